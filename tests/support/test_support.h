@@ -1,0 +1,30 @@
+#pragma once
+// Helpers shared by the test programs.
+#include <filesystem>
+#include <string>
+
+namespace testsupport {
+
+// A fresh folder under the test run's private home, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+    std::string file(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Whole contents of a file as bytes; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+// Writes bytes to a file, replacing it; false on failure.
+bool WriteFile(const std::string& path, const std::string& bytes);
+
+// Prepares the environment of a test process: a private QUILLON_HOME and XDG_RUNTIME_DIR.
+void PrepareEnvironment();
+
+} // namespace testsupport
