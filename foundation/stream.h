@@ -22,6 +22,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "foundation/gstring.h"
+#include "foundation/matrix.h"
+
 
 namespace gomb {
 
@@ -170,6 +173,7 @@ private:
     unsigned m_rpos = 0;
     unsigned m_rend = 0;
 
+    friend CStreamI& operator>>(CStreamI& i, String& s);
 };
 
 // Input and output in one; every fault marks both halves failed.
@@ -188,5 +192,19 @@ public:
 protected:
     void throw_exception(const char* text) override;
 };
+
+// Text form: the characters, nothing around them. Binary form: the length as four
+// little-endian bytes, then the characters without terminator.
+CStreamO& operator<<(CStreamO& o, const String& s);
+// Text form: one token. Binary form: the length, then that many bytes. A length
+// larger than the data that follows, or beyond MaxStreamStringLength, throws
+// "read error(String length)" and leaves the string empty.
+CStreamI& operator>>(CStreamI& i, String& s);
+constexpr unsigned MaxStreamStringLength = 256u << 20;
+
+// Text form: sixteen doubles, each followed by a blank, a newline after every
+// fourth. Binary form: sixteen little-endian doubles.
+CStreamO& operator<<(CStreamO& o, const MatX4& m);
+CStreamI& operator>>(CStreamI& i, MatX4& m);
 
 } // namespace gomb
