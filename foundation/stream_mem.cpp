@@ -14,7 +14,7 @@ CStreamMem::CStreamMem(unsigned reserve) : CStreamIO(false, false)
 
 CStreamMem::CStreamMem(const CStreamMem& o) : CStreamIO(o), m_data(o.m_data), m_pos(o.m_pos)
 {
-    CStreamI::initialize();
+    drop_read_buffer();
 }
 
 CStreamMem& CStreamMem::operator=(const CStreamMem& o)
@@ -22,13 +22,18 @@ CStreamMem& CStreamMem::operator=(const CStreamMem& o)
     if (this != &o) {
         m_data = o.m_data;
         m_pos = o.m_pos;
-        // Bytes taken from the old data must not be delivered as if from the new.
-        const bool inFail = CStreamI::fail();
-        CStreamI::initialize();
-        if (inFail)
-            set_input_fail();
+        drop_read_buffer();
     }
     return *this;
+}
+
+void CStreamMem::drop_read_buffer()
+{
+    // Reading goes on from the read position; the flags stay as they are.
+    const bool inFail = CStreamI::fail();
+    CStreamI::initialize();
+    if (inFail)
+        set_input_fail();
 }
 
 unsigned CStreamMem::size() const

@@ -48,6 +48,9 @@ protected:
     unsigned char* read_to_buffer(unsigned char* p, unsigned n) override;
 
 private:
+    // Empties the read buffer: its bytes came from data that is no longer there.
+    void drop_read_buffer();
+
     cvector<unsigned char> m_data;
     unsigned m_pos = 0;
 };
