@@ -25,7 +25,6 @@
 #include "foundation/gstring.h"
 #include "foundation/matrix.h"
 
-
 namespace gomb {
 
 // A stream fault; what() is one of the fixed failure texts.

@@ -3,6 +3,8 @@
 
 #include <climits>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -10,6 +12,7 @@
 #include "foundation/stream.h"
 #include "foundation/stream_debug.h"
 #include "tests/foundation/stream_test_util.h"
+#include "tests/support/test_support.h"
 
 using gomb::CStreamI;
 using gomb::CStreamO;
@@ -83,26 +86,70 @@ TEST(StreamEncoding, HugeDoubleIsWrittenWhole)
     EXPECT_EQ(d, 1e300);
 }
 
+// Switches LC_NUMERIC to a locale whose decimal mark is a comma, building one in a
+// private folder when none is installed; restores everything afterwards.
+class CommaLocale {
+public:
+    CommaLocale() : m_old(std::setlocale(LC_NUMERIC, nullptr))
+    {
+        for (const char* n : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
+            if (std::setlocale(LC_NUMERIC, n)) {
+                m_on = true;
+                return;
+            }
+        const std::string dir = m_dir.path().string();
+        const std::string cmd =
+            "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+        if (std::system(cmd.c_str()) != 0)
+            return;
+        const char* old = std::getenv("LOCPATH");
+        m_hadPath = old != nullptr;
+        if (old)
+            m_oldPath = old;
+        setenv("LOCPATH", dir.c_str(), 1);
+        m_on = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    }
+    ~CommaLocale()
+    {
+        std::setlocale(LC_NUMERIC, m_old.c_str());
+        if (m_hadPath)
+            setenv("LOCPATH", m_oldPath.c_str(), 1);
+        else
+            unsetenv("LOCPATH");
+    }
+    bool on() const { return m_on; }
+
+private:
+    testsupport::TempDir m_dir;
+    std::string m_old;
+    std::string m_oldPath;
+    bool m_hadPath = false;
+    bool m_on = false;
+};
+
 TEST(StreamEncoding, AsciiNumbersIgnoreTheProcessLocale)
 {
-    const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"};
-    std::string old = std::setlocale(LC_NUMERIC, nullptr);
-    bool set = false;
-    for (const char* n : names)
-        if (std::setlocale(LC_NUMERIC, n)) {
-            set = true;
-            break;
-        }
-    if (!set)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    CommaLocale comma;
+    if (!comma.on())
+        GTEST_SKIP() << "no locale with a decimal comma can be had";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+    ASSERT_STREQ(probe, "2,5"); // the C library itself now writes a comma
     ProbeStream s(true);
-    s << 2.5;
-    s.input = "3.25";
+    s << 2.5 << " " << 1.25f;
+    s.input = "3.25 0.5";
     double d = 0;
-    s >> d;
-    std::setlocale(LC_NUMERIC, old.c_str());
-    EXPECT_EQ(s.written(), "2.500000");
+    float f = 0;
+    s >> d >> f;
+    EXPECT_EQ(s.written(), "2.500000 1.250000");
     EXPECT_EQ(d, 3.25);
+    EXPECT_EQ(f, 0.5f);
+    gomb::MatX4 m = gomb::MatX4::IdentityMatrix;
+    ProbeStream t(true);
+    t.input = "0.5 1.5";
+    t >> m;
+    EXPECT_EQ(m.m[0], 0.5);
+    EXPECT_EQ(m.m[1], 1.5);
 }
 
 // ---------------------------------------------------------------------------
