@@ -1,0 +1,178 @@
+#pragma once
+// gomb::cvector<T>: the growable array every library keeps its sequences in.
+//
+// All members are inline, so each library compiles its own instances; the rules
+// below must therefore hold the same everywhere:
+// - The element array is always allocated with array new of `capacity` elements,
+//   so every slot holds a constructed T. Slots beyond the count keep the value they
+//   last held (a value-initialised T when never used).
+// - push_back doubles a full array, starting at 2 (0, 2, 4, 8, ...); insert grows a
+//   full array by exactly one slot; reserve and resize allocate exactly what is asked.
+// - Nothing shrinks the allocation except assignment from an empty array, clear()
+//   and destruction. Assignment from a non-empty array keeps the larger capacity.
+// - Element access does not check bounds.
+// There are deliberately no move operations: an assignment always copies element
+// by element and keeps the target's capacity.
+#include <cstdint>
+#include <memory>
+
+namespace gomb {
+
+template <typename T>
+class cvector {
+public:
+    typedef T value_type;
+    typedef T* iterator;
+    typedef const T* const_iterator;
+
+    cvector() : items(nullptr), count(0), cap(0) {}
+
+    cvector(const cvector& o) : items(nullptr), count(0), cap(0) { *this = o; }
+
+    explicit cvector(unsigned n) : items(nullptr), count(0), cap(0)
+    {
+        if (n > 0)
+            reserve(n);
+        count = n;
+    }
+
+    cvector(unsigned n, const T& v) : items(nullptr), count(0), cap(0)
+    {
+        if (n > 0)
+            reserve(n);
+        count = n;
+        for (uint32_t i = 0; i < n; ++i)
+            items[i] = v;
+    }
+
+    ~cvector() { delete[] items; }
+
+    cvector& operator=(const cvector& o)
+    {
+        if (&o == this)
+            return *this;
+        if (o.count == 0) {
+            clear();
+            return *this;
+        }
+        if (cap < o.count)
+            reserve(o.count);
+        count = o.count;
+        for (uint32_t i = 0; i < count; ++i)
+            items[i] = o.items[i];
+        return *this;
+    }
+
+    void reserve(unsigned n)
+    {
+        if (cap >= n)
+            return;
+        std::unique_ptr<T[]> fresh(new T[n]());
+        for (uint32_t i = 0; i < count; ++i)
+            fresh[i] = items[i];
+        delete[] items;
+        items = fresh.release();
+        cap = n;
+    }
+
+    void resize(unsigned n)
+    {
+        if (cap < n)
+            reserve(n);
+        count = n;
+    }
+
+    void resize(unsigned n, const T& v)
+    {
+        // v may refer to one of our own slots, which reserve would free.
+        const T keep(v);
+        uint32_t old = count;
+        resize(n);
+        for (uint32_t i = old; i < n; ++i)
+            items[i] = keep;
+    }
+
+    void push_back(const T& v)
+    {
+        if (cap < count + 1) {
+            // v may refer to one of our own slots, which reserve frees.
+            const T keep(v);
+            reserve(count == 0 ? 2u : count * 2u);
+            items[count] = keep;
+        } else {
+            items[count] = v;
+        }
+        ++count;
+    }
+
+    void pop_back()
+    {
+        if (count > 0)
+            erase(items + count - 1);
+    }
+
+    // Removes the element at pos: the following elements move down one place and
+    // the last slot keeps its old value. Returns pos. A position outside the
+    // elements changes nothing.
+    T* erase(T* pos)
+    {
+        if (count == 0 || pos < items || pos >= items + count)
+            return pos;
+        for (T* p = pos; p + 1 < items + count; ++p)
+            *p = *(p + 1);
+        --count;
+        return pos;
+    }
+
+    // Inserts v before pos and returns the new element's position. A full array
+    // grows by exactly one slot. A position at or past the end (also in an empty
+    // array) appends v, growing a full array by one slot as well.
+    T* insert(T* pos, const T& v)
+    {
+        const T keep(v); // v may refer to a slot that moves or is freed
+        uint32_t at = (items && pos >= items) ? uint32_t(pos - items) : count;
+        if (at >= count) {
+            reserve(count + 1);
+            items[count] = keep;
+            ++count;
+            return items + count - 1;
+        }
+        const T last(items[count - 1]);
+        for (uint32_t i = count - 1; i > at; --i)
+            items[i] = items[i - 1];
+        items[at] = keep;
+        reserve(count + 1);
+        items[count] = last;
+        ++count;
+        return items + at;
+    }
+
+    void clear()
+    {
+        delete[] items;
+        items = nullptr;
+        count = 0;
+        cap = 0;
+    }
+
+    unsigned size() const { return count; }
+    unsigned capacity() const { return cap; }
+    bool empty() const { return count == 0; }
+
+    T* begin() { return items; }
+    T* end() { return items + count; }
+    const T* begin() const { return items; }
+    const T* end() const { return items + count; }
+
+    T& operator[](int i) { return items[i]; }
+    const T& operator[](int i) const { return items[i]; }
+    T& at(unsigned i) { return items[i]; }
+    const T& at(unsigned i) const { return items[i]; }
+
+protected:
+    T* items;
+    uint32_t count;
+    uint32_t cap;
+};
+
+} // namespace gomb

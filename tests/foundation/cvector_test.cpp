@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/cvector.h"
+
+using gomb::cvector;
+
+namespace {
+
+std::vector<int> Items(const cvector<int>& v)
+{
+    return std::vector<int>(v.begin(), v.end());
+}
+
+cvector<int> Of(std::initializer_list<int> xs)
+{
+    cvector<int> v;
+    for (int x : xs)
+        v.push_back(x);
+    return v;
+}
+
+// Counts live instances, so that the tests see every slot constructed and destroyed.
+struct Tracked {
+    static int alive;
+    std::string s;
+    Tracked() { ++alive; }
+    Tracked(const Tracked& o) : s(o.s) { ++alive; }
+    Tracked& operator=(const Tracked&) = default;
+    ~Tracked() { --alive; }
+};
+int Tracked::alive = 0;
+
+TEST(CVector, StartsEmptyWithoutStorage)
+{
+    cvector<int> v;
+    EXPECT_EQ(v.size(), 0u);
+    EXPECT_EQ(v.capacity(), 0u);
+    EXPECT_TRUE(v.empty());
+    EXPECT_EQ(v.begin(), nullptr);
+    EXPECT_EQ(v.begin(), v.end());
+}
+
+TEST(CVector, PushBackDoublesFromTwo)
+{
+    const unsigned expected[] = {2, 2, 4, 4, 8, 8, 8, 8, 16, 16, 16, 16, 16, 16, 16, 16, 32};
+    cvector<int> v;
+    for (unsigned i = 0; i < sizeof expected / sizeof expected[0]; ++i) {
+        v.push_back(int(i) * 10);
+        EXPECT_EQ(v.size(), i + 1);
+        EXPECT_EQ(v.capacity(), expected[i]) << "after " << i + 1 << " pushes";
+    }
+    for (unsigned i = 0; i < v.size(); ++i)
+        EXPECT_EQ(v[int(i)], int(i) * 10);
+}
+
+TEST(CVector, FivePushesLeaveCapacityEight)
+{
+    cvector<int> v = Of({1, 2, 3, 4, 5});
+    EXPECT_EQ(v.capacity(), 8u);
+    EXPECT_EQ(Items(v), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST(CVector, PushBackOfOwnElementWhileGrowing)
+{
+    cvector<std::string> v;
+    v.push_back("first element, long enough to live on the heap");
+    v.push_back("second");
+    ASSERT_EQ(v.capacity(), 2u);
+    v.push_back(v[0]); // the reference points into the array that growth frees
+    EXPECT_EQ(v.capacity(), 4u);
+    EXPECT_EQ(v[2], v[0]);
+}
+
+TEST(CVector, SizedConstructors)
+{
+    cvector<int> a(3);
+    EXPECT_EQ(a.size(), 3u);
+    EXPECT_EQ(a.capacity(), 3u);
+    cvector<int> b(4, 7);
+    EXPECT_EQ(Items(b), (std::vector<int>{7, 7, 7, 7}));
+    EXPECT_EQ(b.capacity(), 4u);
+    cvector<int> c(0u, 7);
+    EXPECT_EQ(c.capacity(), 0u);
+    EXPECT_EQ(c.begin(), nullptr);
+}
+
+struct AssignCase {
+    const char* what;
+    std::vector<int> target;
+    unsigned targetReserve;
+    std::vector<int> source;
+    unsigned capacityAfter;
+};
+
+void PrintTo(const AssignCase& c, std::ostream* os) { *os << c.what; }
+
+class CVectorAssign : public ::testing::TestWithParam<AssignCase> {};
+
+TEST_P(CVectorAssign, KeepsOrFreesCapacity)
+{
+    const AssignCase& c = GetParam();
+    cvector<int> target;
+    target.reserve(c.targetReserve);
+    for (int x : c.target)
+        target.push_back(x);
+    cvector<int> source;
+    for (int x : c.source)
+        source.push_back(x);
+    target = source;
+    EXPECT_EQ(Items(target), c.source);
+    EXPECT_EQ(target.capacity(), c.capacityAfter);
+    if (c.source.empty()) {
+        EXPECT_EQ(target.begin(), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CVectorAssign, ::testing::Values(
+    AssignCase{"three into capacity ten", {9, 9, 9, 9, 9}, 10, {1, 2, 3}, 10},
+    AssignCase{"five into capacity two", {9}, 2, {1, 2, 3, 4, 5}, 5},
+    AssignCase{"empty frees", {1, 2, 3}, 10, {}, 0},
+    AssignCase{"empty into empty", {}, 0, {}, 0},
+    AssignCase{"into nothing allocated", {}, 0, {4, 5, 6}, 3}));
+
+TEST(CVector, CopyConstructionAllocatesTheCount)
+{
+    cvector<int> a = Of({1, 2, 3}); // capacity 4
+    cvector<int> b(a);
+    EXPECT_EQ(Items(b), Items(a));
+    EXPECT_EQ(b.capacity(), 3u);
+    cvector<int> e;
+    cvector<int> f(e);
+    EXPECT_EQ(f.capacity(), 0u);
+}
+
+TEST(CVector, SelfAssignmentKeepsEverything)
+{
+    cvector<int> a = Of({1, 2, 3});
+    cvector<int>& alias = a;
+    a = alias;
+    EXPECT_EQ(Items(a), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(a.capacity(), 4u);
+}
+
+TEST(CVector, ReserveAllocatesExactlyAndNeverShrinks)
+{
+    cvector<int> v = Of({1, 2, 3});
+    v.reserve(7);
+    EXPECT_EQ(v.capacity(), 7u);
+    EXPECT_EQ(Items(v), (std::vector<int>{1, 2, 3}));
+    v.reserve(2);
+    EXPECT_EQ(v.capacity(), 7u);
+    EXPECT_EQ(v.size(), 3u);
+}
+
+TEST(CVector, PoppedValuesStayInTheirSlots)
+{
+    cvector<int> v = Of({1, 2, 3, 4, 5});
+    v.pop_back();
+    v.pop_back();
+    EXPECT_EQ(Items(v), (std::vector<int>{1, 2, 3}));
+    v.resize(5);
+    EXPECT_EQ(Items(v), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(v.capacity(), 8u);
+}
+
+TEST(CVector, ResizeWithValueFillsOnlyNewSlots)
+{
+    cvector<int> v = Of({1, 2, 3, 4});
+    v.resize(2, 9);
+    EXPECT_EQ(Items(v), (std::vector<int>{1, 2}));
+    v.resize(6, 9);
+    EXPECT_EQ(Items(v), (std::vector<int>{1, 2, 9, 9, 9, 9}));
+    EXPECT_EQ(v.capacity(), 6u);
+}
+
+TEST(CVector, PopOnEmptyDoesNothing)
+{
+    cvector<int> v;
+    v.pop_back();
+    EXPECT_EQ(v.size(), 0u);
+}
+
+TEST(CVector, EraseMovesFollowersDownAndKeepsTheLastSlot)
+{
+    cvector<int> v = Of({1, 2, 3, 4});
+    v.erase(v.begin() + 1);
+    EXPECT_EQ(Items(v), (std::vector<int>{1, 3, 4}));
+    v.resize(4);
+    EXPECT_EQ(v[3], 4);
+    v.erase(v.begin() + 10); // outside: nothing
+    EXPECT_EQ(v.size(), 4u);
+}
+
+struct InsertCase {
+    const char* what;
+    std::vector<int> start;
+    unsigned startCapacity;
+    int at;
+    std::vector<int> result;
+    unsigned capacity;
+};
+
+void PrintTo(const InsertCase& c, std::ostream* os) { *os << c.what; }
+
+class CVectorInsert : public ::testing::TestWithParam<InsertCase> {};
+
+TEST_P(CVectorInsert, GrowsAFullArrayByOne)
+{
+    const InsertCase& c = GetParam();
+    cvector<int> v;
+    v.reserve(c.startCapacity);
+    for (int x : c.start)
+        v.push_back(x);
+    ASSERT_EQ(v.capacity(), c.startCapacity);
+    int* pos = v.insert(v.begin() + c.at, 0);
+    EXPECT_EQ(Items(v), c.result);
+    EXPECT_EQ(v.capacity(), c.capacity);
+    EXPECT_EQ(pos, v.begin() + c.at);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CVectorInsert, ::testing::Values(
+    InsertCase{"first of full", {1, 2, 3}, 3, 0, {0, 1, 2, 3}, 4},
+    InsertCase{"middle of full", {1, 2, 3}, 3, 1, {1, 0, 2, 3}, 4},
+    InsertCase{"last of full", {1, 2, 3}, 3, 2, {1, 2, 0, 3}, 4},
+    InsertCase{"first with room", {1, 2, 3}, 8, 0, {0, 1, 2, 3}, 8},
+    InsertCase{"end of full appends", {1, 2, 3}, 3, 3, {1, 2, 3, 0}, 4},
+    InsertCase{"into empty", {}, 0, 0, {0}, 1}));
+
+TEST(CVector, InsertOfOwnElement)
+{
+    cvector<std::string> v;
+    v.reserve(3);
+    v.push_back("a");
+    v.push_back("b");
+    v.push_back("the last element, long enough to live on the heap");
+    v.insert(v.begin(), v[2]);
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(v[0], "the last element, long enough to live on the heap");
+    EXPECT_EQ(v[1], "a");
+    EXPECT_EQ(v[3], v[0]);
+    v.insert(v.begin() + 1, v[3]);
+    EXPECT_EQ(v[1], v[0]);
+}
+
+TEST(CVector, ClearFreesAndAllowsReuse)
+{
+    cvector<int> v = Of({1, 2, 3});
+    v.clear();
+    EXPECT_EQ(v.size(), 0u);
+    EXPECT_EQ(v.capacity(), 0u);
+    EXPECT_EQ(v.begin(), nullptr);
+    v.push_back(5);
+    EXPECT_EQ(v.capacity(), 2u);
+}
+
+TEST(CVector, EverySlotIsAConstructedElement)
+{
+    Tracked::alive = 0;
+    {
+        cvector<Tracked> v;
+        v.reserve(5);
+        EXPECT_EQ(Tracked::alive, 5);
+        Tracked t;
+        t.s = "x";
+        v.push_back(t);
+        v.push_back(t);
+        v.insert(v.begin(), t);
+        EXPECT_EQ(Tracked::alive, 6);
+        cvector<Tracked> w;
+        w = v; // capacity 3
+        EXPECT_EQ(Tracked::alive, 9);
+    }
+    EXPECT_EQ(Tracked::alive, 0);
+}
+
+TEST(CVector, ConstAccessAndRangeFor)
+{
+    const cvector<int> v = Of({4, 5, 6});
+    int sum = 0;
+    for (int x : v)
+        sum += x;
+    EXPECT_EQ(sum, 15);
+    EXPECT_EQ(v[1], 5);
+    EXPECT_EQ(v.at(2), 6);
+}
+
+} // namespace
