@@ -24,12 +24,6 @@ std::string DirOf(const std::string& path)
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-std::string BaseOf(const std::string& path)
-{
-    std::string::size_type slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool StartsWith(const std::string& s, const char* prefix)
 {
     return s.compare(0, std::strlen(prefix), prefix) == 0;
@@ -127,7 +121,9 @@ bool CBzContainerWriter::Open(const std::string& target)
     struct stat lst {};
     if (lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && realpath(target.c_str(), resolved))
         m_target = resolved;
-    m_temp = DirOf(m_target) + "/." + BaseOf(m_target) + ".XXXXXX";
+    // A short fixed name: the target's own name may already use the whole length
+    // a folder entry may have.
+    m_temp = DirOf(m_target) + "/.quillon-save.XXXXXX";
     int fd = mkstemp(m_temp.data());
     if (fd < 0) {
         m_temp.clear();
@@ -411,7 +407,7 @@ bool DecompressContainer(const std::string& source, const std::string& plainPath
     CBzContainerReader reader;
     if (!reader.Open(source))
         return false;
-    std::string temp = DirOf(plainPath) + "/." + BaseOf(plainPath) + ".XXXXXX";
+    std::string temp = DirOf(plainPath) + "/.quillon-open.XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0)
         return false;

@@ -74,8 +74,7 @@ bool WriteAtomically(const std::string& path, const std::string& bytes)
 {
     const std::string dir = DirOf(path);
     platform::paths::MakeDirs(dir);
-    std::string name = path.substr(dir.size() + 1);
-    std::string temp = dir + "/." + name + ".XXXXXX";
+    std::string temp = dir + "/.quillon-settings.XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0)
         return false;
