@@ -448,10 +448,22 @@ bool DecompressContainer(const std::string& source, const std::string& plainPath
     return ok;
 }
 
+// Opens a regular file for reading; a folder or device is no container.
+std::FILE* OpenRegular(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rbe");
+    struct stat st {};
+    if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+
 bool ScanContainerVersion(const std::string& path, int& version)
 {
     version = 0;
-    std::FILE* f = std::fopen(path.c_str(), "rbe");
+    std::FILE* f = OpenRegular(path);
     if (!f)
         return false;
     std::string line;
@@ -482,7 +494,7 @@ bool ScanContainerVersion(const std::string& path, int& version)
 bool ReadContainerHeader(const std::string& plainPath, ContainerHeader& header)
 {
     header = ContainerHeader();
-    std::FILE* f = std::fopen(plainPath.c_str(), "rbe");
+    std::FILE* f = OpenRegular(plainPath);
     if (!f)
         return false;
     std::string line;

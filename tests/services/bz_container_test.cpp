@@ -247,6 +247,7 @@ TEST_F(Container, VersionScan)
     }
     int version = -1;
     EXPECT_FALSE(ScanContainerVersion(dir.file("missing"), version));
+    EXPECT_FALSE(ScanContainerVersion(dir.path().string(), version)); // a folder
 }
 
 TEST_F(Container, HeaderParse)
