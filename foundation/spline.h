@@ -82,7 +82,7 @@ public:
 
     // Tangents and magnitudes (indices are not checked). side 0 = incoming.
     int GetTangentCount() const { return int(m_tangents.size()); }
-    void SetTangentOfCtrlPnt(Pnt3& t, int i) { m_tangents[i] = t; }
+    void SetTangentOfCtrlPnt(const Pnt3& t, int i) { m_tangents[i] = t; }
     Pnt3 GetTangentOfCtrlPnt(int i) const { return m_tangents[i]; }
     void SetMagnitudeOfTangent(int i, int side, double m);
     double GetMagnitudeOfTangent(int i, int side) const;

@@ -369,6 +369,16 @@ TEST(SplineTest, DeleteControlPoint)
 TEST(SplineTest, AddTangentAndClear)
 {
     CSpline s;
+    EXPECT_EQ(s.GetCurveSetting(), -1.0);
+    EXPECT_EQ(s.GetSplineGenerateMd(), 0);
+    s.SetStatus(true);
+    s.SetStatusIndex(0, 3);
+    s.SetStatusIndex(2, 5);
+    s.ClearStatus();
+    EXPECT_FALSE(s.GetStatus());
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(s.GetStatusIndex(k), -1);
+
     s.AddTangent(Pnt3(1, 0, 0), 1, 2);
     EXPECT_EQ(s.GetTangentCount(), 0);
     s.AddCtrlPoint(Pnt3());
