@@ -21,6 +21,9 @@ inline double Dist(const Pnt3& a, const Pnt3& b) { return (b - a).Magnitude(); }
 const double kSampleStep = double(0.1f);
 const double kSampleBound = double(1.01f);
 
+// C(N, k) stays finite in a double up to this degree (C(1000, 500) is about 1e299).
+const int kMaxBinomialDegree = 1000;
+
 } // namespace
 
 CSpline::CSpline() = default;
@@ -236,10 +239,19 @@ Pnt3 CSpline::GetPoint(int i, double t, double u)
                P[i + 1] * (0.5 * t * t);
 
     case 3: {
-        // Binomials in double: integer factorials overflow beyond a dozen points.
         if (n == 0)
             return origin;
         const int N = n - 1;
+        if (N > kMaxBinomialDegree) {
+            // Binomials of this degree overflow even a double: repeated linear
+            // interpolation (de Casteljau) gives the same point without them.
+            cvector<Pnt3> b(P);
+            for (int r = 1; r <= N; ++r)
+                for (int k = 0; k + r <= N; ++k)
+                    b[k] = b[k] * (1 - t) + b[k + 1] * t;
+            return b[0];
+        }
+        // Binomials in double: integer factorials overflow beyond a dozen points.
         Pnt3 r;
         double c = 1.0; // C(N, k)
         for (int k = 0; k <= N; ++k) {

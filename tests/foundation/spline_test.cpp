@@ -147,6 +147,15 @@ TEST(SplineTest, BezierOverManyPointsKeepsItsBinomials)
     EXPECT_PNT_NEAR(s.GetPoint(0, 1.0, 0.0), line.back(), kEps);
     EXPECT_NEAR(s.GetPoint(0, 0.5, 0.0).x, 14.5, 1e-9);
     EXPECT_NEAR(s.GetPoint(0, 0.2, 0.0).x, 29 * 0.2, 1e-9);
+
+    // Beyond what binomials in double can hold: still the same curve, no NaN.
+    std::vector<Pnt3> longLine;
+    for (int k = 0; k < 1500; ++k)
+        longLine.push_back(Pnt3(k, 1, 0));
+    CSpline big = Make(3, longLine);
+    EXPECT_PNT_NEAR(big.GetPoint(0, 0.0, 0.0), longLine.front(), 0.0);
+    EXPECT_PNT_NEAR(big.GetPoint(0, 1.0, 0.0), longLine.back(), 0.0);
+    EXPECT_PNT_NEAR(big.GetPoint(0, 0.3, 0.0), Pnt3(1499 * 0.3, 1, 0), 1e-8);
 }
 
 TEST(SplineTest, OtherModesEvaluateToOriginAndClearGenerateMode)
