@@ -97,9 +97,8 @@ TEST(StreamFile, WriteFaultsOfTheFileThrowTheirTexts)
 TEST(StreamFile, WritingToTheFullDeviceFails)
 {
     CStreamFile f;
-    // Whether or not the file layer lets the device be opened for writing, no byte
-    // goes anywhere and the write reports its fault.
-    f.open("/dev/full", CStreamFile::modeCreate);
+    // The device opens for writing, and every write to it fails with ENOSPC.
+    ASSERT_TRUE(f.open("/dev/full", CStreamFile::modeCreate));
     EXPECT_EQ(ThrownText([&] { f << 1; }), "write error(write)");
     EXPECT_TRUE(f.fail());
 }
