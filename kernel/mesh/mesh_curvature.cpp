@@ -131,12 +131,13 @@ double TMeshBase::Comp3DAngOnVertByLength(int f, int v) const
     if (!guard::Valid(f, m_faces.size()))
         return -1.0;
     const TFace& face = m_faces[f];
+    for (int i = 0; i < 3; ++i)
+        if (!guard::Valid(face.GetEdgeRef(i), m_edges.size()))
+            return -1.0; // edges not built
     int k = -1;
     for (int i = 0; i < 3 && k < 0; ++i) {
-        const int e = face.GetEdgeRef(i);
-        if (!guard::Valid(e, m_edges.size()))
-            return -1.0; // edges not built
-        if (m_edges[e].GetIndex(0) != v && m_edges[e].GetIndex(1) != v)
+        const TEdge& e = m_edges[face.GetEdgeRef(i)];
+        if (e.GetIndex(0) != v && e.GetIndex(1) != v)
             k = i;
     }
     if (k < 0)
