@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "kernel/mesh/mesh_base.h"
+#include "kernel/shape/outline_prep.h"
+
+using gomb::cvector;
+using gomb::Pnt2;
+using gomb::Pnt3;
+
+namespace {
+
+cvector<Pnt2> Loop(std::initializer_list<Pnt2> pts)
+{
+    cvector<Pnt2> v;
+    for (const Pnt2& p : pts)
+        v.push_back(p);
+    return v;
+}
+
+cvector<Pnt2> Square10() { return Loop({Pnt2(0, 0), Pnt2(10, 0), Pnt2(10, 10), Pnt2(0, 10), Pnt2(0, 0)}); }
+
+} // namespace
+
+TEST(FrameTurn, NormalBecomesZAndTurnsBack)
+{
+    const Pnt3 normals[] = {Pnt3(0, 0, 1),  Pnt3(1, 0, 0),      Pnt3(0, 1, 0),   Pnt3(0, 0, -1),
+                            Pnt3(1, 2, 3),  Pnt3(-1, -1, 0.5),  Pnt3(0, -1, 0),  Pnt3(-2, 0, 0),
+                            Pnt3(0.3, -0.2, -0.9)};
+    for (const Pnt3& n : normals) {
+        cvector<Pnt3> pts;
+        pts.push_back(n);
+        pts.push_back(Pnt3(5, -7, 11));
+        pts.push_back(Pnt3(-3, 2, 0.5));
+        const cvector<Pnt3> original = pts;
+        ASSERT_TRUE(RotatePlaneToHorizontal(pts, n));
+        EXPECT_NEAR(pts[0].x, 0.0, 1e-6) << n.x << " " << n.y << " " << n.z;
+        EXPECT_NEAR(pts[0].y, 0.0, 1e-6);
+        EXPECT_NEAR(pts[0].z, n.Magnitude(), 1e-6);
+        // Distances survive the turn.
+        EXPECT_NEAR((pts[1] - pts[2]).Magnitude(), (original[1] - original[2]).Magnitude(), 1e-9);
+        RotatePlane(pts, n);
+        for (unsigned i = 0; i < pts.size(); ++i)
+            EXPECT_NEAR((pts[i] - original[i]).Magnitude(), 0.0, 1e-6);
+    }
+}
+
+TEST(FrameTurn, IdentityForZAndRefusals)
+{
+    cvector<Pnt3> pts;
+    pts.push_back(Pnt3(1, 2, 3));
+    ASSERT_TRUE(RotatePlaneToHorizontal(pts, Pnt3(0, 0, 1)));
+    EXPECT_EQ(pts[0].x, 1.0);
+    EXPECT_EQ(pts[0].y, 2.0);
+    EXPECT_EQ(pts[0].z, 3.0);
+
+    cvector<Pnt3> empty;
+    EXPECT_FALSE(RotatePlaneToHorizontal(empty, Pnt3(0, 0, 1)));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(RotatePlaneToHorizontal(pts, Pnt3(nan, 0, 1)));
+    EXPECT_EQ(pts[0].x, 1.0);
+    float ax = 7, ay = 7, az = 7;
+    EXPECT_EQ(ComputeGlbAngNew(Pnt3(0, nan, 1), &ax, &ay, &az), 0);
+    EXPECT_EQ(ax, 7.0f);
+    EXPECT_EQ(ComputeGlbAngNew(Pnt3(0, 1, 0), &ax, &ay, &az), 1);
+    EXPECT_EQ(ax, 1.5707964f);
+    EXPECT_EQ(ay, 0.0f);
+    EXPECT_EQ(az, 1.5707964f);
+}
+
+TEST(FrameTurn, MeshTurnsLikePoints)
+{
+    gomb::TMeshBase mesh;
+    cvector<Pnt3> pts;
+    for (int i = 0; i < 3; ++i) {
+        gomb::TVert v;
+        v.Pos() = Pnt3(i, 2 * i - 1, 0.5 * i);
+        mesh.SetV(v);
+        pts.push_back(v.Pos());
+    }
+    const Pnt3 n(1, -2, 0.5);
+    RotateTMeshFromHoriToPlane(mesh, n);
+    RotatePlane(pts, n);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR((mesh.GetV(i).Pos() - pts[i]).Magnitude(), 0.0, 1e-12);
+}
+
+TEST(DiscreteLine, FreeResamplingOfSquareGivesCorners)
+{
+    cvector<Pnt2> out;
+    ASSERT_TRUE(Get2DDiscreteLine(Square10(), 10.0f, out));
+    ASSERT_EQ(out.size(), 4u);
+    const double expect[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(out[i].x, expect[i][0], 1e-5);
+        EXPECT_NEAR(out[i].y, expect[i][1], 1e-5);
+    }
+}
+
+TEST(DiscreteLine, AtLeastTenPiecesWithPullBackAndEndMove)
+{
+    // unitLen × factor = 100 asks for no piece: ten pieces of 4. The points after
+    // the corners (10,0) and (0,10) are pulled back to 3.2 of arc length and the
+    // last one moves to 2 before the end.
+    cvector<Pnt2> out;
+    ASSERT_TRUE(shape::DiscreteLoopByUnit(Square10(), out, 20.0f, 5));
+    const double expect[11][2] = {{0, 0},  {4, 0},    {8, 0},    {10, 1.2}, {10, 5.2}, {10, 9.2},
+                                  {6.8, 10}, {2.8, 10}, {0, 9.6}, {0, 5.6},  {0, 2}};
+    ASSERT_EQ(out.size(), 11u);
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_NEAR(out[i].x, expect[i][0], 1e-5) << i;
+        EXPECT_NEAR(out[i].y, expect[i][1], 1e-5) << i;
+    }
+}
+
+TEST(DiscreteLine, HairpinPointIsPulledBack)
+{
+    // Out 10 along x and back 0.5 above: with step 4 the point after the turn would
+    // lie only 0.7 from the one before it.
+    const cvector<Pnt2> line = Loop({Pnt2(0, 0), Pnt2(10, 0), Pnt2(10, 0.5), Pnt2(0.5, 0.5)});
+    cvector<Pnt2> out;
+    DiscreteLineByLen(line, 20.0f, 4.0f, out, -1);
+    ASSERT_GE(out.size(), 4u);
+    // Points 1 and 2 at 4 and 8; point 3 at 0.8 × step = 3.2 of arc length after
+    // (8, 0): 2 along x, 0.5 up, 0.7 back.
+    EXPECT_NEAR(out[2].x, 8.0, 1e-5);
+    EXPECT_NEAR(out[3].x, 9.3, 1e-5);
+    EXPECT_NEAR(out[3].y, 0.5, 1e-5);
+}
+
+TEST(DiscreteLine, FixedPiecesAndFailures)
+{
+    cvector<Pnt2> out;
+    DiscreteLineByLen(Loop({Pnt2(0, 0), Pnt2(10, 0)}), 10.0f, 1.0f, out, 4);
+    ASSERT_EQ(out.size(), 5u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(out[i].x, 2.5 * i, 1e-6);
+
+    EXPECT_FALSE(Get2DDiscreteLine(cvector<Pnt2>(), 1.0f, out));
+    EXPECT_FALSE(Get2DDiscreteLine(Loop({Pnt2(1, 1), Pnt2(1, 1.00004), Pnt2(1, 1)}), 1.0f, out));
+    EXPECT_TRUE(out.empty());
+    // A step that would need billions of points is refused, not attempted.
+    EXPECT_FALSE(Get2DDiscreteLine(Square10(), 1e-9f, out));
+    EXPECT_FALSE(shape::DiscreteLoopByUnit(Square10(), out, 1e-9f, 3));
+    EXPECT_FALSE(shape::DiscreteLoopByUnit(cvector<Pnt2>(), out, 1.0f, 3));
+
+    cvector<Pnt3> line3, out3;
+    line3.push_back(Pnt3(0, 0, 0));
+    line3.push_back(Pnt3(0, 0, 100));
+    ASSERT_TRUE(shape::DiscreteLine3D(line3, out3));
+    ASSERT_EQ(out3.size(), 6u);
+    EXPECT_NEAR(out3[5].z, 100.0, 1e-6);
+}
+
+TEST(MakePolyline2D, EqualArcLength)
+{
+    cvector<Pnt2> out;
+    MakePolyline(Loop({Pnt2(0, 0), Pnt2(6, 0), Pnt2(6, 6)}), out, 4);
+    ASSERT_EQ(out.size(), 5u);
+    const double expect[5][2] = {{0, 0}, {3, 0}, {6, 0}, {6, 3}, {6, 6}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(out[i].x, expect[i][0], 1e-6);
+        EXPECT_NEAR(out[i].y, expect[i][1], 1e-6);
+    }
+    MakePolyline(cvector<Pnt2>(), out, 4);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(SelfIntersection, Cases)
+{
+    struct Case {
+        const char* name;
+        cvector<Pnt2> line;
+        bool crosses;
+    } cases[] = {
+        {"figure eight", Loop({Pnt2(0, 0), Pnt2(10, 10), Pnt2(10, 0), Pnt2(0, 10), Pnt2(0, 0)}), true},
+        {"closed square", Square10(), false},
+        {"open square", Loop({Pnt2(0, 0), Pnt2(10, 0), Pnt2(10, 10), Pnt2(0, 10)}), false},
+        {"touching at a point", Loop({Pnt2(0, 0), Pnt2(10, 0), Pnt2(10, 10), Pnt2(5, 0), Pnt2(0, 10)}), true},
+        // The segment from the last point back to the first crosses the stroke:
+        // seen only once the loop is closed.
+        {"step, open", Loop({Pnt2(0, 0), Pnt2(10, 0), Pnt2(10, 10), Pnt2(20, 10)}), false},
+        {"step, closed", Loop({Pnt2(0, 0), Pnt2(10, 0), Pnt2(10, 10), Pnt2(20, 10), Pnt2(0, 0)}), true},
+        {"empty", cvector<Pnt2>(), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsLineSelfIntersect(c.line), c.crosses) << c.name;
+}
+
+TEST(LoopOrientation, Cases)
+{
+    cvector<Pnt2> a = Loop({Pnt2(0, 0), Pnt2(0, 10), Pnt2(10, 10), Pnt2(10, 0)});
+    EXPECT_TRUE(IsLoopPtsAnticlockwise(a));
+    cvector<Pnt2> b = Loop({Pnt2(10, 0), Pnt2(10, 10), Pnt2(0, 10), Pnt2(0, 0)});
+    EXPECT_FALSE(IsLoopPtsAnticlockwise(b));
+    cvector<Pnt2> c = Loop({Pnt2(0, 0), Pnt2(0, 10), Pnt2(10, 10), Pnt2(10, 0), Pnt2(0, 0.00001)});
+    EXPECT_TRUE(IsLoopPtsAnticlockwise(c));
+    EXPECT_EQ(c.size(), 4u);
+    cvector<Pnt2> d = Loop({Pnt2(0, 0), Pnt2(1, 1)});
+    EXPECT_TRUE(IsLoopPtsAnticlockwise(d));
+}
+
+TEST(OutlineCentre, FlatAndTurnedBack)
+{
+    EXPECT_EQ(shape::OutlineCenter(cvector<Pnt3>(), Pnt3(0, 0, 1), false).Magnitude(), 0.0);
+    cvector<Pnt3> sq;
+    sq.push_back(Pnt3(2, 4, 5));
+    sq.push_back(Pnt3(12, 4, 5));
+    sq.push_back(Pnt3(12, 10, 5));
+    sq.push_back(Pnt3(2, 10, 5));
+    for (bool flat : {true, false}) {
+        const Pnt3 c = shape::OutlineCenter(sq, Pnt3(0, 0, 1), flat);
+        EXPECT_EQ(c.x, 7.0);
+        EXPECT_EQ(c.y, 7.0);
+        EXPECT_EQ(c.z, 0.0);
+    }
+    // Drawn on the plane x = 3 seen along +x: the centre lies on the plane through
+    // the origin, in the middle of the outline's extent.
+    cvector<Pnt3> side;
+    side.push_back(Pnt3(3, 0, 0));
+    side.push_back(Pnt3(3, 4, 0));
+    side.push_back(Pnt3(3, 4, 6));
+    side.push_back(Pnt3(3, 0, 6));
+    const Pnt3 c = shape::OutlineCenter(side, Pnt3(1, 0, 0), false);
+    EXPECT_NEAR(c.x, 0.0, 1e-6);
+    EXPECT_NEAR(c.y, 2.0, 1e-6);
+    EXPECT_NEAR(c.z, 3.0, 1e-6);
+}
+
+TEST(RepeatedPoints, DroppedWithClosingRepeat)
+{
+    cvector<Pnt2> l = Loop({Pnt2(0, 0), Pnt2(0, 0.0001), Pnt2(5, 0), Pnt2(5, 0), Pnt2(5, 5), Pnt2(0.0002, 0)});
+    EXPECT_TRUE(shape::DropRepeatedPoints(l, 0.001));
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_EQ(l[2].y, 5.0);
+    EXPECT_FALSE(shape::DropRepeatedPoints(l, 0.001));
+}
