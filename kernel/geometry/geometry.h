@@ -1,8 +1,8 @@
 #pragma once
 // Every free geometry function of the kernel: angles and distances, side and
 // crossing tests, projections and rotations, polygon order, resampling and
-// division of polylines, simplification, centres and outlines, drawing helpers,
-// index lists and the OBJ face-line reader.
+// division of polylines, simplification, spline sampling, centres and outlines,
+// drawing helpers, index lists and the OBJ face-line reader.
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/centres_bounds.h"
 #include "kernel/geometry/convex_outline.h"
@@ -17,5 +17,7 @@
 #include "kernel/geometry/polyline_simplify.h"
 #include "kernel/geometry/projection.h"
 #include "kernel/geometry/side_tests.h"
+#include "kernel/geometry/spline_queries.h"
+#include "kernel/geometry/spline_sampling.h"
 #include "kernel/geometry/triangle_coords.h"
 #include "kernel/geometry/triangle_corner.h"
