@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "kernel/geometry/centres_bounds.h"
 #include "kernel/geometry/loop_resampling.h"
 #include "kernel/geometry/polyline_simplify.h"
 
@@ -185,4 +186,19 @@ void UniformPolyLine(const cvector<Pnt3>& pts, cvector<Pnt3>& result, double spa
             result.push_back(cut[i]);
     }
     result.push_back(pts[n - 1]);
+}
+
+void ReComputeTol(cvector<CPoint>& points, double& tolerance)
+{
+    cvector<Pnt2> pts;
+    for (unsigned i = 0; i < points.size(); ++i)
+        pts.push_back(Pnt2(points[i].x, points[i].y));
+    double length = 0.0;
+    for (int i = 0; i + 1 < int(pts.size()); ++i)
+        length += std::sqrt(Dist2(pts[i], pts[i + 1]));
+    if (!(length > 0.0))
+        return;
+    const gomb::Pnt4 box = Compute2DBoundingBox(pts);
+    const double diagonal = std::hypot(box.z - box.x, box.w - box.y);
+    tolerance *= diagonal / length;
 }

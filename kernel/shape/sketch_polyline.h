@@ -9,6 +9,7 @@
 // agree to the bit with the stored outlines of older projects.
 #include "foundation/cvector.h"
 #include "foundation/points.h"
+#include "foundation/win_point.h"
 
 // The length argument by which callers ask GetPointByScl to measure the polyline.
 constexpr float kMeasureLength = 1000000.0f;
@@ -42,3 +43,9 @@ void GetTurningPoints(const gomb::cvector<gomb::Pnt3>& pts, gomb::cvector<int>& 
 // into equal pieces of about spacing. No input point is dropped or moved. An
 // empty input gives an empty result; a spacing that is not positive copies.
 void UniformPolyLine(const gomb::cvector<gomb::Pnt3>& pts, gomb::cvector<gomb::Pnt3>& result, double spacing);
+
+// Scales a simplification tolerance to a stroke in window pixels: tolerance ×
+// (diagonal of the stroke's bounding box) / (length of its path), so a wandering
+// stroke gets a smaller tolerance and a straight one keeps it. A stroke without
+// length leaves the tolerance unchanged.
+void ReComputeTol(gomb::cvector<CPoint>& points, double& tolerance);

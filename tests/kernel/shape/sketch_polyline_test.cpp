@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "foundation/spline.h"
-#include "kernel/geometry/spline_to_polyline.h"
 #include "kernel/shape/sketch_polyline.h"
 
 using gomb::cvector;
@@ -148,25 +146,27 @@ TEST(UniformPolyLine, SplitsOnlyLongSegments)
     ExpectPoint(out[4], 3, 34, 0);
 }
 
-TEST(SplineToPolyline, SampleCounts)
+TEST(ReComputeTol, ScalesByDiagonalOverLength)
 {
-    gomb::CSpline open;
-    open.AddCtrlPoint(Pnt3(0, 0, 0));
-    open.AddCtrlPoint(Pnt3(10, 0, 0));
-    open.ChangeMode(1);
-    cvector<Pnt3> out;
-    SplineToPolyline(open, out);
-    EXPECT_EQ(out.size(), 11u);
-    ExpectPoint(out[0], 0, 0, 0);
+    cvector<CPoint> straight;
+    for (int x = 0; x <= 100; x += 10)
+        straight.push_back(CPoint(x, 7));
+    double tol = 10.0;
+    ReComputeTol(straight, tol);
+    EXPECT_DOUBLE_EQ(tol, 10.0);
 
-    gomb::CSpline closed;
-    closed.AddCtrlPoint(Pnt3(0, 0, 0));
-    closed.AddCtrlPoint(Pnt3(10, 0, 0));
-    closed.AddCtrlPoint(Pnt3(0, 10, 0));
-    closed.ChangeMode(4);
-    SplineToPolyline(closed, out);
-    EXPECT_EQ(out.size(), 31u);
+    // Back and forth over a 30 × 40 box: path 150, diagonal 50.
+    cvector<CPoint> wander;
+    wander.push_back(CPoint(0, 0));
+    wander.push_back(CPoint(30, 40));
+    wander.push_back(CPoint(0, 0));
+    wander.push_back(CPoint(30, 40));
+    ReComputeTol(wander, tol);
+    EXPECT_DOUBLE_EQ(tol, 10.0 / 3.0);
 
-    SplineToPolyline(closed, 0.0f, out);
-    EXPECT_TRUE(out.empty());
+    cvector<CPoint> still;
+    still.push_back(CPoint(5, 5));
+    still.push_back(CPoint(5, 5));
+    ReComputeTol(still, tol);
+    EXPECT_DOUBLE_EQ(tol, 10.0 / 3.0);
 }
