@@ -39,7 +39,10 @@ bool CDockState::LoadState(const std::string& section)
     for (int i = 0; i < bars && i < kMaxBars; ++i) {
         const std::string s = BarSection(section, i);
         CControlBarInfo info;
-        info.m_nBarID = unsigned(platform::GetProfileInt(s, "BarID", 0));
+        const int id = platform::GetProfileInt(s, "BarID", -1);
+        if (id < 0)
+            continue; // no record under that number
+        info.m_nBarID = unsigned(id);
         info.m_bVisible = platform::GetProfileInt(s, "Visible", 1) != 0;
         info.m_bHorz = platform::GetProfileInt(s, "Horz", 1) != 0;
         info.m_bFloating = platform::GetProfileInt(s, "Floating", 0) != 0;

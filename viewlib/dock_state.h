@@ -22,7 +22,8 @@ public:
     void Clear() { m_arrBarInfo.clear(); }
     // "<section>-Summary" holds the count, "<section>-Bar<i>" one bar each.
     void SaveState(const std::string& section) const;
-    // False when the section holds no state; records with a bad area are skipped.
+    // False when the section holds no state; missing records and records with
+    // an unknown area are skipped, and at most kMaxBars records are read.
     bool LoadState(const std::string& section);
 
     static constexpr int kMaxBars = 256;
