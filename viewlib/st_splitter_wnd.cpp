@@ -89,6 +89,9 @@ ST_SplitterWnd::~ST_SplitterWnd()
         for (QPointer<QWidget>& view : list)
             if (view && !view->parent())
                 delete view.data();
+    for (ST_SplitterWnd*& sub : m_pSubSplitter)
+        if (sub && !sub->parent())
+            delete sub;
 }
 
 QSplitterHandle* ST_SplitterWnd::createHandle()
@@ -465,11 +468,11 @@ void ST_SplitterWnd::SetSideWidget(int side, QWidget* view)
     replaceWidget(side, view);
     platform::SetControlId(old, 0);
     old->hide();
-    bool isView = false;
+    bool kept = old == m_pSubSplitter[side];
     for (auto& list : m_views)
         for (auto& v : list)
-            isView = isView || v == old;
-    if (!isView)
+            kept = kept || v == old;
+    if (!kept)
         old->deleteLater();
     platform::SetControlId(view, id);
     view->setVisible(!hidden);
@@ -519,9 +522,12 @@ ST_SplitterWnd* ST_SplitterWnd::AddSubDivision(int side, const ViewFactory& view
     int row, col;
     SideToRowCol(side, row, col);
     sub->Create(nullptr, view0, view1, vertical, IdFromRowCol(row, col));
-    delete m_pSubSplitter[side];
-    m_pSubSplitter[side] = sub;
+    ST_SplitterWnd* previous = m_pSubSplitter[side];
     SetSideWidget(side, sub);
+    m_pSubSplitter[side] = sub;
+    // A nested splitter that the new one replaced goes with its views.
+    if (previous && previous != sub && !previous->parent())
+        previous->deleteLater();
     RecalcLayout();
     return sub;
 }

@@ -190,6 +190,23 @@ TEST_F(SplitterFixture, NestedSplitterWritesItsOwnEntry)
     EXPECT_TRUE(sub->IsSideHidden(1));
 }
 
+TEST_F(SplitterFixture, ReplacingANestedSplitterIsSafe)
+{
+    Open();
+    splitter->AddSubDivision(0, Factory("a"), Factory("b"), true);
+    ST_SplitterWnd* second = splitter->AddSubDivision(0, Factory("c"), Factory("d"), true);
+    QApplication::processEvents(); // the first one goes
+    EXPECT_EQ(splitter->widget(0), second);
+    EXPECT_EQ(splitter->widget(1)->objectName(), "flat");
+    // A view put over the nested splitter leaves it waiting, still owned.
+    splitter->AddView(0, Factory("e"));
+    QApplication::processEvents();
+    EXPECT_EQ(splitter->SubSplitter(0), second);
+    EXPECT_EQ(splitter->GetPane(0, 0)->objectName(), "e");
+    Close(); // ASan watches the owned windows go
+    EXPECT_NE(Profile(1), "<none>");
+}
+
 TEST_F(SplitterFixture, CorruptProfileValuesAreHarmless)
 {
     const char* values[] = {
