@@ -117,9 +117,7 @@ void CSuperEdit::mouseReleaseEvent(QMouseEvent* event)
 
 void CSuperEdit::OnLButtonDblClk()
 {
-    selectAll();
-    end(true);
-    // The whole text stays selected with the caret at its end, in view.
+    // The whole text selected, the caret at its end and in view.
     setSelection(0, int(text().size()));
 }
 

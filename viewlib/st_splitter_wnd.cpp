@@ -290,7 +290,7 @@ void ST_SplitterWnd::RememberSize()
     if (m_hiddenCol != -1 || m_hiddenRow != -1 || count() < 2)
         return;
     // Before the first layout the splitter has no sizes of its own yet.
-    if (!testAttribute(Qt::WA_WState_Visible) && !isVisible())
+    if (!m_laidOut)
         return;
     QList<int> s = sizes();
     if (s.size() >= 2 && s[0] + s[1] > 0) {
@@ -604,7 +604,6 @@ bool ST_SplitterWnd::DoKeyboardSplit()
 
 int ST_SplitterWnd::DoAutomaticSplit()
 {
-    GetActivePane();
     QPoint cursor = QCursor::pos();
     m_splitDone = false;
     m_autoSplit = true;
@@ -613,6 +612,14 @@ int ST_SplitterWnd::DoAutomaticSplit()
     StopTracking(true);
     QCursor::setPos(cursor);
     return result;
+}
+
+void ST_SplitterWnd::resizeEvent(QResizeEvent* event)
+{
+    QSplitter::resizeEvent(event);
+    // Qt resizes a widget when its window lays it out for showing.
+    if (width() > 0 && height() > 0)
+        m_laidOut = true;
 }
 
 void ST_SplitterWnd::keyPressEvent(QKeyEvent* event)

@@ -110,6 +110,7 @@ protected:
     QSplitterHandle* createHandle() override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void SideToRowCol(int side, int& row, int& col) const;
@@ -135,6 +136,7 @@ private:
     bool m_splitDone = false;
 
     bool m_created = false;
+    bool m_laidOut = false;
     int m_nRows = 0;
     int m_nCols = 0;
     QPointer<QWidget> m_active;

@@ -313,6 +313,12 @@ TEST_F(SplitterFixture, DraggingTheBarEndsWithSplitDone)
     QTest::mouseMove(bar, c + QPoint(40, 0));
     QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, c + QPoint(40, 0));
     EXPECT_TRUE(splitter->SplitWindow());
+    const QList<int> dragged = splitter->sizes();
+    EXPECT_EQ(dragged[0], 190);
+    // The sizes the user left are written when the frame goes.
+    Close();
+    EXPECT_EQ(Profile(0),
+              "-1 " + std::to_string(dragged[0]) + " -1 " + std::to_string(dragged[1]));
 }
 
 TEST_F(SplitterFixture, KeyboardSplitMovesTheBar)
