@@ -240,6 +240,8 @@ struct ArrayAssignCase {
     unsigned capacity;
 };
 
+void PrintTo(const ArrayAssignCase& c, std::ostream* os) { *os << c.what; }
+
 class EntityArrayAssign : public Entities, public ::testing::WithParamInterface<ArrayAssignCase> {};
 
 TEST_P(EntityArrayAssign, CopiesDeeplyAndKeepsNoStaleKind)

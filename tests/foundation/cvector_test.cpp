@@ -95,6 +95,8 @@ struct AssignCase {
     unsigned capacityAfter;
 };
 
+void PrintTo(const AssignCase& c, std::ostream* os) { *os << c.what; }
+
 class CVectorAssign : public ::testing::TestWithParam<AssignCase> {};
 
 TEST_P(CVectorAssign, KeepsOrFreesCapacity)
@@ -200,6 +202,8 @@ struct InsertCase {
     std::vector<int> result;
     unsigned capacity;
 };
+
+void PrintTo(const InsertCase& c, std::ostream* os) { *os << c.what; }
 
 class CVectorInsert : public ::testing::TestWithParam<InsertCase> {};
 
