@@ -1,9 +1,10 @@
 #include "platform/profile.h"
 
+#include "platform/paths.h"
+
 #include <QSettings>
 #include <QString>
 
-#include <cstdlib>
 #include <memory>
 
 namespace platform {
@@ -14,12 +15,11 @@ constexpr const char* kApplication = "Quillon";
 
 std::unique_ptr<QSettings> OpenProfile()
 {
-    if (const char* home = std::getenv("QUILLON_HOME"); home && *home) {
-        QString file = QString::fromUtf8(home) + "/" + kOrganisation + "/" + kApplication + ".conf";
-        return std::make_unique<QSettings>(file, QSettings::IniFormat);
-    }
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, kOrganisation,
-                                       kApplication);
+    QString file = QString::fromStdString(paths::ConfigFile(std::string(kOrganisation) + ".conf"));
+    auto settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    // Every key lies under the organisation's and the program's names.
+    settings->beginGroup(kApplication);
+    return settings;
 }
 
 QString Key(const std::string& section, const std::string& entry)
@@ -69,7 +69,7 @@ void ClearProfileSection(const std::string& section)
 
 std::string ProfileFileName()
 {
-    return OpenProfile()->fileName().toStdString();
+    return paths::ConfigFile(std::string(kOrganisation) + ".conf");
 }
 
 } // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
 // The application's profile: small per-user values kept in sections under the
-// organisation key "Tavernel" (splitter panes, toolbar docking). When
-// QUILLON_HOME is set the profile is an INI file in that folder, so that tests
-// never read or write the user's real settings.
+// organisation key "Tavernel" (splitter panes, toolbar docking), in the file
+// "Tavernel.conf" of the user's configuration folder (the test home under
+// QUILLON_HOME, so that tests never touch the user's real settings).
 #include <string>
 
 namespace platform {

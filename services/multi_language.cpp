@@ -1,5 +1,7 @@
 #include "services/multi_language.h"
 
+#include "platform/paths.h"
+
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -10,7 +12,6 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -107,15 +108,6 @@ std::string LanguageOf(const std::string& name)
     return SplitLocaleName(name).language;
 }
 
-std::string ExecutableDir()
-{
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return ".";
-    return exe.parent_path().string();
-}
-
 LANGID FirstUILanguage(const QLocale& locale)
 {
     QStringList ui = locale.uiLanguages();
@@ -210,7 +202,7 @@ LANGID CLanguageSource::SystemUILanguage() const
 
 std::string CLanguageSource::ProgramDir() const
 {
-    return ExecutableDir();
+    return platform::paths::ProgramDir();
 }
 
 // ---------------------------------------------------------------- CMultiLanguage

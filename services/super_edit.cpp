@@ -1,21 +1,14 @@
 #include "services/super_edit.h"
 
+#include "platform/prompter.h"
+
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMouseEvent>
 
 const char* const kSuperEditPrecisionError = "设置精度时发生错误!";
 
 namespace {
 constexpr unsigned kBackspace = 8;
-
-// Modal notice of the edit box.
-void ShowNotice(QWidget* parent, const char* text)
-{
-    QMessageBox box(QMessageBox::Warning, QString(), QString::fromUtf8(text), QMessageBox::Ok,
-                    parent);
-    box.exec();
-}
 } // namespace
 
 CSuperEdit::CSuperEdit(QWidget* parent) : QLineEdit(parent)
@@ -35,7 +28,7 @@ CSuperEdit& CSuperEdit::operator=(const CSuperEdit& other)
 void CSuperEdit::SetPrecision(int decimals)
 {
     if (decimals < 0) {
-        ShowNotice(this, kSuperEditPrecisionError);
+        platform::Message(kSuperEditPrecisionError);
         return;
     }
     m_precision = decimals;

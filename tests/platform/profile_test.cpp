@@ -11,7 +11,7 @@ TEST(Profile, ValuesLiveInTheTestHome)
 {
     const char* home = std::getenv("QUILLON_HOME");
     ASSERT_NE(home, nullptr);
-    EXPECT_EQ(platform::ProfileFileName(), std::string(home) + "/Tavernel/Quillon.conf");
+    EXPECT_EQ(platform::ProfileFileName(), std::string(home) + "/Tavernel.conf");
 
     platform::ClearProfileSection("Test");
     EXPECT_EQ(platform::GetProfileString("Test", "Panes_0", "-1 150 -1 150"), "-1 150 -1 150");

@@ -1,10 +1,10 @@
 #include "services/super_edit.h"
 
+#include "tests/services/recording_prompter.h"
+
 #include <QApplication>
 #include <QClipboard>
-#include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -126,16 +126,11 @@ TEST_F(EditFixture, RightButtonOffersNoMenu)
 
 TEST_F(EditFixture, NegativePrecisionShowsTheMessageAndKeepsThePrecision)
 {
+    servicestest::RecordingPrompter user;
     edit.SetPrecision(3);
-    QString shown;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        shown = box->text();
-        box->accept();
-    });
     edit.SetPrecision(-1);
-    EXPECT_EQ(shown, QString::fromUtf8("设置精度时发生错误!"));
+    EXPECT_EQ(user.Texts(), std::vector<std::string>{"设置精度时发生错误!"});
+    EXPECT_EQ(user.Requests().at(0).buttons, platform::MsgButtons::OK);
     EXPECT_EQ(edit.GetPrecision(), 3);
 }
 
