@@ -309,8 +309,7 @@ bool JPGImage::Write(CStreamO& out)
 {
     if (components != 1 && components != 3 && components != 4)
         return false;
-    if (image->Width() == 0 || image->Height() == 0 || image->Width() > JPEG_MAX_DIMENSION
-        || image->Height() > JPEG_MAX_DIMENSION)
+    if (image->Width() == 0 || image->Height() == 0)
         return false;
     WriteState st;
     InstallErrors(st.err);
