@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 
 #include "foundation/stream_bytes.h"
@@ -45,9 +46,10 @@ bool Take(CStreamI& in, bool separated, unsigned long& v)
         v = u;
         return true;
     }
-    if (in.eof())
+    unsigned long long u = 0;
+    if (!ReadTokenUnsigned(in, u) || u > 0xFFFFFFFFull)
         return false;
-    in >> v;
+    v = (unsigned long)u;
     return true;
 }
 
@@ -61,9 +63,10 @@ bool Take(CStreamI& in, bool separated, int& v)
         v = u;
         return true;
     }
-    if (in.eof())
+    long long u = 0;
+    if (!ReadTokenInt(in, u) || u < INT32_MIN || u > INT32_MAX)
         return false;
-    in >> v;
+    v = int(u);
     return true;
 }
 
@@ -76,9 +79,10 @@ bool Take(CStreamI& in, bool separated, bool& v)
         v = b != 0;
         return true;
     }
-    if (in.eof())
+    long long u = 0;
+    if (!ReadTokenInt(in, u))
         return false;
-    in >> v;
+    v = u != 0;
     return true;
 }
 
@@ -88,10 +92,7 @@ bool Take(CStreamI& in, bool separated, double& v)
         uint8_t sep = 0;
         return ReadF64(in, v) && ReadU8(in, sep);
     }
-    if (in.eof())
-        return false;
-    in >> v;
-    return true;
+    return ReadTokenDouble(in, v);
 }
 
 } // namespace

@@ -46,10 +46,9 @@ bool TakeU32(CStreamI& in, bool separated, uint32_t& v)
 {
     if (separated)
         return ReadU32(in, v);
-    if (in.eof())
+    unsigned long long u = 0;
+    if (!ReadTokenUnsigned(in, u) || u > 0xFFFFFFFFull)
         return false;
-    unsigned long u = v;
-    in >> u;
     v = uint32_t(u);
     return true;
 }

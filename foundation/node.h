@@ -92,6 +92,9 @@ public:
     // one of its ancestors is dropped.
     void OnLoadDone(TScene& scene);
     bool HasPendingIndices() const { return pending; }
+    uint32_t PendingObjectIndex() const { return pendingObject; }
+    uint32_t PendingPropertyIndex() const { return pendingProperty; }
+    const std::vector<uint32_t>& PendingChildIndices() const { return pendingChildren; }
 
 protected:
     void SetParent(TNode* p) { parent = p; }

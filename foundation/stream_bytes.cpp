@@ -1,6 +1,7 @@
 #include "foundation/stream_bytes.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace gomb {
 
@@ -97,5 +98,32 @@ bool ReadF64(CStreamI& in, double& v)
 }
 
 bool ReadU8(CStreamI& in, uint8_t& v) { return ReadExact(in, &v, 1); }
+
+namespace {
+
+template <class T>
+bool ReadTokenNumber(CStreamI& in, T& v)
+{
+    char buf[256];
+    in.get_token(buf, sizeof buf);
+    const char* first = buf;
+    const char* last = buf + std::strlen(buf);
+    if (first == last)
+        return false;
+    if (*first == '+')
+        ++first;
+    T parsed{};
+    const std::from_chars_result r = std::from_chars(first, last, parsed);
+    if (r.ec != std::errc())
+        return false;
+    v = parsed;
+    return true;
+}
+
+} // namespace
+
+bool ReadTokenInt(CStreamI& in, long long& v) { return ReadTokenNumber(in, v); }
+bool ReadTokenUnsigned(CStreamI& in, unsigned long long& v) { return ReadTokenNumber(in, v); }
+bool ReadTokenDouble(CStreamI& in, double& v) { return ReadTokenNumber(in, v); }
 
 } // namespace gomb

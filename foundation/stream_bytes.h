@@ -69,4 +69,10 @@ bool ReadI32(CStreamI& in, int32_t& v);
 bool ReadF64(CStreamI& in, double& v);
 bool ReadU8(CStreamI& in, uint8_t& v);
 
+// One token of an ascii stream read as a number, independent of the C locale;
+// false when the data holds no further token or the token is not a number.
+bool ReadTokenInt(CStreamI& in, long long& v);
+bool ReadTokenUnsigned(CStreamI& in, unsigned long long& v);
+bool ReadTokenDouble(CStreamI& in, double& v);
+
 } // namespace gomb
