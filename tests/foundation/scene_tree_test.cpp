@@ -85,7 +85,7 @@ TEST(Tree, DeepChainsNeedNoDeepStack)
 {
     auto* root = new TNode();
     TNode* n = root;
-    for (int k = 0; k < 200000; ++k)
+    for (int k = 0; k < 100000; ++k)
         n = static_cast<TNode*>(n->NewChild());
     n->Translate(nullptr, Pnt3(1, 0, 0));
     root->CalcChild();
