@@ -355,8 +355,9 @@ TEST_F(Codecs, ReadersReadIndependentFixtures)
         { "bmp 24 bottom-up", "-alpha off -type TrueColor", "BMP3:f.bmp", ReadBmp, Opaque, 0 },
         { "bmp 32 bit fields with alpha", "-type TrueColorAlpha", "BMP:f.bmp", ReadBmp, AsIs, 0 },
         { "bmp 16 bit fields 565", "-alpha off -define bmp:subtype=RGB565", "BMP:f.bmp", ReadBmp, Opaque, 8 },
-        { "bmp 8 palette", "-alpha off -type Palette", "BMP3:f.bmp", ReadBmp, Opaque, 0 },
+        { "bmp 8 indexed", "-alpha off -type Palette", "BMP3:f.bmp", ReadBmp, Opaque, 0 },
         { "bmp 1 bit", "-alpha off -type Bilevel", "BMP3:f.bmp", ReadBmp, Opaque, 0 },
+        { "bmp 4 bit palette", "-alpha off -colors 16 -type Palette", "BMP3:f.bmp", ReadBmp, Opaque, 0 },
         { "tga 32 top-down", "-type TrueColorAlpha -orient TopLeft", "TGA:f.tga", ReadTga, AsIs, 0 },
         { "tga 24 top-down", "-alpha off -type TrueColor -orient TopLeft", "TGA:f.tga", ReadTga, Opaque, 0 },
         { "tga 24 bottom-up", "-alpha off -type TrueColor -flip -orient BottomLeft", "TGA:f.tga", ReadTga, Opaque, 0 },
@@ -489,6 +490,39 @@ TEST_F(Codecs, BmpAndPpmHeaderVariants)
     ASSERT_TRUE(smallReader.Read(small));
     EXPECT_EQ(Packed(got(0, 0)), Packed(ColorI(255, 255, 255, 255)));
     EXPECT_EQ(Packed(got(1, 0)), Packed(ColorI(85, 85, 85, 255)));
+}
+
+TEST_F(Codecs, ForeignPngGammaIsCorrectedForTheScreen)
+{
+    // One of our PNGs with its gamma chunk changed to a file gamma of 1.0, as a
+    // linear-light file from elsewhere would carry: it reads back brighter.
+    PixelImage grey(1, 1);
+    grey.Fill(ColorI(128, 128, 128, 255));
+    gomb::CStreamMem mem;
+    gomb::PNGImage writer(grey, false);
+    ASSERT_TRUE(writer.Write(mem));
+    std::string b = Bytes(mem);
+    const std::size_t at = b.find("gAMA");
+    ASSERT_NE(at, std::string::npos);
+    const std::string body = std::string("gAMA") + std::string("\x00\x01\x86\xa0", 4);
+    b.replace(at, 8, body);
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char ch : body) {
+        c ^= ch;
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    c = ~c;
+    for (int k = 0; k < 4; ++k)
+        b[at + 8 + std::size_t(k)] = char((c >> (24 - 8 * k)) & 0xFF);
+    gomb::CStreamMem foreign;
+    Fill(foreign, b);
+    PixelImage got;
+    gomb::PNGImage reader(got);
+    ASSERT_TRUE(reader.Read(foreign));
+    // 255 x (128 / 255)^(1 / 2.2)
+    EXPECT_NEAR(got(0, 0).r, 186, 1);
+    EXPECT_EQ(got(0, 0).a, 255);
 }
 
 // ---- hostile input ----

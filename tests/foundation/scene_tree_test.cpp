@@ -362,6 +362,14 @@ TEST(NodeRecord, HostileChildCountEndsWithTheData)
     TNode back;
     EXPECT_FALSE(back.Load(mem, scene));
     EXPECT_EQ(back.PendingChildIndices().size(), 1u);
+
+    // A name that claims four gigabytes.
+    gomb::CStreamMem name;
+    Fill(name, std::string("\xf0\xff\xff\xff", 4) + "short");
+    EXPECT_FALSE(back.Load(name, scene));
+    gomb::CStreamMem toy;
+    Fill(toy, std::string("NDNAME ") + std::string("\xf0\xff\xff\xff", 4) + "short");
+    EXPECT_FALSE(back.LoadToy(toy, scene, true, 0));
 }
 
 // ---- scenes ----
