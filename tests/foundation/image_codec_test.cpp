@@ -355,7 +355,7 @@ TEST_F(Codecs, ReadersReadIndependentFixtures)
         { "bmp 24 bottom-up", "-alpha off -type TrueColor", "BMP3:f.bmp", ReadBmp, Opaque, 0 },
         { "bmp 32 bit fields with alpha", "-type TrueColorAlpha", "BMP:f.bmp", ReadBmp, AsIs, 0 },
         { "bmp 16 bit fields 565", "-alpha off -define bmp:subtype=RGB565", "BMP:f.bmp", ReadBmp, Opaque, 8 },
-        { "bmp 8 indexed", "-alpha off -type Palette", "BMP3:f.bmp", ReadBmp, Opaque, 0 },
+        { "bmp 8 indexed", "-alpha off -type Palette -compress none", "BMP3:f.bmp", ReadBmp, Opaque, 0 },
         { "bmp 1 bit", "-alpha off -type Bilevel", "BMP3:f.bmp", ReadBmp, Opaque, 0 },
         { "bmp 4 bit palette", "-alpha off -colors 16 -type Palette", "BMP3:f.bmp", ReadBmp, Opaque, 0 },
         { "tga 32 top-down", "-type TrueColorAlpha -orient TopLeft", "TGA:f.tga", ReadTga, AsIs, 0 },
@@ -482,6 +482,13 @@ TEST_F(Codecs, BmpAndPpmHeaderVariants)
     for (unsigned y = 0; y < 5; ++y)
         for (unsigned x = 0; x < 7; ++x)
             ASSERT_EQ(Packed(got(x, y)), Packed(src(x, y))) << x << "," << y;
+
+    // Run-length rows (ImageMagick's choice for an indexed BMP) are refused,
+    // never read as raw rows.
+    const std::string rle = dir.file("rle.bmp");
+    ASSERT_TRUE(MakeFixture(dir, src, "-alpha off -type Palette", "BMP3:" + rle));
+    ASSERT_EQ(U32(testsupport::ReadFile(rle), 30), 1u);
+    EXPECT_FALSE(ReadFileWith<gomb::BMPImage>(rle, got, 24, false, false));
 
     // A maximum below 255 is widened to the full range.
     gomb::CStreamMem small;
