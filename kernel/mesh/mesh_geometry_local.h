@@ -1,0 +1,22 @@
+#pragma once
+// Small vector helpers the mesh operations share, and the kernel's free geometry
+// functions they build on.
+#include "foundation/points.h"
+#include "kernel/geometry/angles_distances.h"
+#include "kernel/geometry/projection.h"
+#include "kernel/geometry/side_tests.h"
+
+namespace gomb {
+namespace meshgeom {
+
+inline double Dot(const Pnt3& a, const Pnt3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// Unit copy; (1, 0, 0) for a (nearly) zero vector.
+inline Pnt3 Unit(Pnt3 v)
+{
+    v.unit();
+    return v;
+}
+
+} // namespace meshgeom
+} // namespace gomb
