@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "foundation/spline.h"
 #include "foundation/stream_bytes.h"
 
 namespace gomb {
@@ -228,40 +229,24 @@ bool KeyTrack<V>::LoadToy(CStreamI& in, bool separated)
 template class KeyTrack<Pnt3>;
 template class KeyTrack<CQuat>;
 
-Pnt3 CardinalSegmentPoint(const Pnt3* p, int n, int i, double t)
-{
-    const Pnt3 d = p[i + 1] - p[i];
-    if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) < 1e-6)
-        return p[i];
-    if (n < 3)
-        return (1 - t) * p[i] + t * p[i + 1];
-    const Pnt3 s = i > 0 ? 0.5 * (p[i + 1] - p[i - 1]) : p[1] + 0.5 * (p[1] - 0.5 * (p[0] + p[2])) - p[0];
-    const Pnt3 e = i + 2 < n ? 0.5 * (p[i + 2] - p[i])
-                             : p[i + 1] - (p[i] + 0.5 * (p[i] - 0.5 * (p[i - 1] + p[i + 1])));
-    const double h00 = (2 * t + 1) * (t - 1) * (t - 1);
-    const double h01 = (3 - 2 * t) * t * t;
-    const double h10 = t * (1 - t) * (1 - t);
-    const double h11 = t * t * (t - 1);
-    return h00 * p[i] + h01 * p[i + 1] + h10 * s + h11 * e;
-}
-
 namespace {
 
-// Value of a point track: the curve through the span's keys and, for smooth
-// keys, their outer neighbours.
+// Value of a point track: the curve (mode 1, tension 0) through the span's keys
+// and, for smooth keys, their outer neighbours.
 Pnt3 PointAt(const cvector<TrackKey<Pnt3>>& keys, int i, double t)
 {
-    Pnt3 pts[4];
-    int n = 0, segment = 0;
+    CSpline curve;
+    curve.ChangeMode(1);
+    int segment = 0;
     if (keys[i].flag && i > 0) {
-        pts[n++] = keys[i - 1].value;
+        curve.AddCtrlPoint(keys[i - 1].value);
         segment = 1;
     }
-    pts[n++] = keys[i].value;
-    pts[n++] = keys[i + 1].value;
+    curve.AddCtrlPoint(keys[i].value);
+    curve.AddCtrlPoint(keys[i + 1].value);
     if (keys[i + 1].flag && i + 2 < int(keys.size()))
-        pts[n++] = keys[i + 2].value;
-    return CardinalSegmentPoint(pts, n, segment, t);
+        curve.AddCtrlPoint(keys[i + 2].value);
+    return curve.GetPoint(segment, t, 0);
 }
 
 } // namespace

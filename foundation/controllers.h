@@ -76,10 +76,6 @@ public:
     CQuat Get(int frame) const;
 };
 
-// The point at parameter t of segment i of the cardinal curve (tension 0)
-// through n control points; two points give the straight segment.
-Pnt3 CardinalSegmentPoint(const Pnt3* p, int n, int i, double t);
-
 extern template class KeyTrack<Pnt3>;
 extern template class KeyTrack<CQuat>;
 

@@ -54,9 +54,7 @@ void IndexImage::SetSize(unsigned w, unsigned h)
     const uint64_t n = uint64_t(w) * h;
     if (n > 0xFFFFFFFFull)
         throw std::bad_alloc();
-    const unsigned old = indices.size();
     indices.resize(unsigned(n), 0);
-    (void)old;
     width = w;
     height = h;
 }

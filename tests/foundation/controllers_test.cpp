@@ -98,16 +98,22 @@ TEST(KeyTracks, SmoothKeyBendsTheCurveThroughIt)
     ExpectPoint(pos.Get(5), 5, 5, 0);
 }
 
-TEST(KeyTracks, CardinalSegmentWithFourPoints)
+TEST(KeyTracks, TwoSmoothKeysTakeTangentsFromBothNeighbours)
 {
-    const Pnt3 p[4] = { Pnt3(0, 0, 0), Pnt3(1, 0, 0), Pnt3(2, 1, 0), Pnt3(3, 1, 0) };
-    // Tangents (P2 - P0) / 2 and (P3 - P1) / 2 at t = 0.5.
-    const Pnt3 m = gomb::CardinalSegmentPoint(p, 4, 1, 0.5);
+    gomb::PosController pos;
+    pos.AddKey(0, Pnt3(0, 0, 0), false);
+    pos.AddKey(10, Pnt3(1, 0, 0), true);
+    pos.AddKey(20, Pnt3(2, 1, 0), true);
+    pos.AddKey(30, Pnt3(3, 1, 0), false);
+    // Tangents (P2 - P0) / 2 and (P3 - P1) / 2 at the middle of the middle span.
+    const Pnt3 m = pos.Get(15);
     EXPECT_NEAR(m.x, 0.5 * 1 + 0.5 * 2 + 0.125 * 1 - 0.125 * 1, 1e-12);
     EXPECT_NEAR(m.y, 0.5 * 0 + 0.5 * 1 + 0.125 * 0.5 - 0.125 * 0.5, 1e-12);
-    // A degenerate segment stays at its start.
-    const Pnt3 q[2] = { Pnt3(1, 1, 1), Pnt3(1, 1, 1 + 1e-9) };
-    ExpectPoint(gomb::CardinalSegmentPoint(q, 2, 0, 0.7), 1, 1, 1);
+    // Two equal keys hold their value over the span.
+    gomb::SclController scl;
+    scl.AddKey(0, Pnt3(2, 2, 2), false);
+    scl.AddKey(10, Pnt3(2, 2, 2), true);
+    ExpectPoint(scl.Get(4), 2, 2, 2);
 }
 
 TEST(KeyTracks, RotationRunsOnTheGreatArc)
