@@ -169,12 +169,14 @@ bool BMPImage::Read(CStreamI& in)
     std::vector<uint8_t> ih;
     if (!ReadBytes(in, ih, headerSize - 4))
         return false;
-    const uint8_t* p = ih.data() - 4; // offsets below count from the header's start
-    const int32_t width = GetI32(p + 4);
-    const int32_t height = GetI32(p + 8);
-    const unsigned bitCount = GetU16(p + 14);
-    const uint32_t compression = GetU32(p + 16);
-    const uint32_t colorsUsed = GetU32(p + 32);
+    // Offsets below count from the start of the info header, whose first four
+    // bytes (its size) were read apart.
+    auto p = [&ih](std::size_t offset) { return ih.data() + (offset - 4); };
+    const int32_t width = GetI32(p(4));
+    const int32_t height = GetI32(p(8));
+    const unsigned bitCount = GetU16(p(14));
+    const uint32_t compression = GetU32(p(16));
+    const uint32_t colorsUsed = GetU32(p(32));
     uint64_t consumed = 14 + uint64_t(headerSize);
 
     if (width <= 0 || height == 0 || height == INT32_MIN)
@@ -196,7 +198,7 @@ bool BMPImage::Read(CStreamI& in)
     if (fields) {
         uint8_t m[12];
         if (headerSize >= 52) {
-            std::memcpy(m, p + 40, 12);
+            std::memcpy(m, p(40), 12);
         } else {
             if (!ReadExact(in, m, 12))
                 return false;
@@ -205,8 +207,8 @@ bool BMPImage::Read(CStreamI& in)
         red = Field(GetU32(m));
         green = Field(GetU32(m + 4));
         blue = Field(GetU32(m + 8));
-        if (headerSize >= 56 && GetU32(p + 52) != 0) {
-            alpha = Field(GetU32(p + 52));
+        if (headerSize >= 56 && GetU32(p(52)) != 0) {
+            alpha = Field(GetU32(p(52)));
             hasAlphaField = true;
         }
         if (bitCount == 16) {
