@@ -727,6 +727,12 @@ TEST_F(Codecs, HostileButReadablePicturesStayInside)
     EXPECT_EQ(Packed(got(0, 0)), Packed(ColorI(255, 0, 0, 255)));
     EXPECT_EQ(Packed(got(1, 0)), Packed(ColorI(128, 0, 0, 255)));
 
+    // The smallest binary PPM: each number followed by one blank or line end.
+    ASSERT_TRUE(ReadBytes(Reader::Ppm, std::string("P6 2\n1 255\n") + "\x01\x02\x03\xfa\xfb\xfc", got));
+    ASSERT_EQ(got.Width(), 2u);
+    ASSERT_EQ(got.Height(), 1u);
+    EXPECT_EQ(Packed(got(1, 0)), Packed(ColorI(0xfa, 0xfb, 0xfc, 255)));
+
     // A PPM sample above the maximum is held to it.
     ASSERT_TRUE(ReadBytes(Reader::Ppm, "P2 1 1 100\n250\n", got));
     EXPECT_EQ(Packed(got(0, 0)), Packed(ColorI(255, 255, 255, 255)));

@@ -142,6 +142,21 @@ TEST(Tree, ClearKeepsMaterialAndVisibility)
     EXPECT_FALSE(n.GetVisible());
 }
 
+TEST(Tree, NamesKeepBlanksInTheirBinaryForm)
+{
+    gomb::Named n("left arm");
+    gomb::CStreamMem mem;
+    mem.set_ascii(true);
+    EXPECT_TRUE(n.Save(mem));
+    EXPECT_EQ(Bytes(mem), std::string("\x08\x00\x00\x00left arm", 12));
+    gomb::Named back;
+    EXPECT_TRUE(back.Load(mem));
+    EXPECT_STREQ(back.GetName(), "left arm");
+    gomb::CStreamMem cut;
+    Fill(cut, std::string("\x08\x00\x00\x00left", 8));
+    EXPECT_FALSE(back.Load(cut));
+}
+
 // ---- matrices ----
 
 TEST(NodeMatrices, WithoutParentGlobalIsLocal)
