@@ -6,9 +6,11 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "viewlib/gl_window.h"
+#include "viewlib/texture_maps.h"
 
 Cgl::Cgl() = default;
 
@@ -233,4 +235,49 @@ void Cgl::ReleaseTexture()
     glDisable(GL_TEXTURE_2D);
     if (bracket)
         SceneEnd();
+}
+
+bool Cgl::GenNormalizationCubeMap(unsigned size, unsigned& tex)
+{
+    tex = unsigned(-1);
+    if (size == 0 || !m_context)
+        return false;
+    const bool bracket = !m_current;
+    if (bracket)
+        SceneBegin();
+    if (!m_current)
+        return false;
+    // The size comes from the caller: never allocate more than the GL can take.
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &maxSize);
+    std::vector<uint8_t> rgb;
+    if (size <= unsigned(maxSize)) {
+        try {
+            rgb.resize(size_t(size) * size * 3);
+        } catch (const std::bad_alloc&) {
+            rgb.clear();
+        }
+    }
+    if (rgb.empty()) {
+        if (bracket)
+            SceneEnd();
+        return false;
+    }
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    tex = id;
+    glBindTexture(GL_TEXTURE_CUBE_MAP, id);
+    for (int face = 0; face < 6; ++face) {
+        panorel::NormalizationCubeFace(face, size, rgb.data());
+        glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGB8, GLsizei(size),
+            GLsizei(size), 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    }
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    if (bracket)
+        SceneEnd();
+    return true;
 }

@@ -75,6 +75,11 @@ public:
     // Disables texturing; the texture keeps its content.
     void ReleaseTexture();
 
+    // Creates a normalisation cube map of size x size texels per face into tex.
+    // A size of 0 or beyond what the GL can hold, or a failed allocation,
+    // gives false and tex = -1 (as unsigned).
+    bool GenNormalizationCubeMap(unsigned size, unsigned& tex);
+
 private:
     void InitializeTexture();
     bool MakeCurrent();

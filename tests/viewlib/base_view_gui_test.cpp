@@ -12,6 +12,7 @@
 #include "platform/cursors.h"
 #include "platform/key_state.h"
 #include "tests/viewlib/view_fixture.h"
+#include "viewlib/texture_maps.h"
 #include "viewlib/view_logic.h"
 
 using gomb::Pnt3;
@@ -542,4 +543,34 @@ TEST(BaseViewGui, ConvertVecToPointKeepsThePreviousPointForInvisibleOnes)
     EXPECT_EQ(out[0], CPoint(0, 0));
     EXPECT_EQ(out[1], CPoint(v.m_gl.Width() / 2, v.m_gl.Height() - v.m_gl.Height() / 2));
     EXPECT_EQ(out[2], out[1]);
+}
+
+TEST(BaseViewGui, NormalisationCubeMap)
+{
+    ShownView<CBaseView> s;
+    ASSERT_TRUE(s.exposed);
+    Cgl& gl = s.view.m_gl;
+    unsigned tex = 0;
+    ASSERT_TRUE(gl.GenNormalizationCubeMap(8, tex));
+    EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
+    EXPECT_NE(tex, unsigned(-1));
+    gl.SceneBegin();
+    EXPECT_TRUE(glIsTexture(tex));
+    glBindTexture(GL_TEXTURE_CUBE_MAP, tex);
+    std::vector<uint8_t> got(8 * 8 * 3), want(8 * 8 * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, 0, GL_RGB, GL_UNSIGNED_BYTE, got.data());
+    panorel::NormalizationCubeFace(5, 8, want.data());
+    EXPECT_EQ(got, want);
+    GLint wrap = 0;
+    glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, &wrap);
+    EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
+    gl.SceneEnd();
+    // Sizes the GL cannot hold are refused before anything is allocated.
+    tex = 5;
+    EXPECT_FALSE(gl.GenNormalizationCubeMap(0, tex));
+    EXPECT_EQ(tex, unsigned(-1));
+    tex = 5;
+    EXPECT_FALSE(gl.GenNormalizationCubeMap(1u << 30, tex));
+    EXPECT_EQ(tex, unsigned(-1));
 }
