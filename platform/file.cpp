@@ -38,7 +38,8 @@ bool File::Open(const std::string& path, unsigned mode)
         ::close(fd);
         return false;
     }
-    if (create && ftruncate(fd, 0) != 0) {
+    // Devices (a terminal, /dev/full) cannot be truncated and need not be.
+    if (create && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
         m_error = std::strerror(errno);
         ::close(fd);
         return false;

@@ -1,0 +1,232 @@
+#pragma once
+// A polyline on the surface of a triangle mesh: from a start control point in one
+// face to an end control point in another, with one inner vertex per mesh edge it
+// crosses. Besides its geometry it keeps the bookkeeping of its crossings with the
+// other surface lines of the same mesh, barycentric coordinates that let it follow
+// the mesh when the mesh is deformed, and its display state. It holds no mesh: face,
+// edge and vertex numbers index the arrays of the mesh the caller passes.
+#include <cstdint>
+
+#include "foundation/cvector.h"
+#include "foundation/points.h"
+#include "kernel/mesh/index_guard.h"
+
+namespace gomb {
+
+// One temporary control crossing point.
+struct ContrInterpoint {
+    Pnt3 point;
+    int32_t index = 0;
+    int32_t tag = 0; // 0 when the record is appended
+
+    ContrInterpoint() = default;
+};
+
+// One displayed piece of a line in partial display mode.
+struct _LineSegment {
+    Pnt3 start;
+    Pnt3 end;
+    int32_t face = -1;
+    int32_t tag = 0;
+};
+
+// A point where other lines of the set cross this one.
+struct _IntersectInform {
+    Pnt3 point;
+    cvector<int> ids; // ids of the lines that cross here
+    int32_t face = -1;
+};
+
+} // namespace gomb
+
+// The piece of a line between two consecutive crossings.
+struct _SubClineInfo {
+    gomb::Pnt3 startpt;
+    gomb::Pnt3 endpt;
+    int32_t startface = -1;
+    int32_t endface = -1;
+    gomb::cvector<int> edges;      // mesh edges crossed by the piece
+    gomb::cvector<gomb::Pnt3> ipts; // one crossing point per edge
+    gomb::cvector<int> ifs;        // faces strictly between the two end faces
+    gomb::cvector<int> auxList1;
+    gomb::cvector<int> auxList2;
+    bool flag = false;
+    int32_t subclinetag = -1;
+    int32_t spare = -1;
+    int32_t clineid = -1;
+    int32_t layerid = -1;
+    int32_t type = -1;
+
+    // Frees the lists and forgets the faces and the identity of the piece; the
+    // tag handed on from the line stays.
+    void Clear();
+};
+
+namespace gomb {
+
+class C3DLine {
+public:
+    C3DLine();
+    C3DLine(const C3DLine&) = default;
+    C3DLine& operator=(const C3DLine&) = default;
+    ~C3DLine() = default;
+
+    // Empties the geometry and crossing lists and the display pieces; keeps the
+    // control points and faces, the heights, the identity (id, layer), the cutting
+    // plane normal and the bookkeeping that later passes rebuild themselves.
+    void ClearCline();
+    void ClearInterInfo();
+
+    // Control points and faces, 0 the start and 1 the end.
+    Pnt3& Getcpt(int i) { return guard::InRange(i, 2) ? cpt[i] : guard::Scratch<Pnt3>(); }
+    const Pnt3& Getcpt(int i) const { return guard::InRange(i, 2) ? cpt[i] : guard::Scratch<Pnt3>(); }
+    void Setcpt(const Pnt3& p, int i)
+    {
+        if (guard::InRange(i, 2))
+            cpt[i] = p;
+    }
+    int& Getcf(int i) { return guard::InRange(i, 2) ? cf[i] : guard::Scratch<int>(); }
+    int Getcf(int i) const { return guard::InRange(i, 2) ? cf[i] : -1; }
+    void Setcf(int face, int i)
+    {
+        if (guard::InRange(i, 2))
+            cf[i] = face;
+    }
+
+    // Crossed edges.
+    int GetedgesCount() const { return static_cast<int>(edges.size()); }
+    int& Getedges(int i) { return At(edges, i); }
+    int Getedges(int i) const { return guard::InRange(i, edges.size()) ? edges[i] : -1; }
+    void Setedges(int e) { edges.push_back(e); }
+    void Deleteedge(int i) { Remove(edges, i); }
+    void Clearedges() { edges.clear(); }
+
+    // Crossing points, ipt[i] on edge edges[i].
+    int GetiptCount() const { return static_cast<int>(ipt.size()); }
+    Pnt3& Getipt(int i) { return At(ipt, i); }
+    const Pnt3& Getipt(int i) const { return guard::InRange(i, ipt.size()) ? ipt[i] : guard::Scratch<Pnt3>(); }
+    void Setipt(const Pnt3& p) { ipt.push_back(p); }
+    void Setipt(const Pnt3& p, int i)
+    {
+        if (guard::Valid(i, ipt.size()))
+            ipt[i] = p;
+    }
+    void Deleteipt(int i) { Remove(ipt, i); }
+    void Cleaript() { ipt.clear(); }
+
+    // Faces between consecutive crossings.
+    int GetifsCount() const { return static_cast<int>(ifs.size()); }
+    int& Getifs(int i) { return At(ifs, i); }
+    int Getifs(int i) const { return guard::InRange(i, ifs.size()) ? ifs[i] : -1; }
+    void Setifs(int f) { ifs.push_back(f); }
+    void Deleteifs(int i) { Remove(ifs, i); }
+    void Clearifs() { ifs.clear(); }
+
+    // Crossings with other lines: point, other line's id and face, in step.
+    int GetinterpCount() const { return static_cast<int>(interp.size()); }
+    Pnt3& Getinterp(int i) { return At(interp, i); }
+    const Pnt3& Getinterp(int i) const { return guard::InRange(i, interp.size()) ? interp[i] : guard::Scratch<Pnt3>(); }
+    void Setinterp(const Pnt3& p) { interp.push_back(p); }
+    void Clearinterp() { interp.clear(); }
+
+    int GetinterclineidCount() const { return static_cast<int>(interclineid.size()); }
+    int Getinterclineid(int i) const { return guard::InRange(i, interclineid.size()) ? interclineid[i] : -1; }
+    int& GetinterclineidA(int i) { return At(interclineid, i); }
+    void Setinterclineid(int id) { interclineid.push_back(id); }
+    void Clearinterclineid() { interclineid.clear(); }
+
+    int GetinterpinfidCount() const { return static_cast<int>(interpinfid.size()); }
+    int& Getinterpinfid(int i) { return At(interpinfid, i); }
+    int Getinterpinfid(int i) const { return guard::InRange(i, interpinfid.size()) ? interpinfid[i] : -1; }
+    void Setinterpinfid(int f) { interpinfid.push_back(f); }
+    void Clearinterpinfid() { interpinfid.clear(); }
+
+    // Barycentric coordinates of every polyline vertex.
+    Pnt3& GetBaryCenterCoor(int i) { return At(barycentercoor, i); }
+    const Pnt3& GetBaryCenterCoor(int i) const
+    {
+        return guard::InRange(i, barycentercoor.size()) ? barycentercoor[i] : guard::Scratch<Pnt3>();
+    }
+    void AddBaryCenterCoor(const Pnt3& p) { barycentercoor.push_back(p); }
+    void SetBaryCenterCoor(int i, const Pnt3& p)
+    {
+        if (guard::InRange(i, barycentercoor.size()))
+            barycentercoor[i] = p;
+    }
+
+    // Pieces drawn in partial display mode.
+    void AttachSegment(const cvector<_LineSegment>& list) { segments = list; }
+    void DetachSegment() { segments.clear(); }
+
+    int GetId() const { return id; }
+    void SetId(int v) { id = v; }
+    int GetFatherId() const { return fatherid; }
+    void SetFatherId(int v) { fatherid = v; }
+    int GetType() const { return type; }
+    void SetType(int v) { type = v; }
+    int GetLayerId() const { return layerid; }
+    void SetLayerId(int v) { layerid = v; }
+    int GetMode() const { return mode; }
+    void SetMode(int v) { mode = v; }
+    Pnt3 GetNorm() const { return norm; }
+    void SetNorm(const Pnt3& n) { norm = n; }
+    bool IsSymLine() const { return symline; }
+    void SetSymLine(bool b) { symline = b; }
+    bool IsMeasureLine() const { return measure; }
+
+    // Kinds.
+    bool IsCuttingLine() const { return type == 0; }
+    bool IsBoundary() const { return type == 2; }
+    bool IsSuper() const { return type == 3; }
+    bool IsFitSpline() const { return type == 5; }
+    bool IsCentralLine() const { return type == 6; }
+    bool IsBaseFeatureLine() const { return type == 6 || type == 7; }
+    bool IsFeatureOrBoundaryLayer() const { return layerid == -1; }
+
+    // True when some other line crosses this one at least twice.
+    bool IsInterSameCLineTwoMoreTimes() const;
+
+    cvector<float> heights;           // one per polyline vertex (start, crossings, end)
+    Pnt3 cpt[2];                      // start and end control points
+    Pnt3 cptbary[2];                  // their weights in cf[0] and cf[1]
+    int32_t cf[2] = {-1, -1};         // faces of the control points
+    cvector<int> edges;               // crossed mesh edges, start to end
+    cvector<Pnt3> ipt;                // crossing points, ipt[i] on edges[i]
+    cvector<Pnt3> iptbary;            // weights of ipt[i] in the face that follows it
+    cvector<int> ifs;                 // face holding the piece ipt[i] .. ipt[i+1]
+    cvector<Pnt3> interp;             // crossings with other lines
+    cvector<int> interclineid;        // id of the other line, per crossing
+    cvector<int> interpinfid;         // face of this line holding the crossing
+    cvector<_IntersectInform> interinform;
+    cvector<_SubClineInfo> subclines; // pieces between consecutive crossings
+    cvector<Pnt3> barycentercoor;     // weights of every polyline vertex
+    bool cptonline[2] = {false, false};
+    cvector<int> cptonlineid[2];      // lines an end point lies on
+    cvector<double> cptonlineratio[2]; // where on each of them, 0 at its start, 1 at its end
+    int32_t subclinetag = -1;
+    bool measure = false;
+    int32_t type = -1;
+    bool symline = false;
+    cvector<ContrInterpoint> contrinterpoints;
+    int32_t layerid = -1; // -1: the feature-or-boundary layer
+    int32_t id = -1;
+    int32_t fatherid = -1;
+    Pnt3 norm; // normal of the plane that cut the line from the mesh
+    cvector<_LineSegment> segments;
+    int32_t mode = 0; // 0 whole line, 1 only segments, 2 hidden
+
+private:
+    template <typename T>
+    static T& At(cvector<T>& list, int i)
+    {
+        return guard::InRange(i, list.size()) ? list[i] : guard::Scratch<T>();
+    }
+    template <typename T>
+    static void Remove(cvector<T>& list, int i)
+    {
+        if (guard::Valid(i, list.size()))
+            list.erase(list.begin() + i);
+    }
+};
+
+} // namespace gomb

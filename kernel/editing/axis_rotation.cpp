@@ -1,0 +1,85 @@
+#include "kernel/editing/axis_rotation.h"
+
+#include <cmath>
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+const double kTiny = 1e-6;
+
+gomb::Pnt3 TurnX(const gomb::Pnt3& p, double a)
+{
+    double c = std::cos(a), s = std::sin(a);
+    return gomb::Pnt3(p.x, p.y * c - p.z * s, p.y * s + p.z * c);
+}
+
+gomb::Pnt3 TurnY(const gomb::Pnt3& p, double a)
+{
+    double c = std::cos(a), s = std::sin(a);
+    return gomb::Pnt3(p.x * c + p.z * s, p.y, -p.x * s + p.z * c);
+}
+
+gomb::Pnt3 TurnZ(const gomb::Pnt3& p, double a)
+{
+    double c = std::cos(a), s = std::sin(a);
+    return gomb::Pnt3(p.x * c - p.y * s, p.x * s + p.y * c, p.z);
+}
+
+} // namespace
+
+void GetRotAnglesToZAxis(const gomb::Pnt3& d, double& ax, double& ay)
+{
+    const double x = d.x, y = d.y, z = d.z;
+
+    // About X: bring the direction into the x-z plane, on the +Z side.
+    if (std::fabs(z) < kTiny) {
+        if (std::fabs(y) < kTiny)
+            ax = 0;
+        else
+            ax = y > 0 ? kPi / 2 : -kPi / 2;
+    } else {
+        ax = std::atan(y / z);
+    }
+    if (z < 0)
+        ax += y > 0 ? kPi : -kPi;
+
+    // z of the direction after the first turn.
+    const double e = std::cos(ax) * z + std::sin(ax) * y;
+
+    // About Y: lay it on +Z.
+    if (std::fabs(e) < kTiny) {
+        if (std::fabs(x) < kTiny)
+            ay = 0;
+        else
+            ay = x > 0 ? -kPi / 2 : kPi / 2;
+    } else {
+        ay = std::atan(-x / e);
+    }
+    if (e < 0)
+        ay += x < 0 ? kPi : -kPi;
+}
+
+gomb::Pnt3 RotatePointAroundAxis(gomb::Pnt3 p, gomb::Pnt3 axis, double angle)
+{
+    double ax = 0, ay = 0;
+    GetRotAnglesToZAxis(axis, ax, ay);
+    gomb::Pnt3 q = TurnY(TurnX(p, ax), ay);
+    q = TurnZ(q, angle);
+    return TurnX(TurnY(q, -ay), -ax);
+}
+
+void GetRotMatrixByAxis(double angle, const gomb::Pnt3& axis, gomb::MatX4& m)
+{
+    m.SetIdentity();
+    const double c = std::cos(angle), s = std::sin(angle), t = 1 - c;
+    const double x = axis.x, y = axis.y, z = axis.z;
+    m[0] = x * x + c * (1 - x * x);
+    m[1] = t * x * y - z * s;
+    m[2] = t * x * z + y * s;
+    m[4] = t * x * y + z * s;
+    m[5] = y * y + c * (1 - y * y);
+    m[6] = t * y * z - x * s;
+    m[8] = t * x * z - y * s;
+    m[9] = t * y * z + x * s;
+    m[10] = z * z + c * (1 - z * z);
+}

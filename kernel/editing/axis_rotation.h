@@ -1,0 +1,21 @@
+#pragma once
+// Rotations about arbitrary axes through the origin, shared by the geometry
+// utilities, the part objects and the plane sections of the mesh editing.
+//
+// Points turned by these functions are row vectors: a matrix M maps p to
+// (m0·x + m4·y + m8·z + m12, m1·x + m5·y + m9·z + m13, m2·x + m6·y + m10·z + m14).
+#include "foundation/matrix.h"
+#include "foundation/points.h"
+
+// The angles ax (about X, applied first) and ay (about Y, applied second) that
+// turn the direction d onto +Z. d need not have unit length; a zero direction
+// gives 0 and 0.
+void GetRotAnglesToZAxis(const gomb::Pnt3& d, double& ax, double& ay);
+
+// p turned right-handedly by angle about the line through the origin along axis
+// (any length; a zero axis turns about Z).
+gomb::Pnt3 RotatePointAroundAxis(gomb::Pnt3 p, gomb::Pnt3 axis, double angle);
+
+// Axis-angle matrix for a unit axis, used as given (not normalised). Applied to
+// row vectors it turns by -angle in the right-hand sense about the axis.
+void GetRotMatrixByAxis(double angle, const gomb::Pnt3& axis, gomb::MatX4& m);

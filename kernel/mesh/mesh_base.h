@@ -1,0 +1,249 @@
+#pragma once
+// The triangle mesh of the modelling kernel: vertex, edge and face arrays with full
+// adjacency, and the measures, curvature, location, smoothing and chordal-axis
+// operations that work on it.
+//
+// Cached values (normals, boundary flags, corner angles, face classes, box,
+// rectangle, centre, mean edge length) are filled on request and marked by flags.
+// Nothing invalidates them when vertices or faces change: whoever changes a mesh
+// recomputes what it needs, typically CreateMeshEdges, SetBoundaryFlag(0, 0, 0) and
+// ComputeNormals.
+#include <cstdint>
+
+#include "foundation/box.h"
+#include "foundation/cvector.h"
+#include "foundation/points.h"
+#include "kernel/mesh/mesh_elements.h"
+
+namespace gomb {
+
+class C3DLine;
+
+class TMeshBase {
+public:
+    static constexpr uint32_t kClassID = 0x2BE712E8u;
+
+    TMeshBase();
+    TMeshBase(const TMeshBase&) = default;
+    TMeshBase& operator=(const TMeshBase&) = default;
+    ~TMeshBase() = default;
+
+    uint32_t ClassID() const { return kClassID; }
+    void CopyMesh(TMeshBase& target) const { target = *this; }
+    // Frees the arrays and forgets the angle, edge-length, boundary and face-class
+    // caches; scale, smoothing angle, box, rectangle and centre stay.
+    void clear();
+
+    // ---- arrays -------------------------------------------------------------
+    TVert& GetV(int i) { return guard::InRange(i, m_verts.size()) ? m_verts[i] : guard::Scratch<TVert>(); }
+    const TVert& GetV(int i) const { return guard::InRange(i, m_verts.size()) ? m_verts[i] : guard::Scratch<TVert>(); }
+    void SetV(const TVert& v) { m_verts.push_back(v); }
+    int GetVNum() const { return static_cast<int>(m_verts.size()); }
+    void SetVNum(int n) { m_verts.resize(n > 0 ? static_cast<unsigned>(n) : 0u); }
+
+    TEdge& GetE(int i) { return guard::InRange(i, m_edges.size()) ? m_edges[i] : guard::Scratch<TEdge>(); }
+    const TEdge& GetE(int i) const { return guard::InRange(i, m_edges.size()) ? m_edges[i] : guard::Scratch<TEdge>(); }
+    void SetE(const TEdge& e) { m_edges.push_back(e); }
+    int GetENum() const { return static_cast<int>(m_edges.size()); }
+    void SetENum(int n) { m_edges.resize(n > 0 ? static_cast<unsigned>(n) : 0u); }
+
+    TFace& GetF(int i) { return guard::InRange(i, m_faces.size()) ? m_faces[i] : guard::Scratch<TFace>(); }
+    const TFace& GetF(int i) const { return guard::InRange(i, m_faces.size()) ? m_faces[i] : guard::Scratch<TFace>(); }
+    void SetF(const TFace& f) { m_faces.push_back(f); }
+    int GetFNum() const { return static_cast<int>(m_faces.size()); }
+    void SetFNum(int n) { m_faces.resize(n > 0 ? static_cast<unsigned>(n) : 0u); }
+
+    // ---- cached values --------------------------------------------------------
+    double GetAverageELen() const { return m_averageELen; }
+    bool HasBoundaryFlagSet() const { return m_boundaryFlagSet; }
+    bool& IsAngleInited() { return m_angleInited; }
+    bool IsAngleInited() const { return m_angleInited; }
+    double GetScale() const { return m_scale; }
+    double GetSmoothAngle() const { return m_smoothAngle; }
+    void SetSmoothAngle(double a) { m_smoothAngle = a; }
+    void ResetRect() { RectValid = false; }
+    void ResetCentre() { CentreValid = false; }
+    bool IsEdgeLenComp() const { return m_edgeLenComp; }
+
+    // ---- topology ---------------------------------------------------------------
+    void AddMesh(const TMeshBase& other);
+    void CreateMeshEdges();
+    void SetBoundaryFlag(int vStart, int fStart, int eStart);
+
+    int GetSharedEdge(int f, int g) const;
+    int GetFaceIdxBy(int e1, int e2) const;
+    int GetFaceIdxBy(int v, int a, int b) const;
+    int GetEdgeIdBy(int a, int b) const;
+    int GetAdjFid(int f, int e) const;
+    bool IsEdgeOnFace(int e, int f) const;
+    bool IsAdjacent(int f, int g) const;
+    int GetOppEid(int f, int v) const;
+    int GetTirVid(int f, int e) const;
+    void GetTirVid(int f, int g, int v, int& pos, int& w, int& x) const;
+    void GetLinkedEidInAFace(int f, int v, int& e1, int& e2) const;
+    void GetEidByVertexAndFace(int v, int f, cvector<int>& out) const;
+    int GetAnotherEdgeOnVert(int f, int v, int e) const;
+    int GetAdjacentBoundaryEdge(int v, int e) const;
+    bool GetBoundEidOnVert(int v, int& e1, int& e2);
+    int GetFaceAnotherVert(int a, int b) const;
+    int GetAdjFaceID(const cvector<bool>* done, int f, int e) const;
+    bool GetEidOnwise(int v, int e, cvector<int>& edges, cvector<int>& faces) const;
+    bool GetAdjVOnWise(int v, cvector<int>& out) const;
+    void GetAdjFids(const cvector<int>& verts, cvector<int>& faces) const;
+    void GetAdjFids(int f, cvector<int>& faces, int rings) const;
+    bool IsTwoPtsAtSameArea(int f, const Pnt3& p, int g, const Pnt3& q) const;
+    int GetLoopNum(cvector<int>& loops, int vStart, int eStart, int unused = 0) const;
+    bool IsCloseMesh();
+    void ClearVisitedFlags();
+
+    // ---- measures ---------------------------------------------------------------
+    void ComputeNormals(bool all = false, bool normalise = true);
+    Pnt3 ComputeFaceNormal(int f);
+    Pnt3 ComputeVertNormal(int v);
+    void ChangeNorm();
+    void ChangeModelNorm();
+    void ReviseNormal();
+    int ComputeFaceNormalIn2D(int f);
+    void InitNormal2D();
+    void InitEdgeLen();
+    void AverageLenCalculation();
+    double GetELength(int e) const;
+    double Get3DFaceArea(int f) const;
+    double Get2DFaceArea(int f) const;
+    double Get3DArea() const;
+    double Get2DArea() const;
+    double Get3DVolume();
+    void ComputeMeshBox3D();
+    Pnt3 GetMeshBoxCenter3D();
+    void GetRect3D(Pnt3& max, Pnt3& min) const;
+    Pnt4 GetRect();
+    Pnt3 GetMeshCenter();
+    Pnt3 GetMeshCenter3D();
+    void GetBarycentCoorIn3D(const Pnt3& p, int f, double& a, double& b, double& c) const;
+    void GetBarycentCoorIn2D(const Pnt3& p, int f, double& a, double& b, double& c) const;
+    Pnt3 GetVertFromBarycentCoorIn3D(int f, const double* w) const;
+    Pnt3 GetVertFromBarycentCoorIn3D(int f, const Pnt3& w) const;
+    Pnt3 GetVertFromBarycentCoorIn2D(int f, const double* w) const;
+    void SetFaceColor();
+    // c is a packed colour with red in bits 0-7, green in 8-15 and blue in 16-23.
+    void SetVertColor(uint32_t c);
+    void VertReset(double angle);
+
+    // ---- corner angles and curvature --------------------------------------------
+    void AngleInitInAFace(int f);
+    void AngleInit();
+    void AngleInit(int v);
+    double GetOriAngle(int f, int v) const;
+    double GetOriAngleOnVert(int f, int v) const;
+    double GetInitialAngleInFace(int f, int v) const;
+    double Get3DAngleInFace(int f, int v) const;
+    double Get2DAngleInFace(int f, int v) const;
+    double GetAngleOnVert(int f, int v) const;
+    double Comp3DAngOnVert(int f, int v) const;
+    double Comput3DAngOnVert(int f, int v) const;
+    double Comput3DCosOnVert(int f, int v) const;
+    double Comp3DAngOnVertByLength(int f, int v) const;
+    double Get3DTotalAngleAtPoint(int v);
+    double GetTotalAngleOnVert(int v);
+    double Comput3DAngOnVert(int v) const;
+    double Compute2DTotalAngleAtPoint(int v) const;
+    double GetDihedral(int e) const;
+    void CurvatureOnVertexCalculation();
+    double CurvatureOnVertexCalculation(int v);
+    double CalCurvTFunc(int v);
+    double CalDerivativeOfT(int v);
+
+    // ---- chordal axis of a flat triangulation -------------------------------------
+    void LabelXFaceType();
+    void GetJunctionFaces(cvector<int>& out);
+    void GetChordalAxisLines(cvector<C3DLine>& lines);
+    void SearchChordalAxisLinesFromAJFace(int f, cvector<C3DLine>& lines);
+    void SearchChordalAxisLinesBetweenTwoTFace(int a, int b, cvector<C3DLine>& lines);
+
+    // ---- line and point location ----------------------------------------------------
+    Pnt3 Intersect_Line(const Pnt3& a, const Pnt3& b, int f) const;
+    bool IsPtInside(const Pnt3& x, int& e, int f) const;
+    int GetIntersectedFace(int f, const Pnt3& a, const Pnt3& b) const;
+    bool IntersectWithLineSeg(const Pnt3& a, const Pnt3& b, int f, Pnt3& x) const;
+    Pnt3 GetIntersectPlaneNorm(Pnt3& a, int fa, Pnt3& b, int fb);
+    Pnt3 GetIntersectPlaneNorm(const Pnt3& a, int fa, const Pnt3& b, int fb, int mode) const;
+    bool IntersectionBetweenLineAndFaceIn3D(const Pnt3& a, const Pnt3& b, int fa, int fb, Pnt3& x, int& e) const;
+    bool IntersectionBetweenLineAndFaceIn2D(const Pnt3& a, const Pnt3& b, int fa, int fb, Pnt3& x, int& e) const;
+    bool IsPointInTriangleIn2D(const Pnt3& x, int f) const;
+    bool IsPointIn2DTriangle(const Pnt3& x, int f) const;
+    int FindLoacatedFaceIn2D(Pnt3 x) const;
+    int PointInWhichTriangle(const Pnt3& x, TMeshBase* mesh) const;
+    double V_Edge_InTriangle(Pnt3 x, int f, int& e) const;
+    // The loop in which the plane through origin with the given normal cuts the
+    // mesh; points receives the loop (count = its size).
+    bool IntersectCurLoop(Pnt3 origin, Pnt3 normal, cvector<Pnt3>& points, int& count) const;
+    // The same into a caller's array of room for capacity points: false, with count
+    // 0, when the loop does not fit.
+    bool IntersectCurLoop(Pnt3 origin, Pnt3 normal, Pnt3* points, int capacity, int& count) const;
+
+    // ---- normal-direction smoothing -----------------------------------------------
+    void SmoothMesh(int iterations);
+    void SurfaceSmoothing(int iterations);
+    void SurfaceSmoothingWithConstraint(int iterations, const cvector<int>& fixed);
+    void SurfaceSmoothing(int iterations, const cvector<int>& verts);
+    double GetOrgLenInCrossingSpring(int e, bool& ok);
+
+private:
+    int CornerIndex(int f, int v) const;
+    void SmoothAlongNormals(int iterations, const cvector<int>& verts, double divisor);
+    double RestAngleSumAt(int v) const;
+    double SignedDefect(int v, double angleSum) const;
+    Pnt3 FaceCentroid(int f) const;
+    Pnt3 EdgeMidpoint(int e) const;
+    int ExitEdge(int face, int entry) const;
+    int NextFaceAcross(int cur, int edge) const;
+
+    cvector<TVert> m_verts;
+    cvector<TEdge> m_edges;
+    cvector<TFace> m_faces;
+
+public:
+    int MeshTag = 0;
+    bool EdgeLenInited = false;
+
+private:
+    double m_averageELen = 0.0;
+
+public:
+    bool AverageELenValid = false;
+
+private:
+    bool m_boundaryFlagSet = false;
+    bool m_angleInited = false;
+
+public:
+    bool SpareFlag = false;
+    bool ShowMarkedVert = false;
+
+private:
+    double m_scale = 1.0;
+
+public:
+    bool BoxValid = false;
+    Box MeshBox = Box(Pnt3(), Pnt3());
+    Pnt3 SparePnt;
+    bool FaceTypeLabelled = false;
+
+private:
+    double m_smoothAngle = 180.0;
+
+public:
+    Pnt4 Rect2D;
+    bool RectValid = false;
+    Pnt3 Centre2D;
+    bool CentreValid = false;
+
+private:
+    bool m_edgeLenComp = false;
+
+public:
+    Pnt3 Centre3D;
+    Pnt3 SparePnt2;
+};
+
+} // namespace gomb
