@@ -18,10 +18,10 @@
 #include "foundation/points.h"
 #include "kernel/geometry/text_agent.h"
 #include "platform/status_panes.h"
+#include "services/base_operation.h"
 #include "viewlib/gl_context.h"
 #include "viewlib/gl_window.h"
 #include "viewlib/pick_rules.h"
-#include "viewlib/readout_units.h"
 #include "viewlib/view_node.h"
 #include "viewlib/win_point.h"
 
@@ -174,7 +174,7 @@ public:
 
     // ---- members (the derived views read and write them directly)
     Cgl m_gl;
-    CReadoutUnits* m_pOperation = nullptr;
+    CBaseOperation* m_pOperation = nullptr;
     platform::StatusPanes* m_pStatusBar = nullptr;
     double m_halfWidth = 500;
     gomb::Pnt3 m_center;

@@ -6,9 +6,11 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
 #include <vector>
 
+#include "services/log.h"
 #include "viewlib/gl_window.h"
 #include "viewlib/texture_maps.h"
 
@@ -52,6 +54,9 @@ int Cgl::Create(QWindow* window, int flag)
     const double r = window->devicePixelRatio();
     m_width = int(window->width() * r + 0.5);
     m_height = int(window->height() * r + 0.5);
+    char text[64];
+    std::snprintf(text, sizeof text, "width = %d, height = %d", m_width, m_height);
+    cLog.PutLog(1, "###Cgl::Create()", text);
     glViewport(0, 0, m_width, m_height);
     glDrawBuffer(GL_BACK);
     InitializeTexture();

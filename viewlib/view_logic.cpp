@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "kernel/geometry/angles_distances.h"
+#include "kernel/geometry/point_rotation.h"
+
 namespace panorel {
 
 double ClampHalfWidth(double halfWidth)
@@ -53,19 +56,6 @@ std::vector<NodeTurn> RotateDragTurns(int rotateAxis, bool ctrlHeld, double dx, 
     return {{true, yAxis, ay}, {false, xAxis, ax}};
 }
 
-double AngleBetween(const gomb::Pnt3& a, const gomb::Pnt3& b)
-{
-    double len = a.Magnitude() * b.Magnitude();
-    if (len < 1e-6)
-        return M_PI / 2;
-    double c = a.dotmultiple(b) / len;
-    if (c > 1)
-        return 0;
-    if (c < -1)
-        return M_PI;
-    return std::acos(c);
-}
-
 bool SnapHorizontalOrVertical(const CPoint& from, const CPoint& to, double tolerance,
     CPoint& snapped)
 {
@@ -85,7 +75,7 @@ bool SnapHorizontalOrVertical(const CPoint& from, const CPoint& to, double toler
         return false;
     snapped = s;
     gomb::Pnt3 drag(dx, dy, 0), axis(double(s.x) - from.x, double(s.y) - from.y, 0);
-    return AngleBetween(drag, axis) <= 0.35;
+    return GetAngleOf2Vector(drag, axis) <= 0.35;
 }
 
 std::string FormatReadout(const char* label, double value, double unitScale,
@@ -137,8 +127,8 @@ double ArrowTurnDegrees(int direction)
 void MarkerSquareCorners(const gomb::Pnt3& centre, double r, const gomb::Pnt3& viewVec1,
     const gomb::Pnt3& viewVec2, gomb::Pnt3 corners[4])
 {
-    gomb::Pnt3 a = viewVec2.RotAxis(viewVec1, M_PI / 4);
-    gomb::Pnt3 b = a.RotAxis(viewVec1, M_PI / 2);
+    gomb::Pnt3 a = RotAxis(viewVec2, viewVec1, M_PI / 4);
+    gomb::Pnt3 b = RotAxis(a, viewVec1, M_PI / 2);
     gomb::Pnt3 o = viewVec1;
     o *= 2000;
     auto at = [&](const gomb::Pnt3& dir, double sign) {

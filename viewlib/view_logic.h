@@ -57,9 +57,6 @@ std::vector<NodeTurn> RotateDragTurns(int rotateAxis, bool ctrlHeld, double dx, 
 bool SnapHorizontalOrVertical(const CPoint& from, const CPoint& to, double tolerance,
     CPoint& snapped);
 
-// The angle between two vectors in radians; pi/2 when either is too short.
-double AngleBetween(const gomb::Pnt3& a, const gomb::Pnt3& b);
-
 // One coordinate of the readout: label, then value / unitScale in the format
 // the document gives ("%.1f" .. "%.4f"). Any other format gives no number.
 std::string FormatReadout(const char* label, double value, double unitScale,

@@ -4,10 +4,11 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include "platform/prompter.h"
 
 namespace fs = std::filesystem;
 
@@ -21,7 +22,7 @@ const char* const kDefaultFace = "DejaVuSans.ttf";
 
 void ReportMissingFont()
 {
-    std::fputs("默认的字体不存在！\n", stderr);
+    platform::Message("默认的字体不存在！");
 }
 
 bool IsTrueType(const fs::path& p)

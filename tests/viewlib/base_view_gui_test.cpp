@@ -32,10 +32,11 @@ public:
     int renders = 0;
 };
 
-class FakeUnits : public CReadoutUnits {
+// A document in centimetres (10 model units each) with two decimals.
+class FakeDocument : public CBaseOperation {
 public:
-    double GetUnitScale() const override { return 10.0; }
-    std::string GetPrecision() const override { return "%.2f"; }
+    bool IsNeedSave() override { return false; }
+    bool IsNeedSaveAs() override { return false; }
 };
 
 class FakePanes : public platform::StatusPanes {
@@ -396,7 +397,9 @@ TEST(BaseViewGui, CoordinateReadoutInTheDocumentsUnit)
     ShownView<NavView> s;
     ASSERT_TRUE(s.exposed);
     NavView& v = s.view;
-    FakeUnits units;
+    FakeDocument units;
+    ASSERT_EQ(units.GetUnitScale(), 10.0);
+    ASSERT_EQ(units.GetPrecision(), "%.2f");
     FakePanes panes;
     v.SetIdentityView();
     v.m_pOperation = &units;
