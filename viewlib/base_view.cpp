@@ -56,6 +56,10 @@ QWidget* CBaseView::CreateViewWindow(QWidget* parent)
     m_window = window;
     m_container = QWidget::createWindowContainer(window, parent);
     m_container->setMinimumSize(1, 1);
+    window->SetContainer(m_container);
+    // Views take the keyboard like any other control (Tab reaches them).
+    m_container->setFocusPolicy(Qt::StrongFocus);
+    m_container->installEventFilter(new CViewFocusKeeper(m_container));
     return m_container;
 }
 

@@ -6,12 +6,18 @@
 #include <QPlatformSurfaceEvent>
 #include <QWheelEvent>
 
+#include <QFocusEvent>
+#include <QPointer>
+#include <QWidget>
+
 #include <cmath>
 
 #include "platform/key_state.h"
 #include "viewlib/view_logic.h"
 
 namespace {
+
+QPointer<CGLWindow> g_lastFocused;
 
 void RecordModifiers(Qt::KeyboardModifiers m)
 {
@@ -226,6 +232,7 @@ void CGLWindow::keyReleaseEvent(QKeyEvent* e)
 
 void CGLWindow::focusInEvent(QFocusEvent*)
 {
+    g_lastFocused = this;
     if (m_client)
         m_client->WindowFocus(true);
 }
@@ -236,4 +243,26 @@ void CGLWindow::focusOutEvent(QFocusEvent*)
     platform::keystate::Reset();
     if (m_client)
         m_client->WindowFocus(false);
+}
+
+CGLWindow* CViewFocusKeeper::LastFocused()
+{
+    return g_lastFocused.data();
+}
+
+bool CViewFocusKeeper::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::FocusIn
+        && static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason) {
+        CGLWindow* last = g_lastFocused.data();
+        auto* container = qobject_cast<QWidget*>(watched);
+        // Only a view of the same top-level window takes the keyboard back.
+        if (last && container && last->Container()
+            && last->Container()->window() == container->window()) {
+            if (QGuiApplication::focusWindow() != last)
+                last->requestActivate();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, e);
 }

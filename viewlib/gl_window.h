@@ -3,7 +3,9 @@
 // exposure, size changes, the end of its surface, mouse, wheel, key and focus
 // events to its client (the view), with positions in device pixels and the
 // modifiers and buttons recorded in the key-state service first.
+#include <QPointer>
 #include <QSurfaceFormat>
+#include <QWidget>
 #include <QWindow>
 
 #include "viewlib/win_point.h"
@@ -43,6 +45,9 @@ public:
     ~CGLWindow() override;
 
     void SetClient(CGLWindowClient* client) { m_client = client; }
+    // The widget that embeds the window.
+    void SetContainer(QWidget* container) { m_container = container; }
+    QWidget* Container() const { return m_container.data(); }
     CGLWindowClient* Client() const { return m_client; }
 
     // The format of every view: 2.1 compatibility profile, double buffer, no
@@ -73,6 +78,19 @@ private:
     void Mouse(QMouseEvent* e, MouseMsg msg);
 
     CGLWindowClient* m_client;
+    QPointer<QWidget> m_container;
+};
+
+// Keeps the keyboard with the view that had it: when its top-level window is
+// activated again, Qt would give the keyboard to the first view's container.
+// Installed on a view's container; swallows that focus and re-activates the
+// view window that last had the keyboard.
+class CViewFocusKeeper : public QObject {
+public:
+    explicit CViewFocusKeeper(QObject* parent) : QObject(parent) {}
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    // The view window that last had the keyboard (null when it is gone).
+    static CGLWindow* LastFocused();
 };
 
 // The mouse flag bits of the buttons and modifiers an event carries.
