@@ -176,7 +176,8 @@ TEST(ViewAidsGui, ButtonBookkeepingCaptureAndActivation)
     QTest::mousePress(w, Qt::MiddleButton, Qt::NoModifier, QPoint(40, 40));
     EXPECT_TRUE(v.m_mButton);
     EXPECT_TRUE(v.HasCapture());
-    EXPECT_EQ(v.m_lastPoint, CPoint(40, 40) );
+    const int r = int(w->devicePixelRatio());
+    EXPECT_EQ(v.m_lastPoint, CPoint(40 * r, 40 * r)); // device pixels
     QTest::mouseRelease(w, Qt::MiddleButton, Qt::NoModifier, QPoint(40, 40));
     EXPECT_FALSE(v.m_mButton);
     EXPECT_FALSE(v.HasCapture());
