@@ -184,8 +184,22 @@ TEST(BaseViewGui, BracketsAndConversionsOnTheLiveContext)
     std::vector<uint32_t> big(513 * 4, 0);
     EXPECT_FALSE(gl.UpdateTexture(big.data(), 513, 4));
     EXPECT_FALSE(gl.UpdateTexture(nullptr, 4, 4));
+    // The picture fills the lower-left corner of the white 512 x 512 texture.
+    std::vector<uint32_t> tex(512 * 512, 0);
+    glBindTexture(GL_TEXTURE_2D, gl.GetTexID());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, tex.data());
+    EXPECT_EQ(tex[0], 0xFF0000FFu);
+    EXPECT_EQ(tex[15 * 512 + 15], 0xFF0000FFu);
+    EXPECT_EQ(tex[15 * 512 + 16], 0xFFFFFFFFu);
+    EXPECT_EQ(tex[16 * 512], 0xFFFFFFFFu);
+    EXPECT_EQ(tex[511 * 512 + 511], 0xFFFFFFFFu);
     gl.SetTexture(pic.data(), 16, 16);
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    gl.ReleaseTexture();
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_TRUE(gl.IsCurrent());
+    gl.SetTexture(pic.data(), 16, 16);
     gl.SetTexture(nullptr, 0, 0);
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
