@@ -220,3 +220,27 @@ TEST(ViewAidsGui, ButtonBookkeepingCaptureAndActivation)
     v.Zoom(1e6);
     EXPECT_EQ(v.m_halfWidth, 4500);
 }
+
+TEST(ViewAidsGui, TheWindowMayGoBeforeTheView)
+{
+    auto view = std::make_unique<AidsView>();
+    {
+        QWidget top;
+        auto* layout = new QVBoxLayout(&top);
+        layout->addWidget(view->CreateViewWindow(&top));
+        top.resize(200, 150);
+        top.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->GetGLWindow()));
+        view->OnInitialUpdate();
+        ASSERT_TRUE(view->m_gl.Initialized());
+    } // the top-level widget deletes the container and the GL window
+    EXPECT_EQ(view->GetGLWindow(), nullptr);
+    EXPECT_EQ(view->GetContainer(), nullptr);
+    EXPECT_FALSE(view->m_gl.Initialized());
+    view->Render();
+    view->OnMouseMove(0, CPoint(3, 3));
+    view->BeginPicking(CPoint(3, 3), 5);
+    EXPECT_EQ(view->EndPicking(), -1);
+    view.reset();
+    EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
+}
