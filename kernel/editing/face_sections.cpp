@@ -71,10 +71,15 @@ struct WalkOptions {
 
 const Pnt3& PosOf(const TMeshBase& m, int v, bool flat) { return flat ? m.GetV(v).Pos2d() : m.GetV(v).Pos(); }
 
-// The plane point moved so that the plane passes just beyond the nearest corner
-// of face f when it misses the face.
+// The plane point moved along the normal so that the plane passes 1e-5 beyond
+// the nearest corner of face f when it misses the face. The move is measured in
+// model units whatever the length of the normal.
 Pnt3 ShiftToFace(const TMeshBase& m, int f, Pnt3 p, const Pnt3& n, bool flat, bool shiftOnCorner)
 {
+    const double len2 = n.SquareMagnitude();
+    if (!(len2 > 0.0))
+        return p;
+    const double gap = 1e-5 * std::sqrt(len2);
     const TFace& face = m.GetF(f);
     double lo = 0.0, hi = 0.0;
     for (int a = 0; a < 3; ++a) {
@@ -85,9 +90,9 @@ Pnt3 ShiftToFace(const TMeshBase& m, int f, Pnt3 p, const Pnt3& n, bool flat, bo
             hi = d;
     }
     if ((shiftOnCorner ? lo >= 0.0 : lo > 0.0) && hi > 0.0)
-        return p + n * (lo + 1e-5);
+        return p + n * ((lo + gap) / len2);
     if (hi < 0.0)
-        return p + n * (hi - 1e-5);
+        return p + n * ((hi - gap) / len2);
     return p;
 }
 
