@@ -61,13 +61,13 @@ BENCHMARK(BM_MergeMeshNewTiles)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMilli
 void BM_MergeTMeshesHalves(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    gomb::TMeshBase front = Sheet(n, 0, 0), back = Sheet(n, 0, 0);
-    for (gomb::TMeshBase* m : {&front, &back})
+    gomb::TMesh front(Sheet(n, 0, 0)), back(Sheet(n, 0, 0));
+    for (gomb::TMesh* m : {&front, &back})
         for (int v = 0; v < m->GetVNum(); ++v)
             m->GetV(v).BoundaryMark = m->GetV(v).IsOnBoundary() ? 1 : 0;
-    gomb::TMeshBase* in[] = {&front, &back};
+    gomb::TMesh* in[] = {&front, &back};
     for (auto _ : state) {
-        gomb::TMeshBase out;
+        gomb::TMesh out;
         MergeTMeshes(&out, in, 2);
         benchmark::DoNotOptimize(out.GetVNum());
     }

@@ -1,6 +1,7 @@
 #include "kernel/editing/mesh_merge.h"
 
 #include <memory>
+#include <vector>
 
 #include "kernel/editing/face_source.h"
 #include "kernel/editing/vertex_weld.h"
@@ -145,7 +146,13 @@ void Merge(TMeshBase* out, TMeshBase** meshes, int count, MergeKind kind)
 
 } // namespace
 
-void MergeTMeshes(TMeshBase* out, TMeshBase** meshes, int count) { Merge(out, meshes, count, MergeKind::TMeshes); }
+void MergeTMeshes(gomb::TMesh* out, gomb::TMesh** meshes, int count)
+{
+    std::vector<TMeshBase*> base(count > 0 && meshes ? static_cast<size_t>(count) : 0u);
+    for (size_t i = 0; i < base.size(); ++i)
+        base[i] = meshes[i];
+    Merge(out, base.data(), static_cast<int>(base.size()), MergeKind::TMeshes);
+}
 
 void MergeMesh(TMeshBase* out, TMeshBase** meshes, int count) { Merge(out, meshes, count, MergeKind::Mesh); }
 

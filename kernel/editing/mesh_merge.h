@@ -17,24 +17,11 @@
 //   normals and boundary flags are rebuilt.
 //
 // MergeTMeshes and MergeMesh write into every input vertex's merge index the
-// index of its vertex in the result. An empty out is expected; whatever it held
-// is replaced. Null inputs count as empty meshes.
-#include <type_traits>
-#include <vector>
-
+// index of its vertex in the result. An empty out is expected; whatever its
+// arrays held is replaced. Null inputs count as empty meshes.
 #include "kernel/mesh/mesh_base.h"
+#include "kernel/mesh/tmesh.h"
 
-void MergeTMeshes(gomb::TMeshBase* out, gomb::TMeshBase** meshes, int count);
+void MergeTMeshes(gomb::TMesh* out, gomb::TMesh** meshes, int count);
 void MergeMesh(gomb::TMeshBase* out, gomb::TMeshBase** meshes, int count);
 void MergeMeshNew(gomb::TMeshBase* out, gomb::TMeshBase** meshes, int count);
-
-// The same for arrays of a mesh type derived from TMeshBase (a part's mesh).
-template <class M>
-typename std::enable_if<std::is_base_of<gomb::TMeshBase, M>::value && !std::is_same<M, gomb::TMeshBase>::value>::type
-MergeTMeshes(M* out, M** meshes, int count)
-{
-    std::vector<gomb::TMeshBase*> base(count > 0 && meshes ? static_cast<size_t>(count) : 0u);
-    for (size_t i = 0; i < base.size(); ++i)
-        base[i] = meshes[i];
-    MergeTMeshes(static_cast<gomb::TMeshBase*>(out), base.data(), static_cast<int>(base.size()));
-}

@@ -222,6 +222,11 @@ public:
     double Angc(double x1, double y1, double x2, double y2) const;
     int GetFaceIdxByPt(int e1, int e2, Pnt3 p) const;
 
+protected:
+    // For derived meshes that must start with these caches forgotten.
+    void SetBoundaryFlagSet(bool v) { m_boundaryFlagSet = v; }
+    void SetEdgeLenComp(bool v) { m_edgeLenComp = v; }
+
 private:
     int CornerIndex(int f, int v) const;
     void SmoothAlongNormals(int iterations, const cvector<int>& verts, double divisor);

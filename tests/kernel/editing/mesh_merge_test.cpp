@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "kernel/editing/face_source.h"
 #include "kernel/editing/mesh_merge.h"
@@ -22,6 +23,23 @@ TMeshBase Tri(const Pnt3& at, double far)
 
 using MergeFn = void (*)(TMeshBase*, TMeshBase**, int);
 
+// MergeTMeshes on part meshes made from the inputs; the merge indices are copied back.
+void MergeTMeshesOf(TMeshBase* out, TMeshBase** in, int n)
+{
+    std::vector<gomb::TMesh> parts;
+    for (int i = 0; i < n; ++i)
+        parts.emplace_back(*in[i]);
+    std::vector<gomb::TMesh*> ptrs;
+    for (gomb::TMesh& p : parts)
+        ptrs.push_back(&p);
+    gomb::TMesh result;
+    MergeTMeshes(&result, ptrs.data(), n);
+    *out = result;
+    for (int i = 0; i < n; ++i)
+        for (int v = 0; v < in[i]->GetVNum(); ++v)
+            in[i]->GetV(v).MapIdx = parts[i].GetV(v).MapIdx;
+}
+
 int MergedVertexCount(MergeFn merge, const Pnt3& a, const Pnt3& b)
 {
     // The other corners of each triangle lie far apart so that only a and b may weld.
@@ -41,11 +59,11 @@ struct WeldCase {
 TEST(MergeWeld, BoundsAreInclusivePerAxis)
 {
     const WeldCase cases[] = {
-        {"tmeshes x at 0.1", MergeTMeshes, Pnt3(0.1, 0, 0), true},
-        {"tmeshes y at 0.1", MergeTMeshes, Pnt3(0, 0.1, 0), true},
-        {"tmeshes all at 0.1", MergeTMeshes, Pnt3(0.1, -0.1, 0.1), true},
-        {"tmeshes x beyond", MergeTMeshes, Pnt3(0.1000001, 0, 0), false},
-        {"tmeshes z beyond", MergeTMeshes, Pnt3(0.05, 0.05, 0.11), false},
+        {"tmeshes x at 0.1", MergeTMeshesOf, Pnt3(0.1, 0, 0), true},
+        {"tmeshes y at 0.1", MergeTMeshesOf, Pnt3(0, 0.1, 0), true},
+        {"tmeshes all at 0.1", MergeTMeshesOf, Pnt3(0.1, -0.1, 0.1), true},
+        {"tmeshes x beyond", MergeTMeshesOf, Pnt3(0.1000001, 0, 0), false},
+        {"tmeshes z beyond", MergeTMeshesOf, Pnt3(0.05, 0.05, 0.11), false},
         {"mesh z at 0.1", MergeMesh, Pnt3(0, 0, 0.1), true},
         {"mesh y beyond", MergeMesh, Pnt3(0, -0.1000001, 0), false},
         {"new x at 0.001", MergeMeshNew, Pnt3(0.001, 0, 0), true},
@@ -93,8 +111,8 @@ TEST(MergeWeld, InteriorVerticesFollowEachMergesRule)
     };
     EXPECT_EQ(merged(MergeMesh, 0, 0, false), 2);
     EXPECT_EQ(merged(MergeMesh, 1, 0, false), 2);
-    EXPECT_EQ(merged(MergeTMeshes, 0, 0, false), 2);
-    EXPECT_EQ(merged(MergeTMeshes, 1, 1, false), 1);
+    EXPECT_EQ(merged(MergeTMeshesOf, 0, 0, false), 2);
+    EXPECT_EQ(merged(MergeTMeshesOf, 1, 1, false), 1);
 
     // MergeMeshNew: an earlier rim vertex absorbs a later interior one, two
     // interior ones stay apart. Built with faces so the rim flags are computed.
@@ -200,10 +218,10 @@ TEST(MergeEdgeCases, EmptyInputsDegenerateFacesAndAliasedOutput)
     EXPECT_EQ(out.GetFNum(), 0);
 
     // Two corners of one face within reach: the face stays, degenerate.
-    TMeshBase thin = meshfix::Make({{0, 0, 0}, {0.05, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    gomb::TMesh thin(meshfix::Make({{0, 0, 0}, {0.05, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}));
     thin.SetBoundaryFlag(0, 0, 0);
-    TMeshBase merged;
-    TMeshBase* in[] = {&thin};
+    gomb::TMesh merged;
+    gomb::TMesh* in[] = {&thin};
     MergeTMeshes(&merged, in, 1);
     ASSERT_EQ(merged.GetFNum(), 1);
     EXPECT_EQ(merged.GetVNum(), 2);
@@ -223,15 +241,15 @@ TEST(MergeEdgeCases, EmptyInputsDegenerateFacesAndAliasedOutput)
 TEST(MergeTMeshes, TwoHemispheresCloseIntoOneSolid)
 {
     const int rings = 8, sides = 24;
-    TMeshBase top = editfix::Hemisphere(50, rings, sides, true);
-    TMeshBase bottom = editfix::Hemisphere(50, rings, sides, false);
-    for (TMeshBase* m : {&top, &bottom}) {
+    gomb::TMesh top(editfix::Hemisphere(50, rings, sides, true));
+    gomb::TMesh bottom(editfix::Hemisphere(50, rings, sides, false));
+    for (gomb::TMesh* m : {&top, &bottom}) {
         m->SetBoundaryFlag(0, 0, 0);
         for (int v = 0; v < m->GetVNum(); ++v)
             m->GetV(v).BoundaryMark = m->GetV(v).IsOnBoundary() ? 1 : 0;
     }
-    TMeshBase out;
-    TMeshBase* in[] = {&top, &bottom};
+    gomb::TMesh out;
+    gomb::TMesh* in[] = {&top, &bottom};
     MergeTMeshes(&out, in, 2);
     out.CreateMeshEdges();
     out.ComputeNormals(true, true);
