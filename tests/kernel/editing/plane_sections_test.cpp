@@ -117,6 +117,13 @@ TEST(WholeMeshSection, OpenSectionsAndStalledWalksFail)
     EXPECT_FALSE(cap.IntersectPlane(Pnt3(0, 0, 50), Pnt3(0, 0, 1), pts, edges));
     EXPECT_EQ(edges.size(), 0u);
 
+    // The plane cuts the sphere, but every crossing edge starts 1e4 or more from
+    // the plane point: no start edge.
+    const TMeshBase sphere = meshfix::Icosphere(2, 10);
+    EXPECT_FALSE(sphere.IntersectPlane(Pnt3(10011, 0.013, 0), Pnt3(0, 1, 0), pts));
+    EXPECT_EQ(pts.size(), 0u);
+    EXPECT_TRUE(sphere.IntersectPlane(Pnt3(9000, 0.013, 0), Pnt3(0, 1, 0), pts));
+
     // The only way on from the start face is an edge whose ends differ by less
     // than 1e-6 in plane value: the walk cannot advance and must end.
     const TMeshBase stall = meshfix::Make({{-1, 0, 0}, {5e-7, 1, 0}, {-4e-7, 2, 0}, {-1, 2, 1}},
