@@ -72,7 +72,7 @@ void BM_MergeTMeshesHalves(benchmark::State& state)
         benchmark::DoNotOptimize(out.GetVNum());
     }
 }
-BENCHMARK(BM_MergeTMeshesHalves)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeTMeshesHalves)->Arg(50)->Arg(200)->Arg(300)->Unit(benchmark::kMillisecond);
 
 // The weld alone over a cloud where every position occurs twice, 1e-4 apart.
 void BM_WeldVertices(benchmark::State& state)
