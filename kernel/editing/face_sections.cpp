@@ -315,12 +315,6 @@ bool TMeshBase::IntersectPlane(Pnt3 point, int face, Pnt3 normal, cvector<Pnt3>&
             continue;
         }
         jumped = -1;
-        mark[taken] = 2;
-        edge = taken;
-        if (taken == start) {
-            append(taken);
-            break;
-        }
         int next = OtherFace(m_edges[taken], cur);
         const unsigned n = points.size();
         bool add = n < 2;
@@ -335,6 +329,10 @@ bool TMeshBase::IntersectPlane(Pnt3 point, int face, Pnt3 normal, cvector<Pnt3>&
             append(taken);
         else
             next = -1;
+        mark[taken] = 2;
+        edge = taken;
+        if (taken == start)
+            break; // back at the start: the loop is closed
         cur = next;
     }
 

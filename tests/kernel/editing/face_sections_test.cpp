@@ -267,6 +267,32 @@ void ExpectRatiosMatch(const TMeshBase& m, const cvector<Pnt3>& pts, const cvect
     }
 }
 
+TEST(RatioFaceSection, ClosedSurfaceClosesAtTheStartEdge)
+{
+    const TMeshBase m = meshfix::Icosphere(2, 10);
+    const Pnt3 p(0.1, 0.2, 0.05), n(0.3, 0.4, 0.866);
+    int face = -1;
+    for (int f = 0; f < m.GetFNum() && face == -1; ++f) {
+        int above = 0;
+        for (int a = 0; a < 3; ++a)
+            above += Value(m.GetV(m.GetF(f).p(a)).Pos(), p, n) > 0;
+        if (above == 2)
+            face = f;
+    }
+    cvector<Pnt3> pts, whole;
+    cvector<int> edges;
+    cvector<double> ratios;
+    ASSERT_TRUE(m.IntersectPlane(p, face, n, pts, edges, ratios, true));
+    ASSERT_TRUE(m.IntersectPlane(p, n, whole));
+    EXPECT_EQ(pts.size(), whole.size());
+    EXPECT_EQ(edges[0], edges[edges.size() - 1]);
+    ExpectRatiosMatch(m, pts, edges, ratios);
+    for (unsigned i = 0; i < ratios.size(); ++i) {
+        EXPECT_GE(ratios[i], 0.0);
+        EXPECT_LE(ratios[i], 1.0);
+    }
+}
+
 TEST(RatioFaceSection, SeparatePiecesFollowEachOther)
 {
     // Two 2 x 2 sheets that do not touch.
