@@ -1,0 +1,100 @@
+// Inflation of a drawn outline into a closed part, against the quality
+// triangulation of the same outline alone, for outlines of about 100, 400 and
+// 1600 points (a wavy circle in model units, one unit per pixel, sampled at the
+// inflation's own 3-unit spacing and used as drawn).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "foundation/cvector.h"
+#include "foundation/points.h"
+#include "kernel/curves/c3dline.h"
+#include "kernel/mesh/tmesh.h"
+#include "kernel/shape/inflate.h"
+#include "kernel/shape/outline_triangulation.h"
+
+using gomb::cvector;
+using gomb::Pnt2;
+using gomb::Pnt3;
+
+namespace {
+
+// n points 3 units apart on a circle whose radius varies by a tenth, five waves
+// around, so that the chordal axis branches.
+cvector<Pnt3> WavyOutline(int n)
+{
+    const double r = 3.0 * n / (2 * M_PI);
+    cvector<Pnt3> v;
+    for (int i = 0; i < n; ++i) {
+        const double t = 2 * M_PI * i / n;
+        const double s = r * (1.0 + 0.1 * std::cos(5 * t));
+        v.push_back(Pnt3(s * std::cos(t), s * std::sin(t), 0));
+    }
+    return v;
+}
+
+struct Part {
+    gomb::TMesh mesh3D, fineMesh2D, coarseMesh2D;
+    cvector<Pnt3> boundCtrlPts;
+    cvector<gomb::C3DLine> axisLines;
+    float refArea = 0.0f;
+    cvector<int> vertAxisType;
+    Pnt3 planeNorm, oriPlaneNorm;
+};
+
+bool Inflate(Part& p, cvector<Pnt3>& outline)
+{
+    shape::InflationParts parts{p.mesh3D,  p.fineMesh2D,   p.coarseMesh2D, p.boundCtrlPts, p.axisLines,
+                                p.refArea, p.vertAxisType, p.planeNorm,    p.oriPlaneNorm, 1.0f};
+    return shape::InflateOutline(parts, outline, Pnt3(0, 0, 1), Pnt3(), 1.0, true);
+}
+
+void BM_InflateOutline(benchmark::State& state)
+{
+    const cvector<Pnt3> drawn = WavyOutline(int(state.range(0)));
+    int faces = 0;
+    for (auto _ : state) {
+        Part part;
+        cvector<Pnt3> outline = drawn;
+        if (!Inflate(part, outline)) {
+            state.SkipWithError("inflation failed");
+            break;
+        }
+        faces = part.mesh3D.GetFNum();
+        benchmark::DoNotOptimize(faces);
+    }
+    state.counters["faces"] = faces;
+}
+BENCHMARK(BM_InflateOutline)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
+
+// The quality triangulation of the same outline with the area bound the
+// inflation derives from it.
+void BM_QualityTriangulation(benchmark::State& state)
+{
+    const cvector<Pnt3> drawn = WavyOutline(int(state.range(0)));
+    Part probe;
+    cvector<Pnt3> outline = drawn;
+    if (!Inflate(probe, outline)) {
+        state.SkipWithError("inflation failed");
+        return;
+    }
+    cvector<Pnt2> loop;
+    for (int i = 0; i + 1 < int(outline.size()); ++i)
+        loop.push_back(Pnt2(outline[i].x, outline[i].y));
+    int faces = 0;
+    for (auto _ : state) {
+        gomb::TMesh mesh;
+        if (!shape::Triangulation(loop, mesh, shape::kTriQuality, probe.refArea)) {
+            state.SkipWithError("triangulation failed");
+            break;
+        }
+        faces = mesh.GetFNum();
+        benchmark::DoNotOptimize(faces);
+    }
+    state.counters["faces"] = faces;
+}
+BENCHMARK(BM_QualityTriangulation)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

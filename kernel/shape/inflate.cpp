@@ -1,0 +1,294 @@
+#include "kernel/shape/inflate.h"
+
+#include <cmath>
+
+#include "foundation/spline.h"
+#include "kernel/curves/c3dline.h"
+#include "kernel/editing/mesh_merge.h"
+#include "kernel/geometry/polyline_simplify.h"
+#include "kernel/geometry/spline_sampling.h"
+#include "kernel/mesh/tmesh.h"
+#include "kernel/shape/axis_heights.h"
+#include "kernel/shape/flat_refinement.h"
+#include "kernel/shape/outline_prep.h"
+#include "kernel/shape/outline_triangulation.h"
+#include "kernel/shape/sketch_polyline.h"
+#include "platform/prompter.h"
+
+using gomb::cvector;
+using gomb::Pnt2;
+using gomb::Pnt3;
+using gomb::TEdge;
+using gomb::TMesh;
+using gomb::TVert;
+
+namespace shape {
+
+const char* const kMsgTooSmall = "模型尺寸太小，无法生成三维模型！";
+const char* const kMsgBadOutline = "绘制的轮廓线不正确，无法生成三维模型！";
+const char* const kMsgFailed = "模型生成失败！";
+
+namespace {
+
+// Points of a resampled outline closer than this count as one.
+constexpr double kSamePoint = 0.001;
+
+int Other(const TEdge& e, int v) { return e.GetIndex(0) == v ? e.GetIndex(1) : e.GetIndex(0); }
+
+// Raises (or, for the lower half, lowers) every inner vertex that stayed next to
+// the sketch plane to the mean height of its neighbours, in index order.
+void FillFlatSpots(TMesh& half, bool upper)
+{
+    for (int v = 0; v < half.GetVNum(); ++v) {
+        TVert& vert = half.GetV(v);
+        if (vert.IsOnBoundary())
+            continue;
+        const double z = vert.Pos().z;
+        if (upper ? !(z < 0.1) : !(z > -0.1))
+            continue;
+        float sum = 0.0f;
+        int count = 0;
+        for (int k = 0; k < vert.GetAdjENum(); ++k) {
+            const int w = Other(half.GetE(vert.AdjE(k)), v);
+            if (w < 0 || w >= half.GetVNum())
+                continue;
+            sum += float(half.GetV(w).Pos().z);
+            ++count;
+        }
+        if (count > 0)
+            vert.Pos().z = double(sum / float(count));
+    }
+}
+
+void SmoothPasses(TMesh& mesh, const cvector<int>& verts, int rounds, double divisor)
+{
+    if (verts.empty())
+        return;
+    for (int r = 0; r < rounds; ++r) {
+        mesh.SmoothenMeshNew(verts, 1, divisor, 0.0);
+        mesh.SmoothenMeshByEvenFilter(verts, 1, divisor, 0.0);
+    }
+}
+
+bool RefineAll(TMesh& mesh)
+{
+    cvector<int> flags(static_cast<unsigned>(mesh.GetVNum()), 1);
+    return mesh.RefineLocalMesh(flags, false);
+}
+
+} // namespace
+
+bool IsUsableMesh(const TMesh& mesh)
+{
+    const int nv = mesh.GetVNum();
+    if (nv == 0 || mesh.GetFNum() == 0)
+        return false;
+    cvector<int> used(static_cast<unsigned>(nv), 0);
+    for (int f = 0; f < mesh.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k) {
+            const int v = mesh.GetF(f).GetIndex(k);
+            if (v < 0 || v >= nv)
+                return false;
+            used[v] = 1;
+        }
+    for (int v = 0; v < nv; ++v) {
+        const Pnt3& p = mesh.GetV(v).Pos();
+        if (!used[v] || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return false;
+    }
+    return true;
+}
+
+bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, Pnt3 translation, double thickness,
+                    bool keep)
+{
+    // ---- the outline, closed and in the horizontal frame ----
+    if (outline.empty())
+        return false;
+    parts.planeNorm = normal;
+    parts.oriPlaneNorm = normal;
+    if ((outline[0] - outline[int(outline.size()) - 1]).Magnitude() > 1e-6)
+        outline.push_back(outline[0]);
+    parts.boundCtrlPts = outline;
+    RotatePlaneToHorizontal(parts.boundCtrlPts, parts.planeNorm);
+
+    float minX = 1000000.0f, minY = 1000000.0f, maxX = -1000000.0f, maxY = -1000000.0f;
+    for (unsigned i = 0; i < parts.boundCtrlPts.size(); ++i) {
+        const float x = float(parts.boundCtrlPts[i].x), y = float(parts.boundCtrlPts[i].y);
+        minX = x < minX ? x : minX;
+        maxX = x > maxX ? x : maxX;
+        minY = y < minY ? y : minY;
+        maxY = y > maxY ? y : maxY;
+    }
+    if (!(maxY - minY >= 2.0f) || !(maxX - minX >= 2.0f)) {
+        platform::Message(kMsgTooSmall);
+        return false;
+    }
+
+    if (!keep) {
+        const double tolerance = 2.0 * double(parts.unitLen);
+        const double spacing = 40.0 * double(parts.unitLen);
+        cvector<Pnt3> simplified, even;
+        SimplifyPolyLine(parts.boundCtrlPts, simplified, tolerance);
+        UniformPolyLine(simplified, even, spacing);
+        if (even.size() > 0 && (even[int(even.size()) - 1] - even[0]).Magnitude() < 0.001)
+            even.pop_back();
+        gomb::CSpline spline;
+        for (unsigned i = 0; i < even.size(); ++i)
+            spline.AddCtrlPoint(even[i]);
+        spline.ChangeMode(4);
+        SplineToPolyline(spline, parts.boundCtrlPts);
+    }
+
+    cvector<Pnt2> flat;
+    for (unsigned i = 0; i < parts.boundCtrlPts.size(); ++i)
+        flat.push_back(Pnt2(parts.boundCtrlPts[i].x, parts.boundCtrlPts[i].y));
+
+    cvector<Pnt2> coarseLoop;
+    if (!DiscreteLoopByUnit(flat, coarseLoop, parts.unitLen, 3))
+        return false;
+    DropRepeatedPoints(coarseLoop, kSamePoint);
+
+    // The closed polygon, its closing segment included, must not cross itself.
+    cvector<Pnt2> closed = coarseLoop;
+    if (closed.size() > 0)
+        closed.push_back(closed[0]);
+    if (IsLineSelfIntersect(closed)) {
+        platform::Message(kMsgBadOutline);
+        return false;
+    }
+
+    // ---- the coarse triangulation and its chordal axis ----
+    if (!Triangulation(coarseLoop, parts.coarseMesh2D, kTriCoarse, parts.refArea)) {
+        platform::Message(kMsgFailed);
+        return false;
+    }
+    parts.boundCtrlPts.clear();
+    for (unsigned i = 0; i < coarseLoop.size(); ++i)
+        parts.boundCtrlPts.push_back(Pnt3(coarseLoop[i].x, coarseLoop[i].y, 0.0));
+    parts.boundCtrlPts.push_back(parts.boundCtrlPts[0]);
+    outline = parts.boundCtrlPts;
+
+    parts.coarseMesh2D.GetChordalAxisLines(parts.axisLines);
+    if (parts.axisLines.empty())
+        return false;
+    GetElevateValueInToAxisLines(parts.coarseMesh2D, parts.axisLines);
+    parts.refArea = float(8.0 * parts.coarseMesh2D.Get3DArea() / double(parts.coarseMesh2D.GetFNum()));
+
+    // ---- the fine triangulation, refined and fitted to the outline ----
+    cvector<Pnt2> fineLoop;
+    if (!DiscreteLoopByUnit(flat, fineLoop, parts.unitLen, 30))
+        return false;
+    DropRepeatedPoints(fineLoop, kSamePoint);
+    TMesh& fine = parts.fineMesh2D;
+    if (!Triangulation(fineLoop, fine, kTriQuality, parts.refArea)) {
+        platform::Message(kMsgFailed);
+        return false;
+    }
+    cvector<Pnt3> fixedPoints;
+    for (int v = 0; v < fine.GetVNum(); ++v)
+        if (fine.GetV(v).IsOnBoundary())
+            fixedPoints.push_back(fine.GetV(v).Pos());
+    SplitFace_2DMesh(fine);
+    RefineAll(fine);
+    fine.SetBoundaryFlag(0, 0, 0);
+    AdjustMeshToBound(fine, parts.boundCtrlPts, fixedPoints, parts.unitLen);
+    Refine2DMesh(fine, thickness);
+
+    // ---- the two halves, welded along the outline ----
+    TMesh upper, lower;
+    fine.CreateMeshEdges();
+    fine.SetBoundaryFlag(0, 0, 0);
+    for (int v = 0; v < fine.GetVNum(); ++v)
+        fine.GetV(v).BoundaryMark = fine.GetV(v).IsOnBoundary() ? 1 : 0;
+    ElevateMesh(fine, upper, parts.coarseMesh2D, parts.axisLines, float(thickness), true, parts.vertAxisType);
+    ElevateMesh(fine, lower, parts.coarseMesh2D, parts.axisLines, -float(thickness), false, parts.vertAxisType);
+    FillFlatSpots(upper, true);
+    FillFlatSpots(lower, false);
+
+    float longest = -1000000.0f;
+    for (int e = 0; e < parts.coarseMesh2D.GetENum(); ++e) {
+        const TEdge& edge = parts.coarseMesh2D.GetE(e);
+        const float len = float((parts.coarseMesh2D.GetV(edge.GetIndex(0)).Pos() -
+                                 parts.coarseMesh2D.GetV(edge.GetIndex(1)).Pos())
+                                    .Magnitude());
+        longest = len > longest ? len : longest;
+    }
+
+    for (TMesh* half : {&upper, &lower})
+        for (int v = 0; v < half->GetVNum(); ++v)
+            if (half->GetV(v).IsOnBoundary())
+                half->GetV(v).BoundaryMark = 1;
+    TMesh result;
+    TMesh* halves[2] = {&upper, &lower};
+    MergeTMeshes(&result, halves, 2);
+
+    result.CreateMeshEdges();
+    result.ComputeNormals(true, true);
+    const float z0 = fine.GetVNum() > 0 ? float(fine.GetV(0).Pos().z) : 0.0f;
+    result.AverageLenCalculation();
+    const double meanEdge = result.GetAverageELen();
+
+    const float up = 0.5f * float(thickness) * longest;
+    const float down = -0.5f * float(thickness) * longest;
+
+    // ---- smoothing away from the seam, refinement, smoothing of everything ----
+    cvector<int> inner;
+    for (int v = 0; v < result.GetVNum(); ++v)
+        if (std::fabs(result.GetV(v).Pos().z - double(z0)) > 0.2)
+            inner.push_back(v);
+    SmoothPasses(result, inner, 3, meanEdge);
+
+    cvector<Pnt3> seam;
+    for (int v = 0; v < result.GetVNum(); ++v) {
+        TVert& vert = result.GetV(v);
+        vert.IsOnBoundary() = std::fabs(vert.Pos().z) < 0.1;
+        if (vert.IsOnBoundary())
+            seam.push_back(vert.Pos());
+    }
+    AdjustMeshToBound(result, parts.boundCtrlPts, seam, parts.unitLen);
+    for (int v = 0; v < result.GetVNum(); ++v)
+        result.GetV(v).IsOnBoundary() = false;
+
+    RefineAll(result);
+    cvector<int> all;
+    for (int v = 0; v < result.GetVNum(); ++v)
+        all.push_back(v);
+    SmoothPasses(result, all, 8, meanEdge);
+
+    // ---- each half at least half of thickness × the longest coarse edge ----
+    float top = -1000000.0f, bottom = 1000000.0f;
+    for (int v = 0; v < result.GetVNum(); ++v) {
+        const float z = float(result.GetV(v).Pos().z);
+        top = z > top ? z : top;
+        bottom = z < bottom ? z : bottom;
+    }
+    float fu = top > 0.0f ? up / top : 1.0f;
+    float fd = bottom < 0.0f ? down / bottom : 1.0f;
+    if (!(fu >= 1.0f))
+        fu = 1.0f;
+    if (!(fd >= 1.0f))
+        fd = 1.0f;
+    for (int v = 0; v < result.GetVNum(); ++v) {
+        double& z = result.GetV(v).Pos().z;
+        z *= z > 0.02 ? double(fu) : double(fd);
+    }
+
+    // ---- back into the sketch plane ----
+    result.ComputeNormals(true, true);
+    RotatePlane(parts.boundCtrlPts, parts.planeNorm);
+    RotateTMeshFromHoriToPlane(result, parts.planeNorm);
+    result.ComputeNormals(true, true);
+    for (int v = 0; v < result.GetVNum(); ++v)
+        result.GetV(v).Pos() += translation;
+
+    if (!IsUsableMesh(result)) {
+        platform::Message(kMsgFailed);
+        return false;
+    }
+    // Only the geometry is replaced: the mesh's own id and texture stay.
+    static_cast<gomb::TMeshBase&>(parts.mesh3D) = result;
+    return true;
+}
+
+} // namespace shape

@@ -1,0 +1,171 @@
+#pragma once
+// Outlines in model units and the checks of a finished inflated mesh, shared by
+// the tests of the inflation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/cvector.h"
+#include "foundation/points.h"
+#include "kernel/mesh/tmesh.h"
+#include "platform/prompter.h"
+
+namespace inflatetest {
+
+using gomb::cvector;
+using gomb::Pnt3;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Keeps every message text and answers OK.
+class MessageLog {
+public:
+    MessageLog()
+    {
+        m_old = platform::SetPrompter([this](const platform::MsgRequest& r) {
+            texts.push_back(r.text);
+            EXPECT_EQ(r.buttons, platform::MsgButtons::OK);
+            return platform::MsgAnswer::OK;
+        });
+    }
+    ~MessageLog() { platform::SetPrompter(m_old); }
+    MessageLog(const MessageLog&) = delete;
+    MessageLog& operator=(const MessageLog&) = delete;
+
+    std::vector<std::string> texts;
+
+private:
+    platform::Prompter m_old;
+};
+
+// A closed curve sampled at n parameters t in [0, 2π), lying in the xy plane.
+inline cvector<Pnt3> Sampled(int n, const std::function<Pnt3(double)>& curve)
+{
+    cvector<Pnt3> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(curve(2 * kPi * i / n));
+    return v;
+}
+
+inline cvector<Pnt3> Circle(double r, int n = 200)
+{
+    return Sampled(n, [r](double t) { return Pnt3(r * std::cos(t), r * std::sin(t), 0); });
+}
+
+inline cvector<Pnt3> Ellipse(double a, double b, int n = 200)
+{
+    return Sampled(n, [a, b](double t) { return Pnt3(a * std::cos(t), b * std::sin(t), 0); });
+}
+
+inline cvector<Pnt3> Heart(int n = 200)
+{
+    return Sampled(n, [](double t) {
+        const double s = std::sin(t);
+        return Pnt3(6 * 16 * s * s * s,
+                    6 * (13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t)), 0);
+    });
+}
+
+inline cvector<Pnt3> Bean(int n = 200)
+{
+    return Sampled(n, [](double t) { return Pnt3(90 * std::cos(t), 40 * std::sin(t) - 30 * std::cos(2 * t), 0); });
+}
+
+// Five arms: corners alternating at radius 100 and 40, 10 points along each side.
+inline cvector<Pnt3> Star()
+{
+    cvector<Pnt3> corners;
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 == 0 ? 100.0 : 40.0;
+        const double t = kPi / 2 + kPi * i / 5;
+        corners.push_back(Pnt3(r * std::cos(t), r * std::sin(t), 0));
+    }
+    cvector<Pnt3> v;
+    for (int i = 0; i < 10; ++i)
+        for (int k = 0; k < 10; ++k)
+            v.push_back(corners[i] + (corners[(i + 1) % 10] - corners[i]) * (k / 10.0));
+    return v;
+}
+
+// Two lobes of radius 60 around (±90, 0) joined by a neck 16 wide.
+inline cvector<Pnt3> Dumbbell()
+{
+    const double a = std::asin(8.0 / 60.0);
+    cvector<Pnt3> v;
+    const int arc = 90;
+    for (int i = 0; i <= arc; ++i) {
+        const double t = -(kPi - a) + 2 * (kPi - a) * i / arc;
+        v.push_back(Pnt3(90 + 60 * std::cos(t), 60 * std::sin(t), 0));
+    }
+    for (int k = 1; k < 6; ++k)
+        v.push_back(Pnt3(30.5 - 61.0 * k / 6, 8, 0));
+    for (int i = 0; i <= arc; ++i) {
+        const double t = a + 2 * (kPi - a) * i / arc;
+        v.push_back(Pnt3(-90 + 60 * std::cos(t), 60 * std::sin(t), 0));
+    }
+    for (int k = 1; k < 6; ++k)
+        v.push_back(Pnt3(-30.5 + 61.0 * k / 6, -8, 0));
+    return v;
+}
+
+// The outline turned into the plane through offset × n with normal n.
+inline cvector<Pnt3> OnPlane(const cvector<Pnt3>& flat, Pnt3 n, double offset)
+{
+    n = n.Normalize();
+    Pnt3 helper = std::fabs(n.z) < 0.9 ? Pnt3(0, 0, 1) : Pnt3(1, 0, 0);
+    const Pnt3 u = helper.Cross(n).Normalize();
+    const Pnt3 w = n.Cross(u);
+    cvector<Pnt3> out;
+    for (unsigned i = 0; i < flat.size(); ++i)
+        out.push_back(n * offset + u * flat[i].x + w * flat[i].y);
+    return out;
+}
+
+// Every edge has two faces that run along it in opposite directions.
+inline bool IsClosedAndOriented(const gomb::TMeshBase& mesh)
+{
+    std::map<std::pair<int, int>, int> directed;
+    for (int f = 0; f < mesh.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k) {
+            const int a = mesh.GetF(f).GetIndex(k), b = mesh.GetF(f).GetIndex((k + 1) % 3);
+            if (++directed[{a, b}] > 1)
+                return false;
+        }
+    for (const auto& d : directed)
+        if (directed.count({d.first.second, d.first.first}) != 1)
+            return false;
+    return true;
+}
+
+inline double SignedVolume(const gomb::TMeshBase& mesh)
+{
+    double v = 0.0;
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const Pnt3& a = mesh.GetV(mesh.GetF(f).GetIndex(0)).Pos();
+        const Pnt3& b = mesh.GetV(mesh.GetF(f).GetIndex(1)).Pos();
+        const Pnt3& c = mesh.GetV(mesh.GetF(f).GetIndex(2)).Pos();
+        v += a.dotmultiple(b.Cross(c)) / 6.0;
+    }
+    return v;
+}
+
+// Distance from p to the closed polyline (which repeats its first point).
+inline double DistanceToPolyline(const Pnt3& p, const cvector<Pnt3>& line)
+{
+    double best = 1e300;
+    for (int i = 0; i + 1 < int(line.size()); ++i) {
+        const Pnt3 d = line[i + 1] - line[i];
+        const double m = d.SquareMagnitude();
+        double t = m > 0 ? (p - line[i]).dotmultiple(d) / m : 0.0;
+        t = t < 0 ? 0 : (t > 1 ? 1 : t);
+        best = std::fmin(best, (p - (line[i] + d * t)).Magnitude());
+    }
+    return best;
+}
+
+} // namespace inflatetest
