@@ -219,7 +219,10 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
         for (int v = 0; v < half->GetVNum(); ++v)
             if (half->GetV(v).IsOnBoundary())
                 half->GetV(v).BoundaryMark = 1;
-    TMesh result;
+    // The part's mesh is built in place; its earlier geometry is kept aside (no
+    // cost for a new part) and put back should the result turn out unusable.
+    const gomb::TMeshBase earlier = parts.mesh3D;
+    TMesh& result = parts.mesh3D;
     TMesh* halves[2] = {&upper, &lower};
     MergeTMeshes(&result, halves, 2);
 
@@ -283,11 +286,10 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
         result.GetV(v).Pos() += translation;
 
     if (!IsUsableMesh(result)) {
+        static_cast<gomb::TMeshBase&>(parts.mesh3D) = earlier;
         platform::Message(kMsgFailed);
         return false;
     }
-    // Only the geometry is replaced: the mesh's own id and texture stay.
-    static_cast<gomb::TMeshBase&>(parts.mesh3D) = result;
     return true;
 }
 
