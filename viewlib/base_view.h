@@ -206,6 +206,8 @@ protected:
     void SetViewCursor(int id);
     // The model point under a window point at the working depth (context current).
     gomb::Pnt3 WorkingDepthPoint(const CPoint& point);
+    // The lights, material, depth test and the other GL state every view starts with.
+    void InitGlState();
 
     // CGLWindowClient
     void WindowExposed() override;
