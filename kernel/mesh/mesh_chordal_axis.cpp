@@ -148,7 +148,7 @@ void TMeshBase::SearchChordalAxisLinesFromAJFace(int f, cvector<C3DLine>& lines)
                 return;
             }
             const int exit = ExitEdge(next, entry);
-            const int type = m_faces[next].GetType();
+            const int type = GetF(next).GetType();
             if (exit == -1 && type != kTerminal) {
                 lines.push_back(line);
                 break;
@@ -219,7 +219,7 @@ void TMeshBase::SearchChordalAxisLinesBetweenTwoTFace(int a, int b, cvector<C3DL
             return;
         }
         const int exit = ExitEdge(next, entry);
-        const int type = m_faces[next].GetType();
+        const int type = GetF(next).GetType();
         if (type == kSleeve && exit != -1 && !m_edges[exit].IsVisited()) {
             line.Setipt(EdgeMidpoint(exit));
             line.Setifs(next);

@@ -7,7 +7,6 @@
 
 namespace gomb {
 
-using meshgeom::AngleOf2Vector;
 using meshgeom::Dot;
 
 namespace {
@@ -36,7 +35,7 @@ void TMeshBase::AngleInitInAFace(int f)
     const Pnt3 p[3] = {GetV(face.p(0)).Pos(), GetV(face.p(1)).Pos(), GetV(face.p(2)).Pos()};
     for (int i = 0; i < 3; ++i) {
         const Pnt3& at = p[i];
-        const double a = AngleOf2Vector(p[(i + 1) % 3] - at, p[(i + 2) % 3] - at);
+        const double a = GetAngleOf2Vector(p[(i + 1) % 3] - at, p[(i + 2) % 3] - at);
         face.Angle(i) = a;
         face.GetOriAngle(i) = a;
     }
@@ -106,7 +105,7 @@ double TMeshBase::Comp3DAngOnVert(int f, int v) const
         return -1.0;
     const TFace& face = m_faces[f];
     const Pnt3& at = GetV(v).Pos();
-    return AngleOf2Vector(GetV(face.p((i + 1) % 3)).Pos() - at, GetV(face.p((i + 2) % 3)).Pos() - at);
+    return GetAngleOf2Vector(GetV(face.p((i + 1) % 3)).Pos() - at, GetV(face.p((i + 2) % 3)).Pos() - at);
 }
 
 double TMeshBase::Comput3DAngOnVert(int f, int v) const { return Comp3DAngOnVert(f, v); }
@@ -132,12 +131,13 @@ double TMeshBase::Comp3DAngOnVertByLength(int f, int v) const
     if (!guard::Valid(f, m_faces.size()))
         return -1.0;
     const TFace& face = m_faces[f];
+    for (int i = 0; i < 3; ++i)
+        if (!guard::Valid(face.GetEdgeRef(i), m_edges.size()))
+            return -1.0; // edges not built
     int k = -1;
     for (int i = 0; i < 3 && k < 0; ++i) {
-        const int e = face.GetEdgeRef(i);
-        if (!guard::Valid(e, m_edges.size()))
-            return -1.0; // edges not built
-        if (m_edges[e].GetIndex(0) != v && m_edges[e].GetIndex(1) != v)
+        const TEdge& e = m_edges[face.GetEdgeRef(i)];
+        if (e.GetIndex(0) != v && e.GetIndex(1) != v)
             k = i;
     }
     if (k < 0)
@@ -215,7 +215,7 @@ double TMeshBase::Compute2DTotalAngleAtPoint(int v) const
         if (i < 0)
             continue;
         const TFace& face = m_faces[faces[k]];
-        sum += AngleOf2Vector(GetV(face.p((i + 1) % 3)).Pos2d() - at, GetV(face.p((i + 2) % 3)).Pos2d() - at);
+        sum += GetAngleOf2Vector(GetV(face.p((i + 1) % 3)).Pos2d() - at, GetV(face.p((i + 2) % 3)).Pos2d() - at);
     }
     return sum;
 }
@@ -236,7 +236,7 @@ double TMeshBase::GetDihedral(int e) const
     const Pnt3 b = cross(g);
     if (a.Magnitude() < 0.0001 || b.Magnitude() < 0.0001)
         return 0.0;
-    return AngleOf2Vector(a.Normalize(), b.Normalize());
+    return GetAngleOf2Vector(a.Normalize(), b.Normalize());
 }
 
 double TMeshBase::SignedDefect(int v, double angleSum) const

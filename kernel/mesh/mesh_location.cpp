@@ -70,7 +70,7 @@ bool TMeshBase::IntersectWithLineSeg(const Pnt3& a, const Pnt3& b, int f, Pnt3& 
     if (l < 0.0 || l > 1.0)
         return false;
     x = a + (b - a) * (1.0 - l);
-    const Pnt3 w = meshgeom::BaryCoordInATriangle(x, p0, GetV(face.p(1)).Pos(), GetV(face.p(2)).Pos());
+    const Pnt3 w = GetBaryCoordInATriangle(x, p0, GetV(face.p(1)).Pos(), GetV(face.p(2)).Pos());
     return w.x >= 0.0 && w.y >= 0.0 && w.z >= 0.0;
 }
 
@@ -99,7 +99,7 @@ bool TMeshBase::IntersectionBetweenLineAndFaceIn3D(const Pnt3& a, const Pnt3& b,
     e = shared;
     const Pnt3 m = (GetF(fa).Norm() + GetF(fb).Norm()) * 0.5;
     const TEdge& edge = GetE(shared);
-    x = meshgeom::LineFaceIntersectPnt(GetV(edge.GetIndex(0)).Pos(), GetV(edge.GetIndex(1)).Pos(), a,
+    x = GetLineFaceIntersectPnt(GetV(edge.GetIndex(0)).Pos(), GetV(edge.GetIndex(1)).Pos(), a,
                                        m.Cross(b - a));
     return true;
 }
@@ -113,7 +113,7 @@ bool TMeshBase::IntersectionBetweenLineAndFaceIn2D(const Pnt3& a, const Pnt3& b,
     e = shared;
     const TEdge& edge = GetE(shared);
     double s = 0.0, t = 0.0;
-    if (meshgeom::TwoLineIntersectRatio(a, b, GetV(edge.GetIndex(0)).Pos2d(), GetV(edge.GetIndex(1)).Pos2d(), s, t))
+    if (GetTwoLineIntersectRatio(a, b, GetV(edge.GetIndex(0)).Pos2d(), GetV(edge.GetIndex(1)).Pos2d(), s, t))
         x = a + (b - a) * s;
     return true;
 }
@@ -121,7 +121,7 @@ bool TMeshBase::IntersectionBetweenLineAndFaceIn2D(const Pnt3& a, const Pnt3& b,
 bool TMeshBase::IsPointInTriangleIn2D(const Pnt3& x, int f) const
 {
     const TFace& face = GetF(f);
-    return meshgeom::PointInTriangle(x, GetV(face.p(0)).Pos2d(), GetV(face.p(1)).Pos2d(), GetV(face.p(2)).Pos2d());
+    return IsPointInTriangle(x, GetV(face.p(0)).Pos2d(), GetV(face.p(1)).Pos2d(), GetV(face.p(2)).Pos2d());
 }
 
 bool TMeshBase::IsPointIn2DTriangle(const Pnt3& x, int f) const
@@ -196,7 +196,7 @@ double TMeshBase::V_Edge_InTriangle(Pnt3 x, int f, int& e) const
             continue;
         const TEdge& edge = m_edges[r];
         const Pnt3 near =
-            meshgeom::MapAVertexToASegment(x, GetV(edge.GetIndex(0)).Pos(), GetV(edge.GetIndex(1)).Pos());
+            MapAVertexToASegment(x, GetV(edge.GetIndex(0)).Pos(), GetV(edge.GetIndex(1)).Pos());
         const double d = (near - x).Magnitude();
         if (d < best) {
             best = d;

@@ -91,8 +91,8 @@ double TMeshBase::GetOrgLenInCrossingSpring(int e, bool& ok)
     if (e0 == -1 || e1 == -1)
         return -1.0; // faces not built around this edge
     ok = true;
-    const double g = m_edges[e0].OriLen();
-    const double h = m_edges[e1].OriLen();
+    const double g = GetE(e0).OriLen();
+    const double h = GetE(e1).OriLen();
     const double alpha = GetOriAngle(f0, d);
     const double beta = GetOriAngle(f1, d);
     const double sq = g * g + h * h - 2.0 * g * h * std::cos(alpha + beta);

@@ -40,8 +40,11 @@ void TMeshBase::AddMesh(const TMeshBase& other)
 {
     const int n = GetVNum();
     const int m = GetFNum();
-    // Copy first: other may be this very mesh.
-    const TMeshBase src = other;
+    // Adding a mesh to itself reads from a copy, since the arrays grow under it.
+    TMeshBase self;
+    if (&other == this)
+        self = other;
+    const TMeshBase& src = &other == this ? self : other;
     SetVNum(n + src.GetVNum());
     SetFNum(m + src.GetFNum());
     for (int i = 0; i < src.GetVNum(); ++i) {

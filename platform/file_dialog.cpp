@@ -1,0 +1,86 @@
+#include "platform/file_dialog.h"
+
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+namespace {
+std::mutex g_mutex;
+FileDialogHook g_hook;
+
+std::string Trim(const std::string& s)
+{
+    std::string::size_type b = s.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return std::string();
+    std::string::size_type e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+} // namespace
+
+FileDialogHook SetFileDialog(FileDialogHook hook)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    FileDialogHook old = std::move(g_hook);
+    g_hook = std::move(hook);
+    return old;
+}
+
+std::optional<std::string> AskFilePath(const FileDialogRequest& request)
+{
+    FileDialogHook hook;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        hook = g_hook;
+    }
+    if (!hook)
+        return std::nullopt;
+    return hook(request);
+}
+
+std::string QtFilterFromPairs(const std::string& filter)
+{
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    while (start <= filter.size()) {
+        std::string::size_type bar = filter.find('|', start);
+        if (bar == std::string::npos) {
+            parts.push_back(filter.substr(start));
+            break;
+        }
+        parts.push_back(filter.substr(start, bar - start));
+        start = bar + 1;
+    }
+    std::string out;
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+        std::string desc = Trim(parts[i]);
+        std::string patterns = Trim(parts[i + 1]);
+        if (desc.empty() && patterns.empty())
+            break; // the closing "||"
+        for (char& c : patterns)
+            if (c == ';')
+                c = ' ';
+        // Qt reads the patterns from the last parentheses of the text, so a
+        // description that already ends in some is cut there.
+        if (!desc.empty() && desc.back() == ')') {
+            std::string::size_type open = desc.rfind('(');
+            if (open != std::string::npos) {
+                std::string inside = desc.substr(open + 1, desc.size() - open - 2);
+                if (inside == patterns) {
+                    if (!out.empty())
+                        out += ";;";
+                    out += desc;
+                    continue;
+                }
+                desc = Trim(desc.substr(0, open));
+            }
+        }
+        if (!out.empty())
+            out += ";;";
+        out += desc.empty() ? "(" + patterns + ")" : desc + " (" + patterns + ")";
+    }
+    return out;
+}
+
+} // namespace platform

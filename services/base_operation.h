@@ -1,0 +1,61 @@
+#pragma once
+// The document-operations interface: the project manager drives the document
+// through it without knowing the document's class. It also carries the
+// document's length unit, precision and grid size.
+#include <string>
+
+namespace gomb {
+class CStreamFile;
+}
+
+class CBaseOperation {
+public:
+    CBaseOperation();
+    CBaseOperation(const CBaseOperation& other) = default;
+    CBaseOperation& operator=(const CBaseOperation& other) = default;
+    virtual ~CBaseOperation() = 0;
+
+    // Releases the current project's content; true when it is clear.
+    virtual bool ClearProj();
+    // Starts an empty project.
+    virtual bool NewProject();
+    // Reads the body of the project fileName (extension included) in folder, of the
+    // given container version; false refuses the file.
+    virtual bool OnOpenFileV1000(std::string& folder, std::string& fileName, int version);
+    // Writes the body into stream, which stands after the header lines in binary mode.
+    virtual bool OnSaveProject(gomb::CStreamFile& stream);
+    // Closes the project.
+    virtual bool OnCloseProject(std::string& folder, std::string& fileName);
+    // Writes the selected parts as part-library records (text mode).
+    virtual bool AddToToyLib(gomb::CStreamFile& stream);
+    // True when the project holds changes not yet saved.
+    virtual bool IsNeedSave() = 0;
+    virtual bool IsNeedSaveAs() = 0;
+    // Imports the model file at path.
+    virtual bool ImportFile(std::string path);
+    // Asks the user for a model file and imports it.
+    virtual bool ImportFile();
+    // Releases the current project's resources before a new project starts.
+    virtual bool CleanResource();
+
+    // One change more (true) or less (false).
+    void SetModify(bool modified);
+    // No changes: counter 0, flag false.
+    void ClearModify();
+    int GetModifyCount() const { return m_modifyCount; }
+
+    // The model's length per displayed unit: unit 0 10, 1 1, 2 25.4 (as a float), else 1.
+    double GetUnitScale() const;
+    // The printf format of a coordinate: precision 1 "%.1f" .. 4 "%.4f", else "".
+    std::string GetPrecision() const;
+    // Called by the document after the user changed the unit or the grid.
+    void ChangUnitAndPrecision(int moduleId);
+    void ChangeGridSize(int moduleId);
+
+    int m_modifyCount = 0;        // changes since the last save, open or close
+    bool m_modified = false;      // cleared together with the counter
+    double m_gridSize = 10.0;     // grid spacing
+    int m_unit = 0;               // length unit code
+    std::string m_unitName = "cm";
+    int m_precision = 2;          // decimals shown, 1 to 4
+};

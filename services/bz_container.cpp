@@ -1,0 +1,520 @@
+#include "services/bz_container.h"
+
+#include <bzlib.h>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/file.h"
+
+namespace {
+
+constexpr std::size_t kBlock = 64 * 1024;
+
+std::string DirOf(const std::string& path)
+{
+    std::string::size_type slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+bool StartsWith(const std::string& s, const char* prefix)
+{
+    return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// A bzip2 stream begins with "BZh", the block size digit and the magic of either
+// a block or the end of the stream.
+bool IsBzStreamStart(const unsigned char* p, std::size_t n)
+{
+    static const unsigned char block[6] = {0x31, 0x41, 0x59, 0x26, 0x53, 0x59};
+    static const unsigned char eos[6] = {0x17, 0x72, 0x45, 0x38, 0x50, 0x90};
+    return n >= 10 && p[0] == 'B' && p[1] == 'Z' && p[2] == 'h' && p[3] >= '1' && p[3] <= '9'
+           && (std::memcmp(p + 4, block, 6) == 0 || std::memcmp(p + 4, eos, 6) == 0);
+}
+
+// Reads one line with its "\n"; keeps at most keep bytes of it and skips the rest.
+// False at the end of the file with nothing read.
+bool ReadLine(std::FILE* f, std::string& line, std::size_t keep)
+{
+    line.clear();
+    bool any = false;
+    int c;
+    while ((c = getc(f)) != EOF) {
+        any = true;
+        if (line.size() < keep)
+            line += char(c);
+        if (c == '\n')
+            break;
+    }
+    return any;
+}
+
+// "%s %d" of a header line: the number after the first word; false without one.
+bool NumberAfterWord(const std::string& line, int& value)
+{
+    std::string::size_type p = line.find_first_not_of(" \t\r\n\v\f");
+    if (p == std::string::npos)
+        return false;
+    p = line.find_first_of(" \t\r\n\v\f", p);
+    if (p == std::string::npos)
+        return false;
+    const char* s = line.c_str() + p;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s, &end, 10);
+    if (end == s || errno == ERANGE || v > 2147483647L || v < -2147483647L - 1)
+        return false;
+    value = int(v);
+    return true;
+}
+
+// The new file's permissions: those of the file it replaces, made writable (a
+// read-only target becomes writable as a save always made it), else the usual.
+mode_t ModeFor(const std::string& target)
+{
+    struct stat st {};
+    if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return (st.st_mode & 07777) | S_IWUSR;
+    return 0644;
+}
+
+void SyncDir(const std::string& dir)
+{
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- writer
+
+CBzContainerWriter::~CBzContainerWriter()
+{
+    Abandon();
+}
+
+bool CBzContainerWriter::Fail(const std::string& what)
+{
+    if (m_error.empty())
+        m_error = what;
+    Abandon();
+    return false;
+}
+
+bool CBzContainerWriter::Open(const std::string& target)
+{
+    Abandon();
+    m_error.clear();
+    // Saving over a symbolic link keeps the link and replaces the file it names.
+    m_target = target;
+    char resolved[PATH_MAX];
+    struct stat lst {};
+    if (lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && realpath(target.c_str(), resolved))
+        m_target = resolved;
+    // A short fixed name: the target's own name may already use the whole length
+    // a folder entry may have.
+    m_temp = DirOf(m_target) + "/.quillon-save.XXXXXX";
+    int fd = mkstemp(m_temp.data());
+    if (fd < 0) {
+        m_temp.clear();
+        return Fail(std::string("cannot create a file beside the target: ") + std::strerror(errno));
+    }
+    m_file = fdopen(fd, "wb");
+    if (!m_file) {
+        ::close(fd);
+        return Fail("cannot open the new file");
+    }
+    return true;
+}
+
+bool CBzContainerWriter::EmbedLine(const char* line, std::size_t length)
+{
+    if (!m_file || m_bz)
+        return Fail("a header line after the body");
+    if (std::fwrite(line, 1, length, m_file) != length)
+        return Fail(std::string("write error: ") + std::strerror(errno));
+    return true;
+}
+
+bool CBzContainerWriter::Write(const void* data, std::size_t length)
+{
+    if (!m_file)
+        return Fail("no file");
+    int bzerror = BZ_OK;
+    if (!m_bz) {
+        m_bz = BZ2_bzWriteOpen(&bzerror, m_file, 9, 0, 0);
+        if (bzerror != BZ_OK || !m_bz) {
+            m_bz = nullptr;
+            return Fail("cannot start the compressed stream");
+        }
+    }
+    const char* p = static_cast<const char*>(data);
+    while (length > 0) {
+        int n = int(length > kBlock ? kBlock : length);
+        BZ2_bzWrite(&bzerror, m_bz, const_cast<char*>(p), n);
+        if (bzerror != BZ_OK)
+            return Fail("compression or write error");
+        p += n;
+        length -= std::size_t(n);
+    }
+    return true;
+}
+
+bool CBzContainerWriter::Commit()
+{
+    if (!m_file)
+        return Fail("no file");
+    if (!m_bz && !Write("", 0)) // an empty body is still one (empty) stream
+        return false;
+    int bzerror = BZ_OK;
+    unsigned inLo = 0, inHi = 0, outLo = 0, outHi = 0;
+    BZ2_bzWriteClose64(&bzerror, m_bz, 0, &inLo, &inHi, &outLo, &outHi);
+    m_bz = nullptr;
+    if (bzerror != BZ_OK)
+        return Fail("cannot end the compressed stream");
+    const int fd = fileno(m_file);
+    if (std::fflush(m_file) != 0)
+        return Fail(std::string("write error: ") + std::strerror(errno));
+    if (fchmod(fd, ModeFor(m_target)) != 0 || fsync(fd) != 0)
+        return Fail(std::string("cannot force the file to disk: ") + std::strerror(errno));
+    std::FILE* f = m_file;
+    m_file = nullptr;
+    if (std::fclose(f) != 0)
+        return Fail(std::string("write error: ") + std::strerror(errno));
+
+    // Respect a holder of the old file: the same lock that an open project keeps.
+    int old = ::open(m_target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (old >= 0 && !platform::LockExclusive(old)) {
+        ::close(old);
+        return Fail("the file is in use by another program");
+    }
+    const bool renamed = rename(m_temp.c_str(), m_target.c_str()) == 0;
+    const int err = errno;
+    if (old >= 0)
+        ::close(old);
+    if (!renamed)
+        return Fail(std::string("cannot replace the file: ") + std::strerror(err));
+    m_temp.clear();
+    SyncDir(DirOf(m_target));
+    return true;
+}
+
+void CBzContainerWriter::Abandon()
+{
+    if (m_bz) {
+        int bzerror = BZ_OK;
+        BZ2_bzWriteClose64(&bzerror, m_bz, 1, nullptr, nullptr, nullptr, nullptr);
+        m_bz = nullptr;
+    }
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+    if (!m_temp.empty()) {
+        unlink(m_temp.c_str());
+        m_temp.clear();
+    }
+}
+
+// ---------------------------------------------------------------- reader
+
+CBzContainerReader::~CBzContainerReader()
+{
+    Close();
+}
+
+void CBzContainerReader::Close()
+{
+    if (m_bz) {
+        int bzerror = BZ_OK;
+        BZ2_bzReadClose(&bzerror, m_bz);
+        m_bz = nullptr;
+    }
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+}
+
+bool CBzContainerReader::Open(const std::string& source)
+{
+    Close();
+    m_headerBytes = 0;
+    m_headerDone = m_end = m_failed = false;
+    m_file = std::fopen(source.c_str(), "rbe");
+    if (!m_file)
+        return false;
+    struct stat st {};
+    if (fstat(fileno(m_file), &st) != 0 || !S_ISREG(st.st_mode)) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+int CBzContainerReader::ReadGetUnusedLine(std::string& line)
+{
+    line.clear();
+    if (!m_file || m_headerDone || m_failed)
+        return 1;
+    // A header without "HEND" ends where the compressed stream begins.
+    unsigned char magic[10];
+    const off_t at = ftello(m_file);
+    const std::size_t got = std::fread(magic, 1, sizeof magic, m_file);
+    if (fseeko(m_file, at, SEEK_SET) != 0) {
+        m_failed = true;
+        return 1;
+    }
+    if (IsBzStreamStart(magic, got)) {
+        m_headerDone = true;
+        return 1;
+    }
+    int c;
+    while ((c = getc(m_file)) != EOF) {
+        line += char(c);
+        if (m_headerBytes + line.size() > kMaxContainerHeader) {
+            m_failed = true;
+            line.clear();
+            return 1;
+        }
+        if (c == '\n')
+            break;
+    }
+    if (std::ferror(m_file)) {
+        m_failed = true;
+        return 1;
+    }
+    if (line.empty()) {
+        m_headerDone = true; // the end of the file
+        return 1;
+    }
+    m_headerBytes += line.size();
+    if (StartsWith(line, "HEND"))
+        m_headerDone = true;
+    return 0;
+}
+
+long long CBzContainerReader::Read(void* data, std::size_t length)
+{
+    if (!m_file || m_failed)
+        return -1;
+    std::string skipped;
+    while (!m_headerDone && ReadGetUnusedLine(skipped) == 0) {
+    }
+    if (m_failed)
+        return -1;
+    if (m_end)
+        return 0;
+    int bzerror = BZ_OK;
+    if (!m_bz) {
+        m_bz = BZ2_bzReadOpen(&bzerror, m_file, 0, 0, nullptr, 0);
+        if (bzerror != BZ_OK || !m_bz) {
+            m_bz = nullptr;
+            m_failed = true;
+            return -1;
+        }
+    }
+    if (length > kBlock)
+        length = kBlock;
+    int n = BZ2_bzRead(&bzerror, m_bz, data, int(length));
+    if (bzerror == BZ_OK)
+        return n;
+    if (bzerror == BZ_STREAM_END) {
+        m_end = true;
+        // We write one stream and nothing after it; more data means a damaged file.
+        void* unused = nullptr;
+        int nUnused = 0;
+        int e = BZ_OK;
+        BZ2_bzReadGetUnused(&e, m_bz, &unused, &nUnused);
+        if (e != BZ_OK || nUnused > 0 || getc(m_file) != EOF) {
+            m_failed = true;
+            return -1;
+        }
+        return n;
+    }
+    m_failed = true; // truncated (BZ_UNEXPECTED_EOF), corrupt (BZ_DATA_ERROR...), or I/O
+    return -1;
+}
+
+// ---------------------------------------------------------------- conversions
+
+bool CompressContainer(const std::string& plainPath, const std::string& target, std::string* error)
+{
+    auto fail = [error](const std::string& what) {
+        if (error)
+            *error = what;
+        return false;
+    };
+    std::FILE* src = std::fopen(plainPath.c_str(), "rbe");
+    if (!src)
+        return fail("cannot open " + plainPath);
+    CBzContainerWriter writer;
+    if (!writer.Open(target)) {
+        std::fclose(src);
+        return fail(writer.Error());
+    }
+    // Header lines up to the one that begins with "HEND". A long line is passed on
+    // in pieces; only the start of a true line can end the header.
+    std::string piece;
+    bool lineStart = true;
+    bool ok = true;
+    int c = 0;
+    while (ok && (c = getc(src)) != EOF) {
+        piece += char(c);
+        if (c != '\n' && piece.size() < kBlock)
+            continue;
+        const bool hend = lineStart && StartsWith(piece, "HEND");
+        ok = writer.EmbedLine(piece.data(), piece.size());
+        lineStart = c == '\n';
+        piece.clear();
+        if (hend)
+            break;
+    }
+    if (ok && !piece.empty())
+        ok = writer.EmbedLine(piece.data(), piece.size());
+    std::vector<char> buf(kBlock);
+    while (ok) {
+        std::size_t n = std::fread(buf.data(), 1, buf.size(), src);
+        if (n > 0)
+            ok = writer.Write(buf.data(), n);
+        if (n < buf.size())
+            break;
+    }
+    const bool readError = std::ferror(src) != 0;
+    std::fclose(src);
+    if (readError) {
+        writer.Abandon();
+        return fail("read error in " + plainPath);
+    }
+    if (!ok || !writer.Commit())
+        return fail(writer.Error());
+    return true;
+}
+
+bool DecompressContainer(const std::string& source, const std::string& plainPath,
+                         std::uint64_t maxBody)
+{
+    CBzContainerReader reader;
+    if (!reader.Open(source))
+        return false;
+    std::string temp = DirOf(plainPath) + "/.quillon-open.XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    std::FILE* out = fdopen(fd, "wb");
+    if (!out) {
+        ::close(fd);
+        unlink(temp.c_str());
+        return false;
+    }
+    bool ok = true;
+    std::string line;
+    while (ok && reader.ReadGetUnusedLine(line) == 0)
+        ok = std::fwrite(line.data(), 1, line.size(), out) == line.size();
+    std::vector<char> buf(kBlock);
+    std::uint64_t total = 0;
+    while (ok) {
+        long long n = reader.Read(buf.data(), buf.size());
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0 && reader.AtStreamEnd())
+            break;
+        total += std::uint64_t(n);
+        if (total > maxBody) {
+            ok = false;
+            break;
+        }
+        ok = std::fwrite(buf.data(), 1, std::size_t(n), out) == std::size_t(n);
+        if (reader.AtStreamEnd())
+            break;
+    }
+    ok = ok && !reader.Failed() && reader.AtStreamEnd();
+    ok = (std::fclose(out) == 0) && ok;
+    ok = ok && rename(temp.c_str(), plainPath.c_str()) == 0;
+    if (!ok)
+        unlink(temp.c_str());
+    return ok;
+}
+
+// Opens a regular file for reading; a folder or device is no container.
+std::FILE* OpenRegular(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rbe");
+    struct stat st {};
+    if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+
+bool ScanContainerVersion(const std::string& path, int& version)
+{
+    version = 0;
+    std::FILE* f = OpenRegular(path);
+    if (!f)
+        return false;
+    std::string line;
+    std::size_t scanned = 0;
+    unsigned char magic[10];
+    while (scanned <= kMaxContainerHeader) {
+        const off_t at = ftello(f);
+        const std::size_t got = std::fread(magic, 1, sizeof magic, f);
+        if (IsBzStreamStart(magic, got) || fseeko(f, at, SEEK_SET) != 0)
+            break;
+        if (!ReadLine(f, line, 1031))
+            break;
+        scanned += line.size();
+        if (StartsWith(line, "VER")) {
+            int v = 0;
+            if (NumberAfterWord(line, v) && v > 0) {
+                version = v;
+                break;
+            }
+        } else if (StartsWith(line, "HEND")) {
+            break;
+        }
+    }
+    std::fclose(f);
+    return true;
+}
+
+bool ReadContainerHeader(const std::string& plainPath, ContainerHeader& header)
+{
+    header = ContainerHeader();
+    std::FILE* f = OpenRegular(plainPath);
+    if (!f)
+        return false;
+    std::string line;
+    while (ReadLine(f, line, 1 << 16)) {
+        if (StartsWith(line, "ASCII")) {
+            int v = 0;
+            if (NumberAfterWord(line, v)) {
+                header.ascii = v;
+                header.hasAscii = true;
+            }
+        } else if (StartsWith(line, "NAME")) {
+            std::string::size_type end = line.find_last_not_of(" \t\r\n\v\f");
+            std::string text = line.substr(0, end == std::string::npos ? 0 : end + 1);
+            std::string::size_type blank = text.find(' ');
+            header.name = blank == std::string::npos ? text : text.substr(blank + 1);
+            header.hasName = true;
+        } else if (StartsWith(line, "HEND")) {
+            break;
+        }
+    }
+    std::fclose(f);
+    return true;
+}

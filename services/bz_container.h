@@ -1,0 +1,103 @@
+#pragma once
+// The container of project (".toy") and part-library (".tob") files: readable
+// header lines of text, up to and including the line that begins with "HEND",
+// followed by one standard bzip2 stream (block size 9) of the body.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// No real project comes near this; a body that decompresses to more is refused
+// as unreadable, so a hostile file cannot fill the disk.
+constexpr std::uint64_t kMaxContainerBody = std::uint64_t(4) << 30;
+// Header lines are a few short lines; more than this is not a container.
+constexpr std::size_t kMaxContainerHeader = std::size_t(1) << 20;
+
+// Writes a container: header lines as plain bytes, then the compressed body. The
+// data goes to a new file beside the target, which replaces the target only when
+// everything, the final flush to disk included, succeeded.
+class CBzContainerWriter {
+public:
+    CBzContainerWriter() = default;
+    ~CBzContainerWriter();
+    CBzContainerWriter(const CBzContainerWriter&) = delete;
+    CBzContainerWriter& operator=(const CBzContainerWriter&) = delete;
+
+    bool Open(const std::string& target);
+    // Writes one header line (its "\n" included) ahead of all compressed data and
+    // after the lines embedded before it. False after the body has begun.
+    bool EmbedLine(const char* line, std::size_t length);
+    // Compresses body bytes.
+    bool Write(const void* data, std::size_t length);
+    // Ends the stream, forces the file to disk and renames it over the target. The
+    // target is taken under an exclusive lock first: a file that another program
+    // holds open as its project is not replaced.
+    bool Commit();
+    // Drops the new file; the target stays as it was.
+    void Abandon();
+    const std::string& Error() const { return m_error; }
+
+private:
+    bool Fail(const std::string& what);
+
+    std::string m_target;
+    std::string m_temp;
+    std::FILE* m_file = nullptr;
+    void* m_bz = nullptr;
+    std::string m_error;
+};
+
+// Reads a container: first the header lines one by one, then the body.
+class CBzContainerReader {
+public:
+    CBzContainerReader() = default;
+    ~CBzContainerReader();
+    CBzContainerReader(const CBzContainerReader&) = delete;
+    CBzContainerReader& operator=(const CBzContainerReader&) = delete;
+
+    bool Open(const std::string& source);
+    // 0: line holds the next header line with its "\n"; non-zero: no further line
+    // (after "HEND", where the compressed stream begins, or on a fault).
+    int ReadGetUnusedLine(std::string& line);
+    // Delivers decompressed body bytes (skipping header lines not yet read): the
+    // count, 0 once the end of the stream has been reached, -1 for a truncated or
+    // corrupt stream or data after it.
+    long long Read(void* data, std::size_t length);
+    bool AtStreamEnd() const { return m_end; }
+    bool Failed() const { return m_failed; }
+    void Close();
+
+private:
+    std::FILE* m_file = nullptr;
+    void* m_bz = nullptr;
+    std::size_t m_headerBytes = 0;
+    bool m_headerDone = false;
+    bool m_end = false;
+    bool m_failed = false;
+};
+
+// The plain file at plainPath (header lines, then the body) becomes a container
+// at target. The target is untouched when this fails.
+bool CompressContainer(const std::string& plainPath, const std::string& target,
+                       std::string* error = nullptr);
+// The container at source becomes the plain file at plainPath. Succeeds only when
+// the whole bzip2 stream was read to its end, with no more than maxBody bytes;
+// plainPath is untouched when this fails.
+bool DecompressContainer(const std::string& source, const std::string& plainPath,
+                         std::uint64_t maxBody = kMaxContainerBody);
+
+// The container version of a file: the first header line beginning with "VER"
+// whose number is above 0; 0 when there is none before the header ends. False
+// when the file cannot be opened.
+bool ScanContainerVersion(const std::string& path, int& version);
+
+// What the header lines of a plain project file say.
+struct ContainerHeader {
+    bool hasAscii = false;
+    int ascii = 0;
+    bool hasName = false;
+    std::string name;
+};
+// Reads the header lines of a plain file up to "HEND" or its end. False when the
+// file cannot be opened.
+bool ReadContainerHeader(const std::string& plainPath, ContainerHeader& header);

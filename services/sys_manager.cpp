@@ -1,0 +1,438 @@
+#include "services/sys_manager.h"
+
+#include <exception>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "foundation/stream_file.h"
+#include "platform/file_dialog.h"
+#include "platform/paths.h"
+#include "platform/prompter.h"
+#include "platform/wait_cursor.h"
+#include "platform/window_title.h"
+#include "services/base_operation.h"
+#include "services/bz_container.h"
+#include "services/log.h"
+#include "services/project_paths.h"
+
+namespace {
+
+const char* const kCannotOpen = "无法打开该文件！";
+const char* const kSaveFailed = "保存数据失败！ 该文件可能正被其他用户或程序使用。";
+const char* const kCannotSaveCurrent = "无法保存当前文件！";
+const char* const kAskSaveData = "要保存数据吗？";
+const char* const kAskSaveCurrent = "要保存当前文件吗？";
+const char* const kUntitled = "未命名";
+const char* const kToyFilter = "Toy Files (*.toy)|*.toy||";
+
+// Removes a temporary file that holds something; an empty one stays.
+void RemoveIfNotEmpty(const std::string& path)
+{
+    struct stat st {};
+    if (!path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        unlink(path.c_str());
+}
+
+// Asks for a ".toy" path to save into; nothing when the user cancelled.
+bool AskToyPath(const std::string& presetName, std::string& path)
+{
+    platform::FileDialogRequest request;
+    request.save = true;
+    request.defaultExt = "toy";
+    request.presetName = presetName;
+    request.filter = kToyFilter;
+    request.overwritePrompt = true;
+    std::optional<std::string> chosen = platform::AskFilePath(request);
+    if (!chosen || chosen->empty())
+        return false;
+    path = projectpath::EnsureExtension(*chosen, ".toy");
+    return true;
+}
+
+} // namespace
+
+CSysManager* CSysManager::s_instance = nullptr;
+
+CSysManager* CSysManager::GetInstance()
+{
+    if (!s_instance)
+        s_instance = new (std::nothrow) CSysManager();
+    return s_instance;
+}
+
+CSysManager::CSysManager()
+{
+    m_autoSaveFolder = platform::paths::StateDir() + "/temp";
+    // The private temporary folder is created here; each running program has its own.
+    m_tempProject = platform::paths::TempFile("tmp.toy");
+    m_tempLibrary = platform::paths::TempFile("tmp.tob");
+}
+
+CSysManager::~CSysManager()
+{
+    RemoveIfNotEmpty(m_tempProject);
+    RemoveIfNotEmpty(m_tempLibrary);
+    ReleaseCurFile();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+// ------------------------------------------------------------------ new, open
+
+bool CSysManager::NewProject()
+{
+    if (!m_sysOp)
+        return false;
+    m_sysOp->CleanResource();
+    if (!m_sysOp->NewProject())
+        return false;
+    // The new project has no file yet: a save must not go over the previous one.
+    ReleaseCurFile();
+    m_hasFile = false;
+    m_path.clear();
+    m_name.clear();
+    m_folder.clear();
+    return true;
+}
+
+bool CSysManager::OpenFileVersion(const std::string& path)
+{
+    bool documentCalled = false;
+    try {
+        int version = 0;
+        if (!ScanContainerVersion(path, version)) {
+            platform::Message(kCannotOpen);
+            return false;
+        }
+        if (version < 10000) {
+            m_version = float(version);
+            CloseProject(false);
+            return false;
+        }
+        // A damaged container is refused before anything of the current project
+        // changes: it stays open, locked and unchanged.
+        if (version >= 11000 && !DecompressFile(path)) {
+            platform::Message(kCannotOpen);
+            return false;
+        }
+        m_version = float(version);
+        ReleaseCurFile();
+        documentCalled = true;
+        const bool ok = OnOpenFileV1000(path, version);
+        if (!ok) {
+            CloseProject(false);
+            return false;
+        }
+        // The lock follows the project that is open now.
+        if (!m_path.empty())
+            CaptureCurFile(m_path);
+        return true;
+    } catch (const std::exception& e) {
+        cLog.PutLog(4, "CSysManager::OpenFileVersion", e.what());
+    } catch (...) {
+    }
+    platform::Message(kCannotOpen);
+    if (documentCalled) {
+        // The document may hold half of the file: never let a save go over the old one.
+        try {
+            CloseProject(false);
+        } catch (...) {
+        }
+    }
+    return false;
+}
+
+bool CSysManager::OnOpenFileV1000(const std::string& path, int version)
+{
+    cLog.PutLog(1, "CSysManager::OnOpenFileV1000", path);
+    const std::string source = version < 11000 ? path : m_tempProject;
+    ContainerHeader header;
+    if (!ReadContainerHeader(source, header)) {
+        platform::Message(kCannotOpen);
+        return false;
+    }
+    if (header.hasAscii)
+        m_ascii = header.ascii;
+    if (header.hasName) {
+        std::string folder, fileName;
+        projectpath::Split(path, folder, fileName);
+        if (!m_sysOp || !m_sysOp->OnOpenFileV1000(folder, fileName, version))
+            return false;
+        m_path = path;
+        std::string::size_type dot = fileName.find_last_of('.');
+        m_name = dot == std::string::npos ? fileName : fileName.substr(0, dot);
+        m_folder = folder;
+        m_hasFile = true;
+    }
+    if (m_sysOp)
+        m_sysOp->ClearModify();
+    return true;
+}
+
+// ------------------------------------------------------------------ save
+
+bool CSysManager::SaveProject(const std::string& path, bool autoSave)
+{
+    if (!m_sysOp || !(m_sysOp->IsNeedSave() || m_sysOp->IsNeedSaveAs()))
+        return true;
+    std::string folder, fileName;
+    projectpath::Split(path, folder, fileName);
+    if (projectpath::LowerExtension(fileName) != ".toy")
+        return false;
+    std::string name = fileName.substr(0, fileName.size() - 4);
+    if (projectpath::HasControlCharacter(name))
+        return false;
+
+    platform::WaitCursor wait;
+    // Our own lock on the file would stand in the way of replacing it.
+    const bool overLocked = m_lock.IsOpen() && path == m_lockedPath;
+    if (overLocked)
+        ReleaseCurFile();
+    bool ok = false;
+    try {
+        gomb::CStreamFile stream;
+        if (stream.open(m_tempProject.c_str(), gomb::CStreamFile::modeCreate)) {
+            stream.set_ascii(true);
+            stream.set_buffered(true);
+            if (SaveProjectFile(stream, name)) {
+                stream.set_ascii(false);
+                const bool written = m_sysOp->OnSaveProject(stream);
+                stream.flush();
+                stream.close();
+                ok = written && CompressFile(path);
+            }
+        }
+    } catch (const std::exception& e) {
+        cLog.PutLog(4, "CSysManager::SaveProject", e.what());
+        ok = false;
+    }
+    wait.Restore();
+    if (!ok) {
+        RelockProject();
+        platform::Message(kSaveFailed);
+        return false;
+    }
+    if (!autoSave) {
+        m_path = path;
+        m_name = name;
+        m_folder = folder;
+        m_hasFile = true;
+        m_sysOp->ClearModify();
+    }
+    RelockProject();
+    return true;
+}
+
+bool CSysManager::SaveProject()
+{
+    if (!m_sysOp || !m_sysOp->IsNeedSave())
+        return true;
+    switch (platform::Prompt(kAskSaveData, platform::MsgButtons::YesNoCancel)) {
+    case platform::MsgAnswer::No: return true;
+    case platform::MsgAnswer::Yes: break;
+    default: return false;
+    }
+    if (projectpath::LowerExtension(m_path) == ".toy")
+        return SaveProject(m_path, false);
+    std::string chosen;
+    if (!AskToyPath(GetFileName(), chosen))
+        return false;
+    return SaveProject(chosen, false);
+}
+
+bool CSysManager::CloseProject(bool askToSave)
+{
+    if (askToSave && m_sysOp && m_sysOp->IsNeedSave()) {
+        switch (platform::Prompt(kAskSaveCurrent, platform::MsgButtons::YesNoCancel)) {
+        case platform::MsgAnswer::Yes: {
+            // The project stays open unless it really was saved.
+            std::string target;
+            if (projectpath::LowerExtension(m_path) == ".toy")
+                target = m_path;
+            else if (!AskToyPath(std::string(), target))
+                return false;
+            if (!SaveProject(target, false)) {
+                platform::Message(kCannotSaveCurrent);
+                return false;
+            }
+            break;
+        }
+        case platform::MsgAnswer::No: break;
+        default: return false;
+        }
+    }
+    m_hasFile = false;
+    if (m_sysOp) {
+        std::string folder, fileName;
+        m_sysOp->OnCloseProject(folder, fileName);
+    }
+    m_path.clear();
+    m_name.clear();
+    m_folder.clear();
+    if (m_sysOp)
+        m_sysOp->ClearModify();
+    ReleaseCurFile();
+    return true;
+}
+
+// ------------------------------------------------------------------ part library, auto-save
+
+bool CSysManager::AddToToyLib(std::string path)
+{
+    std::string folder, fileName;
+    projectpath::Split(path, folder, fileName);
+    if (projectpath::LowerExtension(fileName) != ".tob")
+        return false;
+    platform::WaitCursor wait;
+    const bool overLocked = m_lock.IsOpen() && path == m_lockedPath;
+    if (overLocked)
+        ReleaseCurFile();
+    bool ok = false;
+    try {
+        ok = WriteToyLib(path);
+    } catch (const std::exception& e) {
+        cLog.PutLog(4, "CSysManager::AddToToyLib", e.what());
+        ok = false;
+    }
+    wait.Restore();
+    // The lock stays with the open project, not with the library.
+    RelockProject();
+    if (!ok) {
+        platform::Message(kSaveFailed);
+        return false;
+    }
+    return true;
+}
+
+bool CSysManager::WriteToyLib(const std::string& path)
+{
+    if (!m_sysOp)
+        return false;
+    gomb::CStreamFile stream;
+    if (!stream.open(m_tempLibrary.c_str(), gomb::CStreamFile::modeCreate))
+        return false;
+    stream.set_ascii(true);
+    stream.textout("VER ");
+    stream << int(kLibraryVersion);
+    stream.textout("\n");
+    stream.textout("HEND");
+    stream.textout("\n");
+    const bool written = m_sysOp->AddToToyLib(stream);
+    stream.flush();
+    stream.close();
+    return written && CompressLibFile(path);
+}
+
+void CSysManager::AutoSave()
+{
+    if (platform::paths::MakeDirs(m_autoSaveFolder))
+        SaveProject(m_autoSaveFolder + "/Auto Save .toy", true);
+}
+
+void CSysManager::RelockProject()
+{
+    if (m_path.empty()) {
+        ReleaseCurFile();
+        return;
+    }
+    if (!m_lock.IsOpen() || m_lockedPath != m_path)
+        CaptureCurFile(m_path);
+}
+
+// ------------------------------------------------------------------ small operations
+
+bool CSysManager::Import()
+{
+    return m_sysOp ? m_sysOp->ImportFile() : false;
+}
+
+bool CSysManager::Import(std::string path)
+{
+    return m_sysOp ? m_sysOp->ImportFile(path) : false;
+}
+
+bool CSysManager::IsNeedSave()
+{
+    return m_sysOp ? m_sysOp->IsNeedSave() : false;
+}
+
+bool CSysManager::IsNeedSaveAs()
+{
+    return m_sysOp ? m_sysOp->IsNeedSaveAs() : false;
+}
+
+bool CSysManager::SaveProjectAs()
+{
+    return true;
+}
+
+void CSysManager::SetDataNullWhenClose()
+{
+}
+
+std::string CSysManager::GetFileName() const
+{
+    std::string folder, fileName;
+    projectpath::Split(m_path, folder, fileName);
+    return fileName;
+}
+
+void CSysManager::SetAppText()
+{
+    std::string title = GetFileName();
+    if (title.empty())
+        title = kUntitled;
+    if (title != m_lastTitle) {
+        platform::SendTitle(title);
+        m_lastTitle = title;
+    }
+}
+
+void CSysManager::CaptureCurFile(std::string path)
+{
+    ReleaseCurFile();
+    if (m_lock.Open(path, platform::File::modeRead))
+        m_lockedPath = path;
+}
+
+void CSysManager::ReleaseCurFile()
+{
+    m_lock.Close();
+    m_lockedPath.clear();
+}
+
+void CSysManager::SetModifyClear()
+{
+    if (m_sysOp)
+        m_sysOp->ClearModify();
+}
+
+void CSysManager::SetGridSize(double size, int index)
+{
+    if (index == 0)
+        m_gridSize = size;
+}
+
+double CSysManager::GetGridSize(int index) const
+{
+    return index == 0 ? m_gridSize : -1.0;
+}
+
+void CSysManager::SetUnitAndPrecision(int unit, int precision, std::string name, int index)
+{
+    if (index != 0)
+        return;
+    m_unit = unit;
+    m_precision = precision;
+    m_unitName = name;
+}
+
+void CSysManager::GetUnitAndPrecision(int& unit, int& precision, std::string& name, int index) const
+{
+    if (index != 0)
+        return;
+    unit = m_unit;
+    precision = m_precision;
+    name = m_unitName;
+}

@@ -1,0 +1,135 @@
+#pragma once
+// The project manager: one object per process that knows the current project
+// file and drives the document through CBaseOperation. It creates, opens, saves
+// and closes projects, converts them to and from the compressed container, writes
+// part libraries, keeps the open project locked against writers and tells the
+// main window the project's name.
+#include <atomic>
+#include <string>
+
+#include "platform/file.h"
+
+class CBaseOperation;
+class CSysNotify;
+
+namespace gomb {
+class CStreamFile;
+}
+
+class CSysManager {
+public:
+    // Container versions written by this system.
+    static constexpr int kProjectVersion = 12100;
+    static constexpr int kLibraryVersion = 12200;
+
+    // The one instance, created on the first call; null when it cannot be created.
+    static CSysManager* GetInstance();
+    // The program deletes the instance at exit; a later GetInstance makes a new one.
+    ~CSysManager();
+    CSysManager(const CSysManager&) = delete;
+    CSysManager& operator=(const CSysManager&) = delete;
+
+    // ---- project operations (true on success)
+    // The document's CleanResource, then its NewProject; on success the manager has
+    // no project file any more.
+    bool NewProject();
+    bool OpenFileVersion(const std::string& path);
+    bool OnOpenFileV1000(const std::string& path, int version);
+    // Writes the project into a ".toy" container at path. An auto-save keeps the
+    // project's path, lock and modified state.
+    bool SaveProject(const std::string& path, bool autoSave);
+    // Asks "要保存数据吗？" and saves in place or through a save dialog.
+    bool SaveProject();
+    // Writes the container's header lines (notice, VER, NAME, ASCII, BZIP, HEND).
+    bool SaveProjectFile(gomb::CStreamFile& stream, std::string& name);
+    // Closes the project, first asking to save when askToSave is true; false when
+    // the user cancelled or the chosen save did not succeed (nothing is closed).
+    bool CloseProject(bool askToSave);
+    // Writes the document's selected parts into a ".tob" part library.
+    bool AddToToyLib(std::string path);
+    // Saves into "Auto Save .toy" in the auto-save folder.
+    void AutoSave();
+    bool Import();
+    bool Import(std::string path);
+    bool IsNeedSave();
+    bool IsNeedSaveAs();
+    bool SaveProjectAs();
+    void SetDataNullWhenClose();
+    bool CompressFile(std::string target);
+    bool DecompressFile(std::string source);
+    bool CompressLibFile(std::string target);
+    bool DecompressLibFile(std::string source);
+
+    // ---- accessors
+    // The part of the path after its last "/", extension included; "" without a path.
+    std::string GetFileName() const;
+    std::string GetFilePath() const { return m_path; }
+    void SetFilePath(const std::string& path) { m_path = path; }
+    std::string GetAutoFilePath() const { return m_autoFilePath; }
+    // Sends the project's file name ("未命名" without one) to the main window when
+    // it changed since the last call.
+    void SetAppText();
+    // Holds path open under a shared lock (no other program may write it) in place
+    // of the file held so far; a failure leaves nothing held and is not reported.
+    void CaptureCurFile(std::string path);
+    void ReleaseCurFile();
+    void SetSysOp(CBaseOperation* op) { m_sysOp = op; }
+    void SetSysFrame(CSysNotify* frame) { m_sysFrame = frame; }
+    void SetModifyClear();
+    void SetIsClosing(bool closing) { m_isClosing = closing; }
+    bool IsClosing() const { return m_isClosing; }
+    void SetCurVersion(float version) { m_version = version; }
+    float GetCurVersion() const { return m_version; }
+    void SetGridSize(double size, int index);
+    double GetGridSize(int index) const;
+    void SetUnitAndPrecision(int unit, int precision, std::string name, int index);
+    void GetUnitAndPrecision(int& unit, int& precision, std::string& name, int index) const;
+
+    std::string GetName() const { return m_name; }
+    std::string GetFolder() const { return m_folder; }
+    bool HasFile() const { return m_hasFile; }
+    // The file held under the project lock; empty when none.
+    std::string GetLockedPath() const { return m_lock.IsOpen() ? m_lockedPath : std::string(); }
+    // The plain forms of a project and a part library in the private temporary folder.
+    const std::string& GetTempProjectPath() const { return m_tempProject; }
+    const std::string& GetTempLibraryPath() const { return m_tempLibrary; }
+    const std::string& GetAutoSaveFolder() const { return m_autoSaveFolder; }
+
+    // ---- shared with the document, the frame, the shell and its workers
+    int m_ascii = 0;                   // "ASCII" of the project last opened: non-zero, the body is text
+    std::string m_autoFilePath;        // the file named on the command line
+    std::atomic<bool> m_newsFound{false};
+    std::atomic<bool> m_closeRequested{false};
+    std::atomic<bool> m_newsDownloadDone{false};
+    std::atomic<bool> m_startupWorkerDone{false};
+    std::atomic<bool> m_exitWithoutCancel{false}; // the exit save question offers Yes and No only
+    CBaseOperation* m_sysOp = nullptr; // not owned
+    CSysNotify* m_sysFrame = nullptr;  // not owned
+    std::atomic<bool> m_isClosing{false};
+
+private:
+    CSysManager();
+
+    // Writes the plain library file and its container; the body of AddToToyLib.
+    bool WriteToyLib(const std::string& path);
+    // Puts the lock back on the open project (if any) after writing another file.
+    void RelockProject();
+
+    static CSysManager* s_instance;
+
+    float m_version = float(kProjectVersion);
+    platform::File m_lock;
+    std::string m_lockedPath;
+    std::string m_autoSaveFolder;
+    std::string m_tempProject;
+    std::string m_tempLibrary;
+    bool m_hasFile = false;
+    std::string m_name;
+    std::string m_path;
+    std::string m_folder;
+    std::string m_lastTitle;
+    double m_gridSize = 0.0;
+    std::string m_unitName;
+    int m_precision = -1;
+    int m_unit = -1;
+};

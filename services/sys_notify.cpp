@@ -1,0 +1,3 @@
+#include "services/sys_notify.h"
+
+CSysNotify::~CSysNotify() = default;

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/file_dialog.h"
+#include "platform/prompter.h"
+#include "platform/qt_dialogs.h"
+#include "platform/wait_cursor.h"
+
+namespace {
+
+// Presses the button of role `which` on the next message box that opens.
+void PressOnNextBox(QMessageBox::StandardButton which, QString* text, QString* title)
+{
+    QTimer::singleShot(0, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            PressOnNextBox(which, text, title);
+            return;
+        }
+        *text = box->text();
+        *title = box->windowTitle();
+        box->button(which)->click();
+    });
+}
+
+// Notes the settings of the next file dialog that opens and cancels it.
+void RejectNextFileDialog(QStringList* filters, QString* suffix)
+{
+    QTimer::singleShot(0, [=] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d) {
+            RejectNextFileDialog(filters, suffix);
+            return;
+        }
+        *filters = d->nameFilters();
+        *suffix = d->defaultSuffix();
+        d->reject();
+    });
+}
+
+// An application object on the offscreen platform with the Qt answers installed,
+// for one test.
+struct Installed {
+    Installed()
+    {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        app = std::make_unique<QApplication>(argc, argv);
+        oldPrompter = platform::SetPrompter(nullptr);
+        oldDialog = platform::SetFileDialog(nullptr);
+        oldCursor = platform::SetWaitCursorHook(nullptr);
+        platform::InstallQtDialogs();
+    }
+    ~Installed()
+    {
+        platform::SetPrompter(oldPrompter);
+        platform::SetFileDialog(oldDialog);
+        platform::SetWaitCursorHook(oldCursor);
+    }
+    int argc = 1;
+    char name[16] = "platform_tests";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<QApplication> app;
+    platform::Prompter oldPrompter;
+    platform::FileDialogHook oldDialog;
+    platform::WaitCursorHook oldCursor;
+};
+
+} // namespace
+
+TEST(PlatformQtDialogs, MessageBoxShowsTheTextAndReturnsTheClickedButton)
+{
+    Installed installed;
+    const struct {
+        platform::MsgButtons buttons;
+        QMessageBox::StandardButton press;
+        platform::MsgAnswer answer;
+    } cases[] = {
+        {platform::MsgButtons::YesNoCancel, QMessageBox::Yes, platform::MsgAnswer::Yes},
+        {platform::MsgButtons::YesNoCancel, QMessageBox::No, platform::MsgAnswer::No},
+        {platform::MsgButtons::YesNoCancel, QMessageBox::Cancel, platform::MsgAnswer::Cancel},
+        {platform::MsgButtons::OK, QMessageBox::Ok, platform::MsgAnswer::OK},
+    };
+    for (const auto& c : cases) {
+        QString text, title;
+        PressOnNextBox(c.press, &text, &title);
+        EXPECT_EQ(platform::Prompt("要保存数据吗？", c.buttons), c.answer);
+        EXPECT_EQ(text, QString::fromUtf8("要保存数据吗？"));
+        EXPECT_FALSE(title.isEmpty());
+    }
+}
+
+TEST(PlatformQtDialogs, FileDialogReturnsTheChosenPathOrNothing)
+{
+    Installed installed;
+    platform::FileDialogRequest request;
+    request.filter = "Toy Files (*.toy)|*.toy||";
+    request.defaultExt = "toy";
+    request.folder = "/tmp";
+    QStringList filters;
+    QString suffix;
+    RejectNextFileDialog(&filters, &suffix);
+    EXPECT_FALSE(platform::AskFilePath(request).has_value());
+    EXPECT_EQ(filters, QStringList{"Toy Files (*.toy)"});
+    EXPECT_EQ(suffix, "toy");
+}
+
+TEST(PlatformQtDialogs, WaitCursorOverridesTheCursorWhileBusy)
+{
+    Installed installed;
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        platform::WaitCursor wait;
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+
+#include "platform/file.h"
+#include "services/bz_container.h"
+#include "tests/services/services_test_util.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+// A body of several MB, partly repetitive and partly random, with lines that
+// look like header lines.
+std::string MakeBody(std::size_t size)
+{
+    std::mt19937 rng(7);
+    std::string body = "TYDATA";
+    body += "\nHEND\nVER 99999\nNAME inside\n";
+    while (body.size() < size) {
+        if (rng() % 3 == 0)
+            for (int i = 0; i < 64; ++i)
+                body += char(rng() & 0xff);
+        else
+            body += "HEND of a line and some text " + std::to_string(rng()) + "\n";
+    }
+    body += "FILEND";
+    return body;
+}
+
+std::string Decompressed(const std::string& container)
+{
+    const std::string cmd = "bzip2 -dc < '" + container + "'";
+    std::FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0);
+    return out;
+}
+
+class Container : public testing::Test {
+protected:
+    std::string Plain() const { return dir.file("tmp.toy"); }
+    std::string Target() const { return dir.file("model.toy"); }
+    std::string Out() const { return dir.file("out.toy"); }
+    testsupport::TempDir dir;
+};
+
+const std::string kHeader = "Quillon project\nVER 12100\nNAME x\nASCII 0\nBZIP 1\nHEND\n";
+
+} // namespace
+
+TEST_F(Container, RoundTripKeepsHeaderLinesReadableAndTheBodyStandard)
+{
+    const std::string body = MakeBody(3 << 20);
+    const std::string plain = kHeader + body;
+    ASSERT_TRUE(testsupport::WriteFile(Plain(), plain));
+    std::string error;
+    ASSERT_TRUE(CompressContainer(Plain(), Target(), &error)) << error;
+
+    const std::string file = testsupport::ReadFile(Target());
+    ASSERT_EQ(file.compare(0, kHeader.size(), kHeader), 0);
+    EXPECT_EQ(file.compare(kHeader.size(), 4, "BZh9"), 0);
+    EXPECT_LT(file.size(), plain.size());
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("body.bz2"), file.substr(kHeader.size())));
+    EXPECT_EQ(Decompressed(dir.file("body.bz2")), body);
+
+    ASSERT_TRUE(DecompressContainer(Target(), Out()));
+    EXPECT_EQ(testsupport::ReadFile(Out()), plain);
+    int version = 0;
+    ASSERT_TRUE(ScanContainerVersion(Target(), version));
+    EXPECT_EQ(version, 12100);
+}
+
+TEST_F(Container, HeaderLinesAreReadOneByOneBeforeTheBody)
+{
+    ASSERT_TRUE(testsupport::WriteFile(Plain(), "VER 12200\nHEND\nPART 1\n"));
+    ASSERT_TRUE(CompressContainer(Plain(), Target()));
+    CBzContainerReader reader;
+    ASSERT_TRUE(reader.Open(Target()));
+    std::string line;
+    EXPECT_EQ(reader.ReadGetUnusedLine(line), 0);
+    EXPECT_EQ(line, "VER 12200\n");
+    EXPECT_EQ(reader.ReadGetUnusedLine(line), 0);
+    EXPECT_EQ(line, "HEND\n");
+    EXPECT_NE(reader.ReadGetUnusedLine(line), 0);
+    char buf[64] = {};
+    EXPECT_EQ(reader.Read(buf, sizeof buf), 7);
+    EXPECT_STREQ(buf, "PART 1\n");
+    EXPECT_EQ(reader.Read(buf, sizeof buf), 0);
+    EXPECT_TRUE(reader.AtStreamEnd());
+}
+
+TEST_F(Container, LongHeaderLinesEndTheHeaderOnlyAtATrueLineStart)
+{
+    // A name whose text puts "HEND" where a reader of 199-byte pieces would see a line.
+    std::string name;
+    while (name.size() < 250)
+        name += "玩具";
+    const std::string header = "VER 12100\nNAME " + std::string(194, 'n') + "HEND" + name + "\n"
+                               + "ASCII 0\nBZIP 1\nHEND\n";
+    const std::string plain = header + "BODY\n";
+    ASSERT_TRUE(testsupport::WriteFile(Plain(), plain));
+    ASSERT_TRUE(CompressContainer(Plain(), Target()));
+    EXPECT_EQ(testsupport::ReadFile(Target()).compare(0, header.size(), header), 0);
+    ASSERT_TRUE(DecompressContainer(Target(), Out()));
+    EXPECT_EQ(testsupport::ReadFile(Out()), plain);
+    ContainerHeader h;
+    ASSERT_TRUE(ReadContainerHeader(Out(), h));
+    EXPECT_EQ(h.name, std::string(194, 'n') + "HEND" + name);
+}
+
+TEST_F(Container, AHeaderWithoutHendKeepsEveryLineAndAnEmptyBody)
+{
+    const std::string plain = "VER 12100\nNAME a\nASCII 0\n";
+    ASSERT_TRUE(testsupport::WriteFile(Plain(), plain));
+    ASSERT_TRUE(CompressContainer(Plain(), Target()));
+    const std::string file = testsupport::ReadFile(Target());
+    EXPECT_EQ(file.compare(0, plain.size(), plain), 0);
+    ASSERT_TRUE(DecompressContainer(Target(), Out()));
+    EXPECT_EQ(testsupport::ReadFile(Out()), plain);
+}
+
+TEST_F(Container, DamagedContainersAreRefusedAndLeaveThePlainFileAlone)
+{
+    ASSERT_TRUE(testsupport::WriteFile(Plain(), kHeader + MakeBody(400000)));
+    ASSERT_TRUE(CompressContainer(Plain(), Target()));
+    const std::string good = testsupport::ReadFile(Target());
+    const std::size_t bodyAt = kHeader.size();
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::string flipped = good;
+    flipped[bodyAt + (good.size() - bodyAt) / 2] ^= 0x5a;
+    std::string badMagic = good;
+    badMagic[bodyAt + 1] = 'X';
+    const Case cases[] = {
+        {"cut inside the body", good.substr(0, bodyAt + (good.size() - bodyAt) / 2)},
+        {"cut just before the end", good.substr(0, good.size() - 1)},
+        {"cut right after the header", good.substr(0, bodyAt)},
+        {"cut inside the header", good.substr(0, 20)},
+        {"a flipped byte", flipped},
+        {"not a bzip2 stream", badMagic},
+        {"data after the stream", good + "trailing"},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(testsupport::WriteFile(dir.file("bad.toy"), c.bytes));
+        ASSERT_TRUE(testsupport::WriteFile(Out(), "previous"));
+        EXPECT_FALSE(DecompressContainer(dir.file("bad.toy"), Out())) << c.what;
+        EXPECT_EQ(testsupport::ReadFile(Out()), "previous") << c.what;
+    }
+    EXPECT_FALSE(DecompressContainer(dir.file("missing.toy"), Out()));
+}
+
+TEST_F(Container, TheBodySizeIsCapped)
+{
+    const std::string body(1 << 20, 'z'); // compresses to almost nothing
+    ASSERT_TRUE(testsupport::WriteFile(Plain(), kHeader + body));
+    ASSERT_TRUE(CompressContainer(Plain(), Target()));
+    EXPECT_FALSE(DecompressContainer(Target(), Out(), body.size() - 1));
+    EXPECT_TRUE(DecompressContainer(Target(), Out(), body.size()));
+}
+
+TEST_F(Container, AnOversizedHeaderIsNotAContainer)
+{
+    std::string bytes = "VER 12100\n";
+    while (bytes.size() <= kMaxContainerHeader)
+        bytes += std::string(1000, 'h') + "\n";
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("big.toy"), bytes));
+    EXPECT_FALSE(DecompressContainer(dir.file("big.toy"), Out()));
+}
+
+TEST_F(Container, AFailedWriteLeavesTheTargetIntact)
+{
+    ASSERT_TRUE(testsupport::WriteFile(Target(), "old project"));
+    ASSERT_TRUE(testsupport::WriteFile(Plain(), kHeader + "body"));
+    EXPECT_FALSE(CompressContainer(dir.file("missing-plain"), Target()));
+    EXPECT_FALSE(CompressContainer(Plain(), dir.file("no/such/folder/x.toy")));
+
+    // Another program holds the file open as its project.
+    platform::File holder;
+    ASSERT_TRUE(holder.Open(Target(), platform::File::modeRead));
+    std::string error;
+    EXPECT_FALSE(CompressContainer(Plain(), Target(), &error));
+    EXPECT_FALSE(error.empty());
+    holder.Close();
+    EXPECT_EQ(testsupport::ReadFile(Target()), "old project");
+
+    // A folder without write access.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read
+                                                 | std::filesystem::perms::owner_exec);
+    bool ok = true;
+    servicestest::RunObeyingPermissions([&] { ok = CompressContainer(Plain(), Target()); });
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(testsupport::ReadFile(Target()), "old project");
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 2); // no temporary file left behind
+
+    EXPECT_TRUE(CompressContainer(Plain(), Target()));
+}
+
+TEST_F(Container, ASaveKeepsTheTargetsPermissionsAndReplacesALinkedFile)
+{
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("real.toy"), "old"));
+    std::filesystem::permissions(dir.file("real.toy"), std::filesystem::perms(0440));
+    std::filesystem::create_symlink(dir.file("real.toy"), Target());
+    ASSERT_TRUE(testsupport::WriteFile(Plain(), kHeader + "body"));
+    ASSERT_TRUE(CompressContainer(Plain(), Target()));
+    EXPECT_TRUE(std::filesystem::is_symlink(Target()));
+    EXPECT_EQ(std::filesystem::status(dir.file("real.toy")).permissions(),
+              std::filesystem::perms(0640));
+    ASSERT_TRUE(DecompressContainer(Target(), Out()));
+    EXPECT_EQ(testsupport::ReadFile(Out()), kHeader + "body");
+}
+
+TEST_F(Container, VersionScan)
+{
+    struct Case {
+        const char* text;
+        int version;
+    } cases[] = {
+        {"Quillon project\nVER 12100\nNAME a\nHEND\n", 12100},
+        {"VER 10500\nNAME a\nASCII 1\nHEND\nbody\n", 10500},
+        {"VER 0\nVER -4\nVER 11000\nHEND\n", 11000},
+        {"VER 9999\n", 9999},
+        {"VERSION 12000\n", 12000},
+        {"VER\nVERx\nVER abc\n", 0},
+        {"NAME a\nHEND\nVER 12100\n", 0}, // the version belongs to the header
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(testsupport::WriteFile(Plain(), c.text));
+        int version = -1;
+        ASSERT_TRUE(ScanContainerVersion(Plain(), version));
+        EXPECT_EQ(version, c.version) << c.text;
+    }
+    int version = -1;
+    EXPECT_FALSE(ScanContainerVersion(dir.file("missing"), version));
+    EXPECT_FALSE(ScanContainerVersion(dir.path().string(), version)); // a folder
+}
+
+TEST_F(Container, HeaderParse)
+{
+    struct Case {
+        const char* text;
+        bool hasName;
+        const char* name;
+        int ascii;
+    } cases[] = {
+        {"notice\nVER 12100\nNAME my toy  \t\r\nASCII 1\nBZIP 1\nHEND\nNAME later\n", true, "my toy", 1},
+        {"NAME\n", true, "NAME", 0},
+        {"NAMEX a\n", true, "a", 0},
+        {"VER 10500\nASCII 0\nHEND\n", false, "", 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(testsupport::WriteFile(Plain(), c.text));
+        ContainerHeader h;
+        ASSERT_TRUE(ReadContainerHeader(Plain(), h));
+        EXPECT_EQ(h.hasName, c.hasName) << c.text;
+        EXPECT_EQ(h.name, c.name) << c.text;
+        EXPECT_EQ(h.ascii, c.ascii) << c.text;
+    }
+}

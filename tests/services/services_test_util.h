@@ -1,0 +1,59 @@
+#pragma once
+// Helpers of the services tests.
+#include <cstdlib>
+#include <functional>
+#include <linux/capability.h>
+#include <string>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+#include "tests/support/test_support.h"
+
+namespace servicestest {
+
+// Points QUILLON_HOME at a fresh folder for the life of the object.
+class FreshHome {
+public:
+    FreshHome()
+    {
+        const char* old = std::getenv("QUILLON_HOME");
+        m_had = old != nullptr;
+        if (old)
+            m_old = old;
+        setenv("QUILLON_HOME", m_dir.path().c_str(), 1);
+    }
+    ~FreshHome()
+    {
+        if (m_had)
+            setenv("QUILLON_HOME", m_old.c_str(), 1);
+        else
+            unsetenv("QUILLON_HOME");
+    }
+    std::string file(const std::string& name) const { return m_dir.file(name); }
+    std::string path() const { return m_dir.path().string(); }
+
+private:
+    testsupport::TempDir m_dir;
+    std::string m_old;
+    bool m_had = false;
+};
+
+// Runs fn on a thread of its own that obeys file permissions even when the tests
+// run as root (the thread drops the capabilities that override them).
+inline void RunObeyingPermissions(const std::function<void()>& fn)
+{
+    std::thread t([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] {};
+        if (syscall(SYS_capget, &header, data) == 0) {
+            data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH)
+                                   | (1u << CAP_FOWNER));
+            syscall(SYS_capset, &header, data);
+        }
+        fn();
+    });
+    t.join();
+}
+
+} // namespace servicestest

@@ -1,0 +1,562 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/file.h"
+#include "platform/window_title.h"
+#include "services/bz_container.h"
+#include "services/sys_manager.h"
+#include "tests/services/recording_prompter.h"
+#include "tests/services/services_test_util.h"
+#include "tests/services/test_document.h"
+#include "tests/support/test_support.h"
+
+namespace fs = std::filesystem;
+using platform::MsgAnswer;
+using servicestest::TestDocument;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+namespace {
+
+const char* const kCannotOpen = "无法打开该文件！";
+const char* const kSaveFailed = "保存数据失败！ 该文件可能正被其他用户或程序使用。";
+
+// Whether another process could take the file for writing now (the lock that an
+// open project keeps excludes it). Nothing is changed either way.
+bool OtherProcessCanLock(const std::string& path)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        _exit(fd >= 0 && platform::LockExclusive(fd) ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+std::vector<std::string> FirstLines(const std::string& bytes, std::size_t n)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(bytes);
+    std::string line;
+    while (lines.size() < n && std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+std::string Bunzip(const std::string& compressed, const std::string& scratch)
+{
+    EXPECT_TRUE(WriteFile(scratch, compressed));
+    std::FILE* p = popen(("bzip2 -dc < '" + scratch + "'").c_str(), "r");
+    std::string out;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0);
+    return out;
+}
+
+// A body of several MB with lines that begin like header lines.
+std::string BigBody()
+{
+    std::mt19937 rng(11);
+    std::string body = "TYDATA";
+    body += "\nHEND\nVER 1\n";
+    while (body.size() < (5u << 20)) {
+        body += "VER " + std::to_string(rng()) + "\nHEND " + std::to_string(rng()) + "\n";
+        for (int i = 0; i < 200; ++i)
+            body += char(rng() & 0xff);
+    }
+    return body + "FILEND";
+}
+
+class Manager : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        mgr = CSysManager::GetInstance();
+        ASSERT_NE(mgr, nullptr);
+        mgr->SetSysOp(&doc);
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(prompter.AllAnswered());
+        EXPECT_TRUE(dialog.AllAnswered());
+        delete mgr;
+    }
+    std::string Path(const std::string& name) const { return home.file(name); }
+
+    // A saved project at path, open in the manager with no changes.
+    void SaveAs(const std::string& path)
+    {
+        doc.Touch();
+        ASSERT_TRUE(mgr->SaveProject(path, false));
+        ASSERT_FALSE(doc.IsNeedSave());
+    }
+
+    servicestest::FreshHome home;
+    servicestest::RecordingPrompter prompter;
+    servicestest::ScriptedFileDialog dialog;
+    TestDocument doc;
+    CSysManager* mgr = nullptr;
+};
+
+} // namespace
+
+TEST_F(Manager, RoundTripThroughTheRealContainer)
+{
+    std::string name = "toy ";
+    while (name.size() < 250)
+        name += "玩具";
+    ASSERT_EQ(name.size(), 250u);
+    const std::string path = Path(name + ".toy");
+    doc.body = BigBody();
+    SaveAs(path);
+    EXPECT_EQ(mgr->GetFilePath(), path);
+    EXPECT_EQ(mgr->GetName(), name);
+    EXPECT_EQ(mgr->GetFolder(), home.path());
+    EXPECT_TRUE(mgr->HasFile());
+    EXPECT_TRUE(prompter.Texts().empty());
+
+    const std::string file = ReadFile(path);
+    const std::vector<std::string> lines = FirstLines(file, 6);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_FALSE(lines[0].empty()); // a notice for whoever opens the file as text
+    EXPECT_EQ(lines[1], "VER 12100");
+    EXPECT_EQ(lines[2], "NAME " + name);
+    EXPECT_EQ(lines[3], "ASCII 0");
+    EXPECT_EQ(lines[4], "BZIP 1");
+    EXPECT_EQ(lines[5], "HEND");
+    std::size_t bodyAt = 0;
+    for (const std::string& l : lines)
+        bodyAt += l.size() + 1;
+    EXPECT_EQ(file.compare(bodyAt, 4, "BZh9"), 0);
+    EXPECT_EQ(Bunzip(file.substr(bodyAt), Path("body.bz2")), doc.body);
+
+    // Reopened by a fresh manager and document.
+    const std::string expected = doc.body;
+    delete mgr;
+    TestDocument other;
+    mgr = CSysManager::GetInstance();
+    mgr->SetSysOp(&other);
+    other.Touch();
+    ASSERT_TRUE(mgr->OpenFileVersion(path));
+    EXPECT_EQ(other.loaded, expected);
+    EXPECT_EQ(other.lastVersion, 12100);
+    EXPECT_EQ(other.lastFolder, home.path());
+    EXPECT_EQ(other.lastFileName, name + ".toy");
+    EXPECT_EQ(mgr->GetName(), name);
+    EXPECT_EQ(mgr->GetCurVersion(), 12100.0f);
+    EXPECT_EQ(mgr->m_ascii, 0);
+    EXPECT_FALSE(other.IsNeedSave());
+    EXPECT_EQ(mgr->GetLockedPath(), path);
+    mgr->SetSysOp(&doc);
+}
+
+TEST_F(Manager, PartLibraryContainerAndTheLockStaysOnTheProject)
+{
+    const std::string project = Path("p.toy");
+    SaveAs(project);
+    const std::string lib = Path("Parts.TOB");
+    ASSERT_TRUE(mgr->AddToToyLib(lib));
+    const std::string file = ReadFile(lib);
+    const std::string header = "VER 12200\nHEND\n";
+    ASSERT_EQ(file.compare(0, header.size(), header), 0);
+    EXPECT_EQ(Bunzip(file.substr(header.size()), Path("lib.bz2")), doc.library);
+    EXPECT_EQ(mgr->GetFilePath(), project);
+    EXPECT_EQ(mgr->GetLockedPath(), project);
+    EXPECT_FALSE(OtherProcessCanLock(project));
+    EXPECT_TRUE(OtherProcessCanLock(lib));
+    ASSERT_TRUE(mgr->DecompressLibFile(lib));
+    EXPECT_EQ(ReadFile(mgr->GetTempLibraryPath()), header + doc.library);
+
+    EXPECT_FALSE(mgr->AddToToyLib(Path("parts.toy")));
+    EXPECT_TRUE(prompter.Texts().empty());
+}
+
+TEST_F(Manager, VersionDispatch)
+{
+    // From 11000 on: compressed.
+    const std::string current = Path("current.toy");
+    SaveAs(current);
+
+    // 10000 to 10999: the plain file itself.
+    const std::string plain = Path("old.toy");
+    ASSERT_TRUE(WriteFile(plain, "VER 10500\nNAME old\nASCII 1\nHEND\nplain body\n"));
+    ASSERT_TRUE(mgr->OpenFileVersion(plain));
+    EXPECT_EQ(doc.loaded, "plain body\n");
+    EXPECT_EQ(doc.lastVersion, 10500);
+    EXPECT_EQ(mgr->m_ascii, 1);
+    EXPECT_EQ(mgr->GetFilePath(), plain);
+    EXPECT_EQ(mgr->GetLockedPath(), plain);
+
+    // Below 10000: refused without a message, and the project is closed.
+    const std::string ancient = Path("ancient.toy");
+    ASSERT_TRUE(WriteFile(ancient, "VER 9999\nNAME a\nHEND\n"));
+    doc.calls.clear();
+    EXPECT_FALSE(mgr->OpenFileVersion(ancient));
+    EXPECT_TRUE(prompter.Texts().empty());
+    EXPECT_EQ(doc.calls, (std::vector<std::string>{"OnCloseProject"}));
+    EXPECT_EQ(mgr->GetFilePath(), "");
+    EXPECT_EQ(mgr->GetLockedPath(), "");
+
+    // No version line at all.
+    ASSERT_TRUE(WriteFile(ancient, "NAME a\nHEND\n"));
+    EXPECT_FALSE(mgr->OpenFileVersion(ancient));
+    EXPECT_TRUE(prompter.Texts().empty());
+
+    // A missing file.
+    EXPECT_FALSE(mgr->OpenFileVersion(Path("missing.toy")));
+    EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{kCannotOpen}));
+}
+
+TEST_F(Manager, DamagedContainersAreRefusedAndTheCurrentProjectIsUntouched)
+{
+    const std::string current = Path("current.toy");
+    doc.body = BigBody().substr(0, 300000);
+    SaveAs(current);
+    const std::string good = ReadFile(current);
+    const std::string loadedBefore = doc.loaded;
+    doc.Touch(); // an unsaved change in the current project
+
+    std::string flipped = good;
+    flipped[good.size() / 2] ^= 0x21;
+    const std::pair<const char*, std::string> cases[] = {
+        {"truncated", good.substr(0, good.size() * 2 / 3)},
+        {"without its last byte", good.substr(0, good.size() - 1)},
+        {"corrupted", flipped},
+        {"header only", good.substr(0, good.find("HEND\n") + 5)},
+    };
+    for (const auto& c : cases) {
+        const std::string bad = Path("bad.toy");
+        ASSERT_TRUE(WriteFile(bad, c.second));
+        prompter.Clear();
+        doc.calls.clear();
+        EXPECT_FALSE(mgr->OpenFileVersion(bad)) << c.first;
+        EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{kCannotOpen})) << c.first;
+        EXPECT_TRUE(doc.calls.empty()) << c.first;
+        EXPECT_EQ(mgr->GetFilePath(), current);
+        EXPECT_TRUE(mgr->HasFile());
+        EXPECT_EQ(mgr->GetCurVersion(), 12100.0f);
+        EXPECT_TRUE(doc.IsNeedSave());
+        EXPECT_EQ(mgr->GetLockedPath(), current) << c.first;
+    }
+    EXPECT_FALSE(OtherProcessCanLock(current));
+    (void)loadedBefore;
+}
+
+TEST_F(Manager, AProjectWithoutANameLineOpensWithoutTheDocument)
+{
+    const std::string path = Path("noname.toy");
+    ASSERT_TRUE(WriteFile(path, "VER 10100\nASCII 0\nHEND\nbody"));
+    doc.Touch();
+    EXPECT_TRUE(mgr->OpenFileVersion(path));
+    EXPECT_TRUE(doc.calls.empty());
+    EXPECT_EQ(mgr->GetFilePath(), "");
+    EXPECT_FALSE(doc.IsNeedSave());
+}
+
+TEST_F(Manager, ARefusingDocumentClosesTheProject)
+{
+    const std::string path = Path("a.toy");
+    SaveAs(path);
+    doc.refuseOpen = true;
+    doc.calls.clear();
+    EXPECT_FALSE(mgr->OpenFileVersion(path));
+    EXPECT_EQ(doc.calls, (std::vector<std::string>{"OnOpenFileV1000", "OnCloseProject"}));
+    EXPECT_EQ(mgr->GetFilePath(), "");
+    EXPECT_EQ(mgr->GetLockedPath(), "");
+    EXPECT_TRUE(prompter.Texts().empty());
+}
+
+TEST_F(Manager, SaveWithNothingToSaveWritesNothing)
+{
+    EXPECT_TRUE(mgr->SaveProject(Path("n.toy"), false));
+    EXPECT_TRUE(mgr->SaveProject());
+    EXPECT_FALSE(fs::exists(Path("n.toy")));
+    EXPECT_TRUE(doc.calls.empty());
+    EXPECT_TRUE(prompter.Texts().empty());
+    mgr->SetSysOp(nullptr);
+    EXPECT_TRUE(mgr->SaveProject());
+    EXPECT_FALSE(mgr->IsNeedSave());
+}
+
+TEST_F(Manager, SaveQuestion)
+{
+    // No: nothing is written; Cancel: false.
+    doc.Touch();
+    prompter.Script({MsgAnswer::No});
+    EXPECT_TRUE(mgr->SaveProject());
+    prompter.Script({MsgAnswer::Cancel});
+    EXPECT_FALSE(mgr->SaveProject());
+    EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{"要保存数据吗？", "要保存数据吗？"}));
+    EXPECT_EQ(prompter.Requests()[0].buttons, platform::MsgButtons::YesNoCancel);
+    EXPECT_TRUE(doc.IsNeedSave());
+
+    // Yes without a path: the dialog; cancelling it saves nothing.
+    prompter.Script({MsgAnswer::Yes});
+    dialog.Cancel();
+    EXPECT_FALSE(mgr->SaveProject());
+    ASSERT_EQ(dialog.Requests().size(), 1u);
+    EXPECT_EQ(dialog.Requests()[0].filter, "Toy Files (*.toy)|*.toy||");
+    EXPECT_TRUE(dialog.Requests()[0].save);
+
+    // A typed name without extension gets ".toy".
+    prompter.Script({MsgAnswer::Yes});
+    dialog.Choose(Path("typed"));
+    EXPECT_TRUE(mgr->SaveProject());
+    EXPECT_EQ(mgr->GetFilePath(), Path("typed.toy"));
+    EXPECT_TRUE(fs::exists(Path("typed.toy")));
+    EXPECT_FALSE(doc.IsNeedSave());
+
+    // Yes with a ".toy" path saves in place without a dialog.
+    doc.Touch();
+    doc.body = "second version";
+    prompter.Script({MsgAnswer::Yes});
+    EXPECT_TRUE(mgr->SaveProject());
+    EXPECT_EQ(dialog.Requests().size(), 2u);
+    ASSERT_TRUE(DecompressContainer(Path("typed.toy"), Path("plain")));
+    EXPECT_EQ(TestDocument::AfterHeader(ReadFile(Path("plain"))), "second version");
+}
+
+TEST_F(Manager, ExtensionsAndNames)
+{
+    doc.Touch();
+    EXPECT_TRUE(mgr->SaveProject(Path("Capital.TOY"), false)); // any case
+    EXPECT_EQ(mgr->GetName(), "Capital");
+    doc.Touch();
+    EXPECT_FALSE(mgr->SaveProject(Path("other.txt"), false));
+    EXPECT_FALSE(mgr->SaveProject(Path("noext"), false));
+    // A name that would forge a header line.
+    EXPECT_FALSE(mgr->SaveProject(Path("two\nHEND\nlines.toy"), false));
+    EXPECT_FALSE(mgr->SaveProject(Path("tab\t.toy"), false));
+    EXPECT_TRUE(prompter.Texts().empty());
+    EXPECT_FALSE(fs::exists(Path("two\nHEND\nlines.toy")));
+    EXPECT_EQ(mgr->GetFilePath(), Path("Capital.TOY"));
+}
+
+TEST_F(Manager, AFailedSaveLeavesTheOldFileAndTheStateIntact)
+{
+    const std::string path = Path("keep.toy");
+    SaveAs(path);
+    const std::string before = ReadFile(path);
+    doc.Touch();
+    doc.body = "new content that must not land";
+
+    struct Case {
+        const char* what;
+        std::function<void()> arrange, undo;
+        bool obeyPermissions;
+    } cases[] = {
+        {"read-only folder",
+         [&] { fs::permissions(home.path(), fs::perms::owner_read | fs::perms::owner_exec); },
+         [&] { fs::permissions(home.path(), fs::perms::owner_all); }, true},
+        {"document reports a failure", [&] { doc.failSave = true; }, [&] { doc.failSave = false; },
+         false},
+        {"document throws", [&] { doc.throwOnSave = true; }, [&] { doc.throwOnSave = false; }, false},
+    };
+    for (const Case& c : cases) {
+        prompter.Clear();
+        c.arrange();
+        bool saved = true;
+        if (c.obeyPermissions)
+            servicestest::RunObeyingPermissions([&] { saved = mgr->SaveProject(path, false); });
+        else
+            saved = mgr->SaveProject(path, false);
+        c.undo();
+        EXPECT_FALSE(saved) << c.what;
+        EXPECT_EQ(ReadFile(path), before) << c.what;
+        EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{kSaveFailed})) << c.what;
+        EXPECT_TRUE(doc.IsNeedSave()) << c.what;
+        EXPECT_EQ(mgr->GetFilePath(), path) << c.what;
+        EXPECT_EQ(mgr->GetLockedPath(), path) << c.what;
+    }
+    EXPECT_FALSE(OtherProcessCanLock(path));
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(home.path()))
+        files += (e.is_regular_file() && e.path().filename().string()[0] == '.') ? 1 : 0;
+    EXPECT_EQ(files, 0); // no temporary file left beside the target
+}
+
+TEST_F(Manager, AFileHeldByAnotherProgramIsNotReplaced)
+{
+    const std::string path = Path("shared.toy");
+    ASSERT_TRUE(WriteFile(path, "another program's project"));
+    platform::File holder;
+    ASSERT_TRUE(holder.Open(path, platform::File::modeRead));
+    doc.Touch();
+    EXPECT_FALSE(mgr->SaveProject(path, false));
+    EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{kSaveFailed}));
+    EXPECT_EQ(ReadFile(path), "another program's project");
+}
+
+TEST_F(Manager, CloseQuestion)
+{
+    // Cancel: nothing is closed.
+    const std::string path = Path("c.toy");
+    SaveAs(path);
+    doc.Touch();
+    doc.calls.clear();
+    prompter.Script({MsgAnswer::Cancel});
+    EXPECT_FALSE(mgr->CloseProject(true));
+    EXPECT_TRUE(doc.calls.empty());
+    EXPECT_TRUE(mgr->HasFile());
+    EXPECT_EQ(mgr->GetLockedPath(), path);
+
+    // Yes with a ".toy" path: saved in place, then closed.
+    doc.body = "saved on close";
+    prompter.Script({MsgAnswer::Yes});
+    EXPECT_TRUE(mgr->CloseProject(true));
+    EXPECT_EQ(doc.calls, (std::vector<std::string>{"OnSaveProject", "OnCloseProject"}));
+    EXPECT_EQ(doc.lastFolder, "");
+    EXPECT_EQ(doc.lastFileName, "");
+    EXPECT_EQ(mgr->GetFilePath(), "");
+    EXPECT_FALSE(mgr->HasFile());
+    EXPECT_EQ(mgr->GetLockedPath(), "");
+    EXPECT_TRUE(OtherProcessCanLock(path));
+    ASSERT_TRUE(DecompressContainer(path, Path("plain")));
+    EXPECT_EQ(TestDocument::AfterHeader(ReadFile(Path("plain"))), "saved on close");
+
+    // Yes without a path and the dialog cancelled: the close stops.
+    doc.Touch();
+    doc.calls.clear();
+    prompter.Script({MsgAnswer::Yes});
+    dialog.Cancel();
+    EXPECT_FALSE(mgr->CloseProject(true));
+    EXPECT_TRUE(doc.calls.empty());
+    EXPECT_TRUE(doc.IsNeedSave());
+    ASSERT_EQ(dialog.Requests().size(), 1u);
+    EXPECT_EQ(dialog.Requests()[0].filter, "Toy Files (*.toy)|*.toy||");
+
+    // Yes, a path chosen, the save fails: the close stops as well.
+    prompter.Clear();
+    prompter.Script({MsgAnswer::Yes});
+    dialog.Choose(Path("no/such/folder/x"));
+    EXPECT_FALSE(mgr->CloseProject(true));
+    EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{"要保存当前文件吗？", kSaveFailed,
+                                                          "无法保存当前文件！"}));
+    EXPECT_EQ(doc.calls, (std::vector<std::string>{"OnSaveProject"}));
+    EXPECT_TRUE(doc.IsNeedSave());
+
+    // Yes and a chosen name without extension.
+    prompter.Script({MsgAnswer::Yes});
+    dialog.Choose(Path("chosen"));
+    EXPECT_TRUE(mgr->CloseProject(true));
+    EXPECT_TRUE(fs::exists(Path("chosen.toy")));
+    EXPECT_EQ(mgr->GetFilePath(), "");
+
+    // No: closed without saving.
+    doc.Touch();
+    prompter.Script({MsgAnswer::No});
+    EXPECT_TRUE(mgr->CloseProject(true));
+    EXPECT_FALSE(doc.IsNeedSave());
+
+    // Without a question when asked not to.
+    doc.Touch();
+    EXPECT_TRUE(mgr->CloseProject(false));
+}
+
+TEST_F(Manager, TheOpenProjectIsLockedUntilClosed)
+{
+    const std::string a = Path("a.toy");
+    const std::string b = Path("b.toy");
+    SaveAs(a);
+    SaveAs(b);
+    ASSERT_TRUE(mgr->OpenFileVersion(a));
+    EXPECT_FALSE(OtherProcessCanLock(a));
+    EXPECT_TRUE(OtherProcessCanLock(b));
+    ASSERT_TRUE(mgr->OpenFileVersion(b));
+    EXPECT_TRUE(OtherProcessCanLock(a));
+    EXPECT_FALSE(OtherProcessCanLock(b));
+
+    // An auto-save leaves path, changes and lock as they were.
+    doc.Touch();
+    mgr->AutoSave();
+    const std::string autoFile = mgr->GetAutoSaveFolder() + "/Auto Save .toy";
+    EXPECT_TRUE(fs::exists(autoFile));
+    EXPECT_EQ(mgr->GetFilePath(), b);
+    EXPECT_TRUE(doc.IsNeedSave());
+    EXPECT_EQ(mgr->GetLockedPath(), b);
+    EXPECT_FALSE(OtherProcessCanLock(b));
+    EXPECT_TRUE(OtherProcessCanLock(autoFile));
+
+    ASSERT_TRUE(mgr->CloseProject(false));
+    EXPECT_TRUE(OtherProcessCanLock(b));
+}
+
+TEST_F(Manager, NewProjectStartsWithoutAFile)
+{
+    SaveAs(Path("old.toy"));
+    doc.calls.clear();
+    EXPECT_TRUE(mgr->NewProject());
+    EXPECT_EQ(doc.calls, (std::vector<std::string>{"CleanResource", "NewProject"}));
+    EXPECT_EQ(mgr->GetFilePath(), "");
+    EXPECT_FALSE(mgr->HasFile());
+    EXPECT_EQ(mgr->GetLockedPath(), "");
+    EXPECT_TRUE(prompter.Texts().empty());
+}
+
+TEST_F(Manager, ImportGoesToTheDocument)
+{
+    EXPECT_TRUE(mgr->Import(std::string("/x/model.obj")));
+    EXPECT_FALSE(mgr->Import());
+    EXPECT_EQ(doc.calls, (std::vector<std::string>{"ImportFile /x/model.obj", "ImportFile"}));
+    mgr->SetSysOp(nullptr);
+    EXPECT_FALSE(mgr->Import());
+}
+
+TEST_F(Manager, TitleUnitsGridAndSingleInstance)
+{
+    EXPECT_EQ(CSysManager::GetInstance(), mgr);
+    std::vector<std::string> titles;
+    platform::TitleHook old =
+        platform::SetTitleHook([&](const std::string& t) { titles.push_back(t); });
+    mgr->SetAppText();
+    mgr->SetAppText();
+    SaveAs(Path("named.toy"));
+    mgr->SetAppText();
+    platform::SetTitleHook(old);
+    EXPECT_EQ(titles, (std::vector<std::string>{"未命名", "named.toy"}));
+    EXPECT_EQ(mgr->GetFileName(), "named.toy");
+
+    EXPECT_EQ(mgr->GetGridSize(0), 0.0);
+    mgr->SetGridSize(5.0, 0);
+    mgr->SetGridSize(7.0, 1);
+    EXPECT_EQ(mgr->GetGridSize(0), 5.0);
+    EXPECT_EQ(mgr->GetGridSize(1), -1.0);
+    mgr->SetUnitAndPrecision(2, 3, "inch", 0);
+    mgr->SetUnitAndPrecision(1, 1, "mm", 1);
+    int unit = 9, precision = 9;
+    std::string name = "?";
+    mgr->GetUnitAndPrecision(unit, precision, name, 1);
+    EXPECT_EQ(unit, 9);
+    mgr->GetUnitAndPrecision(unit, precision, name, 0);
+    EXPECT_EQ(unit, 2);
+    EXPECT_EQ(precision, 3);
+    EXPECT_EQ(name, "inch");
+    EXPECT_TRUE(mgr->SaveProjectAs());
+}
+
+TEST_F(Manager, DestructionRemovesOnlyTemporaryFilesWithContent)
+{
+    SaveAs(Path("t.toy")); // leaves a plain project in the temporary folder
+    const std::string project = mgr->GetTempProjectPath();
+    const std::string library = mgr->GetTempLibraryPath();
+    ASSERT_TRUE(fs::file_size(project) > 0);
+    ASSERT_TRUE(WriteFile(library, ""));
+    delete mgr;
+    mgr = CSysManager::GetInstance();
+    mgr->SetSysOp(&doc);
+    EXPECT_FALSE(fs::exists(project));
+    EXPECT_TRUE(fs::exists(library));
+}
