@@ -302,3 +302,30 @@ TEST(C3DLineMeasure, RigidMotions)
     ExpectNear(l.GetBaryCenterCoor(0), Pnt3(0.2, 0.3, 0.5), 0);
     ExpectNear(l.GetNorm(), Pnt3(0, 1, 0), 0);
 }
+
+// Removing from an empty list or past the end never touches memory outside it.
+TEST(C3DLineMeasure, RemovalsStayInsideTheLists)
+{
+    C3DLine l;
+    l.Deleteipt(0);
+    l.Deleteedge(0);
+    l.Deleteifs(0);
+    EXPECT_EQ(l.GetiptCount() + l.GetedgesCount() + l.GetifsCount(), 0);
+    l.Setipt(Pnt3(1, 0, 0));
+    l.Setipt(Pnt3(2, 0, 0));
+    l.Setedges(5);
+    l.Setifs(6);
+    l.Deleteipt(2);
+    l.Deleteipt(-1);
+    l.Deleteedge(1);
+    l.Deleteifs(-3);
+    l.Setipt(Pnt3(9, 9, 9), 2);
+    l.Setipt(Pnt3(9, 9, 9), -1);
+    EXPECT_EQ(l.GetiptCount(), 2);
+    EXPECT_EQ(l.Getipt(1).x, 2.0);
+    EXPECT_EQ(l.GetedgesCount(), 1);
+    EXPECT_EQ(l.GetifsCount(), 1);
+    l.Deleteipt(0);
+    EXPECT_EQ(l.Getipt(0).x, 2.0);
+    EXPECT_DEBUG_DEATH(l.Getipt(1), "index out of range");
+}
