@@ -188,6 +188,11 @@ public:
     void SurfaceSmoothing(int iterations, const cvector<int>& verts);
     double GetOrgLenInCrossingSpring(int e, bool& ok);
 
+protected:
+    // For derived meshes that must start with these caches forgotten.
+    void SetBoundaryFlagSet(bool v) { m_boundaryFlagSet = v; }
+    void SetEdgeLenComp(bool v) { m_edgeLenComp = v; }
+
 private:
     int CornerIndex(int f, int v) const;
     void SmoothAlongNormals(int iterations, const cvector<int>& verts, double divisor);

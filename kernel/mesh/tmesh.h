@@ -1,40 +1,159 @@
 #pragma once
-// gomb::TMesh: the triangle mesh of a part, a TMeshBase with its mesh id and its
-// texture reference.
+// The mesh the rest of the system holds: a TMeshBase with a mesh id, texture
+// coordinates, pencil lines, the texture file, the extent of its flat outline and a
+// texture-paint atlas. Value semantics: copies are deep.
 //
-// This is the first step of the textured mesh: the pencil lines, the texture-paint
-// atlas and the mesh records of the project file join it later. It already has the
-// value semantics of the full class: copies are deep and carry every field.
+// Besides the mesh-wide operations it paints brush dabs, strokes and triangles into
+// the atlas (tmesh_paint.cpp), flood-fills regions of one colour across faces and
+// blocks (tmesh_fill.cpp) and writes and reads its block of the project file in the
+// current and the older layout (tmesh_block.cpp).
 #include <cstdint>
+#include <string>
 
-#include "foundation/ctrl_entity.h"
+#include "foundation/color.h"
+#include "foundation/cvector.h"
+#include "foundation/gstring.h"
+#include "foundation/points.h"
+#include "foundation/win_point.h"
+#include "kernel/mesh/freehand_line.h"
 #include "kernel/mesh/mesh_base.h"
+#include "kernel/mesh/paint_records.h"
+#include "kernel/mesh/texpaint.h"
 
 namespace gomb {
 
+class CStreamO;
+class CStreamI;
+class TScene;
+
 class TMesh : public TMeshBase {
 public:
-    static constexpr uint32_t kClassID = classid::TMesh;
+    static constexpr uint32_t kClassID = 0x5CE536B6u;
 
-    TMesh() = default;
-    // The base is a copy of the given mesh; the fields of this class take their
-    // defaults.
-    explicit TMesh(const TMeshBase& base) : TMeshBase(base) {}
-    TMesh(const TMesh&) = default;
-    TMesh& operator=(const TMesh&) = default;
+    TMesh();
+    explicit TMesh(const TMeshBase& base);
+    TMesh(const TMesh& o);
+    TMesh& operator=(const TMesh& o);
     ~TMesh() = default;
 
     uint32_t ClassID() const { return kClassID; }
+    // Empties the base arrays, the pencil lines and the name; mesh id -1. The
+    // texture index, current pencil line, maximum 2D width, reserved fields and
+    // the atlas keep their values.
+    void Clear();
     void CopyTMesh(TMesh& target) const { target = *this; }
 
-    int GetMeshID() const { return meshId; }
-    void SetMeshID(int id) { meshId = id; }
-    int GetTexIdx() const { return texIdx; }
-    void SetTexIdx(int i) { texIdx = i; }
+    // ---- accessors ------------------------------------------------------------
+    cvector<FreehandLine>* GetPencilLine() { return &m_pencilLines; }
+    const cvector<FreehandLine>* GetPencilLine() const { return &m_pencilLines; }
+    int& GetCurrPencilLine() { return m_currPencilLine; }
+    const int& GetCurrPencilLine() const { return m_currPencilLine; }
+    String GetTexFileName() const { return m_texFileName; }
+    void SetTexFileName(String name) { m_texFileName = name; }
+    // A name of one character or less counts as none.
+    bool IsHasTexFile() const;
+    int GetTexIdx() const { return m_texIdx; }
+    void SetTexIdx(int i) { m_texIdx = i; }
+    double GetMaxWidth2d() const { return m_maxWidth2d; }
+    void CalculateMaxWidth2d();
+    void SetDlgPosEqualsPos2d() {}
+    int GetMeshID() const { return MeshID; }
+    void SetMeshID(int id) { MeshID = id; }
+    bool IsHasST() const { return m_hasST; }
+    TexPaint& GetTexPaint() { return texPaint; }
+    const TexPaint& GetTexPaint() const { return texPaint; }
+
+    // ---- geometry in the flat frame (2D positions and flat pencil points) --------
+    Pnt3 GetCenterPt();
+    Pnt3 GetCenterByBoundaryPoints();
+    void Rotate(double a, Pnt3 c);
+    void Rotate(double a);
+    void RotateByStrech(Pnt3 from, Pnt3 to, Pnt3 c);
+    void RotateByStrech(Pnt3 from, Pnt3 to);
+    void Translate(Pnt3 d);
+    void ComputeVertSt(double size);
+
+    // ---- drawing stubs the views call --------------------------------------------
+    void DrawSplines(bool, const cvector<int>&);
+    void DrawCtrlPoints(bool, double size, bool);
+    void DrawCtrlPoints(bool, double size, unsigned long colour, bool);
+
+    // ---- curvature and normal repair ---------------------------------------------
+    using TMeshBase::CurvatureOnVertexCalculation;
+    void CurvatureOnVertexCalculation();
+    void NormDetectAndAdjust(bool repair, TMeshBase* other);
+    // Lays the atlas out for the current faces, all showing palette colour c.
+    void InitTMeshTexPaint(int W, int b, int c);
+
+    // ---- surface painting ------------------------------------------------------
+    void UpdatePaintFaceInfo();
+    bool TexPaintDrawMesh(cvector<ColorFace>& colorFaces, cvector<DrawFace>& drawFaces);
+    void TexPaintDrawPoint(Pnt3 centre, int j, cvector<DrawFace>& list, cvector<bool>& visited);
+    void TexPaintDrawLine(Pnt3 p, Pnt3 q, int j, cvector<DrawFace>& list, cvector<bool>& visited);
+    void TexPaintDrawTriangle(const Pnt3* tri, DrawFace& face);
+    // Surface point of texel (x, y) of block k of face f, by the block mapping.
+    Pnt3 TexelSurfacePoint(int f, int k, int x, int y) const;
+
+    // ---- region fill -----------------------------------------------------------
+    bool TexPaintFillMesh(cvector<ColorI>& palette, FillFaceSeed& seed, int fillIdx, int oldIdx, TScene& scene);
+    CPoint GetFillSeed(int face, Pnt3 point, int& block);
+
+    // ---- block of the project file ---------------------------------------------
+    bool SaveToyFreeVersion(CStreamO& out, TScene& scene) const;
+    bool LoadToyFreeVersion(CStreamI& in, TScene& scene, int version, std::string text, bool binary);
+    bool SaveToy(CStreamO& out, TScene& scene) const;
+    bool LoadToy(CStreamI& in, TScene& scene, int version, std::string text, bool binary);
+    bool Save(CStreamO&, TScene&) const { return true; }
+    bool Load(CStreamI&, TScene&) { return true; }
+
+    // ---- fields ------------------------------------------------------------------
+    int MeshID = -1;
+    double Reserved1;
+    double Reserved2;
+    bool ReservedFlag = true;
+    cvector<Pnt3> ReservedPts;
+    cvector<int> ReservedIdx;
+    int ReservedValue = 255;
 
 private:
-    int32_t meshId = -1; // -1 for none
-    int32_t texIdx = -1; // index of the mesh's texture in the scene, -1 for none
+    cvector<FreehandLine> m_pencilLines;
+    int m_currPencilLine = -1;
+
+public:
+    bool& HasST() { return m_hasST; }
+
+private:
+    bool m_hasST = false;
+    int m_texIdx = -1;
+    String m_texFileName;
+    double m_maxWidth2d = 0.0;
+
+public:
+    // The paint of the surface (public: the painting tools and the undo snapshot
+    // work on it directly).
+    TexPaint texPaint;
+
+private:
+    void ResetCacheFlags();
+    bool IsPtAtLineRightSide(const Pnt3& p, const Pnt3& a, const Pnt3& b) const;
+    // Block corners Q0..Q3 of block k of face f.
+    void BlockQuad(int f, int k, Pnt3* q) const;
+    DrawFace NewDrawFace(int face) const;
+    DrawFace GetOriDrawFace(int i);
+    void DrawBlockBySearch(Pnt3 centre, DrawBlock& block, const Pnt3* q);
+    void DrawBlockBySearch(Pnt3 p, Pnt3 q, DrawBlock& block, const Pnt3* quad);
+    int FindDrawFace(int face, cvector<DrawFace>& list) const;
+    void SearchAdjBlock(int k, int j, cvector<DrawFace>& list, cvector<bool>& visited);
+    CPoint LocateTexel(int face, const Pnt3& point, int& block) const;
+
+    void TransFillFacePos(int face, cvector<FillFaceSeed>& queue, cvector<bool>& visited);
+    void FillTheFace(cvector<ColorI>& palette, cvector<FillFaceSeed>& queue, cvector<cvector<bool>>& filled,
+        cvector<bool>& visited, TScene& scene);
+    void SearchAdjBlockSeeds(cvector<FillFaceSeed>& queue, cvector<bool>& hit, cvector<cvector<bool>>& filled,
+        cvector<bool>& visited);
+
+    bool SaveBlock(CStreamO& out, TScene& scene, bool current) const;
+    bool LoadBlock(CStreamI& in, TScene& scene, int version, const std::string& text, bool binary, bool current);
 };
 
 } // namespace gomb

@@ -1,0 +1,85 @@
+#include "kernel/mesh/texpaint.h"
+
+int TexPaint::StripsPerRow() const
+{
+    return blockSize / 3;
+}
+
+int TexPaint::StripsPerImage() const
+{
+    return blockSize * (blockSize / 3);
+}
+
+void TexPaint::ComputeStripUV(FacePaintInfo& info) const
+{
+    if (texWidth <= 0)
+        return;
+    const double W = texWidth;
+    const double b = blockWidth;
+    const double vt = (info.y + 0.5) / W;
+    const double d = (b - 1.0) / W;
+    for (int k = 0; k < 3; ++k) {
+        const double ul = (info.x + 0.5) / W + k * b / W;
+        double(&uv)[4][2] = info.stripUV[k];
+        uv[0][0] = ul;
+        uv[0][1] = vt;
+        uv[1][0] = ul;
+        uv[1][1] = vt + d;
+        uv[2][0] = ul + d;
+        uv[2][1] = vt + d;
+        uv[3][0] = ul + d;
+        uv[3][1] = vt;
+    }
+}
+
+void TexPaint::InitTexPaint(int n, CPoint p)
+{
+    faceInfo.clear();
+    imageTexIdx.clear();
+    imageFaces.clear();
+    if (n < 0)
+        n = 0;
+    faceInfo.resize(static_cast<unsigned>(n), FacePaintInfo());
+    gomb::cvector<int> all(static_cast<unsigned>(n));
+    for (int i = 0; i < n; ++i) {
+        FacePaintInfo& info = faceInfo[i];
+        info.x = p.x;
+        info.y = p.y;
+        info.painted = false;
+        info.image = 0;
+        ComputeStripUV(info);
+        all[i] = i;
+    }
+    imageFaces.push_back(all);
+    brushRadius = 1.0;
+    nDrawFace = 0;
+    nImage = 1;
+    imageTexIdx.push_back(0);
+    fillColorIdx = 0;
+    oldColorIdx = -1;
+}
+
+void TexPaint::TransDrawFacePos(int face)
+{
+    const int perImage = StripsPerImage();
+    const int perRow = StripsPerRow();
+    if (perImage <= 0 || face < 0 || face >= static_cast<int>(faceInfo.size()))
+        return;
+    const int q = nDrawFace % perImage;
+    if (q == 0)
+        ++nImage;
+    FacePaintInfo& info = faceInfo[face];
+    info.y = (q / perRow) * blockWidth;
+    info.x = (q % perRow) * blockWidth * 3;
+    info.image = nImage - 1;
+    ComputeStripUV(info);
+    ++nDrawFace;
+}
+
+int TexPaint::GetColorIdx(int face) const
+{
+    if (face < 0 || face >= static_cast<int>(faceInfo.size()) || blockWidth <= 0)
+        return 0;
+    const FacePaintInfo& info = faceInfo[face];
+    return (info.y / blockWidth) * (blockSize / 3) + info.x / (3 * blockWidth);
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The texture-paint atlas of a mesh. Every face owns a strip of three square blocks
+// (block k covers the part of the face around its corner k) in one of a set of
+// square paint images, which are textures of the document's scene. Image 0 is the
+// document's palette texture, shared by all meshes: a face that was never painted
+// points at the strip of its flat colour there. A face touched by painting is given
+// a strip of its own in image 1 or later.
+//
+// Image layout (W = texWidth, b = blockWidth, S = blockSize = W / b): a strip is 3b
+// texels wide and b high; each row of blocks holds S / 3 strips; an image holds
+// S * (S / 3) strips. Texels are four bytes: blue, green, red, alpha.
+#include <string>
+
+#include "foundation/cvector.h"
+#include "foundation/points.h"
+#include "foundation/win_point.h"
+#include "kernel/mesh/freehand_line.h"
+
+namespace gomb {
+class CStreamO;
+class CStreamI;
+class TScene;
+} // namespace gomb
+
+// Paint record of one face.
+struct FacePaintInfo {
+    // Texel position of the strip's top-left corner in its image.
+    int x = 0;
+    int y = 0;
+    // The face has a strip of its own (image 1 or later).
+    bool painted = false;
+    // Paint image holding the strip.
+    int image = 0;
+    // Texture coordinates of the block corners: stripUV[k][c] = (u, v) of corner c
+    // of block k, in the order corner k, midpoint towards the next corner,
+    // centroid, midpoint from the previous corner.
+    double stripUV[3][4][2] = {};
+
+    // Derived from the mesh (TMesh::UpdatePaintFaceInfo); never stored in files.
+    gomb::Pnt3 cornerPos[3];
+    gomb::Pnt3 edgeMid[3];
+    gomb::Pnt3 centerPos;
+    gomb::Pnt3 cornerNorm[3];
+    gomb::Pnt3 edgeNorm[3];
+    gomb::Pnt3 centerNorm;
+};
+
+class TexPaint {
+public:
+    TexPaint() = default;
+    TexPaint(const TexPaint&) = default;
+    TexPaint& operator=(const TexPaint&) = default;
+    ~TexPaint() = default;
+
+    // Lays out a new atlas for n faces, all showing the strip at texel position p
+    // of image 0 (the strip of the part's palette colour).
+    void InitTexPaint(int n, CPoint p);
+    // Gives the face the next free strip, opening a new image when the last one is
+    // full. The caller sets `painted`, creates the image's texture and moves the
+    // face between the per-image lists.
+    void TransDrawFacePos(int face);
+    // Slot number of the face's strip within its image.
+    int GetColorIdx(int face) const;
+
+    // Texture coordinates of the block corners of a strip whose top-left texel is
+    // (x, y), by the layout formula.
+    void ComputeStripUV(FacePaintInfo& info) const;
+    // Strips per row of blocks (S / 3) and per image (S * (S / 3)).
+    int StripsPerRow() const;
+    int StripsPerImage() const;
+
+    bool SaveTexPaint(gomb::CStreamO& out, gomb::TScene& scene) const;
+    bool LoadTexPaint(gomb::CStreamI& in, gomb::TScene& scene, int version, std::string text, bool binary);
+    bool LoadTexPaint0215(gomb::CStreamI& in, gomb::TScene& scene, int version, std::string text, bool binary);
+
+    double brushRadius = 0.0;
+    gomb::FreehandLine brushLine;
+    int texWidth = 0;
+    int blockWidth = 0;
+    int blockSize = 0;
+    int nDrawFace = 0;
+    gomb::cvector<FacePaintInfo> faceInfo;
+    int nImage = 0;
+    gomb::cvector<int> imageTexIdx;
+    int fillColorIdx = 0;
+    int oldColorIdx = -1;
+    gomb::cvector<gomb::cvector<int>> imageFaces;
+};
