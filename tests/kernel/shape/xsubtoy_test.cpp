@@ -36,7 +36,7 @@ void ExpectMovedMesh(const gomb::TMeshBase& now, const gomb::TMeshBase& before, 
         ExpectNear(now.GetV(i).Pos(), before.GetV(i).Pos() + v, 1e-12);
 }
 
-// The rigid turn the placement is specified to make: by 0.01 a about y, then by
+// The rigid turn a placement makes: by 0.01 a about y, then by
 // -0.01 b about x, both through c and right-handed.
 Pnt3 Turned(const Pnt3& q, const Pnt3& c, float a, float b)
 {
