@@ -8,10 +8,9 @@
 
 #include "foundation/cvector.h"
 #include "foundation/points.h"
-#include "kernel/curves/c3dline.h"
 #include "kernel/mesh/tmesh.h"
-#include "kernel/shape/inflate.h"
 #include "kernel/shape/outline_triangulation.h"
+#include "kernel/shape/xsubtoy.h"
 
 using gomb::cvector;
 using gomb::Pnt2;
@@ -33,20 +32,12 @@ cvector<Pnt3> WavyOutline(int n)
     return v;
 }
 
-struct Part {
-    gomb::TMesh mesh3D, fineMesh2D, coarseMesh2D;
-    cvector<Pnt3> boundCtrlPts;
-    cvector<gomb::C3DLine> axisLines;
-    float refArea = 0.0f;
-    cvector<int> vertAxisType;
-    Pnt3 planeNorm, oriPlaneNorm;
-};
+using Part = gomb::XSubToy;
 
-bool Inflate(Part& p, cvector<Pnt3>& outline)
+bool Inflate(Part& part, cvector<Pnt3>& outline)
 {
-    shape::InflationParts parts{p.mesh3D,  p.fineMesh2D,   p.coarseMesh2D, p.boundCtrlPts, p.axisLines,
-                                p.refArea, p.vertAxisType, p.planeNorm,    p.oriPlaneNorm, 1.0f};
-    return shape::InflateOutline(parts, outline, Pnt3(0, 0, 1), Pnt3(), 1.0, true);
+    part.unitLen = 1.0f;
+    return part.Create3dSubToyBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), 1.0, true);
 }
 
 void BM_InflateOutline(benchmark::State& state)

@@ -16,6 +16,7 @@
 #include "foundation/node.h"
 #include "foundation/points.h"
 #include "foundation/spline.h"
+#include "foundation/triangulateio.h"
 #include "kernel/curves/c3dline.h"
 #include "kernel/curves/c3dspline.h"
 #include "kernel/mesh/tmesh.h"
@@ -59,6 +60,46 @@ public:
     // Turns the node as RotateSubToy does, then places every vertex of the main mesh
     // at p + (Pos_Org - oriCenter) mapped by the node's global matrix.
     void RotateSubToy1(Pnt3 p, float a, float b);
+
+    // ---- building from a sketched outline --------------------------------------------
+    // Inflates the closed outline drawn on the plane of normal into mesh3D: closed,
+    // rounded, thickness × the outline's half-width high on either side, turned
+    // back into the sketch plane and shifted by translation. keep triangulates the
+    // outline as drawn (only resampled) instead of simplifying and smoothing it.
+    // The outline list is closed on the way and finally replaced by the resampled
+    // outline in the horizontal frame. False on failure, with one of the three
+    // messages where the failure has one; mesh3D changes only on success.
+    bool Create3dSubToyBy2DInput(cvector<Pnt3>& outline, Pnt3 normal, Pnt3 translation, double thickness,
+                                 bool keep);
+    // The loop resampled at unitLen × factor into at least ten pieces, each point once.
+    bool Get2DDiscreteLine(const cvector<Pnt2>& loop, cvector<Pnt2>& out, int factor);
+    // The open line resampled at 20 units, its last point kept.
+    bool Get3DDiscreteLine(const cvector<Pnt3>& line, cvector<Pnt3>& out);
+    // The centre of the saved outline: the middle of its extent in the horizontal
+    // frame of the saved normal, turned back into the sketch plane unless keepFlat.
+    Pnt3 GetCenter(bool keepFlat);
+
+    // Flat triangulations of an outline loop (each point once): type -1 the outline
+    // points only, 1 the quality triangulation bounded by refArea, 2 plain.
+    bool Triangulation(const cvector<Pnt2>& loop, TMesh& mesh, int type);
+    void Triangulation(const cvector<Pnt2>& loop, const cvector<Pnt2>& extra, TMesh& mesh);
+    void BuildTriangulateioInfoFromLoop(const cvector<Pnt2>& loop, triangulateio& io);
+    bool AddTriedInfoToMesh(TMesh* mesh, const triangulateio& io);
+    // Refinement of the fine flat mesh before it is lifted.
+    void SplitFace_2DMesh(TMesh& mesh);
+    void AdjustMeshToBound(TMesh& mesh, cvector<Pnt3>& outline, cvector<Pnt3>& fixed);
+    void Refine2DMesh(TMesh& mesh, double thickness);
+    void SplitEdge_2DMesh(TMesh& mesh);
+    void Refine2DMesh1(TMesh& mesh);
+    void ExpandMesh(TMesh& mesh, cvector<int>& vertices, int rounds);
+    // Heights over the chordal axis and the lifted halves.
+    void GetElevateValueInToAxisLines(TMesh& coarse, cvector<C3DLine>& lines);
+    void ElevateMesh(TMesh& flat, TMesh& out, TMesh& coarse, cvector<C3DLine>& lines, float scale, bool upper);
+    float GetElevateValueInTriangle(Pnt3 p, TMesh& coarse, int face, cvector<C3DLine>& lines);
+    float GetElevateValueInSleeveOrTerminalT(Pnt3 p, TMesh& coarse, int face, cvector<C3DLine>& lines);
+    float GetElevateValue(float d, float r, float h);
+    float GetMaxZOffInTriangle(C3DLine& a, C3DLine& b, Pnt3& out);
+    float GetElevateValueByANearestEdge(Pnt3 p, TMesh& coarse, cvector<C3DLine>& lines);
 
     // ---- state ---------------------------------------------------------------------
     int32_t id = -1;                  // the part's id in its model

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "kernel/shape/inflate.h"
+#include "kernel/shape/xsubtoy.h"
+#include "tests/kernel/shape/inflate_fixtures.h"
+
+using gomb::cvector;
+using gomb::Pnt2;
+using gomb::Pnt3;
+using gomb::XSubToy;
+using namespace inflatetest;
+
+TEST(PartInflation, SuccessfulBuildSavesItsState)
+{
+    MessageLog log;
+    XSubToy part;
+    part.unitLen = 1.0f;
+    part.id = 7;
+    cvector<Pnt3> outline = OnPlane(Heart(), Pnt3(0, 1, 1), 30.0);
+    const Pnt3 normal(0, 1, 1);
+    ASSERT_TRUE(part.Create3dSubToyBy2DInput(outline, normal, Pnt3(1, 2, 3), 1.0, false));
+    EXPECT_TRUE(log.texts.empty());
+    EXPECT_EQ(part.id, 7);
+
+    EXPECT_TRUE(shape::IsUsableMesh(part.mesh3D));
+    EXPECT_TRUE(IsClosedAndOriented(part.mesh3D));
+    EXPECT_GT(SignedVolume(part.mesh3D), 0.0);
+    EXPECT_EQ(part.planeNorm.x, normal.x);
+    EXPECT_EQ(part.oriPlaneNorm.z, normal.z);
+    EXPECT_GT(part.refArea, 0.0f);
+    EXPECT_FALSE(part.axisLines.empty());
+    for (unsigned i = 0; i < part.axisLines.size(); ++i)
+        EXPECT_EQ(part.axisLines[i].heights.size(), part.axisLines[i].ipt.size() + 2);
+    EXPECT_EQ(int(part.vertAxisType.size()), part.fineMesh2D.GetVNum());
+    for (int v = 0; v < part.fineMesh2D.GetVNum(); ++v)
+        EXPECT_EQ(part.fineMesh2D.GetV(v).Pos().z, 0.0);
+
+    // The saved copies and the centre.
+    ASSERT_EQ(part.oriBoundCtrlPts.size(), part.boundCtrlPts.size());
+    for (unsigned i = 0; i < part.boundCtrlPts.size(); ++i)
+        EXPECT_EQ((part.oriBoundCtrlPts[i] - part.boundCtrlPts[i]).Magnitude(), 0.0);
+    for (int v = 0; v < part.mesh3D.GetVNum(); ++v)
+        EXPECT_EQ((part.mesh3D.GetV(v).Pos_Org() - part.mesh3D.GetV(v).Pos()).Magnitude(), 0.0);
+    const Pnt3 c = part.GetCenter(false);
+    EXPECT_EQ((part.center - c).Magnitude(), 0.0);
+    EXPECT_EQ((part.oriCenter - c).Magnitude(), 0.0);
+    // The centre lies on the plane through the origin (not translated).
+    EXPECT_NEAR(c.dotmultiple(normal.Normalize()), 0.0, 1e-4);
+    EXPECT_EQ(part.GetCenter(true).z, 0.0);
+}
+
+TEST(PartInflation, FailureLeavesTheMeshAndShowsOneMessage)
+{
+    MessageLog log;
+    XSubToy part;
+    part.unitLen = 1.0f;
+    cvector<Pnt3> first = Circle(100);
+    ASSERT_TRUE(part.Create3dSubToyBy2DInput(first, Pnt3(0, 0, 1), Pnt3(), 1.0, false));
+    const int vertices = part.mesh3D.GetVNum();
+    const Pnt3 centre = part.center;
+
+    cvector<Pnt3> eight;
+    for (int i = 0; i < 200; ++i) {
+        const double t = 2 * kPi * i / 200;
+        eight.push_back(Pnt3(100 * std::sin(t), 60 * std::sin(2 * t), 0));
+    }
+    EXPECT_FALSE(part.Create3dSubToyBy2DInput(eight, Pnt3(0, 0, 1), Pnt3(), 1.0, false));
+    ASSERT_EQ(log.texts.size(), 1u);
+    EXPECT_EQ(log.texts[0], "绘制的轮廓线不正确，无法生成三维模型！");
+    EXPECT_EQ(part.mesh3D.GetVNum(), vertices);
+    EXPECT_EQ((part.center - centre).Magnitude(), 0.0);
+}
+
+TEST(PartInflation, MemberResamplingAndCentre)
+{
+    XSubToy part;
+    EXPECT_EQ(part.GetCenter(false).Magnitude(), 0.0);
+
+    cvector<Pnt2> square;
+    square.push_back(Pnt2(0, 0));
+    square.push_back(Pnt2(10, 0));
+    square.push_back(Pnt2(10, 10));
+    square.push_back(Pnt2(0, 10));
+    square.push_back(Pnt2(0, 0));
+    cvector<Pnt2> out;
+    part.unitLen = 20.0f;
+    ASSERT_TRUE(part.Get2DDiscreteLine(square, out, 5));
+    EXPECT_EQ(out.size(), 11u);
+    part.unitLen = 1.0f;
+    ASSERT_TRUE(part.Get2DDiscreteLine(square, out, 1));
+    EXPECT_EQ(out.size(), 40u);
+
+    cvector<Pnt3> line, line3;
+    line.push_back(Pnt3(0, 0, 0));
+    line.push_back(Pnt3(100, 0, 0));
+    ASSERT_TRUE(part.Get3DDiscreteLine(line, line3));
+    EXPECT_EQ(line3.size(), 6u);
+
+    for (unsigned i = 0; i + 1 < square.size(); ++i)
+        part.oriBoundCtrlPts.push_back(Pnt3(square[i].x + 2, square[i].y + 4, 5));
+    part.oriPlaneNorm = Pnt3(0, 0, 1);
+    for (bool flat : {true, false}) {
+        const Pnt3 c = part.GetCenter(flat);
+        EXPECT_EQ(c.x, 7.0);
+        EXPECT_EQ(c.y, 9.0);
+        EXPECT_EQ(c.z, 0.0);
+    }
+}
+
+TEST(PartInflation, MemberStepsUseThePartsValues)
+{
+    XSubToy part;
+    cvector<Pnt2> square;
+    square.push_back(Pnt2(0, 0));
+    square.push_back(Pnt2(10, 0));
+    square.push_back(Pnt2(10, 10));
+    square.push_back(Pnt2(0, 10));
+    gomb::TMesh coarse, fine;
+    ASSERT_TRUE(part.Triangulation(square, coarse, -1));
+    EXPECT_EQ(coarse.GetFNum(), 2);
+    part.refArea = 0.001f; // prints as a0.00: refused
+    EXPECT_FALSE(part.Triangulation(square, fine, 1));
+    part.refArea = 5.0f;
+    ASSERT_TRUE(part.Triangulation(square, fine, 1));
+    EXPECT_GT(fine.GetVNum(), 4);
+    fine.SetMeshID(3);
+    gomb::TMesh lifted;
+    cvector<gomb::C3DLine> none;
+    part.ElevateMesh(fine, lifted, coarse, none, 1.0f, true);
+    EXPECT_EQ(lifted.GetMeshID(), 3); // a copy of the whole mesh
+    EXPECT_FLOAT_EQ(part.GetElevateValue(5, 10, 2), 2.0f * std::sqrt(0.75f));
+}
