@@ -156,10 +156,12 @@ private:
     CPoint LocateTexel(int face, const Pnt3& point, int& block) const;
 
     void TransFillFacePos(int face, cvector<FillFaceSeed>& queue, cvector<bool>& visited);
-    void FillTheFace(cvector<ColorI>& palette, cvector<FillFaceSeed>& queue, cvector<cvector<bool>>& filled,
-        cvector<bool>& visited, TScene& scene);
-    void SearchAdjBlockSeeds(cvector<FillFaceSeed>& queue, cvector<bool>& hit, cvector<cvector<bool>>& filled,
-        cvector<bool>& visited);
+    // Both work on queue entry `head`, the front of the queue (entries before it
+    // are done).
+    void FillTheFace(cvector<ColorI>& palette, cvector<FillFaceSeed>& queue, unsigned head,
+        cvector<cvector<bool>>& filled, cvector<bool>& visited, TScene& scene);
+    void SearchAdjBlockSeeds(cvector<FillFaceSeed>& queue, unsigned head, cvector<bool>& hit,
+        cvector<cvector<bool>>& filled, cvector<bool>& visited);
 
     bool SaveBlock(CStreamO& out, TScene& scene, bool current) const;
     bool LoadBlock(CStreamI& in, TScene& scene, int version, const std::string& text, bool binary, bool current);
