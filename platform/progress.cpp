@@ -1,30 +1,21 @@
 #include "platform/progress.h"
 
-#include <utility>
+#include "platform/control_id.h"
+
+#include <QWidget>
 
 namespace platform {
 
-namespace {
-
-ProgressHook& Hook()
+ProgressSink* FindProgressSink()
 {
-    static ProgressHook hook;
-    return hook;
-}
-
-} // namespace
-
-ProgressHook SetProgressHook(ProgressHook hook)
-{
-    ProgressHook old = std::move(Hook());
-    Hook() = std::move(hook);
-    return old;
+    QWidget* bar = FindDescendantById(MainWindow(), kStatusBarId);
+    return dynamic_cast<ProgressSink*>(bar);
 }
 
 void ReportProgress(unsigned percent)
 {
-    if (Hook())
-        Hook()(percent);
+    if (ProgressSink* sink = FindProgressSink())
+        sink->OnProgress(percent);
 }
 
 } // namespace platform

@@ -1,19 +1,21 @@
 #pragma once
-// Progress of long operations (writing mesh blocks and paint atlases). The writer
-// reports a percentage as it goes and 0 when it ends. The report goes to one
-// replaceable function: the program's status bar installs itself there; with
-// nothing installed (no window) nothing is shown.
-#include <functional>
-
+// Progress of long operations (writing mesh blocks, texture atlases, OBJ files).
+// The caller reports a percentage as it goes and 0 when it ends; the report
+// reaches the status bar found under the main window by its control id 0xE801.
+// Without a main window or such a bar nothing happens.
 namespace platform {
 
-using ProgressHook = std::function<void(unsigned percent)>;
+// What a status bar that can show progress offers to the reporters.
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+    virtual void OnProgress(unsigned percent) = 0;
+};
 
-// Installs the receiver and returns the one it replaces; an empty function
-// removes it.
-ProgressHook SetProgressHook(ProgressHook hook);
-
-// Hands percent to the installed receiver, if any; 0 hides the bar.
+// Shows percent on the main window's status bar; 0 hides the bar.
 void ReportProgress(unsigned percent);
+
+// The sink that ReportProgress would reach now, or null.
+ProgressSink* FindProgressSink();
 
 } // namespace platform

@@ -1,0 +1,75 @@
+#include "platform/profile.h"
+
+#include "platform/paths.h"
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+namespace platform {
+
+namespace {
+constexpr const char* kOrganisation = "Tavernel";
+constexpr const char* kApplication = "Quillon";
+
+std::unique_ptr<QSettings> OpenProfile()
+{
+    QString file = QString::fromStdString(paths::ConfigFile(std::string(kOrganisation) + ".conf"));
+    auto settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    // Every key lies under the organisation's and the program's names.
+    settings->beginGroup(kApplication);
+    return settings;
+}
+
+QString Key(const std::string& section, const std::string& entry)
+{
+    return QString::fromStdString(section) + "/" + QString::fromStdString(entry);
+}
+} // namespace
+
+std::string GetProfileString(const std::string& section, const std::string& entry,
+                             const std::string& fallback)
+{
+    auto settings = OpenProfile();
+    QVariant v = settings->value(Key(section, entry));
+    if (!v.isValid())
+        return fallback;
+    return v.toString().toStdString();
+}
+
+bool WriteProfileString(const std::string& section, const std::string& entry,
+                        const std::string& value)
+{
+    auto settings = OpenProfile();
+    settings->setValue(Key(section, entry), QString::fromStdString(value));
+    settings->sync();
+    return settings->status() == QSettings::NoError;
+}
+
+int GetProfileInt(const std::string& section, const std::string& entry, int fallback)
+{
+    auto settings = OpenProfile();
+    bool ok = false;
+    int v = settings->value(Key(section, entry)).toInt(&ok);
+    return ok ? v : fallback;
+}
+
+bool WriteProfileInt(const std::string& section, const std::string& entry, int value)
+{
+    return WriteProfileString(section, entry, std::to_string(value));
+}
+
+void ClearProfileSection(const std::string& section)
+{
+    auto settings = OpenProfile();
+    settings->remove(QString::fromStdString(section));
+    settings->sync();
+}
+
+std::string ProfileFileName()
+{
+    return paths::ConfigFile(std::string(kOrganisation) + ".conf");
+}
+
+} // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+// The application's profile: small per-user values kept in sections under the
+// organisation key "Tavernel" (splitter panes, toolbar docking), in the file
+// "Tavernel.conf" of the user's configuration folder (the test home under
+// QUILLON_HOME, so that tests never touch the user's real settings).
+#include <string>
+
+namespace platform {
+
+std::string GetProfileString(const std::string& section, const std::string& entry,
+                             const std::string& fallback);
+bool WriteProfileString(const std::string& section, const std::string& entry,
+                        const std::string& value);
+int GetProfileInt(const std::string& section, const std::string& entry, int fallback);
+bool WriteProfileInt(const std::string& section, const std::string& entry, int value);
+// Removes every entry of a section.
+void ClearProfileSection(const std::string& section);
+
+// The file that holds the profile (for tests and diagnostics).
+std::string ProfileFileName();
+
+} // namespace platform

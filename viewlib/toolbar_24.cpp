@@ -1,0 +1,189 @@
+#include "viewlib/toolbar_24.h"
+
+#include <QActionEvent>
+#include <QApplication>
+#include <QCursor>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidgetAction>
+
+#include <cstring>
+
+QRect MyDockContext::FitVerticalRect(const QRect& vertical, int cursorX, int screenWidth)
+{
+    QRect r = vertical;
+    if (cursorX > screenWidth - 10)
+        r.moveLeft(screenWidth - 10);
+    return r;
+}
+
+CToolBar24::CToolBar24(QWidget* parent) : QToolBar(parent)
+{
+    setIconSize(QSize(kImageSize, kImageSize));
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
+
+CToolBar24::~CToolBar24() = default;
+
+CEnBitmap CToolBar24::LoadBitmap(const QImage& image, COLORREF background)
+{
+    CEnBitmap bitmap(background);
+    if (image.isNull())
+        return bitmap;
+    QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    std::vector<RGBX> pixels(std::size_t(rgb.width()) * std::size_t(rgb.height()));
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            RGBX& p = pixels[std::size_t(y) * std::size_t(rgb.width()) + std::size_t(x)];
+            p = RGBX(std::uint8_t(qRed(line[x])), std::uint8_t(qGreen(line[x])),
+                     std::uint8_t(qBlue(line[x])));
+        }
+    }
+    bitmap.Attach(rgb.width(), rgb.height(), std::move(pixels));
+    return bitmap;
+}
+
+std::vector<QImage> CToolBar24::MakeImageList(const CEnBitmap& bitmap, COLORREF maskColor)
+{
+    std::vector<QImage> list;
+    if (bitmap.IsEmpty())
+        return list;
+    const int cells = bitmap.Width() / kImageSize;
+    const int rows = std::min(bitmap.Height(), kImageSize);
+    for (int i = 0; i < cells; ++i) {
+        QImage cell(kImageSize, kImageSize, QImage::Format_ARGB32);
+        cell.fill(Qt::transparent);
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < kImageSize; ++x) {
+                const RGBX& p = bitmap.Pixels()[std::size_t(y) * std::size_t(bitmap.Width()) +
+                                                std::size_t(i * kImageSize + x)];
+                if (!p.SameColor(maskColor))
+                    cell.setPixel(x, y, qRgb(p.btRed, p.btGreen, p.btBlue));
+            }
+        }
+        list.push_back(cell);
+    }
+    return list;
+}
+
+void CToolBar24::SetFullColorImage(const QImage& bitmap, COLORREF background)
+{
+    m_bmpHot = LoadBitmap(bitmap);
+    m_ilHot = MakeImageList(m_bmpHot, background);
+
+    m_bmpDisabled = LoadBitmap(bitmap);
+    m_bmpDisabled.MakeDisabled(background);
+    m_ilDisabled = MakeImageList(m_bmpDisabled, background);
+
+    m_bmpNormal = LoadBitmap(bitmap);
+    m_bmpNormal.MakeNotActive(background);
+    m_ilNormal = MakeImageList(m_bmpNormal, background);
+    ApplyImages();
+}
+
+void CToolBar24::SetFullColorImage(const QImage& bitmap, const QImage& disabledBitmap,
+                                   COLORREF background)
+{
+    m_bmpHot = LoadBitmap(bitmap);
+    m_ilHot = MakeImageList(m_bmpHot, background);
+
+    m_bmpDisabled = LoadBitmap(disabledBitmap);
+    m_ilDisabled = MakeImageList(m_bmpDisabled, background);
+
+    m_bmpNormal = LoadBitmap(bitmap);
+    m_bmpNormal.MakeNotActive(background);
+    m_ilNormal = MakeImageList(m_bmpNormal, background);
+    ApplyImages();
+}
+
+// Gives every button (separators take no image) its three images.
+void CToolBar24::ApplyImages()
+{
+    if (m_applying)
+        return;
+    m_applying = true;
+    QPixmap none(kImageSize, kImageSize);
+    none.fill(Qt::transparent);
+    auto pick = [&](const std::vector<QImage>& list, std::size_t i) {
+        return i < list.size() ? QPixmap::fromImage(list[i]) : none;
+    };
+    std::size_t button = 0;
+    for (QAction* action : actions()) {
+        if (action->isSeparator() || qobject_cast<QWidgetAction*>(action))
+            continue;
+        if (m_ilHot.empty() && m_ilNormal.empty() && m_ilDisabled.empty())
+            break;
+        QIcon icon;
+        icon.addPixmap(pick(m_ilNormal, button), QIcon::Normal);
+        icon.addPixmap(pick(m_ilHot, button), QIcon::Active);
+        icon.addPixmap(pick(m_ilDisabled, button), QIcon::Disabled);
+        icon.addPixmap(pick(m_ilHot, button), QIcon::Selected);
+        action->setIcon(icon);
+        ++button;
+    }
+    m_applying = false;
+}
+
+void CToolBar24::actionEvent(QActionEvent* event)
+{
+    QToolBar::actionEvent(event);
+    if (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved)
+        ApplyImages();
+}
+
+void CToolBar24::EnableDocking(std::uint32_t dockStyle)
+{
+    m_dockStyle = dockStyle;
+    Qt::ToolBarAreas areas;
+    if (dockStyle & CBRS_ALIGN_LEFT)
+        areas |= Qt::LeftToolBarArea;
+    if (dockStyle & CBRS_ALIGN_TOP)
+        areas |= Qt::TopToolBarArea;
+    if (dockStyle & CBRS_ALIGN_RIGHT)
+        areas |= Qt::RightToolBarArea;
+    if (dockStyle & CBRS_ALIGN_BOTTOM)
+        areas |= Qt::BottomToolBarArea;
+    setAllowedAreas(areas);
+    setMovable(areas != Qt::NoToolBarArea);
+    if (!m_pDockContext)
+        m_pDockContext = std::make_unique<MyDockContext>(this);
+    if (!m_pOwner)
+        m_pOwner = parentWidget();
+}
+
+void CToolBar24::DrawGripper(QPainter& painter, const QRect& rect)
+{
+    painter.fillRect(rect, palette().color(QPalette::Button));
+}
+
+void CToolBar24::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(this);
+        DrawGripper(painter, rect());
+    }
+    // The style draws the borders and the gripper; the buttons draw themselves.
+    QToolBar::paintEvent(event);
+}
+
+void CToolBar24::moveEvent(QMoveEvent* event)
+{
+    QToolBar::moveEvent(event);
+    // A floating vertical bar dragged past the right edge stays at the edge.
+    if (m_fitting || !isFloating() || orientation() != Qt::Vertical || !m_pDockContext ||
+        !(QApplication::mouseButtons() & Qt::LeftButton))
+        return;
+    QScreen* scr = screen();
+    if (!scr)
+        return;
+    const int width = scr->geometry().width();
+    QRect fitted = MyDockContext::FitVerticalRect(geometry(), QCursor::pos().x(), width);
+    if (fitted.topLeft() != geometry().topLeft()) {
+        m_fitting = true;
+        move(fitted.topLeft());
+        m_fitting = false;
+    }
+}
