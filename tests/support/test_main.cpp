@@ -9,6 +9,19 @@
 #include <clocale>
 #endif
 
+// Leaks inside system libraries (fontconfig, D-Bus, X, Mesa) are not ours to fix; built in
+// so that a test program run by hand reports what a run of scripts/test reports.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n"
+           "leak:libdbus\n"
+           "leak:libX11\n"
+           "leak:libxcb\n"
+           "leak:libGLX_mesa\n"
+           "leak:libgallium\n"
+           "leak:swrast_dri\n";
+}
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);

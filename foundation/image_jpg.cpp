@@ -1,0 +1,325 @@
+#include "foundation/image_jpg.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace gomb {
+
+namespace {
+
+constexpr std::size_t kInputBufferSize = 8192;
+constexpr std::size_t kOutputBufferSize = 4096;
+// Memory the library may take for one picture (whole-image buffers of
+// progressive pictures included).
+constexpr long kLibraryMemory = 1024L * 1024L * 1024L;
+
+// Error manager of one call: a library error jumps back to the call.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void ErrorExit(j_common_ptr cinfo)
+{
+    ErrorManager* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    std::longjmp(err->jump, 1);
+}
+
+void SilentOutput(j_common_ptr) {}
+
+void InstallErrors(ErrorManager& err)
+{
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = ErrorExit;
+    err.pub.output_message = SilentOutput;
+}
+
+// ---- reading ----
+
+struct Source {
+    jpeg_source_mgr pub;
+    CStreamI* stream;
+    JOCTET buffer[kInputBufferSize];
+    bool startOfData;
+    bool premature;          // the data ended before the picture did
+    std::exception_ptr fault; // a stream fault caught inside the library
+};
+
+void InitSource(j_decompress_ptr cinfo)
+{
+    reinterpret_cast<Source*>(cinfo->src)->startOfData = true;
+}
+
+boolean FillInput(j_decompress_ptr cinfo)
+{
+    Source* src = reinterpret_cast<Source*>(cinfo->src);
+    int got = 0;
+    bool failed = false;
+    try {
+        got = src->stream->read(src->buffer, unsigned(kInputBufferSize));
+    } catch (...) {
+        src->fault = std::current_exception();
+        failed = true;
+    }
+    if (failed)
+        ERREXIT(cinfo, JERR_FILE_READ);
+    if (got <= 0) {
+        if (src->startOfData)
+            ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->premature = true;
+        src->buffer[0] = 0xFF;
+        src->buffer[1] = JPEG_EOI;
+        got = 2;
+    }
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = std::size_t(got);
+    src->startOfData = false;
+    return TRUE;
+}
+
+void SkipInput(j_decompress_ptr cinfo, long count)
+{
+    Source* src = reinterpret_cast<Source*>(cinfo->src);
+    if (count <= 0)
+        return;
+    while (count > long(src->pub.bytes_in_buffer)) {
+        count -= long(src->pub.bytes_in_buffer);
+        FillInput(cinfo);
+    }
+    src->pub.next_input_byte += count;
+    src->pub.bytes_in_buffer -= std::size_t(count);
+}
+
+void TermSource(j_decompress_ptr) {}
+
+// Everything a read owns lives here, outside the frame that jumps.
+struct ReadState {
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    Source src;
+    bool created = false;
+    std::vector<JSAMPLE> row;
+
+    ~ReadState()
+    {
+        if (created)
+            jpeg_destroy_decompress(&cinfo);
+    }
+};
+
+enum class Outcome { Ok, Refused, Fault };
+
+// No object with a destructor lives in this frame: the library jumps into it.
+Outcome DecodeCore(ReadState& st)
+{
+    if (setjmp(st.err.jump))
+        return st.src.fault ? Outcome::Fault : Outcome::Refused;
+    jpeg_create_decompress(&st.cinfo);
+    st.created = true;
+    st.cinfo.mem->max_memory_to_use = kLibraryMemory;
+    st.cinfo.src = &st.src.pub;
+    st.src.pub.init_source = InitSource;
+    st.src.pub.fill_input_buffer = FillInput;
+    st.src.pub.skip_input_data = SkipInput;
+    st.src.pub.resync_to_restart = jpeg_resync_to_restart;
+    st.src.pub.term_source = TermSource;
+    st.src.pub.bytes_in_buffer = 0;
+    st.src.pub.next_input_byte = nullptr;
+
+    jpeg_read_header(&st.cinfo, TRUE);
+    if (!ImageSizeAllowed(st.cinfo.image_width, st.cinfo.image_height))
+        return Outcome::Refused;
+    jpeg_start_decompress(&st.cinfo);
+    const int comps = st.cinfo.output_components;
+    if (comps != 1 && comps != 3 && comps != 4)
+        return Outcome::Refused;
+    if (!ImageSizeAllowed(st.cinfo.output_width, st.cinfo.output_height))
+        return Outcome::Refused;
+    return Outcome::Ok;
+}
+
+Outcome DecodeRows(ReadState& st, PixelImage& img)
+{
+    if (setjmp(st.err.jump))
+        return st.src.fault ? Outcome::Fault : Outcome::Refused;
+    const int comps = st.cinfo.output_components;
+    const unsigned w = st.cinfo.output_width;
+    JSAMPROW rowPtr = st.row.data();
+    while (st.cinfo.output_scanline < st.cinfo.output_height) {
+        const unsigned y = st.cinfo.output_scanline;
+        if (jpeg_read_scanlines(&st.cinfo, &rowPtr, 1) != 1)
+            return Outcome::Refused;
+        ColorI* o = &img(0, y);
+        const JSAMPLE* s = st.row.data();
+        for (unsigned x = 0; x < w; ++x, s += comps) {
+            if (comps == 1)
+                o[x] = ColorI(s[0], s[0], s[0], 255);
+            else if (comps == 3)
+                o[x] = ColorI(s[0], s[1], s[2], 255);
+            else
+                o[x] = ColorI(s[0], s[1], s[2], s[3]);
+        }
+    }
+    jpeg_finish_decompress(&st.cinfo);
+    return Outcome::Ok;
+}
+
+// ---- writing ----
+
+struct Destination {
+    jpeg_destination_mgr pub;
+    CStreamO* stream;
+    JOCTET buffer[kOutputBufferSize];
+    std::exception_ptr fault;
+};
+
+void InitDestination(j_compress_ptr cinfo)
+{
+    Destination* dst = reinterpret_cast<Destination*>(cinfo->dest);
+    dst->pub.next_output_byte = dst->buffer;
+    dst->pub.free_in_buffer = kOutputBufferSize;
+}
+
+// Writes n bytes of the buffer; on a fault the library is stopped.
+void Emit(j_compress_ptr cinfo, std::size_t n)
+{
+    Destination* dst = reinterpret_cast<Destination*>(cinfo->dest);
+    bool failed = false;
+    try {
+        if (n > 0)
+            dst->stream->write(dst->buffer, unsigned(n));
+        failed = dst->stream->fail();
+    } catch (...) {
+        dst->fault = std::current_exception();
+        failed = true;
+    }
+    if (failed)
+        ERREXIT(cinfo, JERR_FILE_WRITE);
+}
+
+boolean EmptyOutput(j_compress_ptr cinfo)
+{
+    Destination* dst = reinterpret_cast<Destination*>(cinfo->dest);
+    Emit(cinfo, kOutputBufferSize);
+    dst->pub.next_output_byte = dst->buffer;
+    dst->pub.free_in_buffer = kOutputBufferSize;
+    return TRUE;
+}
+
+void TermDestination(j_compress_ptr cinfo)
+{
+    Destination* dst = reinterpret_cast<Destination*>(cinfo->dest);
+    Emit(cinfo, kOutputBufferSize - dst->pub.free_in_buffer);
+}
+
+struct WriteState {
+    jpeg_compress_struct cinfo;
+    ErrorManager err;
+    Destination dst;
+    bool created = false;
+    std::vector<JSAMPLE> row;
+
+    ~WriteState()
+    {
+        if (created)
+            jpeg_destroy_compress(&cinfo);
+    }
+};
+
+Outcome EncodeCore(WriteState& st, const PixelImage& img, int quality, int comps)
+{
+    if (setjmp(st.err.jump))
+        return st.dst.fault ? Outcome::Fault : Outcome::Refused;
+    jpeg_create_compress(&st.cinfo);
+    st.created = true;
+    st.cinfo.dest = &st.dst.pub;
+    st.dst.pub.init_destination = InitDestination;
+    st.dst.pub.empty_output_buffer = EmptyOutput;
+    st.dst.pub.term_destination = TermDestination;
+    st.cinfo.image_width = img.Width();
+    st.cinfo.image_height = img.Height();
+    st.cinfo.input_components = comps;
+    st.cinfo.in_color_space = comps == 1 ? JCS_GRAYSCALE : (comps == 3 ? JCS_RGB : JCS_CMYK);
+    jpeg_set_defaults(&st.cinfo);
+    jpeg_set_quality(&st.cinfo, quality, TRUE);
+    jpeg_start_compress(&st.cinfo, TRUE);
+    JSAMPROW rowPtr = st.row.data();
+    for (unsigned y = 0; y < img.Height(); ++y) {
+        const ColorI* s = &img(0, y);
+        JSAMPLE* o = st.row.data();
+        for (unsigned x = 0; x < img.Width(); ++x) {
+            const ColorI& c = s[x];
+            if (comps == 1) {
+                *o++ = JSAMPLE((int(c[2]) + int(c[1]) + int(c[0])) / 3);
+            } else {
+                *o++ = c[2];
+                *o++ = c[1];
+                *o++ = c[0];
+                if (comps == 4)
+                    *o++ = c[3];
+            }
+        }
+        jpeg_write_scanlines(&st.cinfo, &rowPtr, 1);
+    }
+    jpeg_finish_compress(&st.cinfo);
+    return Outcome::Ok;
+}
+
+} // namespace
+
+JPGImage::JPGImage(PixelImage& target, int quality_, int components_)
+    : ImageIO(target), quality(quality_), components(components_)
+{
+}
+
+JPGImage& JPGImage::operator=(const JPGImage& o)
+{
+    quality = o.quality;
+    components = o.components;
+    return *this;
+}
+
+bool JPGImage::Read(CStreamI& in)
+{
+    ReadState st;
+    InstallErrors(st.err);
+    st.cinfo.err = &st.err.pub;
+    st.src.stream = &in;
+    st.src.startOfData = true;
+    st.src.premature = false;
+
+    Outcome r = DecodeCore(st);
+    if (r == Outcome::Ok) {
+        st.row.resize(std::size_t(st.cinfo.output_width) * std::size_t(st.cinfo.output_components));
+        image->SetSize(st.cinfo.output_width, st.cinfo.output_height);
+        r = DecodeRows(st, *image);
+    }
+    if (r == Outcome::Fault)
+        std::rethrow_exception(st.src.fault); // st cleans the library up while unwinding
+    return r == Outcome::Ok && !st.src.premature;
+}
+
+bool JPGImage::Write(CStreamO& out)
+{
+    if (components != 1 && components != 3 && components != 4)
+        return false;
+    if (image->Width() == 0 || image->Height() == 0)
+        return false;
+    WriteState st;
+    InstallErrors(st.err);
+    st.cinfo.err = &st.err.pub;
+    st.dst.stream = &out;
+    st.row.resize(std::size_t(image->Width()) * std::size_t(components));
+    const Outcome r = EncodeCore(st, *image, quality, components);
+    if (r == Outcome::Fault)
+        std::rethrow_exception(st.dst.fault);
+    return r == Outcome::Ok;
+}
+
+} // namespace gomb

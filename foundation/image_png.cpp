@@ -1,0 +1,255 @@
+#include "foundation/image_png.h"
+
+#include <csetjmp>
+#include <exception>
+#include <vector>
+
+#include <png.h>
+
+namespace gomb {
+
+namespace {
+
+// Display gamma the reader corrects files with a gamma chunk for; the writer
+// stores the matching file gamma so that its own files read back unchanged.
+constexpr double kScreenGamma = 2.2;
+constexpr double kWrittenFileGamma = 1.0 / 2.2;
+
+enum class Outcome { Ok, Refused, Fault };
+
+[[noreturn]] void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
+
+// ---- reading ----
+
+struct ReadState {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    CStreamI* stream = nullptr;
+    std::exception_ptr fault;
+    std::vector<png_byte> data;
+    std::vector<png_bytep> rows;
+
+    ~ReadState()
+    {
+        if (png)
+            png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
+};
+
+void ReadData(png_structp png, png_bytep p, png_size_t n)
+{
+    ReadState* st = static_cast<ReadState*>(png_get_io_ptr(png));
+    int got = 0;
+    bool failed = false;
+    try {
+        got = st->stream->read(p, unsigned(n));
+    } catch (...) {
+        st->fault = std::current_exception();
+        failed = true;
+    }
+    if (failed)
+        png_error(png, "stream fault");
+    if (got < 0 || png_size_t(got) != n)
+        png_error(png, "the data ends early");
+}
+
+// No object with a destructor lives in these frames: the library jumps into them.
+Outcome ReadHeader(ReadState& st)
+{
+    if (setjmp(png_jmpbuf(st.png)))
+        return st.fault ? Outcome::Fault : Outcome::Refused;
+    png_set_read_fn(st.png, &st, ReadData);
+    png_set_user_limits(st.png, png_uint_32(kMaxImagePixels), png_uint_32(kMaxImagePixels));
+    png_read_info(st.png, st.info);
+    const png_uint_32 w = png_get_image_width(st.png, st.info);
+    const png_uint_32 h = png_get_image_height(st.png, st.info);
+    if (!ImageSizeAllowed(w, h))
+        return Outcome::Refused;
+    const int colorType = png_get_color_type(st.png, st.info);
+    const int depth = png_get_bit_depth(st.png, st.info);
+    if (colorType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(st.png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8)
+        png_set_expand_gray_1_2_4_to_8(st.png);
+    if (png_get_valid(st.png, st.info, PNG_INFO_tRNS))
+        png_set_tRNS_to_alpha(st.png);
+    if (depth == 16)
+        png_set_strip_16(st.png);
+    double fileGamma = 0;
+    if (png_get_gAMA(st.png, st.info, &fileGamma))
+        png_set_gamma(st.png, kScreenGamma, fileGamma);
+    png_set_interlace_handling(st.png);
+    png_read_update_info(st.png, st.info);
+    return Outcome::Ok;
+}
+
+// Interlaced pictures need every row at once; others grow the buffer row by
+// row, so that a picture whose data ends early never costs its full size.
+Outcome ReadRows(ReadState& st, bool interlaced, std::size_t rowBytes, png_uint_32 h)
+{
+    if (setjmp(png_jmpbuf(st.png)))
+        return st.fault ? Outcome::Fault : Outcome::Refused;
+    if (interlaced) {
+        png_read_image(st.png, st.rows.data());
+        return Outcome::Ok;
+    }
+    for (png_uint_32 y = 0; y < h; ++y) {
+        st.data.resize(std::size_t(y + 1) * rowBytes);
+        png_read_row(st.png, st.data.data() + std::size_t(y) * rowBytes, nullptr);
+    }
+    return Outcome::Ok;
+}
+
+// ---- writing ----
+
+struct WriteState {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    CStreamO* stream = nullptr;
+    std::exception_ptr fault;
+    std::vector<png_byte> row;
+
+    ~WriteState()
+    {
+        if (png)
+            png_destroy_write_struct(&png, info ? &info : nullptr);
+    }
+};
+
+void WriteData(png_structp png, png_bytep p, png_size_t n)
+{
+    WriteState* st = static_cast<WriteState*>(png_get_io_ptr(png));
+    bool failed = false;
+    try {
+        st->stream->write(p, unsigned(n));
+    } catch (...) {
+        st->fault = std::current_exception();
+        failed = true;
+    }
+    if (failed)
+        png_error(png, "stream fault");
+}
+
+void FlushData(png_structp) {}
+
+Outcome WriteAll(WriteState& st, const PixelImage& img, bool alpha)
+{
+    if (setjmp(png_jmpbuf(st.png)))
+        return st.fault ? Outcome::Fault : Outcome::Refused;
+    png_set_write_fn(st.png, &st, WriteData, FlushData);
+    png_set_filter(st.png, 0, PNG_ALL_FILTERS);
+    png_set_compression_level(st.png, 9);
+    png_set_IHDR(st.png, st.info, img.Width(), img.Height(), 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_gAMA(st.png, st.info, kWrittenFileGamma);
+    png_write_info(st.png, st.info);
+    for (unsigned y = 0; y < img.Height(); ++y) {
+        png_bytep o = st.row.data();
+        const ColorI* s = &img(0, y);
+        for (unsigned x = 0; x < img.Width(); ++x) {
+            *o++ = s[x][2];
+            *o++ = s[x][1];
+            *o++ = s[x][0];
+            if (alpha)
+                *o++ = s[x][3];
+        }
+        png_write_row(st.png, st.row.data());
+    }
+    png_write_end(st.png, st.info);
+    return Outcome::Ok;
+}
+
+} // namespace
+
+PNGImage::PNGImage(PixelImage& target, bool alpha_) : ImageIO(target), alpha(alpha_) {}
+
+PNGImage& PNGImage::operator=(const PNGImage& o)
+{
+    alpha = o.alpha;
+    return *this;
+}
+
+bool PNGImage::Read(CStreamI& in)
+{
+    ReadState st;
+    st.stream = &in;
+    st.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (!st.png)
+        return false;
+    st.info = png_create_info_struct(st.png);
+    if (!st.info)
+        return false;
+
+    Outcome r = ReadHeader(st);
+    if (r == Outcome::Fault)
+        std::rethrow_exception(st.fault); // st frees the library's structures while unwinding
+    if (r != Outcome::Ok)
+        return false;
+
+    const png_uint_32 w = png_get_image_width(st.png, st.info);
+    const png_uint_32 h = png_get_image_height(st.png, st.info);
+    const int colorType = png_get_color_type(st.png, st.info);
+    const int channels = png_get_channels(st.png, st.info);
+    const std::size_t rowBytes = png_get_rowbytes(st.png, st.info);
+    int expected = 0;
+    switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY: expected = 1; break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: expected = 2; break;
+    case PNG_COLOR_TYPE_RGB: expected = 3; break;
+    case PNG_COLOR_TYPE_RGB_ALPHA: expected = 4; break;
+    default: return false;
+    }
+    if (channels != expected || rowBytes < std::size_t(w) * std::size_t(channels))
+        return false;
+
+    const bool interlaced = png_get_interlace_type(st.png, st.info) != PNG_INTERLACE_NONE;
+    if (interlaced) {
+        st.data.resize(rowBytes * h);
+        st.rows.resize(h);
+        for (png_uint_32 y = 0; y < h; ++y)
+            st.rows[y] = st.data.data() + rowBytes * y;
+    }
+    r = ReadRows(st, interlaced, rowBytes, h);
+    if (r == Outcome::Fault)
+        std::rethrow_exception(st.fault);
+    if (r != Outcome::Ok)
+        return false;
+
+    PixelImage& img = *image;
+    img.SetSize(w, h);
+    for (png_uint_32 y = 0; y < h; ++y) {
+        const png_byte* s = st.data.data() + rowBytes * y;
+        ColorI* o = &img(0, y);
+        for (png_uint_32 x = 0; x < w; ++x, s += channels) {
+            switch (colorType) {
+            case PNG_COLOR_TYPE_GRAY: o[x] = ColorI(s[0], s[0], s[0], 255); break;
+            case PNG_COLOR_TYPE_GRAY_ALPHA: o[x] = ColorI(s[0], s[0], s[0], s[1]); break;
+            case PNG_COLOR_TYPE_RGB: o[x] = ColorI(s[0], s[1], s[2], 255); break;
+            default: o[x] = ColorI(s[0], s[1], s[2], s[3]); break;
+            }
+        }
+    }
+    return true;
+}
+
+bool PNGImage::Write(CStreamO& out)
+{
+    if (image->Width() == 0 || image->Height() == 0)
+        return false;
+    WriteState st;
+    st.stream = &out;
+    st.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (!st.png)
+        return false;
+    st.info = png_create_info_struct(st.png);
+    if (!st.info)
+        return false;
+    st.row.resize(std::size_t(image->Width()) * (alpha ? 4 : 3));
+    const Outcome r = WriteAll(st, *image, alpha);
+    if (r == Outcome::Fault)
+        std::rethrow_exception(st.fault);
+    return r == Outcome::Ok;
+}
+
+} // namespace gomb

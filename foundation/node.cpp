@@ -1,0 +1,428 @@
+#include "foundation/node.h"
+
+#include <cstring>
+
+#include "foundation/scene.h"
+#include "foundation/stream_bytes.h"
+
+namespace gomb {
+
+namespace {
+
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+// Longest line tail skipped after a value or the end tag of the node record.
+constexpr int kLongestLineTail = 2000;
+
+bool TagIs(const char* tag, const char* name, std::size_t n) { return std::memcmp(tag, name, n) == 0; }
+
+void PutU32(CStreamO& out, uint32_t v) { out << (unsigned long)v; }
+
+void PutTag(CStreamO& out, const char* tag) { out.write(tag, 4); }
+
+// Reads single bytes up to and including the next line end.
+void SkipLineTail(CStreamI& in)
+{
+    for (int k = 0; k < kLongestLineTail; ++k) {
+        uint8_t c;
+        if (in.read(&c, 1) != 1 || c == '\n')
+            return;
+    }
+}
+
+bool SkipSeparators(CStreamI& in, bool separated, int count)
+{
+    if (!separated)
+        return true;
+    uint8_t c;
+    for (int k = 0; k < count; ++k)
+        if (!ReadU8(in, c))
+            return false;
+    return true;
+}
+
+// An unsigned long of the node record: four bytes in binary form, one token in
+// ascii form; false at the end of the data.
+bool TakeU32(CStreamI& in, bool separated, uint32_t& v)
+{
+    if (separated)
+        return ReadU32(in, v);
+    unsigned long long u = 0;
+    if (!ReadTokenUnsigned(in, u) || u > 0xFFFFFFFFull)
+        return false;
+    v = uint32_t(u);
+    return true;
+}
+
+bool ReadMatrixBytes(CStreamI& in, MatX4& m)
+{
+    uint8_t b[128];
+    if (!ReadExact(in, b, sizeof b))
+        return false;
+    for (int k = 0; k < 16; ++k)
+        m.m[k] = GetF64(b + 8 * k);
+    return true;
+}
+
+} // namespace
+
+TNode::TNode()
+    : object(nullptr), property(nullptr), materialId(0), visible(true), pending(false), pendingObject(kNone),
+      pendingProperty(kNone)
+{
+    baseMatrix.SetIdentity();
+    localMatrix.SetIdentity();
+    globalMatrix.SetIdentity();
+    invGlobalMatrix.SetIdentity();
+}
+
+TNode::TNode(const TNode& o) : Tree(o), Named(o)
+{
+    CopyFields(o);
+    CopyChildrenFrom(o);
+}
+
+TNode::TNode(const TNode& o, NoChildren) : Tree(o), Named(o) { CopyFields(o); }
+
+TNode& TNode::operator=(const TNode& o)
+{
+    if (this == &o)
+        return *this;
+    // The node keeps its own place in the tree; only its contents change.
+    Named::operator=(o);
+    CopyFields(o);
+    CopyChildrenFrom(o);
+    return *this;
+}
+
+TNode::~TNode() = default;
+
+void TNode::CopyFields(const TNode& o)
+{
+    baseMatrix = o.baseMatrix;
+    localMatrix = o.localMatrix;
+    globalMatrix = o.globalMatrix;
+    invGlobalMatrix = o.invGlobalMatrix;
+    position = o.position;
+    scaling = o.scaling;
+    rotation = o.rotation;
+    object = o.object;
+    property = o.property;
+    materialId = o.materialId;
+    visible = o.visible;
+    pending = o.pending;
+    pendingObject = o.pendingObject;
+    pendingProperty = o.pendingProperty;
+    pendingChildren = o.pendingChildren;
+}
+
+Tree* TNode::CloneNode() const { return new TNode(*this, NoChildren()); }
+
+Tree* TNode::NewChild()
+{
+    TNode* c = new TNode();
+    AdoptChild(c);
+    return c;
+}
+
+void TNode::OnRecursion(int)
+{
+    const TNode* p = GetParentNode();
+    globalMatrix = p ? localMatrix * p->globalMatrix : localMatrix;
+    invGlobalMatrix = globalMatrix;
+    invGlobalMatrix.InvertFast(); // a matrix that is not affine keeps the copy
+}
+
+void TNode::UpdateMatrix(int frame)
+{
+    MatX4 s, t;
+    s.SetScale(scaling.Get(frame));
+    t.SetTranslate(position.Get(frame));
+    const MatX4 r = rotation.Get(frame).GetMatrix();
+    localMatrix = s * r * t * baseMatrix;
+}
+
+void TNode::ComposeLocal(TNode* ref, const MatX4& m)
+{
+    const TNode* p = GetParentNode();
+    if (!ref)
+        localMatrix = p ? globalMatrix * m * p->invGlobalMatrix : localMatrix * m;
+    else if (ref == this)
+        localMatrix = m * localMatrix;
+    else if (p)
+        localMatrix = globalMatrix * ref->invGlobalMatrix * m * ref->localMatrix * p->invGlobalMatrix;
+    else
+        localMatrix = globalMatrix * ref->invGlobalMatrix * m * ref->localMatrix;
+    Recursion(0);
+}
+
+void TNode::Translate(TNode* ref, const Pnt3& v)
+{
+    MatX4 m;
+    m.SetTranslate(v);
+    ComposeLocal(ref, m);
+}
+
+void TNode::Scale(TNode* ref, const Pnt3& s)
+{
+    MatX4 m;
+    m.SetScale(s);
+    ComposeLocal(ref, m);
+}
+
+void TNode::Rotate(TNode* ref, const Pnt3& axis, double angle)
+{
+    MatX4 m;
+    m.SetRotate(axis, angle);
+    ComposeLocal(ref, m);
+}
+
+void TNode::SetIdentity()
+{
+    localMatrix.SetIdentity();
+    Recursion(0);
+}
+
+void TNode::CalcInvMatrixFromGlobalMatrix()
+{
+    invGlobalMatrix = globalMatrix;
+    invGlobalMatrix.Invert();
+}
+
+void TNode::CalcLocalMatrixFromGlobalMatrix()
+{
+    const TNode* p = GetParentNode();
+    if (!p) {
+        localMatrix = globalMatrix;
+        return;
+    }
+    MatX4 inv = p->globalMatrix;
+    inv.Invert();
+    localMatrix = globalMatrix * inv;
+}
+
+bool TNode::CheckUpdate(int) const { return object && object->Modified(); }
+
+void TNode::ClearPending()
+{
+    pending = false;
+    pendingObject = kNone;
+    pendingProperty = kNone;
+    pendingChildren.clear();
+}
+
+void TNode::Clear()
+{
+    ClearChildren();
+    object = nullptr;
+    property = nullptr;
+    position.ClearKey();
+    scaling.ClearKey();
+    rotation.ClearKey();
+    baseMatrix.SetIdentity();
+    name = "";
+    ClearPending();
+}
+
+bool TNode::Save(CStreamO& out, TScene& scene)
+{
+    out.set_ascii(false);
+    out << name;
+    PutTag(out, "OBJE");
+    PutU32(out, uint32_t(scene.PointerToIndex(object)));
+    PutTag(out, "PROP");
+    PutU32(out, uint32_t(scene.PointerToIndex(property)));
+    PutTag(out, "MATE");
+    PutU32(out, materialId);
+    PutTag(out, "VISI");
+    PutU32(out, visible ? 1 : 0);
+    PutTag(out, "CTRL");
+    position.Save(out);
+    scaling.Save(out);
+    rotation.Save(out);
+    PutTag(out, "MATR");
+    out << baseMatrix;
+    PutTag(out, "CHLD");
+    PutU32(out, children.size());
+    for (Tree* c : children)
+        PutU32(out, uint32_t(scene.PointerToIndex(static_cast<TNode*>(c))));
+    PutTag(out, "EOND");
+    return true;
+}
+
+bool TNode::Load(CStreamI& in, TScene&)
+{
+    in.set_ascii(false);
+    ClearPending();
+    pending = true;
+    if (!ReadBinaryString(in, name) || in.eof())
+        return false;
+    for (;;) {
+        char tag[4];
+        if (!ReadExact(in, tag, 4))
+            return false;
+        if (TagIs(tag, "EOND", 4))
+            return true;
+        uint32_t v = 0;
+        if (TagIs(tag, "OBJE", 4)) {
+            if (!ReadU32(in, pendingObject))
+                return false;
+        } else if (TagIs(tag, "PROP", 4)) {
+            if (!ReadU32(in, pendingProperty))
+                return false;
+        } else if (TagIs(tag, "MATE", 4)) {
+            if (!ReadU32(in, materialId))
+                return false;
+        } else if (TagIs(tag, "VISI", 4)) {
+            if (!ReadU32(in, v))
+                return false;
+            visible = v != 0;
+        } else if (TagIs(tag, "CTRL", 4)) {
+            if (!position.Load(in) || !scaling.Load(in) || !rotation.Load(in))
+                return false;
+        } else if (TagIs(tag, "MATR", 4)) {
+            if (!ReadMatrixBytes(in, baseMatrix))
+                return false;
+        } else if (TagIs(tag, "CHLD", 4)) {
+            uint32_t count = 0;
+            if (!ReadU32(in, count))
+                return false;
+            pendingChildren.clear();
+            // One index at a time, as far as the data goes.
+            for (uint32_t k = 0; k < count; ++k) {
+                if (!ReadU32(in, v))
+                    return false;
+                pendingChildren.push_back(v);
+            }
+        }
+    }
+}
+
+bool TNode::SaveToy(CStreamO& out, TScene& scene)
+{
+    out << "NDNAME ";
+    out << name;
+    out << "\n";
+    out << "NDOBJE ";
+    out << (unsigned long)scene.PointerToIndex(object);
+    out << "\n";
+    out << "\n";
+    out << "PROPER ";
+    out << (unsigned long)scene.PointerToIndex(property);
+    out << "\n";
+    out << "MATEID ";
+    out << (unsigned long)materialId;
+    out << "\n";
+    out << "VISIBL ";
+    out << (unsigned long)(visible ? 1 : 0);
+    out << "\n";
+    out << "CONTRL ";
+    out << "\n";
+    position.SaveToy(out);
+    scaling.SaveToy(out);
+    rotation.SaveToy(out);
+    out << "BSMATR ";
+    out << baseMatrix;
+    out << "NDCHLD ";
+    out << (unsigned long)children.size();
+    out << "\n";
+    for (Tree* c : children) {
+        out << (unsigned long)scene.PointerToIndex(static_cast<TNode*>(c));
+        out << " ";
+    }
+    out << "NODEND";
+    out << "\n";
+    return true;
+}
+
+bool TNode::LoadToy(CStreamI& in, TScene&, bool separated, int)
+{
+    if (in.eof())
+        return false;
+    ClearPending();
+    pending = true;
+    for (;;) {
+        char tag[6];
+        if (!ReadExact(in, tag, 6))
+            return false;
+        if (TagIs(tag, "NODEND", 6)) {
+            SkipLineTail(in);
+            return true;
+        }
+        uint32_t v = 0;
+        if (TagIs(tag, "NDNAME", 6)) {
+            if (separated) {
+                if (!SkipSeparators(in, true, 1) || !ReadBinaryString(in, name) || !SkipSeparators(in, true, 1))
+                    return false;
+            } else {
+                if (in.eof())
+                    return false;
+                in >> name;
+            }
+        } else if (TagIs(tag, "NDOBJE", 6)) {
+            if (!SkipSeparators(in, separated, 1) || !TakeU32(in, separated, pendingObject))
+                return false;
+            if (separated) {
+                if (!SkipSeparators(in, true, 2))
+                    return false;
+            } else {
+                SkipLineTail(in);
+            }
+        } else if (TagIs(tag, "PROPER", 6) || TagIs(tag, "MATEID", 6) || TagIs(tag, "VISIBL", 6)) {
+            if (!SkipSeparators(in, separated, 1) || !TakeU32(in, separated, v) || !SkipSeparators(in, separated, 1))
+                return false;
+            if (TagIs(tag, "PROPER", 6))
+                pendingProperty = v;
+            else if (TagIs(tag, "MATEID", 6))
+                materialId = v;
+            else
+                visible = v != 0;
+        } else if (TagIs(tag, "CONTRL", 6)) {
+            if (!SkipSeparators(in, separated, 2) || !position.LoadToy(in, separated)
+                || !scaling.LoadToy(in, separated) || !rotation.LoadToy(in, separated))
+                return false;
+        } else if (TagIs(tag, "BSMATR", 6)) {
+            uint8_t blank;
+            if (!ReadU8(in, blank))
+                return false;
+            if (separated) {
+                if (!ReadMatrixBytes(in, baseMatrix))
+                    return false;
+            } else {
+                if (in.eof())
+                    return false;
+                in >> baseMatrix;
+                if (!ReadU8(in, blank))
+                    return false;
+            }
+        } else if (TagIs(tag, "NDCHLD", 6)) {
+            uint32_t count = 0;
+            if (!SkipSeparators(in, separated, 1) || !TakeU32(in, separated, count)
+                || !SkipSeparators(in, separated, 1))
+                return false;
+            pendingChildren.clear();
+            for (uint32_t k = 0; k < count; ++k) {
+                if (!TakeU32(in, separated, v) || !SkipSeparators(in, separated, 1))
+                    return false;
+                pendingChildren.push_back(v);
+            }
+        }
+    }
+}
+
+void TNode::OnLoadDone(TScene& scene)
+{
+    if (!pending)
+        return;
+    object = scene.ResolveObject(pendingObject);
+    property = scene.ResolveProperty(pendingProperty);
+    for (uint32_t idx : pendingChildren) {
+        TNode* c = scene.ResolveNode(idx);
+        // A node is a child once, never the root and never its own ancestor.
+        if (!c || c == scene.GetRootNode() || c->GetParent() || c->IsAncestorOf(this))
+            continue;
+        AdoptChild(c);
+    }
+    ClearPending();
+}
+
+} // namespace gomb

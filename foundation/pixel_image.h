@@ -1,0 +1,118 @@
+#pragma once
+// gomb::PixelImage: the raster of the system (textures, paint pages, every
+// picture read or written). Pixels are row-major, top row first: pixel (x, y)
+// is element x + y * width.
+#include <cstdint>
+
+#include "foundation/color.h"
+#include "foundation/cvector.h"
+
+namespace gomb {
+
+class PixelBlender;
+class ImageScaler;
+
+class PixelImage {
+public:
+    PixelImage();
+    PixelImage(unsigned w, unsigned h);
+    PixelImage(const PixelImage& o);
+    PixelImage& operator=(const PixelImage& o);
+    ~PixelImage();
+
+    // Discards the old pixels and allocates w x h new ones, all bytes zero.
+    // A size whose pixel count does not fit 32 bits throws std::bad_alloc.
+    void SetSize(unsigned w, unsigned h);
+    void Clear();
+    void Fill(const ColorI& c);
+
+    unsigned Width() const { return width; }
+    unsigned Height() const { return height; }
+    bool Empty() const { return width == 0 || height == 0; }
+
+    // Resolution values carried with the picture; never interpreted here.
+    double GetResX() const { return resX; }
+    double GetResY() const { return resY; }
+    void SetResolution(double x, double y)
+    {
+        resX = x;
+        resY = y;
+    }
+
+    ColorI* GetBuffer() { return pixels.begin(); }
+    const ColorI* GetBuffer() const { return pixels.begin(); }
+    ColorI* GetBufferEnd() { return pixels.end(); }
+    const ColorI* GetBufferEnd() const { return pixels.end(); }
+
+    // No bounds check.
+    ColorI& operator()(unsigned x, unsigned y) { return pixels[int(x + y * width)]; }
+    const ColorI& operator()(unsigned x, unsigned y) const { return pixels[int(x + y * width)]; }
+
+    // Combines src, placed with its top left corner at (x, y), into this image
+    // with the blender; the parts outside this image are clipped away.
+    void BitBlt(int x, int y, const PixelImage& src, PixelBlender& b);
+    void BitBlt(int x, int y, const PixelImage& src);
+    // Scales the rectangle (sx, sy, sw, sh) of src into a w x h picture and
+    // blends that at (x, y). False, this image unchanged, when the scaler
+    // refuses the rectangle or the target size is not positive.
+    bool BitBlt(int x, int y, int w, int h, const PixelImage& src, int sx, int sy, int sw, int sh,
+        PixelBlender& b, ImageScaler& s);
+    // This image, at its current size, receives the scaled rectangle of src.
+    bool FitImage(const PixelImage& src, int x, int y, int w, int h, ImageScaler& s);
+
+    void FlipX();
+    void FlipY();
+
+    // Bilinear sample at pixel coordinates (u in [0, width), v in [0, height);
+    // values outside are held to the border). An empty image gives all zero.
+    ColorI GetBestColor(double u, double v) const;
+
+    bool IsAroundExistBlack(unsigned x, unsigned y) const;
+    bool IsAroundExistWhite(unsigned x, unsigned y) const;
+    bool IsAroundExistTrans(unsigned x, unsigned y) const;
+
+private:
+    template <class Test>
+    bool AnyNeighbour(unsigned x, unsigned y, Test test) const;
+
+    double resX, resY;
+    cvector<ColorI> pixels;
+    uint32_t width, height;
+};
+
+// Palette form of a picture, used when a picture is written with a palette.
+class IndexImage {
+public:
+    IndexImage();
+    IndexImage(const IndexImage& o);
+    IndexImage(const PixelImage& p, bool heightMap);
+    IndexImage& operator=(const IndexImage& o);
+    ~IndexImage();
+
+    // Indices resized to w x h; kept contents stay, new ones are zero.
+    void SetSize(unsigned w, unsigned h);
+    void Clear();
+    unsigned Width() const { return width; }
+    unsigned Height() const { return height; }
+
+    unsigned char& operator()(unsigned x, unsigned y) { return indices[int(x + y * width)]; }
+    const unsigned char& operator()(unsigned x, unsigned y) const { return indices[int(x + y * width)]; }
+    ColorI& Palette(int i) { return palette[i]; }
+    const ColorI& Palette(int i) const { return palette[i]; }
+    unsigned PaletteSize() const { return palette.size(); }
+    void SetPaletteSize(unsigned n);
+
+    void MapToPixelImage(PixelImage& p) const;
+    // At most 237 colours (white and black first), pixels mapped with error
+    // diffusion.
+    void MapFromPixelImage(const PixelImage& p);
+    // The 256-entry grey ramp; each index is the red channel of its pixel.
+    void MapFromPixelImageForHeightMap(const PixelImage& p);
+
+private:
+    cvector<ColorI> palette;
+    cvector<unsigned char> indices;
+    uint32_t width, height;
+};
+
+} // namespace gomb

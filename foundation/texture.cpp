@@ -1,0 +1,175 @@
+#include "foundation/texture.h"
+
+#include <cctype>
+#include <exception>
+#include <string>
+
+#include <sys/stat.h>
+
+#include "foundation/image_bmp.h"
+#include "foundation/image_jpg.h"
+#include "foundation/image_png.h"
+#include "foundation/image_scaler.h"
+#include "foundation/image_tga.h"
+#include "foundation/pixel_blender.h"
+#include "foundation/stream_bytes.h"
+#include "foundation/stream_debug.h"
+#include "foundation/stream_file.h"
+#include "platform/file.h"
+#include "platform/imaging.h"
+
+namespace gomb {
+
+namespace {
+
+// One scaler and one blender serve every texture of the process.
+BiCubicSplineScaleFunction g_textureScaler;
+CopyBlendFunction g_textureBlender;
+
+std::string LowerTail(const std::string& s, std::size_t n)
+{
+    std::string t = s.size() >= n ? s.substr(s.size() - n) : s;
+    for (char& c : t)
+        c = char(std::tolower((unsigned char)c));
+    return t;
+}
+
+bool IsRegularFile(const char* path)
+{
+    struct stat st;
+    return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Opens a picture file for reading; false (with a line on the debug stream)
+// when it is not a regular file or cannot be opened.
+bool OpenPicture(CStreamFile& f, const char* path)
+{
+    if (!IsRegularFile(path) || !f.open(path, platform::File::modeRead)) {
+        _dump << "cannot open the picture file ";
+        _dump << path;
+        _dump << "\n";
+        return false;
+    }
+    // The name may have been replaced by something else since the check.
+    struct stat st;
+    if (::fstat(f.get_file().Handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        f.close();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Texture::Texture() : spare(-1), type(TEXTURE_GENERAL), mipMap(true), textureId(kNoTextureId) {}
+
+Texture::Texture(const char* n, TEXTURE_TYPE t)
+    : Named(n), spare(-1), type(t), mipMap(true), textureId(kNoTextureId)
+{
+}
+
+bool Texture::Save(CStreamO& out)
+{
+    out.set_ascii(false);
+    out << name;
+    out << (unsigned long)type;
+    out << mipMap;
+    return true;
+}
+
+bool Texture::Load(CStreamI& in)
+{
+    in.set_ascii(false);
+    String n;
+    uint32_t t = 0;
+    uint8_t mip = 0;
+    if (!ReadBinaryString(in, n))
+        return false;
+    name = n;
+    if (!ReadU32(in, t))
+        return false;
+    type = t;
+    if (!ReadU8(in, mip))
+        return false;
+    mipMap = mip != 0;
+    return true;
+}
+
+bool Texture::SetPixelImageFromPlatform(PixelImage& p, const char* path)
+{
+    platform::PictureData d;
+    if (!IsRegularFile(path) || !platform::ReadPicture(path, d))
+        return false;
+    p.SetSize(d.width, d.height);
+    ColorI* o = p.GetBuffer();
+    for (std::size_t k = 0; k < d.pixels.size(); ++k) {
+        // Pictures from the platform are opaque.
+        o[k] = ColorI((unsigned long)(d.pixels[k] | 0xFF000000u));
+    }
+    return true;
+}
+
+bool Texture::Reload(bool fromFile)
+{
+    try {
+        image.SetSize(kSize, kSize);
+        PixelImage picture;
+        bool ok = false;
+        if (!fromFile) {
+            picture.SetSize(kSize, kSize);
+            picture.Fill(ColorI(255, 255, 255, 255));
+            ok = true;
+        } else {
+            const std::string path = name.getbuf();
+            const std::string ext4 = LowerTail(path, 4), ext5 = LowerTail(path, 5);
+            if (ext4 == ".jpg" || ext5 == ".jpeg") {
+                {
+                    CStreamFile f;
+                    if (OpenPicture(f, path.c_str())) {
+                        JPGImage jpg(picture, 75, 3);
+                        ok = jpg.Read(f);
+                    }
+                }
+                if (!ok) {
+                    picture.Clear();
+                    ok = SetPixelImageFromPlatform(picture, path.c_str());
+                }
+            } else if (ext4 == ".bmp" || ext4 == ".tga" || ext4 == ".png") {
+                CStreamFile f;
+                if (OpenPicture(f, path.c_str())) {
+                    if (ext4 == ".bmp") {
+                        BMPImage bmp(picture, 24, false, true);
+                        ok = bmp.Read(f);
+                    } else if (ext4 == ".tga") {
+                        TGAImage tga(picture, 32);
+                        ok = tga.Read(f);
+                    } else {
+                        PNGImage png(picture, true);
+                        ok = png.Read(f);
+                    }
+                }
+                // A TGA picture is used even when it read only in part; the
+                // other readers leave nothing usable behind a failure.
+                if (!ok && ext4 != ".tga")
+                    picture.Clear();
+            } else {
+                // TIFF and every type the own codecs do not read.
+                ok = SetPixelImageFromPlatform(picture, path.c_str());
+            }
+        }
+        if (picture.Empty()) {
+            image.Clear();
+            return false;
+        }
+        image.BitBlt(0, 0, int(kSize), int(kSize), picture, 0, 0, int(picture.Width()), int(picture.Height()),
+            g_textureBlender, g_textureScaler);
+        return ok;
+    } catch (const std::exception& e) {
+        _dump << e.what();
+        _dump << "\n";
+        image.Clear();
+        return false;
+    }
+}
+
+} // namespace gomb

@@ -1,0 +1,46 @@
+#pragma once
+// A view base shown in a top-level window of its own, its context created.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QOpenGLContext>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <GL/gl.h>
+
+#include <memory>
+#include <vector>
+
+#include "viewlib/base_view.h"
+
+// Reads the back buffer of the current context: bytes R, G, B, A, rows bottom-up.
+inline std::vector<unsigned char> ReadBack(int x, int y, int w, int h)
+{
+    std::vector<unsigned char> px(size_t(w) * h * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
+template <class View>
+class ShownView {
+public:
+    explicit ShownView(int w = 400, int h = 300) : top(new QWidget)
+    {
+        top->setWindowTitle("view test");
+        auto* layout = new QVBoxLayout(top.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view.CreateViewWindow(top.get()));
+        top->resize(w, h);
+        top->show();
+        top->activateWindow();
+        exposed = QTest::qWaitForWindowExposed(view.GetGLWindow());
+        view.OnInitialUpdate();
+    }
+    std::unique_ptr<QWidget> top; // destroyed after the view, which removes its window
+    View view;
+    bool exposed = false;
+};

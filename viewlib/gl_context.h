@@ -1,0 +1,94 @@
+#pragma once
+// Cgl: the OpenGL context of one view window. Any handler may make it current
+// (SceneBegin), draw with fixed-function OpenGL, swap (Flip) and release it
+// (SceneEnd); the brackets do not nest. It converts between window pixels and
+// model coordinates with the matrices current at the call and owns one
+// 512 x 512 texture into which pictures are uploaded.
+//
+// Sizes and window coordinates are in device pixels, origin top-left.
+#include <QPointer>
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/points.h"
+#include "viewlib/gl_math.h"
+#include "viewlib/win_point.h"
+
+class QOpenGLContext;
+class QWindow;
+
+class Cgl {
+public:
+    static constexpr int kTextureSize = 512;
+
+    Cgl();
+    virtual ~Cgl();
+    Cgl(const Cgl&) = delete;
+    Cgl& operator=(const Cgl&) = delete;
+
+    int Initialized() const { return m_initialized; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    unsigned GetTexID() const { return m_texId; }
+    bool IsCurrent() const { return m_current; }
+    QWindow* Window() const { return m_window.data(); }
+
+    // Sets up the context on the window (created natively when needed), the
+    // viewport, the back buffer and the texture. flag 0 asks for no depth
+    // buffer. 1 on success, 0 on failure (no context then).
+    int Create(QWindow* window, int flag);
+    // Deletes the context (and with it the texture); also the destructor's work.
+    void Release();
+    // Re-reads the client size (at least 5 x 5) and resets the viewport.
+    int OnSize();
+    void SceneBegin();
+    void SceneEnd();
+    // Swaps the buffers of an exposed window; the bracket stays as it was.
+    int Flip();
+
+    // Model point to window point and depth, 1 when the depth is within [0, 1].
+    int Cvt3Dto2D(int* x, int* y, double* depth, const gomb::Pnt3* p);
+    int Cvt3Dto2D(gomb::Pnt3* out, const gomb::Pnt3* p);
+    // Window point to the model point at the depth of ref.
+    gomb::Pnt3 Cvt2Dto3D(int x, int y, const gomb::Pnt3& ref);
+    // Window point (x, y of win) at the depth of the model origin.
+    gomb::Pnt3 Cvt2Dto3D(const gomb::Pnt3& win);
+    // Window point at the depth the depth buffer holds under it.
+    gomb::Pnt3 Cvt2Dto3D(int x, int y);
+    gomb::Pnt3 Cvt2Dto3D(const CPoint& p) { return Cvt2Dto3D(p.x, p.y); }
+    // The model point seen at a whose mirror image in x = 0 is seen at b.
+    gomb::Pnt3 Cvt2Dto3D(const gomb::Pnt3& a, const gomb::Pnt3& b);
+
+    // Matrices and viewport current in the GL (identity and the client size
+    // when no context is current).
+    panorel::GlMatrices CurrentMatrices() const;
+
+    // Replaces the lower-left w x h corner of the context's texture with 32-bit
+    // pixels stored blue, green, red, alpha, rows as the picture holds them.
+    // Pictures larger than the texture, or without pixels, are refused (false)
+    // and the texture keeps its content. Brackets itself when not current.
+    bool UpdateTexture(const uint32_t* bgra, int w, int h);
+    // Uploads and enables texturing with the context's texture; a null picture
+    // only disables texturing.
+    void SetTexture(const uint32_t* bgra, int w, int h);
+    // Disables texturing; the texture keeps its content.
+    void ReleaseTexture();
+
+    // Creates a normalisation cube map of size x size texels per face into tex.
+    // A size of 0 or beyond what the GL can hold, or a failed allocation,
+    // gives false and tex = -1 (as unsigned).
+    bool GenNormalizationCubeMap(unsigned size, unsigned& tex);
+
+private:
+    void InitializeTexture();
+    bool MakeCurrent();
+
+    int m_width = -1;
+    int m_height = -1;
+    int m_initialized = 0;
+    std::unique_ptr<QOpenGLContext> m_context;
+    QPointer<QWindow> m_window;
+    unsigned m_texId = 0;
+    bool m_current = false;
+};
