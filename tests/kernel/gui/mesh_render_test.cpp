@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <dlfcn.h>
+#include <link.h>
 
-#include <QOffscreenSurface>
+#include <cstring>
+
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QSurfaceFormat>
+#include <QWindow>
 #include <memory>
 
 #include "kernel/mesh/mesh_base.h"
@@ -19,6 +23,21 @@ using gomb::TMeshBase;
 namespace {
 
 constexpr int kSize = 64;
+
+// The GL driver is unloaded at exit before the leak checker reports, which then
+// cannot name the driver's own allocations and so cannot suppress them: keep the
+// driver's libraries loaded for the life of the process.
+void PinGlDriver()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name != nullptr && (std::strstr(name, "gallium") || std::strstr(name, "_dri.so")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 struct Rgb {
     int r, g, b;
@@ -33,13 +52,16 @@ protected:
         fmt.setProfile(QSurfaceFormat::CompatibilityProfile);
         fmt.setVersion(2, 1);
         fmt.setDepthBufferSize(24);
-        surface = std::make_unique<QOffscreenSurface>();
+        surface = std::make_unique<QWindow>();
+        surface->setSurfaceType(QSurface::OpenGLSurface);
         surface->setFormat(fmt);
+        surface->resize(kSize, kSize);
         surface->create();
         context = std::make_unique<QOpenGLContext>();
         context->setFormat(fmt);
         ASSERT_TRUE(context->create());
         ASSERT_TRUE(context->makeCurrent(surface.get()));
+        PinGlDriver();
         QOpenGLFramebufferObjectFormat ff;
         ff.setAttachment(QOpenGLFramebufferObject::Depth);
         fbo = std::make_unique<QOpenGLFramebufferObject>(kSize, kSize, ff);
@@ -107,7 +129,7 @@ protected:
         return m;
     }
 
-    std::unique_ptr<QOffscreenSurface> surface;
+    std::unique_ptr<QWindow> surface;
     std::unique_ptr<QOpenGLContext> context;
     std::unique_ptr<QOpenGLFramebufferObject> fbo;
 };
@@ -213,3 +235,4 @@ TEST_F(MeshRender, HiddenFacesAreNotDrawnButTheirVerticesAre)
     EXPECT_GT(corner.g, 200);
     EXPECT_EQ(corner.r, 0);
 }
+
