@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "foundation/cvector.h"
+#include "foundation/matrix.h"
 #include "foundation/points.h"
 #include "kernel/mesh/index_guard.h"
 
@@ -63,6 +64,8 @@ struct _SubClineInfo {
 };
 
 namespace gomb {
+
+class TMeshBase;
 
 class C3DLine {
 public:
@@ -186,6 +189,45 @@ public:
     // True when some other line crosses this one at least twice.
     bool IsInterSameCLineTwoMoreTimes() const;
 
+    // ---- arc length -------------------------------------------------------------
+    // The vertices are cpt[0], ipt[0] .. ipt[n-1], cpt[1]; piece 0 ends at the first
+    // crossing (at cpt[1] without crossings), piece n starts at the last one.
+
+    // Length of the whole polyline.
+    double GetLength() const;
+    // Distance along the line from cpt[0] to crossing k: 0 for k < 0, the whole
+    // length for k >= n.
+    double GetLength(int k) const;
+    // The point at distance s from the start. Up to 1e-5 past the end still gives a
+    // point (on the last piece's line); s < 0 or farther past the end gives false
+    // and leaves out unchanged.
+    bool GetPointByLength(double s, Pnt3& out) const;
+    // The same and the face that holds the point (cf[0] on the first piece, ifs[i]
+    // on the piece from ipt[i] to ipt[i+1], cf[1] on the last); false when no point
+    // was found or the face is unknown (-1).
+    bool GetPointAndFidByLength(double s, Pnt3& out, int& face) const;
+    // The same, but the point is kept inside its piece, at least 1 % of the piece's
+    // length away from either end; idx receives the number of crossings before the
+    // point. face and idx are -1 when no piece holds s; false when face is -1.
+    bool GetPointAndFidAndIdxByLength(float s, Pnt3& out, int& face, int& idx) const;
+    // Splits the line at distance s into first (start to the split point) and second
+    // (split point to end), both cleared first; their identity, heights and crossing
+    // bookkeeping stay as they were. The split point is nudged off the edges of its
+    // face in mesh. False, with both targets untouched, when no point lies at s.
+    // This line is not changed, also when it is passed as one of the targets.
+    bool SeparateIntoTwoLineByLength(float s, const TMeshBase& mesh, C3DLine& first, C3DLine& second) const;
+
+    // ---- rigid motions ------------------------------------------------------------
+    // Both move the control points and crossing points only: the crossings with
+    // other lines, the barycentric lists, the display pieces and norm keep their
+    // old values.
+    // p -> (p - centre) * m + centre, m read in OpenGL order (translation 12 to 14).
+    void Rotate(Pnt3 centre, MatX4 m);
+    void Translate(Pnt3 d);
+
+    // True when both control points share one face and the line crosses no edge.
+    bool IsInOneFace() const;
+
     cvector<float> heights;           // one per polyline vertex (start, crossings, end)
     Pnt3 cpt[2];                      // start and end control points
     Pnt3 cptbary[2];                  // their weights in cf[0] and cf[1]
@@ -216,6 +258,19 @@ public:
     int32_t mode = 0; // 0 whole line, 1 only segments, 2 hidden
 
 private:
+    // The temporary list of control crossing points.
+    void Removecontrlinterpointtemp();
+    void AddContrInterpointArraytemp(const Pnt3& p, int index);
+
+    // Which piece holds distance s, and where in it (0 at its start, 1 at its end):
+    // piece 0 is the first, piece i + 1 the one that starts at ipt[i].
+    bool FindPiece(double s, int& piece, double& fraction) const;
+    // First and last vertex of piece i.
+    const Pnt3& PieceStart(int piece) const;
+    const Pnt3& PieceEnd(int piece) const;
+    // Face of piece i, -1 when the line does not know it.
+    int PieceFace(int piece) const;
+
     template <typename T>
     static T& At(cvector<T>& list, int i)
     {

@@ -1,0 +1,99 @@
+#pragma once
+// gomb::XSubToy: one part of a toy. The closed triangle mesh the user sees and edits,
+// everything it was built from (outline points and spline, the fine and coarse flat
+// triangulations of the outline, the chordal-axis lines with their heights) and the
+// part's bookkeeping in the model (id, name, colour, visibility, parent and
+// children, pivot, local frame).
+//
+// A value class: the model keeps its parts by value, every copy is deep and the
+// part owns all of its meshes, lists, splines, node and name. Tools work on the
+// members directly, so they are public.
+#include <cstdint>
+#include <string>
+
+#include "foundation/ctrl_entity.h"
+#include "foundation/cvector.h"
+#include "foundation/node.h"
+#include "foundation/points.h"
+#include "foundation/spline.h"
+#include "kernel/curves/c3dline.h"
+#include "kernel/curves/c3dspline.h"
+#include "kernel/mesh/tmesh.h"
+
+namespace gomb {
+
+class XSubToy {
+public:
+    static constexpr uint32_t kClassID = classid::XSubToy;
+
+    XSubToy();
+    XSubToy(const XSubToy& o);
+    XSubToy& operator=(const XSubToy& o);
+    ~XSubToy();
+
+    uint32_t ClassID() const { return kClassID; }
+
+    // Saves the current state as the one the deformation tools measure against:
+    // the outline points and spline, and every vertex's Pos_Org from its Pos. The
+    // plane normal and centre pairs are left to the builders.
+    void BackUpOriData();
+    void ReviseNormals(TMeshBase&, float, bool) {}
+    // Recomputes the boundary flags of mesh and marks each boundary vertex 1 and
+    // every other vertex 0, ready for welding with MergeTMeshes.
+    void SetVertBoundFlagForMerge(TMesh& mesh);
+
+    // ---- placement ---------------------------------------------------------------
+    // Moves the part by v: the main mesh (its vertices and reference point), the
+    // extra meshes, the current outline points and spline, the surface spline with
+    // its lines, the sweep points, the centre and the pivot. The saved state, the
+    // flat meshes, the axis lines and the node stay; the main mesh's box keeps its
+    // valid mark (the caller clears it after the move).
+    void TransSubToy(Pnt3 v);
+    // Turns the part about c by 0.01 * a radians about the y axis, then by
+    // -0.01 * b about the x axis (a and b in screen units): the main and extra
+    // meshes (normals recomputed), the outline points and spline, the centre and
+    // pivot (unless within 0.001 of c), the surface spline with its lines, the sweep
+    // points and the node. The saved state, the plane normals, the flat meshes, the
+    // axis lines and the main mesh's reference point stay.
+    void RotateSubToy(Pnt3 c, float a, float b);
+    // Turns the node as RotateSubToy does, then places every vertex of the main mesh
+    // at p + (Pos_Org - oriCenter) mapped by the node's global matrix.
+    void RotateSubToy1(Pnt3 p, float a, float b);
+
+    // ---- state ---------------------------------------------------------------------
+    int32_t id = -1;                  // the part's id in its model
+    TMesh mesh3D;                     // the finished mesh
+    TMesh fineMesh2D;                 // fine flat triangulation of the outline
+    TMesh coarseMesh2D;               // coarse flat triangulation, axis types on its faces
+    cvector<TMesh> extraMeshes;       // further meshes of the part
+    cvector<Pnt3> boundCtrlPts;       // outline points, current
+    cvector<Pnt3> oriBoundCtrlPts;    // outline points, saved
+    CSpline outline;                  // outline spline, current
+    CSpline oriOutline;               // outline spline, saved
+    cvector<C3DLine> axisLines;       // chordal-axis lines of coarseMesh2D, with heights
+    float refArea = 0.0f;             // largest triangle area of the fine triangulation
+    cvector<int> vertAxisType;        // per fine vertex: 0 terminal, 1 sleeve, 2 junction
+    Pnt3 planeNorm;                   // sketch-plane normal, current
+    Pnt3 oriPlaneNorm;                // the normal passed to the last build
+    Pnt3 center;                      // centre, current
+    Pnt3 oriCenter;                   // centre of the last build
+    TNode axisNode;                   // the part's local frame
+    cvector<int> contEdges;           // silhouette edges of mesh3D
+    cvector<int> contVerts;           // silhouette vertices of mesh3D
+    cvector<C3DLine> surfLines;       // lines drawn over the part
+    int32_t fatherIdx = -1;           // parent's index in the model, -1 for none
+    cvector<int> sonIdx;              // children's indices in the model
+    Pnt3 pivot;
+    C3DSpline surfSpline;             // curve drawn on the surface by the stretch and sweep tools
+    cvector<Pnt3> sweepPts;           // path of the last sweep
+    cvector<int> extremeVerts;        // vertices at largest / smallest window x, then y
+    uint32_t color = 0;               // packed colour; the builders set it
+    std::string name;                 // UTF-8
+    float unitLen = 20.0f;            // model length of one screen pixel when drawn
+    bool visible = true;
+    uint32_t bufferIds[4] = {0, 0, 0, 0}; // OpenGL buffer objects, 0 for none
+    bool buffersReady = false;
+    bool meshChanged = false;
+};
+
+} // namespace gomb
