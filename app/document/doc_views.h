@@ -74,6 +74,8 @@ public:
     virtual void RecomputeScreenAxes() = 0;
     // Tips page of the current tool.
     virtual void UpdateTipsPage() = 0;
+    // After a change of unit or grid: no current part, the pending mode flag cleared.
+    virtual void ClearCurrentPart() = 0;
 };
 
 // The flat view.
@@ -83,6 +85,8 @@ public:
     virtual void Render() = 0;
     // The next drawing builds its data afresh.
     virtual void MarkNeedsFreshRender() = 0;
+    // Shows the view's message in the status bar.
+    virtual void ShowStatusMessage() = 0;
 };
 
 // The child frame that holds the views.
@@ -97,5 +101,9 @@ public:
     virtual void ActivateAndClearStatus() = 0;
     // Makes the 3D view the active pane.
     virtual void ActivateToyPane() = 0;
+    // Refreshes the frame's toolbar after a change of unit or grid.
+    virtual void RefreshToolbar() = 0;
+    // The frame's module id, handed to the unit and grid notifications.
+    virtual int ModuleId() const = 0;
     virtual DocColorBar* ColorBar() = 0;
 };
