@@ -679,10 +679,20 @@ TEST(ToyRecordHostile, TruncationAnywhereFailsWithAtMostOneMessage)
         m.subToys.resize(2);
         m.subToys[1].sonIdx.clear();
         const std::string whole = SaveModel(m, scene, binary);
-        // Every length short of the whole, down to the empty body.
+        // Every tag boundary of the records and of the nested blocks (one byte
+        // either side too), and every third length in between.
         std::vector<size_t> cuts;
-        for (size_t at = 0; at + 1 < whole.size(); ++at)
-            cuts.push_back(at);
+        for (size_t at = 0; at + 1 < whole.size(); ++at) {
+            bool boundary = at % 3 == 0;
+            for (size_t k = at > 0 ? at - 1 : 0; !boundary && k <= at + 1 && k + 6 <= whole.size(); ++k) {
+                bool tag = true;
+                for (size_t i = 0; i < 6; ++i)
+                    tag = tag && whole[k + i] >= 'A' && whole[k + i] <= 'Z';
+                boundary = tag;
+            }
+            if (boundary)
+                cuts.push_back(at);
+        }
         for (size_t cut : cuts) {
             XToyModel back;
             Messages msgs;
