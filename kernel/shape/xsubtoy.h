@@ -23,6 +23,10 @@
 
 namespace gomb {
 
+class CStreamI;
+class CStreamO;
+class TScene;
+
 class XSubToy {
 public:
     static constexpr uint32_t kClassID = classid::XSubToy;
@@ -100,6 +104,21 @@ public:
     float GetElevateValue(float d, float r, float h);
     float GetMaxZOffInTriangle(C3DLine& a, C3DLine& b, Pnt3& out);
     float GetElevateValueByANearestEdge(Pnt3 p, TMesh& coarse, cvector<C3DLine>& lines);
+
+    // ---- record in the project file (toy_records.cpp) -----------------------------
+    // The part record from "QNTYID " to "ENDTOY" in the current layout (main mesh in
+    // the current mesh layout) and in the older one (other order, older mesh
+    // layout). Stream write faults propagate. Always true.
+    bool SaveToyFreeVersion(CStreamO& out, TScene& scene);
+    bool SaveToy(CStreamO& out, TScene& scene);
+    // Reads one part record, tags in any order, unknown tags skipped; the main mesh
+    // with the current mesh reader (files of version 12000 and above) or with the
+    // older one (LoadToy, older files). Members whose tags are absent keep their
+    // values. A stream fault, a nested block that fails, a negative or oversized
+    // count or data that ends before "ENDTOY" shows "无法打开该文件！" once and gives
+    // false; the members read before it keep their new values.
+    bool LoadToyFreeVersion(CStreamI& in, TScene& scene, int version, std::string pass, bool binary);
+    bool LoadToy(CStreamI& in, TScene& scene, int version, std::string pass, bool binary);
 
     // ---- state ---------------------------------------------------------------------
     int32_t id = -1;                  // the part's id in its model
