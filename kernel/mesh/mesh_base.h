@@ -129,6 +129,21 @@ public:
     void SetVertColor(uint32_t c);
     void VertReset(double angle);
 
+    // ---- rendering (fixed-function OpenGL into the caller's current context) -------
+    // Colours are Windows colour values: red in bits 0-7, green 8-15, blue 16-23.
+    // Emitters, to be called between the caller's glBegin(GL_TRIANGLES) and glEnd:
+    // every visible face's corners with colour, normal and position.
+    void RenderMeshData() const;
+    void RenderMeshDataNoVColor() const;
+    // Lit triangles in the vertex colours.
+    void RenderMeshShade(const unsigned long& colour, double lineWidth) const;
+    // The nearest surface blended at 20 % opacity over what lies behind it.
+    void RenderMeshTransparent(const unsigned long& colour, double lineWidth) const;
+    // Hidden-line wire frame, lifted off the surface by 1 % of the mean edge length.
+    void RenderMeshWire(const unsigned long& colour, double lineWidth, bool unused = false);
+    // Every vertex as a point.
+    void RenderMeshVerts(const unsigned long& colour, float pointSize) const;
+
     // ---- corner angles and curvature --------------------------------------------
     void AngleInitInAFace(int f);
     void AngleInit();

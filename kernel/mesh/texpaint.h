@@ -69,6 +69,11 @@ public:
     int StripsPerRow() const;
     int StripsPerImage() const;
 
+    // Scene textures that exist now; textures created after that count are
+    // dropped again when a read fails.
+    static unsigned SceneTextureCount(gomb::TScene& scene);
+    static void DropSceneTextures(gomb::TScene& scene, unsigned keep);
+
     bool SaveTexPaint(gomb::CStreamO& out, gomb::TScene& scene) const;
     bool LoadTexPaint(gomb::CStreamI& in, gomb::TScene& scene, int version, std::string text, bool binary);
     bool LoadTexPaint0215(gomb::CStreamI& in, gomb::TScene& scene, int version, std::string text, bool binary);
@@ -85,4 +90,11 @@ public:
     int fillColorIdx = 0;
     int oldColorIdx = -1;
     gomb::cvector<gomb::cvector<int>> imageFaces;
+
+private:
+    // Checks what a read produced against the sizes the painting relies on (the
+    // face records too when checkRecords), then rebuilds the per-image face
+    // lists; false when the atlas cannot be used.
+    bool FinishRead(bool checkRecords);
+    bool ReadPictureToTempFile(gomb::CStreamI& in, std::string& path);
 };

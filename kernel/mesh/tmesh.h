@@ -142,15 +142,26 @@ private:
     DrawFace GetOriDrawFace(int i);
     void DrawBlockBySearch(Pnt3 centre, DrawBlock& block, const Pnt3* q);
     void DrawBlockBySearch(Pnt3 p, Pnt3 q, DrawBlock& block, const Pnt3* quad);
+    // The search of either form: distance to the point p, or to the segment pq.
+    void SearchBlock(bool segment, Pnt3 p, Pnt3 q, DrawBlock& block, const Pnt3* quad);
+    void PaintEntry(bool segment, Pnt3 p, Pnt3 q, int j, cvector<DrawFace>& list, cvector<bool>& visited);
+    void ProcessBlock(bool segment, Pnt3 p, Pnt3 q, int k, int j, cvector<DrawFace>& list, cvector<bool>& visited);
     int FindDrawFace(int face, cvector<DrawFace>& list) const;
+    // The other face across edge reference e of face f, -1 on a boundary.
+    int FaceAcross(int f, int e) const;
+    // Corner of face g that is vertex v, -1 when none.
+    int CornerOf(int g, int v) const;
+    bool CanPaint() const;
     void SearchAdjBlock(int k, int j, cvector<DrawFace>& list, cvector<bool>& visited);
     CPoint LocateTexel(int face, const Pnt3& point, int& block) const;
 
     void TransFillFacePos(int face, cvector<FillFaceSeed>& queue, cvector<bool>& visited);
-    void FillTheFace(cvector<ColorI>& palette, cvector<FillFaceSeed>& queue, cvector<cvector<bool>>& filled,
-        cvector<bool>& visited, TScene& scene);
-    void SearchAdjBlockSeeds(cvector<FillFaceSeed>& queue, cvector<bool>& hit, cvector<cvector<bool>>& filled,
-        cvector<bool>& visited);
+    // Both work on queue entry `head`, the front of the queue (entries before it
+    // are done).
+    void FillTheFace(cvector<ColorI>& palette, cvector<FillFaceSeed>& queue, unsigned head,
+        cvector<cvector<bool>>& filled, cvector<bool>& visited, TScene& scene);
+    void SearchAdjBlockSeeds(cvector<FillFaceSeed>& queue, unsigned head, cvector<bool>& hit,
+        cvector<cvector<bool>>& filled, cvector<bool>& visited);
 
     bool SaveBlock(CStreamO& out, TScene& scene, bool current) const;
     bool LoadBlock(CStreamI& in, TScene& scene, int version, const std::string& text, bool binary, bool current);

@@ -3,6 +3,7 @@
 // the callers expect is set.
 #include <GL/gl.h>
 
+#include "kernel/mesh/colour_packing.h"
 #include "kernel/mesh/tmesh.h"
 
 namespace gomb {
@@ -23,7 +24,7 @@ void TMesh::DrawCtrlPoints(bool, double size, unsigned long colour, bool)
     glPointSize(static_cast<GLfloat>(size));
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
-    glColor3f((colour & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, ((colour >> 16) & 0xFF) / 255.0f);
+    glColor3f(colour::WinRed(colour), colour::WinGreen(colour), colour::WinBlue(colour));
     glColor4fv(saved);
 }
 

@@ -1,0 +1,162 @@
+// Mesh drawing with fixed-function OpenGL 1.x in immediate mode. The caller owns
+// the context, matrices, lights and depth function; every mode leaves the current
+// colour as it found it.
+#include <GL/gl.h>
+
+#include "kernel/mesh/colour_packing.h"
+#include "kernel/mesh/mesh_base.h"
+
+namespace gomb {
+
+namespace {
+
+// The state every filled mode starts with; returns the saved current colour.
+void BeginFill(double lineWidth, GLfloat (&saved)[4])
+{
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 1.0f);
+    glLineWidth(static_cast<GLfloat>(lineWidth));
+    glGetFloatv(GL_CURRENT_COLOR, saved);
+}
+
+void EndFill(const GLfloat (&saved)[4])
+{
+    glDepthMask(GL_TRUE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColor4fv(saved);
+}
+
+void WinColour3f(unsigned long c)
+{
+    glColor3f(colour::WinRed(c), colour::WinGreen(c), colour::WinBlue(c));
+}
+
+} // namespace
+
+void TMeshBase::RenderMeshData() const
+{
+    for (int f = 0; f < GetFNum(); ++f) {
+        const TFace& face = GetF(f);
+        if (!face.GetVisible())
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            const TVert& v = GetV(face.p(k));
+            if (ShowMarkedVert && v.Marked != 0)
+                glColor3f(1.0f, 0.0f, 0.0f);
+            else
+                glColor3f(v.Color().v[0], v.Color().v[1], v.Color().v[2]);
+            glNormal3dv(&v.Norm().x);
+            glVertex3dv(&v.Pos().x);
+        }
+    }
+}
+
+void TMeshBase::RenderMeshDataNoVColor() const
+{
+    for (int f = 0; f < GetFNum(); ++f) {
+        const TFace& face = GetF(f);
+        if (!face.GetVisible())
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            const TVert& v = GetV(face.p(k));
+            glNormal3dv(&v.Norm().x);
+            glVertex3dv(&v.Pos().x);
+        }
+    }
+}
+
+void TMeshBase::RenderMeshShade(const unsigned long& colour, double lineWidth) const
+{
+    GLfloat saved[4];
+    BeginFill(lineWidth, saved);
+    WinColour3f(colour);
+    glDisable(GL_BLEND);
+    glEnable(GL_LIGHTING);
+    glShadeModel(GL_SMOOTH);
+    glBegin(GL_TRIANGLES);
+    RenderMeshData();
+    glEnd();
+    EndFill(saved);
+}
+
+void TMeshBase::RenderMeshTransparent(const unsigned long& colour, double lineWidth) const
+{
+    GLfloat saved[4];
+    BeginFill(lineWidth, saved);
+    glEnable(GL_LIGHTING);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_BLEND);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+    glBegin(GL_TRIANGLES);
+    RenderMeshDataNoVColor();
+    glEnd();
+
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glColor4fv(saved);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(colour::WinRed(colour), colour::WinGreen(colour), colour::WinBlue(colour), 0.2f);
+    glBegin(GL_TRIANGLES);
+    RenderMeshDataNoVColor();
+    glEnd();
+    glDisable(GL_BLEND);
+    EndFill(saved);
+}
+
+void TMeshBase::RenderMeshWire(const unsigned long& colour, double lineWidth, bool)
+{
+    GLfloat saved[4];
+    BeginFill(lineWidth, saved);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+    glBegin(GL_TRIANGLES);
+    RenderMeshData();
+    glEnd();
+
+    WinColour3f(colour);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (!AverageELenValid)
+        AverageLenCalculation();
+    const double h = 0.01 * GetAverageELen();
+    glDisable(GL_LIGHTING);
+    for (int f = 0; f < GetFNum(); ++f) {
+        const TFace& face = GetF(f);
+        if (!face.GetVisible())
+            continue;
+        glBegin(GL_LINE_LOOP);
+        for (int k = 0; k < 3; ++k) {
+            const TVert& v = GetV(face.p(k));
+            if (ShowMarkedVert) {
+                if (v.Marked != 0)
+                    glColor3f(0.0f, 0.0f, 1.0f);
+                else
+                    WinColour3f(colour);
+            }
+            const Pnt3 p = v.Pos() + v.Norm() * h;
+            glVertex3d(p.x, p.y, p.z);
+        }
+        glEnd();
+    }
+    glEnable(GL_LIGHTING);
+    EndFill(saved);
+}
+
+void TMeshBase::RenderMeshVerts(const unsigned long& colour, float pointSize) const
+{
+    GLfloat saved[4];
+    glGetFloatv(GL_CURRENT_COLOR, saved);
+    WinColour3f(colour);
+    glPointSize(pointSize);
+    glBegin(GL_POINTS);
+    for (int v = 0; v < GetVNum(); ++v) {
+        const Pnt3& p = GetV(v).Pos();
+        glVertex3f(static_cast<GLfloat>(p.x), static_cast<GLfloat>(p.y), static_cast<GLfloat>(p.z));
+    }
+    glEnd();
+    glColor4fv(saved);
+}
+
+} // namespace gomb

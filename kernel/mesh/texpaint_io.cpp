@@ -1,0 +1,337 @@
+// The paint atlas chunks "TPTWTH " .. "TPEND " inside a mesh block, in the
+// current layout and the older one (whose face records and pictures are not
+// taken over).
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "foundation/image_bmp.h"
+#include "foundation/scene.h"
+#include "foundation/stream.h"
+#include "foundation/texture.h"
+#include "kernel/mesh/block_values.h"
+#include "kernel/mesh/texpaint.h"
+#include "platform/file.h"
+#include "platform/paths.h"
+#include "platform/progress.h"
+
+using gomb::CStreamI;
+using gomb::CStreamO;
+using gomb::TScene;
+
+namespace {
+
+// Picture versions up to this one stored their pictures as byte-counted blocks
+// passed through a temporary file.
+constexpr int kInlinePictureVersion = 12000;
+// Caps on what a chunk may claim.
+constexpr int kMaxTexWidth = 16384;
+constexpr int kMaxImages = 4096;
+constexpr int kMaxRecords = 1 << 25;
+constexpr int kMaxListEntries = 1 << 25;
+constexpr int kMaxPictureBytes = 256 << 20;
+
+void AddFaceRecord(gomb::cvector<FacePaintInfo>& list, const FacePaintInfo& r)
+{
+    list.push_back(r);
+}
+
+} // namespace
+
+unsigned TexPaint::SceneTextureCount(TScene& scene)
+{
+    return scene.GetTextureCount();
+}
+
+void TexPaint::DropSceneTextures(TScene& scene, unsigned keep)
+{
+    while (scene.GetTextureCount() > keep)
+        scene.DeleteTexture(scene.GetTextureCount() - 1);
+}
+
+bool TexPaint::SaveTexPaint(CStreamO& out, TScene& scene) const
+{
+    out << "TPTWTH " << texWidth << "\n";
+    out << "TPBWTH " << blockWidth << "\n";
+    out << "TPBSZE " << blockSize << "\n";
+    out << "TPNIMG " << nImage << "\n";
+    out << "TPNDRF " << nDrawFace << "\n";
+
+    const int count = static_cast<int>(faceInfo.size());
+    out << "TPFINF " << count << "\n";
+    for (int i = 0; i < count; ++i) {
+        platform::ReportProgress(static_cast<unsigned>(static_cast<long long>(i) * 100 / count));
+        const FacePaintInfo& r = faceInfo[i];
+        out << r.x << " " << r.y << "\n" << r.painted << "\n" << r.image << "\n";
+    }
+    platform::ReportProgress(0);
+
+    out.flush();
+    out.set_buffered(false);
+    platform::ReportProgress(0);
+
+    out << "TPIMAG " << nImage << "\n";
+    for (int i = 1; i < nImage; ++i) {
+        gomb::Texture* tex = i < static_cast<int>(imageTexIdx.size())
+            ? scene.GetTexture(static_cast<unsigned>(imageTexIdx[i]))
+            : nullptr;
+        if (tex != nullptr && !tex->GetImage().Empty()) {
+            gomb::BMPImage(tex->GetImage(), 24).Write(out);
+        } else {
+            // An image without its texture still takes its place, so that the
+            // pictures after it are read into the right images: a blank one.
+            const unsigned side = texWidth > 0 ? static_cast<unsigned>(texWidth) : 1u;
+            gomb::PixelImage blank(side, side);
+            blank.Fill(gomb::ColorI(255, 255, 255, 255));
+            gomb::BMPImage(blank, 24).Write(out);
+        }
+    }
+    out << "TPEND " << "\n";
+    out.set_buffered(true);
+    return true;
+}
+
+bool TexPaint::ReadPictureToTempFile(CStreamI& in, std::string& path)
+{
+    path = platform::paths::TempFile("image.bmp");
+    platform::File file;
+    if (!file.Open(path, platform::File::modeCreate))
+        return false;
+    int bytes = 0;
+    if (!gomb::block::ReadInt(in, bytes) || bytes < 0 || bytes > kMaxPictureBytes)
+        return false;
+    unsigned char chunk[65536];
+    while (bytes > 0) {
+        const int k = bytes < static_cast<int>(sizeof chunk) ? bytes : static_cast<int>(sizeof chunk);
+        if (!gomb::block::ReadRaw(in, chunk, static_cast<unsigned>(k)) || !file.Write(chunk, static_cast<std::size_t>(k)))
+            return false;
+        bytes -= k;
+    }
+    file.Close();
+    return true;
+}
+
+bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::string, bool binary)
+{
+    in.set_ascii(!binary);
+    const unsigned texturesBefore = scene.GetTextureCount();
+    bool ok = true;
+    try {
+        for (;;) {
+            if (in.eof())
+                break;
+            char tag[7];
+            if (!gomb::block::ReadTag(in, tag))
+                break;
+            if (std::strcmp(tag, "TPEND ") == 0) {
+                unsigned char c;
+                in.read(&c, 1);
+                break;
+            }
+            int* field = nullptr;
+            if (std::strcmp(tag, "TPTWTH") == 0)
+                field = &texWidth;
+            else if (std::strcmp(tag, "TPBWTH") == 0)
+                field = &blockWidth;
+            else if (std::strcmp(tag, "TPBSZE") == 0)
+                field = &blockSize;
+            else if (std::strcmp(tag, "TPNIMG") == 0)
+                field = &nImage;
+            else if (std::strcmp(tag, "TPNDRF") == 0)
+                field = &nDrawFace;
+
+            if (field != nullptr) {
+                gomb::block::DropTagBlank(in);
+                if (!(ok = gomb::block::ReadInt(in, *field)))
+                    break;
+            } else if (std::strcmp(tag, "TPFINF") == 0) {
+                gomb::block::DropTagBlank(in);
+                int count = 0;
+                if (!(ok = gomb::block::ReadInt(in, count) && count >= 0 && count <= kMaxRecords))
+                    break;
+                // Records are collected as they arrive, so that a count the data
+                // does not fill allocates nothing large.
+                gomb::cvector<FacePaintInfo> recs;
+                for (int i = 0; i < count && ok; ++i) {
+                    FacePaintInfo r = i < static_cast<int>(faceInfo.size()) ? faceInfo[i] : FacePaintInfo();
+                    ok = gomb::block::ReadInt(in, r.x) && gomb::block::ReadInt(in, r.y)
+                        && gomb::block::ReadBool(in, r.painted) && gomb::block::ReadInt(in, r.image);
+                    AddFaceRecord(recs, r);
+                }
+                if (!ok)
+                    break;
+                faceInfo = recs;
+            } else if (std::strcmp(tag, "TPIMAG") == 0) {
+                gomb::block::DropTagBlank(in);
+                int count = 0;
+                if (!(ok = gomb::block::ReadInt(in, count) && count >= 0 && count <= kMaxImages))
+                    break;
+                imageTexIdx.clear();
+                imageTexIdx.push_back(0);
+                if (version > kInlinePictureVersion) {
+                    for (int i = 1; i < count && ok; ++i) {
+                        const unsigned idx = scene.CreateTexture();
+                        imageTexIdx.push_back(static_cast<int>(idx));
+                        gomb::Texture* tex = scene.GetTexture(idx);
+                        ok = tex != nullptr && gomb::BMPImage(tex->GetImage(), 24).Read(in);
+                    }
+                } else {
+                    if (!(ok = nImage >= 0 && nImage <= kMaxImages))
+                        break;
+                    for (int i = 1; i < nImage && ok; ++i) {
+                        std::string path;
+                        if (!(ok = ReadPictureToTempFile(in, path)))
+                            break;
+                        const unsigned idx = scene.CreateTexture();
+                        imageTexIdx.push_back(static_cast<int>(idx));
+                        gomb::Texture* tex = scene.GetTexture(idx);
+                        tex->SetName(path.c_str());
+                        tex->Reload(true);
+                    }
+                }
+                if (!ok)
+                    break;
+            }
+            // Any other tag is passed over by its six bytes alone.
+        }
+    } catch (...) {
+        ok = false;
+    }
+    if (ok && version > kInlinePictureVersion && texWidth > 0) {
+        // Inline pictures must have the atlas's size: the painting addresses
+        // their texels by strip position.
+        for (unsigned i = 1; i < imageTexIdx.size() && ok; ++i) {
+            gomb::Texture* tex = scene.GetTexture(static_cast<unsigned>(imageTexIdx[static_cast<int>(i)]));
+            ok = tex != nullptr && tex->GetImage().Width() == static_cast<unsigned>(texWidth)
+                && tex->GetImage().Height() == static_cast<unsigned>(texWidth);
+        }
+    }
+    if (ok)
+        ok = FinishRead(true);
+    if (!ok)
+        DropSceneTextures(scene, texturesBefore);
+    return ok;
+}
+
+bool TexPaint::LoadTexPaint0215(CStreamI& in, TScene&, int, std::string, bool binary)
+{
+    using namespace gomb::block;
+    in.set_ascii(!binary);
+    bool ok = true;
+    try {
+        for (;;) {
+            if (in.eof())
+                break;
+            char tag[7];
+            if (!ReadTag(in, tag))
+                break;
+            if (std::strcmp(tag, "TPEND ") == 0) {
+                unsigned char c;
+                in.read(&c, 1);
+                break;
+            }
+            int* field = nullptr;
+            if (std::strcmp(tag, "TPNIMG") == 0)
+                field = &nImage;
+            else if (std::strcmp(tag, "TPTWTH") == 0)
+                field = &texWidth;
+            else if (std::strcmp(tag, "TPBWTH") == 0)
+                field = &blockWidth;
+            else if (std::strcmp(tag, "TPBSZE") == 0)
+                field = &blockSize;
+            else if (std::strcmp(tag, "TPNDRF") == 0)
+                field = &nDrawFace;
+
+            int dropInt = 0;
+            double dropDouble = 0;
+            bool dropBool = false;
+            if (field != nullptr) {
+                DropTagBlank(in);
+                ok = ReadInt(in, *field);
+            } else if (std::strcmp(tag, "TPNFIC") == 0) {
+                DropTagBlank(in);
+                ok = ReadInt(in, dropInt);
+            } else if (std::strcmp(tag, "TPRATI") == 0) {
+                DropTagBlank(in);
+                ok = ReadDouble(in, dropDouble);
+            } else if (std::strcmp(tag, "TPNAME") == 0) {
+                DropTagBlank(in);
+                int n = 0;
+                ok = ReadInt(in, n) && n >= 0 && n <= kMaxListEntries;
+                for (int i = 0; i < n && ok; ++i) {
+                    gomb::String s;
+                    in >> s;
+                    if (binary) {
+                        unsigned char sep;
+                        ok = ReadRaw(in, &sep, 1);
+                    }
+                }
+            } else if (std::strcmp(tag, "TPFILC") == 0 || std::strcmp(tag, "TPMIDX") == 0) {
+                DropTagBlank(in);
+                const int per = tag[2] == 'F' ? 3 : 1;
+                int n = 0;
+                ok = ReadInt(in, n) && n >= 0 && n <= kMaxListEntries;
+                for (int i = 0; i < n * per && ok; ++i)
+                    ok = ReadInt(in, dropInt);
+            } else if (std::strcmp(tag, "TPFTRF") == 0) {
+                DropTagBlank(in);
+                int n = 0;
+                ok = ReadInt(in, n) && n >= 0 && n <= kMaxListEntries;
+                for (int i = 0; i < n && ok; ++i)
+                    ok = ReadBool(in, dropBool);
+            } else if (std::strcmp(tag, "TPTPOS") == 0) {
+                DropTagBlank(in);
+                int n = 0;
+                ok = ReadInt(in, n) && n >= 0 && n <= kMaxListEntries;
+                for (int i = 0; i < 2 * n && ok; ++i)
+                    ok = ReadDouble(in, dropDouble);
+            } else if (std::strcmp(tag, "TPIMAG") == 0) {
+                DropTagBlank(in);
+                int count = 0;
+                ok = ReadInt(in, count) && nImage >= 0 && nImage <= kMaxImages;
+                for (int i = 1; i < nImage && ok; ++i) {
+                    std::string path;
+                    ok = ReadPictureToTempFile(in, path);
+                }
+            }
+            if (!ok)
+                break;
+        }
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok)
+        return false;
+    // The face records are not taken from this layout: those the atlas already
+    // had are listed by image as far as their image exists.
+    if (!FinishRead(false))
+        return false;
+    imageTexIdx.clear();
+    return true;
+}
+
+bool TexPaint::FinishRead(bool checkRecords)
+{
+    if (texWidth < 0 || texWidth > kMaxTexWidth || blockWidth < 0 || blockWidth > texWidth || blockSize < 0
+        || blockSize > texWidth || nImage < 0 || nImage > kMaxImages || nDrawFace < 0)
+        return false;
+    if (blockWidth > 0 && blockSize != texWidth / blockWidth)
+        return false;
+    for (unsigned i = 0; checkRecords && i < faceInfo.size(); ++i) {
+        const FacePaintInfo& r = faceInfo[static_cast<int>(i)];
+        if (r.image < 0 || r.image >= nImage || r.x < 0 || r.y < 0)
+            return false;
+        if (texWidth > 0 && (r.x + 3 * blockWidth > texWidth || r.y + blockWidth > texWidth))
+            return false;
+    }
+    imageFaces.clear();
+    imageFaces.resize(static_cast<unsigned>(nImage));
+    for (int i = 0; i < nImage; ++i)
+        imageFaces[i].clear();
+    for (unsigned f = 0; f < faceInfo.size(); ++f) {
+        const int image = faceInfo[static_cast<int>(f)].image;
+        if (image >= 0 && image < nImage)
+            imageFaces[image].push_back(static_cast<int>(f));
+    }
+    return true;
+}

@@ -1,0 +1,431 @@
+// The mesh's block of the project file, "TYMSID " .. "MSEND ", in the current and
+// the older layout. Positions and corner indices are stored scrambled (see the
+// VertexOrder and FaceForm functions): files of version 12000 and later depend on
+// these exact rules, so they must never change.
+#include <cmath>
+#include <cstring>
+#include <exception>
+
+#include "foundation/record_io.h"
+#include "foundation/stream.h"
+#include "kernel/mesh/block_values.h"
+#include "kernel/mesh/tmesh.h"
+#include "platform/progress.h"
+
+namespace gomb {
+
+namespace {
+
+// Files below this version hold plain positions and corner indices.
+constexpr int kScrambleVersion = 12000;
+// Caps on what a block may claim; far above any model the system builds.
+constexpr int kMaxVertices = 1 << 24;
+constexpr int kMaxFaces = 1 << 25;
+// The readers' name buffer: names are cut to one byte less.
+constexpr int kNameBuffer = 2000;
+// Longest name a block may state at all (the rest beyond the buffer is skipped).
+constexpr int kMaxNameLength = 1 << 20;
+
+// Position of the three written coordinates in (x, y, z): written[i] = p[order[i]].
+struct Order {
+    int a, b, c;
+};
+
+Order VertexOrder(bool current, int i)
+{
+    if (current)
+        return (i % 2 == 0) ? Order{2, 0, 1} : Order{1, 2, 0};
+    return (i % 3 == 0) ? Order{1, 0, 2} : Order{0, 2, 1};
+}
+
+// A face record is either a permutation of the corners or the corners in order
+// with offsets added to two of them.
+struct FaceForm {
+    bool permuted;
+    int perm[3];       // written[i] = corner[perm[i]] when permuted
+    int64_t add[3];    // written[i] = corner[i] + add[i] otherwise
+};
+
+FaceForm FaceRule(bool current, int j)
+{
+    FaceForm f{};
+    if (current) {
+        if (j % 3 == 0) {
+            f.permuted = true;
+            f.perm[0] = 2;
+            f.perm[1] = 0;
+            f.perm[2] = 1;
+        } else {
+            f.add[1] = j % 7 + 1;
+            f.add[2] = j % 5 + 1;
+        }
+    } else {
+        if (j % 2 == 0) {
+            f.permuted = true;
+            f.perm[0] = 1;
+            f.perm[1] = 2;
+            f.perm[2] = 0;
+        } else {
+            f.add[0] = j % 11 + 1;
+            f.add[2] = j % 13 + 1;
+        }
+    }
+    return f;
+}
+
+// The form of the older writer whose records report progress.
+bool OlderVertexReports(int i) { return i % 3 == 0; }
+bool OlderFaceReports(int j) { return j % 2 == 0; }
+
+void Report(double position)
+{
+    // Positions below zero can arise from the rounding of the step.
+    platform::ReportProgress(position > 0 ? static_cast<unsigned>(position) : 0u);
+}
+
+struct FaceRecord {
+    int64_t c[3];
+    int sub;
+};
+
+} // namespace
+
+bool TMesh::SaveToyFreeVersion(CStreamO& out, TScene& scene) const
+{
+    return SaveBlock(out, scene, true);
+}
+
+bool TMesh::SaveToy(CStreamO& out, TScene& scene) const
+{
+    return SaveBlock(out, scene, false);
+}
+
+bool TMesh::LoadToyFreeVersion(CStreamI& in, TScene& scene, int version, std::string text, bool binary)
+{
+    return LoadBlock(in, scene, version, text, binary, true);
+}
+
+bool TMesh::LoadToy(CStreamI& in, TScene& scene, int version, std::string text, bool binary)
+{
+    return LoadBlock(in, scene, version, text, binary, false);
+}
+
+bool TMesh::SaveBlock(CStreamO& out, TScene& scene, bool current) const
+{
+    const int n = GetVNum();
+    const int m = GetFNum();
+    const double step = (m + 3 * n) > 0 ? static_cast<double>(static_cast<float>(100.0 / (m + 3.0 * n))) : 0.0;
+    const double tn = std::trunc(step * n);
+    const double t2n = std::trunc(step * 2 * n);
+    const double t3n = std::trunc(step * 3 * n);
+
+    out << "TYMSID " << MeshID << "\n";
+    out << "MSANGL " << GetSmoothAngle() << "\n";
+
+    out << "MSVERT " << n << "\n";
+    for (int s = 0; s < n; ++s) {
+        const int k = current ? n - 1 - s : s;
+        if (current)
+            Report(tn - step * k);
+        else if (OlderVertexReports(k))
+            Report(step * k);
+        const Pnt3& p = GetV(k).Pos();
+        const Order o = VertexOrder(current, k);
+        out << p[o.a] << " " << p[o.b] << " " << p[o.c] << "\n";
+    }
+
+    out << "MSNORM " << n << "\n";
+    for (int s = 0; s < n; ++s) {
+        const int k = current ? n - 1 - s : s;
+        Report(current ? t2n - step * k : tn + step * k);
+        const Pnt3& q = GetV(k).Norm();
+        out << q.x << " " << q.y << " " << q.z << "\n";
+    }
+
+    out << "VTCOLR " << n << "\n";
+    for (int s = 0; s < n; ++s) {
+        const int k = current ? n - 1 - s : s;
+        Report(current ? t3n - step * k : t2n + step * k);
+        const ColorF& c = GetV(k).Color();
+        out << c.v[0] << " " << c.v[1] << " " << c.v[2] << " " << c.v[3] << "\n";
+    }
+
+    out << "MSFACE " << m << "\n";
+    for (int k = 0; k < m; ++k) {
+        if (current || OlderFaceReports(k))
+            Report(t3n + step * k);
+        const TFace& face = GetF(k);
+        const FaceForm form = FaceRule(current, k);
+        int w[3];
+        for (int i = 0; i < 3; ++i)
+            w[i] = form.permuted ? face.p(form.perm[i]) : static_cast<int>(face.p(i) + form.add[i]);
+        out << w[0] << " " << w[1] << " " << w[2] << " " << face.GetSubMeshID() << "\n";
+    }
+    Report(0);
+
+    const int len = m_texFileName.len();
+    out << "MSTFNM " << len << " ";
+    if (!out.ascii())
+        out << static_cast<unsigned long>(len);
+    if (len > 0)
+        out.write(m_texFileName.getbuf(), static_cast<unsigned>(len));
+    out << "\n";
+
+    out << "ISMSST " << m_hasST << "\n";
+    if (m_hasST) {
+        out << "STCORD " << n << "\n";
+        for (int k = 0; k < n; ++k) {
+            const Pnt2& st = GetV(k).ST();
+            out << st.x << " " << st.y << "\n";
+        }
+    }
+
+    out << "TEXPAT " << "\n";
+    texPaint.SaveTexPaint(out, scene);
+    out << "MSEND " << "\n";
+    return true;
+}
+
+bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::string& text, bool binary, bool current)
+{
+    TMeshBase::clear();
+    in.set_ascii(!binary);
+    const bool scrambled = version >= kScrambleVersion;
+    bool olderAtlas = false;
+    bool atlasRead = false;
+    const unsigned texturesBefore = TexPaint::SceneTextureCount(scene);
+
+    bool ok = true;
+    try {
+        for (;;) {
+            if (in.eof())
+                break;
+            char tag[7];
+            if (!block::ReadTag(in, tag) || in.eof())
+                break;
+            if (std::strcmp(tag, "MSEND ") == 0) {
+                unsigned char c;
+                in.read(&c, 1);
+                break;
+            }
+            const bool known = std::strcmp(tag, "TYMSID") == 0 || std::strcmp(tag, "MSANGL") == 0
+                || std::strcmp(tag, "MSVERT") == 0 || std::strcmp(tag, "MSNORM") == 0
+                || std::strcmp(tag, "VTCOLR") == 0 || std::strcmp(tag, "MSFACE") == 0
+                || std::strcmp(tag, "MSTFNM") == 0 || std::strcmp(tag, "ISMSST") == 0
+                || std::strcmp(tag, "STCORD") == 0 || std::strcmp(tag, "ISTEXP") == 0
+                || std::strcmp(tag, "TEXPAT") == 0;
+            if (!known)
+                continue; // passed over by its six bytes alone
+            block::DropTagBlank(in);
+
+            if (std::strcmp(tag, "TYMSID") == 0) {
+                int id = 0;
+                if (!(ok = block::ReadInt(in, id)))
+                    break;
+                MeshID = id;
+            } else if (std::strcmp(tag, "MSANGL") == 0) {
+                double a = 0;
+                if (!(ok = block::ReadDouble(in, a)))
+                    break;
+                SetSmoothAngle(a);
+            } else if (std::strcmp(tag, "MSVERT") == 0) {
+                int count = 0;
+                if (!(ok = block::ReadInt(in, count) && count >= 0 && count <= kMaxVertices))
+                    break;
+                if (GetVNum() != 0 && count > GetVNum()) {
+                    ok = false; // a second, larger list has no room
+                    break;
+                }
+                // Positions are collected first, so that the vertex array is sized
+                // only once the data has really delivered every record.
+                cvector<Pnt3> pts;
+                pts.reserve(static_cast<unsigned>(count < 65536 ? count : 65536));
+                for (int s = 0; s < count && ok; ++s) {
+                    const int k = current ? count - 1 - s : s;
+                    double w[3];
+                    ok = block::ReadDouble(in, w[0]) && block::ReadDouble(in, w[1]) && block::ReadDouble(in, w[2]);
+                    Pnt3 p(w[0], w[1], w[2]);
+                    if (scrambled) {
+                        const Order o = VertexOrder(current, k);
+                        p[o.a] = w[0];
+                        p[o.b] = w[1];
+                        p[o.c] = w[2];
+                    }
+                    pts.push_back(p);
+                }
+                if (!ok)
+                    break;
+                if (GetVNum() == 0)
+                    SetVNum(count);
+                for (int s = 0; s < count; ++s)
+                    GetV(current ? count - 1 - s : s).Pos() = pts[s];
+            } else if (std::strcmp(tag, "MSNORM") == 0 || std::strcmp(tag, "VTCOLR") == 0) {
+                const bool colours = tag[0] == 'V';
+                int count = 0;
+                if (!(ok = block::ReadInt(in, count) && count >= 0 && count <= GetVNum()))
+                    break;
+                for (int s = 0; s < count && ok; ++s) {
+                    const int k = current ? count - 1 - s : s;
+                    if (colours) {
+                        float c[4];
+                        ok = block::ReadFloat(in, c[0]) && block::ReadFloat(in, c[1]) && block::ReadFloat(in, c[2])
+                            && block::ReadFloat(in, c[3]);
+                        if (ok)
+                            GetV(k).Color().Set(c[0], c[1], c[2], c[3]);
+                    } else {
+                        double w[3];
+                        ok = block::ReadDouble(in, w[0]) && block::ReadDouble(in, w[1]) && block::ReadDouble(in, w[2]);
+                        if (ok)
+                            GetV(k).Norm() = Pnt3(w[0], w[1], w[2]);
+                    }
+                }
+                if (!ok)
+                    break;
+            } else if (std::strcmp(tag, "MSFACE") == 0) {
+                int count = 0;
+                if (!(ok = block::ReadInt(in, count) && count >= 0 && count <= kMaxFaces))
+                    break;
+                cvector<FaceRecord> recs;
+                recs.reserve(static_cast<unsigned>(count < 65536 ? count : 65536));
+                for (int j = 0; j < count && ok; ++j) {
+                    int w[4];
+                    ok = block::ReadInt(in, w[0]) && block::ReadInt(in, w[1]) && block::ReadInt(in, w[2])
+                        && block::ReadInt(in, w[3]);
+                    FaceRecord r{{w[0], w[1], w[2]}, w[3]};
+                    if (scrambled) {
+                        const FaceForm form = FaceRule(current, j);
+                        for (int i = 0; i < 3; ++i) {
+                            if (form.permuted)
+                                r.c[form.perm[i]] = w[i];
+                            else
+                                r.c[i] = w[i] - form.add[i];
+                        }
+                    }
+                    recs.push_back(r);
+                }
+                if (!ok)
+                    break;
+                SetFNum(count);
+                for (int j = 0; j < count; ++j) {
+                    TFace& face = GetF(j);
+                    // Out-of-range corners are refused after the end tag; until
+                    // then they are kept as -1 rather than cut to another value.
+                    int c[3];
+                    for (int i = 0; i < 3; ++i)
+                        c[i] = (recs[j].c[i] >= 0 && recs[j].c[i] < kMaxVertices) ? static_cast<int>(recs[j].c[i]) : -1;
+                    face.SetIndex(c[0], c[1], c[2]);
+                    face.GetSubMeshID() = recs[j].sub;
+                }
+            } else if (std::strcmp(tag, "MSTFNM") == 0) {
+                int len = 0;
+                if (!(ok = block::ReadInt(in, len) && len >= 0 && len <= kMaxNameLength))
+                    break;
+                if (binary) {
+                    // The length again, as the unsigned value the writer put there;
+                    // the name's bytes follow it without a separator.
+                    uint32_t again = 0;
+                    if (!(ok = record::ReadU32(in, again, false) && again == static_cast<uint32_t>(len)))
+                        break;
+                }
+                char name[kNameBuffer];
+                std::memset(name, 0, sizeof name);
+                const int kept = len < kNameBuffer - 1 ? len : kNameBuffer - 1;
+                if (!(ok = block::ReadRaw(in, name, static_cast<unsigned>(kept))))
+                    break;
+                for (int rest = len - kept; rest > 0 && ok;) {
+                    char skip[256];
+                    const int k = rest < 256 ? rest : 256;
+                    ok = block::ReadRaw(in, skip, static_cast<unsigned>(k));
+                    rest -= k;
+                }
+                if (!ok)
+                    break;
+                unsigned char lineEnd;
+                in.read(&lineEnd, 1);
+                if (current)
+                    m_texFileName = name;
+            } else if (std::strcmp(tag, "ISMSST") == 0) {
+                bool flag = false;
+                if (!(ok = block::ReadBool(in, flag)))
+                    break;
+                m_hasST = flag;
+            } else if (std::strcmp(tag, "STCORD") == 0) {
+                int count = 0;
+                if (!(ok = block::ReadInt(in, count) && count >= 0 && count <= GetVNum()))
+                    break;
+                for (int k = 0; k < count && ok; ++k) {
+                    double s = 0, t = 0;
+                    ok = block::ReadDouble(in, s) && block::ReadDouble(in, t);
+                    if (ok)
+                        GetV(k).ST() = Pnt2(s, t);
+                }
+                if (!ok)
+                    break;
+            } else if (std::strcmp(tag, "ISTEXP") == 0) {
+                bool flag = false;
+                if (!(ok = block::ReadBool(in, flag)))
+                    break;
+                olderAtlas = true;
+            } else if (std::strcmp(tag, "TEXPAT") == 0) {
+                if (binary) {
+                    // The blank went with the tag; the line end remains.
+                    unsigned char lineEnd;
+                    if (!(ok = block::ReadRaw(in, &lineEnd, 1)))
+                        break;
+                } else {
+                    unsigned char c = 0;
+                    for (int i = 0; i < kNameBuffer; ++i) {
+                        if (!block::ReadRaw(in, &c, 1) || c == '\n')
+                            break;
+                    }
+                }
+                ok = olderAtlas ? texPaint.LoadTexPaint0215(in, scene, version, text, binary)
+                                : texPaint.LoadTexPaint(in, scene, version, text, binary);
+                if (!ok)
+                    break;
+                atlasRead = true;
+            }
+        }
+    } catch (...) {
+        ok = false;
+    }
+
+    const int nv = GetVNum();
+    const int nf = GetFNum();
+    for (int f = 0; ok && f < nf; ++f) {
+        for (int i = 0; i < 3; ++i) {
+            const int c = GetF(f).p(i);
+            if (c < 0 || c >= nv) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    // A paint atlas read with the block must hold one record per face.
+    const int records = static_cast<int>(texPaint.faceInfo.size());
+    if (ok && atlasRead && !olderAtlas && records != 0 && records != nf)
+        ok = false;
+
+    if (!ok) {
+        Clear();
+        texPaint = TexPaint();
+        TexPaint::DropSceneTextures(scene, texturesBefore);
+        return false;
+    }
+
+    CreateMeshEdges();
+    ComputeNormals(false, true);
+    NormDetectAndAdjust(false, nullptr);
+    SetBoundaryFlag(0, 0, 0);
+    EdgeLenInited = false;
+    AverageELenValid = false;
+
+    if (!olderAtlas && records > 0 && records >= nf) {
+        for (int f = 0; f < nf; ++f)
+            texPaint.ComputeStripUV(texPaint.faceInfo[f]);
+        UpdatePaintFaceInfo();
+    }
+    return true;
+}
+
+} // namespace gomb
