@@ -273,4 +273,9 @@ double FlatWheelHalfWidth(double halfWidth, int delta)
     return halfWidth;
 }
 
+bool ToyViewCommandsEnabled(bool flatViewActive)
+{
+    return !flatViewActive;
+}
+
 } // namespace views

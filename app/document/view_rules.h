@@ -98,4 +98,9 @@ double FitHalfWidth(int width, int height, double r);
 // The flat view's wheel: the new half-width after one wheel event.
 double FlatWheelHalfWidth(double halfWidth, int delta);
 
+// The main menu's commands that work on the 3D view (the view-point and
+// render-mode commands and the menus of the model): enabled exactly while the flat
+// view is not the active view, so that they come back when the 3D view is active.
+bool ToyViewCommandsEnabled(bool flatViewActive);
+
 } // namespace views
