@@ -12,7 +12,6 @@
 
 #include "app/tools/faction.h"
 #include "foundation/cvector.h"
-#include "foundation/node.h"
 #include "foundation/points.h"
 #include "viewlib/base_view.h"
 
@@ -136,7 +135,8 @@ public:
     uint32_t m_gridColorSetting = 0x0000FF;
     uint32_t m_curColor = 0x33FFFF;
     uint32_t m_sketchColor = 0x000000;
-    gomb::TNode m_orientNode;
+    // Turns like the base's scene node (same kind of node, same sense of rotation).
+    panorel::CViewNode m_orientNode;
     int m_viewIndex = 0;
     double m_pointRadius = 5.0;
     double m_curveWidth = 1.5;

@@ -1,0 +1,279 @@
+// Frames of the 3D view read back from the back buffer, its navigation, the
+// standard views and the fit.
+#include <QTest>
+
+#include <cmath>
+
+#include "foundation/matrix.h"
+#include "tests/app/gui/toy_view_fixture.h"
+#include "tests/viewlib/view_fixture.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The pixel at window point (x, y) of the frame just drawn without flipping.
+Rgb PixelAt(CToyView& v, int x, int y)
+{
+    v.m_gl.SceneBegin();
+    std::vector<unsigned char> px = ReadBack(x, v.m_gl.Height() - 1 - y, 1, 1);
+    v.m_gl.SceneEnd();
+    return Rgb{px[0], px[1], px[2]};
+}
+
+bool Near(const Rgb& p, int r, int g, int b, int tol = 3)
+{
+    return std::abs(p.r - r) <= tol && std::abs(p.g - g) <= tol && std::abs(p.b - b) <= tol;
+}
+
+// Some pixel of row y between columns x0 and x1 matches.
+template <class Pred>
+bool AnyInRow(CToyView& v, int x0, int x1, int y, Pred pred)
+{
+    for (int x = x0; x <= x1; ++x)
+        if (pred(PixelAt(v, x, y)))
+            return true;
+    return false;
+}
+
+struct RenderedView {
+    RenderedView()
+    {
+        s.view.SetDocument(&doc);
+        tool = new RecordingTool(&s.view, toolmagic::kFreeHandDrawToy);
+        s.view.InstallTool(tool);
+        W = s.view.m_gl.Width();
+        H = s.view.m_gl.Height();
+    }
+    // Window column of model x (camera centred at 0, node untouched).
+    int Column(double x) const { return int(std::lround(W / 2.0 + x * W / (2 * s.view.m_halfWidth))); }
+    FakeViewDocument doc;
+    ShownView<CToyView> s;
+    RecordingTool* tool = nullptr;
+    int W = 0, H = 0;
+};
+
+Pnt3 Apply(const gomb::MatX4& m, const Pnt3& p)
+{
+    gomb::Pnt4 r = m * gomb::Pnt4(p.x, p.y, p.z, 1);
+    return Pnt3(r.x, r.y, r.z);
+}
+
+void ExpectNear(const Pnt3& a, const Pnt3& b, double eps = 1e-6)
+{
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+} // namespace
+
+TEST(ToyViewRenderGui, BackgroundColour)
+{
+    RenderedView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.s.view.m_bgColor = 0x0000FF; // red in the low byte
+    t.s.view.RenderFrame(false);
+    EXPECT_TRUE(Near(PixelAt(t.s.view, t.W / 2, t.H / 2), 255, 0, 0, 1));
+    t.s.view.m_bgColor = 0x804020;
+    t.s.view.RenderFrame(false);
+    EXPECT_TRUE(Near(PixelAt(t.s.view, t.W / 2, t.H / 3), 0x20, 0x40, 0x80, 1));
+}
+
+TEST(ToyViewRenderGui, GridGreysStayOnMultiplesOfTheSpacingAfterAPan)
+{
+    RenderedView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    v.m_bgColor = 0;
+    v.m_showGrid = true;
+    t.doc.ops.m_gridSize = 10; // centimetres: 100 model units
+    t.doc.AddCube(Pnt3(-50, -50, -50), 100);
+    t.tool->subMode = -1;
+
+    // Pan the model by an Alt right drag: the grid does not follow.
+    QWindow* w = v.GetGLWindow();
+    QTest::mouseEvent(QTest::MouseMove, w, Qt::NoButton, Qt::AltModifier, QPoint(100, 100));
+    QTest::mousePress(w, Qt::RightButton, Qt::AltModifier, QPoint(100, 100));
+    QTest::mouseEvent(QTest::MouseMove, w, Qt::NoButton, Qt::AltModifier, QPoint(137, 111));
+    QTest::mouseRelease(w, Qt::RightButton, Qt::AltModifier, QPoint(137, 111));
+    ASSERT_NE(v.GetNode().GetGlobalMatrix().m[12], 0);
+
+    v.m_renderMode = 0;
+    v.RenderFrame(false);
+    EXPECT_EQ(v.m_gridColor, 0xC8C8C8u);
+    EXPECT_TRUE(v.m_gridCornersKnown);
+    const double pxPerUnit = t.W / (2 * v.m_halfWidth);
+    const int major = int(std::lround(100 * pxPerUnit));
+    const int minor = major / 5;
+    ASSERT_GE(minor, 4);
+    const int row = t.H / 2 + minor / 2; // between two horizontal lines
+    auto grey = [](int level) { return [level](const Rgb& p) { return Near(p, level, level, level, 2); }; };
+    EXPECT_TRUE(AnyInRow(v, t.W / 2 - 2, t.W / 2 + 1, row, grey(200)));
+    EXPECT_TRUE(AnyInRow(v, t.W / 2 + minor - 2, t.W / 2 + minor + 1, row, grey(225)));
+    EXPECT_TRUE(AnyInRow(v, t.W / 2 + major - 2, t.W / 2 + major + 1, row, grey(200)));
+    EXPECT_TRUE(Near(PixelAt(v, t.W / 2 + minor / 2, row), 0, 0, 0, 1));
+
+    // A spacing of 0 draws no grid (and does not hang).
+    t.doc.ops.m_gridSize = 0;
+    v.RenderFrame(false);
+    EXPECT_TRUE(Near(PixelAt(v, t.W / 2, row), 0, 0, 0, 1));
+}
+
+TEST(ToyViewRenderGui, CubeInWireModeHighlightedAndHidden)
+{
+    RenderedView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    v.m_renderMode = 0;
+    t.doc.AddCube(Pnt3(-100, -100, -100), 200);
+    const int edge = t.Column(100);
+    const int row = t.H / 2 + 10;
+    auto dark = [](const Rgb& p) { return p.r < 60 && p.g < 60 && p.b < 60; };
+
+    v.RenderFrame(false);
+    EXPECT_TRUE(AnyInRow(v, edge - 2, edge + 2, row, dark));
+    // Lines behind the front face are hidden; the face itself is not filled.
+    EXPECT_TRUE(Near(PixelAt(v, t.Column(50), row), 255, 255, 255, 1));
+
+    // Selected in the sketch sub-mode: the selection colour.
+    t.doc.model.selIdx.push_back(0);
+    v.RenderFrame(false);
+    EXPECT_TRUE(AnyInRow(v, edge - 2, edge + 2, row,
+        [](const Rgb& p) { return Near(p, 0x64, 0x64, 0xC8, 2); }));
+    // Selected in the selection sub-mode: only the highlight.
+    t.tool->subMode = -1;
+    v.RenderFrame(false);
+    EXPECT_TRUE(AnyInRow(v, edge - 2, edge + 2, row,
+        [](const Rgb& p) { return Near(p, 0x80, 0x80, 0xFF, 2); }));
+    EXPECT_FALSE(AnyInRow(v, edge - 2, edge + 2, row,
+        [](const Rgb& p) { return Near(p, 0x64, 0x64, 0xC8, 2); }));
+
+    // A hidden part is not drawn at all.
+    t.doc.model.subToys[0].visible = false;
+    v.RenderFrame(false);
+    EXPECT_FALSE(AnyInRow(v, edge - 2, edge + 2, row, [](const Rgb& p) { return p.r < 250; }));
+}
+
+TEST(ToyViewRenderGui, TransparentModeBlendsOverTheBackground)
+{
+    RenderedView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    v.m_bgColor = 0x0000FF;
+    v.m_showTexture = false;
+    t.doc.AddCube(Pnt3(-100, -100, -100), 200);
+    const int x = t.Column(30), y = t.H / 2 + 10;
+
+    // Without a scene texture the solid modes draw no part.
+    v.m_renderMode = 1;
+    v.RenderFrame(false);
+    EXPECT_TRUE(Near(PixelAt(v, x, y), 255, 0, 0, 1));
+
+    t.doc.AddWhiteTexture();
+    v.RenderFrame(false);
+    const Rgb solid = PixelAt(v, x, y);
+    EXPECT_GT(solid.g, 60);
+    EXPECT_NEAR(solid.r, solid.g, 2);
+    EXPECT_NEAR(solid.g, solid.b, 2);
+
+    v.m_renderMode = 3;
+    v.RenderFrame(false);
+    const Rgb clear = PixelAt(v, x, y);
+    EXPECT_NEAR(clear.g, 0.6 * solid.g, 4);
+    EXPECT_NEAR(clear.b, 0.6 * solid.b, 4);
+    EXPECT_NEAR(clear.r, 0.6 * solid.r + 0.4 * 255, 4);
+}
+
+TEST(ToyViewRenderGui, AltLeftDragTurnsAboutTheScreenVerticalThroughTheBoxCentre)
+{
+    RenderedView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    t.doc.AddCube(Pnt3(0, -100, -100), 200); // box centre (100, 0, 0)
+    QWindow* w = v.GetGLWindow();
+    QTest::mouseEvent(QTest::MouseMove, w, Qt::NoButton, Qt::AltModifier, QPoint(100, 150));
+    QTest::mousePress(w, Qt::LeftButton, Qt::AltModifier, QPoint(100, 150));
+    QTest::mouseEvent(QTest::MouseMove, w, Qt::NoButton, Qt::AltModifier, QPoint(200, 150));
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::AltModifier, QPoint(200, 150));
+
+    const double a = -1.0;
+    const Pnt3 b(100, 0, 0);
+    const gomb::MatX4& m = v.GetNode().GetGlobalMatrix();
+    ExpectNear(Apply(m, b), b);
+    ExpectNear(Apply(m, b + Pnt3(0, 1, 0)), b + Pnt3(0, 1, 0));
+    ExpectNear(Apply(m, b + Pnt3(1, 0, 0)), b + Pnt3(std::cos(a), 0, -std::sin(a)));
+    // The orientation node turns alike but does not move.
+    const gomb::MatX4& o = v.m_orientNode.GetGlobalMatrix();
+    ExpectNear(Apply(o, Pnt3(1, 0, 0)), Pnt3(std::cos(a), 0, -std::sin(a)));
+    ExpectNear(Apply(o, Pnt3(0, 0, 0)), Pnt3(0, 0, 0));
+    // The view vectors follow the node.
+    ExpectNear(v.m_viewVec2, Pnt3(0, 1, 0));
+    ExpectNear(v.m_viewVec1, Pnt3(-std::sin(a), 0, std::cos(a)));
+
+    // With rotate axis 1 a horizontal drag does not turn the model.
+    v.GetRotateAxis() = 1;
+    const gomb::MatX4 before = m;
+    QTest::mousePress(w, Qt::LeftButton, Qt::AltModifier, QPoint(200, 150));
+    QTest::mouseEvent(QTest::MouseMove, w, Qt::NoButton, Qt::AltModifier, QPoint(260, 150));
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::AltModifier, QPoint(260, 150));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(v.GetNode().GetGlobalMatrix().m[i], before.m[i], 1e-12);
+}
+
+TEST(ToyViewRenderGui, StandardViewsAndTheFit)
+{
+    RenderedView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    // An empty model: nothing changes.
+    v.m_halfWidth = 333;
+    v.ZoomToModel(true);
+    EXPECT_EQ(v.m_halfWidth, 333);
+
+    t.doc.AddCube(Pnt3(10, -10, 40), 20); // x 10..30, z 40..60
+    v.SetStandardView(1);
+    EXPECT_EQ(v.m_viewIndex, 1);
+    EXPECT_DOUBLE_EQ(v.m_center.x, -20);
+    EXPECT_DOUBLE_EQ(v.m_center.y, 0);
+    const gomb::MatX4& m = v.GetNode().GetGlobalMatrix();
+    EXPECT_NEAR(m.m[0], -1, 1e-12);
+    EXPECT_NEAR(m.m[10], -1, 1e-12);
+    EXPECT_GE(t.tool->forcedDeformClears, 1);
+
+    v.SetStandardView(3);
+    EXPECT_DOUBLE_EQ(v.m_center.x, -50);
+    v.SetStandardView(4);
+    EXPECT_DOUBLE_EQ(v.m_center.x, 20);
+    EXPECT_DOUBLE_EQ(v.m_center.y, -50);
+    v.SetStandardView(0);
+    EXPECT_DOUBLE_EQ(v.m_center.x, 20);
+    EXPECT_NEAR(v.GetNode().GetGlobalMatrix().m[0], 1, 1e-12);
+    ExpectNear(v.m_auxPoint, Pnt3(20, 0, 50));
+
+    // Nothing while a sketch is being edited.
+    t.tool->subMode = 11;
+    v.SetStandardView(1);
+    EXPECT_EQ(v.m_viewIndex, 0);
+}
+
+TEST(ToyViewRenderGui, FitInWideAndTallWindows)
+{
+    for (QSize size : {QSize(400, 200), QSize(200, 400)}) {
+        FakeViewDocument doc;
+        ShownView<CToyView> s(size.width(), size.height());
+        ASSERT_TRUE(s.exposed);
+        s.view.SetDocument(&doc);
+        doc.AddCube(Pnt3(0, 0, 0), 60);
+        s.view.ZoomToModel(false);
+        const double r = 30 * std::sqrt(3.0);
+        const int W = s.view.m_gl.Width(), H = s.view.m_gl.Height();
+        EXPECT_NEAR(s.view.m_halfWidth, H < W ? W * r / H : r, 1e-9) << W << "x" << H;
+        EXPECT_DOUBLE_EQ(s.view.m_center.x, 30);
+        EXPECT_DOUBLE_EQ(s.view.m_center.y, 30);
+    }
+}
