@@ -158,8 +158,15 @@ void CBaseView::OnInitialUpdate()
     m_node.Rotate(&m_node, Pnt3(0, 1, 0), kStartTurnY);
     m_node.Rotate(nullptr, Pnt3(1, 0, 0), kStartTurnX);
     m_halfWidth = panorel::kStartHalfWidth;
-    if (!m_gl.Create(m_window, 1))
-        return;
+    // Without a context the view draws nothing, but its scene is still built.
+    if (m_gl.Create(m_window, 1))
+        InitGlState();
+    SetViewDir();
+    BuildScene();
+}
+
+void CBaseView::InitGlState()
+{
     m_gl.SceneBegin();
     SetProjection();
 
@@ -201,8 +208,6 @@ void CBaseView::OnInitialUpdate()
     SetProjection();
     SetModelView();
     m_gl.SceneEnd();
-    SetViewDir();
-    BuildScene();
 }
 
 void CBaseView::OnDestroy()

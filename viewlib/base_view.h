@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "foundation/cvector.h"
+#include "foundation/node.h"
 #include "foundation/points.h"
 #include "kernel/geometry/text_agent.h"
 #include "platform/status_panes.h"
@@ -22,7 +23,6 @@
 #include "viewlib/gl_context.h"
 #include "viewlib/gl_window.h"
 #include "viewlib/pick_rules.h"
-#include "viewlib/view_node.h"
 #include "viewlib/win_point.h"
 
 class QWidget;
@@ -140,7 +140,7 @@ public:
     void SetHideDrawingLines() { m_showDrawingLines = false; }
     bool IsShowDrawingLines() const { return m_showDrawingLines; }
     double GetHalfWidth() const { return m_halfWidth; }
-    const panorel::CViewNode& GetNode() const { return m_node; }
+    const gomb::TNode& GetNode() const { return m_node; }
 
     // ---- picking (see the pick rules)
     void BeginPicking(const CPoint& point, double pickSize);
@@ -182,7 +182,7 @@ public:
     gomb::Pnt3 m_viewVec2;
     bool m_active = false;
     int m_rotateAxis = 4;
-    panorel::CViewNode m_node;
+    gomb::TNode m_node;
     CTextAgent m_textAgent;
     uint32_t m_selectBuffer[panorel::kSelectBufferSize];
     bool m_showDrawingLines = true;
@@ -206,6 +206,8 @@ protected:
     void SetViewCursor(int id);
     // The model point under a window point at the working depth (context current).
     gomb::Pnt3 WorkingDepthPoint(const CPoint& point);
+    // The lights, material, depth test and the other GL state every view starts with.
+    void InitGlState();
 
     // CGLWindowClient
     void WindowExposed() override;

@@ -7,16 +7,22 @@
 //
 // Sizes and window coordinates are in device pixels, origin top-left.
 #include <QPointer>
+#include <QWindow>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "foundation/points.h"
 #include "viewlib/gl_math.h"
 #include "viewlib/win_point.h"
 
 class QOpenGLContext;
-class QWindow;
+
+namespace gomb {
+class PixelImage;
+class Texture;
+} // namespace gomb
 
 class Cgl {
 public:
@@ -74,6 +80,26 @@ public:
     void SetTexture(const uint32_t* bgra, int w, int h);
     // Disables texturing; the texture keeps its content.
     void ReleaseTexture();
+
+    // The same for a scene texture's picture; a null texture only disables
+    // texturing (SetTexture) or does nothing (UpdateTexture, ReleaseTexture).
+    void SetTexture(gomb::Texture* texture);
+    void UpdateTexture(gomb::Texture* texture);
+    void ReleaseTexture(gomb::Texture* texture);
+
+    // Loads the numbered stitch and trench pictures ("~Stitch%04u.bmp",
+    // "~Trench%04u.bmp", "~StitchBump%04u.bmp" in the temporary-data folder):
+    // the stitch picture into stitchTex, the height picture (trench, stitch
+    // bump or their mix) as a normal map into bumpTex. A texture name of -1 (as
+    // unsigned) gets a new texture, another name has its content replaced.
+    // False when a picture cannot be read, is larger than the context's
+    // texture, or the pictures mixed differ in size; textures already loaded stay.
+    bool LoadMultiTextures(bool trench, bool stitch, unsigned& stitchTex, unsigned& bumpTex,
+        int index);
+    // Turns a height map (red bytes) into a normal map in place.
+    void MakeNormalMapFromHMap(gomb::PixelImage& image, double scale);
+    // Where the numbered pictures of LoadMultiTextures lie.
+    static std::string TempDataFile(const char* pattern, unsigned index);
 
     // Creates a normalisation cube map of size x size texels per face into tex.
     // A size of 0 or beyond what the GL can hold, or a failed allocation,

@@ -27,6 +27,26 @@ gomb::Pnt3 TurnZ(const gomb::Pnt3& p, double a)
 
 } // namespace
 
+void GetRotMatrixAboutY(double angle, gomb::MatX4& m)
+{
+    m.SetIdentity();
+    const double c = std::cos(angle), s = std::sin(angle);
+    m[0] = c;
+    m[2] = -s;
+    m[8] = s;
+    m[10] = c;
+}
+
+void GetRotMatrixAboutX(double angle, gomb::MatX4& m)
+{
+    m.SetIdentity();
+    const double c = std::cos(angle), s = std::sin(angle);
+    m[5] = c;
+    m[6] = s;
+    m[9] = -s;
+    m[10] = c;
+}
+
 void GetRotAnglesToZAxis(const gomb::Pnt3& d, double& ax, double& ay)
 {
     const double x = d.x, y = d.y, z = d.z;

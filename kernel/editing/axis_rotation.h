@@ -7,6 +7,12 @@
 #include "foundation/matrix.h"
 #include "foundation/points.h"
 
+// Turn by angle right-handedly about Y (resp. X): the identity except the four
+// entries of the turn, so that the matrix applied to p gives Ry(angle) p (resp.
+// Rx(angle) p).
+void GetRotMatrixAboutY(double angle, gomb::MatX4& m);
+void GetRotMatrixAboutX(double angle, gomb::MatX4& m);
+
 // The angles ax (about X, applied first) and ay (about Y, applied second) that
 // turn the direction d onto +Z. d need not have unit length; a zero direction
 // gives 0 and 0.

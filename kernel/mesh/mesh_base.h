@@ -203,6 +203,40 @@ public:
     void SurfaceSmoothing(int iterations, const cvector<int>& verts);
     double GetOrgLenInCrossingSpring(int e, bool& ok);
 
+    // ---- editing operations (defined in kernel/editing/) ---------------------------
+    // Boundary loops and face selection.
+    bool FindBLoop(cvector<cvector<int>>& loopVerts, cvector<cvector<int>>& loopEdges);
+    bool FindOneBLoop(int first, int second, cvector<int>& verts, cvector<Pnt3>& points,
+                      cvector<int>& edges) const;
+    void DivideByPlane(Pnt3 normal, Pnt3 point, cvector<bool>& above) const;
+    bool CreateMeshByFaceFlag(TMeshBase& out, const cvector<int>& faceFlag) const;
+
+    // Local refinement and smoothing.
+    bool RefineLocalMesh(cvector<int>& flags, bool smooth);
+    // The region of a surface curve given by its chain of surface lines: the band
+    // of faces the lines pass through and the smaller side it encloses (flag 1).
+    void GetLineRegion(const cvector<C3DLine>& lines, cvector<int>& flags);
+    bool RefineLocalMeshByLines(const cvector<C3DLine>& lines);
+    bool SmoothenMeshByLines(const cvector<C3DLine>& lines);
+    void SmoothenMeshNew(const cvector<int>& verts, int iterations, double divisor, double edgeLen);
+    void SmoothenMeshByEvenFilter(const cvector<int>& verts, int iterations, double weight, double edgeLen);
+    void SmoothenMeshByLaplacian_HC(const cvector<int>& verts, int iterations, double edgeLen);
+    void MakeLocalSmooth(int face, Pnt3 centre, double radius);
+
+    // Plane sections: whole mesh, nearest loop, from a start face, ordered by angle.
+    bool IntersectPlane(Pnt3 point, Pnt3 normal, cvector<Pnt3>& points) const;
+    bool IntersectPlaneMultiLoop(Pnt3 point, Pnt3 normal, cvector<Pnt3>& points) const;
+    bool IntersectPlane(Pnt3 point, Pnt3 normal, cvector<Pnt3>& points, cvector<int>& edges) const;
+    bool IntersectPlane(Pnt3 point, int face, Pnt3 normal, cvector<Pnt3>& points, cvector<int>& edges,
+                        bool hull) const;
+    bool IntersectPlane_2D(Pnt3 point, int face, Pnt3 normal, cvector<Pnt3>& points, cvector<int>& edges) const;
+    bool IntersectPlane(Pnt3 point, int face, Pnt3 normal, cvector<Pnt3>& points, cvector<int>& edges,
+                        cvector<double>& ratios, bool keep) const;
+    bool IntersectPlane_A(Pnt3 point, Pnt3 normal, cvector<Pnt3>& points) const;
+    bool IntersectPlane_A(Pnt3 point, Pnt3 normal, cvector<Pnt3>& points, cvector<int>& edges) const;
+    double Angc(double x1, double y1, double x2, double y2) const;
+    int GetFaceIdxByPt(int e1, int e2, Pnt3 p) const;
+
 protected:
     // For derived meshes that must start with these caches forgotten.
     void SetBoundaryFlagSet(bool v) { m_boundaryFlagSet = v; }

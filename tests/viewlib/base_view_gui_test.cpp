@@ -133,7 +133,7 @@ TEST(BaseViewGui, GlStateAfterInitialisation)
     EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
 
     // The start orientation: -50 degrees about y, then -10 about the screen's x.
-    panorel::CViewNode want;
+    gomb::TNode want;
     want.Rotate(&want, Pnt3(0, 1, 0), -50 * M_PI / 180);
     want.Rotate(nullptr, Pnt3(1, 0, 0), -10 * M_PI / 180);
     ExpectMatrixNear(v.GetNode().GetGlobalMatrix(), want.GetGlobalMatrix(), 1e-12);
@@ -338,8 +338,10 @@ TEST(BaseViewGui, AltDragTurnsTheNodeAboutItsOwnY)
 
     const double angle = double(-0.01f) * 100 * r;
     EXPECT_NEAR(angle, -r, 1e-6);
-    gomb::MatX4 want = panorel::RotationMatrix(Pnt3(0, 1, 0), angle) * start;
-    ExpectMatrixNear(v.GetNode().GetGlobalMatrix(), want, 1e-9);
+    gomb::TNode want;
+    want.GetLocalMatrix() = start;
+    want.Rotate(&want, Pnt3(0, 1, 0), angle);
+    ExpectMatrixNear(v.GetNode().GetGlobalMatrix(), want.GetGlobalMatrix(), 1e-9);
     // The view vectors follow the node.
     Pnt3 toViewer = Pnt3(0, 0, 1) * v.GetNode().GetInvGlobalMatrix();
     Pnt3 origin = Pnt3(0, 0, 0) * v.GetNode().GetInvGlobalMatrix();
@@ -350,6 +352,14 @@ TEST(BaseViewGui, AltDragTurnsTheNodeAboutItsOwnY)
     QTest::mouseRelease(w, Qt::LeftButton, Qt::AltModifier, p1);
     EXPECT_FALSE(v.m_lButton);
     EXPECT_FALSE(v.HasCapture());
+
+    // Seen on the screen the model follows the drag: its front turns right.
+    v.SetIdentityView();
+    QTest::mousePress(w, Qt::LeftButton, Qt::AltModifier, p0);
+    QTest::mouseEvent(QTest::MouseMove, w, Qt::NoButton, Qt::AltModifier, p1);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::AltModifier, p1);
+    Pnt3 front = Pnt3(0, 0, 100) * v.GetNode().GetGlobalMatrix();
+    EXPECT_GT(front.x, 50);
 
     // Without Alt nothing turns and the cursor is the arrow again.
     const gomb::MatX4 still = v.GetNode().GetGlobalMatrix();

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "viewlib/gl_math.h"
-#include "viewlib/view_node.h"
+#include "foundation/node.h"
 
 using gomb::Pnt3;
 using panorel::GlMatrices;
@@ -22,7 +22,8 @@ GlMatrices ViewMatrices(int w, int h, double halfWidth, const gomb::MatX4& node)
     double o[16] = {1 / halfWidth, 0, 0, 0, 0, 1 / a, 0, 0, 0, 0, -1.0 / 20000, 0, 0, 0, 0, 1};
     for (int i = 0; i < 16; ++i)
         m.projection[i] = o[i];
-    gomb::MatX4 cam = panorel::TranslationMatrix(Pnt3(0, 0, -(halfWidth + 300)));
+    gomb::MatX4 cam;
+    cam.SetTranslate(Pnt3(0, 0, -(halfWidth + 300)));
     gomb::MatX4 mv = node * cam; // node first, then the camera
     for (int i = 0; i < 16; ++i)
         m.modelview[i] = mv.m[i];
@@ -35,7 +36,7 @@ GlMatrices ViewMatrices(int w, int h, double halfWidth, const gomb::MatX4& node)
 
 gomb::MatX4 TurnedNode()
 {
-    panorel::CViewNode n;
+    gomb::TNode n;
     n.Rotate(&n, Pnt3(0, 1, 0), -0.8726646259971648);
     n.Rotate(nullptr, Pnt3(1, 0, 0), -0.17453292519943295);
     return n.GetGlobalMatrix();
@@ -144,7 +145,8 @@ TEST(GlMath, InvertMatrixRefusesASingularMatrix)
     double z[16] = {};
     double out[16];
     EXPECT_FALSE(panorel::InvertMatrix(z, out));
-    gomb::MatX4 r = panorel::RotationMatrix(Pnt3(1, 2, 3), 0.7);
+    gomb::MatX4 r;
+    r.SetRotate(Pnt3(1, 2, 3).Normalize(), 0.7);
     ASSERT_TRUE(panorel::InvertMatrix(r.m, out));
     double prod[16];
     GlMatrices tmp;

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "foundation/matrix.h"
 #include "viewlib/view_logic.h"
-#include "viewlib/view_node.h"
 
 using namespace panorel;
 using gomb::Pnt3;
@@ -149,7 +149,8 @@ TEST(ViewLogic, ArrowTurnsAndMarkerSquare)
 
 TEST(ViewLogic, BillboardKeepsOnlyTheTranslation)
 {
-    gomb::MatX4 r = RotationMatrix(Pnt3(1, 1, 0), 0.3);
+    gomb::MatX4 r;
+    r.SetRotate(Pnt3(1, 1, 0).Normalize(), 0.3);
     r.m[12] = 5;
     r.m[13] = 6;
     r.m[14] = 7;
@@ -157,23 +158,4 @@ TEST(ViewLogic, BillboardKeepsOnlyTheTranslation)
     const double want[16] = {1, 0, 0, r.m[3], 0, 1, 0, r.m[7], 0, 0, 1, r.m[11], 5, 6, 7, 1};
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(r.m[i], want[i]) << i;
-}
-
-TEST(ViewNode, OwnAxesAndParentAxesTurns)
-{
-    CViewNode n;
-    n.Rotate(nullptr, Pnt3(1, 0, 0), M_PI / 2); // parent x: local y goes to parent z
-    n.Rotate(&n, Pnt3(0, 0, 1), M_PI / 2);      // own z (parent -y): local x goes to parent z
-    Pnt3 px = Pnt3(1, 0, 0) * n.GetGlobalMatrix();
-    EXPECT_NEAR(px.x, 0, 1e-12);
-    EXPECT_NEAR(px.y, 0, 1e-12);
-    EXPECT_NEAR(px.z, 1, 1e-12);
-    n.Translate(nullptr, Pnt3(0, -75, 0));
-    Pnt3 o = Pnt3(0, 0, 0) * n.GetGlobalMatrix();
-    EXPECT_NEAR(o.y, -75, 1e-12);
-    Pnt3 back = o * n.GetInvGlobalMatrix();
-    EXPECT_NEAR(back.Magnitude(), 0, 1e-12);
-    n.SetIdentity();
-    EXPECT_EQ(n.GetGlobalMatrix().m[0], 1);
-    EXPECT_EQ(n.GetGlobalMatrix().m[12], 0);
 }

@@ -1,0 +1,27 @@
+#pragma once
+// Joining several triangle meshes into one and welding the vertices where the
+// pieces meet. `out` receives the merge; `meshes` holds `count` inputs, read in
+// array order. The first vertex of input k lands at the sum of the vertex counts
+// of inputs 0..k-1 before welding; a welded cluster keeps its lowest index.
+//
+// - MergeTMeshes: the join of the two halves of an inflated outline. Only
+//   vertices with a boundary mark weld, within 0.1 on each axis. Positions and
+//   boundary marks are carried; every face gets the index of its input as its
+//   sub-mesh id. The edge array is left sized but unfilled and normals are not
+//   computed: the caller rebuilds them.
+// - MergeMesh: the same welding, also carries vertex colours, then rebuilds the
+//   edges and normals.
+// - MergeMeshNew: the merge of the editing operations. A vertex on the boundary
+//   of its input absorbs any later vertex within 0.001 on each axis. Only
+//   positions are carried; faces keep their sub-mesh ids and source faces. Edges,
+//   normals and boundary flags are rebuilt.
+//
+// MergeTMeshes and MergeMesh write into every input vertex's merge index the
+// index of its vertex in the result. An empty out is expected; whatever its
+// arrays held is replaced. Null inputs count as empty meshes.
+#include "kernel/mesh/mesh_base.h"
+#include "kernel/mesh/tmesh.h"
+
+void MergeTMeshes(gomb::TMesh* out, gomb::TMesh** meshes, int count);
+void MergeMesh(gomb::TMeshBase* out, gomb::TMeshBase** meshes, int count);
+void MergeMeshNew(gomb::TMeshBase* out, gomb::TMeshBase** meshes, int count);

@@ -1,0 +1,42 @@
+#pragma once
+// The mean position of a vertex's edge neighbours, the target of every smoothing
+// pass of the editing operations.
+#include "kernel/mesh/mesh_base.h"
+
+namespace gomb {
+namespace editing {
+
+// Mean of the other ends of the edges in v's adjacent-edge list. False for a
+// vertex outside the mesh or without edges: it has no neighbours to move towards.
+inline bool NeighbourMean(const TMeshBase& mesh, int v, Pnt3& mean)
+{
+    if (!guard::Valid(v, static_cast<unsigned>(mesh.GetVNum())))
+        return false;
+    const cvector<int>& adj = mesh.GetV(v).AdjE();
+    if (adj.size() == 0)
+        return false;
+    Pnt3 sum(0, 0, 0);
+    for (unsigned k = 0; k < adj.size(); ++k) {
+        if (!guard::Valid(adj[k], static_cast<unsigned>(mesh.GetENum())))
+            return false;
+        const TEdge& e = mesh.GetE(adj[k]);
+        const int w = e.p(0) != v ? e.p(0) : e.p(1);
+        if (!guard::Valid(w, static_cast<unsigned>(mesh.GetVNum())))
+            return false;
+        sum += mesh.GetV(w).Pos();
+    }
+    mean = sum * (1.0 / adj.size());
+    return true;
+}
+
+// d shortened to length cap when it is longer.
+inline Pnt3 CapStep(const Pnt3& d, double cap)
+{
+    const double len = d.Magnitude();
+    if (len > cap)
+        return d * (cap / len);
+    return d;
+}
+
+} // namespace editing
+} // namespace gomb
