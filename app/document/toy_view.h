@@ -12,6 +12,7 @@
 
 #include "app/tools/faction.h"
 #include "foundation/cvector.h"
+#include "foundation/node.h"
 #include "foundation/points.h"
 #include "viewlib/base_view.h"
 
@@ -135,8 +136,7 @@ public:
     uint32_t m_gridColorSetting = 0x0000FF;
     uint32_t m_curColor = 0x33FFFF;
     uint32_t m_sketchColor = 0x000000;
-    // Turns like the base's scene node (same kind of node, same sense of rotation).
-    panorel::CViewNode m_orientNode;
+    gomb::TNode m_orientNode;
     int m_viewIndex = 0;
     double m_pointRadius = 5.0;
     double m_curveWidth = 1.5;
