@@ -1,5 +1,5 @@
 #pragma once
 // A point in window pixels: origin at the top-left corner of the client area,
-// y growing downwards. Views, tools and the picking code pass these around. It is
-// the foundation's point, so that code which sees both meshes and views has one.
+// y growing downwards. The one definition lives with the foundation types, so
+// that the kernel's paint atlas (texel positions) and the views share it.
 #include "foundation/win_point.h"

@@ -66,6 +66,10 @@ bool TexPaint::SaveTexPaint(CStreamO& out, TScene& scene) const
     }
     platform::ReportProgress(0);
 
+    // The pictures go out unbuffered; afterwards the stream gets back the
+    // buffering it had, so that a caller's unbuffered stream does not start to
+    // hold back bytes it never flushes.
+    const bool wasBuffered = out.buffered();
     out.flush();
     out.set_buffered(false);
     platform::ReportProgress(0);
@@ -87,7 +91,7 @@ bool TexPaint::SaveTexPaint(CStreamO& out, TScene& scene) const
         }
     }
     out << "TPEND " << "\n";
-    out.set_buffered(true);
+    out.set_buffered(wasBuffered);
     return true;
 }
 

@@ -22,6 +22,10 @@
 
 namespace gomb {
 
+class CStreamI;
+class CStreamO;
+class TScene;
+
 class XSubToy {
 public:
     static constexpr uint32_t kClassID = classid::XSubToy;
@@ -59,6 +63,21 @@ public:
     // Turns the node as RotateSubToy does, then places every vertex of the main mesh
     // at p + (Pos_Org - oriCenter) mapped by the node's global matrix.
     void RotateSubToy1(Pnt3 p, float a, float b);
+
+    // ---- record in the project file (toy_records.cpp) -----------------------------
+    // The part record from "QNTYID " to "ENDTOY" in the current layout (main mesh in
+    // the current mesh layout) and in the older one (other order, older mesh
+    // layout). Stream write faults propagate. Always true.
+    bool SaveToyFreeVersion(CStreamO& out, TScene& scene);
+    bool SaveToy(CStreamO& out, TScene& scene);
+    // Reads one part record, tags in any order, unknown tags skipped; the main mesh
+    // with the current mesh reader (files of version 12000 and above) or with the
+    // older one (LoadToy, older files). Members whose tags are absent keep their
+    // values. A stream fault, a nested block that fails, a negative or oversized
+    // count or data that ends before "ENDTOY" shows "无法打开该文件！" once and gives
+    // false; the members read before it keep their new values.
+    bool LoadToyFreeVersion(CStreamI& in, TScene& scene, int version, std::string pass, bool binary);
+    bool LoadToy(CStreamI& in, TScene& scene, int version, std::string pass, bool binary);
 
     // ---- state ---------------------------------------------------------------------
     int32_t id = -1;                  // the part's id in its model

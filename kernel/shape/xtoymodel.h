@@ -10,6 +10,7 @@
 // child links visit each part at most once, so a cycle of links or an index
 // outside the array never makes them run away.
 #include <cstdint>
+#include <string>
 
 #include "foundation/ctrl_entity.h"
 #include "foundation/cvector.h"
@@ -17,6 +18,10 @@
 #include "kernel/shape/xsubtoy.h"
 
 namespace gomb {
+
+class CStreamI;
+class CStreamO;
+class TScene;
 
 class XToyModel {
 public:
@@ -55,6 +60,17 @@ public:
     // both index lists are emptied. An index outside the array changes nothing.
     // Always true.
     bool DeleteOneModel(int idx);
+
+    // The model record "TOYSIZ ", the part count and "\n", then every part's record
+    // in the current layout. Stream write faults propagate. Always true.
+    bool SaveToy(CStreamO& out, TScene& scene);
+    // Reads the model record into an empty model: false without the tag "TOYSIZ"
+    // or with a count that is negative, beyond the limit or cut short (stream faults
+    // here propagate). Each part record is read with the reader its version needs
+    // and appended; the first part that fails ends the reading with false, keeping
+    // only the parts before it. The parent and child links are repaired
+    // (RepairPartLinks) in both cases. pass goes unchanged to the nested readers.
+    bool LoadToy(CStreamI& in, TScene& scene, int version, std::string pass, bool binary);
 
     cvector<XSubToy> subToys; // the parts; a part's position is its part index
     cvector<int> selIdx;      // selected parts, in the order picked

@@ -1,0 +1,437 @@
+#include "kernel/shape/undo_snapshots.h"
+
+#include "foundation/scene.h"
+#include "kernel/mesh/mesh_base.h"
+#include "kernel/shape/toy_records.h"
+#include "kernel/shape/xsubtoy.h"
+#include "kernel/shape/xtoymodel.h"
+
+namespace gomb {
+
+// ---- mesh snapshot -----------------------------------------------------------------
+
+void MeshSnapshot::clear()
+{
+    faces.clear();
+    positions.clear();
+    colors.clear();
+}
+
+void MeshSnapshot::Record(const TMeshBase& mesh)
+{
+    clear();
+    const int nv = mesh.GetVNum();
+    const int nf = mesh.GetFNum();
+    if (nf > 0)
+        faces.reserve(unsigned(nf));
+    if (nv > 0) {
+        positions.reserve(unsigned(nv));
+        colors.reserve(unsigned(nv));
+    }
+    for (int f = 0; f < nf; ++f) {
+        const TFace& face = mesh.GetF(f);
+        faces.push_back(IntVec3(face.GetIndex(0), face.GetIndex(1), face.GetIndex(2)));
+    }
+    for (int v = 0; v < nv; ++v) {
+        positions.push_back(mesh.GetV(v).Pos());
+        colors.push_back(mesh.GetV(v).Color());
+    }
+}
+
+void MeshSnapshot::Restore(TMeshBase& mesh) const
+{
+    const int nv = int(positions.size());
+    const bool haveColors = colors.size() == positions.size();
+    bool same = mesh.GetVNum() == nv && mesh.GetFNum() == int(faces.size());
+    for (int f = 0; same && f < int(faces.size()); ++f) {
+        const TFace& face = mesh.GetF(f);
+        same = face.GetIndex(0) == faces[f].x && face.GetIndex(1) == faces[f].y && face.GetIndex(2) == faces[f].z;
+    }
+    if (same) {
+        for (int v = 0; v < nv; ++v) {
+            mesh.GetV(v).Pos() = positions[v];
+            if (haveColors)
+                mesh.GetV(v).Color() = colors[v];
+        }
+    } else {
+        mesh.clear();
+        for (int v = 0; v < nv; ++v) {
+            TVert vert;
+            vert.Pos() = positions[v];
+            vert.Pos_Org() = positions[v];
+            if (haveColors)
+                vert.Color() = colors[v];
+            mesh.SetV(vert);
+        }
+        auto valid = [nv](int i) { return i >= 0 && i < nv; };
+        for (const IntVec3& c : faces) {
+            if (!valid(c.x) || !valid(c.y) || !valid(c.z))
+                continue;
+            TFace face;
+            face.SetIndex(c.x, c.y, c.z);
+            mesh.SetF(face);
+        }
+        mesh.CreateMeshEdges();
+        mesh.SetBoundaryFlag(0, 0, 0);
+    }
+    mesh.ComputeNormals(false, true);
+    mesh.BoxValid = false;
+}
+
+// ---- paint snapshot ----------------------------------------------------------------
+
+void TexPaintSnapshot::clear()
+{
+    faceRecords.clear();
+    imageTexIdx.clear();
+    for (cvector<int>& list : imageFaces)
+        list.clear();
+    imageFaces.clear();
+    for (Texture& t : textures)
+        t = Texture();
+    textures.clear();
+}
+
+void TexPaintSnapshot::Record(const TMesh& mesh, TScene& scene)
+{
+    const TexPaint& paint = mesh.texPaint;
+    texWidth = paint.texWidth;
+    blockWidth = paint.blockWidth;
+    blocksPerSide = paint.blockSize;
+    facesPlaced = paint.nDrawFace;
+    faceRecords = paint.faceInfo;
+    imageCount = paint.nImage;
+    imageTexIdx = paint.imageTexIdx;
+    imageFaces = paint.imageFaces;
+    textures.clear();
+    for (int k = 1; k < int(imageTexIdx.size()); ++k) {
+        const int idx = imageTexIdx[k];
+        const Texture* t = idx >= 0 ? scene.GetTexture(unsigned(idx)) : nullptr;
+        textures.push_back(t ? *t : Texture());
+    }
+}
+
+void TexPaintSnapshot::Restore(TMesh& mesh, TScene& scene) const
+{
+    TexPaint& paint = mesh.texPaint;
+    paint.texWidth = texWidth;
+    paint.blockWidth = blockWidth;
+    paint.blockSize = blocksPerSide;
+    paint.nDrawFace = facesPlaced;
+    paint.faceInfo = faceRecords;
+    paint.nImage = imageCount;
+    paint.imageTexIdx = imageTexIdx;
+    paint.imageFaces = imageFaces;
+    for (int k = 0; k < int(textures.size()) && k + 1 < int(imageTexIdx.size()); ++k) {
+        const int idx = imageTexIdx[k + 1];
+        Texture* t = idx >= 0 ? scene.GetTexture(unsigned(idx)) : nullptr;
+        if (t)
+            *t = textures[k];
+    }
+}
+
+// ---- part snapshot -----------------------------------------------------------------
+
+XSubToyUndoRedoData::XSubToyUndoRedoData()
+{
+    clear();
+}
+
+XSubToyUndoRedoData::XSubToyUndoRedoData(const XSubToyUndoRedoData& o) : CtrlEntity(o)
+{
+    CopyMembers(o);
+}
+
+XSubToyUndoRedoData::~XSubToyUndoRedoData()
+{
+    clear();
+}
+
+XSubToyUndoRedoData& XSubToyUndoRedoData::operator=(const XSubToyUndoRedoData& o)
+{
+    if (&o != this) {
+        CtrlEntity::operator=(o);
+        CopyMembers(o);
+    }
+    return *this;
+}
+
+XSubToyUndoRedoData& XSubToyUndoRedoData::operator=(const CtrlEntity& o)
+{
+    if (&o != this && o.ClassID() == ClassId)
+        CopyMembers(static_cast<const XSubToyUndoRedoData&>(o));
+    return *this;
+}
+
+XSubToyUndoRedoData* XSubToyUndoRedoData::CreateMe() const
+{
+    return new XSubToyUndoRedoData(*this);
+}
+
+void XSubToyUndoRedoData::CopyMembers(const XSubToyUndoRedoData& o)
+{
+    meshSnap = o.meshSnap;
+    extraSnaps = o.extraSnaps;
+    surfSpline = o.surfSpline;
+    toyId = o.toyId;
+    toyName = o.toyName;
+    toyColor = o.toyColor;
+    for (int k = 0; k < 4; ++k)
+        bufferIds[k] = o.bufferIds[k];
+    paintSnap = o.paintSnap;
+    fatherIdx = o.fatherIdx;
+    sonIdx = o.sonIdx;
+    axisNode = o.axisNode;
+    pivot = o.pivot;
+    boundCtrlPts = o.boundCtrlPts;
+    oriBoundCtrlPts = o.oriBoundCtrlPts;
+    outline = o.outline;
+    oriOutline = o.oriOutline;
+    fineMesh2D = o.fineMesh2D;
+    coarseMesh2D = o.coarseMesh2D;
+    axisLines = o.axisLines;
+    vertAxisType = o.vertAxisType;
+}
+
+void XSubToyUndoRedoData::clear()
+{
+    meshSnap.clear();
+    for (MeshSnapshot& m : extraSnaps)
+        m.clear();
+    extraSnaps.clear();
+    paintSnap.clear();
+    fineMesh2D = TMesh();
+    coarseMesh2D = TMesh();
+    axisLines.clear();
+    vertAxisType.clear();
+}
+
+void XSubToyUndoRedoData::Record(const XSubToy& part, bool withMesh, bool withPaint, TScene& scene)
+{
+    clear();
+    toyId = part.id;
+    toyName = part.name;
+    toyColor = part.color;
+    for (int k = 0; k < 4; ++k)
+        bufferIds[k] = part.bufferIds[k];
+    surfSpline = part.surfSpline;
+    fatherIdx = part.fatherIdx;
+    sonIdx = part.sonIdx;
+    axisNode = part.axisNode;
+    pivot = part.pivot;
+    boundCtrlPts = part.boundCtrlPts;
+    oriBoundCtrlPts = part.oriBoundCtrlPts;
+    outline = part.outline;
+    oriOutline = part.oriOutline;
+    if (withMesh) {
+        meshSnap.Record(part.mesh3D);
+        for (const TMesh& m : part.extraMeshes) {
+            extraSnaps.push_back(MeshSnapshot());
+            extraSnaps[int(extraSnaps.size()) - 1].Record(m);
+        }
+        fineMesh2D = part.fineMesh2D;
+        coarseMesh2D = part.coarseMesh2D;
+        axisLines = part.axisLines;
+        vertAxisType = part.vertAxisType;
+    }
+    if (withPaint)
+        paintSnap.Record(part.mesh3D, scene);
+}
+
+void XSubToyUndoRedoData::Restore(XSubToy& part, bool withMesh, bool withPaint, TScene& scene) const
+{
+    part.id = toyId;
+    part.name = toyName;
+    part.color = toyColor;
+    for (int k = 0; k < 4; ++k)
+        part.bufferIds[k] = bufferIds[k];
+    part.surfSpline = surfSpline;
+    part.fatherIdx = fatherIdx;
+    part.sonIdx = sonIdx;
+    part.axisNode = axisNode;
+    part.pivot = pivot;
+    part.boundCtrlPts = boundCtrlPts;
+    part.oriBoundCtrlPts = oriBoundCtrlPts;
+    part.outline = outline;
+    part.oriOutline = oriOutline;
+    if (withMesh) {
+        meshSnap.Restore(part.mesh3D);
+        part.extraMeshes.resize(extraSnaps.size());
+        for (int k = 0; k < int(extraSnaps.size()); ++k)
+            extraSnaps[k].Restore(part.extraMeshes[k]);
+        part.fineMesh2D = fineMesh2D;
+        part.coarseMesh2D = coarseMesh2D;
+        part.axisLines = axisLines;
+        part.vertAxisType = vertAxisType;
+        part.meshChanged = true;
+    }
+    if (withPaint) {
+        paintSnap.Restore(part.mesh3D, scene);
+        part.meshChanged = true;
+    }
+}
+
+// ---- model snapshot ----------------------------------------------------------------
+
+XToyModelUndoRedoData::XToyModelUndoRedoData() = default;
+
+XToyModelUndoRedoData::XToyModelUndoRedoData(const XToyModelUndoRedoData& o) : CtrlEntity(o)
+{
+    CopyMembers(o);
+}
+
+XToyModelUndoRedoData::~XToyModelUndoRedoData()
+{
+    meshFlags.clear();
+    paintFlags.clear();
+    toySnaps.clear();
+}
+
+XToyModelUndoRedoData& XToyModelUndoRedoData::operator=(const XToyModelUndoRedoData& o)
+{
+    if (&o != this) {
+        CtrlEntity::operator=(o);
+        CopyMembers(o);
+    }
+    return *this;
+}
+
+XToyModelUndoRedoData& XToyModelUndoRedoData::operator=(const CtrlEntity& o)
+{
+    if (&o != this && o.ClassID() == ClassId)
+        CopyMembers(static_cast<const XToyModelUndoRedoData&>(o));
+    return *this;
+}
+
+XToyModelUndoRedoData* XToyModelUndoRedoData::CreateMe() const
+{
+    return new XToyModelUndoRedoData(*this);
+}
+
+void XToyModelUndoRedoData::CopyMembers(const XToyModelUndoRedoData& o)
+{
+    toySnaps = o.toySnaps;
+    meshFlags = o.meshFlags;
+    paintFlags = o.paintFlags;
+    toolMode = o.toolMode;
+}
+
+void XToyModelUndoRedoData::Record(const XToyModel& model, const cvector<bool>& meshes,
+                                   const cvector<bool>& paints, TScene& scene)
+{
+    const int n = model.size();
+    toySnaps.clear();
+    meshFlags.clear();
+    paintFlags.clear();
+    for (int i = 0; i < n; ++i) {
+        const bool m = i < int(meshes.size()) && meshes[i];
+        const bool p = i < int(paints.size()) && paints[i];
+        toySnaps.push_back(XSubToyUndoRedoData());
+        toySnaps[i].Record(model.subToys[i], m, p, scene);
+        meshFlags.push_back(m);
+        paintFlags.push_back(p);
+    }
+}
+
+void XToyModelUndoRedoData::Restore(XToyModel& model, TScene& scene) const
+{
+    const int n = int(toySnaps.size());
+    const int before = model.size();
+    model.subToys.resize(unsigned(n));
+    // A part that comes back starts from a fresh part, not from what its slot last held.
+    for (int i = before; i < n; ++i)
+        model.subToys[i] = XSubToy();
+    for (int i = 0; i < n; ++i) {
+        const bool m = i < int(meshFlags.size()) && meshFlags[i];
+        const bool p = i < int(paintFlags.size()) && paintFlags[i];
+        toySnaps[i].Restore(model.subToys[i], m, p, scene);
+    }
+    RepairPartLinks(model.subToys);
+}
+
+// ---- sketch snapshot ---------------------------------------------------------------
+
+XSketchUndoRedoData::XSketchUndoRedoData() = default;
+
+XSketchUndoRedoData::XSketchUndoRedoData(const XSketchUndoRedoData& o) : CtrlEntity(o)
+{
+    CopyMembers(o);
+}
+
+XSketchUndoRedoData::~XSketchUndoRedoData() = default;
+
+XSketchUndoRedoData& XSketchUndoRedoData::operator=(const XSketchUndoRedoData& o)
+{
+    if (&o != this) {
+        CtrlEntity::operator=(o);
+        CopyMembers(o);
+    }
+    return *this;
+}
+
+XSketchUndoRedoData& XSketchUndoRedoData::operator=(const CtrlEntity& o)
+{
+    if (&o != this && o.ClassID() == ClassId)
+        CopyMembers(static_cast<const XSketchUndoRedoData&>(o));
+    return *this;
+}
+
+XSketchUndoRedoData* XSketchUndoRedoData::CreateMe() const
+{
+    return new XSketchUndoRedoData(*this);
+}
+
+void XSketchUndoRedoData::CopyMembers(const XSketchUndoRedoData& o)
+{
+    sketch = o.sketch;
+    sketchIndex = o.sketchIndex;
+    auxFlag = o.auxFlag;
+    symmetric = o.symmetric;
+    toolMode = o.toolMode;
+    drawMode = o.drawMode;
+}
+
+// ---- view snapshot -----------------------------------------------------------------
+
+XViewDirUndoRedoData::XViewDirUndoRedoData()
+{
+    sceneNode.SetIdentity();
+    viewNode.SetIdentity();
+}
+
+XViewDirUndoRedoData::XViewDirUndoRedoData(const XViewDirUndoRedoData& o)
+    : CtrlEntity(o), sceneNode(o.sceneNode), viewNode(o.viewNode), toolMode(o.toolMode)
+{
+}
+
+XViewDirUndoRedoData::~XViewDirUndoRedoData() = default;
+
+XViewDirUndoRedoData& XViewDirUndoRedoData::operator=(const XViewDirUndoRedoData& o)
+{
+    if (&o != this) {
+        CtrlEntity::operator=(o);
+        CopyMembers(o);
+    }
+    return *this;
+}
+
+XViewDirUndoRedoData& XViewDirUndoRedoData::operator=(const CtrlEntity& o)
+{
+    if (&o != this && o.ClassID() == ClassId)
+        CopyMembers(static_cast<const XViewDirUndoRedoData&>(o));
+    return *this;
+}
+
+XViewDirUndoRedoData* XViewDirUndoRedoData::CreateMe() const
+{
+    return new XViewDirUndoRedoData(*this);
+}
+
+void XViewDirUndoRedoData::CopyMembers(const XViewDirUndoRedoData& o)
+{
+    sceneNode = o.sceneNode;
+    viewNode = o.viewNode;
+    toolMode = o.toolMode;
+}
+
+} // namespace gomb

@@ -1,0 +1,221 @@
+#pragma once
+// Undo snapshots: what the document keeps of the parts, the free-hand tool's sketch
+// curve and the 3D view's placement for one undo or redo step.
+//
+// All four snapshot classes are controllable entities, so that one step can hold
+// any mix of them in a CtrlEntPtrArray, clone them through CreateMe, assign them
+// through the base and tell them apart by class id. The assignment through the
+// base acts only between objects of the same class and never copies the base part
+// (name and type); the copy constructor and the plain assignment copy everything
+// but the base's backup, which a snapshot never shares.
+//
+// A part snapshot keeps the part's place in the model's tree (parent and children),
+// its frame node, pivot and outline alongside the fields that identify it, so that
+// an undo never loses the tree; its heavy parts (the meshes, the flat meshes with
+// the chordal-axis lines that index them, and the paint atlas) are recorded only
+// when a step asks for them.
+#include <cstdint>
+#include <string>
+
+#include "foundation/color.h"
+#include "foundation/ctrl_entity.h"
+#include "foundation/cvector.h"
+#include "foundation/node.h"
+#include "foundation/points.h"
+#include "foundation/spline.h"
+#include "foundation/texture.h"
+#include "kernel/curves/c3dline.h"
+#include "kernel/curves/c3dspline.h"
+#include "kernel/mesh/texpaint.h"
+#include "kernel/mesh/tmesh.h"
+
+namespace gomb {
+
+class TMeshBase;
+class TScene;
+class XSubToy;
+class XToyModel;
+
+// The compact copy of one mesh: face corners, vertex positions and colours.
+class MeshSnapshot {
+public:
+    cvector<IntVec3> faces;
+    cvector<Pnt3> positions;
+    cvector<ColorF> colors;
+
+    // Releases the three arrays.
+    void clear();
+    bool empty() const { return faces.empty() && positions.empty(); }
+
+    // Takes the corners of every face and the position and colour of every vertex.
+    void Record(const TMeshBase& mesh);
+    // Puts the recorded state back into mesh. When mesh still has the same vertices
+    // and faces, only positions and colours change; otherwise the mesh is rebuilt
+    // from the snapshot (faces whose corners are not recorded vertices are left
+    // out) with its edges and boundary flags. Normals are recomputed and the box
+    // is marked stale either way.
+    void Restore(TMeshBase& mesh) const;
+};
+
+// The copy of a mesh's texture-paint atlas and of the scene textures its paint
+// images use (the shared palette image 0 is not copied).
+class TexPaintSnapshot {
+public:
+    int texWidth = 0;
+    int blockWidth = 0;
+    int blocksPerSide = 0;
+    int facesPlaced = 0;
+    cvector<FacePaintInfo> faceRecords;
+    int imageCount = 0;
+    cvector<int> imageTexIdx;
+    cvector<cvector<int>> imageFaces;
+    cvector<Texture> textures;
+
+    // Releases the arrays; the numbers keep their values.
+    void clear();
+
+    // Copies the atlas of mesh and, from scene, the texture of every image after
+    // the first (a missing one is copied as a default texture, to keep the places).
+    void Record(const TMesh& mesh, TScene& scene);
+    // Puts the atlas back into mesh and the copied textures back into the scene
+    // slots they came from (slots that no longer exist are skipped).
+    void Restore(TMesh& mesh, TScene& scene) const;
+};
+
+// The snapshot of one part.
+class XSubToyUndoRedoData : public CtrlEntity {
+public:
+    static constexpr uint32_t ClassId = classid::XSubToyUndoRedoData;
+
+    XSubToyUndoRedoData();
+    XSubToyUndoRedoData(const XSubToyUndoRedoData& o);
+    ~XSubToyUndoRedoData() override;
+    // Copies the base part (name and type) and every member.
+    XSubToyUndoRedoData& operator=(const XSubToyUndoRedoData& o);
+    // Copies every member, not the base part, when o is a part snapshot.
+    XSubToyUndoRedoData& operator=(const CtrlEntity& o) override;
+
+    uint32_t ClassID() const override { return ClassId; }
+    XSubToyUndoRedoData* CreateMe() const override;
+
+    // Releases the heavy arrays (the mesh snapshots, the flat meshes and axis lines,
+    // the paint arrays and textures); the small fields stay.
+    void clear();
+
+    // Fills the snapshot from part: always the identity, surface spline, buffer
+    // names and the tree links, node, pivot and outline; with withMesh also the main
+    // and extra meshes and the flat meshes; with withPaint the main mesh's atlas
+    // and its textures. What is not recorded is released.
+    void Record(const XSubToy& part, bool withMesh, bool withPaint, TScene& scene);
+    // Writes the recorded state back into part; the meshes and the paint only when
+    // the flags say they were recorded. Marks the part's mesh changed.
+    void Restore(XSubToy& part, bool withMesh, bool withPaint, TScene& scene) const;
+
+    MeshSnapshot meshSnap;
+    cvector<MeshSnapshot> extraSnaps;
+    C3DSpline surfSpline;
+    int toyId = -1;
+    std::string toyName;
+    uint32_t toyColor = 0;
+    uint32_t bufferIds[4] = {0, 0, 0, 0};
+    TexPaintSnapshot paintSnap;
+
+    // The part's place in the model and what is built around it.
+    int32_t fatherIdx = -1;
+    cvector<int> sonIdx;
+    TNode axisNode;
+    Pnt3 pivot;
+    cvector<Pnt3> boundCtrlPts;
+    cvector<Pnt3> oriBoundCtrlPts;
+    CSpline outline;
+    CSpline oriOutline;
+    // The flat meshes and the axis lines that index them, recorded with the mesh.
+    TMesh fineMesh2D;
+    TMesh coarseMesh2D;
+    cvector<C3DLine> axisLines;
+    cvector<int> vertAxisType;
+
+private:
+    void CopyMembers(const XSubToyUndoRedoData& o);
+};
+
+// The snapshot of all parts for one step.
+class XToyModelUndoRedoData : public CtrlEntity {
+public:
+    static constexpr uint32_t ClassId = classid::XToyModelUndoRedoData;
+
+    XToyModelUndoRedoData();
+    XToyModelUndoRedoData(const XToyModelUndoRedoData& o);
+    ~XToyModelUndoRedoData() override;
+    XToyModelUndoRedoData& operator=(const XToyModelUndoRedoData& o);
+    XToyModelUndoRedoData& operator=(const CtrlEntity& o) override;
+
+    uint32_t ClassID() const override { return ClassId; }
+    XToyModelUndoRedoData* CreateMe() const override;
+
+    // One part snapshot per part; part i's meshes when meshFlags[i] and its paint
+    // when paintFlags[i] (a missing flag counts as false).
+    void Record(const XToyModel& model, const cvector<bool>& meshFlags, const cvector<bool>& paintFlags,
+                TScene& scene);
+    // Gives the model exactly the recorded parts: parts added since are removed,
+    // parts removed since come back with what was recorded of them. The links are
+    // made consistent afterwards.
+    void Restore(XToyModel& model, TScene& scene) const;
+
+    cvector<XSubToyUndoRedoData> toySnaps;
+    cvector<bool> meshFlags;
+    cvector<bool> paintFlags;
+    int toolMode = -1;
+
+private:
+    void CopyMembers(const XToyModelUndoRedoData& o);
+};
+
+// The snapshot of the free-hand tool's sketch curve.
+class XSketchUndoRedoData : public CtrlEntity {
+public:
+    static constexpr uint32_t ClassId = classid::XSketchUndoRedoData;
+
+    XSketchUndoRedoData();
+    XSketchUndoRedoData(const XSketchUndoRedoData& o);
+    ~XSketchUndoRedoData() override;
+    XSketchUndoRedoData& operator=(const XSketchUndoRedoData& o);
+    XSketchUndoRedoData& operator=(const CtrlEntity& o) override;
+
+    uint32_t ClassID() const override { return ClassId; }
+    XSketchUndoRedoData* CreateMe() const override;
+
+    CSpline sketch;
+    int sketchIndex = -1;
+    bool auxFlag = false;
+    bool symmetric = false;
+    int toolMode = -1;
+    int drawMode = -1;
+
+private:
+    void CopyMembers(const XSketchUndoRedoData& o);
+};
+
+// The snapshot of the 3D view's placement.
+class XViewDirUndoRedoData : public CtrlEntity {
+public:
+    static constexpr uint32_t ClassId = classid::XViewDirUndoRedoData;
+
+    XViewDirUndoRedoData();
+    XViewDirUndoRedoData(const XViewDirUndoRedoData& o);
+    ~XViewDirUndoRedoData() override;
+    XViewDirUndoRedoData& operator=(const XViewDirUndoRedoData& o);
+    XViewDirUndoRedoData& operator=(const CtrlEntity& o) override;
+
+    uint32_t ClassID() const override { return ClassId; }
+    XViewDirUndoRedoData* CreateMe() const override;
+
+    TNode sceneNode;
+    TNode viewNode;
+    int toolMode = -1;
+
+private:
+    void CopyMembers(const XViewDirUndoRedoData& o);
+};
+
+} // namespace gomb

@@ -1,0 +1,631 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "foundation/image_bmp.h"
+#include "tests/kernel/mesh/tmesh_block_fixtures.h"
+
+using blockfix::Bytes;
+using gomb::CStreamMem;
+using gomb::Pnt3;
+using gomb::TMesh;
+using gomb::TScene;
+using ::FacePaintInfo;
+using ::TexPaint;
+
+namespace {
+
+constexpr int kVersion = 12100;
+
+void Save(const TMesh& m, CStreamMem& s, TScene& scene, bool current, bool binary)
+{
+    s.set_ascii(!binary);
+    if (current)
+        m.SaveToyFreeVersion(s, scene);
+    else
+        m.SaveToy(s, scene);
+}
+
+bool Load(TMesh& m, CStreamMem& s, TScene& scene, bool current, bool binary, int version = kVersion)
+{
+    return current ? m.LoadToyFreeVersion(s, scene, version, "", binary) : m.LoadToy(s, scene, version, "", binary);
+}
+
+// A memory stream holding the given text or bytes.
+void Put(CStreamMem& s, const std::string& bytes)
+{
+    s.write(bytes.data(), static_cast<unsigned>(bytes.size()));
+}
+
+std::string Le32(uint32_t v)
+{
+    std::string b(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return b;
+}
+
+std::string LeF64(double d)
+{
+    uint64_t v;
+    std::memcpy(&v, &d, 8);
+    std::string b(8, '\0');
+    for (int i = 0; i < 8; ++i)
+        b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return b;
+}
+
+bool Empty(const TMesh& m)
+{
+    return m.GetVNum() == 0 && m.GetFNum() == 0 && m.texPaint.faceInfo.size() == 0;
+}
+
+// Plain ascii block (version below 12000) of the unit square as two triangles,
+// with extra text spliced in where the cases need it.
+std::string SquareBlock(const std::string& beforeVerts = "", const std::string& faces = "0 1 2 7\n0 2 3 8\n",
+                        const std::string& end = "MSEND \n")
+{
+    return "TYMSID 5\nMSANGL 30.000000\n" + beforeVerts
+        + "MSVERT 4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\nMSFACE 2\n" + faces + "MSTFNM 3 a b\nISMSST 0\n" + end;
+}
+
+} // namespace
+
+TEST(MeshBlock, RoundTripsInBothLayoutsAndModes)
+{
+    const struct {
+        const char* name;
+        bool current, binary;
+    } cases[] = {{"current binary", true, true},
+                 {"current ascii", true, false},
+                 {"older binary", false, true},
+                 {"older ascii", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScene sceneA;
+        const TMesh src = blockfix::PaintedMesh(sceneA);
+        CStreamMem s(4u << 20);
+        Save(src, s, sceneA, c.current, c.binary);
+
+        TScene sceneB;
+        sceneB.CreateTexture();
+        TMesh got;
+        got.SetTexFileName("kept");
+        ASSERT_TRUE(Load(got, s, sceneB, c.current, c.binary));
+        const double tol = c.binary ? 0.0 : 1e-6;
+
+        EXPECT_EQ(got.MeshID, 42);
+        EXPECT_NEAR(got.GetSmoothAngle(), 37.5, tol);
+        ASSERT_EQ(got.GetVNum(), src.GetVNum());
+        ASSERT_EQ(got.GetFNum(), src.GetFNum());
+        for (int v = 0; v < src.GetVNum(); ++v) {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(got.GetV(v).Pos()[i], src.GetV(v).Pos()[i], tol) << v;
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR(got.GetV(v).Color().v[i], src.GetV(v).Color().v[i], tol) << v;
+            EXPECT_NEAR(got.GetV(v).ST().x, src.GetV(v).ST().x, tol);
+            EXPECT_NEAR(got.GetV(v).ST().y, src.GetV(v).ST().y, tol);
+        }
+        for (int f = 0; f < src.GetFNum(); ++f) {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(got.GetF(f).p(i), src.GetF(f).p(i)) << f;
+            EXPECT_EQ(got.GetF(f).GetSubMeshID(), 100 + f);
+        }
+        EXPECT_TRUE(got.IsHasST());
+        // The older reader passes over the name; the current one takes it.
+        EXPECT_STREQ(static_cast<const char*>(got.GetTexFileName()), c.current ? "tex/пример 1.bmp" : "kept");
+
+        // Derived data is rebuilt from the positions, as for a mesh built afresh
+        // (boundary flags are set only after the normals are made).
+        std::vector<Pnt3> pts;
+        std::vector<meshfix::Tri> tris;
+        for (int v = 0; v < src.GetVNum(); ++v)
+            pts.push_back(src.GetV(v).Pos());
+        for (int f = 0; f < src.GetFNum(); ++f)
+            tris.push_back({src.GetF(f).p(0), src.GetF(f).p(1), src.GetF(f).p(2)});
+        TMesh ref(meshfix::Make(pts, tris));
+        ref.ComputeNormals(false, true);
+        ref.NormDetectAndAdjust(false, nullptr);
+        ref.SetBoundaryFlag(0, 0, 0);
+        EXPECT_EQ(got.GetENum(), ref.GetENum());
+        EXPECT_TRUE(got.HasBoundaryFlagSet());
+        for (int v = 0; v < src.GetVNum(); ++v) {
+            EXPECT_NEAR((got.GetV(v).Norm() - ref.GetV(v).Norm()).Magnitude(), 0.0, 1e-5) << v;
+            EXPECT_EQ(got.GetV(v).IsOnBoundary(), ref.GetV(v).IsOnBoundary()) << v;
+        }
+        EXPECT_FALSE(got.AverageELenValid);
+
+        // The atlas, its pictures and its derived face data.
+        const TexPaint& a = src.texPaint;
+        const TexPaint& b = got.texPaint;
+        EXPECT_EQ(b.texWidth, 512);
+        EXPECT_EQ(b.blockWidth, 16);
+        EXPECT_EQ(b.blockSize, 32);
+        EXPECT_EQ(b.nImage, 2);
+        EXPECT_EQ(b.nDrawFace, 2);
+        ASSERT_EQ(b.faceInfo.size(), a.faceInfo.size());
+        for (int f = 0; f < src.GetFNum(); ++f) {
+            const FacePaintInfo& x = a.faceInfo[f];
+            const FacePaintInfo& y = b.faceInfo[f];
+            EXPECT_EQ(y.x, x.x);
+            EXPECT_EQ(y.y, x.y);
+            EXPECT_EQ(y.painted, x.painted);
+            EXPECT_EQ(y.image, x.image);
+            for (int k = 0; k < 3; ++k)
+                for (int q = 0; q < 4; ++q)
+                    for (int i = 0; i < 2; ++i)
+                        EXPECT_EQ(y.stripUV[k][q][i], x.stripUV[k][q][i]);
+            EXPECT_NEAR((y.centerPos - x.centerPos).Magnitude(), 0.0, 1e-5);
+            EXPECT_NEAR(y.centerNorm.Magnitude(), 1.0, 1e-9);
+        }
+        ASSERT_EQ(b.imageTexIdx.size(), 2u);
+        EXPECT_EQ(b.imageTexIdx[0], 0);
+        ASSERT_EQ(b.imageFaces.size(), 2u);
+        EXPECT_EQ(b.imageFaces[0].size(), static_cast<unsigned>(src.GetFNum() - 2));
+        ASSERT_EQ(b.imageFaces[1].size(), 2u);
+        EXPECT_EQ(b.imageFaces[1][0], 1);
+        EXPECT_EQ(b.imageFaces[1][1], 4);
+        const gomb::PixelImage& pa = sceneA.GetTexture(1)->GetImage();
+        const gomb::PixelImage& pb = sceneB.GetTexture(static_cast<unsigned>(b.imageTexIdx[1]))->GetImage();
+        ASSERT_EQ(pb.Width(), 512u);
+        ASSERT_EQ(pb.Height(), 512u);
+        int differ = 0;
+        for (unsigned y = 0; y < 512; ++y)
+            for (unsigned x = 0; x < 512; ++x)
+                differ += (pa(x, y).b != pb(x, y).b || pa(x, y).g != pb(x, y).g || pa(x, y).r != pb(x, y).r) ? 1 : 0;
+        EXPECT_EQ(differ, 0);
+        // The block was read whole: nothing is left in the stream.
+        EXPECT_EQ(s.size(), 0u);
+    }
+}
+
+TEST(MeshBlock, ALayoutIsNotReadByTheOtherLayoutsReader)
+{
+    for (bool current : {true, false}) {
+        TScene scene;
+        const TMesh src = blockfix::PaintedMesh(scene);
+        CStreamMem s(4u << 20);
+        Save(src, s, scene, current, true);
+        TMesh got;
+        const bool ok = Load(got, s, scene, !current, true);
+        bool same = ok && got.GetVNum() == src.GetVNum();
+        for (int v = 0; same && v < src.GetVNum(); ++v)
+            same = (got.GetV(v).Pos() - src.GetV(v).Pos()).Magnitude() == 0.0;
+        EXPECT_FALSE(same) << current;
+    }
+}
+
+TEST(MeshBlock, BinaryLayoutOfTheCurrentWriter)
+{
+    TScene scene;
+    TMesh m(meshfix::Grid(1)); // (0,0) (1,0) (0,1) (1,1); faces (0,1,3) (0,3,2)
+    for (int v = 0; v < 4; ++v)
+        m.GetV(v).Pos() = Pnt3(v + 0.5, 10 * v + 0.25, 100 * v + 0.125);
+    m.MeshID = 9;
+    m.SetSmoothAngle(45);
+    m.GetF(1).GetSubMeshID() = 6;
+    m.SetTexFileName("ab");
+    CStreamMem s(4u << 20);
+    Save(m, s, scene, true, true);
+
+    Bytes b(s);
+    b.Text("TYMSID ");
+    EXPECT_EQ(b.I32(), 9);
+    b.Text("\nMSANGL ");
+    EXPECT_EQ(b.F64(), 45.0);
+    b.Text("\nMSVERT ");
+    EXPECT_EQ(b.I32(), 4);
+    b.Text("\n");
+    for (int v = 3; v >= 0; --v) { // last vertex first
+        const Pnt3 p = m.GetV(v).Pos();
+        const double want[2][3] = {{p.z, p.x, p.y}, {p.y, p.z, p.x}};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(b.F64(), want[v % 2][i]) << v;
+            b.Text(i < 2 ? " " : "\n");
+        }
+    }
+    b.Text("MSNORM ");
+    EXPECT_EQ(b.I32(), 4);
+    b.Text("\n");
+    for (int v = 3; v >= 0; --v)
+        for (int i = 0; i < 3; ++i) {
+            b.F64();
+            b.Text(i < 2 ? " " : "\n");
+        }
+    b.Text("VTCOLR ");
+    EXPECT_EQ(b.I32(), 4);
+    b.Text("\n");
+    for (int v = 3; v >= 0; --v)
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(b.F32(), m.GetV(v).Color().v[i]);
+            b.Text(i < 3 ? " " : "\n");
+        }
+    b.Text("MSFACE ");
+    EXPECT_EQ(b.I32(), 2);
+    b.Text("\n");
+    // Face 0 (0 % 3 == 0): (c2, c0, c1). Face 1: (c0, c1 + 2, c2 + 2).
+    const int want[2][4] = {{3, 0, 1, -1}, {0, 5, 4, 6}};
+    for (int f = 0; f < 2; ++f)
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(b.I32(), want[f][i]) << f << " " << i;
+            b.Text(i < 3 ? " " : "\n");
+        }
+    b.Text("MSTFNM ");
+    EXPECT_EQ(b.I32(), 2);
+    b.Text(" ");
+    EXPECT_EQ(b.U32(), 2u);
+    b.Text("ab\nISMSST ");
+    EXPECT_EQ(b.Byte(), 0);
+    b.Text("\nTEXPAT \nTPTWTH ");
+    for (const char* tag : {"TPBWTH ", "TPBSZE ", "TPNIMG ", "TPNDRF "}) {
+        b.I32();
+        b.Text("\n");
+        b.Text(tag);
+    }
+    b.I32();
+    b.Text("\nTPFINF ");
+    EXPECT_EQ(b.I32(), 0);
+    b.Text("\nTPIMAG ");
+    b.I32();
+    b.Text("\nTPEND \nMSEND \n");
+    EXPECT_EQ(b.pos, b.data.size());
+}
+
+TEST(MeshBlock, BinaryLayoutOfTheOlderWriterAndItsAtlas)
+{
+    TScene scene;
+    TMesh m(meshfix::Grid(1));
+    for (int v = 0; v < 4; ++v)
+        m.GetV(v).Pos() = Pnt3(v + 0.5, 10 * v + 0.25, 100 * v + 0.125);
+    m.InitTMeshTexPaint(512, 16, 12);
+    m.texPaint.TransDrawFacePos(1);
+    m.texPaint.faceInfo[1].painted = true;
+    m.texPaint.nImage = 1; // nothing in image 1 is written in this check
+    m.ComputeVertSt(1.0);
+    CStreamMem s(4u << 20);
+    Save(m, s, scene, false, true);
+
+    Bytes b(s);
+    b.Text("TYMSID ");
+    b.I32();
+    b.Text("\nMSANGL ");
+    b.F64();
+    b.Text("\nMSVERT ");
+    EXPECT_EQ(b.I32(), 4);
+    b.Text("\n");
+    for (int v = 0; v < 4; ++v) { // first vertex first
+        const Pnt3 p = m.GetV(v).Pos();
+        const double want[2][3] = {{p.y, p.x, p.z}, {p.x, p.z, p.y}};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(b.F64(), want[v % 3 == 0 ? 0 : 1][i]) << v;
+            b.Text(i < 2 ? " " : "\n");
+        }
+    }
+    b.Text("MSNORM ");
+    b.I32();
+    b.Text("\n");
+    for (int v = 0; v < 4; ++v) {
+        const Pnt3 n = m.GetV(v).Norm();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(b.F64(), n[i]);
+            b.Text(i < 2 ? " " : "\n");
+        }
+    }
+    b.Text("VTCOLR ");
+    b.I32();
+    b.Text("\n");
+    b.pos += 4 * (4 * 4 + 4);
+    b.Text("MSFACE ");
+    b.I32();
+    b.Text("\n");
+    // Face 0 (even): (c1, c2, c0). Face 1: (c0 + 2, c1, c2 + 2).
+    const int want[2][3] = {{1, 3, 0}, {2, 3, 4}};
+    for (int f = 0; f < 2; ++f) {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(b.I32(), want[f][i]);
+            b.Text(" ");
+        }
+        b.I32();
+        b.Text("\n");
+    }
+    b.Text("MSTFNM ");
+    EXPECT_EQ(b.I32(), 0);
+    b.Text(" ");
+    EXPECT_EQ(b.U32(), 0u);
+    b.Text("\nISMSST ");
+    EXPECT_EQ(b.Byte(), 1);
+    b.Text("\nSTCORD ");
+    EXPECT_EQ(b.I32(), 4);
+    b.Text("\n");
+    for (int v = 0; v < 4; ++v) {
+        EXPECT_EQ(b.F64(), m.GetV(v).ST().x);
+        b.Text(" ");
+        EXPECT_EQ(b.F64(), m.GetV(v).ST().y);
+        b.Text("\n");
+    }
+    b.Text("TEXPAT \nTPTWTH ");
+    EXPECT_EQ(b.I32(), 512);
+    b.Text("\nTPBWTH ");
+    EXPECT_EQ(b.I32(), 16);
+    b.Text("\nTPBSZE ");
+    EXPECT_EQ(b.I32(), 32);
+    b.Text("\nTPNIMG ");
+    EXPECT_EQ(b.I32(), 1);
+    b.Text("\nTPNDRF ");
+    EXPECT_EQ(b.I32(), 1);
+    b.Text("\nTPFINF ");
+    EXPECT_EQ(b.I32(), 2);
+    b.Text("\n");
+    // 17 bytes per record: x " " y "\n" painted "\n" image "\n".
+    const int rec[2][4] = {{96, 16, 0, 0}, {0, 0, 1, 1}};
+    for (int f = 0; f < 2; ++f) {
+        EXPECT_EQ(b.I32(), rec[f][0]);
+        b.Text(" ");
+        EXPECT_EQ(b.I32(), rec[f][1]);
+        b.Text("\n");
+        EXPECT_EQ(b.Byte(), rec[f][2]);
+        b.Text("\n");
+        EXPECT_EQ(b.I32(), rec[f][3]);
+        b.Text("\n");
+    }
+    b.Text("TPIMAG ");
+    EXPECT_EQ(b.I32(), 1);
+    b.Text("\nTPEND \nMSEND \n");
+    EXPECT_EQ(b.pos, b.data.size());
+}
+
+TEST(MeshBlock, EmptyMeshWritesZeroCountsAndReadsBackEmpty)
+{
+    TScene scene;
+    TMesh m;
+    CStreamMem s(4u << 20);
+    Save(m, s, scene, true, false);
+    Bytes b(s);
+    const std::string text(b.data.begin(), b.data.end());
+    EXPECT_EQ(text.substr(0, 10), "TYMSID -1\n");
+    EXPECT_NE(text.find("MSVERT 0\nMSNORM 0\nVTCOLR 0\nMSFACE 0\nMSTFNM 0 \nISMSST 0\nTEXPAT \n"), std::string::npos)
+        << text;
+    TMesh got = blockfix::PaintedMesh(scene);
+    ASSERT_TRUE(Load(got, s, scene, true, false));
+    EXPECT_EQ(got.GetVNum(), 0);
+    EXPECT_EQ(got.GetFNum(), 0);
+    EXPECT_EQ(got.GetENum(), 0);
+    EXPECT_STREQ(static_cast<const char*>(got.GetTexFileName()), "");
+}
+
+TEST(MeshBlock, PlainBlocksOfOlderFilesAndTheirEdgeCases)
+{
+    const struct {
+        const char* name;
+        std::string block;
+        bool ok;
+        int faces;
+    } cases[] = {
+        {"plain values", SquareBlock(), true, 2},
+        {"faces before vertices", "TYMSID 5\nMSFACE 2\n0 1 2 7\n0 2 3 8\nMSVERT 4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\nMSEND \n",
+         true, 2},
+        {"no end tag", SquareBlock("", "0 1 2 7\n0 2 3 8\n", ""), true, 2},
+        {"unknown tag passed over", SquareBlock("ZZZZZZ"), true, 2},
+        {"normals before vertices", SquareBlock("MSNORM 1\n0 0 1\n"), false, 0},
+        {"empty normal list before vertices", SquareBlock("MSNORM 0\n"), true, 2},
+        {"corner beyond the vertices", SquareBlock("", "0 1 2 7\n0 2 4 8\n"), false, 0},
+        {"negative corner", SquareBlock("", "0 1 2 7\n-1 2 3 8\n"), false, 0},
+        {"texture coordinates beyond the vertices", SquareBlock("", "0 1 2 7\n0 2 3 8\n", "STCORD 5\nMSEND \n"),
+         false, 0},
+        {"value that is not a number", SquareBlock("", "0 1 x 7\n0 2 3 8\n"), false, 0},
+        {"cut inside a record", "TYMSID 5\nMSVERT 4\n0 0 0\n1 0", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScene scene;
+        for (bool current : {true, false}) {
+            CStreamMem s(4u << 20);
+            Put(s, c.block);
+            TMesh m = blockfix::PaintedMesh(scene);
+            EXPECT_EQ(Load(m, s, scene, current, false, 11000), c.ok);
+            EXPECT_EQ(m.GetFNum(), c.faces);
+            if (c.ok) {
+                EXPECT_EQ(m.GetF(1).p(2), 3);
+                EXPECT_EQ(m.GetF(1).GetSubMeshID(), 8);
+                EXPECT_EQ(m.GetV(2).Pos().x, 1.0);
+                EXPECT_EQ(m.GetENum(), 5);
+            } else {
+                EXPECT_TRUE(Empty(m));
+            }
+        }
+    }
+}
+
+TEST(MeshBlock, NameLongerThanTheReadersBufferIsCut)
+{
+    TScene scene;
+    TMesh m(meshfix::Grid(1));
+    const std::string longName(2500, 'n');
+    m.SetTexFileName(longName.c_str());
+    for (bool binary : {true, false}) {
+        CStreamMem s(4u << 20);
+        Save(m, s, scene, true, binary);
+        TMesh got;
+        ASSERT_TRUE(Load(got, s, scene, true, binary));
+        EXPECT_EQ(std::string(static_cast<const char*>(got.GetTexFileName())), longName.substr(0, 1999));
+        EXPECT_EQ(got.GetFNum(), 2);
+    }
+}
+
+TEST(MeshBlock, OlderAtlasFlagSkipsTheCornerCoordinates)
+{
+    for (const char* flag : {"0", "1"}) {
+        TScene scene;
+        CStreamMem s(4u << 20);
+        Put(s, SquareBlock("ISTEXP " + std::string(flag) + "\n", "0 1 2 7\n0 2 3 8\n",
+                           "TEXPAT \nTPNIMG 3\nTPNAME 2\nab\ncd\nTPTWTH 256\nTPBWTH 8\nTPBSZE 32\nTPRATI 0.5\n"
+                           "TPNDRF 4\nTPNFIC 1\nTPFILC 1\n1 2 3\nTPFTRF 2\n1\n0\nTPMIDX 1\n7\nTPTPOS 1\n0.5 0.25\n"
+                           "TPIMAG 0\n3\nabc4\nwxyzTPEND \nMSEND \n"));
+        TMesh m;
+        ASSERT_TRUE(Load(m, s, scene, true, false, 11000)) << flag;
+        const TexPaint& t = m.texPaint;
+        EXPECT_EQ(t.nImage, 3);
+        EXPECT_EQ(t.texWidth, 256);
+        EXPECT_EQ(t.blockWidth, 8);
+        EXPECT_EQ(t.blockSize, 32);
+        EXPECT_EQ(t.nDrawFace, 4);
+        EXPECT_EQ(t.imageTexIdx.size(), 0u);
+        EXPECT_EQ(t.faceInfo.size(), 0u);
+        EXPECT_EQ(scene.GetTextureCount(), 0u);
+        EXPECT_EQ(m.GetFNum(), 2);
+    }
+}
+
+TEST(TexPaintChunks, AsciiFaceRecordsAndChunkOrder)
+{
+    TScene scene;
+    CStreamMem s(4u << 20);
+    // Chunks in another order than written, with a tag the reader does not know.
+    Put(s, "TPFINF 2\n0 0\n0\n0\n48 0\n1\n1\nQQQQQQTPNIMG 2\nTPBSZE 32\nTPTWTH 512\nTPBWTH 16\nTPNDRF 1\n"
+           "TPEND \n");
+    TexPaint t;
+    ASSERT_TRUE(t.LoadTexPaint(s, scene, kVersion, "", false));
+    ASSERT_EQ(t.faceInfo.size(), 2u);
+    EXPECT_FALSE(t.faceInfo[0].painted);
+    EXPECT_TRUE(t.faceInfo[1].painted);
+    EXPECT_EQ(t.faceInfo[1].x, 48);
+    EXPECT_EQ(t.faceInfo[1].image, 1);
+    ASSERT_EQ(t.imageFaces.size(), 2u);
+    EXPECT_EQ(t.imageFaces[1].size(), 1u);
+    EXPECT_EQ(t.texWidth, 512);
+}
+
+TEST(TexPaintChunks, UnpaintedAtlasWritesNoPicture)
+{
+    TScene scene;
+    TMesh m(meshfix::Grid(1));
+    m.InitTMeshTexPaint(512, 16, 0);
+    CStreamMem s(4u << 20);
+    s.set_ascii(true);
+    m.texPaint.SaveTexPaint(s, scene);
+    Bytes b(s);
+    const std::string text(b.data.begin(), b.data.end());
+    EXPECT_NE(text.find("TPIMAG 1\nTPEND \n"), std::string::npos) << text;
+    TexPaint t;
+    ASSERT_TRUE(t.LoadTexPaint(s, scene, kVersion, "", false));
+    ASSERT_EQ(t.imageTexIdx.size(), 1u);
+    EXPECT_EQ(t.imageTexIdx[0], 0);
+    EXPECT_EQ(scene.GetTextureCount(), 0u);
+}
+
+TEST(TexPaintChunks, PicturesOfVersion12000PassThroughTheTemporaryFile)
+{
+    gomb::PixelImage pic(8, 4);
+    pic.Fill(gomb::ColorI(10, 20, 30, 255));
+    CStreamMem bmp;
+    ASSERT_TRUE(gomb::BMPImage(pic, 24).Write(bmp));
+    const std::string bytes(bmp.get_buffer().begin(), bmp.get_buffer().end());
+
+    TScene scene;
+    scene.CreateTexture();
+    CStreamMem s(4u << 20);
+    Put(s, "TPNIMG " + Le32(2) + "\n" + "TPIMAG " + Le32(2) + "\n" + Le32(static_cast<uint32_t>(bytes.size())) + " "
+           + bytes + "TPEND \n");
+    TexPaint t;
+    ASSERT_TRUE(t.LoadTexPaint(s, scene, 12000, "", true));
+    ASSERT_EQ(t.imageTexIdx.size(), 2u);
+    gomb::Texture* tex = scene.GetTexture(static_cast<unsigned>(t.imageTexIdx[1]));
+    ASSERT_NE(tex, nullptr);
+    const std::string name = static_cast<const char*>(tex->GetName());
+    EXPECT_NE(name.find("image.bmp"), std::string::npos);
+    // The picture was reloaded from the file, at the textures' own size.
+    ASSERT_FALSE(tex->GetImage().Empty());
+    EXPECT_NEAR(tex->GetImage()(256, 256).r, 10, 2);
+    EXPECT_NEAR(tex->GetImage()(256, 256).b, 30, 2);
+}
+
+TEST(MeshBlockHostile, HugeCountsAreRefusedWithoutLargeAllocations)
+{
+    const std::string head = "TYMSID " + Le32(1) + "\n";
+    const std::string square = "MSVERT " + Le32(3) + "\n" + [] {
+        std::string r;
+        for (int v = 0; v < 3; ++v)
+            for (int i = 0; i < 3; ++i)
+                r += LeF64(v == i ? 1.0 : 0.0) + (i < 2 ? " " : "\n");
+        return r;
+    }();
+    const struct {
+        const char* name;
+        std::string block;
+    } cases[] = {
+        {"vertex count", head + "MSVERT " + Le32(0x7FFFFFFF) + "\n"},
+        {"vertex count below the cap with no data", head + "MSVERT " + Le32(10000000) + "\n" + LeF64(1)},
+        {"negative vertex count", head + "MSVERT " + Le32(0xFFFFFFFF) + "\n"},
+        {"face count", head + square + "MSFACE " + Le32(30000000) + "\n" + Le32(0)},
+        {"colour count", head + square + "VTCOLR " + Le32(0x40000000) + "\n"},
+        {"name length", head + "MSTFNM " + Le32(0x7FFFFFF0) + " " + Le32(0x7FFFFFF0) + "ab"},
+        {"name lengths differ", head + "MSTFNM " + Le32(2) + " " + Le32(3) + "ab\n"},
+        {"face records", head + square + "TEXPAT \nTPFINF " + Le32(0x7FFFFFFF) + "\n"},
+        {"image count", head + square + "TEXPAT \nTPIMAG " + Le32(0x7FFFFFFF) + "\n"},
+        {"picture bytes", head + square + "TEXPAT \nTPNIMG " + Le32(2) + "\nTPIMAG " + Le32(2) + "\n" + Le32(0x7FFFFFFF)
+                              + " BM"},
+        {"texture width", head + square + "TEXPAT \nTPTWTH " + Le32(0x7FFFFFFF) + "\nTPEND \n"},
+        {"face record image", head + square + "MSFACE " + Le32(1) + "\n" + Le32(1) + " " + Le32(2) + " " + Le32(0)
+                                  + " " + Le32(0) + "\nTEXPAT \nTPNIMG " + Le32(1) + "\nTPFINF " + Le32(1) + "\n"
+                                  + Le32(0) + " " + Le32(0) + "\n\x01\n" + Le32(5) + "\nTPEND \nMSEND \n"},
+        {"atlas record count differs from the faces", head + square + "MSFACE " + Le32(1) + "\n" + Le32(1) + " "
+                                  + Le32(2) + " " + Le32(0) + " " + Le32(0) + "\nTEXPAT \nTPNIMG " + Le32(1)
+                                  + "\nTPFINF " + Le32(0) + "\nTPFINF " + Le32(2) + "\n" + std::string(34, '\0')
+                                  + "TPEND \nMSEND \n"},
+        {"corner out of range after unscrambling", head + square + "MSFACE " + Le32(2) + "\n" + Le32(2) + " "
+                                  + Le32(0) + " " + Le32(1) + " " + Le32(0) + "\n" + Le32(0) + " " + Le32(1) + " "
+                                  + Le32(0x7FFFFFFF) + " " + Le32(0) + "\nMSEND \n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool current : {true, false}) {
+            TScene scene;
+            const unsigned before = scene.GetTextureCount();
+            CStreamMem s(4u << 20);
+            Put(s, c.block);
+            TMesh m = blockfix::PaintedMesh(scene);
+            const unsigned textures = scene.GetTextureCount();
+            EXPECT_FALSE(Load(m, s, scene, current, true, c.name[0] == 'p' ? 12000 : kVersion));
+            EXPECT_TRUE(Empty(m));
+            EXPECT_EQ(scene.GetTextureCount(), textures); // no texture of a failed read stays
+            (void)before;
+        }
+    }
+}
+
+TEST(MeshBlockHostile, TruncatedBlocksAreRefusedOrReadWhole)
+{
+    TScene scene;
+    const TMesh src = blockfix::PaintedMesh(scene);
+    for (bool binary : {true, false}) {
+        CStreamMem full(4u << 20);
+        Save(src, full, scene, true, binary);
+        const gomb::cvector<unsigned char>& all = full.get_buffer();
+        const unsigned n = all.size();
+        // Cuts inside the first records, through the atlas and inside the picture.
+        for (unsigned cut : {9u, 20u, 40u, 200u, 500u, n / 2, n - 600000u > n ? 700u : n - 600000u, n - 4000u,
+                             n - 100u}) {
+            if (cut >= n)
+                continue;
+            CStreamMem s(4u << 20);
+            s.write(all.begin(), cut);
+            TMesh m;
+            const bool ok = Load(m, s, scene, true, binary);
+            // An ascii token cut at the end of the data may still be a number;
+            // binary values are cut visibly.
+            if (binary) {
+                EXPECT_FALSE(ok) << " cut " << cut << " of " << n;
+                EXPECT_TRUE(Empty(m));
+            } else if (!ok) {
+                EXPECT_TRUE(Empty(m));
+            }
+        }
+        // Cut just before the final line end: everything was read.
+        CStreamMem s(4u << 20);
+        s.write(all.begin(), n - 1);
+        TMesh m;
+        EXPECT_TRUE(Load(m, s, scene, true, binary));
+        EXPECT_EQ(m.GetFNum(), src.GetFNum());
+    }
+}

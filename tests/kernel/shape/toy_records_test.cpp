@@ -1,0 +1,809 @@
+// The model and part records of the project file: exact bytes in both stream modes,
+// round trips, both layouts and hostile data.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/scene.h"
+#include "foundation/stream_bytes.h"
+#include "foundation/stream_mem.h"
+#include "kernel/shape/toy_records.h"
+#include "kernel/shape/xtoymodel.h"
+#include "platform/prompter.h"
+#include "tests/kernel/shape/part_fixtures.h"
+
+namespace {
+
+using gomb::CStreamI;
+using gomb::CStreamMem;
+using gomb::CStreamO;
+using gomb::cvector;
+using gomb::Pnt3;
+using gomb::TMesh;
+using gomb::TScene;
+using gomb::XSubToy;
+using gomb::XToyModel;
+
+std::string Bytes(const CStreamMem& s)
+{
+    const cvector<unsigned char>& b = s.get_buffer();
+    return std::string(reinterpret_cast<const char*>(b.begin()), b.size());
+}
+
+// A stream over a copy of the bytes, in the given mode.
+struct Input {
+    explicit Input(const std::string& bytes, bool binary = true)
+    {
+        s.set_ascii(!binary);
+        if (!bytes.empty())
+            s.write(bytes.data(), unsigned(bytes.size()));
+    }
+    CStreamMem s;
+};
+
+// Records every message the kernel shows.
+struct Messages {
+    Messages()
+    {
+        old = platform::SetPrompter([this](const platform::MsgRequest& r) {
+            texts.push_back(r.text);
+            return platform::MsgAnswer::OK;
+        });
+    }
+    ~Messages() { platform::SetPrompter(old); }
+    std::vector<std::string> texts;
+    platform::Prompter old;
+};
+
+const char* const kOpenFailed = "无法打开该文件！";
+
+// What one of the nested writers produces on its own.
+template <typename Write>
+std::string Block(bool binary, Write write)
+{
+    CStreamMem s;
+    s.set_ascii(!binary);
+    write(s);
+    return Bytes(s);
+}
+
+std::string NodeBlock(XSubToy& t, TScene& scene, bool binary)
+{
+    return Block(binary, [&](CStreamO& s) { t.axisNode.SaveToy(s, scene); });
+}
+std::string MeshBlock(const TMesh& m, TScene& scene, bool binary, bool current)
+{
+    return Block(binary, [&](CStreamO& s) {
+        if (current)
+            m.SaveToyFreeVersion(s, scene);
+        else
+            m.SaveToy(s, scene);
+    });
+}
+std::string SplineBlocks(XSubToy& t, bool binary)
+{
+    return Block(binary, [&](CStreamO& s) {
+        t.outline.SaveToy(s);
+        t.oriOutline.SaveToy(s);
+    });
+}
+
+std::string SavePart(XSubToy& t, TScene& scene, bool binary, bool current = true)
+{
+    return Block(binary, [&](CStreamO& s) {
+        if (current)
+            t.SaveToyFreeVersion(s, scene);
+        else
+            t.SaveToy(s, scene);
+    });
+}
+std::string SaveModel(XToyModel& m, TScene& scene, bool binary)
+{
+    return Block(binary, [&](CStreamO& s) { m.SaveToy(s, scene); });
+}
+
+bool LoadModel(const std::string& bytes, XToyModel& m, TScene& scene, bool binary, int version = 12000)
+{
+    Input in(bytes, binary);
+    return m.LoadToy(in.s, scene, version, ".toy", binary);
+}
+
+// The part of the worked example: id 7, name Ear, two outline points, children 3 and 4.
+XSubToy EarPart()
+{
+    XSubToy t;
+    t.id = 7;
+    t.name = "Ear";
+    t.color = 255;
+    t.center = t.oriCenter = Pnt3(1.5, 2, 0);
+    t.planeNorm = t.oriPlaneNorm = Pnt3(0, 0, 1);
+    t.refArea = 12.5f;
+    t.boundCtrlPts = t.oriBoundCtrlPts = curvefix::List<Pnt3>({{0, 0, 0}, {10, 0, 0}});
+    t.fatherIdx = -1;
+    t.sonIdx = curvefix::List<int>({3, 4});
+    return t;
+}
+
+// ---- exact bytes -------------------------------------------------------------------
+
+TEST(ToyRecordBytes, WorkedAsciiExampleByteForByte)
+{
+    TScene scene;
+    XSubToy t = EarPart();
+    const std::string expected = std::string("QNTYID 7\n") + "TYNAME 3 Ear\n" + "TYCLOR 255\n" + "TYCENT \n" +
+        "1.500000 2.000000 0.000000 1.500000 2.000000 0.000000\n" + "TYNORM \n" +
+        "0.000000 0.000000 1.000000 0.000000 0.000000 1.000000\n" + "TYAXIS \n" + NodeBlock(t, scene, false) +
+        "TYREFA 12.500000\n" + "TY3DMS \n" + MeshBlock(t.mesh3D, scene, false, true) + "TYBLCP 2\n" +
+        "0.000000 0.000000 0.000000\n" + "10.000000 0.000000 0.000000\n" + "2\n" +
+        "0.000000 0.000000 0.000000\n" + "10.000000 0.000000 0.000000\n" + "TYSPLN \n" + SplineBlocks(t, false) +
+        "TYEXMS 0\n" + "TYFIDX -1\n" + "TYSIDX 2\n" + "3 4 \n" + "TYMPVT \n" + "0.000000 0.000000 0.000000\n" +
+        "ENDTOY\n";
+    EXPECT_EQ(SavePart(t, scene, false), expected);
+}
+
+TEST(ToyRecordBytes, EmptyModelAndEmptyNameAndNoChildren)
+{
+    TScene scene;
+    XToyModel empty;
+    EXPECT_EQ(SaveModel(empty, scene, true), std::string("TOYSIZ \0\0\0\0\n", 12));
+    EXPECT_EQ(SaveModel(empty, scene, false), "TOYSIZ 0\n");
+
+    XSubToy t;
+    const std::string ascii = SavePart(t, scene, false);
+    EXPECT_NE(ascii.find("TYNAME 0 \nTYCLOR "), std::string::npos);
+    // No children: the count line and an empty line.
+    EXPECT_NE(ascii.find("TYSIDX 0\n\nTYMPVT "), std::string::npos);
+
+    XSubToy back;
+    back.name = "old";
+    back.sonIdx.push_back(5);
+    Messages msgs;
+    Input in(ascii, false);
+    EXPECT_TRUE(back.LoadToyFreeVersion(in.s, scene, 12000, ".toy", false));
+    EXPECT_EQ(back.name, "");
+    EXPECT_TRUE(back.sonIdx.empty());
+    EXPECT_TRUE(curvefix::Same(back.pivot, Pnt3()));
+    EXPECT_TRUE(msgs.texts.empty());
+}
+
+// Walks a binary part record by the layout's sizes, independently of the reader.
+struct BinaryWalk {
+    const std::string& b;
+    size_t at = 0;
+
+    void Tag(const char* tag)
+    {
+        ASSERT_LE(at + 7, b.size());
+        EXPECT_EQ(b.substr(at, 7), std::string(tag) + " ") << "at " << at;
+        at += 7;
+    }
+    int32_t Int()
+    {
+        const int32_t v = gomb::GetI32(reinterpret_cast<const uint8_t*>(b.data() + at));
+        at += 4;
+        return v;
+    }
+    double Double()
+    {
+        const double v = gomb::GetF64(reinterpret_cast<const uint8_t*>(b.data() + at));
+        at += 8;
+        return v;
+    }
+    char Byte() { return b[at++]; }
+    void Block(const std::string& block)
+    {
+        EXPECT_EQ(b.substr(at, block.size()), block) << "at " << at;
+        at += block.size();
+    }
+};
+
+TEST(ToyRecordBytes, BinaryPartHasTheLayoutSizes)
+{
+    TScene scene;
+    XSubToy t = EarPart();
+    t.name = "玩具";
+    t.extraMeshes.push_back(TMesh(meshfix::Tetrahedron()));
+    t.pivot = Pnt3(1, 2, 3);
+    const std::string b = SavePart(t, scene, true);
+    BinaryWalk w{b};
+    const size_t sizes[] = {12, 13 + 6, 12, 62, 62};
+    size_t start = 0;
+
+    w.Tag("QNTYID");
+    EXPECT_EQ(w.Int(), 7);
+    EXPECT_EQ(w.Byte(), '\n');
+    EXPECT_EQ(w.at - start, sizes[0]);
+    start = w.at;
+    w.Tag("TYNAME");
+    EXPECT_EQ(w.Int(), 6);
+    EXPECT_EQ(w.Byte(), ' ');
+    EXPECT_EQ(b.substr(w.at, 6), "玩具");
+    w.at += 6;
+    EXPECT_EQ(w.Byte(), '\n');
+    EXPECT_EQ(w.at - start, sizes[1]);
+    start = w.at;
+    w.Tag("TYCLOR");
+    EXPECT_EQ(w.Int(), 255);
+    EXPECT_EQ(w.Byte(), '\n');
+    EXPECT_EQ(w.at - start, sizes[2]);
+    for (const char* tag : {"TYCENT", "TYNORM"}) {
+        start = w.at;
+        w.Tag(tag);
+        EXPECT_EQ(w.Byte(), '\n');
+        std::vector<double> v;
+        for (int k = 0; k < 6; ++k) {
+            v.push_back(w.Double());
+            EXPECT_EQ(w.Byte(), k == 5 ? '\n' : ' ');
+        }
+        if (std::strcmp(tag, "TYCENT") == 0)
+            EXPECT_EQ(v, (std::vector<double>{1.5, 2, 0, 1.5, 2, 0}));
+        else
+            EXPECT_EQ(v, (std::vector<double>{0, 0, 1, 0, 0, 1}));
+        EXPECT_EQ(w.at - start, 62u);
+    }
+    start = w.at;
+    w.Tag("TYAXIS");
+    EXPECT_EQ(w.Byte(), '\n');
+    w.Block(NodeBlock(t, scene, true));
+    start = w.at;
+    w.Tag("TYREFA");
+    float f;
+    std::memcpy(&f, b.data() + w.at, 4);
+    w.at += 4;
+    EXPECT_EQ(f, 12.5f);
+    EXPECT_EQ(w.Byte(), '\n');
+    EXPECT_EQ(w.at - start, 12u);
+    w.Tag("TY3DMS");
+    EXPECT_EQ(w.Byte(), '\n');
+    w.Block(MeshBlock(t.mesh3D, scene, true, true));
+    start = w.at;
+    w.Tag("TYBLCP");
+    EXPECT_EQ(w.Int(), 2);
+    w.at = start + 12 + 27 * 2; // past the first count and list: the second count
+    EXPECT_EQ(w.Int(), 2);
+    EXPECT_EQ(w.Byte(), '\n');
+    EXPECT_EQ(w.Double(), 0.0);
+    w.at = start + 17 + 27 * 4;
+    EXPECT_EQ(b[w.at - 1], '\n');
+    w.Tag("TYSPLN");
+    EXPECT_EQ(w.Byte(), '\n');
+    w.Block(SplineBlocks(t, true));
+    start = w.at;
+    w.Tag("TYEXMS");
+    EXPECT_EQ(w.Int(), 1);
+    EXPECT_EQ(w.Byte(), '\n');
+    w.Block(MeshBlock(t.extraMeshes[0], scene, true, false));
+    start = w.at;
+    w.Tag("TYFIDX");
+    EXPECT_EQ(w.Int(), -1);
+    EXPECT_EQ(w.Byte(), '\n');
+    EXPECT_EQ(w.at - start, 12u);
+    start = w.at;
+    w.Tag("TYSIDX");
+    EXPECT_EQ(w.Int(), 2);
+    EXPECT_EQ(w.Byte(), '\n');
+    EXPECT_EQ(w.Int(), 3);
+    EXPECT_EQ(w.Byte(), ' ');
+    EXPECT_EQ(w.Int(), 4);
+    EXPECT_EQ(w.Byte(), ' ');
+    EXPECT_EQ(w.Byte(), '\n');
+    EXPECT_EQ(w.at - start, 13u + 5 * 2);
+    start = w.at;
+    w.Tag("TYMPVT");
+    EXPECT_EQ(w.Byte(), '\n');
+    EXPECT_EQ(w.Double(), 1.0);
+    w.at += 1;
+    EXPECT_EQ(w.Double(), 2.0);
+    w.at += 1;
+    EXPECT_EQ(w.Double(), 3.0);
+    EXPECT_EQ(w.Byte(), '\n');
+    EXPECT_EQ(w.at - start, 35u);
+    EXPECT_EQ(b.substr(w.at), "ENDTOY\n");
+}
+
+TEST(ToyRecordBytes, OlderLayoutOrderAndMeshLayout)
+{
+    TScene scene;
+    XSubToy t = EarPart();
+    t.mesh3D = TMesh(meshfix::Tetrahedron());
+    const std::string old = SavePart(t, scene, false, false);
+    const char* order[] = {"QNTYID ", "TYCLOR ", "TYNAME ", "TYNORM ", "TYCENT ", "TYAXIS ", "TYREFA ", "TY3DMS ",
+                           "TYBLCP ", "TYSPLN ", "TYEXMS ", "TYFIDX ", "TYSIDX ", "TYMPVT ", "ENDTOY"};
+    size_t at = 0;
+    for (const char* tag : order) {
+        const size_t next = old.find(tag, at);
+        ASSERT_NE(next, std::string::npos) << tag;
+        at = next + 1;
+    }
+    EXPECT_NE(old.find("TY3DMS \n" + MeshBlock(t.mesh3D, scene, false, false) + "TYBLCP "), std::string::npos);
+}
+
+// ---- round trips -------------------------------------------------------------------
+
+// Three parts with nested links (0 above 1 above 2), a Chinese name, an empty name
+// and extra meshes.
+XToyModel ThreeParts()
+{
+    XToyModel m;
+    for (int i = 0; i < 3; ++i) {
+        XSubToy t = partfix::FilledPart(i * 10.0 + 0.1234567);
+        t.id = 100 + i;
+        t.axisNode.SetName(("axis" + std::to_string(i)).c_str());
+        t.refArea = 0.1234567f * float(i + 1);
+        t.fatherIdx = i - 1;
+        t.sonIdx.clear();
+        if (i < 2)
+            t.sonIdx.push_back(i + 1);
+        m.subToys.push_back(t);
+    }
+    m.subToys[0].name = "耳朵 Ear";
+    m.subToys[1].name = "";
+    m.subToys[1].extraMeshes.clear();
+    m.subToys[2].extraMeshes.push_back(TMesh(meshfix::Cube(1)));
+    m.subToys[2].color = 0xFFFFFFFFu;
+    return m;
+}
+
+void ExpectNear(const Pnt3& a, const Pnt3& b, double tol)
+{
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+void ExpectNearList(const cvector<Pnt3>& a, const cvector<Pnt3>& b, double tol)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (unsigned k = 0; k < a.size(); ++k)
+        ExpectNear(a[k], b[k], tol);
+}
+
+void ExpectNearMesh(const gomb::TMeshBase& a, const gomb::TMeshBase& b, double tol)
+{
+    ASSERT_EQ(a.GetVNum(), b.GetVNum());
+    ASSERT_EQ(a.GetFNum(), b.GetFNum());
+    for (int v = 0; v < a.GetVNum(); ++v)
+        ExpectNear(a.GetV(v).Pos(), b.GetV(v).Pos(), tol);
+    for (int f = 0; f < a.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(a.GetF(f).GetIndex(k), b.GetF(f).GetIndex(k));
+}
+
+// The stored members equal (exactly when tol is 0); the others keep a fresh part's values.
+void ExpectStoredEqual(const XSubToy& a, const XSubToy& b, double tol)
+{
+    EXPECT_EQ(a.id, b.id);
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.color, b.color);
+    ExpectNear(a.center, b.center, tol);
+    ExpectNear(a.oriCenter, b.oriCenter, tol);
+    ExpectNear(a.planeNorm, b.planeNorm, tol);
+    ExpectNear(a.oriPlaneNorm, b.oriPlaneNorm, tol);
+    partfix::ExpectSameMatrix(a.axisNode.GetBaseMatrix(), b.axisNode.GetBaseMatrix());
+    EXPECT_NEAR(a.refArea, b.refArea, tol);
+    ExpectNearMesh(a.mesh3D, b.mesh3D, tol);
+    ExpectNearList(a.boundCtrlPts, b.boundCtrlPts, tol);
+    ExpectNearList(a.oriBoundCtrlPts, b.oriBoundCtrlPts, tol);
+    ExpectNearList(a.outline.GetCtrlPointArr(), b.outline.GetCtrlPointArr(), tol);
+    ExpectNearList(a.oriOutline.GetCtrlPointArr(), b.oriOutline.GetCtrlPointArr(), tol);
+    EXPECT_EQ(a.outline.GetMode(), b.outline.GetMode());
+    ASSERT_EQ(a.extraMeshes.size(), b.extraMeshes.size());
+    for (unsigned k = 0; k < a.extraMeshes.size(); ++k)
+        ExpectNearMesh(a.extraMeshes[k], b.extraMeshes[k], tol);
+    EXPECT_EQ(a.fatherIdx, b.fatherIdx);
+    EXPECT_TRUE(curvefix::SameList(a.sonIdx, b.sonIdx));
+    ExpectNear(a.pivot, b.pivot, tol);
+
+    const XSubToy fresh;
+    EXPECT_EQ(b.fineMesh2D.GetVNum(), 0);
+    EXPECT_EQ(b.coarseMesh2D.GetVNum(), 0);
+    EXPECT_TRUE(b.axisLines.empty());
+    EXPECT_TRUE(b.sweepPts.empty());
+    EXPECT_EQ(b.surfSpline.GetCtrlPointCount(), 0);
+    EXPECT_EQ(b.unitLen, fresh.unitLen);
+    EXPECT_EQ(b.visible, fresh.visible);
+    EXPECT_EQ(b.bufferIds[0], 0u);
+}
+
+TEST(ToyRecordRoundTrip, ThreePartsInBothModes)
+{
+    for (const bool binary : {true, false}) {
+        SCOPED_TRACE(binary ? "binary" : "ascii");
+        TScene scene;
+        XToyModel m = ThreeParts();
+        const std::string bytes = SaveModel(m, scene, binary);
+        XToyModel back;
+        Messages msgs;
+        ASSERT_TRUE(LoadModel(bytes, back, scene, binary));
+        EXPECT_TRUE(msgs.texts.empty());
+        ASSERT_EQ(back.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            ExpectStoredEqual(m.subToys[i], back.subToys[i], binary ? 0.0 : 5e-7);
+        // Written again, the model gives the same bytes.
+        EXPECT_EQ(SaveModel(back, scene, binary), bytes);
+    }
+}
+
+TEST(ToyRecordRoundTrip, AsciiKeepsSixDecimalsBinaryIsExact)
+{
+    TScene scene;
+    XSubToy t;
+    t.pivot = Pnt3(0.1234567, -2.0000004, 1e-9);
+    t.refArea = 0.1234567f;
+    for (const bool binary : {true, false}) {
+        XSubToy back;
+        Input in(SavePart(t, scene, binary), binary);
+        ASSERT_TRUE(back.LoadToyFreeVersion(in.s, scene, 12000, ".toy", binary));
+        if (binary) {
+            EXPECT_EQ(back.pivot.x, 0.1234567);
+            EXPECT_EQ(back.pivot.y, -2.0000004);
+            EXPECT_EQ(back.pivot.z, 1e-9);
+            EXPECT_EQ(back.refArea, 0.1234567f);
+        } else {
+            EXPECT_EQ(back.pivot.x, 0.123457);
+            EXPECT_EQ(back.pivot.y, -2.0);
+            EXPECT_EQ(back.pivot.z, 0.0);
+            EXPECT_EQ(back.refArea, 0.123457f);
+        }
+    }
+}
+
+// ---- versions, order and unknown tags ----------------------------------------------
+
+TEST(ToyRecordVersions, OlderLayoutBelow12000CurrentFrom12000)
+{
+    for (const bool binary : {true, false}) {
+        SCOPED_TRACE(binary ? "binary" : "ascii");
+        TScene scene;
+        XSubToy t = partfix::FilledPart(1.0);
+        t.fatherIdx = -1;
+        t.sonIdx.clear();
+        const std::string head = binary ? std::string("TOYSIZ \1\0\0\0\n", 12) : std::string("TOYSIZ 1\n");
+        XToyModel older, current;
+        ASSERT_TRUE(LoadModel(head + SavePart(t, scene, binary, false), older, scene, binary, 11999));
+        ASSERT_TRUE(LoadModel(head + SavePart(t, scene, binary, true), current, scene, binary, 12000));
+        ExpectStoredEqual(t, older.subToys[0], binary ? 0.0 : 5e-7);
+        ExpectStoredEqual(t, current.subToys[0], binary ? 0.0 : 5e-7);
+    }
+}
+
+TEST(ToyRecordVersions, MainMeshReaderFollowsTheVersion)
+{
+    // Each version reads the main mesh of its own layout; the layout of the other
+    // version does not come back as written. The extra meshes use the older layout
+    // in both.
+    TScene scene;
+    XSubToy t;
+    t.mesh3D = TMesh(meshfix::Cube(1));
+    t.extraMeshes.push_back(TMesh(meshfix::Tetrahedron()));
+    const std::string head("TOYSIZ \1\0\0\0\n", 12);
+    for (const int version : {11999, 12000}) {
+        SCOPED_TRACE(version);
+        const bool olderFile = version < 12000;
+        XToyModel matched, crossed;
+        Messages msgs;
+        ASSERT_TRUE(LoadModel(head + SavePart(t, scene, true, !olderFile), matched, scene, true, version));
+        ExpectNearMesh(t.mesh3D, matched.subToys[0].mesh3D, 0.0);
+        ExpectNearMesh(t.extraMeshes[0], matched.subToys[0].extraMeshes[0], 0.0);
+        const bool crossOk = LoadModel(head + SavePart(t, scene, true, olderFile), crossed, scene, true, version);
+        const bool same = crossOk && crossed.subToys[0].mesh3D.GetVNum() == t.mesh3D.GetVNum() &&
+                          crossed.subToys[0].mesh3D.GetFNum() == t.mesh3D.GetFNum();
+        EXPECT_FALSE(same);
+    }
+}
+
+TEST(ToyRecordVersions, UnknownTagBetweenKnownOnesIsSkipped)
+{
+    for (const bool binary : {true, false}) {
+        SCOPED_TRACE(binary ? "binary" : "ascii");
+        TScene scene;
+        XSubToy t = EarPart();
+        std::string bytes = SavePart(t, scene, binary);
+        const size_t at = bytes.find("TYCLOR ");
+        bytes.insert(at, "XYZZY!");
+        XSubToy back;
+        Messages msgs;
+        Input in(bytes, binary);
+        ASSERT_TRUE(back.LoadToyFreeVersion(in.s, scene, 12000, ".toy", binary));
+        EXPECT_EQ(back.color, 255u);
+        EXPECT_EQ(back.name, "Ear");
+        EXPECT_TRUE(curvefix::SameList(back.sonIdx, t.sonIdx));
+        EXPECT_TRUE(msgs.texts.empty());
+    }
+}
+
+TEST(ToyRecordVersions, TagsInAnyOrderAndAbsentTagsKeepValues)
+{
+    TScene scene;
+    const std::string bytes = "TYFIDX 2\nTYCLOR 9\nQNTYID 4\nENDTOY\n";
+    XSubToy back;
+    back.name = "kept";
+    back.pivot = Pnt3(1, 2, 3);
+    Input in(bytes, false);
+    ASSERT_TRUE(back.LoadToyFreeVersion(in.s, scene, 12000, ".toy", false));
+    EXPECT_EQ(back.id, 4);
+    EXPECT_EQ(back.color, 9u);
+    EXPECT_EQ(back.fatherIdx, 2);
+    EXPECT_EQ(back.name, "kept");
+    EXPECT_TRUE(curvefix::Same(back.pivot, Pnt3(1, 2, 3)));
+}
+
+TEST(ToyRecordNames, LongNamesAreCutToWholeCharacters)
+{
+    struct Case {
+        std::string stored;
+        std::string kept;
+    };
+    std::string chinese;
+    for (int k = 0; k < 100; ++k)
+        chinese += "耳"; // three bytes each: 300 bytes, the 86th character straddles 255
+    const Case cases[] = {
+        {std::string(300, 'a'), std::string(255, 'a')},
+        {std::string(255, 'b'), std::string(255, 'b')},
+        {chinese, chinese.substr(0, 255)},
+        {std::string(254, 'c') + "耳", std::string(254, 'c')},
+    };
+    for (const Case& c : cases) {
+        for (const bool binary : {true, false}) {
+            TScene scene;
+            XSubToy t;
+            t.name = c.stored;
+            t.id = 3;
+            XSubToy back;
+            Input in(SavePart(t, scene, binary), binary);
+            ASSERT_TRUE(back.LoadToyFreeVersion(in.s, scene, 12000, ".toy", binary));
+            EXPECT_EQ(back.name, c.kept);
+            EXPECT_EQ(back.color, t.color); // the tag after the name was found
+        }
+    }
+}
+
+TEST(ToyRecordNames, NameWithZeroByteKeepsItsLength)
+{
+    TScene scene;
+    XSubToy t;
+    t.name = std::string("a\0b", 3);
+    t.id = 5;
+    XSubToy back;
+    Input in(SavePart(t, scene, true));
+    ASSERT_TRUE(back.LoadToyFreeVersion(in.s, scene, 12000, ".toy", true));
+    EXPECT_EQ(back.name, t.name);
+    EXPECT_EQ(back.color, t.color);
+}
+
+// ---- hostile records ---------------------------------------------------------------
+
+// A binary part record with one four-byte count replaced.
+std::string WithCount(const std::string& bytes, const std::string& tag, uint32_t value, size_t extra = 0)
+{
+    std::string b = bytes;
+    const size_t at = b.find(tag);
+    EXPECT_NE(at, std::string::npos) << tag;
+    gomb::PutU32(reinterpret_cast<uint8_t*>(&b[at + 7 + extra]), value);
+    return b;
+}
+
+TEST(ToyRecordHostile, BadCountsFailWithOneMessage)
+{
+    TScene scene;
+    XToyModel m;
+    m.subToys.push_back(EarPart());
+    m.subToys[0].extraMeshes.push_back(TMesh(meshfix::Tetrahedron()));
+    m.subToys[0].sonIdx.clear();
+    const std::string good = SaveModel(m, scene, true);
+    const size_t secondCount = 17 + 27 * 2 - 7 - 1 - 4; // after TYBLCP, n and its points
+    struct Case {
+        const char* tag;
+        uint32_t value;
+        size_t extra;
+    };
+    const Case cases[] = {
+        {"TYNAME ", 0xFFFFFFFFu, 0},  {"TYNAME ", 0x7FFFFFFFu, 0}, {"TYBLCP ", 0xFFFFFFFFu, 0},
+        {"TYBLCP ", 0x7FFFFFFFu, 0}, {"TYBLCP ", 0xFFFFFFFFu, secondCount},
+        {"TYBLCP ", 0x7FFFFFFFu, secondCount}, {"TYEXMS ", 0xFFFFFFFFu, 0}, {"TYEXMS ", 0x7FFFFFFFu, 0},
+        {"TYSIDX ", 0x80000000u, 0},  {"TYSIDX ", 0x7FFFFFFFu, 0}, {"TYBLCP ", 1000000u, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + std::to_string(c.value) + "+" + std::to_string(c.extra));
+        XToyModel back;
+        Messages msgs;
+        EXPECT_FALSE(LoadModel(WithCount(good, c.tag, c.value, c.extra), back, scene, true));
+        ASSERT_EQ(msgs.texts.size(), 1u);
+        EXPECT_EQ(msgs.texts[0], kOpenFailed);
+        EXPECT_EQ(back.size(), 0);
+    }
+    // Part counts: negative and beyond the limit are refused before any part; one
+    // larger than the data ends at the first missing record.
+    for (const uint32_t count : {0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu, 2u}) {
+        SCOPED_TRACE(count);
+        std::string b = good;
+        gomb::PutU32(reinterpret_cast<uint8_t*>(&b[7]), count);
+        XToyModel back;
+        Messages msgs;
+        EXPECT_FALSE(LoadModel(b, back, scene, true));
+        EXPECT_LE(msgs.texts.size(), 1u);
+        EXPECT_LE(back.size(), 1);
+    }
+}
+
+TEST(ToyRecordHostile, AsciiNegativeAndMalformedCounts)
+{
+    TScene scene;
+    const char* records[] = {
+        "TYNAME -1 \nENDTOY\n",   "TYBLCP -3\nENDTOY\n",      "TYBLCP 1\n1 2 3\n-1\nENDTOY\n",
+        "TYEXMS -2\nENDTOY\n",    "TYSIDX -1\n\nENDTOY\n",    "TYSIDX 99999999\n\nENDTOY\n",
+        "QNTYID seven\nENDTOY\n", "TYMPVT \n1 2 x\nENDTOY\n",
+    };
+    for (const char* r : records) {
+        SCOPED_TRACE(r);
+        XSubToy back;
+        Messages msgs;
+        Input in(r, false);
+        EXPECT_FALSE(back.LoadToyFreeVersion(in.s, scene, 12000, ".toy", false));
+        EXPECT_EQ(msgs.texts.size(), 1u);
+    }
+    XToyModel m;
+    Messages msgs;
+    EXPECT_FALSE(LoadModel("TOYSIZ -1\n", m, scene, false));
+    EXPECT_FALSE(LoadModel("TOYSIZ 100001\n", m, scene, false));
+    EXPECT_FALSE(LoadModel("TOYSIZE 1\n", m, scene, false));
+    EXPECT_FALSE(LoadModel("TOY", m, scene, false));
+    EXPECT_TRUE(msgs.texts.empty());
+}
+
+TEST(ToyRecordHostile, TruncationAnywhereFailsWithAtMostOneMessage)
+{
+    for (const bool binary : {true, false}) {
+        SCOPED_TRACE(binary ? "binary" : "ascii");
+        TScene scene;
+        XToyModel m = ThreeParts();
+        m.subToys.resize(2);
+        m.subToys[1].sonIdx.clear();
+        const std::string whole = SaveModel(m, scene, binary);
+        // Every length short of the whole, down to the empty body.
+        std::vector<size_t> cuts;
+        for (size_t at = 0; at + 1 < whole.size(); ++at)
+            cuts.push_back(at);
+        for (size_t cut : cuts) {
+            XToyModel back;
+            Messages msgs;
+            const bool ok = LoadModel(whole.substr(0, cut), back, scene, binary);
+            EXPECT_FALSE(ok) << "cut at " << cut << " of " << whole.size();
+            EXPECT_LE(msgs.texts.size(), 1u) << "cut at " << cut;
+            EXPECT_LE(back.size(), 1);
+            for (const XSubToy& t : back.subToys)
+                EXPECT_EQ(t.fatherIdx, -1); // the parent of part 0 would be missing anyway
+        }
+        // Only the final newline of the last "ENDTOY" may be missing.
+        XToyModel back;
+        EXPECT_TRUE(LoadModel(whole.substr(0, whole.size() - 1), back, scene, binary));
+        EXPECT_EQ(back.size(), 2);
+    }
+}
+
+// A stream whose source fails after a number of bytes.
+class FailingStream : public CStreamI {
+public:
+    FailingStream(const std::string& bytes, size_t failAt) : CStreamI(false), m_bytes(bytes), m_failAt(failAt) {}
+
+protected:
+    unsigned char* read_to_buffer(unsigned char* p, unsigned n) override
+    {
+        if (m_at >= m_failAt)
+            return nullptr;
+        size_t k = std::min<size_t>({size_t(n), m_bytes.size() - m_at, m_failAt - m_at});
+        std::memcpy(p, m_bytes.data() + m_at, k);
+        m_at += k;
+        return p + k;
+    }
+
+private:
+    std::string m_bytes;
+    size_t m_failAt;
+    size_t m_at = 0;
+};
+
+TEST(ToyRecordHostile, ReadFaultInsideAPartStopsWithOneMessage)
+{
+    TScene scene;
+    XToyModel m = ThreeParts();
+    const std::string whole = SaveModel(m, scene, true);
+    FailingStream in(whole, 200);
+    XToyModel back;
+    Messages msgs;
+    EXPECT_FALSE(back.LoadToy(in, scene, 12000, ".toy", true));
+    ASSERT_EQ(msgs.texts.size(), 1u);
+    EXPECT_EQ(msgs.texts[0], kOpenFailed);
+    EXPECT_EQ(back.size(), 0);
+
+    // A fault while the tag or the count is read goes to the caller.
+    FailingStream head(whole, 0);
+    EXPECT_THROW(back.LoadToy(head, scene, 12000, ".toy", true), gomb::IOException);
+}
+
+// ---- links -------------------------------------------------------------------------
+
+TEST(ToyRecordLinks, LoadedLinksBecomeAConsistentForest)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> fathers;
+        std::vector<std::vector<int>> sons;
+        std::vector<int> wantFathers;
+        std::vector<std::vector<int>> wantSons;
+    };
+    const Case cases[] = {
+        {"consistent", {-1, 0, 1}, {{1}, {2}, {}}, {-1, 0, 1}, {{1}, {2}, {}}},
+        {"out of range", {7, -5, 0}, {{2, 9, -1}, {3}, {}}, {-1, -1, 0}, {{2}, {}, {}}},
+        {"self links", {0, -1}, {{0}, {1}}, {-1, -1}, {{}, {}}},
+        {"cycle of three", {2, 0, 1}, {{1}, {2}, {0}}, {2, -1, 1}, {{}, {2}, {0}}},
+        {"two-cycle", {1, 0}, {{1}, {0}}, {1, -1}, {{}, {0}}},
+        {"orphan adopted", {-1, -1}, {{1}, {}}, {-1, 0}, {{1}, {}}},
+        {"missing child entry", {-1, 0, 0}, {{2}, {}, {}}, {-1, 0, 0}, {{2, 1}, {}, {}}},
+        {"listed by the wrong parent", {-1, 0, -1}, {{}, {}, {1}}, {-1, 0, -1}, {{1}, {}, {}}},
+        {"repeated child", {-1, 0}, {{1, 1, 1}, {}}, {-1, 0}, {{1}, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TScene scene;
+        XToyModel m;
+        for (size_t i = 0; i < c.fathers.size(); ++i) {
+            XSubToy t;
+            t.id = int(i);
+            t.fatherIdx = c.fathers[i];
+            for (int s : c.sons[i])
+                t.sonIdx.push_back(s);
+            m.subToys.push_back(t);
+        }
+        for (const bool binary : {true, false}) {
+            XToyModel back;
+            Messages msgs;
+            ASSERT_TRUE(LoadModel(SaveModel(m, scene, binary), back, scene, binary));
+            ASSERT_EQ(back.size(), int(c.fathers.size()));
+            for (size_t i = 0; i < c.fathers.size(); ++i) {
+                EXPECT_EQ(back.subToys[i].fatherIdx, c.wantFathers[i]) << i;
+                std::vector<int> sons(back.subToys[i].sonIdx.begin(), back.subToys[i].sonIdx.end());
+                EXPECT_EQ(sons, c.wantSons[i]) << i;
+            }
+            // Placing part 0 with its subtree ends, whatever the file said.
+            back.TransSubToy(0, Pnt3(1, 0, 0));
+        }
+    }
+}
+
+TEST(ToyRecordLinks, RepairReportsChanges)
+{
+    cvector<XSubToy> parts(2);
+    parts[1].fatherIdx = 0;
+    parts[0].sonIdx.push_back(1);
+    EXPECT_FALSE(gomb::RepairPartLinks(parts));
+    parts[0].sonIdx.clear();
+    EXPECT_TRUE(gomb::RepairPartLinks(parts));
+    ASSERT_EQ(parts[0].sonIdx.size(), 1u);
+    EXPECT_EQ(parts[0].sonIdx[0], 1);
+}
+
+TEST(ToyRecordLinks, LongCycleAndWideListRepair)
+{
+    // One cycle through every part, and one part listing every part as its child.
+    const int n = 3000;
+    cvector<XSubToy> parts(n);
+    for (int i = 1; i < n; ++i)
+        parts[i].fatherIdx = i - 1;
+    parts[0].fatherIdx = n - 1;
+    for (int i = 0; i < n; ++i)
+        parts[5].sonIdx.push_back(i);
+    EXPECT_TRUE(gomb::RepairPartLinks(parts));
+    EXPECT_EQ(parts[1].fatherIdx, -1); // the last part walked from part 0
+    for (int i = 0; i < n; ++i) {
+        if (i != 1) {
+            EXPECT_EQ(parts[i].fatherIdx, i == 0 ? n - 1 : i - 1);
+        }
+        ASSERT_EQ(int(parts[i].sonIdx.size()), i == 0 ? 0 : 1) << i;
+    }
+    EXPECT_FALSE(gomb::RepairPartLinks(parts));
+}
+
+} // namespace
