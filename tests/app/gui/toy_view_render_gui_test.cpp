@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/matrix.h"
+#include "viewlib/view_logic.h"
 #include "tests/app/gui/toy_view_fixture.h"
 #include "tests/viewlib/view_fixture.h"
 
@@ -283,4 +284,85 @@ TEST(ToyViewRenderGui, FitInWideAndTallWindows)
         EXPECT_DOUBLE_EQ(s.view.m_center.x, 30);
         EXPECT_DOUBLE_EQ(s.view.m_center.y, 30);
     }
+}
+
+TEST(ToyViewRenderGui, CtrlRightDragMovesTheBackgroundPictureOnlyWithoutAlt)
+{
+    RenderedView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    t.doc.AddWhiteTexture();
+    t.doc.picture = true;
+    t.doc.pictureWidth = 200;
+    t.doc.pictureHeight = 100;
+    t.doc.pictureTexture = 0;
+    v.m_showPicture = true;
+    v.m_pictureBaseWidth = 512;
+    QWindow* w = v.GetGLWindow();
+    const double unitsPerPixel = 2 * v.m_halfWidth / t.W;
+
+    QTest::mouseEvent(QTest::MouseMove, w, Qt::NoButton, Qt::ControlModifier, QPoint(100, 100));
+    QTest::mousePress(w, Qt::RightButton, Qt::ControlModifier, QPoint(100, 100));
+    t.tool->calls.clear();
+    QTest::mouseEvent(QTest::MouseMove, w, Qt::NoButton, Qt::ControlModifier, QPoint(140, 100));
+    EXPECT_FALSE(t.tool->Received("Move"));
+    QTest::mouseRelease(w, Qt::RightButton, Qt::ControlModifier, QPoint(140, 100));
+    EXPECT_NEAR(v.m_pictureOffset.x, 40 * unitsPerPixel, 1e-3);
+    EXPECT_NEAR(v.m_pictureOffset.y, 0, 1e-3);
+
+    // With Alt the drag pans the model and leaves the picture.
+    const gomb::Pnt3 before = v.m_pictureOffset;
+    QTest::mouseEvent(QTest::MouseMove, w, Qt::NoButton, Qt::ControlModifier | Qt::AltModifier, QPoint(140, 100));
+    QTest::mousePress(w, Qt::RightButton, Qt::ControlModifier | Qt::AltModifier, QPoint(140, 100));
+    QTest::mouseEvent(QTest::MouseMove, w, Qt::NoButton, Qt::ControlModifier | Qt::AltModifier, QPoint(180, 100));
+    QTest::mouseRelease(w, Qt::RightButton, Qt::ControlModifier | Qt::AltModifier, QPoint(180, 100));
+    EXPECT_EQ(v.m_pictureOffset.x, before.x);
+
+    // Shrinking by long left-and-right drags stops at 1/50 of the loaded width.
+    QTest::mouseEvent(QTest::MouseMove, w, Qt::NoButton, Qt::ControlModifier, QPoint(181, 100));
+    const unsigned both = panorel::kMkControl | panorel::kMkLButton | panorel::kMkRButton;
+    for (int i = 0; i < 20; ++i) {
+        v.m_lastPoint = CPoint(200, 100);
+        v.BaseViewMouseMove(both, 100, 100);
+    }
+    EXPECT_FLOAT_EQ(v.m_pictureHalfWidth, 512.0f / 50);
+
+    // The picture (all blue) is drawn behind everything.
+    gomb::PixelImage& img = t.doc.scene.GetTexture(0)->GetImage();
+    for (uint32_t* p = reinterpret_cast<uint32_t*>(img.GetBuffer());
+         p != reinterpret_cast<uint32_t*>(img.GetBufferEnd()); ++p)
+        *p = 0xFF0000FFu; // bytes blue, green, red, alpha
+    v.m_pictureHalfWidth = 400;
+    v.m_pictureOffset = Pnt3(0, 0, 0);
+    v.RenderFrame(false);
+    EXPECT_TRUE(Near(PixelAt(v, t.W / 2, t.H / 2), 0, 0, 255, 1));
+    v.m_showPicture = false;
+    v.RenderFrame(false);
+    EXPECT_TRUE(Near(PixelAt(v, t.W / 2, t.H / 2), 255, 255, 255, 1));
+}
+
+TEST(ToyViewRenderGui, ProjectResetAndViewCorners)
+{
+    RenderedView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    t.doc.AddWhiteTexture();
+    t.doc.AddWhiteTexture();
+    v.m_halfWidth = 900;
+    v.m_renderMode = 0;
+    v.m_node.Rotate(&v.m_node, Pnt3(0, 1, 0), 0.5);
+    v.ResetForProject();
+    EXPECT_EQ(v.m_halfWidth, 500);
+    EXPECT_EQ(v.m_renderMode, 1);
+    EXPECT_EQ(t.doc.scene.GetTextureCount(), 1u);
+    EXPECT_EQ(t.doc.scene.GetTexture(0)->GetImage().Width(), 512u);
+    EXPECT_DOUBLE_EQ(v.GetNode().GetGlobalMatrix().m[0], 1);
+
+    v.m_halfWidth = 900;
+    v.MeasureViewCorners();
+    EXPECT_EQ(v.m_halfWidth, 500);
+    EXPECT_NEAR(t.doc.corner0.x, -500, 1e-3);
+    EXPECT_NEAR(t.doc.corner1.x, 500, 1e-3);
+    EXPECT_NEAR(t.doc.corner0.y, 500.0 * t.H / t.W, 1e-3);
+    EXPECT_NEAR(t.doc.corner1.y, -500.0 * t.H / t.W, 1e-3);
 }
