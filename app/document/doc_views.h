@@ -34,6 +34,8 @@ public:
 class DocToyView {
 public:
     virtual ~DocToyView() = default;
+    // The view is the frame's active view.
+    virtual bool IsActive() const = 0;
 
     // The scene node that places the model, the orientation node, the zoom
     // (half-width of the orthographic volume) and the standard view index.
@@ -82,6 +84,7 @@ public:
 class DocFlatView {
 public:
     virtual ~DocFlatView() = default;
+    virtual bool IsActive() const = 0;
     virtual void Render() = 0;
     // The next drawing builds its data afresh.
     virtual void MarkNeedsFreshRender() = 0;

@@ -94,6 +94,22 @@ void CDrawDoc::SetViews(DocToyView* toyView, DocFlatView* flatView)
     m_pPatView = flatView;
 }
 
+bool CDrawDoc::IsToyViewActive() const
+{
+    return m_pToyView && m_pToyView->IsActive();
+}
+
+bool CDrawDoc::IsPatViewActive() const
+{
+    return m_pPatView && m_pPatView->IsActive();
+}
+
+void CDrawDoc::FileNewIn3DOpen(bool)
+{
+    if (m_pToyView)
+        m_pToyView->FileNewIn3DOpen();
+}
+
 int CDrawDoc::SplitWindowMode() const
 {
     return m_pFrame ? m_pFrame->SplitWindowMode() : 2;
@@ -574,8 +590,7 @@ bool CDrawDoc::OnOpenFileV1000(std::string& folder, std::string& fileName, int v
         m_openingPath = path;
         platform::WaitCursor wait;
         m_openPath = path;
-        if (m_pToyView)
-            m_pToyView->FileNewIn3DOpen();
+        FileNewIn3DOpen(false);
         m_modelScale = 1.0;
         if (m_pPatView)
             m_pPatView->MarkNeedsFreshRender();

@@ -55,8 +55,12 @@ public:
     DocToyView* GetToyView() const { return m_pToyView; }
     DocFlatView* GetPatView() const { return m_pPatView; }
     DocFrame* GetFrame() const { return m_pFrame; }
+    bool IsToyViewActive() const;
+    bool IsPatViewActive() const;
     // 0 or 1 while one pane is hidden, 2 while both are shown (2 without a frame).
     int SplitWindowMode() const;
+    // Resets the 3D view for a new model.
+    void FileNewIn3DOpen(bool unused = false);
 
     // ---- CBaseOperation slots
     bool NewProject() override;

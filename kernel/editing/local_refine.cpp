@@ -1,6 +1,7 @@
 // Refining a region of a mesh by splitting its faces at the midpoints of the
 // edges between selected vertices, and the region that a surface curve encloses.
 #include "kernel/curves/c3dline.h"
+#include "kernel/curves/c3dspline.h"
 #include "kernel/editing/neighbour_mean.h"
 #include "kernel/mesh/mesh_base.h"
 
@@ -75,6 +76,11 @@ void TMeshBase::GetLineRegion(const cvector<C3DLine>& lines, cvector<int>& flags
     for (int v = 0; v < nv; ++v)
         if (flags[v] == chosen)
             flags[v] = 1;
+}
+
+bool TMeshBase::RefineLocalMesh(C3DSpline spline)
+{
+    return RefineLocalMeshByLines(spline.lines);
 }
 
 bool TMeshBase::RefineLocalMeshByLines(const cvector<C3DLine>& lines)

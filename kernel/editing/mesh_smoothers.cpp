@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kernel/curves/c3dline.h"
+#include "kernel/curves/c3dspline.h"
 #include "kernel/editing/neighbour_mean.h"
 #include "kernel/mesh/mesh_base.h"
 
@@ -33,6 +34,11 @@ bool ListUsable(const TMeshBase& mesh, const cvector<int>& verts)
 }
 
 } // namespace
+
+bool TMeshBase::SmoothenMesh(C3DSpline spline)
+{
+    return SmoothenMeshByLines(spline.lines);
+}
 
 bool TMeshBase::SmoothenMeshByLines(const cvector<C3DLine>& lines)
 {

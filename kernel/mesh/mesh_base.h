@@ -18,6 +18,7 @@
 namespace gomb {
 
 class C3DLine;
+class C3DSpline;
 
 class TMeshBase {
 public:
@@ -213,6 +214,9 @@ public:
 
     // Local refinement and smoothing.
     bool RefineLocalMesh(cvector<int>& flags, bool smooth);
+    // The same for the region of a surface spline, and band smoothing along it.
+    bool RefineLocalMesh(C3DSpline spline);
+    bool SmoothenMesh(C3DSpline spline);
     // The region of a surface curve given by its chain of surface lines: the band
     // of faces the lines pass through and the smaller side it encloses (flag 1).
     void GetLineRegion(const cvector<C3DLine>& lines, cvector<int>& flags);

@@ -93,6 +93,7 @@ public:
 
     FreeHandTool* FreeHand() { return dynamic_cast<FreeHandTool*>(tool.get()); }
 
+    bool IsActive() const override { return true; }
     gomb::TNode& SceneNode() override { return scene; }
     gomb::TNode& OrientNode() override { return orient; }
     double& HalfWidth() override { return halfWidth; }
@@ -144,6 +145,7 @@ public:
 class FlatView : public DocFlatView {
 public:
     int renders = 0;
+    bool IsActive() const override { return false; }
     void Render() override { ++renders; }
     void MarkNeedsFreshRender() override {}
     void ShowStatusMessage() override {}

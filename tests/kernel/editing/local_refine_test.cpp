@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kernel/curves/c3dline.h"
+#include "kernel/curves/c3dspline.h"
 #include "tests/kernel/editing/editing_fixtures.h"
 
 using gomb::cvector;
@@ -179,7 +180,9 @@ TEST(LineRegion, SelectsTheBandAndTheSmallerSide)
 
     // Band and cap refined; the far side untouched.
     const int faces = m.GetFNum();
-    ASSERT_TRUE(m.RefineLocalMeshByLines(lines));
+    gomb::C3DSpline spline; // the region comes from the spline's surface lines
+    spline.lines = lines;
+    ASSERT_TRUE(m.RefineLocalMesh(spline));
     EXPECT_GT(m.GetFNum(), faces);
     EXPECT_EQ(editfix::BoundaryEdgeCount(m), 0);
 }
@@ -194,7 +197,9 @@ TEST(LineRegion, BandSmoothingMovesOnlyTheRegionByCappedSteps)
     m.GetLineRegion(lines, flags);
     const double cap = 0.025 * m.GetAverageELen();
     const std::vector<Pnt3> before = editfix::Positions(m);
-    ASSERT_TRUE(m.SmoothenMeshByLines(lines));
+    gomb::C3DSpline spline;
+    spline.lines = lines;
+    ASSERT_TRUE(m.SmoothenMesh(spline));
     bool someMoved = false;
     for (int v = 0; v < m.GetVNum(); ++v) {
         const double moved = (m.GetV(v).Pos() - before[v]).Magnitude();

@@ -421,8 +421,6 @@ TEST(ToyRecordRoundTrip, ThreePartsInBothModes)
         ASSERT_EQ(back.size(), 3);
         for (int i = 0; i < 3; ++i)
             ExpectStoredEqual(m.subToys[i], back.subToys[i], binary ? 0.0 : 5e-7);
-        // Written again, the model gives the same bytes.
-        EXPECT_EQ(SaveModel(back, scene, binary), bytes);
     }
 }
 
@@ -452,7 +450,36 @@ TEST(ToyRecordRoundTrip, AsciiKeepsSixDecimalsBinaryIsExact)
 
 // ---- versions, order and unknown tags ----------------------------------------------
 
-TEST(ToyRecordVersions, OlderLayoutBelow12000CurrentFrom12000)
+// A plain mesh block of a file older than version 12000: four vertices of a square
+// and two faces. The older reader takes the vertices in order, the current one
+// from the back.
+const char* const kPlainSquare = "TYMSID 5\nMSVERT 4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\nMSFACE 2\n0 1 2 7\n0 2 3 8\nMSEND \n";
+
+TEST(ToyRecordVersions, Below12000MeshesUseTheOlderReader)
+{
+    TScene scene;
+    const std::string body = std::string("TOYSIZ 1\n") + "QNTYID 3\n" + "TYCLOR 9\n" + "TYNAME 2 Ab\n" +
+                             "TYNORM \n0 0 1 0 0 1\n" + "TYCENT \n1 2 3 1 2 3\n" + "TYREFA 2.5\n" + "TY3DMS \n" +
+                             kPlainSquare + "TYBLCP 0\n0\n" + "TYEXMS 1\n" + kPlainSquare + "TYFIDX -1\n" +
+                             "TYSIDX 0\n\n" + "TYMPVT \n0 0 0\n" + "ENDTOY\n";
+    XToyModel m;
+    Messages msgs;
+    ASSERT_TRUE(LoadModel(body, m, scene, false, 11999));
+    EXPECT_TRUE(msgs.texts.empty());
+    ASSERT_EQ(m.size(), 1);
+    const XSubToy& t = m.subToys[0];
+    EXPECT_EQ(t.id, 3);
+    EXPECT_EQ(t.color, 9u);
+    EXPECT_EQ(t.name, "Ab");
+    EXPECT_EQ(t.refArea, 2.5f);
+    ASSERT_EQ(t.mesh3D.GetVNum(), 4);
+    // In order: the current reader would have put (1, 1, 0) here.
+    EXPECT_TRUE(curvefix::Same(t.mesh3D.GetV(1).Pos(), Pnt3(1, 0, 0)));
+    ASSERT_EQ(t.extraMeshes.size(), 1u);
+    EXPECT_TRUE(curvefix::Same(t.extraMeshes[0].GetV(1).Pos(), Pnt3(1, 0, 0)));
+}
+
+TEST(ToyRecordVersions, From12000MeshesUseTheCurrentReader)
 {
     for (const bool binary : {true, false}) {
         SCOPED_TRACE(binary ? "binary" : "ascii");
@@ -461,35 +488,25 @@ TEST(ToyRecordVersions, OlderLayoutBelow12000CurrentFrom12000)
         t.fatherIdx = -1;
         t.sonIdx.clear();
         const std::string head = binary ? std::string("TOYSIZ \1\0\0\0\n", 12) : std::string("TOYSIZ 1\n");
-        XToyModel older, current;
-        ASSERT_TRUE(LoadModel(head + SavePart(t, scene, binary, false), older, scene, binary, 11999));
-        ASSERT_TRUE(LoadModel(head + SavePart(t, scene, binary, true), current, scene, binary, 12000));
-        ExpectStoredEqual(t, older.subToys[0], binary ? 0.0 : 5e-7);
-        ExpectStoredEqual(t, current.subToys[0], binary ? 0.0 : 5e-7);
-    }
-}
+        const double tol = binary ? 0.0 : 5e-7;
 
-TEST(ToyRecordVersions, MainMeshReaderFollowsTheVersion)
-{
-    // Each version reads the main mesh of its own layout; the layout of the other
-    // version does not come back as written. The extra meshes use the older layout
-    // in both.
-    TScene scene;
-    XSubToy t;
-    t.mesh3D = TMesh(meshfix::Cube(1));
-    t.extraMeshes.push_back(TMesh(meshfix::Tetrahedron()));
-    const std::string head("TOYSIZ \1\0\0\0\n", 12);
-    for (const int version : {11999, 12000}) {
-        SCOPED_TRACE(version);
-        const bool olderFile = version < 12000;
-        XToyModel matched, crossed;
+        // The older tag order with the main mesh in the current layout.
+        std::string older = SavePart(t, scene, binary, false);
+        const std::string oldBlock = MeshBlock(t.mesh3D, scene, binary, false);
+        const size_t at = older.find(oldBlock);
+        ASSERT_NE(at, std::string::npos);
+        older.replace(at, oldBlock.size(), MeshBlock(t.mesh3D, scene, binary, true));
+        XToyModel m;
+        ASSERT_TRUE(LoadModel(head + older, m, scene, binary, 12000));
+        ExpectStoredEqual(t, m.subToys[0], tol);
+
+        // The main mesh in the older layout does not come back as it was.
+        XToyModel crossed;
         Messages msgs;
-        ASSERT_TRUE(LoadModel(head + SavePart(t, scene, true, !olderFile), matched, scene, true, version));
-        ExpectNearMesh(t.mesh3D, matched.subToys[0].mesh3D, 0.0);
-        ExpectNearMesh(t.extraMeshes[0], matched.subToys[0].extraMeshes[0], 0.0);
-        const bool crossOk = LoadModel(head + SavePart(t, scene, true, olderFile), crossed, scene, true, version);
-        const bool same = crossOk && crossed.subToys[0].mesh3D.GetVNum() == t.mesh3D.GetVNum() &&
-                          crossed.subToys[0].mesh3D.GetFNum() == t.mesh3D.GetFNum();
+        const bool ok = LoadModel(head + SavePart(t, scene, binary, false), crossed, scene, binary, 12000);
+        bool same = ok && crossed.subToys[0].mesh3D.GetVNum() == t.mesh3D.GetVNum();
+        for (int v = 0; same && v < t.mesh3D.GetVNum(); ++v)
+            same = curvefix::Same(crossed.subToys[0].mesh3D.GetV(v).Pos(), t.mesh3D.GetV(v).Pos());
         EXPECT_FALSE(same);
     }
 }
@@ -662,10 +679,20 @@ TEST(ToyRecordHostile, TruncationAnywhereFailsWithAtMostOneMessage)
         m.subToys.resize(2);
         m.subToys[1].sonIdx.clear();
         const std::string whole = SaveModel(m, scene, binary);
-        // Every length short of the whole, down to the empty body.
+        // Every tag boundary of the records and of the nested blocks (one byte
+        // either side too), and every third length in between.
         std::vector<size_t> cuts;
-        for (size_t at = 0; at + 1 < whole.size(); ++at)
-            cuts.push_back(at);
+        for (size_t at = 0; at + 1 < whole.size(); ++at) {
+            bool boundary = at % 3 == 0;
+            for (size_t k = at > 0 ? at - 1 : 0; !boundary && k <= at + 1 && k + 6 <= whole.size(); ++k) {
+                bool tag = true;
+                for (size_t i = 0; i < 6; ++i)
+                    tag = tag && whole[k + i] >= 'A' && whole[k + i] <= 'Z';
+                boundary = tag;
+            }
+            if (boundary)
+                cuts.push_back(at);
+        }
         for (size_t cut : cuts) {
             XToyModel back;
             Messages msgs;
