@@ -80,6 +80,12 @@ public:
     void ClearCline();
     void ClearInterInfo();
 
+    // Draws the line over the mesh it lies on as line segments from its start
+    // through its edge crossings to its end, in the current colour and width, each
+    // point moved by offset along dir. Nothing for a missing or empty mesh or a
+    // hidden line (mode 2). Needs a current GL context.
+    void Draw(const TMeshBase* mesh, const Pnt3& dir, double offset) const;
+
     // Control points and faces, 0 the start and 1 the end.
     Pnt3& Getcpt(int i) { return guard::InRange(i, 2) ? cpt[i] : guard::Scratch<Pnt3>(); }
     const Pnt3& Getcpt(int i) const { return guard::InRange(i, 2) ? cpt[i] : guard::Scratch<Pnt3>(); }

@@ -105,6 +105,13 @@ public:
     void Rotate(Pnt3 c, MatX4 m);
     void Translate(Pnt3 d);
 
+    // Draws the spline's surface lines (when showLines) with the line width, each
+    // point lifted by `lift` along dir, and with showPoints a filled GLU sphere
+    // (20 x 20, smooth) of pointRadius at every control point. The line width is
+    // 1 again afterwards. Needs a current GL context.
+    void Render(TMeshBase& mesh, const Pnt3& dir, bool showPoints, bool showLines,
+        double pointRadius, double lineWidth, float lift);
+
     // ---- state (read and written directly by the fitting, editing and drawing) -----
     CSpline spline;              // control points and curve mode (1 open, 4 closed)
     cvector<int> ctrlFaces;      // face of each control point

@@ -65,8 +65,6 @@ class PartReader {
 public:
     PartReader(CStreamI& in, bool binary) : m_in(in), m_binary(binary) {}
 
-    bool binary() const { return m_binary; }
-
     // The next six bytes, zero-terminated; the data ending first ends the record
     // before "ENDTOY", which is a fault.
     void Tag(char (&tag)[7])
@@ -189,8 +187,6 @@ public:
             toyrec::DropPartialCharacter(bytes);
         s = bytes;
     }
-
-    CStreamI& stream() { return m_in; }
 
 private:
     CStreamI& m_in;

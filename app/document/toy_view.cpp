@@ -1,0 +1,580 @@
+#include "app/document/toy_view.h"
+
+#include <QWindow>
+
+#include "app/document/view_cursors.h"
+#include "app/document/view_document.h"
+#include "app/document/view_frame.h"
+#include "app/document/view_rules.h"
+#include "app/tools/tool_ops.h"
+#include "kernel/shape/xtoymodel.h"
+#include "platform/cursors.h"
+#include "platform/key_state.h"
+#include "services/base_operation.h"
+#include "services/ini_file.h"
+#include "services/log.h"
+#include "viewlib/view_logic.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+CToyView* g_currentView = nullptr;
+
+CToyView::ToolFactory& Factory(CToyView::ToolClass kind)
+{
+    static CToyView::ToolFactory factories[3];
+    return factories[int(kind)];
+}
+
+constexpr unsigned kMsgMouseMove = 0x0200;
+constexpr unsigned kMsgLButtonDown = 0x0201;
+constexpr unsigned kMsgLButtonUp = 0x0202;
+constexpr unsigned kMsgRButtonDown = 0x0204;
+constexpr unsigned kMsgRButtonUp = 0x0205;
+constexpr unsigned kHitClient = 1;
+
+bool Alt()
+{
+    return platform::keystate::IsAltDown();
+}
+
+bool IsTransform(int mode)
+{
+    return mode == 5 || mode == 6 || mode == 7;
+}
+
+} // namespace
+
+CToyView* CurrentToyView()
+{
+    return g_currentView;
+}
+
+void SetCurrentToyView(CToyView* view)
+{
+    g_currentView = view;
+}
+
+void CToyView::SetToolFactory(ToolClass kind, ToolFactory factory)
+{
+    Factory(kind) = std::move(factory);
+}
+
+// ---- life cycle
+
+CToyView::CToyView()
+{
+    cLog.PutLog(1, "CToyView::CToyView", "begin");
+    SetCurrentToyView(this);
+    ReadSettings();
+    ResetViewState();
+    cLog.PutLog(1, "CToyView::CToyView", "end");
+}
+
+CToyView::~CToyView()
+{
+    SaveSettings();
+    delete m_pTool;
+    m_pTool = nullptr;
+    DeleteRetiredTools();
+    // The application must not keep pointing at a view that is gone.
+    if (CurrentToyView() == this)
+        SetCurrentToyView(nullptr);
+}
+
+void CToyView::SetDocument(ViewDocument* doc, CDrawDoc* drawDoc)
+{
+    m_pDoc = doc;
+    m_pDrawDoc = drawDoc;
+    m_pOperation = doc ? &doc->Operations() : nullptr;
+}
+
+void CToyView::ReadSettings()
+{
+    m_bgColor = views::ParseHexSetting(cfg_quil.GetValue("Color", "Background"));
+    m_gridColorSetting = views::ParseHexSetting(cfg_quil.GetValue("GridColor", "Background"));
+    m_advanceFun = views::ParseHexSetting(cfg_quil.GetValue("AdvanceFun", "Common")) != 0;
+    m_showTips = views::ParseHexSetting(cfg_quil.GetValue("HtmlHelp", "Common")) != 0;
+    m_renderMode = 1;
+}
+
+void CToyView::SaveSettings()
+{
+    cfg_quil.SetValue("Color", views::FormatColourSetting(m_bgColor), "Background");
+    cfg_quil.SetValue("GridColor", views::FormatColourSetting(m_gridColorSetting), "Background");
+    cfg_quil.SetValue("ModelColor", views::FormatColourSetting(m_curColor), "Common");
+    cfg_quil.SetValue("AdvanceFun", std::to_string(m_advanceFun ? 1 : 0), "Common");
+    cfg_quil.SetValue("HtmlHelp", std::to_string(m_showTips ? 1 : 0), "Common");
+}
+
+void CToyView::ResetViewState()
+{
+    m_pointRadius = 5.0;
+    m_curveWidth = 1.5;
+    m_transformMode = -1;
+    m_viewIndex = 0;
+    m_lButtonHeld = false;
+    m_rButtonHeld = false;
+    m_rButton = false;
+    m_initialSizeKnown = false;
+    m_gridCornersKnown = false;
+}
+
+void CToyView::OnInitialUpdate()
+{
+    cLog.PutLog(1, "CToyView::OnInitialUpdate", "begin");
+    RegisterViewCursors();
+    CBaseView::OnInitialUpdate();
+    cLog.PutLog(1, "CToyView::OnInitialUpdate", "end");
+}
+
+void CToyView::OnActivateView(bool activate, CBaseView* activated, CBaseView* deactivated)
+{
+    CBaseView::OnActivateView(activate, activated, deactivated);
+}
+
+void CToyView::SetModelView()
+{
+    CBaseView::SetModelView();
+}
+
+void CToyView::MsgSize(int cx, int cy)
+{
+    OnSize(0, cx, cy);
+    m_clientRect[0] = 0;
+    m_clientRect[1] = 0;
+    m_clientRect[2] = cx;
+    m_clientRect[3] = cy;
+}
+
+void CToyView::UnDo()
+{
+    if (m_pDoc)
+        m_pDoc->Undo();
+    ToolCallScope scope(*this);
+    if (FreeHandToolOps* f = FreeHand()) {
+        f->PickedParts().clear();
+    } else if (m_pTool && (ToolMagic() == toolmagic::kEditLocalShape
+                              || ToolMagic() == toolmagic::kRulerMeasure)) {
+        m_pTool->Reset();
+        ChangeToFreeHandDrawToy();
+    }
+    Render();
+}
+
+void CToyView::ReDo()
+{
+    if (m_pDoc)
+        m_pDoc->Redo();
+    Render();
+}
+
+// ---- the tool
+
+uint32_t CToyView::ToolMagic() const
+{
+    return m_pTool ? m_pTool->GetClassMagic() : 0;
+}
+
+bool CToyView::IsFreeHandToolActive() const
+{
+    return m_pTool && m_pTool->GetClassMagic() == toolmagic::kFreeHandDrawToy;
+}
+
+FreeHandToolOps* CToyView::FreeHand() const
+{
+    return IsFreeHandToolActive() ? m_pTool->FreeHandOps() : nullptr;
+}
+
+LocalShapeToolOps* CToyView::LocalShape() const
+{
+    return m_pTool && m_pTool->GetClassMagic() == toolmagic::kEditLocalShape
+        ? m_pTool->LocalShapeOps()
+        : nullptr;
+}
+
+void CToyView::InstallTool(FActionT* tool)
+{
+    FActionT* old = m_pTool;
+    m_pTool = tool;
+    if (old && old != tool) {
+        if (m_toolCallDepth > 0)
+            m_retiredTools.push_back(old);
+        else
+            delete old;
+    }
+    Render();
+}
+
+void CToyView::DeleteRetiredTools()
+{
+    std::vector<FActionT*> retired;
+    retired.swap(m_retiredTools);
+    for (FActionT* t : retired)
+        delete t;
+}
+
+bool CToyView::MakeTool(ToolClass kind)
+{
+    const ToolFactory& make = Factory(kind);
+    if (!make)
+        return false;
+    FActionT* tool = make(this, m_pDrawDoc);
+    if (!tool)
+        return false;
+    InstallTool(tool);
+    return true;
+}
+
+void CToyView::ReleasePaintButtons()
+{
+    if (m_pFrame)
+        m_pFrame->SetToolButtonStates(false, false, false, false);
+}
+
+void CToyView::AfterSpecialToolInstalled()
+{
+    m_transformMode = -1;
+    m_mapActive = false;
+    ReleasePaintButtons();
+}
+
+void CToyView::ChangeToEditLocalShape()
+{
+    if (MakeTool(ToolClass::LocalShape))
+        AfterSpecialToolInstalled();
+}
+
+void CToyView::ChangeToRulerMeasure()
+{
+    if (!MakeTool(ToolClass::Ruler))
+        return;
+    AfterSpecialToolInstalled();
+    if (CGLWindow* w = GetGLWindow())
+        w->requestActivate();
+}
+
+void CToyView::ChangeToFreeHandDrawToy()
+{
+    cLog.PutLog(1, "CToyView::ChangeToFreeHandDrawToy", "begin");
+    m_transformMode = -1;
+    m_symmetricSketch = false;
+    m_mapActive = false;
+    if (FreeHandToolOps* f = FreeHand()) {
+        ToolCallScope scope(*this);
+        m_pTool->Reset();
+        f->SetSubMode(0);
+    } else {
+        MakeTool(ToolClass::FreeHand);
+    }
+    if (m_pDoc) {
+        gomb::XToyModel& model = m_pDoc->Model();
+        for (int i = 0; i < model.size(); ++i) {
+            gomb::TMesh& mesh = model.subToys[i].mesh3D;
+            mesh.ShowMarkedVert = false;
+            for (int v = 0; v < mesh.GetVNum(); ++v)
+                mesh.GetV(v).Marked = 0;
+        }
+    }
+    ReleasePaintButtons();
+    if (m_pFrame)
+        m_pFrame->SetPaletteButtonColour(m_curColor);
+    Render();
+    cLog.PutLog(1, "CToyView::ChangeToFreeHandDrawToy", "end");
+}
+
+// ---- status line
+
+void CToyView::ShowToolHint()
+{
+    if (!m_pStatusBar)
+        return;
+    const views::ToolKind kind = views::ToolKindOf(m_pTool != nullptr, ToolMagic());
+    const FreeHandToolOps* f = FreeHand();
+    m_pStatusBar->SetPaneText(0,
+        views::ToolHintText(kind, f ? f->GetSubMode() : 0, m_transformMode));
+}
+
+void CToyView::ShowCoordinateReadout(const CPoint& point)
+{
+    if (!m_pStatusBar || !m_gl.Initialized())
+        return;
+    m_gl.SceneBegin();
+    SetProjection();
+    const Pnt3 p = m_gl.Cvt2Dto3D(point.x, point.y, Pnt3(0, 0, 0));
+    m_gl.SceneEnd();
+
+    double scale = 1;
+    int precision = 0;
+    if (m_pDoc) {
+        scale = m_pDoc->Operations().GetUnitScale() * m_pDoc->ModelScale();
+        precision = m_pDoc->Operations().m_precision;
+    }
+    m_pStatusBar->SetPaneText(3, "x:" + views::FormatCoordinate(p.x, scale, precision));
+    m_pStatusBar->SetPaneText(4, "y:" + views::FormatCoordinate(p.y, scale, precision));
+    m_pStatusBar->SetPaneText(5, "z:" + views::FormatCoordinate(p.z, scale, precision));
+
+    std::string name;
+    if (m_pDoc) {
+        gomb::XToyModel& model = m_pDoc->Model();
+        if (model.selIdx.size() > 0) {
+            const int last = model.selIdx[int(model.selIdx.size()) - 1];
+            if (last >= 0 && last < model.size())
+                name = model.subToys[last].name;
+        }
+    }
+    m_pStatusBar->SetPaneText(1, views::PartNameText(name));
+    m_pStatusBar->SetPaneText(2, views::ViewNameText(m_viewIndex));
+}
+
+// ---- cursors
+
+void CToyView::SetCurCursor()
+{
+    const FreeHandToolOps* f = FreeHand();
+    const int id = views::ToyViewCursorId(Alt(), m_lButtonHeld, m_rButtonHeld, m_transformMode,
+        views::ToolKindOf(m_pTool != nullptr, ToolMagic()), f ? f->GetSubMode() : 0);
+    if (id == views::kCursorBase)
+        CBaseView::SetCurCursor();
+    else
+        SetViewCursor(id);
+}
+
+void CToyView::OnSetCursorMsg(unsigned message)
+{
+    if (IsFreeHandToolActive()) {
+        ToolCallScope scope(*this);
+        m_pTool->OnSetCursor(GetGLWindow(), kHitClient, message);
+    } else {
+        SetCurCursor();
+    }
+}
+
+// ---- mouse and keys
+
+bool CToyView::IsActiveInFrame() const
+{
+    return m_pFrame ? m_pFrame->IsToyViewActive() : true;
+}
+
+void CToyView::ReleaseCaptureWhenButtonsUp(unsigned flags)
+{
+    if (HasCapture()
+        && !(flags & (panorel::kMkLButton | panorel::kMkRButton | panorel::kMkMButton)))
+        ReleaseCapture();
+}
+
+void CToyView::MsgLButtonDown(unsigned flags, const CPoint& p)
+{
+    if (CurrentToyView() != this) {
+        SetCurrentToyView(this);
+        if (m_pFrame)
+            m_pFrame->ActivateToyPane();
+    }
+    if (!m_pTool)
+        return;
+    ToolCallScope scope(*this);
+    OnSetCursorMsg(kMsgLButtonDown);
+    SetCapture();
+    m_lButtonHeld = true;
+    if (Alt()) {
+        CBaseView::OnLButtonDown(flags, p);
+        return;
+    }
+    const uint32_t magic = ToolMagic();
+    if (magic == toolmagic::kFreeHandDrawToy || IsTransform(m_transformMode)) {
+        m_lDownPoint = p;
+        m_rButtonHeld = false;
+        m_pTool->OnLButtonDown(flags, p);
+    } else if (magic == toolmagic::kEditLocalShape || magic == toolmagic::kRulerMeasure) {
+        m_pTool->OnLButtonDown(flags, p);
+    } else {
+        CBaseView::OnLButtonDown(flags, p);
+    }
+}
+
+void CToyView::MsgLButtonUp(unsigned flags, const CPoint& p)
+{
+    if (!m_pTool)
+        return;
+    ToolCallScope scope(*this);
+    const uint32_t magic = ToolMagic();
+    if (IsTransform(m_transformMode)) {
+        if (m_transformMode == 5)
+            m_rotateDrag[0] = m_rotateDrag[1] = m_rotateDrag[2] = Pnt3(0, 0, 0);
+        m_lButtonHeld = false;
+        m_pTool->OnLButtonUp(flags, p);
+    } else if (magic == toolmagic::kFreeHandDrawToy) {
+        ReleaseCapture();
+        m_lButtonHeld = false;
+        m_pTool->OnLButtonUp(flags, p);
+    } else if (magic == toolmagic::kEditLocalShape) {
+        m_lButtonHeld = false;
+        m_pTool->OnLButtonUp(flags, p);
+    } else if (magic == toolmagic::kRulerMeasure) {
+        m_pTool->OnLButtonUp(flags, p);
+    } else {
+        SetCurCursor();
+        CBaseView::OnLButtonUp(flags, p);
+    }
+    // A grab left behind would keep every mouse event of the screen in this view.
+    ReleaseCaptureWhenButtonsUp(flags);
+}
+
+void CToyView::MsgLButtonDblClk(unsigned flags, const CPoint& p)
+{
+    if (Alt() || !IsFreeHandToolActive())
+        return;
+    ToolCallScope scope(*this);
+    m_pTool->OnLButtonDblClk(flags, p);
+}
+
+void CToyView::MsgMouseMove(unsigned flags, const CPoint& p)
+{
+    m_mousePoint = p;
+    if (!IsActiveInFrame()) {
+        ShowCoordinateReadout(p);
+        ShowToolHint();
+        return;
+    }
+    ToolCallScope scope(*this);
+    if (!HasCapture())
+        OnSetCursorMsg(kMsgMouseMove);
+    if (flags & panorel::kMkRButton)
+        SetCurCursor();
+    if (!m_pTool)
+        return;
+    const uint32_t magic = ToolMagic();
+    if (magic == toolmagic::kFreeHandDrawToy || IsTransform(m_transformMode)) {
+        ShowCoordinateReadout(p);
+        ShowToolHint();
+        if (Alt()) {
+            if (FreeHandToolOps* f = FreeHand()) {
+                f->ClearDeformSelection(flags, false);
+                f->ClearStrokes();
+            }
+            BaseViewMouseMove(flags, p.x, p.y);
+        } else if ((flags & panorel::kMkControl)
+            && platform::keystate::IsDown(platform::keystate::kRButton)) {
+            BaseViewMouseMove(flags, p.x, p.y);
+        } else {
+            m_pTool->OnMouseMove(flags, p);
+        }
+    } else if (magic == toolmagic::kEditLocalShape) {
+        if (!Alt()) {
+            ShowCoordinateReadout(p);
+            ShowToolHint();
+            m_pTool->OnMouseMove(flags, p);
+        } else {
+            if (LocalShapeToolOps* l = LocalShape())
+                l->ClearWorkLists();
+            BaseViewMouseMove(flags, p.x, p.y);
+            ShowCoordinateReadout(p);
+            ShowToolHint();
+        }
+    } else if (magic == toolmagic::kRulerMeasure) {
+        ShowToolHint();
+        if (!Alt()) {
+            m_pTool->OnMouseMove(flags, p);
+        } else {
+            BaseViewMouseMove(flags, p.x, p.y);
+            ShowCoordinateReadout(p);
+            ShowToolHint();
+        }
+    } else {
+        BaseViewMouseMove(flags, p.x, p.y);
+        ShowCoordinateReadout(p);
+        ShowToolHint();
+    }
+}
+
+void CToyView::MsgRButtonDown(unsigned flags, const CPoint& p)
+{
+    m_rButtonHeld = true;
+    if (!m_pTool)
+        return;
+    ToolCallScope scope(*this);
+    OnSetCursorMsg(kMsgRButtonDown);
+    if (ToolMagic() == toolmagic::kRulerMeasure) {
+        m_pTool->OnRButtonDown(flags, p);
+        return;
+    }
+    if (FreeHandToolOps* f = FreeHand()) {
+        if (f->GetSubMode() == -1 && !Alt()) {
+            f->PickedParts().clear();
+            if (m_pDoc)
+                m_pDoc->Model().selIdx.clear();
+        }
+    }
+    if (IsTransform(m_transformMode)) {
+        if (!Alt()) {
+            m_transformMode = -1;
+            ChangeToFreeHandDrawToy();
+            if (FreeHandToolOps* f = FreeHand()) {
+                f->CurPickedPart() = -1;
+                f->PickedParts().clear();
+                f->SetSubMode(-1);
+            }
+        }
+        if (m_pTool)
+            m_pTool->OnRButtonDown(flags, p);
+        return;
+    }
+    if (IsFreeHandToolActive())
+        m_pTool->OnRButtonDown(flags, p);
+    if (m_transformMode == -1)
+        ReleasePaintButtons();
+    ShowToolHint();
+    SetCurCursor();
+    CBaseView::OnRButtonDown(flags, p);
+}
+
+void CToyView::MsgRButtonUp(unsigned flags, const CPoint& p)
+{
+    m_rButtonHeld = false;
+    ToolCallScope scope(*this);
+    if (IsFreeHandToolActive()) {
+        m_pTool->OnRButtonUp(flags, p);
+        ReleaseCaptureWhenButtonsUp(flags);
+        return;
+    }
+    if (m_pTool && ToolMagic() == toolmagic::kEditLocalShape && !Alt()) {
+        m_transformMode = -1;
+        ChangeToFreeHandDrawToy();
+        if (FreeHandToolOps* f = FreeHand())
+            f->SetSubMode(-1);
+        if (m_pDoc) {
+            gomb::XToyModel& model = m_pDoc->Model();
+            for (int i = 0; i < model.size(); ++i)
+                model.subToys[i].mesh3D.ShowMarkedVert = false;
+        }
+        Render();
+    }
+    CBaseView::OnRButtonUp(flags, p);
+    ReleaseCaptureWhenButtonsUp(flags);
+}
+
+void CToyView::MsgKeyDown(unsigned key, unsigned repeat, unsigned flags)
+{
+    const uint32_t magic = ToolMagic();
+    if (!m_pTool
+        || (magic != toolmagic::kFreeHandDrawToy && magic != toolmagic::kEditLocalShape
+            && magic != toolmagic::kRulerMeasure))
+        return;
+    ToolCallScope scope(*this);
+    m_pTool->OnKeyDown(key, repeat, flags);
+}
+
+void CToyView::MsgKeyUp(unsigned key, unsigned repeat, unsigned flags)
+{
+    if (!m_pTool)
+        return;
+    ToolCallScope scope(*this);
+    m_pTool->OnKeyUp(key, repeat, flags);
+}
+
+void CToyView::MsgMouseWheel(unsigned flags, short delta, const CPoint& p)
+{
+    OnMouseWheelMsg(flags, delta, p);
+}

@@ -1,0 +1,232 @@
+#pragma once
+// CToyView: the 3D modelling view. It owns the current interaction tool and hands
+// it the window's mouse and key messages, or navigates itself while Alt is held;
+// it keeps the view's interaction state (transform mode, button flags, copy list,
+// symmetry plane, background-picture placement, grid and display switches),
+// writes the status line (tool hint, part name, view name, coordinates) and
+// renders the model in wire-frame, solid and transparent modes.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/tools/faction.h"
+#include "foundation/cvector.h"
+#include "foundation/node.h"
+#include "foundation/points.h"
+#include "viewlib/base_view.h"
+
+class CDrawDoc;
+class CPatView;
+class CToyView;
+class ST_SplitterWnd;
+class ViewDocument;
+class ViewFrame;
+
+namespace gomb {
+class XSubToy;
+}
+
+using FActionT = FAction<CDrawDoc, CToyView, CBaseView>;
+
+// Where the transform gizmos and the symmetry plane come from: the view calls
+// these while it draws (context current, camera node applied).
+class ToyViewGizmos {
+public:
+    virtual ~ToyViewGizmos() = default;
+    // mode 5 rotate (with the rotation readout), 6 move (with the link lines),
+    // 7 scale; axis is the free-hand tool's transform axis.
+    virtual void DrawTransformGizmo(CToyView& view, int part, int mode, int axis) = 0;
+    virtual void DrawSymmetryPlane(CToyView& view) = 0;
+};
+
+class CToyView : public CBaseView {
+public:
+    // Makes a tool of one class bound to the view and the document.
+    using ToolFactory = std::function<FActionT*(CToyView*, CDrawDoc*)>;
+    enum class ToolClass { FreeHand, LocalShape, Ruler };
+    // The tools' library registers how its tools are made.
+    static void SetToolFactory(ToolClass kind, ToolFactory factory);
+
+    // Placement of a picture region mapped onto the model.
+    struct Mapping {
+        int state = 0;
+        gomb::cvector<gomb::Pnt3> outline;
+        gomb::cvector<double> texCoords; // (u, v) per outline point
+        gomb::Pnt3 centre;
+        gomb::Pnt3 offset;
+        float scale = 1.0f;
+        float angle = 0.0f;
+    };
+
+    CToyView();
+    ~CToyView() override;
+
+    // ---- links set by the frame and the document
+    void SetDocument(ViewDocument* doc, CDrawDoc* drawDoc = nullptr);
+    ViewDocument* GetViewDocument() const { return m_pDoc; }
+    CDrawDoc* GetDocument() const { return m_pDrawDoc; }
+    void SetGizmos(ToyViewGizmos* gizmos) { m_pGizmos = gizmos; }
+
+    // ---- overridden operations of the view base
+    void OnInitialUpdate() override;
+    void OnActivateView(bool activate, CBaseView* activated, CBaseView* deactivated) override;
+    void BuildScene() override;
+    void SetModelView() override;
+    void UnDo() override;
+    void ReDo() override;
+    void SetCurCursor() override;
+    void Render() override;
+    // One frame; without flip the frame stays in the back buffer (snapshots, tests).
+    void RenderFrame(bool flip);
+
+    // ---- message entries
+    void MsgLButtonDown(unsigned flags, const CPoint& p) override;
+    void MsgLButtonUp(unsigned flags, const CPoint& p) override;
+    void MsgLButtonDblClk(unsigned flags, const CPoint& p) override;
+    void MsgRButtonDown(unsigned flags, const CPoint& p) override;
+    void MsgRButtonUp(unsigned flags, const CPoint& p) override;
+    void MsgMouseMove(unsigned flags, const CPoint& p) override;
+    void MsgMouseWheel(unsigned flags, short delta, const CPoint& p) override;
+    void MsgKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
+    void MsgKeyUp(unsigned key, unsigned repeat, unsigned flags) override;
+    void MsgSize(int cx, int cy) override;
+
+    // ---- the tool
+    FActionT* GetTool() const { return m_pTool; }
+    uint32_t ToolMagic() const;
+    bool IsFreeHandToolActive() const;
+    // Installs a tool (owned from now on) and renders. The previous tool is
+    // deleted, or, while one of its own handlers is still running, as soon as
+    // the outermost handler returns.
+    void InstallTool(FActionT* tool);
+    void ChangeToFreeHandDrawToy();
+    void ChangeToEditLocalShape();
+    void ChangeToRulerMeasure();
+
+    // ---- status line
+    void ShowToolHint();
+    void ShowCoordinateReadout(const CPoint& point);
+
+    // ---- navigation and standard views
+    void BaseViewMouseMove(unsigned flags, int x, int y);
+    void ZoomToModel(bool render);
+    void SetStandardView(int index);
+    void ResetForProject();
+    void MeasureViewCorners();
+    void ResetViewState();
+    bool OnMouseWheelMsg(unsigned flags, short delta, const CPoint& point);
+
+    // ---- rendering helpers used by tools and gizmos
+    // s of the size-following markers: (initial width / W) * half-width / 700.
+    double ScreenScale();
+    bool ReleaseSubToyBuffers(int part);
+
+    // ---- settings
+    void ReadSettings();
+    void SaveSettings();
+
+    // ---- members
+    FActionT* m_pTool = nullptr;
+    ViewFrame* m_pFrame = nullptr;
+    ST_SplitterWnd* m_pSplitter = nullptr;
+    CPatView* m_pPatView = nullptr;
+    int m_transformMode = -1;
+    uint32_t m_bgColor = 0xFFFFFF;
+    uint32_t m_gridColorSetting = 0x0000FF;
+    uint32_t m_curColor = 0x33FFFF;
+    uint32_t m_sketchColor = 0x000000;
+    gomb::TNode m_orientNode;
+    int m_viewIndex = 0;
+    double m_pointRadius = 5.0;
+    double m_curveWidth = 1.5;
+    double m_initialWidth = 0;
+    double m_initialHeight = 0;
+    bool m_initialSizeKnown = false;
+    int m_clientRect[4] = {0, 0, 0, 0};
+    int m_brushRadius = 15;
+    bool m_treeShown = false;
+    gomb::cvector<int> m_copyList;
+    gomb::Pnt3 m_pasteOffset;
+    int m_symToy = -1;
+    bool m_symShown = false;
+    int m_symPlane = 1;
+    gomb::Pnt3 m_symCentre;
+    int m_symSide = 1;
+    int m_symFlag = 1;
+    bool m_symMoved = false;
+    gomb::Pnt3 m_symMovedCentre;
+    bool m_advanceFun = false;
+    bool m_symmetricSketch = false;
+    bool m_showTips = false;
+    CPoint m_lDownPoint;
+    bool m_lButtonHeld = false;
+    bool m_rButtonHeld = false;
+    bool m_showTexture = true;
+    bool m_showGrid = false;
+    bool m_showPicture = false;
+    gomb::Pnt3 m_pictureOffset;
+    float m_pictureHalfWidth = 512.0f;
+    float m_pictureBaseWidth = 0.0f;
+    uint32_t m_gridColor = 0;
+    bool m_mapActive = false;
+    Mapping m_mapping;
+    gomb::Pnt3 m_rotateDrag[3];
+    double m_rotateAngle = 0;
+    CPoint m_mousePoint;
+    bool m_gridCornersKnown = false;
+    gomb::Pnt3 m_gridCorner0;
+    gomb::Pnt3 m_gridCorner1;
+    bool m_rulerShown = false;
+
+private:
+    // Counts the view's handlers that are calling into the current tool, so that a
+    // tool replaced by its own handler is deleted only after that handler returned.
+    class ToolCallScope {
+    public:
+        explicit ToolCallScope(CToyView& view) : m_view(view) { ++m_view.m_toolCallDepth; }
+        ~ToolCallScope()
+        {
+            if (--m_view.m_toolCallDepth == 0)
+                m_view.DeleteRetiredTools();
+        }
+        ToolCallScope(const ToolCallScope&) = delete;
+        ToolCallScope& operator=(const ToolCallScope&) = delete;
+
+    private:
+        CToyView& m_view;
+    };
+
+    // The free-hand tool's and the local-shape tool's state (null for others).
+    FreeHandToolOps* FreeHand() const;
+    LocalShapeToolOps* LocalShape() const;
+    // Makes and installs a tool of a class through its registered factory.
+    bool MakeTool(ToolClass kind);
+    void AfterSpecialToolInstalled();
+    void ReleasePaintButtons();
+    bool IsActiveInFrame() const;
+    // The set-cursor message: the free-hand tool chooses, else SetCurCursor.
+    void OnSetCursorMsg(unsigned message);
+    void ReleaseCaptureWhenButtonsUp(unsigned flags);
+    void RecomputeViewVectors();
+    // Deletes the tools replaced during a handler once no handler runs.
+    void DeleteRetiredTools();
+
+    // ---- frame parts (toy_view_render.cpp)
+    void DrawAxisGizmo();
+    void DrawGrid();
+    void DrawPictures();
+    void DrawBrushCircle(double radius);
+    void DrawModel(int mode);
+    void DrawPart(int index, int mode);
+    void DrawWireFrame(gomb::XSubToy& part, const float colour[3], double lineWidth);
+    void DrawSolidPart(gomb::XSubToy& part, int mode);
+    void DrawPartCurves();
+    bool BindSceneTexture(int index);
+
+    ViewDocument* m_pDoc = nullptr;
+    CDrawDoc* m_pDrawDoc = nullptr;
+    ToyViewGizmos* m_pGizmos = nullptr;
+    int m_toolCallDepth = 0;
+    std::vector<FActionT*> m_retiredTools;
+};

@@ -1,0 +1,613 @@
+// One frame of the 3D view: background, corner axes, grid, pictures, the brush
+// circle, the tool's overlay, the parts in the render mode with their highlight
+// and gizmos, the parts' curves and the symmetry plane. Immediate mode only.
+#include <QOpenGLContext>
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "app/document/toy_view.h"
+#include "app/document/view_document.h"
+#include "app/document/view_rules.h"
+#include "app/tools/tool_ops.h"
+#include "foundation/scene.h"
+#include "kernel/geometry/draw_helpers.h"
+#include "kernel/geometry/text_agent.h"
+#include "kernel/shape/xtoymodel.h"
+#include "platform/key_state.h"
+#include "services/base_operation.h"
+#include "services/log.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+Pnt3 TurnDirection(const gomb::MatX4& m, const Pnt3& v)
+{
+    gomb::Pnt4 r = m * gomb::Pnt4(v.x, v.y, v.z, 0);
+    return Pnt3(r.x, r.y, r.z);
+}
+
+void Vertex(const Pnt3& p)
+{
+    glVertex3d(p.x, p.y, p.z);
+}
+
+void Normal(const Pnt3& n)
+{
+    glNormal3d(n.x, n.y, n.z);
+}
+
+bool Contains(const gomb::cvector<int>& list, int v)
+{
+    for (int i = 0; i < int(list.size()); ++i)
+        if (list[i] == v)
+            return true;
+    return false;
+}
+
+// The drawing tests this flag of a part.
+bool PartShown(const gomb::XSubToy& part)
+{
+    return part.visible;
+}
+
+// The atlas has one record per face of the mesh.
+bool AtlasMatches(const gomb::TMesh& mesh)
+{
+    return int(mesh.texPaint.faceInfo.size()) >= mesh.GetFNum() && mesh.GetFNum() > 0;
+}
+
+// The six triangles of a face's paint blocks: block k is the quad corner k, the
+// middle of edge k, the centre and the middle of the edge before corner k.
+void EmitSubdividedFace(const FacePaintInfo& info, bool textured)
+{
+    for (int k = 0; k < 3; ++k) {
+        const int prev = (k + 2) % 3;
+        const Pnt3* pos[4] = {&info.cornerPos[k], &info.edgeMid[k], &info.centerPos,
+            &info.edgeMid[prev]};
+        const Pnt3* nrm[4] = {&info.cornerNorm[k], &info.edgeNorm[k], &info.centerNorm,
+            &info.edgeNorm[prev]};
+        static const int kTris[2][3] = {{0, 1, 2}, {0, 2, 3}};
+        for (const auto& tri : kTris)
+            for (int c : tri) {
+                if (textured)
+                    glTexCoord2d(info.stripUV[k][c][0], info.stripUV[k][c][1]);
+                Normal(*nrm[c]);
+                Vertex(*pos[c]);
+            }
+    }
+}
+
+void EmitMeshFaces(const gomb::TMesh& mesh)
+{
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const gomb::TFace& face = mesh.GetF(f);
+        for (int k = 0; k < 3; ++k) {
+            const gomb::TVert& v = mesh.GetV(face.p(k));
+            Normal(v.Norm());
+            Vertex(v.Pos());
+        }
+    }
+}
+
+} // namespace
+
+double CToyView::ScreenScale()
+{
+    const double W = m_gl.Width(), H = m_gl.Height();
+    if (!m_initialSizeKnown) {
+        m_initialWidth = W;
+        m_initialHeight = H;
+        m_initialSizeKnown = true;
+    }
+    return (W > 0 ? m_initialWidth / W : 1.0) * m_halfWidth / 700;
+}
+
+void CToyView::Render()
+{
+    RenderFrame(true);
+}
+
+void CToyView::RenderFrame(bool flip)
+{
+    if (!m_gl.Initialized()) {
+        cLog.PutLog(1, "CToyView::Render", "no gl initialize");
+        return;
+    }
+    ToolCallScope scope(*this);
+    m_gl.SceneBegin();
+    SetProjection();
+    SetModelView();
+
+    glLineWidth(1);
+    float bg[3];
+    views::ColourComponents(m_bgColor, bg);
+    glClearColor(bg[0], bg[1], bg[2], 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_LIGHTING);
+
+    DrawAxisGizmo();
+    if (m_showGrid)
+        DrawGrid();
+    DrawPictures();
+
+    RotAxis();
+
+    if (m_pTool) {
+        const uint32_t magic = ToolMagic();
+        FreeHandToolOps* f = FreeHand();
+        if (f && !platform::keystate::IsAltDown()) {
+            const int sub = f->GetSubMode();
+            if (sub == 16)
+                DrawBrushCircle(m_brushRadius);
+            else if (sub == 22 || sub == 23)
+                DrawBrushCircle(views::PaintBrushRadius(f->BrushSize(), f->BrushUnitLength()));
+        }
+        if (magic == toolmagic::kFreeHandDrawToy || magic == toolmagic::kRulerMeasure) {
+            m_pTool->Draw(this);
+            DrawModel(m_renderMode);
+        } else if (magic == toolmagic::kEditLocalShape) {
+            DrawModel(m_renderMode);
+            m_pTool->Draw(this);
+        }
+    }
+    DrawPartCurves();
+    if (m_symShown && m_pGizmos)
+        m_pGizmos->DrawSymmetryPlane(*this);
+
+    glDisable(GL_BLEND);
+    if (flip)
+        m_gl.Flip();
+    m_gl.SceneEnd();
+}
+
+void CToyView::DrawAxisGizmo()
+{
+    GLfloat saved[4];
+    glGetFloatv(GL_CURRENT_COLOR, saved);
+    const double H = m_gl.Height();
+    const double g = ScreenScale();
+    const gomb::MatX4& m = m_orientNode.GetGlobalMatrix();
+    Pnt3 ends[3] = {TurnDirection(m, Pnt3(30, 0, 0)), TurnDirection(m, Pnt3(0, 30, 0)),
+        TurnDirection(m, Pnt3(0, 0, 30))};
+    for (Pnt3& e : ends)
+        e = Pnt3(e.x * g, e.y * g, e.z * g);
+
+    const Pnt3 a = m_gl.Cvt2Dto3D(30, 0, Pnt3(0, 0, 0));
+    const Pnt3 b = m_gl.Cvt2Dto3D(20, int(H) - 20, Pnt3(0, 0, 0));
+    glPushMatrix();
+    glTranslatef(float(a.x), float(b.y), 1000.0f);
+    glBegin(GL_LINES);
+    static const float kAxisColour[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    for (int i = 0; i < 3; ++i) {
+        glColor3fv(kAxisColour[i]);
+        glVertex3d(0, 0, 0);
+        Vertex(ends[i]);
+    }
+    glEnd();
+    static const char* const kNames[3] = {"X", "Y", "Z"};
+    static const uint32_t kLabelColour[3] = {0x0000FF, 0x00FF00, 0xFF0000};
+    for (int i = 0; i < 3; ++i) {
+        CGLText label;
+        label.SetText(kNames[i]);
+        label.SetColor(kLabelColour[i]);
+        label.SetPosition(ends[i]);
+        label.SetScale(float(0.4 * g));
+        label.Display(m_textAgent);
+    }
+    glPopMatrix();
+    glColor4fv(saved);
+}
+
+void CToyView::DrawGrid()
+{
+    GLfloat saved[4];
+    GLfloat savedWidth = 1;
+    glGetFloatv(GL_CURRENT_COLOR, saved);
+    glGetFloatv(GL_LINE_WIDTH, &savedWidth);
+
+    double d = 0;
+    if (m_pDoc)
+        d = m_pDoc->Operations().m_gridSize * m_pDoc->Operations().GetUnitScale()
+            * m_pDoc->ModelScale();
+
+    Pnt3 c0 = m_gl.Cvt2Dto3D(0, 0, Pnt3(0, 0, 0));
+    Pnt3 c1 = m_gl.Cvt2Dto3D(m_gl.Width(), m_gl.Height(), Pnt3(0, 0, 0));
+    c0.z = c1.z = 0;
+    m_gridCorner0 = Pnt3(std::fmin(c0.x, c1.x), std::fmax(c0.y, c1.y), 0);
+    m_gridCorner1 = Pnt3(std::fmax(c0.x, c1.x), std::fmin(c0.y, c1.y), 0);
+    m_gridCornersKnown = true;
+
+    const views::GridPlan plan = views::PlanGrid(m_gridCorner0, m_gridCorner1, d);
+    m_gridColor = 0xC8C8C8;
+    if (plan.draw) {
+        glDisable(GL_LIGHTING);
+        glLineWidth(1);
+        const float major = 200 / 255.0f;
+        const float minor = (200 + 25) / 255.0f;
+        const double z = -500;
+        auto horizontal = [&](double y) {
+            glVertex3d(plan.xLeft, y, z);
+            glVertex3d(plan.xRight, y, z);
+        };
+        auto vertical = [&](double x) {
+            glVertex3d(x, plan.yTop, z);
+            glVertex3d(x, plan.yBottom, z);
+        };
+        glColor3f(major, major, major);
+        glBegin(GL_LINES);
+        for (int k = 0; k < plan.nh; ++k) {
+            horizontal(plan.yc - k * plan.d);
+            horizontal(plan.yc + k * plan.d);
+        }
+        for (int k = 0; k < plan.nv; ++k) {
+            vertical(k * plan.d);
+            vertical(-k * plan.d);
+        }
+        glEnd();
+        glColor3f(minor, minor, minor);
+        glBegin(GL_LINES);
+        for (int k = 0; k < plan.nh; ++k)
+            for (int j = 1; j < 5; ++j) {
+                const double off = (k + j / 5.0) * plan.d;
+                horizontal(plan.yc - off);
+                horizontal(plan.yc + off);
+            }
+        for (int k = 0; k < plan.nv; ++k)
+            for (int j = 1; j < 5; ++j) {
+                const double off = (k + j / 5.0) * plan.d;
+                vertical(off);
+                vertical(-off);
+            }
+        glEnd();
+        glEnable(GL_LIGHTING);
+    }
+    glLineWidth(savedWidth);
+    glColor4fv(saved);
+}
+
+bool CToyView::BindSceneTexture(int index)
+{
+    if (!m_pDoc || index < 0)
+        return false;
+    gomb::Texture* t = m_pDoc->Scene().GetTexture(unsigned(index));
+    if (!t)
+        return false;
+    gomb::PixelImage& img = t->GetImage();
+    m_gl.SetTexture(reinterpret_cast<const uint32_t*>(img.GetBuffer()), int(img.Width()),
+        int(img.Height()));
+    return true;
+}
+
+void CToyView::DrawPictures()
+{
+    GLfloat saved[4];
+    GLfloat savedWidth = 1;
+    glGetFloatv(GL_CURRENT_COLOR, saved);
+    glGetFloatv(GL_LINE_WIDTH, &savedWidth);
+    float bg[3];
+    views::ColourComponents(m_bgColor, bg);
+    glColor4f(bg[0], bg[1], bg[2], 0);
+    glLineWidth(1);
+    glDisable(GL_LIGHTING);
+
+    // Returns false when a texture index names no texture: the pictures end there.
+    auto drawMapped = [&]() {
+        if (!m_mapActive)
+            return true;
+        const int tex = m_pDoc ? m_pDoc->MappedPictureTexture() : -1;
+        if (tex >= 0 && !BindSceneTexture(tex))
+            return false;
+        const Pnt3 c = m_mapping.centre, t = m_mapping.offset;
+        const float f = m_mapping.scale;
+        const float ca = std::cos(m_mapping.angle), sa = std::sin(m_mapping.angle);
+        const int n = int(m_mapping.outline.size());
+        std::vector<Pnt3> q(size_t(n > 0 ? n : 0));
+        for (int i = 0; i < n; ++i) {
+            const Pnt3& p = m_mapping.outline[i];
+            q[size_t(i)] = Pnt3(c.x + f * ca * (p.x - c.x) - f * sa * (p.y - c.y) + t.x,
+                c.y + f * sa * (p.x - c.x) + f * ca * (p.y - c.y) + t.y, p.z + t.z);
+        }
+        glBegin(GL_POLYGON);
+        glNormal3f(0, 0, 1);
+        for (int i = 0; i < n; ++i) {
+            if (2 * i + 1 < int(m_mapping.texCoords.size()))
+                glTexCoord2d(m_mapping.texCoords[2 * i], m_mapping.texCoords[2 * i + 1]);
+            Vertex(q[size_t(i)]);
+        }
+        glEnd();
+        m_gl.ReleaseTexture();
+        glEnable(GL_LINE_STIPPLE);
+        glLineStipple(2, 0x00FF);
+        glBegin(GL_LINES);
+        for (int i = 0; i + 1 < n; ++i) {
+            Vertex(q[size_t(i)]);
+            Vertex(q[size_t(i + 1)]);
+        }
+        glEnd();
+        glDisable(GL_LINE_STIPPLE);
+        return true;
+    };
+
+    if (drawMapped() && m_pDoc && m_pDoc->HasBackgroundPicture() && m_showPicture
+        && m_pDoc->PictureWidth() > 0) {
+        const float w = m_pictureHalfWidth;
+        const float h = w * float(m_pDoc->PictureHeight()) / float(m_pDoc->PictureWidth());
+        const double cx = m_pictureOffset.x, cy = m_pictureOffset.y;
+        if (BindSceneTexture(m_pDoc->PictureTexture())) {
+            glBegin(GL_QUADS);
+            glTexCoord2d(0, 0);
+            glVertex3d(cx - w, cy + h, -1000);
+            glTexCoord2d(1, 0);
+            glVertex3d(cx + w, cy + h, -1000);
+            glTexCoord2d(1, 1);
+            glVertex3d(cx + w, cy - h, -1000);
+            glTexCoord2d(0, 1);
+            glVertex3d(cx - w, cy - h, -1000);
+            glEnd();
+            m_gl.ReleaseTexture();
+        }
+    }
+    glLineWidth(savedWidth);
+    glColor4fv(saved);
+    glEnable(GL_LIGHTING);
+}
+
+void CToyView::DrawBrushCircle(double radius)
+{
+    const double s = ScreenScale();
+    if (!(s > 0))
+        return;
+    const double r = radius / s;
+    GLfloat saved[4];
+    glGetFloatv(GL_CURRENT_COLOR, saved);
+    Pnt3 pts[17];
+    for (int k = 0; k <= 16; ++k) {
+        const double a = k * kPi / 8;
+        const Pnt3 p = m_gl.Cvt2Dto3D(int(m_mousePoint.x + r * std::cos(a)),
+            int(m_mousePoint.y + r * std::sin(a)), Pnt3(0, 0, 0));
+        pts[k] = Pnt3(p.x + 5000 * m_viewVec1.x, p.y + 5000 * m_viewVec1.y,
+            p.z + 5000 * m_viewVec1.z);
+    }
+    glLineWidth(1);
+    glColor3f(1, 0, 0);
+    glBegin(GL_LINE_LOOP);
+    for (const Pnt3& p : pts)
+        Vertex(p);
+    glEnd();
+    glColor4fv(saved);
+}
+
+void CToyView::DrawModel(int mode)
+{
+    if (!m_pDoc)
+        return;
+    gomb::XToyModel& model = m_pDoc->Model();
+    if (model.size() == 0)
+        return;
+    GLfloat saved[4];
+    glGetFloatv(GL_CURRENT_COLOR, saved);
+    for (int i = 0; i < model.size(); ++i)
+        DrawPart(i, mode);
+    glColor4fv(saved);
+}
+
+void CToyView::DrawPart(int i, int mode)
+{
+    gomb::XToyModel& model = m_pDoc->Model();
+    gomb::XSubToy& part = model.subToys[i];
+    if (!PartShown(part))
+        return;
+
+    uint32_t lineColour = 0x000000;
+    if (Contains(model.pickIdx, i))
+        lineColour = 0x00FF00;
+    const bool selected = Contains(model.selIdx, i);
+    if (selected)
+        lineColour = 0xC86464;
+
+    FreeHandToolOps* f = FreeHand();
+    bool transformed = false;
+    if (f && i == f->CurPickedPart()
+        && (m_transformMode == 5 || m_transformMode == 6 || m_transformMode == 7)) {
+        if (m_pGizmos)
+            m_pGizmos->DrawTransformGizmo(*this, i, m_transformMode, f->TransformAxis());
+        transformed = true;
+    }
+    if (f && ((selected && !views::SelectionHighlightSuppressed(f->GetSubMode())) || transformed)) {
+        float hl[3];
+        views::ColourComponents(0xFF8080, hl);
+        DrawWireFrame(part, hl, 1);
+        if (mode == 0)
+            return;
+    }
+    switch (mode) {
+    case 0: {
+        float c[3];
+        views::ColourComponents(lineColour, c);
+        DrawWireFrame(part, c, 1);
+        break;
+    }
+    case 1:
+    case 2:
+    case 3: DrawSolidPart(part, mode); break;
+    default: break;
+    }
+}
+
+void CToyView::DrawWireFrame(gomb::XSubToy& part, const float colour[3], double lineWidth)
+{
+    gomb::TMesh& mesh = part.mesh3D;
+    if (mesh.GetFNum() == 0)
+        return;
+    glLineWidth(float(lineWidth));
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1, 1);
+    GLfloat saved[4];
+    glGetFloatv(GL_CURRENT_COLOR, saved);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+
+    glBegin(GL_TRIANGLES);
+    if (m_showTexture && AtlasMatches(mesh)) {
+        for (int f = 0; f < mesh.GetFNum(); ++f)
+            EmitSubdividedFace(mesh.texPaint.faceInfo[f], false);
+    } else {
+        EmitMeshFaces(mesh);
+    }
+    glEnd();
+
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glColor3fv(colour);
+    if (!mesh.AverageELenValid)
+        mesh.AverageLenCalculation();
+    const double o = 0.01 * mesh.GetAverageELen();
+    glDisable(GL_LIGHTING);
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const gomb::TFace& face = mesh.GetF(f);
+        if (!face.GetVisible())
+            continue;
+        glBegin(GL_LINE_LOOP);
+        for (int k = 0; k < 3; ++k) {
+            const gomb::TVert& v = mesh.GetV(face.p(k));
+            if (mesh.ShowMarkedVert) {
+                if (v.Marked != 0)
+                    glColor3f(0, 0, 1);
+                else
+                    glColor3fv(colour);
+            }
+            Vertex(v.Pos() + v.Norm() * o);
+        }
+        glEnd();
+    }
+    glEnable(GL_LIGHTING);
+    glColor4fv(saved);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void CToyView::DrawSolidPart(gomb::XSubToy& part, int mode)
+{
+    gomb::TMesh& mesh = part.mesh3D;
+    if (mesh.GetVNum() <= 2 || !m_pDoc || m_pDoc->Scene().GetTextureCount() == 0)
+        return;
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1, 1);
+    glLineWidth(1);
+    glEnable(GL_LIGHTING);
+    GLfloat saved[4];
+    glGetFloatv(GL_CURRENT_COLOR, saved);
+    glColor4f(1, 1, 1, 1);
+
+    const bool textured = m_showTexture && AtlasMatches(mesh);
+    auto emitGeometry = [&]() {
+        glBegin(GL_TRIANGLES);
+        if (textured)
+            for (int f = 0; f < mesh.GetFNum(); ++f)
+                EmitSubdividedFace(mesh.texPaint.faceInfo[f], false);
+        else
+            EmitMeshFaces(mesh);
+        glEnd();
+    };
+    if (mode == 3) {
+        glShadeModel(GL_SMOOTH);
+        glEnable(GL_BLEND);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glEnable(GL_DEPTH_TEST);
+        emitGeometry();
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glColor4fv(saved);
+        glColor4f(1, 1, 1, 0.6f);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    if (!textured) {
+        glBegin(GL_TRIANGLES);
+        EmitMeshFaces(mesh);
+        glEnd();
+    } else {
+        const TexPaint& paint = mesh.texPaint;
+        const int images = int(paint.imageTexIdx.size()) < int(paint.imageFaces.size())
+            ? int(paint.imageTexIdx.size())
+            : int(paint.imageFaces.size());
+        for (int j = 0; j < images; ++j) {
+            if (!BindSceneTexture(paint.imageTexIdx[j]))
+                continue;
+            glBegin(GL_TRIANGLES);
+            const gomb::cvector<int>& faces = paint.imageFaces[j];
+            for (int n = 0; n < int(faces.size()); ++n) {
+                const int f = faces[n];
+                if (f >= 0 && f < mesh.GetFNum())
+                    EmitSubdividedFace(paint.faceInfo[f], true);
+            }
+            glEnd();
+            m_gl.ReleaseTexture();
+        }
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColor4fv(saved);
+}
+
+void CToyView::DrawPartCurves()
+{
+    if (!m_pDoc)
+        return;
+    gomb::XToyModel& model = m_pDoc->Model();
+    glColor3f(255, 0, 0);
+    for (int i = 0; i < model.size(); ++i) {
+        gomb::XSubToy& part = model.subToys[i];
+        gomb::TMesh& mesh = part.mesh3D;
+        const gomb::cvector<int>& edges = part.contEdges;
+        glBegin(GL_LINES);
+        for (int k = 0; k + 1 < int(edges.size()); k += 2) {
+            const int a = edges[k], b = edges[k + 1];
+            if (a < 0 || b < 0 || a >= mesh.GetVNum() || b >= mesh.GetVNum())
+                continue;
+            Vertex(mesh.GetV(a).Pos());
+            Vertex(mesh.GetV(b).Pos());
+        }
+        glEnd();
+        for (int k = 0; k < int(part.surfLines.size()); ++k)
+            part.surfLines[k].Draw(&mesh, m_viewVec1, 0.5);
+        if (part.surfSpline.GetCtrlPointCount() > 0)
+            part.surfSpline.Render(mesh, m_viewVec1, false, true, m_pointRadius, m_curveWidth, 0.5f);
+        glBegin(GL_LINES);
+        for (int k = 0; k + 1 < int(part.sweepPts.size()); ++k) {
+            Vertex(part.sweepPts[k]);
+            Vertex(part.sweepPts[k + 1]);
+        }
+        glEnd();
+    }
+}
+
+bool CToyView::ReleaseSubToyBuffers(int index)
+{
+    if (!m_pDoc || index < 0 || index >= m_pDoc->Model().size())
+        return false;
+    gomb::XSubToy& part = m_pDoc->Model().subToys[index];
+    const bool bracket = m_gl.Initialized() && !m_gl.IsCurrent();
+    if (bracket)
+        m_gl.SceneBegin();
+    using DeleteBuffers = void (*)(GLsizei, const GLuint*);
+    QOpenGLContext* ctx = QOpenGLContext::currentContext();
+    auto del = ctx ? reinterpret_cast<DeleteBuffers>(ctx->getProcAddress("glDeleteBuffersARB"))
+                   : nullptr;
+    if (del && part.bufferIds[0] && part.bufferIds[1] && part.bufferIds[2] && part.bufferIds[3])
+        del(4, part.bufferIds);
+    for (uint32_t& id : part.bufferIds)
+        id = 0;
+    part.buffersReady = false;
+    part.meshChanged = false;
+    if (bracket)
+        m_gl.SceneEnd();
+    return true;
+}

@@ -1,0 +1,281 @@
+#include "app/document/view_rules.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/tools/faction.h"
+
+namespace views {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool InList(int v, std::initializer_list<int> list)
+{
+    for (int x : list)
+        if (x == v)
+            return true;
+    return false;
+}
+
+} // namespace
+
+ToolKind ToolKindOf(bool hasTool, uint32_t magic)
+{
+    if (!hasTool)
+        return ToolKind::None;
+    switch (magic) {
+    case toolmagic::kFreeHandDrawToy: return ToolKind::FreeHand;
+    case toolmagic::kEditLocalShape: return ToolKind::LocalShape;
+    case toolmagic::kRulerMeasure: return ToolKind::Ruler;
+    default: return ToolKind::Other;
+    }
+}
+
+int ToyViewCursorId(bool altHeld, bool leftHeld, bool rightHeld, int transformMode, ToolKind tool,
+    int subMode)
+{
+    if (altHeld) {
+        if (leftHeld && rightHeld)
+            return kCursorZoom;
+        if (leftHeld)
+            return kCursorRotate;
+        if (rightHeld)
+            return kCursorPan;
+        return kCursorBase;
+    }
+    switch (transformMode) {
+    case 6: return kCursorPan;
+    case 5: return kCursorRotate;
+    case 7: return kCursorZoom;
+    default: break;
+    }
+    if (tool != ToolKind::FreeHand)
+        return kCursorArrow;
+    if (subMode == 22)
+        return kCursorBrush;
+    if (subMode == 24)
+        return kCursorFill;
+    if (subMode == 25)
+        return kCursorPickColour;
+    if (InList(subMode, {12, 13, 18}))
+        return kCursorArrow;
+    if (InList(subMode, {0, 1, 23, 35}))
+        return kCursorSketch;
+    if ((subMode >= 3 && subMode <= 10) || subMode == 26 || subMode == 27)
+        return kCursorShape;
+    return kCursorArrow;
+}
+
+int FlatViewCursorId(bool altHeld, bool leftHeld, bool rightHeld, bool middleHeld)
+{
+    if (!altHeld)
+        return kCursorArrow;
+    if ((leftHeld && rightHeld) || middleHeld)
+        return kCursorZoom;
+    if (leftHeld)
+        return kCursorFlatRotate;
+    if (rightHeld)
+        return kCursorSizeAll;
+    return kCursorArrow;
+}
+
+std::string ToolHintText(ToolKind tool, int subMode, int transformMode)
+{
+    switch (tool) {
+    case ToolKind::LocalShape:
+        return "选择一个或多个网格顶点，并移动网格顶点的位置，从而改变模型表面的形状。"
+               "使用上下键可以改变点的影响范围，使用左右键可以改变点的位置。";
+    case ToolKind::Ruler: return "在画面中点击两个测量点，显示这两点的距离。";
+    case ToolKind::FreeHand: break;
+    default: return "就绪";
+    }
+    switch (transformMode) {
+    case 5: return "选择要旋转的模型，然后旋转该模型。";
+    case 6: return "选择要旋转的模型，然后平移该模型。";
+    case 7: return "选择要旋转的模型，然后缩放该模型。";
+    default: break;
+    }
+    switch (subMode) {
+    case -1:
+        return "按下左键和Alt键，移动鼠标旋转模型；按下右键和Alt键，移动鼠标移动模型；"
+               "同时按下左右键和Alt键，移动鼠标缩放模型。";
+    case 0: return "按下左健，移动鼠标，绘制一根封闭的曲线，生成一个三维模型。";
+    case 1: return "绘制一根对称的封闭曲线，生成一个三维的回转体。";
+    case 3: return "点击一点确定球的中心，然后拖动鼠标确定球的大小，最后生成一个球。";
+    case 9: return "绘制一个椭圆，生成一个三维模型。";
+    case 11:
+        return "移动控制顶点改变线的形状；编辑完成后，点击按钮『确认』。"
+               "空白处点击可以增加控制顶点，在线上右击可以删除选中的控制顶点。";
+    case 12: return "绘制一根开口线，切除开口一侧的部分。";
+    case 13: return "绘制一根开口线，或在模型上绘制一根封闭的线，将线包含的表面切除。";
+    case 14: return "绘制一根开口线，或在模型上绘制一根封闭的线，使被线包含的表面光滑。";
+    case 15: return "绘制一根开口线，或在模型上绘制一根封闭的线，使被线包含的表面网格加密。";
+    case 16: return "按下左健，在模型表面上移动，使鼠标经过的表面平滑。";
+    case 17:
+        return "选择对称面和对称基准后，调整对称中心的位置，最后点击按钮『确认』，生成对称的模型。";
+    case 18: return "绘制一根连接两个模型的线，将两个模型合并为一个模型。";
+    case 20:
+        return "在模型上确定一个关节点，然后再确定一个旋转点；拖动旋转点，可以改变模型的形状。";
+    case 21:
+        return "在视图中绘制一根中心线，显示轮廓线变形的控制线；拖动线上的控制顶点，可以改变模型的形状。";
+    case 22:
+        return "按下左健，在模型表面上移动，改变鼠标经过的表面部分的颜色。使用上下键可以改变画笔的大小。";
+    case 23:
+        return "按下左健，绘制一根曲线，然后将选定的颜色按曲线的形状显示在三维表面。"
+               "使用上下键可以改变画笔的大小。";
+    case 24: return "选择一种颜色，然后用左键在模型表面上点击，填充模型表面的颜色。";
+    case 25: return "用左健在模型表面上点击，调色板的颜色会变成与模型表面的颜色一致。";
+    default: return "就绪";
+    }
+}
+
+std::string ViewNameText(int viewIndex)
+{
+    static const char* const kNames[] = {"视图: 正视图", "视图: 后视图", "视图: 左视图",
+        "视图: 右视图", "视图: 俯视图", "视图: 仰视图", "视图: 透视图"};
+    if (viewIndex >= 0 && viewIndex < 7)
+        return kNames[viewIndex];
+    return "视图: 任意视图";
+}
+
+std::string PartNameText(const std::string& name)
+{
+    return "模型名:  " + name;
+}
+
+std::string FormatCoordinate(double value, double scale, int precision)
+{
+    if (precision < 1 || precision > 4 || !(scale != 0) || !std::isfinite(scale))
+        return std::string();
+    static const double kSmallest[] = {0.1, 0.01, 0.001, 0.0001};
+    double v = value / scale;
+    if (std::fabs(v) < kSmallest[precision - 1])
+        v = 0;
+    char format[8];
+    std::snprintf(format, sizeof format, "%%.%df", precision);
+    char text[64];
+    std::snprintf(text, sizeof text, format, v);
+    std::string s = text;
+    // The decimal point is a point whatever the user's locale.
+    for (char& c : s)
+        if (c == ',')
+            c = '.';
+    return s;
+}
+
+uint32_t ParseHexSetting(const std::string& text)
+{
+    uint64_t v = 0;
+    for (char c : text) {
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            break;
+        v = v * 16 + uint64_t(d);
+        if (v > 0xFFFFFFFFull)
+            return 0xFFFFFFFFu;
+    }
+    return uint32_t(v);
+}
+
+std::string FormatColourSetting(uint32_t colour)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%06X", unsigned(colour));
+    return text;
+}
+
+void ColourComponents(uint32_t colour, float rgb[3])
+{
+    rgb[0] = float(colour & 0xFF) / 255.0f;
+    rgb[1] = float((colour >> 8) & 0xFF) / 255.0f;
+    rgb[2] = float((colour >> 16) & 0xFF) / 255.0f;
+}
+
+GridPlan PlanGrid(const gomb::Pnt3& corner0, const gomb::Pnt3& corner1, double d)
+{
+    GridPlan g;
+    if (!(d > 0) || !std::isfinite(d))
+        return g;
+    for (double v : {corner0.x, corner0.y, corner1.x, corner1.y})
+        if (!std::isfinite(v))
+            return g;
+    g.xLeft = std::fmin(corner0.x, corner1.x);
+    g.xRight = std::fmax(corner0.x, corner1.x);
+    g.yTop = std::fmax(corner0.y, corner1.y);
+    g.yBottom = std::fmin(corner0.y, corner1.y);
+    g.yc = (g.yTop + g.yBottom) / 2;
+    g.d = d;
+    auto count = [](double extent, double step) {
+        double n = std::trunc(std::trunc(extent / step) / 2) + 8;
+        if (!(n <= kMaxGridLinesPerSide))
+            return kMaxGridLinesPerSide;
+        return int(n);
+    };
+    g.nh = count(g.yTop - g.yBottom, d);
+    g.nv = count(g.xRight - g.xLeft, d);
+    g.draw = true;
+    return g;
+}
+
+float PaintBrushRadius(int brushSize, float unitLength)
+{
+    return float(brushSize) * 0.35f * unitLength;
+}
+
+bool SelectionHighlightSuppressed(int subMode)
+{
+    return InList(subMode, {0, 1, 9, 11, 14, 18, 21, 22, 23, 24, 25, 31});
+}
+
+StandardView StandardViewFor(int index, double xc, double yc, double zc)
+{
+    const gomb::Pnt3 X(1, 0, 0), Y(0, 1, 0);
+    StandardView v;
+    switch (index) {
+    case 1: v.turns = {{Y, kPi}}; v.cx = -xc; v.cy = yc; break;
+    case 2: v.turns = {{Y, -kPi / 2}}; v.cx = zc; v.cy = yc; break;
+    case 3: v.turns = {{Y, kPi / 2}}; v.cx = -zc; v.cy = yc; break;
+    case 4: v.turns = {{X, -kPi / 2}}; v.cx = xc; v.cy = -zc; break;
+    case 5: v.turns = {{X, kPi / 2}}; v.cx = xc; v.cy = zc; break;
+    case 6: v.turns = {{X, -kPi / 6}, {Y, kPi / 4}}; v.cx = 0; v.cy = 0; break;
+    default: return v; // the front view and unknown indexes keep the fit
+    }
+    v.keepCentre = false;
+    return v;
+}
+
+double FitHalfWidth(int width, int height, double r)
+{
+    if (height > 0 && height < width)
+        return double(width) * r / double(height);
+    return r;
+}
+
+double FlatWheelHalfWidth(double halfWidth, int delta)
+{
+    double step = -0.1f * double(delta);
+    if (halfWidth < 62) {
+        step /= 2;
+        if (halfWidth < 20)
+            step /= 2;
+    }
+    halfWidth += step;
+    if (halfWidth < 5)
+        halfWidth = 5;
+    return halfWidth;
+}
+
+bool ToyViewCommandsEnabled(bool flatViewActive)
+{
+    return !flatViewActive;
+}
+
+} // namespace views

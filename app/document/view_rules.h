@@ -1,0 +1,106 @@
+#pragma once
+// The rules of the 3D view and the flat view that need no window: cursors, hint
+// texts, view names, the coordinate readout, the settings' text forms, the grid's
+// line plan, the standard views, the fit and the flat view's wheel step.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/points.h"
+
+namespace views {
+
+// Cursor ids of the views.
+constexpr int kCursorArrow = 0;
+constexpr int kCursorSketch = 107;
+constexpr int kCursorFlatRotate = 108;
+constexpr int kCursorRotate = 109;
+constexpr int kCursorFill = 243;
+constexpr int kCursorPickColour = 244;
+constexpr int kCursorZoom = 248;
+constexpr int kCursorPan = 249;
+constexpr int kCursorBrush = 251;
+constexpr int kCursorShape = 262;
+constexpr int kCursorSizeAll = 32646;
+// Not a cursor: the view base chooses.
+constexpr int kCursorBase = -1;
+
+// Which tool the view holds, by its class magic.
+enum class ToolKind { None, FreeHand, LocalShape, Ruler, Other };
+ToolKind ToolKindOf(bool hasTool, uint32_t magic);
+
+// The 3D view's cursor. transformMode -1, 5 rotate, 6 move, 7 scale; subMode is
+// read only for the free-hand tool.
+int ToyViewCursorId(bool altHeld, bool leftHeld, bool rightHeld, int transformMode, ToolKind tool,
+    int subMode);
+// The flat view's cursor (it has no tools and does not rotate).
+int FlatViewCursorId(bool altHeld, bool leftHeld, bool rightHeld, bool middleHeld);
+
+// The tool hint of status pane 0.
+std::string ToolHintText(ToolKind tool, int subMode, int transformMode);
+// The standard view's name of status pane 2.
+std::string ViewNameText(int viewIndex);
+// Status pane 1: the name of the last selected part (empty: none).
+std::string PartNameText(const std::string& name);
+
+// One coordinate divided by scale in the precision (1 to 4 decimals): a value
+// whose magnitude is below one unit of the last decimal is shown as 0; any other
+// precision gives an empty text. A zero or non-finite scale gives an empty text.
+std::string FormatCoordinate(double value, double scale, int precision);
+
+// Settings: a Windows colour reference or a flag written as text. Reading takes
+// the hexadecimal digits at the start (none: 0), saturating at 32 bits.
+uint32_t ParseHexSetting(const std::string& text);
+std::string FormatColourSetting(uint32_t colour); // "%06X"
+
+// GL components of a Windows colour reference (red in the low byte).
+void ColourComponents(uint32_t colour, float rgb[3]);
+
+// The grid: major lines every d, minor lines at fifths, within the visible
+// rectangle from corner0 (smaller x, larger y) to corner1.
+struct GridPlan {
+    bool draw = false;
+    double d = 0;
+    int nh = 0; // horizontal lines each way from yc
+    int nv = 0; // vertical lines each way from x = 0
+    double yc = 0;
+    double xLeft = 0, xRight = 0, yTop = 0, yBottom = 0;
+};
+// At most this many lines each way from the middle, so that a tiny spacing
+// cannot make the frame endless.
+constexpr int kMaxGridLinesPerSide = 1000;
+// Nothing to draw when d is not positive and finite or the corners are not finite.
+GridPlan PlanGrid(const gomb::Pnt3& corner0, const gomb::Pnt3& corner1, double d);
+
+// The brush circle's radius on screen from the brush's model size and the screen
+// scale (single precision as drawn).
+float PaintBrushRadius(int brushSize, float unitLength);
+
+// Sub-modes in which a selected part is drawn without the highlight.
+bool SelectionHighlightSuppressed(int subMode);
+
+// A standard view: the turns of both nodes about their own axes, in order, and
+// the camera centre (keepCentre: the fit's centre stays).
+struct AxisTurn {
+    gomb::Pnt3 axis;
+    double angle;
+};
+struct StandardView {
+    std::vector<AxisTurn> turns;
+    bool keepCentre = true;
+    double cx = 0, cy = 0;
+};
+StandardView StandardViewFor(int index, double xc, double yc, double zc);
+
+// The half-width that fits a box of half-diagonal r into a W x H window.
+double FitHalfWidth(int width, int height, double r);
+
+// The flat view's wheel: the new half-width after one wheel event.
+double FlatWheelHalfWidth(double halfWidth, int delta);
+
+// The main menu's commands that work on the 3D view (the view-point and
+// render-mode commands and the menus of the model): enabled exactly while the flat
+// view is not the active view, so that they come back when the 3D view is active.
+bool ToyViewCommandsEnabled(bool flatViewActive);
+
+} // namespace views

@@ -1,0 +1,83 @@
+#pragma once
+// FAction: the base of the 3D view's interaction tools. The view owns exactly one
+// tool and hands it the window's mouse, key and cursor messages and, at the end of
+// every frame, the chance to draw its own overlay. A tool holds the document and
+// the view it works on; it never owns or frees either.
+//
+// The defaults forward each message to the view base's own handler of the same
+// name, so that a tool which does not care about a message leaves it to the view.
+// Tools are told apart by their class magic, never by run-time type information.
+#include <cstdint>
+
+#include "foundation/points.h"
+#include "viewlib/win_point.h"
+
+class QWindow;
+class FreeHandToolOps;
+class LocalShapeToolOps;
+
+// Class magics of the tools.
+namespace toolmagic {
+constexpr uint32_t kAction = 0x7559B433;
+constexpr uint32_t kEditLocalShape = 0xB21A35F1;
+constexpr uint32_t kFreeHandDrawToy = 0xA661BCEB;
+constexpr uint32_t kRulerMeasure = 0x05DB32AC;
+} // namespace toolmagic
+
+template <class TDoc, class TView, class TBaseView>
+class FAction {
+public:
+    FAction(TView* view, TDoc* doc) : m_pDoc(doc), m_pView(view) {}
+    virtual ~FAction() = 0;
+    FAction(const FAction&) = delete;
+    FAction& operator=(const FAction&) = delete;
+
+    virtual uint32_t GetClassMagic() const { return toolmagic::kAction; }
+    // A fresh tool of the same class on the same view and document (not a copy of
+    // this tool's state); the caller owns it.
+    virtual FAction* Clone() const = 0;
+
+    virtual void OnLButtonDown(unsigned flags, const CPoint& point) { Base()->OnLButtonDown(flags, point); }
+    virtual void OnRButtonDown(unsigned flags, const CPoint& point) { Base()->OnRButtonDown(flags, point); }
+    virtual void OnLButtonUp(unsigned flags, const CPoint& point) { Base()->OnLButtonUp(flags, point); }
+    virtual void OnRButtonUp(unsigned flags, const CPoint& point) { Base()->OnRButtonUp(flags, point); }
+    virtual void OnLButtonDblClk(unsigned, const CPoint&) {}
+    virtual void OnRButtonDblClk(unsigned, const CPoint&) {}
+    virtual void OnMouseMove(unsigned flags, const CPoint& point) { Base()->OnMouseMove(flags, point); }
+    virtual bool OnMouseWheel(unsigned flags, short delta, const CPoint& point)
+    {
+        return Base()->OnMouseWheel(flags, delta, point);
+    }
+    virtual void OnKeyUp(unsigned key, unsigned repeat, unsigned flags) { Base()->OnKeyUp(key, repeat, flags); }
+    virtual void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) { Base()->OnKeyDown(key, repeat, flags); }
+    // window: the view's window; hitTest and message as the window system gives
+    // them (the view passes 1, the client area, and the mouse message).
+    virtual bool OnSetCursor(QWindow*, unsigned, unsigned) { return Base()->OnSetCursor(); }
+    virtual void OnSetFocus(QWindow*) { Base()->OnSetFocus(); }
+    virtual void OnKillFocus(QWindow*) { Base()->OnKillFocus(); }
+    // Draws the tool's overlay: the view's context is current and its camera
+    // node applied.
+    virtual void Draw(TBaseView*) {}
+    virtual void SetView(TView* view) { m_pView = view; }
+    virtual void ShowStatusText() {}
+    // Back to the idle state of the current sub-mode.
+    virtual void Reset() {}
+    virtual gomb::Pnt3 GetPoint(int32_t, int32_t) { return gomb::Pnt3(0, 0, 0); }
+
+    // The free-hand and local-shape tools' own state as the view reaches it; null
+    // for every other tool. The class magic still decides what the view does.
+    virtual FreeHandToolOps* FreeHandOps() { return nullptr; }
+    virtual LocalShapeToolOps* LocalShapeOps() { return nullptr; }
+
+    TDoc* GetDocument() const { return m_pDoc; }
+    TView* GetView() const { return m_pView; }
+
+protected:
+    TBaseView* Base() const { return static_cast<TBaseView*>(m_pView); }
+
+    TDoc* m_pDoc;
+    TView* m_pView;
+};
+
+template <class TDoc, class TView, class TBaseView>
+FAction<TDoc, TView, TBaseView>::~FAction() = default;

@@ -1,0 +1,264 @@
+// The views' rules without a window: cursors, hints, view names, readout,
+// settings text, the grid plan, standard views, the fit and the flat wheel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "app/document/view_rules.h"
+#include "app/tools/faction.h"
+
+using namespace views;
+using gomb::Pnt3;
+
+TEST(ViewRules, ToolKindByMagic)
+{
+    EXPECT_EQ(ToolKindOf(false, toolmagic::kFreeHandDrawToy), ToolKind::None);
+    EXPECT_EQ(ToolKindOf(true, 0xA661BCEB), ToolKind::FreeHand);
+    EXPECT_EQ(ToolKindOf(true, 0xB21A35F1), ToolKind::LocalShape);
+    EXPECT_EQ(ToolKindOf(true, 0x05DB32AC), ToolKind::Ruler);
+    EXPECT_EQ(ToolKindOf(true, 0x7559B433), ToolKind::Other);
+}
+
+TEST(ViewRules, ToyViewCursorsBySubModeAndKeys)
+{
+    struct Case {
+        bool alt, l, r;
+        int transform;
+        ToolKind tool;
+        int sub;
+        int id;
+    };
+    const ToolKind F = ToolKind::FreeHand;
+    const Case cases[] = {
+        // Alt decides first, whatever the tool.
+        {true, true, true, -1, F, 22, kCursorZoom},
+        {true, true, false, -1, F, 22, kCursorRotate}, // not the brush
+        {true, false, true, 6, F, 0, kCursorPan},
+        {true, false, false, 5, F, 22, kCursorBase},
+        // Then the transform mode.
+        {false, false, false, 6, F, 22, kCursorPan},
+        {false, false, false, 5, ToolKind::Ruler, 0, kCursorRotate},
+        {false, false, false, 7, ToolKind::None, 0, kCursorZoom},
+        // Then the free-hand tool's sub-mode.
+        {false, false, false, -1, F, 22, kCursorBrush},
+        {false, false, false, -1, F, 24, kCursorFill},
+        {false, false, false, -1, F, 25, kCursorPickColour},
+        {false, false, false, -1, F, 12, kCursorArrow},
+        {false, false, false, -1, F, 13, kCursorArrow},
+        {false, false, false, -1, F, 18, kCursorArrow},
+        {false, false, false, -1, F, 0, kCursorSketch},
+        {false, false, false, -1, F, 1, kCursorSketch},
+        {false, false, false, -1, F, 23, kCursorSketch},
+        {false, false, false, -1, F, 35, kCursorSketch},
+        {false, false, false, -1, F, 3, kCursorShape},
+        {false, false, false, -1, F, 8, kCursorShape},
+        {false, false, false, -1, F, 9, kCursorShape},
+        {false, false, false, -1, F, 10, kCursorShape},
+        {false, false, false, -1, F, 26, kCursorShape},
+        {false, false, false, -1, F, 27, kCursorShape},
+        {false, false, false, -1, F, -1, kCursorArrow},
+        {false, false, false, -1, F, 2, kCursorArrow},
+        {false, false, false, -1, F, 11, kCursorArrow},
+        {false, false, false, -1, F, 28, kCursorArrow},
+        // Other tools and no tool: the arrow.
+        {false, true, false, -1, ToolKind::LocalShape, 22, kCursorArrow},
+        {false, false, false, -1, ToolKind::None, 22, kCursorArrow},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ToyViewCursorId(c.alt, c.l, c.r, c.transform, c.tool, c.sub), c.id)
+            << c.alt << c.l << c.r << " transform " << c.transform << " sub " << c.sub;
+}
+
+TEST(ViewRules, FlatViewCursors)
+{
+    EXPECT_EQ(FlatViewCursorId(false, true, true, true), kCursorArrow);
+    EXPECT_EQ(FlatViewCursorId(true, true, true, false), kCursorZoom);
+    EXPECT_EQ(FlatViewCursorId(true, false, false, true), kCursorZoom);
+    EXPECT_EQ(FlatViewCursorId(true, true, false, false), kCursorFlatRotate);
+    EXPECT_EQ(FlatViewCursorId(true, false, true, false), kCursorSizeAll);
+    EXPECT_EQ(FlatViewCursorId(true, false, false, false), kCursorArrow);
+}
+
+TEST(ViewRules, HintTexts)
+{
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, 0, -1),
+        "按下左健，移动鼠标，绘制一根封闭的曲线，生成一个三维模型。");
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, -1, -1),
+        "按下左键和Alt键，移动鼠标旋转模型；按下右键和Alt键，移动鼠标移动模型；"
+        "同时按下左右键和Alt键，移动鼠标缩放模型。");
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, 25, -1),
+        "用左健在模型表面上点击，调色板的颜色会变成与模型表面的颜色一致。");
+    // Sub-modes without a text of their own, and tools without one.
+    for (int sub : {2, 4, 8, 10, 19, 26, 32, 35, 99})
+        EXPECT_EQ(ToolHintText(ToolKind::FreeHand, sub, -1), "就绪") << sub;
+    EXPECT_EQ(ToolHintText(ToolKind::None, 0, -1), "就绪");
+    EXPECT_EQ(ToolHintText(ToolKind::Other, 0, 5), "就绪");
+    // The transform text wins over the sub-mode's, for the free-hand tool only.
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, 0, 5), "选择要旋转的模型，然后旋转该模型。");
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, 22, 6), "选择要旋转的模型，然后平移该模型。");
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, 22, 7), "选择要旋转的模型，然后缩放该模型。");
+    EXPECT_EQ(ToolHintText(ToolKind::Ruler, 0, 6), "在画面中点击两个测量点，显示这两点的距离。");
+    EXPECT_EQ(ToolHintText(ToolKind::LocalShape, 0, -1),
+        "选择一个或多个网格顶点，并移动网格顶点的位置，从而改变模型表面的形状。"
+        "使用上下键可以改变点的影响范围，使用左右键可以改变点的位置。");
+}
+
+TEST(ViewRules, ViewAndPartNames)
+{
+    const char* names[] = {"视图: 正视图", "视图: 后视图", "视图: 左视图", "视图: 右视图",
+        "视图: 俯视图", "视图: 仰视图", "视图: 透视图"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(ViewNameText(i), names[i]);
+    EXPECT_EQ(ViewNameText(-1), "视图: 任意视图");
+    EXPECT_EQ(ViewNameText(7), "视图: 任意视图");
+    EXPECT_EQ(PartNameText(""), "模型名:  ");
+    EXPECT_EQ(PartNameText("Toy3"), "模型名:  Toy3");
+}
+
+TEST(ViewRules, ReadoutPrecision)
+{
+    struct Case {
+        double v, scale;
+        int precision;
+        const char* text;
+    };
+    const Case cases[] = {
+        {-0.4, 10, 1, "0.0"},   // -0.04 in the unit
+        {-1.0, 10, 1, "-0.1"},
+        {12.345, 1, 1, "12.3"},
+        {0.00999, 1, 2, "0.00"},
+        {-0.01, 1, 2, "-0.01"},
+        {0.0009, 1, 3, "0.000"},
+        {0.00009, 1, 4, "0.0000"},
+        {0.0001, 1, 4, "0.0001"},
+        {25.4, 25.4, 2, "1.00"},
+        {5, 1, 0, ""},
+        {5, 1, 5, ""},
+        {5, 0, 2, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatCoordinate(c.v, c.scale, c.precision), c.text)
+            << c.v << " / " << c.scale << " precision " << c.precision;
+}
+
+TEST(ViewRules, SettingsText)
+{
+    EXPECT_EQ(ParseHexSetting("ffffff"), 0xFFFFFFu);
+    EXPECT_EQ(ParseHexSetting("0000FF"), 0xFFu);
+    EXPECT_EQ(ParseHexSetting("1"), 1u);
+    EXPECT_EQ(ParseHexSetting("12zz"), 0x12u);
+    EXPECT_EQ(ParseHexSetting("zz"), 0u);
+    EXPECT_EQ(ParseHexSetting(""), 0u);
+    EXPECT_EQ(ParseHexSetting("-1"), 0u);
+    EXPECT_EQ(ParseHexSetting("123456789ABCDEF"), 0xFFFFFFFFu);
+    EXPECT_EQ(FormatColourSetting(0x33FFFF), "33FFFF");
+    EXPECT_EQ(FormatColourSetting(0xFF), "0000FF");
+    float rgb[3];
+    ColourComponents(0x0000FF, rgb);
+    EXPECT_FLOAT_EQ(rgb[0], 1);
+    EXPECT_FLOAT_EQ(rgb[1], 0);
+    EXPECT_FLOAT_EQ(rgb[2], 0);
+}
+
+TEST(ViewRules, GridPlanCountsAndGuards)
+{
+    // A 400 x 300 area with spacing 10: 40 and 30 intervals, halved, plus 8.
+    GridPlan g = PlanGrid(Pnt3(-200, 150, 0), Pnt3(200, -150, 0), 10);
+    ASSERT_TRUE(g.draw);
+    EXPECT_EQ(g.nv, 28);
+    EXPECT_EQ(g.nh, 23);
+    EXPECT_DOUBLE_EQ(g.yc, 0);
+    // Corners in any order give the same rectangle.
+    GridPlan h = PlanGrid(Pnt3(200, -150, 0), Pnt3(-200, 170, 0), 10);
+    EXPECT_DOUBLE_EQ(h.xLeft, -200);
+    EXPECT_DOUBLE_EQ(h.yTop, 170);
+    EXPECT_DOUBLE_EQ(h.yc, 10);
+    // Spacings that would make the frame endless or meaningless.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double d : {0.0, -10.0, nan, inf})
+        EXPECT_FALSE(PlanGrid(Pnt3(-200, 150, 0), Pnt3(200, -150, 0), d).draw) << d;
+    EXPECT_FALSE(PlanGrid(Pnt3(nan, 150, 0), Pnt3(200, -150, 0), 10).draw);
+    GridPlan tiny = PlanGrid(Pnt3(-200, 150, 0), Pnt3(200, -150, 0), 1e-300);
+    ASSERT_TRUE(tiny.draw);
+    EXPECT_EQ(tiny.nh, kMaxGridLinesPerSide);
+    EXPECT_EQ(tiny.nv, kMaxGridLinesPerSide);
+}
+
+TEST(ViewRules, BrushRadiusAndHighlight)
+{
+    EXPECT_FLOAT_EQ(PaintBrushRadius(10, 2.0f), 10 * 0.35f * 2.0f);
+    for (int sub : {0, 1, 9, 11, 14, 18, 21, 22, 23, 24, 25, 31})
+        EXPECT_TRUE(SelectionHighlightSuppressed(sub)) << sub;
+    for (int sub : {-1, 2, 3, 12, 13, 15, 16, 17, 19, 20, 26, 32, 34, 35})
+        EXPECT_FALSE(SelectionHighlightSuppressed(sub)) << sub;
+}
+
+TEST(ViewRules, StandardViewTable)
+{
+    const double pi = 3.14159265358979323846;
+    // A box from x 10 to 30 (centre 20), y centre 5, z centre -7.
+    struct Case {
+        int index;
+        size_t turns;
+        double cx, cy;
+    };
+    const Case cases[] = {{1, 1, -20, 5}, {2, 1, -7, 5}, {3, 1, 7, 5}, {4, 1, 20, 7},
+        {5, 1, 20, -7}, {6, 2, 0, 0}};
+    for (const Case& c : cases) {
+        StandardView v = StandardViewFor(c.index, 20, 5, -7);
+        EXPECT_FALSE(v.keepCentre) << c.index;
+        EXPECT_EQ(v.turns.size(), c.turns) << c.index;
+        EXPECT_DOUBLE_EQ(v.cx, c.cx) << c.index;
+        EXPECT_DOUBLE_EQ(v.cy, c.cy) << c.index;
+    }
+    EXPECT_DOUBLE_EQ(StandardViewFor(1, 0, 0, 0).turns[0].angle, pi);
+    EXPECT_DOUBLE_EQ(StandardViewFor(1, 0, 0, 0).turns[0].axis.y, 1);
+    EXPECT_DOUBLE_EQ(StandardViewFor(4, 0, 0, 0).turns[0].axis.x, 1);
+    EXPECT_DOUBLE_EQ(StandardViewFor(4, 0, 0, 0).turns[0].angle, -pi / 2);
+    const StandardView axo = StandardViewFor(6, 1, 1, 1);
+    EXPECT_DOUBLE_EQ(axo.turns[0].angle, -pi / 6);
+    EXPECT_DOUBLE_EQ(axo.turns[0].axis.x, 1);
+    EXPECT_DOUBLE_EQ(axo.turns[1].angle, pi / 4);
+    EXPECT_DOUBLE_EQ(axo.turns[1].axis.y, 1);
+    for (int index : {0, 7, -1}) {
+        EXPECT_TRUE(StandardViewFor(index, 20, 5, -7).keepCentre) << index;
+        EXPECT_TRUE(StandardViewFor(index, 20, 5, -7).turns.empty()) << index;
+    }
+}
+
+TEST(ViewRules, FitHalfWidthInWideAndTallWindows)
+{
+    EXPECT_DOUBLE_EQ(FitHalfWidth(400, 200, 50), 100);
+    EXPECT_DOUBLE_EQ(FitHalfWidth(200, 400, 50), 50);
+    EXPECT_DOUBLE_EQ(FitHalfWidth(300, 300, 50), 50);
+}
+
+TEST(ViewRules, FlatWheelSteps)
+{
+    // Forward notches from 500: 12 per notch down to below 62, then 6, then 3.
+    double w = 500;
+    for (int i = 0; i < 60; ++i) {
+        const double before = w;
+        w = FlatWheelHalfWidth(w, 120);
+        const double step = before - w;
+        if (before >= 62) {
+            EXPECT_NEAR(step, 12, 1e-5) << before;
+        } else if (before >= 20) {
+            EXPECT_NEAR(step, 6, 1e-5) << before;
+        } else if (before - 3 >= 5) {
+            EXPECT_NEAR(step, 3, 1e-5) << before;
+        }
+        EXPECT_GE(w, 5);
+    }
+    EXPECT_DOUBLE_EQ(w, 5);
+    // Backwards there is no upper bound.
+    EXPECT_NEAR(FlatWheelHalfWidth(4500, -120), 4512, 1e-5);
+}
+
+TEST(ViewRules, ToyViewCommandsFollowTheActiveView)
+{
+    EXPECT_FALSE(ToyViewCommandsEnabled(true));
+    EXPECT_TRUE(ToyViewCommandsEnabled(false));
+}
