@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/foundation/curve_test_support.h"
+
 #include <cmath>
 #include <vector>
 
@@ -11,23 +13,9 @@ using gomb::cvector;
 using gomb::Pnt3;
 using gomb::TLine;
 
+using curvetest::Line;
+
 namespace {
-
-#define EXPECT_PNT_NEAR(a, b, eps)                                                                 \
-    do {                                                                                           \
-        const Pnt3 pa_ = (a), pb_ = (b);                                                           \
-        EXPECT_NEAR(pa_.x, pb_.x, eps);                                                            \
-        EXPECT_NEAR(pa_.y, pb_.y, eps);                                                            \
-        EXPECT_NEAR(pa_.z, pb_.z, eps);                                                            \
-    } while (0)
-
-TLine Line(const std::vector<Pnt3>& pts)
-{
-    TLine l;
-    for (const Pnt3& p : pts)
-        l.Add(p);
-    return l;
-}
 
 cvector<double> Knots(const std::vector<double>& v)
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/foundation/curve_test_support.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -12,14 +14,6 @@ using gomb::Pnt3;
 namespace {
 
 const double kEps = 1e-9;
-
-#define EXPECT_PNT_NEAR(a, b, eps)                                                                 \
-    do {                                                                                           \
-        const Pnt3 pa_ = (a), pb_ = (b);                                                           \
-        EXPECT_NEAR(pa_.x, pb_.x, eps);                                                            \
-        EXPECT_NEAR(pa_.y, pb_.y, eps);                                                            \
-        EXPECT_NEAR(pa_.z, pb_.z, eps);                                                            \
-    } while (0)
 
 CSpline Make(unsigned long mode, const std::vector<Pnt3>& pts)
 {
