@@ -11,6 +11,29 @@ using meshgeom::Dot;
 
 namespace {
 
+// The face whose first corner lies highest (above `floor`) should look up; when it
+// looks down, every face is turned round. True when the faces were turned.
+bool FlipFacesIfTopFaceLooksDown(TMeshBase& mesh, double floor)
+{
+    int top = -1;
+    double best = floor;
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const double z = mesh.GetV(mesh.GetF(f).p(0)).Pos().z;
+        if (z > best) {
+            best = z;
+            top = f;
+        }
+    }
+    if (top == -1 || mesh.GetF(top).Norm().z >= 1e-6)
+        return false;
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        TFace& face = mesh.GetF(f);
+        face.SetIndex(face.p(2), face.p(1), face.p(0));
+        face.Norm() = face.Norm() * -1.0;
+    }
+    return true;
+}
+
 // (p1 - p0) x (p2 - p0) of a face, over the 3D positions.
 Pnt3 FaceCross(const TMeshBase& m, const TFace& f)
 {
@@ -113,44 +136,15 @@ Pnt3 TMeshBase::ComputeVertNormal(int v)
 
 void TMeshBase::ChangeNorm()
 {
-    int top = -1;
-    double best = -1000000.0;
-    for (int f = 0; f < GetFNum(); ++f) {
-        const double z = GetV(m_faces[f].p(0)).Pos().z;
-        if (z > best) {
-            best = z;
-            top = f;
-        }
-    }
-    if (top == -1 || m_faces[top].Norm().z >= 1e-6)
-        return;
-    for (int f = 0; f < GetFNum(); ++f) {
-        TFace& face = m_faces[f];
-        face.SetIndex(face.p(2), face.p(1), face.p(0));
-        face.Norm() = face.Norm() * -1.0;
-    }
+    FlipFacesIfTopFaceLooksDown(*this, -1000000.0);
 }
 
 void TMeshBase::ChangeModelNorm()
 {
     if (GetVNum() == 0)
         return;
-    int top = -1;
-    double best = m_verts[0].Pos().z;
-    for (int f = 0; f < GetFNum(); ++f) {
-        const double z = GetV(m_faces[f].p(0)).Pos().z;
-        if (z > best) {
-            best = z;
-            top = f;
-        }
-    }
-    if (top == -1 || m_faces[top].Norm().z >= 1e-6)
+    if (!FlipFacesIfTopFaceLooksDown(*this, m_verts[0].Pos().z))
         return;
-    for (int f = 0; f < GetFNum(); ++f) {
-        TFace& face = m_faces[f];
-        face.SetIndex(face.p(2), face.p(1), face.p(0));
-        face.Norm() = face.Norm() * -1.0;
-    }
     for (int v = 0; v < GetVNum(); ++v)
         m_verts[v].Norm() = m_verts[v].Norm() * -1.0;
 }

@@ -17,6 +17,17 @@
 
 namespace inflatetest {
 
+// A flat square outline of the given side, counter-clockwise from the origin.
+inline gomb::cvector<gomb::Pnt2> Square(double side)
+{
+    gomb::cvector<gomb::Pnt2> v;
+    v.push_back(gomb::Pnt2(0, 0));
+    v.push_back(gomb::Pnt2(side, 0));
+    v.push_back(gomb::Pnt2(side, side));
+    v.push_back(gomb::Pnt2(0, side));
+    return v;
+}
+
 using gomb::cvector;
 using gomb::Pnt3;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/kernel/shape/inflate_fixtures.h"
+
 #include <cmath>
 #include <limits>
 
@@ -11,17 +13,9 @@ using gomb::Pnt2;
 using gomb::Pnt3;
 using gomb::TMeshBase;
 
-namespace {
+using inflatetest::Square;
 
-cvector<Pnt2> Square(double side)
-{
-    cvector<Pnt2> v;
-    v.push_back(Pnt2(0, 0));
-    v.push_back(Pnt2(side, 0));
-    v.push_back(Pnt2(side, side));
-    v.push_back(Pnt2(0, side));
-    return v;
-}
+namespace {
 
 int BoundaryCount(const TMeshBase& m)
 {
