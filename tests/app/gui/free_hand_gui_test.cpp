@@ -17,6 +17,8 @@
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
 #include "platform/prompter.h"
+#include "platform/command_registry.h"
+#include "tests/app/document/doc_fakes.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/viewlib/view_fixture.h"
 
@@ -705,4 +707,79 @@ TEST(FreeHandGui, SymmetricSketchDragKeepsTheMirrorAndTheAxis)
     const Pnt3 d0 = s.p(0) - spline.p(0);
     EXPECT_NEAR(d0.x * right.x + d0.y * right.y + d0.z * right.z, 0, 1e-9);
     EXPECT_GT(d0.Magnitude(), 1);
+}
+
+namespace {
+
+// The document's 3D view as the frame wires it: the real view's tool, a shown
+// model tree and the real view's nodes.
+class WiredToyView : public docfake::ToyView {
+public:
+    explicit WiredToyView(CToyView& v) : view(v) { tree = std::make_unique<docfake::ModelTree>(); }
+    DocTool* CurrentTool() override { return view.GetTool() ? view.GetTool()->DocOps() : nullptr; }
+    void RestoreNodes(const gomb::TNode& s, const gomb::TNode& o) override
+    {
+        view.m_node = s;
+        view.m_orientNode = o;
+        view.SetViewDir();
+        ++restores;
+    }
+    void Render() override
+    {
+        ++renders;
+        view.Render();
+    }
+    CToyView& view;
+};
+
+} // namespace
+
+TEST(FreeHandGui, NewPartsRefreshTheTreeAndTheFlatViewAndSketchStepsComeBack)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    WiredToyView toyView(t.s.view);
+    toyView.doc = &t.doc;
+    docfake::FlatView flat;
+    t.doc.SetViews(&toyView, &flat);
+
+    t.Stroke(Circle(t.Centre(), 100, 64));
+    ASSERT_EQ(t.doc.m_model.size(), 1);
+    EXPECT_GE(toyView.tree->updates, 1);
+    EXPECT_GE(flat.renders, 1);
+
+    // A sketch made with the sketch workflow comes back with redo.
+    t.s.view.m_advanceFun = true;
+    t.Stroke(Circle(CPoint(t.Centre().x + 150, t.Centre().y), 60, 48));
+    ASSERT_EQ(t.tool->GetSubMode(), 11);
+    const gomb::cvector<Pnt3> sketch = t.tool->m_sketch.m_spline.GetCtrlPointArr();
+    ASSERT_GT(sketch.size(), 2u);
+
+    t.doc.Undo();
+    EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
+    EXPECT_EQ(t.doc.m_model.size(), 1);
+    t.doc.Redo();
+    EXPECT_EQ(t.tool->GetSubMode(), 11);
+    EXPECT_EQ(t.tool->m_nSketchSubMode, 0);
+    EXPECT_TRUE(t.tool->m_sketch.m_bHasSketch);
+    const gomb::cvector<Pnt3>& back = t.tool->m_sketch.m_spline.GetCtrlPointArr();
+    ASSERT_EQ(back.size(), sketch.size());
+    for (int i = 0; i < int(back.size()); ++i)
+        EXPECT_EQ((back[i] - sketch[i]).Magnitude(), 0);
+    t.doc.SetViews(nullptr, nullptr);
+}
+
+TEST(FreeHandGui, SpaceRunsTheMoveAllCommand)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.w->requestActivate();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(t.w));
+    int runs = 0;
+    platform::CommandMap frame;
+    frame.On(32845, [&runs] { ++runs; });
+    platform::Commands().AddTarget(&frame, 30);
+    QTest::keyClick(t.w, Qt::Key_Space);
+    platform::Commands().RemoveTarget(&frame);
+    EXPECT_EQ(runs, 1);
 }
