@@ -57,14 +57,12 @@ void CSketchDrawDlg::SetTargetResolver(TargetResolver resolver)
 
 CSketchDrawDlg::CSketchDrawDlg(CToyView* view)
     : CSketchDrawDlg(view,
-          [view]() -> SketchDialogTarget* { return Resolver() ? Resolver()(view) : nullptr; },
-          view ? view->GetContainer() : nullptr)
+          [view]() -> SketchDialogTarget* { return Resolver() ? Resolver()(view) : nullptr; })
 {
 }
 
-CSketchDrawDlg::CSketchDrawDlg(
-    CToyView* view, std::function<SketchDialogTarget*()> target, QWidget* parent)
-    : QDialog(parent), m_pView(view), m_target(std::move(target))
+CSketchDrawDlg::CSketchDrawDlg(CToyView* view, std::function<SketchDialogTarget*()> target)
+    : QDialog(nullptr), m_pView(view), m_target(std::move(target))
 {
     setModal(false);
     setWindowTitle(QString::fromUtf8("轮廓线编辑"));
@@ -187,6 +185,16 @@ void CSketchDrawDlg::OnSymmetric()
         m_logic.OnSymmetric(*t);
 }
 
+void CSketchDrawDlg::showEvent(QShowEvent* event)
+{
+    // Kept above the main window like a child dialog, without the main window's
+    // widget tree owning (and possibly deleting) it.
+    QWidget* container = m_pView ? m_pView->GetContainer() : nullptr;
+    if (container && windowHandle() && container->window()->windowHandle())
+        windowHandle()->setTransientParent(container->window()->windowHandle());
+    QDialog::showEvent(event);
+}
+
 void CSketchDrawDlg::accept()
 {
     OnOK();
@@ -195,26 +203,4 @@ void CSketchDrawDlg::accept()
 void CSketchDrawDlg::reject()
 {
     OnCancel();
-}
-
-// ---- placement
-
-void ShowOptionDialogAtView(QDialog& dialog, CToyView& view)
-{
-    QWidget* container = view.GetContainer();
-    auto place = [&]() {
-        if (!container)
-            return;
-        const QPoint topLeft = container->mapToGlobal(QPoint(0, 0));
-        const sketchdlg::Placement p = sketchdlg::TopRightPlacement(
-            topLeft.x(), topLeft.y(), container->width(), dialog.frameGeometry().width());
-        dialog.move(p.x, p.y);
-    };
-    dialog.adjustSize();
-    place();
-    dialog.show();
-    // The window frame is known only once the dialog is shown.
-    place();
-    if (QWindow* w = view.GetGLWindow())
-        w->requestActivate();
 }

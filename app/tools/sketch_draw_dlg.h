@@ -40,10 +40,11 @@ public:
     using TargetResolver = std::function<SketchDialogTarget*(CToyView*)>;
     static void SetTargetResolver(TargetResolver resolver);
 
-    // The dialog of the view's current tool, a child window of the view.
+    // The dialog of the view's current tool. It stays above the view's window but
+    // has no Qt parent: the tool that holds it is its only owner.
     explicit CSketchDrawDlg(CToyView* view);
-    // The same with an explicit target finder (tests) and parent widget.
-    CSketchDrawDlg(CToyView* view, std::function<SketchDialogTarget*()> target, QWidget* parent);
+    // The same with an explicit target finder (tests).
+    CSketchDrawDlg(CToyView* view, std::function<SketchDialogTarget*()> target);
     ~CSketchDrawDlg() override;
 
     // The handlers of the dialog's controls.
@@ -66,6 +67,9 @@ public:
     void accept() override;
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Build();
     void OnInitDialog();
@@ -84,7 +88,3 @@ private:
     QPushButton* m_symmetric = nullptr;
 };
 
-// Moves an option dialog so that its top right corner lies on the top right
-// corner of the view's window (its size kept), shows it and gives the keyboard
-// back to the view.
-void ShowOptionDialogAtView(QDialog& dialog, CToyView& view);

@@ -80,14 +80,6 @@ EllipseRect SectionEllipse(int width, int height, float q)
     return e;
 }
 
-Placement TopRightPlacement(int viewLeft, int viewTop, int viewWidth, int dialogWidth)
-{
-    Placement p;
-    p.x = viewLeft + viewWidth - dialogWidth;
-    p.y = viewTop;
-    return p;
-}
-
 } // namespace sketchdlg
 
 using namespace sketchdlg;

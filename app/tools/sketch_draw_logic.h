@@ -59,13 +59,6 @@ struct EllipseRect {
 };
 EllipseRect SectionEllipse(int width, int height, float q);
 
-// Where a dialog of the given frame size goes so that its top right corner lies
-// on the top right corner of a view window (screen coordinates).
-struct Placement {
-    int x = 0, y = 0;
-};
-Placement TopRightPlacement(int viewLeft, int viewTop, int viewWidth, int dialogWidth);
-
 } // namespace sketchdlg
 
 // The dialog's values and its handlers' effects.

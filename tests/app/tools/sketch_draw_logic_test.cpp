@@ -138,13 +138,6 @@ TEST(SketchDrawLogic, PreviewEllipseOfATallControlHangsTwoPixelsBelowTheTop)
     EXPECT_EQ(e.bottom, 52);
 }
 
-TEST(SketchDrawLogic, DialogGoesToTheViewsTopRightCorner)
-{
-    const Placement p = TopRightPlacement(100, 40, 800, 250);
-    EXPECT_EQ(p.x, 650);
-    EXPECT_EQ(p.y, 40);
-}
-
 TEST(SketchDrawLogic, OpensWithTheToolsRatio)
 {
     FakeTarget t;
