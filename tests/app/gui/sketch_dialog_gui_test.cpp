@@ -247,3 +247,58 @@ TEST(SketchDialogGui, SymmetricToggleMirrorsTheSketchAndRecordsIt)
     EXPECT_EQ(sketch.m_spline.p(1).x, kept.x);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
 }
+
+TEST(SketchDialogGui, PreviewDrawsTheCrossSectionOfTheRatio)
+{
+    SketchView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.DrawCircle();
+    CSketchDrawDlg* dlg = t.Dialog();
+    ASSERT_NE(dlg, nullptr);
+    C2DSection* preview = dlg->Preview();
+    ASSERT_EQ(preview->size(), QSize(160, 60));
+    auto redAt = [&](int x, int y) {
+        const QImage img = preview->grab().toImage();
+        const QColor c = img.pixelColor(x, y);
+        return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    };
+    // Ratio 1: a circle from x = 50 to 110 across the full height.
+    EXPECT_TRUE(redAt(50, 30));
+    EXPECT_TRUE(redAt(109, 30));
+    EXPECT_FALSE(redAt(45, 30));
+    EXPECT_FALSE(redAt(80, 30));
+    // Ratio 0.5 (typed): from x = 65 to 95.
+    dlg->RatioEdit()->setText("0.5");
+    EXPECT_FLOAT_EQ(preview->m_fPreviewRatio, 0.5f);
+    EXPECT_TRUE(redAt(65, 30));
+    EXPECT_FALSE(redAt(55, 30));
+}
+
+TEST(SketchDialogGui, SketchDrawingRestoresTheGLState)
+{
+    SketchView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.DrawCircle();
+    CSketchCurve& sketch = t.tool->m_sketch;
+    ASSERT_TRUE(sketch.m_bHasSketch);
+    sketch.m_bSymmetric = true;
+    sketch.m_selected.push_back(1);
+    sketch.m_nDragPoint = 2;
+
+    t.s.view.m_gl.SceneBegin();
+    glLineWidth(3.0f);
+    glPointSize(4.0f);
+    glColor4f(0.25f, 0.5f, 0.75f, 1.0f);
+    sketch.Draw(Pnt3(0, 0, 1), 5.0, 0x0000FF);
+    GLfloat width = 0, size = 0, colour[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    glGetFloatv(GL_POINT_SIZE, &size);
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_EQ(glIsEnabled(GL_LINE_STIPPLE), GL_FALSE);
+    t.s.view.m_gl.SceneEnd();
+    EXPECT_FLOAT_EQ(width, 3.0f);
+    EXPECT_FLOAT_EQ(size, 4.0f);
+    EXPECT_FLOAT_EQ(colour[0], 0.25f);
+    EXPECT_FLOAT_EQ(colour[1], 0.5f);
+    EXPECT_FLOAT_EQ(colour[2], 0.75f);
+}
