@@ -1,0 +1,323 @@
+#include "kernel/shape/primitive_meshes.h"
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "kernel/geometry/angles_distances.h"
+#include "kernel/mesh/mesh_base.h"
+
+using gomb::cvector;
+using gomb::Pnt3;
+using gomb::TMeshBase;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+void AddVertex(TMeshBase& mesh, const Pnt3& p)
+{
+    gomb::TVert v;
+    v.Pos() = p;
+    mesh.SetV(v);
+}
+
+void AddFace(TMeshBase& mesh, int a, int b, int c)
+{
+    gomb::TFace f;
+    f.SetIndex(a, b, c);
+    mesh.SetF(f);
+}
+
+void Finish(TMeshBase& mesh)
+{
+    mesh.CreateMeshEdges();
+    mesh.ComputeNormals(false, true);
+}
+
+Pnt3 Cross(const Pnt3& a, const Pnt3& b)
+{
+    return Pnt3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+double Dot(const Pnt3& a, const Pnt3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+} // namespace
+
+int RevolveRingSize(double maxDistance, double longestSegment)
+{
+    if (!(longestSegment > 0.0))
+        return 12;
+    const double q = maxDistance / (2.0 * longestSegment);
+    if (!(q >= 0.0))
+        return 12;
+    // A profile whose points crowd far from the axis would ask for rings of
+    // unbounded size.
+    if (q >= double(kMaxRingPoints - 12) / 4.0)
+        return kMaxRingPoints;
+    return 12 + 4 * int(std::floor(q));
+}
+
+bool CreateRevolveMeshByAxisAndPts(Pnt3 axisPoint, Pnt3 axisDir, const cvector<Pnt3>& profile, TMeshBase& mesh)
+{
+    const int n = int(profile.size());
+    if (n < 3)
+        return false;
+    double longest = 0.0;
+    for (int i = 0; i + 1 < n; ++i) {
+        const double l = (profile[i + 1] - profile[i]).Magnitude();
+        longest = l > longest ? l : longest;
+    }
+    double farthest = 0.0;
+    for (int i = 0; i + 1 < n; ++i) {
+        const double d = GetDistOfPntToLn(profile[i], axisPoint, axisPoint + axisDir);
+        farthest = d > farthest ? d : farthest;
+    }
+    const int s = RevolveRingSize(farthest, longest);
+    const int rings = n - 2;
+
+    mesh.clear();
+    AddVertex(mesh, profile[0]);
+    const Pnt3& a = axisDir;
+    for (int i = 0; i < rings; ++i) {
+        const Pnt3 v = profile[i + 1] - axisPoint;
+        const Pnt3 av = Cross(a, v);
+        const double along = Dot(a, v);
+        for (int j = 0; j < s; ++j) {
+            const double t = j * 2.0 * kPi / s;
+            AddVertex(mesh, axisPoint + v * std::cos(t) + av * std::sin(t) + a * (along * (1.0 - std::cos(t))));
+        }
+    }
+    AddVertex(mesh, profile[n - 1]);
+
+    auto R = [s](int i, int k) { return 1 + i * s + (k % s); };
+    const int tip1 = s * rings + 1;
+    for (int k = 0; k < s; ++k)
+        AddFace(mesh, 0, R(0, k), R(0, k + 1));
+    for (int i = 0; i + 1 < rings; ++i) {
+        for (int k = 0; k < s; ++k) {
+            AddFace(mesh, R(i, k), R(i + 1, k), R(i, k + 1));
+            AddFace(mesh, R(i, k + 1), R(i + 1, k), R(i + 1, k + 1));
+        }
+    }
+    for (int k = 0; k < s; ++k)
+        AddFace(mesh, R(rings - 1, k), tip1, R(rings - 1, k + 1));
+    Finish(mesh);
+    return true;
+}
+
+void CreateTorusMesh(float R, float r, TMeshBase& mesh)
+{
+    if (r < 1e-6f || R < r)
+        return;
+    mesh.clear();
+    const float twoPi = 6.2831855f;
+    for (int i = 0; i < 48; ++i) {
+        const float theta = float(i) * twoPi / 48.0f;
+        for (int j = 0; j < 16; ++j) {
+            const float phi = float(j) * twoPi / 16.0f;
+            const float rho = R + r * std::cos(phi);
+            AddVertex(mesh, Pnt3(std::cos(theta) * rho, rho * std::sin(theta), r * std::sin(phi)));
+        }
+    }
+    auto V = [](int i, int j) { return 16 * (i % 48) + (j % 16); };
+    for (int i = 0; i < 48; ++i) {
+        for (int j = 0; j < 16; ++j) {
+            AddFace(mesh, V(i, j), V(i + 1, j), V(i, j + 1));
+            AddFace(mesh, V(i, j + 1), V(i + 1, j), V(i + 1, j + 1));
+        }
+    }
+    Finish(mesh);
+}
+
+void CreateIcoSphereMesh(int level, TMeshBase& mesh)
+{
+    std::vector<Pnt3> pos;
+    pos.push_back(Pnt3(0, 0, 1));
+    for (int k = 0; k < 5; ++k) {
+        const double t = 2.0 * kPi * k / 5.0;
+        pos.push_back(Pnt3(0.894427191 * std::cos(t), 0.894427191 * std::sin(t), 0.447213595));
+    }
+    for (int k = 1; k <= 5; ++k)
+        pos.push_back(pos[size_t(k)] * -1.0);
+    pos.push_back(Pnt3(0, 0, -1));
+    std::vector<std::array<int, 3>> faces = {
+        {0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 1},
+        {1, 9, 2}, {2, 10, 3}, {3, 6, 4}, {4, 7, 5}, {5, 8, 1},
+        {4, 6, 7}, {5, 7, 8}, {1, 8, 9}, {2, 9, 10}, {3, 10, 6},
+        {11, 9, 8}, {11, 10, 9}, {11, 6, 10}, {11, 7, 6}, {11, 8, 7},
+    };
+
+    for (int pass = 1; pass < level; ++pass) {
+        std::vector<int> fresh(pos.size(), -1);
+        std::map<std::pair<int, int>, int> middle;
+        std::vector<Pnt3> nextPos;
+        std::vector<std::array<int, 3>> nextFaces;
+        nextPos.reserve(pos.size() * 4);
+        nextFaces.reserve(faces.size() * 4);
+        auto corner = [&](int v) {
+            if (fresh[size_t(v)] < 0) {
+                fresh[size_t(v)] = int(nextPos.size());
+                nextPos.push_back(pos[size_t(v)]);
+            }
+            return fresh[size_t(v)];
+        };
+        auto mid = [&](int u, int v) {
+            const std::pair<int, int> key(u < v ? u : v, u < v ? v : u);
+            auto it = middle.find(key);
+            if (it != middle.end())
+                return it->second;
+            const int m = int(nextPos.size());
+            nextPos.push_back((pos[size_t(u)] + pos[size_t(v)]) * 0.5);
+            middle[key] = m;
+            return m;
+        };
+        for (const auto& f : faces) {
+            const int a = corner(f[0]), b = corner(f[1]), c = corner(f[2]);
+            const int ab = mid(f[0], f[1]), bc = mid(f[1], f[2]), ac = mid(f[0], f[2]);
+            nextFaces.push_back({a, ab, ac});
+            nextFaces.push_back({ab, b, bc});
+            nextFaces.push_back({ab, bc, ac});
+            nextFaces.push_back({ac, bc, c});
+        }
+        pos.swap(nextPos);
+        faces.swap(nextFaces);
+    }
+    if (level != 1) {
+        for (Pnt3& p : pos) {
+            const double m = p.Magnitude();
+            if (m > 0.0)
+                p = p * (1.0 / m);
+        }
+    }
+    mesh.clear();
+    for (const Pnt3& p : pos)
+        AddVertex(mesh, p);
+    for (const auto& f : faces)
+        AddFace(mesh, f[0], f[1], f[2]);
+    Finish(mesh);
+}
+
+void CreateCubeMesh(int nx, int ny, int nz, TMeshBase& mesh)
+{
+    nx = nx < 1 ? 1 : nx;
+    ny = ny < 1 ? 1 : ny;
+    nz = nz < 1 ? 1 : nz;
+    mesh.clear();
+    using Grid = std::vector<std::vector<int>>;
+    auto grid = [](int a, int b) { return Grid(size_t(a + 1), std::vector<int>(size_t(b + 1), -1)); };
+    int count = 0;
+    auto add = [&](double x, double y, double z) {
+        AddVertex(mesh, Pnt3(x - 1.0, y - 1.0, z - 1.0));
+        return count++;
+    };
+    auto X = [nx](int i) { return 2.0 * i / nx; };
+    auto Y = [ny](int j) { return 2.0 * j / ny; };
+    auto Z = [nz](int k) { return 2.0 * k / nz; };
+
+    Grid T = grid(nx, ny), Bo = grid(nx, ny);
+    for (int i = 0; i <= nx; ++i)
+        for (int j = 0; j <= ny; ++j)
+            T[size_t(i)][size_t(j)] = add(X(i), Y(j), 2.0);
+    for (int i = 0; i <= nx; ++i)
+        for (int j = 0; j <= ny; ++j)
+            Bo[size_t(i)][size_t(j)] = add(X(i), Y(j), 0.0);
+
+    Grid Xm = grid(nz, ny), Xp = grid(nz, ny);
+    auto side = [&](Grid& g, int edgeI, double x) {
+        for (int j = 0; j <= ny; ++j) {
+            g[0][size_t(j)] = Bo[size_t(edgeI)][size_t(j)];
+            g[size_t(nz)][size_t(j)] = T[size_t(edgeI)][size_t(j)];
+        }
+        for (int k = 1; k < nz; ++k)
+            for (int j = 0; j <= ny; ++j)
+                g[size_t(k)][size_t(j)] = add(x, Y(j), Z(k));
+    };
+    side(Xm, 0, 0.0);
+    side(Xp, nx, 2.0);
+
+    Grid Yp = grid(nx, nz), Ym = grid(nx, nz);
+    auto front = [&](Grid& g, int edgeJ, double y) {
+        for (int k = 0; k <= nz; ++k) {
+            g[0][size_t(k)] = Xm[size_t(k)][size_t(edgeJ)];
+            g[size_t(nx)][size_t(k)] = Xp[size_t(k)][size_t(edgeJ)];
+        }
+        for (int i = 0; i <= nx; ++i) {
+            g[size_t(i)][0] = Bo[size_t(i)][size_t(edgeJ)];
+            g[size_t(i)][size_t(nz)] = T[size_t(i)][size_t(edgeJ)];
+        }
+        for (int i = 1; i < nx; ++i)
+            for (int k = 1; k < nz; ++k)
+                g[size_t(i)][size_t(k)] = add(X(i), y, Z(k));
+    };
+    front(Yp, ny, 2.0);
+    front(Ym, 0, 0.0);
+
+    auto at = [](const Grid& g, int a, int b) { return g[size_t(a)][size_t(b)]; };
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j) {
+            AddFace(mesh, at(T, i, j + 1), at(T, i, j), at(T, i + 1, j));
+            AddFace(mesh, at(T, i, j + 1), at(T, i + 1, j), at(T, i + 1, j + 1));
+        }
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j) {
+            AddFace(mesh, at(Bo, i, j), at(Bo, i, j + 1), at(Bo, i + 1, j + 1));
+            AddFace(mesh, at(Bo, i, j), at(Bo, i + 1, j + 1), at(Bo, i + 1, j));
+        }
+    for (int k = 0; k < nz; ++k)
+        for (int j = 0; j < ny; ++j) {
+            AddFace(mesh, at(Xm, k, j), at(Xm, k + 1, j + 1), at(Xm, k, j + 1));
+            AddFace(mesh, at(Xm, k, j), at(Xm, k + 1, j), at(Xm, k + 1, j + 1));
+        }
+    for (int k = 0; k < nz; ++k)
+        for (int j = 0; j < ny; ++j) {
+            AddFace(mesh, at(Xp, k + 1, j), at(Xp, k, j), at(Xp, k, j + 1));
+            AddFace(mesh, at(Xp, k + 1, j), at(Xp, k, j + 1), at(Xp, k + 1, j + 1));
+        }
+    for (int i = 0; i < nx; ++i)
+        for (int k = 0; k < nz; ++k) {
+            AddFace(mesh, at(Yp, i + 1, k), at(Yp, i, k), at(Yp, i, k + 1));
+            AddFace(mesh, at(Yp, i + 1, k), at(Yp, i, k + 1), at(Yp, i + 1, k + 1));
+        }
+    for (int i = 0; i < nx; ++i)
+        for (int k = 0; k < nz; ++k) {
+            AddFace(mesh, at(Ym, i, k), at(Ym, i + 1, k), at(Ym, i + 1, k + 1));
+            AddFace(mesh, at(Ym, i, k), at(Ym, i + 1, k + 1), at(Ym, i, k + 1));
+        }
+    Finish(mesh);
+}
+
+void CreateCylinderMesh(int nr, int nh, TMeshBase& mesh)
+{
+    nr = nr < 1 ? 1 : nr;
+    nh = nh < 1 ? 1 : nh;
+    cvector<Pnt3> profile;
+    profile.push_back(Pnt3(0, 1, 0));
+    for (int i = 1; i < nr; ++i)
+        profile.push_back(Pnt3(double(i) / nr, 1, 0));
+    for (int i = 0; i <= nh; ++i)
+        profile.push_back(Pnt3(1, 1.0 - 2.0 * i / nh, 0));
+    for (int i = 1; i < nr; ++i)
+        profile.push_back(Pnt3(1.0 - double(i) / nr, -1, 0));
+    profile.push_back(Pnt3(0, -1, 0));
+    CreateRevolveMeshByAxisAndPts(Pnt3(0, 0, 0), Pnt3(0, 1, 0), profile, mesh);
+}
+
+void CreateConeMesh(int nr, int nh, TMeshBase& mesh)
+{
+    nr = nr < 1 ? 1 : nr;
+    nh = nh < 1 ? 1 : nh;
+    cvector<Pnt3> profile;
+    profile.push_back(Pnt3(0, 1, 0));
+    for (int i = 1; i <= nh; ++i)
+        profile.push_back(Pnt3(double(i) / nh, 1.0 - 2.0 * i / nh, 0));
+    for (int i = 1; i < nr; ++i)
+        profile.push_back(Pnt3(1.0 - double(i) / nr, -1, 0));
+    profile.push_back(Pnt3(0, -1, 0));
+    CreateRevolveMeshByAxisAndPts(Pnt3(0, 0, 0), Pnt3(0, 1, 0), profile, mesh);
+}
