@@ -530,6 +530,7 @@ TEST(DrawFrameGui, TransformToolbarAndColourCommands)
     // The model colour command sets the colour parts are made in; the grid colour
     // setting keeps its value.
     const std::uint32_t grid = view.m_gridColorSetting;
+    const std::uint32_t background = view.m_bgColor, model = view.m_curColor;
     p.frame->m_chooseColour = [](std::uint32_t& c) {
         c = 0x123456;
         return true;
@@ -543,6 +544,9 @@ TEST(DrawFrameGui, TransformToolbarAndColourCommands)
     p.frame->m_chooseColour = [](std::uint32_t&) { return false; };
     Commands().Execute(cmd::kSketchColour);
     EXPECT_NE(view.m_sketchColor, 0x123456u);
+    // The view writes its colours to the settings when it goes: leave them as found.
+    view.m_bgColor = background;
+    view.m_curColor = model;
 
     // The ruler: started, then pressed again back to the free-hand tool.
     EXPECT_TRUE(p.State(cmd::kRuler).enabled);
