@@ -1,6 +1,7 @@
 #include "app/document/view_adapters.h"
 
 #include "app/document/draw_doc.h"
+#include "app/document/model_tree_dlg.h"
 #include "app/document/pat_view.h"
 #include "app/document/view_frame.h"
 #include "app/tools/tool_ops.h"
@@ -92,7 +93,9 @@ void ToyViewDocAdapter::ChangeToFreeHandDrawToy()
 
 DocModelTree* ToyViewDocAdapter::ModelTree()
 {
-    return m_tree;
+    if (m_tree)
+        return m_tree;
+    return m_view.m_pTreeDlg.get();
 }
 
 void ToyViewDocAdapter::SetSymmetricSketch(bool on)
@@ -186,7 +189,7 @@ void ToyViewDocAdapter::RecomputeScreenAxes()
 
 void ToyViewDocAdapter::UpdateTipsPage()
 {
-    // No tips window exists yet: nothing shows the page.
+    m_view.UpdateTipsPage();
 }
 
 void ToyViewDocAdapter::ClearCurrentPart()
