@@ -21,6 +21,7 @@
 #include "platform/control_id.h"
 #include "platform/prompter.h"
 #include "services/prog_status_bar.h"
+#include "app/tools/tools_registration.h"
 #include "tests/app/gui/toy_view_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 
@@ -38,10 +39,8 @@ struct ProgramWindow {
         own = new QWidget;
         main.setCentralWidget(own);
         platform::SetMainWindow(&main);
-        // A free-hand tool that records, so that the tool commands have one.
-        CToyView::SetToolFactory(CToyView::ToolClass::FreeHand, [](CToyView* v, CDrawDoc*) {
-            return new RecordingTool(v, toolmagic::kFreeHandDrawToy);
-        });
+        // The library's own tools, and a recording stand-in for the ruler.
+        RegisterAtelionTools();
         CToyView::SetToolFactory(CToyView::ToolClass::Ruler, [](CToyView* v, CDrawDoc*) {
             return new RecordingTool(v, toolmagic::kRulerMeasure);
         });
@@ -574,4 +573,38 @@ TEST(DrawFrameGui, UserManualMissingIsReported)
     platform::SetPrompter(old);
     EXPECT_EQ(shown, "找不到用户手册：" + CDrawFrame::ManualPath());
     EXPECT_NE(CDrawFrame::ManualPath().find("/QN-Manual.chm"), std::string::npos);
+}
+
+TEST(DrawFrameGui, SymmetricSketchFollowsTheFreeHandSubMode)
+{
+    ProgramWindow p;
+    ASSERT_NE(p.frame, nullptr);
+    CToyView& view = *p.frame->m_pToyView;
+    ASSERT_TRUE(view.IsFreeHandToolActive());
+    FreeHandToolOps* f = view.GetTool()->FreeHandOps();
+    struct Case {
+        int subMode;
+        bool enabled;
+        int check; // -1: as the view's flag
+    };
+    const Case cases[] = {{0, true, -1}, {9, true, -1}, {10, true, -1}, {35, true, -1},
+        {1, false, 1}, {3, false, -1}, {22, false, -1}, {-1, false, -1}};
+    for (bool flag : {false, true}) {
+        view.m_symmetricSketch = flag;
+        for (const Case& c : cases) {
+            f->SetSubMode(c.subMode);
+            const platform::CmdUI ui = p.State(cmd::kSymmetricSketch);
+            EXPECT_EQ(ui.enabled, c.enabled) << c.subMode;
+            EXPECT_EQ(ui.check, c.check < 0 ? int(flag) : c.check) << c.subMode;
+        }
+    }
+    f->SetSubMode(0);
+    view.m_symmetricSketch = false;
+    EXPECT_TRUE(Commands().Execute(cmd::kSymmetricSketch));
+    EXPECT_TRUE(view.m_symmetricSketch);
+    EXPECT_EQ(p.State(cmd::kSymmetricSketch).check, 1);
+    // Disabled: the command does not run.
+    f->SetSubMode(22);
+    EXPECT_FALSE(Commands().Execute(cmd::kSymmetricSketch));
+    EXPECT_TRUE(view.m_symmetricSketch);
 }
