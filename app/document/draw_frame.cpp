@@ -582,9 +582,10 @@ void CDrawFrame::BuildMenus()
 
     // The document's menu takes the main window's menu bar while the window exists.
     m_menuBar = m_pMainFrame->menuBar();
-    m_savedMenuActions = m_menuBar->actions();
-    for (QAction* a : m_savedMenuActions)
+    for (QAction* a : m_menuBar->actions()) {
+        m_savedMenuActions.push_back(a);
         m_menuBar->removeAction(a);
+    }
     for (const MenuEntry& top : DocumentMenu()) {
         QMenu* menu = BuildMenu(top, this);
         m_menus.push_back(menu);
@@ -618,8 +619,10 @@ void CDrawFrame::RemoveMenus()
     if (m_menuBar) {
         for (QMenu* menu : m_menus)
             m_menuBar->removeAction(menu->menuAction());
-        for (QAction* a : m_savedMenuActions)
-            m_menuBar->addAction(a);
+        // Those that still exist: the main window may be going down with us.
+        for (const QPointer<QAction>& a : m_savedMenuActions)
+            if (a)
+                m_menuBar->addAction(a);
     }
     for (QMenu* menu : m_menus)
         delete menu;

@@ -608,3 +608,29 @@ TEST(DrawFrameGui, SymmetricSketchFollowsTheFreeHandSubMode)
     EXPECT_FALSE(Commands().Execute(cmd::kSymmetricSketch));
     EXPECT_TRUE(view.m_symmetricSketch);
 }
+
+TEST(DrawFrameGui, TheMainWindowsOwnMenuComesBackAndItsEndTakesTheWindowAlong)
+{
+    auto main = std::make_unique<QMainWindow>();
+    main->setStatusBar(new CProgStatusBar(main.get()));
+    main->menuBar()->addMenu(new QMenu("&File", main.get()));
+    platform::SetMainWindow(main.get());
+    main->show();
+    {
+        CDocTemplate tmpl;
+        ASSERT_NE(tmpl.OpenDocumentFile(nullptr), nullptr);
+        EXPECT_EQ(main->menuBar()->actions().size(), 7);
+        EXPECT_EQ(main->menuBar()->actions().front()->text().toStdString(), "文件(&F)");
+        tmpl.CloseAllDocuments();
+        ASSERT_EQ(main->menuBar()->actions().size(), 1);
+        EXPECT_EQ(main->menuBar()->actions().front()->text(), "&File");
+
+        // The main window goes first, as at the program's end.
+        ASSERT_NE(tmpl.OpenDocumentFile(nullptr), nullptr);
+        main.reset();
+        EXPECT_EQ(tmpl.Frame(), nullptr);
+        EXPECT_EQ(tmpl.Document(), nullptr);
+        EXPECT_FALSE(Commands().Query(cmd::kRenderMode).enabled);
+    }
+    platform::SetMainWindow(nullptr);
+}
