@@ -220,6 +220,8 @@ private:
     bool SketchKey(unsigned key);
     // The arrow keys of the placed picture.
     void PictureKey(unsigned key);
+    // The tube ratio of the torus template (0.05 to 0.85) while it is dragged.
+    void TorusKey(unsigned key);
     // Moves the sketch's control points (sketch editing without Shift) or the
     // mapped picture by the model step between the current point and the point
     // three pixels away in the key's direction.
