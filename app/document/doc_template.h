@@ -2,6 +2,9 @@
 // The program's single document template: "New Design", a CDrawDoc shown in one
 // CDrawFrame. One document window exists at a time; it is the central widget of
 // the application's main window (platform::MainWindow()).
+#include <QPointer>
+#include <QWidget>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,9 +34,14 @@ public:
     void CloseAllDocuments();
 
 private:
+    // A fresh document window on a fresh document; false when it cannot be made.
+    bool CreateDocumentWindow(bool makeVisible);
+
     std::string m_docString;
     std::unique_ptr<CDrawDoc> m_doc;
-    CDrawFrame* m_frame = nullptr; // owned by its parent widget (the main window)
+    CDrawFrame* m_frame = nullptr;    // owned by the main window while it is its central widget
+    QPointer<QWidget> m_frameAlive;   // null once the main window deleted the frame
+    QPointer<QWidget> m_savedCentral; // the main window's own central widget, back on close
 };
 
 // The application's templates in the order they were added (the application owns them).

@@ -330,6 +330,7 @@ bool CDrawDoc::OnNewDocument()
         m_pToyView->ChangeToFreeHandDrawToy();
     m_model.clear();
     m_scene.Clear();
+    m_title = kDocumentTitle;
     if (m_pToyView)
         m_pToyView->RegisterAsCurrentView();
     if (m_pFrame)

@@ -106,6 +106,10 @@ public:
 
     // ---- projects
     bool OnNewDocument();
+    // The title of the document window, set by OnNewDocument.
+    static constexpr const char* kDocumentTitle = "Quillon";
+    const std::string& GetTitle() const { return m_title; }
+    void SetTitle(const std::string& title) { m_title = title; }
     // Command New: asks, then starts an empty project.
     void OnFileNew();
     // Command Open.
@@ -191,6 +195,7 @@ private:
 
     DocToyView* m_pToyView = nullptr;
     DocFlatView* m_pPatView = nullptr;
+    std::string m_title;
     std::unique_ptr<ModelSnapshotAccess> m_snapshotAccess;
     UndoHistory m_history;
 };

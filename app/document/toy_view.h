@@ -14,6 +14,7 @@
 #include "foundation/cvector.h"
 #include "foundation/node.h"
 #include "foundation/points.h"
+#include "platform/command_registry.h"
 #include "viewlib/base_view.h"
 
 class CDrawDoc;
@@ -127,6 +128,9 @@ public:
     void SaveSettings();
 
     // ---- members
+    // The view's own commands (modes, views, display switches): the frame puts
+    // them first on the command route while the 3D view is the active view.
+    platform::CommandMap m_commandMap;
     FActionT* m_pTool = nullptr;
     ViewFrame* m_pFrame = nullptr;
     ST_SplitterWnd* m_pSplitter = nullptr;
