@@ -27,6 +27,7 @@ TEST_F(ProgramTest, StartedWithAProjectShowsItsPartsAndName)
     Start();
     const std::string path = dir.file("two cubes.toy");
     SaveFixture(path, 2);
+    ASSERT_TRUE(fs::is_regular_file(path));
     app.reset();
 
     Start({path});
@@ -101,8 +102,12 @@ TEST_F(ProgramTest, DroppingTwoFilesOpensOnlyTheFirst)
     mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(first)),
                   QUrl::fromLocalFile(QString::fromStdString(second))});
     QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Frame(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
     QCoreApplication::sendEvent(Frame(), &drop);
     Settle();
+    EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(Manager().GetFilePath(), first);
     EXPECT_EQ(Doc()->m_model.size(), 1);
     EXPECT_TRUE(Frame()->windowTitle().contains(QStringLiteral("first.toy")));

@@ -71,7 +71,9 @@ protected:
         doc->m_model.subToys.push_back(part);
         if (DocToyView* view = doc->GetToyView())
             view->InitSubToyTexPaint(doc->m_model.size() - 1, part.color);
-        doc->SetModify(true);
+        // One undo step, as a tool records it: the project now has changes.
+        doc->m_undoRecords.clear();
+        doc->AddUndoRedoData();
     }
     // A project with parts cubes, saved through the document at path; the program
     // is left with an empty, unchanged project.
