@@ -70,7 +70,10 @@ bool RunExitDialogue(CSysManager& manager, const ExitDialogue& exit)
     WaitForWorker(exit.startupWorker, manager.m_startupWorkerDone, exit.workerWait, "start-up");
     Log("----------2");
     if (manager.IsNeedSave()) {
-        switch (platform::Prompt(kAskSaveBeforeQuit, platform::MsgButtons::YesNoCancel)) {
+        const platform::MsgButtons buttons = manager.m_exitWithoutCancel.load()
+                                                 ? platform::MsgButtons::YesNo
+                                                 : platform::MsgButtons::YesNoCancel;
+        switch (platform::Prompt(kAskSaveBeforeQuit, buttons)) {
         case platform::MsgAnswer::Yes:
             if (!SaveBeforeExit(manager)) {
                 manager.m_closeRequested = false;

@@ -95,7 +95,8 @@ bool CQuillonApp::InitInstance()
         frame->OnSetAppText(title);
     });
     m_pMainFrame->m_closeHandler = [this] { return OnClose(); };
-    m_pMainFrame->m_closeDocuments = [] {
+    m_pMainFrame->m_closeDocuments = [manager] {
+        manager->SetIsClosing(true);
         for (auto& docTemplate : AppDocTemplates())
             docTemplate->CloseAllDocuments();
     };

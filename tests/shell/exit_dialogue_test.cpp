@@ -94,6 +94,17 @@ TEST_F(ExitDialogueTest, NoToTheSaveQuestionClosesWithoutSaving)
     prompter.Script({MsgAnswer::Yes, MsgAnswer::No});
     EXPECT_TRUE(RunExitDialogue(*manager, exit));
     EXPECT_EQ(std::count(doc.calls.begin(), doc.calls.end(), "OnSaveProject"), 0);
+    ASSERT_EQ(prompter.Requests().size(), 2u);
+    EXPECT_EQ(prompter.Requests()[1].buttons, platform::MsgButtons::YesNoCancel);
+
+    // The manager may ask for the question without Cancel.
+    prompter.Clear();
+    manager->m_exitWithoutCancel = true;
+    prompter.Script({MsgAnswer::Yes, MsgAnswer::No});
+    EXPECT_TRUE(RunExitDialogue(*manager, exit));
+    manager->m_exitWithoutCancel = false;
+    ASSERT_EQ(prompter.Requests().size(), 2u);
+    EXPECT_EQ(prompter.Requests()[1].buttons, platform::MsgButtons::YesNo);
 }
 
 TEST_F(ExitDialogueTest, TypedNameWithoutExtensionIsSavedAsToy)
