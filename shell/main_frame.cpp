@@ -108,9 +108,9 @@ QIcon GlyphIcon(unsigned id)
 
 } // namespace
 
-CMainFrame::CMainFrame()
+CMainFrame::CMainFrame() : m_title(QString::fromUtf8(mainres::kTitle))
 {
-    setWindowTitle(QString::fromUtf8(mainres::kTitle));
+    setWindowTitle(m_title);
     // The style of a main window that may be resized, minimised and maximised.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -287,6 +287,7 @@ void CMainFrame::OnIdleUpdateCmdUI()
         m_pLastActiveChild = child;
         m_lastChildGuard = child;
     }
+    UpdateCaption();
     platform::Commands().UpdateAll();
     if (m_ownMenuShown || m_wndToolBar->isVisible())
         UpdateOwnActions();
@@ -295,7 +296,18 @@ void CMainFrame::OnIdleUpdateCmdUI()
 
 void CMainFrame::OnSetAppText(const std::string& text)
 {
-    setWindowTitle(FromUtf8(text));
+    m_title = FromUtf8(text);
+    UpdateCaption();
+}
+
+void CMainFrame::UpdateCaption()
+{
+    QString caption = m_title;
+    if (CBarChildFrame* child = ActiveChild())
+        if (!child->windowTitle().isEmpty())
+            caption += QStringLiteral(" - ") + child->windowTitle();
+    if (caption != windowTitle())
+        setWindowTitle(caption);
 }
 
 void CMainFrame::OnDropFiles(const std::vector<std::string>& paths)

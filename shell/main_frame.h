@@ -30,7 +30,8 @@ public:
     // Every idle pass: the title, the toolbars and menus of the active document
     // window, the state of the commands.
     void OnIdleUpdateCmdUI();
-    // The project name as the window title.
+    // The project name as the frame's title; the caption joins it with the title of
+    // the open document window ("name - document").
     void OnSetAppText(const std::string& text);
     // Dropped paths (the first one counts).
     void OnDropFiles(const std::vector<std::string>& paths);
@@ -68,8 +69,10 @@ private:
     bool BuildToolBar();
     bool BuildStatusBar();
     void ShowOwnMenu(bool show);
+    void UpdateCaption();
     void UpdateOwnActions();
 
+    QString m_title;
     std::vector<QMenu*> m_menus;
     std::vector<std::pair<unsigned, QAction*>> m_actions;
     std::vector<QShortcut*> m_shortcuts;

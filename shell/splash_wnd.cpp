@@ -128,8 +128,8 @@ QImage CSplashWnd::SplashPicture()
 
     // A sketched stroke around it, as the user would draw one.
     QPainterPath stroke;
-    stroke.moveTo(340, 300);
-    stroke.cubicTo(300, 200, 360, 60, 470, 60);
+    stroke.moveTo(370, 300);
+    stroke.cubicTo(335, 200, 375, 60, 470, 60);
     stroke.cubicTo(590, 60, 620, 220, 560, 300);
     p.setPen(QPen(QColor(255, 255, 255, 120), 3, Qt::DashLine, Qt::RoundCap));
     p.drawPath(stroke);
@@ -138,7 +138,7 @@ QImage CSplashWnd::SplashPicture()
     QFont title(QStringLiteral("DejaVu Sans"), 40, QFont::Bold);
     p.setFont(title);
     p.drawText(QRect(40, 90, 320, 70), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quillon"));
-    QFont sub(QStringLiteral("DejaVu Sans"), 13);
+    QFont sub(QStringLiteral("DejaVu Sans"), 12);
     p.setFont(sub);
     p.setPen(QColor(210, 225, 245));
     p.drawText(QRect(44, 160, 320, 30), Qt::AlignLeft | Qt::AlignVCenter,

@@ -49,7 +49,8 @@ TEST_F(ProgramTest, StartedWithAMeshOpensNoProjectAndKeepsRunning)
     EXPECT_EQ(Doc()->m_model.size(), 0);
     EXPECT_EQ(Manager().GetFilePath(), "");
     EXPECT_TRUE(Frame()->isVisible());
-    EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("未命名"));
+    EXPECT_TRUE(Frame()->windowTitle().startsWith(QStringLiteral("未命名")))
+        << Frame()->windowTitle().toStdString();
 }
 
 TEST_F(ProgramTest, ClosingAnUnchangedSession)
