@@ -217,6 +217,13 @@ bool CMainFrame::BuildToolBar()
 bool CMainFrame::BuildStatusBar()
 {
     m_wndStatusBar = new CProgStatusBar(this, platform::kStatusBarId);
+    SetOwnPanes();
+    setStatusBar(m_wndStatusBar);
+    return true;
+}
+
+void CMainFrame::SetOwnPanes()
+{
     const auto& indicators = mainres::Indicators();
     m_wndStatusBar->SetIndicators(int(indicators.size()) + 1);
     m_wndStatusBar->SetPaneInfo(0, 0, true);
@@ -229,8 +236,7 @@ bool CMainFrame::BuildStatusBar()
         m_wndStatusBar->SetPaneInfo(int(i) + 1, width, false);
         m_wndStatusBar->SetPaneText(int(i) + 1, std::string());
     }
-    setStatusBar(m_wndStatusBar);
-    return true;
+    m_tipShown = false;
 }
 
 CBarChildFrame* CMainFrame::ActiveChild() const
@@ -279,10 +285,14 @@ void CMainFrame::OnIdleUpdateCmdUI()
             previous->ShowBars(false, true);
         else if (!m_pLastActiveChild && m_wndToolBar)
             m_wndToolBar->hide();
-        if (child)
+        if (child) {
             child->ShowBars(true, false);
-        else if (m_wndToolBar)
-            m_wndToolBar->show();
+        } else {
+            if (m_wndToolBar)
+                m_wndToolBar->show();
+            if (m_pLastActiveChild)
+                SetOwnPanes(); // the document window had put its own
+        }
         ShowOwnMenu(child == nullptr);
         m_pLastActiveChild = child;
         m_lastChildGuard = child;
@@ -376,9 +386,17 @@ void CMainFrame::timerEvent(QTimerEvent* event)
 bool CMainFrame::event(QEvent* event)
 {
     if (event->type() == QEvent::StatusTip && m_wndStatusBar) {
+        // A command's prompt while the pointer is on it; then the pane's own text again.
         const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-        m_wndStatusBar->SetPaneText(0, tip.isEmpty() ? std::string(mainres::kReady)
-                                                     : std::string(tip.toUtf8().constData()));
+        if (!tip.isEmpty()) {
+            if (!m_tipShown)
+                m_textBeforeTip = m_wndStatusBar->GetPaneText(0);
+            m_tipShown = true;
+            m_wndStatusBar->SetPaneText(0, tip.toUtf8().constData());
+        } else if (m_tipShown) {
+            m_tipShown = false;
+            m_wndStatusBar->SetPaneText(0, m_textBeforeTip);
+        }
         return true;
     }
     return QMainWindow::event(event);

@@ -68,11 +68,15 @@ private:
     void BuildMenu();
     bool BuildToolBar();
     bool BuildStatusBar();
+    // The message pane and the four lock indicators (a document window sets its own).
+    void SetOwnPanes();
     void ShowOwnMenu(bool show);
     void UpdateCaption();
     void UpdateOwnActions();
 
     QString m_title;
+    bool m_tipShown = false;
+    std::string m_textBeforeTip; // the message pane's text under a status tip
     std::vector<QMenu*> m_menus;
     std::vector<std::pair<unsigned, QAction*>> m_actions;
     std::vector<QShortcut*> m_shortcuts;

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStatusTipEvent>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -14,6 +15,7 @@
 
 #include "platform/control_id.h"
 #include "services/log.h"
+#include "services/prog_status_bar.h"
 #include "tests/shell/program_test_fixture.h"
 
 namespace {
@@ -61,7 +63,8 @@ TEST_F(ProgramTest, ClosingAnUnchangedSession)
     QTimer::singleShot(0, [&] {
         Frame()->close(); // No: the program stays
         visibleAfterNo = Frame()->isVisible();
-        QTimer::singleShot(0, [&] { Frame()->close(); }); // Yes: it ends
+        // Yes, through the menu's Exit: it ends.
+        QTimer::singleShot(0, [&] { platform::Commands().Execute(57665); });
     });
     QTimer guard;
     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
@@ -135,6 +138,46 @@ TEST_F(ProgramTest, FileOpenWithoutADocumentShowsTheOpenDialog)
     ASSERT_NE(Doc(), nullptr);
     EXPECT_EQ(Manager().GetFilePath(), other);
     EXPECT_EQ(Doc()->m_model.size(), 2);
+}
+
+TEST_F(ProgramTest, WithoutADocumentTheFrameShowsItsOwnMenuBarsAndPanes)
+{
+    Start();
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_FALSE(Frame()->m_wndToolBar->isVisible()); // the document window's bars instead
+    for (auto& docTemplate : AppDocTemplates())
+        docTemplate->CloseAllDocuments();
+    Settle();
+    EXPECT_TRUE(Frame()->m_wndToolBar->isVisible());
+    EXPECT_EQ(platform::ControlId(Frame()->m_wndToolBar), 0xE800);
+    QStringList menus;
+    for (QAction* action : Frame()->menuBar()->actions())
+        menus << action->text();
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&Help")}));
+    EXPECT_EQ(Frame()->m_wndStatusBar->GetPaneCount(), 5);
+    EXPECT_EQ(Frame()->m_wndStatusBar->GetPaneText(0), "Ready");
+    // New and Open are served; Save, Cut, Copy, Paste and Print Setup are not.
+    QAction* save = Frame()->OwnAction(57603);
+    QAction* open = Frame()->OwnAction(57601);
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(open->isEnabled());
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(Frame()->OwnAction(57606)->isEnabled());
+    // A command's prompt shows in the message pane while it is pointed at.
+    QStatusTipEvent tip(QStringLiteral("Create a new document"));
+    QCoreApplication::sendEvent(Frame(), &tip);
+    EXPECT_EQ(Frame()->m_wndStatusBar->GetPaneText(0), "Create a new document");
+    QStatusTipEvent none{QString()};
+    QCoreApplication::sendEvent(Frame(), &none);
+    EXPECT_EQ(Frame()->m_wndStatusBar->GetPaneText(0), "Ready");
+
+    // New opens the document window again, which brings its own menu.
+    EXPECT_TRUE(platform::Commands().Execute(57600));
+    Settle();
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_FALSE(Frame()->m_wndToolBar->isVisible());
+    EXPECT_FALSE(Frame()->menuBar()->actions().contains(Frame()->OwnMenus().front()->menuAction()));
 }
 
 TEST_F(ProgramTest, LogStartsWithItsDateLineAndRecordsTheStartSteps)
