@@ -2,6 +2,9 @@
 
 #include <QWindow>
 
+#include "app/document/instructor_dlg.h"
+#include "app/document/model_tree_dlg.h"
+#include "app/document/toy_view_commands.h"
 #include "app/document/view_cursors.h"
 #include "app/document/view_document.h"
 #include "app/document/view_frame.h"
@@ -69,12 +72,16 @@ CToyView::CToyView()
     SetCurrentToyView(this);
     ReadSettings();
     ResetViewState();
+    m_commands = std::make_unique<ToyViewCommands>(*this);
     cLog.PutLog(1, "CToyView::CToyView", "end");
 }
 
 CToyView::~CToyView()
 {
     SaveSettings();
+    m_commands.reset();
+    m_pTipsDlg.reset();
+    m_pTreeDlg.reset();
     delete m_pTool;
     m_pTool = nullptr;
     DeleteRetiredTools();

@@ -7,6 +7,7 @@
 // renders the model in wire-frame, solid and transparent modes.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,11 @@
 #include "viewlib/base_view.h"
 
 class CDrawDoc;
+class CInstructorDlg;
+class CModelTreeDlg;
 class CPatView;
 class CToyView;
+class ToyViewCommands;
 class ST_SplitterWnd;
 class ViewDocument;
 class ViewFrame;
@@ -127,6 +131,16 @@ public:
     void ReadSettings();
     void SaveSettings();
 
+    // ---- tips window and model tree (toy_view_tips.cpp)
+    // Shows the help page of the current tool, or hides the tips window when tips
+    // are off.
+    void UpdateTipsPage();
+    // Shows a page in the tips window, creating the window when needed.
+    void ShowTipsPage(const std::string& page);
+    // The tool, mode and view commands of the view (in the command route while the
+    // view exists).
+    ToyViewCommands* Commands() const { return m_commands.get(); }
+
     // ---- members
     // The view's own commands (modes, views, display switches): the frame puts
     // them first on the command route while the 3D view is the active view.
@@ -182,6 +196,8 @@ public:
     gomb::Pnt3 m_gridCorner0;
     gomb::Pnt3 m_gridCorner1;
     bool m_rulerShown = false;
+    std::unique_ptr<CInstructorDlg> m_pTipsDlg;
+    std::unique_ptr<CModelTreeDlg> m_pTreeDlg;
 
 private:
     // Counts the view's handlers that are calling into the current tool, so that a
@@ -233,4 +249,5 @@ private:
     ToyViewGizmos* m_pGizmos = nullptr;
     int m_toolCallDepth = 0;
     std::vector<FActionT*> m_retiredTools;
+    std::unique_ptr<ToyViewCommands> m_commands;
 };

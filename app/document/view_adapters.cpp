@@ -1,28 +1,15 @@
 #include "app/document/view_adapters.h"
 
 #include "app/document/draw_doc.h"
+#include "app/document/model_tree_dlg.h"
 #include "app/document/pat_view.h"
 #include "app/document/view_frame.h"
 #include "app/tools/tool_ops.h"
 #include "kernel/shape/xtoymodel.h"
 #include "services/prog_status_bar.h"
 
-namespace {
-
-DocToolAccess& Access()
-{
-    static DocToolAccess access;
-    return access;
-}
-
-} // namespace
-
-void SetDocToolAccess(DocToolAccess access)
-{
-    Access() = std::move(access);
-}
-
-// A tool seen by its class magic and its Reset only.
+// A tool that offers the document nothing of its own, seen by its class magic and
+// its Reset.
 class ToyViewDocAdapter::PlainTool : public DocTool {
 public:
     std::uint32_t GetClassMagic() const override { return tool ? tool->GetClassMagic() : 0; }
@@ -78,9 +65,8 @@ DocTool* ToyViewDocAdapter::CurrentTool()
     FActionT* tool = m_view.GetTool();
     if (!tool)
         return nullptr;
-    if (Access())
-        if (DocTool* t = Access()(tool))
-            return t;
+    if (DocTool* own = tool->DocOps())
+        return own;
     m_plain->tool = tool;
     return m_plain.get();
 }
@@ -92,7 +78,9 @@ void ToyViewDocAdapter::ChangeToFreeHandDrawToy()
 
 DocModelTree* ToyViewDocAdapter::ModelTree()
 {
-    return m_tree;
+    if (m_tree)
+        return m_tree;
+    return m_view.m_pTreeDlg.get();
 }
 
 void ToyViewDocAdapter::SetSymmetricSketch(bool on)
@@ -186,7 +174,7 @@ void ToyViewDocAdapter::RecomputeScreenAxes()
 
 void ToyViewDocAdapter::UpdateTipsPage()
 {
-    // No tips window exists yet: nothing shows the page.
+    m_view.UpdateTipsPage();
 }
 
 void ToyViewDocAdapter::ClearCurrentPart()

@@ -15,6 +15,7 @@
 class QWindow;
 class FreeHandToolOps;
 class LocalShapeToolOps;
+class DocTool;
 
 // Class magics of the tools.
 namespace toolmagic {
@@ -68,6 +69,8 @@ public:
     // for every other tool. The class magic still decides what the view does.
     virtual FreeHandToolOps* FreeHandOps() { return nullptr; }
     virtual LocalShapeToolOps* LocalShapeOps() { return nullptr; }
+    // The tool as the document's undo and redo reach it (null when they need nothing).
+    virtual DocTool* DocOps() { return nullptr; }
 
     TDoc* GetDocument() const { return m_pDoc; }
     TView* GetView() const { return m_pView; }

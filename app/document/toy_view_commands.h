@@ -1,0 +1,49 @@
+#pragma once
+// The 3D view's commands: the mode commands that put the free-hand tool into a
+// sub-mode and prepare it, the standard views, render modes, undo and redo, the
+// display switches, the tips, the model tree and the About box, each with its
+// enable and tick rule. The view owns one object of this class, which fills the
+// view's command map (the frame puts that map on the command route while the 3D
+// view is the active view).
+#include <functional>
+
+#include "app/document/mode_commands.h"
+#include "platform/command_registry.h"
+
+class CToyView;
+class FFreeHandDrawToy;
+class QDialog;
+
+class ToyViewCommands {
+public:
+    explicit ToyViewCommands(CToyView& view);
+    // Takes its commands out of the view's map.
+    ~ToyViewCommands();
+    ToyViewCommands(const ToyViewCommands&) = delete;
+    ToyViewCommands& operator=(const ToyViewCommands&) = delete;
+
+    // What the mode commands' rules read of the view, its tool and its document.
+    modecmd::ToolState ToolState() const;
+
+    // The view window's context help id, as the last mode command set it (0 none).
+    int ContextHelpId() const { return m_helpId; }
+
+    // How the modal About box is run (tests close it from here).
+    using ModalRunner = std::function<void(QDialog&)>;
+    static void SetModalRunner(ModalRunner runner);
+
+private:
+    void AddModeCommand(const modecmd::ModeCommand& cmd);
+    void RunModeCommand(const modecmd::ModeCommand& cmd);
+    void UpdateModeCommand(const modecmd::ModeCommand& cmd, platform::CmdUI& ui);
+    // The preparations of the paint commands: the colour bar and the brush unit.
+    void PreparePaint(const modecmd::ModeCommand& cmd, FFreeHandDrawToy& tool);
+    void AddViewCommands();
+    void OnModelTree();
+    void OnAbout();
+    FFreeHandDrawToy* FreeHandTool() const;
+    int PartCount() const;
+
+    CToyView& m_view;
+    int m_helpId = 0;
+};

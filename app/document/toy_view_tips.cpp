@@ -1,0 +1,41 @@
+// The 3D view's tips window: the help page of the current tool.
+#include "app/document/instructor_dlg.h"
+#include "app/document/mode_commands.h"
+#include "app/document/toy_view.h"
+#include "app/document/view_rules.h"
+#include "app/tools/free_hand_draw_toy.h"
+#include "platform/paths.h"
+
+void CToyView::UpdateTipsPage()
+{
+    if (!m_showTips) {
+        if (m_pTipsDlg)
+            m_pTipsDlg->hide();
+        return;
+    }
+    const views::ToolKind kind = views::ToolKindOf(m_pTool != nullptr, ToolMagic());
+    int subMode = 0;
+    int sketchSubMode = 0;
+    if (kind == views::ToolKind::FreeHand) {
+        const auto* tool = static_cast<const FFreeHandDrawToy*>(m_pTool);
+        subMode = tool->m_nSubMode;
+        sketchSubMode = tool->m_nSketchSubMode;
+    }
+    const int page = modecmd::TipsPageNumber(kind, subMode, sketchSubMode, m_transformMode);
+    if (page == 0)
+        return;
+    ShowTipsPage(modecmd::TipsPagePath(platform::paths::ProgramParentDir(), page));
+}
+
+void CToyView::ShowTipsPage(const std::string& page)
+{
+    if (!m_showTips) {
+        if (m_pTipsDlg)
+            m_pTipsDlg->hide();
+        return;
+    }
+    if (!m_pTipsDlg)
+        m_pTipsDlg = std::make_unique<CInstructorDlg>(this);
+    m_pTipsDlg->Navigate(page);
+    m_pTipsDlg->show();
+}

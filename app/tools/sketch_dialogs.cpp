@@ -1,0 +1,108 @@
+#include "app/tools/sketch_dialogs.h"
+
+#include "app/document/toy_view.h"
+#include "app/tools/f3d_default_action.h"
+#include "app/tools/free_hand_draw_toy.h"
+#include "app/tools/sketch_draw_dlg.h"
+#include "app/tools/sketch_symmetry.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+// The free-hand tool and its view as the sketch dialog sees them.
+class FreeHandTarget : public SketchDialogTarget {
+public:
+    FreeHandTarget(CToyView& view, FFreeHandDrawToy& tool) : m_view(view), m_tool(tool) {}
+
+    float ThickRatio() const override { return m_tool.m_dThickRatio; }
+    void SetThickRatio(float ratio) override { m_tool.m_dThickRatio = ratio; }
+    int SketchSubMode() const override { return m_tool.m_nSketchSubMode; }
+    void SetSubMode(int mode) override { m_tool.m_nSubMode = mode; }
+    CSketchCurve& Sketch() override { return m_tool.m_sketch; }
+    void ClearStrokes() override
+    {
+        m_tool.m_stroke2D.clear();
+        m_tool.m_stroke3D.clear();
+    }
+    void BuildPartFromSketch() override { m_tool.BuildPartFromSketch(); }
+    bool IsSketchCentrallySymmetric() override { return ::IsSketchCentrallySymmetric(m_tool); }
+    // The ellipsoid builder of ellipse sketches is not part of this library yet:
+    // an untouched ellipse sketch is inflated like any other outline.
+    void BuildEllipsoidFromSketch() override { m_tool.BuildPartFromSketch(); }
+    void MakeSketchSymmetric() override;
+    void SetViewSymmetricSketch(bool on) override { m_view.m_symmetricSketch = on; }
+    void RenderView() override { m_view.Render(); }
+    void UpdateTipsPage() override { m_view.UpdateTipsPage(); }
+
+private:
+    CToyView& m_view;
+    FFreeHandDrawToy& m_tool;
+};
+
+void FreeHandTarget::MakeSketchSymmetric()
+{
+    CSketchCurve& sketch = m_tool.m_sketch;
+    if (sketch.m_bSymmetric) {
+        Pnt3 a, b;
+        {
+            ModelSpaceScope scope(m_view);
+            a = m_view.GetGL().Cvt2Dto3D(0, 0, Pnt3(0, 0, 0));
+            b = m_view.GetGL().Cvt2Dto3D(1, 0, Pnt3(0, 0, 0));
+        }
+        Pnt3 right = b - a;
+        const double len = right.Magnitude();
+        right = len > 0.0 ? right * (1.0 / len) : Pnt3(0, 0, 0);
+        const double gap = 5.0 * double(m_tool.GetPixelLength());
+        if (MirrorSketchRightHalf(sketch.m_spline, right, gap))
+            sketch.RebuildPolyLines();
+    }
+    m_tool.RecordUndoStep(FFreeHandDrawToy::ModelRecord::Placement, gomb::cvector<bool>(), true);
+}
+
+FFreeHandDrawToy* FreeHandToolOf(CToyView* view)
+{
+    if (!view || !view->IsFreeHandToolActive())
+        return nullptr;
+    return static_cast<FFreeHandDrawToy*>(view->GetTool());
+}
+
+} // namespace
+
+SketchDialogTarget* FreeHandSketchTarget(CToyView* view)
+{
+    static std::unique_ptr<FreeHandTarget> target;
+    FFreeHandDrawToy* tool = FreeHandToolOf(view);
+    if (!tool)
+        return nullptr;
+    target = std::make_unique<FreeHandTarget>(*view, *tool);
+    return target.get();
+}
+
+bool IsSketchCentrallySymmetric(const FFreeHandDrawToy& tool)
+{
+    const gomb::CSpline& s = tool.m_sketch.m_spline;
+    if (s.size() != 16)
+        return false;
+    const Pnt3 centre = (s.p(0) + s.p(8)) * 0.5;
+    for (int i = 0; i < 8; ++i) {
+        if (((s.p(i) + s.p(i + 8)) * 0.5 - centre).Magnitude() > 0.01)
+            return false;
+    }
+    return true;
+}
+
+void RegisterSketchDialogs()
+{
+    CSketchDrawDlg::SetTargetResolver(&FreeHandSketchTarget);
+    FFreeHandDrawToy::SetOptionDialogFactory([](int sketchSubMode, FFreeHandDrawToy& tool) -> QWidget* {
+        switch (sketchSubMode) {
+        case 0:
+        case 9:
+        case 10:
+            return new CSketchDrawDlg(tool.GetView());
+        default:
+            return nullptr;
+        }
+    });
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The sketch dialog's behaviour without its window: the thickness ratio as the
+// edit box, the slider and the cross-section preview show it, and what OK, Cancel
+// and the symmetric toggle do to the free-hand tool and the 3D view. The dialog
+// class only moves values between its controls and this object.
+#include <string>
+
+class CSketchCurve;
+
+// What the sketch dialog changes of the free-hand tool and its 3D view.
+class SketchDialogTarget {
+public:
+    virtual ~SketchDialogTarget() = default;
+
+    // The tool's thickness ratio of inflated parts.
+    virtual float ThickRatio() const = 0;
+    virtual void SetThickRatio(float ratio) = 0;
+    // The sub-mode the sketch was drawn in, and the tool's current sub-mode.
+    virtual int SketchSubMode() const = 0;
+    virtual void SetSubMode(int mode) = 0;
+    virtual CSketchCurve& Sketch() = 0;
+    // Empties the tool's window stroke and model stroke.
+    virtual void ClearStrokes() = 0;
+    // Builds a part from the sketch through the tool's one add-part routine
+    // (which refuses a part beyond the model's limit).
+    virtual void BuildPartFromSketch() = 0;
+    virtual bool IsSketchCentrallySymmetric() = 0;
+    virtual void BuildEllipsoidFromSketch() = 0;
+    virtual void MakeSketchSymmetric() = 0;
+    // The view's symmetric-sketch flag.
+    virtual void SetViewSymmetricSketch(bool on) = 0;
+    virtual void RenderView() = 0;
+    virtual void UpdateTipsPage() = 0;
+};
+
+namespace sketchdlg {
+
+// The ratio's range, and the slider's: position = ratio x 50 within 1 .. 100.
+constexpr float kMinRatio = 0.0f;
+constexpr float kMaxRatio = 2.0f;
+constexpr int kSliderMin = 1;
+constexpr int kSliderMax = 100;
+constexpr float kSliderScale = 50.0f;
+
+float ClampRatio(float ratio);
+// The edit box's text as a decimal number (C locale, leading and trailing blanks
+// allowed), clamped; text that is no number reads as 0.0.
+float ParseRatioText(const std::string& text);
+// The ratio as the edit box shows it: two decimals, C locale.
+std::string FormatRatio(float ratio);
+// The slider position of a ratio (truncated), kept within the slider's range.
+int SliderPosForRatio(float ratio);
+float RatioForSliderPos(int pos);
+
+// The cross-section ellipse drawn in a preview of width x height pixels for the
+// ratio q, as the rectangle (left, top) .. (right, bottom) that bounds it.
+struct EllipseRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+EllipseRect SectionEllipse(int width, int height, float q);
+
+} // namespace sketchdlg
+
+// The dialog's values and its handlers' effects.
+class SketchDrawLogic {
+public:
+    // The ratio shown by the edit box, the preview's ratio and the slider position.
+    float m_fRatio = 1.0f;
+    float m_fPreviewRatio = 0.1f;
+    int m_nSliderPos = sketchdlg::kSliderMin;
+
+    // The dialog opens with the tool's ratio.
+    void Init(const SketchDialogTarget& target);
+    // The slider moved to pos: the ratio follows and becomes the tool's at once.
+    void OnHScroll(SketchDialogTarget* target, int pos);
+    // The edit box changed: the ratio follows the text (clamped), the slider is
+    // kept in step; the tool's ratio waits for OK.
+    void OnThicknessChange(const std::string& text);
+    // OK: the ratio shown becomes the tool's, the sketch of sub-modes 0, 9 and 10
+    // is built, the sketch and strokes are dropped, the view redraws.
+    void OnOK(SketchDialogTarget& target);
+    // Cancel: back to the sub-mode the sketch was drawn in; the sketch is dropped.
+    void OnCancel(SketchDialogTarget& target);
+    // Toggles the sketch's mirror symmetry.
+    void OnSymmetric(SketchDialogTarget& target);
+};

@@ -1,0 +1,255 @@
+#include "app/document/mode_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace modecmd;
+using views::ToolKind;
+
+namespace {
+
+// Enabled with 0, 1 and 2 parts while the tool is in the command's sub-mode (the
+// tool's picked parts and the picture switch as given).
+struct Row {
+    unsigned id;
+    int subMode;
+    int page;
+    bool enabled[3];
+};
+
+const Row kRows[] = {
+    {kSelect, -1, 10000, {true, true, true}},
+    {kSketch, 0, 10001, {true, true, true}},
+    {kExtrude, 35, 10036, {true, true, true}},
+    {kRevolve, 1, 10002, {true, true, true}},
+    {kPipe, 2, 10003, {true, true, true}},
+    {kAxisDeform, 28, 10029, {false, true, true}},
+    {kJointDeform, 20, 10021, {false, true, true}},
+    {kContourDeform, 21, 10022, {false, true, true}},
+    {kCut, 12, 10013, {false, true, true}},
+    {kTrim, 13, 10014, {false, true, true}},
+    {kSplit, 19, 10020, {false, true, true}},
+    {kStretch, 29, 10030, {false, true, true}},
+    {kStretch2, 30, 10031, {false, true, true}},
+    {kMerge, 18, 10019, {false, false, true}},
+    {kLocalSmooth, 14, 10015, {false, true, true}},
+    {kLocalRefine, 15, 10016, {false, true, true}},
+    {kFlatten, 16, 10017, {false, true, true}},
+    {kFreeLine, 31, 10032, {false, true, true}},
+    {kSphere, 3, 10004, {true, true, true}},
+    {kEllipsoid, 4, 10005, {true, true, true}},
+    {kCube, 5, 10006, {true, true, true}},
+    {kCylinder, 6, 10007, {true, true, true}},
+    {kCone, 7, 10008, {true, true, true}},
+    {kTorus, 8, 10009, {true, true, true}},
+    {kEllipsoidOutline, 9, 10010, {true, true, true}},
+    {kHeart, 10, 10011, {true, true, true}},
+    {kBrush, 22, 10023, {false, true, true}},
+    {kCurvePaint, 23, 10024, {false, true, true}},
+    {kEllipsePaint, 26, 10027, {false, true, true}},
+    {kHeartPaint, 27, 10028, {false, true, true}},
+    {kFill, 24, 10025, {false, true, true}},
+    {kPickColour, 25, 10026, {false, true, true}},
+    {kPictureMap, 32, 10033, {false, true, true}},
+    {kMirrorPart, 34, 10035, {true, true, true}},
+};
+
+} // namespace
+
+TEST(ModeCommands, TableOfSubModesPagesAndStatesWithZeroOneAndTwoParts)
+{
+    ASSERT_EQ(ModeCommands().size(), sizeof kRows / sizeof kRows[0]);
+    for (const Row& row : kRows) {
+        const ModeCommand* cmd = FindModeCommand(row.id);
+        ASSERT_NE(cmd, nullptr) << row.id;
+        EXPECT_EQ(cmd->subMode, row.subMode) << row.id;
+        EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, cmd->subMode, 0, -1), row.page) << row.id;
+        for (int parts = 0; parts <= 2; ++parts) {
+            ToolState in;
+            in.freeHand = true;
+            in.subMode = row.subMode;
+            in.parts = parts;
+            in.picked = 1;
+            in.showPicture = true;
+            const CommandState s = ModeCommandState(*cmd, in);
+            EXPECT_EQ(s.enabled, row.enabled[parts]) << row.id << " with " << parts << " parts";
+            // Ticked in its own sub-mode while enabled; selection only with parts,
+            // the free line also while disabled.
+            bool ticked = row.enabled[parts];
+            if (row.id == kSelect)
+                ticked = parts > 0;
+            if (row.id == kFreeLine)
+                ticked = true;
+            EXPECT_EQ(s.checked, ticked) << row.id << " with " << parts << " parts";
+
+            // In another sub-mode nothing is ticked (the sketch command also in 29).
+            ToolState other = in;
+            other.subMode = row.subMode == 29 ? 5 : 29;
+            EXPECT_EQ(ModeCommandState(*cmd, other).checked, row.id == kSketch) << row.id;
+        }
+    }
+}
+
+TEST(ModeCommands, WithoutTheFreeHandToolOnlySelectionIsEnabled)
+{
+    ToolState none;
+    none.parts = 2;
+    none.picked = 2;
+    none.showPicture = true;
+    for (const ModeCommand& cmd : ModeCommands()) {
+        for (int subMode : {cmd.subMode, -1}) {
+            none.subMode = subMode;
+            const CommandState s = ModeCommandState(cmd, none);
+            EXPECT_EQ(s.enabled, cmd.id == kSelect) << cmd.id;
+            EXPECT_FALSE(s.checked) << cmd.id;
+        }
+    }
+}
+
+TEST(ModeCommands, PictureAndMirrorCommandsNeedTheirOwnConditions)
+{
+    ToolState t;
+    t.freeHand = true;
+    t.parts = 2;
+    t.subMode = 32;
+    EXPECT_FALSE(ModeCommandState(*FindModeCommand(kPictureMap), t).enabled);
+    t.showPicture = true;
+    EXPECT_TRUE(ModeCommandState(*FindModeCommand(kPictureMap), t).enabled);
+
+    t.subMode = 34;
+    t.picked = 0;
+    const CommandState mirror = ModeCommandState(*FindModeCommand(kMirrorPart), t);
+    EXPECT_FALSE(mirror.enabled);
+    EXPECT_FALSE(mirror.checked);
+    // The picked parts count, not the part count.
+    t.parts = 0;
+    t.picked = 1;
+    EXPECT_TRUE(ModeCommandState(*FindModeCommand(kMirrorPart), t).enabled);
+}
+
+TEST(ModeCommands, PreparationsOfTheTable)
+{
+    struct Prep {
+        unsigned id;
+        int helpId;
+        bool reset;
+        Primitive primitive;
+        int outline;
+        int paintButton;
+        bool brushUnit;
+    };
+    const Prep preps[] = {
+        {kSelect, 0, true, Primitive::None, 0, -1, false},
+        {kSketch, 0, false, Primitive::None, 0, -1, false},
+        {kExtrude, 0, false, Primitive::None, 0, -1, false},
+        {kMirrorPart, 0, false, Primitive::None, 0, -1, false},
+        {kAxisDeform, 10042, true, Primitive::None, 0, -1, false},
+        {kContourDeform, 10043, true, Primitive::None, 0, -1, false},
+        {kCut, 10039, true, Primitive::None, 0, -1, false},
+        {kMerge, 10038, true, Primitive::None, 0, -1, false},
+        {kLocalSmooth, 10046, true, Primitive::None, 0, -1, false},
+        {kLocalRefine, 10048, true, Primitive::None, 0, -1, false},
+        {kEllipsoidOutline, 10037, true, Primitive::None, 1, -1, false},
+        {kHeart, 0, true, Primitive::None, 2, -1, false},
+        {kSphere, 0, true, Primitive::IcoSphere, 0, -1, false},
+        {kEllipsoid, 0, true, Primitive::IcoSphere, 0, -1, false},
+        {kCube, 0, true, Primitive::Cube, 0, -1, false},
+        {kCylinder, 0, true, Primitive::Cylinder, 0, -1, false},
+        {kCone, 0, true, Primitive::Cone, 0, -1, false},
+        {kTorus, 0, true, Primitive::Torus, 0, -1, false},
+        {kBrush, 0, true, Primitive::None, 0, 0, true},
+        {kCurvePaint, 0, true, Primitive::None, 0, 1, true},
+        {kEllipsePaint, 0, true, Primitive::None, 1, 1, true},
+        {kHeartPaint, 0, true, Primitive::None, 2, 1, true},
+        {kFill, 0, true, Primitive::None, 0, 2, false},
+        {kPickColour, 0, true, Primitive::None, 0, 3, false},
+    };
+    for (const Prep& p : preps) {
+        const ModeCommand& c = *FindModeCommand(p.id);
+        EXPECT_EQ(c.helpId, p.helpId) << p.id;
+        EXPECT_EQ(c.reset, p.reset) << p.id;
+        EXPECT_EQ(c.primitive, p.primitive) << p.id;
+        EXPECT_EQ(c.outline, p.outline) << p.id;
+        EXPECT_EQ(c.paintButton, p.paintButton) << p.id;
+        EXPECT_EQ(c.brushUnit, p.brushUnit) << p.id;
+    }
+    // Every id once.
+    std::set<unsigned> ids;
+    for (const ModeCommand& c : ModeCommands())
+        EXPECT_TRUE(ids.insert(c.id).second) << c.id;
+    EXPECT_EQ(FindModeCommand(kUndo), nullptr);
+}
+
+TEST(ModeCommands, TipsPageOfEachTool)
+{
+    // Sketch editing shows the page of the sub-mode the sketch was drawn in.
+    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, 11, 9, -1), 10010);
+    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, 11, 0, -1), 10001);
+    // A transform replaces the sub-mode's page.
+    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, 22, 0, 5), 40001);
+    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, 11, 9, 6), 40002);
+    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, 0, 0, 7), 40003);
+    EXPECT_EQ(TipsPageNumber(ToolKind::LocalShape, 22, 0, 5), 20001);
+    EXPECT_EQ(TipsPageNumber(ToolKind::Ruler, 0, 0, -1), 30001);
+    EXPECT_EQ(TipsPageNumber(ToolKind::None, 0, 0, -1), 0);
+    EXPECT_EQ(TipsPagePath("/opt/q", 10010), "/opt/q/Resources/chn/helpcontent/tool/10010/index.html");
+}
+
+TEST(ModeCommands, ViewCommandRules)
+{
+    const unsigned views[] = {kViewFront, kViewBack, kViewLeft, kViewRight, kViewTop, kViewBottom,
+        kViewAxis};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(StandardViewOf(views[i]), i);
+        EXPECT_TRUE(StandardViewState(i, 3).enabled);
+        EXPECT_EQ(StandardViewState(i, 3).checked, i == 3);
+    }
+    EXPECT_EQ(StandardViewOf(kSolid), -1);
+    EXPECT_EQ(RenderModeOf(kWireFrame), 0);
+    EXPECT_EQ(RenderModeOf(kSolid), 1);
+    EXPECT_EQ(RenderModeOf(kTransparent), 3);
+    EXPECT_EQ(RenderModeOf(kViewFront), -1);
+
+    struct Undo {
+        int index, steps;
+        bool undo, redo;
+    };
+    const Undo undos[] = {{-1, 0, false, false}, {0, 1, false, false}, {0, 2, false, true},
+        {1, 2, true, false}, {1, 3, true, true}, {2, 3, true, false}};
+    for (const Undo& u : undos) {
+        EXPECT_EQ(UndoState(u.index, u.steps).enabled, u.undo) << u.index << '/' << u.steps;
+        EXPECT_EQ(RedoState(u.index, u.steps).enabled, u.redo) << u.index << '/' << u.steps;
+    }
+
+    EXPECT_FALSE(ShowPictureState(-1, true).enabled);
+    EXPECT_FALSE(ShowPictureState(-1, true).checked);
+    EXPECT_TRUE(ShowPictureState(0, false).enabled);
+    EXPECT_TRUE(ShowPictureState(2, true).checked);
+
+    bool texture = false;
+    CommandState s = ShowTextureState(1, texture);
+    EXPECT_TRUE(s.enabled);
+    EXPECT_FALSE(s.checked);
+    EXPECT_FALSE(texture);
+    s = ShowTextureState(0, texture);
+    EXPECT_FALSE(s.enabled);
+    EXPECT_FALSE(s.checked);
+    EXPECT_TRUE(texture); // forced on without parts
+}
+
+TEST(ModeCommands, Placements)
+{
+    const Point tips = TipsPlacement(800, 600, 300, 450);
+    EXPECT_EQ(tips.x, 498);
+    EXPECT_EQ(tips.y, 150);
+    const Point small = TipsPlacement(200, 100, 300, 450);
+    EXPECT_EQ(small.x, 0);
+    EXPECT_EQ(small.y, 0);
+
+    const Rect about = AboutPlacement(100, 50, 900, 650, 400, 300);
+    EXPECT_EQ(about.left, 300);
+    EXPECT_EQ(about.top, 220);
+    EXPECT_EQ(about.width, 402);
+    EXPECT_EQ(about.height, 325);
+}

@@ -1,0 +1,443 @@
+// The free-hand tool in the real 3D view, driven by synthetic mouse and key
+// events: outlines become parts (with undo), the stroke rules, the part limit,
+// the right click, Alt navigation, the sketch fallback and the picks.
+#include <QTest>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/document/draw_doc.h"
+#include "app/document/draw_doc_view_document.h"
+#include "app/tools/face_pick.h"
+#include "app/tools/free_hand_draw_toy.h"
+#include "app/tools/tools_registration.h"
+#include "kernel/shape/xtoymodel.h"
+#include "platform/prompter.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
+#include "tests/viewlib/view_fixture.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+const char* const kLimitMessage = "不能生成多于50个模型！";
+
+struct FreeHandView {
+    FreeHandView() : s(600, 500)
+    {
+        RegisterAtelionTools();
+        doc.OnNewDocument();
+        s.view.SetDocument(&viewDoc, &doc);
+        s.view.ChangeToFreeHandDrawToy();
+        tool = static_cast<FFreeHandDrawToy*>(s.view.GetTool());
+        w = s.view.GetGLWindow();
+        previous = platform::SetPrompter([this](const platform::MsgRequest& r) {
+            messages.push_back(r.text);
+            return platform::MsgAnswer::OK;
+        });
+    }
+    ~FreeHandView() { platform::SetPrompter(previous); }
+
+    // A window point in device pixels as the events' logical position.
+    QPoint At(int x, int y) const
+    {
+        const double r = w->devicePixelRatio();
+        return QPoint(int(std::lround(x / r)), int(std::lround(y / r)));
+    }
+    CPoint Centre() const { return CPoint(s.view.m_gl.Width() / 2, s.view.m_gl.Height() / 2); }
+
+    void Press(const CPoint& p, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::mouseEvent(QTest::MouseMove, w, Qt::NoButton, mods, At(p.x, p.y));
+        QTest::mousePress(w, Qt::LeftButton, mods, At(p.x, p.y));
+    }
+    void Move(const CPoint& p, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::mouseEvent(QTest::MouseMove, w, Qt::NoButton, mods, At(p.x, p.y));
+    }
+    void Release(const CPoint& p, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::mouseRelease(w, Qt::LeftButton, mods, At(p.x, p.y));
+    }
+    // Press at the first point, move through the others, keep the button down.
+    void Drag(const std::vector<CPoint>& pts, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        Press(pts[0], mods);
+        for (size_t i = 1; i < pts.size(); ++i)
+            Move(pts[i], mods);
+    }
+    void Stroke(const std::vector<CPoint>& pts, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        Drag(pts, mods);
+        Release(pts.back(), mods);
+    }
+
+    // The window position of a model point.
+    CPoint WindowOf(const Pnt3& p)
+    {
+        CToyView& v = s.view;
+        v.m_gl.SceneBegin();
+        v.SetProjection();
+        v.SetModelView();
+        v.RotAxis();
+        Pnt3 out;
+        v.m_gl.Cvt3Dto2D(&out, &p);
+        v.m_gl.SceneEnd();
+        return CPoint(int(out.x), int(out.y));
+    }
+
+    gomb::XSubToy& AddPart(const gomb::TMeshBase& mesh)
+    {
+        gomb::XSubToy part;
+        part.mesh3D = gomb::TMesh(mesh);
+        part.name = "Part" + std::to_string(doc.m_model.size());
+        doc.m_model.subToys.push_back(part);
+        return doc.m_model.subToys[doc.m_model.size() - 1];
+    }
+    gomb::XSubToy& AddSphere(const Pnt3& centre, double radius)
+    {
+        gomb::TMeshBase m = meshfix::Icosphere(2, radius);
+        for (int v = 0; v < m.GetVNum(); ++v)
+            m.GetV(v).Pos() += centre;
+        m.ComputeNormals(true, true);
+        return AddPart(m);
+    }
+    // Fills the model with small cubes far outside the view.
+    void FillWithParts(int n)
+    {
+        gomb::TMeshBase m = meshfix::Cube(10);
+        for (int v = 0; v < m.GetVNum(); ++v)
+            m.GetV(v).Pos() += Pnt3(5000, 5000, 5000);
+        m.ComputeNormals(true, true);
+        while (doc.m_model.size() < n)
+            AddPart(m);
+    }
+
+    CDrawDoc doc;
+    DrawDocViewDocument viewDoc{doc};
+    ShownView<CToyView> s;
+    FFreeHandDrawToy* tool = nullptr;
+    QWindow* w = nullptr;
+    std::vector<std::string> messages;
+    platform::Prompter previous;
+};
+
+// A closed polygon of n points on a circle, the last one step before the first.
+std::vector<CPoint> Circle(const CPoint& c, int radius, int n)
+{
+    std::vector<CPoint> pts;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n;
+        pts.push_back(CPoint(c.x + int(std::lround(radius * std::cos(a))), c.y + int(std::lround(radius * std::sin(a)))));
+    }
+    return pts;
+}
+
+// Every edge is used once in each direction: the mesh is closed and its faces
+// agree on their orientation.
+bool IsClosedAndConsistent(const gomb::TMeshBase& mesh)
+{
+    std::map<std::pair<int, int>, int> directed;
+    for (int f = 0; f < mesh.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k)
+            ++directed[{mesh.GetF(f).p(k), mesh.GetF(f).p((k + 1) % 3)}];
+    for (const auto& [edge, count] : directed) {
+        if (count != 1)
+            return false;
+        auto back = directed.find({edge.second, edge.first});
+        if (back == directed.end() || back->second != 1)
+            return false;
+    }
+    return mesh.GetFNum() > 0;
+}
+
+} // namespace
+
+TEST(FreeHandGui, ClosedOutlineBecomesOnePartWithUndoAndRedo)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    ASSERT_NE(t.tool, nullptr);
+    ASSERT_EQ(t.tool->GetSubMode(), 0);
+    const int steps = t.doc.UndoStepCount();
+
+    t.Stroke(Circle(t.Centre(), 100, 64));
+    ASSERT_EQ(t.doc.m_model.size(), 1);
+    const gomb::XSubToy& part = t.doc.m_model.subToys[0];
+    EXPECT_EQ(part.name, "Toy0");
+    EXPECT_EQ(part.id, 0);
+    EXPECT_EQ(part.color, t.s.view.m_curColor);
+    EXPECT_TRUE(IsClosedAndConsistent(part.mesh3D));
+    EXPECT_EQ(part.mesh3D.GetTexPaint().faceInfo.size(), unsigned(part.mesh3D.GetFNum()));
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    EXPECT_TRUE(t.messages.empty());
+    // The stroke is gone and nothing stays picked.
+    EXPECT_EQ(t.tool->m_stroke2D.size(), 0u);
+    EXPECT_EQ(t.doc.m_model.selIdx.size(), 0u);
+    const int faces = part.mesh3D.GetFNum();
+
+    t.doc.Undo();
+    EXPECT_EQ(t.doc.m_model.size(), 0);
+    t.doc.Redo();
+    ASSERT_EQ(t.doc.m_model.size(), 1);
+    EXPECT_EQ(t.doc.m_model.subToys[0].name, "Toy0");
+    EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetFNum(), faces);
+    EXPECT_TRUE(IsClosedAndConsistent(t.doc.m_model.subToys[0].mesh3D));
+
+    // A second outline beside the first.
+    const CPoint c = t.Centre();
+    t.Stroke(Circle(CPoint(c.x + 150, c.y), 60, 48));
+    ASSERT_EQ(t.doc.m_model.size(), 2);
+    EXPECT_EQ(t.doc.m_model.subToys[1].name, "Toy1");
+    EXPECT_EQ(t.doc.m_model.subToys[1].id, 1);
+}
+
+TEST(FreeHandGui, StrokeRules)
+{
+    struct Case {
+        const char* what;
+        std::vector<CPoint> offsets; // from the view's centre
+        bool closedWhileDrawing;
+        unsigned pointsWhileDrawing;
+        int partsAfter;
+    };
+    const Case cases[] = {
+        // Back within 10 pixels: closed at once, a further move adds nothing.
+        {"ends 10 px from the start", {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 10}, {50, 50}}, true, 6, 1},
+        {"ends 11 px from the start", {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 11}}, false, 5, 1},
+        {"3 points stay open", {{0, 0}, {100, 100}, {0, 5}}, false, 3, -1},
+        {"29 px wide", {{0, 0}, {29, 0}, {29, 100}, {0, 100}, {0, 5}}, false, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreeHandView t;
+        ASSERT_TRUE(t.s.exposed);
+        const CPoint o(t.Centre().x - 50, t.Centre().y - 50);
+        std::vector<CPoint> pts;
+        for (const CPoint& d : c.offsets)
+            pts.push_back(CPoint(o.x + d.x, o.y + d.y));
+        t.Drag(pts);
+        EXPECT_EQ(t.tool->m_bStrokeClosed, c.closedWhileDrawing);
+        EXPECT_EQ(t.tool->m_stroke2D.size(), c.pointsWhileDrawing);
+        EXPECT_EQ(t.tool->m_stroke3D.size(), c.pointsWhileDrawing);
+        if (c.closedWhileDrawing) {
+            EXPECT_EQ(t.tool->m_stroke2D[int(c.pointsWhileDrawing) - 1], t.tool->m_stroke2D[0]);
+        }
+        t.Release(pts.back());
+        if (c.partsAfter >= 0) {
+            EXPECT_EQ(t.doc.m_model.size(), c.partsAfter);
+        }
+        if (c.partsAfter == 0) {
+            EXPECT_TRUE(t.messages.empty());
+        }
+    }
+}
+
+TEST(FreeHandGui, FiftyPartsRefuseEveryPathWithTheMessage)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.FillWithParts(50);
+    const int steps = t.doc.UndoStepCount();
+
+    t.Stroke(Circle(t.Centre(), 100, 64));
+    EXPECT_EQ(t.doc.m_model.size(), 50);
+    ASSERT_EQ(t.messages.size(), 1u);
+    EXPECT_EQ(t.messages[0], kLimitMessage);
+
+    // The sketch dialog's OK builds through the same limit.
+    gomb::CSpline spline;
+    spline.ChangeMode(CSketchCurve::kClosedMode);
+    const Pnt3 c(0, 0, 0);
+    const Pnt3 right = t.s.view.m_viewVec2.Cross(t.s.view.m_viewVec1);
+    for (int i = 0; i < 12; ++i) {
+        const double a = 2 * M_PI * i / 12;
+        spline.AddCtrlPoint(c + right * (100 * std::cos(a)) + t.s.view.m_viewVec2 * (100 * std::sin(a)));
+    }
+    t.tool->m_sketch.SetSketch(spline, CSketchCurve::kOutline, false);
+    t.tool->m_sketch.RebuildPolyLines();
+    EXPECT_FALSE(t.tool->BuildPartFromSketch());
+    EXPECT_EQ(t.doc.m_model.size(), 50);
+    ASSERT_EQ(t.messages.size(), 2u);
+    EXPECT_EQ(t.messages[1], kLimitMessage);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps);
+
+    // One part fewer: the same sketch builds the 50th part.
+    t.doc.m_model.subToys.pop_back();
+    EXPECT_TRUE(t.tool->BuildPartFromSketch());
+    EXPECT_EQ(t.doc.m_model.size(), 50);
+    EXPECT_EQ(t.messages.size(), 2u);
+    EXPECT_TRUE(IsClosedAndConsistent(t.doc.m_model.subToys[49].mesh3D));
+}
+
+TEST(FreeHandGui, RightClickLeavesDrawingForSelection)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    ASSERT_EQ(t.tool->GetSubMode(), 0);
+    const QPoint p = t.At(t.Centre().x, t.Centre().y);
+    QTest::mouseEvent(QTest::MouseMove, t.w, Qt::NoButton, Qt::NoModifier, p);
+    QTest::mouseClick(t.w, Qt::RightButton, Qt::NoModifier, p);
+    EXPECT_EQ(t.tool->GetSubMode(), -1);
+    EXPECT_EQ(t.s.view.GetTool(), t.tool);
+}
+
+TEST(FreeHandGui, AltDragOverAPartTurnsTheViewAndAddsNothing)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.Stroke(Circle(t.Centre(), 100, 64));
+    ASSERT_EQ(t.doc.m_model.size(), 1);
+    const int steps = t.doc.UndoStepCount();
+    const gomb::MatX4 before = t.s.view.GetNode().GetGlobalMatrix();
+
+    const CPoint c = t.Centre();
+    t.Stroke({c, CPoint(c.x + 20, c.y), CPoint(c.x + 40, c.y + 10), CPoint(c.x + 60, c.y + 30),
+                 CPoint(c.x + 20, c.y + 60), CPoint(c.x, c.y + 5)},
+        Qt::AltModifier);
+    EXPECT_EQ(t.doc.m_model.size(), 1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps);
+    EXPECT_NE(t.s.view.GetNode().GetGlobalMatrix().m[0], before.m[0]);
+    EXPECT_TRUE(t.messages.empty());
+}
+
+TEST(FreeHandGui, ThePartOfAStrokeIsTheOneUnderItsOwnPress)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.AddSphere(Pnt3(0, 0, 0), 60);
+    const CPoint over = t.WindowOf(Pnt3(0, 0, 0));
+    t.Press(over);
+    EXPECT_EQ(t.tool->m_nFirstPickedToy, 0);
+    t.Release(over);
+
+    const CPoint away(20, 20);
+    t.Press(away);
+    EXPECT_EQ(t.tool->m_nFirstPickedToy, -1);
+    EXPECT_EQ(t.tool->m_pickedToys.size(), 0u);
+    t.Release(away);
+}
+
+TEST(FreeHandGui, ShortSymmetricSketchFallsBackToThePlainSketch)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.s.view.m_advanceFun = true;
+    t.s.view.m_symmetricSketch = true;
+    const CPoint c = t.Centre();
+    // Six window points: too few for a right half.
+    t.Stroke({CPoint(c.x - 80, c.y - 80), CPoint(c.x + 80, c.y - 80), CPoint(c.x + 80, c.y + 80),
+        CPoint(c.x - 80, c.y + 80), CPoint(c.x - 80, c.y)});
+    EXPECT_EQ(t.doc.m_model.size(), 0);
+    EXPECT_EQ(t.tool->GetSubMode(), 11);
+    EXPECT_EQ(t.tool->m_nSketchSubMode, 0);
+    EXPECT_TRUE(t.tool->m_sketch.m_bHasSketch);
+    EXPECT_FALSE(t.tool->m_sketch.m_bSymmetric);
+    EXPECT_GE(t.tool->m_sketch.m_spline.size(), 3);
+    const gomb::cvector<Pnt3>& pts = t.tool->m_sketch.m_spline.GetCtrlPointArr();
+    for (int i = 0; i < int(pts.size()); ++i)
+        EXPECT_TRUE(std::isfinite(pts[i].x) && std::isfinite(pts[i].y) && std::isfinite(pts[i].z));
+}
+
+TEST(FreeHandGui, LongSymmetricSketchIsMirrorSymmetric)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.s.view.m_advanceFun = true;
+    t.s.view.m_symmetricSketch = true;
+    const int steps = t.doc.UndoStepCount();
+    t.Stroke(Circle(t.Centre(), 120, 64));
+    EXPECT_EQ(t.doc.m_model.size(), 0);
+    ASSERT_EQ(t.tool->GetSubMode(), 11);
+    ASSERT_TRUE(t.tool->m_sketch.m_bSymmetric);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+
+    const gomb::cvector<Pnt3>& p = t.tool->m_sketch.m_spline.GetCtrlPointArr();
+    const int n = int(p.size());
+    ASSERT_GE(n, 4);
+    const Pnt3 f = t.s.view.m_viewVec1.Cross(p[n / 2] - p[0]).Normalize();
+    for (int i = 1; i < n / 2; ++i) {
+        const Pnt3 d = p[0] - p[i];
+        const Pnt3 image = p[i] + f * (2 * (d.x * f.x + d.y * f.y + d.z * f.z));
+        EXPECT_NEAR((image - p[n - i]).Magnitude(), 0, 1e-6) << i;
+    }
+}
+
+TEST(FreeHandGui, OfTwoSpheresUnderTheCursorTheNearerIsPicked)
+{
+    for (bool nearFirst : {false, true}) {
+        SCOPED_TRACE(nearFirst ? "nearer sphere first" : "nearer sphere second");
+        FreeHandView t;
+        ASSERT_TRUE(t.s.exposed);
+        const Pnt3 nearCentre = t.s.view.m_viewVec1 * 300.0;
+        const Pnt3 farCentre(0, 0, 0);
+        t.AddSphere(nearFirst ? nearCentre : farCentre, 80);
+        t.AddSphere(nearFirst ? farCentre : nearCentre, 80);
+        const CPoint at = t.WindowOf(farCentre);
+        gomb::cvector<int> picked;
+        ASSERT_TRUE(t.tool->PickToys(picked, at.x, at.y));
+        ASSERT_EQ(picked.size(), 1u);
+        EXPECT_EQ(picked[0], nearFirst ? 0 : 1);
+        // Away from both: nothing.
+        EXPECT_FALSE(t.tool->PickToys(picked, 10, 10));
+        EXPECT_EQ(picked.size(), 0u);
+    }
+}
+
+TEST(FreeHandGui, TiedPartsGiveTheFirstNotAMiss)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.AddSphere(Pnt3(0, 0, 0), 80);
+    t.AddSphere(Pnt3(0, 0, 0), 80);
+    const CPoint at = t.WindowOf(Pnt3(0, 0, 0));
+    gomb::cvector<int> picked;
+    ASSERT_TRUE(t.tool->PickToys(picked, at.x, at.y));
+    EXPECT_EQ(picked[0], 0);
+}
+
+TEST(FreeHandGui, AFaceSeenFromBehindIsNotPicked)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const Pnt3 up = t.s.view.m_viewVec2;
+    const Pnt3 right = up.Cross(t.s.view.m_viewVec1);
+    const Pnt3 a = right * -100.0 + up * -100.0, b = right * 100.0 + up * -100.0, c = up * 100.0;
+    for (bool front : {true, false}) {
+        SCOPED_TRACE(front ? "facing the viewer" : "seen from behind");
+        gomb::TMeshBase m = front ? meshfix::Make({a, b, c}, {{0, 1, 2}}) : meshfix::Make({a, b, c}, {{0, 2, 1}});
+        m.ComputeNormals(true, true);
+        ASSERT_EQ(m.GetF(0).Norm().dotmultiple(t.s.view.m_viewVec1) > 0, front);
+        const CPoint at = t.WindowOf(Pnt3(0, 0, 0));
+        EXPECT_EQ(t.tool->PickMeshFace(m, at.x, at.y), front ? 0 : -1);
+        EXPECT_EQ(PickAFaceOnMesh(*t.tool, m, true, at.x, at.y), front ? 0 : -1);
+        Pnt3 hit(7, 7, 7);
+        EXPECT_EQ(t.tool->PickMeshPoint(m, hit, at.x, at.y), front ? 0 : -1);
+        if (front) {
+            EXPECT_NEAR(hit.Magnitude(), 0, 2.0);
+        } else {
+            EXPECT_EQ(hit.x, 7);
+        }
+        // The part pick still finds the part by what it draws.
+        t.doc.m_model.clear();
+        t.AddPart(m);
+        gomb::cvector<int> picked;
+        EXPECT_TRUE(t.tool->PickToys(picked, at.x, at.y));
+    }
+}
+
+TEST(FreeHandGui, TheToolReachesTheDocumentsUndoThroughItsOps)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    DocTool* ops = t.tool->DocOps();
+    ASSERT_NE(ops, nullptr);
+    EXPECT_EQ(ops->GetClassMagic(), toolmagic::kFreeHandDrawToy);
+    ASSERT_NE(ops->AsFreeHand(), nullptr);
+    ops->AsFreeHand()->SetSubMode(12);
+    EXPECT_EQ(t.tool->GetSubMode(), 12);
+    EXPECT_EQ(t.s.view.GetTool()->FreeHandOps()->GetSubMode(), 12);
+}
