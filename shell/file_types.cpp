@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -118,7 +119,11 @@ Targets UserTargets()
     t.dataHome = platform::paths::DesktopDataHome();
     t.configHome = platform::paths::DesktopConfigHome();
     t.programDir = platform::paths::ProgramDir();
-    t.programPath = t.programDir + "/quillon";
+    // The running program when it is the program itself (not a test driving it).
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    t.programPath = (!ec && self.filename() == "quillon") ? self.string()
+                                                          : t.programDir + "/quillon";
     return t;
 }
 

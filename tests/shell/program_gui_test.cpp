@@ -248,7 +248,8 @@ TEST_F(ProgramTest, TheProgramWritesNothingOutsideItsHome)
     process.waitForFinished(10000);
 
     EXPECT_NE(testsupport::ReadFile(log).find("update begin"), std::string::npos);
-    EXPECT_TRUE(fs::is_regular_file(inside / "applications" / "QNFile.desktop"));
+    const std::string entry = testsupport::ReadFile((inside / "applications" / "QNFile.desktop").string());
+    EXPECT_NE(entry.find("Exec=\"" + program.toStdString() + "\" %f\n"), std::string::npos) << entry;
     EXPECT_TRUE(fs::is_regular_file(inside / "mime" / "packages" / "quillon-qnfile.xml"));
     EXPECT_TRUE(fs::is_regular_file(inside / "mimeapps.list"));
     EXPECT_TRUE(fs::is_regular_file(inside / "Quillon.ini"));
