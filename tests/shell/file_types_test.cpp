@@ -89,6 +89,37 @@ TEST(FileTypes, MimePackageMapsToyFilesToTheProgram)
     }
 }
 
+// What a desktop sees: the type of a project by its name and by its first line,
+// and the program as its default application.
+TEST(FileTypes, TheDesktopResolvesProjectsToTheProgram)
+{
+    if (!HaveTool("update-mime-database") || !HaveTool("update-desktop-database") || !HaveTool("gio"))
+        GTEST_SKIP() << "the desktop's MIME tools are not installed";
+    testsupport::TempDir dir;
+    Targets targets = TestTargets(dir, true);
+    targets.programPath = fs::read_symlink("/proc/self/exe").string(); // a program that exists
+    ASSERT_TRUE(RegisterShellFileTypes(targets));
+    const std::string named = dir.file("bear.toy");
+    const std::string unnamed = dir.file("no-extension");
+    ASSERT_TRUE(testsupport::WriteFile(named, "anything"));
+    ASSERT_TRUE(testsupport::WriteFile(unnamed, std::string(kProjectMagic) + ": header\nVER 12100\n"));
+    const std::string env = "env XDG_DATA_HOME='" + dir.file("share") + "' XDG_CONFIG_HOME='"
+                            + dir.file("config") + "' ";
+    const std::string out = dir.file("gio.txt");
+    ASSERT_EQ(RunCommand(env + "gio info -a standard::content-type '" + named + "' '" + unnamed
+                         + "' > '" + out + "' 2>&1"),
+              0);
+    const std::string types = testsupport::ReadFile(out);
+    std::string::size_type first = types.find("content-type: application/x-qnfile");
+    ASSERT_NE(first, std::string::npos) << types;
+    EXPECT_NE(types.find("content-type: application/x-qnfile", first + 1), std::string::npos) << types;
+    ASSERT_EQ(RunCommand(env + "gio mime application/x-qnfile > '" + out + "' 2>&1"), 0);
+    // The first line names the default application (its quoting follows the locale).
+    const std::string mime = testsupport::ReadFile(out);
+    const std::string firstLine = mime.substr(0, mime.find('\n'));
+    EXPECT_NE(firstLine.find(": QNFile.desktop"), std::string::npos) << mime;
+}
+
 TEST(FileTypes, DefaultApplicationsKeepOtherLines)
 {
     testsupport::TempDir dir;
