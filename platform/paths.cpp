@@ -35,8 +35,8 @@ std::string HomeDir()
 }
 
 // $QUILLON_HOME, or the XDG folder named by xdgVar (an absolute path; relative
-// values are ignored as the XDG rules say) with our own subfolder.
-std::string UserDir(const char* xdgVar, const char* fallbackUnderHome)
+// values are ignored as the XDG rules say).
+std::string DesktopBase(const char* xdgVar, const char* fallbackUnderHome)
 {
     std::string home = Env("QUILLON_HOME");
     if (!home.empty())
@@ -44,7 +44,15 @@ std::string UserDir(const char* xdgVar, const char* fallbackUnderHome)
     std::string base = Env(xdgVar);
     if (base.empty() || base[0] != '/')
         base = HomeDir() + "/" + fallbackUnderHome;
-    return base + "/" + kAppFolder;
+    return base;
+}
+
+// $QUILLON_HOME, or our own subfolder of the XDG folder named by xdgVar.
+std::string UserDir(const char* xdgVar, const char* fallbackUnderHome)
+{
+    if (!Env("QUILLON_HOME").empty())
+        return Env("QUILLON_HOME");
+    return DesktopBase(xdgVar, fallbackUnderHome) + "/" + kAppFolder;
 }
 
 std::string Ensured(const std::string& dir)
@@ -134,19 +142,6 @@ std::string Resource(const std::string& relative)
 std::string ConfigDir() { return Ensured(UserDir("XDG_CONFIG_HOME", ".config")); }
 std::string StateDir() { return Ensured(UserDir("XDG_STATE_HOME", ".local/state")); }
 std::string CacheDir() { return Ensured(UserDir("XDG_CACHE_HOME", ".cache")); }
-
-namespace {
-std::string DesktopBase(const char* xdgVar, const char* fallbackUnderHome)
-{
-    std::string home = Env("QUILLON_HOME");
-    if (!home.empty())
-        return home;
-    std::string base = Env(xdgVar);
-    if (base.empty() || base[0] != '/')
-        base = HomeDir() + "/" + fallbackUnderHome;
-    return base;
-}
-} // namespace
 
 std::string DesktopDataHome() { return DesktopBase("XDG_DATA_HOME", ".local/share"); }
 std::string DesktopConfigHome() { return DesktopBase("XDG_CONFIG_HOME", ".config"); }

@@ -1054,33 +1054,29 @@ void CDrawFrame::OnToggleBar(QWidget* bar)
 
 void CDrawFrame::OnBackgroundColour()
 {
-    if (!ToyActive())
-        return;
-    std::uint32_t c = m_pToyView->m_bgColor;
-    if (m_chooseColour && m_chooseColour(c)) {
-        m_pToyView->m_bgColor = c;
-        m_pToyView->Render();
-    }
+    if (ToyActive())
+        ChooseViewColour(m_pToyView->m_bgColor);
 }
 
 void CDrawFrame::OnSketchColour()
 {
-    if (!ToyActive())
-        return;
-    std::uint32_t c = m_pToyView->m_sketchColor;
-    if (m_chooseColour && m_chooseColour(c)) {
-        m_pToyView->m_sketchColor = c;
-        m_pToyView->Render();
-    }
+    if (ToyActive())
+        ChooseViewColour(m_pToyView->m_sketchColor);
+}
+
+bool CDrawFrame::ChooseViewColour(std::uint32_t& colour)
+{
+    std::uint32_t c = colour;
+    if (!m_chooseColour || !m_chooseColour(c))
+        return false;
+    colour = c;
+    m_pToyView->Render();
+    return true;
 }
 
 void CDrawFrame::OnModelColour()
 {
     // The colour new parts are drawn and painted in; it is kept as "ModelColor".
-    std::uint32_t c = m_pToyView->m_curColor;
-    if (m_chooseColour && m_chooseColour(c)) {
-        m_pToyView->m_curColor = c;
-        SetPaletteButtonColour(c);
-        m_pToyView->Render();
-    }
+    if (ChooseViewColour(m_pToyView->m_curColor))
+        SetPaletteButtonColour(m_pToyView->m_curColor);
 }

@@ -155,6 +155,8 @@ private:
     void OnFocusWindowChanged();
     void RouteActiveView();
     bool ToyActive() const;
+    // The colour dialog for one of the 3D view's colours; the view renders after OK.
+    bool ChooseViewColour(std::uint32_t& colour);
     bool HasParts() const;
 
     std::unique_ptr<CToyView> m_toyView;

@@ -8,6 +8,7 @@
 #include "app/document/doc_views.h"
 #include "app/document/draw_doc.h"
 #include "app/document/view_frame.h"
+#include "app/tools/point_lists.h"
 #include "app/tools/stroke_rules.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/shape/primitive_meshes.h"
@@ -52,15 +53,6 @@ Pnt3 TurnAbout(const Pnt3& p, const Pnt3& c, const Pnt3& a, double angle)
     const double cs = std::cos(angle), sn = std::sin(angle);
     const double av = a.x * v.x + a.y * v.y + a.z * v.z;
     return c + v * cs + a.Cross(v) * sn + a * (av * (1 - cs));
-}
-
-Pnt3 Centroid(const gomb::cvector<Pnt3>& pts)
-{
-    Pnt3 c(0, 0, 0);
-    const int n = int(pts.size());
-    for (int i = 0; i < n; ++i)
-        c += pts[i];
-    return n > 0 ? c * (1.0 / n) : c;
 }
 
 } // namespace

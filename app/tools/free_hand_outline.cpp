@@ -7,6 +7,7 @@
 #include "app/document/part_tex_paint.h"
 #include "app/tools/face_pick.h"
 #include "app/tools/free_hand_draw_toy.h"
+#include "app/tools/point_lists.h"
 #include "app/tools/stroke_rules.h"
 #include "kernel/geometry/polyline_simplify.h"
 #include "kernel/shape/mirror_profile.h"
@@ -20,15 +21,6 @@ using gomb::Pnt3;
 namespace {
 
 const char* const kTooManyParts = "不能生成多于50个模型！";
-
-Pnt3 Centroid(const gomb::cvector<Pnt3>& pts)
-{
-    Pnt3 c(0, 0, 0);
-    const int n = int(pts.size());
-    for (int i = 0; i < n; ++i)
-        c += pts[i];
-    return n > 0 ? c * (1.0 / n) : c;
-}
 
 } // namespace
 
