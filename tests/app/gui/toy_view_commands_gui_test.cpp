@@ -209,6 +209,28 @@ TEST(ToyViewCommandsGui, ChoosingACommandAgainRestartsItsSubMode)
     EXPECT_EQ(t.s.view.m_transformMode, -1);
     EXPECT_FALSE(t.s.view.m_lButtonHeld);
 
+    // Each primitive and outline command builds its template.
+    struct Template {
+        unsigned id;
+        int verts;
+        unsigned curve;
+    };
+    const Template templates[] = {{kSphere, 642, 0}, {kEllipsoid, 642, 0}, {kCube, 602, 0},
+        {kCylinder, 482, 0}, {kCone, 382, 0}, {kTorus, 768, 0}, {kEllipsoidOutline, -1, 129},
+        {kHeart, -1, 129}};
+    for (const Template& tp : templates) {
+        FFreeHandDrawToy* tool = t.Tool();
+        tool->m_templateCurve.clear();
+        ASSERT_TRUE(t.Execute(tp.id)) << tp.id;
+        if (tp.verts >= 0) {
+            EXPECT_EQ(tool->m_templateMesh.GetVNum(), tp.verts) << tp.id;
+        }
+        EXPECT_EQ(tool->m_templateCurve.size(), tp.curve) << tp.id;
+    }
+    // The heart's tip is at the bottom of its frame.
+    ASSERT_TRUE(t.Execute(kHeart));
+    EXPECT_NEAR(t.Tool()->m_templateCurve[64].y, -1.0, 1e-12);
+
     // Help ids of the table's commands.
     t.SetParts(2);
     ASSERT_TRUE(t.Execute(kCut));
