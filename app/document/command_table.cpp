@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "viewlib/panorel_app.h"
+#include "app/document/atelion_app.h"
 
 using namespace cmd;
 
@@ -267,9 +267,9 @@ bool UiLanguageIsChinese()
 std::string LocalCommandString(unsigned id)
 {
     const std::string fallback = CommandStringOf(id, UiLanguageIsChinese());
-    // The language file of the library carries the localised copies.
+    // The language file of this library carries the localised copies.
     std::string text;
-    if (const CLangResource* lang = CurrentResourceModule())
+    if (const CLangResource* lang = AtelionApp().ResourceModule())
         if (lang->LoadString(id, text))
             return text;
     return fallback;

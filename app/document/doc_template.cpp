@@ -7,6 +7,7 @@
 #include "app/document/atelion_app.h"
 #include "app/document/draw_doc.h"
 #include "app/document/draw_frame.h"
+#include "app/tools/tools_registration.h"
 #include "platform/control_id.h"
 #include "services/log.h"
 #include "services/sys_manager.h"
@@ -124,6 +125,8 @@ std::vector<std::unique_ptr<CDocTemplate>>& AppDocTemplates()
 extern "C" int _InitAtelion()
 {
     AtelionApp();
+    // The 3D views of the template's windows make this library's tools.
+    RegisterAtelionTools();
     try {
         AppDocTemplates().push_back(std::make_unique<CDocTemplate>("\nNew Design\nNew Design"));
     } catch (const std::bad_alloc&) {

@@ -26,6 +26,9 @@
 #include "app/document/toy_view.h"
 #include "app/document/view_adapters.h"
 #include "app/tools/faction.h"
+#include "app/tools/sketch_curve.h"
+#include "app/tools/sketch_dialogs.h"
+#include "app/tools/sketch_draw_logic.h"
 #include "app/tools/tool_ops.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/control_id.h"
@@ -579,9 +582,10 @@ void CDrawFrame::BuildMenus()
 
     // The document's menu takes the main window's menu bar while the window exists.
     m_menuBar = m_pMainFrame->menuBar();
-    m_savedMenuActions = m_menuBar->actions();
-    for (QAction* a : m_savedMenuActions)
+    for (QAction* a : m_menuBar->actions()) {
+        m_savedMenuActions.push_back(a);
         m_menuBar->removeAction(a);
+    }
     for (const MenuEntry& top : DocumentMenu()) {
         QMenu* menu = BuildMenu(top, this);
         m_menus.push_back(menu);
@@ -615,8 +619,10 @@ void CDrawFrame::RemoveMenus()
     if (m_menuBar) {
         for (QMenu* menu : m_menus)
             m_menuBar->removeAction(menu->menuAction());
-        for (QAction* a : m_savedMenuActions)
-            m_menuBar->addAction(a);
+        // Those that still exist: the main window may be going down with us.
+        for (const QPointer<QAction>& a : m_savedMenuActions)
+            if (a)
+                m_menuBar->addAction(a);
     }
     for (QMenu* menu : m_menus)
         delete menu;
@@ -793,14 +799,15 @@ void CDrawFrame::RegisterCommands()
     On(kSymmetricSketch, [this] { OnSymmetricSketch(); }, [this](CmdUI& ui) {
         ui.Enable(false);
         ui.SetCheck(m_pToyView->m_symmetricSketch);
-        FActionT* tool = m_pToyView->GetTool();
-        FreeHandToolOps* f = m_pToyView->IsFreeHandToolActive() ? tool->FreeHandOps() : nullptr;
-        if (!f)
+        SketchDialogTarget* sketch = FreeHandSketchTarget(m_pToyView);
+        if (!sketch)
             return;
-        const int sub = f->GetSubMode();
-        if (sub == 1) {
+        const int sub = m_pToyView->GetTool()->FreeHandOps()->GetSubMode();
+        const int drawnIn = sketch->SketchSubMode();
+        if (sub == 1 || (sub == 11 && drawnIn == 1)) {
             ui.SetCheck(1);
-        } else if (sub == 0 || sub == 9 || sub == 10 || sub == 35) {
+        } else if ((sub == 11 && (drawnIn == 0 || drawnIn == 9 || drawnIn == 35)) || sub == 0
+            || sub == 9 || sub == 10 || sub == 35) {
             ui.Enable(true);
         }
     });
@@ -981,7 +988,16 @@ void CDrawFrame::OnRulerTool()
 
 void CDrawFrame::OnSymmetricSketch()
 {
-    m_pToyView->m_symmetricSketch = !m_pToyView->m_symmetricSketch;
+    CToyView& view = *m_pToyView;
+    view.m_symmetricSketch = !view.m_symmetricSketch;
+    SketchDialogTarget* sketch = FreeHandSketchTarget(&view);
+    if (!sketch || view.GetTool()->FreeHandOps()->GetSubMode() != 11)
+        return;
+    const int drawnIn = sketch->SketchSubMode();
+    if (drawnIn == 0 || drawnIn == 9 || drawnIn == 35) {
+        sketch->Sketch().m_bSymmetric = view.m_symmetricSketch;
+        sketch->MakeSketchSymmetric();
+    }
 }
 
 void CDrawFrame::OnSplitFlatOnly()

@@ -168,7 +168,7 @@ private:
     std::unique_ptr<platform::CommandTarget> m_flatViewGate;
     QWidget* m_client = nullptr;
     QPointer<QMenuBar> m_menuBar;
-    QList<QAction*> m_savedMenuActions;  // the main window's own menus, back on close
+    QList<QPointer<QAction>> m_savedMenuActions; // the main window's own menus, back on close
     QList<QMenu*> m_menus;               // our top-level menus, in order
     QList<QAction*> m_acceleratorActions;
     QMenu* m_renderModeMenu = nullptr;

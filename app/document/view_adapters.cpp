@@ -8,22 +8,8 @@
 #include "kernel/shape/xtoymodel.h"
 #include "services/prog_status_bar.h"
 
-namespace {
-
-DocToolAccess& Access()
-{
-    static DocToolAccess access;
-    return access;
-}
-
-} // namespace
-
-void SetDocToolAccess(DocToolAccess access)
-{
-    Access() = std::move(access);
-}
-
-// A tool seen by its class magic and its Reset only.
+// A tool that offers the document nothing of its own, seen by its class magic and
+// its Reset.
 class ToyViewDocAdapter::PlainTool : public DocTool {
 public:
     std::uint32_t GetClassMagic() const override { return tool ? tool->GetClassMagic() : 0; }
@@ -79,9 +65,8 @@ DocTool* ToyViewDocAdapter::CurrentTool()
     FActionT* tool = m_view.GetTool();
     if (!tool)
         return nullptr;
-    if (Access())
-        if (DocTool* t = Access()(tool))
-            return t;
+    if (DocTool* own = tool->DocOps())
+        return own;
     m_plain->tool = tool;
     return m_plain.get();
 }

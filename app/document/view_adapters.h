@@ -17,12 +17,6 @@ class CDrawDoc;
 class CPatView;
 class CProgStatusBar;
 
-// How the tools library shows its tool to the document (its sub-mode, picked
-// parts and sketch). Without it the document sees any tool by its class magic and
-// its Reset only.
-using DocToolAccess = std::function<DocTool*(FActionT*)>;
-void SetDocToolAccess(DocToolAccess access);
-
 class ToyViewDocAdapter : public DocToyView {
 public:
     ToyViewDocAdapter(CToyView& view, CDrawDoc& doc);

@@ -96,11 +96,14 @@ Pnt3 F3DDefaultAction::GetPointOnFace(gomb::TMeshBase& mesh, int face, int x, in
     CursorRay(x, y, a, b);
     Pnt3 p;
     bool onFace = false;
-    IntersectLineWithFace(face, onFace, p, a, b, mesh);
-    if (face >= 0 && face < mesh.GetFNum()) {
-        const gomb::TFace& f = mesh.GetF(face);
-        MovePointToTrangle(p, mesh.GetV(f.p(0)).Pos(), mesh.GetV(f.p(1)).Pos(), mesh.GetV(f.p(2)).Pos());
-    }
+    if (face < 0 || face >= mesh.GetFNum())
+        return p;
+    const gomb::TFace& f = mesh.GetF(face);
+    const Pnt3 c0 = mesh.GetV(f.p(0)).Pos(), c1 = mesh.GetV(f.p(1)).Pos(), c2 = mesh.GetV(f.p(2)).Pos();
+    // A line along the face has no single point on it: the face's centre stands in.
+    if (!IntersectLineWithFace(face, onFace, p, a, b, mesh))
+        p = (c0 + c1 + c2) * (1.0 / 3);
+    MovePointToTrangle(p, c0, c1, c2);
     return p;
 }
 

@@ -341,9 +341,12 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
     if (!Alt()) {
         switch (m_nSubMode) {
         case 11:
+            // Deleting the sketch point under the cursor (with its undo step) is
+            // not part of this tool yet; the selection goes either way.
+            m_sketch.ClearSelection();
+            break;
         case 21:
-            // Deleting a sketch point and the contour's right click are not part
-            // of this tool yet.
+            // The contour deformation's right click is not part of this tool yet.
             break;
         case 20:
             if (m_nDeformState == -1)
@@ -491,7 +494,7 @@ void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
             m_pView->Render();
         } else if (m_nSubMode == 20) {
             // The joint's radius and twist keys are not part of this tool yet.
-        } else if (state == 6 || state == 7) {
+        } else if (state == 6 || (state == 7 && (key == kVkUp || key == kVkDown))) {
             // The keyboard move and scale of parts are not part of this tool yet.
         } else if (m_nSubMode == 32) {
             PictureKey(key);

@@ -90,22 +90,43 @@ void FFreeHandDrawToy::Draw(CBaseView*)
         glColor3f(0, 0, 0);
         glLineWidth(1.5f);
         DashedLine(m_jointPoints[0] + lift, (m_nDeformState >= 1 ? m_jointPoints[1] : m_ptCur3D) + lift);
-    } else if (m_nSubMode == -1 || m_nSubMode == 11) {
-        const bool band = m_nSubMode == -1
-            ? !platform::keystate::IsControlDown() && m_pDoc && m_pDoc->m_model.size() > 0
-            : m_sketch.m_nDragPoint < 0;
+    } else if (m_nSubMode == -1 || m_nSubMode == 11 || m_nSubMode == 32) {
+        const bool selecting = !platform::keystate::IsControlDown() && m_pDoc && m_pDoc->m_model.size() > 0;
+        const int shape = m_pView->m_mapping.state;
+        bool band = false;
+        if (m_nSubMode == -1)
+            band = selecting;
+        else if (m_nSubMode == 11)
+            band = m_sketch.m_nDragPoint < 0;
+        else
+            band = selecting && !m_pView->m_mapActive && (shape == 0 || shape == 1);
         if (m_bLButtonDown && m_bPressed && band && IsBandWideEnough(m_ptDown, m_ptDrag)) {
             const Pnt3 o(0, 0, 0);
             Cgl& gl = m_pView->m_gl;
-            const Pnt3 a = gl.Cvt2Dto3D(m_ptDown.x, m_ptDown.y, o) + lift;
-            const Pnt3 b = gl.Cvt2Dto3D(m_ptDrag.x, m_ptDown.y, o) + lift;
-            const Pnt3 c = gl.Cvt2Dto3D(m_ptDrag.x, m_ptDrag.y, o) + lift;
-            const Pnt3 d = gl.Cvt2Dto3D(m_ptDown.x, m_ptDrag.y, o) + lift;
             glLineWidth(1);
-            DashedLine(a, b);
-            DashedLine(b, c);
-            DashedLine(c, d);
-            DashedLine(d, a);
+            if (m_nSubMode == 32 && shape == 1) {
+                // The ellipse inscribed in the band, as 32 dashed pieces.
+                const double cx = (m_ptDown.x + m_ptDrag.x) / 2.0, cy = (m_ptDown.y + m_ptDrag.y) / 2.0;
+                const double rx = std::abs(m_ptDrag.x - m_ptDown.x) / 2.0;
+                const double ry = std::abs(m_ptDrag.y - m_ptDown.y) / 2.0;
+                Pnt3 prev;
+                for (int k = 0; k <= 32; ++k) {
+                    const double a = k * M_PI / 16;
+                    const Pnt3 p = gl.Cvt2Dto3D(int(cx + rx * std::cos(a)), int(cy + ry * std::sin(a)), o) + lift;
+                    if (k > 0)
+                        DashedLine(prev, p);
+                    prev = p;
+                }
+            } else {
+                const Pnt3 a = gl.Cvt2Dto3D(m_ptDown.x, m_ptDown.y, o) + lift;
+                const Pnt3 b = gl.Cvt2Dto3D(m_ptDrag.x, m_ptDown.y, o) + lift;
+                const Pnt3 c = gl.Cvt2Dto3D(m_ptDrag.x, m_ptDrag.y, o) + lift;
+                const Pnt3 d = gl.Cvt2Dto3D(m_ptDown.x, m_ptDrag.y, o) + lift;
+                DashedLine(a, b);
+                DashedLine(b, c);
+                DashedLine(c, d);
+                DashedLine(d, a);
+            }
         }
     }
 

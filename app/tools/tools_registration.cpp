@@ -9,3 +9,13 @@ void RegisterAtelionTools()
         [](CToyView* view, CDrawDoc* doc) -> FActionT* { return new FFreeHandDrawToy(view, doc); });
     RegisterSketchDialogs();
 }
+
+namespace {
+
+// The library registers its tools as it is loaded, so that a view made before
+// anyone calls RegisterAtelionTools still gets the free-hand tool.
+const struct Registrar {
+    Registrar() { RegisterAtelionTools(); }
+} g_registrar;
+
+} // namespace

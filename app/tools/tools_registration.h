@@ -1,4 +1,4 @@
 #pragma once
-// Makes the 3D view create this library's tools: the program calls it once at
-// start, before the first document window opens (tests call it in their set-up).
+// Makes the 3D view create this library's tools. The library does it itself when
+// it is loaded; calling it again (after a test replaced a factory) restores them.
 void RegisterAtelionTools();

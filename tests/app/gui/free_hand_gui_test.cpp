@@ -15,7 +15,10 @@
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/tools_registration.h"
 #include "kernel/shape/xtoymodel.h"
+#include "platform/key_state.h"
 #include "platform/prompter.h"
+#include "platform/command_registry.h"
+#include "tests/app/document/doc_fakes.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/viewlib/view_fixture.h"
 
@@ -29,6 +32,10 @@ struct FreeHandView {
     FreeHandView() : s(600, 500)
     {
         RegisterAtelionTools();
+        platform::keystate::Reset();
+        // The view reads its switches from the settings an earlier view wrote.
+        s.view.m_advanceFun = false;
+        s.view.m_symmetricSketch = false;
         doc.OnNewDocument();
         s.view.SetDocument(&viewDoc, &doc);
         s.view.ChangeToFreeHandDrawToy();
@@ -440,4 +447,339 @@ TEST(FreeHandGui, TheToolReachesTheDocumentsUndoThroughItsOps)
     ops->AsFreeHand()->SetSubMode(12);
     EXPECT_EQ(t.tool->GetSubMode(), 12);
     EXPECT_EQ(t.s.view.GetTool()->FreeHandOps()->GetSubMode(), 12);
+}
+
+namespace {
+
+// The centre of a part's main mesh along the viewing direction.
+double DepthOfPart(const gomb::XSubToy& part, const Pnt3& dir)
+{
+    gomb::TMeshBase m = part.mesh3D;
+    const Pnt3 c = m.GetMeshBoxCenter3D();
+    return c.x * dir.x + c.y * dir.y + c.z * dir.z;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelAt(CToyView& v, const CPoint& p)
+{
+    v.m_gl.SceneBegin();
+    std::vector<unsigned char> px = ReadBack(p.x, v.m_gl.Height() - 1 - p.y, 1, 1);
+    v.m_gl.SceneEnd();
+    return Rgb{px[0], px[1], px[2]};
+}
+
+bool IsBlue(const Rgb& c)
+{
+    return c.r < 40 && c.g < 40 && c.b > 200;
+}
+
+// Some pixel of the segment from a to b (window points) is blue.
+bool AnyBlueOn(CToyView& v, const CPoint& a, const CPoint& b)
+{
+    const int n = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+    for (int i = 0; i <= n; ++i) {
+        const CPoint p(a.x + (b.x - a.x) * i / std::max(n, 1), a.y + (b.y - a.y) * i / std::max(n, 1));
+        if (IsBlue(PixelAt(v, p)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(FreeHandGui, OutlineWhollyOverAPartIsBuiltOnItsSurface)
+{
+    const struct {
+        const char* what;
+        int dx; // offset of the small outline from the sphere's centre, in pixels
+        bool onSurface;
+    } cases[] = {{"wholly over the sphere", 0, true}, {"half over empty space", 120, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreeHandView t;
+        ASSERT_TRUE(t.s.exposed);
+        t.AddSphere(Pnt3(0, 0, 0), 150);
+        const CPoint centre = t.WindowOf(Pnt3(0, 0, 0));
+        t.Stroke(Circle(CPoint(centre.x + c.dx, centre.y), 40, 24));
+        ASSERT_EQ(t.doc.m_model.size(), 2);
+        const double depth = DepthOfPart(t.doc.m_model.subToys[1], t.s.view.m_viewVec1);
+        if (c.onSurface) {
+            EXPECT_GT(depth, 100);
+        } else {
+            EXPECT_LT(std::fabs(depth), 40);
+        }
+    }
+}
+
+TEST(FreeHandGui, PartIdsKeepCountingAfterADeletion)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.Stroke(Circle(t.Centre(), 100, 64));
+    ASSERT_EQ(t.doc.m_model.size(), 1);
+    ASSERT_TRUE(t.doc.DeleteOneModel(0));
+    ASSERT_EQ(t.doc.m_model.size(), 0);
+    t.Stroke(Circle(t.Centre(), 100, 64));
+    ASSERT_EQ(t.doc.m_model.size(), 1);
+    EXPECT_EQ(t.doc.m_model.subToys[0].name, "Toy1");
+    EXPECT_EQ(t.doc.m_model.subToys[0].id, 1);
+}
+
+TEST(FreeHandGui, ArrowKeysKeepTheBrushSizesInRange)
+{
+    struct Case {
+        int subMode;
+        Qt::Key key;
+        int start;
+        int expected;
+    };
+    const Case cases[] = {
+        {22, Qt::Key_Up, 19, 20}, {22, Qt::Key_Up, 20, 20}, {22, Qt::Key_Down, 3, 2}, {22, Qt::Key_Down, 2, 2},
+        {23, Qt::Key_Up, 20, 20}, {16, Qt::Key_Up, 39, 40}, {16, Qt::Key_Up, 40, 40}, {16, Qt::Key_Down, 6, 5},
+        {16, Qt::Key_Down, 5, 5},
+    };
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.w->requestActivate();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(t.w));
+    for (const Case& c : cases) {
+        t.tool->SetSubMode(c.subMode);
+        int& size = c.subMode == 16 ? t.s.view.m_brushRadius : t.tool->m_nBrushSize;
+        size = c.start;
+        QTest::keyClick(t.w, c.key);
+        EXPECT_EQ(size, c.expected) << c.subMode << " from " << c.start;
+    }
+}
+
+TEST(FreeHandGui, SketchArrowKeysMoveTheSketchAndRecordOneStepAtKeyUp)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.w->requestActivate();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(t.w));
+    t.s.view.m_advanceFun = true;
+    t.Stroke(Circle(t.Centre(), 100, 64));
+    ASSERT_EQ(t.tool->GetSubMode(), 11);
+    ASSERT_FALSE(t.tool->m_sketch.m_bSymmetric);
+    const gomb::cvector<Pnt3> before = t.tool->m_sketch.m_spline.GetCtrlPointArr();
+    const int steps = t.doc.UndoStepCount();
+
+    // Three pixels to the right, as a model vector.
+    t.Move(t.Centre());
+    QTest::keyClick(t.w, Qt::Key_Right);
+    const gomb::cvector<Pnt3>& after = t.tool->m_sketch.m_spline.GetCtrlPointArr();
+    ASSERT_EQ(after.size(), before.size());
+    const Pnt3 step = after[0] - before[0];
+    EXPECT_NEAR(step.Magnitude(), 3 * t.tool->GetPixelLength(), 1e-3);
+    for (int i = 1; i < int(after.size()); ++i)
+        EXPECT_NEAR(((after[i] - before[i]) - step).Magnitude(), 0, 1e-9);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+
+    // With symmetric sketching on, Shift turns nothing (and records nothing new).
+    t.s.view.m_symmetricSketch = true;
+    const gomb::cvector<Pnt3> held = t.tool->m_sketch.m_spline.GetCtrlPointArr();
+    QTest::keyPress(t.w, Qt::Key_Left, Qt::ShiftModifier);
+    const gomb::cvector<Pnt3>& still = t.tool->m_sketch.m_spline.GetCtrlPointArr();
+    for (int i = 0; i < int(still.size()); ++i)
+        EXPECT_EQ((still[i] - held[i]).Magnitude(), 0);
+    QTest::keyRelease(t.w, Qt::Key_Left, Qt::ShiftModifier);
+
+    // Shift Up scales about the centroid by 1.01.
+    t.s.view.m_symmetricSketch = false;
+    QTest::keyClick(t.w, Qt::Key_Up, Qt::ShiftModifier);
+    const gomb::cvector<Pnt3>& scaled = t.tool->m_sketch.m_spline.GetCtrlPointArr();
+    Pnt3 c0(0, 0, 0);
+    for (int i = 0; i < int(held.size()); ++i)
+        c0 += held[i];
+    c0 = c0 * (1.0 / held.size());
+    EXPECT_NEAR(((scaled[0] - c0) - (held[0] - c0) * 1.01).Magnitude(), 0, 1e-6);
+}
+
+TEST(FreeHandGui, DrawingShowsTheStrokeAndChangesNothing)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    const CPoint c = t.Centre();
+    auto at = [&](int x, int y) {
+        v.m_gl.SceneBegin();
+        v.SetProjection();
+        v.SetModelView();
+        v.RotAxis();
+        const Pnt3 p = v.m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
+        v.m_gl.SceneEnd();
+        return p;
+    };
+    const Pnt3 a = at(c.x - 80, c.y), b = at(c.x + 80, c.y);
+
+    struct Case {
+        const char* what;
+        int subMode;
+        int points;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a stroke of two points", 0, 2, true},
+        {"a stroke of one point", 0, 1, false},
+        {"the flattening brush's stroke", 16, 2, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        t.tool->SetSubMode(k.subMode);
+        t.tool->m_stroke3D.clear();
+        t.tool->m_stroke3D.push_back(a);
+        if (k.points == 2)
+            t.tool->m_stroke3D.push_back(b);
+        v.RenderFrame(false);
+        EXPECT_EQ(AnyBlueOn(v, CPoint(c.x - 40, c.y - 2), CPoint(c.x - 40, c.y + 2)), k.shown);
+    }
+
+    // A selection band of 3 pixels is not shown; one of 40 is.
+    t.FillWithParts(1);
+    t.tool->SetSubMode(-1);
+    t.tool->m_stroke3D.clear();
+    t.tool->m_bLButtonDown = true;
+    t.tool->m_bPressed = true;
+    t.tool->m_ptDown = CPoint(c.x - 60, c.y - 60);
+    for (int span : {3, 40}) {
+        t.tool->m_ptDrag = CPoint(c.x - 60 + span, c.y - 60 + 80);
+        v.RenderFrame(false);
+        EXPECT_EQ(AnyBlueOn(v, CPoint(c.x - 62, c.y - 20), CPoint(c.x - 58, c.y - 20)), span == 40) << span;
+    }
+
+    // A sketch point held while the frame is drawn stays where it is.
+    t.tool->m_bLButtonDown = false;
+    t.tool->m_bPressed = false;
+    gomb::CSpline spline;
+    spline.ChangeMode(CSketchCurve::kClosedMode);
+    spline.AddCtrlPoint(a);
+    spline.AddCtrlPoint(b);
+    spline.AddCtrlPoint(at(c.x, c.y - 80));
+    t.tool->m_sketch.SetSketch(spline, CSketchCurve::kOutline, false);
+    t.tool->m_sketch.RebuildPolyLines();
+    t.tool->SetSubMode(11);
+    t.tool->m_sketch.m_nDragPoint = 1;
+    t.tool->m_sketch.m_selected.push_back(1);
+    t.tool->m_sketch.m_bMoved = true;
+    t.tool->m_bLButtonDown = true;
+    t.tool->m_ptCur3D = at(c.x + 100, c.y + 50);
+    v.RenderFrame(false);
+    v.RenderFrame(false);
+    EXPECT_EQ((t.tool->m_sketch.m_spline.p(1) - b).Magnitude(), 0);
+    // The move handler's drag moves it.
+    t.tool->DragSketchPoints();
+    EXPECT_NEAR((t.tool->m_sketch.m_spline.p(1) - t.tool->m_ptCur3D).Magnitude(), 0, 1e-9);
+    t.tool->m_bLButtonDown = false;
+}
+
+TEST(FreeHandGui, SymmetricSketchDragKeepsTheMirrorAndTheAxis)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const Pnt3 up = t.s.view.m_viewVec2;
+    const Pnt3 right = up.Cross(t.s.view.m_viewVec1);
+    // Points 0 and 3 on the axis (the up line), 1-2 right, 4-5 their mirrors.
+    gomb::CSpline spline;
+    spline.ChangeMode(CSketchCurve::kClosedMode);
+    const double xs[6] = {0, 50, 60, 0, -60, -50};
+    const double ys[6] = {-100, -50, 50, 100, 50, -50};
+    for (int i = 0; i < 6; ++i)
+        spline.AddCtrlPoint(right * xs[i] + up * ys[i]);
+    t.tool->m_sketch.SetSketch(spline, CSketchCurve::kOutline, true);
+    t.tool->m_sketch.m_nDragPoint = 1;
+    t.tool->m_sketch.m_selected.push_back(1);
+    t.tool->m_sketch.m_selected.push_back(0);
+    t.tool->m_sketch.m_bMoved = true;
+    const Pnt3 move = right * 10.0 + up * 7.0 + t.s.view.m_viewVec1 * 3.0;
+    t.tool->m_ptCur3D = spline.p(1) + move;
+    t.tool->DragSymmetricSketchPoints();
+
+    const gomb::CSpline& s = t.tool->m_sketch.m_spline;
+    EXPECT_NEAR((s.p(1) - (spline.p(1) + move)).Magnitude(), 0, 1e-9);
+    // Its mirror image follows.
+    const Pnt3 m1 = s.p(1) - s.p(0);
+    const double side = m1.x * right.x + m1.y * right.y + m1.z * right.z;
+    EXPECT_NEAR((s.p(5) - (s.p(1) - right * (2 * side))).Magnitude(), 0, 1e-6);
+    // The axis point moved without leaving the axis plane.
+    const Pnt3 d0 = s.p(0) - spline.p(0);
+    EXPECT_NEAR(d0.x * right.x + d0.y * right.y + d0.z * right.z, 0, 1e-9);
+    EXPECT_GT(d0.Magnitude(), 1);
+}
+
+namespace {
+
+// The document's 3D view as the frame wires it: the real view's tool, a shown
+// model tree and the real view's nodes.
+class WiredToyView : public docfake::ToyView {
+public:
+    explicit WiredToyView(CToyView& v) : view(v) { tree = std::make_unique<docfake::ModelTree>(); }
+    DocTool* CurrentTool() override { return view.GetTool() ? view.GetTool()->DocOps() : nullptr; }
+    void RestoreNodes(const gomb::TNode& s, const gomb::TNode& o) override
+    {
+        view.m_node = s;
+        view.m_orientNode = o;
+        view.SetViewDir();
+        ++restores;
+    }
+    void Render() override
+    {
+        ++renders;
+        view.Render();
+    }
+    CToyView& view;
+};
+
+} // namespace
+
+TEST(FreeHandGui, NewPartsRefreshTheTreeAndTheFlatViewAndSketchStepsComeBack)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    WiredToyView toyView(t.s.view);
+    toyView.doc = &t.doc;
+    docfake::FlatView flat;
+    t.doc.SetViews(&toyView, &flat);
+
+    t.Stroke(Circle(t.Centre(), 100, 64));
+    ASSERT_EQ(t.doc.m_model.size(), 1);
+    EXPECT_GE(toyView.tree->updates, 1);
+    EXPECT_GE(flat.renders, 1);
+
+    // A sketch made with the sketch workflow comes back with redo.
+    t.s.view.m_advanceFun = true;
+    t.Stroke(Circle(CPoint(t.Centre().x + 150, t.Centre().y), 60, 48));
+    ASSERT_EQ(t.tool->GetSubMode(), 11);
+    const gomb::cvector<Pnt3> sketch = t.tool->m_sketch.m_spline.GetCtrlPointArr();
+    ASSERT_GT(sketch.size(), 2u);
+
+    t.doc.Undo();
+    EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
+    EXPECT_EQ(t.doc.m_model.size(), 1);
+    t.doc.Redo();
+    EXPECT_EQ(t.tool->GetSubMode(), 11);
+    EXPECT_EQ(t.tool->m_nSketchSubMode, 0);
+    EXPECT_TRUE(t.tool->m_sketch.m_bHasSketch);
+    const gomb::cvector<Pnt3>& back = t.tool->m_sketch.m_spline.GetCtrlPointArr();
+    ASSERT_EQ(back.size(), sketch.size());
+    for (int i = 0; i < int(back.size()); ++i)
+        EXPECT_EQ((back[i] - sketch[i]).Magnitude(), 0);
+    t.doc.SetViews(nullptr, nullptr);
+}
+
+TEST(FreeHandGui, SpaceRunsTheMoveAllCommand)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.w->requestActivate();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(t.w));
+    int runs = 0;
+    platform::CommandMap frame;
+    frame.On(32845, [&runs] { ++runs; });
+    platform::Commands().AddTarget(&frame, 30);
+    QTest::keyClick(t.w, Qt::Key_Space);
+    platform::Commands().RemoveTarget(&frame);
+    EXPECT_EQ(runs, 1);
 }
