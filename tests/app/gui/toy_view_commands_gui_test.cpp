@@ -328,6 +328,13 @@ TEST(ToyViewCommandsGui, TipsFollowTheToolAndTheSwitch)
     ASSERT_TRUE(t.Execute(kTips));
     EXPECT_TRUE(t.s.view.m_showTips);
     EXPECT_EQ(t.TipsPage(), 10010);
+    // Undo and redo bring the page up to date.
+    t.Tool()->m_nSubMode = 22;
+    t.s.view.ReDo();
+    EXPECT_EQ(t.TipsPage(), 10023);
+    t.Tool()->m_nSubMode = 14;
+    t.s.view.UnDo();
+    EXPECT_EQ(t.TipsPage(), 10015);
     // Closing the window turns the tips off.
     t.s.view.m_pTipsDlg->close();
     EXPECT_FALSE(t.s.view.m_showTips);
