@@ -87,7 +87,7 @@ ToyViewCommands::~ToyViewCommands()
 
 FFreeHandDrawToy* ToyViewCommands::FreeHandTool() const
 {
-    return m_view.IsFreeHandToolActive() ? static_cast<FFreeHandDrawToy*>(m_view.GetTool()) : nullptr;
+    return m_view.IsFreeHandToolActive() ? m_view.GetTool()->AsFreeHandDrawToy() : nullptr;
 }
 
 int ToyViewCommands::PartCount() const

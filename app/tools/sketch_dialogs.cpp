@@ -49,7 +49,7 @@ FFreeHandDrawToy* FreeHandToolOf(CToyView* view)
 {
     if (!view || !view->IsFreeHandToolActive())
         return nullptr;
-    return static_cast<FFreeHandDrawToy*>(view->GetTool());
+    return view->GetTool()->AsFreeHandDrawToy();
 }
 
 } // namespace
