@@ -135,6 +135,22 @@ std::string ConfigDir() { return Ensured(UserDir("XDG_CONFIG_HOME", ".config"));
 std::string StateDir() { return Ensured(UserDir("XDG_STATE_HOME", ".local/state")); }
 std::string CacheDir() { return Ensured(UserDir("XDG_CACHE_HOME", ".cache")); }
 
+namespace {
+std::string DesktopBase(const char* xdgVar, const char* fallbackUnderHome)
+{
+    std::string home = Env("QUILLON_HOME");
+    if (!home.empty())
+        return home;
+    std::string base = Env(xdgVar);
+    if (base.empty() || base[0] != '/')
+        base = HomeDir() + "/" + fallbackUnderHome;
+    return base;
+}
+} // namespace
+
+std::string DesktopDataHome() { return DesktopBase("XDG_DATA_HOME", ".local/share"); }
+std::string DesktopConfigHome() { return DesktopBase("XDG_CONFIG_HOME", ".config"); }
+
 std::string TempDir()
 {
     return Temps().Get(UserDir("XDG_CACHE_HOME", ".cache"));

@@ -28,6 +28,13 @@ std::string CacheDir();
 // its contents when the process ends normally.
 std::string TempDir();
 
+// The XDG base folders that the desktop reads as well (desktop entries, MIME
+// packages, default applications): $XDG_DATA_HOME (default ~/.local/share) and
+// $XDG_CONFIG_HOME (default ~/.config) themselves, or $QUILLON_HOME for both when
+// it is set. They are not created here.
+std::string DesktopDataHome();
+std::string DesktopConfigHome();
+
 std::string ConfigFile(const std::string& name);
 std::string StateFile(const std::string& name);
 std::string CacheFile(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include "app/document/draw_doc.h"
 #include "app/document/model_tree_dlg.h"
+#include "app/document/part_tex_paint.h"
 #include "app/document/pat_view.h"
 #include "app/document/view_frame.h"
 #include "app/tools/tool_ops.h"
@@ -140,17 +141,7 @@ void ToyViewDocAdapter::GetViewCorners(gomb::Pnt3& corner0, gomb::Pnt3& corner1)
 
 void ToyViewDocAdapter::InitSubToyTexPaint(int part, std::uint32_t colour)
 {
-    if (part < 0 || part >= m_doc.m_model.size())
-        return;
-    if (m_doc.m_scene.GetTextureCount() == 0) {
-        m_doc.m_texWidth = 512;
-        m_doc.m_blockWidth = 16;
-        m_doc.m_palette.clear();
-    }
-    // A Windows colour reference (0x00BBGGRR) as a palette colour (0xFFRRGGBB).
-    const std::uint32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
-    const int index = m_doc.AddTexPaintColor(0xFF000000u | (r << 16) | (g << 8) | b);
-    m_doc.m_model.subToys[part].mesh3D.InitTMeshTexPaint(m_doc.m_texWidth, m_doc.m_blockWidth, index);
+    ::InitSubToyTexPaint(m_doc, part, colour);
 }
 
 void ToyViewDocAdapter::ResetInteractionState()

@@ -10,6 +10,7 @@
 #include "app/document/view_frame.h"
 #include "app/tools/stroke_rules.h"
 #include "kernel/geometry/angles_distances.h"
+#include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/command_registry.h"
@@ -470,12 +471,27 @@ bool FFreeHandDrawToy::SketchKey(unsigned key)
     return true;
 }
 
+void FFreeHandDrawToy::TorusKey(unsigned key)
+{
+    // The tube radius of the unit torus: vertices 0 and 8 lie across the tube.
+    double ratio = std::fabs(m_templateMesh.GetV(0).Pos().x - m_templateMesh.GetV(8).Pos().x) / 2;
+    if (key == kVkUp)
+        ratio = std::min(ratio + 0.05, 0.85);
+    else if (key == kVkDown)
+        ratio = std::max(ratio - 0.05, 0.05);
+    CreateTorusMesh(1.0f, float(ratio), m_templateMesh);
+    // Placing the rebuilt template at the cursor belongs to the primitive preview,
+    // which is not part of this tool yet.
+}
+
 void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
 {
     bool passOn = true;
     const int state = m_pView->m_transformMode;
     if (key == kVkSpace) {
         platform::Commands().Execute(kCmdMoveAll);
+    } else if (m_nSubMode == 8 && m_bLButtonDown && m_bPressed) {
+        TorusKey(key);
     } else if (IsArrow(key)) {
         if (m_nSubMode == 16) {
             int& size = m_pView->m_brushRadius;
@@ -484,8 +500,6 @@ void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
             else if (key == kVkDown)
                 size = std::max(size - 2, 5);
             m_pView->Render();
-        } else if (m_nSubMode == 8 && m_bLButtonDown && m_bPressed) {
-            // The torus preview's tube ratio is not part of this tool yet.
         } else if (m_nSubMode == 22 || m_nSubMode == 23 || m_nSubMode == 26 || m_nSubMode == 27) {
             if (key == kVkUp)
                 m_nBrushSize = std::min(m_nBrushSize + 1, 20);

@@ -221,9 +221,10 @@ private:
     bool SketchKey(unsigned key);
     // The arrow keys of the placed picture.
     void PictureKey(unsigned key);
-    // Moves the sketch's control points (sketch editing without Shift) or the
-    // mapped picture by the model step between the current point and the point
-    // three pixels away in the key's direction.
+    // The tube ratio of the torus template (0.05 to 0.85) while it is dragged.
+    void TorusKey(unsigned key);
+    // The model step between the current point and the point three pixels away
+    // in the arrow key's direction (at the depth of the model origin).
     gomb::Pnt3 KeyStep(unsigned key);
     // Clears every vertex mark and every mesh's marked flag.
     void ClearAllMarks();
@@ -232,7 +233,9 @@ private:
     // The direct path of the outline commit.
     void BuildOutlinePart();
     // The displacement that puts an outline drawn wholly over one part on its
-    // surface (zero otherwise); withPoint uses the face pick and surface point.
+    // surface (zero otherwise). The surface point under the outline's centre comes
+    // from the face pick and the point on that face with facePick, else from the
+    // surface-point pick.
     gomb::Pnt3 SurfaceDisplacement(const gomb::cvector<gomb::Pnt3>& outline, bool facePick);
     // The new part's frame: the camera node with its local matrix reset.
     void SetUpAxisNode(gomb::XSubToy& part);

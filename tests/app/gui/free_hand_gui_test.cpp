@@ -14,6 +14,7 @@
 #include "app/tools/face_pick.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/tools_registration.h"
+#include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
 #include "platform/prompter.h"
@@ -782,4 +783,36 @@ TEST(FreeHandGui, SpaceRunsTheMoveAllCommand)
     QTest::keyClick(t.w, Qt::Key_Space);
     platform::Commands().RemoveTarget(&frame);
     EXPECT_EQ(runs, 1);
+}
+
+TEST(FreeHandGui, TorusKeysKeepTheTubeRatioInRange)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    struct Case {
+        double start;
+        unsigned key;
+        double expected;
+    };
+    const unsigned up = 0x26, down = 0x28, left = 0x25;
+    const Case cases[] = {{0.3, up, 0.35}, {0.85, up, 0.85}, {0.82, up, 0.85}, {0.3, down, 0.25},
+        {0.05, down, 0.05}, {0.3, left, 0.3}};
+    auto ratio = [&] {
+        const gomb::TMeshBase& m = t.tool->m_templateMesh;
+        return std::fabs(m.GetV(0).Pos().x - m.GetV(8).Pos().x) / 2;
+    };
+    t.tool->SetSubMode(8);
+    t.tool->m_bPressed = true;
+    t.tool->m_bLButtonDown = true;
+    for (const Case& c : cases) {
+        CreateTorusMesh(1.0f, float(c.start), t.tool->m_templateMesh);
+        ASSERT_NEAR(ratio(), c.start, 1e-6);
+        t.tool->OnKeyDown(c.key, 1, 0);
+        EXPECT_NEAR(ratio(), c.expected, 1e-6) << c.start << " key " << c.key;
+    }
+    // Without the drag the keys leave the template alone.
+    t.tool->m_bLButtonDown = false;
+    CreateTorusMesh(1.0f, 0.3f, t.tool->m_templateMesh);
+    t.tool->OnKeyDown(up, 1, 0);
+    EXPECT_NEAR(ratio(), 0.3, 1e-6);
 }

@@ -1,0 +1,23 @@
+// The Quillon program.
+#include <QApplication>
+
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "platform/qt_dialogs.h"
+#include "shell/quillon_app.h"
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // Numbers in the system's text formats are read and written in the C locale.
+    setlocale(LC_NUMERIC, "C");
+    platform::InstallQtDialogs();
+
+    // The application object has taken its own options out of argv; file names
+    // stay the bytes they are.
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CQuillonApp theApp(std::move(args));
+    return theApp.Run();
+}

@@ -1,0 +1,251 @@
+#include "shell/quillon_app.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <chrono>
+#include <dlfcn.h>
+#include <thread>
+
+#include "app/document/doc_template.h"
+#include "platform/control_id.h"
+#include "platform/file_dialog.h"
+#include "platform/imaging.h"
+#include "platform/paths.h"
+#include "platform/window_title.h"
+#include "services/ini_file.h"
+#include "services/log.h"
+#include "services/sys_manager.h"
+#include "shell/command_ids.h"
+#include "shell/exit_dialogue.h"
+#include "shell/file_types.h"
+#include "shell/main_frame.h"
+#include "shell/splash_wnd.h"
+
+namespace {
+
+const char* const kInitWhere = "CQuillonApp::InitInstance";
+const char* const kNewDesign = "New Design";
+const char* const kToyFilter = "Toy Files (*.toy)|*.toy||";
+constexpr int kStartupPauseMs = 2000;
+constexpr int kFinalPauseMs = 300;
+// The start-up worker runs below the window thread.
+constexpr int kLowestPriorityNice = 10;
+constexpr auto kWorkerWait = std::chrono::seconds(30);
+
+void Pause(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+} // namespace
+
+CQuillonApp::CQuillonApp(std::vector<std::string> args)
+{
+    // The services library is linked; holding it by name as well keeps it loaded
+    // until the application object is gone. Only the copy beside the program.
+    const std::string sundrix = platform::paths::ProgramDir() + "/libSundrix.so";
+    m_hSundrixLib = dlopen(sundrix.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    cLog.SetLog("QNLog.txt", 1);
+    cLog.PutLog(1, "CQuillonApp::CQuillonApp", "begin");
+    m_cmdInfo.Parse(args);
+}
+
+CQuillonApp::~CQuillonApp()
+{
+    TearDown();
+}
+
+void CQuillonApp::Log(const char* text)
+{
+    cLog.PutLog(1, kInitWhere, text);
+}
+
+bool CQuillonApp::InitInstance()
+{
+    Log("begin");
+    if (!m_cmdInfo.m_strRefused.empty())
+        cLog.PutLog(3, kInitWhere, "not a local regular file: " + m_cmdInfo.m_strRefused);
+    CSysManager* manager = CSysManager::GetInstance();
+    if (!manager)
+        return false;
+    // The settings file, with every missing key added with its default.
+    cfg_quil.GetPath();
+    QCoreApplication::setOrganizationName(QStringLiteral("Tavernel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quillon"));
+    platform::Commands().AddTarget(this, 40);
+    m_routed = true;
+    Log("-----------2");
+
+    m_startupThread.Start([manager] { StartupWaitThreadProc(*manager); }, kLowestPriorityNice);
+    const bool quick = m_cmdInfo.m_bQuickStart;
+    CSplashWnd::EnableSplashScreen(m_cmdInfo.m_bShowSplash && !quick);
+    if (!quick)
+        Pause(kStartupPauseMs);
+
+    if (!_InitAtelion())
+        return false;
+
+    m_pMainFrame = new CMainFrame;
+    platform::SetMainWindow(m_pMainFrame);
+    if (!m_pMainFrame->Create())
+        return false;
+    platform::SetTitleHook([frame = m_pMainFrame](const std::string& title) {
+        frame->OnSetAppText(title);
+    });
+    m_pMainFrame->m_closeHandler = [this] { return OnClose(); };
+    m_pMainFrame->m_closeDocuments = [manager] {
+        manager->SetIsClosing(true);
+        for (auto& docTemplate : AppDocTemplates())
+            docTemplate->CloseAllDocuments();
+    };
+    m_pMainFrame->m_ensureDocument = [this] {
+        for (auto& docTemplate : AppDocTemplates())
+            if (docTemplate->Document())
+                return;
+        OnFileNew();
+    };
+    m_pMainFrame->setAcceptDrops(true);
+
+    Log("-----------3");
+    filetypes::RegisterShellFileTypes(filetypes::UserTargets());
+    Log("-----------4");
+
+    OnFileNew();
+
+    if (const QScreen* screen = m_pMainFrame->screen())
+        m_pMainFrame->setGeometry(screen->availableGeometry());
+    m_pMainFrame->showMaximized();
+    m_pMainFrame->update();
+    Log("-----------5");
+
+    platform::StartImagingService();
+    m_imagingStarted = true;
+
+    if (m_cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) {
+        manager->m_autoFilePath = m_cmdInfo.m_strFileName;
+        QTimer::singleShot(0, m_pMainFrame, [this] { OpenCommandLineFile(); });
+    }
+
+    Log("-----------6");
+    Log("update begin");
+    // The system has no news source of its own yet: the worker only hands over.
+    m_newsThread.Start([manager] { NewsDownloadThreadProc(*manager, nullptr); });
+    if (!quick)
+        Pause(kFinalPauseMs);
+    return true;
+}
+
+int CQuillonApp::Run()
+{
+    if (!InitInstance())
+        return 1;
+    return QApplication::exec();
+}
+
+void CQuillonApp::OnFileNew()
+{
+    for (auto& docTemplate : AppDocTemplates()) {
+        std::string name;
+        if (docTemplate->GetDocString(name, CDocTemplate::docName) && name == kNewDesign) {
+            docTemplate->OpenDocumentFile(nullptr, true);
+            return;
+        }
+    }
+}
+
+void CQuillonApp::OpenCommandLineFile()
+{
+    if (m_cmdInfo.m_nShellCommand != CCommandLineInfo::FileOpen)
+        return;
+    if (CSysManager* manager = CSysManager::GetInstance())
+        manager->OpenFileVersion(m_cmdInfo.m_strFileName);
+}
+
+void CQuillonApp::OnFileOpen()
+{
+    platform::FileDialogRequest request;
+    request.save = false;
+    request.filter = kToyFilter;
+    request.fileMustExist = true;
+    request.overwritePrompt = false;
+    std::optional<std::string> chosen = platform::AskFilePath(request);
+    if (!chosen || !IsLocalRegularFile(*chosen))
+        return;
+    m_pMainFrame->m_ensureDocument();
+    if (CSysManager* manager = CSysManager::GetInstance())
+        manager->OpenFileVersion(*chosen);
+}
+
+bool CQuillonApp::OnClose()
+{
+    CSysManager* manager = CSysManager::GetInstance();
+    if (!manager)
+        return true;
+    ExitDialogue exit;
+    exit.startupWorker = &m_startupThread;
+    exit.newsWorker = &m_newsThread;
+    exit.killTimer = [frame = m_pMainFrame] { frame->KillFrameTimer(); };
+    exit.workerWait = kWorkerWait;
+    return RunExitDialogue(*manager, exit);
+}
+
+bool CQuillonApp::OnCommand(unsigned id)
+{
+    switch (id) {
+    case shellcmd::ID_FILE_NEW: OnFileNew(); return true;
+    case shellcmd::ID_FILE_OPEN: OnFileOpen(); return true;
+    case shellcmd::ID_APP_EXIT:
+        if (m_pMainFrame)
+            m_pMainFrame->close();
+        return true;
+    default: return false;
+    }
+}
+
+bool CQuillonApp::OnUpdateCommand(platform::CmdUI&)
+{
+    return false;
+}
+
+bool CQuillonApp::HasHandler(unsigned id)
+{
+    return id == shellcmd::ID_FILE_NEW || id == shellcmd::ID_FILE_OPEN
+           || id == shellcmd::ID_APP_EXIT;
+}
+
+void CQuillonApp::TearDown()
+{
+    if (m_tornDown)
+        return;
+    m_tornDown = true;
+    if (m_imagingStarted)
+        platform::StopImagingService();
+    if (m_routed)
+        platform::Commands().RemoveTarget(this);
+    platform::SetTitleHook(nullptr);
+    for (auto& docTemplate : AppDocTemplates())
+        docTemplate->CloseAllDocuments();
+    if (m_pMainFrame) {
+        if (platform::MainWindow() == m_pMainFrame)
+            platform::SetMainWindow(nullptr);
+        delete m_pMainFrame;
+        m_pMainFrame = nullptr;
+    }
+    AppDocTemplates().clear();
+
+    // The workers end at once unless something holds them; one that does not is
+    // left with the project manager it reads.
+    const bool startupDone = m_startupThread.Wait(kWorkerWait);
+    const bool newsDone = m_newsThread.Wait(kWorkerWait);
+    if (CSysManager* manager = CSysManager::GetInstance()) {
+        manager->ReleaseCurFile();
+        if (startupDone && newsDone)
+            delete manager;
+    }
+    if (m_hSundrixLib) {
+        dlclose(m_hSundrixLib);
+        m_hSundrixLib = nullptr;
+    }
+}

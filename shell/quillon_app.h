@@ -1,0 +1,60 @@
+#pragma once
+// The program's application object: starts the system (log, settings, document
+// template, main window, splash, the first empty design, the imaging service, the
+// file named on the command line, the start-up workers), serves New and Open while
+// no document handles them, and takes the system down in order at the end.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/command_registry.h"
+#include "shell/command_line.h"
+#include "shell/startup_workers.h"
+
+class CMainFrame;
+
+class CQuillonApp : public platform::CommandTarget {
+public:
+    // args: the arguments after the program's name (the application object's own
+    // options already taken out). Starts the log.
+    explicit CQuillonApp(std::vector<std::string> args);
+    ~CQuillonApp() override;
+    CQuillonApp(const CQuillonApp&) = delete;
+    CQuillonApp& operator=(const CQuillonApp&) = delete;
+
+    // The start-up sequence; false ends the program.
+    bool InitInstance();
+    // InitInstance, then the event loop; the process's exit code.
+    int Run();
+
+    // New: a new, untitled document from the "New Design" template.
+    void OnFileNew();
+    // Open from the menu: the open dialog, then the chosen project.
+    void OnFileOpen();
+    // Opens the file named on the command line (once the event loop runs).
+    void OpenCommandLineFile();
+
+    CMainFrame* MainFrame() const { return m_pMainFrame; }
+    const CCommandLineInfo& CommandLine() const { return m_cmdInfo; }
+    WorkerThread& StartupWorker() { return m_startupThread; }
+    WorkerThread& NewsWorker() { return m_newsThread; }
+
+    // CommandTarget
+    bool OnCommand(unsigned id) override;
+    bool OnUpdateCommand(platform::CmdUI& ui) override;
+    bool HasHandler(unsigned id) override;
+
+private:
+    void Log(const char* text);
+    bool OnClose();
+    void TearDown();
+
+    CCommandLineInfo m_cmdInfo;
+    WorkerThread m_startupThread;
+    WorkerThread m_newsThread;
+    void* m_hSundrixLib = nullptr;
+    CMainFrame* m_pMainFrame = nullptr;
+    bool m_imagingStarted = false;
+    bool m_routed = false;
+    bool m_tornDown = false;
+};

@@ -1,0 +1,153 @@
+#include "shell/splash_wnd.h"
+
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QScreen>
+#include <QTimerEvent>
+
+#include "platform/control_id.h"
+
+bool CSplashWnd::c_bShowSplashWnd = false;
+CSplashWnd* CSplashWnd::c_pSplashWnd = nullptr;
+bool CSplashWnd::c_bStartHideTimer = true;
+int CSplashWnd::c_nHideTimer = 0;
+
+void CSplashWnd::EnableSplashScreen(bool enable)
+{
+    c_bShowSplashWnd = enable;
+}
+
+void CSplashWnd::ShowSplashScreen(QWidget* parent, bool startHideTimer)
+{
+    if (!c_bShowSplashWnd || c_pSplashWnd)
+        return;
+    CSplashWnd* splash = new CSplashWnd;
+    c_bStartHideTimer = startHideTimer;
+    c_pSplashWnd = splash;
+    if (!splash->Create(parent)) {
+        delete splash;
+        return;
+    }
+    // Painted at once: the start-up goes on without an event loop for a while.
+    splash->repaint();
+    QGuiApplication::sync();
+}
+
+CSplashWnd::CSplashWnd()
+{
+    c_bStartHideTimer = true;
+}
+
+CSplashWnd::~CSplashWnd()
+{
+    if (c_nHideTimer)
+        killTimer(c_nHideTimer);
+    if (c_pSplashWnd == this)
+        c_pSplashWnd = nullptr;
+    c_nHideTimer = 0;
+}
+
+bool CSplashWnd::Create(QWidget* parent)
+{
+    m_bitmap = SplashPicture();
+    if (m_bitmap.isNull())
+        return false;
+    // A frameless window owned by the main window: it goes with it.
+    setParent(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::ArrowCursor);
+    setFixedSize(m_bitmap.size());
+    const QScreen* screen = parent && parent->screen() ? parent->screen()
+                                                       : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    if (c_bStartHideTimer)
+        c_nHideTimer = startTimer(kHideAfterMs);
+    show();
+    return true;
+}
+
+void CSplashWnd::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_bitmap);
+}
+
+void CSplashWnd::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == c_nHideTimer)
+        HideSplashScreen();
+}
+
+void CSplashWnd::HideSplashScreen()
+{
+    if (c_nHideTimer) {
+        killTimer(c_nHideTimer);
+        c_nHideTimer = 0;
+    }
+    if (c_pSplashWnd == this)
+        c_pSplashWnd = nullptr;
+    close(); // deletes the window
+    if (QWidget* main = platform::MainWindow())
+        main->update();
+}
+
+QImage CSplashWnd::SplashPicture()
+{
+    QImage image(kWidth, kHeight, QImage::Format_RGB888);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    QLinearGradient sky(0, 0, 0, kHeight);
+    sky.setColorAt(0.0, QColor(36, 74, 128));
+    sky.setColorAt(1.0, QColor(12, 24, 52));
+    p.fillRect(image.rect(), sky);
+
+    // A small inflated toy: a rounded body with two ears and eyes.
+    const QPointF centre(470, 190);
+    QRadialGradient shade(centre - QPointF(30, 40), 150);
+    shade.setColorAt(0.0, QColor(255, 214, 120));
+    shade.setColorAt(1.0, QColor(214, 120, 40));
+    p.setPen(Qt::NoPen);
+    p.setBrush(shade);
+    p.drawEllipse(centre + QPointF(-70, -95), 34, 40);
+    p.drawEllipse(centre + QPointF(70, -95), 34, 40);
+    p.drawEllipse(centre, 110, 100);
+    p.setBrush(QColor(40, 30, 30));
+    p.drawEllipse(centre + QPointF(-38, -20), 11, 14);
+    p.drawEllipse(centre + QPointF(38, -20), 11, 14);
+    p.setPen(QPen(QColor(40, 30, 30), 5, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(centre.x() - 30, centre.y() + 5, 60, 40), 200 * 16, 140 * 16);
+
+    // A sketched stroke around it, as the user would draw one.
+    QPainterPath stroke;
+    stroke.moveTo(370, 300);
+    stroke.cubicTo(335, 200, 375, 60, 470, 60);
+    stroke.cubicTo(590, 60, 620, 220, 560, 300);
+    p.setPen(QPen(QColor(255, 255, 255, 120), 3, Qt::DashLine, Qt::RoundCap));
+    p.drawPath(stroke);
+
+    p.setPen(Qt::white);
+    QFont title(QStringLiteral("DejaVu Sans"), 40, QFont::Bold);
+    p.setFont(title);
+    p.drawText(QRect(40, 90, 320, 70), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quillon"));
+    QFont sub(QStringLiteral("DejaVu Sans"), 12);
+    p.setFont(sub);
+    p.setPen(QColor(210, 225, 245));
+    p.drawText(QRect(44, 160, 320, 30), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Sketch, inflate and paint toys in 3D"));
+    p.setPen(QColor(150, 170, 200));
+    QFont small(QStringLiteral("DejaVu Sans"), 9);
+    p.setFont(small);
+    p.drawText(QRect(44, 310, 300, 20), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Starting…"));
+    p.end();
+    return image;
+}

@@ -1,0 +1,1 @@
+#include "tests/viewlib/keep_gl_driver.cpp"

@@ -1,0 +1,290 @@
+#include <QDropEvent>
+#include <QFile>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStatusTipEvent>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/control_id.h"
+#include "services/log.h"
+#include "services/prog_status_bar.h"
+#include "tests/shell/program_test_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::MsgAnswer;
+using shelltest::ProgramTest;
+
+TEST_F(ProgramTest, StartedWithAProjectShowsItsPartsAndName)
+{
+    Start();
+    const std::string path = dir.file("two cubes.toy");
+    SaveFixture(path, 2);
+    ASSERT_TRUE(fs::is_regular_file(path));
+    app.reset();
+
+    Start({path});
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_EQ(Doc()->m_model.size(), 2);
+    EXPECT_EQ(Manager().GetFilePath(), path);
+    EXPECT_EQ(Manager().m_autoFilePath, path);
+    EXPECT_TRUE(Frame()->windowTitle().contains(QStringLiteral("two cubes.toy")))
+        << Frame()->windowTitle().toStdString();
+    EXPECT_TRUE(prompter.Texts().empty());
+}
+
+TEST_F(ProgramTest, StartedWithAMeshOpensNoProjectAndKeepsRunning)
+{
+    const std::string mesh = dir.file("mesh.obj");
+    ASSERT_TRUE(testsupport::WriteFile(mesh, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
+    Start({mesh});
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_EQ(Doc()->m_model.size(), 0);
+    EXPECT_EQ(Manager().GetFilePath(), "");
+    EXPECT_TRUE(Frame()->isVisible());
+    EXPECT_TRUE(Frame()->windowTitle().startsWith(QStringLiteral("未命名")))
+        << Frame()->windowTitle().toStdString();
+}
+
+TEST_F(ProgramTest, ClosingAnUnchangedSession)
+{
+    Construct();
+    prompter.Script({MsgAnswer::No, MsgAnswer::Yes});
+    bool visibleAfterNo = false;
+    QTimer::singleShot(0, [&] {
+        Frame()->close(); // No: the program stays
+        visibleAfterNo = Frame()->isVisible();
+        // Yes, through the menu's Exit: it ends.
+        QTimer::singleShot(0, [&] { platform::Commands().Execute(57665); });
+    });
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(60000);
+    EXPECT_EQ(app->Run(), 0);
+    EXPECT_TRUE(visibleAfterNo);
+    EXPECT_FALSE(Frame()->isVisible());
+    EXPECT_TRUE(prompter.AllAnswered());
+    EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{"要退出系统吗？", "要退出系统吗？"}));
+}
+
+TEST_F(ProgramTest, ClosingWithChangesSavesUnderATypedName)
+{
+    Start();
+    AddCube(0);
+    prompter.Script({MsgAnswer::Yes, MsgAnswer::Cancel});
+    Frame()->close();
+    EXPECT_TRUE(Frame()->isVisible());
+    EXPECT_FALSE(Manager().m_closeRequested.load());
+
+    prompter.Script({MsgAnswer::Yes, MsgAnswer::Yes});
+    dialog.Choose(dir.file("bear"));
+    EXPECT_EQ(CloseInLoop(), 0);
+    EXPECT_FALSE(Frame()->isVisible());
+    const std::string saved = testsupport::ReadFile(dir.file("bear.toy"));
+    EXPECT_EQ(saved.rfind("Quillon project file", 0), 0u);
+    EXPECT_FALSE(fs::exists(dir.file("bear")));
+}
+
+TEST_F(ProgramTest, DroppingTwoFilesOpensOnlyTheFirst)
+{
+    Start();
+    const std::string first = dir.file("first.toy");
+    const std::string second = dir.file("second.toy");
+    SaveFixture(first, 1);
+    SaveFixture(second, 3);
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(first)),
+                  QUrl::fromLocalFile(QString::fromStdString(second))});
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Frame(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QCoreApplication::sendEvent(Frame(), &drop);
+    Settle();
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(Manager().GetFilePath(), first);
+    EXPECT_EQ(Doc()->m_model.size(), 1);
+    EXPECT_TRUE(Frame()->windowTitle().contains(QStringLiteral("first.toy")));
+}
+
+TEST_F(ProgramTest, FileOpenWithoutADocumentShowsTheOpenDialog)
+{
+    const std::string path = dir.file("cube.toy");
+    const std::string other = dir.file("other.toy");
+    Start();
+    SaveFixture(path, 1);
+    SaveFixture(other, 2);
+    app.reset();
+
+    Start({path});
+    for (auto& docTemplate : AppDocTemplates())
+        docTemplate->CloseAllDocuments();
+    Settle();
+    ASSERT_EQ(Doc(), nullptr);
+    dialog.Choose(other);
+    EXPECT_TRUE(platform::Commands().Execute(57601));
+    ASSERT_EQ(dialog.Requests().size(), 1u);
+    EXPECT_FALSE(dialog.Requests()[0].save);
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_EQ(Manager().GetFilePath(), other);
+    EXPECT_EQ(Doc()->m_model.size(), 2);
+}
+
+TEST_F(ProgramTest, WithoutADocumentTheFrameShowsItsOwnMenuBarsAndPanes)
+{
+    Start();
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_FALSE(Frame()->m_wndToolBar->isVisible()); // the document window's bars instead
+    for (auto& docTemplate : AppDocTemplates())
+        docTemplate->CloseAllDocuments();
+    Settle();
+    EXPECT_TRUE(Frame()->m_wndToolBar->isVisible());
+    EXPECT_EQ(platform::ControlId(Frame()->m_wndToolBar), 0xE800);
+    QStringList menus;
+    for (QAction* action : Frame()->menuBar()->actions())
+        menus << action->text();
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&Help")}));
+    EXPECT_EQ(Frame()->m_wndStatusBar->GetPaneCount(), 5);
+    EXPECT_EQ(Frame()->m_wndStatusBar->GetPaneText(0), "Ready");
+    // New and Open are served; Save, Cut, Copy, Paste and Print Setup are not.
+    QAction* save = Frame()->OwnAction(57603);
+    QAction* open = Frame()->OwnAction(57601);
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(open->isEnabled());
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(Frame()->OwnAction(57606)->isEnabled());
+    // A command's prompt shows in the message pane while it is pointed at.
+    QStatusTipEvent tip(QStringLiteral("Create a new document"));
+    QCoreApplication::sendEvent(Frame(), &tip);
+    EXPECT_EQ(Frame()->m_wndStatusBar->GetPaneText(0), "Create a new document");
+    QStatusTipEvent none{QString()};
+    QCoreApplication::sendEvent(Frame(), &none);
+    EXPECT_EQ(Frame()->m_wndStatusBar->GetPaneText(0), "Ready");
+
+    // New opens the document window again, which brings its own menu.
+    EXPECT_TRUE(platform::Commands().Execute(57600));
+    Settle();
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_FALSE(Frame()->m_wndToolBar->isVisible());
+    EXPECT_FALSE(Frame()->menuBar()->actions().contains(Frame()->OwnMenus().front()->menuAction()));
+}
+
+TEST_F(ProgramTest, LogStartsWithItsDateLineAndRecordsTheStartSteps)
+{
+    Start();
+    const std::string log = testsupport::ReadFile(cLog.GetPath());
+    ASSERT_FALSE(log.empty());
+    const std::string first = log.substr(0, log.find('\n'));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"))
+                    .match(QString::fromStdString(first))
+                    .hasMatch())
+        << first;
+    EXPECT_EQ(fs::path(cLog.GetPath()).parent_path(), fs::path(std::getenv("QUILLON_HOME")));
+    const std::vector<std::string> steps = {
+        "[CQuillonApp::CQuillonApp] begin", "[CQuillonApp::InitInstance] begin",
+        "[CQuillonApp::InitInstance] -----------2", "[CQuillonApp::InitInstance] -----------3",
+        "[CQuillonApp::InitInstance] -----------4", "[CQuillonApp::InitInstance] -----------5",
+        "[CQuillonApp::InitInstance] -----------6", "[CQuillonApp::InitInstance] update begin"};
+    std::string::size_type at = 0;
+    for (const std::string& step : steps) {
+        at = log.find(" D " + step + "\n", at);
+        ASSERT_NE(at, std::string::npos) << step << "\n" << log;
+    }
+}
+
+// Every file below root, as paths relative to it.
+std::vector<std::string> FilesBelow(const fs::path& root)
+{
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it); it.increment(ec))
+        files.push_back(fs::relative(it->path(), root).string());
+    return files;
+}
+
+TEST_F(ProgramTest, TheProgramWritesNothingOutsideItsHome)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/quillon");
+    ASSERT_TRUE(QFile::exists(program));
+    const fs::path inside = dir.path() / "home";
+    const fs::path outside = dir.path() / "user";
+    fs::create_directories(inside);
+    fs::create_directories(outside);
+    const std::string mesh = dir.file("mesh.obj");
+    ASSERT_TRUE(testsupport::WriteFile(mesh, "v 0 0 0\n"));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUILLON_HOME"), QString::fromStdString(inside.string()));
+    env.insert(QStringLiteral("HOME"), QString::fromStdString(outside.string()));
+    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+        env.remove(QString::fromLatin1(var));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, {QStringLiteral("--no-splash"), QString::fromStdString(mesh)});
+    ASSERT_TRUE(process.waitForStarted(10000));
+
+    // Running once the start-up is through and the command-line file was tried.
+    const std::string log = (inside / "QNLog.txt").string();
+    QElapsedTimer clock;
+    clock.start();
+    while (testsupport::ReadFile(log).find("update begin") == std::string::npos
+           && process.state() == QProcess::Running && clock.elapsed() < 60000)
+        QTest::qWait(50);
+    QTest::qWait(500);
+    EXPECT_EQ(process.state(), QProcess::Running) << testsupport::ReadFile(log);
+    process.terminate();
+    process.waitForFinished(10000);
+
+    EXPECT_NE(testsupport::ReadFile(log).find("update begin"), std::string::npos);
+    const std::string entry = testsupport::ReadFile((inside / "applications" / "QNFile.desktop").string());
+    EXPECT_NE(entry.find("Exec=\"" + program.toStdString() + "\" %f\n"), std::string::npos) << entry;
+    EXPECT_TRUE(fs::is_regular_file(inside / "mime" / "packages" / "quillon-qnfile.xml"));
+    EXPECT_TRUE(fs::is_regular_file(inside / "mimeapps.list"));
+    EXPECT_TRUE(fs::is_regular_file(inside / "Quillon.ini"));
+    EXPECT_EQ(FilesBelow(outside), std::vector<std::string>{});
+}
+
+TEST_F(ProgramTest, ScreenshotShowsTheMainWindow)
+{
+    Start();
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame()));
+    Settle(300);
+
+    EXPECT_FALSE(Frame()->menuBar()->actions().isEmpty());
+    int toolbars = 0;
+    for (QToolBar* bar : Frame()->findChildren<QToolBar*>())
+        toolbars += bar->isVisible() ? 1 : 0;
+    EXPECT_GT(toolbars, 0);
+    QWidget* status = platform::FindDescendantById(Frame(), platform::kStatusBarId);
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->isVisible());
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_NE(Doc()->GetToyView(), nullptr);
+
+    const QRect area = Frame()->frameGeometry();
+    const QPixmap shot = Frame()->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    const QString file = QStringLiteral(QT_TESTCASE_BUILDDIR "/../../quillon-main-window.png");
+    EXPECT_TRUE(shot.save(file));
+    // Not one flat colour: menus, bars and the view were drawn.
+    const QImage image = shot.toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 10);
+}
+
+} // namespace
