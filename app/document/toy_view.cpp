@@ -167,6 +167,7 @@ void CToyView::UnDo()
         m_pTool->Reset();
         ChangeToFreeHandDrawToy();
     }
+    UpdateTipsPage();
     Render();
 }
 
@@ -174,6 +175,7 @@ void CToyView::ReDo()
 {
     if (m_pDoc)
         m_pDoc->Redo();
+    UpdateTipsPage();
     Render();
 }
 
@@ -287,6 +289,7 @@ void CToyView::ChangeToFreeHandDrawToy()
     ReleasePaintButtons();
     if (m_pFrame)
         m_pFrame->SetPaletteButtonColour(m_curColor);
+    UpdateTipsPage();
     Render();
     cLog.PutLog(1, "CToyView::ChangeToFreeHandDrawToy", "end");
 }

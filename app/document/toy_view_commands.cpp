@@ -11,6 +11,8 @@
 #include "app/document/view_document.h"
 #include "app/document/view_frame.h"
 #include "app/tools/free_hand_draw_toy.h"
+#include "kernel/shape/preset_curves.h"
+#include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/xtoymodel.h"
 
 using platform::CmdUI;
@@ -37,6 +39,32 @@ std::vector<unsigned> OwnIds()
     return ids;
 }
 
+// The shape a primitive command places with the mouse, in its unit frame.
+void BuildTemplateMesh(Primitive kind, gomb::TMeshBase& mesh)
+{
+    switch (kind) {
+    case Primitive::IcoSphere:
+        mesh.clear();
+        CreateIcoSphereMesh(4, mesh);
+        break;
+    case Primitive::Cube:
+        mesh.clear();
+        CreateCubeMesh(10, 10, 10, mesh);
+        break;
+    case Primitive::Cylinder:
+        CreateCylinderMesh(5, 15, mesh);
+        break;
+    case Primitive::Cone:
+        CreateConeMesh(5, 15, mesh);
+        break;
+    case Primitive::Torus:
+        CreateTorusMesh(1.0f, 0.3f, mesh);
+        break;
+    case Primitive::None:
+        break;
+    }
+}
+
 } // namespace
 
 void ToyViewCommands::SetModalRunner(ModalRunner runner)
@@ -59,7 +87,7 @@ ToyViewCommands::~ToyViewCommands()
 
 FFreeHandDrawToy* ToyViewCommands::FreeHandTool() const
 {
-    return m_view.IsFreeHandToolActive() ? static_cast<FFreeHandDrawToy*>(m_view.GetTool()) : nullptr;
+    return m_view.IsFreeHandToolActive() ? m_view.GetTool()->AsFreeHandDrawToy() : nullptr;
 }
 
 int ToyViewCommands::PartCount() const
@@ -123,10 +151,13 @@ void ToyViewCommands::RunModeCommand(const ModeCommand& cmd)
         m_view.Render();
         if (m_view.m_pPatView)
             m_view.m_pPatView->Render();
+        BuildTemplateMesh(cmd.primitive, tool->m_templateMesh);
         tool->m_bPressed = false;
     }
-    if (cmd.outline != 0)
+    if (cmd.outline != 0) {
+        CreateCurvePts(tool->m_templateCurve, cmd.outline);
         tool->m_bPressed = false;
+    }
     if (cmd.paintButton >= 0)
         PreparePaint(cmd, *tool);
     if (cmd.id == kSketch) {

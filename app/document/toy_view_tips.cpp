@@ -4,6 +4,7 @@
 #include "app/document/toy_view.h"
 #include "app/document/view_rules.h"
 #include "app/tools/free_hand_draw_toy.h"
+#include "app/tools/tool_ops.h"
 #include "platform/paths.h"
 
 void CToyView::UpdateTipsPage()
@@ -17,9 +18,12 @@ void CToyView::UpdateTipsPage()
     int subMode = 0;
     int sketchSubMode = 0;
     if (kind == views::ToolKind::FreeHand) {
-        const auto* tool = static_cast<const FFreeHandDrawToy*>(m_pTool);
-        subMode = tool->m_nSubMode;
-        sketchSubMode = tool->m_nSketchSubMode;
+        if (const FFreeHandDrawToy* tool = m_pTool->AsFreeHandDrawToy()) {
+            subMode = tool->m_nSubMode;
+            sketchSubMode = tool->m_nSketchSubMode;
+        } else if (FreeHandToolOps* ops = m_pTool->FreeHandOps()) {
+            subMode = ops->GetSubMode();
+        }
     }
     const int page = modecmd::TipsPageNumber(kind, subMode, sketchSubMode, m_transformMode);
     if (page == 0)

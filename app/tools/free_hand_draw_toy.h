@@ -65,6 +65,7 @@ public:
     void Reset() override;
     FreeHandToolOps* FreeHandOps() override { return this; }
     DocTool* DocOps() override { return this; }
+    FFreeHandDrawToy* AsFreeHandDrawToy() override { return this; }
 
     // ---- FreeHandToolOps (and DocFreeHandTool)
     int GetSubMode() const override { return m_nSubMode; }

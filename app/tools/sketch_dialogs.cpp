@@ -42,29 +42,14 @@ private:
 
 void FreeHandTarget::MakeSketchSymmetric()
 {
-    CSketchCurve& sketch = m_tool.m_sketch;
-    if (sketch.m_bSymmetric) {
-        Pnt3 a, b;
-        {
-            ModelSpaceScope scope(m_view);
-            a = m_view.GetGL().Cvt2Dto3D(0, 0, Pnt3(0, 0, 0));
-            b = m_view.GetGL().Cvt2Dto3D(1, 0, Pnt3(0, 0, 0));
-        }
-        Pnt3 right = b - a;
-        const double len = right.Magnitude();
-        right = len > 0.0 ? right * (1.0 / len) : Pnt3(0, 0, 0);
-        const double gap = 5.0 * double(m_tool.GetPixelLength());
-        if (MirrorSketchRightHalf(sketch.m_spline, right, gap))
-            sketch.RebuildPolyLines();
-    }
-    m_tool.RecordUndoStep(FFreeHandDrawToy::ModelRecord::Placement, gomb::cvector<bool>(), true);
+    ::MakeSketchSymmetric(m_tool);
 }
 
 FFreeHandDrawToy* FreeHandToolOf(CToyView* view)
 {
     if (!view || !view->IsFreeHandToolActive())
         return nullptr;
-    return static_cast<FFreeHandDrawToy*>(view->GetTool());
+    return view->GetTool()->AsFreeHandDrawToy();
 }
 
 } // namespace
@@ -79,17 +64,30 @@ SketchDialogTarget* FreeHandSketchTarget(CToyView* view)
     return target.get();
 }
 
+void MakeSketchSymmetric(FFreeHandDrawToy& tool)
+{
+    CSketchCurve& sketch = tool.m_sketch;
+    CToyView* view = tool.GetView();
+    if (sketch.m_bSymmetric && view) {
+        Pnt3 a, b;
+        {
+            ModelSpaceScope scope(*view);
+            a = view->GetGL().Cvt2Dto3D(0, 0, Pnt3(0, 0, 0));
+            b = view->GetGL().Cvt2Dto3D(1, 0, Pnt3(0, 0, 0));
+        }
+        Pnt3 right = b - a;
+        const double len = right.Magnitude();
+        right = len > 0.0 ? right * (1.0 / len) : Pnt3(0, 0, 0);
+        const double gap = 5.0 * double(tool.GetPixelLength());
+        if (MirrorSketchRightHalf(sketch.m_spline, right, gap))
+            sketch.RebuildPolyLines();
+    }
+    tool.RecordUndoStep(FFreeHandDrawToy::ModelRecord::Placement, gomb::cvector<bool>(), true);
+}
+
 bool IsSketchCentrallySymmetric(const FFreeHandDrawToy& tool)
 {
-    const gomb::CSpline& s = tool.m_sketch.m_spline;
-    if (s.size() != 16)
-        return false;
-    const Pnt3 centre = (s.p(0) + s.p(8)) * 0.5;
-    for (int i = 0; i < 8; ++i) {
-        if (((s.p(i) + s.p(i + 8)) * 0.5 - centre).Magnitude() > 0.01)
-            return false;
-    }
-    return true;
+    return IsCentrallySymmetric(tool.m_sketch.m_spline);
 }
 
 void RegisterSketchDialogs()

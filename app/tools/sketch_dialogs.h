@@ -14,6 +14,9 @@ void RegisterSketchDialogs();
 // next call; null when another tool (or none) is current.
 SketchDialogTarget* FreeHandSketchTarget(CToyView* view);
 
-// Whether the sketch is an untouched ellipse sketch: exactly 16 control points,
-// each opposite pair (i, i + 8) centred within 0.01 of the centre of pair (0, 8).
+// Mirrors the sketch's right half (as seen in the tool's view) onto its left when
+// its symmetric flag is set, then records a sketch undo step (also when it is not).
+void MakeSketchSymmetric(FFreeHandDrawToy& tool);
+
+// Whether the tool's sketch is an untouched ellipse sketch (IsCentrallySymmetric).
 bool IsSketchCentrallySymmetric(const FFreeHandDrawToy& tool);

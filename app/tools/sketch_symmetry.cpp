@@ -100,3 +100,15 @@ bool MirrorSketchRightHalf(gomb::CSpline& spline, const Pnt3& right, double minG
         spline.AddCtrlPoint(left[unsigned(i)]);
     return true;
 }
+
+bool IsCentrallySymmetric(const gomb::CSpline& s)
+{
+    if (s.size() != 16)
+        return false;
+    const Pnt3 centre = (s.p(0) + s.p(8)) * 0.5;
+    for (int i = 0; i < 8; ++i) {
+        if (((s.p(i) + s.p(i + 8)) * 0.5 - centre).Magnitude() > 0.01)
+            return false;
+    }
+    return true;
+}

@@ -13,3 +13,7 @@ class CSpline;
 // their neighbour are dropped. The spline becomes closed (mode 4). False, with
 // the spline unchanged, when no control point lies right of the middle.
 bool MirrorSketchRightHalf(gomb::CSpline& spline, const gomb::Pnt3& right, double minGap);
+
+// Whether the spline is an untouched ellipse sketch: exactly 16 control points,
+// the midpoint of each opposite pair (i, i + 8) within 0.01 of that of (0, 8).
+bool IsCentrallySymmetric(const gomb::CSpline& spline);

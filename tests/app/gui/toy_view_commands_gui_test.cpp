@@ -209,6 +209,28 @@ TEST(ToyViewCommandsGui, ChoosingACommandAgainRestartsItsSubMode)
     EXPECT_EQ(t.s.view.m_transformMode, -1);
     EXPECT_FALSE(t.s.view.m_lButtonHeld);
 
+    // Each primitive and outline command builds its template.
+    struct Template {
+        unsigned id;
+        int verts;
+        unsigned curve;
+    };
+    const Template templates[] = {{kSphere, 642, 0}, {kEllipsoid, 642, 0}, {kCube, 602, 0},
+        {kCylinder, 482, 0}, {kCone, 382, 0}, {kTorus, 768, 0}, {kEllipsoidOutline, -1, 129},
+        {kHeart, -1, 129}};
+    for (const Template& tp : templates) {
+        FFreeHandDrawToy* tool = t.Tool();
+        tool->m_templateCurve.clear();
+        ASSERT_TRUE(t.Execute(tp.id)) << tp.id;
+        if (tp.verts >= 0) {
+            EXPECT_EQ(tool->m_templateMesh.GetVNum(), tp.verts) << tp.id;
+        }
+        EXPECT_EQ(tool->m_templateCurve.size(), tp.curve) << tp.id;
+    }
+    // The heart's tip is at the bottom of its frame.
+    ASSERT_TRUE(t.Execute(kHeart));
+    EXPECT_NEAR(t.Tool()->m_templateCurve[64].y, -1.0, 1e-12);
+
     // Help ids of the table's commands.
     t.SetParts(2);
     ASSERT_TRUE(t.Execute(kCut));
@@ -306,6 +328,13 @@ TEST(ToyViewCommandsGui, TipsFollowTheToolAndTheSwitch)
     ASSERT_TRUE(t.Execute(kTips));
     EXPECT_TRUE(t.s.view.m_showTips);
     EXPECT_EQ(t.TipsPage(), 10010);
+    // Undo and redo bring the page up to date.
+    t.Tool()->m_nSubMode = 22;
+    t.s.view.ReDo();
+    EXPECT_EQ(t.TipsPage(), 10023);
+    t.Tool()->m_nSubMode = 14;
+    t.s.view.UnDo();
+    EXPECT_EQ(t.TipsPage(), 10015);
     // Closing the window turns the tips off.
     t.s.view.m_pTipsDlg->close();
     EXPECT_FALSE(t.s.view.m_showTips);

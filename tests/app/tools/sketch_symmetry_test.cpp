@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "foundation/spline.h"
@@ -87,4 +88,24 @@ TEST(SketchSymmetry, NothingToMirrorLeavesTheSketch)
 
     gomb::CSpline empty;
     EXPECT_FALSE(MirrorSketchRightHalf(empty, Pnt3(1, 0, 0), 0.1));
+}
+
+TEST(SketchSymmetry, CentralSymmetryOfAnEllipseSketch)
+{
+    std::vector<Pnt3> ellipse;
+    for (int i = 0; i < 16; ++i) {
+        const double a = 2 * 3.14159265358979323846 * i / 16;
+        ellipse.push_back(Pnt3(3 + 40 * std::cos(a), -2 + 25 * std::sin(a), 7));
+    }
+    EXPECT_TRUE(IsCentrallySymmetric(Spline(ellipse)));
+    // One point moved beyond the tolerance breaks it; within it does not.
+    std::vector<Pnt3> moved = ellipse;
+    moved[3].x += 0.03;
+    EXPECT_FALSE(IsCentrallySymmetric(Spline(moved)));
+    moved = ellipse;
+    moved[3].x += 0.01;
+    EXPECT_TRUE(IsCentrallySymmetric(Spline(moved)));
+    // Only sixteen points qualify.
+    ellipse.pop_back();
+    EXPECT_FALSE(IsCentrallySymmetric(Spline(ellipse)));
 }
