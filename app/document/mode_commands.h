@@ -7,63 +7,64 @@
 #include <string>
 #include <vector>
 
+#include "app/document/command_table.h"
 #include "app/document/view_rules.h"
 
 namespace modecmd {
 
-// ---- command ids
-constexpr unsigned kSelect = 32988;
-constexpr unsigned kSketch = 32986;
-constexpr unsigned kExtrude = 33019;
-constexpr unsigned kRevolve = 33065;
-constexpr unsigned kPipe = 33161;
-constexpr unsigned kAxisDeform = 32989;
-constexpr unsigned kJointDeform = 33083;
-constexpr unsigned kContourDeform = 33131;
-constexpr unsigned kCut = 33037;
-constexpr unsigned kTrim = 32993;
-constexpr unsigned kSplit = 33146;
-constexpr unsigned kStretch = 33038;
-constexpr unsigned kStretch2 = 33046;
-constexpr unsigned kMerge = 32991;
-constexpr unsigned kLocalSmooth = 32992;
-constexpr unsigned kLocalRefine = 33043;
-constexpr unsigned kFlatten = 33047;
-constexpr unsigned kFreeLine = 33064;
-constexpr unsigned kSphere = 33067;
-constexpr unsigned kEllipsoid = 33158;
-constexpr unsigned kCube = 33068;
-constexpr unsigned kCylinder = 33069;
-constexpr unsigned kCone = 33070;
-constexpr unsigned kTorus = 33114;
-constexpr unsigned kEllipsoidOutline = 33080;
-constexpr unsigned kHeart = 33150;
-constexpr unsigned kBrush = 33135;
-constexpr unsigned kCurvePaint = 33144;
-constexpr unsigned kEllipsePaint = 33163;
-constexpr unsigned kHeartPaint = 33162;
-constexpr unsigned kFill = 33073;
-constexpr unsigned kPickColour = 33075;
-constexpr unsigned kPictureMap = 33167;
-constexpr unsigned kMirrorPart = 33169;
+// ---- command ids (the view's names for the ids of the command table)
+constexpr unsigned kSelect = cmd::kSelect;
+constexpr unsigned kSketch = cmd::kSketch;
+constexpr unsigned kExtrude = cmd::kExtrude;
+constexpr unsigned kRevolve = cmd::kRevolve;
+constexpr unsigned kPipe = cmd::kPipe;
+constexpr unsigned kAxisDeform = cmd::kAxisDeform;
+constexpr unsigned kJointDeform = cmd::kJoint;
+constexpr unsigned kContourDeform = cmd::kContour;
+constexpr unsigned kCut = cmd::kCut;
+constexpr unsigned kTrim = cmd::kTrim;
+constexpr unsigned kSplit = cmd::kSplit;
+constexpr unsigned kStretch = cmd::kLoopStretch;
+constexpr unsigned kStretch2 = cmd::kStretch;
+constexpr unsigned kMerge = cmd::kMerge;
+constexpr unsigned kLocalSmooth = cmd::kLocalSmooth;
+constexpr unsigned kLocalRefine = cmd::kLocalRefine;
+constexpr unsigned kFlatten = cmd::kFlatten;
+constexpr unsigned kFreeLine = cmd::kFreeLine;
+constexpr unsigned kSphere = cmd::kSphere;
+constexpr unsigned kEllipsoid = cmd::kEllipsoid;
+constexpr unsigned kCube = cmd::kCube;
+constexpr unsigned kCylinder = cmd::kCylinder;
+constexpr unsigned kCone = cmd::kCone;
+constexpr unsigned kTorus = cmd::kTorus;
+constexpr unsigned kEllipsoidOutline = cmd::kEllipsoidOutline;
+constexpr unsigned kHeart = cmd::kHeartOutline;
+constexpr unsigned kBrush = cmd::kBrush;
+constexpr unsigned kCurvePaint = cmd::kCurvePaint;
+constexpr unsigned kEllipsePaint = cmd::kEllipsePaint;
+constexpr unsigned kHeartPaint = cmd::kHeartPaint;
+constexpr unsigned kFill = cmd::kFill;
+constexpr unsigned kPickColour = cmd::kPickColour;
+constexpr unsigned kPictureMap = cmd::kPictureMap;
+constexpr unsigned kMirrorPart = cmd::kMirrorPart;
 
-constexpr unsigned kViewFront = 32788;
-constexpr unsigned kViewBack = 32819;
-constexpr unsigned kViewLeft = 32824;
-constexpr unsigned kViewRight = 32825;
-constexpr unsigned kViewTop = 32820;
-constexpr unsigned kViewBottom = 32821;
-constexpr unsigned kViewAxis = 32872;
-constexpr unsigned kWireFrame = 32800;
-constexpr unsigned kSolid = 32802;
-constexpr unsigned kTransparent = 33100;
-constexpr unsigned kUndo = 32790;
-constexpr unsigned kRedo = 32791;
-constexpr unsigned kShowPicture = 33108;
-constexpr unsigned kShowTexture = 33185;
-constexpr unsigned kTips = 33133;
-constexpr unsigned kModelTree = 32957;
-constexpr unsigned kAbout = 57664;
+constexpr unsigned kViewFront = cmd::kViewFront;
+constexpr unsigned kViewBack = cmd::kViewBack;
+constexpr unsigned kViewLeft = cmd::kViewLeft;
+constexpr unsigned kViewRight = cmd::kViewRight;
+constexpr unsigned kViewTop = cmd::kViewTop;
+constexpr unsigned kViewBottom = cmd::kViewBottom;
+constexpr unsigned kViewAxis = cmd::kViewAxono;
+constexpr unsigned kWireFrame = cmd::kMenuWire;
+constexpr unsigned kSolid = cmd::kMenuShade;
+constexpr unsigned kTransparent = cmd::kMenuTransparent;
+constexpr unsigned kUndo = cmd::kMenuUndo;
+constexpr unsigned kRedo = cmd::kMenuRedo;
+constexpr unsigned kShowPicture = cmd::kShowPicture;
+constexpr unsigned kShowTexture = cmd::kShowTexture;
+constexpr unsigned kTips = cmd::kTips;
+constexpr unsigned kModelTree = cmd::kModelTree;
+constexpr unsigned kAbout = cmd::kAbout;
 
 // ---- mode commands
 // When a mode command is enabled.
