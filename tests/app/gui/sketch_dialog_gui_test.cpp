@@ -20,6 +20,7 @@
 #include "platform/prompter.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/viewlib/view_fixture.h"
+#include "tests/app/gui/free_hand_fixture.h"
 
 using gomb::Pnt3;
 
@@ -27,68 +28,23 @@ namespace {
 
 const char* const kLimitMessage = "不能生成多于50个模型！";
 
-struct SketchView {
-    SketchView() : s(600, 500)
-    {
-        RegisterAtelionTools();
-        doc.OnNewDocument();
-        s.view.SetDocument(&viewDoc, &doc);
-        s.view.ChangeToFreeHandDrawToy();
-        s.view.m_advanceFun = true;
-        tool = static_cast<FFreeHandDrawToy*>(s.view.GetTool());
-        w = s.view.GetGLWindow();
-        previous = platform::SetPrompter([this](const platform::MsgRequest& r) {
-            messages.push_back(r.text);
-            return platform::MsgAnswer::OK;
-        });
-    }
-    ~SketchView() { platform::SetPrompter(previous); }
-
-    QPoint At(int x, int y) const
-    {
-        const double r = w->devicePixelRatio();
-        return QPoint(int(std::lround(x / r)), int(std::lround(y / r)));
-    }
-    CPoint Centre() const { return CPoint(s.view.m_gl.Width() / 2, s.view.m_gl.Height() / 2); }
+// The free-hand view with editable sketches switched on.
+struct SketchView : FreeHandView {
+    SketchView() { s.view.m_advanceFun = true; }
 
     // A closed stroke on a circle around the view's centre.
     void DrawCircle(int radius = 100, int n = 64)
     {
         const CPoint c = Centre();
-        std::vector<QPoint> pts;
+        std::vector<CPoint> pts;
         for (int i = 0; i < n; ++i) {
             const double a = 2 * M_PI * i / n;
-            pts.push_back(At(c.x + int(std::lround(radius * std::cos(a))),
+            pts.push_back(CPoint(c.x + int(std::lround(radius * std::cos(a))),
                 c.y + int(std::lround(radius * std::sin(a)))));
         }
-        QTest::mouseEvent(QTest::MouseMove, w, Qt::NoButton, Qt::NoModifier, pts[0]);
-        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, pts[0]);
-        for (size_t i = 1; i < pts.size(); ++i)
-            QTest::mouseEvent(QTest::MouseMove, w, Qt::NoButton, Qt::NoModifier, pts[i]);
-        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, pts.back());
+        Stroke(pts);
     }
     CSketchDrawDlg* Dialog() const { return dynamic_cast<CSketchDrawDlg*>(tool->OptionDialog()); }
-
-    void FillWithParts(int n)
-    {
-        gomb::TMeshBase m = meshfix::Cube(10);
-        for (int v = 0; v < m.GetVNum(); ++v)
-            m.GetV(v).Pos() += Pnt3(5000, 5000, 5000);
-        m.ComputeNormals(true, true);
-        while (doc.m_model.size() < n) {
-            gomb::XSubToy part;
-            part.mesh3D = gomb::TMesh(m);
-            doc.m_model.subToys.push_back(part);
-        }
-    }
-
-    CDrawDoc doc;
-    DrawDocViewDocument viewDoc{doc};
-    ShownView<CToyView> s;
-    FFreeHandDrawToy* tool = nullptr;
-    QWindow* w = nullptr;
-    std::vector<std::string> messages;
-    platform::Prompter previous;
 };
 
 } // namespace
