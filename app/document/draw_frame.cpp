@@ -921,28 +921,36 @@ void CDrawFrame::OnSetRenderMode(int mode)
     m_pToyView->Render();
 }
 
+void CDrawFrame::HideModelTree()
+{
+    if (DocModelTree* tree = m_toyAdapter->ModelTree())
+        tree->Hide();
+    m_pToyView->m_treeShown = false;
+}
+
+void CDrawFrame::ReturnToFreeHandWithNoPicks()
+{
+    CToyView& view = *m_pToyView;
+    view.ChangeToFreeHandDrawToy();
+    if (FActionT* tool = view.GetTool())
+        if (FreeHandToolOps* f = tool->FreeHandOps()) {
+            f->PickedParts().clear();
+            f->CurPickedPart() = -1;
+        }
+}
+
 void CDrawFrame::OnLocalShapeTool()
 {
     CToyView& view = *m_pToyView;
     const std::uint32_t magic = view.ToolMagic();
-    auto hideTree = [this, &view] {
-        if (DocModelTree* tree = m_toyAdapter->ModelTree())
-            tree->Hide();
-        view.m_treeShown = false;
-    };
     if (!view.GetTool()) {
-        hideTree();
+        HideModelTree();
         view.ChangeToEditLocalShape();
     } else if (magic == toolmagic::kEditLocalShape) {
         view.GetTool()->Reset();
-        view.ChangeToFreeHandDrawToy();
-        if (FActionT* tool = view.GetTool())
-            if (FreeHandToolOps* f = tool->FreeHandOps()) {
-                f->PickedParts().clear();
-                f->CurPickedPart() = -1;
-            }
+        ReturnToFreeHandWithNoPicks();
     } else {
-        hideTree();
+        HideModelTree();
         view.GetTool()->Reset();
         view.m_transformMode = -1;
         view.ChangeToEditLocalShape();
@@ -964,21 +972,12 @@ void CDrawFrame::OnRulerTool()
     CToyView& view = *m_pToyView;
     const std::uint32_t magic = view.ToolMagic();
     if (!view.GetTool()) {
-        if (DocModelTree* tree = m_toyAdapter->ModelTree())
-            tree->Hide();
-        view.m_treeShown = false;
+        HideModelTree();
         view.ChangeToRulerMeasure();
     } else if (magic == toolmagic::kRulerMeasure) {
-        view.ChangeToFreeHandDrawToy();
-        if (FActionT* tool = view.GetTool())
-            if (FreeHandToolOps* f = tool->FreeHandOps()) {
-                f->PickedParts().clear();
-                f->CurPickedPart() = -1;
-            }
+        ReturnToFreeHandWithNoPicks();
     } else {
-        if (DocModelTree* tree = m_toyAdapter->ModelTree())
-            tree->Hide();
-        view.m_treeShown = false;
+        HideModelTree();
         view.GetTool()->Reset();
         view.ChangeToRulerMeasure();
     }

@@ -157,6 +157,10 @@ private:
     bool ToyActive() const;
     // The colour dialog for one of the 3D view's colours; the view renders after OK.
     bool ChooseViewColour(std::uint32_t& colour);
+    // Hides the model tree dialog and marks it hidden.
+    void HideModelTree();
+    // The free-hand tool again, with no part picked.
+    void ReturnToFreeHandWithNoPicks();
     bool HasParts() const;
 
     std::unique_ptr<CToyView> m_toyView;
