@@ -130,8 +130,9 @@ bool CQuillonApp::InitInstance()
 
     Log("-----------6");
     Log("update begin");
-    // The system has no news source of its own yet: the worker only hands over.
-    m_newsThread.Start([manager] { NewsDownloadThreadProc(*manager, nullptr); });
+    m_newsThread.Start([manager] {
+        NewsDownloadThreadProc(*manager, [manager] { manager->DownLoadLastNewsFormServer(); });
+    });
     if (!quick)
         Pause(kFinalPauseMs);
     return true;
@@ -186,6 +187,7 @@ bool CQuillonApp::OnClose()
     ExitDialogue exit;
     exit.startupWorker = &m_startupThread;
     exit.newsWorker = &m_newsThread;
+    exit.stopNewsDownload = [manager] { manager->CloseLastNewsDownload(); };
     exit.killTimer = [frame = m_pMainFrame] { frame->KillFrameTimer(); };
     exit.workerWait = kWorkerWait;
     return RunExitDialogue(*manager, exit);
