@@ -74,6 +74,8 @@ public:
     bool DownLoadLastNewsFormServer();
     // The same at the local time now.
     bool DownLoadLastNewsFormServer(const std::tm& now);
+    // True when the settings name a news server with a usable scheme.
+    static bool HasNewsServer();
     // Empties news and reads the news index into it; true when it held an entry.
     bool GetLastNews(gomb::cvector<_LASTNEWS>& news);
     // Stops a running news transfer and waits (at most kNewsStopWait) until it

@@ -1,7 +1,9 @@
 // The project manager's news download: the scheduled fetch of the news index and
 // the files it lists, reading the index, and stopping a running transfer at exit.
 #include <ctime>
+#include <fstream>
 
+#include "platform/paths.h"
 #include "platform/url_transfer.h"
 #include "services/ini_file.h"
 #include "services/log.h"
@@ -29,15 +31,48 @@ std::string Trim(const std::string& s)
     return s.substr(b, s.find_last_not_of(ws) - b + 1);
 }
 
-// Reads the news settings through an object of this thread's own: the program's
-// shared settings object belongs to the window thread.
+// The value of key in section of the settings file; empty when it has none.
+// Read-only and on its own: the program's shared settings object belongs to the
+// window thread, and the news worker must never write the settings.
+std::string SettingOf(const std::string& bytes, const std::string& section, const std::string& key)
+{
+    std::string current;
+    std::string::size_type pos = 0;
+    while (pos < bytes.size()) {
+        std::string::size_type nl = bytes.find('\n', pos);
+        const std::string::size_type end = nl == std::string::npos ? bytes.size() : nl + 1;
+        const std::string line = Trim(bytes.substr(pos, end - pos));
+        pos = end;
+        if (line.empty() || line[0] == '#' || line[0] == ';')
+            continue;
+        const std::string::size_type close = line.find(']');
+        if (line[0] == '[' && close != std::string::npos) {
+            current = line.substr(1, close - 1) + line.substr(close + 1);
+            continue;
+        }
+        const std::string::size_type eq = line.find('=');
+        if (eq != std::string::npos && current == section && line.compare(0, eq, key) == 0
+            && eq == key.size())
+            return line.substr(eq + 1);
+    }
+    return std::string();
+}
+
 NewsSettings ReadNewsSettings()
 {
-    CIniFile ini(kSettingsFile, CIniFile::DeferredTag{});
+    std::string bytes;
+    std::ifstream in(platform::paths::ConfigFile(kSettingsFile), std::ios::binary);
+    char buf[8192];
+    while (in && bytes.size() <= CIniFile::kMaxFileSize) {
+        in.read(buf, sizeof buf);
+        bytes.append(buf, std::size_t(in.gcount()));
+    }
+    if (bytes.size() > CIniFile::kMaxFileSize)
+        bytes.clear();
     NewsSettings s;
-    s.baseUrl = Trim(ini.GetValue("BaseUrl", kNewsSection));
-    s.hour = Trim(ini.GetValue("Hour", kNewsSection));
-    s.day = Trim(ini.GetValue("Day", kNewsSection));
+    s.baseUrl = Trim(SettingOf(bytes, kNewsSection, "BaseUrl"));
+    s.hour = Trim(SettingOf(bytes, kNewsSection, "Hour"));
+    s.day = Trim(SettingOf(bytes, kNewsSection, "Day"));
     if (s.hour.empty())
         s.hour = lastnews::kDefaultHour;
     if (s.day.empty())
@@ -45,7 +80,17 @@ NewsSettings ReadNewsSettings()
     return s;
 }
 
+bool UsableServer(const std::string& baseUrl)
+{
+    return !baseUrl.empty() && platform::UrlKindOf(baseUrl) != platform::UrlKind::Unsupported;
+}
+
 } // namespace
+
+bool CSysManager::HasNewsServer()
+{
+    return UsableServer(ReadNewsSettings().baseUrl);
+}
 
 bool CSysManager::DownLoadLastNewsFormServer()
 {
@@ -59,8 +104,7 @@ bool CSysManager::DownLoadLastNewsFormServer(const std::tm& now)
 {
     cLog.PutLog(1, kFetchWhere, "begin");
     const NewsSettings settings = ReadNewsSettings();
-    if (settings.baseUrl.empty()
-        || platform::UrlKindOf(settings.baseUrl) == platform::UrlKind::Unsupported)
+    if (!UsableServer(settings.baseUrl))
         return true; // no news server configured
     if (!lastnews::ScheduleAllows(now.tm_hour, now.tm_mday, settings.hour))
         return true;

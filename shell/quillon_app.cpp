@@ -130,9 +130,11 @@ bool CQuillonApp::InitInstance()
 
     Log("-----------6");
     Log("update begin");
-    m_newsThread.Start([manager] {
-        NewsDownloadThreadProc(*manager, [manager] { manager->DownLoadLastNewsFormServer(); });
-    });
+    // Without a news server in the settings the worker has nothing to fetch.
+    std::function<void()> download;
+    if (CSysManager::HasNewsServer())
+        download = [manager] { manager->DownLoadLastNewsFormServer(); };
+    m_newsThread.Start([manager, download] { NewsDownloadThreadProc(*manager, download); });
     if (!quick)
         Pause(kFinalPauseMs);
     return true;

@@ -5,6 +5,9 @@
 // response after its first bytes until the client goes away or it is released.
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <sys/stat.h>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -19,6 +22,26 @@
 #include <vector>
 
 namespace testhttp {
+
+// Size of a file in bytes; -1 when it does not exist.
+inline long long FileSize(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (long long)st.st_size : -1;
+}
+
+// Polls done until it holds or limit has passed; its last answer.
+inline bool WaitUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 struct Request {
     std::string method;

@@ -208,8 +208,10 @@ TEST(UrlTransfer, StopEndsAHeldTransferAndKeepsWhatArrived)
     UrlTransferOptions options;
     options.stop = &stop;
     std::thread stopper([&] {
-        while (!server.Holding())
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // Held, with the first bytes in the part file.
+        EXPECT_TRUE(testhttp::WaitUntil([&] {
+            return server.Holding() && testhttp::FileSize(dir.file("slow.df!")) == 1000;
+        }));
         stop = true;
     });
     const auto start = std::chrono::steady_clock::now();

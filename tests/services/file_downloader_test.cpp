@@ -156,8 +156,9 @@ TEST_F(Downloader, StopEndsATransferAndHoldsUntilReset)
 {
     server.Put("/slow.bin", {body, kServerTime, 2000});
     std::thread stopper([this] {
-        while (!server.Holding())
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(testhttp::WaitUntil([this] {
+            return server.Holding() && testhttp::FileSize(dir.file("slow.bin.df!")) == 2000;
+        }));
         EXPECT_TRUE(loader.IsBusy());
         loader.Stop();
         EXPECT_TRUE(loader.WaitIdle(std::chrono::seconds(5)));

@@ -46,7 +46,8 @@ protected:
         server.Put("/news/b.png", {std::string(5000, 'p'), kServerTime});
         server.Put("/escape.txt", {"outside", kServerTime});
     }
-    void TearDown() override { Reset(); }
+    // The manager lives in this test's home: made here, deleted at the end.
+    void TearDown() override { delete manager; }
     void Reset()
     {
         manager->m_closeRequested = false;
@@ -71,8 +72,10 @@ protected:
 
 TEST_F(NewsDownload, WithoutAServerNothingHappens)
 {
+    EXPECT_FALSE(CSysManager::HasNewsServer());
     EXPECT_TRUE(manager->DownLoadLastNewsFormServer(At(12, 1)));
     Configure("gopher://127.0.0.1/news/");
+    EXPECT_FALSE(CSysManager::HasNewsServer());
     EXPECT_TRUE(manager->DownLoadLastNewsFormServer(At(12, 1)));
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_FALSE(Exists(News("lastNewIdx.txt")));
@@ -82,6 +85,7 @@ TEST_F(NewsDownload, WithoutAServerNothingHappens)
 TEST_F(NewsDownload, ScheduledFetchGetsTheIndexAndItsFiles)
 {
     Configure(server.Url("/news/"));
+    EXPECT_TRUE(CSysManager::HasNewsServer());
     // Outside the scheduled hour, or on a day of the wrong parity: nothing.
     EXPECT_TRUE(manager->DownLoadLastNewsFormServer(At(10, 1)));
     EXPECT_TRUE(manager->DownLoadLastNewsFormServer(At(12, 2)));
@@ -130,8 +134,9 @@ TEST_F(NewsDownload, CloseStopsARunningTransfer)
     Configure(server.Url("/news/"));
     server.Put("/news/a.txt", {std::string(30000, 'a'), kServerTime, 1000});
     std::thread worker([this] { manager->DownLoadLastNewsFormServer(At(12, 1)); });
-    while (!server.Holding())
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(testhttp::WaitUntil([this] {
+        return server.Holding() && testhttp::FileSize(News("a.txt.df!")) == 1000;
+    }));
     const auto start = std::chrono::steady_clock::now();
     manager->CloseLastNewsDownload();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));

@@ -60,7 +60,12 @@ TEST_F(ProgramTest, TheNewsWorkerFetchesAndTheExitStopsIt)
     NewsSettings settings("\r\n[News]\r\nBaseUrl=" + server.Url("/n/") + "\r\nHour="
                           + HourDueNow() + "\r\n");
     Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Holding(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return server.Holding()
+                   && testhttp::FileSize(platform::paths::CacheFile("LastNews/a.txt.df!")) == 100;
+        },
+        10000));
     EXPECT_FALSE(Manager().m_newsDownloadDone.load());
 
     prompter.Script({MsgAnswer::Yes});
