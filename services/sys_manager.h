@@ -5,9 +5,14 @@
 // part libraries, keeps the open project locked against writers and tells the
 // main window the project's name.
 #include <atomic>
+#include <chrono>
+#include <ctime>
 #include <string>
 
+#include "foundation/cvector.h"
 #include "platform/file.h"
+#include "services/file_downloader.h"
+#include "services/last_news.h"
 
 class CBaseOperation;
 class CSysNotify;
@@ -59,6 +64,28 @@ public:
     bool DecompressFile(std::string source);
     bool CompressLibFile(std::string target);
     bool DecompressLibFile(std::string source);
+
+    // ---- news
+    // The scheduled fetch of the news index and files from the news server named
+    // in the settings ([News] BaseUrl in "Quillon.ini"; none by default, and then
+    // nothing is fetched). True when the schedule or a missing server ruled the
+    // run out; false after a run or a failure. Stops early once closing is
+    // requested. Runs on the calling thread (the program's news worker).
+    bool DownLoadLastNewsFormServer();
+    // The same at the local time now.
+    bool DownLoadLastNewsFormServer(const std::tm& now);
+    // True when the settings name a news server with a usable scheme.
+    static bool HasNewsServer();
+    // Empties news and reads the news index into it; true when it held an entry.
+    bool GetLastNews(gomb::cvector<_LASTNEWS>& news);
+    // Stops a running news transfer and waits (at most kNewsStopWait) until it
+    // has ended; no news transfer starts after it.
+    void CloseLastNewsDownload();
+    static constexpr std::chrono::seconds kNewsStopWait{20};
+    // The largest index and news file accepted from the server.
+    static constexpr std::uint64_t kMaxNewsIndexBytes = std::uint64_t(1) << 20;
+    static constexpr std::uint64_t kMaxNewsFileBytes = std::uint64_t(16) << 20;
+    CFileDownloader& NewsDownloader() { return m_newsDownloader; }
 
     // ---- accessors
     // The part of the path after its last "/", extension included; "" without a path.
@@ -132,4 +159,5 @@ private:
     std::string m_unitName;
     int m_precision = -1;
     int m_unit = -1;
+    CFileDownloader m_newsDownloader;
 };

@@ -12,7 +12,7 @@ class WorkerThread;
 struct ExitDialogue {
     WorkerThread* startupWorker = nullptr;   // may be null (never started)
     WorkerThread* newsWorker = nullptr;      // may be null (never started)
-    std::function<void()> stopNewsDownload;  // signals a running news transfer to stop
+    std::function<void()> stopNewsDownload;  // stops a running news transfer (bounded wait)
     std::function<void()> killTimer;         // the frame's timer
     // How long the exit waits for each worker; a worker that takes longer is left
     // to end on its own and the exit goes on.

@@ -130,8 +130,11 @@ bool CQuillonApp::InitInstance()
 
     Log("-----------6");
     Log("update begin");
-    // The system has no news source of its own yet: the worker only hands over.
-    m_newsThread.Start([manager] { NewsDownloadThreadProc(*manager, nullptr); });
+    // Without a news server in the settings the worker has nothing to fetch.
+    std::function<void()> download;
+    if (CSysManager::HasNewsServer())
+        download = [manager] { manager->DownLoadLastNewsFormServer(); };
+    m_newsThread.Start([manager, download] { NewsDownloadThreadProc(*manager, download); });
     if (!quick)
         Pause(kFinalPauseMs);
     return true;
@@ -186,6 +189,7 @@ bool CQuillonApp::OnClose()
     ExitDialogue exit;
     exit.startupWorker = &m_startupThread;
     exit.newsWorker = &m_newsThread;
+    exit.stopNewsDownload = [manager] { manager->CloseLastNewsDownload(); };
     exit.killTimer = [frame = m_pMainFrame] { frame->KillFrameTimer(); };
     exit.workerWait = kWorkerWait;
     return RunExitDialogue(*manager, exit);
