@@ -25,6 +25,21 @@ inline std::vector<unsigned char> ReadBack(int x, int y, int w, int h)
     return px;
 }
 
+struct Rgb {
+    int r, g, b;
+};
+
+// The pixel at window point (x, y), y counted from the top, of the frame a view
+// has just drawn into its back buffer without flipping.
+template <class View>
+Rgb PixelAt(View& v, int x, int y)
+{
+    v.m_gl.SceneBegin();
+    std::vector<unsigned char> px = ReadBack(x, v.m_gl.Height() - 1 - y, 1, 1);
+    v.m_gl.SceneEnd();
+    return Rgb{px[0], px[1], px[2]};
+}
+
 template <class View>
 class ShownView {
 public:

@@ -358,17 +358,7 @@ double DepthOfPart(const gomb::XSubToy& part, const Pnt3& dir)
     return c.x * dir.x + c.y * dir.y + c.z * dir.z;
 }
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb PixelAt(CToyView& v, const CPoint& p)
-{
-    v.m_gl.SceneBegin();
-    std::vector<unsigned char> px = ReadBack(p.x, v.m_gl.Height() - 1 - p.y, 1, 1);
-    v.m_gl.SceneEnd();
-    return Rgb{px[0], px[1], px[2]};
-}
+Rgb PixelAt(CToyView& v, const CPoint& p) { return PixelAt(v, p.x, p.y); }
 
 bool IsBlue(const Rgb& c)
 {

@@ -12,18 +12,6 @@ using gomb::Pnt3;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb PixelAt(CPatView& v, int x, int y)
-{
-    v.m_gl.SceneBegin();
-    std::vector<unsigned char> px = ReadBack(x, v.m_gl.Height() - 1 - y, 1, 1);
-    v.m_gl.SceneEnd();
-    return Rgb{px[0], px[1], px[2]};
-}
-
 struct FlatView {
     FlatView()
     {

@@ -13,19 +13,6 @@ using gomb::Pnt3;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-// The pixel at window point (x, y) of the frame just drawn without flipping.
-Rgb PixelAt(CToyView& v, int x, int y)
-{
-    v.m_gl.SceneBegin();
-    std::vector<unsigned char> px = ReadBack(x, v.m_gl.Height() - 1 - y, 1, 1);
-    v.m_gl.SceneEnd();
-    return Rgb{px[0], px[1], px[2]};
-}
-
 bool Near(const Rgb& p, int r, int g, int b, int tol = 3)
 {
     return std::abs(p.r - r) <= tol && std::abs(p.g - g) <= tol && std::abs(p.b - b) <= tol;

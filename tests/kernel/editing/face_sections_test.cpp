@@ -19,6 +19,26 @@ int SquareFace(int i, int j) { return 2 * (6 * j + i); }
 
 double Value(const Pnt3& x, const Pnt3& p, const Pnt3& n) { return gomb::section::PlaneValue(x, p, n); }
 
+// How many corners of face f lie strictly above the plane (p, n).
+int CornersAbove(const TMeshBase& m, int f, const Pnt3& p, const Pnt3& n)
+{
+    int above = 0;
+    for (int a = 0; a < 3; ++a)
+        above += Value(m.GetV(m.GetF(f).p(a)).Pos(), p, n) > 0;
+    return above;
+}
+
+// The first face with `lo` to `hi` corners above the plane, or -1.
+int FirstFaceAbove(const TMeshBase& m, const Pnt3& p, const Pnt3& n, int lo, int hi)
+{
+    for (int f = 0; f < m.GetFNum(); ++f) {
+        const int above = CornersAbove(m, f, p, n);
+        if (above >= lo && above <= hi)
+            return f;
+    }
+    return -1;
+}
+
 void ExpectOnEdges(const TMeshBase& m, const cvector<Pnt3>& pts, const cvector<int>& edges, double eps)
 {
     ASSERT_EQ(pts.size(), edges.size());
@@ -44,14 +64,7 @@ TEST(FaceSection, ClosedSurfaceGivesALoopThroughTheStartFace)
 {
     const TMeshBase m = meshfix::Icosphere(2, 10);
     const Pnt3 p(0.1, 0.2, 0.05), n(0.3, 0.4, 0.866);
-    int face = -1;
-    for (int f = 0; f < m.GetFNum() && face == -1; ++f) {
-        int above = 0;
-        for (int a = 0; a < 3; ++a)
-            above += Value(m.GetV(m.GetF(f).p(a)).Pos(), p, n) > 0;
-        if (above == 1)
-            face = f;
-    }
+    const int face = FirstFaceAbove(m, p, n, 1, 1);
     ASSERT_NE(face, -1);
     cvector<Pnt3> pts;
     cvector<int> edges;
@@ -238,14 +251,7 @@ TEST(SectionHull, StrictlyConvexSectionKeepsEveryPoint)
     for (const Pnt3& n : {Pnt3(0, std::sqrt(0.5), std::sqrt(0.5)), Pnt3(0.3, 0.4, 0.866),
                           Pnt3(0.45292659974801563, 0.6039021329973542, 0.6558656180971425), Pnt3(0, -3, -3),
                           Pnt3(0.6, 0.8, 0)}) {
-        int face = -1;
-        for (int f = 0; f < m.GetFNum() && face == -1; ++f) {
-            int above = 0;
-            for (int a = 0; a < 3; ++a)
-                above += Value(m.GetV(m.GetF(f).p(a)).Pos(), p, n) > 0;
-            if (above == 1 || above == 2)
-                face = f;
-        }
+        const int face = FirstFaceAbove(m, p, n, 1, 2);
         cvector<Pnt3> all, hull;
         cvector<int> allEdges, hullEdges;
         ASSERT_TRUE(m.IntersectPlane(p, face, n, all, allEdges, false));
@@ -271,14 +277,7 @@ TEST(RatioFaceSection, ClosedSurfaceClosesAtTheStartEdge)
 {
     const TMeshBase m = meshfix::Icosphere(2, 10);
     const Pnt3 p(0.1, 0.2, 0.05), n(0.3, 0.4, 0.866);
-    int face = -1;
-    for (int f = 0; f < m.GetFNum() && face == -1; ++f) {
-        int above = 0;
-        for (int a = 0; a < 3; ++a)
-            above += Value(m.GetV(m.GetF(f).p(a)).Pos(), p, n) > 0;
-        if (above == 2)
-            face = f;
-    }
+    const int face = FirstFaceAbove(m, p, n, 2, 2);
     cvector<Pnt3> pts, whole;
     cvector<int> edges;
     cvector<double> ratios;
