@@ -1,8 +1,10 @@
 #pragma once
-// CInstructorDlg: the tips window ("操作提示"). A modeless window beside the 3D
-// view that shows the help page of the current tool; closing it turns the tips
-// off. The view creates it on the first page it shows and keeps it.
+// CInstructorDlg: the tips window ("操作提示"). A modeless window over the 3D
+// view's bottom-right corner that shows the help page of the current tool;
+// closing it turns the tips off. The view creates it on the first page it shows
+// and keeps it.
 #include <QDialog>
+#include <QPointer>
 
 #include <string>
 
@@ -19,6 +21,10 @@ public:
     void Navigate(const std::string& page);
     QTextBrowser* Html() const { return m_html; }
 
+    // Puts the window in the view's bottom-right corner, sized to fit inside the
+    // view and the screen's available area.
+    void PlaceInView();
+
     // The page shown.
     std::string m_strPage;
 
@@ -29,11 +35,15 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Follows the view's container and its main window as they are resized or moved.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void TipsOff();
+    void WatchView();
 
     CToyView* m_pView;
     QTextBrowser* m_html = nullptr;
-    bool m_placed = false;
+    QPointer<QWidget> m_watchedContainer;
+    QPointer<QWidget> m_watchedWindow;
 };

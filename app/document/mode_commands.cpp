@@ -1,6 +1,7 @@
 #include "app/document/mode_commands.h"
 
 #include <algorithm>
+#include <set>
 
 namespace modecmd {
 
@@ -224,17 +225,59 @@ int TipsPageNumber(views::ToolKind tool, int subMode, int sketchSubMode, int tra
     }
 }
 
-std::string TipsPagePath(const std::string& parentDir, int page)
+namespace {
+
+// The free-hand tool's sub-modes: -1 (selection) to 35; 33 is not used.
+std::vector<int> FreeHandSubModes()
 {
-    return parentDir + "/Resources/chn/helpcontent/tool/" + std::to_string(page) + "/index.html";
+    std::vector<int> modes;
+    for (int m = -1; m <= 35; ++m)
+        if (m != 33)
+            modes.push_back(m);
+    return modes;
 }
 
-Point TipsPlacement(int parentWidth, int parentHeight, int width, int height)
+// The sub-modes in which a sketch is drawn (those with an option dialog): sketch
+// editing (11) shows the page of one of these.
+constexpr int kSketchSubModes[] = {0, 1, 2, 9, 10, 12, 13, 23, 26, 27, 32, 35};
+
+} // namespace
+
+std::vector<int> TipsPageIds()
 {
-    Point p;
-    p.x = std::max(0, parentWidth - width - 2);
-    p.y = std::max(0, parentHeight - height);
-    return p;
+    std::set<int> ids;
+    for (int m : FreeHandSubModes()) {
+        if (m == 11) {
+            for (int drawn : kSketchSubModes)
+                ids.insert(TipsPageNumber(views::ToolKind::FreeHand, 11, drawn, -1));
+        } else {
+            ids.insert(TipsPageNumber(views::ToolKind::FreeHand, m, 0, -1));
+        }
+    }
+    for (int transform : {5, 6, 7})
+        ids.insert(TipsPageNumber(views::ToolKind::FreeHand, 0, 0, transform));
+    ids.insert(TipsPageNumber(views::ToolKind::LocalShape, 0, 0, -1));
+    ids.insert(TipsPageNumber(views::ToolKind::Ruler, 0, 0, -1));
+    return std::vector<int>(ids.begin(), ids.end());
+}
+
+std::string TipsPagePath(const std::string& parentDir, int page, bool chinese)
+{
+    return parentDir + (chinese ? "/Resources/chn" : "/Resources/eng") + "/helpcontent/tool/"
+        + std::to_string(page) + "/index.html";
+}
+
+Rect TipsGeometry(const Rect& area, int width, int height, const Margins& frame)
+{
+    const int kRightGap = 2;
+    Rect r;
+    r.width = std::max(1, std::min(width, area.width - kRightGap - frame.left - frame.right));
+    r.height = std::max(1, std::min(height, area.height - frame.top - frame.bottom));
+    const int frameLeft = area.left + area.width - kRightGap - frame.right - r.width - frame.left;
+    const int frameTop = area.top + area.height - frame.bottom - r.height - frame.top;
+    r.left = std::max(area.left, frameLeft) + frame.left;
+    r.top = std::max(area.top, frameTop) + frame.top;
+    return r;
 }
 
 Rect AboutPlacement(int viewLeft, int viewTop, int viewRight, int viewBottom, int w, int h)

@@ -127,22 +127,31 @@ CommandState ShowTextureState(int parts, bool& showTexture);
 // The page number of the current tool; 0 when no tool is current.
 // sketchSubMode is the sub-mode the sketch was drawn in (read in sub-mode 11).
 int TipsPageNumber(views::ToolKind tool, int subMode, int sketchSubMode, int transformMode);
+// Every page number TipsPageNumber gives for the tools, the free-hand tool's
+// sub-modes (sketch editing through each sub-mode that draws a sketch) and the
+// part transforms, ascending and each once: the pages the program must ship.
+std::vector<int> TipsPageIds();
 // base + the page number + "/index.html", base being the tool help folder
-// "Resources/chn/helpcontent/tool/" under parentDir (the folder above the program's).
-std::string TipsPagePath(const std::string& parentDir, int page);
+// "Resources/chn/helpcontent/tool/" under parentDir (the folder above the program's)
+// for a Chinese interface and "Resources/eng/helpcontent/tool/" for any other.
+std::string TipsPagePath(const std::string& parentDir, int page, bool chinese);
 
 // ---- placements (screen coordinates)
-struct Point {
-    int x = 0, y = 0;
-};
-// The tips window: the bottom-right corner of the parent's client area, 2 pixels
-// in from the right, never above or left of it.
-Point TipsPlacement(int parentWidth, int parentHeight, int width, int height);
-// The About box of a w x h picture: centred on the view, 20 pixels lower; its
-// window is w + 2 wide and h + 25 high.
 struct Rect {
     int left = 0, top = 0, width = 0, height = 0;
 };
+// What a window's frame adds around its client area on each side.
+struct Margins {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+// The tips window's client rectangle. area is the part of the 3D view that lies
+// on the screen's available area; the window, frame included, lies wholly inside
+// it, its frame's bottom-right corner in the area's bottom-right corner 2 pixels
+// in from the right. The client area is width x height, or smaller where the area
+// is too small for that (never below 1 x 1).
+Rect TipsGeometry(const Rect& area, int width, int height, const Margins& frame);
+// The About box of a w x h picture: centred on the view, 20 pixels lower; its
+// window is w + 2 wide and h + 25 high.
 Rect AboutPlacement(int viewLeft, int viewTop, int viewRight, int viewBottom, int w, int h);
 
 } // namespace modecmd

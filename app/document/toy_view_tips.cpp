@@ -1,4 +1,5 @@
 // The 3D view's tips window: the help page of the current tool.
+#include "app/document/command_table.h"
 #include "app/document/instructor_dlg.h"
 #include "app/document/mode_commands.h"
 #include "app/document/toy_view.h"
@@ -28,7 +29,9 @@ void CToyView::UpdateTipsPage()
     const int page = modecmd::TipsPageNumber(kind, subMode, sketchSubMode, m_transformMode);
     if (page == 0)
         return;
-    ShowTipsPage(modecmd::TipsPagePath(platform::paths::ProgramParentDir(), page));
+    // The pages speak the language of the rest of the interface.
+    ShowTipsPage(
+        modecmd::TipsPagePath(platform::paths::ProgramParentDir(), page, UiLanguageIsChinese()));
 }
 
 void CToyView::ShowTipsPage(const std::string& page)

@@ -7,15 +7,21 @@
 #include <QScreen>
 #include <QStatusTipEvent>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
 
 #include <filesystem>
 #include <fstream>
 
+#include "app/document/command_table.h"
+#include "app/document/draw_frame.h"
+#include "app/document/mode_commands.h"
 #include "platform/control_id.h"
+#include "platform/paths.h"
 #include "services/log.h"
 #include "services/prog_status_bar.h"
+#include "tests/app/gui/tips_window_check.h"
 #include "tests/shell/program_test_fixture.h"
 
 namespace {
@@ -285,6 +291,34 @@ TEST_F(ProgramTest, ScreenshotShowsTheMainWindow)
         for (int x = 0; x < image.width(); x += 7)
             colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 10);
+}
+
+
+TEST_F(ProgramTest, TipsWindowStartsInTheMaximisedViewsCornerWithTheSketchPage)
+{
+    Start();
+    ASSERT_FALSE(AppDocTemplates().empty());
+    CDrawFrame* frame = AppDocTemplates().front()->Frame();
+    ASSERT_NE(frame, nullptr);
+    CToyView& view = *frame->m_pToyView;
+    // Tips are on in a new user's settings.
+    ASSERT_TRUE(view.m_showTips);
+    ASSERT_NE(view.m_pTipsDlg, nullptr);
+    // The main window takes the screen after the tips window first showed.
+    QTest::qWaitFor([&view] { return bool(tipscheck::TipsWindowFits(view)); }, 5000);
+    EXPECT_TRUE(tipscheck::TipsWindowFits(view));
+    // Below the menu bar and the toolbars.
+    const QRect tips = view.m_pTipsDlg->frameGeometry();
+    EXPECT_GT(tips.top(), Frame()->menuBar()->mapToGlobal(QPoint(0, 0)).y() + Frame()->menuBar()->height());
+
+    const bool chinese = UiLanguageIsChinese();
+    EXPECT_EQ(view.m_pTipsDlg->m_strPage,
+        modecmd::TipsPagePath(platform::paths::ProgramParentDir(), 10001, chinese));
+    QTextBrowser* html = view.m_pTipsDlg->Html();
+    EXPECT_FALSE(html->document()->isEmpty());
+    EXPECT_EQ(tipscheck::HasChinese(html->documentTitle()), chinese)
+        << html->documentTitle().toStdString();
+    EXPECT_TRUE(html->toPlainText().contains(QStringLiteral("Alt + ")));
 }
 
 } // namespace

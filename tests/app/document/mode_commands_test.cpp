@@ -147,7 +147,8 @@ TEST(ModeCommands, TipsPageOfEachTool)
     EXPECT_EQ(TipsPageNumber(ToolKind::LocalShape, 22, 0, 5), 20001);
     EXPECT_EQ(TipsPageNumber(ToolKind::Ruler, 0, 0, -1), 30001);
     EXPECT_EQ(TipsPageNumber(ToolKind::None, 0, 0, -1), 0);
-    EXPECT_EQ(TipsPagePath("/opt/q", 10010), "/opt/q/Resources/chn/helpcontent/tool/10010/index.html");
+    EXPECT_EQ(TipsPagePath("/opt/q", 10010, true), "/opt/q/Resources/chn/helpcontent/tool/10010/index.html");
+    EXPECT_EQ(TipsPagePath("/opt/q", 40002, false), "/opt/q/Resources/eng/helpcontent/tool/40002/index.html");
 }
 
 TEST(ModeCommands, ViewCommandRules)
@@ -192,15 +193,46 @@ TEST(ModeCommands, ViewCommandRules)
     EXPECT_TRUE(texture); // forced on without parts
 }
 
+TEST(ModeCommands, TipsWindowFitsInTheViewCorner)
+{
+    struct Case {
+        const char* what;
+        Rect area;
+        int width, height;
+        Margins frame;
+        Rect client;
+    };
+    const Case cases[] = {
+        {"room for the whole window", {0, 0, 800, 600}, 300, 450, {}, {498, 150, 300, 450}},
+        {"view away from the origin", {316, 80, 964, 900}, 320, 520, {}, {958, 460, 320, 520}},
+        {"frame around the client", {0, 0, 800, 600}, 300, 450, {4, 24, 4, 4}, {494, 146, 300, 450}},
+        {"view lower than the window", {10, 100, 800, 400}, 320, 520, {}, {488, 100, 320, 400}},
+        {"... with a frame", {10, 100, 800, 400}, 320, 520, {4, 24, 4, 4}, {484, 124, 320, 372}},
+        {"view narrower than the window", {0, 40, 200, 600}, 320, 520, {}, {0, 120, 198, 520}},
+        {"degenerate area", {5, 5, 1, 1}, 320, 520, {}, {5, 5, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        const Rect r = TipsGeometry(c.area, c.width, c.height, c.frame);
+        EXPECT_EQ(r.left, c.client.left) << c.what;
+        EXPECT_EQ(r.top, c.client.top) << c.what;
+        EXPECT_EQ(r.width, c.client.width) << c.what;
+        EXPECT_EQ(r.height, c.client.height) << c.what;
+        if (c.area.width < 10)
+            continue;
+        // The framed window lies wholly in the area, 2 pixels from its right edge
+        // and on its bottom edge.
+        const int frameLeft = r.left - c.frame.left, frameTop = r.top - c.frame.top;
+        const int frameRight = r.left + r.width + c.frame.right;
+        const int frameBottom = r.top + r.height + c.frame.bottom;
+        EXPECT_GE(frameLeft, c.area.left) << c.what;
+        EXPECT_GE(frameTop, c.area.top) << c.what;
+        EXPECT_EQ(frameRight, c.area.left + c.area.width - 2) << c.what;
+        EXPECT_EQ(frameBottom, c.area.top + c.area.height) << c.what;
+    }
+}
+
 TEST(ModeCommands, Placements)
 {
-    const Point tips = TipsPlacement(800, 600, 300, 450);
-    EXPECT_EQ(tips.x, 498);
-    EXPECT_EQ(tips.y, 150);
-    const Point small = TipsPlacement(200, 100, 300, 450);
-    EXPECT_EQ(small.x, 0);
-    EXPECT_EQ(small.y, 0);
-
     const Rect about = AboutPlacement(100, 50, 900, 650, 400, 300);
     EXPECT_EQ(about.left, 300);
     EXPECT_EQ(about.top, 220);

@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
 
 #include <sstream>
@@ -14,14 +16,18 @@
 #include "app/document/doc_template.h"
 #include "app/document/draw_doc.h"
 #include "app/document/draw_frame.h"
+#include "app/document/instructor_dlg.h"
+#include "app/document/mode_commands.h"
 #include "app/document/pat_view.h"
 #include "app/document/toy_view.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/command_registry.h"
 #include "platform/control_id.h"
+#include "platform/paths.h"
 #include "platform/prompter.h"
 #include "services/prog_status_bar.h"
 #include "app/tools/tools_registration.h"
+#include "tests/app/gui/tips_window_check.h"
 #include "tests/app/gui/toy_view_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 
@@ -633,4 +639,64 @@ TEST(DrawFrameGui, TheMainWindowsOwnMenuComesBackAndItsEndTakesTheWindowAlong)
         EXPECT_FALSE(Commands().Query(cmd::kRenderMode).enabled);
     }
     platform::SetMainWindow(nullptr);
+}
+
+TEST(DrawFrameGui, TipsWindowFollowsTheViewCornerAndShowsEveryPage)
+{
+    ProgramWindow p;
+    ASSERT_TRUE(p.exposed);
+    CToyView& view = *p.frame->m_pToyView;
+    view.m_showTips = true;
+    view.UpdateTipsPage();
+    ASSERT_NE(view.m_pTipsDlg, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.m_pTipsDlg.get()));
+    EXPECT_TRUE(tipscheck::TipsWindowFits(view));
+    const QSize first = view.m_pTipsDlg->size();
+    // Resizes reach the view through the window system: wait for the placement.
+    auto fitsSoon = [&view] {
+        QTest::qWaitFor([&view] { return bool(tipscheck::TipsWindowFits(view)); }, 5000);
+        return tipscheck::TipsWindowFits(view);
+    };
+
+    // The frame grows to the whole screen, shrinks to a small window and comes back:
+    // the tips window follows the view's corner and fits each time.
+    const QRect screen = p.main.screen()->availableGeometry();
+    p.main.setGeometry(screen);
+    EXPECT_TRUE(fitsSoon());
+    const QSize large = view.m_pTipsDlg->size();
+    EXPECT_GE(large.width(), first.width());
+    EXPECT_GE(large.height(), first.height());
+    EXPECT_LE(large.width(), 320);
+    EXPECT_LE(large.height(), 520);
+    p.main.setGeometry(screen.x() + 40, screen.y() + 30, screen.width() / 2, screen.height() / 3);
+    EXPECT_TRUE(fitsSoon());
+    EXPECT_LT(view.m_pTipsDlg->height(), large.height());
+    p.main.setGeometry(screen);
+    EXPECT_TRUE(fitsSoon());
+    EXPECT_EQ(view.m_pTipsDlg->size(), large);
+
+    // Every page the program can ask for shows, in the interface's language and in
+    // the other one.
+    QTextBrowser* html = view.m_pTipsDlg->Html();
+    const std::string parent = platform::paths::ProgramParentDir();
+    const bool interfaceChinese = UiLanguageIsChinese();
+    for (bool chinese : {interfaceChinese, !interfaceChinese}) {
+        for (int id : modecmd::TipsPageIds()) {
+            const std::string page = modecmd::TipsPagePath(parent, id, chinese);
+            view.ShowTipsPage(page);
+            SCOPED_TRACE(page);
+            EXPECT_EQ(view.m_pTipsDlg->m_strPage, page);
+            const QString text = html->document()->toPlainText();
+            EXPECT_FALSE(html->document()->isEmpty());
+            EXPECT_TRUE(text.contains(QStringLiteral("Alt + "))) << text.toStdString();
+            const QString title = html->documentTitle();
+            EXPECT_FALSE(title.isEmpty());
+            EXPECT_EQ(tipscheck::HasChinese(title), chinese) << title.toStdString();
+            EXPECT_TRUE(text.startsWith(title)) << text.left(40).toStdString();
+        }
+    }
+    // The current tool's page comes in the interface's language.
+    view.UpdateTipsPage();
+    EXPECT_EQ(view.m_pTipsDlg->m_strPage, modecmd::TipsPagePath(parent, 10001, interfaceChinese));
+    EXPECT_TRUE(tipscheck::TipsWindowFits(view));
 }
