@@ -83,6 +83,10 @@ void CInstructorDlg::PlaceInView()
         frame.right() - client.right(), frame.bottom() - client.bottom()};
     const modecmd::Rect r = modecmd::TipsGeometry(ToRect(area), kWidth, kHeight, margins);
     setGeometry(r.left, r.top, r.width, r.height);
+    // The main window may have come up over it (it is shown, maximised, after the
+    // first page): keep the tips above it.
+    if (isVisible())
+        raise();
 }
 
 bool CInstructorDlg::eventFilter(QObject* watched, QEvent* event)

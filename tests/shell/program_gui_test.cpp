@@ -305,10 +305,14 @@ TEST_F(ProgramTest, TipsWindowStartsInTheMaximisedViewsCornerWithTheSketchPage)
     ASSERT_TRUE(view.m_showTips);
     ASSERT_NE(view.m_pTipsDlg, nullptr);
     // The main window takes the screen after the tips window first showed.
-    QTest::qWaitFor([&view] { return bool(tipscheck::TipsWindowFits(view)); }, 5000);
+    [[maybe_unused]] const bool settled =
+        QTest::qWaitFor([&view] { return bool(tipscheck::TipsWindowFits(view)); }, 5000);
     EXPECT_TRUE(tipscheck::TipsWindowFits(view));
-    // Below the menu bar and the toolbars.
+    // Below the menu bar and the toolbars, and not hidden under the main window.
     const QRect tips = view.m_pTipsDlg->frameGeometry();
+    const QWidget* atCentre = QApplication::widgetAt(tips.center());
+    ASSERT_NE(atCentre, nullptr);
+    EXPECT_EQ(atCentre->window(), view.m_pTipsDlg.get());
     EXPECT_GT(tips.top(), Frame()->menuBar()->mapToGlobal(QPoint(0, 0)).y() + Frame()->menuBar()->height());
 
     const bool chinese = UiLanguageIsChinese();

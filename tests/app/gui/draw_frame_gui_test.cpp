@@ -654,7 +654,8 @@ TEST(DrawFrameGui, TipsWindowFollowsTheViewCornerAndShowsEveryPage)
     const QSize first = view.m_pTipsDlg->size();
     // Resizes reach the view through the window system: wait for the placement.
     auto fitsSoon = [&view] {
-        QTest::qWaitFor([&view] { return bool(tipscheck::TipsWindowFits(view)); }, 5000);
+        [[maybe_unused]] const bool settled =
+            QTest::qWaitFor([&view] { return bool(tipscheck::TipsWindowFits(view)); }, 5000);
         return tipscheck::TipsWindowFits(view);
     };
 
