@@ -127,6 +127,9 @@ bool CQuillonApp::InitInstance()
     if (m_cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) {
         manager->m_autoFilePath = m_cmdInfo.m_strFileName;
         QTimer::singleShot(0, m_pMainFrame, [this] { OpenCommandLineFile(); });
+    } else if (!m_cmdInfo.m_strRefused.empty()) {
+        // Said once the window is up, as the open of a file would be.
+        QTimer::singleShot(0, m_pMainFrame, [this] { OpenCommandLineFile(); });
     }
 
     Log("-----------6");
