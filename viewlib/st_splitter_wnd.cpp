@@ -285,13 +285,27 @@ void ST_SplitterWnd::ApplySizes()
 
 void ST_SplitterWnd::ApplyShownSizes()
 {
-    if (m_sizesKnown || !m_laidOut || count() < 2) {
+    if (m_sizesKnown || count() < 2) {
         ApplySizes();
         return;
     }
     // A side hidden before the splitter was ever laid out has no size of its own:
     // the sizes it was made with are placeholders, and the side that stayed
-    // would shrink to one of them. Both sides share what the splitter holds now.
+    // would shrink to one of them. Both sides share what the splitter holds, now
+    // or, before its first layout, once it has a size.
+    if (!m_laidOut) {
+        ApplySizes();
+        m_sharePending = true;
+        return;
+    }
+    ShareEvenly();
+}
+
+void ST_SplitterWnd::ShareEvenly()
+{
+    m_sharePending = false;
+    if (count() < 2)
+        return;
     const int extent = orientation() == Qt::Horizontal ? contentsRect().width() : contentsRect().height();
     const int total = std::max(extent - handleWidth(), 0);
     const int half = total / 2;
@@ -635,8 +649,11 @@ void ST_SplitterWnd::resizeEvent(QResizeEvent* event)
 {
     QSplitter::resizeEvent(event);
     // Qt resizes a widget when its window lays it out for showing.
-    if (width() > 0 && height() > 0)
+    if (width() > 0 && height() > 0) {
         m_laidOut = true;
+        if (m_sharePending && m_hiddenCol == -1 && m_hiddenRow == -1)
+            ShareEvenly();
+    }
 }
 
 void ST_SplitterWnd::keyPressEvent(QKeyEvent* event)
