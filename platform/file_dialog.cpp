@@ -1,6 +1,10 @@
 #include "platform/file_dialog.h"
 
+#include <QDir>
+#include <QStandardPaths>
+
 #include <mutex>
+#include <sys/stat.h>
 #include <vector>
 
 namespace platform {
@@ -16,6 +20,12 @@ std::string Trim(const std::string& s)
         return std::string();
     std::string::size_type e = s.find_last_not_of(' ');
     return s.substr(b, e - b + 1);
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 } // namespace
 
@@ -36,7 +46,27 @@ std::optional<std::string> AskFilePath(const FileDialogRequest& request)
     }
     if (!hook)
         return std::nullopt;
+    if (request.folder.empty()) {
+        FileDialogRequest placed = request;
+        placed.folder = DialogStartFolder(std::string());
+        return hook(placed);
+    }
     return hook(request);
+}
+
+std::string DialogStartFolder(const std::string& projectPath)
+{
+    const std::string::size_type slash = projectPath.find_last_of('/');
+    if (slash != std::string::npos) {
+        const std::string folder = slash == 0 ? std::string("/") : projectPath.substr(0, slash);
+        if (IsFolder(folder))
+            return folder;
+    }
+    const std::string documents =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    if (IsFolder(documents))
+        return documents;
+    return QDir::homePath().toStdString();
 }
 
 std::string QtFilterFromPairs(const std::string& filter)

@@ -12,7 +12,7 @@ struct FileDialogRequest {
     std::string title;            // empty: the dialog's own title
     std::string defaultExt;       // appended by the dialog when the user typed none ("toy")
     std::string presetName;       // file name shown at first
-    std::string folder;           // folder shown at first; empty: the last one
+    std::string folder;           // folder shown at first; empty: DialogStartFolder("")
     std::string filter;           // "Description|*.a;*.b|Other|*.c||"
     bool overwritePrompt = true;  // a save dialog asks before replacing a file
     bool fileMustExist = false;   // an open dialog accepts existing files only
@@ -25,7 +25,16 @@ using FileDialogHook = std::function<std::optional<std::string>(const FileDialog
 // installed every dialog counts as cancelled.
 FileDialogHook SetFileDialog(FileDialogHook hook);
 
+// Asks through the installed function; a request without a folder is given
+// DialogStartFolder("") first, so that no dialog starts in the process's
+// working folder.
 std::optional<std::string> AskFilePath(const FileDialogRequest& request);
+
+// Where the project dialogs (open, save as, save on exit) start: the folder of
+// projectPath (the current project's file) when that folder exists, else the
+// user's documents folder, else the home folder. Creates nothing. The result
+// ends without a "/".
+std::string DialogStartFolder(const std::string& projectPath);
 
 // The filter in Qt's form: "Toy Files (*.toy)|*.toy||" becomes "Toy Files (*.toy)",
 // pairs are joined by ";;", pattern lists by blanks.

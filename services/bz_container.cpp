@@ -448,6 +448,26 @@ bool DecompressContainer(const std::string& source, const std::string& plainPath
     return ok;
 }
 
+bool VerifyContainer(const std::string& source, std::uint64_t maxBody)
+{
+    CBzContainerReader reader;
+    if (!reader.Open(source))
+        return false;
+    std::vector<char> buf(kBlock);
+    std::uint64_t total = 0;
+    for (;;) {
+        const long long n = reader.Read(buf.data(), buf.size());
+        if (n < 0)
+            return false;
+        total += std::uint64_t(n);
+        if (total > maxBody)
+            return false;
+        if (reader.AtStreamEnd())
+            break;
+    }
+    return !reader.Failed();
+}
+
 // Opens a regular file for reading; a folder or device is no container.
 std::FILE* OpenRegular(const std::string& path)
 {

@@ -14,6 +14,7 @@
 #include "services/base_operation.h"
 #include "services/bz_container.h"
 #include "services/log.h"
+#include "services/project_file_check.h"
 #include "services/project_paths.h"
 
 namespace {
@@ -34,8 +35,9 @@ void RemoveIfNotEmpty(const std::string& path)
         unlink(path.c_str());
 }
 
-// Asks for a ".toy" path to save into; nothing when the user cancelled.
-bool AskToyPath(const std::string& presetName, std::string& path)
+// Asks for a ".toy" path to save into, starting beside the current project;
+// nothing when the user cancelled.
+bool AskToyPath(const std::string& currentPath, const std::string& presetName, std::string& path)
 {
     platform::FileDialogRequest request;
     request.save = true;
@@ -43,6 +45,7 @@ bool AskToyPath(const std::string& presetName, std::string& path)
     request.presetName = presetName;
     request.filter = kToyFilter;
     request.overwritePrompt = true;
+    request.folder = platform::DialogStartFolder(currentPath);
     std::optional<std::string> chosen = platform::AskFilePath(request);
     if (!chosen || chosen->empty())
         return false;
@@ -96,22 +99,26 @@ bool CSysManager::NewProject()
     return true;
 }
 
+bool CSysManager::CheckOpenable(const std::string& path)
+{
+    const ProjectFileCheck check = CheckProjectFile(path);
+    ReportProjectFileProblem(check.problem);
+    return check.problem == ProjectFileProblem::None;
+}
+
 bool CSysManager::OpenFileVersion(const std::string& path)
 {
     bool documentCalled = false;
     try {
-        int version = 0;
-        if (!ScanContainerVersion(path, version)) {
-            platform::Message(kCannotOpen);
+        // A file that is no readable project is refused before anything of the
+        // current project changes: it stays open, locked and unchanged, and the
+        // user is told once why nothing was opened.
+        const ProjectFileCheck check = CheckProjectFile(path);
+        if (check.problem != ProjectFileProblem::None) {
+            ReportProjectFileProblem(check.problem);
             return false;
         }
-        if (version < 10000) {
-            m_version = float(version);
-            CloseProject(false);
-            return false;
-        }
-        // A damaged container is refused before anything of the current project
-        // changes: it stays open, locked and unchanged.
+        const int version = check.version;
         if (version >= 11000 && !DecompressFile(path)) {
             platform::Message(kCannotOpen);
             return false;
@@ -236,7 +243,7 @@ bool CSysManager::SaveProject()
     if (projectpath::LowerExtension(m_path) == ".toy")
         return SaveProject(m_path, false);
     std::string chosen;
-    if (!AskToyPath(GetFileName(), chosen))
+    if (!AskToyPath(m_path, GetFileName(), chosen))
         return false;
     return SaveProject(chosen, false);
 }
@@ -250,7 +257,7 @@ bool CSysManager::CloseProject(bool askToSave)
             std::string target;
             if (projectpath::LowerExtension(m_path) == ".toy")
                 target = m_path;
-            else if (!AskToyPath(std::string(), target))
+            else if (!AskToyPath(m_path, std::string(), target))
                 return false;
             if (!SaveProject(target, false)) {
                 platform::Message(kCannotSaveCurrent);

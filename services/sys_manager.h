@@ -38,7 +38,15 @@ public:
     // The document's CleanResource, then its NewProject; on success the manager has
     // no project file any more.
     bool NewProject();
+    // Opens the project at path in place of the current one. A file that is no
+    // readable project (see CheckProjectFile) is refused with its message before
+    // the current project is touched; a body the document cannot read closes the
+    // current project (the document may hold part of the file).
     bool OpenFileVersion(const std::string& path);
+    // True when path can be opened as a project; otherwise shows the reason once
+    // and returns false. Callers that must close the current project before the
+    // open ask this first, so that a bad file leaves the project as it was.
+    bool CheckOpenable(const std::string& path);
     bool OnOpenFileV1000(const std::string& path, int version);
     // Writes the project into a ".toy" container at path. An auto-save keeps the
     // project's path, lock and modified state.

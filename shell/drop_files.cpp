@@ -4,16 +4,39 @@
 #include "services/sys_manager.h"
 #include "shell/command_line.h"
 
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+// A local path (not empty) at which nothing exists.
+bool IsMissingLocalFile(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && path.find('\0') == std::string::npos && stat(path.c_str(), &st) != 0
+        && errno == ENOENT;
+}
+
+} // namespace
+
 DropResult OpenDroppedFiles(CSysManager& manager, const std::vector<std::string>& paths,
                             const std::function<void()>& ensureDocument)
 {
     if (paths.empty())
         return DropResult::Nothing;
     const std::string& path = paths.front();
+    const std::string ext = projectpath::LowerExtension(path);
+    if (ext == ".toy" && IsMissingLocalFile(path)) {
+        // A project that went away between drag and drop is a failed open.
+        manager.CheckOpenable(path);
+        return DropResult::OpenFailed;
+    }
     if (!IsLocalRegularFile(path))
         return DropResult::Nothing;
-    const std::string ext = projectpath::LowerExtension(path);
     if (ext == ".toy") {
+        // A file that is no project must not close the current one first.
+        if (!manager.CheckOpenable(path))
+            return DropResult::OpenFailed;
         if (ensureDocument)
             ensureDocument();
         if (!manager.CloseProject(true))

@@ -2,7 +2,9 @@
 // Files dropped on the main window: only the first is taken. A project (".toy",
 // any case) replaces the current one after the close question; a mesh (".obj")
 // is imported into the current project; anything else, and anything that is not
-// a local regular file, is left alone.
+// a local regular file, is left alone. A project that cannot be opened (missing,
+// no project header, damaged) is refused with its message before the current
+// project is closed.
 #include <functional>
 #include <string>
 #include <vector>

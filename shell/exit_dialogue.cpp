@@ -47,6 +47,7 @@ bool SaveBeforeExit(CSysManager& manager)
         request.presetName = manager.GetFileName();
         request.filter = kToyFilter;
         request.overwritePrompt = true;
+        request.folder = platform::DialogStartFolder(manager.GetFilePath());
         std::optional<std::string> chosen = platform::AskFilePath(request);
         if (!chosen || chosen->empty())
             return false;

@@ -16,6 +16,7 @@
 #include "platform/window_title.h"
 #include "services/ini_file.h"
 #include "services/log.h"
+#include "services/project_file_check.h"
 #include "services/sys_manager.h"
 #include "shell/command_ids.h"
 #include "shell/exit_dialogue.h"
@@ -126,6 +127,9 @@ bool CQuillonApp::InitInstance()
     if (m_cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) {
         manager->m_autoFilePath = m_cmdInfo.m_strFileName;
         QTimer::singleShot(0, m_pMainFrame, [this] { OpenCommandLineFile(); });
+    } else if (!m_cmdInfo.m_strRefused.empty()) {
+        // Said once the window is up, as the open of a file would be.
+        QTimer::singleShot(0, m_pMainFrame, [this] { OpenCommandLineFile(); });
     }
 
     Log("-----------6");
@@ -160,8 +164,12 @@ void CQuillonApp::OnFileNew()
 
 void CQuillonApp::OpenCommandLineFile()
 {
-    if (m_cmdInfo.m_nShellCommand != CCommandLineInfo::FileOpen)
+    if (m_cmdInfo.m_nShellCommand != CCommandLineInfo::FileOpen) {
+        // A named file that is missing or no regular file is a failed open too.
+        if (!m_cmdInfo.m_strRefused.empty())
+            ReportProjectFileProblem(ProjectFileProblem::CannotOpen);
         return;
+    }
     if (CSysManager* manager = CSysManager::GetInstance())
         manager->OpenFileVersion(m_cmdInfo.m_strFileName);
 }
@@ -173,12 +181,18 @@ void CQuillonApp::OnFileOpen()
     request.filter = kToyFilter;
     request.fileMustExist = true;
     request.overwritePrompt = false;
+    CSysManager* manager = CSysManager::GetInstance();
+    if (!manager)
+        return;
+    request.folder = platform::DialogStartFolder(manager->GetFilePath());
     std::optional<std::string> chosen = platform::AskFilePath(request);
-    if (!chosen || !IsLocalRegularFile(*chosen))
+    if (!chosen || chosen->empty())
+        return;
+    // A file that is no project opens no document window either.
+    if (!manager->CheckOpenable(*chosen))
         return;
     m_pMainFrame->m_ensureDocument();
-    if (CSysManager* manager = CSysManager::GetInstance())
-        manager->OpenFileVersion(*chosen);
+    manager->OpenFileVersion(*chosen);
 }
 
 bool CQuillonApp::OnClose()

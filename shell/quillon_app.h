@@ -31,7 +31,8 @@ public:
     void OnFileNew();
     // Open from the menu: the open dialog, then the chosen project.
     void OnFileOpen();
-    // Opens the file named on the command line (once the event loop runs).
+    // Opens the file named on the command line (once the event loop runs), or
+    // says that a named file that is missing or no regular file cannot be opened.
     void OpenCommandLineFile();
 
     CMainFrame* MainFrame() const { return m_pMainFrame; }

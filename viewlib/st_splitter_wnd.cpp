@@ -255,7 +255,8 @@ void ST_SplitterWnd::SetInitialStatus()
     int v[4] = {-1, m_sideSize[0], -1, m_sideSize[1]};
     // A value that is not four integers is ignored as a whole; an index other
     // than -1, 0 or 1 hides nothing, and sizes stay within what a screen can hold.
-    ParsePanesValue(text, v);
+    if (ParsePanesValue(text, v))
+        m_sizesKnown = true;
     int hiddenCol = v[0] >= -1 && v[0] <= 1 ? v[0] : -1;
     int hiddenRow = v[2] >= -1 && v[2] <= 1 ? v[2] : -1;
     m_sideSize[0] = std::clamp(v[1], 0, kMaxSideSize);
@@ -282,6 +283,35 @@ void ST_SplitterWnd::ApplySizes()
     setSizes({s0, s1});
 }
 
+void ST_SplitterWnd::ApplyShownSizes()
+{
+    if (m_sizesKnown || count() < 2) {
+        ApplySizes();
+        return;
+    }
+    // A side hidden before the splitter was ever laid out has no size of its own:
+    // the sizes it was made with are placeholders, and the side that stayed
+    // would shrink to one of them. Both sides share what the splitter holds, now
+    // or, before its first layout, once it has a size.
+    if (!m_laidOut) {
+        ApplySizes();
+        m_sharePending = true;
+        return;
+    }
+    ShareEvenly();
+}
+
+void ST_SplitterWnd::ShareEvenly()
+{
+    m_sharePending = false;
+    if (count() < 2)
+        return;
+    const int extent = orientation() == Qt::Horizontal ? contentsRect().width() : contentsRect().height();
+    const int total = std::max(extent - handleWidth(), 0);
+    const int half = total / 2;
+    setSizes({std::max(half, m_sideMinSize[0]), std::max(total - half, m_sideMinSize[1])});
+}
+
 void ST_SplitterWnd::RememberSize()
 {
     for (ST_SplitterWnd* sub : m_pSubSplitter)
@@ -296,6 +326,7 @@ void ST_SplitterWnd::RememberSize()
     if (s.size() >= 2 && s[0] + s[1] > 0) {
         m_sideSize[0] = s[0];
         m_sideSize[1] = s[1];
+        m_sizesKnown = true;
     }
 }
 
@@ -409,7 +440,7 @@ void ST_SplitterWnd::ShowColumn()
             parked->show();
         }
     }
-    ApplySizes();
+    ApplyShownSizes();
     RecalcLayout();
 }
 
@@ -431,7 +462,7 @@ void ST_SplitterWnd::ShowRow()
             parked->show();
         }
     }
-    ApplySizes();
+    ApplyShownSizes();
     RecalcLayout();
 }
 
@@ -618,8 +649,11 @@ void ST_SplitterWnd::resizeEvent(QResizeEvent* event)
 {
     QSplitter::resizeEvent(event);
     // Qt resizes a widget when its window lays it out for showing.
-    if (width() > 0 && height() > 0)
+    if (width() > 0 && height() > 0) {
         m_laidOut = true;
+        if (m_sharePending && m_hiddenCol == -1 && m_hiddenRow == -1)
+            ShareEvenly();
+    }
 }
 
 void ST_SplitterWnd::keyPressEvent(QKeyEvent* event)

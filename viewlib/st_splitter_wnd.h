@@ -116,6 +116,11 @@ private:
     void SideToRowCol(int side, int& row, int& col) const;
     int SideOfWidget(const QWidget* w) const;
     void ApplySizes();
+    // The sizes for a side shown again: the remembered ones, or an even share when
+    // none were ever known.
+    void ApplyShownSizes();
+    // Both sides get half of the splitter's extent.
+    void ShareEvenly();
     void RecalcLayout();
     void SetSideWidget(int side, QWidget* view);
     bool ActiveBorderTouches(const QRect& paneRect, QRect* border) const;
@@ -137,6 +142,8 @@ private:
 
     bool m_created = false;
     bool m_laidOut = false;
+    bool m_sizesKnown = false; // m_sideSize holds sizes read from the profile or the screen
+    bool m_sharePending = false; // ShareEvenly at the first layout
     int m_nRows = 0;
     int m_nCols = 0;
     QPointer<QWidget> m_active;

@@ -31,14 +31,6 @@ const char* const kAskClear = "要清除现有的模型吗？";
 const char* const kAskSave = "要保存数据吗？";
 const char* const kToyFilter = "Toy Files (*.toy)|*.toy||";
 
-// The folder part of a path with its trailing "/"; "" for a path without folder.
-std::string FolderWithSlash(const std::string& path)
-{
-    std::string folder, name;
-    projectpath::Split(path, folder, name);
-    return folder.empty() ? std::string() : folder + "/";
-}
-
 // The extension from the last "." of the file name, as it is written.
 std::string ExactExtension(const std::string& path)
 {
@@ -454,11 +446,6 @@ bool CDrawDoc::FileSaveAs()
         m_pToyView ? m_pToyView->HalfWidth() : m_loadedHalfWidth);
 }
 
-std::string CDrawDoc::DefaultDataFolder() const
-{
-    return platform::paths::ProgramParentDir() + "/Data/";
-}
-
 bool CDrawDoc::FileSaveAs(gomb::TNode&, int, double)
 {
     CSysManager* manager = CSysManager::GetInstance();
@@ -469,7 +456,7 @@ bool CDrawDoc::FileSaveAs(gomb::TNode&, int, double)
     request.defaultExt = "toy";
     request.filter = kToyFilter;
     request.overwritePrompt = true;
-    request.folder = m_savePath.empty() ? DefaultDataFolder() : FolderWithSlash(m_savePath);
+    request.folder = platform::DialogStartFolder(manager->GetFilePath());
     std::string name = manager->GetFileName();
     const std::string::size_type dot = name.find_last_of('.');
     request.presetName = dot == std::string::npos ? name : name.substr(0, dot);
@@ -515,7 +502,7 @@ void CDrawDoc::OnToyFileOpenImpl()
         request.filter = kToyFilter;
         request.fileMustExist = true;
         request.overwritePrompt = false;
-        request.folder = m_openPath.empty() ? DefaultDataFolder() : FolderWithSlash(m_openPath);
+        request.folder = platform::DialogStartFolder(manager ? manager->GetFilePath() : std::string());
         std::optional<std::string> chosen = platform::AskFilePath(request);
         if (!chosen || chosen->empty())
             return;
@@ -524,10 +511,15 @@ void CDrawDoc::OnToyFileOpenImpl()
             platform::Message(kCannotOpen);
             return;
         }
+        // A file that is no readable project leaves the current project open.
+        if (manager && !manager->CheckOpenable(path))
+            return;
         if (manager)
             manager->CloseProject(false);
     } else {
         path = m_openingPath;
+        if (ExactExtension(path) == ".toy" && manager && !manager->CheckOpenable(path))
+            return;
     }
     platform::WaitCursor wait;
     OnNewDocument();

@@ -186,8 +186,6 @@ private:
     void PaintPaletteSwatches(ProjectBodyValues& values);
     bool ReadModelBlock(gomb::CStreamI& in, int version, const std::string& extension, bool binary);
     bool WriteModelBlock(gomb::CStreamO& out);
-    // "/Data/" under the parent of the program's folder.
-    std::string DefaultDataFolder() const;
     // The refresh common to a change of unit and of grid size.
     void RefreshAfterSettingChange();
     // The mode the current tool records with: the free-hand tool's sub-mode, else -1.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "platform/prompter.h"
 #include "platform/wait_cursor.h"
 #include "platform/window_title.h"
+#include "tests/support/test_support.h"
 
 using namespace platform;
 
@@ -51,6 +54,59 @@ TEST(PlatformFileDialog, NoDialogMeansCancelled)
     r.defaultExt = "toy";
     EXPECT_EQ(AskFilePath(r).value_or(""), "a.toy");
     SetFileDialog(old);
+}
+
+TEST(PlatformFileDialog, ProjectDialogsStartBesideTheProjectElseInTheDocumentsFolder)
+{
+    testsupport::TempDir dir;
+    const std::string home = dir.file("home");
+    const std::string documents = home + "/Documents";
+    const std::string projects = dir.file("projects");
+    std::filesystem::create_directories(projects);
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfig = oldConfig ? oldConfig : "";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    std::filesystem::create_directories(home);
+
+    // Without a documents folder the home folder stands in; nothing is created.
+    EXPECT_EQ(DialogStartFolder(""), home);
+    EXPECT_FALSE(std::filesystem::exists(documents));
+    std::filesystem::create_directories(documents);
+    const std::pair<std::string, std::string> cases[] = {
+        {projects + "/bear.toy", projects},
+        {"/bear.toy", "/"},
+        {"", documents},
+        {projects + "/gone/bear.toy", documents}, // its folder was removed
+        {"bear.toy", documents},                   // no folder at all
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DialogStartFolder(c.first), c.second) << c.first;
+
+    // A request without a folder reaches the dialog with the documents folder.
+    std::string seen;
+    FileDialogHook old = SetFileDialog([&](const FileDialogRequest& r) -> std::optional<std::string> {
+        seen = r.folder;
+        return std::nullopt;
+    });
+    AskFilePath(FileDialogRequest{});
+    EXPECT_EQ(seen, documents);
+    FileDialogRequest placed;
+    placed.folder = projects;
+    AskFilePath(placed);
+    EXPECT_EQ(seen, projects);
+    SetFileDialog(old);
+
+    if (oldHome)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+    if (oldConfig)
+        setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(PlatformFileDialog, FilterPairsBecomeQtFilters)

@@ -27,6 +27,7 @@ using testsupport::WriteFile;
 namespace {
 
 const char* const kCannotOpen = "无法打开该文件！";
+const char* const kReadError = "读入数据时出现错误！";
 const char* const kSaveFailed = "保存数据失败！ 该文件可能正被其他用户或程序使用。";
 
 // Whether another process could take the file for writing now (the lock that an
@@ -200,24 +201,25 @@ TEST_F(Manager, VersionDispatch)
     EXPECT_EQ(mgr->GetFilePath(), plain);
     EXPECT_EQ(mgr->GetLockedPath(), plain);
 
-    // Below 10000: refused without a message, and the project is closed.
+    // Below 10000, or no version line at all: refused with the read error, and
+    // the project that is open stays open, locked and unchanged.
     const std::string ancient = Path("ancient.toy");
-    ASSERT_TRUE(WriteFile(ancient, "VER 9999\nNAME a\nHEND\n"));
-    doc.calls.clear();
-    EXPECT_FALSE(mgr->OpenFileVersion(ancient));
-    EXPECT_TRUE(prompter.Texts().empty());
-    EXPECT_EQ(doc.calls, (std::vector<std::string>{"OnCloseProject"}));
-    EXPECT_EQ(mgr->GetFilePath(), "");
-    EXPECT_EQ(mgr->GetLockedPath(), "");
-
-    // No version line at all.
-    ASSERT_TRUE(WriteFile(ancient, "NAME a\nHEND\n"));
-    EXPECT_FALSE(mgr->OpenFileVersion(ancient));
-    EXPECT_TRUE(prompter.Texts().empty());
+    for (const char* text : {"VER 9999\nNAME a\nHEND\n", "NAME a\nHEND\n"}) {
+        ASSERT_TRUE(WriteFile(ancient, text));
+        doc.calls.clear();
+        prompter.Clear();
+        EXPECT_FALSE(mgr->OpenFileVersion(ancient)) << text;
+        EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{kReadError})) << text;
+        EXPECT_TRUE(doc.calls.empty()) << text;
+        EXPECT_EQ(mgr->GetFilePath(), plain);
+        EXPECT_EQ(mgr->GetLockedPath(), plain);
+    }
 
     // A missing file.
+    prompter.Clear();
     EXPECT_FALSE(mgr->OpenFileVersion(Path("missing.toy")));
     EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{kCannotOpen}));
+    EXPECT_EQ(mgr->GetFilePath(), plain);
 }
 
 TEST_F(Manager, DamagedContainersAreRefusedAndTheCurrentProjectIsUntouched)

@@ -89,4 +89,35 @@ TEST_F(DropTest, MeshIsImportedAndOtherFilesAreIgnored)
     EXPECT_TRUE(prompter.Texts().empty());
 }
 
+TEST_F(DropTest, AProjectThatCannotBeOpenedLeavesTheCurrentOneOpen)
+{
+    const std::string current = MakeProject("current.toy", "CURRENT BODY");
+    ASSERT_TRUE(manager->OpenFileVersion(current));
+    doc.Touch(); // unsaved changes: a close would ask first
+    const char* const cannotOpen = "无法打开该文件！";
+    const char* const readError = "读入数据时出现错误！";
+    const std::pair<const char*, const char*> cases[] = {
+        {"text.toy", "hello\n"}, {"empty.toy", ""}, {"v0.toy", "VER 0\nNAME a\nHEND\n"},
+        {"v9999.toy", "VER 9999\nNAME a\nHEND\n"}, {"negative.toy", "VER -3\nNAME a\nHEND\n"},
+        {"missing.toy", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const std::string path = dir.file(c.first);
+        if (c.second) {
+            ASSERT_TRUE(testsupport::WriteFile(path, c.second));
+        }
+        prompter.Clear();
+        doc.calls.clear();
+        int ensured = 0;
+        EXPECT_EQ(OpenDroppedFiles(*manager, {path}, [&] { ++ensured; }), DropResult::OpenFailed);
+        EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{c.second ? readError : cannotOpen}));
+        EXPECT_TRUE(doc.calls.empty());
+        EXPECT_EQ(ensured, 0);
+        EXPECT_EQ(manager->GetFilePath(), current);
+        EXPECT_EQ(manager->GetLockedPath(), current);
+        EXPECT_TRUE(manager->IsNeedSave());
+    }
+}
+
 } // namespace

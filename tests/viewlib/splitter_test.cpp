@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -95,6 +96,36 @@ TEST_F(SplitterFixture, HiddenSideIsWrittenAndRestored)
     splitter->ToggleSide(1);
     EXPECT_FALSE(View(1)->isHidden());
     EXPECT_EQ(splitter->sizes().value(0), before[0]);
+}
+
+TEST_F(SplitterFixture, ASideHiddenBeforeTheFirstLayoutSharesTheSpaceWhenShown)
+{
+    // As a document window starts: side 1 hidden before anything is on screen,
+    // and no profile read.
+    for (bool vertical : {true, false}) {
+        SCOPED_TRACE(vertical ? "side by side" : "one above the other");
+        frame = std::make_unique<QWidget>();
+        frame->resize(600, 400);
+        auto* layout = new QVBoxLayout(frame.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        splitter = new ST_SplitterWnd(0);
+        splitter->Create(frame.get(), Factory("toy"), Factory("flat"), vertical);
+        layout->addWidget(splitter);
+        splitter->ToggleSide(1);
+        frame->show();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        const int extent = vertical ? View(0)->width() : View(0)->height();
+        EXPECT_GT(extent, 300); // the one side fills the splitter
+
+        splitter->ToggleSide(1);
+        QApplication::processEvents();
+        const QList<int> shown = splitter->sizes();
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_LE(std::abs(shown[0] - shown[1]), 1) << shown[0] << " " << shown[1];
+        EXPECT_GT(shown[0], extent / 2 - ST_SplitterWnd::kBarWidth * 2);
+        Close();
+    }
 }
 
 TEST_F(SplitterFixture, TogglingTheOnlyVisibleSideDoesNothing)

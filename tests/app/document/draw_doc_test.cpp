@@ -372,7 +372,7 @@ TEST_F(DrawDocTest, RefusedFilesWithTheirMessages)
     } cases[] = {
         {"no end tag", "a.toy", doctest::Container(noEnd), Dialog, {kCannotOpen}, 0},
         {"ends in F and other letters", "b.toy", doctest::Container(noEnd + "FILENX"), Dialog, {kCannotOpen}, 0},
-        {"version 9999", "c.toy", doctest::Container(good, 9999), Dialog, {kReadError}, 0},
+        {"version 9999", "c.toy", doctest::Container(good, 9999), Dialog, {kReadError}, -1},
         {"capitals through the dialog", "D.TOY", doctest::Container(good), Dialog, {kCannotOpen}, -1},
         {"capitals through the manager", "E.TOY", doctest::Container(good), Manager, {}, 2},
         {"texture wider than the texture", "f.toy", doctest::Container(patched("TEXWTH", 4096)), Dialog,

@@ -1,0 +1,51 @@
+#include "services/project_file_check.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/prompter.h"
+#include "services/bz_container.h"
+
+namespace {
+
+// The oldest container that the document can read, and the first compressed one.
+constexpr int kOldestProject = 10000;
+constexpr int kFirstCompressed = 11000;
+
+} // namespace
+
+ProjectFileCheck CheckProjectFile(const std::string& path)
+{
+    ProjectFileCheck check;
+    struct stat st {};
+    // Opening a FIFO would wait for a writer: look before opening.
+    if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)
+        || access(path.c_str(), R_OK) != 0)
+        return check;
+    if (!ScanContainerVersion(path, check.version))
+        return check;
+    if (check.version < kOldestProject)
+        check.problem = ProjectFileProblem::NotAProject;
+    else if (check.version >= kFirstCompressed && !VerifyContainer(path))
+        check.problem = ProjectFileProblem::DamagedContainer;
+    else
+        check.problem = ProjectFileProblem::None;
+    return check;
+}
+
+const char* ProjectFileMessage(ProjectFileProblem problem)
+{
+    switch (problem) {
+    case ProjectFileProblem::None: return nullptr;
+    case ProjectFileProblem::NotAProject: return "读入数据时出现错误！";
+    case ProjectFileProblem::CannotOpen:
+    case ProjectFileProblem::DamagedContainer: break;
+    }
+    return "无法打开该文件！";
+}
+
+void ReportProjectFileProblem(ProjectFileProblem problem)
+{
+    if (const char* text = ProjectFileMessage(problem))
+        platform::Message(text);
+}

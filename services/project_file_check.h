@@ -1,0 +1,30 @@
+#pragma once
+// Whether a file can be opened as a project, judged before anything of the
+// current project is closed or cleared: a file that fails here leaves the open
+// project, its lock and the frame as they were.
+#include <string>
+
+enum class ProjectFileProblem {
+    None,
+    CannotOpen,       // missing, not a regular file, or not readable
+    NotAProject,      // no header "VER" line, or a version below 10000
+    DamagedContainer, // version 11000 or later whose compressed body does not read to its end
+};
+
+struct ProjectFileCheck {
+    ProjectFileProblem problem = ProjectFileProblem::CannotOpen;
+    int version = 0; // the header's version; 0 when there is none
+};
+
+// Reads the header of the file at path and, for a compressed version, its whole
+// body (into nothing). Never blocks on a FIFO or device: only a regular file is
+// opened.
+ProjectFileCheck CheckProjectFile(const std::string& path);
+
+// The text the user is shown for a problem: "无法打开该文件！" for a file that
+// cannot be read or whose container is damaged, "读入数据时出现错误！" for a file
+// that is no project. Null for None.
+const char* ProjectFileMessage(ProjectFileProblem problem);
+
+// Shows the problem's message through the prompter (nothing for None).
+void ReportProjectFileProblem(ProjectFileProblem problem);

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "services/bz_container.h"
+#include "services/project_file_check.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using testsupport::WriteFile;
+
+// A compressed project of the given header with a small body.
+std::string Compressed(const testsupport::TempDir& dir, const std::string& name, int version)
+{
+    const std::string plain = dir.file(name + ".plain");
+    const std::string target = dir.file(name);
+    EXPECT_TRUE(WriteFile(plain, "Quillon project file\nVER " + std::to_string(version)
+                                     + "\nNAME x\nASCII 0\nBZIP 1\nHEND\nTYDATA\nFILEND"));
+    EXPECT_TRUE(CompressContainer(plain, target));
+    return target;
+}
+
+TEST(ProjectFileCheck, EveryKindOfFileGetsItsVerdictAndMessage)
+{
+    testsupport::TempDir dir;
+    const std::string good = Compressed(dir, "good.toy", 12100);
+    const std::string goodBytes = testsupport::ReadFile(good);
+    ASSERT_GT(goodBytes.size(), 60u);
+    std::string flipped = goodBytes;
+    flipped[flipped.size() - 8] ^= 0x5A;
+
+    const std::string folder = dir.file("folder.toy");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string fifo = dir.file("pipe.toy");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0); // must not wait for a writer
+
+    const char* const cannotOpen = "无法打开该文件！";
+    const char* const readError = "读入数据时出现错误！";
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* bytes; // null: the file is made above (or missing)
+        std::string made;
+        ProjectFileProblem problem;
+        const char* message;
+    } cases[] = {
+        {"a text file", dir.file("text.toy"), "hello\n", "", ProjectFileProblem::NotAProject, readError},
+        {"an empty file", dir.file("empty.toy"), "", "", ProjectFileProblem::NotAProject, readError},
+        {"version 0", dir.file("v0.toy"), "VER 0\nNAME a\nHEND\n", "", ProjectFileProblem::NotAProject, readError},
+        {"version 9999", dir.file("v9999.toy"), "VER 9999\nNAME a\nHEND\n", "", ProjectFileProblem::NotAProject,
+            readError},
+        {"a negative version", dir.file("vneg.toy"), "VER -12100\nNAME a\nHEND\n", "",
+            ProjectFileProblem::NotAProject, readError},
+        {"a missing file", dir.file("missing.toy"), nullptr, "", ProjectFileProblem::CannotOpen, cannotOpen},
+        {"a folder", folder, nullptr, "", ProjectFileProblem::CannotOpen, cannotOpen},
+        {"a FIFO", fifo, nullptr, "", ProjectFileProblem::CannotOpen, cannotOpen},
+        {"no path", "", nullptr, "", ProjectFileProblem::CannotOpen, cannotOpen},
+        {"a truncated container", dir.file("cut.toy"), nullptr, goodBytes.substr(0, goodBytes.size() - 5),
+            ProjectFileProblem::DamagedContainer, cannotOpen},
+        {"a corrupted container", dir.file("flip.toy"), nullptr, flipped, ProjectFileProblem::DamagedContainer,
+            cannotOpen},
+        {"data after the stream", dir.file("tail.toy"), nullptr, goodBytes + "x",
+            ProjectFileProblem::DamagedContainer, cannotOpen},
+        {"a plain project", dir.file("plain.toy"), "VER 10500\nNAME a\nHEND\nbody", "", ProjectFileProblem::None,
+            nullptr},
+        {"a compressed project", good, nullptr, "", ProjectFileProblem::None, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.bytes) {
+            ASSERT_TRUE(WriteFile(c.path, c.bytes));
+        } else if (!c.made.empty()) {
+            ASSERT_TRUE(WriteFile(c.path, c.made));
+        }
+        const ProjectFileCheck check = CheckProjectFile(c.path);
+        EXPECT_EQ(check.problem, c.problem);
+        if (c.message)
+            EXPECT_STREQ(ProjectFileMessage(check.problem), c.message);
+        else
+            EXPECT_EQ(ProjectFileMessage(check.problem), nullptr);
+    }
+    EXPECT_EQ(CheckProjectFile(good).version, 12100);
+    EXPECT_EQ(CheckProjectFile(dir.file("plain.toy")).version, 10500);
+}
+
+TEST(ProjectFileCheck, AnUnreadableFileCannotBeOpened)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads every file";
+    testsupport::TempDir dir;
+    const std::string path = dir.file("locked.toy");
+    ASSERT_TRUE(WriteFile(path, "VER 10500\nNAME a\nHEND\n"));
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    EXPECT_EQ(CheckProjectFile(path).problem, ProjectFileProblem::CannotOpen);
+}
+
+TEST(ProjectFileCheck, AContainerLargerThanTheBoundIsRefused)
+{
+    testsupport::TempDir dir;
+    const std::string good = Compressed(dir, "good.toy", 12100);
+    EXPECT_TRUE(VerifyContainer(good));
+    EXPECT_FALSE(VerifyContainer(good, 4));
+}
+
+} // namespace
