@@ -162,7 +162,8 @@ TEST(DrawDocSettings, OddSettingsAtConstruction)
         double managerGrid;
     } cases[] = {
         {"-1", "0", 0, "cm", 10.0, 100.0},
-        {"5", "3", 5, "", 3.0, 3.0},
+        {"5", "3", 0, "cm", 3.0, 30.0}, // no such unit
+        {"99999999999", "1e308", 0, "cm", 10.0, 100.0},
         {"2", "-4", 2, "inch", 10.0, 10.0 * double(25.4f)},
         {"1", "nan", 1, "mm", 10.0, 10.0},
     };
