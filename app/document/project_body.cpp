@@ -1,5 +1,6 @@
 #include "app/document/project_body.h"
 
+#include <cmath>
 #include <cstring>
 #include <unistd.h>
 
@@ -118,10 +119,16 @@ bool ReadChunks(gomb::CStreamI& in, ProjectBodyValues& v, const ReadHooks& hooks
                 char c = 0;
                 ReadByte(in, c);
             }
+            for (double x : m.m)
+                if (!std::isfinite(x))
+                    return false; // a damaged view record
+
         } else if (is("QNCMRA")) {
             SkipSeparator(in);
             in >> v.halfWidth;
             SkipSeparator(in);
+            if (!std::isfinite(v.halfWidth))
+                return false;
         } else if (is("TEXWTH")) {
             SkipSeparator(in);
             int width = 0;

@@ -2,6 +2,7 @@
 // in text mode, and the refusals of hostile sizes and counts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -96,6 +97,20 @@ std::string Written(const ProjectBodyValues& v)
         return true;
     }));
     return Bytes(m);
+}
+
+gomb::MatX4 NanAt(int k)
+{
+    gomb::MatX4 m;
+    m.m[k] = std::nan("");
+    return m;
+}
+
+gomb::MatX4 InfAt(int k)
+{
+    gomb::MatX4 m;
+    m.m[k] = HUGE_VAL;
+    return m;
 }
 
 std::string Chunk(const char* tag, int value)
@@ -201,6 +216,10 @@ TEST(ProjectBody, HostileSizesAndCountsAreRefused)
         {"negative colour count", "TEXCOR " + Int32(-1) + "\n" + tail},
         {"colour count beyond the data", "TEXCOR " + Int32(0x7FFFFFFF) + "\n" + colour},
         {"model block refused", std::string("TOYMSH \nBROKEN") + tail},
+        {"camera not a number", "QNCMRA " + Double(std::nan("")) + "\n" + tail},
+        {"infinite camera", "QNCMRA " + Double(-HUGE_VAL) + "\n" + tail},
+        {"view matrix not a number", "QNMATR " + Matrix(NanAt(13)) + tail},
+        {"infinite global matrix", "QNGMTR " + Matrix(InfAt(0)) + tail},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(Read(c.bytes).ok) << c.what;
