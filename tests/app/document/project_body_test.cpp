@@ -171,9 +171,26 @@ TEST(ProjectBody, ChunksInAnyOrderAndUnknownTagsSkipped)
 
 TEST(ProjectBody, EndOfDataEndsTheBody)
 {
-    Reading r = Read(Chunk("QNUNIT", 1));
+    Reading r = Read("TOYMSH \nMODEL\n" + Chunk("QNUNIT", 1));
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.values.unit, 1);
+}
+
+TEST(ProjectBody, ABodyWithoutItsModelOrWithMorePartsThanItCountsIsRefused)
+{
+    const std::string model = "TOYMSH \nMODEL\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"settings alone", Chunk("QNUNIT", 1) + "FILEND"},
+        {"settings alone, no end", Chunk("QNUNIT", 1)},
+        {"nothing", ""},
+        {"a part record after the model", model + "QNTYID " + Int32(0) + "\nENDTOY\nFILEND"},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(Read(c.bytes).ok) << c.what;
+    EXPECT_TRUE(Read(model + "QNTYIX" + "FILEND").ok) << "other unknown tags are still passed over";
 }
 
 TEST(ProjectBody, TextBodyReadsTheSameValues)
