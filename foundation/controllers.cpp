@@ -87,13 +87,21 @@ bool Take(CStreamI& in, bool separated, bool& v)
     return true;
 }
 
+// A key value that is not finite is a damaged record.
 bool Take(CStreamI& in, bool separated, double& v)
 {
+    double x = 0.0;
     if (separated) {
         uint8_t sep = 0;
-        return ReadF64(in, v) && ReadU8(in, sep);
+        if (!ReadF64(in, x) || !ReadU8(in, sep))
+            return false;
+    } else if (!ReadTokenDouble(in, x)) {
+        return false;
     }
-    return ReadTokenDouble(in, v);
+    if (!std::isfinite(x))
+        return false;
+    v = x;
+    return true;
 }
 
 } // namespace

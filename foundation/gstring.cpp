@@ -1,5 +1,7 @@
 #include "foundation/gstring.h"
 
+#include "foundation/c_locale.h"
+
 #include <climits>
 #include <clocale>
 #include <cstdarg>
@@ -13,30 +15,6 @@
 namespace gomb {
 
 namespace {
-
-// The "C" locale, so that numbers read and write with '.' whatever the process's
-// numeric locale is (Qt sets it from the environment).
-locale_t CLocale()
-{
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return c;
-}
-
-// Switches the calling thread to the "C" locale for the lifetime of the object.
-class CLocaleScope {
-public:
-    CLocaleScope() : previous(CLocale() ? uselocale(CLocale()) : locale_t(0)) {}
-    ~CLocaleScope()
-    {
-        if (previous)
-            uselocale(previous);
-    }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-private:
-    locale_t previous;
-};
 
 // The whole printf-style result, however long. An invalid format gives "".
 std::string VFormat(const char* format, va_list args)

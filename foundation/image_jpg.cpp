@@ -22,6 +22,7 @@ constexpr long kLibraryMemory = 1024L * 1024L * 1024L;
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    bool premature; // the library warned that the data ended before the picture did
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr cinfo)
@@ -32,11 +33,26 @@ struct ErrorManager {
 
 void SilentOutput(j_common_ptr) {}
 
+// The library only warns when the scan ends early (at a marker or at the end of
+// the data) and fills the rest of the picture itself: for us that is a failed read.
+void NoteWarning(j_common_ptr cinfo, int level)
+{
+    if (level >= 0)
+        return; // trace messages
+    ErrorManager* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    const int code = err->pub.msg_code;
+    if (code == JWRN_HIT_MARKER || code == JWRN_JPEG_EOF)
+        err->premature = true;
+    err->pub.num_warnings++;
+}
+
 void InstallErrors(ErrorManager& err)
 {
     jpeg_std_error(&err.pub);
     err.pub.error_exit = ErrorExit;
     err.pub.output_message = SilentOutput;
+    err.pub.emit_message = NoteWarning;
+    err.premature = false;
 }
 
 // ---- reading ----
@@ -302,7 +318,7 @@ bool JPGImage::Read(CStreamI& in)
     }
     if (r == Outcome::Fault)
         std::rethrow_exception(st.src.fault); // st cleans the library up while unwinding
-    return r == Outcome::Ok && !st.src.premature;
+    return r == Outcome::Ok && !st.src.premature && !st.err.premature;
 }
 
 bool JPGImage::Write(CStreamO& out)

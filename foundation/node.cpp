@@ -1,5 +1,6 @@
 #include "foundation/node.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "foundation/scene.h"
@@ -58,8 +59,13 @@ bool ReadMatrixBytes(CStreamI& in, MatX4& m)
     uint8_t b[128];
     if (!ReadExact(in, b, sizeof b))
         return false;
-    for (int k = 0; k < 16; ++k)
-        m.m[k] = GetF64(b + 8 * k);
+    MatX4 read;
+    for (int k = 0; k < 16; ++k) {
+        read.m[k] = GetF64(b + 8 * k);
+        if (!std::isfinite(read.m[k]))
+            return false; // a damaged record
+    }
+    m = read;
     return true;
 }
 
@@ -393,6 +399,9 @@ bool TNode::LoadToy(CStreamI& in, TScene&, bool separated, int)
                 in >> baseMatrix;
                 if (!ReadU8(in, blank))
                     return false;
+                for (double x : baseMatrix.m)
+                    if (!std::isfinite(x))
+                        return false;
             }
         } else if (TagIs(tag, "NDCHLD", 6)) {
             uint32_t count = 0;

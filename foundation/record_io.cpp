@@ -1,6 +1,7 @@
 #include "foundation/record_io.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "foundation/stream.h"
@@ -104,14 +105,22 @@ bool ReadDouble(CStreamI& s, double& v, bool separated)
     if (s.ascii()) {
         char buf[1024];
         const char *first, *last;
-        return NumberToken(s, buf, sizeof buf, first, last) && Parse(first, last, v);
+        double x = 0.0;
+        if (!NumberToken(s, buf, sizeof buf, first, last) || !Parse(first, last, x) || !std::isfinite(x))
+            return false;
+        v = x;
+        return true;
     }
     unsigned char b[8];
     if (!ReadBytes(s, b, 8))
         return false;
     const uint64_t bits = uint64_t(LoadLE32(b)) | uint64_t(LoadLE32(b + 4)) << 32;
-    std::memcpy(&v, &bits, sizeof v);
+    double x = 0.0;
+    std::memcpy(&x, &bits, sizeof x);
     DropSeparator(s, separated);
+    if (!std::isfinite(x))
+        return false;
+    v = x;
     return true;
 }
 

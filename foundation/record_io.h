@@ -20,7 +20,8 @@ class CStreamI;
 namespace record {
 
 // False when the data ends before the value is whole or, in ascii, when the next
-// token is missing or is not a number.
+// token is missing or is not a number. A double that is not finite (NaN or
+// infinite) is no value any record holds: false as well.
 bool ReadU32(CStreamI& s, uint32_t& v, bool separated = false);
 bool ReadI32(CStreamI& s, int32_t& v, bool separated = false);
 bool ReadDouble(CStreamI& s, double& v, bool separated = false);

@@ -1,5 +1,7 @@
 #include "foundation/stream.h"
 
+#include "foundation/c_locale.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdarg>
@@ -18,25 +20,6 @@ const char kWriteFlush[] = "write error (flush)";
 const char kWriteWrite[] = "write error(write)";
 const char kReadRead[] = "read error(CStreamI::read)";
 const char kReadToken[] = "read error(CStreamI::get_token)";
-
-// The "C" locale, made once: numbers in streams never follow the user's locale.
-locale_t CLocale()
-{
-    static const locale_t loc = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return loc;
-}
-
-// Switches this thread to the "C" locale for the lifetime of the object.
-class CLocaleScope {
-public:
-    CLocaleScope() : m_old(uselocale(CLocale())) {}
-    ~CLocaleScope() { uselocale(m_old); }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-private:
-    locale_t m_old;
-};
 
 // Little-endian byte images of the fixed-width values.
 void PutLE(unsigned char* b, std::uint64_t v, unsigned n)

@@ -1,5 +1,7 @@
 #include "foundation/triangulateio.h"
 
+#include "foundation/c_locale.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -66,7 +68,9 @@ bool ValidSwitches(const char* switches, std::string& checked)
             checked += c;
             const char* start = s + 1;
             char* end = nullptr;
-            double v = std::strtod(start, &end);
+            // The switch numbers are written with '.', whatever the process's locale.
+            double v = gomb::CLocale() ? strtod_l(start, &end, gomb::CLocale())
+                                       : std::strtod(start, &end);
             if (end == start) {
                 if (c == 'a')
                     return false; // a bare 'a' means per-triangle bounds we never pass
@@ -240,6 +244,8 @@ bool DoTriangulation(const char* switches, triangulateio* in, triangulateio* out
 
     {
         std::lock_guard<std::mutex> lock(g_triangulatorMutex);
+        // The triangulator reads its switch numbers with the locale's strtod.
+        gomb::CLocaleScope cLocale;
         debtri::triangulate(checked.data(), &din, &dout, nullptr);
     }
 

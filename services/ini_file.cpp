@@ -163,7 +163,9 @@ bool CIniFile::Load()
 
 CIniFile::LoadResult CIniFile::LoadFile()
 {
-    int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO in the file's place would hold the open until some
+    // writer came; the type is checked right after.
+    int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         m_loadError = errno != ENOENT;
         return m_loadError ? LoadResult::Error : LoadResult::Missing;

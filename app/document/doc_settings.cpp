@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/document/view_rules.h"
 #include "services/ini_file.h"
 
 namespace {
@@ -40,6 +41,14 @@ int ParseUnit(const std::string& text)
     return int(std::int32_t(bits));
 }
 
+// The units the program knows: cm, mm, inch.
+constexpr int kLastUnit = 2;
+const char* const kDefaultUnit = "0";
+// A grid wider than 10 km (in any unit) is no grid anyone draws with, and its
+// scaled spacing must stay finite.
+constexpr double kLargestGrid = 1e6;
+const char* const kDefaultGrid = "10";
+
 } // namespace
 
 std::string FormatFixed6(double value)
@@ -72,7 +81,15 @@ DocSettings ReadDocSettings(CIniFile& ini)
 {
     DocSettings s;
     s.unit = ParseUnit(ini.GetValue("Unit", kCommon));
+    if (s.unit < 0 || s.unit > kLastUnit) {
+        ini.SetValue("Unit", kDefaultUnit, kCommon);
+        s.unit = ParseUnit(kDefaultUnit);
+    }
     s.gridSize = ParseDouble(ini.GetValue("GridWidth", kBackground));
+    if (!(s.gridSize > 0.0 && s.gridSize <= kLargestGrid)) {
+        ini.SetValue("GridWidth", kDefaultGrid, kBackground);
+        s.gridSize = ParseDouble(kDefaultGrid);
+    }
     s.openPath = ini.GetValue("Openfilepath", kFilePath);
     s.savePath = ini.GetValue("Savefilepath", kFilePath);
     s.importPath = ini.GetValue("Importfilepath", kFilePath);
@@ -90,4 +107,15 @@ void SaveDocSettings(CIniFile& ini, const DocSettings& s)
     ini.SetValue("Importfilepath", s.importPath, kFilePath);
     ini.SetValue("Appendfilepath", s.appendPath, kFilePath);
     ini.SetValue("ExportfilePath", s.exportPath, kFilePath);
+}
+
+uint32_t ReadColourSetting(CIniFile& ini, const std::string& key, const std::string& section,
+                           const std::string& fallback)
+{
+    uint32_t colour = views::ParseHexSetting(ini.GetValue(key, section));
+    if (colour > 0xFFFFFFu) {
+        ini.SetValue(key, fallback, section);
+        colour = views::ParseHexSetting(fallback);
+    }
+    return colour;
 }

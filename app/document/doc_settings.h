@@ -1,6 +1,7 @@
 #pragma once
 // The document's settings in "Quillon.ini": the length unit, the grid size and
 // the folders last used by the file commands. Values are text in the file.
+#include <cstdint>
 #include <string>
 
 class CIniFile;
@@ -15,10 +16,16 @@ struct DocSettings {
     std::string exportPath;
 };
 
-// Reads the settings as stored. A missing or unreadable unit reads as 0, a missing
-// or unreadable grid as 0.0 and a missing path as "". The unit is read as an
-// unsigned number and kept in 32 bits, so "-1" reads as -1.
+// Reads the settings as stored. A missing or unreadable unit reads as 0 and a
+// missing path as "". A unit other than 0 (cm), 1 (mm) and 2 (inch), and a grid
+// that is not above 0 and at most 1e6 (missing, unreadable, infinite) are outside
+// their range: they read as their defaults, 0 and 10, which also replace them in
+// the file (its other lines stay as they are).
 DocSettings ReadDocSettings(CIniFile& ini);
+// A colour setting "rrggbb" (hex); a value above ffffff is replaced by the fallback
+// text, in the result and in the file.
+uint32_t ReadColourSetting(CIniFile& ini, const std::string& key, const std::string& section,
+                           const std::string& fallback);
 // Writes the seven values: the unit as "%d", the grid as "%f", the paths as they are.
 void SaveDocSettings(CIniFile& ini, const DocSettings& settings);
 

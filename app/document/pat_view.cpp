@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/document/doc_settings.h"
 #include "app/document/toy_view.h"
 #include "app/document/view_cursors.h"
 #include "app/document/view_document.h"
@@ -30,7 +31,7 @@ void CPatView::SetDocument(ViewDocument* doc)
 
 void CPatView::ReadSettings()
 {
-    m_bkColor = views::ParseHexSetting(cfg_quil.GetValue("Color", "Background"));
+    m_bkColor = ReadColourSetting(cfg_quil, "Color", "Background", "ffffff");
 }
 
 void CPatView::OnInitialUpdate()

@@ -1,5 +1,6 @@
 #include "app/document/project_body.h"
 
+#include <cmath>
 #include <cstring>
 #include <unistd.h>
 
@@ -97,15 +98,21 @@ bool SkipToBodyStart(gomb::CStreamI& in)
 
 bool ReadChunks(gomb::CStreamI& in, ProjectBodyValues& v, const ReadHooks& hooks)
 {
+    // A body without the model is no project (a save would replace the file with an
+    // empty one), and a part record after the model block means the model's part
+    // count does not match its records.
+    bool model = false;
     for (;;) {
         if (Exhausted(in))
-            return true;
+            return model;
         char tag[6] = {};
         if (in.read(tag, 6) < 6)
-            return true;
+            return model;
         auto is = [&tag](const char* name) { return std::memcmp(tag, name, 6) == 0; };
         if (is("FILEND"))
-            return true;
+            return model;
+        if (model && is("QNTYID"))
+            return false;
         if (is("QNUNIT")) {
             SkipSeparator(in);
             in >> v.unit;
@@ -118,10 +125,16 @@ bool ReadChunks(gomb::CStreamI& in, ProjectBodyValues& v, const ReadHooks& hooks
                 char c = 0;
                 ReadByte(in, c);
             }
+            for (double x : m.m)
+                if (!std::isfinite(x))
+                    return false; // a damaged view record
+
         } else if (is("QNCMRA")) {
             SkipSeparator(in);
             in >> v.halfWidth;
             SkipSeparator(in);
+            if (!std::isfinite(v.halfWidth))
+                return false;
         } else if (is("TEXWTH")) {
             SkipSeparator(in);
             int width = 0;
@@ -165,6 +178,7 @@ bool ReadChunks(gomb::CStreamI& in, ProjectBodyValues& v, const ReadHooks& hooks
             SkipLine(in);
             if (!hooks.readModel || !hooks.readModel(in))
                 return false;
+            model = true;
         }
         // Any other six bytes are not a chunk: the next six are read as a tag.
     }

@@ -59,8 +59,10 @@ bool SkipToBodyStart(gomb::CStreamI& in);
 // Reads chunks, in any order, into values until "FILEND" or the end of the data.
 // False refuses the body: a texture width other than the texture's, a block width
 // of 0 or less or too wide for three blocks per row, a negative colour count or a
-// palette cut short, or a model block that readModel refuses. Unknown tags are
-// skipped six bytes at a time. Stream faults throw as the stream does.
+// palette cut short, a model block that readModel refuses, no model block at all,
+// or a part record ("QNTYID") after the model block, which means the model's part
+// count and its records disagree. Unknown tags are skipped six bytes at a time.
+// Stream faults throw as the stream does.
 bool ReadChunks(gomb::CStreamI& in, ProjectBodyValues& values, const ReadHooks& hooks);
 
 } // namespace projectbody

@@ -2,6 +2,7 @@
 
 #include <QWindow>
 
+#include "app/document/doc_settings.h"
 #include "app/document/instructor_dlg.h"
 #include "app/document/model_tree_dlg.h"
 #include "app/document/toy_view_commands.h"
@@ -99,8 +100,8 @@ void CToyView::SetDocument(ViewDocument* doc, CDrawDoc* drawDoc)
 
 void CToyView::ReadSettings()
 {
-    m_bgColor = views::ParseHexSetting(cfg_quil.GetValue("Color", "Background"));
-    m_gridColorSetting = views::ParseHexSetting(cfg_quil.GetValue("GridColor", "Background"));
+    m_bgColor = ReadColourSetting(cfg_quil, "Color", "Background", "ffffff");
+    m_gridColorSetting = ReadColourSetting(cfg_quil, "GridColor", "Background", "000000");
     m_advanceFun = views::ParseHexSetting(cfg_quil.GetValue("AdvanceFun", "Common")) != 0;
     m_showTips = views::ParseHexSetting(cfg_quil.GetValue("HtmlHelp", "Common")) != 0;
     m_renderMode = 1;

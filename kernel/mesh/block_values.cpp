@@ -1,6 +1,7 @@
 #include "kernel/mesh/block_values.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "foundation/record_io.h"
@@ -57,7 +58,7 @@ bool ReadFloat(CStreamI& in, float& v)
             return false;
         float x = 0;
         const auto r = std::from_chars(first, last, x);
-        if (r.ec != std::errc() || r.ptr != last)
+        if (r.ec != std::errc() || r.ptr != last || !std::isfinite(x))
             return false;
         v = x;
         return true;
@@ -66,8 +67,12 @@ bool ReadFloat(CStreamI& in, float& v)
     if (!ReadRaw(in, b, 4))
         return false;
     const uint32_t bits = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    std::memcpy(&v, &bits, sizeof v);
+    float x = 0.0f;
+    std::memcpy(&x, &bits, sizeof x);
     DropSeparator(in);
+    if (!std::isfinite(x))
+        return false;
+    v = x;
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Checked reading of the tagged values of a mesh block and a paint-atlas chunk.
-// Each reader is false when the data ends before the value is whole or an ascii
-// token is not a number; in binary mode it then drops the one separator byte the
+// Each reader is false when the data ends before the value is whole, an ascii
+// token is not a number, or a double or float is not finite; in binary mode it then drops the one separator byte the
 // writer put after the value. Tags and raw bytes are read raw in both modes.
 #include <cstdint>
 

@@ -8,6 +8,7 @@
 #include "kernel/shape/toy_records.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -128,6 +129,8 @@ public:
                 uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
             float v;
             std::memcpy(&v, &bits, sizeof v);
+            if (!std::isfinite(v))
+                throw RecordFault{};
             return v;
         }
         char buf[1024];
@@ -141,7 +144,7 @@ public:
             ++first;
         float v = 0.0f;
         const auto r = std::from_chars(first, last, v);
-        if (first == last || r.ec != std::errc() || r.ptr != last)
+        if (first == last || r.ec != std::errc() || r.ptr != last || !std::isfinite(v))
             throw RecordFault{};
         return v;
     }

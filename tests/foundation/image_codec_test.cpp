@@ -601,6 +601,20 @@ std::string JpegWithSize(uint16_t w, uint16_t h)
     return s;
 }
 
+// A whole JPEG whose frame header claims another size: its scan ends, with a
+// proper end marker, long before the picture the header promises.
+std::string JpegClaimingSize(std::string jpg, uint16_t w, uint16_t h)
+{
+    const std::string::size_type sof = jpg.find("\xFF\xC0");
+    if (sof == std::string::npos || sof + 9 > jpg.size())
+        return std::string();
+    jpg[sof + 5] = char(h >> 8);
+    jpg[sof + 6] = char(h & 0xFF);
+    jpg[sof + 7] = char(w >> 8);
+    jpg[sof + 8] = char(w & 0xFF);
+    return jpg;
+}
+
 enum class Reader { Bmp, Tga, Ppm, Png, Jpg };
 
 bool ReadBytes(Reader r, const std::string& bytes, PixelImage& img)
@@ -693,6 +707,9 @@ TEST_F(Codecs, HostilePicturesEndInFalse)
         { "jpeg no scan", Reader::Jpg, JpegWithSize(16, 16) },
         { "jpeg truncated", Reader::Jpg, jpg.substr(0, jpg.size() / 2) },
         { "jpeg header only", Reader::Jpg, jpg.substr(0, 20) },
+        { "jpeg scan shorter than its frame", Reader::Jpg, JpegClaimingSize(jpg, 8192, 8192) },
+        { "jpeg scan rows short", Reader::Jpg,
+          JpegClaimingSize(jpg, uint16_t(img.Width()), uint16_t(img.Height() + 32)) },
     };
     for (const Case& c : cases) {
         PixelImage got;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/triangulateio.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -91,6 +92,21 @@ TEST(Triangulateio, FineTriangulationKeepsInputPointsInFront)
     EXPECT_GT(out.numberoftriangles, 100);
     EXPECT_GT(out.numberofedges, 0);
     EXPECT_EQ(out.numberofsegments, 40); // Y: no boundary points added
+}
+
+TEST(Triangulateio, SwitchNumbersReadTheSameInADecimalCommaLocale)
+{
+    const std::vector<float> square = {0, 0, 10, 0, 10, 10, 0, 10};
+    triangulateio in = Outline(square), plain, comma;
+    ASSERT_TRUE(DoTriangulation("pq30a0.5z", &in, &plain, nullptr));
+    testsupport::CommaDecimalLocale locale;
+    ASSERT_TRUE(locale.ok()) << "de_DE.UTF-8 is missing: scripts/setup generates it";
+    // A locale strtod would read "a0.5" as a zero area bound and refuse it, or
+    // "q30" differently from the triangulator's own reading.
+    ASSERT_TRUE(DoTriangulation("pq30a0.5z", &in, &comma, nullptr));
+    EXPECT_EQ(comma.numberoftriangles, plain.numberoftriangles);
+    EXPECT_EQ(comma.numberofpoints, plain.numberofpoints);
+    EXPECT_GT(comma.numberoftriangles, 200);
 }
 
 TEST(Triangulateio, CopiesAreDeepAndMovesTransfer)

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "services/ini_file.h"
@@ -112,6 +116,26 @@ TEST_F(IniFile, AnUnreadableFileIsNeverOverwritten)
     EXPECT_EQ(ini.GetValue("Color", "Background"), "ffffff"); // the defaults in memory
     EXPECT_FALSE(ini.SetValue("Color", "000000", "Background"));
     EXPECT_EQ(fs::file_size(Path()), CIniFile::kMaxFileSize + 1);
+}
+
+TEST_F(IniFile, AFifoInPlaceOfTheFileNeitherBlocksNorIsReplaced)
+{
+    ASSERT_EQ(mkfifo(Path().c_str(), 0600), 0);
+    std::future<std::string> read = std::async(std::launch::async, [] {
+        CIniFile ini("Quillon.ini");
+        const std::string colour = ini.GetValue("Color", "Background");
+        ini.SetValue("Color", "000000", "Background");
+        return colour;
+    });
+    if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        // Let the blocked open go before failing.
+        const int fd = ::open(Path().c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        FAIL() << "reading the settings blocked on a FIFO";
+    }
+    EXPECT_EQ(read.get(), "ffffff"); // the defaults in memory
+    EXPECT_TRUE(fs::is_fifo(Path()));
 }
 
 TEST_F(IniFile, LineBreaksAndSeparatorsAreRefused)

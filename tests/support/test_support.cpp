@@ -1,5 +1,6 @@
 #include "tests/support/test_support.h"
 
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -40,6 +41,16 @@ void PrepareEnvironment()
     chmod(runtime.c_str(), 0700);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     std::atexit(RemoveHome);
+}
+
+CommaDecimalLocale::CommaDecimalLocale()
+{
+    m_ok = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+}
+
+CommaDecimalLocale::~CommaDecimalLocale()
+{
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 TempDir::TempDir()

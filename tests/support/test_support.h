@@ -24,6 +24,21 @@ std::string ReadFile(const std::string& path);
 // Writes bytes to a file, replacing it; false on failure.
 bool WriteFile(const std::string& path, const std::string& bytes);
 
+// Sets the process's numeric locale to one with a decimal comma (de_DE.UTF-8, which
+// scripts/setup generates) for the lifetime of the object, then back to "C".
+// ok() is false when the system lacks that locale.
+class CommaDecimalLocale {
+public:
+    CommaDecimalLocale();
+    ~CommaDecimalLocale();
+    CommaDecimalLocale(const CommaDecimalLocale&) = delete;
+    CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    bool m_ok = false;
+};
+
 // Prepares the environment of a test process: a private QUILLON_HOME and XDG_RUNTIME_DIR.
 void PrepareEnvironment();
 

@@ -53,7 +53,7 @@ TEST(DocSettings, ValuesAsTextAndBack)
     EXPECT_EQ(r.exportPath, s.exportPath);
 }
 
-TEST(DocSettings, OddTextReadsAsTheSystemReadsIt)
+TEST(DocSettings, ValuesOutsideTheirRangeReadAsDefaultsAndMendTheFile)
 {
     struct Case {
         const char* unit;
@@ -61,22 +61,50 @@ TEST(DocSettings, OddTextReadsAsTheSystemReadsIt)
         const char* grid;
         double expectedGrid;
     } cases[] = {
-        {"-1", -1, "0", 0.0},
-        {"5", 5, "2.5", 2.5},
-        {"", 0, "", 0.0},
-        {"abc", 0, "x1", 0.0},
-        {"4294967295", -1, " 7", 7.0},
-        {"3 cm", 3, "1e2", 100.0},
+        {"2", 2, "2.5", 2.5},            // in range: kept as written
+        {"3 cm", 0, " 7", 7.0},          // a number ends at the first non-digit
+        {"-1", 0, "0", 10.0},
+        {"5", 0, "-3", 10.0},
+        {"", 0, "", 10.0},
+        {"abc", 0, "x1", 10.0},
+        {"4294967295", 0, "1e2", 100.0},
+        {"99999999999", 0, "1e308", 10.0},
+        {"1", 1, "inf", 10.0},
+        {"0", 0, "nan", 10.0},
+        {"0", 0, "1000000.5", 10.0},
     };
     for (const Case& c : cases) {
         servicestest::FreshHome home;
+        {
+            CIniFile ini("Quillon.ini");
+            ini.SetValue("Unit", c.unit, "Common");
+            ini.SetValue("GridWidth", c.grid, "Background");
+            ini.SetValue("Openfilepath", "/home/u/a.toy", "FilePath");
+        }
         CIniFile ini("Quillon.ini");
-        ini.SetValue("Unit", c.unit, "Common");
-        ini.SetValue("GridWidth", c.grid, "Background");
         DocSettings r = ReadDocSettings(ini);
         EXPECT_EQ(r.unit, c.expectedUnit) << c.unit;
         EXPECT_EQ(r.gridSize, c.expectedGrid) << c.grid;
+        EXPECT_TRUE(std::isfinite(r.gridSize * 25.4)) << c.grid;
+        // What was read is what the file now says; the other lines are the user's.
+        CIniFile again("Quillon.ini");
+        DocSettings back = ReadDocSettings(again);
+        EXPECT_EQ(back.unit, r.unit) << c.unit;
+        EXPECT_EQ(back.gridSize, r.gridSize) << c.grid;
+        EXPECT_EQ(back.openPath, "/home/u/a.toy");
     }
+}
+
+TEST(DocSettings, ColoursAboveWhiteReadAsTheFallback)
+{
+    servicestest::FreshHome home;
+    CIniFile ini("Quillon.ini");
+    ini.SetValue("Color", "ffffffff", "Background");
+    ini.SetValue("GridColor", "c0c0c0", "Background");
+    EXPECT_EQ(ReadColourSetting(ini, "Color", "Background", "ffffff"), 0xFFFFFFu);
+    EXPECT_EQ(ini.GetValue("Color", "Background"), "ffffff");
+    EXPECT_EQ(ReadColourSetting(ini, "GridColor", "Background", "000000"), 0xC0C0C0u);
+    EXPECT_EQ(ini.GetValue("GridColor", "Background"), "c0c0c0");
 }
 
 TEST(DocSettings, FixedFormatIgnoresTheLocale)

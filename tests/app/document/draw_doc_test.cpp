@@ -162,7 +162,8 @@ TEST(DrawDocSettings, OddSettingsAtConstruction)
         double managerGrid;
     } cases[] = {
         {"-1", "0", 0, "cm", 10.0, 100.0},
-        {"5", "3", 5, "", 3.0, 3.0},
+        {"5", "3", 0, "cm", 3.0, 30.0}, // no such unit
+        {"99999999999", "1e308", 0, "cm", 10.0, 100.0},
         {"2", "-4", 2, "inch", 10.0, 10.0 * double(25.4f)},
         {"1", "nan", 1, "mm", 10.0, 10.0},
     };
@@ -361,6 +362,9 @@ TEST_F(DrawDocTest, RefusedFilesWithTheirMessages)
         return b;
     };
     const std::string noEnd = good.substr(0, good.size() - 6);
+    const std::size_t model = good.find("TOYMSH");
+    ASSERT_NE(model, std::string::npos);
+    const std::string withoutModel = good.substr(0, model) + "FILEND";
     enum Route { Dialog, Manager };
     struct Case {
         const char* what;
@@ -385,6 +389,11 @@ TEST_F(DrawDocTest, RefusedFilesWithTheirMessages)
         {"negative colour count", "j.toy", doctest::Container(patched("TEXCOR", -3)), Dialog, {kCannotOpen}, 0},
         {"part count beyond the data", "k.toy", doctest::Container(patched("TOYSIZ", 0x7FFFFFFF)), Dialog,
             {kCannotOpen}, 0},
+        {"no model block", "l.toy", doctest::Container(withoutModel), Dialog, {kCannotOpen}, 0},
+        {"no model block, by the manager", "m.toy", doctest::Container(withoutModel), Manager, {kCannotOpen}, 0},
+        {"text flag over a binary body", "n.toy", doctest::Container(good, 12100, 1), Dialog, {kCannotOpen}, 0},
+        {"part count 0 before part records", "o.toy", doctest::Container(patched("TOYSIZ", 0)), Dialog,
+            {kCannotOpen}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -404,6 +413,9 @@ TEST_F(DrawDocTest, RefusedFilesWithTheirMessages)
         }
         EXPECT_EQ(prompter.Texts(), c.messages);
         EXPECT_EQ(doc->m_model.size(), c.partsAfter < 0 ? 1 : c.partsAfter);
+        if (!c.messages.empty()) {
+            EXPECT_NE(CSysManager::GetInstance()->GetFilePath(), path) << "a refused file never becomes the project's";
+        }
         if (c.partsAfter == 0) {
             EXPECT_FALSE(doc->IsNeedSave());
             EXPECT_EQ(doc->UndoStepCount(), 1);

@@ -2,6 +2,7 @@
 // in text mode, and the refusals of hostile sizes and counts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -98,6 +99,20 @@ std::string Written(const ProjectBodyValues& v)
     return Bytes(m);
 }
 
+gomb::MatX4 NanAt(int k)
+{
+    gomb::MatX4 m;
+    m.m[k] = std::nan("");
+    return m;
+}
+
+gomb::MatX4 InfAt(int k)
+{
+    gomb::MatX4 m;
+    m.m[k] = HUGE_VAL;
+    return m;
+}
+
 std::string Chunk(const char* tag, int value)
 {
     return std::string(tag) + " " + Int32(value) + "\n";
@@ -156,9 +171,26 @@ TEST(ProjectBody, ChunksInAnyOrderAndUnknownTagsSkipped)
 
 TEST(ProjectBody, EndOfDataEndsTheBody)
 {
-    Reading r = Read(Chunk("QNUNIT", 1));
+    Reading r = Read("TOYMSH \nMODEL\n" + Chunk("QNUNIT", 1));
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.values.unit, 1);
+}
+
+TEST(ProjectBody, ABodyWithoutItsModelOrWithMorePartsThanItCountsIsRefused)
+{
+    const std::string model = "TOYMSH \nMODEL\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"settings alone", Chunk("QNUNIT", 1) + "FILEND"},
+        {"settings alone, no end", Chunk("QNUNIT", 1)},
+        {"nothing", ""},
+        {"a part record after the model", model + "QNTYID " + Int32(0) + "\nENDTOY\nFILEND"},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(Read(c.bytes).ok) << c.what;
+    EXPECT_TRUE(Read(model + "QNTYIX" + "FILEND").ok) << "other unknown tags are still passed over";
 }
 
 TEST(ProjectBody, TextBodyReadsTheSameValues)
@@ -201,6 +233,10 @@ TEST(ProjectBody, HostileSizesAndCountsAreRefused)
         {"negative colour count", "TEXCOR " + Int32(-1) + "\n" + tail},
         {"colour count beyond the data", "TEXCOR " + Int32(0x7FFFFFFF) + "\n" + colour},
         {"model block refused", std::string("TOYMSH \nBROKEN") + tail},
+        {"camera not a number", "QNCMRA " + Double(std::nan("")) + "\n" + tail},
+        {"infinite camera", "QNCMRA " + Double(-HUGE_VAL) + "\n" + tail},
+        {"view matrix not a number", "QNMATR " + Matrix(NanAt(13)) + tail},
+        {"infinite global matrix", "QNGMTR " + Matrix(InfAt(0)) + tail},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(Read(c.bytes).ok) << c.what;

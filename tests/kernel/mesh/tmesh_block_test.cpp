@@ -540,6 +540,59 @@ TEST(TexPaintChunks, PicturesOfVersion12000PassThroughTheTemporaryFile)
     EXPECT_NEAR(tex->GetImage()(256, 256).b, 30, 2);
 }
 
+TEST(TexPaintHostile, InconsistentAtlasesAreRefused)
+{
+    // Two face records, the second painted at (48, 0) in image 1; every case below
+    // changes one value so that painting would address texels outside the atlas.
+    auto atlas = [](const std::string& width, const std::string& block, const std::string& size,
+                    const std::string& second) {
+        return "TPTWTH " + width + "\nTPBWTH " + block + "\nTPBSZE " + size
+            + "\nTPNIMG 2\nTPNDRF 1\nTPFINF 2\n0 0\n0\n0\n" + second + "TPEND \n";
+    };
+    const std::string good = "48 0\n1\n1\n";
+    {
+        TScene scene;
+        CStreamMem s(4u << 20);
+        Put(s, atlas("512", "16", "32", good));
+        TexPaint t;
+        ASSERT_TRUE(t.LoadTexPaint(s, scene, kVersion, "", false));
+    }
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"block size not the width over the block width", atlas("512", "16", "31", good)},
+        {"block wider than the atlas", atlas("512", "1024", "0", good)},
+        {"atlas wider than the cap", atlas("32768", "16", "2048", good)},
+        {"negative atlas width", atlas("-512", "16", "32", good)},
+        {"strip past the right edge", atlas("512", "16", "32", "465 0\n1\n1\n")},
+        {"strip past the bottom edge", atlas("512", "16", "32", "48 497\n1\n1\n")},
+        {"negative x", atlas("512", "16", "32", "-1 0\n1\n1\n")},
+        {"negative y", atlas("512", "16", "32", "0 -16\n1\n1\n")},
+        {"image past the images", atlas("512", "16", "32", "48 0\n1\n2\n")},
+        {"negative image", atlas("512", "16", "32", "48 0\n1\n-1\n")},
+    };
+    for (const Case& c : cases) {
+        TScene scene;
+        CStreamMem s(4u << 20);
+        Put(s, c.text);
+        TexPaint t;
+        EXPECT_FALSE(t.LoadTexPaint(s, scene, kVersion, "", false)) << c.what;
+        EXPECT_EQ(scene.GetTextureCount(), 0u) << c.what;
+    }
+
+    // An inline picture of another size than the atlas.
+    TScene scene;
+    TMesh m = blockfix::PaintedMesh(scene);
+    scene.GetTexture(static_cast<unsigned>(m.texPaint.imageTexIdx[1]))->GetImage().SetSize(256, 256);
+    CStreamMem s(4u << 20);
+    m.texPaint.SaveTexPaint(s, scene);
+    const unsigned before = scene.GetTextureCount();
+    TexPaint t;
+    EXPECT_FALSE(t.LoadTexPaint(s, scene, kVersion, "", true));
+    EXPECT_EQ(scene.GetTextureCount(), before) << "the picture read is dropped again";
+}
+
 TEST(MeshBlockHostile, HugeCountsAreRefusedWithoutLargeAllocations)
 {
     const std::string head = "TYMSID " + Le32(1) + "\n";

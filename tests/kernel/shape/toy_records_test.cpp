@@ -2,7 +2,9 @@
 // round trips, both layouts and hostile data.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -748,6 +750,73 @@ TEST(ToyRecordHostile, ReadFaultInsideAPartStopsWithOneMessage)
     // A fault while the tag or the count is read goes to the caller.
     FailingStream head(whole, 0);
     EXPECT_THROW(back.LoadToy(head, scene, 12000, ".toy", true), gomb::IOException);
+}
+
+// The bytes with the first image of a marker value (its binary image, or in ascii
+// the number token that starts with its text) replaced by a non-finite one.
+std::string WithNonFinite(const std::string& bytes, bool binary, const std::string& marker,
+                          const std::string& replacement)
+{
+    std::string b = bytes;
+    const size_t at = b.find(marker);
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos)
+        return b;
+    size_t end = at + marker.size();
+    if (!binary)
+        while (end < b.size() && b[end] != ' ' && b[end] != '\n')
+            ++end;
+    return b.replace(at, end - at, replacement);
+}
+
+template <typename T>
+std::string Image(T v)
+{
+    return std::string(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+TEST(ToyRecordHostile, NonFiniteGeometryFailsWithOneMessage)
+{
+    XSubToy part = partfix::FilledPart();
+    part.center.x = 1234.5;                    // a point of the part record
+    part.refArea = 77.25f;                     // a float of the part record
+    part.boundCtrlPts[1].y = 4321.25;          // an outline control point
+    part.mesh3D.GetV(0).Pos().x = 2468.75;     // a vertex of the mesh block
+    part.axisNode.GetBaseMatrix().m[12] = 3579.5; // the axis node's matrix
+    part.outline.SetCtrlPoint(0, Pnt3(5678.5, 0, 0)); // the outline spline's record
+    const double markers[] = {1234.5, 4321.25, 2468.75, 3579.5, 5678.5};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const bool binary : {true, false}) {
+        TScene scene;
+        XToyModel m;
+        m.subToys.push_back(part);
+        const std::string good = SaveModel(m, scene, binary);
+        {
+            XToyModel back;
+            Messages msgs;
+            ASSERT_TRUE(LoadModel(good, back, scene, binary)) << binary;
+            ASSERT_TRUE(msgs.texts.empty());
+        }
+        std::vector<std::string> damaged;
+        for (double marker : markers)
+            for (double bad : {nan, inf, -inf})
+                damaged.push_back(binary ? WithNonFinite(good, true, Image(marker), Image(bad))
+                                         : WithNonFinite(good, false, std::to_string(marker).substr(0, 6),
+                                                         std::isnan(bad) ? "nan" : bad > 0 ? "inf" : "-inf"));
+        for (float bad : {float(nan), float(inf)})
+            damaged.push_back(binary ? WithNonFinite(good, true, Image(77.25f), Image(bad))
+                                     : WithNonFinite(good, false, "77.25", std::isnan(bad) ? "nan" : "inf"));
+        for (size_t k = 0; k < damaged.size(); ++k) {
+            SCOPED_TRACE((binary ? "binary case " : "ascii case ") + std::to_string(k));
+            XToyModel back;
+            Messages msgs;
+            EXPECT_FALSE(LoadModel(damaged[k], back, scene, binary));
+            ASSERT_EQ(msgs.texts.size(), 1u);
+            EXPECT_EQ(msgs.texts[0], kOpenFailed);
+            EXPECT_EQ(back.size(), 0);
+        }
+    }
 }
 
 // ---- links -------------------------------------------------------------------------

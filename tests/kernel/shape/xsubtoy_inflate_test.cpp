@@ -5,6 +5,7 @@
 #include "kernel/shape/inflate.h"
 #include "kernel/shape/xsubtoy.h"
 #include "tests/kernel/shape/inflate_fixtures.h"
+#include "tests/support/test_support.h"
 
 using gomb::cvector;
 using gomb::Pnt2;
@@ -71,6 +72,25 @@ TEST(PartInflation, FailureLeavesTheMeshAndShowsOneMessage)
     EXPECT_EQ(log.texts[0], "绘制的轮廓线不正确，无法生成三维模型！");
     EXPECT_EQ(part.mesh3D.GetVNum(), vertices);
     EXPECT_EQ((part.center - centre).Magnitude(), 0.0);
+}
+
+TEST(PartInflation, SameMeshInADecimalCommaLocale)
+{
+    MessageLog log;
+    XSubToy plain;
+    plain.unitLen = 1.0f;
+    cvector<Pnt3> first = Circle(100), second = Circle(100);
+    ASSERT_TRUE(plain.Create3dSubToyBy2DInput(first, Pnt3(0, 0, 1), Pnt3(), 1.0, false));
+    testsupport::CommaDecimalLocale locale;
+    ASSERT_TRUE(locale.ok()) << "de_DE.UTF-8 is missing: scripts/setup generates it";
+    XSubToy comma;
+    comma.unitLen = 1.0f;
+    ASSERT_TRUE(comma.Create3dSubToyBy2DInput(second, Pnt3(0, 0, 1), Pnt3(), 1.0, false));
+    EXPECT_TRUE(log.texts.empty());
+    ASSERT_EQ(comma.mesh3D.GetVNum(), plain.mesh3D.GetVNum());
+    ASSERT_EQ(comma.mesh3D.GetFNum(), plain.mesh3D.GetFNum());
+    for (int v = 0; v < comma.mesh3D.GetVNum(); ++v)
+        EXPECT_EQ((comma.mesh3D.GetV(v).Pos() - plain.mesh3D.GetV(v).Pos()).Magnitude(), 0.0);
 }
 
 TEST(PartInflation, MemberResamplingAndCentre)
