@@ -1,5 +1,6 @@
 #include "services/bz_container.h"
 
+#include <algorithm>
 #include <bzlib.h>
 #include <cerrno>
 #include <climits>
@@ -92,6 +93,26 @@ void SyncDir(const std::string& dir)
         fsync(fd);
         ::close(fd);
     }
+}
+
+// Opens a regular file for reading; a folder, FIFO or device is no container.
+// The open itself does not wait: a FIFO would otherwise hold it until a writer came.
+std::FILE* OpenRegular(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0
+        || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* f = fdopen(fd, "rb");
+    if (!f)
+        ::close(fd);
+    return f;
 }
 
 } // namespace
@@ -251,14 +272,11 @@ bool CBzContainerReader::Open(const std::string& source)
     Close();
     m_headerBytes = 0;
     m_headerDone = m_end = m_failed = false;
-    m_file = std::fopen(source.c_str(), "rbe");
+    m_file = OpenRegular(source);
     if (!m_file)
         return false;
     struct stat st {};
-    if (fstat(fileno(m_file), &st) != 0 || !S_ISREG(st.st_mode)) {
-        Close();
-        return false;
-    }
+    m_size = fstat(fileno(m_file), &st) == 0 ? std::uint64_t(st.st_size) : 0;
     return true;
 }
 
@@ -401,12 +419,21 @@ bool CompressContainer(const std::string& plainPath, const std::string& target, 
     return true;
 }
 
+std::uint64_t ContainerBodyLimit(std::uint64_t containerSize)
+{
+    const std::uint64_t room = (kMaxContainerBody - kExpansionFloor) / kExpansionFactor;
+    if (containerSize >= room)
+        return kMaxContainerBody;
+    return kExpansionFloor + kExpansionFactor * containerSize;
+}
+
 bool DecompressContainer(const std::string& source, const std::string& plainPath,
                          std::uint64_t maxBody)
 {
     CBzContainerReader reader;
     if (!reader.Open(source))
         return false;
+    maxBody = std::min(maxBody, ContainerBodyLimit(reader.Size()));
     std::string temp = DirOf(plainPath) + "/.quillon-open.XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0)
@@ -453,6 +480,7 @@ bool VerifyContainer(const std::string& source, std::uint64_t maxBody)
     CBzContainerReader reader;
     if (!reader.Open(source))
         return false;
+    maxBody = std::min(maxBody, ContainerBodyLimit(reader.Size()));
     std::vector<char> buf(kBlock);
     std::uint64_t total = 0;
     for (;;) {
@@ -468,17 +496,6 @@ bool VerifyContainer(const std::string& source, std::uint64_t maxBody)
     return !reader.Failed();
 }
 
-// Opens a regular file for reading; a folder or device is no container.
-std::FILE* OpenRegular(const std::string& path)
-{
-    std::FILE* f = std::fopen(path.c_str(), "rbe");
-    struct stat st {};
-    if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
-        std::fclose(f);
-        return nullptr;
-    }
-    return f;
-}
 
 bool ScanContainerVersion(const std::string& path, int& version)
 {

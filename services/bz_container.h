@@ -10,6 +10,15 @@
 // No real project comes near this; a body that decompresses to more is refused
 // as unreadable, so a hostile file cannot fill the disk.
 constexpr std::uint64_t kMaxContainerBody = std::uint64_t(4) << 30;
+// Meshes and curves of real projects expand 2 to 3 times; a part's blank paint
+// picture expands some thousand times but is at most 768 KiB. A body may grow to
+// the floor (room for some hundred such pictures) plus the factor times the
+// container's size; a small file that expands far beyond (a bomb of zeros) is
+// refused as soon as it passes that.
+constexpr std::uint64_t kExpansionFloor = std::uint64_t(128) << 20;
+constexpr std::uint64_t kExpansionFactor = 64;
+// The largest body a container of containerSize bytes may hold.
+std::uint64_t ContainerBodyLimit(std::uint64_t containerSize);
 // Header lines are a few short lines; more than this is not a container.
 constexpr std::size_t kMaxContainerHeader = std::size_t(1) << 20;
 
@@ -65,10 +74,13 @@ public:
     long long Read(void* data, std::size_t length);
     bool AtStreamEnd() const { return m_end; }
     bool Failed() const { return m_failed; }
+    // The container's size in bytes, as opened.
+    std::uint64_t Size() const { return m_size; }
     void Close();
 
 private:
     std::FILE* m_file = nullptr;
+    std::uint64_t m_size = 0;
     void* m_bz = nullptr;
     std::size_t m_headerBytes = 0;
     bool m_headerDone = false;
@@ -81,8 +93,10 @@ private:
 bool CompressContainer(const std::string& plainPath, const std::string& target,
                        std::string* error = nullptr);
 // The container at source becomes the plain file at plainPath. Succeeds only when
-// the whole bzip2 stream was read to its end, with no more than maxBody bytes;
-// plainPath is untouched when this fails.
+// the whole bzip2 stream was read to its end, with no more than maxBody bytes nor
+// more than ContainerBodyLimit of the source's size; plainPath is untouched and
+// nothing of the attempt is left behind when this fails. Only a regular file is
+// read, and a FIFO or device in its place never holds the call.
 bool DecompressContainer(const std::string& source, const std::string& plainPath,
                          std::uint64_t maxBody = kMaxContainerBody);
 // True when the container at source reads as DecompressContainer would accept it

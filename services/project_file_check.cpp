@@ -14,7 +14,7 @@ constexpr int kFirstCompressed = 11000;
 
 } // namespace
 
-ProjectFileCheck CheckProjectFile(const std::string& path)
+ProjectFileCheck CheckProjectFile(const std::string& path, const std::string& plainPath)
 {
     ProjectFileCheck check;
     struct stat st {};
@@ -26,7 +26,8 @@ ProjectFileCheck CheckProjectFile(const std::string& path)
         return check;
     if (check.version < kOldestProject)
         check.problem = ProjectFileProblem::NotAProject;
-    else if (check.version >= kFirstCompressed && !VerifyContainer(path))
+    else if (check.version >= kFirstCompressed
+             && !(plainPath.empty() ? VerifyContainer(path) : DecompressContainer(path, plainPath)))
         check.problem = ProjectFileProblem::DamagedContainer;
     else
         check.problem = ProjectFileProblem::None;

@@ -99,9 +99,43 @@ bool CSysManager::NewProject()
     return true;
 }
 
+namespace {
+// What tells one state of a file from another: a changed file is checked again.
+bool StatOf(const std::string& path, struct stat& st)
+{
+    return !path.empty() && stat(path.c_str(), &st) == 0;
+}
+} // namespace
+
+ProjectFileCheck CSysManager::PrepareOpen(const std::string& path)
+{
+    m_prepared = PreparedOpen();
+    const ProjectFileCheck check = CheckProjectFile(path, m_tempProject);
+    struct stat st {};
+    if (check.problem == ProjectFileProblem::None && StatOf(path, st)) {
+        m_prepared.path = path;
+        m_prepared.device = st.st_dev;
+        m_prepared.inode = st.st_ino;
+        m_prepared.size = (unsigned long long)st.st_size;
+        m_prepared.modified = st.st_mtim.tv_sec;
+        m_prepared.modifiedNs = st.st_mtim.tv_nsec;
+        m_prepared.version = check.version;
+    }
+    return check;
+}
+
+bool CSysManager::IsPrepared(const std::string& path) const
+{
+    struct stat st {};
+    return !m_prepared.path.empty() && m_prepared.path == path && StatOf(path, st)
+           && m_prepared.device == st.st_dev && m_prepared.inode == st.st_ino
+           && m_prepared.size == (unsigned long long)st.st_size && m_prepared.modified == st.st_mtim.tv_sec
+           && m_prepared.modifiedNs == st.st_mtim.tv_nsec;
+}
+
 bool CSysManager::CheckOpenable(const std::string& path)
 {
-    const ProjectFileCheck check = CheckProjectFile(path);
+    const ProjectFileCheck check = PrepareOpen(path);
     ReportProjectFileProblem(check.problem);
     return check.problem == ProjectFileProblem::None;
 }
@@ -113,16 +147,18 @@ bool CSysManager::OpenFileVersion(const std::string& path)
         // A file that is no readable project is refused before anything of the
         // current project changes: it stays open, locked and unchanged, and the
         // user is told once why nothing was opened.
-        const ProjectFileCheck check = CheckProjectFile(path);
-        if (check.problem != ProjectFileProblem::None) {
-            ReportProjectFileProblem(check.problem);
-            return false;
+        // A compressed body is decompressed by the check itself (or was, by the
+        // check just before this open).
+        int version = m_prepared.version;
+        if (!IsPrepared(path)) {
+            const ProjectFileCheck check = PrepareOpen(path);
+            if (check.problem != ProjectFileProblem::None) {
+                ReportProjectFileProblem(check.problem);
+                return false;
+            }
+            version = check.version;
         }
-        const int version = check.version;
-        if (version >= 11000 && !DecompressFile(path)) {
-            platform::Message(kCannotOpen);
-            return false;
-        }
+        m_prepared = PreparedOpen();
         m_version = float(version);
         ReleaseCurFile();
         documentCalled = true;
@@ -197,6 +233,8 @@ bool CSysManager::SaveProject(const std::string& path, bool autoSave)
     if (overLocked)
         ReleaseCurFile();
     bool ok = false;
+    // The temporary file is rewritten: a body prepared for an open is gone.
+    m_prepared = PreparedOpen();
     try {
         gomb::CStreamFile stream;
         if (stream.open(m_tempProject.c_str(), gomb::CStreamFile::modeCreate)) {

@@ -13,6 +13,7 @@
 #include "platform/file.h"
 #include "services/file_downloader.h"
 #include "services/last_news.h"
+#include "services/project_file_check.h"
 
 class CBaseOperation;
 class CSysNotify;
@@ -149,6 +150,12 @@ private:
     bool WriteToyLib(const std::string& path);
     // Puts the lock back on the open project (if any) after writing another file.
     void RelockProject();
+    // Checks the file and decompresses a compressed one into the temporary project
+    // file; what was prepared is remembered, so that the open that follows the
+    // check reads the file only once.
+    ProjectFileCheck PrepareOpen(const std::string& path);
+    // True when path is the file last prepared and has not changed since.
+    bool IsPrepared(const std::string& path) const;
 
     static CSysManager* s_instance;
 
@@ -158,6 +165,12 @@ private:
     std::string m_autoSaveFolder;
     std::string m_tempProject;
     std::string m_tempLibrary;
+    struct PreparedOpen {
+        std::string path;
+        unsigned long long device = 0, inode = 0, size = 0;
+        long long modified = 0, modifiedNs = 0;
+        int version = 0;
+    } m_prepared;
     bool m_hasFile = false;
     std::string m_name;
     std::string m_path;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bzlib.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -8,6 +11,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/file.h"
 #include "platform/window_title.h"
@@ -255,6 +259,88 @@ TEST_F(Manager, DamagedContainersAreRefusedAndTheCurrentProjectIsUntouched)
     }
     EXPECT_FALSE(OtherProcessCanLock(current));
     (void)loadedBefore;
+}
+
+namespace {
+// A container whose body is `zeros` zero bytes: a few hundred bytes on disk.
+std::string ZeroBomb(std::uint64_t zeros)
+{
+    bz_stream bz {};
+    EXPECT_EQ(BZ2_bzCompressInit(&bz, 9, 0, 0), BZ_OK);
+    std::vector<char> in(1 << 20, '\0'), out(1 << 20);
+    std::string packed;
+    std::uint64_t left = zeros;
+    int rc = BZ_RUN_OK;
+    do {
+        const unsigned n = unsigned(std::min<std::uint64_t>(left, in.size()));
+        bz.next_in = in.data();
+        bz.avail_in = n;
+        left -= n;
+        const int action = left == 0 ? BZ_FINISH : BZ_RUN;
+        do {
+            bz.next_out = out.data();
+            bz.avail_out = unsigned(out.size());
+            rc = BZ2_bzCompress(&bz, action);
+            packed.append(out.data(), out.size() - bz.avail_out);
+        } while (bz.avail_in > 0 || (action == BZ_FINISH && rc != BZ_STREAM_END));
+    } while (left > 0);
+    BZ2_bzCompressEnd(&bz);
+    return "VER 12100\nNAME bomb\nASCII 0\nBZIP 1\nHEND\n" + packed;
+}
+} // namespace
+
+TEST_F(Manager, ABodyThatExpandsFarBeyondItsFileIsRefusedEarly)
+{
+    EXPECT_EQ(ContainerBodyLimit(0), kExpansionFloor);
+    EXPECT_EQ(ContainerBodyLimit(1 << 20), kExpansionFloor + kExpansionFactor * (1 << 20));
+    EXPECT_EQ(ContainerBodyLimit(std::uint64_t(1) << 40), kMaxContainerBody);
+
+    const std::string current = Path("current.toy");
+    SaveAs(current);
+    const std::string bomb = Path("bomb.toy");
+    const std::string bytes = ZeroBomb(kExpansionFloor + (std::uint64_t(64) << 20));
+    ASSERT_LT(bytes.size(), 100000u);
+    ASSERT_TRUE(WriteFile(bomb, bytes));
+    EXPECT_FALSE(mgr->OpenFileVersion(bomb));
+    EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{kCannotOpen}));
+    EXPECT_EQ(mgr->GetFilePath(), current);
+    // Nothing of the attempt is left beside the temporary project.
+    const fs::path temp = fs::path(mgr->GetTempProjectPath()).parent_path();
+    std::uintmax_t bytesLeft = 0;
+    for (const auto& e : fs::directory_iterator(temp))
+        if (e.is_regular_file())
+            bytesLeft += e.file_size();
+    EXPECT_LT(bytesLeft, std::uintmax_t(1) << 20);
+}
+
+TEST_F(Manager, AnOpenReadsTheFileItsCheckSawUnlessItChanged)
+{
+    const std::string a = Path("a.toy"), b = Path("b.toy");
+    doc.body = "TYDATA first FILEND";
+    SaveAs(a);
+    doc.body = "TYDATA second, longer FILEND";
+    SaveAs(b);
+
+    // Checked, then the temporary file is rewritten by a save: the open still
+    // reads what the file holds.
+    ASSERT_TRUE(mgr->CheckOpenable(a));
+    doc.Touch();
+    ASSERT_TRUE(mgr->SaveProject(b, false));
+    ASSERT_TRUE(mgr->OpenFileVersion(a));
+    EXPECT_EQ(doc.loaded, "TYDATA first FILEND");
+
+    // Checked, then replaced by another project: the open reads the new one.
+    ASSERT_TRUE(mgr->CheckOpenable(a));
+    ASSERT_TRUE(WriteFile(a, ReadFile(b)));
+    ASSERT_TRUE(mgr->OpenFileVersion(a));
+    EXPECT_EQ(doc.loaded, "TYDATA second, longer FILEND");
+
+    // Checked, then broken: refused with its message.
+    ASSERT_TRUE(mgr->CheckOpenable(b));
+    ASSERT_TRUE(WriteFile(b, "hello"));
+    prompter.Clear();
+    EXPECT_FALSE(mgr->OpenFileVersion(b));
+    EXPECT_EQ(prompter.Texts().size(), 1u);
 }
 
 TEST_F(Manager, AProjectWithoutANameLineOpensWithoutTheDocument)
