@@ -143,25 +143,58 @@ std::string ExecValue(const std::string& programPath)
     return quoted;
 }
 
-std::string DesktopEntryText(const std::string& programPath, const std::string& iconPath,
-                             const std::string& mimeType)
+std::vector<std::string> IconFiles()
+{
+    std::vector<std::string> files;
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const std::string side = std::to_string(size);
+        files.push_back(side + "x" + side + "/apps/" + kIconName + ".png");
+    }
+    files.push_back(std::string("scalable/apps/") + kIconName + ".svg");
+    return files;
+}
+
+DesktopEntry ProgramEntry()
+{
+    return {kProgramName, kIconName, {kToyMimeType, kObjMimeType}, true};
+}
+
+DesktopEntry MeshEntry()
+{
+    // The mesh type's own registration; the program's entry lists the type as well,
+    // so this one stays out of the menu.
+    return {kDescription, kIconName, {kObjMimeType}, false};
+}
+
+std::string DesktopEntryText(const std::string& programPath, const DesktopEntry& entry)
 {
     const std::string exec = ExecValue(programPath);
-    if (exec.empty() || HasControlCharacter(iconPath))
+    if (exec.empty() || entry.name.empty() || HasControlCharacter(entry.name)
+        || HasControlCharacter(entry.icon))
         return std::string();
+    std::string types;
+    for (const std::string& type : entry.mimeTypes) {
+        if (type.empty() || HasControlCharacter(type) || type.find(';') != std::string::npos)
+            return std::string();
+        types += type + ";";
+    }
     std::string text;
     text += "[Desktop Entry]\n";
     text += "Type=Application\n";
-    text += std::string("Name=") + kDescription + "\n";
+    text += "Name=" + EscapeString(entry.name) + "\n";
+    text += "GenericName=Toy Designer\n";
     text += "Comment=Design toys as 3D models\n";
     text += "Exec=" + EscapeString(exec) + "\n";
     text += "TryExec=" + EscapeString(programPath) + "\n";
-    if (!iconPath.empty())
-        text += "Icon=" + EscapeString(iconPath) + "\n";
-    text += "MimeType=" + mimeType + ";\n";
+    if (!entry.icon.empty())
+        text += "Icon=" + EscapeString(entry.icon) + "\n";
+    if (!types.empty())
+        text += "MimeType=" + types + "\n";
     text += "Categories=Graphics;3DGraphics;\n";
-    // Like a registered file type: it opens files, it is no entry of the menus.
-    text += "NoDisplay=true\n";
+    if (!entry.shown)
+        text += "NoDisplay=true\n";
+    // The desktop matches the program's windows to its entry by this class.
+    text += std::string("StartupWMClass=") + kIconName + "\n";
     text += "Terminal=false\n";
     return text;
 }
@@ -289,6 +322,36 @@ bool SetDefaultApplication(const std::string& mimeappsPath, const std::string& m
     return WriteFileIfChanged(mimeappsPath, result);
 }
 
+namespace {
+
+// Copies the icon's pictures from beside the program into the user's hicolor theme;
+// changed tells whether a file was written. False when a picture is missing or
+// cannot be written.
+bool InstallIcon(const Targets& targets, bool& changed)
+{
+    const std::string source = targets.programDir + "/icon/hicolor/";
+    const std::string theme = targets.dataHome + "/icons/hicolor";
+    bool ok = true;
+    changed = false;
+    for (const std::string& file : IconFiles()) {
+        std::string picture;
+        bool written = false;
+        if (!ReadWhole(source + file, picture) || picture.empty()
+            || !WriteFileIfChanged(theme + "/" + file, picture, &written)) {
+            cLog.PutLog(3, kWhere, "icon not installed: " + file);
+            ok = false;
+            continue;
+        }
+        changed = changed || written;
+    }
+    // Icon caches notice new pictures by the time of the theme's own folder.
+    if (changed)
+        (void)utimensat(AT_FDCWD, theme.c_str(), nullptr, 0);
+    return ok;
+}
+
+} // namespace
+
 bool RegisterShellFileTypes(const Targets& targets)
 {
     const std::string applications = targets.dataHome + "/applications";
@@ -296,9 +359,8 @@ bool RegisterShellFileTypes(const Targets& targets)
     const std::string mimeapps = targets.configHome + "/mimeapps.list";
     bool desktopChanged = false, mimeChanged = false, changed = false;
 
-    // The project type and its entry.
-    const std::string toyEntry = DesktopEntryText(
-        targets.programPath, targets.programDir + "/icon/ticon.bmp", kToyMimeType);
+    // The program's entry, which opens projects.
+    const std::string toyEntry = DesktopEntryText(targets.programPath, ProgramEntry());
     if (toyEntry.empty()
         || !WriteFileIfChanged(applications + "/" + kToyDesktopId, toyEntry, &changed))
         return false;
@@ -311,8 +373,7 @@ bool RegisterShellFileTypes(const Targets& targets)
         return false;
 
     // The mesh type (the desktop knows it already) and its entry.
-    const std::string objEntry = DesktopEntryText(
-        targets.programPath, targets.programDir + "/icon/icon_obj.bmp", kObjMimeType);
+    const std::string objEntry = DesktopEntryText(targets.programPath, MeshEntry());
     if (objEntry.empty()
         || !WriteFileIfChanged(applications + "/" + kObjDesktopId, objEntry, &changed))
         return false;
@@ -321,6 +382,9 @@ bool RegisterShellFileTypes(const Targets& targets)
         && !SetDefaultApplication(mimeapps, kObjMimeType, kObjDesktopId))
         return false;
 
+    bool iconChanged = false;
+    const bool iconInstalled = InstallIcon(targets, iconChanged);
+
     if (targets.runUpdaters) {
         // Also when an earlier start found no tool to build the caches with.
         if (mimeChanged || access((mimeFolder + "/mime.cache").c_str(), F_OK) != 0)
@@ -328,7 +392,7 @@ bool RegisterShellFileTypes(const Targets& targets)
         if (desktopChanged || access((applications + "/mimeinfo.cache").c_str(), F_OK) != 0)
             RunUpdater("update-desktop-database", applications);
     }
-    return true;
+    return iconInstalled;
 }
 
 } // namespace filetypes

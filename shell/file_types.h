@@ -1,11 +1,14 @@
 #pragma once
-// Registration of the program's file types with the desktop, per user: desktop
-// entries "QNFile.desktop" (".toy" projects) and "OBJFile.desktop" (".obj"
-// meshes), both "Quillon Workspace" and opening the file with this program; a
-// shared-mime-info package that defines the project type by its name and by the
-// first line of its header; and the user's default application for both types.
-// Nothing here needs more rights than the user's own.
+// Registration of the program and its file types with the desktop, per user: the
+// program's entry "QNFile.desktop", shown in the application menu and opening
+// ".toy" projects and ".obj" meshes; the hidden entry "OBJFile.desktop" of the mesh
+// type ("Quillon Workspace"); a shared-mime-info package that defines the project
+// type by its name and by the first line of its header; the user's default
+// application for both types; and the program's icon in the user's hicolor theme,
+// which the entries name by its theme name. Nothing here needs more rights than the
+// user's own.
 #include <string>
+#include <vector>
 
 namespace filetypes {
 
@@ -15,6 +18,9 @@ constexpr const char* kToyMimeType = "application/x-qnfile";
 constexpr const char* kObjMimeType = "model/obj";
 constexpr const char* kMimePackageName = "quillon-qnfile.xml";
 constexpr const char* kDescription = "Quillon Workspace";
+constexpr const char* kProgramName = "Quillon";
+// The icon's name in the icon theme (and the program's window class).
+constexpr const char* kIconName = "quillon";
 // First line of every project file this system writes.
 constexpr const char* kProjectMagic = "Quillon project file";
 
@@ -22,17 +28,32 @@ struct Targets {
     std::string dataHome;    // applications/ and mime/ go below it
     std::string configHome;  // mimeapps.list lies in it
     std::string programPath; // the program the entries start
-    std::string programDir;  // where the icon pictures lie ("icon/...")
+    std::string programDir;  // where the icon pictures lie ("icon/hicolor/...")
     bool runUpdaters = true; // run update-mime-database / update-desktop-database
 };
 
 // The targets of this user and program (the desktop's folders, or $QUILLON_HOME).
 Targets UserTargets();
 
-// Text of a desktop entry: name, icon and mime type as given, Exec running the
-// program with the file. Empty when the program path cannot be written into Exec.
-std::string DesktopEntryText(const std::string& programPath, const std::string& iconPath,
-                             const std::string& mimeType);
+// The pictures of the icon, as paths below a hicolor theme folder: a PNG of each
+// size ("16x16/apps/quillon.png" ... "256x256/apps/quillon.png") and the drawing
+// ("scalable/apps/quillon.svg"). Beside the program they lie below "icon/hicolor/".
+std::vector<std::string> IconFiles();
+
+// What one desktop entry says besides how it starts the program.
+struct DesktopEntry {
+    std::string name;
+    std::string icon;                   // a theme name (or a path); none when empty
+    std::vector<std::string> mimeTypes; // the types it opens
+    bool shown = true;                  // listed in the application menu
+};
+// The program's entry (shown, both types) and the mesh type's (hidden).
+DesktopEntry ProgramEntry();
+DesktopEntry MeshEntry();
+
+// Text of a desktop entry, Exec running the program with the file. Empty when the
+// program path or a value cannot be written into an entry.
+std::string DesktopEntryText(const std::string& programPath, const DesktopEntry& entry);
 // Text of the shared-mime-info package.
 std::string MimePackageText();
 // The Exec value that runs program with one file: the path quoted as the desktop
@@ -49,6 +70,8 @@ bool SetDefaultApplication(const std::string& mimeappsPath, const std::string& m
 // Writes the registration; true when every step succeeded. Files already holding
 // the right text are not rewritten, and the desktop's caches are rebuilt only
 // after a change. A default application is set only when the type has another one.
+// The icon goes last: a picture missing beside the program fails the result but
+// leaves the entries in place (the desktop then shows its generic icon).
 bool RegisterShellFileTypes(const Targets& targets);
 
 // Replaces path's contents with text through a temporary file in the same folder;

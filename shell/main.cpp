@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt_dialogs.h"
+#include "shell/program_start.h"
 #include "shell/quillon_app.h"
 
 int main(int argc, char** argv)
@@ -13,11 +13,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // Numbers in the system's text formats are read and written in the C locale.
     setlocale(LC_NUMERIC, "C");
-    platform::InstallQtDialogs();
 
     // The application object has taken its own options out of argv; file names
     // stay the bytes they are.
     std::vector<std::string> args(argv + 1, argv + argc);
+    // The splash first: nothing else may keep the screen empty.
+    PrepareProgram(args);
     CQuillonApp theApp(std::move(args));
     return theApp.Run();
 }

@@ -21,11 +21,13 @@
 
 #include "platform/command_registry.h"
 #include "platform/control_id.h"
+#include "platform/paths.h"
 #include "services/prog_status_bar.h"
 #include "services/sys_manager.h"
 #include "shell/command_ids.h"
 #include "shell/drop_files.h"
 #include "shell/main_frame_resources.h"
+#include "shell/program_icon.h"
 #include "shell/splash_wnd.h"
 #include "viewlib/bar_child_frame.h"
 
@@ -111,6 +113,7 @@ QIcon GlyphIcon(unsigned id)
 CMainFrame::CMainFrame() : m_title(QString::fromUtf8(mainres::kTitle))
 {
     setWindowTitle(m_title);
+    setWindowIcon(ProgramIcon(platform::paths::ProgramDir()));
     // The style of a main window that may be resized, minimised and maximised.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);

@@ -238,6 +238,9 @@ void CQuillonApp::TearDown()
     if (m_tornDown)
         return;
     m_tornDown = true;
+    // A start-up that ended before the main window adopted the splash leaves it up.
+    if (CSplashWnd* splash = CSplashWnd::Current())
+        splash->HideSplashScreen();
     if (m_imagingStarted)
         platform::StopImagingService();
     if (m_routed)

@@ -1,8 +1,9 @@
 #pragma once
 // The program's application object: starts the system (log, settings, document
-// template, main window, splash, the first empty design, the imaging service, the
-// file named on the command line, the start-up workers), serves New and Open while
-// no document handles them, and takes the system down in order at the end.
+// template, main window, which adopts the splash put up before, the first empty
+// design, the imaging service, the file named on the command line, the start-up
+// workers), serves New and Open while no document handles them, and takes the
+// system down in order at the end.
 #include <memory>
 #include <string>
 #include <vector>

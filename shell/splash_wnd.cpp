@@ -4,6 +4,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRadialGradient>
 #include <QScreen>
 #include <QTimerEvent>
@@ -22,8 +23,17 @@ void CSplashWnd::EnableSplashScreen(bool enable)
 
 void CSplashWnd::ShowSplashScreen(QWidget* parent, bool startHideTimer)
 {
-    if (!c_bShowSplashWnd || c_pSplashWnd)
+    if (!c_bShowSplashWnd)
         return;
+    if (CSplashWnd* shown = c_pSplashWnd) {
+        if (parent && !shown->m_owned)
+            shown->FollowOwner(parent);
+        if (startHideTimer && !c_nHideTimer) {
+            c_bStartHideTimer = true;
+            c_nHideTimer = shown->startTimer(kHideAfterMs);
+        }
+        return;
+    }
     CSplashWnd* splash = new CSplashWnd;
     c_bStartHideTimer = startHideTimer;
     c_pSplashWnd = splash;
@@ -55,8 +65,10 @@ bool CSplashWnd::Create(QWidget* parent)
     m_bitmap = SplashPicture();
     if (m_bitmap.isNull())
         return false;
-    // A frameless window owned by the main window: it goes with it.
+    // A frameless window owned by the main window (when there is one yet): it goes
+    // with it.
     setParent(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    m_owned = parent != nullptr;
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::ArrowCursor);
@@ -71,6 +83,13 @@ bool CSplashWnd::Create(QWidget* parent)
         c_nHideTimer = startTimer(kHideAfterMs);
     show();
     return true;
+}
+
+void CSplashWnd::FollowOwner(QWidget* owner)
+{
+    m_owned = true;
+    QObject::connect(owner, &QObject::destroyed,
+                     [splash = QPointer<CSplashWnd>(this)] { delete splash.data(); });
 }
 
 void CSplashWnd::paintEvent(QPaintEvent*)

@@ -1,6 +1,8 @@
 #pragma once
-// The splash window shown while the main window is being created: a 620 by 350
-// picture drawn by the program, centred on the screen, gone after 1.2 seconds.
+// The splash window shown while the program starts: a 620 by 350 picture drawn by
+// the program, centred on the screen. The program puts it up first thing, before
+// any owner exists; the main window adopts it when it is created, and from then on
+// it is gone after 1.2 seconds (or with the main window).
 #include <QImage>
 #include <QWidget>
 
@@ -12,8 +14,10 @@ public:
 
     // Whether the command line allows the splash.
     static void EnableSplashScreen(bool enable);
-    // Shows the splash over parent when allowed and none exists yet; with
-    // startHideTimer it hides itself after 1.2 seconds.
+    // Shows the splash over parent (null: no owner yet) when allowed and none
+    // exists yet; with startHideTimer it hides itself after 1.2 seconds. When one
+    // is already up without an owner, parent adopts it: it goes with parent, and
+    // with startHideTimer its 1.2 seconds start now.
     static void ShowSplashScreen(QWidget* parent, bool startHideTimer);
     // The one splash window; null when none.
     static CSplashWnd* Current() { return c_pSplashWnd; }
@@ -33,6 +37,11 @@ private:
     CSplashWnd();
     ~CSplashWnd() override;
     bool Create(QWidget* parent);
+    // Makes the splash go when owner goes, without making it owner's child (which
+    // would take it off the screen for a moment).
+    void FollowOwner(QWidget* owner);
+
+    bool m_owned = false;
 
     QImage m_bitmap;
 

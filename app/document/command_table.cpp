@@ -260,8 +260,7 @@ std::string ToolTipOf(const std::string& commandString)
 
 bool UiLanguageIsChinese()
 {
-    const QStringList languages = QLocale::system().uiLanguages();
-    return !languages.isEmpty() && QLocale(languages.front()).language() == QLocale::Chinese;
+    return QLocale(QString::fromLatin1(kInterfaceLocale)).language() == QLocale::Chinese;
 }
 
 std::string LocalCommandString(unsigned id)

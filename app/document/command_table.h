@@ -179,11 +179,15 @@ std::string CommandStringOf(unsigned id, bool chinese);
 // The parts of such a string.
 std::string PromptOf(const std::string& commandString);
 std::string ToolTipOf(const std::string& commandString);
-// The string the running program shows: the language resource's copy when it has
-// one, else the table's in the user-interface language (Chinese or English).
-std::string LocalCommandString(unsigned id);
-// Whether the user-interface language is Chinese.
+// The language the interface speaks, as Qt names a locale: that of the menus above,
+// which exist in Chinese only. The toolbars' texts, the prompts and Qt's own dialogs
+// and buttons follow it, so that no window mixes two languages.
+constexpr const char* kInterfaceLocale = "zh_CN";
+// Whether the interface language (kInterfaceLocale) is Chinese.
 bool UiLanguageIsChinese();
+// The string the running program shows: the language resource's copy when it has
+// one, else the table's in the interface language.
+std::string LocalCommandString(unsigned id);
 
 // The menu text of a command in menu 146 (the first item with that id), empty
 // when the menu has none.

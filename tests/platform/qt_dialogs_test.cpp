@@ -2,16 +2,20 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "platform/file_dialog.h"
 #include "platform/prompter.h"
 #include "platform/qt_dialogs.h"
+#include "platform/qt_translations.h"
 #include "platform/wait_cursor.h"
 
 namespace {
@@ -122,4 +126,39 @@ TEST(PlatformQtDialogs, WaitCursorOverridesTheCursorWhileBusy)
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Qt's own buttons speak the interface's language once its catalogue is loaded;
+// a locale without one leaves them English.
+TEST(PlatformQtTranslations, MessageBoxButtonsFollowTheLoadedCatalogue)
+{
+    Installed installed;
+    auto buttonsOfNextBox = [] {
+        auto texts = std::make_shared<QStringList>();
+        std::function<void()> look;
+        look = [texts, &look] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                QTimer::singleShot(0, look);
+                return;
+            }
+            for (auto which : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                *texts << box->button(which)->text();
+            box->button(QMessageBox::Cancel)->click();
+        };
+        QTimer::singleShot(0, look);
+        EXPECT_EQ(platform::Prompt("要保存数据吗？", platform::MsgButtons::YesNoCancel),
+                  platform::MsgAnswer::Cancel);
+        return *texts;
+    };
+    EXPECT_FALSE(platform::InstallQtTranslations("xx_YY"));
+    EXPECT_EQ(buttonsOfNextBox(), (QStringList{"&Yes", "&No", "Cancel"}));
+
+    const QString catalogue =
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm");
+    if (!QFile::exists(catalogue))
+        GTEST_SKIP() << "Qt's Chinese catalogue is not installed (scripts/setup installs it)";
+    EXPECT_TRUE(platform::InstallQtTranslations("zh_CN"));
+    EXPECT_EQ(buttonsOfNextBox(), (QStringList{QString::fromUtf8("是(&Y)"),
+                                               QString::fromUtf8("否(&N)"), QString::fromUtf8("取消")}));
 }

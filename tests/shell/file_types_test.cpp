@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
@@ -25,12 +28,18 @@ int RunCommand(const std::string& cmd)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The folder of this test program, where the build puts the program's icon too.
+std::string BuildProgramDir()
+{
+    return fs::read_symlink("/proc/self/exe").parent_path().string();
+}
+
 Targets TestTargets(const testsupport::TempDir& dir, bool updaters)
 {
     Targets t;
     t.dataHome = dir.file("share");
     t.configHome = dir.file("config");
-    t.programDir = "/opt/Quillon Toys";
+    t.programDir = BuildProgramDir();
     t.programPath = "/opt/Quillon Toys/quillon";
     t.runUpdaters = updaters;
     return t;
@@ -43,29 +52,76 @@ TEST(FileTypes, ExecQuotesThePath)
     EXPECT_EQ(ExecValue("/opt/a\nb/quillon"), "");
     EXPECT_EQ(ExecValue(""), "");
     // The entry's string escaping doubles the backslashes once more.
-    const std::string entry = DesktopEntryText("/opt/a\\b/quillon", "", kToyMimeType);
+    const std::string entry = DesktopEntryText("/opt/a\\b/quillon", ProgramEntry());
     EXPECT_NE(entry.find("Exec=\"/opt/a\\\\\\\\b/quillon\" %f\n"), std::string::npos) << entry;
 }
 
-TEST(FileTypes, DesktopEntriesPassTheValidator)
+// What the user finds: the program in the application menu with its icon, the
+// mesh type's entry kept out of it, and every entry valid for the desktop.
+TEST(FileTypes, DesktopEntriesPassTheValidatorAndShowTheProgramWithItsIcon)
 {
-    if (!HaveTool("desktop-file-validate"))
-        GTEST_SKIP() << "desktop-file-validate is not installed (scripts/setup installs it)";
     testsupport::TempDir dir;
     ASSERT_TRUE(RegisterShellFileTypes(TestTargets(dir, false)));
+    const std::string toy = testsupport::ReadFile(dir.file("share/applications/QNFile.desktop"));
+    EXPECT_NE(toy.find("Name=Quillon\n"), std::string::npos) << toy;
+    EXPECT_NE(toy.find("Exec=\"/opt/Quillon Toys/quillon\" %f\n"), std::string::npos);
+    EXPECT_NE(toy.find("MimeType=application/x-qnfile;model/obj;\n"), std::string::npos);
+    EXPECT_NE(toy.find("Icon=quillon\n"), std::string::npos);
+    EXPECT_EQ(toy.find("NoDisplay"), std::string::npos);
+    const std::string obj = testsupport::ReadFile(dir.file("share/applications/OBJFile.desktop"));
+    EXPECT_NE(obj.find("Name=Quillon Workspace\n"), std::string::npos) << obj;
+    EXPECT_NE(obj.find("MimeType=model/obj;\n"), std::string::npos);
+    EXPECT_NE(obj.find("Icon=quillon\n"), std::string::npos);
+    EXPECT_NE(obj.find("NoDisplay=true\n"), std::string::npos);
+
+    // The icon the entries name lies in the user's theme: each PNG in the folder of
+    // its size, the drawing among the scalable ones.
+    const fs::path theme = dir.file("share/icons/hicolor");
+    for (const std::string& file : IconFiles()) {
+        const fs::path installed = theme / file;
+        ASSERT_TRUE(fs::is_regular_file(installed)) << installed;
+        EXPECT_EQ(testsupport::ReadFile(installed.string()),
+                  testsupport::ReadFile(BuildProgramDir() + "/icon/hicolor/" + file));
+        EXPECT_EQ(installed.stem().string(), "quillon");
+        const std::string folder = installed.parent_path().parent_path().filename().string();
+        if (folder == "scalable") {
+            EXPECT_EQ(installed.extension().string(), ".svg");
+            continue;
+        }
+        const QImage picture(QString::fromStdString(installed.string()));
+        EXPECT_EQ(folder, std::to_string(picture.width()) + "x" + std::to_string(picture.height()))
+            << installed;
+    }
+    std::vector<std::string> sizes;
+    for (const auto& size : fs::directory_iterator(theme))
+        sizes.push_back(size.path().filename().string());
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<std::string>{"128x128", "16x16", "256x256", "32x32", "48x48",
+                                               "64x64", "scalable"}));
+
+    if (!HaveTool("desktop-file-validate"))
+        GTEST_SKIP() << "desktop-file-validate is not installed (scripts/setup installs it)";
     for (const char* id : {kToyDesktopId, kObjDesktopId}) {
         const std::string path = dir.file("share/applications/") + id;
         ASSERT_TRUE(fs::is_regular_file(path)) << path;
         EXPECT_EQ(RunCommand("desktop-file-validate '" + path + "' >&2"), 0) << testsupport::ReadFile(path);
     }
-    const std::string toy = testsupport::ReadFile(dir.file("share/applications/QNFile.desktop"));
-    EXPECT_NE(toy.find("Name=Quillon Workspace\n"), std::string::npos);
-    EXPECT_NE(toy.find("Exec=\"/opt/Quillon Toys/quillon\" %f\n"), std::string::npos);
-    EXPECT_NE(toy.find("MimeType=application/x-qnfile;\n"), std::string::npos);
-    EXPECT_NE(toy.find("Icon=/opt/Quillon Toys/icon/ticon.bmp\n"), std::string::npos);
-    const std::string obj = testsupport::ReadFile(dir.file("share/applications/OBJFile.desktop"));
-    EXPECT_NE(obj.find("MimeType=model/obj;\n"), std::string::npos);
-    EXPECT_NE(obj.find("Icon=/opt/Quillon Toys/icon/icon_obj.bmp\n"), std::string::npos);
+}
+
+// A program whose icon is missing still registers its types; the result tells.
+TEST(FileTypes, AMissingIconFailsTheResultButKeepsTheEntries)
+{
+    testsupport::TempDir dir;
+    Targets targets = TestTargets(dir, false);
+    targets.programDir = dir.file("no icons here");
+    EXPECT_FALSE(RegisterShellFileTypes(targets));
+    EXPECT_TRUE(fs::is_regular_file(dir.file("share/applications/QNFile.desktop")));
+    EXPECT_TRUE(fs::is_regular_file(dir.file("share/applications/OBJFile.desktop")));
+    EXPECT_EQ(DefaultApplication(dir.file("config/mimeapps.list"), kToyMimeType), kToyDesktopId);
+    EXPECT_FALSE(fs::exists(dir.file("share/icons/hicolor/16x16/apps/quillon.png")));
+    // Once the pictures are there, the next start installs them.
+    EXPECT_TRUE(RegisterShellFileTypes(TestTargets(dir, false)));
+    EXPECT_TRUE(fs::is_regular_file(dir.file("share/icons/hicolor/16x16/apps/quillon.png")));
 }
 
 TEST(FileTypes, MimePackageMapsToyFilesToTheProgram)

@@ -2,7 +2,9 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -71,6 +73,48 @@ TEST(Splash, WithoutTheHideTimerItStaysUntilHidden)
     CSplashWnd::ShowSplashScreen(owner, false);
     ASSERT_NE(CSplashWnd::Current(), nullptr);
     delete owner;
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    CSplashWnd::EnableSplashScreen(false);
+}
+
+// The program puts the splash up before any main window exists; the main window
+// adopts it: from then on its time runs and it goes with the main window.
+TEST(Splash, PutUpWithoutAnOwnerIsAdoptedByTheMainWindow)
+{
+    CSplashWnd::EnableSplashScreen(true);
+    CSplashWnd::ShowSplashScreen(nullptr, false);
+    CSplashWnd* splash = CSplashWnd::Current();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(splash->parentWidget(), nullptr);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // Centred on the screen (QRect's centre rounds down).
+    EXPECT_LE((splash->geometry().center() - area.center()).manhattanLength(), 2);
+    RunLoop(1500); // no time of its own yet
+    ASSERT_EQ(CSplashWnd::Current(), splash);
+
+    {
+        QWidget frame;
+        CSplashWnd::ShowSplashScreen(&frame, true);
+        EXPECT_EQ(CSplashWnd::Current(), splash); // the same window, never taken down
+        EXPECT_TRUE(splash->isVisible());
+        RunLoop(600);
+        EXPECT_EQ(CSplashWnd::Current(), splash);
+        QElapsedTimer clock;
+        clock.start();
+        while (CSplashWnd::Current() && clock.elapsed() < 10000)
+            RunLoop(50);
+        EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    }
+
+    // Adopted without its time: the owner takes it along when it goes.
+    CSplashWnd::ShowSplashScreen(nullptr, false);
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    auto* frame = new QWidget;
+    CSplashWnd::ShowSplashScreen(frame, false);
+    RunLoop(1500);
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    delete frame;
     EXPECT_EQ(CSplashWnd::Current(), nullptr);
     CSplashWnd::EnableSplashScreen(false);
 }

@@ -1,0 +1,10 @@
+#pragma once
+// The icon the program's windows show: its pictures from beside the program
+// ("icon/hicolor/<size>/apps/quillon.png"), one per size, so that the desktop
+// picks a sharp one for the title bar, the task switcher and the dock.
+#include <QIcon>
+
+#include <string>
+
+// The icon from the pictures below programDir; null when none is there.
+QIcon ProgramIcon(const std::string& programDir);

@@ -1,0 +1,28 @@
+#include "shell/program_start.h"
+
+#include <QApplication>
+
+#include "app/document/command_table.h"
+#include "platform/paths.h"
+#include "platform/qt_dialogs.h"
+#include "platform/qt_translations.h"
+#include "shell/command_line.h"
+#include "shell/file_types.h"
+#include "shell/program_icon.h"
+#include "shell/splash_wnd.h"
+
+void PrepareProgram(const std::vector<std::string>& args)
+{
+    CCommandLineInfo commandLine;
+    commandLine.Parse(args);
+    // No owner yet: the main window adopts the splash and starts its time.
+    CSplashWnd::EnableSplashScreen(commandLine.m_bShowSplash && !commandLine.m_bQuickStart);
+    CSplashWnd::ShowSplashScreen(nullptr, false);
+
+    QApplication::setWindowIcon(ProgramIcon(platform::paths::ProgramDir()));
+    // Where the window system asks which desktop entry a window belongs to.
+    QGuiApplication::setDesktopFileName(
+        QString::fromLatin1(filetypes::kToyDesktopId).section(QLatin1Char('.'), 0, 0));
+    platform::InstallQtTranslations(kInterfaceLocale);
+    platform::InstallQtDialogs();
+}

@@ -1,0 +1,223 @@
+// The program as it starts for a user: the splash before anything else, one
+// language across menus, toolbars and Qt's own dialogs, and its icon.
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/document/command_table.h"
+#include "platform/command_registry.h"
+#include "platform/control_id.h"
+#include "shell/program_start.h"
+#include "shell/splash_wnd.h"
+#include "tests/shell/program_test_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using shelltest::ProgramTest;
+
+bool HasChinese(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
+            return true;
+    return false;
+}
+
+QStringList ButtonTexts(QWidget* dialog)
+{
+    QStringList texts;
+    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* button : box->buttons())
+            if (button->isVisible())
+                texts << button->text();
+    texts.sort();
+    return texts;
+}
+
+// Answers the modal windows that the real dialogs put up, keeping what they showed.
+struct ModalAnswerer {
+    struct Seen {
+        QString kind;
+        QStringList buttons;
+    };
+    std::vector<Seen> seen;
+    // Per message box in order: the button to press.
+    std::vector<QMessageBox::StandardButton> answers;
+    QTimer timer;
+    QPointer<QWidget> last;
+
+    ModalAnswerer()
+    {
+        timer.setInterval(30);
+        QObject::connect(&timer, &QTimer::timeout, [this] { Look(); });
+        timer.start();
+    }
+    void Look()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == last || !modal->isVisible())
+            return;
+        last = modal;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen.push_back({QStringLiteral("box"), ButtonTexts(box)});
+            const std::size_t index = std::count_if(seen.begin(), seen.end(),
+                [](const Seen& s) { return s.kind == QLatin1String("box"); }) - 1;
+            const auto answer = index < answers.size() ? answers[index] : QMessageBox::Cancel;
+            QAbstractButton* button = box->button(answer);
+            if (!button)
+                button = box->escapeButton();
+            button->click();
+        } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            seen.push_back({QStringLiteral("files"), ButtonTexts(files)});
+            files->reject();
+        } else {
+            seen.push_back({QString::fromLatin1(modal->metaObject()->className()), {}});
+            modal->close();
+        }
+    }
+};
+
+TEST_F(ProgramTest, OneLanguageForMenusToolbarsAndQtsOwnDialogs)
+{
+    // The program's own start, with the window system's dialogs and Qt's texts.
+    PrepareProgram({"--no-splash"});
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    ModalAnswerer answerer;
+    Start();
+    ASSERT_NE(Doc(), nullptr);
+
+    QStringList menus;
+    for (QAction* action : Frame()->menuBar()->actions())
+        if (action->isVisible())
+            menus << action->text();
+    ASSERT_FALSE(menus.isEmpty());
+    EXPECT_EQ(menus.front(), QStringLiteral("文件(&F)"));
+
+    // The toolbars speak the menus' language: every button, and the four commands
+    // that have no menu item of their own.
+    int buttons = 0;
+    for (unsigned barId : {cmd::kToolbarMain, cmd::kToolbarDraw, cmd::kToolbarPrimitive}) {
+        auto* bar = qobject_cast<QToolBar*>(platform::FindDescendantById(Frame(), int(barId)));
+        ASSERT_NE(bar, nullptr) << barId;
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator())
+                continue;
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(HasChinese(button->text())) << button->text().toStdString();
+            EXPECT_TRUE(HasChinese(button->toolTip())) << button->toolTip().toStdString();
+            ++buttons;
+        }
+    }
+    EXPECT_EQ(buttons, 12 + 13 + 4); // main, drawing and primitives
+    const std::pair<unsigned, const char*> ownTexts[] = {
+        {cmd::kUndo, "撤消"}, {cmd::kRedo, "重复"}, {cmd::kRenderMode, "渲染模式"},
+        {cmd::kViewPoint, "设置视向"}};
+    for (const auto& [id, text] : ownTexts)
+        EXPECT_EQ(platform::Commands().Action(id)->text().toStdString(), text) << id;
+
+    // The program's icon on its main window, in every size.
+    const QList<QSize> sizes = Frame()->windowIcon().availableSizes();
+    for (int side : {16, 32, 48, 64, 128, 256})
+        EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
+
+    // Quitting with changes: the quit question (Yes), the save question (Yes) and
+    // the save dialog (cancelled), each read from the real widgets.
+    AddCube(0);
+    answerer.answers = {QMessageBox::Yes, QMessageBox::Yes};
+    EXPECT_FALSE(Frame()->close());
+    Settle();
+    ASSERT_EQ(answerer.seen.size(), 3u);
+    EXPECT_EQ(answerer.seen[0].buttons, (QStringList{QStringLiteral("否(&N)"), QStringLiteral("是(&Y)")}));
+    EXPECT_EQ(answerer.seen[1].buttons,
+              (QStringList{QStringLiteral("取消"), QStringLiteral("否(&N)"), QStringLiteral("是(&Y)")}));
+    EXPECT_EQ(answerer.seen[2].kind, QStringLiteral("files"));
+    EXPECT_EQ(answerer.seen[2].buttons, (QStringList{QStringLiteral("保存(&S)"), QStringLiteral("取消")}));
+    EXPECT_TRUE(Frame()->isVisible()); // cancelled: the program stays
+
+    // Down while the answerer still stands in for the user.
+    Manager().CloseProject(false);
+    app.reset();
+}
+
+// The fraction of sample points where the screen shows the splash picture at rect.
+double SplashShare(const QRect& rect)
+{
+    const QImage picture = CSplashWnd::SplashPicture();
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
+                            .toImage();
+    if (shot.size() != picture.size())
+        return 0;
+    int same = 0, all = 0;
+    for (int y = 2; y < picture.height(); y += 9)
+        for (int x = 2; x < picture.width(); x += 9) {
+            const QColor a = picture.pixelColor(x, y), b = shot.pixelColor(x, y);
+            same += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                            + std::abs(a.blue() - b.blue()) <= 12;
+            ++all;
+        }
+    return double(same) / all;
+}
+
+// The program itself, started as a user starts it: by the time the application
+// object writes its first log line, the splash is already on the screen.
+TEST_F(ProgramTest, TheSplashIsOnScreenBeforeTheApplicationObjectExists)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/quillon");
+    ASSERT_TRUE(QFile::exists(program));
+    const fs::path home = dir.path() / "home";
+    fs::create_directories(home);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUILLON_HOME"), QString::fromStdString(home.string()));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect splash(area.center() - QPoint(CSplashWnd::kWidth / 2, CSplashWnd::kHeight / 2),
+                       QSize(CSplashWnd::kWidth, CSplashWnd::kHeight));
+    EXPECT_LT(SplashShare(splash), 0.5); // nothing like it before the start
+
+    process.start(program, {});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    const std::string log = (home / "QNLog.txt").string();
+    auto waitForLog = [&](const std::string& line) {
+        QElapsedTimer clock;
+        clock.start();
+        while (testsupport::ReadFile(log).find(line) == std::string::npos
+               && process.state() == QProcess::Running && clock.elapsed() < 60000)
+            QTest::qWait(5);
+        return testsupport::ReadFile(log).find(line) != std::string::npos;
+    };
+    ASSERT_TRUE(waitForLog("[CQuillonApp::CQuillonApp] begin"));
+    EXPECT_GT(SplashShare(splash), 0.9);
+
+    // It stays through the start-up and goes once the main window is up.
+    ASSERT_TRUE(waitForLog("-----------5")) << testsupport::ReadFile(log);
+    QElapsedTimer clock;
+    clock.start();
+    while (SplashShare(splash) > 0.5 && clock.elapsed() < 30000)
+        QTest::qWait(50);
+    EXPECT_LT(SplashShare(splash), 0.5);
+    EXPECT_EQ(process.state(), QProcess::Running);
+    process.terminate();
+    process.waitForFinished(10000);
+}
+
+} // namespace
