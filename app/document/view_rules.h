@@ -44,6 +44,7 @@ std::string ToolHintText(ToolKind tool, int subMode, int transformMode);
 // selection sub-mode (-1) only: restoring any other sub-mode ends it, or the
 // view would show a drawing tool while its strokes went to the transform.
 int TransformModeAfterRestore(int transformMode, int restoredSubMode);
+
 // The standard view's name of status pane 2.
 std::string ViewNameText(int viewIndex);
 // Status pane 1: the name of the last selected part (empty: none).
