@@ -1,5 +1,6 @@
 #include "viewlib/gl_window.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -83,6 +84,7 @@ unsigned VirtualKeyOf(int k)
 
 CGLWindow::CGLWindow(CGLWindowClient* client) : m_client(client)
 {
+    KeepEveryMouseMove();
     setSurfaceType(QSurface::OpenGLSurface);
     setFormat(ViewFormat(true));
     // A new screen may have another device pixel ratio.
@@ -93,6 +95,17 @@ CGLWindow::CGLWindow(CGLWindowClient* client) : m_client(client)
 }
 
 CGLWindow::~CGLWindow() = default;
+
+void CGLWindow::KeepEveryMouseMove()
+{
+    // By default the X11 platform drops a mouse move whenever a later one is
+    // already queued. A stroke is the list of the moves it receives: while a
+    // handler is busy (the pick at a press, a redraw per move) whole arcs of a
+    // drawn outline would shrink to one straight segment. The tablet attribute
+    // is named too, so that a pen's moves are never merged either.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, false);
+}
 
 QSurfaceFormat CGLWindow::ViewFormat(bool depth)
 {

@@ -53,6 +53,9 @@ public:
     // The format of every view: 2.1 compatibility profile, double buffer, no
     // multisampling, a 24-bit depth buffer unless depth is false.
     static QSurfaceFormat ViewFormat(bool depth);
+    // Makes the application deliver every mouse and pen move, none merged into a
+    // later one; every view window calls it when it is made.
+    static void KeepEveryMouseMove();
 
     // A position of an event in device pixels.
     CPoint DevicePoint(const QPointF& pos) const;

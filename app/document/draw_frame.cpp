@@ -888,6 +888,8 @@ void CDrawFrame::OnTransformMode(int mode)
         }
     }
     m_toyAdapter->UpdateTipsPage();
+    // The hint names the transform at once, not only after the mouse moves.
+    view.ShowToolHint();
 }
 
 void CDrawFrame::OnRenderModeCycle()

@@ -168,14 +168,24 @@ void CToyView::UnDo()
         m_pTool->Reset();
         ChangeToFreeHandDrawToy();
     }
-    UpdateTipsPage();
-    Render();
+    AfterStepRestored();
 }
 
 void CToyView::ReDo()
 {
     if (m_pDoc)
         m_pDoc->Redo();
+    AfterStepRestored();
+}
+
+void CToyView::AfterStepRestored()
+{
+    // The step gave the tool its recorded sub-mode; the transform, the hint, the
+    // cursor and the tips follow it, so that the next stroke does what they show.
+    if (const FreeHandToolOps* f = FreeHand())
+        m_transformMode = views::TransformModeAfterRestore(m_transformMode, f->GetSubMode());
+    ShowToolHint();
+    SetCurCursor();
     UpdateTipsPage();
     Render();
 }

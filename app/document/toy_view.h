@@ -223,6 +223,9 @@ private:
     // Makes and installs a tool of a class through its registered factory.
     bool MakeTool(ToolClass kind);
     void AfterSpecialToolInstalled();
+    // After undo or redo: the transform, status hint, cursor, tips and picture
+    // follow the restored step.
+    void AfterStepRestored();
     void ReleasePaintButtons();
     bool IsActiveInFrame() const;
     // The set-cursor message: the free-hand tool chooses, else SetCurCursor.

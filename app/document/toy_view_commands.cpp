@@ -183,6 +183,8 @@ void ToyViewCommands::RunModeCommand(const ModeCommand& cmd)
     if (cmd.helpId != 0)
         m_helpId = cmd.helpId;
     m_view.UpdateTipsPage();
+    // A transform that the switch above ended must not leave its hint behind.
+    m_view.ShowToolHint();
     if (cmd.reset)
         tool->Reset();
 }

@@ -131,6 +131,11 @@ std::string ToolHintText(ToolKind tool, int subMode, int transformMode)
     }
 }
 
+int TransformModeAfterRestore(int transformMode, int restoredSubMode)
+{
+    return restoredSubMode == -1 ? transformMode : -1;
+}
+
 std::string ViewNameText(int viewIndex)
 {
     static const char* const kNames[] = {"视图: 正视图", "视图: 后视图", "视图: 左视图",

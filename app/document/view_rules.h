@@ -38,6 +38,13 @@ int FlatViewCursorId(bool altHeld, bool leftHeld, bool rightHeld, bool middleHel
 
 // The tool hint of status pane 0.
 std::string ToolHintText(ToolKind tool, int subMode, int transformMode);
+
+// The part transform (-1 none, 5 rotate, 6 move, 7 scale) once undo or redo has
+// given the tool the sub-mode of the step it restored. A transform works in the
+// selection sub-mode (-1) only: restoring any other sub-mode ends it, or the
+// view would show a drawing tool while its strokes went to the transform.
+int TransformModeAfterRestore(int transformMode, int restoredSubMode);
+
 // The standard view's name of status pane 2.
 std::string ViewNameText(int viewIndex);
 // Status pane 1: the name of the last selected part (empty: none).

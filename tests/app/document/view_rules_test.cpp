@@ -104,6 +104,25 @@ TEST(ViewRules, HintTexts)
         "使用上下键可以改变点的影响范围，使用左右键可以改变点的位置。");
 }
 
+TEST(ViewRules, TransformAfterUndoFollowsTheRestoredSubMode)
+{
+    struct Case {
+        int transform, restoredSubMode, expected;
+    };
+    const Case cases[] = {
+        // A drawing, painting or primitive sub-mode cannot share the view with a
+        // transform: the transform ends.
+        {5, 0, -1}, {6, 0, -1}, {7, 1, -1}, {5, 11, -1}, {6, 22, -1}, {7, 5, -1}, {5, 35, -1},
+        // Selection is the transforms' own sub-mode: the transform stays.
+        {5, -1, 5}, {6, -1, 6}, {7, -1, 7},
+        // No transform stays none.
+        {-1, -1, -1}, {-1, 0, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TransformModeAfterRestore(c.transform, c.restoredSubMode), c.expected)
+            << c.transform << " " << c.restoredSubMode;
+}
+
 TEST(ViewRules, ViewAndPartNames)
 {
     const char* names[] = {"视图: 正视图", "视图: 后视图", "视图: 左视图", "视图: 右视图",

@@ -1,0 +1,261 @@
+// Drawing outlines in the program's 3D view right after its toolbar buttons, with
+// undo and redo in between: the tool, the checked buttons, the status line and
+// the camera agree after every step, and every move of a stroke reaches the tool.
+#include "tests/shell/program_test_fixture.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/document/toy_view.h"
+#include "app/document/view_frame.h"
+#include "app/tools/free_hand_draw_toy.h"
+#include "viewlib/gl_window.h"
+#include "platform/command_registry.h"
+#include "services/prog_status_bar.h"
+#include "tests/support/x_input.h"
+
+namespace {
+
+using shelltest::ProgramTest;
+
+constexpr unsigned kRotate = 32844;  // main toolbar, "旋转\tQ"
+constexpr unsigned kOutline = 32986; // drawing toolbar, "草图绘制"
+
+const std::string kSketchHint = "按下左健，移动鼠标，绘制一根封闭的曲线，生成一个三维模型。";
+const std::string kRotateHint = "选择要旋转的模型，然后旋转该模型。";
+
+class DrawingProgramTest : public ProgramTest {
+protected:
+    // The program started, its window active and the 3D view shown.
+    void StartDrawing()
+    {
+        Start();
+        ASSERT_NE(Frame(), nullptr);
+        Frame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+        view = CurrentToyView();
+        ASSERT_NE(view, nullptr);
+        window = view->GetGLWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_NE(Tool(), nullptr);
+    }
+
+    FFreeHandDrawToy* Tool() const
+    {
+        return view->IsFreeHandToolActive() ? static_cast<FFreeHandDrawToy*>(view->GetTool()) : nullptr;
+    }
+    // The toolbar button that shows a command.
+    QToolButton* Button(unsigned id) const
+    {
+        QAction* action = platform::Commands().FindAction(id);
+        for (QToolBar* bar : Frame()->findChildren<QToolBar*>())
+            if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                return b;
+        return nullptr;
+    }
+    void Click(unsigned id)
+    {
+        QToolButton* b = Button(id);
+        ASSERT_NE(b, nullptr) << id;
+        QTest::mouseClick(b, Qt::LeftButton);
+        Settle(20);
+    }
+    // Ctrl and a letter, typed where the keyboard is.
+    void Shortcut(Qt::Key key)
+    {
+        QWindow* focus = QGuiApplication::focusWindow();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key, Qt::ControlModifier);
+        Settle(20);
+    }
+    std::string Hint() const { return Frame()->m_wndStatusBar->GetPaneText(0); }
+
+    // Window points (logical) of a circle, starting at its right.
+    static std::vector<QPoint> Circle(QPoint centre, int radius, int n)
+    {
+        std::vector<QPoint> pts;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * M_PI * i / n;
+            pts.emplace_back(centre.x() + int(std::lround(radius * std::cos(a))),
+                centre.y() + int(std::lround(radius * std::sin(a))));
+        }
+        return pts;
+    }
+    QPoint Middle() const { return QPoint(window->width() / 2, window->height() / 2); }
+    // A closed outline drawn with the view's own events (modifiers in the events).
+    void Stroke(const std::vector<QPoint>& pts, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::mouseMove(window, pts[0]);
+        QTest::mousePress(window, Qt::LeftButton, mods, pts[0]);
+        for (size_t i = 1; i < pts.size(); ++i)
+            QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, mods, pts[i]);
+        QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, mods, pts[0]);
+        QTest::mouseRelease(window, Qt::LeftButton, mods, pts[0]);
+        Settle(20);
+    }
+    void DrawCircle(QPoint centre) { Stroke(Circle(centre, 60, 36)); }
+
+    // The tool, the view's transform, the two buttons and the status line.
+    void ExpectState(int subMode, int transform, const std::string& hint)
+    {
+        ASSERT_NE(Tool(), nullptr);
+        EXPECT_EQ(Tool()->GetSubMode(), subMode);
+        EXPECT_EQ(view->m_transformMode, transform);
+        EXPECT_EQ(Button(kRotate)->isChecked(), transform == 5);
+        EXPECT_EQ(Button(kOutline)->isChecked(), subMode == 0 && transform == -1);
+        EXPECT_EQ(Hint(), hint);
+    }
+    std::vector<double> Camera() const
+    {
+        const gomb::MatX4& m = view->GetNode().GetGlobalMatrix();
+        return std::vector<double>(m.m, m.m + 16);
+    }
+
+    CToyView* view = nullptr;
+    CGLWindow* window = nullptr;
+};
+
+TEST_F(DrawingProgramTest, UndoAndRedoAfterTheRotateButtonLeaveAToolThatDraws)
+{
+    StartDrawing();
+    const QPoint mid = Middle();
+    {
+        SCOPED_TRACE("rotate button");
+        Click(kRotate);
+        ExpectState(-1, 5, kRotateHint);
+    }
+    {
+        SCOPED_TRACE("outline button");
+        Click(kOutline);
+        ExpectState(0, -1, kSketchHint);
+    }
+    DrawCircle(mid - QPoint(100, 0));
+    ASSERT_EQ(Doc()->m_model.size(), 1);
+    {
+        SCOPED_TRACE("rotate button after drawing");
+        Click(kRotate);
+        ExpectState(-1, 5, kRotateHint);
+    }
+    const std::vector<double> camera = Camera();
+    {
+        // Back to the empty project, whose step was recorded in selection: the
+        // transform may stay, as the rotate button shows it.
+        SCOPED_TRACE("undo");
+        Shortcut(Qt::Key_Z);
+        EXPECT_EQ(Doc()->m_model.size(), 0);
+        ExpectState(-1, 5, kRotateHint);
+        EXPECT_EQ(Camera(), camera);
+    }
+    {
+        // The outline's step: the tool draws again, so the transform has ended.
+        SCOPED_TRACE("redo");
+        Shortcut(Qt::Key_Y);
+        EXPECT_EQ(Doc()->m_model.size(), 1);
+        ExpectState(0, -1, kSketchHint);
+        EXPECT_EQ(Camera(), camera);
+    }
+    DrawCircle(mid + QPoint(100, 0));
+    ASSERT_EQ(Doc()->m_model.size(), 2);
+    EXPECT_NE(Doc()->m_model.subToys[0].id, Doc()->m_model.subToys[1].id);
+    ExpectState(0, -1, kSketchHint);
+    EXPECT_TRUE(prompter.Texts().empty());
+}
+
+TEST_F(DrawingProgramTest, RedoMovesTheCameraOnlyToAViewItsStepHolds)
+{
+    StartDrawing();
+    const QPoint mid = Middle();
+    const std::vector<double> drawnIn = Camera();
+    DrawCircle(mid); // a step that holds the view
+    ASSERT_EQ(Doc()->m_model.size(), 1);
+    ASSERT_TRUE(Doc()->DeleteOneModel(0)); // a step of the model alone
+    ASSERT_EQ(Doc()->m_model.size(), 0);
+
+    Shortcut(Qt::Key_Z);
+    ASSERT_EQ(Doc()->m_model.size(), 1);
+    EXPECT_EQ(Camera(), drawnIn);
+    // The user turns the model with Alt and the left button.
+    Stroke({mid, mid + QPoint(40, 0), mid + QPoint(80, 20)}, Qt::AltModifier);
+    const std::vector<double> turned = Camera();
+    ASSERT_NE(turned, drawnIn);
+    EXPECT_EQ(Doc()->m_model.size(), 1);
+
+    Shortcut(Qt::Key_Y); // the deletion holds no view
+    EXPECT_EQ(Doc()->m_model.size(), 0);
+    EXPECT_EQ(Camera(), turned);
+    Shortcut(Qt::Key_Z);
+    Shortcut(Qt::Key_Z); // undo restores a view only in sketch editing
+    EXPECT_EQ(Doc()->m_model.size(), 0);
+    EXPECT_EQ(Camera(), turned);
+    Shortcut(Qt::Key_Y); // the outline's step holds the view it was drawn in
+    EXPECT_EQ(Doc()->m_model.size(), 1);
+    EXPECT_EQ(Camera(), drawnIn);
+    ExpectState(0, -1, kSketchHint);
+}
+
+// The events come from the X server, all queued before the program reads any of
+// them, as when it is busy with the click while the user already draws.
+TEST_F(DrawingProgramTest, EveryMoveOfAStrokeRightAfterAToolbarClickReachesTheTool)
+{
+    StartDrawing();
+    testsupport::XPointer pointer;
+    ASSERT_TRUE(pointer.Ok());
+    const double dpr = window->devicePixelRatio();
+    auto screen = [dpr](const QPoint& global) {
+        return QPoint(int(std::lround(global.x() * dpr)), int(std::lround(global.y() * dpr)));
+    };
+    QToolButton* outline = Button(kOutline);
+    ASSERT_NE(outline, nullptr);
+
+    const std::vector<QPoint> circle = Circle(Middle(), 120, 48);
+    // Every point but the start's neighbourhood: the stroke stays open until the
+    // release, so each move adds exactly one point.
+    const std::vector<QPoint> stroke(circle.begin(), circle.end() - 1);
+    pointer.MoveTo(screen(outline->mapToGlobal(outline->rect().center())));
+    pointer.Press(1);
+    pointer.Release(1);
+    for (const QPoint& p : stroke) {
+        pointer.MoveTo(screen(window->mapToGlobal(p)));
+        if (&p == &stroke.front())
+            pointer.Press(1);
+    }
+    pointer.Send();
+
+    auto reached = [&](const QPoint& p) {
+        const CPoint d = window->DevicePoint(QPointF(p));
+        return Tool() && Tool()->m_ptCur == d;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reached(stroke.back()); }, 20000));
+    ASSERT_NE(Tool(), nullptr);
+    EXPECT_EQ(Tool()->GetSubMode(), 0);
+    const gomb::cvector<CPoint>& got = Tool()->m_stroke2D;
+    ASSERT_EQ(got.size(), stroke.size());
+    for (size_t i = 0; i < stroke.size(); ++i)
+        EXPECT_EQ(got[int(i)], window->DevicePoint(QPointF(stroke[i]))) << "point " << i;
+
+    pointer.Release(1);
+    pointer.Send();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Doc()->m_model.size() == 1; }, 20000));
+    // The part is as wide as high: no arc of the circle was cut off by a chord.
+    gomb::TMesh& mesh = Doc()->m_model.subToys[0].mesh3D;
+    ASSERT_GT(mesh.GetVNum(), 0);
+    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (int v = 0; v < mesh.GetVNum(); ++v) {
+        const gomb::Pnt3& p = mesh.GetV(v).Pos();
+        lo[0] = std::min(lo[0], p.x), hi[0] = std::max(hi[0], p.x);
+        lo[1] = std::min(lo[1], p.y), hi[1] = std::max(hi[1], p.y);
+    }
+    const double w = hi[0] - lo[0], h = hi[1] - lo[1];
+    EXPECT_NEAR(w / h, 1.0, 0.1) << w << " x " << h;
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#include "tests/support/x_input.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace testsupport {
+
+XPointer::XPointer() : m_display(XOpenDisplay(nullptr))
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    m_ok = m_display && XTestQueryExtension(m_display, &event, &error, &major, &minor);
+}
+
+XPointer::~XPointer()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+void XPointer::MoveTo(const QPoint& screen)
+{
+    if (m_ok)
+        XTestFakeMotionEvent(m_display, -1, screen.x(), screen.y(), CurrentTime);
+}
+
+void XPointer::Press(int button)
+{
+    if (m_ok)
+        XTestFakeButtonEvent(m_display, unsigned(button), True, CurrentTime);
+}
+
+void XPointer::Release(int button)
+{
+    if (m_ok)
+        XTestFakeButtonEvent(m_display, unsigned(button), False, CurrentTime);
+}
+
+void XPointer::Send()
+{
+    if (m_ok)
+        XSync(m_display, False);
+}
+
+} // namespace testsupport

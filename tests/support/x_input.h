@@ -1,0 +1,38 @@
+#pragma once
+// Real pointer input for GUI tests. The moves and button presses are made by the
+// X server's test extension, so they reach the program as a user's do: through
+// its X connection and whatever Qt does to the events read from it (merging of
+// queued moves included). QTest's events enter Qt behind that point and cannot
+// show what happens there.
+#include <QPoint>
+
+struct _XDisplay;
+
+namespace testsupport {
+
+class XPointer {
+public:
+    // Opens a connection of its own to the server named by $DISPLAY.
+    XPointer();
+    ~XPointer();
+    XPointer(const XPointer&) = delete;
+    XPointer& operator=(const XPointer&) = delete;
+
+    // The server is reachable and has the test extension.
+    bool Ok() const { return m_ok; }
+
+    // Positions are in the screen's device pixels. Nothing is sent to the server
+    // before Send.
+    void MoveTo(const QPoint& screen);
+    void Press(int button);
+    void Release(int button);
+    // Hands every queued request to the server and waits until it has turned them
+    // into input events, so that all of them are in the program's queue at once.
+    void Send();
+
+private:
+    _XDisplay* m_display = nullptr;
+    bool m_ok = false;
+};
+
+} // namespace testsupport
