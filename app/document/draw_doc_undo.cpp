@@ -114,17 +114,26 @@ void CDrawDoc::RecordBaseStep(bool withView)
 {
     m_history.Reset(0);
     m_undoRecords.clear();
+    // A new project starts in the mode its tool is in (drawing an outline): undoing
+    // back to it must leave that mode, so that the next stroke draws again. An
+    // opened project starts in selection.
+    int mode = -1;
+    if (withView && m_pToyView) {
+        DocTool* tool = m_pToyView->CurrentTool();
+        if (DocFreeHandTool* freeHand = tool ? tool->AsFreeHand() : nullptr)
+            mode = freeHand->GetSubMode();
+    }
     if (withView && m_pToyView) {
         gomb::XViewDirUndoRedoData* view = new gomb::XViewDirUndoRedoData;
         view->sceneNode = m_pToyView->SceneNode();
         view->viewNode = m_pToyView->OrientNode();
-        view->toolMode = -1;
+        view->toolMode = mode;
         m_undoRecords.push_back(view);
     }
     XToyModelUndoRedoData* model = new XToyModelUndoRedoData;
     const unsigned n = unsigned(m_model.size());
     SetToysUndoRedoData(model, gomb::cvector<bool>(n, true), gomb::cvector<bool>(n, true));
-    model->toolMode = -1;
+    model->toolMode = mode;
     m_undoRecords.push_back(model);
     AddUndoRedoData();
     // The base step is the state of a new or opened project, not a change of it.

@@ -147,12 +147,12 @@ TEST_F(DrawingProgramTest, UndoAndRedoAfterTheRotateButtonLeaveAToolThatDraws)
     }
     const std::vector<double> camera = Camera();
     {
-        // Back to the empty project, whose step was recorded in selection: the
-        // transform may stay, as the rotate button shows it.
+        // Back to the empty project, which started drawing outlines: the transform
+        // ends and the outline tool draws again.
         SCOPED_TRACE("undo");
         Shortcut(Qt::Key_Z);
         EXPECT_EQ(Doc()->m_model.size(), 0);
-        ExpectState(-1, 5, kRotateHint);
+        ExpectState(0, -1, kSketchHint);
         EXPECT_EQ(Camera(), camera);
     }
     {

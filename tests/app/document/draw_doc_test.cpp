@@ -653,6 +653,30 @@ TEST_F(DrawDocTest, NewDocumentLeavesTheBaseStep)
     EXPECT_EQ(doc->m_scene.GetTextureCount(), 1u);
 }
 
+TEST_F(DrawDocTest, UndoingBackToANewProjectKeepsTheModeItStartedIn)
+{
+    // A new project starts with the tool drawing outlines (sub-mode 0); a part is
+    // drawn and undone: the next stroke must draw again, not select.
+    doc->OnNewDocument();
+    ASSERT_NE(view.FreeHand(), nullptr);
+    ASSERT_EQ(view.FreeHand()->subMode, 0);
+    AddPart(0, 0x00FF0000);
+    view.FreeHand()->subMode = -1; // whatever the tool did since
+    doc->Undo();
+    EXPECT_EQ(doc->m_model.size(), 0);
+    EXPECT_EQ(view.FreeHand()->subMode, 0);
+
+    // An opened project starts, and comes back, in selection.
+    const std::string path = SaveSample("opened");
+    dialog.Choose(path);
+    doc->OnToyFileOpen();
+    ASSERT_EQ(doc->m_model.size(), 2);
+    AddPart(60, 0x0000FF00);
+    view.FreeHand()->subMode = 0;
+    doc->Undo();
+    EXPECT_EQ(view.FreeHand()->subMode, -1);
+}
+
 TEST_F(DrawDocTest, FileNewAsksFirst)
 {
     AddPart(0, 0x00FF0000);
