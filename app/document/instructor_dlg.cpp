@@ -42,6 +42,9 @@ CInstructorDlg::~CInstructorDlg() = default;
 
 void CInstructorDlg::Navigate(const std::string& page)
 {
+    // Every mode change asks for its page; the page already shown is not loaded again.
+    if (page == m_strPage && !m_html->source().isEmpty())
+        return;
     m_strPage = page;
     m_html->setSource(QUrl::fromLocalFile(QString::fromStdString(page)));
 }

@@ -540,6 +540,7 @@ void CToyView::MsgRButtonDown(unsigned flags, const CPoint& p)
         }
         if (m_pTool)
             m_pTool->OnRButtonDown(flags, p);
+        UpdateTipsPage();
         return;
     }
     if (IsFreeHandToolActive())
@@ -548,6 +549,8 @@ void CToyView::MsgRButtonDown(unsigned flags, const CPoint& p)
         ReleasePaintButtons();
     ShowToolHint();
     SetCurCursor();
+    // A right click leaves the mode: the tips follow.
+    UpdateTipsPage();
     CBaseView::OnRButtonDown(flags, p);
 }
 
@@ -570,6 +573,7 @@ void CToyView::MsgRButtonUp(unsigned flags, const CPoint& p)
             for (int i = 0; i < model.size(); ++i)
                 model.subToys[i].mesh3D.ShowMarkedVert = false;
         }
+        UpdateTipsPage();
         Render();
     }
     CBaseView::OnRButtonUp(flags, p);

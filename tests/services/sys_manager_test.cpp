@@ -3,12 +3,15 @@
 #include <bzlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -259,6 +262,21 @@ TEST_F(Manager, DamagedContainersAreRefusedAndTheCurrentProjectIsUntouched)
     }
     EXPECT_FALSE(OtherProcessCanLock(current));
     (void)loadedBefore;
+
+    // A FIFO named as the project neither holds the open nor replaces the project.
+    const std::string fifo = Path("pipe.toy");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    prompter.Clear();
+    std::future<bool> opened = std::async(std::launch::async, [&] { return mgr->OpenFileVersion(fifo); });
+    if (opened.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        FAIL() << "the open waited on a FIFO";
+    }
+    EXPECT_FALSE(opened.get());
+    EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{kCannotOpen}));
+    EXPECT_EQ(mgr->GetFilePath(), current);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/document/instructor_dlg.h"
 #include "app/document/toy_view.h"
 #include "app/document/view_frame.h"
 #include "app/tools/free_hand_draw_toy.h"
@@ -168,6 +169,16 @@ TEST_F(DrawingProgramTest, UndoAndRedoAfterTheRotateButtonLeaveAToolThatDraws)
     EXPECT_NE(Doc()->m_model.subToys[0].id, Doc()->m_model.subToys[1].id);
     ExpectState(0, -1, kSketchHint);
     EXPECT_TRUE(prompter.Texts().empty());
+
+    // A right click leaves the outline mode for selection; the tips follow.
+    ASSERT_NE(view->m_pTipsDlg, nullptr);
+    EXPECT_NE(view->m_pTipsDlg->m_strPage.find("/10001/"), std::string::npos) << view->m_pTipsDlg->m_strPage;
+    const QPoint empty = mid + QPoint(0, 220);
+    QTest::mouseMove(window, empty);
+    QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, empty);
+    Settle(20);
+    EXPECT_EQ(Tool()->GetSubMode(), -1);
+    EXPECT_NE(view->m_pTipsDlg->m_strPage.find("/10000/"), std::string::npos) << view->m_pTipsDlg->m_strPage;
 }
 
 TEST_F(DrawingProgramTest, RedoMovesTheCameraOnlyToAViewItsStepHolds)
