@@ -34,16 +34,19 @@ struct ErrorManager {
 void SilentOutput(j_common_ptr) {}
 
 // The library only warns when the scan ends early (at a marker or at the end of
-// the data) and fills the rest of the picture itself: for us that is a failed read.
+// the data) and would fill the rest of the picture itself: for us that is a failed
+// read, so decoding stops there (a few hundred bytes may claim 50 million pixels).
 void NoteWarning(j_common_ptr cinfo, int level)
 {
     if (level >= 0)
         return; // trace messages
     ErrorManager* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    const int code = err->pub.msg_code;
-    if (code == JWRN_HIT_MARKER || code == JWRN_JPEG_EOF)
-        err->premature = true;
     err->pub.num_warnings++;
+    const int code = err->pub.msg_code;
+    if (code == JWRN_HIT_MARKER || code == JWRN_JPEG_EOF) {
+        err->premature = true;
+        ErrorExit(cinfo);
+    }
 }
 
 void InstallErrors(ErrorManager& err)
@@ -171,6 +174,10 @@ Outcome DecodeRows(ReadState& st, PixelImage& img)
         const unsigned y = st.cinfo.output_scanline;
         if (jpeg_read_scanlines(&st.cinfo, &rowPtr, 1) != 1)
             return Outcome::Refused;
+        // The picture is made once its first row has decoded: a few bytes that
+        // claim a huge frame end at that row, before anything that large exists.
+        if (y == 0)
+            img.SetSize(w, st.cinfo.output_height);
         ColorI* o = &img(0, y);
         const JSAMPLE* s = st.row.data();
         for (unsigned x = 0; x < w; ++x, s += comps) {
@@ -313,7 +320,6 @@ bool JPGImage::Read(CStreamI& in)
     Outcome r = DecodeCore(st);
     if (r == Outcome::Ok) {
         st.row.resize(std::size_t(st.cinfo.output_width) * std::size_t(st.cinfo.output_components));
-        image->SetSize(st.cinfo.output_width, st.cinfo.output_height);
         r = DecodeRows(st, *image);
     }
     if (r == Outcome::Fault)
