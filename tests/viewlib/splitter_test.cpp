@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -40,8 +41,9 @@ struct SplitterFixture : testing::Test {
     void SetUp() override { platform::ClearProfileSection("SplitterWnd"); }
     void TearDown() override { platform::ClearProfileSection("SplitterWnd"); }
 
-    // Builds the frame as a document window would: views, then the profile.
-    void Open(bool vertical = true, bool restore = true)
+    // Builds the frame as a document window would: views, then the profile;
+    // beforeShow runs on the splitter before anything is on screen.
+    void Open(bool vertical = true, bool restore = true, const std::function<void()>& beforeShow = {})
     {
         frame = std::make_unique<QWidget>();
         frame->resize(600, 400);
@@ -52,6 +54,8 @@ struct SplitterFixture : testing::Test {
         layout->addWidget(splitter);
         if (restore)
             splitter->SetInitialStatus();
+        if (beforeShow)
+            beforeShow();
         frame->show();
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
@@ -104,17 +108,7 @@ TEST_F(SplitterFixture, ASideHiddenBeforeTheFirstLayoutSharesTheSpaceWhenShown)
     // and no profile read.
     for (bool vertical : {true, false}) {
         SCOPED_TRACE(vertical ? "side by side" : "one above the other");
-        frame = std::make_unique<QWidget>();
-        frame->resize(600, 400);
-        auto* layout = new QVBoxLayout(frame.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        splitter = new ST_SplitterWnd(0);
-        splitter->Create(frame.get(), Factory("toy"), Factory("flat"), vertical);
-        layout->addWidget(splitter);
-        splitter->ToggleSide(1);
-        frame->show();
-        frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        Open(vertical, false, [this] { splitter->ToggleSide(1); });
         const int extent = vertical ? View(0)->width() : View(0)->height();
         EXPECT_GT(extent, 300); // the one side fills the splitter
 
