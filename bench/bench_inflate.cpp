@@ -1,6 +1,6 @@
 // Inflation of a drawn outline into a closed part, against the quality
-// triangulation of the same outline alone, for outlines of about 100, 400 and
-// 1600 points (a wavy circle in model units, one unit per pixel, sampled at the
+// triangulation of the same outline alone, for outlines of about 100, 400, 1600 and
+// 6400 points (a wavy circle in model units, one unit per pixel, sampled at the
 // inflation's own 3-unit spacing and used as drawn).
 #include <benchmark/benchmark.h>
 
@@ -56,7 +56,7 @@ void BM_InflateOutline(benchmark::State& state)
     }
     state.counters["faces"] = faces;
 }
-BENCHMARK(BM_InflateOutline)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InflateOutline)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond);
 
 // The quality triangulation of the same outline with the area bound the
 // inflation derives from it.
@@ -84,7 +84,7 @@ void BM_QualityTriangulation(benchmark::State& state)
     }
     state.counters["faces"] = faces;
 }
-BENCHMARK(BM_QualityTriangulation)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QualityTriangulation)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
