@@ -105,6 +105,13 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
     // ---- the outline, closed and in the horizontal frame ----
     if (outline.empty())
         return false;
+    // A point that is not a number cannot be placed: the smoothing would drop it
+    // and the resampling fail on it, so the stroke is refused as drawn wrong.
+    for (unsigned i = 0; i < outline.size(); ++i)
+        if (!std::isfinite(outline[i].x) || !std::isfinite(outline[i].y) || !std::isfinite(outline[i].z)) {
+            platform::Message(kMsgBadOutline);
+            return false;
+        }
     parts.planeNorm = normal;
     parts.oriPlaneNorm = normal;
     if ((outline[0] - outline[int(outline.size()) - 1]).Magnitude() > 1e-6)

@@ -20,7 +20,7 @@ namespace shape {
 
 // The three messages of a failed build, shown with an OK button.
 extern const char* const kMsgTooSmall;   // the outline is below 2 units in x or y
-extern const char* const kMsgBadOutline; // the outline crosses itself
+extern const char* const kMsgBadOutline; // the outline crosses itself or holds a point that is not a number
 extern const char* const kMsgFailed;     // a triangulation failed, or the result is unusable
 
 // The members of a part that the inflation reads and writes.
