@@ -64,6 +64,17 @@ struct Drawn {
     }
 };
 
+// A sliver 400 × 8 pixels with sharp ends.
+cvector<Pnt3> Sliver()
+{
+    cvector<Pnt3> v;
+    for (int i = 0; i <= 100; ++i)
+        v.push_back(Pnt3(-200 + 4.0 * i, -4 * std::sin(kPi * i / 100.0), 0));
+    for (int i = 99; i > 0; --i)
+        v.push_back(Pnt3(-200 + 4.0 * i, 4 * std::sin(kPi * i / 100.0), 0));
+    return v;
+}
+
 struct ZoomCase {
     std::string name;
     cvector<Pnt3> pixels;
@@ -104,6 +115,10 @@ std::vector<ZoomCase> ZoomCases()
         cases.push_back({"dumbbell" + z, Dumbbell(), u, false, false});
         cases.push_back({"bean" + z, Bean(), u, false, false});
         cases.push_back({"star_kept" + z, Star(), u, true, false});
+        // Sharp convex tips, where the two halves once folded through each other.
+        cases.push_back({"heart" + z, Heart(), u, false, false});
+        cases.push_back({"heart_kept" + z, Heart(), u, true, false});
+        cases.push_back({"sliver_kept" + z, Sliver(), u, true, false});
     }
     return cases;
 }
@@ -139,9 +154,9 @@ TEST(InflationShape, Pinned)
         double angle; // degrees
     } pins[] = {
         {"circle", Circle(370), false, 2.0565e8, 8.41},
-        {"dumbbell", Dumbbell(), false, 1.58642e6, 12.82},
-        {"bean", Bean(), false, 479619, 20.92},
-        {"star_kept", Star(), true, 382420, 11.34},
+        {"dumbbell", Dumbbell(), false, 1.61396e6, 12.82},
+        {"bean", Bean(), false, 487159, 20.92},
+        {"star_kept", Star(), true, 387212, 19.58},
     };
     for (const Pin& p : pins) {
         const Drawn d(p.pixels, 1.0, p.keep);
@@ -165,9 +180,10 @@ TEST(InflationShape, Pinned)
         far = std::fmax(far, std::fabs(std::hypot(q.x, q.y) - 30.0));
     }
     EXPECT_NEAR(seam, 40, 2);
-    // The smoothed outline of so small a circle lies a little inside the drawn one.
-    EXPECT_NEAR(far, 1.95, 0.1);
-    EXPECT_NEAR(SignedVolume(m) / 92268.1, 1.0, 0.002);
+    // The seam stays on the smoothed outline, which for so small a circle lies
+    // a little inside the drawn one.
+    EXPECT_NEAR(far, 0.50, 0.05);
+    EXPECT_NEAR(SignedVolume(m) / 97153.7, 1.0, 0.002);
     EXPECT_NEAR(SmallestFaceAngle(m), 23.04, 1.0);
 }
 
