@@ -1,6 +1,7 @@
 #include "kernel/shape/axis_heights.h"
 
 #include <cmath>
+#include <vector>
 
 #include "kernel/curves/c3dline.h"
 #include "kernel/geometry/side_tests.h"
@@ -71,6 +72,33 @@ bool IsOutlineSide(const TMeshBase& mesh, int a, int b)
     return ValidEdge(mesh, e) && mesh.GetE(e).GetAdjFCount() < 2;
 }
 
+float SleeveOrTerminalHeight(const Pnt3& p, TMeshBase& coarse, int face, const C3DLine* line, int j, double probe);
+
+// For each coarse face, the first axis line (in list order) that crosses one of
+// its edges and the position of the first such edge in that line: what the
+// height rule of a sleeve or terminal triangle looks up, found once per mesh.
+struct FirstCrossing {
+    int line = -1;
+    int edge = -1;
+};
+
+std::vector<FirstCrossing> FirstCrossings(const TMeshBase& coarse, const cvector<C3DLine>& lines)
+{
+    std::vector<FirstCrossing> first(static_cast<size_t>(coarse.GetFNum()));
+    for (unsigned l = 0; l < lines.size(); ++l)
+        for (int k = 0; k < lines[l].GetedgesCount(); ++k) {
+            const int e = lines[l].Getedges(k);
+            if (!ValidEdge(coarse, e))
+                continue;
+            for (int side = 0; side < 2; ++side) {
+                const int f = coarse.GetE(e).GetFIdx(side);
+                if (ValidFace(coarse, f) && first[f].line < 0)
+                    first[f] = FirstCrossing{int(l), k};
+            }
+        }
+    return first;
+}
+
 } // namespace
 
 double ProbeLength(const TMeshBase& coarse)
@@ -138,6 +166,7 @@ void ElevateMesh(const TMeshBase& flat, TMeshBase& out, TMeshBase& coarse, cvect
     axisType.resize(static_cast<unsigned>(out.GetVNum()), 0);
     const FlatFaceGrid grid(coarse);
     const double probe = ProbeLength(coarse);
+    const std::vector<FirstCrossing> first = FirstCrossings(coarse, lines);
     for (int v = 0; v < out.GetVNum(); ++v) {
         gomb::TVert& vert = out.GetV(v);
         if (vert.IsOnBoundary())
@@ -148,7 +177,9 @@ void ElevateMesh(const TMeshBase& flat, TMeshBase& out, TMeshBase& coarse, cvect
             const int type = coarse.GetF(f).GetType();
             axisType[v] = type;
             h = type == kJunction ? GetElevateValueInTriangle(vert.Pos(), coarse, f, lines, probe)
-                                  : GetElevateValueInSleeveOrTerminalT(vert.Pos(), coarse, f, lines, probe);
+                                  : SleeveOrTerminalHeight(vert.Pos(), coarse, f,
+                                                           first[f].line >= 0 ? &lines[first[f].line] : nullptr,
+                                                           first[f].edge, probe);
         }
         if (!std::isfinite(h))
             h = 0.0f;
@@ -174,6 +205,13 @@ float GetElevateValueInSleeveOrTerminalT(Pnt3 p, TMeshBase& coarse, int face, cv
             }
         }
     }
+    return SleeveOrTerminalHeight(p, coarse, face, line, j, probe);
+}
+
+namespace {
+
+float SleeveOrTerminalHeight(const Pnt3& p, TMeshBase& coarse, int face, const C3DLine* line, int j, double probe)
+{
     if (!line)
         return 0.0f;
     const int type = coarse.GetF(face).GetType();
@@ -218,6 +256,8 @@ float GetElevateValueInSleeveOrTerminalT(Pnt3 p, TMeshBase& coarse, int face, cv
     const double s = Ratio(Dist(p, x1), Dist(x2, x1));
     return Finite(s * h2 + (1.0 - s) * h1);
 }
+
+} // namespace
 
 float GetElevateValueInTriangle(Pnt3 p, TMeshBase& coarse, int face, cvector<C3DLine>& lines, double probe)
 {
