@@ -6,8 +6,9 @@
 // size, simplified and smoothed (unless kept as drawn), resampled and tested for
 // self-crossings; a coarse triangulation gives the chordal axis and its heights, a
 // fine one is refined, fitted to the outline and lifted into an upper and a lower
-// half, which are welded along the outline, refined, smoothed, stretched to a
-// minimum thickness and turned back into the sketch plane.
+// half, which are welded along the outline, refined, smoothed (the seam stays
+// where the welding put it, on the outline), stretched to a minimum thickness and
+// turned back into the sketch plane.
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 
