@@ -1,6 +1,6 @@
 // Inflation of a drawn outline into a closed part, against the quality
-// triangulation of the same outline alone, for outlines of about 100, 400 and
-// 1600 points (a wavy circle in model units, one unit per pixel, sampled at the
+// triangulation of the same outline alone, for outlines of about 100, 400, 1600 and
+// 6400 points (a wavy circle in model units, one unit per pixel, sampled at the
 // inflation's own 3-unit spacing and used as drawn).
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/outline_triangulation.h"
 #include "kernel/shape/xsubtoy.h"
+#include "platform/prompter.h"
 
 using gomb::cvector;
 using gomb::Pnt2;
@@ -56,7 +57,7 @@ void BM_InflateOutline(benchmark::State& state)
     }
     state.counters["faces"] = faces;
 }
-BENCHMARK(BM_InflateOutline)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InflateOutline)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond);
 
 // The quality triangulation of the same outline with the area bound the
 // inflation derives from it.
@@ -84,7 +85,29 @@ void BM_QualityTriangulation(benchmark::State& state)
     }
     state.counters["faces"] = faces;
 }
-BENCHMARK(BM_QualityTriangulation)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QualityTriangulation)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond);
+
+// An outline that crosses itself far along (one point pulled over to the other
+// side) is refused before any triangulation.
+void BM_RefusedOutline(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    cvector<Pnt3> drawn = WavyOutline(n);
+    drawn[n / 4] = drawn[n / 4] * -1.5;
+    const platform::Prompter old = platform::SetPrompter([](const platform::MsgRequest&) {
+        return platform::MsgAnswer::OK;
+    });
+    for (auto _ : state) {
+        Part part;
+        cvector<Pnt3> outline = drawn;
+        if (Inflate(part, outline)) {
+            state.SkipWithError("a crossing outline was inflated");
+            break;
+        }
+    }
+    platform::SetPrompter(old);
+}
+BENCHMARK(BM_RefusedOutline)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -101,6 +101,9 @@ void TMeshBase::SmoothenMeshByEvenFilter(const cvector<int>& verts, int iteratio
     cvector<double> area(static_cast<unsigned>(nf));
     cvector<Pnt3> centre(static_cast<unsigned>(nf));
     cvector<Pnt3> filtered(static_cast<unsigned>(nf));
+    // Each face's normal times its area, kept beside the areas so that the
+    // filter below reads two small arrays rather than the face records.
+    cvector<Pnt3> weighted(static_cast<unsigned>(nf));
     auto validFace = [nf](int g) { return g >= 0 && g < nf; };
 
     for (int round = 0; round < iterations; ++round) {
@@ -108,6 +111,7 @@ void TMeshBase::SmoothenMeshByEvenFilter(const cvector<int>& verts, int iteratio
             area[f] = Get3DFaceArea(f);
             const TFace& face = m_faces[f];
             centre[f] = (GetV(face.p(0)).Pos() + GetV(face.p(1)).Pos() + GetV(face.p(2)).Pos()) * (1.0 / 3.0);
+            weighted[f] = face.Norm() * area[f];
         }
         // Each face's normal filtered over its edge neighbours and the faces
         // around its corners, weighted by area.
@@ -118,7 +122,7 @@ void TMeshBase::SmoothenMeshByEvenFilter(const cvector<int>& verts, int iteratio
             auto add = [&](int g) {
                 if (!validFace(g))
                     return;
-                s += m_faces[g].Norm() * area[g];
+                s += weighted[g];
                 w += area[g];
             };
             for (int i = 0; i < 3; ++i)

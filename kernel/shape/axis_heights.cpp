@@ -1,10 +1,12 @@
 #include "kernel/shape/axis_heights.h"
 
 #include <cmath>
+#include <vector>
 
 #include "kernel/curves/c3dline.h"
 #include "kernel/geometry/side_tests.h"
 #include "kernel/mesh/mesh_base.h"
+#include "kernel/shape/face_grid.h"
 
 using gomb::C3DLine;
 using gomb::cvector;
@@ -19,6 +21,9 @@ namespace {
 
 constexpr int kTerminal = 0;
 constexpr int kJunction = 2;
+// The shortest probe through a point of a triangle; a longer one is taken when
+// the coarse mesh is wider, so that the probe always reaches the triangle's sides
+// whatever the scale the outline was drawn at.
 constexpr double kProbe = 1500.0;
 
 double Dist(const Pnt3& a, const Pnt3& b) { return (a - b).Magnitude(); }
@@ -67,7 +72,57 @@ bool IsOutlineSide(const TMeshBase& mesh, int a, int b)
     return ValidEdge(mesh, e) && mesh.GetE(e).GetAdjFCount() < 2;
 }
 
+float SleeveOrTerminalHeight(const Pnt3& p, TMeshBase& coarse, int face, const C3DLine* line, int j, double probe);
+
+// For each coarse face, the first axis line (in list order) that crosses one of
+// its edges and the position of the first such edge in that line: what the
+// height rule of a sleeve or terminal triangle looks up, found once per mesh.
+struct FirstCrossing {
+    int line = -1;
+    int edge = -1;
+};
+
+std::vector<FirstCrossing> FirstCrossings(const TMeshBase& coarse, const cvector<C3DLine>& lines)
+{
+    std::vector<FirstCrossing> first(static_cast<size_t>(coarse.GetFNum()));
+    for (unsigned l = 0; l < lines.size(); ++l)
+        for (int k = 0; k < lines[l].GetedgesCount(); ++k) {
+            const int e = lines[l].Getedges(k);
+            if (!ValidEdge(coarse, e))
+                continue;
+            for (int side = 0; side < 2; ++side) {
+                const int f = coarse.GetE(e).GetFIdx(side);
+                if (ValidFace(coarse, f) && first[f].line < 0)
+                    first[f] = FirstCrossing{int(l), k};
+            }
+        }
+    return first;
+}
+
 } // namespace
+
+double ProbeLength(const TMeshBase& coarse)
+{
+    double lx = 0, ly = 0, hx = 0, hy = 0;
+    bool any = false;
+    for (int v = 0; v < coarse.GetVNum(); ++v) {
+        const Pnt3& p = coarse.GetV(v).Pos();
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            continue;
+        if (!any) {
+            lx = hx = p.x;
+            ly = hy = p.y;
+            any = true;
+        }
+        lx = p.x < lx ? p.x : lx;
+        hx = p.x > hx ? p.x : hx;
+        ly = p.y < ly ? p.y : ly;
+        hy = p.y > hy ? p.y : hy;
+    }
+    // Any two points of the mesh lie within its diagonal of each other.
+    const double diagonal = std::sqrt((hx - lx) * (hx - lx) + (hy - ly) * (hy - ly));
+    return diagonal * 1.01 > kProbe ? diagonal * 1.01 : kProbe;
+}
 
 void GetElevateValueInToAxisLines(TMeshBase& coarse, cvector<C3DLine>& lines)
 {
@@ -109,20 +164,22 @@ void ElevateMesh(const TMeshBase& flat, TMeshBase& out, TMeshBase& coarse, cvect
     }
     out.ClearVisitedFlags();
     axisType.resize(static_cast<unsigned>(out.GetVNum()), 0);
-    const int faces = coarse.GetFNum();
+    const FlatFaceGrid grid(coarse);
+    const double probe = ProbeLength(coarse);
+    const std::vector<FirstCrossing> first = FirstCrossings(coarse, lines);
     for (int v = 0; v < out.GetVNum(); ++v) {
         gomb::TVert& vert = out.GetV(v);
         if (vert.IsOnBoundary())
             continue;
         float h = 0.0f;
-        for (int f = 0; f < faces; ++f) {
-            if (!coarse.IsPointIn2DTriangle(vert.Pos(), f))
-                continue;
+        const int f = grid.Locate(vert.Pos());
+        if (f >= 0) {
             const int type = coarse.GetF(f).GetType();
             axisType[v] = type;
-            h = type == kJunction ? GetElevateValueInTriangle(vert.Pos(), coarse, f, lines)
-                                  : GetElevateValueInSleeveOrTerminalT(vert.Pos(), coarse, f, lines);
-            break;
+            h = type == kJunction ? GetElevateValueInTriangle(vert.Pos(), coarse, f, lines, probe)
+                                  : SleeveOrTerminalHeight(vert.Pos(), coarse, f,
+                                                           first[f].line >= 0 ? &lines[first[f].line] : nullptr,
+                                                           first[f].edge, probe);
         }
         if (!std::isfinite(h))
             h = 0.0f;
@@ -130,10 +187,12 @@ void ElevateMesh(const TMeshBase& flat, TMeshBase& out, TMeshBase& coarse, cvect
     }
 }
 
-float GetElevateValueInSleeveOrTerminalT(Pnt3 p, TMeshBase& coarse, int face, cvector<C3DLine>& lines)
+float GetElevateValueInSleeveOrTerminalT(Pnt3 p, TMeshBase& coarse, int face, cvector<C3DLine>& lines, double probe)
 {
     if (!ValidFace(coarse, face))
         return 0.0f;
+    if (!(probe > 0))
+        probe = ProbeLength(coarse);
     const C3DLine* line = nullptr;
     int j = -1;
     for (unsigned l = 0; l < lines.size() && !line; ++l) {
@@ -146,6 +205,13 @@ float GetElevateValueInSleeveOrTerminalT(Pnt3 p, TMeshBase& coarse, int face, cv
             }
         }
     }
+    return SleeveOrTerminalHeight(p, coarse, face, line, j, probe);
+}
+
+namespace {
+
+float SleeveOrTerminalHeight(const Pnt3& p, TMeshBase& coarse, int face, const C3DLine* line, int j, double probe)
+{
     if (!line)
         return 0.0f;
     const int type = coarse.GetF(face).GetType();
@@ -175,7 +241,7 @@ float GetElevateValueInSleeveOrTerminalT(Pnt3 p, TMeshBase& coarse, int face, cv
     const Pnt3 D = coarse.GetV(d).Pos(), T = coarse.GetV(t).Pos(), O = coarse.GetV(o).Pos();
 
     const Pnt3 u = (T - O).Normalize();
-    const Pnt3 from = p + u * kProbe, to = p - u * kProbe;
+    const Pnt3 from = p + u * probe, to = p - u * probe;
     if (!IsTwoLineIntersectIn2d(from, to, D, T) || !IsTwoLineIntersectIn2d(from, to, D, O))
         return 0.0f;
     const Pnt3 x1 = GetTwoLineInterPt(from, to, D, T);
@@ -191,10 +257,14 @@ float GetElevateValueInSleeveOrTerminalT(Pnt3 p, TMeshBase& coarse, int face, cv
     return Finite(s * h2 + (1.0 - s) * h1);
 }
 
-float GetElevateValueInTriangle(Pnt3 p, TMeshBase& coarse, int face, cvector<C3DLine>& lines)
+} // namespace
+
+float GetElevateValueInTriangle(Pnt3 p, TMeshBase& coarse, int face, cvector<C3DLine>& lines, double probe)
 {
     if (!ValidFace(coarse, face))
         return 0.0f;
+    if (!(probe > 0))
+        probe = ProbeLength(coarse);
     const TFace& tri = coarse.GetF(face);
     const int corner[3] = {tri.GetIndex(0), tri.GetIndex(1), tri.GetIndex(2)};
     for (int k = 0; k < 3; ++k)
@@ -270,8 +340,8 @@ float GetElevateValueInTriangle(Pnt3 p, TMeshBase& coarse, int face, cvector<C3D
     const double hKN = sideHeight[order[2]];
 
     const Pnt3 u = (K - N).Normalize();
-    const Pnt3 from = p + u * kProbe, to = p - u * kProbe;
-    const Pnt3 apexEnd = H + (p - H).Normalize() * kProbe;
+    const Pnt3 from = p + u * probe, to = p - u * probe;
+    const Pnt3 apexEnd = H + (p - H).Normalize() * probe;
     Pnt3 x1, x2;
     if (IsTwoLineIntersectIn2d(from, to, H, K) && IsTwoLineIntersectIn2d(from, to, H, N)) {
         x1 = GetTwoLineInterPt(from, to, H, K);

@@ -28,15 +28,21 @@ void GetElevateValueInToAxisLines(gomb::TMeshBase& coarse, gomb::cvector<gomb::C
 void ElevateMesh(const gomb::TMeshBase& flat, gomb::TMeshBase& out, gomb::TMeshBase& coarse,
                  gomb::cvector<gomb::C3DLine>& lines, float scale, bool upper, gomb::cvector<int>& axisType);
 
+// The length of the probes the two height rules draw through a point: at least
+// 1500, and longer than the diagonal of the coarse mesh's box, so that a probe
+// from any point of a triangle reaches past its sides.
+double ProbeLength(const gomb::TMeshBase& coarse);
+
 // The height at p inside the junction triangle face, from the heights of the
-// three lines that leave it; 0 unless exactly three lines end in it.
+// three lines that leave it; 0 unless exactly three lines end in it. probe is
+// ProbeLength(coarse), worked out here when it is not positive.
 float GetElevateValueInTriangle(gomb::Pnt3 p, gomb::TMeshBase& coarse, int face,
-                                gomb::cvector<gomb::C3DLine>& lines);
+                                gomb::cvector<gomb::C3DLine>& lines, double probe = 0.0);
 // The height at p inside a sleeve or terminal triangle, interpolated between the
 // half-circle profiles over its two sides that the axis crosses (an outline side
-// counts as height 0).
+// counts as height 0). probe as for GetElevateValueInTriangle.
 float GetElevateValueInSleeveOrTerminalT(gomb::Pnt3 p, gomb::TMeshBase& coarse, int face,
-                                         gomb::cvector<gomb::C3DLine>& lines);
+                                         gomb::cvector<gomb::C3DLine>& lines, double probe = 0.0);
 // h × sqrt(1 − c²), c = d / r clamped to [0, 1].
 float GetElevateValue(float d, float r, float h);
 // Where the height ramps of two lines leaving a triangle meet: the point on the

@@ -76,6 +76,33 @@ bool RefineAll(TMesh& mesh)
     return mesh.RefineLocalMesh(flags, false);
 }
 
+// The half each vertex of the welded mesh belongs to, as it will be once the
+// mesh is refined with every vertex flagged: 1 upper, -1 lower, 0 the seam where
+// they were welded, told apart by the half each face came from (its sub-mesh
+// id). The refinement appends one midpoint per edge, in edge order; a midpoint
+// lies on the seam when its edge does, one face from each half.
+cvector<int> HalfSides(const TMesh& mesh)
+{
+    auto sideOf = [&mesh](int f) {
+        return f >= 0 && f < mesh.GetFNum() ? (mesh.GetF(f).GetSubMeshID() == 0 ? 1 : -1) : 0;
+    };
+    auto merge = [](int a, int b) { return a == 0 ? b : (b == 0 || a == b ? a : 2); };
+    cvector<int> side;
+    for (int v = 0; v < mesh.GetVNum(); ++v) {
+        const cvector<int>& faces = mesh.GetV(v).AdjF();
+        int s = 0;
+        for (unsigned k = 0; k < faces.size(); ++k)
+            s = merge(s, sideOf(faces[k]));
+        side.push_back(s == 2 ? 0 : s);
+    }
+    for (int e = 0; e < mesh.GetENum(); ++e) {
+        const gomb::TEdge& edge = mesh.GetE(e);
+        const int s = merge(sideOf(edge.GetFIdx(0)), sideOf(edge.GetFIdx(1)));
+        side.push_back(s == 2 ? 0 : s);
+    }
+    return side;
+}
+
 } // namespace
 
 bool IsUsableMesh(const TMesh& mesh)
@@ -105,6 +132,13 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
     // ---- the outline, closed and in the horizontal frame ----
     if (outline.empty())
         return false;
+    // A point that is not a number cannot be placed: the smoothing would drop it
+    // and the resampling fail on it, so the stroke is refused as drawn wrong.
+    for (unsigned i = 0; i < outline.size(); ++i)
+        if (!std::isfinite(outline[i].x) || !std::isfinite(outline[i].y) || !std::isfinite(outline[i].z)) {
+            platform::Message(kMsgBadOutline);
+            return false;
+        }
     parts.planeNorm = normal;
     parts.oriPlaneNorm = normal;
     if ((outline[0] - outline[int(outline.size()) - 1]).Magnitude() > 1e-6)
@@ -253,11 +287,16 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
     for (int v = 0; v < result.GetVNum(); ++v)
         result.GetV(v).IsOnBoundary() = false;
 
+    // The seam stays on the outline through the second smoothing too: drawn in
+    // with the rest, it retracts fastest at a sharp convex tip, its two sides
+    // cross there, and the faces of the two halves fold through each other.
+    const cvector<int> side = HalfSides(result);
     RefineAll(result);
-    cvector<int> all;
+    cvector<int> offSeam;
     for (int v = 0; v < result.GetVNum(); ++v)
-        all.push_back(v);
-    SmoothPasses(result, all, 8, meanEdge);
+        if (v >= int(side.size()) || side[v] != 0)
+            offSeam.push_back(v);
+    SmoothPasses(result, offSeam, 8, meanEdge);
 
     // ---- each half at least half of thickness × the longest coarse edge ----
     float top = -1000000.0f, bottom = 1000000.0f;

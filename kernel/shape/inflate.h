@@ -6,8 +6,9 @@
 // size, simplified and smoothed (unless kept as drawn), resampled and tested for
 // self-crossings; a coarse triangulation gives the chordal axis and its heights, a
 // fine one is refined, fitted to the outline and lifted into an upper and a lower
-// half, which are welded along the outline, refined, smoothed, stretched to a
-// minimum thickness and turned back into the sketch plane.
+// half, which are welded along the outline, refined, smoothed (the seam stays
+// where the welding put it, on the outline), stretched to a minimum thickness and
+// turned back into the sketch plane.
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 
@@ -20,7 +21,7 @@ namespace shape {
 
 // The three messages of a failed build, shown with an OK button.
 extern const char* const kMsgTooSmall;   // the outline is below 2 units in x or y
-extern const char* const kMsgBadOutline; // the outline crosses itself
+extern const char* const kMsgBadOutline; // the outline crosses itself or holds a point that is not a number
 extern const char* const kMsgFailed;     // a triangulation failed, or the result is unusable
 
 // The members of a part that the inflation reads and writes.

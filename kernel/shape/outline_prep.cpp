@@ -1,6 +1,7 @@
 #include "kernel/shape/outline_prep.h"
 
 #include <cmath>
+#include <vector>
 
 #include "kernel/geometry/side_tests.h"
 #include "kernel/mesh/mesh_base.h"
@@ -281,29 +282,100 @@ void MakePolyline(const cvector<Pnt2>& line, cvector<Pnt2>& out, int n)
     out[n] = line[last];
 }
 
+namespace {
+
+// Whether segments i and j (i < j) of the polyline are compared, and whether
+// they cross or touch: the box test in floats, then the exact straddle test.
+struct SegmentPairs {
+    const cvector<Pnt2>& line;
+    int lastSeg;
+    bool closed;
+
+    bool Compared(int i, int j) const
+    {
+        const int endSeg = (i == 0 && closed) ? lastSeg - 1 : lastSeg;
+        return i < lastSeg && j >= i + 2 && j <= endSeg;
+    }
+    bool Cross(int i, int j) const
+    {
+        const Pnt2& a = line[i];
+        const Pnt2& b = line[i + 1];
+        const float minX = float(std::fmin(a.x, b.x)), maxX = float(std::fmax(a.x, b.x));
+        const float minY = float(std::fmin(a.y, b.y)), maxY = float(std::fmax(a.y, b.y));
+        const Pnt2& c = line[j];
+        const Pnt2& d = line[j + 1];
+        if ((maxX < c.x && maxX < d.x) || (minX > c.x && minX > d.x) || (maxY < c.y && maxY < d.y) ||
+            (minY > c.y && minY > d.y))
+            return false;
+        return IsTwoLineIntersectIn2d(Pnt3(a.x, a.y, 0), Pnt3(b.x, b.y, 0), Pnt3(c.x, c.y, 0), Pnt3(d.x, d.y, 0));
+    }
+};
+
+bool AnyPairCrosses(const SegmentPairs& pairs)
+{
+    for (int i = 0; i < pairs.lastSeg; ++i)
+        for (int j = i + 2; j <= pairs.lastSeg; ++j)
+            if (pairs.Compared(i, j) && pairs.Cross(i, j))
+                return true;
+    return false;
+}
+
+} // namespace
+
 bool IsLineSelfIntersect(const cvector<Pnt2>& polyline)
 {
     const int n = int(polyline.size());
     if (n == 0)
         return false;
-    const double g = Dist(polyline[0], polyline[n - 1]);
-    const int lastSeg = n - 2;
-    for (int i = 0; i < lastSeg; ++i) {
-        const Pnt2& a = polyline[i];
-        const Pnt2& b = polyline[i + 1];
-        const float minX = float(std::fmin(a.x, b.x)), maxX = float(std::fmax(a.x, b.x));
-        const float minY = float(std::fmin(a.y, b.y)), maxY = float(std::fmax(a.y, b.y));
-        const int endSeg = (i == 0 && g < 1e-6) ? lastSeg - 1 : lastSeg;
-        for (int j = i + 2; j <= endSeg; ++j) {
-            const Pnt2& c = polyline[j];
-            const Pnt2& d = polyline[j + 1];
-            if ((maxX < c.x && maxX < d.x) || (minX > c.x && minX > d.x) || (maxY < c.y && maxY < d.y) ||
-                (minY > c.y && minY > d.y))
-                continue;
-            if (IsTwoLineIntersectIn2d(Pnt3(a.x, a.y, 0), Pnt3(b.x, b.y, 0), Pnt3(c.x, c.y, 0), Pnt3(d.x, d.y, 0)))
-                return true;
-        }
+    const SegmentPairs pairs{polyline, n - 2, Dist(polyline[0], polyline[n - 1]) < 1e-6};
+    if (n < 64)
+        return AnyPairCrosses(pairs);
+
+    // Only segments whose boxes meet can cross: each segment goes into the cells
+    // of a uniform grid that its box, widened past the rounding of the box test,
+    // reaches, and only segments sharing a cell are compared. The answer is the
+    // one the comparison of every pair gives.
+    double lx = polyline[0].x, hx = lx, ly = polyline[0].y, hy = ly, length = 0.0;
+    for (int k = 0; k < n; ++k) {
+        const Pnt2& p = polyline[k];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return AnyPairCrosses(pairs);
+        lx = std::fmin(lx, p.x);
+        hx = std::fmax(hx, p.x);
+        ly = std::fmin(ly, p.y);
+        hy = std::fmax(hy, p.y);
+        if (k > 0)
+            length += Dist(polyline[k - 1], p);
     }
+    const double margin = 1e-5 * (std::fmax(std::fabs(lx), std::fabs(hx)) + std::fmax(std::fabs(ly), std::fabs(hy))) + 1e-9;
+    lx -= margin;
+    ly -= margin;
+    hx += margin;
+    hy += margin;
+    const int segments = n - 1;
+    const double cell = std::fmax(std::sqrt((hx - lx) * (hy - ly) / segments), length / segments);
+    if (!(cell > 0))
+        return AnyPairCrosses(pairs);
+    const int cols = int(std::fmin(2048.0, std::ceil((hx - lx) / cell))) + 1;
+    const int rows = int(std::fmin(2048.0, std::ceil((hy - ly) / cell))) + 1;
+    auto col = [&](double x) { return int(std::fmin(cols - 1.0, std::fmax(0.0, std::floor((x - lx) / cell)))); };
+    auto row = [&](double y) { return int(std::fmin(rows - 1.0, std::fmax(0.0, std::floor((y - ly) / cell)))); };
+
+    std::vector<std::vector<int>> cells(static_cast<size_t>(cols) * rows);
+    for (int k = 0; k < segments; ++k) {
+        const Pnt2& a = polyline[k];
+        const Pnt2& b = polyline[k + 1];
+        const int c0 = col(std::fmin(a.x, b.x) - margin), c1 = col(std::fmax(a.x, b.x) + margin);
+        const int r0 = row(std::fmin(a.y, b.y) - margin), r1 = row(std::fmax(a.y, b.y) + margin);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                cells[size_t(r) * cols + c].push_back(k);
+    }
+    for (const std::vector<int>& in : cells)
+        for (size_t u = 0; u < in.size(); ++u)
+            for (size_t w = u + 1; w < in.size(); ++w)
+                if (pairs.Compared(in[u], in[w]) && pairs.Cross(in[u], in[w]))
+                    return true;
     return false;
 }
 

@@ -3,6 +3,7 @@
 // the tests of the inflation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -176,6 +177,100 @@ inline double DistanceToPolyline(const Pnt3& p, const cvector<Pnt3>& line)
         t = t < 0 ? 0 : (t > 1 ? 1 : t);
         best = std::fmin(best, (p - (line[i] + d * t)).Magnitude());
     }
+    return best;
+}
+
+// True when the segment p–q passes through the inside of triangle a b c (its
+// ends and the triangle's rim excluded by a small relative margin).
+inline bool SegmentPiercesTriangle(const Pnt3& p, const Pnt3& q, const Pnt3& a, const Pnt3& b, const Pnt3& c)
+{
+    const Pnt3 d = q - p, e1 = b - a, e2 = c - a;
+    const Pnt3 s = d.Cross(e2);
+    const double det = e1.dotmultiple(s);
+    const double scale = e1.Magnitude() * e2.Magnitude() * d.Magnitude();
+    if (!(std::fabs(det) > 1e-12 * scale))
+        return false; // parallel: a touch in the plane is not a crossing of the surface
+    const double inv = 1.0 / det;
+    const Pnt3 t = p - a;
+    const double u = t.dotmultiple(s) * inv;
+    const Pnt3 r = t.Cross(e1);
+    const double v = d.dotmultiple(r) * inv;
+    const double w = e2.dotmultiple(r) * inv;
+    const double m = 1e-9;
+    return u > m && v > m && u + v < 1 - m && w > m && w < 1 - m;
+}
+
+// The pairs of faces that cross each other: an edge of one passes through the
+// inside of the other. Faces that share a corner are tested with the edges that
+// do not touch that corner; faces that share an edge are neighbours, not
+// crossings. The pairs found go to pairs when given. Candidate pairs come from a sweep over the faces' boxes along x.
+inline int CrossingFacePairs(const gomb::TMeshBase& mesh, std::vector<std::pair<int, int>>* pairs = nullptr)
+{
+    struct Box {
+        double lo[3], hi[3];
+        int f;
+    };
+    std::vector<Box> boxes;
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        Box b{{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}, f};
+        for (int k = 0; k < 3; ++k) {
+            const Pnt3& p = mesh.GetV(mesh.GetF(f).GetIndex(k)).Pos();
+            const double c[3] = {p.x, p.y, p.z};
+            for (int i = 0; i < 3; ++i) {
+                b.lo[i] = std::min(b.lo[i], c[i]);
+                b.hi[i] = std::max(b.hi[i], c[i]);
+            }
+        }
+        boxes.push_back(b);
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.lo[0] < b.lo[0]; });
+    int crossings = 0;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size() && boxes[j].lo[0] <= boxes[i].hi[0]; ++j) {
+            const Box &A = boxes[i], &B = boxes[j];
+            if (A.lo[1] > B.hi[1] || B.lo[1] > A.hi[1] || A.lo[2] > B.hi[2] || B.lo[2] > A.hi[2])
+                continue;
+            int a[3], b[3], shared = 0;
+            for (int k = 0; k < 3; ++k) {
+                a[k] = mesh.GetF(A.f).GetIndex(k);
+                b[k] = mesh.GetF(B.f).GetIndex(k);
+            }
+            for (int x : a)
+                for (int y : b)
+                    shared += x == y;
+            if (shared >= 2)
+                continue;
+            auto P = [&mesh](int v) { return mesh.GetV(v).Pos(); };
+            auto edgesThrough = [&](const int* s, const int* t) {
+                for (int k = 0; k < 3; ++k) {
+                    const int u = s[k], w = s[(k + 1) % 3];
+                    const bool touches = u == t[0] || u == t[1] || u == t[2] || w == t[0] || w == t[1] || w == t[2];
+                    if (!touches && SegmentPiercesTriangle(P(u), P(w), P(t[0]), P(t[1]), P(t[2])))
+                        return true;
+                }
+                return false;
+            };
+            if (edgesThrough(a, b) || edgesThrough(b, a)) {
+                ++crossings;
+                if (pairs)
+                    pairs->push_back({A.f, B.f});
+            }
+        }
+    return crossings;
+}
+
+// Smallest corner angle of any face, in degrees.
+inline double SmallestFaceAngle(const gomb::TMeshBase& mesh)
+{
+    double best = 180.0;
+    for (int f = 0; f < mesh.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k) {
+            const Pnt3& o = mesh.GetV(mesh.GetF(f).GetIndex(k)).Pos();
+            const Pnt3 u = mesh.GetV(mesh.GetF(f).GetIndex((k + 1) % 3)).Pos() - o;
+            const Pnt3 w = mesh.GetV(mesh.GetF(f).GetIndex((k + 2) % 3)).Pos() - o;
+            const double c = u.dotmultiple(w) / (u.Magnitude() * w.Magnitude());
+            best = std::min(best, std::acos(std::max(-1.0, std::min(1.0, c))) * 180.0 / kPi);
+        }
     return best;
 }
 

@@ -288,4 +288,24 @@ TEST(Inflation, NonFiniteInputIsRefused)
         EXPECT_EQ(log.texts[0], shape::kMsgFailed);
         EXPECT_EQ(part.mesh3D.GetVNum(), 4) << c.name;
     }
+
+    // A point of the stroke that is not a number: refused as a wrong outline on
+    // both paths, before anything of the part is written.
+    const double inf = std::numeric_limits<double>::infinity();
+    const Pnt3 bad[] = {Pnt3(nan, 0, 0), Pnt3(0, inf, 0), Pnt3(0, 0, -inf)};
+    for (bool keep : {false, true})
+        for (const Pnt3& p : bad) {
+            MessageLog log;
+            Part part;
+            part.mesh3D = Marker();
+            cvector<Pnt3> outline = Circle(100);
+            outline[17] = p;
+            const unsigned drawn = outline.size();
+            EXPECT_FALSE(part.Inflate(outline, Pnt3(0, 0, 1), 1.0, keep)) << keep;
+            ASSERT_EQ(log.texts.size(), 1u) << keep;
+            EXPECT_EQ(log.texts[0], shape::kMsgBadOutline);
+            EXPECT_EQ(part.mesh3D.GetVNum(), 4);
+            EXPECT_EQ(outline.size(), drawn);
+            EXPECT_TRUE(part.boundCtrlPts.empty());
+        }
 }

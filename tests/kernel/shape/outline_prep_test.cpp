@@ -189,6 +189,44 @@ TEST(SelfIntersection, Cases)
         EXPECT_EQ(IsLineSelfIntersect(c.line), c.crosses) << c.name;
 }
 
+// Long outlines, where only segments near each other are compared: a crossing
+// far along the line, a touch of two distant segments, the closing point, and
+// a sound wavy circle whose neighbouring segments meet at their ends.
+TEST(SelfIntersection, LongOutlines)
+{
+    const double pi = 3.14159265358979323846;
+    auto wavy = [pi](int n, double r) {
+        cvector<Pnt2> v;
+        for (int i = 0; i < n; ++i) {
+            const double t = 2 * pi * i / n, s = r * (1 + 0.1 * std::cos(7 * t));
+            v.push_back(Pnt2(s * std::cos(t), s * std::sin(t)));
+        }
+        return v;
+    };
+    cvector<Pnt2> sound = wavy(5000, 1e5);
+    EXPECT_FALSE(IsLineSelfIntersect(sound));
+    sound.push_back(sound[0]);
+    EXPECT_FALSE(IsLineSelfIntersect(sound));
+
+    // Point 3000 pulled across the circle makes its two segments cross the far side.
+    cvector<Pnt2> crossed = wavy(5000, 1e5);
+    crossed[3000] = Pnt2(-crossed[3000].x * 1.5, -crossed[3000].y * 1.5);
+    EXPECT_TRUE(IsLineSelfIntersect(crossed));
+
+    // Point 4000 moved exactly onto point 1000: the two parts touch there.
+    cvector<Pnt2> touching = wavy(5000, 100);
+    touching[4000] = touching[1000];
+    EXPECT_TRUE(IsLineSelfIntersect(touching));
+
+    // Open, the way back from the last point to the first is not a segment;
+    // closed by a last point past the start, it crosses the first segment.
+    cvector<Pnt2> open = wavy(5000, 100);
+    open.push_back(Pnt2(open[1].x * 1.01, open[1].y * 1.01 + 1));
+    EXPECT_FALSE(IsLineSelfIntersect(open));
+    open.push_back(Pnt2(open[1].x * 0.99, open[1].y * 0.99 - 1));
+    EXPECT_TRUE(IsLineSelfIntersect(open));
+}
+
 TEST(LoopOrientation, Cases)
 {
     cvector<Pnt2> a = Loop({Pnt2(0, 0), Pnt2(0, 10), Pnt2(10, 10), Pnt2(10, 0)});

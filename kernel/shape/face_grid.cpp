@@ -1,0 +1,121 @@
+#include "kernel/shape/face_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kernel/mesh/mesh_base.h"
+
+namespace shape {
+
+namespace {
+
+// The tolerance of TMeshBase::IsPointIn2DTriangle's box test, widened a little
+// so that rounding at a cell border never drops a face.
+constexpr double kReach = 0.001;
+
+struct Box {
+    double lx, ly, hx, hy;
+};
+
+Box FaceBox(const gomb::TMeshBase& mesh, int f)
+{
+    const gomb::TFace& face = mesh.GetF(f);
+    Box b{1e300, 1e300, -1e300, -1e300};
+    for (int k = 0; k < 3; ++k) {
+        const int v = face.GetIndex(k);
+        if (v < 0 || v >= mesh.GetVNum())
+            continue;
+        const gomb::Pnt3& p = mesh.GetV(v).Pos();
+        b.lx = std::min(b.lx, p.x);
+        b.ly = std::min(b.ly, p.y);
+        b.hx = std::max(b.hx, p.x);
+        b.hy = std::max(b.hy, p.y);
+    }
+    b.lx -= kReach;
+    b.ly -= kReach;
+    b.hx += kReach;
+    b.hy += kReach;
+    return b;
+}
+
+bool Finite(const Box& b)
+{
+    return std::isfinite(b.lx) && std::isfinite(b.ly) && std::isfinite(b.hx) && std::isfinite(b.hy) &&
+           b.lx <= b.hx && b.ly <= b.hy;
+}
+
+} // namespace
+
+FlatFaceGrid::FlatFaceGrid(const gomb::TMeshBase& mesh) : m_mesh(mesh)
+{
+    const int nf = mesh.GetFNum();
+    std::vector<Box> boxes(static_cast<size_t>(nf));
+    Box all{1e300, 1e300, -1e300, -1e300};
+    bool any = false;
+    for (int f = 0; f < nf; ++f) {
+        boxes[f] = FaceBox(mesh, f);
+        if (!Finite(boxes[f])) {
+            // A face the grid cannot place: every lookup falls back to the full scan.
+            m_cols = m_rows = 0;
+            return;
+        }
+        all.lx = std::min(all.lx, boxes[f].lx);
+        all.ly = std::min(all.ly, boxes[f].ly);
+        all.hx = std::max(all.hx, boxes[f].hx);
+        all.hy = std::max(all.hy, boxes[f].hy);
+        any = true;
+    }
+    if (!any)
+        return;
+    // About one face per cell.
+    const double w = all.hx - all.lx, h = all.hy - all.ly;
+    m_cell = std::max(std::sqrt(w * h / double(nf)), 1e-9);
+    m_x0 = all.lx;
+    m_y0 = all.ly;
+    m_cols = std::min(4096, std::max(1, int(std::ceil(w / m_cell))));
+    m_rows = std::min(4096, std::max(1, int(std::ceil(h / m_cell))));
+
+    std::vector<int> count(static_cast<size_t>(m_cols) * m_rows + 1, 0);
+    for (int f = 0; f < nf; ++f)
+        for (int r = Row(boxes[f].ly); r <= Row(boxes[f].hy); ++r)
+            for (int c = Column(boxes[f].lx); c <= Column(boxes[f].hx); ++c)
+                ++count[size_t(r) * m_cols + c + 1];
+    for (size_t i = 1; i < count.size(); ++i)
+        count[i] += count[i - 1];
+    m_start = count;
+    m_faces.resize(static_cast<size_t>(count.back()));
+    // Faces enter each cell in index order.
+    for (int f = 0; f < nf; ++f)
+        for (int r = Row(boxes[f].ly); r <= Row(boxes[f].hy); ++r)
+            for (int c = Column(boxes[f].lx); c <= Column(boxes[f].hx); ++c)
+                m_faces[size_t(count[size_t(r) * m_cols + c]++)] = f;
+}
+
+int FlatFaceGrid::Column(double x) const
+{
+    const double c = std::floor((x - m_x0) / m_cell);
+    return c < 0 ? 0 : (c >= m_cols ? m_cols - 1 : int(c));
+}
+
+int FlatFaceGrid::Row(double y) const
+{
+    const double r = std::floor((y - m_y0) / m_cell);
+    return r < 0 ? 0 : (r >= m_rows ? m_rows - 1 : int(r));
+}
+
+int FlatFaceGrid::Locate(const gomb::Pnt3& p) const
+{
+    if (m_cols == 0 || !std::isfinite(p.x) || !std::isfinite(p.y)) {
+        for (int f = 0; f < m_mesh.GetFNum(); ++f)
+            if (m_mesh.IsPointIn2DTriangle(p, f))
+                return f;
+        return -1;
+    }
+    const size_t cell = size_t(Row(p.y)) * m_cols + Column(p.x);
+    for (int i = m_start[cell]; i < m_start[cell + 1]; ++i)
+        if (m_mesh.IsPointIn2DTriangle(p, m_faces[size_t(i)]))
+            return m_faces[size_t(i)];
+    return -1;
+}
+
+} // namespace shape
