@@ -475,28 +475,6 @@ bool DecompressContainer(const std::string& source, const std::string& plainPath
     return ok;
 }
 
-bool VerifyContainer(const std::string& source, std::uint64_t maxBody)
-{
-    CBzContainerReader reader;
-    if (!reader.Open(source))
-        return false;
-    maxBody = std::min(maxBody, ContainerBodyLimit(reader.Size()));
-    std::vector<char> buf(kBlock);
-    std::uint64_t total = 0;
-    for (;;) {
-        const long long n = reader.Read(buf.data(), buf.size());
-        if (n < 0)
-            return false;
-        total += std::uint64_t(n);
-        if (total > maxBody)
-            return false;
-        if (reader.AtStreamEnd())
-            break;
-    }
-    return !reader.Failed();
-}
-
-
 bool ScanContainerVersion(const std::string& path, int& version)
 {
     version = 0;

@@ -99,10 +99,6 @@ bool CompressContainer(const std::string& plainPath, const std::string& target,
 // read, and a FIFO or device in its place never holds the call.
 bool DecompressContainer(const std::string& source, const std::string& plainPath,
                          std::uint64_t maxBody = kMaxContainerBody);
-// True when the container at source reads as DecompressContainer would accept it
-// (the whole bzip2 stream to its end, no more than maxBody bytes, nothing after
-// it); the body is decompressed into nothing and no file is written.
-bool VerifyContainer(const std::string& source, std::uint64_t maxBody = kMaxContainerBody);
 
 // The container version of a file: the first header line beginning with "VER"
 // whose number is above 0; 0 when there is none before the header ends. False

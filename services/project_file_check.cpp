@@ -27,7 +27,7 @@ ProjectFileCheck CheckProjectFile(const std::string& path, const std::string& pl
     if (check.version < kOldestProject)
         check.problem = ProjectFileProblem::NotAProject;
     else if (check.version >= kFirstCompressed
-             && !(plainPath.empty() ? VerifyContainer(path) : DecompressContainer(path, plainPath)))
+             && !DecompressContainer(path, plainPath))
         check.problem = ProjectFileProblem::DamagedContainer;
     else
         check.problem = ProjectFileProblem::None;

@@ -16,11 +16,11 @@ struct ProjectFileCheck {
     int version = 0; // the header's version; 0 when there is none
 };
 
-// Reads the header of the file at path and, for a compressed version, its whole
-// body: into nothing, or, when plainPath is given, into the plain file there (so
-// that an open decompresses once). Never blocks on a FIFO or device: only a
-// regular file is opened.
-ProjectFileCheck CheckProjectFile(const std::string& path, const std::string& plainPath = std::string());
+// Reads the header of the file at path and, for a compressed version, decompresses
+// its whole body into the plain file at plainPath (so that the open that follows
+// reads the file only once; plainPath is untouched when the container is damaged).
+// Never blocks on a FIFO or device: only a regular file is opened.
+ProjectFileCheck CheckProjectFile(const std::string& path, const std::string& plainPath);
 
 // The text the user is shown for a problem: "无法打开该文件！" for a file that
 // cannot be read or whose container is damaged, "读入数据时出现错误！" for a file

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,15 +75,15 @@ TEST(ProjectFileCheck, EveryKindOfFileGetsItsVerdictAndMessage)
         } else if (!c.made.empty()) {
             ASSERT_TRUE(WriteFile(c.path, c.made));
         }
-        const ProjectFileCheck check = CheckProjectFile(c.path);
+        const ProjectFileCheck check = CheckProjectFile(c.path, dir.file("body"));
         EXPECT_EQ(check.problem, c.problem);
         if (c.message)
             EXPECT_STREQ(ProjectFileMessage(check.problem), c.message);
         else
             EXPECT_EQ(ProjectFileMessage(check.problem), nullptr);
     }
-    EXPECT_EQ(CheckProjectFile(good).version, 12100);
-    EXPECT_EQ(CheckProjectFile(dir.file("plain.toy")).version, 10500);
+    EXPECT_EQ(CheckProjectFile(good, dir.file("body")).version, 12100);
+    EXPECT_EQ(CheckProjectFile(dir.file("plain.toy"), dir.file("body")).version, 10500);
 }
 
 TEST(ProjectFileCheck, AnUnreadableFileCannotBeOpened)
@@ -93,15 +94,16 @@ TEST(ProjectFileCheck, AnUnreadableFileCannotBeOpened)
     const std::string path = dir.file("locked.toy");
     ASSERT_TRUE(WriteFile(path, "VER 10500\nNAME a\nHEND\n"));
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
-    EXPECT_EQ(CheckProjectFile(path).problem, ProjectFileProblem::CannotOpen);
+    EXPECT_EQ(CheckProjectFile(path, dir.file("body")).problem, ProjectFileProblem::CannotOpen);
 }
 
 TEST(ProjectFileCheck, AContainerLargerThanTheBoundIsRefused)
 {
     testsupport::TempDir dir;
     const std::string good = Compressed(dir, "good.toy", 12100);
-    EXPECT_TRUE(VerifyContainer(good));
-    EXPECT_FALSE(VerifyContainer(good, 4));
+    EXPECT_TRUE(DecompressContainer(good, dir.file("body")));
+    EXPECT_FALSE(DecompressContainer(good, dir.file("cut body"), 4));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("cut body")));
 }
 
 } // namespace
