@@ -1,5 +1,6 @@
 #include "kernel/mesh/bbox_tree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -117,10 +118,18 @@ void TBBoxTree::BuildTree(TBBoxLeaf* leaves, int n)
     if (m_leafCount == 0)
         return;
     m_nodes = new TBBoxInternal[m_leafCount];
-    RecursiveTreeBuild(m_leafCount, m_leaves);
+    RecursiveTreeBuild(m_leafCount, m_leaves, 0);
 }
 
-void TBBoxTree::RecursiveTreeBuild(int n, TBBoxLeaf* leaves)
+namespace {
+// Splits at the node's centre give balanced trees on ordinary meshes, but leaves
+// whose centres crowd towards one end (say a fan of slivers) can make each split
+// peel off a few leaves. From this depth on the tree splits at the median instead,
+// which keeps every further level halving.
+constexpr int kCentreSplitDepth = 40;
+} // namespace
+
+void TBBoxTree::RecursiveTreeBuild(int n, TBBoxLeaf* leaves, int depth)
 {
     // The upper part of each split is handled by this loop, so that only the lower
     // parts use the call stack.
@@ -137,26 +146,34 @@ void TBBoxTree::RecursiveTreeBuild(int n, TBBoxLeaf* leaves)
         else
             axis = hz > hy ? 2 : 1;
 
-        // Leaves below the node's centre to the front, the others behind.
-        const double c = node.centre[axis];
-        int i = 0;
         int j = n;
-        while (i < j) {
-            if (c > leaves[i].centre[axis])
-                ++i;
-            else {
-                std::swap(leaves[i], leaves[j - 1]);
-                --j;
+        if (depth < kCentreSplitDepth) {
+            // Leaves below the node's centre to the front, the others behind.
+            const double c = node.centre[axis];
+            int i = 0;
+            while (i < j) {
+                if (c > leaves[i].centre[axis])
+                    ++i;
+                else {
+                    std::swap(leaves[i], leaves[j - 1]);
+                    --j;
+                }
             }
-        }
-        if (j == 0 || j == n)
+            if (j == 0 || j == n)
+                j = n / 2;
+        } else {
             j = n / 2;
+            std::nth_element(leaves, leaves + j, leaves + n, [axis](const TBBoxLeaf& a, const TBBoxLeaf& b) {
+                return a.centre[axis] < b.centre[axis];
+            });
+        }
+        ++depth;
 
         if (j < 2)
             node.lower = &leaves[0];
         else {
             node.lower = &m_nodes[m_nodeCount];
-            RecursiveTreeBuild(j, leaves);
+            RecursiveTreeBuild(j, leaves, depth);
         }
         if (n - j < 2) {
             node.upper = &leaves[j];

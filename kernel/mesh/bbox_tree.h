@@ -77,7 +77,7 @@ public:
     const TBBoxInternal* GetNodes() const { return m_nodes; }
 
 private:
-    void RecursiveTreeBuild(int n, TBBoxLeaf* leaves);
+    void RecursiveTreeBuild(int n, TBBoxLeaf* leaves, int depth);
     void Release();
 
     int m_nodeCount = 0;

@@ -238,6 +238,16 @@ public:
                         cvector<double>& ratios, bool keep) const;
     bool IntersectPlane_A(Pnt3 point, Pnt3 normal, cvector<Pnt3>& points) const;
     bool IntersectPlane_A(Pnt3 point, Pnt3 normal, cvector<Pnt3>& points, cvector<int>& edges) const;
+    // The section by the plane through p with normal n (not normalised) as points
+    // in walking order, each with the edge it lies on, kept 1e-4 off the edge ends
+    // (an edge of at most 3e-4 gives its midpoint). A mesh without boundary
+    // crossings gives one closed loop (closed true); an open mesh gives pieces from
+    // boundary edge to boundary edge, each ending with the separator point
+    // (1e6, 1e6, 1e6) and edge -1 (piece ends on the boundary are not moved).
+    // False, lists empty and closed false, when no section can be walked: a plane
+    // that misses, an odd count of boundary crossings, a stuck walk or one longer
+    // than 1,000,000 steps. Sets the boundary flags when they are not set.
+    bool GetOrderedIntersectPts(Pnt3 p, Pnt3 n, cvector<Pnt3>& points, cvector<int>& edges, bool& closed);
     double Angc(double x1, double y1, double x2, double y2) const;
     int GetFaceIdxByPt(int e1, int e2, Pnt3 p) const;
 

@@ -1,0 +1,133 @@
+// The boolean union of two overlapping 65k-triangle spheres, beside CGAL's
+// corefinement union on the same pair.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Surface_mesh.h>
+
+#include "kernel/curves/c3dline.h"
+#include "kernel/editing/mesh_union.h"
+#include "platform/prompter.h"
+
+namespace {
+
+using gomb::Pnt3;
+using gomb::TMeshBase;
+
+// A latitude-longitude sphere: 128 bands of 256 sectors, 65 024 triangles,
+// faces counter-clockwise seen from outside.
+TMeshBase LatLongSphere(double r, const Pnt3& c)
+{
+    const int bands = 128, sectors = 256;
+    TMeshBase m;
+    auto add = [&m](const Pnt3& p) {
+        gomb::TVert v;
+        v.Pos() = p;
+        m.SetV(v);
+    };
+    add(c + Pnt3(0, 0, r));
+    for (int k = 1; k < bands; ++k) {
+        const double theta = M_PI * k / bands;
+        for (int i = 0; i < sectors; ++i) {
+            const double phi = 2 * M_PI * (i + 0.5 * (k % 2)) / sectors;
+            add(c + Pnt3(r * std::sin(theta) * std::cos(phi), r * std::sin(theta) * std::sin(phi), r * std::cos(theta)));
+        }
+    }
+    add(c + Pnt3(0, 0, -r));
+    const int south = m.GetVNum() - 1;
+    auto id = [&](int k, int i) { return 1 + (k - 1) * sectors + (i % sectors); };
+    auto face = [&m](int a, int b, int d) {
+        gomb::TFace f;
+        f.SetIndex(a, b, d);
+        m.SetF(f);
+    };
+    for (int i = 0; i < sectors; ++i)
+        face(0, id(1, i), id(1, i + 1));
+    for (int k = 1; k + 1 < bands; ++k)
+        for (int i = 0; i < sectors; ++i) {
+            face(id(k, i), id(k + 1, i), id(k + 1, i + 1));
+            face(id(k, i), id(k + 1, i + 1), id(k, i + 1));
+        }
+    for (int i = 0; i < sectors; ++i)
+        face(id(bands - 1, i), south, id(bands - 1, i + 1));
+    m.CreateMeshEdges();
+    m.ComputeNormals(false, true);
+    m.SetBoundaryFlag(0, 0, 0);
+    return m;
+}
+
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using SurfaceMesh = CGAL::Surface_mesh<Kernel::Point_3>;
+
+SurfaceMesh ToCgal(const TMeshBase& m)
+{
+    SurfaceMesh s;
+    std::vector<SurfaceMesh::Vertex_index> v;
+    for (int i = 0; i < m.GetVNum(); ++i) {
+        const Pnt3& p = m.GetV(i).Pos();
+        v.push_back(s.add_vertex(Kernel::Point_3(p.x, p.y, p.z)));
+    }
+    for (int f = 0; f < m.GetFNum(); ++f)
+        s.add_face(v[m.GetF(f).GetIndex(0)], v[m.GetF(f).GetIndex(1)], v[m.GetF(f).GetIndex(2)]);
+    return s;
+}
+
+const TMeshBase& SphereA()
+{
+    static const TMeshBase m = LatLongSphere(50, Pnt3(0, 0, 0));
+    return m;
+}
+const TMeshBase& SphereB()
+{
+    static const TMeshBase m = LatLongSphere(50, Pnt3(50, 7, 3));
+    return m;
+}
+
+void BM_MeshBoolOperator(benchmark::State& state)
+{
+    // Failures would show a message: count them instead.
+    int failures = 0;
+    const platform::Prompter old = platform::SetPrompter([&failures](const platform::MsgRequest&) {
+        ++failures;
+        return platform::MsgAnswer::OK;
+    });
+    int faces = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TMeshBase a = SphereA(), b = SphereB(), out;
+        gomb::cvector<gomb::C3DLine> la, lb;
+        state.ResumeTiming();
+        MeshBoolOperator(out, a, b, 0, la, lb);
+        faces = out.GetFNum();
+        benchmark::DoNotOptimize(faces);
+    }
+    platform::SetPrompter(old);
+    state.counters["faces"] = faces;
+    state.counters["failures"] = failures;
+}
+BENCHMARK(BM_MeshBoolOperator)->Unit(benchmark::kMillisecond);
+
+void BM_CgalCorefineUnion(benchmark::State& state)
+{
+    const SurfaceMesh a0 = ToCgal(SphereA()), b0 = ToCgal(SphereB());
+    int faces = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SurfaceMesh a = a0, b = b0, out;
+        state.ResumeTiming();
+        CGAL::Polygon_mesh_processing::corefine_and_compute_union(a, b, out);
+        faces = static_cast<int>(out.number_of_faces());
+        benchmark::DoNotOptimize(faces);
+    }
+    state.counters["faces"] = faces;
+}
+BENCHMARK(BM_CgalCorefineUnion)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

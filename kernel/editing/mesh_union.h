@@ -1,0 +1,56 @@
+#pragma once
+// The boolean union of two closed meshes that pass through each other, and the
+// two steps of it that are exported on their own.
+//
+// MeshBoolOperator(out, meshA, meshB, sideMode, linesA, linesB)
+//   Finds the crossing curve (face box trees, see face_intersect.h), chains it
+//   into surface lines on each mesh (linesA, linesB; passed empty, filled also
+//   when the union fails after the chaining), splits each mesh along its curve,
+//   keeps on each the side outside the other mesh (sideMode 0: chosen from the
+//   other mesh's face normals; any other value: the side right of the curve's
+//   direction of travel), closes the gap between each kept piece and the curve,
+//   resampled at 0.6 x A's mean edge length, with a band of triangles, merges the
+//   four pieces (MergeMeshNew: welds within 0.001) and smooths the seam.
+//   On success `out` is one mesh: faces from A and A's band have sub-mesh id 0,
+//   from B and B's band 1; band faces have source face -1, the others the index
+//   of their face in A or B. The Euler characteristic of `out` equals that of A
+//   plus that of B minus 2 (two spheres give one sphere), else the union fails.
+//   Every failure shows kMeshUnionFailedText (OK button, through the prompter)
+//   and returns false: meshes that do not cross, a crossing curve that is not
+//   one closed chain of at least 4 lines on each mesh (a curve through a corner
+//   of the other mesh's face ends the chain), a curve that does not split a
+//   mesh in two, a band that cannot be built, and the topology check. `out` is
+//   untouched on failure, except after the topology check, where it holds the
+//   rejected merge. meshA and meshB keep their geometry and faces; their mean
+//   edge length and box-related caches are refreshed.
+//
+// GetIntersect3DClines(meshA, meshB, segsA, segsB, lines)
+//   Walks the pieces of segsA (one list per face of meshA, from BuildSplitGroup)
+//   into surface lines on meshA appended to `lines`: each line starts and ends
+//   inside a face of meshA where the curve crosses a side of a face of meshB, its
+//   ipt/edges are meshA's edges crossed on the way, its ifs the faces it passes
+//   through. Taken pieces get Used. True when the chain closes on its first piece;
+//   false for no starting piece (lines unchanged), a side without a neighbour, a
+//   face without a piece to go on with, a corner contact (no side to cross), or
+//   1000 steps; lines appended before the failure stay. Swap the two meshes and
+//   lists to chain the curve on meshB.
+//
+// GetIntersect3DSplines(mesh, lines, spline)
+//   Appends to `spline`, for each line, its start point, its start face and a copy
+//   of the line, then makes the spline closed (mode 4); `mesh` is not read and the
+//   spline is not cleared first. True.
+#include "foundation/cvector.h"
+#include "kernel/curves/c3dline.h"
+#include "kernel/curves/c3dspline.h"
+#include "kernel/editing/face_intersect.h"
+#include "kernel/mesh/mesh_base.h"
+
+inline constexpr const char* kMeshUnionFailedText = "模型合并失败! 请调整模型的位置后再试。";
+
+bool MeshBoolOperator(gomb::TMeshBase& out, gomb::TMeshBase& meshA, gomb::TMeshBase& meshB, int sideMode,
+    gomb::cvector<gomb::C3DLine>& linesA, gomb::cvector<gomb::C3DLine>& linesB);
+
+bool GetIntersect3DClines(gomb::TMeshBase& meshA, gomb::TMeshBase& meshB, InterLineSegLists& segsA,
+    InterLineSegLists& segsB, gomb::cvector<gomb::C3DLine>& lines);
+
+bool GetIntersect3DSplines(gomb::TMeshBase& mesh, gomb::cvector<gomb::C3DLine>& lines, gomb::C3DSpline& spline);

@@ -1,0 +1,185 @@
+#include "kernel/editing/mesh_union.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "kernel/editing/face_source.h"
+#include "tests/kernel/editing/union_fixtures.h"
+
+using gomb::C3DLine;
+using gomb::cvector;
+using gomb::Pnt3;
+using gomb::TMeshBase;
+using unionfix::Sphere;
+
+namespace {
+
+double Volume(TMeshBase m) { return m.Get3DVolume(); }
+
+} // namespace
+
+TEST(MeshUnion, OverlappingSpheresBecomeOneClosedSphere)
+{
+    TMeshBase a = Sphere(50, Pnt3(0, 0, 0));
+    TMeshBase b = Sphere(50, Pnt3(50, 0, 0));
+    const TMeshBase a0 = a, b0 = b;
+    unionfix::MessageLog log;
+    TMeshBase out;
+    cvector<C3DLine> linesA, linesB;
+    ASSERT_TRUE(MeshBoolOperator(out, a, b, 0, linesA, linesB));
+    EXPECT_TRUE(log.texts.empty());
+
+    EXPECT_TRUE(unionfix::ClosedAndOriented(out));
+    EXPECT_EQ(unionfix::Euler(out), 2);
+    const double va = Volume(a0), vb = Volume(b0), vu = Volume(out);
+    EXPECT_GT(vu, std::max(va, vb));
+    EXPECT_LT(vu, va + vb);
+    // The lens of two unit-radius-50 spheres 50 apart holds 5/16 of a sphere.
+    EXPECT_NEAR(vu, va + vb - va * 5.0 / 16.0, 0.03 * va);
+
+    // A's faces and band first (id 0), then B's (id 1); band faces come from no face.
+    int last = 0, bandFaces = 0, counts[2] = {0, 0};
+    for (int f = 0; f < out.GetFNum(); ++f) {
+        const int id = out.GetF(f).GetSubMeshID();
+        ASSERT_TRUE(id == 0 || id == 1);
+        EXPECT_GE(id, last);
+        last = id;
+        ++counts[id];
+        if (gomb::SrcFaceID(out.GetF(f)) == -1)
+            ++bandFaces;
+    }
+    EXPECT_GT(counts[0], 0);
+    EXPECT_GT(counts[1], 0);
+    EXPECT_GT(bandFaces, 0);
+
+    // Inputs keep their geometry; the chains are closed surface lines on each.
+    EXPECT_TRUE(unionfix::SameMesh(a, a0));
+    EXPECT_TRUE(unionfix::SameMesh(b, b0));
+    ASSERT_GE(linesA.size(), 4u);
+    ASSERT_GE(linesB.size(), 4u);
+    for (const cvector<C3DLine>* lines : {&linesA, &linesB})
+        for (const C3DLine& l : *lines) {
+            EXPECT_EQ(l.GetiptCount(), l.GetedgesCount());
+            // Every point of the curve lies on both spheres (within the facets' sag).
+            EXPECT_NEAR(l.Getcpt(0).Magnitude(), 50.0, 1.5);
+            EXPECT_NEAR((l.Getcpt(0) - Pnt3(50, 0, 0)).Magnitude(), 50.0, 1.5);
+        }
+}
+
+TEST(MeshUnion, DisjointSpheresFailWithTheMessageAndStayUnchanged)
+{
+    TMeshBase a = Sphere(50, Pnt3(0, 0, 0));
+    TMeshBase b = Sphere(50, Pnt3(150, 0, 0));
+    const TMeshBase a0 = a, b0 = b;
+    unionfix::MessageLog log;
+    TMeshBase out;
+    cvector<C3DLine> linesA, linesB;
+    EXPECT_FALSE(MeshBoolOperator(out, a, b, 0, linesA, linesB));
+    ASSERT_EQ(log.texts.size(), 1u);
+    EXPECT_EQ(log.texts[0], "模型合并失败! 请调整模型的位置后再试。");
+    EXPECT_TRUE(unionfix::SameMesh(a, a0));
+    EXPECT_TRUE(unionfix::SameMesh(b, b0));
+    EXPECT_EQ(out.GetVNum(), 0);
+    EXPECT_TRUE(linesA.empty());
+    EXPECT_TRUE(linesB.empty());
+}
+
+TEST(MeshUnion, EveryPlacementEndsInBoundedTimeWithAClosedResultOrTheMessage)
+{
+    // Offsets from deep overlap to a bare touch, along an axis and off it; a
+    // small sphere wholly inside a large one crosses nothing.
+    struct Placement {
+        double r2;
+        Pnt3 centre;
+    };
+    const std::vector<Placement> placements = {
+        {50, Pnt3(10, 0, 0)},  {50, Pnt3(30, 20, 0)}, {50, Pnt3(50, 0, 0)},  {50, Pnt3(40, 40, 40)},
+        {50, Pnt3(99, 0, 0)},  {50, Pnt3(100, 0, 0)}, {20, Pnt3(0, 0, 0)},   {30, Pnt3(0, 0, 45)},
+        {50, Pnt3(0, 0, 0)},   {50, Pnt3(1e-3, 0, 0)},
+    };
+    for (const Placement& p : placements) {
+        TMeshBase a = Sphere(50, Pnt3(0, 0, 0));
+        TMeshBase b = Sphere(p.r2, p.centre);
+        unionfix::MessageLog log;
+        TMeshBase out;
+        cvector<C3DLine> linesA, linesB;
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool ok = MeshBoolOperator(out, a, b, 0, linesA, linesB);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_LT(seconds, 20.0) << p.centre.x << " " << p.centre.y << " " << p.centre.z;
+        if (ok) {
+            EXPECT_TRUE(log.texts.empty());
+            EXPECT_TRUE(unionfix::ClosedAndOriented(out)) << p.centre.x << " " << p.centre.y;
+            EXPECT_EQ(unionfix::Euler(out), 2);
+        } else {
+            ASSERT_EQ(log.texts.size(), 1u);
+            EXPECT_EQ(log.texts[0], kMeshUnionFailedText);
+        }
+    }
+}
+
+TEST(MeshUnion, OtherSideModeKeepsTheOutsideOfEachCurve)
+{
+    // Side mode 1 keeps on each mesh the side right of its curve, whichever side
+    // of the other mesh that is: the two meshes then keep sides that are not both
+    // the outer ones, so the result differs from the union (or fails).
+    TMeshBase a = Sphere(50, Pnt3(0, 0, 0));
+    TMeshBase b = Sphere(50, Pnt3(50, 0, 0));
+    unionfix::MessageLog log;
+    TMeshBase keep0, keep1;
+    cvector<C3DLine> la, lb, la1, lb1;
+    ASSERT_TRUE(MeshBoolOperator(keep0, a, b, 0, la, lb));
+    const bool ok = MeshBoolOperator(keep1, a, b, 1, la1, lb1);
+    if (ok)
+        EXPECT_NE(std::lround(keep1.Get3DVolume()), std::lround(keep0.Get3DVolume()));
+    else
+        EXPECT_EQ(log.texts.size(), 1u);
+}
+
+TEST(CrossingChain, ChainsCloseAndBecomeAClosedSpline)
+{
+    TMeshBase a = Sphere(50, Pnt3(0, 0, 0), 3);
+    TMeshBase b = Sphere(50, Pnt3(40, 20, 0), 3);
+    TBBoxTree ta, tb;
+    BuildTree(a, ta);
+    BuildTree(b, tb);
+    InterLineSegLists segsA, segsB;
+    BuildSplitGroup(a, b, ta, tb, segsB, segsA);
+    cvector<C3DLine> lines;
+    ASSERT_TRUE(GetIntersect3DClines(a, b, segsA, segsB, lines));
+    ASSERT_GE(lines.size(), 4u);
+    // Consecutive lines meet; the last meets the first.
+    for (unsigned k = 0; k < lines.size(); ++k) {
+        const C3DLine& l = lines[k];
+        const C3DLine& next = lines[(k + 1) % lines.size()];
+        EXPECT_LT((l.Getcpt(1) - next.Getcpt(0)).Magnitude(), 1e-6);
+        EXPECT_EQ(l.GetiptCount(), l.GetedgesCount());
+        EXPECT_EQ(l.GetifsCount() + 1, std::max(l.GetedgesCount(), 1));
+        for (int j = 0; j < l.GetedgesCount(); ++j) {
+            // Each crossing lies on its edge.
+            const gomb::TEdge& e = a.GetE(l.Getedges(j));
+            const Pnt3 p = a.GetV(e.p(0)).Pos(), q = a.GetV(e.p(1)).Pos();
+            const double along = (l.Getipt(j) - p).Magnitude() + (l.Getipt(j) - q).Magnitude();
+            EXPECT_NEAR(along, (q - p).Magnitude(), 1e-6);
+        }
+    }
+    // Every piece was taken exactly into this one closed curve.
+    int unused = 0;
+    for (const auto& list : segsA)
+        for (const InterLineSeg& s : list)
+            unused += s.Used ? 0 : 1;
+    EXPECT_EQ(unused, 0);
+    // Nothing is left to chain.
+    cvector<C3DLine> again;
+    EXPECT_FALSE(GetIntersect3DClines(a, b, segsA, segsB, again));
+    EXPECT_TRUE(again.empty());
+
+    gomb::C3DSpline spline;
+    EXPECT_TRUE(GetIntersect3DSplines(a, lines, spline));
+    EXPECT_EQ(spline.GetCtrlPointCount(), static_cast<int>(lines.size()));
+    EXPECT_EQ(spline.GetCtrlFaceCount(), static_cast<int>(lines.size()));
+    EXPECT_EQ(spline.lines.size(), lines.size());
+    EXPECT_EQ(spline.spline.GetMode(), 4u);
+    EXPECT_EQ(spline.GetCtrlFaceIdx(1), lines[1].Getcf(0));
+}
