@@ -180,7 +180,9 @@ bool GetIntersect3DClines(TMeshBase& meshA, TMeshBase& meshB, InterLineSegLists&
             next.Setcf(w.f, 0);
             next.Setcf(w.f, 1);
             const Pnt3 prevEnd = lines[static_cast<int>(lines.size()) - 1].Getcpt(1);
-            const bool forward = (prevEnd - q->StartPt).Magnitude() < 0.001;
+            // The piece runs on from the end where the previous line stopped: the
+            // nearer end, as a piece may be shorter than any fixed tolerance.
+            const bool forward = (prevEnd - q->StartPt).Magnitude() <= (prevEnd - q->EndPt).Magnitude();
             next.Setcpt(forward ? q->StartPt : q->EndPt, 0);
             next.Setcpt(forward ? q->EndPt : q->StartPt, 1);
             w.g = Across(meshB, w.g, forward ? p->EndEdge : p->StartEdge);

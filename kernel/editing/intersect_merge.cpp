@@ -259,15 +259,24 @@ bool FloodSplits(const TMeshBase& m, std::vector<int>& flags)
     return zero && one;
 }
 
-// Deletes the vertices flagged 0 with their faces; the flags follow the
-// renumbering. Vertex and face records keep their other fields.
+// Deletes the vertices flagged 0 with their faces, and the vertices that this
+// leaves without a face (they would stay behind as stray points of the union);
+// the flags follow the renumbering. Vertex and face records keep their other
+// fields.
 void DeleteFlagged(TMeshBase& m, std::vector<int>& flags)
 {
     TMeshBase out;
+    std::vector<char> used(static_cast<size_t>(m.GetVNum()), 0);
+    for (int f = 0; f < m.GetFNum(); ++f) {
+        const gomb::TFace& face = m.GetF(f);
+        if (flags[face.GetIndex(0)] != 0 && flags[face.GetIndex(1)] != 0 && flags[face.GetIndex(2)] != 0)
+            for (int i = 0; i < 3; ++i)
+                used[face.GetIndex(i)] = 1;
+    }
     std::vector<int> map(static_cast<size_t>(m.GetVNum()), -1);
     std::vector<int> kept;
     for (int v = 0; v < m.GetVNum(); ++v) {
-        if (flags[v] == 0)
+        if (flags[v] == 0 || !used[v])
             continue;
         map[v] = out.GetVNum();
         gomb::TVert vert = m.GetV(v);
@@ -424,6 +433,16 @@ void SmoothSeam(TMeshBase& out, int from, int to)
     }
 }
 
+int RimEdges(const TMeshBase& m)
+{
+    int n = 0;
+    for (int e = 0; e < m.GetENum(); ++e)
+        n += m.GetE(e).GetFIdx(1) == -1 ? 1 : 0;
+    return n;
+}
+
+int EulerExcess(const TMeshBase& m) { return m.GetVNum() - m.GetENum() + m.GetFNum() - 2; }
+
 bool Fail()
 {
     platform::Message(kMeshUnionFailedText);
@@ -445,6 +464,8 @@ bool IntersectAndMergeMesh(TMeshBase* meshA, TMeshBase* meshB)
     b.ComputeNormals(false, true);
     a.ComputeMeshBox3D();
     const gomb::ColorF colourA = a.GetV(0).Color(), colourB = b.GetV(0).Color();
+    const int rimEdgesBefore = RimEdges(a) + RimEdges(b);
+    const int eulerBefore = EulerExcess(a) + EulerExcess(b);
 
     for (int k = 0; k < kAttempts; ++k) {
         if (k >= 1)
@@ -515,6 +536,10 @@ bool IntersectAndMergeMesh(TMeshBase* meshA, TMeshBase* meshB)
         TMeshBase result;
         TMeshBase* parts[4] = {&a, &stripA, &stripB, &b};
         MergeMesh(&result, parts, 4);
+        // The weld must close the seam into one surface of the inputs' kind: no
+        // new rim, and the Euler characteristic of the two joined along a loop.
+        if (RimEdges(result) != rimEdgesBefore || EulerExcess(result) != eulerBefore)
+            return Fail();
         SmoothSeam(result, cutVertsA, cutVertsA + static_cast<int>(rimB.size()));
         result.ComputeNormals(false, true);
         *meshA = result;

@@ -43,6 +43,33 @@ TEST(IntersectAndMerge, CrossingSpheresBecomeOneClosedMesh)
         EXPECT_GT(b.GetV(v).Pos().Magnitude(), 50.0 - 2.0);
 }
 
+TEST(IntersectAndMerge, CrossingSpheresAnywhereGiveAClosedUnionOrLeaveBothAlone)
+{
+    // Random directions and depths: each call either unites into one closed
+    // sphere-like mesh or reports the failure with both inputs untouched; never
+    // a union with a hole or a stray piece.
+    const std::vector<Pnt3> centres = unionfix::CrossingCentres(24, 5);
+    int united = 0;
+    for (size_t i = 0; i < centres.size(); ++i) {
+        const TMeshBase a0 = Sphere(50, Pnt3(0, 0, 0), 3 + static_cast<int>(i % 2));
+        const TMeshBase b0 = Sphere(50, centres[i]);
+        TMeshBase a = a0, b = b0;
+        unionfix::MessageLog log;
+        if (IntersectAndMergeMesh(&a, &b)) {
+            ++united;
+            EXPECT_TRUE(log.texts.empty()) << i;
+            EXPECT_TRUE(unionfix::ClosedAndOriented(a)) << i;
+            EXPECT_EQ(unionfix::Euler(a), 2) << i;
+            EXPECT_GT(a.Get3DVolume(), TMeshBase(a0).Get3DVolume()) << i;
+        } else {
+            EXPECT_EQ(log.texts.size(), 1u) << i;
+            EXPECT_TRUE(unionfix::SameMesh(a, a0)) << i;
+            EXPECT_TRUE(unionfix::SameMesh(b, b0)) << i;
+        }
+    }
+    EXPECT_GE(united, 20);
+}
+
 TEST(IntersectAndMerge, FailuresLeaveBothMeshesExactlyAsTheyWere)
 {
     struct Case {

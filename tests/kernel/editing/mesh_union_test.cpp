@@ -94,7 +94,7 @@ TEST(MeshUnion, EveryPlacementEndsInBoundedTimeWithAClosedResultOrTheMessage)
         Pnt3 centre;
     };
     const std::vector<Placement> placements = {
-        {50, Pnt3(10, 0, 0)},  {50, Pnt3(30, 20, 0)}, {50, Pnt3(50, 0, 0)},  {50, Pnt3(40, 40, 40)},
+        {50, Pnt3(30, 20, 0)}, {50, Pnt3(10, 0, 0)}, {50, Pnt3(50, 0, 0)},  {50, Pnt3(40, 40, 40)},
         {50, Pnt3(99, 0, 0)},  {50, Pnt3(100, 0, 0)}, {20, Pnt3(0, 0, 0)},   {30, Pnt3(0, 0, 45)},
         {50, Pnt3(0, 0, 0)},   {50, Pnt3(1e-3, 0, 0)},
     };
@@ -116,6 +116,26 @@ TEST(MeshUnion, EveryPlacementEndsInBoundedTimeWithAClosedResultOrTheMessage)
             ASSERT_EQ(log.texts.size(), 1u);
             EXPECT_EQ(log.texts[0], kMeshUnionFailedText);
         }
+    }
+}
+
+TEST(MeshUnion, CrossingSpheresAnywhereGiveOneClosedOrientedSphere)
+{
+    // Spheres of two resolutions crossing at random directions and depths.
+    const std::vector<Pnt3> centres = unionfix::CrossingCentres(24, 5);
+    for (size_t i = 0; i < centres.size(); ++i) {
+        TMeshBase a = Sphere(50, Pnt3(0, 0, 0), 3 + static_cast<int>(i % 2));
+        TMeshBase b = Sphere(50, centres[i]);
+        const double va = Volume(a), vb = Volume(b);
+        unionfix::MessageLog log;
+        TMeshBase out;
+        cvector<C3DLine> linesA, linesB;
+        ASSERT_TRUE(MeshBoolOperator(out, a, b, 0, linesA, linesB)) << i;
+        EXPECT_TRUE(unionfix::ClosedAndOriented(out)) << i;
+        EXPECT_EQ(unionfix::Euler(out), 2) << i;
+        const double vu = Volume(out);
+        EXPECT_GT(vu, std::max(va, vb)) << i;
+        EXPECT_LT(vu, va + vb) << i;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Spheres and checks shared by the tests of the crossing, union and
 // intersect-and-merge operations.
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,22 @@ inline TMeshBase Sphere(double radius, const Pnt3& centre, int level = 4)
     m.ComputeNormals(false, true);
     m.SetBoundaryFlag(0, 0, 0);
     return m;
+}
+
+// Centres of second spheres of radius 50 that cross the first (radius 50 at the
+// origin): random directions, distances from 15 to 85; fixed by the seed.
+inline std::vector<Pnt3> CrossingCentres(int n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> unit(-1, 1), distance(15, 85);
+    std::vector<Pnt3> out;
+    while (static_cast<int>(out.size()) < n) {
+        const Pnt3 d(unit(rng), unit(rng), unit(rng));
+        if (d.Magnitude() < 0.1 || d.Magnitude() > 1)
+            continue;
+        out.push_back(d.Normalize() * distance(rng));
+    }
+    return out;
 }
 
 inline int Euler(const TMeshBase& m) { return m.GetVNum() - m.GetENum() + m.GetFNum(); }
