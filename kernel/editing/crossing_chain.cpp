@@ -11,7 +11,9 @@ using gomb::TMeshBase;
 
 namespace {
 
-constexpr int kMaxChainSteps = 1000;
+// Every step takes one more piece or ends the walk, so a walk can never need
+// more steps than there are pieces; fine meshes have far more than this floor.
+constexpr int kMinChainSteps = 1000;
 
 InterLineSeg* FirstWithOther(InterLineSegLists& segs, int face, int other)
 {
@@ -102,7 +104,11 @@ bool GetIntersect3DClines(TMeshBase& meshA, TMeshBase& meshB, InterLineSegLists&
     lines.push_back(line);
     first->Used = true;
 
-    for (int step = 0; step < kMaxChainSteps; ++step) {
+    int pieces = 0;
+    for (const auto& list : segsA)
+        pieces += static_cast<int>(list.size());
+    const int maxSteps = pieces + 1 > kMinChainSteps ? pieces + 1 : kMinChainSteps;
+    for (int step = 0; step < maxSteps; ++step) {
         if (w.n != -1) {
             // Into the next face of A across the edge just crossed.
             w.f = w.n;

@@ -26,6 +26,8 @@ void AddFace(TMeshBase& mesh, int a, int b, int c)
 
 double Dist(const Pnt3& a, const Pnt3& b) { return (a - b).Magnitude(); }
 
+constexpr double kRimReach = 4.0;
+
 } // namespace
 
 bool BuildLoopStrip(const cvector<Pnt3>& rim, const cvector<Pnt3>& curve, TMeshBase& strip)
@@ -110,7 +112,9 @@ bool PatchRimToLoop(TMeshBase& piece, const cvector<Pnt3>& loop, TMeshBase& patc
             winner = k;
         }
     }
-    if (winner == -1 || best > 2.0 * piece.GetAverageELen())
+    // The cut rim lies a ring or two of faces off the curve, on a slant; on fine
+    // meshes its barycentre moves more than two edge lengths from the curve's.
+    if (winner == -1 || best > kRimReach * piece.GetAverageELen())
         return false;
 
     const cvector<int>& verts = loopVerts[winner];

@@ -19,7 +19,7 @@
 //
 // PatchRimToLoop(piece, loop, patch)
 //   The open rim of `piece` (FindBLoop) whose barycentre lies nearest the loop's,
-//   within 2 x piece's mean edge length, is joined to `loop` by BuildLoopStrip,
+//   within 4 x piece's mean edge length, is joined to `loop` by BuildLoopStrip,
 //   the rim taken against the direction in which piece's faces run along it, so
 //   the band continues piece's orientation. `loop` is read, not changed. False,
 //   patch untouched, without such a rim or when the band cannot be built.

@@ -188,10 +188,13 @@ bool TMeshBase::GetOrderedIntersectPts(Pnt3 p, Pnt3 n, cvector<Pnt3>& points, cv
         for (size_t k = 0; k < crossings.size(); ++k) {
             if ((crossings[k].point - x).Magnitude() >= 1e-6)
                 continue;
+            // Far ends on opposite sides: the boundary passes through the plane
+            // here, and one crossing stands for both edges. On the same side it
+            // only touches; within one face the touch is no crossing at all.
             const double a = FarValue(walk, *this, e), b = FarValue(walk, *this, crossings[k].edge);
-            if (!((a > 0 && b > 0) || (a < 0 && b < 0)))
+            if (!((a > 0 && b > 0) || (a < 0 && b < 0))) {
                 add = false;
-            if (ShareFace(*this, e, crossings[k].edge)) {
+            } else if (ShareFace(*this, e, crossings[k].edge)) {
                 crossings.erase(crossings.begin() + static_cast<long>(k));
                 add = false;
             }

@@ -203,3 +203,27 @@ TEST(CrossingChain, ChainsCloseAndBecomeAClosedSpline)
     EXPECT_EQ(spline.spline.GetMode(), 4u);
     EXPECT_EQ(spline.GetCtrlFaceIdx(1), lines[1].Getcf(0));
 }
+
+TEST(MeshUnion, FineMeshesWithACurveOfMoreThanAThousandPieces)
+{
+    // Fine meshes cross in far more face pairs than the 1000 steps that suffice
+    // for coarse ones; the walk is bounded by the number of pieces instead.
+    TMeshBase a = Sphere(50, Pnt3(0, 0, 0), 7);
+    TMeshBase b = Sphere(50, Pnt3(20, 8, 3), 7);
+    TBBoxTree ta, tb;
+    BuildTree(a, ta);
+    BuildTree(b, tb);
+    InterLineSegLists segsA, segsB;
+    BuildSplitGroup(a, b, ta, tb, segsB, segsA);
+    int pieces = 0;
+    for (const auto& list : segsA)
+        pieces += static_cast<int>(list.size());
+    EXPECT_GT(pieces, 1000);
+
+    unionfix::MessageLog log;
+    TMeshBase out;
+    cvector<C3DLine> linesA, linesB;
+    ASSERT_TRUE(MeshBoolOperator(out, a, b, 0, linesA, linesB));
+    EXPECT_TRUE(unionfix::ClosedAndOriented(out));
+    EXPECT_EQ(unionfix::Euler(out), 2);
+}

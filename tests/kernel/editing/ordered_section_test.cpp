@@ -154,3 +154,47 @@ TEST(OrderedSection, OpenMeshesGiveOnePieceOrSeveral)
     EXPECT_EQ(separators, 2);
     EXPECT_EQ(edges[static_cast<int>(edges.size()) - 1], -1);
 }
+
+TEST(OrderedSection, PlaneThroughABoundaryVertex)
+{
+    // A flat 4 x 4 grid whose squares are split along the diagonal from lower
+    // right to upper left, so that the corner triangle at (0, 0) holds both
+    // boundary edges of that corner.
+    const int n = 4;
+    std::vector<Pnt3> p;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+            p.push_back(Pnt3(i, j, 0));
+    std::vector<meshfix::Tri> t;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const int a = j * (n + 1) + i;
+            t.push_back({a, a + 1, a + n + 1});
+            t.push_back({a + 1, a + n + 2, a + n + 1});
+        }
+    TMeshBase grid = meshfix::Make(p, t);
+    grid.SetBoundaryFlag(0, 0, 0);
+    cvector<Pnt3> pts;
+    cvector<int> edges;
+    bool closed = true;
+
+    // Through the boundary vertex (1, 0) and out across the top: the two bottom
+    // edges at (1, 0) give one crossing, so there is one piece from there.
+    const Pnt3 n1(1, -0.1, 0);
+    ASSERT_TRUE(grid.GetOrderedIntersectPts(Pnt3(1, 0, 0), n1, pts, edges, closed));
+    EXPECT_FALSE(closed);
+    ExpectWalk(grid, Pnt3(1, 0, 0), n1, pts, edges);
+    EXPECT_LT((pts[0] - Pnt3(1, 0, 0)).Magnitude(), 1e-9);
+    int separators = 0;
+    for (int e : edges)
+        separators += e == -1;
+    EXPECT_EQ(separators, 1);
+    EXPECT_NEAR(pts[static_cast<int>(pts.size()) - 2].y, 4.0, 1e-9);
+
+    // Through the corner (0, 0) and out across the top: the corner's two edges
+    // lie in one face and the boundary passes through, so one crossing stays.
+    const Pnt3 n2(1, -0.7, 0);
+    ASSERT_TRUE(grid.GetOrderedIntersectPts(Pnt3(0, 0, 0), n2, pts, edges, closed));
+    ExpectWalk(grid, Pnt3(0, 0, 0), n2, pts, edges);
+    EXPECT_LT(pts[0].Magnitude(), 1e-9);
+}
