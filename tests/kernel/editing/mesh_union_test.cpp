@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "kernel/editing/face_source.h"
+#include "tests/kernel/editing/editing_fixtures.h"
 #include "tests/kernel/editing/union_fixtures.h"
 
 using gomb::C3DLine;
@@ -67,19 +68,46 @@ TEST(MeshUnion, OverlappingSpheresBecomeOneClosedSphere)
         }
 }
 
-TEST(MeshUnion, DisjointSpheresFailWithTheMessageAndStayUnchanged)
+TEST(MeshUnion, FailuresShowTheMessageAndLeaveBothMeshesAlone)
+{
+    struct Case {
+        const char* name;
+        TMeshBase a;
+        TMeshBase b;
+    };
+    TMeshBase hemisphere = editfix::Hemisphere(30, 6, 16, true);
+    for (int v = 0; v < hemisphere.GetVNum(); ++v)
+        hemisphere.GetV(v).Pos() += Pnt3(40, 0, 0);
+    const std::vector<Case> cases = {
+        {"apart", Sphere(50, Pnt3(0, 0, 0)), Sphere(50, Pnt3(150, 0, 0))},
+        {"one inside the other", Sphere(50, Pnt3(0, 0, 0)), Sphere(20, Pnt3(5, 0, 0))},
+        {"the same sphere twice", Sphere(50, Pnt3(0, 0, 0)), Sphere(50, Pnt3(0, 0, 0))},
+        // The crossing runs into the open partner's rim: its chain cannot close.
+        {"open partner", Sphere(50, Pnt3(0, 0, 0)), hemisphere},
+        // A ring through a ball crosses it along two curves: one loop cannot
+        // unite them.
+        {"two crossing curves", Sphere(30, Pnt3(50, 0, 0)), editfix::Torus(50, 15, 48, 16)},
+    };
+    for (const Case& c : cases) {
+        TMeshBase a = c.a, b = c.b, out;
+        unionfix::MessageLog log;
+        cvector<C3DLine> linesA, linesB;
+        EXPECT_FALSE(MeshBoolOperator(out, a, b, 0, linesA, linesB)) << c.name;
+        ASSERT_EQ(log.texts.size(), 1u) << c.name;
+        EXPECT_EQ(log.texts[0], "模型合并失败! 请调整模型的位置后再试。");
+        EXPECT_TRUE(unionfix::SameMesh(a, c.a)) << c.name;
+        EXPECT_TRUE(unionfix::SameMesh(b, c.b)) << c.name;
+    }
+}
+
+TEST(MeshUnion, DisjointSpheresLeaveTheResultAndTheLinesEmpty)
 {
     TMeshBase a = Sphere(50, Pnt3(0, 0, 0));
     TMeshBase b = Sphere(50, Pnt3(150, 0, 0));
-    const TMeshBase a0 = a, b0 = b;
     unionfix::MessageLog log;
     TMeshBase out;
     cvector<C3DLine> linesA, linesB;
     EXPECT_FALSE(MeshBoolOperator(out, a, b, 0, linesA, linesB));
-    ASSERT_EQ(log.texts.size(), 1u);
-    EXPECT_EQ(log.texts[0], "模型合并失败! 请调整模型的位置后再试。");
-    EXPECT_TRUE(unionfix::SameMesh(a, a0));
-    EXPECT_TRUE(unionfix::SameMesh(b, b0));
     EXPECT_EQ(out.GetVNum(), 0);
     EXPECT_TRUE(linesA.empty());
     EXPECT_TRUE(linesB.empty());
