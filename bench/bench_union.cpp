@@ -35,7 +35,8 @@ TMeshBase LatLongSphere(double r, const Pnt3& c)
         const double theta = M_PI * k / bands;
         for (int i = 0; i < sectors; ++i) {
             const double phi = 2 * M_PI * (i + 0.5 * (k % 2)) / sectors;
-            add(c + Pnt3(r * std::sin(theta) * std::cos(phi), r * std::sin(theta) * std::sin(phi), r * std::cos(theta)));
+            const double ring = r * std::sin(theta);
+            add(c + Pnt3(ring * std::cos(phi), ring * std::sin(phi), r * std::cos(theta)));
         }
     }
     add(c + Pnt3(0, 0, -r));

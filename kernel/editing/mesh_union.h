@@ -32,7 +32,8 @@
 //   through. Taken pieces get Used. True when the chain closes on its first piece;
 //   false for no starting piece (lines unchanged), a side without a neighbour, a
 //   face without a piece to go on with, a corner contact (no side to cross), or
-//   more steps than the larger of 1000 and the number of pieces; lines appended before the failure stay. Swap the two meshes and
+//   more steps than the larger of 1000 and the number of pieces; lines appended
+//   before the failure stay. Swap the two meshes and
 //   lists to chain the curve on meshB.
 //
 // GetIntersect3DSplines(mesh, lines, spline)

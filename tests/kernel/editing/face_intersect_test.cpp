@@ -220,7 +220,8 @@ TEST(SplitGroup, CrowdedCentresKeepTheTreeShallowAndTheWalkBounded)
 
 TEST(SplitGroup, BuildUnionReturnsAnEmptyMesh)
 {
-    const TMeshBase m = BuildUnion(unionfix::Sphere(50, Pnt3(0, 0, 0), 2), unionfix::Sphere(50, Pnt3(50, 0, 0), 2), true);
+    const TMeshBase a = unionfix::Sphere(50, Pnt3(0, 0, 0), 2), b = unionfix::Sphere(50, Pnt3(50, 0, 0), 2);
+    const TMeshBase m = BuildUnion(a, b, true);
     EXPECT_EQ(m.GetVNum(), 0);
     EXPECT_EQ(m.GetENum(), 0);
     EXPECT_EQ(m.GetFNum(), 0);
