@@ -1,6 +1,7 @@
 #include "kernel/shape/extrude.h"
 
 #include <cmath>
+#include <utility>
 
 #include "kernel/editing/mesh_merge.h"
 #include "kernel/geometry/centres_bounds.h"
