@@ -1,5 +1,6 @@
-// Inflation of a drawn outline into a closed part, against the quality
-// triangulation of the same outline alone, for outlines of about 100, 400, 1600 and
+// Inflation of a drawn outline into a closed part, against its extrusion into a
+// prism (the same outline preparation and triangulations, no lifting or
+// smoothing) and the quality triangulation of the same outline alone, for outlines of about 100, 400, 1600 and
 // 6400 points (a wavy circle in model units, one unit per pixel, sampled at the
 // inflation's own 3-unit spacing and used as drawn).
 #include <benchmark/benchmark.h>
@@ -58,6 +59,25 @@ void BM_InflateOutline(benchmark::State& state)
     state.counters["faces"] = faces;
 }
 BENCHMARK(BM_InflateOutline)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond);
+
+void BM_ExtrudeOutline(benchmark::State& state)
+{
+    const cvector<Pnt3> drawn = WavyOutline(int(state.range(0)));
+    int faces = 0;
+    for (auto _ : state) {
+        Part part;
+        part.unitLen = 1.0f;
+        cvector<Pnt3> outline = drawn;
+        if (!part.CreateExtrudeBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), 1.0, true)) {
+            state.SkipWithError("extrusion failed");
+            break;
+        }
+        faces = part.mesh3D.GetFNum();
+        benchmark::DoNotOptimize(faces);
+    }
+    state.counters["faces"] = faces;
+}
+BENCHMARK(BM_ExtrudeOutline)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond);
 
 // The quality triangulation of the same outline with the area bound the
 // inflation derives from it.

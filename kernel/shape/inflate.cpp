@@ -2,21 +2,15 @@
 
 #include <cmath>
 
-#include "foundation/spline.h"
 #include "kernel/curves/c3dline.h"
 #include "kernel/editing/mesh_merge.h"
-#include "kernel/geometry/polyline_simplify.h"
-#include "kernel/geometry/spline_sampling.h"
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/axis_heights.h"
 #include "kernel/shape/flat_refinement.h"
 #include "kernel/shape/outline_prep.h"
-#include "kernel/shape/outline_triangulation.h"
-#include "kernel/shape/sketch_polyline.h"
 #include "platform/prompter.h"
 
 using gomb::cvector;
-using gomb::Pnt2;
 using gomb::Pnt3;
 using gomb::TEdge;
 using gomb::TMesh;
@@ -24,14 +18,7 @@ using gomb::TVert;
 
 namespace shape {
 
-const char* const kMsgTooSmall = "模型尺寸太小，无法生成三维模型！";
-const char* const kMsgBadOutline = "绘制的轮廓线不正确，无法生成三维模型！";
-const char* const kMsgFailed = "模型生成失败！";
-
 namespace {
-
-// Points of a resampled outline closer than this count as one.
-constexpr double kSamePoint = 0.001;
 
 int Other(const TEdge& e, int v) { return e.GetIndex(0) == v ? e.GetIndex(1) : e.GetIndex(0); }
 
@@ -105,128 +92,12 @@ cvector<int> HalfSides(const TMesh& mesh)
 
 } // namespace
 
-bool IsUsableMesh(const TMesh& mesh)
-{
-    const int nv = mesh.GetVNum();
-    if (nv == 0 || mesh.GetFNum() == 0)
-        return false;
-    cvector<int> used(static_cast<unsigned>(nv), 0);
-    for (int f = 0; f < mesh.GetFNum(); ++f)
-        for (int k = 0; k < 3; ++k) {
-            const int v = mesh.GetF(f).GetIndex(k);
-            if (v < 0 || v >= nv)
-                return false;
-            used[v] = 1;
-        }
-    for (int v = 0; v < nv; ++v) {
-        const Pnt3& p = mesh.GetV(v).Pos();
-        if (!used[v] || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-            return false;
-    }
-    return true;
-}
-
 bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, Pnt3 translation, double thickness,
                     bool keep)
 {
-    // ---- the outline, closed and in the horizontal frame ----
-    if (outline.empty())
+    if (!PrepareOutlineMeshes(parts, outline, normal, keep))
         return false;
-    // A point that is not a number cannot be placed: the smoothing would drop it
-    // and the resampling fail on it, so the stroke is refused as drawn wrong.
-    for (unsigned i = 0; i < outline.size(); ++i)
-        if (!std::isfinite(outline[i].x) || !std::isfinite(outline[i].y) || !std::isfinite(outline[i].z)) {
-            platform::Message(kMsgBadOutline);
-            return false;
-        }
-    parts.planeNorm = normal;
-    parts.oriPlaneNorm = normal;
-    if ((outline[0] - outline[int(outline.size()) - 1]).Magnitude() > 1e-6)
-        outline.push_back(outline[0]);
-    parts.boundCtrlPts = outline;
-    RotatePlaneToHorizontal(parts.boundCtrlPts, parts.planeNorm);
-
-    float minX = 1000000.0f, minY = 1000000.0f, maxX = -1000000.0f, maxY = -1000000.0f;
-    for (unsigned i = 0; i < parts.boundCtrlPts.size(); ++i) {
-        const float x = float(parts.boundCtrlPts[i].x), y = float(parts.boundCtrlPts[i].y);
-        minX = x < minX ? x : minX;
-        maxX = x > maxX ? x : maxX;
-        minY = y < minY ? y : minY;
-        maxY = y > maxY ? y : maxY;
-    }
-    if (!(maxY - minY >= 2.0f) || !(maxX - minX >= 2.0f)) {
-        platform::Message(kMsgTooSmall);
-        return false;
-    }
-
-    if (!keep) {
-        const double tolerance = 2.0 * double(parts.unitLen);
-        const double spacing = 40.0 * double(parts.unitLen);
-        cvector<Pnt3> simplified, even;
-        SimplifyPolyLine(parts.boundCtrlPts, simplified, tolerance);
-        UniformPolyLine(simplified, even, spacing);
-        if (even.size() > 0 && (even[int(even.size()) - 1] - even[0]).Magnitude() < 0.001)
-            even.pop_back();
-        gomb::CSpline spline;
-        for (unsigned i = 0; i < even.size(); ++i)
-            spline.AddCtrlPoint(even[i]);
-        spline.ChangeMode(4);
-        SplineToPolyline(spline, parts.boundCtrlPts);
-    }
-
-    cvector<Pnt2> flat;
-    for (unsigned i = 0; i < parts.boundCtrlPts.size(); ++i)
-        flat.push_back(Pnt2(parts.boundCtrlPts[i].x, parts.boundCtrlPts[i].y));
-
-    cvector<Pnt2> coarseLoop;
-    if (!DiscreteLoopByUnit(flat, coarseLoop, parts.unitLen, 3))
-        return false;
-    DropRepeatedPoints(coarseLoop, kSamePoint);
-
-    // The closed polygon, its closing segment included, must not cross itself.
-    cvector<Pnt2> closed = coarseLoop;
-    if (closed.size() > 0)
-        closed.push_back(closed[0]);
-    if (IsLineSelfIntersect(closed)) {
-        platform::Message(kMsgBadOutline);
-        return false;
-    }
-
-    // ---- the coarse triangulation and its chordal axis ----
-    if (!Triangulation(coarseLoop, parts.coarseMesh2D, kTriCoarse, parts.refArea)) {
-        platform::Message(kMsgFailed);
-        return false;
-    }
-    parts.boundCtrlPts.clear();
-    for (unsigned i = 0; i < coarseLoop.size(); ++i)
-        parts.boundCtrlPts.push_back(Pnt3(coarseLoop[i].x, coarseLoop[i].y, 0.0));
-    parts.boundCtrlPts.push_back(parts.boundCtrlPts[0]);
-    outline = parts.boundCtrlPts;
-
-    parts.coarseMesh2D.GetChordalAxisLines(parts.axisLines);
-    if (parts.axisLines.empty())
-        return false;
-    GetElevateValueInToAxisLines(parts.coarseMesh2D, parts.axisLines);
-    parts.refArea = float(8.0 * parts.coarseMesh2D.Get3DArea() / double(parts.coarseMesh2D.GetFNum()));
-
-    // ---- the fine triangulation, refined and fitted to the outline ----
-    cvector<Pnt2> fineLoop;
-    if (!DiscreteLoopByUnit(flat, fineLoop, parts.unitLen, 30))
-        return false;
-    DropRepeatedPoints(fineLoop, kSamePoint);
     TMesh& fine = parts.fineMesh2D;
-    if (!Triangulation(fineLoop, fine, kTriQuality, parts.refArea)) {
-        platform::Message(kMsgFailed);
-        return false;
-    }
-    cvector<Pnt3> fixedPoints;
-    for (int v = 0; v < fine.GetVNum(); ++v)
-        if (fine.GetV(v).IsOnBoundary())
-            fixedPoints.push_back(fine.GetV(v).Pos());
-    SplitFace_2DMesh(fine);
-    RefineAll(fine);
-    fine.SetBoundaryFlag(0, 0, 0);
-    AdjustMeshToBound(fine, parts.boundCtrlPts, fixedPoints, parts.unitLen);
     Refine2DMesh(fine, thickness);
 
     // ---- the two halves, welded along the outline ----

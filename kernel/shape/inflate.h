@@ -11,32 +11,13 @@
 // turned back into the sketch plane.
 #include "foundation/cvector.h"
 #include "foundation/points.h"
+#include "kernel/shape/outline_meshes.h"
 
 namespace gomb {
-class C3DLine;
 class TMesh;
-} // namespace gomb
+}
 
 namespace shape {
-
-// The three messages of a failed build, shown with an OK button.
-extern const char* const kMsgTooSmall;   // the outline is below 2 units in x or y
-extern const char* const kMsgBadOutline; // the outline crosses itself or holds a point that is not a number
-extern const char* const kMsgFailed;     // a triangulation failed, or the result is unusable
-
-// The members of a part that the inflation reads and writes.
-struct InflationParts {
-    gomb::TMesh& mesh3D;
-    gomb::TMesh& fineMesh2D;
-    gomb::TMesh& coarseMesh2D;
-    gomb::cvector<gomb::Pnt3>& boundCtrlPts;
-    gomb::cvector<gomb::C3DLine>& axisLines;
-    float& refArea;
-    gomb::cvector<int>& vertAxisType;
-    gomb::Pnt3& planeNorm;
-    gomb::Pnt3& oriPlaneNorm;
-    float unitLen;
-};
 
 // Builds parts.mesh3D from the outline (model coordinates; closed on the way and
 // finally replaced by the resampled outline in the horizontal frame) on the plane
@@ -48,9 +29,5 @@ struct InflationParts {
 // and only to a closed mesh with finite coordinates.
 bool InflateOutline(InflationParts& parts, gomb::cvector<gomb::Pnt3>& outline, gomb::Pnt3 normal,
                     gomb::Pnt3 translation, double thickness, bool keep);
-
-// True when every coordinate of the mesh is finite and every vertex belongs to a
-// face.
-bool IsUsableMesh(const gomb::TMesh& mesh);
 
 } // namespace shape

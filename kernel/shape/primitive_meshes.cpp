@@ -8,6 +8,7 @@
 
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/mesh/mesh_base.h"
+#include "kernel/shape/ring_tube.h"
 
 using gomb::cvector;
 using gomb::Pnt3;
@@ -47,6 +48,11 @@ double Dot(const Pnt3& a, const Pnt3& b)
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
+bool IsFinite(const Pnt3& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
 } // namespace
 
 int RevolveRingSize(double maxDistance, double longestSegment)
@@ -68,11 +74,20 @@ bool CreateRevolveMeshByAxisAndPts(Pnt3 axisPoint, Pnt3 axisDir, const cvector<P
     const int n = int(profile.size());
     if (n < 3)
         return false;
+    // A profile that does not move has no ring size (its longest segment divides
+    // it), an axis without a direction or a point that is not a number turns
+    // nothing into a ring.
+    if (!IsFinite(axisPoint) || !IsFinite(axisDir) || !(axisDir.Magnitude() > 0.0))
+        return false;
     double longest = 0.0;
     for (int i = 0; i + 1 < n; ++i) {
+        if (!IsFinite(profile[i]) || !IsFinite(profile[i + 1]))
+            return false;
         const double l = (profile[i + 1] - profile[i]).Magnitude();
         longest = l > longest ? l : longest;
     }
+    if (!(longest > 0.0))
+        return false;
     double farthest = 0.0;
     for (int i = 0; i + 1 < n; ++i) {
         const double d = GetDistOfPntToLn(profile[i], axisPoint, axisPoint + axisDir);
@@ -95,19 +110,7 @@ bool CreateRevolveMeshByAxisAndPts(Pnt3 axisPoint, Pnt3 axisDir, const cvector<P
     }
     AddVertex(mesh, profile[n - 1]);
 
-    auto R = [s](int i, int k) { return 1 + i * s + (k % s); };
-    const int tip1 = s * rings + 1;
-    for (int k = 0; k < s; ++k)
-        AddFace(mesh, 0, R(0, k), R(0, k + 1));
-    for (int i = 0; i + 1 < rings; ++i) {
-        for (int k = 0; k < s; ++k) {
-            AddFace(mesh, R(i, k), R(i + 1, k), R(i, k + 1));
-            AddFace(mesh, R(i, k + 1), R(i + 1, k), R(i + 1, k + 1));
-        }
-    }
-    for (int k = 0; k < s; ++k)
-        AddFace(mesh, R(rings - 1, k), tip1, R(rings - 1, k + 1));
-    Finish(mesh);
+    AddRingTubeFaces(mesh, s, rings);
     return true;
 }
 

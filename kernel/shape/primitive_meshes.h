@@ -12,8 +12,10 @@ class TMeshBase;
 }
 
 // Revolves the profile about the axis through axisPoint along axisDir (unit): the
-// first and last profile points are the tips, each inner point starts a ring.
-// False, the mesh untouched, for fewer than three profile points.
+// first and last profile points are the tips, each inner point starts a ring
+// (layout in ring_tube.h). False, the mesh untouched, for fewer than three
+// profile points, a profile of length 0, an axis direction of length 0 or a
+// coordinate that is not a number.
 bool CreateRevolveMeshByAxisAndPts(gomb::Pnt3 axisPoint, gomb::Pnt3 axisDir,
     const gomb::cvector<gomb::Pnt3>& profile, gomb::TMeshBase& mesh);
 // Points per ring of a revolved profile: 12 + 4 floor(D / 2L), D the largest

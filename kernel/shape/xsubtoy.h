@@ -75,6 +75,16 @@ public:
     // messages where the failure has one; mesh3D changes only on success.
     bool Create3dSubToyBy2DInput(cvector<Pnt3>& outline, Pnt3 normal, Pnt3 translation, double thickness,
                                  bool keep);
+    // Extrudes the same closed outline into a straight prism in mesh3D: the fine
+    // flat triangulation as top and bottom cap, sqrt(width × height) × thickness / 2
+    // apart, centred on the sketch plane through the origin, joined by a side
+    // strip, turned back into the sketch plane and shifted by translation. The
+    // outline, keep, the flat meshes, axis lines and messages as for the
+    // inflation; a thickness that is not a positive number is refused with
+    // "模型生成失败！", and so is a fine triangulation with a hole, silently.
+    // mesh3D changes only on success.
+    bool CreateExtrudeBy2DInput(cvector<Pnt3>& outline, Pnt3 normal, Pnt3 translation, double thickness,
+                                bool keep);
     // The loop resampled at unitLen × factor into at least ten pieces, each point once.
     bool Get2DDiscreteLine(const cvector<Pnt2>& loop, cvector<Pnt2>& out, int factor);
     // The open line resampled at 20 units, its last point kept.

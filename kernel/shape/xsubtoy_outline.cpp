@@ -2,6 +2,7 @@
 // the steps that building is made of, each on the part's unit length and
 // reference area.
 #include "kernel/shape/axis_heights.h"
+#include "kernel/shape/extrude.h"
 #include "kernel/shape/flat_refinement.h"
 #include "kernel/shape/inflate.h"
 #include "kernel/shape/outline_prep.h"
@@ -16,6 +17,19 @@ bool XSubToy::Create3dSubToyBy2DInput(cvector<Pnt3>& outline, Pnt3 normal, Pnt3 
     shape::InflationParts parts{mesh3D,  fineMesh2D,   coarseMesh2D, boundCtrlPts, axisLines,
                                 refArea, vertAxisType, planeNorm,    oriPlaneNorm, unitLen};
     if (!shape::InflateOutline(parts, outline, normal, translation, thickness, keep))
+        return false;
+    BackUpOriData();
+    center = GetCenter(false);
+    oriCenter = center;
+    return true;
+}
+
+bool XSubToy::CreateExtrudeBy2DInput(cvector<Pnt3>& outline, Pnt3 normal, Pnt3 translation, double thickness,
+                                     bool keep)
+{
+    shape::InflationParts parts{mesh3D,  fineMesh2D,   coarseMesh2D, boundCtrlPts, axisLines,
+                                refArea, vertAxisType, planeNorm,    oriPlaneNorm, unitLen};
+    if (!shape::ExtrudeOutline(parts, outline, normal, translation, thickness, keep))
         return false;
     BackUpOriData();
     center = GetCenter(false);

@@ -172,3 +172,61 @@ TEST(PrimitiveMeshes, RevolvedRingsAndTips)
     EXPECT_TRUE(ClosedAndConsistent(m));
     EXPECT_GT(SignedVolume(m), 0.0);
 }
+
+TEST(PrimitiveMeshes, VolumesCloseToTheRoundShapes)
+{
+    constexpr double pi = 3.14159265358979323846;
+    struct Case {
+        const char* what;
+        void (*build)(TMeshBase&);
+        double volume, tolerance; // relative; the faceted shapes lie inside the round ones
+    };
+    const Case cases[] = {
+        {"cube 1", [](TMeshBase& m) { CreateCubeMesh(1, 1, 1, m); }, 8.0, 1e-12},
+        {"cube 10", [](TMeshBase& m) { CreateCubeMesh(10, 10, 10, m); }, 8.0, 1e-12},
+        {"cube 2 3 4", [](TMeshBase& m) { CreateCubeMesh(2, 3, 4, m); }, 8.0, 1e-12},
+        {"sphere", [](TMeshBase& m) { CreateIcoSphereMesh(4, m); }, 4.0 / 3.0 * pi, 0.012},
+        {"cylinder", [](TMeshBase& m) { CreateCylinderMesh(5, 15, m); }, 2.0 * pi, 0.017},
+        {"cone", [](TMeshBase& m) { CreateConeMesh(5, 15, m); }, 2.0 / 3.0 * pi, 0.017},
+        {"torus", [](TMeshBase& m) { CreateTorusMesh(1.0f, 0.3f, m); }, 2.0 * pi * pi * 0.09, 0.03},
+    };
+    for (const Case& c : cases) {
+        TMeshBase m;
+        c.build(m);
+        const double v = SignedVolume(m);
+        EXPECT_NEAR(v, c.volume, c.tolerance * c.volume) << c.what;
+        EXPECT_LE(v, c.volume * (1 + 1e-12)) << c.what;
+    }
+}
+
+TEST(PrimitiveMeshes, ProfilesThatMakeNoSurfaceAreRefused)
+{
+    const double nan = std::nan("");
+    gomb::cvector<Pnt3> still;
+    for (int i = 0; i < 4; ++i)
+        still.push_back(Pnt3(1, 2, 3));
+    gomb::cvector<Pnt3> good;
+    good.push_back(Pnt3(0, 1, 0));
+    good.push_back(Pnt3(1, 0, 0));
+    good.push_back(Pnt3(0, -1, 0));
+    gomb::cvector<Pnt3> broken = good;
+    broken[1].x = nan;
+    struct Case {
+        const char* what;
+        gomb::cvector<Pnt3> profile;
+        Pnt3 axisPoint, axisDir;
+    } cases[] = {
+        {"length 0", still, Pnt3(0, 0, 0), Pnt3(0, 1, 0)},
+        {"axis without direction", good, Pnt3(0, 0, 0), Pnt3(0, 0, 0)},
+        {"axis direction not a number", good, Pnt3(0, 0, 0), Pnt3(nan, 1, 0)},
+        {"axis point not a number", good, Pnt3(0, nan, 0), Pnt3(0, 1, 0)},
+        {"profile point not a number", broken, Pnt3(0, 0, 0), Pnt3(0, 1, 0)},
+    };
+    for (const Case& c : cases) {
+        TMeshBase m;
+        CreateCubeMesh(1, 1, 1, m);
+        EXPECT_FALSE(CreateRevolveMeshByAxisAndPts(c.axisPoint, c.axisDir, c.profile, m)) << c.what;
+        EXPECT_EQ(m.GetVNum(), 8) << c.what;
+        EXPECT_EQ(m.GetFNum(), 12) << c.what;
+    }
+}

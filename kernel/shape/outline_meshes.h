@@ -1,0 +1,59 @@
+#pragma once
+// The flat meshes of a sketched outline, shared by the builders that turn a
+// closed outline into a part (the inflation and the extrusion).
+//
+// PrepareOutlineMeshes closes the outline, turns it into the horizontal frame of
+// the plane, tests its size, simplifies and smooths it (unless kept as drawn),
+// resamples it, refuses it when it crosses itself, triangulates it coarsely (with
+// the chordal axis and its heights) and finely, refines the fine triangulation
+// and fits its rim onto the outline. It never writes mesh3D or vertAxisType.
+#include "foundation/cvector.h"
+#include "foundation/points.h"
+
+namespace gomb {
+class C3DLine;
+class TMesh;
+class TMeshBase;
+} // namespace gomb
+
+namespace shape {
+
+// The three messages of a failed build, shown with an OK button.
+extern const char* const kMsgTooSmall;   // the outline is below 2 units in x or y
+extern const char* const kMsgBadOutline; // the outline crosses itself or holds a point that is not a number
+extern const char* const kMsgFailed;     // a triangulation failed, or the result is unusable
+
+// The members of a part that the outline builders read and write.
+struct InflationParts {
+    gomb::TMesh& mesh3D;
+    gomb::TMesh& fineMesh2D;
+    gomb::TMesh& coarseMesh2D;
+    gomb::cvector<gomb::Pnt3>& boundCtrlPts;
+    gomb::cvector<gomb::C3DLine>& axisLines;
+    float& refArea;
+    gomb::cvector<int>& vertAxisType;
+    gomb::Pnt3& planeNorm;
+    gomb::Pnt3& oriPlaneNorm;
+    float unitLen;
+};
+
+// Fills, from the outline (model coordinates) on the plane of normal:
+// planeNorm and oriPlaneNorm (the normal); boundCtrlPts (the resampled outline in
+// the horizontal frame, z = 0, closed by its first point); coarseMesh2D with
+// axisLines and their heights; refArea; fineMesh2D (refined, its rim on the
+// outline, flat at z = 0). The outline list is closed on the way (its first point
+// appended unless the last lies within 1e-6 of it) and, once the coarse
+// triangulation succeeded, replaced by a copy of boundCtrlPts.
+//
+// False on failure: an empty outline (nothing changes), a point that is not a
+// number (kMsgBadOutline), an extent below 2 in x or y (kMsgTooSmall), a failed
+// resampling (no message), a self-crossing (kMsgBadOutline), a failed
+// triangulation (kMsgFailed), no chordal-axis line (no message). What was
+// written before the failure stays.
+bool PrepareOutlineMeshes(InflationParts& parts, gomb::cvector<gomb::Pnt3>& outline, gomb::Pnt3 normal, bool keep);
+
+// True when every coordinate of the mesh is finite and every vertex belongs to a
+// face.
+bool IsUsableMesh(const gomb::TMeshBase& mesh);
+
+} // namespace shape

@@ -1,0 +1,21 @@
+#pragma once
+// A pipe along a drawn curve: a closed tube of 12-point rings, one ring per inner
+// curve point, closed by the first and the last curve point as tips (layout in
+// ring_tube.h).
+#include "foundation/cvector.h"
+#include "foundation/points.h"
+
+namespace gomb {
+class TMeshBase;
+}
+
+// Ring i − 1 (i = 1 … n − 2) is the circle that S = curve[i] + 10 × side traces
+// in steps of 30° about the line through curve[i − 1] parallel to the chord from
+// curve[i + 1] to curve[i − 1] (no turn where those two coincide), starting at S.
+// Its radius is the part of S − curve[i − 1] across that line: 10 × |side| on a
+// straight curve with side across it. Faces point outwards whichever way the
+// curve was drawn. The mesh is cleared and filled, adjacency and normals built.
+//
+// False, the mesh untouched, for fewer than three curve points, a curve of
+// length 0, a side direction of length 0 or a coordinate that is not a number.
+bool CreatePipelineMeshByCurvePts(const gomb::cvector<gomb::Pnt3>& curve, gomb::Pnt3 side, gomb::TMeshBase& mesh);
