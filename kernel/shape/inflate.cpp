@@ -5,6 +5,7 @@
 #include "foundation/spline.h"
 #include "kernel/curves/c3dline.h"
 #include "kernel/editing/mesh_merge.h"
+#include "kernel/editing/smoothing_rounds.h"
 #include "kernel/geometry/polyline_simplify.h"
 #include "kernel/geometry/spline_sampling.h"
 #include "kernel/mesh/tmesh.h"
@@ -60,14 +61,13 @@ void FillFlatSpots(TMesh& half, bool upper)
     }
 }
 
+// Rounds of the Laplacian pass then the normal-filter pass over the listed
+// vertices, both with the given divisor and their step cap from the mean edge.
 void SmoothPasses(TMesh& mesh, const cvector<int>& verts, int rounds, double divisor)
 {
     if (verts.empty())
         return;
-    for (int r = 0; r < rounds; ++r) {
-        mesh.SmoothenMeshNew(verts, 1, divisor, 0.0);
-        mesh.SmoothenMeshByEvenFilter(verts, 1, divisor, 0.0);
-    }
+    gomb::editing::SmoothingRounds(mesh, verts, rounds, divisor);
 }
 
 bool RefineAll(TMesh& mesh)
@@ -235,8 +235,10 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
     fine.SetBoundaryFlag(0, 0, 0);
     for (int v = 0; v < fine.GetVNum(); ++v)
         fine.GetV(v).BoundaryMark = fine.GetV(v).IsOnBoundary() ? 1 : 0;
-    ElevateMesh(fine, upper, parts.coarseMesh2D, parts.axisLines, float(thickness), true, parts.vertAxisType);
-    ElevateMesh(fine, lower, parts.coarseMesh2D, parts.axisLines, -float(thickness), false, parts.vertAxisType);
+    // Both halves share the flat mesh's positions: their heights are found once.
+    const FlatElevation lift = ElevationOf(fine, parts.coarseMesh2D, parts.axisLines);
+    ApplyElevation(lift, fine, upper, float(thickness), true, parts.vertAxisType);
+    ApplyElevation(lift, fine, lower, -float(thickness), false, parts.vertAxisType);
     FillFlatSpots(upper, true);
     FillFlatSpots(lower, false);
 
