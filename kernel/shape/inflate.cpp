@@ -14,6 +14,7 @@
 #include "kernel/shape/outline_prep.h"
 #include "kernel/shape/outline_triangulation.h"
 #include "kernel/shape/sketch_polyline.h"
+#include "platform/progress.h"
 #include "platform/prompter.h"
 
 using gomb::cvector;
@@ -33,6 +34,38 @@ namespace {
 
 // Points of a resampled outline closer than this count as one.
 constexpr double kSamePoint = 0.001;
+
+// The most points the outline resampled at 3 pixels may have: 60000 pixels of
+// outline, many times the rim of any screen it can be drawn on. The part's
+// mesh grows with the outline (a circle of this size gives about half a
+// million faces and takes seconds); an outline beyond it, which only a far larger
+// canvas than a screen could give, is refused before any work.
+constexpr unsigned kMostOutlinePoints = 20000;
+// From this many points on the build takes long enough to show its progress.
+constexpr unsigned kProgressFrom = 2000;
+
+// The progress of a long build on the status bar, hidden again however the
+// build ends.
+class BuildProgress {
+public:
+    explicit BuildProgress(bool shown) : m_shown(shown) {}
+    ~BuildProgress()
+    {
+        if (m_shown)
+            platform::ReportProgress(0);
+    }
+    BuildProgress(const BuildProgress&) = delete;
+    BuildProgress& operator=(const BuildProgress&) = delete;
+
+    void At(unsigned percent) const
+    {
+        if (m_shown)
+            platform::ReportProgress(percent);
+    }
+
+private:
+    bool m_shown;
+};
 
 int Other(const TEdge& e, int v) { return e.GetIndex(0) == v ? e.GetIndex(1) : e.GetIndex(0); }
 
@@ -182,6 +215,11 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
     if (!DiscreteLoopByUnit(flat, coarseLoop, parts.unitLen, 3))
         return false;
     DropRepeatedPoints(coarseLoop, kSamePoint);
+    if (coarseLoop.size() > kMostOutlinePoints) {
+        platform::Message(kMsgBadOutline);
+        return false;
+    }
+    const BuildProgress progress(coarseLoop.size() >= kProgressFrom);
 
     // The closed polygon, its closing segment included, must not cross itself.
     cvector<Pnt2> closed = coarseLoop;
@@ -209,6 +247,7 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
     GetElevateValueInToAxisLines(parts.coarseMesh2D, parts.axisLines);
     parts.refArea = float(8.0 * parts.coarseMesh2D.Get3DArea() / double(parts.coarseMesh2D.GetFNum()));
 
+    progress.At(5);
     // ---- the fine triangulation, refined and fitted to the outline ----
     cvector<Pnt2> fineLoop;
     if (!DiscreteLoopByUnit(flat, fineLoop, parts.unitLen, 30))
@@ -229,6 +268,7 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
     AdjustMeshToBound(fine, parts.boundCtrlPts, fixedPoints, parts.unitLen);
     Refine2DMesh(fine, thickness);
 
+    progress.At(15);
     // ---- the two halves, welded along the outline ----
     TMesh upper, lower;
     fine.CreateMeshEdges();
@@ -242,6 +282,7 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
     FillFlatSpots(upper, true);
     FillFlatSpots(lower, false);
 
+    progress.At(25);
     float longest = -1000000.0f;
     for (int e = 0; e < parts.coarseMesh2D.GetENum(); ++e) {
         const TEdge& edge = parts.coarseMesh2D.GetE(e);
@@ -266,11 +307,15 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
     result.ComputeNormals(true, true);
     const float z0 = fine.GetVNum() > 0 ? float(fine.GetV(0).Pos().z) : 0.0f;
     result.AverageLenCalculation();
-    const double meanEdge = result.GetAverageELen();
+    // The smoothing divides each Laplacian step by the mean edge length taken in
+    // pixels (model units at pixel length 1): a divisor in model units would
+    // smooth a part drawn zoomed in harder than the same part drawn zoomed out.
+    const double meanEdge = result.GetAverageELen() / double(parts.unitLen);
 
     const float up = 0.5f * float(thickness) * longest;
     const float down = -0.5f * float(thickness) * longest;
 
+    progress.At(35);
     // ---- smoothing away from the seam, refinement, smoothing of everything ----
     cvector<int> inner;
     for (int v = 0; v < result.GetVNum(); ++v)
@@ -289,6 +334,7 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
     for (int v = 0; v < result.GetVNum(); ++v)
         result.GetV(v).IsOnBoundary() = false;
 
+    progress.At(45);
     // The seam stays on the outline through the second smoothing too: drawn in
     // with the rest, it retracts fastest at a sharp convex tip, its two sides
     // cross there, and the faces of the two halves fold through each other.
@@ -298,7 +344,9 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
     for (int v = 0; v < result.GetVNum(); ++v)
         if (v >= int(side.size()) || side[v] != 0)
             offSeam.push_back(v);
+    progress.At(60);
     SmoothPasses(result, offSeam, 8, meanEdge);
+    progress.At(95);
 
     // ---- each half at least half of thickness × the longest coarse edge ----
     float top = -1000000.0f, bottom = 1000000.0f;

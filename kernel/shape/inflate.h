@@ -21,7 +21,9 @@ namespace shape {
 
 // The three messages of a failed build, shown with an OK button.
 extern const char* const kMsgTooSmall;   // the outline is below 2 units in x or y
-extern const char* const kMsgBadOutline; // the outline crosses itself or holds a point that is not a number
+// the outline crosses itself, holds a point that is not a number, or is longer
+// than 20000 points at its 3-pixel spacing
+extern const char* const kMsgBadOutline;
 extern const char* const kMsgFailed;     // a triangulation failed, or the result is unusable
 
 // The members of a part that the inflation reads and writes.
@@ -42,6 +44,9 @@ struct InflationParts {
 // finally replaced by the resampled outline in the horizontal frame) on the plane
 // of the normal, scaled in height by thickness and shifted by translation. keep
 // uses the outline as drawn instead of simplifying and smoothing it first.
+//
+// An outline of 2000 points or more at its 3-pixel spacing reports the build's
+// progress on the status bar and hides it again at the end.
 //
 // False on failure, after showing the matching message where there is one; what
 // the steps before the failure wrote stays, but mesh3D changes only on success,
