@@ -52,6 +52,13 @@ bool Build(const TMeshBase& mesh, Compact& c)
                 return false;
             c.edgeEnd[size_t(e) * 2 + k] = v;
         }
+    size_t edgeEnds = 0, fanFaces = 0;
+    for (int v = 0; v < c.nv; ++v) {
+        edgeEnds += mesh.GetV(v).AdjE().size();
+        fanFaces += mesh.GetV(v).AdjF().size();
+    }
+    c.nbr.reserve(edgeEnds);
+    c.fan.reserve(fanFaces);
     c.nbrStart.assign(size_t(c.nv) + 1, 0);
     c.hasMean.assign(size_t(c.nv), 0);
     c.fanStart.assign(size_t(c.nv) + 1, 0);

@@ -67,6 +67,13 @@ FlatFaceGrid::FlatFaceGrid(const gomb::TMeshBase& mesh) : m_mesh(mesh)
     }
     if (!any)
         return;
+    m_boxes.resize(size_t(nf) * 4);
+    for (int f = 0; f < nf; ++f) {
+        m_boxes[size_t(f) * 4] = boxes[f].lx;
+        m_boxes[size_t(f) * 4 + 1] = boxes[f].ly;
+        m_boxes[size_t(f) * 4 + 2] = boxes[f].hx;
+        m_boxes[size_t(f) * 4 + 3] = boxes[f].hy;
+    }
     // About one face per cell.
     const double w = all.hx - all.lx, h = all.hy - all.ly;
     m_cell = std::max(std::sqrt(w * h / double(nf)), 1e-9);
@@ -112,9 +119,14 @@ int FlatFaceGrid::Locate(const gomb::Pnt3& p) const
         return -1;
     }
     const size_t cell = size_t(Row(p.y)) * m_cols + Column(p.x);
-    for (int i = m_start[cell]; i < m_start[cell + 1]; ++i)
-        if (m_mesh.IsPointIn2DTriangle(p, m_faces[size_t(i)]))
-            return m_faces[size_t(i)];
+    for (int i = m_start[cell]; i < m_start[cell + 1]; ++i) {
+        const int f = m_faces[size_t(i)];
+        const double* b = &m_boxes[size_t(f) * 4];
+        if (p.x < b[0] || p.y < b[1] || p.x > b[2] || p.y > b[3])
+            continue;
+        if (m_mesh.IsPointIn2DTriangle(p, f))
+            return f;
+    }
     return -1;
 }
 

@@ -35,6 +35,9 @@ private:
     int m_cols = 0, m_rows = 0;
     std::vector<int> m_start; // per cell, the first entry of its faces in m_faces
     std::vector<int> m_faces;
+    // Per face its box widened past the containment test's tolerance (lx, ly,
+    // hx, hy): a point outside it is not held, and the face's records are not read.
+    std::vector<double> m_boxes;
 };
 
 } // namespace shape
