@@ -4,9 +4,11 @@
 // over the faces' boxes instead of a scan of every face.
 //
 // The answer is the one the full scan gives, for every point: a cell lists, in
-// index order, every face whose box (widened by the containment test's
-// tolerance) reaches into it, so the faces skipped cannot hold the point. A
-// point with a coordinate that is not finite is answered by the full scan.
+// index order, every face that, widened a little past the containment test's
+// tolerance, reaches into it (the part of the triangle in the cell's row, or
+// the whole box of a face without a normal, which the test does not bound), so
+// the faces skipped cannot hold the point. A point with a coordinate that is
+// not finite is answered by the full scan.
 // The grid keeps a reference to the mesh: the mesh must outlive it and keep
 // its vertices and faces unchanged while it is used.
 #include <vector>
