@@ -12,7 +12,8 @@
 // (face normals once per round, no vertex normals until the end).
 //
 // On return the mesh holds the smoothed positions, face and vertex normals as
-// ComputeNormals(false, true) leaves them, and a fresh mean edge length.
+// ComputeNormals(false, true) leaves them, and the mean edge length the last
+// normal-filter pass took: the mesh is left exactly as the two calls leave it.
 // An empty list, or one longer than the mesh's vertex count, changes nothing,
 // as it does for the smoothers. A mesh whose records refer outside its arrays
 // is smoothed by the member functions themselves.
