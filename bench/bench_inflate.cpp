@@ -129,6 +129,31 @@ void BM_RefusedOutline(benchmark::State& state)
 }
 BENCHMARK(BM_RefusedOutline)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond);
 
+// An outline of 209000 points at the 3-pixel spacing (a circle of radius 10^5 at
+// pixel length 1), far beyond what the inflation builds, is refused as fast.
+void BM_RefusedEnormousOutline(benchmark::State& state)
+{
+    const double r = 100000.0;
+    cvector<Pnt3> drawn;
+    for (int i = 0; i < 4000; ++i) {
+        const double t = 2 * M_PI * i / 4000;
+        drawn.push_back(Pnt3(r * std::cos(t), r * std::sin(t), 0));
+    }
+    const platform::Prompter old = platform::SetPrompter([](const platform::MsgRequest&) {
+        return platform::MsgAnswer::OK;
+    });
+    for (auto _ : state) {
+        Part part;
+        cvector<Pnt3> outline = drawn;
+        if (Inflate(part, outline)) {
+            state.SkipWithError("an enormous outline was inflated");
+            break;
+        }
+    }
+    platform::SetPrompter(old);
+}
+BENCHMARK(BM_RefusedEnormousOutline)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -104,6 +104,11 @@ void TMeshBase::SmoothenMeshByEvenFilter(const cvector<int>& verts, int iteratio
     // Each face's normal times its area, kept beside the areas so that the
     // filter below reads two small arrays rather than the face records.
     cvector<Pnt3> weighted(static_cast<unsigned>(nf));
+    // The same two summed over the faces around each vertex: a face's filter
+    // window is its edge neighbours and the faces around its three corners, so
+    // it adds three vertex sums instead of walking three fans.
+    cvector<Pnt3> fanWeighted(static_cast<unsigned>(nv));
+    cvector<double> fanArea(static_cast<unsigned>(nv));
     auto validFace = [nf](int g) { return g >= 0 && g < nf; };
 
     for (int round = 0; round < iterations; ++round) {
@@ -113,27 +118,38 @@ void TMeshBase::SmoothenMeshByEvenFilter(const cvector<int>& verts, int iteratio
             centre[f] = (GetV(face.p(0)).Pos() + GetV(face.p(1)).Pos() + GetV(face.p(2)).Pos()) * (1.0 / 3.0);
             weighted[f] = face.Norm() * area[f];
         }
-        // Each face's normal filtered over its edge neighbours and the faces
-        // around its corners, weighted by area.
+        for (int v = 0; v < nv; ++v) {
+            const cvector<int>& around = m_verts[v].AdjF();
+            Pnt3 s(0, 0, 0);
+            double w = 0.0;
+            for (unsigned k = 0; k < around.size(); ++k) {
+                const int g = around[k];
+                if (!validFace(g))
+                    continue;
+                s += weighted[g];
+                w += area[g];
+            }
+            fanWeighted[v] = s;
+            fanArea[v] = w;
+        }
+        // Each face's normal filtered over its window, weighted by area.
         for (int f = 0; f < nf; ++f) {
             const TFace& face = m_faces[f];
             Pnt3 s(0, 0, 0);
             double w = 0.0;
-            auto add = [&](int g) {
+            for (int i = 0; i < 3; ++i) {
+                const int g = face.GetAdjacent(i);
                 if (!validFace(g))
-                    return;
+                    continue;
                 s += weighted[g];
                 w += area[g];
-            };
-            for (int i = 0; i < 3; ++i)
-                add(face.GetAdjacent(i));
+            }
             for (int i = 0; i < 3; ++i) {
                 const int v = face.GetIndex(i);
                 if (v < 0 || v >= nv)
                     continue;
-                const cvector<int>& around = m_verts[v].AdjF();
-                for (unsigned k = 0; k < around.size(); ++k)
-                    add(around[k]);
+                s += fanWeighted[v];
+                w += fanArea[v];
             }
             filtered[f] = w > 0.0 ? (s * (1.0 / w)).Normalize() : Pnt3(0, 0, 0);
         }

@@ -73,17 +73,10 @@ void TMeshBase::CreateMeshEdges()
     m_edges.resize(0);
     m_edges.reserve(static_cast<unsigned>(nv + nf + 98));
 
-    // Per vertex: the vertices already joined to it and, at the same position, the
-    // edge that joins them.
-    cvector<cvector<int>> neighbours(static_cast<unsigned>(nv));
-    cvector<cvector<int>> edgeNums(static_cast<unsigned>(nv));
-    for (int i = 0; i < nv; ++i) {
-        neighbours[i].resize(0);
-        neighbours[i].reserve(8);
-        edgeNums[i].resize(0);
-        edgeNums[i].reserve(8);
+    // A vertex's edge list holds, in the order they were made, the edges already
+    // joining it to other vertices: the lookup of an existing edge reads it.
+    for (int i = 0; i < nv; ++i)
         m_verts[i].FastInit();
-    }
     for (int f = 0; f < nf; ++f)
         m_faces[f].FastInit();
 
@@ -95,14 +88,16 @@ void TMeshBase::CreateMeshEdges()
             // no edge there.
             if (!guard::Valid(u, static_cast<unsigned>(nv)) || !guard::Valid(w, static_cast<unsigned>(nv)))
                 continue;
-            int pos = -1;
-            for (unsigned k = 0; k < neighbours[u].size(); ++k) {
-                if (neighbours[u][k] == w) {
-                    pos = static_cast<int>(k);
+            int found = -1;
+            const cvector<int>& joined = m_verts[u].AdjE();
+            for (unsigned k = 0; k < joined.size(); ++k) {
+                const TEdge& e = m_edges[joined[k]];
+                if ((e.p(0) == u ? e.p(1) : e.p(0)) == w) {
+                    found = joined[k];
                     break;
                 }
             }
-            if (pos < 0) {
+            if (found < 0) {
                 TEdge e;
                 e.EdgeTag = 0;
                 e.SetIndex(u, w);
@@ -120,12 +115,8 @@ void TMeshBase::CreateMeshEdges()
                 if (!Contains(m_verts[w].AdjF(), f))
                     m_verts[w].AddAdjF(f);
                 m_faces[f].SetEdgeRef(a, en);
-                neighbours[u].push_back(w);
-                edgeNums[u].push_back(en);
-                neighbours[w].push_back(u);
-                edgeNums[w].push_back(en);
             } else {
-                const int en = edgeNums[u][pos];
+                const int en = found;
                 TEdge& e = m_edges[en];
                 e.GetFIdx(1) = f;
                 if (!Contains(m_verts[u].AdjF(), f))

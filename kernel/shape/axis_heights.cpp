@@ -148,12 +148,44 @@ void GetElevateValueInToAxisLines(TMeshBase& coarse, cvector<C3DLine>& lines)
     }
 }
 
-void ElevateMesh(const TMeshBase& flat, TMeshBase& out, TMeshBase& coarse, cvector<C3DLine>& lines, float scale,
-                 bool upper, cvector<int>& axisType)
+FlatElevation ElevationOf(const TMeshBase& flat, TMeshBase& coarse, cvector<C3DLine>& lines)
+{
+    FlatElevation e;
+    if (lines.empty() || flat.GetVNum() == 0)
+        return e;
+    e.lifted = true;
+    e.height.assign(static_cast<size_t>(flat.GetVNum()), 0.0f);
+    e.type.assign(static_cast<size_t>(flat.GetVNum()), -1);
+    const FlatFaceGrid grid(coarse);
+    const double probe = ProbeLength(coarse);
+    const std::vector<FirstCrossing> first = FirstCrossings(coarse, lines);
+    for (int v = 0; v < flat.GetVNum(); ++v) {
+        const gomb::TVert& vert = flat.GetV(v);
+        if (vert.IsOnBoundary())
+            continue;
+        float h = 0.0f;
+        const int f = grid.Locate(vert.Pos());
+        if (f >= 0) {
+            const int type = coarse.GetF(f).GetType();
+            e.type[v] = type;
+            h = type == kJunction ? GetElevateValueInTriangle(vert.Pos(), coarse, f, lines, probe)
+                                  : SleeveOrTerminalHeight(vert.Pos(), coarse, f,
+                                                           first[f].line >= 0 ? &lines[first[f].line] : nullptr,
+                                                           first[f].edge, probe);
+        }
+        if (!std::isfinite(h))
+            h = 0.0f;
+        e.height[v] = h;
+    }
+    return e;
+}
+
+void ApplyElevation(const FlatElevation& e, const TMeshBase& flat, TMeshBase& out, float scale, bool upper,
+                    cvector<int>& axisType)
 {
     if (&flat != &out)
         out = flat;
-    if (lines.empty() || out.GetVNum() == 0)
+    if (!e.lifted || out.GetVNum() != int(e.height.size()))
         return;
     if (!upper) {
         for (int f = 0; f < out.GetFNum(); ++f) {
@@ -164,27 +196,19 @@ void ElevateMesh(const TMeshBase& flat, TMeshBase& out, TMeshBase& coarse, cvect
     }
     out.ClearVisitedFlags();
     axisType.resize(static_cast<unsigned>(out.GetVNum()), 0);
-    const FlatFaceGrid grid(coarse);
-    const double probe = ProbeLength(coarse);
-    const std::vector<FirstCrossing> first = FirstCrossings(coarse, lines);
     for (int v = 0; v < out.GetVNum(); ++v) {
-        gomb::TVert& vert = out.GetV(v);
-        if (vert.IsOnBoundary())
-            continue;
-        float h = 0.0f;
-        const int f = grid.Locate(vert.Pos());
-        if (f >= 0) {
-            const int type = coarse.GetF(f).GetType();
-            axisType[v] = type;
-            h = type == kJunction ? GetElevateValueInTriangle(vert.Pos(), coarse, f, lines, probe)
-                                  : SleeveOrTerminalHeight(vert.Pos(), coarse, f,
-                                                           first[f].line >= 0 ? &lines[first[f].line] : nullptr,
-                                                           first[f].edge, probe);
-        }
-        if (!std::isfinite(h))
-            h = 0.0f;
-        vert.Pos().z += double(h * scale);
+        if (e.type[v] >= 0)
+            axisType[v] = e.type[v];
+        if (!out.GetV(v).IsOnBoundary())
+            out.GetV(v).Pos().z += double(e.height[v] * scale);
     }
+}
+
+void ElevateMesh(const TMeshBase& flat, TMeshBase& out, TMeshBase& coarse, cvector<C3DLine>& lines, float scale,
+                 bool upper, cvector<int>& axisType)
+{
+    const FlatElevation e = ElevationOf(flat, coarse, lines);
+    ApplyElevation(e, flat, out, scale, upper, axisType);
 }
 
 float GetElevateValueInSleeveOrTerminalT(Pnt3 p, TMeshBase& coarse, int face, cvector<C3DLine>& lines, double probe)

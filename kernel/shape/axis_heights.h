@@ -6,6 +6,8 @@
 //
 // Heights are single precision. Every height is finite: a rule that meets a
 // degenerate triangle (a zero length it would divide by) gives 0 there.
+#include <vector>
+
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 
@@ -27,6 +29,21 @@ void GetElevateValueInToAxisLines(gomb::TMeshBase& coarse, gomb::cvector<gomb::C
 // every triangle are kept, new entries are 0). flat and out may be one mesh.
 void ElevateMesh(const gomb::TMeshBase& flat, gomb::TMeshBase& out, gomb::TMeshBase& coarse,
                  gomb::cvector<gomb::C3DLine>& lines, float scale, bool upper, gomb::cvector<int>& axisType);
+
+// The lift of a flat mesh, worked out once and applied to both halves: per
+// vertex its height (0 on the rim and outside every coarse triangle) and the
+// type of the coarse triangle that holds it (-1 for none, or a rim vertex).
+// Empty, and lifted false, without lines or vertices.
+struct FlatElevation {
+    bool lifted = false;
+    std::vector<float> height;
+    std::vector<int> type;
+};
+FlatElevation ElevationOf(const gomb::TMeshBase& flat, gomb::TMeshBase& coarse,
+                          gomb::cvector<gomb::C3DLine>& lines);
+// What ElevateMesh does with the elevation of flat already worked out.
+void ApplyElevation(const FlatElevation& e, const gomb::TMeshBase& flat, gomb::TMeshBase& out, float scale,
+                    bool upper, gomb::cvector<int>& axisType);
 
 // The length of the probes the two height rules draw through a point: at least
 // 1500, and longer than the diagonal of the coarse mesh's box, so that a probe

@@ -67,6 +67,13 @@ FlatFaceGrid::FlatFaceGrid(const gomb::TMeshBase& mesh) : m_mesh(mesh)
     }
     if (!any)
         return;
+    m_boxes.resize(size_t(nf) * 4);
+    for (int f = 0; f < nf; ++f) {
+        m_boxes[size_t(f) * 4] = boxes[f].lx;
+        m_boxes[size_t(f) * 4 + 1] = boxes[f].ly;
+        m_boxes[size_t(f) * 4 + 2] = boxes[f].hx;
+        m_boxes[size_t(f) * 4 + 3] = boxes[f].hy;
+    }
     // About one face per cell.
     const double w = all.hx - all.lx, h = all.hy - all.ly;
     m_cell = std::max(std::sqrt(w * h / double(nf)), 1e-9);
@@ -75,20 +82,66 @@ FlatFaceGrid::FlatFaceGrid(const gomb::TMeshBase& mesh) : m_mesh(mesh)
     m_cols = std::min(4096, std::max(1, int(std::ceil(w / m_cell))));
     m_rows = std::min(4096, std::max(1, int(std::ceil(h / m_cell))));
 
+    // A face enters only the cells of each row that its triangle, widened by the
+    // reach, passes through: a long thin triangle across the outline (a chord
+    // of a round one) fills a band of cells, not its whole box.
+    auto columns = [&](int f, int r, int& c0, int& c1) {
+        const Box& b = boxes[f];
+        c0 = Column(b.lx);
+        c1 = Column(b.hx);
+        const gomb::TFace& face = mesh.GetF(f);
+        // The containment test of a face without a normal passes every point of
+        // its box.
+        if (!(face.Norm().Magnitude() > 0.5))
+            return;
+        const double lo = r == 0 ? -1e300 : m_y0 + r * m_cell - kReach;
+        const double hi = r == m_rows - 1 ? 1e300 : m_y0 + (r + 1) * m_cell + kReach;
+        double lx = 1e300, hx = -1e300;
+        for (int k = 0; k < 3; ++k) {
+            const gomb::Pnt3& a = mesh.GetV(face.GetIndex(k)).Pos();
+            const gomb::Pnt3& b2 = mesh.GetV(face.GetIndex((k + 1) % 3)).Pos();
+            if (a.y >= lo && a.y <= hi) {
+                lx = std::min(lx, a.x);
+                hx = std::max(hx, a.x);
+            }
+            for (const double y : {lo, hi})
+                if ((a.y - y) * (b2.y - y) < 0) {
+                    const double x = a.x + (y - a.y) / (b2.y - a.y) * (b2.x - a.x);
+                    lx = std::min(lx, x);
+                    hx = std::max(hx, x);
+                }
+        }
+        if (lx > hx) {
+            c0 = 1;
+            c1 = 0;
+            return;
+        }
+        // Widened by the reach and by the rounding of the crossings.
+        const double slack = kReach + 1e-9 * (std::fabs(lx) + std::fabs(hx));
+        c0 = std::max(c0, Column(lx - slack));
+        c1 = std::min(c1, Column(hx + slack));
+    };
+
     std::vector<int> count(static_cast<size_t>(m_cols) * m_rows + 1, 0);
     for (int f = 0; f < nf; ++f)
-        for (int r = Row(boxes[f].ly); r <= Row(boxes[f].hy); ++r)
-            for (int c = Column(boxes[f].lx); c <= Column(boxes[f].hx); ++c)
+        for (int r = Row(boxes[f].ly); r <= Row(boxes[f].hy); ++r) {
+            int c0, c1;
+            columns(f, r, c0, c1);
+            for (int c = c0; c <= c1; ++c)
                 ++count[size_t(r) * m_cols + c + 1];
+        }
     for (size_t i = 1; i < count.size(); ++i)
         count[i] += count[i - 1];
     m_start = count;
     m_faces.resize(static_cast<size_t>(count.back()));
     // Faces enter each cell in index order.
     for (int f = 0; f < nf; ++f)
-        for (int r = Row(boxes[f].ly); r <= Row(boxes[f].hy); ++r)
-            for (int c = Column(boxes[f].lx); c <= Column(boxes[f].hx); ++c)
+        for (int r = Row(boxes[f].ly); r <= Row(boxes[f].hy); ++r) {
+            int c0, c1;
+            columns(f, r, c0, c1);
+            for (int c = c0; c <= c1; ++c)
                 m_faces[size_t(count[size_t(r) * m_cols + c]++)] = f;
+        }
 }
 
 int FlatFaceGrid::Column(double x) const
@@ -112,9 +165,14 @@ int FlatFaceGrid::Locate(const gomb::Pnt3& p) const
         return -1;
     }
     const size_t cell = size_t(Row(p.y)) * m_cols + Column(p.x);
-    for (int i = m_start[cell]; i < m_start[cell + 1]; ++i)
-        if (m_mesh.IsPointIn2DTriangle(p, m_faces[size_t(i)]))
-            return m_faces[size_t(i)];
+    for (int i = m_start[cell]; i < m_start[cell + 1]; ++i) {
+        const int f = m_faces[size_t(i)];
+        const double* b = &m_boxes[size_t(f) * 4];
+        if (p.x < b[0] || p.y < b[1] || p.x > b[2] || p.y > b[3])
+            continue;
+        if (m_mesh.IsPointIn2DTriangle(p, f))
+            return f;
+    }
     return -1;
 }
 

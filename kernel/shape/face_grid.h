@@ -4,9 +4,11 @@
 // over the faces' boxes instead of a scan of every face.
 //
 // The answer is the one the full scan gives, for every point: a cell lists, in
-// index order, every face whose box (widened by the containment test's
-// tolerance) reaches into it, so the faces skipped cannot hold the point. A
-// point with a coordinate that is not finite is answered by the full scan.
+// index order, every face that, widened a little past the containment test's
+// tolerance, reaches into it (the part of the triangle in the cell's row, or
+// the whole box of a face without a normal, which the test does not bound), so
+// the faces skipped cannot hold the point. A point with a coordinate that is
+// not finite is answered by the full scan.
 // The grid keeps a reference to the mesh: the mesh must outlive it and keep
 // its vertices and faces unchanged while it is used.
 #include <vector>
@@ -35,6 +37,9 @@ private:
     int m_cols = 0, m_rows = 0;
     std::vector<int> m_start; // per cell, the first entry of its faces in m_faces
     std::vector<int> m_faces;
+    // Per face its box widened past the containment test's tolerance (lx, ly,
+    // hx, hy): a point outside it is not held, and the face's records are not read.
+    std::vector<double> m_boxes;
 };
 
 } // namespace shape

@@ -4,10 +4,12 @@
 
 #include "kernel/curves/c3dline.h"
 #include "kernel/editing/mesh_merge.h"
+#include "kernel/editing/smoothing_rounds.h"
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/axis_heights.h"
 #include "kernel/shape/flat_refinement.h"
 #include "kernel/shape/outline_prep.h"
+#include "platform/progress.h"
 #include "platform/prompter.h"
 
 using gomb::cvector;
@@ -19,6 +21,32 @@ using gomb::TVert;
 namespace shape {
 
 namespace {
+
+// From this many outline points on the build takes long enough to show its progress.
+constexpr unsigned kProgressFrom = 2000;
+
+// The progress of a long build on the status bar, hidden again however the
+// build ends.
+class BuildProgress {
+public:
+    explicit BuildProgress(bool shown) : m_shown(shown) {}
+    ~BuildProgress()
+    {
+        if (m_shown)
+            platform::ReportProgress(0);
+    }
+    BuildProgress(const BuildProgress&) = delete;
+    BuildProgress& operator=(const BuildProgress&) = delete;
+
+    void At(unsigned percent) const
+    {
+        if (m_shown)
+            platform::ReportProgress(percent);
+    }
+
+private:
+    bool m_shown;
+};
 
 int Other(const TEdge& e, int v) { return e.GetIndex(0) == v ? e.GetIndex(1) : e.GetIndex(0); }
 
@@ -47,14 +75,13 @@ void FillFlatSpots(TMesh& half, bool upper)
     }
 }
 
+// Rounds of the Laplacian pass then the normal-filter pass over the listed
+// vertices, both with the given divisor and their step cap from the mean edge.
 void SmoothPasses(TMesh& mesh, const cvector<int>& verts, int rounds, double divisor)
 {
     if (verts.empty())
         return;
-    for (int r = 0; r < rounds; ++r) {
-        mesh.SmoothenMeshNew(verts, 1, divisor, 0.0);
-        mesh.SmoothenMeshByEvenFilter(verts, 1, divisor, 0.0);
-    }
+    gomb::editing::SmoothingRounds(mesh, verts, rounds, divisor);
 }
 
 bool RefineAll(TMesh& mesh)
@@ -97,19 +124,27 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
 {
     if (!PrepareOutlineMeshes(parts, outline, normal, keep))
         return false;
+    // boundCtrlPts holds the resampled outline closed by its first point.
+    const BuildProgress progress(parts.boundCtrlPts.size() > kProgressFrom);
+    progress.At(5);
     TMesh& fine = parts.fineMesh2D;
     Refine2DMesh(fine, thickness);
 
+    progress.At(15);
     // ---- the two halves, welded along the outline ----
     TMesh upper, lower;
     fine.CreateMeshEdges();
     fine.SetBoundaryFlag(0, 0, 0);
     for (int v = 0; v < fine.GetVNum(); ++v)
         fine.GetV(v).BoundaryMark = fine.GetV(v).IsOnBoundary() ? 1 : 0;
-    ElevateMesh(fine, upper, parts.coarseMesh2D, parts.axisLines, float(thickness), true, parts.vertAxisType);
-    ElevateMesh(fine, lower, parts.coarseMesh2D, parts.axisLines, -float(thickness), false, parts.vertAxisType);
+    // Both halves share the flat mesh's positions: their heights are found once.
+    const FlatElevation lift = ElevationOf(fine, parts.coarseMesh2D, parts.axisLines);
+    ApplyElevation(lift, fine, upper, float(thickness), true, parts.vertAxisType);
+    ApplyElevation(lift, fine, lower, -float(thickness), false, parts.vertAxisType);
     FillFlatSpots(upper, true);
     FillFlatSpots(lower, false);
+
+    progress.At(25);
 
     float longest = -1000000.0f;
     for (int e = 0; e < parts.coarseMesh2D.GetENum(); ++e) {
@@ -135,11 +170,15 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
     result.ComputeNormals(true, true);
     const float z0 = fine.GetVNum() > 0 ? float(fine.GetV(0).Pos().z) : 0.0f;
     result.AverageLenCalculation();
-    const double meanEdge = result.GetAverageELen();
+    // The smoothing divides each Laplacian step by the mean edge length taken in
+    // pixels (model units at pixel length 1): a divisor in model units would
+    // smooth a part drawn zoomed in harder than the same part drawn zoomed out.
+    const double meanEdge = result.GetAverageELen() / double(parts.unitLen);
 
     const float up = 0.5f * float(thickness) * longest;
     const float down = -0.5f * float(thickness) * longest;
 
+    progress.At(35);
     // ---- smoothing away from the seam, refinement, smoothing of everything ----
     cvector<int> inner;
     for (int v = 0; v < result.GetVNum(); ++v)
@@ -158,6 +197,7 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
     for (int v = 0; v < result.GetVNum(); ++v)
         result.GetV(v).IsOnBoundary() = false;
 
+    progress.At(45);
     // The seam stays on the outline through the second smoothing too: drawn in
     // with the rest, it retracts fastest at a sharp convex tip, its two sides
     // cross there, and the faces of the two halves fold through each other.
@@ -167,7 +207,9 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
     for (int v = 0; v < result.GetVNum(); ++v)
         if (v >= int(side.size()) || side[v] != 0)
             offSeam.push_back(v);
+    progress.At(60);
     SmoothPasses(result, offSeam, 8, meanEdge);
+    progress.At(95);
 
     // ---- each half at least half of thickness × the longest coarse edge ----
     float top = -1000000.0f, bottom = 1000000.0f;

@@ -24,6 +24,9 @@ namespace shape {
 // of the normal, scaled in height by thickness and shifted by translation. keep
 // uses the outline as drawn instead of simplifying and smoothing it first.
 //
+// An outline of 2000 points or more at its 3-pixel spacing reports the build's
+// progress on the status bar and hides it again at the end.
+//
 // False on failure, after showing the matching message where there is one; what
 // the steps before the failure wrote stays, but mesh3D changes only on success,
 // and only to a closed mesh with finite coordinates.

@@ -30,6 +30,13 @@ namespace {
 // Points of a resampled outline closer than this count as one.
 constexpr double kSamePoint = 0.001;
 
+// The most points the outline resampled at 3 pixels may have: 60000 pixels of
+// outline, many times the rim of any screen it can be drawn on. The part's
+// mesh grows with the outline (a circle of this size gives about half a
+// million faces and takes seconds); an outline beyond it, which only a far larger
+// canvas than a screen could give, is refused before any work.
+constexpr unsigned kMostOutlinePoints = 20000;
+
 } // namespace
 
 bool IsUsableMesh(const gomb::TMeshBase& mesh)
@@ -108,6 +115,10 @@ bool PrepareOutlineMeshes(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 no
     if (!DiscreteLoopByUnit(flat, coarseLoop, parts.unitLen, 3))
         return false;
     DropRepeatedPoints(coarseLoop, kSamePoint);
+    if (coarseLoop.size() > kMostOutlinePoints) {
+        platform::Message(kMsgBadOutline);
+        return false;
+    }
 
     // The closed polygon, its closing segment included, must not cross itself.
     cvector<Pnt2> closed = coarseLoop;

@@ -20,7 +20,9 @@ namespace shape {
 
 // The three messages of a failed build, shown with an OK button.
 extern const char* const kMsgTooSmall;   // the outline is below 2 units in x or y
-extern const char* const kMsgBadOutline; // the outline crosses itself or holds a point that is not a number
+// the outline crosses itself, holds a point that is not a number, or is longer
+// than 20000 points at its 3-pixel spacing
+extern const char* const kMsgBadOutline;
 extern const char* const kMsgFailed;     // a triangulation failed, or the result is unusable
 
 // The members of a part that the outline builders read and write.
@@ -46,7 +48,7 @@ struct InflationParts {
 // triangulation succeeded, replaced by a copy of boundCtrlPts.
 //
 // False on failure: an empty outline (nothing changes), a point that is not a
-// number (kMsgBadOutline), an extent below 2 in x or y (kMsgTooSmall), a failed
+// number or more than 20000 points at the 3-pixel spacing (kMsgBadOutline), an extent below 2 in x or y (kMsgTooSmall), a failed
 // resampling (no message), a self-crossing (kMsgBadOutline), a failed
 // triangulation (kMsgFailed), no chordal-axis line (no message). What was
 // written before the failure stays.

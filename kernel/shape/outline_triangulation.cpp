@@ -1,5 +1,6 @@
 #include "kernel/shape/outline_triangulation.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -67,8 +68,14 @@ bool Run(const char* switches, const cvector<Pnt2>& loop, const cvector<Pnt2>* e
 
 std::string QualitySwitches(double area)
 {
+    // Two decimals keep six significant digits from 1000 on; a smaller bound (an
+    // outline drawn zoomed in) keeps six as well, so that the triangles are cut
+    // alike at every zoom.
+    int decimals = 2;
+    if (area > 0.0 && area < 1000.0)
+        decimals = std::min(12, 5 - int(std::floor(std::log10(area))));
     char number[400];
-    const auto res = std::to_chars(number, number + sizeof(number), area, std::chars_format::fixed, 2);
+    const auto res = std::to_chars(number, number + sizeof(number), area, std::chars_format::fixed, decimals);
     std::string s = "pq30a";
     s.append(number, res.ptr);
     s += "Yesz";

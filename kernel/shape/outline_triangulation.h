@@ -26,7 +26,8 @@ enum TriangulationType {
 };
 
 // The triangulator's switches for a quality triangulation whose triangles are no
-// larger than area, the number written with two decimals in the C locale.
+// larger than area, the number written in the C locale with two decimals, or,
+// below 1000, with as many as keep six significant digits.
 std::string QualitySwitches(double area);
 
 // The largest ratio of outline area to the area bound that a quality

@@ -127,18 +127,78 @@ INSTANTIATE_TEST_SUITE_P(Outlines, InflationAtZoom, ::testing::ValuesIn(ZoomCase
                          [](const ::testing::TestParamInfo<ZoomCase>& info) { return info.param.name; });
 
 // Zoomed out the same drawing gives the same part, scaled: a wide circle no
-// longer caves in where the heights of its wide axis triangles used to fall to 0.
+// longer caves in where the heights of its wide axis triangles used to fall to 0,
+// and an outline drawn at 270 model units per pixel has the volume and height of
+// the one drawn at 1.
+//
+// A perfect circle is not taken that far: its outline points all lie on one
+// circle, so which of the many equally good coarse triangulations it gets turns
+// on the last bits of its coordinates, at any zoom (the same circle turned by a
+// thousandth of a radian at pixel length 1 comes out as much as 11 % lower, its
+// chordal axis missing the centre).
 TEST(InflationAtZoom, SameShapeAtEveryPixelLength)
 {
-    const Drawn near(Circle(370), 1.0, false);
-    ASSERT_TRUE(near.ok);
-    const double volume = SignedVolume(near.part.mesh3D), top = near.Top();
-    for (double u : {4.0, 7.0, 8.0, 9.0}) {
-        const Drawn far(Circle(370), u, false);
-        ASSERT_TRUE(far.ok) << u;
-        EXPECT_NEAR(SignedVolume(far.part.mesh3D) / (u * u * u) / volume, 1.0, 0.01) << u;
-        EXPECT_NEAR(far.Top() / u / top, 1.0, 0.01) << u;
-        EXPECT_NEAR(far.CentreHeight() / far.Top(), 1.0, 0.01) << u;
+    struct Row {
+        const char* name;
+        cvector<Pnt3> pixels;
+        bool round;
+        std::vector<double> lengths;
+        double volume; // relative tolerance
+    } rows[] = {
+        {"circle", Circle(370), true, {0.25, 4.0, 7.0, 8.0, 9.0}, 0.01},
+        // The fine triangulation of these follows their coarse one, and with it
+        // the volume moves by up to 2 % when the outline is only turned by a
+        // thousandth of a radian: the same room is left across the zooms.
+        {"ellipse", Ellipse(300, 90), false, {0.25, 9.0, 270.0}, 0.025},
+        {"bean", Bean(), false, {7.0, 270.0}, 0.025},
+    };
+    for (const Row& r : rows) {
+        const Drawn near(r.pixels, 1.0, false);
+        ASSERT_TRUE(near.ok) << r.name;
+        const double volume = SignedVolume(near.part.mesh3D), top = near.Top();
+        for (double u : r.lengths) {
+            const Drawn far(r.pixels, u, false);
+            ASSERT_TRUE(far.ok) << r.name << " " << u;
+            EXPECT_NEAR(SignedVolume(far.part.mesh3D) / (u * u * u) / volume, 1.0, r.volume) << r.name << " " << u;
+            EXPECT_NEAR(far.Top() / u / top, 1.0, 0.01) << r.name << " " << u;
+            if (r.round) {
+                EXPECT_NEAR(far.CentreHeight() / far.Top(), 1.0, 0.01) << r.name << " " << u;
+            }
+        }
+    }
+}
+
+// An outline far longer than any screen can hold (a circle of radius 10^5 pixels,
+// 209000 points at the 3-pixel spacing) is refused before any work, on both
+// paths, and the part keeps no mesh; drawn at a pixel length that makes it a
+// screen-sized stroke, the same circle is built (the table above, at 270).
+TEST(InflationAtZoom, EnormousOutlineRefused)
+{
+    for (bool keep : {false, true}) {
+        const Drawn huge(Circle(100000, 4000), 1.0, keep);
+        EXPECT_FALSE(huge.ok) << keep;
+        ASSERT_EQ(huge.messages.size(), 1u) << keep;
+        EXPECT_EQ(huge.messages[0], shape::kMsgBadOutline) << keep;
+        EXPECT_EQ(huge.part.mesh3D.GetFNum(), 0) << keep;
+    }
+}
+
+// At a pixel length that is a power of two every coordinate scales exactly, the
+// triangulations are the same, and so is the part, scaled: no step of the build
+// smooths or bends it by a length in model units.
+TEST(InflationAtZoom, ExactlyScaledAtPowersOfTwo)
+{
+    const Drawn near(Circle(370), 1.0, false), kept(Bean(), 1.0, true);
+    ASSERT_TRUE(near.ok && kept.ok);
+    for (double u : {0.25, 0.5, 4.0, 8.0}) {
+        for (const Drawn* d : {&near, &kept}) {
+            const bool circle = d == &near;
+            const Drawn far(circle ? Circle(370) : Bean(), u, !circle);
+            ASSERT_TRUE(far.ok) << u;
+            ASSERT_EQ(far.part.mesh3D.GetFNum(), d->part.mesh3D.GetFNum()) << u;
+            EXPECT_NEAR(SignedVolume(far.part.mesh3D) / (u * u * u) / SignedVolume(d->part.mesh3D), 1.0, 1e-9) << u;
+            EXPECT_NEAR(far.Top() / u / d->Top(), 1.0, 1e-9) << u;
+        }
     }
 }
 

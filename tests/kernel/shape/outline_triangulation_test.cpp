@@ -116,8 +116,11 @@ TEST(OutlineTriangulation, Refusals)
 
 TEST(OutlineTriangulation, SwitchesGrowWithTheArea)
 {
-    EXPECT_EQ(shape::QualitySwitches(12.5), "pq30a12.50Yesz");
+    EXPECT_EQ(shape::QualitySwitches(4449.875), "pq30a4449.88Yesz");
     EXPECT_EQ(shape::QualitySwitches(123456789.5), "pq30a123456789.50Yesz");
+    // A small bound, from an outline drawn zoomed in, keeps six digits too.
+    EXPECT_EQ(shape::QualitySwitches(12.5), "pq30a12.5000Yesz");
+    EXPECT_EQ(shape::QualitySwitches(0.0078125), "pq30a0.00781250Yesz");
     TMeshBase mesh;
     // A bound wider than twenty characters of switches still reaches the triangulator.
     ASSERT_TRUE(shape::Triangulation(Square(20000), mesh, shape::kTriQuality, 123456789.0f));

@@ -1,0 +1,253 @@
+#include "kernel/editing/smoothing_rounds.h"
+
+#include <vector>
+
+#include "kernel/editing/neighbour_mean.h"
+#include "kernel/mesh/mesh_base.h"
+
+namespace gomb {
+namespace editing {
+
+namespace {
+
+// What the passes read of a mesh, in flat arrays: positions, corners and edge
+// neighbours of faces, the edges, and per vertex the other ends of its edges and
+// the faces around it (both in the order of the vertex's own lists).
+struct Compact {
+    int nv = 0, nf = 0;
+    std::vector<Pnt3> pos;
+    std::vector<int> corner;   // 3 per face
+    std::vector<int> adjacent; // 3 per face, -1 or out of range for none
+    std::vector<int> edgeEnd;  // 2 per edge
+    std::vector<int> nbrStart, nbr;
+    std::vector<char> hasMean; // the Laplacian pass has a mean to move towards
+    std::vector<int> fanStart, fan;
+};
+
+// False when a record refers outside the arrays: such a mesh is left to the
+// member functions, which guard every access.
+bool Build(const TMeshBase& mesh, Compact& c)
+{
+    c.nv = mesh.GetVNum();
+    c.nf = mesh.GetFNum();
+    const int ne = mesh.GetENum();
+    c.pos.resize(size_t(c.nv));
+    for (int v = 0; v < c.nv; ++v)
+        c.pos[v] = mesh.GetV(v).Pos();
+    c.corner.resize(size_t(c.nf) * 3);
+    c.adjacent.resize(size_t(c.nf) * 3);
+    for (int f = 0; f < c.nf; ++f)
+        for (int i = 0; i < 3; ++i) {
+            const int v = mesh.GetF(f).GetIndex(i);
+            if (v < 0 || v >= c.nv)
+                return false;
+            c.corner[size_t(f) * 3 + i] = v;
+            c.adjacent[size_t(f) * 3 + i] = mesh.GetF(f).GetAdjacent(i);
+        }
+    c.edgeEnd.resize(size_t(ne) * 2);
+    for (int e = 0; e < ne; ++e)
+        for (int k = 0; k < 2; ++k) {
+            const int v = mesh.GetE(e).GetIndex(k);
+            if (v < 0 || v >= c.nv)
+                return false;
+            c.edgeEnd[size_t(e) * 2 + k] = v;
+        }
+    size_t edgeEnds = 0, fanFaces = 0;
+    for (int v = 0; v < c.nv; ++v) {
+        edgeEnds += mesh.GetV(v).AdjE().size();
+        fanFaces += mesh.GetV(v).AdjF().size();
+    }
+    c.nbr.reserve(edgeEnds);
+    c.fan.reserve(fanFaces);
+    c.nbrStart.assign(size_t(c.nv) + 1, 0);
+    c.hasMean.assign(size_t(c.nv), 0);
+    c.fanStart.assign(size_t(c.nv) + 1, 0);
+    for (int v = 0; v < c.nv; ++v) {
+        const cvector<int>& adj = mesh.GetV(v).AdjE();
+        bool ok = adj.size() > 0;
+        for (unsigned k = 0; k < adj.size() && ok; ++k) {
+            ok = adj[k] >= 0 && adj[k] < ne;
+            if (ok) {
+                const int a = c.edgeEnd[size_t(adj[k]) * 2], b = c.edgeEnd[size_t(adj[k]) * 2 + 1];
+                c.nbr.push_back(a != v ? a : b);
+            }
+        }
+        if (!ok)
+            c.nbr.resize(size_t(c.nbrStart[v]));
+        c.hasMean[v] = ok ? 1 : 0;
+        c.nbrStart[v + 1] = int(c.nbr.size());
+        const cvector<int>& faces = mesh.GetV(v).AdjF();
+        for (unsigned k = 0; k < faces.size(); ++k)
+            c.fan.push_back(faces[k]);
+        c.fanStart[v + 1] = int(c.fan.size());
+    }
+    return true;
+}
+
+double MeanEdgeLength(const Compact& c)
+{
+    const size_t ne = c.edgeEnd.size() / 2;
+    double sum = 0.0;
+    for (size_t e = 0; e < ne; ++e)
+        sum += (c.pos[c.edgeEnd[e * 2]] - c.pos[c.edgeEnd[e * 2 + 1]]).Magnitude();
+    return ne > 0 ? sum / double(ne) : 0.0;
+}
+
+// The step cap of both smoothers from the mean edge length.
+double Cap(double meanEdge) { return 0.025 * meanEdge; }
+
+void LaplacianPass(Compact& c, const cvector<int>& verts, double divisor, double cap)
+{
+    const double scale = divisor != 0.0 ? 1.0 / divisor : 1.0;
+    for (unsigned i = 0; i < verts.size(); ++i) {
+        const int u = verts[i];
+        if (u < 0 || u >= c.nv || !c.hasMean[u])
+            continue;
+        Pnt3 sum(0, 0, 0);
+        const int b = c.nbrStart[u], e = c.nbrStart[u + 1];
+        for (int k = b; k < e; ++k)
+            sum += c.pos[c.nbr[k]];
+        const unsigned count = unsigned(e - b);
+        const Pnt3 mean = sum * (1.0 / count);
+        c.pos[u] += CapStep((mean - c.pos[u]) * scale, cap);
+    }
+}
+
+void FaceNormals(const Compact& c, std::vector<Pnt3>& normal)
+{
+    normal.resize(size_t(c.nf));
+    for (int f = 0; f < c.nf; ++f) {
+        const Pnt3& p0 = c.pos[c.corner[size_t(f) * 3]];
+        const Pnt3& p1 = c.pos[c.corner[size_t(f) * 3 + 1]];
+        const Pnt3& p2 = c.pos[c.corner[size_t(f) * 3 + 2]];
+        Pnt3 n = (p1 - p0).Cross(p2 - p0);
+        const double len = n.Magnitude();
+        normal[f] = len > 0.0 ? n * (1.0 / len) : Pnt3(0, 0, 0);
+    }
+}
+
+struct FilterScratch {
+    std::vector<double> area;
+    std::vector<Pnt3> centre, weighted, filtered, fanWeighted;
+    std::vector<double> fanArea;
+};
+
+void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double cap, const std::vector<Pnt3>& normal,
+                    FilterScratch& s)
+{
+    const int nf = c.nf, nv = c.nv;
+    s.area.resize(size_t(nf));
+    s.centre.resize(size_t(nf));
+    s.weighted.resize(size_t(nf));
+    s.filtered.resize(size_t(nf));
+    s.fanWeighted.resize(size_t(nv));
+    s.fanArea.resize(size_t(nv));
+    auto validFace = [nf](int g) { return g >= 0 && g < nf; };
+
+    for (int f = 0; f < nf; ++f) {
+        const Pnt3& p0 = c.pos[c.corner[size_t(f) * 3]];
+        const Pnt3& p1 = c.pos[c.corner[size_t(f) * 3 + 1]];
+        const Pnt3& p2 = c.pos[c.corner[size_t(f) * 3 + 2]];
+        // Half the mean of the cross products from corner 0 and from corner 2,
+        // as the mesh's face area takes it.
+        const double a = (p2 - p0).Cross(p1 - p0).Magnitude();
+        const double b = (p0 - p2).Cross(p1 - p2).Magnitude();
+        s.area[f] = ((a + b) / 2.0) / 2.0;
+        s.centre[f] = (p0 + p1 + p2) * (1.0 / 3.0);
+        s.weighted[f] = normal[f] * s.area[f];
+    }
+    for (int v = 0; v < nv; ++v) {
+        Pnt3 sum(0, 0, 0);
+        double w = 0.0;
+        for (int k = c.fanStart[v]; k < c.fanStart[v + 1]; ++k) {
+            const int g = c.fan[k];
+            if (!validFace(g))
+                continue;
+            sum += s.weighted[g];
+            w += s.area[g];
+        }
+        s.fanWeighted[v] = sum;
+        s.fanArea[v] = w;
+    }
+    for (int f = 0; f < nf; ++f) {
+        Pnt3 sum(0, 0, 0);
+        double w = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            const int g = c.adjacent[size_t(f) * 3 + i];
+            if (!validFace(g))
+                continue;
+            sum += s.weighted[g];
+            w += s.area[g];
+        }
+        for (int i = 0; i < 3; ++i) {
+            const int v = c.corner[size_t(f) * 3 + i];
+            sum += s.fanWeighted[v];
+            w += s.fanArea[v];
+        }
+        s.filtered[f] = w > 0.0 ? (sum * (1.0 / w)).Normalize() : Pnt3(0, 0, 0);
+    }
+    for (unsigned i = 0; i < verts.size(); ++i) {
+        const int u = verts[i];
+        if (u < 0 || u >= nv)
+            continue;
+        const Pnt3 p = c.pos[u];
+        Pnt3 sum(0, 0, 0);
+        double total = 0.0;
+        for (int k = c.fanStart[u]; k < c.fanStart[u + 1]; ++k) {
+            const int g = c.fan[k];
+            if (!validFace(g))
+                continue;
+            const Pnt3& n = s.filtered[g];
+            const Pnt3 d = s.centre[g] - p;
+            sum += n * (s.area[g] * (n.x * d.x + n.y * d.y + n.z * d.z));
+            total += s.area[g];
+        }
+        if (!(total > 0.0))
+            continue;
+        c.pos[u] += CapStep(sum * (weight / total), cap);
+    }
+}
+
+void WritePositions(const Compact& c, TMeshBase& mesh)
+{
+    for (int v = 0; v < c.nv; ++v)
+        mesh.GetV(v).Pos() = c.pos[v];
+}
+
+} // namespace
+
+void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, double divisor)
+{
+    if (verts.size() == 0 || verts.size() > static_cast<unsigned>(mesh.GetVNum()) || rounds <= 0)
+        return;
+    Compact c;
+    if (!Build(mesh, c)) {
+        for (int r = 0; r < rounds; ++r) {
+            mesh.SmoothenMeshNew(verts, 1, divisor, 0.0);
+            mesh.SmoothenMeshByEvenFilter(verts, 1, divisor, 0.0);
+        }
+        return;
+    }
+    std::vector<Pnt3> normal;
+    FilterScratch scratch;
+    for (int r = 0; r < rounds; ++r) {
+        LaplacianPass(c, verts, divisor, Cap(MeanEdgeLength(c)));
+        FaceNormals(c, normal);
+        double cap;
+        if (r + 1 < rounds) {
+            cap = Cap(MeanEdgeLength(c));
+        } else {
+            // The last pass leaves its mean edge length in the mesh, as the
+            // member function does.
+            WritePositions(c, mesh);
+            mesh.AverageLenCalculation();
+            cap = Cap(mesh.GetAverageELen());
+        }
+        EvenFilterPass(c, verts, divisor, cap, normal, scratch);
+    }
+    WritePositions(c, mesh);
+    mesh.ComputeNormals(false, true);
+}
+
+} // namespace editing
+} // namespace gomb

@@ -1,0 +1,30 @@
+#pragma once
+// Rounds of the two list smoothers of a mesh, run on compact copies of its
+// arrays.
+//
+// SmoothingRounds(mesh, verts, rounds, divisor) gives exactly the positions that
+// `rounds` times
+//     mesh.SmoothenMeshNew(verts, 1, divisor, 0.0);
+//     mesh.SmoothenMeshByEvenFilter(verts, 1, divisor, 0.0);
+// give, the same arithmetic in the same order, but reads positions, corners and
+// neighbours from small flat arrays built once instead of from the mesh's
+// records on every pass, and works out only what the passes read between them
+// (face normals once per round, no vertex normals until the end).
+//
+// On return the mesh holds the smoothed positions, face and vertex normals as
+// ComputeNormals(false, true) leaves them, and the mean edge length the last
+// normal-filter pass took: the mesh is left exactly as the two calls leave it.
+// An empty list, or one longer than the mesh's vertex count, changes nothing,
+// as it does for the smoothers. A mesh whose records refer outside its arrays
+// is smoothed by the member functions themselves.
+#include "foundation/cvector.h"
+
+namespace gomb {
+class TMeshBase;
+
+namespace editing {
+
+void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, double divisor);
+
+} // namespace editing
+} // namespace gomb
