@@ -204,7 +204,10 @@ public:
     // plane misses the start face, the walk meets an invisible face, returns to where
     // it started, or exceeds 100000 steps. The stored start is P moved onto the start
     // face when the plane missed it. barycentercoor and the crossing bookkeeping are
-    // not filled.
+    // not filled. A failure before the walk is done leaves the line unchanged; a walk
+    // that reaches the border right at its start, or at a face turned away from D
+    // with endFace given, leaves the line cleared with its start data, and endFace
+    // and endPt as they were.
     bool CreateInModel(const Pnt3& D, TMeshBase* mesh, int startFace, Pnt3 P, int& endFace, Pnt3& endPt,
         const Pnt3& Q, const Pnt3& N, int type, int layer);
     // The same for a stroke that ends off the model: the walk leaves the start face

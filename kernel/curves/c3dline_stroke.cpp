@@ -179,6 +179,10 @@ bool C3DLine::CreateInModel(const Pnt3& D, TMeshBase* mesh, int startFace, Pnt3 
     const bool atEdge = w.next == -1;
     const bool lastFacing = ValidFace(m, w.last) && m.GetF(w.last).Norm().dotmultiple(D) >= 0;
     if (atEdge && lastFacing) {
+        // A walk that ends at the border right at its start makes no line; the
+        // caller's end point is left as it was.
+        if (k == 2 && (P - w.pts[1]).SquareMagnitude() < 1e-8)
+            return false;
         cpt[1] = w.pts[k - 1];
         endPt = w.pts[k - 1];
         if (k > 3) {
@@ -194,8 +198,6 @@ bool C3DLine::CreateInModel(const Pnt3& D, TMeshBase* mesh, int startFace, Pnt3 
             edges.push_back(w.edges[1]);
             cf[1] = faceBetween(1, 2);
         } else {
-            if ((P - w.pts[1]).SquareMagnitude() < 1e-8)
-                return false;
             cf[1] = startFace;
         }
         endFace = cf[1];

@@ -242,3 +242,49 @@ TEST(SurfaceLineCut, Queries)
     EXPECT_EQ(flat.GetFaceInterEdge(&m, 0), -2);
     ExpectNear(flat.GetCptNeighborVert(0), flat.cpt[1], 0.0);
 }
+
+// The variants with fewer safeguards build the same line as Create2 for points well
+// inside their faces, and always a consistent one when they succeed.
+TEST(SurfaceLineCut, VariantsAgreeAwayFromEdges)
+{
+    struct Case {
+        const char* name;
+        TMeshBase mesh;
+        bool open;
+    };
+    Case cases[] = {{"grid", FlatGrid(), true}, {"sphere", Sphere(), false}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 rng(17);
+        int same = 0, tried = 0;
+        for (int trial = 0; trial < 100; ++trial) {
+            const Sample a = RandomSample(c.mesh, rng), b = RandomSample(c.mesh, rng);
+            if (a.face == b.face || GetAngleOf2Vector(a.p, b.p) > 2.0)
+                continue;
+            Pnt3 p = a.p, q = b.p;
+            const Pnt3 n = c.mesh.GetIntersectPlaneNorm(p, a.face, q, b.face);
+            C3DLine full, spline, first;
+            if (!full.Create2(&c.mesh, unsigned(a.face), a.p, unsigned(b.face), b.p, n, 5, 1))
+                continue;
+            ++tried;
+            const bool s = spline.CreateForSpline(&c.mesh, unsigned(a.face), a.p, unsigned(b.face), b.p, n, 5, 1);
+            const bool f = first.Create1(&c.mesh, unsigned(a.face), a.p, unsigned(b.face), b.p, n, 5, 1);
+            for (C3DLine* l : {&spline, &first}) {
+                if (!(l == &spline ? s : f))
+                    continue;
+                ExpectConsistent(c.mesh, *l);
+                EXPECT_EQ(int(l->barycentercoor.size()), l->GetiptCount() + 2);
+            }
+            if (s && f && spline.Equals(full, 1e-9) && first.Equals(full, 1e-9)
+                && spline.edges.size() == full.edges.size())
+                ++same;
+        }
+        // On an open cut the variants never differ; round a closed one they go by
+        // the count of crossings rather than by length, which almost always agrees.
+        if (c.open)
+            EXPECT_EQ(same, tried);
+        else
+            EXPECT_GE(same, tried * 9 / 10);
+        EXPECT_GT(tried, 40);
+    }
+}

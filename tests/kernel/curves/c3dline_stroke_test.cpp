@@ -112,6 +112,20 @@ TEST(SurfaceLineStroke, StartFaceCases)
     EXPECT_NEAR(moved.cpt[0].x, 4.8 + 0.20001, 1e-12);
     EXPECT_EQ(moved.cf[1], endFace);
 
+    // A start on the border whose walk leaves across that border at once: no line,
+    // and the caller's end stays.
+    {
+        C3DLine edge;
+        int endAt = Upper(4, 4);
+        Pnt3 endPoint = InFace(m, endAt, 0.3, 0.3);
+        const Pnt3 keep = endPoint;
+        EXPECT_FALSE(edge.CreateInModel(Pnt3(0, 0, 1), &m, Lower(0, 0), Pnt3(0.5, 0, 0), endAt, endPoint,
+            Pnt3(0.5, -1, 0), Pnt3(1, 0, 0), 0, 0));
+        EXPECT_EQ(endAt, Upper(4, 4));
+        EXPECT_EQ(endPoint.x, keep.x);
+        EXPECT_EQ(endPoint.y, keep.y);
+    }
+
     // A plane lying in the start face crosses none of its edges.
     C3DLine inPlane;
     ef = endFace;
