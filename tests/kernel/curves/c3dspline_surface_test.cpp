@@ -141,7 +141,7 @@ TEST(SurfaceSpline, ClosedRingOnTheSphere)
     double sum = 0;
     for (unsigned i = 0; i + 2 < loop.size(); ++i) {
         const double d = (loop[i + 1] - loop[i]).Magnitude();
-        EXPECT_NEAR(d, float(step), float(step) * 0.5) << i;
+        EXPECT_NEAR(d, float(step), float(step) * 0.02) << i;
         sum += d;
     }
     EXPECT_NEAR(sum / (loop.size() - 2), float(step), step * 0.02);
