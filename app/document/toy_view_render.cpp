@@ -578,8 +578,10 @@ void CToyView::DrawPartCurves()
         glEnd();
         for (int k = 0; k < int(part.surfLines.size()); ++k)
             part.surfLines[k].Draw(&mesh, m_viewVec1, 0.5);
-        if (part.surfSpline.GetCtrlPointCount() > 0)
+        if (part.surfSpline.GetCtrlPointCount() > 0) {
             part.surfSpline.Render(mesh, m_viewVec1, false, true, m_pointRadius, m_curveWidth, 0.5f);
+            glLineWidth(1); // the spline leaves its own width set
+        }
         glBegin(GL_LINES);
         for (int k = 0; k + 1 < int(part.sweepPts.size()); ++k) {
             Vertex(part.sweepPts[k]);

@@ -38,6 +38,21 @@ struct _IntersectInform {
     int32_t face = -1;
 };
 
+// The pieces of lines that pass through one face: for each piece the index of its
+// line in the set, its start and its end (the three lists run in step).
+struct _InterInfo {
+    int32_t faceid = -1;
+    cvector<int> clineidx;
+    cvector<Pnt3> startpts;
+    cvector<Pnt3> endpts;
+};
+
+// One crossing while the crossings are ordered along a line.
+struct _FaceInfoForSort {
+    int32_t faceid = -1;
+    Pnt3 pt;
+};
+
 } // namespace gomb
 
 // The piece of a line between two consecutive crossings.
@@ -80,11 +95,152 @@ public:
     void ClearCline();
     void ClearInterInfo();
 
-    // Draws the line over the mesh it lies on as line segments from its start
-    // through its edge crossings to its end, in the current colour and width, each
-    // point moved by offset along dir. Nothing for a missing or empty mesh or a
-    // hidden line (mode 2). Needs a current GL context.
-    void Draw(const TMeshBase* mesh, const Pnt3& dir, double offset) const;
+    // ---- cutting from a mesh (c3dline_cut.cpp) ------------------------------------
+    // Every construction takes the mesh, the start face and point, the end face and
+    // point (each point inside its face; both faces valid), the normal of a plane
+    // through the start point that also holds the end point, and the kind and layer
+    // to store. On success the line runs cpt[0], ipt[0] .. ipt[n-1], cpt[1] with
+    // ipt[i] on edges[i], ifs[i] the face between crossings i and i + 1 (n - 1 of
+    // them), barycentercoor filled (n + 2 entries, except CreateForSpline/Create1
+    // leave it as their steps say), and type, layerid and norm from the arguments.
+    // Failure before the line is cleared leaves it unchanged; a later failure leaves
+    // the control points, faces, kind, layer and normal of the attempt with empty
+    // crossing lists. id and the crossing bookkeeping are never touched.
+    //
+    // Create2 cuts the mesh with the plane from the start face, finds (or, for a point
+    // on a shared edge or corner, re-chooses) the two faces on the cut, takes the
+    // shorter way round a closed cut, and refuses a line that would leave the start
+    // point away from the end point. Two points in one face closer than 0.001 give
+    // false. Create calls Create2.
+    bool Create(TMeshBase* mesh, unsigned startFace, const Pnt3& start, unsigned endFace, const Pnt3& end,
+        Pnt3 normal, int type, int layer);
+    bool Create2(TMeshBase* mesh, unsigned startFace, const Pnt3& start, unsigned endFace, const Pnt3& end,
+        const Pnt3& normal, int type, int layer);
+    // Variants with fewer safeguards: both faces must lie on the cut as given (Create1
+    // also tries the faces across an edge or corner the point lies on); a closed cut
+    // is taken from the start face by the count of crossings alone.
+    bool CreateForSpline(TMeshBase* mesh, unsigned startFace, const Pnt3& start, unsigned endFace,
+        const Pnt3& end, Pnt3 normal, int type, int layer);
+    bool Create1(TMeshBase* mesh, unsigned startFace, const Pnt3& start, unsigned endFace, const Pnt3& end,
+        const Pnt3& normal, int type, int layer);
+
+    // barycentercoor from the current points: cpt[0] in cf[0], ipt[i] in ifs[i]
+    // (the last crossing, or one without an ifs entry, in cf[1]), cpt[1] in cf[1].
+    void CalulateBaryCenterCoorOfPoints(const TMeshBase& mesh);
+    // Moves cpt and ipt to where barycentercoor places them in the mesh's current
+    // vertices; nothing unless it holds exactly n + 2 entries.
+    void ReCalulatePointsByBaryCenterCoor(const TMeshBase& mesh);
+
+    // The face across the edge from `face`; -1 when there is none.
+    int GetEdgeLinkFace(const TMeshBase* mesh, unsigned face, int edge) const;
+    // The polyline vertex next to control point i (0 the start, else the end).
+    const Pnt3& GetCptNeighborVert(int i) const;
+    // The crossing on the edge (its first place in edges); false for -1 or an edge
+    // the line does not cross.
+    bool GetEdgeInterPoint(Pnt3& out, int edge) const;
+    bool IsStartOrEndFace(int face) const { return face == cf[0] || face == cf[1]; }
+    // The last crossed edge that is an edge of the face; -1 when none, -2 when the
+    // line crosses no edge.
+    int GetFaceInterEdge(const TMeshBase* mesh, int face) const;
+    // The crossed edge at which the line enters the face (edges[0] for cf[0]); -1
+    // when none.
+    int GetEdgeIdxBy(int face) const;
+
+    // ---- drawing (c3dline_draw.cpp) ----------------------------------------------------
+    // Every piece is drawn as one GL_LINES pair, both ends lifted by lift along dir
+    // made unit length; a piece on a face that turns away from dir (normal . dir at
+    // most 1e-6), or next to a crossed boundary edge, is left out. Nothing for a
+    // missing or empty mesh or a hidden line (mode 2); mode 1 with attached pieces
+    // draws those pieces only. Colour and width are the caller's. Needs a current
+    // GL context.
+    void Draw(const TMeshBase* mesh, const Pnt3& dir, double lift) const;
+    void DrawOffByViewDir(const TMeshBase* mesh, const Pnt3& dir, double lift) const;
+    void DrawPartialOffByViewDir(const TMeshBase* mesh, const Pnt3& dir, double lift) const;
+    // The two control points as GL_POINTS, lifted 0.25 along dir, where their faces
+    // face dir and the display mode shows them; in the current colour.
+    void DrawCpt(const TMeshBase* mesh, const Pnt3& dir) const;
+    // The same lifted 0.35, the start in startColour and the end in endColour
+    // (colour values with red in the lowest byte); the last colour stays set.
+    void DrawCpt(const TMeshBase* mesh, const Pnt3& dir, unsigned long startColour,
+        unsigned long endColour) const;
+    // Drawing with the lift along the face and edge normals, each piece clamped in y
+    // to one side of level (side 0 at or below, 1 at or above) and left out when it
+    // lies wholly on the other side.
+    void Draw(const TMeshBase* mesh, const Pnt3& view, double level, int side, double lift) const;
+    // Clamps the piece a-b in y to one side of level; false when it lies wholly on
+    // the other side (then nothing changes). Any other side gives false.
+    static bool JudgeALineUpperOrLowerYvalue(Pnt3& a, Pnt3& b, double level, int side);
+
+    // ---- crossings with other lines (c3dline_crossings.cpp) ----------------------------
+    // One empty record per face of the path (cf[0], each ifs entry, cf[1]), sorted by
+    // face; true when the list is not empty.
+    bool GetInterInfo(cvector<_InterInfo>& out) const;
+    // Drops the crossings that are this line's own control points (in their faces).
+    void DeleteIncorrectInterCLinesInfo();
+    // Orders the crossings along the line; drops those off its path and those on its
+    // control points.
+    void SortInterPointsInfo();
+    // Index of the crossing next to the start (end 0) or the end; -1 without any.
+    int GetCptNeighborInterIdx(int end) const;
+    // Both lines run through the same points within tol, either way round.
+    bool Equals(const C3DLine& other, double tol) const;
+    // cptbary and iptbary from the current points.
+    void ComupteRelateInfo(const TMeshBase* mesh);
+    // Moves cpt and ipt to where cptbary and iptbary place them now.
+    void UpdateByRelatedInfo(const TMeshBase& mesh);
+    // Orders interinform along the line, framed by the two control points, and
+    // rebuilds subclines from it.
+    void IntersectionDispose(const TMeshBase* mesh);
+    // The positions first .. last in edges that lead from the first to the last
+    // face of `faces` through flagged faces; false when there is no such range.
+    bool ReturnEdgesIdx(const TMeshBase* mesh, const cvector<bool>& flags, const cvector<int>& faces, int& first,
+        int& last) const;
+
+    // ---- from a stroke (c3dline_stroke.cpp) --------------------------------------------
+    // Walks the plane through P with normal N face by face from startFace, leaving it
+    // towards Q, until it reaches endFace (the line ends at endPt) or the edge of an
+    // open mesh at a face whose normal . D >= 0 (endFace and endPt then report where
+    // it ended). False when the points coincide in one face (closer than 0.001), the
+    // plane misses the start face, the walk meets an invisible face, returns to where
+    // it started, or exceeds 100000 steps. The stored start is P moved onto the start
+    // face when the plane missed it. barycentercoor and the crossing bookkeeping are
+    // not filled. A failure before the walk is done leaves the line unchanged; a walk
+    // that reaches the border right at its start, or at a face turned away from D
+    // with endFace given, leaves the line cleared with its start data, and endFace
+    // and endPt as they were.
+    bool CreateInModel(const Pnt3& D, TMeshBase* mesh, int startFace, Pnt3 P, int& endFace, Pnt3& endPt,
+        const Pnt3& Q, const Pnt3& N, int type, int layer);
+    // The same for a stroke that ends off the model: the walk leaves the start face
+    // towards endPt and runs to the edge of an open mesh; endFace and endPt receive
+    // where the line ends. False on a closed mesh.
+    bool CreateOutOfModel(const Pnt3& D, TMeshBase* mesh, int startFace, Pnt3 P, int& endFace, Pnt3& endPt,
+        const Pnt3& N, int type, int layer);
+
+    // ---- pieces, merging, proximity (c3dline_pieces.cpp) --------------------------------
+    // The pieces cpt[0]-ipt[0] (cf[0]), ipt[i]-ipt[i+1] (ifs[i]), ipt[n-1]-cpt[1]
+    // (cf[1]); cpt[0]-cpt[1] (cf[0]) without crossings. Replaces the list.
+    bool GetSegmentsOfCline(cvector<_LineSegment>& list) const;
+    // The next three append (the list is not emptied) and answer whether the list
+    // holds a piece afterwards. Front: from cpt[0] to p on the first piece of `face`.
+    bool GetFrontPartOfCLine(Pnt3 p, int face, cvector<_LineSegment>& list) const;
+    // Between p1 (on a piece of face1) and p2 (on a piece of face2), in line order.
+    bool GetMiddlePartOfCLine(Pnt3 p1, Pnt3 p2, int face1, int face2, cvector<_LineSegment>& list) const;
+    // From p on the first piece of `face` to cpt[1]; the whole line for a face no
+    // piece has.
+    bool GetBackPartOfCLine(Pnt3 p, int face, cvector<_LineSegment>& list) const;
+    // Joins `other` at an end the two share (same point within 1e-4, same face),
+    // reversing either as needed; mode 1 only at this line's end, 0 only at its
+    // start, -1 either; onlyAppend only other's start onto this line's end. A double
+    // crossing of one edge at the joint is removed. False, both unchanged, when no
+    // end is shared.
+    bool MergeSimpleClines(C3DLine& other, bool onlyAppend, int mode);
+    // p lies within tol of a piece and projects inside it.
+    bool IsPtIn(Pnt3 p, double tol) const;
+    // Smallest distance from p to the polyline (1e6 at most).
+    double GetMinDisFromPoint(const Pnt3& p) const;
+    // The nearest projection of p that falls inside a piece, with the piece's face;
+    // false, out and face unchanged, when none does.
+    bool GetMappingVertAndFaceIdx(const Pnt3& p, Pnt3& out, int& face) const;
 
     // Control points and faces, 0 the start and 1 the end.
     Pnt3& Getcpt(int i) { return guard::InRange(i, 2) ? cpt[i] : guard::Scratch<Pnt3>(); }
@@ -264,6 +420,24 @@ public:
     int32_t mode = 0; // 0 whole line, 1 only segments, 2 hidden
 
 private:
+    void DrawPartial(const TMeshBase* mesh, const Pnt3& dir, double lift) const;
+    bool IsCptNeedDisplay(int i) const;
+    int GetFaceHasInterPtsSize(int face, const cvector<_FaceInfoForSort>& list) const;
+    void IntersectionReArr(const TMeshBase* mesh, cvector<_IntersectInform>& list) const;
+    void SetSubCline(const TMeshBase* mesh);
+    // The crossings of a closed cut (its repeated first entry removed) from cyclic
+    // position u to e, forward or backward; false on a missing face or a runaway.
+    bool CollectClosed(const TMeshBase& mesh, const cvector<Pnt3>& P, const cvector<int>& E, int u, int e,
+        bool forward, bool limited);
+    bool CollectOpen(const TMeshBase& mesh, const cvector<Pnt3>& P, const cvector<int>& E, int s, int t);
+    // Direction guard and end separation shared by the constructions.
+    bool LeavesTowardsEnd(TMeshBase& mesh, double fraction) const;
+    void SeparateCoincidentEnds();
+    void SetCutMembers(unsigned startFace, const Pnt3& start, unsigned endFace, const Pnt3& end,
+        const Pnt3& normal, int type, int layer);
+    void EmptyCrossings();
+    void Reverse();
+
     // The temporary list of control crossing points.
     void Removecontrlinterpointtemp();
     void AddContrInterpointArraytemp(const Pnt3& p, int index);

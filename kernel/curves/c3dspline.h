@@ -19,8 +19,11 @@
 #include "foundation/points.h"
 #include "foundation/spline.h"
 #include "kernel/curves/c3dline.h"
+#include "kernel/curves/line_segment.h"
 
 namespace gomb {
+
+class TMeshBase;
 
 class C3DSpline : public CtrlEntity {
 public:
@@ -105,12 +108,103 @@ public:
     void Rotate(Pnt3 c, MatX4 m);
     void Translate(Pnt3 d);
 
-    // Draws the spline's surface lines (when showLines) with the line width, each
-    // point lifted by `lift` along dir, and with showPoints a filled GLU sphere
-    // (20 x 20, smooth) of pointRadius at every control point. The line width is
-    // 1 again afterwards. Needs a current GL context.
-    void Render(TMeshBase& mesh, const Pnt3& dir, bool showPoints, bool showLines,
-        double pointRadius, double lineWidth, float lift);
+    // ---- fitting on a mesh (c3dspline_fit.cpp) -------------------------------------
+    // Both fitters rebuild the fit points, fit faces and segment fit counts from the
+    // control points and faces, and the control coordinates; they need the mesh's
+    // adjacency and normals. Each sample of a segment is carried onto the surface
+    // along a projection direction, with one extra point in every face the walk
+    // crosses; the last sample of a segment is the next control point exactly. False,
+    // with the fit data empty, when a sample cannot be placed, a segment would need
+    // more than kMaxSegmentSamples samples, or a control point has no face.
+    //
+    // Segments first .. end-1 (a closed spline wraps over the closing segment, and
+    // one of three points always fits all three); the direction is the sum of the two
+    // end faces' normals.
+    bool CreateFitSplineCLinesCfsAndCptsNew(TMeshBase& mesh, int first, int end);
+    // Every segment (type 2 leaves out the last one of an open spline); the direction
+    // is half the sum of the end faces' normals, type 1 without its y, type 3 without
+    // its x.
+    bool CreateFitSplineCLinesCfsAndCpts(TMeshBase& mesh, int type);
+    // More samples than this for one segment (a step far below the segment's length)
+    // is refused rather than run.
+    static constexpr int kMaxSegmentSamples = 300000;
+
+    // ---- surface lines (c3dspline_lines.cpp) ---------------------------------------------
+    // Fits the spline and replaces its surface lines with one type-5 line per segment,
+    // numbered 1, 2, ... . False, the lines unchanged, when the fit or the build fails.
+    bool Create3DSpline(TMeshBase& mesh);
+    // One line per fitted segment from the fit points into out (emptied first), each
+    // from control point i to the next with an id from the set; ifs holds the face
+    // after each crossing. False when there are no fit points, a bridging cut crosses
+    // fewer than 2 or more than 20 edges, or the lists do not close up; lines built
+    // before a failure stay in out.
+    bool CreateCLinesFromCtrlPtsAndFaces(TMeshBase& mesh, CLineSegment& set, cvector<C3DLine>& out);
+    // The same with each line from the segment's first to its last fit point, without
+    // ids; the set is not used.
+    bool CreateCLinesFromCtrlPtsAndFacesNew(TMeshBase& mesh, CLineSegment& set, cvector<C3DLine>& out);
+
+    // ---- measuring, re-projection, drawing (c3dspline_measure.cpp, c3dspline_draw.cpp)
+    // Sum of the surface lines' lengths, also kept in `length`.
+    double GetLength();
+    // Sum of the lengths of lines 0 .. i (i lowered to the last line); 0 for i < 0.
+    double GetLength(int i) const;
+    // The point at arc length s (up to 1e-5 past a line's end still counts); false
+    // for s < 0, no lines, or s beyond the end.
+    bool GetPointByLength(double s, Pnt3& out) const;
+    bool GetPointAndFidByLength(double s, Pnt3& out, int& face) const;
+    // A closed spline as a loop of points step apart along its surface lines (the
+    // first and last the loop's start); empty for an open spline.
+    void GetUniformPolyLine(cvector<Pnt3>& out, float step);
+    // Stores where the control points and the lines' points lie in their faces, so
+    // that ReCalulatePointsByBaryCenterCoor can put them back after the mesh's
+    // vertices moved (its faces kept).
+    void CalBaryCenterCoor(TMeshBase& mesh);
+    void AddBaryCenterInfo(TMeshBase& mesh);
+    void ReCalulatePointsByBaryCenterCoor(TMeshBase& mesh);
+    // Control points from the reference coordinates; the lines are not touched.
+    void ReCalCtrlPointsByBaryCenterCoor(TMeshBase& mesh);
+
+    // Fits (CreateFitSplineCLinesCfsAndCpts with `type`), builds the surface lines
+    // and draws them lifted 0.3 along dir; with addLength their lengths are summed
+    // into `length`; with drawPoints the control points as red GL points. False when
+    // the faces are incomplete or the fit or the build fails (the lines may then be
+    // empty).
+    bool Draw(TMeshBase& mesh, const Pnt3& dir, bool addLength, bool drawPoints, int type);
+    // Draws the existing fit points as one line strip without refitting, leaving out
+    // pieces on faces that turn away from dir; their length into `length` with
+    // addLength; control points in red, the highlighted one green.
+    bool Draw(TMeshBase& mesh, const Pnt3& dir, bool addLength, double& length, bool drawPoints, int highlight);
+    // Spheres of `radius` at the control points (when spheres), then the surface lines
+    // at `width` (when lines), each lifted by `lift` along dir.
+    void Render(TMeshBase& mesh, Pnt3 dir, bool spheres, bool lines, double radius, double width, float lift);
+    // The same, with clamped each line drawn clamped in y to one side of level.
+    void Render(TMeshBase& mesh, Pnt3 dir, double level, bool clamped, bool spheres, bool lines, double radius,
+        double width, int side, double lift);
+    void Render1(TMeshBase& mesh, Pnt3 dir, float level, bool clamped, bool spheres, bool lines, double radius,
+        float width, int side, float lift);
+
+    // ---- editing the last control point (c3dspline_edit.cpp) -----------------------------
+    // The drawing data of the segment made of fit points start .. start + count: its
+    // lifted draw polyline and surface line (appended to) and its visible length
+    // (added to). False when a bridging cut crosses fewer than 2 or more than 20 edges.
+    bool GetSubDrawingFitSplinePts(TMeshBase& mesh, Pnt3 V, int start, int count, double& length, C3DLine& line,
+        cvector<Pnt3>& draw);
+    // Rebuilds the drawing data of the last segments after a point was appended; the
+    // outputs change only on success.
+    bool GetDrawingFitSplinePts(TMeshBase& mesh, Pnt3 V, cvector<cvector<Pnt3>>& outDraw,
+        cvector<cvector<Pnt3>>& inDraw, cvector<C3DLine>& outLines, cvector<C3DLine>& inLines,
+        cvector<double>& outLengths, cvector<double>& inLengths);
+    // Appends the last of newPoints (this spline's points plus one, with their faces)
+    // refitting only the last two segments. False, the spline unchanged, for fewer
+    // than 3 new points, lists that disagree, or a failed refit.
+    bool AddLastCptAndReCreate(TMeshBase& mesh, Pnt3 V, cvector<Pnt3> newPoints, cvector<int> newFaces,
+        cvector<cvector<Pnt3>>& draw, cvector<C3DLine>& lines, cvector<double>& lengths);
+    // Removes the last control point refitting only the new last segment. False, the
+    // spline unchanged, with fewer than 3 points or a failed refit.
+    bool DelLastCptAndReCreate(TMeshBase& mesh, Pnt3 V, cvector<cvector<Pnt3>>& draw, cvector<C3DLine>& lines,
+        cvector<double>& lengths);
+    // This spline's fit data from an old spline's segments and a freshly fitted part.
+    bool MergeTwoFitSplinePt(C3DSpline& old, C3DSpline& part);
 
     // ---- state (read and written directly by the fitting, editing and drawing) -----
     CSpline spline;              // control points and curve mode (1 open, 4 closed)
@@ -134,6 +228,16 @@ public:
     Pnt3 projCorr;               // sample-to-surface correction carried along a segment
 
 private:
+    // Places sample k of e of segment s on the surface along D (appends to the segment
+    // points and faces); false when it cannot be placed.
+    bool GetSplineFitPtAndFaceIdOnMesh(TMeshBase& mesh, int e, int s, int k, Pnt3& D, double w);
+    bool PrepareFit(TMeshBase& mesh);
+    bool FitSegment(TMeshBase& mesh, int s, Pnt3 D, double w);
+    void ClearFit();
+    bool BoundarySearch(TMeshBase& mesh, int H, const Pnt3& S, const Pnt3& D);
+    // Fills the crossings of the segment made of fit points j0 .. j0 + m into line.
+    bool AppendSegmentLine(TMeshBase& mesh, int j0, int m, C3DLine& line);
+
     // Everything but the entity part, the identity (id, spare index B) and the
     // members Clear empties; shared by the copy forms.
     void CopyState(const C3DSpline& o);

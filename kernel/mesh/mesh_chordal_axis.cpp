@@ -133,8 +133,9 @@ void TMeshBase::SearchChordalAxisLinesFromAJFace(int f, cvector<C3DLine>& lines)
         C3DLine line;
         line.Setcpt(FaceCentroid(f), 0);
         line.Setcf(f, 0);
+        // ifs[i] names the face between crossings i and i + 1, as for every surface
+        // line, so the start face itself is not listed.
         line.Setipt(EdgeMidpoint(start));
-        line.Setifs(f);
         line.Setedges(start);
         m_edges[start].IsVisited() = true;
         int cur = f;
@@ -208,7 +209,6 @@ void TMeshBase::SearchChordalAxisLinesBetweenTwoTFace(int a, int b, cvector<C3DL
     line.Setcpt(GetV(tip).Pos(), 0);
     line.Setcf(a, 0);
     line.Setipt(EdgeMidpoint(start));
-    line.Setifs(a);
     line.Setedges(start);
     int cur = a;
     int entry = start;

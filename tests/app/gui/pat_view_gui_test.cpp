@@ -30,9 +30,15 @@ struct FlatView {
         sq.ComputeNormals(true, true);
         gomb::XSubToy part;
         part.coarseMesh2D = gomb::TMesh(sq);
+        // The line crosses the diagonal from face 1 into face 0; pieces are drawn on
+        // the faces they lie in.
         gomb::C3DLine line;
         line.Setcpt(Pnt3(-100, 0, 0), 0);
+        line.Setcf(1, 0);
+        line.Setipt(Pnt3(0, 0, 0));
+        line.Setedges(sq.GetEdgeIdBy(0, 2));
         line.Setcpt(Pnt3(100, 0, 0), 1);
+        line.Setcf(0, 1);
         part.axisLines.push_back(line);
         doc.model.subToys.push_back(part);
     }

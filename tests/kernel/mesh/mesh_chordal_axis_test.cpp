@@ -24,22 +24,22 @@ Pnt3 Centroid(const TMeshBase& m, int f)
 }
 
 // The lists of a finished branch agree with each other and with the mesh: each
-// crossed edge is inner, its midpoint is the crossing point, and the crossing face
-// before it holds it.
+// crossed edge is inner, its midpoint is the crossing point, and the faces on either
+// side of it are the face before (cf[0] or ifs[i - 1]) and the face after (ifs[i] or
+// cf[1]).
 void ExpectConsistentLine(const TMeshBase& m, const C3DLine& line)
 {
-    ASSERT_EQ(line.GetiptCount(), line.GetedgesCount());
-    ASSERT_EQ(line.GetifsCount(), line.GetedgesCount());
-    EXPECT_EQ(line.GetifsCount() > 0 ? line.Getifs(0) : -1, line.Getcf(0));
-    for (int i = 0; i < line.GetedgesCount(); ++i) {
+    const int n = line.GetedgesCount();
+    ASSERT_EQ(line.GetiptCount(), n);
+    ASSERT_EQ(line.GetifsCount(), n > 0 ? n - 1 : 0);
+    for (int i = 0; i < n; ++i) {
         const gomb::TEdge& e = m.GetE(line.Getedges(i));
         EXPECT_FALSE(e.IsBoundary());
         ExpectSame(line.Getipt(i), (m.GetV(e.GetIndex(0)).Pos() + m.GetV(e.GetIndex(1)).Pos()) * 0.5);
-        EXPECT_TRUE(m.IsEdgeOnFace(line.Getedges(i), line.Getifs(i)));
-        if (i + 1 < line.GetedgesCount())
-            EXPECT_EQ(m.GetAdjFid(line.Getifs(i), line.Getedges(i)), line.Getifs(i + 1));
-        else
-            EXPECT_EQ(m.GetAdjFid(line.Getifs(i), line.Getedges(i)), line.Getcf(1));
+        const int before = i == 0 ? line.Getcf(0) : line.Getifs(i - 1);
+        const int after = i + 1 < n ? line.Getifs(i) : line.Getcf(1);
+        EXPECT_TRUE(m.IsEdgeOnFace(line.Getedges(i), before));
+        EXPECT_EQ(m.GetAdjFid(before, line.Getedges(i)), after);
     }
 }
 
