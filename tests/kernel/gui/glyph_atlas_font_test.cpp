@@ -86,8 +86,9 @@ protected:
         }
     }
 
-    // Draws the lines in white on black, one under the other, binding the other
-    // texture before each, and reads the frame.
+    // Draws the lines in white on black, eleven rows one under the other (later
+    // lines over earlier ones), binding the other texture before each, and reads
+    // the frame.
     std::vector<unsigned char> Draw(FTFont& font, const std::vector<std::string>& lines)
     {
         glClearColor(0, 0, 0, 1);
@@ -96,7 +97,7 @@ protected:
         for (std::size_t i = 0; i < lines.size(); ++i) {
             glBindTexture(GL_TEXTURE_2D, other);
             glPushMatrix();
-            glTranslatef(4, float(kHeight - 40 - 44 * int(i)), 0);
+            glTranslatef(4, float(kHeight - 40 - 44 * int(i % 11)), 0);
             font.Render(lines[i].c_str());
             glPopMatrix();
         }
@@ -113,23 +114,27 @@ protected:
     std::string path;
 };
 
-// Lines of 24 glyphs: the printable ASCII and Latin-1 letters, more than one
-// atlas holds at 36 pixels.
+// Lines of 24 glyphs: printable ASCII, Latin letters, Greek and Cyrillic (about
+// a thousand glyphs), more than one atlas holds at 36 pixels.
 std::vector<std::string> Lines()
 {
     std::u32string all;
-    for (char32_t c = 33; c < 127; ++c)
-        all += c;
-    for (char32_t c = 0xC0; c <= 0xFF; ++c)
-        all += c;
+    const char32_t ranges[][2] = {{33, 126}, {0xC0, 0x24F}, {0x391, 0x3C9}, {0x400, 0x4FF}, {0x1E00, 0x1EFF}};
+    for (const auto& r : ranges)
+        for (char32_t c = r[0]; c <= r[1]; ++c)
+            all += c;
     std::vector<std::string> lines;
     std::string line;
     for (std::size_t i = 0; i < all.size(); ++i) {
         const char32_t c = all[i];
         if (c < 0x80) {
             line += char(c);
-        } else {
+        } else if (c < 0x800) {
             line += char(0xC0 | (c >> 6));
+            line += char(0x80 | (c & 0x3F));
+        } else {
+            line += char(0xE0 | (c >> 12));
+            line += char(0x80 | ((c >> 6) & 0x3F));
             line += char(0x80 | (c & 0x3F));
         }
         if ((i + 1) % 24 == 0 || i + 1 == all.size()) {
@@ -155,8 +160,8 @@ TEST_F(GlyphAtlasFontTest, DrawsWhatTheTextureFontDrawsFromSmallAtlases)
     EXPECT_EQ(font.AtlasCount(), 0) << "no atlas before the first glyph";
     const std::vector<unsigned char> expected = Draw(reference, lines);
     const std::vector<unsigned char> got = Draw(font, lines);
-    // Glyphs that filled the first atlas went on into a second one.
-    EXPECT_EQ(font.AtlasCount(), 2);
+    // Glyphs that filled the first atlas went on into further ones.
+    EXPECT_GE(font.AtlasCount(), 2);
 
     int lit = 0, differing = 0, largest = 0;
     for (std::size_t i = 0; i < got.size(); i += 4) {
@@ -166,8 +171,9 @@ TEST_F(GlyphAtlasFontTest, DrawsWhatTheTextureFontDrawsFromSmallAtlases)
         largest = std::max(largest, d);
     }
     EXPECT_GT(lit, 20000) << "the reference drew the glyphs";
-    EXPECT_LE(largest, 2);
-    EXPECT_LT(differing, lit / 100);
+    // The same texels through the same quads: the same pixels.
+    EXPECT_EQ(largest, 0);
+    EXPECT_EQ(differing, 0);
 
     // The same labels again (glyphs made, the other texture bound before each):
     // the same frame.
