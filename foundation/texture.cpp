@@ -138,43 +138,41 @@ bool Texture::Reload(bool fromFile)
         image.SetSize(kSize, kSize);
         PixelImage picture;
         bool ok = false;
-        {
-            const std::string path = name.getbuf();
-            const std::string ext4 = LowerTail(path, 4), ext5 = LowerTail(path, 5);
-            if (ext4 == ".jpg" || ext5 == ".jpeg") {
-                {
-                    CStreamFile f;
-                    if (OpenPicture(f, path.c_str())) {
-                        JPGImage jpg(picture, 75, 3);
-                        ok = jpg.Read(f);
-                    }
-                }
-                if (!ok) {
-                    picture.Clear();
-                    ok = SetPixelImageFromPlatform(picture, path.c_str());
-                }
-            } else if (ext4 == ".bmp" || ext4 == ".tga" || ext4 == ".png") {
+        const std::string path = name.getbuf();
+        const std::string ext4 = LowerTail(path, 4), ext5 = LowerTail(path, 5);
+        if (ext4 == ".jpg" || ext5 == ".jpeg") {
+            {
                 CStreamFile f;
                 if (OpenPicture(f, path.c_str())) {
-                    if (ext4 == ".bmp") {
-                        BMPImage bmp(picture, 24, false, true);
-                        ok = bmp.Read(f);
-                    } else if (ext4 == ".tga") {
-                        TGAImage tga(picture, 32);
-                        ok = tga.Read(f);
-                    } else {
-                        PNGImage png(picture, true);
-                        ok = png.Read(f);
-                    }
+                    JPGImage jpg(picture, 75, 3);
+                    ok = jpg.Read(f);
                 }
-                // A TGA picture is used even when it read only in part; the
-                // other readers leave nothing usable behind a failure.
-                if (!ok && ext4 != ".tga")
-                    picture.Clear();
-            } else {
-                // TIFF and every type the own codecs do not read.
+            }
+            if (!ok) {
+                picture.Clear();
                 ok = SetPixelImageFromPlatform(picture, path.c_str());
             }
+        } else if (ext4 == ".bmp" || ext4 == ".tga" || ext4 == ".png") {
+            CStreamFile f;
+            if (OpenPicture(f, path.c_str())) {
+                if (ext4 == ".bmp") {
+                    BMPImage bmp(picture, 24, false, true);
+                    ok = bmp.Read(f);
+                } else if (ext4 == ".tga") {
+                    TGAImage tga(picture, 32);
+                    ok = tga.Read(f);
+                } else {
+                    PNGImage png(picture, true);
+                    ok = png.Read(f);
+                }
+            }
+            // A TGA picture is used even when it read only in part; the
+            // other readers leave nothing usable behind a failure.
+            if (!ok && ext4 != ".tga")
+                picture.Clear();
+        } else {
+            // TIFF and every type the own codecs do not read.
+            ok = SetPixelImageFromPlatform(picture, path.c_str());
         }
         if (picture.Empty()) {
             image.Clear();
