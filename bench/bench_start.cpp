@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QOpenGLContext>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -172,7 +173,10 @@ int BaselineWindow(int argc, char** argv)
     QApplication app(argc, argv);
     QMainWindow main;
     main.setCentralWidget(QWidget::createWindowContainer(new WhiteWindow));
-    main.showMaximized();
+    // The whole screen, as the program's frame takes it (there is no window manager
+    // to maximise it).
+    main.setGeometry(QApplication::primaryScreen()->availableGeometry());
+    main.show();
     return app.exec();
 }
 
