@@ -1,5 +1,6 @@
 #include "foundation/texture.h"
 
+#include <algorithm>
 #include <cctype>
 #include <exception>
 #include <string>
@@ -59,6 +60,21 @@ bool OpenPicture(CStreamFile& f, const char* path)
     return true;
 }
 
+// The blank texture (white, through the scaler like any picture). Every new
+// document and every refused open starts one: it is made once per process.
+const PixelImage& BlankTextureImage()
+{
+    static const PixelImage blank = [] {
+        PixelImage picture(Texture::kSize, Texture::kSize);
+        picture.Fill(ColorI(255, 255, 255, 255));
+        PixelImage result(Texture::kSize, Texture::kSize);
+        result.BitBlt(0, 0, int(Texture::kSize), int(Texture::kSize), picture, 0, 0, int(picture.Width()),
+            int(picture.Height()), g_textureBlender, g_textureScaler);
+        return result;
+    }();
+    return blank;
+}
+
 } // namespace
 
 Texture::Texture() : spare(-1), type(TEXTURE_GENERAL), mipMap(true), textureId(kNoTextureId) {}
@@ -112,50 +128,51 @@ bool Texture::SetPixelImageFromPlatform(PixelImage& p, const char* path)
 bool Texture::Reload(bool fromFile)
 {
     try {
+        if (!fromFile) {
+            // The pixels only: the image keeps its own resolution, as a blit would.
+            const PixelImage& blank = BlankTextureImage();
+            image.SetSize(kSize, kSize);
+            std::copy(blank.GetBuffer(), blank.GetBufferEnd(), image.GetBuffer());
+            return true;
+        }
         image.SetSize(kSize, kSize);
         PixelImage picture;
         bool ok = false;
-        if (!fromFile) {
-            picture.SetSize(kSize, kSize);
-            picture.Fill(ColorI(255, 255, 255, 255));
-            ok = true;
-        } else {
-            const std::string path = name.getbuf();
-            const std::string ext4 = LowerTail(path, 4), ext5 = LowerTail(path, 5);
-            if (ext4 == ".jpg" || ext5 == ".jpeg") {
-                {
-                    CStreamFile f;
-                    if (OpenPicture(f, path.c_str())) {
-                        JPGImage jpg(picture, 75, 3);
-                        ok = jpg.Read(f);
-                    }
-                }
-                if (!ok) {
-                    picture.Clear();
-                    ok = SetPixelImageFromPlatform(picture, path.c_str());
-                }
-            } else if (ext4 == ".bmp" || ext4 == ".tga" || ext4 == ".png") {
+        const std::string path = name.getbuf();
+        const std::string ext4 = LowerTail(path, 4), ext5 = LowerTail(path, 5);
+        if (ext4 == ".jpg" || ext5 == ".jpeg") {
+            {
                 CStreamFile f;
                 if (OpenPicture(f, path.c_str())) {
-                    if (ext4 == ".bmp") {
-                        BMPImage bmp(picture, 24, false, true);
-                        ok = bmp.Read(f);
-                    } else if (ext4 == ".tga") {
-                        TGAImage tga(picture, 32);
-                        ok = tga.Read(f);
-                    } else {
-                        PNGImage png(picture, true);
-                        ok = png.Read(f);
-                    }
+                    JPGImage jpg(picture, 75, 3);
+                    ok = jpg.Read(f);
                 }
-                // A TGA picture is used even when it read only in part; the
-                // other readers leave nothing usable behind a failure.
-                if (!ok && ext4 != ".tga")
-                    picture.Clear();
-            } else {
-                // TIFF and every type the own codecs do not read.
+            }
+            if (!ok) {
+                picture.Clear();
                 ok = SetPixelImageFromPlatform(picture, path.c_str());
             }
+        } else if (ext4 == ".bmp" || ext4 == ".tga" || ext4 == ".png") {
+            CStreamFile f;
+            if (OpenPicture(f, path.c_str())) {
+                if (ext4 == ".bmp") {
+                    BMPImage bmp(picture, 24, false, true);
+                    ok = bmp.Read(f);
+                } else if (ext4 == ".tga") {
+                    TGAImage tga(picture, 32);
+                    ok = tga.Read(f);
+                } else {
+                    PNGImage png(picture, true);
+                    ok = png.Read(f);
+                }
+            }
+            // A TGA picture is used even when it read only in part; the
+            // other readers leave nothing usable behind a failure.
+            if (!ok && ext4 != ".tga")
+                picture.Clear();
+        } else {
+            // TIFF and every type the own codecs do not read.
+            ok = SetPixelImageFromPlatform(picture, path.c_str());
         }
         if (picture.Empty()) {
             image.Clear();

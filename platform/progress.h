@@ -3,6 +3,8 @@
 // The caller reports a percentage as it goes and 0 when it ends; the report
 // reaches the status bar found under the main window by its control id 0xE801.
 // Without a main window or such a bar nothing happens.
+#include <chrono>
+
 namespace platform {
 
 // What a status bar that can show progress offers to the reporters.
@@ -17,5 +19,25 @@ void ReportProgress(unsigned percent);
 
 // The sink that ReportProgress would reach now, or null.
 ProgressSink* FindProgressSink();
+
+// The reports of one pass of an operation (the records of one mesh block, say).
+// The status bar repaints at once on every new position, and a save holds a few
+// passes per part: a pass hands a position on only when it enters another step of
+// kStep percent, so at most 100 / kStep + 2 times however many records it has,
+// and not sooner than the progress interval after the last position that any pass
+// handed on. The closing 0 always goes on. For the main thread only, like the bar.
+class ProgressSteps {
+public:
+    static constexpr unsigned kStep = 5;
+    void Report(unsigned percent);
+
+private:
+    bool m_any = false;
+    unsigned m_last = 0;
+};
+
+// The shortest time between two positions handed on by passes (50 ms at the
+// start); 0 lets every step through. Returns the interval it replaces.
+std::chrono::milliseconds SetProgressInterval(std::chrono::milliseconds interval);
 
 } // namespace platform

@@ -135,7 +135,8 @@ void CDrawDoc::RecordBaseStep(bool withView)
     SetToysUndoRedoData(model, gomb::cvector<bool>(n, true), gomb::cvector<bool>(n, true));
     model->toolMode = mode;
     m_undoRecords.push_back(model);
-    AddUndoRedoData();
+    // The step takes the snapshot itself: an opened model is copied once, not twice.
+    m_history.Adopt(m_undoRecords);
     // The base step is the state of a new or opened project, not a change of it.
     ClearModify();
 }

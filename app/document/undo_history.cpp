@@ -52,6 +52,21 @@ void UndoHistory::RemoveStep(int i)
 
 void UndoHistory::Add(const gomb::CtrlEntPtrArray& records)
 {
+    MakeRoom();
+    m_undoSteps.push_back(records);
+    m_undoIndex = Count() - 1;
+}
+
+void UndoHistory::Adopt(gomb::CtrlEntPtrArray& records)
+{
+    MakeRoom();
+    m_undoSteps.push_back(gomb::CtrlEntPtrArray());
+    MoveStep(m_undoSteps[Count() - 1], records);
+    m_undoIndex = Count() - 1;
+}
+
+void UndoHistory::MakeRoom()
+{
     // 1. The redo tail goes.
     while (Count() > 0 && m_undoIndex < Count() - 1)
         RemoveStep(Count() - 1);
@@ -67,12 +82,10 @@ void UndoHistory::Add(const gomb::CtrlEntPtrArray& records)
         for (int i = 0; i < k; ++i)
             RemoveStep(0);
     }
-    // 4. A deep copy becomes the new, current step. The list never holds more than
+    // 4. Room for the new, current step. The list never holds more than
     // kStepCap + 1 steps: room for them all at once, so that growing never copies steps.
     if (m_undoSteps.capacity() < unsigned(kStepCap + 2))
         m_undoSteps.reserve(unsigned(kStepCap + 2));
-    m_undoSteps.push_back(records);
-    m_undoIndex = Count() - 1;
 }
 
 void UndoHistory::FoldFirstStep()

@@ -27,6 +27,9 @@ public:
     // Drops the redo tail, trims the list to its limits and appends a deep copy
     // of records as the new current step.
     void Add(const gomb::CtrlEntPtrArray& records);
+    // As Add, but the step takes the records themselves (no copy of a whole
+    // model); records is left empty.
+    void Adopt(gomb::CtrlEntPtrArray& records);
     // Frees every step; the index becomes `index` (-1 for a new document, 0 before
     // a base step is recorded).
     void Reset(int index);
@@ -44,6 +47,8 @@ public:
         int& record) const;
 
 private:
+    // Drops the redo tail and trims the list to its limits before a new step.
+    void MakeRoom();
     // Removes step i; the later steps move down and the freed slot lets go of its
     // entities at once.
     void RemoveStep(int i);

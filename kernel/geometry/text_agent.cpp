@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "kernel/geometry/glyph_atlas_font.h"
 #include "platform/prompter.h"
 
 namespace fs = std::filesystem;
@@ -81,7 +82,7 @@ void CTextAgent::Init()
         m_strFontName = ChooseFontFile();
     if (m_font)
         return;
-    auto font = std::make_shared<FTTextureFont>(m_strFontName.c_str());
+    auto font = std::make_shared<GlyphAtlasFont>(m_strFontName.c_str());
     // A face that did not load leaves the agent without font: labels do not appear.
     if (font->Error() != 0)
         return;

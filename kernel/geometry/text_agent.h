@@ -1,8 +1,8 @@
 #pragma once
 // Text labels drawn in an OpenGL view as texture-mapped glyphs in model space.
-// CTextAgent is the font of one view (one FTGL texture font); CGLText is one
-// label that draws itself with an agent's font. Drawing and measuring run
-// while the view's context is current.
+// CTextAgent is the font of one view (one texture font, see glyph_atlas_font.h);
+// CGLText is one label that draws itself with an agent's font. Drawing and
+// measuring run while the view's context is current.
 #include <cstdint>
 #include <memory>
 #include <string>

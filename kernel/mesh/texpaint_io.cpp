@@ -59,12 +59,13 @@ bool TexPaint::SaveTexPaint(CStreamO& out, TScene& scene) const
 
     const int count = static_cast<int>(faceInfo.size());
     out << "TPFINF " << count << "\n";
+    platform::ProgressSteps progress;
     for (int i = 0; i < count; ++i) {
-        platform::ReportProgress(static_cast<unsigned>(static_cast<long long>(i) * 100 / count));
+        progress.Report(static_cast<unsigned>(static_cast<long long>(i) * 100 / count));
         const FacePaintInfo& r = faceInfo[i];
         out << r.x << " " << r.y << "\n" << r.painted << "\n" << r.image << "\n";
     }
-    platform::ReportProgress(0);
+    progress.Report(0);
 
     // The pictures go out unbuffered; afterwards the stream gets back the
     // buffering it had, so that a caller's unbuffered stream does not start to
@@ -72,7 +73,7 @@ bool TexPaint::SaveTexPaint(CStreamO& out, TScene& scene) const
     const bool wasBuffered = out.buffered();
     out.flush();
     out.set_buffered(false);
-    platform::ReportProgress(0);
+    progress.Report(0);
 
     out << "TPIMAG " << nImage << "\n";
     for (int i = 1; i < nImage; ++i) {

@@ -77,10 +77,10 @@ FaceForm FaceRule(bool current, int j)
 bool OlderVertexReports(int i) { return i % 3 == 0; }
 bool OlderFaceReports(int j) { return j % 2 == 0; }
 
-void Report(double position)
+void Report(platform::ProgressSteps& progress, double position)
 {
     // Positions below zero can arise from the rounding of the step.
-    platform::ReportProgress(position > 0 ? static_cast<unsigned>(position) : 0u);
+    progress.Report(position > 0 ? static_cast<unsigned>(position) : 0u);
 }
 
 struct FaceRecord {
@@ -118,6 +118,7 @@ bool TMesh::SaveBlock(CStreamO& out, TScene& scene, bool current) const
     const double tn = std::trunc(step * n);
     const double t2n = std::trunc(step * 2 * n);
     const double t3n = std::trunc(step * 3 * n);
+    platform::ProgressSteps progress;
 
     out << "TYMSID " << MeshID << "\n";
     out << "MSANGL " << GetSmoothAngle() << "\n";
@@ -126,9 +127,9 @@ bool TMesh::SaveBlock(CStreamO& out, TScene& scene, bool current) const
     for (int s = 0; s < n; ++s) {
         const int k = current ? n - 1 - s : s;
         if (current)
-            Report(tn - step * k);
+            Report(progress, tn - step * k);
         else if (OlderVertexReports(k))
-            Report(step * k);
+            Report(progress, step * k);
         const Pnt3& p = GetV(k).Pos();
         const Order o = VertexOrder(current, k);
         out << p[o.a] << " " << p[o.b] << " " << p[o.c] << "\n";
@@ -137,7 +138,7 @@ bool TMesh::SaveBlock(CStreamO& out, TScene& scene, bool current) const
     out << "MSNORM " << n << "\n";
     for (int s = 0; s < n; ++s) {
         const int k = current ? n - 1 - s : s;
-        Report(current ? t2n - step * k : tn + step * k);
+        Report(progress, current ? t2n - step * k : tn + step * k);
         const Pnt3& q = GetV(k).Norm();
         out << q.x << " " << q.y << " " << q.z << "\n";
     }
@@ -145,7 +146,7 @@ bool TMesh::SaveBlock(CStreamO& out, TScene& scene, bool current) const
     out << "VTCOLR " << n << "\n";
     for (int s = 0; s < n; ++s) {
         const int k = current ? n - 1 - s : s;
-        Report(current ? t3n - step * k : t2n + step * k);
+        Report(progress, current ? t3n - step * k : t2n + step * k);
         const ColorF& c = GetV(k).Color();
         out << c.v[0] << " " << c.v[1] << " " << c.v[2] << " " << c.v[3] << "\n";
     }
@@ -153,7 +154,7 @@ bool TMesh::SaveBlock(CStreamO& out, TScene& scene, bool current) const
     out << "MSFACE " << m << "\n";
     for (int k = 0; k < m; ++k) {
         if (current || OlderFaceReports(k))
-            Report(t3n + step * k);
+            Report(progress, t3n + step * k);
         const TFace& face = GetF(k);
         const FaceForm form = FaceRule(current, k);
         int w[3];
@@ -161,7 +162,7 @@ bool TMesh::SaveBlock(CStreamO& out, TScene& scene, bool current) const
             w[i] = form.permuted ? face.p(form.perm[i]) : static_cast<int>(face.p(i) + form.add[i]);
         out << w[0] << " " << w[1] << " " << w[2] << " " << face.GetSubMeshID() << "\n";
     }
-    Report(0);
+    Report(progress, 0);
 
     const int len = m_texFileName.len();
     out << "MSTFNM " << len << " ";

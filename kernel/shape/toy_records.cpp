@@ -7,6 +7,7 @@
 // separator byte without looking at it, in ascii the tokeniser skips them.
 #include "kernel/shape/toy_records.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -21,6 +22,12 @@
 #include "platform/prompter.h"
 
 namespace gomb {
+
+namespace {
+// Room made ahead for the parts of a project: 50 parts is the most a model of
+// everyday use has.
+constexpr int32_t kPartsReservedAhead = 64;
+} // namespace
 
 namespace toyrec {
 
@@ -448,7 +455,10 @@ bool XToyModel::LoadToy(CStreamI& in, TScene& scene, int version, std::string pa
     if (count < 0 || count > toyrec::kMaxParts)
         return false;
 
-    // Parts are appended as their records arrive: the count alone allocates nothing.
+    // Parts are appended as their records arrive: the count alone allocates no
+    // more than room for the parts of a model of everyday use (empty parts), so
+    // that the parts read are not copied again each time the array grows.
+    subToys.reserve(unsigned(std::min<int32_t>(count, kPartsReservedAhead)));
     for (int32_t i = 0; i < count; ++i) {
         if (i >= size())
             subToys.push_back(XSubToy());

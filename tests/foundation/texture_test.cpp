@@ -56,6 +56,13 @@ TEST_F(Textures, ReloadWithoutFileIsOpaqueWhite)
     EXPECT_EQ(t.GetImage().Width(), 512u);
     EXPECT_EQ(t.GetImage().Height(), 512u);
     EXPECT_TRUE(Plain(t.GetImage(), ColorI(255, 255, 255, 255), 0));
+    // Every blank is white afresh: paint on one reaches neither the next nor itself reloaded.
+    t.GetImage().Fill(ColorI(10, 20, 30, 255));
+    Texture u;
+    EXPECT_TRUE(u.Reload(false));
+    EXPECT_TRUE(Plain(u.GetImage(), ColorI(255, 255, 255, 255), 0));
+    EXPECT_TRUE(t.Reload(false));
+    EXPECT_TRUE(Plain(t.GetImage(), ColorI(255, 255, 255, 255), 0));
 }
 
 TEST_F(Textures, PicturesOfEveryOwnTypeAreResampledTo512)

@@ -224,3 +224,30 @@ TEST(UndoHistory, StoredStepsAreCopies)
     static_cast<FakeSnapshot*>(records[1])->records[0].meshValue = 77;
     EXPECT_EQ(SnapshotOf(h, 0).records[0].meshValue, 100);
 }
+
+TEST(UndoHistory, AnAdoptedStepIsTheRecordsThemselves)
+{
+    FakeAccess access;
+    UndoHistory h(access);
+    h.Reset(0);
+    h.Add(StepOf({Part(0, 0, true)}));
+    h.Add(StepOf({Part(0, 1, true)}));
+    ASSERT_TRUE(h.Back());
+    // Adopting drops the redo tail as Add does, and takes the entities without a copy.
+    gomb::CtrlEntPtrArray records = StepOf({Part(0, 2, true), Part(1, 2, true)});
+    const gomb::CtrlEntity* view = records[0];
+    const gomb::CtrlEntity* snapshot = records[1];
+    h.Adopt(records);
+    EXPECT_EQ(records.size(), 0u);
+    ASSERT_EQ(h.Count(), 2);
+    EXPECT_EQ(h.Index(), 1);
+    EXPECT_EQ(h.Step(1)[0], view);
+    EXPECT_EQ(h.Step(1)[1], snapshot);
+    EXPECT_EQ(SnapshotOf(h, 1).records.size(), 2u);
+    EXPECT_EQ(SnapshotOf(h, 0).records[0].meshValue, 0);
+    // The records can be filled again for the next step; the adopted one stays.
+    records = StepOf({Part(0, 3, true)});
+    h.Add(records);
+    EXPECT_EQ(h.Count(), 3);
+    EXPECT_EQ(h.Step(1)[1], snapshot);
+}

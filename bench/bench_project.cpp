@@ -1,0 +1,342 @@
+// Saving and opening a project as the program does it (the project manager, the
+// document, the status bar's progress in a shown main window), beside the bzip2
+// library's own compression and decompression of the same body bytes with the
+// same block size. Each iteration times the path and its baseline one after the
+// other, so that the "ratio" counter holds on a machine whose speed varies.
+//
+// Projects: 1, 10 and 50 inflated parts of about 10 000 triangles each (the
+// largest model of everyday use), and one closed part of about 1 M triangles.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QWidget>
+
+#include <bzlib.h>
+#include <chrono>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "app/document/draw_doc.h"
+#include "app/document/part_tex_paint.h"
+#include "foundation/cvector.h"
+#include "foundation/points.h"
+#include "kernel/mesh/tmesh.h"
+#include "kernel/shape/xsubtoy.h"
+#include "platform/control_id.h"
+#include "platform/prompter.h"
+#include "services/prog_status_bar.h"
+#include "services/sys_manager.h"
+
+using gomb::cvector;
+using gomb::Pnt3;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A wavy circle of n points 3 units apart, as drawn.
+cvector<Pnt3> WavyOutline(int n)
+{
+    const double r = 3.0 * n / (2 * M_PI);
+    cvector<Pnt3> v;
+    for (int i = 0; i < n; ++i) {
+        const double t = 2 * M_PI * i / n;
+        const double s = r * (1.0 + 0.1 * std::cos(5 * t));
+        v.push_back(Pnt3(s * std::cos(t), s * std::sin(t), 0));
+    }
+    return v;
+}
+
+// One inflated part of about 10 000 triangles, made once.
+const gomb::XSubToy& InflatedPart()
+{
+    static gomb::XSubToy part = [] {
+        gomb::XSubToy p;
+        p.unitLen = 1.0f;
+        cvector<Pnt3> outline = WavyOutline(760);
+        if (!p.Create3dSubToyBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), 1.0, true))
+            std::abort();
+        return p;
+    }();
+    return part;
+}
+
+// A closed sphere of 2 * rings * (segments) triangles: about 1 M for 708 x 708.
+gomb::XSubToy SpherePart(int rings, int segments)
+{
+    gomb::XSubToy p;
+    gomb::TMesh& m = p.mesh3D;
+    const int nv = 2 + (rings - 1) * segments;
+    const int nf = 2 * segments * (rings - 1);
+    m.SetVNum(nv);
+    m.SetFNum(nf);
+    m.GetV(0).Pos() = Pnt3(0, 0, 100);
+    m.GetV(nv - 1).Pos() = Pnt3(0, 0, -100);
+    for (int r = 1; r < rings; ++r)
+        for (int s = 0; s < segments; ++s) {
+            const double th = M_PI * r / rings, ph = 2 * M_PI * s / segments;
+            m.GetV(1 + (r - 1) * segments + s).Pos() =
+                Pnt3(100 * std::sin(th) * std::cos(ph), 100 * std::sin(th) * std::sin(ph), 100 * std::cos(th));
+        }
+    auto at = [segments](int r, int s) { return 1 + (r - 1) * segments + (s % segments); };
+    int f = 0;
+    for (int s = 0; s < segments; ++s) {
+        m.GetF(f++).SetIndex(0, at(1, s), at(1, s + 1));
+        m.GetF(f++).SetIndex(nv - 1, at(rings - 1, s + 1), at(rings - 1, s));
+    }
+    for (int r = 1; r + 1 < rings; ++r)
+        for (int s = 0; s < segments; ++s) {
+            m.GetF(f++).SetIndex(at(r, s), at(r + 1, s), at(r + 1, s + 1));
+            m.GetF(f++).SetIndex(at(r, s), at(r + 1, s + 1), at(r, s + 1));
+        }
+    m.CreateMeshEdges();
+    m.ComputeNormals(false, true);
+    return p;
+}
+
+// The program's surroundings of a save: a shown main window with the status bar
+// that receives the progress, and the project manager's document.
+struct Program {
+    Program()
+    {
+        // As the program's frame: a wide first pane, over which the progress lies.
+        main.resize(1280, 1000);
+        auto* bar = new CProgStatusBar(&main);
+        bar->SetIndicators(5);
+        bar->SetPaneInfo(0, 0, true);
+        main.setStatusBar(bar);
+        main.setCentralWidget(new QWidget);
+        platform::SetMainWindow(&main);
+        main.show();
+        QApplication::processEvents();
+        platform::SetPrompter([](const platform::MsgRequest&) { return platform::MsgAnswer::OK; });
+        doc = std::make_unique<CDrawDoc>();
+        doc->m_askOpenFile = false;
+    }
+    ~Program()
+    {
+        CSysManager::GetInstance()->CloseProject(false);
+        doc.reset();
+        platform::SetMainWindow(nullptr);
+    }
+    QMainWindow main;
+    std::unique_ptr<CDrawDoc> doc;
+};
+
+Program* g_program = nullptr;
+
+Program& TheProgram()
+{
+    return *g_program;
+}
+
+// Replaces the document's model with `count` copies of the part, side by side.
+void MakeModel(CDrawDoc& doc, const gomb::XSubToy& part, int count)
+{
+    CSysManager::GetInstance()->CloseProject(false);
+    for (int i = 0; i < count; ++i) {
+        gomb::XSubToy copy = part;
+        for (int v = 0; v < copy.mesh3D.GetVNum(); ++v)
+            copy.mesh3D.GetV(v).Pos().x += 150.0 * i;
+        copy.id = doc.m_nextToyId++;
+        copy.name = "Toy" + std::to_string(copy.id);
+        copy.color = 0x00336699u + 0x010203u * unsigned(i);
+        doc.m_model.subToys.push_back(copy);
+        InitSubToyTexPaint(doc, doc.m_model.size() - 1, copy.color);
+    }
+}
+
+struct Folder {
+    Folder()
+    {
+        std::string templ = (std::filesystem::temp_directory_path() / "quillon-bench-XXXXXX").string();
+        path = mkdtemp(templ.data());
+    }
+    ~Folder() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+const gomb::XSubToy& PartFor(int parts)
+{
+    if (parts > 0)
+        return InflatedPart();
+    static gomb::XSubToy big = SpherePart(708, 708);
+    return big;
+}
+
+// range(0): the number of inflated parts, or 0 for the one part of about 1 M triangles.
+void Setup(benchmark::State& state, Program& program)
+{
+    const int parts = int(state.range(0));
+    MakeModel(*program.doc, PartFor(parts), parts > 0 ? parts : 1);
+    long long faces = 0;
+    for (int i = 0; i < program.doc->m_model.size(); ++i)
+        faces += program.doc->m_model.subToys[i].mesh3D.GetFNum();
+    state.counters["triangles"] = double(faces);
+}
+
+void SetRatio(benchmark::State& state, double path, double baseline, std::size_t body)
+{
+    const double n = double(state.iterations());
+    state.counters["baseline_ms"] = baseline / n * 1e3;
+    state.counters["ratio"] = baseline > 0 ? path / baseline : 0;
+    state.counters["body_MB"] = double(body) / (1 << 20);
+}
+
+std::string Compress(const std::string& body)
+{
+    unsigned size = unsigned(body.size() + body.size() / 100 + 1024);
+    std::string out(size, '\0');
+    if (BZ2_bzBuffToBuffCompress(out.data(), &size, const_cast<char*>(body.data()), unsigned(body.size()), 9, 0,
+            0) != BZ_OK)
+        std::abort();
+    out.resize(size);
+    return out;
+}
+
+void Decompress(const std::string& packed, std::string& out)
+{
+    unsigned size = unsigned(out.size());
+    if (BZ2_bzBuffToBuffDecompress(out.data(), &size, const_cast<char*>(packed.data()), unsigned(packed.size()), 0,
+            0) != BZ_OK)
+        std::abort();
+}
+
+// The body of the container at path (the bytes after the header's "HEND" line),
+// and those bytes as they lie compressed in it.
+std::string BodyOf(const std::string& container, std::string& packed)
+{
+    const std::string file = ReadAll(container);
+    const std::size_t at = file.find("HEND\n");
+    if (at == std::string::npos)
+        std::abort();
+    packed = file.substr(at + 5);
+    bz_stream z{};
+    if (BZ2_bzDecompressInit(&z, 0, 0) != BZ_OK)
+        std::abort();
+    std::string body;
+    char buf[1 << 16];
+    z.next_in = packed.data();
+    z.avail_in = unsigned(packed.size());
+    int rc = BZ_OK;
+    while (rc == BZ_OK) {
+        z.next_out = buf;
+        z.avail_out = sizeof buf;
+        rc = BZ2_bzDecompress(&z);
+        body.append(buf, sizeof buf - z.avail_out);
+    }
+    BZ2_bzDecompressEnd(&z);
+    if (rc != BZ_STREAM_END)
+        std::abort();
+    return body;
+}
+
+void BM_SaveProject(benchmark::State& state)
+{
+    Program& program = TheProgram();
+    Setup(state, program);
+    Folder dir;
+    const std::string path = (dir.path / "bench.toy").string();
+    CSysManager* manager = CSysManager::GetInstance();
+    std::string packed;
+    std::string body;
+    double pathTime = 0, baseTime = 0;
+    for (auto _ : state) {
+        program.doc->m_modified = true;
+        const Clock::time_point a = Clock::now();
+        if (!manager->SaveProject(path, false)) {
+            state.SkipWithError("saving failed");
+            break;
+        }
+        const Clock::time_point b = Clock::now();
+        if (body.empty())
+            body = BodyOf(path, packed);
+        const Clock::time_point c = Clock::now();
+        benchmark::DoNotOptimize(Compress(body));
+        const Clock::time_point d = Clock::now();
+        pathTime += Seconds(a, b);
+        baseTime += Seconds(c, d);
+        state.SetIterationTime(Seconds(a, b));
+    }
+    SetRatio(state, pathTime, baseTime, body.size());
+}
+
+void BM_OpenProject(benchmark::State& state)
+{
+    Program& program = TheProgram();
+    Setup(state, program);
+    Folder dir;
+    const std::string path = (dir.path / "bench.toy").string();
+    CSysManager* manager = CSysManager::GetInstance();
+    program.doc->m_modified = true;
+    if (!manager->SaveProject(path, false)) {
+        state.SkipWithError("saving failed");
+        return;
+    }
+    const int parts = program.doc->m_model.size();
+    std::string packed;
+    const std::string body = BodyOf(path, packed);
+    std::string out(body.size(), '\0');
+    double pathTime = 0, baseTime = 0;
+    for (auto _ : state) {
+        // The Open command without its file dialog: the check, the close of the
+        // current project, the new document and the reading.
+        program.doc->m_openingPath = path;
+        const Clock::time_point a = Clock::now();
+        program.doc->OnToyFileOpenImpl();
+        const Clock::time_point b = Clock::now();
+        if (program.doc->m_model.size() != parts) {
+            state.SkipWithError("opening failed");
+            break;
+        }
+        const Clock::time_point c = Clock::now();
+        Decompress(packed, out);
+        const Clock::time_point d = Clock::now();
+        pathTime += Seconds(a, b);
+        baseTime += Seconds(c, d);
+        state.SetIterationTime(Seconds(a, b));
+    }
+    SetRatio(state, pathTime, baseTime, body.size());
+}
+
+// Parts 1, 10, 50 of about 10 000 triangles; 0 is one part of about 1 M.
+BENCHMARK(BM_SaveProject)->Arg(1)->Arg(10)->Arg(50)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_OpenProject)->Arg(1)->Arg(10)->Arg(50)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A private home for the program's files, and no display needed.
+    Folder home;
+    setenv("QUILLON_HOME", home.path.c_str(), 1);
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    Program program;
+    g_program = &program;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
