@@ -256,18 +256,18 @@ bool TMeshBase::IntersectPlane(Pnt3 point, int face, Pnt3 normal, cvector<Pnt3>&
     // Marks with the plane as given: 1 crossing and unused, 2 used.
     cvector<char> mark(static_cast<unsigned>(ne), 0);
     for (int e = 0; e < ne; ++e) {
-        double d0, d1;
+        double d0 = 0.0, d1 = 0.0;
         if (values(e, point, d0, d1) && CrossesTouching(d0, d1))
             mark[e] = 1;
     }
     const Pnt3 p = ShiftToFace(*this, face, point, normal, false, false);
 
     auto crosses = [&](int e) {
-        double d0, d1;
+        double d0 = 0.0, d1 = 0.0;
         return values(e, p, d0, d1) && CrossesTouching(d0, d1);
     };
     auto append = [&](int e) {
-        double d0, d1;
+        double d0 = 0.0, d1 = 0.0;
         values(e, p, d0, d1);
         const Pnt3& u0 = m_verts[m_edges[e].GetIndex(0)].Pos();
         const Pnt3& u1 = m_verts[m_edges[e].GetIndex(1)].Pos();
@@ -319,7 +319,7 @@ bool TMeshBase::IntersectPlane(Pnt3 point, int face, Pnt3 normal, cvector<Pnt3>&
         const unsigned n = points.size();
         bool add = n < 2;
         if (!add) {
-            double d0, d1;
+            double d0 = 0.0, d1 = 0.0;
             values(taken, p, d0, d1);
             const Pnt3 q = CrossingPoint(m_verts[m_edges[taken].GetIndex(0)].Pos(),
                                          m_verts[m_edges[taken].GetIndex(1)].Pos(), d0, d1);
