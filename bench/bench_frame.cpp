@@ -1,8 +1,14 @@
 // One frame of the 3D view (the document's whole draw, shaded, with the paint
 // texture) of 1, 10 and 50 parts of about 10 000 triangles each, beside a minimal
 // fixed-function drawing of the same triangles from vertex arrays in the same
-// context and window size. Read the ratio frame / baseline of one run: absolute
-// times depend on the machine's load.
+// context and window size, and beside the same arrays compiled once into a
+// display list (the fastest fixed-function path here). Read the ratios of one
+// run: absolute times depend on the machine's load. With LP_NUM_THREADS=0 Mesa's
+// llvmpipe draws in the calling thread, which steadies the figures on a busy
+// machine.
+//
+// The picking pass of a press (every part under a name, in selection mode) runs
+// beside the same pass sent vertex by vertex, as the parts used to be sent.
 //
 // Needs an X display at depth 24 (run it under Xvfb, as the GUI tests do).
 #include <benchmark/benchmark.h>
@@ -172,8 +178,9 @@ public:
         view.m_gl.SceneEnd();
     }
 
-    // The same triangles, lit and textured, from vertex arrays, finished.
-    void Baseline()
+    // The same triangles, lit and textured, from vertex arrays, finished; with
+    // compiled, from display lists made of the arrays once.
+    void Baseline(bool compiled = false)
     {
         Cgl& gl = view.m_gl;
         gl.SceneBegin();
@@ -189,12 +196,19 @@ public:
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        for (const Arrays& a : arrays) {
-            glVertexPointer(3, GL_FLOAT, 0, a.pos.data());
-            glNormalPointer(GL_FLOAT, 0, a.nrm.data());
-            glTexCoordPointer(2, GL_FLOAT, 0, a.uv.data());
-            glDrawArrays(GL_TRIANGLES, 0, GLsizei(a.pos.size() / 3));
-        }
+        if (compiled && lists.empty())
+            for (const Arrays& a : arrays) {
+                lists.push_back(glGenLists(1));
+                glNewList(lists.back(), GL_COMPILE);
+                Draw(a);
+                glEndList();
+            }
+        if (compiled)
+            for (unsigned list : lists)
+                glCallList(list);
+        else
+            for (const Arrays& a : arrays)
+                Draw(a);
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_NORMAL_ARRAY);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -203,10 +217,38 @@ public:
         gl.SceneEnd();
     }
 
+    static void Draw(const Arrays& a)
+    {
+        glVertexPointer(3, GL_FLOAT, 0, a.pos.data());
+        glNormalPointer(GL_FLOAT, 0, a.nrm.data());
+        glTexCoordPointer(2, GL_FLOAT, 0, a.uv.data());
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(a.pos.size() / 3));
+    }
+
+    // A press at the middle of the window: the view's picking pass, or the parts
+    // sent vertex by vertex. The hit part.
+    int Pick(bool immediate)
+    {
+        const CPoint at(view.m_gl.Width() / 2, view.m_gl.Height() / 2);
+        view.BeginPicking(at, 10);
+        if (immediate) {
+            for (int i = 0; i < doc.model.size(); ++i) {
+                glLoadName(GLuint(i));
+                glBegin(GL_TRIANGLES);
+                doc.model.subToys[i].mesh3D.RenderMeshDataNoVColor();
+                glEnd();
+            }
+        } else {
+            view.DrawPartsForPicking();
+        }
+        return view.EndPicking();
+    }
+
     std::unique_ptr<QWidget> top; // destroyed after the view, which removes its window
     CToyView view;
     BenchDocument doc;
     std::vector<Arrays> arrays;
+    std::vector<unsigned> lists;
 };
 
 std::unique_ptr<Stage> g_stage;
@@ -221,6 +263,7 @@ Stage& StageOf(int n)
         g_parts = n;
         g_stage->Frame(); // first draw: fonts and caches
         g_stage->Baseline();
+        g_stage->Baseline(true);
     }
     return *g_stage;
 }
@@ -230,32 +273,62 @@ double Seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// Each iteration draws the view's frame and then the baseline, so that both see
+// Each iteration draws the view's frame and then the baselines, so that all see
 // the same load of the machine; the time reported is the frame's, the counters
-// give both in milliseconds and their ratio over the whole run.
+// give each in milliseconds and the ratios over the whole run.
 void BM_FrameBesideBaseline(benchmark::State& state)
 {
     Stage& s = StageOf(int(state.range(0)));
-    double frame = 0, baseline = 0;
+    double frame = 0, arrays = 0, lists = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         s.Frame();
         const auto t1 = std::chrono::steady_clock::now();
         s.Baseline();
         const auto t2 = std::chrono::steady_clock::now();
+        s.Baseline(true);
+        const auto t3 = std::chrono::steady_clock::now();
         frame += Seconds(t1 - t0);
-        baseline += Seconds(t2 - t1);
+        arrays += Seconds(t2 - t1);
+        lists += Seconds(t3 - t2);
         state.SetIterationTime(Seconds(t1 - t0));
     }
     const double n = double(state.iterations());
     state.counters["frame_ms"] = 1000 * frame / n;
-    state.counters["baseline_ms"] = 1000 * baseline / n;
-    state.counters["ratio"] = baseline > 0 ? frame / baseline : 0;
+    state.counters["arrays_ms"] = 1000 * arrays / n;
+    state.counters["lists_ms"] = 1000 * lists / n;
+    state.counters["ratio_arrays"] = arrays > 0 ? frame / arrays : 0;
+    state.counters["ratio_lists"] = lists > 0 ? frame / lists : 0;
     state.counters["triangles"] = double(6 * (2 * kSlices * (kStacks - 1))) * double(state.range(0));
     state.counters["compiled"] = s.view.m_partDraws.Compilations();
     state.counters["uploads"] = s.view.m_sceneTextures.Uploads();
 }
 BENCHMARK(BM_FrameBesideBaseline)->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The press's picking pass beside the same pass sent vertex by vertex.
+void BM_PickBesideImmediate(benchmark::State& state)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    double pass = 0, immediate = 0;
+    int hit = -1, hitImmediate = -1;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        hit = s.Pick(false);
+        const auto t1 = std::chrono::steady_clock::now();
+        hitImmediate = s.Pick(true);
+        const auto t2 = std::chrono::steady_clock::now();
+        pass += Seconds(t1 - t0);
+        immediate += Seconds(t2 - t1);
+        state.SetIterationTime(Seconds(t1 - t0));
+    }
+    if (hit != hitImmediate)
+        state.SkipWithError("the two passes hit different parts");
+    const double n = double(state.iterations());
+    state.counters["pick_ms"] = 1000 * pass / n;
+    state.counters["immediate_ms"] = 1000 * immediate / n;
+    state.counters["ratio"] = immediate > 0 ? pass / immediate : 0;
+}
+BENCHMARK(BM_PickBesideImmediate)->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

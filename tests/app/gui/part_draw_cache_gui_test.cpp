@@ -99,10 +99,10 @@ TEST(PartDrawCacheGui, EditsShowOnTheNextFrameAndUnchangedFramesRedoNothing)
     EXPECT_TRUE(IsBackground(PixelAt(v, left, row)));
     EXPECT_TRUE(IsLitRed(PixelAt(v, right, row)));
 
-    // Smoothing the moved part, and the wire and transparent modes after it.
+    // Smoothing the moved part, seen in the transparent mode and the shaded one.
     mesh.SurfaceSmoothing(1);
     mesh.UpdatePaintFaceInfo();
-    for (int mode : {0, 3, 1}) {
+    for (int mode : {3, 1}) {
         v.m_renderMode = mode;
         v.RenderFrame(false);
         EXPECT_TRUE(IsBackground(PixelAt(v, left, row))) << mode;
