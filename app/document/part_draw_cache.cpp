@@ -47,8 +47,72 @@ void Normal(const Pnt3& n)
     glNormal3d(n.x, n.y, n.z);
 }
 
+// Triangles gathered as arrays and sent in one glDrawArrays: compiled into a
+// list this way, Mesa replays them as fast as arrays drawn directly, where a list
+// recorded vertex by vertex replayed several times slower with threaded llvmpipe.
+struct TriangleArrays {
+    std::vector<float> pos, nrm, uv;
+
+    void Add(const Pnt3& n, const Pnt3& p)
+    {
+        nrm.insert(nrm.end(), {float(n.x), float(n.y), float(n.z)});
+        pos.insert(pos.end(), {float(p.x), float(p.y), float(p.z)});
+    }
+    void Draw() const
+    {
+        if (pos.empty())
+            return;
+        const bool textured = !uv.empty();
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        if (textured)
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, pos.data());
+        glNormalPointer(GL_FLOAT, 0, nrm.data());
+        if (textured)
+            glTexCoordPointer(2, GL_FLOAT, 0, uv.data());
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(pos.size() / 3));
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        if (textured)
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+};
+
 // The six triangles of a face's paint blocks: block k is the quad corner k, the
 // middle of edge k, the centre and the middle of the edge before corner k.
+void AddPaintBlocks(TriangleArrays& a, const FacePaintInfo& info, bool textured)
+{
+    for (int k = 0; k < 3; ++k) {
+        const int prev = (k + 2) % 3;
+        const Pnt3* pos[4] = {&info.cornerPos[k], &info.edgeMid[k], &info.centerPos,
+            &info.edgeMid[prev]};
+        const Pnt3* nrm[4] = {&info.cornerNorm[k], &info.edgeNorm[k], &info.centerNorm,
+            &info.edgeNorm[prev]};
+        static const int kTris[2][3] = {{0, 1, 2}, {0, 2, 3}};
+        for (const auto& tri : kTris)
+            for (int c : tri) {
+                if (textured)
+                    a.uv.insert(a.uv.end(), {float(info.stripUV[k][c][0]), float(info.stripUV[k][c][1])});
+                a.Add(*nrm[c], *pos[c]);
+            }
+    }
+}
+
+void AddFaces(TriangleArrays& a, const gomb::TMesh& mesh, bool visibleOnly)
+{
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const gomb::TFace& face = mesh.GetF(f);
+        if (visibleOnly && !face.GetVisible())
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            const gomb::TVert& v = mesh.GetV(face.p(k));
+            a.Add(v.Norm(), v.Pos());
+        }
+    }
+}
+
+// The same triangles vertex by vertex, for the frames.
 void EmitPaintBlocks(const FacePaintInfo& info, bool textured)
 {
     for (int k = 0; k < 3; ++k) {
@@ -97,7 +161,8 @@ void EmitWireLines(const gomb::TMesh& mesh, double lift)
     }
 }
 
-void Emit(const gomb::TMesh& mesh, PartDrawCache::Set set, int image, double lift)
+// Draws a set vertex by vertex.
+void EmitDirect(const gomb::TMesh& mesh, PartDrawCache::Set set, int image, double lift)
 {
     if (image >= 0) {
         const TexPaint& paint = mesh.texPaint;
@@ -123,6 +188,36 @@ void Emit(const gomb::TMesh& mesh, PartDrawCache::Set set, int image, double lif
         for (int f = 0; f < mesh.GetFNum(); ++f)
             EmitPaintBlocks(mesh.texPaint.faceInfo[f], false);
         glEnd();
+        break;
+    case PartDrawCache::Set::WireLines: EmitWireLines(mesh, lift); break;
+    }
+}
+
+// Draws a set as arrays (what the lists record).
+void Emit(const gomb::TMesh& mesh, PartDrawCache::Set set, int image, double lift)
+{
+    TriangleArrays a;
+    if (image >= 0) {
+        const TexPaint& paint = mesh.texPaint;
+        const gomb::cvector<int>& faces = paint.imageFaces[image];
+        for (int n = 0; n < int(faces.size()); ++n) {
+            const int f = faces[n];
+            if (f >= 0 && f < mesh.GetFNum())
+                AddPaintBlocks(a, paint.faceInfo[f], true);
+        }
+        a.Draw();
+        return;
+    }
+    switch (set) {
+    case PartDrawCache::Set::Faces:
+    case PartDrawCache::Set::VisibleFaces:
+        AddFaces(a, mesh, set == PartDrawCache::Set::VisibleFaces);
+        a.Draw();
+        break;
+    case PartDrawCache::Set::PaintBlocks:
+        for (int f = 0; f < mesh.GetFNum(); ++f)
+            AddPaintBlocks(a, mesh.texPaint.faceInfo[f], false);
+        a.Draw();
         break;
     case PartDrawCache::Set::WireLines: EmitWireLines(mesh, lift); break;
     }
@@ -241,25 +336,19 @@ void PartDrawCache::Draw(int part, const gomb::TMesh& mesh, Set set, double lift
 {
     if (part < 0)
         return;
-    Entry& e = Checked(part, mesh);
-    unsigned& list = e.sets[int(set)];
-    if (set == Set::WireLines && list != 0 && e.lift != lift) {
-        glDeleteLists(list, 1);
-        list = 0;
+    if (set != Set::VisibleFaces) {
+        EmitDirect(mesh, set, -1, lift);
+        return;
     }
-    if (set == Set::WireLines)
-        e.lift = lift;
-    Call(list, mesh, set, -1, lift);
+    Entry& e = Checked(part, mesh);
+    Call(e.sets[int(set)], mesh, set, -1, lift);
 }
 
 void PartDrawCache::DrawPaintImage(int part, const gomb::TMesh& mesh, int image)
 {
     if (part < 0 || image < 0 || image >= int(mesh.texPaint.imageFaces.size()))
         return;
-    Entry& e = Checked(part, mesh);
-    if (image >= int(e.images.size()))
-        e.images.resize(size_t(image) + 1, 0);
-    Call(e.images[size_t(image)], mesh, Set::Faces, image, 0);
+    EmitDirect(mesh, Set::Faces, image, 0);
 }
 
 bool PartDrawCache::MayShow(int part, const gomb::TMesh& mesh, const double clip[16])

@@ -1,15 +1,16 @@
 #pragma once
-// The 3D view's compiled drawings of its parts. Turning the view redraws every
-// part unchanged, and sending each vertex through immediate mode again costs far
-// more than the drawing itself: each triangle set a frame needs of a part is
-// compiled once into a display list (the same immediate-mode calls, recorded)
-// and replayed until the part changes.
+// The 3D view's drawing of its parts' triangle sets. A frame sends them vertex by
+// vertex: with Mesa's threaded llvmpipe, display lists of these sets replayed
+// several times slower than immediate mode (measured with bench_frame), so
+// frames keep it. The picking pass of a press, which Mesa runs in the calling
+// thread, replays each part's visible faces from a display list compiled from
+// arrays, and leaves out parts whose box lies outside the pick region.
 //
 // A part counts as changed when the fingerprint of what is drawn of it changes:
 // positions and normals of its vertices, the corners and visibility of its faces,
 // the paint atlas's layout and face records and the faces of each paint image.
 // Edits therefore need not announce themselves: undo, smoothing, paint, moves and
-// loads all show on the next frame, as does a part that took another's place in
+// loads all count on the next pass, as does a part that took another's place in
 // the list. The fingerprint reads about 130 bytes per face, far less than a draw.
 //
 // All calls need the view's context current. The lists belong to the context
@@ -44,8 +45,9 @@ public:
     // another context are forgotten, and each part's fingerprint is taken again
     // on its first use in the frame.
     void BeginFrame(uint64_t contextSerial);
-    // Draws a set of part `part` whose mesh is `mesh`, compiling it first when the
-    // part changed. WireLines lift the lines by `lift` along the normals.
+    // Draws a set of part `part` whose mesh is `mesh`: VisibleFaces from the
+    // part's list (compiled first when the part changed), the others vertex by
+    // vertex. WireLines lift the lines by `lift` along the normals.
     void Draw(int part, const gomb::TMesh& mesh, Set set, double lift = 0);
     // Draws the faces of paint image `image` with their texture coordinates.
     void DrawPaintImage(int part, const gomb::TMesh& mesh, int image);
@@ -68,7 +70,6 @@ private:
         unsigned checkedFrame = 0;
         bool known = false;
         unsigned sets[4] = {0, 0, 0, 0};
-        double lift = 0;
         std::vector<unsigned> images; // one list per paint image, 0 for not yet made
         double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}; // box of the vertices the faces use
     };

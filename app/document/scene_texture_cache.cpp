@@ -26,10 +26,16 @@ uint64_t PixelFingerprint(const uint32_t* px, size_t n)
     return h;
 }
 
+// The texture's own parameters are set once, when it is made; the environment
+// belongs to the texture unit and is set at every bind.
 void SetUp(unsigned texture)
 {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+void SetParameters()
+{
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -65,6 +71,7 @@ bool SceneTextureCache::Bind(int index, const uint32_t* bgra, int w, int h)
         e.pixels = nullptr;
         std::vector<uint32_t> white(size_t(Cgl::kTextureSize) * Cgl::kTextureSize, 0xFFFFFFFFu);
         SetUp(id);
+        SetParameters();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Cgl::kTextureSize, Cgl::kTextureSize, 0, GL_BGRA,
             GL_UNSIGNED_BYTE, white.data());

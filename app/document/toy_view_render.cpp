@@ -1,7 +1,7 @@
 // One frame of the 3D view: background, corner axes, grid, pictures, the brush
 // circle, the tool's overlay, the parts in the render mode with their highlight
-// and gizmos, the parts' curves and the symmetry plane. Immediate mode, with the
-// parts' triangle sets replayed from their compiled lists (part_draw_cache.h).
+// and gizmos, the parts' curves and the symmetry plane. Immediate mode; the
+// parts' triangle sets are sent by part_draw_cache.h.
 #include <QOpenGLContext>
 
 #include <GL/gl.h>

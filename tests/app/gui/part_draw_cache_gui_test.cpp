@@ -1,6 +1,7 @@
-// The 3D view replays its parts' compiled drawings and keeps the scene pictures'
-// textures: frames that change nothing compile and upload nothing, and every kind
-// of edit shows on the very next frame, whether or not it announces itself.
+// The 3D view keeps the scene pictures' textures and its parts' picking lists:
+// frames that change nothing upload nothing, picks that follow no edit compile
+// nothing, and every kind of edit shows on the very next frame or pick, whether or
+// not it announces itself.
 #include <QTest>
 
 #include <cmath>
@@ -53,7 +54,7 @@ void MoveAll(gomb::TMesh& mesh, const Pnt3& d)
 
 } // namespace
 
-TEST(PartDrawCacheGui, EditsShowOnTheNextFrameAndUnchangedFramesRedoNothing)
+TEST(PartDrawCacheGui, EditsShowOnTheNextFrameAndUnchangedFramesUploadNothing)
 {
     CachedView t;
     ASSERT_TRUE(t.s.exposed);
@@ -68,18 +69,15 @@ TEST(PartDrawCacheGui, EditsShowOnTheNextFrameAndUnchangedFramesRedoNothing)
     v.RenderFrame(false);
     EXPECT_TRUE(IsLitGrey(PixelAt(v, left, row)));
     EXPECT_TRUE(IsBackground(PixelAt(v, right, row)));
-    const int compiled = v.m_partDraws.Compilations();
     const int uploaded = v.m_sceneTextures.Uploads();
-    EXPECT_GT(compiled, 0);
     EXPECT_EQ(uploaded, 1);
 
-    // Nothing changed: the frame replays and binds, and looks the same.
+    // Nothing changed: the frame binds the texture it has, and looks the same.
     v.RenderFrame(false);
-    EXPECT_EQ(v.m_partDraws.Compilations(), compiled);
     EXPECT_EQ(v.m_sceneTextures.Uploads(), uploaded);
     EXPECT_TRUE(IsLitGrey(PixelAt(v, left, row)));
 
-    // Paint written straight into the picture: red at once, the lists kept.
+    // Paint written straight into the picture: red at once.
     gomb::PixelImage& picture = t.doc.scene.GetTexture(0)->GetImage();
     uint32_t* px = reinterpret_cast<uint32_t*>(picture.GetBuffer());
     for (size_t i = 0; i < size_t(picture.Width()) * picture.Height(); ++i)
@@ -87,7 +85,6 @@ TEST(PartDrawCacheGui, EditsShowOnTheNextFrameAndUnchangedFramesRedoNothing)
     v.RenderFrame(false);
     EXPECT_TRUE(IsLitRed(PixelAt(v, left, row)));
     EXPECT_EQ(v.m_sceneTextures.Uploads(), uploaded + 1);
-    EXPECT_EQ(v.m_partDraws.Compilations(), compiled);
 
     // A move of the vertices in place, as the transforms do, with the atlas
     // refreshed: the part is drawn where it went.
@@ -187,6 +184,12 @@ TEST(PartDrawCacheGui, APickAfterAnEditInPlaceFindsThePartWhereItIsNow)
     gomb::cvector<int> picked;
     ASSERT_TRUE(t.tool->PickToys(picked, left.x, left.y));
     EXPECT_EQ(picked[0], 0);
+    // A second pick with nothing changed replays the lists it made.
+    const int compiled = t.s.view.m_partDraws.Compilations();
+    EXPECT_GT(compiled, 0);
+    ASSERT_TRUE(t.tool->PickToys(picked, left.x, left.y));
+    EXPECT_EQ(picked[0], 0);
+    EXPECT_EQ(t.s.view.m_partDraws.Compilations(), compiled);
 
     // The first sphere moves onto the second's place and a bit nearer the viewer,
     // without a frame in between.
@@ -194,6 +197,7 @@ TEST(PartDrawCacheGui, APickAfterAnEditInPlaceFindsThePartWhereItIsNow)
     EXPECT_FALSE(t.tool->PickToys(picked, left.x, left.y));
     ASSERT_TRUE(t.tool->PickToys(picked, right.x, right.y));
     EXPECT_EQ(picked[0], 0);
+    EXPECT_GT(t.s.view.m_partDraws.Compilations(), compiled);
 
     // Deleted parts are no longer picked.
     t.doc.m_model.subToys.clear();
