@@ -51,6 +51,8 @@ int Cgl::Create(QWindow* window, int flag)
         m_window = nullptr;
         return 0;
     }
+    static uint64_t contexts = 0;
+    m_serial = ++contexts;
     const double r = window->devicePixelRatio();
     m_width = int(window->width() * r + 0.5);
     m_height = int(window->height() * r + 0.5);
@@ -72,6 +74,7 @@ void Cgl::Release()
         c->doneCurrent();
     m_current = false;
     m_context.reset();
+    m_serial = 0;
     m_texId = 0;
     m_initialized = 0;
     m_window = nullptr;

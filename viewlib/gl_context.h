@@ -38,6 +38,10 @@ public:
     int Height() const { return m_height; }
     unsigned GetTexID() const { return m_texId; }
     bool IsCurrent() const { return m_current; }
+    // A number of its own for each context this object created, never reused
+    // within the process (0 while there is none): GL objects made under one
+    // serial are gone when it changes.
+    uint64_t Serial() const { return m_serial; }
     QWindow* Window() const { return m_window.data(); }
 
     // Sets up the context on the window (created natively when needed), the
@@ -117,4 +121,5 @@ private:
     QPointer<QWindow> m_window;
     unsigned m_texId = 0;
     bool m_current = false;
+    uint64_t m_serial = 0;
 };

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/document/part_draw_cache.h"
+#include "app/document/scene_texture_cache.h"
 #include "app/tools/faction.h"
 #include "foundation/cvector.h"
 #include "foundation/node.h"
@@ -84,6 +86,11 @@ public:
     void Render() override;
     // One frame; without flip the frame stays in the back buffer (snapshots, tests).
     void RenderFrame(bool flip);
+    // For a change of the tool's overlay alone (a stroke being drawn): draws the
+    // scene of the last frame from a copy and the tool's overlay over it. A whole
+    // frame, which keeps its scene for the next call, when there is no copy, any
+    // other frame was drawn since, or the brush circle follows the mouse.
+    void RenderToolOverlay(bool flip = true);
 
     // ---- message entries
     void MsgLButtonDown(unsigned flags, const CPoint& p) override;
@@ -126,6 +133,9 @@ public:
     // s of the size-following markers: (initial width / W) * half-width / 700.
     double ScreenScale();
     bool ReleaseSubToyBuffers(int part);
+    // Draws every part's visible faces, each under its index as the name, for a
+    // picking pass the caller has begun (BeginPicking).
+    void DrawPartsForPicking();
 
     // ---- settings
     void ReadSettings();
@@ -198,6 +208,9 @@ public:
     bool m_rulerShown = false;
     std::unique_ptr<CInstructorDlg> m_pTipsDlg;
     std::unique_ptr<CModelTreeDlg> m_pTreeDlg;
+    // The parts' compiled drawings and the scene pictures' textures (toy_view_render.cpp).
+    PartDrawCache m_partDraws;
+    SceneTextureCache m_sceneTextures;
 
 private:
     // Counts the view's handlers that are calling into the current tool, so that a
@@ -236,14 +249,22 @@ private:
     void DeleteRetiredTools();
 
     // ---- frame parts (toy_view_render.cpp)
+    // A whole frame; keepScene draws the tool's overlay last, over a copy of the
+    // scene kept for RenderToolOverlay.
+    void DrawFrame(bool flip, bool keepScene);
+    // The brush circle's radius in model units, negative when none is drawn.
+    double BrushCircleRadius();
+    void DrawToolOverlay();
+    void KeepSceneCopy();
+    void DrawSceneCopy();
     void DrawAxisGizmo();
     void DrawGrid();
     void DrawPictures();
     void DrawBrushCircle(double radius);
     void DrawModel(int mode);
     void DrawPart(int index, int mode);
-    void DrawWireFrame(gomb::XSubToy& part, const float colour[3], double lineWidth);
-    void DrawSolidPart(gomb::XSubToy& part, int mode);
+    void DrawWireFrame(int index, const float colour[3], double lineWidth);
+    void DrawSolidPart(int index, int mode);
     void DrawPartCurves();
     bool BindSceneTexture(int index);
 
@@ -253,4 +274,14 @@ private:
     int m_toolCallDepth = 0;
     std::vector<FActionT*> m_retiredTools;
     std::unique_ptr<ToyViewCommands> m_commands;
+    // The last frame's scene without the tool's overlay: colours in a texture,
+    // depths as values, under the context with that serial number.
+    struct SceneCopy {
+        unsigned texture = 0;
+        std::vector<float> depth;
+        int w = 0, h = 0;
+        uint64_t serial = 0;
+        bool valid = false;
+    };
+    SceneCopy m_sceneCopy;
 };

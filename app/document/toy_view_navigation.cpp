@@ -95,7 +95,11 @@ void CToyView::BaseViewMouseMove(unsigned flags, int x, int y)
     const Pnt3 I = Normalised(w1 - w0);
     const Pnt3 J = Normalised(w2 - w0);
 
+    // Only a drag that moves the camera or the picture changes the frame: a move
+    // that changes nothing draws nothing.
+    bool moved = false;
     if (alt && (L || R || M)) {
+        moved = true;
         SetCapture();
         if ((L && R) || M) {
             SetViewCursor(views::kCursorZoom);
@@ -138,6 +142,7 @@ void CToyView::BaseViewMouseMove(unsigned flags, int x, int y)
     }
 
     if (ctrl && !alt && m_showPicture && m_pDoc && m_pDoc->HasBackgroundPicture()) {
+        moved = R;
         m_gl.SceneBegin();
         SetProjection();
         SetModelView();
@@ -168,7 +173,8 @@ void CToyView::BaseViewMouseMove(unsigned flags, int x, int y)
     m_cursorPoint = c;
     m_lastPoint = CPoint(x, y);
     RecomputeViewVectors();
-    Render();
+    if (moved)
+        Render();
 }
 
 bool CToyView::OnMouseWheelMsg(unsigned flags, short delta, const CPoint& point)

@@ -1,6 +1,7 @@
 // One frame of the 3D view: background, corner axes, grid, pictures, the brush
 // circle, the tool's overlay, the parts in the render mode with their highlight
-// and gizmos, the parts' curves and the symmetry plane. Immediate mode only.
+// and gizmos, the parts' curves and the symmetry plane. Immediate mode; the
+// parts' triangle sets are sent by part_draw_cache.h.
 #include <QOpenGLContext>
 
 #include <GL/gl.h>
@@ -36,11 +37,6 @@ void Vertex(const Pnt3& p)
     glVertex3d(p.x, p.y, p.z);
 }
 
-void Normal(const Pnt3& n)
-{
-    glNormal3d(n.x, n.y, n.z);
-}
-
 bool Contains(const gomb::cvector<int>& list, int v)
 {
     for (int i = 0; i < int(list.size()); ++i)
@@ -59,39 +55,6 @@ bool PartShown(const gomb::XSubToy& part)
 bool AtlasMatches(const gomb::TMesh& mesh)
 {
     return int(mesh.texPaint.faceInfo.size()) >= mesh.GetFNum() && mesh.GetFNum() > 0;
-}
-
-// The six triangles of a face's paint blocks: block k is the quad corner k, the
-// middle of edge k, the centre and the middle of the edge before corner k.
-void EmitSubdividedFace(const FacePaintInfo& info, bool textured)
-{
-    for (int k = 0; k < 3; ++k) {
-        const int prev = (k + 2) % 3;
-        const Pnt3* pos[4] = {&info.cornerPos[k], &info.edgeMid[k], &info.centerPos,
-            &info.edgeMid[prev]};
-        const Pnt3* nrm[4] = {&info.cornerNorm[k], &info.edgeNorm[k], &info.centerNorm,
-            &info.edgeNorm[prev]};
-        static const int kTris[2][3] = {{0, 1, 2}, {0, 2, 3}};
-        for (const auto& tri : kTris)
-            for (int c : tri) {
-                if (textured)
-                    glTexCoord2d(info.stripUV[k][c][0], info.stripUV[k][c][1]);
-                Normal(*nrm[c]);
-                Vertex(*pos[c]);
-            }
-    }
-}
-
-void EmitMeshFaces(const gomb::TMesh& mesh)
-{
-    for (int f = 0; f < mesh.GetFNum(); ++f) {
-        const gomb::TFace& face = mesh.GetF(f);
-        for (int k = 0; k < 3; ++k) {
-            const gomb::TVert& v = mesh.GetV(face.p(k));
-            Normal(v.Norm());
-            Vertex(v.Pos());
-        }
-    }
 }
 
 } // namespace
@@ -114,12 +77,32 @@ void CToyView::Render()
 
 void CToyView::RenderFrame(bool flip)
 {
+    DrawFrame(flip, false);
+}
+
+double CToyView::BrushCircleRadius()
+{
+    FreeHandToolOps* f = FreeHand();
+    if (!f || platform::keystate::IsAltDown())
+        return -1;
+    const int sub = f->GetSubMode();
+    if (sub == 16)
+        return m_brushRadius;
+    if (sub == 22 || sub == 23)
+        return views::PaintBrushRadius(f->BrushSize(), f->BrushUnitLength());
+    return -1;
+}
+
+void CToyView::DrawFrame(bool flip, bool keepScene)
+{
     if (!m_gl.Initialized()) {
         cLog.PutLog(1, "CToyView::Render", "no gl initialize");
         return;
     }
     ToolCallScope scope(*this);
+    m_sceneCopy.valid = false;
     m_gl.SceneBegin();
+    m_sceneTextures.BeginFrame(m_gl.Serial());
     SetProjection();
     SetModelView();
 
@@ -138,22 +121,20 @@ void CToyView::RenderFrame(bool flip)
 
     RotAxis();
 
+    const bool toolOnTop = keepScene && m_pTool;
     if (m_pTool) {
         const uint32_t magic = ToolMagic();
-        FreeHandToolOps* f = FreeHand();
-        if (f && !platform::keystate::IsAltDown()) {
-            const int sub = f->GetSubMode();
-            if (sub == 16)
-                DrawBrushCircle(m_brushRadius);
-            else if (sub == 22 || sub == 23)
-                DrawBrushCircle(views::PaintBrushRadius(f->BrushSize(), f->BrushUnitLength()));
-        }
+        const double brush = BrushCircleRadius();
+        if (brush >= 0)
+            DrawBrushCircle(brush);
         if (magic == toolmagic::kFreeHandDrawToy || magic == toolmagic::kRulerMeasure) {
-            m_pTool->Draw(this);
+            if (!toolOnTop)
+                m_pTool->Draw(this);
             DrawModel(m_renderMode);
         } else if (magic == toolmagic::kEditLocalShape) {
             DrawModel(m_renderMode);
-            m_pTool->Draw(this);
+            if (!toolOnTop)
+                m_pTool->Draw(this);
         }
     }
     DrawPartCurves();
@@ -161,9 +142,137 @@ void CToyView::RenderFrame(bool flip)
         m_pGizmos->DrawSymmetryPlane(*this);
 
     glDisable(GL_BLEND);
+    if (toolOnTop) {
+        KeepSceneCopy();
+        DrawToolOverlay();
+    }
     if (flip)
         m_gl.Flip();
     m_gl.SceneEnd();
+}
+
+void CToyView::RenderToolOverlay(bool flip)
+{
+    if (!m_gl.Initialized())
+        return;
+    const bool copyUsable = m_sceneCopy.valid && m_sceneCopy.serial == m_gl.Serial()
+        && m_sceneCopy.w == m_gl.Width() && m_sceneCopy.h == m_gl.Height();
+    if (!copyUsable || !m_pTool || BrushCircleRadius() >= 0) {
+        DrawFrame(flip, true);
+        return;
+    }
+    ToolCallScope scope(*this);
+    m_gl.SceneBegin();
+    DrawSceneCopy();
+    DrawToolOverlay();
+    if (flip)
+        m_gl.Flip();
+    m_gl.SceneEnd();
+}
+
+// The overlay over a finished scene: tested against the scene's depths but not
+// written into them, so that it looks as when drawn before the parts, and the
+// depths stay those of the scene for the next overlay.
+void CToyView::DrawToolOverlay()
+{
+    if (!m_pTool)
+        return;
+    SetProjection();
+    SetModelView();
+    RotAxis();
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_LIGHTING);
+    glColor4f(1, 1, 1, 1);
+    glLineWidth(1);
+    m_pTool->Draw(this);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void CToyView::KeepSceneCopy()
+{
+    SceneCopy& k = m_sceneCopy;
+    const int w = m_gl.Width(), h = m_gl.Height();
+    if (k.texture != 0 && (k.serial != m_gl.Serial() || k.w != w || k.h != h)) {
+        if (k.serial == m_gl.Serial()) {
+            GLuint id = k.texture;
+            glDeleteTextures(1, &id);
+        }
+        k.texture = 0;
+    }
+    if (k.texture == 0) {
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        if (id == 0)
+            return;
+        k.texture = id;
+        k.serial = m_gl.Serial();
+        k.w = w;
+        k.h = h;
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    glReadBuffer(GL_BACK);
+    glBindTexture(GL_TEXTURE_2D, k.texture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+    glBindTexture(GL_TEXTURE_2D, m_gl.GetTexID());
+    k.depth.resize(size_t(w) * size_t(h));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, k.depth.data());
+    k.valid = true;
+}
+
+// Puts the kept scene back: depths first (colours masked), then the colours as
+// a texture mapped texel for pixel.
+void CToyView::DrawSceneCopy()
+{
+    const SceneCopy& k = m_sceneCopy;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, k.w, 0, k.h, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_TEXTURE_2D);
+
+    GLint depthFunc = GL_LEQUAL;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glRasterPos2i(0, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glDrawPixels(k.w, k.h, GL_DEPTH_COMPONENT, GL_FLOAT, k.depth.data());
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GLenum(depthFunc));
+
+    glDisable(GL_DEPTH_TEST);
+    glBindTexture(GL_TEXTURE_2D, k.texture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1, 1, 1, 1);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2i(0, 0);
+    glTexCoord2f(1, 0);
+    glVertex2i(k.w, 0);
+    glTexCoord2f(1, 1);
+    glVertex2i(k.w, k.h);
+    glTexCoord2f(0, 1);
+    glVertex2i(0, k.h);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glBindTexture(GL_TEXTURE_2D, m_gl.GetTexID());
+    glEnable(GL_DEPTH_TEST);
 }
 
 void CToyView::DrawAxisGizmo()
@@ -279,8 +388,9 @@ bool CToyView::BindSceneTexture(int index)
     if (!t)
         return false;
     gomb::PixelImage& img = t->GetImage();
-    m_gl.SetTexture(reinterpret_cast<const uint32_t*>(img.GetBuffer()), int(img.Width()),
-        int(img.Height()));
+    const uint32_t* pixels = reinterpret_cast<const uint32_t*>(img.GetBuffer());
+    if (!m_sceneTextures.Bind(index, pixels, int(img.Width()), int(img.Height())))
+        m_gl.SetTexture(pixels, int(img.Width()), int(img.Height()));
     return true;
 }
 
@@ -392,6 +502,8 @@ void CToyView::DrawModel(int mode)
         return;
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
+    m_partDraws.BeginFrame(m_gl.Serial());
+    m_partDraws.Truncate(model.size());
     for (int i = 0; i < model.size(); ++i)
         DrawPart(i, mode);
     glColor4fv(saved);
@@ -422,7 +534,7 @@ void CToyView::DrawPart(int i, int mode)
     if (f && ((selected && !views::SelectionHighlightSuppressed(f->GetSubMode())) || transformed)) {
         float hl[3];
         views::ColourComponents(0xFF8080, hl);
-        DrawWireFrame(part, hl, 1);
+        DrawWireFrame(i, hl, 1);
         if (mode == 0)
             return;
     }
@@ -430,19 +542,19 @@ void CToyView::DrawPart(int i, int mode)
     case 0: {
         float c[3];
         views::ColourComponents(lineColour, c);
-        DrawWireFrame(part, c, 1);
+        DrawWireFrame(i, c, 1);
         break;
     }
     case 1:
     case 2:
-    case 3: DrawSolidPart(part, mode); break;
+    case 3: DrawSolidPart(i, mode); break;
     default: break;
     }
 }
 
-void CToyView::DrawWireFrame(gomb::XSubToy& part, const float colour[3], double lineWidth)
+void CToyView::DrawWireFrame(int index, const float colour[3], double lineWidth)
 {
-    gomb::TMesh& mesh = part.mesh3D;
+    gomb::TMesh& mesh = m_pDoc->Model().subToys[index].mesh3D;
     if (mesh.GetFNum() == 0)
         return;
     glLineWidth(float(lineWidth));
@@ -454,14 +566,9 @@ void CToyView::DrawWireFrame(gomb::XSubToy& part, const float colour[3], double 
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glEnable(GL_DEPTH_TEST);
 
-    glBegin(GL_TRIANGLES);
-    if (m_showTexture && AtlasMatches(mesh)) {
-        for (int f = 0; f < mesh.GetFNum(); ++f)
-            EmitSubdividedFace(mesh.texPaint.faceInfo[f], false);
-    } else {
-        EmitMeshFaces(mesh);
-    }
-    glEnd();
+    m_partDraws.Draw(index, mesh,
+        m_showTexture && AtlasMatches(mesh) ? PartDrawCache::Set::PaintBlocks
+                                            : PartDrawCache::Set::Faces);
 
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glColor3fv(colour);
@@ -469,22 +576,25 @@ void CToyView::DrawWireFrame(gomb::XSubToy& part, const float colour[3], double 
         mesh.AverageLenCalculation();
     const double o = 0.01 * mesh.GetAverageELen();
     glDisable(GL_LIGHTING);
-    for (int f = 0; f < mesh.GetFNum(); ++f) {
-        const gomb::TFace& face = mesh.GetF(f);
-        if (!face.GetVisible())
-            continue;
-        glBegin(GL_LINE_LOOP);
-        for (int k = 0; k < 3; ++k) {
-            const gomb::TVert& v = mesh.GetV(face.p(k));
-            if (mesh.ShowMarkedVert) {
+    if (mesh.ShowMarkedVert) {
+        // Marked vertices change colour along the lines: drawn as they are.
+        for (int f = 0; f < mesh.GetFNum(); ++f) {
+            const gomb::TFace& face = mesh.GetF(f);
+            if (!face.GetVisible())
+                continue;
+            glBegin(GL_LINE_LOOP);
+            for (int k = 0; k < 3; ++k) {
+                const gomb::TVert& v = mesh.GetV(face.p(k));
                 if (v.Marked != 0)
                     glColor3f(0, 0, 1);
                 else
                     glColor3fv(colour);
+                Vertex(v.Pos() + v.Norm() * o);
             }
-            Vertex(v.Pos() + v.Norm() * o);
+            glEnd();
         }
-        glEnd();
+    } else {
+        m_partDraws.Draw(index, mesh, PartDrawCache::Set::WireLines, o);
     }
     glEnable(GL_LIGHTING);
     glColor4fv(saved);
@@ -492,9 +602,9 @@ void CToyView::DrawWireFrame(gomb::XSubToy& part, const float colour[3], double 
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void CToyView::DrawSolidPart(gomb::XSubToy& part, int mode)
+void CToyView::DrawSolidPart(int index, int mode)
 {
-    gomb::TMesh& mesh = part.mesh3D;
+    gomb::TMesh& mesh = m_pDoc->Model().subToys[index].mesh3D;
     if (mesh.GetVNum() <= 2 || !m_pDoc || m_pDoc->Scene().GetTextureCount() == 0)
         return;
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
@@ -508,13 +618,8 @@ void CToyView::DrawSolidPart(gomb::XSubToy& part, int mode)
 
     const bool textured = m_showTexture && AtlasMatches(mesh);
     auto emitGeometry = [&]() {
-        glBegin(GL_TRIANGLES);
-        if (textured)
-            for (int f = 0; f < mesh.GetFNum(); ++f)
-                EmitSubdividedFace(mesh.texPaint.faceInfo[f], false);
-        else
-            EmitMeshFaces(mesh);
-        glEnd();
+        m_partDraws.Draw(index, mesh,
+            textured ? PartDrawCache::Set::PaintBlocks : PartDrawCache::Set::Faces);
     };
     if (mode == 3) {
         glShadeModel(GL_SMOOTH);
@@ -529,9 +634,7 @@ void CToyView::DrawSolidPart(gomb::XSubToy& part, int mode)
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
     if (!textured) {
-        glBegin(GL_TRIANGLES);
-        EmitMeshFaces(mesh);
-        glEnd();
+        m_partDraws.Draw(index, mesh, PartDrawCache::Set::Faces);
     } else {
         const TexPaint& paint = mesh.texPaint;
         const int images = int(paint.imageTexIdx.size()) < int(paint.imageFaces.size())
@@ -540,14 +643,7 @@ void CToyView::DrawSolidPart(gomb::XSubToy& part, int mode)
         for (int j = 0; j < images; ++j) {
             if (!BindSceneTexture(paint.imageTexIdx[j]))
                 continue;
-            glBegin(GL_TRIANGLES);
-            const gomb::cvector<int>& faces = paint.imageFaces[j];
-            for (int n = 0; n < int(faces.size()); ++n) {
-                const int f = faces[n];
-                if (f >= 0 && f < mesh.GetFNum())
-                    EmitSubdividedFace(paint.faceInfo[f], true);
-            }
-            glEnd();
+            m_partDraws.DrawPaintImage(index, mesh, j);
             m_gl.ReleaseTexture();
         }
     }
@@ -609,7 +705,37 @@ bool CToyView::ReleaseSubToyBuffers(int index)
         id = 0;
     part.buffersReady = false;
     part.meshChanged = false;
+    if (m_gl.IsCurrent())
+        m_partDraws.Drop(index);
     if (bracket)
         m_gl.SceneEnd();
     return true;
+}
+
+void CToyView::DrawPartsForPicking()
+{
+    if (!m_pDoc)
+        return;
+    gomb::XToyModel& model = m_pDoc->Model();
+    m_partDraws.BeginFrame(m_gl.Serial());
+    m_partDraws.Truncate(model.size());
+    // The pick matrix narrows the clip volume to the pick region: parts wholly
+    // outside it cannot be hit and are not sent.
+    double proj[16], view[16], clip[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, proj);
+    glGetDoublev(GL_MODELVIEW_MATRIX, view);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += proj[4 * k + r] * view[4 * c + k];
+            clip[4 * c + r] = sum;
+        }
+    for (int i = 0; i < model.size(); ++i) {
+        const gomb::TMesh& mesh = model.subToys[i].mesh3D;
+        if (!m_partDraws.MayShow(i, mesh, clip))
+            continue;
+        glLoadName(GLuint(i));
+        m_partDraws.Draw(i, mesh, PartDrawCache::Set::VisibleFaces);
+    }
 }

@@ -251,7 +251,12 @@ void FFreeHandDrawToy::ExtendStroke()
         m_stroke3D.push_back(first3);
         m_bStrokeClosed = true;
     }
-    m_pView->Render();
+    // Only the stroke grew: the scene under it is drawn from the view's copy.
+    // Previews are drawn into the scene's depths and need the whole frame.
+    if (m_bMeshPreview || m_bCurvePreview || m_bCopyPreview)
+        m_pView->Render();
+    else
+        m_pView->RenderToolOverlay();
 }
 
 void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
@@ -269,8 +274,13 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
         m_strokeParts.clear();
         m_pickedToys.clear();
         if (m_pDoc) {
+            // The highlight of a selection goes at once; without one the move
+            // changed nothing to draw.
+            const bool highlighted = m_pDoc->m_model.selIdx.size() > 0 || m_pDoc->m_model.pickIdx.size() > 0;
             m_pDoc->m_model.selIdx.clear();
             m_pDoc->m_model.pickIdx.clear();
+            if (highlighted)
+                m_pView->Render();
         }
         return;
     }

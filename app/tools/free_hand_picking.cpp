@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "app/document/draw_doc.h"
+#include "app/document/toy_view.h"
 #include "app/tools/face_hit.h"
 #include "app/tools/face_pick.h"
 #include "app/tools/free_hand_draw_toy.h"
@@ -17,14 +18,9 @@ bool FFreeHandDrawToy::PickToys(gomb::cvector<int>& list, int x, int y)
     if (!m_pDoc)
         return false;
     gomb::XToyModel& model = m_pDoc->m_model;
-    auto drawParts = [&]() {
-        for (int i = 0; i < model.size(); ++i) {
-            glLoadName(GLuint(i));
-            glBegin(GL_TRIANGLES);
-            model.subToys[i].mesh3D.RenderMeshDataNoVColor();
-            glEnd();
-        }
-    };
+    // The view replays each part's compiled faces: a pass over all parts in
+    // immediate mode made a press over many parts wait.
+    auto drawParts = [&]() { m_pView->DrawPartsForPicking(); };
     m_pView->BeginPicking(CPoint(x, y), 10);
     drawParts();
     const int hit = m_pView->EndPicking();

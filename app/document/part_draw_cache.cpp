@@ -1,0 +1,415 @@
+#include "app/document/part_draw_cache.h"
+
+#include <GL/gl.h>
+
+#include <cstring>
+
+#include "kernel/mesh/tmesh.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+// A 64-bit running hash of words; order matters.
+class Fingerprint {
+public:
+    void Add(uint64_t w)
+    {
+        h ^= w * 0x9E3779B97F4A7C15ull;
+        h = ((h << 29) | (h >> 35)) * 0xBF58476D1CE4E5B9ull;
+    }
+    void Add(double d)
+    {
+        uint64_t w;
+        std::memcpy(&w, &d, sizeof w);
+        Add(w);
+    }
+    void Add(int i) { Add(uint64_t(uint32_t(i))); }
+    void Add(const Pnt3& p)
+    {
+        Add(p.x);
+        Add(p.y);
+        Add(p.z);
+    }
+    uint64_t Value() const { return h ^ (h >> 31); }
+
+private:
+    uint64_t h = 0x243F6A8885A308D3ull;
+};
+
+void Vertex(const Pnt3& p)
+{
+    glVertex3d(p.x, p.y, p.z);
+}
+
+void Normal(const Pnt3& n)
+{
+    glNormal3d(n.x, n.y, n.z);
+}
+
+// Triangles gathered as arrays and sent in one glDrawArrays: compiled into a
+// list this way, Mesa replays them as fast as arrays drawn directly, where a list
+// recorded vertex by vertex replayed several times slower with threaded llvmpipe.
+struct TriangleArrays {
+    std::vector<float> pos, nrm, uv;
+
+    void Add(const Pnt3& n, const Pnt3& p)
+    {
+        nrm.insert(nrm.end(), {float(n.x), float(n.y), float(n.z)});
+        pos.insert(pos.end(), {float(p.x), float(p.y), float(p.z)});
+    }
+    void Draw() const
+    {
+        if (pos.empty())
+            return;
+        const bool textured = !uv.empty();
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        if (textured)
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, pos.data());
+        glNormalPointer(GL_FLOAT, 0, nrm.data());
+        if (textured)
+            glTexCoordPointer(2, GL_FLOAT, 0, uv.data());
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(pos.size() / 3));
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        if (textured)
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+};
+
+// The six triangles of a face's paint blocks: block k is the quad corner k, the
+// middle of edge k, the centre and the middle of the edge before corner k.
+void AddPaintBlocks(TriangleArrays& a, const FacePaintInfo& info, bool textured)
+{
+    for (int k = 0; k < 3; ++k) {
+        const int prev = (k + 2) % 3;
+        const Pnt3* pos[4] = {&info.cornerPos[k], &info.edgeMid[k], &info.centerPos,
+            &info.edgeMid[prev]};
+        const Pnt3* nrm[4] = {&info.cornerNorm[k], &info.edgeNorm[k], &info.centerNorm,
+            &info.edgeNorm[prev]};
+        static const int kTris[2][3] = {{0, 1, 2}, {0, 2, 3}};
+        for (const auto& tri : kTris)
+            for (int c : tri) {
+                if (textured)
+                    a.uv.insert(a.uv.end(), {float(info.stripUV[k][c][0]), float(info.stripUV[k][c][1])});
+                a.Add(*nrm[c], *pos[c]);
+            }
+    }
+}
+
+void AddFaces(TriangleArrays& a, const gomb::TMesh& mesh, bool visibleOnly)
+{
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const gomb::TFace& face = mesh.GetF(f);
+        if (visibleOnly && !face.GetVisible())
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            const gomb::TVert& v = mesh.GetV(face.p(k));
+            a.Add(v.Norm(), v.Pos());
+        }
+    }
+}
+
+// The same triangles vertex by vertex, for the frames.
+void EmitPaintBlocks(const FacePaintInfo& info, bool textured)
+{
+    for (int k = 0; k < 3; ++k) {
+        const int prev = (k + 2) % 3;
+        const Pnt3* pos[4] = {&info.cornerPos[k], &info.edgeMid[k], &info.centerPos,
+            &info.edgeMid[prev]};
+        const Pnt3* nrm[4] = {&info.cornerNorm[k], &info.edgeNorm[k], &info.centerNorm,
+            &info.edgeNorm[prev]};
+        static const int kTris[2][3] = {{0, 1, 2}, {0, 2, 3}};
+        for (const auto& tri : kTris)
+            for (int c : tri) {
+                if (textured)
+                    glTexCoord2d(info.stripUV[k][c][0], info.stripUV[k][c][1]);
+                Normal(*nrm[c]);
+                Vertex(*pos[c]);
+            }
+    }
+}
+
+void EmitFaces(const gomb::TMesh& mesh, bool visibleOnly)
+{
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const gomb::TFace& face = mesh.GetF(f);
+        if (visibleOnly && !face.GetVisible())
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            const gomb::TVert& v = mesh.GetV(face.p(k));
+            Normal(v.Norm());
+            Vertex(v.Pos());
+        }
+    }
+}
+
+void EmitWireLines(const gomb::TMesh& mesh, double lift)
+{
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const gomb::TFace& face = mesh.GetF(f);
+        if (!face.GetVisible())
+            continue;
+        glBegin(GL_LINE_LOOP);
+        for (int k = 0; k < 3; ++k) {
+            const gomb::TVert& v = mesh.GetV(face.p(k));
+            Vertex(v.Pos() + v.Norm() * lift);
+        }
+        glEnd();
+    }
+}
+
+// Draws a set vertex by vertex.
+void EmitDirect(const gomb::TMesh& mesh, PartDrawCache::Set set, int image, double lift)
+{
+    if (image >= 0) {
+        const TexPaint& paint = mesh.texPaint;
+        const gomb::cvector<int>& faces = paint.imageFaces[image];
+        glBegin(GL_TRIANGLES);
+        for (int n = 0; n < int(faces.size()); ++n) {
+            const int f = faces[n];
+            if (f >= 0 && f < mesh.GetFNum())
+                EmitPaintBlocks(paint.faceInfo[f], true);
+        }
+        glEnd();
+        return;
+    }
+    switch (set) {
+    case PartDrawCache::Set::Faces:
+    case PartDrawCache::Set::VisibleFaces:
+        glBegin(GL_TRIANGLES);
+        EmitFaces(mesh, set == PartDrawCache::Set::VisibleFaces);
+        glEnd();
+        break;
+    case PartDrawCache::Set::PaintBlocks:
+        glBegin(GL_TRIANGLES);
+        for (int f = 0; f < mesh.GetFNum(); ++f)
+            EmitPaintBlocks(mesh.texPaint.faceInfo[f], false);
+        glEnd();
+        break;
+    case PartDrawCache::Set::WireLines: EmitWireLines(mesh, lift); break;
+    }
+}
+
+// Draws a set as arrays (what the lists record).
+void Emit(const gomb::TMesh& mesh, PartDrawCache::Set set, int image, double lift)
+{
+    TriangleArrays a;
+    if (image >= 0) {
+        const TexPaint& paint = mesh.texPaint;
+        const gomb::cvector<int>& faces = paint.imageFaces[image];
+        for (int n = 0; n < int(faces.size()); ++n) {
+            const int f = faces[n];
+            if (f >= 0 && f < mesh.GetFNum())
+                AddPaintBlocks(a, paint.faceInfo[f], true);
+        }
+        a.Draw();
+        return;
+    }
+    switch (set) {
+    case PartDrawCache::Set::Faces:
+    case PartDrawCache::Set::VisibleFaces:
+        AddFaces(a, mesh, set == PartDrawCache::Set::VisibleFaces);
+        a.Draw();
+        break;
+    case PartDrawCache::Set::PaintBlocks:
+        for (int f = 0; f < mesh.GetFNum(); ++f)
+            AddPaintBlocks(a, mesh.texPaint.faceInfo[f], false);
+        a.Draw();
+        break;
+    case PartDrawCache::Set::WireLines: EmitWireLines(mesh, lift); break;
+    }
+}
+
+// The box of the vertices that faces use (empty, lo above hi, without faces).
+void FaceBox(const gomb::TMesh& mesh, double lo[3], double hi[3])
+{
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = 1e300;
+        hi[k] = -1e300;
+    }
+    for (int f = 0; f < mesh.GetFNum(); ++f)
+        for (int c = 0; c < 3; ++c) {
+            const Pnt3& p = mesh.GetV(mesh.GetF(f).p(c)).Pos();
+            const double q[3] = {p.x, p.y, p.z};
+            for (int k = 0; k < 3; ++k) {
+                if (q[k] < lo[k])
+                    lo[k] = q[k];
+                if (q[k] > hi[k])
+                    hi[k] = q[k];
+            }
+        }
+}
+
+} // namespace
+
+uint64_t MeshDrawFingerprint(const gomb::TMesh& mesh)
+{
+    Fingerprint h;
+    h.Add(mesh.GetVNum());
+    for (int v = 0; v < mesh.GetVNum(); ++v) {
+        const gomb::TVert& vert = mesh.GetV(v);
+        h.Add(vert.Pos());
+        h.Add(vert.Norm());
+    }
+    h.Add(mesh.GetFNum());
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const gomb::TFace& face = mesh.GetF(f);
+        h.Add(uint64_t(uint32_t(face.p(0))) | uint64_t(uint32_t(face.p(1))) << 32);
+        h.Add(uint64_t(uint32_t(face.p(2))) | uint64_t(face.GetVisible() ? 1 : 0) << 32);
+    }
+    // The atlas: its layout, each face's strip and the points derived from the
+    // mesh for it (the centre stands for the block corners, which follow the
+    // same vertices), and the faces of each image.
+    const TexPaint& paint = mesh.texPaint;
+    h.Add(paint.texWidth);
+    h.Add(paint.blockWidth);
+    h.Add(paint.blockSize);
+    h.Add(int(paint.faceInfo.size()));
+    for (int f = 0; f < int(paint.faceInfo.size()); ++f) {
+        const FacePaintInfo& info = paint.faceInfo[f];
+        h.Add(uint64_t(uint32_t(info.x)) | uint64_t(uint32_t(info.y)) << 32);
+        h.Add(uint64_t(uint32_t(info.image)) | uint64_t(info.painted ? 1 : 0) << 32);
+        h.Add(info.stripUV[0][0][0]);
+        h.Add(info.stripUV[0][0][1]);
+        h.Add(info.centerPos);
+        h.Add(info.centerNorm);
+    }
+    h.Add(int(paint.imageFaces.size()));
+    for (int j = 0; j < int(paint.imageFaces.size()); ++j) {
+        const gomb::cvector<int>& faces = paint.imageFaces[j];
+        h.Add(int(faces.size()));
+        for (int n = 0; n < int(faces.size()); ++n)
+            h.Add(faces[n]);
+    }
+    return h.Value();
+}
+
+void PartDrawCache::BeginFrame(uint64_t contextSerial)
+{
+    if (contextSerial != m_contextSerial) {
+        Release(false);
+        m_contextSerial = contextSerial;
+    }
+    if (++m_frame == 0)
+        m_frame = 1;
+}
+
+PartDrawCache::Entry& PartDrawCache::Checked(int part, const gomb::TMesh& mesh)
+{
+    if (part >= int(m_entries.size()))
+        m_entries.resize(size_t(part) + 1);
+    Entry& e = m_entries[size_t(part)];
+    if (e.checkedFrame != m_frame) {
+        const uint64_t now = MeshDrawFingerprint(mesh);
+        if (!e.known || now != e.fingerprint) {
+            DeleteLists(e);
+            e.fingerprint = now;
+            e.known = true;
+            FaceBox(mesh, e.lo, e.hi);
+        }
+        e.checkedFrame = m_frame;
+    }
+    return e;
+}
+
+void PartDrawCache::Call(unsigned& list, const gomb::TMesh& mesh, Set set, int image, double lift)
+{
+    if (list == 0) {
+        list = glGenLists(1);
+        if (list == 0) {
+            // No list to be had: draw directly.
+            Emit(mesh, set, image, lift);
+            return;
+        }
+        glNewList(list, GL_COMPILE);
+        Emit(mesh, set, image, lift);
+        glEndList();
+        ++m_compilations;
+    }
+    glCallList(list);
+}
+
+void PartDrawCache::Draw(int part, const gomb::TMesh& mesh, Set set, double lift)
+{
+    if (part < 0)
+        return;
+    if (set != Set::VisibleFaces) {
+        EmitDirect(mesh, set, -1, lift);
+        return;
+    }
+    Entry& e = Checked(part, mesh);
+    Call(e.sets[int(set)], mesh, set, -1, lift);
+}
+
+void PartDrawCache::DrawPaintImage(int part, const gomb::TMesh& mesh, int image)
+{
+    if (part < 0 || image < 0 || image >= int(mesh.texPaint.imageFaces.size()))
+        return;
+    EmitDirect(mesh, Set::Faces, image, 0);
+}
+
+bool PartDrawCache::MayShow(int part, const gomb::TMesh& mesh, const double clip[16])
+{
+    if (part < 0)
+        return false;
+    const Entry& e = Checked(part, mesh);
+    if (e.lo[0] > e.hi[0])
+        return false; // no faces
+    // Clip coordinates of the eight corners; the volume is -w <= x, y, z <= w.
+    double c[8][4];
+    for (int i = 0; i < 8; ++i) {
+        const double p[3] = {(i & 1) ? e.hi[0] : e.lo[0], (i & 2) ? e.hi[1] : e.lo[1],
+            (i & 4) ? e.hi[2] : e.lo[2]};
+        for (int r = 0; r < 4; ++r)
+            c[i][r] = clip[r] * p[0] + clip[4 + r] * p[1] + clip[8 + r] * p[2] + clip[12 + r];
+    }
+    for (int axis = 0; axis < 3; ++axis)
+        for (int side : {-1, 1}) {
+            bool allOutside = true;
+            for (int i = 0; i < 8 && allOutside; ++i)
+                allOutside = side * c[i][axis] > c[i][3];
+            if (allOutside)
+                return false;
+        }
+    return true;
+}
+
+void PartDrawCache::DeleteLists(Entry& e)
+{
+    for (unsigned& list : e.sets) {
+        if (list != 0)
+            glDeleteLists(list, 1);
+        list = 0;
+    }
+    for (unsigned& list : e.images)
+        if (list != 0)
+            glDeleteLists(list, 1);
+    e.images.clear();
+}
+
+void PartDrawCache::Drop(int part)
+{
+    if (part < 0 || part >= int(m_entries.size()))
+        return;
+    DeleteLists(m_entries[size_t(part)]);
+    m_entries[size_t(part)] = Entry();
+}
+
+void PartDrawCache::Truncate(int count)
+{
+    for (int i = count < 0 ? 0 : count; i < int(m_entries.size()); ++i)
+        DeleteLists(m_entries[size_t(i)]);
+    if (count >= 0 && count < int(m_entries.size()))
+        m_entries.resize(size_t(count));
+}
+
+void PartDrawCache::Release(bool contextCurrent)
+{
+    if (contextCurrent)
+        for (Entry& e : m_entries)
+            DeleteLists(e);
+    m_entries.clear();
+}

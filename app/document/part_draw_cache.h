@@ -1,0 +1,85 @@
+#pragma once
+// The 3D view's drawing of its parts' triangle sets. A frame sends them vertex by
+// vertex: with Mesa's threaded llvmpipe, display lists of these sets replayed
+// several times slower than immediate mode (measured with bench_frame), so
+// frames keep it. The picking pass of a press, which Mesa runs in the calling
+// thread, replays each part's visible faces from a display list compiled from
+// arrays, and leaves out parts whose box lies outside the pick region.
+//
+// A part counts as changed when the fingerprint of what is drawn of it changes:
+// positions and normals of its vertices, the corners and visibility of its faces,
+// the paint atlas's layout and face records and the faces of each paint image.
+// Edits therefore need not announce themselves: undo, smoothing, paint, moves and
+// loads all count on the next pass, as does a part that took another's place in
+// the list. The fingerprint reads about 130 bytes per face, far less than a draw.
+//
+// All calls need the view's context current. The lists belong to the context
+// whose serial number they were made under (Cgl::Serial): when the view gets a
+// new context they are forgotten, not deleted.
+#include <cstdint>
+#include <vector>
+
+namespace gomb {
+class TMesh;
+}
+
+// What is drawn of a mesh, in a 64-bit fingerprint (see above; colours, marks
+// and the texture pictures are not in it).
+uint64_t MeshDrawFingerprint(const gomb::TMesh& mesh);
+
+class PartDrawCache {
+public:
+    // The triangle and line sets of one part.
+    enum class Set {
+        Faces,           // every face: normal and position of its corners
+        PaintBlocks,     // every face as its three paint blocks, without texture coordinates
+        VisibleFaces,    // the visible faces only (the picking passes)
+        WireLines,       // a line loop per visible face, lifted along the normals
+    };
+
+    PartDrawCache() = default;
+    PartDrawCache(const PartDrawCache&) = delete;
+    PartDrawCache& operator=(const PartDrawCache&) = delete;
+
+    // Starts a frame under the context with the given serial number: lists of
+    // another context are forgotten, and each part's fingerprint is taken again
+    // on its first use in the frame.
+    void BeginFrame(uint64_t contextSerial);
+    // Draws a set of part `part` whose mesh is `mesh`: VisibleFaces from the
+    // part's list (compiled first when the part changed), the others vertex by
+    // vertex. WireLines lift the lines by `lift` along the normals.
+    void Draw(int part, const gomb::TMesh& mesh, Set set, double lift = 0);
+    // Draws the faces of paint image `image` with their texture coordinates.
+    void DrawPaintImage(int part, const gomb::TMesh& mesh, int image);
+    // False when no vertex of the part can reach the clip volume of the column-major
+    // matrix `clip` (projection times model view): its box lies wholly beyond one
+    // of the six planes. A picking pass skips such parts, which could not be hit.
+    bool MayShow(int part, const gomb::TMesh& mesh, const double clip[16]);
+    // Deletes the lists of one part, or of the parts from `count` on.
+    void Drop(int part);
+    void Truncate(int count);
+    // Deletes every list (context current) or forgets them (context gone).
+    void Release(bool contextCurrent);
+
+    // Lists compiled since the cache was made (tests and benchmarks).
+    int Compilations() const { return m_compilations; }
+
+private:
+    struct Entry {
+        uint64_t fingerprint = 0;
+        unsigned checkedFrame = 0;
+        bool known = false;
+        unsigned sets[4] = {0, 0, 0, 0};
+        std::vector<unsigned> images; // one list per paint image, 0 for not yet made
+        double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}; // box of the vertices the faces use
+    };
+
+    Entry& Checked(int part, const gomb::TMesh& mesh);
+    void DeleteLists(Entry& e);
+    void Call(unsigned& list, const gomb::TMesh& mesh, Set set, int image, double lift);
+
+    std::vector<Entry> m_entries;
+    uint64_t m_contextSerial = 0;
+    unsigned m_frame = 1;
+    int m_compilations = 0;
+};

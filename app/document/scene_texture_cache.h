@@ -1,0 +1,48 @@
+#pragma once
+// The 3D view's textures of the scene's pictures (the paint images, the
+// background and the mapped picture). Every part binds its paint images each
+// frame; uploading a 512 x 512 picture for each bind cost more than drawing the
+// part. Here each picture index keeps a texture of its own, set up like the
+// context's texture (Cgl::SetTexture: a kTextureSize square, the picture in its
+// lower-left corner, modulated, repeated, linear), and is uploaded again only
+// when the picture's pixels, size or buffer changed. The pixels are compared by
+// a fingerprint taken at most once per picture and frame, so that paint shows
+// on the next frame without anyone announcing it.
+//
+// All calls need the view's context current; textures belong to the context
+// whose serial number they were made under (Cgl::Serial).
+#include <cstdint>
+#include <vector>
+
+class SceneTextureCache {
+public:
+    SceneTextureCache() = default;
+    SceneTextureCache(const SceneTextureCache&) = delete;
+    SceneTextureCache& operator=(const SceneTextureCache&) = delete;
+
+    // Starts a frame under the context with the given serial number.
+    void BeginFrame(uint64_t contextSerial);
+    // Binds and enables the texture of picture `index`, uploading it first when
+    // needed. False, with nothing bound, for a picture the context's texture
+    // could not hold (no pixels, or larger than it): the caller falls back to it.
+    bool Bind(int index, const uint32_t* bgra, int w, int h);
+    // Deletes the textures (context current) or forgets them (context gone).
+    void Release(bool contextCurrent);
+
+    // Pictures uploaded since the cache was made (tests and benchmarks).
+    int Uploads() const { return m_uploads; }
+
+private:
+    struct Entry {
+        unsigned texture = 0;
+        const uint32_t* pixels = nullptr;
+        int w = 0, h = 0;
+        uint64_t fingerprint = 0;
+        unsigned checkedFrame = 0;
+    };
+
+    std::vector<Entry> m_entries;
+    uint64_t m_contextSerial = 0;
+    unsigned m_frame = 1;
+    int m_uploads = 0;
+};

@@ -1,0 +1,344 @@
+// One frame of the 3D view (the document's whole draw, shaded, with the paint
+// texture) of 1, 10 and 50 parts of about 10 000 triangles each, beside a minimal
+// fixed-function drawing of the same triangles from vertex arrays in the same
+// context and window size, and beside the same arrays compiled once into a
+// display list (the fastest fixed-function path here). Read the ratios of one
+// run: absolute times depend on the machine's load. With LP_NUM_THREADS=0 Mesa's
+// llvmpipe draws in the calling thread, which steadies the figures on a busy
+// machine.
+//
+// The picking pass of a press (every part under a name, in selection mode) runs
+// beside the same pass sent vertex by vertex, as the parts used to be sent.
+//
+// Needs an X display at depth 24 (run it under Xvfb, as the GUI tests do).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <GL/gl.h>
+
+#include <chrono>
+#include <clocale>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "app/document/toy_view.h"
+#include "app/document/view_document.h"
+#include "app/tools/faction.h"
+#include "foundation/scene.h"
+#include "foundation/texture.h"
+#include "kernel/shape/xtoymodel.h"
+#include "services/base_operation.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+constexpr int kStacks = 50;
+constexpr int kSlices = 100; // 2 * 100 * 49 = 9 800 triangles a part
+
+class BenchOperations : public CBaseOperation {
+public:
+    bool IsNeedSave() override { return false; }
+    bool IsNeedSaveAs() override { return false; }
+};
+
+class BenchDocument : public ViewDocument {
+public:
+    gomb::XToyModel& Model() override { return model; }
+    gomb::TScene& Scene() override { return scene; }
+    CBaseOperation& Operations() override { return ops; }
+    double ModelScale() const override { return 1.0; }
+    bool HasBackgroundPicture() const override { return false; }
+    int PictureWidth() const override { return 0; }
+    int PictureHeight() const override { return 0; }
+    int PictureTexture() const override { return -1; }
+    int MappedPictureTexture() const override { return -1; }
+    void SetViewCorners(const Pnt3&, const Pnt3&) override {}
+    void Undo() override {}
+    void Redo() override {}
+
+    gomb::XToyModel model;
+    gomb::TScene scene;
+    BenchOperations ops;
+};
+
+// The free-hand tool's magic is what makes the view draw the model.
+class DrawingTool : public FActionT {
+public:
+    explicit DrawingTool(CToyView* view) : FActionT(view, nullptr) {}
+    uint32_t GetClassMagic() const override { return toolmagic::kFreeHandDrawToy; }
+    FActionT* Clone() const override { return new DrawingTool(m_pView); }
+};
+
+// A sphere of radius r about c as stacks x slices quads, split in two.
+gomb::TMesh Sphere(const Pnt3& c, double r)
+{
+    const double pi = 3.14159265358979323846;
+    gomb::TMeshBase m;
+    auto add = [&](double theta, double phi) {
+        gomb::TVert v;
+        v.Pos() = Pnt3(c.x + r * std::sin(theta) * std::cos(phi), c.y + r * std::cos(theta),
+            c.z + r * std::sin(theta) * std::sin(phi));
+        m.SetV(v);
+    };
+    add(0, 0);
+    for (int i = 1; i < kStacks; ++i)
+        for (int j = 0; j < kSlices; ++j)
+            add(pi * i / kStacks, 2 * pi * j / kSlices);
+    add(pi, 0);
+    const int south = m.GetVNum() - 1;
+    auto ring = [](int i, int j) { return 1 + (i - 1) * kSlices + (j % kSlices); };
+    auto face = [&](int a, int b, int d) {
+        gomb::TFace f;
+        f.SetIndex(a, b, d);
+        m.SetF(f);
+    };
+    for (int j = 0; j < kSlices; ++j) {
+        face(0, ring(1, j + 1), ring(1, j));
+        face(south, ring(kStacks - 1, j), ring(kStacks - 1, j + 1));
+    }
+    for (int i = 1; i + 1 < kStacks; ++i)
+        for (int j = 0; j < kSlices; ++j) {
+            face(ring(i, j), ring(i, j + 1), ring(i + 1, j + 1));
+            face(ring(i, j), ring(i + 1, j + 1), ring(i + 1, j));
+        }
+    m.CreateMeshEdges();
+    m.ComputeNormals(true, true);
+    gomb::TMesh mesh(m);
+    mesh.InitTMeshTexPaint(512, 16, 5);
+    return mesh;
+}
+
+// The vertex arrays of the triangles the frame draws for one part: every face
+// as its three paint blocks, position, normal and texture coordinates.
+struct Arrays {
+    std::vector<float> pos, nrm, uv;
+};
+
+Arrays SubdividedArrays(const gomb::TMesh& mesh)
+{
+    Arrays a;
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const FacePaintInfo& info = mesh.texPaint.faceInfo[f];
+        for (int k = 0; k < 3; ++k) {
+            const int prev = (k + 2) % 3;
+            const Pnt3* p[4] = {&info.cornerPos[k], &info.edgeMid[k], &info.centerPos, &info.edgeMid[prev]};
+            const Pnt3* n[4] = {&info.cornerNorm[k], &info.edgeNorm[k], &info.centerNorm, &info.edgeNorm[prev]};
+            for (int c : {0, 1, 2, 0, 2, 3}) {
+                a.pos.insert(a.pos.end(), {float(p[c]->x), float(p[c]->y), float(p[c]->z)});
+                a.nrm.insert(a.nrm.end(), {float(n[c]->x), float(n[c]->y), float(n[c]->z)});
+                a.uv.insert(a.uv.end(), {float(info.stripUV[k][c][0]), float(info.stripUV[k][c][1])});
+            }
+        }
+    }
+    return a;
+}
+
+// A shown 3D view on a document of n spheres in a square grid, fitted.
+class Stage {
+public:
+    explicit Stage(int n) : top(new QWidget)
+    {
+        auto* layout = new QVBoxLayout(top.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view.CreateViewWindow(top.get()));
+        top->resize(800, 600);
+        top->show();
+        if (!QTest::qWaitForWindowExposed(view.GetGLWindow()))
+            qFatal("the view's window was not exposed");
+        view.OnInitialUpdate();
+        view.SetDocument(&doc);
+        view.InstallTool(new DrawingTool(&view));
+
+        const unsigned t = doc.scene.CreateTexture();
+        doc.scene.GetTexture(t)->Reload(false);
+        const int side = int(std::ceil(std::sqrt(double(n))));
+        for (int i = 0; i < n; ++i) {
+            gomb::XSubToy part;
+            part.mesh3D = Sphere(Pnt3(250.0 * (i % side), 250.0 * (i / side), 0), 100);
+            doc.model.subToys.push_back(part);
+            arrays.push_back(SubdividedArrays(doc.model.subToys[i].mesh3D));
+        }
+        view.m_renderMode = 1;
+        view.m_showTexture = true;
+        view.ZoomToModel(false);
+    }
+
+    // The document's whole frame, finished.
+    void Frame()
+    {
+        view.RenderFrame(false);
+        view.m_gl.SceneBegin();
+        glFinish();
+        view.m_gl.SceneEnd();
+    }
+
+    // The same triangles, lit and textured, from vertex arrays, finished; with
+    // compiled, from display lists made of the arrays once.
+    void Baseline(bool compiled = false)
+    {
+        Cgl& gl = view.m_gl;
+        gl.SceneBegin();
+        view.SetProjection();
+        view.SetModelView();
+        glClearColor(1, 1, 1, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_DEPTH_TEST);
+        glColor4f(1, 1, 1, 1);
+        glBindTexture(GL_TEXTURE_2D, gl.GetTexID());
+        glEnable(GL_TEXTURE_2D);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        if (compiled && lists.empty())
+            for (const Arrays& a : arrays) {
+                lists.push_back(glGenLists(1));
+                glNewList(lists.back(), GL_COMPILE);
+                Draw(a);
+                glEndList();
+            }
+        if (compiled)
+            for (unsigned list : lists)
+                glCallList(list);
+        else
+            for (const Arrays& a : arrays)
+                Draw(a);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisable(GL_TEXTURE_2D);
+        glFinish();
+        gl.SceneEnd();
+    }
+
+    static void Draw(const Arrays& a)
+    {
+        glVertexPointer(3, GL_FLOAT, 0, a.pos.data());
+        glNormalPointer(GL_FLOAT, 0, a.nrm.data());
+        glTexCoordPointer(2, GL_FLOAT, 0, a.uv.data());
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(a.pos.size() / 3));
+    }
+
+    // A press at the middle of the window: the view's picking pass, or the parts
+    // sent vertex by vertex. The hit part.
+    int Pick(bool immediate)
+    {
+        const CPoint at(view.m_gl.Width() / 2, view.m_gl.Height() / 2);
+        view.BeginPicking(at, 10);
+        if (immediate) {
+            for (int i = 0; i < doc.model.size(); ++i) {
+                glLoadName(GLuint(i));
+                glBegin(GL_TRIANGLES);
+                doc.model.subToys[i].mesh3D.RenderMeshDataNoVColor();
+                glEnd();
+            }
+        } else {
+            view.DrawPartsForPicking();
+        }
+        return view.EndPicking();
+    }
+
+    std::unique_ptr<QWidget> top; // destroyed after the view, which removes its window
+    CToyView view;
+    BenchDocument doc;
+    std::vector<Arrays> arrays;
+    std::vector<unsigned> lists;
+};
+
+std::unique_ptr<Stage> g_stage;
+int g_parts = -1;
+
+// One stage at a time: the part count of the benchmark that runs.
+Stage& StageOf(int n)
+{
+    if (g_parts != n) {
+        g_stage.reset();
+        g_stage = std::make_unique<Stage>(n);
+        g_parts = n;
+        g_stage->Frame(); // first draw: fonts and caches
+        g_stage->Baseline();
+        g_stage->Baseline(true);
+    }
+    return *g_stage;
+}
+
+double Seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// Each iteration draws the view's frame and then the baselines, so that all see
+// the same load of the machine; the time reported is the frame's, the counters
+// give each in milliseconds and the ratios over the whole run.
+void BM_FrameBesideBaseline(benchmark::State& state)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    double frame = 0, arrays = 0, lists = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        s.Frame();
+        const auto t1 = std::chrono::steady_clock::now();
+        s.Baseline();
+        const auto t2 = std::chrono::steady_clock::now();
+        s.Baseline(true);
+        const auto t3 = std::chrono::steady_clock::now();
+        frame += Seconds(t1 - t0);
+        arrays += Seconds(t2 - t1);
+        lists += Seconds(t3 - t2);
+        state.SetIterationTime(Seconds(t1 - t0));
+    }
+    const double n = double(state.iterations());
+    state.counters["frame_ms"] = 1000 * frame / n;
+    state.counters["arrays_ms"] = 1000 * arrays / n;
+    state.counters["lists_ms"] = 1000 * lists / n;
+    state.counters["ratio_arrays"] = arrays > 0 ? frame / arrays : 0;
+    state.counters["ratio_lists"] = lists > 0 ? frame / lists : 0;
+    state.counters["triangles"] = double(6 * (2 * kSlices * (kStacks - 1))) * double(state.range(0));
+    state.counters["compiled"] = s.view.m_partDraws.Compilations();
+    state.counters["uploads"] = s.view.m_sceneTextures.Uploads();
+}
+BENCHMARK(BM_FrameBesideBaseline)->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The press's picking pass beside the same pass sent vertex by vertex.
+void BM_PickBesideImmediate(benchmark::State& state)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    double pass = 0, immediate = 0;
+    int hit = -1, hitImmediate = -1;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        hit = s.Pick(false);
+        const auto t1 = std::chrono::steady_clock::now();
+        hitImmediate = s.Pick(true);
+        const auto t2 = std::chrono::steady_clock::now();
+        pass += Seconds(t1 - t0);
+        immediate += Seconds(t2 - t1);
+        state.SetIterationTime(Seconds(t1 - t0));
+    }
+    if (hit != hitImmediate)
+        state.SkipWithError("the two passes hit different parts");
+    const double n = double(state.iterations());
+    state.counters["pick_ms"] = 1000 * pass / n;
+    state.counters["immediate_ms"] = 1000 * immediate / n;
+    state.counters["ratio"] = immediate > 0 ? pass / immediate : 0;
+}
+BENCHMARK(BM_PickBesideImmediate)->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_stage.reset(); // the view goes before the application
+    return 0;
+}

@@ -1,0 +1,103 @@
+// The fingerprint that decides when the 3D view compiles a part's drawing again:
+// every edit of what a frame draws changes it, copies and changes of what is not
+// drawn from the lists leave it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "app/document/part_draw_cache.h"
+#include "kernel/mesh/tmesh.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+gomb::TMesh PaintedSphere()
+{
+    gomb::TMeshBase base = meshfix::Icosphere(2, 10);
+    base.ComputeNormals(true, true);
+    gomb::TMesh mesh(base);
+    mesh.InitTMeshTexPaint(512, 16, 3);
+    return mesh;
+}
+
+} // namespace
+
+TEST(PartDrawFingerprint, EveryEditOfWhatIsDrawnChangesIt)
+{
+    struct Case {
+        std::string edit;
+        std::function<void(gomb::TMesh&)> apply;
+    };
+    const Case cases[] = {
+        {"one vertex moved", [](gomb::TMesh& m) { m.GetV(7).Pos().x += 1e-9; }},
+        {"one normal turned", [](gomb::TMesh& m) { m.GetV(3).Norm() = Pnt3(0, 0, 1); }},
+        {"every vertex moved, atlas refreshed",
+            [](gomb::TMesh& m) {
+                for (int v = 0; v < m.GetVNum(); ++v)
+                    m.GetV(v).Pos() += Pnt3(5, 0, 0);
+                m.UpdatePaintFaceInfo();
+            }},
+        {"smoothed",
+            [](gomb::TMesh& m) {
+                m.GetV(0).Pos() = m.GetV(0).Pos() * 1.3;
+                m.SurfaceSmoothing(2);
+            }},
+        {"face turned over",
+            [](gomb::TMesh& m) {
+                gomb::TFace& f = m.GetF(0);
+                f.SetIndex(f.p(0), f.p(2), f.p(1));
+            }},
+        {"face hidden", [](gomb::TMesh& m) { m.GetF(4).GetVisible() = false; }},
+        {"face removed", [](gomb::TMesh& m) { m.SetFNum(m.GetFNum() - 1); }},
+        {"face given a strip of its own",
+            [](gomb::TMesh& m) {
+                m.texPaint.TransDrawFacePos(2);
+                m.texPaint.ComputeStripUV(m.texPaint.faceInfo[2]);
+            }},
+        {"face moved to another image",
+            [](gomb::TMesh& m) {
+                m.texPaint.imageFaces.resize(2);
+                m.texPaint.imageFaces[1].push_back(5);
+            }},
+        {"atlas laid out for another colour", [](gomb::TMesh& m) { m.InitTMeshTexPaint(512, 16, 4); }},
+        {"block centre refreshed alone",
+            [](gomb::TMesh& m) { m.texPaint.faceInfo[9].centerPos.z += 0.5; }},
+        {"emptied", [](gomb::TMesh& m) { m.Clear(); }},
+    };
+    const gomb::TMesh original = PaintedSphere();
+    const uint64_t before = MeshDrawFingerprint(original);
+    for (const Case& c : cases) {
+        gomb::TMesh m = original;
+        c.apply(m);
+        EXPECT_NE(MeshDrawFingerprint(m), before) << c.edit;
+    }
+}
+
+TEST(PartDrawFingerprint, CopiesAndUndrawnStateKeepIt)
+{
+    const gomb::TMesh original = PaintedSphere();
+    const uint64_t before = MeshDrawFingerprint(original);
+
+    gomb::TMesh copy = original;
+    EXPECT_EQ(MeshDrawFingerprint(copy), before);
+    // What the lists do not hold: vertex colours and marks, the name, the flat positions.
+    copy.GetV(2).Color().v[0] = 0.25f;
+    copy.GetV(2).Marked = 1;
+    copy.GetV(2).Pos2d() = Pnt3(3, 4, 0);
+    copy.MeshTag = 12;
+    EXPECT_EQ(MeshDrawFingerprint(copy), before);
+
+    // An edit undone by assigning the earlier state back.
+    gomb::TMesh edited = original;
+    edited.GetV(1).Pos() += Pnt3(0, 1, 0);
+    ASSERT_NE(MeshDrawFingerprint(edited), before);
+    edited = original;
+    EXPECT_EQ(MeshDrawFingerprint(edited), before);
+
+    // Two parts of different shape never share one.
+    gomb::TMesh cube(meshfix::Cube(10));
+    EXPECT_NE(MeshDrawFingerprint(cube), before);
+}

@@ -1,0 +1,266 @@
+// The 3D view keeps the scene pictures' textures and its parts' picking lists:
+// frames that change nothing upload nothing, picks that follow no edit compile
+// nothing, and every kind of edit shows on the very next frame or pick, whether or
+// not it announces itself.
+#include <QTest>
+
+#include <cmath>
+
+#include "foundation/texture.h"
+#include "tests/app/gui/free_hand_fixture.h"
+#include "tests/app/gui/toy_view_fixture.h"
+#include "tests/viewlib/view_fixture.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+bool IsBackground(const Rgb& p)
+{
+    return p.r > 250 && p.g > 250 && p.b > 250;
+}
+
+bool IsLitGrey(const Rgb& p)
+{
+    return !IsBackground(p) && p.r > 40 && std::abs(p.r - p.g) <= 3 && std::abs(p.g - p.b) <= 3;
+}
+
+bool IsLitRed(const Rgb& p)
+{
+    return p.r > 40 && p.g < 10 && p.b < 10;
+}
+
+struct CachedView {
+    CachedView()
+    {
+        s.view.SetDocument(&doc);
+        tool = new RecordingTool(&s.view, toolmagic::kFreeHandDrawToy);
+        s.view.InstallTool(tool);
+        W = s.view.m_gl.Width();
+        H = s.view.m_gl.Height();
+    }
+    int Column(double x) const { return int(std::lround(W / 2.0 + x * W / (2 * s.view.m_halfWidth))); }
+    FakeViewDocument doc;
+    ShownView<CToyView> s;
+    RecordingTool* tool = nullptr;
+    int W = 0, H = 0;
+};
+
+void MoveAll(gomb::TMesh& mesh, const Pnt3& d)
+{
+    for (int v = 0; v < mesh.GetVNum(); ++v)
+        mesh.GetV(v).Pos() += d;
+}
+
+} // namespace
+
+TEST(PartDrawCacheGui, EditsShowOnTheNextFrameAndUnchangedFramesUploadNothing)
+{
+    CachedView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    v.m_renderMode = 1;
+    v.m_showTexture = true;
+    t.doc.AddWhiteTexture();
+    t.doc.AddCube(Pnt3(-100, -100, -100), 200).mesh3D.InitTMeshTexPaint(512, 16, 0);
+    const int row = t.H / 2 + 10;
+    const int left = t.Column(-50), right = t.Column(250);
+
+    v.RenderFrame(false);
+    EXPECT_TRUE(IsLitGrey(PixelAt(v, left, row)));
+    EXPECT_TRUE(IsBackground(PixelAt(v, right, row)));
+    const int uploaded = v.m_sceneTextures.Uploads();
+    EXPECT_EQ(uploaded, 1);
+
+    // Nothing changed: the frame binds the texture it has, and looks the same.
+    v.RenderFrame(false);
+    EXPECT_EQ(v.m_sceneTextures.Uploads(), uploaded);
+    EXPECT_TRUE(IsLitGrey(PixelAt(v, left, row)));
+
+    // Paint written straight into the picture: red at once.
+    gomb::PixelImage& picture = t.doc.scene.GetTexture(0)->GetImage();
+    uint32_t* px = reinterpret_cast<uint32_t*>(picture.GetBuffer());
+    for (size_t i = 0; i < size_t(picture.Width()) * picture.Height(); ++i)
+        px[i] = 0xFFFF0000u; // blue, green, red, alpha bytes: opaque red
+    v.RenderFrame(false);
+    EXPECT_TRUE(IsLitRed(PixelAt(v, left, row)));
+    EXPECT_EQ(v.m_sceneTextures.Uploads(), uploaded + 1);
+
+    // A move of the vertices in place, as the transforms do, with the atlas
+    // refreshed: the part is drawn where it went.
+    const gomb::XSubToy before = t.doc.model.subToys[0];
+    gomb::TMesh& mesh = t.doc.model.subToys[0].mesh3D;
+    MoveAll(mesh, Pnt3(300, 0, 0));
+    mesh.UpdatePaintFaceInfo();
+    v.RenderFrame(false);
+    EXPECT_TRUE(IsBackground(PixelAt(v, left, row)));
+    EXPECT_TRUE(IsLitRed(PixelAt(v, right, row)));
+
+    // Smoothing the moved part, seen in the transparent mode and the shaded one.
+    mesh.SurfaceSmoothing(1);
+    mesh.UpdatePaintFaceInfo();
+    for (int mode : {3, 1}) {
+        v.m_renderMode = mode;
+        v.RenderFrame(false);
+        EXPECT_TRUE(IsBackground(PixelAt(v, left, row))) << mode;
+        EXPECT_FALSE(IsBackground(PixelAt(v, right, row))) << mode;
+    }
+
+    // The part put back as the undo does, by assignment: back where it was.
+    t.doc.model.subToys[0] = before;
+    v.RenderFrame(false);
+    EXPECT_TRUE(IsLitRed(PixelAt(v, left, row)));
+    EXPECT_TRUE(IsBackground(PixelAt(v, right, row)));
+
+    // Another part in the first one's place, then no part at all.
+    t.doc.model.subToys.clear();
+    t.doc.AddCube(Pnt3(150, -100, -100), 200).mesh3D.InitTMeshTexPaint(512, 16, 0);
+    v.RenderFrame(false);
+    EXPECT_TRUE(IsBackground(PixelAt(v, left, row)));
+    EXPECT_TRUE(IsLitRed(PixelAt(v, right, row)));
+    t.doc.model.subToys.clear();
+    v.RenderFrame(false);
+    EXPECT_TRUE(IsBackground(PixelAt(v, right, row)));
+
+    // Without the atlas the plain faces are drawn; a face hidden by a tool
+    // leaves the wire frame's lines of that face.
+    v.m_showTexture = false;
+    t.doc.AddCube(Pnt3(-100, -100, -100), 200);
+    v.m_renderMode = 0;
+    v.RenderFrame(false);
+    auto dark = [](const Rgb& p) { return p.r < 60 && p.g < 60 && p.b < 60; };
+    const int edge = t.Column(100);
+    auto edgeShown = [&]() {
+        for (int x = edge - 2; x <= edge + 2; ++x)
+            if (dark(PixelAt(v, x, row)))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(edgeShown());
+    gomb::TMesh& cube = t.doc.model.subToys[0].mesh3D;
+    for (int f = 0; f < cube.GetFNum(); ++f)
+        cube.GetF(f).GetVisible() = false;
+    v.RenderFrame(false);
+    EXPECT_FALSE(edgeShown());
+}
+
+TEST(PartDrawCacheGui, AMoveThatChangesNothingDrawsNothingAndADragDraws)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    t.AddSphere(Pnt3(0, 0, 0), 80);
+    const CPoint c = t.Centre();
+    const CPoint corner(10, 10);
+
+    // The last frame drawn has a red background; the next would have a blue one.
+    v.m_bgColor = 0x0000FF;
+    v.RenderFrame(false);
+    v.m_bgColor = 0xFF0000;
+    for (const CPoint& p : {c, c, CPoint(c.x + 30, c.y + 7), corner})
+        t.Move(p);
+    const Rgb still = PixelAt(v, corner.x, corner.y);
+    EXPECT_EQ(still.r, 255);
+    EXPECT_EQ(still.b, 0);
+
+    // Turning the view draws.
+    t.Move(c, Qt::AltModifier);
+    QTest::mousePress(t.w, Qt::LeftButton, Qt::AltModifier, t.At(c.x, c.y));
+    t.Move(CPoint(c.x + 40, c.y), Qt::AltModifier);
+    QTest::mouseRelease(t.w, Qt::LeftButton, Qt::AltModifier, t.At(c.x + 40, c.y));
+    const Rgb turned = PixelAt(v, corner.x, corner.y);
+    EXPECT_EQ(turned.r, 0);
+    EXPECT_EQ(turned.b, 255);
+}
+
+TEST(PartDrawCacheGui, APickAfterAnEditInPlaceFindsThePartWhereItIsNow)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.AddSphere(Pnt3(-150, 0, 0), 60);
+    t.AddSphere(Pnt3(150, 0, 0), 60);
+    const CPoint left = t.WindowOf(Pnt3(-150, 0, 0));
+    const CPoint right = t.WindowOf(Pnt3(150, 0, 0));
+    gomb::cvector<int> picked;
+    ASSERT_TRUE(t.tool->PickToys(picked, left.x, left.y));
+    EXPECT_EQ(picked[0], 0);
+    // A second pick with nothing changed replays the lists it made.
+    const int compiled = t.s.view.m_partDraws.Compilations();
+    EXPECT_GT(compiled, 0);
+    ASSERT_TRUE(t.tool->PickToys(picked, left.x, left.y));
+    EXPECT_EQ(picked[0], 0);
+    EXPECT_EQ(t.s.view.m_partDraws.Compilations(), compiled);
+
+    // The first sphere moves onto the second's place and a bit nearer the viewer,
+    // without a frame in between.
+    MoveAll(t.doc.m_model.subToys[0].mesh3D, Pnt3(300, 0, 0) + t.s.view.m_viewVec1 * 200.0);
+    EXPECT_FALSE(t.tool->PickToys(picked, left.x, left.y));
+    ASSERT_TRUE(t.tool->PickToys(picked, right.x, right.y));
+    EXPECT_EQ(picked[0], 0);
+    EXPECT_GT(t.s.view.m_partDraws.Compilations(), compiled);
+
+    // Deleted parts are no longer picked.
+    t.doc.m_model.subToys.clear();
+    EXPECT_FALSE(t.tool->PickToys(picked, right.x, right.y));
+}
+
+TEST(PartDrawCacheGui, AGrowingStrokeOverTheKeptSceneLooksAsAWholeFrame)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    const int W = v.m_gl.Width(), H = v.m_gl.Height();
+    t.AddSphere(Pnt3(0, 0, 0), 80);
+    t.AddSphere(Pnt3(120, 40, -100), 60);
+    t.doc.m_model.selIdx.push_back(1);
+    auto at = [&](int x, int y) {
+        v.m_gl.SceneBegin();
+        v.SetProjection();
+        v.SetModelView();
+        v.RotAxis();
+        const Pnt3 p = v.m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
+        v.m_gl.SceneEnd();
+        return p;
+    };
+    auto backBuffer = [&]() {
+        v.m_gl.SceneBegin();
+        std::vector<unsigned char> px = ReadBack(0, 0, W, H);
+        v.m_gl.SceneEnd();
+        return px;
+    };
+    const CPoint c = t.Centre();
+    t.tool->SetSubMode(0);
+    t.tool->m_stroke3D.clear();
+    t.tool->m_stroke3D.push_back(at(c.x - 120, c.y - 30));
+    t.tool->m_stroke3D.push_back(at(c.x + 150, c.y + 10));
+
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        v.m_renderMode = mode;
+        v.RenderFrame(false);
+        const std::vector<unsigned char> whole = backBuffer();
+        // The first overlay draws a whole frame and keeps its scene; it looks the same.
+        v.RenderToolOverlay(false);
+        EXPECT_TRUE(backBuffer() == whole);
+
+        // The stroke grows over the parts: drawn over the copy, as a whole frame draws it.
+        t.tool->m_stroke3D.push_back(at(c.x + 20, c.y + 90));
+        v.RenderToolOverlay(false);
+        const std::vector<unsigned char> overlay = backBuffer();
+        v.RenderFrame(false);
+        EXPECT_TRUE(backBuffer() == overlay);
+        t.tool->m_stroke3D.pop_back();
+    }
+
+    // The overlay really comes from the copy: a background changed since is not
+    // seen until a whole frame is drawn, after which the copy is not used.
+    v.RenderToolOverlay(false);
+    v.m_bgColor = 0x0000FF;
+    v.RenderToolOverlay(false);
+    EXPECT_GT(PixelAt(v, 5, 5).b, 250);
+    v.RenderFrame(false);
+    v.RenderToolOverlay(false);
+    const Rgb now = PixelAt(v, 5, 5);
+    EXPECT_EQ(now.r, 255);
+    EXPECT_EQ(now.b, 0);
+}
