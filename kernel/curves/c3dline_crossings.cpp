@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "kernel/curves/c3dline.h"
+#include "kernel/curves/surface_lookups.h"
 #include "kernel/geometry/index_lists.h"
 #include "kernel/mesh/mesh_base.h"
 
@@ -13,26 +14,14 @@ namespace gomb {
 
 namespace {
 
+using surface::ValidFace;
+using surface::ValidEdge;
+using surface::Bary;
+using surface::FromBary;
+
 // A crossing this close (squared) to a control point is that point.
 constexpr double kOnPoint2 = 1e-8;
 constexpr double kNear = 1e-4;
-
-bool ValidFace(const TMeshBase& m, int f) { return guard::Valid(f, static_cast<unsigned>(m.GetFNum())); }
-bool ValidEdge(const TMeshBase& m, int e) { return guard::Valid(e, static_cast<unsigned>(m.GetENum())); }
-
-Pnt3 Bary(const TMeshBase& m, const Pnt3& p, int f)
-{
-    if (!ValidFace(m, f))
-        return Pnt3();
-    double a = 0, b = 0, c = 0;
-    m.GetBarycentCoorIn3D(p, f, a, b, c);
-    return Pnt3(a, b, c);
-}
-
-Pnt3 FromBary(const TMeshBase& m, int f, const Pnt3& w)
-{
-    return ValidFace(m, f) ? m.GetVertFromBarycentCoorIn3D(f, w) : Pnt3();
-}
 
 // The record layout the comparison of the C library sort expects: the key first.
 struct DistanceKey {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kernel/curves/c3dline.h"
+#include "kernel/curves/surface_lookups.h"
 #include "kernel/geometry/side_tests.h"
 #include "kernel/mesh/mesh_base.h"
 
@@ -10,29 +11,17 @@ namespace gomb {
 
 namespace {
 
+using surface::ValidFace;
+using surface::ValidEdge;
+using surface::Bary;
+using surface::FromBary;
+
 // Two points of one face closer than this (squared) make no line.
 constexpr double kSameFaceGap2 = 1e-6;
 // A closed cut that needs more crossings than this is a runaway walk.
 constexpr int kMaxClosedCrossings = 10000;
 // Coincident ends are pulled this far apart.
 constexpr double kEndSeparation = 1e-5;
-
-bool ValidFace(const TMeshBase& m, int f) { return guard::Valid(f, static_cast<unsigned>(m.GetFNum())); }
-bool ValidEdge(const TMeshBase& m, int e) { return guard::Valid(e, static_cast<unsigned>(m.GetENum())); }
-
-Pnt3 Bary(const TMeshBase& m, const Pnt3& p, int f)
-{
-    if (!ValidFace(m, f))
-        return Pnt3();
-    double a = 0, b = 0, c = 0;
-    m.GetBarycentCoorIn3D(p, f, a, b, c);
-    return Pnt3(a, b, c);
-}
-
-Pnt3 FromBary(const TMeshBase& m, int f, const Pnt3& w)
-{
-    return ValidFace(m, f) ? m.GetVertFromBarycentCoorIn3D(f, w) : Pnt3();
-}
 
 bool Holds(const TMeshBase& m, const Pnt3& p, int f)
 {

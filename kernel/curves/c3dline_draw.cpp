@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include "kernel/curves/c3dline.h"
+#include "kernel/curves/surface_lookups.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/draw_helpers.h"
 #include "kernel/mesh/mesh_base.h"
@@ -12,23 +13,11 @@ namespace gomb {
 
 namespace {
 
-bool ValidFace(const TMeshBase& m, int f) { return guard::Valid(f, static_cast<unsigned>(m.GetFNum())); }
-bool ValidEdge(const TMeshBase& m, int e) { return guard::Valid(e, static_cast<unsigned>(m.GetENum())); }
-
-// The face exists and turns towards dir.
-bool Facing(const TMeshBase& m, int f, const Pnt3& dir)
-{
-    return ValidFace(m, f) && IsSharpAngleOfTwoVert(m.GetF(f).Norm(), dir);
-}
-
-// Both face slots of the edge hold a face.
-bool Inner(const TMeshBase& m, int e) { return ValidEdge(m, e) && m.GetE(e).GetAdjFCount() == 2; }
-
-Pnt3 UnitOrZero(const Pnt3& v)
-{
-    const double len = v.Magnitude();
-    return len > 0.0 ? v * (1.0 / len) : Pnt3();
-}
+using surface::ValidFace;
+using surface::ValidEdge;
+using surface::UnitOrZero;
+using surface::Facing;
+using surface::Inner;
 
 void Segment(const Pnt3& a, const Pnt3& b, const Pnt3& lift) { DrawLine(a + lift, b + lift); }
 

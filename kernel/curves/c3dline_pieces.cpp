@@ -42,6 +42,15 @@ void PopBack(cvector<T>& list)
         list.pop_back();
 }
 
+// The index of the first piece on `face`, -1 when none lies on it.
+int FirstPieceOn(const cvector<_LineSegment>& pieces, int face)
+{
+    for (unsigned i = 0; i < pieces.size(); ++i)
+        if (pieces[i].face == face)
+            return int(i);
+    return -1;
+}
+
 } // namespace
 
 bool C3DLine::GetSegmentsOfCline(cvector<_LineSegment>& list) const
@@ -67,10 +76,7 @@ bool C3DLine::GetFrontPartOfCLine(Pnt3 p, int face, cvector<_LineSegment>& list)
     }
     cvector<_LineSegment> pieces;
     GetSegmentsOfCline(pieces);
-    int a = -1;
-    for (unsigned i = 0; i < pieces.size() && a == -1; ++i)
-        if (pieces[i].face == face)
-            a = int(i);
+    const int a = FirstPieceOn(pieces, face);
     if (a != -1) {
         for (int i = 0; i < a; ++i)
             list.push_back(pieces[i]);
@@ -87,10 +93,7 @@ bool C3DLine::GetBackPartOfCLine(Pnt3 p, int face, cvector<_LineSegment>& list) 
     }
     cvector<_LineSegment> pieces;
     GetSegmentsOfCline(pieces);
-    int a = -1;
-    for (unsigned i = 0; i < pieces.size() && a == -1; ++i)
-        if (pieces[i].face == face)
-            a = int(i);
+    const int a = FirstPieceOn(pieces, face);
     if (a == -1) {
         for (unsigned i = 0; i < pieces.size(); ++i)
             list.push_back(pieces[i]);

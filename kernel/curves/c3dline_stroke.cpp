@@ -4,16 +4,17 @@
 #include <cmath>
 
 #include "kernel/curves/c3dline.h"
+#include "kernel/curves/surface_lookups.h"
 #include "kernel/mesh/mesh_base.h"
 
 namespace gomb {
 
 namespace {
 
-constexpr long kMaxSteps = 100000;
+using surface::ValidFace;
+using surface::ValidEdge;
 
-bool ValidFace(const TMeshBase& m, int f) { return guard::Valid(f, static_cast<unsigned>(m.GetFNum())); }
-bool ValidEdge(const TMeshBase& m, int e) { return guard::Valid(e, static_cast<unsigned>(m.GetENum())); }
+constexpr long kMaxSteps = 100000;
 
 double Signed(const TMeshBase& m, int v, const Pnt3& P, const Pnt3& N)
 {
@@ -75,6 +76,36 @@ struct Walk {
     bool closed = false; // back at the first recorded edge
     bool failed = false;
 };
+
+// The face between the walk's crossings a and b: the face their two edges share.
+int FaceBetween(const TMeshBase& m, const Walk& w, int a, int b)
+{
+    return ValidEdge(m, w.edges[a]) && ValidEdge(m, w.edges[b]) ? m.GetFaceIdxBy(w.edges[a], w.edges[b]) : -1;
+}
+
+// Ends the line where the walk leaves the mesh at a border: at the walk's last
+// point, through the crossings before it. A walk that never left its start face
+// ends in that face.
+void EndAtBorder(C3DLine& line, const TMeshBase& m, const Walk& w, int startFace)
+{
+    const int k = int(w.pts.size());
+    line.cpt[1] = w.pts[k - 1];
+    if (k > 3) {
+        for (int j = 1; j <= k - 2; ++j) {
+            line.ipt.push_back(w.pts[j]);
+            line.edges.push_back(w.edges[j]);
+        }
+        for (int j = 1; j <= k - 3; ++j)
+            line.ifs.push_back(FaceBetween(m, w, j, j + 1));
+        line.cf[1] = FaceBetween(m, w, k - 2, k - 1);
+    } else if (k == 3) {
+        line.ipt.push_back(w.pts[1]);
+        line.edges.push_back(w.edges[1]);
+        line.cf[1] = FaceBetween(m, w, 1, 2);
+    } else {
+        line.cf[1] = startFace;
+    }
+}
 
 // The start face's crossings, turned towards `towards`; false with fewer than two.
 bool StartCrossings(const TMeshBase& m, int f, const Pnt3& P, const Pnt3& N, const Pnt3& towards, Walk& w)
@@ -173,9 +204,6 @@ bool C3DLine::CreateInModel(const Pnt3& D, TMeshBase* mesh, int startFace, Pnt3 
         return false;
     setStart(P);
     const int k = int(w.pts.size());
-    auto faceBetween = [&](int a, int b) {
-        return ValidEdge(m, w.edges[a]) && ValidEdge(m, w.edges[b]) ? m.GetFaceIdxBy(w.edges[a], w.edges[b]) : -1;
-    };
     const bool atEdge = w.next == -1;
     const bool lastFacing = ValidFace(m, w.last) && m.GetF(w.last).Norm().dotmultiple(D) >= 0;
     if (atEdge && lastFacing) {
@@ -183,23 +211,8 @@ bool C3DLine::CreateInModel(const Pnt3& D, TMeshBase* mesh, int startFace, Pnt3 
         // caller's end point is left as it was.
         if (k == 2 && (P - w.pts[1]).SquareMagnitude() < 1e-8)
             return false;
-        cpt[1] = w.pts[k - 1];
-        endPt = w.pts[k - 1];
-        if (k > 3) {
-            for (int j = 1; j <= k - 2; ++j) {
-                ipt.push_back(w.pts[j]);
-                edges.push_back(w.edges[j]);
-            }
-            for (int j = 1; j <= k - 3; ++j)
-                ifs.push_back(faceBetween(j, j + 1));
-            cf[1] = faceBetween(k - 2, k - 1);
-        } else if (k == 3) {
-            ipt.push_back(w.pts[1]);
-            edges.push_back(w.edges[1]);
-            cf[1] = faceBetween(1, 2);
-        } else {
-            cf[1] = startFace;
-        }
+        EndAtBorder(*this, m, w, startFace);
+        endPt = cpt[1];
         endFace = cf[1];
         return true;
     }
@@ -212,7 +225,7 @@ bool C3DLine::CreateInModel(const Pnt3& D, TMeshBase* mesh, int startFace, Pnt3 
                 edges.push_back(w.edges[j]);
             }
             for (int j = 1; j <= k - 2; ++j)
-                ifs.push_back(faceBetween(j, j + 1));
+                ifs.push_back(FaceBetween(m, w, j, j + 1));
         } else if (k == 2 && startFace != endFace) {
             ipt.push_back(w.pts[1]);
             edges.push_back(w.edges[1]);
@@ -246,27 +259,8 @@ bool C3DLine::CreateOutOfModel(const Pnt3& D, TMeshBase* mesh, int startFace, Pn
     this->type = type;
     layerid = layer;
     norm = N;
-    const int k = int(w.pts.size());
-    auto faceBetween = [&](int a, int b) {
-        return ValidEdge(m, w.edges[a]) && ValidEdge(m, w.edges[b]) ? m.GetFaceIdxBy(w.edges[a], w.edges[b]) : -1;
-    };
-    cpt[1] = w.pts[k - 1];
-    endPt = w.pts[k - 1];
-    if (k > 3) {
-        for (int j = 1; j <= k - 2; ++j) {
-            ipt.push_back(w.pts[j]);
-            edges.push_back(w.edges[j]);
-        }
-        for (int j = 1; j <= k - 3; ++j)
-            ifs.push_back(faceBetween(j, j + 1));
-        cf[1] = faceBetween(k - 2, k - 1);
-    } else if (k == 3) {
-        ipt.push_back(w.pts[1]);
-        edges.push_back(w.edges[1]);
-        cf[1] = faceBetween(1, 2);
-    } else {
-        cf[1] = startFace;
-    }
+    EndAtBorder(*this, m, w, startFace);
+    endPt = cpt[1];
     endFace = cf[1];
     return true;
 }

@@ -2,10 +2,11 @@
 // its surface lines, its fit points as one strip, or its lines and control-point
 // spheres as the views render them.
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include "kernel/curves/c3dspline.h"
+#include "kernel/curves/surface_lookups.h"
 #include "kernel/geometry/angles_distances.h"
+#include "kernel/geometry/draw_helpers.h"
 #include "kernel/geometry/side_tests.h"
 #include "kernel/mesh/mesh_base.h"
 
@@ -13,21 +14,11 @@ namespace gomb {
 
 namespace {
 
-bool ValidFace(const TMeshBase& m, int f) { return guard::Valid(f, static_cast<unsigned>(m.GetFNum())); }
-bool ValidEdge(const TMeshBase& m, int e) { return guard::Valid(e, static_cast<unsigned>(m.GetENum())); }
-
-Pnt3 UnitOrZero(const Pnt3& v)
-{
-    const double len = v.Magnitude();
-    return len > 0.0 ? v * (1.0 / len) : Pnt3();
-}
-
-bool Facing(const TMeshBase& m, int f, const Pnt3& dir)
-{
-    return ValidFace(m, f) && IsSharpAngleOfTwoVert(m.GetF(f).Norm(), dir);
-}
-
-bool Inner(const TMeshBase& m, int e) { return ValidEdge(m, e) && m.GetE(e).GetAdjFCount() == 2; }
+using surface::ValidFace;
+using surface::ValidEdge;
+using surface::UnitOrZero;
+using surface::Facing;
+using surface::Inner;
 
 void Vertex(const Pnt3& p) { glVertex3d(p.x, p.y, p.z); }
 
@@ -157,19 +148,8 @@ void C3DSpline::Render(TMeshBase& mesh, Pnt3 dir, double level, bool clamped, bo
     double radius, double width, int side, double lift)
 {
     if (spheres) {
-        for (int i = 0; i < spline.size(); ++i) {
-            const Pnt3& p = spline.p(i);
-            glPushMatrix();
-            glTranslated(p.x, p.y, p.z);
-            GLUquadric* q = gluNewQuadric();
-            if (q) {
-                gluQuadricDrawStyle(q, GLU_FILL);
-                gluQuadricNormals(q, GLU_SMOOTH);
-                gluSphere(q, radius, 20, 20);
-                gluDeleteQuadric(q);
-            }
-            glPopMatrix();
-        }
+        for (int i = 0; i < spline.size(); ++i)
+            DrawOnePt(spline.p(i), radius);
     }
     if (!showLines)
         return;

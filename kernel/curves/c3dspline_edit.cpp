@@ -2,6 +2,8 @@
 // refitting only the segments next to the change and rebuilding their drawing data
 // (lifted draw polyline, surface line, visible length per segment).
 #include "kernel/curves/c3dspline.h"
+#include "kernel/curves/double_crossings.h"
+#include "kernel/curves/surface_lookups.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/side_tests.h"
 #include "kernel/mesh/mesh_base.h"
@@ -10,23 +12,13 @@ namespace gomb {
 
 namespace {
 
+using surface::ValidFace;
+using surface::ValidEdge;
+using surface::UnitOrZero;
+using surface::Facing;
+using surface::Inner;
+
 constexpr int kMaxBridgeCrossings = 20;
-
-bool ValidFace(const TMeshBase& m, int f) { return guard::Valid(f, static_cast<unsigned>(m.GetFNum())); }
-bool ValidEdge(const TMeshBase& m, int e) { return guard::Valid(e, static_cast<unsigned>(m.GetENum())); }
-
-Pnt3 UnitOrZero(const Pnt3& v)
-{
-    const double len = v.Magnitude();
-    return len > 0.0 ? v * (1.0 / len) : Pnt3();
-}
-
-bool Facing(const TMeshBase& m, int f, const Pnt3& dir)
-{
-    return ValidFace(m, f) && IsSharpAngleOfTwoVert(m.GetF(f).Norm(), dir);
-}
-
-bool Inner(const TMeshBase& m, int e) { return ValidEdge(m, e) && m.GetE(e).GetAdjFCount() == 2; }
 
 int FirstBoundaryEdge(const TMeshBase& m, int f)
 {
@@ -36,25 +28,6 @@ int FirstBoundaryEdge(const TMeshBase& m, int f)
             return e;
     }
     return -1;
-}
-
-void RemoveDoubleCrossings(C3DLine& line)
-{
-    for (bool removed = true; removed;) {
-        removed = false;
-        for (int k = 0; k + 1 < line.GetedgesCount(); ++k) {
-            if (line.edges[k] != line.edges[k + 1])
-                continue;
-            for (int r = 0; r < 2; ++r) {
-                line.Deleteedge(k);
-                line.Deleteipt(k);
-                if (k < line.GetifsCount())
-                    line.Deleteifs(k);
-            }
-            removed = true;
-            --k;
-        }
-    }
 }
 
 template <typename T>
@@ -176,21 +149,26 @@ bool C3DSpline::GetDrawingFitSplinePts(TMeshBase& mesh, Pnt3 V, cvector<cvector<
             start += segFitCounts[i];
         return GetSubDrawingFitSplinePts(mesh, V, start, segFitCounts[s], len, line, list);
     };
+    // Fits segment s and adds its drawing data at the end.
+    auto appendSegment = [&](int s) {
+        cvector<Pnt3> list;
+        C3DLine line;
+        double len = 0.0;
+        if (!compute(s, list, line, len))
+            return false;
+        draw.push_back(list);
+        segLines.push_back(line);
+        lengths.push_back(len);
+        return true;
+    };
     const bool closed = spline.GetMode() == 4;
     if (closed && spline.size() == 3) {
         draw.clear();
         segLines.clear();
         lengths.clear();
-        for (int s = 0; s < 3 && s < segs; ++s) {
-            cvector<Pnt3> list;
-            C3DLine line;
-            double len = 0.0;
-            if (!compute(s, list, line, len))
+        for (int s = 0; s < 3 && s < segs; ++s)
+            if (!appendSegment(s))
                 return false;
-            draw.push_back(list);
-            segLines.push_back(line);
-            lengths.push_back(len);
-        }
     } else {
         if (closed) {
             if (draw.size() > 0)
@@ -208,16 +186,9 @@ bool C3DSpline::GetDrawingFitSplinePts(TMeshBase& mesh, Pnt3 V, cvector<cvector<
             segLines.insert(segLines.begin(), line);
             lengths.insert(lengths.begin(), len);
         }
-        for (int s = segs - 2; s < segs; ++s) {
-            cvector<Pnt3> list;
-            C3DLine line;
-            double len = 0.0;
-            if (!compute(s, list, line, len))
+        for (int s = segs - 2; s < segs; ++s)
+            if (!appendSegment(s))
                 return false;
-            draw.push_back(list);
-            segLines.push_back(line);
-            lengths.push_back(len);
-        }
     }
     outDraw = draw;
     outLines = segLines;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "kernel/curves/c3dspline.h"
+#include "kernel/curves/surface_lookups.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/projection.h"
 #include "kernel/geometry/side_tests.h"
@@ -14,21 +15,16 @@ namespace gomb {
 
 namespace {
 
+using surface::ValidFace;
+using surface::ValidEdge;
+using surface::UnitOrZero;
+
 constexpr double kPi = 3.14159265358979323846;
 // A walk that crosses this many faces without reaching its sample gives up.
 constexpr int kMaxWalkFaces = 30;
 // The smallest crossing distance from the plane, so that a crossing never sits on
 // a corner.
 constexpr double kMinSide = 0.01;
-
-bool ValidFace(const TMeshBase& m, int f) { return guard::Valid(f, static_cast<unsigned>(m.GetFNum())); }
-bool ValidEdge(const TMeshBase& m, int e) { return guard::Valid(e, static_cast<unsigned>(m.GetENum())); }
-
-Pnt3 UnitOrZero(const Pnt3& v)
-{
-    const double len = v.Magnitude();
-    return len > 0.0 ? v * (1.0 / len) : Pnt3();
-}
 
 const Pnt3& Corner(const TMeshBase& m, int f, int c) { return m.GetV(m.GetF(f).GetIndex(c)).Pos(); }
 

@@ -1,6 +1,8 @@
 // The surface lines of a fitted spline: one surface polyline per segment that
 // records every edge the curve crosses between its fit points.
 #include "kernel/curves/c3dspline.h"
+#include "kernel/curves/double_crossings.h"
+#include "kernel/curves/surface_lookups.h"
 #include "kernel/geometry/side_tests.h"
 #include "kernel/mesh/mesh_base.h"
 
@@ -8,35 +10,11 @@ namespace gomb {
 
 namespace {
 
+using surface::UnitOrZero;
+
 // A bridging cut between two fit points that crosses more edges than this is not a
 // short hop between neighbouring samples.
 constexpr int kMaxBridgeCrossings = 20;
-
-Pnt3 UnitOrZero(const Pnt3& v)
-{
-    const double len = v.Magnitude();
-    return len > 0.0 ? v * (1.0 / len) : Pnt3();
-}
-
-// Removes both crossings wherever the line goes over an edge and straight back.
-void RemoveDoubleCrossings(C3DLine& line)
-{
-    for (bool removed = true; removed;) {
-        removed = false;
-        for (int k = 0; k + 1 < line.GetedgesCount(); ++k) {
-            if (line.edges[k] != line.edges[k + 1])
-                continue;
-            for (int r = 0; r < 2; ++r) {
-                line.Deleteedge(k);
-                line.Deleteipt(k);
-                if (k < line.GetifsCount())
-                    line.Deleteifs(k);
-            }
-            removed = true;
-            --k;
-        }
-    }
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Measuring a fitted surface spline along its surface lines, resampling a closed one
 // into an even loop, and carrying it along when the mesh under it is deformed.
 #include "kernel/curves/c3dspline.h"
+#include "kernel/curves/surface_lookups.h"
 #include "kernel/geometry/polyline_simplify.h"
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/shape/sketch_polyline.h"
@@ -9,18 +10,10 @@ namespace gomb {
 
 namespace {
 
+using surface::ValidFace;
+using surface::Bary;
+
 constexpr double kLengthSlack = 1e-5;
-
-bool ValidFace(const TMeshBase& m, int f) { return guard::Valid(f, static_cast<unsigned>(m.GetFNum())); }
-
-Pnt3 Bary(const TMeshBase& m, const Pnt3& p, int f)
-{
-    if (!ValidFace(m, f))
-        return Pnt3();
-    double a = 0, b = 0, c = 0;
-    m.GetBarycentCoorIn3D(p, f, a, b, c);
-    return Pnt3(a, b, c);
-}
 
 } // namespace
 
