@@ -9,10 +9,13 @@
 #include "kernel/editing/loop_strip.h"
 #include "kernel/editing/mesh_merge.h"
 #include "kernel/editing/mesh_union.h"
+#include "kernel/editing/seam_relax.h"
 #include "kernel/shape/loop_normal.h"
 #include "platform/prompter.h"
 
 using gomb::cvector;
+using gomb::editing::OtherEnd;
+using gomb::editing::RelaxSelected;
 using gomb::Pnt3;
 using gomb::TMeshBase;
 
@@ -244,7 +247,7 @@ bool FloodSplits(const TMeshBase& m, std::vector<int>& flags)
         const int v = stack.back();
         stack.pop_back();
         for (int e : m.GetV(v).AdjE()) {
-            const int w = m.GetE(e).p(0) == v ? m.GetE(e).p(1) : m.GetE(e).p(0);
+            const int w = OtherEnd(m, e, v);
             if (w >= 0 && w < m.GetVNum() && flags[w] == 1) {
                 flags[w] = 0;
                 stack.push_back(w);
@@ -407,30 +410,14 @@ void SmoothSeam(TMeshBase& out, int from, int to)
             if (!selected[v])
                 continue;
             for (int e : out.GetV(v).AdjE()) {
-                const int w = out.GetE(e).p(0) == v ? out.GetE(e).p(1) : out.GetE(e).p(0);
+                const int w = OtherEnd(out, e, v);
                 if (w >= 0 && w < nv)
                     grown[w] = 1;
             }
         }
         selected.swap(grown);
     }
-    for (int pass = 0; pass < 30; ++pass) {
-        for (int v = 0; v < nv; ++v) {
-            if (!selected[v])
-                continue;
-            Pnt3 sum;
-            int count = 0;
-            for (int e : out.GetV(v).AdjE()) {
-                const int w = out.GetE(e).p(0) == v ? out.GetE(e).p(1) : out.GetE(e).p(0);
-                if (w >= 0 && w < nv) {
-                    sum += Pos(out, w);
-                    ++count;
-                }
-            }
-            if (count > 0)
-                out.GetV(v).Pos() += (sum * (1.0 / count) - Pos(out, v)) * (1.0 / 20.0);
-        }
-    }
+    RelaxSelected(out, selected);
 }
 
 int RimEdges(const TMeshBase& m)

@@ -8,6 +8,7 @@
 #include "kernel/editing/face_source.h"
 #include "kernel/editing/loop_strip.h"
 #include "kernel/editing/mesh_merge.h"
+#include "kernel/editing/seam_relax.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/centres_bounds.h"
 #include "kernel/geometry/loop_resampling.h"
@@ -16,6 +17,8 @@
 using gomb::C3DLine;
 using gomb::C3DSpline;
 using gomb::cvector;
+using gomb::editing::OtherEnd;
+using gomb::editing::RelaxSelected;
 using gomb::Pnt3;
 using gomb::TMeshBase;
 
@@ -162,28 +165,12 @@ void SmoothSeam(TMeshBase& out, int firstVertex, const cvector<Pnt3>& loop, doub
             continue;
         selected[v] = 1;
         for (int e : out.GetV(v).AdjE()) {
-            const int w = out.GetE(e).p(0) == v ? out.GetE(e).p(1) : out.GetE(e).p(0);
+            const int w = OtherEnd(out, e, v);
             if (w >= 0 && w < nv)
                 selected[w] = 1;
         }
     }
-    for (int pass = 0; pass < 30; ++pass) {
-        for (int v = 0; v < nv; ++v) {
-            if (!selected[v])
-                continue;
-            Pnt3 sum;
-            int count = 0;
-            for (int e : out.GetV(v).AdjE()) {
-                const int w = out.GetE(e).p(0) == v ? out.GetE(e).p(1) : out.GetE(e).p(0);
-                if (w < 0 || w >= nv)
-                    continue;
-                sum += out.GetV(w).Pos();
-                ++count;
-            }
-            if (count > 0)
-                out.GetV(v).Pos() += (sum * (1.0 / count) - out.GetV(v).Pos()) * (1.0 / 20.0);
-        }
-    }
+    RelaxSelected(out, selected);
 }
 
 } // namespace
