@@ -12,6 +12,7 @@
 #include "kernel/shape/outline_prep.h"
 #include "kernel/shape/xsubtoy.h"
 #include "tests/kernel/shape/inflate_fixtures.h"
+#include "tests/kernel/shape/outline_part_fixtures.h"
 
 using gomb::cvector;
 using gomb::Pnt3;
@@ -22,43 +23,14 @@ using namespace inflatetest;
 namespace {
 
 // The members of a part that the extrusion works on.
-struct Part {
-    TMesh mesh3D, fineMesh2D, coarseMesh2D;
-    cvector<Pnt3> boundCtrlPts;
-    cvector<gomb::C3DLine> axisLines;
-    float refArea = 0.0f;
-    cvector<int> vertAxisType;
-    Pnt3 planeNorm, oriPlaneNorm;
-    float unitLen = 1.0f;
-
+struct Part : PartMembers {
     bool Extrude(cvector<Pnt3>& outline, Pnt3 normal, double thickness = 1.0, bool keep = false,
                  Pnt3 translation = Pnt3())
     {
-        shape::InflationParts parts{mesh3D,  fineMesh2D,   coarseMesh2D, boundCtrlPts, axisLines,
-                                    refArea, vertAxisType, planeNorm,    oriPlaneNorm, unitLen};
+        shape::InflationParts parts = Parts();
         return shape::ExtrudeOutline(parts, outline, normal, translation, thickness, keep);
     }
 };
-
-// A tetrahedron standing for an earlier build.
-TMesh Marker()
-{
-    TMesh m;
-    const Pnt3 p[4] = {Pnt3(0, 0, 0), Pnt3(1, 0, 0), Pnt3(0, 1, 0), Pnt3(0, 0, 1)};
-    for (const Pnt3& q : p) {
-        gomb::TVert v;
-        v.Pos() = q;
-        m.SetV(v);
-    }
-    const int f[4][3] = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}};
-    for (const auto& c : f) {
-        gomb::TFace face;
-        face.SetIndex(c[0], c[1], c[2]);
-        m.SetF(face);
-    }
-    m.CreateMeshEdges();
-    return m;
-}
 
 // A flat grid of w by h in nx by ny cells at z = 0, faces counter-clockwise seen
 // from +z; the cell (hx, hy) is left out when hx >= 0 (a hole).
@@ -355,14 +327,7 @@ TEST(Extrusion, PartSavesItsStateOnlyOnSuccess)
     EXPECT_TRUE(IsClosedAndOriented(part.mesh3D));
     EXPECT_GT(SignedVolume(part.mesh3D), 0.0);
     EXPECT_EQ(part.oriPlaneNorm.y, normal.y);
-    ASSERT_EQ(part.oriBoundCtrlPts.size(), part.boundCtrlPts.size());
-    for (unsigned i = 0; i < part.boundCtrlPts.size(); ++i)
-        EXPECT_EQ((part.oriBoundCtrlPts[i] - part.boundCtrlPts[i]).Magnitude(), 0.0);
-    for (int v = 0; v < part.mesh3D.GetVNum(); ++v)
-        EXPECT_EQ((part.mesh3D.GetV(v).Pos_Org() - part.mesh3D.GetV(v).Pos()).Magnitude(), 0.0);
-    const Pnt3 c = part.GetCenter(false);
-    EXPECT_EQ((part.center - c).Magnitude(), 0.0);
-    EXPECT_EQ((part.oriCenter - c).Magnitude(), 0.0);
+    ExpectSavedCopiesMatch(part);
     // The prism is centred on the sketch plane through the origin, then moved.
     Pnt3 mean;
     for (int v = 0; v < part.mesh3D.GetVNum(); ++v)

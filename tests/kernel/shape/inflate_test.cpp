@@ -8,6 +8,7 @@
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/inflate.h"
 #include "tests/kernel/shape/inflate_fixtures.h"
+#include "tests/kernel/shape/outline_part_fixtures.h"
 
 using gomb::cvector;
 using gomb::Pnt3;
@@ -17,20 +18,11 @@ using namespace inflatetest;
 namespace {
 
 // The members of a part that the inflation works on.
-struct Part {
-    TMesh mesh3D, fineMesh2D, coarseMesh2D;
-    cvector<Pnt3> boundCtrlPts;
-    cvector<gomb::C3DLine> axisLines;
-    float refArea = 0.0f;
-    cvector<int> vertAxisType;
-    Pnt3 planeNorm, oriPlaneNorm;
-    float unitLen = 1.0f;
-
+struct Part : PartMembers {
     bool Inflate(cvector<Pnt3>& outline, Pnt3 normal, double thickness = 1.0, bool keep = false,
                  Pnt3 translation = Pnt3())
     {
-        shape::InflationParts parts{mesh3D,    fineMesh2D,   coarseMesh2D, boundCtrlPts, axisLines,
-                                    refArea,   vertAxisType, planeNorm,    oriPlaneNorm, unitLen};
+        shape::InflationParts parts = Parts();
         return shape::InflateOutline(parts, outline, normal, translation, thickness, keep);
     }
     double LongestCoarseEdge() const
@@ -44,26 +36,6 @@ struct Part {
         return e;
     }
 };
-
-// A small closed mesh standing for an earlier build.
-TMesh Marker()
-{
-    TMesh m;
-    const Pnt3 p[4] = {Pnt3(0, 0, 0), Pnt3(1, 0, 0), Pnt3(0, 1, 0), Pnt3(0, 0, 1)};
-    for (const Pnt3& q : p) {
-        gomb::TVert v;
-        v.Pos() = q;
-        m.SetV(v);
-    }
-    const int f[4][3] = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}};
-    for (const auto& c : f) {
-        gomb::TFace face;
-        face.SetIndex(c[0], c[1], c[2]);
-        m.SetF(face);
-    }
-    m.CreateMeshEdges();
-    return m;
-}
 
 struct Spiral {
     // Once around at radius 100, then on outside the start: the stroke itself

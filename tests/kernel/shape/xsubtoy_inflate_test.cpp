@@ -5,6 +5,7 @@
 #include "kernel/shape/inflate.h"
 #include "kernel/shape/xsubtoy.h"
 #include "tests/kernel/shape/inflate_fixtures.h"
+#include "tests/kernel/shape/outline_part_fixtures.h"
 #include "tests/support/test_support.h"
 
 using gomb::cvector;
@@ -39,14 +40,8 @@ TEST(PartInflation, SuccessfulBuildSavesItsState)
         EXPECT_EQ(part.fineMesh2D.GetV(v).Pos().z, 0.0);
 
     // The saved copies and the centre.
-    ASSERT_EQ(part.oriBoundCtrlPts.size(), part.boundCtrlPts.size());
-    for (unsigned i = 0; i < part.boundCtrlPts.size(); ++i)
-        EXPECT_EQ((part.oriBoundCtrlPts[i] - part.boundCtrlPts[i]).Magnitude(), 0.0);
-    for (int v = 0; v < part.mesh3D.GetVNum(); ++v)
-        EXPECT_EQ((part.mesh3D.GetV(v).Pos_Org() - part.mesh3D.GetV(v).Pos()).Magnitude(), 0.0);
+    ExpectSavedCopiesMatch(part);
     const Pnt3 c = part.GetCenter(false);
-    EXPECT_EQ((part.center - c).Magnitude(), 0.0);
-    EXPECT_EQ((part.oriCenter - c).Magnitude(), 0.0);
     // The centre lies on the plane through the origin (not translated).
     EXPECT_NEAR(c.dotmultiple(normal.Normalize()), 0.0, 1e-4);
     EXPECT_EQ(part.GetCenter(true).z, 0.0);
