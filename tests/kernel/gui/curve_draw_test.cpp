@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
-#include <dlfcn.h>
-#include <link.h>
 
 #include <cstring>
 #include <functional>
@@ -19,6 +17,7 @@
 #include "kernel/curves/c3dline.h"
 #include "kernel/curves/c3dspline.h"
 #include "tests/kernel/curves/surface_fixtures.h"
+#include "tests/kernel/gui/gl_window_fixture.h"
 
 using gomb::C3DLine;
 using gomb::C3DSpline;
@@ -28,19 +27,6 @@ using gomb::TMeshBase;
 using namespace surffix;
 
 namespace {
-
-// The driver is unloaded at exit before the leak checker reports; keep it loaded.
-void PinGlDriver()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            const char* name = info->dlpi_name;
-            if (name != nullptr && (std::strstr(name, "gallium") || std::strstr(name, "_dri.so")))
-                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
 
 struct Vertex {
     Pnt3 p;      // in model units
@@ -57,21 +43,7 @@ class CurveDraw : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QSurfaceFormat fmt;
-        fmt.setRenderableType(QSurfaceFormat::OpenGL);
-        fmt.setProfile(QSurfaceFormat::CompatibilityProfile);
-        fmt.setVersion(2, 1);
-        fmt.setDepthBufferSize(24);
-        surface = std::make_unique<QWindow>();
-        surface->setSurfaceType(QSurface::OpenGLSurface);
-        surface->setFormat(fmt);
-        surface->resize(200, 200);
-        surface->create();
-        context = std::make_unique<QOpenGLContext>();
-        context->setFormat(fmt);
-        ASSERT_TRUE(context->create());
-        ASSERT_TRUE(context->makeCurrent(surface.get()));
-        PinGlDriver();
+        ASSERT_TRUE(glfix::OpenGlWindow(surface, context, 200, true));
         // Window coordinates are model coordinates shifted by 100 in x and y; depth
         // 0.5 - z / 200.
         glViewport(0, 0, 200, 200);

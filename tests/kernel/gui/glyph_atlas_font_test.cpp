@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
-#include <dlfcn.h>
-#include <link.h>
 
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -21,43 +19,18 @@
 
 #include "kernel/geometry/glyph_atlas_font.h"
 #include "kernel/geometry/text_agent.h"
+#include "tests/kernel/gui/gl_window_fixture.h"
 
 namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 512;
 
-// The GL driver stays loaded for the leak checker (see mesh_render_test.cpp).
-void PinGlDriver()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            const char* name = info->dlpi_name;
-            if (name != nullptr && (std::strstr(name, "gallium") || std::strstr(name, "_dri.so")))
-                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
 class GlyphAtlasFontTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QSurfaceFormat fmt;
-        fmt.setRenderableType(QSurfaceFormat::OpenGL);
-        fmt.setProfile(QSurfaceFormat::CompatibilityProfile);
-        fmt.setVersion(2, 1);
-        surface = std::make_unique<QWindow>();
-        surface->setSurfaceType(QSurface::OpenGLSurface);
-        surface->setFormat(fmt);
-        surface->resize(64, 64);
-        surface->create();
-        context = std::make_unique<QOpenGLContext>();
-        context->setFormat(fmt);
-        ASSERT_TRUE(context->create());
-        ASSERT_TRUE(context->makeCurrent(surface.get()));
-        PinGlDriver();
+        ASSERT_TRUE(glfix::OpenGlWindow(surface, context, 64, false));
         fbo = std::make_unique<QOpenGLFramebufferObject>(kWidth, kHeight);
         ASSERT_TRUE(fbo->bind());
         glViewport(0, 0, kWidth, kHeight);

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
-#include <dlfcn.h>
-#include <link.h>
 
 #include <cstring>
 
@@ -16,6 +14,7 @@
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/mesh/colour_packing.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
+#include "tests/kernel/gui/gl_window_fixture.h"
 
 using gomb::Pnt3;
 using gomb::TMeshBase;
@@ -23,21 +22,6 @@ using gomb::TMeshBase;
 namespace {
 
 constexpr int kSize = 64;
-
-// The GL driver is unloaded at exit before the leak checker reports, which then
-// cannot name the driver's own allocations and so cannot suppress them: keep the
-// driver's libraries loaded for the life of the process.
-void PinGlDriver()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            const char* name = info->dlpi_name;
-            if (name != nullptr && (std::strstr(name, "gallium") || std::strstr(name, "_dri.so")))
-                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
 
 struct Rgb {
     int r, g, b;
@@ -47,21 +31,7 @@ class MeshRender : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QSurfaceFormat fmt;
-        fmt.setRenderableType(QSurfaceFormat::OpenGL);
-        fmt.setProfile(QSurfaceFormat::CompatibilityProfile);
-        fmt.setVersion(2, 1);
-        fmt.setDepthBufferSize(24);
-        surface = std::make_unique<QWindow>();
-        surface->setSurfaceType(QSurface::OpenGLSurface);
-        surface->setFormat(fmt);
-        surface->resize(kSize, kSize);
-        surface->create();
-        context = std::make_unique<QOpenGLContext>();
-        context->setFormat(fmt);
-        ASSERT_TRUE(context->create());
-        ASSERT_TRUE(context->makeCurrent(surface.get()));
-        PinGlDriver();
+        ASSERT_TRUE(glfix::OpenGlWindow(surface, context, kSize, true));
         QOpenGLFramebufferObjectFormat ff;
         ff.setAttachment(QOpenGLFramebufferObject::Depth);
         fbo = std::make_unique<QOpenGLFramebufferObject>(kSize, kSize, ff);
