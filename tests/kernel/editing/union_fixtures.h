@@ -9,7 +9,7 @@
 
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/shape/primitive_meshes.h"
-#include "platform/prompter.h"
+#include "tests/kernel/message_log.h"
 
 namespace unionfix {
 
@@ -95,25 +95,6 @@ inline bool SameMesh(const TMeshBase& a, const TMeshBase& b)
     return true;
 }
 
-// Records the messages shown while it lives, answering OK.
-class MessageLog {
-public:
-    MessageLog()
-    {
-        m_old = platform::SetPrompter([this](const platform::MsgRequest& r) {
-            texts.push_back(r.text);
-            EXPECT_EQ(r.buttons, platform::MsgButtons::OK);
-            return platform::MsgAnswer::OK;
-        });
-    }
-    ~MessageLog() { platform::SetPrompter(m_old); }
-    MessageLog(const MessageLog&) = delete;
-    MessageLog& operator=(const MessageLog&) = delete;
-
-    std::vector<std::string> texts;
-
-private:
-    platform::Prompter m_old;
-};
+using kerneltest::MessageLog;
 
 } // namespace unionfix

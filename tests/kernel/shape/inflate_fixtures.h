@@ -14,7 +14,7 @@
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "kernel/mesh/tmesh.h"
-#include "platform/prompter.h"
+#include "tests/kernel/message_log.h"
 
 namespace inflatetest {
 
@@ -34,26 +34,7 @@ using gomb::Pnt3;
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Keeps every message text and answers OK.
-class MessageLog {
-public:
-    MessageLog()
-    {
-        m_old = platform::SetPrompter([this](const platform::MsgRequest& r) {
-            texts.push_back(r.text);
-            EXPECT_EQ(r.buttons, platform::MsgButtons::OK);
-            return platform::MsgAnswer::OK;
-        });
-    }
-    ~MessageLog() { platform::SetPrompter(m_old); }
-    MessageLog(const MessageLog&) = delete;
-    MessageLog& operator=(const MessageLog&) = delete;
-
-    std::vector<std::string> texts;
-
-private:
-    platform::Prompter m_old;
-};
+using kerneltest::MessageLog;
 
 // A closed curve sampled at n parameters t in [0, 2π), lying in the xy plane.
 inline cvector<Pnt3> Sampled(int n, const std::function<Pnt3(double)>& curve)
