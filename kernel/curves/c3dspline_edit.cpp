@@ -14,21 +14,12 @@ namespace {
 
 using surface::ValidFace;
 using surface::ValidEdge;
+using surface::FirstBoundaryEdge;
 using surface::UnitOrZero;
 using surface::Facing;
 using surface::Inner;
 
 constexpr int kMaxBridgeCrossings = 20;
-
-int FirstBoundaryEdge(const TMeshBase& m, int f)
-{
-    for (int k = 0; k < 3; ++k) {
-        const int e = m.GetF(f).GetEdgeRef(k);
-        if (ValidEdge(m, e) && m.GetE(e).GetAdjFCount() < 2)
-            return e;
-    }
-    return -1;
-}
 
 template <typename T>
 void PopBack(cvector<T>& list)

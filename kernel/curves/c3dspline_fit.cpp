@@ -17,6 +17,7 @@ namespace {
 
 using surface::ValidFace;
 using surface::ValidEdge;
+using surface::FirstBoundaryEdge;
 using surface::UnitOrZero;
 
 constexpr double kPi = 3.14159265358979323846;
@@ -76,17 +77,6 @@ int Across(const TMeshBase& m, int f, int e)
         return -1;
     const TEdge& te = m.GetE(e);
     return te.GetFIdx(0) == f ? te.GetFIdx(1) : te.GetFIdx(0);
-}
-
-// The first edge of f (in edge order) with a single face.
-int FirstBoundaryEdge(const TMeshBase& m, int f)
-{
-    for (int k = 0; k < 3; ++k) {
-        const int e = m.GetF(f).GetEdgeRef(k);
-        if (ValidEdge(m, e) && m.GetE(e).GetAdjFCount() < 2)
-            return e;
-    }
-    return -1;
 }
 
 double DistanceToEdge(const TMeshBase& m, const Pnt3& S, int e, Pnt3& nearest)

@@ -44,5 +44,16 @@ inline bool Facing(const TMeshBase& m, int f, const Pnt3& dir)
 // Edge e lies between two faces.
 inline bool Inner(const TMeshBase& m, int e) { return ValidEdge(m, e) && m.GetE(e).GetAdjFCount() == 2; }
 
+// The first edge of face f (in edge order) with a single face.
+inline int FirstBoundaryEdge(const TMeshBase& m, int f)
+{
+    for (int k = 0; k < 3; ++k) {
+        const int e = m.GetF(f).GetEdgeRef(k);
+        if (ValidEdge(m, e) && m.GetE(e).GetAdjFCount() < 2)
+            return e;
+    }
+    return -1;
+}
+
 } // namespace surface
 } // namespace gomb
