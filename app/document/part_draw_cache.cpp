@@ -79,9 +79,11 @@ struct TriangleArrays {
     }
 };
 
-// The six triangles of a face's paint blocks: block k is the quad corner k, the
-// middle of edge k, the centre and the middle of the edge before corner k.
-void AddPaintBlocks(TriangleArrays& a, const FacePaintInfo& info, bool textured)
+// Hands emit(normal, position, uv) the corners of the six triangles of a face's
+// paint blocks in drawing order: block k is the quad corner k, the middle of edge
+// k, the centre and the middle of the edge before corner k.
+template <typename Emit>
+void ForPaintBlockCorners(const FacePaintInfo& info, Emit emit)
 {
     for (int k = 0; k < 3; ++k) {
         const int prev = (k + 2) % 3;
@@ -91,59 +93,56 @@ void AddPaintBlocks(TriangleArrays& a, const FacePaintInfo& info, bool textured)
             &info.edgeNorm[prev]};
         static const int kTris[2][3] = {{0, 1, 2}, {0, 2, 3}};
         for (const auto& tri : kTris)
-            for (int c : tri) {
-                if (textured)
-                    a.uv.insert(a.uv.end(), {float(info.stripUV[k][c][0]), float(info.stripUV[k][c][1])});
-                a.Add(*nrm[c], *pos[c]);
-            }
+            for (int c : tri)
+                emit(*nrm[c], *pos[c], info.stripUV[k][c]);
+    }
+}
+
+void AddPaintBlocks(TriangleArrays& a, const FacePaintInfo& info, bool textured)
+{
+    ForPaintBlockCorners(info, [&](const Pnt3& normal, const Pnt3& pos, const double* uv) {
+        if (textured)
+            a.uv.insert(a.uv.end(), {float(uv[0]), float(uv[1])});
+        a.Add(normal, pos);
+    });
+}
+
+// Hands emit each corner vertex of the mesh's faces (of its shown faces only when
+// visibleOnly is set), face by face.
+template <typename Emit>
+void ForFaceCorners(const gomb::TMesh& mesh, bool visibleOnly, Emit emit)
+{
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const gomb::TFace& face = mesh.GetF(f);
+        if (visibleOnly && !face.GetVisible())
+            continue;
+        for (int k = 0; k < 3; ++k)
+            emit(mesh.GetV(face.p(k)));
     }
 }
 
 void AddFaces(TriangleArrays& a, const gomb::TMesh& mesh, bool visibleOnly)
 {
-    for (int f = 0; f < mesh.GetFNum(); ++f) {
-        const gomb::TFace& face = mesh.GetF(f);
-        if (visibleOnly && !face.GetVisible())
-            continue;
-        for (int k = 0; k < 3; ++k) {
-            const gomb::TVert& v = mesh.GetV(face.p(k));
-            a.Add(v.Norm(), v.Pos());
-        }
-    }
+    ForFaceCorners(mesh, visibleOnly, [&](const gomb::TVert& v) { a.Add(v.Norm(), v.Pos()); });
 }
 
 // The same triangles vertex by vertex, for the frames.
 void EmitPaintBlocks(const FacePaintInfo& info, bool textured)
 {
-    for (int k = 0; k < 3; ++k) {
-        const int prev = (k + 2) % 3;
-        const Pnt3* pos[4] = {&info.cornerPos[k], &info.edgeMid[k], &info.centerPos,
-            &info.edgeMid[prev]};
-        const Pnt3* nrm[4] = {&info.cornerNorm[k], &info.edgeNorm[k], &info.centerNorm,
-            &info.edgeNorm[prev]};
-        static const int kTris[2][3] = {{0, 1, 2}, {0, 2, 3}};
-        for (const auto& tri : kTris)
-            for (int c : tri) {
-                if (textured)
-                    glTexCoord2d(info.stripUV[k][c][0], info.stripUV[k][c][1]);
-                Normal(*nrm[c]);
-                Vertex(*pos[c]);
-            }
-    }
+    ForPaintBlockCorners(info, [&](const Pnt3& normal, const Pnt3& pos, const double* uv) {
+        if (textured)
+            glTexCoord2d(uv[0], uv[1]);
+        Normal(normal);
+        Vertex(pos);
+    });
 }
 
 void EmitFaces(const gomb::TMesh& mesh, bool visibleOnly)
 {
-    for (int f = 0; f < mesh.GetFNum(); ++f) {
-        const gomb::TFace& face = mesh.GetF(f);
-        if (visibleOnly && !face.GetVisible())
-            continue;
-        for (int k = 0; k < 3; ++k) {
-            const gomb::TVert& v = mesh.GetV(face.p(k));
-            Normal(v.Norm());
-            Vertex(v.Pos());
-        }
-    }
+    ForFaceCorners(mesh, visibleOnly, [](const gomb::TVert& v) {
+        Normal(v.Norm());
+        Vertex(v.Pos());
+    });
 }
 
 void EmitWireLines(const gomb::TMesh& mesh, double lift)
