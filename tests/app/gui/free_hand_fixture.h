@@ -45,6 +45,19 @@ struct FreeHandView {
         return QPoint(int(std::lround(x / r)), int(std::lround(y / r)));
     }
     CPoint Centre() const { return CPoint(s.view.m_gl.Width() / 2, s.view.m_gl.Height() / 2); }
+    // The model point under window point (x, y) on the plane through the origin
+    // facing the viewer, with the view's current camera.
+    gomb::Pnt3 ModelAt(int x, int y)
+    {
+        CToyView& v = s.view;
+        v.m_gl.SceneBegin();
+        v.SetProjection();
+        v.SetModelView();
+        v.RotAxis();
+        const gomb::Pnt3 p = v.m_gl.Cvt2Dto3D(x, y, gomb::Pnt3(0, 0, 0));
+        v.m_gl.SceneEnd();
+        return p;
+    }
 
     void Press(const CPoint& p, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {

@@ -493,16 +493,7 @@ TEST(FreeHandGui, DrawingShowsTheStrokeAndChangesNothing)
     ASSERT_TRUE(t.s.exposed);
     CToyView& v = t.s.view;
     const CPoint c = t.Centre();
-    auto at = [&](int x, int y) {
-        v.m_gl.SceneBegin();
-        v.SetProjection();
-        v.SetModelView();
-        v.RotAxis();
-        const Pnt3 p = v.m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
-        v.m_gl.SceneEnd();
-        return p;
-    };
-    const Pnt3 a = at(c.x - 80, c.y), b = at(c.x + 80, c.y);
+    const Pnt3 a = t.ModelAt(c.x - 80, c.y), b = t.ModelAt(c.x + 80, c.y);
 
     struct Case {
         const char* what;
@@ -546,7 +537,7 @@ TEST(FreeHandGui, DrawingShowsTheStrokeAndChangesNothing)
     spline.ChangeMode(CSketchCurve::kClosedMode);
     spline.AddCtrlPoint(a);
     spline.AddCtrlPoint(b);
-    spline.AddCtrlPoint(at(c.x, c.y - 80));
+    spline.AddCtrlPoint(t.ModelAt(c.x, c.y - 80));
     t.tool->m_sketch.SetSketch(spline, CSketchCurve::kOutline, false);
     t.tool->m_sketch.RebuildPolyLines();
     t.tool->SetSubMode(11);
@@ -554,7 +545,7 @@ TEST(FreeHandGui, DrawingShowsTheStrokeAndChangesNothing)
     t.tool->m_sketch.m_selected.push_back(1);
     t.tool->m_sketch.m_bMoved = true;
     t.tool->m_bLButtonDown = true;
-    t.tool->m_ptCur3D = at(c.x + 100, c.y + 50);
+    t.tool->m_ptCur3D = t.ModelAt(c.x + 100, c.y + 50);
     v.RenderFrame(false);
     v.RenderFrame(false);
     EXPECT_EQ((t.tool->m_sketch.m_spline.p(1) - b).Magnitude(), 0);

@@ -8,8 +8,7 @@
 
 #include "foundation/texture.h"
 #include "tests/app/gui/free_hand_fixture.h"
-#include "tests/app/gui/toy_view_fixture.h"
-#include "tests/viewlib/view_fixture.h"
+#include "tests/app/gui/rendered_view_fixture.h"
 
 using gomb::Pnt3;
 
@@ -30,22 +29,6 @@ bool IsLitRed(const Rgb& p)
     return p.r > 40 && p.g < 10 && p.b < 10;
 }
 
-struct CachedView {
-    CachedView()
-    {
-        s.view.SetDocument(&doc);
-        tool = new RecordingTool(&s.view, toolmagic::kFreeHandDrawToy);
-        s.view.InstallTool(tool);
-        W = s.view.m_gl.Width();
-        H = s.view.m_gl.Height();
-    }
-    int Column(double x) const { return int(std::lround(W / 2.0 + x * W / (2 * s.view.m_halfWidth))); }
-    FakeViewDocument doc;
-    ShownView<CToyView> s;
-    RecordingTool* tool = nullptr;
-    int W = 0, H = 0;
-};
-
 void MoveAll(gomb::TMesh& mesh, const Pnt3& d)
 {
     for (int v = 0; v < mesh.GetVNum(); ++v)
@@ -56,7 +39,7 @@ void MoveAll(gomb::TMesh& mesh, const Pnt3& d)
 
 TEST(PartDrawCacheGui, EditsShowOnTheNextFrameAndUnchangedFramesUploadNothing)
 {
-    CachedView t;
+    RenderedView t;
     ASSERT_TRUE(t.s.exposed);
     CToyView& v = t.s.view;
     v.m_renderMode = 1;
@@ -213,15 +196,6 @@ TEST(PartDrawCacheGui, AGrowingStrokeOverTheKeptSceneLooksAsAWholeFrame)
     t.AddSphere(Pnt3(0, 0, 0), 80);
     t.AddSphere(Pnt3(120, 40, -100), 60);
     t.doc.m_model.selIdx.push_back(1);
-    auto at = [&](int x, int y) {
-        v.m_gl.SceneBegin();
-        v.SetProjection();
-        v.SetModelView();
-        v.RotAxis();
-        const Pnt3 p = v.m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
-        v.m_gl.SceneEnd();
-        return p;
-    };
     auto backBuffer = [&]() {
         v.m_gl.SceneBegin();
         std::vector<unsigned char> px = ReadBack(0, 0, W, H);
@@ -231,8 +205,8 @@ TEST(PartDrawCacheGui, AGrowingStrokeOverTheKeptSceneLooksAsAWholeFrame)
     const CPoint c = t.Centre();
     t.tool->SetSubMode(0);
     t.tool->m_stroke3D.clear();
-    t.tool->m_stroke3D.push_back(at(c.x - 120, c.y - 30));
-    t.tool->m_stroke3D.push_back(at(c.x + 150, c.y + 10));
+    t.tool->m_stroke3D.push_back(t.ModelAt(c.x - 120, c.y - 30));
+    t.tool->m_stroke3D.push_back(t.ModelAt(c.x + 150, c.y + 10));
 
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
@@ -244,7 +218,7 @@ TEST(PartDrawCacheGui, AGrowingStrokeOverTheKeptSceneLooksAsAWholeFrame)
         EXPECT_TRUE(backBuffer() == whole);
 
         // The stroke grows over the parts: drawn over the copy, as a whole frame draws it.
-        t.tool->m_stroke3D.push_back(at(c.x + 20, c.y + 90));
+        t.tool->m_stroke3D.push_back(t.ModelAt(c.x + 20, c.y + 90));
         v.RenderToolOverlay(false);
         const std::vector<unsigned char> overlay = backBuffer();
         v.RenderFrame(false);

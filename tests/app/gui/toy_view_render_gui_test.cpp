@@ -6,8 +6,7 @@
 
 #include "foundation/matrix.h"
 #include "viewlib/view_logic.h"
-#include "tests/app/gui/toy_view_fixture.h"
-#include "tests/viewlib/view_fixture.h"
+#include "tests/app/gui/rendered_view_fixture.h"
 
 using gomb::Pnt3;
 
@@ -27,23 +26,6 @@ bool AnyInRow(CToyView& v, int x0, int x1, int y, Pred pred)
             return true;
     return false;
 }
-
-struct RenderedView {
-    RenderedView()
-    {
-        s.view.SetDocument(&doc);
-        tool = new RecordingTool(&s.view, toolmagic::kFreeHandDrawToy);
-        s.view.InstallTool(tool);
-        W = s.view.m_gl.Width();
-        H = s.view.m_gl.Height();
-    }
-    // Window column of model x (camera centred at 0, node untouched).
-    int Column(double x) const { return int(std::lround(W / 2.0 + x * W / (2 * s.view.m_halfWidth))); }
-    FakeViewDocument doc;
-    ShownView<CToyView> s;
-    RecordingTool* tool = nullptr;
-    int W = 0, H = 0;
-};
 
 Pnt3 Apply(const gomb::MatX4& m, const Pnt3& p)
 {
