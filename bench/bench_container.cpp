@@ -9,8 +9,11 @@
 #include <string>
 
 #include "services/bz_container.h"
+#include "bench/bench_support.h"
 
 namespace {
+
+using benchsupport::Folder;
 
 // A plain project of about the given size: header lines, then a body that mixes
 // binary numbers with repeated records, as mesh blocks do.
@@ -27,16 +30,6 @@ std::string WritePlain(const std::filesystem::path& dir, std::size_t size)
     std::ofstream(path, std::ios::binary).write(data.data(), std::streamsize(data.size()));
     return path;
 }
-
-struct Folder {
-    Folder()
-    {
-        std::string templ = (std::filesystem::temp_directory_path() / "quillon-bench-XXXXXX").string();
-        path = mkdtemp(templ.data());
-    }
-    ~Folder() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
-};
 
 void BM_Compress(benchmark::State& state)
 {

@@ -13,6 +13,7 @@
 #include "kernel/shape/outline_triangulation.h"
 #include "kernel/shape/xsubtoy.h"
 #include "platform/prompter.h"
+#include "bench/bench_support.h"
 
 using gomb::cvector;
 using gomb::Pnt2;
@@ -20,19 +21,8 @@ using gomb::Pnt3;
 
 namespace {
 
-// n points 3 units apart on a circle whose radius varies by a tenth, five waves
-// around, so that the chordal axis branches.
-cvector<Pnt3> WavyOutline(int n)
-{
-    const double r = 3.0 * n / (2 * M_PI);
-    cvector<Pnt3> v;
-    for (int i = 0; i < n; ++i) {
-        const double t = 2 * M_PI * i / n;
-        const double s = r * (1.0 + 0.1 * std::cos(5 * t));
-        v.push_back(Pnt3(s * std::cos(t), s * std::sin(t), 0));
-    }
-    return v;
-}
+using benchsupport::WavyOutline;
+using benchsupport::AnswerOk;
 
 using Part = gomb::XSubToy;
 
@@ -114,9 +104,7 @@ void BM_RefusedOutline(benchmark::State& state)
     const int n = int(state.range(0));
     cvector<Pnt3> drawn = WavyOutline(n);
     drawn[n / 4] = drawn[n / 4] * -1.5;
-    const platform::Prompter old = platform::SetPrompter([](const platform::MsgRequest&) {
-        return platform::MsgAnswer::OK;
-    });
+    const AnswerOk quiet;
     for (auto _ : state) {
         Part part;
         cvector<Pnt3> outline = drawn;
@@ -125,7 +113,6 @@ void BM_RefusedOutline(benchmark::State& state)
             break;
         }
     }
-    platform::SetPrompter(old);
 }
 BENCHMARK(BM_RefusedOutline)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond);
 
@@ -139,9 +126,7 @@ void BM_RefusedEnormousOutline(benchmark::State& state)
         const double t = 2 * M_PI * i / 4000;
         drawn.push_back(Pnt3(r * std::cos(t), r * std::sin(t), 0));
     }
-    const platform::Prompter old = platform::SetPrompter([](const platform::MsgRequest&) {
-        return platform::MsgAnswer::OK;
-    });
+    const AnswerOk quiet;
     for (auto _ : state) {
         Part part;
         cvector<Pnt3> outline = drawn;
@@ -150,7 +135,6 @@ void BM_RefusedEnormousOutline(benchmark::State& state)
             break;
         }
     }
-    platform::SetPrompter(old);
 }
 BENCHMARK(BM_RefusedEnormousOutline)->Unit(benchmark::kMillisecond);
 

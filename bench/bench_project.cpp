@@ -34,11 +34,15 @@
 #include "platform/prompter.h"
 #include "services/prog_status_bar.h"
 #include "services/sys_manager.h"
+#include "bench/bench_support.h"
 
 using gomb::cvector;
 using gomb::Pnt3;
 
 namespace {
+
+using benchsupport::WavyOutline;
+using benchsupport::Folder;
 
 using Clock = std::chrono::steady_clock;
 
@@ -51,19 +55,6 @@ std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A wavy circle of n points 3 units apart, as drawn.
-cvector<Pnt3> WavyOutline(int n)
-{
-    const double r = 3.0 * n / (2 * M_PI);
-    cvector<Pnt3> v;
-    for (int i = 0; i < n; ++i) {
-        const double t = 2 * M_PI * i / n;
-        const double s = r * (1.0 + 0.1 * std::cos(5 * t));
-        v.push_back(Pnt3(s * std::cos(t), s * std::sin(t), 0));
-    }
-    return v;
 }
 
 // One inflated part of about 10 000 triangles, made once.
@@ -164,16 +155,6 @@ void MakeModel(CDrawDoc& doc, const gomb::XSubToy& part, int count)
         InitSubToyTexPaint(doc, doc.m_model.size() - 1, copy.color);
     }
 }
-
-struct Folder {
-    Folder()
-    {
-        std::string templ = (std::filesystem::temp_directory_path() / "quillon-bench-XXXXXX").string();
-        path = mkdtemp(templ.data());
-    }
-    ~Folder() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
-};
 
 const gomb::XSubToy& PartFor(int parts)
 {

@@ -1,0 +1,57 @@
+#pragma once
+// Inputs and surroundings shared by the benchmark programs: a drawn outline, a
+// scratch folder, and a stand-in user who answers every message with OK.
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "foundation/cvector.h"
+#include "foundation/points.h"
+#include "platform/prompter.h"
+
+namespace benchsupport {
+
+// n points 3 units apart on a circle whose radius varies by a tenth, five waves
+// around, so that the chordal axis branches.
+inline gomb::cvector<gomb::Pnt3> WavyOutline(int n)
+{
+    const double r = 3.0 * n / (2 * M_PI);
+    gomb::cvector<gomb::Pnt3> v;
+    for (int i = 0; i < n; ++i) {
+        const double t = 2 * M_PI * i / n;
+        const double s = r * (1.0 + 0.1 * std::cos(5 * t));
+        v.push_back(gomb::Pnt3(s * std::cos(t), s * std::sin(t), 0));
+    }
+    return v;
+}
+
+// A fresh folder under the temporary directory, removed with everything in it.
+struct Folder {
+    Folder()
+    {
+        std::string templ = (std::filesystem::temp_directory_path() / "quillon-bench-XXXXXX").string();
+        path = mkdtemp(templ.data());
+    }
+    ~Folder() { std::filesystem::remove_all(path); }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    std::filesystem::path path;
+};
+
+// While it lives, every message is answered with OK.
+class AnswerOk {
+public:
+    AnswerOk()
+        : m_old(platform::SetPrompter([](const platform::MsgRequest&) { return platform::MsgAnswer::OK; }))
+    {
+    }
+    ~AnswerOk() { platform::SetPrompter(m_old); }
+    AnswerOk(const AnswerOk&) = delete;
+    AnswerOk& operator=(const AnswerOk&) = delete;
+
+private:
+    platform::Prompter m_old;
+};
+
+} // namespace benchsupport
