@@ -31,6 +31,7 @@
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/xsubtoy.h"
 #include "platform/control_id.h"
+#include "platform/heap_tuning.h"
 #include "platform/prompter.h"
 #include "services/prog_status_bar.h"
 #include "services/sys_manager.h"
@@ -314,6 +315,8 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     setlocale(LC_NUMERIC, "C");
+    // As the program starts.
+    platform::KeepFreedMemoryForReuse();
     benchmark::Initialize(&argc, argv);
     Program program;
     g_program = &program;

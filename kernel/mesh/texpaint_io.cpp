@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/image_bmp.h"
 #include "foundation/scene.h"
@@ -31,9 +32,31 @@ constexpr int kMaxRecords = 1 << 25;
 constexpr int kMaxListEntries = 1 << 25;
 constexpr int kMaxPictureBytes = 256 << 20;
 
-void AddFaceRecord(gomb::cvector<FacePaintInfo>& list, const FacePaintInfo& r)
+// The fields of a face record that a file holds.
+struct StoredFields {
+    int x = 0;
+    int y = 0;
+    bool painted = false;
+    int image = 0;
+};
+
+// Makes the list hold one record per stored entry: a face that had a record
+// keeps its other fields, a new one starts from a default record.
+void TakeFaceRecords(gomb::cvector<FacePaintInfo>& list, const std::vector<StoredFields>& stored)
 {
-    list.push_back(r);
+    const unsigned n = static_cast<unsigned>(stored.size());
+    if (n == 0) {
+        list.clear();
+        return;
+    }
+    list.resize(n, FacePaintInfo());
+    for (unsigned i = 0; i < n; ++i) {
+        FacePaintInfo& r = list.at(i);
+        r.x = stored[i].x;
+        r.y = stored[i].y;
+        r.painted = stored[i].painted;
+        r.image = stored[i].image;
+    }
 }
 
 } // namespace
@@ -154,18 +177,19 @@ bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::strin
                 int count = 0;
                 if (!(ok = gomb::block::ReadInt(in, count) && count >= 0 && count <= kMaxRecords))
                     break;
-                // Records are collected as they arrive, so that a count the data
-                // does not fill allocates nothing large.
-                gomb::cvector<FacePaintInfo> recs;
+                // Only the stored fields are collected as they arrive (a small
+                // record each), so that a count the data does not fill allocates
+                // nothing large and the full records are written once, in place.
+                std::vector<StoredFields> recs;
                 for (int i = 0; i < count && ok; ++i) {
-                    FacePaintInfo r = i < static_cast<int>(faceInfo.size()) ? faceInfo[i] : FacePaintInfo();
+                    StoredFields r;
                     ok = gomb::block::ReadInt(in, r.x) && gomb::block::ReadInt(in, r.y)
                         && gomb::block::ReadBool(in, r.painted) && gomb::block::ReadInt(in, r.image);
-                    AddFaceRecord(recs, r);
+                    recs.push_back(r);
                 }
                 if (!ok)
                     break;
-                faceInfo = recs;
+                TakeFaceRecords(faceInfo, recs);
             } else if (std::strcmp(tag, "TPIMAG") == 0) {
                 gomb::block::DropTagBlank(in);
                 int count = 0;

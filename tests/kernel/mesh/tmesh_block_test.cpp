@@ -496,6 +496,48 @@ TEST(TexPaintChunks, AsciiFaceRecordsAndChunkOrder)
     EXPECT_EQ(t.texWidth, 512);
 }
 
+TEST(TexPaintChunks, FaceRecordsReadOverAnAtlasKeepWhatFilesDoNotHold)
+{
+    // An atlas that already has records: a face named again by the file takes
+    // the stored fields and keeps the rest; a face beyond the old records
+    // starts from a default record; faces beyond the file's count are gone.
+    struct Case {
+        const char* what;
+        int before;
+        int count;
+    };
+    const Case cases[] = {{"fewer than before", 3, 2}, {"as many", 2, 2}, {"more than before", 1, 3},
+                          {"none before", 0, 2}};
+    for (const Case& c : cases) {
+        TexPaint t;
+        t.faceInfo.resize(static_cast<unsigned>(c.before), FacePaintInfo());
+        for (int i = 0; i < c.before; ++i) {
+            t.faceInfo[i].centerPos = Pnt3(i + 1, 0, 0);
+            t.faceInfo[i].stripUV[2][3][1] = 0.25 * (i + 1);
+            t.faceInfo[i].x = 999;
+        }
+        std::string text = "TPNIMG 2\nTPBSZE 32\nTPTWTH 512\nTPBWTH 16\nTPNDRF 1\nTPFINF "
+            + std::to_string(c.count) + "\n";
+        for (int i = 0; i < c.count; ++i)
+            text += std::to_string(48 * i) + " 16\n" + (i == 1 ? "1\n1\n" : "0\n0\n");
+        TScene scene;
+        CStreamMem s(4u << 20);
+        Put(s, text + "TPEND \n");
+        ASSERT_TRUE(t.LoadTexPaint(s, scene, kVersion, "", false)) << c.what;
+        ASSERT_EQ(t.faceInfo.size(), static_cast<unsigned>(c.count)) << c.what;
+        for (int i = 0; i < c.count; ++i) {
+            const FacePaintInfo& r = t.faceInfo[i];
+            EXPECT_EQ(r.x, 48 * i) << c.what << " face " << i;
+            EXPECT_EQ(r.y, 16) << c.what << " face " << i;
+            EXPECT_EQ(r.painted, i == 1) << c.what << " face " << i;
+            EXPECT_EQ(r.image, i == 1 ? 1 : 0) << c.what << " face " << i;
+            const bool kept = i < c.before;
+            EXPECT_EQ(r.centerPos.x, kept ? i + 1.0 : 0.0) << c.what << " face " << i;
+            EXPECT_EQ(r.stripUV[2][3][1], kept ? 0.25 * (i + 1) : 0.0) << c.what << " face " << i;
+        }
+    }
+}
+
 TEST(TexPaintChunks, UnpaintedAtlasWritesNoPicture)
 {
     TScene scene;
