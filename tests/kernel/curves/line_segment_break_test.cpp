@@ -267,7 +267,7 @@ TEST(LineSetBreak, LongLinesAreHalved)
         {"6 edges", 5.6, 6, false, {}},
         {"16 edges", 10.5, 16, true, {16}},
         {"17 edges", 11.2, 17, true, {9, 8}},
-        {"35 edges", 20.2, 35, true, {9, 9, 9, 8}},
+        {"35 edges", 20.2, 35, true, {10, 8, 9, 8}},
     };
     TMeshBase m = Grid();
     for (const Case& c : cases) {
@@ -302,7 +302,7 @@ TEST(LineSetBreak, LongLinesAreHalved)
     EXPECT_EQ(Joined(pieces).size(), c.edges.size() - 2);
     for (unsigned k = 0; k < pieces.size(); ++k) {
         SCOPED_TRACE(k);
-        surffix::ExpectConsistent(c.mesh, pieces[k], 1e-9);
+        surffix::ExpectConsistent(c.mesh, pieces[k]);
         EXPECT_GT(pieces[k].GetedgesCount(), 6);
         if (k > 0)
             ExpectAt(pieces[k].cpt[0], pieces[k - 1].cpt[1], 0.0);

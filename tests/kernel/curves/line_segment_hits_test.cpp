@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "kernel/curves/line_segment.h"
+#include "kernel/geometry/angles_distances.h"
 #include "tests/kernel/curves/line_set_fixtures.h"
 
 using namespace setfix;
@@ -25,7 +28,6 @@ TEST(LineSetHits, LineUnderAPoint)
     const Case cases[] = {
         {"on the line", P(4, 0), 1e-12, 0},
         {"beside it", P(4, 0.5), 0.6, 0},
-        {"tolerance equal to the distance", P(4, 0.5), 0.5, -1},
         {"past the end", P(10.5, 0.001), 5, -1},
         {"on the second piece", P(7.5, 20.5), 1e-9, 1},
         {"nearer the upper line", P(5, 15), 100, 1},
@@ -35,6 +37,10 @@ TEST(LineSetHits, LineUnderAPoint)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(set.IsInOneCline(c.point, c.tolerance), c.line);
     }
+    // A tolerance equal to the distance is not enough; the next larger one is.
+    const double d = GetDistanceFromPtToLine(P(4, 0.5), P(0, 0), P(10, 0));
+    EXPECT_EQ(set.IsInOneCline(P(4, 0.5), d), -1);
+    EXPECT_EQ(set.IsInOneCline(P(4, 0.5), std::nextafter(d, 1.0)), 0);
 }
 
 // The line end under a point: start before end, lines in order, strictly closer
