@@ -171,9 +171,12 @@ public:
     // searching from `face` along the path. first runs from the line's start to the
     // split point, second from there to its end; both are cleared first, take the
     // line's layer and kind and fresh ids (first's the lower), and take over the
-    // crossings of the line that lie on them. A search that would step back into a
-    // face it has already tried splits where it stands instead. False, outputs
-    // untouched, for another kind, a face off the line, or a point beyond the ends.
+    // crossings of the line that lie on them. The search walks along the path while
+    // the point lies beyond the piece of the current face; where it would go back
+    // into a face it has already tried (at a sharp bend), or cannot go on, it splits
+    // at the foot it found, in the face it was heading for. False, outputs
+    // untouched, for another kind, a face off the line, or a point before the start
+    // (searched from the start face) or past the end (from the end face).
     bool BreakOneClineIntoTwo(const C3DLine& line, Pnt3 point, int face, C3DLine& first, C3DLine& second);
     // Halves `line` while its pieces cross many edges: more than max(6, F/3000)
     // when the normals of a piece's end faces differ by 30 degrees or more, more

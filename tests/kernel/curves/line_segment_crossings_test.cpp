@@ -221,6 +221,24 @@ TEST(LineSetCrossings, OrderAndTouchingInOneFace)
     ASSERT_EQ(T.GetinterpCount(), 1);
     EXPECT_EQ(T.interclineid[0], 42);
     ExpectAt(T.interp[0], T.cpt[0], 0.0);
+
+    // A line that goes over the right edge and straight back has two pieces in the
+    // face meeting at one point: a start touching that point is one crossing.
+    const int right = m.GetEdgeIdBy(4 * (kN + 1) + 8, 5 * (kN + 1) + 8);
+    ASSERT_NE(right, -1);
+    C3DLine back = InFace(f, P(7.7, 4.2), P(7.8, 4.5), 50);
+    for (int r = 0; r < 2; ++r) {
+        back.edges.push_back(right);
+        back.ipt.push_back(P(8, 4.3));
+    }
+    back.ifs.push_back(Upper(8, 4));
+    CLineSegment touching;
+    touching.AddCLine(back);
+    C3DLine U = InFace(f, P(8 - 0.00003, 4.3), P(7.95, 4.05), 51);
+    touching.ComputeInterPointsWith(U, &m, false);
+    ASSERT_EQ(U.GetinterpCount(), 1);
+    EXPECT_EQ(U.interclineid[0], 50);
+    ExpectAt(U.interp[0], U.cpt[0], 0.0);
 }
 
 // A new line that starts on an existing one: after mirroring the existing line
