@@ -37,6 +37,16 @@ void RecordWholeModel(CDrawDoc& doc)
     doc.AddUndoRedoData();
 }
 
+// A flat part in a shown view with the local-shape tool chosen.
+FEditLocalShape* ChooseLocalShapeOnFlatPart(FreeHandView& f)
+{
+    f.AddPart(FlatGrid());
+    RecordWholeModel(f.doc);
+    f.s.view.ChangeToEditLocalShape();
+    return f.s.view.ToolMagic() == toolmagic::kEditLocalShape ? static_cast<FEditLocalShape*>(f.s.view.GetTool())
+                                                               : nullptr;
+}
+
 std::string Fixed(double v, int decimals)
 {
     char text[64];
@@ -50,11 +60,8 @@ TEST(LocalShapeGui, HandlePullsTheRegionAndKeysStepAlongIt)
 {
     FreeHandView f;
     ASSERT_TRUE(f.s.exposed);
-    f.AddPart(FlatGrid());
-    RecordWholeModel(f.doc);
-    f.s.view.ChangeToEditLocalShape();
-    ASSERT_EQ(f.s.view.ToolMagic(), toolmagic::kEditLocalShape);
-    auto* tool = static_cast<FEditLocalShape*>(f.s.view.GetTool());
+    FEditLocalShape* tool = ChooseLocalShapeOnFlatPart(f);
+    ASSERT_NE(tool, nullptr);
     gomb::TMesh& mesh = f.doc.m_model.subToys[0].mesh3D;
     const gomb::TMesh before = mesh;
 
@@ -127,10 +134,8 @@ TEST(LocalShapeGui, StrokeMakesAControlCurveAndAMissingToolNeverDraws)
 {
     FreeHandView f;
     ASSERT_TRUE(f.s.exposed);
-    f.AddPart(FlatGrid());
-    RecordWholeModel(f.doc);
-    f.s.view.ChangeToEditLocalShape();
-    auto* tool = static_cast<FEditLocalShape*>(f.s.view.GetTool());
+    FEditLocalShape* tool = ChooseLocalShapeOnFlatPart(f);
+    ASSERT_NE(tool, nullptr);
     const CPoint a = f.WindowOf(Pnt3(-120, 0, 0)), b = f.WindowOf(Pnt3(120, 0, 0));
     std::vector<CPoint> stroke;
     for (int i = 0; i <= 20; ++i)
