@@ -295,8 +295,10 @@ public:
     // Two passes of edge flips that shorten diagonals of non-acute face pairs;
     // never flips a boundary edge or an edge of a face next to one.
     void Swapping();
-    // Drops the vertices, edges and faces that a decimation marked removed and
-    // renumbers every reference to the rest.
+    // Drops the vertices, edges and faces that a decimation marked removed (vertex
+    // BoundaryMark 1, edge EdgeTag 1, face FaceSpare 1) and renumbers every
+    // reference to the rest. Only for a mesh in the middle of a decimation: on
+    // any other mesh a boundary tag of 1 would read as removed.
     void ReorganizeMesh();
 
     // Surface paths cut by a plane through the start point. Three parallel lists
