@@ -179,6 +179,34 @@ TEST(Decimation, QueueChoosesTheSameEdgesAsAFullScan)
         }
 }
 
+// A fan whose shortest edge runs from the centre to a rim vertex K lying just off
+// the line of two other rim vertices: removing the centre into K would leave a
+// corner of about 179 degrees, so that collapse is refused and whatever is
+// collapsed instead keeps every corner between about 9.9 and 170 degrees.
+TEST(Decimation, CollapseThatWouldFlattenACornerIsRefused)
+{
+    const std::vector<Pnt3> p = {{0, 0, 0},    {0.3, 0, 0},     {0.3, 0.6, 0},  {0.29, 1.2, 0},
+                                 {-1, 0.5, 0}, {-0.8, -0.8, 0}, {0.5, -0.8, 0}};
+    std::vector<meshfix::Tri> t;
+    for (int i = 1; i <= 6; ++i)
+        t.push_back({0, i, i % 6 + 1});
+    const TMeshBase fan = meshfix::Make(p, t);
+    for (bool collapseBoundary : {false, true}) {
+        SCOPED_TRACE(collapseBoundary);
+        TMeshBase out;
+        ASSERT_TRUE(fan.Simplification(out, fan.GetVNum() - 1, collapseBoundary));
+        for (int f = 0; f < out.GetFNum(); ++f)
+            for (int i = 0; i < 3; ++i) {
+                const Pnt3 a = out.GetV(out.GetF(f).p(i)).Pos();
+                const Pnt3 b = out.GetV(out.GetF(f).p((i + 1) % 3)).Pos();
+                const Pnt3 c = out.GetV(out.GetF(f).p((i + 2) % 3)).Pos();
+                const double degrees = std::acos((b - a).Normalize().dotmultiple((c - a).Normalize())) * 180 / M_PI;
+                EXPECT_GT(degrees, 9.8) << "face " << f;
+                EXPECT_LT(degrees, 170.2) << "face " << f;
+            }
+    }
+}
+
 // Nothing to do, or nothing allowed: false and a plain copy.
 TEST(Decimation, NoCollapseGivesFalseAndAPlainCopy)
 {
