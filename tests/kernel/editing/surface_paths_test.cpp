@@ -136,6 +136,28 @@ TEST(SurfacePaths, PathToALengthIsExactlyThatLong)
     }
 }
 
+// A start next to the boundary, heading for it: with nearBoundary set the path
+// ends on the boundary at once; without it that crossing is too close to count
+// and, with nothing else ahead, there is no path.
+TEST(SurfacePaths, PathToALengthStartingAtTheBoundary)
+{
+    const TMeshBase grid = NormalGrid(10);
+    const Pnt3 a(0.05, 4.6, 0);
+    const int face = FaceHolding(grid, a);
+    cvector<Pnt3> pts;
+    cvector<int> edges, faces;
+    ASSERT_TRUE(grid.InterPlaneWithLen(a, face, Pnt3(0, 1, 0), Pnt3(-1, 0, 0), 3, pts, edges, faces, true));
+    ASSERT_EQ(pts.size(), 2u);
+    EXPECT_NEAR(pts[1].x, 0.0, 1e-12);
+    EXPECT_NEAR(pts[1].y, 4.6, 1e-12);
+    EXPECT_EQ(edges[0], -1);
+    ASSERT_GE(edges[1], 0);
+    EXPECT_EQ(grid.GetE(edges[1]).GetFIdx(1), -1) << "a boundary edge";
+    EXPECT_EQ(faces[0], face);
+    EXPECT_EQ(faces[1], face);
+    EXPECT_FALSE(grid.InterPlaneWithLen(a, face, Pnt3(0, 1, 0), Pnt3(-1, 0, 0), 3, pts, edges, faces, false));
+}
+
 // Paths between two points: in one face, across one edge, across a grid (also
 // through vertices, which the walk passes 1e-5 beside), and refusals.
 TEST(SurfacePaths, PathBetweenTwoPoints)
