@@ -128,12 +128,12 @@ TEST(PictureLibraryGui, PictureShowsInTheViewAndSnapshotsKeepItsTopLeftCorner)
         std::string typed; // the name as typed
         int filter;        // the filter left chosen
         std::string written;
-        int tolerance;
+        int tolerance; // the marker shows its picture resampled into a texture
     };
     const Case cases[] = {
-        {"shot.bmp", 3, "shot.bmp", 2},
-        {"shot.png", 2, "shot.png", 2},
-        {"shot.tga", 4, "shot.tga", 2},
+        {"shot.bmp", 3, "shot.bmp", 6},
+        {"shot.png", 2, "shot.png", 6},
+        {"shot.tga", 4, "shot.tga", 6},
         {"shot.jpg", 1, "shot.jpg", 40},
         // The JPG filter writes JPEG and says so in the name.
         {"other.png", 1, "other.png.jpg", 40},
@@ -144,7 +144,10 @@ TEST(PictureLibraryGui, PictureShowsInTheViewAndSnapshotsKeepItsTopLeftCorner)
         dialog.Choose(dir.file(c.typed), c.filter);
         ASSERT_TRUE(Commands().Execute(cmd::kSaveSnapshot));
         gomb::PixelImage read;
-        ASSERT_TRUE(imagetest::ReadWithMagick(dir, dir.file(c.written), unsigned(W), unsigned(H), read));
+        // ImageMagick keeps a TGA's rows in file order and their orientation apart.
+        const bool tga = c.written.find(".tga") != std::string::npos;
+        ASSERT_TRUE(imagetest::ReadWithMagick(dir, dir.file(c.written), unsigned(W), unsigned(H), read,
+            tga ? "-auto-orient" : ""));
         EXPECT_TRUE(Near(read(2, 2), 255, 0, 0, c.tolerance));
         EXPECT_TRUE(Near(read(unsigned(W) - 3, unsigned(H) - 3), 255, 255, 255, c.tolerance));
         EXPECT_TRUE(Near(read(2, unsigned(H) - 3), 255, 255, 255, c.tolerance));
