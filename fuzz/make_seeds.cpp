@@ -16,6 +16,7 @@
 #include "foundation/image_ppm.h"
 #include "foundation/image_tga.h"
 #include "foundation/pixel_image.h"
+#include "foundation/stream_file.h"
 #include "foundation/stream_mem.h"
 #include "fuzz/fuzz_support.h"
 #include "kernel/shape/xsubtoy.h"
@@ -121,6 +122,24 @@ void Projects(const fs::path& corpus)
     if (ver != std::string::npos)
         library.replace(ver, 9, "VER 12200");
     Put(corpus / "library_container" / "one-part.tob", library);
+
+    // The readable form of a library of that part, as the open command reads it.
+    doc.m_model.subToys.push_back(part);
+    InitSubToyTexPaint(doc, 0, 0x0000FF);
+    doc.m_model.selIdx.push_back(0);
+    const fs::path plain = saved.parent_path() / "seed.tob";
+    {
+        gomb::CStreamFile out;
+        if (!out.open(plain.string().c_str(), gomb::CStreamFile::modeCreate))
+            throw std::runtime_error("the seed library was not written");
+        out.set_ascii(true);
+        out.textout("VER 12200\nHEND\n");
+        doc.AddToToyLib(out);
+        out.flush();
+        out.close();
+    }
+    std::ifstream lib(plain, std::ios::binary);
+    Put(corpus / "library" / "one-part.tob", std::string(std::istreambuf_iterator<char>(lib), {}));
 }
 
 } // namespace

@@ -16,6 +16,7 @@ struct FileDialogRequest {
     std::string filter;           // "Description|*.a;*.b|Other|*.c||"
     bool overwritePrompt = true;  // a save dialog asks before replacing a file
     bool fileMustExist = false;   // an open dialog accepts existing files only
+    int* chosenFilter = nullptr;  // when set, receives the chosen filter's number, from 1
 };
 
 // The chosen path, or nothing when the user cancelled.

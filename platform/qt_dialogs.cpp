@@ -92,6 +92,8 @@ std::optional<std::string> QtFileDialog(const FileDialogRequest& request)
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty())
         return std::nullopt;
+    if (request.chosenFilter)
+        *request.chosenFilter = int(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
     return std::string(files.first().toUtf8().constData());
 }
 

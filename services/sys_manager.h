@@ -73,6 +73,10 @@ public:
     bool DecompressFile(std::string source);
     bool CompressLibFile(std::string target);
     bool DecompressLibFile(std::string source);
+    // Makes the part library at path readable: path becomes its plain copy in the
+    // temporary folder and version the version of its header (0 without one).
+    // On failure path is emptied and version is 0.
+    void DecompressToyLib(std::string& path, int& version);
 
     // ---- news
     // The scheduled fetch of the news index and files from the news server named

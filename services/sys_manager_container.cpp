@@ -72,3 +72,15 @@ bool CSysManager::DecompressLibFile(std::string source)
 {
     return DecompressContainer(source, m_tempLibrary);
 }
+
+void CSysManager::DecompressToyLib(std::string& path, int& version)
+{
+    version = 0;
+    if (!DecompressLibFile(path)) {
+        path.clear();
+        return;
+    }
+    path = m_tempLibrary;
+    if (!ScanContainerVersion(path, version))
+        version = 0;
+}

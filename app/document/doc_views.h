@@ -3,6 +3,7 @@
 // the 3D view, the flat view, the model tree, the colour bar and the child frame
 // implement these small interfaces, and tests stand in for them.
 #include <cstdint>
+#include <vector>
 
 #include "foundation/points.h"
 
@@ -78,6 +79,20 @@ public:
     virtual void UpdateTipsPage() = 0;
     // After a change of unit or grid: no current part, the pending mode flag cleared.
     virtual void ClearCurrentPart() = 0;
+
+    // ---- the part library, the background picture and snapshots; the defaults
+    // stand for a view that cannot draw.
+    // The unit direction toward the viewer.
+    virtual gomb::Pnt3 ViewVector() { return gomb::Pnt3(0, 0, 1); }
+    // The model points under the top-left and bottom-right corners of the view
+    // as it is now, at the depth of the origin; false when it cannot draw.
+    virtual bool GetVisibleCorners(gomb::Pnt3&, gomb::Pnt3&) { return false; }
+    // Shows the background picture at this half-width (also its base width for
+    // zooming) centred on offset.
+    virtual void PlacePicture(float, const gomb::Pnt3&) {}
+    // Draws the view's frame without showing it and reads it back: four bytes a
+    // pixel (blue, green, red, alpha), rows bottom-up; false when it cannot draw.
+    virtual bool ReadFrame(std::vector<unsigned char>&, int&, int&) { return false; }
 };
 
 // The flat view.

@@ -339,6 +339,7 @@ bool CDrawDoc::OnNewDocument()
         if (DocModelTree* tree = m_pToyView->ModelTree())
             tree->Hide();
     RecordBaseStep(true);
+    m_bgImage.Clear();
     cLog.PutLog(1, "CDrawDoc::OnNewDocument", "exit");
     return true;
 }

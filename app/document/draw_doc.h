@@ -16,6 +16,7 @@
 #include "foundation/ctrl_entity.h"
 #include "foundation/cvector.h"
 #include "foundation/matrix.h"
+#include "foundation/pixel_image.h"
 #include "foundation/points.h"
 #include "foundation/scene.h"
 #include "kernel/shape/xtoymodel.h"
@@ -70,6 +71,8 @@ public:
     bool IsNeedSave() override { return m_modified; }
     bool IsNeedSaveAs() override { return m_modified; }
     bool CleanResource() override;
+    // Writes the part-library records of the selected parts (draw_doc_library.cpp).
+    bool AddToToyLib(gomb::CStreamFile& stream) override;
 
     // ---- settings and units
     void ReadSettings();
@@ -127,6 +130,35 @@ public:
     // Reads the body of m_openPath (or of the manager's plain copy).
     bool LoadToy(gomb::TNode& node, int& viewIndex, double& halfWidth, int version);
 
+    // ---- part library (draw_doc_library.cpp)
+    // Turns the library at path into its readable copy: path and version as
+    // LoadToyLib takes them (see CSysManager::DecompressToyLib).
+    void DecompressToyLib(std::string& path, int& version);
+    // Appends the meshes of a readable library as new parts, each library face
+    // in its colour, the library's box centre moved to point (or the origin when
+    // useOrigin) plus the model's extent toward the viewer; records one undo step
+    // and sets the unit to "cm". False, with no part added, for a file that
+    // cannot be opened or whose records or meshes are refused (see partlib).
+    // Shows no message.
+    bool LoadToyLib(std::string path, int version, gomb::Pnt3 point, bool useOrigin);
+    // Command Save part library: asks for a ".tob" name and writes the selected parts.
+    void OnAddToyToLib();
+    // Command Open part library: asks for a ".tob" file and adds its parts.
+    void OnOpenToyLib();
+
+    // ---- background picture and snapshots (draw_doc_picture.cpp)
+    // Command Load picture: asks for a picture file, then LoadBGPicture.
+    void OnSetBGPicture();
+    // Reads the picture, places it in the middle of the 3D view and shows it;
+    // false (with "不能打开这种格式的图片文件！") for a file it cannot read, and
+    // then nothing of the picture changes.
+    bool LoadBGPicture(const std::string& path);
+    // Command Save snapshot: asks for a name, then SaveSnapShot.
+    void OnToySnapShotSave();
+    // Writes the 3D view's frame as a picture by the extension (".bmp", ".png",
+    // ".jpg", ".tga"), top row first; false when nothing was written.
+    bool SaveSnapShot(const std::string& path);
+
     // ---- undo and redo
     void AddUndoRedoData();
     bool IsCanUnDo() const { return m_history.CanUndo(); }
@@ -171,6 +203,12 @@ public:
     std::string m_exportPath;
     int m_bgTexture = -1;
     int m_mapTexture = -1;
+    // The background picture at full size and the file it came from.
+    gomb::PixelImage m_bgImage;
+    std::string m_bgPath;
+    // Texts of a library's company and author records; nothing sets them.
+    std::string m_libCompany;
+    std::string m_libAuthor;
 
 private:
     // Frees the steps and records one step of the whole model, with the view when

@@ -24,19 +24,18 @@ double DrawDocViewDocument::ModelScale() const
 
 bool DrawDocViewDocument::HasBackgroundPicture() const
 {
-    return m_doc.m_bgTexture >= 0 && m_doc.m_scene.GetTexture(unsigned(m_doc.m_bgTexture)) != nullptr;
+    return m_doc.m_bgTexture >= 0 && m_doc.m_scene.GetTexture(unsigned(m_doc.m_bgTexture)) != nullptr
+        && !m_doc.m_bgImage.Empty();
 }
 
 int DrawDocViewDocument::PictureWidth() const
 {
-    const gomb::Texture* t = HasBackgroundPicture() ? m_doc.m_scene.GetTexture(unsigned(m_doc.m_bgTexture)) : nullptr;
-    return t ? int(t->GetImage().Width()) : 0;
+    return HasBackgroundPicture() ? int(m_doc.m_bgImage.Width()) : 0;
 }
 
 int DrawDocViewDocument::PictureHeight() const
 {
-    const gomb::Texture* t = HasBackgroundPicture() ? m_doc.m_scene.GetTexture(unsigned(m_doc.m_bgTexture)) : nullptr;
-    return t ? int(t->GetImage().Height()) : 0;
+    return HasBackgroundPicture() ? int(m_doc.m_bgImage.Height()) : 0;
 }
 
 int DrawDocViewDocument::PictureTexture() const

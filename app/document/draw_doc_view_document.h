@@ -12,8 +12,8 @@ public:
     gomb::TScene& Scene() override;
     CBaseOperation& Operations() override;
     double ModelScale() const override;
-    // A background picture is present while its scene texture exists; its size
-    // is that of the texture's picture.
+    // A background picture is present while its scene texture exists and the
+    // picture has pixels; its size is that of the full picture, not the texture's.
     bool HasBackgroundPicture() const override;
     int PictureWidth() const override;
     int PictureHeight() const override;

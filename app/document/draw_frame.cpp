@@ -20,8 +20,10 @@
 #include <iterator>
 
 #include "app/document/command_table.h"
+#include "app/document/doc_file_commands.h"
 #include "app/document/draw_doc.h"
 #include "app/document/draw_doc_view_document.h"
+#include "app/document/library_drop.h"
 #include "app/document/pat_view.h"
 #include "app/document/toy_view.h"
 #include "app/document/view_adapters.h"
@@ -294,6 +296,7 @@ bool CDrawFrame::CreateClient()
     m_flatAdapter = std::make_unique<FlatViewDocAdapter>(*m_pPatView);
     m_pDoc->SetViews(m_toyAdapter.get(), m_flatAdapter.get());
     m_pDoc->SetFrame(this);
+    new LibraryDropFilter(this, m_pToyView);
 
     // Column 0 takes half of the client; then only the 3D view shows.
     const int half = (width() - m_wndSplitter.GetCxSplitter()) / 2;
@@ -833,6 +836,7 @@ void CDrawFrame::RegisterCommands()
     m_docCommands->On(kFileOpen, [doc] { doc->OnToyFileOpen(); });
     m_docCommands->On(kFileSave, [doc] { doc->SaveProject(); });
     m_docCommands->On(kFileSaveAs, [doc] { doc->FileSaveAs(); });
+    AddLibraryAndPictureCommands(*m_docCommands, doc);
     reg.AddTarget(m_docCommands.get(), 10);
 
     m_flatViewGate = std::make_unique<FlatViewGate>(*this);

@@ -129,6 +129,20 @@ public:
     void ResetViewState();
     bool OnMouseWheelMsg(unsigned flags, short delta, const CPoint& point);
 
+    // ---- background picture and snapshots (toy_view_picture.cpp)
+    // The model points under the top-left and bottom-right corners as the view
+    // is now, at the depth of the origin; false before the view has a context.
+    bool GetVisibleCorners(gomb::Pnt3& topLeft, gomb::Pnt3& bottomRight);
+    // Shows the background picture at this half-width (also the base width that
+    // zooming the picture starts from), centred on offset.
+    void PlacePicture(float halfWidth, const gomb::Pnt3& offset);
+    // Draws a frame without showing it and reads it: four bytes a pixel (blue,
+    // green, red, alpha), rows bottom-up; false before the view has a context.
+    bool ReadFramePixels(std::vector<unsigned char>& pixels, int& width, int& height);
+    // A part library dropped at window point (x, y): its parts land at the model
+    // point there; false when none was added (nothing is reported).
+    bool DropLibrary(std::string path, int x, int y);
+
     // ---- rendering helpers used by tools and gizmos
     // s of the size-following markers: (initial width / W) * half-width / 700.
     double ScreenScale();

@@ -176,6 +176,26 @@ void ToyViewDocAdapter::ClearCurrentPart()
     m_view.Render();
 }
 
+gomb::Pnt3 ToyViewDocAdapter::ViewVector()
+{
+    return m_view.m_viewVec1;
+}
+
+bool ToyViewDocAdapter::GetVisibleCorners(gomb::Pnt3& topLeft, gomb::Pnt3& bottomRight)
+{
+    return m_view.GetVisibleCorners(topLeft, bottomRight);
+}
+
+void ToyViewDocAdapter::PlacePicture(float halfWidth, const gomb::Pnt3& offset)
+{
+    m_view.PlacePicture(halfWidth, offset);
+}
+
+bool ToyViewDocAdapter::ReadFrame(std::vector<unsigned char>& pixels, int& width, int& height)
+{
+    return m_view.ReadFramePixels(pixels, width, height);
+}
+
 bool FlatViewDocAdapter::IsActive() const
 {
     return m_view.IsActive();

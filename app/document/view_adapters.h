@@ -46,6 +46,10 @@ public:
     void RecomputeScreenAxes() override;
     void UpdateTipsPage() override;
     void ClearCurrentPart() override;
+    gomb::Pnt3 ViewVector() override;
+    bool GetVisibleCorners(gomb::Pnt3& topLeft, gomb::Pnt3& bottomRight) override;
+    void PlacePicture(float halfWidth, const gomb::Pnt3& offset) override;
+    bool ReadFrame(std::vector<unsigned char>& pixels, int& width, int& height) override;
 
     // The model tree dialog, once one exists (not owned).
     void SetModelTree(DocModelTree* tree) { m_tree = tree; }

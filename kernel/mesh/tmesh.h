@@ -103,6 +103,10 @@ public:
     bool LoadToyFreeVersion(CStreamI& in, TScene& scene, int version, std::string text, bool binary);
     bool SaveToy(CStreamO& out, TScene& scene) const;
     bool LoadToy(CStreamI& in, TScene& scene, int version, std::string text, bool binary);
+    // The part library's block: the older layout's records (the reader keeps the
+    // name the mesh had) under the current layout's scramble, plain below 12000.
+    bool SaveLibraryToy(CStreamO& out, TScene& scene) const;
+    bool LoadLibraryToy(CStreamI& in, TScene& scene, int version, std::string text, bool binary);
     bool Save(CStreamO&, TScene&) const { return true; }
     bool Load(CStreamI&, TScene&) { return true; }
 
@@ -163,8 +167,11 @@ private:
     void SearchAdjBlockSeeds(cvector<FillFaceSeed>& queue, unsigned head, cvector<bool>& hit,
         cvector<cvector<bool>>& filled, cvector<bool>& visited);
 
-    bool SaveBlock(CStreamO& out, TScene& scene, bool current) const;
-    bool LoadBlock(CStreamI& in, TScene& scene, int version, const std::string& text, bool binary, bool current);
+    // current: the current layout's record order and name; currentScramble: the
+    // current layout's scramble of positions and corners.
+    bool SaveBlock(CStreamO& out, TScene& scene, bool current, bool currentScramble) const;
+    bool LoadBlock(CStreamI& in, TScene& scene, int version, const std::string& text, bool binary, bool current,
+        bool currentScramble);
 };
 
 } // namespace gomb

@@ -1,7 +1,8 @@
 // The mesh's block of the project file, "TYMSID " .. "MSEND ", in the current and
 // the older layout. Positions and corner indices are stored scrambled (see the
 // VertexOrder and FaceForm functions): files of version 12000 and later depend on
-// these exact rules, so they must never change.
+// these exact rules, so they must never change. Part libraries hold the older
+// layout's records under the current layout's scramble.
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -92,25 +93,35 @@ struct FaceRecord {
 
 bool TMesh::SaveToyFreeVersion(CStreamO& out, TScene& scene) const
 {
-    return SaveBlock(out, scene, true);
+    return SaveBlock(out, scene, true, true);
 }
 
 bool TMesh::SaveToy(CStreamO& out, TScene& scene) const
 {
-    return SaveBlock(out, scene, false);
+    return SaveBlock(out, scene, false, false);
+}
+
+bool TMesh::SaveLibraryToy(CStreamO& out, TScene& scene) const
+{
+    return SaveBlock(out, scene, false, true);
 }
 
 bool TMesh::LoadToyFreeVersion(CStreamI& in, TScene& scene, int version, std::string text, bool binary)
 {
-    return LoadBlock(in, scene, version, text, binary, true);
+    return LoadBlock(in, scene, version, text, binary, true, true);
 }
 
 bool TMesh::LoadToy(CStreamI& in, TScene& scene, int version, std::string text, bool binary)
 {
-    return LoadBlock(in, scene, version, text, binary, false);
+    return LoadBlock(in, scene, version, text, binary, false, false);
 }
 
-bool TMesh::SaveBlock(CStreamO& out, TScene& scene, bool current) const
+bool TMesh::LoadLibraryToy(CStreamI& in, TScene& scene, int version, std::string text, bool binary)
+{
+    return LoadBlock(in, scene, version, text, binary, false, true);
+}
+
+bool TMesh::SaveBlock(CStreamO& out, TScene& scene, bool current, bool currentScramble) const
 {
     const int n = GetVNum();
     const int m = GetFNum();
@@ -131,7 +142,7 @@ bool TMesh::SaveBlock(CStreamO& out, TScene& scene, bool current) const
         else if (OlderVertexReports(k))
             Report(progress, step * k);
         const Pnt3& p = GetV(k).Pos();
-        const Order o = VertexOrder(current, k);
+        const Order o = VertexOrder(currentScramble, k);
         out << p[o.a] << " " << p[o.b] << " " << p[o.c] << "\n";
     }
 
@@ -156,7 +167,7 @@ bool TMesh::SaveBlock(CStreamO& out, TScene& scene, bool current) const
         if (current || OlderFaceReports(k))
             Report(progress, t3n + step * k);
         const TFace& face = GetF(k);
-        const FaceForm form = FaceRule(current, k);
+        const FaceForm form = FaceRule(currentScramble, k);
         int w[3];
         for (int i = 0; i < 3; ++i)
             w[i] = form.permuted ? face.p(form.perm[i]) : static_cast<int>(face.p(i) + form.add[i]);
@@ -187,7 +198,8 @@ bool TMesh::SaveBlock(CStreamO& out, TScene& scene, bool current) const
     return true;
 }
 
-bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::string& text, bool binary, bool current)
+bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::string& text, bool binary, bool current,
+    bool currentScramble)
 {
     TMeshBase::clear();
     in.set_ascii(!binary);
@@ -247,7 +259,7 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                     ok = block::ReadDouble(in, w[0]) && block::ReadDouble(in, w[1]) && block::ReadDouble(in, w[2]);
                     Pnt3 p(w[0], w[1], w[2]);
                     if (scrambled) {
-                        const Order o = VertexOrder(current, k);
+                        const Order o = VertexOrder(currentScramble, k);
                         p[o.a] = w[0];
                         p[o.b] = w[1];
                         p[o.c] = w[2];
@@ -294,7 +306,7 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                         && block::ReadInt(in, w[3]);
                     FaceRecord r{{w[0], w[1], w[2]}, w[3]};
                     if (scrambled) {
-                        const FaceForm form = FaceRule(current, j);
+                        const FaceForm form = FaceRule(currentScramble, j);
                         for (int i = 0; i < 3; ++i) {
                             if (form.permuted)
                                 r.c[form.perm[i]] = w[i];

@@ -74,23 +74,30 @@ public:
                 ADD_FAILURE() << "unexpected file dialog";
                 return std::optional<std::string>();
             }
-            std::optional<std::string> a = m_answers.front();
+            const Answer a = m_answers.front();
             m_answers.pop_front();
-            return a;
+            if (a.path && r.chosenFilter)
+                *r.chosenFilter = a.filter;
+            return a.path;
         });
     }
     ~ScriptedFileDialog() { platform::SetFileDialog(m_old); }
     ScriptedFileDialog(const ScriptedFileDialog&) = delete;
     ScriptedFileDialog& operator=(const ScriptedFileDialog&) = delete;
 
-    void Choose(const std::string& path) { m_answers.push_back(path); }
-    void Cancel() { m_answers.push_back(std::nullopt); }
+    // filter: the number of the filter the user left chosen, from 1.
+    void Choose(const std::string& path, int filter = 1) { m_answers.push_back({path, filter}); }
+    void Cancel() { m_answers.push_back({std::nullopt, 0}); }
     const std::vector<platform::FileDialogRequest>& Requests() const { return m_seen; }
     bool AllAnswered() const { return m_answers.empty(); }
 
 private:
+    struct Answer {
+        std::optional<std::string> path;
+        int filter;
+    };
     platform::FileDialogHook m_old;
-    std::deque<std::optional<std::string>> m_answers;
+    std::deque<Answer> m_answers;
     std::vector<platform::FileDialogRequest> m_seen;
 };
 

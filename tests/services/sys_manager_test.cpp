@@ -188,6 +188,18 @@ TEST_F(Manager, PartLibraryContainerAndTheLockStaysOnTheProject)
     ASSERT_TRUE(mgr->DecompressLibFile(lib));
     EXPECT_EQ(ReadFile(mgr->GetTempLibraryPath()), header + doc.library);
 
+    // The step before a library is read: the plain copy and its version, or
+    // nothing for a file that is no library.
+    std::string path = lib;
+    int version = -1;
+    mgr->DecompressToyLib(path, version);
+    EXPECT_EQ(path, mgr->GetTempLibraryPath());
+    EXPECT_EQ(version, 12200);
+    path = project + ".missing";
+    mgr->DecompressToyLib(path, version);
+    EXPECT_EQ(path, "");
+    EXPECT_EQ(version, 0);
+
     EXPECT_FALSE(mgr->AddToToyLib(Path("parts.toy")));
     EXPECT_TRUE(prompter.Texts().empty());
 }

@@ -140,6 +140,27 @@ public:
     void RecomputeScreenAxes() override {}
     void UpdateTipsPage() override {}
     void ClearCurrentPart() override {}
+
+    // The direction toward the viewer, the picture placed by the document and
+    // a view that can draw (corner0 and corner1 are what it shows).
+    gomb::Pnt3 viewVec = gomb::Pnt3(0, 0, 1);
+    bool drawable = true;
+    float pictureHalfWidth = 0;
+    gomb::Pnt3 pictureOffset;
+    bool pictureShown = false;
+    gomb::Pnt3 ViewVector() override { return viewVec; }
+    bool GetVisibleCorners(gomb::Pnt3& c0, gomb::Pnt3& c1) override
+    {
+        c0 = corner0;
+        c1 = corner1;
+        return drawable;
+    }
+    void PlacePicture(float halfWidth, const gomb::Pnt3& offset) override
+    {
+        pictureHalfWidth = halfWidth;
+        pictureOffset = offset;
+        pictureShown = true;
+    }
 };
 
 class FlatView : public DocFlatView {

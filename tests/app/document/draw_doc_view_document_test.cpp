@@ -18,18 +18,23 @@ TEST(DrawDocViewDocument, ForwardsToTheDocument)
     EXPECT_EQ(doc.m_viewCorner0.y, 2);
     EXPECT_EQ(doc.m_viewCorner1.z, 6);
 
-    // No picture until its texture exists.
+    // No picture until its texture exists and the picture has pixels; the size
+    // is the full picture's, not the resampled texture's.
     EXPECT_FALSE(v.HasBackgroundPicture());
     doc.m_bgTexture = 3;
+    doc.m_bgImage.SetSize(800, 600);
     EXPECT_FALSE(v.HasBackgroundPicture());
     EXPECT_EQ(v.PictureWidth(), 0);
     const unsigned t = doc.m_scene.CreateTexture();
     doc.m_scene.GetTexture(t)->Reload(false);
     doc.m_bgTexture = int(t);
     doc.m_mapTexture = 7;
+    doc.m_bgImage.Clear();
+    EXPECT_FALSE(v.HasBackgroundPicture());
+    doc.m_bgImage.SetSize(800, 600);
     EXPECT_TRUE(v.HasBackgroundPicture());
-    EXPECT_EQ(v.PictureWidth(), 512);
-    EXPECT_EQ(v.PictureHeight(), 512);
+    EXPECT_EQ(v.PictureWidth(), 800);
+    EXPECT_EQ(v.PictureHeight(), 600);
     EXPECT_EQ(v.PictureTexture(), int(t));
     EXPECT_EQ(v.MappedPictureTexture(), 7);
     // Undo and redo without steps change nothing.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 #include <string>
 
 #include "foundation/image_bmp.h"
@@ -723,4 +725,91 @@ TEST(MeshBlockHostile, TruncatedBlocksAreRefusedOrReadWhole)
         EXPECT_TRUE(Load(m, s, scene, true, binary));
         EXPECT_EQ(m.GetFNum(), src.GetFNum());
     }
+}
+
+// The library block: the older records in index order, positions and corners
+// scrambled by the current rules, read back exactly by its own reader only, and
+// plain in files below 12000.
+TEST(MeshBlock, LibraryBlockUsesTheCurrentScrambleOnOlderRecords)
+{
+    TScene scene;
+    const TMesh src = blockfix::PaintedMesh(scene);
+    CStreamMem s(4u << 20);
+    s.set_ascii(true);
+    ASSERT_TRUE(src.SaveLibraryToy(s, scene));
+    const gomb::cvector<unsigned char>& raw = s.get_buffer();
+    const std::string text(raw.begin(), raw.end());
+
+    // Records as an independent reader sees them.
+    auto recordsAfter = [&text](const std::string& tag, int count) {
+        std::vector<std::vector<double>> rows;
+        std::string::size_type at = text.find(tag);
+        EXPECT_NE(at, std::string::npos) << tag;
+        at = text.find('\n', at) + 1;
+        for (int r = 0; r < count; ++r) {
+            const std::string::size_type end = text.find('\n', at);
+            std::vector<double> row;
+            std::string line = text.substr(at, end - at);
+            char* p = &line[0];
+            while (*p) {
+                char* next = nullptr;
+                row.push_back(std::strtod(p, &next));
+                if (next == p)
+                    break;
+                p = next;
+            }
+            rows.push_back(row);
+            at = end + 1;
+        }
+        return rows;
+    };
+    const auto verts = recordsAfter("MSVERT ", src.GetVNum());
+    for (int i = 0; i < src.GetVNum(); ++i) {
+        const Pnt3& p = src.GetV(i).Pos();
+        const double want[3] = {i % 2 == 0 ? p.z : p.y, i % 2 == 0 ? p.x : p.z, i % 2 == 0 ? p.y : p.x};
+        ASSERT_EQ(verts[size_t(i)].size(), 3u);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(verts[size_t(i)][size_t(c)], want[c], 1e-5) << "vertex " << i;
+    }
+    const auto faces = recordsAfter("MSFACE ", src.GetFNum());
+    for (int j = 0; j < src.GetFNum(); ++j) {
+        const gomb::TFace& f = src.GetF(j);
+        const int want[3] = {j % 3 == 0 ? f.p(2) : f.p(0), j % 3 == 0 ? f.p(0) : f.p(1) + j % 7 + 1,
+            j % 3 == 0 ? f.p(1) : f.p(2) + j % 5 + 1};
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(int(faces[size_t(j)][size_t(c)]), want[c]) << "face " << j;
+    }
+
+    struct Case {
+        int version;
+        bool ownReader;
+        bool exact;
+    };
+    for (const Case& c : {Case{12200, true, true}, Case{12200, false, false}, Case{11000, true, false}}) {
+        CStreamMem in(s);
+        in.set_ascii(true);
+        TMesh got;
+        const bool ok = c.ownReader ? got.LoadLibraryToy(in, scene, c.version, ".tob", false)
+                                    : got.LoadToy(in, scene, c.version, ".tob", false);
+        bool same = ok && got.GetVNum() == src.GetVNum() && got.GetFNum() == src.GetFNum();
+        for (int v = 0; same && v < src.GetVNum(); ++v)
+            same = (got.GetV(v).Pos() - src.GetV(v).Pos()).Magnitude() < 1e-5;
+        for (int f = 0; same && f < src.GetFNum(); ++f)
+            for (int k = 0; k < 3; ++k)
+                same = same && got.GetF(f).p(k) == src.GetF(f).p(k);
+        EXPECT_EQ(same, c.exact) << c.version << " " << c.ownReader;
+        if (c.exact)
+            EXPECT_EQ(got.GetTexFileName().len(), 0) << "the older records do not restore the name";
+    }
+
+    // Below 12000 the same reader takes plain values.
+    CStreamMem plain(4096);
+    plain.set_ascii(true);
+    Put(plain, "TYMSID 1\nMSVERT 3\n1 2 3\n4 5 6\n7 8 9\nMSFACE 1\n0 1 2 0\nMSEND \n");
+    TMesh old;
+    ASSERT_TRUE(old.LoadLibraryToy(plain, scene, 11000, ".tob", false));
+    ASSERT_EQ(old.GetVNum(), 3);
+    EXPECT_EQ(old.GetV(1).Pos().x, 4);
+    EXPECT_EQ(old.GetV(1).Pos().y, 5);
+    EXPECT_EQ(old.GetF(0).p(1), 1);
 }

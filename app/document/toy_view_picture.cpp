@@ -1,0 +1,76 @@
+// What the 3D view gives the background picture and the snapshots: the model
+// points at its corners as it is now, the picture's placement and its frame read
+// back from the back buffer.
+#include <GL/gl.h>
+
+#include "app/document/toy_view.h"
+
+#include "app/document/draw_doc.h"
+
+bool CToyView::GetVisibleCorners(gomb::Pnt3& topLeft, gomb::Pnt3& bottomRight)
+{
+    if (!m_gl.Initialized())
+        return false;
+    m_gl.SceneBegin();
+    SetProjection();
+    SetModelView();
+    const gomb::Pnt3 origin(0, 0, 0);
+    topLeft = m_gl.Cvt2Dto3D(0, 0, origin);
+    bottomRight = m_gl.Cvt2Dto3D(m_gl.Width(), m_gl.Height(), origin);
+    m_gl.SceneEnd();
+    return true;
+}
+
+void CToyView::PlacePicture(float halfWidth, const gomb::Pnt3& offset)
+{
+    m_pictureHalfWidth = halfWidth;
+    m_pictureBaseWidth = halfWidth;
+    m_pictureOffset = offset;
+    m_showPicture = true;
+}
+
+bool CToyView::ReadFramePixels(std::vector<unsigned char>& pixels, int& width, int& height)
+{
+    if (!m_gl.Initialized())
+        return false;
+    // The frame is drawn into the back buffer and read there: the front buffer
+    // of an X window cannot be read reliably.
+    RenderFrame(false);
+    m_gl.SceneBegin();
+    SetProjection();
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    width = viewport[2];
+    height = viewport[3];
+    bool ok = width > 0 && height > 0;
+    if (ok) {
+        GLint readBuffer = GL_BACK;
+        glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        pixels.assign(std::size_t(width) * std::size_t(height) * 4, 0);
+        glReadPixels(viewport[0], viewport[1], width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        glReadBuffer(GLenum(readBuffer));
+        ok = glGetError() == GL_NO_ERROR;
+    }
+    m_gl.SceneEnd();
+    return ok;
+}
+
+bool CToyView::DropLibrary(std::string path, int x, int y)
+{
+    if (!m_pDrawDoc || !m_gl.Initialized())
+        return false;
+    // The model point under the drop, at the depth of the origin.
+    m_gl.SceneBegin();
+    SetProjection();
+    SetModelView();
+    RotAxis();
+    const gomb::Pnt3 point = m_gl.Cvt2Dto3D(x, y, gomb::Pnt3(0, 0, 0));
+    m_gl.SceneEnd();
+    int version = 0;
+    m_pDrawDoc->DecompressToyLib(path, version);
+    const bool added = !path.empty() && m_pDrawDoc->LoadToyLib(path, version, point, false);
+    Render();
+    return added;
+}

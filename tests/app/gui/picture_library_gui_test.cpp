@@ -1,0 +1,242 @@
+// The picture, snapshot and part-library commands of the document window, run
+// through the command route on a shown window, with the frames read back.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QUrl>
+#include <QWindow>
+#include <QScreen>
+#include <QTest>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "app/document/command_table.h"
+#include "app/document/doc_template.h"
+#include "app/document/draw_doc.h"
+#include "app/document/draw_frame.h"
+#include "app/document/toy_view.h"
+#include "app/tools/tools_registration.h"
+#include "kernel/shape/xtoymodel.h"
+#include "platform/command_registry.h"
+#include "platform/control_id.h"
+#include "services/prog_status_bar.h"
+#include "services/sys_manager.h"
+#include "tests/app/gui/toy_view_fixture.h"
+#include "tests/foundation/image_test_support.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
+#include "tests/services/recording_prompter.h"
+
+namespace {
+
+using platform::Commands;
+
+struct DocumentWindow {
+    DocumentWindow()
+    {
+        statusBar = new CProgStatusBar(&main);
+        main.setStatusBar(statusBar);
+        main.setCentralWidget(new QWidget);
+        platform::SetMainWindow(&main);
+        RegisterAtelionTools();
+        const QSize screen = main.screen()->availableSize();
+        main.resize(std::min(900, screen.width()), std::min(700, screen.height()));
+        main.show();
+        main.activateWindow();
+        active = QTest::qWaitForWindowActive(&main);
+        doc = tmpl.OpenDocumentFile(nullptr);
+        frame = tmpl.Frame();
+        if (frame) {
+            view = frame->m_pToyView;
+            exposed = QTest::qWaitForWindowExposed(view->GetGLWindow());
+        }
+    }
+    ~DocumentWindow()
+    {
+        tmpl.CloseAllDocuments();
+        CToyView::SetToolFactory(CToyView::ToolClass::FreeHand, nullptr);
+        platform::SetMainWindow(nullptr);
+    }
+
+    QMainWindow main;
+    CProgStatusBar* statusBar = nullptr;
+    CDocTemplate tmpl;
+    CDrawDoc* doc = nullptr;
+    CDrawFrame* frame = nullptr;
+    CToyView* view = nullptr;
+    bool active = false;
+    bool exposed = false;
+};
+
+bool Near(const gomb::ColorI& c, int r, int g, int b, int tolerance)
+{
+    return std::abs(int(c.r) - r) <= tolerance && std::abs(int(c.g) - g) <= tolerance
+        && std::abs(int(c.b) - b) <= tolerance;
+}
+
+} // namespace
+
+TEST(PictureLibraryGui, PictureShowsInTheViewAndSnapshotsKeepItsTopLeftCorner)
+{
+    if (!imagetest::HaveConvert())
+        GTEST_SKIP() << "ImageMagick's convert is the independent reader";
+    servicestest::RecordingPrompter prompter;
+    servicestest::ScriptedFileDialog dialog;
+    testsupport::TempDir dir;
+    DocumentWindow w;
+    ASSERT_TRUE(w.exposed);
+    CToyView& view = *w.view;
+    const int W = view.m_gl.Width(), H = view.m_gl.Height();
+
+    // A red picture through the command: centred, two thirds of the width or one
+    // unit a pixel, whichever is less.
+    gomb::PixelImage red(64, 48);
+    red.Fill(gomb::ColorI(255, 0, 0, 255));
+    const std::string picture = dir.file("red.png");
+    ASSERT_TRUE(imagetest::WriteFileWith<gomb::PNGImage>(picture, red, true));
+    EXPECT_TRUE(Commands().Query(cmd::kLoadPicture).enabled);
+    dialog.Choose(picture);
+    ASSERT_TRUE(Commands().Execute(cmd::kLoadPicture));
+    gomb::Pnt3 p0, p1;
+    ASSERT_TRUE(view.GetVisibleCorners(p0, p1));
+    EXPECT_TRUE(view.m_showPicture);
+    EXPECT_FLOAT_EQ(view.m_pictureHalfWidth, float(std::min(std::fabs(p1.x - p0.x) / 3, 64.0)));
+    EXPECT_NEAR(view.m_pictureOffset.x, (p0.x + p1.x) / 2, 1e-6);
+    std::vector<unsigned char> frame;
+    int fw = 0, fh = 0;
+    ASSERT_TRUE(view.ReadFramePixels(frame, fw, fh));
+    ASSERT_EQ(fw, W);
+    ASSERT_EQ(fh, H);
+    auto at = [&](int x, int yFromTop) {
+        const unsigned char* p = &frame[(std::size_t(fh - 1 - yFromTop) * std::size_t(fw) + std::size_t(x)) * 4];
+        return gomb::ColorI(p[2], p[1], p[0], p[3]);
+    };
+    EXPECT_TRUE(Near(at(W / 2, H / 2), 255, 0, 0, 2));
+
+    // A marker: the picture moved into the view's top-left corner, 24 pixels wide.
+    const double unitsPerPixel = std::fabs(p1.x - p0.x) / W;
+    const float half = float(12 * unitsPerPixel);
+    view.m_pictureHalfWidth = half;
+    view.m_pictureOffset = gomb::Pnt3(p0.x + half, p0.y - half * 48.0 / 64.0, 0);
+    view.Render();
+
+    struct Case {
+        std::string typed; // the name as typed
+        int filter;        // the filter left chosen
+        std::string written;
+        int tolerance; // the marker shows its picture resampled into a texture
+    };
+    const Case cases[] = {
+        {"shot.bmp", 3, "shot.bmp", 6},
+        {"shot.png", 2, "shot.png", 6},
+        {"shot.tga", 4, "shot.tga", 6},
+        {"shot.jpg", 1, "shot.jpg", 40},
+        // The JPG filter writes JPEG and says so in the name.
+        {"other.png", 1, "other.png.jpg", 40},
+        {"plain", 1, "plain.jpg", 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        dialog.Choose(dir.file(c.typed), c.filter);
+        ASSERT_TRUE(Commands().Execute(cmd::kSaveSnapshot));
+        gomb::PixelImage read;
+        // ImageMagick keeps a TGA's rows in file order and their orientation apart.
+        const bool tga = c.written.find(".tga") != std::string::npos;
+        ASSERT_TRUE(imagetest::ReadWithMagick(dir, dir.file(c.written), unsigned(W), unsigned(H), read,
+            tga ? "-auto-orient" : ""));
+        EXPECT_TRUE(Near(read(2, 2), 255, 0, 0, c.tolerance));
+        EXPECT_TRUE(Near(read(unsigned(W) - 3, unsigned(H) - 3), 255, 255, 255, c.tolerance));
+        EXPECT_TRUE(Near(read(2, unsigned(H) - 3), 255, 255, 255, c.tolerance));
+        EXPECT_TRUE(Near(read(40, 40), 255, 255, 255, c.tolerance));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("other.png")));
+    EXPECT_EQ(testsupport::ReadFile(dir.file("other.png.jpg")).substr(0, 2), "\xFF\xD8");
+    // Another type under another filter writes nothing.
+    dialog.Choose(dir.file("shot.gif"), 5);
+    ASSERT_TRUE(Commands().Execute(cmd::kSaveSnapshot));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("shot.gif")));
+    EXPECT_TRUE(prompter.Texts().empty());
+}
+
+TEST(PictureLibraryGui, LibraryCommandsFollowTheSelectionAndAddParts)
+{
+    servicestest::RecordingPrompter prompter;
+    servicestest::ScriptedFileDialog dialog;
+    testsupport::TempDir dir;
+    DocumentWindow w;
+    ASSERT_TRUE(w.exposed);
+    CDrawDoc& doc = *w.doc;
+
+    EXPECT_FALSE(Commands().Query(cmd::kSaveToyLib).enabled);
+    EXPECT_TRUE(Commands().Query(cmd::kOpenToyLib).enabled);
+    gomb::XSubToy part;
+    part.id = doc.m_nextToyId++;
+    part.name = "Toy0";
+    part.mesh3D = gomb::TMesh(meshfix::Cube(100));
+    doc.m_model.subToys.push_back(part);
+    doc.AddTexPaintColor(0xFF3366CC);
+    doc.m_model.subToys[0].mesh3D.InitTMeshTexPaint(doc.m_texWidth, doc.m_blockWidth, 0);
+    EXPECT_FALSE(Commands().Query(cmd::kSaveToyLib).enabled);
+    doc.m_model.selIdx.push_back(0);
+    ASSERT_TRUE(Commands().Query(cmd::kSaveToyLib).enabled);
+
+    dialog.Choose(dir.file("cube"));
+    ASSERT_TRUE(Commands().Execute(cmd::kSaveToyLib));
+    ASSERT_TRUE(std::filesystem::exists(dir.file("cube.tob")));
+    dialog.Choose(dir.file("cube.tob"));
+    ASSERT_TRUE(Commands().Execute(cmd::kOpenToyLib));
+    ASSERT_EQ(doc.m_model.size(), 2);
+    EXPECT_EQ(doc.m_model.subToys[1].color, 0xCC6633u);
+    EXPECT_EQ(doc.m_palette.size(), 1u);
+    EXPECT_TRUE(doc.IsCanUnDo());
+
+    // Dropped on the window, the library lands under the drop point, in front
+    // of the model by its depth toward the viewer.
+    CToyView& view = *w.view;
+    QWindow* glWindow = view.GetGLWindow();
+    const QPoint inWindow(glWindow->width() / 4, glWindow->height() / 3);
+    const qreal ratio = glWindow->devicePixelRatio();
+    view.m_gl.SceneBegin();
+    view.SetProjection();
+    view.SetModelView();
+    view.RotAxis();
+    const gomb::Pnt3 under =
+        view.m_gl.Cvt2Dto3D(int(inWindow.x() * ratio), int(inWindow.y() * ratio), gomb::Pnt3(0, 0, 0));
+    view.m_gl.SceneEnd();
+    const double pixel = 2 * view.m_halfWidth / view.m_gl.Width();
+    double box[6];
+    doc.m_model.GetToyBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    const gomb::Pnt3 e = view.m_viewVec1;
+    ASSERT_GT(std::fabs(e.z), 0.5);
+    const double t = e.z > 0 ? box[4] : -box[5];
+
+    QWidget* target = w.frame;
+    const QPoint at = target->mapFromGlobal(glWindow->mapToGlobal(inWindow));
+    auto drag = [&](const std::string& file) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        return true;
+    };
+    EXPECT_FALSE(drag(dir.file("project.toy"))) << "projects are the main window's";
+    ASSERT_TRUE(drag(dir.file("cube.tob")));
+    ASSERT_EQ(doc.m_model.size(), 3);
+    gomb::TMesh& dropped = doc.m_model.subToys[2].mesh3D;
+    dropped.ComputeMeshBox3D();
+    gomb::Pnt3 max, min;
+    dropped.GetRect3D(max, min);
+    const gomb::Pnt3 centre = (max + min) * 0.5;
+    const gomb::Pnt3 expected = under + e * t;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(centre[k], expected[k], 2 * pixel) << "axis " << k;
+    EXPECT_TRUE(prompter.Texts().empty());
+}
