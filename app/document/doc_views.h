@@ -78,6 +78,10 @@ public:
     virtual void UpdateTipsPage() = 0;
     // After a change of unit or grid: no current part, the pending mode flag cleared.
     virtual void ClearCurrentPart() = 0;
+    // The colour new parts are made in (Windows colour reference, red in the low byte).
+    virtual std::uint32_t ModelColour() const { return 0x33FFFF; }
+    // Fits the whole model into the view.
+    virtual void ZoomToModel() {}
 };
 
 // The flat view.

@@ -176,6 +176,16 @@ void ToyViewDocAdapter::ClearCurrentPart()
     m_view.Render();
 }
 
+std::uint32_t ToyViewDocAdapter::ModelColour() const
+{
+    return m_view.m_curColor;
+}
+
+void ToyViewDocAdapter::ZoomToModel()
+{
+    m_view.ZoomToModel(true);
+}
+
 bool FlatViewDocAdapter::IsActive() const
 {
     return m_view.IsActive();

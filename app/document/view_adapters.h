@@ -46,6 +46,8 @@ public:
     void RecomputeScreenAxes() override;
     void UpdateTipsPage() override;
     void ClearCurrentPart() override;
+    std::uint32_t ModelColour() const override;
+    void ZoomToModel() override;
 
     // The model tree dialog, once one exists (not owned).
     void SetModelTree(DocModelTree* tree) { m_tree = tree; }

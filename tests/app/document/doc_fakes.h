@@ -140,6 +140,10 @@ public:
     void RecomputeScreenAxes() override {}
     void UpdateTipsPage() override {}
     void ClearCurrentPart() override {}
+    std::uint32_t modelColour = 0x33FFFF;
+    int zooms = 0;
+    std::uint32_t ModelColour() const override { return modelColour; }
+    void ZoomToModel() override { ++zooms; }
 };
 
 class FlatView : public DocFlatView {
