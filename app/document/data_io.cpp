@@ -168,8 +168,11 @@ public:
                 return ObjRead::Refused;
         }
         if (!m_faces.empty()) {
-            std::vector<gomb::Pnt3>& from = !m_pending.empty() ? m_pending : m_aside;
-            if (from.empty() || !Build(from))
+            // No group follows: the points set aside and those pending since are
+            // one run of the file's numbering.
+            m_aside.insert(m_aside.end(), m_pending.begin(), m_pending.end());
+            m_pending.clear();
+            if (m_aside.empty() || !Build(m_aside))
                 return ObjRead::Refused;
         }
         return ObjRead::Ok;
@@ -191,19 +194,20 @@ private:
             if (m_triangleCount > kObjTrianglesMax)
                 return false;
         } else if (IsKeyword(line, "g")) {
-            if (m_faces.empty()) {
-                if (!m_pending.empty()) {
-                    // Points set aside earlier and never used are skipped: the
-                    // numbering counts them, as later faces name points by their
-                    // place in the file.
-                    m_base += int(m_aside.size());
-                    m_aside.swap(m_pending);
-                    m_pending.clear();
-                }
-            } else {
+            // A group line ends the faces before it: they are built with the
+            // points set aside for them (or, without such, the pending ones).
+            if (!m_faces.empty()) {
                 std::vector<gomb::Pnt3>& from = !m_aside.empty() ? m_aside : m_pending;
                 if (from.empty() || !Build(from))
                     return false;
+            }
+            // Points still pending belong to the group that this line opens.
+            // Points set aside earlier and never used are skipped; the numbering
+            // counts them, as faces name points by their place in the file.
+            if (!m_pending.empty()) {
+                m_base += (long long)m_aside.size();
+                m_aside.swap(m_pending);
+                m_pending.clear();
             }
         }
         return true;
@@ -546,8 +550,13 @@ bool CDataIO::LoadObjLines(const std::string& path, gomb::cvector<gomb::CSpline>
             return false;
     }
 
-    gomb::cvector<gomb::CSpline> read;
-    read.push_back(gomb::CSpline());
+    // Points and names are collected apart: a curve's copy constructor (used
+    // whenever an array of curves grows) leaves the name behind.
+    struct Curve {
+        std::vector<gomb::Pnt3> points;
+        std::string name;
+    };
+    std::vector<Curve> read(1);
     std::vector<gomb::Pnt3> table(1, gomb::Pnt3(0, 0, 0)); // number 0 is the origin
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
@@ -563,9 +572,9 @@ bool CDataIO::LoadObjLines(const std::string& path, gomb::cvector<gomb::CSpline>
             std::size_t b = a;
             while (b < line.size() && !IsBlank(line[b]))
                 ++b;
-            read[int(read.size()) - 1].SetName(line.substr(a, b - a));
+            read.back().name = line.substr(a, b - a);
         } else if (IsKeyword(line, "l") && line.size() > 1) {
-            gomb::CSpline& curve = read[int(read.size()) - 1];
+            Curve& curve = read.back();
             std::size_t at = i;
             for (;;) {
                 const std::string& l = lines[at];
@@ -586,7 +595,7 @@ bool CDataIO::LoadObjLines(const std::string& path, gomb::cvector<gomb::CSpline>
                     int v = -1;
                     const std::from_chars_result r = std::from_chars(l.data() + c, l.data() + e, v);
                     if (r.ec == std::errc() && r.ptr == l.data() + e && v >= 0 && v < int(table.size()))
-                        curve.AddCtrlPoint(table[std::size_t(v)]);
+                        curve.points.push_back(table[std::size_t(v)]);
                     c = e;
                 }
                 if (!more)
@@ -595,12 +604,27 @@ bool CDataIO::LoadObjLines(const std::string& path, gomb::cvector<gomb::CSpline>
                     return false;
             }
             i = at;
-            read.push_back(gomb::CSpline());
+            read.emplace_back();
         }
     }
-    read.resize(read.size() - 1);
-    for (unsigned k = 0; k < read.size(); ++k)
-        curves.push_back(read[int(k)]);
+    read.pop_back(); // the empty curve after the last list
+
+    std::vector<std::string> names;
+    for (unsigned k = 0; k < curves.size(); ++k)
+        names.push_back(curves[int(k)].GetName());
+    for (const Curve& c : read)
+        names.push_back(c.name);
+    const unsigned first = curves.size();
+    curves.resize(first + unsigned(read.size()));
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        gomb::cvector<gomb::Pnt3> points;
+        points.reserve(unsigned(read[k].points.size()));
+        for (const gomb::Pnt3& p : read[k].points)
+            points.push_back(p);
+        curves[int(first + k)].SetCtrlPointArr(points);
+    }
+    for (unsigned k = 0; k < curves.size(); ++k)
+        curves[int(k)].SetName(names[k]);
     const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start).count();
     cLog.PutLog(1, "CDataIO::LoadObjlines", "load obj lines time is " + std::to_string(ms));

@@ -65,6 +65,12 @@ TEST(ObjGroups, EachGroupBecomesAMeshWithItsOwnNumbers)
         {"points before their group line are set aside",
             std::string(kTriangle) + "g a\nf 3 2 1\nv 0 0 0\nv 2 0 0\nv 0 2 0\ng b\nf 4 5 6\n", {3, 3},
             {{{2, 1, 0}}, {{0, 1, 2}}}},
+        {"each group's points before its group line, three times",
+            std::string(kTriangle) + "g a\nf 1 2 3\n" + kTriangle + "v 9 9 9\ng b\nf 4 5 6\nf 4 6 7\n" + kTriangle
+                + "g c\nf 9 8 10\n",
+            {3, 4, 3}, {{{0, 1, 2}}, {{0, 1, 2}, {0, 2, 3}}, {{1, 0, 2}}}},
+        {"trailing points after the last faces stay with them",
+            std::string(kTriangle) + "g a\nf 1 2 3\nv 7 7 7\n", {4}, {{{0, 1, 2}}}},
         {"CRLF endings and blanks around numbers", "v 0 0 0\r\nv  1\t0 0\r\nv 0 1 0 1.0\r\nf 1 2 3 \r\n", {3},
             {{{0, 1, 2}}}},
         {"points without faces build nothing", kTriangle, {}, {}},
@@ -276,13 +282,13 @@ TEST(ObjPolyLines, WrittenListsContinueAndReadBack)
     gomb::CSpline a;
     for (int i = 0; i < 10; ++i)
         a.AddCtrlPoint(gomb::Pnt3(i, i * 0.5, -i));
-    a.SetName("first");
     gomb::CSpline b;
     b.AddCtrlPoint(gomb::Pnt3(1, 2, 3));
     b.AddCtrlPoint(gomb::Pnt3(4, 5, 6));
-    b.SetName("second");
     curves.push_back(a);
     curves.push_back(b);
+    curves[0].SetName("first");
+    curves[1].SetName("second");
     ASSERT_TRUE(CDataIO::GetInstance()->SaveObjLines(path, curves));
     const std::string text = testsupport::ReadFile(path);
     EXPECT_NE(text.find("g first\n# Poly-curve (number of vertices: 10)\n"), std::string::npos);

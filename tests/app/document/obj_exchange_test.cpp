@@ -15,6 +15,7 @@
 #include "app/document/model_export.h"
 #include "foundation/texture.h"
 #include "kernel/mesh/texpaint.h"
+#include "kernel/shape/undo_snapshots.h"
 #include "services/sys_manager.h"
 #include "tests/app/document/doc_fakes.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
@@ -157,6 +158,18 @@ public:
         const int index = doc->m_model.size() - 1;
         view.InitSubToyTexPaint(index, colour);
         return index;
+    }
+
+    // Records one step holding every part, as the tools do after a change.
+    void RecordAll()
+    {
+        const unsigned n = unsigned(doc->m_model.size());
+        doc->m_undoRecords.clear();
+        auto* data = new gomb::XToyModelUndoRedoData;
+        doc->SetToysUndoRedoData(data, gomb::cvector<bool>(n, true), gomb::cvector<bool>(n, true));
+        data->toolMode = -1;
+        doc->m_undoRecords.push_back(data);
+        doc->AddUndoRedoData();
     }
 
     // A model's state that an import or append must not touch when refused.
@@ -439,7 +452,7 @@ TEST_F(ObjExchangeTest, RefusedImportsLeaveTheProjectAsItWas)
 {
     AddPart(meshfix::Cube(10), 0x000000FF);
     AddPart(meshfix::Cube(20), 0x0000FF00);
-    doc->AddUndoRedoData();
+    RecordAll();
     const std::string before = State();
     const std::string tri = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
     std::string groups51;
@@ -504,7 +517,7 @@ TEST_F(ObjExchangeTest, AppendedObjPartsAreOneUndoStepWithinThePartLimit)
 {
     AddPart(meshfix::Cube(10), 0x000000FF);
     AddPart(meshfix::Cube(20), 0x0000FF00);
-    doc->AddUndoRedoData();
+    RecordAll();
     const int steps = doc->UndoStepCount();
     const std::string tri = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
     const std::string path = dir.file("add.obj");
@@ -550,7 +563,7 @@ TEST_F(ObjExchangeTest, AppendedProjectMergesItsPaletteIntoTheDocuments)
     // The project to append: two parts in blue and in red.
     AddPart(meshfix::Cube(10), 0x00FF0000);
     AddPart(meshfix::Cube(20), 0x000000FF);
-    doc->AddUndoRedoData();
+    RecordAll();
     const std::string project = dir.file("other.toy");
     dialog.Choose(dir.file("other"));
     ASSERT_TRUE(doc->SaveProject());
@@ -562,7 +575,7 @@ TEST_F(ObjExchangeTest, AppendedProjectMergesItsPaletteIntoTheDocuments)
     CSysManager::GetInstance()->CloseProject(false);
     AddPart(meshfix::Cube(5), 0x000000FF);
     AddPart(meshfix::Cube(6), 0x0000FF00);
-    doc->AddUndoRedoData();
+    RecordAll();
     const int steps = doc->UndoStepCount();
     const gomb::cvector<int> ownPalette = doc->m_palette;
     ASSERT_EQ(ownPalette.size(), 2u);
