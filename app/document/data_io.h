@@ -45,12 +45,13 @@ public:
     static void DeleteInstance();
 
     // ---- mesh OBJ -----------------------------------------------------------------
-    // One mesh per group. A "g" line with pending points and no pending faces sets
-    // the points aside for the faces that follow; a "g" line with pending faces
-    // builds a mesh from the set-aside points (or else the pending ones) and those
-    // faces. Face numbers are counted over the whole file: a mesh's numbers are
-    // shifted down by the points of the meshes built before it. Vertex positions
-    // and the three indices of each face are filled, nothing else. False when the
+    // One mesh per group. A "g" line with pending faces first builds a mesh from
+    // the points set aside (or else the pending ones) and those faces; then the
+    // points still pending are set aside for the faces that follow it. At the end
+    // of the file the pending faces are built with the set-aside and pending
+    // points together. Face numbers are counted over the whole file: a mesh's
+    // numbers are shifted down by the points before its own. Vertex positions and
+    // the three indices of each face are filled, nothing else. False when the
     // file cannot be opened, is refused (see above) or has faces without points.
     bool LoadObj(const std::string& path, gomb::cvector<gomb::TMeshBase>& meshes);
     // The same, telling a refusal apart from a file that cannot be opened.
