@@ -93,6 +93,11 @@ public:
     // Draws the view's frame without showing it and reads it back: four bytes a
     // pixel (blue, green, red, alpha), rows bottom-up; false when it cannot draw.
     virtual bool ReadFrame(std::vector<unsigned char>&, int&, int&) { return false; }
+
+    // The colour new parts are made in (Windows colour reference, red in the low byte).
+    virtual std::uint32_t ModelColour() const { return 0x33FFFF; }
+    // Fits the whole model into the view.
+    virtual void ZoomToModel() {}
 };
 
 // The flat view.

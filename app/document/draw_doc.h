@@ -26,6 +26,8 @@ namespace gomb {
 class CStreamFile;
 class CStreamI;
 class CStreamO;
+class PixelImage;
+class TMesh;
 class TMeshBase;
 class TNode;
 class XToyModelUndoRedoData;
@@ -159,6 +161,25 @@ public:
     // ".jpg", ".tga"), top row first; false when nothing was written.
     bool SaveSnapShot(const std::string& path);
 
+    // ---- OBJ exchange (model_export.cpp, obj_import.cpp)
+    // Exports the selected parts (all parts when none is selected) to path with the
+    // material file and the texture atlas beside it; "保存文件失败！" on failure.
+    bool SaveObj(const std::string& path);
+    // Fills the atlas cells and texture coordinates of one mesh (cell side n);
+    // nextCell advances by the mesh's painted faces, firstFace by its faces.
+    bool SaveObjTexImage(gomb::TMesh& mesh, gomb::PixelImage& atlas, gomb::cvector<gomb::Pnt2>& uv,
+        int& firstFace, int& nextCell, int n);
+    // Command Export: asks for the path, then SaveObj.
+    void OnFileExport();
+    // Replaces the project with the groups of an OBJ file, read and checked first:
+    // the project stays as it was when the file is refused.
+    bool ImportFile(std::string path) override;
+    bool ImportFile() override;
+    // Adds the parts of an OBJ file or of another project (asked for), or of the
+    // project at path, as one undo step.
+    bool AppendToy();
+    bool AppendToy(const std::string& path);
+
     // ---- undo and redo
     void AddUndoRedoData();
     bool IsCanUnDo() const { return m_history.CanUndo(); }
@@ -216,6 +237,8 @@ private:
     void RecordBaseStep(bool withView);
     // Records one step of the model with the given mesh flags and no paint.
     void RecordModelChange(const gomb::cvector<bool>& meshFlags, int mode);
+    // Records the parts from firstNew on, just appended, as one step.
+    void RecordAppendStep(int firstNew);
     // Restores the state of the step that became current.
     void RestoreCurrentStep(bool undo);
     void RestoreModelSnapshot(const gomb::XToyModelUndoRedoData& data, bool undo);

@@ -837,6 +837,11 @@ void CDrawFrame::RegisterCommands()
     m_docCommands->On(kFileSave, [doc] { doc->SaveProject(); });
     m_docCommands->On(kFileSaveAs, [doc] { doc->FileSaveAs(); });
     AddLibraryAndPictureCommands(*m_docCommands, doc);
+    m_docCommands->On(kImport, [doc] { doc->ImportFile(); });
+    m_docCommands->On(kExport, [doc] { doc->OnFileExport(); },
+        [doc](CmdUI& ui) { ui.Enable(doc->CanExport()); });
+    m_docCommands->On(kAppendModel, [doc] { doc->AppendToy(); },
+        [doc](CmdUI& ui) { ui.Enable(doc->CanAppend()); });
     reg.AddTarget(m_docCommands.get(), 10);
 
     m_flatViewGate = std::make_unique<FlatViewGate>(*this);

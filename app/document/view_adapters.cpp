@@ -196,6 +196,16 @@ bool ToyViewDocAdapter::ReadFrame(std::vector<unsigned char>& pixels, int& width
     return m_view.ReadFramePixels(pixels, width, height);
 }
 
+std::uint32_t ToyViewDocAdapter::ModelColour() const
+{
+    return m_view.m_curColor;
+}
+
+void ToyViewDocAdapter::ZoomToModel()
+{
+    m_view.ZoomToModel(true);
+}
+
 bool FlatViewDocAdapter::IsActive() const
 {
     return m_view.IsActive();

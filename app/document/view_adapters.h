@@ -50,6 +50,8 @@ public:
     bool GetVisibleCorners(gomb::Pnt3& topLeft, gomb::Pnt3& bottomRight) override;
     void PlacePicture(float halfWidth, const gomb::Pnt3& offset) override;
     bool ReadFrame(std::vector<unsigned char>& pixels, int& width, int& height) override;
+    std::uint32_t ModelColour() const override;
+    void ZoomToModel() override;
 
     // The model tree dialog, once one exists (not owned).
     void SetModelTree(DocModelTree* tree) { m_tree = tree; }

@@ -9,14 +9,20 @@ namespace {
 // One index token as written in the line: at most 11 characters.
 const int kTokenMax = 11;
 
-// Reads a collected token. Like atoi, a token without leading digits counts 0
-// and characters after the number are ignored; a value beyond int is refused.
+// Reads a collected token: an optional sign and decimal digits, nothing else.
+// "1e3", "0x10", "1.5" or "abc" are no index, and a value beyond int is refused.
 bool ReadIndex(const char* token, int& value)
 {
+    const char* digits = (*token == '+' || *token == '-') ? token + 1 : token;
+    if (*digits == '\0')
+        return false;
+    for (const char* c = digits; *c; ++c)
+        if (*c < '0' || *c > '9')
+            return false;
     errno = 0;
     char* end = nullptr;
     const long v = std::strtol(token, &end, 10);
-    if (errno == ERANGE || v > INT_MAX || v < INT_MIN)
+    if (errno == ERANGE || v > INT_MAX || v < INT_MIN || *end != '\0')
         return false;
     value = int(v);
     return true;

@@ -161,6 +161,11 @@ public:
         pictureOffset = offset;
         pictureShown = true;
     }
+
+    std::uint32_t modelColour = 0x33FFFF;
+    int zooms = 0;
+    std::uint32_t ModelColour() const override { return modelColour; }
+    void ZoomToModel() override { ++zooms; }
 };
 
 class FlatView : public DocFlatView {

@@ -562,8 +562,10 @@ TEST(DrawFrameGui, TransformToolbarAndColourCommands)
     EXPECT_EQ(view.ToolMagic(), toolmagic::kFreeHandDrawToy);
     EXPECT_EQ(view.GetTool()->FreeHandOps()->PickedParts().size(), 0u);
 
-    // Commands no target serves are off.
-    EXPECT_FALSE(p.State(cmd::kExport).enabled);
+    // The document serves Export while the model has parts; a command that no
+    // target serves is off.
+    EXPECT_TRUE(p.State(cmd::kExport).enabled);
+    EXPECT_FALSE(p.State(65000).enabled);
 }
 
 TEST(DrawFrameGui, UserManualMissingIsReported)

@@ -60,6 +60,14 @@ TEST(ObjFaceLine, RefusedLinesLeaveTheFacesAlone)
         "f 1 2 12345678901234567890", // longer than the 11-character token
         "f 1 2 99999999999",          // beyond int
         "f 1 2 -99999999999",
+        "f 1 2 1e3",   // not decimal digits: never read as a shorter number
+        "f 1 2 0x10",
+        "f 1 2 1.5",
+        "f 1 2 abc",
+        "f 1 2 +",
+        "f 1 2 -",
+        "f 1 2 3x",
+        "f 1/2 2 3e1/4",
     };
     for (const char* l : lines) {
         cvector<IntVec3> faces;

@@ -1,0 +1,108 @@
+#pragma once
+// CDataIO: the reader and writer of Wavefront OBJ text (triangle meshes, poly-line
+// files) and of per-face sub-mesh id lists. It holds no state; every reader and
+// writer reports success as a bool.
+//
+// An OBJ file comes from outside and is read as hostile. The mesh readers refuse
+// the whole file (nothing of it reaches the caller's meshes) when
+//  - a line is longer than kObjLineMax characters (a line is never split in two),
+//  - a "v" line lacks one of x, y, z or holds a coordinate that is not a finite
+//    decimal number,
+//  - a face line holds a vertex number that is not a plain decimal int ("1e3",
+//    "0x10", beyond int), has more than kObjFaceCornersMax corners, or a number
+//    that is zero, negative or does not name one of the points of its own group,
+//  - the file holds more than kObjPointsMax points or kObjTrianglesMax triangles.
+// Numbers are read in the C locale whatever the process's locale.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "foundation/cvector.h"
+#include "foundation/points.h"
+
+namespace gomb {
+class CSpline;
+class CStreamFile;
+class TMeshBase;
+} // namespace gomb
+
+constexpr int kObjLineMax = 255;
+constexpr int kObjFaceCornersMax = 128;
+constexpr int kObjPointsMax = 1 << 21;
+constexpr int kObjTrianglesMax = 1 << 22;
+
+// What reading a mesh OBJ into groups gave.
+enum class ObjRead {
+    Ok,         // the meshes are filled (possibly none, for a file without faces)
+    CannotOpen, // the file could not be opened
+    Refused,    // hostile or broken content: the meshes are left empty
+};
+
+class CDataIO {
+public:
+    static CDataIO* GetInstance();
+    // Frees the instance (at program exit).
+    static void DeleteInstance();
+
+    // ---- mesh OBJ -----------------------------------------------------------------
+    // One mesh per group. A "g" line with pending faces first builds a mesh from
+    // the points set aside (or else the pending ones) and those faces; then the
+    // points still pending are set aside for the faces that follow it. At the end
+    // of the file the pending faces are built with the set-aside and pending
+    // points together. Face numbers are counted over the whole file: a mesh's
+    // numbers are shifted down by the points before its own. Vertex positions and
+    // the three indices of each face are filled, nothing else. False when the
+    // file cannot be opened, is refused (see above) or has faces without points.
+    bool LoadObj(const std::string& path, gomb::cvector<gomb::TMeshBase>& meshes);
+    // The same, telling a refusal apart from a file that cannot be opened.
+    static ObjRead ReadObjGroups(const std::string& path, gomb::cvector<gomb::TMeshBase>& meshes);
+    // The same over text in memory (the file's bytes).
+    static ObjRead ReadObjGroupsFromText(const char* data, std::size_t size,
+        gomb::cvector<gomb::TMeshBase>& meshes);
+
+    // The whole file as one mesh: at least three points and one triangle, else
+    // false. A face number outside the points shows "因为模型的拓扑不正确，无法读入数据！"
+    // and gives false; so does any other refusal above. Faces with an edge shorter
+    // than 1e-6 are removed. The mesh is replaced only on success.
+    bool LoadObj(const std::string& path, gomb::TMeshBase* mesh);
+
+    // Builds mesh from points and 1-based file face numbers: one vertex per point;
+    // number n becomes n - base - 1, then base grows by the number of points.
+    // False, mesh untouched, when a number does not name one of the points.
+    bool CreateMesh(const gomb::cvector<gomb::Pnt3>& points, const gomb::cvector<gomb::IntVec3>& faces,
+        int& base, gomb::TMeshBase& mesh);
+
+    // Writes positions ("v"), normals ("vn"), one texture coordinate per vertex
+    // ("vt s -t"), "g default", the faces as "f a/a/a b/b/b c/c/c" and "g ".
+    bool SaveObj(gomb::CStreamFile& out, const gomb::TMeshBase* mesh);
+    // Writes positions, normals, three texture coordinates per face taken from uv
+    // at (firstFace + k) * 3 (written as "vt u 1-v"), "usemtl quillon", "s off",
+    // the faces "f a/t/a b/t+1/b c/t+2/c" with the mesh's own indices + 1 and
+    // t = (firstFace + k) * 3 + 1, and "g ". False, writing nothing, when uv is too
+    // short for the mesh's faces; false when the stream fails.
+    bool SaveObj(gomb::CStreamFile& out, const gomb::TMeshBase* mesh, const gomb::cvector<gomb::Pnt2>& uv,
+        int firstFace);
+
+    // ---- poly-lines -----------------------------------------------------------------
+    // Appends one curve per "l" list (named by the "g" line before it); list numbers
+    // outside the points read so far (0 naming the origin) add nothing. A "\" at
+    // the end of a list line continues it on the next line. False, curves as they
+    // were, when the file cannot be opened, has fewer than two points or no list,
+    // a line longer than 1989 characters, a point that is not three finite
+    // numbers, or a continuation without a next line.
+    bool LoadObjLines(const std::string& path, gomb::cvector<gomb::CSpline>& curves);
+    // Writes every curve as "g", a count comment, its points and its "l" list
+    // numbered on across the file, eight numbers per line.
+    bool SaveObjLines(const std::string& path, const gomb::cvector<gomb::CSpline>& curves);
+
+    // ---- sub-mesh ids -------------------------------------------------------------------
+    // Reads the ids of all faces, ten per line, the last line with the rest.
+    // False, ids as they were, when a line or an id is missing.
+    bool LoadSubMeshId(std::FILE* file, gomb::TMeshBase* mesh);
+
+protected:
+    CDataIO() = default;
+
+private:
+    static CDataIO* _instance;
+};

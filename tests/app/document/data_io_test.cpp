@@ -1,0 +1,362 @@
+// The OBJ reader and writers: groups and their numbering, the refusal of hostile
+// files as a whole, the written layouts, poly-lines and sub-mesh ids.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/document/data_io.h"
+#include "foundation/spline.h"
+#include "foundation/stream_file.h"
+#include "kernel/mesh/mesh_base.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
+#include "tests/services/recording_prompter.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+const char* const kBadTopology = "因为模型的拓扑不正确，无法读入数据！";
+
+using Faces = std::vector<std::vector<int>>;
+
+// A mesh as plain lists: positions and 0-based faces.
+struct Shape {
+    std::vector<gomb::Pnt3> points;
+    Faces faces;
+};
+
+Shape ShapeOf(const gomb::TMeshBase& m)
+{
+    Shape s;
+    for (int i = 0; i < m.GetVNum(); ++i)
+        s.points.push_back(m.GetV(i).Pos());
+    for (int f = 0; f < m.GetFNum(); ++f)
+        s.faces.push_back({m.GetF(f).p(0), m.GetF(f).p(1), m.GetF(f).p(2)});
+    return s;
+}
+
+ObjRead Read(const std::string& text, gomb::cvector<gomb::TMeshBase>& meshes)
+{
+    return CDataIO::ReadObjGroupsFromText(text.data(), text.size(), meshes);
+}
+
+const char* const kTriangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+
+} // namespace
+
+TEST(ObjGroups, EachGroupBecomesAMeshWithItsOwnNumbers)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<int> pointCounts;
+        std::vector<Faces> faces;
+    } cases[] = {
+        {"one mesh, no group line", std::string(kTriangle) + "f 1 2 3\n", {3}, {{{0, 1, 2}}}},
+        {"quad as a fan, slashes and normals ignored",
+            "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvn 0 0 1\nvt 0 0\nf 1/1/1 2/1/1 3//1 4\n", {4},
+            {{{0, 1, 2}, {0, 2, 3}}}},
+        {"repeated corner gives no face", std::string(kTriangle) + "f 1 2 2\nf 1 2 3\n", {3}, {{{0, 1, 2}}}},
+        {"second group shifted by the first group's points",
+            std::string(kTriangle) + "g a\nf 1 2 3\nv 5 0 0\nv 6 0 0\nv 5 1 0\nv 5 0 1\ng b\nf 4 5 6\nf 4 6 7\ng \n",
+            {3, 4}, {{{0, 1, 2}}, {{0, 1, 2}, {0, 2, 3}}}},
+        {"points before their group line are set aside",
+            std::string(kTriangle) + "g a\nf 3 2 1\nv 0 0 0\nv 2 0 0\nv 0 2 0\ng b\nf 4 5 6\n", {3, 3},
+            {{{2, 1, 0}}, {{0, 1, 2}}}},
+        {"each group's points before its group line, three times",
+            std::string(kTriangle) + "g a\nf 1 2 3\n" + kTriangle + "v 9 9 9\ng b\nf 4 5 6\nf 4 6 7\n" + kTriangle
+                + "g c\nf 9 8 10\n",
+            {3, 4, 3}, {{{0, 1, 2}}, {{0, 1, 2}, {0, 2, 3}}, {{1, 0, 2}}}},
+        {"trailing points after the last faces stay with them",
+            std::string(kTriangle) + "g a\nf 1 2 3\nv 7 7 7\n", {4}, {{{0, 1, 2}}}},
+        {"CRLF endings and blanks around numbers", "v 0 0 0\r\nv  1\t0 0\r\nv 0 1 0 1.0\r\nf 1 2 3 \r\n", {3},
+            {{{0, 1, 2}}}},
+        {"points without faces build nothing", kTriangle, {}, {}},
+    };
+    for (const Case& c : cases) {
+        gomb::cvector<gomb::TMeshBase> meshes;
+        meshes.push_back(meshfix::Tetrahedron()); // emptied first
+        ASSERT_EQ(Read(c.text, meshes), ObjRead::Ok) << c.name;
+        ASSERT_EQ(int(meshes.size()), int(c.pointCounts.size())) << c.name;
+        for (unsigned m = 0; m < meshes.size(); ++m) {
+            const Shape s = ShapeOf(meshes[int(m)]);
+            EXPECT_EQ(int(s.points.size()), c.pointCounts[m]) << c.name << " mesh " << m;
+            EXPECT_EQ(s.faces, c.faces[m]) << c.name << " mesh " << m;
+        }
+    }
+}
+
+TEST(ObjGroups, NumbersReadTheSameInALocaleWithADecimalComma)
+{
+    testsupport::CommaDecimalLocale comma;
+    if (!comma.ok())
+        GTEST_SKIP() << "no locale with a decimal comma";
+    gomb::cvector<gomb::TMeshBase> meshes;
+    ASSERT_EQ(Read("v 0.5 -1.25 2e1\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", meshes), ObjRead::Ok);
+    EXPECT_DOUBLE_EQ(meshes[0].GetV(0).Pos().x, 0.5);
+    EXPECT_DOUBLE_EQ(meshes[0].GetV(0).Pos().y, -1.25);
+    EXPECT_DOUBLE_EQ(meshes[0].GetV(0).Pos().z, 20.0);
+}
+
+TEST(ObjGroups, HostileFilesAreRefusedAsAWhole)
+{
+    const std::string tri(kTriangle);
+    std::string manyCorners = tri + "f";
+    for (int i = 0; i < kObjFaceCornersMax + 1; ++i)
+        manyCorners += " " + std::to_string(1 + i % 3);
+    std::string longLine = tri + "# " + std::string(kObjLineMax, 'x') + "\nf 1 2 3\n";
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"negative number", tri + "f -3 -2 -1\n"},
+        {"zero", tri + "f 0 1 2\n"},
+        {"beyond the points", tri + "f 1 2 4\n"},
+        {"into the previous group", tri + "g a\nf 1 2 3\n" + tri + "g b\nf 1 5 6\n"},
+        {"into the next group", tri + "g a\nf 1 2 4\n" + tri + "g b\nf 4 5 6\n"},
+        {"number beyond int", tri + "f 1 2 99999999999\n"},
+        {"number in exponent form", tri + "f 1 2 3e0\n"},
+        {"hexadecimal number", tri + "f 1 2 0x3\n"},
+        {"missing coordinate", "v 0 0 0\nv 1 0\nv 0 1 0\nf 1 2 3\n"},
+        {"coordinate not a number", "v 0 0 0\nv 1 0 zero\nv 0 1 0\nf 1 2 3\n"},
+        {"infinite coordinate", "v 0 0 0\nv inf 0 0\nv 0 1 0\nf 1 2 3\n"},
+        {"nan coordinate", "v 0 0 0\nv 1 nan 0\nv 0 1 0\nf 1 2 3\n"},
+        {"overflowing coordinate", "v 0 0 0\nv 1e400 0 0\nv 0 1 0\nf 1 2 3\n"},
+        {"line longer than the limit, not split", longLine},
+        {"face of too many corners", manyCorners + "\n"},
+        {"faces without points", "f 1 2 3\n"},
+    };
+    for (const Case& c : cases) {
+        gomb::cvector<gomb::TMeshBase> meshes;
+        meshes.push_back(meshfix::Tetrahedron());
+        EXPECT_EQ(Read(c.text, meshes), ObjRead::Refused) << c.name;
+        EXPECT_EQ(meshes.size(), 0u) << c.name;
+    }
+}
+
+TEST(ObjGroups, HugeCountsAreRefusedWithoutBuildingThem)
+{
+    // One point line more than allowed; the faces never come.
+    std::string text;
+    text.reserve(std::size_t(kObjPointsMax + 1) * 8);
+    for (int i = 0; i <= kObjPointsMax; ++i)
+        text += "v 0 0 0\n";
+    gomb::cvector<gomb::TMeshBase> meshes;
+    EXPECT_EQ(Read(text, meshes), ObjRead::Refused);
+}
+
+TEST(ObjFile, ListFormFromAFile)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("two.obj");
+    ASSERT_TRUE(testsupport::WriteFile(path, std::string(kTriangle) + "g a\nf 1 2 3\n" + kTriangle + "g b\nf 4 5 6\n"));
+    gomb::cvector<gomb::TMeshBase> meshes;
+    EXPECT_TRUE(CDataIO::GetInstance()->LoadObj(path, meshes));
+    EXPECT_EQ(meshes.size(), 2u);
+    EXPECT_EQ(CDataIO::ReadObjGroups(dir.file("missing.obj"), meshes), ObjRead::CannotOpen);
+    EXPECT_FALSE(CDataIO::GetInstance()->LoadObj(dir.file("missing.obj"), meshes));
+}
+
+TEST(ObjFile, WholeFileFormChecksAndDropsDegenerateFaces)
+{
+    servicestest::RecordingPrompter prompter;
+    testsupport::TempDir dir;
+    CDataIO* io = CDataIO::GetInstance();
+    struct Case {
+        const char* name;
+        std::string text;
+        bool ok;
+        int points, faces;
+        bool message;
+    } cases[] = {
+        {"degenerate face dropped", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 0\nf 1 2 3\nf 1 2 4\n", true, 4, 1, false},
+        {"groups ignored", std::string(kTriangle) + "g a\nf 1 2 3\n" + kTriangle + "g b\nf 4 5 6\n", true, 6, 2,
+            false},
+        {"face beyond the points", std::string(kTriangle) + "f 1 2 4\n", false, 0, 0, true},
+        {"hostile number", std::string(kTriangle) + "f 1 2 1e3\n", false, 0, 0, true},
+        {"fewer than three points", "v 0 0 0\nv 1 0 0\nf 1 2 1\n", false, 0, 0, false},
+        {"no face", kTriangle, false, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        prompter.Clear();
+        const std::string path = dir.file("one.obj");
+        ASSERT_TRUE(testsupport::WriteFile(path, c.text));
+        gomb::TMeshBase mesh = meshfix::Tetrahedron();
+        EXPECT_EQ(io->LoadObj(path, &mesh), c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(mesh.GetVNum(), c.points) << c.name;
+            EXPECT_EQ(mesh.GetFNum(), c.faces) << c.name;
+        } else {
+            EXPECT_EQ(mesh.GetVNum(), 4) << c.name << ": the mesh is kept on failure";
+        }
+        EXPECT_EQ(prompter.Texts(), c.message ? std::vector<std::string>{kBadTopology} : std::vector<std::string>{})
+            << c.name;
+    }
+}
+
+TEST(ObjFile, CreateMeshShiftsByBaseAndRefusesForeignNumbers)
+{
+    gomb::cvector<gomb::Pnt3> points;
+    points.push_back(gomb::Pnt3(0, 0, 0));
+    points.push_back(gomb::Pnt3(1, 0, 0));
+    points.push_back(gomb::Pnt3(0, 1, 0));
+    gomb::cvector<gomb::IntVec3> faces;
+    faces.push_back(gomb::IntVec3(11, 12, 13));
+    int base = 10;
+    gomb::TMeshBase mesh;
+    ASSERT_TRUE(CDataIO::GetInstance()->CreateMesh(points, faces, base, mesh));
+    EXPECT_EQ(base, 13);
+    EXPECT_EQ(ShapeOf(mesh).faces, (Faces {{0, 1, 2}}));
+    faces[0] = gomb::IntVec3(11, 12, 14);
+    base = 10;
+    EXPECT_FALSE(CDataIO::GetInstance()->CreateMesh(points, faces, base, mesh));
+    EXPECT_EQ(base, 10);
+}
+
+namespace {
+
+std::string Written(const std::function<bool(gomb::CStreamFile&)>& write, bool* ok = nullptr)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("out.obj");
+    {
+        gomb::CStreamFile out;
+        EXPECT_TRUE(out.open(path.c_str(), gomb::CStreamFile::modeCreate));
+        const bool r = write(out);
+        if (ok)
+            *ok = r;
+        out.close();
+    }
+    return testsupport::ReadFile(path);
+}
+
+gomb::TMeshBase OneTriangle()
+{
+    gomb::TMeshBase m = meshfix::Make({{0, 0, 0}, {1, 0, 0}, {0, 2, 0}}, {{0, 1, 2}});
+    m.ComputeNormals();
+    m.GetV(1).ST() = gomb::Pnt2(0.25, 0.5);
+    return m;
+}
+
+} // namespace
+
+TEST(ObjWriter, TexturedLayoutNumbersCoordinatesOnFromFirstFace)
+{
+    const gomb::TMeshBase m = OneTriangle();
+    gomb::cvector<gomb::Pnt2> uv(9);
+    uv[6] = gomb::Pnt2(0.5, 0.25);
+    uv[7] = gomb::Pnt2(0.5, 0.75);
+    uv[8] = gomb::Pnt2(1, 0);
+    const std::string text =
+        Written([&](gomb::CStreamFile& out) { return CDataIO::GetInstance()->SaveObj(out, &m, uv, 2); });
+    EXPECT_EQ(text,
+        "v 0.000000 0.000000 0.000000\nv 1.000000 0.000000 0.000000\nv 0.000000 2.000000 0.000000\n"
+        "vn 0.000000 0.000000 1.000000\nvn 0.000000 0.000000 1.000000\nvn 0.000000 0.000000 1.000000\n"
+        "vt 0.500000 0.750000\nvt 0.500000 0.250000\nvt 1.000000 1.000000\n"
+        "usemtl quillon\ns off\nf 1/7/1 2/8/2 3/9/3\ng \n");
+
+    bool ok = true;
+    const std::string none = Written(
+        [&](gomb::CStreamFile& out) { return CDataIO::GetInstance()->SaveObj(out, &m, uv, 3); }, &ok);
+    EXPECT_FALSE(ok) << "coordinates beyond the list";
+    EXPECT_EQ(none, "");
+}
+
+TEST(ObjWriter, PlainLayoutUsesEachVertexOwnCoordinate)
+{
+    const gomb::TMeshBase m = OneTriangle();
+    const std::string text = Written([&](gomb::CStreamFile& out) { return CDataIO::GetInstance()->SaveObj(out, &m); });
+    EXPECT_NE(text.find("vt 0.000000 -0.000000\nvt 0.250000 -0.500000\nvt 0.000000 -0.000000\ng default\n"
+                        "f 1/1/1 2/2/2 3/3/3\ng \n"),
+        std::string::npos)
+        << text;
+}
+
+TEST(ObjPolyLines, WrittenListsContinueAndReadBack)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("lines.obj");
+    gomb::cvector<gomb::CSpline> curves;
+    gomb::CSpline a;
+    for (int i = 0; i < 10; ++i)
+        a.AddCtrlPoint(gomb::Pnt3(i, i * 0.5, -i));
+    gomb::CSpline b;
+    b.AddCtrlPoint(gomb::Pnt3(1, 2, 3));
+    b.AddCtrlPoint(gomb::Pnt3(4, 5, 6));
+    curves.push_back(a);
+    curves.push_back(b);
+    curves[0].SetName("first");
+    curves[1].SetName("second");
+    ASSERT_TRUE(CDataIO::GetInstance()->SaveObjLines(path, curves));
+    const std::string text = testsupport::ReadFile(path);
+    EXPECT_NE(text.find("g first\n# Poly-curve (number of vertices: 10)\n"), std::string::npos);
+    EXPECT_NE(text.find("l 1 2 3 4 5 6 7 8 \\\n  9 10 \n"), std::string::npos) << text;
+    EXPECT_NE(text.find("l 11 12 \n"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 23), "# \n# Units: millimeters");
+
+    gomb::cvector<gomb::CSpline> read;
+    read.push_back(gomb::CSpline()); // entries already there stay
+    ASSERT_TRUE(CDataIO::GetInstance()->LoadObjLines(path, read));
+    ASSERT_EQ(read.size(), 3u);
+    ASSERT_EQ(read[1].size(), 10);
+    EXPECT_EQ(read[1].GetName(), "first");
+    EXPECT_DOUBLE_EQ(read[1].GetCtrlPointArr()[9].y, 4.5);
+    EXPECT_EQ(read[2].size(), 2);
+    EXPECT_EQ(read[2].GetName(), "second");
+}
+
+TEST(ObjPolyLines, ReaderCases)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        const char* name;
+        const char* text;
+        bool ok;
+        std::vector<int> sizes;
+    } cases[] = {
+        {"number beyond the points read so far adds nothing", "v 0 0 0\nv 1 0 0\nl 1 2 3\nv 2 0 0\n", true, {2}},
+        {"number 0 is the origin", "v 5 0 0\nv 1 0 0\nl 0 1\n", true, {2}},
+        {"continuation without a next line", "v 0 0 0\nv 1 0 0\nl 1 \\", false, {}},
+        {"one point only", "v 0 0 0\nl 1\n", false, {}},
+        {"no list", "v 0 0 0\nv 1 0 0\n", false, {}},
+        {"point that is not a number", "v 0 0 0\nv 1 x 0\nl 1 2\n", false, {}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.file("l.obj");
+        ASSERT_TRUE(testsupport::WriteFile(path, c.text));
+        gomb::cvector<gomb::CSpline> read;
+        EXPECT_EQ(CDataIO::GetInstance()->LoadObjLines(path, read), c.ok) << c.name;
+        ASSERT_EQ(int(read.size()), int(c.sizes.size())) << c.name;
+        for (unsigned i = 0; i < read.size(); ++i)
+            EXPECT_EQ(read[int(i)].size(), c.sizes[i]) << c.name;
+    }
+}
+
+TEST(SubMeshIds, TenPerLineThenTheRest)
+{
+    testsupport::TempDir dir;
+    gomb::TMeshBase mesh;
+    mesh.SetFNum(23);
+    struct Case {
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {"0 1 2 3 4 5 6 7 8 9\n10 11 12 13 14 15 16 17 18 19\n20 21 22\n", true},
+        {"0 1 2 3 4 5 6 7 8 9\n10 11 12 13 14 15 16 17 18 19\n", false},
+        {"0 1 2 3 4 5 6 7 8 9\n10 11 12 13 14 15 16 17 18 19\n20 x 22\n", false},
+    };
+    for (const Case& c : cases) {
+        for (int f = 0; f < 23; ++f)
+            mesh.GetF(f).GetSubMeshID() = -7;
+        const std::string path = dir.file("ids.txt");
+        ASSERT_TRUE(testsupport::WriteFile(path, c.text));
+        std::FILE* file = std::fopen(path.c_str(), "r");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(CDataIO::GetInstance()->LoadSubMeshId(file, &mesh), c.ok) << c.text;
+        std::fclose(file);
+        for (int f = 0; f < 23; ++f)
+            EXPECT_EQ(mesh.GetF(f).GetSubMeshID(), c.ok ? f : -7) << c.text;
+    }
+}

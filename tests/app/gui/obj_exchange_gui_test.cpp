@@ -1,0 +1,155 @@
+// The import, export and append commands of the document window, through the
+// command route of the real frame and views.
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <QScreen>
+#include <QTest>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/document/command_table.h"
+#include "app/document/doc_template.h"
+#include "app/document/draw_doc.h"
+#include "app/document/draw_frame.h"
+#include "app/document/toy_view.h"
+#include "app/tools/tools_registration.h"
+#include "platform/command_registry.h"
+#include "platform/file_dialog.h"
+#include "platform/paths.h"
+#include "platform/prompter.h"
+#include "services/prog_status_bar.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using platform::Commands;
+
+struct ExchangeWindow {
+    ExchangeWindow()
+    {
+        main.setWindowTitle("exchange test");
+        main.setStatusBar(new CProgStatusBar(&main));
+        main.setCentralWidget(new QWidget);
+        platform::SetMainWindow(&main);
+        RegisterAtelionTools();
+        const QSize screen = main.screen()->availableSize();
+        main.resize(std::min(1000, screen.width()), std::min(700, screen.height()));
+        main.show();
+        main.activateWindow();
+        active = QTest::qWaitForWindowActive(&main);
+        doc = tmpl.OpenDocumentFile(nullptr);
+        frame = tmpl.Frame();
+        if (frame)
+            exposed = QTest::qWaitForWindowExposed(frame->m_pToyView->GetGLWindow());
+        oldDialog = platform::SetFileDialog([this](const platform::FileDialogRequest& r) -> std::optional<std::string> {
+            requests.push_back(r);
+            if (answers.empty())
+                return std::nullopt;
+            const std::string a = answers.front();
+            answers.erase(answers.begin());
+            return a;
+        });
+        oldPrompter = platform::SetPrompter([this](const platform::MsgRequest& r) {
+            messages.push_back(r.text);
+            return platform::MsgAnswer::OK;
+        });
+    }
+    ~ExchangeWindow()
+    {
+        platform::SetFileDialog(oldDialog);
+        platform::SetPrompter(oldPrompter);
+        tmpl.CloseAllDocuments();
+        platform::SetMainWindow(nullptr);
+    }
+    bool Enabled(unsigned id) { return Commands().Query(id).enabled; }
+
+    QMainWindow main;
+    CDocTemplate tmpl;
+    CDrawDoc* doc = nullptr;
+    CDrawFrame* frame = nullptr;
+    bool active = false;
+    bool exposed = false;
+    std::vector<std::string> answers;
+    std::vector<platform::FileDialogRequest> requests;
+    std::vector<std::string> messages;
+    platform::FileDialogHook oldDialog;
+    platform::Prompter oldPrompter;
+};
+
+std::string Triangles(int groups, double scale)
+{
+    std::string text;
+    for (int g = 0; g < groups; ++g) {
+        const double x = g * 3 * scale;
+        text += "v " + std::to_string(x) + " 0 0\nv " + std::to_string(x + scale) + " 0 0\nv " + std::to_string(x)
+            + " " + std::to_string(scale) + " 0\nv " + std::to_string(x) + " 0 " + std::to_string(scale) + "\n";
+        const int b = 4 * g;
+        text += "g part" + std::to_string(g) + "\nf " + std::to_string(b + 1) + " " + std::to_string(b + 3) + " "
+            + std::to_string(b + 2) + "\nf " + std::to_string(b + 1) + " " + std::to_string(b + 2) + " "
+            + std::to_string(b + 4) + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(ObjExchangeGui, ImportFitsTheViewExportWritesThreeFilesAppendAddsOneStep)
+{
+    ExchangeWindow w;
+    ASSERT_TRUE(w.active);
+    ASSERT_NE(w.frame, nullptr);
+    CToyView& view = *w.frame->m_pToyView;
+    testsupport::TempDir dir;
+
+    EXPECT_TRUE(w.Enabled(cmd::kImport));
+    EXPECT_FALSE(w.Enabled(cmd::kExport)) << "nothing to export";
+    EXPECT_FALSE(w.Enabled(cmd::kAppendModel));
+
+    // Import: three groups become three parts and the view is fitted to them.
+    const std::string in = dir.file("three.obj");
+    ASSERT_TRUE(testsupport::WriteFile(in, Triangles(3, 2000)));
+    w.answers.push_back(in);
+    const double before = view.GetHalfWidth();
+    EXPECT_TRUE(Commands().Execute(cmd::kImport));
+    ASSERT_EQ(w.requests.size(), 1u);
+    EXPECT_EQ(w.requests[0].title, "输入");
+    EXPECT_EQ(w.messages, std::vector<std::string> {});
+    ASSERT_EQ(w.doc->m_model.size(), 3);
+    EXPECT_NE(view.GetHalfWidth(), before) << "the view fits the model";
+    EXPECT_GT(view.GetHalfWidth(), 2000.0);
+    EXPECT_TRUE(w.Enabled(cmd::kExport));
+    EXPECT_TRUE(w.Enabled(cmd::kAppendModel));
+    EXPECT_EQ(w.doc->UndoStepCount(), 1);
+
+    // Append: one more part, one undo step, and undo takes it away again.
+    const std::string more = dir.file("more.obj");
+    ASSERT_TRUE(testsupport::WriteFile(more, Triangles(1, 10)));
+    w.answers.push_back(more);
+    EXPECT_TRUE(Commands().Execute(cmd::kAppendModel));
+    ASSERT_EQ(w.doc->m_model.size(), 4);
+    EXPECT_EQ(w.doc->m_model.subToys[3].name, "Toy3");
+    EXPECT_EQ(w.doc->UndoStepCount(), 2);
+    EXPECT_TRUE(Commands().Execute(cmd::kUndo));
+    EXPECT_EQ(w.doc->m_model.size(), 3);
+
+    // Export: the three files side by side, named as chosen.
+    const std::string out = dir.file("Export Me.obj");
+    w.answers.push_back(out);
+    EXPECT_TRUE(Commands().Execute(cmd::kExport));
+    EXPECT_EQ(w.messages, std::vector<std::string> {});
+    EXPECT_TRUE(std::filesystem::exists(out));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("Export Me.mtl")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("Export Me.png")));
+
+    // A refused file leaves the imported project as it is.
+    const std::string bad = dir.file("bad.obj");
+    ASSERT_TRUE(testsupport::WriteFile(bad, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n"));
+    w.answers.push_back(bad);
+    Commands().Execute(cmd::kImport);
+    EXPECT_EQ(w.messages, std::vector<std::string> {"因为模型的拓扑不正确，无法读入数据！"});
+    EXPECT_EQ(w.doc->m_model.size(), 3);
+}
