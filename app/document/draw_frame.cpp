@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/document/color_toolbar.h"
 #include "app/document/command_table.h"
 #include "app/document/draw_doc.h"
 #include "app/document/draw_doc_view_document.h"
@@ -140,6 +141,8 @@ CDrawFrame::CDrawFrame(QWidget* parent) : CBarChildFrame(parent)
 CDrawFrame::~CDrawFrame()
 {
     QObject::disconnect(m_focusConnection);
+    SetColorBar(nullptr);
+    m_colorBar.reset();
     platform::CommandRegistry& reg = platform::Commands();
     reg.RemoveTarget(this);
     if (m_toyView)
@@ -192,6 +195,8 @@ bool CDrawFrame::Create(CDrawDoc* doc)
     layout->addWidget(m_colorBarPlace, 0);
     if (!CreateClient())
         return false;
+    m_colorBar = std::make_unique<CColorToolbar>(m_colorBarPlace);
+    SetColorBar(m_colorBar.get());
     RegisterCommands();
     BuildMenus();
     ApplyCommandTexts();
