@@ -35,6 +35,8 @@ public:
     QTreeWidgetItem* ItemOfPart(int id) const;
 
     // ---- the commands (menu, keys and the dialog's buttons)
+    // A name is being edited.
+    bool IsEditingName() const { return state() == QAbstractItemView::EditingState; }
     // Starts editing the selected part's name.
     void OnRename();
     // Inverts the selected part's shown state.
