@@ -169,13 +169,32 @@ void CModelTreeDlg::UpdateModelTree()
     m_show->setEnabled(false);
     m_hide->setEnabled(false);
     SetShownButtons(true);
-    if (n == 0)
+    // The counts of the item selected now; the model's selection stays as it is.
+    if (n == 0) {
         SetCountTexts(QString(), QString());
-    else if (select)
-        OnSelChanged();
-    else
-        SetCounts(treerules::LeafCounts(*m_pModel, m_layout, -1).vertices,
-            treerules::LeafCounts(*m_pModel, m_layout, -1).faces);
+    } else {
+        const treerules::Counts c = CountsOf(select ? select : root);
+        SetCounts(c.vertices, c.faces);
+    }
+}
+
+treerules::Counts CModelTreeDlg::CountsOf(QTreeWidgetItem* item) const
+{
+    if (!m_pModel)
+        return {};
+    if (m_wndTree->IsRoot(item))
+        return treerules::LeafCounts(*m_pModel, m_layout, -1);
+    const int index = m_wndTree->PartIndexOf(item);
+    if (index < 0)
+        return {};
+    // With one part, the part item stands for everything below it.
+    if (m_pModel->size() == 1) {
+        for (size_t i = 0; i < m_items.size(); ++i)
+            if (m_items[i] == item)
+                return treerules::LeafCounts(*m_pModel, m_layout, int(i));
+    }
+    const gomb::TMesh& mesh = m_pModel->subToys[unsigned(index)].mesh3D;
+    return treerules::Counts{mesh.GetVNum(), mesh.GetFNum()};
 }
 
 void CModelTreeDlg::OnSelChanged()
@@ -188,8 +207,8 @@ void CModelTreeDlg::OnSelChanged()
         return;
     }
     gomb::XToyModel& model = *m_pModel;
+    const treerules::Counts c = CountsOf(item);
     if (m_wndTree->IsRoot(item)) {
-        const treerules::Counts c = treerules::LeafCounts(model, m_layout, -1);
         SetCounts(c.vertices, c.faces);
         m_delete->setEnabled(false);
         m_show->setEnabled(false);
@@ -200,22 +219,15 @@ void CModelTreeDlg::OnSelChanged()
     if (index < 0)
         return;
     const gomb::XSubToy& part = model.subToys[unsigned(index)];
+    SetCounts(c.vertices, c.faces);
     if (model.size() == 1) {
         model.selIdx.clear();
         model.selIdx.push_back(index);
-        int at = -1;
-        for (size_t i = 0; i < m_items.size(); ++i)
-            if (m_items[i] == item)
-                at = int(i);
-        const treerules::Counts c = at >= 0 ? treerules::LeafCounts(model, m_layout, at)
-                                            : treerules::Counts{part.mesh3D.GetVNum(), part.mesh3D.GetFNum()};
-        SetCounts(c.vertices, c.faces);
         m_delete->setEnabled(false);
         m_show->setEnabled(false);
         m_hide->setEnabled(false);
         SetShownButtons(part.visible);
     } else {
-        SetCounts(part.mesh3D.GetVNum(), part.mesh3D.GetFNum());
         m_show->setEnabled(true);
         m_hide->setEnabled(true);
         SetShownButtons(part.visible);

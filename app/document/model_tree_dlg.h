@@ -66,6 +66,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The vertex and face counts an item shows.
+    treerules::Counts CountsOf(QTreeWidgetItem* item) const;
     void SetCounts(int vertices, int faces);
     void SetCountTexts(const QString& vertices, const QString& faces);
 
