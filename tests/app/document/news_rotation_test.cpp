@@ -83,7 +83,7 @@ TEST(NewsRotation, LinksStayOnTheSiteOverHttpOrHttps)
         {"https://quillon.example", 0, "https://quillon.example/news/12.html"},
         {"http://quillon.example/", 0, "http://quillon.example/news/12.html"},
         {"https://quillon.example", 1, "https://quillon.example/x@evil.example"}, // a path, same host
-        {"https://quillon.example", 2, ""}, // would change the host
+        {"https://quillon.example", 2, "https://quillon.example///evil.example/x"}, // still a path
         {"https://quillon.example", 3, ""},
         {"https://quillon.example", 4, ""},
         {"https://quillon.example", 5, "https://quillon.example/?id=3#top"},

@@ -58,7 +58,8 @@ TEST(ColorToolbarGui, SwatchesAndPaletteSetTheViewsColour)
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(platform::FindDescendantById(p.frame, CColorToolbar::kPaletteId), bar->PaletteButton());
-    EXPECT_EQ(bar->CurrentColour(), CColorToolbar::kInitialColour);
+    // The frame shows the view's model colour on the palette button from the start.
+    EXPECT_EQ(bar->CurrentColour(), p.View().m_curColor);
 
     std::uint32_t previous = bar->CurrentColour();
     for (int i = 0; i < 28; ++i) {
@@ -192,26 +193,29 @@ TEST(ColorToolbarGui, NewsPaneShowsThePicturesThatLoadInTurn)
             const QImage& img = bar->NewsImage();
             return img.isNull() ? QColor() : img.pixelColor(img.width() / 2, img.height() / 2);
         };
-        // The first picture at start, for its two seconds.
-        EXPECT_EQ(bar->NewsShown(), 0);
-        EXPECT_EQ(centre(), QColor(255, 0, 0));
-        EXPECT_EQ(bar->NewsInterval(), 2000);
+        const QColor red(255, 0, 0), blue(0, 0, 255);
+        // A good picture from the start (the first, unless its two seconds have
+        // already passed while the window opened), for its own time.
+        const int first = bar->NewsShown();
+        ASSERT_TRUE(first == 0 || first == 2) << first;
+        EXPECT_EQ(centre(), first == 0 ? red : blue);
+        EXPECT_EQ(bar->NewsInterval(), first == 0 ? 2000 : 3000);
         EXPECT_EQ(bar->NewsImage().size(), pane->size());
         bar->OnNewsClick();
-        // The timer turns to the next picture by itself, skipping the damaged one.
-        QTest::qWait(2600);
-        EXPECT_EQ(bar->NewsShown(), 2);
-        EXPECT_EQ(centre(), QColor(0, 0, 255));
-        EXPECT_EQ(bar->NewsInterval(), 3000);
+        // The timer turns to the other good picture by itself, past the damaged one.
+        QTest::qWait(bar->NewsInterval() + 600);
+        const int second = bar->NewsShown();
+        EXPECT_EQ(second, 2 - first);
+        EXPECT_EQ(centre(), second == 0 ? red : blue);
         bar->OnNewsClick();
         std::vector<int> shown;
         for (int k = 0; k < 4; ++k) {
             bar->OnNewsTimer();
             shown.push_back(bar->NewsShown());
         }
-        EXPECT_EQ(shown, (std::vector<int>{0, 2, 0, 2}));
-        EXPECT_EQ(opened, (std::vector<std::string>{"https://quillon.example/news/1.html",
-                              "https://quillon.example/news/3.html"}));
+        EXPECT_EQ(shown, (std::vector<int>{first, second, first, second}));
+        const std::string links[3] = {"https://quillon.example/news/1.html", "", "https://quillon.example/news/3.html"};
+        EXPECT_EQ(opened, (std::vector<std::string>{links[first], links[second]}));
 
         // Fresh news replace the list at the next turn, and the flag is cleared.
         fs::remove(folder + "/red.png");

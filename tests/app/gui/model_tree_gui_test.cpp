@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -65,23 +64,20 @@ void TypeName(CModelTreeDlg& dlg, const QString& text)
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_Backspace);
-    QTest::keyClicks(editor, text);
+    editor->insert(text); // as typed: the editor's length limit applies
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
 }
 
-// Drops the current item onto an item through a drop event on the tree.
-void DropOnto(CModelTreeDlg& dlg, QTreeWidgetItem* dragged, QTreeWidgetItem* target)
+// Drops one item onto another the way the tree's drop handler does once Qt's
+// drag has ended over the target (a synthetic drop never reaches a view without
+// a real drag in progress).
+bool DropOnto(CModelTreeDlg& dlg, QTreeWidgetItem* dragged, QTreeWidgetItem* target)
 {
-    dlg.Tree()->expandAll();
     dlg.Tree()->setCurrentItem(dragged);
-    QMimeData data;
-    data.setData("application/x-qabstractitemmodeldatalist", QByteArray());
-    const QPointF at = dlg.Tree()->visualItemRect(target).center();
-    QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(dlg.Tree()->viewport(), &drop);
+    return dlg.TreeCtrl()->DropItem(dragged, target);
 }
 
 } // namespace
@@ -98,11 +94,14 @@ TEST(ModelTreeGui, EditsShowInTheViewAndOneUndoTakesEachBack)
     CToyView& view = p.View();
     view.m_renderMode = 1;
     // Toy0 at the left with its child Toy1 in the middle; Toy2 at the right.
-    p.AddParts({{meshfix::Cube(80), -200}, {meshfix::Icosphere(1, 40), 0}, {meshfix::Cube(60), 200}});
+    // Toy1 is a cylinder, so that its counts differ from the cubes'.
+    p.AddParts({{meshfix::Cube(80), -200}, {meshfix::ClosedCylinder(12, 2, 40, 60), 0}, {meshfix::Cube(60), 200}});
     gomb::XToyModel& model = p.doc->m_model;
     model.subToys[0].sonIdx.push_back(1);
     model.subToys[1].fatherIdx = 0;
-    ASSERT_TRUE(p.DrawnAt(-200) && p.DrawnAt(0) && p.DrawnAt(200));
+    p.RecordStep();
+    for (double x : {-200.0, 0.0, 200.0})
+        ASSERT_TRUE(p.DrawnAt(x)) << "at " << x;
 
     ASSERT_TRUE(p.Execute(cmd::kModelTree));
     ASSERT_TRUE(view.m_pTreeDlg);
@@ -195,18 +194,19 @@ TEST(ModelTreeGui, EditsShowInTheViewAndOneUndoTakesEachBack)
 
     // ---- a drop onto the part's own descendant changes nothing
     steps = p.doc->UndoStepCount();
-    DropOnto(dlg, ItemNamed(dlg, "Toy0"), ItemNamed(dlg, "Toy1"));
+    const int index = p.doc->UndoIndex();
+    EXPECT_FALSE(DropOnto(dlg, ItemNamed(dlg, "Toy0"), ItemNamed(dlg, "Toy1")));
     EXPECT_EQ(TreeText(dlg), "TScene\n  Toy0\n    Toy1\n  Toy2\n");
     EXPECT_EQ(model.subToys[0].fatherIdx, -1);
     EXPECT_EQ(p.doc->UndoStepCount(), steps);
     EXPECT_FALSE(dlg.TreeCtrl()->DropItem(ItemNamed(dlg, "Toy0"), ItemNamed(dlg, "Toy0")));
     EXPECT_FALSE(dlg.TreeCtrl()->DropItem(dlg.Tree()->topLevelItem(0), ItemNamed(dlg, "Toy2")));
     // A drop onto another part hangs it there, and one undo takes it back.
-    DropOnto(dlg, ItemNamed(dlg, "Toy2"), ItemNamed(dlg, "Toy1"));
+    EXPECT_TRUE(DropOnto(dlg, ItemNamed(dlg, "Toy2"), ItemNamed(dlg, "Toy1")));
     EXPECT_EQ(TreeText(dlg), "TScene\n  Toy0\n    Toy1\n      Toy2\n");
     EXPECT_EQ(model.subToys[2].fatherIdx, 1);
     EXPECT_EQ(dlg.Tree()->currentItem(), ItemNamed(dlg, "Toy1"));
-    EXPECT_EQ(p.doc->UndoStepCount(), steps + 1);
+    EXPECT_EQ(p.doc->UndoIndex(), index + 1);
     ASSERT_TRUE(p.Execute(cmd::kUndo));
     EXPECT_EQ(TreeText(dlg), "TScene\n  Toy0\n    Toy1\n  Toy2\n");
     EXPECT_EQ(model.subToys[2].fatherIdx, -1);

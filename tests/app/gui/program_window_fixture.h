@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "app/document/doc_template.h"
@@ -51,7 +52,7 @@ struct ProgramWindowFixture {
 
     CToyView& View() { return *frame->m_pToyView; }
 
-    // Parts with the given meshes at the given x, recorded as one step the way a
+    // Parts with the given meshes centred at (x, 0, 0), recorded as one step the way a
     // tool records the parts it made.
     void AddParts(const std::vector<std::pair<gomb::TMeshBase, double>>& parts)
     {
@@ -60,11 +61,24 @@ struct ProgramWindowFixture {
             part.id = doc->m_nextToyId++;
             part.name = "Toy" + std::to_string(part.id);
             part.mesh3D = gomb::TMesh(mesh);
+            gomb::Pnt3 lo = part.mesh3D.GetV(0).Pos(), hi = lo;
+            for (int i = 0; i < part.mesh3D.GetVNum(); ++i) {
+                const gomb::Pnt3& q = part.mesh3D.GetV(i).Pos();
+                lo = gomb::Pnt3(std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z));
+                hi = gomb::Pnt3(std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z));
+            }
+            const gomb::Pnt3 shift = gomb::Pnt3(x, 0, 0) - (lo + hi) * 0.5;
             for (int i = 0; i < part.mesh3D.GetVNum(); ++i)
-                part.mesh3D.GetV(i).Pos().x += x;
+                part.mesh3D.GetV(i).Pos() += shift;
             part.mesh3D.ComputeNormals(true, true);
             doc->m_model.subToys.push_back(part);
         }
+        RecordStep();
+    }
+
+    // Records the whole model as one step.
+    void RecordStep()
+    {
         const unsigned n = unsigned(doc->m_model.size());
         doc->m_undoRecords.clear();
         auto* data = new gomb::XToyModelUndoRedoData;
@@ -74,16 +88,22 @@ struct ProgramWindowFixture {
     }
 
     // Whether the frame drawn now (into the back buffer) shows anything but the
-    // background at model point (x, 0).
+    // background within 25 pixels of model point (x, 0) on its row (the middle of
+    // a lit round part can be as bright as a white background).
     bool DrawnAt(double x)
     {
         CToyView& v = View();
         v.RenderFrame(false);
         const int W = v.m_gl.Width(), H = v.m_gl.Height();
         const int column = int(W / 2.0 + x * W / (2 * v.m_halfWidth));
-        const Rgb px = PixelAt(v, column, H / 2);
         const int r = int(v.m_bgColor & 0xFF), g = int((v.m_bgColor >> 8) & 0xFF), b = int((v.m_bgColor >> 16) & 0xFF);
-        return std::abs(px.r - r) + std::abs(px.g - g) + std::abs(px.b - b) > 30;
+        v.m_gl.SceneBegin();
+        const std::vector<unsigned char> px = ReadBack(column - 25, H - 1 - H / 2, 51, 1);
+        v.m_gl.SceneEnd();
+        for (size_t i = 0; i + 3 < px.size(); i += 4)
+            if (std::abs(px[i] - r) + std::abs(px[i + 1] - g) + std::abs(px[i + 2] - b) > 30)
+                return true;
+        return false;
     }
 
     bool Execute(unsigned id) { return platform::Commands().Execute(id); }
