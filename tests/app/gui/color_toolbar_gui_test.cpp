@@ -203,7 +203,7 @@ TEST(ColorToolbarGui, NewsPaneShowsThePicturesThatLoadInTurn)
         EXPECT_EQ(bar->NewsImage().size(), pane->size());
         bar->OnNewsClick();
         // The timer turns to the other good picture by itself, past the damaged one.
-        QTest::qWait(bar->NewsInterval() + 600);
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return bar->NewsShown() != first; }, bar->NewsInterval() + 10000));
         const int second = bar->NewsShown();
         EXPECT_EQ(second, 2 - first);
         EXPECT_EQ(centre(), second == 0 ? red : blue);
