@@ -94,6 +94,14 @@ public:
     // Removes a part and records one undo step; false for an index outside the parts.
     bool DeleteOneModel(int index);
     void ShowHideOneModel(int index, bool show);
+    // Edits of the model tree (draw_doc_tree.cpp). Each change is one undo step
+    // and is drawn; false, changing and recording nothing, for an index outside
+    // the parts, a refused name or link, or nothing to change.
+    bool RenameOneModel(int index, const std::string& name);
+    bool SetOneModelShown(int index, bool show);
+    // parent -1 hangs the part at the root; a parent that is the part itself or
+    // one of its descendants is refused.
+    bool ReparentOneModel(int index, int parent);
     void ChangeModelNorm(gomb::TMeshBase&) {}
     // Centres the mesh and scales it to fit the 3D view; a mesh without extent in
     // x or y is left as it is.

@@ -186,8 +186,8 @@ void CDrawDoc::RecoverPaintFromUndoRedoData(const XToyModelUndoRedoData* data, i
 void CDrawDoc::RestoreModelSnapshot(const XToyModelUndoRedoData& data, bool undo)
 {
     const int n = int(data.toySnaps.size());
-    // Each part keeps what the snapshot does not hold (visibility, working data of
-    // the tools): the part with the same id is the starting point, a part that
+    // Each part keeps what the snapshot does not hold (working data of the
+    // tools): the part with the same id is the starting point, a part that
     // comes back starts fresh.
     gomb::cvector<gomb::XSubToy> parts;
     parts.reserve(unsigned(n));

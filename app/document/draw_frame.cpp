@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/document/color_toolbar.h"
 #include "app/document/command_table.h"
 #include "app/document/doc_file_commands.h"
 #include "app/document/draw_doc.h"
@@ -142,6 +143,8 @@ CDrawFrame::CDrawFrame(QWidget* parent) : CBarChildFrame(parent)
 CDrawFrame::~CDrawFrame()
 {
     QObject::disconnect(m_focusConnection);
+    SetColorBar(nullptr);
+    m_colorBar.reset();
     platform::CommandRegistry& reg = platform::Commands();
     reg.RemoveTarget(this);
     if (m_toyView)
@@ -194,6 +197,8 @@ bool CDrawFrame::Create(CDrawDoc* doc)
     layout->addWidget(m_colorBarPlace, 0);
     if (!CreateClient())
         return false;
+    m_colorBar = std::make_unique<CColorToolbar>(m_colorBarPlace);
+    SetColorBar(m_colorBar.get());
     RegisterCommands();
     BuildMenus();
     ApplyCommandTexts();

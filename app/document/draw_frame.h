@@ -20,6 +20,7 @@
 #include "services/sys_notify.h"
 #include "viewlib/bar_child_frame.h"
 
+class CColorToolbar;
 class CDrawDoc;
 class CPatView;
 class CProgStatusBar;
@@ -163,6 +164,8 @@ private:
     void ReturnToFreeHandWithNoPicks();
     bool HasParts() const;
 
+    // The frame's own colour bar, made with the views.
+    std::unique_ptr<CColorToolbar> m_colorBar;
     std::unique_ptr<CToyView> m_toyView;
     std::unique_ptr<CPatView> m_patView;
     std::unique_ptr<DrawDocViewDocument> m_viewDoc;

@@ -1,32 +1,28 @@
 #pragma once
 // CModelTreeDlg: the model tree ("模型树状结构"), a modeless window beside the 3D
 // view listing the parts of the model under the root "TScene" by their parent and
-// child links. The view creates it on its first model-tree command and shows or
-// hides it with the same command; the document and the tools rebuild it after
-// adding or removing parts.
+// child links, with the vertex and face counts of the selection, the shown or
+// hidden state of the selected part and a button that deletes it. The view
+// creates it on its first model-tree command and shows or hides it with the same
+// command; the document and the tools rebuild it after adding or removing parts.
 #include <QDialog>
 
 #include <vector>
 
 #include "app/document/doc_views.h"
+#include "app/document/model_tree_rules.h"
 
+class CModelTreeCtrl;
 class CToyView;
+class QLabel;
+class QPushButton;
+class QRadioButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace gomb {
 class XToyModel;
 }
-
-// One item of the tree below the root: the part it stands for and the item it
-// hangs under (-1 the root), in the order of insertion.
-struct ModelTreeItem {
-    int part;
-    int parent;
-};
-// Each part once: in array order at the root unless it was met before as a child;
-// below each part its children, depth first in the order of its children list.
-// Child links that name no part are skipped.
-std::vector<ModelTreeItem> ModelTreeItems(const gomb::XToyModel& model);
 
 class CModelTreeDlg : public QDialog, public DocModelTree {
 public:
@@ -43,7 +39,25 @@ public:
     // Rebuilds the tree; the first selected part's item is selected.
     void UpdateModelTree() override;
 
-    QTreeWidget* Tree() const { return m_tree; }
+    QTreeWidget* Tree() const;
+    CModelTreeCtrl* TreeCtrl() const { return m_wndTree; }
+    CToyView* View() const { return m_pView; }
+
+    // ---- the controls, for the control and the tests
+    QLabel* VertexCountLabel() const { return m_vertexCount; }
+    QLabel* FaceCountLabel() const { return m_faceCount; }
+    QRadioButton* ShowButton() const { return m_show; }
+    QRadioButton* HideButton() const { return m_hide; }
+    QPushButton* DeleteButton() const { return m_delete; }
+
+    // The selected part shown (true) or hidden.
+    void OnShowSelected(bool show);
+    // The delete button: deletes the selected part, then selects the root.
+    void OnDeleteNode();
+    // Follows the selected item: counts, buttons, the model's selection.
+    void OnSelChanged();
+    // The radio buttons follow a part's shown state.
+    void SetShownButtons(bool shown);
 
     // The close button and the close box hide the window and mark it hidden.
     void reject() override;
@@ -52,6 +66,21 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The vertex and face counts an item shows.
+    treerules::Counts CountsOf(QTreeWidgetItem* item) const;
+    void SetCounts(int vertices, int faces);
+    void SetCountTexts(const QString& vertices, const QString& faces);
+
     CToyView* m_pView;
-    QTreeWidget* m_tree = nullptr;
+    CModelTreeCtrl* m_wndTree = nullptr;
+    QLabel* m_vertexCount = nullptr;
+    QLabel* m_faceCount = nullptr;
+    QRadioButton* m_show = nullptr;
+    QRadioButton* m_hide = nullptr;
+    QPushButton* m_delete = nullptr;
+    QPushButton* m_addNode = nullptr;
+    // The items of the last rebuild below the root, in the order of ModelTreeItems.
+    std::vector<QTreeWidgetItem*> m_items;
+    std::vector<ModelTreeItem> m_layout;
+    bool m_rebuilding = false;
 };

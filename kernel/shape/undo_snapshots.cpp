@@ -176,6 +176,7 @@ void XSubToyUndoRedoData::CopyMembers(const XSubToyUndoRedoData& o)
     toyId = o.toyId;
     toyName = o.toyName;
     toyColor = o.toyColor;
+    visible = o.visible;
     for (int k = 0; k < 4; ++k)
         bufferIds[k] = o.bufferIds[k];
     paintSnap = o.paintSnap;
@@ -212,6 +213,7 @@ void XSubToyUndoRedoData::Record(const XSubToy& part, bool withMesh, bool withPa
     toyId = part.id;
     toyName = part.name;
     toyColor = part.color;
+    visible = part.visible;
     for (int k = 0; k < 4; ++k)
         bufferIds[k] = part.bufferIds[k];
     surfSpline = part.surfSpline;
@@ -243,6 +245,7 @@ void XSubToyUndoRedoData::Restore(XSubToy& part, bool withMesh, bool withPaint, 
     part.id = toyId;
     part.name = toyName;
     part.color = toyColor;
+    part.visible = visible;
     for (int k = 0; k < 4; ++k)
         part.bufferIds[k] = bufferIds[k];
     part.surfSpline = surfSpline;

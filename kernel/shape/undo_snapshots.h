@@ -102,10 +102,10 @@ public:
     // the paint arrays and textures); the small fields stay.
     void clear();
 
-    // Fills the snapshot from part: always the identity, surface spline, buffer
-    // names and the tree links, node, pivot and outline; with withMesh also the main
-    // and extra meshes and the flat meshes; with withPaint the main mesh's atlas
-    // and its textures. What is not recorded is released.
+    // Fills the snapshot from part: always the identity, shown state, surface
+    // spline, buffer names and the tree links, node, pivot and outline; with
+    // withMesh also the main and extra meshes and the flat meshes; with withPaint
+    // the main mesh's atlas and its textures. What is not recorded is released.
     void Record(const XSubToy& part, bool withMesh, bool withPaint, TScene& scene);
     // Writes the recorded state back into part; the meshes and the paint only when
     // the flags say they were recorded. Marks the part's mesh changed.
@@ -117,6 +117,7 @@ public:
     int toyId = -1;
     std::string toyName;
     uint32_t toyColor = 0;
+    bool visible = true; // the part is drawn
     uint32_t bufferIds[4] = {0, 0, 0, 0};
     TexPaintSnapshot paintSnap;
 

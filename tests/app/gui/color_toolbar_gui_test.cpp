@@ -1,0 +1,246 @@
+// The colour bar in the real document window: swatches and the palette set the
+// 3D view's colour, the tool buttons and the free-hand tool's paint sub-modes
+// follow each other both ways, and the news pane shows the pictures that load.
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/document/color_toolbar.h"
+#include "app/document/command_table.h"
+#include "app/tools/free_hand_draw_toy.h"
+#include "services/ini_file.h"
+#include "services/last_news.h"
+#include "services/sys_manager.h"
+#include "tests/app/gui/program_window_fixture.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
+
+namespace {
+
+CColorToolbar* BarOf(ProgramWindowFixture& p)
+{
+    return dynamic_cast<CColorToolbar*>(p.frame->m_pColorBar);
+}
+
+std::vector<bool> Pressed(CColorToolbar& bar)
+{
+    std::vector<bool> out;
+    for (int i = 0; i < 4; ++i)
+        out.push_back(bar.ToolButtonAt(i)->isChecked());
+    return out;
+}
+
+int SubMode(ProgramWindowFixture& p)
+{
+    FActionT* tool = p.View().GetTool();
+    return tool && tool->AsFreeHandDrawToy() ? tool->AsFreeHandDrawToy()->m_nSubMode : -99;
+}
+
+bool SavePicture(const std::string& path, QColor colour)
+{
+    QImage image(60, 20, QImage::Format_RGB32);
+    image.fill(colour);
+    return image.save(QString::fromStdString(path), "PNG");
+}
+
+} // namespace
+
+TEST(ColorToolbarGui, SwatchesAndPaletteSetTheViewsColour)
+{
+    ProgramWindowFixture p;
+    ASSERT_TRUE(p.exposed);
+    CColorToolbar* bar = BarOf(p);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(platform::FindDescendantById(p.frame, CColorToolbar::kPaletteId), bar->PaletteButton());
+    // The frame shows the view's model colour on the palette button from the start.
+    EXPECT_EQ(bar->CurrentColour(), p.View().m_curColor);
+
+    std::uint32_t previous = bar->CurrentColour();
+    for (int i = 0; i < 28; ++i) {
+        const CColorToolbar::Swatch& s = CColorToolbar::Swatches()[size_t(i)];
+        QToolButton* b = bar->SwatchButton(i);
+        EXPECT_EQ(platform::ControlId(b), s.control);
+        EXPECT_EQ(b->toolTip().toStdString(), s.tooltip);
+        EXPECT_TRUE(b->isVisible());
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_EQ(p.View().m_curColor, s.colour) << s.tooltip;
+        EXPECT_EQ(bar->CurrentColour(), s.colour) << s.tooltip;
+        EXPECT_NE(s.colour, previous) << "neighbouring swatches differ";
+        previous = s.colour;
+    }
+    // Two swatches checked by their components: red and light blue.
+    EXPECT_EQ(CColorToolbar::Swatches()[16].colour, 0x000000FFu);
+    EXPECT_EQ(CColorToolbar::Swatches()[22].colour, 0x00FACE87u);
+
+    // The palette button asks for a colour starting at the current one; cancel keeps it.
+    std::uint32_t offered = 0;
+    bool answer = false;
+    bar->m_chooseColour = [&](std::uint32_t& c) {
+        offered = c;
+        c = 0x00123456;
+        return answer;
+    };
+    QTest::mouseClick(bar->PaletteButton(), Qt::LeftButton);
+    EXPECT_EQ(offered, previous);
+    EXPECT_EQ(p.View().m_curColor, previous);
+    answer = true;
+    QTest::mouseClick(bar->PaletteButton(), Qt::LeftButton);
+    EXPECT_EQ(p.View().m_curColor, 0x00123456u);
+    EXPECT_EQ(bar->CurrentColour(), 0x00123456u);
+}
+
+TEST(ColorToolbarGui, ToolButtonsAndPaintSubModesFollowEachOther)
+{
+    ProgramWindowFixture p;
+    ASSERT_TRUE(p.exposed);
+    CColorToolbar* bar = BarOf(p);
+    ASSERT_NE(bar, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(platform::ControlId(bar->ToolButtonAt(i)), CColorToolbar::ToolButtons()[size_t(i)].control);
+        EXPECT_EQ(bar->ToolButtonAt(i)->toolTip().toStdString(), CColorToolbar::ToolButtons()[size_t(i)].tooltip);
+    }
+
+    // Without a part there is nothing to paint: the button does not stay pressed.
+    const int before = SubMode(p);
+    QTest::mouseClick(bar->ToolButtonAt(0), Qt::LeftButton);
+    EXPECT_EQ(Pressed(*bar), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(SubMode(p), before);
+
+    p.AddParts({{meshfix::Cube(100), 0}});
+    // Button to sub-mode.
+    const int modes[4] = {22, 23, 24, 25};
+    for (int i = 0; i < 4; ++i) {
+        QTest::mouseClick(bar->ToolButtonAt(i), Qt::LeftButton);
+        std::vector<bool> want(4, false);
+        want[size_t(i)] = true;
+        EXPECT_EQ(Pressed(*bar), want) << "button " << i;
+        EXPECT_EQ(SubMode(p), modes[i]) << "button " << i;
+    }
+    // A pressed button clicked again stays pressed and does not restart its tool.
+    QTest::mouseClick(bar->ToolButtonAt(2), Qt::LeftButton);
+    FActionT* tool = p.View().GetTool();
+    QTest::mouseClick(bar->ToolButtonAt(2), Qt::LeftButton);
+    EXPECT_EQ(p.View().GetTool(), tool);
+    EXPECT_EQ(Pressed(*bar), (std::vector<bool>{false, false, true, false}));
+    EXPECT_EQ(SubMode(p), 24);
+
+    // Sub-mode to button: the menu commands press the matching button.
+    const unsigned commands[4] = {cmd::kBrush, cmd::kCurvePaint, cmd::kFill, cmd::kPickColour};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(p.Execute(commands[i])) << i;
+        std::vector<bool> want(4, false);
+        want[size_t(i)] = true;
+        EXPECT_EQ(Pressed(*bar), want) << "command " << i;
+    }
+    // Another tool releases them all.
+    p.View().ChangeToFreeHandDrawToy();
+    EXPECT_EQ(Pressed(*bar), (std::vector<bool>{false, false, false, false}));
+    // Undo and redo press the button of the mode the step was recorded in.
+    ASSERT_TRUE(p.Execute(cmd::kBrush));
+    p.doc->m_undoRecords.clear();
+    auto* data = new gomb::XToyModelUndoRedoData;
+    p.doc->SetToysUndoRedoData(data, gomb::cvector<bool>(1, false), gomb::cvector<bool>(1, false));
+    data->toolMode = 24;
+    p.doc->m_undoRecords.push_back(data);
+    p.doc->AddUndoRedoData();
+    ASSERT_TRUE(p.Execute(cmd::kUndo));
+    EXPECT_EQ(Pressed(*bar), (std::vector<bool>{false, false, false, false}));
+    ASSERT_TRUE(p.Execute(cmd::kRedo));
+    EXPECT_EQ(Pressed(*bar), (std::vector<bool>{false, false, true, false}));
+    EXPECT_EQ(SubMode(p), 24);
+}
+
+TEST(ColorToolbarGui, NewsPaneShowsThePicturesThatLoadInTurn)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = lastnews::NewsFolder();
+    ASSERT_TRUE(SavePicture(folder + "/red.png", QColor(255, 0, 0)));
+    {
+        std::ofstream damaged(folder + "/damaged.png", std::ios::binary);
+        damaged << "\x89PNG\r\n\x1a\n" << std::string(40, '\x07');
+    }
+    ASSERT_TRUE(SavePicture(folder + "/blue.png", QColor(0, 0, 255)));
+    {
+        std::ofstream index(lastnews::IndexPath(), std::ios::binary);
+        index << "### news\n1 red.png news/1.html 2\n2 damaged.png news/2.html 2\n3 blue.png news/3.html 3\n";
+    }
+    cfg_quil.SetValue("SiteUrl", "https://quillon.example", "News");
+    std::vector<std::string> opened;
+    CColorToolbar::SetLinkOpener([&opened](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+
+    {
+        ProgramWindowFixture p;
+        ASSERT_TRUE(p.exposed);
+        CColorToolbar* bar = BarOf(p);
+        ASSERT_NE(bar, nullptr);
+        QToolButton* pane = bar->NewsPane();
+        // As the bar ships, the pane is hidden and disabled, and its turn runs all the same.
+        EXPECT_FALSE(pane->isVisible());
+        EXPECT_FALSE(pane->isEnabled());
+        EXPECT_EQ(pane->toolTip().toStdString(), "版本更新,作品上传或玩具定制");
+        EXPECT_EQ(pane->cursor().shape(), Qt::PointingHandCursor);
+
+        auto centre = [bar]() {
+            const QImage& img = bar->NewsImage();
+            return img.isNull() ? QColor() : img.pixelColor(img.width() / 2, img.height() / 2);
+        };
+        const QColor red(255, 0, 0), blue(0, 0, 255);
+        // A good picture from the start (the first, unless its two seconds have
+        // already passed while the window opened), for its own time.
+        const int first = bar->NewsShown();
+        ASSERT_TRUE(first == 0 || first == 2) << first;
+        EXPECT_EQ(centre(), first == 0 ? red : blue);
+        EXPECT_EQ(bar->NewsInterval(), first == 0 ? 2000 : 3000);
+        EXPECT_EQ(bar->NewsImage().size(), pane->size());
+        bar->OnNewsClick();
+        // The timer turns to the other good picture by itself, past the damaged one.
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return bar->NewsShown() != first; }, bar->NewsInterval() + 10000));
+        const int second = bar->NewsShown();
+        EXPECT_EQ(second, 2 - first);
+        EXPECT_EQ(centre(), second == 0 ? red : blue);
+        bar->OnNewsClick();
+        std::vector<int> shown;
+        for (int k = 0; k < 4; ++k) {
+            bar->OnNewsTimer();
+            shown.push_back(bar->NewsShown());
+        }
+        EXPECT_EQ(shown, (std::vector<int>{first, second, first, second}));
+        const std::string links[3] = {"https://quillon.example/news/1.html", "", "https://quillon.example/news/3.html"};
+        EXPECT_EQ(opened, (std::vector<std::string>{links[first], links[second]}));
+
+        // Fresh news replace the list at the next turn, and the flag is cleared.
+        fs::remove(folder + "/red.png");
+        {
+            std::ofstream index(lastnews::IndexPath(), std::ios::binary | std::ios::trunc);
+            index << "7 red.png a 2\n8 blue.png b 5\n";
+        }
+        CSysManager::GetInstance()->m_newsFound = true;
+        bar->OnNewsTimer();
+        EXPECT_FALSE(CSysManager::GetInstance()->m_newsFound.load());
+        EXPECT_EQ(bar->NewsShown(), 1); // the missing picture is skipped
+        EXPECT_EQ(bar->NewsInterval(), 5000);
+        // With nothing that loads, the default picture and a try a minute later.
+        fs::remove(folder + "/blue.png");
+        bar->OnNewsTimer();
+        EXPECT_EQ(bar->NewsShown(), -1);
+        EXPECT_FALSE(bar->NewsImage().isNull());
+        EXPECT_EQ(bar->NewsInterval(), 60000);
+        // Clicking then opens the site itself.
+        opened.clear();
+        bar->OnNewsClick();
+        EXPECT_EQ(opened, std::vector<std::string>{"https://quillon.example"});
+    }
+    CColorToolbar::SetLinkOpener(nullptr);
+    cfg_quil.SetValue("SiteUrl", "", "News");
+    fs::remove(lastnews::IndexPath());
+    fs::remove(folder + "/damaged.png");
+}

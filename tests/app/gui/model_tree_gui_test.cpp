@@ -1,0 +1,240 @@
+// The model tree window on the real document window: the tree from the parts'
+// links with its counts, and rename, delete, hide, show and re-parent, each seen
+// in the 3D view and taken back by one undo.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "app/document/command_table.h"
+#include "app/document/model_tree_ctrl.h"
+#include "app/document/model_tree_dlg.h"
+#include "app/tools/free_hand_draw_toy.h"
+#include "tests/app/gui/program_window_fixture.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
+
+namespace {
+
+// The tree as text: one line per item, indented by depth.
+void Dump(QTreeWidgetItem* item, int depth, std::string& out)
+{
+    out += std::string(size_t(depth) * 2, ' ') + item->text(0).toStdString() + "\n";
+    for (int i = 0; i < item->childCount(); ++i)
+        Dump(item->child(i), depth + 1, out);
+}
+
+std::string TreeText(CModelTreeDlg& dlg)
+{
+    std::string out;
+    if (QTreeWidgetItem* root = dlg.Tree()->topLevelItem(0))
+        Dump(root, 0, out);
+    return out;
+}
+
+QTreeWidgetItem* ItemNamed(CModelTreeDlg& dlg, const std::string& name)
+{
+    const QList<QTreeWidgetItem*> found =
+        dlg.Tree()->findItems(QString::fromStdString(name), Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+// Clicks an item of the tree where it is drawn.
+void ClickItem(CModelTreeDlg& dlg, QTreeWidgetItem* item)
+{
+    ASSERT_NE(item, nullptr);
+    dlg.Tree()->expandAll();
+    dlg.Tree()->scrollToItem(item);
+    const QPoint at = dlg.Tree()->visualItemRect(item).center();
+    QTest::mouseClick(dlg.Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// Types into the open label editor and ends it with Enter.
+void TypeName(CModelTreeDlg& dlg, const QString& text)
+{
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : dlg.Tree()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    editor->insert(text); // as typed: the editor's length limit applies
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+// Drops one item onto another the way the tree's drop handler does once Qt's
+// drag has ended over the target (a synthetic drop never reaches a view without
+// a real drag in progress).
+bool DropOnto(CModelTreeDlg& dlg, QTreeWidgetItem* dragged, QTreeWidgetItem* target)
+{
+    dlg.Tree()->setCurrentItem(dragged);
+    return dlg.TreeCtrl()->DropItem(dragged, target);
+}
+
+} // namespace
+
+TEST(ModelTreeGui, EditsShowInTheViewAndOneUndoTakesEachBack)
+{
+    ProgramWindowFixture p;
+    ASSERT_TRUE(p.exposed);
+    std::vector<std::string> asked;
+    platform::Prompter previous = platform::SetPrompter([&asked](const platform::MsgRequest& r) {
+        asked.push_back(r.text);
+        return platform::MsgAnswer::Yes;
+    });
+    CToyView& view = p.View();
+    view.m_renderMode = 1;
+    // Toy0 at the left with its child Toy1 in the middle; Toy2 at the right.
+    // Toy1 is a cylinder, so that its counts differ from the cubes'.
+    p.AddParts({{meshfix::Cube(80), -200}, {meshfix::ClosedCylinder(12, 2, 40, 60), 0}, {meshfix::Cube(60), 200}});
+    gomb::XToyModel& model = p.doc->m_model;
+    model.subToys[0].sonIdx.push_back(1);
+    model.subToys[1].fatherIdx = 0;
+    p.RecordStep();
+    for (double x : {-200.0, 0.0, 200.0})
+        ASSERT_TRUE(p.DrawnAt(x)) << "at " << x;
+
+    ASSERT_TRUE(p.Execute(cmd::kModelTree));
+    ASSERT_TRUE(view.m_pTreeDlg);
+    CModelTreeDlg& dlg = *view.m_pTreeDlg;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_EQ(TreeText(dlg), "TScene\n  Toy0\n    Toy1\n  Toy2\n");
+
+    // The root counts the leaves only: Toy1 and Toy2, not Toy0 above Toy1.
+    const int v1 = model.subToys[1].mesh3D.GetVNum(), f1 = model.subToys[1].mesh3D.GetFNum();
+    const int v2 = model.subToys[2].mesh3D.GetVNum(), f2 = model.subToys[2].mesh3D.GetFNum();
+    ClickItem(dlg, dlg.Tree()->topLevelItem(0));
+    EXPECT_EQ(dlg.VertexCountLabel()->text().toInt(), v1 + v2);
+    EXPECT_EQ(dlg.FaceCountLabel()->text().toInt(), f1 + f2);
+    EXPECT_FALSE(dlg.DeleteButton()->isEnabled());
+    EXPECT_FALSE(dlg.HideButton()->isEnabled());
+    // A part shows its own counts and becomes the selection.
+    ClickItem(dlg, ItemNamed(dlg, "Toy2"));
+    EXPECT_EQ(dlg.VertexCountLabel()->text().toInt(), v2);
+    EXPECT_EQ(dlg.FaceCountLabel()->text().toInt(), f2);
+    ASSERT_EQ(model.selIdx.size(), 1u);
+    EXPECT_EQ(model.selIdx[0], 2);
+    EXPECT_TRUE(dlg.DeleteButton()->isEnabled());
+    EXPECT_TRUE(dlg.ShowButton()->isChecked());
+
+    int steps = p.doc->UndoStepCount();
+    // ---- hide with the radio button, undo shows it again
+    QTest::mouseClick(dlg.HideButton(), Qt::LeftButton);
+    EXPECT_FALSE(model.subToys[2].visible);
+    EXPECT_FALSE(p.DrawnAt(200));
+    EXPECT_TRUE(p.DrawnAt(-200));
+    EXPECT_EQ(p.doc->UndoStepCount(), steps + 1);
+    ASSERT_TRUE(p.Execute(cmd::kUndo));
+    EXPECT_TRUE(model.subToys[2].visible);
+    EXPECT_TRUE(p.DrawnAt(200));
+
+    // ---- hide, then show through the context menu's Show; undo hides it again
+    ClickItem(dlg, ItemNamed(dlg, "Toy2"));
+    QTest::mouseClick(dlg.HideButton(), Qt::LeftButton);
+    ASSERT_FALSE(p.DrawnAt(200));
+    steps = p.doc->UndoStepCount();
+    {
+        std::unique_ptr<QMenu> menu(dlg.TreeCtrl()->BuildContextMenu(ItemNamed(dlg, "Toy2")));
+        ASSERT_EQ(menu->actions().size(), 3);
+        QAction* show = menu->actions()[1];
+        EXPECT_TRUE(show->isEnabled());
+        EXPECT_FALSE(show->isChecked());
+        show->trigger();
+    }
+    EXPECT_TRUE(model.subToys[2].visible);
+    EXPECT_TRUE(dlg.ShowButton()->isChecked());
+    EXPECT_TRUE(p.DrawnAt(200));
+    EXPECT_EQ(p.doc->UndoStepCount(), steps + 1);
+    ASSERT_TRUE(p.Execute(cmd::kUndo));
+    EXPECT_FALSE(model.subToys[2].visible);
+    EXPECT_FALSE(p.DrawnAt(200));
+    ASSERT_TRUE(p.Execute(cmd::kRedo));
+    EXPECT_TRUE(p.DrawnAt(200));
+    // The root's menu has nothing to offer.
+    {
+        std::unique_ptr<QMenu> menu(dlg.TreeCtrl()->BuildContextMenu(dlg.Tree()->topLevelItem(0)));
+        for (QAction* a : menu->actions())
+            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    }
+
+    // ---- rename with F2; a refused name keeps the old one and the editor stays
+    ClickItem(dlg, ItemNamed(dlg, "Toy2"));
+    steps = p.doc->UndoStepCount();
+    QTest::keyClick(dlg.Tree(), Qt::Key_F2);
+    EXPECT_TRUE(dlg.TreeCtrl()->IsEditingName());
+    TypeName(dlg, "");
+    EXPECT_EQ(model.subToys[2].name, "Toy2");
+    EXPECT_EQ(p.doc->UndoStepCount(), steps);
+    EXPECT_TRUE(dlg.TreeCtrl()->IsEditingName()) << "the editor opens again";
+    TypeName(dlg, "   ");
+    EXPECT_EQ(model.subToys[2].name, "Toy2");
+    // A long name is cut at the editor's limit.
+    TypeName(dlg, QString(40, QChar('w')));
+    EXPECT_EQ(model.subToys[2].name, std::string(32, 'w'));
+    EXPECT_EQ(p.doc->UndoStepCount(), steps + 1);
+    QTest::keyClick(dlg.Tree(), Qt::Key_F2);
+    TypeName(dlg, QString::fromUtf8("小熊"));
+    EXPECT_EQ(model.subToys[2].name, "小熊");
+    ASSERT_NE(ItemNamed(dlg, "小熊"), nullptr);
+    EXPECT_EQ(p.doc->UndoStepCount(), steps + 2);
+    ASSERT_TRUE(p.Execute(cmd::kUndo));
+    EXPECT_EQ(model.subToys[2].name, std::string(32, 'w'));
+    ASSERT_TRUE(p.Execute(cmd::kUndo));
+    EXPECT_EQ(model.subToys[2].name, "Toy2");
+    EXPECT_EQ(TreeText(dlg), "TScene\n  Toy0\n    Toy1\n  Toy2\n");
+
+    // ---- a drop onto the part's own descendant changes nothing
+    steps = p.doc->UndoStepCount();
+    const int index = p.doc->UndoIndex();
+    EXPECT_FALSE(DropOnto(dlg, ItemNamed(dlg, "Toy0"), ItemNamed(dlg, "Toy1")));
+    EXPECT_EQ(TreeText(dlg), "TScene\n  Toy0\n    Toy1\n  Toy2\n");
+    EXPECT_EQ(model.subToys[0].fatherIdx, -1);
+    EXPECT_EQ(p.doc->UndoStepCount(), steps);
+    EXPECT_FALSE(dlg.TreeCtrl()->DropItem(ItemNamed(dlg, "Toy0"), ItemNamed(dlg, "Toy0")));
+    EXPECT_FALSE(dlg.TreeCtrl()->DropItem(dlg.Tree()->topLevelItem(0), ItemNamed(dlg, "Toy2")));
+    // A drop onto another part hangs it there, and one undo takes it back.
+    EXPECT_TRUE(DropOnto(dlg, ItemNamed(dlg, "Toy2"), ItemNamed(dlg, "Toy1")));
+    EXPECT_EQ(TreeText(dlg), "TScene\n  Toy0\n    Toy1\n      Toy2\n");
+    EXPECT_EQ(model.subToys[2].fatherIdx, 1);
+    EXPECT_EQ(dlg.Tree()->currentItem(), ItemNamed(dlg, "Toy1"));
+    EXPECT_EQ(p.doc->UndoIndex(), index + 1);
+    ASSERT_TRUE(p.Execute(cmd::kUndo));
+    EXPECT_EQ(TreeText(dlg), "TScene\n  Toy0\n    Toy1\n  Toy2\n");
+    EXPECT_EQ(model.subToys[2].fatherIdx, -1);
+
+    // ---- delete with the button after the question; undo brings the part back
+    ClickItem(dlg, ItemNamed(dlg, "Toy2"));
+    asked.clear();
+    QTest::mouseClick(dlg.DeleteButton(), Qt::LeftButton);
+    EXPECT_EQ(asked, std::vector<std::string>{"要删除该模型吗？"});
+    EXPECT_EQ(model.size(), 2);
+    EXPECT_FALSE(p.DrawnAt(200));
+    EXPECT_EQ(TreeText(dlg), "TScene\n  Toy0\n    Toy1\n");
+    EXPECT_EQ(dlg.Tree()->currentItem(), dlg.Tree()->topLevelItem(0));
+    ASSERT_TRUE(p.Execute(cmd::kUndo));
+    EXPECT_EQ(model.size(), 3);
+    EXPECT_TRUE(p.DrawnAt(200));
+    EXPECT_EQ(TreeText(dlg), "TScene\n  Toy0\n    Toy1\n  Toy2\n");
+
+    // ---- deleting while a sketch is edited asks nothing and keeps the part
+    FActionT* tool = view.GetTool();
+    ASSERT_TRUE(tool && tool->AsFreeHandDrawToy());
+    ClickItem(dlg, ItemNamed(dlg, "Toy2"));
+    tool->AsFreeHandDrawToy()->m_nSubMode = 11;
+    asked.clear();
+    dlg.OnDeleteNode();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(model.size(), 3);
+    tool->AsFreeHandDrawToy()->m_nSubMode = 0;
+
+    platform::SetPrompter(previous);
+}
