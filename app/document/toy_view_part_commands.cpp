@@ -236,6 +236,19 @@ void ToyViewPartCommands::OnModelSize()
 
 // ---- whole-mesh commands
 
+void ToyViewPartCommands::ResetToolKeepingSelection()
+{
+    FFreeHandDrawToy* tool = FreeHandTool();
+    CDrawDoc* doc = Document();
+    if (!tool || !doc)
+        return;
+    // The tool's reset empties the selection, but the parts just changed stay
+    // selected for the next whole-mesh command.
+    const gomb::cvector<int> selection = doc->m_model.selIdx;
+    tool->Reset();
+    doc->m_model.selIdx = selection;
+}
+
 gomb::cvector<int> ToyViewPartCommands::StartWholeMesh(int helpId)
 {
     CDrawDoc* doc = Document();
@@ -256,8 +269,7 @@ void ToyViewPartCommands::OnRefineAll()
     if (!doc || partcmd::RefineParts(*doc, targets) != partcmd::Outcome::Done)
         return;
     SetSubMode(-1);
-    if (FFreeHandDrawToy* tool = FreeHandTool())
-        tool->Reset();
+    ResetToolKeepingSelection();
     m_view.Render();
 }
 
@@ -269,8 +281,7 @@ void ToyViewPartCommands::OnSimplifyAll()
     if (!doc || partcmd::SimplifyParts(*doc, targets) != partcmd::Outcome::Done)
         return;
     SetSubMode(-1);
-    if (FFreeHandDrawToy* tool = FreeHandTool())
-        tool->Reset();
+    ResetToolKeepingSelection();
     m_view.Render();
 }
 

@@ -39,6 +39,7 @@ private:
     // The start of the whole-mesh commands: back to a fresh free-hand tool with
     // the selection kept, the context help id set; the parts to work on.
     gomb::cvector<int> StartWholeMesh(int helpId);
+    void ResetToolKeepingSelection();
 
     CToyView& m_view;
     ToyViewCommands& m_commands;
