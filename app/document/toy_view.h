@@ -180,6 +180,8 @@ public:
     int m_clientRect[4] = {0, 0, 0, 0};
     int m_brushRadius = 15;
     bool m_treeShown = false;
+    // The ids (not indices) of the parts the last Copy took, and where the next
+    // pasted copy goes.
     gomb::cvector<int> m_copyList;
     gomb::Pnt3 m_pasteOffset;
     int m_symToy = -1;
