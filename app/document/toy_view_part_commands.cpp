@@ -71,6 +71,9 @@ void ToyViewPartCommands::SetSubMode(int mode)
 {
     if (FFreeHandDrawToy* tool = FreeHandTool())
         tool->m_nSubMode = mode;
+    // The tips page and the hint follow the sub-mode the command leaves behind.
+    m_view.UpdateTipsPage();
+    m_view.ShowToolHint();
 }
 
 void ToyViewPartCommands::RefreshModelTree()
