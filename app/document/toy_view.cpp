@@ -263,16 +263,32 @@ void CToyView::AfterSpecialToolInstalled()
     ReleasePaintButtons();
 }
 
+void CToyView::ToolNotMade()
+{
+    // The free-hand tool left in its drawing mode would turn the user's strokes,
+    // meant for the mode asked for, into new parts.
+    if (FreeHandToolOps* f = FreeHand()) {
+        ToolCallScope scope(*this);
+        m_pTool->Reset();
+        f->SetSubMode(-1);
+    }
+    Render();
+}
+
 void CToyView::ChangeToEditLocalShape()
 {
     if (MakeTool(ToolClass::LocalShape))
         AfterSpecialToolInstalled();
+    else
+        ToolNotMade();
 }
 
 void CToyView::ChangeToRulerMeasure()
 {
-    if (!MakeTool(ToolClass::Ruler))
+    if (!MakeTool(ToolClass::Ruler)) {
+        ToolNotMade();
         return;
+    }
     AfterSpecialToolInstalled();
     if (CGLWindow* w = GetGLWindow())
         w->requestActivate();
@@ -403,6 +419,7 @@ void CToyView::MsgLButtonDown(unsigned flags, const CPoint& p)
     SetCapture();
     m_lButtonHeld = true;
     if (Alt()) {
+        m_pTool->OnViewNavigation();
         CBaseView::OnLButtonDown(flags, p);
         return;
     }
@@ -502,6 +519,7 @@ void CToyView::MsgMouseMove(unsigned flags, const CPoint& p)
         if (!Alt()) {
             m_pTool->OnMouseMove(flags, p);
         } else {
+            m_pTool->OnViewNavigation();
             BaseViewMouseMove(flags, p.x, p.y);
             ShowCoordinateReadout(p);
             ShowToolHint();

@@ -243,6 +243,8 @@ private:
     LocalShapeToolOps* LocalShape() const;
     // Makes and installs a tool of a class through its registered factory.
     bool MakeTool(ToolClass kind);
+    // A tool asked for could not be made: the free-hand tool goes to selection.
+    void ToolNotMade();
     void AfterSpecialToolInstalled();
     // After undo or redo: the transform, status hint, cursor, tips and picture
     // follow the restored step.

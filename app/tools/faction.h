@@ -64,6 +64,8 @@ public:
     virtual void ShowStatusText() {}
     // Back to the idle state of the current sub-mode.
     virtual void Reset() {}
+    // The view is navigating (Alt with the mouse) instead of passing the event on.
+    virtual void OnViewNavigation() {}
     virtual gomb::Pnt3 GetPoint(int32_t, int32_t) { return gomb::Pnt3(0, 0, 0); }
 
     // The free-hand and local-shape tools' own state as the view reaches it; null

@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "app/document/toy_view.h"
+#include "app/tools/tool_dialog.h"
 #include "app/tools/sketch_curve.h"
 
 namespace {
@@ -187,11 +188,7 @@ void CSketchDrawDlg::OnSymmetric()
 
 void CSketchDrawDlg::showEvent(QShowEvent* event)
 {
-    // Kept above the main window like a child dialog, without the main window's
-    // widget tree owning (and possibly deleting) it.
-    QWidget* container = m_pView ? m_pView->GetContainer() : nullptr;
-    if (container && windowHandle() && container->window()->windowHandle())
-        windowHandle()->setTransientParent(container->window()->windowHandle());
+    StayAboveView(*this, m_pView);
     QDialog::showEvent(event);
 }
 

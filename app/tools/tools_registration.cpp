@@ -1,12 +1,18 @@
 #include "app/tools/tools_registration.h"
 
+#include "app/tools/edit_local_shape.h"
 #include "app/tools/free_hand_draw_toy.h"
+#include "app/tools/ruler_measure.h"
 #include "app/tools/sketch_dialogs.h"
 
 void RegisterAtelionTools()
 {
     CToyView::SetToolFactory(CToyView::ToolClass::FreeHand,
         [](CToyView* view, CDrawDoc* doc) -> FActionT* { return new FFreeHandDrawToy(view, doc); });
+    CToyView::SetToolFactory(CToyView::ToolClass::LocalShape,
+        [](CToyView* view, CDrawDoc* doc) -> FActionT* { return new FEditLocalShape(view, doc); });
+    CToyView::SetToolFactory(CToyView::ToolClass::Ruler,
+        [](CToyView* view, CDrawDoc* doc) -> FActionT* { return new CRulerMeasure(view, doc); });
     RegisterSketchDialogs();
 }
 

@@ -251,6 +251,76 @@ public:
     double Angc(double x1, double y1, double x2, double y2) const;
     int GetFaceIdxByPt(int e1, int e2, Pnt3 p) const;
 
+    // Mirror. Makes the mesh symmetric about the plane through point with the
+    // given normal (normalised here): the part on the positive side is kept, faces
+    // straddling the plane are flattened onto it, its reflection is added (faces of
+    // the kept half get sub-mesh id 0, the reflection 1), the halves are welded on
+    // the plane and the seam is smoothed. Faces keep the index of the face they
+    // came from as their source face, except those on the seam (-1). A face with
+    // two equal corners after the weld shows one warning through the prompter.
+    // False, with the mesh unchanged, when nothing lies on the positive side (no
+    // face would be kept) or the normal is zero.
+    bool CreateSymMesh(Pnt3 point, Pnt3 normal);
+
+    // Vertex editing and paint. Every index is checked: an invalid vertex or face
+    // changes nothing (DeleteVertex then returns false).
+    // Removes v with its edges and faces and renumbers the rest; each edge opposite
+    // v keeps its remaining face in slot 0. Face neighbours, boundary flags and
+    // normals are left stale for the caller to rebuild.
+    bool DeleteVertex(int v);
+    // Pushes the surface under a brush (the vertices within radius of centre,
+    // flooded from the corners of face) out (convex: up to 1.5 height) or in
+    // (concave: up to 2 height) along the vertex normals, bounded about the rest
+    // positions, then relaxes the brushed vertices and one ring around them.
+    // point2 is not read. The brush tags (Marked) stay set.
+    void ModifyConvexOrConcave(int face, Pnt3 centre, double radius, double height, Pnt3 point2, bool convex);
+    // Colours the vertices under the brush; colour has red in bits 0-7, green in
+    // 8-15, blue in 16-23 (alpha becomes 1). Clears every tag first.
+    void VertexPaint(int face, Pnt3 centre, double radius, uint32_t colour);
+    // Colours the connected region of exactly the colour of face's first vertex.
+    // hit is not read. Clears every tag first.
+    void ColorFill(int face, Pnt3 hit, uint32_t colour);
+    // out becomes the colour of face's first vertex; hit is not read. An invalid
+    // face leaves out unchanged.
+    void GetVertexColor(int face, Pnt3 hit, ColorF& out) const;
+
+    // Decimation. out becomes a copy of this mesh reduced towards target vertices
+    // by collapsing the shortest edge that passes the shape and link tests, again
+    // and again, then compacted, with long diagonals flipped and edges, normals and
+    // boundary flags rebuilt. With collapseBoundary false no boundary vertex is
+    // removed; boundary vertices never move. The callback is accepted and never
+    // called. False, with out a plain copy, when target is at least the vertex
+    // count or no edge could be collapsed. This mesh is not changed.
+    bool Simplification(TMeshBase& out, int target, bool collapseBoundary, bool (*callback)(double) = nullptr) const;
+    // Two passes of edge flips that shorten diagonals of non-acute face pairs;
+    // never flips a boundary edge or an edge of a face next to one.
+    void Swapping();
+    // Drops the vertices, edges and faces that a decimation marked removed (vertex
+    // BoundaryMark 1, edge EdgeTag 1, face FaceSpare 1) and renumbers every
+    // reference to the rest. Only for a mesh in the middle of a decimation: on
+    // any other mesh a boundary tag of 1 would read as removed.
+    void ReorganizeMesh();
+
+    // Surface paths cut by a plane through the start point. Three parallel lists
+    // are emptied and filled: points, the edge each point lies on (-1 for the
+    // start, the end and a point inside a face) and the face the walk enters at
+    // each point. Crossings are kept 1e-5 off the vertices.
+    // From a in face fa to b in face fb, in the plane through a, b and the mean
+    // normal of both faces (or with the given normal when useNormal is set).
+    bool InterPlaneWith2P(const Pnt3& a, int fa, const Pnt3& b, int fb, cvector<Pnt3>& points, cvector<int>& edges,
+                          cvector<int>& faces, bool useNormal, Pnt3 normal) const;
+    bool InterPlaneWith2P_2D(const Pnt3& a, int fa, const Pnt3& b, int fb, cvector<Pnt3>& points,
+                             cvector<int>& edges, cvector<int>& faces, bool useNormal, Pnt3 normal) const;
+    // From a in face fa along the plane with the given normal, in the sense of dir,
+    // until the path is length long (shorter when it meets the boundary). With
+    // nearBoundary false a boundary crossing closer than length / 10 to a is
+    // ignored at the start.
+    bool InterPlaneWithLen(const Pnt3& a, int fa, const Pnt3& normal, Pnt3 dir, double length,
+                           cvector<Pnt3>& points, cvector<int>& edges, cvector<int>& faces, bool nearBoundary) const;
+    bool InterPlaneWithLen_2D(const Pnt3& a, int fa, const Pnt3& normal, Pnt3 dir, double length,
+                              cvector<Pnt3>& points, cvector<int>& edges, cvector<int>& faces,
+                              bool nearBoundary) const;
+
 protected:
     // For derived meshes that must start with these caches forgotten.
     void SetBoundaryFlagSet(bool v) { m_boundaryFlagSet = v; }

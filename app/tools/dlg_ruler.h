@@ -1,0 +1,70 @@
+#pragma once
+// CDlgRuler ("测量对话框"): the ruler's measurement dialog. It shows the length of
+// the measured line, its horizontal and vertical parts on the screen in the
+// document's unit and the angle of the line in degrees, all read-only. It is
+// modeless; the ruler places it beside the line and hides it when a new
+// measurement starts. "关闭" (or Enter) and Esc hide it and end the measurement.
+//
+// The texts come from ruler::MeasurementTexts; this class only shows them.
+#include <QDialog>
+
+#include <array>
+#include <string>
+
+#include "foundation/cvector.h"
+
+class CToyView;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ViewFrame;
+
+class CDlgRuler : public QDialog {
+public:
+    // A dialog without a view: its buttons only close it.
+    explicit CDlgRuler(QWidget* parent);
+    // The dialog of the ruler in view, whose frame tells whether the 3D view is the
+    // active pane.
+    CDlgRuler(CToyView* view, ViewFrame* frame);
+    ~CDlgRuler() override;
+
+    // The unit scale (model length per unit), the unit code and the precision code.
+    void SetUnitInfo(double unitScale, int unit, int precision);
+    // Shows a measurement of four values (three lengths and the angle in radians);
+    // other sizes change nothing.
+    void ShowMeasurement(const gomb::cvector<double>& measures);
+
+    void OnOK();
+    void OnCancel();
+
+    // The window rectangle's size taken when the dialog was made (places the dialog).
+    QSize InitialSize() const { return m_rect; }
+    // The texts shown (for tests): the four values and the unit name.
+    std::string ValueText(int i) const;
+    std::string UnitText() const;
+    QPushButton* CloseButton() const { return m_close; }
+
+    void accept() override;
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+public:
+    int m_nPrecision = 2;
+    int m_nUnit = 0;
+    double m_dUnitScale = 10.0;
+
+private:
+    void Build();
+    // The 3D view is the frame's active pane: closing ends the measurement.
+    bool ToyViewActive() const;
+    void EndMeasurement();
+
+    CToyView* m_pView = nullptr;
+    ViewFrame* m_pFrame = nullptr;
+    QSize m_rect;
+    std::array<QLineEdit*, 4> m_values{};
+    std::array<QLabel*, 4> m_units{};
+    QPushButton* m_close = nullptr;
+};

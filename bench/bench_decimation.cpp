@@ -1,0 +1,108 @@
+// Halving the vertex count of a 25 000-vertex torus and of a 40 962-vertex
+// icosphere (radius 50), beside meshoptimizer's edge-collapse simplifier on the
+// same meshes with the matching triangle target.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include <meshoptimizer.h>
+
+#include "kernel/mesh/mesh_base.h"
+#include "kernel/shape/primitive_meshes.h"
+
+namespace {
+
+using gomb::Pnt3;
+using gomb::TMeshBase;
+
+// A torus around the z axis: 250 steps around, 100 around the tube.
+TMeshBase Torus()
+{
+    const int around = 250, tube = 100;
+    const double big = 50, small = 20;
+    TMeshBase m;
+    for (int i = 0; i < around; ++i)
+        for (int j = 0; j < tube; ++j) {
+            const double u = 2 * M_PI * i / around, v = 2 * M_PI * j / tube;
+            gomb::TVert vert;
+            vert.Pos() = Pnt3((big + small * std::cos(v)) * std::cos(u), (big + small * std::cos(v)) * std::sin(u),
+                              small * std::sin(v));
+            m.SetV(vert);
+        }
+    auto id = [&](int i, int j) { return (i % around) * tube + (j % tube); };
+    for (int i = 0; i < around; ++i)
+        for (int j = 0; j < tube; ++j) {
+            gomb::TFace a, b;
+            a.SetIndex(id(i, j), id(i + 1, j), id(i + 1, j + 1));
+            b.SetIndex(id(i, j), id(i + 1, j + 1), id(i, j + 1));
+            m.SetF(a);
+            m.SetF(b);
+        }
+    m.CreateMeshEdges();
+    m.ComputeNormals(false, true);
+    return m;
+}
+
+TMeshBase Icosphere()
+{
+    TMeshBase m;
+    CreateIcoSphereMesh(7, m);
+    for (int v = 0; v < m.GetVNum(); ++v)
+        m.GetV(v).Pos() = m.GetV(v).Pos() * 50.0;
+    m.CreateMeshEdges();
+    m.ComputeNormals(false, true);
+    return m;
+}
+
+const TMeshBase& Mesh(int which)
+{
+    static const TMeshBase torus = Torus();
+    static const TMeshBase sphere = Icosphere();
+    return which == 0 ? torus : sphere;
+}
+
+void BM_Simplification(benchmark::State& state)
+{
+    const TMeshBase& in = Mesh(static_cast<int>(state.range(0)));
+    int verts = 0;
+    for (auto _ : state) {
+        TMeshBase out;
+        in.Simplification(out, in.GetVNum() / 2, true);
+        verts = out.GetVNum();
+        benchmark::DoNotOptimize(verts);
+    }
+    state.counters["input vertices"] = in.GetVNum();
+    state.counters["vertices"] = verts;
+}
+BENCHMARK(BM_Simplification)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_MeshoptSimplify(benchmark::State& state)
+{
+    const TMeshBase& in = Mesh(static_cast<int>(state.range(0)));
+    std::vector<float> positions;
+    for (int v = 0; v < in.GetVNum(); ++v) {
+        const Pnt3& p = in.GetV(v).Pos();
+        positions.insert(positions.end(), {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+    }
+    std::vector<unsigned> indices;
+    for (int f = 0; f < in.GetFNum(); ++f)
+        for (int i = 0; i < 3; ++i)
+            indices.push_back(static_cast<unsigned>(in.GetF(f).p(i)));
+    // Halving the vertices of a closed mesh halves its triangles.
+    const size_t target = indices.size() / 2;
+    std::vector<unsigned> out(indices.size());
+    size_t kept = 0;
+    for (auto _ : state) {
+        kept = meshopt_simplify(out.data(), indices.data(), indices.size(), positions.data(), in.GetVNum(),
+                                3 * sizeof(float), target, 1.0f, 0, nullptr);
+        benchmark::DoNotOptimize(kept);
+    }
+    state.counters["input vertices"] = in.GetVNum();
+    state.counters["triangles"] = static_cast<double>(kept / 3);
+}
+BENCHMARK(BM_MeshoptSimplify)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

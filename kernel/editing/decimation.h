@@ -1,0 +1,27 @@
+#pragma once
+// Decimation of a triangle mesh by shortest-edge collapses (TMeshBase::Simplification
+// is the entry point; see mesh_base.h for its contract).
+//
+// The next edge to collapse is the shortest eligible one, ties to the lowest
+// index. An edge is eligible when it is not removed, is not the edge examined
+// last, and was not refused unless an end has changed since. Two ways of finding
+// it give the same sequence of collapses:
+// - EdgeChoice::Queue: a priority queue keyed by (current length, index) whose
+//   entries are re-validated when they come to the top; every change of an
+//   edge's length or eligibility pushes a fresh entry. Cost per collapse is
+//   logarithmic in the edge count.
+// - EdgeChoice::Scan: every edge is looked at for every collapse. Kept as the
+//   reference the queue is checked against.
+#include "kernel/mesh/mesh_base.h"
+
+namespace gomb {
+namespace editing {
+
+enum class EdgeChoice { Queue, Scan };
+
+// Simplification with a chosen way of finding the next edge: out becomes the
+// decimated copy of in (in is not changed). Returns what Simplification returns.
+bool Decimate(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoundary, EdgeChoice choice);
+
+} // namespace editing
+} // namespace gomb

@@ -1,0 +1,158 @@
+// Making a mesh symmetric about a plane: keep the positive half, flatten the
+// faces that straddle the plane onto it, add the reflection, weld and relax the
+// seam.
+#include <cmath>
+#include <string>
+
+#include "kernel/editing/face_source.h"
+#include "kernel/editing/mesh_merge.h"
+#include "kernel/editing/neighbour_mean.h"
+#include "kernel/mesh/mesh_base.h"
+#include "platform/prompter.h"
+
+namespace gomb {
+
+namespace {
+
+const char* const kSymmetryWarningText = "对称后生成模型的网格可能不正确！请撤销刚才的操作，重新生成。";
+
+// A vertex this close to the plane counts as lying on it.
+constexpr double kOnPlane = 0.00001;
+constexpr int kSeamPasses = 20;
+
+double PlaneValue(const Pnt3& p, const Pnt3& q, const Pnt3& n) { return n.dotmultiple(p - q); }
+
+} // namespace
+
+bool TMeshBase::CreateSymMesh(Pnt3 point, Pnt3 normal)
+{
+    const Pnt3 n = normal.Normalize();
+    if (n.SquareMagnitude() == 0.0)
+        return false;
+    const int nv = GetVNum();
+    const int nf = GetFNum();
+
+    AverageLenCalculation();
+    const double push = 0.005 * GetAverageELen();
+
+    // Positions after pushing the vertices that lie on the plane to its positive
+    // side: every later test sees them off the plane, so their mirror images stay
+    // apart from them.
+    cvector<Pnt3> pos(static_cast<unsigned>(nv));
+    cvector<char> taken(static_cast<unsigned>(nv), 0);
+    for (int v = 0; v < nv; ++v) {
+        pos[v] = m_verts[v].Pos();
+        const double s = PlaneValue(pos[v], point, n);
+        if (s > -kOnPlane) {
+            taken[v] = 1;
+            if (std::fabs(s) < kOnPlane)
+                pos[v] += n * push;
+        }
+    }
+    // Both ends of an edge that crosses the plane are taken, so the faces that
+    // straddle it are kept and flattened rather than cut.
+    for (int e = 0; e < GetENum(); ++e) {
+        const int a = m_edges[e].GetIndex(0);
+        const int b = m_edges[e].GetIndex(1);
+        if (!guard::Valid(a, static_cast<unsigned>(nv)) || !guard::Valid(b, static_cast<unsigned>(nv)))
+            continue;
+        if (PlaneValue(pos[a], point, n) * PlaneValue(pos[b], point, n) < 0.0)
+            taken[a] = taken[b] = 1;
+    }
+    cvector<int> faceFlags(static_cast<unsigned>(nf), -1);
+    int kept = 0;
+    for (int f = 0; f < nf; ++f) {
+        bool all = true;
+        for (int a = 0; a < 3; ++a) {
+            const int v = m_faces[f].GetIndex(a);
+            all = all && guard::Valid(v, static_cast<unsigned>(nv)) && taken[v];
+        }
+        if (all) {
+            faceFlags[f] = 1;
+            ++kept;
+        }
+    }
+    // Nothing on the positive side: the result would be an empty mesh.
+    if (kept == 0)
+        return false;
+
+    for (int v = 0; v < nv; ++v)
+        m_verts[v].Pos() = pos[v];
+
+    TMeshBase half;
+    CreateMeshByFaceFlag(half, faceFlags);
+    for (int v = 0; v < half.GetVNum(); ++v) {
+        Pnt3& p = half.GetV(v).Pos();
+        const double s = PlaneValue(p, point, n);
+        if (s < 0.0)
+            p = p - n * s;
+    }
+
+    TMeshBase mirror(half);
+    for (int v = 0; v < mirror.GetVNum(); ++v) {
+        Pnt3& p = mirror.GetV(v).Pos();
+        const double s = PlaneValue(p, point, n);
+        if (s > 0.0)
+            p = p - n * (2.0 * s);
+    }
+    // Reflection turns the faces inside out; reversing the corners turns them back.
+    for (int f = 0; f < mirror.GetFNum(); ++f) {
+        TFace& face = mirror.GetF(f);
+        face.SetIndex(face.p(2), face.p(1), face.p(0));
+    }
+    mirror.CreateMeshEdges();
+    mirror.ComputeNormals(false, true);
+    mirror.SetBoundaryFlag(0, 0, 0);
+    for (int f = 0; f < half.GetFNum(); ++f)
+        half.GetF(f).GetSubMeshID() = 0;
+    for (int f = 0; f < mirror.GetFNum(); ++f)
+        mirror.GetF(f).GetSubMeshID() = 1;
+
+    TMeshBase* parts[2] = {&half, &mirror};
+    MergeMeshNew(this, parts, 2);
+
+    // The seam: the vertices on the plane and their neighbours.
+    const int mv = GetVNum();
+    cvector<char> seam(static_cast<unsigned>(mv), 0);
+    for (int v = 0; v < mv; ++v) {
+        if (std::fabs(PlaneValue(m_verts[v].Pos(), point, n)) >= kOnPlane)
+            continue;
+        seam[v] = 1;
+        const cvector<int>& adj = m_verts[v].AdjE();
+        for (unsigned k = 0; k < adj.size(); ++k) {
+            const TEdge& e = GetE(adj[k]);
+            for (int i = 0; i < 2; ++i)
+                if (guard::Valid(e.GetIndex(i), static_cast<unsigned>(mv)))
+                    seam[e.GetIndex(i)] = 1;
+        }
+    }
+    // Faces of the seam are reshaped by the relaxation below: no source face's
+    // paint fits them any more.
+    for (int f = 0; f < GetFNum(); ++f) {
+        bool all = true;
+        for (int a = 0; a < 3; ++a) {
+            const int v = m_faces[f].GetIndex(a);
+            all = all && guard::Valid(v, static_cast<unsigned>(mv)) && seam[v];
+        }
+        if (all)
+            SrcFaceID(m_faces[f]) = -1;
+    }
+    for (int pass = 0; pass < kSeamPasses; ++pass)
+        for (int v = 0; v < mv; ++v) {
+            Pnt3 mean;
+            if (seam[v] && editing::NeighbourMean(*this, v, mean))
+                m_verts[v].Pos() += (mean - m_verts[v].Pos()) * (1.0 / kSeamPasses);
+        }
+    ComputeNormals(true, true);
+
+    for (int f = 0; f < GetFNum(); ++f) {
+        const TFace& face = m_faces[f];
+        if (face.p(0) == face.p(1) || face.p(1) == face.p(2) || face.p(0) == face.p(2)) {
+            platform::Message(kSymmetryWarningText);
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace gomb

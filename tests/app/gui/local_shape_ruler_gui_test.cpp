@@ -1,0 +1,262 @@
+// The local-shape tool and the ruler in a shown 3D view, driven by real mouse and
+// key events: a handle pulled on a flat part, its key steps and undo; a ruler
+// measuring in each unit, in a turned view, stepping back and leaving.
+#include <QTest>
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/tools/dlg_ruler.h"
+#include "app/tools/edit_local_shape.h"
+#include "app/tools/ruler_measure.h"
+#include "kernel/shape/undo_snapshots.h"
+#include "tests/app/gui/free_hand_fixture.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+// A flat 20 x 20 grid of 20-unit squares centred on the origin, facing the viewer.
+gomb::TMeshBase FlatGrid()
+{
+    gomb::TMeshBase m = meshfix::Grid(20);
+    for (int v = 0; v < m.GetVNum(); ++v)
+        m.GetV(v).Pos() = (m.GetV(v).Pos() - Pnt3(10, 10, 0)) * 20.0;
+    m.ComputeNormals(true, true);
+    return m;
+}
+
+// One undo step holding every part, as a commit that added them records.
+void RecordWholeModel(CDrawDoc& doc)
+{
+    doc.m_undoRecords.clear();
+    auto* model = new gomb::XToyModelUndoRedoData;
+    const gomb::cvector<bool> all(unsigned(doc.m_model.size()), true);
+    doc.SetToysUndoRedoData(model, all, all);
+    doc.m_undoRecords.push_back(model);
+    doc.AddUndoRedoData();
+}
+
+// A flat part in a shown view with the local-shape tool chosen.
+FEditLocalShape* ChooseLocalShapeOnFlatPart(FreeHandView& f)
+{
+    f.AddPart(FlatGrid());
+    RecordWholeModel(f.doc);
+    f.s.view.ChangeToEditLocalShape();
+    return f.s.view.ToolMagic() == toolmagic::kEditLocalShape ? static_cast<FEditLocalShape*>(f.s.view.GetTool())
+                                                               : nullptr;
+}
+
+std::string Fixed(double v, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return text;
+}
+
+} // namespace
+
+TEST(LocalShapeGui, HandlePullsTheRegionAndKeysStepAlongIt)
+{
+    FreeHandView f;
+    ASSERT_TRUE(f.s.exposed);
+    FEditLocalShape* tool = ChooseLocalShapeOnFlatPart(f);
+    ASSERT_NE(tool, nullptr);
+    gomb::TMesh& mesh = f.doc.m_model.subToys[0].mesh3D;
+    const gomb::TMesh before = mesh;
+
+    // A click on the part chooses it and stands the handle there.
+    const CPoint centre = f.WindowOf(Pnt3(0, 0, 0));
+    f.Press(centre);
+    f.Release(centre);
+    EXPECT_EQ(tool->m_nEditToy, 0);
+    EXPECT_EQ(tool->m_nState, 0);
+    ASSERT_TRUE(tool->m_handle.bValid);
+    EXPECT_LT(tool->m_handle.ptPos.Magnitude(), 5.0);
+    EXPECT_NEAR(tool->m_handle.vNormal.z, 1.0, 1e-6);
+    EXPECT_TRUE(mesh.ShowMarkedVert);
+    const int steps = f.doc.UndoStepCount();
+
+    // Dragging the handle's point pulls the region in the screen plane.
+    const CPoint grip = f.WindowOf(tool->m_handle.ptPos);
+    const Pnt3 start = tool->m_handle.ptPos;
+    f.Press(grip);
+    EXPECT_EQ(tool->m_nState, 3);
+    for (int dy = 5; dy <= 30; dy += 5)
+        f.Move(CPoint(grip.x, grip.y - dy));
+    f.Release(CPoint(grip.x, grip.y - 30));
+    EXPECT_EQ(tool->m_nState, 0);
+    const Pnt3 D = f.ModelAt(grip.x, grip.y - 30) - f.ModelAt(grip.x, grip.y);
+    // The weights come from the distances taken when the handle was placed.
+    gomb::TMeshBase placed = before;
+    const float r = localshape::RegionRadius(placed, tool->m_fRadiusFactor);
+    int moved = 0;
+    for (int v = 0; v < mesh.GetVNum(); ++v) {
+        const Pnt3 shift = mesh.GetV(v).Pos() - before.GetV(v).Pos();
+        const double d = (before.GetV(v).Pos() - start).Magnitude();
+        EXPECT_NEAR(shift.y, D.y * localshape::Weight(float(d), r), 1e-3) << v;
+        moved += shift.Magnitude() > 1e-9;
+        // The rim stays where it was: the surface is continuous there.
+        if (d >= r) {
+            EXPECT_EQ(shift.Magnitude(), 0.0) << v;
+        }
+    }
+    EXPECT_GT(moved, 5);
+    EXPECT_NEAR((tool->m_handle.ptPos - start).y, D.y, 1.0);
+    EXPECT_EQ(f.doc.UndoStepCount(), steps + 1);
+
+    // Shift+Right: one and a half model units along the handle, one undo step at
+    // the release.
+    const int v0 = mesh.GetF(tool->m_handle.nFace).p(0);
+    const double z0 = mesh.GetV(v0).Pos().z;
+    const double w0 = localshape::Weight(float((before.GetV(v0).Pos() - start).Magnitude()), r);
+    QTest::keyPress(f.w, Qt::Key_Shift);
+    QTest::keyPress(f.w, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyRelease(f.w, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyRelease(f.w, Qt::Key_Shift);
+    EXPECT_NEAR(mesh.GetV(v0).Pos().z - z0, 1.5 * w0, 0.05);
+    EXPECT_EQ(f.doc.UndoStepCount(), steps + 2);
+    // Home brings the radius back; Down never takes it below zero.
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(f.w, Qt::Key_Down);
+    EXPECT_GT(tool->m_fRadiusFactor, 0.0f);
+    QTest::keyClick(f.w, Qt::Key_Home);
+    EXPECT_FLOAT_EQ(tool->m_fRadiusFactor, 3.0f);
+
+    // Two undos bring the part back as it was.
+    f.doc.Undo();
+    f.doc.Undo();
+    for (int v = 0; v < mesh.GetVNum(); ++v)
+        ASSERT_LT((f.doc.m_model.subToys[0].mesh3D.GetV(v).Pos() - before.GetV(v).Pos()).Magnitude(), 1e-9);
+}
+
+TEST(LocalShapeGui, StrokeMakesAControlCurveAndAMissingToolNeverDraws)
+{
+    FreeHandView f;
+    ASSERT_TRUE(f.s.exposed);
+    FEditLocalShape* tool = ChooseLocalShapeOnFlatPart(f);
+    ASSERT_NE(tool, nullptr);
+    const CPoint a = f.WindowOf(Pnt3(-120, 0, 0)), b = f.WindowOf(Pnt3(120, 0, 0));
+    std::vector<CPoint> stroke;
+    for (int i = 0; i <= 20; ++i)
+        stroke.push_back(CPoint(a.x + (b.x - a.x) * i / 20, a.y));
+    f.Stroke(stroke);
+    EXPECT_EQ(tool->m_nState, 1);
+    EXPECT_GE(tool->m_ctrlCurve.GetCtrlPointCount(), 2);
+    EXPECT_FALSE(tool->m_handle.bValid);
+
+    // Hovering a control point selects it and puts the handle there; a press on it
+    // grabs it at once; dragging moves the region around the curve.
+    const CPoint cp = f.WindowOf(tool->m_ctrlCurve.GetCtrlPoint(0));
+    f.Move(cp);
+    EXPECT_EQ(tool->m_nSelCtrlPoint, 0);
+    EXPECT_TRUE(tool->m_handle.bValid);
+    const int steps = f.doc.UndoStepCount();
+    f.Press(cp);
+    EXPECT_EQ(tool->m_nState, 4);
+    f.Release(cp);
+    EXPECT_EQ(f.doc.UndoStepCount(), steps) << "a press without a move is no step";
+    EXPECT_EQ(f.doc.m_model.size(), 1) << "a stroke in this tool never makes a part";
+
+    // With no local-shape tool to be had, the free-hand tool goes to selection
+    // instead of drawing parts.
+    f.s.view.ChangeToFreeHandDrawToy();
+    f.tool = static_cast<FFreeHandDrawToy*>(f.s.view.GetTool());
+    ASSERT_EQ(f.tool->m_nSubMode, 0);
+    CToyView::SetToolFactory(CToyView::ToolClass::LocalShape, nullptr);
+    f.s.view.ChangeToEditLocalShape();
+    EXPECT_EQ(f.s.view.ToolMagic(), toolmagic::kFreeHandDrawToy);
+    EXPECT_EQ(f.tool->m_nSubMode, -1);
+    RegisterAtelionTools();
+}
+
+TEST(RulerGui, MeasuresInEachUnitAndTheAngleInATurnedView)
+{
+    FreeHandView f;
+    ASSERT_TRUE(f.s.exposed);
+    const struct {
+        int unit, precision;
+        double scale;
+        const char* name;
+    } units[] = {{0, 2, 10.0, "cm"}, {1, 3, 1.0, "mm"}, {2, 2, double(float(25.4)), "inch"}};
+    const CPoint a(200, 250), b(320, 250);
+    for (const auto& u : units) {
+        f.doc.m_unit = u.unit;
+        f.doc.m_precision = u.precision;
+        f.s.view.ChangeToRulerMeasure();
+        ASSERT_EQ(f.s.view.ToolMagic(), toolmagic::kRulerMeasure);
+        auto* ruler = static_cast<CRulerMeasure*>(f.s.view.GetTool());
+        f.Press(a);
+        f.Release(a);
+        EXPECT_EQ(ruler->m_nStep, 1);
+        f.Move(CPoint(300, 200));
+        f.Press(b);
+        f.Release(b);
+        ASSERT_EQ(ruler->m_nStep, 2);
+        ASSERT_NE(ruler->m_pDlg, nullptr);
+        EXPECT_TRUE(ruler->m_pDlg->isVisible());
+        EXPECT_TRUE(f.s.view.m_rulerShown);
+        const double length = (f.ModelAt(b.x, b.y) - f.ModelAt(a.x, a.y)).Magnitude();
+        EXPECT_EQ(ruler->m_pDlg->ValueText(0), Fixed(length / u.scale, u.precision)) << u.name;
+        EXPECT_EQ(ruler->m_pDlg->ValueText(2), Fixed(0, u.precision)) << u.name;
+        EXPECT_EQ(ruler->m_pDlg->ValueText(3), Fixed(0, u.precision)) << u.name;
+        EXPECT_EQ(ruler->m_pDlg->UnitText(), u.name);
+    }
+
+    // In a turned view the angle is still taken against the screen.
+    f.doc.m_unit = 0;
+    f.doc.m_precision = 2;
+    f.s.view.SetStandardView(3);
+    f.s.view.ChangeToRulerMeasure();
+    auto* ruler = static_cast<CRulerMeasure*>(f.s.view.GetTool());
+    const struct {
+        CPoint from, to;
+        const char* angle;
+    } lines[] = {{{200, 300}, {300, 200}, "45.00"}, {{300, 300}, {200, 200}, "135.00"}, {{250, 300}, {250, 150}, "90.00"}};
+    for (const auto& l : lines) {
+        f.Press(l.from);
+        f.Release(l.from);
+        f.Press(l.to);
+        f.Release(l.to);
+        ASSERT_EQ(ruler->m_nStep, 2);
+        EXPECT_EQ(ruler->m_pDlg->ValueText(3), l.angle);
+        // The dialog stands beside the line, inside the view's reach.
+        const QPoint corner = ruler->m_pDlg->pos();
+        EXPECT_GT(corner.x(), -ruler->m_pDlg->width());
+        // A third click starts anew: the next pair of clicks measures the next line.
+        f.Press(CPoint(10, 10));
+        f.Release(CPoint(10, 10));
+        EXPECT_EQ(ruler->m_nStep, 1);
+        EXPECT_FALSE(ruler->m_pDlg->isVisible());
+        f.tool = nullptr;
+        QTest::mouseClick(f.w, Qt::RightButton, Qt::NoModifier, f.At(10, 10));
+        EXPECT_EQ(ruler->m_nStep, 0);
+    }
+
+    // Alt navigation ends a shown measurement.
+    f.Press(a);
+    f.Release(a);
+    f.Press(b);
+    f.Release(b);
+    ASSERT_EQ(ruler->m_nStep, 2);
+    QTest::mouseEvent(QTest::MouseMove, f.w, Qt::NoButton, Qt::AltModifier, f.At(a.x, a.y));
+    EXPECT_EQ(ruler->m_nStep, 0);
+    EXPECT_FALSE(ruler->m_pDlg->isVisible());
+    EXPECT_FALSE(f.s.view.m_rulerShown);
+    QTest::mouseEvent(QTest::MouseMove, f.w, Qt::NoButton, Qt::NoModifier, f.At(a.x, a.y));
+
+    // Right clicks step back; with nothing set the ruler leaves for selection.
+    f.Press(a);
+    f.Release(a);
+    f.Press(b);
+    f.Release(b);
+    QTest::mouseClick(f.w, Qt::RightButton, Qt::NoModifier, f.At(b.x, b.y));
+    EXPECT_EQ(ruler->m_nStep, 1);
+    EXPECT_FALSE(ruler->m_pDlg->isVisible());
+    QTest::mouseClick(f.w, Qt::RightButton, Qt::NoModifier, f.At(b.x, b.y));
+    EXPECT_EQ(ruler->m_nStep, 0);
+    QTest::mouseClick(f.w, Qt::RightButton, Qt::NoModifier, f.At(b.x, b.y));
+    QTest::qWait(50);
+    ASSERT_EQ(f.s.view.ToolMagic(), toolmagic::kFreeHandDrawToy);
+    EXPECT_EQ(f.s.view.GetTool()->FreeHandOps()->GetSubMode(), -1);
+}

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kernel/editing/decimation.h"
+#include "tests/kernel/editing/editing_fixtures.h"
+#include "tests/kernel/editing/union_fixtures.h"
+
+using gomb::Pnt3;
+using gomb::TMeshBase;
+using gomb::editing::Decimate;
+using gomb::editing::EdgeChoice;
+
+namespace {
+
+// Every vertex that has faces sits in one fan: walking from face to face across
+// its edges visits all of its faces, and no two edges join the same two vertices.
+bool Manifold(const TMeshBase& m)
+{
+    std::set<std::pair<int, int>> seen;
+    for (int e = 0; e < m.GetENum(); ++e) {
+        const int a = std::min(m.GetE(e).p(0), m.GetE(e).p(1)), b = std::max(m.GetE(e).p(0), m.GetE(e).p(1));
+        if (a == b || !seen.insert({a, b}).second)
+            return false;
+    }
+    for (int v = 0; v < m.GetVNum(); ++v) {
+        const gomb::cvector<int>& faces = m.GetV(v).AdjF();
+        if (faces.size() == 0)
+            continue;
+        // Next face around v: the one that shares the corner after v in this face.
+        std::map<int, int> next;
+        for (unsigned k = 0; k < faces.size(); ++k) {
+            const gomb::TFace& f = m.GetF(faces[k]);
+            for (int i = 0; i < 3; ++i)
+                if (f.p(i) == v)
+                    next[f.p((i + 1) % 3)] = f.p((i + 2) % 3);
+        }
+        if (next.size() != faces.size())
+            return false;
+        int start = next.begin()->first, w = start;
+        unsigned steps = 0;
+        do {
+            auto it = next.find(w);
+            if (it == next.end())
+                break;
+            w = it->second;
+            ++steps;
+        } while (w != start && steps <= faces.size());
+        if (w != start && m.GetV(v).IsOnBoundary() == false)
+            return false;
+        if (w == start && steps != faces.size())
+            return false;
+    }
+    return true;
+}
+
+// A bumpy open sheet: an n x n grid lifted by a smooth random height field.
+TMeshBase BumpySheet(int n, unsigned seed)
+{
+    TMeshBase m = meshfix::Grid(n);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> phase(0, 6.28);
+    const double a = phase(rng), b = phase(rng);
+    for (int v = 0; v < m.GetVNum(); ++v) {
+        Pnt3& p = m.GetV(v).Pos();
+        p.z = 0.6 * std::sin(0.5 * p.x + a) * std::cos(0.4 * p.y + b);
+    }
+    return m;
+}
+
+std::vector<Pnt3> BoundaryPositions(TMeshBase m)
+{
+    m.SetBoundaryFlag(0, 0, 0);
+    std::vector<Pnt3> out;
+    for (int v = 0; v < m.GetVNum(); ++v)
+        if (m.GetV(v).IsOnBoundary())
+            out.push_back(m.GetV(v).Pos());
+    return out;
+}
+
+bool Among(const Pnt3& p, const std::vector<Pnt3>& list)
+{
+    for (const Pnt3& q : list)
+        if (p.x == q.x && p.y == q.y && p.z == q.z)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// An icosphere of radius 50 halved: exactly the target, still a closed, oriented,
+// manifold sphere, with a small loss of volume, and with the working marks gone
+// from the boundary tags.
+TEST(Decimation, IcosphereHalvedStaysAClosedManifoldSphere)
+{
+    const TMeshBase sphere = meshfix::Icosphere(4, 50);
+    TMeshBase before = sphere;
+    before.ComputeNormals(false, true);
+    const double volume = before.Get3DVolume();
+    const int target = sphere.GetVNum() / 2;
+    for (bool collapseBoundary : {true, false}) {
+        SCOPED_TRACE(collapseBoundary);
+        TMeshBase out;
+        ASSERT_TRUE(sphere.Simplification(out, target, collapseBoundary, nullptr));
+        EXPECT_EQ(out.GetVNum(), target);
+        EXPECT_TRUE(unionfix::ClosedAndOriented(out));
+        EXPECT_TRUE(Manifold(out));
+        EXPECT_EQ(unionfix::Euler(out), 2);
+        EXPECT_EQ(2 * out.GetENum(), 3 * out.GetFNum());
+        const double after = out.Get3DVolume();
+        EXPECT_GT(after, 0.0);
+        EXPECT_LT(std::fabs(after - volume) / volume, 0.02);
+        for (int v = 0; v < out.GetVNum(); ++v)
+            ASSERT_EQ(out.GetV(v).BoundaryMark, 0) << "a closed result has no vertex a merge may weld";
+    }
+    EXPECT_TRUE(unionfix::SameMesh(sphere, meshfix::Icosphere(4, 50))) << "the source is not changed";
+}
+
+// Open sheets: boundary vertices never move; with collapseBoundary false none is
+// removed, with it true only where the rim is straight. The boundary tags of the
+// result are the boundary, not the working marks.
+TEST(Decimation, BoundaryOfOpenSheetStaysInPlace)
+{
+    const TMeshBase sheet = BumpySheet(20, 7);
+    const std::vector<Pnt3> rim = BoundaryPositions(sheet);
+    for (bool collapseBoundary : {false, true}) {
+        SCOPED_TRACE(collapseBoundary);
+        TMeshBase out;
+        ASSERT_TRUE(sheet.Simplification(out, sheet.GetVNum() / 2, collapseBoundary));
+        EXPECT_EQ(out.GetVNum(), sheet.GetVNum() / 2);
+        EXPECT_TRUE(Manifold(out));
+        EXPECT_EQ(unionfix::Euler(out), 1) << "still one disc";
+        const std::vector<Pnt3> outRim = BoundaryPositions(out);
+        for (const Pnt3& p : outRim)
+            EXPECT_TRUE(Among(p, rim)) << p.x << " " << p.y << " " << p.z;
+        if (collapseBoundary) {
+            EXPECT_LT(outRim.size(), rim.size()) << "the straight sides of the grid thin out";
+        } else {
+            EXPECT_EQ(outRim.size(), rim.size());
+        }
+        for (int v = 0; v < out.GetVNum(); ++v)
+            ASSERT_EQ(out.GetV(v).BoundaryMark, out.GetV(v).IsOnBoundary() ? 1 : 0);
+    }
+}
+
+// The queue finds the same edge as a scan of all edges at every step, so both
+// give the same mesh bit for bit, on closed and open meshes, down to targets the
+// collapses may not reach.
+TEST(Decimation, QueueChoosesTheSameEdgesAsAFullScan)
+{
+    struct Case {
+        const char* name;
+        TMeshBase mesh;
+        double share;
+    };
+    const Case cases[] = {
+        {"icosphere", meshfix::Icosphere(2, 10), 0.5},
+        {"icosphere to a few", meshfix::Icosphere(2, 10), 0.02},
+        {"torus", editfix::Torus(10, 3, 16, 8), 0.4},
+        {"hemisphere", editfix::Hemisphere(10, 5, 12, true), 0.5},
+        {"bumpy sheet", BumpySheet(9, 3), 0.3},
+        {"cube", meshfix::Cube(2), 0.5},
+    };
+    for (const Case& c : cases)
+        for (bool collapseBoundary : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (collapseBoundary ? " collapsing boundary" : ""));
+            const int target = static_cast<int>(c.mesh.GetVNum() * c.share);
+            TMeshBase byQueue, byScan;
+            const bool q = Decimate(c.mesh, byQueue, target, collapseBoundary, EdgeChoice::Queue);
+            const bool s = Decimate(c.mesh, byScan, target, collapseBoundary, EdgeChoice::Scan);
+            EXPECT_EQ(q, s);
+            EXPECT_TRUE(unionfix::SameMesh(byQueue, byScan));
+        }
+}
+
+// A fan whose shortest edge runs from the centre to a rim vertex K lying just off
+// the line of two other rim vertices: removing the centre into K would leave a
+// corner of about 179 degrees, so that collapse is refused and whatever is
+// collapsed instead keeps every corner between about 9.9 and 170 degrees.
+TEST(Decimation, CollapseThatWouldFlattenACornerIsRefused)
+{
+    const std::vector<Pnt3> p = {{0, 0, 0},    {0.3, 0, 0},     {0.3, 0.6, 0},  {0.29, 1.2, 0},
+                                 {-1, 0.5, 0}, {-0.8, -0.8, 0}, {0.5, -0.8, 0}};
+    std::vector<meshfix::Tri> t;
+    for (int i = 1; i <= 6; ++i)
+        t.push_back({0, i, i % 6 + 1});
+    const TMeshBase fan = meshfix::Make(p, t);
+    for (bool collapseBoundary : {false, true}) {
+        SCOPED_TRACE(collapseBoundary);
+        TMeshBase out;
+        ASSERT_TRUE(fan.Simplification(out, fan.GetVNum() - 1, collapseBoundary));
+        for (int f = 0; f < out.GetFNum(); ++f)
+            for (int i = 0; i < 3; ++i) {
+                const Pnt3 a = out.GetV(out.GetF(f).p(i)).Pos();
+                const Pnt3 b = out.GetV(out.GetF(f).p((i + 1) % 3)).Pos();
+                const Pnt3 c = out.GetV(out.GetF(f).p((i + 2) % 3)).Pos();
+                const double degrees = std::acos((b - a).Normalize().dotmultiple((c - a).Normalize())) * 180 / M_PI;
+                EXPECT_GT(degrees, 9.8) << "face " << f;
+                EXPECT_LT(degrees, 170.2) << "face " << f;
+            }
+    }
+}
+
+// Nothing to do, or nothing allowed: false and a plain copy.
+TEST(Decimation, NoCollapseGivesFalseAndAPlainCopy)
+{
+    const TMeshBase sphere = meshfix::Icosphere(1, 5);
+    const TMeshBase triangle = meshfix::Make({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    struct Case {
+        const char* name;
+        const TMeshBase* mesh;
+        int target;
+        bool collapseBoundary;
+    };
+    const Case cases[] = {
+        {"target at the vertex count", &sphere, sphere.GetVNum(), true},
+        {"target above it", &sphere, sphere.GetVNum() + 5, true},
+        {"only boundary vertices, kept", &triangle, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMeshBase out = meshfix::Cube(1);
+        EXPECT_FALSE(c.mesh->Simplification(out, c.target, c.collapseBoundary));
+        EXPECT_TRUE(unionfix::SameMesh(out, *c.mesh));
+    }
+}
+
+// Flips on a sheared grid: every inner square's long diagonal becomes the short
+// one, but no boundary edge, nor an edge of a face next to one, is flipped.
+TEST(Decimation, SwappingShortensDiagonalsAwayFromTheBoundary)
+{
+    const int n = 6;
+    TMeshBase m = meshfix::Grid(n);
+    for (int v = 0; v < m.GetVNum(); ++v)
+        m.GetV(v).Pos().x += 0.8 * m.GetV(v).Pos().y;
+    m.InitEdgeLen();
+    m.SetBoundaryFlag(0, 0, 0);
+    std::set<std::pair<int, int>> before;
+    for (int e = 0; e < m.GetENum(); ++e)
+        before.insert({std::min(m.GetE(e).p(0), m.GetE(e).p(1)), std::max(m.GetE(e).p(0), m.GetE(e).p(1))});
+    const int faces = m.GetFNum();
+
+    m.Swapping();
+    m.CreateMeshEdges();
+    m.ComputeNormals(false, true);
+    EXPECT_EQ(m.GetFNum(), faces);
+    for (int f = 0; f < m.GetFNum(); ++f)
+        EXPECT_GT(m.GetF(f).Norm().z, 0.99) << "face " << f << " keeps its orientation";
+    auto index = [n](int i, int j) { return j * (n + 1) + i; };
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const bool longKept = m.GetEdgeIdBy(index(i, j), index(i + 1, j + 1)) >= 0;
+            const bool shortMade = m.GetEdgeIdBy(index(i + 1, j), index(i, j + 1)) >= 0;
+            // A square whose diagonal's faces touch a boundary edge keeps it.
+            const bool nearRim = i == 0 || j == 0 || i == n - 1 || j == n - 1;
+            EXPECT_EQ(longKept, nearRim) << i << "," << j;
+            EXPECT_EQ(shortMade, !nearRim) << i << "," << j;
+        }
+    for (int e = 0; e < m.GetENum(); ++e)
+        if (m.GetE(e).GetFIdx(1) == -1) {
+            EXPECT_TRUE(before.count({std::min(m.GetE(e).p(0), m.GetE(e).p(1)),
+                                      std::max(m.GetE(e).p(0), m.GetE(e).p(1))}));
+        }
+}
