@@ -6,22 +6,22 @@ namespace meshops {
 
 bool SymmetricAvailable()
 {
-    return false;
+    return true;
 }
 
-bool MakeSymmetric(gomb::TMeshBase&, const gomb::Pnt3&, const gomb::Pnt3&)
+bool MakeSymmetric(gomb::TMeshBase& mesh, const gomb::Pnt3& centre, const gomb::Pnt3& normal)
 {
-    return false;
+    return mesh.CreateSymMesh(centre, normal);
 }
 
 bool SimplifyAvailable()
 {
-    return false;
+    return true;
 }
 
-bool Simplify(gomb::TMeshBase&, int, gomb::TMeshBase&)
+bool Simplify(gomb::TMeshBase& mesh, int target, gomb::TMeshBase& out)
 {
-    return false;
+    return mesh.Simplification(out, target, true, nullptr);
 }
 
 } // namespace meshops

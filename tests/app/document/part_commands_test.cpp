@@ -343,11 +343,44 @@ TEST_F(PartCommandsTest, SymmetricCopyMirrorsAboutThePlaneThroughTheCentre)
         }
         EXPECT_NEAR(copy.Get3DVolume(), 1000, 1e-9);
     }
-    // The symmetric body needs the mesh operation; without it nothing happens.
-    const int steps = doc->UndoStepCount();
-    const gomb::TNode node;
-    EXPECT_EQ(partcmd::SymmetricBody(*doc, src, 1, 1, centre, node, node, 17), partcmd::Outcome::Nothing);
-    EXPECT_EQ(doc->UndoStepCount(), steps);
+}
+
+TEST_F(PartCommandsTest, SymmetricBodyKeepsTheSideTheNormalPointsToAndItsPaint)
+{
+    // A sphere about x = 15; the plane x = 17 keeps the part beyond it (side +1)
+    // or the part before it (side -1) and mirrors that.
+    const int part = AddPart(meshfix::Icosphere(2, 5), Pnt3(15, 0, 0), 0x00FF00);
+    Base();
+    Mesh(part).ComputeMeshBox3D();
+    const double lo = Mesh(part).MeshBox.pmin.x, hi = Mesh(part).MeshBox.pmax.x;
+    gomb::TNode scene, view;
+    scene.Translate(nullptr, Pnt3(3, 4, 5));
+    struct Case {
+        int side;
+        double min, max;
+    };
+    for (const Case& c : {Case{1, 34 - hi, hi}, Case{-1, lo, 34 - lo}}) {
+        SCOPED_TRACE(c.side);
+        const int steps = doc->UndoIndex();
+        ASSERT_EQ(partcmd::SymmetricBody(*doc, part, 1, c.side, Pnt3(17, 0, 0), scene, view, 17),
+            partcmd::Outcome::Done);
+        gomb::TMesh& mesh = Mesh(part);
+        mesh.ComputeMeshBox3D();
+        EXPECT_NEAR(mesh.MeshBox.pmin.x, c.min, 1e-6);
+        EXPECT_NEAR(mesh.MeshBox.pmax.x, c.max, 1e-6);
+        EXPECT_GT(mesh.Get3DVolume(), 0);
+        EXPECT_EQ(Model().subToys[part].color, 0x00FF00u);
+        EXPECT_EQ(int(mesh.GetTexPaint().faceInfo.size()), mesh.GetFNum());
+        EXPECT_EQ(doc->UndoIndex(), steps + 1);
+        doc->Undo();
+        Mesh(part).ComputeMeshBox3D();
+        EXPECT_NEAR(Mesh(part).MeshBox.pmin.x, lo, 1e-9);
+        EXPECT_NEAR(Mesh(part).MeshBox.pmax.x, hi, 1e-9);
+    }
+    // Nothing on the kept side: no change, no step.
+    const int steps = doc->UndoIndex();
+    EXPECT_EQ(partcmd::SymmetricBody(*doc, part, 1, 1, Pnt3(30, 0, 0), scene, view, 17), partcmd::Outcome::Nothing);
+    EXPECT_EQ(doc->UndoIndex(), steps);
 }
 
 TEST_F(PartCommandsTest, DeleteTakesShownPickedPartsOnly)
@@ -401,6 +434,14 @@ TEST_F(PartCommandsTest, WholeMeshCommandsWorkOnTheSelectionOrTheOnlyPart)
     EXPECT_GT((Mesh(0).GetV(5).Pos() - spikes[0]).Magnitude(), 1.0);
     ExpectNear(Mesh(1).GetV(5).Pos(), spikes[1]);
     EXPECT_GT((Mesh(2).GetV(5).Pos() - spikes[2]).Magnitude(), 1.0);
+
+    // Simplification halves the vertices of each target and restarts its paint.
+    const int dense = Mesh(0).GetVNum();
+    ASSERT_EQ(partcmd::SimplifyParts(*doc, targets), partcmd::Outcome::Done);
+    EXPECT_LE(Mesh(0).GetVNum(), dense / 2 + 2);
+    EXPECT_GT(Mesh(0).GetVNum(), 10);
+    EXPECT_EQ(int(Mesh(2).GetTexPaint().faceInfo.size()), Mesh(2).GetFNum());
+    EXPECT_EQ(Mesh(1).GetVNum(), dense);
 
     // Nothing selected among several parts: no target.
     Model().selIdx.clear();
@@ -457,6 +498,19 @@ TEST_F(PartCommandsTest, EachCommandAddsExactlyOneUndoStep)
                 gomb::cvector<int> one;
                 one.push_back(1);
                 partcmd::SmoothParts(*t.doc, one);
+            },
+            2},
+        {"simplify",
+            [](PartCommandsTest& t) {
+                gomb::cvector<int> one;
+                one.push_back(1);
+                t.Model().subToys[1].mesh3D = gomb::TMesh(meshfix::Icosphere(2, 10));
+                partcmd::SimplifyParts(*t.doc, one);
+            },
+            2},
+        {"symmetric body",
+            [](PartCommandsTest& t) {
+                partcmd::SymmetricBody(*t.doc, 0, 3, -1, Pnt3(0, 4, 0), gomb::TNode(), gomb::TNode(), 17);
             },
             2},
         {"resize",

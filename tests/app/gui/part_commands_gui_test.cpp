@@ -102,6 +102,7 @@ struct PartView {
         Tool()->m_pickedToys = doc.m_model.selIdx;
     }
     bool Enabled(unsigned id) { return platform::Commands().Query(id).enabled; }
+    platform::CmdUI Query(unsigned id) { return platform::Commands().Query(id); }
     bool Execute(unsigned id) { return platform::Commands().Execute(id); }
     template <class W>
     static W* Control(QWidget& dialog, int id)
@@ -133,9 +134,9 @@ TEST(PartCommandsGui, CopyPasteMirrorAndDeleteThroughTheMenus)
     EXPECT_TRUE(t.Enabled(cmd::kModelSize));
     EXPECT_TRUE(t.Enabled(cmd::kRefineAll));
     EXPECT_TRUE(t.Enabled(cmd::kSmoothAll));
-    // Until the mesh operations exist, symmetry and simplification stay greyed.
+    EXPECT_TRUE(t.Enabled(cmd::kSimplifyAll));
+    // Symmetry works on one part: two are selected.
     EXPECT_FALSE(t.Enabled(cmd::kMirror));
-    EXPECT_FALSE(t.Enabled(cmd::kSimplifyAll));
 
     ASSERT_TRUE(t.Execute(cmd::kCopy));
     ASSERT_EQ(t.s.view.m_copyList.size(), 2u);
@@ -284,6 +285,14 @@ TEST(PartCommandsGui, ModelSizeDialogAndWholeMeshCommands)
     EXPECT_GT((t.doc.m_model.subToys[0].mesh3D.GetV(7).Pos() - far).Magnitude(), 0.5);
     EXPECT_EQ(t.s.view.Commands()->ContextHelpId(), 10047);
     EXPECT_EQ(t.doc.UndoIndex(), before + 2);
+
+    // Whole simplification roughly halves the refined mesh.
+    const int many = t.doc.m_model.subToys[0].mesh3D.GetVNum();
+    ASSERT_TRUE(t.Execute(cmd::kSimplifyAll));
+    EXPECT_LE(t.doc.m_model.subToys[0].mesh3D.GetVNum(), many / 2 + 2);
+    EXPECT_EQ(t.s.view.Commands()->ContextHelpId(), 10050);
+    EXPECT_EQ(t.Tool()->m_nSubMode, -1);
+    EXPECT_EQ(t.doc.UndoIndex(), before + 3);
 }
 
 TEST(PartCommandsGui, SymmetryDialogDrawsThePlaneAndMakesASnappedCopy)
@@ -341,7 +350,8 @@ TEST(PartCommandsGui, SymmetryDialogDrawsThePlaneAndMakesASnappedCopy)
         EXPECT_TRUE(t.s.view.m_symMoved);
         dlg.accept();
     });
-    t.s.view.Commands()->Parts()->OnSymmetry();
+    EXPECT_TRUE(t.Enabled(cmd::kMirror));
+    ASSERT_TRUE(t.Execute(cmd::kMirror));
     EXPECT_GT(blackOnPlane, 5);
     EXPECT_TRUE(whiteBeside);
     ASSERT_EQ(t.doc.m_model.size(), 4);
@@ -357,10 +367,30 @@ TEST(PartCommandsGui, SymmetryDialogDrawsThePlaneAndMakesASnappedCopy)
 
     // Cancel changes nothing and hides the plane.
     ToyViewCommands::SetModalRunner([](QDialog& dlg) { dlg.reject(); });
-    t.s.view.Commands()->Parts()->OnSymmetry();
+    t.Select({1});
+    ASSERT_TRUE(t.Execute(cmd::kMirror));
     EXPECT_EQ(t.doc.m_model.size(), 4);
     EXPECT_FALSE(t.s.view.m_symShown);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+
+    // A symmetric body about the plane slid to 0.25 of the slider from the middle
+    // (the default type): part 1 (x -50..-10) is cut at -30 + 0.25 * 0.9 * 40 = -21
+    // and keeps its side beyond the plane.
+    ToyViewCommands::SetModalRunner([&](QDialog& dlg) {
+        EXPECT_EQ(t.Query(cmd::kMirror).check, 1);
+        PartView::Control<QSlider>(dlg, 193)->setValue(100);
+        EXPECT_NEAR(t.s.view.m_symCentre.x, -21, 1e-9);
+        dlg.accept();
+    });
+    t.Select({1});
+    ASSERT_TRUE(t.Execute(cmd::kMirror));
+    ASSERT_EQ(t.doc.m_model.size(), 4);
+    gomb::TMesh& body = t.doc.m_model.subToys[1].mesh3D;
+    body.ComputeMeshBox3D();
+    EXPECT_NEAR(body.MeshBox.pmin.x, -32, 1e-6);
+    EXPECT_NEAR(body.MeshBox.pmax.x, -10, 1e-6);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 2);
+    EXPECT_FALSE(t.s.view.m_symShown);
 }
 
 TEST(GizmoGui, HandlesKeepTheirScreenSizeAtAnyZoomAndPixelsAreRead)
