@@ -171,7 +171,8 @@ modecmd::CommandState PartCommandState(unsigned id, const PartCommandInput& in)
         break;
     case cmd::kMirror:
         s.enabled = in.freeHand && meshops::SymmetricAvailable() && (in.selected == 1 || in.parts == 1);
-        s.checked = s.enabled && in.subMode == 17;
+        // Ticked while its dialog runs, whatever the selection is then.
+        s.checked = in.freeHand && in.subMode == 17;
         break;
     case cmd::kModelSize:
         s.enabled = in.parts > 0;

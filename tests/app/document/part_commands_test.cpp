@@ -588,7 +588,8 @@ TEST(PartCommandRules, EnabledAndTickedStates)
     // Symmetry and simplification follow the mesh operations they need.
     const bool symmetric = meshops::SymmetricAvailable();
     EXPECT_EQ(partcmd::PartCommandState(cmd::kMirror, in(true, 0, 1, 0, 0)).enabled, symmetric);
-    EXPECT_EQ(partcmd::PartCommandState(cmd::kMirror, in(true, 0, 3, 1, 0, 17)).checked, symmetric);
+    EXPECT_TRUE(partcmd::PartCommandState(cmd::kMirror, in(true, 0, 3, 0, 0, 17)).checked);
+    EXPECT_FALSE(partcmd::PartCommandState(cmd::kMirror, in(false, 0, 3, 1, 0, 17)).checked);
     EXPECT_FALSE(partcmd::PartCommandState(cmd::kMirror, in(true, 0, 3, 2, 0)).enabled);
     EXPECT_FALSE(partcmd::PartCommandState(cmd::kMirror, in(false, 0, 1, 0, 0)).enabled);
     EXPECT_EQ(partcmd::PartCommandState(cmd::kSimplifyAll, in(true, 0, 1, 0, 0)).enabled,
