@@ -6,6 +6,7 @@
 #include "app/document/instructor_dlg.h"
 #include "app/document/model_tree_dlg.h"
 #include "app/document/toy_view_commands.h"
+#include "app/document/transform_gizmos.h"
 #include "app/document/view_cursors.h"
 #include "app/document/view_document.h"
 #include "app/document/view_frame.h"
@@ -74,6 +75,8 @@ CToyView::CToyView()
     ReadSettings();
     ResetViewState();
     m_commands = std::make_unique<ToyViewCommands>(*this);
+    m_ownGizmos = std::make_unique<TransformGizmos>();
+    m_pGizmos = m_ownGizmos.get();
     cLog.PutLog(1, "CToyView::CToyView", "end");
 }
 

@@ -147,6 +147,12 @@ public:
     // s of the size-following markers: (initial width / W) * half-width / 700.
     double ScreenScale();
     bool ReleaseSubToyBuffers(int part);
+    // The model length of m_brushRadius pixels at the depth of the model origin.
+    double PixelsToModelLength();
+    // The colour of a window pixel of a freshly drawn frame, as 0x00BBGGRR; the
+    // frame is drawn into the back buffer and not shown. Blue 255, green and red
+    // 128 when nothing can be read.
+    int GetPixelColor(int x, int y);
     // Draws every part's visible faces, each under its index as the name, for a
     // picking pass the caller has begun (BeginPicking).
     void DrawPartsForPicking();
@@ -188,6 +194,8 @@ public:
     int m_clientRect[4] = {0, 0, 0, 0};
     int m_brushRadius = 15;
     bool m_treeShown = false;
+    // The ids (not indices) of the parts the last Copy took, and where the next
+    // pasted copy goes.
     gomb::cvector<int> m_copyList;
     gomb::Pnt3 m_pasteOffset;
     int m_symToy = -1;
@@ -287,6 +295,7 @@ private:
     ViewDocument* m_pDoc = nullptr;
     CDrawDoc* m_pDrawDoc = nullptr;
     ToyViewGizmos* m_pGizmos = nullptr;
+    std::unique_ptr<ToyViewGizmos> m_ownGizmos;
     int m_toolCallDepth = 0;
     std::vector<FActionT*> m_retiredTools;
     std::unique_ptr<ToyViewCommands> m_commands;

@@ -8,6 +8,7 @@
 #include "app/document/model_tree_dlg.h"
 #include "app/document/pat_view.h"
 #include "app/document/toy_view.h"
+#include "app/document/toy_view_part_commands.h"
 #include "app/document/view_document.h"
 #include "app/document/view_frame.h"
 #include "app/tools/free_hand_draw_toy.h"
@@ -72,15 +73,25 @@ void ToyViewCommands::SetModalRunner(ModalRunner runner)
     Runner() = std::move(runner);
 }
 
+int ToyViewCommands::RunModal(QDialog& dialog)
+{
+    if (!Runner())
+        return dialog.exec();
+    Runner()(dialog);
+    return dialog.result();
+}
+
 ToyViewCommands::ToyViewCommands(CToyView& view) : m_view(view)
 {
     for (const ModeCommand& c : ModeCommands())
         AddModeCommand(c);
     AddViewCommands();
+    m_parts = std::make_unique<ToyViewPartCommands>(view, *this);
 }
 
 ToyViewCommands::~ToyViewCommands()
 {
+    m_parts.reset();
     for (unsigned id : OwnIds())
         m_view.m_commandMap.Remove(id);
 }
@@ -298,8 +309,5 @@ void ToyViewCommands::OnAbout()
         parent = container->window();
     }
     CAboutDlg about(rect[0], rect[1], rect[2], rect[3], parent);
-    if (Runner())
-        Runner()(about);
-    else
-        about.exec();
+    RunModal(about);
 }

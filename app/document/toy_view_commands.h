@@ -6,6 +6,7 @@
 // view's command map (the frame puts that map on the command route while the 3D
 // view is the active view).
 #include <functional>
+#include <memory>
 
 #include "app/document/mode_commands.h"
 #include "platform/command_registry.h"
@@ -13,6 +14,7 @@
 class CToyView;
 class FFreeHandDrawToy;
 class QDialog;
+class ToyViewPartCommands;
 
 class ToyViewCommands {
 public:
@@ -28,9 +30,16 @@ public:
     // The view window's context help id, as the last mode command set it (0 none).
     int ContextHelpId() const { return m_helpId; }
 
-    // How the modal About box is run (tests close it from here).
+    void SetContextHelpId(int id) { m_helpId = id; }
+
+    // How the view's modal dialogs are run (tests answer them from here).
     using ModalRunner = std::function<void(QDialog&)>;
     static void SetModalRunner(ModalRunner runner);
+    // Runs a modal dialog through the runner when one is set; its result.
+    static int RunModal(QDialog& dialog);
+
+    // The whole-part commands.
+    ToyViewPartCommands* Parts() const { return m_parts.get(); }
 
 private:
     void AddModeCommand(const modecmd::ModeCommand& cmd);
@@ -46,4 +55,5 @@ private:
 
     CToyView& m_view;
     int m_helpId = 0;
+    std::unique_ptr<ToyViewPartCommands> m_parts;
 };

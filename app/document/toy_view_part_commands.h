@@ -1,0 +1,46 @@
+#pragma once
+// The 3D view's whole-part commands: delete, copy, paste, mirrored paste,
+// symmetry, model size, and the whole-mesh refinement, simplification and
+// smoothing. The changes of the model and their undo steps are partcmd's
+// (part_commands.h); these handlers add the tool's state, the question, the
+// dialogs and the drawing around them. The view's command object owns one of
+// these, which puts its commands into the view's command map.
+#include "foundation/cvector.h"
+
+class CToyView;
+class CDrawDoc;
+class FFreeHandDrawToy;
+class ToyViewCommands;
+
+class ToyViewPartCommands {
+public:
+    ToyViewPartCommands(CToyView& view, ToyViewCommands& commands);
+    ~ToyViewPartCommands();
+    ToyViewPartCommands(const ToyViewPartCommands&) = delete;
+    ToyViewPartCommands& operator=(const ToyViewPartCommands&) = delete;
+
+    void OnDelete();
+    void OnCopy();
+    void OnPaste();
+    void OnMirrorPaste();
+    void OnSymmetry();
+    void OnModelSize();
+    void OnRefineAll();
+    void OnSimplifyAll();
+    void OnSmoothAll();
+
+private:
+    // The ids this object puts into the view's map.
+    static const unsigned kIds[9];
+    FFreeHandDrawToy* FreeHandTool() const;
+    CDrawDoc* Document() const;
+    void SetSubMode(int mode);
+    void RefreshModelTree();
+    // The start of the whole-mesh commands: back to a fresh free-hand tool with
+    // the selection kept, the context help id set; the parts to work on.
+    gomb::cvector<int> StartWholeMesh(int helpId);
+    void ResetToolKeepingSelection();
+
+    CToyView& m_view;
+    ToyViewCommands& m_commands;
+};

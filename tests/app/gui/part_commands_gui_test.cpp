@@ -1,0 +1,449 @@
+// The whole-part commands through the command route of the real 3D view, its
+// free-hand tool and a real document: copy, paste, mirrored paste and delete
+// with their enable rules and undo steps, the model-size and plane dialogs
+// driven through their controls, the whole-mesh commands, and the drawn
+// symmetry plane and transform handles read back from the frame.
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTest>
+#include <QWindow>
+
+#include <cmath>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "app/document/command_table.h"
+#include "app/document/draw_doc.h"
+#include "app/document/draw_doc_view_document.h"
+#include "app/document/part_commands.h"
+#include "app/document/part_tex_paint.h"
+#include "app/document/toy_view_commands.h"
+#include "app/document/toy_view_part_commands.h"
+#include "app/document/view_frame.h"
+#include "app/tools/free_hand_draw_toy.h"
+#include "app/tools/tools_registration.h"
+#include "kernel/shape/xtoymodel.h"
+#include "platform/command_registry.h"
+#include "platform/control_id.h"
+#include "platform/prompter.h"
+#include "tests/app/gui/rendered_view_fixture.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
+#include "tests/viewlib/view_fixture.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+class NoFrame : public ViewFrame {
+public:
+    void ActivateToyPane() override {}
+    bool IsToyViewActive() const override { return true; }
+    void SetToolButtonStates(bool, bool, bool, bool) override {}
+    void SetPaletteButtonColour(uint32_t) override {}
+};
+
+struct PartView {
+    PartView() : s(600, 500)
+    {
+        RegisterAtelionTools();
+        doc.OnNewDocument();
+        s.view.SetDocument(&viewDoc, &doc);
+        s.view.m_pFrame = &frame;
+        s.view.ChangeToFreeHandDrawToy();
+        platform::Commands().AddTarget(&s.view.m_commandMap, 0);
+        previous = platform::SetPrompter([this](const platform::MsgRequest& r) {
+            messages.push_back(r.text);
+            if (r.buttons == platform::MsgButtons::OK || answers.empty())
+                return platform::MsgAnswer::OK;
+            const platform::MsgAnswer a = answers.front();
+            answers.pop_front();
+            return a;
+        });
+    }
+    ~PartView()
+    {
+        ToyViewCommands::SetModalRunner(nullptr);
+        platform::Commands().RemoveTarget(&s.view.m_commandMap);
+        platform::SetPrompter(previous);
+    }
+
+    FFreeHandDrawToy* Tool() const
+    {
+        return s.view.IsFreeHandToolActive() ? static_cast<FFreeHandDrawToy*>(s.view.GetTool()) : nullptr;
+    }
+    // n cubes of side 40, 100 apart along x, painted, with ids from 0.
+    void SetParts(int n, double side = 40)
+    {
+        doc.m_model.subToys.clear();
+        for (int i = 0; i < n; ++i) {
+            gomb::TMeshBase m = meshfix::Cube(side);
+            for (int v = 0; v < m.GetVNum(); ++v)
+                m.GetV(v).Pos() += Pnt3(-150 + 100 * i, 0, 0);
+            m.ComputeNormals(true, true);
+            gomb::XSubToy part;
+            part.mesh3D = gomb::TMesh(m);
+            part.name = "Part" + std::to_string(i);
+            part.id = doc.m_nextToyId++;
+            part.color = 0x00FF00;
+            doc.m_model.subToys.push_back(part);
+            InitSubToyTexPaint(doc, i, part.color);
+        }
+        // A step for undo to come back to.
+        partcmd::RecordResize(doc);
+    }
+    void Select(std::initializer_list<int> parts)
+    {
+        doc.m_model.selIdx.clear();
+        for (int i : parts)
+            doc.m_model.selIdx.push_back(i);
+        Tool()->m_pickedToys = doc.m_model.selIdx;
+    }
+    bool Enabled(unsigned id) { return platform::Commands().Query(id).enabled; }
+    platform::CmdUI Query(unsigned id) { return platform::Commands().Query(id); }
+    bool Execute(unsigned id) { return platform::Commands().Execute(id); }
+    template <class W>
+    static W* Control(QWidget& dialog, int id)
+    {
+        return dynamic_cast<W*>(platform::FindDescendantById(&dialog, id));
+    }
+
+    CDrawDoc doc;
+    DrawDocViewDocument viewDoc{doc};
+    NoFrame frame;
+    ShownView<CToyView> s;
+    std::vector<std::string> messages;
+    std::deque<platform::MsgAnswer> answers;
+    platform::Prompter previous;
+};
+
+} // namespace
+
+TEST(PartCommandsGui, CopyPasteMirrorAndDeleteThroughTheMenus)
+{
+    PartView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.SetParts(2);
+    t.Select({0, 1});
+    EXPECT_TRUE(t.Enabled(cmd::kCopy));
+    EXPECT_TRUE(t.Enabled(cmd::kDelete));
+    EXPECT_FALSE(t.Enabled(cmd::kPaste));
+    EXPECT_FALSE(t.Enabled(cmd::kMirrorPaste));
+    EXPECT_TRUE(t.Enabled(cmd::kModelSize));
+    EXPECT_TRUE(t.Enabled(cmd::kRefineAll));
+    EXPECT_TRUE(t.Enabled(cmd::kSmoothAll));
+    EXPECT_TRUE(t.Enabled(cmd::kSimplifyAll));
+    // Symmetry works on one part: two are selected.
+    EXPECT_FALSE(t.Enabled(cmd::kMirror));
+
+    ASSERT_TRUE(t.Execute(cmd::kCopy));
+    ASSERT_EQ(t.s.view.m_copyList.size(), 2u);
+    EXPECT_TRUE(t.Enabled(cmd::kPaste));
+    const int steps = t.doc.UndoStepCount();
+    ASSERT_TRUE(t.Execute(cmd::kPaste));
+    ASSERT_TRUE(t.Execute(cmd::kPaste));
+    ASSERT_EQ(t.doc.m_model.size(), 6);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 2);
+    EXPECT_EQ(t.Tool()->m_nSubMode, -1);
+    for (int j = 0; j < 4; ++j) {
+        const gomb::XSubToy& copy = t.doc.m_model.subToys[2 + j];
+        EXPECT_EQ(copy.name, "Toy" + std::to_string(copy.id));
+        const double d = 100.0 * (j + 1);
+        const Pnt3 expected = t.doc.m_model.subToys[j % 2].mesh3D.GetV(3).Pos() + Pnt3(d, d, d);
+        EXPECT_NEAR((copy.mesh3D.GetV(3).Pos() - expected).Magnitude(), 0, 1e-9) << j;
+    }
+
+    // Mirrored paste: cancelled it adds nothing; up-down (283) mirrors y.
+    ToyViewCommands::SetModalRunner([](QDialog& dlg) { dlg.reject(); });
+    ASSERT_TRUE(t.Execute(cmd::kMirrorPaste));
+    EXPECT_EQ(t.doc.m_model.size(), 6);
+    EXPECT_EQ(t.Tool()->m_nSubMode, -1);
+    t.s.view.m_viewIndex = 6;
+    double minX, maxX, maxY, minY, maxZ, minZ;
+    t.doc.m_model.GetToyBox(minX, maxX, maxY, minY, maxZ, minZ);
+    ToyViewCommands::SetModalRunner([](QDialog& dlg) {
+        auto* radio = PartView::Control<QAbstractButton>(dlg, 283);
+        ASSERT_NE(radio, nullptr);
+        radio->click();
+        dlg.accept();
+    });
+    ASSERT_TRUE(t.Execute(cmd::kMirrorPaste));
+    ASSERT_EQ(t.doc.m_model.size(), 8);
+    EXPECT_EQ(t.s.view.m_viewIndex, 0);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 3);
+    gomb::TMesh& mirrored = t.doc.m_model.subToys[6].mesh3D;
+    mirrored.ComputeMeshBox3D();
+    EXPECT_NEAR(mirrored.MeshBox.pmin.y, maxY, 1e-9); // against the model's top before the paste
+    EXPECT_GT(mirrored.Get3DVolume(), 0);
+
+    // Delete: No keeps everything, Yes deletes the picked part and the copy list.
+    t.Tool()->m_pickedToys.clear();
+    t.Tool()->m_pickedToys.push_back(1);
+    t.answers = {platform::MsgAnswer::No};
+    ASSERT_TRUE(t.Execute(cmd::kDelete));
+    EXPECT_EQ(t.doc.m_model.size(), 8);
+    EXPECT_EQ(t.messages.back(), "确定要删除选中的模型吗？");
+    t.answers = {platform::MsgAnswer::Yes};
+    ASSERT_TRUE(t.Execute(cmd::kDelete));
+    EXPECT_EQ(t.doc.m_model.size(), 7);
+    EXPECT_EQ(t.doc.m_model.subToys[1].name, "Toy" + std::to_string(t.doc.m_model.subToys[1].id));
+    EXPECT_FALSE(t.Enabled(cmd::kPaste));
+    EXPECT_FALSE(t.Enabled(cmd::kDelete));
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 4);
+
+    // Deleting every part puts the camera back and returns to sketching.
+    t.s.view.m_node.Translate(nullptr, Pnt3(30, 0, 0));
+    t.s.view.m_orientNode.Translate(nullptr, Pnt3(0, 12, 0));
+    t.s.view.m_auxPoint = Pnt3(7, -3, 0);
+    t.Tool()->m_pickedToys.clear();
+    for (int i = 0; i < t.doc.m_model.size(); ++i)
+        t.Tool()->m_pickedToys.push_back(i);
+    t.answers = {platform::MsgAnswer::Yes};
+    ASSERT_TRUE(t.Execute(cmd::kDelete));
+    EXPECT_EQ(t.doc.m_model.size(), 0);
+    EXPECT_EQ(t.Tool()->m_nSubMode, 0);
+    EXPECT_NEAR(t.s.view.m_node.GetLocalMatrix().m[12], 7, 1e-9);
+    EXPECT_NEAR(t.s.view.m_node.GetLocalMatrix().m[13], -3, 1e-9);
+    EXPECT_NEAR(t.s.view.m_orientNode.GetLocalMatrix().m[13], 0, 1e-9);
+    EXPECT_TRUE(t.answers.empty());
+}
+
+TEST(PartCommandsGui, ModelSizeDialogAndWholeMeshCommands)
+{
+    PartView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.SetParts(1);
+    const Pnt3 corner = t.doc.m_model.subToys[0].mesh3D.GetV(7).Pos();
+    const int steps = t.doc.UndoStepCount();
+
+    // Closed without Apply: no step.
+    ToyViewCommands::SetModalRunner([](QDialog& dlg) { dlg.reject(); });
+    ASSERT_TRUE(t.Execute(cmd::kModelSize));
+    EXPECT_EQ(t.doc.UndoStepCount(), steps);
+
+    // Typing a height of twice the cube's 4 cm doubles the other fields; Apply
+    // scales the part by 2 about the origin; Enter does not close the dialog.
+    std::string width, heightLabel;
+    bool stillOpen = false;
+    ToyViewCommands::SetModalRunner([&](QDialog& dlg) {
+        dlg.show();
+        auto* height = PartView::Control<QLineEdit>(dlg, 220);
+        auto* apply = PartView::Control<QAbstractButton>(dlg, 3);
+        ASSERT_NE(height, nullptr);
+        ASSERT_NE(apply, nullptr);
+        EXPECT_EQ(height->text().toStdString(), "4.0000");
+        height->selectAll();
+        QTest::keyClicks(height, "8");
+        width = PartView::Control<QLineEdit>(dlg, 221)->text().toStdString();
+        apply->click();
+        heightLabel = PartView::Control<QWidget>(dlg, 284)->property("text").toString().toStdString();
+        QTest::keyClick(height, Qt::Key_Return);
+        stillOpen = dlg.isVisible();
+        dlg.reject();
+    });
+    ASSERT_TRUE(t.Execute(cmd::kModelSize));
+    EXPECT_EQ(width, "8.0000");
+    EXPECT_EQ(heightLabel, "8.0000");
+    EXPECT_TRUE(stillOpen);
+    const Pnt3 scaled = t.doc.m_model.subToys[0].mesh3D.GetV(7).Pos();
+    EXPECT_NEAR((scaled - corner * 2.0).Magnitude(), 0, 1e-9);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    t.doc.Undo();
+    EXPECT_NEAR((t.doc.m_model.subToys[0].mesh3D.GetV(7).Pos() - corner).Magnitude(), 0, 1e-9);
+
+    // Whole refinement of the only, unselected part selects and refines it.
+    ToyViewCommands::SetModalRunner(nullptr);
+    t.doc.m_model.selIdx.clear();
+    const int verts = t.doc.m_model.subToys[0].mesh3D.GetVNum();
+    const int before = t.doc.UndoIndex();
+    ASSERT_TRUE(t.Execute(cmd::kRefineAll));
+    EXPECT_GT(t.doc.m_model.subToys[0].mesh3D.GetVNum(), verts);
+    ASSERT_EQ(t.doc.m_model.selIdx.size(), 1u);
+    EXPECT_EQ(t.Tool()->m_nSubMode, -1);
+    EXPECT_EQ(t.s.view.Commands()->ContextHelpId(), 10049);
+    EXPECT_EQ(t.doc.UndoIndex(), before + 1);
+
+    // A mesh over the vertex limit: the message, nothing refined, no step.
+    gomb::XSubToy dense;
+    dense.mesh3D = gomb::TMesh(meshfix::Grid(159));
+    dense.id = t.doc.m_nextToyId++;
+    t.doc.m_model.subToys.push_back(dense);
+    t.Select({0, 1});
+    const int refined = t.doc.m_model.subToys[0].mesh3D.GetVNum();
+    ASSERT_TRUE(t.Execute(cmd::kRefineAll));
+    EXPECT_EQ(t.messages.back(), "模型的网格已经很密了，不能对该模型的网格加密！");
+    EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), refined);
+    EXPECT_EQ(t.Tool()->m_nSubMode, 0);
+    EXPECT_EQ(t.doc.UndoIndex(), before + 1);
+
+    // Whole smoothing of the first part moves its corners inwards.
+    t.Select({0});
+    const Pnt3 far = t.doc.m_model.subToys[0].mesh3D.GetV(7).Pos();
+    ASSERT_TRUE(t.Execute(cmd::kSmoothAll));
+    EXPECT_GT((t.doc.m_model.subToys[0].mesh3D.GetV(7).Pos() - far).Magnitude(), 0.5);
+    EXPECT_EQ(t.s.view.Commands()->ContextHelpId(), 10047);
+    EXPECT_EQ(t.doc.UndoIndex(), before + 2);
+
+    // Whole simplification roughly halves the refined mesh.
+    const int many = t.doc.m_model.subToys[0].mesh3D.GetVNum();
+    ASSERT_TRUE(t.Execute(cmd::kSimplifyAll));
+    EXPECT_LE(t.doc.m_model.subToys[0].mesh3D.GetVNum(), many / 2 + 2);
+    EXPECT_EQ(t.s.view.Commands()->ContextHelpId(), 10050);
+    EXPECT_EQ(t.Tool()->m_nSubMode, -1);
+    EXPECT_EQ(t.doc.UndoIndex(), before + 3);
+}
+
+TEST(PartCommandsGui, SymmetryDialogDrawsThePlaneAndMakesASnappedCopy)
+{
+    PartView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.SetParts(3);
+    t.Select({0}); // x -150..-110; the third part's centre is at x = 70
+    // The window point of a model point, with the view's matrices.
+    auto toWindow = [&](const Pnt3& p) {
+        CToyView& v = t.s.view;
+        v.m_gl.SceneBegin();
+        v.SetProjection();
+        v.SetModelView();
+        Pnt3 w;
+        v.m_gl.Cvt3Dto2D(&w, &p);
+        v.m_gl.SceneEnd();
+        return w;
+    };
+    const int steps = t.doc.UndoStepCount();
+
+    int blackOnPlane = 0, whiteBeside = 0;
+    ToyViewCommands::SetModalRunner([&](QDialog& dlg) {
+        EXPECT_TRUE(t.s.view.m_symShown);
+        EXPECT_EQ(t.Tool()->m_nSubMode, 17);
+        EXPECT_EQ(t.s.view.m_symToy, 0);
+        EXPECT_NEAR(t.s.view.m_symCentre.x, -130, 1e-9);
+        // The plane's dashed trace runs through the box centre from a tenth above
+        // the box to a tenth below it.
+        const Pnt3 top = toWindow(Pnt3(-130, 44, 1000));
+        const Pnt3 bottom = toWindow(Pnt3(-130, -4, 1000));
+        t.s.view.RenderFrame(false);
+        const int x = int(top.x);
+        for (int y = int(top.y) + 2; y <= int(bottom.y) - 2; ++y) {
+            int dark = 0;
+            for (int dx = -1; dx <= 1; ++dx) {
+                const Rgb p = PixelAt(t.s.view, x + dx, y);
+                dark += p.r < 60 && p.g < 60 && p.b < 60 ? 1 : 0;
+            }
+            blackOnPlane += dark > 0 ? 1 : 0;
+        }
+        const Rgb above = PixelAt(t.s.view, x, int(top.y) - 6);
+        whiteBeside = above.r > 200 && above.g > 200 && above.b > 200;
+
+        // A copy whose plane is slid over towards the third part snaps to its centre.
+        PartView::Control<QAbstractButton>(dlg, 323)->click();
+        PartView::Control<QAbstractButton>(dlg, 3)->click(); // to the maximum side
+        EXPECT_EQ(t.s.view.m_symSide, -1);
+        auto* slider = PartView::Control<QSlider>(dlg, 193);
+        ASSERT_NE(slider, nullptr);
+        // Grown model box max = 90 + 40 = 130; the plane at -110 + 0.7425 * 240 =
+        // 68.2, within 2 of the third part's centre at 70.
+        slider->setValue(297);
+        EXPECT_NEAR(t.s.view.m_symCentre.x, 68.2, 1e-9);
+        EXPECT_TRUE(t.s.view.m_symMoved);
+        dlg.accept();
+    });
+    EXPECT_TRUE(t.Enabled(cmd::kMirror));
+    ASSERT_TRUE(t.Execute(cmd::kMirror));
+    EXPECT_GT(blackOnPlane, 5);
+    EXPECT_TRUE(whiteBeside);
+    ASSERT_EQ(t.doc.m_model.size(), 4);
+    gomb::TMesh& copy = t.doc.m_model.subToys[3].mesh3D;
+    copy.ComputeMeshBox3D();
+    // Mirrored about x = 70: -150..-110 becomes 250..290.
+    EXPECT_NEAR(copy.MeshBox.pmin.x, 250, 1e-9);
+    EXPECT_NEAR(copy.MeshBox.pmax.x, 290, 1e-9);
+    EXPECT_FALSE(t.s.view.m_symShown);
+    EXPECT_EQ(t.s.view.m_symToy, -1);
+    EXPECT_EQ(t.Tool()->m_nSubMode, -1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+
+    // Cancel changes nothing and hides the plane.
+    ToyViewCommands::SetModalRunner([](QDialog& dlg) { dlg.reject(); });
+    t.Select({1});
+    ASSERT_TRUE(t.Execute(cmd::kMirror));
+    EXPECT_EQ(t.doc.m_model.size(), 4);
+    EXPECT_FALSE(t.s.view.m_symShown);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+
+    // A symmetric body about the plane slid to 0.25 of the slider from the middle
+    // (the default type): part 1 (x -50..-10) is cut at -30 + 0.25 * 0.9 * 40 = -21
+    // and keeps its side beyond the plane.
+    ToyViewCommands::SetModalRunner([&](QDialog& dlg) {
+        EXPECT_EQ(t.Query(cmd::kMirror).check, 1);
+        PartView::Control<QSlider>(dlg, 193)->setValue(100);
+        EXPECT_NEAR(t.s.view.m_symCentre.x, -21, 1e-9);
+        dlg.accept();
+    });
+    t.Select({1});
+    ASSERT_TRUE(t.Execute(cmd::kMirror));
+    ASSERT_EQ(t.doc.m_model.size(), 4);
+    gomb::TMesh& body = t.doc.m_model.subToys[1].mesh3D;
+    body.ComputeMeshBox3D();
+    // Symmetric about the plane, within the kept side and its mirror image (the
+    // kernel smooths the seam of so coarse a mesh inwards).
+    EXPECT_NEAR(body.MeshBox.pmin.x + body.MeshBox.pmax.x, -42, 1e-6);
+    EXPECT_GE(body.MeshBox.pmin.x, -32 - 1e-6);
+    EXPECT_LT(body.MeshBox.pmin.x, -25);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 2);
+    EXPECT_FALSE(t.s.view.m_symShown);
+}
+
+TEST(GizmoGui, HandlesKeepTheirScreenSizeAtAnyZoomAndPixelsAreRead)
+{
+    RenderedView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    gomb::XSubToy& part = t.doc.AddCube(Pnt3(-0.5, -0.5, -0.5), 1);
+    part.mesh3D.Centre3D = Pnt3(0, 0, 0);
+    t.tool->curPicked = 0;
+    v.m_transformMode = 6;
+    v.m_bgColor = 0xFFFFFF;
+
+    // The far end of the x handle (line and arrowhead) in the row through the
+    // part's centre, and the top of the y handle in its column.
+    auto extent = [&](int& right, int& top) {
+        v.RenderFrame(false);
+        right = top = -1;
+        for (int x = t.W / 2; x < t.W; ++x) {
+            const Rgb p = PixelAt(v, x, t.H / 2);
+            if (p.r < 200 || p.g < 200 || p.b < 200)
+                right = x;
+        }
+        for (int y = t.H / 2; y >= 0; --y) {
+            const Rgb p = PixelAt(v, t.W / 2, y);
+            if (p.r < 200 || p.g < 200 || p.b < 200)
+                top = y;
+        }
+    };
+    int right500, top500, right1500, top1500;
+    v.m_halfWidth = 500;
+    extent(right500, top500);
+    v.m_halfWidth = 1500;
+    extent(right1500, top1500);
+    // 120 units of s: 120 / 1400 of the first drawn width.
+    const double expected = 120.0 * v.m_initialWidth / 1400;
+    EXPECT_NEAR(right500 - t.W / 2, expected, 5); // the arrow's thin, lit tip may fade
+    EXPECT_NEAR(right1500 - right500, 0, 2);
+    EXPECT_NEAR(top1500 - top500, 0, 2);
+    EXPECT_NEAR(t.H / 2 - top500, expected, 5);
+
+    // A brush radius in model units follows the zoom.
+    v.m_brushRadius = 15;
+    for (double half : {500.0, 1500.0}) {
+        v.m_halfWidth = half;
+        EXPECT_NEAR(v.PixelsToModelLength(), 15 * 2 * half / t.W, 1e-4) << half;
+    }
+    // The colour of a pixel: the background away from the model, as 0x00BBGGRR.
+    v.m_transformMode = -1;
+    v.m_bgColor = 0x204080;
+    EXPECT_EQ(v.GetPixelColor(t.W - 5, 5), 0x204080);
+    EXPECT_EQ(v.GetPixelColor(-1, 5), 0xFF8080); // outside: nothing read
+}
