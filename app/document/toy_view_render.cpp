@@ -733,7 +733,8 @@ void CToyView::DrawPartsForPicking()
         }
     for (int i = 0; i < model.size(); ++i) {
         const gomb::TMesh& mesh = model.subToys[i].mesh3D;
-        if (!m_partDraws.MayShow(i, mesh, clip))
+        // A hidden part is not on screen: a click there reaches what lies behind it.
+        if (!PartShown(model.subToys[i]) || !m_partDraws.MayShow(i, mesh, clip))
             continue;
         glLoadName(GLuint(i));
         m_partDraws.Draw(i, mesh, PartDrawCache::Set::VisibleFaces);

@@ -287,6 +287,11 @@ TEST(FreeHandGui, OfTwoSpheresUnderTheCursorTheNearerIsPicked)
         ASSERT_TRUE(t.tool->PickToys(picked, at.x, at.y));
         ASSERT_EQ(picked.size(), 1u);
         EXPECT_EQ(picked[0], nearFirst ? 0 : 1);
+        // A hidden part is not there to be picked: the one behind it is.
+        t.doc.m_model.subToys[nearFirst ? 0 : 1].visible = false;
+        ASSERT_TRUE(t.tool->PickToys(picked, at.x, at.y));
+        EXPECT_EQ(picked[0], nearFirst ? 1 : 0);
+        t.doc.m_model.subToys[nearFirst ? 0 : 1].visible = true;
         // Away from both: nothing.
         EXPECT_FALSE(t.tool->PickToys(picked, 10, 10));
         EXPECT_EQ(picked.size(), 0u);
