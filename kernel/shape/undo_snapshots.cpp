@@ -354,6 +354,13 @@ void XToyModelUndoRedoData::Record(const XToyModel& model, const cvector<bool>& 
     toySnaps.clear();
     meshFlags.clear();
     paintFlags.clear();
+    // Room for every part first: a growing array copies the snapshots already
+    // taken, meshes and paint records included, each time it grows.
+    if (n > 0) {
+        toySnaps.reserve(unsigned(n));
+        meshFlags.reserve(unsigned(n));
+        paintFlags.reserve(unsigned(n));
+    }
     for (int i = 0; i < n; ++i) {
         const bool m = i < int(meshes.size()) && meshes[i];
         const bool p = i < int(paints.size()) && paints[i];
