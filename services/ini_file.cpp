@@ -125,15 +125,23 @@ void CIniFile::Open()
     m_opened = true;
     m_path = platform::paths::ConfigFile(m_fileName);
     const LoadResult result = LoadFile();
+    // The missing defaults are added in memory and the file is written once: a
+    // write per key costs a synced file each, which a first start felt.
     if (result == LoadResult::Ok) {
+        bool added = false;
         for (const DefaultKey& d : kDefaults)
-            if (!RecordExists(d.key, d.section))
-                SetValue(d.key, d.value, d.section);
+            if (!RecordExists(d.key, d.section)) {
+                SetInMemory(d.key, d.value, d.section);
+                added = true;
+            }
+        if (added)
+            Save();
     } else if (result == LoadResult::Missing) {
         m_records.clear();
         m_trailing.clear();
         for (int i : kNewFileOrder)
-            SetValue(kDefaults[i].key, kDefaults[i].value, kDefaults[i].section);
+            SetInMemory(kDefaults[i].key, kDefaults[i].value, kDefaults[i].section);
+        Save();
     } else {
         // The file exists but cannot be read: work with the defaults in memory and
         // leave the file alone.

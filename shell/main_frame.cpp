@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -113,7 +114,10 @@ QIcon GlyphIcon(unsigned id)
 CMainFrame::CMainFrame() : m_title(QString::fromUtf8(mainres::kTitle))
 {
     setWindowTitle(m_title);
-    setWindowIcon(ProgramIcon(platform::paths::ProgramDir()));
+    // The application's icon when the start has set it: reading the pictures
+    // again costs a noticeable part of the start.
+    const QIcon shared = QApplication::windowIcon();
+    setWindowIcon(shared.isNull() ? ProgramIcon(platform::paths::ProgramDir()) : shared);
     // The style of a main window that may be resized, minimised and maximised.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);

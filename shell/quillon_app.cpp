@@ -110,7 +110,12 @@ bool CQuillonApp::InitInstance()
     m_pMainFrame->setAcceptDrops(true);
 
     Log("-----------3");
-    filetypes::RegisterShellFileTypes(filetypes::UserTargets());
+    // Nothing of the start needs the entries: they are written meanwhile, below
+    // the window thread, and waited for when the program ends.
+    const filetypes::Targets fileTypes = filetypes::UserTargets();
+    if (!m_fileTypesThread.Start([fileTypes] { filetypes::RegisterShellFileTypes(fileTypes); },
+                                 kLowestPriorityNice))
+        filetypes::RegisterShellFileTypes(fileTypes);
     Log("-----------4");
 
     OnFileNew();
@@ -260,6 +265,7 @@ void CQuillonApp::TearDown()
     // left with the project manager it reads.
     const bool startupDone = m_startupThread.Wait(kWorkerWait);
     const bool newsDone = m_newsThread.Wait(kWorkerWait);
+    m_fileTypesThread.Wait(kWorkerWait);
     if (CSysManager* manager = CSysManager::GetInstance()) {
         manager->ReleaseCurFile();
         if (startupDone && newsDone)

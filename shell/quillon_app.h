@@ -40,6 +40,9 @@ public:
     const CCommandLineInfo& CommandLine() const { return m_cmdInfo; }
     WorkerThread& StartupWorker() { return m_startupThread; }
     WorkerThread& NewsWorker() { return m_newsThread; }
+    // Writes the desktop's file-type entries beside the start, so that the window
+    // does not wait for the files and the cache tools.
+    WorkerThread& FileTypesWorker() { return m_fileTypesThread; }
 
     // CommandTarget
     bool OnCommand(unsigned id) override;
@@ -54,6 +57,7 @@ private:
     CCommandLineInfo m_cmdInfo;
     WorkerThread m_startupThread;
     WorkerThread m_newsThread;
+    WorkerThread m_fileTypesThread;
     void* m_hSundrixLib = nullptr;
     CMainFrame* m_pMainFrame = nullptr;
     bool m_imagingStarted = false;

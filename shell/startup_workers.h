@@ -1,7 +1,9 @@
 #pragma once
-// The program's two start-up workers and the thread that carries each of them.
-// They share only the project manager's flags with the window thread: closing
-// requested, start-up worker finished, news worker finished (all atomics).
+// The program's two start-up workers and the thread that carries each of them
+// (and the registration of the desktop's file types, which shares nothing with
+// the window thread). The workers share only the project manager's flags with the
+// window thread: closing requested, start-up worker finished, news worker
+// finished (all atomics).
 #include <chrono>
 #include <condition_variable>
 #include <functional>

@@ -39,7 +39,8 @@ void TexPaint::InitTexPaint(int n, CPoint p)
     imageFaces.clear();
     if (n < 0)
         n = 0;
-    faceInfo.resize(static_cast<unsigned>(n), FacePaintInfo());
+    // Fresh slots come value-initialised: the default record.
+    faceInfo.resize(static_cast<unsigned>(n));
     gomb::cvector<int> all(static_cast<unsigned>(n));
     for (int i = 0; i < n; ++i) {
         FacePaintInfo& info = faceInfo[i];

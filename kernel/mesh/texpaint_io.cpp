@@ -49,7 +49,14 @@ void TakeFaceRecords(gomb::cvector<FacePaintInfo>& list, const std::vector<Store
         list.clear();
         return;
     }
-    list.resize(n, FacePaintInfo());
+    // Slots beyond the old allocation come value-initialised, which is the
+    // default record; only the slots that held records before are reset, so
+    // that a large atlas is not written twice over.
+    const unsigned had = list.size();
+    const unsigned allocated = list.capacity();
+    list.resize(n);
+    for (unsigned i = had; i < n && i < allocated; ++i)
+        list.at(i) = FacePaintInfo();
     for (unsigned i = 0; i < n; ++i) {
         FacePaintInfo& r = list.at(i);
         r.x = stored[i].x;

@@ -1,5 +1,7 @@
 #include "kernel/shape/undo_snapshots.h"
 
+#include <cstring>
+
 #include "foundation/scene.h"
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/shape/toy_records.h"
@@ -82,7 +84,7 @@ void MeshSnapshot::Restore(TMeshBase& mesh) const
 
 void TexPaintSnapshot::clear()
 {
-    faceRecords.clear();
+    std::vector<FacePaintRecord>().swap(faceRecords);
     imageTexIdx.clear();
     for (cvector<int>& list : imageFaces)
         list.clear();
@@ -99,7 +101,19 @@ void TexPaintSnapshot::Record(const TMesh& mesh, TScene& scene)
     blockWidth = paint.blockWidth;
     blocksPerSide = paint.blockSize;
     facesPlaced = paint.nDrawFace;
-    faceRecords = paint.faceInfo;
+    const unsigned n = paint.faceInfo.size();
+    faceRecords.clear();
+    faceRecords.reserve(n);
+    for (unsigned i = 0; i < n; ++i) {
+        const FacePaintInfo& info = paint.faceInfo[i];
+        FacePaintRecord r;
+        r.x = info.x;
+        r.y = info.y;
+        r.painted = info.painted;
+        r.image = info.image;
+        std::memcpy(r.stripUV, info.stripUV, sizeof r.stripUV);
+        faceRecords.push_back(r);
+    }
     imageCount = paint.nImage;
     imageTexIdx = paint.imageTexIdx;
     imageFaces = paint.imageFaces;
@@ -118,7 +132,24 @@ void TexPaintSnapshot::Restore(TMesh& mesh, TScene& scene) const
     paint.blockWidth = blockWidth;
     paint.blockSize = blocksPerSide;
     paint.nDrawFace = facesPlaced;
-    paint.faceInfo = faceRecords;
+    const unsigned n = unsigned(faceRecords.size());
+    if (n == 0) {
+        paint.faceInfo.clear();
+    } else {
+        const unsigned had = paint.faceInfo.size();
+        paint.faceInfo.resize(n);
+        for (unsigned i = had; i < n; ++i)
+            paint.faceInfo[i] = FacePaintInfo();
+        for (unsigned i = 0; i < n; ++i) {
+            const FacePaintRecord& r = faceRecords[i];
+            FacePaintInfo& info = paint.faceInfo[i];
+            info.x = r.x;
+            info.y = r.y;
+            info.painted = r.painted;
+            info.image = r.image;
+            std::memcpy(info.stripUV, r.stripUV, sizeof info.stripUV);
+        }
+    }
     paint.nImage = imageCount;
     paint.imageTexIdx = imageTexIdx;
     paint.imageFaces = imageFaces;
@@ -326,6 +357,13 @@ void XToyModelUndoRedoData::Record(const XToyModel& model, const cvector<bool>& 
     toySnaps.clear();
     meshFlags.clear();
     paintFlags.clear();
+    // Room for every part first: a growing array copies the snapshots already
+    // taken, meshes and paint records included, each time it grows.
+    if (n > 0) {
+        toySnaps.reserve(unsigned(n));
+        meshFlags.reserve(unsigned(n));
+        paintFlags.reserve(unsigned(n));
+    }
     for (int i = 0; i < n; ++i) {
         const bool m = i < int(meshes.size()) && meshes[i];
         const bool p = i < int(paints.size()) && paints[i];

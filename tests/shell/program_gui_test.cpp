@@ -241,11 +241,13 @@ TEST_F(ProgramTest, TheProgramWritesNothingOutsideItsHome)
     process.start(program, {QStringLiteral("--no-splash"), QString::fromStdString(mesh)});
     ASSERT_TRUE(process.waitForStarted(10000));
 
-    // Running once the start-up is through and the command-line file was tried.
+    // Running once the start-up is through and the command-line file was tried,
+    // and the desktop's entries (written beside the start) are in place.
     const std::string log = (inside / "QNLog.txt").string();
     QElapsedTimer clock;
     clock.start();
-    while (testsupport::ReadFile(log).find("update begin") == std::string::npos
+    while ((testsupport::ReadFile(log).find("update begin") == std::string::npos
+            || !fs::is_regular_file(inside / "applications" / "OBJFile.desktop"))
            && process.state() == QProcess::Running && clock.elapsed() < 60000)
         QTest::qWait(50);
     QTest::qWait(500);

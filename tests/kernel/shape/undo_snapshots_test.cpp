@@ -294,6 +294,58 @@ TEST(UndoSnapshots, PaintSnapshotCopiesAtlasAndTextures)
     EXPECT_EQ(std::string(scene.GetTexture(0)->GetName()), "tex0");
 }
 
+TEST(UndoSnapshots, PaintSnapshotBringsBackEveryFaceRecordWhateverTheAtlasHoldsMeanwhile)
+{
+    // The records between the snapshot and its restore: fewer faces (the slots
+    // past them still hold old values), as many with other values, more faces,
+    // none at all.
+    struct Case {
+        const char* what;
+        unsigned meanwhile;
+    };
+    const Case cases[] = {{"fewer", 2}, {"as many", 5}, {"more", 8}, {"none", 0}};
+    for (const Case& c : cases) {
+        TScene scene;
+        TMesh mesh(meshfix::Tetrahedron());
+        TexPaint& paint = mesh.texPaint;
+        paint.faceInfo.resize(5);
+        for (int i = 0; i < 5; ++i) {
+            FacePaintInfo& r = paint.faceInfo[i];
+            r.x = 12 * i;
+            r.y = 4 + i;
+            r.painted = i % 2 == 1;
+            r.image = i % 2;
+            for (int k = 0; k < 3; ++k)
+                for (int q = 0; q < 4; ++q)
+                    r.stripUV[k][q][0] = r.stripUV[k][q][1] = 0.001 * (100 * i + 10 * k + q);
+        }
+        gomb::TexPaintSnapshot snap;
+        snap.Record(mesh, scene);
+
+        paint.faceInfo.clear();
+        paint.faceInfo.resize(8);
+        for (int i = 0; i < 8; ++i) {
+            paint.faceInfo[i].x = paint.faceInfo[i].y = 777;
+            paint.faceInfo[i].painted = true;
+            paint.faceInfo[i].stripUV[2][3][1] = 9.0;
+        }
+        paint.faceInfo.resize(c.meanwhile);
+        snap.Restore(mesh, scene);
+
+        ASSERT_EQ(paint.faceInfo.size(), 5u) << c.what;
+        for (int i = 0; i < 5; ++i) {
+            const FacePaintInfo& r = paint.faceInfo[i];
+            EXPECT_EQ(r.x, 12 * i) << c.what << " face " << i;
+            EXPECT_EQ(r.y, 4 + i) << c.what << " face " << i;
+            EXPECT_EQ(r.painted, i % 2 == 1) << c.what << " face " << i;
+            EXPECT_EQ(r.image, i % 2) << c.what << " face " << i;
+            for (int k = 0; k < 3; ++k)
+                for (int q = 0; q < 4; ++q)
+                    EXPECT_EQ(r.stripUV[k][q][1], 0.001 * (100 * i + 10 * k + q)) << c.what << " face " << i;
+        }
+    }
+}
+
 // Three parts: 0 is the parent of 1 and 2, 1 the parent of nothing.
 XToyModel TreeModel()
 {
