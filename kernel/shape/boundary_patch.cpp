@@ -10,7 +10,7 @@ using gomb::cvector;
 using gomb::Pnt3;
 using gomb::TMeshBase;
 
-bool MakeMeshPatchWithMeshBoundAndLoop(TMeshBase& mesh, cvector<Pnt3>& loop, TMeshBase& patch)
+bool MakeMeshPatchWithMeshBoundAndLoop(TMeshBase& mesh, cvector<Pnt3>& loop, TMeshBase& patch, double reach)
 {
     mesh.AverageLenCalculation();
     cvector<cvector<int>> loops, edges;
@@ -32,7 +32,7 @@ bool MakeMeshPatchWithMeshBoundAndLoop(TMeshBase& mesh, cvector<Pnt3>& loop, TMe
             winner = static_cast<int>(k);
         }
     }
-    if (winner == -1 || best > 2.0 * mesh.GetAverageELen())
+    if (winner == -1 || best > reach * mesh.GetAverageELen())
         return false;
 
     const cvector<int>& verts = loops[winner];
