@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "kernel/editing/face_source.h"
-#include "kernel/geometry/centres_bounds.h"
 #include "kernel/shape/loop_normal.h"
 
 using gomb::cvector;
@@ -25,8 +24,6 @@ void AddFace(TMeshBase& mesh, int a, int b, int c)
 }
 
 double Dist(const Pnt3& a, const Pnt3& b) { return (a - b).Magnitude(); }
-
-constexpr double kRimReach = 4.0;
 
 } // namespace
 
@@ -85,57 +82,4 @@ void OrientRowTo(const cvector<Pnt3>& reference, cvector<Pnt3>& row)
         }
     }
     std::rotate(row.begin(), row.begin() + nearest, row.end());
-}
-
-bool PatchRimToLoop(TMeshBase& piece, const cvector<Pnt3>& loop, TMeshBase& patch)
-{
-    if (loop.size() < 3)
-        return false;
-    piece.AverageLenCalculation();
-    piece.SetBoundaryFlag(0, 0, 0);
-    cvector<cvector<int>> loopVerts, loopEdges;
-    piece.FindBLoop(loopVerts, loopEdges);
-
-    const Pnt3 c = GetBarycenter(loop);
-    int winner = -1;
-    double best = 1000000.0;
-    for (int k = 0; k < static_cast<int>(loopVerts.size()); ++k) {
-        if (loopVerts[k].size() < 3)
-            continue;
-        cvector<Pnt3> pts;
-        for (int v : loopVerts[k])
-            pts.push_back(piece.GetV(v).Pos());
-        pts.push_back(pts[0]);
-        const double d = Dist(GetBarycenter(pts), c);
-        if (d < best) {
-            best = d;
-            winner = k;
-        }
-    }
-    // The cut rim lies a ring or two of faces off the curve, on a slant; on fine
-    // meshes its barycentre moves more than two edge lengths from the curve's.
-    if (winner == -1 || best > kRimReach * piece.GetAverageELen())
-        return false;
-
-    const cvector<int>& verts = loopVerts[winner];
-    cvector<Pnt3> rim;
-    for (int v : verts)
-        rim.push_back(piece.GetV(v).Pos());
-    // The band's rim edges must run against piece's faces along the rim.
-    const int e = piece.GetEdgeIdBy(verts[0], verts[1]);
-    int f = piece.GetE(e).GetFIdx(0);
-    if (f == -1)
-        f = piece.GetE(e).GetFIdx(1);
-    if (f != -1) {
-        const TFace& face = piece.GetF(f);
-        for (int a = 0; a < 3; ++a) {
-            if (face.GetIndex(a) == verts[0] && face.GetIndex((a + 1) % 3) == verts[1]) {
-                std::reverse(rim.begin(), rim.end());
-                break;
-            }
-        }
-    }
-    cvector<Pnt3> row = loop;
-    OrientRowTo(rim, row);
-    return BuildLoopStrip(rim, row, patch);
 }

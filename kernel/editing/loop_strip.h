@@ -16,13 +16,7 @@
 // OrientRowTo(reference, row)
 //   Reverses `row` when its loop normal points against the reference's, then
 //   rotates it to start at its point nearest reference[0].
-//
-// PatchRimToLoop(piece, loop, patch)
-//   The open rim of `piece` (FindBLoop) whose barycentre lies nearest the loop's,
-//   within 4 x piece's mean edge length, is joined to `loop` by BuildLoopStrip,
-//   the rim taken against the direction in which piece's faces run along it, so
-//   the band continues piece's orientation. `loop` is read, not changed. False,
-//   patch untouched, without such a rim or when the band cannot be built.
+
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "kernel/mesh/mesh_base.h"
@@ -30,4 +24,3 @@
 bool BuildLoopStrip(const gomb::cvector<gomb::Pnt3>& rim, const gomb::cvector<gomb::Pnt3>& curve,
     gomb::TMeshBase& strip);
 void OrientRowTo(const gomb::cvector<gomb::Pnt3>& reference, gomb::cvector<gomb::Pnt3>& row);
-bool PatchRimToLoop(gomb::TMeshBase& piece, const gomb::cvector<gomb::Pnt3>& loop, gomb::TMeshBase& patch);

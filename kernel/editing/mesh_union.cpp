@@ -4,14 +4,14 @@
 #include <cmath>
 #include <vector>
 
-#include "kernel/editing/curve_division.h"
 #include "kernel/editing/face_source.h"
-#include "kernel/editing/loop_strip.h"
+#include "kernel/editing/surface_trim.h"
 #include "kernel/editing/mesh_merge.h"
 #include "kernel/editing/seam_relax.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/centres_bounds.h"
 #include "kernel/geometry/loop_resampling.h"
+#include "kernel/shape/boundary_patch.h"
 #include "platform/prompter.h"
 
 using gomb::C3DLine;
@@ -29,6 +29,10 @@ bool Fail()
     platform::Message(kMeshUnionFailedText);
     return false;
 }
+
+// The cut rims lie a ring or two of faces off the crossing curve, on a slant; on
+// fine meshes their barycentres move more than two edge lengths from the curve's.
+constexpr double kRimReach = 4.0;
 
 int EulerExcess(const TMeshBase& m) { return m.GetFNum() - m.GetENum() + m.GetVNum() - 2; }
 
@@ -112,6 +116,16 @@ bool KeepsInnerSide(const TMeshBase& m, const TMeshBase& other, const InterLineS
             return swap;
     }
     return false;
+}
+
+// The sides of a mesh along its closed chain of crossing lines.
+bool DivideByLines(TMeshBase& m, const cvector<C3DLine>& lines, cvector<int>& vertSide, cvector<int>& faceSide,
+    cvector<bool>& edgeCut)
+{
+    C3DSpline chain;
+    chain.spline.ChangeMode(4);
+    chain.lines = lines;
+    return m.DivideByClose3DSpline(chain, vertSide, faceSide, edgeCut);
 }
 
 // Faces of the kept side with a corner next to the curve give way to the band.
@@ -221,8 +235,8 @@ bool MeshBoolOperator(TMeshBase& out, TMeshBase& meshA, TMeshBase& meshB, int si
 
     cvector<int> vertSideA, faceSideA, vertSideB, faceSideB;
     cvector<bool> edgeCutA, edgeCutB;
-    if (!DivideByCrossedEdges(meshA, linesA, vertSideA, faceSideA, edgeCutA) ||
-        !DivideByCrossedEdges(meshB, linesB, vertSideB, faceSideB, edgeCutB))
+    if (!DivideByLines(meshA, linesA, vertSideA, faceSideA, edgeCutA) ||
+        !DivideByLines(meshB, linesB, vertSideB, faceSideB, edgeCutB))
         return Fail();
 
     if (sideMode == 0) {
@@ -252,7 +266,10 @@ bool MeshBoolOperator(TMeshBase& out, TMeshBase& meshA, TMeshBase& meshB, int si
     meshB.CreateMeshByFaceFlag(pieceB, faceSideB);
     SetIds(pieceA, 0, false);
     SetIds(pieceB, 1, false);
-    if (!PatchRimToLoop(pieceA, loop, patchA) || !PatchRimToLoop(pieceB, loop, patchB))
+    cvector<Pnt3> closedLoop = loop;
+    closedLoop.push_back(loop[0]);
+    if (!MakeMeshPatchWithMeshBoundAndLoop(pieceA, closedLoop, patchA, kRimReach) ||
+        !MakeMeshPatchWithMeshBoundAndLoop(pieceB, closedLoop, patchB, kRimReach))
         return Fail();
     SetIds(patchA, 0, true);
     SetIds(patchB, 1, true);

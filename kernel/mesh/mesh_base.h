@@ -19,6 +19,9 @@ namespace gomb {
 
 class C3DLine;
 class C3DSpline;
+struct _CuttedFace;
+struct _Polygon;
+struct _NewFace;
 
 class TMeshBase {
 public:
@@ -211,6 +214,36 @@ public:
                       cvector<int>& edges) const;
     void DivideByPlane(Pnt3 normal, Pnt3 point, cvector<bool>& above) const;
     bool CreateMeshByFaceFlag(TMeshBase& out, const cvector<int>& faceFlag) const;
+    // Sides of a closed surface spline (see kernel/editing/surface_trim.h): vertSide
+    // 1 inside, -1 outside, 0 unreached; faceSide 1 outside, -1 inside, 0 crossed.
+    bool DivideByClose3DSpline(C3DSpline& spline, cvector<int>& vertSide, cvector<int>& faceSide,
+                               cvector<bool>& edgeCut);
+
+    // Surface trim by a closed surface spline (kernel/editing/surface_trim.h).
+    bool SurfaceTrim(C3DSpline& spline, cvector<int>& vertFlags, cvector<int>& faceFlags,
+                     cvector<bool>& edgeCut, cvector<Pnt3>& points, cvector<_NewFace>& newFaces);
+    bool SurfaceTrim(C3DSpline& spline, TMeshBase* out);
+    bool SurfaceTrim(cvector<C3DSpline>& splines, TMeshBase* out, int type);
+    bool SetCutFaceInfoByCloseFitSpline(const cvector<C3DLine>& lines, _CuttedFace* records,
+                                        int firstCurveIndex) const;
+    bool CheckXVertBelongInByCloseFitSpline(const cvector<C3DLine>& lines, _CuttedFace* records,
+                                            const cvector<Pnt3>& points, int firstCurveIndex,
+                                            cvector<int>& vertFlags, const cvector<bool>& edgeCut) const;
+    // Polygons and triangles of the crossed faces (kernel/editing/cut_polygons.h).
+    bool GetPolygonByCloseFitSpline(_CuttedFace* records, const cvector<Pnt3>& points, int firstCurveIndex,
+                                    cvector<_Polygon>& polygons, const cvector<int>& vertFlags) const;
+    bool GetPolygonIncludeVertex(_CuttedFace* records, int face, const cvector<Pnt3>& points,
+                                 int firstCurveIndex, cvector<_Polygon>& polygons,
+                                 const cvector<int>& vertFlags) const;
+    bool GetPolygonExcludeVertex(_CuttedFace* records, int face, const cvector<Pnt3>& points,
+                                 int firstCurveIndex, cvector<_Polygon>& polygons) const;
+    bool TrigulationByCloseFitSpline(const cvector<Pnt3>& points, const cvector<_Polygon>& polygons,
+                                     cvector<_NewFace>& newFaces) const;
+
+    // Trim, cut and cap along a closed surface spline (kernel/editing/trim_cut.h).
+    bool TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline);
+    bool CutMesh(C3DSpline& spline, Pnt3 viewDir);
+    bool RepairMesh(cvector<int>& aIds, cvector<Pnt3>& aPts, cvector<int>& bIds, cvector<Pnt3>& bPts, Pnt3 dir);
 
     // Local refinement and smoothing.
     bool RefineLocalMesh(cvector<int>& flags, bool smooth);

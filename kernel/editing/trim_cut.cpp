@@ -1,0 +1,450 @@
+// Trim, cut and the cap that seals a cut.
+#include "kernel/editing/trim_cut.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "kernel/curves/c3dspline.h"
+#include "kernel/editing/face_source.h"
+#include "kernel/editing/mesh_merge.h"
+#include "kernel/geometry/angles_distances.h"
+#include "kernel/shape/boundary_patch.h"
+#include "platform/prompter.h"
+
+namespace gomb {
+
+namespace {
+
+constexpr unsigned long kClosedMode = 4;
+const char* const kCutFailed = "切割失败！";
+const char* const kRimFailed = "边界错误！";
+
+double Dot(const Pnt3& a, const Pnt3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float FLen(const Pnt3& v) { return static_cast<float>(v.Magnitude()); }
+
+void MarkCreated(TFace& f)
+{
+    SrcFaceID(f) = -1;
+    f.GetSubMeshID() = 0;
+}
+
+} // namespace
+
+bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline)
+{
+    AverageLenCalculation();
+    const double L = GetAverageELen();
+    if (spline.GetCtrlPointCount() < 4)
+        return false;
+    spline.GetUniformPolyLine(polyline, static_cast<float>(0.6 * L));
+    if (polyline.size() < 4)
+        return false;
+
+    cvector<int> vertSide, faceSide;
+    cvector<bool> edgeCut;
+    if (!DivideByClose3DSpline(spline, vertSide, faceSide, edgeCut))
+        return false;
+
+    // Outside vertices hugging the curve would leave slivers against the band.
+    for (int f = 0; f < GetFNum(); ++f) {
+        bool cut = false;
+        for (int i = 0; i < 3; ++i) {
+            const int e = GetF(f).GetEdgeRef(i);
+            if (guard::Valid(e, edgeCut.size()) && edgeCut[e])
+                cut = true;
+        }
+        if (!cut)
+            continue;
+        for (int c = 0; c < 3; ++c) {
+            const int v = GetF(f).p(c);
+            if (!guard::Valid(v, vertSide.size()) || vertSide[v] != -1)
+                continue;
+            int segment = -1;
+            const double d = GetDistanceFromPtToPolyLine(GetV(v).Pos(), polyline, segment, -1.0);
+            if (d >= 0.25 * L)
+                continue;
+            const cvector<int>& adj = GetV(v).AdjF();
+            for (unsigned a = 0; a < adj.size(); ++a)
+                if (guard::Valid(adj[a], faceSide.size()) && faceSide[adj[a]] == 1)
+                    faceSide[adj[a]] = -1;
+        }
+    }
+
+    TMeshBase kept, patch;
+    CreateMeshByFaceFlag(kept, faceSide);
+    for (int f = 0; f < kept.GetFNum(); ++f)
+        kept.GetF(f).GetSubMeshID() = 0;
+    if (!MakeMeshPatchWithMeshBoundAndLoop(kept, polyline, patch))
+        return false;
+    for (int f = 0; f < patch.GetFNum(); ++f)
+        MarkCreated(patch.GetF(f));
+
+    TMeshBase* parts[2] = {&kept, &patch};
+    MergeMeshNew(this, parts, 2);
+    // The mean edge length of the mesh before the trim stays the reference for
+    // the cap, until something recomputes it.
+    m_averageELen = L;
+    AverageELenValid = false;
+    BoxValid = false;
+    return true;
+}
+
+bool TMeshBase::CutMesh(C3DSpline& spline, Pnt3 viewDir)
+{
+    if (spline.spline.GetMode() != kClosedMode)
+        return false;
+    viewDir = viewDir.Normalize();
+    TMeshBase copy(*this);
+    cvector<Pnt3> polyline;
+    if (!copy.TrimMesh(spline, polyline)) {
+        platform::Message(kCutFailed);
+        return false;
+    }
+    copy.SetBoundaryFlag(0, 0, 0);
+    cvector<cvector<int>> loops, loopEdges;
+    copy.FindBLoop(loops, loopEdges);
+    const float Lf = static_cast<float>(copy.GetAverageELen());
+
+    Pnt3 centre;
+    const int np = static_cast<int>(polyline.size());
+    for (int i = 0; i + 1 < np; ++i)
+        centre += polyline[i];
+    if (np > 1)
+        centre = centre * (1.0 / (np - 1));
+
+    int rim = -1;
+    float best = 1000000.0f;
+    for (unsigned k = 0; k < loops.size(); ++k) {
+        const int n = static_cast<int>(loops[k].size());
+        if (n < 2)
+            continue;
+        Pnt3 c;
+        for (int i = 0; i + 1 < n; ++i)
+            c += copy.GetV(loops[k][i]).Pos();
+        c = c * (1.0 / (n - 1));
+        const float d = FLen(c - centre);
+        if (d < best) {
+            best = d;
+            rim = static_cast<int>(k);
+        }
+    }
+    if (rim == -1 || 2.0f * Lf < best) {
+        platform::Message(kRimFailed);
+        return false;
+    }
+
+    const int nv = copy.GetVNum();
+    std::vector<char> flagged(static_cast<size_t>(nv), 0);
+    const cvector<int>& rimVerts = loops[rim];
+    const int n = static_cast<int>(rimVerts.size());
+    for (int i = 0; i < n; ++i)
+        if (guard::Valid(rimVerts[i], static_cast<unsigned>(nv)))
+            flagged[rimVerts[i]] = 1;
+
+    auto nearestRim = [&](const Pnt3& p) {
+        int idx = 0;
+        float d = 1000000.0f;
+        for (int i = 0; i < n; ++i) {
+            const float di = FLen(copy.GetV(rimVerts[i]).Pos() - p);
+            if (di < d) {
+                d = di;
+                idx = i;
+            }
+        }
+        return idx;
+    };
+    const int cc = spline.GetCtrlPointCount();
+    int M = nearestRim(spline.GetCtrlPoint(0));
+    int N = nearestRim(spline.GetCtrlPoint(cc / 2));
+    if (M > N)
+        std::swap(M, N);
+
+    cvector<int> aIds, bIds;
+    cvector<Pnt3> aPts, bPts;
+    auto add = [&](cvector<int>& ids, cvector<Pnt3>& pts, int i) {
+        ids.push_back(rimVerts[i]);
+        pts.push_back(copy.GetV(rimVerts[i]).Pos());
+    };
+    for (int i = M; i <= N; ++i)
+        add(aIds, aPts, i);
+    for (int i = M; i >= 0; --i)
+        add(bIds, bPts, i);
+    for (int i = n - 1; i >= N; --i)
+        add(bIds, bPts, i);
+    if (aIds.size() < 3 || bIds.size() < 3) {
+        platform::Message(kCutFailed);
+        return false;
+    }
+
+    if (Dot(bPts[bPts.size() / 2] - aPts[aPts.size() / 2], viewDir) > 0) {
+        std::swap(aIds, bIds);
+        std::swap(aPts, bPts);
+    }
+    const Pnt3 e = (aPts[0] - aPts[aPts.size() - 1]).Cross(viewDir).Normalize();
+    Pnt3 rimSum, allSum;
+    for (int i = 0; i < n; ++i)
+        rimSum += copy.GetV(rimVerts[i]).Pos();
+    for (int v = 0; v < nv; ++v)
+        allSum += copy.GetV(v).Pos();
+    const Pnt3 w = (rimSum * (static_cast<double>(nv) / n) - allSum).Normalize();
+    if (Dot(w, e) < 0) {
+        std::reverse(aIds.begin(), aIds.end());
+        std::reverse(aPts.begin(), aPts.end());
+        std::reverse(bIds.begin(), bIds.end());
+        std::reverse(bPts.begin(), bPts.end());
+    }
+
+    const int F0 = copy.GetFNum();
+    const int V0 = copy.GetVNum();
+    if (!copy.RepairMesh(aIds, aPts, bIds, bPts, viewDir))
+        return false;
+    for (int f = F0; f < copy.GetFNum(); ++f)
+        MarkCreated(copy.GetF(f));
+    flagged.resize(static_cast<size_t>(copy.GetVNum()), 0);
+    for (int v = V0; v < copy.GetVNum(); ++v)
+        flagged[v] = 1;
+    // One pass, in face order: a flag set early counts for the faces after it.
+    for (int f = 0; f < copy.GetFNum(); ++f) {
+        const TFace& face = copy.GetF(f);
+        for (int c = 0; c < 3; ++c) {
+            if (!guard::Valid(face.p(c), static_cast<unsigned>(flagged.size())) || !flagged[face.p(c)])
+                continue;
+            for (int o = 1; o < 3; ++o) {
+                const int u = face.p((c + o) % 3);
+                if (guard::Valid(u, static_cast<unsigned>(flagged.size())))
+                    flagged[u] = 1;
+            }
+        }
+    }
+
+    copy.AverageLenCalculation();
+    const double cap = 0.025 * copy.GetAverageELen();
+    for (int pass = 0; pass < 50; ++pass) {
+        for (int v = 0; v < copy.GetVNum(); ++v) {
+            if (!flagged[v])
+                continue;
+            TVert& vert = copy.GetV(v);
+            const cvector<int>& adj = vert.AdjE();
+            if (adj.empty())
+                continue;
+            Pnt3 mean;
+            bool border = false;
+            int count = 0;
+            for (unsigned a = 0; a < adj.size(); ++a) {
+                const TEdge& edge = copy.GetE(adj[a]);
+                const int o = edge.p(0) == v ? edge.p(1) : edge.p(0);
+                if (!guard::Valid(o, static_cast<unsigned>(flagged.size())))
+                    continue;
+                mean += copy.GetV(o).Pos();
+                ++count;
+                if (!flagged[o])
+                    border = true;
+            }
+            if (count == 0)
+                continue;
+            mean = mean * (1.0 / count);
+            Pnt3 d = (mean - vert.Pos()) * (1.0 / 20.0);
+            if (d.Magnitude() > cap)
+                d = d.Normalize() * cap;
+            if (border)
+                d = d * 0.25;
+            vert.Pos() += d;
+            copy.ComputeVertNormal(v);
+        }
+    }
+    copy.ComputeNormals(false, true);
+    *this = copy;
+    return true;
+}
+
+bool TMeshBase::RepairMesh(cvector<int>& aIds, cvector<Pnt3>& aPts, cvector<int>& bIds, cvector<Pnt3>& bPts,
+                           Pnt3 dir)
+{
+    (void)aPts;
+    (void)bPts;
+    dir = dir.Normalize();
+    const float Lf = static_cast<float>(GetAverageELen());
+    const int nA = static_cast<int>(aIds.size());
+    const int nB = static_cast<int>(bIds.size());
+    auto fail = [] {
+        platform::Message(kCutFailed);
+        return false;
+    };
+    if (nA <= 2 || nB < 2 || !(Lf > 0.0f))
+        return fail();
+    for (int i = 0; i < nA; ++i)
+        if (!guard::Valid(aIds[i], static_cast<unsigned>(GetVNum())))
+            return fail();
+    for (int j = 0; j < nB; ++j)
+        if (!guard::Valid(bIds[j], static_cast<unsigned>(GetVNum())))
+            return fail();
+
+    auto pos = [this](int v) { return GetV(v).Pos(); };
+    auto A = [&](int i) { return aIds[i]; };
+    auto B = [&](int j) { return bIds[j]; };
+    auto face = [this](int a, int b, int c) {
+        TFace f;
+        f.SetIndex(a, b, c);
+        SetF(f);
+    };
+    auto across = [&](const Pnt3& v) { return FLen(v - dir * Dot(v, dir)); };
+    auto dist = [&](int a, int b) { return FLen(pos(a) - pos(b)); };
+
+    // Zips ring R to column C; `endCap` mirrors the corner orders of the start cap.
+    auto zip = [&](const std::vector<int>& R, const std::vector<int>& C, bool endCap) {
+        if (R.empty() || C.empty())
+            return;
+        const size_t lr = R.size() - 1, lc = C.size() - 1;
+        size_t r = 0, c = 0;
+        for (;;) {
+            if (r == lr) {
+                for (size_t k = c; k < lc; ++k)
+                    endCap ? face(R[lr], C[k + 1], C[k]) : face(R[lr], C[k], C[k + 1]);
+                return;
+            }
+            if (c == lc) {
+                for (size_t k = r; k < lr; ++k)
+                    endCap ? face(C[lc], R[k], R[k + 1]) : face(C[lc], R[k + 1], R[k]);
+                return;
+            }
+            const float d1 = dist(R[r], C[c + 1]);
+            const float d2 = dist(C[c], R[r + 1]);
+            if (!endCap) {
+                if (d2 > d1) {
+                    face(R[r], C[c], C[c + 1]);
+                    ++c;
+                } else {
+                    face(R[r + 1], R[r], C[c]);
+                    ++r;
+                }
+            } else {
+                if (d1 < d2) {
+                    face(R[r], C[c + 1], C[c]);
+                    ++c;
+                } else {
+                    face(R[r], R[r + 1], C[c]);
+                    ++r;
+                }
+            }
+        }
+    };
+
+    bool started = false;
+    std::vector<int> prev;
+    int pB = -1, il = -1;
+    for (int i = 1; i <= nA - 2; ++i) {
+        const float d0 = across(pos(A(i)) - pos(A(0)));
+        if (!started && d0 < 0.4f * Lf)
+            continue;
+        const float d1 = across(pos(A(i)) - pos(A(nA - 1)));
+        if (started && d1 < 0.4f * Lf)
+            break;
+        int k = 0;
+        float best = 1000000.0f;
+        for (int j = 0; j < nB; ++j) {
+            const float d = FLen(dir.Cross(pos(A(i)) - pos(B(j))));
+            if (d < best) {
+                best = d;
+                k = j;
+            }
+        }
+        if (k == 0)
+            k = 1;
+        if (k == nB - 1)
+            k = nB - 2;
+        const float h = 0.5f * dist(A(i), B(k));
+        const int cnt = static_cast<int>(h / Lf - 0.2f);
+        const Pnt3 q = pos(A(i)) - dir * h;
+        std::vector<int> cur;
+        for (int t = -cnt; t <= cnt; ++t) {
+            TVert v;
+            v.Pos() = q - dir * (t * static_cast<double>(Lf));
+            cur.push_back(GetVNum());
+            SetV(v);
+        }
+        const int nc = static_cast<int>(cur.size());
+        if (!started) {
+            face(A(i - 1), A(i), cur[0]);
+            face(B(k - 1), cur[nc - 1], B(k));
+            std::vector<int> R;
+            for (int x = i - 1; x >= 0; --x)
+                R.push_back(A(x));
+            for (int x = 1; x <= k - 1; ++x)
+                R.push_back(B(x));
+            zip(R, cur, false);
+            started = true;
+        } else {
+            const int np = static_cast<int>(prev.size());
+            if (dist(A(i - 1), cur[0]) > dist(A(i), prev[0])) {
+                face(prev[0], A(i - 1), A(i));
+                face(prev[0], A(i), cur[0]);
+            } else {
+                face(prev[0], A(i - 1), cur[0]);
+                face(A(i - 1), A(i), cur[0]);
+            }
+            const int hh = std::abs(nc - np) / 2;
+            if (np <= nc) {
+                for (int j = 0; j < hh; ++j)
+                    face(prev[0], cur[j], cur[j + 1]);
+                for (int j = 0; j <= np - 2; ++j) {
+                    face(prev[j], cur[hh + j], prev[j + 1]);
+                    face(prev[j + 1], cur[hh + j], cur[hh + j + 1]);
+                }
+                for (int j = np - 1 + hh; j <= nc - 2; ++j)
+                    face(prev[np - 1], cur[j], cur[j + 1]);
+            } else {
+                for (int j = 0; j < hh; ++j)
+                    face(prev[j], cur[0], prev[j + 1]);
+                for (int j = 0; j <= nc - 2; ++j) {
+                    face(prev[hh + j], cur[j], prev[hh + j + 1]);
+                    face(prev[hh + j + 1], cur[j], cur[j + 1]);
+                }
+                for (int j = nc - 1 + hh; j <= np - 2; ++j)
+                    face(prev[j], cur[nc - 1], prev[j + 1]);
+            }
+            const int pl = prev[np - 1], cl = cur[nc - 1];
+            if (k == pB || pB > k) {
+                face(pl, cl, B(k));
+            } else {
+                bool done = false;
+                int m = pB;
+                while (m < k) {
+                    if (dist(pl, B(m + 1)) <= dist(cl, B(m))) {
+                        face(B(m), pl, B(m + 1));
+                        ++m;
+                    } else {
+                        face(pl, cl, B(m));
+                        for (int q2 = m; q2 <= k - 1; ++q2)
+                            face(B(q2), cl, B(q2 + 1));
+                        done = true;
+                        break;
+                    }
+                }
+                if (!done)
+                    face(pl, cl, B(k));
+            }
+        }
+        prev = cur;
+        pB = k;
+        il = i;
+    }
+    if (!started || pB == nB - 1)
+        return fail();
+
+    const int np = static_cast<int>(prev.size());
+    face(A(il), A(il + 1), prev[0]);
+    face(prev[np - 1], B(pB + 1), B(pB));
+    std::vector<int> R;
+    for (int x = il + 1; x <= nA - 1; ++x)
+        R.push_back(A(x));
+    for (int x = nB - 2; x >= pB + 1; --x)
+        R.push_back(B(x));
+    zip(R, prev, true);
+
+    CreateMeshEdges();
+    ComputeNormals(false, true);
+    SetBoundaryFlag(0, 0, 0);
+    return true;
+}
+
+} // namespace gomb

@@ -1,0 +1,29 @@
+#pragma once
+// Trimming and cutting a part's mesh along a closed spline drawn on its surface
+// (members of gomb::TMeshBase). Inside is the left of the spline's direction of
+// travel, seen from the side the face normals point to. Distance thresholds are
+// multiples of the mean edge length L.
+//
+// TrimMesh(spline, polyline)
+//   Removes the inside of the spline and fills the opening with a band whose
+//   outer edge runs exactly along the spline sampled every 0.6 L (returned in
+//   `polyline`, possibly reversed). Crossed faces and outside faces with a corner
+//   within L / 4 of the polyline go too. Kept faces get sub-mesh id 0 and keep
+//   their source face; band faces get source face -1. False, the mesh unchanged,
+//   for fewer than 4 control points or polyline points, a spline that is not
+//   closed or does not fit the mesh, a curve crossing the mesh's boundary, or no
+//   rim near the polyline. No messages.
+// CutMesh(spline, viewDir)
+//   Trims a copy, then seals the opening with a cap whose rows of new vertices
+//   run along viewDir (a unit vector is made of it) from one half of the rim to
+//   the other, and relaxes the cap and its border. The mesh is assigned the copy
+//   only on success. Failures: a spline that is not closed (false, no message);
+//   the trim failed, a half of the rim shorter than 3 points, or no cap could be
+//   built ("切割失败！"); no rim within 2 L of the polyline's centre ("边界错误！").
+//   One message at most, through the platform prompter.
+// RepairMesh(aIds, aPts, bIds, bPts, dir)
+//   Appends the cap between the two halves of a rim (both from the same start
+//   vertex to the same end vertex; chain B lies on the -dir side of chain A) and
+//   rebuilds edges, normals and boundary flags. On failure it shows "切割失败！",
+//   returns false and leaves what it appended in the mesh.
+#include "kernel/mesh/mesh_base.h"

@@ -1,0 +1,171 @@
+// Trimming a sphere along a closed surface spline, cutting it with a cap, and the
+// failures that must leave the part as it was.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kernel/editing/trim_cut.h"
+#include "kernel/geometry/angles_distances.h"
+#include "tests/kernel/editing/trim_fixtures.h"
+#include "tests/kernel/editing/union_fixtures.h"
+#include "tests/kernel/message_log.h"
+
+using gomb::C3DSpline;
+using gomb::cvector;
+using gomb::Pnt3;
+using gomb::TMeshBase;
+using kerneltest::MessageLog;
+using namespace trimfix;
+
+namespace {
+
+cvector<cvector<int>> Loops(TMeshBase& m)
+{
+    m.SetBoundaryFlag(0, 0, 0);
+    cvector<cvector<int>> loops, edges;
+    m.FindBLoop(loops, edges);
+    return loops;
+}
+
+} // namespace
+
+TEST(TrimMesh, LeavesOneRimOnTheSampledCurve)
+{
+    TMeshBase m = Sphere50();
+    const double L = m.GetAverageELen();
+    const int faces = m.GetFNum();
+    C3DSpline s = Ring(m, 10.0, 12);
+    cvector<Pnt3> polyline;
+    ASSERT_TRUE(m.TrimMesh(s, polyline));
+    ASSERT_GE(polyline.size(), 4u);
+    // Samples about 0.6 L apart; the loop closes on its first point.
+    EXPECT_NEAR((polyline[1] - polyline[0]).Magnitude(), 0.6 * L, 0.1 * L);
+    EXPECT_LT((polyline[polyline.size() - 1] - polyline[0]).Magnitude(), 1e-6);
+
+    const cvector<cvector<int>> loops = Loops(m);
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_EQ(loops[0].size(), polyline.size() - 1);
+    std::vector<char> onRim(static_cast<size_t>(m.GetVNum()), 0);
+    for (int v : loops[0]) {
+        onRim[v] = 1;
+        int seg = -1;
+        EXPECT_LT(GetDistanceFromPtToPolyLine(m.GetV(v).Pos(), polyline, seg, -1.0), 1e-3);
+    }
+    // The inside (above the ring) is gone, and so is every vertex that hugged the
+    // curve closer than a quarter of an edge.
+    for (int v = 0; v < m.GetVNum(); ++v) {
+        EXPECT_LT(m.GetV(v).Pos().z, 10.0 + 0.5 * L);
+        if (onRim[v])
+            continue;
+        int seg = -1;
+        EXPECT_GE(GetDistanceFromPtToPolyLine(m.GetV(v).Pos(), polyline, seg, -1.0), 0.25 * L - 1e-9) << v;
+    }
+    int made = 0;
+    for (int f = 0; f < m.GetFNum(); ++f) {
+        EXPECT_EQ(m.GetF(f).GetSubMeshID(), 0);
+        const int src = m.GetF(f).CutTag;
+        EXPECT_LT(src, faces);
+        made += src == -1;
+    }
+    EXPECT_GT(made, 0);
+
+    // Three control points are too few: nothing changes.
+    TMeshBase n = Sphere50();
+    const TMeshBase before = n;
+    C3DSpline three = Through(n, {Pnt3(1, 0.03, 0.3), Pnt3(0.02, 1, 0.31), Pnt3(-1, -0.97, 0.33)});
+    ASSERT_EQ(three.GetCtrlPointCount(), 3);
+    EXPECT_FALSE(n.TrimMesh(three, polyline));
+    EXPECT_TRUE(Identical(n, before));
+}
+
+TEST(CutMesh, SealsTheKeptPart)
+{
+    const TMeshBase sphere = Sphere50();
+    const double whole = Volume(sphere);
+    const double h = 60.0;  // the kept cap runs from the bottom pole up to z = 10
+    const double expected = M_PI * h * h * (3 * 50.0 - h) / 3.0 * whole / (4.0 / 3.0 * M_PI * 125000.0);
+    for (double sign : {1.0, -1.0}) {
+        SCOPED_TRACE(sign);
+        MessageLog log;
+        TMeshBase m = sphere;
+        C3DSpline s = Ring(m, 10.0, 12);
+        ASSERT_TRUE(m.CutMesh(s, Pnt3(0, sign, 0)));
+        EXPECT_TRUE(log.texts.empty());
+        EXPECT_EQ(unionfix::BoundaryEdges(m), 0);
+        EXPECT_TRUE(unionfix::ClosedAndOriented(m));
+        const double v = Volume(m);
+        EXPECT_GT(v, 0.0);
+        EXPECT_LT(v, whole);
+        EXPECT_NEAR(v, expected, 0.05 * expected);
+        for (int f = 0; f < m.GetFNum(); ++f)
+            EXPECT_EQ(m.GetF(f).GetSubMeshID(), 0);
+        for (int p = 0; p < m.GetVNum(); ++p)
+            EXPECT_LT(m.GetV(p).Pos().z, 12.0);
+    }
+}
+
+TEST(CutMesh, FailuresLeaveThePartAlone)
+{
+    TMeshBase fine = Sphere50(4);
+    C3DSpline stale = Ring(fine, 10.0, 10);
+
+    TMeshBase m = Sphere50();
+    C3DSpline open = Ring(m, 10.0, 10);
+    open.spline.ChangeMode(1);
+    C3DSpline three = Through(m, {Pnt3(1, 0.03, 0.3), Pnt3(0.02, 1, 0.31), Pnt3(-1, -0.97, 0.33)});
+    C3DSpline overRim = Ring(m, -10.0, 10);
+    TMeshBase holed = m;
+    holed.GetE(overRim.lines[2].Getedges(0)).GetFIdx(1) = -1;
+
+    struct Case {
+        std::string name;
+        TMeshBase* mesh;
+        C3DSpline* spline;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"open spline", &m, &open, {}},
+        {"three control points", &m, &three, {"切割失败！"}},
+        {"spline of another mesh", &m, &stale, {"切割失败！"}},
+        {"curve over a boundary edge", &holed, &overRim, {"切割失败！"}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TMeshBase before = *c.mesh;
+        MessageLog log;
+        EXPECT_FALSE(c.mesh->CutMesh(*c.spline, Pnt3(0, 1, 0)));
+        EXPECT_EQ(log.texts, c.messages);
+        EXPECT_TRUE(Identical(*c.mesh, before));
+    }
+}
+
+// The cap needs a chain of at least three points and room for one column.
+TEST(RepairMesh, RefusesChainsWithoutRoom)
+{
+    TMeshBase m = Sphere50(1);
+    m.AverageLenCalculation();
+    struct Case {
+        const char* name;
+        std::vector<int> a, b;
+    } cases[] = {
+        {"two points", {0, 1}, {0, 2, 1}},
+        {"all within reach of the ends", {0, 0, 0, 1}, {0, 2, 3, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cvector<int> a, b;
+        cvector<Pnt3> ap, bp;
+        for (int i : c.a) {
+            a.push_back(i);
+            ap.push_back(m.GetV(i).Pos());
+        }
+        for (int i : c.b) {
+            b.push_back(i);
+            bp.push_back(m.GetV(i).Pos());
+        }
+        MessageLog log;
+        EXPECT_FALSE(m.RepairMesh(a, ap, b, bp, Pnt3(0, 0, 1)));
+        EXPECT_EQ(log.texts, std::vector<std::string>{"切割失败！"});
+    }
+}
