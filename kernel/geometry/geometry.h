@@ -3,7 +3,7 @@
 // crossing tests, projections and rotations, polygon order, resampling and
 // division of polylines, simplification, spline sampling, centres and outlines,
 // drawing helpers, index lists, the OBJ face-line reader, line rasterising,
-// colour and text conversions.
+// colour and text conversions, and collision adjustment of outlines.
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/centres_bounds.h"
 #include "kernel/geometry/colour_conv.h"
@@ -17,6 +17,7 @@
 #include "kernel/geometry/loop_resampling.h"
 #include "kernel/geometry/obj_face_line.h"
 #include "kernel/geometry/point_rotation.h"
+#include "kernel/geometry/polygon_collision.h"
 #include "kernel/geometry/polygon_order.h"
 #include "kernel/geometry/polyline_simplify.h"
 #include "kernel/geometry/projection.h"
