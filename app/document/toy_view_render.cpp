@@ -663,9 +663,12 @@ void CToyView::DrawPartCurves()
         gomb::XSubToy& part = model.subToys[i];
         gomb::TMesh& mesh = part.mesh3D;
         const gomb::cvector<int>& edges = part.contEdges;
+        // The contour searches list edges of the main mesh: one line per edge.
         glBegin(GL_LINES);
-        for (int k = 0; k + 1 < int(edges.size()); k += 2) {
-            const int a = edges[k], b = edges[k + 1];
+        for (int k = 0; k < int(edges.size()); ++k) {
+            if (edges[k] < 0 || edges[k] >= mesh.GetENum())
+                continue;
+            const int a = mesh.GetE(edges[k]).GetIndex(0), b = mesh.GetE(edges[k]).GetIndex(1);
             if (a < 0 || b < 0 || a >= mesh.GetVNum() || b >= mesh.GetVNum())
                 continue;
             Vertex(mesh.GetV(a).Pos());

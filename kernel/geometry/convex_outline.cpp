@@ -13,8 +13,8 @@ using gomb::Pnt3;
 namespace {
 
 // Places the points at j·step (j = 1 .. 19) along the path from, through the
-// points of path, into T[base + j].
-void WalkSide(const cvector<Pnt2>& path, double step, Pnt2* T, int base)
+// points of path, into T[base + j]; the number of points placed.
+int WalkSide(const cvector<Pnt2>& path, double step, Pnt2* T, int base)
 {
     double sum = 0;
     int j = 1;
@@ -28,6 +28,7 @@ void WalkSide(const cvector<Pnt2>& path, double step, Pnt2* T, int base)
             ++j;
         }
     }
+    return j - 1;
 }
 
 double PathLength(const cvector<Pnt2>& path)
@@ -42,6 +43,13 @@ double PathLength(const cvector<Pnt2>& path)
 
 bool UnifyPolygonEdge(const cvector<Pnt2>& polygon, Pnt2 o, cvector<Pnt2>& out)
 {
+    int placed = 0;
+    return UnifyPolygonEdge(polygon, o, out, placed);
+}
+
+bool UnifyPolygonEdge(const cvector<Pnt2>& polygon, Pnt2 o, cvector<Pnt2>& out, int& placed)
+{
+    placed = 0;
     const int n = int(polygon.size());
     if (n == 0)
         return false;
@@ -75,8 +83,9 @@ bool UnifyPolygonEdge(const cvector<Pnt2>& polygon, Pnt2 o, cvector<Pnt2>& out)
     Pnt2 T[40];
     T[0] = S[0];
     T[20] = S[k];
-    WalkSide(side1, PathLength(side1) / 20, T, 0);
-    WalkSide(side2, PathLength(side2) / 20, T, 20);
+    const int placed1 = WalkSide(side1, PathLength(side1) / 20, T, 0);
+    const int placed2 = WalkSide(side2, PathLength(side2) / 20, T, 20);
+    placed = placed1 < placed2 ? placed1 : placed2;
 
     out.clear();
     for (int i = 30; i < 40; ++i)

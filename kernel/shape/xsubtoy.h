@@ -115,6 +115,43 @@ public:
     float GetMaxZOffInTriangle(C3DLine& a, C3DLine& b, Pnt3& out);
     float GetElevateValueByANearestEdge(Pnt3 p, TMesh& coarse, cvector<C3DLine>& lines);
 
+    // ---- contours, strip patch and corner refinement (xsubtoy_contours.cpp) ----------
+    // The silhouette of mesh3D seen along dir as one chain of edges in contEdges
+    // (emptied first): a face faces dir when dir · its normal > 0.000001 (normals
+    // as stored), an edge is on the silhouette when exactly one of its faces does
+    // (a missing second face counts as turned away). The chain starts at the first
+    // such edge and follows, from its current end, the first silhouette edge in
+    // the vertex's edge order other than the one it came by, until it is back at
+    // its start or the mesh's edge count of rounds is used up. False, contEdges
+    // empty, when there is no silhouette edge.
+    bool SearchContEdge(Pnt3 dir);
+    // The outer contour of mesh3D's flat positions (Pos2d, x and y) from the first
+    // vertex of largest x: at each vertex the edge with the largest turn below 5
+    // radians from the direction back to the previous vertex (straight up at the
+    // start) is taken. contVerts gets the vertices (the start first and, when the
+    // walk closes, last again), contEdges the edges between them; every vertex's
+    // IsVisited mark is cleared first and set where the walk looked. Always true.
+    bool SearchContEdge1();
+    // A surface patch in mesh between two polylines that together enclose a strip:
+    // first runs from P to Q and second from Q back to P (ends within 0.001). The
+    // strip is unrolled to the flat outline (fraction of length, ± half the width
+    // at that fraction over the largest half-width), triangulated with the quality
+    // triangulation at refArea scaled to the strip (refArea itself is restored),
+    // and rolled back onto the lines; boundary vertices are snapped onto the
+    // nearest point of the two polylines and the normals recomputed. False, mesh
+    // unchanged, for an empty list, ends that do not meet, or a strip without
+    // length or width. A bound the triangulator refuses leaves mesh empty (and
+    // the result true). n has no effect.
+    bool Triangulation3D(const cvector<Pnt3>& first, const cvector<Pnt3>& second, TMesh& mesh, int n);
+    // Refines a flat mesh with one outline where its outline turns sharper than
+    // 108 degrees or comes back within 3 average edge lengths of itself: the
+    // faces around such places are split at the midpoints of their edges (four
+    // faces for three split edges, two for one, keeping the orientation), then
+    // edges, normals and boundary flags are rebuilt and the inner vertices relaxed
+    // towards their neighbours' mean over 20 rounds. Boundary vertices never move.
+    // A mesh without a boundary edge is only relaxed.
+    void Adpative2DMesh(TMesh& mesh);
+
     // ---- record in the project file (toy_records.cpp) -----------------------------
     // The part record from "QNTYID " to "ENDTOY" in the current layout (main mesh in
     // the current mesh layout) and in the older one (other order, older mesh

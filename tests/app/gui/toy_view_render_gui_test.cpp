@@ -335,3 +335,33 @@ TEST(ToyViewRenderGui, ProjectResetAndViewCorners)
     EXPECT_NEAR(t.doc.corner0.y, 500.0 * t.H / t.W, 1e-3);
     EXPECT_NEAR(t.doc.corner1.y, -500.0 * t.H / t.W, 1e-3);
 }
+
+TEST(ToyViewRenderGui, ContourEdgesOfAnInflatedPartInRed)
+{
+    RenderedView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    gomb::XSubToy part;
+    part.unitLen = 3.0f;
+    gomb::cvector<Pnt3> outline;
+    for (int i = 0; i < 200; ++i) {
+        const double a = 2 * 3.14159265358979323846 * i / 200;
+        outline.push_back(Pnt3(80 * std::cos(a), 80 * std::sin(a), 0));
+    }
+    ASSERT_TRUE(part.Create3dSubToyBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), 1.0, false));
+    part.visible = false; // only the part's lines are drawn
+    t.doc.model.subToys.push_back(part);
+    auto red = [](const Rgb& p) { return p.r > 200 && p.g < 80 && p.b < 80; };
+    const int row = t.H / 2;
+
+    v.RenderFrame(false);
+    EXPECT_FALSE(AnyInRow(v, 0, t.W - 1, row, red));
+
+    // The silhouette seen along the disc's axis is its rim: red at both sides,
+    // nothing inside.
+    ASSERT_TRUE(t.doc.model.subToys[0].SearchContEdge(Pnt3(0, 0, 1)));
+    v.RenderFrame(false);
+    EXPECT_TRUE(AnyInRow(v, t.Column(-80) - 3, t.Column(-80) + 3, row, red));
+    EXPECT_TRUE(AnyInRow(v, t.Column(80) - 3, t.Column(80) + 3, row, red));
+    EXPECT_FALSE(AnyInRow(v, t.Column(-70), t.Column(70), row, red));
+}
