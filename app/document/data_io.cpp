@@ -444,32 +444,34 @@ void WritePositionsAndNormals(gomb::CStreamFile& out, const gomb::TMeshBase& mes
     }
 }
 
-} // namespace
-
-bool CDataIO::SaveObj(gomb::CStreamFile& out, const gomb::TMeshBase* mesh)
+// The face lines, each corner as "v/t/v" with t = texture(face, corner, v) and v
+// counted from 1.
+template <class Texture>
+void WriteFaces(gomb::CStreamFile& out, const gomb::TMeshBase& mesh, ObjProgress& progress, Texture texture)
 {
-    if (!mesh)
-        return false;
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const gomb::TFace& face = mesh.GetF(f);
+        out << "f";
+        for (int k = 0; k < 3; ++k) {
+            const int v = face.p(k) + 1;
+            out << " " << v << "/" << texture(f, k, v) << "/" << v;
+        }
+        out << "\n";
+        progress.Step();
+    }
+}
+
+// Writes a mesh as OBJ text: its positions and normals, then what `rest` writes
+// (texture coordinates and faces), then the closing group. False when the stream
+// fails or the writing throws (logged).
+template <class Rest>
+bool WriteObjMesh(gomb::CStreamFile& out, const gomb::TMeshBase& mesh, Rest rest)
+{
     try {
         out.set_ascii(true);
-        ObjProgress progress((long long)mesh->GetFNum() + 3LL * mesh->GetVNum());
-        WritePositionsAndNormals(out, *mesh, progress);
-        for (int i = 0; i < mesh->GetVNum(); ++i) {
-            const gomb::Pnt2& st = mesh->GetV(i).ST();
-            out << "vt " << st.x << " " << -st.y << "\n";
-            progress.Step();
-        }
-        out << "g default\n";
-        for (int f = 0; f < mesh->GetFNum(); ++f) {
-            const gomb::TFace& face = mesh->GetF(f);
-            out << "f";
-            for (int k = 0; k < 3; ++k) {
-                const int v = face.p(k) + 1;
-                out << " " << v << "/" << v << "/" << v;
-            }
-            out << "\n";
-            progress.Step();
-        }
+        ObjProgress progress((long long)mesh.GetFNum() + 3LL * mesh.GetVNum());
+        WritePositionsAndNormals(out, mesh, progress);
+        rest(progress);
         out << "g \n";
         out.flush();
         return !out.fail();
@@ -479,15 +481,29 @@ bool CDataIO::SaveObj(gomb::CStreamFile& out, const gomb::TMeshBase* mesh)
     return false;
 }
 
+} // namespace
+
+bool CDataIO::SaveObj(gomb::CStreamFile& out, const gomb::TMeshBase* mesh)
+{
+    if (!mesh)
+        return false;
+    return WriteObjMesh(out, *mesh, [&](ObjProgress& progress) {
+        for (int i = 0; i < mesh->GetVNum(); ++i) {
+            const gomb::Pnt2& st = mesh->GetV(i).ST();
+            out << "vt " << st.x << " " << -st.y << "\n";
+            progress.Step();
+        }
+        out << "g default\n";
+        WriteFaces(out, *mesh, progress, [](int, int, int v) { return v; });
+    });
+}
+
 bool CDataIO::SaveObj(gomb::CStreamFile& out, const gomb::TMeshBase* mesh, const gomb::cvector<gomb::Pnt2>& uv,
     int firstFace)
 {
     if (!mesh || firstFace < 0 || (long long)uv.size() < ((long long)firstFace + mesh->GetFNum()) * 3)
         return false;
-    try {
-        out.set_ascii(true);
-        ObjProgress progress((long long)mesh->GetFNum() + 3LL * mesh->GetVNum());
-        WritePositionsAndNormals(out, *mesh, progress);
+    return WriteObjMesh(out, *mesh, [&](ObjProgress& progress) {
         for (int f = 0; f < mesh->GetFNum(); ++f) {
             for (int k = 0; k < 3; ++k) {
                 const gomb::Pnt2& t = uv[(firstFace + f) * 3 + k];
@@ -497,24 +513,8 @@ bool CDataIO::SaveObj(gomb::CStreamFile& out, const gomb::TMeshBase* mesh, const
         }
         out << "usemtl quillon\n";
         out << "s off\n";
-        for (int f = 0; f < mesh->GetFNum(); ++f) {
-            const gomb::TFace& face = mesh->GetF(f);
-            const int t = (firstFace + f) * 3 + 1;
-            out << "f";
-            for (int k = 0; k < 3; ++k) {
-                const int v = face.p(k) + 1;
-                out << " " << v << "/" << (t + k) << "/" << v;
-            }
-            out << "\n";
-            progress.Step();
-        }
-        out << "g \n";
-        out.flush();
-        return !out.fail();
-    } catch (const std::exception& e) {
-        cLog.PutLog(4, "CDataIO::SaveObj", e.what());
-    }
-    return false;
+        WriteFaces(out, *mesh, progress, [&](int f, int k, int) { return (firstFace + f) * 3 + 1 + k; });
+    });
 }
 
 // ------------------------------------------------------------------ poly-lines

@@ -143,6 +143,39 @@ bool ReadObjForModel(const std::string& path, gomb::cvector<gomb::TMeshBase>& me
     return true;
 }
 
+// Adds each mesh as a part in the model colour of the 3D view, with its paint
+// (setAlpha as for ColourVertices), and takes centimetres as the unit and path
+// as the last imported file.
+void AddObjParts(CDrawDoc& doc, gomb::cvector<gomb::TMeshBase>& meshes, bool setAlpha, const std::string& path)
+{
+    DocToyView* view = doc.GetToyView();
+    const std::uint32_t colour = view ? view->ModelColour() : 0x33FFFF;
+    for (unsigned i = 0; i < meshes.size(); ++i) {
+        objimport::ColourVertices(meshes[int(i)], colour, setAlpha);
+        gomb::XSubToy part;
+        part.mesh3D = gomb::TMesh(meshes[int(i)]);
+        part.color = colour;
+        part.id = doc.m_nextToyId++;
+        part.name = "Toy" + std::to_string(part.id);
+        doc.m_model.subToys.push_back(part);
+        InitSubToyTexPaint(doc, doc.m_model.size() - 1, colour);
+    }
+    doc.m_unit = 0;
+    doc.SetChangedUnitName();
+    doc.m_importPath = path;
+}
+
+// Fits the whole model into the 3D view and redraws both views.
+void ShowWholeModel(CDrawDoc& doc)
+{
+    if (DocToyView* view = doc.GetToyView()) {
+        view->ZoomToModel();
+        view->Render();
+    }
+    if (DocFlatView* flat = doc.GetPatView())
+        flat->Render();
+}
+
 } // namespace
 
 bool CDrawDoc::ImportFile()
@@ -190,30 +223,12 @@ bool CDrawDoc::ImportFile(std::string path)
     if (manager)
         manager->SetFilePath(path.substr(0, path.size() - 4));
 
-    const std::uint32_t colour = m_pToyView ? m_pToyView->ModelColour() : 0x33FFFF;
-    for (unsigned i = 0; i < meshes.size(); ++i) {
-        objimport::ColourVertices(meshes[int(i)], colour, false);
-        gomb::XSubToy part;
-        part.mesh3D = gomb::TMesh(meshes[int(i)]);
-        part.color = colour;
-        part.id = m_nextToyId++;
-        part.name = "Toy" + std::to_string(part.id);
-        m_model.subToys.push_back(part);
-        InitSubToyTexPaint(*this, m_model.size() - 1, colour);
-    }
-    m_unit = 0;
-    SetChangedUnitName();
-    m_importPath = path;
+    AddObjParts(*this, meshes, false, path);
 
     RecordBaseStep(false);
     // The project exists only in memory until it is saved.
     SetModify(true);
-    if (m_pToyView) {
-        m_pToyView->ZoomToModel();
-        m_pToyView->Render();
-    }
-    if (m_pPatView)
-        m_pPatView->Render();
+    ShowWholeModel(*this);
     return true;
 }
 
@@ -253,27 +268,9 @@ bool CDrawDoc::AppendToy()
         return false;
     }
     const int first = m_model.size();
-    const std::uint32_t colour = m_pToyView ? m_pToyView->ModelColour() : 0x33FFFF;
-    for (unsigned i = 0; i < meshes.size(); ++i) {
-        objimport::ColourVertices(meshes[int(i)], colour, true);
-        gomb::XSubToy part;
-        part.mesh3D = gomb::TMesh(meshes[int(i)]);
-        part.color = colour;
-        part.id = m_nextToyId++;
-        part.name = "Toy" + std::to_string(part.id);
-        m_model.subToys.push_back(part);
-        InitSubToyTexPaint(*this, m_model.size() - 1, colour);
-    }
-    m_unit = 0;
-    SetChangedUnitName();
-    m_importPath = path;
+    AddObjParts(*this, meshes, true, path);
     RecordAppendStep(first);
-    if (m_pToyView) {
-        m_pToyView->ZoomToModel();
-        m_pToyView->Render();
-    }
-    if (m_pPatView)
-        m_pPatView->Render();
+    ShowWholeModel(*this);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "kernel/editing/mesh_merge.h"
 #include "kernel/geometry/centres_bounds.h"
+#include "kernel/mesh/mesh_append.h"
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/outline_prep.h"
 #include "platform/prompter.h"
@@ -16,6 +17,9 @@ using gomb::TMeshBase;
 
 namespace shape {
 
+using meshappend::AddVertex;
+using meshappend::AddFace;
+
 namespace {
 
 // Rim vertices of the caps and the strip within this distance, per coordinate,
@@ -25,20 +29,6 @@ constexpr double kWeld = 0.001;
 // More rows than this only add memory: the row spacing then grows beyond the rim
 // spacing instead.
 constexpr int kMaxRows = 2048;
-
-void AddVertex(TMeshBase& mesh, const Pnt3& p)
-{
-    gomb::TVert v;
-    v.Pos() = p;
-    mesh.SetV(v);
-}
-
-void AddFace(TMeshBase& mesh, int a, int b, int c)
-{
-    TFace f;
-    f.SetIndex(a, b, c);
-    mesh.SetF(f);
-}
 
 // True when the flat mesh has a face that runs along the rim from loop[0] to
 // loop[1]: the loop then follows the caps' winding.

@@ -6,6 +6,7 @@
 
 #include "kernel/editing/mesh_merge.h"
 #include "kernel/geometry/angles_distances.h"
+#include "kernel/mesh/mesh_append.h"
 
 using gomb::cvector;
 using gomb::Pnt3;
@@ -13,6 +14,9 @@ using gomb::TEdge;
 using gomb::TFace;
 using gomb::TMeshBase;
 using gomb::TVert;
+
+using meshappend::AddVertex;
+using meshappend::AddFace;
 
 namespace {
 
@@ -27,20 +31,6 @@ cvector<int> Record(int a, int b, int c, int kind)
     r.push_back(c);
     r.push_back(kind);
     return r;
-}
-
-void AddVertex(TMeshBase& mesh, const Pnt3& p)
-{
-    TVert v;
-    v.Pos() = p;
-    mesh.SetV(v);
-}
-
-void AddFace(TMeshBase& mesh, int a, int b, int c)
-{
-    TFace f;
-    f.SetIndex(a, b, c);
-    mesh.SetF(f);
 }
 
 // Index of the vertex of mesh nearest p (the first of equals), -1 for none.

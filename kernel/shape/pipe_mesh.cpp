@@ -2,11 +2,14 @@
 
 #include <cmath>
 
+#include "kernel/mesh/mesh_append.h"
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/shape/ring_tube.h"
 
 using gomb::cvector;
 using gomb::Pnt3;
+
+using meshappend::AddVertex;
 
 namespace {
 
@@ -15,13 +18,6 @@ constexpr int kRingPoints = 12;
 constexpr double kRadius = 10.0;
 
 bool IsFinite(const Pnt3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
-void AddVertex(gomb::TMeshBase& mesh, const Pnt3& p)
-{
-    gomb::TVert v;
-    v.Pos() = p;
-    mesh.SetV(v);
-}
 
 } // namespace
 

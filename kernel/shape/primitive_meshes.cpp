@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/geometry/angles_distances.h"
+#include "kernel/mesh/mesh_append.h"
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/shape/ring_tube.h"
 
@@ -14,23 +15,12 @@ using gomb::cvector;
 using gomb::Pnt3;
 using gomb::TMeshBase;
 
+using meshappend::AddVertex;
+using meshappend::AddFace;
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-void AddVertex(TMeshBase& mesh, const Pnt3& p)
-{
-    gomb::TVert v;
-    v.Pos() = p;
-    mesh.SetV(v);
-}
-
-void AddFace(TMeshBase& mesh, int a, int b, int c)
-{
-    gomb::TFace f;
-    f.SetIndex(a, b, c);
-    mesh.SetF(f);
-}
 
 void Finish(TMeshBase& mesh)
 {

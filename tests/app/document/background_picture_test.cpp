@@ -14,7 +14,7 @@
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"
 #include "services/sys_manager.h"
-#include "tests/app/document/doc_fakes.h"
+#include "tests/app/document/doc_fixture.h"
 #include "tests/services/recording_prompter.h"
 #include "tests/support/test_support.h"
 
@@ -25,28 +25,9 @@ using gomb::Pnt3;
 const char* const kCannotOpen = "无法打开该文件！";
 const char* const kUnreadable = "不能打开这种格式的图片文件！";
 
-class BackgroundPictureTest : public ::testing::Test {
+class BackgroundPictureTest : public docfake::DocFileTest {
 public:
-    servicestest::RecordingPrompter prompter;
-    servicestest::ScriptedFileDialog dialog;
-    docfake::ToyView view;
-    docfake::FlatView flat;
-    testsupport::TempDir dir;
-    std::unique_ptr<CDrawDoc> doc;
-
-    void SetUp() override
-    {
-        doc = std::make_unique<CDrawDoc>();
-        view.doc = doc.get();
-        doc->SetViews(&view, &flat);
-        CSysManager::GetInstance()->CloseProject(false);
-        prompter.Clear();
-    }
-    void TearDown() override
-    {
-        CSysManager::GetInstance()->CloseProject(false);
-        doc.reset();
-    }
+    BackgroundPictureTest() : DocFileTest(false) {}
 
     // A w x h picture of one colour written with the codec of its extension.
     std::string Picture(const std::string& name, unsigned w, unsigned h, gomb::ColorI colour)

@@ -15,7 +15,7 @@
 #include "kernel/shape/undo_snapshots.h"
 #include "services/ini_file.h"
 #include "services/sys_manager.h"
-#include "tests/app/document/doc_fakes.h"
+#include "tests/app/document/doc_fixture.h"
 #include "tests/app/document/draw_doc_test_util.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/services/recording_prompter.h"
@@ -29,30 +29,8 @@ const char* const kSaveFailed = "保存数据失败！ 该文件可能正被其�
 
 using Texts = std::vector<std::string>;
 
-class DrawDocTest : public ::testing::Test {
+class DrawDocTest : public docfake::DocFileTest {
 public:
-    servicestest::RecordingPrompter prompter;
-    servicestest::ScriptedFileDialog dialog;
-    docfake::ToyView view;
-    docfake::FlatView flat;
-    docfake::Frame frame;
-    testsupport::TempDir dir;
-    std::unique_ptr<CDrawDoc> doc;
-
-    void SetUp() override
-    {
-        doc = std::make_unique<CDrawDoc>();
-        view.doc = doc.get();
-        doc->SetViews(&view, &flat);
-        doc->SetFrame(&frame);
-        CSysManager::GetInstance()->CloseProject(false);
-        prompter.Clear();
-    }
-    void TearDown() override
-    {
-        CSysManager::GetInstance()->CloseProject(false);
-        doc.reset();
-    }
 
     // Records one step the way the tools do: the given parts' meshes and paint.
     void Record(const std::vector<int>& meshParts, const std::vector<int>& paintParts = {}, int mode = -1)

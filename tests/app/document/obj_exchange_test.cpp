@@ -17,7 +17,7 @@
 #include "kernel/mesh/texpaint.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "services/sys_manager.h"
-#include "tests/app/document/doc_fakes.h"
+#include "tests/app/document/doc_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/services/recording_prompter.h"
 #include "tests/support/test_support.h"
@@ -119,30 +119,8 @@ std::vector<std::string> Lines(const std::string& text)
     return out;
 }
 
-class ObjExchangeTest : public ::testing::Test {
+class ObjExchangeTest : public docfake::DocFileTest {
 public:
-    servicestest::RecordingPrompter prompter;
-    servicestest::ScriptedFileDialog dialog;
-    docfake::ToyView view;
-    docfake::FlatView flat;
-    docfake::Frame frame;
-    testsupport::TempDir dir;
-    std::unique_ptr<CDrawDoc> doc;
-
-    void SetUp() override
-    {
-        doc = std::make_unique<CDrawDoc>();
-        view.doc = doc.get();
-        doc->SetViews(&view, &flat);
-        doc->SetFrame(&frame);
-        CSysManager::GetInstance()->CloseProject(false);
-        prompter.Clear();
-    }
-    void TearDown() override
-    {
-        CSysManager::GetInstance()->CloseProject(false);
-        doc.reset();
-    }
 
     // Adds a part of the mesh in the colour, with its paint, as the tools do.
     int AddPart(const gomb::TMeshBase& mesh, std::uint32_t colour)

@@ -18,7 +18,7 @@
 #include "foundation/texture.h"
 #include "kernel/mesh/texpaint.h"
 #include "services/sys_manager.h"
-#include "tests/app/document/doc_fakes.h"
+#include "tests/app/document/doc_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/services/recording_prompter.h"
 
@@ -26,26 +26,8 @@ using gomb::Pnt3;
 
 namespace {
 
-class PartCommandsTest : public ::testing::Test {
+class PartCommandsTest : public docfake::DocTest {
 public:
-    servicestest::RecordingPrompter prompter;
-    docfake::ToyView view;
-    docfake::FlatView flat;
-    std::unique_ptr<CDrawDoc> doc;
-
-    void SetUp() override
-    {
-        doc = std::make_unique<CDrawDoc>();
-        view.doc = doc.get();
-        doc->SetViews(&view, &flat);
-        CSysManager::GetInstance()->CloseProject(false);
-        prompter.Clear();
-    }
-    void TearDown() override
-    {
-        CSysManager::GetInstance()->CloseProject(false);
-        doc.reset();
-    }
 
     gomb::XToyModel& Model() { return doc->m_model; }
 

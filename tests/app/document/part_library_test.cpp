@@ -14,7 +14,7 @@
 #include "foundation/texture.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "services/sys_manager.h"
-#include "tests/app/document/doc_fakes.h"
+#include "tests/app/document/doc_fixture.h"
 #include "tests/app/document/draw_doc_test_util.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/services/recording_prompter.h"
@@ -28,30 +28,8 @@ constexpr std::uint32_t kRed = 0x000000FF;   // colour references: red in the lo
 constexpr std::uint32_t kGreen = 0x0000FF00;
 constexpr std::uint32_t kBlue = 0x00FF0000;
 
-class PartLibraryTest : public ::testing::Test {
+class PartLibraryTest : public docfake::DocFileTest {
 public:
-    servicestest::RecordingPrompter prompter;
-    servicestest::ScriptedFileDialog dialog;
-    docfake::ToyView view;
-    docfake::FlatView flat;
-    docfake::Frame frame;
-    testsupport::TempDir dir;
-    std::unique_ptr<CDrawDoc> doc;
-
-    void SetUp() override
-    {
-        doc = std::make_unique<CDrawDoc>();
-        view.doc = doc.get();
-        doc->SetViews(&view, &flat);
-        doc->SetFrame(&frame);
-        CSysManager::GetInstance()->CloseProject(false);
-        prompter.Clear();
-    }
-    void TearDown() override
-    {
-        CSysManager::GetInstance()->CloseProject(false);
-        doc.reset();
-    }
 
     // A cube of side 10 with its lowest corner at `at`, painted in its colour.
     int AddCube(const Pnt3& at, std::uint32_t colour)

@@ -27,6 +27,7 @@
 #include "platform/prompter.h"
 #include "services/prog_status_bar.h"
 #include "app/tools/tools_registration.h"
+#include "tests/app/gui/program_window_fixture.h"
 #include "tests/app/gui/tips_window_check.h"
 #include "tests/app/gui/toy_view_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
@@ -35,38 +36,17 @@ namespace {
 
 using platform::Commands;
 
-// The main window with its status bar, as the program makes it, and the template.
-struct ProgramWindow {
+// The program's window with a recording stand-in for the ruler.
+struct ProgramWindow : ProgramWindowFixture {
     ProgramWindow()
+        : ProgramWindowFixture("frame test", QSize(1100, 760), [] {
+              CToyView::SetToolFactory(CToyView::ToolClass::Ruler, [](CToyView* v, CDrawDoc*) {
+                  return new RecordingTool(v, toolmagic::kRulerMeasure);
+              });
+          })
     {
-        main.setWindowTitle("frame test");
-        statusBar = new CProgStatusBar(&main);
-        main.setStatusBar(statusBar);
-        own = new QWidget;
-        main.setCentralWidget(own);
-        platform::SetMainWindow(&main);
-        // The library's own tools, and a recording stand-in for the ruler.
-        RegisterAtelionTools();
-        CToyView::SetToolFactory(CToyView::ToolClass::Ruler, [](CToyView* v, CDrawDoc*) {
-            return new RecordingTool(v, toolmagic::kRulerMeasure);
-        });
-        const QSize screen = main.screen()->availableSize();
-        main.resize(std::min(1100, screen.width()), std::min(760, screen.height()));
-        main.show();
-        main.activateWindow();
-        active = QTest::qWaitForWindowActive(&main);
-        doc = tmpl.OpenDocumentFile(nullptr);
-        frame = tmpl.Frame();
-        if (frame)
-            exposed = QTest::qWaitForWindowExposed(frame->m_pToyView->GetGLWindow());
     }
-    ~ProgramWindow()
-    {
-        tmpl.CloseAllDocuments();
-        CToyView::SetToolFactory(CToyView::ToolClass::FreeHand, nullptr);
-        CToyView::SetToolFactory(CToyView::ToolClass::Ruler, nullptr);
-        platform::SetMainWindow(nullptr);
-    }
+    ~ProgramWindow() { CToyView::SetToolFactory(CToyView::ToolClass::Ruler, nullptr); }
     // Adds a cube part to the document.
     void AddPart()
     {
@@ -76,15 +56,6 @@ struct ProgramWindow {
         doc->m_model.subToys.push_back(part);
     }
     platform::CmdUI State(unsigned id) { return Commands().Query(id); }
-
-    QMainWindow main;
-    CProgStatusBar* statusBar = nullptr;
-    QWidget* own = nullptr;
-    CDocTemplate tmpl;
-    CDrawDoc* doc = nullptr;
-    CDrawFrame* frame = nullptr;
-    bool active = false;
-    bool exposed = false;
 };
 
 // One line per menu entry: depth, id (0 for popups and separators), text.
@@ -148,7 +119,7 @@ TEST(DrawFrameGui, OpensOneNewDesignWindowWithOnlyThe3DView)
     p.tmpl.CloseAllDocuments();
     EXPECT_EQ(p.tmpl.Frame(), nullptr);
     EXPECT_EQ(p.tmpl.Document(), nullptr);
-    EXPECT_EQ(p.main.centralWidget(), p.own);
+    EXPECT_EQ(p.main.centralWidget(), p.central);
     EXPECT_TRUE(p.main.menuBar()->actions().isEmpty());
     EXPECT_FALSE(Commands().Query(cmd::kRenderMode).enabled);
 }

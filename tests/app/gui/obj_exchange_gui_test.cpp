@@ -22,29 +22,17 @@
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "services/prog_status_bar.h"
+#include "tests/app/gui/program_window_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 using platform::Commands;
 
-struct ExchangeWindow {
-    ExchangeWindow()
+// The program's window with the file dialog and the messages answered here.
+struct ExchangeWindow : ProgramWindowFixture {
+    ExchangeWindow() : ProgramWindowFixture("exchange test", QSize(1000, 700))
     {
-        main.setWindowTitle("exchange test");
-        main.setStatusBar(new CProgStatusBar(&main));
-        main.setCentralWidget(new QWidget);
-        platform::SetMainWindow(&main);
-        RegisterAtelionTools();
-        const QSize screen = main.screen()->availableSize();
-        main.resize(std::min(1000, screen.width()), std::min(700, screen.height()));
-        main.show();
-        main.activateWindow();
-        active = QTest::qWaitForWindowActive(&main);
-        doc = tmpl.OpenDocumentFile(nullptr);
-        frame = tmpl.Frame();
-        if (frame)
-            exposed = QTest::qWaitForWindowExposed(frame->m_pToyView->GetGLWindow());
         oldDialog = platform::SetFileDialog([this](const platform::FileDialogRequest& r) -> std::optional<std::string> {
             requests.push_back(r);
             if (answers.empty())
@@ -62,17 +50,9 @@ struct ExchangeWindow {
     {
         platform::SetFileDialog(oldDialog);
         platform::SetPrompter(oldPrompter);
-        tmpl.CloseAllDocuments();
-        platform::SetMainWindow(nullptr);
     }
     bool Enabled(unsigned id) { return Commands().Query(id).enabled; }
 
-    QMainWindow main;
-    CDocTemplate tmpl;
-    CDrawDoc* doc = nullptr;
-    CDrawFrame* frame = nullptr;
-    bool active = false;
-    bool exposed = false;
     std::vector<std::string> answers;
     std::vector<platform::FileDialogRequest> requests;
     std::vector<std::string> messages;

@@ -29,6 +29,7 @@
 #include "platform/command_registry.h"
 #include "platform/control_id.h"
 #include "platform/prompter.h"
+#include "tests/app/gui/command_view_fixture.h"
 #include "tests/app/gui/rendered_view_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/viewlib/view_fixture.h"
@@ -45,35 +46,9 @@ public:
     void SetPaletteButtonColour(uint32_t) override {}
 };
 
-struct PartView {
-    PartView() : s(600, 500)
-    {
-        RegisterAtelionTools();
-        doc.OnNewDocument();
-        s.view.SetDocument(&viewDoc, &doc);
-        s.view.m_pFrame = &frame;
-        s.view.ChangeToFreeHandDrawToy();
-        platform::Commands().AddTarget(&s.view.m_commandMap, 0);
-        previous = platform::SetPrompter([this](const platform::MsgRequest& r) {
-            messages.push_back(r.text);
-            if (r.buttons == platform::MsgButtons::OK || answers.empty())
-                return platform::MsgAnswer::OK;
-            const platform::MsgAnswer a = answers.front();
-            answers.pop_front();
-            return a;
-        });
-    }
-    ~PartView()
-    {
-        ToyViewCommands::SetModalRunner(nullptr);
-        platform::Commands().RemoveTarget(&s.view.m_commandMap);
-        platform::SetPrompter(previous);
-    }
+struct PartView : CommandViewFixture<NoFrame> {
+    ~PartView() { ToyViewCommands::SetModalRunner(nullptr); }
 
-    FFreeHandDrawToy* Tool() const
-    {
-        return s.view.IsFreeHandToolActive() ? static_cast<FFreeHandDrawToy*>(s.view.GetTool()) : nullptr;
-    }
     // n cubes of side 40, 100 apart along x, painted, with ids from 0.
     void SetParts(int n, double side = 40)
     {
@@ -102,21 +77,11 @@ struct PartView {
         Tool()->m_pickedToys = doc.m_model.selIdx;
     }
     bool Enabled(unsigned id) { return platform::Commands().Query(id).enabled; }
-    platform::CmdUI Query(unsigned id) { return platform::Commands().Query(id); }
-    bool Execute(unsigned id) { return platform::Commands().Execute(id); }
     template <class W>
     static W* Control(QWidget& dialog, int id)
     {
         return dynamic_cast<W*>(platform::FindDescendantById(&dialog, id));
     }
-
-    CDrawDoc doc;
-    DrawDocViewDocument viewDoc{doc};
-    NoFrame frame;
-    ShownView<CToyView> s;
-    std::vector<std::string> messages;
-    std::deque<platform::MsgAnswer> answers;
-    platform::Prompter previous;
 };
 
 } // namespace

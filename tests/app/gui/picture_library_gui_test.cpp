@@ -26,6 +26,7 @@
 #include "platform/control_id.h"
 #include "services/prog_status_bar.h"
 #include "services/sys_manager.h"
+#include "tests/app/gui/program_window_fixture.h"
 #include "tests/app/gui/toy_view_fixture.h"
 #include "tests/foundation/image_test_support.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
@@ -35,41 +36,15 @@ namespace {
 
 using platform::Commands;
 
-struct DocumentWindow {
-    DocumentWindow()
+// The program's window at 900 x 700, untitled, with its 3D view at hand.
+struct DocumentWindow : ProgramWindowFixture {
+    DocumentWindow() : ProgramWindowFixture("", QSize(900, 700))
     {
-        statusBar = new CProgStatusBar(&main);
-        main.setStatusBar(statusBar);
-        main.setCentralWidget(new QWidget);
-        platform::SetMainWindow(&main);
-        RegisterAtelionTools();
-        const QSize screen = main.screen()->availableSize();
-        main.resize(std::min(900, screen.width()), std::min(700, screen.height()));
-        main.show();
-        main.activateWindow();
-        active = QTest::qWaitForWindowActive(&main);
-        doc = tmpl.OpenDocumentFile(nullptr);
-        frame = tmpl.Frame();
-        if (frame) {
+        if (frame)
             view = frame->m_pToyView;
-            exposed = QTest::qWaitForWindowExposed(view->GetGLWindow());
-        }
-    }
-    ~DocumentWindow()
-    {
-        tmpl.CloseAllDocuments();
-        CToyView::SetToolFactory(CToyView::ToolClass::FreeHand, nullptr);
-        platform::SetMainWindow(nullptr);
     }
 
-    QMainWindow main;
-    CProgStatusBar* statusBar = nullptr;
-    CDocTemplate tmpl;
-    CDrawDoc* doc = nullptr;
-    CDrawFrame* frame = nullptr;
     CToyView* view = nullptr;
-    bool active = false;
-    bool exposed = false;
 };
 
 bool Near(const gomb::ColorI& c, int r, int g, int b, int tolerance)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "app/document/doc_template.h"
@@ -25,16 +26,23 @@
 #include "tests/viewlib/view_fixture.h"
 
 struct ProgramWindowFixture {
-    ProgramWindowFixture()
+    // The window takes the title and, within the screen, the size; the tools of
+    // the library are registered, then `moreTools` may replace some of them
+    // before the document window opens.
+    explicit ProgramWindowFixture(const char* title = "program window test", QSize size = QSize(1100, 760),
+        const std::function<void()>& moreTools = nullptr)
     {
-        main.setWindowTitle("program window test");
+        main.setWindowTitle(title);
         statusBar = new CProgStatusBar(&main);
         main.setStatusBar(statusBar);
-        main.setCentralWidget(new QWidget);
+        central = new QWidget;
+        main.setCentralWidget(central);
         platform::SetMainWindow(&main);
         RegisterAtelionTools();
+        if (moreTools)
+            moreTools();
         const QSize screen = main.screen()->availableSize();
-        main.resize(std::min(1100, screen.width()), std::min(760, screen.height()));
+        main.resize(std::min(size.width(), screen.width()), std::min(size.height(), screen.height()));
         main.show();
         main.activateWindow();
         active = QTest::qWaitForWindowActive(&main);
@@ -110,6 +118,7 @@ struct ProgramWindowFixture {
 
     QMainWindow main;
     CProgStatusBar* statusBar = nullptr;
+    QWidget* central = nullptr;
     CDocTemplate tmpl;
     CDrawDoc* doc = nullptr;
     CDrawFrame* frame = nullptr;

@@ -26,6 +26,7 @@
 #include "platform/command_registry.h"
 #include "platform/prompter.h"
 #include "tests/app/document/mode_command_rows.h"
+#include "tests/app/gui/command_view_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/viewlib/view_fixture.h"
 
@@ -51,31 +52,9 @@ public:
     uint32_t palette = 0;
 };
 
-struct CommandView {
-    CommandView() : s(600, 500)
-    {
-        RegisterAtelionTools();
-        doc.OnNewDocument();
-        s.view.SetDocument(&viewDoc, &doc);
-        s.view.m_pFrame = &frame;
-        s.view.ChangeToFreeHandDrawToy();
-        s.view.m_showTips = true;
-        platform::Commands().AddTarget(&s.view.m_commandMap, 0);
-        previous = platform::SetPrompter([this](const platform::MsgRequest& r) {
-            messages.push_back(r.text);
-            return platform::MsgAnswer::OK;
-        });
-    }
-    ~CommandView()
-    {
-        platform::Commands().RemoveTarget(&s.view.m_commandMap);
-        platform::SetPrompter(previous);
-    }
+struct CommandView : CommandViewFixture<FakeFrame> {
+    CommandView() { s.view.m_showTips = true; }
 
-    FFreeHandDrawToy* Tool() const
-    {
-        return s.view.IsFreeHandToolActive() ? static_cast<FFreeHandDrawToy*>(s.view.GetTool()) : nullptr;
-    }
     void SetParts(int n)
     {
         doc.m_model.subToys.clear();
@@ -91,8 +70,6 @@ struct CommandView {
             doc.m_model.subToys.push_back(part);
         }
     }
-    platform::CmdUI Query(unsigned id) { return platform::Commands().Query(id); }
-    bool Execute(unsigned id) { return platform::Commands().Execute(id); }
     // The tips page shown, as its number (0 when none is shown).
     int TipsPage() const
     {
@@ -104,13 +81,6 @@ struct CommandView {
             return -1;
         return std::stoi(p.substr(p.size() - tail.size() - 5, 5));
     }
-
-    CDrawDoc doc;
-    DrawDocViewDocument viewDoc{doc};
-    FakeFrame frame;
-    ShownView<CToyView> s;
-    std::vector<std::string> messages;
-    platform::Prompter previous;
 };
 
 

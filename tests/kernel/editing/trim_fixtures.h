@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "kernel/curves/c3dspline.h"
 #include "kernel/mesh/mesh_base.h"
+#include "tests/kernel/curves/surface_fixtures.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 
 namespace trimfix {
@@ -17,11 +19,10 @@ using gomb::cvector;
 using gomb::Pnt3;
 using gomb::TMeshBase;
 
+// A mesh ready for surface curves, with its average edge length as well.
 inline TMeshBase Ready(TMeshBase m)
 {
-    m.ComputeNormals(false, true);
-    m.SetBoundaryFlag(0, 0, 0);
-    m.InitEdgeLen();
+    m = surffix::Ready(std::move(m));
     m.AverageLenCalculation();
     return m;
 }
