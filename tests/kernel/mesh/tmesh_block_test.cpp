@@ -798,8 +798,9 @@ TEST(MeshBlock, LibraryBlockUsesTheCurrentScrambleOnOlderRecords)
             for (int k = 0; k < 3; ++k)
                 same = same && got.GetF(f).p(k) == src.GetF(f).p(k);
         EXPECT_EQ(same, c.exact) << c.version << " " << c.ownReader;
-        if (c.exact)
+        if (c.exact) {
             EXPECT_EQ(got.GetTexFileName().len(), 0) << "the older records do not restore the name";
+        }
     }
 
     // Below 12000 the same reader takes plain values.
