@@ -3,6 +3,7 @@
 // measuring in each unit, in a turned view, stepping back and leaving.
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -156,6 +157,29 @@ TEST(LocalShapeGui, StrokeMakesAControlCurveAndAMissingToolNeverDraws)
     EXPECT_EQ(tool->m_nState, 4);
     f.Release(cp);
     EXPECT_EQ(f.doc.UndoStepCount(), steps) << "a press without a move is no step";
+
+    // Pulling the control point drags the region around the curve: most at the
+    // point, nothing far from the curve, and one undo step.
+    const gomb::TMesh& mesh = f.doc.m_model.subToys[0].mesh3D;
+    const gomb::TMesh before = mesh;
+    const Pnt3 pulled = tool->m_ctrlCurve.GetCtrlPoint(0);
+    f.Press(cp);
+    for (int dy = 4; dy <= 20; dy += 4)
+        f.Move(CPoint(cp.x, cp.y - dy));
+    f.Release(CPoint(cp.x, cp.y - 20));
+    EXPECT_EQ(tool->m_nState, 1);
+    EXPECT_EQ(f.doc.UndoStepCount(), steps + 1);
+    double nearMove = 0, farMove = 0;
+    for (int v = 0; v < mesh.GetVNum(); ++v) {
+        const double shift = (mesh.GetV(v).Pos() - before.GetV(v).Pos()).Magnitude();
+        const Pnt3 p = before.GetV(v).Pos();
+        if ((p - pulled).Magnitude() < 10)
+            nearMove = std::max(nearMove, shift);
+        if (std::fabs(p.y) > 150)
+            farMove = std::max(farMove, shift);
+    }
+    EXPECT_GT(nearMove, 5.0);
+    EXPECT_EQ(farMove, 0.0);
     EXPECT_EQ(f.doc.m_model.size(), 1) << "a stroke in this tool never makes a part";
 
     // With no local-shape tool to be had, the free-hand tool goes to selection
