@@ -30,6 +30,8 @@ constexpr int kObjLineMax = 255;
 constexpr int kObjFaceCornersMax = 128;
 constexpr int kObjPointsMax = 1 << 21;
 constexpr int kObjTrianglesMax = 1 << 22;
+// Library mesh records of this version and later are scrambled.
+constexpr int kLibScrambleVersion = 11000;
 
 // What reading a mesh OBJ into groups gave.
 enum class ObjRead {
@@ -94,6 +96,21 @@ public:
     // Writes every curve as "g", a count comment, its points and its "l" list
     // numbered on across the file, eight numbers per line.
     bool SaveObjLines(const std::string& path, const gomb::cvector<gomb::CSpline>& curves);
+
+    // ---- library mesh record (data_io_library.cpp) -------------------------------
+    // The record, in binary mode, every value followed by one separator byte: the
+    // vertex count, each vertex's three coordinates and the four floats of its
+    // colour, the face count and each face's three corners. Positions and corners
+    // are stored scrambled by their place in the list (kLibScrambleVersion on).
+    // Reports progress through the status bar; false, the file closed, when the
+    // stream fails.
+    bool SaveToyLib(gomb::CStreamFile& out, gomb::TMeshBase* mesh);
+    // Reads a record of the given version: from kLibScrambleVersion on scrambled
+    // with colours, from 2 plain with colours, at 1 or below plain without. False,
+    // the file closed and the mesh unchanged, at the end of the stream, for a count
+    // below 1 or beyond what a mesh may hold, a value missing or not finite, or a
+    // corner that names no vertex.
+    bool LoadToyLib(gomb::CStreamFile& in, gomb::TMeshBase* mesh, int version);
 
     // ---- sub-mesh ids -------------------------------------------------------------------
     // Reads the ids of all faces, ten per line, the last line with the rest.

@@ -2,7 +2,9 @@
 // files as a whole, the written layouts, poly-lines and sub-mesh ids.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -359,4 +361,110 @@ TEST(SubMeshIds, TenPerLineThenTheRest)
         for (int f = 0; f < 23; ++f)
             EXPECT_EQ(mesh.GetF(f).GetSubMeshID(), c.ok ? f : -7) << c.text;
     }
+}
+
+namespace {
+
+// Writes bytes to a file and reads them back as a library mesh record.
+bool ReadLibRecord(const std::string& bytes, int version, gomb::TMeshBase& mesh)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("mesh.lib");
+    testsupport::WriteFile(path, bytes);
+    gomb::CStreamFile in;
+    EXPECT_TRUE(in.open(path.c_str(), gomb::CStreamFile::modeRead));
+    return CDataIO::GetInstance()->LoadToyLib(in, &mesh, version);
+}
+
+} // namespace
+
+TEST(LibraryMeshRecord, RoundTripsScrambledAndReadsTheOlderForms)
+{
+    gomb::TMeshBase src = meshfix::Icosphere(1, 10);
+    for (int v = 0; v < src.GetVNum(); ++v)
+        src.GetV(v).Color() = gomb::ColorF(0.1f * (v % 10), 0.5f, 0.25f, 1.0f);
+    const std::string bytes =
+        Written([&](gomb::CStreamFile& out) { return CDataIO::GetInstance()->SaveToyLib(out, &src); });
+
+    // The layout: the count, then each value with its one separator byte; the
+    // first vertex (an even place) is written z, x, y.
+    int32_t count = 0;
+    std::memcpy(&count, bytes.data(), 4);
+    EXPECT_EQ(count, src.GetVNum());
+    EXPECT_EQ(bytes[4], '\n');
+    double first = 0;
+    std::memcpy(&first, bytes.data() + 5, 8);
+    EXPECT_EQ(first, src.GetV(0).Pos().z);
+    EXPECT_EQ(bytes.size(), 5u + src.GetVNum() * (3 * 9 + 4 * 5) + 5 + src.GetFNum() * 3 * 5);
+
+    gomb::TMeshBase got;
+    ASSERT_TRUE(ReadLibRecord(bytes, kLibScrambleVersion, got));
+    ASSERT_EQ(got.GetVNum(), src.GetVNum());
+    ASSERT_EQ(got.GetFNum(), src.GetFNum());
+    for (int v = 0; v < src.GetVNum(); ++v) {
+        EXPECT_EQ(got.GetV(v).Pos().x, src.GetV(v).Pos().x);
+        EXPECT_EQ(got.GetV(v).Pos().y, src.GetV(v).Pos().y);
+        EXPECT_EQ(got.GetV(v).Pos().z, src.GetV(v).Pos().z);
+        EXPECT_EQ(got.GetV(v).Color().v[0], src.GetV(v).Color().v[0]);
+    }
+    for (int f = 0; f < src.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(got.GetF(f).p(k), src.GetF(f).p(k));
+
+    // Below the scramble version the same bytes read as plain values, which put
+    // the corners of most faces outside the mesh: refused, the mesh unchanged.
+    gomb::TMeshBase kept = meshfix::Tetrahedron();
+    EXPECT_FALSE(ReadLibRecord(bytes, kLibScrambleVersion - 1, kept));
+    EXPECT_EQ(kept.GetVNum(), 4);
+}
+
+TEST(LibraryMeshRecord, DamagedRecordsAreRefusedWithTheMeshUnchanged)
+{
+    gomb::TMeshBase src = meshfix::Tetrahedron();
+    const std::string bytes =
+        Written([&](gomb::CStreamFile& out) { return CDataIO::GetInstance()->SaveToyLib(out, &src); });
+    std::string noVertices = bytes;
+    std::memset(&noVertices[0], 0, 4);
+    std::string hugeCount = bytes;
+    const int32_t huge = 1 << 30;
+    std::memcpy(&hugeCount[0], &huge, 4);
+    std::string notFinite = bytes;
+    const double nan = std::nan("");
+    std::memcpy(&notFinite[5], &nan, 8);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"no vertices", noVertices},
+        {"a count beyond any mesh", hugeCount},
+        {"a coordinate that is no number", notFinite},
+        {"cut in the vertices", bytes.substr(0, 40)},
+        {"cut in the faces", bytes.substr(0, bytes.size() - 3)},
+    };
+    for (const auto& c : cases) {
+        gomb::TMeshBase kept = meshfix::Cube(5);
+        const int before = kept.GetVNum();
+        EXPECT_FALSE(ReadLibRecord(c.bytes, kLibScrambleVersion, kept)) << c.what;
+        EXPECT_EQ(kept.GetVNum(), before) << c.what;
+    }
+
+    // The oldest form: plain positions without colours, plain corners.
+    std::string plain;
+    auto put = [&plain](const void* p, size_t n) {
+        plain.append(static_cast<const char*>(p), n);
+        plain += ' ';
+    };
+    const int32_t three = 3, one = 1;
+    put(&three, 4);
+    for (double x : {0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0})
+        put(&x, 8);
+    put(&one, 4);
+    for (int32_t k : {0, 1, 2})
+        put(&k, 4);
+    gomb::TMeshBase got;
+    ASSERT_TRUE(ReadLibRecord(plain, 1, got));
+    EXPECT_EQ(got.GetVNum(), 3);
+    EXPECT_EQ(got.GetV(1).Pos().x, 1.0);
+    EXPECT_EQ(got.GetF(0).p(2), 2);
 }
