@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/paths.h"
+#include "platform/replace_file.h"
 
 CIniFile cfg_quil("Quillon.ini", CIniFile::DeferredTag{});
 
@@ -62,42 +63,6 @@ bool IsHeader(const CIniFile::Record& r)
     return r.Key.empty();
 }
 
-std::string DirOf(const std::string& path)
-{
-    std::string::size_type slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-// Writes bytes to a new file beside path and renames it over path, so that a
-// failure never leaves a half-written settings file.
-bool WriteAtomically(const std::string& path, const std::string& bytes)
-{
-    const std::string dir = DirOf(path);
-    platform::paths::MakeDirs(dir);
-    std::string temp = dir + "/.quillon-settings.XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += std::size_t(n);
-    }
-    struct stat st {};
-    mode_t mode = (stat(path.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0644;
-    ok = ok && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        unlink(temp.c_str());
-    return ok;
-}
 
 } // namespace
 
@@ -286,7 +251,8 @@ bool CIniFile::Save()
     if (m_loadError)
         return false;
     m_content.clear();
-    return WriteAtomically(m_path, Text(true));
+    // A failure never leaves a half-written settings file.
+    return platform::ReplaceFileContents(m_path, Text(true), ".quillon-settings");
 }
 
 std::string CIniFile::Content()
