@@ -67,11 +67,14 @@ bool Degenerate(const cvector<Pnt3>& ring)
     return true;
 }
 
-bool Finite(const cvector<Pnt3>& ring)
+bool Finite(const Rings& rings)
 {
-    for (unsigned i = 0; i < ring.size(); ++i)
-        if (!std::isfinite(ring[i].x) || !std::isfinite(ring[i].y) || !std::isfinite(ring[i].z))
-            return false;
+    for (unsigned r = 0; r < rings.size(); ++r)
+        for (unsigned i = 0; i < rings[r].size(); ++i) {
+            const Pnt3& p = rings[r][i];
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+                return false;
+        }
     return true;
 }
 
@@ -294,7 +297,7 @@ bool PlainSweepRings(const SweepArch& arch, float spacing, Rings& rings)
         AddRing(rings, ring);
     }
     AddApex(rings, v[K - 1]);
-    if (rings.size() < 2 || !Finite(rings[0])) {
+    if (rings.size() < 2 || !Finite(rings)) {
         rings.clear();
         return false;
     }
@@ -402,7 +405,7 @@ bool ProfiledSweepRings(const SweepArch& arch, const C3DSpline& footprint, doubl
         }
     }
     AddApex(out.rings, apex);
-    if (out.rings.size() < 2 || !Finite(out.rings[0]))
+    if (out.rings.size() < 2 || !Finite(out.rings))
         return false;
     return true;
 }
@@ -441,7 +444,7 @@ bool BulgeSweepRings(const SweepArch& arch, double m, Rings& rings)
         AddRing(rings, ring);
     }
     AddApex(rings, apex);
-    if (rings.size() < 2 || !Finite(rings[0])) {
+    if (rings.size() < 2 || !Finite(rings)) {
         rings.clear();
         return false;
     }

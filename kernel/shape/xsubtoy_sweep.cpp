@@ -50,9 +50,9 @@ void CarryColours(const TMeshBase& part, TMeshBase& trimmed)
         bool more = false;
         for (int e = 0; e < trimmed.GetENum(); ++e) {
             const int a = trimmed.GetE(e).p(0), b = trimmed.GetE(e).p(1);
-            if (a < 0 || b < 0 || a >= nv || b >= nv || known[a] == known[b])
+            if (a < 0 || b < 0 || a >= nv || b >= nv || (known[a] != 0) == (known[b] != 0))
                 continue;
-            const int to = known[a] ? b : a, from = known[a] ? a : b;
+            const int to = known[a] != 0 ? b : a, from = known[a] != 0 ? a : b;
             trimmed.GetV(to).Color() = trimmed.GetV(from).Color();
             known[to] = 2;
             more = true;

@@ -88,31 +88,46 @@ TMeshBase Bowl(bool inward)
 TEST(SweepLink, WeldsTheDomeIntoTheBowlWhereverTheTipsFall)
 {
     // The tips move round the rim so that either comes first in the rim's loop
-    // order; both orientations of the whole (outward, or all faces inward) must
-    // come out closed and consistent.
-    for (bool inward : {false, true})
+    // order; the bowl faces outward or inward, and the footprint and the dome
+    // run with the bowl's faces or against them (then the rim is walked the
+    // other way round from a to b). Whatever the case, each half of the ring is
+    // patched to the side of the rim it belongs to.
+    struct Case {
+        const char* name;
+        bool bowlInward, domeInward;
+    } cases[] = {
+        {"outward", false, false},
+        {"inward", true, true},
+        {"footprint against an outward bowl", false, true},
+        {"footprint against an inward bowl", true, false},
+    };
+    for (const Case& c : cases)
         for (double phase : {0.1, 1.9, 3.3, 5.2}) {
-            SCOPED_TRACE(testing::Message() << (inward ? "inward" : "outward") << ", tips at " << phase);
-            TMeshBase bowl = Bowl(inward);
-            Dome dome = MakeDome(phase, inward);
+            SCOPED_TRACE(testing::Message() << c.name << ", tips at " << phase);
+            TMeshBase bowl = Bowl(c.bowlInward);
+            Dome dome = MakeDome(phase, c.domeInward);
             cvector<Pnt3> side1, side2;
-            Sides(phase, inward, side1, side2);
+            Sides(phase, c.domeInward, side1, side2);
             TMeshBase joined;
             ASSERT_TRUE(LinkSweptPart(bowl, dome.mesh, joined, side1, side2, dome.half1, dome.half2));
             EXPECT_EQ(joined.GetVNum(), bowl.GetVNum() + dome.mesh.GetVNum());
             EXPECT_EQ(unionfix::BoundaryEdges(joined), 0);
             EXPECT_EQ(unionfix::Euler(joined), 2);
-            EXPECT_TRUE(unionfix::ClosedAndOriented(joined));
+            // The patch follows the swept part; with the bowl the same way round
+            // the whole is consistently oriented.
+            if (c.bowlInward == c.domeInward) {
+                EXPECT_TRUE(unionfix::ClosedAndOriented(joined));
+            }
             // Every input vertex knows its vertex in the result, at its place.
             for (const TMeshBase* in : {&bowl, &dome.mesh})
                 for (int v = 0; v < in->GetVNum(); ++v)
                     ASSERT_LT((joined.GetV(in->GetV(v).MapIdx).Pos() - in->GetV(v).Pos()).Magnitude(), 1e-12);
-            // The patch joins the rim's side 1 half to the ring's half 1: no patch
-            // face spans from one side of the tips' line to the other far apart.
+            // A half patched to the wrong side of the rim would stretch faces
+            // across the bowl; the right pairing keeps every edge short.
             for (int f = 0; f < joined.GetFNum(); ++f)
-                for (int c = 0; c < 3; ++c) {
-                    const Pnt3 a = joined.GetV(joined.GetF(f).p(c)).Pos();
-                    const Pnt3 b = joined.GetV(joined.GetF(f).p((c + 1) % 3)).Pos();
+                for (int k = 0; k < 3; ++k) {
+                    const Pnt3 a = joined.GetV(joined.GetF(f).p(k)).Pos();
+                    const Pnt3 b = joined.GetV(joined.GetF(f).p((k + 1) % 3)).Pos();
                     ASSERT_LT((a - b).Magnitude(), 12.0) << f;
                 }
         }
