@@ -319,7 +319,8 @@ bool ProfiledSweepRings(const SweepArch& arch, const C3DSpline& footprint, doubl
     const int X = NearestControlPoint(footprint, arch.rail1[0]);
     const int Y = NearestControlPoint(footprint, arch.rail2[0]);
     const int lines = static_cast<int>(footprint.lines.size());
-    if (X < 0 || Y < 0 || Y >= lines)
+    // Tips on one control point leave side 1 without a line.
+    if (X < 0 || Y <= 0 || Y >= lines)
         return false;
     out.side1 = Resampled(LinePoints(footprint.lines, 0, Y, Y), 4);
     out.side2 = Resampled(LinePoints(footprint.lines, Y, lines, 0), 4);

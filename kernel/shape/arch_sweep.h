@@ -73,8 +73,10 @@ struct ProfiledSweep {
 // near the surface they morph from the footprint into a lens whose tips are the
 // rail points and whose thickness follows SweepProfile; above the key level the
 // lens turns with the rails, its width follows them and its thickness the
-// profile. False when m is not a positive number, the arch folds over itself
-// in its own plane, or the footprint has no control point.
+// profile. The footprint's tips are its control points nearest the arch's ends;
+// side 1 runs from control point 0 over the lines before the second tip. False
+// when m is not a positive number, the arch folds over itself in its own
+// plane, or the second tip is control point 0 itself (or has no line).
 bool ProfiledSweepRings(const SweepArch& arch, const gomb::C3DSpline& footprint, double m, ProfiledSweep& out);
 
 // The variant without key level: every ring is the footprint turned with the

@@ -122,10 +122,13 @@ public:
     // over an apex to another, archOnScreen the same stroke in window pixels (one
     // point per model point; it decides the apex). swept receives the swept part
     // alone. On success mesh3D becomes the trimmed part with the swept part welded
-    // into the hole: the vertices that survive keep their colour (alpha 1 after
-    // the profiled sweeps), the swept ones take `color` (lowest byte red). On any
-    // failure mesh3D is left bit for bit as it was, with no message; swept may
-    // already hold the swept part. footprint, arch and the other members stay.
+    // into the hole, closed and oriented as mesh3D was when the footprint runs
+    // anticlockwise seen from outside (the trim removes the left of its travel).
+    // The vertices that survive keep their colour and the swept ones take `color`
+    // (lowest byte red, alpha 1), except in Extrusion_1. On any failure mesh3D is
+    // left bit for bit as it was, with no message; swept may already hold the
+    // swept part. The mean edge length is measured on a copy; footprint may be
+    // changed by the trim; arch and the other members stay.
     //
     // Extrusion: rings are the footprint turned and scaled with the rails.
     bool Extrusion(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& arch, cvector<CPoint>& archOnScreen);
@@ -133,9 +136,11 @@ public:
     // and narrows along the arch by GetSclForExtrusion; linked with
     // LinkTwoMeshsNew. The footprint's control points nearest the arch's ends are
     // its tips. Also false for an arch that folds over itself in its own plane.
+    // Surviving vertices get alpha 1.
     bool Extrusion_2(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& arch, cvector<CPoint>& archOnScreen);
     // Extrusion_1: rings are the footprint scaled across by the rails and along
-    // the arch normal by the profile; linked as Extrusion links. Colours stay.
+    // the arch normal by the profile; linked as Extrusion links. Colours are not
+    // set: survivors keep theirs, swept vertices keep a new vertex's black.
     bool Extrusion_1(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& arch, cvector<CPoint>& archOnScreen);
     // The bulge profile over the height fraction t (see shape::SweepProfile).
     static float GetSclForExtrusion(float t, float a, float b);

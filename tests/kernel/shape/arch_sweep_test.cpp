@@ -324,6 +324,9 @@ TEST(ArchSweep, ProfiledRingsMorphIntoALensBetweenTheRails)
     EXPECT_FALSE(ProfiledSweepRings(folded, foot, 2.0, s));
     Rings rings;
     EXPECT_FALSE(BulgeSweepRings(folded, 2.0, rings));
+    // An arch whose ends are both nearest control point 0 has no second tip.
+    const SweepArch stub = Prepared(foot, SineArch(Pnt3(10, 0, 0), Pnt3(9, 0, 0), 8));
+    EXPECT_FALSE(ProfiledSweepRings(stub, foot, 2.0, s));
     // A spacing that is not a positive number builds nothing either.
     EXPECT_FALSE(ProfiledSweepRings(p, foot, 0.0, s));
     EXPECT_FALSE(BulgeSweepRings(p, -1.0, rings));
