@@ -1,0 +1,251 @@
+// The deformations of the free-hand tool in the real 3D view, on a limb (a closed
+// cylinder) lying across the view: a bend at a joint, a twist that a later bend
+// keeps, a new course drawn for the axis and guides beside a stroke, each with
+// its undo step.
+#include <QTest>
+
+#include <cmath>
+#include <vector>
+
+#include "app/tools/free_hand_draw_toy.h"
+#include "tests/app/gui/free_hand_fixture.h"
+#include "kernel/shape/undo_snapshots.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+// The limb runs on the screen from x = 150 to 450 along y = 250, 40 pixels in
+// radius, in 30 rings of 10 pixels.
+struct Limb {
+    FreeHandView& t;
+    Pnt3 start, end;
+    gomb::cvector<Pnt3> rest;
+
+    explicit Limb(FreeHandView& view) : t(view)
+    {
+        start = t.ModelAt(150, 250);
+        end = t.ModelAt(450, 250);
+        const Pnt3 top = t.ModelAt(150, 210);
+        const double r = (top - start).Magnitude();
+        const Pnt3 ez = (end - start).Normalize();
+        const Pnt3 ex = (top - start).Normalize();
+        const Pnt3 ey = ez.Cross(ex);
+        gomb::TMeshBase m = meshfix::ClosedCylinder(24, 30, r, (end - start).Magnitude());
+        for (int v = 0; v < m.GetVNum(); ++v) {
+            const Pnt3 p = m.GetV(v).Pos();
+            m.GetV(v).Pos() = start + ex * p.x + ey * p.y + ez * p.z;
+        }
+        m.ComputeNormals(true, true);
+        t.AddPart(m);
+        // The limb as the first step of the history, as if a commit had made it.
+        t.doc.m_undoRecords.clear();
+        auto* model = new gomb::XToyModelUndoRedoData;
+        const gomb::cvector<bool> all(1u, true);
+        t.doc.SetToysUndoRedoData(model, all, all);
+        t.doc.m_undoRecords.push_back(model);
+        t.doc.AddUndoRedoData();
+        rest = Positions();
+    }
+    gomb::TMesh& Mesh() { return t.doc.m_model.subToys[0].mesh3D; }
+    gomb::cvector<Pnt3> Positions()
+    {
+        gomb::cvector<Pnt3> p;
+        for (int v = 0; v < Mesh().GetVNum(); ++v)
+            p.push_back(Mesh().GetV(v).Pos());
+        return p;
+    }
+    // The largest distance between the mesh's positions and the given ones.
+    double Off(const gomb::cvector<Pnt3>& p)
+    {
+        double worst = 0;
+        for (int v = 0; v < Mesh().GetVNum(); ++v)
+            worst = std::max(worst, (Mesh().GetV(v).Pos() - p[v]).Magnitude());
+        return worst;
+    }
+    // The window position of the limb's far end (the centre of its end cap).
+    CPoint FarEnd() { return t.WindowOf(Mesh().GetV(Mesh().GetVNum() - 1).Pos()); }
+};
+
+std::vector<CPoint> Line(CPoint a, CPoint b, int step = 10)
+{
+    std::vector<CPoint> s;
+    const int n = std::max(1, int(std::hypot(b.x - a.x, b.y - a.y) / step));
+    for (int i = 0; i <= n; ++i)
+        s.push_back(CPoint(a.x + (b.x - a.x) * i / n, a.y + (b.y - a.y) * i / n));
+    return s;
+}
+
+void Click(FreeHandView& t, CPoint p)
+{
+    t.Press(p);
+    t.Release(p);
+}
+
+} // namespace
+
+TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.w->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.w));
+    Limb limb(t);
+    t.tool->SetSubMode(20);
+    const int steps = t.doc.UndoStepCount();
+
+    // The joint handle, then the end handle, both on the limb.
+    Click(t, CPoint(300, 250));
+    ASSERT_EQ(t.tool->m_nDeformState, 0);
+    Click(t, CPoint(420, 250));
+    ASSERT_EQ(t.tool->m_nDeformState, 1);
+    // The joint is the section across the limb, and the band is a model length
+    // of a fraction of the limb's width (40 % of 80 pixels).
+    const Pnt3 along = (limb.end - limb.start).Normalize();
+    const Pnt3& axis = t.tool->m_jointAxis;
+    EXPECT_NEAR(axis.x * along.x + axis.y * along.y + axis.z * along.z, 1.0, 0.01);
+    EXPECT_NEAR(t.tool->m_fJointRadius, 32 * t.tool->GetPixelLength(), 3 * t.tool->GetPixelLength());
+    EXPECT_GT(t.tool->m_jointRegionB.size(), 0u);
+    EXPECT_TRUE(limb.Mesh().ShowMarkedVert);
+
+    // Drag the end handle a quarter turn about the joint on the screen.
+    t.Press(CPoint(420, 250));
+    EXPECT_EQ(t.tool->m_nDeformState, 2);
+    for (const CPoint& p : Line(CPoint(420, 250), CPoint(385, 165), 8))
+        t.Move(p);
+    t.Move(CPoint(300, 130));
+    t.Release(CPoint(300, 130));
+    EXPECT_EQ(t.tool->m_nDeformState, 3);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    const CPoint far = limb.FarEnd();
+    EXPECT_NEAR(far.x, 300, 4);
+    EXPECT_NEAR(far.y, 100, 4);
+    // The fixed side short of the band has not moved at all.
+    for (int v = 0; v < limb.Mesh().GetVNum(); ++v)
+        if (t.WindowOf(limb.rest[v]).x < 260)
+            ASSERT_EQ((limb.Mesh().GetV(v).Pos() - limb.rest[v]).Magnitude(), 0.0) << v;
+    const gomb::cvector<Pnt3> bent = limb.Positions();
+
+    // A twist of five degrees is one undo step of its own.
+    QTest::keyClick(t.w, Qt::Key_Left);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 2);
+    EXPECT_GT(limb.Off(bent), 1e-3);
+    const gomb::cvector<Pnt3> twisted = limb.Positions();
+
+    // The next bend starts from the twisted shape: dragging the handle away and
+    // back to where it was leaves the twist in place.
+    t.Press(CPoint(300, 130));
+    EXPECT_EQ(t.tool->m_nDeformState, 2);
+    t.Move(CPoint(320, 140));
+    EXPECT_GT(limb.Off(twisted), 1e-3);
+    t.Move(CPoint(300, 130));
+    t.Release(CPoint(300, 130));
+    EXPECT_LT(limb.Off(twisted), 1e-6);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 3);
+
+    // Undo goes back step by step to every vertex of the straight limb.
+    t.doc.Undo();
+    EXPECT_LT(limb.Off(twisted), 1e-9);
+    t.doc.Undo();
+    EXPECT_LT(limb.Off(bent), 1e-9);
+    t.doc.Undo();
+    EXPECT_EQ(limb.Off(limb.rest), 0.0);
+    EXPECT_EQ(t.tool->m_nDeformState, -1);
+
+    // A right click ends the gesture, a second one leaves the sub-mode.
+    t.tool->SetSubMode(20);
+    Click(t, CPoint(300, 250));
+    Click(t, CPoint(420, 250));
+    ASSERT_EQ(t.tool->m_nDeformState, 1);
+    QTest::mouseClick(t.w, Qt::RightButton, Qt::NoModifier, t.At(200, 400));
+    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    EXPECT_FALSE(limb.Mesh().ShowMarkedVert);
+    QTest::mouseClick(t.w, Qt::RightButton, Qt::NoModifier, t.At(200, 400));
+    EXPECT_EQ(t.tool->GetSubMode(), -1);
+    EXPECT_TRUE(t.messages.empty());
+}
+
+TEST(DeformGui, ANewCourseForTheAxisBendsThePartAlongIt)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    Limb limb(t);
+    t.tool->SetSubMode(28);
+    const int steps = t.doc.UndoStepCount();
+
+    // A click on the limb chooses it; the axis stroke then crosses it whole.
+    Click(t, CPoint(300, 250));
+    ASSERT_EQ(t.tool->m_nDeformState, 0);
+    t.Stroke(Line(CPoint(100, 250), CPoint(500, 250)));
+    ASSERT_EQ(t.tool->m_nDeformState, 1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps);
+    EXPECT_EQ(limb.Off(limb.rest), 0.0);
+
+    // The new course: straight on to x = 300, then straight up.
+    std::vector<CPoint> course = Line(CPoint(100, 250), CPoint(300, 250));
+    for (const CPoint& p : Line(CPoint(300, 240), CPoint(300, 20)))
+        course.push_back(p);
+    t.Stroke(course);
+    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    // The far end now lies up the new course, the near end where it was.
+    const CPoint far = limb.FarEnd();
+    EXPECT_LT(std::abs(far.x - 300), 60);
+    EXPECT_LT(far.y, 150);
+    for (int v = 0; v < limb.Mesh().GetVNum(); ++v)
+        if (t.WindowOf(limb.rest[v]).x < 190)
+            EXPECT_LT((t.WindowOf(limb.Mesh().GetV(v).Pos()).x - t.WindowOf(limb.rest[v]).x), 3) << v;
+
+    t.doc.Undo();
+    EXPECT_EQ(limb.Off(limb.rest), 0.0);
+}
+
+TEST(DeformGui, GuidesBesideAStrokeReshapeOneSideAndEachEditIsOneStep)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    Limb limb(t);
+    t.tool->SetSubMode(21);
+    const int steps = t.doc.UndoStepCount();
+
+    // A stroke along the limb's axis lays the guides 10 pixels beyond it.
+    t.Stroke(Line(CPoint(160, 250), CPoint(440, 250)));
+    ASSERT_EQ(t.tool->m_nDeformState, 1);
+    ASSERT_EQ(t.tool->m_nFirstPickedToy, 0);
+    const ContourDeformRecord& rec = t.tool->m_contour;
+    const CPoint g0 = t.WindowOf(rec.m_guides[0].m_curve.p(2));
+    const CPoint g1 = t.WindowOf(rec.m_guides[1].m_curve.p(2));
+    EXPECT_NEAR(std::abs(g0.y - 250), 50, 2);
+    EXPECT_NEAR(std::abs(g1.y - 250), 50, 2);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps);
+
+    // Pull guide 0's middle point out by 40 pixels: its side swells in the middle.
+    const int out = g0.y > 250 ? 1 : -1;
+    t.Press(g0);
+    EXPECT_EQ(rec.m_nSelGuide, 0);
+    EXPECT_EQ(rec.m_guides[0].m_nSelPoint, 2);
+    for (int k = 1; k <= 4; ++k)
+        t.Move(CPoint(g0.x, g0.y + out * 10 * k));
+    t.Release(CPoint(g0.x, g0.y + out * 40));
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    double widest = 0;
+    for (int v = 0; v < limb.Mesh().GetVNum(); ++v) {
+        const CPoint was = t.WindowOf(limb.rest[v]), now = t.WindowOf(limb.Mesh().GetV(v).Pos());
+        if ((was.y - 250) * out < 0)
+            EXPECT_EQ((limb.Mesh().GetV(v).Pos() - limb.rest[v]).Magnitude(), 0.0) << "other side: " << v;
+        widest = std::max(widest, double((now.y - 250) * out));
+    }
+    EXPECT_GT(widest, 60);
+
+    // A right click on that control point deletes it and records the change.
+    const CPoint moved = t.WindowOf(rec.m_guides[0].m_curve.p(2));
+    QTest::mouseClick(t.w, Qt::RightButton, Qt::NoModifier, t.At(moved.x, moved.y));
+    EXPECT_EQ(rec.m_guides[0].m_curve.size(), 4);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 2);
+    EXPECT_EQ(t.tool->m_nDeformState, 1);
+
+    t.doc.Undo();
+    t.doc.Undo();
+    EXPECT_EQ(limb.Off(limb.rest), 0.0);
+}
