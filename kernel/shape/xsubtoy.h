@@ -17,6 +17,7 @@
 #include "foundation/points.h"
 #include "foundation/spline.h"
 #include "foundation/triangulateio.h"
+#include "foundation/win_point.h"
 #include "kernel/curves/c3dline.h"
 #include "kernel/curves/c3dspline.h"
 #include "kernel/mesh/tmesh.h"
@@ -114,6 +115,33 @@ public:
     float GetElevateValue(float d, float r, float h);
     float GetMaxZOffInTriangle(C3DLine& a, C3DLine& b, Pnt3& out);
     float GetElevateValueByANearestEdge(Pnt3 p, TMesh& coarse, cvector<C3DLine>& lines);
+
+    // ---- sweeps along an arch stroke (xsubtoy_sweep.cpp, arch_sweep.h) -----------------
+    // Each grows a new piece out of mesh3D: footprint is a closed surface spline on
+    // mesh3D, arch the stroke in model coordinates from one point of the footprint
+    // over an apex to another, archOnScreen the same stroke in window pixels (one
+    // point per model point; it decides the apex). swept receives the swept part
+    // alone. On success mesh3D becomes the trimmed part with the swept part welded
+    // into the hole: the vertices that survive keep their colour (alpha 1 after
+    // the profiled sweeps), the swept ones take `color` (lowest byte red). On any
+    // failure mesh3D is left bit for bit as it was, with no message; swept may
+    // already hold the swept part. footprint, arch and the other members stay.
+    //
+    // Extrusion: rings are the footprint turned and scaled with the rails.
+    bool Extrusion(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& arch, cvector<CPoint>& archOnScreen);
+    // Extrusion_2: the footprint morphs into a lens between the rails that swells
+    // and narrows along the arch by GetSclForExtrusion; linked with
+    // LinkTwoMeshsNew. The footprint's control points nearest the arch's ends are
+    // its tips. Also false for an arch that folds over itself in its own plane.
+    bool Extrusion_2(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& arch, cvector<CPoint>& archOnScreen);
+    // Extrusion_1: rings are the footprint scaled across by the rails and along
+    // the arch normal by the profile; linked as Extrusion links. Colours stay.
+    bool Extrusion_1(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& arch, cvector<CPoint>& archOnScreen);
+    // The bulge profile over the height fraction t (see shape::SweepProfile).
+    static float GetSclForExtrusion(float t, float a, float b);
+    // See shape::LinkSweptPart (sweep_link.h).
+    bool LinkTwoMeshsNew(TMeshBase& surface, TMeshBase& swept, TMeshBase& result, cvector<Pnt3>& side1,
+                         cvector<Pnt3>& side2, cvector<Pnt3>& half1, cvector<Pnt3>& half2);
 
     // ---- contours, strip patch and corner refinement (xsubtoy_contours.cpp) ----------
     // The silhouette of mesh3D seen along dir as one chain of edges in contEdges

@@ -1,0 +1,197 @@
+// The sweeps of a footprint along an arch stroke, welded into the part
+// (see xsubtoy.h and arch_sweep.h).
+#include <cmath>
+
+#include "kernel/editing/face_source.h"
+#include "kernel/mesh/mesh_base.h"
+#include "kernel/shape/arch_sweep.h"
+#include "kernel/shape/loop_patches.h"
+#include "kernel/shape/sweep_link.h"
+#include "kernel/shape/xsubtoy.h"
+
+namespace gomb {
+
+namespace {
+
+ColorF PartColour(uint32_t c)
+{
+    return ColorF(float(c & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f, float((c >> 16) & 0xFF) / 255.0f,
+                  1.0f);
+}
+
+// The trim keeps positions only: a kept vertex gets the colour of the vertex of
+// the part it was copied from (found through its face's source face), a vertex
+// the trim made on the rim the colour of a kept neighbour.
+void CarryColours(const TMeshBase& part, TMeshBase& trimmed)
+{
+    const int nv = trimmed.GetVNum();
+    cvector<char> known(static_cast<unsigned>(nv), 0);
+    for (int f = 0; f < trimmed.GetFNum(); ++f) {
+        const TFace& face = trimmed.GetF(f);
+        const int src = SrcFaceID(face);
+        if (src < 0 || src >= part.GetFNum())
+            continue;
+        for (int c = 0; c < 3; ++c) {
+            const int v = face.p(c);
+            if (v < 0 || v >= nv || known[v])
+                continue;
+            for (int k = 0; k < 3; ++k) {
+                const TVert& from = part.GetV(part.GetF(src).p(k));
+                if ((from.Pos() - trimmed.GetV(v).Pos()).Magnitude() == 0.0) {
+                    trimmed.GetV(v).Color() = from.Color();
+                    known[v] = 1;
+                    break;
+                }
+            }
+        }
+    }
+    // Rim vertices: a few rounds over the edges reach every one of them.
+    for (int round = 0; round < 4; ++round) {
+        bool more = false;
+        for (int e = 0; e < trimmed.GetENum(); ++e) {
+            const int a = trimmed.GetE(e).p(0), b = trimmed.GetE(e).p(1);
+            if (a < 0 || b < 0 || a >= nv || b >= nv || known[a] == known[b])
+                continue;
+            const int to = known[a] ? b : a, from = known[a] ? a : b;
+            trimmed.GetV(to).Color() = trimmed.GetV(from).Color();
+            known[to] = 2;
+            more = true;
+        }
+        for (int v = 0; v < nv; ++v)
+            if (known[v] == 2)
+                known[v] = 1;
+        if (!more)
+            break;
+    }
+}
+
+// The working copy of the part's mesh that is trimmed along the footprint, with
+// its mean edge length refreshed; the part's own mesh is not touched.
+TMeshBase WorkingCopy(const TMeshBase& part)
+{
+    TMeshBase work = part;
+    work.AverageLenCalculation();
+    return work;
+}
+
+void BuildSweptMesh(const cvector<cvector<Pnt3>>& rings, TMeshBase& swept)
+{
+    swept.clear();
+    MakeSweepMesh(rings, swept);
+    swept.CreateMeshEdges();
+    swept.ComputeNormals(true, true);
+}
+
+// Trims the working copy; whether the trim worked shows in the link, which
+// needs exactly one hole.
+void TrimAlong(const TMeshBase& part, TMeshBase& work, C3DSpline& footprint)
+{
+    cvector<Pnt3> polyline;
+    work.TrimMesh(footprint, polyline);
+    CarryColours(part, work);
+}
+
+bool Finite(const TMeshBase& mesh)
+{
+    for (int v = 0; v < mesh.GetVNum(); ++v) {
+        const Pnt3& p = mesh.GetV(v).Pos();
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+float XSubToy::GetSclForExtrusion(float t, float a, float b) { return shape::SweepProfile(t, a, b); }
+
+bool XSubToy::LinkTwoMeshsNew(TMeshBase& surface, TMeshBase& swept, TMeshBase& result, cvector<Pnt3>& side1,
+                              cvector<Pnt3>& side2, cvector<Pnt3>& half1, cvector<Pnt3>& half2)
+{
+    return shape::LinkSweptPart(surface, swept, result, side1, side2, half1, half2);
+}
+
+bool XSubToy::Extrusion(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& arch, cvector<CPoint>& archOnScreen)
+{
+    shape::SweepArch prepared;
+    if (!shape::PrepareSweep(footprint, arch, archOnScreen, prepared))
+        return false;
+    TMeshBase work = WorkingCopy(mesh3D);
+    const float m = static_cast<float>(work.GetAverageELen());
+    float spacing = m;
+    if (10 * unitLen < m)
+        spacing = (m + 10 * unitLen) / 2;
+    cvector<cvector<Pnt3>> rings;
+    if (!shape::PlainSweepRings(prepared, spacing, rings))
+        return false;
+    BuildSweptMesh(rings, swept);
+
+    TrimAlong(mesh3D, work, footprint);
+    cvector<ColorF> kept;
+    for (int v = 0; v < work.GetVNum(); ++v)
+        kept.push_back(work.GetV(v).Color());
+    TMeshBase result;
+    if (!LinkTwoMeshs(work, swept, result) || !Finite(result))
+        return false;
+    for (int v = 0; v < work.GetVNum(); ++v)
+        result.GetV(work.GetV(v).MapIdx).Color() = kept[v];
+    const ColorF own = PartColour(color);
+    for (int v = 0; v < swept.GetVNum(); ++v)
+        result.GetV(swept.GetV(v).MapIdx).Color() = own;
+    static_cast<TMeshBase&>(mesh3D) = result;
+    return true;
+}
+
+bool XSubToy::Extrusion_2(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& arch,
+                          cvector<CPoint>& archOnScreen)
+{
+    shape::SweepArch prepared;
+    if (!shape::PrepareSweep(footprint, arch, archOnScreen, prepared))
+        return false;
+    TMeshBase work = WorkingCopy(mesh3D);
+    shape::ProfiledSweep sweep;
+    if (!shape::ProfiledSweepRings(prepared, footprint, work.GetAverageELen(), sweep))
+        return false;
+    BuildSweptMesh(sweep.rings, swept);
+
+    TrimAlong(mesh3D, work, footprint);
+    cvector<ColorF> kept;
+    for (int v = 0; v < work.GetVNum(); ++v) {
+        ColorF c = work.GetV(v).Color();
+        c[3] = 1.0f;
+        kept.push_back(c);
+    }
+    TMeshBase result;
+    if (!shape::LinkSweptPart(work, swept, result, sweep.side1, sweep.side2, sweep.half1, sweep.half2) ||
+        !Finite(result))
+        return false;
+    for (int v = 0; v < work.GetVNum(); ++v)
+        result.GetV(work.GetV(v).MapIdx).Color() = kept[v];
+    const ColorF own = PartColour(color);
+    for (int v = 0; v < swept.GetVNum(); ++v)
+        result.GetV(swept.GetV(v).MapIdx).Color() = own;
+    static_cast<TMeshBase&>(mesh3D) = result;
+    return true;
+}
+
+bool XSubToy::Extrusion_1(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& arch,
+                          cvector<CPoint>& archOnScreen)
+{
+    shape::SweepArch prepared;
+    if (!shape::PrepareSweep(footprint, arch, archOnScreen, prepared))
+        return false;
+    TMeshBase work = WorkingCopy(mesh3D);
+    cvector<cvector<Pnt3>> rings;
+    if (!shape::BulgeSweepRings(prepared, work.GetAverageELen(), rings))
+        return false;
+    BuildSweptMesh(rings, swept);
+
+    TrimAlong(mesh3D, work, footprint);
+    TMeshBase result;
+    if (!LinkTwoMeshs(work, swept, result) || !Finite(result))
+        return false;
+    static_cast<TMeshBase&>(mesh3D) = result;
+    return true;
+}
+
+} // namespace gomb

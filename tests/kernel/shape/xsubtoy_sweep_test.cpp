@@ -1,0 +1,283 @@
+// The sweeps of a part: a circular footprint on top of a painted sphere, an arch
+// over it, both drawn in a view from above and in front; the swept piece must
+// be welded into a closed, oriented part that grew, with its colours in place.
+// Failures leave the part's mesh exactly as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "kernel/shape/outline_prep.h"
+#include "kernel/shape/xsubtoy.h"
+#include "tests/kernel/editing/trim_fixtures.h"
+#include "tests/kernel/editing/union_fixtures.h"
+
+using gomb::C3DSpline;
+using gomb::ColorF;
+using gomb::cvector;
+using gomb::Pnt2;
+using gomb::Pnt3;
+using gomb::TMeshBase;
+using gomb::XSubToy;
+
+namespace {
+
+constexpr double kRadius = 50.0;
+constexpr double kFoot = 10.0;   // footprint radius around the top pole
+constexpr double kArch = 30.0;   // apex height above the footprint's chord
+constexpr int kFootPoints = 12;
+constexpr double kPhase = 0.05;  // keeps the footprint's points off the sphere's edges
+
+// The view looks from (0, 1, 1) at the origin: screen x along -x, screen up
+// along (0, -1, 1) / sqrt 2, window y downwards.
+CPoint ToScreen(const Pnt3& p)
+{
+    const double up = (p.z - p.y) / std::sqrt(2.0);
+    return CPoint(int(std::lround(640 - 8 * p.x)), int(std::lround(512 - 8 * up)));
+}
+
+Pnt3 FootDir(int i)
+{
+    const double a = 2 * M_PI * i / kFootPoints + kPhase;
+    return Pnt3(kFoot * std::cos(a), kFoot * std::sin(a), std::sqrt(kRadius * kRadius - kFoot * kFoot));
+}
+
+enum class Sweep { Plain, Profiled, Bulge };
+
+const char* Name(Sweep s) { return s == Sweep::Plain ? "plain" : s == Sweep::Profiled ? "profiled" : "bulge"; }
+
+bool RunSweep(Sweep s, XSubToy& part, TMeshBase& swept, C3DSpline& foot, cvector<Pnt3>& arch, cvector<CPoint>& screen)
+{
+    switch (s) {
+    case Sweep::Plain:
+        return part.Extrusion(swept, foot, arch, screen);
+    case Sweep::Profiled:
+        return part.Extrusion_2(swept, foot, arch, screen);
+    case Sweep::Bulge:
+        return part.Extrusion_1(swept, foot, arch, screen);
+    }
+    return false;
+}
+
+// Painted by position, alpha 0.5, so that every vertex has its own colour.
+ColorF Paint(const Pnt3& p)
+{
+    return ColorF(float(0.5 + p.x / 200), float(0.5 + p.y / 200), float(0.5 + p.z / 200), 0.5f);
+}
+
+XSubToy PaintedSphere()
+{
+    XSubToy part;
+    part.mesh3D = gomb::TMesh(trimfix::Sphere50(4));
+    for (int v = 0; v < part.mesh3D.GetVNum(); ++v)
+        part.mesh3D.GetV(v).Color() = Paint(part.mesh3D.GetV(v).Pos());
+    part.color = 0x00336699; // red 0x99, green 0x66, blue 0x33
+    return part;
+}
+
+// The footprint as the stroke tool lays it: the circle drawn on screen either
+// way round, turned to run anticlockwise on screen, starting at the arch's
+// first point, realised on the part's mesh.
+C3DSpline Footprint(TMeshBase& mesh, bool clockwise, int start)
+{
+    std::vector<int> order;
+    for (int i = 0; i < kFootPoints; ++i)
+        order.push_back(clockwise ? (kFootPoints - i) % kFootPoints : i);
+    cvector<Pnt2> stroke;
+    for (int i : order) {
+        const CPoint c = ToScreen(FootDir(i));
+        stroke.push_back(Pnt2(c.x, c.y));
+    }
+    EXPECT_EQ(IsLoopPtsAnticlockwise(stroke), !clockwise);
+    if (clockwise)
+        std::reverse(order.begin(), order.end());
+    while (order[0] != start)
+        std::rotate(order.begin(), order.begin() + 1, order.end());
+    std::vector<Pnt3> dirs;
+    for (int i : order)
+        dirs.push_back(FootDir(i));
+    return trimfix::Through(mesh, dirs);
+}
+
+// The arch from the footprint's control point `from` over the pole to the
+// opposite one, kArch above their chord, with its screen stroke.
+void ArchOver(const C3DSpline& foot, cvector<Pnt3>& arch, cvector<CPoint>& screen)
+{
+    const Pnt3 a = foot.GetCtrlPoint(0), b = foot.GetCtrlPoint(kFootPoints / 2);
+    arch.clear();
+    screen.clear();
+    for (int i = 0; i <= 30; ++i) {
+        const double s = i / 30.0;
+        arch.push_back(a + (b - a) * s + Pnt3(0, 0, kArch * std::sin(M_PI * s)));
+        screen.push_back(ToScreen(arch[arch.size() - 1]));
+    }
+}
+
+using Key = std::tuple<double, double, double>;
+Key At(const Pnt3& p) { return Key(p.x, p.y, p.z); }
+
+bool Finite(const TMeshBase& m)
+{
+    for (int v = 0; v < m.GetVNum(); ++v) {
+        const Pnt3& p = m.GetV(v).Pos();
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return false;
+    }
+    return true;
+}
+
+// Everything a failed sweep must leave as it was.
+void ExpectUntouched(const gomb::TMesh& now, const gomb::TMesh& before)
+{
+    EXPECT_TRUE(trimfix::Identical(now, before));
+    EXPECT_EQ(now.GetAverageELen(), before.GetAverageELen());
+    for (int v = 0; v < now.GetVNum() && v < before.GetVNum(); ++v)
+        for (int c = 0; c < 4; ++c)
+            ASSERT_EQ(now.GetV(v).Color()[c], before.GetV(v).Color()[c]) << v;
+}
+
+} // namespace
+
+TEST(XSubToySweep, GrowsAClosedPieceOutOfThePaintedSphere)
+{
+    const XSubToy original = PaintedSphere();
+    const double volume = trimfix::Volume(original.mesh3D);
+    std::map<Key, ColorF> paint;
+    for (int v = 0; v < original.mesh3D.GetVNum(); ++v)
+        paint[At(original.mesh3D.GetV(v).Pos())] = original.mesh3D.GetV(v).Color();
+    const ColorF own(0x99 / 255.0f, 0x66 / 255.0f, 0x33 / 255.0f, 1.0f);
+
+    for (Sweep kind : {Sweep::Plain, Sweep::Profiled, Sweep::Bulge})
+        for (bool clockwise : {false, true})
+            for (int start : {0, kFootPoints / 2}) {
+                SCOPED_TRACE(testing::Message() << Name(kind) << (clockwise ? ", clockwise" : ", anticlockwise")
+                                                << ", arch from point " << start);
+                XSubToy part = original;
+                C3DSpline foot = Footprint(part.mesh3D, clockwise, start);
+                cvector<Pnt3> arch;
+                cvector<CPoint> screen;
+                ArchOver(foot, arch, screen);
+                TMeshBase swept;
+                ASSERT_TRUE(RunSweep(kind, part, swept, foot, arch, screen));
+                const gomb::TMesh& m = part.mesh3D;
+
+                EXPECT_TRUE(Finite(m));
+                EXPECT_EQ(unionfix::BoundaryEdges(m), 0);
+                EXPECT_EQ(unionfix::Euler(m), 2);
+                EXPECT_TRUE(unionfix::ClosedAndOriented(m));
+                EXPECT_GT(trimfix::Volume(m), volume + 100.0);
+                // The piece reaches the apex, 30 above the footprint's chord.
+                double top = -1e9;
+                for (int v = 0; v < m.GetVNum(); ++v)
+                    top = std::max(top, m.GetV(v).Pos().z);
+                EXPECT_NEAR(top, arch[15].z, 0.5);
+
+                // The swept piece takes the part's colour (not for the variant that
+                // leaves colours alone); the surviving surface keeps its paint,
+                // with alpha 1 after the profiled sweep.
+                ASSERT_GT(swept.GetVNum(), 0);
+                if (kind != Sweep::Bulge)
+                    for (int v = 0; v < swept.GetVNum(); ++v) {
+                        const ColorF& c = m.GetV(swept.GetV(v).MapIdx).Color();
+                        for (int k = 0; k < 4; ++k)
+                            ASSERT_EQ(c[k], own[k]) << v;
+                    }
+                int survivors = 0;
+                for (int v = 0; v < m.GetVNum(); ++v) {
+                    const auto it = paint.find(At(m.GetV(v).Pos()));
+                    if (it == paint.end())
+                        continue;
+                    ++survivors;
+                    const ColorF& c = m.GetV(v).Color();
+                    for (int k = 0; k < 3; ++k)
+                        ASSERT_EQ(c[k], it->second[k]) << v;
+                    ASSERT_EQ(c[3], kind == Sweep::Profiled ? 1.0f : 0.5f) << v;
+                }
+                // Only the cap inside the footprint and a band along it go.
+                EXPECT_GT(survivors, original.mesh3D.GetVNum() * 9 / 10);
+                EXPECT_LT(survivors, original.mesh3D.GetVNum());
+            }
+}
+
+TEST(XSubToySweep, RefusedSweepsLeaveThePartAsItWas)
+{
+    const XSubToy original = PaintedSphere();
+    XSubToy probe = original;
+    C3DSpline goodFoot = Footprint(probe.mesh3D, false, 0);
+    cvector<Pnt3> goodArch;
+    cvector<CPoint> goodScreen;
+    ArchOver(goodFoot, goodArch, goodScreen);
+
+    struct Case {
+        const char* name;
+        std::vector<Sweep> sweeps;
+        void (*spoil)(C3DSpline&, cvector<Pnt3>&, cvector<CPoint>&);
+    } cases[] = {
+        {"two arch points", {Sweep::Plain, Sweep::Profiled, Sweep::Bulge},
+         [](C3DSpline&, cvector<Pnt3>& a, cvector<CPoint>& s) {
+             const Pnt3 first = a[0], last = a[a.size() - 1];
+             const CPoint from = s[0], to = s[s.size() - 1];
+             a.clear();
+             a.push_back(first);
+             a.push_back(last);
+             s.clear();
+             s.push_back(from);
+             s.push_back(to);
+         }},
+        {"screen stroke of another length", {Sweep::Plain, Sweep::Profiled, Sweep::Bulge},
+         [](C3DSpline&, cvector<Pnt3>&, cvector<CPoint>& s) { s.pop_back(); }},
+        {"footprint without surface lines", {Sweep::Plain, Sweep::Profiled, Sweep::Bulge},
+         [](C3DSpline& f, cvector<Pnt3>&, cvector<CPoint>&) { f.lines.clear(); }},
+        // An apex closer to the chord than half the spacing leaves no level
+        // between footprint and apex.
+        {"arch lower than half a spacing", {Sweep::Plain},
+         [](C3DSpline&, cvector<Pnt3>& a, cvector<CPoint>& s) {
+             for (unsigned i = 1; i + 1 < a.size(); ++i) {
+                 const double t = double(i) / (a.size() - 1);
+                 a[i] = a[0] + (a[a.size() - 1] - a[0]) * t + Pnt3(0, 0, std::sin(M_PI * t));
+                 s[i] = ToScreen(a[i]);
+             }
+         }},
+        {"arch folding over itself", {Sweep::Profiled, Sweep::Bulge},
+         [](C3DSpline&, cvector<Pnt3>& a, cvector<CPoint>& s) {
+             // The rising half swings past the far end and back over the falling half.
+             const Pnt3 p = a[0], q = a[a.size() - 1], across = (q - p) * 0.9;
+             for (unsigned i = 1; i + 1 < a.size(); ++i) {
+                 const double t = double(i) / (a.size() - 1);
+                 const double swing = std::sin(2 * M_PI * t);
+                 a[i] = p + (q - p) * t + across * swing + Pnt3(0, 0, kArch * std::sin(M_PI * t));
+                 s[i] = ToScreen(a[i]);
+             }
+         }},
+    };
+    for (const Case& c : cases)
+        for (Sweep kind : c.sweeps) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << Name(kind));
+            XSubToy part = original;
+            C3DSpline foot = goodFoot;
+            cvector<Pnt3> arch = goodArch;
+            cvector<CPoint> screen = goodScreen;
+            c.spoil(foot, arch, screen);
+            TMeshBase swept;
+            EXPECT_FALSE(RunSweep(kind, part, swept, foot, arch, screen));
+            ExpectUntouched(part.mesh3D, original.mesh3D);
+        }
+
+    // A footprint realised on another mesh cannot be trimmed from this one: the
+    // link finds no hole and the part stays as it was.
+    XSubToy other = original;
+    TMeshBase big = trimfix::Sphere50(2);
+    C3DSpline alien = Footprint(big, false, 0);
+    cvector<Pnt3> arch = goodArch;
+    cvector<CPoint> screen = goodScreen;
+    for (Sweep kind : {Sweep::Plain, Sweep::Profiled, Sweep::Bulge}) {
+        SCOPED_TRACE(Name(kind));
+        TMeshBase swept;
+        C3DSpline foot = alien;
+        EXPECT_FALSE(RunSweep(kind, other, swept, foot, arch, screen));
+        ExpectUntouched(other.mesh3D, original.mesh3D);
+    }
+}
