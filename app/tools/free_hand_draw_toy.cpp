@@ -333,6 +333,10 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
         } else if (m_nSubMode == 16) {
             if (m_bFlattenStarted)
                 OnFlattenLButtonUp();
+        } else if (m_nSubMode == 29) {
+            CommitLoopStretch(point.x, point.y);
+        } else if (m_nSubMode == 30) {
+            CommitLineStretch(point.x, point.y);
         } else if (m_nSubMode == 22 && m_nFirstPickedToy < 0) {
             m_nFirstPickedToy = -1;
             m_bPainted = false;

@@ -214,8 +214,8 @@ public:
     gomb::Pnt3 m_jointBandStart, m_jointBandEnd;
     bool m_bJointChanged = false;
 
-    // ---- deformations: joint, contour, flattening and axis (free_hand_joint.cpp,
-    // free_hand_contour.cpp, free_hand_axis.cpp)
+    // ---- deformations: joint, contour, flattening, axis and stretching
+    // (free_hand_joint.cpp, free_hand_contour.cpp, free_hand_axis.cpp, free_hand_stretch.cpp)
     // The main mesh of part, or null for an index outside the model.
     gomb::TMesh* DeformMesh(int part);
     // Forgets the deformed part and its per-vertex data (Reset calls it).
@@ -261,6 +261,23 @@ public:
     bool CheckAxisStroke(gomb::XSubToy& part, const gomb::cvector<CPoint>& stroke);
     bool DeformByAxisStrokes(gomb::XSubToy& part, const gomb::cvector<CPoint>& axis,
         const gomb::cvector<CPoint>& target);
+    // Stretching (free_hand_stretch.cpp): the button-up commits of the loop and
+    // the line stretch, their base loops and paths, and the picks they snap with.
+    void CommitLoopStretch(int x, int y);
+    void CommitLineStretch(int x, int y);
+    bool BuildStretchLoop(gomb::C3DSpline& out, gomb::cvector<CPoint>& stroke, int part);
+    bool BuildLineStretchLoop(const gomb::cvector<CPoint>& stroke, int part, gomb::C3DSpline& out);
+    bool BuildLoopStretchPath(const gomb::C3DSpline& base, int part, const gomb::cvector<CPoint>& stroke,
+        gomb::cvector<gomb::Pnt3>& out);
+    bool BuildLineStretchPath(const gomb::C3DSpline& base, int part, const gomb::cvector<CPoint>& stroke,
+        gomb::cvector<gomb::Pnt3>& out);
+    bool BuildStretchPath(const gomb::C3DSpline& base, int part, const gomb::cvector<CPoint>& stroke,
+        gomb::cvector<gomb::Pnt3>& out, bool snapToLoop);
+    bool PickFacesNearPoint(gomb::TMeshBase& mesh, gomb::cvector<int>& faces, int x, int y);
+    bool SnapToSurfaceLine(gomb::TMeshBase& mesh, const gomb::cvector<int>& candidates, float pickSize,
+        const gomb::C3DLine& line, gomb::Pnt3& out, int& face, int x, int y);
+    // The new paint and the undo step of a stretched part, recorded under mode.
+    void AfterStretch(int part, int mode);
     ContourDeformRecord m_contour;
     int m_nJointVertCount = -1; // vertex count of the mesh when the region was made
     bool m_bJointTwisted = false; // a twist not yet recorded
