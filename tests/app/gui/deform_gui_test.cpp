@@ -5,6 +5,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "app/tools/free_hand_draw_toy.h"
@@ -15,6 +17,17 @@
 using gomb::Pnt3;
 
 namespace {
+
+// The model as the first step of the history, as if a commit had made it.
+void RecordWholeModel(CDrawDoc& doc)
+{
+    doc.m_undoRecords.clear();
+    auto* model = new gomb::XToyModelUndoRedoData;
+    const gomb::cvector<bool> all(unsigned(doc.m_model.size()), true);
+    doc.SetToysUndoRedoData(model, all, all);
+    doc.m_undoRecords.push_back(model);
+    doc.AddUndoRedoData();
+}
 
 // The limb runs on the screen from x = 150 to 450 along y = 250, 40 pixels in
 // radius, in 30 rings of 10 pixels.
@@ -39,13 +52,7 @@ struct Limb {
         }
         m.ComputeNormals(true, true);
         t.AddPart(m);
-        // The limb as the first step of the history, as if a commit had made it.
-        t.doc.m_undoRecords.clear();
-        auto* model = new gomb::XToyModelUndoRedoData;
-        const gomb::cvector<bool> all(1u, true);
-        t.doc.SetToysUndoRedoData(model, all, all);
-        t.doc.m_undoRecords.push_back(model);
-        t.doc.AddUndoRedoData();
+        RecordWholeModel(t.doc);
         rest = Positions();
     }
     gomb::TMesh& Mesh() { return t.doc.m_model.subToys[0].mesh3D; }
@@ -248,4 +255,73 @@ TEST(DeformGui, GuidesBesideAStrokeReshapeOneSideAndEachEditIsOneStep)
     t.doc.Undo();
     t.doc.Undo();
     EXPECT_EQ(limb.Off(limb.rest), 0.0);
+}
+
+namespace {
+
+// Every edge is used once in each direction: closed, one orientation.
+bool IsClosed(const gomb::TMeshBase& mesh)
+{
+    std::map<std::pair<int, int>, int> directed;
+    for (int f = 0; f < mesh.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k)
+            ++directed[{mesh.GetF(f).p(k), mesh.GetF(f).p((k + 1) % 3)}];
+    for (const auto& [edge, count] : directed) {
+        auto back = directed.find({edge.second, edge.first});
+        if (count != 1 || back == directed.end() || back->second != 1)
+            return false;
+    }
+    return mesh.GetFNum() > 0;
+}
+
+} // namespace
+
+TEST(DeformGui, ALoopStretchPullsAClosedPieceOutOfABall)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    const double r = (t.ModelAt(c.x + 150, c.y) - t.ModelAt(c.x, c.y)).Magnitude();
+    gomb::XSubToy& ball = t.AddSphere(t.ModelAt(c.x, c.y), r);
+    ball.mesh3D = gomb::TMesh(meshfix::Icosphere(4, r));
+    for (int v = 0; v < ball.mesh3D.GetVNum(); ++v)
+        ball.mesh3D.GetV(v).Pos() += t.ModelAt(c.x, c.y);
+    ball.mesh3D.ComputeNormals(true, true);
+    ASSERT_TRUE(IsClosed(ball.mesh3D));
+    RecordWholeModel(t.doc);
+    const int vertices = ball.mesh3D.GetVNum();
+    t.tool->SetSubMode(29);
+    const int steps = t.doc.UndoStepCount();
+
+    // A closed loop on the ball's front lays the base loop on its surface.
+    std::vector<CPoint> loop;
+    for (int i = 0; i < 36; ++i) {
+        const double a = 2 * M_PI * i / 36;
+        loop.push_back(CPoint(c.x + int(std::lround(40 * std::cos(a))), c.y + int(std::lround(40 * std::sin(a)))));
+    }
+    loop.push_back(loop[0]);
+    t.Stroke(loop);
+    ASSERT_EQ(t.tool->m_nDeformState, 0);
+    EXPECT_GT(t.doc.m_model.subToys[0].surfSpline.lines.size(), 2u);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps);
+
+    // An arch from one side of the loop to the other pulls the piece out.
+    std::vector<CPoint> arch;
+    for (int i = 0; i <= 20; ++i) {
+        const double a = M_PI * i / 20;
+        arch.push_back(CPoint(c.x - int(std::lround(40 * std::cos(a))), c.y - int(std::lround(60 * std::sin(a)))));
+    }
+    t.Stroke(arch);
+    const gomb::XSubToy& part = t.doc.m_model.subToys[0];
+    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    EXPECT_GT(part.mesh3D.GetVNum(), vertices);
+    EXPECT_TRUE(IsClosed(part.mesh3D));
+    EXPECT_EQ(part.mesh3D.GetTexPaint().faceInfo.size(), unsigned(part.mesh3D.GetFNum()));
+    EXPECT_EQ(part.surfSpline.lines.size(), 0u);
+    EXPECT_TRUE(t.messages.empty());
+
+    t.doc.Undo();
+    EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), vertices);
+    EXPECT_TRUE(IsClosed(t.doc.m_model.subToys[0].mesh3D));
 }
