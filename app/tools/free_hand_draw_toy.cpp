@@ -136,6 +136,7 @@ void FFreeHandDrawToy::ClearPickedParts()
     m_pickedToys.clear();
     m_strokeParts.clear();
     m_nFirstPickedToy = -1;
+    ResetDeformations();
 }
 
 void FFreeHandDrawToy::SetSketch(const gomb::CSpline& spline, int kind)

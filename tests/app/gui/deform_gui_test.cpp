@@ -189,16 +189,17 @@ TEST(DeformGui, ANewCourseForTheAxisBendsThePartAlongIt)
     EXPECT_EQ(t.doc.UndoStepCount(), steps);
     EXPECT_EQ(limb.Off(limb.rest), 0.0);
 
-    // The new course: straight on to x = 300, then straight up.
-    std::vector<CPoint> course = Line(CPoint(100, 250), CPoint(300, 250));
-    for (const CPoint& p : Line(CPoint(300, 240), CPoint(300, 20)))
+    // The new course: straight on for 150 pixels, then straight up. It is laid
+    // from where the axis stroke enters the limb, 40 pixels further right.
+    std::vector<CPoint> course = Line(CPoint(100, 250), CPoint(250, 250));
+    for (const CPoint& p : Line(CPoint(250, 240), CPoint(250, 20)))
         course.push_back(p);
     t.Stroke(course);
     EXPECT_EQ(t.tool->m_nDeformState, -1);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
     // The far end now lies up the new course, the near end where it was.
     const CPoint far = limb.FarEnd();
-    EXPECT_LT(std::abs(far.x - 300), 60);
+    EXPECT_LT(std::abs(far.x - 290), 40);
     EXPECT_LT(far.y, 150);
     for (int v = 0; v < limb.Mesh().GetVNum(); ++v)
         if (t.WindowOf(limb.rest[v]).x < 190)
