@@ -289,7 +289,9 @@ bool MapByStrokes(const AxisStrokes& in, cvector<Pnt2>& out)
                     f = Len(Sub(v, P)) / Len(Sub(Q, P));
                     G = Add(Mul(A[i], 1 - f), Mul(A[i + 1], f));
                 }
-                const Pnt2 u = Unit(Sub(G, v));
+                // A vertex on the axis line has no direction towards it: any line
+                // across the segment finds its foot.
+                const Pnt2 u = Len(Sub(G, v)) < 1e-9 ? Normal(d) : Unit(Sub(G, v));
                 const Pnt2 r0 = Sub(v, Mul(u, R)), r1 = Add(G, Mul(u, R));
                 for (int k = IA[i]; k < IA[i + 1] && k + 1 < int(C.size()); ++k) {
                     Pnt2 X;
@@ -399,7 +401,7 @@ bool MapByStrokes(const AxisStrokes& in, cvector<Pnt2>& out)
             || !SegmentCrossing(o0, o1, Sub(B[j + 1], Mul(eb, R)), Add(B[j + 1], Mul(eb, R)), Q2))
             return false;
         const Pnt2 H = Add(Mul(P2, 1 - u), Mul(Q2, u));
-        const Pnt2 w = Unit(Sub(H, foot2));
+        const Pnt2 w = Len(Sub(H, foot2)) < 1e-9 ? Normal(d) : Unit(Sub(H, foot2));
         const Pnt2 r0 = Sub(foot2, Mul(w, R)), r1 = Add(H, Mul(w, R));
         const int first = j < int(IB.size()) ? IB[j] : -1;
         const int lastPiece = j + 1 < int(IB.size()) ? IB[j + 1] : int(T2.size()) - 1;
