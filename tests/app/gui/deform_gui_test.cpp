@@ -256,6 +256,21 @@ TEST(DeformGui, GuidesBesideAStrokeReshapeOneSideAndEachEditIsOneStep)
     t.doc.Undo();
     t.doc.Undo();
     EXPECT_EQ(limb.Off(limb.rest), 0.0);
+
+    // The flattening brush smooths under the cursor while the button is held and
+    // records one step at the release; only vertices near the drag move.
+    t.tool->SetSubMode(16);
+    const int before = t.doc.UndoStepCount();
+    t.Stroke(Line(CPoint(260, 245), CPoint(340, 245)));
+    EXPECT_EQ(t.doc.UndoStepCount(), before + 1);
+    EXPECT_GT(limb.Off(limb.rest), 1e-4);
+    for (int v = 0; v < limb.Mesh().GetVNum(); ++v) {
+        const CPoint was = t.WindowOf(limb.rest[v]);
+        if (was.x < 180 || was.x > 420)
+            EXPECT_EQ((limb.Mesh().GetV(v).Pos() - limb.rest[v]).Magnitude(), 0.0) << v;
+    }
+    t.doc.Undo();
+    EXPECT_EQ(limb.Off(limb.rest), 0.0);
 }
 
 namespace {
