@@ -130,8 +130,9 @@ TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
     EXPECT_NEAR(far.y, 100, 4);
     // The fixed side short of the band has not moved at all.
     for (int v = 0; v < limb.Mesh().GetVNum(); ++v)
-        if (t.WindowOf(limb.rest[v]).x < 260)
+        if (t.WindowOf(limb.rest[v]).x < 260) {
             ASSERT_EQ((limb.Mesh().GetV(v).Pos() - limb.rest[v]).Magnitude(), 0.0) << v;
+        }
     const gomb::cvector<Pnt3> bent = limb.Positions();
 
     // A twist of five degrees is one undo step of its own.
@@ -202,8 +203,9 @@ TEST(DeformGui, ANewCourseForTheAxisBendsThePartAlongIt)
     EXPECT_LT(std::abs(far.x - 290), 40);
     EXPECT_LT(far.y, 150);
     for (int v = 0; v < limb.Mesh().GetVNum(); ++v)
-        if (t.WindowOf(limb.rest[v]).x < 190)
+        if (t.WindowOf(limb.rest[v]).x < 190) {
             EXPECT_LT((t.WindowOf(limb.Mesh().GetV(v).Pos()).x - t.WindowOf(limb.rest[v]).x), 3) << v;
+        }
 
     t.doc.Undo();
     EXPECT_EQ(limb.Off(limb.rest), 0.0);
@@ -240,8 +242,9 @@ TEST(DeformGui, GuidesBesideAStrokeReshapeOneSideAndEachEditIsOneStep)
     double widest = 0;
     for (int v = 0; v < limb.Mesh().GetVNum(); ++v) {
         const CPoint was = t.WindowOf(limb.rest[v]), now = t.WindowOf(limb.Mesh().GetV(v).Pos());
-        if ((was.y - 250) * out < 0)
+        if ((was.y - 250) * out < 0) {
             EXPECT_EQ((limb.Mesh().GetV(v).Pos() - limb.rest[v]).Magnitude(), 0.0) << "other side: " << v;
+        }
         widest = std::max(widest, double((now.y - 250) * out));
     }
     EXPECT_GT(widest, 60);
@@ -266,8 +269,9 @@ TEST(DeformGui, GuidesBesideAStrokeReshapeOneSideAndEachEditIsOneStep)
     EXPECT_GT(limb.Off(limb.rest), 1e-4);
     for (int v = 0; v < limb.Mesh().GetVNum(); ++v) {
         const CPoint was = t.WindowOf(limb.rest[v]);
-        if (was.x < 180 || was.x > 420)
+        if (was.x < 180 || was.x > 420) {
             EXPECT_EQ((limb.Mesh().GetV(v).Pos() - limb.rest[v]).Magnitude(), 0.0) << v;
+        }
     }
     t.doc.Undo();
     EXPECT_EQ(limb.Off(limb.rest), 0.0);

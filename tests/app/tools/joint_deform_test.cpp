@@ -62,10 +62,11 @@ TEST(JointGeometry, LineMeetsPlaneOrIsRefused)
         Pnt3 r(-99, -99, -99);
         const bool ok = jointdeform::IntersectLineWithPlane(r, c.point, c.dir, Pnt3(0, 0, 2), Pnt3(0, 0, 1));
         EXPECT_EQ(ok, c.ok) << c.name;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_LT(Dist(r, c.expected), 1e-3) << c.name;
-        else
+        } else {
             EXPECT_EQ(r.x, -99) << c.name << ": result written on refusal";
+        }
     }
 }
 
@@ -200,13 +201,16 @@ TEST(JointGeometry, TwistRisesFromTheJointAndAddsUp)
         EXPECT_LT(Dist(p, twice.GetV(v).Pos()), 1e-9) << v;
         EXPECT_NEAR(p.z, r.z, 1e-9) << v;
         EXPECT_NEAR(std::hypot(p.x, p.y), std::hypot(r.x, r.y), 1e-9) << v;
-        if (!region.count(v))
+        if (!region.count(v)) {
             EXPECT_LT(Dist(p, r), 1e-12) << "outside the region: " << v;
+        }
         const double turned = std::atan2(r.x * p.y - r.y * p.x, r.x * p.x + r.y * p.y);
-        if (region.count(v) && std::fabs(r.z - 10) < 1e-9 && std::hypot(r.x, r.y) > 0.5)
+        if (region.count(v) && std::fabs(r.z - 10) < 1e-9 && std::hypot(r.x, r.y) > 0.5) {
             EXPECT_NEAR(turned, 2 * step, 1e-9) << "far end: " << v;
-        if (region.count(v) && std::fabs(r.z - 5) < 1e-9)
+        }
+        if (region.count(v) && std::fabs(r.z - 5) < 1e-9) {
             EXPECT_NEAR(turned, 0, 1e-9) << "nearest ring: " << v;
+        }
     }
 
     // A plane beside the part twists nothing.
