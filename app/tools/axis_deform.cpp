@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "app/tools/stroke_rules.h"
-#include "kernel/geometry/side_tests.h"
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/shape/sketch_polyline.h"
 
@@ -43,11 +42,21 @@ double SignedDist(const Pnt2& v, const Pnt2& p, const Pnt2& q)
     return c < 0 ? -dist : dist;
 }
 
+// The crossing of segments a-b and c-d. Ends count with a margin of rounding, so
+// that a line through the point where two pieces of a stroke meet crosses one of
+// them; parallel segments never cross.
 bool SegmentCrossing(const Pnt2& a, const Pnt2& b, const Pnt2& c, const Pnt2& d, Pnt2& out)
 {
-    if (!IsSegmentsIntersect(a, b, c, d))
+    const Pnt2 ab = Sub(b, a), cd = Sub(d, c), ac = Sub(c, a);
+    const double denom = Cross(ab, cd);
+    if (std::fabs(denom) < 1e-12)
         return false;
-    out = GetTwoLineInterPt2D(a, b, c, d);
+    const double s = Cross(ac, cd) / denom;
+    const double t = Cross(ac, ab) / denom;
+    const double margin = 1e-9;
+    if (s < -margin || s > 1 + margin || t < -margin || t > 1 + margin)
+        return false;
+    out = Add(c, Mul(cd, t));
     return true;
 }
 
@@ -96,7 +105,9 @@ cvector<Pnt2> CutAtLength(const cvector<Pnt2>& P, float length)
             cvector<Pnt2> out;
             for (int k = 0; k <= i; ++k)
                 out.push_back(P[k]);
-            out.push_back(Add(P[i], Mul(Sub(P[i + 1], P[i]), s)));
+            // A cut right at the segment's start would repeat that point.
+            if (s > 1e-9)
+                out.push_back(Add(P[i], Mul(Sub(P[i + 1], P[i]), s)));
             return out;
         }
     }
@@ -119,7 +130,10 @@ void Corners(const cvector<Pnt2>& pts, cvector<Pnt2>& corners, cvector<int>& ind
     indices.clear();
     GetTurningPoints(pts, indices, corners, 10);
     const int last = int(pts.size()) - 1;
-    if (indices.size() == 0 || indices[int(indices.size()) - 1] != last) {
+    const int n = int(indices.size());
+    if (n > 1 && indices[n - 1] != last && Len(Sub(corners[n - 1], pts[last])) < 1e-9) {
+        indices[n - 1] = last;
+    } else if (n == 0 || indices[n - 1] != last) {
         corners.push_back(pts[last]);
         indices.push_back(last);
     }

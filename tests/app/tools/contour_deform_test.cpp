@@ -20,7 +20,7 @@ Pnt3 ModelOf(double x, double y)
     return Pnt3(x, -y, 0);
 }
 
-// Vertices in a window grid: x from 60 to 340 and y from 150 to 250, every 20
+// Vertices in a window grid: x from 60 to 340 and y from 160 to 240, every 20
 // pixels (the stroke runs along y = 200 from x = 100 to x = 300).
 struct Scene {
     gomb::TMeshBase mesh;
@@ -29,7 +29,7 @@ struct Scene {
 
     Scene()
     {
-        for (int y = 150; y <= 250; y += 20)
+        for (int y = 160; y <= 240; y += 20)
             for (int x = 60; x <= 340; x += 20) {
                 gomb::TVert v;
                 v.Pos() = ModelOf(x, y);
@@ -50,7 +50,8 @@ struct Scene {
         for (int i = 0; i < int(window.size()); ++i)
             if (window[i].x == x && window[i].y == y)
                 return i;
-        return -1;
+        ADD_FAILURE() << "no vertex at " << x << ", " << y;
+        return 0;
     }
 };
 
@@ -69,14 +70,14 @@ TEST(ContourGuides, LieTenPixelsBeyondEachSideWithFivePointsAlongTheStroke)
             EXPECT_NEAR(st.y, 1.0, 1e-9) << g << " " << i;
         }
     }
-    // The farthest vertices lie 50 pixels off the stroke on either side.
+    // The farthest vertices lie 40 pixels off the stroke on either side.
     const Pnt3 u = contourdeform::AcrossDir(r, kView);
     auto across = [&](const Pnt3& p) {
         const Pnt3 d = p - r.m_strokeStart;
         return u.x * d.x + u.y * d.y + u.z * d.z;
     };
-    EXPECT_NEAR(across(r.m_guides[0].m_curve.p(2)), 60, 1e-9);
-    EXPECT_NEAR(across(r.m_guides[1].m_curve.p(2)), -60, 1e-9);
+    EXPECT_NEAR(across(r.m_guides[0].m_curve.p(2)), 50, 1e-9);
+    EXPECT_NEAR(across(r.m_guides[1].m_curve.p(2)), -50, 1e-9);
     // Vertex sides and positions along the stroke.
     for (int i = 0; i < int(s.window.size()); ++i) {
         EXPECT_EQ(r.m_vertSide[i] == 1, s.Across(i) > 0) << i;
@@ -94,7 +95,7 @@ TEST(ContourGuides, MiddlePointPulledOutDoublesTheMiddleOfItsSideOnly)
     s.rec.m_nSelGuide = 0;
     s.rec.m_guides[0].m_nSelPoint = 2;
     const Pnt3 u = contourdeform::AcrossDir(s.rec, kView);
-    ASSERT_TRUE(contourdeform::MoveGuide(s.rec, u * 60.0, false, kView));
+    ASSERT_TRUE(contourdeform::MoveGuide(s.rec, u * 50.0, false, kView));
     contourdeform::ApplyDeform(s.rec, s.mesh, kView);
     for (int i = 0; i < s.mesh.GetVNum(); ++i) {
         const double was = [&] {
@@ -112,12 +113,12 @@ TEST(ContourGuides, MiddlePointPulledOutDoublesTheMiddleOfItsSideOnly)
     EXPECT_NEAR(s.Across(s.At(200, 220)), 40, 1e-6);
     EXPECT_NEAR(s.Across(s.At(100, 240)), 40, 1e-6);
     EXPECT_NEAR(s.Across(s.At(300, 240)), 40, 1e-6);
-    const double quarter = s.Across(s.At(140, 240));
+    const double quarter = s.Across(s.At(180, 240));
     EXPECT_GT(quarter, 40.5);
     EXPECT_LT(quarter, 80);
 
     // The edit goes on from the shape reached: back to the start restores it.
-    ASSERT_TRUE(contourdeform::MoveGuide(s.rec, u * -60.0, false, kView));
+    ASSERT_TRUE(contourdeform::MoveGuide(s.rec, u * -50.0, false, kView));
     contourdeform::ApplyDeform(s.rec, s.mesh, kView);
     for (int i = 0; i < s.mesh.GetVNum(); ++i)
         EXPECT_LT((s.mesh.GetV(i).Pos() - before.GetV(i).Pos()).Magnitude(), 1e-6) << i;
@@ -129,7 +130,7 @@ TEST(ContourGuides, WholeGuideScalesItsSideIncludingVerticesAtControlPoints)
     s.rec.m_nSelGuide = 1;
     const Pnt3 u = contourdeform::AcrossDir(s.rec, kView);
     // Along the stroke and across it: only the part across counts.
-    ASSERT_TRUE(contourdeform::MoveGuide(s.rec, u * -30.0 + Pnt3(25, 0, 0), true, kView));
+    ASSERT_TRUE(contourdeform::MoveGuide(s.rec, u * -25.0 + Pnt3(25, 0, 0), true, kView));
     contourdeform::ApplyDeform(s.rec, s.mesh, kView);
     for (int x = 100; x <= 300; x += 20) {
         EXPECT_NEAR(s.Across(s.At(x, 160)), -60, 1e-6) << x;
