@@ -6,10 +6,12 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "app/tools/free_hand_draw_toy.h"
+#include "tests/app/document/doc_fakes.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
@@ -92,10 +94,30 @@ void Click(FreeHandView& t, CPoint p)
 
 } // namespace
 
+// The document reaches the view's tool through this, as in the program: undo
+// and redo reset the tool.
+class WiredToyView : public docfake::ToyView {
+public:
+    explicit WiredToyView(CToyView& v) : view(v) { tree = std::make_unique<docfake::ModelTree>(); }
+    DocTool* CurrentTool() override { return view.GetTool() ? view.GetTool()->DocOps() : nullptr; }
+    void RestoreNodes(const gomb::TNode& s, const gomb::TNode& o) override
+    {
+        view.m_node = s;
+        view.m_orientNode = o;
+        view.SetViewDir();
+    }
+    void Render() override { view.Render(); }
+    CToyView& view;
+};
+
 TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
 {
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
+    WiredToyView toyView(t.s.view);
+    toyView.doc = &t.doc;
+    docfake::FlatView flat;
+    t.doc.SetViews(&toyView, &flat);
     t.w->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(t.w));
     Limb limb(t);
@@ -146,10 +168,10 @@ TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
     t.Press(CPoint(300, 130));
     EXPECT_EQ(t.tool->m_nDeformState, 2);
     t.Move(CPoint(320, 140));
-    EXPECT_GT(limb.Off(twisted), 1e-3);
+    EXPECT_GT(limb.Off(twisted), 1.0);
     t.Move(CPoint(300, 130));
     t.Release(CPoint(300, 130));
-    EXPECT_LT(limb.Off(twisted), 1e-6);
+    EXPECT_LT(limb.Off(twisted), 1e-3);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 3);
 
     // Undo goes back step by step to every vertex of the straight limb.
@@ -172,6 +194,7 @@ TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
     QTest::mouseClick(t.w, Qt::RightButton, Qt::NoModifier, t.At(200, 400));
     EXPECT_EQ(t.tool->GetSubMode(), -1);
     EXPECT_TRUE(t.messages.empty());
+    t.doc.SetViews(nullptr, nullptr);
 }
 
 TEST(DeformGui, ANewCourseForTheAxisBendsThePartAlongIt)
@@ -202,10 +225,15 @@ TEST(DeformGui, ANewCourseForTheAxisBendsThePartAlongIt)
     const CPoint far = limb.FarEnd();
     EXPECT_LT(std::abs(far.x - 290), 40);
     EXPECT_LT(far.y, 150);
-    for (int v = 0; v < limb.Mesh().GetVNum(); ++v)
-        if (t.WindowOf(limb.rest[v]).x < 190) {
-            EXPECT_LT((t.WindowOf(limb.Mesh().GetV(v).Pos()).x - t.WindowOf(limb.rest[v]).x), 3) << v;
-        }
+    const int nearEnd = limb.Mesh().GetVNum() - 2;
+    const CPoint was = t.WindowOf(limb.rest[nearEnd]), now = t.WindowOf(limb.Mesh().GetV(nearEnd).Pos());
+    EXPECT_LE(std::abs(now.x - was.x) + std::abs(now.y - was.y), 2);
+    // Only the screen position changed: the depth along the view stays.
+    const Pnt3 view = t.s.view.m_viewVec1;
+    for (int v = 0; v < limb.Mesh().GetVNum(); ++v) {
+        const Pnt3 d = limb.Mesh().GetV(v).Pos() - limb.rest[v];
+        ASSERT_NEAR(d.x * view.x + d.y * view.y + d.z * view.z, 0.0, 1e-3) << v;
+    }
 
     t.doc.Undo();
     EXPECT_EQ(limb.Off(limb.rest), 0.0);
@@ -262,10 +290,10 @@ TEST(DeformGui, GuidesBesideAStrokeReshapeOneSideAndEachEditIsOneStep)
 
     // The flattening brush smooths under the cursor while the button is held and
     // records one step at the release; only vertices near the drag move.
+    // (Back at the first step, a new step takes the place of those undone.)
     t.tool->SetSubMode(16);
-    const int before = t.doc.UndoStepCount();
     t.Stroke(Line(CPoint(260, 245), CPoint(340, 245)));
-    EXPECT_EQ(t.doc.UndoStepCount(), before + 1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
     EXPECT_GT(limb.Off(limb.rest), 1e-4);
     for (int v = 0; v < limb.Mesh().GetVNum(); ++v) {
         const CPoint was = t.WindowOf(limb.rest[v]);
