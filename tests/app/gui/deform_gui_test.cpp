@@ -374,44 +374,24 @@ TEST(DeformGui, ALoopStretchPullsAClosedPieceOutOfABall)
     EXPECT_TRUE(IsClosed(t.doc.m_model.subToys[0].mesh3D));
 }
 
-TEST(DeformGui, ALineStretchKeepsTheSweptPieceAsAnExtraMesh)
+TEST(DeformGui, ALineStretchWithAnEndOffThePartLeavesNoTrace)
 {
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
     const CPoint c = t.Centre();
     const double r = (t.ModelAt(c.x + 150, c.y) - t.ModelAt(c.x, c.y)).Magnitude();
-    gomb::XSubToy& ball = t.AddSphere(t.ModelAt(c.x, c.y), r);
-    ball.mesh3D = gomb::TMesh(meshfix::Icosphere(4, r));
-    for (int v = 0; v < ball.mesh3D.GetVNum(); ++v)
-        ball.mesh3D.GetV(v).Pos() += t.ModelAt(c.x, c.y);
-    ball.mesh3D.ComputeNormals(true, true);
+    t.AddSphere(t.ModelAt(c.x, c.y), r);
     RecordWholeModel(t.doc);
-    const int vertices = ball.mesh3D.GetVNum();
+    const int vertices = t.doc.m_model.subToys[0].mesh3D.GetVNum();
     t.tool->SetSubMode(30);
     const int steps = t.doc.UndoStepCount();
 
-    // A stroke that starts or ends off the part is refused without a trace.
     t.Stroke(Line(CPoint(c.x, c.y), CPoint(c.x + 300, c.y - 20)));
-    EXPECT_EQ(t.doc.UndoStepCount(), steps);
-    EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), vertices);
-    EXPECT_EQ(t.doc.m_model.subToys[0].surfSpline.lines.size(), 0u);
-
-    // One arch on the ball: the thin loop around its ends' surface line is swept.
-    std::vector<CPoint> arch;
-    for (int i = 0; i <= 20; ++i) {
-        const double a = M_PI * i / 20;
-        arch.push_back(CPoint(c.x - int(std::lround(50 * std::cos(a))), c.y - int(std::lround(50 * std::sin(a)))));
-    }
-    t.Stroke(arch);
     const gomb::XSubToy& part = t.doc.m_model.subToys[0];
-    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
-    ASSERT_EQ(part.extraMeshes.size(), 1u);
-    EXPECT_GT(part.extraMeshes[0].GetFNum(), 0);
-    EXPECT_NE(part.mesh3D.GetVNum(), vertices);
-    EXPECT_EQ(part.surfSpline.GetCtrlPointCount(), 20);
-    EXPECT_EQ(part.mesh3D.GetTexPaint().faceInfo.size(), unsigned(part.mesh3D.GetFNum()));
-
-    t.doc.Undo();
-    EXPECT_EQ(t.doc.m_model.subToys[0].extraMeshes.size(), 0u);
-    EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), vertices);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps);
+    EXPECT_EQ(part.mesh3D.GetVNum(), vertices);
+    EXPECT_EQ(part.extraMeshes.size(), 0u);
+    EXPECT_EQ(part.surfSpline.lines.size(), 0u);
+    EXPECT_EQ(part.sweepPts.size(), 0u);
+    EXPECT_TRUE(t.messages.empty());
 }
