@@ -120,6 +120,7 @@ void FFreeHandDrawToy::Reset()
     if (m_pDoc)
         m_pDoc->m_model.selIdx.clear();
     m_bJointChanged = false;
+    ResetDeformations();
     m_bMeshPreview = false;
     m_bCurvePreview = false;
 }
@@ -135,6 +136,7 @@ void FFreeHandDrawToy::ClearPickedParts()
     m_pickedToys.clear();
     m_strokeParts.clear();
     m_nFirstPickedToy = -1;
+    ResetDeformations();
 }
 
 void FFreeHandDrawToy::SetSketch(const gomb::CSpline& spline, int kind)
@@ -204,8 +206,11 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
         // The part transforms' press is not part of this tool yet.
     } else {
         switch (m_nSubMode) {
-        case -1: case 11: case 16: case 18: case 20: case 21: case 22: case 24: case 25: case 28: case 31:
-        case 32:
+        case 16: OnFlattenLButtonDown(point.x, point.y); break;
+        case 20: OnJointLButtonDown(point.x, point.y); break;
+        case 21: OnContourLButtonDown(point.x, point.y); break;
+        case 28: StartAxisDeform(point.x, point.y); break;
+        case -1: case 11: case 18: case 22: case 24: case 25: case 31: case 32:
             // These sub-modes' own press handlers are not part of this tool yet.
             break;
         default:
@@ -290,7 +295,13 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
     if (m_nDraggedChild != -1)
         DragChildOverParent(m_nDraggedChild, point.x, point.y);
 
-    if (IsStrokeSubMode(m_nSubMode)) {
+    if (m_nSubMode == 16) {
+        OnFlattenMouseMove(point.x, point.y);
+    } else if (m_nSubMode == 20) {
+        OnJointMouseMove(point.x, point.y);
+    } else if (m_nSubMode == 21) {
+        OnContourMouseMove(point.x, point.y);
+    } else if (IsStrokeSubMode(m_nSubMode)) {
         if (m_bStroking && platform::keystate::IsDown(platform::keystate::kLButton) && !m_bStrokeClosed)
             ExtendStroke();
     }
@@ -314,6 +325,19 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
             // Without a placed preview the press only ends.
             if (!(m_bMeshPreview || m_bCurvePreview))
                 m_bPressed = false;
+        } else if (m_nSubMode == 20) {
+            OnJointLButtonUp(point.x, point.y);
+        } else if (m_nSubMode == 21) {
+            OnContourLButtonUp(point.x, point.y);
+        } else if (m_nSubMode == 28) {
+            CommitAxisDeform(point.x, point.y);
+        } else if (m_nSubMode == 16) {
+            if (m_bFlattenStarted)
+                OnFlattenLButtonUp();
+        } else if (m_nSubMode == 29) {
+            CommitLoopStretch(point.x, point.y);
+        } else if (m_nSubMode == 30) {
+            CommitLineStretch(point.x, point.y);
         } else if (m_nSubMode == 22 && m_nFirstPickedToy < 0) {
             m_nFirstPickedToy = -1;
             m_bPainted = false;
@@ -349,7 +373,7 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
             m_sketch.ClearSelection();
             break;
         case 21:
-            // The contour deformation's right click is not part of this tool yet.
+            OnContourRButtonDown(point.x, point.y);
             break;
         case 20:
             if (m_nDeformState == -1)
@@ -509,7 +533,7 @@ void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
                 m_nBrushSize = std::max(m_nBrushSize - 1, 2);
             m_pView->Render();
         } else if (m_nSubMode == 20) {
-            // The joint's radius and twist keys are not part of this tool yet.
+            OnJointKeyDown(key);
         } else if (state == 6 || (state == 7 && (key == kVkUp || key == kVkDown))) {
             // The keyboard move and scale of parts are not part of this tool yet.
         } else if (m_nSubMode == 32) {
@@ -538,6 +562,8 @@ void FFreeHandDrawToy::OnKeyUp(unsigned key, unsigned repeat, unsigned flags)
         m_pView->Render();
     } else if (m_nSubMode == 11 && IsArrow(key)) {
         RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
+    } else if (m_nSubMode == 20) {
+        OnJointKeyUp(key);
     }
     Base()->OnKeyUp(key, repeat, flags);
 }

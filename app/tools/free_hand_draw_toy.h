@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "app/document/doc_tool.h"
+#include "app/tools/contour_deform.h"
 #include "app/tools/f3d_default_action.h"
 #include "app/tools/sketch_curve.h"
 #include "app/tools/tool_ops.h"
@@ -27,6 +28,7 @@
 class QWidget;
 
 namespace gomb {
+class TMesh;
 class XSubToy;
 }
 
@@ -211,6 +213,74 @@ public:
     gomb::cvector<int> m_jointRegionA, m_jointRegionB;
     gomb::Pnt3 m_jointBandStart, m_jointBandEnd;
     bool m_bJointChanged = false;
+
+    // ---- deformations: joint, contour, flattening, axis and stretching
+    // (free_hand_joint.cpp, free_hand_contour.cpp, free_hand_axis.cpp, free_hand_stretch.cpp)
+    // The main mesh of part, or null for an index outside the model.
+    gomb::TMesh* DeformMesh(int part);
+    // Forgets the deformed part and its per-vertex data (Reset calls it).
+    void ResetDeformations();
+    // One undo step of a deformed part's mesh (none flagged for -1).
+    void RecordDeformStep(int part);
+    void MarkRegion(gomb::TMesh& mesh, const gomb::cvector<int>& a, const gomb::cvector<int>& b);
+    void OnJointLButtonDown(int x, int y);
+    void OnJointMouseMove(int x, int y);
+    void OnJointLButtonUp(int x, int y);
+    void OnJointKeyDown(unsigned key);
+    void OnJointKeyUp(unsigned key);
+    // 0 or 1 for the handle under the window point, -1 when none.
+    int PickJointHandle(int x, int y);
+    // The narrowest section through point: centre, unit axis and its width on the
+    // screen in pixels. False when no closed section was found.
+    bool FindJointPlane(gomb::XSubToy& part, gomb::Pnt3& centre, gomb::Pnt3& axis, float& width,
+        const gomb::Pnt3& point);
+    // The joint at the handle other than a and its region: 2 after a found
+    // section, 1 without a search or after a failed one; negated when the region
+    // could not be made; 0 without a part.
+    int ActivateJoint(int a);
+    void BendJoint(const gomb::Pnt3& fixedRef, const gomb::Pnt3& activeRef, const gomb::Pnt3& target);
+    bool FindPartAlongStroke(int& part, const CPoint& a, const CPoint& b);
+    bool BuildContourGuides(gomb::TMesh& mesh, const CPoint& a, const CPoint& b);
+    // 0 for a control point (index, point), 1 for a guide segment (span, nearest
+    // point), -1 for neither; guide receives the guide.
+    int PickContourGuide(int x, int y, int& index, gomb::Pnt3& point, int& guide);
+    bool InsertContourPoint(int x, int y);
+    bool DeleteContourPoint(int x, int y);
+    bool MoveContourPoint(int x, int y);
+    void ApplyContourDeform();
+    void OnContourLButtonDown(int x, int y);
+    void OnContourMouseMove(int x, int y);
+    void OnContourLButtonUp(int x, int y);
+    void OnContourRButtonDown(int x, int y);
+    void DrawContourHandles();
+    void OnFlattenLButtonDown(int x, int y);
+    void OnFlattenMouseMove(int x, int y);
+    void OnFlattenLButtonUp();
+    void StartAxisDeform(int x, int y);
+    void CommitAxisDeform(int x, int y);
+    bool CheckAxisStroke(gomb::XSubToy& part, const gomb::cvector<CPoint>& stroke);
+    bool DeformByAxisStrokes(gomb::XSubToy& part, const gomb::cvector<CPoint>& axis,
+        const gomb::cvector<CPoint>& target);
+    // Stretching (free_hand_stretch.cpp): the button-up commits of the loop and
+    // the line stretch, their base loops and paths, and the picks they snap with.
+    void CommitLoopStretch(int x, int y);
+    void CommitLineStretch(int x, int y);
+    bool BuildStretchLoop(gomb::C3DSpline& out, gomb::cvector<CPoint>& stroke, int part);
+    bool BuildLineStretchLoop(const gomb::cvector<CPoint>& stroke, int part, gomb::C3DSpline& out);
+    bool BuildLoopStretchPath(const gomb::C3DSpline& base, int part, const gomb::cvector<CPoint>& stroke,
+        gomb::cvector<gomb::Pnt3>& out);
+    bool BuildLineStretchPath(const gomb::C3DSpline& base, int part, const gomb::cvector<CPoint>& stroke,
+        gomb::cvector<gomb::Pnt3>& out);
+    bool BuildStretchPath(const gomb::C3DSpline& base, int part, const gomb::cvector<CPoint>& stroke,
+        gomb::cvector<gomb::Pnt3>& out, bool snapToLoop);
+    bool PickFacesNearPoint(gomb::TMeshBase& mesh, gomb::cvector<int>& faces, int x, int y);
+    bool SnapToSurfaceLine(gomb::TMeshBase& mesh, const gomb::cvector<int>& candidates, float pickSize,
+        const gomb::C3DLine& line, gomb::Pnt3& out, int& face, int x, int y);
+    // The new paint and the undo step of a stretched part, recorded under mode.
+    void AfterStretch(int part, int mode);
+    ContourDeformRecord m_contour;
+    int m_nJointVertCount = -1; // vertex count of the mesh when the region was made
+    bool m_bJointTwisted = false; // a twist not yet recorded
 
 private:
     // The left-button press of a stroke: the part under the point is the one worked on.

@@ -1,0 +1,397 @@
+// The deformations of the free-hand tool in the real 3D view, on a limb (a closed
+// cylinder) lying across the view: a bend at a joint, a twist that a later bend
+// keeps, a new course drawn for the axis and guides beside a stroke, each with
+// its undo step.
+#include <QTest>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/tools/free_hand_draw_toy.h"
+#include "tests/app/document/doc_fakes.h"
+#include "tests/app/gui/free_hand_fixture.h"
+#include "kernel/shape/undo_snapshots.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+// The model as the first step of the history, as if a commit had made it.
+void RecordWholeModel(CDrawDoc& doc)
+{
+    doc.m_undoRecords.clear();
+    auto* model = new gomb::XToyModelUndoRedoData;
+    const gomb::cvector<bool> all(unsigned(doc.m_model.size()), true);
+    doc.SetToysUndoRedoData(model, all, all);
+    doc.m_undoRecords.push_back(model);
+    doc.AddUndoRedoData();
+}
+
+// The limb runs on the screen from x = 150 to 450 along y = 250, 40 pixels in
+// radius, in 30 rings of 10 pixels.
+struct Limb {
+    FreeHandView& t;
+    Pnt3 start, end;
+    gomb::cvector<Pnt3> rest;
+
+    explicit Limb(FreeHandView& view) : t(view)
+    {
+        start = t.ModelAt(150, 250);
+        end = t.ModelAt(450, 250);
+        const Pnt3 top = t.ModelAt(150, 210);
+        const double r = (top - start).Magnitude();
+        const Pnt3 ez = (end - start).Normalize();
+        const Pnt3 ex = (top - start).Normalize();
+        const Pnt3 ey = ez.Cross(ex);
+        gomb::TMeshBase m = meshfix::ClosedCylinder(24, 30, r, (end - start).Magnitude());
+        for (int v = 0; v < m.GetVNum(); ++v) {
+            const Pnt3 p = m.GetV(v).Pos();
+            m.GetV(v).Pos() = start + ex * p.x + ey * p.y + ez * p.z;
+        }
+        m.ComputeNormals(true, true);
+        t.AddPart(m);
+        RecordWholeModel(t.doc);
+        rest = Positions();
+    }
+    gomb::TMesh& Mesh() { return t.doc.m_model.subToys[0].mesh3D; }
+    gomb::cvector<Pnt3> Positions()
+    {
+        gomb::cvector<Pnt3> p;
+        for (int v = 0; v < Mesh().GetVNum(); ++v)
+            p.push_back(Mesh().GetV(v).Pos());
+        return p;
+    }
+    // The largest distance between the mesh's positions and the given ones.
+    double Off(const gomb::cvector<Pnt3>& p)
+    {
+        double worst = 0;
+        for (int v = 0; v < Mesh().GetVNum(); ++v)
+            worst = std::max(worst, (Mesh().GetV(v).Pos() - p[v]).Magnitude());
+        return worst;
+    }
+    // The window position of the limb's far end (the centre of its end cap).
+    CPoint FarEnd() { return t.WindowOf(Mesh().GetV(Mesh().GetVNum() - 1).Pos()); }
+};
+
+std::vector<CPoint> Line(CPoint a, CPoint b, int step = 10)
+{
+    std::vector<CPoint> s;
+    const int n = std::max(1, int(std::hypot(b.x - a.x, b.y - a.y) / step));
+    for (int i = 0; i <= n; ++i)
+        s.push_back(CPoint(a.x + (b.x - a.x) * i / n, a.y + (b.y - a.y) * i / n));
+    return s;
+}
+
+void Click(FreeHandView& t, CPoint p)
+{
+    t.Press(p);
+    t.Release(p);
+}
+
+} // namespace
+
+// The document reaches the view's tool through this, as in the program: undo
+// and redo reset the tool.
+class WiredToyView : public docfake::ToyView {
+public:
+    explicit WiredToyView(CToyView& v) : view(v) { tree = std::make_unique<docfake::ModelTree>(); }
+    DocTool* CurrentTool() override { return view.GetTool() ? view.GetTool()->DocOps() : nullptr; }
+    void RestoreNodes(const gomb::TNode& s, const gomb::TNode& o) override
+    {
+        view.m_node = s;
+        view.m_orientNode = o;
+        view.SetViewDir();
+    }
+    void Render() override { view.Render(); }
+    CToyView& view;
+};
+
+TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    WiredToyView toyView(t.s.view);
+    toyView.doc = &t.doc;
+    docfake::FlatView flat;
+    t.doc.SetViews(&toyView, &flat);
+    t.w->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.w));
+    Limb limb(t);
+    t.tool->SetSubMode(20);
+    const int steps = t.doc.UndoStepCount();
+
+    // The joint handle, then the end handle, both on the limb.
+    Click(t, CPoint(300, 250));
+    ASSERT_EQ(t.tool->m_nDeformState, 0);
+    Click(t, CPoint(420, 250));
+    ASSERT_EQ(t.tool->m_nDeformState, 1);
+    // The joint is the section across the limb, and the band is a model length
+    // of a fraction of the limb's width (40 % of 80 pixels).
+    const Pnt3 along = (limb.end - limb.start).Normalize();
+    const Pnt3& axis = t.tool->m_jointAxis;
+    EXPECT_NEAR(axis.x * along.x + axis.y * along.y + axis.z * along.z, 1.0, 0.01);
+    EXPECT_NEAR(t.tool->m_fJointRadius, 32 * t.tool->GetPixelLength(), 3 * t.tool->GetPixelLength());
+    EXPECT_GT(t.tool->m_jointRegionB.size(), 0u);
+    EXPECT_TRUE(limb.Mesh().ShowMarkedVert);
+
+    // Drag the end handle a quarter turn about the joint on the screen.
+    t.Press(CPoint(420, 250));
+    EXPECT_EQ(t.tool->m_nDeformState, 2);
+    for (const CPoint& p : Line(CPoint(420, 250), CPoint(385, 165), 8))
+        t.Move(p);
+    t.Move(CPoint(300, 130));
+    t.Release(CPoint(300, 130));
+    EXPECT_EQ(t.tool->m_nDeformState, 3);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    const CPoint far = limb.FarEnd();
+    EXPECT_NEAR(far.x, 300, 4);
+    EXPECT_NEAR(far.y, 100, 4);
+    // The fixed side short of the band has not moved at all.
+    for (int v = 0; v < limb.Mesh().GetVNum(); ++v)
+        if (t.WindowOf(limb.rest[v]).x < 260) {
+            ASSERT_EQ((limb.Mesh().GetV(v).Pos() - limb.rest[v]).Magnitude(), 0.0) << v;
+        }
+    const gomb::cvector<Pnt3> bent = limb.Positions();
+
+    // A twist of five degrees is one undo step of its own.
+    QTest::keyClick(t.w, Qt::Key_Left);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 2);
+    EXPECT_GT(limb.Off(bent), 1e-3);
+    const gomb::cvector<Pnt3> twisted = limb.Positions();
+
+    // The next bend starts from the twisted shape: dragging the handle away and
+    // back to where it was leaves the twist in place.
+    t.Press(CPoint(300, 130));
+    EXPECT_EQ(t.tool->m_nDeformState, 2);
+    t.Move(CPoint(320, 140));
+    EXPECT_GT(limb.Off(twisted), 1.0);
+    t.Move(CPoint(300, 130));
+    t.Release(CPoint(300, 130));
+    EXPECT_LT(limb.Off(twisted), 1e-3);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 3);
+
+    // Undo goes back step by step to every vertex of the straight limb.
+    t.doc.Undo();
+    EXPECT_LT(limb.Off(twisted), 1e-9);
+    t.doc.Undo();
+    EXPECT_LT(limb.Off(bent), 1e-9);
+    t.doc.Undo();
+    EXPECT_EQ(limb.Off(limb.rest), 0.0);
+    EXPECT_EQ(t.tool->m_nDeformState, -1);
+
+    // A right click ends the gesture, a second one leaves the sub-mode.
+    t.tool->SetSubMode(20);
+    Click(t, CPoint(300, 250));
+    Click(t, CPoint(420, 250));
+    ASSERT_EQ(t.tool->m_nDeformState, 1);
+    QTest::mouseClick(t.w, Qt::RightButton, Qt::NoModifier, t.At(200, 400));
+    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    EXPECT_FALSE(limb.Mesh().ShowMarkedVert);
+    QTest::mouseClick(t.w, Qt::RightButton, Qt::NoModifier, t.At(200, 400));
+    EXPECT_EQ(t.tool->GetSubMode(), -1);
+    EXPECT_TRUE(t.messages.empty());
+    t.doc.SetViews(nullptr, nullptr);
+}
+
+TEST(DeformGui, ANewCourseForTheAxisBendsThePartAlongIt)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    Limb limb(t);
+    t.tool->SetSubMode(28);
+    const int steps = t.doc.UndoStepCount();
+
+    // A click on the limb chooses it; the axis stroke then crosses it whole.
+    Click(t, CPoint(300, 250));
+    ASSERT_EQ(t.tool->m_nDeformState, 0);
+    t.Stroke(Line(CPoint(100, 250), CPoint(500, 250)));
+    ASSERT_EQ(t.tool->m_nDeformState, 1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps);
+    EXPECT_EQ(limb.Off(limb.rest), 0.0);
+
+    // The new course: straight on for 150 pixels, then straight up. It is laid
+    // from where the axis stroke enters the limb, 40 pixels further right.
+    std::vector<CPoint> course = Line(CPoint(100, 250), CPoint(250, 250));
+    for (const CPoint& p : Line(CPoint(250, 240), CPoint(250, 20)))
+        course.push_back(p);
+    t.Stroke(course);
+    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    // The far end now lies up the new course, the near end where it was.
+    const CPoint far = limb.FarEnd();
+    EXPECT_LT(std::abs(far.x - 290), 40);
+    EXPECT_LT(far.y, 150);
+    const int nearEnd = limb.Mesh().GetVNum() - 2;
+    const CPoint was = t.WindowOf(limb.rest[nearEnd]), now = t.WindowOf(limb.Mesh().GetV(nearEnd).Pos());
+    EXPECT_LE(std::abs(now.x - was.x) + std::abs(now.y - was.y), 2);
+    // Only the screen position changed: the depth along the view stays.
+    const Pnt3 view = t.s.view.m_viewVec1;
+    for (int v = 0; v < limb.Mesh().GetVNum(); ++v) {
+        const Pnt3 d = limb.Mesh().GetV(v).Pos() - limb.rest[v];
+        ASSERT_NEAR(d.x * view.x + d.y * view.y + d.z * view.z, 0.0, 1e-3) << v;
+    }
+
+    t.doc.Undo();
+    EXPECT_EQ(limb.Off(limb.rest), 0.0);
+}
+
+TEST(DeformGui, GuidesBesideAStrokeReshapeOneSideAndEachEditIsOneStep)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    Limb limb(t);
+    t.tool->SetSubMode(21);
+    const int steps = t.doc.UndoStepCount();
+
+    // A stroke along the limb's axis lays the guides 10 pixels beyond it.
+    t.Stroke(Line(CPoint(160, 250), CPoint(440, 250)));
+    ASSERT_EQ(t.tool->m_nDeformState, 1);
+    ASSERT_EQ(t.tool->m_nFirstPickedToy, 0);
+    const ContourDeformRecord& rec = t.tool->m_contour;
+    const CPoint g0 = t.WindowOf(rec.m_guides[0].m_curve.p(2));
+    const CPoint g1 = t.WindowOf(rec.m_guides[1].m_curve.p(2));
+    EXPECT_NEAR(std::abs(g0.y - 250), 50, 2);
+    EXPECT_NEAR(std::abs(g1.y - 250), 50, 2);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps);
+
+    // Pull guide 0's middle point out by 40 pixels: its side swells in the middle.
+    const int out = g0.y > 250 ? 1 : -1;
+    t.Press(g0);
+    EXPECT_EQ(rec.m_nSelGuide, 0);
+    EXPECT_EQ(rec.m_guides[0].m_nSelPoint, 2);
+    for (int k = 1; k <= 4; ++k)
+        t.Move(CPoint(g0.x, g0.y + out * 10 * k));
+    t.Release(CPoint(g0.x, g0.y + out * 40));
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    double widest = 0;
+    for (int v = 0; v < limb.Mesh().GetVNum(); ++v) {
+        const CPoint was = t.WindowOf(limb.rest[v]), now = t.WindowOf(limb.Mesh().GetV(v).Pos());
+        if ((was.y - 250) * out < 0) {
+            EXPECT_EQ((limb.Mesh().GetV(v).Pos() - limb.rest[v]).Magnitude(), 0.0) << "other side: " << v;
+        }
+        widest = std::max(widest, double((now.y - 250) * out));
+    }
+    EXPECT_GT(widest, 60);
+
+    // A right click on that control point deletes it and records the change.
+    const CPoint moved = t.WindowOf(rec.m_guides[0].m_curve.p(2));
+    QTest::mouseClick(t.w, Qt::RightButton, Qt::NoModifier, t.At(moved.x, moved.y));
+    EXPECT_EQ(rec.m_guides[0].m_curve.size(), 4);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 2);
+    EXPECT_EQ(t.tool->m_nDeformState, 1);
+
+    t.doc.Undo();
+    t.doc.Undo();
+    EXPECT_EQ(limb.Off(limb.rest), 0.0);
+
+    // The flattening brush smooths under the cursor while the button is held and
+    // records one step at the release; only vertices near the drag move.
+    // (Back at the first step, a new step takes the place of those undone.)
+    t.tool->SetSubMode(16);
+    t.Stroke(Line(CPoint(260, 245), CPoint(340, 245)));
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    EXPECT_GT(limb.Off(limb.rest), 1e-4);
+    for (int v = 0; v < limb.Mesh().GetVNum(); ++v) {
+        const CPoint was = t.WindowOf(limb.rest[v]);
+        if (was.x < 180 || was.x > 420) {
+            EXPECT_EQ((limb.Mesh().GetV(v).Pos() - limb.rest[v]).Magnitude(), 0.0) << v;
+        }
+    }
+    t.doc.Undo();
+    EXPECT_EQ(limb.Off(limb.rest), 0.0);
+}
+
+namespace {
+
+// Every edge is used once in each direction: closed, one orientation.
+bool IsClosed(const gomb::TMeshBase& mesh)
+{
+    std::map<std::pair<int, int>, int> directed;
+    for (int f = 0; f < mesh.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k)
+            ++directed[{mesh.GetF(f).p(k), mesh.GetF(f).p((k + 1) % 3)}];
+    for (const auto& [edge, count] : directed) {
+        auto back = directed.find({edge.second, edge.first});
+        if (count != 1 || back == directed.end() || back->second != 1)
+            return false;
+    }
+    return mesh.GetFNum() > 0;
+}
+
+} // namespace
+
+TEST(DeformGui, ALoopStretchPullsAClosedPieceOutOfABall)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    const double r = (t.ModelAt(c.x + 150, c.y) - t.ModelAt(c.x, c.y)).Magnitude();
+    gomb::XSubToy& ball = t.AddSphere(t.ModelAt(c.x, c.y), r);
+    ball.mesh3D = gomb::TMesh(meshfix::Icosphere(4, r));
+    for (int v = 0; v < ball.mesh3D.GetVNum(); ++v)
+        ball.mesh3D.GetV(v).Pos() += t.ModelAt(c.x, c.y);
+    ball.mesh3D.ComputeNormals(true, true);
+    ASSERT_TRUE(IsClosed(ball.mesh3D));
+    RecordWholeModel(t.doc);
+    const int vertices = ball.mesh3D.GetVNum();
+    t.tool->SetSubMode(29);
+    const int steps = t.doc.UndoStepCount();
+
+    // A closed loop on the ball's front lays the base loop on its surface.
+    std::vector<CPoint> loop;
+    for (int i = 0; i < 36; ++i) {
+        const double a = 2 * M_PI * i / 36;
+        loop.push_back(CPoint(c.x + int(std::lround(40 * std::cos(a))), c.y + int(std::lround(40 * std::sin(a)))));
+    }
+    loop.push_back(loop[0]);
+    t.Stroke(loop);
+    ASSERT_EQ(t.tool->m_nDeformState, 0);
+    EXPECT_GT(t.doc.m_model.subToys[0].surfSpline.lines.size(), 2u);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps);
+
+    // An arch from one side of the loop to the other pulls the piece out.
+    std::vector<CPoint> arch;
+    for (int i = 0; i <= 20; ++i) {
+        const double a = M_PI * i / 20;
+        arch.push_back(CPoint(c.x - int(std::lround(40 * std::cos(a))), c.y - int(std::lround(60 * std::sin(a)))));
+    }
+    t.Stroke(arch);
+    const gomb::XSubToy& part = t.doc.m_model.subToys[0];
+    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    EXPECT_GT(part.mesh3D.GetVNum(), vertices);
+    EXPECT_TRUE(IsClosed(part.mesh3D));
+    EXPECT_EQ(part.mesh3D.GetTexPaint().faceInfo.size(), unsigned(part.mesh3D.GetFNum()));
+    EXPECT_EQ(part.surfSpline.lines.size(), 0u);
+    EXPECT_TRUE(t.messages.empty());
+
+    t.doc.Undo();
+    EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), vertices);
+    EXPECT_TRUE(IsClosed(t.doc.m_model.subToys[0].mesh3D));
+}
+
+TEST(DeformGui, ALineStretchWithAnEndOffThePartLeavesNoTrace)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    const double r = (t.ModelAt(c.x + 150, c.y) - t.ModelAt(c.x, c.y)).Magnitude();
+    t.AddSphere(t.ModelAt(c.x, c.y), r);
+    RecordWholeModel(t.doc);
+    const int vertices = t.doc.m_model.subToys[0].mesh3D.GetVNum();
+    t.tool->SetSubMode(30);
+    const int steps = t.doc.UndoStepCount();
+
+    t.Stroke(Line(CPoint(c.x, c.y), CPoint(c.x + 300, c.y - 20)));
+    const gomb::XSubToy& part = t.doc.m_model.subToys[0];
+    EXPECT_EQ(t.doc.UndoStepCount(), steps);
+    EXPECT_EQ(part.mesh3D.GetVNum(), vertices);
+    EXPECT_EQ(part.extraMeshes.size(), 0u);
+    EXPECT_EQ(part.surfSpline.lines.size(), 0u);
+    EXPECT_EQ(part.sweepPts.size(), 0u);
+    EXPECT_TRUE(t.messages.empty());
+}
