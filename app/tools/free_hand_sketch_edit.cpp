@@ -157,6 +157,10 @@ bool FFreeHandDrawToy::DeleteSketchPoint(int x, int y)
 
 void FFreeHandDrawToy::SketchButtonDown(int x, int y)
 {
+    // An Alt press starts a move, turn or scale of the whole sketch: it must not
+    // also insert or pick a point.
+    if (platform::keystate::IsAltDown())
+        return;
     int c = -1;
     Pnt3 at;
     if (InsertSketchPoint(x, y)) {
