@@ -209,6 +209,17 @@ TEST(BuildPartsGui, RevolveAtOnceMakesABodyOfRevolutionAndAFailureAddsNothing)
     t.Stroke(Circle(CPoint(c.x - 150, c.y), 60, 9));
     EXPECT_EQ(t.doc.m_model.size(), 1);
     EXPECT_TRUE(t.messages.empty());
+
+    // Drawn wholly over a large ball, the middle of the axis sits on its front.
+    t.AddSphere(centre, 200 * S);
+    t.Stroke(Circle(CPoint(c.x, c.y - 60), 40, 48));
+    ASSERT_EQ(t.doc.m_model.size(), 3);
+    const double front = Dot(centre, t.ViewDir()) + 200 * S;
+    EXPECT_NEAR(MeanAlong(t.doc.m_model.subToys[2].mesh3D, t.ViewDir()), front, 0.1 * 200 * S);
+    // One that reaches past the ball's edge stays at the origin's depth.
+    t.Stroke(Circle(CPoint(c.x + 170, c.y), 40, 48));
+    ASSERT_EQ(t.doc.m_model.size(), 4);
+    EXPECT_NEAR(MeanAlong(t.doc.m_model.subToys[3].mesh3D, t.ViewDir()), Dot(centre, t.ViewDir()), 2 * S);
 }
 
 TEST(BuildPartsGui, PipeAtOnceIsATubeOfRadiusTenOnThePartUnderIt)
