@@ -160,10 +160,8 @@ void FFreeHandDrawToy::ClearDeformSelection(unsigned flags, bool force)
     }
 }
 
-// The whole-sketch Alt drag belongs to sketch editing and the picture drag to the
-// picture mapping; neither is part of this tool yet, so both leave everything as
-// it is.
-void FFreeHandDrawToy::TransformSketch(int, int) {}
+// The picture drag belongs to the picture mapping, which is not part of this
+// tool yet: it leaves everything as it is.
 void FFreeHandDrawToy::AdjustMappedPicture(int, int) {}
 
 bool FFreeHandDrawToy::IsStrokeSubMode(int mode)
@@ -206,11 +204,12 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
         // The part transforms' press is not part of this tool yet.
     } else {
         switch (m_nSubMode) {
+        case 11: SketchButtonDown(point.x, point.y); break;
         case 16: OnFlattenLButtonDown(point.x, point.y); break;
         case 20: OnJointLButtonDown(point.x, point.y); break;
         case 21: OnContourLButtonDown(point.x, point.y); break;
         case 28: StartAxisDeform(point.x, point.y); break;
-        case -1: case 11: case 18: case 22: case 24: case 25: case 31: case 32:
+        case -1: case 18: case 22: case 24: case 25: case 31: case 32:
             // These sub-modes' own press handlers are not part of this tool yet.
             break;
         default:
@@ -295,7 +294,9 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
     if (m_nDraggedChild != -1)
         DragChildOverParent(m_nDraggedChild, point.x, point.y);
 
-    if (m_nSubMode == 16) {
+    if (m_nSubMode == 11) {
+        SketchMouseMove(point.x, point.y);
+    } else if (m_nSubMode == 16) {
         OnFlattenMouseMove(point.x, point.y);
     } else if (m_nSubMode == 20) {
         OnJointMouseMove(point.x, point.y);
@@ -321,6 +322,12 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
     if (state < 5 || state > 7) {
         if (m_nSubMode == 0) {
             CommitOutline();
+        } else if (m_nSubMode == 35) {
+            CommitExtrusion();
+        } else if (m_nSubMode == 1) {
+            CommitRevolve();
+        } else if (m_nSubMode == 2) {
+            CommitPipe();
         } else if (IsPrimitiveMode() || IsEllipseOrHeartMode() || IsShapePaintMode()) {
             // Without a placed preview the press only ends.
             if (!(m_bMeshPreview || m_bCurvePreview))
@@ -338,6 +345,8 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
             CommitLoopStretch(point.x, point.y);
         } else if (m_nSubMode == 30) {
             CommitLineStretch(point.x, point.y);
+        } else if (m_nSubMode == 11) {
+            CommitSketchEdit(point.x, point.y);
         } else if (m_nSubMode == 22 && m_nFirstPickedToy < 0) {
             m_nFirstPickedToy = -1;
             m_bPainted = false;
@@ -368,8 +377,8 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
     if (!Alt()) {
         switch (m_nSubMode) {
         case 11:
-            // Deleting the sketch point under the cursor (with its undo step) is
-            // not part of this tool yet; the selection goes either way.
+            if (DeleteSketchPoint(point.x, point.y))
+                RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
             m_sketch.ClearSelection();
             break;
         case 21:

@@ -149,6 +149,37 @@ public:
     void DragSketchPoints();
     void DragSymmetricSketchPoints();
 
+    // ---- sketch editing, extruded parts, bodies of revolution and pipes
+    // (free_hand_sketch_edit.cpp, free_hand_extrude.cpp, free_hand_revolve.cpp)
+    // The sketch under the window point: 0 a control point (index, its position),
+    // 1 the curve (index: the spline segment, point: the nearest curve point), -1
+    // nothing.
+    int PickSketch(int x, int y, int& index, gomb::Pnt3& point);
+    // A click on the curve inserts a control point there (and its mirror on a
+    // symmetric sketch); a right click on a control point deletes it (with its
+    // mirror). Both false when nothing changed for want of a hit or of points.
+    bool InsertSketchPoint(int x, int y);
+    bool DeleteSketchPoint(int x, int y);
+    // Left button down, mouse move and left button up of sub-mode 11.
+    void SketchButtonDown(int x, int y);
+    void SketchMouseMove(int x, int y);
+    void CommitSketchEdit(int x, int y);
+    bool EndSketchPointDrag(int x, int y);
+    // The button-up commits of sub-modes 35, 1 and 2.
+    void CommitExtrusion();
+    void CommitRevolve();
+    void CommitPipe();
+    // The option dialogs' OK: a part from the edited sketch. False when nothing
+    // was added (the builder failed or the model is full).
+    bool ExtrudeSketch();
+    bool RevolveSketch();
+    bool PipeSketch();
+    // A closed outline's right half revolved about its middle line, and a tube
+    // along a stroke (window points), placed on the part under them when they lie
+    // wholly over it. False, mesh untouched, when the kernel built nothing.
+    bool BuildRevolveMesh(const gomb::cvector<CPoint>& outline, gomb::TMeshBase& mesh);
+    bool BuildPipeMesh(const gomb::cvector<CPoint>& stroke, gomb::TMeshBase& mesh);
+
     // ---- drawing parts
     void DrawSketchFeedback();
     void DrawCurvePreview();
@@ -298,8 +329,9 @@ private:
     gomb::Pnt3 KeyStep(unsigned key);
     // Clears every vertex mark and every mesh's marked flag.
     void ClearAllMarks();
-    // The sketch path of the outline commit.
-    void MakeOutlineSketch();
+    // The sketch path of the outline commits: the sketch of the given kind, drawn
+    // in sketchSubMode (0 the inflated outline, 35 the extrusion).
+    void MakeOutlineSketch(int sketchSubMode = 0, int kind = CSketchCurve::kOutline);
     // The direct path of the outline commit.
     void BuildOutlinePart();
     // The displacement that puts an outline drawn wholly over one part on its
@@ -314,4 +346,22 @@ private:
     void RefreshModelTree();
     // Both views redraw.
     void RenderViews();
+
+    // ---- helpers of the extruded, revolved and pipe parts
+    // Window points lifted to the depth of the model origin, and model points
+    // projected to window points (truncated).
+    gomb::cvector<gomb::Pnt3> LiftToModel(const gomb::cvector<CPoint>& pts);
+    gomb::cvector<CPoint> ProjectToWindow(const gomb::cvector<gomb::Pnt3>& pts);
+    // The move that puts a body drawn over a part on its surface: the surface
+    // point under anchor minus anchorModel, when the part under anchor has its
+    // front under every point of cover; zero otherwise.
+    gomb::Pnt3 PlacementOnPart(const CPoint& anchor, const gomb::Pnt3& anchorModel,
+        const gomb::cvector<CPoint>& cover);
+    // The extruded part of an outline (closed model points).
+    bool BuildExtrudedPart(gomb::cvector<gomb::Pnt3> outline, bool fromSketch);
+    // A built revolve or pipe mesh becomes a new part through AddNewPart.
+    bool AddSweptPart(const gomb::TMeshBase& mesh);
+    // Keeps spline as the sketch of a revolve or pipe commit when it is long
+    // enough: opens the sub-mode's dialog, enters sketch editing, one undo step.
+    void KeepSweepSketch(const gomb::CSpline& spline, int kind, bool symmetric, int sketchSubMode);
 };

@@ -167,7 +167,7 @@ bool FFreeHandDrawToy::BuildPartFromSketch()
     return true;
 }
 
-void FFreeHandDrawToy::MakeOutlineSketch()
+void FFreeHandDrawToy::MakeOutlineSketch(int sketchSubMode, int kind)
 {
     const double u = GetPixelLength();
     gomb::CSpline spline;
@@ -216,11 +216,11 @@ void FFreeHandDrawToy::MakeOutlineSketch()
     }
 
     m_sketch.Reset();
-    m_sketch.SetSketch(spline, CSketchCurve::kOutline, symmetric);
+    m_sketch.SetSketch(spline, kind, symmetric);
     m_sketch.RebuildPolyLines();
     m_sketch.m_bSymmetric = symmetric;
 
-    m_nSketchSubMode = 0;
+    m_nSketchSubMode = sketchSubMode;
     delete m_pOptionDlg;
     m_pOptionDlg = nullptr;
     ShowSketchDialog(true);

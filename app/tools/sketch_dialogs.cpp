@@ -3,6 +3,7 @@
 #include "app/document/toy_view.h"
 #include "app/tools/f3d_default_action.h"
 #include "app/tools/free_hand_draw_toy.h"
+#include "app/tools/sketch_build_dlgs.h"
 #include "app/tools/sketch_draw_dlg.h"
 #include "app/tools/sketch_symmetry.h"
 
@@ -99,6 +100,9 @@ void RegisterSketchDialogs()
         case 9:
         case 10:
             return new CSketchDrawDlg(tool.GetView());
+        case 1: return new CSketchRevolveDlg(tool.GetView());
+        case 2: return new CSketchPipelineDlg(tool.GetView());
+        case 35: return new CSketchExtrudeDlg(tool.GetView());
         default:
             return nullptr;
         }

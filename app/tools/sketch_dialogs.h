@@ -6,7 +6,8 @@ class FFreeHandDrawToy;
 class SketchDialogTarget;
 
 // Makes the free-hand tool open the sketch dialogs of this library (outline,
-// ellipse and heart sketches: CSketchDrawDlg) and makes those dialogs work on the
+// ellipse and heart sketches: CSketchDrawDlg; revolve, pipe and extrusion
+// sketches: CSketchRevolveDlg, CSketchPipelineDlg, CSketchExtrudeDlg) and makes those dialogs work on the
 // free-hand tool current in their view. Called once with the tools' registration.
 void RegisterSketchDialogs();
 

@@ -1,0 +1,123 @@
+#pragma once
+// The option dialogs of the revolved, pipe and extruded sketches ("轮廓线编辑"):
+// modeless, at the top right corner of the 3D view while the user edits the
+// sketch. OK builds the part, Cancel drops the sketch; both only hide the dialog
+// (the free-hand tool keeps it as its option dialog until the next one replaces
+// it). The extrusion dialog's slider and edit box set the thickness ratio, which
+// C2DExtrude shows as the profile of the slab.
+//
+// What the buttons do lives in SketchSweepLogic and SketchExtrudeLogic; these
+// classes move values between the controls and those objects.
+#include <QDialog>
+#include <QWidget>
+
+#include <functional>
+
+#include "app/tools/sketch_build_logic.h"
+
+class CToyView;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+
+// The view's current free-hand tool as these dialogs' target, valid until the
+// next call; null when another tool (or none) is current.
+SketchBuildTarget* FreeHandBuildTarget(CToyView* view);
+
+// The extrusion preview: a rectangle m_fPreviewRatio times as wide as high, in
+// red on the control's background.
+class C2DExtrude : public QWidget {
+public:
+    explicit C2DExtrude(QWidget* parent = nullptr);
+    float m_fPreviewRatio = 0.1f;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// OK and Cancel of the revolve and pipe dialogs.
+class CSketchSweepDlg : public QDialog {
+public:
+    using TargetFinder = std::function<SketchBuildTarget*()>;
+    // A dialog with no Qt parent that stays above the view's main window; the
+    // tool that holds it is its only owner.
+    CSketchSweepDlg(CToyView* view, int subMode, TargetFinder target);
+    ~CSketchSweepDlg() override;
+
+    void OnOK();
+    void OnCancel();
+    QPushButton* OkButton() const { return m_ok; }
+    QPushButton* CancelButton() const { return m_cancel; }
+
+    // Enter and the close box reach OK and Cancel.
+    void accept() override;
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // Puts a widget above the buttons (the revolve dialog's picture).
+    void AddPicture(QWidget* picture);
+
+private:
+    CToyView* m_pView = nullptr;
+    TargetFinder m_target;
+    SketchSweepLogic m_logic;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
+};
+
+// Bodies of revolution: the buttons under a picture of a profile turned about
+// its axis.
+class CSketchRevolveDlg : public CSketchSweepDlg {
+public:
+    explicit CSketchRevolveDlg(CToyView* view);
+    CSketchRevolveDlg(CToyView* view, TargetFinder target);
+};
+
+// Pipes: the buttons alone.
+class CSketchPipelineDlg : public CSketchSweepDlg {
+public:
+    explicit CSketchPipelineDlg(CToyView* view);
+    CSketchPipelineDlg(CToyView* view, TargetFinder target);
+};
+
+class CSketchExtrudeDlg : public QDialog {
+public:
+    using TargetFinder = std::function<SketchBuildTarget*()>;
+    explicit CSketchExtrudeDlg(CToyView* view);
+    CSketchExtrudeDlg(CToyView* view, TargetFinder target);
+    ~CSketchExtrudeDlg() override;
+
+    void OnHScroll(int pos);
+    void OnThicknessChange();
+    void OnOK();
+    void OnCancel();
+
+    QSlider* Slider() const { return m_slider; }
+    QLineEdit* RatioEdit() const { return m_edit; }
+    C2DExtrude* Preview() const { return m_preview; }
+    QPushButton* OkButton() const { return m_ok; }
+    QPushButton* CancelButton() const { return m_cancel; }
+    const SketchExtrudeLogic& Logic() const { return m_logic; }
+
+    void accept() override;
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Build();
+    // The values of the logic into the controls (without their change signals).
+    void ShowValues(bool editToo);
+    SketchBuildTarget* Target();
+
+    CToyView* m_pView = nullptr;
+    TargetFinder m_target;
+    SketchExtrudeLogic m_logic;
+    QSlider* m_slider = nullptr;
+    QLineEdit* m_edit = nullptr;
+    C2DExtrude* m_preview = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
+};

@@ -1,0 +1,405 @@
+// Extruded parts, bodies of revolution and pipes in the real 3D view, driven by
+// synthetic mouse events and read through the document: each commit adds
+// exactly one part with one undo step, or keeps an editable sketch whose dialog
+// builds it; a build that yields no mesh adds nothing and records nothing; the
+// part limit holds on every path.
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "app/tools/free_hand_draw_toy.h"
+#include "app/tools/sketch_build_dlgs.h"
+#include "kernel/shape/xtoymodel.h"
+#include "tests/app/gui/free_hand_fixture.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+const char* const kLimitMessage = "不能生成多于50个模型！";
+
+double Dot(const Pnt3& a, const Pnt3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// A closed polygon of n window points on a circle.
+std::vector<CPoint> Circle(const CPoint& c, int radius, int n)
+{
+    std::vector<CPoint> pts;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n;
+        pts.push_back(CPoint(c.x + int(std::lround(radius * std::cos(a))), c.y + int(std::lround(radius * std::sin(a)))));
+    }
+    return pts;
+}
+
+// n window points on a line from a to b.
+std::vector<CPoint> Line(const CPoint& a, const CPoint& b, int n)
+{
+    std::vector<CPoint> pts;
+    for (int i = 0; i < n; ++i)
+        pts.push_back(CPoint(a.x + (b.x - a.x) * i / (n - 1), a.y + (b.y - a.y) * i / (n - 1)));
+    return pts;
+}
+
+// Every edge is used once in each direction: the mesh is closed and its faces
+// agree on their orientation.
+bool IsClosedAndConsistent(const gomb::TMeshBase& mesh)
+{
+    std::map<std::pair<int, int>, int> directed;
+    for (int f = 0; f < mesh.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k)
+            ++directed[{mesh.GetF(f).p(k), mesh.GetF(f).p((k + 1) % 3)}];
+    for (const auto& [edge, count] : directed) {
+        if (count != 1)
+            return false;
+        auto back = directed.find({edge.second, edge.first});
+        if (back == directed.end() || back->second != 1)
+            return false;
+    }
+    return mesh.GetFNum() > 0;
+}
+
+// The extent of a mesh along a direction.
+double Extent(const gomb::TMeshBase& mesh, const Pnt3& dir)
+{
+    double lo = 1e300, hi = -1e300;
+    for (int v = 0; v < mesh.GetVNum(); ++v) {
+        const double d = Dot(mesh.GetV(v).Pos(), dir);
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+    }
+    return hi - lo;
+}
+
+double MeanAlong(const gomb::TMeshBase& mesh, const Pnt3& dir)
+{
+    double sum = 0;
+    for (int v = 0; v < mesh.GetVNum(); ++v)
+        sum += Dot(mesh.GetV(v).Pos(), dir);
+    return mesh.GetVNum() > 0 ? sum / mesh.GetVNum() : 0;
+}
+
+struct BuildView : FreeHandView {
+    Pnt3 ViewDir() const { return s.view.m_viewVec1; }
+    Pnt3 Up() const { return s.view.m_viewVec2; }
+    Pnt3 Right() const { return s.view.m_viewVec2.Cross(s.view.m_viewVec1); }
+    double Pixel() { return tool->GetPixelLength(); }
+    // The sketch of the given kind under the window points, as the commits keep it.
+    void UseSketch(const std::vector<CPoint>& pts, unsigned long mode, int kind, bool symmetric, int drawnIn)
+    {
+        gomb::CSpline spline;
+        spline.ChangeMode(mode);
+        for (const CPoint& p : pts)
+            spline.AddCtrlPoint(ModelAt(p.x, p.y));
+        tool->m_sketch.Reset();
+        tool->m_sketch.SetSketch(spline, kind, symmetric);
+        tool->m_sketch.RebuildPolyLines();
+        tool->m_nSketchSubMode = drawnIn;
+    }
+};
+
+} // namespace
+
+TEST(BuildPartsGui, ExtrusionAtOnceAndThroughItsDialogWithTheRatio)
+{
+    BuildView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    t.tool->SetSubMode(35);
+    int steps = t.doc.UndoStepCount();
+
+    t.Stroke(Circle(CPoint(c.x - 120, c.y), 80, 64));
+    ASSERT_EQ(t.doc.m_model.size(), 1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    EXPECT_EQ(t.tool->GetSubMode(), 35);
+    const gomb::XSubToy& slab = t.doc.m_model.subToys[0];
+    EXPECT_EQ(slab.name, "Toy0");
+    EXPECT_TRUE(IsClosedAndConsistent(slab.mesh3D));
+    // A slab: as wide as the outline, sqrt(w h) x ratio / 2 = 80 pixels thick.
+    const double S = t.Pixel();
+    EXPECT_NEAR(Extent(slab.mesh3D, t.Right()), 160 * S, 8 * S);
+    const double thick = Extent(slab.mesh3D, t.ViewDir());
+    EXPECT_NEAR(thick, 80 * S, 8 * S);
+
+    // With editable sketches the stroke becomes a sketch and the dialog opens.
+    t.s.view.m_advanceFun = true;
+    steps = t.doc.UndoStepCount();
+    t.Stroke(Circle(CPoint(c.x + 120, c.y), 80, 64));
+    EXPECT_EQ(t.doc.m_model.size(), 1);
+    ASSERT_EQ(t.tool->GetSubMode(), 11);
+    EXPECT_EQ(t.tool->m_nSketchSubMode, 35);
+    EXPECT_EQ(t.tool->m_sketch.m_nKind, CSketchCurve::kExtrusion);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    auto* dlg = dynamic_cast<CSketchExtrudeDlg*>(t.tool->OptionDialog());
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->windowTitle().toStdString(), "轮廓线编辑");
+
+    // Cancel builds nothing and returns to the extrusion.
+    dlg->CancelButton()->click();
+    EXPECT_EQ(t.doc.m_model.size(), 1);
+    EXPECT_EQ(t.tool->GetSubMode(), 35);
+    EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
+    EXPECT_FALSE(dlg->isVisible());
+
+    // Again; the slider's end makes the slab twice as thick.
+    t.Stroke(Circle(CPoint(c.x + 120, c.y), 80, 64));
+    dlg = dynamic_cast<CSketchExtrudeDlg*>(t.tool->OptionDialog());
+    ASSERT_NE(dlg, nullptr);
+    steps = t.doc.UndoStepCount();
+    dlg->Slider()->setValue(100);
+    EXPECT_FLOAT_EQ(t.tool->m_dThickRatio, 2.0f);
+    dlg->OkButton()->click();
+    ASSERT_EQ(t.doc.m_model.size(), 2);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    EXPECT_EQ(t.tool->GetSubMode(), 35);
+    const gomb::XSubToy& thick2 = t.doc.m_model.subToys[1];
+    EXPECT_TRUE(IsClosedAndConsistent(thick2.mesh3D));
+    EXPECT_NEAR(Extent(thick2.mesh3D, t.ViewDir()), 2 * thick, 0.1 * thick);
+    EXPECT_TRUE(t.messages.empty());
+
+    t.doc.Undo();
+    EXPECT_EQ(t.doc.m_model.size(), 1);
+}
+
+TEST(BuildPartsGui, RevolveAtOnceMakesABodyOfRevolutionAndAFailureAddsNothing)
+{
+    BuildView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    t.tool->SetSubMode(1);
+    const int steps = t.doc.UndoStepCount();
+
+    // The right half of a circle turned about its vertical middle: a ball.
+    t.Stroke(Circle(c, 90, 64));
+    ASSERT_EQ(t.doc.m_model.size(), 1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    EXPECT_EQ(t.tool->GetSubMode(), 1);
+    const gomb::XSubToy& ball = t.doc.m_model.subToys[0];
+    EXPECT_EQ(ball.name, "Toy0");
+    EXPECT_EQ(ball.color, t.s.view.m_curColor);
+    EXPECT_TRUE(IsClosedAndConsistent(ball.mesh3D));
+    EXPECT_EQ(ball.mesh3D.GetTexPaint().faceInfo.size(), unsigned(ball.mesh3D.GetFNum()));
+    const double S = t.Pixel();
+    const Pnt3 centre = t.ModelAt(c.x, c.y);
+    for (int v = 0; v < ball.mesh3D.GetVNum(); ++v)
+        ASSERT_NEAR((ball.mesh3D.GetV(v).Pos() - centre).Magnitude(), 90 * S, 5 * S) << v;
+    // As deep as it is wide.
+    EXPECT_NEAR(Extent(ball.mesh3D, t.ViewDir()), Extent(ball.mesh3D, t.Right()), 4 * S);
+
+    // A vertical stroke has no right half: nothing is added or recorded.
+    t.Stroke(Line(CPoint(c.x + 200, c.y - 100), CPoint(c.x + 200, c.y + 100), 20));
+    EXPECT_EQ(t.doc.m_model.size(), 1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    // Nor does it leave a sketch with editable sketches on.
+    t.s.view.m_advanceFun = true;
+    t.Stroke(Line(CPoint(c.x + 200, c.y - 100), CPoint(c.x + 200, c.y + 100), 20));
+    EXPECT_EQ(t.tool->GetSubMode(), 1);
+    EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    // A stroke of 9 points is ignored.
+    t.s.view.m_advanceFun = false;
+    t.Stroke(Circle(CPoint(c.x - 150, c.y), 60, 9));
+    EXPECT_EQ(t.doc.m_model.size(), 1);
+    EXPECT_TRUE(t.messages.empty());
+
+    // Drawn wholly over a large ball, the middle of the axis sits on its front.
+    t.AddSphere(centre, 200 * S);
+    t.Stroke(Circle(CPoint(c.x, c.y - 60), 40, 48));
+    ASSERT_EQ(t.doc.m_model.size(), 3);
+    const double front = Dot(centre, t.ViewDir()) + 200 * S;
+    EXPECT_NEAR(MeanAlong(t.doc.m_model.subToys[2].mesh3D, t.ViewDir()), front, 0.1 * 200 * S);
+    // One that reaches past the ball's edge stays at the origin's depth.
+    t.Stroke(Circle(CPoint(c.x + 170, c.y), 40, 48));
+    ASSERT_EQ(t.doc.m_model.size(), 4);
+    EXPECT_NEAR(MeanAlong(t.doc.m_model.subToys[3].mesh3D, t.ViewDir()), Dot(centre, t.ViewDir()), 2 * S);
+}
+
+TEST(BuildPartsGui, PipeAtOnceIsATubeOfRadiusTenOnThePartUnderIt)
+{
+    BuildView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    t.tool->SetSubMode(2);
+    const int steps = t.doc.UndoStepCount();
+
+    const CPoint a(c.x - 150, c.y + 150), b(c.x + 150, c.y + 150);
+    t.Stroke(Line(a, b, 40));
+    ASSERT_EQ(t.doc.m_model.size(), 1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    const gomb::XSubToy& tube = t.doc.m_model.subToys[0];
+    EXPECT_TRUE(IsClosedAndConsistent(tube.mesh3D));
+    // Every ring vertex lies 10 units from the stroke's line, the two tips on it.
+    const Pnt3 pa = t.ModelAt(a.x, a.y), dir = (t.ModelAt(b.x, b.y) - pa).Normalize();
+    int onRing = 0;
+    for (int v = 0; v < tube.mesh3D.GetVNum(); ++v) {
+        const Pnt3 d = tube.mesh3D.GetV(v).Pos() - pa;
+        const double r = (d - dir * Dot(d, dir)).Magnitude();
+        EXPECT_LT(r, 10.05) << v;
+        onRing += std::fabs(r - 10) < 0.05;
+    }
+    EXPECT_EQ(onRing, tube.mesh3D.GetVNum() - 2);
+    // At the depth of the model origin.
+    EXPECT_NEAR(MeanAlong(tube.mesh3D, t.ViewDir()), Dot(pa, t.ViewDir()), 0.5);
+
+    // Drawn wholly over a ball, the tube's middle sits on the ball's front.
+    const double S = t.Pixel();
+    t.AddSphere(t.ModelAt(c.x, c.y), 150 * S);
+    t.Stroke(Line(CPoint(c.x - 60, c.y - 20), CPoint(c.x + 60, c.y - 20), 30));
+    ASSERT_EQ(t.doc.m_model.size(), 3);
+    const double front = Dot(t.ModelAt(c.x, c.y), t.ViewDir()) + 150 * S;
+    const gomb::TMeshBase& onBall = t.doc.m_model.subToys[2].mesh3D;
+    EXPECT_NEAR(MeanAlong(onBall, t.ViewDir()), front, 0.05 * 150 * S);
+    // One that leaves the ball stays at the origin's depth.
+    t.Stroke(Line(CPoint(c.x - 60, c.y - 20), CPoint(c.x + 250, c.y - 20), 30));
+    ASSERT_EQ(t.doc.m_model.size(), 4);
+    EXPECT_NEAR(MeanAlong(t.doc.m_model.subToys[3].mesh3D, t.ViewDir()), Dot(t.ModelAt(c.x, c.y), t.ViewDir()), 0.5);
+
+    // A stroke that wiggles on the spot gives the kernel too few points:
+    // nothing is added or recorded.
+    const int before = t.doc.UndoStepCount();
+    std::vector<CPoint> wiggle;
+    for (int i = 0; i < 14; ++i)
+        wiggle.push_back(CPoint(c.x + 250 + (i % 2), c.y - 200 + (i / 2) % 2));
+    t.Stroke(wiggle);
+    EXPECT_EQ(t.doc.m_model.size(), 4);
+    EXPECT_EQ(t.doc.UndoStepCount(), before);
+    EXPECT_TRUE(t.messages.empty());
+}
+
+TEST(BuildPartsGui, RevolveAndPipeSketchesBuildOnOkAndNotOnCancel)
+{
+    BuildView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.s.view.m_advanceFun = true;
+    const CPoint c = t.Centre();
+
+    // A revolve sketch: the mirrored right half, symmetric, with its dialog.
+    t.tool->SetSubMode(1);
+    int steps = t.doc.UndoStepCount();
+    t.Stroke(Circle(c, 100, 64));
+    ASSERT_EQ(t.tool->GetSubMode(), 11);
+    EXPECT_EQ(t.tool->m_nSketchSubMode, 1);
+    EXPECT_EQ(t.tool->m_sketch.m_nKind, CSketchCurve::kRevolve);
+    EXPECT_TRUE(t.tool->m_sketch.m_bSymmetric);
+    EXPECT_EQ(t.tool->m_sketch.m_spline.GetMode(), CSketchCurve::kClosedMode);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    EXPECT_EQ(t.doc.m_model.size(), 0);
+    auto* revolve = dynamic_cast<CSketchRevolveDlg*>(t.tool->OptionDialog());
+    ASSERT_NE(revolve, nullptr);
+    EXPECT_TRUE(revolve->isVisible());
+    const QPoint viewTopRight = t.w->mapToGlobal(QPoint(t.w->width(), 0));
+    EXPECT_EQ(revolve->frameGeometry().x() + revolve->frameGeometry().width(), viewTopRight.x());
+    EXPECT_EQ(revolve->frameGeometry().y(), viewTopRight.y());
+
+    revolve->OkButton()->click();
+    ASSERT_EQ(t.doc.m_model.size(), 1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 2);
+    EXPECT_EQ(t.tool->GetSubMode(), 1);
+    EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
+    EXPECT_FALSE(revolve->isVisible());
+    EXPECT_TRUE(IsClosedAndConsistent(t.doc.m_model.subToys[0].mesh3D));
+
+    // A pipe sketch: open, not symmetric; Cancel adds nothing.
+    t.tool->SetSubMode(2);
+    steps = t.doc.UndoStepCount();
+    t.Stroke(Line(CPoint(c.x - 150, c.y + 150), CPoint(c.x + 150, c.y + 120), 40));
+    ASSERT_EQ(t.tool->GetSubMode(), 11);
+    EXPECT_EQ(t.tool->m_nSketchSubMode, 2);
+    EXPECT_EQ(t.tool->m_sketch.m_nKind, CSketchCurve::kPipe);
+    EXPECT_FALSE(t.tool->m_sketch.m_bSymmetric);
+    EXPECT_EQ(t.tool->m_sketch.m_spline.GetMode(), 1u);
+    auto* pipe = dynamic_cast<CSketchPipelineDlg*>(t.tool->OptionDialog());
+    ASSERT_NE(pipe, nullptr);
+    pipe->CancelButton()->click();
+    EXPECT_EQ(t.doc.m_model.size(), 1);
+    EXPECT_EQ(t.tool->GetSubMode(), 2);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+
+    // Again, and OK builds the tube.
+    t.Stroke(Line(CPoint(c.x - 150, c.y + 150), CPoint(c.x + 150, c.y + 120), 40));
+    pipe = dynamic_cast<CSketchPipelineDlg*>(t.tool->OptionDialog());
+    ASSERT_NE(pipe, nullptr);
+    pipe->OkButton()->click();
+    ASSERT_EQ(t.doc.m_model.size(), 2);
+    EXPECT_EQ(t.tool->GetSubMode(), 2);
+    EXPECT_TRUE(IsClosedAndConsistent(t.doc.m_model.subToys[1].mesh3D));
+    EXPECT_TRUE(t.messages.empty());
+}
+
+TEST(BuildPartsGui, FiftyPartsRefuseEveryBuildPath)
+{
+    BuildView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.FillWithParts(50);
+    const CPoint c = t.Centre();
+    const int steps = t.doc.UndoStepCount();
+
+    struct Case {
+        const char* what;
+        int subMode;
+        bool sketches;
+        std::vector<CPoint> stroke;
+    };
+    const Case cases[] = {
+        {"extrusion", 35, false, Circle(c, 90, 64)},
+        {"extrusion sketch", 35, true, Circle(c, 90, 64)},
+        {"revolve", 1, false, Circle(c, 90, 64)},
+        {"revolve sketch", 1, true, Circle(c, 90, 64)},
+        {"pipe", 2, false, Line(CPoint(c.x - 100, c.y), CPoint(c.x + 100, c.y), 30)},
+        {"pipe sketch", 2, true, Line(CPoint(c.x - 100, c.y), CPoint(c.x + 100, c.y), 30)},
+    };
+    unsigned messages = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        t.s.view.m_advanceFun = k.sketches;
+        t.tool->SetSubMode(k.subMode);
+        t.Stroke(k.stroke);
+        EXPECT_EQ(t.doc.m_model.size(), 50);
+        EXPECT_EQ(t.tool->GetSubMode(), k.subMode);
+        EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
+        ASSERT_EQ(t.messages.size(), ++messages);
+        EXPECT_EQ(t.messages.back(), kLimitMessage);
+    }
+
+    // The dialogs' builds refuse too.
+    struct Ok {
+        const char* what;
+        bool (FFreeHandDrawToy::*build)();
+        unsigned long mode;
+        int kind, drawnIn;
+    };
+    const std::vector<CPoint> ring = Circle(c, 90, 12);
+    const Ok oks[] = {
+        {"extrusion OK", &FFreeHandDrawToy::ExtrudeSketch, 4, CSketchCurve::kExtrusion, 35},
+        {"revolve OK", &FFreeHandDrawToy::RevolveSketch, 4, CSketchCurve::kRevolve, 1},
+        {"pipe OK", &FFreeHandDrawToy::PipeSketch, 1, CSketchCurve::kPipe, 2},
+    };
+    for (const Ok& k : oks) {
+        SCOPED_TRACE(k.what);
+        t.UseSketch(ring, k.mode, k.kind, false, k.drawnIn);
+        EXPECT_FALSE((t.tool->*k.build)());
+        EXPECT_EQ(t.doc.m_model.size(), 50);
+        ASSERT_EQ(t.messages.size(), ++messages);
+        EXPECT_EQ(t.messages.back(), kLimitMessage);
+    }
+    EXPECT_EQ(t.doc.UndoStepCount(), steps);
+
+    // With room for one more, each OK adds the 50th part.
+    for (const Ok& k : oks) {
+        SCOPED_TRACE(k.what);
+        t.doc.m_model.subToys.pop_back();
+        t.UseSketch(ring, k.mode, k.kind, false, k.drawnIn);
+        EXPECT_TRUE((t.tool->*k.build)());
+        EXPECT_EQ(t.doc.m_model.size(), 50);
+        EXPECT_TRUE(IsClosedAndConsistent(t.doc.m_model.subToys[49].mesh3D));
+    }
+    EXPECT_EQ(t.messages.size(), messages);
+}
