@@ -28,11 +28,11 @@ QPixmap DividePicture()
     QPainterPath oval;
     oval.addEllipse(body);
     QPainterPath curve;
-    curve.moveTo(150, 10);
-    curve.cubicTo(165, 60, 165, 100, 150, 150);
+    curve.moveTo(175, 10);
+    curve.cubicTo(152, 60, 152, 100, 175, 150);
     QPainterPath beyond;
-    beyond.moveTo(150, 10);
-    beyond.cubicTo(165, 60, 165, 100, 150, 150);
+    beyond.moveTo(175, 10);
+    beyond.cubicTo(152, 60, 152, 100, 175, 150);
     beyond.lineTo(240, 150);
     beyond.lineTo(240, 10);
     beyond.closeSubpath();

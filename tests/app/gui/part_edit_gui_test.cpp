@@ -103,6 +103,14 @@ std::vector<CPoint> Across(const CPoint& c, int r, int y, int bend)
     return pts;
 }
 
+// One undo step holding every part as it is, so that undoing an edit goes back
+// to the parts the test added rather than to the empty project.
+void RecordParts(FreeHandView& t)
+{
+    t.tool->RecordUndoStep(
+        FFreeHandDrawToy::ModelRecord::Geometry, gomb::cvector<bool>(unsigned(t.doc.m_model.size()), true), false);
+}
+
 struct SphereView : FreeHandView {
     // One sphere of radius r at the origin, ready for surface curves and
     // painted plain; its centre and radius in window pixels.
@@ -117,6 +125,7 @@ struct SphereView : FreeHandView {
         InitSubToyTexPaint(doc, doc.m_model.size() - 1, 0x3366CC);
         c = WindowOf(Pnt3(0, 0, 0));
         radius = WindowOf(Pnt3(r, 0, 0)).x - c.x;
+        RecordParts(*this);
     }
     // The window position of every vertex of part i.
     std::vector<CPoint> Screen(int i)
@@ -145,7 +154,7 @@ TEST(PartEditGui, SelectionByClickShiftClickAndRubberBand)
         w[i] = t.WindowOf(centres[i]);
     const int r = t.WindowOf(Pnt3(70, 0, 0)).x - w[1].x;
     ASSERT_GT(r, 15);
-    ASSERT_GT(w[0].x - r, 5);
+    ASSERT_GT(w[0].x - 2 * r, 5);
     const CPoint empty(w[1].x, w[1].y - 3 * r);
     t.tool->SetSubMode(-1);
     auto picked = [&]() {
@@ -207,6 +216,7 @@ TEST(PartEditGui, MirrorCopiesAndMerge)
     first.boundCtrlPts.push_back(Pnt3(210, 40, 0));
     const CPoint o = t.WindowOf(Pnt3(0, 0, 0));
     const CPoint onPart = t.WindowOf(Pnt3(150, 40, 0));
+    RecordParts(t);
     t.tool->SetSubMode(-1);
     t.Stroke({onPart});
     ASSERT_EQ(t.tool->m_pickedToys.size(), 1u);
@@ -266,6 +276,7 @@ TEST(PartEditGui, MergeJoinsTwoOverlappingSpheresIntoOne)
     t.AddSphere(Pnt3(-40, 0, 0), 60);
     t.AddSphere(Pnt3(40, 0, 0), 60);
     const CPoint a = t.WindowOf(Pnt3(-80, 0, 0)), b = t.WindowOf(Pnt3(80, 0, 0));
+    RecordParts(t);
     const int steps = t.doc.UndoStepCount();
     t.tool->SetSubMode(18);
     // From the third part to the second: the merged part keeps the third's name
@@ -423,6 +434,7 @@ TEST(PartEditGui, LocalSmoothingMovesOnlyTheRegionAndRefinementAddsVertices)
     m.InitEdgeLen();
     m.AverageLenCalculation();
     m.UpdatePaintFaceInfo();
+    RecordParts(t);
     const Pnt3 viewDir = t.s.view.m_viewVec1;
     const std::vector<Pnt3> before = Positions(m);
     const std::vector<CPoint> screen = t.Screen(0);
