@@ -272,16 +272,27 @@ TEST(PartEditGui, MergeJoinsTwoOverlappingSpheresIntoOne)
 {
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
-    t.AddSphere(Pnt3(200, 0, 0), 40); // not touched by the merge
-    t.AddSphere(Pnt3(-40, 0, 0), 60);
-    t.AddSphere(Pnt3(40, 0, 0), 60);
-    const CPoint a = t.WindowOf(Pnt3(-80, 0, 0)), b = t.WindowOf(Pnt3(80, 0, 0));
+    // Spheres as parts are built: normals, boundary flags and edge lengths set.
+    auto sphere = [&](const Pnt3& centre, double r) {
+        gomb::TMeshBase m = meshfix::Icosphere(3, r);
+        for (int v = 0; v < m.GetVNum(); ++v)
+            m.GetV(v).Pos() += centre;
+        m.ComputeNormals(true, true);
+        m.SetBoundaryFlag(0, 0, 0);
+        m.InitEdgeLen();
+        t.AddPart(m);
+    };
+    sphere(Pnt3(200, 0, 0), 40); // not touched by the merge
+    sphere(Pnt3(-40, 3, 2), 60);
+    sphere(Pnt3(37, -4, -3), 55);
+    const CPoint a = t.WindowOf(Pnt3(-80, 0, 0)), b = t.WindowOf(Pnt3(75, 0, 0));
     RecordParts(t);
     const int steps = t.doc.UndoStepCount();
     t.tool->SetSubMode(18);
     // From the third part to the second: the merged part keeps the third's name
     // and moves one index down.
     t.Stroke({b, CPoint((a.x + b.x) / 2, b.y + 5), a});
+    ASSERT_TRUE(t.messages.empty()) << t.messages[0];
     ASSERT_EQ(t.doc.m_model.size(), 2);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
     EXPECT_EQ(t.tool->GetSubMode(), -1);
@@ -290,7 +301,7 @@ TEST(PartEditGui, MergeJoinsTwoOverlappingSpheresIntoOne)
     EXPECT_EQ(RimCount(t.doc.m_model.subToys[1].mesh3D), 0);
     t.doc.m_model.subToys[1].mesh3D.ComputeMeshBox3D();
     EXPECT_NEAR(t.doc.m_model.subToys[1].mesh3D.MeshBox.pmin.x, -100, 3);
-    EXPECT_NEAR(t.doc.m_model.subToys[1].mesh3D.MeshBox.pmax.x, 100, 3);
+    EXPECT_NEAR(t.doc.m_model.subToys[1].mesh3D.MeshBox.pmax.x, 92, 3);
     EXPECT_TRUE(t.messages.empty());
     t.doc.Undo();
     EXPECT_EQ(t.doc.m_model.size(), 3);
