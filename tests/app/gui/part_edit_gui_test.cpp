@@ -1,8 +1,9 @@
 // The free-hand tool's work on parts in the real 3D view, driven by synthetic
 // mouse events: selecting by click, Shift click and rubber band; the mirror copy
 // and the merge; cutting, trimming and splitting along strokes laid on a
-// sphere; and local smoothing and refinement. Every edit is one undo step, and
-// a stroke that cannot be laid on the part leaves it as it was.
+// sphere, at once or through the divide sketch's dialog; and local smoothing
+// and refinement. Every edit is one undo step, and a stroke that cannot be laid
+// on the part leaves it as it was.
 #include <QTest>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/document/part_tex_paint.h"
+#include "app/tools/divide_sketch.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "kernel/shape/xtoymodel.h"
 #include "tests/app/gui/free_hand_fixture.h"
@@ -493,5 +495,102 @@ TEST(PartEditGui, LocalSmoothingMovesOnlyTheRegionAndRefinementAddsVertices)
     EXPECT_EQ(RimCount(refined), 0);
     t.doc.Undo();
     EXPECT_TRUE(Same(Positions(t.doc.m_model.subToys[0].mesh3D), before));
+    EXPECT_TRUE(t.messages.empty());
+}
+
+TEST(PartEditGui, DivideSketchesEditOnlyAtTheDialogsOk)
+{
+    SphereView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.OneSphere(150);
+    t.s.view.m_advanceFun = true;
+    const int vertices = t.doc.m_model.subToys[0].mesh3D.GetVNum();
+    const int line = t.c.y + t.radius / 3;
+    const int steps = t.doc.UndoStepCount();
+
+    struct Case {
+        const char* what;
+        int subMode;
+        int sketchSubMode;
+        bool lowerGone;
+        int rims;
+    };
+    const Case cases[] = {
+        {"cut", 12, 12, true, 0},
+        {"trim", 13, 13, true, 1},
+        // The split's sketch is split with its own loop: the other side goes.
+        {"split", 19, 19, false, 1},
+    };
+    for (const Case& c : cases) {
+        t.tool->SetSubMode(c.subMode);
+        t.Stroke(Across(t.c, t.radius, line, 40));
+        // A sketch to edit, the dialog open, the part untouched.
+        EXPECT_EQ(t.tool->GetSubMode(), 11) << c.what;
+        EXPECT_EQ(t.tool->m_nSketchSubMode, c.sketchSubMode) << c.what;
+        ASSERT_NE(t.tool->OptionDialog(), nullptr) << c.what;
+        EXPECT_TRUE(t.tool->OptionDialog()->isVisible()) << c.what;
+        EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), vertices) << c.what;
+        EXPECT_EQ(t.doc.UndoStepCount(), steps + 1) << c.what;
+
+        dividesketch::OnOK(*t.tool);
+        EXPECT_EQ(t.tool->GetSubMode(), c.subMode) << c.what;
+        EXPECT_FALSE(t.tool->OptionDialog()->isVisible()) << c.what;
+        EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch) << c.what;
+        EXPECT_EQ(t.tool->m_nFirstPickedToy, -1) << c.what;
+        EXPECT_EQ(t.doc.UndoStepCount(), steps + 2) << c.what;
+        EXPECT_EQ(RimCount(t.doc.m_model.subToys[0].mesh3D), c.rims) << c.what;
+        int top = 1 << 30, bottom = -(1 << 30);
+        for (const CPoint& p : t.Screen(0)) {
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+        }
+        const int slack = t.radius / 6;
+        if (c.lowerGone)
+            EXPECT_LT(bottom, line + slack) << c.what;
+        else
+            EXPECT_GT(top, line - slack) << c.what;
+        t.doc.Undo();
+        t.doc.Undo();
+        EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), vertices) << c.what;
+    }
+
+    // Cancel puts the sub-mode back and edits nothing.
+    t.tool->SetSubMode(12);
+    t.Stroke(Across(t.c, t.radius, line, 40));
+    ASSERT_EQ(t.tool->GetSubMode(), 11);
+    const int sketched = t.doc.UndoStepCount();
+    dividesketch::OnCancel(*t.tool);
+    EXPECT_EQ(t.tool->GetSubMode(), 12);
+    EXPECT_EQ(t.doc.UndoStepCount(), sketched);
+    EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), vertices);
+    t.doc.Undo();
+
+    // A refinement sketch: the mesh changes at OK and its undo step holds the
+    // whole mesh, so undoing gives the old vertices back.
+    std::vector<CPoint> ring = Circle(t.c, t.radius / 2, 24);
+    gomb::CSpline spline;
+    for (const CPoint& p : ring)
+        spline.AddCtrlPoint(t.ModelAt(p.x, p.y));
+    spline.ChangeMode(4);
+    for (int sketchSubMode : {15, 14}) {
+        t.tool->m_sketch.Reset();
+        t.tool->m_sketch.SetSketch(spline, 6, false);
+        t.tool->m_sketch.RebuildPolyLines();
+        t.tool->m_nSketchSubMode = sketchSubMode;
+        t.tool->SetSubMode(11);
+        const std::vector<Pnt3> old = Positions(t.doc.m_model.subToys[0].mesh3D);
+        dividesketch::OnOK(*t.tool);
+        EXPECT_EQ(t.tool->GetSubMode(), sketchSubMode);
+        const gomb::TMesh& edited = t.doc.m_model.subToys[0].mesh3D;
+        const std::vector<Pnt3> now = Positions(edited);
+        EXPECT_FALSE(Same(now, old)) << sketchSubMode;
+        EXPECT_EQ(edited.GetTexPaint().faceInfo.size(), unsigned(edited.GetFNum())) << sketchSubMode;
+        // One step: undo gives the old mesh back, redo the edited one.
+        t.doc.Undo();
+        EXPECT_TRUE(Same(Positions(t.doc.m_model.subToys[0].mesh3D), old)) << sketchSubMode;
+        t.doc.Redo();
+        EXPECT_TRUE(Same(Positions(t.doc.m_model.subToys[0].mesh3D), now)) << sketchSubMode;
+        t.doc.Undo();
+    }
     EXPECT_TRUE(t.messages.empty());
 }
