@@ -29,7 +29,7 @@ void FFreeHandDrawToy::ShowSketchDialog(bool show)
         return;
     }
     const int m = m_nSketchSubMode;
-    const bool hasDialog = m == 0 || m == 9 || m == 10 || m == 1 || m == 2 || m == 12 || m == 13 || m == 23
+    const bool hasDialog = m == 0 || m == 9 || m == 10 || m == 1 || m == 2 || m == 12 || m == 13 || m == 19 || m == 23
         || m == 26 || m == 27 || m == 32 || m == 35;
     if (!hasDialog || !Factory())
         return;

@@ -204,12 +204,14 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
         // The part transforms' press is not part of this tool yet.
     } else {
         switch (m_nSubMode) {
+        case -1: SelectButtonDown(point.x, point.y); break;
         case 11: SketchButtonDown(point.x, point.y); break;
         case 16: OnFlattenLButtonDown(point.x, point.y); break;
+        case 18: StartMerge(point.x, point.y); break;
         case 20: OnJointLButtonDown(point.x, point.y); break;
         case 21: OnContourLButtonDown(point.x, point.y); break;
         case 28: StartAxisDeform(point.x, point.y); break;
-        case -1: case 18: case 22: case 24: case 25: case 31: case 32:
+        case 22: case 24: case 25: case 31: case 32:
             // These sub-modes' own press handlers are not part of this tool yet.
             break;
         default:
@@ -306,7 +308,11 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
         if (m_bStroking && platform::keystate::IsDown(platform::keystate::kLButton) && !m_bStrokeClosed)
             ExtendStroke();
     }
-    // The other sub-modes' move handlers are not part of this tool yet.
+    switch (m_nSubMode) {
+    case -1: SelectMouseMove(point.x, point.y); break;
+    case 34: PreviewMirror(point.x, point.y); break;
+    default: break; // the other sub-modes' move handlers are not part of this tool yet
+    }
 }
 
 void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
@@ -320,6 +326,17 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
     }
     const int state = m_pView->m_transformMode;
     if (state < 5 || state > 7) {
+        switch (m_nSubMode) {
+        case -1: CommitSelect(point.x, point.y); break;
+        case 12: CommitCut(); break;
+        case 13: CommitTrim(); break;
+        case 14: CommitLocalSmooth(); break;
+        case 15: CommitLocalRefine(); break;
+        case 18: CommitMerge(point.x, point.y); break;
+        case 19: CommitSplit(); break;
+        case 34: CommitMirror(point.x, point.y); break;
+        default: break;
+        }
         if (m_nSubMode == 0) {
             CommitOutline();
         } else if (m_nSubMode == 35) {

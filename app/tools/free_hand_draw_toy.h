@@ -187,6 +187,32 @@ public:
     void DrawCopyPreview();
     void DrawHoverCross(const gomb::Pnt3& point, int halfSize);
 
+    // ---- selection, mirror and merge of whole parts (free_hand_select.cpp);
+    // strokes laid on a part (free_hand_surface_curve.cpp, over SurfaceStroke);
+    // cutting, trimming, splitting, local smoothing and refinement along them
+    // (free_hand_divide.cpp)
+    void SelectButtonDown(int x, int y);
+    void SelectMouseMove(int x, int y);
+    void CommitSelect(int x, int y);
+    void PreviewMirror(int x, int y);
+    void CommitMirror(int x, int y);
+    void StartMerge(int x, int y);
+    void CommitMerge(int x, int y);
+    // The stroke laid on part as curve; mode as SurfaceStroke::Mode.
+    bool StrokeToSurfaceCurve(int part, gomb::cvector<CPoint>& stroke, gomb::C3DSpline& curve, int mode);
+    bool BuildLoopThroughPart(const gomb::cvector<CPoint>& stroke, gomb::C3DSpline& curve, int part);
+    bool ChooseLoopDirection(int part, const gomb::cvector<CPoint>& stroke);
+    bool BuildSplitLoop(int part, gomb::cvector<CPoint>& stroke, gomb::C3DSpline& curve);
+    void CommitCut();
+    void CommitTrim();
+    void CommitSplit();
+    void CutFromSketch();
+    void TrimFromSketch();
+    void CommitLocalSmooth();
+    void CommitLocalRefine();
+    void SmoothFromSketch();
+    void RefineFromSketch();
+
     // The model's part limit.
     static constexpr int kMaxParts = 50;
 

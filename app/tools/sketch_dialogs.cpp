@@ -4,6 +4,7 @@
 #include "app/tools/f3d_default_action.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/sketch_build_dlgs.h"
+#include "app/tools/sketch_divide_dlg.h"
 #include "app/tools/sketch_draw_dlg.h"
 #include "app/tools/sketch_symmetry.h"
 
@@ -103,6 +104,7 @@ void RegisterSketchDialogs()
         case 1: return new CSketchRevolveDlg(tool.GetView());
         case 2: return new CSketchPipelineDlg(tool.GetView());
         case 35: return new CSketchExtrudeDlg(tool.GetView());
+        case 12: case 13: case 14: case 15: case 19: return new CSketchDivideDlg(tool.GetView());
         default:
             return nullptr;
         }

@@ -1,0 +1,596 @@
+// The free-hand tool's work on parts in the real 3D view, driven by synthetic
+// mouse events: selecting by click, Shift click and rubber band; the mirror copy
+// and the merge; cutting, trimming and splitting along strokes laid on a
+// sphere, at once or through the divide sketch's dialog; and local smoothing
+// and refinement. Every edit is one undo step, and a stroke that cannot be laid
+// on the part leaves it as it was.
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "app/document/part_tex_paint.h"
+#include "app/tools/divide_sketch.h"
+#include "app/tools/free_hand_draw_toy.h"
+#include "kernel/shape/xtoymodel.h"
+#include "tests/app/gui/free_hand_fixture.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+// Directed edges that have no partner running the other way: the rims.
+std::map<int, int> RimEdges(const gomb::TMeshBase& mesh)
+{
+    std::set<std::pair<int, int>> directed;
+    for (int f = 0; f < mesh.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k)
+            directed.insert({mesh.GetF(f).p(k), mesh.GetF(f).p((k + 1) % 3)});
+    std::map<int, int> rim;
+    for (const auto& e : directed)
+        if (!directed.count({e.second, e.first}))
+            rim[e.first] = e.second;
+    return rim;
+}
+
+// The number of separate rims (boundary loops) of a mesh; -1 when the rim
+// edges do not form loops.
+int RimCount(const gomb::TMeshBase& mesh)
+{
+    std::map<int, int> rim = RimEdges(mesh);
+    int loops = 0;
+    while (!rim.empty()) {
+        const int start = rim.begin()->first;
+        int v = start;
+        int guard = 0;
+        do {
+            auto it = rim.find(v);
+            if (it == rim.end())
+                return -1;
+            v = it->second;
+            rim.erase(it);
+        } while (v != start && ++guard < 100000);
+        ++loops;
+    }
+    return loops;
+}
+
+std::vector<Pnt3> Positions(const gomb::TMeshBase& mesh)
+{
+    std::vector<Pnt3> out;
+    for (int v = 0; v < mesh.GetVNum(); ++v)
+        out.push_back(mesh.GetV(v).Pos());
+    return out;
+}
+
+bool Same(const std::vector<Pnt3>& a, const std::vector<Pnt3>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].z != b[i].z)
+            return false;
+    return true;
+}
+
+// A closed polygon of n points on a circle, the last one step before the first;
+// clockwise as seen on the screen unless reversed.
+std::vector<CPoint> Circle(const CPoint& c, int radius, int n, bool reversed = false)
+{
+    std::vector<CPoint> pts;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n * (reversed ? -1 : 1);
+        pts.push_back(CPoint(c.x + int(std::lround(radius * std::cos(a))), c.y + int(std::lround(radius * std::sin(a)))));
+    }
+    return pts;
+}
+
+// A stroke from beside the part, across it at height y, to beside it again,
+// whose ends bend by `bend` pixels (positive: down the screen).
+std::vector<CPoint> Across(const CPoint& c, int r, int y, int bend)
+{
+    std::vector<CPoint> pts;
+    const int x0 = c.x - int(1.6 * r), x1 = c.x + int(1.6 * r);
+    for (int k = 0; k <= 6; ++k)
+        pts.push_back(CPoint(x0 + k * 4, y + bend - bend * k / 6));
+    for (int x = x0 + 28; x <= x1 - 28; x += 6)
+        pts.push_back(CPoint(x, y));
+    for (int k = 0; k <= 6; ++k)
+        pts.push_back(CPoint(x1 - 24 + k * 4, y + bend * k / 6));
+    return pts;
+}
+
+// One undo step holding every part as it is, so that undoing an edit goes back
+// to the parts the test added rather than to the empty project.
+void RecordParts(FreeHandView& t)
+{
+    t.tool->RecordUndoStep(
+        FFreeHandDrawToy::ModelRecord::Geometry, gomb::cvector<bool>(unsigned(t.doc.m_model.size()), true), false);
+}
+
+struct SphereView : FreeHandView {
+    // One sphere of radius r at the origin, ready for surface curves and
+    // painted plain; its centre and radius in window pixels.
+    void OneSphere(double r, int levels = 3)
+    {
+        gomb::TMeshBase m = meshfix::Icosphere(levels, r);
+        m.ComputeNormals(true, true);
+        m.SetBoundaryFlag(0, 0, 0);
+        m.InitEdgeLen();
+        m.AverageLenCalculation();
+        AddPart(m).color = 0x3366CC;
+        InitSubToyTexPaint(doc, doc.m_model.size() - 1, 0x3366CC);
+        c = WindowOf(Pnt3(0, 0, 0));
+        radius = WindowOf(Pnt3(r, 0, 0)).x - c.x;
+        RecordParts(*this);
+    }
+    // The window position of every vertex of part i.
+    std::vector<CPoint> Screen(int i)
+    {
+        std::vector<CPoint> out;
+        const gomb::TMesh& m = doc.m_model.subToys[i].mesh3D;
+        for (int v = 0; v < m.GetVNum(); ++v)
+            out.push_back(WindowOf(m.GetV(v).Pos()));
+        return out;
+    }
+    CPoint c;
+    int radius = 0;
+};
+
+} // namespace
+
+TEST(PartEditGui, SelectionByClickShiftClickAndRubberBand)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const Pnt3 centres[3] = {Pnt3(-220, 0, 0), Pnt3(0, 0, 0), Pnt3(220, 0, 0)};
+    for (const Pnt3& p : centres)
+        t.AddSphere(p, 70);
+    CPoint w[3];
+    for (int i = 0; i < 3; ++i)
+        w[i] = t.WindowOf(centres[i]);
+    const int r = t.WindowOf(Pnt3(70, 0, 0)).x - w[1].x;
+    ASSERT_GT(r, 15);
+    ASSERT_GT(w[0].x - 2 * r, 5);
+    const CPoint empty(w[1].x, w[1].y - 3 * r);
+    t.tool->SetSubMode(-1);
+    auto picked = [&]() {
+        std::vector<int> v;
+        for (int i = 0; i < int(t.tool->m_pickedToys.size()); ++i)
+            v.push_back(t.tool->m_pickedToys[i]);
+        return v;
+    };
+    auto docSelection = [&]() {
+        std::vector<int> v;
+        for (int i = 0; i < int(t.doc.m_model.selIdx.size()); ++i)
+            v.push_back(t.doc.m_model.selIdx[i]);
+        return v;
+    };
+    const int steps = t.doc.UndoStepCount();
+
+    struct Step {
+        const char* what;
+        std::vector<CPoint> gesture;
+        Qt::KeyboardModifiers mods;
+        std::vector<int> selected;
+    };
+    const Step steps_[] = {
+        {"click on the middle part", {w[1]}, Qt::NoModifier, {1}},
+        {"Shift click adds the right part", {w[2]}, Qt::ShiftModifier, {1, 2}},
+        {"Shift click on a picked part keeps the list", {w[1]}, Qt::ShiftModifier, {1, 2}},
+        {"Shift click on empty space keeps it", {empty}, Qt::ShiftModifier, {1, 2}},
+        {"click on empty space empties it", {empty}, Qt::NoModifier, {}},
+        {"a band 3 pixels high leaves the click's selection",
+            {w[0], CPoint(w[0].x + 60, w[0].y + 1), CPoint(w[0].x + 80, w[0].y + 3)}, Qt::NoModifier, {0}},
+        {"a band over the left part and half the middle one",
+            {CPoint(w[0].x - 2 * r, w[0].y - 2 * r), CPoint(w[1].x - r, w[1].y), CPoint(w[1].x, w[1].y + r / 2)},
+            Qt::NoModifier, {0, 1}},
+        {"a band with Shift still replaces the selection",
+            {CPoint(w[2].x + 2 * r, w[2].y - 2 * r), CPoint(w[2].x, w[2].y + r / 2)}, Qt::ShiftModifier, {2}},
+        {"a band of 4 by 4 pixels on the right part's centre",
+            {CPoint(w[2].x - 2, w[2].y - 2), CPoint(w[2].x + 2, w[2].y + 2)}, Qt::NoModifier, {2}},
+        {"a band over empty space empties it",
+            {CPoint(empty.x - 20, empty.y - 20), CPoint(empty.x + 20, empty.y + 10)}, Qt::NoModifier, {}},
+    };
+    for (const Step& s : steps_) {
+        t.Stroke(s.gesture, s.mods);
+        EXPECT_EQ(picked(), s.selected) << s.what;
+        EXPECT_EQ(docSelection(), s.selected) << s.what;
+        EXPECT_EQ(t.doc.CanAddToyToLib(), !s.selected.empty()) << s.what;
+        EXPECT_EQ(t.tool->GetSubMode(), -1) << s.what;
+        EXPECT_FALSE(t.tool->m_bPressed) << s.what;
+    }
+    EXPECT_EQ(t.doc.UndoStepCount(), steps);
+    EXPECT_EQ(t.doc.m_model.size(), 3);
+}
+
+TEST(PartEditGui, MirrorCopiesAndMerge)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    gomb::XSubToy& first = t.AddSphere(Pnt3(150, 40, 0), 60);
+    first.pivot = Pnt3(150, 40, 0);
+    first.boundCtrlPts.push_back(Pnt3(210, 40, 0));
+    const CPoint o = t.WindowOf(Pnt3(0, 0, 0));
+    const CPoint onPart = t.WindowOf(Pnt3(150, 40, 0));
+    RecordParts(t);
+    t.tool->SetSubMode(-1);
+    t.Stroke({onPart});
+    ASSERT_EQ(t.tool->m_pickedToys.size(), 1u);
+
+    // A vertical line through the origin: the plane x = 0.
+    const int steps = t.doc.UndoStepCount();
+    t.tool->SetSubMode(34);
+    t.Drag({CPoint(o.x, o.y - 100), CPoint(o.x, o.y - 50), CPoint(o.x, o.y + 100)});
+    EXPECT_TRUE(t.tool->m_bCopyPreview);
+    ASSERT_EQ(t.tool->m_copyMeshes.size(), 1u);
+    t.Release(CPoint(o.x, o.y + 100));
+    ASSERT_EQ(t.doc.m_model.size(), 2);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    EXPECT_EQ(t.tool->GetSubMode(), -1);
+    EXPECT_FALSE(t.tool->m_bCopyPreview);
+    const gomb::XSubToy& copy = t.doc.m_model.subToys[1];
+    EXPECT_EQ(copy.name, "Toy0");
+    // Reflected across x = 0, with the outline point and pivot, not inside out.
+    EXPECT_NEAR(copy.pivot.x, -150, 2);
+    EXPECT_NEAR(copy.pivot.y, 40, 2);
+    ASSERT_EQ(copy.boundCtrlPts.size(), 1u);
+    EXPECT_NEAR(copy.boundCtrlPts[0].x, -210, 2);
+    gomb::TMeshBase m = copy.mesh3D;
+    m.ComputeNormals(true, true);
+    double outward = 0;
+    for (int f = 0; f < m.GetFNum(); ++f) {
+        const gomb::TFace& face = m.GetF(f);
+        const Pnt3 centre = (m.GetV(face.p(0)).Pos() + m.GetV(face.p(1)).Pos() + m.GetV(face.p(2)).Pos()) * (1.0 / 3);
+        const Pnt3 d = centre - copy.pivot;
+        outward += d.x * face.Norm().x + d.y * face.Norm().y + d.z * face.Norm().z;
+        EXPECT_LT(centre.x, 0);
+    }
+    EXPECT_GT(outward, 0);
+    t.doc.Undo();
+    EXPECT_EQ(t.doc.m_model.size(), 1);
+    t.doc.Redo();
+    ASSERT_EQ(t.doc.m_model.size(), 2);
+
+    // The part limit refuses the mirror with its message and keeps the previews.
+    t.FillWithParts(50);
+    t.tool->m_pickedToys.clear();
+    t.tool->m_pickedToys.push_back(0);
+    t.tool->SetSubMode(34);
+    t.Stroke({CPoint(o.x, o.y - 100), CPoint(o.x, o.y - 50), CPoint(o.x, o.y + 100)});
+    EXPECT_EQ(t.doc.m_model.size(), 50);
+    ASSERT_EQ(t.messages.size(), 1u);
+    EXPECT_EQ(t.messages[0], "不能生成多于50个模型！");
+    EXPECT_TRUE(t.tool->m_bCopyPreview);
+    EXPECT_EQ(t.tool->GetSubMode(), 34);
+}
+
+TEST(PartEditGui, MergeJoinsTwoOverlappingSpheresIntoOne)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    // Spheres as parts are built: normals, boundary flags and edge lengths set.
+    auto sphere = [&](const Pnt3& centre, double r) {
+        gomb::TMeshBase m = meshfix::Icosphere(3, r);
+        for (int v = 0; v < m.GetVNum(); ++v)
+            m.GetV(v).Pos() += centre;
+        m.ComputeNormals(true, true);
+        m.SetBoundaryFlag(0, 0, 0);
+        m.InitEdgeLen();
+        t.AddPart(m);
+    };
+    sphere(Pnt3(200, 0, 0), 40); // not touched by the merge
+    sphere(Pnt3(-40, 3, 2), 60);
+    sphere(Pnt3(37, -4, -3), 55);
+    const CPoint a = t.WindowOf(Pnt3(-80, 0, 0)), b = t.WindowOf(Pnt3(75, 0, 0));
+    RecordParts(t);
+    const int steps = t.doc.UndoStepCount();
+    t.tool->SetSubMode(18);
+    // From the third part to the second: the merged part keeps the third's name
+    // and moves one index down.
+    t.Stroke({b, CPoint((a.x + b.x) / 2, b.y + 5), a});
+    ASSERT_TRUE(t.messages.empty()) << t.messages[0];
+    ASSERT_EQ(t.doc.m_model.size(), 2);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    EXPECT_EQ(t.tool->GetSubMode(), -1);
+    EXPECT_EQ(t.doc.m_model.subToys[1].name, "Part2");
+    EXPECT_EQ(t.doc.m_model.subToys[0].name, "Part0");
+    EXPECT_EQ(RimCount(t.doc.m_model.subToys[1].mesh3D), 0);
+    t.doc.m_model.subToys[1].mesh3D.ComputeMeshBox3D();
+    EXPECT_NEAR(t.doc.m_model.subToys[1].mesh3D.MeshBox.pmin.x, -100, 3);
+    EXPECT_NEAR(t.doc.m_model.subToys[1].mesh3D.MeshBox.pmax.x, 92, 3);
+    EXPECT_TRUE(t.messages.empty());
+    t.doc.Undo();
+    EXPECT_EQ(t.doc.m_model.size(), 3);
+
+    // Two parts apart: the kernel's message, nothing deleted, no step.
+    const int stepsBefore = t.doc.UndoStepCount();
+    t.tool->SetSubMode(18);
+    const CPoint far = t.WindowOf(Pnt3(200, 0, 0));
+    t.Stroke({b, CPoint((far.x + b.x) / 2, b.y), far});
+    EXPECT_EQ(t.doc.m_model.size(), 3);
+    EXPECT_EQ(t.messages.size(), 1u);
+    EXPECT_EQ(t.doc.UndoStepCount(), stepsBefore);
+}
+
+TEST(PartEditGui, CutTrimAndSplitAlongStrokes)
+{
+    SphereView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.OneSphere(150);
+    ASSERT_GT(t.radius, 60);
+    const int vertices = t.doc.m_model.subToys[0].mesh3D.GetVNum();
+    const Pnt3 viewDir = t.s.view.m_viewVec1;
+    const int line = t.c.y + t.radius / 3; // the stroke crosses below the centre
+    const int steps = t.doc.UndoStepCount();
+
+    // Strokes that cannot be laid on the part change nothing, in every sub-mode.
+    struct Failure {
+        const char* what;
+        int subMode;
+        std::vector<CPoint> stroke;
+    };
+    std::vector<CPoint> fromInside;
+    for (int x = t.c.x; x <= t.c.x + 2 * t.radius; x += 6)
+        fromInside.push_back(CPoint(x, line));
+    std::vector<CPoint> intoPart;
+    for (int x = t.c.x - 2 * t.radius; x <= t.c.x; x += 6)
+        intoPart.push_back(CPoint(x, line));
+    const Failure failures[] = {
+        {"cut from inside the part", 12, fromInside},
+        {"cut ending on the part", 12, intoPart},
+        {"split from inside the part", 19, fromInside},
+        {"trim ending on the part", 13, intoPart},
+        {"a two-point stroke", 12, {CPoint(t.c.x - 2 * t.radius, line), CPoint(t.c.x + 2 * t.radius, line)}},
+    };
+    for (const Failure& f : failures) {
+        t.tool->SetSubMode(f.subMode);
+        t.Stroke(f.stroke);
+        EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), vertices) << f.what;
+        EXPECT_EQ(t.doc.UndoStepCount(), steps) << f.what;
+        EXPECT_EQ(RimCount(t.doc.m_model.subToys[0].mesh3D), 0) << f.what;
+        // The pick looks at the front faces again.
+        EXPECT_EQ(t.s.view.m_viewVec1.x, viewDir.x) << f.what;
+        EXPECT_EQ(t.s.view.m_viewVec1.z, viewDir.z) << f.what;
+    }
+    EXPECT_TRUE(t.messages.empty());
+
+    struct Edit {
+        const char* what;
+        int subMode;
+        int bend;       // where the stroke's ends turn
+        bool lowerGone; // the side below the line goes (else the side above)
+        int rims;
+    };
+    const Edit edits[] = {
+        {"cut, ends turning down", 12, 40, true, 0},
+        {"cut, ends turning up", 12, -40, false, 0},
+        {"trim, ends turning down", 13, 40, true, 1},
+        {"split, ends turning down", 19, 40, false, 1},
+    };
+    for (const Edit& e : edits) {
+        t.tool->SetSubMode(e.subMode);
+        const int line2 = line;
+        t.Stroke(Across(t.c, t.radius, line2, e.bend));
+        const gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+        EXPECT_EQ(t.doc.UndoStepCount(), steps + 1) << e.what;
+        EXPECT_EQ(RimCount(mesh), e.rims) << e.what;
+        EXPECT_TRUE(t.messages.empty()) << e.what;
+        EXPECT_EQ(mesh.GetTexPaint().faceInfo.size(), unsigned(mesh.GetFNum())) << e.what;
+        // Every vertex left lies on the kept side of the line (the cut's cap
+        // on the line itself); the far side keeps its extreme.
+        const std::vector<CPoint> screen = t.Screen(0);
+        int top = 1 << 30, bottom = -(1 << 30);
+        for (const CPoint& p : screen) {
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+        }
+        const int slack = t.radius / 6;
+        if (e.lowerGone) {
+            EXPECT_LT(bottom, line2 + slack) << e.what;
+            EXPECT_LT(top, t.c.y - t.radius + slack) << e.what;
+        } else {
+            EXPECT_GT(top, line2 - slack) << e.what;
+            EXPECT_GT(bottom, t.c.y + t.radius - slack) << e.what;
+        }
+        // The split keeps its part chosen, the others do not.
+        EXPECT_EQ(t.tool->m_nFirstPickedToy, e.subMode == 19 ? 0 : -1) << e.what;
+        t.doc.Undo();
+        EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), vertices) << e.what;
+        EXPECT_EQ(RimCount(t.doc.m_model.subToys[0].mesh3D), 0) << e.what;
+    }
+
+    // A closed stroke on the part opens one hole where it ran, whichever way
+    // it was drawn, and keeps everything well outside it.
+    const std::vector<Pnt3> before = Positions(t.doc.m_model.subToys[0].mesh3D);
+    const std::vector<CPoint> screenBefore = t.Screen(0);
+    for (bool reversed : {false, true}) {
+        t.tool->SetSubMode(13);
+        t.Stroke(Circle(t.c, t.radius / 2, 40, reversed));
+        const gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+        EXPECT_EQ(t.doc.UndoStepCount(), steps + 1) << reversed;
+        EXPECT_EQ(RimCount(mesh), 1) << reversed;
+        const std::vector<Pnt3> after = Positions(mesh);
+        int missing = 0, gone = 0;
+        for (int v = 0; v < int(before.size()); ++v) {
+            const double dx = screenBefore[v].x - t.c.x, dy = screenBefore[v].y - t.c.y;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            const bool front = before[v].z * viewDir.z > 0;
+            const bool kept = std::any_of(after.begin(), after.end(),
+                [&](const Pnt3& p) { return (p - before[v]).Magnitude() < 1e-6; });
+            if ((!front || d > 0.75 * t.radius) && !kept)
+                ++missing;
+            if (front && d < 0.3 * t.radius && !kept)
+                ++gone;
+        }
+        EXPECT_EQ(missing, 0) << reversed;
+        EXPECT_GT(gone, 5) << reversed;
+        t.doc.Undo();
+    }
+}
+
+TEST(PartEditGui, LocalSmoothingMovesOnlyTheRegionAndRefinementAddsVertices)
+{
+    SphereView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.OneSphere(150);
+    // A rough surface, so that smoothing has something to even out.
+    gomb::TMesh& m = t.doc.m_model.subToys[0].mesh3D;
+    for (int v = 0; v < m.GetVNum(); ++v)
+        m.GetV(v).Pos() *= 1.0 + 0.04 * ((v * 7919) % 5 - 2) / 2.0;
+    m.ComputeNormals(true, true);
+    m.InitEdgeLen();
+    m.AverageLenCalculation();
+    m.UpdatePaintFaceInfo();
+    RecordParts(t);
+    const Pnt3 viewDir = t.s.view.m_viewVec1;
+    const std::vector<Pnt3> before = Positions(m);
+    const std::vector<CPoint> screen = t.Screen(0);
+    const int steps = t.doc.UndoStepCount();
+
+    // Beside the part: nothing happens and no part stays chosen.
+    t.tool->SetSubMode(14);
+    t.Stroke(Circle(CPoint(t.c.x + 2 * t.radius, t.c.y), t.radius / 3, 30));
+    EXPECT_EQ(t.doc.UndoStepCount(), steps);
+    EXPECT_TRUE(Same(Positions(t.doc.m_model.subToys[0].mesh3D), before));
+    EXPECT_EQ(t.tool->m_nFirstPickedToy, -1);
+
+    t.Stroke(Circle(t.c, t.radius / 2, 40));
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    const std::vector<Pnt3> after = Positions(t.doc.m_model.subToys[0].mesh3D);
+    ASSERT_EQ(after.size(), before.size());
+    int movedOutside = 0, movedInside = 0;
+    for (int v = 0; v < int(before.size()); ++v) {
+        const double dx = screen[v].x - t.c.x, dy = screen[v].y - t.c.y;
+        const double d = std::sqrt(dx * dx + dy * dy);
+        const bool front = before[v].z * viewDir.z > 0;
+        const bool moved = (after[v] - before[v]).Magnitude() > 1e-9;
+        if ((!front || d > 0.75 * t.radius) && moved)
+            ++movedOutside;
+        if (front && d < 0.4 * t.radius && moved)
+            ++movedInside;
+    }
+    EXPECT_EQ(movedOutside, 0);
+    EXPECT_GT(movedInside, 5);
+    // The paint follows the moved faces.
+    const gomb::TMesh& smoothed = t.doc.m_model.subToys[0].mesh3D;
+    const gomb::TFace& f0 = smoothed.GetF(0);
+    EXPECT_LT((smoothed.GetTexPaint().faceInfo[0].cornerPos[0] - smoothed.GetV(f0.p(0)).Pos()).Magnitude(), 1e-9);
+    t.doc.Undo();
+    EXPECT_TRUE(Same(Positions(t.doc.m_model.subToys[0].mesh3D), before));
+
+    // Refinement splits the faces of the region: more vertices, one undo step
+    // that gives the old mesh back.
+    t.tool->SetSubMode(15);
+    t.Stroke(Circle(t.c, t.radius / 2, 40));
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    const gomb::TMesh& refined = t.doc.m_model.subToys[0].mesh3D;
+    EXPECT_GT(refined.GetVNum(), int(before.size()));
+    EXPECT_EQ(refined.GetTexPaint().faceInfo.size(), unsigned(refined.GetFNum()));
+    EXPECT_EQ(RimCount(refined), 0);
+    t.doc.Undo();
+    EXPECT_TRUE(Same(Positions(t.doc.m_model.subToys[0].mesh3D), before));
+    EXPECT_TRUE(t.messages.empty());
+}
+
+TEST(PartEditGui, DivideSketchesEditOnlyAtTheDialogsOk)
+{
+    SphereView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.OneSphere(150);
+    t.s.view.m_advanceFun = true;
+    const int vertices = t.doc.m_model.subToys[0].mesh3D.GetVNum();
+    const int line = t.c.y + t.radius / 3;
+    const int steps = t.doc.UndoStepCount();
+
+    struct Case {
+        const char* what;
+        int subMode;
+        int sketchSubMode;
+        bool lowerGone;
+        int rims;
+    };
+    const Case cases[] = {
+        {"cut", 12, 12, true, 0},
+        {"trim", 13, 13, true, 1},
+        // The split's sketch is split with its own loop: the other side goes.
+        {"split", 19, 19, false, 1},
+    };
+    for (const Case& c : cases) {
+        t.tool->SetSubMode(c.subMode);
+        t.Stroke(Across(t.c, t.radius, line, 40));
+        // A sketch to edit, the dialog open, the part untouched.
+        EXPECT_EQ(t.tool->GetSubMode(), 11) << c.what;
+        EXPECT_EQ(t.tool->m_nSketchSubMode, c.sketchSubMode) << c.what;
+        ASSERT_NE(t.tool->OptionDialog(), nullptr) << c.what;
+        EXPECT_TRUE(t.tool->OptionDialog()->isVisible()) << c.what;
+        EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), vertices) << c.what;
+        EXPECT_EQ(t.doc.UndoStepCount(), steps + 1) << c.what;
+
+        dividesketch::OnOK(*t.tool);
+        EXPECT_EQ(t.tool->GetSubMode(), c.subMode) << c.what;
+        EXPECT_FALSE(t.tool->OptionDialog()->isVisible()) << c.what;
+        EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch) << c.what;
+        EXPECT_EQ(t.tool->m_nFirstPickedToy, -1) << c.what;
+        EXPECT_EQ(t.doc.UndoStepCount(), steps + 2) << c.what;
+        EXPECT_EQ(RimCount(t.doc.m_model.subToys[0].mesh3D), c.rims) << c.what;
+        int top = 1 << 30, bottom = -(1 << 30);
+        for (const CPoint& p : t.Screen(0)) {
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+        }
+        const int slack = t.radius / 6;
+        if (c.lowerGone)
+            EXPECT_LT(bottom, line + slack) << c.what;
+        else
+            EXPECT_GT(top, line - slack) << c.what;
+        t.doc.Undo();
+        t.doc.Undo();
+        EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), vertices) << c.what;
+    }
+
+    // Cancel puts the sub-mode back and edits nothing.
+    t.tool->SetSubMode(12);
+    t.Stroke(Across(t.c, t.radius, line, 40));
+    ASSERT_EQ(t.tool->GetSubMode(), 11);
+    const int sketched = t.doc.UndoStepCount();
+    dividesketch::OnCancel(*t.tool);
+    EXPECT_EQ(t.tool->GetSubMode(), 12);
+    EXPECT_EQ(t.doc.UndoStepCount(), sketched);
+    EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), vertices);
+    t.doc.Undo();
+
+    // A refinement sketch: the mesh changes at OK and its undo step holds the
+    // whole mesh, so undoing gives the old vertices back.
+    std::vector<CPoint> ring = Circle(t.c, t.radius / 2, 24);
+    gomb::CSpline spline;
+    for (const CPoint& p : ring)
+        spline.AddCtrlPoint(t.ModelAt(p.x, p.y));
+    spline.ChangeMode(4);
+    for (int sketchSubMode : {15, 14}) {
+        t.tool->m_sketch.Reset();
+        t.tool->m_sketch.SetSketch(spline, 6, false);
+        t.tool->m_sketch.RebuildPolyLines();
+        t.tool->m_nSketchSubMode = sketchSubMode;
+        t.tool->SetSubMode(11);
+        const std::vector<Pnt3> old = Positions(t.doc.m_model.subToys[0].mesh3D);
+        dividesketch::OnOK(*t.tool);
+        EXPECT_EQ(t.tool->GetSubMode(), sketchSubMode);
+        const gomb::TMesh& edited = t.doc.m_model.subToys[0].mesh3D;
+        const std::vector<Pnt3> now = Positions(edited);
+        EXPECT_FALSE(Same(now, old)) << sketchSubMode;
+        EXPECT_EQ(edited.GetTexPaint().faceInfo.size(), unsigned(edited.GetFNum())) << sketchSubMode;
+        // One step: undo gives the old mesh back, redo the edited one.
+        t.doc.Undo();
+        EXPECT_TRUE(Same(Positions(t.doc.m_model.subToys[0].mesh3D), old)) << sketchSubMode;
+        t.doc.Redo();
+        EXPECT_TRUE(Same(Positions(t.doc.m_model.subToys[0].mesh3D), now)) << sketchSubMode;
+        t.doc.Undo();
+    }
+    EXPECT_TRUE(t.messages.empty());
+}
