@@ -201,7 +201,7 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
     m_ptCur = point;
     const int state = m_pView->m_transformMode;
     if (state >= 5 && state <= 7) {
-        // The part transforms' press is not part of this tool yet.
+        TransformButtonDown(point.x, point.y);
     } else {
         switch (m_nSubMode) {
         case -1: case 11: case 16: case 18: case 20: case 21: case 22: case 24: case 25: case 28: case 31:
@@ -285,12 +285,23 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
         return;
     }
     const int state = m_pView->m_transformMode;
-    if (state >= 5 && state <= 7)
-        return; // the part transforms' moves are not part of this tool yet
+    if (state == 6 || state == 7 || state == 5) {
+        if (state == 6)
+            MovePickedParts(point.x, point.y);
+        else if (state == 7)
+            ScalePickedParts(point.x, point.y);
+        else
+            RotatePickedParts(point.x, point.y);
+        return;
+    }
     if (m_nDraggedChild != -1)
         DragChildOverParent(m_nDraggedChild, point.x, point.y);
 
-    if (IsStrokeSubMode(m_nSubMode)) {
+    if (IsPrimitiveMode()) {
+        PreviewPrimitive(point.x, point.y);
+    } else if (IsEllipseOrHeartMode()) {
+        PreviewEllipseOrHeart(point.x, point.y);
+    } else if (IsStrokeSubMode(m_nSubMode)) {
         if (m_bStroking && platform::keystate::IsDown(platform::keystate::kLButton) && !m_bStrokeClosed)
             ExtendStroke();
     }
@@ -307,9 +318,15 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
         return;
     }
     const int state = m_pView->m_transformMode;
-    if (state < 5 || state > 7) {
+    if (state >= 5 && state <= 7) {
+        CommitTransform(point.x, point.y);
+    } else {
         if (m_nSubMode == 0) {
             CommitOutline();
+        } else if (IsPrimitiveMode() && m_bMeshPreview) {
+            CommitPrimitive();
+        } else if (IsEllipseOrHeartMode() && m_bCurvePreview) {
+            CommitEllipseOrHeart();
         } else if (IsPrimitiveMode() || IsEllipseOrHeartMode() || IsShapePaintMode()) {
             // Without a placed preview the press only ends.
             if (!(m_bMeshPreview || m_bCurvePreview))
@@ -482,8 +499,7 @@ void FFreeHandDrawToy::TorusKey(unsigned key)
     else if (key == kVkDown)
         ratio = std::max(ratio - 0.05, 0.05);
     CreateTorusMesh(1.0f, float(ratio), m_templateMesh);
-    // Placing the rebuilt template at the cursor belongs to the primitive preview,
-    // which is not part of this tool yet.
+    PreviewPrimitive(m_ptCur.x, m_ptCur.y);
 }
 
 void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
@@ -511,7 +527,7 @@ void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
         } else if (m_nSubMode == 20) {
             // The joint's radius and twist keys are not part of this tool yet.
         } else if (state == 6 || (state == 7 && (key == kVkUp || key == kVkDown))) {
-            // The keyboard move and scale of parts are not part of this tool yet.
+            TransformKey(key);
         } else if (m_nSubMode == 32) {
             PictureKey(key);
         } else if (m_nSubMode == 11) {
@@ -535,6 +551,7 @@ void FFreeHandDrawToy::OnKeyUp(unsigned key, unsigned repeat, unsigned flags)
                     changed[m_pickedToys[i]] = true;
         }
         RecordUndoStep(ModelRecord::Placement, changed, false);
+        m_bTransformed = false; // recorded: the button up adds no second step
         m_pView->Render();
     } else if (m_nSubMode == 11 && IsArrow(key)) {
         RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
