@@ -199,8 +199,9 @@ TEST(FreeHandTransformsGui, MoveDragSnapsOntoALinedUpPartWithOneUndoStep)
     // last) nor the outline centre (last).
     const std::vector<Pnt3> undone = Members(t.doc.m_model.subToys[0]);
     for (size_t i = 0; i < before.size(); ++i)
-        if (i != before.size() - 3 && i != before.size() - 1)
+        if (i != before.size() - 3 && i != before.size() - 1) {
             EXPECT_NEAR((undone[i] - before[i]).Magnitude(), 0, 1e-9) << i;
+        }
 }
 
 TEST(FreeHandTransformsGui, AxisHandleAndArrowKeysConstrainTheMove)
