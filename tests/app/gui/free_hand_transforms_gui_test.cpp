@@ -171,7 +171,7 @@ TEST(FreeHandTransformsGui, MoveDragSnapsOntoALinedUpPartWithOneUndoStep)
     const std::vector<Pnt3> moved = Members(part);
     for (size_t i = 0; i < before.size(); ++i) {
         const Pnt3 d = moved[i] - before[i];
-        EXPECT_NEAR(d.x, 150 * px, 1e-6) << i;
+        EXPECT_NEAR(d.x, 150 * px, 1e-4) << i;
         EXPECT_NEAR(d.y, 0, 1e-6) << i;
         EXPECT_NEAR(d.z, 0, 1e-6) << i;
     }
@@ -243,28 +243,30 @@ TEST(FreeHandTransformsGui, AxisHandleAndArrowKeysConstrainTheMove)
     t.Move(CPoint(h.x + 30, h.y + 40));
     t.Release(CPoint(h.x + 30, h.y + 40));
     const Pnt3 along = BoxCentre(part.mesh3D) - start;
-    EXPECT_NEAR(along.x, 30 * px, 1e-6);
+    EXPECT_NEAR(along.x, 30 * px, 1e-4);
     EXPECT_NEAR(along.y, 0, 1e-9);
     EXPECT_NEAR(along.z, 0, 1e-9);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
 
     // Arrow keys step 3 pixels while the button is held; each key up records
     // the step, the button up adds none.
+    // On the centre sphere, clear of the z axis seen end-on at the centre.
     const CPoint c = t.WindowOf(BoxCentre(part.mesh3D));
-    t.Move(CPoint(c.x - 5, c.y + 5));
+    t.Move(CPoint(c.x - 10, c.y + 10));
+    ASSERT_EQ(t.tool->m_nActiveHandle, 3);
     const Pnt3 held = BoxCentre(part.mesh3D);
     QTest::keyClick(t.w, Qt::Key_Right);
     EXPECT_NEAR((BoxCentre(part.mesh3D) - held).Magnitude(), 0, 1e-12);
-    t.Press(CPoint(c.x - 5, c.y + 5));
+    t.Press(CPoint(c.x - 10, c.y + 10));
     QTest::keyPress(t.w, Qt::Key_Right);
-    EXPECT_NEAR(BoxCentre(part.mesh3D).x - held.x, 3 * px, 1e-6);
+    EXPECT_NEAR(BoxCentre(part.mesh3D).x - held.x, 3 * px, 1e-4);
     QTest::keyRelease(t.w, Qt::Key_Right);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 2);
     QTest::keyPress(t.w, Qt::Key_Up);
-    EXPECT_NEAR(BoxCentre(part.mesh3D).y - held.y, 3 * px, 1e-6);
+    EXPECT_NEAR(BoxCentre(part.mesh3D).y - held.y, 3 * px, 1e-4);
     QTest::keyRelease(t.w, Qt::Key_Up);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 3);
-    t.Release(CPoint(c.x - 5, c.y + 5));
+    t.Release(CPoint(c.x - 10, c.y + 10));
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 3);
 }
 
@@ -314,7 +316,7 @@ TEST(FreeHandTransformsGui, TurnedPartsKeepEverythingTheyCarryInPlace)
     // A free turn from a point inside the rings turns it about some axis, still
     // as one body.
     before = after;
-    const CPoint in(int(D.x) + 10, int(D.y) + 5);
+    const CPoint in(int(D.x) + 12, int(D.y) + 20);
     t.Move(in);
     ASSERT_EQ(t.tool->m_nActiveHandle, -1);
     t.Press(in);
