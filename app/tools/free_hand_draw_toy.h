@@ -175,6 +175,14 @@ public:
     // Arrow keys in the move state, Up and Down in the scale state: one step to
     // the point 3 pixels from the cursor in the key's direction.
     void TransformKey(unsigned key);
+    // A part is picked and the model has it.
+    bool HasTransformTarget() const;
+    // Moves a part and its handle centre by d.
+    void MovePartBy(int index, const gomb::Pnt3& d);
+    // The model step from m_ptPrev to (x, y) at the depth of the origin.
+    gomb::Pnt3 CursorStep(int x, int y);
+    // Maps every picked part by p -> (p - c) * M + c.
+    void TransformPickedParts(const gomb::Pnt3& c, const gomb::MatX4& M);
 
     // ---- sketch point drags (the move handler of sketch editing calls them)
     void DragSketchPoints();
@@ -277,10 +285,4 @@ private:
     void RefreshModelTree();
     // Both views redraw.
     void RenderViews();
-    // ---- part transform helpers (free_hand_transforms.cpp)
-    bool HasTransformTarget() const;
-    void MovePartBy(int index, const gomb::Pnt3& d);
-    // The model step from m_ptPrev to (x, y) at the depth of the origin.
-    gomb::Pnt3 CursorStep(int x, int y);
-    void TransformPickedParts(const gomb::Pnt3& c, const gomb::MatX4& M);
 };
