@@ -201,7 +201,7 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
     m_ptCur = point;
     const int state = m_pView->m_transformMode;
     if (state >= 5 && state <= 7) {
-        // The part transforms' press is not part of this tool yet.
+        TransformButtonDown(point.x, point.y);
     } else {
         switch (m_nSubMode) {
         case -1: SelectButtonDown(point.x, point.y); break;
@@ -291,12 +291,23 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
         return;
     }
     const int state = m_pView->m_transformMode;
-    if (state >= 5 && state <= 7)
-        return; // the part transforms' moves are not part of this tool yet
+    if (state == 6 || state == 7 || state == 5) {
+        if (state == 6)
+            MovePickedParts(point.x, point.y);
+        else if (state == 7)
+            ScalePickedParts(point.x, point.y);
+        else
+            RotatePickedParts(point.x, point.y);
+        return;
+    }
     if (m_nDraggedChild != -1)
         DragChildOverParent(m_nDraggedChild, point.x, point.y);
 
-    if (m_nSubMode == 11) {
+    if (IsPrimitiveMode()) {
+        PreviewPrimitive(point.x, point.y);
+    } else if (IsEllipseOrHeartMode()) {
+        PreviewEllipseOrHeart(point.x, point.y);
+    } else if (m_nSubMode == 11) {
         SketchMouseMove(point.x, point.y);
     } else if (m_nSubMode == 16) {
         OnFlattenMouseMove(point.x, point.y);
@@ -325,7 +336,9 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
         return;
     }
     const int state = m_pView->m_transformMode;
-    if (state < 5 || state > 7) {
+    if (state >= 5 && state <= 7) {
+        CommitTransform(point.x, point.y);
+    } else {
         switch (m_nSubMode) {
         case -1: CommitSelect(point.x, point.y); break;
         case 12: CommitCut(); break;
@@ -345,6 +358,10 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
             CommitRevolve();
         } else if (m_nSubMode == 2) {
             CommitPipe();
+        } else if (IsPrimitiveMode() && m_bMeshPreview) {
+            CommitPrimitive();
+        } else if (IsEllipseOrHeartMode() && m_bCurvePreview) {
+            CommitEllipseOrHeart();
         } else if (IsPrimitiveMode() || IsEllipseOrHeartMode() || IsShapePaintMode()) {
             // Without a placed preview the press only ends.
             if (!(m_bMeshPreview || m_bCurvePreview))
@@ -532,8 +549,7 @@ void FFreeHandDrawToy::TorusKey(unsigned key)
     else if (key == kVkDown)
         ratio = std::max(ratio - 0.05, 0.05);
     CreateTorusMesh(1.0f, float(ratio), m_templateMesh);
-    // Placing the rebuilt template at the cursor belongs to the primitive preview,
-    // which is not part of this tool yet.
+    PreviewPrimitive(m_ptCur.x, m_ptCur.y);
 }
 
 void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
@@ -561,7 +577,7 @@ void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
         } else if (m_nSubMode == 20) {
             OnJointKeyDown(key);
         } else if (state == 6 || (state == 7 && (key == kVkUp || key == kVkDown))) {
-            // The keyboard move and scale of parts are not part of this tool yet.
+            TransformKey(key);
         } else if (m_nSubMode == 32) {
             PictureKey(key);
         } else if (m_nSubMode == 11) {
@@ -585,6 +601,7 @@ void FFreeHandDrawToy::OnKeyUp(unsigned key, unsigned repeat, unsigned flags)
                     changed[m_pickedToys[i]] = true;
         }
         RecordUndoStep(ModelRecord::Placement, changed, false);
+        m_bTransformed = false; // recorded: the button up adds no second step
         m_pView->Render();
     } else if (m_nSubMode == 11 && IsArrow(key)) {
         RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);

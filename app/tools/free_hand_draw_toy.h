@@ -28,6 +28,7 @@
 class QWidget;
 
 namespace gomb {
+class MatX4;
 class TMesh;
 class XSubToy;
 }
@@ -144,6 +145,46 @@ public:
     // model snapshot of the given kind with the flagged parts (flags may be shorter
     // than the model: missing entries are false); then the model tree and the view.
     void RecordUndoStep(ModelRecord kind, const gomb::cvector<bool>& flags, bool withSketch);
+
+    // ---- shapes placed by a drag and part transforms (free_hand_primitives.cpp,
+    // free_hand_transforms.cpp)
+    // Places the template of sub-modes 3-8 in the box or circle dragged to (x, y).
+    void PreviewPrimitive(int x, int y);
+    // Adds the placed primitive as a new part.
+    void CommitPrimitive();
+    // Places the ellipse or heart outline in the box dragged to (x, y).
+    void PreviewEllipseOrHeart(int x, int y);
+    // The placed outline becomes the sketch: edited with its dialog, or built at
+    // once (an ellipse as an ellipsoid, a heart inflated).
+    void CommitEllipseOrHeart();
+    // Adds the ellipsoid spanned by the sketch's control points 0, n/4 and n/2;
+    // false when nothing was added.
+    bool BuildEllipsoidFromSketch();
+    bool IsSketchCentrallySymmetric() const;
+    // The view's rotate, move and scale states: the press picks the part with
+    // the handles, the drags transform the picked parts, the release snaps and
+    // records the undo step.
+    void TransformButtonDown(int x, int y);
+    void MovePickedParts(int x, int y);
+    void ScalePickedParts(int x, int y);
+    void RotatePickedParts(int x, int y);
+    // The handle under the window point (0-2 the axes, 3 centre or outer ring), or -1.
+    int PickTransformHandle(int x, int y);
+    // The other parts whose centres line up on screen with part's centre, when
+    // the view looks along an axis.
+    void FindAlignedToys(gomb::cvector<int>& list, int part);
+    void CommitTransform(int x, int y);
+    // Arrow keys in the move state, Up and Down in the scale state: one step to
+    // the point 3 pixels from the cursor in the key's direction.
+    void TransformKey(unsigned key);
+    // A part is picked and the model has it.
+    bool HasTransformTarget() const;
+    // Moves a part and its handle centre by d.
+    void MovePartBy(int index, const gomb::Pnt3& d);
+    // The model step from m_ptPrev to (x, y) at the depth of the origin.
+    gomb::Pnt3 CursorStep(int x, int y);
+    // Maps every picked part by p -> (p - c) * M + c.
+    void TransformPickedParts(const gomb::Pnt3& c, const gomb::MatX4& M);
 
     // ---- sketch point drags (the move handler of sketch editing calls them)
     void DragSketchPoints();

@@ -29,9 +29,7 @@ public:
     }
     void BuildPartFromSketch() override { m_tool.BuildPartFromSketch(); }
     bool IsSketchCentrallySymmetric() override { return ::IsSketchCentrallySymmetric(m_tool); }
-    // The ellipsoid builder of ellipse sketches is not part of this library yet:
-    // an untouched ellipse sketch is inflated like any other outline.
-    void BuildEllipsoidFromSketch() override { m_tool.BuildPartFromSketch(); }
+    void BuildEllipsoidFromSketch() override { m_tool.BuildEllipsoidFromSketch(); }
     void MakeSketchSymmetric() override;
     void SetViewSymmetricSketch(bool on) override { m_view.m_symmetricSketch = on; }
     void RenderView() override { m_view.Render(); }
