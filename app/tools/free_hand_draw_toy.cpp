@@ -158,11 +158,9 @@ void FFreeHandDrawToy::ClearDeformSelection(unsigned flags, bool force)
     }
 }
 
-// The whole-sketch Alt drag belongs to sketch editing and the picture drag to the
-// picture mapping; neither is part of this tool yet, so both leave everything as
-// it is.
+// The whole-sketch Alt drag belongs to sketch editing, which is not part of this
+// tool yet, so it leaves everything as it is.
 void FFreeHandDrawToy::TransformSketch(int, int) {}
-void FFreeHandDrawToy::AdjustMappedPicture(int, int) {}
 
 bool FFreeHandDrawToy::IsStrokeSubMode(int mode)
 {
@@ -205,9 +203,9 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
     } else {
         switch (m_nSubMode) {
         case -1: case 11: case 16: case 18: case 20: case 21: case 22: case 24: case 25: case 28: case 31:
-        case 32:
             // These sub-modes' own press handlers are not part of this tool yet.
             break;
+        case 32: PictureMapButtonDown(point.x, point.y); break;
         default:
             if (IsPrimitiveMode() || IsEllipseOrHeartMode() || IsShapePaintMode() || m_nSubMode == 34) {
                 m_bPressed = true;
@@ -294,6 +292,8 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
         if (m_bStroking && platform::keystate::IsDown(platform::keystate::kLButton) && !m_bStrokeClosed)
             ExtendStroke();
     }
+    if (m_nSubMode == 32)
+        PictureMapMouseMove(point.x, point.y);
     // The other sub-modes' move handlers are not part of this tool yet.
 }
 
@@ -310,6 +310,8 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
     if (state < 5 || state > 7) {
         if (m_nSubMode == 0) {
             CommitOutline();
+        } else if (m_nSubMode == 32) {
+            CommitPictureOutline();
         } else if (IsPrimitiveMode() || IsEllipseOrHeartMode() || IsShapePaintMode()) {
             // Without a placed preview the press only ends.
             if (!(m_bMeshPreview || m_bCurvePreview))
@@ -334,7 +336,8 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
 
 void FFreeHandDrawToy::OnLButtonDblClk(unsigned, const CPoint& point)
 {
-    // The double click of the picture paste is not part of this tool yet.
+    if (m_nSubMode == 32)
+        PasteMappedPicture(point.x, point.y);
     m_ptPrev = point;
 }
 
