@@ -7,6 +7,7 @@
 
 #include "app/document/draw_doc.h"
 #include "app/document/dropped_file.h"
+#include "app/tools/tool_ops.h"
 
 bool CToyView::GetVisibleCorners(gomb::Pnt3& topLeft, gomb::Pnt3& bottomRight)
 {

@@ -166,6 +166,9 @@ public:
     void CommitPictureOutline();
     // Maps the current sketch; false when there is no background picture.
     bool MapPictureFromSketch();
+    // The sketch dialog's OK (map) or Cancel: back to sub-mode 32, the sketch
+    // and the stroke gone, the dialog hidden.
+    void FinishPictureSketch(bool map);
     // A file dropped on the view at window point (x, y): a part library adds its
     // parts there, a picture is placed over the model there (or becomes the
     // background picture of an empty model); anything else, a directory, pipe or

@@ -258,6 +258,21 @@ bool FFreeHandDrawToy::MapPictureFromSketch()
     return true;
 }
 
+void FFreeHandDrawToy::FinishPictureSketch(bool map)
+{
+    if (m_nSketchSubMode == 32) {
+        m_nSubMode = 32;
+        if (map)
+            MapPictureFromSketch();
+        m_nFirstPickedToy = -1;
+    }
+    m_sketch.Reset();
+    ClearStrokes();
+    m_pView->Render();
+    m_pView->UpdateTipsPage();
+    ShowSketchDialog(false);
+}
+
 void FFreeHandDrawToy::AdjustMappedPicture(int x, int y)
 {
     if (!m_pView->m_mapActive) {
@@ -455,7 +470,7 @@ void FFreeHandDrawToy::PasteMappedPicture(int x, int y)
         points.push_back(GetPointOnFace(mesh, face, window[i].x, window[i].y));
     }
     gomb::C3DSpline curve(points, faces, 0, true);
-    curve.spline.ChangeMode(gomb::CSpline::LINE_MODE(4));
+    curve.spline.ChangeMode(CSketchCurve::kClosedMode);
     const Pnt3 v = ViewDir();
     const int m = curve.GetCtrlPointCount();
     if (m < 3)
@@ -484,7 +499,7 @@ void FFreeHandDrawToy::PasteMappedPicture(int x, int y)
 
     // The pasted region is the smaller side of the curve.
     const int np = int(region.points.size());
-    gomb::cvector<CPoint> pointWindow(unsigned(np), CPoint());
+    gomb::cvector<CPoint> pointWindow(unsigned(np), CPoint(0, 0));
     int inside = 0;
     {
         PictureSpaceScope scope(*m_pView);
@@ -501,7 +516,7 @@ void FFreeHandDrawToy::PasteMappedPicture(int x, int y)
         return;
 
     // Picture coordinates of the points not outside.
-    region.uv.assign(unsigned(np), Pnt2());
+    region.uv = gomb::cvector<Pnt2>(unsigned(np), Pnt2());
     {
         PictureSpaceScope scope(*m_pView);
         for (int i = 0; i < np; ++i) {

@@ -4,6 +4,7 @@
 #include "app/tools/f3d_default_action.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/sketch_draw_dlg.h"
+#include "app/tools/sketch_image_paint_dlg.h"
 #include "app/tools/sketch_symmetry.h"
 
 using gomb::Pnt3;
@@ -99,6 +100,7 @@ void RegisterSketchDialogs()
         case 9:
         case 10:
             return new CSketchDrawDlg(tool.GetView());
+        case 32: return new CSketchImagePaintDlg(tool.GetView());
         default:
             return nullptr;
         }

@@ -229,6 +229,12 @@ TEST(PictureDropGui, PlacedPicturesArePastedIntoThePaintUnderThem)
     ASSERT_TRUE(doc.LoadBGPicture(background));
     w.AddParts({{meshfix::Icosphere(4, 260), 0.0}});
     InitSubToyTexPaint(doc, 0, 0xC0C0C0);
+    // The new part's step with its paint, as the tools record a part they make.
+    doc.m_undoRecords.clear();
+    auto* made = new gomb::XToyModelUndoRedoData;
+    doc.SetToysUndoRedoData(made, gomb::cvector<bool>(1, true), gomb::cvector<bool>(1, true));
+    doc.m_undoRecords.push_back(made);
+    doc.AddUndoRedoData();
     ASSERT_TRUE(w.Execute(cmd::kPictureMap));
     ASSERT_EQ(w.Tool()->GetSubMode(), 32);
 
