@@ -334,3 +334,78 @@ TEST(PictureDropGui, PlacedPicturesArePastedIntoThePaintUnderThem)
     EXPECT_EQ(doc.m_model.subToys[0].mesh3D.GetTexPaint().nDrawFace, 0);
     EXPECT_TRUE(prompter.Texts().empty());
 }
+
+TEST(PictureDropGui, OutlineSketchMapsOnOkAndPlacedPictureFollowsTheDrag)
+{
+    servicestest::RecordingPrompter prompter;
+    testsupport::TempDir dir;
+    PictureWindow w;
+    ASSERT_TRUE(w.exposed);
+    CDrawDoc& doc = *w.doc;
+    CToyView& view = *w.view;
+    const CPoint c = w.Centre();
+    view.m_advanceFun = true;
+    ASSERT_TRUE(w.Execute(cmd::kPictureMap));
+
+    // Without a background picture an outline maps nothing.
+    w.Stroke(Loop(c, 50, 16));
+    EXPECT_FALSE(view.m_mapActive);
+    EXPECT_EQ(w.Tool()->GetSubMode(), 32);
+
+    const std::string background = dir.file("grey.bmp");
+    gomb::PixelImage grey(80, 60);
+    grey.Fill(gomb::ColorI(128, 128, 128, 255));
+    ASSERT_TRUE(imagetest::WriteFileWith<gomb::BMPImage>(background, grey, 24, false, true));
+    ASSERT_TRUE(doc.LoadBGPicture(background));
+
+    // With the sketch workflow the outline becomes a sketch with its dialog; Cancel
+    // drops it, OK maps it.
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        w.Stroke(Loop(c, 50, 16));
+        EXPECT_FALSE(view.m_mapActive);
+        EXPECT_EQ(w.Tool()->GetSubMode(), 11);
+        EXPECT_EQ(w.Tool()->m_nSketchSubMode, 32);
+        EXPECT_TRUE(w.Tool()->m_sketch.m_bHasSketch);
+        QWidget* dlg = w.Tool()->OptionDialog();
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(dlg->windowTitle(), QString::fromUtf8("轮廓线编辑"));
+        const int steps = doc.UndoStepCount();
+        QMetaObject::invokeMethod(dlg, ok ? "accept" : "reject");
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_EQ(w.Tool()->GetSubMode(), 32);
+        EXPECT_FALSE(w.Tool()->m_sketch.m_bHasSketch);
+        EXPECT_EQ(view.m_mapActive, ok);
+        EXPECT_EQ(doc.UndoStepCount(), steps + (ok ? 1 : 0));
+    }
+    ASSERT_TRUE(view.m_mapActive);
+    EXPECT_EQ(doc.m_mapTexture, doc.m_bgTexture);
+    // The region's picture coordinates follow its place over the background
+    // picture: the loop's centre is the picture's centre.
+    const std::size_t n = view.m_mapping.outline.size();
+    ASSERT_GE(n, 6u);
+    ASSERT_EQ(view.m_mapping.texCoords.size(), 2 * n);
+    double u = 0, v = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        u += view.m_mapping.texCoords[int(2 * i)];
+        v += view.m_mapping.texCoords[int(2 * i + 1)];
+    }
+    EXPECT_NEAR(u / n, 0.5, 0.03);
+    EXPECT_NEAR(v / n, 0.5, 0.03);
+
+    // A plain drag moves the placed picture by the drag's model length and
+    // records nothing; a press without a drag changes nothing.
+    const int steps = doc.UndoStepCount();
+    const Pnt3 before = view.m_mapping.offset;
+    w.Stroke({c, CPoint(c.x + 10, c.y), CPoint(c.x + 30, c.y + 20)});
+    const double pixel = 2 * view.m_halfWidth / view.m_gl.Width();
+    EXPECT_NEAR(view.m_mapping.offset.x - before.x, 30 * pixel, 1.5 * pixel);
+    EXPECT_NEAR(view.m_mapping.offset.y - before.y, -20 * pixel, 1.5 * pixel);
+    const Pnt3 moved = view.m_mapping.offset;
+    w.Stroke({CPoint(c.x + 30, c.y + 20)});
+    EXPECT_NEAR(view.m_mapping.offset.x, moved.x, 1e-9);
+    EXPECT_EQ(doc.UndoStepCount(), steps);
+    EXPECT_TRUE(view.m_mapActive);
+    EXPECT_TRUE(prompter.Texts().empty());
+}
