@@ -345,9 +345,12 @@ TEST(PictureDropGui, OutlineSketchMapsOnOkAndPlacedPictureFollowsTheDrag)
     CToyView& view = *w.view;
     const CPoint c = w.Centre();
     view.m_advanceFun = true;
-    ASSERT_TRUE(w.Execute(cmd::kPictureMap));
+    w.AddParts({{meshfix::Icosphere(2, 200), 0.0}});
 
-    // Without a background picture an outline maps nothing.
+    // Without a background picture the mode is not offered, and an outline drawn
+    // in it maps nothing.
+    EXPECT_FALSE(platform::Commands().Query(cmd::kPictureMap).enabled);
+    w.Tool()->SetSubMode(32);
     w.Stroke(Loop(c, 50, 16));
     EXPECT_FALSE(view.m_mapActive);
     EXPECT_EQ(w.Tool()->GetSubMode(), 32);
@@ -357,6 +360,7 @@ TEST(PictureDropGui, OutlineSketchMapsOnOkAndPlacedPictureFollowsTheDrag)
     grey.Fill(gomb::ColorI(128, 128, 128, 255));
     ASSERT_TRUE(imagetest::WriteFileWith<gomb::BMPImage>(background, grey, 24, false, true));
     ASSERT_TRUE(doc.LoadBGPicture(background));
+    ASSERT_TRUE(w.Execute(cmd::kPictureMap));
 
     // With the sketch workflow the outline becomes a sketch with its dialog; Cancel
     // drops it, OK maps it.
