@@ -6,19 +6,35 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "app/document/dropped_file.h"
 #include "app/document/toy_view.h"
 #include "services/project_paths.h"
 #include "viewlib/gl_window.h"
 
-std::string DroppedLibrary(const QMimeData* data)
+namespace {
+
+std::string FirstLocalFile(const QMimeData* data)
 {
     if (!data || !data->hasUrls() || data->urls().isEmpty())
         return std::string();
     const QUrl url = data->urls().first();
     if (!url.isLocalFile())
         return std::string();
-    const std::string path = url.toLocalFile().toUtf8().constData();
+    return url.toLocalFile().toUtf8().constData();
+}
+
+} // namespace
+
+std::string DroppedLibrary(const QMimeData* data)
+{
+    const std::string path = FirstLocalFile(data);
     return projectpath::LowerExtension(path) == ".tob" ? path : std::string();
+}
+
+std::string DroppedViewFile(const QMimeData* data)
+{
+    const std::string path = FirstLocalFile(data);
+    return droppedfile::KindOfName(path) != droppedfile::Kind::None ? path : std::string();
 }
 
 LibraryDropFilter::LibraryDropFilter(QWidget* frame, CToyView* view) : QObject(frame), m_frame(frame), m_view(view)
@@ -35,7 +51,7 @@ bool LibraryDropFilter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (DroppedLibrary(drag->mimeData()).empty()) {
+        if (DroppedViewFile(drag->mimeData()).empty()) {
             // Left to the main window.
             drag->ignore();
             return false;
@@ -45,7 +61,7 @@ bool LibraryDropFilter::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        const std::string path = DroppedLibrary(drop->mimeData());
+        const std::string path = DroppedViewFile(drop->mimeData());
         if (path.empty()) {
             drop->ignore();
             return false;
@@ -57,7 +73,7 @@ bool LibraryDropFilter::eventFilter(QObject* watched, QEvent* event)
         const QPoint global = m_frame->mapToGlobal(drop->position().toPoint());
         const QPoint local = window->mapFromGlobal(global);
         const qreal ratio = window->devicePixelRatio();
-        m_view->DropLibrary(path, int(local.x() * ratio), int(local.y() * ratio));
+        m_view->DropFile(path, int(local.x() * ratio), int(local.y() * ratio));
         return true;
     }
     default: return false;

@@ -64,6 +64,13 @@ public:
         gomb::Pnt3 offset;
         float scale = 1.0f;
         float angle = 0.0f;
+        // The picture's frame in model x and y, fixed when the mapping starts.
+        gomb::Pnt3 frameCentre;
+        float frameHalfWidth = 0.0f;
+        float frameHalfHeight = 0.0f;
+        // The scene texture that holds dropped pictures (-1 before the first):
+        // a drop never writes into the background picture's texture.
+        int droppedTexture = -1;
     };
 
     CToyView();
@@ -142,6 +149,10 @@ public:
     // A part library dropped at window point (x, y): its parts land at the model
     // point there; false when none was added (nothing is reported).
     bool DropLibrary(std::string path, int x, int y);
+    // A file dropped at window point (x, y): the free-hand tool takes part
+    // libraries and pictures (see FFreeHandDrawToy::HandleDroppedFile); under the
+    // other tools only a part library is taken.
+    void DropFile(const std::string& path, int x, int y);
 
     // ---- rendering helpers used by tools and gizmos
     // s of the size-following markers: (initial width / W) * half-width / 700.

@@ -6,6 +6,8 @@
 #include "app/document/toy_view.h"
 
 #include "app/document/draw_doc.h"
+#include "app/document/dropped_file.h"
+#include "app/tools/tool_ops.h"
 
 bool CToyView::GetVisibleCorners(gomb::Pnt3& topLeft, gomb::Pnt3& bottomRight)
 {
@@ -73,4 +75,15 @@ bool CToyView::DropLibrary(std::string path, int x, int y)
     const bool added = !path.empty() && m_pDrawDoc->LoadToyLib(path, version, point, false);
     Render();
     return added;
+}
+
+void CToyView::DropFile(const std::string& path, int x, int y)
+{
+    if (FreeHandToolOps* f = FreeHand()) {
+        ToolCallScope scope(*this);
+        f->HandleDroppedFile(path, x, y);
+        return;
+    }
+    if (droppedfile::Classify(path) == droppedfile::Kind::Library)
+        DropLibrary(path, x, y);
 }

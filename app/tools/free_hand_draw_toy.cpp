@@ -160,10 +160,6 @@ void FFreeHandDrawToy::ClearDeformSelection(unsigned flags, bool force)
     }
 }
 
-// The picture drag belongs to the picture mapping, which is not part of this
-// tool yet: it leaves everything as it is.
-void FFreeHandDrawToy::AdjustMappedPicture(int, int) {}
-
 bool FFreeHandDrawToy::IsStrokeSubMode(int mode)
 {
     switch (mode) {
@@ -211,9 +207,10 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
         case 20: OnJointLButtonDown(point.x, point.y); break;
         case 21: OnContourLButtonDown(point.x, point.y); break;
         case 28: StartAxisDeform(point.x, point.y); break;
-        case 22: case 24: case 25: case 31: case 32:
+        case 22: case 24: case 25: case 31:
             // These sub-modes' own press handlers are not part of this tool yet.
             break;
+        case 32: PictureMapButtonDown(point.x, point.y); break;
         default:
             if (IsPrimitiveMode() || IsEllipseOrHeartMode() || IsShapePaintMode() || m_nSubMode == 34) {
                 m_bPressed = true;
@@ -321,6 +318,7 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
     }
     switch (m_nSubMode) {
     case -1: SelectMouseMove(point.x, point.y); break;
+    case 32: PictureMapMouseMove(point.x, point.y); break;
     case 34: PreviewMirror(point.x, point.y); break;
     default: break; // the other sub-modes' move handlers are not part of this tool yet
     }
@@ -362,6 +360,8 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
             CommitPrimitive();
         } else if (IsEllipseOrHeartMode() && m_bCurvePreview) {
             CommitEllipseOrHeart();
+        } else if (m_nSubMode == 32) {
+            CommitPictureOutline();
         } else if (IsPrimitiveMode() || IsEllipseOrHeartMode() || IsShapePaintMode()) {
             // Without a placed preview the press only ends.
             if (!(m_bMeshPreview || m_bCurvePreview))
@@ -401,7 +401,8 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
 
 void FFreeHandDrawToy::OnLButtonDblClk(unsigned, const CPoint& point)
 {
-    // The double click of the picture paste is not part of this tool yet.
+    if (m_nSubMode == 32)
+        PasteMappedPicture(point.x, point.y);
     m_ptPrev = point;
 }
 

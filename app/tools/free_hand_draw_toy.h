@@ -12,10 +12,12 @@
 // (what undo and redo restore).
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "app/document/doc_tool.h"
 #include "app/tools/contour_deform.h"
 #include "app/tools/f3d_default_action.h"
+#include "app/tools/picture_map_logic.h"
 #include "app/tools/sketch_curve.h"
 #include "app/tools/tool_ops.h"
 #include "foundation/cvector.h"
@@ -254,6 +256,31 @@ public:
     void SmoothFromSketch();
     void RefineFromSketch();
 
+    // ---- pictures over the model and dropped files (free_hand_picture.cpp)
+    // Sub-mode 32: a press starts an outline over the background picture, or the
+    // drag of the placed picture; a move extends the one or moves the other; the
+    // release maps the closed outline (or, with the sketch workflow, makes it a
+    // sketch whose dialog maps it).
+    void PictureMapButtonDown(int x, int y);
+    void PictureMapMouseMove(int x, int y);
+    void CommitPictureOutline();
+    // Maps the current sketch; false when there is no background picture.
+    bool MapPictureFromSketch();
+    // The sketch dialog's OK (map) or Cancel: back to sub-mode 32, the sketch
+    // and the stroke gone, the dialog hidden.
+    void FinishPictureSketch(bool map);
+    // A file dropped on the view at window point (x, y): a part library adds its
+    // parts there, a picture is placed over the model there (or becomes the
+    // background picture of an empty model); anything else, a directory, pipe or
+    // oversized file is refused without a word.
+    void HandleDroppedFile(const std::string& path, int x, int y) override;
+    // Places a picture file over the model centred at the window point, one
+    // picture pixel a model unit; false, nothing changed, when it was not read.
+    bool DropPictureOnModel(const std::string& path, int x, int y);
+    // The double click of sub-mode 32: pastes the placed picture into the paint
+    // of the part under its outline, as one undo step; silent when it cannot.
+    void PasteMappedPicture(int x, int y);
+
     // The model's part limit.
     static constexpr int kMaxParts = 50;
 
@@ -431,4 +458,15 @@ private:
     // Keeps spline as the sketch of a revolve or pipe commit when it is long
     // enough: opens the sub-mode's dialog, enters sketch editing, one undo step.
     void KeepSweepSketch(const gomb::CSpline& spline, int kind, bool symmetric, int sketchSubMode);
+
+    // ---- picture mapping helpers (free_hand_picture.cpp)
+    // The background picture's frame; false when there is no background picture.
+    bool BackgroundFrame(picturemap::Frame& frame) const;
+    // Window points simplified and taken to the placed picture's plane (z 1000).
+    gomb::cvector<gomb::Pnt3> PictureOutlineOf(const gomb::cvector<CPoint>& window);
+    void StartPictureMapping(const gomb::cvector<gomb::Pnt3>& outline, const picturemap::Frame& frame);
+    void MakePictureSketch(const gomb::cvector<gomb::Pnt3>& outline);
+    // The scene texture a dropped picture is shown from, loaded from path; -1
+    // when the picture cannot be read.
+    int DroppedPictureTexture(const std::string& path);
 };

@@ -6,6 +6,7 @@
 #include "app/tools/sketch_build_dlgs.h"
 #include "app/tools/sketch_divide_dlg.h"
 #include "app/tools/sketch_draw_dlg.h"
+#include "app/tools/sketch_image_paint_dlg.h"
 #include "app/tools/sketch_symmetry.h"
 
 using gomb::Pnt3;
@@ -103,6 +104,7 @@ void RegisterSketchDialogs()
         case 2: return new CSketchPipelineDlg(tool.GetView());
         case 35: return new CSketchExtrudeDlg(tool.GetView());
         case 12: case 13: case 14: case 15: case 19: return new CSketchDivideDlg(tool.GetView());
+        case 32: return new CSketchImagePaintDlg(tool.GetView());
         default:
             return nullptr;
         }

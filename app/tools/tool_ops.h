@@ -2,6 +2,8 @@
 // What the 3D view reads and changes of the free-hand and the local-shape tool.
 // The tools implement these next to their FAction base and hand them out through
 // FAction::FreeHandOps and FAction::LocalShapeOps.
+#include <string>
+
 #include "foundation/cvector.h"
 
 namespace gomb {
@@ -25,6 +27,8 @@ public:
     // Alt drags of the sketch editing and of a placed picture region.
     virtual void TransformSketch(int x, int y) = 0;
     virtual void AdjustMappedPicture(int x, int y) = 0;
+    // A file dropped on the view at window point (x, y); ignored by default.
+    virtual void HandleDroppedFile(const std::string&, int, int) {}
     // The spline of the sketch being edited (its control points scale with the wheel).
     virtual gomb::CSpline& SketchSpline() = 0;
     // -1 no handle chosen, 0..2 the x, y or z handle, 3 the free handle.

@@ -1,0 +1,415 @@
+// Pictures on the model in the program's real document window: files dropped on
+// the 3D view (pictures, part libraries, and things that are no file), a region
+// of the background picture mapped by an outline, a dropped picture placed over
+// the model and pasted into the paint of the part under it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/document/command_table.h"
+#include "app/document/part_tex_paint.h"
+#include "app/tools/free_hand_draw_toy.h"
+#include "foundation/texture.h"
+#include "kernel/mesh/texpaint.h"
+#include "tests/app/gui/program_window_fixture.h"
+#include "tests/foundation/image_test_support.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
+#include "tests/services/recording_prompter.h"
+#include "tests/support/test_support.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+// Quarter colours of the test pictures: top-left red, top-right green,
+// bottom-left blue, bottom-right yellow.
+const gomb::ColorI kQuarters[4] = {gomb::ColorI(255, 0, 0, 255), gomb::ColorI(0, 255, 0, 255),
+    gomb::ColorI(0, 0, 255, 255), gomb::ColorI(255, 255, 0, 255)};
+
+gomb::PixelImage QuarterPicture(unsigned w, unsigned h)
+{
+    gomb::PixelImage p(w, h);
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x)
+            p(x, y) = kQuarters[(y < h / 2 ? 0 : 2) + (x < w / 2 ? 0 : 1)];
+    return p;
+}
+
+bool Near(const gomb::ColorI& c, const gomb::ColorI& want, int tolerance)
+{
+    return std::abs(int(c.r) - int(want.r)) <= tolerance && std::abs(int(c.g) - int(want.g)) <= tolerance
+        && std::abs(int(c.b) - int(want.b)) <= tolerance;
+}
+
+struct PictureWindow : ProgramWindowFixture {
+    PictureWindow() : ProgramWindowFixture("", QSize(900, 700))
+    {
+        if (frame) {
+            view = frame->m_pToyView;
+            glWindow = view->GetGLWindow();
+        }
+    }
+
+    FFreeHandDrawToy* Tool() { return view->GetTool() ? view->GetTool()->AsFreeHandDrawToy() : nullptr; }
+
+    // A window point in device pixels as an event position.
+    QPoint At(const CPoint& p) const
+    {
+        const double r = glWindow->devicePixelRatio();
+        return QPoint(int(std::lround(p.x / r)), int(std::lround(p.y / r)));
+    }
+    CPoint Centre() const { return CPoint(view->m_gl.Width() / 2, view->m_gl.Height() / 2); }
+
+    // Drags a file onto the document window at window point p and drops it there;
+    // false when the drag was not accepted.
+    bool DropAt(const std::string& file, const CPoint& p)
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+        const QPoint at = frame->mapFromGlobal(glWindow->mapToGlobal(At(p)));
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame, &drop);
+        return true;
+    }
+
+    // The window point of a model point (parts: with the model's turn) or of a
+    // point of the placed picture (without it).
+    CPoint WindowOf(const Pnt3& p, bool model)
+    {
+        CToyView& v = *view;
+        v.m_gl.SceneBegin();
+        v.SetProjection();
+        v.SetModelView();
+        if (model)
+            v.RotAxis();
+        Pnt3 out;
+        v.m_gl.Cvt3Dto2D(&out, &p);
+        v.m_gl.SceneEnd();
+        return CPoint(int(out.x), int(out.y));
+    }
+
+    // The colour of window pixel p in a frame drawn now.
+    gomb::ColorI PixelAt(const CPoint& p)
+    {
+        std::vector<unsigned char> px;
+        int w = 0, h = 0;
+        if (!view->ReadFramePixels(px, w, h) || p.x < 0 || p.y < 0 || p.x >= w || p.y >= h)
+            return gomb::ColorI(0, 0, 0, 0);
+        const unsigned char* q = &px[(std::size_t(h - 1 - p.y) * std::size_t(w) + std::size_t(p.x)) * 4];
+        return gomb::ColorI(q[2], q[1], q[0], q[3]);
+    }
+
+    void Stroke(const std::vector<CPoint>& pts)
+    {
+        QTest::mouseEvent(QTest::MouseMove, glWindow, Qt::NoButton, Qt::NoModifier, At(pts[0]));
+        QTest::mousePress(glWindow, Qt::LeftButton, Qt::NoModifier, At(pts[0]));
+        for (std::size_t i = 1; i < pts.size(); ++i)
+            QTest::mouseEvent(QTest::MouseMove, glWindow, Qt::LeftButton, Qt::NoModifier, At(pts[i]));
+        QTest::mouseRelease(glWindow, Qt::LeftButton, Qt::NoModifier, At(pts.back()));
+    }
+    void DoubleClick(const CPoint& p)
+    {
+        QTest::mouseEvent(QTest::MouseMove, glWindow, Qt::NoButton, Qt::NoModifier, At(p));
+        QTest::mouseClick(glWindow, Qt::LeftButton, Qt::NoModifier, At(p));
+        QTest::mouseDClick(glWindow, Qt::LeftButton, Qt::NoModifier, At(p));
+    }
+
+    CToyView* view = nullptr;
+    QWindow* glWindow = nullptr;
+};
+
+// A closed loop of n window points on a circle, back at its start.
+std::vector<CPoint> Loop(const CPoint& c, int radius, int n)
+{
+    std::vector<CPoint> pts;
+    for (int i = 0; i <= n; ++i) {
+        const double a = 2 * M_PI * i / n;
+        pts.push_back(CPoint(c.x + int(std::lround(radius * std::cos(a))), c.y + int(std::lround(radius * std::sin(a)))));
+    }
+    return pts;
+}
+
+} // namespace
+
+TEST(PictureDropGui, DroppedFilesAreTakenOrRefusedQuietly)
+{
+    servicestest::RecordingPrompter prompter;
+    servicestest::ScriptedFileDialog dialog;
+    testsupport::TempDir dir;
+    PictureWindow w;
+    ASSERT_TRUE(w.exposed);
+    CDrawDoc& doc = *w.doc;
+    CToyView& view = *w.view;
+
+    const std::string picture = dir.file("quarters.png");
+    gomb::PixelImage quarters = QuarterPicture(64, 48);
+    ASSERT_TRUE(imagetest::WriteFileWith<gomb::PNGImage>(picture, quarters, true));
+    std::filesystem::create_directory(dir.file("folder.png"));
+    ASSERT_EQ(::mkfifo(dir.file("pipe.png").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("folder.tob"));
+
+    // Named like pictures and libraries, but no files: accepted as drags, then
+    // refused without a message, a picture or a part (a pipe would block a reader).
+    for (const char* name : {"folder.png", "pipe.png", "folder.tob", "missing.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(w.DropAt(dir.file(name), w.Centre()));
+        EXPECT_EQ(doc.m_model.size(), 0);
+        EXPECT_FALSE(view.m_showPicture);
+        EXPECT_FALSE(view.m_mapActive);
+        EXPECT_LT(doc.m_bgTexture, 0);
+    }
+    EXPECT_FALSE(w.DropAt(dir.file("model.toy"), w.Centre())) << "projects are the main window's";
+    EXPECT_TRUE(prompter.Texts().empty());
+
+    // A picture dropped on an empty model becomes the background picture, and
+    // the tool goes to selection.
+    ASSERT_TRUE(w.DropAt(picture, w.Centre()));
+    EXPECT_TRUE(view.m_showPicture);
+    EXPECT_GE(doc.m_bgTexture, 0);
+    EXPECT_EQ(w.Tool()->GetSubMode(), -1);
+    EXPECT_FALSE(view.m_mapActive);
+    const CPoint c = w.Centre();
+    EXPECT_TRUE(Near(w.PixelAt(CPoint(c.x - 10, c.y - 10)), kQuarters[0], 3));
+    EXPECT_TRUE(Near(w.PixelAt(CPoint(c.x + 10, c.y + 10)), kQuarters[3], 3));
+
+    // A library dropped on the view adds its parts; one that would pass the part
+    // limit adds none.
+    gomb::XSubToy part;
+    part.id = doc.m_nextToyId++;
+    part.name = "Toy0";
+    part.mesh3D = gomb::TMesh(meshfix::Cube(100));
+    doc.m_model.subToys.push_back(part);
+    InitSubToyTexPaint(doc, 0, 0x3366CC);
+    doc.m_model.selIdx.push_back(0);
+    dialog.Choose(dir.file("cube"));
+    ASSERT_TRUE(w.Execute(cmd::kSaveToyLib));
+    ASSERT_TRUE(std::filesystem::exists(dir.file("cube.tob")));
+    const int steps = doc.UndoStepCount();
+    ASSERT_TRUE(w.DropAt(dir.file("cube.tob"), CPoint(c.x + 100, c.y)));
+    ASSERT_EQ(doc.m_model.size(), 2);
+    EXPECT_EQ(doc.UndoStepCount(), steps + 1);
+    while (doc.m_model.size() < 50)
+        doc.m_model.subToys.push_back(doc.m_model.subToys[0]);
+    EXPECT_TRUE(w.DropAt(dir.file("cube.tob"), c));
+    EXPECT_EQ(doc.m_model.size(), 50);
+    EXPECT_TRUE(prompter.Texts().empty());
+}
+
+TEST(PictureDropGui, PlacedPicturesArePastedIntoThePaintUnderThem)
+{
+    servicestest::RecordingPrompter prompter;
+    testsupport::TempDir dir;
+    PictureWindow w;
+    ASSERT_TRUE(w.exposed);
+    CDrawDoc& doc = *w.doc;
+    CToyView& view = *w.view;
+    const CPoint c = w.Centre();
+
+    // A grey background picture, and a large sphere in front of it.
+    const std::string background = dir.file("grey.bmp");
+    gomb::PixelImage grey(80, 60);
+    grey.Fill(gomb::ColorI(128, 128, 128, 255));
+    ASSERT_TRUE(imagetest::WriteFileWith<gomb::BMPImage>(background, grey, 24, false, true));
+    ASSERT_TRUE(doc.LoadBGPicture(background));
+    w.AddParts({{meshfix::Icosphere(4, 260), 0.0}});
+    InitSubToyTexPaint(doc, 0, 0xC0C0C0);
+    // The new part's step with its paint, as the tools record a part they make.
+    doc.m_undoRecords.clear();
+    auto* made = new gomb::XToyModelUndoRedoData;
+    doc.SetToysUndoRedoData(made, gomb::cvector<bool>(1, true), gomb::cvector<bool>(1, true));
+    doc.m_undoRecords.push_back(made);
+    doc.AddUndoRedoData();
+    ASSERT_TRUE(w.Execute(cmd::kPictureMap));
+    ASSERT_EQ(w.Tool()->GetSubMode(), 32);
+
+    // No mapping without a closed outline; then a loop over the background
+    // picture maps its region, as one undo step.
+    int steps = doc.UndoStepCount();
+    w.Stroke({CPoint(c.x - 40, c.y), CPoint(c.x, c.y - 40), CPoint(c.x + 40, c.y)});
+    EXPECT_FALSE(view.m_mapActive);
+    w.Stroke(Loop(c, 40, 16));
+    ASSERT_TRUE(view.m_mapActive);
+    EXPECT_EQ(doc.m_mapTexture, doc.m_bgTexture);
+    EXPECT_EQ(doc.UndoStepCount(), steps + 1);
+    const gomb::PixelImage backgroundTexels = doc.m_scene.GetTexture(unsigned(doc.m_bgTexture))->GetImage();
+
+    // A picture dropped on the model is placed there over it, one pixel a model
+    // unit, in a texture of its own: the background keeps its picture.
+    const std::string picture = dir.file("quarters.png");
+    gomb::PixelImage quarters = QuarterPicture(192, 128);
+    ASSERT_TRUE(imagetest::WriteFileWith<gomb::PNGImage>(picture, quarters, true));
+    steps = doc.UndoStepCount();
+    ASSERT_TRUE(w.DropAt(picture, c));
+    ASSERT_TRUE(view.m_mapActive);
+    EXPECT_EQ(w.Tool()->GetSubMode(), 32);
+    ASSERT_GE(doc.m_mapTexture, 0);
+    EXPECT_NE(doc.m_mapTexture, doc.m_bgTexture);
+    const gomb::PixelImage& afterDrop = doc.m_scene.GetTexture(unsigned(doc.m_bgTexture))->GetImage();
+    ASSERT_EQ(afterDrop.Width(), backgroundTexels.Width());
+    EXPECT_TRUE(std::equal(backgroundTexels.GetBuffer(), backgroundTexels.GetBufferEnd(), afterDrop.GetBuffer(),
+        [](const gomb::ColorI& a, const gomb::ColorI& b) { return Near(a, b, 0); }));
+    EXPECT_EQ(doc.UndoStepCount(), steps) << "a drop records no step";
+    ASSERT_EQ(view.m_mapping.outline.size(), 5u);
+    const CPoint topLeft = w.WindowOf(view.m_mapping.outline[1], false);
+    const CPoint bottomRight = w.WindowOf(view.m_mapping.outline[3], false);
+    ASSERT_LT(topLeft.x + 40, bottomRight.x);
+    ASSERT_LT(topLeft.y + 30, bottomRight.y);
+    EXPECT_NEAR((topLeft.x + bottomRight.x) / 2.0, c.x, 2);
+    EXPECT_NEAR(double(bottomRight.x - topLeft.x) / (bottomRight.y - topLeft.y), 192.0 / 128, 0.05);
+    const int qx = (bottomRight.x - topLeft.x) / 4, qy = (bottomRight.y - topLeft.y) / 4;
+    EXPECT_TRUE(Near(w.PixelAt(CPoint(c.x - qx, c.y - qy)), kQuarters[0], 3)) << "shown over the model";
+    EXPECT_TRUE(Near(w.PixelAt(CPoint(c.x + qx, c.y - qy)), kQuarters[1], 3));
+    EXPECT_TRUE(Near(w.PixelAt(CPoint(c.x - qx, c.y + qy)), kQuarters[2], 3));
+    EXPECT_TRUE(Near(w.PixelAt(CPoint(c.x + qx, c.y + qy)), kQuarters[3], 3));
+
+    // A double click beside the picture pastes nothing.
+    w.DoubleClick(CPoint(bottomRight.x + 30, c.y));
+    EXPECT_EQ(doc.UndoStepCount(), steps);
+    gomb::TMesh& mesh = doc.m_model.subToys[0].mesh3D;
+    EXPECT_EQ(mesh.GetTexPaint().nDrawFace, 0);
+
+    // One inside pastes it into the sphere's paint under it, as one step.
+    w.DoubleClick(c);
+    EXPECT_EQ(doc.UndoStepCount(), steps + 1);
+    EXPECT_TRUE(view.m_mapActive) << "the picture stays placed";
+    const TexPaint& paint = mesh.GetTexPaint();
+    ASSERT_GT(paint.nDrawFace, 0);
+    const int b = paint.blockWidth;
+    const Pnt3 toViewer = view.m_viewVec1;
+    int checked = 0, outsideChecked = 0;
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const gomb::TFace& face = mesh.GetF(f);
+        if (face.Norm().dotmultiple(toViewer) < 0.5)
+            continue;
+        CPoint corner[3];
+        bool inside = true, outside = true;
+        for (int k = 0; k < 3; ++k) {
+            corner[k] = w.WindowOf(mesh.GetV(face.p(k)).Pos(), true);
+            inside = inside && corner[k].x > topLeft.x + 4 && corner[k].x < bottomRight.x - 4
+                && corner[k].y > topLeft.y + 4 && corner[k].y < bottomRight.y - 4;
+            outside = outside
+                && (corner[k].x < topLeft.x - 4 || corner[k].x > bottomRight.x + 4 || corner[k].y < topLeft.y - 4
+                    || corner[k].y > bottomRight.y + 4);
+        }
+        const FacePaintInfo& info = paint.faceInfo[f];
+        if (outside) {
+            EXPECT_FALSE(info.painted) << "face " << f << " lies beside the picture";
+            ++outsideChecked;
+            continue;
+        }
+        if (!inside)
+            continue;
+        ASSERT_TRUE(info.painted) << "face " << f;
+        // The texel next to the centroid shows the picture's quarter there.
+        const CPoint g((corner[0].x + corner[1].x + corner[2].x) / 3, (corner[0].y + corner[1].y + corner[2].y) / 3);
+        if (std::abs(g.x - c.x) < 5 || std::abs(g.y - (topLeft.y + bottomRight.y) / 2) < 5)
+            continue;
+        const int quarter = (g.y < (topLeft.y + bottomRight.y) / 2 ? 0 : 2) + (g.x < c.x ? 0 : 1);
+        const gomb::PixelImage& img = doc.m_scene.GetTexture(unsigned(paint.imageTexIdx[info.image]))->GetImage();
+        EXPECT_TRUE(Near(img(unsigned(info.x + b - 2), unsigned(info.y + b - 2)), kQuarters[quarter], 40))
+            << "face " << f << " in quarter " << quarter;
+        ++checked;
+    }
+    EXPECT_GE(checked, 8);
+    EXPECT_GE(outsideChecked, 8);
+
+    // Undo takes the paste back.
+    ASSERT_TRUE(w.Execute(cmd::kUndo));
+    EXPECT_EQ(doc.m_model.subToys[0].mesh3D.GetTexPaint().nDrawFace, 0);
+    EXPECT_TRUE(prompter.Texts().empty());
+}
+
+TEST(PictureDropGui, OutlineSketchMapsOnOkAndPlacedPictureFollowsTheDrag)
+{
+    servicestest::RecordingPrompter prompter;
+    testsupport::TempDir dir;
+    PictureWindow w;
+    ASSERT_TRUE(w.exposed);
+    CDrawDoc& doc = *w.doc;
+    CToyView& view = *w.view;
+    const CPoint c = w.Centre();
+    view.m_advanceFun = true;
+    w.AddParts({{meshfix::Icosphere(2, 200), 0.0}});
+
+    // Without a background picture the mode is not offered, and an outline drawn
+    // in it maps nothing.
+    EXPECT_FALSE(platform::Commands().Query(cmd::kPictureMap).enabled);
+    w.Tool()->SetSubMode(32);
+    w.Stroke(Loop(c, 50, 16));
+    EXPECT_FALSE(view.m_mapActive);
+    EXPECT_EQ(w.Tool()->GetSubMode(), 32);
+
+    const std::string background = dir.file("grey.bmp");
+    gomb::PixelImage grey(80, 60);
+    grey.Fill(gomb::ColorI(128, 128, 128, 255));
+    ASSERT_TRUE(imagetest::WriteFileWith<gomb::BMPImage>(background, grey, 24, false, true));
+    ASSERT_TRUE(doc.LoadBGPicture(background));
+    ASSERT_TRUE(w.Execute(cmd::kPictureMap));
+
+    // With the sketch workflow the outline becomes a sketch with its dialog; Cancel
+    // drops it, OK maps it.
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        w.Stroke(Loop(c, 50, 16));
+        EXPECT_FALSE(view.m_mapActive);
+        EXPECT_EQ(w.Tool()->GetSubMode(), 11);
+        EXPECT_EQ(w.Tool()->m_nSketchSubMode, 32);
+        EXPECT_TRUE(w.Tool()->m_sketch.m_bHasSketch);
+        QWidget* dlg = w.Tool()->OptionDialog();
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(dlg->windowTitle(), QString::fromUtf8("轮廓线编辑"));
+        const int steps = doc.UndoStepCount();
+        QMetaObject::invokeMethod(dlg, ok ? "accept" : "reject");
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_EQ(w.Tool()->GetSubMode(), 32);
+        EXPECT_FALSE(w.Tool()->m_sketch.m_bHasSketch);
+        EXPECT_EQ(view.m_mapActive, ok);
+        EXPECT_EQ(doc.UndoStepCount(), steps + (ok ? 1 : 0));
+    }
+    ASSERT_TRUE(view.m_mapActive);
+    EXPECT_EQ(doc.m_mapTexture, doc.m_bgTexture);
+    // The region's picture coordinates follow its place over the background
+    // picture: the loop's centre is the picture's centre.
+    const std::size_t n = view.m_mapping.outline.size();
+    ASSERT_GE(n, 6u);
+    ASSERT_EQ(view.m_mapping.texCoords.size(), 2 * n);
+    double u = 0, v = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        u += view.m_mapping.texCoords[int(2 * i)];
+        v += view.m_mapping.texCoords[int(2 * i + 1)];
+    }
+    EXPECT_NEAR(u / n, 0.5, 0.03);
+    EXPECT_NEAR(v / n, 0.5, 0.03);
+
+    // A plain drag moves the placed picture by the drag's model length and
+    // records nothing; a press without a drag changes nothing.
+    const int steps = doc.UndoStepCount();
+    const Pnt3 before = view.m_mapping.offset;
+    w.Stroke({c, CPoint(c.x + 10, c.y), CPoint(c.x + 30, c.y + 20)});
+    const double pixel = 2 * view.m_halfWidth / view.m_gl.Width();
+    EXPECT_NEAR(view.m_mapping.offset.x - before.x, 30 * pixel, 1.5 * pixel);
+    EXPECT_NEAR(view.m_mapping.offset.y - before.y, -20 * pixel, 1.5 * pixel);
+    const Pnt3 moved = view.m_mapping.offset;
+    w.Stroke({CPoint(c.x + 30, c.y + 20)});
+    EXPECT_NEAR(view.m_mapping.offset.x, moved.x, 1e-9);
+    EXPECT_EQ(doc.UndoStepCount(), steps);
+    EXPECT_TRUE(view.m_mapActive);
+    EXPECT_TRUE(prompter.Texts().empty());
+}
