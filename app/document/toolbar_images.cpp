@@ -54,6 +54,10 @@ std::string ToolbarImageName(unsigned commandId)
         {kCube, "cube"},
         {kCylinder, "cylinder"},
         {kCone, "cone"},
+        {kBrush, "brush"},
+        {kCurvePaint, "curve_paint"},
+        {kFill, "fill"},
+        {kPickColour, "pick_colour"},
     };
     const auto it = names.find(commandId);
     return it == names.end() ? std::string() : std::string(it->second);

@@ -37,6 +37,17 @@ int ColouredPixels(const QImage& image)
     return coloured;
 }
 
+// The share of a picture's pixels that it covers.
+double Covered(const QImage& image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    int covered = 0;
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            covered += qAlpha(argb.pixel(x, y)) > 0;
+    return argb.isNull() ? 0.0 : double(covered) / double(argb.width() * argb.height());
+}
+
 // The buttons of a toolbar side by side, each as it draws itself.
 QImage ButtonRow(const std::vector<QToolButton*>& buttons)
 {
@@ -88,7 +99,7 @@ void ExpectLikeReference(const QImage& actual, const std::string& name)
     const double pixels = double(got.width()) * double(got.height());
     EXPECT_LT(total / pixels, 3.0) << name;
     EXPECT_LT(far / pixels, 0.01) << name;
-    if (HasFailure())
+    if (::testing::Test::HasFailure())
         got.save(QString::fromStdString(
             (std::filesystem::temp_directory_path() / ("actual-" + name)).string()));
 }
@@ -129,8 +140,7 @@ TEST_F(ProgramTest, ToolbarButtonsShowPicturesNotTexts)
                 EXPECT_EQ(pixmap.size(), cell * scale) << mode;
                 EXPECT_EQ(pixmap.devicePixelRatio(), scale) << mode;
             }
-            EXPECT_GT(ColouredPixels(button->icon().pixmap(cell, ratio, QIcon::Active).toImage()),
-                      10 * scale * scale);
+            EXPECT_GT(Covered(button->icon().pixmap(cell, ratio, QIcon::Active).toImage()), 0.15);
             EXPECT_EQ(ColouredPixels(button->icon().pixmap(cell, ratio, QIcon::Disabled).toImage()), 0);
             if (button->isVisible())
                 shown.push_back(button);

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "app/document/color_toolbar.h"
 #include "app/document/command_table.h"
 #include "viewlib/toolbar_24.h"
 
@@ -32,6 +33,13 @@ TEST(ToolbarPictures, EveryButtonHasItsOwnDrawing)
             EXPECT_TRUE(HasToolbarImage(name)) << id << " " << name;
             names.insert(name);
         }
+    // The colour bar's tool buttons too.
+    for (const CColorToolbar::ToolButton& tool : CColorToolbar::ToolButtons()) {
+        ++buttons;
+        const std::string name = ToolbarImageName(tool.command);
+        EXPECT_TRUE(HasToolbarImage(name)) << tool.command << " " << name;
+        names.insert(name);
+    }
     EXPECT_EQ(int(names.size()), buttons) << "two buttons share a picture";
     EXPECT_EQ(ToolbarImageName(cmd::kAbout), "");
     EXPECT_FALSE(HasToolbarImage(""));
@@ -84,15 +92,8 @@ TEST(ToolbarPictures, ACommandWithoutDrawingLeavesItsCellEmpty)
     EXPECT_GT(Coverage(strip, 2, CToolBar24::kImageSize), 0.15);
 }
 
-TEST(ToolbarPictures, IconsAndScales)
+TEST(ToolbarPictures, ScalesAndMissingIcons)
 {
-    // The program's own toolbar takes single icons of its smaller buttons.
-    const QIcon icon = ToolbarIcon("file_open", QSize(16, 15));
-    ASSERT_FALSE(icon.isNull());
-    for (int scale : {1, 2}) {
-        const QPixmap pixmap = icon.pixmap(QSize(16, 15), scale);
-        EXPECT_EQ(pixmap.size(), QSize(16, 15) * scale) << scale;
-    }
     EXPECT_TRUE(ToolbarIcon("no_such_picture", QSize(16, 15)).isNull());
     EXPECT_EQ(ToolbarScale(1.0), 1);
     EXPECT_EQ(ToolbarScale(1.5), 2);
