@@ -70,6 +70,7 @@ CSysManager::CSysManager()
     // The private temporary folder is created here; each running program has its own.
     m_tempProject = platform::paths::TempFile("tmp.toy");
     m_tempLibrary = platform::paths::TempFile("tmp.tob");
+    m_recentFiles.ReadList();
 }
 
 CSysManager::~CSysManager()
@@ -170,6 +171,7 @@ bool CSysManager::OpenFileVersion(const std::string& path)
         // The lock follows the project that is open now.
         if (!m_path.empty())
             CaptureCurFile(m_path);
+        m_recentFiles.Add(path);
         return true;
     } catch (const std::exception& e) {
         cLog.PutLog(4, "CSysManager::OpenFileVersion", e.what());
@@ -264,6 +266,7 @@ bool CSysManager::SaveProject(const std::string& path, bool autoSave)
         m_folder = folder;
         m_hasFile = true;
         m_sysOp->ClearModify();
+        m_recentFiles.Add(path);
     }
     RelockProject();
     return true;

@@ -14,6 +14,7 @@
 #include "services/file_downloader.h"
 #include "services/last_news.h"
 #include "services/project_file_check.h"
+#include "services/recent_file_list.h"
 
 class CBaseOperation;
 class CSysNotify;
@@ -100,6 +101,10 @@ public:
     static constexpr std::uint64_t kMaxNewsFileBytes = std::uint64_t(16) << 20;
     CFileDownloader& NewsDownloader() { return m_newsDownloader; }
 
+    // ---- the projects opened and saved last (read from the profile when the
+    // manager is made; a successful open or save, not an auto-save, adds to it)
+    CRecentFileList& RecentFiles() { return m_recentFiles; }
+
     // ---- accessors
     // The part of the path after its last "/", extension included; "" without a path.
     std::string GetFileName() const;
@@ -185,4 +190,5 @@ private:
     int m_precision = -1;
     int m_unit = -1;
     CFileDownloader m_newsDownloader;
+    CRecentFileList m_recentFiles;
 };

@@ -12,7 +12,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMoveEvent>
-#include <QPainter>
 #include <QShortcut>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -20,8 +19,11 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "app/document/recent_files_menu.h"
+#include "app/document/toolbar_images.h"
 #include "platform/command_registry.h"
 #include "platform/control_id.h"
+#include "platform/key_locks.h"
 #include "platform/paths.h"
 #include "services/prog_status_bar.h"
 #include "services/sys_manager.h"
@@ -39,74 +41,6 @@ constexpr int kFrameTimerMs = 1000000;
 QString FromUtf8(const std::string& s)
 {
     return QString::fromUtf8(s.c_str());
-}
-
-// A 16 by 15 button picture with a small drawn glyph.
-QIcon GlyphIcon(unsigned id)
-{
-    QPixmap pixmap(16, 15);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink(40, 40, 40);
-    p.setPen(QPen(ink, 1));
-    switch (id) {
-    case shellcmd::ID_FILE_NEW:
-        p.setBrush(Qt::white);
-        p.drawPolygon(QPolygonF({QPointF(3, 1), QPointF(10, 1), QPointF(13, 4), QPointF(13, 14),
-                                 QPointF(3, 14)}));
-        p.drawLine(QPointF(10, 1), QPointF(10, 4));
-        p.drawLine(QPointF(10, 4), QPointF(13, 4));
-        break;
-    case shellcmd::ID_FILE_OPEN:
-        p.setBrush(QColor(240, 200, 80));
-        p.drawRect(QRectF(1.5, 4.5, 11, 9));
-        p.setBrush(QColor(250, 225, 120));
-        p.drawPolygon(QPolygonF({QPointF(3.5, 7.5), QPointF(15, 7.5), QPointF(12.5, 13.5),
-                                 QPointF(1.5, 13.5)}));
-        break;
-    case shellcmd::ID_FILE_SAVE:
-        p.setBrush(QColor(60, 90, 170));
-        p.drawRect(QRectF(1.5, 1.5, 12, 12));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(4, 2, 7, 4));
-        p.setBrush(QColor(200, 200, 200));
-        p.drawRect(QRectF(4, 9, 7, 4.5));
-        break;
-    case shellcmd::ID_EDIT_CUT:
-        p.drawEllipse(QRectF(2, 9, 4, 4));
-        p.drawEllipse(QRectF(10, 9, 4, 4));
-        p.drawLine(QPointF(5, 9), QPointF(11, 1));
-        p.drawLine(QPointF(11, 9), QPointF(5, 1));
-        break;
-    case shellcmd::ID_EDIT_COPY:
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(1.5, 1.5, 8, 9));
-        p.drawRect(QRectF(6.5, 4.5, 8, 9));
-        break;
-    case shellcmd::ID_EDIT_PASTE:
-        p.setBrush(QColor(190, 140, 80));
-        p.drawRect(QRectF(1.5, 2.5, 10, 11));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(6.5, 5.5, 8, 9));
-        break;
-    case shellcmd::ID_FILE_PRINT_PREVIEW:
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(1.5, 1.5, 9, 12));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(7, 6, 5, 5));
-        p.drawLine(QPointF(11.5, 10.5), QPointF(15, 14));
-        break;
-    case shellcmd::ID_APP_ABOUT:
-        p.setBrush(QColor(250, 240, 150));
-        p.drawEllipse(QRectF(1.5, 0.5, 13, 13));
-        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 7, QFont::Bold));
-        p.drawText(QRectF(1.5, 0.5, 13, 13), Qt::AlignCenter, QStringLiteral("?"));
-        break;
-    default: break;
-    }
-    p.end();
-    return QIcon(pixmap);
 }
 
 } // namespace
@@ -182,6 +116,14 @@ void CMainFrame::BuildMenu()
                 action->setEnabled(false);
                 action->setProperty("placeholder", true);
             }
+            if (item.id == shellcmd::ID_FILE_MRU_FILE1) {
+                // The list's entries stand where its placeholder is.
+                m_recentPlaceholder = action;
+                menu->addAction(action);
+                InsertRecentFileActions(menu, action);
+                QObject::connect(menu, &QMenu::aboutToShow, this, [this] { RefreshRecentFiles(); });
+                continue;
+            }
             menu->addAction(action);
         }
         QObject::connect(menu, &QMenu::aboutToShow, this, [this] { UpdateOwnActions(); });
@@ -214,7 +156,7 @@ bool CMainFrame::BuildToolBar()
             continue;
         }
         QAction* action = MakeAction(id, mainres::Tooltip(id));
-        action->setIcon(GlyphIcon(id));
+        action->setIcon(ToolbarIcon(mainres::ToolbarImage(id), m_wndToolBar->iconSize()));
         m_wndToolBar->addAction(action);
     }
     addToolBar(Qt::TopToolBarArea, m_wndToolBar);
@@ -244,6 +186,7 @@ void CMainFrame::SetOwnPanes()
         m_wndStatusBar->SetPaneText(int(i) + 1, std::string());
     }
     m_tipShown = false;
+    UpdateLockPanes();
 }
 
 CBarChildFrame* CMainFrame::ActiveChild() const
@@ -265,6 +208,34 @@ void CMainFrame::ShowOwnMenu(bool show)
     }
     for (QShortcut* shortcut : m_shortcuts)
         shortcut->setEnabled(show);
+}
+
+void CMainFrame::RefreshRecentFiles()
+{
+    CSysManager* manager = CSysManager::GetInstance();
+    const int shown = manager ? RefreshRecentFileActions(manager->RecentFiles()) : 0;
+    if (m_recentPlaceholder)
+        m_recentPlaceholder->setVisible(shown == 0);
+}
+
+void CMainFrame::UpdateLockPanes()
+{
+    const std::optional<platform::KeyLocks> locks = platform::KeyboardLocks();
+    const auto& indicators = mainres::Indicators();
+    for (std::size_t i = 0; i < indicators.size(); ++i) {
+        bool on = false;
+        if (locks) {
+            switch (indicators[i].id) {
+            case shellcmd::ID_INDICATOR_CAPS: on = locks->caps; break;
+            case shellcmd::ID_INDICATOR_NUM: on = locks->num; break;
+            case shellcmd::ID_INDICATOR_SCRL: on = locks->scroll; break;
+            default: break; // EXT: no extended selection here
+            }
+        }
+        const std::string text = on ? indicators[i].text : std::string();
+        if (m_wndStatusBar->GetPaneText(int(i) + 1) != text)
+            m_wndStatusBar->SetPaneText(int(i) + 1, text);
+    }
 }
 
 void CMainFrame::UpdateOwnActions()
@@ -308,6 +279,8 @@ void CMainFrame::OnIdleUpdateCmdUI()
     platform::Commands().UpdateAll();
     if (m_ownMenuShown || m_wndToolBar->isVisible())
         UpdateOwnActions();
+    if (!child)
+        UpdateLockPanes();
     m_inIdle = false;
 }
 

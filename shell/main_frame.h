@@ -73,11 +73,16 @@ private:
     void ShowOwnMenu(bool show);
     void UpdateCaption();
     void UpdateOwnActions();
+    // The recent files in the File menu, in place of its placeholder while there are any.
+    void RefreshRecentFiles();
+    // CAP, NUM and SCRL show while their lock is on, blank where that is unknown.
+    void UpdateLockPanes();
 
     QString m_title;
     bool m_tipShown = false;
     std::string m_textBeforeTip; // the message pane's text under a status tip
     std::vector<QMenu*> m_menus;
+    QAction* m_recentPlaceholder = nullptr;
     std::vector<std::pair<unsigned, QAction*>> m_actions;
     std::vector<QShortcut*> m_shortcuts;
     bool m_ownMenuShown = false;

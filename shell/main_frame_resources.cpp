@@ -66,6 +66,18 @@ const std::vector<unsigned>& ToolbarButtons()
     return buttons;
 }
 
+std::string ToolbarImage(unsigned id)
+{
+    static const std::map<unsigned, const char*> names = {
+        {ID_FILE_NEW, "file_new"},     {ID_FILE_OPEN, "file_open"},
+        {ID_FILE_SAVE, "file_save"},   {ID_EDIT_CUT, "edit_cut"},
+        {ID_EDIT_COPY, "edit_copy"},   {ID_EDIT_PASTE, "edit_paste"},
+        {ID_FILE_PRINT_PREVIEW, "print_preview"}, {ID_APP_ABOUT, "about"},
+    };
+    const auto it = names.find(id);
+    return it == names.end() ? std::string() : std::string(it->second);
+}
+
 const std::vector<Accelerator>& Accelerators()
 {
     static const std::vector<Accelerator> keys = {

@@ -30,6 +30,8 @@ constexpr const char* kReady = "Ready";
 const std::vector<Menu>& MainMenu();
 // Toolbar buttons in order; 0 is a separator.
 const std::vector<unsigned>& ToolbarButtons();
+// The name of a toolbar button's picture among the toolbar pictures; empty for none.
+std::string ToolbarImage(unsigned id);
 const std::vector<Accelerator>& Accelerators();
 // The panes after the message pane.
 const std::vector<Indicator>& Indicators();

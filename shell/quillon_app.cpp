@@ -1,6 +1,8 @@
 #include "shell/quillon_app.h"
 
 #include <QApplication>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QTimer>
 
@@ -8,7 +10,10 @@
 #include <dlfcn.h>
 #include <thread>
 
+#include "app/document/about_dlg.h"
 #include "app/document/doc_template.h"
+#include "app/document/recent_files_menu.h"
+#include "app/document/toy_view_commands.h"
 #include "platform/control_id.h"
 #include "platform/file_dialog.h"
 #include "platform/imaging.h"
@@ -200,6 +205,51 @@ void CQuillonApp::OnFileOpen()
     manager->OpenFileVersion(*chosen);
 }
 
+void CQuillonApp::OnOpenRecentFile(int index)
+{
+    CSysManager* manager = CSysManager::GetInstance();
+    if (!manager || index < 0 || index >= manager->RecentFiles().Count())
+        return;
+    const std::string path = manager->RecentFiles().Entry(index);
+    // A file that went away or is no project any more is said so and forgotten;
+    // the current project stays as it is.
+    if (!manager->CheckOpenable(path)) {
+        manager->RecentFiles().Remove(index);
+        return;
+    }
+    if (m_pMainFrame && m_pMainFrame->m_ensureDocument)
+        m_pMainFrame->m_ensureDocument();
+    if (!manager->CloseProject(true))
+        return;
+    if (!manager->OpenFileVersion(path)) {
+        // The entry may have moved while the open ran: forget it by its path.
+        const auto& entries = manager->RecentFiles().Entries();
+        for (int i = 0; i < int(entries.size()); ++i)
+            if (entries[std::size_t(i)] == path) {
+                manager->RecentFiles().Remove(i);
+                break;
+            }
+    }
+}
+
+void CQuillonApp::OnAppAbout()
+{
+    QRect area;
+    if (m_pMainFrame)
+        area = QRect(m_pMainFrame->mapToGlobal(QPoint(0, 0)), m_pMainFrame->size());
+    CAboutDlg about(area.left(), area.top(), area.left() + area.width(), area.top() + area.height(),
+                    m_pMainFrame);
+    ToyViewCommands::RunModal(about);
+}
+
+void CQuillonApp::OnFilePrintSetup()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>();
+    QPageSetupDialog setup(m_printer.get(), m_pMainFrame);
+    ToyViewCommands::RunModal(setup);
+}
+
 bool CQuillonApp::OnClose()
 {
     CSysManager* manager = CSysManager::GetInstance();
@@ -223,19 +273,32 @@ bool CQuillonApp::OnCommand(unsigned id)
         if (m_pMainFrame)
             m_pMainFrame->close();
         return true;
-    default: return false;
+    case shellcmd::ID_APP_ABOUT: OnAppAbout(); return true;
+    case shellcmd::ID_FILE_PRINT_SETUP: OnFilePrintSetup(); return true;
+    default:
+        if (RecentFileIndex(id) >= 0) {
+            OnOpenRecentFile(RecentFileIndex(id));
+            return true;
+        }
+        return false;
     }
 }
 
-bool CQuillonApp::OnUpdateCommand(platform::CmdUI&)
+bool CQuillonApp::OnUpdateCommand(platform::CmdUI& ui)
 {
-    return false;
+    const int index = RecentFileIndex(ui.Id());
+    if (index < 0)
+        return false;
+    CSysManager* manager = CSysManager::GetInstance();
+    ui.Enable(manager && index < manager->RecentFiles().Count());
+    return true;
 }
 
 bool CQuillonApp::HasHandler(unsigned id)
 {
     return id == shellcmd::ID_FILE_NEW || id == shellcmd::ID_FILE_OPEN
-           || id == shellcmd::ID_APP_EXIT;
+           || id == shellcmd::ID_APP_EXIT || id == shellcmd::ID_APP_ABOUT
+           || id == shellcmd::ID_FILE_PRINT_SETUP || RecentFileIndex(id) >= 0;
 }
 
 void CQuillonApp::TearDown()
@@ -246,6 +309,7 @@ void CQuillonApp::TearDown()
     // A start-up that ended before the main window adopted the splash leaves it up.
     if (CSplashWnd* splash = CSplashWnd::Current())
         splash->HideSplashScreen();
+    m_printer.reset();
     if (m_imagingStarted)
         platform::StopImagingService();
     if (m_routed)

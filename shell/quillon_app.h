@@ -13,6 +13,7 @@
 #include "shell/startup_workers.h"
 
 class CMainFrame;
+class QPrinter;
 
 class CQuillonApp : public platform::CommandTarget {
 public:
@@ -35,6 +36,15 @@ public:
     // Opens the file named on the command line (once the event loop runs), or
     // says that a named file that is missing or no regular file cannot be opened.
     void OpenCommandLineFile();
+    // Opens entry index of the recent-file list in place of the current project
+    // (after asking to save it); an entry that cannot be opened is refused with
+    // the open's message and leaves the list.
+    void OnOpenRecentFile(int index);
+    // The About box, centred on the main window.
+    void OnAppAbout();
+    // The page set-up of the printer the program keeps for the session.
+    void OnFilePrintSetup();
+    QPrinter* Printer() const { return m_printer.get(); }
 
     CMainFrame* MainFrame() const { return m_pMainFrame; }
     const CCommandLineInfo& CommandLine() const { return m_cmdInfo; }
@@ -59,6 +69,7 @@ private:
     WorkerThread m_newsThread;
     WorkerThread m_fileTypesThread;
     void* m_hSundrixLib = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
     CMainFrame* m_pMainFrame = nullptr;
     bool m_imagingStarted = false;
     bool m_routed = false;

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QWidgetAction>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 QRect MyDockContext::FitVerticalRect(const QRect& vertical, int cursorX, int screenWidth)
@@ -27,43 +29,74 @@ CToolBar24::CToolBar24(QWidget* parent) : QToolBar(parent)
 
 CToolBar24::~CToolBar24() = default;
 
+int CToolBar24::StripScale(const QImage& image)
+{
+    return std::max(1, int(std::lround(image.devicePixelRatio())));
+}
+
 CEnBitmap CToolBar24::LoadBitmap(const QImage& image, COLORREF background)
 {
     CEnBitmap bitmap(background);
     if (image.isNull())
         return bitmap;
-    QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const bool hasAlpha = image.hasAlphaChannel();
+    const QImage rgb = image.convertToFormat(hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     std::vector<RGBX> pixels(std::size_t(rgb.width()) * std::size_t(rgb.height()));
+    const RGBX clear(background);
     for (int y = 0; y < rgb.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         for (int x = 0; x < rgb.width(); ++x) {
             RGBX& p = pixels[std::size_t(y) * std::size_t(rgb.width()) + std::size_t(x)];
-            p = RGBX(std::uint8_t(qRed(line[x])), std::uint8_t(qGreen(line[x])),
-                     std::uint8_t(qBlue(line[x])));
+            if (hasAlpha && qAlpha(line[x]) == 0)
+                p = clear;
+            else
+                p = RGBX(std::uint8_t(qRed(line[x])), std::uint8_t(qGreen(line[x])),
+                         std::uint8_t(qBlue(line[x])));
         }
     }
     bitmap.Attach(rgb.width(), rgb.height(), std::move(pixels));
     return bitmap;
 }
 
-std::vector<QImage> CToolBar24::MakeImageList(const CEnBitmap& bitmap, COLORREF maskColor)
+std::vector<std::uint8_t> CToolBar24::LoadAlpha(const QImage& image)
+{
+    std::vector<std::uint8_t> alpha;
+    if (image.isNull() || !image.hasAlphaChannel())
+        return alpha;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    alpha.reserve(std::size_t(argb.width()) * std::size_t(argb.height()));
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            alpha.push_back(std::uint8_t(qAlpha(line[x])));
+    }
+    return alpha;
+}
+
+std::vector<QImage> CToolBar24::MakeImageList(const CEnBitmap& bitmap, COLORREF maskColor,
+                                              const std::vector<std::uint8_t>& alpha, int scale)
 {
     std::vector<QImage> list;
     if (bitmap.IsEmpty())
         return list;
-    const int cells = bitmap.Width() / kImageSize;
-    const int rows = std::min(bitmap.Height(), kImageSize);
+    scale = std::max(scale, 1);
+    const int cellSize = kImageSize * scale;
+    const int cells = bitmap.Width() / cellSize;
+    const int rows = std::min(bitmap.Height(), cellSize);
+    const bool hasAlpha = alpha.size() == bitmap.Pixels().size();
     for (int i = 0; i < cells; ++i) {
-        QImage cell(kImageSize, kImageSize, QImage::Format_ARGB32);
+        QImage cell(cellSize, cellSize, QImage::Format_ARGB32);
         cell.fill(Qt::transparent);
         for (int y = 0; y < rows; ++y) {
-            for (int x = 0; x < kImageSize; ++x) {
-                const RGBX& p = bitmap.Pixels()[std::size_t(y) * std::size_t(bitmap.Width()) +
-                                                std::size_t(i * kImageSize + x)];
+            for (int x = 0; x < cellSize; ++x) {
+                const std::size_t at = std::size_t(y) * std::size_t(bitmap.Width()) +
+                                       std::size_t(i * cellSize + x);
+                const RGBX& p = bitmap.Pixels()[at];
                 if (!p.SameColor(maskColor))
-                    cell.setPixel(x, y, qRgb(p.btRed, p.btGreen, p.btBlue));
+                    cell.setPixel(x, y, qRgba(p.btRed, p.btGreen, p.btBlue, hasAlpha ? alpha[at] : 255));
             }
         }
+        cell.setDevicePixelRatio(scale);
         list.push_back(cell);
     }
     return list;
@@ -71,42 +104,51 @@ std::vector<QImage> CToolBar24::MakeImageList(const CEnBitmap& bitmap, COLORREF 
 
 void CToolBar24::SetFullColorImage(const QImage& bitmap, COLORREF background)
 {
-    m_bmpHot = LoadBitmap(bitmap);
-    m_ilHot = MakeImageList(m_bmpHot, background);
+    m_scale = StripScale(bitmap);
+    m_alpha = LoadAlpha(bitmap);
+    m_bmpHot = LoadBitmap(bitmap, background);
+    m_ilHot = MakeImageList(m_bmpHot, background, m_alpha, m_scale);
 
-    m_bmpDisabled = LoadBitmap(bitmap);
+    m_alphaDisabled = m_alpha;
+    m_bmpDisabled = LoadBitmap(bitmap, background);
     m_bmpDisabled.MakeDisabled(background);
-    m_ilDisabled = MakeImageList(m_bmpDisabled, background);
+    m_ilDisabled = MakeImageList(m_bmpDisabled, background, m_alphaDisabled, m_scale);
 
-    m_bmpNormal = LoadBitmap(bitmap);
+    m_bmpNormal = LoadBitmap(bitmap, background);
     m_bmpNormal.MakeNotActive(background);
-    m_ilNormal = MakeImageList(m_bmpNormal, background);
+    m_ilNormal = MakeImageList(m_bmpNormal, background, m_alpha, m_scale);
     ApplyImages();
 }
 
 void CToolBar24::SetFullColorImage(const QImage& bitmap, const QImage& disabledBitmap,
                                    COLORREF background)
 {
-    m_bmpHot = LoadBitmap(bitmap);
-    m_ilHot = MakeImageList(m_bmpHot, background);
+    m_scale = StripScale(bitmap);
+    m_alpha = LoadAlpha(bitmap);
+    m_bmpHot = LoadBitmap(bitmap, background);
+    m_ilHot = MakeImageList(m_bmpHot, background, m_alpha, m_scale);
 
-    m_bmpDisabled = LoadBitmap(disabledBitmap);
-    m_ilDisabled = MakeImageList(m_bmpDisabled, background);
+    m_alphaDisabled = LoadAlpha(disabledBitmap);
+    m_bmpDisabled = LoadBitmap(disabledBitmap, background);
+    m_ilDisabled = MakeImageList(m_bmpDisabled, background, m_alphaDisabled,
+                                 StripScale(disabledBitmap));
 
-    m_bmpNormal = LoadBitmap(bitmap);
+    m_bmpNormal = LoadBitmap(bitmap, background);
     m_bmpNormal.MakeNotActive(background);
-    m_ilNormal = MakeImageList(m_bmpNormal, background);
+    m_ilNormal = MakeImageList(m_bmpNormal, background, m_alpha, m_scale);
     ApplyImages();
 }
 
-// Gives every button (separators take no image) its three images.
+// Gives every button (separators take no image) its three images. The images
+// belong to the bar: a menu that shares the command shows its text alone.
 void CToolBar24::ApplyImages()
 {
     if (m_applying)
         return;
     m_applying = true;
-    QPixmap none(kImageSize, kImageSize);
+    QPixmap none(kImageSize * m_scale, kImageSize * m_scale);
     none.fill(Qt::transparent);
+    none.setDevicePixelRatio(m_scale);
     auto pick = [&](const std::vector<QImage>& list, std::size_t i) {
         return i < list.size() ? QPixmap::fromImage(list[i]) : none;
     };
@@ -122,6 +164,7 @@ void CToolBar24::ApplyImages()
         icon.addPixmap(pick(m_ilDisabled, button), QIcon::Disabled);
         icon.addPixmap(pick(m_ilHot, button), QIcon::Selected);
         action->setIcon(icon);
+        action->setIconVisibleInMenu(false);
         ++button;
     }
     m_applying = false;

@@ -2,6 +2,11 @@
 // A toolbar with full-colour 36 x 36 button images in three states: hot (under
 // the cursor) as drawn, normal slightly brightened, disabled in light grey. The
 // images come as one strip per state, one cell per button in button order.
+// A strip drawn for a high-density screen (its devicePixelRatio above 1) has
+// cells of 36 times that ratio in pixels, so the buttons stay sharp there. A
+// strip with an alpha channel keeps its soft edges: fully transparent pixels
+// count as the background colour, the others are processed by their colour and
+// keep their coverage.
 #include "viewlib/color_hls.h"
 #include "viewlib/image_processors.h"
 
@@ -60,9 +65,20 @@ public:
     const std::vector<QImage>& DisabledImages() const { return m_ilDisabled; }
     const std::vector<QImage>& NormalImages() const { return m_ilNormal; }
 
-    // Cuts a strip into cells; pixels of the mask colour become transparent.
-    static std::vector<QImage> MakeImageList(const CEnBitmap& bitmap, COLORREF maskColor);
+    // Cuts a strip into cells of kImageSize x scale pixels (the images carry
+    // that device pixel ratio); pixels of the mask colour become transparent,
+    // the others take their coverage from alpha (one byte per pixel of the
+    // strip; none: opaque).
+    static std::vector<QImage> MakeImageList(const CEnBitmap& bitmap, COLORREF maskColor,
+                                             const std::vector<std::uint8_t>& alpha = {},
+                                             int scale = 1);
+    // The strip's pixels as a bitmap; fully transparent pixels become the
+    // background colour, partly transparent ones their own colour.
     static CEnBitmap LoadBitmap(const QImage& image, COLORREF background = 0xFFFFFF);
+    // The coverage of every pixel of a strip; empty for a strip without alpha.
+    static std::vector<std::uint8_t> LoadAlpha(const QImage& image);
+    // The device pixel ratio a strip was drawn for, as a whole number (at least 1).
+    static int StripScale(const QImage& image);
 
 protected:
     void actionEvent(QActionEvent* event) override;
@@ -80,6 +96,9 @@ private:
     CEnBitmap m_bmpHot{0xFFFFFF};
     CEnBitmap m_bmpDisabled{0xFFFFFF};
     CEnBitmap m_bmpNormal{0xFFFFFF};
+    std::vector<std::uint8_t> m_alpha;         // coverage of the strip's pixels
+    std::vector<std::uint8_t> m_alphaDisabled; // of the separate disabled strip
+    int m_scale = 1;                           // device pixels per image pixel
 
     std::uint32_t m_dockStyle = 0;
     std::unique_ptr<MyDockContext> m_pDockContext;

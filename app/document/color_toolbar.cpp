@@ -6,11 +6,11 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
+#include "app/document/toolbar_images.h"
 #include "app/document/toy_view.h"
 #include "platform/command_registry.h"
 #include "platform/control_id.h"
@@ -42,43 +42,6 @@ void SetButtonColour(QToolButton* button, std::uint32_t colour)
     button->setStyleSheet(QStringLiteral("QToolButton { background-color: %1; border: 1px solid #808080; }"
                                          "QToolButton:hover { border: 1px solid #000000; }")
                               .arg(c.name()));
-}
-
-// The pictures of the four tool buttons: a brush, a curve, a paint can and a
-// pipette, drawn so that they stay sharp at any pixel ratio.
-QIcon ToolIcon(int which)
-{
-    QPixmap pm(64, 64);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(QColor(40, 40, 40), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    switch (which) {
-    case 0: // brush
-        p.drawLine(QPointF(50, 8), QPointF(26, 36));
-        p.setBrush(QColor(200, 60, 60));
-        p.drawEllipse(QPointF(20, 44), 10, 10);
-        break;
-    case 1: { // line
-        QPainterPath path(QPointF(6, 50));
-        path.cubicTo(QPointF(20, 0), QPointF(40, 64), QPointF(58, 14));
-        p.setPen(QPen(QColor(40, 90, 200), 6, Qt::SolidLine, Qt::RoundCap));
-        p.drawPath(path);
-        break;
-    }
-    case 2: // fill
-        p.setBrush(QColor(60, 160, 80));
-        p.drawPolygon(QPolygonF({QPointF(12, 24), QPointF(36, 8), QPointF(54, 32), QPointF(30, 52)}));
-        p.drawEllipse(QPointF(52, 50), 5, 7);
-        break;
-    default: // pick
-        p.drawLine(QPointF(10, 54), QPointF(40, 24));
-        p.setBrush(QColor(40, 40, 40));
-        p.drawEllipse(QPointF(46, 18), 9, 9);
-        break;
-    }
-    return QIcon(pm);
 }
 
 // The pane's picture while no news is shown.
@@ -192,7 +155,7 @@ CColorToolbar::CColorToolbar(QWidget* parent) : QWidget(parent)
         platform::SetControlId(b, t.control);
         b->setFixedSize(48, 48);
         b->setIconSize(QSize(36, 36));
-        b->setIcon(ToolIcon(i));
+        b->setIcon(ToolbarIcon(ToolbarImageName(t.command), b->iconSize()));
         b->setToolTip(QString::fromUtf8(t.tooltip));
         b->setCheckable(true);
         b->setAutoRaise(true);

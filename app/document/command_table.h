@@ -23,6 +23,9 @@ constexpr unsigned kSaveSnapshot = 33120;
 constexpr unsigned kOpenToyLib = 33044;
 constexpr unsigned kSaveToyLib = 33045;
 constexpr unsigned kAppExit = 57665;
+// The recent-file list's entries: kRecentFile1 + 0 .. kRecentFileCount - 1.
+constexpr unsigned kRecentFile1 = 57616;
+constexpr unsigned kRecentFileCount = 4;
 // ---- edit
 constexpr unsigned kSelect = 32988;
 constexpr unsigned kMenuUndo = 32790;

@@ -26,6 +26,8 @@
 #include "app/document/draw_doc_view_document.h"
 #include "app/document/library_drop.h"
 #include "app/document/pat_view.h"
+#include "app/document/recent_files_menu.h"
+#include "app/document/toolbar_images.h"
 #include "app/document/toy_view.h"
 #include "app/document/view_adapters.h"
 #include "app/tools/faction.h"
@@ -59,6 +61,8 @@ constexpr PaneSetup kPanes[] = {
     {60, false, "y: 0"},
     {60, false, "z: 0"},
 };
+
+constexpr COLORREF kToolbarBackground = 0x000000;
 
 // Windows colour reference (0x00BBGGRR) and QColor.
 QColor ToQColor(std::uint32_t c)
@@ -214,6 +218,8 @@ bool CDrawFrame::CreateToolBars()
 {
     const auto& specs = DocumentToolbars();
     CMyToolBar** made[] = {&m_wndMainToolBar, &m_wndDrawToolBar, &m_wndPrimitiveToolBar};
+    // The pictures are drawn for the main window's screen, pixel for pixel.
+    const int scale = ToolbarScale(m_pMainFrame->devicePixelRatioF());
     for (std::size_t i = 0; i < specs.size() && i < 3; ++i) {
         const ToolbarSpec& spec = specs[i];
         auto* bar = new CMyToolBar(m_pMainFrame);
@@ -227,6 +233,8 @@ bool CDrawFrame::CreateToolBars()
             else
                 bar->addAction(platform::Commands().Action(id));
         }
+        // Black is the strips' background: no picture uses it.
+        bar->SetFullColorImage(ToolbarStrip(spec.buttons, scale), kToolbarBackground);
         *made[i] = bar;
     }
     if (!m_wndMainToolBar || !m_wndDrawToolBar || !m_wndPrimitiveToolBar)
@@ -599,6 +607,14 @@ void CDrawFrame::BuildMenus()
         m_menus.push_back(menu);
         m_menuBar->addMenu(menu);
     }
+    // The recent files stand above Exit, with a separator of their own.
+    if (!m_menus.isEmpty()) {
+        QMenu* file = m_menus.front();
+        m_recentSeparator = file->insertSeparator(platform::Commands().Action(kAppExit));
+        InsertRecentFileActions(file, m_recentSeparator);
+        QObject::connect(file, &QMenu::aboutToShow, this, [this] { RefreshRecentFiles(); });
+        RefreshRecentFiles();
+    }
     // Accelerators work wherever the keyboard is in the main window.
     for (const AcceleratorEntry& acc : DocumentAccelerators()) {
         QAction* a = platform::Commands().Action(acc.id);
@@ -655,6 +671,14 @@ void CDrawFrame::ApplyCommandTexts()
         if (!prompt.empty())
             a->setStatusTip(QString::fromStdString(prompt));
     }
+}
+
+void CDrawFrame::RefreshRecentFiles()
+{
+    CSysManager* manager = CSysManager::GetInstance();
+    const int shown = manager ? RefreshRecentFileActions(manager->RecentFiles()) : 0;
+    if (m_recentSeparator)
+        m_recentSeparator->setVisible(shown > 0);
 }
 
 void CDrawFrame::UpdateMenuGate()

@@ -152,6 +152,8 @@ private:
     void BuildMenus();
     void RemoveMenus();
     void ApplyCommandTexts();
+    // The recent-file entries of the File menu, from the project manager's list.
+    void RefreshRecentFiles();
     void UpdateMenuGate();
     void OnFocusWindowChanged();
     void RouteActiveView();
@@ -179,6 +181,7 @@ private:
     QPointer<QMenuBar> m_menuBar;
     QList<QPointer<QAction>> m_savedMenuActions; // the main window's own menus, back on close
     QList<QMenu*> m_menus;               // our top-level menus, in order
+    QPointer<QAction> m_recentSeparator; // below the recent files, shown with them
     QList<QAction*> m_acceleratorActions;
     QMenu* m_renderModeMenu = nullptr;
     QMenu* m_viewPointMenu = nullptr;

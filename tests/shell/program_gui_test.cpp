@@ -162,14 +162,16 @@ TEST_F(ProgramTest, WithoutADocumentTheFrameShowsItsOwnMenuBarsAndPanes)
     EXPECT_EQ(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&Help")}));
     EXPECT_EQ(Frame()->m_wndStatusBar->GetPaneCount(), 5);
     EXPECT_EQ(Frame()->m_wndStatusBar->GetPaneText(0), "Ready");
-    // New and Open are served; Save, Cut, Copy, Paste and Print Setup are not.
+    // New, Open, Print Setup and About are served; Save, Cut, Copy and Paste are not.
     QAction* save = Frame()->OwnAction(57603);
     QAction* open = Frame()->OwnAction(57601);
     ASSERT_NE(save, nullptr);
     ASSERT_NE(open, nullptr);
     EXPECT_TRUE(open->isEnabled());
     EXPECT_FALSE(save->isEnabled());
-    EXPECT_FALSE(Frame()->OwnAction(57606)->isEnabled());
+    EXPECT_TRUE(Frame()->OwnAction(57606)->isEnabled());
+    EXPECT_TRUE(Frame()->OwnAction(57664)->isEnabled());
+    EXPECT_FALSE(Frame()->OwnAction(57635)->isEnabled());
     // A command's prompt shows in the message pane while it is pointed at.
     QStatusTipEvent tip(QStringLiteral("Create a new document"));
     QCoreApplication::sendEvent(Frame(), &tip);

@@ -35,6 +35,19 @@ void XPointer::Release(int button)
         XTestFakeButtonEvent(m_display, unsigned(button), False, CurrentTime);
 }
 
+bool XPointer::Tap(unsigned long keysym)
+{
+    if (!m_ok)
+        return false;
+    const KeyCode code = XKeysymToKeycode(m_display, KeySym(keysym));
+    if (code == 0)
+        return false;
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    XSync(m_display, False);
+    return true;
+}
+
 void XPointer::Send()
 {
     if (m_ok)

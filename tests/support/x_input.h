@@ -1,5 +1,5 @@
 #pragma once
-// Real pointer input for GUI tests. The moves and button presses are made by the
+// Real pointer and key input for GUI tests. The moves and button presses are made by the
 // X server's test extension, so they reach the program as a user's do: through
 // its X connection and whatever Qt does to the events read from it (merging of
 // queued moves included). QTest's events enter Qt behind that point and cannot
@@ -29,6 +29,9 @@ public:
     // Hands every queued request to the server and waits until it has turned them
     // into input events, so that all of them are in the program's queue at once.
     void Send();
+    // Presses and releases the key of that X key symbol (XK_Caps_Lock ...) and
+    // waits until the server has taken it; false when the keyboard has no such key.
+    bool Tap(unsigned long keysym);
 
 private:
     _XDisplay* m_display = nullptr;

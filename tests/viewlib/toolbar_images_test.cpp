@@ -226,6 +226,59 @@ TEST(ToolbarImages, MissingBitmapLeavesButtonsWithoutImages)
     EXPECT_EQ(qAlpha(IconImage(a, QIcon::Disabled).pixel(10, 10)), 0);
 }
 
+// Strips drawn for a screen of device pixel ratio 1 and 2 with soft edges: the
+// cells are 36 x ratio pixels and carry the ratio, a clear pixel is masked, a
+// half-covered one is processed by its colour and keeps its coverage.
+TEST(ToolbarImages, ScaledStripWithSoftEdges)
+{
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        const int cell = CToolBar24::kImageSize * scale;
+        QImage strip(2 * cell, cell, QImage::Format_ARGB32);
+        strip.fill(qRgba(255, 0, 0, 255));
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x)
+                strip.setPixel(cell + x, y, qRgba(0, 0, 255, 255));
+        strip.setPixel(0, 0, qRgba(0, 0, 0, 0));        // clear
+        strip.setPixel(1, 0, qRgba(255, 0, 0, 128));    // half-covered red
+        strip.setPixel(cell - 1, cell - 1, qRgba(0, 0, 0, 0));
+        strip.setDevicePixelRatio(scale);
+
+        CToolBar24 bar;
+        QAction* a = bar.addAction("a");
+        QAction* b = bar.addAction("b");
+        bar.SetFullColorImage(strip, kBackground);
+        ASSERT_EQ(bar.HotImages().size(), 2u);
+        ASSERT_EQ(bar.DisabledImages().size(), 2u);
+        ASSERT_EQ(bar.NormalImages().size(), 2u);
+        for (const auto* list : {&bar.HotImages(), &bar.NormalImages(), &bar.DisabledImages()}) {
+            for (const QImage& image : *list) {
+                EXPECT_EQ(image.size(), QSize(cell, cell));
+                EXPECT_EQ(image.devicePixelRatio(), scale);
+            }
+            const QImage& first = list->front();
+            EXPECT_EQ(qAlpha(first.pixel(0, 0)), 0);
+            EXPECT_EQ(qAlpha(first.pixel(cell - 1, cell - 1)), 0);
+            EXPECT_EQ(qAlpha(first.pixel(1, 0)), 128);
+            EXPECT_EQ(qAlpha(first.pixel(2, 0)), 255);
+        }
+        // The half-covered pixel follows the rules of its colour.
+        EXPECT_EQ(bar.HotImages()[0].pixel(1, 0), qRgba(255, 0, 0, 128));
+        EXPECT_EQ(bar.DisabledImages()[0].pixel(1, 0), qRgba(166, 166, 166, 128));
+        EXPECT_EQ(bar.NormalImages()[1].pixel(5, 5), qRgb(10, 10, 255));
+        // The buttons get the cells at the screen's density.
+        const QPixmap hot = a->icon().pixmap(QSize(36, 36), scale, QIcon::Active);
+        EXPECT_EQ(hot.deviceIndependentSize(), QSizeF(36, 36));
+        EXPECT_EQ(hot.toImage().convertToFormat(QImage::Format_ARGB32), bar.HotImages()[0]);
+        EXPECT_EQ(b->icon().pixmap(QSize(36, 36), scale, QIcon::Disabled)
+                      .toImage()
+                      .convertToFormat(QImage::Format_ARGB32),
+                  bar.DisabledImages()[1]);
+        // A menu that shares a command shows its text without the picture.
+        EXPECT_FALSE(a->isIconVisibleInMenu());
+    }
+}
+
 TEST(ToolbarImages, DockingStylesAndTheDragAtTheScreenEdge)
 {
     QWidget owner;

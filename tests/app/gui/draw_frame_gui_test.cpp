@@ -58,10 +58,13 @@ struct ProgramWindow : ProgramWindowFixture {
     platform::CmdUI State(unsigned id) { return Commands().Query(id); }
 };
 
-// One line per menu entry: depth, id (0 for popups and separators), text.
+// One line per menu entry the user sees: depth, id (0 for popups and
+// separators), text. Hidden entries (the recent files while there are none) are left out.
 void DumpMenu(QMenu* menu, int depth, std::ostringstream& out)
 {
     for (QAction* a : menu->actions()) {
+        if (!a->isVisible())
+            continue;
         out << std::string(std::size_t(depth) * 2, ' ');
         if (a->isSeparator()) {
             out << "-\n";

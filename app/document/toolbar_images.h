@@ -1,0 +1,35 @@
+#pragma once
+// The button pictures of the toolbars: one drawing per command, kept as SVG in
+// the library's resources (resources/toolbar/<name>.svg) and rendered at the
+// screen's pixel density, so that they stay sharp at any device pixel ratio.
+// A document toolbar takes them as one strip, cut into cells by CToolBar24; the
+// program's own toolbar takes single icons.
+#include <QIcon>
+#include <QImage>
+#include <QSize>
+
+#include <string>
+#include <vector>
+
+// The picture's name of a command of the document window ("file_new" for New);
+// empty for a command without one.
+std::string ToolbarImageName(unsigned commandId);
+
+// True when the library holds a drawing of that name.
+bool HasToolbarImage(const std::string& name);
+
+// The drawing of that name in a transparent picture of size x scale pixels that
+// carries the device pixel ratio scale; null when there is no such drawing.
+QImage RenderToolbarImage(const std::string& name, const QSize& size, int scale);
+
+// The strip of a toolbar: one 36 x 36 cell per button (separators, 0, take
+// none), in button order, drawn at scale (device pixels per pixel) on a
+// transparent ground. A command without a drawing leaves its cell empty.
+QImage ToolbarStrip(const std::vector<unsigned>& buttons, int scale);
+
+// An icon of the drawing of that name at size, with pixmaps for device pixel
+// ratios 1 to 3; null when there is no such drawing.
+QIcon ToolbarIcon(const std::string& name, const QSize& size);
+
+// The whole device pixel ratio to draw for on a screen of that ratio (at least 1).
+int ToolbarScale(double devicePixelRatio);
