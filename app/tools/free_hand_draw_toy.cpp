@@ -204,7 +204,11 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
         // The part transforms' press is not part of this tool yet.
     } else {
         switch (m_nSubMode) {
-        case -1: case 11: case 16: case 18: case 20: case 21: case 22: case 24: case 25: case 28: case 31:
+        case 22: BrushButtonDown(point.x, point.y); break;
+        case 24: FillButtonDown(point.x, point.y); break;
+        case 25: PickColorButtonDown(point.x, point.y); break;
+        case 31: FreeLineButtonDown(point.x, point.y); break;
+        case -1: case 11: case 16: case 18: case 20: case 21: case 28:
         case 32:
             // These sub-modes' own press handlers are not part of this tool yet.
             break;
@@ -294,6 +298,11 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
         if (m_bStroking && platform::keystate::IsDown(platform::keystate::kLButton) && !m_bStrokeClosed)
             ExtendStroke();
     }
+    switch (m_nSubMode) {
+    case 22: BrushMouseMove(point.x, point.y); m_pView->Render(); break;
+    case 31: FreeLineMouseMove(point.x, point.y); break;
+    default: break;
+    }
     // The other sub-modes' move handlers are not part of this tool yet.
 }
 
@@ -310,10 +319,18 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
     if (state < 5 || state > 7) {
         if (m_nSubMode == 0) {
             CommitOutline();
+        } else if (IsShapePaintMode() && m_bCurvePreview) {
+            CommitShapePaint();
         } else if (IsPrimitiveMode() || IsEllipseOrHeartMode() || IsShapePaintMode()) {
             // Without a placed preview the press only ends.
             if (!(m_bMeshPreview || m_bCurvePreview))
                 m_bPressed = false;
+        } else if ((m_nSubMode == 22 || m_nSubMode == 24) && m_nFirstPickedToy >= 0) {
+            CommitPaint();
+        } else if (m_nSubMode == 23 && m_nFirstPickedToy >= 0) {
+            CommitLinePaint();
+        } else if (m_nSubMode == 31) {
+            m_bFreeLineActive = false;
         } else if (m_nSubMode == 22 && m_nFirstPickedToy < 0) {
             m_nFirstPickedToy = -1;
             m_bPainted = false;

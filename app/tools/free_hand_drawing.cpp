@@ -131,6 +131,7 @@ void FFreeHandDrawToy::Draw(CBaseView*)
     }
 
     DrawSketchFeedback();
+    DrawFreeLines();
     if (m_bCurvePreview)
         DrawCurvePreview();
     if (m_bMeshPreview)

@@ -3,6 +3,7 @@
 #include "app/document/toy_view.h"
 #include "app/tools/f3d_default_action.h"
 #include "app/tools/free_hand_draw_toy.h"
+#include "app/tools/line_paint_dlg.h"
 #include "app/tools/sketch_draw_dlg.h"
 #include "app/tools/sketch_symmetry.h"
 
@@ -99,6 +100,8 @@ void RegisterSketchDialogs()
         case 9:
         case 10:
             return new CSketchDrawDlg(tool.GetView());
+        case 23: case 26: case 27:
+            return NewLinePaintDialog(tool);
         default:
             return nullptr;
         }
