@@ -1,5 +1,4 @@
 #include "app/document/draw_doc.h"
-#include "app/document/paint_image_release.h"
 
 #include <cmath>
 #include <exception>
@@ -10,6 +9,7 @@
 #include "app/document/doc_units.h"
 #include "app/document/doc_views.h"
 #include "app/document/model_snapshot_access.h"
+#include "app/document/paint_image_release.h"
 #include "app/document/palette_swatches.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"

@@ -1,5 +1,6 @@
 #include "app/document/part_paint_copy.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/document/draw_doc.h"
@@ -229,18 +230,17 @@ void CopyMirroredPaint(gomb::TScene& scene, const gomb::XSubToy& source, gomb::X
     const int b = to.blockWidth;
     if (b <= 0)
         return;
-    for (int k = 1; k < int(to.imageFaces.size()) && k < int(to.imageTexIdx.size()); ++k) {
+    // Every face with a strip of its own, whether or not its image's face list
+    // names it: the records are what is drawn.
+    for (int k = 1; k < int(to.imageTexIdx.size()); ++k) {
         gomb::Texture* dst = ImageOf(scene, to, k);
         gomb::Texture* src = ImageOf(scene, from, k);
         if (!dst || !src || dst == src)
             continue;
-        const gomb::cvector<int>& faces = to.imageFaces[k];
-        for (unsigned q = 0; q < faces.size(); ++q) {
-            const int f = faces[int(q)];
-            if (f < 0 || f >= int(to.faceInfo.size()) || f >= mirrored.GetFNum() || f >= original.GetFNum())
-                continue;
+        const int faces = std::min(int(to.faceInfo.size()), std::min(mirrored.GetFNum(), original.GetFNum()));
+        for (int f = 0; f < faces; ++f) {
             FacePaintInfo& info = to.faceInfo[f];
-            if (!info.painted)
+            if (!info.painted || info.image != k)
                 continue;
             const Pnt3 v = mirrored.GetV(mirrored.GetF(f).p(0)).Pos();
             const double dist = (point - v).x * normal.x + (point - v).y * normal.y + (point - v).z * normal.z;

@@ -39,7 +39,8 @@ void CopySubToyTextures(gomb::TScene& scene, const gomb::XSubToy& source, gomb::
 // For a copy mirrored in the plane through point with unit normal normal, whose
 // faces are the source's faces in the same order (corners in any order, vertex
 // positions the mirror images). Gives copy its own textures as above, then
-// rewrites the strip of every painted face so that it shows the paint of the
+// rewrites the strip of every face with a strip of its own (by its record,
+// whatever the image's face list says) so that it shows the paint of the
 // face it mirrors, mirrored: the source corner j that lies where the copy's
 // corner 0 mirrors to decides the square order (copy square s takes source
 // square (j + 3 - s) mod 3; squares 2, 1, 0 when no corner lies within 0.0001),
