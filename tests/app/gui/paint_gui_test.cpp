@@ -4,7 +4,8 @@
 // the background; the fill follows diagonal chains of the old colour and stops
 // at a colour one bit away; copies, mirrored copies and cut parts show the
 // paint of the faces they came from; pencil lines stay with the part they
-// were drawn on.
+// were drawn on; painted curves and outlines become sketches with their dialog.
+#include <QPushButton>
 #include <QTest>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "app/document/part_tex_paint.h"
 #include "app/tools/face_pick.h"
 #include "app/tools/free_hand_draw_toy.h"
+#include "app/tools/line_paint_dlg.h"
 #include "app/tools/paint_texels.h"
 #include "foundation/texture.h"
 #include "kernel/editing/face_source.h"
@@ -353,4 +355,67 @@ TEST(PaintGui, PencilLinesStayWithThePartTheyWereDrawnOn)
     }
     // Pencil lines record no step.
     EXPECT_EQ(t.doc.UndoStepCount(), steps);
+}
+
+TEST(PaintGui, PaintedCurvesAndOutlinesBecomeSketchesWhoseDialogReturnsToTheirMode)
+{
+    PaintView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.s.view.m_advanceFun = true;
+    auto dialog = [&t]() { return dynamic_cast<CSketchLinePaintDlg*>(t.tool->OptionDialog()); };
+    auto texelsOf = [&t]() {
+        int stripped = 0;
+        for (int f = 0; f < t.Mesh().GetFNum(); ++f)
+            stripped += t.Paint().faceInfo[f].painted ? 1 : 0;
+        return stripped;
+    };
+
+    // A closed curve stroke over the part: a closed sketch of the curve kind.
+    t.tool->SetSubMode(23);
+    std::vector<CPoint> loop;
+    for (int i = 0; i <= 48; ++i) {
+        const double a = 2 * M_PI * i / 48;
+        loop.push_back(t.Off(0.5 * std::cos(a), 0.5 * std::sin(a)));
+    }
+    const int steps = t.doc.UndoIndex();
+    t.Stroke(loop);
+    EXPECT_EQ(t.tool->GetSubMode(), 11);
+    EXPECT_EQ(t.tool->m_nSketchSubMode, 23);
+    EXPECT_EQ(t.tool->m_sketch.m_spline.GetMode(), 4u);
+    EXPECT_GE(t.tool->m_sketch.m_spline.GetCtrlPointArr().size(), 3u);
+    EXPECT_EQ(t.doc.UndoIndex(), steps + 1);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(dialog()->isVisible());
+    // Cancel: back to the curve mode, the sketch dropped, nothing painted.
+    dialog()->CancelButton()->click();
+    EXPECT_EQ(t.tool->GetSubMode(), 23);
+    EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
+    EXPECT_FALSE(dialog()->isVisible());
+    EXPECT_EQ(texelsOf(), 0);
+    EXPECT_EQ(t.doc.UndoIndex(), steps + 1);
+
+    // A placed heart outline: every eighth point of it becomes a control point
+    // of a closed sketch; OK returns to the heart mode and empties the sketch.
+    t.tool->SetSubMode(27);
+    t.tool->m_previewCurve.clear();
+    for (int i = 0; i <= 32; ++i) {
+        const double a = 2 * M_PI * i / 32;
+        t.tool->m_previewCurve.push_back(Pnt3(60 * std::cos(a), 60 * std::sin(a), 0));
+    }
+    t.tool->m_bCurvePreview = true;
+    t.Click(t.Off(0.1, 0.1));
+    EXPECT_EQ(t.tool->GetSubMode(), 11);
+    EXPECT_EQ(t.tool->m_nSketchSubMode, 27);
+    EXPECT_FALSE(t.tool->m_bCurvePreview);
+    const gomb::cvector<Pnt3>& ctrl = t.tool->m_sketch.m_spline.GetCtrlPointArr();
+    ASSERT_EQ(ctrl.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_LT((ctrl[i] - t.tool->m_previewCurve[8 * i]).GetLength(), 1e-9);
+    EXPECT_EQ(t.tool->m_sketch.m_spline.GetMode(), 4u);
+    ASSERT_NE(dialog(), nullptr);
+    dialog()->OkButton()->click();
+    EXPECT_EQ(t.tool->GetSubMode(), 27);
+    EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
+    EXPECT_EQ(t.tool->m_nFirstPickedToy, -1);
+    EXPECT_EQ(t.doc.UndoIndex(), steps + 2);
 }
