@@ -9,6 +9,7 @@
 #include "app/document/doc_units.h"
 #include "app/document/doc_views.h"
 #include "app/document/model_snapshot_access.h"
+#include "app/document/paint_image_release.h"
 #include "app/document/palette_swatches.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"
@@ -712,6 +713,9 @@ void CDrawDoc::UpdateOnLoading()
 void CDrawDoc::AddUndoRedoData()
 {
     m_history.Add(m_undoRecords);
+    // The step holds copies of the images it needs: images the edit left
+    // unnamed can go.
+    ReleaseUnusedPaintImages(*this);
     ++m_modifyCount;
     m_modified = true;
 }
@@ -726,6 +730,7 @@ void CDrawDoc::Undo()
     m_undoRecords.clear();
     m_history.Back();
     RestoreCurrentStep(true);
+    ReleaseUnusedPaintImages(*this);
     ++m_modifyCount;
     m_modified = true;
 }
@@ -740,6 +745,7 @@ void CDrawDoc::Redo()
     m_undoRecords.clear();
     m_history.Forward();
     RestoreCurrentStep(false);
+    ReleaseUnusedPaintImages(*this);
     ++m_modifyCount;
     m_modified = true;
 }

@@ -290,9 +290,7 @@ Outcome SymmetricBody(CDrawDoc& doc, int part, int plane, int side, const Pnt3& 
         return Outcome::Nothing;
     target.color = colour;
     MarkChanged(target.mesh3D);
-    const uint32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
-    const int paletteIndex = doc.AddTexPaintColor(0xFF000000u | (r << 16) | (g << 8) | b);
-    partpaint::TransferPaintToNewMesh(target.mesh3D, oldPaint, paletteIndex);
+    partpaint::TransferPaintToNewMesh(doc, target.mesh3D, oldPaint, colour);
     gomb::cvector<int> one;
     one.push_back(part);
     RecordStep(doc, Snapshot::Geometry, FlagsOf(doc, one), mode, &sceneNode, &viewNode);

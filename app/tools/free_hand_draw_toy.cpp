@@ -206,10 +206,11 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
         case 18: StartMerge(point.x, point.y); break;
         case 20: OnJointLButtonDown(point.x, point.y); break;
         case 21: OnContourLButtonDown(point.x, point.y); break;
+        case 22: BrushButtonDown(point.x, point.y); break;
+        case 24: FillButtonDown(point.x, point.y); break;
+        case 25: PickColorButtonDown(point.x, point.y); break;
         case 28: StartAxisDeform(point.x, point.y); break;
-        case 22: case 24: case 25: case 31:
-            // These sub-modes' own press handlers are not part of this tool yet.
-            break;
+        case 31: FreeLineButtonDown(point.x, point.y); break;
         case 32: PictureMapButtonDown(point.x, point.y); break;
         default:
             if (IsPrimitiveMode() || IsEllipseOrHeartMode() || IsShapePaintMode() || m_nSubMode == 34) {
@@ -302,7 +303,7 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
 
     if (IsPrimitiveMode()) {
         PreviewPrimitive(point.x, point.y);
-    } else if (IsEllipseOrHeartMode()) {
+    } else if (IsEllipseOrHeartMode() || IsShapePaintMode()) {
         PreviewEllipseOrHeart(point.x, point.y);
     } else if (m_nSubMode == 11) {
         SketchMouseMove(point.x, point.y);
@@ -318,6 +319,8 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
     }
     switch (m_nSubMode) {
     case -1: SelectMouseMove(point.x, point.y); break;
+    case 22: BrushMouseMove(point.x, point.y); m_pView->Render(); break;
+    case 31: FreeLineMouseMove(point.x, point.y); break;
     case 32: PictureMapMouseMove(point.x, point.y); break;
     case 34: PreviewMirror(point.x, point.y); break;
     default: break; // the other sub-modes' move handlers are not part of this tool yet
@@ -362,6 +365,8 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
             CommitEllipseOrHeart();
         } else if (m_nSubMode == 32) {
             CommitPictureOutline();
+        } else if (IsShapePaintMode() && m_bCurvePreview) {
+            CommitShapePaint();
         } else if (IsPrimitiveMode() || IsEllipseOrHeartMode() || IsShapePaintMode()) {
             // Without a placed preview the press only ends.
             if (!(m_bMeshPreview || m_bCurvePreview))
@@ -381,6 +386,12 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
             CommitLineStretch(point.x, point.y);
         } else if (m_nSubMode == 11) {
             CommitSketchEdit(point.x, point.y);
+        } else if ((m_nSubMode == 22 || m_nSubMode == 24) && m_nFirstPickedToy >= 0) {
+            CommitPaint();
+        } else if (m_nSubMode == 23 && m_nFirstPickedToy >= 0) {
+            CommitLinePaint();
+        } else if (m_nSubMode == 31) {
+            m_bFreeLineActive = false;
         } else if (m_nSubMode == 22 && m_nFirstPickedToy < 0) {
             m_nFirstPickedToy = -1;
             m_bPainted = false;

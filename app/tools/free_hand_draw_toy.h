@@ -281,6 +281,37 @@ public:
     // of the part under its outline, as one undo step; silent when it cannot.
     void PasteMappedPicture(int x, int y);
 
+    // ---- painting: brush, fill, colour pick, line and shape paint, pencil lines
+    // (free_hand_paint.cpp, free_hand_paint_lines.cpp)
+    void BrushButtonDown(int x, int y);
+    void BrushMouseMove(int x, int y);
+    // Paints the brush stroke of the part being painted in the current colour.
+    bool ApplyBrushStroke();
+    // The brush's and the fill's button up: one paint undo step when something
+    // was painted.
+    void CommitPaint();
+    void FillButtonDown(int x, int y);
+    // Makes palette colour colourIndex the part's colour when more of its plain
+    // faces show it than show the part's colour.
+    bool UpdateBaseColorAfterFill(int part, int colourIndex);
+    void PickColorButtonDown(int x, int y);
+    void CommitLinePaint();
+    void CommitShapePaint();
+    // Lays the sketch on a part and paints it.
+    void LinePaintFromSketch();
+    // The sketch dialog of line and shape paint closes: OK paints, Cancel drops.
+    void FinishLinePaintSketch(bool paint);
+    // Turns a surface curve into the brush stroke of the part being painted.
+    bool StrokeFromSurfaceSpline(const gomb::C3DSpline& curve);
+    // Lays a window stroke on the part being painted as m_surfaceCurve.
+    bool LayPaintStroke(gomb::cvector<CPoint>& stroke);
+    void FreeLineButtonDown(int x, int y);
+    void FreeLineMouseMove(int x, int y);
+    // The pencil lines of every part's mesh.
+    void DrawFreeLines();
+    // The part the current pencil line belongs to (-1 none).
+    int m_nFreeLinePart = -1;
+
     // The model's part limit.
     static constexpr int kMaxParts = 50;
 
@@ -469,4 +500,9 @@ private:
     // The scene texture a dropped picture is shown from, loaded from path; -1
     // when the picture cannot be read.
     int DroppedPictureTexture(const std::string& path);
+
+    // ---- painting helpers (free_hand_paint.cpp)
+    gomb::XSubToy* PaintedPart();
+    void StartBrushStroke(int x, int y, int face);
+    void RecordPaintStep(const gomb::cvector<bool>& flags);
 };

@@ -133,6 +133,7 @@ void FFreeHandDrawToy::Draw(CBaseView*)
     }
 
     DrawSketchFeedback();
+    DrawFreeLines();
     if (m_bCurvePreview)
         DrawCurvePreview();
     if (m_bMeshPreview)

@@ -5,6 +5,7 @@
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/sketch_build_dlgs.h"
 #include "app/tools/sketch_divide_dlg.h"
+#include "app/tools/line_paint_dlg.h"
 #include "app/tools/sketch_draw_dlg.h"
 #include "app/tools/sketch_image_paint_dlg.h"
 #include "app/tools/sketch_symmetry.h"
@@ -105,6 +106,8 @@ void RegisterSketchDialogs()
         case 35: return new CSketchExtrudeDlg(tool.GetView());
         case 12: case 13: case 14: case 15: case 19: return new CSketchDivideDlg(tool.GetView());
         case 32: return new CSketchImagePaintDlg(tool.GetView());
+        case 23: case 26: case 27:
+            return NewLinePaintDialog(tool);
         default:
             return nullptr;
         }

@@ -1,0 +1,421 @@
+// Painting with the free-hand tool in the real 3D view, driven by synthetic
+// mouse events: a brush dab sets the texels within the brush radius of its
+// point and undo takes them back; the colour pick reads the painted texel or
+// the background; the fill follows diagonal chains of the old colour and stops
+// at a colour one bit away; copies, mirrored copies and cut parts show the
+// paint of the faces they came from; pencil lines stay with the part they
+// were drawn on; painted curves and outlines become sketches with their dialog.
+#include <QPushButton>
+#include <QTest>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/document/draw_doc.h"
+#include "app/document/part_commands.h"
+#include "app/document/part_paint_copy.h"
+#include "app/document/part_tex_paint.h"
+#include "app/tools/face_pick.h"
+#include "app/tools/free_hand_draw_toy.h"
+#include "app/tools/line_paint_dlg.h"
+#include "app/tools/paint_texels.h"
+#include "foundation/texture.h"
+#include "kernel/editing/face_source.h"
+#include "kernel/mesh/colour_packing.h"
+#include "kernel/mesh/tmesh.h"
+#include "kernel/shape/undo_snapshots.h"
+#include "tests/app/document/paint_fixture.h"
+#include "tests/app/gui/free_hand_fixture.h"
+#include "tests/kernel/editing/trim_fixtures.h"
+
+using gomb::Pnt3;
+using paintfix::Same;
+
+namespace {
+
+constexpr uint32_t kBase = 0x0000C0;
+
+// A view with one sphere of radius 150 at the origin, painted plain in kBase,
+// and an undo step holding it.
+struct PaintView : FreeHandView {
+    PaintView()
+    {
+        gomb::XSubToy& part = AddSphere(Pnt3(0, 0, 0), 150);
+        part.color = kBase;
+        part.id = doc.m_nextToyId++;
+        InitSubToyTexPaint(doc, 0, kBase);
+        // The step a new part records: its mesh and its paint.
+        doc.m_undoRecords.clear();
+        auto* model = new gomb::XToyModelUndoRedoData;
+        doc.SetToysUndoRedoData(model, gomb::cvector<bool>(1u, true), gomb::cvector<bool>(1u, true));
+        doc.m_undoRecords.push_back(model);
+        doc.AddUndoRedoData();
+        s.view.Render();
+        const CPoint c = Centre();
+        const double unitsPer100 = (ModelAt(c.x + 100, c.y) - ModelAt(c.x, c.y)).GetLength();
+        radiusPixels = 150 / unitsPer100 * 100;
+    }
+    // The window point at (fx, fy) sphere radii from the view's centre.
+    CPoint Off(double fx, double fy)
+    {
+        const CPoint c = Centre();
+        return CPoint(c.x + int(fx * radiusPixels), c.y + int(fy * radiusPixels));
+    }
+    double radiusPixels = 0;
+    gomb::TMesh& Mesh(int i = 0) { return doc.m_model.subToys[i].mesh3D; }
+    TexPaint& Paint(int i = 0) { return Mesh(i).GetTexPaint(); }
+    gomb::ColorI Texel(int part, int f, int column, int row)
+    {
+        const FacePaintInfo& info = Paint(part).faceInfo[f];
+        gomb::Texture* t = painttexels::ImageTexture(Mesh(part), doc.m_scene, info.image);
+        return t->GetImage()(unsigned(info.x + column), unsigned(info.y + row));
+    }
+    void SetTexel(int part, int f, int column, int row, const gomb::ColorI& c)
+    {
+        const FacePaintInfo& info = Paint(part).faceInfo[f];
+        gomb::Texture* t = painttexels::ImageTexture(Mesh(part), doc.m_scene, info.image);
+        t->GetImage()(unsigned(info.x + column), unsigned(info.y + row)) = c;
+    }
+    void Click(const CPoint& p)
+    {
+        Press(p);
+        Release(p);
+    }
+    void Brush(uint32_t colour)
+    {
+        tool->SetSubMode(22);
+        tool->m_fBrushUnit = float(Mesh().GetAverageELen() / 10);
+        tool->m_nBrushSize = 8;
+        s.view.m_curColor = colour;
+    }
+};
+
+} // namespace
+
+TEST(PaintGui, ABrushDabPaintsTheTexelsWithinItsRadiusThePickReadsThemAndUndoTakesThemBack)
+{
+    PaintView t;
+    ASSERT_TRUE(t.s.exposed);
+    const uint32_t colour = 0x3080E0;
+    t.Brush(colour);
+    const int steps = t.doc.UndoIndex();
+    const CPoint dab = t.Off(0.1, -0.08);
+    t.Click(dab);
+    EXPECT_EQ(t.doc.UndoIndex(), steps + 1);
+    EXPECT_TRUE(t.messages.empty());
+
+    gomb::TMesh& mesh = t.Mesh();
+    const TexPaint& paint = t.Paint();
+    const Pnt3 centre = t.tool->m_ptPrev3D;
+    const double unitRadius = 8 * t.tool->m_fBrushUnit * 0.5;
+    const double radius = std::max(unitRadius, mesh.GetAverageELen() / 10);
+    EXPECT_NEAR(paint.brushRadius, radius, 1e-9);
+    EXPECT_EQ(paint.brushLine.SurfacePts.size(), 0u); // the stroke ends with its step
+    const gomb::ColorI brush = painttexels::FromColorRef(colour), base = painttexels::FromColorRef(kBase);
+    const int b = paint.blockWidth;
+    int painted = 0, stripped = 0;
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        if (!paint.faceInfo[f].painted) {
+            EXPECT_EQ(paint.GetColorIdx(f), t.doc.AddTexPaintColor(painttexels::PackedFromColorRef(kBase)));
+            continue;
+        }
+        ++stripped;
+        for (int k = 0; k < 3; ++k)
+            for (int y = 0; y < b; ++y)
+                for (int x = 0; x < b; ++x) {
+                    const double d = (mesh.TexelSurfacePoint(f, k, x, y) - centre).GetLength();
+                    const gomb::ColorI texel = t.Texel(0, f, k * b + x, y);
+                    if (Same(texel, brush)) {
+                        ++painted;
+                        EXPECT_LT(d, radius) << f << " " << k << " " << x << " " << y;
+                    } else {
+                        // What the brush left keeps the face's former colour.
+                        EXPECT_TRUE(Same(texel, base));
+                        EXPECT_GT(d, 0.8 * radius) << f << " " << k << " " << x << " " << y;
+                    }
+                }
+    }
+    EXPECT_GT(stripped, 0);
+    EXPECT_GT(painted, 0);
+
+    // The pick takes the painted texel, not its lit shade, and the background
+    // as it is drawn.
+    t.tool->SetSubMode(25);
+    t.s.view.m_curColor = 0x112233;
+    t.Click(dab);
+    EXPECT_EQ(t.s.view.m_curColor, colour);
+    t.Click(CPoint(5, 5));
+    EXPECT_EQ(t.s.view.m_curColor, t.s.view.m_bgColor & 0xFFFFFF);
+    EXPECT_EQ(t.doc.UndoIndex(), steps + 1);
+
+    // Undo takes the dab back: every face on its plain strip again.
+    t.doc.Undo();
+    for (int f = 0; f < t.Mesh().GetFNum(); ++f)
+        EXPECT_FALSE(t.Paint().faceInfo[f].painted) << f;
+    EXPECT_EQ(t.Paint().imageTexIdx.size(), 1u);
+    t.doc.Redo();
+    int back = 0;
+    for (int f = 0; f < t.Mesh().GetFNum(); ++f)
+        if (t.Paint().faceInfo[f].painted)
+            for (int x = 0; x < 3 * b; ++x)
+                for (int y = 0; y < b; ++y)
+                    back += Same(t.Texel(0, f, x, y), brush) ? 1 : 0;
+    EXPECT_EQ(back, painted);
+}
+
+TEST(PaintGui, AFillFollowsADiagonalChainAndStopsAtAColourOneBitAway)
+{
+    PaintView t;
+    ASSERT_TRUE(t.s.exposed);
+    // A point well inside the block around corner 0 of the face under a point
+    // beside the centre (the centre itself lies on a vertex).
+    gomb::TMesh& mesh = t.Mesh();
+    const CPoint near0 = t.Off(0.13, 0.07);
+    const int face = PickAFaceOnMesh(*t.tool, mesh, true, near0.x, near0.y);
+    ASSERT_GE(face, 0);
+    const double w[3] = {0.6, 0.25, 0.15};
+    const CPoint c = t.WindowOf(mesh.GetVertFromBarycentCoorIn3D(face, w));
+    ASSERT_EQ(PickAFaceOnMesh(*t.tool, mesh, true, c.x, c.y), face);
+    Pnt3 p;
+    t.tool->GetSurfacePoint(p, face, mesh, c.x, c.y);
+    int block = 0;
+    const CPoint seed = mesh.GetFillSeed(face, p, block);
+    const int b = t.Paint().blockWidth;
+    ASSERT_TRUE(seed.x >= 0 && seed.x < b && seed.y >= 0 && seed.y < b);
+
+    // The face's strip in a colour one bit away from the old colour, with a
+    // diagonal chain of the old colour through the seed, inside its block.
+    const gomb::ColorI old(10, 20, 30, 255), near(10, 20, 31, 255);
+    paintfix::PaintPattern(t.doc, mesh, face);
+    for (int y = 0; y < b; ++y)
+        for (int x = 0; x < 3 * b; ++x)
+            t.SetTexel(0, face, x, y, near);
+    std::vector<CPoint> chain;
+    for (int i = -b; i <= b; ++i) {
+        const CPoint q(seed.x + i, seed.y + i);
+        if (q.x >= 1 && q.y >= 1 && q.x <= b - 2 && q.y <= b - 2) {
+            chain.push_back(q);
+            t.SetTexel(0, face, block * b + q.x, q.y, old);
+        }
+    }
+    ASSERT_GE(chain.size(), 3u);
+
+    const uint32_t fill = 0x00A050;
+    t.tool->SetSubMode(24);
+    t.s.view.m_curColor = fill;
+    const int steps = t.doc.UndoIndex();
+    t.Click(c);
+    EXPECT_EQ(t.doc.UndoIndex(), steps + 1);
+    const gomb::ColorI filled = painttexels::FromColorRef(fill);
+    for (const CPoint& q : chain)
+        EXPECT_TRUE(Same(t.Texel(0, face, block * b + q.x, q.y), filled)) << q.x << " " << q.y;
+    int kept = 0;
+    for (int y = 0; y < b; ++y)
+        for (int x = 0; x < 3 * b; ++x)
+            if (Same(t.Texel(0, face, x, y), near))
+                ++kept;
+    EXPECT_EQ(kept, 3 * b * b - int(chain.size()));
+    EXPECT_EQ(t.doc.m_model.subToys[0].color, kBase);
+
+    // Filling with the colour already there changes nothing and records nothing.
+    t.Click(c);
+    EXPECT_EQ(t.doc.UndoIndex(), steps + 1);
+
+    // A fill of the plain faces recolours most of the part: its colour follows.
+    const uint32_t most = 0x808000;
+    t.s.view.m_curColor = most;
+    const CPoint side = t.Off(0.5, 0.3);
+    ASSERT_NE(PickAFaceOnMesh(*t.tool, mesh, true, side.x, side.y), face);
+    t.Click(side);
+    EXPECT_EQ(t.doc.UndoIndex(), steps + 2);
+    EXPECT_EQ(t.doc.m_model.subToys[0].color, most);
+    const int mostIndex = t.doc.AddTexPaintColor(painttexels::PackedFromColorRef(most));
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        if (f != face) {
+            EXPECT_EQ(t.Paint().GetColorIdx(f), mostIndex) << f;
+        }
+    }
+}
+
+TEST(PaintGui, CopiesMirrorsAndCutsShowThePaintOfTheirSourceFaces)
+{
+    PaintView t;
+    ASSERT_TRUE(t.s.exposed);
+    // Three dabs in three colours, then a stroke across them.
+    const uint32_t colours[3] = {0x2020F0, 0x20F020, 0xF02020};
+    const CPoint at[3] = {t.Off(-0.4, 0.2), t.Off(0.05, -0.3), t.Off(0.35, 0.35)};
+    for (int i = 0; i < 3; ++i) {
+        t.Brush(colours[i]);
+        t.Click(at[i]);
+    }
+    t.Drag({at[0], t.Off(-0.15, 0), t.Off(-0.05, -0.15), at[1], t.Off(0.2, 0), at[2]});
+    t.Release(at[2]);
+    int painted = 0;
+    for (int f = 0; f < t.Mesh().GetFNum(); ++f)
+        painted += t.Paint().faceInfo[f].painted ? 1 : 0;
+    ASSERT_GT(painted, 3);
+    t.Mesh().UpdatePaintFaceInfo();
+
+    gomb::cvector<int> ids;
+    ids.push_back(t.doc.m_model.subToys[0].id);
+    Pnt3 offset(400, 0, 0);
+    ASSERT_EQ(partcmd::PasteParts(t.doc, ids, offset, -1), partcmd::Outcome::Done);
+    ASSERT_EQ(partcmd::MirrorPasteParts(t.doc, ids, 1, -1), partcmd::Outcome::Done);
+    ASSERT_EQ(t.doc.m_model.size(), 3);
+    t.s.view.Render();
+    const gomb::TMesh& source = t.Mesh(0);
+    const TexPaint& sourcePaint = source.GetTexPaint();
+    for (int f = 0; f < source.GetFNum(); ++f) {
+        EXPECT_TRUE(paintfix::ShowsSourcePaint(t.doc.m_scene, t.Mesh(1), f, source, sourcePaint, f,
+            [](const Pnt3& q) { return q - Pnt3(400, 0, 0); }, 1e-6))
+            << "copy face " << f;
+        // The mirrored copy lies reflected in x about a plane the command chose:
+        // its vertex 0 tells which.
+        const double sum = t.Mesh(2).GetV(0).Pos().x + source.GetV(0).Pos().x;
+        EXPECT_TRUE(paintfix::ShowsSourcePaint(t.doc.m_scene, t.Mesh(2), f, source, sourcePaint, f,
+            [sum](const Pnt3& q) { return Pnt3(sum - q.x, q.y, q.z); }, 1e-6))
+            << "mirrored face " << f;
+    }
+
+    // A cut of the original keeps the paint of every face that stayed.
+    const gomb::TMesh before = t.Mesh(0);
+    const TexPaint oldPaint = before.GetTexPaint();
+    gomb::TMeshBase& base = t.Mesh(0);
+    base.AverageLenCalculation();
+    gomb::C3DSpline ring;
+    {
+        // A ring on the far side of the sphere (radius 150), 100 behind its
+        // centre, running clockwise as the viewer sees it: the cut takes the
+        // back cap away and keeps the painted front.
+        const Pnt3 d = t.s.view.m_viewVec1.Normalize();
+        const Pnt3 u = (std::fabs(d.x) < 0.9 ? Pnt3(1, 0, 0) : Pnt3(0, 1, 0)).Cross(d).Normalize();
+        const Pnt3 v = d.Cross(u);
+        std::vector<Pnt3> dirs;
+        const double r = std::sqrt(150.0 * 150.0 - 100.0 * 100.0);
+        for (int i = 0; i < 12; ++i) {
+            const double a = -2 * M_PI * i / 12 + 0.05;
+            dirs.push_back(d * -100.0 + u * (r * std::cos(a)) + v * (r * std::sin(a)));
+        }
+        ring = trimfix::Through(base, dirs);
+    }
+    ASSERT_TRUE(base.CutMesh(ring, Pnt3(0, 1, 0)));
+    partpaint::TransferPaintToNewMesh(t.doc, t.Mesh(0), oldPaint, kBase);
+    t.s.view.Render();
+    int checked = 0;
+    for (int f = 0; f < t.Mesh(0).GetFNum(); ++f) {
+        const int o = gomb::SrcFaceID(t.Mesh(0).GetF(f));
+        if (o < 0 || !oldPaint.faceInfo[o].painted)
+            continue;
+        if (paintfix::ShowsSourcePaint(t.doc.m_scene, t.Mesh(0), f, before, oldPaint, o,
+                [](const Pnt3& q) { return q; }))
+            ++checked;
+    }
+    EXPECT_GT(checked, painted / 2);
+}
+
+TEST(PaintGui, PencilLinesStayWithThePartTheyWereDrawnOn)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    const Pnt3 across = (t.ModelAt(c.x + 100, c.y) - t.ModelAt(c.x, c.y)).Normalize();
+    t.AddSphere(across * -150.0, 100);
+    t.AddSphere(across * 150.0, 100);
+    t.s.view.Render();
+    const CPoint a = t.WindowOf(across * -150.0), b = t.WindowOf(across * 150.0);
+    t.tool->SetSubMode(31);
+    const int steps = t.doc.UndoStepCount();
+
+    // A line on the right part, then one dragged from the left part onto the
+    // right one.
+    t.Stroke({CPoint(b.x, b.y - 20), CPoint(b.x, b.y), CPoint(b.x, b.y + 20)});
+    const gomb::cvector<gomb::FreehandLine>& right = *t.doc.m_model.subToys[1].mesh3D.GetPencilLine();
+    ASSERT_EQ(right.size(), 1u);
+    const unsigned firstLength = right[0].SurfacePts.size();
+    EXPECT_GE(firstLength, 3u);
+    std::vector<CPoint> drag;
+    for (int x = a.x; x <= b.x; x += 10)
+        drag.push_back(CPoint(x, c.y));
+    t.Stroke(drag);
+    const gomb::cvector<gomb::FreehandLine>& left = *t.doc.m_model.subToys[0].mesh3D.GetPencilLine();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_GE(left[0].SurfacePts.size(), 2u);
+    // The right part's first line is untouched; the drag started a new one there.
+    ASSERT_EQ(right.size(), 2u);
+    EXPECT_EQ(right[0].SurfacePts.size(), firstLength);
+    EXPECT_GE(right[1].SurfacePts.size(), 2u);
+    for (const gomb::FreehandLine* line : {&left[0], &right[0], &right[1]}) {
+        const int n = int(line->SurfacePts.size());
+        ASSERT_EQ(int(line->FaceIdx.size()), n);
+        ASSERT_EQ(int(line->FlatPts.size()), n);
+        ASSERT_EQ(int(line->BaryCoords.size()), n);
+        for (int i = 1; i < n; ++i)
+            EXPECT_GT((line->SurfacePts[i] - line->SurfacePts[i - 1]).GetLength(), 0.0);
+    }
+    // Pencil lines record no step.
+    EXPECT_EQ(t.doc.UndoStepCount(), steps);
+}
+
+TEST(PaintGui, PaintedCurvesAndOutlinesBecomeSketchesWhoseDialogReturnsToTheirMode)
+{
+    PaintView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.s.view.m_advanceFun = true;
+    auto dialog = [&t]() { return dynamic_cast<CSketchLinePaintDlg*>(t.tool->OptionDialog()); };
+    auto texelsOf = [&t]() {
+        int stripped = 0;
+        for (int f = 0; f < t.Mesh().GetFNum(); ++f)
+            stripped += t.Paint().faceInfo[f].painted ? 1 : 0;
+        return stripped;
+    };
+
+    // A closed curve stroke over the part: a closed sketch of the curve kind.
+    t.tool->SetSubMode(23);
+    std::vector<CPoint> loop;
+    for (int i = 0; i <= 48; ++i) {
+        const double a = 2 * M_PI * i / 48;
+        loop.push_back(t.Off(0.5 * std::cos(a), 0.5 * std::sin(a)));
+    }
+    const int steps = t.doc.UndoIndex();
+    t.Stroke(loop);
+    EXPECT_EQ(t.tool->GetSubMode(), 11);
+    EXPECT_EQ(t.tool->m_nSketchSubMode, 23);
+    EXPECT_EQ(t.tool->m_sketch.m_spline.GetMode(), 4u);
+    EXPECT_GE(t.tool->m_sketch.m_spline.GetCtrlPointArr().size(), 3u);
+    EXPECT_EQ(t.doc.UndoIndex(), steps + 1);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(dialog()->isVisible());
+    // Cancel: back to the curve mode, the sketch dropped, nothing painted.
+    dialog()->CancelButton()->click();
+    EXPECT_EQ(t.tool->GetSubMode(), 23);
+    EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
+    EXPECT_FALSE(dialog()->isVisible());
+    EXPECT_EQ(texelsOf(), 0);
+    EXPECT_EQ(t.doc.UndoIndex(), steps + 1);
+
+    // A placed heart outline: every eighth point of it becomes a control point
+    // of a closed sketch; OK returns to the heart mode and empties the sketch.
+    t.tool->SetSubMode(27);
+    t.tool->m_previewCurve.clear();
+    for (int i = 0; i <= 32; ++i) {
+        const double a = 2 * M_PI * i / 32;
+        t.tool->m_previewCurve.push_back(Pnt3(60 * std::cos(a), 60 * std::sin(a), 0));
+    }
+    t.tool->m_bCurvePreview = true;
+    t.Click(t.Off(0.1, 0.1));
+    EXPECT_EQ(t.tool->GetSubMode(), 11);
+    EXPECT_EQ(t.tool->m_nSketchSubMode, 27);
+    EXPECT_FALSE(t.tool->m_bCurvePreview);
+    const gomb::cvector<Pnt3>& ctrl = t.tool->m_sketch.m_spline.GetCtrlPointArr();
+    ASSERT_EQ(ctrl.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_LT((ctrl[i] - t.tool->m_previewCurve[8 * i]).GetLength(), 1e-9);
+    EXPECT_EQ(t.tool->m_sketch.m_spline.GetMode(), 4u);
+    ASSERT_NE(dialog(), nullptr);
+    dialog()->OkButton()->click();
+    EXPECT_EQ(t.tool->GetSubMode(), 27);
+    EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
+    EXPECT_EQ(t.tool->m_nFirstPickedToy, -1);
+    EXPECT_EQ(t.doc.UndoIndex(), steps + 2);
+}
