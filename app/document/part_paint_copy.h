@@ -1,10 +1,22 @@
 #pragma once
-// The paint of parts that commands copy, mirror or rebuild. A part's painted
-// faces own strips in paint images that are textures of the document's scene
-// (image 0, the palette texture, is shared by every part); a copied part still
-// points at its source's images until it is given its own.
+// The paint of parts that commands copy, mirror, cut, trim, split, merge or
+// rebuild. A part's painted faces own strips in paint images that are textures
+// of the document's scene (image 0, the palette texture, is shared by every
+// part); a copied part still points at its source's images until it is given
+// its own.
+//
+// Strip layout (kernel/mesh/texpaint.h): three b x b squares side by side from
+// the strip's top-left texel (x, y); square k covers the face around corner k.
+// Texels are moved in whole squares, never resampled, so a face keeps exactly
+// the texels of the face it came from, turned to its own corner order.
+//
+// None of these records an undo step or shows a message: the callers do.
+#include <cstdint>
+
+#include "foundation/cvector.h"
 #include "foundation/points.h"
 
+class CDrawDoc;
 class TexPaint;
 
 namespace gomb {
@@ -16,26 +28,63 @@ class XSubToy;
 namespace partpaint {
 
 // Gives copy, whose paint atlas is a copy of the source's, scene textures of its
-// own: each paint image of the source after image 0 is duplicated (name, type,
-// pixels and settings) into a new scene texture, and copy points at the
-// duplicate; image 0 stays shared. Painting either part afterwards leaves the
-// other as it was. Image indices that name no scene texture are left alone.
+// own: its image list is reset to the palette texture, then each paint image of
+// the source after image 0 is duplicated (name, type, pixels and settings) into
+// a new scene texture that copy's image list takes (an image whose texture is
+// missing gets a fresh blank texture, so the places stay). Painting either part
+// afterwards leaves the other as it was. The caller refreshes copy's paint
+// records (TMesh::UpdatePaintFaceInfo).
 void CopySubToyTextures(gomb::TScene& scene, const gomb::XSubToy& source, gomb::XSubToy& copy);
 
-// For a mirror copy: copy's faces are the source's faces, in the same order,
-// with their first and third corners exchanged. Gives copy its own textures as
-// above, then rewrites the strip of every painted face so that the face shows
-// the paint of the face it mirrors: a strip's block k covers the face around
-// corner k, so blocks 0 and 2 change places, and within a block the reversed
-// winding exchanges the two edge midpoints, which turns the block's texels about
-// its diagonal.
+// For a copy mirrored in the plane through point with unit normal normal, whose
+// faces are the source's faces in the same order (corners in any order, vertex
+// positions the mirror images). Gives copy its own textures as above, then
+// rewrites the strip of every face with a strip of its own (by its record,
+// whatever the image's face list says) so that it shows the paint of the
+// face it mirrors, mirrored: the source corner j that lies where the copy's
+// corner 0 mirrors to decides the square order (copy square s takes source
+// square (j + 3 - s) mod 3; squares 2, 1, 0 when no corner lies within 0.0001),
+// and each square arrives transposed, since reflection exchanges the two edges
+// at its corner. Texture coordinates of the rewritten faces are reset to the
+// standard layout of their strips.
+void CopyMirroredPaint(gomb::TScene& scene, const gomb::XSubToy& source, gomb::XSubToy& copy,
+    const gomb::Pnt3& normal, const gomb::Pnt3& point);
+// The same for a copy whose vertex i is the mirror image of the source's vertex
+// i (as the mirror commands make them): the plane is taken from the vertex pair
+// farthest apart. A copy with no vertex off the plane only gets its own textures.
 void CopyMirroredPaint(gomb::TScene& scene, const gomb::XSubToy& source, gomb::XSubToy& copy);
 
-// After mesh was rebuilt from an older mesh whose paint was oldPaint: starts a
-// fresh atlas in the palette strip at paletteIndex, then every face that came
-// from an old face (its source face id, -1 for new faces) takes that face's
-// strip again, so painted regions survive. Faces of new material keep the
-// plain colour.
-void TransferPaintToNewMesh(gomb::TMesh& mesh, const TexPaint& oldPaint, int paletteIndex);
+// After mesh was rebuilt from an older mesh whose atlas was oldPaint (a copy
+// taken before the edit). Reads per face of mesh its source face (SrcFaceID, -1
+// for a face the edit made) and its sub-mesh id (1: a mirrored piece, corner
+// order reversed; any other value: the source's order up to a rotation).
+// Builds a fresh atlas for mesh with the old one's sizes in which every face
+// shows the palette colour of baseColorRef (a Windows colour reference, added
+// to the palette when new). A face whose source had no strip of its own takes
+// the source's palette strip; a face whose source had one gets a new strip of
+// its own (new scene textures as needed) holding the source's squares, turned
+// to its corners: the rotation comes from the first corner that lies within
+// 1e-6 of a corner of the source face as the old atlas recorded it; when none
+// does, a mirrored face takes the reversal the mirror makes (its corner 0 is
+// the source's corner 2) and any other face the closest pair of corners.
+// Finally PaintSeamFaces, then the paint records are derived from the mesh.
+// The old atlas and its images are only read.
+void TransferPaintToNewMesh(CDrawDoc& doc, gomb::TMesh& mesh, const TexPaint& oldPaint, std::uint32_t baseColorRef);
+
+// As TransferPaintToNewMesh for the merge of two meshes: the sub-mesh id of a
+// face of merged names its source atlas (0 first, 1 second; other values keep
+// the base colour), squares are never transposed, and the rotation falls back
+// to the closest pair of corners. Sizes come from the first atlas.
+void TransferMergedPaint(CDrawDoc& doc, gomb::TMesh& merged, std::uint32_t baseColorRef, const TexPaint& first,
+    const TexPaint& second);
+
+// The last step of the two transfers: along every interior edge between a face
+// that came from an old face and a face the edit made, the new face shows the
+// colour of its neighbour on its side of the edge (as a line of texels), and
+// around each vertex of such an edge the new faces show the neighbour's colour
+// in the texel at that corner, so seams read as continuous paint. New faces
+// whose colour already matches keep their palette strip. Colours met on seams
+// are added to the palette.
+void PaintSeamFaces(CDrawDoc& doc, gomb::TMesh& mesh);
 
 } // namespace partpaint

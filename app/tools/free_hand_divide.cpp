@@ -29,11 +29,6 @@ constexpr int kTrimSketch = 6;
 // A divide sketch must be longer than this (model units) to be kept.
 constexpr float kShortestSketch = 10.0f;
 
-uint32_t PaletteColour(uint32_t colorRef)
-{
-    return 0xFF000000u | ((colorRef & 0xFF) << 16) | (colorRef & 0xFF00) | ((colorRef >> 16) & 0xFF);
-}
-
 gomb::cvector<bool> OnlyPart(const CDrawDoc& doc, int part)
 {
     gomb::cvector<bool> flags(unsigned(doc.m_model.size()), false);
@@ -74,7 +69,7 @@ static bool EditAlongCurve(FFreeHandDrawToy& tool, CDrawDoc& doc, int k, Edit ed
     if (!done)
         return false;
     MarkMeshChanged(part);
-    partpaint::TransferPaintToNewMesh(part.mesh3D, oldPaint, doc.AddTexPaintColor(PaletteColour(colour)));
+    partpaint::TransferPaintToNewMesh(doc, part.mesh3D, oldPaint, colour);
     tool.RecordUndoStep(FFreeHandDrawToy::ModelRecord::Geometry, OnlyPart(doc, k), false);
     return true;
 }

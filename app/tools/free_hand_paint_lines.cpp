@@ -7,6 +7,7 @@
 #include "app/document/draw_doc.h"
 #include "app/tools/face_pick.h"
 #include "app/tools/free_hand_draw_toy.h"
+#include "app/tools/surface_stroke.h"
 #include "kernel/geometry/polyline_simplify.h"
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/sketch_polyline.h"
@@ -76,14 +77,9 @@ void AppendPencilPoint(gomb::FreehandLine& line, const gomb::TMeshBase& mesh, co
 
 bool FFreeHandDrawToy::LayPaintStroke(gomb::cvector<CPoint>& stroke)
 {
-    // Laying a window stroke on the surface of a part is not part of this tool
-    // yet: every line paint stops here, painting nothing and recording nothing.
-    // Once it is, this calls it for part m_nFirstPickedToy with the stroke
-    // followed on the part (falling back to the loop around it) into
-    // m_surfaceCurve, and answers whether that succeeded.
-    (void)stroke;
-    m_surfaceCurve.Clear();
-    return false;
+    // Followed along the stroke on the part, or the loop around it where a
+    // point of the stroke misses the part.
+    return StrokeToSurfaceCurve(m_nFirstPickedToy, stroke, m_surfaceCurve, SurfaceStroke::kFollow);
 }
 
 void FFreeHandDrawToy::CommitLinePaint()

@@ -244,6 +244,7 @@ void FFreeHandDrawToy::CommitMerge(int x, int y)
             m_mergeLinesB))
         return;
     const TexPaint firstPaint = model.subToys[first].mesh3D.GetTexPaint();
+    const TexPaint secondPaint = model.subToys[second].mesh3D.GetTexPaint();
     const uint32_t secondColour = model.subToys[second].color;
     model.subToys[first].mesh3D = gomb::TMesh(merged);
     m_pView->ReleaseSubToyBuffers(second);
@@ -262,33 +263,15 @@ void FFreeHandDrawToy::CommitMerge(int x, int y)
     part.mesh3D.AverageELenValid = false;
     part.mesh3D.BoxValid = false;
     part.meshChanged = true;
-    // The second part's faces keep its colour as plain paint: its painted strips
-    // live in its own atlas, which the merged part does not carry.
+    // Each face of the union shows the paint of its source face in the atlas of
+    // the part it came from.
     gomb::TMesh& mesh = part.mesh3D;
-    for (int f = 0; f < mesh.GetFNum(); ++f)
-        if (mesh.GetF(f).GetSubMeshID() != 0)
-            gomb::SrcFaceID(mesh.GetF(f)) = -1;
-    const uint32_t c = part.color;
-    const int baseIndex =
+    partpaint::TransferMergedPaint(*m_pDoc, mesh, part.color, firstPaint, secondPaint);
+    const uint32_t c = secondColour;
+    const int secondIndex =
         m_pDoc->AddTexPaintColor(0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
-    partpaint::TransferPaintToNewMesh(mesh, firstPaint, baseIndex);
-    const int secondIndex = m_pDoc->AddTexPaintColor(
-        0xFF000000u | ((secondColour & 0xFF) << 16) | (secondColour & 0xFF00) | ((secondColour >> 16) & 0xFF));
-    TexPaint& paint = mesh.GetTexPaint();
-    const int perRow = paint.StripsPerRow();
-    if (perRow > 0 && secondIndex >= 0) {
-        const int b = paint.blockWidth;
-        for (int f = 0; f < mesh.GetFNum() && f < int(paint.faceInfo.size()); ++f) {
-            FacePaintInfo& info = paint.faceInfo[f];
-            if (mesh.GetF(f).GetSubMeshID() == 0 || info.painted)
-                continue;
-            // The palette strip of the second part's colour in image 0.
-            info.image = 0;
-            info.x = b * (secondIndex % perRow) * 3;
-            info.y = b * (secondIndex / perRow);
-            paint.ComputeStripUV(info);
-        }
-    }
+    if (secondIndex >= 0)
+        UpdateBaseColorAfterFill(first, secondIndex);
     mesh.UpdatePaintFaceInfo();
 
     gomb::cvector<bool> flags(unsigned(model.size()), false);

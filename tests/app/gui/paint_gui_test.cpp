@@ -417,5 +417,24 @@ TEST(PaintGui, PaintedCurvesAndOutlinesBecomeSketchesWhoseDialogReturnsToTheirMo
     EXPECT_EQ(t.tool->GetSubMode(), 27);
     EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
     EXPECT_EQ(t.tool->m_nFirstPickedToy, -1);
-    EXPECT_EQ(t.doc.UndoIndex(), steps + 2);
+    // The outline lies over the part: OK lays it on the surface and paints it
+    // as one more step.
+    EXPECT_GT(texelsOf(), 0);
+    EXPECT_EQ(t.doc.UndoIndex(), steps + 3);
+
+    // With the advanced functions off a curve stroke across the part's middle is
+    // laid on the surface and painted at once, as one step.
+    t.s.view.m_advanceFun = false;
+    t.tool->SetSubMode(23);
+    const int before = texelsOf();
+    std::vector<CPoint> across;
+    for (int i = 0; i <= 24; ++i)
+        across.push_back(t.Off(-0.4 + 0.8 * i / 24, 0.05));
+    t.Stroke(across);
+    EXPECT_EQ(t.tool->GetSubMode(), 23);
+    EXPECT_GT(texelsOf(), before);
+    // (Steps carrying paint images shorten the list, so the step shows in what
+    // undo takes back rather than in the index.)
+    t.doc.Undo();
+    EXPECT_EQ(texelsOf(), before);
 }
