@@ -340,63 +340,67 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
     if (state >= 5 && state <= 7) {
         CommitTransform(point.x, point.y);
     } else {
+        // One commit per release, chosen by the sub-mode the gesture ran in: a
+        // commit may switch the sub-mode (to a sketch, or back to selection).
         switch (m_nSubMode) {
         case -1: CommitSelect(point.x, point.y); break;
+        case 0: CommitOutline(); break;
+        case 1: CommitRevolve(); break;
+        case 2: CommitPipe(); break;
+        case 3: case 4: case 5: case 6: case 7: case 8:
+            if (m_bMeshPreview)
+                CommitPrimitive();
+            else
+                EndPressWithoutPreview();
+            break;
+        case 9: case 10:
+            if (m_bCurvePreview)
+                CommitEllipseOrHeart();
+            else
+                EndPressWithoutPreview();
+            break;
+        case 11: CommitSketchEdit(point.x, point.y); break;
         case 12: CommitCut(); break;
         case 13: CommitTrim(); break;
         case 14: CommitLocalSmooth(); break;
         case 15: CommitLocalRefine(); break;
-        case 18: CommitMerge(point.x, point.y); break;
-        case 19: CommitSplit(); break;
-        case 34: CommitMirror(point.x, point.y); break;
-        default: break;
-        }
-        if (m_nSubMode == 0) {
-            CommitOutline();
-        } else if (m_nSubMode == 35) {
-            CommitExtrusion();
-        } else if (m_nSubMode == 1) {
-            CommitRevolve();
-        } else if (m_nSubMode == 2) {
-            CommitPipe();
-        } else if (IsPrimitiveMode() && m_bMeshPreview) {
-            CommitPrimitive();
-        } else if (IsEllipseOrHeartMode() && m_bCurvePreview) {
-            CommitEllipseOrHeart();
-        } else if (m_nSubMode == 32) {
-            CommitPictureOutline();
-        } else if (IsShapePaintMode() && m_bCurvePreview) {
-            CommitShapePaint();
-        } else if (IsPrimitiveMode() || IsEllipseOrHeartMode() || IsShapePaintMode()) {
-            // Without a placed preview the press only ends.
-            if (!(m_bMeshPreview || m_bCurvePreview))
-                m_bPressed = false;
-        } else if (m_nSubMode == 20) {
-            OnJointLButtonUp(point.x, point.y);
-        } else if (m_nSubMode == 21) {
-            OnContourLButtonUp(point.x, point.y);
-        } else if (m_nSubMode == 28) {
-            CommitAxisDeform(point.x, point.y);
-        } else if (m_nSubMode == 16) {
+        case 16:
             if (m_bFlattenStarted)
                 OnFlattenLButtonUp();
-        } else if (m_nSubMode == 29) {
-            CommitLoopStretch(point.x, point.y);
-        } else if (m_nSubMode == 30) {
-            CommitLineStretch(point.x, point.y);
-        } else if (m_nSubMode == 11) {
-            CommitSketchEdit(point.x, point.y);
-        } else if ((m_nSubMode == 22 || m_nSubMode == 24) && m_nFirstPickedToy >= 0) {
-            CommitPaint();
-        } else if (m_nSubMode == 23 && m_nFirstPickedToy >= 0) {
-            CommitLinePaint();
-        } else if (m_nSubMode == 31) {
-            m_bFreeLineActive = false;
-        } else if (m_nSubMode == 22 && m_nFirstPickedToy < 0) {
-            m_nFirstPickedToy = -1;
-            m_bPainted = false;
+            break;
+        case 18: CommitMerge(point.x, point.y); break;
+        case 19: CommitSplit(); break;
+        case 20: OnJointLButtonUp(point.x, point.y); break;
+        case 21: OnContourLButtonUp(point.x, point.y); break;
+        case 22:
+            if (m_nFirstPickedToy >= 0)
+                CommitPaint();
+            else
+                m_bPainted = false;
+            break;
+        case 24:
+            if (m_nFirstPickedToy >= 0)
+                CommitPaint();
+            break;
+        case 23:
+            if (m_nFirstPickedToy >= 0)
+                CommitLinePaint();
+            break;
+        case 26: case 27:
+            if (m_bCurvePreview)
+                CommitShapePaint();
+            else
+                EndPressWithoutPreview();
+            break;
+        case 28: CommitAxisDeform(point.x, point.y); break;
+        case 29: CommitLoopStretch(point.x, point.y); break;
+        case 30: CommitLineStretch(point.x, point.y); break;
+        case 31: m_bFreeLineActive = false; break;
+        case 32: CommitPictureOutline(); break;
+        case 34: CommitMirror(point.x, point.y); break;
+        case 35: CommitExtrusion(); break;
+        default: break;
         }
-        // The commits of the other sub-modes are not part of this tool yet.
     }
 
     if (m_pDoc) {
@@ -408,6 +412,13 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
     m_ptPrev = point;
     RenderViews();
     Base()->OnLButtonUp(flags, point);
+}
+
+// Without a placed preview the press of a shape mode only ends.
+void FFreeHandDrawToy::EndPressWithoutPreview()
+{
+    if (!(m_bMeshPreview || m_bCurvePreview))
+        m_bPressed = false;
 }
 
 void FFreeHandDrawToy::OnLButtonDblClk(unsigned, const CPoint& point)

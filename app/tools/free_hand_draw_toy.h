@@ -471,6 +471,7 @@ private:
     void RefreshModelTree();
     // Both views redraw.
     void RenderViews();
+    void EndPressWithoutPreview();
 
     // ---- helpers of the extruded, revolved and pipe parts
     // Window points lifted to the depth of the model origin, and model points
