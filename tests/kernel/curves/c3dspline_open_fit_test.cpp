@@ -80,8 +80,9 @@ void ExpectFitsAndJoins(TMeshBase& m, const cvector<Pnt3>& pts, const cvector<in
         const Pnt3 a = pts[i], b = pts[i + 1];
         const double arc = std::acos(std::min(1.0, a.Normalize().dotmultiple(b.Normalize()))) * a.Magnitude();
         EXPECT_GE(l.GetLength(), Chord(l) - 1e-9);
-        if (n == 2)
+        if (n == 2) {
             EXPECT_LE(l.GetLength(), arc * 1.1 + 1e-9);
+        }
     }
 }
 
