@@ -401,7 +401,8 @@ TEST(DeformGui, ALineStretchWithAnEndOffThePartLeavesNoTrace)
 // closed, keeps the loop, the path and the swept piece, and one undo step takes
 // it all back.
 // Disabled: the thin loop and the path are built, but the sweep still refuses to
-// join the swept piece to the ball along so thin a loop; enable it with that mend.
+// join the swept piece to the ball along so thin a loop (the link of the swept
+// piece and the trimmed ball gives no mesh); enable it with that mend.
 TEST(DeformGui, DISABLED_ALineStretchPullsAPieceOutOfABall)
 {
     FreeHandView t;
