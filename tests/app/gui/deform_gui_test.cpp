@@ -399,11 +399,10 @@ TEST(DeformGui, ALineStretchWithAnEndOffThePartLeavesNoTrace)
 // One arch stroke with both ends on a ball lays a thin loop around the surface
 // curve between its ends and pulls a piece out along the arch: the ball stays
 // closed, keeps the loop, the path and the swept piece, and one undo step takes
-// it all back.
-// Disabled: the thin loop and the path are built, but the sweep still refuses to
-// join the swept piece to the ball along so thin a loop (the link of the swept
-// piece and the trimmed ball gives no mesh); enable it with that mend.
-TEST(DeformGui, DISABLED_ALineStretchPullsAPieceOutOfABall)
+// it all back. The loop must run anticlockwise seen from outside, or the trim
+// would take the whole ball for the inside of the strip and the sweep would
+// find nothing to weld to.
+TEST(DeformGui, ALineStretchPullsAPieceOutOfABall)
 {
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
@@ -436,6 +435,13 @@ TEST(DeformGui, DISABLED_ALineStretchPullsAPieceOutOfABall)
     // The thin loop: twenty control points on the surface, one line per segment.
     EXPECT_EQ(part.surfSpline.GetCtrlPointCount(), 20);
     EXPECT_EQ(part.surfSpline.lines.size(), 20u);
+    Pnt3 middle(0, 0, 0), turn(0, 0, 0);
+    const int corners = part.surfSpline.GetCtrlPointCount();
+    for (int i = 0; i < corners; ++i)
+        middle += part.surfSpline.GetCtrlPoint(i) * (1.0 / corners);
+    for (int i = 0; i < corners; ++i)
+        turn += (part.surfSpline.GetCtrlPoint(i) - middle).Cross(part.surfSpline.GetCtrlPoint((i + 1) % corners) - middle);
+    EXPECT_GT(turn.dotmultiple(middle - t.ModelAt(c.x, c.y)), 0.0);
     EXPECT_EQ(part.sweepPts.size(), arch.size());
     EXPECT_TRUE(t.messages.empty());
 
