@@ -211,7 +211,13 @@ bool FFreeHandDrawToy::BuildLineStretchLoop(const cvector<CPoint>& stroke, int p
         if (!guide.GetPointAndFidByLength(positions[k], p, fid) || fid < 0)
             return false;
         const Pnt3 m = mesh->GetF(fid).Norm();
-        const Pnt3 Dq = RotatePointAroundAxis(D, m, 1.5707963267948966);
+        // The axis matrix turns a point clockwise seen from the tip of m, so the
+        // "left" walk goes to the right of A -> B: the loop A, left points, B,
+        // right points then runs anticlockwise seen from outside, and its inside
+        // is the thin strip, not the rest of the part.
+        gomb::MatX4 quarter;
+        GetRotMatrixByAxis(1.5707963267948966, m, quarter);
+        const Pnt3 Dq = D * quarter;
         const Pnt3 normal = m.Cross(Dq);
         for (int side = 0; side < 2; ++side) {
             cvector<Pnt3> pts;

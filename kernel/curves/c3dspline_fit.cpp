@@ -51,6 +51,13 @@ Pnt3 PointIn(const TMeshBase& m, int f, const Pnt3& b)
 
 // The crossing of edge e with the plane through `from` of normal nc; the ends are
 // kept off the plane by kMinSide so that the crossing lies strictly inside.
+//
+// A corner lying exactly in the plane is counted on the positive side. Were it to
+// count as crossed on both of its edges, a plane through a corner (a walk along a
+// line of symmetry of the mesh, as between the centres of two faces of a regular
+// sphere) would cross a face three times, and a face is left by exactly one edge.
+// With one side for such a corner, every plane crosses a triangle's edges an even
+// number of times, and a corner that the plane only touches is not a way out.
 bool PlaneCrossing(const TMeshBase& m, int e, const Pnt3& from, const Pnt3& nc, Pnt3& x)
 {
     if (!ValidEdge(m, e))
@@ -58,10 +65,10 @@ bool PlaneCrossing(const TMeshBase& m, int e, const Pnt3& from, const Pnt3& nc, 
     const Pnt3& A = m.GetV(m.GetE(e).GetIndex(0)).Pos();
     const Pnt3& B = m.GetV(m.GetE(e).GetIndex(1)).Pos();
     double da = (from - A).dotmultiple(nc), db = (from - B).dotmultiple(nc);
-    if ((da > 0 && db <= 0) || (da >= 0 && db < 0)) {
+    if (da >= 0 && db < 0) {
         da = std::max(da, kMinSide);
         db = std::min(db, -kMinSide);
-    } else if ((da <= 0 && db > 0) || (da < 0 && db >= 0)) {
+    } else if (da < 0 && db >= 0) {
         da = std::min(da, -kMinSide);
         db = std::max(db, kMinSide);
     } else {

@@ -395,3 +395,59 @@ TEST(DeformGui, ALineStretchWithAnEndOffThePartLeavesNoTrace)
     EXPECT_EQ(part.sweepPts.size(), 0u);
     EXPECT_TRUE(t.messages.empty());
 }
+
+// One arch stroke with both ends on a ball lays a thin loop around the surface
+// curve between its ends and pulls a piece out along the arch: the ball stays
+// closed, keeps the loop, the path and the swept piece, and one undo step takes
+// it all back. The loop must run anticlockwise seen from outside, or the trim
+// would take the whole ball for the inside of the strip and the sweep would
+// find nothing to weld to.
+TEST(DeformGui, ALineStretchPullsAPieceOutOfABall)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    const double r = (t.ModelAt(c.x + 150, c.y) - t.ModelAt(c.x, c.y)).Magnitude();
+    gomb::XSubToy& ball = t.AddSphere(t.ModelAt(c.x, c.y), r);
+    ball.mesh3D = gomb::TMesh(meshfix::Icosphere(4, r));
+    for (int v = 0; v < ball.mesh3D.GetVNum(); ++v)
+        ball.mesh3D.GetV(v).Pos() += t.ModelAt(c.x, c.y);
+    ball.mesh3D.ComputeNormals(true, true);
+    ASSERT_TRUE(IsClosed(ball.mesh3D));
+    RecordWholeModel(t.doc);
+    const int vertices = ball.mesh3D.GetVNum();
+    t.tool->SetSubMode(30);
+    const int steps = t.doc.UndoStepCount();
+
+    std::vector<CPoint> arch;
+    for (int i = 0; i <= 20; ++i) {
+        const double a = M_PI * i / 20;
+        arch.push_back(CPoint(c.x - int(std::lround(45 * std::cos(a))), c.y - 10 - int(std::lround(60 * std::sin(a)))));
+    }
+    t.Stroke(arch);
+    const gomb::XSubToy& part = t.doc.m_model.subToys[0];
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    EXPECT_GT(part.mesh3D.GetVNum(), vertices);
+    EXPECT_TRUE(IsClosed(part.mesh3D));
+    EXPECT_EQ(part.mesh3D.GetTexPaint().faceInfo.size(), unsigned(part.mesh3D.GetFNum()));
+    EXPECT_EQ(part.extraMeshes.size(), 1u);
+    EXPECT_TRUE(part.extraMeshes.size() > 0 && part.extraMeshes[0].GetFNum() > 0);
+    // The thin loop: twenty control points on the surface, one line per segment.
+    EXPECT_EQ(part.surfSpline.GetCtrlPointCount(), 20);
+    EXPECT_EQ(part.surfSpline.lines.size(), 20u);
+    Pnt3 middle(0, 0, 0), turn(0, 0, 0);
+    const int corners = part.surfSpline.GetCtrlPointCount();
+    for (int i = 0; i < corners; ++i)
+        middle += part.surfSpline.GetCtrlPoint(i) * (1.0 / corners);
+    for (int i = 0; i < corners; ++i)
+        turn += (part.surfSpline.GetCtrlPoint(i) - middle).Cross(part.surfSpline.GetCtrlPoint((i + 1) % corners) - middle);
+    EXPECT_GT(turn.dotmultiple(middle - t.ModelAt(c.x, c.y)), 0.0);
+    EXPECT_EQ(part.sweepPts.size(), arch.size());
+    EXPECT_TRUE(t.messages.empty());
+
+    t.doc.Undo();
+    const gomb::XSubToy& back = t.doc.m_model.subToys[0];
+    EXPECT_EQ(back.mesh3D.GetVNum(), vertices);
+    EXPECT_TRUE(IsClosed(back.mesh3D));
+    EXPECT_EQ(back.extraMeshes.size(), 0u);
+}

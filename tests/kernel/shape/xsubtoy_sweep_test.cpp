@@ -202,6 +202,84 @@ TEST(XSubToySweep, GrowsAClosedPieceOutOfThePaintedSphere)
             }
 }
 
+// The free-hand line stretch lays a strip much thinner than an edge of the part
+// around a short surface curve: A, nine points along one side, B, nine back
+// along the other, the ends rounded. Run anticlockwise seen from outside, its
+// inside is the strip itself, which holds at most a vertex or two: the trim
+// still opens one hole along it and the profiled sweep grows a closed piece out
+// of it. Run the other way round, the whole part lies inside the strip: there is
+// nothing left to weld to, and the sweep is refused without touching the part.
+TEST(XSubToySweep, ThinStripFootprintGrowsAPieceOnlyWhenItRunsAnticlockwise)
+{
+    const XSubToy original = PaintedSphere();
+    const double volume = trimfix::Volume(original.mesh3D);
+    TMeshBase probe = original.mesh3D;
+    probe.AverageLenCalculation();
+    const double w = 0.125 * probe.GetAverageELen();
+    ASSERT_LT(4 * w, probe.GetAverageELen());
+
+    // The strip's middle line runs along x near the top pole, off the edges.
+    const double half = 8.0, y0 = 0.37, x0 = 0.23;
+    const double along[9] = {w / 3, 2 * w / 3, w, w + (2 * half - 2 * w) / 4, half, 2 * half - w - (2 * half - 2 * w) / 4,
+                             2 * half - w, 2 * half - 2 * w / 3, 2 * half - w / 3};
+    const double across[9] = {std::sqrt(5.0 / 9) * w, std::sqrt(8.0 / 9) * w, w, w, w, w, w,
+                              std::sqrt(8.0 / 9) * w, std::sqrt(5.0 / 9) * w};
+    auto dir = [&](double x, double y) { return Pnt3(x0 + x, y0 + y, std::sqrt(kRadius * kRadius - x * x - y * y)); };
+    std::vector<Pnt3> anticlockwise;
+    anticlockwise.push_back(dir(-half, 0));
+    for (int k = 0; k < 9; ++k)
+        anticlockwise.push_back(dir(-half + along[k], -across[k]));
+    anticlockwise.push_back(dir(half, 0));
+    for (int k = 8; k >= 0; --k)
+        anticlockwise.push_back(dir(-half + along[k], across[k]));
+    // The same strip from A, but along the other side first.
+    std::vector<Pnt3> clockwise(1, anticlockwise[0]);
+    for (size_t i = anticlockwise.size() - 1; i > 0; --i)
+        clockwise.push_back(anticlockwise[i]);
+
+    for (bool turnsLeft : {true, false}) {
+        SCOPED_TRACE(turnsLeft ? "anticlockwise" : "clockwise");
+        XSubToy part = original;
+        C3DSpline foot = trimfix::Through(part.mesh3D, turnsLeft ? anticlockwise : clockwise);
+        ASSERT_EQ(foot.lines.size(), 20u);
+        const Pnt3 a = foot.GetCtrlPoint(0), b = foot.GetCtrlPoint(10);
+        cvector<Pnt3> arch;
+        cvector<CPoint> screen;
+        for (int i = 0; i <= 20; ++i) {
+            const double s = i / 20.0;
+            arch.push_back(a + (b - a) * s + Pnt3(0, 0, 12 * std::sin(M_PI * s)));
+            screen.push_back(ToScreen(arch[arch.size() - 1]));
+        }
+        TMeshBase swept;
+        if (!turnsLeft) {
+            EXPECT_FALSE(part.Extrusion_2(swept, foot, arch, screen));
+            ExpectUntouched(part.mesh3D, original.mesh3D);
+            continue;
+        }
+        ASSERT_TRUE(part.Extrusion_2(swept, foot, arch, screen));
+        const gomb::TMesh& m = part.mesh3D;
+        EXPECT_TRUE(Finite(m));
+        EXPECT_EQ(unionfix::BoundaryEdges(m), 0);
+        EXPECT_EQ(unionfix::Euler(m), 2);
+        EXPECT_TRUE(unionfix::ClosedAndOriented(m));
+        EXPECT_GT(trimfix::Volume(m), volume);
+        double top = -1e9;
+        for (int v = 0; v < m.GetVNum(); ++v)
+            top = std::max(top, m.GetV(v).Pos().z);
+        EXPECT_NEAR(top, arch[10].z, 0.5);
+        // Only the strip and the faces along it go: nearly every vertex of the
+        // sphere is still there.
+        std::map<Key, int> before;
+        for (int v = 0; v < original.mesh3D.GetVNum(); ++v)
+            before[At(original.mesh3D.GetV(v).Pos())] = v;
+        int survivors = 0;
+        for (int v = 0; v < m.GetVNum(); ++v)
+            survivors += before.count(At(m.GetV(v).Pos())) ? 1 : 0;
+        EXPECT_GT(survivors, original.mesh3D.GetVNum() - 40);
+        EXPECT_LT(survivors, original.mesh3D.GetVNum());
+    }
+}
+
 TEST(XSubToySweep, RefusedSweepsLeaveThePartAsItWas)
 {
     const XSubToy original = PaintedSphere();
