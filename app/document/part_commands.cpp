@@ -7,6 +7,7 @@
 #include "app/document/mesh_kernel_ops.h"
 #include "app/document/part_paint_copy.h"
 #include "app/document/part_tex_paint.h"
+#include "kernel/mesh/mesh_mirror.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/prompter.h"
@@ -383,15 +384,7 @@ void MirrorMesh(gomb::TMeshBase& mesh, int axis, double sum)
         Pnt3& p = mesh.GetV(v).Pos();
         p[axis] = sum - p[axis];
     }
-    for (int f = 0; f < mesh.GetFNum(); ++f) {
-        gomb::TFace& face = mesh.GetF(f);
-        const int first = face.p(0);
-        face.p(0) = face.p(2);
-        face.p(2) = first;
-    }
-    mesh.CreateMeshEdges();
-    mesh.ComputeNormals(false, true);
-    MarkChanged(mesh);
+    meshmirror::RewindMirrored(mesh);
 }
 
 } // namespace partcmd

@@ -194,6 +194,16 @@ void TakeSourceSquares(gomb::TScene& scene, gomb::TMesh& mesh, int i, const TexP
     }
 }
 
+// A face whose source face was never painted keeps the source's place in the
+// strip, and the texture coordinates of that place.
+void KeepUnpaintedPlace(TexPaint& paint, int i, const FacePaintInfo& source)
+{
+    FacePaintInfo& info = paint.faceInfo[i];
+    info.x = source.x;
+    info.y = source.y;
+    paint.ComputeStripUV(info);
+}
+
 } // namespace
 
 void CopySubToyTextures(gomb::TScene& scene, const gomb::XSubToy& source, gomb::XSubToy& copy)
@@ -290,10 +300,7 @@ void TransferPaintToNewMesh(CDrawDoc& doc, gomb::TMesh& mesh, const TexPaint& ol
             continue;
         const FacePaintInfo& source = oldPaint.faceInfo[o];
         if (!source.painted) {
-            FacePaintInfo& info = paint.faceInfo[i];
-            info.x = source.x;
-            info.y = source.y;
-            paint.ComputeStripUV(info);
+            KeepUnpaintedPlace(paint, i, source);
             continue;
         }
         const bool mirrored = mesh.GetF(i).GetSubMeshID() == 1;
@@ -322,10 +329,7 @@ void TransferMergedPaint(CDrawDoc& doc, gomb::TMesh& merged, std::uint32_t baseC
             continue;
         const FacePaintInfo& source = old.faceInfo[o];
         if (!source.painted) {
-            FacePaintInfo& info = paint.faceInfo[i];
-            info.x = source.x;
-            info.y = source.y;
-            paint.ComputeStripUV(info);
+            KeepUnpaintedPlace(paint, i, source);
             continue;
         }
         int r = ExactRotation(merged, i, source);

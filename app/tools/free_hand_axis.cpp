@@ -41,12 +41,7 @@ void FFreeHandDrawToy::CommitAxisDeform(int, int)
         if (!axisdeform::IsClosedStroke(m_stroke2D) && DeformByAxisStrokes(toy, m_firstStroke2D, m_stroke2D)) {
             toy.mesh3D.AverageELenValid = false;
             RecordDeformStep(part);
-            m_nDeformState = -1;
-            m_firstStroke2D.clear();
-            m_stroke2D.clear();
-            m_pickedToys.clear();
-            m_firstStroke3D.clear();
-            m_stroke3D.clear();
+            ForgetBothStrokes();
         }
     }
 }

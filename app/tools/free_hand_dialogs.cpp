@@ -47,3 +47,12 @@ void FFreeHandDrawToy::ShowSketchDialog(bool show)
     if (QWindow* w = m_pView->GetGLWindow())
         w->requestActivate();
 }
+
+void FFreeHandDrawToy::EndSketchEdit()
+{
+    m_sketch.Reset();
+    ClearStrokes();
+    m_pView->Render();
+    m_pView->UpdateTipsPage();
+    ShowSketchDialog(false);
+}

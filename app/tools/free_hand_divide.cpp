@@ -315,12 +315,7 @@ void SplitFromSketch(FFreeHandDrawToy& tool)
 
 void CleanUp(FFreeHandDrawToy& tool)
 {
-    tool.m_sketch.Reset();
-    tool.ClearStrokes();
-    CToyView& view = *tool.GetView();
-    view.Render();
-    view.UpdateTipsPage();
-    tool.ShowSketchDialog(false);
+    tool.EndSketchEdit();
 }
 
 } // namespace

@@ -249,10 +249,7 @@ void FFreeHandDrawToy::ExtendStroke()
             m_nFirstPickedToy = m_strokeParts[0];
     }
     if (strokerules::ReachesStart(m_stroke2D)) {
-        const CPoint first2 = m_stroke2D[0];
-        const Pnt3 first3 = m_stroke3D[0];
-        m_stroke2D.push_back(first2);
-        m_stroke3D.push_back(first3);
+        CloseStroke();
         m_bStrokeClosed = true;
     }
     // Only the stroke grew: the scene under it is drawn from the view's copy.
@@ -636,17 +633,21 @@ void FFreeHandDrawToy::OnKeyUp(unsigned key, unsigned repeat, unsigned flags)
 
 // ------------------------------------------------------------------ undo
 
-void FFreeHandDrawToy::RecordUndoStep(ModelRecord kind, const gomb::cvector<bool>& flags, bool withSketch)
+void FFreeHandDrawToy::StartUndoRecords()
 {
-    if (!m_pDoc)
-        return;
     m_pDoc->m_undoRecords.clear();
-
     auto* view = new gomb::XViewDirUndoRedoData;
     view->sceneNode = m_pView->m_node;
     view->viewNode = m_pView->m_orientNode;
     view->toolMode = m_nSubMode;
     m_pDoc->m_undoRecords.push_back(view);
+}
+
+void FFreeHandDrawToy::RecordUndoStep(ModelRecord kind, const gomb::cvector<bool>& flags, bool withSketch)
+{
+    if (!m_pDoc)
+        return;
+    StartUndoRecords();
 
     if (withSketch) {
         auto* sketch = new gomb::XSketchUndoRedoData;

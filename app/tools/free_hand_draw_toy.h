@@ -106,6 +106,9 @@ public:
     // Opens (placed at the view's top-right corner) or hides the option dialog of
     // the sketch sub-mode.
     void ShowSketchDialog(bool show);
+    // A sketch dialog's OK or Cancel is done: the sketch and strokes go, the
+    // view redraws with its tips page, and the dialog hides.
+    void EndSketchEdit();
     QWidget* OptionDialog() const { return m_pOptionDlg; }
 
     // ---- picking
@@ -147,6 +150,9 @@ public:
     // model snapshot of the given kind with the flagged parts (flags may be shorter
     // than the model: missing entries are false); then the model tree and the view.
     void RecordUndoStep(ModelRecord kind, const gomb::cvector<bool>& flags, bool withSketch);
+    // Empties the document's pending undo records and puts the view's direction
+    // first, as every step of this tool begins.
+    void StartUndoRecords();
 
     // ---- shapes placed by a drag and part transforms (free_hand_primitives.cpp,
     // free_hand_transforms.cpp)
@@ -185,6 +191,10 @@ public:
     void MovePartBy(int index, const gomb::Pnt3& d);
     // The model step from m_ptPrev to (x, y) at the depth of the origin.
     gomb::Pnt3 CursorStep(int x, int y);
+    // A mouse move of the move, scale and rotate sub-modes: without the left
+    // button it only marks the handle under the cursor; true when the button
+    // drags the picked parts to a new point.
+    bool IsTransformDrag(int x, int y);
     // Maps every picked part by p -> (p - c) * M + c.
     void TransformPickedParts(const gomb::Pnt3& c, const gomb::MatX4& M);
 
@@ -208,6 +218,11 @@ public:
     void SketchMouseMove(int x, int y);
     void CommitSketchEdit(int x, int y);
     bool EndSketchPointDrag(int x, int y);
+    // Both strokes end where they began.
+    void CloseStroke();
+    // The stroke of an outline commit closed; false when no part may be added,
+    // the stroke is too short or it makes no valid outline.
+    bool CloseOutlineStroke();
     // The button-up commits of sub-modes 35, 1 and 2.
     void CommitExtrusion();
     void CommitRevolve();
@@ -222,6 +237,12 @@ public:
     // wholly over it. False, mesh untouched, when the kernel built nothing.
     bool BuildRevolveMesh(const gomb::cvector<CPoint>& outline, gomb::TMeshBase& mesh);
     bool BuildPipeMesh(const gomb::cvector<CPoint>& stroke, gomb::TMeshBase& mesh);
+    // The part a builder above makes of the sketch as the window shows it; the
+    // strokes of the two-stroke drawing are dropped whatever it adds.
+    using SweptMeshBuilder = bool (FFreeHandDrawToy::*)(const gomb::cvector<CPoint>&, gomb::TMeshBase&);
+    bool SweptPartFromSketch(SweptMeshBuilder build);
+    // Back to the first of two strokes: both strokes and the picked parts go.
+    void ForgetBothStrokes();
 
     // ---- drawing parts
     void DrawSketchFeedback();
@@ -305,6 +326,8 @@ public:
     bool StrokeFromSurfaceSpline(const gomb::C3DSpline& curve);
     // Lays a window stroke on the part being painted as m_surfaceCurve.
     bool LayPaintStroke(gomb::cvector<CPoint>& stroke);
+    // Paints m_surfaceCurve on the picked part as one undo step of the kind.
+    void PaintLaidStroke(ModelRecord kind);
     void FreeLineButtonDown(int x, int y);
     void FreeLineMouseMove(int x, int y);
     // The pencil lines of every part's mesh.
@@ -505,5 +528,8 @@ private:
     // ---- painting helpers (free_hand_paint.cpp)
     gomb::XSubToy* PaintedPart();
     void StartBrushStroke(int x, int y, int face);
+    // The face under the cursor of the first part there, which becomes the
+    // painted part; -1 when Alt is down or no part's face is there.
+    int PickPaintFace(int x, int y);
     void RecordPaintStep(const gomb::cvector<bool>& flags);
 };

@@ -11,15 +11,7 @@ using gomb::Pnt3;
 
 void FFreeHandDrawToy::CommitExtrusion()
 {
-    if (!CanAddPart())
-        return;
-    if (m_stroke2D.size() < 2 || m_stroke3D.size() < 2)
-        return;
-    const CPoint first2 = m_stroke2D[0];
-    const Pnt3 first3 = m_stroke3D[0];
-    m_stroke2D.push_back(first2);
-    m_stroke3D.push_back(first3);
-    if (!IsOutlineValid(m_stroke2D))
+    if (!CloseOutlineStroke())
         return;
     if (m_pView->m_advanceFun)
         MakeOutlineSketch(35, CSketchCurve::kExtrusion);

@@ -114,17 +114,27 @@ Pnt3 FFreeHandDrawToy::SurfaceDisplacement(const gomb::cvector<Pnt3>& outline, b
     return hit - c;
 }
 
-void FFreeHandDrawToy::CommitOutline()
+void FFreeHandDrawToy::CloseStroke()
 {
-    if (!CanAddPart())
-        return;
-    if (m_stroke2D.size() < 2 || m_stroke3D.size() < 2)
-        return;
     const CPoint first2 = m_stroke2D[0];
     const Pnt3 first3 = m_stroke3D[0];
     m_stroke2D.push_back(first2);
     m_stroke3D.push_back(first3);
-    if (!IsOutlineValid(m_stroke2D))
+}
+
+bool FFreeHandDrawToy::CloseOutlineStroke()
+{
+    if (!CanAddPart())
+        return false;
+    if (m_stroke2D.size() < 2 || m_stroke3D.size() < 2)
+        return false;
+    CloseStroke();
+    return IsOutlineValid(m_stroke2D);
+}
+
+void FFreeHandDrawToy::CommitOutline()
+{
+    if (!CloseOutlineStroke())
         return;
     if (m_pView->m_advanceFun)
         MakeOutlineSketch();

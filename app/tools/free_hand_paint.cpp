@@ -6,6 +6,7 @@
 
 #include "app/document/draw_doc.h"
 #include "app/document/view_frame.h"
+#include "app/tools/face_bary.h"
 #include "app/tools/face_pick.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/paint_texels.h"
@@ -14,29 +15,11 @@
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
 
+using facebary::Bary;
+using facebary::ClampBary;
 using gomb::Pnt3;
 
 namespace {
-
-// Barycentric coordinates far outside the face (a point picked off its plane)
-// are pulled onto the nearest corner.
-Pnt3 ClampBary(Pnt3 b)
-{
-    if (b.x > 2)
-        return Pnt3(1, 0, 0);
-    if (b.y > 2)
-        return Pnt3(0, 1, 0);
-    if (b.z > 2)
-        return Pnt3(0, 0, 1);
-    return b;
-}
-
-Pnt3 Bary(const gomb::TMeshBase& mesh, const Pnt3& p, int face)
-{
-    double a = 0, b = 0, c = 0;
-    mesh.GetBarycentCoorIn3D(p, face, a, b, c);
-    return Pnt3(a, b, c);
-}
 
 void AppendPoint(gomb::FreehandLine& line, const Pnt3& p, int face, int edge, const Pnt3& bary)
 {
@@ -86,20 +69,28 @@ void FFreeHandDrawToy::StartBrushStroke(int x, int y, int face)
     m_ptPrev = CPoint(x, y);
 }
 
-void FFreeHandDrawToy::BrushButtonDown(int x, int y)
+int FFreeHandDrawToy::PickPaintFace(int x, int y)
 {
     m_bPainted = false;
     if (Alt() || !m_pDoc)
-        return;
+        return -1;
     gomb::cvector<int> picks;
     if (!PickToys(picks, x, y))
-        return;
+        return -1;
     m_pickedToys = picks;
     gomb::TMesh& mesh = m_pDoc->m_model.subToys[m_pickedToys[0]].mesh3D;
     const int face = PickAFaceOnMesh(*this, mesh, true, x, y);
     if (face < 0)
-        return;
+        return -1;
     m_nFirstPickedToy = m_pickedToys[0];
+    return face;
+}
+
+void FFreeHandDrawToy::BrushButtonDown(int x, int y)
+{
+    const int face = PickPaintFace(x, y);
+    if (face < 0)
+        return;
     StartBrushStroke(x, y, face);
     ApplyBrushStroke();
 }
@@ -204,12 +195,7 @@ void FFreeHandDrawToy::RecordPaintStep(const gomb::cvector<bool>& flags)
     // button-up dispatch draws both views afterwards.
     if (!m_pDoc)
         return;
-    m_pDoc->m_undoRecords.clear();
-    auto* view = new gomb::XViewDirUndoRedoData;
-    view->sceneNode = m_pView->m_node;
-    view->viewNode = m_pView->m_orientNode;
-    view->toolMode = m_nSubMode;
-    m_pDoc->m_undoRecords.push_back(view);
+    StartUndoRecords();
     auto* model = new gomb::XToyModelUndoRedoData;
     gomb::cvector<bool> all(unsigned(m_pDoc->m_model.size()), false);
     for (unsigned i = 0; i < all.size() && i < flags.size(); ++i)
@@ -222,18 +208,10 @@ void FFreeHandDrawToy::RecordPaintStep(const gomb::cvector<bool>& flags)
 
 void FFreeHandDrawToy::FillButtonDown(int x, int y)
 {
-    m_bPainted = false;
-    if (Alt() || !m_pDoc)
-        return;
-    gomb::cvector<int> picks;
-    if (!PickToys(picks, x, y))
-        return;
-    m_pickedToys = picks;
-    gomb::TMesh& mesh = m_pDoc->m_model.subToys[m_pickedToys[0]].mesh3D;
-    const int face = PickAFaceOnMesh(*this, mesh, true, x, y);
+    const int face = PickPaintFace(x, y);
     if (face < 0)
         return;
-    m_nFirstPickedToy = m_pickedToys[0];
+    gomb::TMesh& mesh = m_pDoc->m_model.subToys[m_nFirstPickedToy].mesh3D;
     const int newIndex = m_pDoc->AddTexPaintColor(painttexels::PackedFromColorRef(m_pView->m_curColor));
 
     Pnt3 p;

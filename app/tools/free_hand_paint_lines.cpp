@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include "app/document/draw_doc.h"
+#include "app/tools/face_bary.h"
 #include "app/tools/face_pick.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/surface_stroke.h"
@@ -14,6 +15,8 @@
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
 
+using facebary::Bary;
+using facebary::ClampBary;
 using gomb::Pnt3;
 
 namespace {
@@ -29,24 +32,6 @@ constexpr double kPencilLift = 0.25;
 bool IsLinePaintMode(int mode)
 {
     return mode == 23 || mode == 26 || mode == 27;
-}
-
-Pnt3 Bary(const gomb::TMeshBase& mesh, const Pnt3& p, int face)
-{
-    double a = 0, b = 0, c = 0;
-    mesh.GetBarycentCoorIn3D(p, face, a, b, c);
-    return Pnt3(a, b, c);
-}
-
-Pnt3 ClampBary(Pnt3 b)
-{
-    if (b.x > 2)
-        return Pnt3(1, 0, 0);
-    if (b.y > 2)
-        return Pnt3(0, 1, 0);
-    if (b.z > 2)
-        return Pnt3(0, 0, 1);
-    return b;
 }
 
 void AppendStrokePoint(gomb::FreehandLine& line, const gomb::TMeshBase& mesh, const Pnt3& p, int face, int edge)
@@ -111,12 +96,7 @@ void FFreeHandDrawToy::CommitLinePaint()
     }
     if (!LayPaintStroke(m_stroke2D))
         return;
-    StrokeFromSurfaceSpline(m_surfaceCurve);
-    ApplyBrushStroke();
-    gomb::cvector<bool> flags(unsigned(m_pDoc->m_model.size()), false);
-    if (m_nFirstPickedToy >= 0 && m_nFirstPickedToy < int(flags.size()))
-        flags[m_nFirstPickedToy] = true;
-    RecordUndoStep(ModelRecord::Paint, flags, false);
+    PaintLaidStroke(ModelRecord::Paint);
     m_nFirstPickedToy = -1;
     m_bPainted = false;
 }
@@ -169,12 +149,17 @@ void FFreeHandDrawToy::LinePaintFromSketch()
         return;
     if (!LayPaintStroke(window))
         return;
+    PaintLaidStroke(ModelRecord::Geometry);
+}
+
+void FFreeHandDrawToy::PaintLaidStroke(ModelRecord kind)
+{
     StrokeFromSurfaceSpline(m_surfaceCurve);
     ApplyBrushStroke();
     gomb::cvector<bool> flags(unsigned(m_pDoc->m_model.size()), false);
-    if (m_nFirstPickedToy < int(flags.size()))
+    if (m_nFirstPickedToy >= 0 && m_nFirstPickedToy < int(flags.size()))
         flags[m_nFirstPickedToy] = true;
-    RecordUndoStep(ModelRecord::Geometry, flags, false);
+    RecordUndoStep(kind, flags, false);
 }
 
 void FFreeHandDrawToy::FinishLinePaintSketch(bool paint)
@@ -185,11 +170,7 @@ void FFreeHandDrawToy::FinishLinePaintSketch(bool paint)
             LinePaintFromSketch();
         m_nFirstPickedToy = -1;
     }
-    m_sketch.Reset();
-    ClearStrokes();
-    m_pView->Render();
-    m_pView->UpdateTipsPage();
-    ShowSketchDialog(false);
+    EndSketchEdit();
 }
 
 bool FFreeHandDrawToy::StrokeFromSurfaceSpline(const gomb::C3DSpline& curve)

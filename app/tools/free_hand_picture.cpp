@@ -74,6 +74,19 @@ bool ButtonDown(int button)
     return platform::keystate::IsDown(button);
 }
 
+// Points in the picture's space as the window shows them.
+gomb::cvector<CPoint> PictureWindowPoints(CToyView& view, const gomb::cvector<Pnt3>& points)
+{
+    gomb::cvector<CPoint> window;
+    PictureSpaceScope scope(view);
+    for (int i = 0; i < int(points.size()); ++i) {
+        Pnt3 w;
+        view.m_gl.Cvt3Dto2D(&w, &points[i]);
+        window.push_back(CPoint(int(w.x), int(w.y)));
+    }
+    return window;
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ placing
@@ -109,10 +122,7 @@ void FFreeHandDrawToy::PictureMapMouseMove(int x, int y)
         m_stroke3D.push_back(m_ptCur3D);
         m_stroke2D.push_back(m_ptCur);
         if (strokerules::ReachesStart(m_stroke2D)) {
-            const CPoint first2 = m_stroke2D[0];
-            const Pnt3 first3 = m_stroke3D[0];
-            m_stroke2D.push_back(first2);
-            m_stroke3D.push_back(first3);
+            CloseStroke();
             m_bStrokeClosed = true;
         }
     }
@@ -169,15 +179,7 @@ void FFreeHandDrawToy::CommitPictureOutline()
 
 void FFreeHandDrawToy::MakePictureSketch(const gomb::cvector<Pnt3>& outline)
 {
-    gomb::cvector<CPoint> window;
-    {
-        PictureSpaceScope scope(*m_pView);
-        for (int i = 0; i < int(outline.size()); ++i) {
-            Pnt3 w;
-            m_pView->m_gl.Cvt3Dto2D(&w, &outline[i]);
-            window.push_back(CPoint(int(w.x), int(w.y)));
-        }
-    }
+    gomb::cvector<CPoint> window = PictureWindowPoints(*m_pView, outline);
     gomb::cvector<Pnt3> model;
     {
         ModelSpaceScope scope(*m_pView);
@@ -242,15 +244,7 @@ bool FFreeHandDrawToy::MapPictureFromSketch()
         return false;
     gomb::cvector<Pnt3> points;
     m_sketch.GetPolyLinePoints(points);
-    gomb::cvector<CPoint> window;
-    {
-        PictureSpaceScope scope(*m_pView);
-        for (int i = 0; i < int(points.size()); ++i) {
-            Pnt3 w;
-            m_pView->m_gl.Cvt3Dto2D(&w, &points[i]);
-            window.push_back(CPoint(int(w.x), int(w.y)));
-        }
-    }
+    const gomb::cvector<CPoint> window = PictureWindowPoints(*m_pView, points);
     const gomb::cvector<Pnt3> outline = PictureOutlineOf(window);
     if (outline.size() < 3)
         return false;
@@ -266,11 +260,7 @@ void FFreeHandDrawToy::FinishPictureSketch(bool map)
             MapPictureFromSketch();
         m_nFirstPickedToy = -1;
     }
-    m_sketch.Reset();
-    ClearStrokes();
-    m_pView->Render();
-    m_pView->UpdateTipsPage();
-    ShowSketchDialog(false);
+    EndSketchEdit();
 }
 
 void FFreeHandDrawToy::AdjustMappedPicture(int x, int y)

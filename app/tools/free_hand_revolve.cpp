@@ -199,7 +199,7 @@ bool FFreeHandDrawToy::BuildRevolveMesh(const cvector<CPoint>& outline, gomb::TM
     return CreateRevolveMeshByAxisAndPts(last, axis, P, mesh);
 }
 
-bool FFreeHandDrawToy::RevolveSketch()
+bool FFreeHandDrawToy::SweptPartFromSketch(SweptMeshBuilder build)
 {
     bool added = false;
     if (CanAddPart()) {
@@ -207,15 +207,25 @@ bool FFreeHandDrawToy::RevolveSketch()
         cvector<Pnt3> points;
         m_sketch.GetPolyLinePoints(points);
         gomb::TMeshBase mesh;
-        added = BuildRevolveMesh(ProjectToWindow(points), mesh) && AddSweptPart(mesh);
+        added = (this->*build)(ProjectToWindow(points), mesh) && AddSweptPart(mesh);
     }
+    ForgetBothStrokes();
+    return added;
+}
+
+void FFreeHandDrawToy::ForgetBothStrokes()
+{
     m_nDeformState = -1;
     m_firstStroke2D.clear();
     m_stroke2D.clear();
     m_pickedToys.clear();
     m_firstStroke3D.clear();
     m_stroke3D.clear();
-    return added;
+}
+
+bool FFreeHandDrawToy::RevolveSketch()
+{
+    return SweptPartFromSketch(&FFreeHandDrawToy::BuildRevolveMesh);
 }
 
 // ------------------------------------------------------------------ pipe
@@ -271,19 +281,5 @@ bool FFreeHandDrawToy::BuildPipeMesh(const cvector<CPoint>& stroke, gomb::TMeshB
 
 bool FFreeHandDrawToy::PipeSketch()
 {
-    bool added = false;
-    if (CanAddPart()) {
-        platform::WaitCursor wait;
-        cvector<Pnt3> points;
-        m_sketch.GetPolyLinePoints(points);
-        gomb::TMeshBase mesh;
-        added = BuildPipeMesh(ProjectToWindow(points), mesh) && AddSweptPart(mesh);
-    }
-    m_nDeformState = -1;
-    m_firstStroke2D.clear();
-    m_stroke2D.clear();
-    m_pickedToys.clear();
-    m_firstStroke3D.clear();
-    m_stroke3D.clear();
-    return added;
+    return SweptPartFromSketch(&FFreeHandDrawToy::BuildPipeMesh);
 }

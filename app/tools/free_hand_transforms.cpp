@@ -139,14 +139,19 @@ Pnt3 FFreeHandDrawToy::CursorStep(int x, int y)
     return m_pView->m_gl.Cvt2Dto3D(x, y, o) - m_pView->m_gl.Cvt2Dto3D(m_ptPrev.x, m_ptPrev.y, o);
 }
 
-void FFreeHandDrawToy::MovePickedParts(int x, int y)
+bool FFreeHandDrawToy::IsTransformDrag(int x, int y)
 {
     if (!LeftButtonDown()) {
         m_nActiveHandle = PickTransformHandle(x, y);
         m_pView->Render();
-        return;
+        return false;
     }
-    if (!HasTransformTarget() || (x == m_ptPrev.x && y == m_ptPrev.y))
+    return HasTransformTarget() && (x != m_ptPrev.x || y != m_ptPrev.y);
+}
+
+void FFreeHandDrawToy::MovePickedParts(int x, int y)
+{
+    if (!IsTransformDrag(x, y))
         return;
     const Pnt3 d = parttransform::ConstrainMove(CursorStep(x, y), m_nActiveHandle, ViewDir());
     const int n = m_pDoc->m_model.size();
@@ -169,12 +174,7 @@ void FFreeHandDrawToy::TransformPickedParts(const Pnt3& c, const gomb::MatX4& M)
 
 void FFreeHandDrawToy::ScalePickedParts(int x, int y)
 {
-    if (!LeftButtonDown()) {
-        m_nActiveHandle = PickTransformHandle(x, y);
-        m_pView->Render();
-        return;
-    }
-    if (!HasTransformTarget() || (x == m_ptPrev.x && y == m_ptPrev.y))
+    if (!IsTransformDrag(x, y))
         return;
     // ScreenScale records the reference size the first time it is needed.
     m_pView->ScreenScale();
@@ -191,12 +191,7 @@ void FFreeHandDrawToy::ScalePickedParts(int x, int y)
 
 void FFreeHandDrawToy::RotatePickedParts(int x, int y)
 {
-    if (!LeftButtonDown()) {
-        m_nActiveHandle = PickTransformHandle(x, y);
-        m_pView->Render();
-        return;
-    }
-    if (!HasTransformTarget() || (std::abs(x - m_ptPrev.x) < 1 && std::abs(y - m_ptPrev.y) < 1))
+    if (!IsTransformDrag(x, y))
         return;
     const double g = kRingRadius * m_pView->ScreenScale();
     const Pnt3 c = m_pDoc->m_model.subToys[m_nFirstPickedToy].mesh3D.Centre3D;

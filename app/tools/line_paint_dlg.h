@@ -5,37 +5,23 @@
 // it, Cancel drops it. Both return the free-hand tool to the paint sub-mode the
 // sketch came from and hide the dialog, which the tool keeps until the next
 // one replaces it.
-#include <QDialog>
-
 #include <functional>
 
-class CToyView;
-class FFreeHandDrawToy;
-class QPushButton;
+#include "app/tools/tool_option_dlg.h"
 
-class CSketchLinePaintDlg : public QDialog {
+class FFreeHandDrawToy;
+
+class CSketchLinePaintDlg : public CToolOptionDlg {
 public:
     // finish(paint) is what OK (true) and Cancel (false) do.
     CSketchLinePaintDlg(CToyView* view, std::function<void(bool paint)> finish);
     ~CSketchLinePaintDlg() override;
 
-    void OnOK();
-    void OnCancel();
-    QPushButton* OkButton() const { return m_ok; }
-    QPushButton* CancelButton() const { return m_cancel; }
-
-    // Enter and the close box reach OK and Cancel.
-    void accept() override;
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    void OnOK() override;
+    void OnCancel() override;
 
 private:
-    CToyView* m_pView = nullptr;
     std::function<void(bool)> m_finish;
-    QPushButton* m_ok = nullptr;
-    QPushButton* m_cancel = nullptr;
 };
 
 // The dialog for the tool's view; its buttons finish the sketch of whatever

@@ -1,6 +1,7 @@
 #include "app/tools/part_reflection.h"
 
 #include "foundation/matrix.h"
+#include "kernel/mesh/mesh_mirror.h"
 #include "kernel/shape/xsubtoy.h"
 
 using gomb::Pnt3;
@@ -61,16 +62,7 @@ void ReflectMesh(gomb::TMeshBase& mesh, const Pnt3& origin, const Pnt3& n)
         Pnt3& p = mesh.GetV(v).Pos();
         p = ReflectPoint(p, origin, n);
     }
-    for (int f = 0; f < mesh.GetFNum(); ++f) {
-        gomb::TFace& face = mesh.GetF(f);
-        const int first = face.p(0);
-        face.p(0) = face.p(2);
-        face.p(2) = first;
-    }
-    mesh.CreateMeshEdges();
-    mesh.ComputeNormals(false, true);
-    mesh.BoxValid = false;
-    mesh.AverageELenValid = false;
+    meshmirror::RewindMirrored(mesh);
 }
 
 void ReflectPart(gomb::XSubToy& part, const Pnt3& origin, const Pnt3& n)

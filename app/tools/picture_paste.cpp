@@ -127,22 +127,27 @@ bool PastePicture(gomb::TMesh& mesh, gomb::TScene& scene, const gomb::cvector<in
             K[k] = v >= 0 && v < np ? region.uv[v] : Pnt2();
         }
     };
-
-    // Faces wholly inside: every texel.
-    for (int i = 0; i < int(toPaint.size()); ++i) {
-        const int f = toPaint[i];
-        if (region.faceFlags[f] != 1)
-            continue;
+    // The picture on the texels of face f's three blocks: all of them, or only
+    // those the masks of `covered` mark.
+    auto paintFace = [&](int f, const DrawFace* covered) {
         const FacePaintInfo& info = paint.faceInfo[f];
         gomb::PixelImage* image = PaintImage(scene, paint, info.image);
         if (!image)
-            continue;
+            return;
         Pnt2 K[3];
         cornerCoords(f, K);
         for (int k = 0; k < 3; ++k)
             for (int r = 0; r < b; ++r)
                 for (int c = 0; c < b; ++c)
-                    PaintTexel(*image, info, b, K, k, c, r, picture);
+                    if (!covered || covered->block[k].mask[r * b + c])
+                        PaintTexel(*image, info, b, K, k, c, r, picture);
+    };
+
+    // Faces wholly inside: every texel.
+    for (int i = 0; i < int(toPaint.size()); ++i) {
+        const int f = toPaint[i];
+        if (region.faceFlags[f] == 1)
+            paintFace(f, nullptr);
     }
 
     // Crossed faces: the texels their inside triangles cover.
@@ -163,17 +168,8 @@ bool PastePicture(gomb::TMesh& mesh, gomb::TScene& scene, const gomb::cvector<in
             record.block[block].mask[seed.y * b + seed.x] = true;
         }
         mesh.TexPaintDrawTriangle(corners, record);
-        const FacePaintInfo& info = paint.faceInfo[f];
-        gomb::PixelImage* image = PaintImage(scene, paint, info.image);
-        if (!image || !info.painted)
-            continue;
-        Pnt2 K[3];
-        cornerCoords(f, K);
-        for (int k = 0; k < 3; ++k)
-            for (int r = 0; r < b; ++r)
-                for (int c = 0; c < b; ++c)
-                    if (record.block[k].mask[r * b + c])
-                        PaintTexel(*image, info, b, K, k, c, r, picture);
+        if (paint.faceInfo[f].painted)
+            paintFace(f, &record);
     }
     return true;
 }

@@ -6,21 +6,15 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
 #include "app/tools/sketch_draw_logic.h"
-#include "app/tools/tool_dialog.h"
 
 namespace {
 
 const char* const kCaption = "轮廓线编辑";
-// The preview's size in pixels: more than twice as wide as high, as the outline
-// dialog's cross-section.
-constexpr int kPreviewWidth = 160;
-constexpr int kPreviewHeight = 60;
 
 // The revolve dialog's picture: a profile (red) right of a dashed axis and the
 // body's other half (grey) that turning it about the axis makes.
@@ -56,11 +50,6 @@ protected:
 
 // ---- C2DExtrude
 
-C2DExtrude::C2DExtrude(QWidget* parent) : QWidget(parent)
-{
-    setFixedSize(kPreviewWidth, kPreviewHeight);
-}
-
 void C2DExtrude::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -76,23 +65,10 @@ void C2DExtrude::paintEvent(QPaintEvent*)
 // ---- CSketchSweepDlg
 
 CSketchSweepDlg::CSketchSweepDlg(CToyView* view, int subMode, TargetFinder target)
-    : QDialog(nullptr), m_pView(view), m_target(std::move(target)), m_logic(subMode)
+    : CToolOptionDlg(view, kCaption), m_target(std::move(target)), m_logic(subMode)
 {
-    setModal(false);
-    setWindowTitle(QString::fromUtf8(kCaption));
-    m_ok = new QPushButton(QString::fromUtf8("确定"), this);
-    m_ok->setDefault(true);
-    m_ok->setAutoDefault(true);
-    m_cancel = new QPushButton(QString::fromUtf8("取消"), this);
-    m_cancel->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(buttons);
-    QObject::connect(m_ok, &QPushButton::clicked, this, [this]() { OnOK(); });
-    QObject::connect(m_cancel, &QPushButton::clicked, this, [this]() { OnCancel(); });
+    layout->addLayout(NewButtonRow());
 }
 
 CSketchSweepDlg::~CSketchSweepDlg() = default;
@@ -114,22 +90,6 @@ void CSketchSweepDlg::OnCancel()
     if (SketchBuildTarget* t = m_target ? m_target() : nullptr)
         m_logic.OnCancel(*t);
     hide();
-}
-
-void CSketchSweepDlg::accept()
-{
-    OnOK();
-}
-
-void CSketchSweepDlg::reject()
-{
-    OnCancel();
-}
-
-void CSketchSweepDlg::showEvent(QShowEvent* event)
-{
-    StayAboveView(*this, m_pView);
-    QDialog::showEvent(event);
 }
 
 CSketchRevolveDlg::CSketchRevolveDlg(CToyView* view)
@@ -161,10 +121,9 @@ CSketchExtrudeDlg::CSketchExtrudeDlg(CToyView* view)
 }
 
 CSketchExtrudeDlg::CSketchExtrudeDlg(CToyView* view, TargetFinder target)
-    : QDialog(nullptr), m_pView(view), m_target(std::move(target))
+    : CToolOptionDlg(view, kCaption), m_target(std::move(target)), m_preview(new C2DExtrude),
+      m_ratio(this, m_preview)
 {
-    setModal(false);
-    setWindowTitle(QString::fromUtf8(kCaption));
     Build();
     if (SketchBuildTarget* t = Target())
         m_logic.Init(*t);
@@ -178,47 +137,14 @@ CSketchExtrudeDlg::~CSketchExtrudeDlg() = default;
 
 void CSketchExtrudeDlg::Build()
 {
-    auto* group = new QGroupBox(QString::fromUtf8("设置横截面形状"), this);
-    m_preview = new C2DExtrude(group);
-
-    m_slider = new QSlider(Qt::Horizontal, group);
-    m_slider->setRange(sketchdlg::kSliderMin, sketchdlg::kSliderMax);
-    auto* sliderRow = new QHBoxLayout;
-    sliderRow->addWidget(new QLabel(QStringLiteral("0.0"), group));
-    sliderRow->addWidget(m_slider, 1);
-    sliderRow->addWidget(new QLabel(QStringLiteral("2.0"), group));
-
-    m_edit = new QLineEdit(group);
-    m_edit->setMaximumWidth(70);
-    auto* ratioRow = new QHBoxLayout;
-    ratioRow->addWidget(new QLabel(QString::fromUtf8("厚度比例"), group));
-    ratioRow->addWidget(m_edit);
-    ratioRow->addStretch(1);
-
-    auto* groupLayout = new QVBoxLayout(group);
-    groupLayout->addWidget(m_preview, 0, Qt::AlignHCenter);
-    groupLayout->addLayout(sliderRow);
-    groupLayout->addLayout(ratioRow);
-
-    m_ok = new QPushButton(QString::fromUtf8("确定"), this);
-    m_ok->setDefault(true);
-    m_ok->setAutoDefault(true);
-    m_cancel = new QPushButton(QString::fromUtf8("取消"), this);
-    m_cancel->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-
+    ButtonsAfterInTabOrder(m_ratio.edit);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addWidget(m_ratio.group);
+    layout->addLayout(NewButtonRow());
 
-    QObject::connect(m_slider, &QSlider::valueChanged, this, [this](int pos) { OnHScroll(pos); });
-    QObject::connect(m_edit, &QLineEdit::textChanged, this, [this]() { OnThicknessChange(); });
-    QObject::connect(m_edit, &QLineEdit::editingFinished, this, [this]() { ShowValues(true); });
-    QObject::connect(m_ok, &QPushButton::clicked, this, [this]() { OnOK(); });
-    QObject::connect(m_cancel, &QPushButton::clicked, this, [this]() { OnCancel(); });
+    QObject::connect(m_ratio.slider, &QSlider::valueChanged, this, [this](int pos) { OnHScroll(pos); });
+    QObject::connect(m_ratio.edit, &QLineEdit::textChanged, this, [this]() { OnThicknessChange(); });
+    QObject::connect(m_ratio.edit, &QLineEdit::editingFinished, this, [this]() { ShowValues(true); });
 }
 
 SketchBuildTarget* CSketchExtrudeDlg::Target()
@@ -228,16 +154,7 @@ SketchBuildTarget* CSketchExtrudeDlg::Target()
 
 void CSketchExtrudeDlg::ShowValues(bool editToo)
 {
-    {
-        const QSignalBlocker block(m_slider);
-        m_slider->setValue(m_logic.m_nSliderPos);
-    }
-    if (editToo) {
-        const QSignalBlocker block(m_edit);
-        m_edit->setText(QString::fromStdString(sketchdlg::FormatRatio(m_logic.m_fRatio)));
-    }
-    m_preview->m_fPreviewRatio = m_logic.m_fPreviewRatio;
-    m_preview->update();
+    m_ratio.Show(m_logic, editToo);
 }
 
 void CSketchExtrudeDlg::OnHScroll(int pos)
@@ -248,7 +165,7 @@ void CSketchExtrudeDlg::OnHScroll(int pos)
 
 void CSketchExtrudeDlg::OnThicknessChange()
 {
-    m_logic.OnThicknessChange(m_edit->text().toStdString());
+    m_logic.OnThicknessChange(m_ratio.edit->text().toStdString());
     ShowValues(false);
 }
 
@@ -265,20 +182,4 @@ void CSketchExtrudeDlg::OnCancel()
     if (SketchBuildTarget* t = Target())
         m_logic.OnCancel(*t);
     hide();
-}
-
-void CSketchExtrudeDlg::showEvent(QShowEvent* event)
-{
-    StayAboveView(*this, m_pView);
-    QDialog::showEvent(event);
-}
-
-void CSketchExtrudeDlg::accept()
-{
-    OnOK();
-}
-
-void CSketchExtrudeDlg::reject()
-{
-    OnCancel();
 }

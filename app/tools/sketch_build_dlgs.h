@@ -8,16 +8,14 @@
 //
 // What the buttons do lives in SketchSweepLogic and SketchExtrudeLogic; these
 // classes move values between the controls and those objects.
-#include <QDialog>
-#include <QWidget>
-
 #include <functional>
 
+#include "app/tools/ratio_group.h"
 #include "app/tools/sketch_build_logic.h"
+#include "app/tools/tool_option_dlg.h"
 
 class CToyView;
 class QLineEdit;
-class QPushButton;
 class QSlider;
 
 // The view's current free-hand tool as these dialogs' target, valid until the
@@ -26,17 +24,16 @@ SketchBuildTarget* FreeHandBuildTarget(CToyView* view);
 
 // The extrusion preview: a rectangle m_fPreviewRatio times as wide as high, in
 // red on the control's background.
-class C2DExtrude : public QWidget {
+class C2DExtrude : public CRatioPreview {
 public:
-    explicit C2DExtrude(QWidget* parent = nullptr);
-    float m_fPreviewRatio = 0.1f;
+    using CRatioPreview::CRatioPreview;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
 // OK and Cancel of the revolve and pipe dialogs.
-class CSketchSweepDlg : public QDialog {
+class CSketchSweepDlg : public CToolOptionDlg {
 public:
     using TargetFinder = std::function<SketchBuildTarget*()>;
     // A dialog with no Qt parent that stays above the view's main window; the
@@ -44,26 +41,16 @@ public:
     CSketchSweepDlg(CToyView* view, int subMode, TargetFinder target);
     ~CSketchSweepDlg() override;
 
-    void OnOK();
-    void OnCancel();
-    QPushButton* OkButton() const { return m_ok; }
-    QPushButton* CancelButton() const { return m_cancel; }
-
-    // Enter and the close box reach OK and Cancel.
-    void accept() override;
-    void reject() override;
+    void OnOK() override;
+    void OnCancel() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     // Puts a widget above the buttons (the revolve dialog's picture).
     void AddPicture(QWidget* picture);
 
 private:
-    CToyView* m_pView = nullptr;
     TargetFinder m_target;
     SketchSweepLogic m_logic;
-    QPushButton* m_ok = nullptr;
-    QPushButton* m_cancel = nullptr;
 };
 
 // Bodies of revolution: the buttons under a picture of a profile turned about
@@ -81,7 +68,7 @@ public:
     CSketchPipelineDlg(CToyView* view, TargetFinder target);
 };
 
-class CSketchExtrudeDlg : public QDialog {
+class CSketchExtrudeDlg : public CToolOptionDlg {
 public:
     using TargetFinder = std::function<SketchBuildTarget*()>;
     explicit CSketchExtrudeDlg(CToyView* view);
@@ -90,21 +77,13 @@ public:
 
     void OnHScroll(int pos);
     void OnThicknessChange();
-    void OnOK();
-    void OnCancel();
+    void OnOK() override;
+    void OnCancel() override;
 
-    QSlider* Slider() const { return m_slider; }
-    QLineEdit* RatioEdit() const { return m_edit; }
+    QSlider* Slider() const { return m_ratio.slider; }
+    QLineEdit* RatioEdit() const { return m_ratio.edit; }
     C2DExtrude* Preview() const { return m_preview; }
-    QPushButton* OkButton() const { return m_ok; }
-    QPushButton* CancelButton() const { return m_cancel; }
     const SketchExtrudeLogic& Logic() const { return m_logic; }
-
-    void accept() override;
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void Build();
@@ -112,12 +91,8 @@ private:
     void ShowValues(bool editToo);
     SketchBuildTarget* Target();
 
-    CToyView* m_pView = nullptr;
     TargetFinder m_target;
     SketchExtrudeLogic m_logic;
-    QSlider* m_slider = nullptr;
-    QLineEdit* m_edit = nullptr;
     C2DExtrude* m_preview = nullptr;
-    QPushButton* m_ok = nullptr;
-    QPushButton* m_cancel = nullptr;
+    RatioGroup m_ratio;
 };

@@ -33,34 +33,24 @@ void SketchSweepLogic::OnCancel(SketchBuildTarget& target)
 
 void SketchExtrudeLogic::Init(const SketchBuildTarget& target)
 {
-    m_fRatio = ClampRatio(target.ThickRatio());
-    m_nSliderPos = SliderPosForRatio(m_fRatio);
-    m_fPreviewRatio = m_fRatio;
+    ShowToolRatio(target.ThickRatio());
 }
 
 void SketchExtrudeLogic::OnHScroll(SketchBuildTarget* target, int pos)
 {
-    m_nSliderPos = pos < kSliderMin ? kSliderMin : (pos > kSliderMax ? kSliderMax : pos);
-    m_fRatio = RatioForSliderPos(m_nSliderPos);
-    m_fPreviewRatio = m_fRatio;
+    FollowSlider(pos);
     if (target)
         target->SetThickRatio(m_fRatio);
 }
 
 void SketchExtrudeLogic::OnThicknessChange(const std::string& text)
 {
-    m_fRatio = ParseRatioText(text);
-    m_fPreviewRatio = m_fRatio;
-    m_nSliderPos = SliderPosForRatio(m_fRatio);
+    FollowText(text);
 }
 
 void SketchExtrudeLogic::OnOK(SketchBuildTarget& target)
 {
-    // The ratio the user sees in the edit box is the one built with, as in the
-    // outline dialog (the slider cannot show 0.0).
-    m_fRatio = ClampRatio(m_fRatio);
-    m_nSliderPos = SliderPosForRatio(m_fRatio);
-    target.SetThickRatio(m_fRatio);
+    target.SetThickRatio(RatioForOK());
     if (target.SketchSubMode() == kExtrudeSubMode) {
         target.SetSubMode(kExtrudeSubMode);
         target.BuildFromSketch(kExtrudeSubMode);

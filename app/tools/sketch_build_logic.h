@@ -6,6 +6,8 @@
 // the outline dialog does.
 #include <string>
 
+#include "app/tools/sketch_draw_logic.h"
+
 // What these dialogs change of the free-hand tool and its 3D view.
 class SketchBuildTarget {
 public:
@@ -43,12 +45,8 @@ private:
 
 // The extrusion dialog: the ratio as its edit box and slider show it (the rules
 // of the outline dialog), and OK and Cancel.
-class SketchExtrudeLogic {
+class SketchExtrudeLogic : public sketchdlg::RatioControls {
 public:
-    float m_fRatio = 1.0f;
-    float m_fPreviewRatio = 0.1f;
-    int m_nSliderPos = 1;
-
     // The dialog opens with the tool's ratio.
     void Init(const SketchBuildTarget& target);
     // The slider moved: the ratio follows and becomes the tool's at once.

@@ -1,17 +1,16 @@
 #include "app/tools/sketch_divide_dlg.h"
 
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/document/toy_view.h"
 #include "app/tools/divide_sketch.h"
 #include "app/tools/free_hand_draw_toy.h"
-#include "app/tools/tool_dialog.h"
 
 namespace {
 
@@ -54,26 +53,20 @@ FFreeHandDrawToy* ToolOf(CToyView* view)
 
 } // namespace
 
-CSketchDivideDlg::CSketchDivideDlg(CToyView* view) : m_pView(view)
+CSketchDivideDlg::CSketchDivideDlg(CToyView* view) : CToolOptionDlg(view, "轮廓线编辑")
 {
-    setWindowTitle(QString::fromUtf8("轮廓线编辑"));
     auto* picture = new QLabel(this);
     picture->setPixmap(DividePicture());
-    m_ok = new QPushButton(QString::fromUtf8("确定"), this);
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QString::fromUtf8("取消"), this);
-    m_cancel->setAutoDefault(false);
+    // The buttons spread evenly under the picture.
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(m_ok);
+    buttons->addWidget(OkButton());
     buttons->addStretch(1);
-    buttons->addWidget(m_cancel);
+    buttons->addWidget(CancelButton());
     buttons->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(picture);
     layout->addLayout(buttons);
-    QObject::connect(m_ok, &QPushButton::clicked, this, [this]() { OnOK(); });
-    QObject::connect(m_cancel, &QPushButton::clicked, this, [this]() { OnCancel(); });
 }
 
 CSketchDivideDlg::~CSketchDivideDlg() = default;
@@ -90,20 +83,4 @@ void CSketchDivideDlg::OnCancel()
     if (FFreeHandDrawToy* tool = ToolOf(m_pView))
         dividesketch::OnCancel(*tool);
     hide();
-}
-
-void CSketchDivideDlg::showEvent(QShowEvent* event)
-{
-    StayAboveView(*this, m_pView);
-    QDialog::showEvent(event);
-}
-
-void CSketchDivideDlg::accept()
-{
-    OnOK();
-}
-
-void CSketchDivideDlg::reject()
-{
-    OnCancel();
 }

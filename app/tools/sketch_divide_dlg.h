@@ -5,29 +5,13 @@
 // only hide the dialog (the free-hand tool keeps it until the next one replaces
 // it). Its picture shows which side of a part a stroke across it removes. What
 // the buttons do lives in dividesketch (divide_sketch.h).
-#include <QDialog>
+#include "app/tools/tool_option_dlg.h"
 
-class CToyView;
-class QPushButton;
-
-class CSketchDivideDlg : public QDialog {
+class CSketchDivideDlg : public CToolOptionDlg {
 public:
     explicit CSketchDivideDlg(CToyView* view);
     ~CSketchDivideDlg() override;
 
-    void OnOK();
-    void OnCancel();
-
-    QPushButton* OkButton() const { return m_ok; }
-    QPushButton* CancelButton() const { return m_cancel; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void accept() override;
-    void reject() override;
-
-private:
-    CToyView* m_pView;
-    QPushButton* m_ok = nullptr;
-    QPushButton* m_cancel = nullptr;
+    void OnOK() override;
+    void OnCancel() override;
 };

@@ -12,7 +12,6 @@
 #include <QWindow>
 
 #include "app/document/toy_view.h"
-#include "app/tools/tool_dialog.h"
 #include "app/tools/sketch_curve.h"
 
 namespace {
@@ -23,19 +22,9 @@ CSketchDrawDlg::TargetResolver& Resolver()
     return resolver;
 }
 
-// The preview's size in pixels: more than twice as wide as high, so the
-// cross-section fills its height.
-constexpr int kPreviewWidth = 160;
-constexpr int kPreviewHeight = 60;
-
 } // namespace
 
 // ---- C2DSection
-
-C2DSection::C2DSection(QWidget* parent) : QWidget(parent)
-{
-    setFixedSize(kPreviewWidth, kPreviewHeight);
-}
 
 void C2DSection::paintEvent(QPaintEvent*)
 {
@@ -63,10 +52,9 @@ CSketchDrawDlg::CSketchDrawDlg(CToyView* view)
 }
 
 CSketchDrawDlg::CSketchDrawDlg(CToyView* view, std::function<SketchDialogTarget*()> target)
-    : QDialog(nullptr), m_pView(view), m_target(std::move(target))
+    : CToolOptionDlg(view, "轮廓线编辑"), m_target(std::move(target)), m_preview(new C2DSection),
+      m_ratio(this, m_preview)
 {
-    setModal(false);
-    setWindowTitle(QString::fromUtf8("轮廓线编辑"));
     Build();
     OnInitDialog();
 }
@@ -75,51 +63,20 @@ CSketchDrawDlg::~CSketchDrawDlg() = default;
 
 void CSketchDrawDlg::Build()
 {
-    auto* group = new QGroupBox(QString::fromUtf8("设置横截面形状"), this);
-    m_preview = new C2DSection(group);
-
-    m_slider = new QSlider(Qt::Horizontal, group);
-    m_slider->setRange(sketchdlg::kSliderMin, sketchdlg::kSliderMax);
-    auto* sliderRow = new QHBoxLayout;
-    sliderRow->addWidget(new QLabel(QStringLiteral("0.0"), group));
-    sliderRow->addWidget(m_slider, 1);
-    sliderRow->addWidget(new QLabel(QStringLiteral("2.0"), group));
-
-    m_edit = new QLineEdit(group);
-    m_edit->setMaximumWidth(70);
-    auto* ratioRow = new QHBoxLayout;
-    ratioRow->addWidget(new QLabel(QString::fromUtf8("厚度比例"), group));
-    ratioRow->addWidget(m_edit);
-    ratioRow->addStretch(1);
-
-    auto* groupLayout = new QVBoxLayout(group);
-    groupLayout->addWidget(m_preview, 0, Qt::AlignHCenter);
-    groupLayout->addLayout(sliderRow);
-    groupLayout->addLayout(ratioRow);
-
-    m_ok = new QPushButton(QString::fromUtf8("确定"), this);
-    m_ok->setDefault(true);
-    m_ok->setAutoDefault(true);
-    m_cancel = new QPushButton(QString::fromUtf8("取消"), this);
-    m_cancel->setAutoDefault(false);
+    ButtonsAfterInTabOrder(m_ratio.edit);
     m_symmetric = new QPushButton(QString::fromUtf8("对称"), this);
     m_symmetric->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_symmetric);
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    QHBoxLayout* buttons = NewButtonRow();
+    buttons->insertWidget(0, m_symmetric);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group);
+    layout->addWidget(m_ratio.group);
     layout->addLayout(buttons);
 
-    QObject::connect(m_slider, &QSlider::valueChanged, this, [this](int pos) { OnHScroll(pos); });
-    QObject::connect(m_edit, &QLineEdit::textChanged, this, [this]() { OnThicknessChange(); });
+    QObject::connect(m_ratio.slider, &QSlider::valueChanged, this, [this](int pos) { OnHScroll(pos); });
+    QObject::connect(m_ratio.edit, &QLineEdit::textChanged, this, [this]() { OnThicknessChange(); });
     // Leaving the edit box shows the ratio as it is used: clamped, two decimals.
-    QObject::connect(m_edit, &QLineEdit::editingFinished, this, [this]() { ShowValues(true); });
-    QObject::connect(m_ok, &QPushButton::clicked, this, [this]() { OnOK(); });
-    QObject::connect(m_cancel, &QPushButton::clicked, this, [this]() { OnCancel(); });
+    QObject::connect(m_ratio.edit, &QLineEdit::editingFinished, this, [this]() { ShowValues(true); });
     QObject::connect(m_symmetric, &QPushButton::clicked, this, [this]() { OnSymmetric(); });
 }
 
@@ -140,16 +97,7 @@ void CSketchDrawDlg::OnInitDialog()
 
 void CSketchDrawDlg::ShowValues(bool editToo)
 {
-    {
-        const QSignalBlocker block(m_slider);
-        m_slider->setValue(m_logic.m_nSliderPos);
-    }
-    if (editToo) {
-        const QSignalBlocker block(m_edit);
-        m_edit->setText(QString::fromStdString(sketchdlg::FormatRatio(m_logic.m_fRatio)));
-    }
-    m_preview->m_fPreviewRatio = m_logic.m_fPreviewRatio;
-    m_preview->update();
+    m_ratio.Show(m_logic, editToo);
 }
 
 void CSketchDrawDlg::OnHScroll(int pos)
@@ -160,7 +108,7 @@ void CSketchDrawDlg::OnHScroll(int pos)
 
 void CSketchDrawDlg::OnThicknessChange()
 {
-    m_logic.OnThicknessChange(m_edit->text().toStdString());
+    m_logic.OnThicknessChange(m_ratio.edit->text().toStdString());
     // The user is typing: the text stays as typed.
     ShowValues(false);
 }
@@ -184,20 +132,4 @@ void CSketchDrawDlg::OnSymmetric()
 {
     if (SketchDialogTarget* t = Target())
         m_logic.OnSymmetric(*t);
-}
-
-void CSketchDrawDlg::showEvent(QShowEvent* event)
-{
-    StayAboveView(*this, m_pView);
-    QDialog::showEvent(event);
-}
-
-void CSketchDrawDlg::accept()
-{
-    OnOK();
-}
-
-void CSketchDrawDlg::reject()
-{
-    OnCancel();
 }

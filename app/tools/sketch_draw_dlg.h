@@ -8,12 +8,11 @@
 //
 // What the buttons do lives in SketchDrawLogic; this class moves values between
 // the controls and that object.
-#include <QDialog>
-#include <QWidget>
-
 #include <functional>
 
+#include "app/tools/ratio_group.h"
 #include "app/tools/sketch_draw_logic.h"
+#include "app/tools/tool_option_dlg.h"
 
 class CToyView;
 class QLabel;
@@ -23,16 +22,15 @@ class QSlider;
 
 // The cross-section preview: an ellipse whose width is m_fPreviewRatio times its
 // height, in red on the control's background.
-class C2DSection : public QWidget {
+class C2DSection : public CRatioPreview {
 public:
-    explicit C2DSection(QWidget* parent = nullptr);
-    float m_fPreviewRatio = 0.1f;
+    using CRatioPreview::CRatioPreview;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-class CSketchDrawDlg : public QDialog {
+class CSketchDrawDlg : public CToolOptionDlg {
 public:
     // How the dialog finds the tool it works on in a view (null: none, and the
     // buttons then change nothing but the dialog). The tools library installs
@@ -50,25 +48,16 @@ public:
     // The handlers of the dialog's controls.
     void OnHScroll(int pos);
     void OnThicknessChange();
-    void OnOK();
-    void OnCancel();
+    void OnOK() override;
+    void OnCancel() override;
     void OnSymmetric();
 
     // The controls (for the window's tests).
-    QSlider* Slider() const { return m_slider; }
-    QLineEdit* RatioEdit() const { return m_edit; }
+    QSlider* Slider() const { return m_ratio.slider; }
+    QLineEdit* RatioEdit() const { return m_ratio.edit; }
     C2DSection* Preview() const { return m_preview; }
-    QPushButton* OkButton() const { return m_ok; }
-    QPushButton* CancelButton() const { return m_cancel; }
     QPushButton* SymmetricButton() const { return m_symmetric; }
     const SketchDrawLogic& Logic() const { return m_logic; }
-
-    // Enter and the close box reach OK and Cancel.
-    void accept() override;
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void Build();
@@ -77,14 +66,10 @@ private:
     void ShowValues(bool editToo);
     SketchDialogTarget* Target();
 
-    CToyView* m_pView = nullptr;
     std::function<SketchDialogTarget*()> m_target;
     SketchDrawLogic m_logic;
-    QSlider* m_slider = nullptr;
-    QLineEdit* m_edit = nullptr;
     C2DSection* m_preview = nullptr;
-    QPushButton* m_ok = nullptr;
-    QPushButton* m_cancel = nullptr;
+    RatioGroup m_ratio;
     QPushButton* m_symmetric = nullptr;
 };
 

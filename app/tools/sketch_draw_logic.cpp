@@ -80,40 +80,58 @@ EllipseRect SectionEllipse(int width, int height, float q)
     return e;
 }
 
-} // namespace sketchdlg
-
-using namespace sketchdlg;
-
-void SketchDrawLogic::Init(const SketchDialogTarget& target)
+void RatioControls::ShowToolRatio(float toolRatio)
 {
-    m_fRatio = ClampRatio(target.ThickRatio());
+    m_fRatio = ClampRatio(toolRatio);
     m_nSliderPos = SliderPosForRatio(m_fRatio);
     m_fPreviewRatio = m_fRatio;
 }
 
-void SketchDrawLogic::OnHScroll(SketchDialogTarget* target, int pos)
+void RatioControls::FollowSlider(int pos)
 {
     m_nSliderPos = pos < kSliderMin ? kSliderMin : (pos > kSliderMax ? kSliderMax : pos);
     m_fRatio = RatioForSliderPos(m_nSliderPos);
     m_fPreviewRatio = m_fRatio;
-    if (target)
-        target->SetThickRatio(m_fRatio);
 }
 
-void SketchDrawLogic::OnThicknessChange(const std::string& text)
+void RatioControls::FollowText(const std::string& text)
 {
     m_fRatio = ParseRatioText(text);
     m_fPreviewRatio = m_fRatio;
     m_nSliderPos = SliderPosForRatio(m_fRatio);
 }
 
-void SketchDrawLogic::OnOK(SketchDialogTarget& target)
+float RatioControls::RatioForOK()
 {
-    // The ratio the user sees in the edit box is the one built with, also when
-    // the slider cannot show it (0.0 lies below the slider's first position).
     m_fRatio = ClampRatio(m_fRatio);
     m_nSliderPos = SliderPosForRatio(m_fRatio);
-    target.SetThickRatio(m_fRatio);
+    return m_fRatio;
+}
+
+} // namespace sketchdlg
+
+using namespace sketchdlg;
+
+void SketchDrawLogic::Init(const SketchDialogTarget& target)
+{
+    ShowToolRatio(target.ThickRatio());
+}
+
+void SketchDrawLogic::OnHScroll(SketchDialogTarget* target, int pos)
+{
+    FollowSlider(pos);
+    if (target)
+        target->SetThickRatio(m_fRatio);
+}
+
+void SketchDrawLogic::OnThicknessChange(const std::string& text)
+{
+    FollowText(text);
+}
+
+void SketchDrawLogic::OnOK(SketchDialogTarget& target)
+{
+    target.SetThickRatio(RatioForOK());
 
     switch (target.SketchSubMode()) {
     case 0:

@@ -59,16 +59,29 @@ struct EllipseRect {
 };
 EllipseRect SectionEllipse(int width, int height, float q);
 
+// The ratio the edit box shows, the preview's ratio and the slider position of
+// the dialogs that set a thickness ratio, kept in step.
+struct RatioControls {
+    float m_fRatio = 1.0f;
+    float m_fPreviewRatio = 0.1f;
+    int m_nSliderPos = kSliderMin;
+
+    // The tool's ratio (clamped) everywhere.
+    void ShowToolRatio(float toolRatio);
+    // The slider moved to pos (kept within its range): the ratio follows.
+    void FollowSlider(int pos);
+    // The edit box changed: the ratio follows the text, the slider too.
+    void FollowText(const std::string& text);
+    // The ratio the edit box shows, clamped, with the slider in step (the slider
+    // cannot show 0.0): the ratio OK builds with.
+    float RatioForOK();
+};
+
 } // namespace sketchdlg
 
 // The dialog's values and its handlers' effects.
-class SketchDrawLogic {
+class SketchDrawLogic : public sketchdlg::RatioControls {
 public:
-    // The ratio shown by the edit box, the preview's ratio and the slider position.
-    float m_fRatio = 1.0f;
-    float m_fPreviewRatio = 0.1f;
-    int m_nSliderPos = sketchdlg::kSliderMin;
-
     // The dialog opens with the tool's ratio.
     void Init(const SketchDialogTarget& target);
     // The slider moved to pos: the ratio follows and becomes the tool's at once.

@@ -5,31 +5,15 @@
 // Cancel drops it; both end the sketch and hide the dialog. What the buttons do
 // is the free-hand tool's FinishPictureSketch; this class only forwards to the
 // free-hand tool current in its view.
-#include <QDialog>
+#include "app/tools/tool_option_dlg.h"
 
-class CToyView;
-class QPushButton;
-
-class CSketchImagePaintDlg : public QDialog {
+class CSketchImagePaintDlg : public CToolOptionDlg {
 public:
-    // No Qt parent: the tool that holds the dialog is its only owner.
     explicit CSketchImagePaintDlg(CToyView* view);
 
-    void OnOK();
-    void OnCancel();
-
-    QPushButton* OkButton() const { return m_ok; }
-    QPushButton* CancelButton() const { return m_cancel; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void accept() override;
-    void reject() override;
+    void OnOK() override;
+    void OnCancel() override;
 
 private:
     void Finish(bool map);
-
-    CToyView* m_pView;
-    QPushButton* m_ok = nullptr;
-    QPushButton* m_cancel = nullptr;
 };

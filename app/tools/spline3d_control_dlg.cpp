@@ -9,7 +9,6 @@
 #include <QWindow>
 
 #include "app/document/toy_view.h"
-#include "app/tools/tool_dialog.h"
 #include "app/tools/edit_local_shape.h"
 
 namespace {
@@ -54,23 +53,11 @@ FEditLocalShape* LocalShapeTool(CToyView* view)
 
 } // namespace
 
-CSpline3DControlDlg::CSpline3DControlDlg(CToyView* view) : QDialog(nullptr), m_pView(view)
+CSpline3DControlDlg::CSpline3DControlDlg(CToyView* view) : CToolOptionDlg(view, "控制曲线编辑")
 {
-    setModal(false);
-    setWindowTitle(QString::fromUtf8("控制曲线编辑"));
-    m_ok = new QPushButton(QString::fromUtf8("确定"), this);
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QString::fromUtf8("取消"), this);
-    m_cancel->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new CurveSketch(this), 0, Qt::AlignHCenter);
-    layout->addLayout(buttons);
-    QObject::connect(m_ok, &QPushButton::clicked, this, [this] { OnOK(); });
-    QObject::connect(m_cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+    layout->addLayout(NewButtonRow());
 }
 
 CSpline3DControlDlg::~CSpline3DControlDlg() = default;
@@ -87,20 +74,4 @@ void CSpline3DControlDlg::OnCancel()
     if (FEditLocalShape* tool = LocalShapeTool(m_pView))
         tool->OnCurveDialogCancel();
     hide();
-}
-
-void CSpline3DControlDlg::accept()
-{
-    OnOK();
-}
-
-void CSpline3DControlDlg::reject()
-{
-    OnCancel();
-}
-
-void CSpline3DControlDlg::showEvent(QShowEvent* event)
-{
-    StayAboveView(*this, m_pView);
-    QDialog::showEvent(event);
 }

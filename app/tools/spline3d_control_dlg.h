@@ -3,29 +3,13 @@
 // local-shape tool's new control curve can still be edited. "确定" keeps the
 // curve for shaping, "取消" drops it. It acts on the view's current tool when
 // that is the local-shape tool, and only hides itself otherwise.
-#include <QDialog>
+#include "app/tools/tool_option_dlg.h"
 
-class CToyView;
-class QPushButton;
-
-class CSpline3DControlDlg : public QDialog {
+class CSpline3DControlDlg : public CToolOptionDlg {
 public:
     explicit CSpline3DControlDlg(CToyView* view);
     ~CSpline3DControlDlg() override;
 
-    void OnOK();
-    void OnCancel();
-    QPushButton* OkButton() const { return m_ok; }
-    QPushButton* CancelButton() const { return m_cancel; }
-
-    void accept() override;
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    CToyView* m_pView = nullptr;
-    QPushButton* m_ok = nullptr;
-    QPushButton* m_cancel = nullptr;
+    void OnOK() override;
+    void OnCancel() override;
 };

@@ -231,6 +231,14 @@ bool SurfaceStroke::Realise(C3DSpline& curve)
     return k > 0;
 }
 
+SurfaceStroke::SurfacePoint SurfaceStroke::EndOf(const C3DLine& line, int end)
+{
+    SurfacePoint s;
+    s.p = line.Getcpt(end);
+    s.face = line.Getcf(end);
+    return s;
+}
+
 bool SurfaceStroke::Bridge(const SurfacePoint& p, SurfacePoint q, const Pnt3& third, C3DLine& h1, C3DLine& h2)
 {
     Pnt3 n = m_mesh.GetIntersectPlaneNorm(p.p, p.face, q.p, q.face, 0);
@@ -271,13 +279,8 @@ bool SurfaceStroke::BuildLoopThroughPart(const gomb::cvector<CPoint>& stroke, C3
         C3DLine h1, h2;
         if (!Bridge(a[0], c[cl], a[1].p, h1, h2))
             return false;
-        SurfacePoint mid1, mid2;
-        mid1.p = h1.Getcpt(1);
-        mid1.face = h1.Getcf(1);
-        mid2.p = h2.Getcpt(0);
-        mid2.face = h2.Getcf(0);
-        PushFront(a, mid1);
-        c.push_back(mid2);
+        PushFront(a, EndOf(h1, 1));
+        c.push_back(EndOf(h2, 0));
     }
     // The crossing where the front list ends and the back list starts.
     const int al = int(a.size()) - 1;
@@ -287,13 +290,8 @@ bool SurfaceStroke::BuildLoopThroughPart(const gomb::cvector<CPoint>& stroke, C3
         C3DLine h1, h2;
         if (!Bridge(a[al], c[0], a[1].p, h1, h2))
             return false;
-        SurfacePoint mid1, mid2;
-        mid1.p = h1.Getcpt(1);
-        mid1.face = h1.Getcf(1);
-        mid2.p = h2.Getcpt(0);
-        mid2.face = h2.Getcf(0);
-        a.push_back(mid1);
-        PushFront(c, mid2);
+        a.push_back(EndOf(h1, 1));
+        PushFront(c, EndOf(h2, 0));
     }
 
     gomb::cvector<Pnt3> points;
@@ -352,18 +350,8 @@ bool SurfaceStroke::BuildSplitLoop(gomb::cvector<CPoint>& stroke, C3DSpline& cur
     if (frontSegs.size() < 1 || backSegs.size() < 1)
         return false;
 
-    auto start = [](const C3DLine& l) {
-        SurfacePoint s;
-        s.p = l.Getcpt(0);
-        s.face = l.Getcf(0);
-        return s;
-    };
-    auto end = [](const C3DLine& l) {
-        SurfacePoint s;
-        s.p = l.Getcpt(1);
-        s.face = l.Getcf(1);
-        return s;
-    };
+    auto start = [](const C3DLine& l) { return EndOf(l, 0); };
+    auto end = [](const C3DLine& l) { return EndOf(l, 1); };
     const C3DLine& lastFront = frontSegs[int(frontSegs.size()) - 1];
     const C3DLine& lastBack = backSegs[int(backSegs.size()) - 1];
     // Exit: front exit point to back exit point; entry: back entry to front entry.

@@ -67,6 +67,8 @@ private:
         int face = -1;
     };
     using Points = gomb::cvector<SurfacePoint>;
+    // The start (end 0) or the end (1) of a surface line, with its face.
+    static SurfacePoint EndOf(const gomb::C3DLine& line, int end);
 
     // The curve on the part: Missed when a point of the stroke misses it (the
     // loop is tried then), Failed when the surface lines could not be made.

@@ -101,6 +101,31 @@ bool Finite(const TMeshBase& mesh)
     return true;
 }
 
+// The colours of the trimmed part's vertices, before linking renumbers them;
+// opaque drops their alpha.
+cvector<ColorF> WorkColours(const TMeshBase& work, bool opaque)
+{
+    cvector<ColorF> kept;
+    for (int v = 0; v < work.GetVNum(); ++v) {
+        ColorF c = work.GetV(v).Color();
+        if (opaque)
+            c[3] = 1.0f;
+        kept.push_back(c);
+    }
+    return kept;
+}
+
+// The linked mesh's colours: the trimmed part's vertices keep theirs, the swept
+// piece's take the part's own colour.
+void ColourLinked(TMeshBase& result, const TMeshBase& work, const cvector<ColorF>& kept, const TMeshBase& swept,
+                  const ColorF& own)
+{
+    for (int v = 0; v < work.GetVNum(); ++v)
+        result.GetV(work.GetV(v).MapIdx).Color() = kept[v];
+    for (int v = 0; v < swept.GetVNum(); ++v)
+        result.GetV(swept.GetV(v).MapIdx).Color() = own;
+}
+
 } // namespace
 
 float XSubToy::GetSclForExtrusion(float t, float a, float b) { return shape::SweepProfile(t, a, b); }
@@ -127,17 +152,11 @@ bool XSubToy::Extrusion(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& a
     BuildSweptMesh(rings, swept);
 
     TrimAlong(mesh3D, work, footprint);
-    cvector<ColorF> kept;
-    for (int v = 0; v < work.GetVNum(); ++v)
-        kept.push_back(work.GetV(v).Color());
+    const cvector<ColorF> kept = WorkColours(work, false);
     TMeshBase result;
     if (!LinkTwoMeshs(work, swept, result) || !Finite(result))
         return false;
-    for (int v = 0; v < work.GetVNum(); ++v)
-        result.GetV(work.GetV(v).MapIdx).Color() = kept[v];
-    const ColorF own = PartColour(color);
-    for (int v = 0; v < swept.GetVNum(); ++v)
-        result.GetV(swept.GetV(v).MapIdx).Color() = own;
+    ColourLinked(result, work, kept, swept, PartColour(color));
     static_cast<TMeshBase&>(mesh3D) = result;
     return true;
 }
@@ -155,21 +174,12 @@ bool XSubToy::Extrusion_2(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>&
     BuildSweptMesh(sweep.rings, swept);
 
     TrimAlong(mesh3D, work, footprint);
-    cvector<ColorF> kept;
-    for (int v = 0; v < work.GetVNum(); ++v) {
-        ColorF c = work.GetV(v).Color();
-        c[3] = 1.0f;
-        kept.push_back(c);
-    }
+    const cvector<ColorF> kept = WorkColours(work, true);
     TMeshBase result;
     if (!shape::LinkSweptPart(work, swept, result, sweep.side1, sweep.side2, sweep.half1, sweep.half2) ||
         !Finite(result))
         return false;
-    for (int v = 0; v < work.GetVNum(); ++v)
-        result.GetV(work.GetV(v).MapIdx).Color() = kept[v];
-    const ColorF own = PartColour(color);
-    for (int v = 0; v < swept.GetVNum(); ++v)
-        result.GetV(swept.GetV(v).MapIdx).Color() = own;
+    ColourLinked(result, work, kept, swept, PartColour(color));
     static_cast<TMeshBase&>(mesh3D) = result;
     return true;
 }

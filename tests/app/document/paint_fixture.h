@@ -5,17 +5,37 @@
 // at the same (or mirrored) point.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include "app/document/draw_doc.h"
+#include "app/document/part_tex_paint.h"
 #include "app/tools/paint_texels.h"
 #include "foundation/texture.h"
 #include "kernel/mesh/texpaint.h"
 #include "kernel/mesh/tmesh.h"
+#include "kernel/shape/xtoymodel.h"
 
 namespace paintfix {
 
 using gomb::Pnt3;
+
+// Appends a part of the mesh (normals computed), with a fresh id and name,
+// painted plain in its colour; returns its index.
+inline int AddPlainPart(CDrawDoc& doc, gomb::TMeshBase mesh, uint32_t colour)
+{
+    mesh.ComputeNormals(true, true);
+    gomb::XSubToy part;
+    part.mesh3D = gomb::TMesh(mesh);
+    part.id = doc.m_nextToyId++;
+    part.name = "Part" + std::to_string(part.id);
+    part.color = colour;
+    doc.m_model.subToys.push_back(part);
+    const int index = doc.m_model.size() - 1;
+    InitSubToyTexPaint(doc, index, colour);
+    return index;
+}
 
 // The pattern colour of texel (column, row) of face f's strip: no two texels of
 // one face, and no two faces below 2000, share it.

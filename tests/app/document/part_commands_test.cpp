@@ -19,6 +19,7 @@
 #include "kernel/mesh/texpaint.h"
 #include "services/sys_manager.h"
 #include "tests/app/document/doc_fixture.h"
+#include "tests/app/document/paint_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/services/recording_prompter.h"
 
@@ -36,16 +37,7 @@ public:
     {
         for (int v = 0; v < mesh.GetVNum(); ++v)
             mesh.GetV(v).Pos() += at;
-        mesh.ComputeNormals(true, true);
-        gomb::XSubToy part;
-        part.mesh3D = gomb::TMesh(mesh);
-        part.id = doc->m_nextToyId++;
-        part.name = "Part" + std::to_string(part.id);
-        part.color = colour;
-        Model().subToys.push_back(part);
-        const int index = Model().size() - 1;
-        InitSubToyTexPaint(*doc, index, colour);
-        return index;
+        return paintfix::AddPlainPart(*doc, mesh, colour);
     }
     int AddCube(const Pnt3& at, double side = 10) { return AddPart(meshfix::Cube(side), at); }
     // n cubes in a row.

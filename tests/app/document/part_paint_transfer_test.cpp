@@ -39,19 +39,7 @@ constexpr uint32_t kGreen = 0x00FF00;
 
 class PaintTransferTest : public docfake::DocTest {
 public:
-    int AddPart(gomb::TMeshBase mesh, uint32_t colour = kBase)
-    {
-        mesh.ComputeNormals(true, true);
-        gomb::XSubToy part;
-        part.mesh3D = gomb::TMesh(mesh);
-        part.id = doc->m_nextToyId++;
-        part.name = "Part" + std::to_string(part.id);
-        part.color = colour;
-        doc->m_model.subToys.push_back(part);
-        const int index = doc->m_model.size() - 1;
-        InitSubToyTexPaint(*doc, index, colour);
-        return index;
-    }
+    int AddPart(gomb::TMeshBase mesh, uint32_t colour = kBase) { return paintfix::AddPlainPart(*doc, mesh, colour); }
     gomb::TMesh& Mesh(int i) { return doc->m_model.subToys[i].mesh3D; }
     int Index(uint32_t colorRef) { return doc->AddTexPaintColor(painttexels::PackedFromColorRef(colorRef)); }
     gomb::ColorI Colour(uint32_t colorRef) { return painttexels::FromColorRef(colorRef); }

@@ -28,16 +28,7 @@ double Dot(const Pnt3& a, const Pnt3& b)
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-// A closed polygon of n window points on a circle.
-std::vector<CPoint> Circle(const CPoint& c, int radius, int n)
-{
-    std::vector<CPoint> pts;
-    for (int i = 0; i < n; ++i) {
-        const double a = 2 * M_PI * i / n;
-        pts.push_back(CPoint(c.x + int(std::lround(radius * std::cos(a))), c.y + int(std::lround(radius * std::sin(a)))));
-    }
-    return pts;
-}
+using freehandfix::Circle;
 
 // n window points on a line from a to b.
 std::vector<CPoint> Line(const CPoint& a, const CPoint& b, int n)
@@ -48,23 +39,7 @@ std::vector<CPoint> Line(const CPoint& a, const CPoint& b, int n)
     return pts;
 }
 
-// Every edge is used once in each direction: the mesh is closed and its faces
-// agree on their orientation.
-bool IsClosedAndConsistent(const gomb::TMeshBase& mesh)
-{
-    std::map<std::pair<int, int>, int> directed;
-    for (int f = 0; f < mesh.GetFNum(); ++f)
-        for (int k = 0; k < 3; ++k)
-            ++directed[{mesh.GetF(f).p(k), mesh.GetF(f).p((k + 1) % 3)}];
-    for (const auto& [edge, count] : directed) {
-        if (count != 1)
-            return false;
-        auto back = directed.find({edge.second, edge.first});
-        if (back == directed.end() || back->second != 1)
-            return false;
-    }
-    return mesh.GetFNum() > 0;
-}
+using meshfix::IsClosedAndConsistent;
 
 // The extent of a mesh along a direction.
 double Extent(const gomb::TMeshBase& mesh, const Pnt3& dir)

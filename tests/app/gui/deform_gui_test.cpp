@@ -20,16 +20,7 @@ using gomb::Pnt3;
 
 namespace {
 
-// The model as the first step of the history, as if a commit had made it.
-void RecordWholeModel(CDrawDoc& doc)
-{
-    doc.m_undoRecords.clear();
-    auto* model = new gomb::XToyModelUndoRedoData;
-    const gomb::cvector<bool> all(unsigned(doc.m_model.size()), true);
-    doc.SetToysUndoRedoData(model, all, all);
-    doc.m_undoRecords.push_back(model);
-    doc.AddUndoRedoData();
-}
+using freehandfix::RecordWholeModel;
 
 // The limb runs on the screen from x = 150 to 450 along y = 250, 40 pixels in
 // radius, in 30 rings of 10 pixels.
@@ -305,25 +296,6 @@ TEST(DeformGui, GuidesBesideAStrokeReshapeOneSideAndEachEditIsOneStep)
     EXPECT_EQ(limb.Off(limb.rest), 0.0);
 }
 
-namespace {
-
-// Every edge is used once in each direction: closed, one orientation.
-bool IsClosed(const gomb::TMeshBase& mesh)
-{
-    std::map<std::pair<int, int>, int> directed;
-    for (int f = 0; f < mesh.GetFNum(); ++f)
-        for (int k = 0; k < 3; ++k)
-            ++directed[{mesh.GetF(f).p(k), mesh.GetF(f).p((k + 1) % 3)}];
-    for (const auto& [edge, count] : directed) {
-        auto back = directed.find({edge.second, edge.first});
-        if (count != 1 || back == directed.end() || back->second != 1)
-            return false;
-    }
-    return mesh.GetFNum() > 0;
-}
-
-} // namespace
-
 TEST(DeformGui, ALoopStretchPullsAClosedPieceOutOfABall)
 {
     FreeHandView t;
@@ -335,7 +307,7 @@ TEST(DeformGui, ALoopStretchPullsAClosedPieceOutOfABall)
     for (int v = 0; v < ball.mesh3D.GetVNum(); ++v)
         ball.mesh3D.GetV(v).Pos() += t.ModelAt(c.x, c.y);
     ball.mesh3D.ComputeNormals(true, true);
-    ASSERT_TRUE(IsClosed(ball.mesh3D));
+    ASSERT_TRUE(meshfix::IsClosedAndConsistent(ball.mesh3D));
     RecordWholeModel(t.doc);
     const int vertices = ball.mesh3D.GetVNum();
     t.tool->SetSubMode(29);
@@ -364,14 +336,14 @@ TEST(DeformGui, ALoopStretchPullsAClosedPieceOutOfABall)
     EXPECT_EQ(t.tool->m_nDeformState, -1);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
     EXPECT_GT(part.mesh3D.GetVNum(), vertices);
-    EXPECT_TRUE(IsClosed(part.mesh3D));
+    EXPECT_TRUE(meshfix::IsClosedAndConsistent(part.mesh3D));
     EXPECT_EQ(part.mesh3D.GetTexPaint().faceInfo.size(), unsigned(part.mesh3D.GetFNum()));
     EXPECT_EQ(part.surfSpline.lines.size(), 0u);
     EXPECT_TRUE(t.messages.empty());
 
     t.doc.Undo();
     EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), vertices);
-    EXPECT_TRUE(IsClosed(t.doc.m_model.subToys[0].mesh3D));
+    EXPECT_TRUE(meshfix::IsClosedAndConsistent(t.doc.m_model.subToys[0].mesh3D));
 }
 
 TEST(DeformGui, ALineStretchWithAnEndOffThePartLeavesNoTrace)

@@ -12,6 +12,7 @@
 #include "app/document/draw_doc_view_document.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/tools_registration.h"
+#include "kernel/shape/undo_snapshots.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
 #include "platform/prompter.h"
@@ -134,3 +135,30 @@ struct FreeHandView {
     std::vector<std::string> messages;
     platform::Prompter previous;
 };
+
+namespace freehandfix {
+
+// A closed polygon of n window points on a circle, the last one step before the
+// first.
+inline std::vector<CPoint> Circle(const CPoint& c, int radius, int n)
+{
+    std::vector<CPoint> pts;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n;
+        pts.push_back(CPoint(c.x + int(std::lround(radius * std::cos(a))), c.y + int(std::lround(radius * std::sin(a)))));
+    }
+    return pts;
+}
+
+// One undo step holding every part, as a commit that added them records.
+inline void RecordWholeModel(CDrawDoc& doc)
+{
+    doc.m_undoRecords.clear();
+    auto* model = new gomb::XToyModelUndoRedoData;
+    const gomb::cvector<bool> all(unsigned(doc.m_model.size()), true);
+    doc.SetToysUndoRedoData(model, all, all);
+    doc.m_undoRecords.push_back(model);
+    doc.AddUndoRedoData();
+}
+
+} // namespace freehandfix

@@ -31,34 +31,9 @@ namespace {
 const char* const kLimitMessage = "不能生成多于50个模型！";
 
 
-// A closed polygon of n points on a circle, the last one step before the first.
-std::vector<CPoint> Circle(const CPoint& c, int radius, int n)
-{
-    std::vector<CPoint> pts;
-    for (int i = 0; i < n; ++i) {
-        const double a = 2 * M_PI * i / n;
-        pts.push_back(CPoint(c.x + int(std::lround(radius * std::cos(a))), c.y + int(std::lround(radius * std::sin(a)))));
-    }
-    return pts;
-}
+using freehandfix::Circle;
 
-// Every edge is used once in each direction: the mesh is closed and its faces
-// agree on their orientation.
-bool IsClosedAndConsistent(const gomb::TMeshBase& mesh)
-{
-    std::map<std::pair<int, int>, int> directed;
-    for (int f = 0; f < mesh.GetFNum(); ++f)
-        for (int k = 0; k < 3; ++k)
-            ++directed[{mesh.GetF(f).p(k), mesh.GetF(f).p((k + 1) % 3)}];
-    for (const auto& [edge, count] : directed) {
-        if (count != 1)
-            return false;
-        auto back = directed.find({edge.second, edge.first});
-        if (back == directed.end() || back->second != 1)
-            return false;
-    }
-    return mesh.GetFNum() > 0;
-}
+using meshfix::IsClosedAndConsistent;
 
 } // namespace
 

@@ -27,16 +27,7 @@ gomb::TMeshBase FlatGrid()
     return m;
 }
 
-// One undo step holding every part, as a commit that added them records.
-void RecordWholeModel(CDrawDoc& doc)
-{
-    doc.m_undoRecords.clear();
-    auto* model = new gomb::XToyModelUndoRedoData;
-    const gomb::cvector<bool> all(unsigned(doc.m_model.size()), true);
-    doc.SetToysUndoRedoData(model, all, all);
-    doc.m_undoRecords.push_back(model);
-    doc.AddUndoRedoData();
-}
+using freehandfix::RecordWholeModel;
 
 // A flat part in a shown view with the local-shape tool chosen.
 FEditLocalShape* ChooseLocalShapeOnFlatPart(FreeHandView& f)

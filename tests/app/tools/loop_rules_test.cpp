@@ -5,16 +5,11 @@
 #include <vector>
 
 #include "app/tools/loop_rules.h"
+#include "tests/support/window_points.h"
 
 namespace {
 
-gomb::cvector<CPoint> Stroke(const std::vector<CPoint>& pts)
-{
-    gomb::cvector<CPoint> s;
-    for (const CPoint& p : pts)
-        s.push_back(p);
-    return s;
-}
+using testsupport::WindowPoints;
 
 // A square of side 100 with its first point repeated at the end, drawn
 // counter-clockwise as seen on a screen whose y grows downwards.
@@ -25,8 +20,8 @@ const std::vector<CPoint> kClockwise = {{0, 0}, {100, 0}, {100, 100}, {0, 100}, 
 
 TEST(LoopRules, ClosedStrokesEndUpCounterClockwiseAsSeen)
 {
-    EXPECT_GT(looprules::TurnSum(Stroke(kCounterClockwise)), 0);
-    EXPECT_LT(looprules::TurnSum(Stroke(kClockwise)), 0);
+    EXPECT_GT(looprules::TurnSum(WindowPoints(kCounterClockwise)), 0);
+    EXPECT_LT(looprules::TurnSum(WindowPoints(kClockwise)), 0);
 
     struct Case {
         const char* what;
@@ -40,7 +35,7 @@ TEST(LoopRules, ClosedStrokesEndUpCounterClockwiseAsSeen)
         {"straight closed", {{0, 0}, {50, 0}, {0, 0}}, false},
     };
     for (const Case& c : cases) {
-        gomb::cvector<CPoint> s = Stroke(c.in);
+        gomb::cvector<CPoint> s = WindowPoints(c.in);
         EXPECT_EQ(looprules::MakeCounterClockwise(s), c.reversed) << c.what;
         if (c.reversed) {
             EXPECT_GT(looprules::TurnSum(s), 0) << c.what;
@@ -49,7 +44,7 @@ TEST(LoopRules, ClosedStrokesEndUpCounterClockwiseAsSeen)
         }
     }
     // Drawn either way, the same square comes out with the same turn.
-    gomb::cvector<CPoint> a = Stroke(kClockwise), b = Stroke(kCounterClockwise);
+    gomb::cvector<CPoint> a = WindowPoints(kClockwise), b = WindowPoints(kCounterClockwise);
     looprules::MakeCounterClockwise(a);
     looprules::MakeCounterClockwise(b);
     EXPECT_EQ(looprules::TurnSum(a), looprules::TurnSum(b));
@@ -89,7 +84,7 @@ TEST(LoopRules, EndsTurnRightOfTheWayAcross)
             true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(looprules::EndsTurnRight(Stroke(c.pts), hitsOf(c.pts)), c.right) << c.what;
+        EXPECT_EQ(looprules::EndsTurnRight(WindowPoints(c.pts), hitsOf(c.pts)), c.right) << c.what;
 }
 
 TEST(LoopRules, ChooseBridge)

@@ -9,6 +9,7 @@
 
 #include "app/tools/picture_map_logic.h"
 #include "foundation/pixel_image.h"
+#include "tests/support/window_points.h"
 
 using gomb::Pnt2;
 using gomb::Pnt3;
@@ -16,13 +17,7 @@ using namespace picturemap;
 
 namespace {
 
-gomb::cvector<CPoint> Points(const std::vector<CPoint>& pts)
-{
-    gomb::cvector<CPoint> s;
-    for (const CPoint& p : pts)
-        s.push_back(p);
-    return s;
-}
+using testsupport::WindowPoints;
 
 bool Near(const Pnt2& a, const Pnt2& b, double tol = 1e-6)
 {
@@ -133,7 +128,7 @@ TEST(PictureMapLogic, OutlinesRunAnticlockwiseOnTheScreen)
 {
     // Window y grows downwards: right, down, left, up is clockwise on the screen.
     const std::vector<CPoint> clockwise = {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}};
-    gomb::cvector<CPoint> a = Points(clockwise);
+    gomb::cvector<CPoint> a = WindowPoints(clockwise);
     EXPECT_LT(TurnSum(a), 0);
     EXPECT_TRUE(MakeAnticlockwise(a));
     ASSERT_EQ(a.size(), 5u);
@@ -142,11 +137,11 @@ TEST(PictureMapLogic, OutlinesRunAnticlockwiseOnTheScreen)
     EXPECT_GT(TurnSum(a), 0);
 
     const std::vector<CPoint> anticlockwise = {{0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}};
-    gomb::cvector<CPoint> b = Points(anticlockwise);
+    gomb::cvector<CPoint> b = WindowPoints(anticlockwise);
     EXPECT_FALSE(MakeAnticlockwise(b));
     EXPECT_EQ(b[1], CPoint(0, 100));
     // Fewer than three points have no turn.
-    EXPECT_EQ(TurnSum(Points({{0, 0}, {5, 5}})), 0);
+    EXPECT_EQ(TurnSum(WindowPoints({{0, 0}, {5, 5}})), 0);
 }
 
 TEST(PictureMapLogic, OutlineMustOverlapTheFrameStrictly)

@@ -4,18 +4,9 @@
 #include <vector>
 
 #include "app/tools/stroke_rules.h"
+#include "tests/support/window_points.h"
 
-namespace {
-
-gomb::cvector<CPoint> Stroke(const std::vector<CPoint>& pts)
-{
-    gomb::cvector<CPoint> s;
-    for (const CPoint& p : pts)
-        s.push_back(p);
-    return s;
-}
-
-} // namespace
+using testsupport::WindowPoints;
 
 TEST(StrokeRules, ReachesStart)
 {
@@ -34,7 +25,7 @@ TEST(StrokeRules, ReachesStart)
         {"30 x 30", {{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 5}}, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(strokerules::ReachesStart(Stroke(c.pts)), c.closes) << c.what;
+        EXPECT_EQ(strokerules::ReachesStart(WindowPoints(c.pts)), c.closes) << c.what;
 }
 
 TEST(StrokeRules, IsOutlineValid)
@@ -55,5 +46,5 @@ TEST(StrokeRules, IsOutlineValid)
         {"empty", {}, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(strokerules::IsOutlineValid(Stroke(c.pts)), c.valid) << c.what;
+        EXPECT_EQ(strokerules::IsOutlineValid(WindowPoints(c.pts)), c.valid) << c.what;
 }

@@ -205,4 +205,20 @@ struct Flat {
     TMeshBase Mesh() const { return Make(pts, tris); }
 };
 
+// Every edge is used once in each direction: the mesh is closed and its faces
+// agree on their orientation.
+inline bool IsClosedAndConsistent(const TMeshBase& mesh)
+{
+    std::map<std::pair<int, int>, int> directed;
+    for (int f = 0; f < mesh.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k)
+            ++directed[{mesh.GetF(f).p(k), mesh.GetF(f).p((k + 1) % 3)}];
+    for (const auto& [edge, count] : directed) {
+        auto back = directed.find({edge.second, edge.first});
+        if (count != 1 || back == directed.end() || back->second != 1)
+            return false;
+    }
+    return mesh.GetFNum() > 0;
+}
+
 } // namespace meshfix

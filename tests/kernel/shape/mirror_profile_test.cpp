@@ -4,18 +4,13 @@
 #include <vector>
 
 #include "kernel/shape/mirror_profile.h"
+#include "tests/support/window_points.h"
 
 using gomb::Pnt3;
 
 namespace {
 
-gomb::cvector<CPoint> Points(const std::vector<CPoint>& pts)
-{
-    gomb::cvector<CPoint> s;
-    for (const CPoint& p : pts)
-        s.push_back(p);
-    return s;
-}
+using testsupport::WindowPoints;
 
 std::vector<CPoint> ToStd(const gomb::cvector<CPoint>& s)
 {
@@ -32,14 +27,14 @@ const std::vector<CPoint> kRightRun = {{12, -10}, {20, -10}, {25, -5}, {30, 0}, 
 TEST(MirrorProfile, RightHalfIsTheLongestRunFramedOnTheMiddleLine)
 {
     // Drawn from the left side: the run comes out as drawn.
-    const auto fromLeft = Points({{0, 0}, {10, -10}, {20, -10}, {25, -5}, {30, 0}, {30, 10}, {20, 20}, {10, 20},
+    const auto fromLeft = WindowPoints({{0, 0}, {10, -10}, {20, -10}, {25, -5}, {30, 0}, {30, 10}, {20, 20}, {10, 20},
         {0, 10}, {-5, 5}});
     gomb::cvector<CPoint> right;
     GetRightPartPointsForRevolve(fromLeft, right);
     EXPECT_EQ(ToStd(right), kRightRun);
 
     // Drawn from the right side: the run that wraps past the list's end is one run.
-    const auto fromRight = Points({{25, -5}, {30, 0}, {30, 10}, {20, 20}, {10, 20}, {0, 10}, {-5, 5}, {0, 0},
+    const auto fromRight = WindowPoints({{25, -5}, {30, 0}, {30, 10}, {20, 20}, {10, 20}, {0, 10}, {-5, 5}, {0, 0},
         {10, -10}, {20, -10}});
     GetRightPartPointsForRevolve(fromRight, right);
     EXPECT_EQ(ToStd(right), kRightRun);
@@ -47,7 +42,7 @@ TEST(MirrorProfile, RightHalfIsTheLongestRunFramedOnTheMiddleLine)
 
 TEST(MirrorProfile, NineOutlinePointsHaveNoRightHalf)
 {
-    const auto nine = Points({{0, 0}, {10, -10}, {20, -10}, {30, 0}, {30, 10}, {20, 20}, {10, 20}, {0, 10},
+    const auto nine = WindowPoints({{0, 0}, {10, -10}, {20, -10}, {30, 0}, {30, 10}, {20, 20}, {10, 20}, {0, 10},
         {-5, 5}});
     gomb::cvector<CPoint> right;
     right.push_back(CPoint(1, 1));
