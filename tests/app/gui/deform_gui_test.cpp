@@ -385,7 +385,7 @@ TEST(DeformGui, ALineStretchPullsAPieceOutOfABall)
     for (int v = 0; v < ball.mesh3D.GetVNum(); ++v)
         ball.mesh3D.GetV(v).Pos() += t.ModelAt(c.x, c.y);
     ball.mesh3D.ComputeNormals(true, true);
-    ASSERT_TRUE(IsClosed(ball.mesh3D));
+    ASSERT_TRUE(meshfix::IsClosedAndConsistent(ball.mesh3D));
     RecordWholeModel(t.doc);
     const int vertices = ball.mesh3D.GetVNum();
     t.tool->SetSubMode(30);
@@ -400,7 +400,7 @@ TEST(DeformGui, ALineStretchPullsAPieceOutOfABall)
     const gomb::XSubToy& part = t.doc.m_model.subToys[0];
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
     EXPECT_GT(part.mesh3D.GetVNum(), vertices);
-    EXPECT_TRUE(IsClosed(part.mesh3D));
+    EXPECT_TRUE(meshfix::IsClosedAndConsistent(part.mesh3D));
     EXPECT_EQ(part.mesh3D.GetTexPaint().faceInfo.size(), unsigned(part.mesh3D.GetFNum()));
     EXPECT_EQ(part.extraMeshes.size(), 1u);
     EXPECT_TRUE(part.extraMeshes.size() > 0 && part.extraMeshes[0].GetFNum() > 0);
@@ -420,6 +420,6 @@ TEST(DeformGui, ALineStretchPullsAPieceOutOfABall)
     t.doc.Undo();
     const gomb::XSubToy& back = t.doc.m_model.subToys[0];
     EXPECT_EQ(back.mesh3D.GetVNum(), vertices);
-    EXPECT_TRUE(IsClosed(back.mesh3D));
+    EXPECT_TRUE(meshfix::IsClosedAndConsistent(back.mesh3D));
     EXPECT_EQ(back.extraMeshes.size(), 0u);
 }
