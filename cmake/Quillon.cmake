@@ -14,15 +14,19 @@ function(quillon_library target)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# quillon_tests(<target> <folder>... [GUI]): one GoogleTest program from the test folders.
-# GUI programs get a private X server per test process.
+# quillon_tests(<target> <folder>... [GUI] [SETTINGS]): one GoogleTest program from the
+# test folders. GUI programs get a private X server per test process; SETTINGS programs
+# reread the program's settings for every case.
 function(quillon_tests target)
-  cmake_parse_arguments(QT "GUI" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(QT "GUI;SETTINGS" "" "LIBS" ${ARGN})
   set(sources)
   foreach(dir ${QT_UNPARSED_ARGUMENTS})
     file(GLOB dir_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
     list(APPEND sources ${dir_sources})
   endforeach()
+  if(QT_SETTINGS)
+    list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/support/settings_reset.cpp)
+  endif()
   add_executable(${target} ${sources} ${QUILLON_TEST_MAIN})
   target_link_libraries(${target} PRIVATE test_support ${QT_LIBS} GTest::gtest GTest::gmock)
   target_compile_definitions(${target} PRIVATE
@@ -32,5 +36,32 @@ function(quillon_tests target)
     set_target_properties(${target} PROPERTIES
       CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/support/with-xvfb)
   endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  quillon_test_suites(${target})
+endfunction()
+
+# quillon_test_suites(<target> [SUFFIX s] [FILTER f] [ENVIRONMENT var=value...]):
+# registers one CTest test per GoogleTest suite of the program (only the cases that
+# match the filter, each name followed by the suffix), listed after every link.
+function(quillon_test_suites target)
+  cmake_parse_arguments(QS "" "SUFFIX;FILTER" "ENVIRONMENT" ${ARGN})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}${QS_SUFFIX}_suites.cmake)
+  get_target_property(emulator ${target} CROSSCOMPILING_EMULATOR)
+  if(NOT emulator)
+    set(emulator "")
+  endif()
+  string(REPLACE ";" "\\;" environment "${QS_ENVIRONMENT}")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${target}> -D OUT=${out}
+      -D EMULATOR=${emulator} -D FILTER=${QS_FILTER} -D SUFFIX=${QS_SUFFIX}
+      "-D ENVIRONMENT=${environment}" -D TIMEOUT=1500
+      -P ${CMAKE_SOURCE_DIR}/cmake/DiscoverSuites.cmake
+    BYPRODUCTS ${out} VERBATIM)
+  # A changed listing script relinks the program, which lists its tests again.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/DiscoverSuites.cmake)
+  # CTest reads the list when it starts; before the first build there is none.
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}${QS_SUFFIX}_include.cmake)
+  file(WRITE ${include}
+    "if(EXISTS [==[${out}]==])\n  include([==[${out}]==])\n"
+    "else()\n  add_test(${target}${QS_SUFFIX}_NOT_BUILT ${target}${QS_SUFFIX}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()

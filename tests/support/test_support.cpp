@@ -1,5 +1,7 @@
 #include "tests/support/test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -23,6 +26,11 @@ fs::path MakeTempDir(const fs::path& under, const char* prefix)
 }
 
 fs::path g_home;
+std::vector<void (*)()>& CaseResets()
+{
+    static std::vector<void (*)()> resets;
+    return resets;
+}
 
 void RemoveHome()
 {
@@ -30,17 +38,55 @@ void RemoveHome()
     if (!g_home.empty())
         fs::remove_all(g_home, ec);
 }
+
+// Points the program's per-user files and runtime folder at a home of its own.
+void UseHome(const fs::path& home)
+{
+    setenv("QUILLON_HOME", home.c_str(), 1);
+    fs::path runtime = home / "runtime";
+    fs::create_directory(runtime);
+    chmod(runtime.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+}
+
+// Several cases share a process (one per suite), yet each must start as in a
+// fresh one: with no settings, recent files or projects left by the last. The
+// home stays where it is, as it does for a running program, and so does the
+// program's private temporary folder, which objects living for the whole process
+// hold on to.
+class FreshHomePerCase : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        UseHome(g_home);
+        for (void (*reset)() : CaseResets())
+            reset();
+    }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        std::error_code ec;
+        std::vector<fs::path> left;
+        for (const fs::directory_entry& entry : fs::directory_iterator(g_home, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "runtime" && name.rfind("~Temp.", 0) != 0)
+                left.push_back(entry.path());
+        }
+        for (const fs::path& path : left)
+            fs::remove_all(path, ec);
+    }
+};
 } // namespace
+
+void OnEveryCase(void (*reset)())
+{
+    CaseResets().push_back(reset);
+}
 
 void PrepareEnvironment()
 {
     g_home = MakeTempDir(fs::temp_directory_path(), "quillon-test-");
-    setenv("QUILLON_HOME", g_home.c_str(), 1);
-    fs::path runtime = g_home / "runtime";
-    fs::create_directory(runtime);
-    chmod(runtime.c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    UseHome(g_home);
     std::atexit(RemoveHome);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerCase);
 }
 
 CommaDecimalLocale::CommaDecimalLocale()

@@ -231,6 +231,9 @@ TEST(ToyViewGui, StatusLineAndCursors)
     t.doc.model.selIdx.push_back(0);
     t.tool->subMode = 22;
     t.s.view.m_viewIndex = 4;
+    // Qt drops a move to where the pointer already is, which an earlier case may
+    // have left at kP0: come from elsewhere.
+    QTest::mouseEvent(QTest::MouseMove, t.w, Qt::NoButton, Qt::NoModifier, kP1);
     QTest::mouseEvent(QTest::MouseMove, t.w, Qt::NoButton, Qt::NoModifier, kP0);
     EXPECT_EQ(t.panes.texts[0],
         "按下左健，在模型表面上移动，改变鼠标经过的表面部分的颜色。使用上下键可以改变画笔的大小。");
