@@ -212,13 +212,12 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
         case 28: StartAxisDeform(point.x, point.y); break;
         case 31: FreeLineButtonDown(point.x, point.y); break;
         case 32: PictureMapButtonDown(point.x, point.y); break;
-        default:
-            if (IsPrimitiveMode() || IsEllipseOrHeartMode() || IsShapePaintMode() || m_nSubMode == 34) {
-                m_bPressed = true;
-                m_ptDown = point;
-            } else {
-                PickAtPress(point);
-            }
+        // Shapes dragged out from the press, and the mirror plane.
+        case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 26: case 27: case 34:
+            m_bPressed = true;
+            m_ptDown = point;
+            break;
+        default: PickAtPress(point); break;
         }
     }
 
@@ -298,29 +297,23 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
     if (m_nDraggedChild != -1)
         DragChildOverParent(m_nDraggedChild, point.x, point.y);
 
-    if (IsPrimitiveMode()) {
-        PreviewPrimitive(point.x, point.y);
-    } else if (IsEllipseOrHeartMode() || IsShapePaintMode()) {
-        PreviewEllipseOrHeart(point.x, point.y);
-    } else if (m_nSubMode == 11) {
-        SketchMouseMove(point.x, point.y);
-    } else if (m_nSubMode == 16) {
-        OnFlattenMouseMove(point.x, point.y);
-    } else if (m_nSubMode == 20) {
-        OnJointMouseMove(point.x, point.y);
-    } else if (m_nSubMode == 21) {
-        OnContourMouseMove(point.x, point.y);
-    } else if (IsStrokeSubMode(m_nSubMode)) {
-        if (m_bStroking && platform::keystate::IsDown(platform::keystate::kLButton) && !m_bStrokeClosed)
-            ExtendStroke();
-    }
     switch (m_nSubMode) {
     case -1: SelectMouseMove(point.x, point.y); break;
+    case 3: case 4: case 5: case 6: case 7: case 8: PreviewPrimitive(point.x, point.y); break;
+    case 9: case 10: case 26: case 27: PreviewEllipseOrHeart(point.x, point.y); break;
+    case 11: SketchMouseMove(point.x, point.y); break;
+    case 16: OnFlattenMouseMove(point.x, point.y); break;
+    case 20: OnJointMouseMove(point.x, point.y); break;
+    case 21: OnContourMouseMove(point.x, point.y); break;
     case 22: BrushMouseMove(point.x, point.y); m_pView->Render(); break;
     case 31: FreeLineMouseMove(point.x, point.y); break;
     case 32: PictureMapMouseMove(point.x, point.y); break;
     case 34: PreviewMirror(point.x, point.y); break;
-    default: break; // the other sub-modes' move handlers are not part of this tool yet
+    default:
+        if (IsStrokeSubMode(m_nSubMode) && m_bStroking
+            && platform::keystate::IsDown(platform::keystate::kLButton) && !m_bStrokeClosed)
+            ExtendStroke();
+        break;
     }
 }
 

@@ -237,9 +237,11 @@ public:
     // wholly over it. False, mesh untouched, when the kernel built nothing.
     bool BuildRevolveMesh(const gomb::cvector<CPoint>& outline, gomb::TMeshBase& mesh);
     bool BuildPipeMesh(const gomb::cvector<CPoint>& stroke, gomb::TMeshBase& mesh);
+    using SweptMeshBuilder = bool (FFreeHandDrawToy::*)(const gomb::cvector<CPoint>&, gomb::TMeshBase&);
+    // The part a builder above makes of the stroke just drawn.
+    void SweptPartFromStroke(SweptMeshBuilder build);
     // The part a builder above makes of the sketch as the window shows it; the
     // strokes of the two-stroke drawing are dropped whatever it adds.
-    using SweptMeshBuilder = bool (FFreeHandDrawToy::*)(const gomb::cvector<CPoint>&, gomb::TMeshBase&);
     bool SweptPartFromSketch(SweptMeshBuilder build);
     // Back to the first of two strokes: both strokes and the picked parts go.
     void ForgetBothStrokes();

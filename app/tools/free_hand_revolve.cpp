@@ -117,13 +117,7 @@ void FFreeHandDrawToy::CommitRevolve()
     if (!CanAddPart())
         return;
     if (!m_pView->m_advanceFun) {
-        platform::WaitCursor wait;
-        gomb::TMeshBase mesh;
-        if (BuildRevolveMesh(m_stroke2D, mesh))
-            AddSweptPart(mesh);
-        m_nDeformState = -1;
-        m_firstStroke2D.clear();
-        m_firstStroke3D.clear();
+        SweptPartFromStroke(&FFreeHandDrawToy::BuildRevolveMesh);
         return;
     }
 
@@ -199,6 +193,19 @@ bool FFreeHandDrawToy::BuildRevolveMesh(const cvector<CPoint>& outline, gomb::TM
     return CreateRevolveMeshByAxisAndPts(last, axis, P, mesh);
 }
 
+// Without the advanced functions the stroke becomes the part at once; the stroke
+// itself is cleared with the others at the button-up.
+void FFreeHandDrawToy::SweptPartFromStroke(SweptMeshBuilder build)
+{
+    platform::WaitCursor wait;
+    gomb::TMeshBase mesh;
+    if ((this->*build)(m_stroke2D, mesh))
+        AddSweptPart(mesh);
+    m_nDeformState = -1;
+    m_firstStroke2D.clear();
+    m_firstStroke3D.clear();
+}
+
 bool FFreeHandDrawToy::SweptPartFromSketch(SweptMeshBuilder build)
 {
     bool added = false;
@@ -237,13 +244,7 @@ void FFreeHandDrawToy::CommitPipe()
     if (!CanAddPart())
         return;
     if (!m_pView->m_advanceFun) {
-        platform::WaitCursor wait;
-        gomb::TMeshBase mesh;
-        if (BuildPipeMesh(m_stroke2D, mesh))
-            AddSweptPart(mesh);
-        m_nDeformState = -1;
-        m_firstStroke2D.clear();
-        m_firstStroke3D.clear();
+        SweptPartFromStroke(&FFreeHandDrawToy::BuildPipeMesh);
         return;
     }
 
