@@ -60,16 +60,15 @@ bool OpenPicture(CStreamFile& f, const char* path)
     return true;
 }
 
-// The blank texture (white, through the scaler like any picture). Every new
-// document and every refused open starts one: it is made once per process.
+// The blank texture: opaque white. The scaler leaves a plain picture plain, so
+// the pixels are filled directly; resampling 512 x 512 pixels for nothing held
+// up every start. Every new document and every refused open starts one: it is
+// made once per process.
 const PixelImage& BlankTextureImage()
 {
     static const PixelImage blank = [] {
-        PixelImage picture(Texture::kSize, Texture::kSize);
-        picture.Fill(ColorI(255, 255, 255, 255));
         PixelImage result(Texture::kSize, Texture::kSize);
-        result.BitBlt(0, 0, int(Texture::kSize), int(Texture::kSize), picture, 0, 0, int(picture.Width()),
-            int(picture.Height()), g_textureBlender, g_textureScaler);
+        result.Fill(ColorI(255, 255, 255, 255));
         return result;
     }();
     return blank;

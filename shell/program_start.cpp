@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_translations.h"
+#include "platform/session_bus.h"
 #include "shell/command_line.h"
 #include "shell/file_types.h"
 #include "shell/program_icon.h"
@@ -13,6 +14,10 @@
 
 void PrepareProgram(const std::vector<std::string>& args)
 {
+    // Before the splash's first text reaches the accessibility bridge: a desktop
+    // without a known session bus offers neither a desktop-wide menu nor
+    // assistive tools, and asking would launch a bus and wait for it.
+    platform::StartWithoutSessionBusLaunch();
     CCommandLineInfo commandLine;
     commandLine.Parse(args);
     // No owner yet: the main window adopts the splash and starts its time.

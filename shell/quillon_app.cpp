@@ -115,12 +115,15 @@ bool CQuillonApp::InitInstance()
     m_pMainFrame->setAcceptDrops(true);
 
     Log("-----------3");
-    // Nothing of the start needs the entries: they are written meanwhile, below
-    // the window thread, and waited for when the program ends.
-    const filetypes::Targets fileTypes = filetypes::UserTargets();
-    if (!m_fileTypesThread.Start([fileTypes] { filetypes::RegisterShellFileTypes(fileTypes); },
-                                 kLowestPriorityNice))
-        filetypes::RegisterShellFileTypes(fileTypes);
+    // Nothing of the start needs the entries: they are written once the window is
+    // up (the cache tools they run would take processor time from building it),
+    // below the window thread, and waited for when the program ends.
+    QTimer::singleShot(0, m_pMainFrame, [this] {
+        const filetypes::Targets fileTypes = filetypes::UserTargets();
+        if (!m_fileTypesThread.Start([fileTypes] { filetypes::RegisterShellFileTypes(fileTypes); },
+                                     kLowestPriorityNice))
+            filetypes::RegisterShellFileTypes(fileTypes);
+    });
     Log("-----------4");
 
     OnFileNew();

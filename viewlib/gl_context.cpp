@@ -186,7 +186,8 @@ gomb::Pnt3 Cgl::Cvt2Dto3D(const gomb::Pnt3& a, const gomb::Pnt3& b)
 
 void Cgl::InitializeTexture()
 {
-    std::vector<uint32_t> white(size_t(kTextureSize) * kTextureSize, 0xFFFFFFFFu);
+    // One white buffer for every context of the process: each view makes one.
+    static const std::vector<uint32_t> white(size_t(kTextureSize) * kTextureSize, 0xFFFFFFFFu);
     GLuint id = 0;
     glGenTextures(1, &id);
     m_texId = id;

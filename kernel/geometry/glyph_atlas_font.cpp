@@ -60,7 +60,8 @@ void GlyphAtlasFont::DropAtlases()
 
 void GlyphAtlasFont::NewAtlas()
 {
-    const std::vector<unsigned char> clear(std::size_t(kAtlasSide) * kAtlasSide, 0);
+    // Every atlas of every font starts from the same cleared bytes.
+    static const std::vector<unsigned char> clear(std::size_t(kAtlasSide) * kAtlasSide, 0);
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);

@@ -19,7 +19,9 @@
 
 class GlyphAtlasFont : public FTTextureFont {
 public:
-    static constexpr int kAtlasSide = 1024;
+    // Room for a few dozen glyphs at the labels' size: a view's first labels
+    // need only a handful, and each atlas is cleared and uploaded whole.
+    static constexpr int kAtlasSide = 512;
 
     explicit GlyphAtlasFont(const char* fontFilePath);
     ~GlyphAtlasFont() override;

@@ -244,7 +244,7 @@ TEST_F(ProgramTest, TheProgramWritesNothingOutsideItsHome)
     ASSERT_TRUE(process.waitForStarted(10000));
 
     // Running once the start-up is through and the command-line file was tried,
-    // and the desktop's entries (written beside the start) are in place.
+    // and the desktop's entries (written once the window is up) are in place.
     const std::string log = (inside / "QNLog.txt").string();
     QElapsedTimer clock;
     clock.start();
