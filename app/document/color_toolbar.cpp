@@ -256,12 +256,17 @@ void CColorToolbar::OnSwatch(int index)
 
 void CColorToolbar::SetToolButtonStates(bool brush, bool line, bool fill, bool pick)
 {
+    // Called on every idle pass: a button that keeps its state is left alone, as a
+    // repaint would make the loop busy again and keep the program turning idle.
     const bool on[4] = {brush, line, fill, pick};
     for (int i = 0; i < 4; ++i) {
-        m_btnTools[size_t(i)]->setChecked(on[i]);
+        QToolButton* button = m_btnTools[size_t(i)];
+        if (button->isChecked() == on[i])
+            continue;
+        button->setChecked(on[i]);
         if (on[i])
-            m_btnTools[size_t(i)]->setFocus();
-        m_btnTools[size_t(i)]->update();
+            button->setFocus();
+        button->update();
     }
 }
 

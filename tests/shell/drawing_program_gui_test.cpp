@@ -270,3 +270,36 @@ TEST_F(DrawingProgramTest, EveryMoveOfAStrokeRightAfterAToolbarClickReachesTheTo
 }
 
 } // namespace
+
+// Counts the paint events that reach any widget while it lives.
+class PaintCounter : public QObject {
+public:
+    PaintCounter() { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST_F(DrawingProgramTest, AnIdleProgramPaintsNothing)
+{
+    // Every idle pass updates the commands' states; one that repainted a widget
+    // made the loop busy again, and the program kept a core turning while idle
+    // (the paint commands, disabled on an empty project, released their buttons).
+    StartDrawing();
+    for (int parts = 0; parts < 2; ++parts) {
+        if (parts == 1)
+            DrawCircle(Middle());
+        ASSERT_EQ(Doc()->m_model.size(), parts);
+        Settle(200);
+        PaintCounter counter;
+        Settle(300);
+        EXPECT_EQ(counter.paints, 0) << parts << " parts";
+    }
+}
