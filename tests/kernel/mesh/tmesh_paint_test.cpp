@@ -139,7 +139,7 @@ TEST(SurfacePaint, ADabSmallerThanATexelPaintsTheTexelUnderIt)
     const int f = m.FindLoacatedFaceIn2D(Pnt3(10.2, 10.1, 0));
     ASSERT_GE(f, 0);
     const Pnt3 corner = m.GetV(m.GetF(f).p(0)).Pos();
-    const Pnt3 centre = corner + (m.texPaint.faceInfo[f].centerPos - corner) * 0.5;
+    const Pnt3 centre = corner + (m.PaintFacePoints(f).centerPos - corner) * 0.5;
     Stroke(m, {centre});
     cvector<ColorFace> colours;
     cvector<DrawFace> draws;
@@ -155,7 +155,7 @@ TEST(SurfacePaint, ADabSmallerThanATexelPaintsTheTexelUnderIt)
     // around the vertex: each of them gets its corner texel.
     TMesh c = PaintGrid();
     c.texPaint.brushRadius = 1e-4;
-    Stroke(c, {corner + (c.texPaint.faceInfo[f].centerPos - corner) * 1e-3});
+    Stroke(c, {corner + (c.PaintFacePoints(f).centerPos - corner) * 1e-3});
     cvector<ColorFace> cc;
     cvector<DrawFace> cd;
     ASSERT_TRUE(c.TexPaintDrawMesh(cc, cd));
@@ -251,7 +251,7 @@ TEST(SurfacePaint, TriangleOfTheFaceCornersSetsEveryTexel)
     EXPECT_LT(set, 3 * kB * kB * 2 / 3);
 }
 
-TEST(SurfacePaint, UpdatePaintFaceInfoUsesFaceNormalsOnBoundaryEdges)
+TEST(SurfacePaint, BlockPointsUseFaceNormalsOnBoundaryEdges)
 {
     gomb::TMeshBase base = meshfix::Grid(2);
     for (int v = 0; v < base.GetVNum(); ++v) {
@@ -262,7 +262,7 @@ TEST(SurfacePaint, UpdatePaintFaceInfoUsesFaceNormalsOnBoundaryEdges)
     m.ComputeNormals();
     m.InitTMeshTexPaint(512, kB, 0);
     for (int f = 0; f < m.GetFNum(); ++f) {
-        const FacePaintInfo& r = m.texPaint.faceInfo[f];
+        const FacePaintPoints r = m.PaintFacePoints(f);
         for (int k = 0; k < 3; ++k) {
             const Pnt3 n0 = m.GetV(m.GetF(f).p(k)).Norm();
             const Pnt3 n1 = m.GetV(m.GetF(f).p((k + 1) % 3)).Norm();
