@@ -34,7 +34,7 @@ TEST(PartDrawFingerprint, EveryEditOfWhatIsDrawnChangesIt)
     const Case cases[] = {
         {"one vertex moved", [](gomb::TMesh& m) { m.GetV(7).Pos().x += 1e-9; }},
         {"one normal turned", [](gomb::TMesh& m) { m.GetV(3).Norm() = Pnt3(0, 0, 1); }},
-        {"every vertex moved, atlas refreshed",
+        {"every vertex moved",
             [](gomb::TMesh& m) {
                 for (int v = 0; v < m.GetVNum(); ++v)
                     m.GetV(v).Pos() += Pnt3(5, 0, 0);
