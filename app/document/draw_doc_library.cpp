@@ -146,7 +146,6 @@ bool CDrawDoc::LoadToyLib(std::string path, int version, gomb::Pnt3 point, bool 
         for (int v = 0; v < mesh.GetVNum(); ++v)
             mesh.GetV(v).Pos() = mesh.GetV(v).Pos() + shift;
         mesh.ComputeMeshBox3D();
-        mesh.UpdatePaintFaceInfo();
         gomb::cvector<int> counts(m_palette.size(), 0);
         const gomb::cvector<int> unmapped =
             partlib::MoveFacesToSwatches(mesh, map, rec.texWidth, rec.blockWidth, counts);

@@ -213,7 +213,6 @@ void CDrawDoc::RestoreModelSnapshot(const XToyModelUndoRedoData& data, bool undo
             RecoverPaintFromUndoRedoData(&data, i, i);
         else if (m_history.FindRecord(searchFrom, r.toyId, true, source, record))
             RecoverPaintFromUndoRedoData(&Model(*source), record, i);
-        m_model.subToys[i].mesh3D.UpdatePaintFaceInfo();
     }
     gomb::RepairPartLinks(m_model.subToys);
 

@@ -152,7 +152,6 @@ ModelSizeLogic::ApplyResult ModelSizeLogic::Apply(gomb::XToyModel& model)
         mesh.ComputeNormals(false, true);
         mesh.BoxValid = false;
         mesh.AverageELenValid = false;
-        mesh.UpdatePaintFaceInfo();
     }
     applied = true;
     const Measures after = Measure(model, parts);

@@ -230,7 +230,6 @@ Outcome PasteParts(CDrawDoc& doc, const gomb::cvector<int>& ids, Pnt3& offset, i
         const int index = Append(doc, copy);
         gomb::XSubToy& made = doc.m_model.subToys[index];
         partpaint::CopySubToyTextures(doc.m_scene, doc.m_model.subToys[sources[j]], made);
-        made.mesh3D.UpdatePaintFaceInfo();
     }
     RecordStep(doc, Snapshot::Geometry, LastFlags(doc, int(sources.size())), mode);
     return Outcome::Done;
@@ -254,7 +253,6 @@ Outcome MirrorPasteParts(CDrawDoc& doc, const gomb::cvector<int>& ids, int plane
         const int index = Append(doc, copy);
         gomb::XSubToy& made = doc.m_model.subToys[index];
         partpaint::CopyMirroredPaint(doc.m_scene, doc.m_model.subToys[sources[j]], made);
-        made.mesh3D.UpdatePaintFaceInfo();
     }
     RecordStep(doc, Snapshot::Geometry, LastFlags(doc, int(sources.size())), mode);
     return Outcome::Done;
@@ -272,7 +270,6 @@ Outcome SymmetricCopy(CDrawDoc& doc, int part, int plane, const Pnt3& centre, in
     const int index = Append(doc, copy);
     gomb::XSubToy& made = doc.m_model.subToys[index];
     partpaint::CopyMirroredPaint(doc.m_scene, doc.m_model.subToys[part], made);
-    made.mesh3D.UpdatePaintFaceInfo();
     RecordStep(doc, Snapshot::Geometry, LastFlags(doc, 1), mode);
     return Outcome::Done;
 }
@@ -283,7 +280,7 @@ Outcome SymmetricBody(CDrawDoc& doc, int part, int plane, int side, const Pnt3& 
     if (AxisOfPlane(plane) < 0 || !IsPart(doc, part))
         return Outcome::Nothing;
     gomb::XSubToy& target = doc.m_model.subToys[part];
-    const TexPaint oldPaint = target.mesh3D.GetTexPaint();
+    const partpaint::PaintBefore oldPaint = partpaint::PaintOf(target.mesh3D);
     const uint32_t colour = target.color;
     Pnt3 n = AxisVectorOfPlane(plane);
     n *= side < 0 ? -1.0 : 1.0;
@@ -370,7 +367,6 @@ Outcome SmoothParts(CDrawDoc& doc, const gomb::cvector<int>& targets)
         mesh.SmoothenMeshNew(all, 15, 20.0, 0.0);
         mesh.SmoothenMeshByEvenFilter(all, 20, 1.0, 0.0);
         MarkChanged(mesh);
-        mesh.UpdatePaintFaceInfo();
     }
     RecordStep(doc, Snapshot::Placement, FlagsOf(doc, targets), -1);
     return Outcome::Done;

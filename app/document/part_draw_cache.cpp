@@ -79,12 +79,14 @@ struct TriangleArrays {
     }
 };
 
-// Hands emit(normal, position, uv) the corners of the six triangles of a face's
+// Hands emit(normal, position, uv) the corners of the six triangles of face f's
 // paint blocks in drawing order: block k is the quad corner k, the middle of edge
 // k, the centre and the middle of the edge before corner k.
 template <typename Emit>
-void ForPaintBlockCorners(const FacePaintInfo& info, Emit emit)
+void ForPaintBlockCorners(const gomb::TMesh& mesh, int f, Emit emit)
 {
+    const FacePaintInfo& strip = mesh.texPaint.faceInfo[f];
+    const FacePaintPoints info = mesh.PaintFacePoints(f);
     for (int k = 0; k < 3; ++k) {
         const int prev = (k + 2) % 3;
         const Pnt3* pos[4] = {&info.cornerPos[k], &info.edgeMid[k], &info.centerPos,
@@ -94,13 +96,13 @@ void ForPaintBlockCorners(const FacePaintInfo& info, Emit emit)
         static const int kTris[2][3] = {{0, 1, 2}, {0, 2, 3}};
         for (const auto& tri : kTris)
             for (int c : tri)
-                emit(*nrm[c], *pos[c], info.stripUV[k][c]);
+                emit(*nrm[c], *pos[c], strip.stripUV[k][c]);
     }
 }
 
-void AddPaintBlocks(TriangleArrays& a, const FacePaintInfo& info, bool textured)
+void AddPaintBlocks(TriangleArrays& a, const gomb::TMesh& mesh, int f, bool textured)
 {
-    ForPaintBlockCorners(info, [&](const Pnt3& normal, const Pnt3& pos, const double* uv) {
+    ForPaintBlockCorners(mesh, f, [&](const Pnt3& normal, const Pnt3& pos, const double* uv) {
         if (textured)
             a.uv.insert(a.uv.end(), {float(uv[0]), float(uv[1])});
         a.Add(normal, pos);
@@ -127,9 +129,9 @@ void AddFaces(TriangleArrays& a, const gomb::TMesh& mesh, bool visibleOnly)
 }
 
 // The same triangles vertex by vertex, for the frames.
-void EmitPaintBlocks(const FacePaintInfo& info, bool textured)
+void EmitPaintBlocks(const gomb::TMesh& mesh, int f, bool textured)
 {
-    ForPaintBlockCorners(info, [&](const Pnt3& normal, const Pnt3& pos, const double* uv) {
+    ForPaintBlockCorners(mesh, f, [&](const Pnt3& normal, const Pnt3& pos, const double* uv) {
         if (textured)
             glTexCoord2d(uv[0], uv[1]);
         Normal(normal);
@@ -170,7 +172,7 @@ void EmitDirect(const gomb::TMesh& mesh, PartDrawCache::Set set, int image, doub
         for (int n = 0; n < int(faces.size()); ++n) {
             const int f = faces[n];
             if (f >= 0 && f < mesh.GetFNum())
-                EmitPaintBlocks(paint.faceInfo[f], true);
+                EmitPaintBlocks(mesh, f, true);
         }
         glEnd();
         return;
@@ -185,7 +187,7 @@ void EmitDirect(const gomb::TMesh& mesh, PartDrawCache::Set set, int image, doub
     case PartDrawCache::Set::PaintBlocks:
         glBegin(GL_TRIANGLES);
         for (int f = 0; f < mesh.GetFNum(); ++f)
-            EmitPaintBlocks(mesh.texPaint.faceInfo[f], false);
+            EmitPaintBlocks(mesh, f, false);
         glEnd();
         break;
     case PartDrawCache::Set::WireLines: EmitWireLines(mesh, lift); break;
@@ -202,7 +204,7 @@ void Emit(const gomb::TMesh& mesh, PartDrawCache::Set set, int image, double lif
         for (int n = 0; n < int(faces.size()); ++n) {
             const int f = faces[n];
             if (f >= 0 && f < mesh.GetFNum())
-                AddPaintBlocks(a, paint.faceInfo[f], true);
+                AddPaintBlocks(a, mesh, f, true);
         }
         a.Draw();
         return;
@@ -215,7 +217,7 @@ void Emit(const gomb::TMesh& mesh, PartDrawCache::Set set, int image, double lif
         break;
     case PartDrawCache::Set::PaintBlocks:
         for (int f = 0; f < mesh.GetFNum(); ++f)
-            AddPaintBlocks(a, mesh.texPaint.faceInfo[f], false);
+            AddPaintBlocks(a, mesh, f, false);
         a.Draw();
         break;
     case PartDrawCache::Set::WireLines: EmitWireLines(mesh, lift); break;
@@ -259,9 +261,8 @@ uint64_t MeshDrawFingerprint(const gomb::TMesh& mesh)
         h.Add(uint64_t(uint32_t(face.p(0))) | uint64_t(uint32_t(face.p(1))) << 32);
         h.Add(uint64_t(uint32_t(face.p(2))) | uint64_t(face.GetVisible() ? 1 : 0) << 32);
     }
-    // The atlas: its layout, each face's strip and the points derived from the
-    // mesh for it (the centre stands for the block corners, which follow the
-    // same vertices), and the faces of each image.
+    // The atlas: its layout, each face's strip and the faces of each image (the
+    // block points follow the vertices and faces above).
     const TexPaint& paint = mesh.texPaint;
     h.Add(paint.texWidth);
     h.Add(paint.blockWidth);
@@ -273,8 +274,6 @@ uint64_t MeshDrawFingerprint(const gomb::TMesh& mesh)
         h.Add(uint64_t(uint32_t(info.image)) | uint64_t(info.painted ? 1 : 0) << 32);
         h.Add(info.stripUV[0][0][0]);
         h.Add(info.stripUV[0][0][1]);
-        h.Add(info.centerPos);
-        h.Add(info.centerNorm);
     }
     h.Add(int(paint.imageFaces.size()));
     for (int j = 0; j < int(paint.imageFaces.size()); ++j) {

@@ -145,20 +145,20 @@ void StartAtlas(gomb::TMesh& mesh, const TexPaint& like, const CDrawDoc& doc, in
 
 // The rotation r (new corner c sits where stored corner (c + r) mod 3 was) from
 // the first exact corner match; -1 when no corner matches.
-int ExactRotation(const gomb::TMesh& mesh, int face, const FacePaintInfo& source)
+int ExactRotation(const gomb::TMesh& mesh, int face, const std::array<Pnt3, 3>& source)
 {
     const gomb::TFace& f = mesh.GetF(face);
     for (int c = 0; c < 3; ++c) {
         const Pnt3 pos = mesh.GetV(f.p(c)).Pos();
         for (int d = 0; d < 3; ++d)
-            if ((pos - source.cornerPos[d]).GetLength() < kCornerMatch)
+            if ((pos - source[d]).GetLength() < kCornerMatch)
                 return (d - c + 3) % 3;
     }
     return -1;
 }
 
 // The rotation of the closest pair of corners (the first pair wins a tie).
-int ClosestRotation(const gomb::TMesh& mesh, int face, const FacePaintInfo& source)
+int ClosestRotation(const gomb::TMesh& mesh, int face, const std::array<Pnt3, 3>& source)
 {
     const gomb::TFace& f = mesh.GetF(face);
     double best = 1000000.0;
@@ -166,7 +166,7 @@ int ClosestRotation(const gomb::TMesh& mesh, int face, const FacePaintInfo& sour
     for (int c = 0; c < 3; ++c) {
         const Pnt3 pos = mesh.GetV(f.p(c)).Pos();
         for (int j = 0; j < 3; ++j) {
-            const double d = (pos - source.cornerPos[j]).GetLength();
+            const double d = (pos - source[j]).GetLength();
             if (d < best) {
                 best = d;
                 r = (j - c + 3) % 3;
@@ -289,14 +289,26 @@ void CopyMirroredPaint(gomb::TScene& scene, const gomb::XSubToy& source, gomb::X
     CopyMirroredPaint(scene, source, copy, (q - p) * (1.0 / best), (p + q) * 0.5);
 }
 
-void TransferPaintToNewMesh(CDrawDoc& doc, gomb::TMesh& mesh, const TexPaint& oldPaint, std::uint32_t baseColorRef)
+PaintBefore PaintOf(const gomb::TMesh& mesh)
 {
+    PaintBefore before;
+    before.paint = mesh.GetTexPaint();
+    before.corners.resize(unsigned(std::max(mesh.GetFNum(), 0)));
+    for (int f = 0; f < mesh.GetFNum(); ++f)
+        for (int c = 0; c < 3; ++c)
+            before.corners[unsigned(f)][unsigned(c)] = mesh.GetV(mesh.GetF(f).p(c)).Pos();
+    return before;
+}
+
+void TransferPaintToNewMesh(CDrawDoc& doc, gomb::TMesh& mesh, const PaintBefore& before, std::uint32_t baseColorRef)
+{
+    const TexPaint& oldPaint = before.paint;
     const int c0 = doc.AddTexPaintColor(Packed(baseColorRef));
     StartAtlas(mesh, oldPaint, doc, c0);
     TexPaint& paint = mesh.GetTexPaint();
     for (int i = 0; i < mesh.GetFNum(); ++i) {
         const int o = gomb::SrcFaceID(mesh.GetF(i));
-        if (o < 0 || o >= int(oldPaint.faceInfo.size()))
+        if (o < 0 || o >= int(oldPaint.faceInfo.size()) || o >= int(before.corners.size()))
             continue;
         const FacePaintInfo& source = oldPaint.faceInfo[o];
         if (!source.painted) {
@@ -304,41 +316,40 @@ void TransferPaintToNewMesh(CDrawDoc& doc, gomb::TMesh& mesh, const TexPaint& ol
             continue;
         }
         const bool mirrored = mesh.GetF(i).GetSubMeshID() == 1;
-        int r = ExactRotation(mesh, i, source);
+        int r = ExactRotation(mesh, i, before.corners[unsigned(o)]);
         if (r < 0)
-            r = mirrored ? 2 : ClosestRotation(mesh, i, source);
+            r = mirrored ? 2 : ClosestRotation(mesh, i, before.corners[unsigned(o)]);
         TakeSourceSquares(doc.m_scene, mesh, i, oldPaint, o, r, mirrored);
     }
     PaintSeamFaces(doc, mesh);
-    mesh.UpdatePaintFaceInfo();
 }
 
-void TransferMergedPaint(CDrawDoc& doc, gomb::TMesh& merged, std::uint32_t baseColorRef, const TexPaint& first,
-    const TexPaint& second)
+void TransferMergedPaint(CDrawDoc& doc, gomb::TMesh& merged, std::uint32_t baseColorRef, const PaintBefore& first,
+    const PaintBefore& second)
 {
     const int c0 = doc.AddTexPaintColor(Packed(baseColorRef));
-    StartAtlas(merged, first, doc, c0);
+    StartAtlas(merged, first.paint, doc, c0);
     TexPaint& paint = merged.GetTexPaint();
     for (int i = 0; i < merged.GetFNum(); ++i) {
         const int o = gomb::SrcFaceID(merged.GetF(i));
         const int sub = merged.GetF(i).GetSubMeshID();
         if (o < 0 || (sub != 0 && sub != 1))
             continue;
-        const TexPaint& old = sub == 0 ? first : second;
-        if (o >= int(old.faceInfo.size()))
+        const PaintBefore& before = sub == 0 ? first : second;
+        const TexPaint& old = before.paint;
+        if (o >= int(old.faceInfo.size()) || o >= int(before.corners.size()))
             continue;
         const FacePaintInfo& source = old.faceInfo[o];
         if (!source.painted) {
             KeepUnpaintedPlace(paint, i, source);
             continue;
         }
-        int r = ExactRotation(merged, i, source);
+        int r = ExactRotation(merged, i, before.corners[unsigned(o)]);
         if (r < 0)
-            r = ClosestRotation(merged, i, source);
+            r = ClosestRotation(merged, i, before.corners[unsigned(o)]);
         TakeSourceSquares(doc.m_scene, merged, i, old, o, r, false);
     }
     PaintSeamFaces(doc, merged);
-    merged.UpdatePaintFaceInfo();
 }
 
 void PaintSeamFaces(CDrawDoc& doc, gomb::TMesh& mesh)

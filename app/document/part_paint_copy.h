@@ -11,13 +11,15 @@
 // the texels of the face it came from, turned to its own corner order.
 //
 // None of these records an undo step or shows a message: the callers do.
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/cvector.h"
 #include "foundation/points.h"
+#include "kernel/mesh/texpaint.h"
 
 class CDrawDoc;
-class TexPaint;
 
 namespace gomb {
 class TMesh;
@@ -27,13 +29,21 @@ class XSubToy;
 
 namespace partpaint {
 
+// A part's paint as it stood before an edit: a copy of its atlas and where the
+// corners of each of its faces lay, which the transfers below match the faces of
+// the rebuilt mesh against.
+struct PaintBefore {
+    TexPaint paint;
+    std::vector<std::array<gomb::Pnt3, 3>> corners;
+};
+PaintBefore PaintOf(const gomb::TMesh& mesh);
+
 // Gives copy, whose paint atlas is a copy of the source's, scene textures of its
 // own: its image list is reset to the palette texture, then each paint image of
 // the source after image 0 is duplicated (name, type, pixels and settings) into
 // a new scene texture that copy's image list takes (an image whose texture is
 // missing gets a fresh blank texture, so the places stay). Painting either part
-// afterwards leaves the other as it was. The caller refreshes copy's paint
-// records (TMesh::UpdatePaintFaceInfo).
+// afterwards leaves the other as it was.
 void CopySubToyTextures(gomb::TScene& scene, const gomb::XSubToy& source, gomb::XSubToy& copy);
 
 // For a copy mirrored in the plane through point with unit normal normal, whose
@@ -54,8 +64,8 @@ void CopyMirroredPaint(gomb::TScene& scene, const gomb::XSubToy& source, gomb::X
 // farthest apart. A copy with no vertex off the plane only gets its own textures.
 void CopyMirroredPaint(gomb::TScene& scene, const gomb::XSubToy& source, gomb::XSubToy& copy);
 
-// After mesh was rebuilt from an older mesh whose atlas was oldPaint (a copy
-// taken before the edit). Reads per face of mesh its source face (SrcFaceID, -1
+// After mesh was rebuilt from an older mesh whose paint was before (taken before
+// the edit). Reads per face of mesh its source face (SrcFaceID, -1
 // for a face the edit made) and its sub-mesh id (1: a mirrored piece, corner
 // order reversed; any other value: the source's order up to a rotation).
 // Builds a fresh atlas for mesh with the old one's sizes in which every face
@@ -64,19 +74,18 @@ void CopyMirroredPaint(gomb::TScene& scene, const gomb::XSubToy& source, gomb::X
 // the source's palette strip; a face whose source had one gets a new strip of
 // its own (new scene textures as needed) holding the source's squares, turned
 // to its corners: the rotation comes from the first corner that lies within
-// 1e-6 of a corner of the source face as the old atlas recorded it; when none
+// 1e-6 of a corner of the source face as before recorded it; when none
 // does, a mirrored face takes the reversal the mirror makes (its corner 0 is
 // the source's corner 2) and any other face the closest pair of corners.
-// Finally PaintSeamFaces, then the paint records are derived from the mesh.
-// The old atlas and its images are only read.
-void TransferPaintToNewMesh(CDrawDoc& doc, gomb::TMesh& mesh, const TexPaint& oldPaint, std::uint32_t baseColorRef);
+// Finally PaintSeamFaces. The old atlas and its images are only read.
+void TransferPaintToNewMesh(CDrawDoc& doc, gomb::TMesh& mesh, const PaintBefore& before, std::uint32_t baseColorRef);
 
 // As TransferPaintToNewMesh for the merge of two meshes: the sub-mesh id of a
 // face of merged names its source atlas (0 first, 1 second; other values keep
 // the base colour), squares are never transposed, and the rotation falls back
 // to the closest pair of corners. Sizes come from the first atlas.
-void TransferMergedPaint(CDrawDoc& doc, gomb::TMesh& merged, std::uint32_t baseColorRef, const TexPaint& first,
-    const TexPaint& second);
+void TransferMergedPaint(CDrawDoc& doc, gomb::TMesh& merged, std::uint32_t baseColorRef, const PaintBefore& first,
+    const PaintBefore& second);
 
 // The last step of the two transfers: along every interior edge between a face
 // that came from an old face and a face the edit made, the new face shows the

@@ -94,12 +94,6 @@ void FEditLocalShape::ClearPartMarkedFlags()
         model.subToys[i].mesh3D.ShowMarkedVert = false;
 }
 
-void FEditLocalShape::UpdatePaintInfo()
-{
-    if (m_pDoc && m_nEditToy >= 0 && m_nEditToy < m_pDoc->m_model.size())
-        m_pDoc->m_model.subToys[m_nEditToy].mesh3D.UpdatePaintFaceInfo();
-}
-
 bool FEditLocalShape::StrokeLongerThan5() const
 {
     float sum = 0;
@@ -314,11 +308,9 @@ void FEditLocalShape::OnMouseMove(unsigned flags, const CPoint& point)
         break;
     case 3:
         DeformAtHandle(0, point.x, point.y);
-        UpdatePaintInfo();
         break;
     case 4:
         DeformAlongCurve(0, point.x, point.y);
-        UpdatePaintInfo();
         break;
     case 1:
         if (!m_bLButtonDown) {
@@ -490,13 +482,10 @@ void FEditLocalShape::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
     case kVkLeft:
     case kVkRight: {
         const int step = (key == kVkLeft ? -1 : 1) * (m_bShiftDown ? 3 : 1);
-        if (m_nState == 0) {
+        if (m_nState == 0)
             DeformAtHandle(step, 0, 0);
-            UpdatePaintInfo();
-        } else if (m_nState == 1 && m_nSelCtrlPoint >= 0) {
+        else if (m_nState == 1 && m_nSelCtrlPoint >= 0)
             DeformAlongCurve(step, 0, 0);
-            UpdatePaintInfo();
-        }
         m_pView->Render();
         break;
     }

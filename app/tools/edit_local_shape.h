@@ -108,7 +108,6 @@ private:
     void OpenCurveDialog();
     void RecordUndoStep();
     void ClearPartMarkedFlags();
-    void UpdatePaintInfo();
     bool StrokeLongerThan5() const;
     // The drawing pieces (edit_local_shape_draw.cpp).
     void DrawControlCurve();

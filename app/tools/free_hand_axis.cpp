@@ -95,6 +95,5 @@ bool FFreeHandDrawToy::DeformByAxisStrokes(gomb::XSubToy& part, const gomb::cvec
         }
     }
     mesh.ComputeNormals(true, true);
-    mesh.UpdatePaintFaceInfo();
     return true;
 }

@@ -177,7 +177,6 @@ void FFreeHandDrawToy::ApplyContourDeform()
         return;
     contourdeform::ApplyDeform(m_contour, *mesh, ViewDir());
     mesh->ComputeNormals(false, true);
-    mesh->UpdatePaintFaceInfo();
 }
 
 void FFreeHandDrawToy::OnContourLButtonDown(int x, int y)
@@ -378,7 +377,6 @@ void FFreeHandDrawToy::OnFlattenLButtonUp()
         part = m_strokeParts[0];
     else if (m_pickedToys.size() > 0)
         part = m_pickedToys[0];
-    if (gomb::TMesh* mesh = DeformMesh(part))
-        mesh->UpdatePaintFaceInfo();
+    DeformMesh(part);
     RecordDeformStep(part);
 }

@@ -58,7 +58,7 @@ static bool EditAlongCurve(FFreeHandDrawToy& tool, CDrawDoc& doc, int k, Edit ed
     platform::WaitCursor wait;
     gomb::XSubToy& part = doc.m_model.subToys[k];
     const uint32_t colour = part.color;
-    const TexPaint oldPaint = part.mesh3D.GetTexPaint();
+    const partpaint::PaintBefore oldPaint = partpaint::PaintOf(part.mesh3D);
     bool done = false;
     if (edit == Edit::Cut) {
         done = part.mesh3D.CutMesh(tool.m_surfaceCurve, tool.GetView()->m_viewVec1);
@@ -243,7 +243,6 @@ bool LocalEdit(FFreeHandDrawToy& tool, CDrawDoc& doc, int k, Local what)
         if (!part.mesh3D.SmoothenMesh(tool.m_surfaceCurve))
             return false;
         MarkMeshChanged(part);
-        part.mesh3D.UpdatePaintFaceInfo();
         tool.RecordUndoStep(FFreeHandDrawToy::ModelRecord::Placement, OnlyPart(doc, k), false);
         return true;
     }

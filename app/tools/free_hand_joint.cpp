@@ -227,7 +227,6 @@ void FFreeHandDrawToy::BendJoint(const Pnt3& fixedRef, const Pnt3& activeRef, co
     jointdeform::BendRegions(*mesh, m_jointRegionA, m_jointRegionB, m_jointBandStart, m_jointBandEnd,
         m_jointPlanePoint, ViewDir(), theta);
     mesh->ComputeNormals(false, true);
-    mesh->UpdatePaintFaceInfo();
 }
 
 void FFreeHandDrawToy::OnJointMouseMove(int x, int y)
@@ -330,7 +329,6 @@ void FFreeHandDrawToy::OnJointKeyDown(unsigned key)
         if (!jointdeform::TwistRegions(*mesh, m_jointRegionA, m_jointRegionB, m_jointPlanePoint, m_jointAxis, angle))
             return;
         mesh->ComputeNormals(false, true);
-        mesh->UpdatePaintFaceInfo();
         // The twisted shape is the new rest shape, measured from where the handles
         // are now: a following bend keeps the twist instead of starting again from
         // the shape before it.

@@ -188,7 +188,6 @@ void FFreeHandDrawToy::CommitMirror(int x, int y)
         model.subToys.push_back(copy);
         gomb::XSubToy& made = model.subToys[model.size() - 1];
         partpaint::CopyMirroredPaint(m_pDoc->m_scene, model.subToys[source], made);
-        made.mesh3D.UpdatePaintFaceInfo();
     }
     m_nSubMode = -1;
 
@@ -243,8 +242,8 @@ void FFreeHandDrawToy::CommitMerge(int x, int y)
     if (!MeshBoolOperator(merged, model.subToys[first].mesh3D, model.subToys[second].mesh3D, 0, m_mergeLinesA,
             m_mergeLinesB))
         return;
-    const TexPaint firstPaint = model.subToys[first].mesh3D.GetTexPaint();
-    const TexPaint secondPaint = model.subToys[second].mesh3D.GetTexPaint();
+    const partpaint::PaintBefore firstPaint = partpaint::PaintOf(model.subToys[first].mesh3D);
+    const partpaint::PaintBefore secondPaint = partpaint::PaintOf(model.subToys[second].mesh3D);
     const uint32_t secondColour = model.subToys[second].color;
     model.subToys[first].mesh3D = gomb::TMesh(merged);
     m_pView->ReleaseSubToyBuffers(second);
@@ -272,7 +271,6 @@ void FFreeHandDrawToy::CommitMerge(int x, int y)
         m_pDoc->AddTexPaintColor(0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
     if (secondIndex >= 0)
         UpdateBaseColorAfterFill(first, secondIndex);
-    mesh.UpdatePaintFaceInfo();
 
     gomb::cvector<bool> flags(unsigned(model.size()), false);
     flags[first] = true;

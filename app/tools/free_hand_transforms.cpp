@@ -129,7 +129,6 @@ void FFreeHandDrawToy::MovePartBy(int index, const Pnt3& d)
     part.mesh3D.Centre3D += d;
     part.mesh3D.BoxValid = false;
     part.mesh3D.AverageELenValid = false;
-    part.mesh3D.UpdatePaintFaceInfo();
 }
 
 Pnt3 FFreeHandDrawToy::CursorStep(int x, int y)

@@ -107,7 +107,6 @@ void TransformPart(gomb::XSubToy& part, const Pnt3& c, const gomb::MatX4& M)
     map(part.center);
     map(part.pivot);
     part.meshChanged = true;
-    mesh.UpdatePaintFaceInfo();
 }
 
 bool LinesUp(const Pnt3& a, const Pnt3& b)

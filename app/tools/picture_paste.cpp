@@ -73,8 +73,6 @@ bool PastePicture(gomb::TMesh& mesh, gomb::TScene& scene, const gomb::cvector<in
             if (nfc.PointIds[k] < 0 || nfc.PointIds[k] >= np)
                 return false;
     }
-    // The block geometry the crossed faces are drawn with follows the mesh as it is.
-    mesh.UpdatePaintFaceInfo();
 
     // Strips of their own for the faces that still show a palette colour.
     gomb::cvector<ColorFace> fresh;

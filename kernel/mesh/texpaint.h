@@ -22,7 +22,8 @@ class CStreamI;
 class TScene;
 } // namespace gomb
 
-// Paint record of one face.
+// Paint record of one face: what is read and saved, copied into undo steps and
+// kept for every face of every part.
 struct FacePaintInfo {
     // Texel position of the strip's top-left corner in its image.
     int x = 0;
@@ -35,8 +36,13 @@ struct FacePaintInfo {
     // of block k, in the order corner k, midpoint towards the next corner,
     // centroid, midpoint from the previous corner.
     double stripUV[3][4][2] = {};
+};
 
-    // Derived from the mesh (TMesh::UpdatePaintFaceInfo); never stored in files.
+// The points of a face's paint blocks: its corners, the midpoints of its edges
+// and its centroid, with their normals (TMesh::PaintFacePoints). They follow the
+// mesh, so they are derived where a block is drawn or painted rather than kept
+// per face, which would more than double the record.
+struct FacePaintPoints {
     gomb::Pnt3 cornerPos[3];
     gomb::Pnt3 edgeMid[3];
     gomb::Pnt3 centerPos;

@@ -362,7 +362,6 @@ void TMesh::InitTMeshTexPaint(int W, int b, int c)
     if (perRow > 0)
         p = CPoint(b * (c % perRow) * 3, b * (c / perRow));
     texPaint.InitTexPaint(GetFNum(), p);
-    UpdatePaintFaceInfo();
 }
 
 } // namespace gomb

@@ -86,7 +86,11 @@ public:
     void InitTMeshTexPaint(int W, int b, int c);
 
     // ---- surface painting ------------------------------------------------------
-    void UpdatePaintFaceInfo();
+    // Points of face f's paint blocks as the mesh stands now: the corners and
+    // their normals, the edge midpoints with the mean of the two corner normals
+    // (the face normal on a boundary edge), the centroid with the normalised sum
+    // of the three edge normals.
+    FacePaintPoints PaintFacePoints(int f) const;
     bool TexPaintDrawMesh(cvector<ColorFace>& colorFaces, cvector<DrawFace>& drawFaces);
     void TexPaintDrawPoint(Pnt3 centre, int j, cvector<DrawFace>& list, cvector<bool>& visited);
     void TexPaintDrawLine(Pnt3 p, Pnt3 q, int j, cvector<DrawFace>& list, cvector<bool>& visited);

@@ -436,7 +436,6 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
     if (!olderAtlas && records > 0 && records >= nf) {
         for (int f = 0; f < nf; ++f)
             texPaint.ComputeStripUV(texPaint.faceInfo[f]);
-        UpdatePaintFaceInfo();
     }
     return true;
 }

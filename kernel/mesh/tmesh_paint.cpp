@@ -77,37 +77,33 @@ struct Distance {
 
 } // namespace
 
-void TMesh::UpdatePaintFaceInfo()
+FacePaintPoints TMesh::PaintFacePoints(int f) const
 {
-    const int nf = GetFNum();
-    if (nf == 0 || static_cast<int>(texPaint.faceInfo.size()) < nf)
-        return;
-    for (int f = 0; f < nf; ++f) {
-        const TFace& face = GetF(f);
-        FacePaintInfo& info = texPaint.faceInfo[f];
-        Pnt3 P[3];
-        Pnt3 N[3];
-        for (int k = 0; k < 3; ++k) {
-            P[k] = GetV(face.p(k)).Pos();
-            N[k] = GetV(face.p(k)).Norm();
-        }
-        Pnt3 centreNorm(0, 0, 0);
-        for (int k = 0; k < 3; ++k) {
-            const int n = (k + 1) % 3;
-            info.cornerPos[k] = P[k];
-            info.edgeMid[k] = (P[k] + P[n]) * 0.5;
-            info.cornerNorm[k] = N[k];
-            info.edgeNorm[k] = face.GetAdjacent(k) != -1 ? (N[k] + N[n]).Normalize() : face.Norm();
-            centreNorm += info.edgeNorm[k];
-        }
-        info.centerPos = (P[0] + P[1] + P[2]) * (1.0 / 3.0);
-        info.centerNorm = centreNorm.Normalize();
+    FacePaintPoints pts;
+    const TFace& face = GetF(f);
+    Pnt3 P[3];
+    Pnt3 N[3];
+    for (int k = 0; k < 3; ++k) {
+        P[k] = GetV(face.p(k)).Pos();
+        N[k] = GetV(face.p(k)).Norm();
     }
+    Pnt3 centreNorm(0, 0, 0);
+    for (int k = 0; k < 3; ++k) {
+        const int n = (k + 1) % 3;
+        pts.cornerPos[k] = P[k];
+        pts.edgeMid[k] = (P[k] + P[n]) * 0.5;
+        pts.cornerNorm[k] = N[k];
+        pts.edgeNorm[k] = face.GetAdjacent(k) != -1 ? (N[k] + N[n]).Normalize() : face.Norm();
+        centreNorm += pts.edgeNorm[k];
+    }
+    pts.centerPos = (P[0] + P[1] + P[2]) * (1.0 / 3.0);
+    pts.centerNorm = centreNorm.Normalize();
+    return pts;
 }
 
 void TMesh::BlockQuad(int f, int k, Pnt3* q) const
 {
-    const FacePaintInfo& info = texPaint.faceInfo[f];
+    const FacePaintPoints info = PaintFacePoints(f);
     q[0] = info.cornerPos[k];
     q[1] = info.edgeMid[k];
     q[2] = info.centerPos;
@@ -139,7 +135,7 @@ DrawFace TMesh::NewDrawFace(int face) const
 CPoint TMesh::LocateTexel(int f, const Pnt3& point, int& block) const
 {
     const int b = texPaint.blockWidth;
-    const FacePaintInfo& info = texPaint.faceInfo[f];
+    const FacePaintPoints info = PaintFacePoints(f);
     const Pnt3 g = info.centerPos;
     const Pnt3 N = GetF(f).Norm();
     double d[3];
@@ -275,7 +271,7 @@ void TMesh::PaintEntry(bool segment, Pnt3 p, Pnt3 q, int j, cvector<DrawFace>& l
     const int f = list[j].face;
     const double r = texPaint.brushRadius;
     const Distance dist{segment, p, q};
-    const FacePaintInfo& info = texPaint.faceInfo[f];
+    const FacePaintPoints info = PaintFacePoints(f);
 
     if (dist(info.cornerPos[0]) < r && dist(info.cornerPos[1]) < r && dist(info.cornerPos[2]) < r) {
         for (int k = 0; k < 3; ++k) {

@@ -1,6 +1,6 @@
 #include "kernel/shape/undo_snapshots.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "foundation/scene.h"
 #include "kernel/mesh/mesh_base.h"
@@ -84,7 +84,7 @@ void MeshSnapshot::Restore(TMeshBase& mesh) const
 
 void TexPaintSnapshot::clear()
 {
-    std::vector<FacePaintRecord>().swap(faceRecords);
+    std::vector<FacePaintInfo>().swap(faceRecords);
     imageTexIdx.clear();
     for (cvector<int>& list : imageFaces)
         list.clear();
@@ -101,19 +101,7 @@ void TexPaintSnapshot::Record(const TMesh& mesh, TScene& scene)
     blockWidth = paint.blockWidth;
     blocksPerSide = paint.blockSize;
     facesPlaced = paint.nDrawFace;
-    const unsigned n = paint.faceInfo.size();
-    faceRecords.clear();
-    faceRecords.reserve(n);
-    for (unsigned i = 0; i < n; ++i) {
-        const FacePaintInfo& info = paint.faceInfo[i];
-        FacePaintRecord r;
-        r.x = info.x;
-        r.y = info.y;
-        r.painted = info.painted;
-        r.image = info.image;
-        std::memcpy(r.stripUV, info.stripUV, sizeof r.stripUV);
-        faceRecords.push_back(r);
-    }
+    faceRecords.assign(paint.faceInfo.begin(), paint.faceInfo.end());
     imageCount = paint.nImage;
     imageTexIdx = paint.imageTexIdx;
     imageFaces = paint.imageFaces;
@@ -132,23 +120,11 @@ void TexPaintSnapshot::Restore(TMesh& mesh, TScene& scene) const
     paint.blockWidth = blockWidth;
     paint.blockSize = blocksPerSide;
     paint.nDrawFace = facesPlaced;
-    const unsigned n = unsigned(faceRecords.size());
-    if (n == 0) {
+    if (faceRecords.empty()) {
         paint.faceInfo.clear();
     } else {
-        const unsigned had = paint.faceInfo.size();
-        paint.faceInfo.resize(n);
-        for (unsigned i = had; i < n; ++i)
-            paint.faceInfo[i] = FacePaintInfo();
-        for (unsigned i = 0; i < n; ++i) {
-            const FacePaintRecord& r = faceRecords[i];
-            FacePaintInfo& info = paint.faceInfo[i];
-            info.x = r.x;
-            info.y = r.y;
-            info.painted = r.painted;
-            info.image = r.image;
-            std::memcpy(info.stripUV, r.stripUV, sizeof info.stripUV);
-        }
+        paint.faceInfo.resize(unsigned(faceRecords.size()));
+        std::copy(faceRecords.begin(), faceRecords.end(), paint.faceInfo.begin());
     }
     paint.nImage = imageCount;
     paint.imageTexIdx = imageTexIdx;

@@ -58,17 +58,6 @@ public:
     void Restore(TMeshBase& mesh) const;
 };
 
-// What the snapshot keeps of one face's paint record: the strip and its texture
-// coordinates, not the points derived from the mesh (two fifths of the size, and
-// the first step after an open copies a record for every face of the model).
-struct FacePaintRecord {
-    int x = 0;
-    int y = 0;
-    bool painted = false;
-    int image = 0;
-    double stripUV[3][4][2] = {};
-};
-
 // The copy of a mesh's texture-paint atlas and of the scene textures its paint
 // images use (the shared palette image 0 is not copied).
 class TexPaintSnapshot {
@@ -77,7 +66,7 @@ public:
     int blockWidth = 0;
     int blocksPerSide = 0;
     int facesPlaced = 0;
-    std::vector<FacePaintRecord> faceRecords;
+    std::vector<FacePaintInfo> faceRecords;
     int imageCount = 0;
     cvector<int> imageTexIdx;
     cvector<cvector<int>> imageFaces;
@@ -90,10 +79,7 @@ public:
     // the first (a missing one is copied as a default texture, to keep the places).
     void Record(const TMesh& mesh, TScene& scene);
     // Puts the atlas back into mesh and the copied textures back into the scene
-    // slots they came from (slots that no longer exist are skipped). The points
-    // of a face record derived from the mesh are not recorded: a face that had a
-    // record keeps its points, a new one has them zero, and the caller derives
-    // them again from the restored mesh (TMesh::UpdatePaintFaceInfo).
+    // slots they came from (slots that no longer exist are skipped).
     void Restore(TMesh& mesh, TScene& scene) const;
 };
 

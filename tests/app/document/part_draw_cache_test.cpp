@@ -34,11 +34,10 @@ TEST(PartDrawFingerprint, EveryEditOfWhatIsDrawnChangesIt)
     const Case cases[] = {
         {"one vertex moved", [](gomb::TMesh& m) { m.GetV(7).Pos().x += 1e-9; }},
         {"one normal turned", [](gomb::TMesh& m) { m.GetV(3).Norm() = Pnt3(0, 0, 1); }},
-        {"every vertex moved, atlas refreshed",
+        {"every vertex moved",
             [](gomb::TMesh& m) {
                 for (int v = 0; v < m.GetVNum(); ++v)
                     m.GetV(v).Pos() += Pnt3(5, 0, 0);
-                m.UpdatePaintFaceInfo();
             }},
         {"smoothed",
             [](gomb::TMesh& m) {
@@ -63,8 +62,6 @@ TEST(PartDrawFingerprint, EveryEditOfWhatIsDrawnChangesIt)
                 m.texPaint.imageFaces[1].push_back(5);
             }},
         {"atlas laid out for another colour", [](gomb::TMesh& m) { m.InitTMeshTexPaint(512, 16, 4); }},
-        {"block centre refreshed alone",
-            [](gomb::TMesh& m) { m.texPaint.faceInfo[9].centerPos.z += 0.5; }},
         {"emptied", [](gomb::TMesh& m) { m.Clear(); }},
     };
     const gomb::TMesh original = PaintedSphere();

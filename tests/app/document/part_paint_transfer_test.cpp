@@ -130,7 +130,6 @@ TEST_F(PaintTransferTest, AMirroredCopyShowsThePatternMirroredWhateverItsCornerO
         for (int f = 0; f < Mesh(src).GetFNum(); f += 2)
             paintfix::PaintPattern(*doc, Mesh(src), f);
         PlainColour(Mesh(src), 1, Index(kGreen));
-        Mesh(src).UpdatePaintFaceInfo();
         auto mirror = [&c](const Pnt3& p) {
             const double d = (c.point - p).x * c.normal.x + (c.point - p).y * c.normal.y + (c.point - p).z * c.normal.z;
             return p + c.normal * (2 * d);
@@ -151,7 +150,6 @@ TEST_F(PaintTransferTest, AMirroredCopyShowsThePatternMirroredWhateverItsCornerO
             partpaint::CopyMirroredPaint(doc->m_scene, doc->m_model.subToys[src], made, c.normal, c.point);
         else
             partpaint::CopyMirroredPaint(doc->m_scene, doc->m_model.subToys[src], made);
-        made.mesh3D.UpdatePaintFaceInfo();
         int painted = 0;
         for (int f = 0; f < made.mesh3D.GetFNum(); ++f) {
             EXPECT_TRUE(ShowsSourcePaint(doc->m_scene, made.mesh3D, f, Mesh(src), Mesh(src).GetTexPaint(), f, mirror,
@@ -189,9 +187,9 @@ TEST_F(PaintTransferTest, ARebuiltMeshCarriesTurnedFacesPlainColoursAndSeams)
     for (int f : {0, 9, 14, 20})
         paintfix::PaintPattern(*doc, mesh, f);
     PlainColour(mesh, 25, green);
-    mesh.UpdatePaintFaceInfo();
     const gomb::TMesh before = mesh;
-    const TexPaint oldPaint = mesh.GetTexPaint();
+    const partpaint::PaintBefore old = partpaint::PaintOf(mesh);
+    const TexPaint& oldPaint = old.paint;
     const unsigned textures = doc->m_scene.GetTextureCount();
 
     // The edit turns every face's corners, and remakes faces 1 (beside the
@@ -200,7 +198,7 @@ TEST_F(PaintTransferTest, ARebuiltMeshCarriesTurnedFacesPlainColoursAndSeams)
     for (int f : {1, 24, 31})
         gomb::SrcFaceID(edited.GetF(f)) = -1;
     static_cast<gomb::TMeshBase&>(mesh) = edited;
-    partpaint::TransferPaintToNewMesh(*doc, mesh, oldPaint, kBase);
+    partpaint::TransferPaintToNewMesh(*doc, mesh, old, kBase);
 
     const TexPaint& paint = mesh.GetTexPaint();
     ASSERT_EQ(int(paint.faceInfo.size()), mesh.GetFNum());
@@ -265,7 +263,6 @@ TEST_F(PaintTransferTest, ASeamWhosePaintedSideAlreadyShowsTheNewColourLeavesThe
             {{0, 1, 2}, {0, 2, 3}}));
         gomb::TMesh& mesh = Mesh(part);
         paintfix::PaintPattern(*doc, mesh, 0);
-        mesh.UpdatePaintFaceInfo();
         const int b = mesh.GetTexPaint().blockWidth;
         // Face 0's edge 2 (corners 2 and 0) is the shared edge: column 0 of
         // square 2 and the top row of square 0 lie along it.
@@ -277,11 +274,11 @@ TEST_F(PaintTransferTest, ASeamWhosePaintedSideAlreadyShowsTheNewColourLeavesThe
                 gomb::colour::SetTexelColour(t->GetImage()(unsigned(info.x + i), unsigned(info.y)), Colour(kBase));
             }
         }
-        const TexPaint oldPaint = mesh.GetTexPaint();
+        const partpaint::PaintBefore old = partpaint::PaintOf(mesh);
         gomb::TMesh edited = Turned(mesh, [](int) { return 0; });
         gomb::SrcFaceID(edited.GetF(1)) = -1;
         static_cast<gomb::TMeshBase&>(mesh) = edited;
-        partpaint::TransferPaintToNewMesh(*doc, mesh, oldPaint, kBase);
+        partpaint::TransferPaintToNewMesh(*doc, mesh, old, kBase);
         EXPECT_EQ(mesh.GetTexPaint().faceInfo[1].painted, c.newFacePainted);
         if (!c.newFacePainted) {
             EXPECT_EQ(mesh.GetTexPaint().GetColorIdx(1), Index(kBase));
@@ -312,15 +309,15 @@ TEST_F(PaintTransferTest, CuttingAPartCarriesItsPaintAndCapsInTheBaseColour)
                 green.insert(f);
             }
         }
-        mesh.UpdatePaintFaceInfo();
         const gomb::TMesh before = mesh;
-        const TexPaint oldPaint = mesh.GetTexPaint();
+        const partpaint::PaintBefore old = partpaint::PaintOf(mesh);
+        const TexPaint& oldPaint = old.paint;
         const unsigned textures = doc->m_scene.GetTextureCount();
 
         gomb::TMeshBase& base = mesh;
         gomb::C3DSpline ring = trimfix::Ring(base, 10.0, 12);
         ASSERT_TRUE(base.CutMesh(ring, Pnt3(0, 1, 0)));
-        partpaint::TransferPaintToNewMesh(*doc, mesh, oldPaint, kBase);
+        partpaint::TransferPaintToNewMesh(*doc, mesh, old, kBase);
         const TexPaint& paint = mesh.GetTexPaint();
         ASSERT_EQ(int(paint.faceInfo.size()), mesh.GetFNum());
 
@@ -392,8 +389,6 @@ TEST_F(PaintTransferTest, AMergeTakesEachFaceFromTheAtlasOfItsOwnPart)
     paintfix::PaintPattern(*doc, Mesh(a), 1);
     paintfix::PaintPattern(*doc, Mesh(b), 2);
     paintfix::PaintPattern(*doc, Mesh(b), 5);
-    Mesh(a).UpdatePaintFaceInfo();
-    Mesh(b).UpdatePaintFaceInfo();
     const gomb::TMesh first = Mesh(a), second = Mesh(b);
 
     // The merged mesh: the first part's faces, then the second's (corners
@@ -412,7 +407,7 @@ TEST_F(PaintTransferTest, AMergeTakesEachFaceFromTheAtlasOfItsOwnPart)
     }
     merged.CreateMeshEdges();
     merged.ComputeNormals(true, true);
-    partpaint::TransferMergedPaint(*doc, merged, kBase, first.GetTexPaint(), second.GetTexPaint());
+    partpaint::TransferMergedPaint(*doc, merged, kBase, partpaint::PaintOf(first), partpaint::PaintOf(second));
     const TexPaint& paint = merged.GetTexPaint();
     EXPECT_TRUE(ShowsSourcePaint(doc->m_scene, merged, 1, first, first.GetTexPaint(), 1, Same3));
     EXPECT_TRUE(ShowsSourcePaint(doc->m_scene, merged, n0 + 2, second, second.GetTexPaint(), 2, Same3));

@@ -255,7 +255,6 @@ TEST(PaintGui, CopiesMirrorsAndCutsShowThePaintOfTheirSourceFaces)
     for (int f = 0; f < t.Mesh().GetFNum(); ++f)
         painted += t.Paint().faceInfo[f].painted ? 1 : 0;
     ASSERT_GT(painted, 3);
-    t.Mesh().UpdatePaintFaceInfo();
 
     gomb::cvector<int> ids;
     ids.push_back(t.doc.m_model.subToys[0].id);
@@ -280,7 +279,8 @@ TEST(PaintGui, CopiesMirrorsAndCutsShowThePaintOfTheirSourceFaces)
 
     // A cut of the original keeps the paint of every face that stayed.
     const gomb::TMesh before = t.Mesh(0);
-    const TexPaint oldPaint = before.GetTexPaint();
+    const partpaint::PaintBefore old = partpaint::PaintOf(before);
+    const TexPaint& oldPaint = old.paint;
     gomb::TMeshBase& base = t.Mesh(0);
     base.AverageLenCalculation();
     gomb::C3DSpline ring;
@@ -300,7 +300,7 @@ TEST(PaintGui, CopiesMirrorsAndCutsShowThePaintOfTheirSourceFaces)
         ring = trimfix::Through(base, dirs);
     }
     ASSERT_TRUE(base.CutMesh(ring, Pnt3(0, 1, 0)));
-    partpaint::TransferPaintToNewMesh(t.doc, t.Mesh(0), oldPaint, kBase);
+    partpaint::TransferPaintToNewMesh(t.doc, t.Mesh(0), old, kBase);
     t.s.view.Render();
     int checked = 0;
     for (int f = 0; f < t.Mesh(0).GetFNum(); ++f) {

@@ -74,14 +74,12 @@ TEST(PartDrawCacheGui, EditsShowOnTheNextFrameAndUnchangedFramesUploadNothing)
     const gomb::XSubToy before = t.doc.model.subToys[0];
     gomb::TMesh& mesh = t.doc.model.subToys[0].mesh3D;
     MoveAll(mesh, Pnt3(300, 0, 0));
-    mesh.UpdatePaintFaceInfo();
     v.RenderFrame(false);
     EXPECT_TRUE(IsBackground(PixelAt(v, left, row)));
     EXPECT_TRUE(IsLitRed(PixelAt(v, right, row)));
 
     // Smoothing the moved part, seen in the transparent mode and the shaded one.
     mesh.SurfaceSmoothing(1);
-    mesh.UpdatePaintFaceInfo();
     for (int mode : {3, 1}) {
         v.m_renderMode = mode;
         v.RenderFrame(false);

@@ -446,7 +446,6 @@ TEST(PartEditGui, LocalSmoothingMovesOnlyTheRegionAndRefinementAddsVertices)
     m.ComputeNormals(true, true);
     m.InitEdgeLen();
     m.AverageLenCalculation();
-    m.UpdatePaintFaceInfo();
     RecordParts(t);
     const Pnt3 viewDir = t.s.view.m_viewVec1;
     const std::vector<Pnt3> before = Positions(m);
@@ -480,7 +479,7 @@ TEST(PartEditGui, LocalSmoothingMovesOnlyTheRegionAndRefinementAddsVertices)
     // The paint follows the moved faces.
     const gomb::TMesh& smoothed = t.doc.m_model.subToys[0].mesh3D;
     const gomb::TFace& f0 = smoothed.GetF(0);
-    EXPECT_LT((smoothed.GetTexPaint().faceInfo[0].cornerPos[0] - smoothed.GetV(f0.p(0)).Pos()).Magnitude(), 1e-9);
+    EXPECT_LT((smoothed.PaintFacePoints(0).cornerPos[0] - smoothed.GetV(f0.p(0)).Pos()).Magnitude(), 1e-9);
     t.doc.Undo();
     EXPECT_TRUE(Same(Positions(t.doc.m_model.subToys[0].mesh3D), before));
 

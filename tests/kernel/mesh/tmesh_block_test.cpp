@@ -158,8 +158,10 @@ TEST(MeshBlock, RoundTripsInBothLayoutsAndModes)
                 for (int q = 0; q < 4; ++q)
                     for (int i = 0; i < 2; ++i)
                         EXPECT_EQ(y.stripUV[k][q][i], x.stripUV[k][q][i]);
-            EXPECT_NEAR((y.centerPos - x.centerPos).Magnitude(), 0.0, 1e-5);
-            EXPECT_NEAR(y.centerNorm.Magnitude(), 1.0, 1e-9);
+            const FacePaintPoints px = src.PaintFacePoints(f);
+            const FacePaintPoints py = got.PaintFacePoints(f);
+            EXPECT_NEAR((py.centerPos - px.centerPos).Magnitude(), 0.0, 1e-5);
+            EXPECT_NEAR(py.centerNorm.Magnitude(), 1.0, 1e-9);
         }
         ASSERT_EQ(b.imageTexIdx.size(), 2u);
         EXPECT_EQ(b.imageTexIdx[0], 0);
@@ -514,7 +516,6 @@ TEST(TexPaintChunks, FaceRecordsReadOverAnAtlasKeepWhatFilesDoNotHold)
         TexPaint t;
         t.faceInfo.resize(static_cast<unsigned>(c.before), FacePaintInfo());
         for (int i = 0; i < c.before; ++i) {
-            t.faceInfo[i].centerPos = Pnt3(i + 1, 0, 0);
             t.faceInfo[i].stripUV[2][3][1] = 0.25 * (i + 1);
             t.faceInfo[i].x = 999;
         }
@@ -534,7 +535,6 @@ TEST(TexPaintChunks, FaceRecordsReadOverAnAtlasKeepWhatFilesDoNotHold)
             EXPECT_EQ(r.painted, i == 1) << c.what << " face " << i;
             EXPECT_EQ(r.image, i == 1 ? 1 : 0) << c.what << " face " << i;
             const bool kept = i < c.before;
-            EXPECT_EQ(r.centerPos.x, kept ? i + 1.0 : 0.0) << c.what << " face " << i;
             EXPECT_EQ(r.stripUV[2][3][1], kept ? 0.25 * (i + 1) : 0.0) << c.what << " face " << i;
         }
     }

@@ -130,6 +130,39 @@ TEST(SurfacePaint, ADabSetsExactlyTheTexelsWithinTheBrush)
     }
 }
 
+TEST(SurfacePaint, ADabOnMovedVerticesPaintsWhereTheFaceIsNow)
+{
+    // Nothing is refreshed after the move: the blocks follow the vertices, so a
+    // dab at the same place on the moved face paints the same texel.
+    const int f = PaintGrid().FindLoacatedFaceIn2D(Pnt3(10.2, 10.1, 0));
+    ASSERT_GE(f, 0);
+    auto dab = [f](TMesh& m) {
+        m.texPaint.brushRadius = 1e-4;
+        Pnt3 P[3];
+        for (int k = 0; k < 3; ++k)
+            P[k] = m.GetV(m.GetF(f).p(k)).Pos();
+        const Pnt3 centroid = (P[0] + P[1] + P[2]) * (1.0 / 3.0);
+        gomb::FreehandLine& l = m.texPaint.brushLine;
+        l.Clear();
+        l.SurfacePts.push_back(P[0] + (centroid - P[0]) * 0.4137 + (P[1] - P[0]) * 0.0571);
+        l.FaceIdx.push_back(f);
+        l.EdgeIdx.push_back(-1);
+        l.BaryCoords.push_back(Pnt3());
+        cvector<ColorFace> colours;
+        cvector<DrawFace> draws;
+        EXPECT_TRUE(m.TexPaintDrawMesh(colours, draws));
+        return Painted(draws);
+    };
+    TMesh still = PaintGrid();
+    const Texels expected = dab(still);
+    ASSERT_EQ(Count(expected), 1u);
+    EXPECT_EQ(expected.begin()->first, std::make_pair(f, 0));
+    TMesh moved = PaintGrid();
+    for (int v = 0; v < moved.GetVNum(); ++v)
+        moved.GetV(v).Pos() += Pnt3(30, -20, 4);
+    EXPECT_EQ(dab(moved), expected);
+}
+
 TEST(SurfacePaint, ADabSmallerThanATexelPaintsTheTexelUnderIt)
 {
     TMesh m = PaintGrid();
@@ -139,7 +172,7 @@ TEST(SurfacePaint, ADabSmallerThanATexelPaintsTheTexelUnderIt)
     const int f = m.FindLoacatedFaceIn2D(Pnt3(10.2, 10.1, 0));
     ASSERT_GE(f, 0);
     const Pnt3 corner = m.GetV(m.GetF(f).p(0)).Pos();
-    const Pnt3 centre = corner + (m.texPaint.faceInfo[f].centerPos - corner) * 0.5;
+    const Pnt3 centre = corner + (m.PaintFacePoints(f).centerPos - corner) * 0.5;
     Stroke(m, {centre});
     cvector<ColorFace> colours;
     cvector<DrawFace> draws;
@@ -155,7 +188,7 @@ TEST(SurfacePaint, ADabSmallerThanATexelPaintsTheTexelUnderIt)
     // around the vertex: each of them gets its corner texel.
     TMesh c = PaintGrid();
     c.texPaint.brushRadius = 1e-4;
-    Stroke(c, {corner + (c.texPaint.faceInfo[f].centerPos - corner) * 1e-3});
+    Stroke(c, {corner + (c.PaintFacePoints(f).centerPos - corner) * 1e-3});
     cvector<ColorFace> cc;
     cvector<DrawFace> cd;
     ASSERT_TRUE(c.TexPaintDrawMesh(cc, cd));
@@ -251,7 +284,7 @@ TEST(SurfacePaint, TriangleOfTheFaceCornersSetsEveryTexel)
     EXPECT_LT(set, 3 * kB * kB * 2 / 3);
 }
 
-TEST(SurfacePaint, UpdatePaintFaceInfoUsesFaceNormalsOnBoundaryEdges)
+TEST(SurfacePaint, BlockPointsUseFaceNormalsOnBoundaryEdges)
 {
     gomb::TMeshBase base = meshfix::Grid(2);
     for (int v = 0; v < base.GetVNum(); ++v) {
@@ -262,7 +295,7 @@ TEST(SurfacePaint, UpdatePaintFaceInfoUsesFaceNormalsOnBoundaryEdges)
     m.ComputeNormals();
     m.InitTMeshTexPaint(512, kB, 0);
     for (int f = 0; f < m.GetFNum(); ++f) {
-        const FacePaintInfo& r = m.texPaint.faceInfo[f];
+        const FacePaintPoints r = m.PaintFacePoints(f);
         for (int k = 0; k < 3; ++k) {
             const Pnt3 n0 = m.GetV(m.GetF(f).p(k)).Norm();
             const Pnt3 n1 = m.GetV(m.GetF(f).p((k + 1) % 3)).Norm();

@@ -364,8 +364,8 @@ TEST(TexPaint, InitPointsEveryFaceAtThePaletteStrip)
         EXPECT_DOUBLE_EQ(r.stripUV[1][2][0], ul + d);
         EXPECT_DOUBLE_EQ(r.stripUV[1][3][1], vt);
     }
-    // Derived geometry of face 0 (corners (0,0), (1,0), (1,1)).
-    const FacePaintInfo& r = t.faceInfo[0];
+    // Block points of face 0 (corners (0,0), (1,0), (1,1)).
+    const FacePaintPoints r = m.PaintFacePoints(0);
     EXPECT_DOUBLE_EQ(r.edgeMid[0].x, 0.5);
     EXPECT_DOUBLE_EQ(r.centerPos.x, 2.0 / 3.0);
     EXPECT_DOUBLE_EQ(r.centerPos.y, 1.0 / 3.0);
