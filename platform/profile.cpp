@@ -67,6 +67,17 @@ void ClearProfileSection(const std::string& section)
     settings->sync();
 }
 
+bool WriteProfileSection(const std::string& section,
+                         const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    auto settings = OpenProfile();
+    settings->remove(QString::fromStdString(section));
+    for (const auto& entry : entries)
+        settings->setValue(Key(section, entry.first), QString::fromStdString(entry.second));
+    settings->sync();
+    return settings->status() == QSettings::NoError;
+}
+
 std::string ProfileFileName()
 {
     return paths::ConfigFile(std::string(kOrganisation) + ".conf");

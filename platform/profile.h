@@ -4,6 +4,8 @@
 // "Tavernel.conf" of the user's configuration folder (the test home under
 // QUILLON_HOME, so that tests never touch the user's real settings).
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -15,6 +17,10 @@ int GetProfileInt(const std::string& section, const std::string& entry, int fall
 bool WriteProfileInt(const std::string& section, const std::string& entry, int value);
 // Removes every entry of a section.
 void ClearProfileSection(const std::string& section);
+// Replaces every entry of a section with entries (name, value), in one write of
+// the file: each write is a locked, synced replacement of the whole file.
+bool WriteProfileSection(const std::string& section,
+                         const std::vector<std::pair<std::string, std::string>>& entries);
 
 // The file that holds the profile (for tests and diagnostics).
 std::string ProfileFileName();

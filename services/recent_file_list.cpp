@@ -43,9 +43,11 @@ void CRecentFileList::ReadList()
 
 void CRecentFileList::WriteList() const
 {
-    platform::ClearProfileSection(m_section);
+    // One write for the whole list: every open and save rewrites it.
+    std::vector<std::pair<std::string, std::string>> entries;
     for (std::size_t i = 0; i < m_entries.size(); ++i)
-        platform::WriteProfileString(m_section, m_entryPrefix + std::to_string(i + 1), m_entries[i]);
+        entries.emplace_back(m_entryPrefix + std::to_string(i + 1), m_entries[i]);
+    platform::WriteProfileSection(m_section, entries);
 }
 
 void CRecentFileList::Add(const std::string& path)
@@ -53,6 +55,10 @@ void CRecentFileList::Add(const std::string& path)
     if (path.empty() || m_size == 0)
         return;
     const std::string entry = Normalised(path);
+    // Opening or saving the project already at the top changes nothing to write
+    // (a synced rewrite of the profile costs milliseconds).
+    if (!m_entries.empty() && m_entries.front() == entry)
+        return;
     m_entries.erase(std::remove(m_entries.begin(), m_entries.end(), entry), m_entries.end());
     m_entries.insert(m_entries.begin(), entry);
     if (int(m_entries.size()) > m_size)

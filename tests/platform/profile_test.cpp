@@ -25,4 +25,17 @@ TEST(Profile, ValuesLiveInTheTestHome)
     EXPECT_EQ(platform::GetProfileString("Test", "Panes_0", "none"), "none");
 }
 
+TEST(Profile, ASectionWrittenWholeReplacesItsEntriesOnly)
+{
+    ASSERT_TRUE(platform::WriteProfileString("Other", "Keep", "kept"));
+    ASSERT_TRUE(platform::WriteProfileSection("List", {{"File1", "/a b/one.toy"}, {"File2", "/two.toy"}}));
+    // A shorter list leaves no entry of the longer one behind.
+    ASSERT_TRUE(platform::WriteProfileSection("List", {{"File1", "/three.toy"}}));
+    EXPECT_EQ(platform::GetProfileString("List", "File1", ""), "/three.toy");
+    EXPECT_EQ(platform::GetProfileString("List", "File2", "gone"), "gone");
+    EXPECT_EQ(platform::GetProfileString("Other", "Keep", ""), "kept");
+    ASSERT_TRUE(platform::WriteProfileSection("List", {}));
+    EXPECT_EQ(platform::GetProfileString("List", "File1", "gone"), "gone");
+}
+
 } // namespace

@@ -34,6 +34,10 @@ TEST_F(RecentFileListTest, NewestFirstAtMostFourAndKeptInTheProfile)
     EXPECT_EQ(platform::GetProfileString(kSection, "File1", ""), "/p/e.toy");
     EXPECT_EQ(platform::GetProfileString(kSection, "File4", ""), "/p/c.toy");
     EXPECT_EQ(platform::GetProfileString(kSection, "File5", "none"), "none");
+    // The project already at the top changes nothing: the profile is not rewritten.
+    ASSERT_TRUE(platform::WriteProfileString(kSection, "File2", "/elsewhere.toy"));
+    list.Add("/p/e.toy");
+    EXPECT_EQ(platform::GetProfileString(kSection, "File2", ""), "/elsewhere.toy");
 
     // Removing writes too: another list (a later run of the program) reads the rest.
     list.Remove(1);
