@@ -1,6 +1,11 @@
 #include "kernel/shape/undo_snapshots.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "foundation/scene.h"
 #include "kernel/mesh/mesh_base.h"
@@ -333,21 +338,46 @@ void XToyModelUndoRedoData::Record(const XToyModel& model, const cvector<bool>& 
     toySnaps.clear();
     meshFlags.clear();
     paintFlags.clear();
-    // Room for every part first: a growing array copies the snapshots already
-    // taken, meshes and paint records included, each time it grows.
-    if (n > 0) {
-        toySnaps.reserve(unsigned(n));
-        meshFlags.reserve(unsigned(n));
-        paintFlags.reserve(unsigned(n));
-    }
     for (int i = 0; i < n; ++i) {
-        const bool m = i < int(meshes.size()) && meshes[i];
-        const bool p = i < int(paints.size()) && paints[i];
-        toySnaps.push_back(XSubToyUndoRedoData());
-        toySnaps[i].Record(model.subToys[i], m, p, scene);
-        meshFlags.push_back(m);
-        paintFlags.push_back(p);
+        meshFlags.push_back(i < int(meshes.size()) && meshes[i]);
+        paintFlags.push_back(i < int(paints.size()) && paints[i]);
     }
+    // Every slot first: the snapshots are then taken in place, each reading only
+    // its own part and the scene's images.
+    toySnaps.resize(unsigned(std::max(n, 0)));
+    auto take = [&](int i) { toySnaps[i].Record(model.subToys[i], meshFlags[i], paintFlags[i], scene); };
+
+    // The first step of an opened project copies every part: with many parts the
+    // copies run side by side.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int workers = int(std::min<unsigned>({cores, 8u, unsigned(std::max(n, 0))}));
+    if (workers < 2) {
+        for (int i = 0; i < n; ++i)
+            take(i);
+        return;
+    }
+    std::atomic<int> next{0};
+    std::exception_ptr failure;
+    std::mutex failureMutex;
+    auto work = [&] {
+        try {
+            for (int i = next++; i < n; i = next++)
+                take(i);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(failureMutex);
+            if (!failure)
+                failure = std::current_exception();
+            next = n; // the others stop at their next part
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 1; t < workers; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void XToyModelUndoRedoData::Restore(XToyModel& model, TScene& scene) const

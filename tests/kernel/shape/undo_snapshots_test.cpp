@@ -412,6 +412,41 @@ TEST(UndoSnapshots, ModelUndoKeepsTheTreeAndRecordedMeshes)
     EXPECT_EQ(m.subToys[1].mesh3D.GetV(0).Pos().x, original.subToys[1].mesh3D.GetV(0).Pos().x + 100);
 }
 
+TEST(UndoSnapshots, ManyPartsEachComeBackFromTheirOwnSnapshot)
+{
+    // The parts' snapshots are taken side by side: each slot must hold its own part,
+    // with its own flags.
+    TScene scene;
+    XToyModel m;
+    const int n = 40;
+    for (int i = 0; i < n; ++i) {
+        XSubToy t = partfix::FilledPart(i * 3.0);
+        t.id = 100 + i;
+        t.name = "Part" + std::to_string(i);
+        m.subToys.push_back(t);
+    }
+    const XToyModel original = m;
+    gomb::cvector<bool> meshes;
+    for (int i = 0; i < n; ++i)
+        meshes.push_back(i % 3 != 1);
+    XToyModelUndoRedoData snap;
+    snap.Record(m, meshes, gomb::cvector<bool>(), scene);
+    ASSERT_EQ(int(snap.toySnaps.size()), n);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(snap.toySnaps[i].toyId, 100 + i);
+        EXPECT_EQ(bool(snap.meshFlags[i]), i % 3 != 1);
+        EXPECT_EQ(snap.toySnaps[i].meshSnap.empty(), i % 3 == 1);
+        m.subToys[i].mesh3D.GetV(0).Pos().x += 1000;
+        m.subToys[i].name = "changed";
+    }
+    snap.Restore(m, scene);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(m.subToys[i].name, original.subToys[i].name);
+        const double moved = i % 3 == 1 ? 1000 : 0;
+        EXPECT_EQ(m.subToys[i].mesh3D.GetV(0).Pos().x, original.subToys[i].mesh3D.GetV(0).Pos().x + moved) << i;
+    }
+}
+
 TEST(UndoSnapshots, ModelUndoBringsBackADeletedPart)
 {
     TScene scene;
