@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -371,8 +372,12 @@ void XToyModelUndoRedoData::Record(const XToyModel& model, const cvector<bool>& 
         }
     };
     std::vector<std::thread> threads;
-    for (int t = 1; t < workers; ++t)
-        threads.emplace_back(work);
+    try {
+        for (int t = 1; t < workers; ++t)
+            threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones started and this one share the rest.
+    }
     work();
     for (std::thread& t : threads)
         t.join();

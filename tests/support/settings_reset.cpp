@@ -1,5 +1,5 @@
 // Linked into the test programs that use the program's settings: every case reads
-// them afresh from its own home, as a newly started program would.
+// them afresh from the emptied home, as a newly started program would.
 #include "services/ini_file.h"
 #include "tests/support/test_support.h"
 

@@ -39,7 +39,7 @@ void RemoveHome()
         fs::remove_all(g_home, ec);
 }
 
-// Points the program's per-user files and runtime folder at a home of its own.
+// Points the program's per-user files and runtime folder at home.
 void UseHome(const fs::path& home)
 {
     setenv("QUILLON_HOME", home.c_str(), 1);

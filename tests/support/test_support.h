@@ -40,10 +40,10 @@ private:
 };
 
 // Prepares the environment of a test process: a private QUILLON_HOME and XDG_RUNTIME_DIR,
-// and a fresh one of each for every test case.
+// the home emptied again after every test case.
 void PrepareEnvironment();
-// Runs reset at the start of every test case, once its fresh home is in place: for
-// what a program keeps in memory from its per-user files.
+// Runs reset at the start of every test case, in the emptied home: for what a
+// program keeps in memory from its per-user files.
 void OnEveryCase(void (*reset)());
 
 } // namespace testsupport
