@@ -349,9 +349,13 @@ void XToyModelUndoRedoData::Record(const XToyModel& model, const cvector<bool>& 
     auto take = [&](int i) { toySnaps[i].Record(model.subToys[i], meshFlags[i], paintFlags[i], scene); };
 
     // The first step of an opened project copies every part: with many parts the
-    // copies run side by side.
+    // copies run side by side. A step that records no mesh or paint of several
+    // parts stays on this thread.
+    int heavy = 0;
+    for (int i = 0; i < n; ++i)
+        heavy += meshFlags[i] || paintFlags[i] ? 1 : 0;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const int workers = int(std::min<unsigned>({cores, 8u, unsigned(std::max(n, 0))}));
+    const int workers = int(std::min<unsigned>({cores, 8u, unsigned(heavy)}));
     if (workers < 2) {
         for (int i = 0; i < n; ++i)
             take(i);
