@@ -6,18 +6,20 @@ namespace platform {
 
 namespace {
 
-// Arrays below this size come from the reusable heap rather than from mappings
-// of their own (a part of 50 000 faces holds paint records of about 27 MB).
-constexpr int kMapThreshold = 32 << 20;
-// Free memory at the top of the heap is returned to the system beyond this.
-constexpr int kTrimThreshold = 256 << 20;
+// Free memory at the top of the heap is returned to the system beyond this: about
+// what a model of a million triangles and its first undo step take together.
+constexpr int kTrimThreshold = 1 << 30;
 
 } // namespace
 
 bool KeepFreedMemoryForReuse()
 {
-    // Fixing either value also stops the allocator from moving them on its own.
-    const bool map = mallopt(M_MMAP_THRESHOLD, kMapThreshold) != 0;
+    // Every array comes from the reusable heap, however large: a mapping of its
+    // own would be handed back when the array is freed, and the next model of
+    // that size would fault in all its pages afresh (a part of a million faces
+    // holds paint records of about 200 MB).
+    const bool map = mallopt(M_MMAP_MAX, 0) != 0;
+    // Fixing the value also stops the allocator from moving it on its own.
     const bool trim = mallopt(M_TRIM_THRESHOLD, kTrimThreshold) != 0;
     return map && trim;
 }

@@ -3,8 +3,8 @@
 
 namespace platform {
 
-// Keeps freed memory of up to a few hundred megabytes in the process for reuse
-// instead of handing it back to the system at once. Opening, closing and undoing
+// Keeps freed memory of up to a gigabyte in the process for reuse instead of
+// handing it back to the system at once. Opening, closing and undoing
 // a project free and allocate arrays of many megabytes (meshes, paint records,
 // undo steps); when each such array is mapped afresh, touching its pages costs
 // more than reading the model. Call once at program start, before the first
