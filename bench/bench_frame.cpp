@@ -32,6 +32,7 @@
 #include "foundation/scene.h"
 #include "foundation/texture.h"
 #include "kernel/shape/xtoymodel.h"
+#include "platform/heap_tuning.h"
 #include "services/base_operation.h"
 
 using gomb::Pnt3;
@@ -335,6 +336,8 @@ BENCHMARK(BM_PickBesideImmediate)->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Un
 
 int main(int argc, char** argv)
 {
+    // As the program starts.
+    platform::KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     benchmark::Initialize(&argc, argv);

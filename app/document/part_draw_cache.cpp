@@ -47,37 +47,34 @@ void Normal(const Pnt3& n)
     glNormal3d(n.x, n.y, n.z);
 }
 
-// Triangles gathered as arrays and sent in one glDrawArrays: compiled into a
-// list this way, Mesa replays them as fast as arrays drawn directly, where a list
-// recorded vertex by vertex replayed several times slower with threaded llvmpipe.
-struct TriangleArrays {
-    std::vector<float> pos, nrm, uv;
+void AddCorner(TriangleArrays& a, const Pnt3& n, const Pnt3& p)
+{
+    a.nrm.insert(a.nrm.end(), {float(n.x), float(n.y), float(n.z)});
+    a.pos.insert(a.pos.end(), {float(p.x), float(p.y), float(p.z)});
+}
 
-    void Add(const Pnt3& n, const Pnt3& p)
-    {
-        nrm.insert(nrm.end(), {float(n.x), float(n.y), float(n.z)});
-        pos.insert(pos.end(), {float(p.x), float(p.y), float(p.z)});
-    }
-    void Draw() const
-    {
-        if (pos.empty())
-            return;
-        const bool textured = !uv.empty();
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        if (textured)
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, pos.data());
-        glNormalPointer(GL_FLOAT, 0, nrm.data());
-        if (textured)
-            glTexCoordPointer(2, GL_FLOAT, 0, uv.data());
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(pos.size() / 3));
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        if (textured)
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    }
-};
+// Sends the triangles in one glDrawArrays: compiled into a list this way, Mesa
+// replays them as fast as arrays drawn directly, where a list recorded vertex by
+// vertex replayed several times slower with threaded llvmpipe.
+void DrawArrays(const TriangleArrays& a)
+{
+    if (a.pos.empty())
+        return;
+    const bool textured = !a.uv.empty();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    if (textured)
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, a.pos.data());
+    glNormalPointer(GL_FLOAT, 0, a.nrm.data());
+    if (textured)
+        glTexCoordPointer(2, GL_FLOAT, 0, a.uv.data());
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(a.pos.size() / 3));
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    if (textured)
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
 
 // Hands emit(normal, position, uv) the corners of the six triangles of face f's
 // paint blocks in drawing order: block k is the quad corner k, the middle of edge
@@ -105,7 +102,7 @@ void AddPaintBlocks(TriangleArrays& a, const gomb::TMesh& mesh, int f, bool text
     ForPaintBlockCorners(mesh, f, [&](const Pnt3& normal, const Pnt3& pos, const double* uv) {
         if (textured)
             a.uv.insert(a.uv.end(), {float(uv[0]), float(uv[1])});
-        a.Add(normal, pos);
+        AddCorner(a, normal, pos);
     });
 }
 
@@ -125,7 +122,7 @@ void ForFaceCorners(const gomb::TMesh& mesh, bool visibleOnly, Emit emit)
 
 void AddFaces(TriangleArrays& a, const gomb::TMesh& mesh, bool visibleOnly)
 {
-    ForFaceCorners(mesh, visibleOnly, [&](const gomb::TVert& v) { a.Add(v.Norm(), v.Pos()); });
+    ForFaceCorners(mesh, visibleOnly, [&](const gomb::TVert& v) { AddCorner(a, v.Norm(), v.Pos()); });
 }
 
 // The same triangles vertex by vertex, for the frames.
@@ -194,34 +191,39 @@ void EmitDirect(const gomb::TMesh& mesh, PartDrawCache::Set set, int image, doub
     }
 }
 
-// Draws a set as arrays (what the lists record).
-void Emit(const gomb::TMesh& mesh, PartDrawCache::Set set, int image, double lift)
+// Gathers the triangles of a set (of a paint image when image >= 0) as arrays.
+void Fill(TriangleArrays& a, const gomb::TMesh& mesh, PartDrawCache::Set set, int image)
 {
-    TriangleArrays a;
     if (image >= 0) {
-        const TexPaint& paint = mesh.texPaint;
-        const gomb::cvector<int>& faces = paint.imageFaces[image];
+        const gomb::cvector<int>& faces = mesh.texPaint.imageFaces[image];
         for (int n = 0; n < int(faces.size()); ++n) {
             const int f = faces[n];
             if (f >= 0 && f < mesh.GetFNum())
                 AddPaintBlocks(a, mesh, f, true);
         }
-        a.Draw();
         return;
     }
     switch (set) {
     case PartDrawCache::Set::Faces:
-    case PartDrawCache::Set::VisibleFaces:
-        AddFaces(a, mesh, set == PartDrawCache::Set::VisibleFaces);
-        a.Draw();
-        break;
+    case PartDrawCache::Set::VisibleFaces: AddFaces(a, mesh, set == PartDrawCache::Set::VisibleFaces); break;
     case PartDrawCache::Set::PaintBlocks:
         for (int f = 0; f < mesh.GetFNum(); ++f)
             AddPaintBlocks(a, mesh, f, false);
-        a.Draw();
         break;
-    case PartDrawCache::Set::WireLines: EmitWireLines(mesh, lift); break;
+    case PartDrawCache::Set::WireLines: break;
     }
+}
+
+// Draws a set as arrays (what the lists record).
+void Emit(const gomb::TMesh& mesh, PartDrawCache::Set set, int image, double lift)
+{
+    if (set == PartDrawCache::Set::WireLines && image < 0) {
+        EmitWireLines(mesh, lift);
+        return;
+    }
+    TriangleArrays a;
+    Fill(a, mesh, set, image);
+    DrawArrays(a);
 }
 
 // The box of the vertices that faces use (empty, lo above hi, without faces).
@@ -334,19 +336,44 @@ void PartDrawCache::Draw(int part, const gomb::TMesh& mesh, Set set, double lift
 {
     if (part < 0)
         return;
-    if (set != Set::VisibleFaces) {
+    if (set == Set::WireLines) {
         EmitDirect(mesh, set, -1, lift);
         return;
     }
     Entry& e = Checked(part, mesh);
-    Call(e.sets[int(set)], mesh, set, -1, lift);
+    if (set == Set::VisibleFaces)
+        Call(e.sets[int(set)], mesh, set, -1, lift);
+    else
+        DrawKept(e.frameSets[set == Set::Faces ? 0 : 1], mesh, set, -1);
 }
 
 void PartDrawCache::DrawPaintImage(int part, const gomb::TMesh& mesh, int image)
 {
     if (part < 0 || image < 0 || image >= int(mesh.texPaint.imageFaces.size()))
         return;
-    EmitDirect(mesh, Set::Faces, image, 0);
+    Entry& e = Checked(part, mesh);
+    if (image >= int(e.frameImages.size()))
+        e.frameImages.resize(size_t(image) + 1);
+    DrawKept(e.frameImages[size_t(image)], mesh, Set::Faces, image);
+}
+
+void PartDrawCache::DrawKept(Kept& kept, const gomb::TMesh& mesh, Set set, int image)
+{
+    if (!kept.made && !kept.overBudget) {
+        TriangleArrays a;
+        Fill(a, mesh, set, image);
+        if (m_keptBytes + a.Bytes() <= kKeptBudget) {
+            kept.arrays = std::move(a);
+            kept.made = true;
+            m_keptBytes += kept.arrays.Bytes();
+        } else {
+            kept.overBudget = true;
+        }
+    }
+    if (kept.made)
+        DrawArrays(kept.arrays);
+    else
+        EmitDirect(mesh, set, image, 0);
 }
 
 bool PartDrawCache::MayShow(int part, const gomb::TMesh& mesh, const double clip[16])
@@ -386,6 +413,13 @@ void PartDrawCache::DeleteLists(Entry& e)
         if (list != 0)
             glDeleteLists(list, 1);
     e.images.clear();
+    for (Kept& kept : e.frameSets) {
+        m_keptBytes -= kept.arrays.Bytes();
+        kept = Kept();
+    }
+    for (const Kept& kept : e.frameImages)
+        m_keptBytes -= kept.arrays.Bytes();
+    e.frameImages.clear();
 }
 
 void PartDrawCache::Drop(int part)
@@ -410,4 +444,5 @@ void PartDrawCache::Release(bool contextCurrent)
         for (Entry& e : m_entries)
             DeleteLists(e);
     m_entries.clear();
+    m_keptBytes = 0;
 }

@@ -1,8 +1,12 @@
 #pragma once
-// The 3D view's drawing of its parts' triangle sets. A frame sends them vertex by
-// vertex: with Mesa's threaded llvmpipe, display lists of these sets replayed
-// several times slower than immediate mode (measured with bench_frame), so
-// frames keep it. The picking pass of a press, which Mesa runs in the calling
+// The 3D view's drawing of its parts' triangle sets. A frame draws each part's
+// sets from vertex arrays kept per part (position, normal and, for a paint image,
+// texture coordinates), made the first time the part is drawn and again only when
+// it changed: sending the triangles vertex by vertex took most of a frame of many
+// parts. Arrays are kept up to a budget of memory; beyond it, a part is sent
+// vertex by vertex. Display lists are not used for frames: with Mesa's threaded
+// llvmpipe they replayed slower, and slowed the rest of the frame (measured with
+// bench_frame). The picking pass of a press, which Mesa runs in the calling
 // thread, replays each part's visible faces from a display list compiled from
 // arrays, and leaves out parts whose box lies outside the pick region.
 //
@@ -16,6 +20,7 @@
 // All calls need the view's context current. The lists belong to the context
 // whose serial number they were made under (Cgl::Serial): when the view gets a
 // new context they are forgotten, not deleted.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +31,14 @@ class TMesh;
 // What is drawn of a mesh, in a 64-bit fingerprint (see above; colours, marks
 // and the texture pictures are not in it).
 uint64_t MeshDrawFingerprint(const gomb::TMesh& mesh);
+
+// Triangles as arrays for one glDrawArrays: three coordinates of position and of
+// normal per corner, and two texture coordinates when textured.
+struct TriangleArrays {
+    std::vector<float> pos, nrm, uv;
+
+    std::size_t Bytes() const { return (pos.size() + nrm.size() + uv.size()) * sizeof(float); }
+};
 
 class PartDrawCache {
 public:
@@ -46,8 +59,8 @@ public:
     // on its first use in the frame.
     void BeginFrame(uint64_t contextSerial);
     // Draws a set of part `part` whose mesh is `mesh`: VisibleFaces from the
-    // part's list (compiled first when the part changed), the others vertex by
-    // vertex. WireLines lift the lines by `lift` along the normals.
+    // part's list (compiled first when the part changed), WireLines vertex by
+    // vertex, lifted by `lift` along the normals, the others from kept arrays.
     void Draw(int part, const gomb::TMesh& mesh, Set set, double lift = 0);
     // Draws the faces of paint image `image` with their texture coordinates.
     void DrawPaintImage(int part, const gomb::TMesh& mesh, int image);
@@ -63,23 +76,37 @@ public:
 
     // Lists compiled since the cache was made (tests and benchmarks).
     int Compilations() const { return m_compilations; }
+    // Memory held by kept arrays, and the most that may be kept.
+    std::size_t KeptBytes() const { return m_keptBytes; }
+    static constexpr std::size_t kKeptBudget = std::size_t(384) << 20;
 
 private:
+    struct Kept {
+        bool made = false;
+        bool overBudget = false; // drawn vertex by vertex until the part changes
+        TriangleArrays arrays;
+    };
     struct Entry {
         uint64_t fingerprint = 0;
         unsigned checkedFrame = 0;
         bool known = false;
         unsigned sets[4] = {0, 0, 0, 0};
         std::vector<unsigned> images; // one list per paint image, 0 for not yet made
+        // The frame's arrays of Faces and PaintBlocks, and of each paint image.
+        Kept frameSets[2];
+        std::vector<Kept> frameImages;
         double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}; // box of the vertices the faces use
     };
 
     Entry& Checked(int part, const gomb::TMesh& mesh);
+    // Deletes the part's lists and drops its kept arrays.
     void DeleteLists(Entry& e);
     void Call(unsigned& list, const gomb::TMesh& mesh, Set set, int image, double lift);
+    void DrawKept(Kept& kept, const gomb::TMesh& mesh, Set set, int image);
 
     std::vector<Entry> m_entries;
     uint64_t m_contextSerial = 0;
     unsigned m_frame = 1;
     int m_compilations = 0;
+    std::size_t m_keptBytes = 0;
 };
