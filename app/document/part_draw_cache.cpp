@@ -362,7 +362,7 @@ void PartDrawCache::DrawKept(Kept& kept, const gomb::TMesh& mesh, Set set, int i
     if (!kept.made && !kept.overBudget) {
         TriangleArrays a;
         Fill(a, mesh, set, image);
-        if (m_keptBytes + a.Bytes() <= kKeptBudget) {
+        if (m_keptBytes + a.Bytes() <= m_keptBudget) {
             kept.arrays = std::move(a);
             kept.made = true;
             m_keptBytes += kept.arrays.Bytes();

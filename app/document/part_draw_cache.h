@@ -76,9 +76,10 @@ public:
 
     // Lists compiled since the cache was made (tests and benchmarks).
     int Compilations() const { return m_compilations; }
-    // Memory held by kept arrays, and the most that may be kept.
+    // Memory held by kept arrays, and the most that may be kept (384 MB: the
+    // paint blocks of 50 parts of about 11 000 faces take 330 MB).
     std::size_t KeptBytes() const { return m_keptBytes; }
-    static constexpr std::size_t kKeptBudget = std::size_t(384) << 20;
+    void SetKeptBudget(std::size_t bytes) { m_keptBudget = bytes; }
 
 private:
     struct Kept {
@@ -109,4 +110,5 @@ private:
     unsigned m_frame = 1;
     int m_compilations = 0;
     std::size_t m_keptBytes = 0;
+    std::size_t m_keptBudget = std::size_t(384) << 20;
 };

@@ -498,12 +498,13 @@ void CToyView::DrawModel(int mode)
     if (!m_pDoc)
         return;
     gomb::XToyModel& model = m_pDoc->Model();
+    // Arrays of parts that are gone are given back, also when none is left.
+    m_partDraws.BeginFrame(m_gl.Serial());
+    m_partDraws.Truncate(model.size());
     if (model.size() == 0)
         return;
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
-    m_partDraws.BeginFrame(m_gl.Serial());
-    m_partDraws.Truncate(model.size());
     for (int i = 0; i < model.size(); ++i)
         DrawPart(i, mode);
     glColor4fv(saved);

@@ -236,3 +236,52 @@ TEST(PartDrawCacheGui, AGrowingStrokeOverTheKeptSceneLooksAsAWholeFrame)
     EXPECT_EQ(now.r, 255);
     EXPECT_EQ(now.b, 0);
 }
+
+TEST(PartDrawCacheGui, FramesLookTheSameFromKeptArraysAndBeyondTheirBudget)
+{
+    // Two parts; the second does not fit the budget left after the first and is
+    // sent vertex by vertex. Both look as when both are kept, and the memory the
+    // arrays held is given back when the parts go or change.
+    RenderedView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    v.m_renderMode = 1;
+    v.m_showTexture = true;
+    t.doc.AddWhiteTexture();
+    t.doc.AddCube(Pnt3(-200, -100, -100), 150).mesh3D.InitTMeshTexPaint(512, 16, 0);
+    t.doc.AddCube(Pnt3(100, -100, -100), 150).mesh3D.InitTMeshTexPaint(512, 16, 0);
+    const int row = t.H / 2 + 10;
+    const int columns[] = {t.Column(-120), t.Column(180), t.Column(30)};
+    auto frame = [&]() {
+        v.RenderFrame(false);
+        std::vector<Rgb> px;
+        for (int x : columns)
+            px.push_back(PixelAt(v, x, row));
+        return px;
+    };
+    const std::vector<Rgb> bothKept = frame();
+    const size_t perPart = v.m_partDraws.KeptBytes() / 2;
+    ASSERT_GT(perPart, 0u);
+    EXPECT_TRUE(IsLitGrey(bothKept[0]));
+    EXPECT_TRUE(IsLitGrey(bothKept[1]));
+    EXPECT_TRUE(IsBackground(bothKept[2]));
+
+    v.m_partDraws.Release(true);
+    EXPECT_EQ(v.m_partDraws.KeptBytes(), 0u);
+    v.m_partDraws.SetKeptBudget(perPart + perPart / 2);
+    const std::vector<Rgb> oneKept = frame();
+    EXPECT_EQ(v.m_partDraws.KeptBytes(), perPart);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(oneKept[i].r, bothKept[i].r) << i;
+        EXPECT_EQ(oneKept[i].g, bothKept[i].g) << i;
+        EXPECT_EQ(oneKept[i].b, bothKept[i].b) << i;
+    }
+
+    // The first part moved: its arrays are made again, in the room it gave back.
+    MoveAll(t.doc.model.subToys[0].mesh3D, Pnt3(0, 0, 5));
+    frame();
+    EXPECT_EQ(v.m_partDraws.KeptBytes(), perPart);
+    t.doc.model.subToys.clear();
+    frame();
+    EXPECT_EQ(v.m_partDraws.KeptBytes(), 0u);
+}
