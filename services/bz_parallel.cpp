@@ -164,11 +164,8 @@ public:
         // An empty stream has no block to share out.
         if (found != 1 || m_endBit < kStreamHeaderBits + kMagicCrcBits)
             return false;
-        // The first block follows the stream header directly.
-        while (m_found.empty() && m_scanFrom < m_size)
-            if (!ScanMore())
-                return false;
-        if (m_found.empty() || m_found.front() != kStreamHeaderBits)
+        // The first block follows the stream header directly, inside the first chunk.
+        if (!ScanMore() || m_found.empty() || m_found.front() != kStreamHeaderBits)
             return false;
         m_pieceStart = m_found.front();
         m_found.pop_front();
@@ -300,18 +297,13 @@ private:
 };
 
 // Worker threads that decode queued pieces; the calling thread takes jobs too while
-// it waits for the piece it must deliver next.
+// it waits for the piece it must deliver next. Workers start with the first pieces,
+// so a body of one block starts one thread, not all.
 class DecodePool {
 public:
     DecodePool(unsigned threads, std::size_t firstGuess, std::uint64_t cap)
-        : m_firstGuess(firstGuess), m_cap(cap)
+        : m_workers(threads - 1), m_firstGuess(firstGuess), m_cap(cap)
     {
-        try {
-            for (unsigned t = 1; t < threads; ++t)
-                m_threads.emplace_back([this] { Work(); });
-        } catch (const std::system_error&) {
-            // No more threads to be had: the ones started and the caller share the pieces.
-        }
     }
     ~DecodePool()
     {
@@ -334,6 +326,16 @@ public:
             m_queue.push_back(piece);
         }
         m_wake.notify_one();
+        if (m_threads.size() < m_workers) {
+            try {
+                m_threads.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                // No more threads to be had: the ones started and the caller share the pieces.
+                m_workers = m_threads.size();
+            } catch (const std::bad_alloc&) {
+                m_workers = m_threads.size();
+            }
+        }
     }
 
     // Waits until piece is decoded (or has failed), decoding queued pieces meanwhile.
@@ -373,6 +375,7 @@ private:
         m_done.notify_all();
     }
 
+    std::size_t m_workers;
     std::size_t m_firstGuess;
     std::uint64_t m_cap;
     std::mutex m_mutex;
