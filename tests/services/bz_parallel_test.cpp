@@ -315,6 +315,70 @@ TEST(BzParallelFallback, DamagedStreamsAreLeftToTheOrdinaryWayAndRefused)
     EXPECT_EQ(testsupport::ReadFile(dir.file("out.toy")), kHeader);
 }
 
+// The body as the one-thread reader gives it (header lines, then the stream read
+// to its end), or false where it refuses the file.
+bool ReadOneThread(const std::string& path, std::string& plain)
+{
+    plain.clear();
+    CBzContainerReader reader;
+    if (!reader.Open(path))
+        return false;
+    std::string line;
+    while (reader.ReadGetUnusedLine(line) == 0)
+        plain += line;
+    char buf[65536];
+    for (;;) {
+        const long long n = reader.Read(buf, sizeof buf);
+        if (n < 0)
+            return false;
+        plain.append(buf, std::size_t(n));
+        if (reader.AtStreamEnd())
+            return !reader.Failed();
+    }
+}
+
+TEST(BzParallelFallback, RandomDamageEndsAsTheOneThreadReaderSays)
+{
+    testsupport::TempDir dir;
+    // Small blocks: many block starts, CRCs and boundaries to hit.
+    const std::string good = Compress(Text(300000) + Incompressible(200000), 1);
+    std::mt19937 rng(17);
+    int refused = 0;
+    for (int round = 0; round < 150; ++round) {
+        std::string stream = good;
+        const std::size_t bits = stream.size() * 8;
+        switch (round % 5) {
+        case 0: // anywhere
+        case 1: {
+            const std::size_t bit = rng() % bits;
+            stream[bit / 8] ^= char(0x80 >> (bit % 8));
+            break;
+        }
+        case 2: { // in the last bytes: the end magic, the combined CRC, the padding
+            const std::size_t bit = bits - 1 - rng() % 88;
+            stream[bit / 8] ^= char(0x80 >> (bit % 8));
+            break;
+        }
+        case 3:
+            stream.resize(rng() % stream.size());
+            break;
+        case 4:
+            stream += std::string(1 + rng() % 20, char(rng()));
+            break;
+        }
+        SCOPED_TRACE(round);
+        const std::string path = dir.file("mutated.toy");
+        ASSERT_TRUE(testsupport::WriteFile(path, kHeader + stream));
+        std::string expected;
+        const bool readable = ReadOneThread(path, expected);
+        refused += readable ? 0 : 1;
+        ASSERT_TRUE(testsupport::WriteFile(dir.file("out.toy"), "previous"));
+        EXPECT_EQ(DecompressContainer(path, dir.file("out.toy")), readable);
+        EXPECT_TRUE(testsupport::ReadFile(dir.file("out.toy")) == (readable ? expected : "previous"));
+    }
+    EXPECT_GT(refused, 50); // the damage did reach the decoder
+}
+
 // ------------------------------------------------------------------ the body limit
 
 TEST(BzParallelLimit, TheBodyLimitHoldsForManyBlocksAndForBlocksThatExpand)
