@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "services/bz_parallel.h"
 
 namespace {
 
@@ -322,6 +323,18 @@ int CBzContainerReader::ReadGetUnusedLine(std::string& line)
     return 0;
 }
 
+long long CBzContainerReader::BodyOffset() const
+{
+    if (!m_file || !m_headerDone || m_failed || m_bz)
+        return -1;
+    return ftello(m_file);
+}
+
+int CBzContainerReader::Descriptor() const
+{
+    return m_file ? fileno(m_file) : -1;
+}
+
 long long CBzContainerReader::Read(void* data, std::size_t length)
 {
     if (!m_file || m_failed)
@@ -448,9 +461,29 @@ bool DecompressContainer(const std::string& source, const std::string& plainPath
     std::string line;
     while (ok && reader.ReadGetUnusedLine(line) == 0)
         ok = std::fwrite(line.data(), 1, line.size(), out) == line.size();
+    // A good stream is decoded block by block on several threads. Whatever that
+    // cannot vouch for is decoded again below from the start of the body, which
+    // alone judges a damaged file.
+    const long long bodyAt = reader.BodyOffset();
+    bool done = false;
+    if (ok && bodyAt >= 0) {
+        const off_t headerEnd = ftello(out);
+        const auto sink = [out](const char* data, std::size_t size) {
+            return std::fwrite(data, 1, size, out) == size;
+        };
+        switch (DecompressBzParallel(reader.Descriptor(), std::uint64_t(bodyAt), reader.Size(),
+                                     maxBody, sink)) {
+        case BzParallelResult::Done: done = true; break;
+        case BzParallelResult::TooLarge: ok = false; break;
+        case BzParallelResult::Undecided:
+            ok = headerEnd >= 0 && std::fflush(out) == 0 && ftruncate(fileno(out), headerEnd) == 0
+                 && fseeko(out, headerEnd, SEEK_SET) == 0;
+            break;
+        }
+    }
     std::vector<char> buf(kBlock);
     std::uint64_t total = 0;
-    while (ok) {
+    while (ok && !done) {
         long long n = reader.Read(buf.data(), buf.size());
         if (n < 0) {
             ok = false;
@@ -467,7 +500,7 @@ bool DecompressContainer(const std::string& source, const std::string& plainPath
         if (reader.AtStreamEnd())
             break;
     }
-    ok = ok && !reader.Failed() && reader.AtStreamEnd();
+    ok = ok && (done || (!reader.Failed() && reader.AtStreamEnd()));
     ok = (std::fclose(out) == 0) && ok;
     ok = ok && rename(temp.c_str(), plainPath.c_str()) == 0;
     if (!ok)

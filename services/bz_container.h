@@ -76,6 +76,10 @@ public:
     bool Failed() const { return m_failed; }
     // The container's size in bytes, as opened.
     std::uint64_t Size() const { return m_size; }
+    // Where the compressed stream begins, once every header line has been read and
+    // before any body byte: the file offset in Descriptor(); -1 otherwise.
+    long long BodyOffset() const;
+    int Descriptor() const;
     void Close();
 
 private:

@@ -1,0 +1,491 @@
+#include "services/bz_parallel.h"
+
+#include <algorithm>
+#include <bzlib.h>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <sched.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint64_t kBlockMagic = 0x314159265359ULL;
+constexpr std::uint64_t kEndMagic = 0x177245385090ULL;
+// "BZh" and the level digit.
+constexpr std::uint64_t kStreamHeaderBits = 32;
+// A block magic and its CRC; the end magic and the combined CRC.
+constexpr std::uint64_t kMagicCrcBits = 80;
+// Compressed bytes read from the file at a time.
+constexpr std::size_t kReadChunk = std::size_t(1) << 20;
+// A magic starting in one byte may reach 6 bytes further.
+constexpr std::size_t kMagicReach = 6;
+
+// n bits (at most 57) from bit offset bit of p, most significant bit first.
+std::uint64_t Bits(const unsigned char* p, std::uint64_t bit, int n)
+{
+    std::uint64_t v = 0;
+    const std::size_t first = std::size_t(bit / 8);
+    const std::size_t last = std::size_t((bit + std::uint64_t(n) - 1) / 8);
+    for (std::size_t i = first; i <= last; ++i)
+        v = (v << 8) | p[i];
+    const int spare = int((last + 1) * 8 - (bit + std::uint64_t(n)));
+    v >>= spare;
+    return n == 64 ? v : v & ((std::uint64_t(1) << n) - 1);
+}
+
+// The largest compressed size of a block of the given level: every symbol of a full
+// block in the longest code libbz2 accepts (20 bits), plus room for its tables.
+std::uint64_t MaxPieceBits(int level)
+{
+    return (std::uint64_t(level) * 100000 + 1) * 20 + (std::uint64_t(64) << 13);
+}
+
+// Appends bits to a byte vector, most significant bit first.
+class BitWriter {
+public:
+    explicit BitWriter(std::vector<unsigned char>& out) : m_out(out) {}
+    void Put(std::uint64_t value, int n)
+    {
+        for (int i = n - 1; i >= 0; --i) {
+            m_acc = (m_acc << 1) | unsigned((value >> i) & 1);
+            if (++m_count == 8) {
+                m_out.push_back(static_cast<unsigned char>(m_acc));
+                m_acc = 0;
+                m_count = 0;
+            }
+        }
+    }
+    // Zero bits up to the next byte.
+    void Flush()
+    {
+        if (m_count > 0)
+            Put(0, 8 - m_count);
+    }
+
+private:
+    std::vector<unsigned char>& m_out;
+    unsigned m_acc = 0;
+    int m_count = 0;
+};
+
+// One piece of the stream: a small stream of its own and, once decoded, its bytes.
+struct Piece {
+    enum State { Queued, Running, Decoded, Failed };
+    std::vector<unsigned char> stream;
+    std::uint32_t crc = 0;
+    std::vector<char> body;
+    State state = Queued;
+};
+
+// Decodes a piece's stream, which must end exactly where its bytes end. More than
+// cap bytes of body is a failure too: a piece that is not a true block could
+// otherwise grow without end, and a true one that large is refused in order anyway.
+bool DecodePiece(Piece& piece, std::size_t firstGuess, std::uint64_t cap)
+{
+    bz_stream strm;
+    std::memset(&strm, 0, sizeof strm);
+    if (BZ2_bzDecompressInit(&strm, 0, 0) != BZ_OK)
+        return false;
+    strm.next_in = reinterpret_cast<char*>(piece.stream.data());
+    strm.avail_in = unsigned(piece.stream.size());
+    std::vector<char>& out = piece.body;
+    std::uint64_t produced = 0;
+    bool ok = false;
+    try {
+        out.resize(std::size_t(std::min<std::uint64_t>(firstGuess, cap)));
+        for (;;) {
+            if (produced == out.size()) {
+                if (out.size() >= cap)
+                    break;
+                out.resize(std::size_t(std::min<std::uint64_t>(std::uint64_t(out.size()) * 2, cap)));
+            }
+            const std::uint64_t room = std::min<std::uint64_t>(out.size() - produced, 1u << 30);
+            strm.next_out = out.data() + produced;
+            strm.avail_out = unsigned(room);
+            const int rc = BZ2_bzDecompress(&strm);
+            produced += room - strm.avail_out;
+            if (rc == BZ_STREAM_END) {
+                ok = strm.avail_in == 0;
+                break;
+            }
+            if (rc != BZ_OK || (strm.avail_in == 0 && strm.avail_out > 0))
+                break; // damaged, or the piece ended inside its block
+        }
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    BZ2_bzDecompressEnd(&strm);
+    if (ok)
+        out.resize(std::size_t(produced));
+    else
+        std::vector<char>().swap(out);
+    return ok;
+}
+
+// Reads the compressed bytes in chunks, finds the block magics and cuts the stream
+// into pieces, holding only the bytes from the current piece on.
+class Splitter {
+public:
+    Splitter(int fd, std::uint64_t begin, std::uint64_t size) : m_fd(fd), m_begin(begin), m_size(size) {}
+
+    // Reads the stream's header and end; false when this is no stream to split.
+    bool Start()
+    {
+        unsigned char head[4];
+        if (m_size < 4 + kMagicCrcBits / 8 || !ReadAt(0, head, 4))
+            return false;
+        if (head[0] != 'B' || head[1] != 'Z' || head[2] != 'h' || head[3] < '1' || head[3] > '9')
+            return false;
+        m_level = head[3] - '0';
+        // The end magic and the combined CRC fill the last 80 bits before up to 7
+        // zero bits of padding; nothing may follow.
+        unsigned char tail[11];
+        const std::size_t tailSize = std::size_t(std::min<std::uint64_t>(sizeof tail, m_size));
+        if (!ReadAt(m_size - tailSize, tail, tailSize))
+            return false;
+        const std::uint64_t tailBits = std::uint64_t(tailSize) * 8;
+        int found = 0;
+        for (int pad = 0; pad < 8; ++pad) {
+            if (tailBits < kMagicCrcBits + std::uint64_t(pad))
+                break;
+            const std::uint64_t at = tailBits - kMagicCrcBits - std::uint64_t(pad);
+            if (Bits(tail, at, 48) == kEndMagic && (pad == 0 || Bits(tail, tailBits - std::uint64_t(pad), pad) == 0)) {
+                ++found;
+                m_endBit = m_size * 8 - kMagicCrcBits - std::uint64_t(pad);
+                m_combinedCrc = std::uint32_t(Bits(tail, at + 48, 32));
+            }
+        }
+        // An empty stream has no block to share out.
+        if (found != 1 || m_endBit < kStreamHeaderBits + kMagicCrcBits)
+            return false;
+        // The first block follows the stream header directly, inside the first chunk.
+        if (!ScanMore() || m_found.empty() || m_found.front() != kStreamHeaderBits)
+            return false;
+        m_pieceStart = m_found.front();
+        m_found.pop_front();
+        return true;
+    }
+
+    bool Finished() const { return m_finished; }
+    std::uint32_t CombinedCrc() const { return m_combinedCrc; }
+    int Level() const { return m_level; }
+
+    // The next piece's stream; false when the stream cannot be split.
+    bool Next(Piece& piece)
+    {
+        const std::uint64_t maxBits = MaxPieceBits(m_level);
+        while (m_found.empty() && m_scanFrom < m_size) {
+            // No true block is that long: do not hold more of the file.
+            if ((m_bufBase + m_buf.size()) * 8 > m_pieceStart + maxBits + kReadChunk * 8)
+                return false;
+            if (!ScanMore())
+                return false;
+        }
+        const bool last = m_found.empty();
+        const std::uint64_t end = last ? m_endBit : m_found.front();
+        // Too short to hold a block's magic and CRC, or too long for any block.
+        if (end - m_pieceStart < kMagicCrcBits || end - m_pieceStart > maxBits)
+            return false;
+        Build(piece, m_pieceStart, end);
+        if (last) {
+            m_finished = true;
+        } else {
+            m_found.pop_front();
+            m_pieceStart = end;
+        }
+        Drop(m_pieceStart / 8);
+        return true;
+    }
+
+private:
+    bool ReadAt(std::uint64_t at, unsigned char* to, std::size_t n)
+    {
+        while (n > 0) {
+            const ssize_t got = pread(m_fd, to, n, off_t(m_begin + at));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            to += got;
+            at += std::uint64_t(got);
+            n -= std::size_t(got);
+        }
+        return true;
+    }
+
+    // Reads the next chunk and searches it for magics.
+    bool ScanMore()
+    {
+        const std::uint64_t readTo = m_bufBase + m_buf.size();
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(kReadChunk, m_size - readTo));
+        const std::size_t had = m_buf.size();
+        m_buf.resize(had + n);
+        if (!ReadAt(readTo, m_buf.data() + had, n))
+            return false;
+        const std::uint64_t avail = readTo + n;
+        // A magic that starts in the last bytes may go on in the next chunk: those
+        // bytes are searched again with it.
+        const std::uint64_t limit = avail == m_size ? avail : std::max(m_scanFrom, avail - kMagicReach);
+        const std::size_t from = std::size_t(m_scanFrom - m_bufBase);
+        for (std::uint64_t bit : FindBzBlockMagics(m_buf.data() + from, std::size_t(avail - m_scanFrom))) {
+            const std::uint64_t at = m_scanFrom * 8 + bit;
+            if (at / 8 >= limit)
+                break;
+            // Only a magic with room for its CRC before the end can start a block.
+            if (at >= kStreamHeaderBits && at + kMagicCrcBits <= m_endBit)
+                m_found.push_back(at);
+        }
+        m_scanFrom = limit;
+        return true;
+    }
+
+    // Forgets the bytes before byte keep once they are a good part of the buffer.
+    void Drop(std::uint64_t keep)
+    {
+        const std::size_t dead = std::size_t(keep - m_bufBase);
+        if (dead > m_buf.size() / 2) {
+            m_buf.erase(m_buf.begin(), m_buf.begin() + std::ptrdiff_t(dead));
+            m_bufBase = keep;
+        }
+    }
+
+    // The piece of bits [from, to) as a stream of its own.
+    void Build(Piece& piece, std::uint64_t from, std::uint64_t to)
+    {
+        const unsigned char* src = m_buf.data() + std::size_t(from / 8 - m_bufBase);
+        const int shift = int(from % 8);
+        piece.crc = std::uint32_t(Bits(src, std::uint64_t(shift) + 48, 32));
+        const std::uint64_t bits = to - from;
+        const std::size_t whole = std::size_t(bits / 8);
+        std::vector<unsigned char>& out = piece.stream;
+        out.clear();
+        out.reserve(4 + whole + 12);
+        out.insert(out.end(), {'B', 'Z', 'h', static_cast<unsigned char>('0' + m_level)});
+        if (shift == 0) {
+            out.insert(out.end(), src, src + whole);
+        } else {
+            for (std::size_t i = 0; i < whole; ++i)
+                out.push_back(static_cast<unsigned char>((src[i] << shift) | (src[i + 1] >> (8 - shift))));
+        }
+        BitWriter w(out);
+        const int rest = int(bits % 8);
+        if (rest > 0)
+            w.Put(Bits(src, std::uint64_t(shift) + std::uint64_t(whole) * 8, rest), rest);
+        w.Put(kEndMagic, 48);
+        w.Put(piece.crc, 32);
+        w.Flush();
+    }
+
+    int m_fd;
+    std::uint64_t m_begin;
+    std::uint64_t m_size;
+    int m_level = 9;
+    std::uint64_t m_endBit = 0;
+    std::uint32_t m_combinedCrc = 0;
+    std::vector<unsigned char> m_buf; // the stream's bytes from m_bufBase on
+    std::uint64_t m_bufBase = 0;
+    std::uint64_t m_scanFrom = 0;     // bytes before this have been searched
+    std::deque<std::uint64_t> m_found; // block starts found after the current piece's
+    std::uint64_t m_pieceStart = 0;
+    bool m_finished = false;
+};
+
+// Worker threads that decode queued pieces; the calling thread takes jobs too while
+// it waits for the piece it must deliver next. Workers start with the first pieces,
+// so a body of one block starts one thread, not all.
+class DecodePool {
+public:
+    DecodePool(unsigned threads, std::size_t firstGuess, std::uint64_t cap)
+        : m_workers(threads - 1), m_firstGuess(firstGuess), m_cap(cap)
+    {
+    }
+    ~DecodePool()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+            m_queue.clear();
+        }
+        m_wake.notify_all();
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+    DecodePool(const DecodePool&) = delete;
+    DecodePool& operator=(const DecodePool&) = delete;
+
+    void Add(Piece* piece)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.push_back(piece);
+        }
+        m_wake.notify_one();
+        if (m_threads.size() < m_workers) {
+            try {
+                m_threads.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                // No more threads to be had: the ones started and the caller share the pieces.
+                m_workers = m_threads.size();
+            } catch (const std::bad_alloc&) {
+                m_workers = m_threads.size();
+            }
+        }
+    }
+
+    // Waits until piece is decoded (or has failed), decoding queued pieces meanwhile.
+    void Await(Piece& piece)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (piece.state == Piece::Queued || piece.state == Piece::Running) {
+            if (!m_queue.empty())
+                RunOne(lock);
+            else
+                m_done.wait(lock);
+        }
+    }
+
+private:
+    void Work()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+            if (m_stop)
+                return;
+            RunOne(lock);
+        }
+    }
+
+    // Takes the first queued piece and decodes it with the lock released.
+    void RunOne(std::unique_lock<std::mutex>& lock)
+    {
+        Piece* piece = m_queue.front();
+        m_queue.pop_front();
+        piece->state = Piece::Running;
+        lock.unlock();
+        const bool ok = DecodePiece(*piece, m_firstGuess, m_cap);
+        lock.lock();
+        piece->state = ok ? Piece::Decoded : Piece::Failed;
+        m_done.notify_all();
+    }
+
+    std::size_t m_workers;
+    std::size_t m_firstGuess;
+    std::uint64_t m_cap;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::deque<Piece*> m_queue;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
+BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std::uint64_t maxBody,
+                            const BzSink& sink, unsigned threads)
+{
+    if (end < begin)
+        return BzParallelResult::Undecided;
+    Splitter splitter(fd, begin, end - begin);
+    if (!splitter.Start())
+        return BzParallelResult::Undecided;
+    if (threads == 0)
+        threads = BzDecodeThreads();
+    const std::size_t window = std::size_t(threads) * 2;
+    // Most blocks hold about as many bytes as the level allows.
+    const std::size_t firstGuess = std::size_t(splitter.Level()) * 100000 + 4096;
+    const std::uint64_t cap = maxBody == UINT64_MAX ? maxBody : maxBody + 1;
+
+    // The pool goes before the pieces it may still be decoding.
+    std::deque<std::unique_ptr<Piece>> pieces;
+    DecodePool pool(threads, firstGuess, cap);
+    std::uint32_t combined = 0;
+    std::uint64_t total = 0;
+    for (;;) {
+        while (pieces.size() < window && !splitter.Finished()) {
+            auto piece = std::make_unique<Piece>();
+            if (!splitter.Next(*piece))
+                return BzParallelResult::Undecided;
+            pieces.push_back(std::move(piece));
+            pool.Add(pieces.back().get());
+        }
+        if (pieces.empty())
+            break;
+        Piece& head = *pieces.front();
+        pool.Await(head);
+        if (head.state != Piece::Decoded)
+            return BzParallelResult::Undecided;
+        combined = ((combined << 1) | (combined >> 31)) ^ head.crc;
+        total += head.body.size();
+        if (total > maxBody)
+            return BzParallelResult::TooLarge;
+        if (!head.body.empty() && !sink(head.body.data(), head.body.size()))
+            return BzParallelResult::Undecided;
+        pieces.pop_front();
+    }
+    return combined == splitter.CombinedCrc() ? BzParallelResult::Done : BzParallelResult::Undecided;
+}
+
+} // namespace
+
+unsigned BzDecodeThreads()
+{
+    unsigned cores = std::thread::hardware_concurrency();
+    // A process confined to fewer cores gains nothing from more threads.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        cores = cores == 0 ? unsigned(CPU_COUNT(&set)) : std::min(cores, unsigned(CPU_COUNT(&set)));
+    return std::clamp(cores, 1u, 8u);
+}
+
+std::vector<std::uint64_t> FindBzBlockMagics(const unsigned char* data, std::size_t size)
+{
+    std::vector<std::uint64_t> hits;
+    for (int shift = 0; shift < 8; ++shift) {
+        // The magic placed shift bits into a 7-byte window: the bytes it fills whole
+        // are searched for, the partial bytes at both ends checked at each find.
+        const std::uint64_t window = kBlockMagic << (8 - shift);
+        unsigned char pattern[7];
+        for (int i = 0; i < 7; ++i)
+            pattern[i] = static_cast<unsigned char>(window >> (8 * (6 - i)));
+        const unsigned char* needle = shift == 0 ? pattern : pattern + 1;
+        const std::size_t needleSize = shift == 0 ? 6 : 5;
+        const std::size_t needleAt = shift == 0 ? 0 : 1;  // the needle's place in the window
+        const std::size_t span = shift == 0 ? 6 : 7;      // bytes the magic touches
+        const unsigned char headMask = static_cast<unsigned char>(0xFF >> shift);
+        const unsigned char tailMask = static_cast<unsigned char>(0xFF << (8 - shift));
+        std::size_t from = needleAt;
+        while (from + needleSize <= size) {
+            const void* q = memmem(data + from, size - from, needle, needleSize);
+            if (!q)
+                break;
+            const std::size_t found = std::size_t(static_cast<const unsigned char*>(q) - data);
+            from = found + 1;
+            const std::size_t k = found - needleAt;
+            if (k + span > size)
+                break;
+            if (shift != 0
+                && ((data[k] & headMask) != pattern[0] || (data[k + 6] & tailMask) != pattern[6]))
+                continue;
+            hits.push_back(std::uint64_t(k) * 8 + std::uint64_t(shift));
+        }
+    }
+    std::sort(hits.begin(), hits.end());
+    return hits;
+}
+
+BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t end,
+                                      std::uint64_t maxBody, const BzSink& sink, unsigned threads)
+{
+    try {
+        return Decompress(fd, begin, end, maxBody, sink, threads);
+    } catch (const std::bad_alloc&) {
+        return BzParallelResult::Undecided;
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Decompression of one bzip2 stream on several threads.
+//
+// The blocks of a bzip2 stream are independent: each begins with the 48-bit magic
+// 0x314159265359 at any bit offset, followed by its 32-bit CRC, and the stream ends
+// with the magic 0x177245385090, the 32-bit combined CRC of all blocks and zero bits
+// up to a byte. The stream is cut at every place where the block magic occurs; each
+// piece becomes a small stream of its own ("BZh", the stream's level digit, the
+// piece's bits moved to a byte boundary, the end magic, the piece's block CRC as the
+// combined CRC) that libbz2 decodes on a worker thread. The pieces are delivered in
+// order on the calling thread.
+//
+// This is only a fast path for good streams. Whatever it cannot vouch for (a magic
+// that occurs by chance inside the data, a damaged or truncated stream, data after
+// it, an empty stream, a level outside 1-9, a read error, a failed delivery) gives
+// Undecided, and the caller then decodes the stream the ordinary way from its start:
+// that way alone judges a damaged stream, so its result and its messages stay the
+// only ones. Bytes already delivered before Undecided are to be dropped by the caller.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+enum class BzParallelResult {
+    Done,      // every block was decoded, checked against its CRC and delivered; the
+               // combined CRC matches and the stream ends the region
+    TooLarge,  // the blocks decoded and checked in order already exceed maxBody
+    Undecided, // nothing can be said: decode the stream the ordinary way
+};
+
+// Receives decoded bytes in order; false stops the decoding (Undecided).
+using BzSink = std::function<bool(const char* data, std::size_t size)>;
+
+// Decodes the bzip2 stream that fills the bytes [begin, end) of the open file fd
+// (read with pread: the file offset is not moved) and passes the body to sink.
+// maxBody bounds the body: TooLarge once more has been decoded. threads is the
+// number of threads that decode (the calling thread is one of them); 0 takes
+// BzDecodeThreads(). When a thread cannot be started the others carry on. At most
+// twice as many blocks as threads are decoded ahead of what sink has received.
+BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t end,
+                                      std::uint64_t maxBody, const BzSink& sink,
+                                      unsigned threads = 0);
+
+// The cores this process may run on, at most 8 and at least 1.
+unsigned BzDecodeThreads();
+
+// The bit offsets (counted from the first bit of data, most significant bit of each
+// byte first) of every occurrence of the block magic that lies wholly inside the
+// size bytes at data, in increasing order. Real block starts and chance occurrences
+// alike.
+std::vector<std::uint64_t> FindBzBlockMagics(const unsigned char* data, std::size_t size);

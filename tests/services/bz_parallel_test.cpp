@@ -1,0 +1,413 @@
+#include <gtest/gtest.h>
+
+#include <bzlib.h>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "services/bz_container.h"
+#include "services/bz_parallel.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+const std::string kHeader = "Quillon project\nVER 12100\nNAME x\nASCII 0\nBZIP 1\nHEND\n";
+constexpr std::uint64_t kBlockMagic = 0x314159265359ULL;
+// Bytes that one block of level 9 holds (the last block of a stream takes one more).
+constexpr std::size_t kBlock9 = 899981;
+
+std::string Compress(const std::string& body, int level = 9)
+{
+    unsigned size = unsigned(body.size() + body.size() / 50 + 1024);
+    std::string out(size, '\0');
+    const int rc = BZ2_bzBuffToBuffCompress(out.data(), &size, const_cast<char*>(body.data()),
+                                            unsigned(body.size()), level, 0, 0);
+    EXPECT_EQ(rc, BZ_OK);
+    out.resize(size);
+    return out;
+}
+
+// Random bytes, never four alike in a row, so that every byte is one byte of a block.
+std::string Incompressible(std::size_t size, const std::string& alphabet = "")
+{
+    std::mt19937 rng(11);
+    std::string s;
+    s.reserve(size);
+    while (s.size() < size) {
+        const char c = alphabet.empty() ? char(rng() & 0xff) : alphabet[rng() % alphabet.size()];
+        const std::size_t n = s.size();
+        if (n >= 3 && s[n - 1] == c && s[n - 2] == c && s[n - 3] == c)
+            continue;
+        s += c;
+    }
+    return s;
+}
+
+// Long runs: each compresses to a few bytes, so a block expands to some 45 MB.
+std::string Runs(std::size_t size)
+{
+    std::mt19937 rng(5);
+    std::string s;
+    s.reserve(size);
+    while (s.size() < size)
+        s.append(std::min<std::size_t>(size - s.size(), 200 + rng() % 5000), char('a' + rng() % 3));
+    return s;
+}
+
+std::string Text(std::size_t size)
+{
+    std::mt19937 rng(3);
+    std::string s;
+    while (s.size() < size)
+        s += "VERTEX " + std::to_string(rng() % 1000) + " " + std::to_string(rng() % 977) + "\n";
+    s.resize(size);
+    return s;
+}
+
+// The bytes whose presence makes a block's table of used bytes read 0x3141 0x5926
+// 0x5359 for the ranges 0x40-0x6F: the block magic, by chance, inside the block.
+std::string FalseMagicAlphabet()
+{
+    std::string alphabet;
+    const unsigned words[16] = {0x8000, 0x8000, 0x8000, 0x8000, 0x3141, 0x5926, 0x5359, 0x8000,
+                                0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000};
+    for (int range = 0; range < 16; ++range)
+        for (int j = 0; j < 16; ++j)
+            if (words[range] & (0x8000u >> j))
+                alphabet += char(range * 16 + j);
+    return alphabet;
+}
+
+struct Decoded {
+    BzParallelResult result;
+    std::string bytes;
+};
+
+// Runs the parallel decoder over a stream that lies behind some other bytes in a file.
+Decoded DecodeParallel(const testsupport::TempDir& dir, const std::string& stream,
+                       std::uint64_t maxBody = UINT64_MAX, unsigned threads = 4)
+{
+    const std::string path = dir.file("stream.bin");
+    EXPECT_TRUE(testsupport::WriteFile(path, kHeader + stream));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    Decoded d;
+    d.result = DecompressBzParallel(fd, kHeader.size(), kHeader.size() + stream.size(), maxBody,
+                                    [&d](const char* p, std::size_t n) {
+                                        d.bytes.append(p, n);
+                                        return true;
+                                    },
+                                    threads);
+    ::close(fd);
+    return d;
+}
+
+// bits of a hand-made bit string, most significant bit of each byte first.
+class Bits {
+public:
+    void Put(std::uint64_t value, int n)
+    {
+        for (int i = n - 1; i >= 0; --i) {
+            if (m_bits % 8 == 0)
+                m_bytes.push_back(0);
+            if ((value >> i) & 1)
+                m_bytes.back() |= static_cast<unsigned char>(0x80 >> (m_bits % 8));
+            ++m_bits;
+        }
+    }
+    void Zeros(std::uint64_t n)
+    {
+        for (; n > 0; --n)
+            Put(0, 1);
+    }
+    std::uint64_t Size() const { return m_bits; }
+    const std::vector<unsigned char>& Bytes() const { return m_bytes; }
+
+private:
+    std::vector<unsigned char> m_bytes;
+    std::uint64_t m_bits = 0;
+};
+
+} // namespace
+
+// ------------------------------------------------------------------ the splitter
+
+TEST(BzBlockMagics, FindsTheMagicAtEveryBitOffsetAndOnlyWhenWhole)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::uint64_t> at; // where magics are placed, in order
+        std::uint64_t size;            // bits of the string, filled with zeros
+    } cases[] = {
+        {"at the start", {0}, 64},
+        {"shift 1", {1}, 64},
+        {"shift 3", {11}, 96},
+        {"shift 7", {7}, 64},
+        {"each of the 8 shifts", {100, 157, 214, 271, 328, 385, 442, 499}, 600},
+        {"ending at the last bit", {16}, 64},
+        {"ending at the last bit, shifted", {13}, 61},
+        {"back to back", {8, 56, 104}, 160},
+        {"none", {}, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bits bits;
+        for (std::uint64_t at : c.at) {
+            bits.Zeros(at - bits.Size());
+            bits.Put(kBlockMagic, 48);
+        }
+        bits.Zeros(c.size - bits.Size());
+        // Zero padding to whole bytes changes nothing.
+        const std::vector<unsigned char>& bytes = bits.Bytes();
+        EXPECT_EQ(FindBzBlockMagics(bytes.data(), bytes.size()), c.at);
+        // A magic cut by the end of the data is no find.
+        if (!c.at.empty()) {
+            const std::size_t cut = std::size_t((c.at.back() + 47) / 8);
+            std::vector<std::uint64_t> before(c.at.begin(), c.at.end() - 1);
+            EXPECT_EQ(FindBzBlockMagics(bytes.data(), cut), before);
+        }
+    }
+    // A near miss in the partial bytes at either end of a shifted magic.
+    for (int flip : {0, 1, 46, 47}) {
+        Bits bits;
+        bits.Put(0, 5);
+        bits.Put(kBlockMagic ^ (std::uint64_t(1) << flip), 48);
+        bits.Put(0, 11);
+        EXPECT_TRUE(FindBzBlockMagics(bits.Bytes().data(), bits.Bytes().size()).empty()) << flip;
+    }
+}
+
+TEST(BzBlockMagics, MarksEveryBlockOfARealStream)
+{
+    // Incompressible bytes fill a block with exactly its capacity.
+    const std::string stream = Compress(Incompressible(3 * kBlock9 + 10));
+    const std::vector<std::uint64_t> hits =
+        FindBzBlockMagics(reinterpret_cast<const unsigned char*>(stream.data()), stream.size());
+    ASSERT_EQ(hits.size(), 4u);
+    EXPECT_EQ(hits[0], 32u); // right behind "BZh9"
+    for (std::size_t i = 1; i < hits.size(); ++i)
+        EXPECT_GT(hits[i] - hits[i - 1], 8u * 800000) << "blocks of random bytes hardly shrink";
+}
+
+// ------------------------------------------------------------------ good streams
+
+TEST(BzParallelDecode, DeliversEveryBodyByteForByteOnAnyNumberOfThreads)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        const char* what;
+        std::string body;
+        int level;
+        std::size_t blocks;
+    } cases[] = {
+        {"one byte", "x", 9, 1},
+        {"just under one block", Incompressible(kBlock9), 9, 1},
+        {"just over one block", Incompressible(kBlock9 + 2), 9, 2},
+        {"several MB that do not compress", Incompressible(6 << 20), 9, 7},
+        {"several MB of text", Text(5 << 20), 9, 0},
+        {"long runs that expand far beyond a block", Runs(60 << 20), 9, 2},
+        {"many small blocks of level 1", Incompressible(3 << 20), 1, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string stream = Compress(c.body, c.level);
+        if (c.blocks > 0) {
+            EXPECT_EQ(FindBzBlockMagics(reinterpret_cast<const unsigned char*>(stream.data()), stream.size())
+                          .size(),
+                      c.blocks);
+        }
+        for (unsigned threads : {1u, 3u, 8u}) {
+            SCOPED_TRACE(threads);
+            const Decoded d = DecodeParallel(dir, stream, UINT64_MAX, threads);
+            EXPECT_EQ(d.result, BzParallelResult::Done);
+            EXPECT_TRUE(d.bytes == c.body) << d.bytes.size() << " bytes of " << c.body.size();
+        }
+        // The container gives the header and the body, as always.
+        const std::string out = dir.file("out.toy");
+        ASSERT_TRUE(testsupport::WriteFile(dir.file("c.toy"), kHeader + stream));
+        ASSERT_TRUE(DecompressContainer(dir.file("c.toy"), out));
+        EXPECT_TRUE(testsupport::ReadFile(out) == kHeader + c.body);
+    }
+}
+
+TEST(BzParallelDecode, ADeliveryThatFailsStopsTheDecoding)
+{
+    testsupport::TempDir dir;
+    const std::string stream = Compress(Incompressible(3 << 20));
+    const std::string path = dir.file("stream.bin");
+    ASSERT_TRUE(testsupport::WriteFile(path, stream));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int calls = 0;
+    EXPECT_EQ(DecompressBzParallel(fd, 0, stream.size(), UINT64_MAX,
+                                   [&calls](const char*, std::size_t) { return ++calls < 2; }, 4),
+              BzParallelResult::Undecided);
+    EXPECT_EQ(calls, 2);
+    ::close(fd);
+}
+
+// ------------------------------------------------------------------ the ordinary way judges
+
+TEST(BzParallelFallback, AChanceMagicInsideABlockStillGivesTheRightBytes)
+{
+    testsupport::TempDir dir;
+    const std::string body = Incompressible(2 << 20, FalseMagicAlphabet());
+    const std::string stream = Compress(body);
+    // Behind each true magic: its CRC, the randomised bit, the origin pointer, the
+    // 16 used ranges and four range tables.
+    const std::vector<std::uint64_t> hits =
+        FindBzBlockMagics(reinterpret_cast<const unsigned char*>(stream.data()), stream.size());
+    ASSERT_GE(hits.size(), 2u);
+    EXPECT_EQ(hits[0], 32u);
+    EXPECT_EQ(hits[1], 32u + 48 + 32 + 1 + 24 + 16 + 4 * 16);
+
+    EXPECT_EQ(DecodeParallel(dir, stream).result, BzParallelResult::Undecided);
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("c.toy"), kHeader + stream));
+    ASSERT_TRUE(DecompressContainer(dir.file("c.toy"), dir.file("out.toy")));
+    EXPECT_TRUE(testsupport::ReadFile(dir.file("out.toy")) == kHeader + body);
+}
+
+TEST(BzParallelFallback, DamagedStreamsAreLeftToTheOrdinaryWayAndRefused)
+{
+    testsupport::TempDir dir;
+    const std::string body = Incompressible(3 << 20);
+    const std::string good = Compress(body);
+    const std::vector<std::uint64_t> blocks =
+        FindBzBlockMagics(reinterpret_cast<const unsigned char*>(good.data()), good.size());
+    ASSERT_EQ(blocks.size(), 4u);
+    auto flipBit = [&good](std::uint64_t bit) {
+        std::string s = good;
+        s[std::size_t(bit / 8)] ^= char(0x80 >> (bit % 8));
+        return s;
+    };
+    std::string level0 = good;
+    level0[3] = '0';
+    const std::string empty = Compress("");
+    struct Case {
+        const char* what;
+        std::string stream;
+    } cases[] = {
+        {"a flipped bit inside a block", flipBit(blocks[2] + 5000)},
+        {"a flipped bit in a block's CRC", flipBit(blocks[1] + 60)},
+        {"a flipped bit in the combined CRC", flipBit(good.size() * 8 - 20)},
+        {"cut inside a block", good.substr(0, good.size() / 2)},
+        {"cut by one byte", good.substr(0, good.size() - 1)},
+        {"cut right behind a block's magic", good.substr(0, std::size_t(blocks[3] / 8 + 8))},
+        {"garbage after the stream", good + "trailing"},
+        {"a second stream after it", good + Compress("more")},
+        {"a level out of range", level0},
+        {"an empty stream before the real one", empty + good},
+        {"nothing but the stream header", good.substr(0, 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DecodeParallel(dir, c.stream).result, BzParallelResult::Undecided);
+        ASSERT_TRUE(testsupport::WriteFile(dir.file("bad.toy"), kHeader + c.stream));
+        ASSERT_TRUE(testsupport::WriteFile(dir.file("out.toy"), "previous"));
+        EXPECT_FALSE(DecompressContainer(dir.file("bad.toy"), dir.file("out.toy")));
+        EXPECT_EQ(testsupport::ReadFile(dir.file("out.toy")), "previous");
+    }
+    // An empty body is a good file, read the ordinary way.
+    EXPECT_EQ(DecodeParallel(dir, empty).result, BzParallelResult::Undecided);
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("empty.toy"), kHeader + empty));
+    ASSERT_TRUE(DecompressContainer(dir.file("empty.toy"), dir.file("out.toy")));
+    EXPECT_EQ(testsupport::ReadFile(dir.file("out.toy")), kHeader);
+}
+
+// The body as the one-thread reader gives it (header lines, then the stream read
+// to its end), or false where it refuses the file.
+bool ReadOneThread(const std::string& path, std::string& plain)
+{
+    plain.clear();
+    CBzContainerReader reader;
+    if (!reader.Open(path))
+        return false;
+    std::string line;
+    while (reader.ReadGetUnusedLine(line) == 0)
+        plain += line;
+    char buf[65536];
+    for (;;) {
+        const long long n = reader.Read(buf, sizeof buf);
+        if (n < 0)
+            return false;
+        plain.append(buf, std::size_t(n));
+        if (reader.AtStreamEnd())
+            return !reader.Failed();
+    }
+}
+
+TEST(BzParallelFallback, RandomDamageEndsAsTheOneThreadReaderSays)
+{
+    testsupport::TempDir dir;
+    // Small blocks: many block starts, CRCs and boundaries to hit.
+    const std::string good = Compress(Text(300000) + Incompressible(200000), 1);
+    std::mt19937 rng(17);
+    int refused = 0;
+    for (int round = 0; round < 150; ++round) {
+        std::string stream = good;
+        const std::size_t bits = stream.size() * 8;
+        switch (round % 5) {
+        case 0: // anywhere
+        case 1: {
+            const std::size_t bit = rng() % bits;
+            stream[bit / 8] ^= char(0x80 >> (bit % 8));
+            break;
+        }
+        case 2: { // in the last bytes: the end magic, the combined CRC, the padding
+            const std::size_t bit = bits - 1 - rng() % 88;
+            stream[bit / 8] ^= char(0x80 >> (bit % 8));
+            break;
+        }
+        case 3:
+            stream.resize(rng() % stream.size());
+            break;
+        case 4:
+            stream += std::string(1 + rng() % 20, char(rng()));
+            break;
+        }
+        SCOPED_TRACE(round);
+        const std::string path = dir.file("mutated.toy");
+        ASSERT_TRUE(testsupport::WriteFile(path, kHeader + stream));
+        std::string expected;
+        const bool readable = ReadOneThread(path, expected);
+        refused += readable ? 0 : 1;
+        ASSERT_TRUE(testsupport::WriteFile(dir.file("out.toy"), "previous"));
+        EXPECT_EQ(DecompressContainer(path, dir.file("out.toy")), readable);
+        EXPECT_TRUE(testsupport::ReadFile(dir.file("out.toy")) == (readable ? expected : "previous"));
+    }
+    EXPECT_GT(refused, 50); // the damage did reach the decoder
+}
+
+// ------------------------------------------------------------------ the body limit
+
+TEST(BzParallelLimit, TheBodyLimitHoldsForManyBlocksAndForBlocksThatExpand)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"many blocks", Incompressible(5 << 20)},
+        {"blocks that expand", Runs(60 << 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string stream = Compress(c.body);
+        EXPECT_EQ(DecodeParallel(dir, stream, c.body.size()).result, BzParallelResult::Done);
+        EXPECT_NE(DecodeParallel(dir, stream, c.body.size() - 1).result, BzParallelResult::Done);
+        // Less than the first block: no block comes out whole.
+        EXPECT_NE(DecodeParallel(dir, stream, 1000).result, BzParallelResult::Done);
+
+        ASSERT_TRUE(testsupport::WriteFile(dir.file("c.toy"), kHeader + stream));
+        ASSERT_TRUE(testsupport::WriteFile(dir.file("out.toy"), "previous"));
+        EXPECT_FALSE(DecompressContainer(dir.file("c.toy"), dir.file("out.toy"), c.body.size() - 1));
+        EXPECT_FALSE(DecompressContainer(dir.file("c.toy"), dir.file("out.toy"), 1000));
+        EXPECT_EQ(testsupport::ReadFile(dir.file("out.toy")), "previous");
+        EXPECT_TRUE(DecompressContainer(dir.file("c.toy"), dir.file("out.toy"), c.body.size()));
+        EXPECT_TRUE(testsupport::ReadFile(dir.file("out.toy")) == kHeader + c.body);
+    }
+    // Whole blocks past the limit are refused without a second decoding.
+    const std::string many = Compress(Incompressible(5 << 20));
+    EXPECT_EQ(DecodeParallel(dir, many, 2 * kBlock9).result, BzParallelResult::TooLarge);
+}
