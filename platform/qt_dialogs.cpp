@@ -70,6 +70,16 @@ MsgAnswer MessageBoxPrompter(const MsgRequest& request)
     }
 }
 
+// The file name field's completer is a popup of its own. Without a window
+// manager, X gives the keyboard to no window once that popup and the dialog are
+// gone, so the program's shortcuts stop working until something activates its
+// window again: the window the dialog belonged to takes the keyboard back.
+void GiveKeyboardBack(QWidget* owner)
+{
+    if (owner && owner->isVisible())
+        owner->window()->activateWindow();
+}
+
 std::optional<std::string> QtFileDialog(const FileDialogRequest& request)
 {
     if (!OnGuiThread())
@@ -87,7 +97,9 @@ std::optional<std::string> QtFileDialog(const FileDialogRequest& request)
         dialog.setDirectory(QString::fromUtf8(request.folder.c_str()));
     if (!request.presetName.empty())
         dialog.selectFile(QString::fromUtf8(request.presetName.c_str()));
-    if (dialog.exec() != QDialog::Accepted)
+    const int result = dialog.exec();
+    GiveKeyboardBack(dialog.parentWidget());
+    if (result != QDialog::Accepted)
         return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty())

@@ -4,13 +4,23 @@
 #include "tests/shell/program_test_fixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
 
+#include <X11/keysym.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +30,10 @@
 #include "app/tools/free_hand_draw_toy.h"
 #include "viewlib/gl_window.h"
 #include "platform/command_registry.h"
+#include "platform/file_dialog.h"
+#include "platform/prompter.h"
+#include "platform/qt_dialogs.h"
+#include "platform/wait_cursor.h"
 #include "services/prog_status_bar.h"
 #include "tests/support/x_input.h"
 
@@ -302,4 +316,53 @@ TEST_F(DrawingProgramTest, AnIdleProgramPaintsNothing)
         Settle(300);
         EXPECT_EQ(counter.paints, 0) << parts << " parts";
     }
+}
+
+TEST_F(DrawingProgramTest, TheKeyboardComesBackToTheProgramAfterAFileDialog)
+{
+    // A path typed into the save dialog opens the name field's completer, a popup
+    // window of its own. Without a window manager, X then left the keyboard with
+    // no window once the dialog closed, and the program's shortcuts did nothing.
+    StartDrawing();
+    testsupport::XPointer x;
+    ASSERT_TRUE(x.Ok());
+    const std::string dir = "/tmp/qkb" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    std::fclose(std::fopen((dir + "/b1.toy").c_str(), "w"));
+    const std::string typed = dir + "/b2.toy";
+    std::function<void()> type = [&] {
+        if (!qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            QTimer::singleShot(10, type);
+            return;
+        }
+        QTest::qWait(100);
+        for (char c : typed) {
+            x.Tap(c == '/' ? XK_slash : c == '.' ? XK_period : (unsigned long)(unsigned char)c);
+            QTest::qWait(5);
+        }
+        QTest::qWait(100);
+        x.Tap(XK_Return);
+    };
+    QTimer::singleShot(0, type);
+    platform::FileDialogRequest request;
+    request.save = true;
+    request.defaultExt = "toy";
+    request.filter = "Toy Files (*.toy)|*.toy||";
+    request.folder = dir;
+    // The program's own dialog, not the scripted one the fixture installs.
+    const platform::FileDialogHook scripted = platform::SetFileDialog(nullptr);
+    const platform::Prompter prompter = platform::SetPrompter(nullptr);
+    const platform::WaitCursorHook cursor = platform::SetWaitCursorHook(nullptr);
+    platform::InstallQtDialogs();
+    const std::optional<std::string> chosen = platform::AskFilePath(request);
+    platform::SetFileDialog(scripted);
+    platform::SetPrompter(prompter);
+    platform::SetWaitCursorHook(cursor);
+    Settle(200);
+    std::remove((dir + "/b1.toy").c_str());
+    rmdir(dir.c_str());
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, typed);
+    EXPECT_EQ(QApplication::activeWindow(), Frame());
+    EXPECT_NE(QGuiApplication::focusWindow(), nullptr);
 }
