@@ -409,10 +409,6 @@ void PartDrawCache::DeleteLists(Entry& e)
             glDeleteLists(list, 1);
         list = 0;
     }
-    for (unsigned& list : e.images)
-        if (list != 0)
-            glDeleteLists(list, 1);
-    e.images.clear();
     for (Kept& kept : e.frameSets) {
         m_keptBytes -= kept.arrays.Bytes();
         kept = Kept();

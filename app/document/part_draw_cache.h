@@ -92,7 +92,6 @@ private:
         unsigned checkedFrame = 0;
         bool known = false;
         unsigned sets[4] = {0, 0, 0, 0};
-        std::vector<unsigned> images; // one list per paint image, 0 for not yet made
         // The frame's arrays of Faces and PaintBlocks, and of each paint image.
         Kept frameSets[2];
         std::vector<Kept> frameImages;
