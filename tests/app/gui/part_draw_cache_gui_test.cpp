@@ -3,6 +3,7 @@
 // nothing, and every kind of edit shows on the very next frame or pick, whether or
 // not it announces itself.
 #include <QTest>
+#include <QWindow>
 
 #include <cmath>
 
@@ -33,6 +34,35 @@ void MoveAll(gomb::TMesh& mesh, const Pnt3& d)
 {
     for (int v = 0; v < mesh.GetVNum(); ++v)
         mesh.GetV(v).Pos() += d;
+}
+
+// Counts the exposures and update requests a window receives.
+class ExposureCounter : public QObject {
+public:
+    explicit ExposureCounter(QWindow* w) : window(w) { window->installEventFilter(this); }
+    ~ExposureCounter() override { window->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+    QWindow* window;
+    int count = 0;
+};
+
+// Lets the late exposures of a new window pass, until none has come for 100 ms:
+// an exposure rightly redraws the whole frame, and a busy X server can deliver
+// one well after the window was first shown.
+void LetExposuresPass(QWindow* w)
+{
+    ExposureCounter counter(w);
+    for (int round = 0; round < 30; ++round) {
+        counter.count = 0;
+        QTest::qWait(100);
+        if (counter.count == 0)
+            return;
+    }
 }
 
 } // namespace
@@ -133,6 +163,7 @@ TEST(PartDrawCacheGui, AMoveThatChangesNothingDrawsNothingAndADragDraws)
     t.AddSphere(Pnt3(0, 0, 0), 80);
     const CPoint c = t.Centre();
     const CPoint corner(10, 10);
+    LetExposuresPass(t.w);
 
     // The last frame drawn has a red background; the next would have a blue one.
     v.m_bgColor = 0x0000FF;
