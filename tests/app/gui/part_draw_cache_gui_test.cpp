@@ -65,6 +65,19 @@ void LetExposuresPass(QWindow* w)
     }
 }
 
+// Shaded frames with the paint atlas over one white texture.
+void ShadeWithAtlas(RenderedView& t)
+{
+    t.s.view.m_renderMode = 1;
+    t.s.view.m_showTexture = true;
+    t.doc.AddWhiteTexture();
+}
+
+void AddAtlasCube(RenderedView& t, const Pnt3& lo, double side)
+{
+    t.doc.AddCube(lo, side).mesh3D.InitTMeshTexPaint(512, 16, 0);
+}
+
 } // namespace
 
 TEST(PartDrawCacheGui, EditsShowOnTheNextFrameAndUnchangedFramesUploadNothing)
@@ -72,10 +85,8 @@ TEST(PartDrawCacheGui, EditsShowOnTheNextFrameAndUnchangedFramesUploadNothing)
     RenderedView t;
     ASSERT_TRUE(t.s.exposed);
     CToyView& v = t.s.view;
-    v.m_renderMode = 1;
-    v.m_showTexture = true;
-    t.doc.AddWhiteTexture();
-    t.doc.AddCube(Pnt3(-100, -100, -100), 200).mesh3D.InitTMeshTexPaint(512, 16, 0);
+    ShadeWithAtlas(t);
+    AddAtlasCube(t, Pnt3(-100, -100, -100), 200);
     const int row = t.H / 2 + 10;
     const int left = t.Column(-50), right = t.Column(250);
 
@@ -125,7 +136,7 @@ TEST(PartDrawCacheGui, EditsShowOnTheNextFrameAndUnchangedFramesUploadNothing)
 
     // Another part in the first one's place, then no part at all.
     t.doc.model.subToys.clear();
-    t.doc.AddCube(Pnt3(150, -100, -100), 200).mesh3D.InitTMeshTexPaint(512, 16, 0);
+    AddAtlasCube(t, Pnt3(150, -100, -100), 200);
     v.RenderFrame(false);
     EXPECT_TRUE(IsBackground(PixelAt(v, left, row)));
     EXPECT_TRUE(IsLitRed(PixelAt(v, right, row)));
@@ -276,11 +287,9 @@ TEST(PartDrawCacheGui, FramesLookTheSameFromKeptArraysAndBeyondTheirBudget)
     RenderedView t;
     ASSERT_TRUE(t.s.exposed);
     CToyView& v = t.s.view;
-    v.m_renderMode = 1;
-    v.m_showTexture = true;
-    t.doc.AddWhiteTexture();
-    t.doc.AddCube(Pnt3(-200, -100, -100), 150).mesh3D.InitTMeshTexPaint(512, 16, 0);
-    t.doc.AddCube(Pnt3(100, -100, -100), 150).mesh3D.InitTMeshTexPaint(512, 16, 0);
+    ShadeWithAtlas(t);
+    AddAtlasCube(t, Pnt3(-200, -100, -100), 150);
+    AddAtlasCube(t, Pnt3(100, -100, -100), 150);
     const int row = t.H / 2 + 10;
     const int columns[] = {t.Column(-120), t.Column(180), t.Column(30)};
     auto frame = [&]() {
