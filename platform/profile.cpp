@@ -62,9 +62,7 @@ bool WriteProfileInt(const std::string& section, const std::string& entry, int v
 
 void ClearProfileSection(const std::string& section)
 {
-    auto settings = OpenProfile();
-    settings->remove(QString::fromStdString(section));
-    settings->sync();
+    WriteProfileSection(section, {});
 }
 
 bool WriteProfileSection(const std::string& section,

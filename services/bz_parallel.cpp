@@ -8,10 +8,11 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <sched.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+
+#include "platform/worker_threads.h"
 
 namespace {
 
@@ -395,7 +396,7 @@ BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std:
     if (!splitter.Start())
         return BzParallelResult::Undecided;
     if (threads == 0)
-        threads = BzDecodeThreads();
+        threads = platform::WorkerThreads();
     const std::size_t window = std::size_t(threads) * 2;
     // Most blocks hold about as many bytes as the level allows.
     const std::size_t firstGuess = std::size_t(splitter.Level()) * 100000 + 4096;
@@ -432,17 +433,6 @@ BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std:
 }
 
 } // namespace
-
-unsigned BzDecodeThreads()
-{
-    unsigned cores = std::thread::hardware_concurrency();
-    // A process confined to fewer cores gains nothing from more threads.
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        cores = cores == 0 ? unsigned(CPU_COUNT(&set)) : std::min(cores, unsigned(CPU_COUNT(&set)));
-    return std::clamp(cores, 1u, 8u);
-}
 
 std::vector<std::uint64_t> FindBzBlockMagics(const unsigned char* data, std::size_t size)
 {

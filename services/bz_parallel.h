@@ -35,14 +35,11 @@ using BzSink = std::function<bool(const char* data, std::size_t size)>;
 // (read with pread: the file offset is not moved) and passes the body to sink.
 // maxBody bounds the body: TooLarge once more has been decoded. threads is the
 // number of threads that decode (the calling thread is one of them); 0 takes
-// BzDecodeThreads(). When a thread cannot be started the others carry on. At most
+// platform::WorkerThreads(). When a thread cannot be started the others carry on. At most
 // twice as many blocks as threads are decoded ahead of what sink has received.
 BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t end,
                                       std::uint64_t maxBody, const BzSink& sink,
                                       unsigned threads = 0);
-
-// The cores this process may run on, at most 8 and at least 1.
-unsigned BzDecodeThreads();
 
 // The bit offsets (counted from the first bit of data, most significant bit of each
 // byte first) of every occurrence of the block magic that lies wholly inside the

@@ -214,15 +214,11 @@ void Fill(TriangleArrays& a, const gomb::TMesh& mesh, PartDrawCache::Set set, in
     }
 }
 
-// Draws a set as arrays (what the lists record).
-void Emit(const gomb::TMesh& mesh, PartDrawCache::Set set, int image, double lift)
+// Draws the visible faces as arrays (what the picking list records).
+void EmitVisibleFaces(const gomb::TMesh& mesh)
 {
-    if (set == PartDrawCache::Set::WireLines && image < 0) {
-        EmitWireLines(mesh, lift);
-        return;
-    }
     TriangleArrays a;
-    Fill(a, mesh, set, image);
+    Fill(a, mesh, PartDrawCache::Set::VisibleFaces, -1);
     DrawArrays(a);
 }
 
@@ -315,17 +311,18 @@ PartDrawCache::Entry& PartDrawCache::Checked(int part, const gomb::TMesh& mesh)
     return e;
 }
 
-void PartDrawCache::Call(unsigned& list, const gomb::TMesh& mesh, Set set, int image, double lift)
+void PartDrawCache::CallPickList(Entry& e, const gomb::TMesh& mesh)
 {
+    unsigned& list = e.pickList;
     if (list == 0) {
         list = glGenLists(1);
         if (list == 0) {
             // No list to be had: draw directly.
-            Emit(mesh, set, image, lift);
+            EmitVisibleFaces(mesh);
             return;
         }
         glNewList(list, GL_COMPILE);
-        Emit(mesh, set, image, lift);
+        EmitVisibleFaces(mesh);
         glEndList();
         ++m_compilations;
     }
@@ -342,7 +339,7 @@ void PartDrawCache::Draw(int part, const gomb::TMesh& mesh, Set set, double lift
     }
     Entry& e = Checked(part, mesh);
     if (set == Set::VisibleFaces)
-        Call(e.sets[int(set)], mesh, set, -1, lift);
+        CallPickList(e, mesh);
     else
         DrawKept(e.frameSets[set == Set::Faces ? 0 : 1], mesh, set, -1);
 }
@@ -404,11 +401,9 @@ bool PartDrawCache::MayShow(int part, const gomb::TMesh& mesh, const double clip
 
 void PartDrawCache::DeleteLists(Entry& e)
 {
-    for (unsigned& list : e.sets) {
-        if (list != 0)
-            glDeleteLists(list, 1);
-        list = 0;
-    }
+    if (e.pickList != 0)
+        glDeleteLists(e.pickList, 1);
+    e.pickList = 0;
     for (Kept& kept : e.frameSets) {
         m_keptBytes -= kept.arrays.Bytes();
         kept = Kept();

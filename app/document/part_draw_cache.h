@@ -91,7 +91,7 @@ private:
         uint64_t fingerprint = 0;
         unsigned checkedFrame = 0;
         bool known = false;
-        unsigned sets[4] = {0, 0, 0, 0};
+        unsigned pickList = 0; // the visible faces, 0 for not yet made
         // The frame's arrays of Faces and PaintBlocks, and of each paint image.
         Kept frameSets[2];
         std::vector<Kept> frameImages;
@@ -101,7 +101,8 @@ private:
     Entry& Checked(int part, const gomb::TMesh& mesh);
     // Deletes the part's lists and drops its kept arrays.
     void DeleteLists(Entry& e);
-    void Call(unsigned& list, const gomb::TMesh& mesh, Set set, int image, double lift);
+    // Replays the part's list of visible faces, compiled first when missing.
+    void CallPickList(Entry& e, const gomb::TMesh& mesh);
     void DrawKept(Kept& kept, const gomb::TMesh& mesh, Set set, int image);
 
     std::vector<Entry> m_entries;

@@ -13,6 +13,7 @@
 #include "kernel/shape/toy_records.h"
 #include "kernel/shape/xsubtoy.h"
 #include "kernel/shape/xtoymodel.h"
+#include "platform/worker_threads.h"
 
 namespace gomb {
 
@@ -354,8 +355,7 @@ void XToyModelUndoRedoData::Record(const XToyModel& model, const cvector<bool>& 
     int heavy = 0;
     for (int i = 0; i < n; ++i)
         heavy += meshFlags[i] || paintFlags[i] ? 1 : 0;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const int workers = int(std::min<unsigned>({cores, 8u, unsigned(heavy)}));
+    const int workers = int(std::min(platform::WorkerThreads(), unsigned(heavy)));
     if (workers < 2) {
         for (int i = 0; i < n; ++i)
             take(i);
