@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "kernel/curves/c3dspline.h"
+#include "kernel/editing/cut_cap.h"
+#include "kernel/editing/face_folds.h"
 #include "kernel/editing/face_source.h"
 #include "kernel/editing/mesh_merge.h"
 #include "kernel/geometry/angles_distances.h"
@@ -79,8 +81,22 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline)
     for (int f = 0; f < patch.GetFNum(); ++f)
         MarkCreated(patch.GetF(f));
 
+    // The band between the kept rim and the curve can fold where the rim is
+    // jagged or the curve runs close to itself: a trim whose result is no longer
+    // an oriented surface with exactly one new rim, or whose band passes through
+    // a face, is refused, the mesh left as it was.
+    const int rimsBefore = cutcap::OpenRims(*this);
+    const TMeshBase before(*this);
     TMeshBase* parts[2] = {&kept, &patch};
+    const int keptFaces = kept.GetFNum();
     MergeMeshNew(this, parts, 2);
+    cvector<int> band;
+    for (int f = keptFaces; f < GetFNum(); ++f)
+        band.push_back(f);
+    if (rimsBefore < 0 || cutcap::OpenRims(*this) != rimsBefore + 1 || facefolds::AnyCrosses(*this, band)) {
+        *this = before;
+        return false;
+    }
     // The mean edge length of the mesh before the trim stays the reference for
     // the cap, until something recomputes it.
     m_averageELen = L;
@@ -93,7 +109,8 @@ bool TMeshBase::CutMesh(C3DSpline& spline, Pnt3 viewDir)
 {
     if (spline.spline.GetMode() != kClosedMode)
         return false;
-    viewDir = viewDir.Normalize();
+    // The cap lies in the rim's own plane, whichever way the part is seen.
+    (void)viewDir;
     TMeshBase copy(*this);
     cvector<Pnt3> polyline;
     if (!copy.TrimMesh(spline, polyline)) {
@@ -133,124 +150,26 @@ bool TMeshBase::CutMesh(C3DSpline& spline, Pnt3 viewDir)
         return false;
     }
 
-    const int nv = copy.GetVNum();
-    std::vector<char> flagged(static_cast<size_t>(nv), 0);
-    const cvector<int>& rimVerts = loops[rim];
-    const int n = static_cast<int>(rimVerts.size());
-    for (int i = 0; i < n; ++i)
-        if (guard::Valid(rimVerts[i], static_cast<unsigned>(nv)))
-            flagged[rimVerts[i]] = 1;
-
-    auto nearestRim = [&](const Pnt3& p) {
-        int idx = 0;
-        float d = 1000000.0f;
-        for (int i = 0; i < n; ++i) {
-            const float di = FLen(copy.GetV(rimVerts[i]).Pos() - p);
-            if (di < d) {
-                d = di;
-                idx = i;
-            }
-        }
-        return idx;
-    };
-    const int cc = spline.GetCtrlPointCount();
-    int M = nearestRim(spline.GetCtrlPoint(0));
-    int N = nearestRim(spline.GetCtrlPoint(cc / 2));
-    if (M > N)
-        std::swap(M, N);
-
-    cvector<int> aIds, bIds;
-    cvector<Pnt3> aPts, bPts;
-    auto add = [&](cvector<int>& ids, cvector<Pnt3>& pts, int i) {
-        ids.push_back(rimVerts[i]);
-        pts.push_back(copy.GetV(rimVerts[i]).Pos());
-    };
-    for (int i = M; i <= N; ++i)
-        add(aIds, aPts, i);
-    for (int i = M; i >= 0; --i)
-        add(bIds, bPts, i);
-    for (int i = n - 1; i >= N; --i)
-        add(bIds, bPts, i);
-    if (aIds.size() < 3 || bIds.size() < 3) {
+    // The cap: the rim's polygon triangulated in its own plane, wound against
+    // the faces along the rim. Rows of vertices along the view direction cross
+    // the surface wherever the section is not convex along it, and relaxing the
+    // rim's neighbourhood shrinks the part; the triangulated cap does neither.
+    const int F0 = copy.GetFNum();
+    if (!cutcap::SealRim(copy, loops[rim], Lf)) {
         platform::Message(kCutFailed);
         return false;
     }
-
-    if (Dot(bPts[bPts.size() / 2] - aPts[aPts.size() / 2], viewDir) > 0) {
-        std::swap(aIds, bIds);
-        std::swap(aPts, bPts);
-    }
-    const Pnt3 e = (aPts[0] - aPts[aPts.size() - 1]).Cross(viewDir).Normalize();
-    Pnt3 rimSum, allSum;
-    for (int i = 0; i < n; ++i)
-        rimSum += copy.GetV(rimVerts[i]).Pos();
-    for (int v = 0; v < nv; ++v)
-        allSum += copy.GetV(v).Pos();
-    const Pnt3 w = (rimSum * (static_cast<double>(nv) / n) - allSum).Normalize();
-    if (Dot(w, e) < 0) {
-        std::reverse(aIds.begin(), aIds.end());
-        std::reverse(aPts.begin(), aPts.end());
-        std::reverse(bIds.begin(), bIds.end());
-        std::reverse(bPts.begin(), bPts.end());
-    }
-
-    const int F0 = copy.GetFNum();
-    const int V0 = copy.GetVNum();
-    if (!copy.RepairMesh(aIds, aPts, bIds, bPts, viewDir))
-        return false;
-    for (int f = F0; f < copy.GetFNum(); ++f)
+    cvector<int> cap;
+    for (int f = F0; f < copy.GetFNum(); ++f) {
         MarkCreated(copy.GetF(f));
-    flagged.resize(static_cast<size_t>(copy.GetVNum()), 0);
-    for (int v = V0; v < copy.GetVNum(); ++v)
-        flagged[v] = 1;
-    // One pass, in face order: a flag set early counts for the faces after it.
-    for (int f = 0; f < copy.GetFNum(); ++f) {
-        const TFace& face = copy.GetF(f);
-        for (int c = 0; c < 3; ++c) {
-            if (!guard::Valid(face.p(c), static_cast<unsigned>(flagged.size())) || !flagged[face.p(c)])
-                continue;
-            for (int o = 1; o < 3; ++o) {
-                const int u = face.p((c + o) % 3);
-                if (guard::Valid(u, static_cast<unsigned>(flagged.size())))
-                    flagged[u] = 1;
-            }
-        }
+        cap.push_back(f);
     }
-
-    copy.AverageLenCalculation();
-    const double cap = 0.025 * copy.GetAverageELen();
-    for (int pass = 0; pass < 50; ++pass) {
-        for (int v = 0; v < copy.GetVNum(); ++v) {
-            if (!flagged[v])
-                continue;
-            TVert& vert = copy.GetV(v);
-            const cvector<int>& adj = vert.AdjE();
-            if (adj.empty())
-                continue;
-            Pnt3 mean;
-            bool border = false;
-            int count = 0;
-            for (unsigned a = 0; a < adj.size(); ++a) {
-                const TEdge& edge = copy.GetE(adj[a]);
-                const int o = edge.p(0) == v ? edge.p(1) : edge.p(0);
-                if (!guard::Valid(o, static_cast<unsigned>(flagged.size())))
-                    continue;
-                mean += copy.GetV(o).Pos();
-                ++count;
-                if (!flagged[o])
-                    border = true;
-            }
-            if (count == 0)
-                continue;
-            mean = mean * (1.0 / count);
-            Pnt3 d = (mean - vert.Pos()) * (1.0 / 20.0);
-            if (d.Magnitude() > cap)
-                d = d.Normalize() * cap;
-            if (border)
-                d = d * 0.25;
-            vert.Pos() += d;
-            copy.ComputeVertNormal(v);
-        }
+    copy.CreateMeshEdges();
+    copy.SetBoundaryFlag(0, 0, 0);
+    // A rim far from flat can bring the surface through the cap.
+    if (cutcap::OpenRims(copy) != cutcap::OpenRims(*this) || facefolds::AnyCrosses(copy, cap)) {
+        platform::Message(kCutFailed);
+        return false;
     }
     copy.ComputeNormals(false, true);
     *this = copy;

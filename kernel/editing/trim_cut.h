@@ -12,15 +12,18 @@
 //   their source face; band faces get source face -1. False, the mesh unchanged,
 //   for fewer than 4 control points or polyline points, a spline that is not
 //   closed or does not fit the mesh, a curve crossing the mesh's boundary, or no
-//   rim near the polyline. No messages.
+//   rim near the polyline, or a result that is not an oriented surface with one
+//   rim more than the mesh had, or whose band passes through a face. No messages.
 // CutMesh(spline, viewDir)
-//   Trims a copy, then seals the opening with a cap whose rows of new vertices
-//   run along viewDir (a unit vector is made of it) from one half of the rim to
-//   the other, and relaxes the cap and its border. The mesh is assigned the copy
-//   only on success. Failures: a spline that is not closed (false, no message);
-//   the trim failed, a half of the rim shorter than 3 points, or no cap could be
-//   built ("切割失败！"); no rim within 2 L of the polyline's centre ("边界错误！").
-//   One message at most, through the platform prompter.
+//   Trims a copy, then seals the opening with a cap: the rim's polygon, seen
+//   along its own normal, triangulated with new vertices about L apart, wound
+//   against the faces along the rim (viewDir no longer shapes it). The mesh is
+//   assigned the copy only on success. Failures: a spline that is not closed
+//   (false, no message); the trim failed, the rim seen along its normal crosses
+//   itself, or the sealed copy is not an oriented surface with the rims the part
+//   had or has a cap face passing through the surface ("切割失败！"); no rim
+//   within 2 L of the polyline's centre ("边界错误！"). One message at most,
+//   through the platform prompter.
 // RepairMesh(aIds, aPts, bIds, bPts, dir)
 //   Appends the cap between the two halves of a rim (both from the same start
 //   vertex to the same end vertex; chain B lies on the -dir side of chain A) and

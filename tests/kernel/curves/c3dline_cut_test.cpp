@@ -288,3 +288,29 @@ TEST(SurfaceLineCut, VariantsAgreeAwayFromEdges)
         EXPECT_GT(tried, 40);
     }
 }
+
+// The first-position variant ends a line at a corner of the given end face even
+// when neither that face nor the face across its first edge at the corner lies
+// on the cut: the corner's other faces are looked up. The end point lies a hair
+// beside the corner, as a pick lands, on either side of it.
+TEST(C3DLineCut, FirstPositionVariantEndsOnACornerFromAnyOfItsFaces)
+{
+    TMeshBase m = FlatGrid();
+    const int corner = 10 * 21 + 10; // (10, 10)
+    const Pnt3 start(3.3, 6.1, 0);
+    const int startFace = 2 * (6 * 20 + 3);
+    const gomb::TVert& v = m.GetV(corner);
+    ASSERT_EQ(v.GetAdjFNum(), 6);
+    for (const Pnt3& beside : {Pnt3(3e-4, -4e-4, 0), Pnt3(-3e-4, 4e-4, 0)}) {
+        const Pnt3 end = v.Pos() + beside;
+        const Pnt3 n = (end - start).Cross(Pnt3(0, 0, 1)).Normalize();
+        for (int j = 0; j < v.GetAdjFNum(); ++j) {
+            SCOPED_TRACE(v.AdjF(j));
+            C3DLine l;
+            ASSERT_TRUE(l.Create1(&m, unsigned(startFace), start, unsigned(v.AdjF(j)), end, n, 5, 1));
+            EXPECT_EQ(l.GetedgesCount(), l.GetifsCount() + 1);
+            ASSERT_GT(l.GetiptCount(), 0);
+            EXPECT_LT((l.ipt[l.GetiptCount() - 1] - end).Magnitude(), 1.5);
+        }
+    }
+}

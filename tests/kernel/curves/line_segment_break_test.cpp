@@ -309,6 +309,24 @@ TEST(LineSetBreak, LongLinesAreHalved)
     }
 }
 
+// Between 7 and 16 crossed edges a line is halved only when its end faces turn
+// by 30 degrees or more: round a tube of 48 sides each side turns 7.5 degrees.
+TEST(LineSetBreak, ShortLinesAreHalvedOnlyWhereTheyBend)
+{
+    struct Case {
+        int last;   // side the line ends on
+        int pieces; // after the set broke it
+    };
+    for (const Case& c : {Case{3, 1}, Case{5, 2}}) {
+        SCOPED_TRACE(c.last);
+        TubeChain chain = Chain(48, c.last);
+        CLineSegment set;
+        ASSERT_TRUE(set.CreateCLineFromPoints(chain.mesh, chain.points, chain.edges, chain.startFace, chain.endFace,
+            Pnt3(0, 0, 1), 2));
+        EXPECT_EQ(set.GetCLineSize(), c.pieces);
+    }
+}
+
 // The set knows a line drawn again over the same crossings, either way round,
 // but not one in another layer or with a crossing moved too far.
 TEST(LineSetBreak, SameLineExist)

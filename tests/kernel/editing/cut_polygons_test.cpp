@@ -1,6 +1,8 @@
 // The inside polygons of one face crossed by a closed curve, and their triangles.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -194,5 +196,21 @@ TEST(CutPolygons, TrianglesCoverEveryPolygon)
             const Pnt3 nrm = (pts[f.PointIds[1]] - pts[f.PointIds[0]]).Cross(pts[f.PointIds[2]] - pts[f.PointIds[0]]);
             EXPECT_GE(nrm.z, -1e-12);
         }
+    }
+    // A convex corner whose ear holds the notch of the polygon is no ear: the
+    // triangles cover the polygon once, none reaching over the notch.
+    {
+        pts.clear();
+        const std::vector<int> notched = {add(0, 0), add(4, 0), add(4, 4), add(2, 1), add(0, 4)};
+        cvector<_Polygon> polygons;
+        polygons.push_back(poly(notched));
+        cvector<_NewFace> faces;
+        m.TrigulationByCloseFitSpline(pts, polygons, faces);
+        ASSERT_EQ(faces.size(), 3u);
+        double covered = 0;
+        for (const _NewFace& f : faces)
+            covered += 0.5 * std::fabs((pts[f.PointIds[1]] - pts[f.PointIds[0]])
+                                           .Cross(pts[f.PointIds[2]] - pts[f.PointIds[0]]).z);
+        EXPECT_NEAR(covered, 10.0, 1e-9);
     }
 }

@@ -2,6 +2,7 @@
 // failures that must leave the part as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "tests/kernel/editing/trim_fixtures.h"
 #include "tests/kernel/editing/union_fixtures.h"
 #include "tests/kernel/message_log.h"
+#include "tests/referee/mesh_referee_kernel.h"
 
 using gomb::C3DSpline;
 using gomb::cvector;
@@ -167,5 +169,60 @@ TEST(RepairMesh, RefusesChainsWithoutRoom)
         MessageLog log;
         EXPECT_FALSE(m.RepairMesh(a, ap, b, bp, Pnt3(0, 0, 1)));
         EXPECT_EQ(log.texts, std::vector<std::string>{"切割失败！"});
+    }
+}
+
+// The rows of the cap between the two halves of a round rim, seen along either
+// direction across it, seal the part: every edge in two faces running along it
+// in opposite directions, nothing crossing, the volume positive.
+TEST(RepairMesh, CapBetweenTheHalvesOfARimSealsThePart)
+{
+    for (double sign : {1.0, -1.0}) {
+        SCOPED_TRACE(sign);
+        TMeshBase m = Sphere50();
+        C3DSpline s = Ring(m, 10.0, 12);
+        cvector<Pnt3> polyline;
+        ASSERT_TRUE(m.TrimMesh(s, polyline));
+        const cvector<cvector<int>> loops = Loops(m);
+        ASSERT_EQ(loops.size(), 1u);
+        const cvector<int>& rim = loops[0];
+        const int n = static_cast<int>(rim.size());
+        // The halves meet where the rim reaches furthest along x either way.
+        int lo = 0, hi = 0;
+        for (int i = 0; i < n; ++i) {
+            if (m.GetV(rim[i]).Pos().x < m.GetV(rim[lo]).Pos().x)
+                lo = i;
+            if (m.GetV(rim[i]).Pos().x > m.GetV(rim[hi]).Pos().x)
+                hi = i;
+        }
+        const Pnt3 dir(0, sign, 0);
+        cvector<int> a, b;
+        cvector<Pnt3> ap, bp;
+        for (int i = lo;; i = (i + 1) % n) {
+            a.push_back(rim[i]);
+            if (i == hi)
+                break;
+        }
+        for (int i = lo;; i = (i + n - 1) % n) {
+            b.push_back(rim[i]);
+            if (i == hi)
+                break;
+        }
+        // Chain A lies along dir from chain B, and runs so that the cap faces out.
+        if ((m.GetV(b[b.size() / 2]).Pos() - m.GetV(a[a.size() / 2]).Pos()).dotmultiple(dir) > 0)
+            std::swap(a, b);
+        const Pnt3 e = (m.GetV(a[0]).Pos() - m.GetV(a[a.size() - 1]).Pos()).Cross(dir);
+        if (e.z < 0) {
+            std::reverse(a.begin(), a.end());
+            std::reverse(b.begin(), b.end());
+        }
+        for (int v : a)
+            ap.push_back(m.GetV(v).Pos());
+        for (int v : b)
+            bp.push_back(m.GetV(v).Pos());
+        MessageLog log;
+        ASSERT_TRUE(m.RepairMesh(a, ap, b, bp, dir));
+        const referee::Verdict verdict = referee::Judge(m);
+        EXPECT_TRUE(verdict.SoundClosed()) << verdict.Describe();
     }
 }

@@ -1,0 +1,236 @@
+// The cap that seals a cut: the rim's polygon triangulated in its own plane.
+#include "kernel/editing/cut_cap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "foundation/triangulateio.h"
+#include "kernel/mesh/mesh_base.h"
+
+namespace cutcap {
+
+using gomb::cvector;
+using gomb::Pnt3;
+using gomb::TMeshBase;
+
+namespace {
+
+struct P2 {
+    double x, y;
+};
+
+// The sign of the turn a -> b -> c, 0 when it is too close to call against the
+// size of the coordinates (the caller then treats the points as touching).
+int Turn(const P2& a, const P2& b, const P2& c)
+{
+    const double l = (b.x - a.x) * (c.y - a.y), r = (b.y - a.y) * (c.x - a.x);
+    const double det = l - r;
+    const double bound = 1e-12 * (std::fabs(l) + std::fabs(r));
+    if (det > bound)
+        return 1;
+    if (det < -bound)
+        return -1;
+    return 0;
+}
+
+// Segments a-b and c-d share a point (touching counts).
+bool Meet(const P2& a, const P2& b, const P2& c, const P2& d)
+{
+    const int t1 = Turn(a, b, c), t2 = Turn(a, b, d), t3 = Turn(c, d, a), t4 = Turn(c, d, b);
+    if (t1 == 0 || t2 == 0 || t3 == 0 || t4 == 0) {
+        // Near-collinear: they meet when their boxes overlap.
+        return std::min(a.x, b.x) <= std::max(c.x, d.x) && std::min(c.x, d.x) <= std::max(a.x, b.x)
+               && std::min(a.y, b.y) <= std::max(c.y, d.y) && std::min(c.y, d.y) <= std::max(a.y, b.y);
+    }
+    return t1 != t2 && t3 != t4;
+}
+
+// The polygon is simple: no two of its sides meet but neighbours at their
+// shared corner, and no neighbours fold back onto each other.
+bool Simple(const std::vector<P2>& p)
+{
+    const int n = int(p.size());
+    for (int i = 0; i < n; ++i) {
+        const P2 &a = p[i], &b = p[(i + 1) % n];
+        if (a.x == b.x && a.y == b.y)
+            return false;
+        const P2& c = p[(i + 2) % n];
+        if (Turn(a, b, c) == 0 && (c.x - b.x) * (a.x - b.x) + (c.y - b.y) * (a.y - b.y) > 0)
+            return false;
+        for (int j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1)
+                continue;
+            if (Meet(a, b, p[j], p[(j + 1) % n]))
+                return false;
+        }
+    }
+    return true;
+}
+
+// +1 when a face runs along the rim edge a -> b, -1 when it runs b -> a, 0 when
+// no single face lies along it.
+int FaceAlong(const TMeshBase& m, int a, int b)
+{
+    const int e = m.GetEdgeIdBy(a, b);
+    if (e < 0)
+        return 0;
+    const int f0 = m.GetE(e).GetFIdx(0), f1 = m.GetE(e).GetFIdx(1);
+    if ((f0 == -1) == (f1 == -1))
+        return 0;
+    const int f = f0 != -1 ? f0 : f1;
+    for (int k = 0; k < 3; ++k) {
+        if (m.GetF(f).p(k) == a && m.GetF(f).p((k + 1) % 3) == b)
+            return 1;
+        if (m.GetF(f).p(k) == b && m.GetF(f).p((k + 1) % 3) == a)
+            return -1;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool SealRim(TMeshBase& mesh, const cvector<int>& rim, double edgeLen)
+{
+    const int n = int(rim.size());
+    if (n < 3 || !(edgeLen > 0))
+        return false;
+    // The cap runs along each rim edge against the face beside it.
+    const int way = FaceAlong(mesh, rim[0], rim[1]);
+    if (way == 0)
+        return false;
+    std::vector<int> ring;
+    for (int i = 0; i < n; ++i) {
+        if (FaceAlong(mesh, rim[i], rim[(i + 1) % n]) != way)
+            return false;
+        ring.push_back(rim[i]);
+    }
+    if (way > 0)
+        std::reverse(ring.begin(), ring.end());
+
+    // The ring's own normal (Newell) and mean point; seen along that normal the
+    // ring runs counter-clockwise.
+    Pnt3 normal, centre;
+    for (int i = 0; i < n; ++i) {
+        const Pnt3& a = mesh.GetV(ring[i]).Pos();
+        const Pnt3& b = mesh.GetV(ring[(i + 1) % n]).Pos();
+        normal += Pnt3((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
+        centre += a;
+    }
+    centre = centre * (1.0 / n);
+    if (!(normal.Magnitude() > 1e-9 * edgeLen * edgeLen))
+        return false;
+    normal = normal.Normalize();
+    const Pnt3 u = (std::fabs(normal.x) < 0.9 ? Pnt3(1, 0, 0) : Pnt3(0, 1, 0)).Cross(normal).Normalize();
+    const Pnt3 w = normal.Cross(u);
+    std::vector<P2> flat;
+    std::vector<double> height;
+    for (int i = 0; i < n; ++i) {
+        const Pnt3 d = mesh.GetV(ring[i]).Pos() - centre;
+        flat.push_back({d.dotmultiple(u), d.dotmultiple(w)});
+        height.push_back(d.dotmultiple(normal));
+    }
+    if (!Simple(flat))
+        return false;
+
+    triangulateio in, out;
+    in.numberofpoints = n;
+    in.pointlist = triangulateio::Alloc<float>(2 * size_t(n));
+    in.numberofsegments = n;
+    in.segmentlist = triangulateio::Alloc<int>(2 * size_t(n));
+    for (int i = 0; i < n; ++i) {
+        in.pointlist[2 * i] = float(flat[i].x);
+        in.pointlist[2 * i + 1] = float(flat[i].y);
+        in.segmentlist[2 * i] = i;
+        in.segmentlist[2 * i + 1] = (i + 1) % n;
+    }
+    char switches[64];
+    // New points keep off the rim ('Y'); triangles of about the mesh's own size.
+    std::snprintf(switches, sizeof switches, "pq25a%.6fYz", 0.5 * edgeLen * edgeLen);
+    if (!DoTriangulation(switches, &in, &out) || out.numberoftriangles < n - 2 || out.numberofpoints < n)
+        return false;
+
+    // Every rim side must be a side of exactly one cap triangle, running along the ring.
+    std::map<std::pair<int, int>, int> sides;
+    for (int t = 0; t < out.numberoftriangles; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const int a = out.trianglelist[3 * t + k], b = out.trianglelist[3 * t + (k + 1) % 3];
+            if (a < 0 || b < 0 || a >= out.numberofpoints || b >= out.numberofpoints)
+                return false;
+            ++sides[{a, b}];
+        }
+    for (int i = 0; i < n; ++i)
+        if (sides[{i, (i + 1) % n}] != 1 || sides.count({(i + 1) % n, i}) != 0)
+            return false;
+
+    // Heights of the new points relaxed from the rim's (all zero for a flat rim).
+    const int np = out.numberofpoints;
+    height.resize(size_t(np), 0.0);
+    std::vector<std::vector<int>> next(static_cast<size_t>(np));
+    for (const auto& s : sides) {
+        next[s.first.first].push_back(s.first.second);
+        next[s.first.second].push_back(s.first.first);
+    }
+    for (int pass = 0; pass < 100; ++pass)
+        for (int i = n; i < np; ++i) {
+            if (next[i].empty())
+                continue;
+            double sum = 0;
+            for (int j : next[i])
+                sum += height[j];
+            height[i] = sum / double(next[i].size());
+        }
+
+    std::vector<int> vertex(ring);
+    for (int i = n; i < np; ++i) {
+        gomb::TVert v;
+        v.Pos() = centre + u * double(out.pointlist[2 * i]) + w * double(out.pointlist[2 * i + 1])
+                  + normal * height[i];
+        vertex.push_back(mesh.GetVNum());
+        mesh.SetV(v);
+    }
+    for (int t = 0; t < out.numberoftriangles; ++t) {
+        gomb::TFace f;
+        f.SetIndex(vertex[out.trianglelist[3 * t]], vertex[out.trianglelist[3 * t + 1]],
+                   vertex[out.trianglelist[3 * t + 2]]);
+        mesh.SetF(f);
+    }
+    return true;
+}
+
+int OpenRims(const TMeshBase& mesh)
+{
+    std::map<std::pair<int, int>, int> directed;
+    for (int f = 0; f < mesh.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k) {
+            const int a = mesh.GetF(f).p(k), b = mesh.GetF(f).p((k + 1) % 3);
+            if (a == b || ++directed[{a, b}] > 1)
+                return -1;
+        }
+    // The rim sides run along the faces' own way round; each rim vertex starts
+    // exactly one of them.
+    std::map<int, int> onward;
+    for (const auto& d : directed)
+        if (directed.count({d.first.second, d.first.first}) == 0 && !onward.emplace(d.first.first, d.first.second).second)
+            return -1;
+    int rims = 0;
+    std::map<int, bool> seen;
+    for (const auto& start : onward) {
+        if (seen[start.first])
+            continue;
+        ++rims;
+        for (int v = start.first; !seen[v];) {
+            seen[v] = true;
+            const auto it = onward.find(v);
+            if (it == onward.end())
+                return -1;
+            v = it->second;
+        }
+    }
+    return rims;
+}
+
+} // namespace cutcap

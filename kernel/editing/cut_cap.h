@@ -1,0 +1,27 @@
+#pragma once
+// The cap that seals the opening a cut leaves: the rim's polygon, seen along the
+// rim's own normal, triangulated with new vertices about one mean edge length
+// apart inside it, and wound against the faces along the rim so that the sealed
+// part stays consistently oriented.
+#include "foundation/cvector.h"
+
+namespace gomb {
+class TMeshBase;
+}
+
+namespace cutcap {
+
+// Appends the cap's vertices and faces to `mesh` for the open rim `rim` (vertex
+// indices in loop order, each rim edge an edge of one mesh face). The new
+// vertices lie on the rim's mean plane when the rim is flat; otherwise their
+// heights over it are relaxed from the rim's. `edgeLen` sets their spacing.
+// False, the mesh unchanged, when the rim seen along its normal crosses or
+// touches itself, folds back, or the faces along it disagree in orientation.
+bool SealRim(gomb::TMeshBase& mesh, const gomb::cvector<int>& rim, double edgeLen);
+
+// The number of open rims of a mesh whose faces form an oriented surface (no
+// edge in more than two faces, the two running along it in opposite directions,
+// no vertex where two rims touch); -1 for any other mesh.
+int OpenRims(const gomb::TMeshBase& mesh);
+
+} // namespace cutcap

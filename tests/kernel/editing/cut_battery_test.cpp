@@ -1,0 +1,181 @@
+// Cut, split and trim over random parts and random closed curves, every result
+// judged by the referee: each edit either gives a sound mesh (closed for a cut,
+// one open rim for a split or trim, nothing crossing, and the volume the cutting
+// plane leaves) or refuses with its message and leaves the part bit for bit as
+// it was.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kernel/editing/trim_cut.h"
+#include "tests/kernel/editing/cut_fixtures.h"
+#include "tests/kernel/message_log.h"
+
+using gomb::C3DSpline;
+using gomb::cvector;
+using gomb::Pnt3;
+using gomb::TMeshBase;
+using kerneltest::MessageLog;
+
+namespace {
+
+const char* const kCutFailed = "切割失败！";
+const char* const kRimFailed = "边界错误！";
+
+struct Tally {
+    int cases = 0, sound = 0, refused = 0, faults = 0;
+};
+
+class Battery {
+public:
+    // One edit's outcome: a sound result, a clean refusal, or a fault (described).
+    void Record(const std::string& op, const std::string& fault, bool refused)
+    {
+        Tally& t = m_tally[op];
+        ++t.cases;
+        if (!fault.empty()) {
+            ++t.faults;
+            ADD_FAILURE() << op << ": " << fault;
+        } else if (refused) {
+            ++t.refused;
+        } else {
+            ++t.sound;
+        }
+    }
+    ~Battery()
+    {
+        std::printf("%-22s %6s %6s %8s %7s\n", "operation", "cases", "sound", "refused", "faults");
+        for (const auto& [op, t] : m_tally)
+            std::printf("%-22s %6d %6d %8d %7d\n", op.c_str(), t.cases, t.sound, t.refused, t.faults);
+    }
+
+private:
+    std::map<std::string, Tally> m_tally;
+};
+
+// What is wrong with a refusal: a message other than the operation's own, or a
+// part that changed.
+std::string RefusalFault(const TMeshBase& before, const TMeshBase& after, const std::vector<std::string>& texts,
+                         bool messageDue)
+{
+    if (!trimfix::Identical(before, after))
+        return "refused but changed the part";
+    if (!messageDue)
+        return texts.empty() ? "" : "refused with a message: " + texts[0];
+    if (texts.size() != 1 || (texts[0] != kCutFailed && texts[0] != kRimFailed))
+        return "refused without its one message";
+    return "";
+}
+
+std::string Relative(double v, double expected)
+{
+    std::ostringstream s;
+    s << "volume " << v << " against " << expected << " (" << 100.0 * (v - expected) / expected << " %)";
+    return s.str();
+}
+
+// A cut: closed and sound, with the volume the plane leaves when there is one.
+std::string CutFault(const TMeshBase& m, const double* expected)
+{
+    const referee::Verdict v = referee::Judge(m);
+    if (!v.SoundClosed())
+        return v.Describe();
+    if (expected && std::fabs(v.volume - *expected) > 0.01 * *expected)
+        return Relative(v.volume, *expected);
+    return "";
+}
+
+// A split or trim: sound with one open rim; along a plane, the volume that rim
+// closes off is the volume the plane leaves.
+std::string OpenFault(const TMeshBase& m, const double* expected)
+{
+    const referee::Verdict v = referee::Judge(m);
+    if (!v.SoundOpen())
+        return v.Describe();
+    TMeshBase c = m;
+    c.SetBoundaryFlag(0, 0, 0);
+    cvector<cvector<int>> loops, edges;
+    c.FindBLoop(loops, edges);
+    if (loops.size() != 1)
+        return std::to_string(loops.size()) + " rims";
+    if (expected) {
+        const double vol = cutfix::VolumeWithFannedRims(m);
+        if (std::fabs(vol - *expected) > 0.01 * *expected)
+            return Relative(vol, *expected);
+    }
+    return "";
+}
+
+void Cut(Battery& b, const std::string& op, const TMeshBase& part, C3DSpline spline, const Pnt3& view,
+         const double* expected)
+{
+    TMeshBase m = part;
+    MessageLog log;
+    const bool ok = m.CutMesh(spline, view);
+    b.Record(op, ok ? CutFault(m, expected) : RefusalFault(part, m, log.texts, true), !ok);
+}
+
+void Trim(Battery& b, const std::string& op, const TMeshBase& part, C3DSpline spline, const double* expected)
+{
+    TMeshBase m = part;
+    MessageLog log;
+    cvector<Pnt3> polyline;
+    const bool ok = m.TrimMesh(spline, polyline);
+    b.Record(op, ok ? OpenFault(m, expected) : RefusalFault(part, m, log.texts, false), !ok);
+}
+
+} // namespace
+
+TEST(CutBattery, RandomPartsCutSplitAndTrimmed)
+{
+    std::mt19937 rng(5301);
+    Battery battery;
+    int parts = 0, planes = 0;
+    for (int attempt = 0; parts < 10 && attempt < 30; ++attempt) {
+        TMeshBase part;
+        if (!cutfix::StarPart(rng, part))
+            continue;
+        const referee::Soup soup = referee::FromMesh(part);
+        if (!referee::Judge(soup).SoundClosed())
+            continue; // the inflation's own battery answers for its parts
+        ++parts;
+        const double L = part.GetAverageELen();
+
+        for (int k = 0; k < 4; ++k) {
+            const cutfix::Plane pl = cutfix::RandomPlane(part, rng);
+            cutfix::PlaneCurve curve;
+            if (!cutfix::AlongPlane(part, pl.point, pl.normal, 12, k % 2 == 1, curve))
+                continue;
+            ++planes;
+            const Pnt3 p = curve.point, n = curve.removed;
+            double kept = 0;
+            ASSERT_TRUE(referee::ExactClippedVolume(soup, {p.x, p.y, p.z}, {n.x, n.y, n.z}, kept));
+            Cut(battery, "cut along a plane", part, curve.spline, pl.view, &kept);
+            Cut(battery, "cut along a plane", part, curve.spline, pl.view * -1.0, &kept);
+            Trim(battery, "split along a plane", part, curve.spline, &kept);
+        }
+
+        std::uniform_int_distribution<int> vertex(0, part.GetVNum() - 1);
+        std::uniform_real_distribution<double> radius(0.6, 5.0);
+        for (int k = 0; k < 4; ++k) {
+            C3DSpline stroke;
+            const int centre = vertex(rng);
+            if (!cutfix::StrokeAround(part, centre, radius(rng) * L, 10, stroke))
+                continue;
+            Trim(battery, "trim along a stroke", part, stroke, nullptr);
+            Pnt3 N;
+            for (int j = 0; j < part.GetV(centre).GetAdjFNum(); ++j)
+                N += part.GetF(part.GetV(centre).AdjF(j)).Norm();
+            Cut(battery, "cut along a stroke", part, stroke, N.Normalize() * -1.0, nullptr);
+        }
+    }
+    EXPECT_GE(parts, 8);
+    EXPECT_GE(planes, 20);
+}
+

@@ -1,0 +1,277 @@
+#pragma once
+// Random parts and the closed surface curves the cut, trim and split run along:
+// parts inflated from random star-shaped outlines, closed curves that follow a
+// plane's section of a part exactly, and small closed strokes laid on the surface.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "kernel/curves/c3dspline.h"
+#include "kernel/mesh/mesh_base.h"
+#include "kernel/shape/inflate.h"
+#include "tests/kernel/editing/trim_fixtures.h"
+#include "tests/kernel/shape/inflate_fixtures.h"
+#include "tests/kernel/shape/outline_part_fixtures.h"
+#include "tests/referee/mesh_referee_kernel.h"
+
+namespace cutfix {
+
+using gomb::C3DLine;
+using gomb::C3DSpline;
+using gomb::cvector;
+using gomb::Pnt3;
+using gomb::TMeshBase;
+
+// A part inflated from a star-shaped outline: a radius of 60 to 110 with a few
+// random waves on it, 120 points counter-clockwise in the xy plane. False when
+// the inflation refuses it.
+inline bool StarPart(std::mt19937& rng, TMeshBase& out)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double R = 60.0 + 50.0 * unit(rng);
+    double amp[4], phase[4];
+    for (int k = 0; k < 4; ++k) {
+        amp[k] = 0.12 * unit(rng);
+        phase[k] = 2 * M_PI * unit(rng);
+    }
+    cvector<Pnt3> outline;
+    for (int i = 0; i < 120; ++i) {
+        const double t = 2 * M_PI * i / 120;
+        double r = 1.0;
+        for (int k = 0; k < 4; ++k)
+            r += amp[k] * std::cos((k + 2) * t + phase[k]);
+        outline.push_back(Pnt3(R * r * std::cos(t), R * r * std::sin(t), 0));
+    }
+    inflatetest::PartMembers part;
+    shape::InflationParts parts = part.Parts();
+    inflatetest::MessageLog quiet;
+    if (!shape::InflateOutline(parts, outline, Pnt3(0, 0, 1), Pnt3(), 1.0, false))
+        return false;
+    out = trimfix::Ready(part.mesh3D);
+    return true;
+}
+
+inline double Side(const Pnt3& x, const Pnt3& p, const Pnt3& n) { return n.dotmultiple(x - p); }
+
+// Edges whose ends lie strictly on opposite sides of the plane.
+inline int CrossedEdges(const TMeshBase& m, const Pnt3& p, const Pnt3& n)
+{
+    int count = 0;
+    for (int e = 0; e < m.GetENum(); ++e) {
+        const double a = Side(m.GetV(m.GetE(e).GetIndex(0)).Pos(), p, n);
+        const double b = Side(m.GetV(m.GetE(e).GetIndex(1)).Pos(), p, n);
+        count += (a < 0) != (b < 0);
+    }
+    return count;
+}
+
+// A closed curve along the section of a closed mesh by a plane, the way the
+// cut tool lays a stroke drawn across a part: `count` control points inside the
+// section's faces, joined by surface lines cut by that same plane.
+struct PlaneCurve {
+    C3DSpline spline;
+    Pnt3 point;
+    Pnt3 removed; // unit normal of the plane, pointing to the side the curve sets apart
+};
+
+// False when the plane misses the mesh, its section has more than one loop, or
+// a surface line cannot be laid.
+inline bool AlongPlane(TMeshBase& m, const Pnt3& p, Pnt3 n, int count, bool reversed, PlaneCurve& out)
+{
+    n = n.Normalize();
+    int face = -1;
+    for (int f = 0; f < m.GetFNum() && face == -1; ++f) {
+        double lo = 1e300, hi = -1e300;
+        for (int c = 0; c < 3; ++c) {
+            const double s = Side(m.GetV(m.GetF(f).p(c)).Pos(), p, n);
+            lo = std::min(lo, s);
+            hi = std::max(hi, s);
+        }
+        if (lo < 0 && hi > 0)
+            face = f;
+    }
+    if (face == -1)
+        return false;
+    cvector<Pnt3> P;
+    cvector<int> E;
+    if (!m.IntersectPlane(p, face, n, P, E, false) || E.size() < 8)
+        return false;
+    const int L = int(E.size()) - 1; // the closed walk repeats its first crossing
+    if (E[0] != E[L] || CrossedEdges(m, p, n) != L)
+        return false;
+    cvector<Pnt3> pts;
+    cvector<int> faces;
+    for (int i = 0; i < count; ++i) {
+        const int k = (i * L) / count;
+        const int f = m.GetFaceIdxBy(E[k], E[k + 1]);
+        if (f == -1)
+            return false;
+        pts.push_back((P[k] + P[k + 1]) * 0.5);
+        faces.push_back(f);
+    }
+    if (reversed) {
+        std::reverse(pts.begin(), pts.end());
+        std::reverse(faces.begin(), faces.end());
+    }
+    cvector<C3DLine> lines;
+    for (int i = 0; i < count; ++i) {
+        const int j = (i + 1) % count;
+        C3DLine line;
+        if (!line.Create2(&m, unsigned(faces[i]), pts[i], unsigned(faces[j]), pts[j], n, 5, 0))
+            return false;
+        lines.push_back(line);
+    }
+    pts.push_back(pts[0]);
+    faces.push_back(faces[0]);
+    out.spline = C3DSpline(pts, faces, 0, true);
+    out.spline.lines = lines;
+    out.point = p;
+    // The curve sets apart the region on its left, seen from outside.
+    const C3DLine& first = lines[0];
+    const Pnt3 ahead = (first.GetiptCount() > 0 ? first.ipt[0] : first.cpt[1]) - first.cpt[0];
+    const Pnt3 left = m.GetF(faces[0]).Norm().Cross(ahead);
+    out.removed = left.dotmultiple(n) > 0 ? n : n * -1.0;
+    return true;
+}
+
+// A random plane through a point near the middle of the part's box, and a
+// random direction lying in it (the view direction of a stroke drawn across).
+struct Plane {
+    Pnt3 point, normal, view;
+};
+
+inline Pnt3 RandomUnit(std::mt19937& rng)
+{
+    std::normal_distribution<double> g(0.0, 1.0);
+    for (;;) {
+        const Pnt3 v(g(rng), g(rng), g(rng));
+        if (v.Magnitude() > 1e-3)
+            return v.Normalize();
+    }
+}
+
+inline Plane RandomPlane(const TMeshBase& m, std::mt19937& rng)
+{
+    Pnt3 lo(1e300, 1e300, 1e300), hi(-1e300, -1e300, -1e300);
+    for (int v = 0; v < m.GetVNum(); ++v) {
+        const Pnt3& q = m.GetV(v).Pos();
+        lo = Pnt3(std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z));
+        hi = Pnt3(std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z));
+    }
+    std::uniform_real_distribution<double> t(0.25, 0.75);
+    Plane pl;
+    pl.point = Pnt3(lo.x + (hi.x - lo.x) * t(rng), lo.y + (hi.y - lo.y) * t(rng), lo.z + (hi.z - lo.z) * t(rng));
+    pl.normal = RandomUnit(rng);
+    pl.view = pl.normal.Cross(RandomUnit(rng)).Normalize();
+    return pl;
+}
+
+// The point of triangle a b c nearest to q.
+inline Pnt3 NearestOnTriangle(const Pnt3& q, const Pnt3& a, const Pnt3& b, const Pnt3& c)
+{
+    const Pnt3 n = (b - a).Cross(c - a);
+    const double nn = n.SquareMagnitude();
+    if (nn > 0) {
+        const Pnt3 x = q - n * ((q - a).dotmultiple(n) / nn);
+        const double s1 = (b - a).Cross(x - a).dotmultiple(n), s2 = (c - b).Cross(x - b).dotmultiple(n),
+                     s3 = (a - c).Cross(x - c).dotmultiple(n);
+        if (s1 >= 0 && s2 >= 0 && s3 >= 0)
+            return x;
+    }
+    auto onSegment = [&](const Pnt3& u, const Pnt3& v) {
+        const Pnt3 d = v - u;
+        const double m = d.SquareMagnitude();
+        double t = m > 0 ? (q - u).dotmultiple(d) / m : 0.0;
+        t = std::clamp(t, 0.0, 1.0);
+        return u + d * t;
+    };
+    Pnt3 best = onSegment(a, b);
+    for (const Pnt3& x : {onSegment(b, c), onSegment(c, a)})
+        if ((x - q).Magnitude() < (best - q).Magnitude())
+            best = x;
+    return best;
+}
+
+// A closed stroke of `count` points laid on the surface around vertex `centre`
+// at `radius`, counter-clockwise seen from outside, so that it sets apart the
+// small region it encloses. False when the surface spline cannot be realised.
+inline bool StrokeAround(TMeshBase& m, int centre, double radius, int count, C3DSpline& out)
+{
+    const Pnt3 c = m.GetV(centre).Pos();
+    Pnt3 N;
+    for (int j = 0; j < m.GetV(centre).GetAdjFNum(); ++j)
+        N += m.GetF(m.GetV(centre).AdjF(j)).Norm();
+    N = N.Normalize();
+    const Pnt3 u = (std::fabs(N.z) < 0.9 ? Pnt3(0, 0, 1) : Pnt3(1, 0, 0)).Cross(N).Normalize();
+    const Pnt3 w = N.Cross(u);
+    cvector<Pnt3> pts;
+    cvector<int> faces;
+    for (int i = 0; i < count; ++i) {
+        const double a = 2 * M_PI * i / count;
+        const Pnt3 q = c + (u * std::cos(a) + w * std::sin(a)) * radius;
+        int face = -1;
+        Pnt3 best;
+        double d = 1e300;
+        for (int f = 0; f < m.GetFNum(); ++f) {
+            if (m.GetF(f).Norm().dotmultiple(N) < 0.2)
+                continue;
+            const Pnt3 x = NearestOnTriangle(q, m.GetV(m.GetF(f).p(0)).Pos(), m.GetV(m.GetF(f).p(1)).Pos(),
+                                             m.GetV(m.GetF(f).p(2)).Pos());
+            if ((x - q).Magnitude() < d) {
+                d = (x - q).Magnitude();
+                best = x;
+                face = f;
+            }
+        }
+        if (face == -1)
+            return false;
+        // Well inside the face, as a pick under the mouse lands.
+        Pnt3 mid;
+        for (int k = 0; k < 3; ++k)
+            mid += m.GetV(m.GetF(face).p(k)).Pos();
+        pts.push_back(best * 0.98 + mid * (0.02 / 3));
+        faces.push_back(face);
+    }
+    pts.push_back(pts[0]);
+    faces.push_back(faces[0]);
+    out = C3DSpline(pts, faces, 0, true);
+    return out.Create3DSpline(m);
+}
+
+// The closed mesh's volume once its open rims are closed by fans from each rim's
+// first vertex: for a rim lying in one plane, the volume the rim bounds.
+inline double VolumeWithFannedRims(const TMeshBase& m)
+{
+    TMeshBase c = m;
+    c.SetBoundaryFlag(0, 0, 0);
+    cvector<cvector<int>> loops, edges;
+    c.FindBLoop(loops, edges);
+    double v = trimfix::Volume(c);
+    for (unsigned k = 0; k < loops.size(); ++k) {
+        const cvector<int>& l = loops[k];
+        if (l.size() < 3)
+            continue;
+        // The fan runs along each rim edge against the face beside it, as a
+        // closing face would.
+        bool faceAlong = false;
+        const int e = c.GetEdgeIdBy(l[0], l[1]);
+        if (e >= 0) {
+            const int f = c.GetE(e).GetFIdx(0) != -1 ? c.GetE(e).GetFIdx(0) : c.GetE(e).GetFIdx(1);
+            for (int i = 0; f >= 0 && i < 3; ++i)
+                if (c.GetF(f).p(i) == l[0] && c.GetF(f).p((i + 1) % 3) == l[1])
+                    faceAlong = true;
+        }
+        const Pnt3 o = c.GetV(l[0]).Pos();
+        for (unsigned i = 1; i + 1 < l.size(); ++i) {
+            const Pnt3 a = c.GetV(l[i]).Pos(), b = c.GetV(l[i + 1]).Pos();
+            const double t = o.dotmultiple(a.Cross(b)) / 6.0;
+            v += faceAlong ? -t : t;
+        }
+    }
+    return v;
+}
+
+} // namespace cutfix
