@@ -1,5 +1,6 @@
 #include "app/document/color_toolbar.h"
 
+#include <QAction>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -112,6 +113,16 @@ const std::array<CColorToolbar::ToolButton, 4>& CColorToolbar::ToolButtons()
     return table;
 }
 
+const std::array<CColorToolbar::ToolButton, 3>& CColorToolbar::ShapeButtons()
+{
+    static const std::array<ToolButton, 3> table = {{
+        {306, "椭圆", 33163},
+        {307, "心形图案", 33162},
+        {309, "自由线", 33064},
+    }};
+    return table;
+}
+
 void CColorToolbar::SetLinkOpener(std::function<bool(const std::string& url)> opener)
 {
     LinkOpener() = std::move(opener);
@@ -149,20 +160,23 @@ CColorToolbar::CColorToolbar(QWidget* parent) : QWidget(parent)
     }
     layout->addLayout(swatches);
 
+    // Brush, line and the shapes beside it, fill, pick.
     for (int i = 0; i < 4; ++i) {
-        const ToolButton& t = ToolButtons()[size_t(i)];
-        auto* b = new QToolButton(this);
-        platform::SetControlId(b, t.control);
-        b->setFixedSize(48, 48);
-        b->setIconSize(QSize(36, 36));
-        b->setIcon(ToolbarIcon(ToolbarImageName(t.command), b->iconSize()));
-        b->setToolTip(QString::fromUtf8(t.tooltip));
-        b->setCheckable(true);
-        b->setAutoRaise(true);
-        b->setCursor(Qt::PointingHandCursor);
+        QToolButton* b = MakeToolButton(ToolButtons()[size_t(i)]);
         QObject::connect(b, &QToolButton::clicked, this, [this, i]() { OnToolButton(i); });
         layout->addWidget(b);
         m_btnTools[size_t(i)] = b;
+        if (i != 1)
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            QToolButton* shape = MakeToolButton(ShapeButtons()[size_t(k)]);
+            QObject::connect(shape, &QToolButton::clicked, this, [this, k]() { OnShapeButton(k); });
+            // The commands' ticks change on every idle pass and after every command.
+            QObject::connect(platform::Commands().Action(ShapeButtons()[size_t(k)].command),
+                &QAction::changed, this, [this]() { ShowShapeCommands(); });
+            layout->addWidget(shape);
+            m_btnShapes[size_t(k)] = shape;
+        }
     }
     layout->addStretch(1);
 
@@ -270,6 +284,52 @@ void CColorToolbar::SetToolButtonStates(bool brush, bool line, bool fill, bool p
     }
 }
 
+QToolButton* CColorToolbar::MakeToolButton(const ToolButton& spec)
+{
+    auto* b = new QToolButton(this);
+    platform::SetControlId(b, spec.control);
+    b->setFixedSize(48, 48);
+    b->setIconSize(QSize(36, 36));
+    b->setIcon(ToolbarIcon(ToolbarImageName(spec.command), b->iconSize()));
+    b->setToolTip(QString::fromUtf8(spec.tooltip));
+    b->setCheckable(true);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+bool CColorToolbar::CommandEnabled(unsigned command) const
+{
+    if (!m_pView)
+        return true;
+    platform::CmdUI ui(command);
+    // The view's own rule decides, as it does for the menus: a paint tool needs
+    // a part to paint on.
+    const bool known = m_pView->m_commandMap.OnUpdateCommand(ui);
+    return !known || ui.enabled;
+}
+
+void CColorToolbar::FollowShapeCommands()
+{
+    // Their commands' ticks as the view's rules give them now; each change shows.
+    for (const ToolButton& shape : ShapeButtons())
+        platform::Commands().Update(shape.command);
+    ShowShapeCommands();
+}
+
+void CColorToolbar::ShowShapeCommands()
+{
+    for (int k = 0; k < 3; ++k) {
+        QToolButton* button = m_btnShapes[size_t(k)];
+        if (!button)
+            continue;
+        const QAction* action = platform::Commands().FindAction(ShapeButtons()[size_t(k)].command);
+        const bool on = action && action->isChecked();
+        if (button->isChecked() != on)
+            button->setChecked(on);
+    }
+}
+
 void CColorToolbar::OnToolButton(int index)
 {
     if (index < 0 || index >= 4)
@@ -280,21 +340,33 @@ void CColorToolbar::OnToolButton(int index)
     const bool wasPressed = !button->isChecked();
     if (wasPressed) {
         button->setChecked(true);
-    } else if (m_pView) {
+    } else {
         const unsigned command = ToolButtons()[size_t(index)].command;
-        platform::CmdUI ui(command);
-        // The view's own rule decides, as it does for the menus: a paint tool needs
-        // a part to paint on.
-        const bool known = m_pView->m_commandMap.OnUpdateCommand(ui);
-        if (known && !ui.enabled) {
+        if (!CommandEnabled(command)) {
             SetToolButtonStates(false, false, false, false);
         } else {
             SetToolButtonStates(index == 0, index == 1, index == 2, index == 3);
-            m_pView->m_commandMap.OnCommand(command);
+            if (m_pView)
+                m_pView->m_commandMap.OnCommand(command);
         }
-    } else {
-        SetToolButtonStates(index == 0, index == 1, index == 2, index == 3);
     }
+    FollowShapeCommands();
+    ViewTakesFocus();
+    if (m_pView)
+        m_pView->Render();
+}
+
+void CColorToolbar::OnShapeButton(int index)
+{
+    if (index < 0 || index >= 3)
+        return;
+    QToolButton* button = m_btnShapes[size_t(index)];
+    const bool wasPressed = !button->isChecked();
+    const unsigned command = ShapeButtons()[size_t(index)].command;
+    if (!wasPressed && CommandEnabled(command) && m_pView)
+        m_pView->m_commandMap.OnCommand(command);
+    // Pressed exactly while the command's mode is on.
+    FollowShapeCommands();
     ViewTakesFocus();
     if (m_pView)
         m_pView->Render();

@@ -38,6 +38,10 @@ public:
         unsigned command;
     };
     static const std::array<ToolButton, 4>& ToolButtons();
+    // The shape buttons beside the line button: ellipse and heart painted on the
+    // surface, and the pencil line. Each stands for its own command and shows
+    // pressed while that command's mode is on.
+    static const std::array<ToolButton, 3>& ShapeButtons();
     static constexpr int kPaletteId = 272;
     static constexpr int kNewsId = 305;
     static constexpr std::uint32_t kInitialColour = 0x007FD8D8;
@@ -58,6 +62,7 @@ public:
     void OnPalette();
     void OnSwatch(int index);
     void OnToolButton(int index);
+    void OnShapeButton(int index);
     void OnNewsTimer();
     void OnNewsClick();
 
@@ -72,6 +77,7 @@ public:
     QToolButton* PaletteButton() const { return m_btnPalette; }
     QToolButton* SwatchButton(int index) const { return m_btnSwatches[size_t(index)]; }
     QToolButton* ToolButtonAt(int index) const { return m_btnTools[size_t(index)]; }
+    QToolButton* ShapeButtonAt(int index) const { return m_btnShapes[size_t(index)]; }
     QToolButton* NewsPane() const { return m_btnNews; }
     // The news item on display (-1 the default picture), its picture as shown and
     // the time until the next turn.
@@ -88,12 +94,20 @@ private:
     bool ShowNewsPicture(const _LASTNEWS& item);
     void ShowDefaultPicture();
     void ViewTakesFocus();
+    QToolButton* MakeToolButton(const ToolButton& spec);
+    // Whether the view's rule lets the command run now (true without a view).
+    bool CommandEnabled(unsigned command) const;
+    // The shape buttons pressed as their commands are ticked: after the rules
+    // ran again (Follow), or as the ticks stand (Show).
+    void FollowShapeCommands();
+    void ShowShapeCommands();
 
     CToyView* m_pView = nullptr;
     std::uint32_t m_crCurrent = kInitialColour;
     QToolButton* m_btnPalette = nullptr;
     std::array<QToolButton*, 28> m_btnSwatches{};
     std::array<QToolButton*, 4> m_btnTools{};
+    std::array<QToolButton*, 3> m_btnShapes{};
     QToolButton* m_btnNews = nullptr;
     QTimer* m_newsTimer = nullptr;
     news::Rotation m_rotation;

@@ -114,7 +114,10 @@ constexpr unsigned kSplitFlatOnly = 32865;
 constexpr unsigned kSplitBoth = 32866;
 constexpr unsigned kCloseWindow = 32801;
 constexpr unsigned kMirrorPart = 33169;
-// ---- mode commands reached without a menu item
+// ---- the unit (with its precision) and the grid size
+constexpr unsigned kSetUnit = 32805;
+constexpr unsigned kSetGridSize = 32806;
+// ---- more mode commands
 constexpr unsigned kPipe = 33161;
 constexpr unsigned kAxisDeform = 32989;
 constexpr unsigned kSplit = 33146;

@@ -77,7 +77,8 @@ public:
     virtual void RecomputeScreenAxes() = 0;
     // Tips page of the current tool.
     virtual void UpdateTipsPage() = 0;
-    // After a change of unit or grid: no current part, the pending mode flag cleared.
+    // After a change of unit or grid: no current part, the pending mode flag
+    // cleared, the coordinate readout shown again in the new unit.
     virtual void ClearCurrentPart() = 0;
 
     // ---- the part library, the background picture and snapshots; the defaults

@@ -196,6 +196,29 @@ void CDrawDoc::OnSetGridsize()
         m_pPatView->Render();
 }
 
+bool CDrawDoc::SetUnitAndGrid(int unit, int precision, double gridSize)
+{
+    if (unit < 0 || unit > 2 || precision < 1 || precision > 4 || !(gridSize > 0.0) || !(gridSize <= 1e6))
+        return false;
+    const bool unitChanged = unit != m_unit || precision != m_precision;
+    // The grid's size on the screen changes with the unit as well as with its number.
+    const bool gridChanged = unit != m_unit || gridSize != m_gridSize;
+    m_unit = unit;
+    m_precision = precision;
+    SetChangedUnitName();
+    m_gridSize = gridSize;
+    // Activating the window takes the values back from the manager.
+    if (CSysManager* manager = CSysManager::GetInstance()) {
+        manager->SetUnitAndPrecision(m_unit, m_precision, m_unitName, 0);
+        manager->SetGridSize(m_gridSize * GetUnitScale(), 0);
+    }
+    if (unitChanged)
+        OnSetUnit();
+    if (gridChanged)
+        OnSetGridsize();
+    return true;
+}
+
 bool CDrawDoc::CleanResource()
 {
     try {

@@ -89,6 +89,12 @@ public:
     // Refreshes after the user changed the unit or the grid size.
     void OnSetUnit();
     void OnSetGridsize();
+    // The user's choice of unit (0 cm, 1 mm, 2 inch), decimals (1 to 4) and grid
+    // size (in that unit): the document and the project manager take the values,
+    // then OnSetUnit runs when the unit or the decimals changed and OnSetGridsize
+    // when the grid did. Values outside their range are refused (false, nothing
+    // changed).
+    bool SetUnitAndGrid(int unit, int precision, double gridSize);
 
     // ---- model operations
     // Removes a part and records one undo step; false for an index outside the parts.

@@ -29,6 +29,8 @@
 #include "app/document/recent_files_menu.h"
 #include "app/document/toolbar_images.h"
 #include "app/document/toy_view.h"
+#include "app/document/toy_view_commands.h"
+#include "app/document/unit_grid_dlg.h"
 #include "app/document/view_adapters.h"
 #include "app/tools/faction.h"
 #include "app/tools/sketch_curve.h"
@@ -871,6 +873,8 @@ void CDrawFrame::RegisterCommands()
         [doc](CmdUI& ui) { ui.Enable(doc->CanExport()); });
     m_docCommands->On(kAppendModel, [doc] { doc->AppendToy(); },
         [doc](CmdUI& ui) { ui.Enable(doc->CanAppend()); });
+    m_docCommands->On(kSetUnit, [this] { OnUnitAndGrid(false); });
+    m_docCommands->On(kSetGridSize, [this] { OnUnitAndGrid(true); });
     reg.AddTarget(m_docCommands.get(), 10);
 
     m_flatViewGate = std::make_unique<FlatViewGate>(*this);
@@ -1111,6 +1115,15 @@ bool CDrawFrame::ChooseViewColour(std::uint32_t& colour)
     colour = c;
     m_pToyView->Render();
     return true;
+}
+
+void CDrawFrame::OnUnitAndGrid(bool gridFirst)
+{
+    if (!m_pDoc)
+        return;
+    CUnitGridDlg dlg(m_pDoc->m_unit, m_pDoc->m_precision, m_pDoc->GetGridSize(), gridFirst, this);
+    if (ToyViewCommands::RunModal(dlg) == QDialog::Accepted)
+        m_pDoc->SetUnitAndGrid(dlg.Unit(), dlg.Precision(), dlg.GridSize());
 }
 
 void CDrawFrame::OnModelColour()

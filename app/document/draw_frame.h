@@ -122,6 +122,9 @@ public:
     void OnBackgroundColour();
     void OnSketchColour();
     void OnModelColour();
+    // The unit and grid dialog (32805, 32806; the grid field first for 32806); OK
+    // hands the values to the document.
+    void OnUnitAndGrid(bool gridFirst);
     // Asks the user for a colour (Windows colour reference); false when cancelled.
     // Tests replace it.
     std::function<bool(std::uint32_t& colour)> m_chooseColour;

@@ -61,7 +61,7 @@ std::vector<ModeCommand> BuildTable()
         Cmd(kTrim, 13, "模型切除", E::Parts),
         Cmd(kSplit, 19, "切分", E::Parts),
         Cmd(kStretch, 29, "拉伸", E::Parts),
-        Cmd(kStretch2, 30, "拉伸", E::Parts),
+        Cmd(kStretch2, 30, "拉伸（第二种）", E::Parts),
         WithHelp(Cmd(kMerge, 18, "模型合并\tM", E::TwoParts), 10038),
         WithHelp(Cmd(kLocalSmooth, 14, "局部表面光滑", E::Parts), 10046),
         WithHelp(Cmd(kLocalRefine, 15, "局部网格加密", E::Parts), 10048),
@@ -77,8 +77,8 @@ std::vector<ModeCommand> BuildTable()
         WithOutline(Cmd(kHeart, 10, "心型", E::FreeHand), 2),
         WithPaint(Cmd(kBrush, 22, "画笔\tD", E::Parts), 0, true),
         WithPaint(Cmd(kCurvePaint, 23, "曲线", E::Parts), 1, true),
-        WithPaint(WithOutline(Cmd(kEllipsePaint, 26, "椭圆", E::Parts), 1), 1, true),
-        WithPaint(WithOutline(Cmd(kHeartPaint, 27, "", E::Parts), 2), 1, true),
+        WithPaint(WithOutline(Cmd(kEllipsePaint, 26, "椭圆", E::Parts), 1), kOwnPaintButton, true),
+        WithPaint(WithOutline(Cmd(kHeartPaint, 27, "心形图案", E::Parts), 2), kOwnPaintButton, true),
         WithPaint(Cmd(kFill, 24, "填充\tK", E::Parts), 2, false),
         WithPaint(Cmd(kPickColour, 25, "取色", E::Parts), 3, false),
         Cmd(kPictureMap, 32, "贴图", E::PartsPicture),
@@ -277,6 +277,28 @@ Rect TipsGeometry(const Rect& area, int width, int height, const Margins& frame)
     const int frameTop = area.top + area.height - frame.bottom - r.height - frame.top;
     r.left = std::max(area.left, frameLeft) + frame.left;
     r.top = std::max(area.top, frameTop) + frame.top;
+    return r;
+}
+
+Rect TreeGeometry(const Rect& area, int width, int height, const Rect& tips, int minHeight)
+{
+    Rect r;
+    r.width = width;
+    r.height = height;
+    r.left = area.left + area.width - width;
+    r.top = area.top;
+    const bool tipsShown = tips.width > 0 && tips.height > 0;
+    const bool overlaps = tipsShown && r.left < tips.left + tips.width && tips.left < r.left + r.width
+        && r.top < tips.top + tips.height && tips.top < r.top + r.height;
+    if (!overlaps)
+        return r;
+    const int above = tips.top - r.top;
+    if (above >= std::min(minHeight, height)) {
+        r.height = std::min(height, above);
+        return r;
+    }
+    // No room above the tips: beside them, on their left.
+    r.left = tips.left - width;
     return r;
 }
 

@@ -88,9 +88,14 @@ struct ModeCommand {
     bool reset = true;   // the tool is reset once more after the tips page
     Primitive primitive = Primitive::None;
     int outline = 0;     // outline template kind (1 ellipse, 2 heart), 0 none
-    int paintButton = -1; // colour bar button pressed (0 brush, 1 line, 2 fill, 3 pick)
+    int paintButton = -1; // colour bar button pressed (0 brush, 1 line, 2 fill, 3 pick,
+                          // kOwnPaintButton a shape button of its own)
     bool brushUnit = false;
 };
+
+// A paint command with a button of its own on the colour bar, beside the line
+// button: the four paint buttons are released when it starts.
+constexpr int kOwnPaintButton = 4;
 
 const std::vector<ModeCommand>& ModeCommands();
 // Null for an id that is no mode command.
@@ -150,6 +155,12 @@ struct Margins {
 // in from the right. The client area is width x height, or smaller where the area
 // is too small for that (never below 1 x 1).
 Rect TipsGeometry(const Rect& area, int width, int height, const Margins& frame);
+// The model tree window's frame: width x height with its top-right corner in the
+// top-right corner of area. tips is the tips window's frame (empty when it is not
+// shown); the tree does not cover it: it ends above it, at least minHeight high
+// (less only when area is lower), or, where that leaves too little, it stands
+// left of it.
+Rect TreeGeometry(const Rect& area, int width, int height, const Rect& tips, int minHeight);
 // The About box of a w x h picture: centred on the view, 20 pixels lower; its
 // window is w + 2 wide and h + 25 high.
 Rect AboutPlacement(int viewLeft, int viewTop, int viewRight, int viewBottom, int w, int h);

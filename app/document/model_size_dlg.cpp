@@ -23,11 +23,12 @@ QString Text(double v)
 } // namespace
 
 CModelSizeDlg::CModelSizeDlg(CToyView* view, gomb::XToyModel* model, const modelsize::Measures& measures,
-    QWidget* parent)
+    QWidget* parent, const modelsize::LengthUnit& unit)
     : QDialog(parent), m_pView(view), m_pModel(model)
 {
     setWindowTitle(QString::fromUtf8("设置模型的尺寸"));
     platform::SetControlId(this, 218);
+    m_logic.unit = unit;
     m_logic.Start(measures);
     Build();
     ShowValues();
@@ -51,14 +52,14 @@ void CModelSizeDlg::Build()
     for (int f = 0; f < 3; ++f) {
         m_sizeLabels[f] = new QLabel(current);
         platform::SetControlId(m_sizeLabels[f], kSizeIds[f]);
-        addRow(grid, kSizeNames[f], m_sizeLabels[f], "厘米");
+        addRow(grid, kSizeNames[f], m_sizeLabels[f], m_logic.unit.length);
     }
     m_volumeLabel = new QLabel(current);
     platform::SetControlId(m_volumeLabel, 278);
-    addRow(grid, "体积：", m_volumeLabel, "立方厘米");
+    addRow(grid, "体积：", m_volumeLabel, m_logic.unit.volume);
     m_areaLabel = new QLabel(current);
     platform::SetControlId(m_areaLabel, 285);
-    addRow(grid, "表面积：", m_areaLabel, "平方厘米");
+    addRow(grid, "表面积：", m_areaLabel, m_logic.unit.area);
     layout->addWidget(current);
 
     static const int kEditIds[3] = {220, 221, 222};
@@ -69,7 +70,7 @@ void CModelSizeDlg::Build()
     for (int f = 0; f < 3; ++f) {
         m_edits[f] = new QLineEdit(change);
         platform::SetControlId(m_edits[f], kEditIds[f]);
-        addRow(changeGrid, kEditNames[f], m_edits[f], "厘米");
+        addRow(changeGrid, kEditNames[f], m_edits[f], m_logic.unit.length);
         // Only the user's typing counts as an edit of this field: the values the
         // dialog writes into the other fields do not cascade.
         connect(m_edits[f], &QLineEdit::textEdited, this, [this, f] { OnFieldEdited(f); });

@@ -22,8 +22,9 @@ class XToyModel;
 
 class CModelSizeDlg : public QDialog {
 public:
+    // The measures are in unit, which the dialog names beside every value.
     CModelSizeDlg(CToyView* view, gomb::XToyModel* model, const modelsize::Measures& measures,
-        QWidget* parent = nullptr);
+        QWidget* parent = nullptr, const modelsize::LengthUnit& unit = modelsize::LengthUnit());
 
     // Handlers of the controls.
     void OnFieldEdited(int field);

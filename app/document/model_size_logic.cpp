@@ -15,8 +15,6 @@ namespace {
 constexpr double kSameRatio = 1e-8;
 // New values that differ from the current one by no more than this are unchanged.
 constexpr double kSameValue = 0.00005;
-// Model millimetres per centimetre.
-constexpr double kUnitsPerCm = 10.0;
 
 // The model coordinate of each field: height y, width x, thickness z.
 constexpr int kAxisOfField[3] = {1, 0, 2};
@@ -37,8 +35,26 @@ gomb::cvector<int> ChosenParts(const gomb::XToyModel& model)
     return parts;
 }
 
-Measures Measure(gomb::XToyModel& model, const gomb::cvector<int>& parts)
+LengthUnit UnitOf(int unit, double modelPerUnit)
 {
+    LengthUnit u;
+    if (modelPerUnit > 0)
+        u.modelPerUnit = modelPerUnit;
+    if (unit == 1) {
+        u.length = "毫米";
+        u.area = "平方毫米";
+        u.volume = "立方毫米";
+    } else if (unit == 2) {
+        u.length = "英寸";
+        u.area = "平方英寸";
+        u.volume = "立方英寸";
+    }
+    return u;
+}
+
+Measures Measure(gomb::XToyModel& model, const gomb::cvector<int>& parts, double modelPerUnit)
+{
+    const double perUnit = modelPerUnit > 0 ? modelPerUnit : 10.0;
     Measures m;
     gomb::Pnt3 hi(-1000000, -1000000, -1000000), lo(1000000, 1000000, 1000000);
     bool any = false;
@@ -58,17 +74,17 @@ Measures Measure(gomb::XToyModel& model, const gomb::cvector<int>& parts)
     }
     if (any)
         for (int f = 0; f < 3; ++f)
-            m.size[f] = (hi[kAxisOfField[f]] - lo[kAxisOfField[f]]) / kUnitsPerCm;
-    m.area /= kUnitsPerCm * kUnitsPerCm;
-    m.volume /= kUnitsPerCm * kUnitsPerCm * kUnitsPerCm;
+            m.size[f] = (hi[kAxisOfField[f]] - lo[kAxisOfField[f]]) / perUnit;
+    m.area /= perUnit * perUnit;
+    m.volume /= perUnit * perUnit * perUnit;
     return m;
 }
 
-std::string RangeMessage(int field)
+std::string RangeMessage(int field, double maxValue)
 {
     static const char* const kNames[3] = {"长度数值越界！ ", "宽度数值越界！ ", "厚度数值越界！ "};
     char tail[96];
-    std::snprintf(tail, sizeof tail, "请输入一个在0.001和%.4f之间的数字。", kMaxValue);
+    std::snprintf(tail, sizeof tail, "请输入一个在0.001和%.4f之间的数字。", maxValue);
     return std::string(kNames[field < 0 || field > 2 ? 0 : field]) + tail;
 }
 
@@ -103,9 +119,10 @@ bool ModelSizeLogic::FieldEdited(int f, double value, bool hasFocus)
 ModelSizeLogic::ApplyResult ModelSizeLogic::Apply(gomb::XToyModel& model)
 {
     const gomb::cvector<int> parts = ChosenParts(model);
+    const double maxValue = unit.MaxValue();
     for (int f = 0; f < 3; ++f)
-        if (!(newSize[f] >= kMinValue && newSize[f] <= kMaxValue)) {
-            platform::Message(RangeMessage(f));
+        if (!(newSize[f] >= kMinValue && newSize[f] <= maxValue)) {
+            platform::Message(RangeMessage(f, maxValue));
             return ApplyResult::OutOfRange;
         }
 
@@ -154,7 +171,7 @@ ModelSizeLogic::ApplyResult ModelSizeLogic::Apply(gomb::XToyModel& model)
         mesh.AverageELenValid = false;
     }
     applied = true;
-    const Measures after = Measure(model, parts);
+    const Measures after = Measure(model, parts, unit.modelPerUnit);
     for (int f = 0; f < 3; ++f)
         current.size[f] = newSize[f];
     current.area = after.area;

@@ -1,8 +1,9 @@
 #pragma once
 // What the model-size dialog does, without a window: the current and the new
-// height, width and thickness of the chosen parts (centimetres, from the model's
-// millimetres), their area and volume, the fields that follow each other while
-// the ratio is kept, and Apply, which scales the parts' meshes about the origin.
+// height, width and thickness of the chosen parts (in the project's length unit,
+// from the model's millimetres), their area and volume, the fields that follow
+// each other while the ratio is kept, and Apply, which scales the parts' meshes
+// about the origin.
 // The dialog (model_size_dlg.cpp) only moves texts between its fields and this.
 #include <string>
 
@@ -18,7 +19,22 @@ namespace modelsize {
 enum Field { kHeight = 0, kWidth = 1, kThickness = 2 };
 
 constexpr double kMinValue = 0.001;
+// The largest size, in centimetres.
 constexpr double kMaxValue = 200.0;
+
+// The length unit the dialog speaks: model millimetres per unit and the names of
+// the unit, its square and its cube.
+struct LengthUnit {
+    double modelPerUnit = 10.0;
+    const char* length = "厘米";
+    const char* area = "平方厘米";
+    const char* volume = "立方厘米";
+    // The largest size in this unit (kMaxValue centimetres).
+    double MaxValue() const { return kMaxValue * 10.0 / modelPerUnit; }
+};
+// The unit of the project's unit index (0 cm, 1 mm, 2 inch; any other: cm) with
+// modelPerUnit model millimetres in one of it.
+LengthUnit UnitOf(int unit, double modelPerUnit);
 // Shown, instead of scaling by an infinite ratio, when the size to change is zero.
 constexpr const char* kZeroExtent = "模型在这个方向上没有尺寸，不能按比例改变！";
 
@@ -27,15 +43,16 @@ constexpr const char* kZeroExtent = "模型在这个方向上没有尺寸，不�
 gomb::cvector<int> ChosenParts(const gomb::XToyModel& model);
 
 struct Measures {
-    double size[3] = {0, 0, 0}; // height, width, thickness in cm
-    double area = 0;            // cm²
-    double volume = 0;          // cm³
+    double size[3] = {0, 0, 0}; // height, width, thickness in the unit
+    double area = 0;            // square units
+    double volume = 0;          // cubic units
 };
-// The box of the parts' main meshes together, their summed area and volume.
-Measures Measure(gomb::XToyModel& model, const gomb::cvector<int>& parts);
+// The box of the parts' main meshes together, their summed area and volume, with
+// modelPerUnit model millimetres to the unit.
+Measures Measure(gomb::XToyModel& model, const gomb::cvector<int>& parts, double modelPerUnit = 10.0);
 
-// The message for a value outside [kMinValue, kMaxValue] in field f.
-std::string RangeMessage(int field);
+// The message for a value outside [kMinValue, maxValue] in field f.
+std::string RangeMessage(int field, double maxValue = kMaxValue);
 // A value as the dialog shows it ("%.4f").
 std::string Format(double value);
 
@@ -60,6 +77,7 @@ public:
     // paint's face data and measures again.
     ApplyResult Apply(gomb::XToyModel& model);
 
+    LengthUnit unit;
     Measures current;
     double newSize[3] = {0, 0, 0};
     bool keepRatio = true;

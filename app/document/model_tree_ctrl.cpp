@@ -189,9 +189,9 @@ QMenu* CModelTreeCtrl::BuildContextMenu(QTreeWidgetItem* item)
     if (!item)
         return nullptr;
     auto* menu = new QMenu(this);
-    QAction* rename = menu->addAction(QStringLiteral("Rename\tF2"), this, [this]() { OnRename(); });
-    QAction* show = menu->addAction(QStringLiteral("Show"), this, [this]() { OnShowToggle(); });
-    QAction* remove = menu->addAction(QStringLiteral("Delete"), this, [this]() { OnDelete(); });
+    QAction* rename = menu->addAction(QString::fromUtf8("重命名\tF2"), this, [this]() { OnRename(); });
+    QAction* show = menu->addAction(QString::fromUtf8("显示"), this, [this]() { OnShowToggle(); });
+    QAction* remove = menu->addAction(QString::fromUtf8("删除"), this, [this]() { OnDelete(); });
     show->setCheckable(true);
     const int index = PartIndexOf(item);
     const int parts = m_pModel ? m_pModel->size() : 0;

@@ -60,7 +60,7 @@ CModelTreeDlg::CModelTreeDlg(CToyView* view) : QDialog(nullptr), m_pView(view)
     layout->addLayout(counts);
     layout->addWidget(visibility);
     layout->addLayout(buttons);
-    resize(240, 420);
+    resize(kWidth, kHeight);
 
     QObject::connect(close, &QPushButton::clicked, this, [this]() { reject(); });
     QObject::connect(m_delete, &QPushButton::clicked, this, [this]() { OnDeleteNode(); });

@@ -29,6 +29,10 @@ public:
     explicit CModelTreeDlg(CToyView* view);
     ~CModelTreeDlg() override;
 
+    // The window's client size where the view has room for it.
+    static constexpr int kWidth = 240;
+    static constexpr int kHeight = 420;
+
     // The document's model, set by the view before each rebuild.
     gomb::XToyModel* m_pModel = nullptr;
 

@@ -191,6 +191,11 @@ modecmd::CommandState PartCommandState(unsigned id, const PartCommandInput& in)
     return s;
 }
 
+bool PartCommandTickable(unsigned id)
+{
+    return id == cmd::kMirror;
+}
+
 void DeleteParts(CDrawDoc& doc, const gomb::cvector<int>& picked, const std::function<void(int)>& release)
 {
     for (int n = doc.m_model.size() - 1; n >= 0; --n) {

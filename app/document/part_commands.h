@@ -55,6 +55,9 @@ struct PartCommandInput {
 // The state of command id (delete, copy, paste, mirrored paste, symmetry, model
 // size, refine, simplify, smooth); disabled for other ids.
 modecmd::CommandState PartCommandState(unsigned id, const PartCommandInput& in);
+// Whether the menus show a tick box for command id: only the symmetry, which holds
+// a mode while its dialog runs; the others are plain commands.
+bool PartCommandTickable(unsigned id);
 
 // ---- commands
 // Deletes, from the last part down, every part that is in picked and whose

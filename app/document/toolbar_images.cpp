@@ -58,6 +58,15 @@ std::string ToolbarImageName(unsigned commandId)
         {kCurvePaint, "curve_paint"},
         {kFill, "fill"},
         {kPickColour, "pick_colour"},
+        {kHeartOutline, "heart_outline"},
+        {kPipe, "pipe"},
+        {kSplit, "split"},
+        {kAxisDeform, "axis_deform"},
+        {kLoopStretch, "stretch"},
+        {kStretch, "line_stretch"},
+        {kEllipsePaint, "ellipse_paint"},
+        {kHeartPaint, "heart_paint"},
+        {kFreeLine, "free_line"},
     };
     const auto it = names.find(commandId);
     return it == names.end() ? std::string() : std::string(it->second);

@@ -5,6 +5,7 @@
 
 #include "app/document/about_dlg.h"
 #include "app/document/draw_doc.h"
+#include "app/document/instructor_dlg.h"
 #include "app/document/model_tree_dlg.h"
 #include "app/document/pat_view.h"
 #include "app/document/toy_view.h"
@@ -281,11 +282,23 @@ void ToyViewCommands::OnModelTree()
     tree.m_pModel = doc ? &doc->Model() : nullptr;
     tree.UpdateModelTree();
 
-    // The top right corner of the client area of the window around the view.
+    // The top right corner of the client area of the window around the view,
+    // clear of the tips window in its bottom right corner.
     if (QWidget* container = m_view.GetContainer()) {
-        QWidget* area = container->parentWidget() ? container->parentWidget() : container;
-        const QPoint topLeft = area->mapToGlobal(QPoint(0, 0));
-        tree.move(topLeft.x() + area->width() - tree.frameGeometry().width(), topLeft.y());
+        QWidget* around = container->parentWidget() ? container->parentWidget() : container;
+        const QPoint topLeft = around->mapToGlobal(QPoint(0, 0));
+        const Rect area{topLeft.x(), topLeft.y(), around->width(), around->height()};
+        Rect tips;
+        if (m_view.m_pTipsDlg && m_view.m_pTipsDlg->isVisible()) {
+            const QRect t = m_view.m_pTipsDlg->frameGeometry();
+            tips = Rect{t.x(), t.y(), t.width(), t.height()};
+        }
+        const QRect frame = tree.frameGeometry();
+        const QSize margins = frame.size() - tree.geometry().size();
+        const Rect r = TreeGeometry(area, frame.width(), CModelTreeDlg::kHeight + margins.height(), tips,
+            tree.minimumSizeHint().height() + margins.height());
+        tree.move(r.left, r.top);
+        tree.resize(r.width - margins.width(), r.height - margins.height());
     }
     if (m_view.m_treeShown) {
         tree.hide();

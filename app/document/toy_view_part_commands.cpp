@@ -46,7 +46,8 @@ ToyViewPartCommands::ToyViewPartCommands(CToyView& view, ToyViewCommands& comman
                 in.copies = int(m_view.m_copyList.size());
                 const modecmd::CommandState s = partcmd::PartCommandState(id, in);
                 ui.Enable(s.enabled);
-                ui.SetCheck(s.checked ? 1 : 0);
+                if (partcmd::PartCommandTickable(id))
+                    ui.SetCheck(s.checked ? 1 : 0);
             });
     }
 }
@@ -230,8 +231,12 @@ void ToyViewPartCommands::OnModelSize()
     if (!doc || doc->m_model.size() == 0)
         return;
     gomb::XToyModel& model = doc->m_model;
-    const modelsize::Measures measures = modelsize::Measure(model, modelsize::ChosenParts(model));
-    CModelSizeDlg dlg(&m_view, &model, measures, m_view.GetContainer() ? m_view.GetContainer()->window() : nullptr);
+    // The sizes speak the project's unit, as the ruler and the status line do.
+    const modelsize::LengthUnit unit = modelsize::UnitOf(doc->m_unit, doc->GetUnitScale());
+    const modelsize::Measures measures =
+        modelsize::Measure(model, modelsize::ChosenParts(model), unit.modelPerUnit);
+    CModelSizeDlg dlg(&m_view, &model, measures,
+        m_view.GetContainer() ? m_view.GetContainer()->window() : nullptr, unit);
     ToyViewCommands::RunModal(dlg);
     if (dlg.Applied())
         partcmd::RecordResize(*doc);

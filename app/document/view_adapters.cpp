@@ -173,6 +173,8 @@ void ToyViewDocAdapter::ClearCurrentPart()
     if (FActionT* tool = m_view.GetTool())
         if (FreeHandToolOps* f = tool->FreeHandOps())
             f->CurPickedPart() = -1;
+    // The coordinates under the pointer in the unit and decimals now chosen.
+    m_view.ShowCoordinateReadout(m_view.m_mousePoint);
     m_view.Render();
 }
 

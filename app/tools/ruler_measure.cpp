@@ -48,10 +48,8 @@ FActionT* CRulerMeasure::Clone() const
 
 CDlgRuler* CRulerMeasure::MakeDialog()
 {
-    auto* dlg = new CDlgRuler(m_pView, m_pView ? m_pView->m_pFrame : nullptr);
-    if (m_pDoc)
-        dlg->SetUnitInfo(double(float(m_pDoc->GetUnitScale())), m_pDoc->m_unit, m_pDoc->m_precision);
-    return dlg;
+    // It takes the project's unit each time it shows a measurement.
+    return new CDlgRuler(m_pView, m_pView ? m_pView->m_pFrame : nullptr);
 }
 
 void CRulerMeasure::HideDialog()
@@ -124,6 +122,9 @@ void CRulerMeasure::OnLButtonDown(unsigned flags, const CPoint& point)
     }
     m_pView->m_rulerShown = true;
     m_pDlg->setEnabled(true);
+    // The unit may have changed since the dialog was made.
+    if (m_pDoc)
+        m_pDlg->SetUnitInfo(double(float(m_pDoc->GetUnitScale())), m_pDoc->m_unit, m_pDoc->m_precision);
     m_pDlg->ShowMeasurement(m_measures);
     // Window points are device pixels; the dialog's size is in logical pixels.
     const double ratio = m_pView->GetGLWindow() ? m_pView->GetGLWindow()->devicePixelRatio() : 1.0;

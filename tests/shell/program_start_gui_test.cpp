@@ -124,7 +124,7 @@ TEST_F(ProgramTest, OneLanguageForMenusToolbarsAndQtsOwnDialogs)
             ++buttons;
         }
     }
-    EXPECT_EQ(buttons, 12 + 13 + 4); // main, drawing and primitives
+    EXPECT_EQ(buttons, 12 + 19 + 4); // main, drawing and primitives
     const std::pair<unsigned, const char*> ownTexts[] = {
         {cmd::kUndo, "撤消"}, {cmd::kRedo, "重复"}, {cmd::kRenderMode, "渲染模式"},
         {cmd::kViewPoint, "设置视向"}};

@@ -114,8 +114,8 @@ TEST(ModeCommands, PreparationsOfTheTable)
         {kTorus, 0, true, Primitive::Torus, 0, -1, false},
         {kBrush, 0, true, Primitive::None, 0, 0, true},
         {kCurvePaint, 0, true, Primitive::None, 0, 1, true},
-        {kEllipsePaint, 0, true, Primitive::None, 1, 1, true},
-        {kHeartPaint, 0, true, Primitive::None, 2, 1, true},
+        {kEllipsePaint, 0, true, Primitive::None, 1, kOwnPaintButton, true},
+        {kHeartPaint, 0, true, Primitive::None, 2, kOwnPaintButton, true},
         {kFill, 0, true, Primitive::None, 0, 2, false},
         {kPickColour, 0, true, Primitive::None, 0, 3, false},
     };
@@ -228,6 +228,35 @@ TEST(ModeCommands, TipsWindowFitsInTheViewCorner)
         EXPECT_GE(frameTop, c.area.top) << c.what;
         EXPECT_EQ(frameRight, c.area.left + c.area.width - 2) << c.what;
         EXPECT_EQ(frameBottom, c.area.top + c.area.height) << c.what;
+    }
+}
+
+TEST(ModeCommands, ModelTreeStaysClearOfTheTipsWindow)
+{
+    struct Case {
+        const char* what;
+        Rect tips;
+        Rect tree;
+    };
+    // A 1000 x 700 area at (100, 50); the tree 240 x 420, at least 200 high.
+    const Rect area{100, 50, 1000, 700};
+    const Case cases[] = {
+        {"no tips window", {}, {860, 50, 240, 420}},
+        {"tips low enough", {778, 480, 320, 270}, {860, 50, 240, 420}},
+        {"tips reach up: the tree ends above them", {778, 280, 320, 470}, {860, 50, 240, 230}},
+        {"no room above: beside them", {778, 150, 320, 600}, {538, 50, 240, 420}},
+        {"tips elsewhere", {100, 50, 320, 520}, {860, 50, 240, 420}},
+    };
+    for (const Case& c : cases) {
+        const Rect r = TreeGeometry(area, 240, 420, c.tips, 200);
+        EXPECT_EQ(r.left, c.tree.left) << c.what;
+        EXPECT_EQ(r.top, c.tree.top) << c.what;
+        EXPECT_EQ(r.width, c.tree.width) << c.what;
+        EXPECT_EQ(r.height, c.tree.height) << c.what;
+        // Never over the tips.
+        const bool apart = r.left + r.width <= c.tips.left || c.tips.left + c.tips.width <= r.left
+            || r.top + r.height <= c.tips.top || c.tips.top + c.tips.height <= r.top;
+        EXPECT_TRUE(apart || c.tips.width == 0) << c.what;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "app/document/color_toolbar.h"
 #include "app/document/command_table.h"
@@ -33,8 +34,11 @@ TEST(ToolbarPictures, EveryButtonHasItsOwnDrawing)
             EXPECT_TRUE(HasToolbarImage(name)) << id << " " << name;
             names.insert(name);
         }
-    // The colour bar's tool buttons too.
-    for (const CColorToolbar::ToolButton& tool : CColorToolbar::ToolButtons()) {
+    // The colour bar's tool and shape buttons too.
+    std::vector<CColorToolbar::ToolButton> barButtons(
+        CColorToolbar::ToolButtons().begin(), CColorToolbar::ToolButtons().end());
+    barButtons.insert(barButtons.end(), CColorToolbar::ShapeButtons().begin(), CColorToolbar::ShapeButtons().end());
+    for (const CColorToolbar::ToolButton& tool : barButtons) {
         ++buttons;
         const std::string name = ToolbarImageName(tool.command);
         EXPECT_TRUE(HasToolbarImage(name)) << tool.command << " " << name;

@@ -353,6 +353,9 @@ TEST(ToyViewCommandsGui, ModelTreeShowsAtTheTopRightAndHidesOnTheSecondUse)
     t.doc.m_model.subToys[0].sonIdx.push_back(1);
     t.doc.m_model.subToys[1].fatherIdx = 0;
     t.doc.m_model.selIdx.push_back(1);
+    // Without the tips window in the corner below, the tree takes the very corner.
+    t.s.view.m_showTips = false;
+    t.s.view.UpdateTipsPage();
 
     ASSERT_TRUE(t.Execute(kModelTree));
     ASSERT_TRUE(t.s.view.m_pTreeDlg);

@@ -1,0 +1,273 @@
+// Every tool and setting within a user's reach: each is chosen the way a user
+// chooses it, by a click on the menu bar and a click on the item with its text,
+// and starts its mode (the tool's sub-mode and the tips page of that mode) or
+// its dialog; the toolbar and colour-bar buttons start the same modes; the unit
+// and grid chosen in their dialog reach the ruler, the model-size dialog and the
+// status line.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/document/color_toolbar.h"
+#include "app/document/command_table.h"
+#include "app/document/instructor_dlg.h"
+#include "app/document/mode_commands.h"
+#include "app/document/model_size_dlg.h"
+#include "app/document/model_tree_ctrl.h"
+#include "app/document/model_tree_dlg.h"
+#include "app/document/plane_dialogs.h"
+#include "app/document/toy_view_commands.h"
+#include "app/document/unit_grid_dlg.h"
+#include "app/tools/dlg_ruler.h"
+#include "app/tools/free_hand_draw_toy.h"
+#include "app/tools/ruler_measure.h"
+#include "services/sys_manager.h"
+#include "tests/app/gui/menu_choice.h"
+
+namespace {
+
+using platform::Commands;
+using menuchoice::Choose;
+using menuchoice::ReachWindow;
+
+} // namespace
+
+TEST(MenuReachGui, EveryToolModeIsChosenThroughItsMenuAndItsButton)
+{
+    ReachWindow p;
+    ASSERT_TRUE(p.exposed);
+    ASSERT_TRUE(p.View().m_showTips);
+    const struct {
+        const char* menu;
+        const char* item;
+        unsigned id;
+        int subMode;
+        bool toolbar; // a button on the drawing toolbar
+    } rows[] = {
+        {"绘制(&D)", "心型", cmd::kHeartOutline, 10, true},
+        {"绘制(&D)", "管道曲面", cmd::kPipe, 2, true},
+        {"绘制(&D)", "切分", cmd::kSplit, 19, true},
+        {"绘制(&D)", "轴变形", cmd::kAxisDeform, 28, true},
+        {"绘制(&D)", "拉伸", cmd::kLoopStretch, 29, true},
+        {"绘制(&D)", "拉伸（第二种）", cmd::kStretch, 30, true},
+        {"画图(&P)", "心形图案", cmd::kHeartPaint, 27, false},
+        {"画图(&P)", "在模型表面上绘制自由线", cmd::kFreeLine, 31, false},
+    };
+    auto* drawBar = qobject_cast<QToolBar*>(platform::FindDescendantById(&p.main, cmd::kToolbarDraw));
+    ASSERT_NE(drawBar, nullptr);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.item);
+        ASSERT_TRUE(p.Execute(cmd::kSelect));
+        ASSERT_EQ(p.SubMode(), -1);
+        ASSERT_TRUE(Choose(p.main, {QString::fromUtf8(r.menu), QString::fromUtf8(r.item)}));
+        EXPECT_EQ(p.SubMode(), r.subMode);
+        EXPECT_EQ(p.TipsPage(), 10001 + r.subMode);
+        EXPECT_EQ(Commands().Query(r.id).check, 1) << "the item is ticked";
+        if (!r.toolbar)
+            continue;
+        ASSERT_TRUE(p.Execute(cmd::kSelect));
+        auto* button = qobject_cast<QToolButton*>(drawBar->widgetForAction(Commands().Action(r.id)));
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->icon().isNull());
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(p.SubMode(), r.subMode);
+        EXPECT_TRUE(button->isChecked());
+    }
+}
+
+TEST(MenuReachGui, ColourBarShapeButtonsStartTheirModesAndShowThemAlone)
+{
+    ReachWindow p;
+    ASSERT_TRUE(p.exposed);
+    CColorToolbar* bar = p.ColourBar();
+    ASSERT_NE(bar, nullptr);
+    const int modes[3] = {26, 27, 31};
+    auto pressed = [bar] {
+        std::vector<bool> out;
+        for (int i = 0; i < 4; ++i)
+            out.push_back(bar->ToolButtonAt(i)->isChecked());
+        for (int k = 0; k < 3; ++k)
+            out.push_back(bar->ShapeButtonAt(k)->isChecked());
+        return out;
+    };
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        QToolButton* shape = bar->ShapeButtonAt(k);
+        EXPECT_TRUE(shape->isVisible());
+        EXPECT_FALSE(shape->icon().isNull());
+        EXPECT_EQ(shape->toolTip().toStdString(), CColorToolbar::ShapeButtons()[size_t(k)].tooltip);
+        // From the line button to the shape: only the shape shows pressed.
+        QTest::mouseClick(bar->ToolButtonAt(1), Qt::LeftButton);
+        ASSERT_EQ(p.SubMode(), 23);
+        QTest::mouseClick(shape, Qt::LeftButton);
+        EXPECT_EQ(p.SubMode(), modes[k]);
+        std::vector<bool> want(7, false);
+        want[size_t(4 + k)] = true;
+        EXPECT_EQ(pressed(), want);
+        // Clicked again it stays pressed and the mode stays.
+        QTest::mouseClick(shape, Qt::LeftButton);
+        EXPECT_EQ(p.SubMode(), modes[k]);
+        EXPECT_TRUE(shape->isChecked());
+    }
+    // The menu's paint commands and the other buttons release the shapes.
+    ASSERT_TRUE(Choose(p.main, {QString::fromUtf8("画图(&P)"), QString::fromUtf8("椭圆")}));
+    EXPECT_EQ(pressed(), (std::vector<bool>{false, false, false, false, true, false, false}));
+    QTest::mouseClick(bar->ToolButtonAt(2), Qt::LeftButton);
+    EXPECT_EQ(p.SubMode(), 24);
+    EXPECT_EQ(pressed(), (std::vector<bool>{false, false, true, false, false, false, false}));
+
+    // Without a part there is nothing to paint on: nothing starts, nothing stays pressed.
+    ASSERT_TRUE(p.Execute(cmd::kSelect));
+    p.doc->m_model.subToys.clear();
+    QTest::mouseClick(bar->ShapeButtonAt(1), Qt::LeftButton);
+    EXPECT_EQ(p.SubMode(), -1);
+    EXPECT_EQ(pressed(), std::vector<bool>(7, false));
+}
+
+TEST(MenuReachGui, ViewItemsShowOneOrBothViews)
+{
+    ReachWindow p;
+    ASSERT_TRUE(p.exposed);
+    const QString view = QString::fromUtf8("显示(&V)");
+    const QString panes = QString::fromUtf8("视图窗口");
+    auto shown = [&p](int side) { return !p.frame->m_wndSplitter.IsSideHidden(side); };
+    ASSERT_TRUE(shown(0));
+    ASSERT_FALSE(shown(1));
+    ASSERT_TRUE(Choose(p.main, {view, panes, QString::fromUtf8("同时显示两个视图")}));
+    EXPECT_TRUE(shown(0) && shown(1));
+    EXPECT_EQ(p.frame->SplitWindowMode(), 2);
+    ASSERT_TRUE(Choose(p.main, {view, panes, QString::fromUtf8("只显示平面视图")}));
+    EXPECT_FALSE(shown(0));
+    EXPECT_TRUE(shown(1));
+    EXPECT_EQ(p.frame->SplitWindowMode(), 1);
+    EXPECT_EQ(Commands().Query(cmd::kSplitFlatOnly).check, 1);
+    ASSERT_TRUE(Choose(p.main, {view, panes, QString::fromUtf8("只显示三维视图")}));
+    EXPECT_TRUE(shown(0));
+    EXPECT_FALSE(shown(1));
+    EXPECT_EQ(p.frame->SplitWindowMode(), 0);
+    EXPECT_EQ(Commands().Query(cmd::kSplitToyOnly).check, 1);
+}
+
+TEST(MenuReachGui, ModelColourItemSetsTheColourOfNewParts)
+{
+    ReachWindow p;
+    ASSERT_TRUE(p.exposed);
+    std::uint32_t offered = 0;
+    p.frame->m_chooseColour = [&offered](std::uint32_t& colour) {
+        offered = colour;
+        colour = 0x00204080;
+        return true;
+    };
+    const std::uint32_t before = p.View().m_curColor;
+    ASSERT_TRUE(Choose(p.main, {QString::fromUtf8("设置(&S)"), QString::fromUtf8("设置三维模型的颜色")}));
+    EXPECT_EQ(offered, before);
+    EXPECT_EQ(p.View().m_curColor, 0x00204080u);
+    EXPECT_EQ(p.ColourBar()->CurrentColour(), 0x00204080u);
+}
+
+TEST(MenuReachGui, UnitAndGridReachTheRulerTheModelSizeAndTheStatusLine)
+{
+    ReachWindow p;
+    ASSERT_TRUE(p.exposed);
+    ASSERT_EQ(p.doc->m_unit, 0);
+    const QString settings = QString::fromUtf8("设置(&S)");
+
+    // Millimetres with three decimals; the grid, 10 cm, becomes 100 mm in the
+    // dialog as the unit changes; then a grid of 5 mm.
+    int opened = 0;
+    ToyViewCommands::SetModalRunner([&](QDialog& dlg) {
+        auto* d = dynamic_cast<CUnitGridDlg*>(&dlg);
+        ASSERT_NE(d, nullptr);
+        ++opened;
+        EXPECT_EQ(d->UnitBox()->currentIndex(), 0);
+        EXPECT_DOUBLE_EQ(d->GridBox()->value(), 10.0);
+        d->UnitBox()->setCurrentIndex(1);
+        EXPECT_NEAR(d->GridBox()->value(), 100.0, 1e-9);
+        d->PrecisionBox()->setValue(3);
+        d->GridBox()->setValue(5.0);
+        dlg.accept();
+    });
+    ASSERT_TRUE(Choose(p.main, {settings, QString::fromUtf8("长度单位")}));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(p.doc->m_unit, 1);
+    EXPECT_EQ(p.doc->m_precision, 3);
+    EXPECT_EQ(p.doc->m_unitName, "mm");
+    EXPECT_DOUBLE_EQ(p.doc->GetGridSize(), 5.0);
+    // Activating the window again takes them back from the manager: the same.
+    p.doc->InitialUnitSetting();
+    EXPECT_EQ(p.doc->m_unit, 1);
+    EXPECT_EQ(p.doc->m_precision, 3);
+    EXPECT_NEAR(p.doc->GetGridSize(), 5.0, 1e-9);
+
+    // The status line's coordinates at once: three decimals.
+    const std::string x = p.statusBar->GetPaneText(3);
+    ASSERT_EQ(x.rfind("x:", 0), 0u) << x;
+    const auto dot = x.find('.');
+    ASSERT_NE(dot, std::string::npos) << x;
+    EXPECT_EQ(x.size() - dot - 1, 3u) << x;
+
+    // The grid item opens the same dialog; Cancel changes nothing.
+    ToyViewCommands::SetModalRunner([&](QDialog& dlg) {
+        auto* d = dynamic_cast<CUnitGridDlg*>(&dlg);
+        ASSERT_NE(d, nullptr);
+        ++opened;
+        EXPECT_EQ(d->UnitBox()->currentIndex(), 1);
+        EXPECT_EQ(d->PrecisionBox()->value(), 3);
+        EXPECT_DOUBLE_EQ(d->GridBox()->value(), 5.0);
+        d->GridBox()->setValue(7.0);
+        dlg.reject();
+    });
+    ASSERT_TRUE(Choose(p.main, {settings, QString::fromUtf8("网格大小")}));
+    EXPECT_EQ(opened, 2);
+    EXPECT_DOUBLE_EQ(p.doc->GetGridSize(), 5.0);
+
+    // The model-size dialog speaks millimetres: the two cubes are 340 mm wide.
+    ToyViewCommands::SetModalRunner([&](QDialog& dlg) {
+        auto* d = dynamic_cast<CModelSizeDlg*>(&dlg);
+        ASSERT_NE(d, nullptr);
+        ++opened;
+        EXPECT_NEAR(d->Logic().current.size[modelsize::kWidth], 340.0, 1e-6);
+        EXPECT_NEAR(d->Logic().current.size[modelsize::kHeight], 100.0, 1e-6);
+        bool namesUnit = false;
+        for (QLabel* label : d->findChildren<QLabel*>())
+            namesUnit = namesUnit || label->text() == QString::fromUtf8("毫米");
+        EXPECT_TRUE(namesUnit);
+        dlg.reject();
+    });
+    ASSERT_TRUE(Choose(p.main, {settings, QString::fromUtf8("模型尺寸")}));
+    EXPECT_EQ(opened, 3);
+
+    // The ruler, started before the unit changes again, measures in the new unit.
+    ToyViewCommands::SetModalRunner(nullptr);
+    ASSERT_TRUE(Choose(p.main, {settings, QString::fromUtf8("量尺")}));
+    ASSERT_EQ(p.View().ToolMagic(), toolmagic::kRulerMeasure);
+    ToyViewCommands::SetModalRunner([](QDialog& dlg) {
+        auto* d = dynamic_cast<CUnitGridDlg*>(&dlg);
+        ASSERT_NE(d, nullptr);
+        d->UnitBox()->setCurrentIndex(2);
+        dlg.accept();
+    });
+    ASSERT_TRUE(Choose(p.main, {settings, QString::fromUtf8("长度单位")}));
+    ASSERT_EQ(p.doc->m_unit, 2);
+    auto* ruler = static_cast<CRulerMeasure*>(p.View().GetTool());
+    CGLWindow* w = p.View().GetGLWindow();
+    for (const QPoint at : {QPoint(100, 200), QPoint(300, 200)}) {
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    ASSERT_NE(ruler->m_pDlg, nullptr);
+    EXPECT_EQ(ruler->m_pDlg->UnitText(), "inch");
+}

@@ -1,0 +1,116 @@
+// What a new user met in the document window: the model tree's own menu speaks
+// the menus' language, the status line names the view a key turned to, the model
+// tree window leaves the tips window uncovered, the tips window explains the
+// symmetry dialog while it is open, and plain commands carry no tick box.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QTextBrowser>
+#include <QTreeWidget>
+
+#include <memory>
+#include <string>
+
+#include "app/document/command_table.h"
+#include "app/document/model_tree_ctrl.h"
+#include "app/document/model_tree_dlg.h"
+#include "app/document/plane_dialogs.h"
+#include "tests/app/gui/menu_choice.h"
+#include "tests/app/gui/tips_window_check.h"
+
+namespace {
+
+using menuchoice::Choose;
+using menuchoice::ReachWindow;
+using platform::Commands;
+
+} // namespace
+
+TEST(WindowFaultsGui, ModelTreeMenuSpeaksChineseAndSitsAboveTheTips)
+{
+    ReachWindow p;
+    ASSERT_TRUE(p.exposed);
+    ASSERT_TRUE(p.Execute(cmd::kSelect)); // the tips window shows
+    CInstructorDlg* tips = p.View().m_pTipsDlg.get();
+    ASSERT_NE(tips, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tips));
+
+    ASSERT_TRUE(Choose(p.main, {QString::fromUtf8("显示(&V)"), QString::fromUtf8("模型树结构")}));
+    CModelTreeDlg* tree = p.View().m_pTreeDlg.get();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(tree->isVisible());
+    ASSERT_TRUE(tips->isVisible());
+    EXPECT_FALSE(tree->frameGeometry().intersects(tips->frameGeometry()))
+        << "tree " << tipscheck::Text(tree->frameGeometry()) << " tips "
+        << tipscheck::Text(tips->frameGeometry());
+    EXPECT_GE(tree->height(), tree->minimumSizeHint().height());
+
+    // The menu of a part: three entries, each in Chinese.
+    QTreeWidgetItem* part = tree->Tree()->topLevelItem(0)->child(0);
+    ASSERT_NE(part, nullptr);
+    std::unique_ptr<QMenu> menu(tree->TreeCtrl()->BuildContextMenu(part));
+    ASSERT_EQ(menu->actions().size(), 3);
+    const char* const texts[3] = {"重命名\tF2", "显示", "删除"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(menu->actions()[i]->text().toStdString(), texts[i]);
+}
+
+TEST(WindowFaultsGui, StatusLineNamesTheViewAKeyTurnedTo)
+{
+    ReachWindow p;
+    ASSERT_TRUE(p.exposed);
+    const struct {
+        unsigned id;
+        const char* name;
+    } views[] = {{cmd::kViewAxono, "视图: 透视图"}, {cmd::kViewTop, "视图: 俯视图"},
+        {cmd::kViewFront, "视图: 正视图"}};
+    for (const auto& v : views) {
+        ASSERT_TRUE(p.Execute(v.id));
+        EXPECT_EQ(p.statusBar->GetPaneText(2), v.name);
+    }
+    // Through the view-point button's cycle as well.
+    ASSERT_TRUE(p.Execute(cmd::kViewPoint));
+    EXPECT_EQ(p.statusBar->GetPaneText(2), "视图: 后视图");
+}
+
+TEST(WindowFaultsGui, TipsWindowExplainsTheSymmetryDialogWhileItIsOpen)
+{
+    ReachWindow p;
+    ASSERT_TRUE(p.exposed);
+    p.doc->m_model.selIdx.clear();
+    p.doc->m_model.selIdx.push_back(0);
+    bool seen = false;
+    ToyViewCommands::SetModalRunner([&](QDialog& dlg) {
+        ASSERT_NE(dynamic_cast<CSetSymPlaneDlg*>(&dlg), nullptr);
+        dlg.show();
+        seen = true;
+        EXPECT_EQ(p.TipsPage(), 10018);
+        const QString page = p.View().m_pTipsDlg->Html()->toPlainText();
+        EXPECT_TRUE(page.contains(QString::fromUtf8("设置对称面"))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QString::fromUtf8("对称复制"))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QString::fromUtf8("改变基准"))) << page.toStdString();
+        EXPECT_FALSE(page.contains(QString::fromUtf8("镜像线"))) << page.toStdString();
+        dlg.reject();
+    });
+    ASSERT_TRUE(Choose(p.main, {QString::fromUtf8("绘制(&D)"), QString::fromUtf8("镜像对称")}));
+    EXPECT_TRUE(seen);
+}
+
+TEST(WindowFaultsGui, PlainCommandsShowNoTickBox)
+{
+    ReachWindow p;
+    ASSERT_TRUE(p.exposed);
+    p.doc->m_model.selIdx.clear();
+    p.doc->m_model.selIdx.push_back(0);
+    // Open the menus, so that every item takes its state.
+    for (const char* top : {"编辑(&E)", "绘制(&D)", "设置(&S)"}) {
+        ASSERT_TRUE(Choose(p.main, {QString::fromUtf8(top)}));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    }
+    for (unsigned id : {cmd::kModelSize, cmd::kDelete, cmd::kCopy, cmd::kPaste, cmd::kMirrorPaste,
+             cmd::kRefineAll, cmd::kSimplifyAll, cmd::kSmoothAll, cmd::kSetUnit, cmd::kSetGridSize,
+             cmd::kModelColour})
+        EXPECT_FALSE(Commands().Action(id)->isCheckable()) << MenuTextOf(id);
+    // A mode shows its tick.
+    EXPECT_TRUE(Commands().Action(cmd::kMirror)->isCheckable());
+}
