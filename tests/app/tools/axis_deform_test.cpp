@@ -50,10 +50,10 @@ struct Bar {
 // need its silhouette: 200 pixels long from x = 100 and 40 high about y = 203,
 // its ends slanted a little so that no vertex lies on a slab boundary of an
 // axis along y = 205.
-struct MeshBar {
+struct Tube {
     gomb::TMeshBase mesh = meshfix::ClosedCylinder(16, 20, 20, 200);
     axisdeform::AxisStrokes in;
-    MeshBar()
+    Tube()
     {
         for (int v = 0; v < mesh.GetVNum(); ++v) {
             const gomb::Pnt3& p = mesh.GetV(v).Pos();
@@ -174,7 +174,7 @@ TEST(AxisStrokes, AStrokeStartingOverThePartKeepsThePieceBehindItsStart)
     // target turns straight down from there. The bar from its left end (the
     // silhouette behind the start) to the start keeps its place; beyond the
     // start it stands upright.
-    MeshBar bar;
+    Tube bar;
     bar.in.axis = Line(CPoint(165, 205), CPoint(365, 205));
     for (int i = 0; i < int(bar.in.axis.size()); ++i)
         bar.in.axisHits.push_back(Bar::Over(bar.in.axis[i]));
