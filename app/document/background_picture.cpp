@@ -102,6 +102,13 @@ bool IsSnapshotExtension(const std::string& e)
     return e == ".bmp" || e == ".png" || e == ".jpg" || e == ".tga";
 }
 
+std::string SnapshotPath(const std::string& chosen, int filter)
+{
+    if (IsSnapshotExtension(LowerExtension(chosen)) || filter != 1)
+        return chosen;
+    return chosen + ".jpg";
+}
+
 bool ReadPicture(const std::string& path, gomb::PixelImage& image)
 {
     const std::string ext = LowerExtension(path);

@@ -16,6 +16,11 @@ std::string LowerExtension(const std::string& path);
 bool IsLoadableExtension(const std::string& lowerExt);
 // The types a snapshot is written as: ".bmp", ".png", ".jpg", ".tga".
 bool IsSnapshotExtension(const std::string& lowerExt);
+// The file a snapshot goes to when the save dialog gave `chosen` with its filter
+// number `filter` (1 is the JPG filter): a name whose extension is a type a
+// snapshot is written as keeps it, and is written as that type; any other name
+// gets ".jpg" under the JPG filter and stays as it is under the others.
+std::string SnapshotPath(const std::string& chosen, int filter);
 
 // Reads the picture at path into image by the lower-case extension: ".bmp",
 // ".png" and ".tga" with the own codecs, ".jpg" with the own codec and, when

@@ -115,10 +115,7 @@ void CDrawDoc::OnToySnapShotSave()
     const std::optional<std::string> chosen = platform::AskFilePath(request);
     if (!chosen || chosen->empty())
         return;
-    std::string path = *chosen;
-    // The JPG filter writes JPEG whatever the name says.
-    if (bgpicture::LowerExtension(path) != ".jpg" && filter == 1)
-        path += ".jpg";
+    const std::string path = bgpicture::SnapshotPath(*chosen, filter);
     if (bgpicture::IsSnapshotExtension(bgpicture::LowerExtension(path)))
         SaveSnapShot(path);
 }

@@ -64,7 +64,11 @@ void FFreeHandDrawToy::SelectMouseMove(int x, int y)
     if (!LeftButtonHeld())
         return;
     m_ptDrag = CPoint(x, y);
-    m_pView->Render();
+    // Only the band changed: it is drawn over the view's copy of the scene. A
+    // whole frame per move fell behind the pointer on a busy or slow machine,
+    // and the queued moves kept the band on screen and the selection unmade
+    // long after the release.
+    m_pView->RenderToolOverlay();
 }
 
 void FFreeHandDrawToy::CommitSelect(int, int)

@@ -23,7 +23,6 @@ public:
 
     void OnLButtonDown(unsigned flags, const CPoint& point) override;
     void OnRButtonDown(unsigned flags, const CPoint& point) override;
-    void OnLButtonUp(unsigned, const CPoint&) override {}
     void OnMouseMove(unsigned flags, const CPoint& point) override;
     bool OnMouseWheel(unsigned flags, short delta, const CPoint& point) override;
     bool OnSetCursor(QWindow*, unsigned, unsigned) override;

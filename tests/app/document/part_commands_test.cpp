@@ -437,6 +437,19 @@ TEST_F(PartCommandsTest, RefinementRefusesAModelOverItsVertexLimitAndChangesNoPa
     EXPECT_EQ(doc->UndoStepCount(), steps);
 }
 
+TEST_F(PartCommandsTest, ASimplifyThatRemovesNoVertexRecordsNoStep)
+{
+    // Points without faces have no edge to collapse: the command finds nothing to do.
+    const int part = AddPart(meshfix::Make({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0, 10}}, {}), Pnt3(0, 0, 0));
+    Base();
+    const int steps = doc->UndoStepCount();
+    gomb::cvector<int> targets;
+    targets.push_back(part);
+    EXPECT_EQ(partcmd::SimplifyParts(*doc, targets), partcmd::Outcome::Nothing);
+    EXPECT_EQ(doc->UndoStepCount(), steps);
+    EXPECT_EQ(Mesh(part).GetVNum(), 4);
+}
+
 TEST_F(PartCommandsTest, EachCommandAddsExactlyOneUndoStep)
 {
     struct Case {

@@ -1,6 +1,7 @@
 // The local-shape tool and the ruler in a shown 3D view, driven by real mouse and
 // key events: a handle pulled on a flat part, its key steps and undo; a ruler
-// measuring in each unit, in a turned view, stepping back and leaving.
+// measuring in each unit, in a turned view, stepping back and leaving, and
+// letting the view go of the mouse after an Alt drag.
 #include <QTest>
 
 #include <algorithm>
@@ -274,4 +275,28 @@ TEST(RulerGui, MeasuresInEachUnitAndTheAngleInATurnedView)
     QTest::qWait(50);
     ASSERT_EQ(f.s.view.ToolMagic(), toolmagic::kFreeHandDrawToy);
     EXPECT_EQ(f.s.view.GetTool()->FreeHandOps()->GetSubMode(), -1);
+}
+
+TEST(RulerGui, AfterAnAltDragTheViewLetsGoOfTheMouse)
+{
+    FreeHandView f;
+    ASSERT_TRUE(f.s.exposed);
+    f.s.view.ChangeToRulerMeasure();
+    ASSERT_EQ(f.s.view.ToolMagic(), toolmagic::kRulerMeasure);
+    CToyView& view = f.s.view;
+
+    // Alt with the left button turns the view; the release ends the drag for
+    // the view as well as for the ruler.
+    f.Press(CPoint(200, 250), Qt::AltModifier);
+    f.Move(CPoint(260, 230), Qt::AltModifier);
+    f.Release(CPoint(260, 230), Qt::AltModifier);
+    EXPECT_FALSE(view.m_lButton);
+    EXPECT_FALSE(view.HasCapture());
+
+    // A later click of the middle button takes the mouse only while it is down.
+    f.Move(CPoint(300, 300));
+    QTest::mousePress(f.w, Qt::MiddleButton, Qt::NoModifier, f.At(300, 300));
+    EXPECT_TRUE(view.HasCapture());
+    QTest::mouseRelease(f.w, Qt::MiddleButton, Qt::NoModifier, f.At(300, 300));
+    EXPECT_FALSE(view.HasCapture());
 }

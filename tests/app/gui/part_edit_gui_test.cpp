@@ -4,6 +4,9 @@
 // sphere, at once or through the divide sketch's dialog; and local smoothing
 // and refinement. Every edit is one undo step, and a stroke that cannot be laid
 // on the part leaves it as it was.
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
@@ -207,6 +210,41 @@ TEST(PartEditGui, SelectionByClickShiftClickAndRubberBand)
     }
     EXPECT_EQ(t.doc.UndoStepCount(), steps);
     EXPECT_EQ(t.doc.m_model.size(), 3);
+}
+
+TEST(PartEditGui, ARubberBandIsDrawnOverTheKeptSceneAndSelectsAtTheRelease)
+{
+    // A whole frame per move of the band fell behind the pointer on a slow
+    // machine: the queued moves kept the band on screen and the selection unmade
+    // long after the release. A move of the band draws the band over the scene
+    // the last whole frame kept.
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    t.AddSphere(Pnt3(0, 0, 0), 70);
+    t.tool->SetSubMode(-1);
+    const CPoint c = t.Centre();
+    const CPoint from(c.x - 150, c.y - 150), to(c.x + 150, c.y + 150);
+    // The colour on screen at window point p.
+    auto shown = [&](const CPoint& p) {
+        const QPoint g = t.w->mapToGlobal(t.At(p.x, p.y));
+        return t.w->screen()->grabWindow(0, g.x(), g.y(), 1, 1).toImage().pixelColor(0, 0);
+    };
+    const CPoint corner(5, 5);
+    const QColor background = shown(corner);
+
+    t.Press(from);
+    t.Move(CPoint(from.x + 40, from.y + 40));
+    // A change that only a whole frame shows.
+    const uint32_t colour = v.m_bgColor;
+    v.m_bgColor = background.blue() > 128 ? 0x000000 : 0xFFFFFF;
+    for (int k = 1; k <= 10; ++k)
+        t.Move(CPoint(from.x + 40 + k * (to.x - from.x - 40) / 10, from.y + 40 + k * (to.y - from.y - 40) / 10));
+    EXPECT_EQ(shown(corner), background) << "the band's moves drew whole frames";
+    t.Release(to);
+    EXPECT_EQ(t.tool->m_pickedToys.size(), 1u);
+    EXPECT_NE(shown(corner), background) << "the release draws a whole frame";
+    v.m_bgColor = colour;
 }
 
 TEST(PartEditGui, MirrorCopiesAndMerge)

@@ -110,9 +110,12 @@ TEST(PictureLibraryGui, PictureShowsInTheViewAndSnapshotsKeepItsTopLeftCorner)
         {"shot.png", 2, "shot.png", 6},
         {"shot.tga", 4, "shot.tga", 6},
         {"shot.jpg", 1, "shot.jpg", 40},
-        // The JPG filter writes JPEG and says so in the name.
-        {"other.png", 1, "other.png.jpg", 40},
+        // A name of a type that is written is written as that type whatever the
+        // filter; another name under the JPG filter is written as JPEG.
+        {"other.png", 1, "other.png", 6},
+        {"other.bmp", 1, "other.bmp", 6},
         {"plain", 1, "plain.jpg", 40},
+        {"plain.gif", 1, "plain.gif.jpg", 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written);
@@ -128,8 +131,11 @@ TEST(PictureLibraryGui, PictureShowsInTheViewAndSnapshotsKeepItsTopLeftCorner)
         EXPECT_TRUE(Near(read(2, unsigned(H) - 3), 255, 255, 255, c.tolerance));
         EXPECT_TRUE(Near(read(40, 40), 255, 255, 255, c.tolerance));
     }
-    EXPECT_FALSE(std::filesystem::exists(dir.file("other.png")));
-    EXPECT_EQ(testsupport::ReadFile(dir.file("other.png.jpg")).substr(0, 2), "\xFF\xD8");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("other.png.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("other.bmp.jpg")));
+    EXPECT_EQ(testsupport::ReadFile(dir.file("other.png")).substr(0, 4), "\x89PNG");
+    EXPECT_EQ(testsupport::ReadFile(dir.file("other.bmp")).substr(0, 2), "BM");
+    EXPECT_EQ(testsupport::ReadFile(dir.file("plain.gif.jpg")).substr(0, 2), "\xFF\xD8");
     // Another type under another filter writes nothing.
     dialog.Choose(dir.file("shot.gif"), 5);
     ASSERT_TRUE(Commands().Execute(cmd::kSaveSnapshot));

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/tools/axis_deform.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
 
 using gomb::cvector;
 using gomb::Pnt2;
@@ -43,6 +44,23 @@ struct Bar {
             in.axisHits.push_back(Over(in.axis[i]));
     }
     static bool Over(const CPoint& p) { return p.x >= 100 && p.x <= 300 && p.y >= 180 && p.y <= 220; }
+};
+
+// A closed tube seen from the side, for strokes that start over the part and
+// need its silhouette: 200 pixels long from x = 100 and 40 high about y = 203,
+// its ends slanted a little so that no vertex lies on a slab boundary of an
+// axis along y = 205.
+struct Tube {
+    gomb::TMeshBase mesh = meshfix::ClosedCylinder(16, 20, 20, 200);
+    axisdeform::AxisStrokes in;
+    Tube()
+    {
+        for (int v = 0; v < mesh.GetVNum(); ++v) {
+            const gomb::Pnt3& p = mesh.GetV(v).Pos();
+            in.verts.push_back(Pnt2(100 + p.z + 0.15 * p.y, 203 + p.y));
+        }
+        in.mesh = &mesh;
+    }
 };
 
 } // namespace
@@ -148,4 +166,38 @@ TEST(AxisStrokes, RefusedStrokesLeaveTheResultUntouched)
         EXPECT_FALSE(axisdeform::MapByStrokes(b.in, out)) << c.name;
         EXPECT_EQ(out.size(), 1u) << c.name;
     }
+}
+
+TEST(AxisStrokes, AStrokeStartingOverThePartKeepsThePieceBehindItsStart)
+{
+    // The axis starts over the bar at x = 165 and leaves it on the right; the
+    // target turns straight down from there. The bar from its left end (the
+    // silhouette behind the start) to the start keeps its place; beyond the
+    // start it stands upright.
+    Tube bar;
+    bar.in.axis = Line(CPoint(165, 205), CPoint(365, 205));
+    for (int i = 0; i < int(bar.in.axis.size()); ++i)
+        bar.in.axisHits.push_back(Bar::Over(bar.in.axis[i]));
+    bar.in.target = Line(CPoint(165, 205), CPoint(165, 605));
+    cvector<Pnt2> out;
+    ASSERT_TRUE(axisdeform::MapByStrokes(bar.in, out));
+    ASSERT_EQ(out.size(), bar.in.verts.size());
+    int kept = 0, turned = 0;
+    for (int i = 0; i < int(out.size()); ++i) {
+        const Pnt2 v = bar.in.verts[i];
+        // The far end of the kept piece, and the turned piece near the axis (the
+        // slabs of the bend stretch the sides of the bar near the turn).
+        if (v.x <= 105) {
+            EXPECT_NEAR(out[i].x, v.x, 1.5) << v.x << "," << v.y;
+            EXPECT_NEAR(out[i].y, v.y, 1.5) << v.x << "," << v.y;
+            ++kept;
+        } else if (v.x >= 230 && v.x <= 290 && std::abs(v.y - 205) <= 3) {
+            const double along = v.x - 165, across = v.y - 205;
+            EXPECT_NEAR(out[i].y, 205 + along, 1.5) << v.x << "," << v.y;
+            EXPECT_NEAR(out[i].x, 165 - across, 1.5) << v.x << "," << v.y;
+            ++turned;
+        }
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(turned, 0);
 }
