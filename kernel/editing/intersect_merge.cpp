@@ -10,11 +10,14 @@
 #include "kernel/editing/mesh_merge.h"
 #include "kernel/editing/mesh_union.h"
 #include "kernel/editing/seam_relax.h"
+#include "kernel/editing/union_soundness.h"
 #include "kernel/shape/loop_normal.h"
 #include "platform/prompter.h"
 
 using gomb::cvector;
 using gomb::editing::OtherEnd;
+using gomb::editing::EnclosedVolume;
+using gomb::editing::IsSoundUnion;
 using gomb::editing::RelaxSelected;
 using gomb::Pnt3;
 using gomb::TMeshBase;
@@ -398,7 +401,9 @@ bool Bridge(TMeshBase& m, const cvector<int>& rim, const cvector<Pnt3>& thinned,
     return true;
 }
 
-void SmoothSeam(TMeshBase& out, int from, int to)
+// Eases the seam's vertices (the welded rim of B and three rings around it),
+// the traced curve's points staying; returns the vertices it may have moved.
+std::vector<char> SmoothSeam(TMeshBase& out, int from, int to, const cvector<Pnt3>& curve)
 {
     const int nv = out.GetVNum();
     std::vector<char> selected(static_cast<size_t>(nv), 0);
@@ -417,7 +422,8 @@ void SmoothSeam(TMeshBase& out, int from, int to)
         }
         selected.swap(grown);
     }
-    RelaxSelected(out, selected);
+    RelaxSelected(out, selected, curve);
+    return selected;
 }
 
 int RimEdges(const TMeshBase& m)
@@ -453,6 +459,7 @@ bool IntersectAndMergeMesh(TMeshBase* meshA, TMeshBase* meshB)
     const gomb::ColorF colourA = a.GetV(0).Color(), colourB = b.GetV(0).Color();
     const int rimEdgesBefore = RimEdges(a) + RimEdges(b);
     const int eulerBefore = EulerExcess(a) + EulerExcess(b);
+    const double volumeA = EnclosedVolume(a), volumeB = EnclosedVolume(b);
 
     for (int k = 0; k < kAttempts; ++k) {
         if (k >= 1)
@@ -527,7 +534,16 @@ bool IntersectAndMergeMesh(TMeshBase* meshA, TMeshBase* meshB)
         // new rim, and the Euler characteristic of the two joined along a loop.
         if (RimEdges(result) != rimEdgesBefore || EulerExcess(result) != eulerBefore)
             return Fail();
-        SmoothSeam(result, cutVertsA, cutVertsA + static_cast<int>(rimB.size()));
+        std::vector<char> seam =
+            SmoothSeam(result, cutVertsA, cutVertsA + static_cast<int>(rimB.size()), thinned);
+        // The bands' rows weld to the rims wherever they come within reach: judge
+        // what came out. The bands' faces are those of inputs 1 and 2.
+        for (int f = 0; f < result.GetFNum(); ++f)
+            if (result.GetF(f).GetSubMeshID() == 1 || result.GetF(f).GetSubMeshID() == 2)
+                for (int k = 0; k < 3; ++k)
+                    seam[result.GetF(f).GetIndex(k)] = 1;
+        if (!IsSoundUnion(result, seam, volumeA, volumeB))
+            return Fail();
         result.ComputeNormals(false, true);
         *meshA = result;
         *meshB = b;
