@@ -42,25 +42,6 @@ Pnt3 Normal(const TMeshBase& m, int f)
     return (Corner(m, f, 1) - Corner(m, f, 0)).Cross(Corner(m, f, 2) - Corner(m, f, 1));
 }
 
-// Where the segment p-q meets face f of m, and which end lies behind the face.
-// False when the segment does not cross the face.
-bool SideCrossesFace(const TMeshBase& m, int f, const Pnt3& p, const Pnt3& q, Pnt3& x, bool& firstBehind)
-{
-    const Pnt3 n = Normal(m, f);
-    const Pnt3 c = Corner(m, f, 0);
-    const double sp = Dot(p - c, n), sq = Dot(q - c, n);
-    if (sp * sq > 0.0 || sp == sq)
-        return false;
-    x = p + (q - p) * (sp / (sp - sq));
-    for (int i = 0; i < 3; ++i) {
-        const Pnt3 a = Corner(m, f, i), b = Corner(m, f, (i + 1) % 3);
-        if (Dot((b - a).Cross(x - a), n) < 0.0)
-            return false;
-    }
-    firstBehind = sp < 0.0;
-    return true;
-}
-
 int OppositeCorner(const TMeshBase& m, int f, int e)
 {
     for (int i = 0; i < 3; ++i)
@@ -426,6 +407,14 @@ std::vector<char> SmoothSeam(TMeshBase& out, int from, int to, const cvector<Pnt
     return selected;
 }
 
+double BoundaryArea(const TMeshBase& m)
+{
+    double area = 0.0;
+    for (int f = 0; f < m.GetFNum(); ++f)
+        area += 0.5 * Normal(m, f).Magnitude();
+    return area;
+}
+
 int RimEdges(const TMeshBase& m)
 {
     int n = 0;
@@ -461,7 +450,13 @@ bool IntersectAndMergeMesh(TMeshBase* meshA, TMeshBase* meshB)
     const int eulerBefore = EulerExcess(a) + EulerExcess(b);
     const double volumeA = EnclosedVolume(a), volumeB = EnclosedVolume(b);
 
+    // Each failed attempt shifts B; the union is of A and the shifted B, so the
+    // shift may grow only while the volume it sweeps (B's area times the shift)
+    // stays within a thousandth of the union.
+    const double sweptPerAttempt = BoundaryArea(b) * kShiftStep * std::sqrt(3.0);
     for (int k = 0; k < kAttempts; ++k) {
+        if (k >= 1 && k * sweptPerAttempt > 1e-3 * std::max(volumeA, volumeB))
+            return Fail();
         if (k >= 1)
             for (int v = 0; v < b.GetVNum(); ++v)
                 b.GetV(v).Pos() += Pnt3(kShiftStep, kShiftStep, kShiftStep);
