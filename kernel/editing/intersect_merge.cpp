@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "kernel/editing/face_box_grid.h"
 #include "kernel/editing/loop_strip.h"
 #include "kernel/editing/mesh_merge.h"
 #include "kernel/editing/mesh_union.h"
@@ -201,6 +202,44 @@ struct Trace {
         return Outcome::Retry;
     }
 };
+
+// The first edge of A from index `from` with an end in the overlap box that
+// crosses a face of B with a corner in it, and the first such face; the faces
+// are found through a grid of their boxes (a crossing point lies in both the
+// edge's box and the face's), tested in index order as a full scan would.
+void FindStart(const TMeshBase& a, const TMeshBase& b, const gomb::Box& overlap, int from, int& startEdge,
+    int& startFace, Pnt3& x, bool& firstBehind)
+{
+    std::vector<int> nearOverlap;
+    for (int f = 0; f < b.GetFNum(); ++f)
+        if (overlap.PtInBox(Corner(b, f, 0)) || overlap.PtInBox(Corner(b, f, 1)) || overlap.PtInBox(Corner(b, f, 2)))
+            nearOverlap.push_back(f);
+    const gomb::editing::FaceBoxGrid grid(b, nearOverlap, 2.0 * b.GetAverageELen());
+    std::vector<int> candidates;
+    for (int e = from; e < a.GetENum(); ++e) {
+        const Pnt3 p = Pos(a, a.GetE(e).p(0)), q = Pos(a, a.GetE(e).p(1));
+        if (!overlap.PtInBox(p) && !overlap.PtInBox(q))
+            continue;
+        if (grid.usable) {
+            Pnt3 lo, hi;
+            for (int i = 0; i < 3; ++i) {
+                const double margin = 1e-9 * (std::fabs(p[i]) + std::fabs(q[i]) + 1.0);
+                lo[i] = std::min(p[i], q[i]) - margin;
+                hi[i] = std::max(p[i], q[i]) + margin;
+            }
+            grid.Near(lo, hi, candidates);
+        } else {
+            candidates = nearOverlap;
+        }
+        for (int f : candidates) {
+            if (SideCrossesFace(b, f, p, q, x, firstBehind)) {
+                startEdge = e;
+                startFace = f;
+                return;
+            }
+        }
+    }
+}
 
 bool FlaggedFacesConnected(const TMeshBase& m, const std::vector<char>& crossed)
 {
@@ -474,21 +513,7 @@ bool IntersectAndMergeMesh(TMeshBase* meshA, TMeshBase* meshB)
         int startEdge = -1, startFace = -1;
         Pnt3 x;
         bool firstBehind = false;
-        for (int e = k + 1; e < a.GetENum() && startEdge == -1; ++e) {
-            const Pnt3 p = Pos(a, a.GetE(e).p(0)), q = Pos(a, a.GetE(e).p(1));
-            if (!overlap.PtInBox(p) && !overlap.PtInBox(q))
-                continue;
-            for (int f = 0; f < b.GetFNum(); ++f) {
-                if (!overlap.PtInBox(Corner(b, f, 0)) && !overlap.PtInBox(Corner(b, f, 1)) &&
-                    !overlap.PtInBox(Corner(b, f, 2)))
-                    continue;
-                if (SideCrossesFace(b, f, p, q, x, firstBehind)) {
-                    startEdge = e;
-                    startFace = f;
-                    break;
-                }
-            }
-        }
+        FindStart(a, b, overlap, k + 1, startEdge, startFace, x, firstBehind);
         if (startEdge == -1)
             return Fail();
 
@@ -517,7 +542,17 @@ bool IntersectAndMergeMesh(TMeshBase* meshA, TMeshBase* meshB)
         TMeshBase stripA, stripB;
         if (!Bridge(a, rimA, thinned, tol, colourA, stripA) || !Bridge(b, rimB, thinned, tol, colourB, stripB))
             return Fail();
-        for (TMeshBase* m : {&a, &b, &stripA, &stripB})
+        // Only the rims and the bands may weld: the merge welds any two marked
+        // vertices within 0.1 per axis, which on a fine mesh would also fold
+        // neighbouring vertices of A or B away from the seam into one.
+        for (TMeshBase* m : {&a, &b})
+            for (int v = 0; v < m->GetVNum(); ++v)
+                m->GetV(v).BoundaryMark = 0;
+        for (int v : rimA)
+            a.GetV(v).BoundaryMark = 1;
+        for (int v : rimB)
+            b.GetV(v).BoundaryMark = 1;
+        for (TMeshBase* m : {&stripA, &stripB})
             for (int v = 0; v < m->GetVNum(); ++v)
                 m->GetV(v).BoundaryMark = 1;
 

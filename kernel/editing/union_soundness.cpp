@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 #include <unordered_map>
 
+#include "kernel/editing/face_box_grid.h"
 #include "kernel/mesh/mesh_base.h"
 
 namespace gomb {
@@ -136,31 +138,6 @@ bool FacesClash(const TMeshBase& m, int f, int g)
     return true; // the same three corners twice
 }
 
-struct Box {
-    Pnt3 lo, hi;
-};
-
-Box FaceBox(const TMeshBase& m, int f)
-{
-    Box b{P(m, m.GetF(f).GetIndex(0)), P(m, m.GetF(f).GetIndex(0))};
-    for (int k = 1; k < 3; ++k) {
-        const Pnt3& p = P(m, m.GetF(f).GetIndex(k));
-        for (int i = 0; i < 3; ++i) {
-            b.lo[i] = std::min(b.lo[i], p[i]);
-            b.hi[i] = std::max(b.hi[i], p[i]);
-        }
-    }
-    return b;
-}
-
-bool Overlap(const Box& a, const Box& b)
-{
-    for (int i = 0; i < 3; ++i)
-        if (a.lo[i] > b.hi[i] || b.lo[i] > a.hi[i])
-            return false;
-    return true;
-}
-
 } // namespace
 
 bool IsClosedOrientedSurface(const TMeshBase& m)
@@ -233,62 +210,29 @@ bool SeamCrossesNothing(const TMeshBase& m, const std::vector<char>& nearSeam)
             continue;
         seam.push_back(f);
         isSeam[f] = 1;
-        const Box b = FaceBox(m, f);
+        Pnt3 lo, hi;
+        FaceBounds(m, f, lo, hi);
         for (int i = 0; i < 3; ++i)
-            cell = std::max(cell, b.hi[i] - b.lo[i]);
+            cell = std::max(cell, hi[i] - lo[i]);
     }
     if (seam.empty())
         return true;
-    if (!(cell > 0.0) || !std::isfinite(cell))
+    // The seam faces in cells as large as the largest of them.
+    const FaceBoxGrid grid(m, seam, cell);
+    if (!grid.usable)
         return false;
-
-    // The seam faces in a grid of cells as large as the largest of them.
-    auto cellOf = [cell](double x) { return static_cast<std::int64_t>(std::floor(x / cell)); };
-    auto cellKey = [](std::int64_t i, std::int64_t j, std::int64_t k) {
-        return static_cast<std::uint64_t>(((i & 0x1FFFFF) << 42) | ((j & 0x1FFFFF) << 21) | (k & 0x1FFFFF));
-    };
-    std::unordered_map<std::uint64_t, std::vector<int>> grid;
-    std::int64_t lo[3] = {INT64_MAX, INT64_MAX, INT64_MAX}, hi[3] = {INT64_MIN, INT64_MIN, INT64_MIN};
-    std::vector<Box> seamBox(static_cast<size_t>(nf));
-    for (int f : seam) {
-        const Box b = FaceBox(m, f);
-        seamBox[f] = b;
-        std::int64_t a[3], z[3];
-        for (int i = 0; i < 3; ++i) {
-            a[i] = cellOf(b.lo[i]);
-            z[i] = cellOf(b.hi[i]);
-            lo[i] = std::min(lo[i], a[i]);
-            hi[i] = std::max(hi[i], z[i]);
-        }
-        for (std::int64_t i = a[0]; i <= z[0]; ++i)
-            for (std::int64_t j = a[1]; j <= z[1]; ++j)
-                for (std::int64_t k = a[2]; k <= z[2]; ++k)
-                    grid[cellKey(i, j, k)].push_back(f);
-    }
-
-    std::vector<int> lastSeen(static_cast<size_t>(nf), -1);
+    std::vector<int> near;
     for (int g = 0; g < nf; ++g) {
-        const Box b = FaceBox(m, g);
-        std::int64_t a[3], z[3];
-        for (int i = 0; i < 3; ++i) {
-            a[i] = std::max(cellOf(b.lo[i]), lo[i]);
-            z[i] = std::min(cellOf(b.hi[i]), hi[i]);
+        Pnt3 lo, hi;
+        FaceBounds(m, g, lo, hi);
+        grid.Near(lo, hi, near);
+        for (int f : near) {
+            // Each pair once: a seam face meets the other seam faces after it.
+            if (f == g || (isSeam[g] && g < f))
+                continue;
+            if (FacesClash(m, f, g))
+                return false;
         }
-        for (std::int64_t i = a[0]; i <= z[0]; ++i)
-            for (std::int64_t j = a[1]; j <= z[1]; ++j)
-                for (std::int64_t k = a[2]; k <= z[2]; ++k) {
-                    const auto it = grid.find(cellKey(i, j, k));
-                    if (it == grid.end())
-                        continue;
-                    for (int f : it->second) {
-                        // Each pair once: a seam face meets the faces after it.
-                        if (f == g || lastSeen[f] == g || (isSeam[g] && g < f))
-                            continue;
-                        lastSeen[f] = g;
-                        if (Overlap(seamBox[f], b) && FacesClash(m, f, g))
-                            return false;
-                    }
-                }
     }
     return true;
 }
