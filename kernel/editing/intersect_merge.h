@@ -14,7 +14,7 @@
 //   of both meshes are deleted, each rim is bridged to the traced curve (thinned
 //   to points 0.5 x tol apart, tol the smaller mean edge length) with a band of
 //   triangles in the colour of the mesh's vertex 0, and A, A's band, B's band and
-//   B are merged with MergeMesh (vertices within 0.1 per axis weld, all marked)
+//   B are merged with MergeMesh (rim and band vertices within 0.1 per axis weld)
 //   and the seam eased along the surface (the curve's points stay). The result
 //   must be a closed, oriented surface with nothing crossing near the seam and a
 //   volume between the larger input's and their sum, else the union fails.
