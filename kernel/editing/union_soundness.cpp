@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <vector>
-#include <unordered_map>
 
 #include "kernel/editing/face_box_grid.h"
 #include "kernel/mesh/mesh_base.h"
@@ -13,8 +12,6 @@ namespace gomb {
 namespace editing {
 
 namespace {
-
-std::uint64_t Key(int a, int b) { return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b); }
 
 const Pnt3& P(const TMeshBase& m, int v) { return m.GetV(v).Pos(); }
 
@@ -145,9 +142,11 @@ bool IsClosedOrientedSurface(const TMeshBase& m)
     const int nf = m.GetFNum(), nv = m.GetVNum();
     if (nf == 0)
         return false;
-    std::unordered_map<std::uint64_t, int> directed; // from -> to: face
-    directed.reserve(static_cast<size_t>(3 * nf));
-    std::vector<int> facesAt(static_cast<size_t>(nv), 0);
+    // Each vertex's corners: the face and the corners after and before it.
+    struct Corner {
+        int next, prev;
+    };
+    std::vector<int> first(static_cast<size_t>(nv) + 1, 0);
     for (int f = 0; f < nf; ++f) {
         int c[3];
         for (int k = 0; k < 3; ++k) {
@@ -162,34 +161,49 @@ bool IsClosedOrientedSurface(const TMeshBase& m)
         const double scale = std::max(e1.SquareMagnitude(), e2.SquareMagnitude());
         if (!(area2 > 1e-24 * scale * scale))
             return false;
-        for (int k = 0; k < 3; ++k) {
-            if (!directed.emplace(Key(c[k], c[(k + 1) % 3]), f).second)
-                return false; // two faces run along an edge the same way
-            ++facesAt[c[k]];
-        }
+        for (int k = 0; k < 3; ++k)
+            ++first[c[k] + 1];
     }
-    for (const auto& d : directed)
-        if (!directed.count((d.first << 32) | (d.first >> 32)))
-            return false; // an edge with one face
-    // One fan per vertex: turning around it from face to face visits all its faces.
-    std::vector<char> visited(static_cast<size_t>(nv), 0);
-    for (int f = 0; f < nf; ++f) {
-        for (int k = 0; k < 3; ++k) {
-            const int v = m.GetF(f).GetIndex(k);
-            if (visited[v])
-                continue;
-            visited[v] = 1;
-            int face = f, next = m.GetF(f).GetIndex((k + 1) % 3), steps = 0;
-            do {
-                face = directed.at(Key(next, v));
-                for (int i = 0; i < 3; ++i)
-                    if (m.GetF(face).GetIndex(i) == v)
-                        next = m.GetF(face).GetIndex((i + 1) % 3);
-                ++steps;
-            } while (face != f && steps <= facesAt[v]);
-            if (steps != facesAt[v])
+    for (int v = 0; v < nv; ++v)
+        first[v + 1] += first[v];
+    std::vector<Corner> corners(static_cast<size_t>(3 * nf));
+    std::vector<int> fill(first.begin(), first.end() - 1);
+    for (int f = 0; f < nf; ++f)
+        for (int k = 0; k < 3; ++k)
+            corners[fill[m.GetF(f).GetIndex(k)]++] = {m.GetF(f).GetIndex((k + 1) % 3), m.GetF(f).GetIndex((k + 2) % 3)};
+
+    for (int v = 0; v < nv; ++v) {
+        const int b = first[v], e = first[v + 1];
+        for (int i = b; i < e; ++i) {
+            // Edge v -> next runs once this way, and once back in next's corners.
+            for (int j = i + 1; j < e; ++j)
+                if (corners[j].next == corners[i].next)
+                    return false;
+            const int w = corners[i].next;
+            int back = 0;
+            for (int j = first[w]; j < first[w + 1]; ++j)
+                back += corners[j].next == v;
+            if (back != 1)
                 return false;
         }
+        // One fan: turning from face to face around v (from v -> next to the
+        // face whose corner before v is that next) visits all of v's faces.
+        if (b == e)
+            continue;
+        int at = b, steps = 0;
+        do {
+            const int next = corners[at].next;
+            int found = -1;
+            for (int j = b; j < e && found == -1; ++j)
+                if (corners[j].prev == next)
+                    found = j;
+            if (found == -1)
+                return false;
+            at = found;
+            ++steps;
+        } while (at != b && steps <= e - b);
+        if (steps != e - b)
+            return false;
     }
     return true;
 }
