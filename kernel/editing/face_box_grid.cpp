@@ -44,6 +44,7 @@ FaceBoxGrid::FaceBoxGrid(const TMeshBase& m, const std::vector<int>& faces, doub
         usable = false;
         return;
     }
+    m_boxes.resize(static_cast<size_t>(m.GetFNum()));
     for (int f : faces) {
         Pnt3 lo, hi;
         FaceBounds(m, f, lo, hi);
@@ -64,8 +65,6 @@ FaceBoxGrid::FaceBoxGrid(const TMeshBase& m, const std::vector<int>& faces, doub
             usable = false;
             return;
         }
-        if (m_boxes.size() <= static_cast<size_t>(f))
-            m_boxes.resize(static_cast<size_t>(f) + 1);
         m_boxes[f] = {lo, hi};
         for (std::int64_t i = a[0]; i <= z[0]; ++i)
             for (std::int64_t j = a[1]; j <= z[1]; ++j)

@@ -1,6 +1,7 @@
 // The boolean union of two crossing closed meshes along their crossing curve.
 #include "kernel/editing/mesh_union.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -178,9 +179,20 @@ std::vector<char> SmoothSeam(TMeshBase& out, int firstVertex, const cvector<Pnt3
     closed.push_back(loop[0]);
     const int nv = out.GetVNum();
     std::vector<char> selected(static_cast<size_t>(nv), 0);
+    // A vertex outside the curve's box widened by the reach is out of reach: it
+    // is passed over without measuring its distance to every piece of the curve.
+    Pnt3 lo = loop[0], hi = loop[0];
+    for (const Pnt3& p : loop)
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = std::min(lo[i], p[i] - 0.1 * avg);
+            hi[i] = std::max(hi[i], p[i] + 0.1 * avg);
+        }
     for (int v = firstVertex; v < nv; ++v) {
+        const Pnt3& p = out.GetV(v).Pos();
+        if (p.x < lo.x || p.y < lo.y || p.z < lo.z || p.x > hi.x || p.y > hi.y || p.z > hi.z)
+            continue;
         int segment = -1;
-        if (GetDistanceFromPtToPolyLine(out.GetV(v).Pos(), closed, segment, -1.0) >= 0.1 * avg)
+        if (GetDistanceFromPtToPolyLine(p, closed, segment, -1.0) >= 0.1 * avg)
             continue;
         selected[v] = 1;
         for (int e : out.GetV(v).AdjE()) {
