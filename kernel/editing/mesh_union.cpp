@@ -1,6 +1,7 @@
 // The boolean union of two crossing closed meshes along their crossing curve.
 #include "kernel/editing/mesh_union.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "kernel/editing/surface_trim.h"
 #include "kernel/editing/mesh_merge.h"
 #include "kernel/editing/seam_relax.h"
+#include "kernel/editing/union_soundness.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/centres_bounds.h"
 #include "kernel/geometry/loop_resampling.h"
@@ -18,6 +20,8 @@ using gomb::C3DLine;
 using gomb::C3DSpline;
 using gomb::cvector;
 using gomb::editing::OtherEnd;
+using gomb::editing::EnclosedVolume;
+using gomb::editing::IsSoundUnion;
 using gomb::editing::RelaxSelected;
 using gomb::Pnt3;
 using gomb::TMeshBase;
@@ -167,15 +171,28 @@ void SetIds(TMeshBase& m, int subMesh, bool fromBand)
     }
 }
 
-void SmoothSeam(TMeshBase& out, int firstVertex, const cvector<Pnt3>& loop, double avg)
+// Eases the vertices near the curve, the curve's own points staying; returns
+// the vertices it may have moved, with the band's.
+std::vector<char> SmoothSeam(TMeshBase& out, int firstVertex, const cvector<Pnt3>& loop, double avg)
 {
     cvector<Pnt3> closed = loop;
     closed.push_back(loop[0]);
     const int nv = out.GetVNum();
     std::vector<char> selected(static_cast<size_t>(nv), 0);
+    // A vertex outside the curve's box widened by the reach is out of reach: it
+    // is passed over without measuring its distance to every piece of the curve.
+    Pnt3 lo = loop[0], hi = loop[0];
+    for (const Pnt3& p : loop)
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = std::min(lo[i], p[i] - 0.1 * avg);
+            hi[i] = std::max(hi[i], p[i] + 0.1 * avg);
+        }
     for (int v = firstVertex; v < nv; ++v) {
+        const Pnt3& p = out.GetV(v).Pos();
+        if (p.x < lo.x || p.y < lo.y || p.z < lo.z || p.x > hi.x || p.y > hi.y || p.z > hi.z)
+            continue;
         int segment = -1;
-        if (GetDistanceFromPtToPolyLine(out.GetV(v).Pos(), closed, segment, -1.0) >= 0.1 * avg)
+        if (GetDistanceFromPtToPolyLine(p, closed, segment, -1.0) >= 0.1 * avg)
             continue;
         selected[v] = 1;
         for (int e : out.GetV(v).AdjE()) {
@@ -184,7 +201,12 @@ void SmoothSeam(TMeshBase& out, int firstVertex, const cvector<Pnt3>& loop, doub
                 selected[w] = 1;
         }
     }
-    RelaxSelected(out, selected);
+    RelaxSelected(out, selected, loop);
+    for (int f = 0; f < out.GetFNum(); ++f)
+        if (gomb::SrcFaceID(out.GetF(f)) == -1)
+            for (int k = 0; k < 3; ++k)
+                selected[out.GetF(f).GetIndex(k)] = 1;
+    return selected;
 }
 
 } // namespace
@@ -279,7 +301,10 @@ bool MeshBoolOperator(TMeshBase& out, TMeshBase& meshA, TMeshBase& meshB, int si
     if (EulerExcess(out) != EulerExcess(meshA) + EulerExcess(meshB))
         return Fail();
 
-    SmoothSeam(out, pieceA.GetVNum(), loop, avgA);
+    const std::vector<char> seam = SmoothSeam(out, pieceA.GetVNum(), loop, avgA);
+    // The seam is built from rounded points: judge what came out.
+    if (!IsSoundUnion(out, seam, EnclosedVolume(meshA), EnclosedVolume(meshB)))
+        return Fail();
     out.ComputeNormals(false, true);
     return true;
 }
