@@ -178,7 +178,9 @@ void BM_MeshBoolOperatorPlacement(benchmark::State& state)
     platform::SetPrompter(old);
     state.SetLabel(p.name);
 }
-BENCHMARK(BM_MeshBoolOperatorPlacement)->DenseRange(0, int(std::size(kPlacements)) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshBoolOperatorPlacement)
+    ->DenseRange(0, int(std::size(kPlacements)) - 1)
+    ->Unit(benchmark::kMillisecond);
 
 // 3000 slivers, each sized to its distance from the origin, whose centres crowd
 // towards it (each half as far out as the one before, 200 times over), all

@@ -72,7 +72,8 @@ void TypeName(CModelTreeDlg& dlg, const QString& text)
     QTest::keyClick(editor, Qt::Key_Backspace);
     editor->insert(text); // as typed: the editor's length limit applies
     QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&editor] { return editor.isNull() || !editor->isVisible(); }, guiwait::kLimitMs));
+    auto editorClosed = [&editor] { return editor.isNull() || !editor->isVisible(); };
+    ASSERT_TRUE(QTest::qWaitFor(editorClosed, guiwait::kLimitMs));
 }
 
 // Drops one item onto another the way the tree's drop handler does once Qt's
