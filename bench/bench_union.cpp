@@ -1,13 +1,15 @@
 // Both union routes on two overlapping 65k-triangle spheres, beside CGAL's
-// corefinement union on the same pair; each route's counter vs_cgal is its time
-// over CGAL's (best of three runs of CGAL's union).
+// corefinement union on the same pair (each route's counter vs_cgal is its time
+// over CGAL's, best of three runs of CGAL's union); the union of the placements
+// that the general case does not meet; and the search for crossing face pairs
+// among slivers whose centres crowd towards one point.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -15,8 +17,10 @@
 #include <CGAL/Surface_mesh.h>
 
 #include "kernel/curves/c3dline.h"
+#include "kernel/editing/face_intersect.h"
 #include "kernel/editing/intersect_merge.h"
 #include "kernel/editing/mesh_union.h"
+#include "kernel/shape/primitive_meshes.h"
 #include "platform/prompter.h"
 
 namespace {
@@ -173,6 +177,95 @@ void BM_CgalCorefineUnion(benchmark::State& state)
     state.counters["faces"] = faces;
 }
 BENCHMARK(BM_CgalCorefineUnion)->Unit(benchmark::kMillisecond);
+
+// A 1280-triangle icosphere.
+TMeshBase IcoSphere(double radius, const Pnt3& centre)
+{
+    TMeshBase m;
+    CreateIcoSphereMesh(4, m);
+    for (int v = 0; v < m.GetVNum(); ++v)
+        m.GetV(v).Pos() = m.GetV(v).Pos() * radius + centre;
+    m.ComputeNormals(false, true);
+    m.SetBoundaryFlag(0, 0, 0);
+    return m;
+}
+
+// A second sphere against one of radius 50 at the origin, placed where the
+// union's general case does not reach: a bare touch, a barely crossing pair, the
+// same sphere twice, one moved by a thousandth, one wholly inside.
+struct Placement {
+    const char* name;
+    double radius;
+    Pnt3 centre;
+};
+const Placement kPlacements[] = {
+    {"bare touch", 50, Pnt3(100, 0, 0)},     {"barely crossing", 50, Pnt3(99, 0, 0)},
+    {"coincident", 50, Pnt3(0, 0, 0)},       {"a thousandth apart", 50, Pnt3(1e-3, 0, 0)},
+    {"nested", 20, Pnt3(0, 0, 0)},
+};
+
+void BM_MeshBoolOperatorPlacement(benchmark::State& state)
+{
+    const Placement& p = kPlacements[state.range(0)];
+    const platform::Prompter old = platform::SetPrompter([](const platform::MsgRequest&) {
+        return platform::MsgAnswer::OK;
+    });
+    const TMeshBase a0 = IcoSphere(50, Pnt3(0, 0, 0)), b0 = IcoSphere(p.radius, p.centre);
+    for (auto _ : state) {
+        state.PauseTiming();
+        TMeshBase a = a0, b = b0, out;
+        gomb::cvector<gomb::C3DLine> la, lb;
+        state.ResumeTiming();
+        const bool ok = MeshBoolOperator(out, a, b, 0, la, lb);
+        benchmark::DoNotOptimize(ok);
+    }
+    platform::SetPrompter(old);
+    state.SetLabel(p.name);
+}
+BENCHMARK(BM_MeshBoolOperatorPlacement)
+    ->DenseRange(0, int(std::size(kPlacements)) - 1)
+    ->Unit(benchmark::kMillisecond);
+
+// 3000 slivers, each sized to its distance from the origin, whose centres crowd
+// towards it (each half as far out as the one before, 200 times over), all
+// crossed by one plate: the box tree must stay shallow for the search to stay fast.
+void BM_SplitGroupCrowdedSlivers(benchmark::State& state)
+{
+    TMeshBase slivers, plate;
+    auto add = [](TMeshBase& m, const Pnt3& p) {
+        gomb::TVert v;
+        v.Pos() = p;
+        m.SetV(v);
+    };
+    auto face = [](TMeshBase& m, int a, int b, int c) {
+        gomb::TFace f;
+        f.SetIndex(a, b, c);
+        m.SetF(f);
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const double x = std::ldexp(1.0, -(i % 200));
+        add(slivers, Pnt3(x, 0, -x / 100));
+        add(slivers, Pnt3(x, 0, x / 100));
+        add(slivers, Pnt3(x, x / 100, 0));
+        face(slivers, 3 * i, 3 * i + 1, 3 * i + 2);
+    }
+    add(plate, Pnt3(-1, -1, 0));
+    add(plate, Pnt3(3, -1, 0));
+    add(plate, Pnt3(-1, 3, 0));
+    face(plate, 0, 1, 2);
+    int pieces = 0;
+    for (auto _ : state) {
+        TBBoxTree ts, tp;
+        BuildTree(slivers, ts);
+        BuildTree(plate, tp);
+        InterLineSegLists segsS, segsP;
+        BuildSplitGroup(slivers, plate, ts, tp, segsP, segsS);
+        pieces = static_cast<int>(segsP[0].size());
+        benchmark::DoNotOptimize(pieces);
+    }
+    state.counters["pieces"] = pieces;
+}
+BENCHMARK(BM_SplitGroupCrowdedSlivers)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -85,6 +85,8 @@ public:
     const QImage& NewsImage() const { return m_imgNews; }
     int NewsInterval() const;
     const news::Rotation& NewsRotation() const { return m_rotation; }
+    // The single-shot timer whose end turns the news.
+    QTimer* NewsTimer() const { return m_newsTimer; }
 
 private:
     void ApplyColour();

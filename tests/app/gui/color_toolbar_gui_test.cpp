@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QTimer>
 #include <QToolButton>
 
 #include <filesystem>
@@ -194,16 +195,19 @@ TEST(ColorToolbarGui, NewsPaneShowsThePicturesThatLoadInTurn)
             return img.isNull() ? QColor() : img.pixelColor(img.width() / 2, img.height() / 2);
         };
         const QColor red(255, 0, 0), blue(0, 0, 255);
-        // A good picture from the start (the first, unless its two seconds have
-        // already passed while the window opened), for its own time.
+        // A good picture from the start (the first, unless the timer has already
+        // turned it while the window opened), for its own time.
         const int first = bar->NewsShown();
         ASSERT_TRUE(first == 0 || first == 2) << first;
         EXPECT_EQ(centre(), first == 0 ? red : blue);
+        QTimer* timer = bar->NewsTimer();
+        EXPECT_TRUE(timer->isSingleShot());
         EXPECT_EQ(bar->NewsInterval(), first == 0 ? 2000 : 3000);
         EXPECT_EQ(bar->NewsImage().size(), pane->size());
         bar->OnNewsClick();
-        // The timer turns to the other good picture by itself, past the damaged one.
-        EXPECT_TRUE(QTest::qWaitFor([&]() { return bar->NewsShown() != first; }, bar->NewsInterval() + 10000));
+        // The timer's end turns to the other good picture, past the damaged one.
+        ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
+        EXPECT_EQ(bar->NewsInterval(), first == 0 ? 3000 : 2000);
         const int second = bar->NewsShown();
         EXPECT_EQ(second, 2 - first);
         EXPECT_EQ(centre(), second == 0 ? red : blue);

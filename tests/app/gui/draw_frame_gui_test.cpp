@@ -27,6 +27,7 @@
 #include "platform/prompter.h"
 #include "services/prog_status_bar.h"
 #include "app/tools/tools_registration.h"
+#include "tests/app/gui/gui_wait.h"
 #include "tests/app/gui/program_window_fixture.h"
 #include "tests/app/gui/tips_window_check.h"
 #include "tests/app/gui/toy_view_fixture.h"
@@ -642,15 +643,15 @@ TEST(DrawFrameGui, TipsWindowFollowsTheViewCornerAndShowsEveryPage)
     view.m_showTips = true;
     view.UpdateTipsPage();
     ASSERT_NE(view.m_pTipsDlg, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.m_pTipsDlg.get()));
-    EXPECT_TRUE(tipscheck::TipsWindowFits(view));
-    const QSize first = view.m_pTipsDlg->size();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.m_pTipsDlg.get(), guiwait::kLimitMs));
     // Resizes reach the view through the window system: wait for the placement.
     auto fitsSoon = [&view] {
         [[maybe_unused]] const bool settled =
-            QTest::qWaitFor([&view] { return bool(tipscheck::TipsWindowFits(view)); }, 5000);
+            QTest::qWaitFor([&view] { return bool(tipscheck::TipsWindowFits(view)); }, guiwait::kLimitMs);
         return tipscheck::TipsWindowFits(view);
     };
+    EXPECT_TRUE(fitsSoon());
+    const QSize first = view.m_pTipsDlg->size();
 
     // The frame grows to the whole screen, shrinks to a small window and comes back:
     // the tips window follows the view's corner and fits each time.

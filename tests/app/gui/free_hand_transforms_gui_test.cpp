@@ -12,6 +12,7 @@
 #include "kernel/curves/c3dspline.h"
 #include "kernel/shape/xtoymodel.h"
 #include "tests/app/gui/free_hand_fixture.h"
+#include "tests/app/gui/gui_wait.h"
 
 using gomb::Pnt3;
 
@@ -209,7 +210,7 @@ TEST(FreeHandTransformsGui, AxisHandleAndArrowKeysConstrainTheMove)
     TransformView t;
     ASSERT_TRUE(t.s.exposed);
     t.w->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(t.w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.w, guiwait::kLimitMs));
     const double px = t.Px();
     t.AddSphere(Pnt3(0, 0, 0), 30);
     t.Enter(6);

@@ -13,6 +13,7 @@
 #include "app/tools/ruler_measure.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "tests/app/gui/free_hand_fixture.h"
+#include "tests/app/gui/gui_wait.h"
 
 using gomb::Pnt3;
 
@@ -271,9 +272,10 @@ TEST(RulerGui, MeasuresInEachUnitAndTheAngleInATurnedView)
     EXPECT_FALSE(ruler->m_pDlg->isVisible());
     QTest::mouseClick(f.w, Qt::RightButton, Qt::NoModifier, f.At(b.x, b.y));
     EXPECT_EQ(ruler->m_nStep, 0);
+    // The ruler leaves through a queued call, once its own handler has returned.
     QTest::mouseClick(f.w, Qt::RightButton, Qt::NoModifier, f.At(b.x, b.y));
-    QTest::qWait(50);
-    ASSERT_EQ(f.s.view.ToolMagic(), toolmagic::kFreeHandDrawToy);
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return f.s.view.ToolMagic() == toolmagic::kFreeHandDrawToy; },
+        guiwait::kLimitMs));
     EXPECT_EQ(f.s.view.GetTool()->FreeHandOps()->GetSubMode(), -1);
 }
 

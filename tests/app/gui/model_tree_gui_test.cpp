@@ -1,10 +1,10 @@
 // The model tree window on the real document window: the tree from the parts'
 // links with its counts, and rename, delete, hide, show and re-parent, each seen
 // in the 3D view and taken back by one undo.
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -16,6 +16,7 @@
 #include "app/document/model_tree_ctrl.h"
 #include "app/document/model_tree_dlg.h"
 #include "app/tools/free_hand_draw_toy.h"
+#include "tests/app/gui/gui_wait.h"
 #include "tests/app/gui/program_window_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 
@@ -54,21 +55,25 @@ void ClickItem(CModelTreeDlg& dlg, QTreeWidgetItem* item)
     QTest::mouseClick(dlg.Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
-// Types into the open label editor and ends it with Enter.
+// Types into the label editor once it is open (a refused name opens it again
+// through a queued call) and ends it with Enter; returns when the editor has
+// closed, which Qt also does through a queued call.
 void TypeName(CModelTreeDlg& dlg, const QString& text)
 {
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* e : dlg.Tree()->findChildren<QLineEdit*>())
-        if (e->isVisible())
-            editor = e;
-    ASSERT_NE(editor, nullptr);
+    QPointer<QLineEdit> editor;
+    auto editorOpen = [&dlg, &editor] {
+        for (QLineEdit* e : dlg.Tree()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
+        return !editor.isNull();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(editorOpen, guiwait::kLimitMs));
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_Backspace);
     editor->insert(text); // as typed: the editor's length limit applies
     QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
+    auto editorClosed = [&editor] { return editor.isNull() || !editor->isVisible(); };
+    ASSERT_TRUE(QTest::qWaitFor(editorClosed, guiwait::kLimitMs));
 }
 
 // Drops one item onto another the way the tree's drop handler does once Qt's
@@ -106,7 +111,7 @@ TEST(ModelTreeGui, EditsShowInTheViewAndOneUndoTakesEachBack)
     ASSERT_TRUE(p.Execute(cmd::kModelTree));
     ASSERT_TRUE(view.m_pTreeDlg);
     CModelTreeDlg& dlg = *view.m_pTreeDlg;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg, guiwait::kLimitMs));
     EXPECT_EQ(TreeText(dlg), "TScene\n  Toy0\n    Toy1\n  Toy2\n");
 
     // The root counts the leaves only: Toy1 and Toy2, not Toy0 above Toy1.
@@ -174,7 +179,8 @@ TEST(ModelTreeGui, EditsShowInTheViewAndOneUndoTakesEachBack)
     TypeName(dlg, "");
     EXPECT_EQ(model.subToys[2].name, "Toy2");
     EXPECT_EQ(p.doc->UndoStepCount(), steps);
-    EXPECT_TRUE(dlg.TreeCtrl()->IsEditingName()) << "the editor opens again";
+    EXPECT_TRUE(QTest::qWaitFor([&dlg] { return dlg.TreeCtrl()->IsEditingName(); }, guiwait::kLimitMs))
+        << "the editor opens again";
     TypeName(dlg, "   ");
     EXPECT_EQ(model.subToys[2].name, "Toy2");
     // A long name is cut at the editor's limit.

@@ -36,34 +36,23 @@ void MoveAll(gomb::TMesh& mesh, const Pnt3& d)
         mesh.GetV(v).Pos() += d;
 }
 
-// Counts the exposures and update requests a window receives.
-class ExposureCounter : public QObject {
+// Holds back the exposures a window receives while it lives. An exposure rightly
+// draws a whole frame, and the window system may deliver one at any time after the
+// window was first shown (a busy X server well after); a check that some input
+// draws nothing must not see those frames. The window counts as exposed all the
+// same: Qt records that before it hands the event to the window.
+class ExposureHold : public QObject {
 public:
-    explicit ExposureCounter(QWindow* w) : window(w) { window->installEventFilter(this); }
-    ~ExposureCounter() override { window->removeEventFilter(this); }
+    explicit ExposureHold(QWindow* w) : window(w) { window->installEventFilter(this); }
+    ~ExposureHold() override { window->removeEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest)
-            ++count;
+        if (watched == window && event->type() == QEvent::Expose)
+            return true;
         return QObject::eventFilter(watched, event);
     }
     QWindow* window;
-    int count = 0;
 };
-
-// Lets the late exposures of a new window pass, until none has come for 100 ms:
-// an exposure rightly redraws the whole frame, and a busy X server can deliver
-// one well after the window was first shown.
-void LetExposuresPass(QWindow* w)
-{
-    ExposureCounter counter(w);
-    for (int round = 0; round < 30; ++round) {
-        counter.count = 0;
-        QTest::qWait(100);
-        if (counter.count == 0)
-            return;
-    }
-}
 
 // Shaded frames with the paint atlas over one white texture.
 void ShadeWithAtlas(RenderedView& t)
@@ -174,7 +163,8 @@ TEST(PartDrawCacheGui, AMoveThatChangesNothingDrawsNothingAndADragDraws)
     t.AddSphere(Pnt3(0, 0, 0), 80);
     const CPoint c = t.Centre();
     const CPoint corner(10, 10);
-    LetExposuresPass(t.w);
+    // Only the input below may draw.
+    const ExposureHold hold(t.w);
 
     // The last frame drawn has a red background; the next would have a blue one.
     v.m_bgColor = 0x0000FF;

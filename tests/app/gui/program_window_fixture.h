@@ -23,6 +23,7 @@
 #include "platform/control_id.h"
 #include "platform/prompter.h"
 #include "services/prog_status_bar.h"
+#include "tests/app/gui/gui_wait.h"
 #include "tests/viewlib/view_fixture.h"
 
 struct ProgramWindowFixture {
@@ -45,11 +46,11 @@ struct ProgramWindowFixture {
         main.resize(std::min(size.width(), screen.width()), std::min(size.height(), screen.height()));
         main.show();
         main.activateWindow();
-        active = QTest::qWaitForWindowActive(&main);
+        active = QTest::qWaitForWindowActive(&main, guiwait::kLimitMs);
         doc = tmpl.OpenDocumentFile(nullptr);
         frame = tmpl.Frame();
         if (frame)
-            exposed = QTest::qWaitForWindowExposed(frame->m_pToyView->GetGLWindow());
+            exposed = QTest::qWaitForWindowExposed(frame->m_pToyView->GetGLWindow(), guiwait::kLimitMs);
     }
     ~ProgramWindowFixture()
     {

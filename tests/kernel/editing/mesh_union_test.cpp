@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "kernel/editing/face_source.h"
@@ -116,10 +115,12 @@ TEST(MeshUnion, DisjointSpheresLeaveTheResultAndTheLinesEmpty)
     EXPECT_TRUE(linesB.empty());
 }
 
-TEST(MeshUnion, EveryPlacementEndsInBoundedTimeWithAClosedResultOrTheMessage)
+TEST(MeshUnion, EveryPlacementEndsWithAClosedResultOrTheMessage)
 {
     // Offsets from deep overlap to a bare touch, along an axis and off it; a
-    // small sphere wholly inside a large one crosses nothing.
+    // small sphere wholly inside a large one crosses nothing. A placement that
+    // never ends is caught by the test run's time limit; the time the union takes
+    // is measured in bench/bench_union.cpp.
     struct Placement {
         double r2;
         Pnt3 centre;
@@ -135,10 +136,8 @@ TEST(MeshUnion, EveryPlacementEndsInBoundedTimeWithAClosedResultOrTheMessage)
         unionfix::MessageLog log;
         TMeshBase out;
         cvector<C3DLine> linesA, linesB;
-        const auto t0 = std::chrono::steady_clock::now();
+        SCOPED_TRACE(testing::Message() << p.r2 << " at " << p.centre.x << " " << p.centre.y << " " << p.centre.z);
         const bool ok = MeshBoolOperator(out, a, b, 0, linesA, linesB);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        EXPECT_LT(seconds, 20.0) << p.centre.x << " " << p.centre.y << " " << p.centre.z;
         if (ok) {
             EXPECT_TRUE(log.texts.empty());
             EXPECT_TRUE(unionfix::ClosedAndOriented(out)) << p.centre.x << " " << p.centre.y;

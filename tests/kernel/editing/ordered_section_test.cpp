@@ -2,8 +2,6 @@
 // pieces from boundary to boundary.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "kernel/mesh/mesh_base.h"
 #include "tests/kernel/editing/editing_fixtures.h"
 #include "tests/kernel/editing/union_fixtures.h"
@@ -86,9 +84,7 @@ TEST(OrderedSection, ClosedMeshGivesOneLoopKeptOffTheVertices)
         cvector<Pnt3> pts;
         cvector<int> edges;
         bool closed = false;
-        const auto t0 = std::chrono::steady_clock::now();
         ASSERT_TRUE(m.GetOrderedIntersectPts(p, n, pts, edges, closed));
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 5.0);
         EXPECT_TRUE(closed);
         ExpectWalk(m, p, n, pts, edges);
         // The loop closes: its last edge shares a face with its first.
