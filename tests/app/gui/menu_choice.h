@@ -3,6 +3,7 @@
 // on the menu bar and clicks on the items by their texts.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -69,7 +70,7 @@ inline ::testing::AssertionResult Choose(QMainWindow& main, const std::vector<QS
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
     QMenu* menu = top->menu();
     for (std::size_t step = 1; step < path.size(); ++step) {
-        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 20000))
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, guiwait::kLimitMs))
             return ::testing::AssertionFailure() << "menu of " << path[step - 1].toStdString() << " not open";
         QAction* item = nullptr;
         for (QAction* a : menu->actions())
@@ -88,9 +89,11 @@ inline ::testing::AssertionResult Choose(QMainWindow& main, const std::vector<QS
             QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
         }
     }
-    if (path.size() == 1 && !QTest::qWaitFor([menu] { return menu->isVisible(); }, 20000))
+    if (path.size() == 1 && !QTest::qWaitFor([menu] { return menu->isVisible(); }, guiwait::kLimitMs))
         return ::testing::AssertionFailure() << "menu " << path[0].toStdString() << " not open";
-    QTest::qWait(1);
+    // A chosen item closes its menus; the command has run by then.
+    if (path.size() > 1 && !QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, guiwait::kLimitMs))
+        return ::testing::AssertionFailure() << "menus still open after " << path.back().toStdString();
     return ::testing::AssertionSuccess();
 }
 
