@@ -1,0 +1,418 @@
+// Cut, trim and merge as a user makes them in the program window: parts drawn
+// as outlines with the mouse at several zooms, the mode chosen by its toolbar
+// button, menu item or key, and the gesture drawn with the mouse. Every part
+// the gesture touched must come out sound (judged by the mesh referee from its
+// points and corners alone) with the volume the gesture asks for, or be
+// refused and left exactly as it was.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/document/command_table.h"
+#include "app/document/draw_frame.h"
+#include "app/tools/tool_ops.h"
+#include "kernel/editing/mesh_union.h"
+#include "kernel/shape/xtoymodel.h"
+#include "platform/command_registry.h"
+#include "platform/key_state.h"
+#include "platform/prompter.h"
+#include "tests/app/gui/program_window_fixture.h"
+#include "tests/app/gui/view_mouse.h"
+#include "tests/referee/mesh_referee_kernel.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+// How the view is zoomed: wheel notches before the parts are drawn, then
+// before the gesture; or the fit-to-model key before the gesture.
+struct Zoom {
+    const char* what;
+    int drawNotches;
+    int gestureNotches;
+    bool fitBeforeGesture;
+};
+const Zoom kZooms[] = {
+    {"as opened", 0, 0, false},
+    {"wheeled in, then further in", 15, 12, false},
+    {"wheeled out, then fitted with C", -20, 0, true},
+    {"wheeled in to draw, out to edit", 25, -35, false},
+};
+
+// A random star-shaped outline about `radius` pixels across its middle: a
+// closed stroke of 64 window points, the last one step before the first.
+std::vector<CPoint> StarOutline(const CPoint& c, double radius, std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> amp(-0.12, 0.12), phase(0, 2 * M_PI);
+    const double a2 = amp(rng), a3 = amp(rng), p2 = phase(rng), p3 = phase(rng);
+    std::vector<CPoint> pts;
+    for (int i = 0; i < 64; ++i) {
+        const double t = 2 * M_PI * i / 64;
+        const double r = radius * (1 + a2 * std::cos(2 * t + p2) + a3 * std::cos(3 * t + p3));
+        pts.push_back(CPoint(c.x + int(std::lround(r * std::cos(t))), c.y + int(std::lround(r * std::sin(t)))));
+    }
+    return pts;
+}
+
+// A stroke from beside a part of window radius r centred at c, across it at
+// height y, to beside it again, whose ends bend by `bend` pixels (positive:
+// down the screen, so the side below the line is the one cut away).
+std::vector<CPoint> Across(const CPoint& c, int r, int y, int bend)
+{
+    std::vector<CPoint> pts;
+    const int x0 = c.x - int(1.6 * r), x1 = c.x + int(1.6 * r);
+    for (int k = 0; k <= 6; ++k)
+        pts.push_back(CPoint(x0 + k * 4, y + bend - bend * k / 6));
+    for (int x = x0 + 28; x <= x1 - 28; x += 6)
+        pts.push_back(CPoint(x, y));
+    for (int k = 0; k <= 6; ++k)
+        pts.push_back(CPoint(x1 - 24 + k * 4, y + bend * k / 6));
+    return pts;
+}
+
+// A closed stroke of n points on a circle, the last one step before the first.
+std::vector<CPoint> Ring(const CPoint& c, double radius, int n)
+{
+    std::vector<CPoint> pts;
+    for (int i = 0; i < n; ++i) {
+        const double t = 2 * M_PI * i / n;
+        pts.push_back(CPoint(c.x + int(std::lround(radius * std::cos(t))), c.y + int(std::lround(radius * std::sin(t)))));
+    }
+    return pts;
+}
+
+bool SameMesh(const gomb::TMeshBase& a, const gomb::TMeshBase& b)
+{
+    if (a.GetVNum() != b.GetVNum() || a.GetFNum() != b.GetFNum())
+        return false;
+    for (int v = 0; v < a.GetVNum(); ++v) {
+        const Pnt3 &p = a.GetV(v).Pos(), &q = b.GetV(v).Pos();
+        if (p.x != q.x || p.y != q.y || p.z != q.z)
+            return false;
+    }
+    for (int f = 0; f < a.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k)
+            if (a.GetF(f).GetIndex(k) != b.GetF(f).GetIndex(k))
+                return false;
+    return true;
+}
+
+// What a gesture did, as the table at the end counts it.
+enum class Outcome { Sound, Refused, Fault };
+
+struct Row {
+    std::string gesture, zoom;
+    Outcome outcome;
+    std::string detail;
+};
+
+std::vector<Row>& Table()
+{
+    static std::vector<Row> rows;
+    return rows;
+}
+
+void PrintTable(const char* gesture)
+{
+    std::printf("%-6s | %-34s | %-7s | %s\n", "action", "zoom", "result", "detail");
+    for (const Row& r : Table())
+        if (r.gesture == gesture)
+            std::printf("%-6s | %-34s | %-7s | %s\n", r.gesture.c_str(), r.zoom.c_str(),
+                r.outcome == Outcome::Sound ? "sound" : r.outcome == Outcome::Refused ? "refused" : "FAULT",
+                r.detail.c_str());
+}
+
+// The program window with the free-hand tool, recording its messages.
+struct GestureWindow : ProgramWindowFixture, ViewMouse {
+    GestureWindow() : ProgramWindowFixture("edit gestures", QSize(1000, 800))
+    {
+        platform::keystate::Reset();
+        previous = platform::SetPrompter([this](const platform::MsgRequest& r) {
+            messages.push_back(r.text);
+            return platform::MsgAnswer::OK;
+        });
+        if (!frame)
+            return;
+        view = &View();
+        w = view->GetGLWindow();
+        // The view reads these switches from the settings an earlier case wrote.
+        view->m_advanceFun = false;
+        view->m_symmetricSketch = false;
+    }
+    ~GestureWindow() { platform::SetPrompter(previous); }
+
+    bool Ready() const { return active && exposed && frame && view->GetTool() && view->GetTool()->FreeHandOps(); }
+    FreeHandToolOps& Tool() { return *view->GetTool()->FreeHandOps(); }
+    gomb::XToyModel& Model() { return doc->m_model; }
+
+    // The shell refreshes the commands' states on every idle pass; this window
+    // has no shell, so it is done here before the user reaches for a command.
+    void IdlePass() { platform::Commands().UpdateAll(); }
+
+    QAction* MenuItem(unsigned id)
+    {
+        std::vector<QMenu*> menus;
+        for (QAction* top : main.menuBar()->actions())
+            if (top->menu())
+                menus.push_back(top->menu());
+        while (!menus.empty()) {
+            QMenu* m = menus.back();
+            menus.pop_back();
+            for (QAction* a : m->actions()) {
+                if (a->menu())
+                    menus.push_back(a->menu());
+                else if (!a->isSeparator() && a->data().toUInt() == id)
+                    return a;
+            }
+        }
+        return nullptr;
+    }
+    // Chooses a command from the menu bar, as a click on its item does.
+    bool ChooseFromMenu(unsigned id)
+    {
+        IdlePass();
+        QAction* a = MenuItem(id);
+        if (!a || !a->isEnabled())
+            return false;
+        a->trigger();
+        return true;
+    }
+    // Clicks the command's button on the drawing toolbar.
+    bool ClickToolbarButton(unsigned id)
+    {
+        IdlePass();
+        QAction* a = platform::Commands().Action(id);
+        QWidget* button = frame->m_wndDrawToolBar ? frame->m_wndDrawToolBar->widgetForAction(a) : nullptr;
+        if (!button || !a->isEnabled())
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    }
+    // Presses a key with the 3D view's window focused.
+    void Key(Qt::Key key)
+    {
+        IdlePass();
+        QTest::keyClick(&main, key);
+    }
+
+    // Draws an outline in sketch mode; true when it became one more part.
+    bool DrawPart(const std::vector<CPoint>& outline)
+    {
+        const int before = Model().size();
+        Stroke(outline);
+        return Model().size() == before + 1;
+    }
+
+    void Zoom(int notches) { Wheel(Centre(), notches); }
+
+    std::vector<std::string> messages;
+    platform::Prompter previous;
+};
+
+// A part's window centre and radius as drawn, kept as model points so that the
+// gesture can find them again at another zoom.
+struct Anchor {
+    Pnt3 centre, rim;
+    CPoint Centre(GestureWindow& g) const { return g.WindowOf(centre); }
+    int Radius(GestureWindow& g) const
+    {
+        const CPoint a = g.WindowOf(centre), b = g.WindowOf(rim);
+        return int(std::lround(std::hypot(double(b.x - a.x), double(b.y - a.y))));
+    }
+};
+
+Anchor AnchorAt(GestureWindow& g, const CPoint& c, int radius)
+{
+    return {g.ModelAt(c.x, c.y), g.ModelAt(c.x + radius, c.y)};
+}
+
+// Sets the zoom of the gesture after the parts were drawn.
+void ZoomForGesture(GestureWindow& g, const Zoom& z)
+{
+    if (z.fitBeforeGesture)
+        g.Key(Qt::Key_C);
+    g.Zoom(z.gestureNotches);
+}
+
+// Judges a part the gesture changed: closed (or open, for a trim) and sound by
+// the referee; its verdict as text when it is not.
+std::string Unsound(const gomb::TMeshBase& mesh, bool closed)
+{
+    const referee::Verdict v = referee::Judge(mesh);
+    const bool ok = closed ? v.SoundClosed() : v.SoundOpen() && v.boundaryEdges > 0;
+    return ok ? std::string() : v.Describe();
+}
+
+} // namespace
+
+TEST(EditGesturesGui, CutStrokeAcrossADrawnPart)
+{
+    std::mt19937 rng(5301);
+    for (const Zoom& z : kZooms) {
+        SCOPED_TRACE(z.what);
+        GestureWindow g;
+        ASSERT_TRUE(g.Ready());
+        ASSERT_TRUE(g.ChooseFromMenu(cmd::kSketch));
+        g.Zoom(z.drawNotches);
+        const int r0 = 120;
+        ASSERT_TRUE(g.DrawPart(StarOutline(g.Centre(), r0, rng)));
+        const Anchor anchor = AnchorAt(g, g.Centre(), r0);
+        ZoomForGesture(g, z);
+
+        ASSERT_TRUE(g.ClickToolbarButton(cmd::kCut));
+        ASSERT_EQ(g.Tool().GetSubMode(), 12);
+        const gomb::TMeshBase before = g.Model().subToys[0].mesh3D;
+        const int steps = g.doc->UndoStepCount();
+        const CPoint c = anchor.Centre(g);
+        const int r = anchor.Radius(g);
+        const int line = c.y + r / 3;
+        // The cutting surface: the stroke's line swept along the view; the side
+        // below the line on the screen goes.
+        const Pnt3 p0 = g.ModelAt(c.x - 10, line), p1 = g.ModelAt(c.x + 10, line), down = g.ModelAt(c.x - 10, line + 10);
+        Pnt3 n = (p1 - p0).Cross(g.view->m_viewVec1).Normalize();
+        if (n.dotmultiple(down - p0) < 0)
+            n = n * -1.0;
+        g.Stroke(Across(c, r, line, 40));
+
+        const gomb::TMeshBase& after = g.Model().subToys[0].mesh3D;
+        Row row{"cut", z.what, Outcome::Sound, ""};
+        if (SameMesh(before, after)) {
+            row.outcome = Outcome::Refused;
+            row.detail = g.messages.empty() ? "no message" : g.messages[0];
+            EXPECT_EQ(g.doc->UndoStepCount(), steps);
+        } else {
+            const std::string bad = Unsound(after, true);
+            double expected = 0;
+            ASSERT_TRUE(referee::ExactClippedVolume(
+                referee::FromMesh(before), {p0.x, p0.y, p0.z}, {n.x, n.y, n.z}, expected));
+            const double volume = referee::SignedVolume(referee::FromMesh(after));
+            const double error = volume / expected - 1;
+            char text[96];
+            std::snprintf(text, sizeof text, "volume %+.2f %% of the clipped part", 100 * error);
+            row.detail = bad.empty() ? text : bad;
+            if (!bad.empty() || std::fabs(error) > 0.01)
+                row.outcome = Outcome::Fault;
+            EXPECT_TRUE(bad.empty()) << bad;
+            EXPECT_LT(std::fabs(error), 0.01) << text;
+            EXPECT_TRUE(g.messages.empty());
+            EXPECT_EQ(g.doc->UndoStepCount(), steps + 1);
+        }
+        Table().push_back(row);
+    }
+    PrintTable("cut");
+}
+
+TEST(EditGesturesGui, TrimLoopOnADrawnPart)
+{
+    std::mt19937 rng(5302);
+    for (const Zoom& z : kZooms) {
+        SCOPED_TRACE(z.what);
+        GestureWindow g;
+        ASSERT_TRUE(g.Ready());
+        ASSERT_TRUE(g.ChooseFromMenu(cmd::kSketch));
+        g.Zoom(z.drawNotches);
+        const int r0 = 120;
+        ASSERT_TRUE(g.DrawPart(StarOutline(g.Centre(), r0, rng)));
+        const Anchor anchor = AnchorAt(g, g.Centre(), r0);
+        ZoomForGesture(g, z);
+
+        ASSERT_TRUE(g.ChooseFromMenu(cmd::kTrim));
+        ASSERT_EQ(g.Tool().GetSubMode(), 13);
+        const gomb::TMeshBase before = g.Model().subToys[0].mesh3D;
+        const int steps = g.doc->UndoStepCount();
+        const CPoint c = anchor.Centre(g);
+        const double loop = 0.4 * anchor.Radius(g);
+        g.Stroke(Ring(CPoint(c.x + int(0.15 * loop), c.y - int(0.1 * loop)), loop, 40));
+
+        const gomb::TMeshBase& after = g.Model().subToys[0].mesh3D;
+        Row row{"trim", z.what, Outcome::Sound, ""};
+        if (SameMesh(before, after)) {
+            row.outcome = Outcome::Refused;
+            row.detail = g.messages.empty() ? "no message" : g.messages[0];
+            EXPECT_EQ(g.doc->UndoStepCount(), steps);
+        } else {
+            const std::string bad = Unsound(after, false);
+            char text[64];
+            std::snprintf(text, sizeof text, "%d of %d faces kept", after.GetFNum(), before.GetFNum());
+            row.detail = bad.empty() ? text : bad;
+            if (!bad.empty())
+                row.outcome = Outcome::Fault;
+            EXPECT_TRUE(bad.empty()) << bad;
+            EXPECT_LT(after.GetFNum(), before.GetFNum());
+            EXPECT_EQ(g.doc->UndoStepCount(), steps + 1);
+        }
+        Table().push_back(row);
+    }
+    PrintTable("trim");
+}
+
+TEST(EditGesturesGui, MergeStrokeBetweenTwoOverlappingDrawnParts)
+{
+    std::mt19937 rng(5303);
+    for (const Zoom& z : kZooms) {
+        SCOPED_TRACE(z.what);
+        GestureWindow g;
+        ASSERT_TRUE(g.Ready());
+        ASSERT_TRUE(g.ChooseFromMenu(cmd::kSketch));
+        g.Zoom(z.drawNotches);
+        const int r0 = 100;
+        const CPoint c = g.Centre();
+        const CPoint left(c.x - r0 / 2, c.y), right(c.x + r0 / 2, c.y + r0 / 5);
+        ASSERT_TRUE(g.DrawPart(StarOutline(left, r0, rng)));
+        ASSERT_TRUE(g.DrawPart(StarOutline(right, r0, rng)));
+        const Anchor a = AnchorAt(g, left, r0), b = AnchorAt(g, right, r0);
+        ZoomForGesture(g, z);
+
+        g.Key(Qt::Key_M);
+        ASSERT_EQ(g.Tool().GetSubMode(), 18);
+        const gomb::TMeshBase first = g.Model().subToys[0].mesh3D, second = g.Model().subToys[1].mesh3D;
+        const int steps = g.doc->UndoStepCount();
+        // From the far side of the first part to the far side of the second,
+        // where each lies alone under the cursor.
+        const CPoint from(a.Centre(g).x - a.Radius(g) * 7 / 10, a.Centre(g).y);
+        const CPoint to(b.Centre(g).x + b.Radius(g) * 7 / 10, b.Centre(g).y);
+        std::vector<CPoint> stroke;
+        for (int k = 0; k <= 20; ++k)
+            stroke.push_back(CPoint(from.x + (to.x - from.x) * k / 20, from.y + (to.y - from.y) * k / 20));
+        g.Stroke(stroke);
+
+        Row row{"merge", z.what, Outcome::Sound, ""};
+        if (g.Model().size() == 2) {
+            row.outcome = Outcome::Refused;
+            row.detail = g.messages.empty() ? "no message" : g.messages[0];
+            EXPECT_TRUE(SameMesh(g.Model().subToys[0].mesh3D, first));
+            EXPECT_TRUE(SameMesh(g.Model().subToys[1].mesh3D, second));
+            EXPECT_EQ(g.doc->UndoStepCount(), steps);
+            EXPECT_EQ(row.detail, kMeshUnionFailedText);
+        } else {
+            ASSERT_EQ(g.Model().size(), 1);
+            const gomb::TMeshBase& merged = g.Model().subToys[0].mesh3D;
+            const std::string bad = Unsound(merged, true);
+            double expected = 0;
+            ASSERT_TRUE(referee::ExactUnionVolume(referee::FromMesh(first), referee::FromMesh(second), expected));
+            const double error = referee::SignedVolume(referee::FromMesh(merged)) / expected - 1;
+            char text[96];
+            std::snprintf(text, sizeof text, "volume %+.3f %% of the exact union", 100 * error);
+            row.detail = bad.empty() ? text : bad;
+            if (!bad.empty() || std::fabs(error) > 0.001)
+                row.outcome = Outcome::Fault;
+            EXPECT_TRUE(bad.empty()) << bad;
+            EXPECT_LT(std::fabs(error), 0.001) << text;
+            EXPECT_TRUE(g.messages.empty());
+            EXPECT_EQ(g.doc->UndoStepCount(), steps + 1);
+        }
+        Table().push_back(row);
+    }
+    PrintTable("merge");
+}
