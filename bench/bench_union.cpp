@@ -1,6 +1,10 @@
-// The boolean union of two overlapping 65k-triangle spheres, beside CGAL's
-// corefinement union on the same pair.
+// Both union routes on two overlapping 65k-triangle spheres, beside CGAL's
+// corefinement union on the same pair; each route's counter vs_cgal is its time
+// over CGAL's (best of three runs of CGAL's union).
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include <cmath>
 #include <cstdio>
@@ -11,6 +15,7 @@
 #include <CGAL/Surface_mesh.h>
 
 #include "kernel/curves/c3dline.h"
+#include "kernel/editing/intersect_merge.h"
 #include "kernel/editing/mesh_union.h"
 #include "platform/prompter.h"
 
@@ -89,29 +94,69 @@ const TMeshBase& SphereB()
     return m;
 }
 
-void BM_MeshBoolOperator(benchmark::State& state)
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+double CgalSeconds()
 {
-    // Failures would show a message: count them instead.
+    static const double best = [] {
+        const SurfaceMesh a0 = ToCgal(SphereA()), b0 = ToCgal(SphereB());
+        double t = 1e300;
+        for (int i = 0; i < 3; ++i) {
+            SurfaceMesh a = a0, b = b0, out;
+            const auto t0 = Clock::now();
+            CGAL::Polygon_mesh_processing::corefine_and_compute_union(a, b, out);
+            t = std::min(t, Seconds(t0));
+        }
+        return t;
+    }();
+    return best;
+}
+
+// Runs one union route per iteration on fresh copies; failures would show a
+// message: they are counted instead.
+template <typename Unite>
+void RunRoute(benchmark::State& state, Unite unite)
+{
     int failures = 0;
     const platform::Prompter old = platform::SetPrompter([&failures](const platform::MsgRequest&) {
         ++failures;
         return platform::MsgAnswer::OK;
     });
+    const double cgal = CgalSeconds();
     int faces = 0;
+    double total = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        TMeshBase a = SphereA(), b = SphereB(), out;
-        gomb::cvector<gomb::C3DLine> la, lb;
+        TMeshBase a = SphereA(), b = SphereB();
         state.ResumeTiming();
-        MeshBoolOperator(out, a, b, 0, la, lb);
-        faces = out.GetFNum();
+        const auto t0 = Clock::now();
+        faces = unite(a, b);
+        total += Seconds(t0);
         benchmark::DoNotOptimize(faces);
     }
     platform::SetPrompter(old);
     state.counters["faces"] = faces;
     state.counters["failures"] = failures;
+    state.counters["vs_cgal"] = total / static_cast<double>(state.iterations()) / cgal;
+}
+
+void BM_MeshBoolOperator(benchmark::State& state)
+{
+    RunRoute(state, [](TMeshBase& a, TMeshBase& b) {
+        TMeshBase out;
+        gomb::cvector<gomb::C3DLine> la, lb;
+        return MeshBoolOperator(out, a, b, 0, la, lb) ? out.GetFNum() : 0;
+    });
 }
 BENCHMARK(BM_MeshBoolOperator)->Unit(benchmark::kMillisecond);
+
+void BM_IntersectAndMergeMesh(benchmark::State& state)
+{
+    RunRoute(state, [](TMeshBase& a, TMeshBase& b) { return IntersectAndMergeMesh(&a, &b) ? a.GetFNum() : 0; });
+}
+BENCHMARK(BM_IntersectAndMergeMesh)->Unit(benchmark::kMillisecond);
 
 void BM_CgalCorefineUnion(benchmark::State& state)
 {

@@ -33,30 +33,39 @@ bool TMeshBase::CreateMeshByFaceFlag(TMeshBase& out, const cvector<int>& faceFla
     }
 
     out.clear();
+    // The kept faces and their corners are counted first, so that the arrays are
+    // sized once: growing them record by record rebuilds them many times over.
     cvector<int> map(static_cast<unsigned>(nv), -1);
-    for (int f = 0; f < nf; ++f) {
-        if (faceFlag[f] < 1)
-            continue;
+    auto copied = [&map, src](int f) {
         const TFace& face = src->m_faces[f];
         // A face with a corner outside the vertex array cannot be copied.
-        if (!guard::Valid(face.GetIndex(0), map.size()) || !guard::Valid(face.GetIndex(1), map.size()) ||
-            !guard::Valid(face.GetIndex(2), map.size()))
+        return guard::Valid(face.GetIndex(0), map.size()) && guard::Valid(face.GetIndex(1), map.size()) &&
+            guard::Valid(face.GetIndex(2), map.size());
+    };
+    int keptFaces = 0, keptVerts = 0;
+    for (int f = 0; f < nf; ++f) {
+        if (faceFlag[f] < 1 || !copied(f))
             continue;
-        int c[3];
+        ++keptFaces;
         for (int a = 0; a < 3; ++a) {
-            const int v = face.GetIndex(a);
-            if (map[v] == -1) {
-                TVert nvert;
-                nvert.Pos() = src->m_verts[v].Pos();
-                map[v] = out.GetVNum();
-                out.SetV(nvert);
-            }
-            c[a] = map[v];
+            int& slot = map[src->m_faces[f].GetIndex(a)];
+            if (slot == -1)
+                slot = keptVerts++;
         }
-        TFace nface;
-        nface.SetIndex(c[0], c[1], c[2]);
+    }
+    out.SetVNum(keptVerts);
+    out.SetFNum(keptFaces);
+    for (int v = 0; v < nv; ++v)
+        if (map[v] != -1)
+            out.m_verts[map[v]].Pos() = src->m_verts[v].Pos();
+    int next = 0;
+    for (int f = 0; f < nf; ++f) {
+        if (faceFlag[f] < 1 || !copied(f))
+            continue;
+        const TFace& face = src->m_faces[f];
+        TFace& nface = out.m_faces[next++];
+        nface.SetIndex(map[face.GetIndex(0)], map[face.GetIndex(1)], map[face.GetIndex(2)]);
         SrcFaceID(nface) = f;
-        out.SetF(nface);
     }
     out.CreateMeshEdges();
     out.ComputeNormals(false, true);

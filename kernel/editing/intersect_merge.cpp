@@ -6,15 +6,19 @@
 #include <cmath>
 #include <vector>
 
+#include "kernel/editing/face_box_grid.h"
 #include "kernel/editing/loop_strip.h"
 #include "kernel/editing/mesh_merge.h"
 #include "kernel/editing/mesh_union.h"
 #include "kernel/editing/seam_relax.h"
+#include "kernel/editing/union_soundness.h"
 #include "kernel/shape/loop_normal.h"
 #include "platform/prompter.h"
 
 using gomb::cvector;
 using gomb::editing::OtherEnd;
+using gomb::editing::EnclosedVolume;
+using gomb::editing::IsSoundUnion;
 using gomb::editing::RelaxSelected;
 using gomb::Pnt3;
 using gomb::TMeshBase;
@@ -37,25 +41,6 @@ Pnt3 Corner(const TMeshBase& m, int f, int i) { return Pos(m, m.GetF(f).GetIndex
 Pnt3 Normal(const TMeshBase& m, int f)
 {
     return (Corner(m, f, 1) - Corner(m, f, 0)).Cross(Corner(m, f, 2) - Corner(m, f, 1));
-}
-
-// Where the segment p-q meets face f of m, and which end lies behind the face.
-// False when the segment does not cross the face.
-bool SideCrossesFace(const TMeshBase& m, int f, const Pnt3& p, const Pnt3& q, Pnt3& x, bool& firstBehind)
-{
-    const Pnt3 n = Normal(m, f);
-    const Pnt3 c = Corner(m, f, 0);
-    const double sp = Dot(p - c, n), sq = Dot(q - c, n);
-    if (sp * sq > 0.0 || sp == sq)
-        return false;
-    x = p + (q - p) * (sp / (sp - sq));
-    for (int i = 0; i < 3; ++i) {
-        const Pnt3 a = Corner(m, f, i), b = Corner(m, f, (i + 1) % 3);
-        if (Dot((b - a).Cross(x - a), n) < 0.0)
-            return false;
-    }
-    firstBehind = sp < 0.0;
-    return true;
 }
 
 int OppositeCorner(const TMeshBase& m, int f, int e)
@@ -217,6 +202,44 @@ struct Trace {
         return Outcome::Retry;
     }
 };
+
+// The first edge of A from index `from` with an end in the overlap box that
+// crosses a face of B with a corner in it, and the first such face; the faces
+// are found through a grid of their boxes (a crossing point lies in both the
+// edge's box and the face's), tested in index order as a full scan would.
+void FindStart(const TMeshBase& a, const TMeshBase& b, const gomb::Box& overlap, int from, int& startEdge,
+    int& startFace, Pnt3& x, bool& firstBehind)
+{
+    std::vector<int> nearOverlap;
+    for (int f = 0; f < b.GetFNum(); ++f)
+        if (overlap.PtInBox(Corner(b, f, 0)) || overlap.PtInBox(Corner(b, f, 1)) || overlap.PtInBox(Corner(b, f, 2)))
+            nearOverlap.push_back(f);
+    const gomb::editing::FaceBoxGrid grid(b, nearOverlap, 2.0 * b.GetAverageELen());
+    std::vector<int> candidates;
+    for (int e = from; e < a.GetENum(); ++e) {
+        const Pnt3 p = Pos(a, a.GetE(e).p(0)), q = Pos(a, a.GetE(e).p(1));
+        if (!overlap.PtInBox(p) && !overlap.PtInBox(q))
+            continue;
+        if (grid.usable) {
+            Pnt3 lo, hi;
+            for (int i = 0; i < 3; ++i) {
+                const double margin = 1e-9 * (std::fabs(p[i]) + std::fabs(q[i]) + 1.0);
+                lo[i] = std::min(p[i], q[i]) - margin;
+                hi[i] = std::max(p[i], q[i]) + margin;
+            }
+            grid.Near(lo, hi, candidates);
+        } else {
+            candidates = nearOverlap;
+        }
+        for (int f : candidates) {
+            if (SideCrossesFace(b, f, p, q, x, firstBehind)) {
+                startEdge = e;
+                startFace = f;
+                return;
+            }
+        }
+    }
+}
 
 bool FlaggedFacesConnected(const TMeshBase& m, const std::vector<char>& crossed)
 {
@@ -398,7 +421,9 @@ bool Bridge(TMeshBase& m, const cvector<int>& rim, const cvector<Pnt3>& thinned,
     return true;
 }
 
-void SmoothSeam(TMeshBase& out, int from, int to)
+// Eases the seam's vertices (the welded rim of B and three rings around it),
+// the traced curve's points staying; returns the vertices it may have moved.
+std::vector<char> SmoothSeam(TMeshBase& out, int from, int to, const cvector<Pnt3>& curve)
 {
     const int nv = out.GetVNum();
     std::vector<char> selected(static_cast<size_t>(nv), 0);
@@ -417,7 +442,16 @@ void SmoothSeam(TMeshBase& out, int from, int to)
         }
         selected.swap(grown);
     }
-    RelaxSelected(out, selected);
+    RelaxSelected(out, selected, curve);
+    return selected;
+}
+
+double BoundaryArea(const TMeshBase& m)
+{
+    double area = 0.0;
+    for (int f = 0; f < m.GetFNum(); ++f)
+        area += 0.5 * Normal(m, f).Magnitude();
+    return area;
 }
 
 int RimEdges(const TMeshBase& m)
@@ -453,8 +487,15 @@ bool IntersectAndMergeMesh(TMeshBase* meshA, TMeshBase* meshB)
     const gomb::ColorF colourA = a.GetV(0).Color(), colourB = b.GetV(0).Color();
     const int rimEdgesBefore = RimEdges(a) + RimEdges(b);
     const int eulerBefore = EulerExcess(a) + EulerExcess(b);
+    const double volumeA = EnclosedVolume(a), volumeB = EnclosedVolume(b);
 
+    // Each failed attempt shifts B; the union is of A and the shifted B, so the
+    // shift may grow only while the volume it sweeps (B's area times the shift)
+    // stays within a thousandth of the union.
+    const double sweptPerAttempt = BoundaryArea(b) * kShiftStep * std::sqrt(3.0);
     for (int k = 0; k < kAttempts; ++k) {
+        if (k >= 1 && k * sweptPerAttempt > 1e-3 * std::max(volumeA, volumeB))
+            return Fail();
         if (k >= 1)
             for (int v = 0; v < b.GetVNum(); ++v)
                 b.GetV(v).Pos() += Pnt3(kShiftStep, kShiftStep, kShiftStep);
@@ -472,21 +513,7 @@ bool IntersectAndMergeMesh(TMeshBase* meshA, TMeshBase* meshB)
         int startEdge = -1, startFace = -1;
         Pnt3 x;
         bool firstBehind = false;
-        for (int e = k + 1; e < a.GetENum() && startEdge == -1; ++e) {
-            const Pnt3 p = Pos(a, a.GetE(e).p(0)), q = Pos(a, a.GetE(e).p(1));
-            if (!overlap.PtInBox(p) && !overlap.PtInBox(q))
-                continue;
-            for (int f = 0; f < b.GetFNum(); ++f) {
-                if (!overlap.PtInBox(Corner(b, f, 0)) && !overlap.PtInBox(Corner(b, f, 1)) &&
-                    !overlap.PtInBox(Corner(b, f, 2)))
-                    continue;
-                if (SideCrossesFace(b, f, p, q, x, firstBehind)) {
-                    startEdge = e;
-                    startFace = f;
-                    break;
-                }
-            }
-        }
+        FindStart(a, b, overlap, k + 1, startEdge, startFace, x, firstBehind);
         if (startEdge == -1)
             return Fail();
 
@@ -515,7 +542,17 @@ bool IntersectAndMergeMesh(TMeshBase* meshA, TMeshBase* meshB)
         TMeshBase stripA, stripB;
         if (!Bridge(a, rimA, thinned, tol, colourA, stripA) || !Bridge(b, rimB, thinned, tol, colourB, stripB))
             return Fail();
-        for (TMeshBase* m : {&a, &b, &stripA, &stripB})
+        // Only the rims and the bands may weld: the merge welds any two marked
+        // vertices within 0.1 per axis, which on a fine mesh would also fold
+        // neighbouring vertices of A or B away from the seam into one.
+        for (TMeshBase* m : {&a, &b})
+            for (int v = 0; v < m->GetVNum(); ++v)
+                m->GetV(v).BoundaryMark = 0;
+        for (int v : rimA)
+            a.GetV(v).BoundaryMark = 1;
+        for (int v : rimB)
+            b.GetV(v).BoundaryMark = 1;
+        for (TMeshBase* m : {&stripA, &stripB})
             for (int v = 0; v < m->GetVNum(); ++v)
                 m->GetV(v).BoundaryMark = 1;
 
@@ -527,7 +564,16 @@ bool IntersectAndMergeMesh(TMeshBase* meshA, TMeshBase* meshB)
         // new rim, and the Euler characteristic of the two joined along a loop.
         if (RimEdges(result) != rimEdgesBefore || EulerExcess(result) != eulerBefore)
             return Fail();
-        SmoothSeam(result, cutVertsA, cutVertsA + static_cast<int>(rimB.size()));
+        std::vector<char> seam =
+            SmoothSeam(result, cutVertsA, cutVertsA + static_cast<int>(rimB.size()), thinned);
+        // The bands' rows weld to the rims wherever they come within reach: judge
+        // what came out. The bands' faces are those of inputs 1 and 2.
+        for (int f = 0; f < result.GetFNum(); ++f)
+            if (result.GetF(f).GetSubMeshID() == 1 || result.GetF(f).GetSubMeshID() == 2)
+                for (int k = 0; k < 3; ++k)
+                    seam[result.GetF(f).GetIndex(k)] = 1;
+        if (!IsSoundUnion(result, seam, volumeA, volumeB))
+            return Fail();
         result.ComputeNormals(false, true);
         *meshA = result;
         *meshB = b;

@@ -1,4 +1,5 @@
-// The small geometric functions of the intersect-and-merge: pulling a rim vertex
+// The small geometric functions of the intersect-and-merge: the face-side
+// crossing test of its trace, pulling a rim vertex
 // in, joining surface lines, signed barycentric coordinates.
 #include "kernel/editing/intersect_merge.h"
 #include "kernel/geometry/side_tests.h"
@@ -7,6 +8,24 @@ using gomb::C3DLine;
 using gomb::cvector;
 using gomb::Pnt3;
 using gomb::TMeshBase;
+
+bool SideCrossesFace(const TMeshBase& m, int f, const Pnt3& p, const Pnt3& q, Pnt3& x, bool& firstBehind)
+{
+    auto corner = [&m, f](int i) { return m.GetV(m.GetF(f).GetIndex(i)).Pos(); };
+    const Pnt3 n = (corner(1) - corner(0)).Cross(corner(2) - corner(1));
+    const Pnt3 c = corner(0);
+    const double sp = (p - c).dotmultiple(n), sq = (q - c).dotmultiple(n);
+    if (sp * sq > 0.0 || sp == sq)
+        return false;
+    x = p + (q - p) * (sp / (sp - sq));
+    for (int i = 0; i < 3; ++i) {
+        const Pnt3 a = corner(i), b = corner((i + 1) % 3);
+        if ((b - a).Cross(x - a).dotmultiple(n) < 0.0)
+            return false;
+    }
+    firstBehind = sp < 0.0;
+    return true;
+}
 
 Pnt3 AdjustBoundaryVertex(TMeshBase* mesh, int vertex)
 {

@@ -52,7 +52,9 @@ void Merge(TMeshBase* out, TMeshBase** meshes, int count, MergeKind kind)
     out->clear();
     out->BoxValid = false;
     out->SetVNum(nv);
-    out->SetENum(ne);
+    // Only the inflation's merge hands out the edge array unfilled (its caller
+    // rebuilds it); the others rebuild it here, so it is not sized for nothing.
+    out->SetENum(kind == MergeKind::TMeshes ? ne : 0);
     out->SetFNum(nf);
 
     cvector<Pnt3> pos(static_cast<unsigned>(nv));

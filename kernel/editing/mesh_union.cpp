@@ -8,6 +8,7 @@
 #include "kernel/editing/surface_trim.h"
 #include "kernel/editing/mesh_merge.h"
 #include "kernel/editing/seam_relax.h"
+#include "kernel/editing/union_soundness.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/centres_bounds.h"
 #include "kernel/geometry/loop_resampling.h"
@@ -18,6 +19,8 @@ using gomb::C3DLine;
 using gomb::C3DSpline;
 using gomb::cvector;
 using gomb::editing::OtherEnd;
+using gomb::editing::EnclosedVolume;
+using gomb::editing::IsSoundUnion;
 using gomb::editing::RelaxSelected;
 using gomb::Pnt3;
 using gomb::TMeshBase;
@@ -167,7 +170,9 @@ void SetIds(TMeshBase& m, int subMesh, bool fromBand)
     }
 }
 
-void SmoothSeam(TMeshBase& out, int firstVertex, const cvector<Pnt3>& loop, double avg)
+// Eases the vertices near the curve, the curve's own points staying; returns
+// the vertices it may have moved, with the band's.
+std::vector<char> SmoothSeam(TMeshBase& out, int firstVertex, const cvector<Pnt3>& loop, double avg)
 {
     cvector<Pnt3> closed = loop;
     closed.push_back(loop[0]);
@@ -184,7 +189,12 @@ void SmoothSeam(TMeshBase& out, int firstVertex, const cvector<Pnt3>& loop, doub
                 selected[w] = 1;
         }
     }
-    RelaxSelected(out, selected);
+    RelaxSelected(out, selected, loop);
+    for (int f = 0; f < out.GetFNum(); ++f)
+        if (gomb::SrcFaceID(out.GetF(f)) == -1)
+            for (int k = 0; k < 3; ++k)
+                selected[out.GetF(f).GetIndex(k)] = 1;
+    return selected;
 }
 
 } // namespace
@@ -279,7 +289,10 @@ bool MeshBoolOperator(TMeshBase& out, TMeshBase& meshA, TMeshBase& meshB, int si
     if (EulerExcess(out) != EulerExcess(meshA) + EulerExcess(meshB))
         return Fail();
 
-    SmoothSeam(out, pieceA.GetVNum(), loop, avgA);
+    const std::vector<char> seam = SmoothSeam(out, pieceA.GetVNum(), loop, avgA);
+    // The seam is built from rounded points: judge what came out.
+    if (!IsSoundUnion(out, seam, EnclosedVolume(meshA), EnclosedVolume(meshB)))
+        return Fail();
     out.ComputeNormals(false, true);
     return true;
 }

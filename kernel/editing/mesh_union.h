@@ -10,18 +10,23 @@
 //   other mesh's face normals; any other value: the side right of the curve's
 //   direction of travel), closes the gap between each kept piece and the curve,
 //   resampled at 0.6 x A's mean edge length, with a band of triangles, merges the
-//   four pieces (MergeMeshNew: welds within 0.001) and smooths the seam.
+//   four pieces (MergeMeshNew: welds within 0.001) and eases the seam along the
+//   surface (the curve's points stay, so the crease of the union and its volume
+//   are kept).
 //   On success `out` is one mesh: faces from A and A's band have sub-mesh id 0,
 //   from B and B's band 1; band faces have source face -1, the others the index
 //   of their face in A or B. The Euler characteristic of `out` equals that of A
-//   plus that of B minus 2 (two spheres give one sphere), else the union fails.
+//   plus that of B minus 2 (two spheres give one sphere), and it is a closed,
+//   oriented surface (one fan of faces at each vertex) with nothing crossing near
+//   the seam and a volume between the larger input's and their sum; else the
+//   union fails.
 //   Every failure shows kMeshUnionFailedText (OK button, through the prompter)
 //   and returns false: meshes that do not cross, a crossing curve that is not
 //   one closed chain of at least 4 lines on each mesh (a curve through a corner
 //   of the other mesh's face ends the chain), a curve that does not split a
-//   mesh in two, a band that cannot be built, and the topology check. `out` is
-//   untouched on failure, except after the topology check, where it holds the
-//   rejected merge. meshA and meshB keep their geometry and faces; their mean
+//   mesh in two, a band that cannot be built, and the checks of the result. `out`
+//   is untouched on failure, except after the checks of the result, where it
+//   holds the rejected merge. meshA and meshB keep their geometry and faces; their mean
 //   edge length and box-related caches are refreshed.
 //
 // GetIntersect3DClines(meshA, meshB, segsA, segsB, lines)

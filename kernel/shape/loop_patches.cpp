@@ -113,9 +113,18 @@ cvector<cvector<int>> OrderStrip(cvector<cvector<int>> records, int p, int q)
 
 Pnt3 WindingNormal(const cvector<Pnt3>& pts)
 {
+    // The loop's area vector (the sum of the cross products of consecutive points
+    // about their centre): the turns at single points of a finely sampled curve
+    // are small and zigzag in sign, so their sum may point either way; the area
+    // is set by the whole loop.
+    const int n = static_cast<int>(pts.size());
+    Pnt3 centre;
+    for (const Pnt3& p : pts)
+        centre += p;
+    centre = centre * (1.0 / (n > 0 ? n : 1));
     Pnt3 sum;
-    for (int c = 0; c + 2 < static_cast<int>(pts.size()); ++c)
-        sum += (pts[c + 2] - pts[c + 1]).Cross(pts[c] - pts[c + 1]);
+    for (int c = 0; c < n; ++c)
+        sum += (pts[c] - centre).Cross(pts[(c + 1) % n] - centre);
     return sum.Normalize();
 }
 

@@ -52,6 +52,7 @@ bool LinkTwoMeshs(gomb::TMeshBase& first, gomb::TMeshBase& second, gomb::TMeshBa
 // The strip records ordered from the start pair (p, q); records that do not
 // continue the strip are dropped.
 gomb::cvector<gomb::cvector<int>> OrderStrip(gomb::cvector<gomb::cvector<int>> records, int p, int q);
-// Sum over consecutive triples of (P[c+2] - P[c+1]) x (P[c] - P[c+1]), unit length
-// (zero stays zero): the winding of a point sequence.
+// The area vector of the closed point sequence (sum of (P[c] - centre) x
+// (P[c+1] - centre), the last point joined to the first), unit length (zero
+// stays zero): the winding of a point sequence, whatever zigzags it has.
 gomb::Pnt3 WindingNormal(const gomb::cvector<gomb::Pnt3>& pts);

@@ -185,3 +185,35 @@ TEST(MergeHelpers, SignedBarycentricCoordinatesAndLoopNormals)
         line.push_back(p);
     EXPECT_EQ((GetLoopNormal(line) - Pnt3(1, 0, 0)).Magnitude(), 0.0);
 }
+
+TEST(IntersectAndMerge, WhereASideCrossesAFace)
+{
+    // One face in the plane z = 0, wound counter-clockwise seen from +z.
+    const TMeshBase face = meshfix::Make({Pnt3(0, 0, 0), Pnt3(4, 0, 0), Pnt3(0, 4, 0)}, {{0, 1, 2}});
+    struct Case {
+        const char* name;
+        Pnt3 p, q;
+        bool crosses;
+        bool firstBehind;
+    };
+    const Case cases[] = {
+        {"through the inside, downwards", Pnt3(1, 1, 2), Pnt3(1, 1, -1), true, false},
+        {"through the inside, upwards", Pnt3(1, 1, -1), Pnt3(1, 1, 3), true, true},
+        {"beside the face", Pnt3(5, 5, 1), Pnt3(5, 5, -1), false, false},
+        {"above it, parallel", Pnt3(1, 1, 1), Pnt3(2, 1, 1), false, false},
+        {"both ends above", Pnt3(1, 1, 1), Pnt3(1, 1, 3), false, false},
+        // A side lying in the plane meets it everywhere and crosses it nowhere.
+        {"lying in the plane inside", Pnt3(1, 1, 0), Pnt3(2, 1, 0), false, false},
+        {"lying in the plane outside", Pnt3(5, 1, 0), Pnt3(6, 1, 0), false, false},
+    };
+    for (const Case& c : cases) {
+        Pnt3 x(7, 7, 7);
+        bool behind = false;
+        ASSERT_EQ(SideCrossesFace(face, 0, c.p, c.q, x, behind), c.crosses) << c.name;
+        if (!c.crosses)
+            continue;
+        EXPECT_EQ(behind, c.firstBehind) << c.name;
+        EXPECT_NEAR(x.z, 0.0, 1e-12) << c.name;
+        EXPECT_NEAR(x.x, 1.0, 1e-12) << c.name;
+    }
+}

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "kernel/editing/face_source.h"
+#include "kernel/shape/loop_patches.h"
 #include "tests/kernel/editing/editing_fixtures.h"
 #include "tests/kernel/editing/union_fixtures.h"
 
@@ -254,4 +257,23 @@ TEST(MeshUnion, FineMeshesWithACurveOfMoreThanAThousandPieces)
     ASSERT_TRUE(MeshBoolOperator(out, a, b, 0, linesA, linesB));
     EXPECT_TRUE(unionfix::ClosedAndOriented(out));
     EXPECT_EQ(unionfix::Euler(out), 2);
+}
+
+TEST(MeshUnion, TheBandsWindingFollowsTheWholeLoopNotItsZigzags)
+{
+    // The crossing curve resampled finely bends at every edge it crosses, in
+    // alternating directions (here a saw tooth of 200 teeth around a circle);
+    // the band must still take the loop's own turn (counter-clockwise about +z),
+    // or it joins the rim to the far side of the curve (two 65k-face spheres
+    // united into a mesh with 18 000 crossing face pairs).
+    cvector<Pnt3> loop;
+    const int teeth = 200;
+    for (int k = 0; k < teeth; ++k)
+        for (const double step : {0.0, 0.2}) {
+            const double t = 2 * M_PI * (k + step) / teeth, r = step == 0.0 ? 40 : 39;
+            loop.push_back(Pnt3(r * std::cos(t), r * std::sin(t), 0));
+        }
+    EXPECT_GT(WindingNormal(loop).z, 0.99);
+    std::reverse(loop.begin(), loop.end());
+    EXPECT_LT(WindingNormal(loop).z, -0.99);
 }
