@@ -16,7 +16,9 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/document/command_table.h"
@@ -36,18 +38,21 @@ using gomb::Pnt3;
 namespace {
 
 // How the view is zoomed: wheel notches before the parts are drawn, then
-// before the gesture; or the fit-to-model key before the gesture.
+// before the gesture, or the fit-to-model key before the gesture; the outline's
+// radius in pixels as drawn, so that the part fits the window at the gesture.
 struct Zoom {
     const char* what;
     int drawNotches;
     int gestureNotches;
     bool fitBeforeGesture;
+    int drawRadius;
 };
 const Zoom kZooms[] = {
-    {"as opened", 0, 0, false},
-    {"wheeled in, then further in", 15, 12, false},
-    {"wheeled out, then fitted with C", -20, 0, true},
-    {"wheeled in to draw, out to edit", 25, -35, false},
+    {"as opened", 0, 0, false, 120},
+    {"wheeled in, then further in", 15, 12, false, 110},
+    {"wheeled out, then fitted with C", -20, 0, true, 120},
+    {"wheeled in to draw, out to edit", 25, -35, false, 150},
+    {"wheeled out to draw, far in to edit", -20, 45, false, 55},
 };
 
 // A random star-shaped outline about `radius` pixels across its middle: a
@@ -106,6 +111,20 @@ bool SameMesh(const gomb::TMeshBase& a, const gomb::TMeshBase& b)
             if (a.GetF(f).GetIndex(k) != b.GetF(f).GetIndex(k))
                 return false;
     return true;
+}
+
+// The vertices on the mesh's rims: ends of edges that only one face runs along.
+std::vector<int> RimVertices(const gomb::TMeshBase& mesh)
+{
+    std::set<std::pair<int, int>> directed;
+    for (int f = 0; f < mesh.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k)
+            directed.insert({mesh.GetF(f).GetIndex(k), mesh.GetF(f).GetIndex((k + 1) % 3)});
+    std::set<int> rim;
+    for (const auto& e : directed)
+        if (!directed.count({e.second, e.first}))
+            rim.insert(e.first);
+    return std::vector<int>(rim.begin(), rim.end());
 }
 
 // What a gesture did, as the table at the end counts it.
@@ -237,12 +256,36 @@ Anchor AnchorAt(GestureWindow& g, const CPoint& c, int radius)
     return {g.ModelAt(c.x, c.y), g.ModelAt(c.x + radius, c.y)};
 }
 
+// Turns the wheel and checks that the view zoomed the way the wheel turned.
+void WheelZoom(GestureWindow& g, int notches)
+{
+    const double before = g.view->m_halfWidth;
+    g.Zoom(notches);
+    if (notches > 0) {
+        EXPECT_LT(g.view->m_halfWidth, before);
+    } else if (notches < 0) {
+        EXPECT_GT(g.view->m_halfWidth, before);
+    }
+}
+
+// A fresh window in sketch mode (chosen from the menu) at the zoom of drawing.
+void StartDrawing(GestureWindow& g, const Zoom& z)
+{
+    ASSERT_TRUE(g.Ready());
+    ASSERT_TRUE(g.ChooseFromMenu(cmd::kSketch));
+    ASSERT_EQ(g.Tool().GetSubMode(), 0);
+    WheelZoom(g, z.drawNotches);
+}
+
 // Sets the zoom of the gesture after the parts were drawn.
 void ZoomForGesture(GestureWindow& g, const Zoom& z)
 {
-    if (z.fitBeforeGesture)
+    if (z.fitBeforeGesture) {
+        const double before = g.view->m_halfWidth;
         g.Key(Qt::Key_C);
-    g.Zoom(z.gestureNotches);
+        EXPECT_NE(g.view->m_halfWidth, before);
+    }
+    WheelZoom(g, z.gestureNotches);
 }
 
 // Judges a part the gesture changed: closed (or open, for a trim) and sound by
@@ -262,12 +305,9 @@ TEST(EditGesturesGui, CutStrokeAcrossADrawnPart)
     for (const Zoom& z : kZooms) {
         SCOPED_TRACE(z.what);
         GestureWindow g;
-        ASSERT_TRUE(g.Ready());
-        ASSERT_TRUE(g.ChooseFromMenu(cmd::kSketch));
-        g.Zoom(z.drawNotches);
-        const int r0 = 120;
-        ASSERT_TRUE(g.DrawPart(StarOutline(g.Centre(), r0, rng)));
-        const Anchor anchor = AnchorAt(g, g.Centre(), r0);
+        ASSERT_NO_FATAL_FAILURE(StartDrawing(g, z));
+        ASSERT_TRUE(g.DrawPart(StarOutline(g.Centre(), z.drawRadius, rng)));
+        const Anchor anchor = AnchorAt(g, g.Centre(), z.drawRadius);
         ZoomForGesture(g, z);
 
         ASSERT_TRUE(g.ClickToolbarButton(cmd::kCut));
@@ -276,14 +316,16 @@ TEST(EditGesturesGui, CutStrokeAcrossADrawnPart)
         const int steps = g.doc->UndoStepCount();
         const CPoint c = anchor.Centre(g);
         const int r = anchor.Radius(g);
-        const int line = c.y + r / 3;
+        const int line = c.y + int(std::uniform_real_distribution<double>(-0.45, 0.45)(rng) * r);
+        const int bend = rng() % 2 ? 40 : -40;
         // The cutting surface: the stroke's line swept along the view; the side
-        // below the line on the screen goes.
-        const Pnt3 p0 = g.ModelAt(c.x - 10, line), p1 = g.ModelAt(c.x + 10, line), down = g.ModelAt(c.x - 10, line + 10);
+        // towards which the stroke's ends bend goes.
+        const Pnt3 p0 = g.ModelAt(c.x - 10, line), p1 = g.ModelAt(c.x + 10, line);
+        const Pnt3 gone = g.ModelAt(c.x - 10, line + bend);
         Pnt3 n = (p1 - p0).Cross(g.view->m_viewVec1).Normalize();
-        if (n.dotmultiple(down - p0) < 0)
+        if (n.dotmultiple(gone - p0) < 0)
             n = n * -1.0;
-        g.Stroke(Across(c, r, line, 40));
+        g.Stroke(Across(c, r, line, bend));
 
         const gomb::TMeshBase& after = g.Model().subToys[0].mesh3D;
         Row row{"cut", z.what, Outcome::Sound, ""};
@@ -319,21 +361,20 @@ TEST(EditGesturesGui, TrimLoopOnADrawnPart)
     for (const Zoom& z : kZooms) {
         SCOPED_TRACE(z.what);
         GestureWindow g;
-        ASSERT_TRUE(g.Ready());
-        ASSERT_TRUE(g.ChooseFromMenu(cmd::kSketch));
-        g.Zoom(z.drawNotches);
-        const int r0 = 120;
-        ASSERT_TRUE(g.DrawPart(StarOutline(g.Centre(), r0, rng)));
-        const Anchor anchor = AnchorAt(g, g.Centre(), r0);
+        ASSERT_NO_FATAL_FAILURE(StartDrawing(g, z));
+        ASSERT_TRUE(g.DrawPart(StarOutline(g.Centre(), z.drawRadius, rng)));
+        const Anchor anchor = AnchorAt(g, g.Centre(), z.drawRadius);
         ZoomForGesture(g, z);
 
         ASSERT_TRUE(g.ChooseFromMenu(cmd::kTrim));
         ASSERT_EQ(g.Tool().GetSubMode(), 13);
         const gomb::TMeshBase before = g.Model().subToys[0].mesh3D;
         const int steps = g.doc->UndoStepCount();
-        const CPoint c = anchor.Centre(g);
-        const double loop = 0.4 * anchor.Radius(g);
-        g.Stroke(Ring(CPoint(c.x + int(0.15 * loop), c.y - int(0.1 * loop)), loop, 40));
+        std::uniform_real_distribution<double> unit(-1, 1);
+        const int r = anchor.Radius(g);
+        const double loop = std::max(20.0, r * (0.3 + 0.15 * unit(rng)));
+        const CPoint c(anchor.Centre(g).x + int(0.25 * r * unit(rng)), anchor.Centre(g).y + int(0.25 * r * unit(rng)));
+        g.Stroke(Ring(c, loop, 40));
 
         const gomb::TMeshBase& after = g.Model().subToys[0].mesh3D;
         Row row{"trim", z.what, Outcome::Sound, ""};
@@ -343,14 +384,23 @@ TEST(EditGesturesGui, TrimLoopOnADrawnPart)
             EXPECT_EQ(g.doc->UndoStepCount(), steps);
         } else {
             const std::string bad = Unsound(after, false);
+            const std::vector<int> rim = RimVertices(after);
             char text[64];
-            std::snprintf(text, sizeof text, "%d of %d faces kept", after.GetFNum(), before.GetFNum());
+            std::snprintf(text, sizeof text, "a hole of %d rim points", int(rim.size()));
             row.detail = bad.empty() ? text : bad;
             if (!bad.empty())
                 row.outcome = Outcome::Fault;
             EXPECT_TRUE(bad.empty()) << bad;
-            EXPECT_LT(after.GetFNum(), before.GetFNum());
             EXPECT_EQ(g.doc->UndoStepCount(), steps + 1);
+            // The hole is where the loop was drawn: its rim runs along the loop,
+            // whose corners lie one resampling step (80 pixels) apart.
+            const double corners = std::max(3.0, std::floor(2 * M_PI * loop / 80));
+            for (int v : rim) {
+                const CPoint q = g.WindowOf(after.GetV(v).Pos());
+                const double d = std::hypot(double(q.x - c.x), double(q.y - c.y));
+                EXPECT_GT(d, loop * std::cos(M_PI / corners) - 3) << v;
+                EXPECT_LT(d, loop + 3) << v;
+            }
         }
         Table().push_back(row);
     }
@@ -363,15 +413,16 @@ TEST(EditGesturesGui, MergeStrokeBetweenTwoOverlappingDrawnParts)
     for (const Zoom& z : kZooms) {
         SCOPED_TRACE(z.what);
         GestureWindow g;
-        ASSERT_TRUE(g.Ready());
-        ASSERT_TRUE(g.ChooseFromMenu(cmd::kSketch));
-        g.Zoom(z.drawNotches);
-        const int r0 = 100;
+        ASSERT_NO_FATAL_FAILURE(StartDrawing(g, z));
+        std::uniform_real_distribution<double> unit(0, 1);
+        const int r0 = z.drawRadius * 5 / 6;
+        const int r1 = int(r0 * (0.7 + 0.4 * unit(rng)));
         const CPoint c = g.Centre();
-        const CPoint left(c.x - r0 / 2, c.y), right(c.x + r0 / 2, c.y + r0 / 5);
+        const CPoint left(c.x - r0 / 2, c.y);
+        const CPoint right(left.x + int(r0 * (0.6 + 0.5 * unit(rng))), c.y + int(r0 * (0.6 * unit(rng) - 0.3)));
         ASSERT_TRUE(g.DrawPart(StarOutline(left, r0, rng)));
-        ASSERT_TRUE(g.DrawPart(StarOutline(right, r0, rng)));
-        const Anchor a = AnchorAt(g, left, r0), b = AnchorAt(g, right, r0);
+        ASSERT_TRUE(g.DrawPart(StarOutline(right, r1, rng)));
+        const Anchor a = AnchorAt(g, left, r0), b = AnchorAt(g, right, r1);
         ZoomForGesture(g, z);
 
         g.Key(Qt::Key_M);
