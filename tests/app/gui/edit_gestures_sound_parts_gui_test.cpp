@@ -2,8 +2,9 @@
 // as outlines with the mouse at several zooms, the mode chosen by its toolbar
 // button, menu item or key, and the gesture drawn with the mouse. Every part
 // the gesture touched must come out sound (judged by the mesh referee from its
-// points and corners alone) with the volume the gesture asks for, or be
-// refused and left exactly as it was.
+// points and corners alone) with the volume the gesture asks for; a refusal
+// must leave it exactly as it was, and is counted as a fault too, since these
+// plain gestures are ones the editing carries out.
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -142,12 +143,21 @@ std::vector<Row>& Table()
     return rows;
 }
 
+// Adds the row to the table. A refusal that leaves the part as it was is
+// sound, but these are plain gestures over plain parts, which the editing
+// carries out: a refusal here is a fault of its own.
+void Record(const Row& row)
+{
+    Table().push_back(row);
+    EXPECT_NE(int(row.outcome), int(Outcome::Refused)) << row.gesture << " refused: " << row.detail;
+}
+
 void PrintTable(const char* gesture)
 {
-    std::printf("%-6s | %-34s | %-7s | %s\n", "action", "zoom", "result", "detail");
+    std::printf("%-6s | %-36s | %-7s | %s\n", "action", "zoom", "result", "detail");
     for (const Row& r : Table())
         if (r.gesture == gesture)
-            std::printf("%-6s | %-34s | %-7s | %s\n", r.gesture.c_str(), r.zoom.c_str(),
+            std::printf("%-6s | %-36s | %-7s | %s\n", r.gesture.c_str(), r.zoom.c_str(),
                 r.outcome == Outcome::Sound ? "sound" : r.outcome == Outcome::Refused ? "refused" : "FAULT",
                 r.detail.c_str());
 }
@@ -350,7 +360,7 @@ TEST(EditGesturesGui, CutStrokeAcrossADrawnPart)
             EXPECT_TRUE(g.messages.empty());
             EXPECT_EQ(g.doc->UndoStepCount(), steps + 1);
         }
-        Table().push_back(row);
+        Record(row);
     }
     PrintTable("cut");
 }
@@ -402,7 +412,7 @@ TEST(EditGesturesGui, TrimLoopOnADrawnPart)
                 EXPECT_LT(d, loop + 3) << v;
             }
         }
-        Table().push_back(row);
+        Record(row);
     }
     PrintTable("trim");
 }
@@ -463,7 +473,7 @@ TEST(EditGesturesGui, MergeStrokeBetweenTwoOverlappingDrawnParts)
             EXPECT_TRUE(g.messages.empty());
             EXPECT_EQ(g.doc->UndoStepCount(), steps + 1);
         }
-        Table().push_back(row);
+        Record(row);
     }
     PrintTable("merge");
 }
