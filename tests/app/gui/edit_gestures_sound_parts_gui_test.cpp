@@ -228,7 +228,7 @@ struct GestureWindow : ProgramWindowFixture, ViewMouse {
         QTest::mouseClick(button, Qt::LeftButton);
         return true;
     }
-    // Presses a key with the 3D view's window focused.
+    // Presses a key in the program window, whose accelerators it reaches.
     void Key(Qt::Key key)
     {
         IdlePass();
@@ -242,8 +242,6 @@ struct GestureWindow : ProgramWindowFixture, ViewMouse {
         Stroke(outline);
         return Model().size() == before + 1;
     }
-
-    void Zoom(int notches) { Wheel(Centre(), notches); }
 
     std::vector<std::string> messages;
     platform::Prompter previous;
@@ -270,7 +268,7 @@ Anchor AnchorAt(GestureWindow& g, const CPoint& c, int radius)
 void WheelZoom(GestureWindow& g, int notches)
 {
     const double before = g.view->m_halfWidth;
-    g.Zoom(notches);
+    g.Wheel(g.Centre(), notches);
     if (notches > 0) {
         EXPECT_LT(g.view->m_halfWidth, before);
     } else if (notches < 0) {
