@@ -17,9 +17,10 @@
 #include "platform/key_state.h"
 #include "platform/prompter.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
+#include "tests/app/gui/view_mouse.h"
 #include "tests/viewlib/view_fixture.h"
 
-struct FreeHandView {
+struct FreeHandView : ViewMouse {
     FreeHandView() : s(600, 500)
     {
         RegisterAtelionTools();
@@ -31,6 +32,7 @@ struct FreeHandView {
         s.view.SetDocument(&viewDoc, &doc);
         s.view.ChangeToFreeHandDrawToy();
         tool = static_cast<FFreeHandDrawToy*>(s.view.GetTool());
+        view = &s.view;
         w = s.view.GetGLWindow();
         previous = platform::SetPrompter([this](const platform::MsgRequest& r) {
             messages.push_back(r.text);
@@ -38,67 +40,6 @@ struct FreeHandView {
         });
     }
     ~FreeHandView() { platform::SetPrompter(previous); }
-
-    // A window point in device pixels as the events' logical position.
-    QPoint At(int x, int y) const
-    {
-        const double r = w->devicePixelRatio();
-        return QPoint(int(std::lround(x / r)), int(std::lround(y / r)));
-    }
-    CPoint Centre() const { return CPoint(s.view.m_gl.Width() / 2, s.view.m_gl.Height() / 2); }
-    // The model point under window point (x, y) on the plane through the origin
-    // facing the viewer, with the view's current camera.
-    gomb::Pnt3 ModelAt(int x, int y)
-    {
-        CToyView& v = s.view;
-        v.m_gl.SceneBegin();
-        v.SetProjection();
-        v.SetModelView();
-        v.RotAxis();
-        const gomb::Pnt3 p = v.m_gl.Cvt2Dto3D(x, y, gomb::Pnt3(0, 0, 0));
-        v.m_gl.SceneEnd();
-        return p;
-    }
-
-    void Press(const CPoint& p, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::mouseEvent(QTest::MouseMove, w, Qt::NoButton, mods, At(p.x, p.y));
-        QTest::mousePress(w, Qt::LeftButton, mods, At(p.x, p.y));
-    }
-    void Move(const CPoint& p, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::mouseEvent(QTest::MouseMove, w, Qt::NoButton, mods, At(p.x, p.y));
-    }
-    void Release(const CPoint& p, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::mouseRelease(w, Qt::LeftButton, mods, At(p.x, p.y));
-    }
-    // Press at the first point, move through the others, keep the button down.
-    void Drag(const std::vector<CPoint>& pts, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        Press(pts[0], mods);
-        for (size_t i = 1; i < pts.size(); ++i)
-            Move(pts[i], mods);
-    }
-    void Stroke(const std::vector<CPoint>& pts, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        Drag(pts, mods);
-        Release(pts.back(), mods);
-    }
-
-    // The window position of a model point.
-    CPoint WindowOf(const gomb::Pnt3& p)
-    {
-        CToyView& v = s.view;
-        v.m_gl.SceneBegin();
-        v.SetProjection();
-        v.SetModelView();
-        v.RotAxis();
-        gomb::Pnt3 out;
-        v.m_gl.Cvt3Dto2D(&out, &p);
-        v.m_gl.SceneEnd();
-        return CPoint(int(out.x), int(out.y));
-    }
 
     gomb::XSubToy& AddPart(const gomb::TMeshBase& mesh)
     {
@@ -131,7 +72,6 @@ struct FreeHandView {
     DrawDocViewDocument viewDoc{doc};
     ShownView<CToyView> s;
     FFreeHandDrawToy* tool = nullptr;
-    QWindow* w = nullptr;
     std::vector<std::string> messages;
     platform::Prompter previous;
 };
