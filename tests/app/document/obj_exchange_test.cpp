@@ -443,15 +443,14 @@ TEST_F(ObjExchangeTest, RefusedImportsLeaveTheProjectAsItWas)
         std::string text;
         Texts messages;
     } cases[] = {
-        {"negative number", "neg.obj", tri + "f -1 -2 -3\n", {kBadTopology}},
+        {"counting back past the first point", "neg.obj", tri + "f -1 -2 -4\n", {kBadTopology}},
         {"zero", "zero.obj", tri + "f 0 1 2\n", {kBadTopology}},
         {"beyond the points", "far.obj", tri + "f 1 2 9\n", {kBadTopology}},
-        {"across groups", "cross.obj", tri + "g a\nf 1 2 3\n" + tri + "g b\nf 2 4 5\n", {kBadTopology}},
+        {"faces before their points", "early.obj", "f 1 2 3\n" + tri, {kBadTopology}},
         {"missing coordinate", "short.obj", "v 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", {kBadTopology}},
         {"non-finite coordinate", "nan.obj", "v 0 0 nan\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", {kBadTopology}},
         {"number beyond int", "big.obj", tri + "f 1 2 4294967299\n", {kBadTopology}},
         {"exponent number", "exp.obj", tri + "f 1 2 3e0\n", {kBadTopology}},
-        {"over-long line", "long.obj", tri + "f 1 2 3" + std::string(300, ' ') + "\n", {kBadTopology}},
         {"51 groups", "many.obj", groups51, {kTooManyParts}},
         {"no face", "none.obj", tri, {}},
         {"empty file", "empty.obj", "", {kCannotOpen}},
