@@ -317,6 +317,12 @@ TEST(ObjWriter, TexturedLayoutNumbersCoordinatesOnFromFirstFace)
         "vn 0.000000 0.000000 1.000000\nvn 0.000000 0.000000 1.000000\nvn 0.000000 0.000000 1.000000\n"
         "vt 0.500000 0.750000\nvt 0.500000 0.250000\nvt 1.000000 1.000000\n"
         "usemtl quillon\ns off\nf 1/7/1 2/8/2 3/9/3\ng \n");
+    // A named group holds the faces: its line comes before the material.
+    const std::string named = Written(
+        [&](gomb::CStreamFile& out) { return CDataIO::GetInstance()->SaveObj(out, &m, uv, 2, "Toy4"); });
+    EXPECT_NE(named.find("vt 1.000000 1.000000\ng Toy4\nusemtl quillon\ns off\nf 1/7/1 2/8/2 3/9/3\n"),
+        std::string::npos) << named;
+    EXPECT_EQ(named.find("g \n"), std::string::npos) << named;
 
     bool ok = true;
     const std::string none = Written(
