@@ -10,7 +10,6 @@
 
 #include "foundation/spline.h"
 #include "foundation/stream_file.h"
-#include "kernel/geometry/obj_face_line.h"
 #include "kernel/mesh/mesh_base.h"
 #include "platform/progress.h"
 #include "platform/prompter.h"
@@ -110,161 +109,6 @@ bool ReadPoint(const std::string& line, gomb::Pnt3& p)
     return NextDouble(at, end, p.x) && NextDouble(at, end, p.y) && NextDouble(at, end, p.z);
 }
 
-// The triangles of a face line. A face of fewer than three distinct numbers gives
-// none (true); a number that is no plain decimal int, or too many corners, false.
-bool ReadFace(const std::string& line, std::vector<gomb::IntVec3>& triangles)
-{
-    // Every corner's first number must be a decimal int of its own: the fan
-    // builder would otherwise refuse the line in the same way as a face of two
-    // corners, and a hostile number must refuse the file.
-    int corners = 0;
-    std::size_t i = 1;
-    while (i < line.size()) {
-        while (i < line.size() && IsBlank(line[i]))
-            ++i;
-        if (i >= line.size())
-            break;
-        std::size_t j = i;
-        while (j < line.size() && !IsBlank(line[j]))
-            ++j;
-        const std::size_t slash = line.find('/', i);
-        const std::size_t numEnd = slash < j ? slash : j;
-        int v = 0;
-        const char* s = line.data() + i;
-        if (s < line.data() + numEnd && *s == '+')
-            ++s;
-        const std::from_chars_result r = std::from_chars(s, line.data() + numEnd, v);
-        if (r.ec != std::errc() || r.ptr != line.data() + numEnd || numEnd - i > 11)
-            return false;
-        if (++corners > kObjFaceCornersMax)
-            return false;
-        i = j;
-    }
-    std::vector<char> copy(line.begin(), line.end());
-    copy.push_back('\0');
-    gomb::cvector<gomb::IntVec3> fan;
-    const int n = GetFaceNumber(copy.data(), fan);
-    for (int k = 0; k < n; ++k)
-        triangles.push_back(fan[k]);
-    return true;
-}
-
-// The group reader's state: pending points P, set-aside points S, pending faces F
-// and the count of points the built meshes used.
-class GroupReader {
-public:
-    explicit GroupReader(std::vector<gomb::TMeshBase>& meshes) : m_meshes(meshes) {}
-
-    ObjRead Run(LineSource& source)
-    {
-        std::string line;
-        for (;;) {
-            const LineSource::Result r = source.Next(line);
-            if (r == LineSource::End)
-                break;
-            if (r == LineSource::TooLong)
-                return ObjRead::Refused;
-            if (!OnLine(line))
-                return ObjRead::Refused;
-        }
-        if (!m_faces.empty()) {
-            // No group follows: the points set aside and those pending since are
-            // one run of the file's numbering.
-            m_aside.insert(m_aside.end(), m_pending.begin(), m_pending.end());
-            m_pending.clear();
-            if (m_aside.empty() || !Build(m_aside))
-                return ObjRead::Refused;
-        }
-        return ObjRead::Ok;
-    }
-
-private:
-    bool OnLine(const std::string& line)
-    {
-        if (IsKeyword(line, "v")) {
-            gomb::Pnt3 p;
-            if (!ReadPoint(line, p) || ++m_pointCount > kObjPointsMax)
-                return false;
-            m_pending.push_back(p);
-        } else if (IsKeyword(line, "f")) {
-            const std::size_t before = m_faces.size();
-            if (!ReadFace(line, m_faces))
-                return false;
-            m_triangleCount += int(m_faces.size() - before);
-            if (m_triangleCount > kObjTrianglesMax)
-                return false;
-        } else if (IsKeyword(line, "g")) {
-            // A group line ends the faces before it: they are built with the
-            // points set aside for them (or, without such, the pending ones).
-            if (!m_faces.empty()) {
-                std::vector<gomb::Pnt3>& from = !m_aside.empty() ? m_aside : m_pending;
-                if (from.empty() || !Build(from))
-                    return false;
-            }
-            // Points still pending belong to the group that this line opens.
-            // Points set aside earlier and never used are skipped; the numbering
-            // counts them, as faces name points by their place in the file.
-            if (!m_pending.empty()) {
-                m_base += (long long)m_aside.size();
-                m_aside.swap(m_pending);
-                m_pending.clear();
-            }
-        }
-        return true;
-    }
-
-    // One mesh from the points and the pending faces; both lists emptied.
-    bool Build(std::vector<gomb::Pnt3>& points)
-    {
-        const long long n = (long long)points.size();
-        gomb::TMeshBase mesh;
-        mesh.SetVNum(int(n));
-        for (int i = 0; i < int(n); ++i)
-            mesh.GetV(i).Pos() = points[std::size_t(i)];
-        mesh.SetFNum(int(m_faces.size()));
-        for (std::size_t f = 0; f < m_faces.size(); ++f) {
-            int idx[3];
-            for (int k = 0; k < 3; ++k) {
-                // Zero, negative (relative) and cross-group numbers are refused.
-                const long long v = (long long)m_faces[f][k] - m_base - 1;
-                if (m_faces[f][k] <= 0 || v < 0 || v >= n)
-                    return false;
-                idx[k] = int(v);
-            }
-            mesh.GetF(int(f)).SetIndex(idx[0], idx[1], idx[2]);
-        }
-        m_base += int(n);
-        m_meshes.push_back(mesh);
-        points.clear();
-        m_faces.clear();
-        return true;
-    }
-
-    std::vector<gomb::TMeshBase>& m_meshes;
-    std::vector<gomb::Pnt3> m_pending;
-    std::vector<gomb::Pnt3> m_aside;
-    std::vector<gomb::IntVec3> m_faces;
-    long long m_base = 0;
-    int m_pointCount = 0;
-    int m_triangleCount = 0;
-};
-
-ObjRead ReadGroups(LineSource& source, gomb::cvector<gomb::TMeshBase>& meshes)
-{
-    // Collected in a vector that grows by doubling: the caller's array grows by
-    // one slot per append and would copy every mesh again for each group.
-    std::vector<gomb::TMeshBase> read;
-    GroupReader reader(read);
-    const ObjRead result = reader.Run(source);
-    meshes.clear();
-    if (result == ObjRead::Ok) {
-        meshes.reserve(unsigned(read.size()));
-        for (const gomb::TMeshBase& m : read)
-            meshes.push_back(m);
-    }
-    return result;
-}
-
 // Writes formatted text through the stream (the stream's own numbers are "%lf"
 // in the C locale; this is for the poly-line layout's fixed formats).
 void WriteText(gomb::CStreamO& out, const char* text) { out.textout(text); }
@@ -288,21 +132,41 @@ void CDataIO::DeleteInstance()
 
 // ------------------------------------------------------------------ mesh OBJ, reading
 
+namespace {
+
+// Opens a file for reading; null for a path that no file system takes.
+std::FILE* OpenForReading(const std::string& path)
+{
+    return path.find('\0') == std::string::npos ? std::fopen(path.c_str(), "rb") : nullptr;
+}
+
+ObjRead Grouped(bool parsed, const objreader::Content& content, gomb::cvector<gomb::TMeshBase>& meshes)
+{
+    meshes.clear();
+    if (!parsed)
+        return ObjRead::Refused;
+    objreader::BuildGroupMeshes(content, meshes);
+    return ObjRead::Ok;
+}
+
+} // namespace
+
 ObjRead CDataIO::ReadObjGroups(const std::string& path, gomb::cvector<gomb::TMeshBase>& meshes)
 {
-    std::FILE* file = path.find('\0') == std::string::npos ? std::fopen(path.c_str(), "rb") : nullptr;
+    std::FILE* file = OpenForReading(path);
     if (!file)
         return ObjRead::CannotOpen;
-    LineSource source(file, kObjLineMax);
-    const ObjRead result = ReadGroups(source, meshes);
+    objreader::Content content;
+    const bool parsed = objreader::Parse(file, content);
     std::fclose(file);
-    return result;
+    return Grouped(parsed, content, meshes);
 }
 
 ObjRead CDataIO::ReadObjGroupsFromText(const char* data, std::size_t size, gomb::cvector<gomb::TMeshBase>& meshes)
 {
-    LineSource source(data, size, kObjLineMax);
-    return ReadGroups(source, meshes);
+    objreader::Content content;
+    const bool parsed = objreader::Parse(data, size, content);
+    return Grouped(parsed, content, meshes);
 }
 
 bool CDataIO::LoadObj(const std::string& path, gomb::cvector<gomb::TMeshBase>& meshes)
@@ -337,50 +201,21 @@ bool CDataIO::LoadObj(const std::string& path, gomb::TMeshBase* mesh)
     const auto start = std::chrono::steady_clock::now();
     if (!mesh)
         return false;
-    std::FILE* file = path.find('\0') == std::string::npos ? std::fopen(path.c_str(), "rb") : nullptr;
+    std::FILE* file = OpenForReading(path);
     if (!file)
         return false;
-    LineSource source(file, kObjLineMax);
-    std::vector<gomb::Pnt3> points;
-    std::vector<gomb::IntVec3> triangles;
-    std::string line;
-    bool refused = false;
-    for (;;) {
-        const LineSource::Result r = source.Next(line);
-        if (r == LineSource::End)
-            break;
-        if (r == LineSource::TooLong) {
-            refused = true;
-            break;
-        }
-        if (IsKeyword(line, "v")) {
-            gomb::Pnt3 p;
-            if (!ReadPoint(line, p) || int(points.size()) >= kObjPointsMax) {
-                refused = true;
-                break;
-            }
-            points.push_back(p);
-        } else if (IsKeyword(line, "f")) {
-            if (!ReadFace(line, triangles) || int(triangles.size()) > kObjTrianglesMax) {
-                refused = true;
-                break;
-            }
-        }
-    }
+    objreader::Content content;
+    const bool parsed = objreader::Parse(file, content);
     std::fclose(file);
-    if (refused) {
+    if (!parsed) {
         platform::Message(kBadTopology);
         return false;
     }
+    const std::vector<gomb::Pnt3>& points = content.points;
+    const std::vector<gomb::IntVec3>& triangles = content.triangles;
     if (points.size() < 3 || triangles.empty())
         return false;
     const long long n = (long long)points.size();
-    for (const gomb::IntVec3& t : triangles)
-        for (int k = 0; k < 3; ++k)
-            if (t[k] < 1 || t[k] > n) {
-                platform::Message(kBadTopology);
-                return false;
-            }
 
     gomb::TMeshBase read;
     read.SetVNum(int(n));
@@ -389,9 +224,9 @@ bool CDataIO::LoadObj(const std::string& path, gomb::TMeshBase* mesh)
     std::vector<gomb::IntVec3> kept;
     kept.reserve(triangles.size());
     for (const gomb::IntVec3& t : triangles) {
-        const gomb::Pnt3& a = points[std::size_t(t.x - 1)];
-        const gomb::Pnt3& b = points[std::size_t(t.y - 1)];
-        const gomb::Pnt3& c = points[std::size_t(t.z - 1)];
+        const gomb::Pnt3& a = points[std::size_t(t.x)];
+        const gomb::Pnt3& b = points[std::size_t(t.y)];
+        const gomb::Pnt3& c = points[std::size_t(t.z)];
         if ((a - b).GetLength() < 1e-6 || (b - c).GetLength() < 1e-6 || (c - a).GetLength() < 1e-6) {
             cLog.PutLog(1, "CDataIO::LoadObj", "delete one face whose erea is zero");
             continue;
@@ -400,7 +235,7 @@ bool CDataIO::LoadObj(const std::string& path, gomb::TMeshBase* mesh)
     }
     read.SetFNum(int(kept.size()));
     for (std::size_t f = 0; f < kept.size(); ++f)
-        read.GetF(int(f)).SetIndex(kept[f].x - 1, kept[f].y - 1, kept[f].z - 1);
+        read.GetF(int(f)).SetIndex(kept[f].x, kept[f].y, kept[f].z);
     *mesh = read;
     const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start).count();
@@ -462,17 +297,18 @@ void WriteFaces(gomb::CStreamFile& out, const gomb::TMeshBase& mesh, ObjProgress
 }
 
 // Writes a mesh as OBJ text: its positions and normals, then what `rest` writes
-// (texture coordinates and faces), then the closing group. False when the stream
-// fails or the writing throws (logged).
+// (texture coordinates and faces), then the closing group unless closeGroup is
+// false. False when the stream fails or the writing throws (logged).
 template <class Rest>
-bool WriteObjMesh(gomb::CStreamFile& out, const gomb::TMeshBase& mesh, Rest rest)
+bool WriteObjMesh(gomb::CStreamFile& out, const gomb::TMeshBase& mesh, Rest rest, bool closeGroup = true)
 {
     try {
         out.set_ascii(true);
         ObjProgress progress((long long)mesh.GetFNum() + 3LL * mesh.GetVNum());
         WritePositionsAndNormals(out, mesh, progress);
         rest(progress);
-        out << "g \n";
+        if (closeGroup)
+            out << "g \n";
         out.flush();
         return !out.fail();
     } catch (const std::exception& e) {
@@ -499,7 +335,7 @@ bool CDataIO::SaveObj(gomb::CStreamFile& out, const gomb::TMeshBase* mesh)
 }
 
 bool CDataIO::SaveObj(gomb::CStreamFile& out, const gomb::TMeshBase* mesh, const gomb::cvector<gomb::Pnt2>& uv,
-    int firstFace)
+    int firstFace, const std::string& group)
 {
     if (!mesh || firstFace < 0 || (long long)uv.size() < ((long long)firstFace + mesh->GetFNum()) * 3)
         return false;
@@ -511,10 +347,12 @@ bool CDataIO::SaveObj(gomb::CStreamFile& out, const gomb::TMeshBase* mesh, const
             }
             progress.Step();
         }
+        if (!group.empty())
+            out << ("g " + group + "\n").c_str();
         out << "usemtl quillon\n";
         out << "s off\n";
         WriteFaces(out, *mesh, progress, [&](int f, int k, int) { return (firstFace + f) * 3 + 1 + k; });
-    });
+    }, group.empty());
 }
 
 // ------------------------------------------------------------------ poly-lines
@@ -523,7 +361,7 @@ bool CDataIO::LoadObjLines(const std::string& path, gomb::cvector<gomb::CSpline>
 {
     cLog.PutLog(1, "CDataIO::LoadObjLines", "begin");
     const auto start = std::chrono::steady_clock::now();
-    std::FILE* file = path.find('\0') == std::string::npos ? std::fopen(path.c_str(), "rb") : nullptr;
+    std::FILE* file = OpenForReading(path);
     if (!file)
         return false;
     std::vector<std::string> lines;

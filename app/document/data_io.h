@@ -3,20 +3,15 @@
 // files) and of per-face sub-mesh id lists. It holds no state; every reader and
 // writer reports success as a bool.
 //
-// An OBJ file comes from outside and is read as hostile. The mesh readers refuse
-// the whole file (nothing of it reaches the caller's meshes) when
-//  - a line is longer than kObjLineMax characters (a line is never split in two),
-//  - a "v" line lacks one of x, y, z or holds a coordinate that is not a finite
-//    decimal number,
-//  - a face line holds a vertex number that is not a plain decimal int ("1e3",
-//    "0x10", beyond int), has more than kObjFaceCornersMax corners, or a number
-//    that is zero, negative or does not name one of the points of its own group,
-//  - the file holds more than kObjPointsMax points or kObjTrianglesMax triangles.
-// Numbers are read in the C locale whatever the process's locale.
+// An OBJ file comes from outside and is read as hostile; what the mesh readers
+// take and what makes them refuse the whole file (nothing of it reaches the
+// caller's meshes) is told in obj_mesh_reader.h. Numbers are read in the C
+// locale whatever the process's locale.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "app/document/obj_mesh_reader.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 
@@ -26,10 +21,6 @@ class CStreamFile;
 class TMeshBase;
 } // namespace gomb
 
-constexpr int kObjLineMax = 255;
-constexpr int kObjFaceCornersMax = 128;
-constexpr int kObjPointsMax = 1 << 21;
-constexpr int kObjTrianglesMax = 1 << 22;
 // Library mesh records of this version and later are scrambled.
 constexpr int kLibScrambleVersion = 11000;
 
@@ -47,14 +38,11 @@ public:
     static void DeleteInstance();
 
     // ---- mesh OBJ -----------------------------------------------------------------
-    // One mesh per group. A "g" line with pending faces first builds a mesh from
-    // the points set aside (or else the pending ones) and those faces; then the
-    // points still pending are set aside for the faces that follow it. At the end
-    // of the file the pending faces are built with the set-aside and pending
-    // points together. Face numbers are counted over the whole file: a mesh's
-    // numbers are shifted down by the points before its own. Vertex positions and
-    // the three indices of each face are filled, nothing else. False when the
-    // file cannot be opened, is refused (see above) or has faces without points.
+    // One mesh per group: the points its faces use, in the file's order and
+    // numbered from 0, and its triangles. Face numbers name points of the whole
+    // file, read before the face. Vertex positions and the three indices of each
+    // face are filled, nothing else. False when the file cannot be opened or is
+    // refused.
     bool LoadObj(const std::string& path, gomb::cvector<gomb::TMeshBase>& meshes);
     // The same, telling a refusal apart from a file that cannot be opened.
     static ObjRead ReadObjGroups(const std::string& path, gomb::cvector<gomb::TMeshBase>& meshes);
@@ -62,9 +50,9 @@ public:
     static ObjRead ReadObjGroupsFromText(const char* data, std::size_t size,
         gomb::cvector<gomb::TMeshBase>& meshes);
 
-    // The whole file as one mesh: at least three points and one triangle, else
-    // false. A face number outside the points shows "因为模型的拓扑不正确，无法读入数据！"
-    // and gives false; so does any other refusal above. Faces with an edge shorter
+    // The whole file as one mesh (groups ignored): at least three points and one
+    // triangle, else false. A refused file (a face number naming no point among
+    // them) shows "因为模型的拓扑不正确，无法读入数据！" and gives false. Faces with an edge shorter
     // than 1e-6 are removed. The mesh is replaced only on success.
     bool LoadObj(const std::string& path, gomb::TMeshBase* mesh);
 
@@ -80,10 +68,12 @@ public:
     // Writes positions, normals, three texture coordinates per face taken from uv
     // at (firstFace + k) * 3 (written as "vt u 1-v"), "usemtl quillon", "s off",
     // the faces "f a/t/a b/t+1/b c/t+2/c" with the mesh's own indices + 1 and
-    // t = (firstFace + k) * 3 + 1, and "g ". False, writing nothing, when uv is too
-    // short for the mesh's faces; false when the stream fails.
+    // t = (firstFace + k) * 3 + 1, and "g ". With a group name the faces are
+    // that named group's instead: "g <group>" comes before "usemtl" and no
+    // closing "g " follows. False, writing nothing, when uv is too short for the
+    // mesh's faces; false when the stream fails.
     bool SaveObj(gomb::CStreamFile& out, const gomb::TMeshBase* mesh, const gomb::cvector<gomb::Pnt2>& uv,
-        int firstFace);
+        int firstFace, const std::string& group = std::string());
 
     // ---- poly-lines -----------------------------------------------------------------
     // Appends one curve per "l" list (named by the "g" line before it); list numbers

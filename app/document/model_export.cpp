@@ -51,6 +51,14 @@ ExportNames NamesFor(const std::string& objPath)
     return names;
 }
 
+std::string GroupName(const std::string& name, int id)
+{
+    std::string group;
+    for (char c : name)
+        group += (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '#' || c == '\\') ? '_' : c;
+    return group.empty() ? "Toy" + std::to_string(id) : group;
+}
+
 std::string MaterialText(const std::string& pngName)
 {
     char text[512];
@@ -361,7 +369,8 @@ bool CDrawDoc::SaveObj(const std::string& path)
                 gomb::TFace& face = copy.GetF(f);
                 face.SetIndex(face.p(0) + vertexBase, face.p(1) + vertexBase, face.p(2) + vertexBase);
             }
-            ok = io->SaveObj(obj, &copy, uv, faceBase);
+            const gomb::XSubToy& part = m_model.subToys[parts[int(i)]];
+            ok = io->SaveObj(obj, &copy, uv, faceBase, modelexport::GroupName(part.name, part.id));
             vertexBase += copy.GetVNum();
             faceBase += copy.GetFNum();
         }

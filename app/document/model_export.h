@@ -30,6 +30,11 @@ struct ExportNames {
 };
 ExportNames NamesFor(const std::string& objPath);
 
+// The OBJ group a part is written as: its name, with the characters that would
+// end or split a group name (blanks, line ends, "#", "\\") made "_"; "Toy<id>"
+// for a part without a name.
+std::string GroupName(const std::string& name, int id);
+
 // The text of the material file that refers to the picture pngName.
 std::string MaterialText(const std::string& pngName);
 

@@ -150,15 +150,20 @@ void AddObjParts(CDrawDoc& doc, gomb::cvector<gomb::TMeshBase>& meshes, bool set
 {
     DocToyView* view = doc.GetToyView();
     const std::uint32_t colour = view ? view->ModelColour() : 0x33FFFF;
+    // Each mesh is copied once, into its place among the parts, and freed: a large
+    // file is never held twice over.
+    doc.m_model.subToys.reserve(unsigned(doc.m_model.size()) + meshes.size());
     for (unsigned i = 0; i < meshes.size(); ++i) {
         objimport::ColourVertices(meshes[int(i)], colour, setAlpha);
-        gomb::XSubToy part;
-        part.mesh3D = gomb::TMesh(meshes[int(i)]);
+        doc.m_model.subToys.push_back(gomb::XSubToy());
+        const int index = doc.m_model.size() - 1;
+        gomb::XSubToy& part = doc.m_model.subToys[index];
+        static_cast<gomb::TMeshBase&>(part.mesh3D) = meshes[int(i)];
+        meshes[int(i)] = gomb::TMeshBase();
         part.color = colour;
         part.id = doc.m_nextToyId++;
         part.name = "Toy" + std::to_string(part.id);
-        doc.m_model.subToys.push_back(part);
-        InitSubToyTexPaint(doc, doc.m_model.size() - 1, colour);
+        InitSubToyTexPaint(doc, index, colour);
     }
     doc.m_unit = 0;
     doc.SetChangedUnitName();

@@ -48,45 +48,108 @@ const char* const kTriangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
 
 } // namespace
 
-TEST(ObjGroups, EachGroupBecomesAMeshWithItsOwnNumbers)
+namespace {
+
+// Mesh m of a read as its point positions (x only, which the fixtures keep apart)
+// and faces.
+struct MeshWant {
+    std::vector<double> xs;
+    Faces faces;
+};
+
+// Four points of distinct x, the smallest shared-numbering file.
+const char* const kFour = "v 0 0 0\nv 1 0 0\nv 2 1 0\nv 3 0 1\n";
+
+} // namespace
+
+TEST(ObjGroups, LayoutsThatOtherProgramsWriteGiveTheirGroupsAndPoints)
 {
+    const std::string tri(kTriangle);
     struct Case {
         const char* name;
         std::string text;
-        std::vector<int> pointCounts;
-        std::vector<Faces> faces;
+        std::vector<MeshWant> meshes;
     } cases[] = {
-        {"one mesh, no group line", std::string(kTriangle) + "f 1 2 3\n", {3}, {{{0, 1, 2}}}},
-        {"quad as a fan, slashes and normals ignored",
-            "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvn 0 0 1\nvt 0 0\nf 1/1/1 2/1/1 3//1 4\n", {4},
-            {{{0, 1, 2}, {0, 2, 3}}}},
-        {"repeated corner gives no face", std::string(kTriangle) + "f 1 2 2\nf 1 2 3\n", {3}, {{{0, 1, 2}}}},
-        {"second group shifted by the first group's points",
-            std::string(kTriangle) + "g a\nf 1 2 3\nv 5 0 0\nv 6 0 0\nv 5 1 0\nv 5 0 1\ng b\nf 4 5 6\nf 4 6 7\ng \n",
-            {3, 4}, {{{0, 1, 2}}, {{0, 1, 2}, {0, 2, 3}}}},
-        {"points before their group line are set aside",
-            std::string(kTriangle) + "g a\nf 3 2 1\nv 0 0 0\nv 2 0 0\nv 0 2 0\ng b\nf 4 5 6\n", {3, 3},
-            {{{2, 1, 0}}, {{0, 1, 2}}}},
-        {"each group's points before its group line, three times",
-            std::string(kTriangle) + "g a\nf 1 2 3\n" + kTriangle + "v 9 9 9\ng b\nf 4 5 6\nf 4 6 7\n" + kTriangle
-                + "g c\nf 9 8 10\n",
-            {3, 4, 3}, {{{0, 1, 2}}, {{0, 1, 2}, {0, 2, 3}}, {{1, 0, 2}}}},
-        {"trailing points after the last faces stay with them",
-            std::string(kTriangle) + "g a\nf 1 2 3\nv 7 7 7\n", {4}, {{{0, 1, 2}}}},
-        {"CRLF endings and blanks around numbers", "v 0 0 0\r\nv  1\t0 0\r\nv 0 1 0 1.0\r\nf 1 2 3 \r\n", {3},
-            {{{0, 1, 2}}}},
-        {"points without faces build nothing", kTriangle, {}, {}},
+        {"one mesh, no group line", tri + "f 1 2 3\n", {{{0, 1, 0}, {{0, 1, 2}}}}},
+        {"shared numbering across three groups",
+            std::string(kFour) + "g a\nf 1 2 3\ng b\nf 1 3 4\ng c\nf 2 3 4\nf 4 3 2\n",
+            {{{0, 1, 2}, {{0, 1, 2}}}, {{0, 2, 3}, {{0, 1, 2}}}, {{1, 2, 3}, {{0, 1, 2}, {2, 1, 0}}}}},
+        {"object lines end groups as group lines do",
+            std::string(kFour) + "o a\nf 1 2 3\no b\ng b1\nf 2 3 4\n",
+            {{{0, 1, 2}, {{0, 1, 2}}}, {{1, 2, 3}, {{0, 1, 2}}}}},
+        {"each group's points before its group line",
+            tri + "g a\nf 1 2 3\n" + tri + "v 9 9 9\ng b\nf 4 5 6\nf 4 6 7\n" + tri + "g c\nf 9 8 10\n",
+            {{{0, 1, 0}, {{0, 1, 2}}}, {{0, 1, 0, 9}, {{0, 1, 2}, {0, 2, 3}}}, {{0, 1, 0}, {{1, 0, 2}}}}},
+        {"points no face uses are left out", tri + "v 7 7 7\ng a\nf 1 2 3\nv 8 8 8\n", {{{0, 1, 0}, {{0, 1, 2}}}}},
+        {"negative numbers count back from the last point",
+            tri + "f -3 -2 -1\nv 5 5 5\nf -1 -2 -4\n", {{{0, 1, 0, 5}, {{0, 1, 2}, {3, 2, 0}}}}},
+        {"v/vt/vn, v//vn and v/vt corners take the point",
+            std::string(kFour) + "vt 0 0\nvn 0 0 1\nf 1/1/1 2/1/1 3/1/1\nf 1//1 3//1 4//1\nf 2/1 3/1 4/1\n",
+            {{{0, 1, 2, 3}, {{0, 1, 2}, {0, 2, 3}, {1, 2, 3}}}}},
+        {"a byte-order mark before the first line", "\xEF\xBB\xBF" + tri + "f 1 2 3\n", {{{0, 1, 0}, {{0, 1, 2}}}}},
+        {"comments after numbers and on lines of their own",
+            "# made by hand\nv 0 0 0 # origin\nv 1 0 0\nv 0 1 0#tight\nf 1 2 3 # x\n#f 3 2 1\n",
+            {{{0, 1, 0}, {{0, 1, 2}}}}},
+        {"indented lines, CRLF endings, blanks and tabs around numbers",
+            "  v 0 0 0\r\n\tv  1\t0 0\r\n v 0 1 0 1.0\r\n   f 1 2 3 \r\n \tg a\r\n", {{{0, 1, 0}, {{0, 1, 2}}}}},
+        {"convex quad as a fan of its corners", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n",
+            {{{0, 1, 1, 0}, {{0, 1, 2}, {0, 2, 3}}}}},
+        {"a repeated corner is dropped", tri + "f 1 2 2 3\nf 1 2 2\n", {{{0, 1, 0}, {{0, 1, 2}}}}},
+        {"points without faces build nothing", tri + "g a\n", {}},
     };
     for (const Case& c : cases) {
         gomb::cvector<gomb::TMeshBase> meshes;
         meshes.push_back(meshfix::Tetrahedron()); // emptied first
         ASSERT_EQ(Read(c.text, meshes), ObjRead::Ok) << c.name;
-        ASSERT_EQ(int(meshes.size()), int(c.pointCounts.size())) << c.name;
+        ASSERT_EQ(meshes.size(), c.meshes.size()) << c.name;
         for (unsigned m = 0; m < meshes.size(); ++m) {
             const Shape s = ShapeOf(meshes[int(m)]);
-            EXPECT_EQ(int(s.points.size()), c.pointCounts[m]) << c.name << " mesh " << m;
-            EXPECT_EQ(s.faces, c.faces[m]) << c.name << " mesh " << m;
+            std::vector<double> xs;
+            for (const gomb::Pnt3& p : s.points)
+                xs.push_back(p.x);
+            EXPECT_EQ(xs, c.meshes[m].xs) << c.name << " mesh " << m;
+            EXPECT_EQ(s.faces, c.meshes[m].faces) << c.name << " mesh " << m;
         }
+    }
+}
+
+TEST(ObjGroups, LongConcavePolygonLinesAreCutIntoTrianglesOfTheirWinding)
+{
+    struct Case {
+        const char* name;
+        int corners;
+        double inner; // radius of every other corner: below 1 makes the polygon concave
+    } cases[] = {{"64-corner concave star", 64, 0.4}, {"468-corner disc on a line of over 1 800 characters", 468, 1.0}};
+    for (const Case& c : cases) {
+        std::string text;
+        for (int i = 0; i < c.corners; ++i) {
+            const double a = 2 * M_PI * i / c.corners, r = i % 2 ? c.inner : 1.0;
+            text += "v " + std::to_string(100 * r * std::cos(a)) + " " + std::to_string(100 * r * std::sin(a)) + " 0\n";
+        }
+        std::string face = "f";
+        for (int i = 0; i < c.corners; ++i)
+            face += " " + std::to_string(i + 1) + "/" + std::to_string(i + 1) + "/1";
+        if (c.corners > 400) {
+            ASSERT_GT(face.size(), 1800u);
+        }
+        gomb::cvector<gomb::TMeshBase> meshes;
+        ASSERT_EQ(Read(text + face + "\n", meshes), ObjRead::Ok) << c.name;
+        ASSERT_EQ(meshes.size(), 1u) << c.name;
+        const gomb::TMeshBase& m = meshes[0];
+        EXPECT_EQ(m.GetVNum(), c.corners) << c.name;
+        ASSERT_EQ(m.GetFNum(), c.corners - 2) << c.name;
+        double area = 0;
+        for (int f = 0; f < m.GetFNum(); ++f) {
+            const gomb::Pnt3 &a = m.GetV(m.GetF(f).p(0)).Pos(), &b = m.GetV(m.GetF(f).p(1)).Pos(),
+                             &d = m.GetV(m.GetF(f).p(2)).Pos();
+            const double z = ((b - a).Cross(d - a)).z / 2;
+            EXPECT_GT(z, 0) << c.name << ": face " << f << " turned against the polygon";
+            area += z;
+        }
+        double polygon = 0;
+        for (int i = 0; i < c.corners; ++i)
+            polygon += (m.GetV(i).Pos().Cross(m.GetV((i + 1) % c.corners).Pos())).z / 2;
+        EXPECT_NEAR(area, polygon, 1e-6 * polygon) << c.name;
     }
 }
 
@@ -102,32 +165,28 @@ TEST(ObjGroups, NumbersReadTheSameInALocaleWithADecimalComma)
     EXPECT_DOUBLE_EQ(meshes[0].GetV(0).Pos().z, 20.0);
 }
 
-TEST(ObjGroups, HostileFilesAreRefusedAsAWhole)
+TEST(ObjGroups, BrokenFilesAreRefusedAsAWhole)
 {
     const std::string tri(kTriangle);
-    std::string manyCorners = tri + "f";
-    for (int i = 0; i < kObjFaceCornersMax + 1; ++i)
-        manyCorners += " " + std::to_string(1 + i % 3);
-    std::string longLine = tri + "# " + std::string(kObjLineMax, 'x') + "\nf 1 2 3\n";
     struct Case {
         const char* name;
         std::string text;
     } cases[] = {
-        {"negative number", tri + "f -3 -2 -1\n"},
         {"zero", tri + "f 0 1 2\n"},
         {"beyond the points", tri + "f 1 2 4\n"},
-        {"into the previous group", tri + "g a\nf 1 2 3\n" + tri + "g b\nf 1 5 6\n"},
-        {"into the next group", tri + "g a\nf 1 2 4\n" + tri + "g b\nf 4 5 6\n"},
+        {"counting back past the first point", tri + "f -1 -2 -4\n"},
+        {"faces before their points", "f 1 2 3\n" + tri},
+        {"a point read only after the face", tri + "g a\nf 1 2 4\n" + tri + "g b\nf 4 5 6\n"},
         {"number beyond int", tri + "f 1 2 99999999999\n"},
         {"number in exponent form", tri + "f 1 2 3e0\n"},
         {"hexadecimal number", tri + "f 1 2 0x3\n"},
+        {"corner without its point number", tri + "f 1 2 /3\n"},
+        {"plus before minus", tri + "f 1 2 +-1\n"},
         {"missing coordinate", "v 0 0 0\nv 1 0\nv 0 1 0\nf 1 2 3\n"},
         {"coordinate not a number", "v 0 0 0\nv 1 0 zero\nv 0 1 0\nf 1 2 3\n"},
         {"infinite coordinate", "v 0 0 0\nv inf 0 0\nv 0 1 0\nf 1 2 3\n"},
         {"nan coordinate", "v 0 0 0\nv 1 nan 0\nv 0 1 0\nf 1 2 3\n"},
         {"overflowing coordinate", "v 0 0 0\nv 1e400 0 0\nv 0 1 0\nf 1 2 3\n"},
-        {"line longer than the limit, not split", longLine},
-        {"face of too many corners", manyCorners + "\n"},
         {"faces without points", "f 1 2 3\n"},
     };
     for (const Case& c : cases) {
@@ -258,6 +317,12 @@ TEST(ObjWriter, TexturedLayoutNumbersCoordinatesOnFromFirstFace)
         "vn 0.000000 0.000000 1.000000\nvn 0.000000 0.000000 1.000000\nvn 0.000000 0.000000 1.000000\n"
         "vt 0.500000 0.750000\nvt 0.500000 0.250000\nvt 1.000000 1.000000\n"
         "usemtl quillon\ns off\nf 1/7/1 2/8/2 3/9/3\ng \n");
+    // A named group holds the faces: its line comes before the material.
+    const std::string named = Written(
+        [&](gomb::CStreamFile& out) { return CDataIO::GetInstance()->SaveObj(out, &m, uv, 2, "Toy4"); });
+    EXPECT_NE(named.find("vt 1.000000 1.000000\ng Toy4\nusemtl quillon\ns off\nf 1/7/1 2/8/2 3/9/3\n"),
+        std::string::npos) << named;
+    EXPECT_EQ(named.find("g \n"), std::string::npos) << named;
 
     bool ok = true;
     const std::string none = Written(

@@ -220,6 +220,48 @@ TEST(ModelExportSizes, NamesReplaceOnlyTheFileNameSuffix)
     }
 }
 
+TEST(ModelExportCells, EveryCellPixelTakesThePaintOfItsOwnThreeBlocks)
+{
+    // Paint blocks of side 16 in red, green and blue, surrounded by magenta: a
+    // pixel sampled at the far edge of a block (u or v = 1) must stay in it.
+    const int b = 16, px = 48, py = 32;
+    gomb::PixelImage paint {512, 512};
+    paint.Fill(gomb::ColorI(255, 0, 255, 255));
+    const gomb::ColorI blocks[3] = {
+        gomb::ColorI(255, 0, 0, 255), gomb::ColorI(0, 255, 0, 255), gomb::ColorI(0, 0, 255, 255)};
+    for (int k = 0; k < 3; ++k)
+        for (int y = 0; y < b; ++y)
+            for (int x = 0; x < b; ++x)
+                paint(unsigned(px + k * b + x), unsigned(py + y)) = blocks[k];
+    const gomb::Pnt3 shapes[][3] = {
+        {{0, 0, 0}, {40, 0, 0}, {0, 40, 0}},
+        {{0, 0, 0}, {10, 0, 0}, {5, 30, 0}},
+        {{0, 0, 0}, {0, 0, 25}, {20, 7, 3}},
+        {{3, 1, 0}, {-20, 4, 9}, {8, 8, 8}},
+    };
+    for (const auto& shape : shapes)
+        for (int n : {16, 32, 64}) {
+            gomb::PixelImage atlas {256, 256};
+            atlas.Fill(gomb::ColorI(0xFFFFFFFFul));
+            gomb::Pnt2 p[3];
+            modelexport::FlattenIntoCell(shape[0], shape[1], shape[2], 64, 0, n, p);
+            modelexport::FillCell(atlas, 64, 0, n, p, paint, px, py, b);
+            int seen[3] = {0, 0, 0};
+            for (unsigned y = 0; y < 256; ++y)
+                for (unsigned x = 0; x < 256; ++x) {
+                    const gomb::ColorI c = atlas(x, y);
+                    if (c == gomb::ColorI(0xFFFFFFFFul))
+                        continue;
+                    for (int k = 0; k < 3; ++k)
+                        seen[k] += c == blocks[k];
+                    EXPECT_TRUE(c == blocks[0] || c == blocks[1] || c == blocks[2])
+                        << "pixel " << x << "," << y << " of cell side " << n << " sampled outside the blocks";
+                }
+            for (int k = 0; k < 3; ++k)
+                EXPECT_GT(seen[k], 0) << "corner " << k << " of cell side " << n;
+        }
+}
+
 TEST_F(ObjExchangeTest, ExportReadByAssimpWithExactNamesAndPaletteCells)
 {
     AddPart(Strip(100, 0), 0x000000FF);  // red
@@ -361,6 +403,50 @@ TEST_F(ObjExchangeTest, SelectionLimitsTheExport)
     EXPECT_EQ(vLines, 7);
 }
 
+TEST_F(ObjExchangeTest, EachPartIsANamedGroupThatReadsBackAsItsOwnMesh)
+{
+    AddPart(Strip(10, 0), 0x000000FF);
+    AddPart(meshfix::Cube(12.5), 0x0000FF00);
+    AddPart(Strip(6, 50), 0x00FF0000);
+    doc->m_model.subToys[1].name = "my part"; // a blank would split an OBJ group name
+    const std::string obj = dir.file("parts.obj");
+    ASSERT_TRUE(doc->SaveObj(obj));
+    const std::vector<std::string> lines = Lines(testsupport::ReadFile(obj));
+    std::vector<std::string> groups;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind("g", 0) == 0) {
+            groups.push_back(lines[i]);
+            ASSERT_LT(i + 1, lines.size());
+            EXPECT_EQ(lines[i + 1], "usemtl quillon") << lines[i];
+        }
+    EXPECT_EQ(groups, (std::vector<std::string> {"g Toy0", "g my_part", "g Toy2"}));
+
+    // assimp sees one mesh per part, named after it, with the part's faces.
+    std::string info = Shell("assimp info " + Quoted(obj));
+    const std::size_t meshList = info.find("Meshes:  (name)"), materials = info.find("Named Materials:");
+    ASSERT_NE(meshList, std::string::npos) << info;
+    info = info.substr(meshList, materials == std::string::npos ? std::string::npos : materials - meshList);
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = i == 1 ? "my_part" : "Toy" + std::to_string(i);
+        const gomb::TMesh& mesh = doc->m_model.subToys[i].mesh3D;
+        const std::size_t row = info.find("    " + std::to_string(i) + " (" + name + "): [");
+        ASSERT_NE(row, std::string::npos) << name << "\n" << info;
+        const std::string faces = " / 0 / " + std::to_string(mesh.GetFNum()) + " | triangle]";
+        EXPECT_EQ(info.substr(row, info.find('\n', row) - row).find(faces), info.find('\n', row) - row - faces.size())
+            << name << "\n" << info;
+    }
+    EXPECT_EQ(info.find("    3 ("), std::string::npos) << "no mesh beyond the parts\n" << info;
+
+    // Our own import gives the same parts back.
+    std::vector<int> vertices;
+    for (int i = 0; i < 3; ++i)
+        vertices.push_back(doc->m_model.subToys[i].mesh3D.GetVNum());
+    ASSERT_TRUE(doc->ImportFile(obj));
+    ASSERT_EQ(doc->m_model.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(doc->m_model.subToys[i].mesh3D.GetVNum(), vertices[std::size_t(i)]) << i;
+}
+
 TEST_F(ObjExchangeTest, TooManyCellsFailsWithAMessageAndNoFile)
 {
     // Faces that have no plain colour each need a cell of their own.
@@ -443,15 +529,14 @@ TEST_F(ObjExchangeTest, RefusedImportsLeaveTheProjectAsItWas)
         std::string text;
         Texts messages;
     } cases[] = {
-        {"negative number", "neg.obj", tri + "f -1 -2 -3\n", {kBadTopology}},
+        {"counting back past the first point", "neg.obj", tri + "f -1 -2 -4\n", {kBadTopology}},
         {"zero", "zero.obj", tri + "f 0 1 2\n", {kBadTopology}},
         {"beyond the points", "far.obj", tri + "f 1 2 9\n", {kBadTopology}},
-        {"across groups", "cross.obj", tri + "g a\nf 1 2 3\n" + tri + "g b\nf 2 4 5\n", {kBadTopology}},
+        {"faces before their points", "early.obj", "f 1 2 3\n" + tri, {kBadTopology}},
         {"missing coordinate", "short.obj", "v 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", {kBadTopology}},
         {"non-finite coordinate", "nan.obj", "v 0 0 nan\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", {kBadTopology}},
         {"number beyond int", "big.obj", tri + "f 1 2 4294967299\n", {kBadTopology}},
         {"exponent number", "exp.obj", tri + "f 1 2 3e0\n", {kBadTopology}},
-        {"over-long line", "long.obj", tri + "f 1 2 3" + std::string(300, ' ') + "\n", {kBadTopology}},
         {"51 groups", "many.obj", groups51, {kTooManyParts}},
         {"no face", "none.obj", tri, {}},
         {"empty file", "empty.obj", "", {kCannotOpen}},
@@ -515,13 +600,20 @@ TEST_F(ObjExchangeTest, AppendedObjPartsAreOneUndoStepWithinThePartLimit)
     doc->Redo();
     EXPECT_EQ(doc->m_model.size(), 3);
 
-    // A model of 49 parts takes no file of two groups: nothing is added.
-    while (doc->m_model.size() < 49)
+    // A model of 48 parts takes a file of two groups, up to the limit of 50 ...
+    while (doc->m_model.size() < 48)
         AddPart(meshfix::Tetrahedron(), 0x000000FF);
-    prompter.Clear();
-    const std::string before = State();
     const std::string two = dir.file("two.obj");
     ASSERT_TRUE(testsupport::WriteFile(two, tri + "g a\nf 1 2 3\n" + tri + "g b\nf 4 5 6\n"));
+    dialog.Choose(two);
+    ASSERT_TRUE(doc->AppendToy());
+    EXPECT_EQ(doc->m_model.size(), 50);
+    EXPECT_EQ(prompter.Texts(), Texts {});
+    // ... and at 49 parts nothing is added.
+    doc->m_model.subToys.pop_back();
+    ASSERT_EQ(doc->m_model.size(), 49);
+    prompter.Clear();
+    const std::string before = State();
     dialog.Choose(two);
     EXPECT_FALSE(doc->AppendToy());
     EXPECT_EQ(prompter.Texts(), Texts {kTooManyParts});
@@ -541,6 +633,27 @@ TEST_F(ObjExchangeTest, AppendedProjectMergesItsPaletteIntoTheDocuments)
     // The project to append: two parts in blue and in red.
     AddPart(meshfix::Cube(10), 0x00FF0000);
     AddPart(meshfix::Cube(20), 0x000000FF);
+    // The red part's last face is painted: the project carries a paint image of
+    // its own.
+    {
+        gomb::TMesh& mesh = doc->m_model.subToys[1].mesh3D;
+        TexPaint& paint = mesh.GetTexPaint();
+        const int f = mesh.GetFNum() - 1;
+        const unsigned tex = doc->m_scene.CreateTexture();
+        doc->m_scene.GetTexture(tex)->GetImage().SetSize(512, 512);
+        paint.TransDrawFacePos(f);
+        paint.faceInfo[f].painted = true;
+        paint.imageFaces.resize(2);
+        gomb::cvector<int> plain;
+        for (unsigned i = 0; i < paint.imageFaces[0].size(); ++i)
+            if (paint.imageFaces[0][int(i)] != f)
+                plain.push_back(paint.imageFaces[0][int(i)]);
+        paint.imageFaces[0] = plain;
+        paint.imageFaces[1].push_back(f);
+        paint.imageTexIdx.resize(1);
+        paint.imageTexIdx.push_back(int(tex));
+        paint.nImage = 2;
+    }
     RecordAll();
     const std::string project = dir.file("other.toy");
     dialog.Choose(dir.file("other"));
@@ -579,12 +692,14 @@ TEST_F(ObjExchangeTest, AppendedProjectMergesItsPaletteIntoTheDocuments)
     EXPECT_NEAR(blue.faceInfo[0].stripUV[0][2][1], (0.5 + 15) / 512, 1e-12);
     EXPECT_EQ(doc->UndoStepCount(), steps + 1);
 
-    // A project that would pass 50 parts adds nothing.
+    // A project that would pass 50 parts adds nothing, not even its paint images.
     while (doc->m_model.size() < 49)
         AddPart(meshfix::Tetrahedron(), 0x000000FF);
     prompter.Clear();
     const std::string before = State();
+    const unsigned textures = TexPaint::SceneTextureCount(doc->m_scene);
     EXPECT_FALSE(doc->AppendToy(project));
     EXPECT_EQ(prompter.Texts(), Texts {kTooManyParts});
     EXPECT_EQ(State(), before);
+    EXPECT_EQ(TexPaint::SceneTextureCount(doc->m_scene), textures) << "the refused project's paint images stay";
 }

@@ -1,0 +1,52 @@
+#pragma once
+// The mesh OBJ text as other programs write it, read in one pass into compact
+// lists, and the meshes of its groups. CDataIO's readers (data_io.cpp) use it.
+//
+// Read: "v" lines (x, y, z; further values are not read), "f" lines (polygons of
+// any number of corners, concave ones too; each corner's first number names the
+// point, "v/vt/vn" and "v//vn" alike; a negative number counts back from the last
+// point read; a corner repeating a point of its face is dropped), and "g" and "o"
+// lines, each of which ends a group. A byte-order mark, blanks before a keyword,
+// comments ("#" to the end of the line) and CR line ends are ignored, as are all
+// other lines. Lines may be of any length: the caps on points and triangles bound
+// the work, and so does kObjEarTestsMax for concave polygons.
+//
+// Refused, as a whole: a coordinate missing or not a finite decimal number, a
+// corner number that is not a plain decimal int or names no point read before
+// it (zero, beyond the points so far, or counting back past the first), more
+// than kObjPointsMax points, more than kObjTrianglesMax triangles, or concave
+// polygons that need more than kObjEarTestsMax tests to be cut into triangles.
+#include <cstddef>
+#include <cstdio>
+#include <vector>
+
+#include "foundation/cvector.h"
+#include "foundation/points.h"
+
+namespace gomb {
+class TMeshBase;
+}
+
+constexpr int kObjPointsMax = 1 << 21;
+constexpr int kObjTrianglesMax = 1 << 22;
+constexpr long long kObjEarTestsMax = 1LL << 28;
+
+namespace objreader {
+
+// A file's points, its triangles as 0-based point numbers of the whole file, and
+// where each group's triangles end (groups without faces leave no entry).
+struct Content {
+    std::vector<gomb::Pnt3> points;
+    std::vector<gomb::IntVec3> triangles;
+    std::vector<std::size_t> groupEnds;
+};
+
+// False refuses the text (see above); content is then partly filled.
+bool Parse(std::FILE* file, Content& content);
+bool Parse(const char* data, std::size_t size, Content& content);
+
+// One mesh per group: the points its faces use, in the file's order and
+// renumbered from 0, with its triangles. meshes is replaced.
+void BuildGroupMeshes(const Content& content, gomb::cvector<gomb::TMeshBase>& meshes);
+
+} // namespace objreader
