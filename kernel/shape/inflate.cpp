@@ -81,7 +81,9 @@ void SmoothPasses(TMesh& mesh, const cvector<int>& verts, int rounds, double div
 {
     if (verts.empty())
         return;
-    gomb::editing::SmoothingRounds(mesh, verts, rounds, divisor);
+    // The faces at the tip of a narrow outline are far smaller than the step
+    // cap: unguarded steps fold them through each other.
+    gomb::editing::SmoothingRounds(mesh, verts, rounds, divisor, true);
 }
 
 bool RefineAll(TMesh& mesh)
