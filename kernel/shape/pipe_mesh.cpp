@@ -1,6 +1,7 @@
 #include "kernel/shape/pipe_mesh.h"
 
 #include <cmath>
+#include <vector>
 
 #include "kernel/mesh/mesh_append.h"
 #include "kernel/mesh/mesh_base.h"
@@ -21,44 +22,151 @@ bool IsFinite(const Pnt3& p) { return std::isfinite(p.x) && std::isfinite(p.y) &
 
 } // namespace
 
-bool CreatePipelineMeshByCurvePts(const cvector<Pnt3>& curve, Pnt3 side, gomb::TMeshBase& mesh)
+namespace {
+
+// The rings before they are sampled: each the circle that start traces about
+// the line through `through` along axis.
+struct Ring {
+    Pnt3 start, through, axis, centre;
+    double radius;
+};
+
+// Closest distance between the segments p0-p1 and q0-q1.
+double SegmentDistance(const Pnt3& p0, const Pnt3& p1, const Pnt3& q0, const Pnt3& q1)
 {
-    const int n = int(curve.size());
-    if (n < 3)
+    const Pnt3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
+    const double a = d1.dotmultiple(d1), e = d2.dotmultiple(d2), f = d2.dotmultiple(r);
+    double s = 0, t = 0;
+    if (a <= 0.0 && e <= 0.0)
+        return r.Magnitude();
+    auto clamp = [](double x) { return x < 0 ? 0.0 : (x > 1 ? 1.0 : x); };
+    if (a <= 0.0) {
+        t = clamp(f / e);
+    } else {
+        const double c = d1.dotmultiple(r);
+        if (e <= 0.0) {
+            s = clamp(-c / a);
+        } else {
+            const double b = d1.dotmultiple(d2), denom = a * e - b * b;
+            s = denom > 0.0 ? clamp((b * f - c * e) / denom) : 0.0;
+            t = (b * s + f) / e;
+            if (t < 0.0) {
+                t = 0.0;
+                s = clamp(-c / a);
+            } else if (t > 1.0) {
+                t = 1.0;
+                s = clamp((b - c) / a);
+            }
+        }
+    }
+    return ((p0 + d1 * s) - (q0 + d2 * t)).Magnitude();
+}
+
+// True when the tube would pass through itself. Near each other along the
+// curve, the rings are discs that must follow one another: each ring (and the
+// end tip) wholly ahead of the plane of the ring before it, each ring (and the
+// start tip) wholly behind the plane of the ring after it; a bend tighter than
+// the tube fails this. Far apart along the curve (more than half a turn around
+// the widest ring), the line of ring centres must keep two of the widest radii
+// between its pieces.
+bool PassesThroughItself(const Pnt3& startTip, const std::vector<Ring>& rings, const Pnt3& endTip)
+{
+    auto ahead = [](const Ring& r, const Pnt3& p) { return -r.axis.dotmultiple(p - r.centre); };
+    auto circleAhead = [&ahead](const Ring& of, const Ring& r) {
+        // The extreme points of r's circle along of's forward direction.
+        const Pnt3 f = of.axis * -1.0;
+        const Pnt3 inPlane = f - r.axis * r.axis.dotmultiple(f);
+        return ahead(of, r.centre) - r.radius * inPlane.Magnitude();
+    };
+    auto circleBehind = [&ahead](const Ring& of, const Ring& r) {
+        const Pnt3 f = of.axis * -1.0;
+        const Pnt3 inPlane = f - r.axis * r.axis.dotmultiple(f);
+        return ahead(of, r.centre) + r.radius * inPlane.Magnitude();
+    };
+    const size_t n = rings.size();
+    if (!(ahead(rings[0], startTip) < 0.0) || !(ahead(rings[n - 1], endTip) > 0.0))
+        return true;
+    for (size_t i = 0; i + 1 < n; ++i)
+        if (!(circleAhead(rings[i], rings[i + 1]) > 0.0) || !(circleBehind(rings[i + 1], rings[i]) < 0.0))
+            return true;
+
+    std::vector<Pnt3> line;
+    double widest = 0.0;
+    line.push_back(startTip);
+    for (const Ring& r : rings) {
+        line.push_back(r.centre);
+        widest = r.radius > widest ? r.radius : widest;
+    }
+    line.push_back(endTip);
+    std::vector<double> along(line.size(), 0.0);
+    for (size_t i = 1; i < line.size(); ++i)
+        along[i] = along[i - 1] + (line[i] - line[i - 1]).Magnitude();
+    const double apart = kPi * 2.0 * widest;
+    for (size_t j = 0; j + 1 < line.size(); ++j)
+        for (size_t k = j + 2; k + 1 < line.size(); ++k)
+            if (along[k] - along[j + 1] > apart && SegmentDistance(line[j], line[j + 1], line[k], line[k + 1]) < 2.0 * widest)
+                return true;
+    return false;
+}
+
+} // namespace
+
+bool CreatePipelineMeshByCurvePts(const cvector<Pnt3>& given, Pnt3 side, gomb::TMeshBase& mesh)
+{
+    if (given.size() < 3)
         return false;
     // A curve that does not move, or a side of no length, gives a tube of no
     // extent: every ring falls onto the curve.
     if (!IsFinite(side) || !(side.Magnitude() > 0.0))
         return false;
-    double length = 0.0;
-    for (int i = 0; i < n; ++i) {
-        if (!IsFinite(curve[i]))
+    for (unsigned i = 0; i < given.size(); ++i)
+        if (!IsFinite(given[i]))
             return false;
-        if (i > 0)
-            length += (curve[i] - curve[i - 1]).Magnitude();
-    }
-    if (!(length > 0.0) || !std::isfinite(length))
+    const cvector<Pnt3> curve = WithoutRepeatedPoints(given);
+    const int n = int(curve.size());
+    if (n < 3)
+        return false;
+    double length = 0.0;
+    for (int i = 1; i < n; ++i)
+        length += (curve[i] - curve[i - 1]).Magnitude();
+    if (!std::isfinite(length))
         return false;
 
-    const int rings = n - 2;
+    std::vector<Ring> rings;
+    for (int i = 1; i + 1 < n; ++i) {
+        Ring r;
+        r.through = curve[i - 1];
+        r.start = curve[i] + side * kRadius;
+        const Pnt3 chord = r.through - curve[i + 1];
+        const double chordLength = chord.Magnitude();
+        // A curve that turns straight back has no direction at its turn.
+        if (!(chordLength >= kRingTubeSamePoint))
+            return false;
+        r.axis = chord * (1.0 / chordLength);
+        const Pnt3 v = r.start - r.through;
+        r.centre = r.through + r.axis * r.axis.dotmultiple(v);
+        r.radius = (r.start - r.centre).Magnitude();
+        // A side along the curve puts the start on the axis: a ring of no size.
+        if (!(r.radius >= kRingTubeSamePoint))
+            return false;
+        rings.push_back(r);
+    }
+    if (PassesThroughItself(curve[0], rings, curve[n - 1]))
+        return false;
+
     mesh.clear();
     AddVertex(mesh, curve[0]);
-    for (int i = 1; i + 1 < n; ++i) {
-        const Pnt3& previous = curve[i - 1];
-        const Pnt3 start = curve[i] + side * kRadius;
-        const Pnt3 chord = previous - curve[i + 1];
-        const double chordLength = chord.Magnitude();
-        const Pnt3 a = chordLength > 0.0 ? chord * (1.0 / chordLength) : Pnt3(0, 0, 0);
-        const Pnt3 v = start - previous;
-        const Pnt3 av = a.Cross(v);
-        const double along = a.dotmultiple(v);
-        AddVertex(mesh, start);
+    for (const Ring& r : rings) {
+        const Pnt3 v = r.start - r.through;
+        const Pnt3 av = r.axis.Cross(v);
+        const double along = r.axis.dotmultiple(v);
+        AddVertex(mesh, r.start);
         for (int j = 1; j < kRingPoints; ++j) {
             const double t = j * kPi / 6.0;
-            AddVertex(mesh, previous + v * std::cos(t) + av * std::sin(t) + a * (along * (1.0 - std::cos(t))));
+            AddVertex(mesh, r.through + v * std::cos(t) + av * std::sin(t) + r.axis * (along * (1.0 - std::cos(t))));
         }
     }
     AddVertex(mesh, curve[n - 1]);
-    AddRingTubeFaces(mesh, kRingPoints, rings);
+    AddRingTubeFaces(mesh, kRingPoints, int(rings.size()));
     return true;
 }
