@@ -7,10 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/spline.h"
-#include "kernel/geometry/polyline_simplify.h"
 #include "kernel/shape/inflate.h"
-#include "kernel/shape/sketch_polyline.h"
 #include "kernel/shape/xsubtoy.h"
 #include "tests/referee/mesh_referee_kernel.h"
 #include "tests/kernel/shape/inflate_fixtures.h"
@@ -76,54 +73,6 @@ cvector<Pnt3> Sliver()
         v.push_back(Pnt3(-200 + 4.0 * i, -4 * std::sin(kPi * i / 100.0), 0));
     for (int i = 99; i > 0; --i)
         v.push_back(Pnt3(-200 + 4.0 * i, 4 * std::sin(kPi * i / 100.0), 0));
-    return v;
-}
-
-// An outline as the sketch keeps it before its dialog builds the part: the
-// stroke (in pixels, rounded to whole pixels as the window gives them, at the
-// given pixel length) simplified and spaced at 80 pixels into the control
-// points of a closed spline, sampled more finely along its longer segments.
-cvector<Pnt3> SketchOutline(const cvector<Pnt3>& pixels, double pixel)
-{
-    cvector<CPoint> window;
-    cvector<Pnt3> stroke;
-    for (unsigned i = 0; i <= pixels.size(); ++i) {
-        const Pnt3& p = pixels[i % pixels.size()];
-        window.push_back(CPoint(int(std::lround(p.x)), int(std::lround(p.y))));
-        stroke.push_back(Pnt3(window[i].x, window[i].y, 0) * pixel);
-    }
-    double tolerance = 10 * pixel;
-    ReComputeTol(window, tolerance);
-    cvector<Pnt3> simplified, control;
-    SimplifyPolyLine(stroke, simplified, tolerance);
-    UniformPolyLine(simplified, control, 80 * pixel);
-    control.pop_back(); // the stroke's closing point
-    gomb::CSpline spline;
-    spline.ChangeMode(4);
-    for (unsigned i = 0; i < control.size(); ++i)
-        spline.AddCtrlPoint(control[i]);
-    const int s = int(control.size());
-    double total = 0;
-    for (int b = 0; b < s; ++b)
-        total += (control[(b + 1) % s] - control[b]).Magnitude();
-    cvector<Pnt3> out;
-    for (int b = 0; b < s; ++b) {
-        const int k = int((control[(b + 1) % s] - control[b]).Magnitude() / total * s * 10.0 + 3.0);
-        for (int i = 0; i < k; ++i)
-            out.push_back(spline.GetPoint(b, double(i) / k, 0.0));
-    }
-    return out;
-}
-
-// An ellipse of 200 points with axes a and b turned by angle about the point
-// (400, 300), in pixels.
-cvector<Pnt3> TurnedEllipse(double a, double b, double angle)
-{
-    cvector<Pnt3> v;
-    for (int i = 0; i < 200; ++i) {
-        const double t = 2 * kPi * i / 200, x = a * std::cos(t), y = b * std::sin(t);
-        v.push_back(Pnt3(400 + x * std::cos(angle) - y * std::sin(angle), 300 + x * std::sin(angle) + y * std::cos(angle), 0));
-    }
     return v;
 }
 
