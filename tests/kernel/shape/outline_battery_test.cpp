@@ -97,30 +97,6 @@ std::vector<OutlineCase> Table()
     };
 }
 
-// A star-shaped outline: a radius around the origin that wanders by a few
-// harmonics with random phases.
-cvector<Pnt3> RandomStar(std::mt19937& rng)
-{
-    std::uniform_real_distribution<double> size(40, 120), share(0, 0.18), phase(0, 2 * kPi);
-    std::uniform_int_distribution<int> count(60, 200);
-    const double r0 = size(rng);
-    double a[5], p[5];
-    for (int k = 0; k < 5; ++k) {
-        a[k] = share(rng);
-        p[k] = phase(rng);
-    }
-    const int n = count(rng);
-    cvector<Pnt3> v;
-    for (int i = 0; i < n; ++i) {
-        const double t = 2 * kPi * i / n;
-        double r = 1;
-        for (int k = 0; k < 5; ++k)
-            r += a[k] * std::cos((k + 2) * t + p[k]);
-        v.push_back(Pnt3(r0 * r * std::cos(t), r0 * r * std::sin(t), 0));
-    }
-    return v;
-}
-
 void Battery(Build build, bool keep, const char* title, unsigned seed)
 {
     battery::Tally tally(title);
