@@ -29,9 +29,8 @@ namespace shape {
 //
 // False on failure, after showing the matching message where there is one (a
 // thickness that is not a positive number shows kMsgFailed and changes
-// nothing); what
-// the steps before the failure wrote stays, but mesh3D changes only on success,
-// and only to a closed mesh with finite coordinates.
+// nothing); what the steps before the failure wrote stays, but mesh3D changes
+// only on success, and only to a closed mesh with finite coordinates.
 bool InflateOutline(InflationParts& parts, gomb::cvector<gomb::Pnt3>& outline, gomb::Pnt3 normal,
                     gomb::Pnt3 translation, double thickness, bool keep);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "kernel/geometry/angles_distances.h"
 #include "kernel/mesh/mesh_append.h"
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/shape/ring_tube.h"
@@ -20,10 +21,6 @@ constexpr double kRadius = 10.0;
 
 bool IsFinite(const Pnt3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-} // namespace
-
-namespace {
-
 // The rings before they are sampled: each the circle that start traces about
 // the line through `through` along axis.
 struct Ring {
@@ -31,64 +28,29 @@ struct Ring {
     double radius;
 };
 
-// Closest distance between the segments p0-p1 and q0-q1.
-double SegmentDistance(const Pnt3& p0, const Pnt3& p1, const Pnt3& q0, const Pnt3& q1)
-{
-    const Pnt3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
-    const double a = d1.dotmultiple(d1), e = d2.dotmultiple(d2), f = d2.dotmultiple(r);
-    double s = 0, t = 0;
-    if (a <= 0.0 && e <= 0.0)
-        return r.Magnitude();
-    auto clamp = [](double x) { return x < 0 ? 0.0 : (x > 1 ? 1.0 : x); };
-    if (a <= 0.0) {
-        t = clamp(f / e);
-    } else {
-        const double c = d1.dotmultiple(r);
-        if (e <= 0.0) {
-            s = clamp(-c / a);
-        } else {
-            const double b = d1.dotmultiple(d2), denom = a * e - b * b;
-            s = denom > 0.0 ? clamp((b * f - c * e) / denom) : 0.0;
-            t = (b * s + f) / e;
-            if (t < 0.0) {
-                t = 0.0;
-                s = clamp(-c / a);
-            } else if (t > 1.0) {
-                t = 1.0;
-                s = clamp((b - c) / a);
-            }
-        }
-    }
-    return ((p0 + d1 * s) - (q0 + d2 * t)).Magnitude();
-}
-
 // True when the tube would pass through itself. Near each other along the
 // curve, the rings are discs that must follow one another: each ring (and the
 // end tip) wholly ahead of the plane of the ring before it, each ring (and the
 // start tip) wholly behind the plane of the ring after it; a bend tighter than
-// the tube fails this. Far apart along the curve (more than half a turn around
-// the widest ring), the line of ring centres must keep two of the widest radii
-// between its pieces.
+// the tube fails this. Farther apart along the curve than the widest ring is
+// round, the line of ring centres must keep two of the widest radii between its
+// pieces.
 bool PassesThroughItself(const Pnt3& startTip, const std::vector<Ring>& rings, const Pnt3& endTip)
 {
+    // How far p lies ahead of ring r's plane (the axis points back along the curve).
     auto ahead = [](const Ring& r, const Pnt3& p) { return -r.axis.dotmultiple(p - r.centre); };
-    auto circleAhead = [&ahead](const Ring& of, const Ring& r) {
-        // The extreme points of r's circle along of's forward direction.
-        const Pnt3 f = of.axis * -1.0;
-        const Pnt3 inPlane = f - r.axis * r.axis.dotmultiple(f);
-        return ahead(of, r.centre) - r.radius * inPlane.Magnitude();
-    };
-    auto circleBehind = [&ahead](const Ring& of, const Ring& r) {
-        const Pnt3 f = of.axis * -1.0;
-        const Pnt3 inPlane = f - r.axis * r.axis.dotmultiple(f);
-        return ahead(of, r.centre) + r.radius * inPlane.Magnitude();
+    // How far ring r's circle reaches either way from its centre, along of's axis.
+    auto reach = [](const Ring& of, const Ring& r) {
+        return r.radius * (of.axis - r.axis * r.axis.dotmultiple(of.axis)).Magnitude();
     };
     const size_t n = rings.size();
     if (!(ahead(rings[0], startTip) < 0.0) || !(ahead(rings[n - 1], endTip) > 0.0))
         return true;
-    for (size_t i = 0; i + 1 < n; ++i)
-        if (!(circleAhead(rings[i], rings[i + 1]) > 0.0) || !(circleBehind(rings[i + 1], rings[i]) < 0.0))
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const Ring &a = rings[i], &b = rings[i + 1];
+        if (!(ahead(a, b.centre) - reach(a, b) > 0.0) || !(ahead(b, a.centre) + reach(b, a) < 0.0))
             return true;
+    }
 
     std::vector<Pnt3> line;
     double widest = 0.0;
@@ -103,9 +65,14 @@ bool PassesThroughItself(const Pnt3& startTip, const std::vector<Ring>& rings, c
         along[i] = along[i - 1] + (line[i] - line[i - 1]).Magnitude();
     const double apart = kPi * 2.0 * widest;
     for (size_t j = 0; j + 1 < line.size(); ++j)
-        for (size_t k = j + 2; k + 1 < line.size(); ++k)
-            if (along[k] - along[j + 1] > apart && SegmentDistance(line[j], line[j + 1], line[k], line[k + 1]) < 2.0 * widest)
+        for (size_t k = j + 2; k + 1 < line.size(); ++k) {
+            if (!(along[k] - along[j + 1] > apart))
+                continue;
+            Pnt3 onFirst, onSecond;
+            if (GetDistanceBetweenTwoLineSeg(line[j], line[j + 1], line[k], line[k + 1], onFirst, onSecond) <
+                2.0 * widest)
                 return true;
+        }
     return false;
 }
 

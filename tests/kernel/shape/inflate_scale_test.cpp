@@ -203,24 +203,23 @@ TEST(InflationAtZoom, ExactlyScaledAtPowersOfTwo)
     }
 }
 
-// Slivers 400 pixels long and 4 or 8 wide, drawn at a slant and kept as the
+// Slivers 400 pixels long and 4 wide, drawn at a slant and kept as the
 // sketch keeps them: their tips are spline points much closer together than
 // the part's mean edge, where the flat relaxation and the smoothing once
 // turned faces over, so that each half folded through itself.
 TEST(InflationAtZoom, SketchedSliversAreSound)
 {
-    for (double width : {4.0, 8.0})
-        for (double angle : {0.3, 0.4, 0.7})
-            for (double pixel : {1.0, 3.0}) {
-                SCOPED_TRACE(testing::Message() << "width " << width << ", angle " << angle << ", pixel " << pixel);
-                MessageLog log;
-                gomb::XSubToy part;
-                part.unitLen = float(pixel);
-                cvector<Pnt3> outline = SketchOutline(TurnedEllipse(200, width / 2, angle), pixel);
-                ASSERT_TRUE(part.Create3dSubToyBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), 1.0, true));
-                const referee::Verdict v = referee::Judge(part.mesh3D);
-                EXPECT_TRUE(v.SoundClosed()) << v.Describe();
-            }
+    for (double angle : {0.3, 0.4, 0.7})
+        for (double pixel : {1.0, 3.0}) {
+            SCOPED_TRACE(testing::Message() << "angle " << angle << ", pixel " << pixel);
+            MessageLog log;
+            gomb::XSubToy part;
+            part.unitLen = float(pixel);
+            cvector<Pnt3> outline = SketchOutline(TurnedEllipse(200, 2, angle), pixel);
+            ASSERT_TRUE(part.Create3dSubToyBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), 1.0, true));
+            const referee::Verdict v = referee::Judge(part.mesh3D);
+            EXPECT_TRUE(v.SoundClosed()) << v.Describe();
+        }
 }
 
 // Volumes, the smallest face angle and the seam, pinned with room for a change

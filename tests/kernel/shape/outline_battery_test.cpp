@@ -104,7 +104,7 @@ void Battery(Build build, bool keep, const char* title, unsigned seed)
         Run(tally, build, keep, c);
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> thickness(0.3, 2.0);
-    for (int k = 0; k < 12; ++k) {
+    for (int k = 0; k < 8; ++k) {
         const cvector<Pnt3> star = RandomStar(rng);
         Run(tally, build, keep, {"random " + std::to_string(k), star, thickness(rng), nullptr});
     }

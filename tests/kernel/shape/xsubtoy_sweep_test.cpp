@@ -13,14 +13,6 @@
 #include "tests/kernel/editing/union_fixtures.h"
 #include "tests/kernel/shape/sweep_fixtures.h"
 
-using gomb::C3DSpline;
-using gomb::ColorF;
-using gomb::cvector;
-using gomb::Pnt2;
-using gomb::Pnt3;
-using gomb::TMeshBase;
-using gomb::XSubToy;
-
 using namespace sweepfix;
 
 namespace {
