@@ -93,10 +93,52 @@ double MeanEdgeLength(const Compact& c)
     return ne > 0 ? sum / double(ne) : 0.0;
 }
 
+// The cross product of face f's edges from corner 0, with u placed at p.
+Pnt3 FaceCross(const Compact& c, int f, int u, const Pnt3& p)
+{
+    Pnt3 q[3];
+    for (int i = 0; i < 3; ++i) {
+        const int v = c.corner[size_t(f) * 3 + i];
+        q[i] = v == u ? p : c.pos[v];
+    }
+    return (q[1] - q[0]).Cross(q[2] - q[0]);
+}
+
+// Moves u by step or, when the faces' first normals are given, by the largest
+// of its halves (down to a sixteenth) that leaves each of u's faces within a
+// right angle of its first normal and with a twentieth of its area at least; a
+// step that cannot be made so is skipped. Many small steps can turn a face
+// over as surely as one long one: the first normal is what counts.
+void Step(Compact& c, int u, const Pnt3& step, const std::vector<Pnt3>& first)
+{
+    if (first.empty()) {
+        c.pos[u] += step;
+        return;
+    }
+    Pnt3 s = step;
+    for (int tries = 0; tries < 5; ++tries, s = s * 0.5) {
+        const Pnt3 p = c.pos[u] + s;
+        bool keeps = true;
+        for (int k = c.fanStart[u]; k < c.fanStart[u + 1] && keeps; ++k) {
+            const int f = c.fan[k];
+            if (f < 0 || f >= c.nf)
+                continue;
+            const Pnt3 after = FaceCross(c, f, u, p);
+            const bool hadNormal = first[f].SquareMagnitude() > 0.0;
+            keeps = (!hadNormal || after.dotmultiple(first[f]) > 0.0)
+                && after.SquareMagnitude() > 0.0025 * FaceCross(c, f, u, c.pos[u]).SquareMagnitude();
+        }
+        if (keeps) {
+            c.pos[u] = p;
+            return;
+        }
+    }
+}
+
 // The step cap of both smoothers from the mean edge length.
 double Cap(double meanEdge) { return 0.025 * meanEdge; }
 
-void LaplacianPass(Compact& c, const cvector<int>& verts, double divisor, double cap)
+void LaplacianPass(Compact& c, const cvector<int>& verts, double divisor, double cap, const std::vector<Pnt3>& first)
 {
     const double scale = divisor != 0.0 ? 1.0 / divisor : 1.0;
     for (unsigned i = 0; i < verts.size(); ++i) {
@@ -109,7 +151,7 @@ void LaplacianPass(Compact& c, const cvector<int>& verts, double divisor, double
             sum += c.pos[c.nbr[k]];
         const unsigned count = unsigned(e - b);
         const Pnt3 mean = sum * (1.0 / count);
-        c.pos[u] += CapStep((mean - c.pos[u]) * scale, cap);
+        Step(c, u, CapStep((mean - c.pos[u]) * scale, cap), first);
     }
 }
 
@@ -133,7 +175,7 @@ struct FilterScratch {
 };
 
 void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double cap, const std::vector<Pnt3>& normal,
-                    FilterScratch& s)
+                    FilterScratch& s, const std::vector<Pnt3>& first)
 {
     const int nf = c.nf, nv = c.nv;
     s.area.resize(size_t(nf));
@@ -204,7 +246,7 @@ void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double
         }
         if (!(total > 0.0))
             continue;
-        c.pos[u] += CapStep(sum * (weight / total), cap);
+        Step(c, u, CapStep(sum * (weight / total), cap), first);
     }
 }
 
@@ -216,7 +258,7 @@ void WritePositions(const Compact& c, TMeshBase& mesh)
 
 } // namespace
 
-void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, double divisor)
+void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, double divisor, bool noFolds)
 {
     if (verts.size() == 0 || verts.size() > static_cast<unsigned>(mesh.GetVNum()) || rounds <= 0)
         return;
@@ -228,10 +270,12 @@ void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, dou
         }
         return;
     }
-    std::vector<Pnt3> normal;
+    std::vector<Pnt3> normal, first;
+    if (noFolds)
+        FaceNormals(c, first);
     FilterScratch scratch;
     for (int r = 0; r < rounds; ++r) {
-        LaplacianPass(c, verts, divisor, Cap(MeanEdgeLength(c)));
+        LaplacianPass(c, verts, divisor, Cap(MeanEdgeLength(c)), first);
         FaceNormals(c, normal);
         double cap;
         if (r + 1 < rounds) {
@@ -243,7 +287,7 @@ void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, dou
             mesh.AverageLenCalculation();
             cap = Cap(mesh.GetAverageELen());
         }
-        EvenFilterPass(c, verts, divisor, cap, normal, scratch);
+        EvenFilterPass(c, verts, divisor, cap, normal, scratch, first);
     }
     WritePositions(c, mesh);
     mesh.ComputeNormals(false, true);

@@ -17,6 +17,13 @@
 // An empty list, or one longer than the mesh's vertex count, changes nothing,
 // as it does for the smoothers. A mesh whose records refer outside its arrays
 // is smoothed by the member functions themselves.
+//
+// With noFolds every step is shortened by halves, or skipped, so that none of
+// the moved vertex's faces turns over: where faces are far smaller than the
+// mean edge (the tip of a narrow part), the capped steps are not small enough
+// to keep them the right way round. The positions then differ from the member
+// functions' wherever a step was cut (a mesh whose records refer outside its
+// arrays is smoothed without the guard).
 #include "foundation/cvector.h"
 
 namespace gomb {
@@ -24,7 +31,7 @@ class TMeshBase;
 
 namespace editing {
 
-void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, double divisor);
+void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, double divisor, bool noFolds = false);
 
 } // namespace editing
 } // namespace gomb

@@ -215,6 +215,10 @@ bool PrepareSweep(const C3DSpline& footprint, const cvector<Pnt3>& arch, const c
     out.length1 = PathLength(out.rail1);
     out.length2 = PathLength(out.rail2);
     out.chord = Unit(arch[n - 1] - arch[0]);
+    // An apex on the line through the arch's ends spans no plane: every ring
+    // would be turned about a zero axis and flattened onto the chord.
+    if (!(GetDistOfPntToLn(arch[out.apex], arch[0], arch[n - 1]) >= kSamePoint))
+        return false;
     out.normal = Unit(out.chord.Cross(arch[out.apex] - arch[0]));
     out.loop = LinePoints(footprint.lines, 0, static_cast<int>(footprint.lines.size()), 0);
     return true;

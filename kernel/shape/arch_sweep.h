@@ -40,8 +40,9 @@ struct SweepArch {
 int SweepApexIndex(const gomb::cvector<CPoint>& screen);
 
 // The shared preparation of every sweep. False, out unspecified, unless the
-// arch has more than 2 points, the screen stroke as many, and the footprint at
-// least one surface line.
+// arch has more than 2 points, the screen stroke as many, the footprint at
+// least one surface line, and the apex lies off the line through the arch's
+// ends (a flat arch spans no plane to sweep in).
 bool PrepareSweep(const gomb::C3DSpline& footprint, const gomb::cvector<gomb::Pnt3>& arch,
                   const gomb::cvector<CPoint>& screen, SweepArch& out);
 

@@ -40,6 +40,42 @@ bool MeanNeighbourOffset(const TMeshBase& mesh, int v, const cvector<int>& flags
     return true;
 }
 
+// Twice the signed area of face f seen from +z, with v placed at p.
+double FlatArea(const TMeshBase& mesh, int f, int v, const Pnt3& p)
+{
+    const TFace& face = mesh.GetF(f);
+    Pnt3 c[3];
+    for (int k = 0; k < 3; ++k)
+        c[k] = face.GetIndex(k) == v ? p : mesh.GetV(face.GetIndex(k)).Pos();
+    return (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[1].y - c[0].y) * (c[2].x - c[0].x);
+}
+
+// Moves v by step, or by the largest of its halves (down to a sixteenth) that
+// turns none of its faces over: in a narrow outline a full relaxation step can
+// carry a vertex past the far side of its fan, and a folded flat mesh lifts into
+// halves that pass through themselves.
+void MoveKeepingFaces(TMeshBase& mesh, int v, const Pnt3& step)
+{
+    TVert& vert = mesh.GetV(v);
+    const cvector<int>& faces = vert.AdjF();
+    cvector<double> before;
+    for (unsigned k = 0; k < faces.size(); ++k)
+        before.push_back(FlatArea(mesh, faces[k], v, vert.Pos()));
+    Pnt3 s = step;
+    for (int tries = 0; tries < 5; ++tries, s = s * 0.5) {
+        const Pnt3 p = vert.Pos() + s;
+        bool keeps = true;
+        for (unsigned k = 0; k < faces.size() && keeps; ++k) {
+            const double a = FlatArea(mesh, faces[k], v, p);
+            keeps = before[k] > 0 ? a > 0.001 * before[k] : (before[k] < 0 ? a < 0.001 * before[k] : true);
+        }
+        if (keeps) {
+            vert.Pos() = p;
+            return;
+        }
+    }
+}
+
 } // namespace
 
 void SplitFace_2DMesh(TMeshBase& mesh)
@@ -188,7 +224,7 @@ void Refine2DMesh(TMeshBase& mesh, double thickness)
             if (count == 0)
                 continue;
             flags[v] = ring + 1;
-            vert.Pos() += (sum * (1.0 / count) - vert.Pos()) * (1.0 - w);
+            MoveKeepingFaces(mesh, v, (sum * (1.0 / count) - vert.Pos()) * (1.0 - w));
         }
         for (int pass = 0; pass < 5; ++pass) {
             for (int v = 0; v < nv; ++v) {
@@ -206,7 +242,7 @@ void Refine2DMesh(TMeshBase& mesh, double thickness)
                     if (len > 0)
                         move += d * ((len - edge.CurLen()) / len);
                 }
-                vert.Pos() += move * 0.125;
+                MoveKeepingFaces(mesh, v, move * 0.125);
             }
         }
     }

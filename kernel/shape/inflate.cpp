@@ -81,7 +81,9 @@ void SmoothPasses(TMesh& mesh, const cvector<int>& verts, int rounds, double div
 {
     if (verts.empty())
         return;
-    gomb::editing::SmoothingRounds(mesh, verts, rounds, divisor);
+    // The faces at the tip of a narrow outline are far smaller than the step
+    // cap: unguarded steps fold them through each other.
+    gomb::editing::SmoothingRounds(mesh, verts, rounds, divisor, true);
 }
 
 bool RefineAll(TMesh& mesh)
@@ -122,6 +124,14 @@ cvector<int> HalfSides(const TMesh& mesh)
 bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, Pnt3 translation, double thickness,
                     bool keep)
 {
+    if (outline.empty())
+        return false;
+    // No thickness, no solid: a thickness of 0 (the dialog's lowest) lays both
+    // halves into the sketch plane, one on the other.
+    if (!(thickness > 0.0) || !std::isfinite(thickness)) {
+        platform::Message(kMsgFailed);
+        return false;
+    }
     if (!PrepareOutlineMeshes(parts, outline, normal, keep))
         return false;
     // boundCtrlPts holds the resampled outline closed by its first point.

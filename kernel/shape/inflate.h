@@ -27,9 +27,10 @@ namespace shape {
 // An outline of 2000 points or more at its 3-pixel spacing reports the build's
 // progress on the status bar and hides it again at the end.
 //
-// False on failure, after showing the matching message where there is one; what
-// the steps before the failure wrote stays, but mesh3D changes only on success,
-// and only to a closed mesh with finite coordinates.
+// False on failure, after showing the matching message where there is one (a
+// thickness that is not a positive number shows kMsgFailed and changes
+// nothing); what the steps before the failure wrote stays, but mesh3D changes
+// only on success, and only to a closed mesh with finite coordinates.
 bool InflateOutline(InflationParts& parts, gomb::cvector<gomb::Pnt3>& outline, gomb::Pnt3 normal,
                     gomb::Pnt3 translation, double thickness, bool keep);
 

@@ -16,6 +16,10 @@ class TMeshBase;
 // straight curve with side across it. Faces point outwards whichever way the
 // curve was drawn. The mesh is cleared and filled, adjacency and normals built.
 //
-// False, the mesh untouched, for fewer than three curve points, a curve of
-// length 0, a side direction of length 0 or a coordinate that is not a number.
+// Points within 0.001 of the point before them count once. False, the mesh
+// untouched, for fewer than three curve points, a curve of length 0, a side
+// direction of length 0 or along the curve (a ring of no size), a coordinate
+// that is not a number, or a tube that would pass through itself: a bend
+// tighter than the tube, or a curve that comes back within two tube widths of
+// itself.
 bool CreatePipelineMeshByCurvePts(const gomb::cvector<gomb::Pnt3>& curve, gomb::Pnt3 side, gomb::TMeshBase& mesh);

@@ -9,6 +9,7 @@
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/mesh/mesh_append.h"
 #include "kernel/mesh/mesh_base.h"
+#include "kernel/shape/outline_prep.h"
 #include "kernel/shape/ring_tube.h"
 
 using gomb::cvector;
@@ -59,8 +60,42 @@ int RevolveRingSize(double maxDistance, double longestSegment)
     return 12 + 4 * int(std::floor(q));
 }
 
-bool CreateRevolveMeshByAxisAndPts(Pnt3 axisPoint, Pnt3 axisDir, const cvector<Pnt3>& profile, TMeshBase& mesh)
+namespace {
+
+// The profile seen in the half-plane of its axis, (height along the axis,
+// distance from it): the surface of revolution passes through itself where this
+// line crosses itself, a ring collapses where an inner point lies on the axis,
+// and the band between two rings twists where their points lie on different
+// sides of the axis (their starts half a turn apart or more).
+bool RevolvesIntoItself(const Pnt3& axisPoint, const Pnt3& axisDir, const cvector<Pnt3>& profile)
 {
+    const Pnt3 a = axisDir * (1.0 / axisDir.Magnitude());
+    const int n = int(profile.size());
+    cvector<gomb::Pnt2> halfPlane;
+    Pnt3 previous(0, 0, 0);
+    for (int i = 0; i < n; ++i) {
+        const Pnt3 v = profile[i] - axisPoint;
+        const double h = Dot(a, v);
+        const Pnt3 across = v - a * h;
+        const double r = across.Magnitude();
+        const bool inner = i > 0 && i + 1 < n;
+        if (inner && !(r >= kRingTubeSamePoint))
+            return true;
+        if (inner && i > 1 && !(Dot(across, previous) > 0.0))
+            return true;
+        previous = across;
+        halfPlane.push_back(gomb::Pnt2(h, r));
+    }
+    return IsLineSelfIntersect(halfPlane);
+}
+
+} // namespace
+
+bool CreateRevolveMeshByAxisAndPts(Pnt3 axisPoint, Pnt3 axisDir, const cvector<Pnt3>& given, TMeshBase& mesh)
+{
+    if (given.size() < 3)
+        return false;
+    const cvector<Pnt3> profile = WithoutRepeatedPoints(given);
     const int n = int(profile.size());
     if (n < 3)
         return false;
@@ -76,7 +111,7 @@ bool CreateRevolveMeshByAxisAndPts(Pnt3 axisPoint, Pnt3 axisDir, const cvector<P
         const double l = (profile[i + 1] - profile[i]).Magnitude();
         longest = l > longest ? l : longest;
     }
-    if (!(longest > 0.0))
+    if (!(longest > 0.0) || RevolvesIntoItself(axisPoint, axisDir, profile))
         return false;
     double farthest = 0.0;
     for (int i = 0; i + 1 < n; ++i) {
@@ -106,7 +141,9 @@ bool CreateRevolveMeshByAxisAndPts(Pnt3 axisPoint, Pnt3 axisDir, const cvector<P
 
 void CreateTorusMesh(float R, float r, TMeshBase& mesh)
 {
-    if (r < 1e-6f || R < r)
+    // A tube as wide as its ring closes the hole into one point, where all the
+    // inner faces meet and cross; a tube wider still passes through itself.
+    if (!(r >= 1e-6f) || !(R > r) || !std::isfinite(R))
         return;
     mesh.clear();
     const float twoPi = 6.2831855f;

@@ -13,9 +13,12 @@ class TMeshBase;
 
 // Revolves the profile about the axis through axisPoint along axisDir (unit): the
 // first and last profile points are the tips, each inner point starts a ring
-// (layout in ring_tube.h). False, the mesh untouched, for fewer than three
-// profile points, a profile of length 0, an axis direction of length 0 or a
-// coordinate that is not a number.
+// (layout in ring_tube.h). Points within 0.001 of the point before them count
+// once. False, the mesh untouched, for fewer than three profile points, a
+// profile of length 0, an axis direction of length 0, a coordinate that is not a
+// number, or a profile that would revolve into a surface passing through
+// itself: an inner point on the axis, inner points on different sides of it, or
+// a profile that crosses itself seen in the half-plane of the axis.
 bool CreateRevolveMeshByAxisAndPts(gomb::Pnt3 axisPoint, gomb::Pnt3 axisDir,
     const gomb::cvector<gomb::Pnt3>& profile, gomb::TMeshBase& mesh);
 // Points per ring of a revolved profile: 12 + 4 floor(D / 2L), D the largest
@@ -25,7 +28,8 @@ constexpr int kMaxRingPoints = 1024;
 int RevolveRingSize(double maxDistance, double longestSegment);
 
 // Torus about the z axis: ring radius R, tube radius r (48 x 16 vertices). A tube
-// radius below 1e-6 or above R leaves the mesh as it was.
+// radius below 1e-6 or not below R (or a radius that is not a number) leaves
+// the mesh as it was.
 void CreateTorusMesh(float R, float r, gomb::TMeshBase& mesh);
 // The unit icosphere after level - 1 subdivisions of the icosahedron.
 void CreateIcoSphereMesh(int level, gomb::TMeshBase& mesh);

@@ -2,6 +2,15 @@
 
 #include "kernel/mesh/mesh_base.h"
 
+gomb::cvector<gomb::Pnt3> WithoutRepeatedPoints(const gomb::cvector<gomb::Pnt3>& points)
+{
+    gomb::cvector<gomb::Pnt3> out;
+    for (unsigned i = 0; i < points.size(); ++i)
+        if (out.empty() || !((points[i] - out[out.size() - 1]).Magnitude() < kRingTubeSamePoint))
+            out.push_back(points[i]);
+    return out;
+}
+
 void AddRingTubeFaces(gomb::TMeshBase& mesh, int ringSize, int rings)
 {
     const int s = ringSize;

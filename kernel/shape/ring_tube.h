@@ -13,9 +13,19 @@
 // The corner order is the same across the whole mesh: when each ring turns
 // right-handed about the direction from the end tip towards the start tip, the
 // faces point outwards.
+#include "foundation/cvector.h"
+#include "foundation/points.h"
+
 namespace gomb {
 class TMeshBase;
 }
+
+// Builders treat points closer than this as one.
+constexpr double kRingTubeSamePoint = 0.001;
+
+// The points without those that lie within kRingTubeSamePoint of the point kept
+// before them: two rings on one point would be joined by faces without area.
+gomb::cvector<gomb::Pnt3> WithoutRepeatedPoints(const gomb::cvector<gomb::Pnt3>& points);
 
 // Appends the faces of that layout to mesh (whose vertices are already there),
 // then builds its adjacency and normals. Nothing for s < 3 or r < 1.

@@ -6,6 +6,7 @@
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/shape/arch_sweep.h"
 #include "kernel/shape/loop_patches.h"
+#include "kernel/shape/self_crossing.h"
 #include "kernel/shape/sweep_link.h"
 #include "kernel/shape/xsubtoy.h"
 
@@ -101,6 +102,12 @@ bool Finite(const TMeshBase& mesh)
     return true;
 }
 
+// A joined part is handed over only when its coordinates are finite and no two
+// of its faces cross: a swept piece that dips through the surface around its
+// footprint, or rings that pass through each other, would otherwise be taken
+// for a success.
+bool Sound(const TMeshBase& mesh) { return Finite(mesh) && !shape::CrossesItself(mesh); }
+
 // The colours of the trimmed part's vertices, before linking renumbers them;
 // opaque drops their alpha.
 cvector<ColorF> WorkColours(const TMeshBase& work, bool opaque)
@@ -154,7 +161,7 @@ bool XSubToy::Extrusion(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& a
     TrimAlong(mesh3D, work, footprint);
     const cvector<ColorF> kept = WorkColours(work, false);
     TMeshBase result;
-    if (!LinkTwoMeshs(work, swept, result) || !Finite(result))
+    if (!LinkTwoMeshs(work, swept, result) || !Sound(result))
         return false;
     ColourLinked(result, work, kept, swept, PartColour(color));
     static_cast<TMeshBase&>(mesh3D) = result;
@@ -177,7 +184,7 @@ bool XSubToy::Extrusion_2(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>&
     const cvector<ColorF> kept = WorkColours(work, true);
     TMeshBase result;
     if (!shape::LinkSweptPart(work, swept, result, sweep.side1, sweep.side2, sweep.half1, sweep.half2) ||
-        !Finite(result))
+        !Sound(result))
         return false;
     ColourLinked(result, work, kept, swept, PartColour(color));
     static_cast<TMeshBase&>(mesh3D) = result;
@@ -198,7 +205,7 @@ bool XSubToy::Extrusion_1(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>&
 
     TrimAlong(mesh3D, work, footprint);
     TMeshBase result;
-    if (!LinkTwoMeshs(work, swept, result) || !Finite(result))
+    if (!LinkTwoMeshs(work, swept, result) || !Sound(result))
         return false;
     static_cast<TMeshBase&>(mesh3D) = result;
     return true;

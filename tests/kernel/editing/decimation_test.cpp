@@ -11,6 +11,7 @@
 #include "kernel/editing/decimation.h"
 #include "tests/kernel/editing/editing_fixtures.h"
 #include "tests/kernel/editing/union_fixtures.h"
+#include "tests/referee/mesh_referee_kernel.h"
 
 using gomb::Pnt3;
 using gomb::TMeshBase;
@@ -92,7 +93,51 @@ bool Among(const Pnt3& p, const std::vector<Pnt3>& list)
     return false;
 }
 
+// A double pyramid over the quad a b c d (a and b one unit apart, the rest 20
+// across) with a tent t over its face a b N: a and b then share three
+// neighbours (N, S and t). Collapsing the short edge a b would lay the faces
+// N a t and N b t onto each other.
+TMeshBase TentOverAShortEdge()
+{
+    const Pnt3 a(10, -0.5, 0), b(10, 0.5, 0), c(-10, 10, 0), d(-10, -10, 0), n(0, 0, 20), s(0, 0, -20);
+    const Pnt3 centre = (a + b + n) * (1.0 / 3);
+    const Pnt3 out = (b - a).Cross(n - a).Normalize();
+    const Pnt3 t = centre + out * 5.0;
+    // 0 a, 1 b, 2 c, 3 d, 4 N, 5 S, 6 t
+    return meshfix::Make({a, b, c, d, n, s, t}, {{1, 4, 6}, {4, 0, 6}, {0, 1, 6}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4},
+                                                 {1, 0, 5}, {2, 1, 5}, {3, 2, 5}, {0, 3, 5}});
+}
+
+// A flat tetrahedron: its long edge p q runs under its short edge s u. Both
+// faces of p q are obtuse and the quad around p q is convex, so a flip would
+// replace p q by s u, which is an edge already.
+TMeshBase FlatTetrahedron()
+{
+    return meshfix::Make({{-10, 0, 0}, {10, 0, 0}, {0, 2, 1}, {0, -2, 1}}, {{0, 2, 1}, {1, 3, 0}, {2, 0, 3}, {3, 1, 2}});
+}
+
 } // namespace
+
+// Neither the collapse of the short edge under the tent nor the flip of the flat
+// tetrahedron's long edge is made: what is done leaves a sound closed mesh.
+TEST(Decimation, CollapseOrFlipThatWouldLayFacesOnEachOtherIsRefused)
+{
+    const TMeshBase tent = TentOverAShortEdge();
+    ASSERT_TRUE(referee::Judge(tent).SoundClosed()) << referee::Judge(tent).Describe();
+
+    TMeshBase out;
+    ASSERT_TRUE(tent.Simplification(out, tent.GetVNum() - 1, true));
+    EXPECT_TRUE(referee::Judge(out).SoundClosed()) << referee::Judge(out).Describe();
+
+    TMeshBase flipped = FlatTetrahedron();
+    ASSERT_TRUE(referee::Judge(flipped).SoundClosed()) << referee::Judge(flipped).Describe();
+    flipped.InitEdgeLen();
+    flipped.SetBoundaryFlag(0, 0, 0);
+    flipped.Swapping();
+    flipped.CreateMeshEdges();
+    EXPECT_TRUE(Manifold(flipped));
+    EXPECT_TRUE(referee::Judge(flipped).SoundClosed()) << referee::Judge(flipped).Describe();
+}
 
 // An icosphere of radius 50 halved: exactly the target, still a closed, oriented,
 // manifold sphere, with a small loss of volume, and with the working marks gone

@@ -7,13 +7,18 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "foundation/cvector.h"
 #include "foundation/points.h"
+#include "foundation/spline.h"
+#include "foundation/win_point.h"
+#include "kernel/geometry/polyline_simplify.h"
 #include "kernel/mesh/tmesh.h"
+#include "kernel/shape/sketch_polyline.h"
 #include "tests/kernel/message_log.h"
 
 namespace inflatetest {
@@ -253,6 +258,78 @@ inline double SmallestFaceAngle(const gomb::TMeshBase& mesh)
             best = std::min(best, std::acos(std::max(-1.0, std::min(1.0, c))) * 180.0 / kPi);
         }
     return best;
+}
+
+// An outline as the sketch keeps it before its dialog builds the part: the
+// stroke (in pixels, rounded to whole pixels as the window gives them, at the
+// given pixel length) simplified and spaced at 80 pixels into the control
+// points of a closed spline, sampled more finely along its longer segments.
+inline cvector<Pnt3> SketchOutline(const cvector<Pnt3>& pixels, double pixel)
+{
+    cvector<CPoint> window;
+    cvector<Pnt3> stroke;
+    for (unsigned i = 0; i <= pixels.size(); ++i) {
+        const Pnt3& p = pixels[i % pixels.size()];
+        window.push_back(CPoint(int(std::lround(p.x)), int(std::lround(p.y))));
+        stroke.push_back(Pnt3(window[i].x, window[i].y, 0) * pixel);
+    }
+    double tolerance = 10 * pixel;
+    ReComputeTol(window, tolerance);
+    cvector<Pnt3> simplified, control;
+    SimplifyPolyLine(stroke, simplified, tolerance);
+    UniformPolyLine(simplified, control, 80 * pixel);
+    control.pop_back(); // the stroke's closing point
+    gomb::CSpline spline;
+    spline.ChangeMode(4);
+    for (unsigned i = 0; i < control.size(); ++i)
+        spline.AddCtrlPoint(control[i]);
+    const int s = int(control.size());
+    double total = 0;
+    for (int b = 0; b < s; ++b)
+        total += (control[(b + 1) % s] - control[b]).Magnitude();
+    cvector<Pnt3> out;
+    for (int b = 0; b < s; ++b) {
+        const int k = int((control[(b + 1) % s] - control[b]).Magnitude() / total * s * 10.0 + 3.0);
+        for (int i = 0; i < k; ++i)
+            out.push_back(spline.GetPoint(b, double(i) / k, 0.0));
+    }
+    return out;
+}
+
+// An ellipse of 200 points with axes a and b turned by angle about the point
+// (400, 300), in pixels.
+inline cvector<Pnt3> TurnedEllipse(double a, double b, double angle)
+{
+    cvector<Pnt3> v;
+    for (int i = 0; i < 200; ++i) {
+        const double t = 2 * kPi * i / 200, x = a * std::cos(t), y = b * std::sin(t);
+        v.push_back(Pnt3(400 + x * std::cos(angle) - y * std::sin(angle), 300 + x * std::sin(angle) + y * std::cos(angle), 0));
+    }
+    return v;
+}
+
+// A star-shaped outline: a radius around the origin that wanders by a few
+// harmonics with random phases.
+inline cvector<Pnt3> RandomStar(std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> size(40, 120), share(0, 0.18), phase(0, 2 * kPi);
+    std::uniform_int_distribution<int> count(60, 200);
+    const double r0 = size(rng);
+    double a[5], p[5];
+    for (int k = 0; k < 5; ++k) {
+        a[k] = share(rng);
+        p[k] = phase(rng);
+    }
+    const int n = count(rng);
+    cvector<Pnt3> v;
+    for (int i = 0; i < n; ++i) {
+        const double t = 2 * kPi * i / n;
+        double r = 1;
+        for (int k = 0; k < 5; ++k)
+            r += a[k] * std::cos((k + 2) * t + p[k]);
+        v.push_back(Pnt3(r0 * r * std::cos(t), r0 * r * std::sin(t), 0));
+    }
+    return v;
 }
 
 } // namespace inflatetest

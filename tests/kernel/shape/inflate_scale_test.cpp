@@ -9,6 +9,7 @@
 
 #include "kernel/shape/inflate.h"
 #include "kernel/shape/xsubtoy.h"
+#include "tests/referee/mesh_referee_kernel.h"
 #include "tests/kernel/shape/inflate_fixtures.h"
 
 using gomb::cvector;
@@ -202,6 +203,25 @@ TEST(InflationAtZoom, ExactlyScaledAtPowersOfTwo)
     }
 }
 
+// Slivers 400 pixels long and 4 wide, drawn at a slant and kept as the
+// sketch keeps them: their tips are spline points much closer together than
+// the part's mean edge, where the flat relaxation and the smoothing once
+// turned faces over, so that each half folded through itself.
+TEST(InflationAtZoom, SketchedSliversAreSound)
+{
+    for (double angle : {0.3, 0.4, 0.7})
+        for (double pixel : {1.0, 3.0}) {
+            SCOPED_TRACE(testing::Message() << "angle " << angle << ", pixel " << pixel);
+            MessageLog log;
+            gomb::XSubToy part;
+            part.unitLen = float(pixel);
+            cvector<Pnt3> outline = SketchOutline(TurnedEllipse(200, 2, angle), pixel);
+            ASSERT_TRUE(part.Create3dSubToyBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), 1.0, true));
+            const referee::Verdict v = referee::Judge(part.mesh3D);
+            EXPECT_TRUE(v.SoundClosed()) << v.Describe();
+        }
+}
+
 // Volumes, the smallest face angle and the seam, pinned with room for a change
 // of the last bits of the arithmetic but not for a change of the shape.
 TEST(InflationShape, Pinned)
@@ -216,7 +236,7 @@ TEST(InflationShape, Pinned)
         {"circle", Circle(370), false, 2.0565e8, 8.41},
         {"dumbbell", Dumbbell(), false, 1.61396e6, 12.82},
         {"bean", Bean(), false, 487159, 20.92},
-        {"star_kept", Star(), true, 387212, 19.58},
+        {"star_kept", Star(), true, 384744, 19.60},
     };
     for (const Pin& p : pins) {
         const Drawn d(p.pixels, 1.0, p.keep);

@@ -171,6 +171,16 @@ TEST(LoopPatches, TwoLoopPatch)
     ASSERT_TRUE(MakeMeshPatchWith2Loops(lid, square, wall));
     EXPECT_EQ(lid[0].x, 1.0);
     EXPECT_EQ(lid[0].y, 1.0);
+    // Turned to start there, the loop keeps every point and stays closed, and
+    // the wall between the two squares has both of them, whole, as its rims.
+    ASSERT_EQ(lid.size(), 5u);
+    EXPECT_EQ((lid[0] - lid[4]).Magnitude(), 0.0);
+    const Pnt3 turned[4] = {Pnt3(1, 1, 0.2), Pnt3(0, 1, 0.2), Pnt3(0, 0, 0.2), Pnt3(1, 0, 0.2)};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ((lid[k] - turned[k]).Magnitude(), 0.0) << k;
+    EXPECT_EQ(LoopSizes(wall), (std::vector<size_t>{4, 4}));
+    EXPECT_TRUE(Oriented(wall));
+    EXPECT_EQ(wall.GetFNum(), 8);
 
     // No point facing the segment, or a loop of one entry: nothing is built.
     // (points on the line through second's first segment, beyond its start)

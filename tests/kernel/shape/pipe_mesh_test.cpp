@@ -27,16 +27,22 @@ cvector<Pnt3> Straight(int n, double step)
     return v;
 }
 
-// Once around a circle of radius r in the xy plane, the last point on the first.
-cvector<Pnt3> Loop(double r, int n)
+// Steps of a circle of radius r in the xy plane cut into n, from angle 0 on.
+cvector<Pnt3> Arc(double r, int n, int steps)
 {
     cvector<Pnt3> v;
-    for (int i = 0; i <= n; ++i) {
+    for (int i = 0; i <= steps; ++i) {
         const double t = 2 * kPi * (i % n) / n;
         v.push_back(Pnt3(r * std::cos(t), r * std::sin(t), 0));
     }
     return v;
 }
+
+// Pappus for a 12-sided section of radius 10 (area 300) around three quarters
+// of a circle of radius 100 in 120ths, less a step at each end, where a cone
+// one step high closes the tube.
+const double kStep = 2 * 100 * std::sin(kPi / 120);
+const double kArcVolume = 300 * (1.5 * kPi * 100 - 2 * kStep) + 2 * 300 * kStep / 3;
 
 cvector<Pnt3> Points(std::initializer_list<Pnt3> list)
 {
@@ -101,9 +107,8 @@ TEST(Pipe, EitherDrawingDirectionGivesAnOutwardTube)
         Pnt3 side;
         double volume; // 0: only its sign is known
     } cases[] = {
-        // Pappus: a 12-sided section of radius 10 around a circle of radius 100.
-        {"closed loop", Loop(100, 120), Pnt3(0, 0, 1), 300 * 2 * kPi * 100},
-        {"closed loop, reversed", Reversed(Loop(100, 120)), Pnt3(0, 0, 1), 300 * 2 * kPi * 100},
+        {"three quarters round", Arc(100, 120, 90), Pnt3(0, 0, 1), kArcVolume},
+        {"three quarters round, reversed", Reversed(Arc(100, 120, 90)), Pnt3(0, 0, 1), kArcVolume},
         {"straight, reversed", Reversed(Straight(11, 1.0)), Pnt3(0, 0, -1), 2600},
         {"bent", Points({Pnt3(0, 0, 0), Pnt3(20, 0, 0), Pnt3(40, 0, 0), Pnt3(55, 15, 0), Pnt3(60, 35, 0),
                                Pnt3(60, 55, 0)}),
@@ -140,6 +145,10 @@ TEST(Pipe, CurvesThatMakeNoTubeAreRefused)
         {"no points", cvector<Pnt3>(), Pnt3(0, 1, 0)},
         {"length 0", still, Pnt3(0, 1, 0)},
         {"side of length 0", Straight(6, 1.0), Pnt3(0, 0, 0)},
+        {"side along the curve", Straight(6, 1.0), Pnt3(-2, 0, 0)},
+        {"ends on one point", Arc(100, 120, 120), Pnt3(0, 0, 1)},
+        {"turning straight back", Points({Pnt3(0, 0, 0), Pnt3(10, 0, 0), Pnt3(0, 0, 0), Pnt3(-10, 0, 0)}),
+         Pnt3(0, 0, 1)},
         {"point not a number", broken, Pnt3(0, 1, 0)},
         {"side not a number", Straight(6, 1.0), Pnt3(0, nan, 0)},
         {"infinite point", Points({Pnt3(0, 0, 0), Pnt3(1e308, 0, 0), Pnt3(-1e308, 0, 0), Pnt3(0, 0, 0)}),

@@ -1,0 +1,16 @@
+#pragma once
+// Whether a mesh passes through itself: the last check of a builder that welds
+// pieces together, so that it refuses a part it cannot make sound instead of
+// handing it over.
+namespace gomb {
+class TMeshBase;
+}
+
+namespace shape {
+
+// True when two faces that share no corner cross (touching does not count); a
+// box tree over the faces prunes the pairs. Faces that share a corner are not
+// compared.
+bool CrossesItself(const gomb::TMeshBase& mesh);
+
+} // namespace shape

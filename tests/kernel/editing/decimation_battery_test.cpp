@@ -1,0 +1,74 @@
+// Decimation (with its closing edge flips) of random inflated parts and of
+// spheres with a few vertices of three neighbours, down to a fraction of their
+// vertices, with a fixed seed: every result is a sound closed mesh.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "kernel/shape/xsubtoy.h"
+#include "tests/kernel/editing/union_fixtures.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
+#include "tests/kernel/shape/battery_tally.h"
+#include "tests/kernel/shape/inflate_fixtures.h"
+
+using gomb::cvector;
+using gomb::Pnt3;
+using gomb::TMeshBase;
+
+namespace {
+
+// A sphere whose every fourth face gets a low tent over it: a vertex of three
+// neighbours above its centre. Such vertices are where a collapse can pinch
+// the surface and a flip can lay a second edge over an existing one.
+TMeshBase TentedSphere(int level, double lift)
+{
+    const TMeshBase s = unionfix::Sphere(50, Pnt3(0, 0, 0), level);
+    std::vector<Pnt3> points;
+    std::vector<meshfix::Tri> faces;
+    for (int v = 0; v < s.GetVNum(); ++v)
+        points.push_back(s.GetV(v).Pos());
+    for (int f = 0; f < s.GetFNum(); ++f) {
+        const int a = s.GetF(f).p(0), b = s.GetF(f).p(1), c = s.GetF(f).p(2);
+        if (f % 4 != 0) {
+            faces.push_back({a, b, c});
+            continue;
+        }
+        const Pnt3 centre = (points[a] + points[b] + points[c]) * (1.0 / 3);
+        points.push_back(centre * (1.0 + lift));
+        const int t = int(points.size()) - 1;
+        faces.push_back({a, b, t});
+        faces.push_back({b, c, t});
+        faces.push_back({c, a, t});
+    }
+    return meshfix::Make(points, faces);
+}
+
+TEST(DecimationBattery, PartsAndTentedSpheresStaySound)
+{
+    battery::Tally tally("decimation");
+    std::mt19937 rng(5330);
+    std::uniform_real_distribution<double> keep(0.1, 0.6);
+    for (int k = 0; k < 10; ++k) {
+        TMeshBase in;
+        std::string name;
+        if (k < 6) {
+            inflatetest::MessageLog log;
+            gomb::XSubToy part;
+            part.unitLen = 1.0f;
+            cvector<Pnt3> outline = inflatetest::RandomStar(rng);
+            ASSERT_TRUE(part.Create3dSubToyBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), 1.0, false));
+            in = part.mesh3D;
+            name = "part " + std::to_string(k);
+        } else {
+            in = TentedSphere(2 + k % 2, k < 8 ? 0.002 : 0.02);
+            name = "tented sphere " + std::to_string(k);
+        }
+        TMeshBase out, before;
+        const bool done = in.Simplification(out, int(in.GetVNum() * keep(rng)), true);
+        EXPECT_TRUE(done) << name;
+        tally.Judge(name, done, out, before);
+    }
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+// Making random inflated parts symmetric about random planes across them, with a
+// fixed seed: each result is a sound closed mesh (or the call is refused and the
+// mesh left as it was), and the faces of the relaxed seam name no source face.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "kernel/editing/face_source.h"
+#include "kernel/shape/xsubtoy.h"
+#include "tests/kernel/shape/battery_tally.h"
+#include "tests/kernel/shape/inflate_fixtures.h"
+
+using gomb::cvector;
+using gomb::Pnt3;
+using gomb::TMeshBase;
+
+namespace {
+
+// Faces whose three corners lie on the plane or next to a vertex on it were
+// reshaped by the seam's relaxation: none may keep a source face.
+int SeamFacesWithSource(const TMeshBase& m, const Pnt3& point, const Pnt3& normal)
+{
+    const Pnt3 n = normal.Normalize();
+    std::vector<char> seam(size_t(m.GetVNum()), 0);
+    for (int f = 0; f < m.GetFNum(); ++f)
+        for (int a = 0; a < 3; ++a)
+            if (std::fabs(n.dotmultiple(m.GetV(m.GetF(f).p(a)).Pos() - point)) < 1e-5)
+                for (int b = 0; b < 3; ++b)
+                    seam[size_t(m.GetF(f).p(b))] = 1;
+    int kept = 0;
+    for (int f = 0; f < m.GetFNum(); ++f) {
+        const gomb::TFace& face = m.GetF(f);
+        if (seam[size_t(face.p(0))] && seam[size_t(face.p(1))] && seam[size_t(face.p(2))] && gomb::SrcFaceID(face) >= 0)
+            ++kept;
+    }
+    return kept;
+}
+
+TEST(SymmetricMeshBattery, RandomPartsAndPlanes)
+{
+    battery::Tally tally("mirror (symmetric body)");
+    std::mt19937 rng(5320);
+    std::uniform_real_distribution<double> unit(-1, 1), across(-0.6, 0.6);
+    for (int k = 0; k < 12; ++k) {
+        inflatetest::MessageLog log;
+        gomb::XSubToy part;
+        part.unitLen = 1.0f;
+        cvector<Pnt3> outline = inflatetest::RandomStar(rng);
+        ASSERT_TRUE(part.Create3dSubToyBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), 1.0, false));
+        TMeshBase mesh = part.mesh3D;
+        const TMeshBase before = mesh;
+        // A plane through a point inside the part's extent, at any slant.
+        mesh.ComputeMeshBox3D();
+        const Pnt3 lo = mesh.MeshBox.pmin, hi = mesh.MeshBox.pmax;
+        const Pnt3 mid = (lo + hi) * 0.5, half = (hi - lo) * 0.5;
+        const Pnt3 point(mid.x + across(rng) * half.x, mid.y + across(rng) * half.y, mid.z + across(rng) * half.z);
+        Pnt3 normal(unit(rng), unit(rng), unit(rng));
+        if (k % 3 == 0)
+            normal = Pnt3(normal.x, normal.y, 0); // upright, as the tool's planes mostly are
+        const std::string name = "part " + std::to_string(k);
+        const bool built = mesh.CreateSymMesh(point, normal);
+        tally.Judge(name, built, mesh, before);
+        if (built) {
+            EXPECT_EQ(SeamFacesWithSource(mesh, point, normal), 0) << name;
+        }
+    }
+}
+
+} // namespace

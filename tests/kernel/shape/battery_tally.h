@@ -1,0 +1,65 @@
+#pragma once
+// The bookkeeping of the builder batteries: every case ends sound, refused
+// cleanly (false, the output left bit-identical) or as a fault, and each
+// operation's tally is printed as one row of the battery's table.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "kernel/mesh/mesh_base.h"
+#include "tests/kernel/editing/union_fixtures.h"
+#include "tests/referee/mesh_referee_kernel.h"
+
+namespace battery {
+
+enum class Shape { Closed, Open };
+
+class Tally {
+public:
+    explicit Tally(std::string operation) : m_op(std::move(operation)) {}
+    ~Tally()
+    {
+        std::printf("[ battery  ] %-28s cases %4d  sound %4d  refused %4d  faults %d\n", m_op.c_str(), m_cases,
+                    m_sound, m_refused, m_faults);
+    }
+    Tally(const Tally&) = delete;
+    Tally& operator=(const Tally&) = delete;
+
+    // Judges one result: built true must be sound (closed or open as the builder
+    // makes it), built false must leave the output as before.
+    void Judge(const std::string& name, bool built, const gomb::TMeshBase& out, const gomb::TMeshBase& before,
+               Shape shape = Shape::Closed)
+    {
+        ++m_cases;
+        if (!built) {
+            if (unionfix::SameMesh(out, before)) {
+                ++m_refused;
+                return;
+            }
+            ++m_faults;
+            ADD_FAILURE() << m_op << " " << name << ": refused but changed its output";
+            return;
+        }
+        const referee::Verdict v = referee::Judge(out);
+        if (shape == Shape::Closed ? v.SoundClosed() : v.SoundOpen()) {
+            ++m_sound;
+            return;
+        }
+        ++m_faults;
+        ADD_FAILURE() << m_op << " " << name << ": " << v.Describe();
+    }
+    // A case the builder must build.
+    void JudgeBuilt(const std::string& name, bool built, const gomb::TMeshBase& out, const gomb::TMeshBase& before,
+                    Shape shape = Shape::Closed)
+    {
+        EXPECT_TRUE(built) << m_op << " " << name << " was refused";
+        Judge(name, built, out, before, shape);
+    }
+
+private:
+    std::string m_op;
+    int m_cases = 0, m_sound = 0, m_refused = 0, m_faults = 0;
+};
+
+} // namespace battery

@@ -1,0 +1,224 @@
+// The free mesh builders (revolve, pipe, torus and the other primitives) over a
+// table of degenerate inputs and over random valid ones with a fixed seed:
+// every result is a sound closed mesh, or a refusal that leaves the mesh as it
+// was. Valid inputs are never refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kernel/shape/pipe_mesh.h"
+#include "kernel/shape/primitive_meshes.h"
+#include "tests/kernel/shape/battery_tally.h"
+#include "tests/kernel/shape/outline_part_fixtures.h"
+
+using gomb::cvector;
+using gomb::Pnt3;
+using gomb::TMeshBase;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+cvector<Pnt3> Points(std::initializer_list<Pnt3> list)
+{
+    cvector<Pnt3> v;
+    for (const Pnt3& p : list)
+        v.push_back(p);
+    return v;
+}
+
+struct CurveCase {
+    std::string name;
+    cvector<Pnt3> points;
+    Pnt3 direction; // the revolve's axis direction or the pipe's side
+};
+
+// A revolve profile as the tool passes it: from a tip on the axis (the y axis,
+// pointing from the last point to the first) through points off it to the
+// other tip, heights falling.
+cvector<Pnt3> Profile(std::initializer_list<double> radii, double step = 10)
+{
+    cvector<Pnt3> v;
+    const int n = int(radii.size());
+    int i = 0;
+    for (double r : radii)
+        v.push_back(Pnt3(r, (n - 1 - i++) * step, 0));
+    return v;
+}
+
+bool Revolve(const CurveCase& c, TMeshBase& mesh)
+{
+    const Pnt3 last = c.points.size() > 0 ? c.points[c.points.size() - 1] : Pnt3();
+    return CreateRevolveMeshByAxisAndPts(last, c.direction, c.points, mesh);
+}
+
+std::vector<CurveCase> RevolveTable()
+{
+    const Pnt3 up(0, 1, 0);
+    cvector<Pnt3> repeated = Profile({0, 20, 30, 30, 20, 0});
+    repeated[3] = repeated[2];
+    cvector<Pnt3> flatTip = Profile({0, 20, 30, 0});
+    flatTip[0] = Pnt3(5, flatTip[1].y, 0); // the tip off the axis, in the plane of the first ring
+    return {
+        {"three points", Profile({0, 20, 0}), up},
+        {"repeated point", repeated, up},
+        {"repeated tip", Points({Pnt3(0, 30, 0), Pnt3(0, 30, 0), Pnt3(20, 15, 0), Pnt3(0, 0, 0)}), up},
+        {"inner point on the axis", Profile({0, 20, 0, 20, 0}), up},
+        {"all on the axis (zero radius)", Profile({0, 0, 0, 0}), up},
+        {"one point", Points({Pnt3(1, 1, 1), Pnt3(1, 1, 1), Pnt3(1, 1, 1)}), up},
+        {"zero axis", Profile({0, 20, 0}), Pnt3(0, 0, 0)},
+        {"tip in the first ring's plane", flatTip, up},
+        {"not a number", Points({Pnt3(0, 20, 0), Pnt3(kNaN, 10, 0), Pnt3(0, 0, 0)}), up},
+        {"two points", Profile({0, 0}), up},
+        {"tiny", Profile({0, 1e-4, 0}, 1e-4), up},
+        {"crossing the axis", Profile({0, 20, -20, 0}), up},
+        {"folding back over itself",
+         Points({Pnt3(0, 40, 0), Pnt3(30, 10, 0), Pnt3(30, 35, 0), Pnt3(10, 20, 0), Pnt3(0, 0, 0)}), up},
+    };
+}
+
+std::vector<CurveCase> PipeTable()
+{
+    const Pnt3 side(0, 0, 1);
+    cvector<Pnt3> straight, repeated, hairpin, loop;
+    for (int i = 0; i < 8; ++i)
+        straight.push_back(Pnt3(10 * i, 0, 0));
+    repeated = straight;
+    repeated[4] = repeated[3];
+    for (int i = 0; i < 6; ++i)
+        hairpin.push_back(Pnt3(10 * i, 0, 0));
+    for (int i = 5; i >= 0; --i)
+        hairpin.push_back(Pnt3(10 * i, 4, 0));
+    for (int i = 0; i <= 12; ++i)
+        loop.push_back(Pnt3(30 * std::cos(2 * kPi * i / 12), 30 * std::sin(2 * kPi * i / 12), 0));
+    return {
+        {"three points", Points({Pnt3(0, 0, 0), Pnt3(10, 0, 0), Pnt3(20, 0, 0)}), side},
+        {"straight", straight, side},
+        {"repeated point", repeated, side},
+        {"repeated end", Points({Pnt3(0, 0, 0), Pnt3(10, 0, 0), Pnt3(20, 0, 0), Pnt3(20, 0, 0)}), side},
+        {"side along the curve", straight, Pnt3(1, 0, 0)},
+        {"side almost along the curve", straight, Pnt3(1, 0, 1e-9)},
+        {"zero side", straight, Pnt3(0, 0, 0)},
+        {"one point", Points({Pnt3(1, 1, 1), Pnt3(1, 1, 1), Pnt3(1, 1, 1)}), side},
+        {"hairpin tighter than the tube", hairpin, side},
+        {"closed loop", loop, side},
+        {"not a number", Points({Pnt3(0, 0, 0), Pnt3(kNaN, 0, 0), Pnt3(20, 0, 0)}), side},
+    };
+}
+
+TEST(BuilderBattery, RevolveDegenerateAndRandomProfiles)
+{
+    battery::Tally tally("revolve");
+    for (const CurveCase& c : RevolveTable()) {
+        TMeshBase mesh = inflatetest::Marker(), before = mesh;
+        tally.Judge(c.name, Revolve(c, mesh), mesh, before);
+    }
+    std::mt19937 rng(53);
+    std::uniform_real_distribution<double> radius(3, 60), step(2, 25);
+    std::uniform_int_distribution<int> count(3, 30);
+    for (int k = 0; k < 40; ++k) {
+        // Tips on the axis, every inner point off it, heights falling: a simple
+        // profile on one side of the axis.
+        const int n = count(rng);
+        cvector<Pnt3> p;
+        double y = 0;
+        for (int i = 0; i < n; ++i) {
+            p.push_back(Pnt3(i == 0 || i == n - 1 ? 0.0 : radius(rng), -y, 0));
+            y += step(rng);
+        }
+        TMeshBase mesh = inflatetest::Marker(), before = mesh;
+        tally.JudgeBuilt("random " + std::to_string(k), Revolve({"", p, Pnt3(0, 1, 0)}, mesh), mesh, before);
+    }
+}
+
+TEST(BuilderBattery, PipeDegenerateAndRandomCurves)
+{
+    battery::Tally tally("pipe");
+    for (const CurveCase& c : PipeTable()) {
+        TMeshBase mesh = inflatetest::Marker(), before = mesh;
+        tally.Judge(c.name, CreatePipelineMeshByCurvePts(c.points, c.direction, mesh), mesh, before);
+    }
+    std::mt19937 rng(530);
+    std::uniform_real_distribution<double> turn(-0.15, 0.15), lift(-0.2, 0.2);
+    std::uniform_int_distribution<int> count(3, 25);
+    for (int k = 0; k < 40; ++k) {
+        // Steps of 8 turning by at most 0.15 rad: bends of radius 50 and more
+        // around a tube of radius 10, the side across the drawing plane.
+        const int n = count(rng);
+        cvector<Pnt3> p;
+        Pnt3 at(0, 0, 0);
+        double heading = 0, climb = 0;
+        for (int i = 0; i < n; ++i) {
+            p.push_back(at);
+            heading += turn(rng);
+            climb = 0.5 * climb + 0.5 * lift(rng);
+            at += Pnt3(std::cos(heading), std::sin(heading), climb) * 8.0;
+        }
+        TMeshBase mesh = inflatetest::Marker(), before = mesh;
+        tally.JudgeBuilt("random " + std::to_string(k), CreatePipelineMeshByCurvePts(p, Pnt3(0, 0, 1), mesh), mesh,
+                         before);
+    }
+}
+
+TEST(BuilderBattery, TorusRadii)
+{
+    battery::Tally tally("torus");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        float R, r;
+    } table[] = {
+        {"tube equal to ring", 1.0f, 1.0f},   {"tube above ring", 1.0f, 1.5f},   {"tube a hair below ring", 1.0f, 0.9999999f},
+        {"zero tube", 1.0f, 0.0f},            {"tiny tube", 1.0f, 1e-7f},        {"negative tube", 1.0f, -0.3f},
+        {"zero ring", 0.0f, 0.3f},            {"negative ring", -1.0f, 0.3f},    {"not a number", nan, 0.3f},
+        {"tube not a number", 1.0f, nan},     {"the document's torus", 1.0f, 0.3f}, {"the tool's thickest", 1.0f, 0.85f},
+    };
+    for (const auto& c : table) {
+        TMeshBase mesh = inflatetest::Marker(), before = mesh;
+        CreateTorusMesh(c.R, c.r, mesh);
+        tally.Judge(c.name, !unionfix::SameMesh(mesh, before), mesh, before);
+    }
+    std::mt19937 rng(5300);
+    std::uniform_real_distribution<float> ring(0.1f, 100.0f), share(0.01f, 0.9f);
+    for (int k = 0; k < 20; ++k) {
+        const float R = ring(rng), r = R * share(rng);
+        TMeshBase mesh = inflatetest::Marker(), before = mesh;
+        CreateTorusMesh(R, r, mesh);
+        tally.JudgeBuilt("random " + std::to_string(k), !unionfix::SameMesh(mesh, before), mesh, before);
+    }
+}
+
+TEST(BuilderBattery, PrimitiveCounts)
+{
+    battery::Tally tally("sphere, cube, cylinder, cone");
+    const std::pair<std::string, std::function<void(TMeshBase&)>> table[] = {
+        {"sphere level 0", [](TMeshBase& m) { CreateIcoSphereMesh(0, m); }},
+        {"sphere level 1", [](TMeshBase& m) { CreateIcoSphereMesh(1, m); }},
+        {"sphere level 5", [](TMeshBase& m) { CreateIcoSphereMesh(5, m); }},
+        {"cube 0 0 0", [](TMeshBase& m) { CreateCubeMesh(0, 0, 0, m); }},
+        {"cube 1 1 1", [](TMeshBase& m) { CreateCubeMesh(1, 1, 1, m); }},
+        {"cube 7 1 3", [](TMeshBase& m) { CreateCubeMesh(7, 1, 3, m); }},
+        {"cube 10 10 10", [](TMeshBase& m) { CreateCubeMesh(10, 10, 10, m); }},
+        {"cylinder 0 0", [](TMeshBase& m) { CreateCylinderMesh(0, 0, m); }},
+        {"cylinder 1 1", [](TMeshBase& m) { CreateCylinderMesh(1, 1, m); }},
+        {"cylinder 5 15", [](TMeshBase& m) { CreateCylinderMesh(5, 15, m); }},
+        {"cylinder 40 1", [](TMeshBase& m) { CreateCylinderMesh(40, 1, m); }},
+        {"cone 0 0", [](TMeshBase& m) { CreateConeMesh(0, 0, m); }},
+        {"cone 1 1", [](TMeshBase& m) { CreateConeMesh(1, 1, m); }},
+        {"cone 5 15", [](TMeshBase& m) { CreateConeMesh(5, 15, m); }},
+        {"cone 1 40", [](TMeshBase& m) { CreateConeMesh(1, 40, m); }},
+    };
+    for (const auto& c : table) {
+        TMeshBase mesh, before;
+        c.second(mesh);
+        tally.JudgeBuilt(c.first, mesh.GetFNum() > 0, mesh, before);
+    }
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// The builders of a part from a closed outline (inflation, on the free-hand path
+// and on the sketch path that keeps the outline, and extrusion) over a table of
+// degenerate outlines and over random star-shaped ones with a fixed seed: the
+// part's mesh is sound and closed, or the build is refused with its message and
+// the mesh left as it was.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kernel/shape/outline_meshes.h"
+#include "kernel/shape/xsubtoy.h"
+#include "tests/kernel/shape/battery_tally.h"
+#include "tests/kernel/shape/inflate_fixtures.h"
+#include "tests/kernel/shape/outline_part_fixtures.h"
+
+using gomb::cvector;
+using gomb::Pnt3;
+using namespace inflatetest;
+
+namespace {
+
+enum class Build { Inflate, Extrude };
+
+struct OutlineCase {
+    std::string name;
+    cvector<Pnt3> outline; // model units, pixel length 1
+    double thickness;
+    const char* message;   // the refusal's message, when the case must be refused with one
+};
+
+// Builds the part on the xy plane and judges its mesh, and any refusal's message.
+void Run(battery::Tally& tally, Build build, bool keep, const OutlineCase& c)
+{
+    MessageLog log;
+    gomb::XSubToy part;
+    part.unitLen = 1.0f;
+    part.mesh3D = Marker();
+    const gomb::TMesh before = part.mesh3D;
+    cvector<Pnt3> outline = c.outline;
+    const bool built = build == Build::Inflate
+        ? part.Create3dSubToyBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), c.thickness, keep)
+        : part.CreateExtrudeBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), c.thickness, keep);
+    tally.Judge(c.name, built, part.mesh3D, before);
+    if (c.message) {
+        EXPECT_FALSE(built) << c.name;
+        ASSERT_EQ(log.texts.size(), 1u) << c.name;
+        EXPECT_EQ(log.texts[0], c.message) << c.name;
+    }
+    EXPECT_LE(log.texts.size(), built ? 0u : 1u) << c.name;
+}
+
+cvector<Pnt3> Each(const cvector<Pnt3>& v, int times)
+{
+    cvector<Pnt3> out;
+    for (unsigned i = 0; i < v.size(); ++i)
+        for (int k = 0; k < times; ++k)
+            out.push_back(v[i]);
+    return out;
+}
+
+// A sliver 400 long and width wide with pointed ends.
+cvector<Pnt3> Lens(double width)
+{
+    cvector<Pnt3> v;
+    for (int i = 0; i <= 100; ++i)
+        v.push_back(Pnt3(-200 + 4.0 * i, -width / 2 * std::sin(kPi * i / 100.0), 0));
+    for (int i = 99; i > 0; --i)
+        v.push_back(Pnt3(-200 + 4.0 * i, width / 2 * std::sin(kPi * i / 100.0), 0));
+    return v;
+}
+
+std::vector<OutlineCase> Table()
+{
+    cvector<Pnt3> line, eight, tiny;
+    for (int i = 0; i < 60; ++i)
+        line.push_back(Pnt3(3.0 * i, 0, 0));
+    for (int i = 0; i < 120; ++i) {
+        const double t = 2 * kPi * i / 120;
+        eight.push_back(Pnt3(80 * std::sin(t), 40 * std::sin(2 * t), 0));
+    }
+    tiny = Circle(0.5, 20);
+    return {
+        {"circle", Circle(60), 1.0, nullptr},
+        {"sliver 400 by 8", Lens(8), 1.0, nullptr},
+        {"sliver 400 by 3", Lens(3), 1.0, nullptr},
+        {"sketched sliver", SketchOutline(TurnedEllipse(200, 2, 0.4), 1.0), 1.0, nullptr},
+        {"every point twice", Each(Circle(60, 80), 2), 1.0, nullptr},
+        {"zero thickness", Circle(60), 0.0, shape::kMsgFailed},
+        {"collinear", line, 1.0, nullptr},
+        {"tiny", tiny, 1.0, shape::kMsgTooSmall},
+        {"figure of eight", eight, 1.0, shape::kMsgBadOutline},
+        {"one point", Each(Circle(0, 1), 30), 1.0, nullptr},
+    };
+}
+
+void Battery(Build build, bool keep, const char* title, unsigned seed)
+{
+    battery::Tally tally(title);
+    for (const OutlineCase& c : Table())
+        Run(tally, build, keep, c);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> thickness(0.3, 2.0);
+    for (int k = 0; k < 8; ++k) {
+        const cvector<Pnt3> star = RandomStar(rng);
+        Run(tally, build, keep, {"random " + std::to_string(k), star, thickness(rng), nullptr});
+    }
+}
+
+TEST(OutlineBattery, InflationFreeHand) { Battery(Build::Inflate, false, "inflation (free-hand)", 5310); }
+TEST(OutlineBattery, InflationSketch) { Battery(Build::Inflate, true, "inflation (sketch)", 5311); }
+TEST(OutlineBattery, ExtrusionFreeHand) { Battery(Build::Extrude, false, "extrusion (free-hand)", 5312); }
+TEST(OutlineBattery, ExtrusionSketch) { Battery(Build::Extrude, true, "extrusion (sketch)", 5313); }
+
+} // namespace
