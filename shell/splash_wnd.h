@@ -21,6 +21,9 @@ public:
     static void ShowSplashScreen(QWidget* parent, bool startHideTimer);
     // The one splash window; null when none.
     static CSplashWnd* Current() { return c_pSplashWnd; }
+    // The id of the running hide timer (a timer of the splash window); 0 while
+    // none runs.
+    static int HideTimerId() { return c_nHideTimer; }
     static bool ShowAllowed() { return c_bShowSplashWnd; }
 
     // Ends the splash (the window goes; the main window is updated).
