@@ -11,6 +11,9 @@ public:
     static constexpr int kWidth = 620;
     static constexpr int kHeight = 350;
     static constexpr int kHideAfterMs = 1200;
+    // The longest the splash waits for the window system to report it exposed
+    // before it paints.
+    static constexpr int kExposeWaitMs = 10000;
 
     // Whether the command line allows the splash.
     static void EnableSplashScreen(bool enable);
@@ -40,6 +43,8 @@ private:
     CSplashWnd();
     ~CSplashWnd() override;
     bool Create(QWidget* parent);
+    // Puts the picture on the screen before the caller goes on.
+    void PaintNow();
     // Makes the splash go when owner goes, without making it owner's child (which
     // would take it off the screen for a moment).
     void FollowOwner(QWidget* owner);

@@ -258,7 +258,7 @@ TEST_F(ProgramTest, TheProgramWritesNothingOutsideItsHome)
                    || (testsupport::ReadFile(log).find("update begin") != std::string::npos
                        && fs::is_regular_file(last));
         },
-        testsupport::kEventWaitMs));
+        kProgramStartWaitMs));
     EXPECT_EQ(process.state(), QProcess::Running) << testsupport::ReadFile(log);
     process.terminate();
     process.waitForFinished(testsupport::kEventWaitMs);

@@ -28,6 +28,7 @@
 #include "shell/program_start.h"
 #include "shell/splash_wnd.h"
 #include "tests/shell/program_test_fixture.h"
+#include "tests/shell/splash_share.h"
 
 namespace {
 
@@ -159,26 +160,6 @@ TEST_F(ProgramTest, OneLanguageForMenusToolbarsAndQtsOwnDialogs)
     app.reset();
 }
 
-// The fraction of sample points where the screen shows the splash picture at rect.
-double SplashShare(const QRect& rect)
-{
-    const QImage picture = CSplashWnd::SplashPicture();
-    const QImage shot = QGuiApplication::primaryScreen()
-                            ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
-                            .toImage();
-    if (shot.size() != picture.size())
-        return 0;
-    int same = 0, all = 0;
-    for (int y = 2; y < picture.height(); y += 9)
-        for (int x = 2; x < picture.width(); x += 9) {
-            const QColor a = picture.pixelColor(x, y), b = shot.pixelColor(x, y);
-            same += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
-                            + std::abs(a.blue() - b.blue()) <= 12;
-            ++all;
-        }
-    return double(same) / all;
-}
-
 // The program's log file made a pipe: the program's first write to it (the
 // application object opens the log as it is made) waits until this end is
 // opened, and everything it logs is read from here.
@@ -238,15 +219,15 @@ TEST_F(ProgramTest, TheSplashIsOnScreenBeforeTheApplicationObjectExists)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect splash(area.center() - QPoint(CSplashWnd::kWidth / 2, CSplashWnd::kHeight / 2),
                        QSize(CSplashWnd::kWidth, CSplashWnd::kHeight));
-    EXPECT_LT(SplashShare(splash), 0.5); // nothing like it before the start
+    EXPECT_LT(shelltest::SplashShare(splash), 0.5); // nothing like it before the start
 
     process.start(program, {});
     ASSERT_TRUE(process.waitForStarted(testsupport::kEventWaitMs));
     // The program cannot log yet: what shows now shows before its first line.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return process.state() != QProcess::Running || SplashShare(splash) > 0.9; },
-        testsupport::kEventWaitMs));
-    EXPECT_GT(SplashShare(splash), 0.9);
+        [&] { return process.state() != QProcess::Running || shelltest::SplashShare(splash) > 0.9; },
+        kProgramStartWaitMs));
+    EXPECT_GT(shelltest::SplashShare(splash), 0.9);
     ASSERT_TRUE(log.Open());
     auto logged = [&](const std::string& line) {
         return QTest::qWaitFor(
@@ -254,7 +235,7 @@ TEST_F(ProgramTest, TheSplashIsOnScreenBeforeTheApplicationObjectExists)
                 return process.state() != QProcess::Running
                        || log.Text().find(line) != std::string::npos;
             },
-            testsupport::kEventWaitMs)
+            kProgramStartWaitMs)
                && log.Text().find(line) != std::string::npos;
     };
     ASSERT_TRUE(logged("[CQuillonApp::CQuillonApp] begin")) << log.Text();
@@ -262,7 +243,7 @@ TEST_F(ProgramTest, TheSplashIsOnScreenBeforeTheApplicationObjectExists)
     // It stays through the start-up and goes once the main window is up.
     ASSERT_TRUE(logged("-----------5")) << log.Text();
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return SplashShare(splash) < 0.5; }, testsupport::kEventWaitMs));
+        QTest::qWaitFor([&] { return shelltest::SplashShare(splash) < 0.5; }, kProgramStartWaitMs));
     EXPECT_EQ(process.state(), QProcess::Running);
     process.terminate();
     process.waitForFinished(testsupport::kEventWaitMs);

@@ -49,6 +49,11 @@ private:
 
 class ProgramTest : public ::testing::Test {
 protected:
+    // How long a test waits for the program started as a process of its own: a
+    // whole start of the sanitized program, which takes minutes when the machine's
+    // cores are all busy (several such starts at once among them).
+    static constexpr int kProgramStartWaitMs = 300000;
+
     void TearDown() override { app.reset(); }
 
     // Constructs the application object with the test switch and args.

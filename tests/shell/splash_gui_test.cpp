@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "shell/splash_wnd.h"
+#include "tests/shell/splash_share.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -108,6 +109,9 @@ TEST(Splash, PutUpWithoutAnOwnerIsAdoptedByTheMainWindow)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     // Centred on the screen (QRect's centre rounds down).
     EXPECT_LE((splash->geometry().center() - area.center()).manhattanLength(), 2);
+    // On the screen already, before any event loop runs: the program's start-up
+    // goes on without one for a while.
+    EXPECT_GT(shelltest::SplashShare(splash->geometry()), 0.9);
     EXPECT_EQ(CSplashWnd::HideTimerId(), 0); // no time of its own yet
 
     {
