@@ -18,7 +18,8 @@ public:
     // Whether the command line allows the splash.
     static void EnableSplashScreen(bool enable);
     // Shows the splash over parent (null: no owner yet) when allowed and none
-    // exists yet; with startHideTimer it hides itself after 1.2 seconds. When one
+    // exists yet, and returns once it is painted on the screen; with
+    // startHideTimer it hides itself 1.2 seconds after that. When one
     // is already up without an owner, parent adopts it: it goes with parent, and
     // with startHideTimer its 1.2 seconds start now.
     static void ShowSplashScreen(QWidget* parent, bool startHideTimer);
