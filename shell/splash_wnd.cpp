@@ -1,5 +1,7 @@
 #include "shell/splash_wnd.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -7,7 +9,9 @@
 #include <QPointer>
 #include <QRadialGradient>
 #include <QScreen>
+#include <QTimer>
 #include <QTimerEvent>
+#include <QWindow>
 
 #include "platform/control_id.h"
 
@@ -42,8 +46,11 @@ void CSplashWnd::ShowSplashScreen(QWidget* parent, bool startHideTimer)
         return;
     }
     // Painted at once: the start-up goes on without an event loop for a while.
-    splash->repaint();
-    QGuiApplication::sync();
+    const QPointer<CSplashWnd> painted(splash);
+    splash->PaintNow();
+    // Its time counts from when it is on the screen.
+    if (painted && c_pSplashWnd == painted && c_bStartHideTimer && !c_nHideTimer)
+        c_nHideTimer = splash->startTimer(kHideAfterMs);
 }
 
 CSplashWnd::CSplashWnd()
@@ -79,10 +86,27 @@ bool CSplashWnd::Create(QWidget* parent)
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
-    if (c_bStartHideTimer)
-        c_nHideTimer = startTimer(kHideAfterMs);
     show();
     return true;
+}
+
+void CSplashWnd::PaintNow()
+{
+    // Qt paints a window only once the window system has reported it exposed, and
+    // on a busy machine that report is not in yet when the window is shown: it is
+    // fetched first. Bounded, so that a window system that never sends it leaves
+    // the splash unpainted rather than the start stuck.
+    QWindow* window = windowHandle();
+    if (window && !window->isExposed()) {
+        QTimer wake; // the wait for events comes back at least this often
+        wake.start(50);
+        const QDeadlineTimer deadline(kExposeWaitMs);
+        while (!window->isExposed() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents
+                                            | QEventLoop::WaitForMoreEvents);
+    }
+    repaint();
+    QGuiApplication::sync();
 }
 
 void CSplashWnd::FollowOwner(QWidget* owner)

@@ -2,7 +2,9 @@
 // A small HTTP/1.1 server on 127.0.0.1 for transfer tests: serves files from
 // memory with Content-Length and Last-Modified, answers HEAD, honours
 // "Range: bytes=N-" (unless told not to), records every request, and can hold a
-// response after its first bytes until the client goes away or it is released.
+// response after its first bytes until the client goes away or it is released
+// (silent, or trickling a byte now and then so that the client never sees it
+// stall).
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -21,6 +23,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/test_support.h"
+
 namespace testhttp {
 
 // Size of a file in bytes; -1 when it does not exist.
@@ -32,7 +36,8 @@ inline long long FileSize(const std::string& path)
 
 // Polls done until it holds or limit has passed; its last answer.
 inline bool WaitUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = std::chrono::seconds(10))
+                      std::chrono::milliseconds limit =
+                          std::chrono::milliseconds(testsupport::kEventWaitMs))
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
@@ -55,6 +60,9 @@ public:
         std::string body;
         std::int64_t modified = 0; // seconds since 1970 UTC
         std::size_t stallAfter = std::string::npos; // hold the body after this many bytes
+        // While held, one more byte every poll of the connection (never the last
+        // one): the transfer goes on for ever, so only the client can end it.
+        bool trickle = false;
     };
 
     LocalHttpServer()
@@ -103,6 +111,8 @@ public:
     void Release() { m_release = true; }
     // True while a response is held after its first bytes.
     bool Holding() const { return m_holding; }
+    // How many held responses the client ended by closing the connection.
+    int ClosedWhileHeld() const { return m_closedWhileHeld; }
     std::vector<Request> Requests() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -161,8 +171,12 @@ private:
         std::string head;
         char buf[4096];
         while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
+            // However long the client takes to ask, on a busy machine.
             pollfd p{client, POLLIN, 0};
-            if (m_quit || ::poll(&p, 1, 2000) <= 0)
+            int ready = 0;
+            while (!m_quit && (ready = ::poll(&p, 1, 20)) == 0) {
+            }
+            if (ready < 0 || m_quit)
                 return;
             ssize_t n = ::recv(client, buf, sizeof buf, 0);
             if (n <= 0)
@@ -225,18 +239,28 @@ private:
             if (!SendAll(client, response + body.substr(0, file.stallAfter)))
                 return;
             m_holding = true;
+            std::size_t sent = file.stallAfter;
             // Hold until released, or until the client gives up and closes.
             while (!m_quit && !m_release) {
                 pollfd p{client, POLLIN, 0};
                 if (::poll(&p, 1, 20) > 0) {
                     ssize_t n = ::recv(client, buf, sizeof buf, MSG_DONTWAIT);
-                    if (n <= 0)
+                    if (n <= 0) {
+                        ++m_closedWhileHeld;
                         break;
+                    }
+                }
+                if (file.trickle && sent + 1 < body.size()) {
+                    if (!SendAll(client, body.substr(sent, 1))) {
+                        ++m_closedWhileHeld;
+                        break;
+                    }
+                    ++sent;
                 }
             }
             m_holding = false;
             if (m_release)
-                SendAll(client, body.substr(file.stallAfter));
+                SendAll(client, body.substr(sent));
             return;
         }
         SendAll(client, response + body);
@@ -249,6 +273,7 @@ private:
     std::atomic<bool> m_ignoreRange{false};
     std::atomic<bool> m_release{false};
     std::atomic<bool> m_holding{false};
+    std::atomic<int> m_closedWhileHeld{0};
     mutable std::mutex m_mutex;
     std::map<std::string, File> m_files;
     std::vector<Request> m_requests;

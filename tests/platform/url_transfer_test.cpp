@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -214,11 +213,12 @@ TEST(UrlTransfer, StopEndsAHeldTransferAndKeepsWhatArrived)
         }));
         stop = true;
     });
-    const auto start = std::chrono::steady_clock::now();
+    // Stopped, not Failed: the stop ended it, not the stall limit; and the
+    // connection was closed, not left to the server.
     EXPECT_EQ(FetchUrlInto(server.Url("/slow.bin"), dir.file("slow.df!"), -1, options, nullptr),
               UrlResult::Stopped);
     stopper.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(testhttp::WaitUntil([&] { return server.ClosedWhileHeld() == 1; }));
     EXPECT_EQ(ReadFile(dir.file("slow.df!")), body.substr(0, 1000));
 
     // The next attempt asks for the rest only.

@@ -154,22 +154,29 @@ TEST_F(Downloader, APartFileIsContinued)
 
 TEST_F(Downloader, StopEndsATransferAndHoldsUntilReset)
 {
-    server.Put("/slow.bin", {body, kServerTime, 2000});
+    // The server keeps the transfer alive a byte at a time: it never stalls, so
+    // only the stop can end it.
+    server.Put("/slow.bin", {body, kServerTime, 2000, true});
     std::thread stopper([this] {
         EXPECT_TRUE(testhttp::WaitUntil([this] {
-            return server.Holding() && testhttp::FileSize(dir.file("slow.bin.df!")) == 2000;
+            return server.Holding() && testhttp::FileSize(dir.file("slow.bin.df!")) >= 2000;
         }));
         EXPECT_TRUE(loader.IsBusy());
         loader.Stop();
-        EXPECT_TRUE(loader.WaitIdle(std::chrono::seconds(5)));
+        if (!loader.WaitIdle(std::chrono::milliseconds(testsupport::kEventWaitMs))) {
+            ADD_FAILURE() << "the stop did not end the transfer";
+            server.Release();
+        }
     });
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Fetch("slow.bin", "/slow.bin"), 0);
     stopper.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(testhttp::WaitUntil([this] { return server.ClosedWhileHeld() == 1; }));
     EXPECT_FALSE(loader.IsBusy());
     EXPECT_FALSE(Exists(dir.file("slow.bin")));
-    EXPECT_EQ(ReadFile(dir.file("slow.bin.df!")), body.substr(0, 2000));
+    // What arrived stays in the part file.
+    const std::string part = ReadFile(dir.file("slow.bin.df!"));
+    ASSERT_GE(part.size(), 2000u);
+    EXPECT_EQ(part, body.substr(0, part.size()));
 
     // Still stopped: nothing is asked of the server.
     EXPECT_EQ(Fetch("slow.bin", "/a.bin"), 0);
@@ -178,7 +185,7 @@ TEST_F(Downloader, StopEndsATransferAndHoldsUntilReset)
     loader.ResetStop();
     ASSERT_NE(Fetch("slow.bin", "/a.bin"), 0);
     EXPECT_EQ(ReadFile(dir.file("slow.bin")), body);
-    EXPECT_EQ(server.Requests().back().range, "2000-");
+    EXPECT_EQ(server.Requests().back().range, std::to_string(part.size()) + "-");
 }
 
 TEST_F(Downloader, FileUrlsAreCopiedAndOtherUrlsRefused)

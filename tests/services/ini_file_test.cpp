@@ -127,7 +127,8 @@ TEST_F(IniFile, AFifoInPlaceOfTheFileNeitherBlocksNorIsReplaced)
         ini.SetValue("Color", "000000", "Background");
         return colour;
     });
-    if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    const std::chrono::milliseconds limit(testsupport::kEventWaitMs);
+    if (read.wait_for(limit) != std::future_status::ready) {
         // Let the blocked open go before failing.
         const int fd = ::open(Path().c_str(), O_WRONLY | O_NONBLOCK);
         if (fd >= 0)

@@ -132,19 +132,25 @@ TEST_F(NewsDownload, ClosingRequestedFetchesNothing)
 TEST_F(NewsDownload, CloseStopsARunningTransfer)
 {
     Configure(server.Url("/news/"));
-    server.Put("/news/a.txt", {std::string(30000, 'a'), kServerTime, 1000});
+    // Kept alive a byte at a time: the transfer never stalls, so only the close
+    // can end it.
+    server.Put("/news/a.txt", {std::string(30000, 'a'), kServerTime, 1000, true});
     std::thread worker([this] { manager->DownLoadLastNewsFormServer(At(12, 1)); });
     EXPECT_TRUE(testhttp::WaitUntil([this] {
-        return server.Holding() && testhttp::FileSize(News("a.txt.df!")) == 1000;
+        return server.Holding() && testhttp::FileSize(News("a.txt.df!")) >= 1000;
     }));
-    const auto start = std::chrono::steady_clock::now();
     manager->CloseLastNewsDownload();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_FALSE(manager->NewsDownloader().IsBusy());
+    if (!manager->NewsDownloader().WaitIdle(std::chrono::milliseconds(testsupport::kEventWaitMs))) {
+        ADD_FAILURE() << "the close did not stop the transfer";
+        server.Release();
+    }
     worker.join();
+    EXPECT_TRUE(testhttp::WaitUntil([this] { return server.ClosedWhileHeld() == 1; }));
     // The stopped file stays a part file, and no later file was fetched.
     EXPECT_FALSE(Exists(News("a.txt")));
-    EXPECT_EQ(ReadFile(News("a.txt.df!")), std::string(1000, 'a'));
+    const std::string part = ReadFile(News("a.txt.df!"));
+    EXPECT_GE(part.size(), 1000u);
+    EXPECT_EQ(part, std::string(part.size(), 'a'));
     EXPECT_FALSE(Exists(News("b.png")));
     EXPECT_FALSE(manager->m_newsFound.load());
 }

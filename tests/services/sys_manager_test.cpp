@@ -280,7 +280,8 @@ TEST_F(Manager, DamagedContainersAreRefusedAndTheCurrentProjectIsUntouched)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     prompter.Clear();
     std::future<bool> opened = std::async(std::launch::async, [&] { return mgr->OpenFileVersion(fifo); });
-    if (opened.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    const std::chrono::milliseconds limit(testsupport::kEventWaitMs);
+    if (opened.wait_for(limit) != std::future_status::ready) {
         const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
         if (fd >= 0)
             ::close(fd);

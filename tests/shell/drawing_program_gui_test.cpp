@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QToolBar>
@@ -55,12 +56,12 @@ protected:
         Start();
         ASSERT_NE(Frame(), nullptr);
         Frame()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame(), testsupport::kEventWaitMs));
         view = CurrentToyView();
         ASSERT_NE(view, nullptr);
         window = view->GetGLWindow();
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, testsupport::kEventWaitMs));
         ASSERT_NE(Tool(), nullptr);
     }
 
@@ -82,7 +83,7 @@ protected:
         QToolButton* b = Button(id);
         ASSERT_NE(b, nullptr) << id;
         QTest::mouseClick(b, Qt::LeftButton);
-        Settle(20);
+        Settle();
     }
     // Ctrl and a letter, typed where the keyboard is.
     void Shortcut(Qt::Key key)
@@ -90,7 +91,7 @@ protected:
         QWindow* focus = QGuiApplication::focusWindow();
         ASSERT_NE(focus, nullptr);
         QTest::keyClick(focus, key, Qt::ControlModifier);
-        Settle(20);
+        Settle();
     }
     std::string Hint() const { return Frame()->m_wndStatusBar->GetPaneText(0); }
 
@@ -115,7 +116,7 @@ protected:
             QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, mods, pts[i]);
         QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, mods, pts[0]);
         QTest::mouseRelease(window, Qt::LeftButton, mods, pts[0]);
-        Settle(20);
+        Settle();
     }
     void DrawCircle(QPoint centre) { Stroke(Circle(centre, 60, 36)); }
 
@@ -190,7 +191,7 @@ TEST_F(DrawingProgramTest, UndoAndRedoAfterTheRotateButtonLeaveAToolThatDraws)
     const QPoint empty = mid + QPoint(0, 220);
     QTest::mouseMove(window, empty);
     QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, empty);
-    Settle(20);
+    Settle();
     EXPECT_EQ(Tool()->GetSubMode(), -1);
     EXPECT_NE(view->m_pTipsDlg->m_strPage.find("/10000/"), std::string::npos) << view->m_pTipsDlg->m_strPage;
 }
@@ -259,7 +260,7 @@ TEST_F(DrawingProgramTest, EveryMoveOfAStrokeRightAfterAToolbarClickReachesTheTo
         const CPoint d = window->DevicePoint(QPointF(p));
         return Tool() && Tool()->m_ptCur == d;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reached(stroke.back()); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reached(stroke.back()); }, testsupport::kEventWaitMs));
     ASSERT_NE(Tool(), nullptr);
     EXPECT_EQ(Tool()->GetSubMode(), 0);
     const gomb::cvector<CPoint>& got = Tool()->m_stroke2D;
@@ -269,7 +270,8 @@ TEST_F(DrawingProgramTest, EveryMoveOfAStrokeRightAfterAToolbarClickReachesTheTo
 
     pointer.Release(1);
     pointer.Send();
-    ASSERT_TRUE(QTest::qWaitFor([] { return Doc()->m_model.size() == 1; }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return Doc()->m_model.size() == 1; }, testsupport::kEventWaitMs));
     // The part is as wide as high: no arc of the circle was cut off by a chord.
     gomb::TMesh& mesh = Doc()->m_model.subToys[0].mesh3D;
     ASSERT_GT(mesh.GetVNum(), 0);
@@ -285,22 +287,6 @@ TEST_F(DrawingProgramTest, EveryMoveOfAStrokeRightAfterAToolbarClickReachesTheTo
 
 } // namespace
 
-// Counts the paint events that reach any widget while it lives.
-class PaintCounter : public QObject {
-public:
-    PaintCounter() { qApp->installEventFilter(this); }
-    ~PaintCounter() override { qApp->removeEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 TEST_F(DrawingProgramTest, AnIdleProgramPaintsNothing)
 {
     // Every idle pass updates the commands' states; one that repainted a widget
@@ -311,10 +297,13 @@ TEST_F(DrawingProgramTest, AnIdleProgramPaintsNothing)
         if (parts == 1)
             DrawCircle(Middle());
         ASSERT_EQ(Doc()->m_model.size(), parts);
-        Settle(200);
-        PaintCounter counter;
-        Settle(300);
-        EXPECT_EQ(counter.paints, 0) << parts << " parts";
+        Settle(); // the window's exposures and the drawing's repaints are through
+        int paints = 0;
+        shelltest::EventSpy counter([&paints](QObject*, QEvent* event) {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+        });
+        Settle(); // idle passes, and what they queue
+        EXPECT_EQ(paints, 0) << parts << " parts";
     }
 }
 
@@ -330,17 +319,31 @@ TEST_F(DrawingProgramTest, TheKeyboardComesBackToTheProgramAfterAFileDialog)
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
     std::fclose(std::fopen((dir + "/b1.toy").c_str(), "w"));
     const std::string typed = dir + "/b2.toy";
+    bool typedAll = false;
     std::function<void()> type = [&] {
-        if (!qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
             QTimer::singleShot(10, type);
             return;
         }
-        QTest::qWait(100);
-        for (char c : typed) {
+        // The keys go where the window system has the keyboard: to the dialog's
+        // name field once the dialog is the active window.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const bool ready = name && QTest::qWaitFor([&] {
+            return QApplication::activeWindow() == dialog && QApplication::focusWidget() == name;
+        }, testsupport::kEventWaitMs);
+        for (std::size_t i = 0; ready && i < typed.size(); ++i) {
+            const char c = typed[i];
             x.Tap(c == '/' ? XK_slash : c == '.' ? XK_period : (unsigned long)(unsigned char)c);
-            QTest::qWait(5);
+            const QString sofar = QString::fromStdString(typed.substr(0, i + 1));
+            if (!QTest::qWaitFor([&] { return name->text() == sofar; }, testsupport::kEventWaitMs))
+                break;
+            typedAll = i + 1 == typed.size();
         }
-        QTest::qWait(100);
+        if (!typedAll) {
+            dialog->reject();
+            return;
+        }
         x.Tap(XK_Return);
     };
     QTimer::singleShot(0, type);
@@ -358,11 +361,13 @@ TEST_F(DrawingProgramTest, TheKeyboardComesBackToTheProgramAfterAFileDialog)
     platform::SetFileDialog(scripted);
     platform::SetPrompter(prompter);
     platform::SetWaitCursorHook(cursor);
-    Settle(200);
     std::remove((dir + "/b1.toy").c_str());
     rmdir(dir.c_str());
+    ASSERT_TRUE(typedAll);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, typed);
+    EXPECT_TRUE(QTest::qWaitFor([this] {
+        return QApplication::activeWindow() == Frame() && QGuiApplication::focusWindow() != nullptr;
+    }, testsupport::kEventWaitMs));
     EXPECT_EQ(QApplication::activeWindow(), Frame());
-    EXPECT_NE(QGuiApplication::focusWindow(), nullptr);
 }

@@ -32,7 +32,7 @@ protected:
         manager->m_startupWorkerDone = false;
         manager->m_newsDownloadDone = false;
         exit.killTimer = [this] { ++timerKills; };
-        exit.workerWait = 5s;
+        exit.workerWait = std::chrono::milliseconds(testsupport::kEventWaitMs);
     }
     void TearDown() override
     {
@@ -127,8 +127,10 @@ TEST_F(ExitDialogueTest, ProjectWithCapitalToyPathIsSavedInPlace)
 {
     const std::string path = dir.file("LOUD.TOY");
     OpenChangedProject(path);
-    const auto before = std::filesystem::last_write_time(path);
-    std::this_thread::sleep_for(20ms);
+    // Dated an hour back: the save in place gives it a later time, however coarse
+    // the file system's clock.
+    const auto before = std::filesystem::last_write_time(path) - std::chrono::hours(1);
+    std::filesystem::last_write_time(path, before);
     prompter.Script({MsgAnswer::Yes, MsgAnswer::Yes});
     EXPECT_TRUE(RunExitDialogue(*manager, exit));
     EXPECT_TRUE(dialog.Requests().empty());
@@ -203,7 +205,7 @@ TEST_F(ExitDialogueTest, AStuckWorkerDoesNotHoldTheExit)
     prompter.Script({MsgAnswer::Yes});
     EXPECT_TRUE(RunExitDialogue(*manager, exit));
     *release = true;
-    EXPECT_TRUE(news.Wait(5s));
+    EXPECT_TRUE(news.Wait(std::chrono::milliseconds(testsupport::kEventWaitMs)));
 }
 
 TEST_F(ExitDialogueTest, LogsItsSteps)

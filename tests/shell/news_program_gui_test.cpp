@@ -1,4 +1,3 @@
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -54,8 +53,9 @@ TEST_F(ProgramTest, TheNewsWorkerFetchesAndTheExitStopsIt)
     testhttp::LocalHttpServer server;
     ASSERT_TRUE(server.Ok());
     server.Put("/n/lastNewIdx.txt", {"1 a.txt first 5\r\n2 b.txt second 5\r\n", 1700000000});
-    // The first news file stops after its first bytes and waits.
-    server.Put("/n/a.txt", {std::string(20000, 'a'), 1700000000, 100});
+    // The first news file stops after its first bytes and goes on a byte at a
+    // time: it never stalls, so only the exit can end it.
+    server.Put("/n/a.txt", {std::string(20000, 'a'), 1700000000, 100, true});
     server.Put("/n/b.txt", {"b", 1700000000});
     NewsSettings settings("\r\n[News]\r\nBaseUrl=" + server.Url("/n/") + "\r\nHour="
                           + HourDueNow() + "\r\n");
@@ -63,18 +63,22 @@ TEST_F(ProgramTest, TheNewsWorkerFetchesAndTheExitStopsIt)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return server.Holding()
-                   && testhttp::FileSize(platform::paths::CacheFile("LastNews/a.txt.df!")) == 100;
+                   && testhttp::FileSize(platform::paths::CacheFile("LastNews/a.txt.df!")) >= 100;
         },
-        10000));
+        testsupport::kEventWaitMs));
     EXPECT_FALSE(Manager().m_newsDownloadDone.load());
 
     prompter.Script({MsgAnswer::Yes});
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(CloseInLoop(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // The exit stopped the transfer (the worker would still be in it otherwise)
+    // and the connection was closed.
     EXPECT_TRUE(app->NewsWorker().Finished());
     EXPECT_TRUE(Manager().m_newsDownloadDone.load());
-    EXPECT_EQ(testsupport::ReadFile(platform::paths::CacheFile("LastNews/a.txt.df!")), std::string(100, 'a'));
+    EXPECT_TRUE(testhttp::WaitUntil([&] { return server.ClosedWhileHeld() == 1; }));
+    const std::string part =
+        testsupport::ReadFile(platform::paths::CacheFile("LastNews/a.txt.df!"));
+    EXPECT_GE(part.size(), 100u);
+    EXPECT_EQ(part, std::string(part.size(), 'a'));
     EXPECT_FALSE(testsupport::ReadFile(platform::paths::CacheFile("LastNews/lastNewIdx.txt")).empty());
     EXPECT_TRUE(testsupport::ReadFile(platform::paths::CacheFile("LastNews/b.txt")).empty());
     app.reset();

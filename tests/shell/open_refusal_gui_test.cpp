@@ -106,7 +106,7 @@ TEST_F(OpenRefusalTest, CommandLineFilesThatAreNoProjectSaySoAndKeepTheNewProjec
         const std::string path = MakeBadFile(f);
         prompter.Clear();
         Start({path});
-        Settle(100);
+        Settle();
         EXPECT_EQ(prompter.Texts(), std::vector<std::string>{f.message});
         ASSERT_NE(Doc(), nullptr);
         EXPECT_EQ(CurrentLayout(), fresh);

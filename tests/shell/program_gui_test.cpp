@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusTipEvent>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -241,21 +242,26 @@ TEST_F(ProgramTest, TheProgramWritesNothingOutsideItsHome)
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(program, {QStringLiteral("--no-splash"), QString::fromStdString(mesh)});
-    ASSERT_TRUE(process.waitForStarted(10000));
+    ASSERT_TRUE(process.waitForStarted(testsupport::kEventWaitMs));
 
-    // Running once the start-up is through and the command-line file was tried,
-    // and the desktop's entries (written once the window is up) are in place.
+    // Running once the start-up is through and the desktop's entries (written
+    // once the window is up) are in place: the last thing written is the cache
+    // that the desktop's tool builds over them, when it is installed.
     const std::string log = (inside / "QNLog.txt").string();
-    QElapsedTimer clock;
-    clock.start();
-    while ((testsupport::ReadFile(log).find("update begin") == std::string::npos
-            || !fs::is_regular_file(inside / "applications" / "OBJFile.desktop"))
-           && process.state() == QProcess::Running && clock.elapsed() < 60000)
-        QTest::qWait(50);
-    QTest::qWait(500);
+    const bool cacheTool =
+        !QStandardPaths::findExecutable(QStringLiteral("update-desktop-database")).isEmpty();
+    const fs::path last =
+        inside / "applications" / (cacheTool ? "mimeinfo.cache" : "OBJFile.desktop");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return process.state() != QProcess::Running
+                   || (testsupport::ReadFile(log).find("update begin") != std::string::npos
+                       && fs::is_regular_file(last));
+        },
+        kProgramStartWaitMs));
     EXPECT_EQ(process.state(), QProcess::Running) << testsupport::ReadFile(log);
     process.terminate();
-    process.waitForFinished(10000);
+    process.waitForFinished(testsupport::kEventWaitMs);
 
     EXPECT_NE(testsupport::ReadFile(log).find("update begin"), std::string::npos);
     const std::string entry = testsupport::ReadFile((inside / "applications" / "QNFile.desktop").string());
@@ -270,8 +276,8 @@ TEST_F(ProgramTest, ScreenshotShowsTheMainWindow)
 {
     Start();
     Frame()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame()));
-    Settle(300);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame(), testsupport::kEventWaitMs));
+    Settle();
 
     EXPECT_FALSE(Frame()->menuBar()->actions().isEmpty());
     int toolbars = 0;
@@ -284,17 +290,23 @@ TEST_F(ProgramTest, ScreenshotShowsTheMainWindow)
     ASSERT_NE(Doc(), nullptr);
     EXPECT_NE(Doc()->GetToyView(), nullptr);
 
-    const QRect area = Frame()->frameGeometry();
-    const QPixmap shot = Frame()->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    // Not one flat colour once the window is drawn on the screen: menus, bars and
+    // the view.
+    QPixmap shot;
+    auto colours = [&] {
+        const QRect area = Frame()->frameGeometry();
+        shot = Frame()->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        const QImage image = shot.toImage();
+        QSet<QRgb> seen;
+        for (int y = 0; y < image.height(); y += 7)
+            for (int x = 0; x < image.width(); x += 7)
+                seen.insert(image.pixel(x, y));
+        return seen.size();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colours() > 10; }, testsupport::kEventWaitMs))
+        << colours() << " colours";
     const QString file = QStringLiteral(QT_TESTCASE_BUILDDIR "/../../quillon-main-window.png");
     EXPECT_TRUE(shot.save(file));
-    // Not one flat colour: menus, bars and the view were drawn.
-    const QImage image = shot.toImage();
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7)
-            colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 10);
 }
 
 
@@ -309,8 +321,8 @@ TEST_F(ProgramTest, TipsWindowStartsInTheMaximisedViewsCornerWithTheSketchPage)
     ASSERT_TRUE(view.m_showTips);
     ASSERT_NE(view.m_pTipsDlg, nullptr);
     // The main window takes the screen after the tips window first showed.
-    [[maybe_unused]] const bool settled =
-        QTest::qWaitFor([&view] { return bool(tipscheck::TipsWindowFits(view)); }, 5000);
+    [[maybe_unused]] const bool settled = QTest::qWaitFor(
+        [&view] { return bool(tipscheck::TipsWindowFits(view)); }, testsupport::kEventWaitMs);
     EXPECT_TRUE(tipscheck::TipsWindowFits(view));
     // Below the menu bar and the toolbars, and not hidden under the main window.
     const QRect tips = view.m_pTipsDlg->frameGeometry();

@@ -2,7 +2,6 @@
 // language across menus, toolbars and Qt's own dialogs, and its icon.
 #include <QAbstractButton>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenuBar>
@@ -16,7 +15,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 #include "app/document/command_table.h"
 #include "platform/command_registry.h"
@@ -24,6 +28,7 @@
 #include "shell/program_start.h"
 #include "shell/splash_wnd.h"
 #include "tests/shell/program_test_fixture.h"
+#include "tests/shell/splash_share.h"
 
 namespace {
 
@@ -155,27 +160,47 @@ TEST_F(ProgramTest, OneLanguageForMenusToolbarsAndQtsOwnDialogs)
     app.reset();
 }
 
-// The fraction of sample points where the screen shows the splash picture at rect.
-double SplashShare(const QRect& rect)
-{
-    const QImage picture = CSplashWnd::SplashPicture();
-    const QImage shot = QGuiApplication::primaryScreen()
-                            ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
-                            .toImage();
-    if (shot.size() != picture.size())
-        return 0;
-    int same = 0, all = 0;
-    for (int y = 2; y < picture.height(); y += 9)
-        for (int x = 2; x < picture.width(); x += 9) {
-            const QColor a = picture.pixelColor(x, y), b = shot.pixelColor(x, y);
-            same += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
-                            + std::abs(a.blue() - b.blue()) <= 12;
-            ++all;
-        }
-    return double(same) / all;
-}
+// The program's log file made a pipe: the program's first write to it (the
+// application object opens the log as it is made) waits until this end is
+// opened, and everything it logs is read from here.
+class LogPipe {
+public:
+    explicit LogPipe(std::string path) : m_path(std::move(path))
+    {
+        m_made = ::mkfifo(m_path.c_str(), 0600) == 0;
+    }
+    ~LogPipe()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    LogPipe(const LogPipe&) = delete;
+    LogPipe& operator=(const LogPipe&) = delete;
+    bool Made() const { return m_made; }
+    // Lets the program log from now on.
+    bool Open()
+    {
+        m_fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        return m_fd >= 0;
+    }
+    // Everything logged so far.
+    const std::string& Text()
+    {
+        char buf[4096];
+        ssize_t n = 0;
+        while (m_fd >= 0 && (n = ::read(m_fd, buf, sizeof buf)) > 0)
+            m_text.append(buf, std::size_t(n));
+        return m_text;
+    }
 
-// The program itself, started as a user starts it: by the time the application
+private:
+    std::string m_path;
+    bool m_made = false;
+    int m_fd = -1;
+    std::string m_text;
+};
+
+// The program itself, started as a user starts it: before the application
 // object writes its first log line, the splash is already on the screen.
 TEST_F(ProgramTest, TheSplashIsOnScreenBeforeTheApplicationObjectExists)
 {
@@ -183,6 +208,8 @@ TEST_F(ProgramTest, TheSplashIsOnScreenBeforeTheApplicationObjectExists)
     ASSERT_TRUE(QFile::exists(program));
     const fs::path home = dir.path() / "home";
     fs::create_directories(home);
+    LogPipe log((home / "QNLog.txt").string());
+    ASSERT_TRUE(log.Made());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QUILLON_HOME"), QString::fromStdString(home.string()));
     QProcess process;
@@ -192,32 +219,34 @@ TEST_F(ProgramTest, TheSplashIsOnScreenBeforeTheApplicationObjectExists)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect splash(area.center() - QPoint(CSplashWnd::kWidth / 2, CSplashWnd::kHeight / 2),
                        QSize(CSplashWnd::kWidth, CSplashWnd::kHeight));
-    EXPECT_LT(SplashShare(splash), 0.5); // nothing like it before the start
+    EXPECT_LT(shelltest::SplashShare(splash), 0.5); // nothing like it before the start
 
     process.start(program, {});
-    ASSERT_TRUE(process.waitForStarted(10000));
-    const std::string log = (home / "QNLog.txt").string();
-    auto waitForLog = [&](const std::string& line) {
-        QElapsedTimer clock;
-        clock.start();
-        while (testsupport::ReadFile(log).find(line) == std::string::npos
-               && process.state() == QProcess::Running && clock.elapsed() < 60000)
-            QTest::qWait(5);
-        return testsupport::ReadFile(log).find(line) != std::string::npos;
+    ASSERT_TRUE(process.waitForStarted(testsupport::kEventWaitMs));
+    // The program cannot log yet: what shows now shows before its first line.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return process.state() != QProcess::Running || shelltest::SplashShare(splash) > 0.9; },
+        kProgramStartWaitMs));
+    EXPECT_GT(shelltest::SplashShare(splash), 0.9);
+    ASSERT_TRUE(log.Open());
+    auto logged = [&](const std::string& line) {
+        return QTest::qWaitFor(
+            [&] {
+                return process.state() != QProcess::Running
+                       || log.Text().find(line) != std::string::npos;
+            },
+            kProgramStartWaitMs)
+               && log.Text().find(line) != std::string::npos;
     };
-    ASSERT_TRUE(waitForLog("[CQuillonApp::CQuillonApp] begin"));
-    EXPECT_GT(SplashShare(splash), 0.9);
+    ASSERT_TRUE(logged("[CQuillonApp::CQuillonApp] begin")) << log.Text();
 
     // It stays through the start-up and goes once the main window is up.
-    ASSERT_TRUE(waitForLog("-----------5")) << testsupport::ReadFile(log);
-    QElapsedTimer clock;
-    clock.start();
-    while (SplashShare(splash) > 0.5 && clock.elapsed() < 30000)
-        QTest::qWait(50);
-    EXPECT_LT(SplashShare(splash), 0.5);
+    ASSERT_TRUE(logged("-----------5")) << log.Text();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return shelltest::SplashShare(splash) < 0.5; }, kProgramStartWaitMs));
     EXPECT_EQ(process.state(), QProcess::Running);
     process.terminate();
-    process.waitForFinished(10000);
+    process.waitForFinished(testsupport::kEventWaitMs);
 }
 
 } // namespace

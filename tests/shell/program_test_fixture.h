@@ -3,11 +3,13 @@
 // the user replaced by scripted answers.
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,8 +27,33 @@
 
 namespace shelltest {
 
+// Calls back for every event delivered to any object while it lives.
+class EventSpy : public QObject {
+public:
+    explicit EventSpy(std::function<void(QObject*, QEvent*)> seen) : m_seen(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~EventSpy() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        m_seen(watched, event);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> m_seen;
+};
+
 class ProgramTest : public ::testing::Test {
 protected:
+    // How long a test waits for the program started as a process of its own: a
+    // whole start of the sanitized program, which takes minutes when the machine's
+    // cores are all busy (several such starts at once among them).
+    static constexpr int kProgramStartWaitMs = 300000;
+
     void TearDown() override { app.reset(); }
 
     // Constructs the application object with the test switch and args.
@@ -42,12 +69,47 @@ protected:
         ASSERT_TRUE(app->InitInstance());
         Settle();
     }
-    // Runs the event loop for a moment, idle passes included.
-    static void Settle(int ms = 50)
+    // Runs the event loop until the program has nothing more to do: the work
+    // queued so far, the work that queues in turn and what the window system
+    // answers to it have run, and the idle passes after them. No time is waited
+    // for, so the checks after it see the same state however busy the machine.
+    static void Settle()
     {
+        // A timer that repeats faster than a round takes could keep the loop busy
+        // for ever; no chain of the program's queued work comes near this many.
+        for (int round = 0; round < 100; ++round)
+            if (!SettleRound())
+                return;
+    }
+    // One round: every reply and event the window system owes is fetched, then
+    // the loop runs until a marker queued behind all that has run and the loop
+    // is next about to wait, where the program's idle passes run. True when an
+    // event came after those idle passes, or is waiting now.
+    static bool SettleRound()
+    {
+        QGuiApplication::sync();
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
         QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        bool markerRan = false, idlePassed = false;
+        int later = 0;
+        EventSpy spy([&](QObject* receiver, QEvent* event) {
+            if (!idlePassed)
+                return;
+            // A repeating timer's tick is no work the program queued.
+            auto* timer = qobject_cast<QTimer*>(receiver);
+            if (event->type() != QEvent::Timer || !timer || timer->isSingleShot())
+                ++later;
+        });
+        QTimer::singleShot(0, &loop, [&] { markerRan = true; });
+        // Connected after the program's own idle handlers, so it runs after them.
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+            if (markerRan && !idlePassed) {
+                idlePassed = true;
+                loop.quit();
+            }
+        });
         loop.exec();
+        return later > 0 || dispatcher->processEvents(QEventLoop::AllEvents);
     }
     CMainFrame* Frame() const { return app->MainFrame(); }
     static CDrawDoc* Doc()

@@ -1,24 +1,39 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QEventLoop>
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
 #include <QScreen>
 #include <QSet>
 #include <QTest>
-#include <QTimer>
+#include <QTimerEvent>
 #include <QWidget>
 
 #include "shell/splash_wnd.h"
+#include "tests/shell/splash_share.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
-void RunLoop(int ms)
+// The interval of the splash's running hide timer; 0 when none runs.
+int HideTimerInterval(CSplashWnd* splash)
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    const int id = CSplashWnd::HideTimerId();
+    if (id == 0)
+        return 0;
+    for (const auto& timer : QAbstractEventDispatcher::instance()->registeredTimers(splash))
+        if (timer.timerId == id)
+            return timer.interval;
+    return 0;
+}
+
+// The hide timer's tick, delivered now as its time running out delivers it.
+void FireHideTimer(CSplashWnd* splash)
+{
+    QTimerEvent tick(CSplashWnd::HideTimerId());
+    QCoreApplication::sendEvent(splash, &tick);
 }
 
 TEST(Splash, PictureIsDrawnAtItsSize)
@@ -45,16 +60,19 @@ TEST(Splash, ShownOnceWhenAllowedAndGoneAfterItsTime)
     ASSERT_NE(splash, nullptr);
     EXPECT_TRUE(splash->isVisible());
     EXPECT_EQ(splash->size(), QSize(620, 350));
-    CSplashWnd::ShowSplashScreen(&owner, true); // one at a time
+    // Its time is 1.2 seconds, counted by a timer of its own.
+    EXPECT_EQ(HideTimerInterval(splash), 1200);
+    const int timer = CSplashWnd::HideTimerId();
+    CSplashWnd::ShowSplashScreen(&owner, true); // one at a time, its time not started again
     EXPECT_EQ(CSplashWnd::Current(), splash);
+    EXPECT_EQ(CSplashWnd::HideTimerId(), timer);
 
-    RunLoop(600);
-    EXPECT_EQ(CSplashWnd::Current(), splash); // still there before 1.2 s
-    QElapsedTimer clock;
-    clock.start();
-    while (CSplashWnd::Current() && clock.elapsed() < 10000)
-        RunLoop(50);
-    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    // When that timer runs out, the splash goes: the window with it.
+    const QPointer<CSplashWnd> window(splash);
+    ASSERT_TRUE(QTest::qWaitFor([] { return CSplashWnd::Current() == nullptr; },
+                                testsupport::kEventWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, testsupport::kEventWaitMs));
+    EXPECT_EQ(CSplashWnd::HideTimerId(), 0);
     CSplashWnd::EnableSplashScreen(false);
 }
 
@@ -63,12 +81,13 @@ TEST(Splash, WithoutTheHideTimerItStaysUntilHidden)
     auto* owner = new QWidget;
     CSplashWnd::EnableSplashScreen(true);
     CSplashWnd::ShowSplashScreen(owner, false);
-    ASSERT_NE(CSplashWnd::Current(), nullptr);
-    RunLoop(1500);
-    ASSERT_NE(CSplashWnd::Current(), nullptr);
-    CSplashWnd::Current()->HideSplashScreen();
+    CSplashWnd* splash = CSplashWnd::Current();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(CSplashWnd::HideTimerId(), 0); // nothing will take it down
+    const QPointer<CSplashWnd> window(splash);
+    splash->HideSplashScreen();
     EXPECT_EQ(CSplashWnd::Current(), nullptr);
-    RunLoop(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, testsupport::kEventWaitMs));
     // The owner takes a splash that is still there with it.
     CSplashWnd::ShowSplashScreen(owner, false);
     ASSERT_NE(CSplashWnd::Current(), nullptr);
@@ -90,21 +109,20 @@ TEST(Splash, PutUpWithoutAnOwnerIsAdoptedByTheMainWindow)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     // Centred on the screen (QRect's centre rounds down).
     EXPECT_LE((splash->geometry().center() - area.center()).manhattanLength(), 2);
-    RunLoop(1500); // no time of its own yet
-    ASSERT_EQ(CSplashWnd::Current(), splash);
+    // On the screen already, before any event loop runs: the program's start-up
+    // goes on without one for a while.
+    EXPECT_GT(shelltest::SplashShare(splash->geometry()), 0.9);
+    EXPECT_EQ(CSplashWnd::HideTimerId(), 0); // no time of its own yet
 
     {
         QWidget frame;
         CSplashWnd::ShowSplashScreen(&frame, true);
         EXPECT_EQ(CSplashWnd::Current(), splash); // the same window, never taken down
         EXPECT_TRUE(splash->isVisible());
-        RunLoop(600);
-        EXPECT_EQ(CSplashWnd::Current(), splash);
-        QElapsedTimer clock;
-        clock.start();
-        while (CSplashWnd::Current() && clock.elapsed() < 10000)
-            RunLoop(50);
+        EXPECT_EQ(HideTimerInterval(splash), 1200); // its time starts now
+        FireHideTimer(splash);
         EXPECT_EQ(CSplashWnd::Current(), nullptr);
+        EXPECT_EQ(CSplashWnd::HideTimerId(), 0);
     }
 
     // Adopted without its time: the owner takes it along when it goes.
@@ -112,8 +130,8 @@ TEST(Splash, PutUpWithoutAnOwnerIsAdoptedByTheMainWindow)
     ASSERT_NE(CSplashWnd::Current(), nullptr);
     auto* frame = new QWidget;
     CSplashWnd::ShowSplashScreen(frame, false);
-    RunLoop(1500);
     ASSERT_NE(CSplashWnd::Current(), nullptr);
+    EXPECT_EQ(CSplashWnd::HideTimerId(), 0);
     delete frame;
     EXPECT_EQ(CSplashWnd::Current(), nullptr);
     CSplashWnd::EnableSplashScreen(false);

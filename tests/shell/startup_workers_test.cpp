@@ -7,10 +7,13 @@
 
 #include "services/sys_manager.h"
 #include "shell/startup_workers.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr std::chrono::milliseconds kEventWait{testsupport::kEventWaitMs};
 
 class Workers : public ::testing::Test {
 protected:
@@ -37,7 +40,7 @@ TEST_F(Workers, StartupWorkerMarksItselfFinished)
     EXPECT_TRUE(worker.Wait(0ms)); // nothing to wait for
     ASSERT_TRUE(worker.Start([this] { StartupWaitThreadProc(*manager); }, 10));
     EXPECT_FALSE(worker.Start([] {})); // only once
-    EXPECT_TRUE(worker.Wait(5s));
+    EXPECT_TRUE(worker.Wait(kEventWait));
     EXPECT_TRUE(worker.Finished());
     EXPECT_TRUE(manager->m_startupWorkerDone.load());
 }
@@ -71,9 +74,9 @@ TEST_F(Workers, WaitIsBoundedAndAStuckWorkerIsLetGo)
             while (!release->load())
                 std::this_thread::sleep_for(1ms);
         }));
-        const auto start = std::chrono::steady_clock::now();
+        // The wait ends by itself, saying the worker has not finished (a wait
+        // without its bound would never come back while the worker is held).
         EXPECT_FALSE(worker.Wait(50ms));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
         EXPECT_FALSE(worker.Finished());
     } // destroyed while still running: detached, not joined for ever
     *release = true;

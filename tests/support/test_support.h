@@ -5,6 +5,11 @@
 
 namespace testsupport {
 
+// How long a test waits for an event it expects (a window shown, a frame drawn, a
+// file written, a worker ended): long enough that only a hang reaches it on a
+// machine whose cores are all busy, with the sanitizers on.
+constexpr int kEventWaitMs = 60000;
+
 // A fresh folder under the test run's private home, removed with the object.
 class TempDir {
 public:

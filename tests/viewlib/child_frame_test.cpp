@@ -2,6 +2,7 @@
 
 #include "platform/control_id.h"
 #include "platform/profile.h"
+#include "tests/support/test_support.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -52,7 +53,7 @@ struct FrameFixture : testing::Test {
         main.resize(800, 600);
         main.show();
         main.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main, testsupport::kEventWaitMs));
         // The first document window becomes active.
         b->ShowBars(false, true);
         SwitchActiveChildBars(mainBar, nullptr, a.get());

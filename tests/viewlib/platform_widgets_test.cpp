@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <memory>
@@ -14,6 +13,7 @@
 #include "platform/cursors.h"
 #include "platform/popup_menus.h"
 #include "platform/status_panes.h"
+#include "tests/support/next_popup.h"
 
 using namespace platform;
 
@@ -83,9 +83,7 @@ TEST(PlatformMenus, TrackPopupReturnsTheChosenCommand)
     menus::Register(5001, TestBar());
     // Choose with the keyboard once the popup is open: Down lands on the first
     // enabled entry, the second Down skips the disabled one.
-    QTimer::singleShot(100, [] {
-        QWidget* popup = QApplication::activePopupWidget();
-        ASSERT_NE(popup, nullptr);
+    testsupport::OnNextPopup([](QWidget* popup) {
         QTest::keyClick(popup, Qt::Key_Down);
         QTest::keyClick(popup, Qt::Key_Down);
         QTest::keyClick(popup, Qt::Key_Return);
@@ -95,10 +93,7 @@ TEST(PlatformMenus, TrackPopupReturnsTheChosenCommand)
     });
     EXPECT_EQ(chosen, 103);
 
-    QTimer::singleShot(100, [] {
-        if (QWidget* popup = QApplication::activePopupWidget())
-            QTest::keyClick(popup, Qt::Key_Escape);
-    });
+    testsupport::OnNextPopup([](QWidget* popup) { QTest::keyClick(popup, Qt::Key_Escape); });
     EXPECT_EQ(menus::TrackPopup(5001, 100, 100), 0);
     // Unknown menus and submenus show nothing.
     EXPECT_EQ(menus::TrackPopup(4242, 0, 0), 0);

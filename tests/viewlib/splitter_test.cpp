@@ -1,6 +1,7 @@
 #include "viewlib/st_splitter_wnd.h"
 
 #include "platform/profile.h"
+#include "tests/support/test_support.h"
 
 #include <QApplication>
 #include <QSplitterHandle>
@@ -58,7 +59,7 @@ struct SplitterFixture : testing::Test {
             beforeShow();
         frame->show();
         frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get(), testsupport::kEventWaitMs));
     }
     // Destroying the frame destroys the splitter, which writes the profile.
     void Close() { frame.reset(); splitter = nullptr; }

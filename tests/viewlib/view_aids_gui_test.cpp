@@ -1,7 +1,7 @@
 // Drawing aids, popup menus, button bookkeeping and activation of the view base.
-#include <QTimer>
 
 #include "platform/popup_menus.h"
+#include "tests/support/next_popup.h"
 #include "tests/viewlib/view_fixture.h"
 
 using gomb::Pnt3;
@@ -151,9 +151,7 @@ TEST(ViewAidsGui, PopupMenuHandsTheChoiceToTheView)
     platform::menus::Register(7001,
         {MenuItem::Submenu("", {MenuItem::Command(901, "A"), MenuItem::Command(902, "B"),
                                    MenuItem::Command(903, "C")})});
-    QTimer::singleShot(100, [] {
-        QWidget* popup = QApplication::activePopupWidget();
-        ASSERT_NE(popup, nullptr);
+    testsupport::OnNextPopup([](QWidget* popup) {
         QTest::keyClick(popup, Qt::Key_Down);
         QTest::keyClick(popup, Qt::Key_Down); // skips the disabled B
         QTest::keyClick(popup, Qt::Key_Return);
@@ -230,7 +228,7 @@ TEST(ViewAidsGui, TheWindowMayGoBeforeTheView)
         layout->addWidget(view->CreateViewWindow(&top));
         top.resize(200, 150);
         top.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->GetGLWindow()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->GetGLWindow(), testsupport::kEventWaitMs));
         view->OnInitialUpdate();
         ASSERT_TRUE(view->m_gl.Initialized());
     } // the top-level widget deletes the container and the GL window

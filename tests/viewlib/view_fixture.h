@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/support/test_support.h"
 #include "viewlib/base_view.h"
 
 // Reads the back buffer of the current context: bytes R, G, B, A, rows bottom-up.
@@ -52,7 +53,7 @@ public:
         top->resize(w, h);
         top->show();
         top->activateWindow();
-        exposed = QTest::qWaitForWindowExposed(view.GetGLWindow());
+        exposed = QTest::qWaitForWindowExposed(view.GetGLWindow(), testsupport::kEventWaitMs);
         view.OnInitialUpdate();
     }
     std::unique_ptr<QWidget> top; // destroyed after the view, which removes its window

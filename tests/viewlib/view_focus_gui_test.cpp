@@ -9,15 +9,15 @@
 
 #include <memory>
 
+#include "tests/support/test_support.h"
 #include "viewlib/base_view.h"
 
 namespace {
 
 bool WaitForFocus(QWindow* w)
 {
-    for (int i = 0; i < 100 && QGuiApplication::focusWindow() != w; ++i)
-        QTest::qWait(20);
-    return QGuiApplication::focusWindow() == w;
+    return QTest::qWaitFor([w] { return QGuiApplication::focusWindow() == w; },
+                           testsupport::kEventWaitMs);
 }
 
 } // namespace
@@ -32,8 +32,8 @@ TEST(ViewFocusGui, ReactivationGivesTheKeyboardBackToTheLastView)
     top->resize(600, 300);
     top->show();
     top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top.get()));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(second.GetGLWindow()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top.get(), testsupport::kEventWaitMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(second.GetGLWindow(), testsupport::kEventWaitMs));
     first.OnInitialUpdate();
     second.OnInitialUpdate();
 
@@ -50,8 +50,8 @@ TEST(ViewFocusGui, ReactivationGivesTheKeyboardBackToTheLastView)
     other.move(700, 500);
     other.show();
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, testsupport::kEventWaitMs));
     top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top.get(), testsupport::kEventWaitMs));
     EXPECT_TRUE(WaitForFocus(w2)) << "the first view took the keyboard";
 }

@@ -34,7 +34,7 @@ struct HtmlFixture : testing::Test {
         view.SetAllowedCommands({"ShowPalette", "Close"});
         view.resize(400, 300);
         view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, testsupport::kEventWaitMs));
     }
     QString Page() const { return view.toPlainText(); }
 };
@@ -62,13 +62,19 @@ TEST_F(HtmlFixture, AppLinksRunAllowedCommandsWithoutNavigating)
 TEST_F(HtmlFixture, ClickingAnAppLinkCallsTheCommand)
 {
     ASSERT_TRUE(view.Navigate2(first));
-    QTest::qWait(20);
-    // Find the link's position through the document layout.
+    // Find the link's position through the document layout, once the view has
+    // laid the page out and puts the link there.
     QTextCursor cursor = view.document()->find("go");
     ASSERT_FALSE(cursor.isNull());
     cursor.setPosition(cursor.selectionStart() + 1);
-    QRect r = view.cursorRect(cursor);
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QPoint link;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            link = view.cursorRect(cursor).center();
+            return view.anchorAt(link) == QLatin1String("app:ShowPalette");
+        },
+        testsupport::kEventWaitMs));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, link);
     EXPECT_EQ(view.commands, (std::vector<std::string>{"ShowPalette"}));
     EXPECT_TRUE(Page().contains("First page"));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/control_id.h"
 #include "platform/progress.h"
+#include "tests/support/test_support.h"
 
 #include <QMainWindow>
 #include <QProgressBar>
@@ -33,7 +34,7 @@ struct StatusFixture : testing::Test {
         main.setCentralWidget(outer);
         main.resize(600, 300);
         main.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, testsupport::kEventWaitMs));
         platform::SetMainWindow(&main);
     }
     void TearDown() override { platform::SetMainWindow(nullptr); }
@@ -82,11 +83,19 @@ TEST_F(StatusFixture, ZeroOnAHiddenBarOnlySetsThePosition)
 TEST_F(StatusFixture, BarFollowsPaneZeroWhenTheWindowResizes)
 {
     bar->OnProgress(10);
+    const int before = bar->GetItemRect(0).width();
+    EXPECT_GT(before, 0);
     main.resize(900, 300);
-    QTest::qWait(50);
-    QCoreApplication::processEvents();
+    // The window system's answer to the resize reaches the bar, and the progress
+    // control moves with pane 0.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return bar->GetItemRect(0).width() > before
+                   && bar->GetProgressCtrl().geometry() == bar->GetItemRect(0);
+        },
+        testsupport::kEventWaitMs))
+        << before << " " << bar->GetItemRect(0).width();
     EXPECT_EQ(bar->GetProgressCtrl().geometry(), bar->GetItemRect(0));
-    EXPECT_GT(bar->GetItemRect(0).width(), 0);
 }
 
 TEST(StatusBarLookup, NoMainWindowOrNoBarReportsNothing)

@@ -1,6 +1,7 @@
 #include "services/super_edit.h"
 
 #include "tests/services/recording_prompter.h"
+#include "tests/support/test_support.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,7 +17,7 @@ struct EditFixture : testing::Test {
     {
         edit.show();
         edit.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&edit, testsupport::kEventWaitMs));
     }
     // Sets text and caret (or selection from..to) and types one key.
     QString Type(const QString& text, int caret, int key, const QString& typed,
