@@ -13,7 +13,7 @@
 #include "app/tools/free_hand_draw_toy.h"
 #include "tests/app/document/doc_fakes.h"
 #include "tests/app/gui/free_hand_fixture.h"
-#include "tests/app/gui/gui_wait.h"
+#include "tests/support/test_support.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 
@@ -111,7 +111,7 @@ TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
     docfake::FlatView flat;
     t.doc.SetViews(&toyView, &flat);
     t.w->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(t.w, guiwait::kLimitMs));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.w, testsupport::kEventWaitMs));
     Limb limb(t);
     t.tool->SetSubMode(20);
     const int steps = t.doc.UndoStepCount();

@@ -27,7 +27,7 @@
 #include "platform/prompter.h"
 #include "services/prog_status_bar.h"
 #include "app/tools/tools_registration.h"
-#include "tests/app/gui/gui_wait.h"
+#include "tests/support/test_support.h"
 #include "tests/app/gui/program_window_fixture.h"
 #include "tests/app/gui/tips_window_check.h"
 #include "tests/app/gui/toy_view_fixture.h"
@@ -643,11 +643,11 @@ TEST(DrawFrameGui, TipsWindowFollowsTheViewCornerAndShowsEveryPage)
     view.m_showTips = true;
     view.UpdateTipsPage();
     ASSERT_NE(view.m_pTipsDlg, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.m_pTipsDlg.get(), guiwait::kLimitMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.m_pTipsDlg.get(), testsupport::kEventWaitMs));
     // Resizes reach the view through the window system: wait for the placement.
     auto fitsSoon = [&view] {
         [[maybe_unused]] const bool settled =
-            QTest::qWaitFor([&view] { return bool(tipscheck::TipsWindowFits(view)); }, guiwait::kLimitMs);
+            QTest::qWaitFor([&view] { return bool(tipscheck::TipsWindowFits(view)); }, testsupport::kEventWaitMs);
         return tipscheck::TipsWindowFits(view);
     };
     EXPECT_TRUE(fitsSoon());

@@ -23,7 +23,7 @@
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/viewlib/view_fixture.h"
 #include "tests/app/gui/free_hand_fixture.h"
-#include "tests/app/gui/gui_wait.h"
+#include "tests/support/test_support.h"
 
 using gomb::Pnt3;
 
@@ -414,7 +414,7 @@ TEST(FreeHandGui, ArrowKeysKeepTheBrushSizesInRange)
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
     t.w->requestActivate();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(t.w, guiwait::kLimitMs));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(t.w, testsupport::kEventWaitMs));
     for (const Case& c : cases) {
         t.tool->SetSubMode(c.subMode);
         int& size = c.subMode == 16 ? t.s.view.m_brushRadius : t.tool->m_nBrushSize;
@@ -429,7 +429,7 @@ TEST(FreeHandGui, SketchArrowKeysMoveTheSketchAndRecordOneStepAtKeyUp)
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
     t.w->requestActivate();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(t.w, guiwait::kLimitMs));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(t.w, testsupport::kEventWaitMs));
     t.s.view.m_advanceFun = true;
     t.Stroke(Circle(t.Centre(), 100, 64));
     ASSERT_EQ(t.tool->GetSubMode(), 11);
@@ -635,7 +635,7 @@ TEST(FreeHandGui, SpaceRunsTheMoveAllCommand)
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
     t.w->requestActivate();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(t.w, guiwait::kLimitMs));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(t.w, testsupport::kEventWaitMs));
     int runs = 0;
     platform::CommandMap frame;
     frame.On(32845, [&runs] { ++runs; });

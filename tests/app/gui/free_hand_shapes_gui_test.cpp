@@ -16,7 +16,7 @@
 #include "kernel/shape/xtoymodel.h"
 #include "platform/command_registry.h"
 #include "tests/app/gui/free_hand_fixture.h"
-#include "tests/app/gui/gui_wait.h"
+#include "tests/support/test_support.h"
 
 using gomb::Pnt3;
 
@@ -186,7 +186,7 @@ TEST(FreeHandShapesGui, TorusTubeKeysReshapeThePreviewThatIsAdded)
     ShapeView t;
     ASSERT_TRUE(t.s.exposed);
     t.w->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(t.w, guiwait::kLimitMs));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.w, testsupport::kEventWaitMs));
     ASSERT_TRUE(t.Execute(33114));
     const CPoint m = t.Centre();
     t.DragTo(m, CPoint(m.x + 120, m.y));

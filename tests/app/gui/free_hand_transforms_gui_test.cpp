@@ -12,7 +12,7 @@
 #include "kernel/curves/c3dspline.h"
 #include "kernel/shape/xtoymodel.h"
 #include "tests/app/gui/free_hand_fixture.h"
-#include "tests/app/gui/gui_wait.h"
+#include "tests/support/test_support.h"
 
 using gomb::Pnt3;
 
@@ -210,7 +210,7 @@ TEST(FreeHandTransformsGui, AxisHandleAndArrowKeysConstrainTheMove)
     TransformView t;
     ASSERT_TRUE(t.s.exposed);
     t.w->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(t.w, guiwait::kLimitMs));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.w, testsupport::kEventWaitMs));
     const double px = t.Px();
     t.AddSphere(Pnt3(0, 0, 0), 30);
     t.Enter(6);

@@ -13,7 +13,7 @@
 #include "app/tools/ruler_measure.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "tests/app/gui/free_hand_fixture.h"
-#include "tests/app/gui/gui_wait.h"
+#include "tests/support/test_support.h"
 
 using gomb::Pnt3;
 
@@ -275,7 +275,7 @@ TEST(RulerGui, MeasuresInEachUnitAndTheAngleInATurnedView)
     // The ruler leaves through a queued call, once its own handler has returned.
     QTest::mouseClick(f.w, Qt::RightButton, Qt::NoModifier, f.At(b.x, b.y));
     ASSERT_TRUE(QTest::qWaitFor([&f] { return f.s.view.ToolMagic() == toolmagic::kFreeHandDrawToy; },
-        guiwait::kLimitMs));
+        testsupport::kEventWaitMs));
     EXPECT_EQ(f.s.view.GetTool()->FreeHandOps()->GetSubMode(), -1);
 }
 

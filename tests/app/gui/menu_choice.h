@@ -70,7 +70,7 @@ inline ::testing::AssertionResult Choose(QMainWindow& main, const std::vector<QS
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
     QMenu* menu = top->menu();
     for (std::size_t step = 1; step < path.size(); ++step) {
-        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, guiwait::kLimitMs))
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, testsupport::kEventWaitMs))
             return ::testing::AssertionFailure() << "menu of " << path[step - 1].toStdString() << " not open";
         QAction* item = nullptr;
         for (QAction* a : menu->actions())
@@ -89,10 +89,10 @@ inline ::testing::AssertionResult Choose(QMainWindow& main, const std::vector<QS
             QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
         }
     }
-    if (path.size() == 1 && !QTest::qWaitFor([menu] { return menu->isVisible(); }, guiwait::kLimitMs))
+    if (path.size() == 1 && !QTest::qWaitFor([menu] { return menu->isVisible(); }, testsupport::kEventWaitMs))
         return ::testing::AssertionFailure() << "menu " << path[0].toStdString() << " not open";
     // A chosen item closes its menus; the command has run by then.
-    if (path.size() > 1 && !QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, guiwait::kLimitMs))
+    if (path.size() > 1 && !QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, testsupport::kEventWaitMs))
         return ::testing::AssertionFailure() << "menus still open after " << path.back().toStdString();
     return ::testing::AssertionSuccess();
 }

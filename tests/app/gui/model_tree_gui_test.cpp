@@ -16,7 +16,7 @@
 #include "app/document/model_tree_ctrl.h"
 #include "app/document/model_tree_dlg.h"
 #include "app/tools/free_hand_draw_toy.h"
-#include "tests/app/gui/gui_wait.h"
+#include "tests/support/test_support.h"
 #include "tests/app/gui/program_window_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 
@@ -67,13 +67,13 @@ void TypeName(CModelTreeDlg& dlg, const QString& text)
                 editor = e;
         return !editor.isNull();
     };
-    ASSERT_TRUE(QTest::qWaitFor(editorOpen, guiwait::kLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor(editorOpen, testsupport::kEventWaitMs));
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_Backspace);
     editor->insert(text); // as typed: the editor's length limit applies
     QTest::keyClick(editor, Qt::Key_Return);
     auto editorClosed = [&editor] { return editor.isNull() || !editor->isVisible(); };
-    ASSERT_TRUE(QTest::qWaitFor(editorClosed, guiwait::kLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor(editorClosed, testsupport::kEventWaitMs));
 }
 
 // Drops one item onto another the way the tree's drop handler does once Qt's
@@ -111,7 +111,7 @@ TEST(ModelTreeGui, EditsShowInTheViewAndOneUndoTakesEachBack)
     ASSERT_TRUE(p.Execute(cmd::kModelTree));
     ASSERT_TRUE(view.m_pTreeDlg);
     CModelTreeDlg& dlg = *view.m_pTreeDlg;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg, guiwait::kLimitMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg, testsupport::kEventWaitMs));
     EXPECT_EQ(TreeText(dlg), "TScene\n  Toy0\n    Toy1\n  Toy2\n");
 
     // The root counts the leaves only: Toy1 and Toy2, not Toy0 above Toy1.
@@ -179,7 +179,7 @@ TEST(ModelTreeGui, EditsShowInTheViewAndOneUndoTakesEachBack)
     TypeName(dlg, "");
     EXPECT_EQ(model.subToys[2].name, "Toy2");
     EXPECT_EQ(p.doc->UndoStepCount(), steps);
-    EXPECT_TRUE(QTest::qWaitFor([&dlg] { return dlg.TreeCtrl()->IsEditingName(); }, guiwait::kLimitMs))
+    EXPECT_TRUE(QTest::qWaitFor([&dlg] { return dlg.TreeCtrl()->IsEditingName(); }, testsupport::kEventWaitMs))
         << "the editor opens again";
     TypeName(dlg, "   ");
     EXPECT_EQ(model.subToys[2].name, "Toy2");

@@ -23,7 +23,7 @@
 #include "platform/control_id.h"
 #include "platform/prompter.h"
 #include "services/prog_status_bar.h"
-#include "tests/app/gui/gui_wait.h"
+#include "tests/support/test_support.h"
 #include "tests/viewlib/view_fixture.h"
 
 struct ProgramWindowFixture {
@@ -46,11 +46,11 @@ struct ProgramWindowFixture {
         main.resize(std::min(size.width(), screen.width()), std::min(size.height(), screen.height()));
         main.show();
         main.activateWindow();
-        active = QTest::qWaitForWindowActive(&main, guiwait::kLimitMs);
+        active = QTest::qWaitForWindowActive(&main, testsupport::kEventWaitMs);
         doc = tmpl.OpenDocumentFile(nullptr);
         frame = tmpl.Frame();
         if (frame)
-            exposed = QTest::qWaitForWindowExposed(frame->m_pToyView->GetGLWindow(), guiwait::kLimitMs);
+            exposed = QTest::qWaitForWindowExposed(frame->m_pToyView->GetGLWindow(), testsupport::kEventWaitMs);
     }
     ~ProgramWindowFixture()
     {

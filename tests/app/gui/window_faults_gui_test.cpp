@@ -33,7 +33,7 @@ TEST(WindowFaultsGui, ModelTreeMenuSpeaksChineseAndSitsAboveTheTips)
     ASSERT_TRUE(p.Execute(cmd::kSelect)); // the tips window shows
     CInstructorDlg* tips = p.View().m_pTipsDlg.get();
     ASSERT_NE(tips, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(tips, guiwait::kLimitMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tips, testsupport::kEventWaitMs));
 
     ASSERT_TRUE(Choose(p.main, {QString::fromUtf8("显示(&V)"), QString::fromUtf8("模型树结构")}));
     CModelTreeDlg* tree = p.View().m_pTreeDlg.get();
