@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "kernel/geometry/filtered_orientation.h"
 #include "kernel/mesh/mesh_base.h"
 
 namespace facefolds {
@@ -14,29 +15,14 @@ using gomb::TMeshBase;
 
 namespace {
 
-// The sign of the volume of a b c d, 0 when rounding could change it (the
-// static error bound of the determinant in double precision).
-int Orient(const Pnt3& a, const Pnt3& b, const Pnt3& c, const Pnt3& d)
-{
-    const double ax = a.x - d.x, ay = a.y - d.y, az = a.z - d.z;
-    const double bx = b.x - d.x, by = b.y - d.y, bz = b.z - d.z;
-    const double cx = c.x - d.x, cy = c.y - d.y, cz = c.z - d.z;
-    const double m1 = bx * cy - by * cx, m2 = cx * ay - cy * ax, m3 = ax * by - ay * bx;
-    const double det = az * m1 + bz * m2 + cz * m3;
-    const double permanent = (std::fabs(bx * cy) + std::fabs(by * cx)) * std::fabs(az)
-                             + (std::fabs(cx * ay) + std::fabs(cy * ax)) * std::fabs(bz)
-                             + (std::fabs(ax * by) + std::fabs(ay * bx)) * std::fabs(cz);
-    const double bound = 1e-14 * permanent;
-    return det > bound ? 1 : (det < -bound ? -1 : 0);
-}
-
 // The segment p q passes through the inside of triangle a b c, every sign clear.
 bool Pierces(const Pnt3& p, const Pnt3& q, const Pnt3& a, const Pnt3& b, const Pnt3& c)
 {
-    const int sp = Orient(a, b, c, p), sq = Orient(a, b, c, q);
+    const int sp = gomb::FilteredOrient3d(a, b, c, p), sq = gomb::FilteredOrient3d(a, b, c, q);
     if (sp == 0 || sq == 0 || sp == sq)
         return false;
-    const int s1 = Orient(p, q, a, b), s2 = Orient(p, q, b, c), s3 = Orient(p, q, c, a);
+    const int s1 = gomb::FilteredOrient3d(p, q, a, b), s2 = gomb::FilteredOrient3d(p, q, b, c);
+    const int s3 = gomb::FilteredOrient3d(p, q, c, a);
     return s1 != 0 && s1 == s2 && s2 == s3;
 }
 

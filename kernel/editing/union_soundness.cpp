@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/editing/face_box_grid.h"
+#include "kernel/geometry/filtered_orientation.h"
 #include "kernel/mesh/mesh_base.h"
 
 namespace gomb {
@@ -15,32 +16,6 @@ namespace {
 
 const Pnt3& P(const TMeshBase& m, int v) { return m.GetV(v).Pos(); }
 
-// The sign of the volume of tetrahedron a b c d (positive when d lies below the
-// plane of a b c, counter-clockwise seen from above); 0 when the rounding error
-// bound (Shewchuk's first filter) does not separate it from zero.
-int Orient3d(const Pnt3& a, const Pnt3& b, const Pnt3& c, const Pnt3& d)
-{
-    const double adx = a.x - d.x, ady = a.y - d.y, adz = a.z - d.z;
-    const double bdx = b.x - d.x, bdy = b.y - d.y, bdz = b.z - d.z;
-    const double cdx = c.x - d.x, cdy = c.y - d.y, cdz = c.z - d.z;
-    const double bc = bdx * cdy - cdx * bdy, ca = cdx * ady - adx * cdy, ab = adx * bdy - bdx * ady;
-    const double det = adz * bc + bdz * ca + cdz * ab;
-    const double permanent = (std::fabs(bdx * cdy) + std::fabs(cdx * bdy)) * std::fabs(adz) +
-        (std::fabs(cdx * ady) + std::fabs(adx * cdy)) * std::fabs(bdz) +
-        (std::fabs(adx * bdy) + std::fabs(bdx * ady)) * std::fabs(cdz);
-    const double bound = 7.7715611723761027e-16 * permanent;
-    return det > bound ? 1 : (det < -bound ? -1 : 0);
-}
-
-// The same in the coordinate plane that drops axis `drop`.
-int Orient2d(const Pnt3& a, const Pnt3& b, const Pnt3& c, int drop)
-{
-    const int i = drop == 0 ? 1 : 0, j = drop == 2 ? 1 : 2;
-    const double l = (a[i] - c[i]) * (b[j] - c[j]), r = (a[j] - c[j]) * (b[i] - c[i]);
-    const double det = l - r, bound = 3.3306690738754716e-16 * (std::fabs(l) + std::fabs(r));
-    return det > bound ? 1 : (det < -bound ? -1 : 0);
-}
-
 bool Mixed(int a, int b, int c) { return (a > 0 || b > 0 || c > 0) && (a < 0 || b < 0 || c < 0); }
 
 // Segment p q meets triangle a b c lying in the same plane (seen along `drop`).
@@ -48,14 +23,14 @@ bool MeetsFlat(const Pnt3& p, const Pnt3& q, const Pnt3& a, const Pnt3& b, const
 {
     // An end inside (or on) the triangle.
     for (const Pnt3* x : {&p, &q})
-        if (!Mixed(Orient2d(a, b, *x, drop), Orient2d(b, c, *x, drop), Orient2d(c, a, *x, drop)))
+        if (!Mixed(FilteredOrient2d(a, b, *x, drop), FilteredOrient2d(b, c, *x, drop), FilteredOrient2d(c, a, *x, drop)))
             return true;
     // Or the segment crosses a side.
     const Pnt3* t[3] = {&a, &b, &c};
     for (int k = 0; k < 3; ++k) {
         const Pnt3 &u = *t[k], &w = *t[(k + 1) % 3];
-        const int s1 = Orient2d(p, q, u, drop), s2 = Orient2d(p, q, w, drop);
-        const int s3 = Orient2d(u, w, p, drop), s4 = Orient2d(u, w, q, drop);
+        const int s1 = FilteredOrient2d(p, q, u, drop), s2 = FilteredOrient2d(p, q, w, drop);
+        const int s3 = FilteredOrient2d(u, w, p, drop), s4 = FilteredOrient2d(u, w, q, drop);
         if (s1 * s2 <= 0 && s3 * s4 <= 0)
             return true;
     }
@@ -73,12 +48,12 @@ int DominantAxis(const Pnt3& a, const Pnt3& b, const Pnt3& c)
 // counts as touching.
 bool SegmentMeetsTriangle(const Pnt3& p, const Pnt3& q, const Pnt3& a, const Pnt3& b, const Pnt3& c)
 {
-    const int sp = Orient3d(a, b, c, p), sq = Orient3d(a, b, c, q);
+    const int sp = FilteredOrient3d(a, b, c, p), sq = FilteredOrient3d(a, b, c, q);
     if (sp == sq && sp != 0)
         return false;
     if (sp == 0 && sq == 0)
         return MeetsFlat(p, q, a, b, c, DominantAxis(a, b, c));
-    return !Mixed(Orient3d(p, q, a, b), Orient3d(p, q, b, c), Orient3d(p, q, c, a));
+    return !Mixed(FilteredOrient3d(p, q, a, b), FilteredOrient3d(p, q, b, c), FilteredOrient3d(p, q, c, a));
 }
 
 bool TrianglesMeet(const Pnt3* s, const Pnt3* t)
@@ -130,7 +105,7 @@ bool FacesClash(const TMeshBase& m, int f, int g)
         }
         const Pnt3 na = (P(m, a[1]) - P(m, a[0])).Cross(P(m, a[2]) - P(m, a[0]));
         const Pnt3 nb = (P(m, b[1]) - P(m, b[0])).Cross(P(m, b[2]) - P(m, b[0]));
-        return Orient3d(P(m, a[0]), P(m, a[1]), P(m, a[2]), P(m, ob)) == 0 && na.dotmultiple(nb) < 0 && oa != ob;
+        return FilteredOrient3d(P(m, a[0]), P(m, a[1]), P(m, a[2]), P(m, ob)) == 0 && na.dotmultiple(nb) < 0 && oa != ob;
     }
     return true; // the same three corners twice
 }
