@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <exception>
-#include <sys/stat.h>
 
 #include "app/document/doc_settings.h"
 #include "app/document/doc_tool.h"
@@ -13,6 +12,7 @@
 #include "app/document/palette_swatches.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"
+#include "platform/file.h"
 #include "platform/file_dialog.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -39,12 +39,6 @@ std::string ExactExtension(const std::string& path)
     projectpath::Split(path, folder, name);
     const std::string::size_type dot = name.find_last_of('.');
     return dot == std::string::npos ? std::string() : name.substr(dot);
-}
-
-bool IsRegularFile(const std::string& path)
-{
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace
@@ -532,7 +526,7 @@ void CDrawDoc::OnToyFileOpenImpl()
         if (!chosen || chosen->empty())
             return;
         path = *chosen;
-        if (ExactExtension(path) != ".toy" || !IsRegularFile(path)) {
+        if (ExactExtension(path) != ".toy" || !platform::IsRegularFile(path)) {
             platform::Message(kCannotOpen);
             return;
         }
