@@ -1,6 +1,7 @@
 #include "services/bz_parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bzlib.h>
 #include <cerrno>
 #include <condition_variable>
@@ -26,6 +27,9 @@ constexpr std::uint64_t kMagicCrcBits = 80;
 constexpr std::size_t kReadChunk = std::size_t(1) << 20;
 // A magic starting in one byte may reach 6 bytes further.
 constexpr std::size_t kMagicReach = 6;
+// Body bytes a piece decodes between two looks at the shared budget: the decoding
+// of a body that passes its limit stops within this much per thread.
+constexpr std::size_t kBudgetStep = std::size_t(1) << 18;
 
 // n bits (at most 57) from bit offset bit of p, most significant bit first.
 std::uint64_t Bits(const unsigned char* p, std::uint64_t bit, int n)
@@ -84,11 +88,24 @@ struct Piece {
     State state = Queued;
 };
 
+// The body bytes decoded by all pieces that have not failed, delivered or not, and
+// the bound they may reach. Pieces lie one after another in the stream, so once the
+// sum passes the bound the body does too: a small file that expands enormously (a
+// "bomb") is then refused at once, before the pieces ahead in the window have been
+// decoded in full (each may expand to some 45 MB).
+struct Budget {
+    std::atomic<std::uint64_t> decoded{0};
+    std::uint64_t cap;
+    std::atomic<bool> passed{false};
+};
+
 // Decodes a piece's stream, which must end exactly where its bytes end. More than
 // cap bytes of body is a failure too: a piece that is not a true block could
 // otherwise grow without end, and a true one that large is refused in order anyway.
-bool DecodePiece(Piece& piece, std::size_t firstGuess, std::uint64_t cap)
+// The piece stops, failed, as soon as the budget is passed.
+bool DecodePiece(Piece& piece, std::size_t firstGuess, Budget& budget)
 {
+    const std::uint64_t cap = budget.cap;
     bz_stream strm;
     std::memset(&strm, 0, sizeof strm);
     if (BZ2_bzDecompressInit(&strm, 0, 0) != BZ_OK)
@@ -106,11 +123,16 @@ bool DecodePiece(Piece& piece, std::size_t firstGuess, std::uint64_t cap)
                     break;
                 out.resize(std::size_t(std::min<std::uint64_t>(std::uint64_t(out.size()) * 2, cap)));
             }
-            const std::uint64_t room = std::min<std::uint64_t>(out.size() - produced, 1u << 30);
+            const std::uint64_t room = std::min<std::uint64_t>(out.size() - produced, kBudgetStep);
             strm.next_out = out.data() + produced;
             strm.avail_out = unsigned(room);
             const int rc = BZ2_bzDecompress(&strm);
-            produced += room - strm.avail_out;
+            const std::uint64_t step = room - strm.avail_out;
+            produced += step;
+            if (budget.decoded.fetch_add(step) + step > cap || budget.passed.load()) {
+                budget.passed = true;
+                break;
+            }
             if (rc == BZ_STREAM_END) {
                 ok = strm.avail_in == 0;
                 break;
@@ -122,10 +144,14 @@ bool DecodePiece(Piece& piece, std::size_t firstGuess, std::uint64_t cap)
         ok = false;
     }
     BZ2_bzDecompressEnd(&strm);
-    if (ok)
+    if (ok) {
         out.resize(std::size_t(produced));
-    else
+    } else {
         std::vector<char>().swap(out);
+        // What a piece that is no true block made up is no part of the body.
+        if (!budget.passed)
+            budget.decoded.fetch_sub(produced);
+    }
     return ok;
 }
 
@@ -302,8 +328,8 @@ private:
 // so a body of one block starts one thread, not all.
 class DecodePool {
 public:
-    DecodePool(unsigned threads, std::size_t firstGuess, std::uint64_t cap)
-        : m_workers(threads - 1), m_firstGuess(firstGuess), m_cap(cap)
+    DecodePool(unsigned threads, std::size_t firstGuess, Budget& budget)
+        : m_workers(threads - 1), m_firstGuess(firstGuess), m_budget(budget)
     {
     }
     ~DecodePool()
@@ -370,7 +396,7 @@ private:
         m_queue.pop_front();
         piece->state = Piece::Running;
         lock.unlock();
-        const bool ok = DecodePiece(*piece, m_firstGuess, m_cap);
+        const bool ok = DecodePiece(*piece, m_firstGuess, m_budget);
         lock.lock();
         piece->state = ok ? Piece::Decoded : Piece::Failed;
         m_done.notify_all();
@@ -378,7 +404,7 @@ private:
 
     std::size_t m_workers;
     std::size_t m_firstGuess;
-    std::uint64_t m_cap;
+    Budget& m_budget;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
@@ -388,7 +414,7 @@ private:
 };
 
 BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std::uint64_t maxBody,
-                            const BzSink& sink, unsigned threads)
+                            const BzSink& sink, unsigned threads, std::uint64_t* decoded)
 {
     if (end < begin)
         return BzParallelResult::Undecided;
@@ -400,11 +426,22 @@ BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std:
     const std::size_t window = std::size_t(threads) * 2;
     // Most blocks hold about as many bytes as the level allows.
     const std::size_t firstGuess = std::size_t(splitter.Level()) * 100000 + 4096;
-    const std::uint64_t cap = maxBody == UINT64_MAX ? maxBody : maxBody + 1;
+    Budget budget;
+    budget.cap = maxBody == UINT64_MAX ? maxBody : maxBody + 1;
+    // Reports the bytes decoded however the call ends, after the pool has stopped.
+    struct Report {
+        Budget& budget;
+        std::uint64_t* out;
+        ~Report()
+        {
+            if (out)
+                *out = budget.decoded.load();
+        }
+    } report{budget, decoded};
 
     // The pool goes before the pieces it may still be decoding.
     std::deque<std::unique_ptr<Piece>> pieces;
-    DecodePool pool(threads, firstGuess, cap);
+    DecodePool pool(threads, firstGuess, budget);
     std::uint32_t combined = 0;
     std::uint64_t total = 0;
     for (;;) {
@@ -419,6 +456,8 @@ BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std:
             break;
         Piece& head = *pieces.front();
         pool.Await(head);
+        if (budget.passed)
+            return BzParallelResult::TooLarge;
         if (head.state != Piece::Decoded)
             return BzParallelResult::Undecided;
         combined = ((combined << 1) | (combined >> 31)) ^ head.crc;
@@ -471,10 +510,13 @@ std::vector<std::uint64_t> FindBzBlockMagics(const unsigned char* data, std::siz
 }
 
 BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t end,
-                                      std::uint64_t maxBody, const BzSink& sink, unsigned threads)
+                                      std::uint64_t maxBody, const BzSink& sink, unsigned threads,
+                                      std::uint64_t* decoded)
 {
+    if (decoded)
+        *decoded = 0;
     try {
-        return Decompress(fd, begin, end, maxBody, sink, threads);
+        return Decompress(fd, begin, end, maxBody, sink, threads, decoded);
     } catch (const std::bad_alloc&) {
         return BzParallelResult::Undecided;
     }
