@@ -123,8 +123,10 @@ bool Texture::Reload(bool fromFile)
     try {
         if (!fromFile) {
             // The pixels only: the image keeps its own resolution, as a blit would.
+            // A picture of the right size is blanked where it is, without a new one.
             const PixelImage& blank = BlankTextureImage();
-            image.SetSize(kSize, kSize);
+            if (image.Width() != kSize || image.Height() != kSize)
+                image.SetSize(kSize, kSize);
             std::copy(blank.GetBuffer(), blank.GetBufferEnd(), image.GetBuffer());
             return true;
         }

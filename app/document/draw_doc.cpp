@@ -41,6 +41,25 @@ std::string ExactExtension(const std::string& path)
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
+// Empties the scene for a new document. The palette texture, when it is the plain
+// one the document made, is made blank again in place rather than anew: every new
+// document, and the reset after every refused open, would otherwise allocate and
+// fill a fresh 1 MB picture. The view's texture cache follows the pixels, not the
+// texture object, so the blank pixels are shown.
+void ResetScene(gomb::TScene& scene)
+{
+    gomb::Texture* palette = scene.GetTextureCount() > 0 ? scene.GetTexture(0) : nullptr;
+    if (!palette || palette->GetName().len() != 0) {
+        scene.Clear();
+        return;
+    }
+    TexPaint::DropSceneTextures(scene, 1);
+    scene.GetRootNode()->Clear();
+    scene.ClearObject();
+    scene.ClearProperty();
+    palette->Reload(false);
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ construction
@@ -339,7 +358,7 @@ bool CDrawDoc::OnNewDocument()
     if (m_pToyView)
         m_pToyView->ChangeToFreeHandDrawToy();
     m_model.clear();
-    m_scene.Clear();
+    ResetScene(m_scene);
     m_title = kDocumentTitle;
     if (m_pToyView)
         m_pToyView->RegisterAsCurrentView();
