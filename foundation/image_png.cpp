@@ -27,7 +27,6 @@ struct ReadState {
     png_infop info = nullptr;
     CStreamI* stream = nullptr;
     std::exception_ptr fault;
-    std::vector<png_byte> data;
     std::vector<png_bytep> rows;
 
     ~ReadState()
@@ -76,6 +75,12 @@ Outcome ReadHeader(ReadState& st)
         png_set_tRNS_to_alpha(st.png);
     if (depth == 16)
         png_set_strip_16(st.png);
+    // Rows come out as the picture stores its pixels (blue, green, red, alpha),
+    // so that they are decoded into the picture itself: no second copy.
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(st.png);
+    png_set_bgr(st.png);
+    png_set_add_alpha(st.png, 0xFF, PNG_FILLER_AFTER);
     double fileGamma = 0;
     if (png_get_gAMA(st.png, st.info, &fileGamma))
         png_set_gamma(st.png, kScreenGamma, fileGamma);
@@ -84,20 +89,13 @@ Outcome ReadHeader(ReadState& st)
     return Outcome::Ok;
 }
 
-// Interlaced pictures need every row at once; others grow the buffer row by
-// row, so that a picture whose data ends early never costs its full size.
-Outcome ReadRows(ReadState& st, bool interlaced, std::size_t rowBytes, png_uint_32 h)
+// Every row straight into its place in the picture (all passes of an interlaced
+// one): the picture is the only buffer of its size.
+Outcome ReadRows(ReadState& st)
 {
     if (setjmp(png_jmpbuf(st.png)))
         return st.fault ? Outcome::Fault : Outcome::Refused;
-    if (interlaced) {
-        png_read_image(st.png, st.rows.data());
-        return Outcome::Ok;
-    }
-    for (png_uint_32 y = 0; y < h; ++y) {
-        st.data.resize(std::size_t(y + 1) * rowBytes);
-        png_read_row(st.png, st.data.data() + std::size_t(y) * rowBytes, nullptr);
-    }
+    png_read_image(st.png, st.rows.data());
     return Outcome::Ok;
 }
 
@@ -189,46 +187,24 @@ bool PNGImage::Read(CStreamI& in)
 
     const png_uint_32 w = png_get_image_width(st.png, st.info);
     const png_uint_32 h = png_get_image_height(st.png, st.info);
-    const int colorType = png_get_color_type(st.png, st.info);
-    const int channels = png_get_channels(st.png, st.info);
-    const std::size_t rowBytes = png_get_rowbytes(st.png, st.info);
-    int expected = 0;
-    switch (colorType) {
-    case PNG_COLOR_TYPE_GRAY: expected = 1; break;
-    case PNG_COLOR_TYPE_GRAY_ALPHA: expected = 2; break;
-    case PNG_COLOR_TYPE_RGB: expected = 3; break;
-    case PNG_COLOR_TYPE_RGB_ALPHA: expected = 4; break;
-    default: return false;
-    }
-    if (channels != expected || rowBytes < std::size_t(w) * std::size_t(channels))
-        return false;
-
-    const bool interlaced = png_get_interlace_type(st.png, st.info) != PNG_INTERLACE_NONE;
-    if (interlaced) {
-        st.data.resize(rowBytes * h);
-        st.rows.resize(h);
-        for (png_uint_32 y = 0; y < h; ++y)
-            st.rows[y] = st.data.data() + rowBytes * y;
-    }
-    r = ReadRows(st, interlaced, rowBytes, h);
-    if (r == Outcome::Fault)
-        std::rethrow_exception(st.fault);
-    if (r != Outcome::Ok)
+    static_assert(sizeof(ColorI) == 4, "a picture row is four bytes a pixel");
+    if (png_get_color_type(st.png, st.info) != PNG_COLOR_TYPE_RGB_ALPHA || png_get_channels(st.png, st.info) != 4
+        || png_get_bit_depth(st.png, st.info) != 8 || png_get_rowbytes(st.png, st.info) != std::size_t(w) * 4)
         return false;
 
     PixelImage& img = *image;
     img.SetSize(w, h);
-    for (png_uint_32 y = 0; y < h; ++y) {
-        const png_byte* s = st.data.data() + rowBytes * y;
-        ColorI* o = &img(0, y);
-        for (png_uint_32 x = 0; x < w; ++x, s += channels) {
-            switch (colorType) {
-            case PNG_COLOR_TYPE_GRAY: o[x] = ColorI(s[0], s[0], s[0], 255); break;
-            case PNG_COLOR_TYPE_GRAY_ALPHA: o[x] = ColorI(s[0], s[0], s[0], s[1]); break;
-            case PNG_COLOR_TYPE_RGB: o[x] = ColorI(s[0], s[1], s[2], 255); break;
-            default: o[x] = ColorI(s[0], s[1], s[2], s[3]); break;
-            }
-        }
+    st.rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y)
+        st.rows[y] = reinterpret_cast<png_bytep>(&img(0, y));
+    r = ReadRows(st);
+    if (r == Outcome::Fault) {
+        img.Clear();
+        std::rethrow_exception(st.fault);
+    }
+    if (r != Outcome::Ok) {
+        img.Clear();
+        return false;
     }
     return true;
 }

@@ -35,17 +35,11 @@ std::string LowerTail(const std::string& s, std::size_t n)
     return t;
 }
 
-bool IsRegularFile(const char* path)
-{
-    struct stat st;
-    return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // Opens a picture file for reading; false (with a line on the debug stream)
 // when it is not a regular file or cannot be opened.
 bool OpenPicture(CStreamFile& f, const char* path)
 {
-    if (!IsRegularFile(path) || !f.open(path, platform::File::modeRead)) {
+    if (!platform::IsRegularFile(path) || !f.open(path, platform::File::modeRead)) {
         _dump << "cannot open the picture file ";
         _dump << path;
         _dump << "\n";
@@ -113,7 +107,7 @@ bool Texture::Load(CStreamI& in)
 bool Texture::SetPixelImageFromPlatform(PixelImage& p, const char* path)
 {
     platform::PictureData d;
-    if (!IsRegularFile(path) || !platform::ReadPicture(path, d))
+    if (!platform::IsRegularFile(path) || !platform::ReadPicture(path, d))
         return false;
     p.SetSize(d.width, d.height);
     ColorI* o = p.GetBuffer();
@@ -129,8 +123,10 @@ bool Texture::Reload(bool fromFile)
     try {
         if (!fromFile) {
             // The pixels only: the image keeps its own resolution, as a blit would.
+            // A picture of the right size is blanked where it is, without a new one.
             const PixelImage& blank = BlankTextureImage();
-            image.SetSize(kSize, kSize);
+            if (image.Width() != kSize || image.Height() != kSize)
+                image.SetSize(kSize, kSize);
             std::copy(blank.GetBuffer(), blank.GetBufferEnd(), image.GetBuffer());
             return true;
         }

@@ -109,6 +109,18 @@ std::uint64_t File::Size() const
     return std::uint64_t(st.st_size);
 }
 
+bool IsRegularFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsAbsent(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
 bool LockShared(int fd)
 {
     int r;

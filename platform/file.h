@@ -41,6 +41,14 @@ private:
     std::string m_error;
 };
 
+// True for a regular file (after symbolic links). Readers check this before they
+// open a name the user or the disk chose: a FIFO or a device there would block the
+// open or the read for ever.
+bool IsRegularFile(const std::string& path);
+// True when nothing at all is at path (the readers of optional files then use
+// their defaults); false when something is there or the path cannot be examined.
+bool IsAbsent(const std::string& path);
+
 // Advisory whole-file locks on an open descriptor; never wait.
 bool LockShared(int fd);
 bool LockExclusive(int fd);

@@ -3,8 +3,7 @@
 #include <QImageReader>
 #include <QString>
 
-#include <sys/stat.h>
-
+#include "platform/file.h"
 #include "platform/imaging.h"
 
 namespace platform {
@@ -12,8 +11,7 @@ namespace platform {
 bool ReadPictureWithQt(const std::string& path, PictureData& out)
 {
     // Devices and pipes could block or never end: regular files only.
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (!IsRegularFile(path))
         return false;
     QImageReader reader(QString::fromStdString(path));
     const QSize size = reader.size();

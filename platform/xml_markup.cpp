@@ -12,6 +12,7 @@
 
 #include <tinyxml2.h>
 
+#include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/replace_file.h"
 
@@ -121,8 +122,11 @@ bool XmlMarkup::IsEmpty() const { return d->doc.FirstChildElement() == nullptr; 
 
 bool XmlMarkup::Load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A FIFO or a device under the name would block the read for ever.
+    std::ifstream in;
+    if (IsRegularFile(path))
+        in.open(path, std::ios::binary);
+    if (!in.is_open()) {
         SetDoc(std::string());
         return false;
     }

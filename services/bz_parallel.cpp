@@ -1,6 +1,7 @@
 #include "services/bz_parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bzlib.h>
 #include <cerrno>
 #include <condition_variable>
@@ -11,6 +12,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/worker_threads.h"
 
@@ -26,6 +28,10 @@ constexpr std::uint64_t kMagicCrcBits = 80;
 constexpr std::size_t kReadChunk = std::size_t(1) << 20;
 // A magic starting in one byte may reach 6 bytes further.
 constexpr std::size_t kMagicReach = 6;
+// Body bytes a piece decodes into one chunk of its own, between two looks at the
+// shared budget: the decoding of a body that passes its limit stops within this
+// much per thread.
+constexpr std::size_t kBudgetStep = std::size_t(1) << 18;
 
 // n bits (at most 57) from bit offset bit of p, most significant bit first.
 std::uint64_t Bits(const unsigned char* p, std::uint64_t bit, int n)
@@ -80,37 +86,58 @@ struct Piece {
     enum State { Queued, Running, Decoded, Failed };
     std::vector<unsigned char> stream;
     std::uint32_t crc = 0;
-    std::vector<char> body;
+    // The decoded bytes in chunks of kBudgetStep (the last one partly used): a
+    // body is never copied to grow, nor zeroed before it is written.
+    std::vector<std::unique_ptr<char[]>> body;
+    std::size_t bodySize = 0;
     State state = Queued;
+};
+
+// The body bytes decoded by all pieces that have not failed, delivered or not, and
+// the bound they may reach. Pieces lie one after another in the stream, so once the
+// sum passes the bound the body does too: a small file that expands enormously (a
+// "bomb") is then refused at once, before the pieces ahead in the window have been
+// decoded in full (each may expand to some 45 MB).
+struct Budget {
+    std::atomic<std::uint64_t> decoded{0};
+    std::uint64_t cap;
+    std::atomic<bool> passed{false};
 };
 
 // Decodes a piece's stream, which must end exactly where its bytes end. More than
 // cap bytes of body is a failure too: a piece that is not a true block could
 // otherwise grow without end, and a true one that large is refused in order anyway.
-bool DecodePiece(Piece& piece, std::size_t firstGuess, std::uint64_t cap)
+// The piece stops, failed, as soon as the budget is passed.
+bool DecodePiece(Piece& piece, Budget& budget)
 {
+    const std::uint64_t cap = budget.cap;
     bz_stream strm;
     std::memset(&strm, 0, sizeof strm);
     if (BZ2_bzDecompressInit(&strm, 0, 0) != BZ_OK)
         return false;
     strm.next_in = reinterpret_cast<char*>(piece.stream.data());
     strm.avail_in = unsigned(piece.stream.size());
-    std::vector<char>& out = piece.body;
     std::uint64_t produced = 0;
     bool ok = false;
     try {
-        out.resize(std::size_t(std::min<std::uint64_t>(firstGuess, cap)));
         for (;;) {
-            if (produced == out.size()) {
-                if (out.size() >= cap)
-                    break;
-                out.resize(std::size_t(std::min<std::uint64_t>(std::uint64_t(out.size()) * 2, cap)));
+            if (produced >= cap)
+                break;
+            const std::size_t used = std::size_t(produced % kBudgetStep);
+            if (used == 0) {
+                std::unique_ptr<char[]> chunk(new char[kBudgetStep]);
+                piece.body.push_back(std::move(chunk));
             }
-            const std::uint64_t room = std::min<std::uint64_t>(out.size() - produced, 1u << 30);
-            strm.next_out = out.data() + produced;
+            const std::size_t room = kBudgetStep - used;
+            strm.next_out = piece.body.back().get() + used;
             strm.avail_out = unsigned(room);
             const int rc = BZ2_bzDecompress(&strm);
-            produced += room - strm.avail_out;
+            const std::uint64_t made = room - strm.avail_out;
+            produced += made;
+            if (budget.decoded.fetch_add(made) + made > cap || budget.passed.load()) {
+                budget.passed = true;
+                break;
+            }
             if (rc == BZ_STREAM_END) {
                 ok = strm.avail_in == 0;
                 break;
@@ -122,10 +149,15 @@ bool DecodePiece(Piece& piece, std::size_t firstGuess, std::uint64_t cap)
         ok = false;
     }
     BZ2_bzDecompressEnd(&strm);
-    if (ok)
-        out.resize(std::size_t(produced));
-    else
-        std::vector<char>().swap(out);
+    if (ok) {
+        piece.bodySize = std::size_t(produced);
+    } else {
+        piece.body.clear();
+        piece.bodySize = 0;
+        // What a piece that is no true block made up is no part of the body.
+        if (!budget.passed)
+            budget.decoded.fetch_sub(produced);
+    }
     return ok;
 }
 
@@ -302,8 +334,8 @@ private:
 // so a body of one block starts one thread, not all.
 class DecodePool {
 public:
-    DecodePool(unsigned threads, std::size_t firstGuess, std::uint64_t cap)
-        : m_workers(threads - 1), m_firstGuess(firstGuess), m_cap(cap)
+    DecodePool(unsigned threads, Budget& budget)
+        : m_workers(threads - 1), m_budget(budget)
     {
     }
     ~DecodePool()
@@ -370,15 +402,14 @@ private:
         m_queue.pop_front();
         piece->state = Piece::Running;
         lock.unlock();
-        const bool ok = DecodePiece(*piece, m_firstGuess, m_cap);
+        const bool ok = DecodePiece(*piece, m_budget);
         lock.lock();
         piece->state = ok ? Piece::Decoded : Piece::Failed;
         m_done.notify_all();
     }
 
     std::size_t m_workers;
-    std::size_t m_firstGuess;
-    std::uint64_t m_cap;
+    Budget& m_budget;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
@@ -388,7 +419,7 @@ private:
 };
 
 BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std::uint64_t maxBody,
-                            const BzSink& sink, unsigned threads)
+                            const BzSink& sink, unsigned threads, std::uint64_t* decoded)
 {
     if (end < begin)
         return BzParallelResult::Undecided;
@@ -398,13 +429,22 @@ BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std:
     if (threads == 0)
         threads = platform::WorkerThreads();
     const std::size_t window = std::size_t(threads) * 2;
-    // Most blocks hold about as many bytes as the level allows.
-    const std::size_t firstGuess = std::size_t(splitter.Level()) * 100000 + 4096;
-    const std::uint64_t cap = maxBody == UINT64_MAX ? maxBody : maxBody + 1;
+    Budget budget;
+    budget.cap = maxBody == UINT64_MAX ? maxBody : maxBody + 1;
+    // Reports the bytes decoded however the call ends, after the pool has stopped.
+    struct Report {
+        Budget& budget;
+        std::uint64_t* out;
+        ~Report()
+        {
+            if (out)
+                *out = budget.decoded.load();
+        }
+    } report{budget, decoded};
 
     // The pool goes before the pieces it may still be decoding.
     std::deque<std::unique_ptr<Piece>> pieces;
-    DecodePool pool(threads, firstGuess, cap);
+    DecodePool pool(threads, budget);
     std::uint32_t combined = 0;
     std::uint64_t total = 0;
     for (;;) {
@@ -419,14 +459,17 @@ BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std:
             break;
         Piece& head = *pieces.front();
         pool.Await(head);
+        if (budget.passed)
+            return BzParallelResult::TooLarge;
         if (head.state != Piece::Decoded)
             return BzParallelResult::Undecided;
         combined = ((combined << 1) | (combined >> 31)) ^ head.crc;
-        total += head.body.size();
+        total += head.bodySize;
         if (total > maxBody)
             return BzParallelResult::TooLarge;
-        if (!head.body.empty() && !sink(head.body.data(), head.body.size()))
-            return BzParallelResult::Undecided;
+        for (std::size_t at = 0, k = 0; at < head.bodySize; at += kBudgetStep, ++k)
+            if (!sink(head.body[k].get(), std::min(kBudgetStep, head.bodySize - at)))
+                return BzParallelResult::Undecided;
         pieces.pop_front();
     }
     return combined == splitter.CombinedCrc() ? BzParallelResult::Done : BzParallelResult::Undecided;
@@ -471,10 +514,13 @@ std::vector<std::uint64_t> FindBzBlockMagics(const unsigned char* data, std::siz
 }
 
 BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t end,
-                                      std::uint64_t maxBody, const BzSink& sink, unsigned threads)
+                                      std::uint64_t maxBody, const BzSink& sink, unsigned threads,
+                                      std::uint64_t* decoded)
 {
+    if (decoded)
+        *decoded = 0;
     try {
-        return Decompress(fd, begin, end, maxBody, sink, threads);
+        return Decompress(fd, begin, end, maxBody, sink, threads, decoded);
     } catch (const std::bad_alloc&) {
         return BzParallelResult::Undecided;
     }

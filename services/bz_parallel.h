@@ -24,7 +24,7 @@
 enum class BzParallelResult {
     Done,      // every block was decoded, checked against its CRC and delivered; the
                // combined CRC matches and the stream ends the region
-    TooLarge,  // the blocks decoded and checked in order already exceed maxBody
+    TooLarge,  // the blocks decoded so far already exceed maxBody
     Undecided, // nothing can be said: decode the stream the ordinary way
 };
 
@@ -36,10 +36,13 @@ using BzSink = std::function<bool(const char* data, std::size_t size)>;
 // maxBody bounds the body: TooLarge once more has been decoded. threads is the
 // number of threads that decode (the calling thread is one of them); 0 takes
 // platform::WorkerThreads(). When a thread cannot be started the others carry on. At most
-// twice as many blocks as threads are decoded ahead of what sink has received.
+// twice as many blocks as threads are decoded ahead of what sink has received, and all
+// decoding stops once the blocks decoded so far, delivered or not, hold more than
+// maxBody bytes: a body far beyond its limit costs no more than the limit and about
+// a quarter megabyte per thread. decoded, when given, receives the body bytes decoded in all.
 BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t end,
                                       std::uint64_t maxBody, const BzSink& sink,
-                                      unsigned threads = 0);
+                                      unsigned threads = 0, std::uint64_t* decoded = nullptr);
 
 // The bit offsets (counted from the first bit of data, most significant bit of each
 // byte first) of every occurrence of the block magic that lies wholly inside the

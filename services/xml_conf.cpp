@@ -1,12 +1,33 @@
 #include "services/xml_conf.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <climits>
 
+#include "platform/file.h"
 #include "platform/paths.h"
 
 namespace {
 
 const char* const kTags[] = {"Section", "Subsection", "Subsubsection", "Item", "string", "number", "bool"};
+
+// An attribute that holds a whole int and nothing else (blanks around it aside).
+bool WholeInt(const platform::XmlMarkup& doc, const char* name, int& value)
+{
+    if (!doc.FindAttrib(name))
+        return false;
+    const std::string text = doc.GetAttrib(name);
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str() || v < INT_MIN || v > INT_MAX)
+        return false;
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    if (*end != '\0')
+        return false;
+    value = int(v);
+    return true;
+}
 
 } // namespace
 
@@ -14,7 +35,9 @@ CXMLConf::CXMLConf(const char* fileName) : m_path(platform::paths::ConfigFile(fi
 
 CXMLConf::~CXMLConf()
 {
-    if (m_initialized)
+    // A file that is there but did not load holds the user's values in a form we
+    // could not read: writing the defaults over it would lose them.
+    if (m_initialized && !m_fileUnreadable)
         Flush();
 }
 
@@ -89,8 +112,11 @@ void CXMLConf::Initialize(const CFGDEF* table)
 int CXMLConf::LoadFile()
 {
     platform::XmlMarkup file;
-    if (!file.Load(m_path))
+    m_fileUnreadable = false;
+    if (!file.Load(m_path)) {
+        m_fileUnreadable = !platform::IsAbsent(m_path);
         return 0;
+    }
     m_xml.ResetPos();
     while (m_xml.FindNextInDocument()) {
         const std::string tag = m_xml.GetTagName();
@@ -101,15 +127,34 @@ int CXMLConf::LoadFile()
         if (tag == "string") {
             m_xml.SetAttrib("value", file.GetAttrib("value"));
         } else if (tag == "bool") {
-            m_xml.SetAttrib("value", file.GetAttribInt("value"));
+            int value = 0;
+            if (WholeInt(file, "value", value) && (value == 0 || value == 1))
+                m_xml.SetAttrib("value", value);
         } else {
-            for (const char* name : {"MinValue", "MaxValue", "value"})
-                if (file.FindAttrib(name))
-                    m_xml.SetAttrib(name, file.GetAttribInt(name));
+            TakeNumber(file);
         }
     }
     m_xml.ResetPos();
     return 0;
+}
+
+void CXMLConf::TakeNumber(const platform::XmlMarkup& file)
+{
+    int low = m_xml.GetAttribInt("MinValue");
+    int high = m_xml.GetAttribInt("MaxValue");
+    int fileLow = low, fileHigh = high;
+    const bool hasLow = WholeInt(file, "MinValue", fileLow);
+    const bool hasHigh = WholeInt(file, "MaxValue", fileHigh);
+    if ((hasLow || hasHigh) && fileLow <= fileHigh) {
+        low = fileLow;
+        high = fileHigh;
+        m_xml.SetAttrib("MinValue", low);
+        m_xml.SetAttrib("MaxValue", high);
+    }
+    // A value outside the range, or no number at all, leaves the default.
+    int value = 0;
+    if (WholeInt(file, "value", value) && value >= low && value <= high)
+        m_xml.SetAttrib("value", value);
 }
 
 int CXMLConf::FindPosByID(platform::XmlMarkup& doc, int id, const std::string& tag)

@@ -19,7 +19,8 @@
 //
 // The file lives in the per-user settings folder. The document is written back
 // by Flush and when the object is destroyed (only once it has been built from a
-// table, so that an unused object never replaces a file with an empty one).
+// table, so that an unused object never replaces a file with an empty one, and
+// never over a file that is there but did not load, which keeps the user's values).
 #include <string>
 
 #include "platform/xml_markup.h"
@@ -65,8 +66,10 @@ protected:
     void Initialize(const CFGDEF* table);
     // Takes over the values the file holds for elements the table defines: a
     // string's text, a flag's value, a number's MinValue, MaxValue and value
-    // (each only when present). Elements the table lacks are dropped; an
-    // unreadable file keeps the defaults. Returns 0.
+    // (each only when present and a whole number; a range only when its minimum
+    // is at most its maximum; a value only inside its range, a flag only 0 or 1,
+    // else the default stays). Elements the table lacks are dropped; a file that
+    // cannot be read or parsed keeps the defaults. Returns 0.
     int LoadFile();
 
 private:
@@ -75,8 +78,12 @@ private:
     static int FindPosByID(platform::XmlMarkup& doc, int id, const std::string& tag);
     // The same with the tag of a value type (4 string, 5 number, 6 bool).
     static int FindPosByID(platform::XmlMarkup& doc, int id, int type);
+    // Takes the range and value of the number element the file's cursor is on
+    // over the one the document's cursor is on.
+    void TakeNumber(const platform::XmlMarkup& file);
 
     std::string m_path;
     platform::XmlMarkup m_xml;
     int m_initialized = 0;
+    bool m_fileUnreadable = false;
 };

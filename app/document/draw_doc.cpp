@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <exception>
-#include <sys/stat.h>
 
 #include "app/document/doc_settings.h"
 #include "app/document/doc_tool.h"
@@ -13,6 +12,7 @@
 #include "app/document/palette_swatches.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"
+#include "platform/file.h"
 #include "platform/file_dialog.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -41,10 +41,23 @@ std::string ExactExtension(const std::string& path)
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
-bool IsRegularFile(const std::string& path)
+// Empties the scene for a new document. The palette texture, when it is the plain
+// one the document made, is made blank again in place rather than anew: every new
+// document, and the reset after every refused open, would otherwise allocate and
+// fill a fresh 1 MB picture. The view's texture cache follows the pixels, not the
+// texture object, so the blank pixels are shown.
+void ResetScene(gomb::TScene& scene)
 {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    gomb::Texture* palette = scene.GetTextureCount() > 0 ? scene.GetTexture(0) : nullptr;
+    if (!palette || palette->GetName().len() != 0) {
+        scene.Clear();
+        return;
+    }
+    TexPaint::DropSceneTextures(scene, 1);
+    scene.GetRootNode()->Clear();
+    scene.ClearObject();
+    scene.ClearProperty();
+    palette->Reload(false);
 }
 
 } // namespace
@@ -345,7 +358,7 @@ bool CDrawDoc::OnNewDocument()
     if (m_pToyView)
         m_pToyView->ChangeToFreeHandDrawToy();
     m_model.clear();
-    m_scene.Clear();
+    ResetScene(m_scene);
     m_title = kDocumentTitle;
     if (m_pToyView)
         m_pToyView->RegisterAsCurrentView();
@@ -532,7 +545,7 @@ void CDrawDoc::OnToyFileOpenImpl()
         if (!chosen || chosen->empty())
             return;
         path = *chosen;
-        if (ExactExtension(path) != ".toy" || !IsRegularFile(path)) {
+        if (ExactExtension(path) != ".toy" || !platform::IsRegularFile(path)) {
             platform::Message(kCannotOpen);
             return;
         }

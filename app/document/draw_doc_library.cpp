@@ -65,7 +65,7 @@ bool CDrawDoc::AddToToyLib(gomb::CStreamFile& stream)
     partlib::WriteRecords(stream, m_libCompany, m_libAuthor, m_texWidth, m_blockWidth, m_palette,
         int(copies.size()));
     for (const gomb::TMesh& copy : copies)
-        copy.SaveLibraryToy(stream, m_scene);
+        copy.SaveToy(stream, m_scene);
     // The project manager flushes and closes the stream after this.
     return true;
 }

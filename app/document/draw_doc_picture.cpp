@@ -1,11 +1,11 @@
 // The document's background picture and the snapshots of the 3D view.
 #include "app/document/draw_doc.h"
 
-#include <sys/stat.h>
 
 #include "app/document/background_picture.h"
 #include "app/document/doc_views.h"
 #include "foundation/texture.h"
+#include "platform/file.h"
 #include "platform/file_dialog.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -20,12 +20,6 @@ const char* const kPictureFilter =
     "PNG Files (*.png)|*.png|TGA Files (*.tga)|*.tga|Tiff Files (*.tiff,*.tif)|*.tiff;*.tif|所有文件(*.*)|*.*||";
 const char* const kSnapshotFilter = "JPG Files (*.jpg)|*.jpg|PNG Files (*.png)|*.png|BMP Files (*.bmp)|*.bmp|"
                                     "TGA Files (*.tga)|*.tga|All Files (*.*)|*.*||";
-
-bool IsRegularFile(const std::string& path)
-{
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // The folder of a path used before, or the data folder when there is none yet.
 std::string StartFolder(const std::string& lastPath)
@@ -50,7 +44,7 @@ void CDrawDoc::OnSetBGPicture()
     const std::optional<std::string> chosen = platform::AskFilePath(request);
     if (!chosen || chosen->empty())
         return;
-    if (!bgpicture::IsLoadableExtension(bgpicture::LowerExtension(*chosen)) || !IsRegularFile(*chosen)) {
+    if (!bgpicture::IsLoadableExtension(bgpicture::LowerExtension(*chosen)) || !platform::IsRegularFile(*chosen)) {
         platform::Message(kCannotOpen);
         return;
     }

@@ -8,7 +8,7 @@
 //   "TWTH" W "\n"                  texture-paint width
 //   "BWTH" B "\n"                  texture-paint block width
 //   "TCOR" n "\n", n lines "r g b\n"   the whole paint palette
-//   "MESH" n "\n"                  then n mesh blocks (TMesh::SaveLibraryToy)
+//   "MESH" n "\n"                  then n mesh blocks (TMesh::SaveToy)
 //
 // Libraries of version 12101 and later are text; older ones are binary, where
 // one separator byte follows every number and every text.

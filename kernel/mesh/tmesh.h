@@ -107,9 +107,11 @@ public:
     bool LoadToyFreeVersion(CStreamI& in, TScene& scene, int version, std::string text, bool binary);
     bool SaveToy(CStreamO& out, TScene& scene) const;
     bool LoadToy(CStreamI& in, TScene& scene, int version, std::string text, bool binary);
-    // The part library's block: the older layout's records (the reader keeps the
-    // name the mesh had) under the current layout's scramble, plain below 12000.
-    bool SaveLibraryToy(CStreamO& out, TScene& scene) const;
+    // The part library's block: written by SaveToy. Read as LoadToy does, except
+    // that the block must end with its end tag (a library cut short anywhere is
+    // refused), and that libraries written before it took the older layout's own
+    // scramble (the older records under the current layout's scramble) still read:
+    // of the two scrambles the one whose faces agree with the stored normals wins.
     bool LoadLibraryToy(CStreamI& in, TScene& scene, int version, std::string text, bool binary);
     bool Save(CStreamO&, TScene&) const { return true; }
     bool Load(CStreamI&, TScene&) { return true; }
@@ -171,11 +173,18 @@ private:
     void SearchAdjBlockSeeds(cvector<FillFaceSeed>& queue, unsigned head, cvector<bool>& hit,
         cvector<cvector<bool>>& filled, cvector<bool>& visited);
 
-    // current: the current layout's record order and name; currentScramble: the
-    // current layout's scramble of positions and corners.
-    bool SaveBlock(CStreamO& out, TScene& scene, bool current, bool currentScramble) const;
-    bool LoadBlock(CStreamI& in, TScene& scene, int version, const std::string& text, bool binary, bool current,
-        bool currentScramble);
+    // How a block is read. current: the current layout (record order, name and
+    // scramble), else the older one; otherScramble: also try the other layout's
+    // scramble on the positions and corners; needEnd: refuse a block without its
+    // end tag.
+    struct BlockReading {
+        bool current;
+        bool otherScramble;
+        bool needEnd;
+    };
+    bool SaveBlock(CStreamO& out, TScene& scene, bool current) const;
+    bool LoadBlock(CStreamI& in, TScene& scene, int version, const std::string& text, bool binary,
+        const BlockReading& how);
 };
 
 } // namespace gomb

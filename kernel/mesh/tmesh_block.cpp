@@ -1,8 +1,10 @@
 // The mesh's block of the project file, "TYMSID " .. "MSEND ", in the current and
 // the older layout. Positions and corner indices are stored scrambled (see the
 // VertexOrder and FaceForm functions): files of version 12000 and later depend on
-// these exact rules, so they must never change. Part libraries hold the older
-// layout's records under the current layout's scramble.
+// these exact rules, so they must never change. Part libraries hold older-layout
+// blocks; those written before the library took the older layout's own scramble
+// hold the older records under the current layout's scramble, and are still read.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -89,39 +91,93 @@ struct FaceRecord {
     int sub;
 };
 
+// The position a vertex record of index k holds under a layout's scramble.
+Pnt3 DecodeVertex(bool currentRule, int k, const Pnt3& w)
+{
+    const Order o = VertexOrder(currentRule, k);
+    Pnt3 p;
+    p[o.a] = w[0];
+    p[o.b] = w[1];
+    p[o.c] = w[2];
+    return p;
+}
+
+// The corners face record j holds under a layout's scramble.
+FaceRecord DecodeFace(bool currentRule, int j, const FaceRecord& w)
+{
+    const FaceForm form = FaceRule(currentRule, j);
+    FaceRecord r = w;
+    for (int i = 0; i < 3; ++i) {
+        if (form.permuted)
+            r.c[form.perm[i]] = w.c[i];
+        else
+            r.c[i] = w.c[i] - form.add[i];
+    }
+    return r;
+}
+
+// A corner as the face keeps it: out-of-range values become -1 (refused after the
+// end tag) rather than being cut to another value.
+int KeptCorner(int64_t c)
+{
+    return (c >= 0 && c < kMaxVertices) ? static_cast<int>(c) : -1;
+}
+
+// How many vertices have a stored normal on the same side as the sum of their
+// faces' normals when the records are read with a scramble; -1 when a corner
+// then falls outside the vertices.
+long NormalAgreement(const TMesh& mesh, const cvector<Pnt3>& written, const cvector<FaceRecord>& faces,
+    bool currentRule)
+{
+    const int nv = static_cast<int>(written.size());
+    cvector<Pnt3> pos(written.size());
+    for (int k = 0; k < nv; ++k)
+        pos[k] = DecodeVertex(currentRule, k, written[k]);
+    cvector<Pnt3> sum(written.size());
+    for (int j = 0; j < static_cast<int>(faces.size()); ++j) {
+        const FaceRecord r = DecodeFace(currentRule, j, faces[j]);
+        for (int i = 0; i < 3; ++i)
+            if (r.c[i] < 0 || r.c[i] >= nv)
+                return -1;
+        const Pnt3& a = pos[static_cast<int>(r.c[0])];
+        const Pnt3 n = (pos[static_cast<int>(r.c[1])] - a).Cross(pos[static_cast<int>(r.c[2])] - a);
+        for (int i = 0; i < 3; ++i)
+            sum[static_cast<int>(r.c[i])] = sum[static_cast<int>(r.c[i])] + n;
+    }
+    long agree = 0;
+    for (int k = 0; k < nv && k < mesh.GetVNum(); ++k)
+        agree += (sum[k].dotmultiple(mesh.GetV(k).Norm()) > 0) ? 1 : 0;
+    return agree;
+}
+
 } // namespace
 
 bool TMesh::SaveToyFreeVersion(CStreamO& out, TScene& scene) const
 {
-    return SaveBlock(out, scene, true, true);
+    return SaveBlock(out, scene, true);
 }
 
 bool TMesh::SaveToy(CStreamO& out, TScene& scene) const
 {
-    return SaveBlock(out, scene, false, false);
-}
-
-bool TMesh::SaveLibraryToy(CStreamO& out, TScene& scene) const
-{
-    return SaveBlock(out, scene, false, true);
+    return SaveBlock(out, scene, false);
 }
 
 bool TMesh::LoadToyFreeVersion(CStreamI& in, TScene& scene, int version, std::string text, bool binary)
 {
-    return LoadBlock(in, scene, version, text, binary, true, true);
+    return LoadBlock(in, scene, version, text, binary, BlockReading{true, false, false});
 }
 
 bool TMesh::LoadToy(CStreamI& in, TScene& scene, int version, std::string text, bool binary)
 {
-    return LoadBlock(in, scene, version, text, binary, false, false);
+    return LoadBlock(in, scene, version, text, binary, BlockReading{false, false, false});
 }
 
 bool TMesh::LoadLibraryToy(CStreamI& in, TScene& scene, int version, std::string text, bool binary)
 {
-    return LoadBlock(in, scene, version, text, binary, false, true);
+    return LoadBlock(in, scene, version, text, binary, BlockReading{false, true, true});
 }
 
-bool TMesh::SaveBlock(CStreamO& out, TScene& scene, bool current, bool currentScramble) const
+bool TMesh::SaveBlock(CStreamO& out, TScene& scene, bool current) const
 {
     const int n = GetVNum();
     const int m = GetFNum();
@@ -142,7 +198,7 @@ bool TMesh::SaveBlock(CStreamO& out, TScene& scene, bool current, bool currentSc
         else if (OlderVertexReports(k))
             Report(progress, step * k);
         const Pnt3& p = GetV(k).Pos();
-        const Order o = VertexOrder(currentScramble, k);
+        const Order o = VertexOrder(current, k);
         out << p[o.a] << " " << p[o.b] << " " << p[o.c] << "\n";
     }
 
@@ -167,7 +223,7 @@ bool TMesh::SaveBlock(CStreamO& out, TScene& scene, bool current, bool currentSc
         if (current || OlderFaceReports(k))
             Report(progress, t3n + step * k);
         const TFace& face = GetF(k);
-        const FaceForm form = FaceRule(currentScramble, k);
+        const FaceForm form = FaceRule(current, k);
         int w[3];
         for (int i = 0; i < 3; ++i)
             w[i] = form.permuted ? face.p(form.perm[i]) : static_cast<int>(face.p(i) + form.add[i]);
@@ -198,15 +254,21 @@ bool TMesh::SaveBlock(CStreamO& out, TScene& scene, bool current, bool currentSc
     return true;
 }
 
-bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::string& text, bool binary, bool current,
-    bool currentScramble)
+bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::string& text, bool binary,
+    const BlockReading& how)
 {
+    const bool current = how.current;
     TMeshBase::clear();
     in.set_ascii(!binary);
     const bool scrambled = version >= kScrambleVersion;
     bool olderAtlas = false;
     bool atlasRead = false;
     const unsigned texturesBefore = TexPaint::SceneTextureCount(scene);
+    // The records as written, kept while the other scramble may still be chosen.
+    const bool keepWritten = how.otherScramble && scrambled;
+    cvector<Pnt3> writtenPts;
+    cvector<FaceRecord> writtenFaces;
+    bool endSeen = false;
 
     bool ok = true;
     try {
@@ -218,7 +280,7 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                 break;
             if (std::strcmp(tag, "MSEND ") == 0) {
                 unsigned char c;
-                in.read(&c, 1);
+                endSeen = block::ReadRaw(in, &c, 1);
                 break;
             }
             const bool known = std::strcmp(tag, "TYMSID") == 0 || std::strcmp(tag, "MSANGL") == 0
@@ -257,14 +319,10 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                     const int k = current ? count - 1 - s : s;
                     double w[3];
                     ok = block::ReadDouble(in, w[0]) && block::ReadDouble(in, w[1]) && block::ReadDouble(in, w[2]);
-                    Pnt3 p(w[0], w[1], w[2]);
-                    if (scrambled) {
-                        const Order o = VertexOrder(currentScramble, k);
-                        p[o.a] = w[0];
-                        p[o.b] = w[1];
-                        p[o.c] = w[2];
-                    }
-                    pts.push_back(p);
+                    const Pnt3 p(w[0], w[1], w[2]);
+                    pts.push_back(scrambled ? DecodeVertex(current, k, p) : p);
+                    if (keepWritten)
+                        writtenPts.push_back(p);
                 }
                 if (!ok)
                     break;
@@ -272,6 +330,8 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                     SetVNum(count);
                 for (int s = 0; s < count; ++s)
                     GetV(current ? count - 1 - s : s).Pos() = pts[s];
+                if (keepWritten && current)
+                    std::reverse(writtenPts.begin(), writtenPts.end());
             } else if (std::strcmp(tag, "MSNORM") == 0 || std::strcmp(tag, "VTCOLR") == 0) {
                 const bool colours = tag[0] == 'V';
                 int count = 0;
@@ -304,29 +364,17 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                     int w[4];
                     ok = block::ReadInt(in, w[0]) && block::ReadInt(in, w[1]) && block::ReadInt(in, w[2])
                         && block::ReadInt(in, w[3]);
-                    FaceRecord r{{w[0], w[1], w[2]}, w[3]};
-                    if (scrambled) {
-                        const FaceForm form = FaceRule(currentScramble, j);
-                        for (int i = 0; i < 3; ++i) {
-                            if (form.permuted)
-                                r.c[form.perm[i]] = w[i];
-                            else
-                                r.c[i] = w[i] - form.add[i];
-                        }
-                    }
-                    recs.push_back(r);
+                    const FaceRecord r{{w[0], w[1], w[2]}, w[3]};
+                    recs.push_back(scrambled ? DecodeFace(current, j, r) : r);
+                    if (keepWritten)
+                        writtenFaces.push_back(r);
                 }
                 if (!ok)
                     break;
                 SetFNum(count);
                 for (int j = 0; j < count; ++j) {
                     TFace& face = GetF(j);
-                    // Out-of-range corners are refused after the end tag; until
-                    // then they are kept as -1 rather than cut to another value.
-                    int c[3];
-                    for (int i = 0; i < 3; ++i)
-                        c[i] = (recs[j].c[i] >= 0 && recs[j].c[i] < kMaxVertices) ? static_cast<int>(recs[j].c[i]) : -1;
-                    face.SetIndex(c[0], c[1], c[2]);
+                    face.SetIndex(KeptCorner(recs[j].c[0]), KeptCorner(recs[j].c[1]), KeptCorner(recs[j].c[2]));
                     face.GetSubMeshID() = recs[j].sub;
                 }
             } else if (std::strcmp(tag, "MSTFNM") == 0) {
@@ -403,8 +451,21 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
         ok = false;
     }
 
+    if (how.needEnd && !endSeen)
+        ok = false;
     const int nv = GetVNum();
     const int nf = GetFNum();
+    // Only a block with one list of each kind can be read the other way.
+    if (ok && keepWritten && static_cast<int>(writtenPts.size()) == nv && static_cast<int>(writtenFaces.size()) == nf
+        && NormalAgreement(*this, writtenPts, writtenFaces, !current)
+            > NormalAgreement(*this, writtenPts, writtenFaces, current)) {
+        for (int k = 0; k < nv; ++k)
+            GetV(k).Pos() = DecodeVertex(!current, k, writtenPts[k]);
+        for (int j = 0; j < nf; ++j) {
+            const FaceRecord r = DecodeFace(!current, j, writtenFaces[j]);
+            GetF(j).SetIndex(KeptCorner(r.c[0]), KeptCorner(r.c[1]), KeptCorner(r.c[2]));
+        }
+    }
     for (int f = 0; ok && f < nf; ++f) {
         for (int i = 0; i < 3; ++i) {
             const int c = GetF(f).p(i);

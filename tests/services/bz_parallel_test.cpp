@@ -411,3 +411,37 @@ TEST(BzParallelLimit, TheBodyLimitHoldsForManyBlocksAndForBlocksThatExpand)
     const std::string many = Compress(Incompressible(5 << 20));
     EXPECT_EQ(DecodeParallel(dir, many, 2 * kBlock9).result, BzParallelResult::TooLarge);
 }
+
+// A bomb: blocks of zeros, each a few dozen bytes that expand to megabytes. The
+// decoding stops as soon as the blocks decoded, in order or ahead of it, pass the
+// limit: not after decoding the whole window of blocks ahead.
+TEST(BzParallel, BombStopsOnceItsExpansionPassesTheLimit)
+{
+    testsupport::TempDir dir;
+    const std::uint64_t zeros = std::uint64_t(120) << 20;
+    const std::string stream = Compress(std::string(std::size_t(zeros), '\0'), 1);
+    const std::size_t blocks = FindBzBlockMagics(reinterpret_cast<const unsigned char*>(stream.data()),
+                                                 stream.size()).size();
+    ASSERT_GT(blocks, 16u);
+    const std::uint64_t perBlock = zeros / blocks + 1;
+    const std::string path = dir.file("bomb.bin");
+    ASSERT_TRUE(testsupport::WriteFile(path, stream));
+    for (unsigned threads : {1u, 4u, 8u}) {
+        SCOPED_TRACE(threads);
+        const std::uint64_t limit = 2 * perBlock + 1000;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        std::uint64_t delivered = 0, decoded = 0;
+        const BzParallelResult r = DecompressBzParallel(fd, 0, stream.size(), limit,
+            [&delivered](const char*, std::size_t n) {
+                delivered += n;
+                return true;
+            },
+            threads, &decoded);
+        ::close(fd);
+        EXPECT_EQ(r, BzParallelResult::TooLarge);
+        EXPECT_LE(delivered, limit);
+        EXPECT_GT(decoded, limit);
+        EXPECT_LE(decoded, limit + perBlock);
+    }
+}

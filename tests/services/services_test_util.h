@@ -1,7 +1,10 @@
 #pragma once
 // Helpers of the services tests.
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <linux/capability.h>
 #include <string>
 #include <sys/syscall.h>
@@ -54,6 +57,21 @@ inline void RunObeyingPermissions(const std::function<void()>& fn)
         fn();
     });
     t.join();
+}
+
+// Runs work while a FIFO lies where it may read: true when it finishes within a
+// generous limit; otherwise the FIFO is opened for writing, which lets a reader
+// blocked in it go, and the result is false.
+inline bool FinishesBesideAFifo(const std::string& fifo, const std::function<void()>& work)
+{
+    std::future<void> done = std::async(std::launch::async, work);
+    if (done.wait_for(std::chrono::seconds(20)) == std::future_status::ready)
+        return true;
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0)
+        ::close(fd);
+    done.wait();
+    return false;
 }
 
 } // namespace servicestest

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/profile.h"
 #include "platform/window_title.h"
 #include "services/bz_container.h"
 #include "services/sys_manager.h"
@@ -120,6 +121,27 @@ protected:
 };
 
 } // namespace
+
+// The recent-file list is read from the profile when the manager is made, at the
+// program's start: a FIFO in the profile's place neither holds the start nor is
+// replaced, and the list is empty.
+TEST(ManagerStart, AFifoInPlaceOfTheProfileNeitherBlocksNorIsReplaced)
+{
+    servicestest::FreshHome home;
+    const std::string profile = platform::ProfileFileName();
+    ASSERT_EQ(mkfifo(profile.c_str(), 0600), 0);
+    int recent = -1;
+    EXPECT_TRUE(servicestest::FinishesBesideAFifo(profile, [&recent] {
+        CSysManager* mgr = CSysManager::GetInstance();
+        if (!mgr)
+            return;
+        recent = mgr->RecentFiles().Count();
+        mgr->RecentFiles().Add("/tmp/some.toy"); // a write must not replace it either
+        delete mgr;
+    })) << "the start blocked on a FIFO";
+    EXPECT_EQ(recent, 0);
+    EXPECT_TRUE(fs::is_fifo(profile));
+}
 
 TEST_F(Manager, RoundTripThroughTheRealContainer)
 {

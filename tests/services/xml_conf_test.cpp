@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 #include "services/xml_conf.h"
 #include "tests/services/services_test_util.h"
@@ -101,6 +102,92 @@ TEST_F(XmlConf, TakesOverTheFilesValues)
     CXMLConf broken("Toys.xml");
     broken.MakeConfList(kTable);
     EXPECT_EQ(broken.GetDoc(), kDefaults);
+}
+
+// A file that is there but does not load keeps the defaults in memory and is
+// left as it is when the object goes: it holds the user's values in a form this
+// reader could not take, and writing the defaults over it would lose them.
+TEST_F(XmlConf, AFileThatDoesNotLoadIsLeftUntouched)
+{
+    std::string deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += "<Section>";
+    const std::string good = "<?xml version=\"1.0\"?>\r\n<Settings><number id=\"11\" value=\"8\"/></Settings>";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : good)
+        utf16 += std::string(1, c) + '\0';
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut short", good.substr(0, good.size() / 2)},
+        {"empty", ""},
+        {"junk", "not xml at all \x01\x02\xFF"},
+        {"UTF-16", utf16},
+        {"a NUL inside", good.substr(0, 30) + std::string(1, '\0') + good.substr(30)},
+        {"deep nesting", "<?xml version=\"1.0\"?>\r\n<Settings>" + deep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testsupport::WriteFile(Path(), c.bytes));
+        {
+            CXMLConf conf("Toys.xml");
+            conf.MakeConfList(kTable);
+            EXPECT_EQ(conf.GetDoc(), kDefaults);
+            EXPECT_EQ(conf.GetNum(11), 5);
+        }
+        EXPECT_EQ(testsupport::ReadFile(Path()), c.bytes);
+    }
+
+    // A FIFO in the file's place neither blocks the load nor is replaced.
+    std::filesystem::remove(Path());
+    ASSERT_EQ(mkfifo(Path().c_str(), 0600), 0);
+    std::string doc;
+    EXPECT_TRUE(servicestest::FinishesBesideAFifo(Path(), [&doc] {
+        CXMLConf conf("Toys.xml");
+        conf.MakeConfList(kTable);
+        doc = conf.GetDoc();
+    })) << "the load blocked on a FIFO";
+    EXPECT_EQ(doc, kDefaults);
+    EXPECT_TRUE(std::filesystem::is_fifo(Path()));
+}
+
+// Values the file holds outside their own range take their defaults.
+TEST_F(XmlConf, ValuesOutsideTheirRangeTakeTheirDefaults)
+{
+    struct Case {
+        const char* what;
+        const char* element;  // in the file
+        const char* expected; // in the document afterwards
+    };
+    const Case cases[] = {
+        {"a value above the maximum", "<number id=\"11\" value=\"11\"/>",
+            "<number id=\"11\" MinValue=\"0\" MaxValue=\"10\" value=\"5\"/>"},
+        {"a value below the minimum", "<number id=\"41\" value=\"-4\"/>",
+            "<number id=\"41\" MinValue=\"-3\" MaxValue=\"3\" value=\"0\"/>"},
+        {"the maximum itself", "<number id=\"11\" value=\"10\"/>",
+            "<number id=\"11\" MinValue=\"0\" MaxValue=\"10\" value=\"10\"/>"},
+        {"a value inside a range the file widens", "<number id=\"11\" MaxValue=\"20\" value=\"15\"/>",
+            "<number id=\"11\" MinValue=\"0\" MaxValue=\"20\" value=\"15\"/>"},
+        {"a range upside down", "<number id=\"11\" MinValue=\"9\" MaxValue=\"1\" value=\"4\"/>",
+            "<number id=\"11\" MinValue=\"0\" MaxValue=\"10\" value=\"4\"/>"},
+        {"a value that is no number", "<number id=\"11\" value=\"seven\"/>",
+            "<number id=\"11\" MinValue=\"0\" MaxValue=\"10\" value=\"5\"/>"},
+        {"a value beyond an int", "<number id=\"11\" value=\"99999999999\"/>",
+            "<number id=\"11\" MinValue=\"0\" MaxValue=\"10\" value=\"5\"/>"},
+        {"a number with trailing junk", "<number id=\"11\" value=\"7x\"/>",
+            "<number id=\"11\" MinValue=\"0\" MaxValue=\"10\" value=\"5\"/>"},
+        {"a flag of 2", "<bool id=\"12\" value=\"2\"/>", "<bool id=\"12\" value=\"1\"/>"},
+        {"a flag of 0", "<bool id=\"12\" value=\"0\"/>", "<bool id=\"12\" value=\"0\"/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testsupport::WriteFile(
+            Path(), std::string("<?xml version=\"1.0\"?>\r\n<Settings>") + c.element + "</Settings>"));
+        CXMLConf conf("Toys.xml");
+        conf.MakeConfList(kTable);
+        EXPECT_NE(conf.GetDoc().find(c.expected), std::string::npos) << conf.GetDoc();
+    }
 }
 
 TEST_F(XmlConf, TypedAccessByIdUnderACommaLocale)

@@ -2,6 +2,8 @@
 // their refusals, and undo and redo over real parts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -623,12 +625,30 @@ TEST_F(DrawDocTest, UndoScenarios)
 TEST_F(DrawDocTest, NewDocumentLeavesTheBaseStep)
 {
     AddPart(0, 0x00FF0000);
+    doc->AddTexPaintColor(0xFF0000FFu); // a swatch painted into the palette texture
     doc->OnNewDocument();
     EXPECT_EQ(doc->m_model.size(), 0);
     EXPECT_EQ(doc->UndoStepCount(), 1);
     EXPECT_EQ(doc->UndoIndex(), 0);
     EXPECT_FALSE(doc->IsNeedSave());
-    EXPECT_EQ(doc->m_scene.GetTextureCount(), 1u);
+    ASSERT_EQ(doc->m_scene.GetTextureCount(), 1u);
+    // The palette texture is blank again, whether it was kept or made anew.
+    for (int round = 0; round < 2; ++round) {
+        const gomb::PixelImage& palette = doc->m_scene.GetTexture(0)->GetImage();
+        ASSERT_EQ(palette.Width(), gomb::Texture::kSize);
+        ASSERT_EQ(palette.Height(), gomb::Texture::kSize);
+        const gomb::ColorI* p = palette.GetBuffer();
+        const std::size_t white = std::size_t(std::count_if(p, palette.GetBufferEnd(), [](const gomb::ColorI& c) {
+            return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+        }));
+        EXPECT_EQ(white, std::size_t(palette.Width()) * palette.Height()) << round;
+        // A texture 0 that is not the document's own plain one is replaced.
+        doc->m_scene.GetTexture(0)->SetName("other.png");
+        doc->m_scene.GetTexture(0)->GetImage().SetSize(4, 4);
+        doc->OnNewDocument();
+        ASSERT_EQ(doc->m_scene.GetTextureCount(), 1u);
+        EXPECT_EQ(doc->m_scene.GetTexture(0)->GetName().len(), 0);
+    }
 }
 
 TEST_F(DrawDocTest, UndoingBackToANewProjectKeepsTheModeItStartedIn)

@@ -81,7 +81,8 @@ public:
 };
 
 // Positions of the mesh blocks of a text library, put back in their places by
-// the library's scramble: even records hold (z, x, y), odd ones (y, z, x).
+// the older layout's scramble: records 0, 3, 6, .. hold (y, x, z), the others
+// (x, z, y).
 std::vector<std::vector<Pnt3>> MeshPositions(const std::string& body)
 {
     std::vector<std::vector<Pnt3>> meshes;
@@ -97,7 +98,7 @@ std::vector<std::vector<Pnt3>> MeshPositions(const std::string& body)
                 v = std::strtod(p, &end);
                 p = end;
             }
-            pts.push_back(i % 2 == 0 ? Pnt3(w[1], w[2], w[0]) : Pnt3(w[2], w[0], w[1]));
+            pts.push_back(i % 3 == 0 ? Pnt3(w[1], w[0], w[2]) : Pnt3(w[0], w[2], w[1]));
         }
         meshes.push_back(pts);
     }
@@ -336,6 +337,46 @@ TEST_F(PartLibraryTest, RefusedLibrariesAddNothing)
         }
     }
     EXPECT_FALSE(doc->LoadToyLib(dir.file("missing.tob"), 12200, Pnt3(0, 0, 0), false));
+    EXPECT_TRUE(prompter.Texts().empty());
+}
+
+// A library cut anywhere in its last mesh block is refused as a cut in its first
+// one is: the whole block, up to the line end after its end tag, must be there.
+TEST_F(PartLibraryTest, LibraryCutInItsLastBlockIsRefused)
+{
+    AddCube(Pnt3(0, 0, 0), kRed);
+    AddCube(Pnt3(20, 0, 0), kGreen);
+    doc->m_model.selIdx.push_back(0);
+    doc->m_model.selIdx.push_back(1);
+    const std::string whole = testsupport::ReadFile(WritePlainLibrary("two.tob"));
+    const std::size_t lastFaces = whole.rfind("MSFACE ");
+    const std::size_t lastPaint = whole.rfind("TEXPAT ");
+    const std::size_t endTag = whole.rfind("MSEND ");
+    ASSERT_NE(lastFaces, std::string::npos);
+    ASSERT_LT(lastFaces, lastPaint);
+    ASSERT_EQ(endTag + 7, whole.size());
+    struct Case {
+        const char* name;
+        std::size_t length;
+        int parts;
+    };
+    const Case cases[] = {
+        {"whole", whole.size(), 2},
+        {"in the first block's faces", whole.find("MSFACE ") + 20, 0},
+        {"in the last block's faces", lastFaces + 20, 0},
+        {"in the last block's paint data", (lastPaint + endTag) / 2, 0},
+        {"after the paint data", endTag, 0},
+        {"in the end tag", endTag + 3, 0},
+        {"one byte short", whole.size() - 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->OnNewDocument();
+        const std::string path = dir.file("cut.tob");
+        ASSERT_TRUE(testsupport::WriteFile(path, whole.substr(0, c.length)));
+        EXPECT_EQ(doc->LoadToyLib(path, 12200, Pnt3(0, 0, 0), true), c.parts > 0);
+        EXPECT_EQ(doc->m_model.size(), c.parts);
+    }
     EXPECT_TRUE(prompter.Texts().empty());
 }
 

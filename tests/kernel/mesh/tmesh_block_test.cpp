@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 #include <string>
@@ -727,78 +728,146 @@ TEST(MeshBlockHostile, TruncatedBlocksAreRefusedOrReadWhole)
     }
 }
 
-// The library block: the older records in index order, positions and corners
-// scrambled by the current rules, read back exactly by its own reader only, and
-// plain in files below 12000.
-TEST(MeshBlock, LibraryBlockUsesTheCurrentScrambleOnOlderRecords)
+namespace {
+
+// The data lines after a tag's count line, each split into numbers.
+std::vector<std::vector<double>> RecordsAfter(const std::string& text, const std::string& tag, int count)
+{
+    std::vector<std::vector<double>> rows;
+    std::string::size_type at = text.find(tag);
+    EXPECT_NE(at, std::string::npos) << tag;
+    if (at == std::string::npos)
+        return rows;
+    at = text.find('\n', at) + 1;
+    for (int r = 0; r < count; ++r) {
+        const std::string::size_type end = text.find('\n', at);
+        std::vector<double> row;
+        std::string line = text.substr(at, end - at);
+        const char* p = line.c_str();
+        for (;;) {
+            char* next = nullptr;
+            const double v = std::strtod(p, &next);
+            if (next == p)
+                break;
+            row.push_back(v);
+            p = next;
+        }
+        rows.push_back(row);
+        at = end + 1;
+    }
+    return rows;
+}
+
+// The text between the count line of tag and the next tag, replaced by lines.
+std::string ReplaceRecords(const std::string& text, const std::string& tag, const std::string& lines)
+{
+    const std::string::size_type from = text.find('\n', text.find(tag)) + 1;
+    const std::string::size_type to = text.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ", from);
+    return text.substr(0, from) + lines + text.substr(to);
+}
+
+bool SameShape(const TMesh& got, const TMesh& src)
+{
+    if (got.GetVNum() != src.GetVNum() || got.GetFNum() != src.GetFNum())
+        return false;
+    for (int v = 0; v < src.GetVNum(); ++v)
+        if ((got.GetV(v).Pos() - src.GetV(v).Pos()).Magnitude() > 1e-5)
+            return false;
+    for (int f = 0; f < src.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k)
+            if (got.GetF(f).p(k) != src.GetF(f).p(k))
+                return false;
+    return true;
+}
+
+} // namespace
+
+// The part library holds older-layout blocks: positions and corners under the
+// older layout's own scramble, as every older-layout block. Its reader takes
+// them, and still takes the libraries written before, whose older records carry
+// the current layout's scramble; it refuses a block cut anywhere before its end.
+TEST(MeshBlock, LibraryBlocksAreOlderLayoutBlocks)
 {
     TScene scene;
     const TMesh src = blockfix::PaintedMesh(scene);
     CStreamMem s(4u << 20);
     s.set_ascii(true);
-    ASSERT_TRUE(src.SaveLibraryToy(s, scene));
+    ASSERT_TRUE(src.SaveToy(s, scene));
     const gomb::cvector<unsigned char>& raw = s.get_buffer();
     const std::string text(raw.begin(), raw.end());
 
-    // Records as an independent reader sees them.
-    auto recordsAfter = [&text](const std::string& tag, int count) {
-        std::vector<std::vector<double>> rows;
-        std::string::size_type at = text.find(tag);
-        EXPECT_NE(at, std::string::npos) << tag;
-        at = text.find('\n', at) + 1;
-        for (int r = 0; r < count; ++r) {
-            const std::string::size_type end = text.find('\n', at);
-            std::vector<double> row;
-            std::string line = text.substr(at, end - at);
-            char* p = &line[0];
-            while (*p) {
-                char* next = nullptr;
-                row.push_back(std::strtod(p, &next));
-                if (next == p)
-                    break;
-                p = next;
-            }
-            rows.push_back(row);
-            at = end + 1;
-        }
-        return rows;
-    };
-    const auto verts = recordsAfter("MSVERT ", src.GetVNum());
+    // Byte layout of the older scramble, as an independent reader sees it.
+    const auto verts = RecordsAfter(text, "MSVERT ", src.GetVNum());
     for (int i = 0; i < src.GetVNum(); ++i) {
         const Pnt3& p = src.GetV(i).Pos();
-        const double want[3] = {i % 2 == 0 ? p.z : p.y, i % 2 == 0 ? p.x : p.z, i % 2 == 0 ? p.y : p.x};
+        const double want[3] = {i % 3 == 0 ? p.y : p.x, i % 3 == 0 ? p.x : p.z, i % 3 == 0 ? p.z : p.y};
         ASSERT_EQ(verts[size_t(i)].size(), 3u);
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(verts[size_t(i)][size_t(c)], want[c], 1e-5) << "vertex " << i;
     }
-    const auto faces = recordsAfter("MSFACE ", src.GetFNum());
+    const auto faces = RecordsAfter(text, "MSFACE ", src.GetFNum());
     for (int j = 0; j < src.GetFNum(); ++j) {
         const gomb::TFace& f = src.GetF(j);
-        const int want[3] = {j % 3 == 0 ? f.p(2) : f.p(0), j % 3 == 0 ? f.p(0) : f.p(1) + j % 7 + 1,
-            j % 3 == 0 ? f.p(1) : f.p(2) + j % 5 + 1};
+        const int want[3] = {j % 2 == 0 ? f.p(1) : f.p(0) + j % 11 + 1, j % 2 == 0 ? f.p(2) : f.p(1),
+            j % 2 == 0 ? f.p(0) : f.p(2) + j % 13 + 1};
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(int(faces[size_t(j)][size_t(c)]), want[c]) << "face " << j;
     }
 
+    // The form libraries had before: the same block with the current scramble.
+    std::string vertLines, faceLines;
+    char line[200];
+    for (int i = 0; i < src.GetVNum(); ++i) {
+        const Pnt3& p = src.GetV(i).Pos();
+        if (i % 2 == 0)
+            std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", p.z, p.x, p.y);
+        else
+            std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", p.y, p.z, p.x);
+        vertLines += line;
+    }
+    for (int j = 0; j < src.GetFNum(); ++j) {
+        const gomb::TFace& f = src.GetF(j);
+        if (j % 3 == 0)
+            std::snprintf(line, sizeof line, "%d %d %d %d\n", f.p(2), f.p(0), f.p(1), int(f.GetSubMeshID()));
+        else
+            std::snprintf(line, sizeof line, "%d %d %d %d\n", f.p(0), f.p(1) + j % 7 + 1, f.p(2) + j % 5 + 1,
+                int(f.GetSubMeshID()));
+        faceLines += line;
+    }
+    const std::string before = ReplaceRecords(ReplaceRecords(text, "MSVERT ", vertLines), "MSFACE ", faceLines);
+    ASSERT_NE(before, text);
+
     struct Case {
-        int version;
-        bool ownReader;
+        const char* what;
+        std::string bytes;
+        bool library; // read by the library's reader, else by LoadToy
+        bool ok;
         bool exact;
     };
-    for (const Case& c : {Case{12200, true, true}, Case{12200, false, false}, Case{11000, true, false}}) {
-        CStreamMem in(s);
+    const Case cases[] = {
+        {"written now, library reader", text, true, true, true},
+        {"written now, older reader", text, false, true, true},
+        {"written before, library reader", before, true, true, true},
+        {"written before, older reader", before, false, false, false},
+        {"cut in the paint data", text.substr(0, text.size() - 40), true, false, false},
+        {"cut in the end tag", text.substr(0, text.size() - 4), true, false, false},
+        {"one byte short", text.substr(0, text.size() - 1), true, false, false},
+        {"one byte short, older reader", text.substr(0, text.size() - 1), false, true, true},
+    };
+    for (const Case& c : cases) {
+        CStreamMem in(4u << 20);
         in.set_ascii(true);
+        Put(in, c.bytes);
         TMesh got;
-        const bool ok = c.ownReader ? got.LoadLibraryToy(in, scene, c.version, ".tob", false)
-                                    : got.LoadToy(in, scene, c.version, ".tob", false);
-        bool same = ok && got.GetVNum() == src.GetVNum() && got.GetFNum() == src.GetFNum();
-        for (int v = 0; same && v < src.GetVNum(); ++v)
-            same = (got.GetV(v).Pos() - src.GetV(v).Pos()).Magnitude() < 1e-5;
-        for (int f = 0; same && f < src.GetFNum(); ++f)
-            for (int k = 0; k < 3; ++k)
-                same = same && got.GetF(f).p(k) == src.GetF(f).p(k);
-        EXPECT_EQ(same, c.exact) << c.version << " " << c.ownReader;
-        if (c.exact) {
+        const bool ok = c.library ? got.LoadLibraryToy(in, scene, 12200, ".tob", false)
+                                  : got.LoadToy(in, scene, 12200, ".tob", false);
+        // The older reader may take the blocks of the earlier form, but never as
+        // they were written.
+        if (c.ok || c.library) {
+            EXPECT_EQ(ok, c.ok) << c.what;
+        }
+        EXPECT_EQ(ok && SameShape(got, src), c.exact) << c.what;
+        if (ok && c.exact) {
             EXPECT_EQ(got.GetTexFileName().len(), 0) << "the older records do not restore the name";
         }
     }
