@@ -32,19 +32,12 @@ inline bool StarPart(std::mt19937& rng, TMeshBase& out)
 {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const double R = 60.0 + 50.0 * unit(rng);
-    double amp[4], phase[4];
-    for (int k = 0; k < 4; ++k) {
-        amp[k] = 0.12 * unit(rng);
-        phase[k] = 2 * M_PI * unit(rng);
+    std::vector<std::pair<double, double>> waves(4);
+    for (auto& w : waves) {
+        w.first = 0.12 * unit(rng);
+        w.second = 2 * M_PI * unit(rng);
     }
-    cvector<Pnt3> outline;
-    for (int i = 0; i < 120; ++i) {
-        const double t = 2 * M_PI * i / 120;
-        double r = 1.0;
-        for (int k = 0; k < 4; ++k)
-            r += amp[k] * std::cos((k + 2) * t + phase[k]);
-        outline.push_back(Pnt3(R * r * std::cos(t), R * r * std::sin(t), 0));
-    }
+    cvector<Pnt3> outline = inflatetest::StarOutline(R, waves, 120);
     inflatetest::PartMembers part;
     shape::InflationParts parts = part.Parts();
     inflatetest::MessageLog quiet;

@@ -17,6 +17,7 @@
 #include "kernel/shape/primitive_meshes.h"
 #include "tests/kernel/editing/editing_fixtures.h"
 #include "tests/kernel/editing/union_fixtures.h"
+#include "tests/kernel/shape/inflate_fixtures.h"
 #include "tests/kernel/shape/outline_part_fixtures.h"
 #include "tests/referee/mesh_referee_kernel.h"
 
@@ -34,20 +35,12 @@ constexpr double kPi = 3.14159265358979323846;
 cvector<Pnt3> StarOutline(std::mt19937& rng, double r)
 {
     std::uniform_real_distribution<double> amp(0.0, 0.12), phase(0, 2 * kPi);
-    double a[4], p[4];
-    for (int k = 0; k < 4; ++k) {
-        a[k] = amp(rng);
-        p[k] = phase(rng);
+    std::vector<std::pair<double, double>> waves(4);
+    for (auto& w : waves) {
+        w.first = amp(rng);
+        w.second = phase(rng);
     }
-    cvector<Pnt3> out;
-    for (int i = 0; i < 120; ++i) {
-        const double t = 2 * kPi * i / 120;
-        double s = 1.0;
-        for (int k = 0; k < 4; ++k)
-            s += a[k] * std::cos((k + 2) * t + p[k]);
-        out.push_back(Pnt3(r * s * std::cos(t), r * s * std::sin(t), 0));
-    }
-    return out;
+    return inflatetest::StarOutline(r, waves, 120);
 }
 
 // The outline inflated into a closed part (as the free-hand tool builds it).

@@ -308,6 +308,21 @@ inline cvector<Pnt3> TurnedEllipse(double a, double b, double angle)
     return v;
 }
 
+// A star-shaped outline of n points counter-clockwise around the origin: radius
+// r0 times 1 + the sum of a cos((k + 2) t + p) over the waves (a, p), k from 0.
+inline cvector<Pnt3> StarOutline(double r0, const std::vector<std::pair<double, double>>& waves, int n)
+{
+    cvector<Pnt3> v;
+    for (int i = 0; i < n; ++i) {
+        const double t = 2 * kPi * i / n;
+        double r = 1;
+        for (std::size_t k = 0; k < waves.size(); ++k)
+            r += waves[k].first * std::cos((k + 2) * t + waves[k].second);
+        v.push_back(Pnt3(r0 * r * std::cos(t), r0 * r * std::sin(t), 0));
+    }
+    return v;
+}
+
 // A star-shaped outline: a radius around the origin that wanders by a few
 // harmonics with random phases.
 inline cvector<Pnt3> RandomStar(std::mt19937& rng)
@@ -315,21 +330,12 @@ inline cvector<Pnt3> RandomStar(std::mt19937& rng)
     std::uniform_real_distribution<double> size(40, 120), share(0, 0.18), phase(0, 2 * kPi);
     std::uniform_int_distribution<int> count(60, 200);
     const double r0 = size(rng);
-    double a[5], p[5];
-    for (int k = 0; k < 5; ++k) {
-        a[k] = share(rng);
-        p[k] = phase(rng);
+    std::vector<std::pair<double, double>> waves(5);
+    for (auto& w : waves) {
+        w.first = share(rng);
+        w.second = phase(rng);
     }
-    const int n = count(rng);
-    cvector<Pnt3> v;
-    for (int i = 0; i < n; ++i) {
-        const double t = 2 * kPi * i / n;
-        double r = 1;
-        for (int k = 0; k < 5; ++k)
-            r += a[k] * std::cos((k + 2) * t + p[k]);
-        v.push_back(Pnt3(r0 * r * std::cos(t), r0 * r * std::sin(t), 0));
-    }
-    return v;
+    return StarOutline(r0, waves, count(rng));
 }
 
 } // namespace inflatetest
