@@ -13,6 +13,7 @@
 
 #include "platform/file.h"
 #include "services/bz_parallel.h"
+#include "services/bz_parallel_write.h"
 
 namespace {
 
@@ -120,6 +121,8 @@ std::FILE* OpenRegular(const std::string& path)
 
 // ---------------------------------------------------------------- writer
 
+CBzContainerWriter::CBzContainerWriter() = default;
+
 CBzContainerWriter::~CBzContainerWriter()
 {
     Abandon();
@@ -172,23 +175,14 @@ bool CBzContainerWriter::Write(const void* data, std::size_t length)
 {
     if (!m_file)
         return Fail("no file");
-    int bzerror = BZ_OK;
     if (!m_bz) {
-        m_bz = BZ2_bzWriteOpen(&bzerror, m_file, 9, 0, 0);
-        if (bzerror != BZ_OK || !m_bz) {
-            m_bz = nullptr;
-            return Fail("cannot start the compressed stream");
-        }
+        std::FILE* file = m_file;
+        m_bz = std::make_unique<CBzParallelWriter>([file](const unsigned char* p, std::size_t n) {
+            return std::fwrite(p, 1, n, file) == n;
+        });
     }
-    const char* p = static_cast<const char*>(data);
-    while (length > 0) {
-        int n = int(length > kBlock ? kBlock : length);
-        BZ2_bzWrite(&bzerror, m_bz, const_cast<char*>(p), n);
-        if (bzerror != BZ_OK)
-            return Fail("compression or write error");
-        p += n;
-        length -= std::size_t(n);
-    }
+    if (!m_bz->Write(data, length))
+        return Fail("compression or write error");
     return true;
 }
 
@@ -198,11 +192,9 @@ bool CBzContainerWriter::Commit()
         return Fail("no file");
     if (!m_bz && !Write("", 0)) // an empty body is still one (empty) stream
         return false;
-    int bzerror = BZ_OK;
-    unsigned inLo = 0, inHi = 0, outLo = 0, outHi = 0;
-    BZ2_bzWriteClose64(&bzerror, m_bz, 0, &inLo, &inHi, &outLo, &outHi);
-    m_bz = nullptr;
-    if (bzerror != BZ_OK)
+    const bool ended = m_bz->Finish();
+    m_bz.reset();
+    if (!ended)
         return Fail("cannot end the compressed stream");
     const int fd = fileno(m_file);
     if (std::fflush(m_file) != 0)
@@ -233,11 +225,8 @@ bool CBzContainerWriter::Commit()
 
 void CBzContainerWriter::Abandon()
 {
-    if (m_bz) {
-        int bzerror = BZ_OK;
-        BZ2_bzWriteClose64(&bzerror, m_bz, 1, nullptr, nullptr, nullptr, nullptr);
-        m_bz = nullptr;
-    }
+    // Any blocks still in work are dropped before their file goes.
+    m_bz.reset();
     if (m_file) {
         std::fclose(m_file);
         m_file = nullptr;
@@ -463,7 +452,8 @@ bool DecompressContainer(const std::string& source, const std::string& plainPath
         ok = std::fwrite(line.data(), 1, line.size(), out) == line.size();
     // A good stream is decoded block by block on several threads. Whatever that
     // cannot vouch for is decoded again below from the start of the body, which
-    // alone judges a damaged file.
+    // judges a damaged file (the parallel decoding refuses on its own only what
+    // that judge is sure to refuse too).
     const long long bodyAt = reader.BodyOffset();
     bool done = false;
     if (ok && bodyAt >= 0) {
@@ -474,7 +464,8 @@ bool DecompressContainer(const std::string& source, const std::string& plainPath
         switch (DecompressBzParallel(reader.Descriptor(), std::uint64_t(bodyAt), reader.Size(),
                                      maxBody, sink)) {
         case BzParallelResult::Done: done = true; break;
-        case BzParallelResult::TooLarge: ok = false; break;
+        case BzParallelResult::TooLarge:
+        case BzParallelResult::Damaged: ok = false; break;
         case BzParallelResult::Undecided:
             ok = headerEnd >= 0 && std::fflush(out) == 0 && ftruncate(fileno(out), headerEnd) == 0
                  && fseeko(out, headerEnd, SEEK_SET) == 0;
