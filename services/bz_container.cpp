@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "services/bz_memory.h"
 #include "services/bz_parallel.h"
 #include "services/bz_parallel_write.h"
 
@@ -239,6 +240,29 @@ void CBzContainerWriter::Abandon()
 
 // ---------------------------------------------------------------- reader
 
+// The decoder of the body and the compressed bytes read for it.
+struct CBzContainerReader::Stream {
+    Stream()
+    {
+        std::memset(&strm, 0, sizeof strm);
+        bzmemory::UseThreadCache(strm);
+    }
+    ~Stream()
+    {
+        if (started)
+            BZ2_bzDecompressEnd(&strm);
+    }
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    bz_stream strm;
+    bool started = false;
+    bool fileEnd = false;
+    char input[kBlock];
+};
+
+CBzContainerReader::CBzContainerReader() = default;
+
 CBzContainerReader::~CBzContainerReader()
 {
     Close();
@@ -246,11 +270,7 @@ CBzContainerReader::~CBzContainerReader()
 
 void CBzContainerReader::Close()
 {
-    if (m_bz) {
-        int bzerror = BZ_OK;
-        BZ2_bzReadClose(&bzerror, m_bz);
-        m_bz = nullptr;
-    }
+    m_bz.reset();
     if (m_file) {
         std::fclose(m_file);
         m_file = nullptr;
@@ -335,35 +355,47 @@ long long CBzContainerReader::Read(void* data, std::size_t length)
         return -1;
     if (m_end)
         return 0;
-    int bzerror = BZ_OK;
     if (!m_bz) {
-        m_bz = BZ2_bzReadOpen(&bzerror, m_file, 0, 0, nullptr, 0);
-        if (bzerror != BZ_OK || !m_bz) {
-            m_bz = nullptr;
+        m_bz = std::make_unique<Stream>();
+        if (BZ2_bzDecompressInit(&m_bz->strm, 0, 0) != BZ_OK) {
             m_failed = true;
             return -1;
         }
+        m_bz->started = true;
     }
     if (length > kBlock)
         length = kBlock;
-    int n = BZ2_bzRead(&bzerror, m_bz, data, int(length));
-    if (bzerror == BZ_OK)
-        return n;
-    if (bzerror == BZ_STREAM_END) {
-        m_end = true;
-        // We write one stream and nothing after it; more data means a damaged file.
-        void* unused = nullptr;
-        int nUnused = 0;
-        int e = BZ_OK;
-        BZ2_bzReadGetUnused(&e, m_bz, &unused, &nUnused);
-        if (e != BZ_OK || nUnused > 0 || getc(m_file) != EOF) {
+    bz_stream& strm = m_bz->strm;
+    strm.next_out = static_cast<char*>(data);
+    strm.avail_out = unsigned(length);
+    while (strm.avail_out > 0) {
+        if (strm.avail_in == 0 && !m_bz->fileEnd) {
+            const std::size_t got = std::fread(m_bz->input, 1, sizeof m_bz->input, m_file);
+            if (std::ferror(m_file)) {
+                m_failed = true;
+                return -1;
+            }
+            m_bz->fileEnd = got == 0;
+            strm.next_in = m_bz->input;
+            strm.avail_in = unsigned(got);
+        }
+        const int rc = BZ2_bzDecompress(&strm);
+        if (rc == BZ_STREAM_END) {
+            m_end = true;
+            // We write one stream and nothing after it; more data means a damaged file.
+            if (strm.avail_in > 0 || getc(m_file) != EOF) {
+                m_failed = true;
+                return -1;
+            }
+            return (long long)(length - strm.avail_out);
+        }
+        // Corrupt (BZ_DATA_ERROR...), or the file ends inside the stream.
+        if (rc != BZ_OK || (m_bz->fileEnd && strm.avail_in == 0 && strm.avail_out > 0)) {
             m_failed = true;
             return -1;
         }
-        return n;
     }
-    m_failed = true; // truncated (BZ_UNEXPECTED_EOF), corrupt (BZ_DATA_ERROR...), or I/O
-    return -1;
+    return (long long)length;
 }
 
 // ---------------------------------------------------------------- conversions

@@ -63,7 +63,7 @@ private:
 // Reads a container: first the header lines one by one, then the body.
 class CBzContainerReader {
 public:
-    CBzContainerReader() = default;
+    CBzContainerReader();
     ~CBzContainerReader();
     CBzContainerReader(const CBzContainerReader&) = delete;
     CBzContainerReader& operator=(const CBzContainerReader&) = delete;
@@ -89,7 +89,8 @@ public:
 private:
     std::FILE* m_file = nullptr;
     std::uint64_t m_size = 0;
-    void* m_bz = nullptr;
+    struct Stream;
+    std::unique_ptr<Stream> m_bz;
     std::size_t m_headerBytes = 0;
     bool m_headerDone = false;
     bool m_end = false;

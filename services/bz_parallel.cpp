@@ -12,6 +12,7 @@
 
 #include "platform/worker_threads.h"
 #include "services/bz_bits.h"
+#include "services/bz_memory.h"
 #include "services/work_pool.h"
 
 namespace {
@@ -70,6 +71,7 @@ void DecodePiece(Piece& piece, Budget& budget)
     const std::uint64_t cap = budget.cap;
     bz_stream strm;
     std::memset(&strm, 0, sizeof strm);
+    bzmemory::UseThreadCache(strm);
     if (BZ2_bzDecompressInit(&strm, 0, 0) != BZ_OK)
         return;
     strm.next_in = reinterpret_cast<char*>(piece.stream.data());
