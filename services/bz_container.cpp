@@ -245,7 +245,7 @@ struct CBzContainerReader::Stream {
     Stream()
     {
         std::memset(&strm, 0, sizeof strm);
-        bzmemory::UseThreadCache(strm);
+        bzmemory::UseKeptMemory(strm);
     }
     ~Stream()
     {

@@ -1,85 +1,95 @@
 #include "services/bz_memory.h"
 
 #include <cstdlib>
+#include <mutex>
+#include <new>
+#include <vector>
 
 namespace bzmemory {
 namespace {
 
-// The allocations of one thread's decoders: a decoder holds two, and one more pair
-// lets a thread move between the levels of two streams.
-class Cache {
+// Each allocation carries its size in front, as libbz2 frees without one.
+constexpr std::size_t kHead = alignof(std::max_align_t);
+
+class Kept {
 public:
-    Cache() = default;
-    Cache(const Cache&) = delete;
-    Cache& operator=(const Cache&) = delete;
-    ~Cache()
+    Kept() = default;
+    Kept(const Kept&) = delete;
+    Kept& operator=(const Kept&) = delete;
+    ~Kept()
     {
-        for (Slot& s : m_slots)
-            std::free(s.memory);
+        for (void* block : m_free)
+            std::free(block);
     }
 
     void* Take(std::size_t size)
     {
-        for (Slot& s : m_slots)
-            if (s.memory && !s.taken && s.size == size) {
-                s.taken = true;
-                return s.memory;
-            }
-        void* memory = std::malloc(size);
-        if (!memory)
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (std::size_t i = 0; i < m_free.size(); ++i)
+                if (SizeOf(m_free[i]) == size) {
+                    void* block = m_free[i];
+                    m_free[i] = m_free.back();
+                    m_free.pop_back();
+                    m_bytes -= size;
+                    return static_cast<char*>(block) + kHead;
+                }
+        }
+        void* block = std::malloc(size + kHead);
+        if (!block)
             return nullptr;
-        for (Slot& s : m_slots)
-            if (!s.memory) {
-                s = Slot{memory, size, true};
-                return memory;
-            }
-        // Every slot holds memory: a free one makes room.
-        for (Slot& s : m_slots)
-            if (!s.taken) {
-                std::free(s.memory);
-                s = Slot{memory, size, true};
-                return memory;
-            }
-        return memory;
+        *static_cast<std::size_t*>(block) = size;
+        return static_cast<char*>(block) + kHead;
     }
 
     void Give(void* memory)
     {
-        for (Slot& s : m_slots)
-            if (s.memory == memory) {
-                s.taken = false;
-                return;
+        void* block = static_cast<char*>(memory) - kHead;
+        const std::size_t size = SizeOf(block);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_bytes + size <= kKeptBytes) {
+                try {
+                    m_free.push_back(block);
+                    m_bytes += size;
+                    return;
+                } catch (const std::bad_alloc&) {
+                }
             }
-        std::free(memory);
+        }
+        std::free(block);
     }
 
 private:
-    struct Slot {
-        void* memory = nullptr;
-        std::size_t size = 0;
-        bool taken = false;
-    };
-    Slot m_slots[4];
+    static std::size_t SizeOf(void* block) { return *static_cast<std::size_t*>(block); }
+
+    std::mutex m_mutex;
+    std::vector<void*> m_free;
+    std::size_t m_bytes = 0;
 };
 
-thread_local Cache t_cache;
+Kept& TheKept()
+{
+    static Kept kept;
+    return kept;
+}
 
 void* Allocate(void*, int items, int size)
 {
     if (items < 0 || size < 0)
         return nullptr;
-    return t_cache.Take(std::size_t(items) * std::size_t(size));
+    return TheKept().Take(std::size_t(items) * std::size_t(size));
 }
 
 void Release(void*, void* memory)
 {
     if (memory)
-        t_cache.Give(memory);
+        TheKept().Give(memory);
 }
 
 } // namespace
 
-void UseThreadCache(bz_stream& strm)
+void UseKeptMemory(bz_stream& strm)
 {
     strm.bzalloc = Allocate;
     strm.bzfree = Release;

@@ -71,7 +71,7 @@ void DecodePiece(Piece& piece, Budget& budget)
     const std::uint64_t cap = budget.cap;
     bz_stream strm;
     std::memset(&strm, 0, sizeof strm);
-    bzmemory::UseThreadCache(strm);
+    bzmemory::UseKeptMemory(strm);
     if (BZ2_bzDecompressInit(&strm, 0, 0) != BZ_OK)
         return;
     strm.next_in = reinterpret_cast<char*>(piece.stream.data());
