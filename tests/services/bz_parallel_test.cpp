@@ -15,6 +15,7 @@
 namespace {
 
 using bztest::Compress;
+using bztest::FalseMagicAlphabet;
 using bztest::Incompressible;
 using bztest::kBlock9;
 using bztest::Runs;
@@ -22,20 +23,6 @@ using bztest::Text;
 
 const std::string kHeader = "Quillon project\nVER 12100\nNAME x\nASCII 0\nBZIP 1\nHEND\n";
 constexpr std::uint64_t kBlockMagic = 0x314159265359ULL;
-// The bytes whose presence makes a block's table of used bytes read 0x3141 0x5926
-// 0x5359 for the ranges 0x40-0x6F: the block magic, by chance, inside the block.
-std::string FalseMagicAlphabet()
-{
-    std::string alphabet;
-    const unsigned words[16] = {0x8000, 0x8000, 0x8000, 0x8000, 0x3141, 0x5926, 0x5359, 0x8000,
-                                0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000};
-    for (int range = 0; range < 16; ++range)
-        for (int j = 0; j < 16; ++j)
-            if (words[range] & (0x8000u >> j))
-                alphabet += char(range * 16 + j);
-    return alphabet;
-}
-
 struct Decoded {
     BzParallelResult result;
     std::string bytes;

@@ -53,4 +53,16 @@ std::string Text(std::size_t size)
     return s;
 }
 
+std::string FalseMagicAlphabet()
+{
+    std::string alphabet;
+    const unsigned words[16] = {0x8000, 0x8000, 0x8000, 0x8000, 0x3141, 0x5926, 0x5359, 0x8000,
+                                0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000};
+    for (int range = 0; range < 16; ++range)
+        for (int j = 0; j < 16; ++j)
+            if (words[range] & (0x8000u >> j))
+                alphabet += char(range * 16 + j);
+    return alphabet;
+}
+
 } // namespace bztest

@@ -19,4 +19,8 @@ std::string Runs(std::size_t size);
 // Lines of words and numbers, as a text body.
 std::string Text(std::size_t size);
 
+// The bytes whose presence makes a block's table of used bytes read 0x3141 0x5926
+// 0x5359 for the ranges 0x40-0x6F: the block magic, by chance, inside the block.
+std::string FalseMagicAlphabet();
+
 } // namespace bztest
