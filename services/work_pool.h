@@ -16,8 +16,8 @@
 
 class CWorkPool {
 public:
-    // One queued piece of work. run is called once, on some thread of the pool;
-    // what it writes may be read by the thread that awaited the job.
+    // One queued piece of work. run is called once, on some thread of the pool, and
+    // must not throw; what it writes may be read by the thread that awaited the job.
     struct Job {
         std::function<void()> run;
         bool finished = false; // guarded by the pool
