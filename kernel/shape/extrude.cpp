@@ -3,9 +3,8 @@
 #include <cmath>
 #include <utility>
 
-#include "kernel/editing/mesh_merge.h"
+#include "kernel/editing/face_source.h"
 #include "kernel/geometry/centres_bounds.h"
-#include "kernel/mesh/mesh_append.h"
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/outline_prep.h"
 #include "platform/prompter.h"
@@ -16,9 +15,6 @@ using gomb::TFace;
 using gomb::TMeshBase;
 
 namespace shape {
-
-using meshappend::AddVertex;
-using meshappend::AddFace;
 
 namespace {
 
@@ -81,17 +77,6 @@ PrismResult ExtrudeFlatMesh(TMeshBase& flat, double thickness, TMeshBase& prism)
         return PrismResult::NoDepth;
     const float half = depth / 2.0f;
 
-    TMeshBase top = flat;
-    for (int v = 0; v < top.GetVNum(); ++v)
-        top.GetV(v).Pos().z = double(half);
-    TMeshBase bottom = flat;
-    for (int f = 0; f < bottom.GetFNum(); ++f) {
-        TFace& face = bottom.GetF(f);
-        face.SetIndex(face.GetIndex(2), face.GetIndex(1), face.GetIndex(0));
-    }
-    for (int v = 0; v < bottom.GetVNum(); ++v)
-        bottom.GetV(v).Pos().z = -double(half);
-
     // The strip: rows about as far apart as the rim points, at least two (the
     // bottom and the top rim) so that a shallow prism still has a side.
     float length = 0.0f;
@@ -100,32 +85,55 @@ PrismResult ExtrudeFlatMesh(TMeshBase& flat, double thickness, TMeshBase& prism)
     const float spacing = length / float(h - 1);
     const double wanted = spacing > 0.0f ? double(depth / spacing) + 1.0 : 2.0;
     const int rows = wanted >= double(kMaxRows) ? kMaxRows : (wanted < 2.0 ? 2 : int(wanted));
-    TMeshBase strip;
-    for (int r = 0; r < rows; ++r) {
+
+    // The prism is written whole, as the welding merge of the top cap, the bottom
+    // cap and the strip would leave it: the caps' vertices first, then the strip's
+    // inner rows; the strip's first row is the bottom cap's rim and its last row
+    // the top cap's.
+    const int nv = flat.GetVNum(), nf = flat.GetFNum();
+    const int inner = rows - 2;
+    prism = TMeshBase();
+    prism.SetVNum(2 * nv + inner * h);
+    for (int v = 0; v < nv; ++v) {
+        const Pnt3& p = flat.GetV(v).Pos();
+        prism.GetV(v).Pos() = Pnt3(p.x, p.y, double(half));
+        prism.GetV(nv + v).Pos() = Pnt3(p.x, p.y, -double(half));
+    }
+    for (int r = 1; r <= inner; ++r) {
         const float z = float(r) * depth / float(rows - 1) - half;
         for (int i = 0; i < h; ++i)
-            AddVertex(strip, Pnt3(rim[i].x, rim[i].y, double(z)));
+            prism.GetV(2 * nv + (r - 1) * h + i).Pos() = Pnt3(rim[i].x, rim[i].y, double(z));
     }
-    for (int r = 0; r + 1 < rows; ++r) {
-        const int b = r * h;
-        for (int i = 0; i + 1 < h; ++i) {
-            AddFace(strip, b + i, b + i + h, b + i + 1);
-            AddFace(strip, b + i + 1, b + i + h, b + i + h + 1);
-        }
-        AddFace(strip, b + h - 1, b + 2 * h - 1, b);
-        AddFace(strip, b, b + 2 * h - 1, b + h);
-    }
-    strip.CreateMeshEdges();
-    strip.ComputeNormals(false, true);
-    strip.SetBoundaryFlag(0, 0, 0);
+    auto at = [&](int r, int i) {
+        if (i == h)
+            i = 0;
+        return r == 0 ? nv + loop[i] : (r == rows - 1 ? loop[i] : 2 * nv + (r - 1) * h + i);
+    };
 
-    TMeshBase* pieces[3] = {&top, &bottom, &strip};
-    TMeshBase merged;
-    MergeMeshNew(&merged, pieces, 3);
-    for (int v = 0; v < merged.GetVNum(); ++v)
-        merged.GetV(v).BoundaryMark = 0;
-    merged.AverageLenCalculation();
-    prism = merged;
+    prism.SetFNum(2 * nf + 2 * h * (rows - 1));
+    for (int f = 0; f < nf; ++f) {
+        const TFace& src = flat.GetF(f);
+        TFace& top = prism.GetF(f);
+        TFace& bottom = prism.GetF(nf + f);
+        top.SetIndex(src.GetIndex(0), src.GetIndex(1), src.GetIndex(2));
+        bottom.SetIndex(src.GetIndex(2) + nv, src.GetIndex(1) + nv, src.GetIndex(0) + nv);
+        for (TFace* face : {&top, &bottom}) {
+            face->GetSubMeshID() = src.GetSubMeshID();
+            gomb::SrcFaceID(*face) = gomb::SrcFaceID(src);
+        }
+    }
+    int f = 2 * nf;
+    for (int r = 0; r + 1 < rows; ++r)
+        for (int i = 0; i < h; ++i) {
+            prism.GetF(f++).SetIndex(at(r, i), at(r + 1, i), at(r, i + 1));
+            prism.GetF(f++).SetIndex(at(r, i + 1), at(r + 1, i), at(r + 1, i + 1));
+        }
+    prism.CreateMeshEdges();
+    prism.ComputeNormals(false, true);
+    prism.SetBoundaryFlag(0, 0, 0);
+    for (int v = 0; v < prism.GetVNum(); ++v)
+        prism.GetV(v).BoundaryMark = 0;
+    prism.AverageLenCalculation();
     return PrismResult::Built;
 }
 
