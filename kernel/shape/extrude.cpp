@@ -26,6 +26,37 @@ constexpr double kWeld = 0.001;
 // spacing instead.
 constexpr int kMaxRows = 2048;
 
+// The mean area of the flat mesh's faces, seen from +z.
+double MeanFaceArea(const TMeshBase& flat)
+{
+    double twice = 0.0;
+    for (int f = 0; f < flat.GetFNum(); ++f) {
+        const TFace& face = flat.GetF(f);
+        const Pnt3& a = flat.GetV(face.GetIndex(0)).Pos();
+        const Pnt3& b = flat.GetV(face.GetIndex(1)).Pos();
+        const Pnt3& c = flat.GetV(face.GetIndex(2)).Pos();
+        twice += std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+    }
+    return flat.GetFNum() > 0 ? twice / 2.0 / flat.GetFNum() : 0.0;
+}
+
+// The strip's rows over a rim of the given mean spacing: as far apart as the rim
+// points, at least two (the bottom and the top rim) so that a shallow prism still
+// has a side. But no closer than makes the strip's triangles (spacing by row
+// height, halved) as large as the caps' on average: the caps' triangles grow with
+// the outline (their area bound is a fixed share of the outline's area per
+// outline point), and rows at the rim spacing would make the side of a large
+// outline, whose depth grows with it, outweigh its caps by the square of its
+// size. So bounded, the side has no more faces than the caps in the proportion of
+// its area to theirs, and the whole prism grows with the outline's length.
+int StripRows(float depth, float spacing, double meanCapFace)
+{
+    double wanted = spacing > 0.0f ? double(depth / spacing) + 1.0 : 2.0;
+    if (meanCapFace > 0.0)
+        wanted = std::fmin(wanted, double(depth) * double(spacing) / (2.0 * meanCapFace) + 1.0);
+    return wanted >= double(kMaxRows) ? kMaxRows : (wanted < 2.0 ? 2 : int(wanted));
+}
+
 // True when the flat mesh has a face that runs along the rim from loop[0] to
 // loop[1]: the loop then follows the caps' winding.
 bool LoopFollowsFaces(const TMeshBase& flat, const cvector<int>& loop)
@@ -38,14 +69,17 @@ bool LoopFollowsFaces(const TMeshBase& flat, const cvector<int>& loop)
     return false;
 }
 
-} // namespace
+// The prism over a flat mesh, worked out before any mesh is written: its
+// vertices' positions in their final order (top cap, bottom cap, the strip's
+// inner rows), the rim loop of the flat mesh that its strip follows, and the
+// strip's row count.
+struct PrismPlan {
+    cvector<Pnt3> points;
+    cvector<int> loop;
+    int rows = 0;
+};
 
-float ExtrusionDepth(double width, double height, double thickness)
-{
-    return float(std::sqrt(width * height) * thickness * 0.5);
-}
-
-PrismResult ExtrudeFlatMesh(TMeshBase& flat, double thickness, TMeshBase& prism)
+PrismResult PlanPrism(TMeshBase& flat, double thickness, PrismPlan& plan)
 {
     flat.CreateMeshEdges();
     flat.ComputeNormals(false, true);
@@ -58,7 +92,8 @@ PrismResult ExtrudeFlatMesh(TMeshBase& flat, double thickness, TMeshBase& prism)
     // The strip's faces run (row r, point i) -> (row r + 1, point i) -> (row r,
     // point i + 1): outward only when the loop runs against the caps' winding. The
     // walk along the rim takes either direction.
-    cvector<int> loop = loopVerts[0];
+    cvector<int>& loop = plan.loop;
+    loop = loopVerts[0];
     const int h = int(loop.size());
     if (h < 3)
         return PrismResult::NoDepth;
@@ -77,51 +112,63 @@ PrismResult ExtrudeFlatMesh(TMeshBase& flat, double thickness, TMeshBase& prism)
         return PrismResult::NoDepth;
     const float half = depth / 2.0f;
 
-    // The strip: rows about as far apart as the rim points, at least two (the
-    // bottom and the top rim) so that a shallow prism still has a side.
     float length = 0.0f;
     for (int i = 0; i + 1 < h; ++i)
         length += float((rim[i + 1] - rim[i]).Magnitude());
-    const float spacing = length / float(h - 1);
-    const double wanted = spacing > 0.0f ? double(depth / spacing) + 1.0 : 2.0;
-    const int rows = wanted >= double(kMaxRows) ? kMaxRows : (wanted < 2.0 ? 2 : int(wanted));
+    plan.rows = StripRows(depth, length / float(h - 1), MeanFaceArea(flat));
 
-    // The prism is written whole, as the welding merge of the top cap, the bottom
-    // cap and the strip would leave it: the caps' vertices first, then the strip's
-    // inner rows; the strip's first row is the bottom cap's rim and its last row
-    // the top cap's.
-    const int nv = flat.GetVNum(), nf = flat.GetFNum();
-    const int inner = rows - 2;
-    prism = TMeshBase();
-    prism.SetVNum(2 * nv + inner * h);
+    // The strip's first row is the bottom cap's rim and its last row the top
+    // cap's; only its inner rows have vertices of their own.
+    const int nv = flat.GetVNum();
+    cvector<Pnt3>& points = plan.points;
+    points.resize(static_cast<unsigned>(2 * nv + (plan.rows - 2) * h));
     for (int v = 0; v < nv; ++v) {
         const Pnt3& p = flat.GetV(v).Pos();
-        prism.GetV(v).Pos() = Pnt3(p.x, p.y, double(half));
-        prism.GetV(nv + v).Pos() = Pnt3(p.x, p.y, -double(half));
+        points[v] = Pnt3(p.x, p.y, double(half));
+        points[nv + v] = Pnt3(p.x, p.y, -double(half));
     }
-    for (int r = 1; r <= inner; ++r) {
-        const float z = float(r) * depth / float(rows - 1) - half;
+    for (int r = 1; r + 1 < plan.rows; ++r) {
+        const float z = float(r) * depth / float(plan.rows - 1) - half;
         for (int i = 0; i < h; ++i)
-            prism.GetV(2 * nv + (r - 1) * h + i).Pos() = Pnt3(rim[i].x, rim[i].y, double(z));
+            points[2 * nv + (r - 1) * h + i] = Pnt3(rim[i].x, rim[i].y, double(z));
     }
-    auto at = [&](int r, int i) {
-        if (i == h)
-            i = 0;
-        return r == 0 ? nv + loop[i] : (r == rows - 1 ? loop[i] : 2 * nv + (r - 1) * h + i);
-    };
+    return PrismResult::Built;
+}
+
+// Writes the planned prism into prism, at the planned points: faces, edges,
+// normals, boundary flags (then every boundary mark 0) and the mean edge length;
+// the mesh the welding merge of the top cap, the bottom cap and the strip would
+// leave.
+void WritePrism(const TMeshBase& flat, const PrismPlan& plan, TMeshBase& prism)
+{
+    const int nv = flat.GetVNum(), nf = flat.GetFNum();
+    const int h = int(plan.loop.size()), rows = plan.rows;
+    prism = TMeshBase();
+    prism.SetVNum(int(plan.points.size()));
+    for (int v = 0; v < prism.GetVNum(); ++v)
+        prism.GetV(v).Pos() = plan.points[v];
 
     prism.SetFNum(2 * nf + 2 * h * (rows - 1));
+    auto corner = [nv](const TFace& face, int k, int offset) {
+        const int v = face.GetIndex(k);
+        return v >= 0 && v < nv ? v + offset : -1;
+    };
     for (int f = 0; f < nf; ++f) {
         const TFace& src = flat.GetF(f);
         TFace& top = prism.GetF(f);
         TFace& bottom = prism.GetF(nf + f);
-        top.SetIndex(src.GetIndex(0), src.GetIndex(1), src.GetIndex(2));
-        bottom.SetIndex(src.GetIndex(2) + nv, src.GetIndex(1) + nv, src.GetIndex(0) + nv);
+        top.SetIndex(corner(src, 0, 0), corner(src, 1, 0), corner(src, 2, 0));
+        bottom.SetIndex(corner(src, 2, nv), corner(src, 1, nv), corner(src, 0, nv));
         for (TFace* face : {&top, &bottom}) {
             face->GetSubMeshID() = src.GetSubMeshID();
             gomb::SrcFaceID(*face) = gomb::SrcFaceID(src);
         }
     }
+    auto at = [&](int r, int i) {
+        if (i == h)
+            i = 0;
+        return r == 0 ? nv + plan.loop[i] : (r == rows - 1 ? plan.loop[i] : 2 * nv + (r - 1) * h + i);
+    };
     int f = 2 * nf;
     for (int r = 0; r + 1 < rows; ++r)
         for (int i = 0; i < h; ++i) {
@@ -134,7 +181,22 @@ PrismResult ExtrudeFlatMesh(TMeshBase& flat, double thickness, TMeshBase& prism)
     for (int v = 0; v < prism.GetVNum(); ++v)
         prism.GetV(v).BoundaryMark = 0;
     prism.AverageLenCalculation();
-    return PrismResult::Built;
+}
+
+} // namespace
+
+float ExtrusionDepth(double width, double height, double thickness)
+{
+    return float(std::sqrt(width * height) * thickness * 0.5);
+}
+
+PrismResult ExtrudeFlatMesh(TMeshBase& flat, double thickness, TMeshBase& prism)
+{
+    PrismPlan plan;
+    const PrismResult result = PlanPrism(flat, thickness, plan);
+    if (result == PrismResult::Built)
+        WritePrism(flat, plan, prism);
+    return result;
 }
 
 bool ExtrudeOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, Pnt3 translation, double thickness,
@@ -151,8 +213,8 @@ bool ExtrudeOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
     if (!PrepareOutlineMeshes(parts, outline, normal, keep))
         return false;
 
-    gomb::TMeshBase prism;
-    switch (ExtrudeFlatMesh(parts.fineMesh2D, thickness, prism)) {
+    PrismPlan plan;
+    switch (PlanPrism(parts.fineMesh2D, thickness, plan)) {
     case PrismResult::Built:
         break;
     case PrismResult::NotOneLoop:
@@ -161,17 +223,30 @@ bool ExtrudeOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
         platform::Message(kMsgFailed);
         return false;
     }
-
     RotatePlane(parts.boundCtrlPts, parts.planeNorm);
-    RotateTMeshFromHoriToPlane(prism, parts.planeNorm);
-    prism.ComputeNormals(true, true);
-    for (int v = 0; v < prism.GetVNum(); ++v)
-        prism.GetV(v).Pos() += translation;
-    if (!IsUsableMesh(prism)) {
+
+    // Where the vertices land in the sketch plane, known before mesh3D is touched:
+    // the part keeps its mesh unless the prism is usable (every vertex in a face,
+    // every coordinate finite). The prism is then written straight into mesh3D, as
+    // large as the rest of the part together.
+    cvector<Pnt3> turned = plan.points;
+    RotatePlane(turned, parts.planeNorm);
+    bool finite = true;
+    for (unsigned v = 0; v < turned.size() && finite; ++v) {
+        const Pnt3 p = turned[v] + translation;
+        finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    }
+    if (!finite || !IsUsableMesh(parts.fineMesh2D)) {
         platform::Message(kMsgFailed);
         return false;
     }
-    static_cast<gomb::TMeshBase&>(parts.mesh3D) = prism;
+    gomb::TMeshBase& mesh = parts.mesh3D;
+    WritePrism(parts.fineMesh2D, plan, mesh);
+    for (int v = 0; v < mesh.GetVNum(); ++v)
+        mesh.GetV(v).Pos() = turned[v];
+    mesh.ComputeNormals(true, true);
+    for (int v = 0; v < mesh.GetVNum(); ++v)
+        mesh.GetV(v).Pos() += translation;
     return true;
 }
 
