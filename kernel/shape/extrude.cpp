@@ -18,8 +18,8 @@ namespace shape {
 
 namespace {
 
-// Rim vertices of the caps and the strip within this distance, per coordinate,
-// become one vertex.
+// The welding distance of the editing tools' merge, per coordinate: no prism is
+// so thin that its two caps' rims lie within it of each other.
 constexpr double kWeld = 0.001;
 
 // More rows than this only add memory: the row spacing then grows beyond the rim
@@ -107,7 +107,7 @@ PrismResult PlanPrism(TMeshBase& flat, double thickness, PrismPlan& plan)
     Pnt3 lo, hi;
     Compute3DBoundingBox(rim, lo, hi);
     const float depth = ExtrusionDepth(hi.x - lo.x, hi.y - lo.y, thickness);
-    // Thinner than the welding tolerance, the caps would weld into each other.
+    // Thinner, a merge would weld the two rims into each other.
     if (!(depth > float(2.0 * kWeld)) || !std::isfinite(depth))
         return PrismResult::NoDepth;
     const float half = depth / 2.0f;
