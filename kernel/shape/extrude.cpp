@@ -227,8 +227,8 @@ bool ExtrudeOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
 
     // Where the vertices land in the sketch plane, known before mesh3D is touched:
     // the part keeps its mesh unless the prism is usable (every vertex in a face,
-    // every coordinate finite). The prism is then written straight into mesh3D, as
-    // large as the rest of the part together.
+    // every coordinate finite). The prism is then written straight into mesh3D;
+    // building it elsewhere and copying it over cost as much again.
     cvector<Pnt3> turned = plan.points;
     RotatePlane(turned, parts.planeNorm);
     bool finite = true;

@@ -100,7 +100,7 @@ public:
         }
         if (!std::isfinite(hx - lx) || !std::isfinite(hy - ly))
             return;
-        while ((hx - lx) / cell * ((hy - ly) / cell) > 4.0 * m_count + 64.0)
+        while (((hx - lx) / cell + 1.0) * ((hy - ly) / cell + 1.0) > 4.0 * m_count + 64.0)
             cell *= 2.0;
         m_x0 = lx, m_y0 = ly, m_cell = cell;
         m_cols = int((hx - lx) / cell) + 1, m_rows = int((hy - ly) / cell) + 1;
