@@ -92,20 +92,29 @@ BENCHMARK(BM_InflateOutline)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(ben
 // extrusion's CPU time over the reference's. Each runs in a loop of its own, as
 // it does alone: taking turns, each would find the heap in the state the other
 // left it and pay for it.
+int Extrude(const cvector<Pnt3>& drawn)
+{
+    Part part;
+    part.unitLen = 1.0f;
+    cvector<Pnt3> outline = drawn;
+    return part.CreateExtrudeBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), 1.0, true) ? part.mesh3D.GetFNum() : 0;
+}
+
 void BM_ExtrudeOutline(benchmark::State& state)
 {
     const cvector<Pnt3> drawn = WavyOutline(int(state.range(0)));
+    // One extrusion before the loop, untimed: the first in the process pays for
+    // touching fresh memory (on a loaded virtual machine several times the work
+    // itself), and the reference is timed warm as well.
+    Extrude(drawn);
     int faces = 0;
     const double t0 = ThreadSeconds();
     for (auto _ : state) {
-        Part part;
-        part.unitLen = 1.0f;
-        cvector<Pnt3> outline = drawn;
-        if (!part.CreateExtrudeBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), 1.0, true)) {
+        faces = Extrude(drawn);
+        if (faces == 0) {
             state.SkipWithError("extrusion failed");
             break;
         }
-        faces = part.mesh3D.GetFNum();
         benchmark::DoNotOptimize(faces);
     }
     const double extruding = ThreadSeconds() - t0;
