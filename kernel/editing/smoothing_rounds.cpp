@@ -94,14 +94,15 @@ double MeanEdgeLength(const Compact& c)
 }
 
 // The cross product of face f's edges from corner 0, with u placed at p.
-Pnt3 FaceCross(const Compact& c, int f, int u, const Pnt3& p)
+// The corners are picked by address, not copied: copies into a local array
+// stall on reading back what was just written.
+inline Pnt3 FaceCross(const Compact& c, int f, int u, const Pnt3& p)
 {
-    Pnt3 q[3];
-    for (int i = 0; i < 3; ++i) {
-        const int v = c.corner[size_t(f) * 3 + i];
-        q[i] = v == u ? p : c.pos[v];
-    }
-    return (q[1] - q[0]).Cross(q[2] - q[0]);
+    const int* corner = &c.corner[size_t(f) * 3];
+    const Pnt3& q0 = corner[0] == u ? p : c.pos[corner[0]];
+    const Pnt3& q1 = corner[1] == u ? p : c.pos[corner[1]];
+    const Pnt3& q2 = corner[2] == u ? p : c.pos[corner[2]];
+    return (q1 - q0).Cross(q2 - q0);
 }
 
 // Moves u by step or, when the faces' first normals are given, by the largest
