@@ -1,9 +1,12 @@
 #include "kernel/shape/flat_refinement.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kernel/geometry/side_tests.h"
 #include "kernel/mesh/mesh_base.h"
+#include "kernel/shape/segment_grid.h"
 
 using gomb::cvector;
 using gomb::Pnt3;
@@ -117,18 +120,36 @@ void AdjustMeshToBound(TMeshBase& mesh, cvector<Pnt3>& outline, cvector<Pnt3>& f
     const int nv = mesh.GetVNum();
     cvector<Pnt3> offsets(static_cast<unsigned>(nv), Pnt3(0, 0, 0));
     const float reach = 100.0f * unitLen;
-    const int segments = int(outline.size()) - 1;
+    // The rim, the fixed points and the outline all grow with the outline: the
+    // fixed points are looked up by x and the outline through a grid, each
+    // giving exactly what a scan of all of them gives.
+    // A fixed point whose x is not a number is within 0.02 of nothing.
+    std::vector<Pnt3> byX;
+    for (unsigned k = 0; k < fixed.size(); ++k)
+        if (!std::isnan(fixed[k].x))
+            byX.push_back(fixed[k]);
+    std::sort(byX.begin(), byX.end(), [](const Pnt3& a, const Pnt3& b) { return a.x < b.x; });
+    auto isFixed = [&byX](const Pnt3& p) {
+        // Every point within 0.02 in x lies in this window, widened for the
+        // rounding of the differences.
+        const double window = 0.03 + 1e-9 * std::fabs(p.x);
+        auto k = std::lower_bound(byX.begin(), byX.end(), p.x - window,
+                                  [](const Pnt3& q, double x) { return q.x < x; });
+        for (; k != byX.end() && k->x < p.x + window; ++k) {
+            const Pnt3 d = (p - *k).Abs();
+            if (d.x < 0.02 && d.y < 0.02 && d.z < 0.02)
+                return true;
+        }
+        return false;
+    };
+    const SegmentGrid grid(outline);
+    std::vector<int> near;
 
     for (int v = 0; v < nv; ++v) {
         TVert& vert = mesh.GetV(v);
         if (!vert.IsOnBoundary())
             continue;
-        bool isFixed = false;
-        for (unsigned k = 0; k < fixed.size() && !isFixed; ++k) {
-            const Pnt3 d = (vert.Pos() - fixed[k]).Abs();
-            isFixed = d.x < 0.02 && d.y < 0.02 && d.z < 0.02;
-        }
-        if (isFixed)
+        if (isFixed(vert.Pos()))
             continue;
         cvector<Pnt3> rim;
         for (int k = 0; k < vert.GetAdjENum(); ++k) {
@@ -147,7 +168,8 @@ void AdjustMeshToBound(TMeshBase& mesh, cvector<Pnt3>& outline, cvector<Pnt3>& f
         bool found = false;
         Pnt3 target;
         double best = 0.0;
-        for (int i = 0; i < segments; ++i) {
+        grid.Near(from, to, near);
+        for (const int i : near) {
             if (!IsTwoLineIntersectIn2d(from, to, outline[i], outline[i + 1]))
                 continue;
             double s = 0, t = 0;
