@@ -175,8 +175,10 @@ struct FilterScratch {
     std::vector<double> fanArea;
 };
 
-void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double cap, const std::vector<Pnt3>& normal,
-                    FilterScratch& s, const std::vector<Pnt3>& first)
+// The face normals it weighs by area are those of the positions it starts from,
+// worked out as FaceNormals does.
+void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double cap, FilterScratch& s,
+                    const std::vector<Pnt3>& first)
 {
     const int nf = c.nf, nv = c.nv;
     s.area.resize(size_t(nf));
@@ -191,13 +193,17 @@ void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double
         const Pnt3& p0 = c.pos[c.corner[size_t(f) * 3]];
         const Pnt3& p1 = c.pos[c.corner[size_t(f) * 3 + 1]];
         const Pnt3& p2 = c.pos[c.corner[size_t(f) * 3 + 2]];
+        const Pnt3 n = (p1 - p0).Cross(p2 - p0);
+        const double len = n.Magnitude();
+        const Pnt3 normal = len > 0.0 ? n * (1.0 / len) : Pnt3(0, 0, 0);
         // Half the mean of the cross products from corner 0 and from corner 2,
-        // as the mesh's face area takes it.
-        const double a = (p2 - p0).Cross(p1 - p0).Magnitude();
+        // as the mesh's face area takes it; the first is the normal's cross
+        // reversed, of the same length to the last bit.
+        const double a = len;
         const double b = (p0 - p2).Cross(p1 - p2).Magnitude();
         s.area[f] = ((a + b) / 2.0) / 2.0;
         s.centre[f] = (p0 + p1 + p2) * (1.0 / 3.0);
-        s.weighted[f] = normal[f] * s.area[f];
+        s.weighted[f] = normal * s.area[f];
     }
     for (int v = 0; v < nv; ++v) {
         Pnt3 sum(0, 0, 0);
@@ -271,13 +277,12 @@ void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, dou
         }
         return;
     }
-    std::vector<Pnt3> normal, first;
+    std::vector<Pnt3> first;
     if (noFolds)
         FaceNormals(c, first);
     FilterScratch scratch;
     for (int r = 0; r < rounds; ++r) {
         LaplacianPass(c, verts, divisor, Cap(MeanEdgeLength(c)), first);
-        FaceNormals(c, normal);
         double cap;
         if (r + 1 < rounds) {
             cap = Cap(MeanEdgeLength(c));
@@ -288,7 +293,7 @@ void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, dou
             mesh.AverageLenCalculation();
             cap = Cap(mesh.GetAverageELen());
         }
-        EvenFilterPass(c, verts, divisor, cap, normal, scratch, first);
+        EvenFilterPass(c, verts, divisor, cap, scratch, first);
     }
     WritePositions(c, mesh);
     mesh.ComputeNormals(false, true);
