@@ -22,6 +22,12 @@ struct Compact {
     std::vector<int> nbrStart, nbr;
     std::vector<char> hasMean; // the Laplacian pass has a mean to move towards
     std::vector<int> fanStart, fan;
+    // Per face, the least squared cross product a guarded step may leave it
+    // (a twentieth of its area before the step). Kept up to date by the steps
+    // themselves, so that a try works out only the faces with the moved vertex
+    // at its new place; empty when the fans do not list every face at each of
+    // its corners, and then worked out afresh on every try.
+    std::vector<double> floor;
 };
 
 // False when a record refers outside the arrays: such a mesh is left to the
@@ -110,30 +116,79 @@ inline Pnt3 FaceCross(const Compact& c, int f, int u, const Pnt3& p)
 // right angle of its first normal and with a twentieth of its area at least; a
 // step that cannot be made so is skipped. Many small steps can turn a face
 // over as surely as one long one: the first normal is what counts.
+// The least squared cross product a guarded step may leave face f.
+double Floor(const Compact& c, int f, int u) { return 0.0025 * FaceCross(c, f, u, c.pos[u]).SquareMagnitude(); }
+
 void Step(Compact& c, int u, const Pnt3& step, const std::vector<Pnt3>& first)
 {
     if (first.empty()) {
         c.pos[u] += step;
         return;
     }
+    // The squared crosses of u's faces with u at the try's point, kept for the
+    // floors of a fan of usual size.
+    constexpr int kFan = 24;
+    double area[kFan];
+    const int b = c.fanStart[u], e = c.fanStart[u + 1];
+    const bool kept = !c.floor.empty();
     Pnt3 s = step;
     for (int tries = 0; tries < 5; ++tries, s = s * 0.5) {
         const Pnt3 p = c.pos[u] + s;
         bool keeps = true;
-        for (int k = c.fanStart[u]; k < c.fanStart[u + 1] && keeps; ++k) {
+        for (int k = b; k < e && keeps; ++k) {
             const int f = c.fan[k];
             if (f < 0 || f >= c.nf)
                 continue;
             const Pnt3 after = FaceCross(c, f, u, p);
             const bool hadNormal = first[f].SquareMagnitude() > 0.0;
-            keeps = (!hadNormal || after.dotmultiple(first[f]) > 0.0)
-                && after.SquareMagnitude() > 0.0025 * FaceCross(c, f, u, c.pos[u]).SquareMagnitude();
+            if (!hadNormal || after.dotmultiple(first[f]) > 0.0) {
+                const double a = after.SquareMagnitude();
+                if (k - b < kFan)
+                    area[k - b] = a;
+                keeps = a > (kept ? c.floor[f] : Floor(c, f, u));
+            } else {
+                keeps = false;
+            }
         }
         if (keeps) {
             c.pos[u] = p;
+            // Only u's faces have moved, to the crosses just worked out.
+            if (kept)
+                for (int k = b; k < e; ++k) {
+                    const int f = c.fan[k];
+                    if (f >= 0 && f < c.nf)
+                        c.floor[f] = k - b < kFan ? 0.0025 * area[k - b] : Floor(c, f, u);
+                }
             return;
         }
     }
+}
+
+// Fills c.floor when every face is listed, once, in the fan of each of its
+// corners and in no other, as the mesh's own adjacency lists it: only then does
+// a step's update reach every face that moved.
+void KeepFloors(Compact& c)
+{
+    std::vector<unsigned char> listed(size_t(c.nf), 0);
+    for (int v = 0; v < c.nv; ++v)
+        for (int k = c.fanStart[v]; k < c.fanStart[v + 1]; ++k) {
+            const int f = c.fan[k];
+            if (f < 0 || f >= c.nf)
+                return;
+            unsigned char slots = 0;
+            for (int i = 0; i < 3; ++i)
+                if (c.corner[size_t(f) * 3 + i] == v)
+                    slots |= static_cast<unsigned char>(1u << i);
+            if (slots == 0 || (listed[size_t(f)] & slots) != 0)
+                return;
+            listed[size_t(f)] |= slots;
+        }
+    for (int f = 0; f < c.nf; ++f)
+        if (listed[size_t(f)] != 7)
+            return;
+    c.floor.resize(size_t(c.nf));
+    for (int f = 0; f < c.nf; ++f)
+        c.floor[size_t(f)] = Floor(c, f, c.corner[size_t(f) * 3]);
 }
 
 // The step cap of both smoothers from the mean edge length.
@@ -278,8 +333,10 @@ void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, dou
         return;
     }
     std::vector<Pnt3> first;
-    if (noFolds)
+    if (noFolds) {
         FaceNormals(c, first);
+        KeepFloors(c);
+    }
     FilterScratch scratch;
     for (int r = 0; r < rounds; ++r) {
         LaplacianPass(c, verts, divisor, Cap(MeanEdgeLength(c)), first);
