@@ -13,6 +13,14 @@ namespace {
 // What the passes read of a mesh, in flat arrays: positions, corners and edge
 // neighbours of faces, the edges, and per vertex the other ends of its edges and
 // the faces around it (both in the order of the vertex's own lists).
+// A face's unit normal before the smoothing (zero for a face without area),
+// and the least squared cross product a step may leave it: a twentieth of its
+// area before the step.
+struct Guard {
+    Pnt3 first;
+    double floor = 0.0;
+};
+
 struct Compact {
     int nv = 0, nf = 0;
     std::vector<Pnt3> pos;
@@ -22,12 +30,14 @@ struct Compact {
     std::vector<int> nbrStart, nbr;
     std::vector<char> hasMean; // the Laplacian pass has a mean to move towards
     std::vector<int> fanStart, fan;
-    // Per face, the least squared cross product a guarded step may leave it
-    // (a twentieth of its area before the step). Kept up to date by the steps
-    // themselves, so that a try works out only the faces with the moved vertex
-    // at its new place; empty when the fans do not list every face at each of
-    // its corners, and then worked out afresh on every try.
-    std::vector<double> floor;
+    // Per face, what the guarded steps check a move against: empty without
+    // the guard. Side by side, a step reads both from one cache line.
+    std::vector<Guard> guard;
+    // The floors are kept up to date by the steps themselves, so that a try
+    // works out only the faces with the moved vertex at its new place; not
+    // when the fans do not list every face at each of its corners, and then
+    // worked out afresh on every try.
+    bool keptFloors = false;
 };
 
 // False when a record refers outside the arrays: such a mesh is left to the
@@ -119,9 +129,9 @@ inline Pnt3 FaceCross(const Compact& c, int f, int u, const Pnt3& p)
 // The least squared cross product a guarded step may leave face f.
 double Floor(const Compact& c, int f, int u) { return 0.0025 * FaceCross(c, f, u, c.pos[u]).SquareMagnitude(); }
 
-void Step(Compact& c, int u, const Pnt3& step, const std::vector<Pnt3>& first)
+void Step(Compact& c, int u, const Pnt3& step)
 {
-    if (first.empty()) {
+    if (c.guard.empty()) {
         c.pos[u] += step;
         return;
     }
@@ -130,7 +140,7 @@ void Step(Compact& c, int u, const Pnt3& step, const std::vector<Pnt3>& first)
     constexpr int kFan = 24;
     double area[kFan];
     const int b = c.fanStart[u], e = c.fanStart[u + 1];
-    const bool kept = !c.floor.empty();
+    const bool kept = c.keptFloors;
     Pnt3 s = step;
     for (int tries = 0; tries < 5; ++tries, s = s * 0.5) {
         const Pnt3 p = c.pos[u] + s;
@@ -140,12 +150,13 @@ void Step(Compact& c, int u, const Pnt3& step, const std::vector<Pnt3>& first)
             if (f < 0 || f >= c.nf)
                 continue;
             const Pnt3 after = FaceCross(c, f, u, p);
-            const bool hadNormal = first[f].SquareMagnitude() > 0.0;
-            if (!hadNormal || after.dotmultiple(first[f]) > 0.0) {
+            const Guard& g = c.guard[size_t(f)];
+            const bool hadNormal = g.first.SquareMagnitude() > 0.0;
+            if (!hadNormal || after.dotmultiple(g.first) > 0.0) {
                 const double a = after.SquareMagnitude();
                 if (k - b < kFan)
                     area[k - b] = a;
-                keeps = a > (kept ? c.floor[f] : Floor(c, f, u));
+                keeps = a > (kept ? g.floor : Floor(c, f, u));
             } else {
                 keeps = false;
             }
@@ -157,14 +168,14 @@ void Step(Compact& c, int u, const Pnt3& step, const std::vector<Pnt3>& first)
                 for (int k = b; k < e; ++k) {
                     const int f = c.fan[k];
                     if (f >= 0 && f < c.nf)
-                        c.floor[f] = k - b < kFan ? 0.0025 * area[k - b] : Floor(c, f, u);
+                        c.guard[size_t(f)].floor = k - b < kFan ? 0.0025 * area[k - b] : Floor(c, f, u);
                 }
             return;
         }
     }
 }
 
-// Fills c.floor when every face is listed, once, in the fan of each of its
+// Keeps the floors when every face is listed, once, in the fan of each of its
 // corners and in no other, as the mesh's own adjacency lists it: only then does
 // a step's update reach every face that moved.
 void KeepFloors(Compact& c)
@@ -186,15 +197,15 @@ void KeepFloors(Compact& c)
     for (int f = 0; f < c.nf; ++f)
         if (listed[size_t(f)] != 7)
             return;
-    c.floor.resize(size_t(c.nf));
     for (int f = 0; f < c.nf; ++f)
-        c.floor[size_t(f)] = Floor(c, f, c.corner[size_t(f) * 3]);
+        c.guard[size_t(f)].floor = Floor(c, f, c.corner[size_t(f) * 3]);
+    c.keptFloors = true;
 }
 
 // The step cap of both smoothers from the mean edge length.
 double Cap(double meanEdge) { return 0.025 * meanEdge; }
 
-void LaplacianPass(Compact& c, const cvector<int>& verts, double divisor, double cap, const std::vector<Pnt3>& first)
+void LaplacianPass(Compact& c, const cvector<int>& verts, double divisor, double cap)
 {
     const double scale = divisor != 0.0 ? 1.0 / divisor : 1.0;
     for (unsigned i = 0; i < verts.size(); ++i) {
@@ -207,21 +218,23 @@ void LaplacianPass(Compact& c, const cvector<int>& verts, double divisor, double
             sum += c.pos[c.nbr[k]];
         const unsigned count = unsigned(e - b);
         const Pnt3 mean = sum * (1.0 / count);
-        Step(c, u, CapStep((mean - c.pos[u]) * scale, cap), first);
+        Step(c, u, CapStep((mean - c.pos[u]) * scale, cap));
     }
 }
 
-void FaceNormals(const Compact& c, std::vector<Pnt3>& normal)
+// The guard of every face: its unit normal now, as the mesh's normals take it.
+void GuardFaces(Compact& c)
 {
-    normal.resize(size_t(c.nf));
+    c.guard.resize(size_t(c.nf));
     for (int f = 0; f < c.nf; ++f) {
         const Pnt3& p0 = c.pos[c.corner[size_t(f) * 3]];
         const Pnt3& p1 = c.pos[c.corner[size_t(f) * 3 + 1]];
         const Pnt3& p2 = c.pos[c.corner[size_t(f) * 3 + 2]];
         Pnt3 n = (p1 - p0).Cross(p2 - p0);
         const double len = n.Magnitude();
-        normal[f] = len > 0.0 ? n * (1.0 / len) : Pnt3(0, 0, 0);
+        c.guard[size_t(f)].first = len > 0.0 ? n * (1.0 / len) : Pnt3(0, 0, 0);
     }
+    KeepFloors(c);
 }
 
 struct FilterScratch {
@@ -231,9 +244,8 @@ struct FilterScratch {
 };
 
 // The face normals it weighs by area are those of the positions it starts from,
-// worked out as FaceNormals does.
-void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double cap, FilterScratch& s,
-                    const std::vector<Pnt3>& first)
+// worked out as GuardFaces does.
+void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double cap, FilterScratch& s)
 {
     const int nf = c.nf, nv = c.nv;
     s.area.resize(size_t(nf));
@@ -308,7 +320,7 @@ void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double
         }
         if (!(total > 0.0))
             continue;
-        Step(c, u, CapStep(sum * (weight / total), cap), first);
+        Step(c, u, CapStep(sum * (weight / total), cap));
     }
 }
 
@@ -332,14 +344,11 @@ void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, dou
         }
         return;
     }
-    std::vector<Pnt3> first;
-    if (noFolds) {
-        FaceNormals(c, first);
-        KeepFloors(c);
-    }
+    if (noFolds)
+        GuardFaces(c);
     FilterScratch scratch;
     for (int r = 0; r < rounds; ++r) {
-        LaplacianPass(c, verts, divisor, Cap(MeanEdgeLength(c)), first);
+        LaplacianPass(c, verts, divisor, Cap(MeanEdgeLength(c)));
         double cap;
         if (r + 1 < rounds) {
             cap = Cap(MeanEdgeLength(c));
@@ -350,7 +359,7 @@ void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, dou
             mesh.AverageLenCalculation();
             cap = Cap(mesh.GetAverageELen());
         }
-        EvenFilterPass(c, verts, divisor, cap, scratch, first);
+        EvenFilterPass(c, verts, divisor, cap, scratch);
     }
     WritePositions(c, mesh);
     mesh.ComputeNormals(false, true);
