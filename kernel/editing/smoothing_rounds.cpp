@@ -237,10 +237,23 @@ void GuardFaces(Compact& c)
     KeepFloors(c);
 }
 
+// An area-weighted normal and the area it was weighed by, of a face or summed
+// over a vertex's fan.
+struct Weighted {
+    Pnt3 normal;
+    double area = 0.0;
+};
+
+// What the last loop of the pass reads of a face, side by side: its filtered
+// normal, its centre and its area.
+struct FacePlane {
+    Pnt3 filtered, centre;
+    double area = 0.0;
+};
+
 struct FilterScratch {
-    std::vector<double> area;
-    std::vector<Pnt3> centre, weighted, filtered, fanWeighted;
-    std::vector<double> fanArea;
+    std::vector<Weighted> face, fan;
+    std::vector<FacePlane> plane;
 };
 
 // The face normals it weighs by area are those of the positions it starts from,
@@ -248,12 +261,9 @@ struct FilterScratch {
 void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double cap, FilterScratch& s)
 {
     const int nf = c.nf, nv = c.nv;
-    s.area.resize(size_t(nf));
-    s.centre.resize(size_t(nf));
-    s.weighted.resize(size_t(nf));
-    s.filtered.resize(size_t(nf));
-    s.fanWeighted.resize(size_t(nv));
-    s.fanArea.resize(size_t(nv));
+    s.face.resize(size_t(nf));
+    s.plane.resize(size_t(nf));
+    s.fan.resize(size_t(nv));
     auto validFace = [nf](int g) { return g >= 0 && g < nf; };
 
     for (int f = 0; f < nf; ++f) {
@@ -268,9 +278,11 @@ void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double
         // reversed, of the same length to the last bit.
         const double a = len;
         const double b = (p0 - p2).Cross(p1 - p2).Magnitude();
-        s.area[f] = ((a + b) / 2.0) / 2.0;
-        s.centre[f] = (p0 + p1 + p2) * (1.0 / 3.0);
-        s.weighted[f] = normal * s.area[f];
+        const double area = ((a + b) / 2.0) / 2.0;
+        s.plane[f].area = area;
+        s.plane[f].centre = (p0 + p1 + p2) * (1.0 / 3.0);
+        s.face[f].area = area;
+        s.face[f].normal = normal * area;
     }
     for (int v = 0; v < nv; ++v) {
         Pnt3 sum(0, 0, 0);
@@ -279,11 +291,11 @@ void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double
             const int g = c.fan[k];
             if (!validFace(g))
                 continue;
-            sum += s.weighted[g];
-            w += s.area[g];
+            sum += s.face[g].normal;
+            w += s.face[g].area;
         }
-        s.fanWeighted[v] = sum;
-        s.fanArea[v] = w;
+        s.fan[v].normal = sum;
+        s.fan[v].area = w;
     }
     for (int f = 0; f < nf; ++f) {
         Pnt3 sum(0, 0, 0);
@@ -292,15 +304,15 @@ void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double
             const int g = c.adjacent[size_t(f) * 3 + i];
             if (!validFace(g))
                 continue;
-            sum += s.weighted[g];
-            w += s.area[g];
+            sum += s.face[g].normal;
+            w += s.face[g].area;
         }
         for (int i = 0; i < 3; ++i) {
             const int v = c.corner[size_t(f) * 3 + i];
-            sum += s.fanWeighted[v];
-            w += s.fanArea[v];
+            sum += s.fan[v].normal;
+            w += s.fan[v].area;
         }
-        s.filtered[f] = w > 0.0 ? (sum * (1.0 / w)).Normalize() : Pnt3(0, 0, 0);
+        s.plane[f].filtered = w > 0.0 ? (sum * (1.0 / w)).Normalize() : Pnt3(0, 0, 0);
     }
     for (unsigned i = 0; i < verts.size(); ++i) {
         const int u = verts[i];
@@ -313,10 +325,11 @@ void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double
             const int g = c.fan[k];
             if (!validFace(g))
                 continue;
-            const Pnt3& n = s.filtered[g];
-            const Pnt3 d = s.centre[g] - p;
-            sum += n * (s.area[g] * (n.x * d.x + n.y * d.y + n.z * d.z));
-            total += s.area[g];
+            const FacePlane& plane = s.plane[g];
+            const Pnt3& n = plane.filtered;
+            const Pnt3 d = plane.centre - p;
+            sum += n * (plane.area * (n.x * d.x + n.y * d.y + n.z * d.z));
+            total += plane.area;
         }
         if (!(total > 0.0))
             continue;
