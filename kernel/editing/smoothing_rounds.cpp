@@ -10,9 +10,6 @@ namespace editing {
 
 namespace {
 
-// What the passes read of a mesh, in flat arrays: positions, corners and edge
-// neighbours of faces, the edges, and per vertex the other ends of its edges and
-// the faces around it (both in the order of the vertex's own lists).
 // A face's unit normal before the smoothing (zero for a face without area),
 // and the least squared cross product a step may leave it: a twentieth of its
 // area before the step.
@@ -21,6 +18,9 @@ struct Guard {
     double floor = 0.0;
 };
 
+// What the passes read of a mesh, in flat arrays: positions, corners and edge
+// neighbours of faces, the edges, and per vertex the other ends of its edges and
+// the faces around it (both in the order of the vertex's own lists).
 struct Compact {
     int nv = 0, nf = 0;
     std::vector<Pnt3> pos;
@@ -121,14 +121,14 @@ inline Pnt3 FaceCross(const Compact& c, int f, int u, const Pnt3& p)
     return (q1 - q0).Cross(q2 - q0);
 }
 
+// The least squared cross product a guarded step may leave face f.
+double Floor(const Compact& c, int f, int u) { return 0.0025 * FaceCross(c, f, u, c.pos[u]).SquareMagnitude(); }
+
 // Moves u by step or, when the faces' first normals are given, by the largest
 // of its halves (down to a sixteenth) that leaves each of u's faces within a
 // right angle of its first normal and with a twentieth of its area at least; a
 // step that cannot be made so is skipped. Many small steps can turn a face
 // over as surely as one long one: the first normal is what counts.
-// The least squared cross product a guarded step may leave face f.
-double Floor(const Compact& c, int f, int u) { return 0.0025 * FaceCross(c, f, u, c.pos[u]).SquareMagnitude(); }
-
 void Step(Compact& c, int u, const Pnt3& step)
 {
     if (c.guard.empty()) {

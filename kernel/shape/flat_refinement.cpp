@@ -121,9 +121,9 @@ void AdjustMeshToBound(TMeshBase& mesh, cvector<Pnt3>& outline, cvector<Pnt3>& f
     cvector<Pnt3> offsets(static_cast<unsigned>(nv), Pnt3(0, 0, 0));
     const float reach = 100.0f * unitLen;
     // The rim, the fixed points and the outline all grow with the outline: the
-    // fixed points are looked up by x and the outline through a grid, each
-    // giving exactly what a scan of all of them gives.
-    // A fixed point whose x is not a number is within 0.02 of nothing.
+    // fixed points are looked up by x and the outline's segments through a
+    // grid, each giving exactly what a scan of all of them gives. A fixed
+    // point whose x is not a number is within 0.02 of nothing.
     std::vector<Pnt3> byX;
     for (unsigned k = 0; k < fixed.size(); ++k)
         if (!std::isnan(fixed[k].x))
