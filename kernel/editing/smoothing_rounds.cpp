@@ -100,6 +100,43 @@ bool Build(const TMeshBase& mesh, Compact& c)
     return true;
 }
 
+// Renumbers the faces of the compact copy in the order the passes first reach
+// them through the listed vertices' fans (the rest after, in their order), so
+// that the faces around one vertex lie near those around the vertices just
+// before it: after a refinement a vertex's faces are numbered far apart, and
+// every look-up of one missed the cache. Nothing the passes work out depends on
+// the order of the faces, only on the order of the vertices and of each
+// vertex's fan, which stay; a reference outside the faces stays one.
+void FacesInVisitOrder(Compact& c, const cvector<int>& verts)
+{
+    const int nf = c.nf;
+    auto valid = [nf](int f) { return f >= 0 && f < nf; };
+    std::vector<int> id(size_t(nf), -1);
+    int next = 0;
+    for (unsigned i = 0; i < verts.size(); ++i) {
+        const int u = verts[i];
+        if (u < 0 || u >= c.nv)
+            continue;
+        for (int k = c.fanStart[u]; k < c.fanStart[u + 1]; ++k)
+            if (valid(c.fan[k]) && id[size_t(c.fan[k])] < 0)
+                id[size_t(c.fan[k])] = next++;
+    }
+    for (int f = 0; f < nf; ++f)
+        if (id[size_t(f)] < 0)
+            id[size_t(f)] = next++;
+    std::vector<int> corner(c.corner.size()), adjacent(c.adjacent.size());
+    for (int f = 0; f < nf; ++f)
+        for (int i = 0; i < 3; ++i) {
+            const size_t to = size_t(id[size_t(f)]) * 3 + size_t(i), from = size_t(f) * 3 + size_t(i);
+            corner[to] = c.corner[from];
+            adjacent[to] = valid(c.adjacent[from]) ? id[size_t(c.adjacent[from])] : -1;
+        }
+    c.corner.swap(corner);
+    c.adjacent.swap(adjacent);
+    for (size_t k = 0; k < c.fan.size(); ++k)
+        c.fan[k] = valid(c.fan[k]) ? id[size_t(c.fan[k])] : -1;
+}
+
 double MeanEdgeLength(const Compact& c)
 {
     const size_t ne = c.edgeEnd.size() / 2;
@@ -357,6 +394,7 @@ void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, dou
         }
         return;
     }
+    FacesInVisitOrder(c, verts);
     if (noFolds)
         GuardFaces(c);
     FilterScratch scratch;
