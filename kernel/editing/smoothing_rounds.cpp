@@ -40,9 +40,38 @@ struct Compact {
     bool keptFloors = false;
 };
 
+// The faces' numbers in the compact copy: the order in which the passes first
+// reach them through the listed vertices' fans (the rest after, in their
+// order), so that the faces around one vertex lie near those around the
+// vertices just before it. After a refinement a vertex's faces are numbered far
+// apart, and every look-up of one missed the cache. Nothing the passes work out
+// depends on the order of the faces, only on the order of the vertices and of
+// each vertex's fan, which stay.
+std::vector<int> VisitOrder(const Compact& c, const cvector<int>& verts)
+{
+    std::vector<int> id(size_t(c.nf), -1);
+    int next = 0;
+    for (unsigned i = 0; i < verts.size(); ++i) {
+        const int u = verts[i];
+        if (u < 0 || u >= c.nv)
+            continue;
+        for (int k = c.fanStart[u]; k < c.fanStart[u + 1]; ++k) {
+            const int f = c.fan[k];
+            if (f >= 0 && f < c.nf && id[size_t(f)] < 0)
+                id[size_t(f)] = next++;
+        }
+    }
+    for (int f = 0; f < c.nf; ++f)
+        if (id[size_t(f)] < 0)
+            id[size_t(f)] = next++;
+    return id;
+}
+
 // False when a record refers outside the arrays: such a mesh is left to the
-// member functions, which guard every access.
-bool Build(const TMeshBase& mesh, Compact& c)
+// member functions, which guard every access. The faces are renumbered in the
+// order the listed vertices reach them; a reference to a face outside the
+// array becomes -1, outside it still.
+bool Build(const TMeshBase& mesh, const cvector<int>& verts, Compact& c)
 {
     c.nv = mesh.GetVNum();
     c.nf = mesh.GetFNum();
@@ -50,15 +79,11 @@ bool Build(const TMeshBase& mesh, Compact& c)
     c.pos.resize(size_t(c.nv));
     for (int v = 0; v < c.nv; ++v)
         c.pos[v] = mesh.GetV(v).Pos();
-    c.corner.resize(size_t(c.nf) * 3);
-    c.adjacent.resize(size_t(c.nf) * 3);
     for (int f = 0; f < c.nf; ++f)
         for (int i = 0; i < 3; ++i) {
             const int v = mesh.GetF(f).GetIndex(i);
             if (v < 0 || v >= c.nv)
                 return false;
-            c.corner[size_t(f) * 3 + i] = v;
-            c.adjacent[size_t(f) * 3 + i] = mesh.GetF(f).GetAdjacent(i);
         }
     c.edgeEnd.resize(size_t(ne) * 2);
     for (int e = 0; e < ne; ++e)
@@ -97,44 +122,20 @@ bool Build(const TMeshBase& mesh, Compact& c)
             c.fan.push_back(faces[k]);
         c.fanStart[v + 1] = int(c.fan.size());
     }
-    return true;
-}
 
-// Renumbers the faces of the compact copy in the order the passes first reach
-// them through the listed vertices' fans (the rest after, in their order), so
-// that the faces around one vertex lie near those around the vertices just
-// before it: after a refinement a vertex's faces are numbered far apart, and
-// every look-up of one missed the cache. Nothing the passes work out depends on
-// the order of the faces, only on the order of the vertices and of each
-// vertex's fan, which stay; a reference outside the faces stays one.
-void FacesInVisitOrder(Compact& c, const cvector<int>& verts)
-{
-    const int nf = c.nf;
-    auto valid = [nf](int f) { return f >= 0 && f < nf; };
-    std::vector<int> id(size_t(nf), -1);
-    int next = 0;
-    for (unsigned i = 0; i < verts.size(); ++i) {
-        const int u = verts[i];
-        if (u < 0 || u >= c.nv)
-            continue;
-        for (int k = c.fanStart[u]; k < c.fanStart[u + 1]; ++k)
-            if (valid(c.fan[k]) && id[size_t(c.fan[k])] < 0)
-                id[size_t(c.fan[k])] = next++;
-    }
-    for (int f = 0; f < nf; ++f)
-        if (id[size_t(f)] < 0)
-            id[size_t(f)] = next++;
-    std::vector<int> corner(c.corner.size()), adjacent(c.adjacent.size());
-    for (int f = 0; f < nf; ++f)
+    const std::vector<int> id = VisitOrder(c, verts);
+    auto renumbered = [&id, &c](int f) { return f >= 0 && f < c.nf ? id[size_t(f)] : -1; };
+    c.corner.resize(size_t(c.nf) * 3);
+    c.adjacent.resize(size_t(c.nf) * 3);
+    for (int f = 0; f < c.nf; ++f)
         for (int i = 0; i < 3; ++i) {
-            const size_t to = size_t(id[size_t(f)]) * 3 + size_t(i), from = size_t(f) * 3 + size_t(i);
-            corner[to] = c.corner[from];
-            adjacent[to] = valid(c.adjacent[from]) ? id[size_t(c.adjacent[from])] : -1;
+            const size_t at = size_t(id[size_t(f)]) * 3 + size_t(i);
+            c.corner[at] = mesh.GetF(f).GetIndex(i);
+            c.adjacent[at] = renumbered(mesh.GetF(f).GetAdjacent(i));
         }
-    c.corner.swap(corner);
-    c.adjacent.swap(adjacent);
     for (size_t k = 0; k < c.fan.size(); ++k)
-        c.fan[k] = valid(c.fan[k]) ? id[size_t(c.fan[k])] : -1;
+        c.fan[k] = renumbered(c.fan[k]);
+    return true;
 }
 
 double MeanEdgeLength(const Compact& c)
@@ -387,14 +388,13 @@ void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, dou
     if (verts.size() == 0 || verts.size() > static_cast<unsigned>(mesh.GetVNum()) || rounds <= 0)
         return;
     Compact c;
-    if (!Build(mesh, c)) {
+    if (!Build(mesh, verts, c)) {
         for (int r = 0; r < rounds; ++r) {
             mesh.SmoothenMeshNew(verts, 1, divisor, 0.0);
             mesh.SmoothenMeshByEvenFilter(verts, 1, divisor, 0.0);
         }
         return;
     }
-    FacesInVisitOrder(c, verts);
     if (noFolds)
         GuardFaces(c);
     FilterScratch scratch;
