@@ -70,8 +70,8 @@ struct Reference {
 // Each iteration also runs the reference, untimed, so that the per_face_ratio
 // counter (the inflation's CPU time per face of its mesh over the reference's
 // per face of its own) compares the two under the same load. The reference is
-// timed on its second run, as in its own benchmark, where the memory it takes
-// has been taken before.
+// run three times and its fastest run counts, as in its own benchmark, where
+// the memory it takes has been taken before.
 void BM_InflateOutline(benchmark::State& state)
 {
     const cvector<Pnt3> drawn = WavyOutline(int(state.range(0)));
@@ -141,24 +141,18 @@ BENCHMARK(BM_ExtrudeOutline)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(ben
 // inflation derives from it.
 void BM_QualityTriangulation(benchmark::State& state)
 {
-    const cvector<Pnt3> drawn = WavyOutline(int(state.range(0)));
-    Part probe;
-    cvector<Pnt3> outline = drawn;
-    if (!Inflate(probe, outline)) {
+    const Reference reference(WavyOutline(int(state.range(0))));
+    if (!reference.ok) {
         state.SkipWithError("inflation failed");
         return;
     }
-    cvector<Pnt2> loop;
-    for (int i = 0; i + 1 < int(outline.size()); ++i)
-        loop.push_back(Pnt2(outline[i].x, outline[i].y));
     int faces = 0;
     for (auto _ : state) {
-        gomb::TMesh mesh;
-        if (!shape::Triangulation(loop, mesh, shape::kTriQuality, probe.refArea)) {
+        faces = reference.Triangulate();
+        if (faces <= 0) {
             state.SkipWithError("triangulation failed");
             break;
         }
-        faces = mesh.GetFNum();
         benchmark::DoNotOptimize(faces);
     }
     state.counters["faces"] = faces;
