@@ -24,8 +24,10 @@ double Volume(TMeshBase m) { return m.Get3DVolume(); }
 
 TEST(MeshUnion, OverlappingSpheresBecomeOneClosedSphere)
 {
+    // Off the axis: two copies of one sphere 50 apart along x share the points of
+    // their crossing circle exactly, a contact the union refuses.
     TMeshBase a = Sphere(50, Pnt3(0, 0, 0));
-    TMeshBase b = Sphere(50, Pnt3(50, 0, 0));
+    TMeshBase b = Sphere(50, Pnt3(50, 3, 2));
     const TMeshBase a0 = a, b0 = b;
     unionfix::MessageLog log;
     TMeshBase out;
@@ -38,10 +40,11 @@ TEST(MeshUnion, OverlappingSpheresBecomeOneClosedSphere)
     const double va = Volume(a0), vb = Volume(b0), vu = Volume(out);
     EXPECT_GT(vu, std::max(va, vb));
     EXPECT_LT(vu, va + vb);
-    // The lens of two unit-radius-50 spheres 50 apart holds 5/16 of a sphere.
+    // The lens of two spheres of radius 50 about 50 apart holds 5/16 of a sphere.
     EXPECT_NEAR(vu, va + vb - va * 5.0 / 16.0, 0.03 * va);
 
-    // A's faces and band first (id 0), then B's (id 1); band faces come from no face.
+    // A's faces first (id 0), then B's (id 1); the faces split along the curve
+    // come from no face.
     int last = 0, bandFaces = 0, counts[2] = {0, 0};
     for (int f = 0; f < out.GetFNum(); ++f) {
         const int id = out.GetF(f).GetSubMeshID();
@@ -66,7 +69,7 @@ TEST(MeshUnion, OverlappingSpheresBecomeOneClosedSphere)
             EXPECT_EQ(l.GetiptCount(), l.GetedgesCount());
             // Every point of the curve lies on both spheres (within the facets' sag).
             EXPECT_NEAR(l.Getcpt(0).Magnitude(), 50.0, 1.5);
-            EXPECT_NEAR((l.Getcpt(0) - Pnt3(50, 0, 0)).Magnitude(), 50.0, 1.5);
+            EXPECT_NEAR((l.Getcpt(0) - Pnt3(50, 3, 2)).Magnitude(), 50.0, 1.5);
         }
 }
 
@@ -175,7 +178,7 @@ TEST(MeshUnion, OtherSideModeKeepsTheOutsideOfEachCurve)
     // of the other mesh that is: the two meshes then keep sides that are not both
     // the outer ones, so the result differs from the union (or fails).
     TMeshBase a = Sphere(50, Pnt3(0, 0, 0));
-    TMeshBase b = Sphere(50, Pnt3(50, 0, 0));
+    TMeshBase b = Sphere(50, Pnt3(50, 3, 2));
     unionfix::MessageLog log;
     TMeshBase keep0, keep1;
     cvector<C3DLine> la, lb, la1, lb1;

@@ -1,0 +1,47 @@
+#pragma once
+// The union of two closed meshes whose surfaces cross, built by splitting every
+// crossed face along the crossing curves instead of cutting the crossed faces
+// away and bridging the gap: the curves' points are shared by both meshes, so
+// the kept pieces meet along them exactly and the union keeps the volume of the
+// exact union up to the rounding of those points.
+//
+// Every decision is taken with filtered orientation signs on the input
+// coordinates (kernel/geometry/filtered_orientation.h): an edge crosses a face
+// only when its ends lie strictly on opposite sides of the face's plane and the
+// line through it passes strictly inside the face. Anything too close to call
+// (a corner on the other surface, faces in one plane, a curve grazing a corner)
+// refuses the union; nothing is nudged or shifted.
+//
+// SplitUnion(a, b, seeds, united, outsideB)
+//   a and b: closed meshes with their edges built. seeds: face pairs (face of
+//   a, face of b) from which the crossing curves are found; pairs that do not
+//   cross are passed over, and each curve is completed by following it from the
+//   pairs that do, face pair by face pair, so one crossing pair of each curve
+//   suffices. Each crossed face is split along its pieces of the curve (a
+//   curve that stays inside one face splits nothing and is refused), the pieces
+//   of each mesh on either side of the curves are told apart by the sides of
+//   the crossed edges' ends, and the pieces of each mesh outside the other are
+//   kept. `united` receives them as one mesh: a's faces first (sub-mesh id 0),
+//   then b's (id 1); faces keep their records and their source face (split
+//   faces that of the face they were cut from); the curve's points are new
+//   vertices coloured as the first end of the edge they lie on. `seam` marks
+//   the vertices of the split faces. `outsideB` (if given) receives b's kept
+//   pieces alone, with an open rim along the curve. False (nothing written)
+//   when no pair crosses, on any refusal above, or when a curve runs into a rim.
+#include <vector>
+
+#include "kernel/mesh/mesh_base.h"
+
+namespace gomb {
+namespace editing {
+
+struct FacePair {
+    int fa = -1;
+    int fb = -1;
+};
+
+bool SplitUnion(const TMeshBase& a, const TMeshBase& b, const std::vector<FacePair>& seeds, TMeshBase& united,
+    std::vector<char>& seam, TMeshBase* outsideB);
+
+} // namespace editing
+} // namespace gomb
