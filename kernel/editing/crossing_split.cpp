@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "kernel/editing/face_source.h"
-#include "kernel/geometry/filtered_orientation.h"
+#include "kernel/geometry/exact_orientation.h"
 
 namespace gomb {
 namespace editing {
@@ -28,10 +28,10 @@ bool Mixed(int a, int b, int c) { return (a > 0 || b > 0 || c > 0) && (a < 0 || 
 // triangle, the segment in the plane, the line through a side or corner).
 int EdgeCrossesFace(const Pnt3& p, const Pnt3& q, const Pnt3& a, const Pnt3& b, const Pnt3& c)
 {
-    const int sp = FilteredOrient3d(a, b, c, p), sq = FilteredOrient3d(a, b, c, q);
+    const int sp = ExactOrient3d(a, b, c, p), sq = ExactOrient3d(a, b, c, q);
     if (sp != 0 && sp == sq)
         return 0;
-    const int s1 = FilteredOrient3d(p, q, a, b), s2 = FilteredOrient3d(p, q, b, c), s3 = FilteredOrient3d(p, q, c, a);
+    const int s1 = ExactOrient3d(p, q, a, b), s2 = ExactOrient3d(p, q, b, c), s3 = ExactOrient3d(p, q, c, a);
     if (Mixed(s1, s2, s3))
         return 0;
     if (sp == 0 || sq == 0)
@@ -74,6 +74,26 @@ struct Tri {
     int source;
     bool split;
 };
+
+// The vertex's own fields without its adjacency lists, which the new mesh
+// builds afresh (copying them would cost a heap block per vertex).
+void CopyRecord(const TVert& from, TVert& to)
+{
+    to.Pos() = from.Pos();
+    to.Color() = from.Color();
+    to.Norm() = from.Norm();
+    to.Pos2d() = from.Pos2d();
+    to.Pos_Org() = from.Pos_Org();
+    to.ST() = from.ST();
+    to.GetCurvature() = from.GetCurvature();
+    to.IsVisited() = from.IsVisited();
+    to.IsOnBoundary() = from.IsOnBoundary();
+    to.BoundaryMark = from.BoundaryMark;
+    to.Marked = from.Marked;
+    to.MapIdx = from.MapIdx;
+    to.AuxPos1 = from.AuxPos1;
+    to.AuxPos2 = from.AuxPos2;
+}
 
 std::uint64_t EdgeKey(int u, int v)
 {
@@ -247,7 +267,7 @@ private:
             for (int k = 0; k < 2; ++k) {
                 const int f = edge.GetFIdx(k);
                 if (f < 0)
-                    return false; // the curve runs into a rim
+                    return false; // the curve runs into a rim // the curve runs into a rim
                 queue.push_back(node.mesh == 0 ? FacePair{f, node.face} : FacePair{node.face, f});
             }
         }
@@ -265,7 +285,7 @@ private:
             corner[i] = Id(s, face.GetIndex(i));
         const Pnt3 normal = (Pos(corner[1]) - Pos(corner[0])).Cross(Pos(corner[2]) - Pos(corner[0]));
         const int drop = DominantAxis(normal);
-        const int sigma = FilteredOrient2d(Pos(corner[0]), Pos(corner[1]), Pos(corner[2]), drop);
+        const int sigma = ExactOrient2d(Pos(corner[0]), Pos(corner[1]), Pos(corner[2]), drop);
         if (sigma == 0)
             return false;
 
@@ -372,27 +392,36 @@ private:
     bool Triangulate(std::vector<int> ring, int drop, int sigma, std::vector<int>& tris) const
     {
         constexpr size_t kChooseUpTo = 64;
+        constexpr double kFlattest = 1e-9;
         while (ring.size() > 3) {
             const size_t n = ring.size();
             size_t best = n;
             double bestQuality = -1.0;
             for (size_t i = 0; i < n; ++i) {
                 const int p = ring[(i + n - 1) % n], c = ring[i], q = ring[(i + 1) % n];
-                if (FilteredOrient2d(Pos(p), Pos(c), Pos(q), drop) != sigma)
+                if (ExactOrient2d(Pos(p), Pos(c), Pos(q), drop) != sigma)
                     continue;
                 bool empty = true;
                 for (size_t j = 0; j < n && empty; ++j) {
                     const int x = ring[j];
                     if (x == p || x == c || x == q)
                         continue;
-                    const int s1 = FilteredOrient2d(Pos(p), Pos(c), Pos(x), drop);
-                    const int s2 = FilteredOrient2d(Pos(c), Pos(q), Pos(x), drop);
-                    const int s3 = FilteredOrient2d(Pos(q), Pos(p), Pos(x), drop);
+                    const int s1 = ExactOrient2d(Pos(p), Pos(c), Pos(x), drop);
+                    const int s2 = ExactOrient2d(Pos(c), Pos(q), Pos(x), drop);
+                    const int s3 = ExactOrient2d(Pos(q), Pos(p), Pos(x), drop);
                     empty = s1 == -sigma || s2 == -sigma || s3 == -sigma;
                 }
                 if (!empty)
                     continue;
-                const double quality = Quality(p, c, q);
+                // Three points that lie on one side of the face but for the
+                // rounding of the curve's points make no face.
+                double quality = Quality(p, c, q);
+                if (quality < kFlattest)
+                    continue;
+                // A neighbour that lies flat between its own neighbours needs
+                // the next ear to take one of them, or it is left for last.
+                if (Quality(ring[(i + n - 2) % n], p, c) < kFlattest || Quality(c, q, ring[(i + 2) % n]) < kFlattest)
+                    quality += 1.0;
                 if (quality > bestQuality) {
                     bestQuality = quality;
                     best = i;
@@ -407,7 +436,8 @@ private:
             tris.push_back(ring[(best + 1) % n]);
             ring.erase(ring.begin() + static_cast<long>(best));
         }
-        if (FilteredOrient2d(Pos(ring[0]), Pos(ring[1]), Pos(ring[2]), drop) != sigma)
+        if (ExactOrient2d(Pos(ring[0]), Pos(ring[1]), Pos(ring[2]), drop) != sigma ||
+            Quality(ring[0], ring[1], ring[2]) < kFlattest)
             return false;
         tris.insert(tris.end(), ring.begin(), ring.end());
         return true;
@@ -482,7 +512,7 @@ private:
                 const TFace& g = other.GetF(node.face);
                 const int v = edge.p(end);
                 const int sign =
-                    FilteredOrient3d(P(other, g.GetIndex(0)), P(other, g.GetIndex(1)), P(other, g.GetIndex(2)), P(own, v));
+                    ExactOrient3d(P(other, g.GetIndex(0)), P(other, g.GetIndex(1)), P(other, g.GetIndex(2)), P(own, v));
                 if (sign == 0 || faceOf[v] < 0 || !settle(root(faceOf[v]), sign > 0 ? 1 : 0))
                     return false;
             }
@@ -523,38 +553,46 @@ private:
         out = TMeshBase();
         map.assign(static_cast<size_t>(m_firstNode) + m_nodes.size(), -1);
         std::vector<char> used(map.size(), 0);
+        int faces = 0;
         for (int s : meshes)
             for (size_t i = 0; i < m_tris[s].size(); ++i)
-                if (m_keep[s][i])
+                if (m_keep[s][i]) {
+                    ++faces;
                     for (int k = 0; k < 3; ++k)
                         used[m_tris[s][i].v[k]] = 1;
+                }
+        int verts = 0;
+        for (int id = 0; id < static_cast<int>(used.size()); ++id)
+            if (used[id])
+                map[id] = verts++;
+        // Sized once: growing the arrays would copy every vertex's lists each time.
+        out.SetVNum(verts);
+        out.SetFNum(faces);
         for (int id = 0; id < static_cast<int>(used.size()); ++id) {
             if (!used[id])
                 continue;
-            map[id] = out.GetVNum();
-            TVert vert;
+            TVert& vert = out.GetV(map[id]);
             if (id < m_firstNode) {
                 const int s = id >= m_base[1] ? 1 : 0;
-                vert = m_mesh[s]->GetV(id - m_base[s]);
-                vert.FastInit();
+                CopyRecord(m_mesh[s]->GetV(id - m_base[s]), vert);
             } else {
                 const Node& n = m_nodes[id - m_firstNode];
                 vert.Color() = m_mesh[n.mesh]->GetV(m_mesh[n.mesh]->GetE(n.edge).p(0)).Color();
                 vert.Pos() = n.pos;
             }
-            out.SetV(vert);
         }
+        int f = 0;
         for (int s : meshes) {
             for (size_t i = 0; i < m_tris[s].size(); ++i) {
                 if (!m_keep[s][i])
                     continue;
                 const Tri& t = m_tris[s][i];
-                TFace face = m_mesh[s]->GetF(t.source);
+                TFace& face = out.GetF(f++);
+                face = m_mesh[s]->GetF(t.source);
                 face.FastInit();
                 face.SetIndex(map[t.v[0]], map[t.v[1]], map[t.v[2]]);
                 face.GetSubMeshID() = s;
                 SrcFaceID(face) = t.split ? -1 : t.source;
-                out.SetF(face);
             }
         }
         out.CreateMeshEdges();

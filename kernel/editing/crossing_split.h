@@ -5,12 +5,12 @@
 // the kept pieces meet along them exactly and the union keeps the volume of the
 // exact union up to the rounding of those points.
 //
-// Every decision is taken with filtered orientation signs on the input
-// coordinates (kernel/geometry/filtered_orientation.h): an edge crosses a face
+// Every decision is taken with exact orientation signs on the input
+// coordinates (kernel/geometry/exact_orientation.h): an edge crosses a face
 // only when its ends lie strictly on opposite sides of the face's plane and the
-// line through it passes strictly inside the face. Anything too close to call
-// (a corner on the other surface, faces in one plane, a curve grazing a corner)
-// refuses the union; nothing is nudged or shifted.
+// line through it passes strictly inside the face. A contact that is not such a
+// crossing (a corner on the other surface, faces in one plane, a curve through
+// a corner) refuses the union; nothing is nudged or shifted.
 //
 // SplitUnion(a, b, seeds, united, outsideB)
 //   a and b: closed meshes with their edges built. seeds: face pairs (face of

@@ -23,44 +23,78 @@ using gomb::TMeshBase;
 namespace {
 
 Pnt3 Pos(const TMeshBase& m, int v) { return m.GetV(v).Pos(); }
-Pnt3 Corner(const TMeshBase& m, int f, int i) { return Pos(m, m.GetF(f).GetIndex(i)); }
 
-// The first edge of A from index `from` with an end in the overlap box that
-// crosses a face of B with a corner in it, and the first such face; the faces
-// are found through a grid of their boxes (a crossing point lies in both the
-// edge's box and the face's), tested in index order as a full scan would.
-void FindStart(const TMeshBase& a, const TMeshBase& b, const gomb::Box& overlap, int from, int& startEdge,
-    int& startFace, Pnt3& x, bool& firstBehind)
+double MeanEdgeLength(const TMeshBase& m)
 {
-    std::vector<int> nearOverlap;
-    for (int f = 0; f < b.GetFNum(); ++f)
-        if (overlap.PtInBox(Corner(b, f, 0)) || overlap.PtInBox(Corner(b, f, 1)) || overlap.PtInBox(Corner(b, f, 2)))
-            nearOverlap.push_back(f);
-    const gomb::editing::FaceBoxGrid grid(b, nearOverlap, 2.0 * b.GetAverageELen());
+    double sum = 0.0;
+    for (int e = 0; e < m.GetENum(); ++e)
+        sum += (Pos(m, m.GetE(e).p(1)) - Pos(m, m.GetE(e).p(0))).Magnitude();
+    return m.GetENum() > 0 ? sum / m.GetENum() : 0.0;
+}
+
+bool BoxesMeet(const Pnt3& lo, const Pnt3& hi, const Pnt3& lo2, const Pnt3& hi2)
+{
+    for (int i = 0; i < 3; ++i)
+        if (hi[i] < lo2[i] || hi2[i] < lo[i])
+            return false;
+    return true;
+}
+
+// Face pairs to trace the crossing curves from: each edge of m that meets the
+// overlap box [lo, hi] and crosses a face of `other` gives both its faces with
+// that face (m's face first when m is A). The faces are found through a grid of
+// their boxes; the trace decides each pair again with exact signs.
+void CrossingSeeds(const TMeshBase& m, const TMeshBase& other, const Pnt3& lo, const Pnt3& hi, bool mIsA,
+    std::vector<FacePair>& seeds)
+{
+    std::vector<int> near;
+    for (int f = 0; f < other.GetFNum(); ++f) {
+        Pnt3 flo, fhi;
+        gomb::editing::FaceBounds(other, f, flo, fhi);
+        if (BoxesMeet(flo, fhi, lo, hi))
+            near.push_back(f);
+    }
+    const double cell = 2.0 * MeanEdgeLength(other);
+    if (near.empty() || !(cell > 0.0))
+        return;
+    const gomb::editing::FaceBoxGrid grid(other, near, cell);
     std::vector<int> candidates;
-    for (int e = from; e < a.GetENum(); ++e) {
-        const Pnt3 p = Pos(a, a.GetE(e).p(0)), q = Pos(a, a.GetE(e).p(1));
-        if (!overlap.PtInBox(p) && !overlap.PtInBox(q))
-            continue;
-        if (grid.usable) {
-            Pnt3 lo, hi;
-            for (int i = 0; i < 3; ++i) {
-                const double margin = 1e-9 * (std::fabs(p[i]) + std::fabs(q[i]) + 1.0);
-                lo[i] = std::min(p[i], q[i]) - margin;
-                hi[i] = std::max(p[i], q[i]) + margin;
-            }
-            grid.Near(lo, hi, candidates);
-        } else {
-            candidates = nearOverlap;
+    for (int e = 0; e < m.GetENum(); ++e) {
+        const Pnt3 p = Pos(m, m.GetE(e).p(0)), q = Pos(m, m.GetE(e).p(1));
+        Pnt3 elo, ehi;
+        for (int i = 0; i < 3; ++i) {
+            const double margin = 1e-9 * (std::fabs(p[i]) + std::fabs(q[i]) + 1.0);
+            elo[i] = std::min(p[i], q[i]) - margin;
+            ehi[i] = std::max(p[i], q[i]) + margin;
         }
+        if (!BoxesMeet(elo, ehi, lo, hi))
+            continue;
+        if (grid.usable)
+            grid.Near(elo, ehi, candidates);
+        else
+            candidates = near;
         for (int f : candidates) {
-            if (SideCrossesFace(b, f, p, q, x, firstBehind)) {
-                startEdge = e;
-                startFace = f;
-                return;
+            Pnt3 x;
+            bool behind;
+            if (!SideCrossesFace(other, f, p, q, x, behind))
+                continue;
+            for (int k = 0; k < 2; ++k) {
+                const int g = m.GetE(e).GetFIdx(k);
+                if (g >= 0)
+                    seeds.push_back(mIsA ? FacePair{g, f} : FacePair{f, g});
             }
         }
     }
+}
+
+void Bounds(const TMeshBase& m, Pnt3& lo, Pnt3& hi)
+{
+    lo = hi = Pos(m, 0);
+    for (int v = 1; v < m.GetVNum(); ++v)
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = std::min(lo[i], Pos(m, v)[i]);
+            hi[i] = std::max(hi[i], Pos(m, v)[i]);
+        }
 }
 
 bool Fail()
@@ -75,42 +109,30 @@ bool IntersectAndMergeMesh(TMeshBase* meshA, TMeshBase* meshB)
 {
     if (!meshA || !meshB || meshA->GetFNum() == 0 || meshB->GetFNum() == 0 || meshA == meshB)
         return Fail();
-    // All work happens on copies, so that a failure leaves both meshes as they were.
-    TMeshBase a = *meshA, b = *meshB;
-    a.AverageLenCalculation();
-    b.AverageLenCalculation();
-    a.ComputeNormals(false, true);
-    b.ComputeNormals(false, true);
-    a.ComputeMeshBox3D();
-    b.ComputeMeshBox3D();
-    Pnt3 lo, hi;
+    // Nothing is moved: both meshes stay as they are until the union is judged.
+    const TMeshBase &a = *meshA, &b = *meshB;
+    Pnt3 loA, hiA, loB, hiB, lo, hi;
+    Bounds(a, loA, hiA);
+    Bounds(b, loB, hiB);
     for (int i = 0; i < 3; ++i) {
-        lo[i] = std::max(a.MeshBox.pmin[i], b.MeshBox.pmin[i]);
-        hi[i] = std::min(a.MeshBox.pmax[i], b.MeshBox.pmax[i]);
+        lo[i] = std::max(loA[i], loB[i]);
+        hi[i] = std::min(hiA[i], hiB[i]);
         if (lo[i] > hi[i])
             return Fail();
     }
 
-    // Start: an edge of A near the overlap that crosses a face of B near it; the
-    // curve through it is followed from both faces of that edge.
-    int startEdge = -1, startFace = -1;
-    Pnt3 x;
-    bool firstBehind = false;
-    FindStart(a, b, gomb::Box(lo, hi), 0, startEdge, startFace, x, firstBehind);
-    if (startEdge == -1)
-        return Fail();
+    // The crossing curves are traced from every edge of either mesh that
+    // crosses the other near the overlap, so none is left uncut.
     std::vector<FacePair> seeds;
-    for (int k = 0; k < 2; ++k)
-        if (a.GetE(startEdge).GetFIdx(k) >= 0)
-            seeds.push_back({a.GetE(startEdge).GetFIdx(k), startFace});
+    CrossingSeeds(a, b, lo, hi, true, seeds);
+    CrossingSeeds(b, a, lo, hi, false, seeds);
+    if (seeds.empty())
+        return Fail();
 
     TMeshBase result, outsideB;
     std::vector<char> seam;
     if (!SplitUnion(a, b, seeds, result, seam, &outsideB))
         return Fail();
-    // Only the traced curve was split: another crossing would leave faces of one
-    // mesh inside the other anywhere, so the whole result is judged.
-    seam.assign(seam.size(), 1);
     if (!IsSoundUnion(result, seam, EnclosedVolume(a), EnclosedVolume(b)))
         return Fail();
     *meshA = result;

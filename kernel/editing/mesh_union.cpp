@@ -87,13 +87,11 @@ bool MeshBoolOperator(TMeshBase& out, TMeshBase& meshA, TMeshBase& meshB, int si
     if (sideMode != 0)
         return Fail();
 
-    TMeshBase united;
     std::vector<char> seam;
-    if (!SplitUnion(meshA, meshB, seeds, united, seam, nullptr))
+    if (!SplitUnion(meshA, meshB, seeds, out, seam, nullptr))
         return Fail();
     // The curve's points are rounded: judge what came out.
-    if (!IsSoundUnion(united, seam, EnclosedVolume(meshA), EnclosedVolume(meshB)))
+    if (!IsSoundUnion(out, seam, EnclosedVolume(meshA), EnclosedVolume(meshB)))
         return Fail();
-    out = united;
     return true;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kernel/editing/face_source.h"
+#include "kernel/editing/union_soundness.h"
 #include "kernel/shape/loop_patches.h"
 #include "tests/kernel/editing/editing_fixtures.h"
 #include "tests/kernel/editing/union_fixtures.h"
@@ -89,9 +90,9 @@ TEST(MeshUnion, FailuresShowTheMessageAndLeaveBothMeshesAlone)
         {"the same sphere twice", Sphere(50, Pnt3(0, 0, 0)), Sphere(50, Pnt3(0, 0, 0))},
         // The crossing runs into the open partner's rim: its chain cannot close.
         {"open partner", Sphere(50, Pnt3(0, 0, 0)), hemisphere},
-        // A ring through a ball crosses it along two curves: one loop cannot
-        // unite them.
-        {"two crossing curves", Sphere(30, Pnt3(50, 0, 0)), editfix::Torus(50, 15, 48, 16)},
+        // Two copies of one sphere 50 apart along x share the points of their
+        // crossing circle: corners on the other surface are refused.
+        {"shared corners", Sphere(50, Pnt3(0, 0, 0)), Sphere(50, Pnt3(50, 0, 0))},
     };
     for (const Case& c : cases) {
         TMeshBase a = c.a, b = c.b, out;
@@ -170,6 +171,24 @@ TEST(MeshUnion, CrossingSpheresAnywhereGiveOneClosedOrientedSphere)
         EXPECT_GT(vu, std::max(va, vb)) << i;
         EXPECT_LT(vu, va + vb) << i;
     }
+}
+
+TEST(MeshUnion, ABallThroughARingUnitesAlongBothCurves)
+{
+    // The ball crosses the ring's tube along two curves; each is split, and the
+    // union closes over a handle (Euler characteristic 0).
+    TMeshBase a = Sphere(30, Pnt3(50, 0.7, 0.3));
+    TMeshBase b = editfix::Torus(50, 15, 48, 16);
+    unionfix::MessageLog log;
+    TMeshBase out;
+    cvector<C3DLine> linesA, linesB;
+    ASSERT_TRUE(MeshBoolOperator(out, a, b, 0, linesA, linesB));
+    EXPECT_TRUE(log.texts.empty());
+    EXPECT_TRUE(unionfix::ClosedAndOriented(out));
+    EXPECT_EQ(unionfix::Euler(out), 0);
+    using gomb::editing::EnclosedVolume;
+    EXPECT_GT(EnclosedVolume(out), std::max(EnclosedVolume(a), EnclosedVolume(b)));
+    EXPECT_LT(EnclosedVolume(out), EnclosedVolume(a) + EnclosedVolume(b));
 }
 
 TEST(MeshUnion, OtherSideModeKeepsTheOutsideOfEachCurve)
