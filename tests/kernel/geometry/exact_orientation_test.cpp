@@ -56,8 +56,9 @@ TEST(ExactOrientation, AgreesWithTheFilterWheneverItDecides)
             EXPECT_EQ(e, f) << i;
         }
         const int f2 = FilteredOrient2d(a, b, d, i % 3), e2 = ExactOrient2d(a, b, d, i % 3);
-        if (f2 != 0)
+        if (f2 != 0) {
             EXPECT_EQ(e2, f2) << i;
+        }
         // Swapping two points turns the sign exactly.
         EXPECT_EQ(ExactOrient3d(b, a, c, d), -e) << i;
     }
