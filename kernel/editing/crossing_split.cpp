@@ -129,13 +129,18 @@ public:
                     return false;
             }
         }
-        if (m_pieces.empty())
+        if (m_pieces.empty()) {
+            m_apart = true;
             return false;
+        }
         for (const Node& n : m_nodes)
             if (n.nsegs != 2)
                 return false;
         return true;
     }
+
+    // No move can help: no crossing at all, or a curve that runs into a rim.
+    bool Hopeless() const { return m_rim || m_apart; }
 
     bool Split()
     {
@@ -267,7 +272,10 @@ private:
             for (int k = 0; k < 2; ++k) {
                 const int f = edge.GetFIdx(k);
                 if (f < 0)
-                    return false; // the curve runs into a rim // the curve runs into a rim
+                    {
+                    m_rim = true; // the curve runs into a rim
+                    return false;
+                }
                 queue.push_back(node.mesh == 0 ? FacePair{f, node.face} : FacePair{node.face, f});
             }
         }
@@ -601,6 +609,8 @@ private:
     }
 
     const TMeshBase* m_mesh[2];
+    bool m_rim = false;
+    bool m_apart = false;
     int m_base[2];
     int m_firstNode;
     std::vector<Node> m_nodes;
@@ -620,11 +630,43 @@ bool SplitUnion(const TMeshBase& a, const TMeshBase& b, const std::vector<FacePa
 {
     if (a.GetFNum() == 0 || b.GetFNum() == 0 || a.GetENum() == 0 || b.GetENum() == 0)
         return false;
-    Splitter splitter(a, b);
-    if (!splitter.Trace(seeds) || !splitter.Split() || !splitter.Classify())
-        return false;
-    splitter.Assemble(united, seam, outsideB);
-    return true;
+    {
+        Splitter splitter(a, b);
+        if (splitter.Trace(seeds) && splitter.Split() && splitter.Classify()) {
+            splitter.Assemble(united, seam, outsideB);
+            return true;
+        }
+        if (splitter.Hopeless())
+            return false;
+    }
+    // A contact that is no clean crossing: parts drawn in one view plane have
+    // their outlines in one plane, so their rims meet edge on edge. B moved by a
+    // millionth of its size crosses A cleanly, and the union changes by far less
+    // than the 0.1 % it may. Crossings that the move makes out of mere contacts
+    // were not among the seeds, so the whole result counts as seam.
+    Pnt3 lo = b.GetV(0).Pos(), hi = lo;
+    for (int v = 1; v < b.GetVNum(); ++v)
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = std::min(lo[i], b.GetV(v).Pos()[i]);
+            hi[i] = std::max(hi[i], b.GetV(v).Pos()[i]);
+        }
+    const double step = 1e-6 * (hi - lo).Magnitude();
+    const Pnt3 directions[] = {Pnt3(0.5377, 0.8322, -0.1349), Pnt3(-0.3091, 0.2764, 0.9100),
+        Pnt3(0.8677, -0.4170, 0.2706)};
+    for (const Pnt3& direction : directions) {
+        TMeshBase moved = b;
+        for (int v = 0; v < moved.GetVNum(); ++v)
+            moved.GetV(v).Pos() += direction * step;
+        Splitter splitter(a, moved);
+        if (splitter.Trace(seeds) && splitter.Split() && splitter.Classify()) {
+            splitter.Assemble(united, seam, outsideB);
+            seam.assign(seam.size(), 1);
+            return true;
+        }
+        if (splitter.Hopeless())
+            return false;
+    }
+    return false;
 }
 
 } // namespace editing

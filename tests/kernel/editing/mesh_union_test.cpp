@@ -25,10 +25,10 @@ double Volume(TMeshBase m) { return m.Get3DVolume(); }
 
 TEST(MeshUnion, OverlappingSpheresBecomeOneClosedSphere)
 {
-    // Off the axis: two copies of one sphere 50 apart along x share the points of
-    // their crossing circle exactly, a contact the union refuses.
+    // Two copies of one sphere 50 apart along x share the points of their
+    // crossing circle exactly: the union unites them all the same.
     TMeshBase a = Sphere(50, Pnt3(0, 0, 0));
-    TMeshBase b = Sphere(50, Pnt3(50, 3, 2));
+    TMeshBase b = Sphere(50, Pnt3(50, 0, 0));
     const TMeshBase a0 = a, b0 = b;
     unionfix::MessageLog log;
     TMeshBase out;
@@ -41,7 +41,7 @@ TEST(MeshUnion, OverlappingSpheresBecomeOneClosedSphere)
     const double va = Volume(a0), vb = Volume(b0), vu = Volume(out);
     EXPECT_GT(vu, std::max(va, vb));
     EXPECT_LT(vu, va + vb);
-    // The lens of two spheres of radius 50 about 50 apart holds 5/16 of a sphere.
+    // The lens of two spheres of radius 50, 50 apart, holds 5/16 of a sphere.
     EXPECT_NEAR(vu, va + vb - va * 5.0 / 16.0, 0.03 * va);
 
     // A's faces first (id 0), then B's (id 1); the faces split along the curve
@@ -70,7 +70,7 @@ TEST(MeshUnion, OverlappingSpheresBecomeOneClosedSphere)
             EXPECT_EQ(l.GetiptCount(), l.GetedgesCount());
             // Every point of the curve lies on both spheres (within the facets' sag).
             EXPECT_NEAR(l.Getcpt(0).Magnitude(), 50.0, 1.5);
-            EXPECT_NEAR((l.Getcpt(0) - Pnt3(50, 3, 2)).Magnitude(), 50.0, 1.5);
+            EXPECT_NEAR((l.Getcpt(0) - Pnt3(50, 0, 0)).Magnitude(), 50.0, 1.5);
         }
 }
 
@@ -90,9 +90,6 @@ TEST(MeshUnion, FailuresShowTheMessageAndLeaveBothMeshesAlone)
         {"the same sphere twice", Sphere(50, Pnt3(0, 0, 0)), Sphere(50, Pnt3(0, 0, 0))},
         // The crossing runs into the open partner's rim: its chain cannot close.
         {"open partner", Sphere(50, Pnt3(0, 0, 0)), hemisphere},
-        // Two copies of one sphere 50 apart along x share the points of their
-        // crossing circle: corners on the other surface are refused.
-        {"shared corners", Sphere(50, Pnt3(0, 0, 0)), Sphere(50, Pnt3(50, 0, 0))},
     };
     for (const Case& c : cases) {
         TMeshBase a = c.a, b = c.b, out;
