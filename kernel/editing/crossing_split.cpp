@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <unordered_map>
 #include <unordered_set>
-#include <initializer_list>
 #include <utility>
 
 #include "kernel/editing/face_source.h"
@@ -24,7 +24,7 @@ bool Mixed(int a, int b, int c) { return (a > 0 || b > 0 || c > 0) && (a < 0 || 
 
 // Segment p q against triangle a b c: 1 when it passes strictly through the
 // triangle's inside from one side of its plane to the other, 0 when it clearly
-// misses, -1 when that is too close to call (an end on the plane inside the
+// misses, -1 for a contact that is neither (an end on the plane inside the
 // triangle, the segment in the plane, the line through a side or corner).
 int EdgeCrossesFace(const Pnt3& p, const Pnt3& q, const Pnt3& a, const Pnt3& b, const Pnt3& c)
 {

@@ -1,6 +1,6 @@
-// Uniting two crossing meshes by tracing their crossing curve face pair by face
-// pair from one crossing edge, splitting the crossed faces of both along it and
-// keeping each mesh's part outside the other.
+// Uniting two crossing meshes by tracing their crossing curves face pair by face
+// pair from the edges that cross, splitting the crossed faces of both along them
+// and keeping each mesh's part outside the other.
 #include "kernel/editing/intersect_merge.h"
 
 #include <algorithm>

@@ -215,8 +215,9 @@ TEST(UnionBattery, RandomPairsUniteSoundlyOrAreRefused)
         std::printf("%-22s cases %d, sound %d (within 0.1 %%: %d), refused %d, faults %d\n",
             k == 0 ? "MeshBoolOperator" : "IntersectAndMergeMesh", tally[k].cases, tally[k].sound, tally[k].within,
             tally[k].refused, tally[k].faults);
-    // Every pair but those whose faces lie in one plane (boxes of equal height)
-    // unites; the failures above would be faults, not these refusals.
+    // Every pair of curved parts unites (the boxes, whose flat sides are split
+    // into faces lying in one plane, are refused today); the failures above
+    // would be faults, not these refusals.
     EXPECT_GE(tally[0].sound, tally[0].cases * 4 / 5);
     EXPECT_GE(tally[1].sound, tally[1].cases * 4 / 5);
 }
