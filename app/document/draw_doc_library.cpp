@@ -1,15 +1,15 @@
 // The document's side of part libraries: the records of the selected parts, and
 // the parts a library adds to the model.
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 
 #include <algorithm>
 #include <exception>
 #include <optional>
 #include <vector>
 
-#include "app/document/doc_views.h"
+#include "app/model/doc_views.h"
 #include "app/document/part_library.h"
-#include "app/document/part_tex_paint.h"
+#include "app/model/part_tex_paint.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"
 #include "kernel/mesh/texpaint.h"
@@ -49,7 +49,7 @@ int LibraryMeshCount(const std::string& path, int version, int texWidth, int blo
 
 } // namespace
 
-bool CDrawDoc::AddToToyLib(gomb::CStreamFile& stream)
+bool CDrawDoc::WriteLibraryRecords(gomb::CStreamFile& stream)
 {
     const gomb::Pnt3 c = partlib::SelectionCentre(m_model);
     std::vector<gomb::TMesh> copies;

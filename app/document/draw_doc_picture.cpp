@@ -1,9 +1,9 @@
 // The document's background picture and the snapshots of the 3D view.
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 
 
 #include "app/document/background_picture.h"
-#include "app/document/doc_views.h"
+#include "app/model/doc_views.h"
 #include "foundation/texture.h"
 #include "platform/file.h"
 #include "platform/file_dialog.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/document/data_io.h"
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "foundation/image_png.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"

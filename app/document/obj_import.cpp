@@ -5,11 +5,11 @@
 #include <sys/stat.h>
 
 #include "app/document/data_io.h"
-#include "app/document/doc_tool.h"
-#include "app/document/doc_views.h"
-#include "app/document/draw_doc.h"
-#include "app/document/palette_swatches.h"
-#include "app/document/part_tex_paint.h"
+#include "app/model/doc_tool.h"
+#include "app/model/doc_views.h"
+#include "app/model/draw_doc.h"
+#include "app/model/palette_swatches.h"
+#include "app/model/part_tex_paint.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"
 #include "kernel/mesh/mesh_base.h"
@@ -183,7 +183,7 @@ void ShowWholeModel(CDrawDoc& doc)
 
 } // namespace
 
-bool CDrawDoc::ImportFile()
+bool CDrawDoc::ImportObj()
 {
     platform::FileDialogRequest request;
     request.save = false;
@@ -196,10 +196,10 @@ bool CDrawDoc::ImportFile()
     const std::optional<std::string> chosen = platform::AskFilePath(request);
     if (!chosen || chosen->empty())
         return false;
-    return ImportFile(*chosen);
+    return ImportObj(*chosen);
 }
 
-bool CDrawDoc::ImportFile(std::string path)
+bool CDrawDoc::ImportObj(const std::string& path)
 {
     platform::WaitCursor wait;
     if (projectpath::LowerExtension(path) != ".obj" || !IsNonEmptyFile(path)) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/document/palette_swatches.h"
+#include "app/model/palette_swatches.h"
 #include "foundation/stream.h"
 #include "kernel/mesh/block_values.h"
 #include "kernel/mesh/tmesh.h"

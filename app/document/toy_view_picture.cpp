@@ -5,7 +5,7 @@
 
 #include "app/document/toy_view.h"
 
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/dropped_file.h"
 #include "app/tools/tool_ops.h"
 

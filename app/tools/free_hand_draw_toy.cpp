@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/document/doc_views.h"
-#include "app/document/draw_doc.h"
+#include "app/model/doc_views.h"
+#include "app/model/draw_doc.h"
 #include "app/document/view_frame.h"
 #include "app/tools/point_lists.h"
 #include "app/tools/stroke_rules.h"

@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "app/document/doc_tool.h"
+#include "app/model/doc_tool.h"
 #include "app/tools/contour_deform.h"
 #include "app/tools/f3d_default_action.h"
 #include "app/tools/picture_map_logic.h"

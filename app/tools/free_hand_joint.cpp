@@ -7,7 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/toy_view.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/joint_deform.h"

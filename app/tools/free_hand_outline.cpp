@@ -3,8 +3,8 @@
 // the one procedure by which every commit adds a part to the model.
 #include <cstdio>
 
-#include "app/document/draw_doc.h"
-#include "app/document/part_tex_paint.h"
+#include "app/model/draw_doc.h"
+#include "app/model/part_tex_paint.h"
 #include "app/tools/face_pick.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/point_lists.h"

@@ -4,7 +4,7 @@
 // under the cursor. Every paint change is one undo step of the paint kind.
 #include <cmath>
 
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/view_frame.h"
 #include "app/tools/face_bary.h"
 #include "app/tools/face_pick.h"

@@ -10,7 +10,7 @@
 #include <exception>
 
 #include "app/document/background_picture.h"
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/dropped_file.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/picture_map_logic.h"

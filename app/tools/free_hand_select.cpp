@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/document/draw_doc.h"
-#include "app/document/part_paint_copy.h"
-#include "app/document/part_tex_paint.h"
+#include "app/model/draw_doc.h"
+#include "app/model/part_paint_copy.h"
+#include "app/model/part_tex_paint.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/part_reflection.h"
 #include "kernel/editing/face_source.h"

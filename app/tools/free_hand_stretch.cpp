@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "app/document/draw_doc.h"
-#include "app/document/part_tex_paint.h"
+#include "app/model/draw_doc.h"
+#include "app/model/part_tex_paint.h"
 #include "app/document/toy_view.h"
 #include "app/tools/axis_deform.h"
 #include "app/tools/free_hand_draw_toy.h"

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/gizmo_shapes.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/part_transform.h"

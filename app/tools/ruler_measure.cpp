@@ -6,7 +6,7 @@
 #include <GL/gl.h>
 
 #include "app/document/command_table.h"
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/view_frame.h"
 #include "app/tools/dlg_ruler.h"
 #include "app/tools/ruler_logic.h"

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "app/document/background_picture.h"
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "foundation/image_bmp.h"
 #include "foundation/image_png.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"
 #include "services/sys_manager.h"
-#include "tests/app/document/doc_fixture.h"
+#include "tests/app/model/doc_fixture.h"
 #include "tests/services/recording_prompter.h"
 #include "tests/support/test_support.h"
 

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "app/document/data_io.h"
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/model_export.h"
 #include "foundation/texture.h"
 #include "kernel/mesh/texpaint.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "services/sys_manager.h"
-#include "tests/app/document/doc_fixture.h"
+#include "tests/app/model/doc_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/services/recording_prompter.h"
 #include "tests/support/test_support.h"

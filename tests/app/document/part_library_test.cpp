@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "services/sys_manager.h"
-#include "tests/app/document/doc_fixture.h"
-#include "tests/app/document/draw_doc_test_util.h"
+#include "tests/app/model/doc_fixture.h"
+#include "tests/app/model/draw_doc_test_util.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/services/recording_prompter.h"
 #include "tests/support/test_support.h"
