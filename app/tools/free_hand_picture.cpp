@@ -9,9 +9,9 @@
 #include <cmath>
 #include <exception>
 
-#include "app/document/background_picture.h"
+#include "app/exchange/background_picture.h"
 #include "app/model/draw_doc.h"
-#include "app/document/dropped_file.h"
+#include "app/exchange/dropped_file.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/picture_map_logic.h"
 #include "app/tools/picture_paste.h"

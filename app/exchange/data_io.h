@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/document/obj_mesh_reader.h"
+#include "app/exchange/obj_mesh_reader.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/document/background_picture.h"
+#include "app/exchange/background_picture.h"
 #include "app/model/draw_doc.h"
 #include "foundation/image_bmp.h"
 #include "foundation/image_png.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/document/data_io.h"
+#include "app/exchange/data_io.h"
 #include "foundation/spline.h"
 #include "foundation/stream_file.h"
 #include "kernel/mesh/mesh_base.h"

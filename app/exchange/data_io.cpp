@@ -1,4 +1,4 @@
-#include "app/document/data_io.h"
+#include "app/exchange/data_io.h"
 
 #include <charconv>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "app/document/obj_mesh_reader.h"
+#include "app/exchange/obj_mesh_reader.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/document/part_library.h"
+#include "app/exchange/part_library.h"
 
 #include <cmath>
 #include <cstring>

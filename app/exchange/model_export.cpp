@@ -1,11 +1,11 @@
-#include "app/document/model_export.h"
+#include "app/exchange/model_export.h"
 
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <memory>
 
-#include "app/document/data_io.h"
+#include "app/exchange/data_io.h"
 #include "app/model/draw_doc.h"
 #include "foundation/image_png.h"
 #include "foundation/stream_file.h"

@@ -1,10 +1,10 @@
-#include "app/document/obj_import.h"
+#include "app/exchange/obj_import.h"
 
 #include <cstdlib>
 #include <exception>
 #include <sys/stat.h>
 
-#include "app/document/data_io.h"
+#include "app/exchange/data_io.h"
 #include "app/model/doc_tool.h"
 #include "app/model/doc_views.h"
 #include "app/model/draw_doc.h"

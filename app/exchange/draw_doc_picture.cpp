@@ -2,7 +2,7 @@
 #include "app/model/draw_doc.h"
 
 
-#include "app/document/background_picture.h"
+#include "app/exchange/background_picture.h"
 #include "app/model/doc_views.h"
 #include "foundation/texture.h"
 #include "platform/file.h"

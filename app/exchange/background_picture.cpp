@@ -1,4 +1,4 @@
-#include "app/document/background_picture.h"
+#include "app/exchange/background_picture.h"
 
 #include <cctype>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <exception>
 
-#include "app/document/data_io.h"
+#include "app/exchange/data_io.h"
 #include "foundation/stream_file.h"
 #include "kernel/mesh/block_values.h"
 #include "kernel/mesh/mesh_base.h"

@@ -1,8 +1,8 @@
-#include "app/document/dropped_file.h"
+#include "app/exchange/dropped_file.h"
 
 #include <sys/stat.h>
 
-#include "app/document/background_picture.h"
+#include "app/exchange/background_picture.h"
 
 namespace droppedfile {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/model/doc_views.h"
-#include "app/document/part_library.h"
+#include "app/exchange/part_library.h"
 #include "app/model/part_tex_paint.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/document/data_io.h"
+#include "app/exchange/data_io.h"
 #include "app/model/draw_doc.h"
-#include "app/document/model_export.h"
+#include "app/exchange/model_export.h"
 #include "foundation/texture.h"
 #include "kernel/mesh/texpaint.h"
 #include "kernel/shape/undo_snapshots.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/document/dropped_file.h"
+#include "app/exchange/dropped_file.h"
 #include "tests/support/test_support.h"
 
 using droppedfile::Kind;
