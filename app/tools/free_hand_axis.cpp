@@ -2,7 +2,7 @@
 // target stroke for its new course; the part follows in the view plane.
 #include "app/model/draw_doc.h"
 #include "app/document/toy_view.h"
-#include "app/tools/axis_deform.h"
+#include "app/tools/deform/axis_deform.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "kernel/shape/xtoymodel.h"
 

@@ -5,7 +5,7 @@
 #include <GL/gl.h>
 
 #include "app/model/draw_doc.h"
-#include "app/tools/face_bary.h"
+#include "app/tools/paint/face_bary.h"
 #include "app/tools/face_pick.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/surface_stroke.h"

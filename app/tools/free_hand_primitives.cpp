@@ -3,8 +3,8 @@
 // outlines that become a sketch, an ellipsoid or an inflated heart.
 #include "app/model/draw_doc.h"
 #include "app/tools/free_hand_draw_toy.h"
-#include "app/tools/primitive_placement.h"
-#include "app/tools/sketch_symmetry.h"
+#include "app/tools/build/primitive_placement.h"
+#include "app/tools/sketch/sketch_symmetry.h"
 #include "kernel/shape/frame_placement.h"
 #include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/xtoymodel.h"

@@ -7,7 +7,7 @@
 #include "app/model/draw_doc.h"
 #include "app/tools/face_pick.h"
 #include "app/tools/free_hand_draw_toy.h"
-#include "app/tools/sweep_profile.h"
+#include "app/tools/build/sweep_profile.h"
 #include "kernel/curves/cpolyline.h"
 #include "kernel/geometry/polyline_simplify.h"
 #include "kernel/shape/mirror_profile.h"

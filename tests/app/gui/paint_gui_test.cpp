@@ -19,7 +19,7 @@
 #include "app/tools/face_pick.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/line_paint_dlg.h"
-#include "app/tools/paint_texels.h"
+#include "app/tools/paint/paint_texels.h"
 #include "foundation/texture.h"
 #include "kernel/editing/face_source.h"
 #include "kernel/mesh/colour_packing.h"

@@ -11,7 +11,7 @@
 
 #include "app/model/draw_doc.h"
 #include "app/model/part_tex_paint.h"
-#include "app/tools/paint_texels.h"
+#include "app/tools/paint/paint_texels.h"
 #include "foundation/texture.h"
 #include "kernel/mesh/texpaint.h"
 #include "kernel/mesh/tmesh.h"

@@ -16,7 +16,7 @@
 #include "app/model/part_commands.h"
 #include "app/model/part_paint_copy.h"
 #include "app/model/part_tex_paint.h"
-#include "app/tools/paint_texels.h"
+#include "app/tools/paint/paint_texels.h"
 #include "foundation/texture.h"
 #include "kernel/editing/face_source.h"
 #include "kernel/mesh/colour_packing.h"
