@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/document/command_table.h"
 #include "app/model/draw_doc.h"
 #include "app/model/mesh_kernel_ops.h"
 #include "app/model/part_commands.h"
