@@ -11,8 +11,11 @@
 // is left where a later merge would read a boundary tag.
 #include "kernel/editing/decimation.h"
 
+#include "kernel/editing/edge_flips.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "kernel/geometry/angles_distances.h"
@@ -84,6 +87,13 @@ public:
         --span.size;
     }
     void Clear(int v) { m_spans[v].size = 0; }
+    template <typename Change>
+    void Map(int v, Change change)
+    {
+        const Span& span = m_spans[v];
+        for (unsigned i = 0; i < span.size; ++i)
+            change(m_pool[span.start + i]);
+    }
 
 private:
     static constexpr unsigned kSlack = 2;
@@ -158,6 +168,9 @@ struct Work {
     }
 
     bool ValidVert(int v) const { return guard::Valid(v, static_cast<unsigned>(nv)); }
+    bool KeptVert(int v) const { return ValidVert(v) && mark[v] != kGone; }
+    bool KeptEdge(int e) const { return guard::Valid(e, static_cast<unsigned>(ne)) && edges[e].state != kRemoved; }
+    bool KeptFace(int f) const { return guard::Valid(f, static_cast<unsigned>(nf)) && !faces[f].removed; }
     // The position of v, the origin for an index outside the vertices.
     Pnt3 At(int v) const { return ValidVert(v) ? pos[v] : Pnt3(0, 0, 0); }
 
@@ -170,6 +183,143 @@ struct Work {
     AdjacencyLists adjE, adjF;
 };
 
+// A collapse candidate: an edge with the length it had when queued.
+struct Entry {
+    double len;
+    int edge;
+};
+
+// A heap with four children a node, so that a step down reads one run of four
+// entries, laid out so that each run of four siblings fills one 64-byte cache
+// line. The top is the shortest, then the lowest index.
+class EntryHeap {
+public:
+    explicit EntryHeap(size_t room)
+    {
+        m_items.reserve(room + 4);
+        // Node i sits at m_root + i; its children 4i + 1 .. 4i + 4 then start
+        // at m_root + 1 + 4i, a multiple of four entries from the line start.
+        const auto address = reinterpret_cast<uintptr_t>(m_items.data()) / sizeof(Entry);
+        m_root = (4 - (address + 1) % 4) % 4;
+        m_items.resize(m_root);
+    }
+    bool Empty() const { return m_items.size() == m_root; }
+    // Appends without ordering; Order() then makes the heap.
+    void Add(const Entry& x) { m_items.push_back(x); }
+    void Order()
+    {
+        for (size_t i = Count() / 4 + 1; i-- > 0;)
+            SiftDown(i, At(i));
+    }
+    void Push(const Entry& x)
+    {
+        size_t i = Count();
+        m_items.push_back(x);
+        while (i > 0) {
+            const size_t parent = (i - 1) / 4;
+            if (!Before(x, At(parent)))
+                break;
+            At(i) = At(parent);
+            i = parent;
+        }
+        At(i) = x;
+    }
+    Entry Pop()
+    {
+        const Entry top = At(0);
+        const Entry last = m_items.back();
+        m_items.pop_back();
+        if (!Empty())
+            SiftDown(0, last);
+        return top;
+    }
+
+private:
+    static bool Before(const Entry& a, const Entry& b) { return a.len < b.len || (a.len == b.len && a.edge < b.edge); }
+    size_t Count() const { return m_items.size() - m_root; }
+    Entry& At(size_t i) { return m_items[m_root + i]; }
+    // Puts x at the hole i or below it.
+    void SiftDown(size_t i, Entry x)
+    {
+        const size_t n = Count();
+        for (;;) {
+            const size_t first = 4 * i + 1;
+            if (first >= n)
+                break;
+            size_t best = first;
+            const size_t end = std::min(first + 4, n);
+            for (size_t c = first + 1; c < end; ++c)
+                if (Before(At(c), At(best)))
+                    best = c;
+            if (!Before(At(best), x))
+                break;
+            At(i) = At(best);
+            i = best;
+        }
+        At(i) = x;
+    }
+
+    std::vector<Entry> m_items;
+    size_t m_root = 0;
+};
+
+// The queue of candidates. Only the entries up to a bound on the length are
+// kept in the heap; longer ones, most of which the decimation never reaches,
+// wait unordered and are taken into the heap a slice at a time when it runs
+// empty. The heap stays small enough to stay in the cache, and the top is still
+// the shortest entry of all, then the lowest index: every entry in the heap is
+// at most the bound and every waiting one longer. Entries that compare equal
+// are the same candidate, so the order in which they leave does not matter.
+class CandidateQueue {
+public:
+    explicit CandidateQueue(size_t room)
+        : m_heap(room / 4)
+    {
+        m_waiting.reserve(room);
+    }
+    bool Empty() const { return m_heap.Empty() && m_waiting.empty(); }
+    void Push(const Entry& x)
+    {
+        if (x.len <= m_bound)
+            m_heap.Push(x);
+        else
+            m_waiting.push_back(x);
+    }
+    // Not to be called on an empty queue.
+    Entry Pop()
+    {
+        if (m_heap.Empty())
+            Refill();
+        return m_heap.Pop();
+    }
+
+private:
+    static constexpr size_t kSlice = 4096;
+
+    // Raises the bound to the length of about the eighth-shortest waiting entry
+    // and moves every waiting entry up to it into the heap.
+    void Refill()
+    {
+        const size_t n = std::max(kSlice, m_waiting.size() / 8);
+        const auto nth = m_waiting.begin() + static_cast<ptrdiff_t>(std::min(n, m_waiting.size()) - 1);
+        std::nth_element(m_waiting.begin(), nth, m_waiting.end(),
+                         [](const Entry& a, const Entry& b) { return a.len < b.len; });
+        m_bound = nth->len;
+        size_t kept = 0;
+        for (const Entry& x : m_waiting)
+            if (x.len <= m_bound)
+                m_heap.Add(x);
+            else
+                m_waiting[kept++] = x;
+        m_waiting.resize(kept);
+        m_heap.Order();
+    }
+
+    EntryHeap m_heap;
+    std::vector<Entry> m_waiting;
+    double m_bound = -1.0;
+};
+
 class Collapser {
 public:
     Collapser(Work& work, bool collapseBoundary, EdgeChoice choice)
@@ -177,12 +327,11 @@ public:
         , m_collapseBoundary(collapseBoundary)
         , m_choice(choice)
         , m_neighbour(static_cast<size_t>(work.nv), 0)
+        , m_queue(choice == EdgeChoice::Queue ? 4 * static_cast<size_t>(work.ne) : 0)
     {
-        if (m_choice == EdgeChoice::Queue) {
-            m_queue.reserve(4 * static_cast<size_t>(m_w.ne));
+        if (m_choice == EdgeChoice::Queue)
             for (int e = 0; e < m_w.ne; ++e)
                 Push(e);
-        }
     }
 
     // Collapses until `left` reaches target or no edge is eligible; returns the
@@ -205,18 +354,6 @@ public:
     }
 
 private:
-    struct Entry {
-        double len;
-        int edge;
-    };
-    // Orders the heap so that the top is the shortest, then the lowest index.
-    struct Later {
-        bool operator()(const Entry& a, const Entry& b) const
-        {
-            return a.len > b.len || (a.len == b.len && a.edge > b.edge);
-        }
-    };
-
     bool ValidVert(int v) const { return m_w.ValidVert(v); }
     bool ValidFace(int f) const { return guard::Valid(f, static_cast<unsigned>(m_w.nf)); }
     bool OnBoundary(int v) const { return m_w.boundary[v] != 0; }
@@ -250,8 +387,7 @@ private:
     {
         if (m_choice != EdgeChoice::Queue)
             return;
-        m_queue.push_back({E(e).len, e});
-        std::push_heap(m_queue.begin(), m_queue.end(), Later());
+        m_queue.Push({E(e).len, e});
     }
 
     // Every edge whose length or eligibility changes gets a fresh entry, so the
@@ -259,10 +395,8 @@ private:
     // is the edge the plain scan would choose.
     int NextFromQueue()
     {
-        while (!m_queue.empty()) {
-            std::pop_heap(m_queue.begin(), m_queue.end(), Later());
-            const Entry top = m_queue.back();
-            m_queue.pop_back();
+        while (!m_queue.Empty()) {
+            const Entry top = m_queue.Pop();
             if (top.len == E(top.edge).len && Eligible(top.edge))
                 return top.edge;
         }
@@ -530,7 +664,57 @@ private:
     EdgeChoice m_choice;
     int m_last = -1;
     std::vector<char> m_neighbour;
-    std::vector<Entry> m_queue;
+    CandidateQueue m_queue;
+};
+
+// After the collapses: every link of a kept record to a removed one becomes
+// -1, as the compaction maps it, so that the kept records read as the compacted
+// mesh does.
+void DropLinksToRemoved(Work& w)
+{
+    auto vert = [&w](int& v) { v = w.KeptVert(v) ? v : -1; };
+    auto edge = [&w](int& e) { e = w.KeptEdge(e) ? e : -1; };
+    auto face = [&w](int& f) { f = w.KeptFace(f) ? f : -1; };
+    for (int e = 0; e < w.ne; ++e)
+        if (w.KeptEdge(e))
+            for (int i = 0; i < 2; ++i) {
+                vert(w.edges[e].v[i]);
+                face(w.edges[e].f[i]);
+            }
+    for (int f = 0; f < w.nf; ++f)
+        if (w.KeptFace(f))
+            for (int i = 0; i < 3; ++i) {
+                vert(w.faces[f].v[i]);
+                edge(w.faces[f].e[i]);
+            }
+    for (int v = 0; v < w.nv; ++v)
+        if (w.KeptVert(v)) {
+            w.adjE.Map(v, edge);
+            w.adjF.Map(v, face);
+        }
+}
+
+// The kept working records as the records the flips work on; removed ones are
+// not there.
+struct KeptRecords {
+    Work& w;
+    int Verts() const { return w.nv; }
+    int Edges() const { return w.ne; }
+    bool VertOk(int v) const { return w.KeptVert(v); }
+    bool EdgeOk(int e) const { return w.KeptEdge(e); }
+    bool FaceOk(int f) const { return w.KeptFace(f); }
+    int& End(int e, int i) { return w.edges[e].v[i]; }
+    int& Face(int e, int i) { return w.edges[e].f[i]; }
+    double& Len(int e) { return w.edges[e].len; }
+    int& Corner(int f, int i) { return w.faces[f].v[i]; }
+    int EdgeRef(int f, int i) const { return w.faces[f].e[i]; }
+    void SetEdgeRef(int f, int i, int e) { w.faces[f].e[i] = e; }
+    unsigned AdjECount(int v) const { return w.adjE.Size(v); }
+    int AdjE(int v, unsigned i) const { return w.adjE.At(v, i); }
+    void AddAdjE(int v, int e) { w.adjE.Append(v, e); }
+    void DelAdjE(int v, int e) { w.adjE.RemoveFirst(v, e); }
+    void AddAdjF(int v, int f) { w.adjF.Append(v, f); }
+    void DelAdjF(int v, int f) { w.adjF.RemoveFirst(v, f); }
 };
 
 // The old-to-new index of every kept record, -1 for a removed one.
@@ -545,42 +729,48 @@ std::vector<int> KeptIndex(int count, Kept kept, int& keptCount)
     return map;
 }
 
-// out becomes what ReorganizeMesh makes of the decimated copy: the kept records
-// of the source in their order, with the working positions, links and marks,
-// every reference renumbered. The other fields of each record are the source's.
+// out becomes the compacted, flipped mesh: the kept vertices and faces of the
+// source in their order, with the working positions and corners, every index
+// renumbered; the other fields of each record are the source's. The edges and
+// adjacency lists are left to CreateMeshEdges, which builds them from the faces
+// alone; only a mesh left without faces or vertices, where it builds nothing,
+// gets the kept edges and lists written.
 void WriteKept(const TMeshBase& in, const Work& w, TMeshBase& out)
 {
     int kv = 0, ke = 0, kf = 0;
-    const std::vector<int> vMap = KeptIndex(w.nv, [&w](int v) { return w.mark[v] != kGone; }, kv);
-    const std::vector<int> eMap = KeptIndex(w.ne, [&w](int e) { return w.edges[e].state != kRemoved; }, ke);
-    const std::vector<int> fMap = KeptIndex(w.nf, [&w](int f) { return !w.faces[f].removed; }, kf);
+    const std::vector<int> vMap = KeptIndex(w.nv, [&w](int v) { return w.KeptVert(v); }, kv);
+    const std::vector<int> eMap = KeptIndex(w.ne, [&w](int e) { return w.KeptEdge(e); }, ke);
+    const std::vector<int> fMap = KeptIndex(w.nf, [&w](int f) { return w.KeptFace(f); }, kf);
     auto mapped = [](const std::vector<int>& map, int i) {
         return guard::Valid(i, static_cast<unsigned>(map.size())) ? map[i] : -1;
     };
+    const bool links = kv == 0 || kf == 0;
 
     out.clear();
     out.SetVNum(kv);
-    out.SetENum(ke);
+    out.SetENum(links ? ke : 0);
     out.SetFNum(kf);
     for (int v = 0; v < w.nv; ++v) {
         if (vMap[v] < 0)
             continue;
         TVert& dst = out.GetV(vMap[v]);
         // Room for a typical fan first, so that neither the copy below nor the
-        // edge rebuild after the flips allocates again.
+        // edge rebuild allocates again.
         dst.FastInit();
         dst = in.GetV(v);
         dst.Pos() = w.pos[v];
         dst.BoundaryMark = w.mark[v];
         dst.IsOnBoundary() = w.boundary[v] != 0;
         dst.AdjE().resize(0);
+        dst.AdjF().resize(0);
+        if (!links)
+            continue;
         for (unsigned i = 0; i < w.adjE.Size(v); ++i)
             dst.AddAdjE(mapped(eMap, w.adjE.At(v, i)));
-        dst.AdjF().resize(0);
         for (unsigned i = 0; i < w.adjF.Size(v); ++i)
             dst.AddAdjF(mapped(fMap, w.adjF.At(v, i)));
     }
-    for (int e = 0; e < w.ne; ++e) {
+    for (int e = 0; links && e < w.ne; ++e) {
         if (eMap[e] < 0)
             continue;
         const Edge& src = w.edges[e];
@@ -652,11 +842,14 @@ bool Decimate(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoun
         copy = in;
         source = &copy;
     }
+    // Compaction and flips on the working records; the result is written once.
+    DropLinksToRemoved(work);
+    KeptRecords kept{work};
+    FlipEdges(kept);
     WriteKept(*source, work, out);
     CopyMeshValues(*source, out);
     out.EdgeLenInited = true;
     out.AverageELenValid = true;
-    out.Swapping();
     out.CreateMeshEdges();
     out.ComputeNormals(false, true);
     out.SetBoundaryFlag(0, 0, 0);
