@@ -1,9 +1,11 @@
-// Decimation by shortest-edge collapses. The collapses run on compact working
-// records taken from the source (positions, edges, faces and the adjacency
-// lists of the vertices); the full records of the source are read once more
-// only for the vertices and faces that remain. During the collapses the arrays
-// keep their sizes: removed records stay in place, marked, and are dropped when
-// the result is written, as ReorganizeMesh would drop them. The marks:
+// Decimation by shortest-edge collapses. The collapses and the edge flips run on
+// compact working records taken from the source (positions, edges, faces and
+// the adjacency lists of the vertices); the full records of the source are read
+// once more only for the vertices and faces that remain, and the result is
+// written once. During the collapses the arrays keep their sizes: removed
+// records stay in place, marked; the flips skip them and the writing drops them,
+// as ReorganizeMesh would. No allocation is made per collapse: the adjacency
+// lists share one pool and the queue grows in one vector. The marks:
 // - edge state: 0 live, 1 removed, 2 refused;
 // - vertex mark: 0 untouched, 1 removed, 2 changed;
 // - face removed flag.
@@ -11,13 +13,12 @@
 // is left where a later merge would read a boundary tag.
 #include "kernel/editing/decimation.h"
 
-#include "kernel/editing/edge_flips.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "kernel/editing/edge_flips.h"
 #include "kernel/geometry/angles_distances.h"
 
 namespace gomb {
