@@ -10,7 +10,7 @@
 #include <meshoptimizer.h>
 
 #include "kernel/mesh/mesh_base.h"
-#include "bench/cpu_timing.h"
+#include "bench/bench_support.h"
 #include "kernel/shape/primitive_meshes.h"
 
 namespace {
@@ -95,7 +95,7 @@ double MeshoptSeconds(int which)
     static double seconds[2] = {0, 0};
     if (seconds[which] == 0) {
         MeshoptInput input(Mesh(which));
-        seconds[which] = benchtiming::MedianSeconds(5, [&input] { benchmark::DoNotOptimize(input.Simplify()); });
+        seconds[which] = benchsupport::MedianSeconds(5, [&input] { benchmark::DoNotOptimize(input.Simplify()); });
     }
     return seconds[which];
 }
@@ -108,16 +108,16 @@ void BM_Simplification(benchmark::State& state)
     std::vector<double> times;
     int verts = 0;
     for (auto _ : state) {
-        const double t0 = benchtiming::ThreadSeconds();
+        const double t0 = benchsupport::ThreadSeconds();
         TMeshBase out;
         in.Simplification(out, in.GetVNum() / 2, true);
         verts = out.GetVNum();
         benchmark::DoNotOptimize(verts);
-        times.push_back(benchtiming::ThreadSeconds() - t0);
+        times.push_back(benchsupport::ThreadSeconds() - t0);
     }
     state.counters["input vertices"] = in.GetVNum();
     state.counters["vertices"] = verts;
-    state.counters["vs_meshopt"] = benchtiming::Median(times) / reference;
+    state.counters["vs_meshopt"] = benchsupport::Median(times) / reference;
 }
 BENCHMARK(BM_Simplification)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

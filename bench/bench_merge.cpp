@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "bench/cpu_timing.h"
+#include "bench/bench_support.h"
 #include "kernel/editing/mesh_merge.h"
 #include "kernel/editing/vertex_weld.h"
 
@@ -69,21 +69,21 @@ void BM_MergeTMeshesHalves(benchmark::State& state)
         for (int v = 0; v < m->GetVNum(); ++v)
             m->GetV(v).BoundaryMark = m->GetV(v).IsOnBoundary() ? 1 : 0;
     gomb::TMesh* in[] = {&front, &back};
-    const double copy = benchtiming::MedianSeconds(3, [&front, &back] {
+    const double copy = benchsupport::MedianSeconds(3, [&front, &back] {
         gomb::TMeshBase a(front), b(back);
         benchmark::DoNotOptimize(a.GetVNum() + b.GetVNum());
     });
     std::vector<double> times;
     for (auto _ : state) {
-        const double t0 = benchtiming::ThreadSeconds();
+        const double t0 = benchsupport::ThreadSeconds();
         {
             gomb::TMesh out;
             MergeTMeshes(&out, in, 2);
             benchmark::DoNotOptimize(out.GetVNum());
         }
-        times.push_back(benchtiming::ThreadSeconds() - t0);
+        times.push_back(benchsupport::ThreadSeconds() - t0);
     }
-    const double merge = benchtiming::Median(times);
+    const double merge = benchsupport::Median(times);
     const int vertices = front.GetVNum() + back.GetVNum();
     state.counters["vertices per sheet"] = front.GetVNum();
     state.counters["ns_per_vertex"] = 1e9 * merge / vertices;
