@@ -70,21 +70,38 @@ double ReferenceSeconds(const cvector<Pnt3>& drawn, benchmark::IterationCount ti
     return ThreadSeconds() - t0;
 }
 
+// The inflation, then the reference as many times, each in a loop of its own
+// as for the extrusion. The counter "per_face_ratio" is the inflation's CPU
+// time per face of its mesh over the reference's per face of its own: the
+// inflation's mesh has several times the faces of the triangulation.
+int InflatedFaces(const cvector<Pnt3>& drawn)
+{
+    Part part;
+    cvector<Pnt3> outline = drawn;
+    return Inflate(part, outline) ? part.mesh3D.GetFNum() : 0;
+}
+
 void BM_InflateOutline(benchmark::State& state)
 {
     const cvector<Pnt3> drawn = WavyOutline(int(state.range(0)));
+    // One inflation before the loop, untimed, as for the extrusion.
+    InflatedFaces(drawn);
     int faces = 0;
+    const double t0 = ThreadSeconds();
     for (auto _ : state) {
-        Part part;
-        cvector<Pnt3> outline = drawn;
-        if (!Inflate(part, outline)) {
+        faces = InflatedFaces(drawn);
+        if (faces == 0) {
             state.SkipWithError("inflation failed");
             break;
         }
-        faces = part.mesh3D.GetFNum();
         benchmark::DoNotOptimize(faces);
     }
+    const double inflating = ThreadSeconds() - t0;
     state.counters["faces"] = faces;
+    const int referenceFaces = Reference(drawn).Triangulate();
+    if (faces > 0 && referenceFaces > 0)
+        state.counters["per_face_ratio"] =
+            (inflating / faces) / (ReferenceSeconds(drawn, state.iterations()) / referenceFaces);
 }
 BENCHMARK(BM_InflateOutline)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond);
 

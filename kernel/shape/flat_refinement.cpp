@@ -205,17 +205,33 @@ void AdjustMeshToBound(TMeshBase& mesh, cvector<Pnt3>& outline, cvector<Pnt3>& f
     const float reach = 100.0f * unitLen;
     const SegmentGrid grid(outline, double(reach));
     std::vector<int> near;
+    // The fixed points grow with the rim as well: they are looked up by x, which
+    // gives exactly what a scan of all of them gives. One whose x is not a
+    // number is within 0.02 of nothing.
+    std::vector<Pnt3> byX;
+    for (unsigned k = 0; k < fixed.size(); ++k)
+        if (!std::isnan(fixed[k].x))
+            byX.push_back(fixed[k]);
+    std::sort(byX.begin(), byX.end(), [](const Pnt3& a, const Pnt3& b) { return a.x < b.x; });
+    auto isFixed = [&byX](const Pnt3& p) {
+        // Every point within 0.02 in x lies in this window, widened for the
+        // rounding of the differences.
+        const double window = 0.03 + 1e-9 * std::fabs(p.x);
+        auto k = std::lower_bound(byX.begin(), byX.end(), p.x - window,
+                                  [](const Pnt3& q, double x) { return q.x < x; });
+        for (; k != byX.end() && k->x < p.x + window; ++k) {
+            const Pnt3 d = (p - *k).Abs();
+            if (d.x < 0.02 && d.y < 0.02 && d.z < 0.02)
+                return true;
+        }
+        return false;
+    };
 
     for (int v = 0; v < nv; ++v) {
         TVert& vert = mesh.GetV(v);
         if (!vert.IsOnBoundary())
             continue;
-        bool isFixed = false;
-        for (unsigned k = 0; k < fixed.size() && !isFixed; ++k) {
-            const Pnt3 d = (vert.Pos() - fixed[k]).Abs();
-            isFixed = d.x < 0.02 && d.y < 0.02 && d.z < 0.02;
-        }
-        if (isFixed)
+        if (isFixed(vert.Pos()))
             continue;
         cvector<Pnt3> rim;
         for (int k = 0; k < vert.GetAdjENum(); ++k) {
