@@ -27,6 +27,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace gomb {
 
@@ -200,6 +203,8 @@ protected:
             return new T[n]();
         const size_t bytes = LargeBytes(n);
         T* fresh = static_cast<T*>(MapLarge(bytes));
+        // The rounding up to 2 MB is no one's: a read or write there is an overrun.
+        PoisonTail(fresh, n, bytes);
         try {
             std::uninitialized_value_construct_n(fresh, n);
         } catch (...) {
@@ -219,6 +224,7 @@ protected:
             return;
         }
         std::destroy_n(array, n);
+        UnpoisonTail(array, n, LargeBytes(n));
         UnmapLarge(array, LargeBytes(n));
     }
 
@@ -239,6 +245,24 @@ protected:
         return reinterpret_cast<void*>(aligned);
 #else
         return ::operator new(bytes, std::align_val_t(kHugePage));
+#endif
+    }
+
+    static void PoisonTail(T* array, unsigned n, size_t bytes)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __asan_poison_memory_region(array + n, bytes - size_t(n) * sizeof(T));
+#else
+        (void)array, (void)n, (void)bytes;
+#endif
+    }
+
+    static void UnpoisonTail(T* array, unsigned n, size_t bytes)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __asan_unpoison_memory_region(array + n, bytes - size_t(n) * sizeof(T));
+#else
+        (void)array, (void)n, (void)bytes;
 #endif
     }
 

@@ -315,6 +315,18 @@ TEST(CVector, LargeArraysSitOnHugePageBoundariesAndKeepTheRules)
     EXPECT_EQ(Tracked::alive, 0);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The mapping is rounded up to 2 MB; a write into the rounding past the last
+// element must still be caught as an overrun.
+TEST(CVectorDeathTest, AWritePastALargeArrayIsCaught)
+{
+    const unsigned n = (3u << 20) + 1; // 12 MB and one int: most of a 2 MB page left over
+    cvector<int> v(n);
+    int* past = v.begin() + n;
+    EXPECT_DEATH(*past = 1, "AddressSanitizer");
+}
+#endif
+
 TEST(CVector, ConstAccessAndRangeFor)
 {
     const cvector<int> v = Of({4, 5, 6});
