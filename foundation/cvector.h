@@ -15,6 +15,7 @@
 // by element and keeps the target's capacity.
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace gomb {
 
@@ -163,6 +164,14 @@ public:
     T* end() { return items + count; }
     const T* begin() const { return items; }
     const T* end() const { return items + count; }
+
+    // Exchanges the items of the two arrays without copying any.
+    void swap(cvector& o) noexcept
+    {
+        std::swap(items, o.items);
+        std::swap(count, o.count);
+        std::swap(cap, o.cap);
+    }
 
     T& operator[](int i) { return items[i]; }
     const T& operator[](int i) const { return items[i]; }

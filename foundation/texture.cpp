@@ -118,6 +118,33 @@ bool Texture::SetPixelImageFromPlatform(PixelImage& p, const char* path)
     return true;
 }
 
+void Texture::Resample(const PixelImage& picture)
+{
+    image.BitBlt(0, 0, int(kSize), int(kSize), picture, 0, 0, int(picture.Width()), int(picture.Height()),
+        g_textureBlender, g_textureScaler);
+}
+
+bool Texture::FitPicture(const PixelImage& picture, bool opaque)
+{
+    try {
+        if (picture.Empty()) {
+            image.Clear();
+            return false;
+        }
+        image.SetSize(kSize, kSize);
+        Resample(picture);
+        if (opaque)
+            for (ColorI* t = image.GetBuffer(); t != image.GetBufferEnd(); ++t)
+                t->a = 255;
+        return true;
+    } catch (const std::exception& e) {
+        _dump << e.what();
+        _dump << "\n";
+        image.Clear();
+        return false;
+    }
+}
+
 bool Texture::Reload(bool fromFile)
 {
     try {
@@ -173,8 +200,7 @@ bool Texture::Reload(bool fromFile)
             image.Clear();
             return false;
         }
-        image.BitBlt(0, 0, int(kSize), int(kSize), picture, 0, 0, int(picture.Width()), int(picture.Height()),
-            g_textureBlender, g_textureScaler);
+        Resample(picture);
         return ok;
     } catch (const std::exception& e) {
         _dump << e.what();
