@@ -3,6 +3,7 @@
 // scratch folder, and a stand-in user who answers every message with OK.
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -24,6 +25,15 @@ inline gomb::cvector<gomb::Pnt3> WavyOutline(int n)
         v.push_back(gomb::Pnt3(s * std::cos(t), s * std::sin(t), 0));
     }
     return v;
+}
+
+// CPU time of the calling thread in seconds: on a shared machine the ratio of
+// two CPU times holds better than that of two wall times.
+inline double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 // A fresh folder under the temporary directory, removed with everything in it.
