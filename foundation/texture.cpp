@@ -27,6 +27,16 @@ namespace {
 BiCubicSplineScaleFunction g_textureScaler;
 CopyBlendFunction g_textureBlender;
 
+// A fault while making a texture's picture: a line to the debug stream, an
+// empty picture, false.
+bool Refused(const std::exception& e, PixelImage& image)
+{
+    _dump << e.what();
+    _dump << "\n";
+    image.Clear();
+    return false;
+}
+
 std::string LowerTail(const std::string& s, std::size_t n)
 {
     std::string t = s.size() >= n ? s.substr(s.size() - n) : s;
@@ -138,10 +148,7 @@ bool Texture::FitPicture(const PixelImage& picture, bool opaque)
                 t->a = 255;
         return true;
     } catch (const std::exception& e) {
-        _dump << e.what();
-        _dump << "\n";
-        image.Clear();
-        return false;
+        return Refused(e, image);
     }
 }
 
@@ -203,10 +210,7 @@ bool Texture::Reload(bool fromFile)
         Resample(picture);
         return ok;
     } catch (const std::exception& e) {
-        _dump << e.what();
-        _dump << "\n";
-        image.Clear();
-        return false;
+        return Refused(e, image);
     }
 }
 
