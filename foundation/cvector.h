@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -183,6 +184,14 @@ public:
     T* end() { return items + count; }
     const T* begin() const { return items; }
     const T* end() const { return items + count; }
+
+    // Exchanges the items of the two arrays without copying any.
+    void swap(cvector& o) noexcept
+    {
+        std::swap(items, o.items);
+        std::swap(count, o.count);
+        std::swap(cap, o.cap);
+    }
 
     T& operator[](int i) { return items[i]; }
     const T& operator[](int i) const { return items[i]; }

@@ -1,5 +1,6 @@
 #include "foundation/pixel_image.h"
 
+#include <utility>
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -30,6 +31,21 @@ PixelImage& PixelImage::operator=(const PixelImage& o)
         width = o.width;
         height = o.height;
     }
+    return *this;
+}
+
+PixelImage::PixelImage(PixelImage&& o) noexcept : resX(100.0), resY(100.0), width(0), height(0)
+{
+    *this = std::move(o);
+}
+
+PixelImage& PixelImage::operator=(PixelImage&& o) noexcept
+{
+    std::swap(resX, o.resX);
+    std::swap(resY, o.resY);
+    pixels.swap(o.pixels);
+    std::swap(width, o.width);
+    std::swap(height, o.height);
     return *this;
 }
 

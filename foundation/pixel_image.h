@@ -18,6 +18,10 @@ public:
     PixelImage(unsigned w, unsigned h);
     PixelImage(const PixelImage& o);
     PixelImage& operator=(const PixelImage& o);
+    // A picture handed on keeps its pixels where they are: no second copy of a
+    // large picture is made on its way from a reader to its owner.
+    PixelImage(PixelImage&& o) noexcept;
+    PixelImage& operator=(PixelImage&& o) noexcept;
     ~PixelImage();
 
     // Discards the old pixels and allocates w x h new ones, all bytes zero.

@@ -27,6 +27,16 @@ namespace {
 BiCubicSplineScaleFunction g_textureScaler;
 CopyBlendFunction g_textureBlender;
 
+// A fault while making a texture's picture: a line to the debug stream, an
+// empty picture, false.
+bool Refused(const std::exception& e, PixelImage& image)
+{
+    _dump << e.what();
+    _dump << "\n";
+    image.Clear();
+    return false;
+}
+
 std::string LowerTail(const std::string& s, std::size_t n)
 {
     std::string t = s.size() >= n ? s.substr(s.size() - n) : s;
@@ -118,6 +128,30 @@ bool Texture::SetPixelImageFromPlatform(PixelImage& p, const char* path)
     return true;
 }
 
+void Texture::Resample(const PixelImage& picture)
+{
+    image.BitBlt(0, 0, int(kSize), int(kSize), picture, 0, 0, int(picture.Width()), int(picture.Height()),
+        g_textureBlender, g_textureScaler);
+}
+
+bool Texture::FitPicture(const PixelImage& picture, bool opaque)
+{
+    try {
+        if (picture.Empty()) {
+            image.Clear();
+            return false;
+        }
+        image.SetSize(kSize, kSize);
+        Resample(picture);
+        if (opaque)
+            for (ColorI* t = image.GetBuffer(); t != image.GetBufferEnd(); ++t)
+                t->a = 255;
+        return true;
+    } catch (const std::exception& e) {
+        return Refused(e, image);
+    }
+}
+
 bool Texture::Reload(bool fromFile)
 {
     try {
@@ -173,14 +207,10 @@ bool Texture::Reload(bool fromFile)
             image.Clear();
             return false;
         }
-        image.BitBlt(0, 0, int(kSize), int(kSize), picture, 0, 0, int(picture.Width()), int(picture.Height()),
-            g_textureBlender, g_textureScaler);
+        Resample(picture);
         return ok;
     } catch (const std::exception& e) {
-        _dump << e.what();
-        _dump << "\n";
-        image.Clear();
-        return false;
+        return Refused(e, image);
     }
 }
 

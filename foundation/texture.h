@@ -50,11 +50,18 @@ public:
     // throws: a failure gives false and an empty picture (a TGA that reads in
     // part is still used) and faults write a line to the debug stream.
     bool Reload(bool fromFile);
+    // The picture resampled to kSize x kSize as Reload does with the file it
+    // reads, for an owner that has read the picture already; opaque makes every
+    // texel opaque, as Reload makes pictures from the imaging service. False,
+    // with an empty picture, when the picture is empty or cannot be resampled.
+    bool FitPicture(const PixelImage& picture, bool opaque);
 
 private:
     // The picture through the platform's imaging service; false when none is
     // installed or it cannot read the file.
     bool SetPixelImageFromPlatform(PixelImage& p, const char* path);
+    // Scales picture into the kSize x kSize image.
+    void Resample(const PixelImage& picture);
 
     int spare;
     PixelImage image;

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "platform/file_dialog.h"
+#include "platform/keyboard_return.h"
 #include "platform/prompter.h"
 #include "platform/wait_cursor.h"
 
@@ -61,23 +62,15 @@ MsgAnswer MessageBoxPrompter(const MsgRequest& request)
     QMessageBox box(icon, Caption(), QString::fromUtf8(request.text.c_str()), buttons,
                     QApplication::activeWindow());
     box.setEscapeButton(escape);
-    switch (box.exec()) {
+    const int answer = box.exec();
+    GiveKeyboardBack(box.parentWidget());
+    switch (answer) {
     case QMessageBox::Yes: return MsgAnswer::Yes;
     case QMessageBox::No: return MsgAnswer::No;
     case QMessageBox::Ok: return MsgAnswer::OK;
     case QMessageBox::Retry: return MsgAnswer::Retry;
     default: return request.buttons == MsgButtons::OK ? MsgAnswer::OK : MsgAnswer::Cancel;
     }
-}
-
-// The file name field's completer is a popup of its own. Without a window
-// manager, X gives the keyboard to no window once that popup and the dialog are
-// gone, so the program's shortcuts stop working until something activates its
-// window again: the window the dialog belonged to takes the keyboard back.
-void GiveKeyboardBack(QWidget* owner)
-{
-    if (owner && owner->isVisible())
-        owner->window()->activateWindow();
 }
 
 std::optional<std::string> QtFileDialog(const FileDialogRequest& request)

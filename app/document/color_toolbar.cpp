@@ -15,6 +15,7 @@
 #include "app/document/toy_view.h"
 #include "platform/command_registry.h"
 #include "platform/control_id.h"
+#include "platform/keyboard_return.h"
 #include "platform/wait_cursor.h"
 #include "services/ini_file.h"
 #include "services/sys_manager.h"
@@ -245,6 +246,7 @@ void CColorToolbar::OnPalette()
         chosen = m_chooseColour(colour);
     } else {
         const QColor c = QColorDialog::getColor(ToQColor(m_crCurrent), window());
+        platform::GiveKeyboardBack(this);
         chosen = c.isValid();
         if (chosen)
             colour = FromQColor(c);

@@ -39,6 +39,7 @@
 #include "app/tools/tool_ops.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/control_id.h"
+#include "platform/keyboard_return.h"
 #include "platform/prompter.h"
 #include "services/log.h"
 #include "services/prog_status_bar.h"
@@ -139,6 +140,7 @@ CDrawFrame::CDrawFrame(QWidget* parent) : CBarChildFrame(parent)
         manager->SetSysFrame(this);
     m_chooseColour = [this](std::uint32_t& colour) {
         const QColor chosen = QColorDialog::getColor(ToQColor(colour), this);
+        platform::GiveKeyboardBack(this);
         if (!chosen.isValid())
             return false;
         colour = FromQColor(chosen);

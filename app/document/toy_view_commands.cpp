@@ -16,6 +16,7 @@
 #include "kernel/shape/preset_curves.h"
 #include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/xtoymodel.h"
+#include "platform/keyboard_return.h"
 
 using platform::CmdUI;
 using namespace modecmd;
@@ -76,8 +77,11 @@ void ToyViewCommands::SetModalRunner(ModalRunner runner)
 
 int ToyViewCommands::RunModal(QDialog& dialog)
 {
-    if (!Runner())
-        return dialog.exec();
+    if (!Runner()) {
+        const int result = dialog.exec();
+        platform::GiveKeyboardBack(dialog.parentWidget());
+        return result;
+    }
     Runner()(dialog);
     return dialog.result();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <sys/stat.h>
+#include <utility>
 
 #include "foundation/image_bmp.h"
 #include "foundation/image_io.h"
@@ -60,7 +61,7 @@ bool ReadWithCodec(const std::string& path, const std::string& ext, gomb::PixelI
     f.close();
     if (!ok || picture.Empty())
         return false;
-    out = picture;
+    out = std::move(picture);
     return true;
 }
 
@@ -75,7 +76,7 @@ bool ReadWithPlatform(const std::string& path, gomb::PixelImage& out)
     gomb::ColorI* p = picture.GetBuffer();
     for (std::size_t k = 0; k < d.pixels.size(); ++k)
         p[k] = gomb::ColorI((unsigned long)((d.pixels[k] & 0x00FFFFFFu) | 0x01000000u));
-    out = picture;
+    out = std::move(picture);
     return true;
 }
 
@@ -109,16 +110,19 @@ std::string SnapshotPath(const std::string& chosen, int filter)
     return chosen + ".jpg";
 }
 
-bool ReadPicture(const std::string& path, gomb::PixelImage& image)
+bool ReadPicture(const std::string& path, gomb::PixelImage& image, bool* fromPlatform)
 {
     const std::string ext = LowerExtension(path);
+    bool platform = false, ok = false;
     if (ext == ".bmp" || ext == ".png" || ext == ".tga")
-        return ReadWithCodec(path, ext, image);
-    if (ext == ".jpg")
-        return ReadWithCodec(path, ext, image) || ReadWithPlatform(path, image);
-    if (ext == ".tif" || ext == ".tiff")
-        return ReadWithPlatform(path, image);
-    return false;
+        ok = ReadWithCodec(path, ext, image);
+    else if (ext == ".jpg")
+        ok = ReadWithCodec(path, ext, image) || (platform = ReadWithPlatform(path, image));
+    else if (ext == ".tif" || ext == ".tiff")
+        ok = platform = ReadWithPlatform(path, image);
+    if (ok && fromPlatform)
+        *fromPlatform = platform;
+    return ok;
 }
 
 Placement PlacePicture(int w, int h, const gomb::Pnt3& p0, const gomb::Pnt3& p1)

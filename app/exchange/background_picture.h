@@ -28,8 +28,9 @@ std::string SnapshotPath(const std::string& chosen, int filter);
 // imaging service (pixels from it get alpha 1). Sizes are capped by the codecs
 // and the service before anything is allocated. False, image unchanged, for any
 // other extension, a file that is not a readable regular file or a picture
-// that does not read whole.
-bool ReadPicture(const std::string& path, gomb::PixelImage& image);
+// that does not read whole. The picture is decoded into the one copy that image
+// takes over. fromPlatform, when given, tells whether the imaging service read it.
+bool ReadPicture(const std::string& path, gomb::PixelImage& image, bool* fromPlatform = nullptr);
 
 // Where a w x h picture sits in a view whose top-left and bottom-right window
 // corners show the model points p0 and p1: two thirds of the visible width (a

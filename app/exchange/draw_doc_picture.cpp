@@ -1,6 +1,7 @@
 // The document's background picture and the snapshots of the 3D view.
 #include "app/model/draw_doc.h"
 
+#include <utility>
 
 #include "app/exchange/background_picture.h"
 #include "app/model/doc_views.h"
@@ -55,23 +56,26 @@ void CDrawDoc::OnSetBGPicture()
 bool CDrawDoc::LoadBGPicture(const std::string& path)
 {
     gomb::PixelImage picture;
-    if (!bgpicture::ReadPicture(path, picture)) {
+    bool fromPlatform = false;
+    if (!bgpicture::ReadPicture(path, picture, &fromPlatform)) {
         platform::Message(kUnreadablePicture);
         return false;
     }
     // The texture shows the picture resampled; one that cannot be made leaves
-    // everything as it was.
+    // everything as it was. It is made from the picture just read, so the file
+    // is not decoded a second time beside the first copy; pictures from the
+    // imaging service are opaque in it, as a texture read from the file makes them.
     gomb::Texture* texture = m_bgTexture >= 0 ? m_scene.GetTexture(unsigned(m_bgTexture)) : nullptr;
     const bool reload = !texture || std::string(texture->GetName().getbuf()) != path;
     gomb::Texture fresh;
     if (reload) {
         fresh.SetName(path.c_str());
-        if (!fresh.Reload(true)) {
+        if (!fresh.FitPicture(picture, fromPlatform)) {
             platform::Message(kUnreadablePicture);
             return false;
         }
     }
-    m_bgImage = picture;
+    m_bgImage = std::move(picture);
 
     gomb::Pnt3 p0, p1;
     if (m_pToyView && m_pToyView->GetVisibleCorners(p0, p1)) {
@@ -87,7 +91,7 @@ bool CDrawDoc::LoadBGPicture(const std::string& path)
     if (reload) {
         gomb::Texture* target = m_scene.GetTexture(unsigned(m_bgTexture));
         target->SetName(path.c_str());
-        target->GetImage() = fresh.GetImage();
+        target->GetImage() = std::move(fresh.GetImage());
     }
     return true;
 }

@@ -127,23 +127,58 @@ public:
     {
         std::string_view line;
         bool first = true;
+        // The words of a line that ends in a backslash, with those of the lines
+        // that continue it; the backslash parts words as a blank does.
+        std::string continued;
+        bool continuing = false;
         while (lines.Next(line)) {
             if (first && line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
                 line.remove_prefix(3);
             first = false;
-            if (!OnLine(line))
+            line = WithoutComment(line);
+            const bool more = TakeContinuation(line);
+            if (more || continuing) {
+                // Copied now: the next line may reuse the memory line points into.
+                continued.append(line).push_back(' ');
+                continuing = more;
+                if (more)
+                    continue;
+                line = continued;
+            }
+            const bool ok = OnLine(line);
+            continued.clear();
+            if (!ok)
                 return false;
         }
+        if (continuing && !OnLine(continued))
+            return false;
         EndGroup();
         return true;
     }
 
 private:
+    // The line up to its comment: a comment ends at its line, a backslash in it
+    // continues nothing.
+    static std::string_view WithoutComment(std::string_view line)
+    {
+        return line.substr(0, line.find('#'));
+    }
+
+    // Whether the line ends in a backslash (blanks and a CR after it aside); the
+    // backslash is taken off the line.
+    static bool TakeContinuation(std::string_view& line)
+    {
+        std::size_t end = line.size();
+        while (end > 0 && IsBlank(line[end - 1]))
+            --end;
+        if (end == 0 || line[end - 1] != '\\')
+            return false;
+        line = line.substr(0, end - 1);
+        return true;
+    }
+
     bool OnLine(std::string_view line)
     {
-        const std::size_t hash = line.find('#');
-        if (hash != std::string_view::npos)
-            line = line.substr(0, hash);
         const std::string_view key = NextWord(line);
         if (key == "v")
             return OnPoint(line);

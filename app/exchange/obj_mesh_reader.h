@@ -6,9 +6,10 @@
 // any number of corners, concave ones too; each corner's first number names the
 // point, "v/vt/vn" and "v//vn" alike; a negative number counts back from the last
 // point read; a corner repeating a point of its face is dropped), and "g" and "o"
-// lines, each of which ends a group. A byte-order mark, blanks before a keyword,
-// comments ("#" to the end of the line) and CR line ends are ignored, as are all
-// other lines. Lines may be of any length: the caps on points and triangles bound
+// lines, each of which ends a group. A line whose text before its comment ends
+// in a backslash goes on in the next line, the backslash parting words as a blank
+// does. A byte-order mark, blanks before a keyword, comments ("#" to the end of
+// the line) and CR line ends are ignored, as are all other lines. Lines may be of any length: the caps on points and triangles bound
 // the work, and so does kObjEarTestsMax for concave polygons.
 //
 // Refused, as a whole: a coordinate missing or not a finite decimal number, a

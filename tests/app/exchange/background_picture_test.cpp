@@ -3,6 +3,8 @@
 // refused file leaves unchanged.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +20,63 @@
 #include "tests/services/recording_prompter.h"
 #include "tests/support/test_support.h"
 
+// The sanitizers' allocator calls these hooks on every allocation and release;
+// weak, so that a build without them skips the measure.
+extern "C" {
+__attribute__((weak)) int __sanitizer_install_malloc_and_free_hooks(
+    void (*onAllocate)(const volatile void*, std::size_t), void (*onRelease)(const volatile void*));
+__attribute__((weak)) std::size_t __sanitizer_get_allocated_size(const volatile void* p);
+}
+
 namespace {
 
 using gomb::Pnt3;
+
+// The bytes held at once in blocks of at least 256 KiB (pictures and their
+// copies; the small change of the rest is left out), and their peak.
+struct BlockBytes {
+    static constexpr std::size_t kLarge = 256 * 1024;
+    static std::atomic<bool> armed;
+    static std::atomic<long long> live, peak;
+
+    static void OnAllocate(const volatile void*, std::size_t n)
+    {
+        if (!armed || n < kLarge)
+            return;
+        const long long now = live += (long long)n;
+        for (long long p = peak; now > p && !peak.compare_exchange_weak(p, now);) {
+        }
+    }
+    static void OnRelease(const volatile void* p)
+    {
+        if (!armed || !p)
+            return;
+        const std::size_t n = __sanitizer_get_allocated_size(p);
+        if (n >= kLarge)
+            live -= (long long)n;
+    }
+    // Installs the hooks once; false without a sanitizer allocator.
+    static bool Install()
+    {
+        static const bool installed = __sanitizer_install_malloc_and_free_hooks && __sanitizer_get_allocated_size
+            && __sanitizer_install_malloc_and_free_hooks(OnAllocate, OnRelease) != 0;
+        return installed;
+    }
+    // The peak of the bytes that work allocated beyond what it found held.
+    template <class Work>
+    static long long PeakOf(Work work)
+    {
+        live = 0;
+        peak = 0;
+        armed = true;
+        work();
+        armed = false;
+        return peak;
+    }
+};
+std::atomic<bool> BlockBytes::armed{false};
+std::atomic<long long> BlockBytes::live{0};
+std::atomic<long long> BlockBytes::peak{0};
 
 const char* const kCannotOpen = "无法打开该文件！";
 const char* const kUnreadable = "不能打开这种格式的图片文件！";
@@ -176,4 +232,41 @@ TEST_F(BackgroundPictureTest, RefusedFilesChangeNothingAndSayWhy)
     // The dialog starts in the folder of the last picture.
     ASSERT_FALSE(dialog.Requests().empty());
     EXPECT_EQ(dialog.Requests()[0].folder + "/good.png", good);
+}
+
+TEST_F(BackgroundPictureTest, LoadingHoldsOneCopyOfThePictureAndABoundedRest)
+{
+    // A loaded picture was decoded, copied out of the reader, decoded a second
+    // time for its texture and copied into the document: two and a half to three
+    // and a quarter copies of the picture at once. Beside the one copy the rest
+    // is now of the texture's fixed size (the texture, the scaled picture on its
+    // way in, the scene's new texture and the blank one it starts from) and, for
+    // a BMP, the file's pixel rows, which its reader takes whole so that a cut
+    // file is refused before the picture is made.
+    if (!BlockBytes::Install())
+        GTEST_SKIP() << "needs the sanitizers' allocator hooks";
+    ViewSpan(0, 0, 600, 400);
+    const unsigned w = 1600, h = 1200;
+    const long long picture = 4LL * w * h;
+    const long long texture = 4LL * gomb::Texture::kSize * gomb::Texture::kSize;
+    const struct {
+        const char* name;
+        long long fileRows;
+    } cases[] = {{"big.png", 0}, {"big.bmp", 3LL * w * h}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long long bound = picture + c.fileRows + 5 * texture;
+        const std::string path = Picture(c.name, w, h, gomb::ColorI(20, 200, 90, 255));
+        doc->OnNewDocument();
+        const long long first = BlockBytes::PeakOf([&] { ASSERT_TRUE(doc->LoadBGPicture(path)); });
+        ASSERT_EQ(doc->m_bgImage.Width(), w);
+        EXPECT_LE(first, bound) << "peak " << double(first) / picture << " pictures";
+        // With a picture loaded already, another one adds as much while the
+        // first stays in case the second is refused.
+        const std::string other = Picture(std::string("other") + c.name, w, h, gomb::ColorI(200, 20, 90, 255));
+        const long long second = BlockBytes::PeakOf([&] { ASSERT_TRUE(doc->LoadBGPicture(other)); });
+        EXPECT_LE(second, bound) << "peak " << double(second) / picture << " pictures";
+        EXPECT_EQ(int(doc->m_bgImage(7, 7).r), 200);
+        EXPECT_GE(int(doc->m_scene.GetTexture(unsigned(doc->m_bgTexture))->GetImage()(9, 9).r), 195);
+    }
 }

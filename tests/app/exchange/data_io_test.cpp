@@ -96,6 +96,13 @@ TEST(ObjGroups, LayoutsThatOtherProgramsWriteGiveTheirGroupsAndPoints)
             {{{0, 1, 1, 0}, {{0, 1, 2}, {0, 2, 3}}}}},
         {"a repeated corner is dropped", tri + "f 1 2 2 3\nf 1 2 2\n", {{{0, 1, 0}, {{0, 1, 2}}}}},
         {"points without faces build nothing", tri + "g a\n", {}},
+        {"a face continued over lines by a backslash", tri + "f 1 \\\n 2 \\\n3\n", {{{0, 1, 0}, {{0, 1, 2}}}}},
+        {"a backslash right after a number parts it from the next line's",
+            "v 0 0 0\nv 1\\\n0 0\nv 0 1\\\r\n0\r\nf 1\\ \n2 3\n", {{{0, 1, 0}, {{0, 1, 2}}}}},
+        {"a backslash in a comment continues nothing",
+            "# saved in C:\\models\\\n" + tri + "f 1 2 3 # last \\\ng a\nf 3 2 1\n",
+            {{{0, 1, 0}, {{0, 1, 2}}}, {{0, 1, 0}, {{2, 1, 0}}}}},
+        {"the file's last line continued into nothing", tri + "f 1 2 3 \\", {{{0, 1, 0}, {{0, 1, 2}}}}},
     };
     for (const Case& c : cases) {
         gomb::cvector<gomb::TMeshBase> meshes;
@@ -188,6 +195,7 @@ TEST(ObjGroups, BrokenFilesAreRefusedAsAWhole)
         {"nan coordinate", "v 0 0 0\nv 1 nan 0\nv 0 1 0\nf 1 2 3\n"},
         {"overflowing coordinate", "v 0 0 0\nv 1e400 0 0\nv 0 1 0\nf 1 2 3\n"},
         {"faces without points", "f 1 2 3\n"},
+        {"a point continued into the next point", "v 0 0 \\\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\n"},
     };
     for (const Case& c : cases) {
         gomb::cvector<gomb::TMeshBase> meshes;
@@ -218,6 +226,23 @@ TEST(ObjFile, ListFormFromAFile)
     EXPECT_EQ(meshes.size(), 2u);
     EXPECT_EQ(CDataIO::ReadObjGroups(dir.file("missing.obj"), meshes), ObjRead::CannotOpen);
     EXPECT_FALSE(CDataIO::GetInstance()->LoadObj(dir.file("missing.obj"), meshes));
+}
+
+TEST(ObjFile, AContinuedFaceReadsTheSameAcrossTheFileReadersBlocks)
+{
+    // The file is read in 64 KiB blocks: the continued face's middle line spans
+    // the first block's end.
+    const std::string face = "f 1 \\\n2 \\\n3\n";
+    std::string text = std::string(kTriangle) + "#";
+    text += std::string(std::size_t(65536 - 8) - text.size() - 1, 'x') + "\n";
+    ASSERT_EQ(text.size() + 6, 65534u); // the line "2 \\" starts two bytes before the block's end
+    testsupport::TempDir dir;
+    const std::string path = dir.file("continued.obj");
+    ASSERT_TRUE(testsupport::WriteFile(path, text + face));
+    gomb::cvector<gomb::TMeshBase> meshes;
+    ASSERT_EQ(CDataIO::ReadObjGroups(path, meshes), ObjRead::Ok);
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(ShapeOf(meshes[0]).faces, (Faces{{0, 1, 2}}));
 }
 
 TEST(ObjFile, WholeFileFormChecksAndDropsDegenerateFaces)

@@ -1,13 +1,18 @@
 // What a new user met in the document window: the model tree's own menu speaks
 // the menus' language, the status line names the view a key turned to, the model
 // tree window leaves the tips window uncovered, the tips window explains the
-// symmetry dialog while it is open, and plain commands carry no tick box.
+// symmetry dialog while it is open, plain commands carry no tick box, and the
+// keys reach the window again once a dialog has closed.
 #include <gtest/gtest.h>
 
 #include <QMenu>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTreeWidget>
 
+#include <X11/keysym.h>
+
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +22,7 @@
 #include "app/document/plane_dialogs.h"
 #include "tests/app/gui/menu_choice.h"
 #include "tests/app/gui/tips_window_check.h"
+#include "tests/support/x_input.h"
 
 namespace {
 
@@ -113,4 +119,49 @@ TEST(WindowFaultsGui, PlainCommandsShowNoTickBox)
         EXPECT_FALSE(Commands().Action(id)->isCheckable()) << MenuTextOf(id);
     // A mode shows its tick.
     EXPECT_TRUE(Commands().Action(cmd::kMirror)->isCheckable());
+}
+
+TEST(WindowFaultsGui, KeysReachTheWindowAgainOnceADialogHasClosed)
+{
+    // Without a window manager X handed the keyboard to no window once a dialog
+    // had closed: the accelerators (Ctrl+G after the unit dialog) did nothing
+    // until the user clicked into the window.
+    ReachWindow p;
+    ASSERT_TRUE(p.exposed);
+    testsupport::XPointer x;
+    ASSERT_TRUE(x.Ok());
+    const struct {
+        const char* menu;
+        const char* item;
+    } dialogs[] = {{"设置(&S)", "长度单位"}, {"设置(&S)", "网格大小"}, {"设置(&S)", "模型尺寸"},
+        {"帮助(&H)", "关于Quillon"}};
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.item);
+        ASSERT_TRUE(p.Execute(cmd::kViewFront));
+        ASSERT_TRUE(QTest::qWaitFor([&p] { return QApplication::activeWindow() == &p.main; },
+            testsupport::kEventWaitMs));
+        // The dialog is closed the way a user closes it: Escape, typed once the
+        // dialog has the keyboard.
+        bool closed = false;
+        std::function<void()> close = [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog) {
+                QTimer::singleShot(10, close);
+                return;
+            }
+            if (QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; },
+                    testsupport::kEventWaitMs))
+                closed = x.Tap(XK_Escape) && QTest::qWaitFor([dialog] { return !dialog->isVisible(); },
+                    testsupport::kEventWaitMs);
+            if (!closed)
+                dialog->close();
+        };
+        QTimer::singleShot(0, close);
+        ASSERT_TRUE(Choose(p.main, {QString::fromUtf8(d.menu), QString::fromUtf8(d.item)}));
+        ASSERT_TRUE(closed);
+        // A key typed now goes through X to the program: L turns to the left view.
+        ASSERT_TRUE(x.Tap(XK_l));
+        EXPECT_TRUE(QTest::qWaitFor([&p] { return p.View().m_viewIndex == 2; }, testsupport::kEventWaitMs))
+            << "the key did not reach the window";
+    }
 }
