@@ -96,8 +96,13 @@ public:
     // For a change of the tool's overlay alone (a stroke being drawn): draws the
     // scene of the last frame from a copy and the tool's overlay over it. A whole
     // frame, which keeps its scene for the next call, when there is no copy, any
-    // other frame was drawn since, or the brush circle follows the mouse.
+    // other frame was drawn or asked for since, or the brush circle follows the
+    // mouse. While a move is handled (DrawsDeferred), Render and a shown
+    // RenderToolOverlay only ask for the frame: the moves queued before the next
+    // display frame are drawn as one.
     void RenderToolOverlay(bool flip = true);
+    // Frames shown on screen since the view was made (tests).
+    int FramesShown() const { return m_framesShown; }
 
     // ---- message entries
     void MsgLButtonDown(unsigned flags, const CPoint& p) override;
@@ -284,6 +289,11 @@ private:
     void DeleteRetiredTools();
 
     // ---- frame parts (toy_view_render.cpp)
+    void RenderRequested() override;
+    // RenderToolOverlay's drawing, now.
+    void DrawToolOverlayFrame(bool flip);
+    // A shown frame showed all that was asked for.
+    void FrameShown();
     // A whole frame; keepScene draws the tool's overlay last, over a copy of the
     // scene kept for RenderToolOverlay.
     void DrawFrame(bool flip, bool keepScene);
@@ -320,4 +330,9 @@ private:
         bool valid = false;
     };
     SceneCopy m_sceneCopy;
+    // What the moves since the last shown frame asked for: a whole frame, and
+    // the tool's overlay over the kept scene (a whole frame when both).
+    bool m_frameWanted = false;
+    bool m_overlayWanted = false;
+    int m_framesShown = 0;
 };

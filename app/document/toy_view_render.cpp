@@ -72,7 +72,30 @@ double CToyView::ScreenScale()
 
 void CToyView::Render()
 {
+    if (DrawsDeferred()) {
+        m_frameWanted = true;
+        // The scene changes: an overlay asked for later must not go over the old one.
+        m_sceneCopy.valid = false;
+        RequestRender();
+        return;
+    }
     RenderFrame(true);
+}
+
+void CToyView::RenderRequested()
+{
+    if (m_overlayWanted)
+        DrawToolOverlayFrame(true);
+    else if (m_frameWanted)
+        DrawFrame(true, false);
+}
+
+void CToyView::FrameShown()
+{
+    m_frameWanted = false;
+    m_overlayWanted = false;
+    ++m_framesShown;
+    RequestServed();
 }
 
 void CToyView::RenderFrame(bool flip)
@@ -146,12 +169,24 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
         KeepSceneCopy();
         DrawToolOverlay();
     }
-    if (flip)
+    if (flip) {
         m_gl.Flip();
+        FrameShown();
+    }
     m_gl.SceneEnd();
 }
 
 void CToyView::RenderToolOverlay(bool flip)
+{
+    if (flip && DrawsDeferred()) {
+        m_overlayWanted = true;
+        RequestRender();
+        return;
+    }
+    DrawToolOverlayFrame(flip);
+}
+
+void CToyView::DrawToolOverlayFrame(bool flip)
 {
     if (!m_gl.Initialized())
         return;
@@ -165,8 +200,10 @@ void CToyView::RenderToolOverlay(bool flip)
     m_gl.SceneBegin();
     DrawSceneCopy();
     DrawToolOverlay();
-    if (flip)
+    if (flip) {
         m_gl.Flip();
+        FrameShown();
+    }
     m_gl.SceneEnd();
 }
 
