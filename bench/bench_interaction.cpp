@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -112,6 +113,17 @@ gomb::TMesh Sphere(const Pnt3& c, double r)
     return mesh;
 }
 
+// The path without repeated points: the server makes no event for a move that
+// goes nowhere.
+std::vector<QPoint> Distinct(const std::vector<QPoint>& path)
+{
+    std::vector<QPoint> out;
+    for (const QPoint& p : path)
+        if (out.empty() || out.back() != p)
+            out.push_back(p);
+    return out;
+}
+
 // The user: pointer, button and keys through XTEST, and rows of the screen read
 // back, on a connection of its own (used by one thread only).
 class XUser {
@@ -146,9 +158,11 @@ public:
         return h;
     }
 
-    // Reads the row until it has not changed for `quiet`; returns when it first
+    // Reads the row until the program has handled what was sent (`handled`)
+    // and the row has not changed for `quiet` since; returns when it first
     // showed what it shows at the end, counted from `from` (0 when it already did).
-    double SettledAfter(Clock::time_point from, int x0, int y, int w, double quiet)
+    double SettledAfter(Clock::time_point from, int x0, int y, int w, double quiet,
+        const std::function<bool()>& handled)
     {
         struct Sample {
             Clock::time_point t;
@@ -156,12 +170,19 @@ public:
         };
         std::vector<Sample> samples;
         Clock::time_point lastChange = Clock::now();
+        Clock::time_point handledAt{};
+        bool isHandled = false;
         for (;;) {
             const Sample s{Clock::now(), Row(x0, y, w)};
             if (samples.empty() || samples.back().h != s.h)
                 lastChange = s.t;
             samples.push_back(s);
-            if (Ms(lastChange, s.t) > quiet)
+            // A program that never handles them all still ends the wait.
+            if (!isHandled && (handled() || Ms(from, s.t) > 300000)) {
+                isHandled = true;
+                handledAt = s.t;
+            }
+            if (isHandled && Ms(lastChange, s.t) > quiet && Ms(handledAt, s.t) > quiet)
                 break;
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
@@ -214,6 +235,9 @@ public:
         doc->AddUndoRedoData();
 
         CToyView& v = View();
+        // No tips window over the view.
+        v.m_showTips = false;
+        v.UpdateTipsPage();
         v.m_renderMode = 1;
         v.ZoomToModel(false);
         // Twice as far out, the model on the left: the right quarter stays empty.
@@ -303,26 +327,45 @@ Stage& StageOf(int n)
     return *g_stage;
 }
 
-// How long a row must stay the same to count as settled.
+// How long a row must stay the same, once the program has handled the events,
+// to count as settled: the frame asked for last and one more.
 double Quiet(double frameMs)
 {
-    return std::max(1000.0, 3 * frameMs);
+    return std::max(300.0, 2 * frameMs + 100);
 }
 
-// Records when the release reached the view and when its handling was done.
-class ReleaseTimer : public QObject {
+// Tallies the pointer events the view's window has handled (counted once the
+// handler has returned), and times the handling of the first release.
+class EventTally : public QObject {
 public:
+    explicit EventTally(QWindow* w) : m_w(w) { w->installEventFilter(this); }
+    ~EventTally() override { m_w->removeEventFilter(this); }
+
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::MouseButtonRelease && !armed) {
-            armed = true;
-            start = Clock::now();
-            QMetaObject::invokeMethod(this, [this] { end = Clock::now(); }, Qt::QueuedConnection);
+        // Only the moves of a drag count: the move to its start may be none.
+        if (e->type() == QEvent::MouseMove
+            && static_cast<QMouseEvent*>(e)->buttons() != Qt::NoButton) {
+            QMetaObject::invokeMethod(this, [this] { ++moves; }, Qt::QueuedConnection);
+        } else if (e->type() == QEvent::MouseButtonRelease && !releaseSeen) {
+            releaseSeen = true;
+            releaseStart = Clock::now();
+            QMetaObject::invokeMethod(this, [this] {
+                releaseEnd = Clock::now();
+                released = true;
+            }, Qt::QueuedConnection);
         }
         return false;
     }
-    bool armed = false;
-    Clock::time_point start, end;
+    double ReleaseMs() const { return released ? Ms(releaseStart, releaseEnd) : 0; }
+
+    std::atomic<int> moves{0};
+    std::atomic<bool> released{false};
+
+private:
+    QWindow* m_w;
+    bool releaseSeen = false;
+    Clock::time_point releaseStart, releaseEnd;
 };
 
 void BM_Stroke(benchmark::State& state)
@@ -341,13 +384,13 @@ void BM_Stroke(benchmark::State& state)
         path.push_back(s.Screen(CPoint(int(c.x + r * std::cos(a)), int(c.y - r * std::sin(a)))));
     }
     path.push_back(path.front());
-    const QPoint chord = (path[299] + path[300]) / 2;
+    path = Distinct(path);
+    const QPoint chord = (path[path.size() - 2] + path.back()) / 2;
     const QPoint centre = s.Screen(c);
     const QPoint origin = s.Screen(CPoint(0, 0));
     double lastSum = 0, releaseSum = 0, handlerSum = 0;
     for (auto _ : state) {
-        ReleaseTimer timer;
-        v.GetGLWindow()->installEventFilter(&timer);
+        EventTally tally(v.GetGLWindow());
         double last = 0, release = 0;
         s.Act([&] {
             XUser x;
@@ -358,19 +401,22 @@ void BM_Stroke(benchmark::State& state)
             for (size_t i = 1; i < path.size(); ++i)
                 x.MoveTo(path[i]);
             x.Send();
-            last = x.SettledAfter(Clock::now(), origin.x(), chord.y(), W, Quiet(frame));
+            const int sent = int(path.size()) - 1;
+            last = x.SettledAfter(Clock::now(), origin.x(), chord.y(), W, Quiet(frame),
+                [&] { return tally.moves >= sent; });
             x.Button(false);
             x.Send();
-            release = x.SettledAfter(Clock::now(), origin.x(), centre.y(), W, Quiet(frame));
+            release = x.SettledAfter(Clock::now(), origin.x(), centre.y(), W, Quiet(frame),
+                [&] { return bool(tally.released); });
         });
-        v.GetGLWindow()->removeEventFilter(&timer);
-        const double handler = timer.armed ? Ms(timer.start, timer.end) : 0;
+        const double handler = tally.ReleaseMs();
         state.SetIterationTime(last / 1000);
         lastSum += last;
         releaseSum += release;
         handlerSum += handler;
         // The new part goes again.
-        v.UnDo();
+        s.doc->m_model.subToys.resize(unsigned(state.range(0)));
+        v.Render();
         s.Settle();
     }
     const double n = double(state.iterations());
@@ -408,13 +454,15 @@ void BM_Brush(benchmark::State& state)
     tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
     std::vector<QPoint> path;
     for (int i = 0; i < 40; ++i)
-        path.push_back(s.Screen(CPoint(a.x + (b.x - a.x) * i / 39, a.y)));
+        path.push_back(s.Screen(CPoint(a.x + (b.x - a.x) * i / 39, a.y + i % 2)));
     path.push_back(s.Screen(e));
+    path = Distinct(path);
     const QPoint origin = s.Screen(CPoint(0, 0));
     double lastSum = 0;
     int colour = 0;
     for (auto _ : state) {
         v.m_curColor = (++colour % 2) ? 0x2020E0 : 0x20E020;
+        EventTally tally(v.GetGLWindow());
         double last = 0;
         s.Act([&] {
             XUser x;
@@ -425,14 +473,14 @@ void BM_Brush(benchmark::State& state)
             for (size_t i = 1; i < path.size(); ++i)
                 x.MoveTo(path[i]);
             x.Send();
-            last = x.SettledAfter(Clock::now(), origin.x(), path.back().y(), W, Quiet(frame));
+            const int sent = int(path.size()) - 1;
+            last = x.SettledAfter(Clock::now(), origin.x(), path.back().y(), W, Quiet(frame),
+                [&] { return tally.moves >= sent; });
             x.Button(false);
             x.Send();
         });
         state.SetIterationTime(last / 1000);
         lastSum += last;
-        v.UnDo();
-        s.Settle();
     }
     tool->SetSubMode(0);
     state.counters["frame_ms"] = frame;
@@ -451,10 +499,12 @@ void BM_Turn(benchmark::State& state)
     for (int i = 0; i < 40; ++i)
         path.push_back(s.Screen(CPoint(start.x + 2 * i, start.y)));
     path.push_back(s.Screen(CPoint(start.x + 2 * 39 + 30, start.y)));
+    path = Distinct(path);
     const QPoint origin = s.Screen(CPoint(0, 0));
     const QPoint row = s.Screen(CPoint(0, H / 2 + H / 10));
     double lastSum = 0;
     for (auto _ : state) {
+        EventTally tally(v.GetGLWindow());
         double last = 0;
         s.Act([&] {
             XUser x;
@@ -466,7 +516,9 @@ void BM_Turn(benchmark::State& state)
             for (size_t i = 1; i < path.size(); ++i)
                 x.MoveTo(path[i]);
             x.Send();
-            last = x.SettledAfter(Clock::now(), origin.x(), row.y(), W, Quiet(frame));
+            const int sent = int(path.size()) - 1;
+            last = x.SettledAfter(Clock::now(), origin.x(), row.y(), W, Quiet(frame),
+                [&] { return tally.moves >= sent; });
             x.Button(false);
             x.Alt(false);
             x.Send();

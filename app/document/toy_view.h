@@ -101,6 +101,11 @@ public:
     // RenderToolOverlay only ask for the frame: the moves queued before the next
     // display frame are drawn as one.
     void RenderToolOverlay(bool flip = true);
+    // For paint on one part alone: the kept scene with that part drawn again
+    // over it, and the tool's overlay; a whole frame when another part's paint
+    // is still to be shown or the render mode is not opaque. No part (-1): the
+    // overlay alone.
+    void RenderPaintedPart(int part);
     // Frames shown on screen since the view was made (tests).
     int FramesShown() const { return m_framesShown; }
 
@@ -300,6 +305,7 @@ private:
     // The brush circle's radius in model units, negative when none is drawn.
     double BrushCircleRadius();
     void DrawToolOverlay();
+    void DrawPartOverScene(int part);
     void KeepSceneCopy();
     void DrawSceneCopy();
     void DrawAxisGizmo();
@@ -328,11 +334,16 @@ private:
         int w = 0, h = 0;
         uint64_t serial = 0;
         bool valid = false;
+        // A part drawn over the copy since with newer paint (-1 for none): the
+        // copy's picture of it is old.
+        int stalePart = -1;
     };
     SceneCopy m_sceneCopy;
     // What the moves since the last shown frame asked for: a whole frame, and
     // the tool's overlay over the kept scene (a whole frame when both).
     bool m_frameWanted = false;
     bool m_overlayWanted = false;
+    // The part whose paint changed since the last shown frame (-1 for none).
+    int m_paintedPart = -1;
     int m_framesShown = 0;
 };

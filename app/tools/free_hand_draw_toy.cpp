@@ -305,7 +305,17 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
     case 16: OnFlattenMouseMove(point.x, point.y); break;
     case 20: OnJointMouseMove(point.x, point.y); break;
     case 21: OnContourMouseMove(point.x, point.y); break;
-    case 22: BrushMouseMove(point.x, point.y); m_pView->Render(); break;
+    case 22: {
+        // Paint on one part changes only that part's picture; a change of part
+        // (or leaving them) shows in a whole frame.
+        const int before = m_nFirstPickedToy;
+        BrushMouseMove(point.x, point.y);
+        if (m_nFirstPickedToy == before)
+            m_pView->RenderPaintedPart(m_nFirstPickedToy);
+        else
+            m_pView->Render();
+        break;
+    }
     case 31: FreeLineMouseMove(point.x, point.y); break;
     case 32: PictureMapMouseMove(point.x, point.y); break;
     case 34: PreviewMirror(point.x, point.y); break;

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,16 +56,6 @@ int DifferencesFromAWholeFrame(FreeHandView& t)
     if (!t.view->ReadFramePixels(frame, W, H) || shown.width() != W || shown.height() != H)
         return -1;
     int differing = 0;
-    if (getenv("DUMP_PACING")) {
-        shown.save("/tmp/pacing_shown.png");
-        QImage f(W, H, QImage::Format_RGB32);
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                const unsigned char* q = &frame[(size_t(H - 1 - y) * W + x) * 4];
-                f.setPixel(x, y, qRgb(q[2], q[1], q[0]));
-            }
-        f.save("/tmp/pacing_frame.png");
-    }
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             const unsigned char* f = &frame[(size_t(H - 1 - y) * W + x) * 4]; // blue, green, red
@@ -82,8 +73,9 @@ struct PacedCase {
     // The moves after the press.
     std::function<std::vector<CPoint>(FreeHandView&, const CPoint&)> moves;
     Qt::KeyboardModifiers mods;
-    // What the tool or the view must show of every move.
-    std::function<void(FreeHandView&, const CPoint&, const std::vector<CPoint>&)> check;
+    // What the tool or the view must show of every move; texels: the picture
+    // pixels sent to the view's textures while the moves were drawn.
+    std::function<void(FreeHandView&, const CPoint&, const std::vector<CPoint>&, int64_t texels)> check;
 };
 
 std::vector<CPoint> Arc(const CPoint& centre, double r, int n, double degrees)
@@ -109,7 +101,7 @@ const PacedCase kCases[] = {
             return Arc(CPoint(c.x + 160, c.y), 40, 300, 270);
         },
         Qt::NoModifier,
-        [](FreeHandView& t, const CPoint& press, const std::vector<CPoint>& moves) {
+        [](FreeHandView& t, const CPoint& press, const std::vector<CPoint>& moves, int64_t) {
             // Every move that went anywhere is a point of the stroke.
             std::vector<CPoint> expected{press};
             for (const CPoint& p : moves)
@@ -141,7 +133,10 @@ const PacedCase kCases[] = {
             return pts;
         },
         Qt::NoModifier,
-        [](FreeHandView& t, const CPoint&, const std::vector<CPoint>& moves) {
+        [](FreeHandView& t, const CPoint&, const std::vector<CPoint>& moves, int64_t texels) {
+            // Only the painted blocks of the picture were sent again.
+            EXPECT_GT(texels, 0);
+            EXPECT_LT(texels, 512 * 512 / 4);
             // The brush went to the end of the moves.
             const gomb::FreehandLine& line = t.doc.m_model.subToys[0].mesh3D.GetTexPaint().brushLine;
             ASSERT_GT(line.SurfacePts.size(), 0u);
@@ -158,7 +153,7 @@ const PacedCase kCases[] = {
             return pts;
         },
         Qt::AltModifier,
-        [](FreeHandView& t, const CPoint& press, const std::vector<CPoint>& moves) {
+        [](FreeHandView& t, const CPoint& press, const std::vector<CPoint>& moves, int64_t) {
             // The turn is that of every move: 80 pixels at 0.01 radians each.
             const gomb::MatX4& m = t.view->GetNode().GetGlobalMatrix();
             const gomb::Pnt4 x = m * gomb::Pnt4(1, 0, 0, 0);
@@ -185,6 +180,7 @@ TEST(FramePacingGui, QueuedMovesAllReachTheToolAreDrawnInFewFramesAndLeaveAWhole
         MoveCounter counter;
         t.w->installEventFilter(&counter);
         const int framesBefore = t.s.view.FramesShown();
+        const int64_t texelsBefore = t.s.view.m_sceneTextures.TexelsSent();
         QueueMoves(t, moves, c.mods);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return counter.moves == int(moves.size()) && !t.s.view.RenderPending(); },
@@ -194,7 +190,7 @@ TEST(FramePacingGui, QueuedMovesAllReachTheToolAreDrawnInFewFramesAndLeaveAWhole
 
         EXPECT_GE(frames, 1);
         EXPECT_LE(frames, int(moves.size()) / 10);
-        c.check(t, press, moves);
+        c.check(t, press, moves, t.s.view.m_sceneTextures.TexelsSent() - texelsBefore);
         EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
         t.Release(moves.back(), c.mods);
     }
