@@ -176,7 +176,9 @@ public:
     int GetPixelColor(int x, int y);
     // Draws every part's visible faces, each under its index as the name, for a
     // picking pass the caller has begun (BeginPicking).
-    void DrawPartsForPicking();
+    // recheckParts false: the parts are not fingerprinted again (see
+    // PartDrawCache::BeginFrame).
+    void DrawPartsForPicking(bool recheckParts = true);
 
     // ---- settings
     void ReadSettings();

@@ -806,12 +806,12 @@ bool CToyView::ReleaseSubToyBuffers(int index)
     return true;
 }
 
-void CToyView::DrawPartsForPicking()
+void CToyView::DrawPartsForPicking(bool recheckParts)
 {
     if (!m_pDoc)
         return;
     gomb::XToyModel& model = m_pDoc->Model();
-    m_partDraws.BeginFrame(m_gl.Serial());
+    m_partDraws.BeginFrame(m_gl.Serial(), recheckParts);
     m_partDraws.Truncate(model.size());
     // The pick matrix narrows the clip volume to the pick region: parts wholly
     // outside it cannot be hit and are not sent.

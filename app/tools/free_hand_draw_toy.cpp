@@ -241,7 +241,8 @@ void FFreeHandDrawToy::ExtendStroke()
     m_stroke3D.push_back(m_ptCur3D);
     m_stroke2D.push_back(m_ptCur);
     if (m_strokeParts.size() == 0 || m_nFirstPickedToy == -1) {
-        PickToys(m_strokeParts, m_ptCur.x, m_ptCur.y);
+        // The press picked with fresh fingerprints, and drawing a stroke edits no part.
+        PickToys(m_strokeParts, m_ptCur.x, m_ptCur.y, false);
         const int m = m_nSubMode;
         if ((m == 12 || m == 13 || m == 14 || m == 15 || m == 19 || m == 23) && m_nFirstPickedToy == -1
             && m_strokeParts.size() > 0)
