@@ -23,6 +23,7 @@ namespace {
 
 using benchsupport::WavyOutline;
 using benchsupport::AnswerOk;
+using benchsupport::ThreadSeconds;
 
 using Part = gomb::XSubToy;
 
@@ -32,65 +33,124 @@ bool Inflate(Part& part, cvector<Pnt3>& outline)
     return part.Create3dSubToyBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), 1.0, true);
 }
 
+// The reference: the quality triangulation of the outline as the builders
+// resample it, with the area bound the inflation derives from it.
+class Reference {
+public:
+    explicit Reference(const cvector<Pnt3>& drawn)
+    {
+        Part probe;
+        cvector<Pnt3> outline = drawn;
+        if (!Inflate(probe, outline))
+            return;
+        for (int i = 0; i + 1 < int(outline.size()); ++i)
+            m_loop.push_back(Pnt2(outline[i].x, outline[i].y));
+        m_refArea = probe.refArea;
+    }
+
+    // The face count of the triangulation, 0 when it failed.
+    int Triangulate() const
+    {
+        gomb::TMesh mesh;
+        return shape::Triangulation(m_loop, mesh, shape::kTriQuality, m_refArea) ? mesh.GetFNum() : 0;
+    }
+
+private:
+    cvector<Pnt2> m_loop;
+    float m_refArea = 0.0f;
+};
+
+// The CPU time of the reference run the given number of times.
+double ReferenceSeconds(const cvector<Pnt3>& drawn, benchmark::IterationCount times)
+{
+    const Reference reference(drawn);
+    const double t0 = ThreadSeconds();
+    for (benchmark::IterationCount i = 0; i < times; ++i)
+        benchmark::DoNotOptimize(reference.Triangulate());
+    return ThreadSeconds() - t0;
+}
+
+// The inflation, then the reference as many times, each in a loop of its own
+// as for the extrusion. The counter "per_face_ratio" is the inflation's CPU
+// time per face of its mesh over the reference's per face of its own: the
+// inflation's mesh has several times the faces of the triangulation.
+int InflatedFaces(const cvector<Pnt3>& drawn)
+{
+    Part part;
+    cvector<Pnt3> outline = drawn;
+    return Inflate(part, outline) ? part.mesh3D.GetFNum() : 0;
+}
+
 void BM_InflateOutline(benchmark::State& state)
 {
     const cvector<Pnt3> drawn = WavyOutline(int(state.range(0)));
+    // One inflation before the loop, untimed, as for the extrusion.
+    InflatedFaces(drawn);
     int faces = 0;
+    const double t0 = ThreadSeconds();
     for (auto _ : state) {
-        Part part;
-        cvector<Pnt3> outline = drawn;
-        if (!Inflate(part, outline)) {
+        faces = InflatedFaces(drawn);
+        if (faces == 0) {
             state.SkipWithError("inflation failed");
             break;
         }
-        faces = part.mesh3D.GetFNum();
         benchmark::DoNotOptimize(faces);
     }
+    const double inflating = ThreadSeconds() - t0;
     state.counters["faces"] = faces;
+    const int referenceFaces = Reference(drawn).Triangulate();
+    if (faces > 0 && referenceFaces > 0)
+        state.counters["per_face_ratio"] =
+            (inflating / faces) / (ReferenceSeconds(drawn, state.iterations()) / referenceFaces);
 }
 BENCHMARK(BM_InflateOutline)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond);
+
+// The extrusion, then the reference as many times; the counter "ratio" is the
+// extrusion's CPU time over the reference's. Each runs in a loop of its own, as
+// it does alone: taking turns, each would find the heap in the state the other
+// left it and pay for it.
+int Extrude(const cvector<Pnt3>& drawn)
+{
+    Part part;
+    part.unitLen = 1.0f;
+    cvector<Pnt3> outline = drawn;
+    return part.CreateExtrudeBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), 1.0, true) ? part.mesh3D.GetFNum() : 0;
+}
 
 void BM_ExtrudeOutline(benchmark::State& state)
 {
     const cvector<Pnt3> drawn = WavyOutline(int(state.range(0)));
+    // One extrusion before the loop, untimed: the first in the process pays for
+    // touching fresh memory (on a loaded virtual machine several times the work
+    // itself), and the reference is timed warm as well.
+    Extrude(drawn);
     int faces = 0;
+    const double t0 = ThreadSeconds();
     for (auto _ : state) {
-        Part part;
-        part.unitLen = 1.0f;
-        cvector<Pnt3> outline = drawn;
-        if (!part.CreateExtrudeBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), 1.0, true)) {
+        faces = Extrude(drawn);
+        if (faces == 0) {
             state.SkipWithError("extrusion failed");
             break;
         }
-        faces = part.mesh3D.GetFNum();
         benchmark::DoNotOptimize(faces);
     }
+    const double extruding = ThreadSeconds() - t0;
     state.counters["faces"] = faces;
+    state.counters["ratio"] = extruding / ReferenceSeconds(drawn, state.iterations());
 }
 BENCHMARK(BM_ExtrudeOutline)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond);
 
-// The quality triangulation of the same outline with the area bound the
-// inflation derives from it.
+// The quality triangulation of the same outline alone.
 void BM_QualityTriangulation(benchmark::State& state)
 {
-    const cvector<Pnt3> drawn = WavyOutline(int(state.range(0)));
-    Part probe;
-    cvector<Pnt3> outline = drawn;
-    if (!Inflate(probe, outline)) {
-        state.SkipWithError("inflation failed");
-        return;
-    }
-    cvector<Pnt2> loop;
-    for (int i = 0; i + 1 < int(outline.size()); ++i)
-        loop.push_back(Pnt2(outline[i].x, outline[i].y));
+    const Reference reference(WavyOutline(int(state.range(0))));
     int faces = 0;
     for (auto _ : state) {
-        gomb::TMesh mesh;
-        if (!shape::Triangulation(loop, mesh, shape::kTriQuality, probe.refArea)) {
+        faces = reference.Triangulate();
+        if (faces == 0) {
             state.SkipWithError("triangulation failed");
             break;
         }
-        faces = mesh.GetFNum();
         benchmark::DoNotOptimize(faces);
     }
     state.counters["faces"] = faces;

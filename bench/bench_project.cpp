@@ -1,8 +1,11 @@
 // Saving and opening a project as the program does it (the project manager, the
 // document, the status bar's progress in a shown main window), beside the bzip2
-// library's own compression and decompression of the same body bytes with the
-// same block size. Each iteration times the path and its baseline one after the
-// other, so that the "ratio" counter holds on a machine whose speed varies.
+// library's own one-thread compression and decompression of the same body bytes
+// with the same block size. Each iteration times the path and its baseline one
+// after the other, so that the "ratio" counter holds on a machine whose speed
+// varies. An open is also set beside the parallel decoding of the container's
+// body alone, into nothing ("parallel_ms", "vs_parallel"): what the open adds to
+// the decompression it cannot avoid.
 //
 // Projects: 1, 10 and 50 inflated parts of about 10 000 triangles each (the
 // largest model of everyday use), and one closed part of about 1 M triangles.
@@ -22,10 +25,11 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 
-#include "app/document/draw_doc.h"
-#include "app/document/part_tex_paint.h"
+#include "app/model/draw_doc.h"
+#include "app/model/part_tex_paint.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "kernel/mesh/tmesh.h"
@@ -33,6 +37,9 @@
 #include "platform/control_id.h"
 #include "platform/heap_tuning.h"
 #include "platform/prompter.h"
+#include "platform/worker_threads.h"
+#include "services/bz_parallel.h"
+#include "services/bz_parallel_write.h"
 #include "services/prog_status_bar.h"
 #include "services/sys_manager.h"
 #include "bench/bench_support.h"
@@ -182,6 +189,20 @@ void SetRatio(benchmark::State& state, double path, double baseline, std::size_t
     state.counters["baseline_ms"] = baseline / n * 1e3;
     state.counters["ratio"] = baseline > 0 ? path / baseline : 0;
     state.counters["body_MB"] = double(body) / (1 << 20);
+    state.counters["threads"] = double(platform::WorkerThreads());
+}
+
+// Decodes the body of the container at path on all cores, keeping nothing.
+void DecompressParallel(const std::string& container, std::size_t packedSize)
+{
+    const int fd = ::open(container.c_str(), O_RDONLY | O_CLOEXEC);
+    const off_t size = fd >= 0 ? lseek(fd, 0, SEEK_END) : -1;
+    if (size < off_t(packedSize)
+        || DecompressBzParallel(fd, std::uint64_t(size) - packedSize, std::uint64_t(size), UINT64_MAX,
+               [](const char*, std::size_t) { return true; })
+            != BzParallelResult::Done)
+        std::abort();
+    ::close(fd);
 }
 
 std::string Compress(const std::string& body)
@@ -278,7 +299,7 @@ void BM_OpenProject(benchmark::State& state)
     std::string packed;
     const std::string body = BodyOf(path, packed);
     std::string out(body.size(), '\0');
-    double pathTime = 0, baseTime = 0;
+    double pathTime = 0, baseTime = 0, parallelTime = 0;
     for (auto _ : state) {
         // The Open command without its file dialog: the check, the close of the
         // current project, the new document and the reading.
@@ -293,16 +314,62 @@ void BM_OpenProject(benchmark::State& state)
         const Clock::time_point c = Clock::now();
         Decompress(packed, out);
         const Clock::time_point d = Clock::now();
+        DecompressParallel(path, packed.size());
+        const Clock::time_point e = Clock::now();
         pathTime += Seconds(a, b);
         baseTime += Seconds(c, d);
+        parallelTime += Seconds(d, e);
         state.SetIterationTime(Seconds(a, b));
     }
     SetRatio(state, pathTime, baseTime, body.size());
+    state.counters["parallel_ms"] = parallelTime / double(state.iterations()) * 1e3;
+    state.counters["vs_parallel"] = parallelTime > 0 ? pathTime / parallelTime : 0;
+}
+
+// The compression of the 50-part body alone, on range(0) threads (0: every core),
+// beside libbz2's one-thread compression of the same bytes: what the threads gain
+// and what joining the blocks costs on one.
+void BM_CompressBody(benchmark::State& state)
+{
+    Program& program = TheProgram();
+    MakeModel(*program.doc, InflatedPart(), 50);
+    Folder dir;
+    const std::string path = (dir.path / "bench.toy").string();
+    program.doc->m_modified = true;
+    if (!CSysManager::GetInstance()->SaveProject(path, false)) {
+        state.SkipWithError("saving failed");
+        return;
+    }
+    std::string packed;
+    const std::string body = BodyOf(path, packed);
+    const unsigned threads = state.range(0) > 0 ? unsigned(state.range(0)) : platform::WorkerThreads();
+    double pathTime = 0, baseTime = 0;
+    for (auto _ : state) {
+        std::size_t size = 0;
+        const Clock::time_point a = Clock::now();
+        CBzParallelWriter writer([&size](const unsigned char*, std::size_t n) {
+            size += n;
+            return true;
+        }, 9, threads);
+        if (!writer.Write(body.data(), body.size()) || !writer.Finish()) {
+            state.SkipWithError("compression failed");
+            break;
+        }
+        const Clock::time_point b = Clock::now();
+        benchmark::DoNotOptimize(Compress(body));
+        const Clock::time_point c = Clock::now();
+        pathTime += Seconds(a, b);
+        baseTime += Seconds(b, c);
+        state.SetIterationTime(Seconds(a, b));
+    }
+    SetRatio(state, pathTime, baseTime, body.size());
+    state.counters["threads"] = double(threads);
 }
 
 // Parts 1, 10, 50 of about 10 000 triangles; 0 is one part of about 1 M.
 BENCHMARK(BM_SaveProject)->Arg(1)->Arg(10)->Arg(50)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_OpenProject)->Arg(1)->Arg(10)->Arg(50)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_CompressBody)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

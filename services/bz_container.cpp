@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "services/bz_memory.h"
 #include "services/bz_parallel.h"
+#include "services/bz_parallel_write.h"
 
 namespace {
 
@@ -120,6 +122,8 @@ std::FILE* OpenRegular(const std::string& path)
 
 // ---------------------------------------------------------------- writer
 
+CBzContainerWriter::CBzContainerWriter() = default;
+
 CBzContainerWriter::~CBzContainerWriter()
 {
     Abandon();
@@ -172,23 +176,14 @@ bool CBzContainerWriter::Write(const void* data, std::size_t length)
 {
     if (!m_file)
         return Fail("no file");
-    int bzerror = BZ_OK;
     if (!m_bz) {
-        m_bz = BZ2_bzWriteOpen(&bzerror, m_file, 9, 0, 0);
-        if (bzerror != BZ_OK || !m_bz) {
-            m_bz = nullptr;
-            return Fail("cannot start the compressed stream");
-        }
+        std::FILE* file = m_file;
+        m_bz = std::make_unique<CBzParallelWriter>([file](const unsigned char* p, std::size_t n) {
+            return std::fwrite(p, 1, n, file) == n;
+        });
     }
-    const char* p = static_cast<const char*>(data);
-    while (length > 0) {
-        int n = int(length > kBlock ? kBlock : length);
-        BZ2_bzWrite(&bzerror, m_bz, const_cast<char*>(p), n);
-        if (bzerror != BZ_OK)
-            return Fail("compression or write error");
-        p += n;
-        length -= std::size_t(n);
-    }
+    if (!m_bz->Write(data, length))
+        return Fail("compression or write error");
     return true;
 }
 
@@ -198,11 +193,9 @@ bool CBzContainerWriter::Commit()
         return Fail("no file");
     if (!m_bz && !Write("", 0)) // an empty body is still one (empty) stream
         return false;
-    int bzerror = BZ_OK;
-    unsigned inLo = 0, inHi = 0, outLo = 0, outHi = 0;
-    BZ2_bzWriteClose64(&bzerror, m_bz, 0, &inLo, &inHi, &outLo, &outHi);
-    m_bz = nullptr;
-    if (bzerror != BZ_OK)
+    const bool ended = m_bz->Finish();
+    m_bz.reset();
+    if (!ended)
         return Fail("cannot end the compressed stream");
     const int fd = fileno(m_file);
     if (std::fflush(m_file) != 0)
@@ -233,11 +226,8 @@ bool CBzContainerWriter::Commit()
 
 void CBzContainerWriter::Abandon()
 {
-    if (m_bz) {
-        int bzerror = BZ_OK;
-        BZ2_bzWriteClose64(&bzerror, m_bz, 1, nullptr, nullptr, nullptr, nullptr);
-        m_bz = nullptr;
-    }
+    // Any blocks still in work are dropped before their file goes.
+    m_bz.reset();
     if (m_file) {
         std::fclose(m_file);
         m_file = nullptr;
@@ -250,6 +240,29 @@ void CBzContainerWriter::Abandon()
 
 // ---------------------------------------------------------------- reader
 
+// The decoder of the body and the compressed bytes read for it.
+struct CBzContainerReader::Stream {
+    Stream()
+    {
+        std::memset(&strm, 0, sizeof strm);
+        bzmemory::UseKeptMemory(strm);
+    }
+    ~Stream()
+    {
+        if (started)
+            BZ2_bzDecompressEnd(&strm);
+    }
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    bz_stream strm;
+    bool started = false;
+    bool fileEnd = false;
+    char input[kBlock];
+};
+
+CBzContainerReader::CBzContainerReader() = default;
+
 CBzContainerReader::~CBzContainerReader()
 {
     Close();
@@ -257,11 +270,7 @@ CBzContainerReader::~CBzContainerReader()
 
 void CBzContainerReader::Close()
 {
-    if (m_bz) {
-        int bzerror = BZ_OK;
-        BZ2_bzReadClose(&bzerror, m_bz);
-        m_bz = nullptr;
-    }
+    m_bz.reset();
     if (m_file) {
         std::fclose(m_file);
         m_file = nullptr;
@@ -346,35 +355,47 @@ long long CBzContainerReader::Read(void* data, std::size_t length)
         return -1;
     if (m_end)
         return 0;
-    int bzerror = BZ_OK;
     if (!m_bz) {
-        m_bz = BZ2_bzReadOpen(&bzerror, m_file, 0, 0, nullptr, 0);
-        if (bzerror != BZ_OK || !m_bz) {
-            m_bz = nullptr;
+        m_bz = std::make_unique<Stream>();
+        if (BZ2_bzDecompressInit(&m_bz->strm, 0, 0) != BZ_OK) {
             m_failed = true;
             return -1;
         }
+        m_bz->started = true;
     }
     if (length > kBlock)
         length = kBlock;
-    int n = BZ2_bzRead(&bzerror, m_bz, data, int(length));
-    if (bzerror == BZ_OK)
-        return n;
-    if (bzerror == BZ_STREAM_END) {
-        m_end = true;
-        // We write one stream and nothing after it; more data means a damaged file.
-        void* unused = nullptr;
-        int nUnused = 0;
-        int e = BZ_OK;
-        BZ2_bzReadGetUnused(&e, m_bz, &unused, &nUnused);
-        if (e != BZ_OK || nUnused > 0 || getc(m_file) != EOF) {
+    bz_stream& strm = m_bz->strm;
+    strm.next_out = static_cast<char*>(data);
+    strm.avail_out = unsigned(length);
+    while (strm.avail_out > 0) {
+        if (strm.avail_in == 0 && !m_bz->fileEnd) {
+            const std::size_t got = std::fread(m_bz->input, 1, sizeof m_bz->input, m_file);
+            if (std::ferror(m_file)) {
+                m_failed = true;
+                return -1;
+            }
+            m_bz->fileEnd = got == 0;
+            strm.next_in = m_bz->input;
+            strm.avail_in = unsigned(got);
+        }
+        const int rc = BZ2_bzDecompress(&strm);
+        if (rc == BZ_STREAM_END) {
+            m_end = true;
+            // We write one stream and nothing after it; more data means a damaged file.
+            if (strm.avail_in > 0 || getc(m_file) != EOF) {
+                m_failed = true;
+                return -1;
+            }
+            return (long long)(length - strm.avail_out);
+        }
+        // Corrupt (BZ_DATA_ERROR...), or the file ends inside the stream.
+        if (rc != BZ_OK || (m_bz->fileEnd && strm.avail_in == 0 && strm.avail_out > 0)) {
             m_failed = true;
             return -1;
         }
-        return n;
     }
-    m_failed = true; // truncated (BZ_UNEXPECTED_EOF), corrupt (BZ_DATA_ERROR...), or I/O
-    return -1;
+    return (long long)length;
 }
 
 // ---------------------------------------------------------------- conversions
@@ -463,7 +484,8 @@ bool DecompressContainer(const std::string& source, const std::string& plainPath
         ok = std::fwrite(line.data(), 1, line.size(), out) == line.size();
     // A good stream is decoded block by block on several threads. Whatever that
     // cannot vouch for is decoded again below from the start of the body, which
-    // alone judges a damaged file.
+    // judges a damaged file (the parallel decoding refuses on its own only what
+    // that judge is sure to refuse too).
     const long long bodyAt = reader.BodyOffset();
     bool done = false;
     if (ok && bodyAt >= 0) {
@@ -474,7 +496,8 @@ bool DecompressContainer(const std::string& source, const std::string& plainPath
         switch (DecompressBzParallel(reader.Descriptor(), std::uint64_t(bodyAt), reader.Size(),
                                      maxBody, sink)) {
         case BzParallelResult::Done: done = true; break;
-        case BzParallelResult::TooLarge: ok = false; break;
+        case BzParallelResult::TooLarge:
+        case BzParallelResult::Damaged: ok = false; break;
         case BzParallelResult::Undecided:
             ok = headerEnd >= 0 && std::fflush(out) == 0 && ftruncate(fileno(out), headerEnd) == 0
                  && fseeko(out, headerEnd, SEEK_SET) == 0;

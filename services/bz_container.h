@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+
+class CBzParallelWriter;
 
 // No real project comes near this; a body that decompresses to more is refused
 // as unreadable, so a hostile file cannot fill the disk.
@@ -27,7 +30,7 @@ constexpr std::size_t kMaxContainerHeader = std::size_t(1) << 20;
 // everything, the final flush to disk included, succeeded.
 class CBzContainerWriter {
 public:
-    CBzContainerWriter() = default;
+    CBzContainerWriter();
     ~CBzContainerWriter();
     CBzContainerWriter(const CBzContainerWriter&) = delete;
     CBzContainerWriter& operator=(const CBzContainerWriter&) = delete;
@@ -36,7 +39,8 @@ public:
     // Writes one header line (its "\n" included) ahead of all compressed data and
     // after the lines embedded before it. False after the body has begun.
     bool EmbedLine(const char* line, std::size_t length);
-    // Compresses body bytes.
+    // Compresses body bytes; the blocks of the stream are compressed on all cores
+    // and joined into one standard bzip2 stream (see CBzParallelWriter).
     bool Write(const void* data, std::size_t length);
     // Ends the stream, forces the file to disk and renames it over the target. The
     // target is taken under an exclusive lock first: a file that another program
@@ -52,14 +56,14 @@ private:
     std::string m_target;
     std::string m_temp;
     std::FILE* m_file = nullptr;
-    void* m_bz = nullptr;
+    std::unique_ptr<CBzParallelWriter> m_bz;
     std::string m_error;
 };
 
 // Reads a container: first the header lines one by one, then the body.
 class CBzContainerReader {
 public:
-    CBzContainerReader() = default;
+    CBzContainerReader();
     ~CBzContainerReader();
     CBzContainerReader(const CBzContainerReader&) = delete;
     CBzContainerReader& operator=(const CBzContainerReader&) = delete;
@@ -85,7 +89,8 @@ public:
 private:
     std::FILE* m_file = nullptr;
     std::uint64_t m_size = 0;
-    void* m_bz = nullptr;
+    struct Stream;
+    std::unique_ptr<Stream> m_bz;
     std::size_t m_headerBytes = 0;
     bool m_headerDone = false;
     bool m_end = false;

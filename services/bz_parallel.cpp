@@ -4,26 +4,21 @@
 #include <atomic>
 #include <bzlib.h>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 
 #include "platform/worker_threads.h"
+#include "services/bz_bits.h"
+#include "services/bz_memory.h"
+#include "services/work_pool.h"
 
 namespace {
 
-constexpr std::uint64_t kBlockMagic = 0x314159265359ULL;
-constexpr std::uint64_t kEndMagic = 0x177245385090ULL;
-// "BZh" and the level digit.
-constexpr std::uint64_t kStreamHeaderBits = 32;
-// A block magic and its CRC; the end magic and the combined CRC.
-constexpr std::uint64_t kMagicCrcBits = 80;
+using namespace bzbits;
+
 // Compressed bytes read from the file at a time.
 constexpr std::size_t kReadChunk = std::size_t(1) << 20;
 // A magic starting in one byte may reach 6 bytes further.
@@ -33,19 +28,6 @@ constexpr std::size_t kMagicReach = 6;
 // much per thread.
 constexpr std::size_t kBudgetStep = std::size_t(1) << 18;
 
-// n bits (at most 57) from bit offset bit of p, most significant bit first.
-std::uint64_t Bits(const unsigned char* p, std::uint64_t bit, int n)
-{
-    std::uint64_t v = 0;
-    const std::size_t first = std::size_t(bit / 8);
-    const std::size_t last = std::size_t((bit + std::uint64_t(n) - 1) / 8);
-    for (std::size_t i = first; i <= last; ++i)
-        v = (v << 8) | p[i];
-    const int spare = int((last + 1) * 8 - (bit + std::uint64_t(n)));
-    v >>= spare;
-    return n == 64 ? v : v & ((std::uint64_t(1) << n) - 1);
-}
-
 // The largest compressed size of a block of the given level: every symbol of a full
 // block in the longest code libbz2 accepts (20 bits), plus room for its tables.
 std::uint64_t MaxPieceBits(int level)
@@ -53,44 +35,19 @@ std::uint64_t MaxPieceBits(int level)
     return (std::uint64_t(level) * 100000 + 1) * 20 + (std::uint64_t(64) << 13);
 }
 
-// Appends bits to a byte vector, most significant bit first.
-class BitWriter {
-public:
-    explicit BitWriter(std::vector<unsigned char>& out) : m_out(out) {}
-    void Put(std::uint64_t value, int n)
-    {
-        for (int i = n - 1; i >= 0; --i) {
-            m_acc = (m_acc << 1) | unsigned((value >> i) & 1);
-            if (++m_count == 8) {
-                m_out.push_back(static_cast<unsigned char>(m_acc));
-                m_acc = 0;
-                m_count = 0;
-            }
-        }
-    }
-    // Zero bits up to the next byte.
-    void Flush()
-    {
-        if (m_count > 0)
-            Put(0, 8 - m_count);
-    }
-
-private:
-    std::vector<unsigned char>& m_out;
-    unsigned m_acc = 0;
-    int m_count = 0;
-};
-
 // One piece of the stream: a small stream of its own and, once decoded, its bytes.
 struct Piece {
-    enum State { Queued, Running, Decoded, Failed };
+    // How the decoding ended: Broken when libbz2 refused the piece's bits, Failed
+    // for anything else (no memory, the budget).
+    enum State { Decoded, Broken, Failed };
+    CWorkPool::Job job;
     std::vector<unsigned char> stream;
     std::uint32_t crc = 0;
     // The decoded bytes in chunks of kBudgetStep (the last one partly used): a
     // body is never copied to grow, nor zeroed before it is written.
     std::vector<std::unique_ptr<char[]>> body;
     std::size_t bodySize = 0;
-    State state = Queued;
+    State state = Failed;
 };
 
 // The body bytes decoded by all pieces that have not failed, delivered or not, and
@@ -108,17 +65,18 @@ struct Budget {
 // cap bytes of body is a failure too: a piece that is not a true block could
 // otherwise grow without end, and a true one that large is refused in order anyway.
 // The piece stops, failed, as soon as the budget is passed.
-bool DecodePiece(Piece& piece, Budget& budget)
+void DecodePiece(Piece& piece, Budget& budget)
 {
+    piece.state = Piece::Failed;
     const std::uint64_t cap = budget.cap;
     bz_stream strm;
     std::memset(&strm, 0, sizeof strm);
+    bzmemory::UseKeptMemory(strm);
     if (BZ2_bzDecompressInit(&strm, 0, 0) != BZ_OK)
-        return false;
+        return;
     strm.next_in = reinterpret_cast<char*>(piece.stream.data());
     strm.avail_in = unsigned(piece.stream.size());
     std::uint64_t produced = 0;
-    bool ok = false;
     try {
         for (;;) {
             if (produced >= cap)
@@ -139,17 +97,21 @@ bool DecodePiece(Piece& piece, Budget& budget)
                 break;
             }
             if (rc == BZ_STREAM_END) {
-                ok = strm.avail_in == 0;
+                piece.state = strm.avail_in == 0 ? Piece::Decoded : Piece::Broken;
                 break;
             }
-            if (rc != BZ_OK || (strm.avail_in == 0 && strm.avail_out > 0))
-                break; // damaged, or the piece ended inside its block
+            if (rc == BZ_MEM_ERROR)
+                break;
+            if (rc != BZ_OK || (strm.avail_in == 0 && strm.avail_out > 0)) {
+                piece.state = Piece::Broken; // damaged, or the piece ended inside its block
+                break;
+            }
         }
     } catch (const std::bad_alloc&) {
-        ok = false;
+        piece.state = Piece::Failed;
     }
     BZ2_bzDecompressEnd(&strm);
-    if (ok) {
+    if (piece.state == Piece::Decoded) {
         piece.bodySize = std::size_t(produced);
     } else {
         piece.body.clear();
@@ -158,7 +120,6 @@ bool DecodePiece(Piece& piece, Budget& budget)
         if (!budget.passed)
             budget.decoded.fetch_sub(produced);
     }
-    return ok;
 }
 
 // Reads the compressed bytes in chunks, finds the block magics and cuts the stream
@@ -294,22 +255,12 @@ private:
         const unsigned char* src = m_buf.data() + std::size_t(from / 8 - m_bufBase);
         const int shift = int(from % 8);
         piece.crc = std::uint32_t(Bits(src, std::uint64_t(shift) + 48, 32));
-        const std::uint64_t bits = to - from;
-        const std::size_t whole = std::size_t(bits / 8);
         std::vector<unsigned char>& out = piece.stream;
         out.clear();
-        out.reserve(4 + whole + 12);
+        out.reserve(std::size_t((to - from) / 8) + 16);
         out.insert(out.end(), {'B', 'Z', 'h', static_cast<unsigned char>('0' + m_level)});
-        if (shift == 0) {
-            out.insert(out.end(), src, src + whole);
-        } else {
-            for (std::size_t i = 0; i < whole; ++i)
-                out.push_back(static_cast<unsigned char>((src[i] << shift) | (src[i + 1] >> (8 - shift))));
-        }
         BitWriter w(out);
-        const int rest = int(bits % 8);
-        if (rest > 0)
-            w.Put(Bits(src, std::uint64_t(shift) + std::uint64_t(whole) * 8, rest), rest);
+        w.PutBits(src, std::uint64_t(shift), to - from);
         w.Put(kEndMagic, 48);
         w.Put(piece.crc, 32);
         w.Flush();
@@ -327,95 +278,6 @@ private:
     std::deque<std::uint64_t> m_found; // block starts found after the current piece's
     std::uint64_t m_pieceStart = 0;
     bool m_finished = false;
-};
-
-// Worker threads that decode queued pieces; the calling thread takes jobs too while
-// it waits for the piece it must deliver next. Workers start with the first pieces,
-// so a body of one block starts one thread, not all.
-class DecodePool {
-public:
-    DecodePool(unsigned threads, Budget& budget)
-        : m_workers(threads - 1), m_budget(budget)
-    {
-    }
-    ~DecodePool()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-            m_queue.clear();
-        }
-        m_wake.notify_all();
-        for (std::thread& t : m_threads)
-            t.join();
-    }
-    DecodePool(const DecodePool&) = delete;
-    DecodePool& operator=(const DecodePool&) = delete;
-
-    void Add(Piece* piece)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_queue.push_back(piece);
-        }
-        m_wake.notify_one();
-        if (m_threads.size() < m_workers) {
-            try {
-                m_threads.emplace_back([this] { Work(); });
-            } catch (const std::system_error&) {
-                // No more threads to be had: the ones started and the caller share the pieces.
-                m_workers = m_threads.size();
-            } catch (const std::bad_alloc&) {
-                m_workers = m_threads.size();
-            }
-        }
-    }
-
-    // Waits until piece is decoded (or has failed), decoding queued pieces meanwhile.
-    void Await(Piece& piece)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        while (piece.state == Piece::Queued || piece.state == Piece::Running) {
-            if (!m_queue.empty())
-                RunOne(lock);
-            else
-                m_done.wait(lock);
-        }
-    }
-
-private:
-    void Work()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-            if (m_stop)
-                return;
-            RunOne(lock);
-        }
-    }
-
-    // Takes the first queued piece and decodes it with the lock released.
-    void RunOne(std::unique_lock<std::mutex>& lock)
-    {
-        Piece* piece = m_queue.front();
-        m_queue.pop_front();
-        piece->state = Piece::Running;
-        lock.unlock();
-        const bool ok = DecodePiece(*piece, m_budget);
-        lock.lock();
-        piece->state = ok ? Piece::Decoded : Piece::Failed;
-        m_done.notify_all();
-    }
-
-    std::size_t m_workers;
-    Budget& m_budget;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_done;
-    std::deque<Piece*> m_queue;
-    bool m_stop = false;
-    std::vector<std::thread> m_threads;
 };
 
 BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std::uint64_t maxBody,
@@ -444,7 +306,7 @@ BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std:
 
     // The pool goes before the pieces it may still be decoding.
     std::deque<std::unique_ptr<Piece>> pieces;
-    DecodePool pool(threads, budget);
+    CWorkPool pool(threads);
     std::uint32_t combined = 0;
     std::uint64_t total = 0;
     for (;;) {
@@ -452,18 +314,26 @@ BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std:
             auto piece = std::make_unique<Piece>();
             if (!splitter.Next(*piece))
                 return BzParallelResult::Undecided;
+            Piece* p = piece.get();
+            p->job.run = [p, &budget] { DecodePiece(*p, budget); };
             pieces.push_back(std::move(piece));
-            pool.Add(pieces.back().get());
+            pool.Add(p->job);
         }
         if (pieces.empty())
             break;
         Piece& head = *pieces.front();
-        pool.Await(head);
+        pool.Await(head.job);
         if (budget.passed)
             return BzParallelResult::TooLarge;
-        if (head.state != Piece::Decoded)
-            return BzParallelResult::Undecided;
-        combined = ((combined << 1) | (combined >> 31)) ^ head.crc;
+        if (head.state != Piece::Decoded) {
+            // Every piece before it was a whole block, so this one starts where a
+            // block starts; the last one also ends where the stream says. Its bits
+            // are then exactly the bits the ordinary way would decode, and refuse.
+            const bool last = splitter.Finished() && pieces.size() == 1;
+            return head.state == Piece::Broken && last ? BzParallelResult::Damaged
+                                                       : BzParallelResult::Undecided;
+        }
+        combined = CombineCrc(combined, head.crc);
         total += head.bodySize;
         if (total > maxBody)
             return BzParallelResult::TooLarge;
@@ -472,7 +342,9 @@ BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std:
                 return BzParallelResult::Undecided;
         pieces.pop_front();
     }
-    return combined == splitter.CombinedCrc() ? BzParallelResult::Done : BzParallelResult::Undecided;
+    // Each block checked out, so the combined CRC is the one the ordinary way
+    // computes too.
+    return combined == splitter.CombinedCrc() ? BzParallelResult::Done : BzParallelResult::Damaged;
 }
 
 } // namespace
@@ -483,7 +355,7 @@ std::vector<std::uint64_t> FindBzBlockMagics(const unsigned char* data, std::siz
     for (int shift = 0; shift < 8; ++shift) {
         // The magic placed shift bits into a 7-byte window: the bytes it fills whole
         // are searched for, the partial bytes at both ends checked at each find.
-        const std::uint64_t window = kBlockMagic << (8 - shift);
+        const std::uint64_t window = bzbits::kBlockMagic << (8 - shift);
         unsigned char pattern[7];
         for (int i = 0; i < 7; ++i)
             pattern[i] = static_cast<unsigned char>(window >> (8 * (6 - i)));

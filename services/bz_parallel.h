@@ -15,7 +15,12 @@
 // it, an empty stream, a level outside 1-9, a read error, a failed delivery) gives
 // Undecided, and the caller then decodes the stream the ordinary way from its start:
 // that way alone judges a damaged stream, so its result and its messages stay the
-// only ones. Bytes already delivered before Undecided are to be dropped by the caller.
+// only ones. The one exception is damage the ordinary way is sure to refuse as well
+// (Damaged): the last piece, which starts where the last good block ended and ends
+// at the stream's end, does not decode, or every block decodes and checks out but
+// the combined CRC differs. A damaged file of one block, the common case, is thus
+// decoded once, not twice. Bytes already delivered before Undecided or Damaged are
+// to be dropped by the caller.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,6 +31,7 @@ enum class BzParallelResult {
                // combined CRC matches and the stream ends the region
     TooLarge,  // the blocks decoded so far already exceed maxBody
     Undecided, // nothing can be said: decode the stream the ordinary way
+    Damaged,   // the ordinary way would refuse the stream too: refuse it
 };
 
 // Receives decoded bytes in order; false stops the decoding (Undecided).

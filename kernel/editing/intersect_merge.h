@@ -3,28 +3,20 @@
 // geometric functions that belong with it.
 //
 // IntersectAndMergeMesh(meshA, meshB)
-//   Traces the crossing curve face pair by face pair from a start edge of A (the
-//   first, from index k + 1 in attempt k, with an end inside the overlap of the
-//   two boxes, that crosses a face of B near the overlap), flagging the vertices
-//   behind the other mesh for deletion and those in front as the cut rim. A stuck
-//   trace nudges the two current faces' free corners; a failed attempt shifts B
-//   by (0.05, 0.05, 0.05) and starts again (21 attempts, and only while B's area
-//   times the accumulated shift stays within a thousandth of the larger input's
-//   volume, so the union stays one of the meshes given). Then the flagged parts
-//   of both meshes are deleted, each rim is bridged to the traced curve (thinned
-//   to points 0.5 x tol apart, tol the smaller mean edge length) with a band of
-//   triangles in the colour of the mesh's vertex 0, and A, A's band, B's band and
-//   B are merged with MergeMesh (rim and band vertices within 0.1 per axis weld)
-//   and the seam eased along the surface (the curve's points stay). The result
-//   must be a closed, oriented surface with nothing crossing near the seam and a
-//   volume between the larger input's and their sum, else the union fails.
-//   On success meshA holds the union and meshB its part outside A (cut, with a
-//   rim); true. All of this is done on copies: on failure both meshes are left
-//   exactly as they were (no nudge, no shift), kMeshUnionFailedText is shown
-//   (OK button) and the result is false. Failures: boxes that do not overlap, no
-//   start edge, a trace that reaches a rim, 21 attempts without a closed curve
-//   that splits both meshes, a cut rim that is not one loop of all rim vertices,
-//   a shift grown too large, and a result that fails the checks above.
+//   Finds, without box trees, the edges of either mesh that cross a face of the
+//   other near the overlap of their boxes (a grid of face boxes), traces the
+//   crossing curves face pair by face pair from them, splits the crossed faces
+//   of both meshes along the curves and keeps each mesh's part outside the other
+//   (crossing_split.h: exact orientation signs, no nudges or shifts). The
+//   result must be a closed, oriented surface with nothing crossing near the
+//   seam and a volume between the larger input's and their sum, else the union
+//   fails. On success meshA holds the union (A's faces sub-mesh id 0, B's 1) and
+//   meshB its part outside A (with an open rim along the curve); true. On failure
+//   both meshes are left exactly as they were, kMeshUnionFailedText is shown (OK
+//   button) and the result is false. Failures: boxes that do not overlap, no
+//   crossing edge, a curve that runs into a rim or stays inside one face, a
+//   contact that is no clean crossing even with B moved by a millionth of its
+//   size, and a result that fails the checks above.
 //
 // AdjustBoundaryVertex(mesh, vertex)
 //   Moves the vertex a third of the way towards the mean of its neighbours across

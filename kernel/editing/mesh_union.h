@@ -3,31 +3,25 @@
 // two steps of it that are exported on their own.
 //
 // MeshBoolOperator(out, meshA, meshB, sideMode, linesA, linesB)
-//   Finds the crossing curve (face box trees, see face_intersect.h), chains it
-//   into surface lines on each mesh (linesA, linesB; passed empty, filled also
-//   when the union fails after the chaining), splits each mesh along its curve,
-//   keeps on each the side outside the other mesh (sideMode 0: chosen from the
-//   other mesh's face normals; any other value: the side right of the curve's
-//   direction of travel), closes the gap between each kept piece and the curve,
-//   resampled at 0.6 x A's mean edge length, with a band of triangles, merges the
-//   four pieces (MergeMeshNew: welds within 0.001) and eases the seam along the
-//   surface (the curve's points stay, so the crease of the union and its volume
-//   are kept).
-//   On success `out` is one mesh: faces from A and A's band have sub-mesh id 0,
-//   from B and B's band 1; band faces have source face -1, the others the index
-//   of their face in A or B. The Euler characteristic of `out` equals that of A
-//   plus that of B minus 2 (two spheres give one sphere), and it is a closed,
-//   oriented surface (one fan of faces at each vertex) with nothing crossing near
-//   the seam and a volume between the larger input's and their sum; else the
-//   union fails.
+//   Finds the face pairs that cross (face box trees, see face_intersect.h),
+//   chains the crossing curve into surface lines on each mesh (linesA, linesB;
+//   passed empty, filled also when the union fails after the chaining), then
+//   splits every crossed face of both meshes along the crossing curves and keeps
+//   on each mesh the pieces outside the other (crossing_split.h). Any number of
+//   crossing curves is united; sideMode other than 0 (keeping a side regardless
+//   of the other mesh) is refused.
+//   On success `out` is one mesh: faces from A have sub-mesh id 0, from B 1;
+//   faces split along the curve have source face -1, the others the index of
+//   their face in A or B. It is a closed, oriented surface (one fan of faces at
+//   each vertex) with nothing crossing near the seam (exact orientation tests)
+//   and a volume between the larger input's and their sum; else the union fails.
 //   Every failure shows kMeshUnionFailedText (OK button, through the prompter)
-//   and returns false: meshes that do not cross, a crossing curve that is not
-//   one closed chain of at least 4 lines on each mesh (a curve through a corner
-//   of the other mesh's face ends the chain), a curve that does not split a
-//   mesh in two, a band that cannot be built, and the checks of the result. `out`
-//   is untouched on failure, except after the checks of the result, where it
-//   holds the rejected merge. meshA and meshB keep their geometry and faces; their mean
-//   edge length and box-related caches are refreshed.
+//   and returns false: meshes that do not cross, a curve that runs into a rim
+//   or stays inside one face, a contact that is no clean crossing even with B
+//   moved by a millionth of its size, and the checks of the result.
+//   `out` is untouched on failure, except after the checks of the result, where
+//   it holds the rejected union. meshA and meshB keep their geometry and faces;
+//   their mean edge length and box-related caches are refreshed.
 //
 // GetIntersect3DClines(meshA, meshB, segsA, segsB, lines)
 //   Walks the pieces of segsA (one list per face of meshA, from BuildSplitGroup)

@@ -10,6 +10,14 @@ namespace editing {
 
 namespace {
 
+// A face's unit normal before the smoothing (zero for a face without area),
+// and the least squared cross product a step may leave it: a twentieth of its
+// area before the step.
+struct Guard {
+    Pnt3 first;
+    double floor = 0.0;
+};
+
 // What the passes read of a mesh, in flat arrays: positions, corners and edge
 // neighbours of faces, the edges, and per vertex the other ends of its edges and
 // the faces around it (both in the order of the vertex's own lists).
@@ -22,11 +30,48 @@ struct Compact {
     std::vector<int> nbrStart, nbr;
     std::vector<char> hasMean; // the Laplacian pass has a mean to move towards
     std::vector<int> fanStart, fan;
+    // Per face, what the guarded steps check a move against: empty without
+    // the guard. Side by side, a step reads both from one cache line.
+    std::vector<Guard> guard;
+    // The floors are kept up to date by the steps themselves, so that a try
+    // works out only the faces with the moved vertex at its new place; not
+    // when the fans do not list every face at each of its corners, and then
+    // worked out afresh on every try.
+    bool keptFloors = false;
 };
 
+// The faces' numbers in the compact copy: the order in which the passes first
+// reach them through the listed vertices' fans (the rest after, in their
+// order), so that the faces around one vertex lie near those around the
+// vertices just before it. After a refinement a vertex's faces are numbered far
+// apart, and every look-up of one missed the cache. Nothing the passes work out
+// depends on the order of the faces, only on the order of the vertices and of
+// each vertex's fan, which stay.
+std::vector<int> VisitOrder(const Compact& c, const cvector<int>& verts)
+{
+    std::vector<int> id(size_t(c.nf), -1);
+    int next = 0;
+    for (unsigned i = 0; i < verts.size(); ++i) {
+        const int u = verts[i];
+        if (u < 0 || u >= c.nv)
+            continue;
+        for (int k = c.fanStart[u]; k < c.fanStart[u + 1]; ++k) {
+            const int f = c.fan[k];
+            if (f >= 0 && f < c.nf && id[size_t(f)] < 0)
+                id[size_t(f)] = next++;
+        }
+    }
+    for (int f = 0; f < c.nf; ++f)
+        if (id[size_t(f)] < 0)
+            id[size_t(f)] = next++;
+    return id;
+}
+
 // False when a record refers outside the arrays: such a mesh is left to the
-// member functions, which guard every access.
-bool Build(const TMeshBase& mesh, Compact& c)
+// member functions, which guard every access. The faces are renumbered in the
+// order the listed vertices reach them; a reference to a face outside the
+// array becomes -1, outside it still.
+bool Build(const TMeshBase& mesh, const cvector<int>& verts, Compact& c)
 {
     c.nv = mesh.GetVNum();
     c.nf = mesh.GetFNum();
@@ -34,15 +79,11 @@ bool Build(const TMeshBase& mesh, Compact& c)
     c.pos.resize(size_t(c.nv));
     for (int v = 0; v < c.nv; ++v)
         c.pos[v] = mesh.GetV(v).Pos();
-    c.corner.resize(size_t(c.nf) * 3);
-    c.adjacent.resize(size_t(c.nf) * 3);
     for (int f = 0; f < c.nf; ++f)
         for (int i = 0; i < 3; ++i) {
             const int v = mesh.GetF(f).GetIndex(i);
             if (v < 0 || v >= c.nv)
                 return false;
-            c.corner[size_t(f) * 3 + i] = v;
-            c.adjacent[size_t(f) * 3 + i] = mesh.GetF(f).GetAdjacent(i);
         }
     c.edgeEnd.resize(size_t(ne) * 2);
     for (int e = 0; e < ne; ++e)
@@ -81,6 +122,19 @@ bool Build(const TMeshBase& mesh, Compact& c)
             c.fan.push_back(faces[k]);
         c.fanStart[v + 1] = int(c.fan.size());
     }
+
+    const std::vector<int> id = VisitOrder(c, verts);
+    auto renumbered = [&id, &c](int f) { return f >= 0 && f < c.nf ? id[size_t(f)] : -1; };
+    c.corner.resize(size_t(c.nf) * 3);
+    c.adjacent.resize(size_t(c.nf) * 3);
+    for (int f = 0; f < c.nf; ++f)
+        for (int i = 0; i < 3; ++i) {
+            const size_t at = size_t(id[size_t(f)]) * 3 + size_t(i);
+            c.corner[at] = mesh.GetF(f).GetIndex(i);
+            c.adjacent[at] = renumbered(mesh.GetF(f).GetAdjacent(i));
+        }
+    for (size_t k = 0; k < c.fan.size(); ++k)
+        c.fan[k] = renumbered(c.fan[k]);
     return true;
 }
 
@@ -94,51 +148,102 @@ double MeanEdgeLength(const Compact& c)
 }
 
 // The cross product of face f's edges from corner 0, with u placed at p.
-Pnt3 FaceCross(const Compact& c, int f, int u, const Pnt3& p)
+// The corners are picked by address, not copied: copies into a local array
+// stall on reading back what was just written.
+inline Pnt3 FaceCross(const Compact& c, int f, int u, const Pnt3& p)
 {
-    Pnt3 q[3];
-    for (int i = 0; i < 3; ++i) {
-        const int v = c.corner[size_t(f) * 3 + i];
-        q[i] = v == u ? p : c.pos[v];
-    }
-    return (q[1] - q[0]).Cross(q[2] - q[0]);
+    const int* corner = &c.corner[size_t(f) * 3];
+    const Pnt3& q0 = corner[0] == u ? p : c.pos[corner[0]];
+    const Pnt3& q1 = corner[1] == u ? p : c.pos[corner[1]];
+    const Pnt3& q2 = corner[2] == u ? p : c.pos[corner[2]];
+    return (q1 - q0).Cross(q2 - q0);
 }
+
+// The least squared cross product a guarded step may leave face f.
+double Floor(const Compact& c, int f, int u) { return 0.0025 * FaceCross(c, f, u, c.pos[u]).SquareMagnitude(); }
 
 // Moves u by step or, when the faces' first normals are given, by the largest
 // of its halves (down to a sixteenth) that leaves each of u's faces within a
 // right angle of its first normal and with a twentieth of its area at least; a
 // step that cannot be made so is skipped. Many small steps can turn a face
 // over as surely as one long one: the first normal is what counts.
-void Step(Compact& c, int u, const Pnt3& step, const std::vector<Pnt3>& first)
+void Step(Compact& c, int u, const Pnt3& step)
 {
-    if (first.empty()) {
+    if (c.guard.empty()) {
         c.pos[u] += step;
         return;
     }
+    // The squared crosses of u's faces with u at the try's point, kept for the
+    // floors of a fan of usual size.
+    constexpr int kFan = 24;
+    double area[kFan];
+    const int b = c.fanStart[u], e = c.fanStart[u + 1];
+    const bool kept = c.keptFloors;
     Pnt3 s = step;
     for (int tries = 0; tries < 5; ++tries, s = s * 0.5) {
         const Pnt3 p = c.pos[u] + s;
         bool keeps = true;
-        for (int k = c.fanStart[u]; k < c.fanStart[u + 1] && keeps; ++k) {
+        for (int k = b; k < e && keeps; ++k) {
             const int f = c.fan[k];
             if (f < 0 || f >= c.nf)
                 continue;
             const Pnt3 after = FaceCross(c, f, u, p);
-            const bool hadNormal = first[f].SquareMagnitude() > 0.0;
-            keeps = (!hadNormal || after.dotmultiple(first[f]) > 0.0)
-                && after.SquareMagnitude() > 0.0025 * FaceCross(c, f, u, c.pos[u]).SquareMagnitude();
+            const Guard& g = c.guard[size_t(f)];
+            const bool hadNormal = g.first.SquareMagnitude() > 0.0;
+            if (!hadNormal || after.dotmultiple(g.first) > 0.0) {
+                const double a = after.SquareMagnitude();
+                if (k - b < kFan)
+                    area[k - b] = a;
+                keeps = a > (kept ? g.floor : Floor(c, f, u));
+            } else {
+                keeps = false;
+            }
         }
         if (keeps) {
             c.pos[u] = p;
+            // Only u's faces have moved, to the crosses just worked out.
+            if (kept)
+                for (int k = b; k < e; ++k) {
+                    const int f = c.fan[k];
+                    if (f >= 0 && f < c.nf)
+                        c.guard[size_t(f)].floor = k - b < kFan ? 0.0025 * area[k - b] : Floor(c, f, u);
+                }
             return;
         }
     }
 }
 
+// Keeps the floors when every face is listed, once, in the fan of each of its
+// corners and in no other, as the mesh's own adjacency lists it: only then does
+// a step's update reach every face that moved.
+void KeepFloors(Compact& c)
+{
+    std::vector<unsigned char> listed(size_t(c.nf), 0);
+    for (int v = 0; v < c.nv; ++v)
+        for (int k = c.fanStart[v]; k < c.fanStart[v + 1]; ++k) {
+            const int f = c.fan[k];
+            if (f < 0 || f >= c.nf)
+                return;
+            unsigned char slots = 0;
+            for (int i = 0; i < 3; ++i)
+                if (c.corner[size_t(f) * 3 + i] == v)
+                    slots |= static_cast<unsigned char>(1u << i);
+            if (slots == 0 || (listed[size_t(f)] & slots) != 0)
+                return;
+            listed[size_t(f)] |= slots;
+        }
+    for (int f = 0; f < c.nf; ++f)
+        if (listed[size_t(f)] != 7)
+            return;
+    for (int f = 0; f < c.nf; ++f)
+        c.guard[size_t(f)].floor = Floor(c, f, c.corner[size_t(f) * 3]);
+    c.keptFloors = true;
+}
+
 // The step cap of both smoothers from the mean edge length.
 double Cap(double meanEdge) { return 0.025 * meanEdge; }
 
-void LaplacianPass(Compact& c, const cvector<int>& verts, double divisor, double cap, const std::vector<Pnt3>& first)
+void LaplacianPass(Compact& c, const cvector<int>& verts, double divisor, double cap)
 {
     const double scale = divisor != 0.0 ? 1.0 / divisor : 1.0;
     for (unsigned i = 0; i < verts.size(); ++i) {
@@ -151,52 +256,71 @@ void LaplacianPass(Compact& c, const cvector<int>& verts, double divisor, double
             sum += c.pos[c.nbr[k]];
         const unsigned count = unsigned(e - b);
         const Pnt3 mean = sum * (1.0 / count);
-        Step(c, u, CapStep((mean - c.pos[u]) * scale, cap), first);
+        Step(c, u, CapStep((mean - c.pos[u]) * scale, cap));
     }
 }
 
-void FaceNormals(const Compact& c, std::vector<Pnt3>& normal)
+// The guard of every face: its unit normal now, as the mesh's normals take it.
+void GuardFaces(Compact& c)
 {
-    normal.resize(size_t(c.nf));
+    c.guard.resize(size_t(c.nf));
     for (int f = 0; f < c.nf; ++f) {
         const Pnt3& p0 = c.pos[c.corner[size_t(f) * 3]];
         const Pnt3& p1 = c.pos[c.corner[size_t(f) * 3 + 1]];
         const Pnt3& p2 = c.pos[c.corner[size_t(f) * 3 + 2]];
         Pnt3 n = (p1 - p0).Cross(p2 - p0);
         const double len = n.Magnitude();
-        normal[f] = len > 0.0 ? n * (1.0 / len) : Pnt3(0, 0, 0);
+        c.guard[size_t(f)].first = len > 0.0 ? n * (1.0 / len) : Pnt3(0, 0, 0);
     }
+    KeepFloors(c);
 }
 
-struct FilterScratch {
-    std::vector<double> area;
-    std::vector<Pnt3> centre, weighted, filtered, fanWeighted;
-    std::vector<double> fanArea;
+// An area-weighted normal and the area it was weighed by, of a face or summed
+// over a vertex's fan.
+struct Weighted {
+    Pnt3 normal;
+    double area = 0.0;
 };
 
-void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double cap, const std::vector<Pnt3>& normal,
-                    FilterScratch& s, const std::vector<Pnt3>& first)
+// What the last loop of the pass reads of a face, side by side: its filtered
+// normal, its centre and its area.
+struct FacePlane {
+    Pnt3 filtered, centre;
+    double area = 0.0;
+};
+
+struct FilterScratch {
+    std::vector<Weighted> face, fan;
+    std::vector<FacePlane> plane;
+};
+
+// The face normals it weighs by area are those of the positions it starts from,
+// worked out as GuardFaces does.
+void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double cap, FilterScratch& s)
 {
     const int nf = c.nf, nv = c.nv;
-    s.area.resize(size_t(nf));
-    s.centre.resize(size_t(nf));
-    s.weighted.resize(size_t(nf));
-    s.filtered.resize(size_t(nf));
-    s.fanWeighted.resize(size_t(nv));
-    s.fanArea.resize(size_t(nv));
+    s.face.resize(size_t(nf));
+    s.plane.resize(size_t(nf));
+    s.fan.resize(size_t(nv));
     auto validFace = [nf](int g) { return g >= 0 && g < nf; };
 
     for (int f = 0; f < nf; ++f) {
         const Pnt3& p0 = c.pos[c.corner[size_t(f) * 3]];
         const Pnt3& p1 = c.pos[c.corner[size_t(f) * 3 + 1]];
         const Pnt3& p2 = c.pos[c.corner[size_t(f) * 3 + 2]];
+        const Pnt3 n = (p1 - p0).Cross(p2 - p0);
+        const double len = n.Magnitude();
+        const Pnt3 normal = len > 0.0 ? n * (1.0 / len) : Pnt3(0, 0, 0);
         // Half the mean of the cross products from corner 0 and from corner 2,
-        // as the mesh's face area takes it.
-        const double a = (p2 - p0).Cross(p1 - p0).Magnitude();
+        // as the mesh's face area takes it; the first is the normal's cross
+        // reversed, of the same length to the last bit.
+        const double a = len;
         const double b = (p0 - p2).Cross(p1 - p2).Magnitude();
-        s.area[f] = ((a + b) / 2.0) / 2.0;
-        s.centre[f] = (p0 + p1 + p2) * (1.0 / 3.0);
-        s.weighted[f] = normal[f] * s.area[f];
+        const double area = ((a + b) / 2.0) / 2.0;
+        s.plane[f].area = area;
+        s.plane[f].centre = (p0 + p1 + p2) * (1.0 / 3.0);
+        s.face[f].area = area;
+        s.face[f].normal = normal * area;
     }
     for (int v = 0; v < nv; ++v) {
         Pnt3 sum(0, 0, 0);
@@ -205,11 +329,11 @@ void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double
             const int g = c.fan[k];
             if (!validFace(g))
                 continue;
-            sum += s.weighted[g];
-            w += s.area[g];
+            sum += s.face[g].normal;
+            w += s.face[g].area;
         }
-        s.fanWeighted[v] = sum;
-        s.fanArea[v] = w;
+        s.fan[v].normal = sum;
+        s.fan[v].area = w;
     }
     for (int f = 0; f < nf; ++f) {
         Pnt3 sum(0, 0, 0);
@@ -218,15 +342,15 @@ void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double
             const int g = c.adjacent[size_t(f) * 3 + i];
             if (!validFace(g))
                 continue;
-            sum += s.weighted[g];
-            w += s.area[g];
+            sum += s.face[g].normal;
+            w += s.face[g].area;
         }
         for (int i = 0; i < 3; ++i) {
             const int v = c.corner[size_t(f) * 3 + i];
-            sum += s.fanWeighted[v];
-            w += s.fanArea[v];
+            sum += s.fan[v].normal;
+            w += s.fan[v].area;
         }
-        s.filtered[f] = w > 0.0 ? (sum * (1.0 / w)).Normalize() : Pnt3(0, 0, 0);
+        s.plane[f].filtered = w > 0.0 ? (sum * (1.0 / w)).Normalize() : Pnt3(0, 0, 0);
     }
     for (unsigned i = 0; i < verts.size(); ++i) {
         const int u = verts[i];
@@ -239,14 +363,15 @@ void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double
             const int g = c.fan[k];
             if (!validFace(g))
                 continue;
-            const Pnt3& n = s.filtered[g];
-            const Pnt3 d = s.centre[g] - p;
-            sum += n * (s.area[g] * (n.x * d.x + n.y * d.y + n.z * d.z));
-            total += s.area[g];
+            const FacePlane& plane = s.plane[g];
+            const Pnt3& n = plane.filtered;
+            const Pnt3 d = plane.centre - p;
+            sum += n * (plane.area * (n.x * d.x + n.y * d.y + n.z * d.z));
+            total += plane.area;
         }
         if (!(total > 0.0))
             continue;
-        Step(c, u, CapStep(sum * (weight / total), cap), first);
+        Step(c, u, CapStep(sum * (weight / total), cap));
     }
 }
 
@@ -263,20 +388,18 @@ void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, dou
     if (verts.size() == 0 || verts.size() > static_cast<unsigned>(mesh.GetVNum()) || rounds <= 0)
         return;
     Compact c;
-    if (!Build(mesh, c)) {
+    if (!Build(mesh, verts, c)) {
         for (int r = 0; r < rounds; ++r) {
             mesh.SmoothenMeshNew(verts, 1, divisor, 0.0);
             mesh.SmoothenMeshByEvenFilter(verts, 1, divisor, 0.0);
         }
         return;
     }
-    std::vector<Pnt3> normal, first;
     if (noFolds)
-        FaceNormals(c, first);
+        GuardFaces(c);
     FilterScratch scratch;
     for (int r = 0; r < rounds; ++r) {
-        LaplacianPass(c, verts, divisor, Cap(MeanEdgeLength(c)), first);
-        FaceNormals(c, normal);
+        LaplacianPass(c, verts, divisor, Cap(MeanEdgeLength(c)));
         double cap;
         if (r + 1 < rounds) {
             cap = Cap(MeanEdgeLength(c));
@@ -287,7 +410,7 @@ void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, dou
             mesh.AverageLenCalculation();
             cap = Cap(mesh.GetAverageELen());
         }
-        EvenFilterPass(c, verts, divisor, cap, normal, scratch, first);
+        EvenFilterPass(c, verts, divisor, cap, scratch);
     }
     WritePositions(c, mesh);
     mesh.ComputeNormals(false, true);

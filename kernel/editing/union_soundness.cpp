@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kernel/editing/face_box_grid.h"
-#include "kernel/geometry/filtered_orientation.h"
+#include "kernel/geometry/exact_orientation.h"
 #include "kernel/mesh/mesh_base.h"
 
 namespace gomb {
@@ -23,14 +23,14 @@ bool MeetsFlat(const Pnt3& p, const Pnt3& q, const Pnt3& a, const Pnt3& b, const
 {
     // An end inside (or on) the triangle.
     for (const Pnt3* x : {&p, &q})
-        if (!Mixed(FilteredOrient2d(a, b, *x, drop), FilteredOrient2d(b, c, *x, drop), FilteredOrient2d(c, a, *x, drop)))
+        if (!Mixed(ExactOrient2d(a, b, *x, drop), ExactOrient2d(b, c, *x, drop), ExactOrient2d(c, a, *x, drop)))
             return true;
     // Or the segment crosses a side.
     const Pnt3* t[3] = {&a, &b, &c};
     for (int k = 0; k < 3; ++k) {
         const Pnt3 &u = *t[k], &w = *t[(k + 1) % 3];
-        const int s1 = FilteredOrient2d(p, q, u, drop), s2 = FilteredOrient2d(p, q, w, drop);
-        const int s3 = FilteredOrient2d(u, w, p, drop), s4 = FilteredOrient2d(u, w, q, drop);
+        const int s1 = ExactOrient2d(p, q, u, drop), s2 = ExactOrient2d(p, q, w, drop);
+        const int s3 = ExactOrient2d(u, w, p, drop), s4 = ExactOrient2d(u, w, q, drop);
         if (s1 * s2 <= 0 && s3 * s4 <= 0)
             return true;
     }
@@ -44,16 +44,15 @@ int DominantAxis(const Pnt3& a, const Pnt3& b, const Pnt3& c)
     return x >= y && x >= z ? 0 : (y >= z ? 1 : 2);
 }
 
-// Segment p q touches or crosses the closed triangle a b c; too close to call
-// counts as touching.
+// Segment p q touches or crosses the closed triangle a b c.
 bool SegmentMeetsTriangle(const Pnt3& p, const Pnt3& q, const Pnt3& a, const Pnt3& b, const Pnt3& c)
 {
-    const int sp = FilteredOrient3d(a, b, c, p), sq = FilteredOrient3d(a, b, c, q);
+    const int sp = ExactOrient3d(a, b, c, p), sq = ExactOrient3d(a, b, c, q);
     if (sp == sq && sp != 0)
         return false;
     if (sp == 0 && sq == 0)
         return MeetsFlat(p, q, a, b, c, DominantAxis(a, b, c));
-    return !Mixed(FilteredOrient3d(p, q, a, b), FilteredOrient3d(p, q, b, c), FilteredOrient3d(p, q, c, a));
+    return !Mixed(ExactOrient3d(p, q, a, b), ExactOrient3d(p, q, b, c), ExactOrient3d(p, q, c, a));
 }
 
 bool TrianglesMeet(const Pnt3* s, const Pnt3* t)
@@ -105,7 +104,7 @@ bool FacesClash(const TMeshBase& m, int f, int g)
         }
         const Pnt3 na = (P(m, a[1]) - P(m, a[0])).Cross(P(m, a[2]) - P(m, a[0]));
         const Pnt3 nb = (P(m, b[1]) - P(m, b[0])).Cross(P(m, b[2]) - P(m, b[0]));
-        return FilteredOrient3d(P(m, a[0]), P(m, a[1]), P(m, a[2]), P(m, ob)) == 0 && na.dotmultiple(nb) < 0 && oa != ob;
+        return ExactOrient3d(P(m, a[0]), P(m, a[1]), P(m, a[2]), P(m, ob)) == 0 && na.dotmultiple(nb) < 0 && oa != ob;
     }
     return true; // the same three corners twice
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The checks a union's result must pass before it replaces a part: the welds and
-// bands of the seam are built from rounded crossing points, so the result is
+// The checks a union's result must pass before it replaces a part: the seam is
+// built from rounded crossing points, so the result is
 // judged from its corners and positions alone, never trusted from the way it was
 // made.
 #include <vector>
@@ -17,8 +17,8 @@ bool IsClosedOrientedSurface(const TMeshBase& m);
 
 // No face with a corner flagged in `nearSeam` (one flag per vertex) crosses or
 // touches another face that it does not share a corner with, and no two faces
-// sharing one corner overlap beyond it. Decided with orientation tests whose
-// rounding error is bounded: a contact too close to call counts as a crossing.
+// sharing one corner overlap beyond it. Decided with exact orientation tests, so
+// faces that meet a crossing curve's rounded points only along it pass.
 bool SeamCrossesNothing(const TMeshBase& m, const std::vector<char>& nearSeam);
 
 // The volume the faces enclose (positive when they face outward).

@@ -32,10 +32,11 @@ float ExtrusionDepth(double width, double height, double thickness);
 // clockwise seen from +z), in the same frame: the top cap at z = +D/2 with the
 // flat mesh's faces, the bottom cap at z = -D/2 with every face's first and third
 // corner swapped, and a side strip of at least two rows of rim points, about as
-// far apart as the rim points, welded to both caps within 0.001. D is
-// ExtrusionDepth of the x and y extents of the rim. Vertices come in the order
-// top cap, bottom cap, strip rows (welded ones removed); every boundary mark is 0
-// and the mean edge length is computed.
+// far apart as the rim points but never so close that the strip's triangles are
+// smaller than the caps' on average, sharing its first and last row with the
+// caps' rims. D is ExtrusionDepth of the x and y extents of the rim. Vertices come
+// in the order top cap, bottom cap, the strip's inner rows; every boundary mark
+// is 0 and the mean edge length is computed.
 //
 // The flat mesh gets its edges, normals and boundary flags rebuilt, nothing else.
 // On failure prism is left as it was.

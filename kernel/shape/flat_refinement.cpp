@@ -1,6 +1,8 @@
 #include "kernel/shape/flat_refinement.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kernel/geometry/side_tests.h"
 #include "kernel/mesh/mesh_base.h"
@@ -76,6 +78,90 @@ void MoveKeepingFaces(TMeshBase& mesh, int v, const Pnt3& step)
     }
 }
 
+// The segments of a polyline binned by their boxes in a uniform grid, so that a
+// probe finds the segments it may cross without testing each one: the fitting of
+// a rim onto the outline probes once per rim vertex, and a scan of the whole
+// outline each time made it grow with the square of the outline.
+class SegmentGrid {
+public:
+    // Cells of about the given size; more of them than a few per segment are
+    // merged into larger ones.
+    SegmentGrid(const cvector<Pnt3>& line, double cell)
+        : m_count(std::max(0, int(line.size()) - 1))
+    {
+        if (m_count == 0 || !(cell > 0.0) || !std::isfinite(cell))
+            return;
+        double lx = line[0].x, ly = line[0].y, hx = lx, hy = ly;
+        for (unsigned i = 0; i < line.size(); ++i) {
+            if (!std::isfinite(line[i].x) || !std::isfinite(line[i].y))
+                return;
+            lx = std::fmin(lx, line[i].x), hx = std::fmax(hx, line[i].x);
+            ly = std::fmin(ly, line[i].y), hy = std::fmax(hy, line[i].y);
+        }
+        if (!std::isfinite(hx - lx) || !std::isfinite(hy - ly))
+            return;
+        while (((hx - lx) / cell + 1.0) * ((hy - ly) / cell + 1.0) > 4.0 * m_count + 64.0)
+            cell *= 2.0;
+        m_x0 = lx, m_y0 = ly, m_cell = cell;
+        m_cols = int((hx - lx) / cell) + 1, m_rows = int((hy - ly) / cell) + 1;
+        // Two passes, counting and then filling, so that every cell lists its
+        // segments in ascending order.
+        m_start.assign(size_t(m_cols) * size_t(m_rows) + 1, 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                for (size_t c = 1; c < m_start.size(); ++c)
+                    m_start[c] += m_start[c - 1];
+                m_segments.resize(size_t(m_start.back()));
+            }
+            std::vector<int> fill(m_start.begin(), m_start.end() - 1);
+            for (int i = 0; i < m_count; ++i) {
+                const Pnt3 &a = line[i], &b = line[i + 1];
+                for (int r = Row(std::fmin(a.y, b.y)); r <= Row(std::fmax(a.y, b.y)); ++r)
+                    for (int c = Column(std::fmin(a.x, b.x)); c <= Column(std::fmax(a.x, b.x)); ++c) {
+                        const size_t at = size_t(r) * size_t(m_cols) + size_t(c);
+                        if (pass == 0)
+                            ++m_start[at + 1];
+                        else
+                            m_segments[size_t(fill[at]++)] = i;
+                    }
+            }
+        }
+    }
+
+    // The segments, ascending and each once, that may meet the box [lo, hi]:
+    // those listed in the cells the box, widened a little past rounding, reaches;
+    // every segment when the grid or the box is not finite.
+    void Near(const Pnt3& lo, const Pnt3& hi, std::vector<int>& out) const
+    {
+        out.clear();
+        const double pad = 1e-6 * m_cell;
+        if (m_cols == 0 || !std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(hi.x) ||
+            !std::isfinite(hi.y)) {
+            for (int i = 0; i < m_count; ++i)
+                out.push_back(i);
+            return;
+        }
+        for (int r = Row(lo.y - pad); r <= Row(hi.y + pad); ++r)
+            for (int c = Column(lo.x - pad); c <= Column(hi.x + pad); ++c) {
+                const size_t at = size_t(r) * size_t(m_cols) + size_t(c);
+                out.insert(out.end(), m_segments.begin() + m_start[at], m_segments.begin() + m_start[at + 1]);
+            }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
+
+private:
+    int Column(double x) const { return Index((x - m_x0) / m_cell, m_cols); }
+    int Row(double y) const { return Index((y - m_y0) / m_cell, m_rows); }
+    static int Index(double at, int n) { return at < 1.0 ? 0 : (at >= double(n - 1) ? n - 1 : int(at)); }
+
+    int m_count;
+    double m_x0 = 0.0, m_y0 = 0.0, m_cell = 1.0;
+    int m_cols = 0, m_rows = 0;
+    std::vector<int> m_start;    // per cell, its first entry in m_segments; one more at the end
+    std::vector<int> m_segments;
+};
+
 } // namespace
 
 void SplitFace_2DMesh(TMeshBase& mesh)
@@ -117,18 +203,35 @@ void AdjustMeshToBound(TMeshBase& mesh, cvector<Pnt3>& outline, cvector<Pnt3>& f
     const int nv = mesh.GetVNum();
     cvector<Pnt3> offsets(static_cast<unsigned>(nv), Pnt3(0, 0, 0));
     const float reach = 100.0f * unitLen;
-    const int segments = int(outline.size()) - 1;
+    const SegmentGrid grid(outline, double(reach));
+    std::vector<int> near;
+    // The fixed points grow with the rim as well: they are looked up by x, which
+    // gives exactly what a scan of all of them gives. One whose x is not a
+    // number is within 0.02 of nothing.
+    std::vector<Pnt3> byX;
+    for (unsigned k = 0; k < fixed.size(); ++k)
+        if (!std::isnan(fixed[k].x))
+            byX.push_back(fixed[k]);
+    std::sort(byX.begin(), byX.end(), [](const Pnt3& a, const Pnt3& b) { return a.x < b.x; });
+    auto isFixed = [&byX](const Pnt3& p) {
+        // Every point within 0.02 in x lies in this window, widened for the
+        // rounding of the differences.
+        const double window = 0.03 + 1e-9 * std::fabs(p.x);
+        auto k = std::lower_bound(byX.begin(), byX.end(), p.x - window,
+                                  [](const Pnt3& q, double x) { return q.x < x; });
+        for (; k != byX.end() && k->x < p.x + window; ++k) {
+            const Pnt3 d = (p - *k).Abs();
+            if (d.x < 0.02 && d.y < 0.02 && d.z < 0.02)
+                return true;
+        }
+        return false;
+    };
 
     for (int v = 0; v < nv; ++v) {
         TVert& vert = mesh.GetV(v);
         if (!vert.IsOnBoundary())
             continue;
-        bool isFixed = false;
-        for (unsigned k = 0; k < fixed.size() && !isFixed; ++k) {
-            const Pnt3 d = (vert.Pos() - fixed[k]).Abs();
-            isFixed = d.x < 0.02 && d.y < 0.02 && d.z < 0.02;
-        }
-        if (isFixed)
+        if (isFixed(vert.Pos()))
             continue;
         cvector<Pnt3> rim;
         for (int k = 0; k < vert.GetAdjENum(); ++k) {
@@ -147,7 +250,9 @@ void AdjustMeshToBound(TMeshBase& mesh, cvector<Pnt3>& outline, cvector<Pnt3>& f
         bool found = false;
         Pnt3 target;
         double best = 0.0;
-        for (int i = 0; i < segments; ++i) {
+        grid.Near(Pnt3(std::fmin(from.x, to.x), std::fmin(from.y, to.y), 0.0),
+                  Pnt3(std::fmax(from.x, to.x), std::fmax(from.y, to.y), 0.0), near);
+        for (const int i : near) {
             if (!IsTwoLineIntersectIn2d(from, to, outline[i], outline[i + 1]))
                 continue;
             double s = 0, t = 0;

@@ -142,19 +142,10 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
 
     progress.At(15);
     // ---- the two halves, welded along the outline ----
-    TMesh upper, lower;
     fine.CreateMeshEdges();
     fine.SetBoundaryFlag(0, 0, 0);
     for (int v = 0; v < fine.GetVNum(); ++v)
         fine.GetV(v).BoundaryMark = fine.GetV(v).IsOnBoundary() ? 1 : 0;
-    // Both halves share the flat mesh's positions: their heights are found once.
-    const FlatElevation lift = ElevationOf(fine, parts.coarseMesh2D, parts.axisLines);
-    ApplyElevation(lift, fine, upper, float(thickness), true, parts.vertAxisType);
-    ApplyElevation(lift, fine, lower, -float(thickness), false, parts.vertAxisType);
-    FillFlatSpots(upper, true);
-    FillFlatSpots(lower, false);
-
-    progress.At(25);
 
     float longest = -1000000.0f;
     for (int e = 0; e < parts.coarseMesh2D.GetENum(); ++e) {
@@ -165,16 +156,32 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
         longest = len > longest ? len : longest;
     }
 
-    for (TMesh* half : {&upper, &lower})
-        for (int v = 0; v < half->GetVNum(); ++v)
-            if (half->GetV(v).IsOnBoundary())
-                half->GetV(v).BoundaryMark = 1;
     // The part's mesh is built in place; its earlier geometry is kept aside (no
     // cost for a new part) and put back should the result turn out unusable.
     const gomb::TMeshBase earlier = parts.mesh3D;
     TMesh& result = parts.mesh3D;
-    TMesh* halves[2] = {&upper, &lower};
-    MergeTMeshes(&result, halves, 2);
+    {
+        // The halves go as soon as they are welded: the refined mesh and its
+        // smoothing reuse their memory instead of taking fresh pages.
+        TMesh upper, lower;
+        {
+            // Both halves share the flat mesh's positions: their heights are found once.
+            const FlatElevation lift = ElevationOf(fine, parts.coarseMesh2D, parts.axisLines);
+            ApplyElevation(lift, fine, upper, float(thickness), true, parts.vertAxisType);
+            ApplyElevation(lift, fine, lower, -float(thickness), false, parts.vertAxisType);
+        }
+        FillFlatSpots(upper, true);
+        FillFlatSpots(lower, false);
+
+        progress.At(25);
+
+        for (TMesh* half : {&upper, &lower})
+            for (int v = 0; v < half->GetVNum(); ++v)
+                if (half->GetV(v).IsOnBoundary())
+                    half->GetV(v).BoundaryMark = 1;
+        TMesh* halves[2] = {&upper, &lower};
+        MergeTMeshes(&result, halves, 2);
+    }
 
     result.CreateMeshEdges();
     result.ComputeNormals(true, true);

@@ -9,77 +9,20 @@
 
 #include "services/bz_container.h"
 #include "services/bz_parallel.h"
+#include "tests/services/bz_test_data.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
+using bztest::Compress;
+using bztest::FalseMagicAlphabet;
+using bztest::Incompressible;
+using bztest::kBlock9;
+using bztest::Runs;
+using bztest::Text;
+
 const std::string kHeader = "Quillon project\nVER 12100\nNAME x\nASCII 0\nBZIP 1\nHEND\n";
 constexpr std::uint64_t kBlockMagic = 0x314159265359ULL;
-// Bytes that one block of level 9 holds (the last block of a stream takes one more).
-constexpr std::size_t kBlock9 = 899981;
-
-std::string Compress(const std::string& body, int level = 9)
-{
-    unsigned size = unsigned(body.size() + body.size() / 50 + 1024);
-    std::string out(size, '\0');
-    const int rc = BZ2_bzBuffToBuffCompress(out.data(), &size, const_cast<char*>(body.data()),
-                                            unsigned(body.size()), level, 0, 0);
-    EXPECT_EQ(rc, BZ_OK);
-    out.resize(size);
-    return out;
-}
-
-// Random bytes, never four alike in a row, so that every byte is one byte of a block.
-std::string Incompressible(std::size_t size, const std::string& alphabet = "")
-{
-    std::mt19937 rng(11);
-    std::string s;
-    s.reserve(size);
-    while (s.size() < size) {
-        const char c = alphabet.empty() ? char(rng() & 0xff) : alphabet[rng() % alphabet.size()];
-        const std::size_t n = s.size();
-        if (n >= 3 && s[n - 1] == c && s[n - 2] == c && s[n - 3] == c)
-            continue;
-        s += c;
-    }
-    return s;
-}
-
-// Long runs: each compresses to a few bytes, so a block expands to some 45 MB.
-std::string Runs(std::size_t size)
-{
-    std::mt19937 rng(5);
-    std::string s;
-    s.reserve(size);
-    while (s.size() < size)
-        s.append(std::min<std::size_t>(size - s.size(), 200 + rng() % 5000), char('a' + rng() % 3));
-    return s;
-}
-
-std::string Text(std::size_t size)
-{
-    std::mt19937 rng(3);
-    std::string s;
-    while (s.size() < size)
-        s += "VERTEX " + std::to_string(rng() % 1000) + " " + std::to_string(rng() % 977) + "\n";
-    s.resize(size);
-    return s;
-}
-
-// The bytes whose presence makes a block's table of used bytes read 0x3141 0x5926
-// 0x5359 for the ranges 0x40-0x6F: the block magic, by chance, inside the block.
-std::string FalseMagicAlphabet()
-{
-    std::string alphabet;
-    const unsigned words[16] = {0x8000, 0x8000, 0x8000, 0x8000, 0x3141, 0x5926, 0x5359, 0x8000,
-                                0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000};
-    for (int range = 0; range < 16; ++range)
-        for (int j = 0; j < 16; ++j)
-            if (words[range] & (0x8000u >> j))
-                alphabet += char(range * 16 + j);
-    return alphabet;
-}
-
 struct Decoded {
     BzParallelResult result;
     std::string bytes;
@@ -268,7 +211,7 @@ TEST(BzParallelFallback, AChanceMagicInsideABlockStillGivesTheRightBytes)
     EXPECT_TRUE(testsupport::ReadFile(dir.file("out.toy")) == kHeader + body);
 }
 
-TEST(BzParallelFallback, DamagedStreamsAreLeftToTheOrdinaryWayAndRefused)
+TEST(BzParallelFallback, DamagedStreamsAreRefusedAndOnlyCertainDamageWithoutTheOrdinaryWay)
 {
     testsupport::TempDir dir;
     const std::string body = Incompressible(3 << 20);
@@ -284,25 +227,35 @@ TEST(BzParallelFallback, DamagedStreamsAreLeftToTheOrdinaryWayAndRefused)
     std::string level0 = good;
     level0[3] = '0';
     const std::string empty = Compress("");
+    const std::string single = Compress(Text(200000));
+    std::string singleFlipped = single;
+    singleFlipped[single.size() / 2] ^= 0x10;
+    // Damaged: the parallel decoding refuses on its own, sure that the ordinary
+    // way refuses too; Undecided: it leaves the judgement to the ordinary way.
+    const BzParallelResult damaged = BzParallelResult::Damaged, undecided = BzParallelResult::Undecided;
     struct Case {
         const char* what;
         std::string stream;
+        BzParallelResult result;
     } cases[] = {
-        {"a flipped bit inside a block", flipBit(blocks[2] + 5000)},
-        {"a flipped bit in a block's CRC", flipBit(blocks[1] + 60)},
-        {"a flipped bit in the combined CRC", flipBit(good.size() * 8 - 20)},
-        {"cut inside a block", good.substr(0, good.size() / 2)},
-        {"cut by one byte", good.substr(0, good.size() - 1)},
-        {"cut right behind a block's magic", good.substr(0, std::size_t(blocks[3] / 8 + 8))},
-        {"garbage after the stream", good + "trailing"},
-        {"a second stream after it", good + Compress("more")},
-        {"a level out of range", level0},
-        {"an empty stream before the real one", empty + good},
-        {"nothing but the stream header", good.substr(0, 4)},
+        {"a flipped bit inside a block", flipBit(blocks[2] + 5000), undecided},
+        {"a flipped bit inside the last block", flipBit(blocks[3] + 5000), damaged},
+        {"a flipped bit inside the only block", singleFlipped, damaged},
+        {"a flipped bit in a block's CRC", flipBit(blocks[1] + 60), undecided},
+        {"a flipped bit in the last block's CRC", flipBit(blocks[3] + 60), damaged},
+        {"a flipped bit in the combined CRC", flipBit(good.size() * 8 - 20), damaged},
+        {"cut inside a block", good.substr(0, good.size() / 2), undecided},
+        {"cut by one byte", good.substr(0, good.size() - 1), undecided},
+        {"cut right behind a block's magic", good.substr(0, std::size_t(blocks[3] / 8 + 8)), undecided},
+        {"garbage after the stream", good + "trailing", undecided},
+        {"a second stream after it", good + Compress("more"), undecided},
+        {"a level out of range", level0, undecided},
+        {"an empty stream before the real one", empty + good, undecided},
+        {"nothing but the stream header", good.substr(0, 4), undecided},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(DecodeParallel(dir, c.stream).result, BzParallelResult::Undecided);
+        EXPECT_EQ(DecodeParallel(dir, c.stream).result, c.result);
         ASSERT_TRUE(testsupport::WriteFile(dir.file("bad.toy"), kHeader + c.stream));
         ASSERT_TRUE(testsupport::WriteFile(dir.file("out.toy"), "previous"));
         EXPECT_FALSE(DecompressContainer(dir.file("bad.toy"), dir.file("out.toy")));
@@ -340,12 +293,13 @@ bool ReadOneThread(const std::string& path, std::string& plain)
 TEST(BzParallelFallback, RandomDamageEndsAsTheOneThreadReaderSays)
 {
     testsupport::TempDir dir;
-    // Small blocks: many block starts, CRCs and boundaries to hit.
-    const std::string good = Compress(Text(300000) + Incompressible(200000), 1);
+    // Small blocks: many block starts, CRCs and boundaries to hit; and a body of one
+    // block, as most damaged files are.
+    const std::string goods[] = {Compress(Text(300000) + Incompressible(200000), 1), Compress(Text(60000))};
     std::mt19937 rng(17);
-    int refused = 0;
-    for (int round = 0; round < 150; ++round) {
-        std::string stream = good;
+    int refused = 0, refusedAtOnce = 0;
+    for (int round = 0; round < 200; ++round) {
+        std::string stream = goods[round % 4 == 3 ? 1 : 0];
         const std::size_t bits = stream.size() * 8;
         switch (round % 5) {
         case 0: // anywhere
@@ -372,11 +326,17 @@ TEST(BzParallelFallback, RandomDamageEndsAsTheOneThreadReaderSays)
         std::string expected;
         const bool readable = ReadOneThread(path, expected);
         refused += readable ? 0 : 1;
+        // Refused without the ordinary way only where that way refuses too.
+        if (DecodeParallel(dir, stream).result == BzParallelResult::Damaged) {
+            EXPECT_FALSE(readable);
+            ++refusedAtOnce;
+        }
         ASSERT_TRUE(testsupport::WriteFile(dir.file("out.toy"), "previous"));
         EXPECT_EQ(DecompressContainer(path, dir.file("out.toy")), readable);
         EXPECT_TRUE(testsupport::ReadFile(dir.file("out.toy")) == (readable ? expected : "previous"));
     }
-    EXPECT_GT(refused, 50); // the damage did reach the decoder
+    EXPECT_GT(refused, 60); // the damage did reach the decoder
+    EXPECT_GT(refusedAtOnce, 20);
 }
 
 // ------------------------------------------------------------------ the body limit

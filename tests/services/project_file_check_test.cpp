@@ -2,10 +2,13 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <vector>
 #include <unistd.h>
 
 #include "services/bz_container.h"
+#include "services/bz_parallel.h"
 #include "services/project_file_check.h"
+#include "tests/services/bz_test_data.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -23,6 +26,30 @@ std::string Compressed(const testsupport::TempDir& dir, const std::string& name,
     return target;
 }
 
+// A compressed project whose body fills several bzip2 blocks, each with the block
+// magic a second time by chance inside it; where the blocks begin in the file.
+std::string LargeCompressed(const testsupport::TempDir& dir, std::vector<std::uint64_t>& blockBits)
+{
+    const std::string header = "Quillon project file\nVER 12100\nNAME x\nASCII 0\nBZIP 1\nHEND\n";
+    const std::string plain = dir.file("large.plain");
+    const std::string target = dir.file("large.toy");
+    // Only the check reads it, which does not look inside the body.
+    EXPECT_TRUE(WriteFile(plain, header + bztest::Incompressible(3 * bztest::kBlock9, bztest::FalseMagicAlphabet())));
+    EXPECT_TRUE(CompressContainer(plain, target));
+    const std::string bytes = testsupport::ReadFile(target);
+    blockBits = FindBzBlockMagics(reinterpret_cast<const unsigned char*>(bytes.data()) + header.size(),
+                                  bytes.size() - header.size());
+    for (std::uint64_t& bit : blockBits)
+        bit += header.size() * 8;
+    return target;
+}
+
+std::string FlipBit(std::string bytes, std::uint64_t bit)
+{
+    bytes[std::size_t(bit / 8)] ^= char(0x80 >> (bit % 8));
+    return bytes;
+}
+
 TEST(ProjectFileCheck, EveryKindOfFileGetsItsVerdictAndMessage)
 {
     testsupport::TempDir dir;
@@ -31,6 +58,12 @@ TEST(ProjectFileCheck, EveryKindOfFileGetsItsVerdictAndMessage)
     ASSERT_GT(goodBytes.size(), 60u);
     std::string flipped = goodBytes;
     flipped[flipped.size() - 8] ^= 0x5A;
+    // Three blocks, each with a chance magic 185 bits in: six places where the block
+    // magic stands.
+    std::vector<std::uint64_t> magics;
+    const std::string large = LargeCompressed(dir, magics);
+    const std::string largeBytes = testsupport::ReadFile(large);
+    ASSERT_EQ(magics.size(), 6u);
 
     const std::string folder = dir.file("folder.toy");
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
@@ -64,6 +97,19 @@ TEST(ProjectFileCheck, EveryKindOfFileGetsItsVerdictAndMessage)
             cannotOpen},
         {"data after the stream", dir.file("tail.toy"), nullptr, goodBytes + "x",
             ProjectFileProblem::DamagedContainer, cannotOpen},
+        {"a bit flipped in a middle block of a large body", dir.file("mid.toy"), nullptr,
+            FlipBit(largeBytes, magics[3] + 9000), ProjectFileProblem::DamagedContainer, cannotOpen},
+        {"a bit flipped in the last block", dir.file("last.toy"), nullptr, FlipBit(largeBytes, magics[5] + 9000),
+            ProjectFileProblem::DamagedContainer, cannotOpen},
+        {"a wrong block CRC", dir.file("crc.toy"), nullptr, FlipBit(largeBytes, magics[2] + 50),
+            ProjectFileProblem::DamagedContainer, cannotOpen},
+        {"a wrong stream CRC", dir.file("scrc.toy"), nullptr, FlipBit(largeBytes, largeBytes.size() * 8 - 12),
+            ProjectFileProblem::DamagedContainer, cannotOpen},
+        {"cut right behind a block magic", dir.file("cutmagic.toy"), nullptr,
+            largeBytes.substr(0, std::size_t(magics[4] / 8 + 7)), ProjectFileProblem::DamagedContainer, cannotOpen},
+        {"cut behind a chance magic", dir.file("cutchance.toy"), nullptr,
+            largeBytes.substr(0, std::size_t(magics[3] / 8 + 7)), ProjectFileProblem::DamagedContainer, cannotOpen},
+        {"block magics by chance inside the data", large, nullptr, "", ProjectFileProblem::None, nullptr},
         {"a plain project", dir.file("plain.toy"), "VER 10500\nNAME a\nHEND\nbody", "", ProjectFileProblem::None,
             nullptr},
         {"a compressed project", good, nullptr, "", ProjectFileProblem::None, nullptr},

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kernel/editing/face_source.h"
+#include "kernel/editing/union_soundness.h"
 #include "kernel/shape/loop_patches.h"
 #include "tests/kernel/editing/editing_fixtures.h"
 #include "tests/kernel/editing/union_fixtures.h"
@@ -24,6 +25,8 @@ double Volume(TMeshBase m) { return m.Get3DVolume(); }
 
 TEST(MeshUnion, OverlappingSpheresBecomeOneClosedSphere)
 {
+    // Two copies of one sphere 50 apart along x share the points of their
+    // crossing circle exactly: the union unites them all the same.
     TMeshBase a = Sphere(50, Pnt3(0, 0, 0));
     TMeshBase b = Sphere(50, Pnt3(50, 0, 0));
     const TMeshBase a0 = a, b0 = b;
@@ -38,10 +41,11 @@ TEST(MeshUnion, OverlappingSpheresBecomeOneClosedSphere)
     const double va = Volume(a0), vb = Volume(b0), vu = Volume(out);
     EXPECT_GT(vu, std::max(va, vb));
     EXPECT_LT(vu, va + vb);
-    // The lens of two unit-radius-50 spheres 50 apart holds 5/16 of a sphere.
+    // The lens of two spheres of radius 50, 50 apart, holds 5/16 of a sphere.
     EXPECT_NEAR(vu, va + vb - va * 5.0 / 16.0, 0.03 * va);
 
-    // A's faces and band first (id 0), then B's (id 1); band faces come from no face.
+    // A's faces first (id 0), then B's (id 1); the faces split along the curve
+    // come from no face.
     int last = 0, bandFaces = 0, counts[2] = {0, 0};
     for (int f = 0; f < out.GetFNum(); ++f) {
         const int id = out.GetF(f).GetSubMeshID();
@@ -86,9 +90,6 @@ TEST(MeshUnion, FailuresShowTheMessageAndLeaveBothMeshesAlone)
         {"the same sphere twice", Sphere(50, Pnt3(0, 0, 0)), Sphere(50, Pnt3(0, 0, 0))},
         // The crossing runs into the open partner's rim: its chain cannot close.
         {"open partner", Sphere(50, Pnt3(0, 0, 0)), hemisphere},
-        // A ring through a ball crosses it along two curves: one loop cannot
-        // unite them.
-        {"two crossing curves", Sphere(30, Pnt3(50, 0, 0)), editfix::Torus(50, 15, 48, 16)},
     };
     for (const Case& c : cases) {
         TMeshBase a = c.a, b = c.b, out;
@@ -169,13 +170,31 @@ TEST(MeshUnion, CrossingSpheresAnywhereGiveOneClosedOrientedSphere)
     }
 }
 
+TEST(MeshUnion, ABallThroughARingUnitesAlongBothCurves)
+{
+    // The ball crosses the ring's tube along two curves; each is split, and the
+    // union closes over a handle (Euler characteristic 0).
+    TMeshBase a = Sphere(30, Pnt3(50, 0.7, 0.3));
+    TMeshBase b = editfix::Torus(50, 15, 48, 16);
+    unionfix::MessageLog log;
+    TMeshBase out;
+    cvector<C3DLine> linesA, linesB;
+    ASSERT_TRUE(MeshBoolOperator(out, a, b, 0, linesA, linesB));
+    EXPECT_TRUE(log.texts.empty());
+    EXPECT_TRUE(unionfix::ClosedAndOriented(out));
+    EXPECT_EQ(unionfix::Euler(out), 0);
+    using gomb::editing::EnclosedVolume;
+    EXPECT_GT(EnclosedVolume(out), std::max(EnclosedVolume(a), EnclosedVolume(b)));
+    EXPECT_LT(EnclosedVolume(out), EnclosedVolume(a) + EnclosedVolume(b));
+}
+
 TEST(MeshUnion, OtherSideModeKeepsTheOutsideOfEachCurve)
 {
     // Side mode 1 keeps on each mesh the side right of its curve, whichever side
     // of the other mesh that is: the two meshes then keep sides that are not both
     // the outer ones, so the result differs from the union (or fails).
     TMeshBase a = Sphere(50, Pnt3(0, 0, 0));
-    TMeshBase b = Sphere(50, Pnt3(50, 0, 0));
+    TMeshBase b = Sphere(50, Pnt3(50, 3, 2));
     unionfix::MessageLog log;
     TMeshBase keep0, keep1;
     cvector<C3DLine> la, lb, la1, lb1;

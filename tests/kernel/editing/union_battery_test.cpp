@@ -171,11 +171,9 @@ Result Unite(Route route, const TMeshBase& a0, const TMeshBase& b0)
 
 } // namespace
 
-// The seam's bands run in straight chords from each kept rim to the crossing
-// curve resampled at 0.6 mean edge lengths, across faces that were bent: on
-// coarse meshes (320-face spheres) that loses up to about 0.3 % of the union;
-// on the inflated parts it stays near 0.02 %.
-constexpr double kVolumeSlack = 3e-3;
+// The crossed faces are split along the crossing curve, so the union differs
+// from the exact one only by the rounding of the curve's points.
+constexpr double kVolumeSlack = 1e-3;
 
 TEST(UnionBattery, RandomPairsUniteSoundlyOrAreRefused)
 {
@@ -217,7 +215,9 @@ TEST(UnionBattery, RandomPairsUniteSoundlyOrAreRefused)
         std::printf("%-22s cases %d, sound %d (within 0.1 %%: %d), refused %d, faults %d\n",
             k == 0 ? "MeshBoolOperator" : "IntersectAndMergeMesh", tally[k].cases, tally[k].sound, tally[k].within,
             tally[k].refused, tally[k].faults);
-    // Most single-curve pairs unite; the failures above would be faults, not these.
-    EXPECT_GE(tally[0].sound, tally[0].cases / 2);
-    EXPECT_GE(tally[1].sound, tally[1].cases / 3);
+    // Every pair of curved parts unites (the boxes, whose flat sides are split
+    // into faces lying in one plane, are refused today); the failures above
+    // would be faults, not these refusals.
+    EXPECT_GE(tally[0].sound, tally[0].cases * 4 / 5);
+    EXPECT_GE(tally[1].sound, tally[1].cases * 4 / 5);
 }

@@ -162,6 +162,42 @@ TEST(Extrusion, PrismOverAFlatMesh)
     }
 }
 
+// The depth grows with the outline, so a side strip with rows as close as its
+// rim points would grow with the square of the outline; its triangles are kept no
+// smaller than the caps' on average instead. The side of a circle at thickness 1
+// has the area of its two caps, so it has no more faces than they have, at any
+// size.
+TEST(Extrusion, SideGrowsWithTheOutlineNotItsSquare)
+{
+    for (double radius : {60.0, 250.0, 1000.0}) {
+        SCOPED_TRACE(radius);
+        Part part;
+        cvector<Pnt3> outline = Circle(radius, 400);
+        ASSERT_TRUE(part.Extrude(outline, Pnt3(0, 0, 1), 1.0, true));
+        const int caps = 2 * part.fineMesh2D.GetFNum();
+        EXPECT_LE(part.mesh3D.GetFNum() - caps, caps);
+        EXPECT_TRUE(IsClosedAndOriented(part.mesh3D));
+    }
+}
+
+// Where the prism would land is known before the part's mesh is replaced: a
+// placement that is not a number, or is infinite, keeps the mesh.
+TEST(Extrusion, PlacementOutOfRangeKeepsTheMesh)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Pnt3& translation : {Pnt3(std::nan(""), 0, 0), Pnt3(0, 0, inf)}) {
+        MessageLog log;
+        Part part;
+        part.mesh3D = Marker();
+        cvector<Pnt3> outline = Circle(100);
+        EXPECT_FALSE(part.Extrude(outline, Pnt3(0, 0, 1), 1.0, false, translation));
+        ASSERT_EQ(log.texts.size(), 1u);
+        EXPECT_EQ(log.texts[0], shape::kMsgFailed);
+        EXPECT_EQ(part.mesh3D.GetVNum(), 4);
+        EXPECT_EQ(part.mesh3D.GetFNum(), 4);
+    }
+}
+
 TEST(Extrusion, FlatMeshesWithoutAProperRim)
 {
     struct Case {

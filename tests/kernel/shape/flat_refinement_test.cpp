@@ -161,6 +161,76 @@ TEST(FlatRefinement, AdjustMovesRimOntoOutline)
     EXPECT_GT(moved, 0);
 }
 
+namespace {
+
+// Distance from p to the closed polyline (last point equal to the first).
+double DistanceToPolyline(const Pnt3& p, const cvector<Pnt3>& line)
+{
+    double best = 1e300;
+    for (unsigned i = 0; i + 1 < line.size(); ++i) {
+        const Pnt3 d = line[i + 1] - line[i];
+        const double len2 = d.dotmultiple(d);
+        double t = len2 > 0 ? (p - line[i]).dotmultiple(d) / len2 : 0.0;
+        t = t < 0 ? 0 : (t > 1 ? 1 : t);
+        best = std::fmin(best, (p - (line[i] + d * t)).Magnitude());
+    }
+    return best;
+}
+
+} // namespace
+
+// A large rim, its chords split at their midpoints, fitted to an outline of many
+// segments: every midpoint lands on the outline, whether the outline's segments
+// are much shorter than the probe's reach, much longer, or the reach spans the
+// whole outline.
+TEST(FlatRefinement, AdjustFitsEveryRimVertexOfALargeOutline)
+{
+    struct Case {
+        double radius, step, unitLen;
+    } cases[] = {{1500, 3, 1.0}, {1500, 30, 0.02}, {300, 1, 5.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const int corners = int(2 * inflatetest::kPi * c.radius / 30);
+        cvector<Pnt2> polygon;
+        for (int i = 0; i < corners; ++i) {
+            const double t = 2 * inflatetest::kPi * i / corners;
+            polygon.push_back(Pnt2(c.radius * std::cos(t), c.radius * std::sin(t)));
+        }
+        // Refined as the outline builders refine it: the triangles that span the
+        // rim get an inner vertex first, so that every rim midpoint has two rim
+        // neighbours.
+        TMeshBase mesh;
+        ASSERT_TRUE(shape::Triangulation(polygon, mesh, shape::kTriQuality, float(c.radius * c.radius / 50)));
+        mesh.SetBoundaryFlag(0, 0, 0);
+        cvector<Pnt3> fixed;
+        for (int v = 0; v < mesh.GetVNum(); ++v)
+            if (mesh.GetV(v).IsOnBoundary())
+                fixed.push_back(mesh.GetV(v).Pos());
+        shape::SplitFace_2DMesh(mesh);
+        const int original = mesh.GetVNum();
+        cvector<int> flags(static_cast<unsigned>(original), 1);
+        mesh.RefineLocalMesh(flags, false);
+        mesh.SetBoundaryFlag(0, 0, 0);
+
+        // Half a step round from the polygon's corners, so no midpoint starts on it.
+        const int points = int(2 * inflatetest::kPi * c.radius / c.step);
+        cvector<Pnt3> outline;
+        for (int i = 0; i <= points; ++i) {
+            const double t = 2 * inflatetest::kPi * (i % points + 0.5) / points;
+            outline.push_back(Pnt3(c.radius * std::cos(t), c.radius * std::sin(t), 0));
+        }
+        shape::AdjustMeshToBound(mesh, outline, fixed, float(c.unitLen));
+        int midpoints = 0;
+        for (int v = original; v < mesh.GetVNum(); ++v) {
+            if (!mesh.GetV(v).IsOnBoundary())
+                continue;
+            ++midpoints;
+            EXPECT_LT(DistanceToPolyline(mesh.GetV(v).Pos(), outline), 1e-6) << v;
+        }
+        EXPECT_EQ(midpoints, int(fixed.size()));
+    }
+}
+
 TEST(FlatRefinement, AdjustLeavesRimAloneWithoutCrossingOrTwoNeighbours)
 {
     TMeshBase mesh;

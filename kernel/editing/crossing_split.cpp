@@ -1,0 +1,673 @@
+// The union of two crossing closed meshes with the crossed faces split along
+// the crossing curves.
+#include "kernel/editing/crossing_split.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "kernel/editing/face_source.h"
+#include "kernel/geometry/exact_orientation.h"
+
+namespace gomb {
+namespace editing {
+
+namespace {
+
+const Pnt3& P(const TMeshBase& m, int v) { return m.GetV(v).Pos(); }
+
+bool Mixed(int a, int b, int c) { return (a > 0 || b > 0 || c > 0) && (a < 0 || b < 0 || c < 0); }
+
+// Segment p q against triangle a b c: 1 when it passes strictly through the
+// triangle's inside from one side of its plane to the other, 0 when it clearly
+// misses, -1 for a contact that is neither (an end on the plane inside the
+// triangle, the segment in the plane, the line through a side or corner).
+int EdgeCrossesFace(const Pnt3& p, const Pnt3& q, const Pnt3& a, const Pnt3& b, const Pnt3& c)
+{
+    const int sp = ExactOrient3d(a, b, c, p), sq = ExactOrient3d(a, b, c, q);
+    if (sp != 0 && sp == sq)
+        return 0;
+    const int s1 = ExactOrient3d(p, q, a, b), s2 = ExactOrient3d(p, q, b, c), s3 = ExactOrient3d(p, q, c, a);
+    if (Mixed(s1, s2, s3))
+        return 0;
+    if (sp == 0 || sq == 0)
+        return -1;
+    return s1 != 0 && s1 == s2 && s2 == s3 ? 1 : -1;
+}
+
+// The parameter along p q where it meets the plane of a b c.
+double PlaneParameter(const Pnt3& p, const Pnt3& q, const Pnt3& a, const Pnt3& b, const Pnt3& c)
+{
+    const Pnt3 n = (b - a).Cross(c - a);
+    const double dp = n.dotmultiple(p - a), dq = n.dotmultiple(q - a);
+    return std::min(1.0, std::max(0.0, dp / (dp - dq)));
+}
+
+int DominantAxis(const Pnt3& n)
+{
+    const double x = std::fabs(n.x), y = std::fabs(n.y), z = std::fabs(n.z);
+    return x >= y && x >= z ? 0 : (y >= z ? 1 : 2);
+}
+
+// A point of a crossing curve: where edge `edge` of mesh `mesh` (0 a, 1 b)
+// passes through face `face` of the other mesh, at parameter t from the edge's
+// first end.
+struct Node {
+    Pnt3 pos;
+    int mesh, edge, face;
+    double t;
+    int segs[2];
+    int nsegs;
+};
+
+// A straight piece of a crossing curve: in face fa of a and face fb of b.
+struct Piece {
+    int n0, n1, fa, fb;
+};
+
+struct Tri {
+    int v[3];
+    int source;
+    bool split;
+};
+
+// The vertex's own fields without its adjacency lists, which the new mesh
+// builds afresh (copying them would cost a heap block per vertex).
+void CopyRecord(const TVert& from, TVert& to)
+{
+    to.Pos() = from.Pos();
+    to.Color() = from.Color();
+    to.Norm() = from.Norm();
+    to.Pos2d() = from.Pos2d();
+    to.Pos_Org() = from.Pos_Org();
+    to.ST() = from.ST();
+    to.GetCurvature() = from.GetCurvature();
+    to.IsVisited() = from.IsVisited();
+    to.IsOnBoundary() = from.IsOnBoundary();
+    to.BoundaryMark = from.BoundaryMark;
+    to.Marked = from.Marked;
+    to.MapIdx = from.MapIdx;
+    to.AuxPos1 = from.AuxPos1;
+    to.AuxPos2 = from.AuxPos2;
+}
+
+std::uint64_t EdgeKey(int u, int v)
+{
+    if (u > v)
+        std::swap(u, v);
+    return (static_cast<std::uint64_t>(u) << 32) | static_cast<std::uint32_t>(v);
+}
+
+class Splitter {
+public:
+    Splitter(const TMeshBase& a, const TMeshBase& b)
+        : m_mesh{&a, &b}
+    {
+        m_faceSegs[0].resize(static_cast<size_t>(a.GetFNum()));
+        m_faceSegs[1].resize(static_cast<size_t>(b.GetFNum()));
+        m_base[0] = 0;
+        m_base[1] = a.GetVNum();
+        m_firstNode = a.GetVNum() + b.GetVNum();
+    }
+
+    // Follows the curves from the seeds; false on a refusal or no crossing.
+    bool Trace(const std::vector<FacePair>& seeds)
+    {
+        std::vector<FacePair> queue;
+        for (const FacePair& s : seeds) {
+            if (s.fa < 0 || s.fa >= m_mesh[0]->GetFNum() || s.fb < 0 || s.fb >= m_mesh[1]->GetFNum())
+                return false;
+            queue.push_back(s);
+            while (!queue.empty()) {
+                const FacePair p = queue.back();
+                queue.pop_back();
+                if (!CrossPair(p.fa, p.fb, queue))
+                    return false;
+            }
+        }
+        if (m_pieces.empty()) {
+            m_apart = true;
+            return false;
+        }
+        for (const Node& n : m_nodes)
+            if (n.nsegs != 2)
+                return false;
+        return true;
+    }
+
+    // No move can help: no crossing at all, or a curve that runs into a rim.
+    bool Hopeless() const { return m_rim || m_apart; }
+
+    bool Split()
+    {
+        for (int s = 0; s < 2; ++s) {
+            const TMeshBase& m = *m_mesh[s];
+            std::vector<int> tris;
+            for (int f = 0; f < m.GetFNum(); ++f) {
+                const TFace& face = m.GetF(f);
+                if (m_faceSegs[s][f].empty()) {
+                    m_tris[s].push_back({{Id(s, face.GetIndex(0)), Id(s, face.GetIndex(1)), Id(s, face.GetIndex(2))},
+                        f, false});
+                    continue;
+                }
+                tris.clear();
+                if (!SplitFace(s, f, tris))
+                    return false;
+                for (size_t k = 0; k + 2 < tris.size(); k += 3)
+                    m_tris[s].push_back({{tris[k], tris[k + 1], tris[k + 2]}, f, true});
+            }
+        }
+        return true;
+    }
+
+    // Marks each face of each mesh kept when it lies outside the other mesh.
+    bool Classify()
+    {
+        std::unordered_set<std::uint64_t> curve;
+        curve.reserve(m_pieces.size() * 2);
+        for (const Piece& p : m_pieces)
+            curve.insert(EdgeKey(m_firstNode + p.n0, m_firstNode + p.n1));
+        for (int s = 0; s < 2; ++s)
+            if (!ClassifyMesh(s, curve))
+                return false;
+        return true;
+    }
+
+    void Assemble(TMeshBase& united, std::vector<char>& seam, TMeshBase* outsideB) const
+    {
+        std::vector<int> map;
+        Build(united, {0, 1}, map);
+        seam.assign(static_cast<size_t>(united.GetVNum()), 0);
+        for (int s = 0; s < 2; ++s)
+            for (size_t i = 0; i < m_tris[s].size(); ++i)
+                if (m_keep[s][i] && m_tris[s][i].split)
+                    for (int k = 0; k < 3; ++k)
+                        seam[map[m_tris[s][i].v[k]]] = 1;
+        if (outsideB)
+            Build(*outsideB, {1}, map);
+    }
+
+private:
+    int Id(int s, int v) const { return m_base[s] + v; }
+
+    const Pnt3& Pos(int id) const
+    {
+        if (id >= m_firstNode)
+            return m_nodes[id - m_firstNode].pos;
+        return id >= m_base[1] ? P(*m_mesh[1], id - m_base[1]) : P(*m_mesh[0], id);
+    }
+
+    // The node where edge e of mesh s passes through face g of the other mesh.
+    int NodeFor(int s, int e, int g, double t)
+    {
+        const std::uint64_t key = (static_cast<std::uint64_t>(s) << 62) | (static_cast<std::uint64_t>(e) << 31) |
+            static_cast<std::uint64_t>(g);
+        const auto found = m_nodeOf.find(key);
+        if (found != m_nodeOf.end())
+            return found->second;
+        const TMeshBase& m = *m_mesh[s];
+        const Pnt3 &p = P(m, m.GetE(e).p(0)), &q = P(m, m.GetE(e).p(1));
+        Node n;
+        n.pos = p + (q - p) * t;
+        n.mesh = s;
+        n.edge = e;
+        n.face = g;
+        n.t = t;
+        n.segs[0] = n.segs[1] = -1;
+        n.nsegs = 0;
+        m_nodes.push_back(n);
+        const int id = static_cast<int>(m_nodes.size()) - 1;
+        m_nodeOf.emplace(key, id);
+        m_fresh.push_back(id);
+        return id;
+    }
+
+    // The crossing of face fa of a and face fb of b (each pair once): its
+    // piece, and the pairs along the curve beyond each new node queued.
+    bool CrossPair(int fa, int fb, std::vector<FacePair>& queue)
+    {
+        const std::uint64_t key = (static_cast<std::uint64_t>(fa) << 32) | static_cast<std::uint32_t>(fb);
+        if (!m_donePairs.insert(key).second)
+            return true;
+        int found[2] = {-1, -1}, count = 0;
+        m_fresh.clear();
+        for (int s = 0; s < 2; ++s) {
+            const TMeshBase &own = *m_mesh[s], &other = *m_mesh[1 - s];
+            const int f = s == 0 ? fa : fb, g = s == 0 ? fb : fa;
+            const Pnt3 &a = P(other, other.GetF(g).GetIndex(0)), &b = P(other, other.GetF(g).GetIndex(1)),
+                       &c = P(other, other.GetF(g).GetIndex(2));
+            for (int i = 0; i < 3; ++i) {
+                const int e = own.GetF(f).GetEdgeRef(i);
+                if (e < 0 || e >= own.GetENum())
+                    return false;
+                const Pnt3 &p = P(own, own.GetE(e).p(0)), &q = P(own, own.GetE(e).p(1));
+                const int r = EdgeCrossesFace(p, q, a, b, c);
+                if (r < 0 || (r == 1 && count == 2))
+                    return false;
+                if (r == 1)
+                    found[count++] = NodeFor(s, e, g, PlaneParameter(p, q, a, b, c));
+            }
+        }
+        if (count == 0)
+            return true;
+        if (count != 2)
+            return false;
+        const int id = static_cast<int>(m_pieces.size());
+        m_pieces.push_back({found[0], found[1], fa, fb});
+        for (int n : found) {
+            Node& node = m_nodes[n];
+            if (node.nsegs == 2)
+                return false;
+            node.segs[node.nsegs++] = id;
+        }
+        m_faceSegs[0][fa].push_back(id);
+        m_faceSegs[1][fb].push_back(id);
+        for (int n : m_fresh) {
+            const Node& node = m_nodes[n];
+            const TEdge& edge = m_mesh[node.mesh]->GetE(node.edge);
+            for (int k = 0; k < 2; ++k) {
+                const int f = edge.GetFIdx(k);
+                if (f < 0)
+                    {
+                    m_rim = true; // the curve runs into a rim
+                    return false;
+                }
+                queue.push_back(node.mesh == 0 ? FacePair{f, node.face} : FacePair{node.face, f});
+            }
+        }
+        return true;
+    }
+
+    // Face f of mesh s cut along its pieces of the curve into triangles (output
+    // vertex ids, three per triangle, wound as the face).
+    bool SplitFace(int s, int f, std::vector<int>& tris) const
+    {
+        const TMeshBase& m = *m_mesh[s];
+        const TFace& face = m.GetF(f);
+        int corner[3];
+        for (int i = 0; i < 3; ++i)
+            corner[i] = Id(s, face.GetIndex(i));
+        const Pnt3 normal = (Pos(corner[1]) - Pos(corner[0])).Cross(Pos(corner[2]) - Pos(corner[0]));
+        const int drop = DominantAxis(normal);
+        const int sigma = ExactOrient2d(Pos(corner[0]), Pos(corner[1]), Pos(corner[2]), drop);
+        if (sigma == 0)
+            return false;
+
+        // The face's outline with the curve's points on its sides, in order.
+        const std::vector<int>& segs = m_faceSegs[s][f];
+        std::vector<int> outline;
+        std::vector<std::pair<double, int>> onSide;
+        for (int i = 0; i < 3; ++i) {
+            outline.push_back(corner[i]);
+            const int e = face.GetEdgeRef(i);
+            const bool forward = m.GetE(e).p(0) == face.GetIndex(i);
+            onSide.clear();
+            for (int sg : segs)
+                for (int n : {m_pieces[sg].n0, m_pieces[sg].n1})
+                    if (m_nodes[n].mesh == s && m_nodes[n].edge == e)
+                        onSide.emplace_back(forward ? m_nodes[n].t : 1.0 - m_nodes[n].t, n);
+            std::sort(onSide.begin(), onSide.end());
+            for (size_t k = 0; k < onSide.size(); ++k) {
+                if (k > 0 && !(onSide[k].first > onSide[k - 1].first))
+                    return false;
+                outline.push_back(m_firstNode + onSide[k].second);
+            }
+        }
+
+        // The chords: runs of pieces from a point on a side to another.
+        std::unordered_map<int, std::vector<int>> around;
+        for (int sg : segs) {
+            around[m_pieces[sg].n0].push_back(sg);
+            around[m_pieces[sg].n1].push_back(sg);
+        }
+        std::vector<std::vector<int>> chords;
+        std::unordered_set<int> taken;
+        size_t used = 0;
+        for (const auto& entry : around) {
+            const int start = entry.first;
+            const bool onOutline = m_nodes[start].mesh == s;
+            if (entry.second.size() != (onOutline ? 1u : 2u))
+                return false;
+            if (!onOutline || taken.count(start))
+                continue;
+            std::vector<int> chord = {m_firstNode + start};
+            int at = start, via = -1;
+            for (;;) {
+                const std::vector<int>& here = around[at];
+                const int sg = here[0] != via ? here[0] : (here.size() > 1 ? here[1] : -1);
+                if (sg < 0 || used >= segs.size())
+                    return false;
+                ++used;
+                via = sg;
+                at = m_pieces[sg].n0 == at ? m_pieces[sg].n1 : m_pieces[sg].n0;
+                chord.push_back(m_firstNode + at);
+                if (m_nodes[at].mesh == s)
+                    break;
+            }
+            taken.insert(start);
+            taken.insert(at);
+            chords.push_back(chord);
+        }
+        // A loop of pieces that touches no side lies wholly inside the face.
+        if (used != segs.size())
+            return false;
+
+        std::vector<std::vector<int>> polygons = {outline};
+        for (const std::vector<int>& chord : chords)
+            if (!Cut(polygons, chord))
+                return false;
+        for (const std::vector<int>& polygon : polygons)
+            if (!Triangulate(polygon, drop, sigma, tris))
+                return false;
+        return true;
+    }
+
+    // Splits the polygon holding both ends of the chord in two along it.
+    static bool Cut(std::vector<std::vector<int>>& polygons, const std::vector<int>& chord)
+    {
+        const int u = chord.front(), v = chord.back();
+        for (std::vector<int>& poly : polygons) {
+            const auto iu = std::find(poly.begin(), poly.end(), u);
+            const auto iv = std::find(poly.begin(), poly.end(), v);
+            if (iu == poly.end() || iv == poly.end())
+                continue;
+            std::rotate(poly.begin(), iu, poly.end());
+            const size_t at = static_cast<size_t>(std::find(poly.begin(), poly.end(), v) - poly.begin());
+            std::vector<int> first(poly.begin(), poly.begin() + static_cast<long>(at) + 1);
+            first.insert(first.end(), chord.rbegin() + 1, chord.rend() - 1);
+            std::vector<int> second(poly.begin() + static_cast<long>(at), poly.end());
+            second.insert(second.end(), chord.begin(), chord.end() - 1);
+            poly.swap(first);
+            polygons.push_back(second);
+            return true;
+        }
+        return false;
+    }
+
+    double Quality(int a, int b, int c) const
+    {
+        const Pnt3 &p = Pos(a), &q = Pos(b), &r = Pos(c);
+        const double sides = (q - p).SquareMagnitude() + (r - q).SquareMagnitude() + (p - r).SquareMagnitude();
+        return sides > 0.0 ? (q - p).Cross(r - p).Magnitude() / sides : 0.0;
+    }
+
+    // Ear clipping in the face's plane, the best-shaped ear first; false when no
+    // ear can be told apart from a flat one.
+    bool Triangulate(std::vector<int> ring, int drop, int sigma, std::vector<int>& tris) const
+    {
+        constexpr size_t kChooseUpTo = 64;
+        constexpr double kFlattest = 1e-9;
+        while (ring.size() > 3) {
+            const size_t n = ring.size();
+            size_t best = n;
+            double bestQuality = -1.0;
+            for (size_t i = 0; i < n; ++i) {
+                const int p = ring[(i + n - 1) % n], c = ring[i], q = ring[(i + 1) % n];
+                if (ExactOrient2d(Pos(p), Pos(c), Pos(q), drop) != sigma)
+                    continue;
+                bool empty = true;
+                for (size_t j = 0; j < n && empty; ++j) {
+                    const int x = ring[j];
+                    if (x == p || x == c || x == q)
+                        continue;
+                    const int s1 = ExactOrient2d(Pos(p), Pos(c), Pos(x), drop);
+                    const int s2 = ExactOrient2d(Pos(c), Pos(q), Pos(x), drop);
+                    const int s3 = ExactOrient2d(Pos(q), Pos(p), Pos(x), drop);
+                    empty = s1 == -sigma || s2 == -sigma || s3 == -sigma;
+                }
+                if (!empty)
+                    continue;
+                // Three points that lie on one side of the face but for the
+                // rounding of the curve's points make no face.
+                double quality = Quality(p, c, q);
+                if (quality < kFlattest)
+                    continue;
+                // A neighbour that lies flat between its own neighbours needs
+                // the next ear to take one of them, or it is left for last.
+                if (Quality(ring[(i + n - 2) % n], p, c) < kFlattest || Quality(c, q, ring[(i + 2) % n]) < kFlattest)
+                    quality += 1.0;
+                if (quality > bestQuality) {
+                    bestQuality = quality;
+                    best = i;
+                }
+                if (n > kChooseUpTo)
+                    break;
+            }
+            if (best == n)
+                return false;
+            tris.push_back(ring[(best + n - 1) % n]);
+            tris.push_back(ring[best]);
+            tris.push_back(ring[(best + 1) % n]);
+            ring.erase(ring.begin() + static_cast<long>(best));
+        }
+        if (ExactOrient2d(Pos(ring[0]), Pos(ring[1]), Pos(ring[2]), drop) != sigma ||
+            Quality(ring[0], ring[1], ring[2]) < kFlattest)
+            return false;
+        tris.insert(tris.end(), ring.begin(), ring.end());
+        return true;
+    }
+
+    // The faces of mesh s fall into regions that meet only across the curve;
+    // each region lies inside or outside the other mesh, and the sides flip
+    // across the curve. The ends of each crossed edge tell the side of their
+    // regions (the end behind the face it crosses first lies inside).
+    bool ClassifyMesh(int s, const std::unordered_set<std::uint64_t>& curve)
+    {
+        const std::vector<Tri>& tris = m_tris[s];
+        const int nt = static_cast<int>(tris.size());
+        std::vector<int> parent(static_cast<size_t>(nt));
+        for (int i = 0; i < nt; ++i)
+            parent[i] = i;
+        auto root = [&parent](int i) {
+            while (parent[i] != i)
+                i = parent[i] = parent[parent[i]];
+            return i;
+        };
+        std::unordered_map<std::uint64_t, std::pair<int, int>> edges;
+        edges.reserve(static_cast<size_t>(nt) * 2);
+        std::vector<int> faceOf(static_cast<size_t>(m_mesh[s]->GetVNum()), -1);
+        for (int i = 0; i < nt; ++i) {
+            for (int k = 0; k < 3; ++k) {
+                const int v = tris[i].v[k];
+                if (v < m_firstNode)
+                    faceOf[v - m_base[s]] = i;
+                const auto ins = edges.emplace(EdgeKey(v, tris[i].v[(k + 1) % 3]), std::make_pair(i, -1));
+                if (!ins.second) {
+                    if (ins.first->second.second != -1)
+                        return false;
+                    ins.first->second.second = i;
+                }
+            }
+        }
+        std::vector<std::pair<int, int>> across;
+        for (const auto& e : edges) {
+            const int f = e.second.first, g = e.second.second;
+            if (g < 0)
+                return false;
+            if (curve.count(e.first))
+                across.emplace_back(f, g);
+            else
+                parent[root(f)] = root(g);
+        }
+
+        // Sides from the crossed edges' ends: 1 inside, 0 outside.
+        std::vector<int> side(static_cast<size_t>(nt), -1);
+        auto settle = [&](int region, int value) {
+            if (side[region] == -1)
+                side[region] = value;
+            return side[region] == value;
+        };
+        std::unordered_map<int, std::pair<int, int>> firstLast; // edge -> nodes of least and greatest t
+        for (int n = 0; n < static_cast<int>(m_nodes.size()); ++n) {
+            if (m_nodes[n].mesh != s)
+                continue;
+            const auto ins = firstLast.emplace(m_nodes[n].edge, std::make_pair(n, n));
+            auto& fl = ins.first->second;
+            if (m_nodes[n].t < m_nodes[fl.first].t)
+                fl.first = n;
+            if (m_nodes[n].t > m_nodes[fl.second].t)
+                fl.second = n;
+        }
+        const TMeshBase &own = *m_mesh[s], &other = *m_mesh[1 - s];
+        for (const auto& entry : firstLast) {
+            const TEdge& edge = own.GetE(entry.first);
+            for (int end = 0; end < 2; ++end) {
+                const Node& node = m_nodes[end == 0 ? entry.second.first : entry.second.second];
+                const TFace& g = other.GetF(node.face);
+                const int v = edge.p(end);
+                const int sign =
+                    ExactOrient3d(P(other, g.GetIndex(0)), P(other, g.GetIndex(1)), P(other, g.GetIndex(2)), P(own, v));
+                if (sign == 0 || faceOf[v] < 0 || !settle(root(faceOf[v]), sign > 0 ? 1 : 0))
+                    return false;
+            }
+        }
+        // Across the curve the side flips; spread until nothing changes.
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (const auto& pair : across) {
+                const int r = root(pair.first), q = root(pair.second);
+                if (side[r] == -1 && side[q] == -1)
+                    continue;
+                if (side[r] != -1 && side[q] != -1) {
+                    if (side[r] == side[q])
+                        return false;
+                    continue;
+                }
+                if (side[r] == -1)
+                    side[r] = 1 - side[q];
+                else
+                    side[q] = 1 - side[r];
+                changed = true;
+            }
+        }
+        m_keep[s].assign(static_cast<size_t>(nt), 0);
+        for (int i = 0; i < nt; ++i) {
+            const int value = side[root(i)];
+            if (value == -1)
+                return false;
+            m_keep[s][i] = value == 0 ? 1 : 0;
+        }
+        return true;
+    }
+
+    // The kept faces of the listed meshes as one mesh; `map` from output ids
+    // to the mesh's vertices.
+    void Build(TMeshBase& out, std::initializer_list<int> meshes, std::vector<int>& map) const
+    {
+        out = TMeshBase();
+        map.assign(static_cast<size_t>(m_firstNode) + m_nodes.size(), -1);
+        std::vector<char> used(map.size(), 0);
+        int faces = 0;
+        for (int s : meshes)
+            for (size_t i = 0; i < m_tris[s].size(); ++i)
+                if (m_keep[s][i]) {
+                    ++faces;
+                    for (int k = 0; k < 3; ++k)
+                        used[m_tris[s][i].v[k]] = 1;
+                }
+        int verts = 0;
+        for (int id = 0; id < static_cast<int>(used.size()); ++id)
+            if (used[id])
+                map[id] = verts++;
+        // Sized once: growing the arrays would copy every vertex's lists each time.
+        out.SetVNum(verts);
+        out.SetFNum(faces);
+        for (int id = 0; id < static_cast<int>(used.size()); ++id) {
+            if (!used[id])
+                continue;
+            TVert& vert = out.GetV(map[id]);
+            if (id < m_firstNode) {
+                const int s = id >= m_base[1] ? 1 : 0;
+                CopyRecord(m_mesh[s]->GetV(id - m_base[s]), vert);
+            } else {
+                const Node& n = m_nodes[id - m_firstNode];
+                vert.Color() = m_mesh[n.mesh]->GetV(m_mesh[n.mesh]->GetE(n.edge).p(0)).Color();
+                vert.Pos() = n.pos;
+            }
+        }
+        int f = 0;
+        for (int s : meshes) {
+            for (size_t i = 0; i < m_tris[s].size(); ++i) {
+                if (!m_keep[s][i])
+                    continue;
+                const Tri& t = m_tris[s][i];
+                TFace& face = out.GetF(f++);
+                face = m_mesh[s]->GetF(t.source);
+                face.FastInit();
+                face.SetIndex(map[t.v[0]], map[t.v[1]], map[t.v[2]]);
+                face.GetSubMeshID() = s;
+                SrcFaceID(face) = t.split ? -1 : t.source;
+            }
+        }
+        out.CreateMeshEdges();
+        out.ComputeNormals(false, true);
+        out.SetBoundaryFlag(0, 0, 0);
+    }
+
+    const TMeshBase* m_mesh[2];
+    bool m_rim = false;
+    bool m_apart = false;
+    int m_base[2];
+    int m_firstNode;
+    std::vector<Node> m_nodes;
+    std::vector<Piece> m_pieces;
+    std::unordered_map<std::uint64_t, int> m_nodeOf;
+    std::unordered_set<std::uint64_t> m_donePairs;
+    std::vector<int> m_fresh;
+    std::vector<std::vector<int>> m_faceSegs[2];
+    std::vector<Tri> m_tris[2];
+    std::vector<char> m_keep[2];
+};
+
+} // namespace
+
+bool SplitUnion(const TMeshBase& a, const TMeshBase& b, const std::vector<FacePair>& seeds, TMeshBase& united,
+    std::vector<char>& seam, TMeshBase* outsideB)
+{
+    if (a.GetFNum() == 0 || b.GetFNum() == 0 || a.GetENum() == 0 || b.GetENum() == 0)
+        return false;
+    {
+        Splitter splitter(a, b);
+        if (splitter.Trace(seeds) && splitter.Split() && splitter.Classify()) {
+            splitter.Assemble(united, seam, outsideB);
+            return true;
+        }
+        if (splitter.Hopeless())
+            return false;
+    }
+    // A contact that is no clean crossing: parts drawn in one view plane have
+    // their outlines in one plane, so their rims meet edge on edge. B moved by a
+    // millionth of its size crosses A cleanly, and the union changes by far less
+    // than the 0.1 % it may. Crossings that the move makes out of mere contacts
+    // were not among the seeds, so the whole result counts as seam.
+    Pnt3 lo = b.GetV(0).Pos(), hi = lo;
+    for (int v = 1; v < b.GetVNum(); ++v)
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = std::min(lo[i], b.GetV(v).Pos()[i]);
+            hi[i] = std::max(hi[i], b.GetV(v).Pos()[i]);
+        }
+    const double step = 1e-6 * (hi - lo).Magnitude();
+    const Pnt3 directions[] = {Pnt3(0.5377, 0.8322, -0.1349), Pnt3(-0.3091, 0.2764, 0.9100),
+        Pnt3(0.8677, -0.4170, 0.2706)};
+    for (const Pnt3& direction : directions) {
+        TMeshBase moved = b;
+        for (int v = 0; v < moved.GetVNum(); ++v)
+            moved.GetV(v).Pos() += direction * step;
+        Splitter splitter(a, moved);
+        if (splitter.Trace(seeds) && splitter.Split() && splitter.Classify()) {
+            splitter.Assemble(united, seam, outsideB);
+            seam.assign(seam.size(), 1);
+            return true;
+        }
+        if (splitter.Hopeless())
+            return false;
+    }
+    return false;
+}
+
+} // namespace editing
+} // namespace gomb
