@@ -43,7 +43,7 @@
 #include <vector>
 
 #include "app/document/doc_template.h"
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/draw_frame.h"
 #include "app/document/toy_view.h"
 #include "app/tools/free_hand_draw_toy.h"
