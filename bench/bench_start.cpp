@@ -102,7 +102,10 @@ double TimeToFirstFrame(Display& d, const std::vector<std::string>& args)
     }
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
-    std::filesystem::remove_all(home);
+    // A helper the program started (the MIME database's update) may still be
+    // writing there: what it leaves does not matter.
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
     return seconds;
 }
 

@@ -439,6 +439,26 @@ void CBaseView::WindowResized()
         OnDraw();
 }
 
+void CBaseView::WindowUpdateRequested()
+{
+    FlushRender();
+}
+
+void CBaseView::RequestRender()
+{
+    m_renderPending = true;
+    if (m_window)
+        m_window->requestUpdate();
+}
+
+void CBaseView::FlushRender()
+{
+    if (!m_renderPending)
+        return;
+    m_renderPending = false;
+    RenderRequested();
+}
+
 void CBaseView::WindowSurfaceAboutToBeDestroyed()
 {
     OnDestroy();
@@ -456,7 +476,11 @@ void CBaseView::WindowMouse(MouseMsg msg, unsigned flags, const CPoint& point)
     case MouseMsg::MButtonDown: MsgMButtonDown(flags, point); break;
     case MouseMsg::MButtonUp: MsgMButtonUp(flags, point); break;
     case MouseMsg::MButtonDblClk: MsgMButtonDblClk(flags, point); break;
-    case MouseMsg::Move: MsgMouseMove(flags, point); break;
+    case MouseMsg::Move: {
+        DeferDraws defer(*this);
+        MsgMouseMove(flags, point);
+        break;
+    }
     }
 }
 
@@ -467,6 +491,7 @@ void CBaseView::WindowWheel(unsigned flags, int delta, const CPoint& point)
         delta = 32767;
     if (delta < -32768)
         delta = -32768;
+    DeferDraws defer(*this);
     MsgMouseWheel(flags, short(delta), point);
 }
 

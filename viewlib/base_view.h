@@ -67,6 +67,18 @@ public:
     virtual void SetCurCursor();
     virtual void Render();
 
+    // ---- frames asked for rather than drawn
+    // Mouse moves and wheel turns come faster than frames can be drawn: while the
+    // view handles one, a view that honours DrawsDeferred() asks for a frame with
+    // RequestRender instead of drawing, and the frames asked for before the next
+    // display frame are drawn as one (QWindow::requestUpdate coalesces them).
+    bool DrawsDeferred() const { return m_deferDraws > 0; }
+    void RequestRender();
+    bool RenderPending() const { return m_renderPending; }
+    // Draws the frame asked for now, when one is pending (tests that read the
+    // screen right after a move, and the update the window was asked for).
+    void FlushRender();
+
     // ---- the view framework's operations
     // Creates the context and sets the camera and GL state on the first call.
     virtual void OnInitialUpdate();
@@ -208,6 +220,10 @@ protected:
     gomb::Pnt3 WorkingDepthPoint(const CPoint& point);
     // The lights, material, depth test and the other GL state every view starts with.
     void InitGlState();
+    // Draws what RequestRender asked for; the base view draws a whole frame.
+    virtual void RenderRequested() { Render(); }
+    // A frame that showed everything asked for was drawn.
+    void RequestServed() { m_renderPending = false; }
 
     // CGLWindowClient
     void WindowExposed() override;
@@ -217,12 +233,27 @@ protected:
     void WindowWheel(unsigned flags, int delta, const CPoint& point) override;
     void WindowKey(bool down, unsigned key, unsigned repeat) override;
     void WindowFocus(bool in) override;
+    void WindowUpdateRequested() override;
 
 private:
+    // Defers the draws of the handler it spans (see DrawsDeferred).
+    class DeferDraws {
+    public:
+        explicit DeferDraws(CBaseView& view) : m_view(view) { ++m_view.m_deferDraws; }
+        ~DeferDraws() { --m_view.m_deferDraws; }
+        DeferDraws(const DeferDraws&) = delete;
+        DeferDraws& operator=(const DeferDraws&) = delete;
+
+    private:
+        CBaseView& m_view;
+    };
+
     // The hit records of the pick that just ended (after its common end).
     std::vector<panorel::PickRecord> FinishPicking();
 
     QPointer<CGLWindow> m_window;
     QPointer<QWidget> m_container;
     bool m_hasCapture = false;
+    int m_deferDraws = 0;
+    bool m_renderPending = false;
 };

@@ -143,6 +143,10 @@ bool CGLWindow::event(QEvent* e)
         if (m_client)
             m_client->WindowSurfaceAboutToBeDestroyed();
     }
+    if (e->type() == QEvent::UpdateRequest && m_client) {
+        m_client->WindowUpdateRequested();
+        return true;
+    }
     return QWindow::event(e);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The native OpenGL window of a view. It draws nothing itself: it forwards
-// exposure, size changes, the end of its surface, mouse, wheel, key and focus
-// events to its client (the view), with positions in device pixels and the
+// exposure, size changes, the end of its surface, the update it was asked for,
+// mouse, wheel, key and focus events to its client (the view), with positions in device pixels and the
 // modifiers and buttons recorded in the key-state service first.
 #include <QPointer>
 #include <QSurfaceFormat>
@@ -37,6 +37,8 @@ public:
     // key: the old virtual-key number; repeat: the count of the event.
     virtual void WindowKey(bool down, unsigned key, unsigned repeat) = 0;
     virtual void WindowFocus(bool in) = 0;
+    // The frame asked for with QWindow::requestUpdate is due.
+    virtual void WindowUpdateRequested() {}
 };
 
 class CGLWindow : public QWindow {

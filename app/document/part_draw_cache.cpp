@@ -283,13 +283,13 @@ uint64_t MeshDrawFingerprint(const gomb::TMesh& mesh)
     return h.Value();
 }
 
-void PartDrawCache::BeginFrame(uint64_t contextSerial)
+void PartDrawCache::BeginFrame(uint64_t contextSerial, bool recheck)
 {
     if (contextSerial != m_contextSerial) {
         Release(false);
         m_contextSerial = contextSerial;
     }
-    if (++m_frame == 0)
+    if (recheck && ++m_frame == 0)
         m_frame = 1;
 }
 

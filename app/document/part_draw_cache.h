@@ -56,8 +56,10 @@ public:
 
     // Starts a frame under the context with the given serial number: lists of
     // another context are forgotten, and each part's fingerprint is taken again
-    // on its first use in the frame.
-    void BeginFrame(uint64_t contextSerial);
+    // on its first use in the frame. recheck false, for a pass that knows no
+    // mesh changed since the last one (the picks of a stroke's moves): the
+    // fingerprints of that pass stand, which keeps whole-scene work out of a move.
+    void BeginFrame(uint64_t contextSerial, bool recheck = true);
     // Draws a set of part `part` whose mesh is `mesh`: VisibleFaces from the
     // part's list (compiled first when the part changed), WireLines vertex by
     // vertex, lifted by `lift` along the normals, the others from kept arrays.

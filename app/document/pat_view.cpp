@@ -75,6 +75,11 @@ void CPatView::MsgSize(int cx, int cy)
 
 void CPatView::Render()
 {
+    // Moves come faster than frames: while one is handled the frame is only asked for.
+    if (DrawsDeferred()) {
+        RequestRender();
+        return;
+    }
     RenderFrame(true);
 }
 
@@ -97,8 +102,10 @@ void CPatView::RenderFrame(bool flip)
     RotAxis();
     if (m_pDoc && m_pDoc->Model().size() > 0)
         ShowToyModel();
-    if (flip)
+    if (flip) {
         m_gl.Flip();
+        RequestServed();
+    }
     m_gl.SceneEnd();
 }
 

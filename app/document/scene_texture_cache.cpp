@@ -2,28 +2,49 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "viewlib/gl_context.h"
 
 namespace {
 
-uint64_t PixelFingerprint(const uint32_t* px, size_t n)
+// The smallest rectangle (x0, y0, x1, y1, ends excluded) holding every pixel
+// where a and b differ; empty (x0 == x1) when none does.
+struct Rect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+Rect ChangedRect(const uint32_t* a, const uint32_t* b, int w, int h)
 {
-    // Two pixels a word; four independent lanes keep the multiplies overlapped.
-    uint64_t lane[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
-        0x082EFA98EC4E6C89ull};
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        for (int k = 0; k < 4; ++k) {
-            const uint64_t w = uint64_t(px[i + 2 * k]) | uint64_t(px[i + 2 * k + 1]) << 32;
-            lane[k] = (lane[k] ^ w) * 0x9E3779B97F4A7C15ull;
-            lane[k] ^= lane[k] >> 29;
-        }
-    uint64_t h = n;
-    for (; i < n; ++i)
-        h = (h ^ px[i]) * 0x9E3779B97F4A7C15ull;
-    for (uint64_t l : lane)
-        h = (h ^ l) * 0xBF58476D1CE4E5B9ull ^ (h >> 31);
-    return h;
+    Rect r;
+    const size_t rowBytes = size_t(w) * sizeof(uint32_t);
+    int first = 0;
+    while (first < h && std::memcmp(a + size_t(first) * w, b + size_t(first) * w, rowBytes) == 0)
+        ++first;
+    if (first == h)
+        return r;
+    int last = h - 1;
+    while (last > first && std::memcmp(a + size_t(last) * w, b + size_t(last) * w, rowBytes) == 0)
+        --last;
+    int x0 = w, x1 = 0;
+    for (int y = first; y <= last; ++y) {
+        const uint32_t* p = a + size_t(y) * w;
+        const uint32_t* q = b + size_t(y) * w;
+        int l = 0;
+        while (l < x0 && p[l] == q[l])
+            ++l;
+        x0 = std::min(x0, l);
+        int e = w - 1;
+        while (e >= x1 && p[e] == q[e])
+            --e;
+        x1 = std::max(x1, e + 1);
+    }
+    r.x0 = std::min(x0, x1);
+    r.x1 = x1;
+    r.y0 = first;
+    r.y1 = last + 1;
+    return r;
 }
 
 // The texture's own parameters are set once, when it is made; the environment
@@ -77,16 +98,34 @@ bool SceneTextureCache::Bind(int index, const uint32_t* bgra, int w, int h)
             GL_UNSIGNED_BYTE, white.data());
     }
     if (e.checkedFrame != m_frame || e.pixels != bgra || e.w != w || e.h != h) {
-        const uint64_t now = PixelFingerprint(bgra, size_t(w) * size_t(h));
-        if (e.pixels != bgra || e.w != w || e.h != h || e.fingerprint != now) {
+        const size_t n = size_t(w) * size_t(h);
+        Rect r;
+        if (e.pixels != bgra || e.w != w || e.h != h || e.shown.size() != n) {
+            r.x1 = w;
+            r.y1 = h;
+        } else {
+            r = ChangedRect(bgra, e.shown.data(), w, h);
+        }
+        if (r.x1 > r.x0) {
             glBindTexture(GL_TEXTURE_2D, e.texture);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, w);
+            glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.x0);
+            glPixelStorei(GL_UNPACK_SKIP_ROWS, r.y0);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, GL_BGRA,
+                GL_UNSIGNED_BYTE, bgra);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+            glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+            e.shown.resize(n);
+            for (int y = r.y0; y < r.y1; ++y)
+                std::memcpy(&e.shown[size_t(y) * w + r.x0], bgra + size_t(y) * w + r.x0,
+                    size_t(r.x1 - r.x0) * sizeof(uint32_t));
             e.pixels = bgra;
             e.w = w;
             e.h = h;
-            e.fingerprint = now;
             ++m_uploads;
+            m_texelsSent += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
         }
         e.checkedFrame = m_frame;
     }

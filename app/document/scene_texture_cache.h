@@ -5,9 +5,11 @@
 // part. Here each picture index keeps a texture of its own, set up like the
 // context's texture (Cgl::SetTexture: a kTextureSize square, the picture in its
 // lower-left corner, modulated, repeated, linear), and is uploaded again only
-// when the picture's pixels, size or buffer changed. The pixels are compared by
-// a fingerprint taken at most once per picture and frame, so that paint shows
-// on the next frame without anyone announcing it.
+// when the picture's pixels, size or buffer changed. The pixels are compared
+// with a copy of those last sent, at most once per picture and frame, so that
+// paint shows on the next frame without anyone announcing it; only the
+// rectangle holding the changed pixels is sent again (a brush dab changes a few
+// blocks of a 512 x 512 picture).
 //
 // All calls need the view's context current; textures belong to the context
 // whose serial number they were made under (Cgl::Serial).
@@ -29,15 +31,17 @@ public:
     // Deletes the textures (context current) or forgets them (context gone).
     void Release(bool contextCurrent);
 
-    // Pictures uploaded since the cache was made (tests and benchmarks).
+    // Pictures uploaded, whole or in part, and the pixels sent since the cache
+    // was made (tests and benchmarks).
     int Uploads() const { return m_uploads; }
+    int64_t TexelsSent() const { return m_texelsSent; }
 
 private:
     struct Entry {
         unsigned texture = 0;
         const uint32_t* pixels = nullptr;
         int w = 0, h = 0;
-        uint64_t fingerprint = 0;
+        std::vector<uint32_t> shown; // the pixels as last sent
         unsigned checkedFrame = 0;
     };
 
@@ -45,4 +49,5 @@ private:
     uint64_t m_contextSerial = 0;
     unsigned m_frame = 1;
     int m_uploads = 0;
+    int64_t m_texelsSent = 0;
 };

@@ -96,8 +96,18 @@ public:
     // For a change of the tool's overlay alone (a stroke being drawn): draws the
     // scene of the last frame from a copy and the tool's overlay over it. A whole
     // frame, which keeps its scene for the next call, when there is no copy, any
-    // other frame was drawn since, or the brush circle follows the mouse.
+    // other frame was drawn or asked for since, or the brush circle follows the
+    // mouse. While a move is handled (DrawsDeferred), Render and a shown
+    // RenderToolOverlay only ask for the frame: the moves queued before the next
+    // display frame are drawn as one.
     void RenderToolOverlay(bool flip = true);
+    // For paint on one part alone: the kept scene with that part drawn again
+    // over it, and the tool's overlay; a whole frame when another part's paint
+    // is still to be shown or the render mode is not opaque. No part (-1): the
+    // overlay alone.
+    void RenderPaintedPart(int part);
+    // Frames shown on screen since the view was made (tests).
+    int FramesShown() const { return m_framesShown; }
 
     // ---- message entries
     void MsgLButtonDown(unsigned flags, const CPoint& p) override;
@@ -166,7 +176,9 @@ public:
     int GetPixelColor(int x, int y);
     // Draws every part's visible faces, each under its index as the name, for a
     // picking pass the caller has begun (BeginPicking).
-    void DrawPartsForPicking();
+    // recheckParts false: the parts are not fingerprinted again (see
+    // PartDrawCache::BeginFrame).
+    void DrawPartsForPicking(bool recheckParts = true);
 
     // ---- settings
     void ReadSettings();
@@ -284,12 +296,18 @@ private:
     void DeleteRetiredTools();
 
     // ---- frame parts (toy_view_render.cpp)
+    void RenderRequested() override;
+    // RenderToolOverlay's drawing, now.
+    void DrawToolOverlayFrame(bool flip);
+    // A shown frame showed all that was asked for.
+    void FrameShown();
     // A whole frame; keepScene draws the tool's overlay last, over a copy of the
     // scene kept for RenderToolOverlay.
     void DrawFrame(bool flip, bool keepScene);
     // The brush circle's radius in model units, negative when none is drawn.
     double BrushCircleRadius();
     void DrawToolOverlay();
+    void DrawPartOverScene(int part);
     void KeepSceneCopy();
     void DrawSceneCopy();
     void DrawAxisGizmo();
@@ -318,6 +336,16 @@ private:
         int w = 0, h = 0;
         uint64_t serial = 0;
         bool valid = false;
+        // A part drawn over the copy since with newer paint (-1 for none): the
+        // copy's picture of it is old.
+        int stalePart = -1;
     };
     SceneCopy m_sceneCopy;
+    // What the moves since the last shown frame asked for: a whole frame, and
+    // the tool's overlay over the kept scene (a whole frame when both).
+    bool m_frameWanted = false;
+    bool m_overlayWanted = false;
+    // The part whose paint changed since the last shown frame (-1 for none).
+    int m_paintedPart = -1;
+    int m_framesShown = 0;
 };

@@ -72,7 +72,31 @@ double CToyView::ScreenScale()
 
 void CToyView::Render()
 {
+    if (DrawsDeferred()) {
+        m_frameWanted = true;
+        // The scene changes: an overlay asked for later must not go over the old one.
+        m_sceneCopy.valid = false;
+        RequestRender();
+        return;
+    }
     RenderFrame(true);
+}
+
+void CToyView::RenderRequested()
+{
+    if (m_overlayWanted)
+        DrawToolOverlayFrame(true);
+    else if (m_frameWanted)
+        DrawFrame(true, false);
+}
+
+void CToyView::FrameShown()
+{
+    m_frameWanted = false;
+    m_overlayWanted = false;
+    m_paintedPart = -1;
+    ++m_framesShown;
+    RequestServed();
 }
 
 void CToyView::RenderFrame(bool flip)
@@ -124,8 +148,9 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
     const bool toolOnTop = keepScene && m_pTool;
     if (m_pTool) {
         const uint32_t magic = ToolMagic();
+        // The brush circle follows the mouse: over a kept scene it goes with the overlay.
         const double brush = BrushCircleRadius();
-        if (brush >= 0)
+        if (brush >= 0 && !toolOnTop)
             DrawBrushCircle(brush);
         if (magic == toolmagic::kFreeHandDrawToy || magic == toolmagic::kRulerMeasure) {
             if (!toolOnTop)
@@ -146,28 +171,89 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
         KeepSceneCopy();
         DrawToolOverlay();
     }
-    if (flip)
+    if (flip) {
         m_gl.Flip();
+        FrameShown();
+    }
     m_gl.SceneEnd();
 }
 
 void CToyView::RenderToolOverlay(bool flip)
 {
+    if (flip && DrawsDeferred()) {
+        m_overlayWanted = true;
+        RequestRender();
+        return;
+    }
+    DrawToolOverlayFrame(flip);
+}
+
+void CToyView::RenderPaintedPart(int part)
+{
+    if (part < 0) {
+        RenderToolOverlay();
+        return;
+    }
+    // Only opaque parts drawn again over their own picture give the whole frame's pixels.
+    const int other = m_paintedPart >= 0 ? m_paintedPart : m_sceneCopy.stalePart;
+    if ((m_renderMode != 1 && m_renderMode != 2) || (other >= 0 && other != part)) {
+        Render();
+        return;
+    }
+    m_paintedPart = part;
+    RenderToolOverlay();
+}
+
+void CToyView::DrawToolOverlayFrame(bool flip)
+{
+    const int painted = m_paintedPart >= 0 ? m_paintedPart : m_sceneCopy.stalePart;
     if (!m_gl.Initialized())
         return;
     const bool copyUsable = m_sceneCopy.valid && m_sceneCopy.serial == m_gl.Serial()
         && m_sceneCopy.w == m_gl.Width() && m_sceneCopy.h == m_gl.Height();
-    if (!copyUsable || !m_pTool || BrushCircleRadius() >= 0) {
+    if (!copyUsable || !m_pTool) {
         DrawFrame(flip, true);
         return;
     }
     ToolCallScope scope(*this);
     m_gl.SceneBegin();
     DrawSceneCopy();
+    if (painted >= 0) {
+        DrawPartOverScene(painted);
+        m_sceneCopy.stalePart = painted;
+    }
     DrawToolOverlay();
-    if (flip)
+    if (flip) {
         m_gl.Flip();
+        FrameShown();
+    }
     m_gl.SceneEnd();
+}
+
+// A part whose paint changed, drawn again over the kept scene as the whole frame
+// draws it: its fragments have the depths the scene kept for them, so where it
+// is in front they pass the depth test and replace its old picture. The copy
+// keeps the old picture: the part is drawn again over it in every later frame
+// made from the copy.
+void CToyView::DrawPartOverScene(int part)
+{
+    if (!m_pDoc || part >= m_pDoc->Model().size())
+        return;
+    SetProjection();
+    SetModelView();
+    RotAxis();
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_LIGHTING);
+    glColor4f(1, 1, 1, 1);
+    glLineWidth(1);
+    m_sceneTextures.BeginFrame(m_gl.Serial());
+    m_partDraws.BeginFrame(m_gl.Serial());
+    GLfloat saved[4];
+    glGetFloatv(GL_CURRENT_COLOR, saved);
+    DrawPart(part, m_renderMode);
+    glColor4fv(saved);
+    glDisable(GL_BLEND);
 }
 
 // The overlay over a finished scene: tested against the scene's depths but not
@@ -185,6 +271,9 @@ void CToyView::DrawToolOverlay()
     glEnable(GL_LIGHTING);
     glColor4f(1, 1, 1, 1);
     glLineWidth(1);
+    const double brush = BrushCircleRadius();
+    if (brush >= 0)
+        DrawBrushCircle(brush);
     m_pTool->Draw(this);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -220,6 +309,7 @@ void CToyView::KeepSceneCopy()
     glReadBuffer(GL_BACK);
     glBindTexture(GL_TEXTURE_2D, k.texture);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+    k.stalePart = -1;
     glBindTexture(GL_TEXTURE_2D, m_gl.GetTexID());
     k.depth.resize(size_t(w) * size_t(h));
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -716,12 +806,12 @@ bool CToyView::ReleaseSubToyBuffers(int index)
     return true;
 }
 
-void CToyView::DrawPartsForPicking()
+void CToyView::DrawPartsForPicking(bool recheckParts)
 {
     if (!m_pDoc)
         return;
     gomb::XToyModel& model = m_pDoc->Model();
-    m_partDraws.BeginFrame(m_gl.Serial());
+    m_partDraws.BeginFrame(m_gl.Serial(), recheckParts);
     m_partDraws.Truncate(model.size());
     // The pick matrix narrows the clip volume to the pick region: parts wholly
     // outside it cannot be hit and are not sent.

@@ -241,7 +241,8 @@ void FFreeHandDrawToy::ExtendStroke()
     m_stroke3D.push_back(m_ptCur3D);
     m_stroke2D.push_back(m_ptCur);
     if (m_strokeParts.size() == 0 || m_nFirstPickedToy == -1) {
-        PickToys(m_strokeParts, m_ptCur.x, m_ptCur.y);
+        // The press picked with fresh fingerprints, and drawing a stroke edits no part.
+        PickToys(m_strokeParts, m_ptCur.x, m_ptCur.y, false);
         const int m = m_nSubMode;
         if ((m == 12 || m == 13 || m == 14 || m == 15 || m == 19 || m == 23) && m_nFirstPickedToy == -1
             && m_strokeParts.size() > 0)
@@ -305,7 +306,17 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
     case 16: OnFlattenMouseMove(point.x, point.y); break;
     case 20: OnJointMouseMove(point.x, point.y); break;
     case 21: OnContourMouseMove(point.x, point.y); break;
-    case 22: BrushMouseMove(point.x, point.y); m_pView->Render(); break;
+    case 22: {
+        // Paint on one part changes only that part's picture; a change of part
+        // (or leaving them) shows in a whole frame.
+        const int before = m_nFirstPickedToy;
+        BrushMouseMove(point.x, point.y);
+        if (m_nFirstPickedToy == before)
+            m_pView->RenderPaintedPart(m_nFirstPickedToy);
+        else
+            m_pView->Render();
+        break;
+    }
     case 31: FreeLineMouseMove(point.x, point.y); break;
     case 32: PictureMapMouseMove(point.x, point.y); break;
     case 34: PreviewMirror(point.x, point.y); break;

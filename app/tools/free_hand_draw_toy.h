@@ -113,7 +113,10 @@ public:
 
     // ---- picking
     // Empties list and puts the part under the window point into it; whether one was.
-    bool PickToys(gomb::cvector<int>& list, int x, int y);
+    // recheckParts false: the parts' meshes are known unchanged since the last
+    // pick or frame (the moves of a stroke or of a paint stroke edit none), so
+    // their drawings are not fingerprinted again.
+    bool PickToys(gomb::cvector<int>& list, int x, int y, bool recheckParts = true);
     // The picked part whose pivot marker lies under the point, or -1.
     int PickPivot(int x, int y);
     // Moves part child so that its pivot follows the point over its parent's surface.

@@ -99,7 +99,8 @@ void FFreeHandDrawToy::BrushMouseMove(int x, int y)
 {
     if (!m_pDoc || !platform::keystate::IsDown(platform::keystate::kLButton))
         return;
-    PickToys(m_pickedToys, x, y);
+    // The press picked with fresh fingerprints; paint moves no vertex or face.
+    PickToys(m_pickedToys, x, y, false);
     if (m_pickedToys.size() == 0) {
         if (m_nFirstPickedToy > -1)
             CommitPaint();

@@ -12,7 +12,7 @@
 
 using gomb::Pnt3;
 
-bool FFreeHandDrawToy::PickToys(gomb::cvector<int>& list, int x, int y)
+bool FFreeHandDrawToy::PickToys(gomb::cvector<int>& list, int x, int y, bool recheckParts)
 {
     list.clear();
     if (!m_pDoc)
@@ -20,7 +20,7 @@ bool FFreeHandDrawToy::PickToys(gomb::cvector<int>& list, int x, int y)
     gomb::XToyModel& model = m_pDoc->m_model;
     // The view replays each part's compiled faces: a pass over all parts in
     // immediate mode made a press over many parts wait.
-    auto drawParts = [&]() { m_pView->DrawPartsForPicking(); };
+    auto drawParts = [&]() { m_pView->DrawPartsForPicking(recheckParts); };
     m_pView->BeginPicking(CPoint(x, y), 10);
     drawParts();
     const int hit = m_pView->EndPicking();

@@ -172,6 +172,7 @@ TEST(PartDrawCacheGui, AMoveThatChangesNothingDrawsNothingAndADragDraws)
     v.m_bgColor = 0xFF0000;
     for (const CPoint& p : {c, c, CPoint(c.x + 30, c.y + 7), corner})
         t.Move(p);
+    t.Flush();
     const Rgb still = PixelAt(v, corner.x, corner.y);
     EXPECT_EQ(still.r, 255);
     EXPECT_EQ(still.b, 0);
@@ -181,6 +182,7 @@ TEST(PartDrawCacheGui, AMoveThatChangesNothingDrawsNothingAndADragDraws)
     QTest::mousePress(t.w, Qt::LeftButton, Qt::AltModifier, t.At(c.x, c.y));
     t.Move(CPoint(c.x + 40, c.y), Qt::AltModifier);
     QTest::mouseRelease(t.w, Qt::LeftButton, Qt::AltModifier, t.At(c.x + 40, c.y));
+    t.Flush();
     const Rgb turned = PixelAt(v, corner.x, corner.y);
     EXPECT_EQ(turned.r, 0);
     EXPECT_EQ(turned.b, 255);

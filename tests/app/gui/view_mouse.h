@@ -35,6 +35,9 @@ struct ViewMouse {
     {
         QTest::mouseEvent(QTest::MouseMove, w, Qt::NoButton, mods, At(p.x, p.y));
     }
+    // A move only asks for a frame (drawn at the next display frame): a test
+    // that reads the screen right after one draws that frame first.
+    void Flush() { view->FlushRender(); }
     void Release(const CPoint& p, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QTest::mouseRelease(w, Qt::LeftButton, mods, At(p.x, p.y));

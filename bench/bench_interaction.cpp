@@ -1,0 +1,563 @@
+// The screen keeping up with the pointer, in the program's own window (main
+// window, document, 3D view and free-hand tool as the program makes them) with
+// 1, 10 and 50 parts of about 10 000 triangles each:
+//   - Stroke: a stroke of 300 moves that closes on its start, then the release
+//     that makes it a part;
+//   - Brush: a paint stroke of 40 moves over a part;
+//   - Turn: an Alt-drag of 40 moves that turns the view.
+// The moves are made by the X server's test extension and sent in one go, as
+// fast as the server takes them; another thread of this process sends them and
+// reads a row of the screen back on the same clock, while the main thread runs
+// the program's event loop. The row passes through what the last move changes;
+// the time of its effect is when the row first showed what it shows once all
+// is drawn (and stays so).
+//
+// Counters: last_ms (last move sent to its effect on screen), frame_ms (one
+// whole frame of the view, drawn in the same run), and for Stroke release_ms
+// (release to the new part on screen) and handler_ms (the release's own
+// handling: the inflation and the frame it draws). The goal: last_ms within
+// frame_ms + 50, release_ms within handler_ms + frame_ms.
+//
+// Needs an X display at depth 24 with the XTEST extension and no window manager
+// (run it under Xvfb, as the GUI tests are).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "app/document/doc_template.h"
+#include "app/model/draw_doc.h"
+#include "app/document/draw_frame.h"
+#include "app/document/toy_view.h"
+#include "app/tools/free_hand_draw_toy.h"
+#include "app/tools/tools_registration.h"
+#include "kernel/shape/undo_snapshots.h"
+#include "kernel/shape/xtoymodel.h"
+#include "platform/heap_tuning.h"
+#include "platform/prompter.h"
+#include "services/prog_status_bar.h"
+
+// Xlib's macros (None, Status, ...) would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+using gomb::Pnt3;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kStacks = 50;
+constexpr int kSlices = 100; // 2 * 100 * 49 = 9 800 triangles a part
+
+double Ms(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// A sphere of radius r about c as stacks x slices quads, split in two, with its
+// paint atlas.
+gomb::TMesh Sphere(const Pnt3& c, double r)
+{
+    gomb::TMeshBase m;
+    auto add = [&](double theta, double phi) {
+        gomb::TVert v;
+        v.Pos() = Pnt3(c.x + r * std::sin(theta) * std::cos(phi), c.y + r * std::cos(theta),
+            c.z + r * std::sin(theta) * std::sin(phi));
+        m.SetV(v);
+    };
+    add(0, 0);
+    for (int i = 1; i < kStacks; ++i)
+        for (int j = 0; j < kSlices; ++j)
+            add(kPi * i / kStacks, 2 * kPi * j / kSlices);
+    add(kPi, 0);
+    const int south = m.GetVNum() - 1;
+    auto ring = [](int i, int j) { return 1 + (i - 1) * kSlices + (j % kSlices); };
+    auto face = [&](int a, int b, int d) {
+        gomb::TFace f;
+        f.SetIndex(a, b, d);
+        m.SetF(f);
+    };
+    for (int j = 0; j < kSlices; ++j) {
+        face(0, ring(1, j + 1), ring(1, j));
+        face(south, ring(kStacks - 1, j), ring(kStacks - 1, j + 1));
+    }
+    for (int i = 1; i + 1 < kStacks; ++i)
+        for (int j = 0; j < kSlices; ++j) {
+            face(ring(i, j), ring(i, j + 1), ring(i + 1, j + 1));
+            face(ring(i, j), ring(i + 1, j + 1), ring(i + 1, j));
+        }
+    m.CreateMeshEdges();
+    m.ComputeNormals(true, true);
+    gomb::TMesh mesh(m);
+    mesh.InitTMeshTexPaint(512, 16, 5);
+    return mesh;
+}
+
+// The path without repeated points: the server makes no event for a move that
+// goes nowhere.
+std::vector<QPoint> Distinct(const std::vector<QPoint>& path)
+{
+    std::vector<QPoint> out;
+    for (const QPoint& p : path)
+        if (out.empty() || out.back() != p)
+            out.push_back(p);
+    return out;
+}
+
+// The user: pointer, button and keys through XTEST, and rows of the screen read
+// back, on a connection of its own (used by one thread only).
+class XUser {
+public:
+    XUser() : m_d(XOpenDisplay(nullptr))
+    {
+        int a = 0, b = 0, c = 0, d = 0;
+        if (!m_d || !XTestQueryExtension(m_d, &a, &b, &c, &d))
+            std::abort();
+        m_root = DefaultRootWindow(m_d);
+    }
+    ~XUser() { XCloseDisplay(m_d); }
+    XUser(const XUser&) = delete;
+    XUser& operator=(const XUser&) = delete;
+
+    void MoveTo(const QPoint& p) { XTestFakeMotionEvent(m_d, -1, p.x(), p.y(), CurrentTime); }
+    void Button(bool down) { XTestFakeButtonEvent(m_d, 1, down, CurrentTime); }
+    void Alt(bool down) { XTestFakeKeyEvent(m_d, XKeysymToKeycode(m_d, XK_Alt_L), down, CurrentTime); }
+    // Hands everything queued to the server and waits until it has taken it.
+    void Send() { XSync(m_d, False); }
+
+    // A hash of the screen's row y from x0, w pixels wide.
+    uint64_t Row(int x0, int y, int w)
+    {
+        XImage* im = XGetImage(m_d, m_root, x0, y, unsigned(w), 1, AllPlanes, ZPixmap);
+        if (!im)
+            return 0;
+        uint64_t h = 0x243F6A8885A308D3ull;
+        for (int x = 0; x < w; ++x)
+            h = (h ^ XGetPixel(im, x, 0)) * 0x9E3779B97F4A7C15ull;
+        XDestroyImage(im);
+        return h;
+    }
+
+    // Reads the row until the program has handled what was sent (`handled`)
+    // and the row has not changed for `quiet` since; returns when it first
+    // showed what it shows at the end, counted from `from` (0 when it already did).
+    double SettledAfter(Clock::time_point from, int x0, int y, int w, double quiet,
+        const std::function<bool()>& handled)
+    {
+        struct Sample {
+            Clock::time_point t;
+            uint64_t h;
+        };
+        std::vector<Sample> samples;
+        Clock::time_point lastChange = Clock::now();
+        Clock::time_point handledAt{};
+        bool isHandled = false;
+        for (;;) {
+            const Sample s{Clock::now(), Row(x0, y, w)};
+            if (samples.empty() || samples.back().h != s.h)
+                lastChange = s.t;
+            samples.push_back(s);
+            // A program that never handles them all still ends the wait.
+            if (!isHandled && (handled() || Ms(from, s.t) > 300000)) {
+                isHandled = true;
+                handledAt = s.t;
+            }
+            if (isHandled && Ms(lastChange, s.t) > quiet && Ms(handledAt, s.t) > quiet)
+                break;
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        size_t first = samples.size() - 1;
+        while (first > 0 && samples[first - 1].h == samples.back().h)
+            --first;
+        return std::max(0.0, Ms(from, samples[first].t));
+    }
+
+private:
+    Display* m_d = nullptr;
+    Window m_root = 0;
+};
+
+// The program's main window with a document of n spheres in a square grid, the
+// model on the left half of the 3D view, the right quarter empty.
+class Stage {
+public:
+    explicit Stage(int n)
+    {
+        main.setWindowTitle("bench_interaction");
+        main.setStatusBar(new CProgStatusBar(&main));
+        main.setCentralWidget(new QWidget);
+        platform::SetMainWindow(&main);
+        RegisterAtelionTools();
+        main.resize(1100, 760);
+        main.move(0, 0);
+        main.show();
+        main.activateWindow();
+        if (!QTest::qWaitForWindowActive(&main, 60000))
+            qFatal("the main window was not activated");
+        doc = tmpl.OpenDocumentFile(nullptr);
+        if (!doc || !tmpl.Frame()
+            || !QTest::qWaitForWindowExposed(View().GetGLWindow(), 60000))
+            qFatal("the document window did not show");
+
+        const int side = int(std::ceil(std::sqrt(double(n))));
+        for (int i = 0; i < n; ++i) {
+            gomb::XSubToy part;
+            part.id = doc->m_nextToyId++;
+            part.name = "Toy" + std::to_string(part.id);
+            part.mesh3D = Sphere(Pnt3(250.0 * (i % side), -250.0 * (i / side), 0), 100);
+            part.color = 0x40A0E0;
+            doc->m_model.subToys.push_back(part);
+        }
+        const unsigned count = unsigned(doc->m_model.size());
+        auto* data = new gomb::XToyModelUndoRedoData;
+        doc->SetToysUndoRedoData(data, gomb::cvector<bool>(count, true), gomb::cvector<bool>(count, false));
+        doc->m_undoRecords.push_back(data);
+        doc->AddUndoRedoData();
+
+        CToyView& v = View();
+        // No tips window over the view.
+        v.m_showTips = false;
+        v.UpdateTipsPage();
+        v.m_renderMode = 1;
+        v.ZoomToModel(false);
+        // Twice as far out, the model on the left: the right quarter stays empty.
+        v.m_halfWidth *= 2;
+        v.m_center.x += v.m_halfWidth * 0.45;
+        v.Render();
+        Settle();
+    }
+    ~Stage()
+    {
+        tmpl.CloseAllDocuments();
+        CToyView::SetToolFactory(CToyView::ToolClass::FreeHand, nullptr);
+        platform::SetMainWindow(nullptr);
+    }
+
+    CToyView& View() { return *tmpl.Frame()->m_pToyView; }
+    FFreeHandDrawToy* Tool() { return dynamic_cast<FFreeHandDrawToy*>(View().GetTool()); }
+
+    void Settle()
+    {
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    // A window point of the view (device pixels) on the screen.
+    QPoint Screen(const CPoint& p)
+    {
+        return View().GetGLWindow()->mapToGlobal(QPoint(p.x, p.y));
+    }
+    // The window point of a model point.
+    CPoint WindowOf(const Pnt3& p)
+    {
+        CToyView& v = View();
+        v.m_gl.SceneBegin();
+        v.SetProjection();
+        v.SetModelView();
+        v.RotAxis();
+        Pnt3 out;
+        v.m_gl.Cvt3Dto2D(&out, &p);
+        v.m_gl.SceneEnd();
+        return CPoint(int(out.x), int(out.y));
+    }
+
+    // One whole frame of the view, shown (median of three).
+    double FrameMs()
+    {
+        std::vector<double> t;
+        for (int i = 0; i < 3; ++i) {
+            const Clock::time_point a = Clock::now();
+            View().Render();
+            t.push_back(Ms(a, Clock::now()));
+        }
+        std::sort(t.begin(), t.end());
+        return t[1];
+    }
+
+    // Runs the event loop while `user` acts from another thread.
+    void Act(const std::function<void()>& user)
+    {
+        std::atomic<bool> done{false};
+        std::thread t([&] {
+            user();
+            done = true;
+            QMetaObject::invokeMethod(qApp, [] {}, Qt::QueuedConnection);
+        });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        t.join();
+        Settle();
+    }
+
+    QMainWindow main;
+    CDocTemplate tmpl;
+    CDrawDoc* doc = nullptr;
+};
+
+std::unique_ptr<Stage> g_stage;
+int g_parts = 0;
+
+Stage& StageOf(int n)
+{
+    if (!g_stage || g_parts != n) {
+        g_stage.reset();
+        g_stage = std::make_unique<Stage>(n);
+        g_parts = n;
+    }
+    return *g_stage;
+}
+
+// How long a row must stay the same, once the program has handled the events,
+// to count as settled: the frame asked for last and one more.
+double Quiet(double frameMs)
+{
+    return std::max(300.0, 2 * frameMs + 100);
+}
+
+// Tallies the pointer events the view's window has handled (counted once the
+// handler has returned), and times the handling of the first release.
+class EventTally : public QObject {
+public:
+    explicit EventTally(QWindow* w) : m_w(w) { w->installEventFilter(this); }
+    ~EventTally() override { m_w->removeEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        // Only the moves of a drag count: the move to its start may be none.
+        if (e->type() == QEvent::MouseMove
+            && static_cast<QMouseEvent*>(e)->buttons() != Qt::NoButton) {
+            QMetaObject::invokeMethod(this, [this] { ++moves; }, Qt::QueuedConnection);
+        } else if (e->type() == QEvent::MouseButtonRelease && !releaseSeen) {
+            releaseSeen = true;
+            releaseStart = Clock::now();
+            QMetaObject::invokeMethod(this, [this] {
+                releaseEnd = Clock::now();
+                released = true;
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+    double ReleaseMs() const { return released ? Ms(releaseStart, releaseEnd) : 0; }
+
+    std::atomic<int> moves{0};
+    std::atomic<bool> released{false};
+
+private:
+    QWindow* m_w;
+    bool releaseSeen = false;
+    Clock::time_point releaseStart, releaseEnd;
+};
+
+void BM_Stroke(benchmark::State& state)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    CToyView& v = s.View();
+    const double frame = s.FrameMs();
+    const int W = v.m_gl.Width(), H = v.m_gl.Height();
+    const CPoint c(W - W / 8 - 10, H / 2);
+    const double r = W / 10.0;
+    // 299 moves over 330 degrees, then the chord back to the start: the row of
+    // the chord's middle changes only when the last move is drawn.
+    std::vector<QPoint> path;
+    for (int i = 0; i <= 299; ++i) {
+        const double a = (330.0 * i / 299) * kPi / 180;
+        path.push_back(s.Screen(CPoint(int(c.x + r * std::cos(a)), int(c.y - r * std::sin(a)))));
+    }
+    path.push_back(path.front());
+    path = Distinct(path);
+    const QPoint chord = (path[path.size() - 2] + path.back()) / 2;
+    const QPoint centre = s.Screen(c);
+    const QPoint origin = s.Screen(CPoint(0, 0));
+    double lastSum = 0, releaseSum = 0, handlerSum = 0;
+    for (auto _ : state) {
+        EventTally tally(v.GetGLWindow());
+        double last = 0, release = 0;
+        s.Act([&] {
+            XUser x;
+            x.MoveTo(path[0]);
+            x.Send();
+            x.Button(true);
+            x.Send();
+            for (size_t i = 1; i < path.size(); ++i)
+                x.MoveTo(path[i]);
+            x.Send();
+            const int sent = int(path.size()) - 1;
+            last = x.SettledAfter(Clock::now(), origin.x(), chord.y(), W, Quiet(frame),
+                [&] { return tally.moves >= sent; });
+            x.Button(false);
+            x.Send();
+            release = x.SettledAfter(Clock::now(), origin.x(), centre.y(), W, Quiet(frame),
+                [&] { return bool(tally.released); });
+        });
+        const double handler = tally.ReleaseMs();
+        state.SetIterationTime(last / 1000);
+        lastSum += last;
+        releaseSum += release;
+        handlerSum += handler;
+        // The new part goes again.
+        s.doc->m_model.subToys.resize(unsigned(state.range(0)));
+        v.Render();
+        s.Settle();
+    }
+    const double n = double(state.iterations());
+    state.counters["frame_ms"] = frame;
+    state.counters["last_ms"] = lastSum / n;
+    state.counters["release_ms"] = releaseSum / n;
+    state.counters["handler_ms"] = handlerSum / n;
+    state.counters["parts"] = double(s.doc->m_model.size());
+}
+
+void BM_Brush(benchmark::State& state)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    CToyView& v = s.View();
+    FFreeHandDrawToy* tool = s.Tool();
+    if (!tool) {
+        state.SkipWithError("no free-hand tool");
+        return;
+    }
+    tool->SetSubMode(22);
+    tool->m_nBrushSize = 4;
+    const double frame = s.FrameMs();
+    const int W = v.m_gl.Width();
+    // Across the middle of the last part: 39 moves over its left half, the last
+    // to its right side.
+    const gomb::XSubToy& part = s.doc->m_model.subToys[s.doc->m_model.size() - 1];
+    gomb::TMesh& mesh = const_cast<gomb::TMesh&>(part.mesh3D);
+    mesh.ComputeMeshBox3D();
+    const Pnt3 mid = (mesh.MeshBox.pmin + mesh.MeshBox.pmax) * 0.5;
+    const double rad = (mesh.MeshBox.pmax.x - mesh.MeshBox.pmin.x) * 0.5;
+    const Pnt3 front(mid.x, mid.y, mid.z + rad);
+    const CPoint a = s.WindowOf(front - Pnt3(rad * 0.7, 0, 0));
+    const CPoint b = s.WindowOf(front);
+    const CPoint e = s.WindowOf(front + Pnt3(rad * 0.6, 0, 0));
+    tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
+    std::vector<QPoint> path;
+    for (int i = 0; i < 40; ++i)
+        path.push_back(s.Screen(CPoint(a.x + (b.x - a.x) * i / 39, a.y + i % 2)));
+    path.push_back(s.Screen(e));
+    path = Distinct(path);
+    const QPoint origin = s.Screen(CPoint(0, 0));
+    double lastSum = 0;
+    int colour = 0;
+    for (auto _ : state) {
+        v.m_curColor = (++colour % 2) ? 0x2020E0 : 0x20E020;
+        EventTally tally(v.GetGLWindow());
+        double last = 0;
+        s.Act([&] {
+            XUser x;
+            x.MoveTo(path[0]);
+            x.Send();
+            x.Button(true);
+            x.Send();
+            for (size_t i = 1; i < path.size(); ++i)
+                x.MoveTo(path[i]);
+            x.Send();
+            const int sent = int(path.size()) - 1;
+            last = x.SettledAfter(Clock::now(), origin.x(), path.back().y(), W, Quiet(frame),
+                [&] { return tally.moves >= sent; });
+            x.Button(false);
+            x.Send();
+        });
+        state.SetIterationTime(last / 1000);
+        lastSum += last;
+    }
+    tool->SetSubMode(0);
+    state.counters["frame_ms"] = frame;
+    state.counters["last_ms"] = lastSum / double(state.iterations());
+}
+
+void BM_Turn(benchmark::State& state)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    CToyView& v = s.View();
+    const double frame = s.FrameMs();
+    const int W = v.m_gl.Width(), H = v.m_gl.Height();
+    // 40 moves of 2 pixels, the last of 30, across the middle of the model.
+    const CPoint start(W / 4, H / 2);
+    std::vector<QPoint> path;
+    for (int i = 0; i < 40; ++i)
+        path.push_back(s.Screen(CPoint(start.x + 2 * i, start.y)));
+    path.push_back(s.Screen(CPoint(start.x + 2 * 39 + 30, start.y)));
+    path = Distinct(path);
+    const QPoint origin = s.Screen(CPoint(0, 0));
+    const QPoint row = s.Screen(CPoint(0, H / 2 + H / 10));
+    double lastSum = 0;
+    for (auto _ : state) {
+        EventTally tally(v.GetGLWindow());
+        double last = 0;
+        s.Act([&] {
+            XUser x;
+            x.MoveTo(path[0]);
+            x.Alt(true);
+            x.Send();
+            x.Button(true);
+            x.Send();
+            for (size_t i = 1; i < path.size(); ++i)
+                x.MoveTo(path[i]);
+            x.Send();
+            const int sent = int(path.size()) - 1;
+            last = x.SettledAfter(Clock::now(), origin.x(), row.y(), W, Quiet(frame),
+                [&] { return tally.moves >= sent; });
+            x.Button(false);
+            x.Alt(false);
+            x.Send();
+        });
+        state.SetIterationTime(last / 1000);
+        lastSum += last;
+    }
+    state.counters["frame_ms"] = frame;
+    state.counters["last_ms"] = lastSum / double(state.iterations());
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+} // namespace
+
+BENCHMARK(BM_Stroke)->Apply(Sizes);
+BENCHMARK(BM_Brush)->Apply(Sizes);
+BENCHMARK(BM_Turn)->Apply(Sizes);
+
+int main(int argc, char** argv)
+{
+    // As the program starts; settings go to a home of the run's own.
+    platform::KeepFreedMemoryForReuse();
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("quillon-interaction-" + std::to_string(getpid()));
+    std::filesystem::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_stage.reset(); // the window goes before the application
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+    return 0;
+}

@@ -1,0 +1,199 @@
+// Moves that come faster than frames: each queued move reaches the tool, the
+// moves queued before a display frame are drawn as one frame, and the frame left
+// on screen is the one a whole redraw makes.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/app/gui/free_hand_fixture.h"
+#include "tests/support/test_support.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+// Counts the moves the view's window has handled.
+class MoveCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseMove)
+            ++moves;
+        return false;
+    }
+    int moves = 0;
+};
+
+// Puts the moves in the window's queue all at once, as X hands over the moves
+// that came while the program was busy.
+void QueueMoves(FreeHandView& t, const std::vector<CPoint>& pts, Qt::KeyboardModifiers mods)
+{
+    for (const CPoint& p : pts) {
+        const QPointF local(t.At(p.x, p.y));
+        QCoreApplication::postEvent(t.w, new QMouseEvent(QEvent::MouseMove, local,
+            t.w->mapToGlobal(local), Qt::NoButton, Qt::LeftButton, mods));
+    }
+}
+
+// The pixels on screen that differ from a whole frame drawn now (not shown).
+int DifferencesFromAWholeFrame(FreeHandView& t)
+{
+    const QImage shown = t.w->screen()->grabWindow(t.w->winId()).toImage().convertToFormat(
+        QImage::Format_RGB32);
+    std::vector<unsigned char> frame;
+    int W = 0, H = 0;
+    if (!t.view->ReadFramePixels(frame, W, H) || shown.width() != W || shown.height() != H)
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const unsigned char* f = &frame[(size_t(H - 1 - y) * W + x) * 4]; // blue, green, red
+            const QRgb s = shown.pixel(x, y);
+            if (f[0] != qBlue(s) || f[1] != qGreen(s) || f[2] != qRed(s))
+                ++differing;
+        }
+    return differing;
+}
+
+struct PacedCase {
+    const char* name;
+    // Sets the tool up on a sphere of radius 120 at the origin; returns the press point.
+    std::function<CPoint(FreeHandView&)> setUp;
+    // The moves after the press.
+    std::function<std::vector<CPoint>(FreeHandView&, const CPoint&)> moves;
+    Qt::KeyboardModifiers mods;
+    // What the tool or the view must show of every move; texels: the picture
+    // pixels sent to the view's textures while the moves were drawn.
+    std::function<void(FreeHandView&, const CPoint&, const std::vector<CPoint>&, int64_t texels)> check;
+};
+
+std::vector<CPoint> Arc(const CPoint& centre, double r, int n, double degrees)
+{
+    std::vector<CPoint> pts;
+    for (int i = 1; i <= n; ++i) {
+        const double a = degrees * i / n * 3.14159265358979323846 / 180;
+        pts.push_back(CPoint(int(std::lround(centre.x + r * std::cos(a))),
+            int(std::lround(centre.y - r * std::sin(a)))));
+    }
+    return pts;
+}
+
+const PacedCase kCases[] = {
+    {"an outline stroke beside the part",
+        [](FreeHandView& t) {
+            const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
+            return CPoint(c.x + 200, c.y);
+        },
+        [](FreeHandView& t, const CPoint&) {
+            const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
+            // 300 moves over three quarters of a circle: the stroke stays open.
+            return Arc(CPoint(c.x + 160, c.y), 40, 300, 270);
+        },
+        Qt::NoModifier,
+        [](FreeHandView& t, const CPoint& press, const std::vector<CPoint>& moves, int64_t) {
+            // Every move that went anywhere is a point of the stroke.
+            std::vector<CPoint> expected{press};
+            for (const CPoint& p : moves)
+                if (p.x != expected.back().x || p.y != expected.back().y)
+                    expected.push_back(p);
+            ASSERT_EQ(int(t.tool->m_stroke2D.size()), int(expected.size()));
+            for (size_t i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ(t.tool->m_stroke2D[int(i)].x, expected[i].x) << i;
+                EXPECT_EQ(t.tool->m_stroke2D[int(i)].y, expected[i].y) << i;
+            }
+        }},
+    {"a paint stroke across the part",
+        [](FreeHandView& t) {
+            gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+            mesh.InitTMeshTexPaint(512, 16, 5);
+            mesh.AverageLenCalculation();
+            t.tool->SetSubMode(22);
+            t.tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
+            t.tool->m_nBrushSize = 8;
+            t.view->m_curColor = 0x2020E0;
+            const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
+            return CPoint(c.x - 60, c.y);
+        },
+        [](FreeHandView& t, const CPoint&) {
+            const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
+            std::vector<CPoint> pts;
+            for (int i = 1; i <= 40; ++i)
+                pts.push_back(CPoint(c.x - 60 + 3 * i, c.y + (i % 2)));
+            return pts;
+        },
+        Qt::NoModifier,
+        [](FreeHandView& t, const CPoint&, const std::vector<CPoint>& moves, int64_t texels) {
+            // Only the painted blocks of the picture were sent again.
+            EXPECT_GT(texels, 0);
+            EXPECT_LT(texels, 512 * 512 / 4);
+            // The brush went to the end of the moves.
+            const gomb::FreehandLine& line = t.doc.m_model.subToys[0].mesh3D.GetTexPaint().brushLine;
+            ASSERT_GT(line.SurfacePts.size(), 0u);
+            const CPoint end = t.WindowOf(line.SurfacePts[int(line.SurfacePts.size()) - 1]);
+            EXPECT_LE(std::abs(end.x - moves.back().x), 2);
+            EXPECT_LE(std::abs(end.y - moves.back().y), 2);
+        }},
+    {"an Alt drag that turns the view",
+        [](FreeHandView& t) { return t.WindowOf(Pnt3(-100, 0, 0)); },
+        [](FreeHandView&, const CPoint& press) {
+            std::vector<CPoint> pts;
+            for (int i = 1; i <= 40; ++i)
+                pts.push_back(CPoint(press.x + 2 * i, press.y));
+            return pts;
+        },
+        Qt::AltModifier,
+        [](FreeHandView& t, const CPoint& press, const std::vector<CPoint>& moves, int64_t) {
+            // The turn is that of every move: 80 pixels at 0.01 radians each.
+            const gomb::MatX4& m = t.view->GetNode().GetGlobalMatrix();
+            const gomb::Pnt4 x = m * gomb::Pnt4(1, 0, 0, 0);
+            const double turned = std::atan2(std::fabs(x.z), x.x);
+            EXPECT_NEAR(turned, 0.01 * (moves.back().x - press.x), 1e-4);
+        }},
+};
+
+TEST(FramePacingGui, QueuedMovesAllReachTheToolAreDrawnInFewFramesAndLeaveAWholeFrame)
+{
+    for (const PacedCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        FreeHandView t;
+        ASSERT_TRUE(t.s.exposed);
+        // The screen is read back: no tips window over the view.
+        t.s.view.m_showTips = false;
+        t.s.view.UpdateTipsPage();
+        t.AddSphere(Pnt3(0, 0, 0), 120);
+        t.s.view.Render();
+        const CPoint press = c.setUp(t);
+        const std::vector<CPoint> moves = c.moves(t, press);
+
+        t.Press(press, c.mods);
+        MoveCounter counter;
+        t.w->installEventFilter(&counter);
+        const int framesBefore = t.s.view.FramesShown();
+        const int64_t texelsBefore = t.s.view.m_sceneTextures.TexelsSent();
+        QueueMoves(t, moves, c.mods);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return counter.moves == int(moves.size()) && !t.s.view.RenderPending(); },
+            testsupport::kEventWaitMs));
+        t.w->removeEventFilter(&counter);
+        const int frames = t.s.view.FramesShown() - framesBefore;
+
+        EXPECT_GE(frames, 1);
+        EXPECT_LE(frames, int(moves.size()) / 10);
+        c.check(t, press, moves, t.s.view.m_sceneTextures.TexelsSent() - texelsBefore);
+        EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+        t.Release(moves.back(), c.mods);
+    }
+}
+
+} // namespace
