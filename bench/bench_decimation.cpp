@@ -1,6 +1,7 @@
 // Halving the vertex count of a 25 000-vertex torus and of a 40 962-vertex
 // icosphere (radius 50), beside meshoptimizer's edge-collapse simplifier on the
-// same meshes with the matching triangle target.
+// same meshes with the matching triangle target. The counter vs_meshopt is the
+// median CPU time of one decimation over the median of five of meshoptimizer's.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <meshoptimizer.h>
 
 #include "kernel/mesh/mesh_base.h"
+#include "bench/bench_support.h"
 #include "kernel/shape/primitive_meshes.h"
 
 namespace {
@@ -62,40 +64,70 @@ const TMeshBase& Mesh(int which)
     return which == 0 ? torus : sphere;
 }
 
+// meshoptimizer's input: float positions and the face corners, and the target
+// triangle count for halving the vertices (halving the vertices of a closed mesh
+// halves its triangles).
+struct MeshoptInput {
+    explicit MeshoptInput(const TMeshBase& in)
+    {
+        for (int v = 0; v < in.GetVNum(); ++v) {
+            const Pnt3& p = in.GetV(v).Pos();
+            positions.insert(positions.end(),
+                             {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+        }
+        for (int f = 0; f < in.GetFNum(); ++f)
+            for (int i = 0; i < 3; ++i)
+                indices.push_back(static_cast<unsigned>(in.GetF(f).p(i)));
+        out.resize(indices.size());
+    }
+    size_t Simplify()
+    {
+        return meshopt_simplify(out.data(), indices.data(), indices.size(), positions.data(), positions.size() / 3,
+                                3 * sizeof(float), indices.size() / 2, 1.0f, 0, nullptr);
+    }
+    std::vector<float> positions;
+    std::vector<unsigned> indices;
+    std::vector<unsigned> out;
+};
+
+double MeshoptSeconds(int which)
+{
+    static double seconds[2] = {0, 0};
+    if (seconds[which] == 0) {
+        MeshoptInput input(Mesh(which));
+        seconds[which] = benchsupport::MedianSeconds(5, [&input] { benchmark::DoNotOptimize(input.Simplify()); });
+    }
+    return seconds[which];
+}
+
 void BM_Simplification(benchmark::State& state)
 {
-    const TMeshBase& in = Mesh(static_cast<int>(state.range(0)));
+    const int which = static_cast<int>(state.range(0));
+    const TMeshBase& in = Mesh(which);
+    const double reference = MeshoptSeconds(which);
+    std::vector<double> times;
     int verts = 0;
     for (auto _ : state) {
+        const double t0 = benchsupport::ThreadSeconds();
         TMeshBase out;
         in.Simplification(out, in.GetVNum() / 2, true);
         verts = out.GetVNum();
         benchmark::DoNotOptimize(verts);
+        times.push_back(benchsupport::ThreadSeconds() - t0);
     }
     state.counters["input vertices"] = in.GetVNum();
     state.counters["vertices"] = verts;
+    state.counters["vs_meshopt"] = benchsupport::Median(times) / reference;
 }
 BENCHMARK(BM_Simplification)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_MeshoptSimplify(benchmark::State& state)
 {
     const TMeshBase& in = Mesh(static_cast<int>(state.range(0)));
-    std::vector<float> positions;
-    for (int v = 0; v < in.GetVNum(); ++v) {
-        const Pnt3& p = in.GetV(v).Pos();
-        positions.insert(positions.end(), {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
-    }
-    std::vector<unsigned> indices;
-    for (int f = 0; f < in.GetFNum(); ++f)
-        for (int i = 0; i < 3; ++i)
-            indices.push_back(static_cast<unsigned>(in.GetF(f).p(i)));
-    // Halving the vertices of a closed mesh halves its triangles.
-    const size_t target = indices.size() / 2;
-    std::vector<unsigned> out(indices.size());
+    MeshoptInput input(in);
     size_t kept = 0;
     for (auto _ : state) {
-        kept = meshopt_simplify(out.data(), indices.data(), indices.size(), positions.data(), in.GetVNum(),
-                                3 * sizeof(float), target, 1.0f, 0, nullptr);
+        kept = input.Simplify();
         benchmark::DoNotOptimize(kept);
     }
     state.counters["input vertices"] = in.GetVNum();

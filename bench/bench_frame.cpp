@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "app/document/toy_view.h"
-#include "app/document/view_document.h"
+#include "app/model/view_document.h"
 #include "app/tools/faction.h"
 #include "foundation/scene.h"
 #include "foundation/texture.h"

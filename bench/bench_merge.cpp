@@ -1,10 +1,13 @@
 // Merging meshes and welding their seams, as every trim, mirror, union and
-// inflation does.
+// inflation does. The merge of two halves, up to 500 000 vertices a sheet,
+// shows its CPU time per input vertex (ns_per_vertex, flat when the merge is
+// linear) and its time over that of copying both input meshes (vs_copy).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "kernel/editing/mesh_merge.h"
 #include "kernel/editing/vertex_weld.h"
 
@@ -66,13 +69,28 @@ void BM_MergeTMeshesHalves(benchmark::State& state)
         for (int v = 0; v < m->GetVNum(); ++v)
             m->GetV(v).BoundaryMark = m->GetV(v).IsOnBoundary() ? 1 : 0;
     gomb::TMesh* in[] = {&front, &back};
+    const double copy = benchsupport::MedianSeconds(3, [&front, &back] {
+        gomb::TMeshBase a(front), b(back);
+        benchmark::DoNotOptimize(a.GetVNum() + b.GetVNum());
+    });
+    std::vector<double> times;
     for (auto _ : state) {
-        gomb::TMesh out;
-        MergeTMeshes(&out, in, 2);
-        benchmark::DoNotOptimize(out.GetVNum());
+        const double t0 = benchsupport::ThreadSeconds();
+        {
+            gomb::TMesh out;
+            MergeTMeshes(&out, in, 2);
+            benchmark::DoNotOptimize(out.GetVNum());
+        }
+        times.push_back(benchsupport::ThreadSeconds() - t0);
     }
+    const double merge = benchsupport::Median(times);
+    const int vertices = front.GetVNum() + back.GetVNum();
+    state.counters["vertices per sheet"] = front.GetVNum();
+    state.counters["ns_per_vertex"] = 1e9 * merge / vertices;
+    state.counters["vs_copy"] = merge / copy;
 }
-BENCHMARK(BM_MergeTMeshesHalves)->Arg(50)->Arg(200)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeTMeshesHalves)->Arg(50)->Arg(200)->Arg(283)->Arg(425)->Arg(600)->Arg(707)->Unit(
+    benchmark::kMillisecond);
 
 // The weld alone over a cloud where every position occurs twice, 1e-4 apart.
 void BM_WeldVertices(benchmark::State& state)

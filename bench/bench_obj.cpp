@@ -18,7 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/document/data_io.h"
+#include "app/exchange/data_io.h"
 #include "bench/bench_support.h"
 #include "kernel/mesh/mesh_base.h"
 

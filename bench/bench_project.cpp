@@ -28,8 +28,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/document/draw_doc.h"
-#include "app/document/part_tex_paint.h"
+#include "app/model/draw_doc.h"
+#include "app/model/part_tex_paint.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "kernel/mesh/tmesh.h"

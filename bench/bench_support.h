@@ -1,11 +1,13 @@
 #pragma once
 // Inputs and surroundings shared by the benchmark programs: a drawn outline, a
 // scratch folder, and a stand-in user who answers every message with OK.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "foundation/cvector.h"
 #include "foundation/points.h"
@@ -34,6 +36,28 @@ inline double ThreadSeconds()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+inline double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// The median CPU time of `runs` calls of run(): a reference measured beside a
+// benchmark, for the counter of the benchmark's ratio to it.
+template <typename Run>
+double MedianSeconds(int runs, Run run)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const double t0 = ThreadSeconds();
+        run();
+        times.push_back(ThreadSeconds() - t0);
+    }
+    return Median(times);
 }
 
 // A fresh folder under the temporary directory, removed with everything in it.

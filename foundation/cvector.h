@@ -3,9 +3,15 @@
 //
 // All members are inline, so each library compiles its own instances; the rules
 // below must therefore hold the same everywhere:
-// - The element array is always allocated with array new of `capacity` elements,
-//   so every slot holds a constructed T. Slots beyond the count keep the value they
-//   last held (a value-initialised T when never used).
+// - The element array always holds `capacity` constructed elements, so every slot
+//   holds a constructed T. Slots beyond the count keep the value they last held (a
+//   value-initialised T when never used).
+// - An array of at least 8 MB gets a mapping of its own, on a 2 MB boundary and
+//   advised for transparent huge pages: the first touch of fresh memory then
+//   costs one fault per 2 MB instead of one per 4 KB, which was most of the time
+//   of building a mesh of a few hundred thousand vertices (the C library maps
+//   fresh memory for every allocation above 32 MB, and often for smaller ones).
+//   Smaller arrays come from array new.
 // - push_back doubles a full array, starting at 2 (0, 2, 4, 8, ...); insert grows a
 //   full array by exactly one slot; reserve and resize allocate exactly what is asked.
 // - Nothing shrinks the allocation except assignment from an empty array, clear()
@@ -13,8 +19,14 @@
 // - Element access does not check bounds.
 // There are deliberately no move operations: an assignment always copies element
 // by element and keeps the target's capacity.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace gomb {
 
@@ -45,7 +57,7 @@ public:
             items[i] = v;
     }
 
-    ~cvector() { delete[] items; }
+    ~cvector() { Release(items, cap); }
 
     cvector& operator=(const cvector& o)
     {
@@ -67,11 +79,16 @@ public:
     {
         if (cap >= n)
             return;
-        std::unique_ptr<T[]> fresh(new T[n]());
-        for (uint32_t i = 0; i < count; ++i)
-            fresh[i] = items[i];
-        delete[] items;
-        items = fresh.release();
+        T* fresh = Allocate(n);
+        try {
+            for (uint32_t i = 0; i < count; ++i)
+                fresh[i] = items[i];
+        } catch (...) {
+            Release(fresh, n);
+            throw;
+        }
+        Release(items, cap);
+        items = fresh;
         cap = n;
     }
 
@@ -149,7 +166,7 @@ public:
 
     void clear()
     {
-        delete[] items;
+        Release(items, cap);
         items = nullptr;
         count = 0;
         cap = 0;
@@ -170,6 +187,70 @@ public:
     const T& at(unsigned i) const { return items[i]; }
 
 protected:
+    static constexpr size_t kLargeBytes = size_t(8) << 20;
+    static constexpr size_t kHugePage = size_t(2) << 20;
+
+    static bool Large(unsigned n) { return size_t(n) * sizeof(T) >= kLargeBytes; }
+    static size_t LargeBytes(unsigned n) { return (size_t(n) * sizeof(T) + kHugePage - 1) / kHugePage * kHugePage; }
+
+    // n value-initialised elements.
+    static T* Allocate(unsigned n)
+    {
+        if (!Large(n))
+            return new T[n]();
+        const size_t bytes = LargeBytes(n);
+        T* fresh = static_cast<T*>(MapLarge(bytes));
+        try {
+            std::uninitialized_value_construct_n(fresh, n);
+        } catch (...) {
+            UnmapLarge(fresh, bytes);
+            throw;
+        }
+        return fresh;
+    }
+
+    // Frees an array of n elements that Allocate(n) made.
+    static void Release(T* array, unsigned n)
+    {
+        if (!array)
+            return;
+        if (!Large(n)) {
+            delete[] array;
+            return;
+        }
+        std::destroy_n(array, n);
+        UnmapLarge(array, LargeBytes(n));
+    }
+
+    // bytes (a multiple of 2 MB) of fresh memory on a 2 MB boundary.
+    static void* MapLarge(size_t bytes)
+    {
+#if defined(__linux__)
+        void* raw = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED)
+            throw std::bad_alloc();
+        const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+        const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+        if (aligned > start)
+            munmap(raw, aligned - start);
+        if (start + kHugePage > aligned)
+            munmap(reinterpret_cast<void*>(aligned + bytes), start + kHugePage - aligned);
+        madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+        return reinterpret_cast<void*>(aligned);
+#else
+        return ::operator new(bytes, std::align_val_t(kHugePage));
+#endif
+    }
+
+    static void UnmapLarge(void* memory, size_t bytes)
+    {
+#if defined(__linux__)
+        munmap(memory, bytes);
+#else
+        ::operator delete(memory, bytes, std::align_val_t(kHugePage));
+#endif
+    }
+
     T* items;
     uint32_t count;
     uint32_t cap;

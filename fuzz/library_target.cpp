@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "fuzz/fuzz_support.h"
 #include "services/sys_manager.h"
 

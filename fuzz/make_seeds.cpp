@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "app/document/draw_doc.h"
-#include "app/document/part_tex_paint.h"
+#include "app/model/draw_doc.h"
+#include "app/model/part_tex_paint.h"
 #include "foundation/image_bmp.h"
 #include "foundation/image_jpg.h"
 #include "foundation/image_png.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/document/data_io.h"
-#include "app/document/obj_import.h"
+#include "app/exchange/data_io.h"
+#include "app/exchange/obj_import.h"
 #include "fuzz/fuzz_support.h"
 #include "kernel/mesh/mesh_base.h"
 

@@ -1,7 +1,7 @@
 #include "app/document/doc_file_commands.h"
 
 #include "app/document/command_table.h"
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "platform/command_registry.h"
 
 void AddLibraryAndPictureCommands(platform::CommandMap& map, CDrawDoc* doc)

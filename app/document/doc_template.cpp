@@ -5,7 +5,7 @@
 #include <new>
 
 #include "app/document/atelion_app.h"
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/draw_frame.h"
 #include "app/tools/tools_registration.h"
 #include "platform/control_id.h"

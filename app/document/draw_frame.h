@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "app/document/doc_views.h"
+#include "app/model/doc_views.h"
 #include "app/document/view_frame.h"
 #include "platform/command_registry.h"
 #include "platform/status_panes.h"

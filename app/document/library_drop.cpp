@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "app/document/dropped_file.h"
+#include "app/exchange/dropped_file.h"
 #include "app/document/toy_view.h"
 #include "services/project_paths.h"
 #include "viewlib/gl_window.h"

@@ -9,7 +9,7 @@
 // between the controls and that object.
 #include <QDialog>
 
-#include "app/document/model_size_logic.h"
+#include "app/model/model_size_logic.h"
 
 class CToyView;
 class QCheckBox;

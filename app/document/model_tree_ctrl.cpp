@@ -9,7 +9,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/model_tree_dlg.h"
 #include "app/document/toy_view.h"
 #include "app/tools/free_hand_draw_toy.h"

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/model_tree_ctrl.h"
 #include "app/document/toy_view.h"
 #include "kernel/shape/xtoymodel.h"

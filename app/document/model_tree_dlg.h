@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "app/document/doc_views.h"
-#include "app/document/model_tree_rules.h"
+#include "app/model/doc_views.h"
+#include "app/model/model_tree_rules.h"
 
 class CModelTreeCtrl;
 class CToyView;

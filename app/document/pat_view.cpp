@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "app/document/doc_settings.h"
+#include "app/model/doc_settings.h"
 #include "app/document/toy_view.h"
 #include "app/document/view_cursors.h"
-#include "app/document/view_document.h"
+#include "app/model/view_document.h"
 #include "app/document/view_frame.h"
 #include "app/document/view_rules.h"
 #include "kernel/shape/xtoymodel.h"

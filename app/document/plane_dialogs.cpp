@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/document/toy_view.h"
-#include "app/document/view_document.h"
+#include "app/model/view_document.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/control_id.h"
 

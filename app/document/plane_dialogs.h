@@ -7,7 +7,7 @@
 // The symmetry dialog's behaviour lives in symplane::SymPlaneLogic.
 #include <QDialog>
 
-#include "app/document/sym_plane_logic.h"
+#include "app/model/sym_plane_logic.h"
 
 class CToyView;
 class QRadioButton;

@@ -2,13 +2,13 @@
 
 #include <QWindow>
 
-#include "app/document/doc_settings.h"
+#include "app/model/doc_settings.h"
 #include "app/document/instructor_dlg.h"
 #include "app/document/model_tree_dlg.h"
 #include "app/document/toy_view_commands.h"
 #include "app/document/transform_gizmos.h"
 #include "app/document/view_cursors.h"
-#include "app/document/view_document.h"
+#include "app/model/view_document.h"
 #include "app/document/view_frame.h"
 #include "app/document/view_rules.h"
 #include "app/tools/tool_ops.h"
@@ -105,8 +105,8 @@ void CToyView::ReadSettings()
 {
     m_bgColor = ReadColourSetting(cfg_quil, "Color", "Background", "ffffff");
     m_gridColorSetting = ReadColourSetting(cfg_quil, "GridColor", "Background", "000000");
-    m_advanceFun = views::ParseHexSetting(cfg_quil.GetValue("AdvanceFun", "Common")) != 0;
-    m_showTips = views::ParseHexSetting(cfg_quil.GetValue("HtmlHelp", "Common")) != 0;
+    m_advanceFun = ParseHexSetting(cfg_quil.GetValue("AdvanceFun", "Common")) != 0;
+    m_showTips = ParseHexSetting(cfg_quil.GetValue("HtmlHelp", "Common")) != 0;
     m_renderMode = 1;
 }
 

@@ -4,13 +4,13 @@
 #include <QWidget>
 
 #include "app/document/about_dlg.h"
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/instructor_dlg.h"
 #include "app/document/model_tree_dlg.h"
 #include "app/document/pat_view.h"
 #include "app/document/toy_view.h"
 #include "app/document/toy_view_part_commands.h"
-#include "app/document/view_document.h"
+#include "app/model/view_document.h"
 #include "app/document/view_frame.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "kernel/shape/preset_curves.h"

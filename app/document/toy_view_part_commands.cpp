@@ -3,10 +3,11 @@
 #include <QWidget>
 
 #include "app/document/command_table.h"
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/model_size_dlg.h"
 #include "app/document/model_tree_dlg.h"
-#include "app/document/part_commands.h"
+#include "app/document/part_command_state.h"
+#include "app/model/part_commands.h"
 #include "app/document/plane_dialogs.h"
 #include "app/document/toy_view.h"
 #include "app/document/toy_view_commands.h"

@@ -5,8 +5,8 @@
 
 #include "app/document/toy_view.h"
 
-#include "app/document/draw_doc.h"
-#include "app/document/dropped_file.h"
+#include "app/model/draw_doc.h"
+#include "app/exchange/dropped_file.h"
 #include "app/tools/tool_ops.h"
 
 bool CToyView::GetVisibleCorners(gomb::Pnt3& topLeft, gomb::Pnt3& bottomRight)

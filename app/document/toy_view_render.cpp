@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "app/document/toy_view.h"
-#include "app/document/view_document.h"
+#include "app/model/view_document.h"
 #include "app/document/view_rules.h"
 #include "app/tools/tool_ops.h"
 #include "foundation/scene.h"

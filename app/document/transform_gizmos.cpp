@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/gizmo_shapes.h"
-#include "app/document/view_document.h"
+#include "app/model/view_document.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "kernel/geometry/draw_helpers.h"
 #include "kernel/geometry/text_agent.h"

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/document/doc_units.h"
+#include "app/model/doc_units.h"
 
 namespace {
 

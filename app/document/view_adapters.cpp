@@ -1,8 +1,8 @@
 #include "app/document/view_adapters.h"
 
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/model_tree_dlg.h"
-#include "app/document/part_tex_paint.h"
+#include "app/model/part_tex_paint.h"
 #include "app/document/pat_view.h"
 #include "app/document/view_frame.h"
 #include "app/tools/tool_ops.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/document/doc_tool.h"
-#include "app/document/doc_views.h"
+#include "app/model/doc_tool.h"
+#include "app/model/doc_views.h"
 #include "app/document/toy_view.h"
 #include "platform/status_panes.h"
 

@@ -170,26 +170,6 @@ std::string FormatCoordinate(double value, double scale, int precision)
     return s;
 }
 
-uint32_t ParseHexSetting(const std::string& text)
-{
-    uint64_t v = 0;
-    for (char c : text) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
-            break;
-        v = v * 16 + uint64_t(d);
-        if (v > 0xFFFFFFFFull)
-            return 0xFFFFFFFFu;
-    }
-    return uint32_t(v);
-}
-
 std::string FormatColourSetting(uint32_t colour)
 {
     char text[16];

@@ -55,9 +55,8 @@ std::string PartNameText(const std::string& name);
 // precision gives an empty text. A zero or non-finite scale gives an empty text.
 std::string FormatCoordinate(double value, double scale, int precision);
 
-// Settings: a Windows colour reference or a flag written as text. Reading takes
-// the hexadecimal digits at the start (none: 0), saturating at 32 bits.
-uint32_t ParseHexSetting(const std::string& text);
+// Settings: a Windows colour reference written as text (read by ParseHexSetting
+// of app/model/doc_settings.h).
 std::string FormatColourSetting(uint32_t colour); // "%06X"
 
 // GL components of a Windows colour reference (red in the low byte).

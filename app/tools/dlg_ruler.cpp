@@ -12,7 +12,7 @@
 
 #include "app/document/toy_view.h"
 #include "app/document/view_frame.h"
-#include "app/tools/ruler_logic.h"
+#include "app/tools/ruler/ruler_logic.h"
 #include "app/tools/ruler_measure.h"
 #include "app/tools/tool_dialog.h"
 

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/tools/spline3d_control_dlg.h"
-#include "app/tools/stroke_rules.h"
+#include "app/tools/shared/stroke_rules.h"
 #include "kernel/geometry/polyline_simplify.h"
 #include "kernel/shape/sketch_polyline.h"
 #include "kernel/shape/undo_snapshots.h"

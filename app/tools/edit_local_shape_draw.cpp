@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/tools/edit_local_shape.h"
 #include "kernel/shape/xtoymodel.h"
 

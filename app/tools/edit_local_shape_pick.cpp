@@ -2,7 +2,7 @@
 // vertex of the target mesh, the handle and the control points.
 #include <GL/gl.h>
 
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/tools/edit_local_shape.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/shape/xtoymodel.h"

@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "app/tools/face_hit.h"
+#include "app/tools/shared/face_hit.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/triangle_coords.h"
 #include "kernel/mesh/mesh_base.h"

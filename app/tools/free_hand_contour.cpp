@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/toy_view.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "kernel/geometry/draw_helpers.h"

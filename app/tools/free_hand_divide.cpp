@@ -6,9 +6,9 @@
 // the edit (CutFromSketch, TrimFromSketch and the smoothing pair).
 #include <cmath>
 
-#include "app/document/draw_doc.h"
-#include "app/document/part_paint_copy.h"
-#include "app/document/part_tex_paint.h"
+#include "app/model/draw_doc.h"
+#include "app/model/part_paint_copy.h"
+#include "app/model/part_tex_paint.h"
 #include "app/tools/divide_sketch.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/surface_stroke.h"

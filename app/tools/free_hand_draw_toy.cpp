@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/document/doc_views.h"
-#include "app/document/draw_doc.h"
+#include "app/model/doc_views.h"
+#include "app/model/draw_doc.h"
 #include "app/document/view_frame.h"
-#include "app/tools/point_lists.h"
-#include "app/tools/stroke_rules.h"
+#include "app/tools/shared/point_lists.h"
+#include "app/tools/shared/stroke_rules.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/undo_snapshots.h"

@@ -14,11 +14,11 @@
 #include <functional>
 #include <string>
 
-#include "app/document/doc_tool.h"
-#include "app/tools/contour_deform.h"
+#include "app/model/doc_tool.h"
+#include "app/tools/deform/contour_deform.h"
 #include "app/tools/f3d_default_action.h"
-#include "app/tools/picture_map_logic.h"
-#include "app/tools/sketch_curve.h"
+#include "app/tools/picture/picture_map_logic.h"
+#include "app/tools/sketch/sketch_curve.h"
 #include "app/tools/tool_ops.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"

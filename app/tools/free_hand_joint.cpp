@@ -7,10 +7,10 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/toy_view.h"
 #include "app/tools/free_hand_draw_toy.h"
-#include "app/tools/joint_deform.h"
+#include "app/tools/deform/joint_deform.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/draw_helpers.h"
 #include "kernel/shape/xtoymodel.h"

@@ -3,12 +3,12 @@
 // the one procedure by which every commit adds a part to the model.
 #include <cstdio>
 
-#include "app/document/draw_doc.h"
-#include "app/document/part_tex_paint.h"
+#include "app/model/draw_doc.h"
+#include "app/model/part_tex_paint.h"
 #include "app/tools/face_pick.h"
 #include "app/tools/free_hand_draw_toy.h"
-#include "app/tools/point_lists.h"
-#include "app/tools/stroke_rules.h"
+#include "app/tools/shared/point_lists.h"
+#include "app/tools/shared/stroke_rules.h"
 #include "kernel/geometry/polyline_simplify.h"
 #include "kernel/shape/mirror_profile.h"
 #include "kernel/shape/sketch_polyline.h"

@@ -4,12 +4,12 @@
 // under the cursor. Every paint change is one undo step of the paint kind.
 #include <cmath>
 
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/view_frame.h"
-#include "app/tools/face_bary.h"
+#include "app/tools/paint/face_bary.h"
 #include "app/tools/face_pick.h"
 #include "app/tools/free_hand_draw_toy.h"
-#include "app/tools/paint_texels.h"
+#include "app/tools/paint/paint_texels.h"
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "kernel/shape/xtoymodel.h"

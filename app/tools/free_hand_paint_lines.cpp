@@ -4,8 +4,8 @@
 // over a part and stay with its mesh without changing a texel.
 #include <GL/gl.h>
 
-#include "app/document/draw_doc.h"
-#include "app/tools/face_bary.h"
+#include "app/model/draw_doc.h"
+#include "app/tools/paint/face_bary.h"
 #include "app/tools/face_pick.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/surface_stroke.h"

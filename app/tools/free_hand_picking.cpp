@@ -2,9 +2,9 @@
 // child part, the surface point on a face and the drag of a child over its parent.
 #include <GL/gl.h>
 
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/toy_view.h"
-#include "app/tools/face_hit.h"
+#include "app/tools/shared/face_hit.h"
 #include "app/tools/face_pick.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "kernel/geometry/draw_helpers.h"

@@ -9,13 +9,13 @@
 #include <cmath>
 #include <exception>
 
-#include "app/document/background_picture.h"
-#include "app/document/draw_doc.h"
-#include "app/document/dropped_file.h"
+#include "app/exchange/background_picture.h"
+#include "app/model/draw_doc.h"
+#include "app/exchange/dropped_file.h"
 #include "app/tools/free_hand_draw_toy.h"
-#include "app/tools/picture_map_logic.h"
-#include "app/tools/picture_paste.h"
-#include "app/tools/stroke_rules.h"
+#include "app/tools/picture/picture_map_logic.h"
+#include "app/tools/picture/picture_paste.h"
+#include "app/tools/shared/stroke_rules.h"
 #include "foundation/texture.h"
 #include "kernel/curves/c3dline.h"
 #include "kernel/curves/c3dspline.h"

@@ -1,10 +1,10 @@
 // The free-hand tool's shapes placed by a drag: spheres, ellipsoids, cubes,
 // cylinders, cones and tori from their unit templates, and the ellipse and heart
 // outlines that become a sketch, an ellipsoid or an inflated heart.
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/tools/free_hand_draw_toy.h"
-#include "app/tools/primitive_placement.h"
-#include "app/tools/sketch_symmetry.h"
+#include "app/tools/build/primitive_placement.h"
+#include "app/tools/sketch/sketch_symmetry.h"
 #include "kernel/shape/frame_placement.h"
 #include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/xtoymodel.h"

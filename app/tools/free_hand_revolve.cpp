@@ -4,10 +4,10 @@
 // stroke. Both build at once, or keep the stroke as an editable sketch whose
 // dialog builds the part, and both sit on the part under the stroke when the
 // stroke lies wholly over it. A build that yields no mesh adds nothing.
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/tools/face_pick.h"
 #include "app/tools/free_hand_draw_toy.h"
-#include "app/tools/sweep_profile.h"
+#include "app/tools/build/sweep_profile.h"
 #include "kernel/curves/cpolyline.h"
 #include "kernel/geometry/polyline_simplify.h"
 #include "kernel/shape/mirror_profile.h"

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/document/draw_doc.h"
-#include "app/document/part_paint_copy.h"
-#include "app/document/part_tex_paint.h"
+#include "app/model/draw_doc.h"
+#include "app/model/part_paint_copy.h"
+#include "app/model/part_tex_paint.h"
 #include "app/tools/free_hand_draw_toy.h"
-#include "app/tools/part_reflection.h"
+#include "app/tools/select/part_reflection.h"
 #include "kernel/editing/face_source.h"
 #include "kernel/editing/mesh_union.h"
 #include "kernel/shape/undo_snapshots.h"

@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "app/tools/free_hand_draw_toy.h"
-#include "app/tools/point_lists.h"
-#include "app/tools/sketch_edit_rules.h"
+#include "app/tools/shared/point_lists.h"
+#include "app/tools/sketch/sketch_edit_rules.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/projection.h"
 #include "platform/key_state.h"

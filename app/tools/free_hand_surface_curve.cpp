@@ -1,6 +1,6 @@
 // The free-hand tool's strokes laid on a part: its members hand the part's final
 // mesh to SurfaceStroke, which does the work.
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/surface_stroke.h"
 #include "kernel/shape/xtoymodel.h"

@@ -8,10 +8,10 @@
 
 #include <cmath>
 
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/gizmo_shapes.h"
 #include "app/tools/free_hand_draw_toy.h"
-#include "app/tools/part_transform.h"
+#include "app/tools/select/part_transform.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/draw_helpers.h"
 #include "kernel/shape/trackball_point.h"

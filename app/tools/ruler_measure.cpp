@@ -6,10 +6,10 @@
 #include <GL/gl.h>
 
 #include "app/document/command_table.h"
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/view_frame.h"
 #include "app/tools/dlg_ruler.h"
-#include "app/tools/ruler_logic.h"
+#include "app/tools/ruler/ruler_logic.h"
 #include "platform/key_state.h"
 #include "viewlib/view_logic.h"
 

@@ -10,7 +10,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "app/tools/sketch_draw_logic.h"
+#include "app/tools/sketch/sketch_draw_logic.h"
 
 namespace {
 

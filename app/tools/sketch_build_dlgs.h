@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "app/tools/ratio_group.h"
-#include "app/tools/sketch_build_logic.h"
+#include "app/tools/build/sketch_build_logic.h"
 #include "app/tools/tool_option_dlg.h"
 
 class CToyView;

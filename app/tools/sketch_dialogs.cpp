@@ -8,7 +8,7 @@
 #include "app/tools/line_paint_dlg.h"
 #include "app/tools/sketch_draw_dlg.h"
 #include "app/tools/sketch_image_paint_dlg.h"
-#include "app/tools/sketch_symmetry.h"
+#include "app/tools/sketch/sketch_symmetry.h"
 
 using gomb::Pnt3;
 

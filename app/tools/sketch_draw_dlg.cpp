@@ -12,7 +12,7 @@
 #include <QWindow>
 
 #include "app/document/toy_view.h"
-#include "app/tools/sketch_curve.h"
+#include "app/tools/sketch/sketch_curve.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "app/tools/f3d_default_action.h"
-#include "app/tools/loop_rules.h"
-#include "app/tools/stroke_rules.h"
+#include "app/tools/shared/loop_rules.h"
+#include "app/tools/shared/stroke_rules.h"
 #include "kernel/curves/c3dline.h"
 #include "kernel/curves/c3dspline.h"
 #include "kernel/geometry/polyline_simplify.h"

@@ -1,17 +1,24 @@
-// Decimation by shortest-edge collapses. During the collapses the arrays keep
-// their sizes: removed records stay in place, marked, until ReorganizeMesh drops
-// them. The marks live in record fields that nothing else reads meanwhile:
-// - edge state (EdgeTag): 0 live, 1 removed, 2 refused;
-// - vertex mark (BoundaryMark): 0 untouched, 1 removed, 2 changed;
-// - face removed mark (FaceSpare): 1 removed.
-// The boundary flags are rebuilt at the end, so no mark is left where a later
-// merge would read a boundary tag.
+// Decimation by shortest-edge collapses. The collapses and the edge flips run on
+// compact working records taken from the source (positions, edges, faces and
+// the adjacency lists of the vertices); the full records of the source are read
+// once more only for the vertices and faces that remain, and the result is
+// written once. During the collapses the arrays keep their sizes: removed
+// records stay in place, marked; the flips skip them and the writing drops them,
+// as ReorganizeMesh would. No allocation is made per collapse: the adjacency
+// lists share one pool and the queue grows in one vector. The marks:
+// - edge state: 0 live, 1 removed, 2 refused;
+// - vertex mark: 0 untouched, 1 removed, 2 changed;
+// - face removed flag.
+// The boundary flags and marks of the result are rebuilt at the end, so no mark
+// is left where a later merge would read a boundary tag.
 #include "kernel/editing/decimation.h"
 
+#include <algorithm>
 #include <cmath>
-#include <queue>
+#include <cstdint>
 #include <vector>
 
+#include "kernel/editing/edge_flips.h"
 #include "kernel/geometry/angles_distances.h"
 
 namespace gomb {
@@ -29,16 +36,302 @@ constexpr double kMaxCornerCos = 0.985;
 // A boundary vertex goes only where the boundary is this straight.
 constexpr double kStraightness = 0.1;
 
+// The adjacency lists of every vertex in one pool. A list that outgrows its
+// room moves to the end of the pool with twice the room, so appends cost no
+// allocation of their own. Entries are read by position, never through a
+// pointer, since an append to one list may move the pool.
+class AdjacencyLists {
+public:
+    template <typename ListOf>
+    void Fill(int count, ListOf listOf)
+    {
+        m_spans.assign(static_cast<size_t>(count), Span());
+        size_t total = 0;
+        for (int v = 0; v < count; ++v)
+            total += listOf(v).size() + kSlack;
+        m_pool.clear();
+        m_pool.reserve(2 * total);
+        for (int v = 0; v < count; ++v) {
+            const cvector<int>& list = listOf(v);
+            Span& span = m_spans[v];
+            span.start = static_cast<unsigned>(m_pool.size());
+            span.size = list.size();
+            span.room = list.size() + kSlack;
+            m_pool.insert(m_pool.end(), list.begin(), list.end());
+            m_pool.resize(m_pool.size() + kSlack, -1);
+        }
+    }
+    unsigned Size(int v) const { return m_spans[v].size; }
+    int At(int v, unsigned i) const { return m_pool[m_spans[v].start + i]; }
+    void Append(int v, int x)
+    {
+        Span& span = m_spans[v];
+        if (span.size == span.room) {
+            const unsigned start = static_cast<unsigned>(m_pool.size());
+            m_pool.resize(m_pool.size() + 2 * span.room, -1);
+            std::copy_n(m_pool.begin() + span.start, span.size, m_pool.begin() + start);
+            span.start = start;
+            span.room *= 2;
+        }
+        m_pool[span.start + span.size++] = x;
+    }
+    // Removes the first x, keeping the order of the rest.
+    void RemoveFirst(int v, int x)
+    {
+        Span& span = m_spans[v];
+        const auto first = m_pool.begin() + span.start;
+        const auto last = first + span.size;
+        const auto at = std::find(first, last, x);
+        if (at == last)
+            return;
+        std::copy(at + 1, last, at);
+        --span.size;
+    }
+    void Clear(int v) { m_spans[v].size = 0; }
+    template <typename Change>
+    void Map(int v, Change change)
+    {
+        const Span& span = m_spans[v];
+        for (unsigned i = 0; i < span.size; ++i)
+            change(m_pool[span.start + i]);
+    }
+
+private:
+    static constexpr unsigned kSlack = 2;
+    struct Span {
+        unsigned start = 0, size = 0, room = 0;
+    };
+    std::vector<Span> m_spans;
+    std::vector<int> m_pool;
+};
+
+struct Edge {
+    int v[2];
+    int f[2];
+    double len;
+    int state;
+    bool boundary;
+};
+
+struct Face {
+    int v[3];
+    int e[3];
+    Pnt3 norm;
+    bool removed;
+};
+
+// The working records of a decimation, as Simplification's steps 1 to 4 leave
+// them on the copy: lengths and face normals from the source, boundary flags
+// rebuilt, every mark cleared.
+struct Work {
+    explicit Work(const TMeshBase& in)
+        : nv(in.GetVNum())
+        , ne(in.GetENum())
+        , nf(in.GetFNum())
+        , pos(static_cast<size_t>(nv))
+        , boundary(static_cast<size_t>(nv), 0)
+        , mark(static_cast<size_t>(nv), kUntouched)
+        , edges(static_cast<size_t>(ne))
+        , faces(static_cast<size_t>(nf))
+    {
+        for (int v = 0; v < nv; ++v)
+            pos[v] = in.GetV(v).Pos();
+        adjE.Fill(nv, [&in](int v) -> const cvector<int>& { return in.GetV(v).AdjE(); });
+        adjF.Fill(nv, [&in](int v) -> const cvector<int>& { return in.GetV(v).AdjF(); });
+        for (int e = 0; e < ne; ++e) {
+            const TEdge& src = in.GetE(e);
+            Edge& edge = edges[e];
+            for (int i = 0; i < 2; ++i) {
+                edge.v[i] = src.p(i);
+                edge.f[i] = src.GetFIdx(i);
+            }
+            edge.len = (At(edge.v[0]) - At(edge.v[1])).Magnitude();
+            edge.state = kLive;
+            edge.boundary = edge.f[0] != -1 && edge.f[1] == -1;
+            if (edge.boundary)
+                for (int i = 0; i < 2; ++i)
+                    if (ValidVert(edge.v[i]) && adjE.Size(edge.v[i]) > 0)
+                        boundary[edge.v[i]] = 1;
+        }
+        // The face normals taken here are the ones every collapse is judged against.
+        for (int f = 0; f < nf; ++f) {
+            const TFace& src = in.GetF(f);
+            Face& face = faces[f];
+            for (int i = 0; i < 3; ++i) {
+                face.v[i] = src.p(i);
+                face.e[i] = src.GetEdgeRef(i);
+            }
+            const Pnt3 n = (At(face.v[1]) - At(face.v[0])).Cross(At(face.v[2]) - At(face.v[0]));
+            const double len = n.Magnitude();
+            face.norm = len > 0.0 ? n * (1.0 / len) : Pnt3(0, 0, 0);
+            face.removed = false;
+        }
+    }
+
+    bool ValidVert(int v) const { return guard::Valid(v, static_cast<unsigned>(nv)); }
+    bool KeptVert(int v) const { return ValidVert(v) && mark[v] != kGone; }
+    bool KeptEdge(int e) const { return guard::Valid(e, static_cast<unsigned>(ne)) && edges[e].state != kRemoved; }
+    bool KeptFace(int f) const { return guard::Valid(f, static_cast<unsigned>(nf)) && !faces[f].removed; }
+    // The position of v, the origin for an index outside the vertices.
+    Pnt3 At(int v) const { return ValidVert(v) ? pos[v] : Pnt3(0, 0, 0); }
+
+    const int nv, ne, nf;
+    std::vector<Pnt3> pos;
+    std::vector<char> boundary;
+    std::vector<int> mark;
+    std::vector<Edge> edges;
+    std::vector<Face> faces;
+    AdjacencyLists adjE, adjF;
+};
+
+// A collapse candidate: an edge with the length it had when queued.
+struct Entry {
+    double len;
+    int edge;
+};
+
+// A heap with four children a node, so that a step down reads one run of four
+// entries, laid out so that each run of four siblings fills one 64-byte cache
+// line. The top is the shortest, then the lowest index.
+class EntryHeap {
+public:
+    explicit EntryHeap(size_t room)
+    {
+        m_items.reserve(room + 4);
+        // Node i sits at m_root + i; its children 4i + 1 .. 4i + 4 then start
+        // at m_root + 1 + 4i, a multiple of four entries from the line start.
+        const auto address = reinterpret_cast<uintptr_t>(m_items.data()) / sizeof(Entry);
+        m_root = (4 - (address + 1) % 4) % 4;
+        m_items.resize(m_root);
+    }
+    bool Empty() const { return m_items.size() == m_root; }
+    // Appends without ordering; Order() then makes the heap.
+    void Add(const Entry& x) { m_items.push_back(x); }
+    void Order()
+    {
+        for (size_t i = Count() / 4 + 1; i-- > 0;)
+            SiftDown(i, At(i));
+    }
+    void Push(const Entry& x)
+    {
+        size_t i = Count();
+        m_items.push_back(x);
+        while (i > 0) {
+            const size_t parent = (i - 1) / 4;
+            if (!Before(x, At(parent)))
+                break;
+            At(i) = At(parent);
+            i = parent;
+        }
+        At(i) = x;
+    }
+    Entry Pop()
+    {
+        const Entry top = At(0);
+        const Entry last = m_items.back();
+        m_items.pop_back();
+        if (!Empty())
+            SiftDown(0, last);
+        return top;
+    }
+
+private:
+    static bool Before(const Entry& a, const Entry& b) { return a.len < b.len || (a.len == b.len && a.edge < b.edge); }
+    size_t Count() const { return m_items.size() - m_root; }
+    Entry& At(size_t i) { return m_items[m_root + i]; }
+    // Puts x at the hole i or below it.
+    void SiftDown(size_t i, Entry x)
+    {
+        const size_t n = Count();
+        for (;;) {
+            const size_t first = 4 * i + 1;
+            if (first >= n)
+                break;
+            size_t best = first;
+            const size_t end = std::min(first + 4, n);
+            for (size_t c = first + 1; c < end; ++c)
+                if (Before(At(c), At(best)))
+                    best = c;
+            if (!Before(At(best), x))
+                break;
+            At(i) = At(best);
+            i = best;
+        }
+        At(i) = x;
+    }
+
+    std::vector<Entry> m_items;
+    size_t m_root = 0;
+};
+
+// The queue of candidates. Only the entries up to a bound on the length are
+// kept in the heap; longer ones, most of which the decimation never reaches,
+// wait unordered and are taken into the heap a slice at a time when it runs
+// empty. The heap stays small enough to stay in the cache, and the top is still
+// the shortest entry of all, then the lowest index: every entry in the heap is
+// at most the bound and every waiting one longer. Entries that compare equal
+// are the same candidate, so the order in which they leave does not matter.
+class CandidateQueue {
+public:
+    explicit CandidateQueue(size_t room)
+        : m_heap(room / 4)
+    {
+        m_waiting.reserve(room);
+    }
+    bool Empty() const { return m_heap.Empty() && m_waiting.empty(); }
+    void Push(const Entry& x)
+    {
+        if (x.len <= m_bound)
+            m_heap.Push(x);
+        else
+            m_waiting.push_back(x);
+    }
+    // Not to be called on an empty queue.
+    Entry Pop()
+    {
+        if (m_heap.Empty())
+            Refill();
+        return m_heap.Pop();
+    }
+
+private:
+    static constexpr size_t kSlice = 4096;
+
+    // Raises the bound to the length of about the eighth-shortest waiting entry
+    // and moves every waiting entry up to it into the heap.
+    void Refill()
+    {
+        const size_t n = std::max(kSlice, m_waiting.size() / 8);
+        const auto nth = m_waiting.begin() + static_cast<ptrdiff_t>(std::min(n, m_waiting.size()) - 1);
+        std::nth_element(m_waiting.begin(), nth, m_waiting.end(),
+                         [](const Entry& a, const Entry& b) { return a.len < b.len; });
+        m_bound = nth->len;
+        size_t kept = 0;
+        for (const Entry& x : m_waiting)
+            if (x.len <= m_bound)
+                m_heap.Add(x);
+            else
+                m_waiting[kept++] = x;
+        m_waiting.resize(kept);
+        m_heap.Order();
+    }
+
+    EntryHeap m_heap;
+    std::vector<Entry> m_waiting;
+    double m_bound = -1.0;
+};
+
 class Collapser {
 public:
-    Collapser(TMeshBase& mesh, bool collapseBoundary, EdgeChoice choice)
-        : m_mesh(mesh)
+    Collapser(Work& work, bool collapseBoundary, EdgeChoice choice)
+        : m_w(work)
         , m_collapseBoundary(collapseBoundary)
         , m_choice(choice)
-        , m_neighbour(static_cast<unsigned>(mesh.GetVNum()), 0)
+        , m_neighbour(static_cast<size_t>(work.nv), 0)
+        , m_queue(choice == EdgeChoice::Queue ? 4 * static_cast<size_t>(work.ne) : 0)
     {
         if (m_choice == EdgeChoice::Queue)
-            for (int e = 0; e < m_mesh.GetENum(); ++e)
+            for (int e = 0; e < m_w.ne; ++e)
                 Push(e);
     }
 
@@ -53,7 +346,7 @@ public:
             const int previous = m_last;
             m_last = e;
             // The edge examined before is no longer excluded.
-            if (previous >= 0 && m_mesh.GetE(previous).EdgeTag != kRemoved)
+            if (previous >= 0 && m_w.edges[previous].state != kRemoved)
                 Push(previous);
             if (TryCollapse(e))
                 --left;
@@ -62,40 +355,30 @@ public:
     }
 
 private:
-    struct Entry {
-        double len;
-        int edge;
-    };
-    // Orders the queue so that the top is the shortest, then the lowest index.
-    struct Later {
-        bool operator()(const Entry& a, const Entry& b) const
-        {
-            return a.len > b.len || (a.len == b.len && a.edge > b.edge);
-        }
-    };
-
-    bool ValidVert(int v) const { return guard::Valid(v, static_cast<unsigned>(m_mesh.GetVNum())); }
-    bool ValidFace(int f) const { return guard::Valid(f, static_cast<unsigned>(m_mesh.GetFNum())); }
-    bool OnBoundary(int v) const { return m_mesh.GetV(v).IsOnBoundary(); }
-    int& Mark(int v) { return m_mesh.GetV(v).BoundaryMark; }
-    const Pnt3& Pos(int v) const { return m_mesh.GetV(v).Pos(); }
+    bool ValidVert(int v) const { return m_w.ValidVert(v); }
+    bool ValidFace(int f) const { return guard::Valid(f, static_cast<unsigned>(m_w.nf)); }
+    bool OnBoundary(int v) const { return m_w.boundary[v] != 0; }
+    int& Mark(int v) { return m_w.mark[v]; }
+    const Pnt3& Pos(int v) const { return m_w.pos[v]; }
+    Edge& E(int e) { return m_w.edges[e]; }
+    const Edge& E(int e) const { return m_w.edges[e]; }
     int FarEnd(int e, int v) const
     {
-        const TEdge& edge = m_mesh.GetE(e);
-        return edge.p(0) == v ? edge.p(1) : edge.p(0);
+        const Edge& edge = E(e);
+        return edge.v[0] == v ? edge.v[1] : edge.v[0];
     }
 
     bool Eligible(int e) const
     {
-        const TEdge& edge = m_mesh.GetE(e);
-        if (edge.EdgeTag == kRemoved || e == m_last)
+        const Edge& edge = E(e);
+        if (edge.state == kRemoved || e == m_last)
             return false;
-        if (edge.EdgeTag != kRefused)
+        if (edge.state != kRefused)
             return true;
         // A refused edge is tried again once a collapse has changed an end.
         for (int i = 0; i < 2; ++i) {
-            const int v = edge.p(i);
-            if (ValidVert(v) && m_mesh.GetV(v).BoundaryMark != kUntouched)
+            const int v = edge.v[i];
+            if (ValidVert(v) && m_w.mark[v] != kUntouched)
                 return true;
         }
         return false;
@@ -103,8 +386,9 @@ private:
 
     void Push(int e)
     {
-        if (m_choice == EdgeChoice::Queue)
-            m_queue.push({m_mesh.GetE(e).CurLen(), e});
+        if (m_choice != EdgeChoice::Queue)
+            return;
+        m_queue.Push({E(e).len, e});
     }
 
     // Every edge whose length or eligibility changes gets a fresh entry, so the
@@ -112,10 +396,9 @@ private:
     // is the edge the plain scan would choose.
     int NextFromQueue()
     {
-        while (!m_queue.empty()) {
-            const Entry top = m_queue.top();
-            m_queue.pop();
-            if (top.len == m_mesh.GetE(top.edge).CurLen() && Eligible(top.edge))
+        while (!m_queue.Empty()) {
+            const Entry top = m_queue.Pop();
+            if (top.len == E(top.edge).len && Eligible(top.edge))
                 return top.edge;
         }
         return -1;
@@ -124,29 +407,31 @@ private:
     int NextByScan() const
     {
         int best = -1;
-        for (int e = 0; e < m_mesh.GetENum(); ++e)
-            if (Eligible(e) && (best < 0 || m_mesh.GetE(e).CurLen() < m_mesh.GetE(best).CurLen()))
+        for (int e = 0; e < m_w.ne; ++e)
+            if (Eligible(e) && (best < 0 || E(e).len < E(best).len))
                 best = e;
         return best;
     }
 
-    // A vertex whose mark becomes non-zero makes its refused edges eligible again.
+    // A vertex whose mark becomes non-zero makes its refused edges eligible
+    // again: they get fresh entries. A live edge needs none, its entry is still
+    // queued (an entry leaves the queue only when its edge is chosen, stale,
+    // removed, refused or the edge examined last, which Run queues again).
     void SetChanged(int v, int mark)
     {
         const bool wasUntouched = Mark(v) == kUntouched;
         Mark(v) = mark;
-        if (wasUntouched) {
-            const cvector<int>& adj = m_mesh.GetV(v).AdjE();
-            for (unsigned k = 0; k < adj.size(); ++k)
-                Push(adj[k]);
-        }
+        if (wasUntouched)
+            for (unsigned k = 0; k < m_w.adjE.Size(v); ++k)
+                if (E(m_w.adjE.At(v, k)).state == kRefused)
+                    Push(m_w.adjE.At(v, k));
     }
 
     bool TryCollapse(int e)
     {
-        const TEdge& edge = m_mesh.GetE(e);
-        const int p0 = edge.p(0);
-        const int p1 = edge.p(1);
+        const Edge& edge = E(e);
+        const int p0 = edge.v[0];
+        const int p1 = edge.v[1];
         if (!ValidVert(p0) || !ValidVert(p1) || p0 == p1) {
             Refuse(e);
             return false;
@@ -163,10 +448,10 @@ private:
                 // Only the interior end may go.
                 if (bg)
                     continue;
-            } else if (m_mesh.GetV(cg).GetAdjENum() <= 2) {
+            } else if (m_w.adjE.Size(cg) <= 2) {
                 continue;
             }
-            if (m_collapseBoundary && edge.IsBoundary() && !BoundaryStraightAt(cg, ck, e)) {
+            if (m_collapseBoundary && edge.boundary && !BoundaryStraightAt(cg, ck, e)) {
                 Refuse(e);
                 return false;
             }
@@ -188,11 +473,11 @@ private:
     // A boundary vertex with no second boundary edge has no such line: it stays.
     bool BoundaryStraightAt(int g, int k, int e) const
     {
-        const cvector<int>& adj = m_mesh.GetV(g).AdjE();
-        for (unsigned i = 0; i < adj.size(); ++i) {
-            if (adj[i] == e || !m_mesh.GetE(adj[i]).IsBoundary())
+        for (unsigned i = 0; i < m_w.adjE.Size(g); ++i) {
+            const int a = m_w.adjE.At(g, i);
+            if (a == e || !E(a).boundary)
                 continue;
-            const int w = FarEnd(adj[i], g);
+            const int w = FarEnd(a, g);
             if (!ValidVert(w))
                 return false;
             return GetDistOfPntToLn(Pos(g), Pos(w), Pos(k)) <= kStraightness * (Pos(w) - Pos(k)).Magnitude();
@@ -211,18 +496,18 @@ private:
     // over nor get a corner too sharp or too flat.
     bool FacesOfStaySound(int e, int v, const Pnt3& x) const
     {
-        const cvector<int>& faces = m_mesh.GetV(v).AdjF();
-        for (unsigned i = 0; i < faces.size(); ++i) {
-            if (!ValidFace(faces[i]))
+        for (unsigned i = 0; i < m_w.adjF.Size(v); ++i) {
+            const int f = m_w.adjF.At(v, i);
+            if (!ValidFace(f))
                 continue;
-            const TFace& face = m_mesh.GetF(faces[i]);
-            if (face.GetEdgeRef(0) == e || face.GetEdgeRef(1) == e || face.GetEdgeRef(2) == e)
+            const Face& face = m_w.faces[f];
+            if (face.e[0] == e || face.e[1] == e || face.e[2] == e)
                 continue;
             Pnt3 c[3];
             for (int a = 0; a < 3; ++a)
-                c[a] = face.p(a) == v ? x : Pos(face.p(a));
+                c[a] = face.v[a] == v ? x : m_w.At(face.v[a]);
             const Pnt3 n = (c[1] - c[0]).Cross(c[2] - c[1]).Normalize();
-            if ((n - face.Norm()).SquareMagnitude() > kMaxNormalChange)
+            if ((n - face.norm).SquareMagnitude() > kMaxNormalChange)
                 return false;
             const Pnt3 e1 = (c[1] - c[0]).Normalize();
             const Pnt3 e2 = (c[2] - c[1]).Normalize();
@@ -238,21 +523,19 @@ private:
     // (one on the boundary): more would pinch the surface.
     bool LinkAllows(int g, int k)
     {
-        const cvector<int>& ga = m_mesh.GetV(g).AdjE();
-        for (unsigned i = 0; i < ga.size(); ++i) {
-            const int w = FarEnd(ga[i], g);
+        for (unsigned i = 0; i < m_w.adjE.Size(g); ++i) {
+            const int w = FarEnd(m_w.adjE.At(g, i), g);
             if (ValidVert(w))
                 m_neighbour[w] = 1;
         }
         int shared = 0;
-        const cvector<int>& ka = m_mesh.GetV(k).AdjE();
-        for (unsigned i = 0; i < ka.size(); ++i) {
-            const int w = FarEnd(ka[i], k);
+        for (unsigned i = 0; i < m_w.adjE.Size(k); ++i) {
+            const int w = FarEnd(m_w.adjE.At(k, i), k);
             if (ValidVert(w) && m_neighbour[w])
                 ++shared;
         }
-        for (unsigned i = 0; i < ga.size(); ++i) {
-            const int w = FarEnd(ga[i], g);
+        for (unsigned i = 0; i < m_w.adjE.Size(g); ++i) {
+            const int w = FarEnd(m_w.adjE.At(g, i), g);
             if (ValidVert(w))
                 m_neighbour[w] = 0;
         }
@@ -261,23 +544,23 @@ private:
 
     void Refuse(int e)
     {
-        TEdge& edge = m_mesh.GetE(e);
-        edge.EdgeTag = kRefused;
+        Edge& edge = E(e);
+        edge.state = kRefused;
         for (int i = 0; i < 2; ++i)
-            if (ValidVert(edge.p(i)))
-                Mark(edge.p(i)) = kUntouched;
+            if (ValidVert(edge.v[i]))
+                Mark(edge.v[i]) = kUntouched;
     }
 
     // The edge of face f that joins a and b, or -1.
     int FaceEdge(int f, int a, int b) const
     {
-        const TFace& face = m_mesh.GetF(f);
+        const Face& face = m_w.faces[f];
         for (int i = 0; i < 3; ++i) {
-            const int fe = face.GetEdgeRef(i);
+            const int fe = face.e[i];
             if (fe < 0)
                 continue;
-            const TEdge& edge = m_mesh.GetE(fe);
-            if ((edge.p(0) == a && edge.p(1) == b) || (edge.p(0) == b && edge.p(1) == a))
+            const Edge& edge = E(fe);
+            if ((edge.v[0] == a && edge.v[1] == b) || (edge.v[0] == b && edge.v[1] == a))
                 return fe;
         }
         return -1;
@@ -285,23 +568,22 @@ private:
 
     void Collapse(int e, int g, int k)
     {
-        TEdge& edge = m_mesh.GetE(e);
-        TVert& kv = m_mesh.GetV(k);
+        Edge& edge = E(e);
         Mark(g) = kGone;
         SetChanged(k, kChanged);
-        edge.EdgeTag = kRemoved;
+        edge.state = kRemoved;
         if (!OnBoundary(k))
-            kv.Pos() = (Pos(g) + Pos(k)) * 0.5;
+            m_w.pos[k] = (Pos(g) + Pos(k)) * 0.5;
 
-        kv.DelAdjE(e);
-        int faces[2] = {edge.GetFIdx(0), edge.GetFIdx(1)};
+        m_w.adjE.RemoveFirst(k, e);
+        int faces[2] = {edge.f[0], edge.f[1]};
         for (int s = 0; s < 2; ++s) {
             if (!ValidFace(faces[s])) {
                 faces[s] = -1;
                 continue;
             }
-            kv.DelAdjF(faces[s]);
-            m_mesh.GetF(faces[s]).FaceSpare = 1;
+            m_w.adjF.RemoveFirst(k, faces[s]);
+            m_w.faces[faces[s]].removed = true;
         }
         // Each face of the edge goes; its edge from G to the third vertex S goes
         // with it, and its edge from K to S takes over that edge's other face.
@@ -309,129 +591,266 @@ private:
             const int f = faces[s];
             if (f < 0)
                 continue;
-            const TFace& face = m_mesh.GetF(f);
+            const Face& face = m_w.faces[f];
             int third = -1;
             for (int a = 0; a < 3; ++a)
-                if (face.p(a) != g && face.p(a) != k)
-                    third = face.p(a);
+                if (face.v[a] != g && face.v[a] != k)
+                    third = face.v[a];
             if (!ValidVert(third))
                 continue;
             const int eg = FaceEdge(f, g, third);
             const int ek = FaceEdge(f, k, third);
             if (eg < 0 || ek < 0)
                 continue;
-            TEdge& edgeG = m_mesh.GetE(eg);
-            const int h = edgeG.GetFIdx(0) == f ? edgeG.GetFIdx(1) : edgeG.GetFIdx(0);
-            TEdge& edgeK = m_mesh.GetE(ek);
+            Edge& edgeG = E(eg);
+            const int h = edgeG.f[0] == f ? edgeG.f[1] : edgeG.f[0];
+            Edge& edgeK = E(ek);
             for (int i = 0; i < 2; ++i)
-                if (edgeK.GetFIdx(i) == f) {
-                    edgeK.GetFIdx(i) = h;
+                if (edgeK.f[i] == f) {
+                    edgeK.f[i] = h;
                     break;
                 }
-            edgeG.EdgeTag = kRemoved;
-            edgeG.GetFIdx(0) = -1;
-            edgeG.GetFIdx(1) = -1;
-            m_mesh.GetV(third).DelAdjE(eg);
-            m_mesh.GetV(third).DelAdjF(f);
+            edgeG.state = kRemoved;
+            edgeG.f[0] = -1;
+            edgeG.f[1] = -1;
+            m_w.adjE.RemoveFirst(third, eg);
+            m_w.adjF.RemoveFirst(third, f);
             if (ValidFace(h)) {
-                TFace& hf = m_mesh.GetF(h);
+                Face& hf = m_w.faces[h];
                 for (int i = 0; i < 3; ++i)
-                    if (hf.GetEdgeRef(i) == eg)
-                        hf.SetEdgeRef(i, ek);
+                    if (hf.e[i] == eg)
+                        hf.e[i] = ek;
             }
         }
 
-        TVert& gv = m_mesh.GetV(g);
-        for (unsigned i = 0; i < gv.AdjE().size(); ++i) {
-            const int a = gv.AdjE()[i];
-            TEdge& ae = m_mesh.GetE(a);
-            if (ae.EdgeTag == kRemoved)
+        for (unsigned i = 0; i < m_w.adjE.Size(g); ++i) {
+            const int a = m_w.adjE.At(g, i);
+            Edge& ae = E(a);
+            if (ae.state == kRemoved)
                 continue;
             const int far = FarEnd(a, g);
             if (ValidVert(far))
                 SetChanged(far, kChanged);
             for (int j = 0; j < 2; ++j)
-                if (ae.p(j) == g)
-                    ae.p(j) = k;
-            m_mesh.GetV(k).AddAdjE(a);
+                if (ae.v[j] == g)
+                    ae.v[j] = k;
+            m_w.adjE.Append(k, a);
         }
-        const cvector<int>& kAdj = m_mesh.GetV(k).AdjE();
-        for (unsigned i = 0; i < kAdj.size(); ++i) {
-            TEdge& ae = m_mesh.GetE(kAdj[i]);
-            ae.CurLen() = (Pos(ae.p(0)) - Pos(ae.p(1))).Magnitude();
-            Push(kAdj[i]);
+        for (unsigned i = 0; i < m_w.adjE.Size(k); ++i) {
+            const int a = m_w.adjE.At(k, i);
+            Edge& ae = E(a);
+            ae.len = (m_w.At(ae.v[0]) - m_w.At(ae.v[1])).Magnitude();
+            Push(a);
         }
-        for (unsigned i = 0; i < gv.AdjF().size(); ++i) {
-            const int f = gv.AdjF()[i];
+        for (unsigned i = 0; i < m_w.adjF.Size(g); ++i) {
+            const int f = m_w.adjF.At(g, i);
             if (!ValidFace(f))
                 continue;
-            TFace& face = m_mesh.GetF(f);
-            if (face.FaceSpare == 1)
+            Face& face = m_w.faces[f];
+            if (face.removed)
                 continue;
             for (int a = 0; a < 3; ++a)
-                if (face.p(a) == g)
-                    face.p(a) = k;
-            m_mesh.GetV(k).AddAdjF(f);
+                if (face.v[a] == g)
+                    face.v[a] = k;
+            m_w.adjF.Append(k, f);
         }
-        gv.AdjEClear();
-        gv.AdjFClear();
-        edge.GetFIdx(0) = edge.GetFIdx(1) = -1;
-        edge.p(0) = edge.p(1) = -1;
+        m_w.adjE.Clear(g);
+        m_w.adjF.Clear(g);
+        edge.f[0] = edge.f[1] = -1;
+        edge.v[0] = edge.v[1] = -1;
     }
 
-    TMeshBase& m_mesh;
+    Work& m_w;
     bool m_collapseBoundary;
     EdgeChoice m_choice;
     int m_last = -1;
-    cvector<char> m_neighbour;
-    std::priority_queue<Entry, std::vector<Entry>, Later> m_queue;
+    std::vector<char> m_neighbour;
+    CandidateQueue m_queue;
 };
+
+// After the collapses: every link of a kept record to a removed one becomes
+// -1, as the compaction maps it, so that the kept records read as the compacted
+// mesh does.
+void DropLinksToRemoved(Work& w)
+{
+    auto vert = [&w](int& v) { v = w.KeptVert(v) ? v : -1; };
+    auto edge = [&w](int& e) { e = w.KeptEdge(e) ? e : -1; };
+    auto face = [&w](int& f) { f = w.KeptFace(f) ? f : -1; };
+    for (int e = 0; e < w.ne; ++e)
+        if (w.KeptEdge(e))
+            for (int i = 0; i < 2; ++i) {
+                vert(w.edges[e].v[i]);
+                face(w.edges[e].f[i]);
+            }
+    for (int f = 0; f < w.nf; ++f)
+        if (w.KeptFace(f))
+            for (int i = 0; i < 3; ++i) {
+                vert(w.faces[f].v[i]);
+                edge(w.faces[f].e[i]);
+            }
+    for (int v = 0; v < w.nv; ++v)
+        if (w.KeptVert(v)) {
+            w.adjE.Map(v, edge);
+            w.adjF.Map(v, face);
+        }
+}
+
+// The kept working records as the records the flips work on; removed ones are
+// not there.
+struct KeptRecords {
+    Work& w;
+    int Verts() const { return w.nv; }
+    int Edges() const { return w.ne; }
+    bool VertOk(int v) const { return w.KeptVert(v); }
+    bool EdgeOk(int e) const { return w.KeptEdge(e); }
+    bool FaceOk(int f) const { return w.KeptFace(f); }
+    int& End(int e, int i) { return w.edges[e].v[i]; }
+    int& Face(int e, int i) { return w.edges[e].f[i]; }
+    double& Len(int e) { return w.edges[e].len; }
+    int& Corner(int f, int i) { return w.faces[f].v[i]; }
+    int EdgeRef(int f, int i) const { return w.faces[f].e[i]; }
+    void SetEdgeRef(int f, int i, int e) { w.faces[f].e[i] = e; }
+    unsigned AdjECount(int v) const { return w.adjE.Size(v); }
+    int AdjE(int v, unsigned i) const { return w.adjE.At(v, i); }
+    void AddAdjE(int v, int e) { w.adjE.Append(v, e); }
+    void DelAdjE(int v, int e) { w.adjE.RemoveFirst(v, e); }
+    void AddAdjF(int v, int f) { w.adjF.Append(v, f); }
+    void DelAdjF(int v, int f) { w.adjF.RemoveFirst(v, f); }
+};
+
+// The old-to-new index of every kept record, -1 for a removed one.
+template <typename Kept>
+std::vector<int> KeptIndex(int count, Kept kept, int& keptCount)
+{
+    std::vector<int> map(static_cast<size_t>(count), -1);
+    keptCount = 0;
+    for (int i = 0; i < count; ++i)
+        if (kept(i))
+            map[i] = keptCount++;
+    return map;
+}
+
+// out becomes the compacted, flipped mesh: the kept vertices and faces of the
+// source in their order, with the working positions and corners, every index
+// renumbered; the other fields of each record are the source's. The edges and
+// adjacency lists are left to CreateMeshEdges, which builds them from the faces
+// alone; only a mesh left without faces or vertices, where it builds nothing,
+// gets the kept edges and lists written.
+void WriteKept(const TMeshBase& in, const Work& w, TMeshBase& out)
+{
+    int kv = 0, ke = 0, kf = 0;
+    const std::vector<int> vMap = KeptIndex(w.nv, [&w](int v) { return w.KeptVert(v); }, kv);
+    const std::vector<int> eMap = KeptIndex(w.ne, [&w](int e) { return w.KeptEdge(e); }, ke);
+    const std::vector<int> fMap = KeptIndex(w.nf, [&w](int f) { return w.KeptFace(f); }, kf);
+    auto mapped = [](const std::vector<int>& map, int i) {
+        return guard::Valid(i, static_cast<unsigned>(map.size())) ? map[i] : -1;
+    };
+    const bool links = kv == 0 || kf == 0;
+
+    out.clear();
+    out.SetVNum(kv);
+    out.SetENum(links ? ke : 0);
+    out.SetFNum(kf);
+    for (int v = 0; v < w.nv; ++v) {
+        if (vMap[v] < 0)
+            continue;
+        TVert& dst = out.GetV(vMap[v]);
+        // Room for a typical fan first, so that neither the copy below nor the
+        // edge rebuild allocates again.
+        dst.FastInit();
+        dst = in.GetV(v);
+        dst.Pos() = w.pos[v];
+        dst.BoundaryMark = w.mark[v];
+        dst.IsOnBoundary() = w.boundary[v] != 0;
+        dst.AdjE().resize(0);
+        dst.AdjF().resize(0);
+        if (!links)
+            continue;
+        for (unsigned i = 0; i < w.adjE.Size(v); ++i)
+            dst.AddAdjE(mapped(eMap, w.adjE.At(v, i)));
+        for (unsigned i = 0; i < w.adjF.Size(v); ++i)
+            dst.AddAdjF(mapped(fMap, w.adjF.At(v, i)));
+    }
+    for (int e = 0; links && e < w.ne; ++e) {
+        if (eMap[e] < 0)
+            continue;
+        const Edge& src = w.edges[e];
+        TEdge& dst = out.GetE(eMap[e]);
+        dst = in.GetE(e);
+        dst.SetIndex(mapped(vMap, src.v[0]), mapped(vMap, src.v[1]));
+        dst.GetFIdx(0) = mapped(fMap, src.f[0]);
+        dst.GetFIdx(1) = mapped(fMap, src.f[1]);
+        dst.CurLen() = src.len;
+        dst.EdgeTag = src.state;
+        dst.IsBoundary() = src.boundary;
+    }
+    for (int f = 0; f < w.nf; ++f) {
+        if (fMap[f] < 0)
+            continue;
+        const Face& src = w.faces[f];
+        TFace& dst = out.GetF(fMap[f]);
+        dst = in.GetF(f);
+        dst.SetIndex(mapped(vMap, src.v[0]), mapped(vMap, src.v[1]), mapped(vMap, src.v[2]));
+        dst.SetEdgeRef(mapped(eMap, src.e[0]), mapped(eMap, src.e[1]), mapped(eMap, src.e[2]));
+        dst.Norm() = src.norm;
+        dst.FaceSpare = 0;
+    }
+}
+
+// The mesh-wide values of the source that a copy carries and no step below
+// recomputes.
+void CopyMeshValues(const TMeshBase& in, TMeshBase& out)
+{
+    out.MeshTag = in.MeshTag;
+    out.IsAngleInited() = in.IsAngleInited();
+    out.SpareFlag = in.SpareFlag;
+    out.ShowMarkedVert = in.ShowMarkedVert;
+    out.BoxValid = in.BoxValid;
+    out.MeshBox = in.MeshBox;
+    out.SparePnt = in.SparePnt;
+    out.FaceTypeLabelled = in.FaceTypeLabelled;
+    out.SetSmoothAngle(in.GetSmoothAngle());
+    out.Rect2D = in.Rect2D;
+    out.RectValid = in.RectValid;
+    out.Centre2D = in.Centre2D;
+    out.CentreValid = in.CentreValid;
+    out.Centre3D = in.Centre3D;
+    out.SparePnt2 = in.SparePnt2;
+}
 
 } // namespace
 
 bool Decimate(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoundary, EdgeChoice choice)
 {
-    if (&out != &in)
-        out = in;
-    const int nv = out.GetVNum();
-    for (int v = 0; v < nv; ++v) {
-        out.GetV(v).BoundaryMark = kUntouched;
-        out.GetV(v).IsOnBoundary() = false;
-    }
-    for (int e = 0; e < out.GetENum(); ++e) {
-        out.GetE(e).EdgeTag = kLive;
-        out.GetE(e).IsBoundary() = false;
-    }
-    for (int f = 0; f < out.GetFNum(); ++f)
-        out.GetF(f).FaceSpare = 0;
-    // The face normals taken here are the ones every collapse is judged against.
-    out.InitEdgeLen();
-    out.ComputeNormals(false, true);
-    for (int e = 0; e < out.GetENum(); ++e) {
-        TEdge& edge = out.GetE(e);
-        if (edge.GetFIdx(0) == -1 || edge.GetFIdx(1) != -1)
-            continue;
-        edge.IsBoundary() = true;
-        for (int i = 0; i < 2; ++i) {
-            const int v = edge.p(i);
-            if (guard::Valid(v, static_cast<unsigned>(nv)) && out.GetV(v).GetAdjENum() > 0)
-                out.GetV(v).IsOnBoundary() = true;
-        }
-    }
-
-    int left = nv;
-    if (target < nv) {
-        Collapser collapser(out, collapseBoundary, choice);
-        left = collapser.Run(nv, target);
-    }
-    if (left == nv) {
-        // Nothing collapsed: hand back a plain copy, without the working marks.
+    const int nv = in.GetVNum();
+    if (target >= nv) {
         if (&out != &in)
             out = in;
         return false;
     }
-    out.ReorganizeMesh();
-    out.Swapping();
+    Work work(in);
+    Collapser collapser(work, collapseBoundary, choice);
+    if (collapser.Run(nv, target) == nv) {
+        // Nothing collapsed: hand back a plain copy.
+        if (&out != &in)
+            out = in;
+        return false;
+    }
+    // A source that is also the result is read from a copy while it is written.
+    const TMeshBase* source = &in;
+    TMeshBase copy;
+    if (&out == &in) {
+        copy = in;
+        source = &copy;
+    }
+    // Compaction and flips on the working records; the result is written once.
+    DropLinksToRemoved(work);
+    KeptRecords kept{work};
+    FlipEdges(kept);
+    WriteKept(*source, work, out);
+    CopyMeshValues(*source, out);
+    out.EdgeLenInited = true;
+    out.AverageELenValid = true;
     out.CreateMeshEdges();
     out.ComputeNormals(false, true);
     out.SetBoundaryFlag(0, 0, 0);
@@ -443,11 +862,16 @@ bool Decimate(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoun
 bool TMeshBase::Simplification(TMeshBase& out, int target, bool collapseBoundary, bool (*callback)(double)) const
 {
     (void)callback; // accepted for callers that pass one; the decimation is not interrupted
-    if (&out == this) {
-        const TMeshBase copy(*this);
-        return editing::Decimate(copy, out, target, collapseBoundary, editing::EdgeChoice::Queue);
-    }
-    return editing::Decimate(*this, out, target, collapseBoundary, editing::EdgeChoice::Queue);
+    const TMeshBase copy(&out == this ? *this : TMeshBase());
+    const TMeshBase& source = &out == this ? copy : *this;
+    if (!editing::Decimate(source, out, target, collapseBoundary, editing::EdgeChoice::Queue))
+        return false;
+    // The mean edge length the decimated copy was measured with: the source's.
+    double sum = 0.0;
+    for (int e = 0; e < source.GetENum(); ++e)
+        sum += (source.GetV(source.GetE(e).p(0)).Pos() - source.GetV(source.GetE(e).p(1)).Pos()).Magnitude();
+    out.m_averageELen = source.GetENum() > 0 ? sum / source.GetENum() : 0.0;
+    return true;
 }
 
 void TMeshBase::ReorganizeMesh()

@@ -8,8 +8,8 @@
 // it give the same sequence of collapses:
 // - EdgeChoice::Queue: a priority queue keyed by (current length, index) whose
 //   entries are re-validated when they come to the top; every change of an
-//   edge's length or eligibility pushes a fresh entry. Cost per collapse is
-//   logarithmic in the edge count.
+//   edge's length, and every refused edge that becomes eligible again, pushes a
+//   fresh entry. Cost per collapse is logarithmic in the edge count.
 // - EdgeChoice::Scan: every edge is looked at for every collapse. Kept as the
 //   reference the queue is checked against.
 #include "kernel/mesh/mesh_base.h"
@@ -21,6 +21,8 @@ enum class EdgeChoice { Queue, Scan };
 
 // Simplification with a chosen way of finding the next edge: out becomes the
 // decimated copy of in (in is not changed). Returns what Simplification returns.
+// Only Simplification also sets the result's mean edge length (to the source's,
+// which the decimated copy was measured with).
 bool Decimate(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoundary, EdgeChoice choice);
 
 } // namespace editing

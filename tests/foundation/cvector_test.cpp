@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,44 @@ TEST(CVector, EverySlotIsAConstructedElement)
         cvector<Tracked> w;
         w = v; // capacity 3
         EXPECT_EQ(Tracked::alive, 9);
+    }
+    EXPECT_EQ(Tracked::alive, 0);
+}
+
+// An array of 8 MB or more lives in a mapping of its own on a 2 MB boundary (for
+// huge pages); it keeps every other rule: value-initialised slots, elements kept
+// through growth, every slot constructed and destroyed once.
+TEST(CVector, LargeArraysSitOnHugePageBoundariesAndKeepTheRules)
+{
+    const uintptr_t huge = uintptr_t(2) << 20;
+    const unsigned n = 3u << 20; // 12 MB of ints
+    cvector<int> v(n);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(v.begin()) % huge, 0u);
+    for (unsigned i = 0; i < n; i += 4093)
+        ASSERT_EQ(v[i], 0) << i;
+    v[0] = 7;
+    v[n - 1] = 9;
+    v.reserve(n + 5);
+    EXPECT_EQ(v.capacity(), n + 5);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(v.begin()) % huge, 0u);
+    EXPECT_EQ(v[0], 7);
+    EXPECT_EQ(v[n - 1], 9);
+    const cvector<int> copy = v;
+    EXPECT_EQ(copy[n - 1], 9);
+    v.clear();
+    EXPECT_EQ(v.capacity(), 0u);
+
+    Tracked::alive = 0;
+    {
+        const unsigned count = unsigned((8u << 20) / sizeof(Tracked)) + 1;
+        cvector<Tracked> t;
+        t.reserve(count);
+        EXPECT_EQ(Tracked::alive, int(count));
+        t.resize(count);
+        t[count - 1].s = "last";
+        t.reserve(count + 1);
+        EXPECT_EQ(Tracked::alive, int(count + 1));
+        EXPECT_EQ(t[count - 1].s, "last");
     }
     EXPECT_EQ(Tracked::alive, 0);
 }

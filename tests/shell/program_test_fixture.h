@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/document/doc_template.h"
-#include "app/document/doc_views.h"
-#include "app/document/draw_doc.h"
+#include "app/model/doc_views.h"
+#include "app/model/draw_doc.h"
 #include "kernel/shape/xsubtoy.h"
 #include "services/sys_manager.h"
 #include "shell/main_frame.h"

@@ -163,14 +163,6 @@ TEST(ViewRules, ReadoutPrecision)
 
 TEST(ViewRules, SettingsText)
 {
-    EXPECT_EQ(ParseHexSetting("ffffff"), 0xFFFFFFu);
-    EXPECT_EQ(ParseHexSetting("0000FF"), 0xFFu);
-    EXPECT_EQ(ParseHexSetting("1"), 1u);
-    EXPECT_EQ(ParseHexSetting("12zz"), 0x12u);
-    EXPECT_EQ(ParseHexSetting("zz"), 0u);
-    EXPECT_EQ(ParseHexSetting(""), 0u);
-    EXPECT_EQ(ParseHexSetting("-1"), 0u);
-    EXPECT_EQ(ParseHexSetting("123456789ABCDEF"), 0xFFFFFFFFu);
     EXPECT_EQ(FormatColourSetting(0x33FFFF), "33FFFF");
     EXPECT_EQ(FormatColourSetting(0xFF), "0000FF");
     float rgb[3];

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/tools/free_hand_draw_toy.h"
-#include "tests/app/document/doc_fakes.h"
+#include "tests/app/model/doc_fakes.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/support/test_support.h"
 #include "kernel/shape/undo_snapshots.h"

@@ -14,7 +14,7 @@
 
 #include "app/document/command_table.h"
 #include "app/document/doc_template.h"
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/draw_frame.h"
 #include "app/document/instructor_dlg.h"
 #include "app/document/mode_commands.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/document/draw_doc.h"
-#include "app/document/draw_doc_view_document.h"
+#include "app/model/draw_doc.h"
+#include "app/model/draw_doc_view_document.h"
 #include "app/tools/face_pick.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/tools_registration.h"
@@ -19,7 +19,7 @@
 #include "platform/key_state.h"
 #include "platform/prompter.h"
 #include "platform/command_registry.h"
-#include "tests/app/document/doc_fakes.h"
+#include "tests/app/model/doc_fakes.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/viewlib/view_fixture.h"
 #include "tests/app/gui/free_hand_fixture.h"

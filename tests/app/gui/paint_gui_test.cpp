@@ -12,20 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "app/document/draw_doc.h"
-#include "app/document/part_commands.h"
-#include "app/document/part_paint_copy.h"
-#include "app/document/part_tex_paint.h"
+#include "app/model/draw_doc.h"
+#include "app/model/part_commands.h"
+#include "app/model/part_paint_copy.h"
+#include "app/model/part_tex_paint.h"
 #include "app/tools/face_pick.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/line_paint_dlg.h"
-#include "app/tools/paint_texels.h"
+#include "app/tools/paint/paint_texels.h"
 #include "foundation/texture.h"
 #include "kernel/editing/face_source.h"
 #include "kernel/mesh/colour_packing.h"
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/undo_snapshots.h"
-#include "tests/app/document/paint_fixture.h"
+#include "tests/app/model/paint_fixture.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/kernel/editing/trim_fixtures.h"
 

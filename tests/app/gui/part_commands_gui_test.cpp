@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "app/document/command_table.h"
-#include "app/document/draw_doc.h"
-#include "app/document/draw_doc_view_document.h"
-#include "app/document/part_commands.h"
-#include "app/document/part_tex_paint.h"
+#include "app/model/draw_doc.h"
+#include "app/model/draw_doc_view_document.h"
+#include "app/model/part_commands.h"
+#include "app/model/part_tex_paint.h"
 #include "app/document/toy_view_commands.h"
 #include "app/document/toy_view_part_commands.h"
 #include "app/document/view_frame.h"

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/document/part_tex_paint.h"
+#include "app/model/part_tex_paint.h"
 #include "app/tools/divide_sketch.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "kernel/shape/xtoymodel.h"

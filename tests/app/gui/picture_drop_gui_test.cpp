@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/document/command_table.h"
-#include "app/document/part_tex_paint.h"
+#include "app/model/part_tex_paint.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "foundation/texture.h"
 #include "kernel/mesh/texpaint.h"

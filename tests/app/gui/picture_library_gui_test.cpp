@@ -17,7 +17,7 @@
 
 #include "app/document/command_table.h"
 #include "app/document/doc_template.h"
-#include "app/document/draw_doc.h"
+#include "app/model/draw_doc.h"
 #include "app/document/draw_frame.h"
 #include "app/document/toy_view.h"
 #include "app/tools/tools_registration.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/document/draw_doc.h"
-#include "app/document/draw_doc_view_document.h"
+#include "app/model/draw_doc.h"
+#include "app/model/draw_doc_view_document.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/sketch_draw_dlg.h"
 #include "app/tools/tools_registration.h"

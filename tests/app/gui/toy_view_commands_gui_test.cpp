@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/document/about_dlg.h"
-#include "app/document/draw_doc.h"
-#include "app/document/draw_doc_view_document.h"
+#include "app/model/draw_doc.h"
+#include "app/model/draw_doc_view_document.h"
 #include "app/document/instructor_dlg.h"
 #include "app/document/model_tree_dlg.h"
 #include "app/document/mode_commands.h"

@@ -7,7 +7,7 @@
 
 #include "app/document/toy_view.h"
 #include "app/document/view_frame.h"
-#include "app/document/view_document.h"
+#include "app/model/view_document.h"
 #include "app/tools/tool_ops.h"
 #include "foundation/scene.h"
 #include "foundation/spline.h"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <random>
 #include <set>
@@ -114,6 +116,93 @@ TMeshBase TentOverAShortEdge()
 TMeshBase FlatTetrahedron()
 {
     return meshfix::Make({{-10, 0, 0}, {10, 0, 0}, {0, 2, 1}, {0, -2, 1}}, {{0, 2, 1}, {1, 3, 0}, {2, 0, 3}, {3, 1, 2}});
+}
+
+// FNV-1a over every field of the result a later step may read: the vertex,
+// edge and face records with their adjacency, in array order, positions and
+// normals bit for bit. Each input vertex and face carries its index in MapIdx
+// and the sub-mesh id, so the fingerprint also shows which records survived.
+class Fingerprint {
+public:
+    explicit Fingerprint(const TMeshBase& m)
+    {
+        Add(m.GetVNum());
+        Add(m.GetENum());
+        Add(m.GetFNum());
+        for (int v = 0; v < m.GetVNum(); ++v) {
+            const gomb::TVert& r = m.GetV(v);
+            Add(r.Pos());
+            Add(r.Norm());
+            Add(r.MapIdx);
+            Add(r.BoundaryMark);
+            Add(r.IsOnBoundary());
+            Add(r.AdjE());
+            Add(r.AdjF());
+        }
+        for (int e = 0; e < m.GetENum(); ++e) {
+            const gomb::TEdge& r = m.GetE(e);
+            for (int i = 0; i < 2; ++i) {
+                Add(r.p(i));
+                Add(r.GetFIdx(i));
+            }
+            Add(r.EdgeTag);
+            Add(r.IsBoundary());
+            Add(r.CurLen());
+        }
+        for (int f = 0; f < m.GetFNum(); ++f) {
+            const gomb::TFace& r = m.GetF(f);
+            for (int i = 0; i < 3; ++i) {
+                Add(r.p(i));
+                Add(r.GetEdgeRef(i));
+                Add(r.GetAdjacent(i));
+            }
+            Add(r.Norm());
+            Add(r.GetSubMeshID());
+            Add(r.FaceSpare);
+        }
+    }
+    uint64_t Value() const { return m_hash; }
+
+private:
+    void Add(uint64_t word)
+    {
+        for (int i = 0; i < 8; ++i) {
+            m_hash ^= (word >> (8 * i)) & 0xffu;
+            m_hash *= 0x100000001b3ull;
+        }
+    }
+    void Add(int i) { Add(static_cast<uint64_t>(static_cast<int64_t>(i))); }
+    void Add(bool b) { Add(b ? 1 : 0); }
+    void Add(double d)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        Add(bits);
+    }
+    void Add(const Pnt3& p)
+    {
+        Add(p.x);
+        Add(p.y);
+        Add(p.z);
+    }
+    void Add(const gomb::cvector<int>& list)
+    {
+        Add(static_cast<int>(list.size()));
+        for (unsigned i = 0; i < list.size(); ++i)
+            Add(list[i]);
+    }
+
+    uint64_t m_hash = 0xcbf29ce484222325ull;
+};
+
+// The mesh with each vertex and face numbered in a field the decimation carries.
+TMeshBase Numbered(TMeshBase m)
+{
+    for (int v = 0; v < m.GetVNum(); ++v)
+        m.GetV(v).MapIdx = v;
+    for (int f = 0; f < m.GetFNum(); ++f)
+        m.GetF(f).GetSubMeshID() = f;
+    return m;
 }
 
 } // namespace
@@ -249,6 +338,37 @@ TEST(Decimation, CollapseThatWouldFlattenACornerIsRefused)
                 EXPECT_GT(degrees, 9.8) << "face " << f;
                 EXPECT_LT(degrees, 170.2) << "face " << f;
             }
+    }
+}
+
+// The result on fixed meshes is pinned: any change to the bookkeeping of the
+// collapses, the compaction or the flips that changes a single bit of the result,
+// its record order or its adjacency shows here. The torus and the sheet are
+// regular grids, where equal lengths make the tie rule decide.
+TEST(Decimation, ResultIsPinnedOnFixedMeshes)
+{
+    struct Case {
+        const char* name;
+        TMeshBase mesh;
+        double share;
+        bool collapseBoundary;
+        uint64_t fingerprint;
+    };
+    const Case cases[] = {
+        {"icosphere", meshfix::Icosphere(3, 50), 0.5, true, 0x7135a8ecf639549full},
+        {"icosphere to a seventh, boundary kept", meshfix::Icosphere(3, 50), 0.15, false, 0x0355d5ae4c75a19aull},
+        {"icosphere to a few", meshfix::Icosphere(2, 10), 0.02, true, 0x5b9174ed2a1bc41dull},
+        {"torus", editfix::Torus(10, 3, 30, 12), 0.5, true, 0xbc880f7aaec8b49dull},
+        {"hemisphere", editfix::Hemisphere(10, 6, 16, true), 0.4, true, 0x31c05eedabfa4da5ull},
+        {"bumpy sheet", BumpySheet(14, 5), 0.3, true, 0x30dd48a22ac0ad4full},
+        {"bumpy sheet keeping boundary", BumpySheet(14, 5), 0.3, false, 0x0e3d19e89ebd2e82ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TMeshBase in = Numbered(c.mesh);
+        TMeshBase out;
+        ASSERT_TRUE(in.Simplification(out, static_cast<int>(in.GetVNum() * c.share), c.collapseBoundary));
+        EXPECT_EQ(Fingerprint(out).Value(), c.fingerprint) << std::hex << "0x" << Fingerprint(out).Value();
     }
 }
 

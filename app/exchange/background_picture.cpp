@@ -1,0 +1,178 @@
+#include "app/exchange/background_picture.h"
+
+#include <cctype>
+#include <cmath>
+#include <exception>
+#include <sys/stat.h>
+
+#include "foundation/image_bmp.h"
+#include "foundation/image_io.h"
+#include "foundation/image_jpg.h"
+#include "foundation/image_png.h"
+#include "foundation/image_tga.h"
+#include "foundation/stream_file.h"
+#include "platform/imaging.h"
+
+namespace bgpicture {
+
+namespace {
+
+// Opens a regular file for reading; a device or pipe could block or never end.
+bool OpenRegular(gomb::CStreamFile& f, const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (!f.open(path.c_str(), gomb::CStreamFile::modeRead))
+        return false;
+    // The name may have been replaced by something else since the check.
+    if (::fstat(f.get_file().Handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        f.close();
+        return false;
+    }
+    return true;
+}
+
+bool ReadWithCodec(const std::string& path, const std::string& ext, gomb::PixelImage& out)
+{
+    gomb::CStreamFile f;
+    if (!OpenRegular(f, path))
+        return false;
+    gomb::PixelImage picture;
+    bool ok = false;
+    try {
+        if (ext == ".bmp") {
+            gomb::BMPImage codec(picture, 24, false, true);
+            ok = codec.Read(f);
+        } else if (ext == ".png") {
+            gomb::PNGImage codec(picture, true);
+            ok = codec.Read(f);
+        } else if (ext == ".jpg") {
+            gomb::JPGImage codec(picture, 75, 3);
+            ok = codec.Read(f);
+        } else if (ext == ".tga") {
+            gomb::TGAImage codec(picture, 32);
+            ok = codec.Read(f);
+        }
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    f.close();
+    if (!ok || picture.Empty())
+        return false;
+    out = picture;
+    return true;
+}
+
+// Through the platform's imaging service: the picture's colours with alpha 1.
+bool ReadWithPlatform(const std::string& path, gomb::PixelImage& out)
+{
+    platform::PictureData d;
+    if (!platform::ReadPicture(path, d) || !gomb::ImageSizeAllowed(d.width, d.height)
+        || d.pixels.size() != std::size_t(d.width) * d.height)
+        return false;
+    gomb::PixelImage picture(d.width, d.height);
+    gomb::ColorI* p = picture.GetBuffer();
+    for (std::size_t k = 0; k < d.pixels.size(); ++k)
+        p[k] = gomb::ColorI((unsigned long)((d.pixels[k] & 0x00FFFFFFu) | 0x01000000u));
+    out = picture;
+    return true;
+}
+
+} // namespace
+
+std::string LowerExtension(const std::string& path)
+{
+    const std::string::size_type slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string::size_type dot = name.find_last_of('.');
+    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+    for (char& c : ext)
+        c = char(std::tolower((unsigned char)c));
+    return ext;
+}
+
+bool IsLoadableExtension(const std::string& e)
+{
+    return e == ".bmp" || e == ".jpg" || e == ".png" || e == ".tga" || e == ".tiff" || e == ".tif";
+}
+
+bool IsSnapshotExtension(const std::string& e)
+{
+    return e == ".bmp" || e == ".png" || e == ".jpg" || e == ".tga";
+}
+
+std::string SnapshotPath(const std::string& chosen, int filter)
+{
+    if (IsSnapshotExtension(LowerExtension(chosen)) || filter != 1)
+        return chosen;
+    return chosen + ".jpg";
+}
+
+bool ReadPicture(const std::string& path, gomb::PixelImage& image)
+{
+    const std::string ext = LowerExtension(path);
+    if (ext == ".bmp" || ext == ".png" || ext == ".tga")
+        return ReadWithCodec(path, ext, image);
+    if (ext == ".jpg")
+        return ReadWithCodec(path, ext, image) || ReadWithPlatform(path, image);
+    if (ext == ".tif" || ext == ".tiff")
+        return ReadWithPlatform(path, image);
+    return false;
+}
+
+Placement PlacePicture(int w, int h, const gomb::Pnt3& p0, const gomb::Pnt3& p1)
+{
+    Placement place;
+    double half;
+    if (w < h) {
+        const double s = std::min(std::fabs(p1.y - p0.y) / 3, double(h));
+        half = s * w / h;
+    } else {
+        half = std::min(std::fabs(p1.x - p0.x) / 3, double(w));
+    }
+    place.halfWidth = float(half);
+    place.offset = gomb::Pnt3((p0.x + p1.x) / 2, (p0.y + p1.y) / 2, 0);
+    return place;
+}
+
+bool WriteSnapshot(const std::string& path, const std::vector<unsigned char>& bgra, int w, int h)
+{
+    const std::string ext = LowerExtension(path);
+    if (!IsSnapshotExtension(ext) || w <= 0 || h <= 0 || bgra.size() != std::size_t(w) * std::size_t(h) * 4)
+        return false;
+    gomb::PixelImage picture{unsigned(w), unsigned(h)};
+    // The view's rows come bottom-up; the picture's first row is the top one.
+    for (int r = 0; r < h; ++r) {
+        const unsigned char* src = &bgra[std::size_t(h - 1 - r) * std::size_t(w) * 4];
+        gomb::ColorI* dst = &picture(0, unsigned(r));
+        for (int x = 0; x < w; ++x, src += 4)
+            dst[x] = gomb::ColorI(src[2], src[1], src[0], src[3]);
+    }
+    gomb::CStreamFile f;
+    if (!f.open(path.c_str(), gomb::CStreamFile::modeCreate))
+        return false;
+    bool ok = false;
+    try {
+        if (ext == ".bmp") {
+            gomb::BMPImage codec(picture, 24, false, true);
+            ok = codec.Write(f);
+        } else if (ext == ".png") {
+            gomb::PNGImage codec(picture, true);
+            ok = codec.Write(f);
+        } else if (ext == ".jpg") {
+            gomb::JPGImage codec(picture, 75, 3);
+            ok = codec.Write(f);
+        } else {
+            gomb::TGAImage codec(picture, 32);
+            ok = codec.Write(f);
+        }
+        f.flush();
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    f.close();
+    return ok;
+}
+
+} // namespace bgpicture

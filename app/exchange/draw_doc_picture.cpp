@@ -1,0 +1,124 @@
+// The document's background picture and the snapshots of the 3D view.
+#include "app/model/draw_doc.h"
+
+
+#include "app/exchange/background_picture.h"
+#include "app/model/doc_views.h"
+#include "foundation/texture.h"
+#include "platform/file.h"
+#include "platform/file_dialog.h"
+#include "platform/paths.h"
+#include "platform/prompter.h"
+#include "services/sys_manager.h"
+
+namespace {
+
+const char* const kCannotOpen = "无法打开该文件！";
+const char* const kUnreadablePicture = "不能打开这种格式的图片文件！";
+const char* const kPictureFilter =
+    "所有图片文件|*.bmp;*.jpg;*.png;*.tga;*.tiff;*.tif|BMP Files (*.bmp)|*.bmp|JPG Files (*.jpg)|*.jpg|"
+    "PNG Files (*.png)|*.png|TGA Files (*.tga)|*.tga|Tiff Files (*.tiff,*.tif)|*.tiff;*.tif|所有文件(*.*)|*.*||";
+const char* const kSnapshotFilter = "JPG Files (*.jpg)|*.jpg|PNG Files (*.png)|*.png|BMP Files (*.bmp)|*.bmp|"
+                                    "TGA Files (*.tga)|*.tga|All Files (*.*)|*.*||";
+
+// The folder of a path used before, or the data folder when there is none yet.
+std::string StartFolder(const std::string& lastPath)
+{
+    const std::string::size_type slash = lastPath.find_last_of('/');
+    if (slash != std::string::npos && slash > 0)
+        return lastPath.substr(0, slash);
+    return platform::DialogStartFolder(std::string());
+}
+
+} // namespace
+
+void CDrawDoc::OnSetBGPicture()
+{
+    platform::FileDialogRequest request;
+    request.save = false;
+    request.defaultExt = "bmp";
+    request.filter = kPictureFilter;
+    request.fileMustExist = true;
+    request.overwritePrompt = false;
+    request.folder = StartFolder(m_bgPath);
+    const std::optional<std::string> chosen = platform::AskFilePath(request);
+    if (!chosen || chosen->empty())
+        return;
+    if (!bgpicture::IsLoadableExtension(bgpicture::LowerExtension(*chosen)) || !platform::IsRegularFile(*chosen)) {
+        platform::Message(kCannotOpen);
+        return;
+    }
+    if (LoadBGPicture(*chosen) && m_pToyView)
+        m_pToyView->Render();
+}
+
+bool CDrawDoc::LoadBGPicture(const std::string& path)
+{
+    gomb::PixelImage picture;
+    if (!bgpicture::ReadPicture(path, picture)) {
+        platform::Message(kUnreadablePicture);
+        return false;
+    }
+    // The texture shows the picture resampled; one that cannot be made leaves
+    // everything as it was.
+    gomb::Texture* texture = m_bgTexture >= 0 ? m_scene.GetTexture(unsigned(m_bgTexture)) : nullptr;
+    const bool reload = !texture || std::string(texture->GetName().getbuf()) != path;
+    gomb::Texture fresh;
+    if (reload) {
+        fresh.SetName(path.c_str());
+        if (!fresh.Reload(true)) {
+            platform::Message(kUnreadablePicture);
+            return false;
+        }
+    }
+    m_bgImage = picture;
+
+    gomb::Pnt3 p0, p1;
+    if (m_pToyView && m_pToyView->GetVisibleCorners(p0, p1)) {
+        const bgpicture::Placement place =
+            bgpicture::PlacePicture(int(m_bgImage.Width()), int(m_bgImage.Height()), p0, p1);
+        m_pToyView->PlacePicture(place.halfWidth, place.offset);
+    }
+    m_bgPath = path;
+
+    FirstTexture();
+    if (m_bgTexture < 0 || !m_scene.GetTexture(unsigned(m_bgTexture)))
+        m_bgTexture = int(m_scene.CreateTexture());
+    if (reload) {
+        gomb::Texture* target = m_scene.GetTexture(unsigned(m_bgTexture));
+        target->SetName(path.c_str());
+        target->GetImage() = fresh.GetImage();
+    }
+    return true;
+}
+
+void CDrawDoc::OnToySnapShotSave()
+{
+    platform::FileDialogRequest request;
+    request.save = true;
+    request.filter = kSnapshotFilter;
+    request.overwritePrompt = true;
+    request.folder = StartFolder(m_savePath);
+    if (CSysManager* manager = CSysManager::GetInstance()) {
+        const std::string name = manager->GetFileName();
+        const std::string::size_type dot = name.find_last_of('.');
+        request.presetName = dot == std::string::npos ? std::string() : name.substr(0, dot);
+    }
+    int filter = 0;
+    request.chosenFilter = &filter;
+    const std::optional<std::string> chosen = platform::AskFilePath(request);
+    if (!chosen || chosen->empty())
+        return;
+    const std::string path = bgpicture::SnapshotPath(*chosen, filter);
+    if (bgpicture::IsSnapshotExtension(bgpicture::LowerExtension(path)))
+        SaveSnapShot(path);
+}
+
+bool CDrawDoc::SaveSnapShot(const std::string& path)
+{
+    std::vector<unsigned char> pixels;
+    int width = 0, height = 0;
+    if (!m_pToyView || !m_pToyView->ReadFrame(pixels, width, height))
+        return false;
+    return bgpicture::WriteSnapshot(path, pixels, width, height);
+}

@@ -1,0 +1,21 @@
+// The exchange with files installs its handlers of the document's import and
+// part-library requests (doc_exchange.h) as its library is loaded.
+#include "app/model/doc_exchange.h"
+#include "app/model/draw_doc.h"
+
+namespace {
+
+const struct Registrar {
+    Registrar()
+    {
+        DocExchange exchange;
+        exchange.importObj = [](CDrawDoc& doc, const std::string& path) { return doc.ImportObj(path); };
+        exchange.askImportObj = [](CDrawDoc& doc) { return doc.ImportObj(); };
+        exchange.writeLibraryRecords = [](CDrawDoc& doc, gomb::CStreamFile& stream) {
+            return doc.WriteLibraryRecords(stream);
+        };
+        SetDocExchange(std::move(exchange));
+    }
+} g_registrar;
+
+} // namespace

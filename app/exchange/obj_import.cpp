@@ -1,0 +1,417 @@
+#include "app/exchange/obj_import.h"
+
+#include <cstdlib>
+#include <exception>
+#include <sys/stat.h>
+
+#include "app/exchange/data_io.h"
+#include "app/model/doc_tool.h"
+#include "app/model/doc_views.h"
+#include "app/model/draw_doc.h"
+#include "app/model/palette_swatches.h"
+#include "app/model/part_tex_paint.h"
+#include "foundation/stream_file.h"
+#include "foundation/texture.h"
+#include "kernel/mesh/mesh_base.h"
+#include "kernel/mesh/texpaint.h"
+#include "kernel/shape/undo_snapshots.h"
+#include "platform/file_dialog.h"
+#include "platform/paths.h"
+#include "platform/prompter.h"
+#include "platform/wait_cursor.h"
+#include "services/bz_container.h"
+#include "services/log.h"
+#include "services/project_paths.h"
+#include "services/sys_manager.h"
+
+namespace objimport {
+
+bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes)
+{
+    for (unsigned m = 0; m < meshes.size(); ++m) {
+        gomb::TMeshBase& mesh = meshes[int(m)];
+        for (int f = 0; f < mesh.GetFNum(); ++f) {
+            gomb::TFace& face = mesh.GetF(f);
+            face.SetIndex(std::abs(face.p(0)), std::abs(face.p(1)), std::abs(face.p(2)));
+        }
+        mesh.CreateMeshEdges();
+        mesh.ComputeNormals();
+        for (int f = 0; f < mesh.GetFNum(); ++f)
+            for (int k = 0; k < 3; ++k)
+                if (mesh.GetF(f).GetEdgeRef(k) < 0)
+                    return false;
+        for (int f = 0; f < mesh.GetFNum(); ++f)
+            for (int k = 0; k < 3; ++k) {
+                gomb::Pnt3& n = mesh.GetV(mesh.GetF(f).p(k)).Norm();
+                const double len = n.Magnitude();
+                if (len > 0)
+                    n = gomb::Pnt3(n.x / len, n.y / len, n.z / len);
+            }
+    }
+    return true;
+}
+
+void ColourVertices(gomb::TMeshBase& mesh, std::uint32_t colorRef, bool setAlpha)
+{
+    const float r = float(colorRef & 0xFF) / 255.0f;
+    const float g = float((colorRef >> 8) & 0xFF) / 255.0f;
+    const float b = float((colorRef >> 16) & 0xFF) / 255.0f;
+    for (int f = 0; f < mesh.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k) {
+            gomb::ColorF& c = mesh.GetV(mesh.GetF(f).p(k)).Color();
+            c[0] = r;
+            c[1] = g;
+            c[2] = b;
+            if (setAlpha)
+                c[3] = 1.0f;
+        }
+}
+
+void MovePlainFacesToSwatches(TexPaint& paint, const gomb::cvector<int>& map, int texWidth, int blockWidth)
+{
+    const int k = palette::SwatchesPerRow(texWidth, blockWidth);
+    if (k <= 0)
+        return;
+    const double w = texWidth, b = blockWidth;
+    const double d = (b - 1) / w;
+    for (unsigned f = 0; f < paint.faceInfo.size(); ++f) {
+        FacePaintInfo& info = paint.faceInfo[int(f)];
+        if (info.painted)
+            continue;
+        const int inFile = paint.GetColorIdx(int(f));
+        int m = 0;
+        if (inFile >= 0 && inFile < int(map.size()))
+            m = map[inFile];
+        else if (map.size() > 0)
+            m = map[0];
+        info.x = blockWidth * (m % k) * 3;
+        info.y = blockWidth * (m / k);
+        for (int j = 0; j < 3; ++j) {
+            const double u = (info.x + 0.5) / w + j * b / w;
+            const double v = (info.y + 0.5) / w;
+            const double corners[4][2] = {{u, v}, {u, v + d}, {u + d, v + d}, {u + d, v}};
+            for (int c = 0; c < 4; ++c) {
+                info.stripUV[j][c][0] = corners[c][0];
+                info.stripUV[j][c][1] = corners[c][1];
+            }
+        }
+    }
+}
+
+} // namespace objimport
+
+// ------------------------------------------------------------------ the document's commands
+
+namespace {
+
+const char* const kCannotOpen = "无法打开该文件！";
+const char* const kBadTopology = "因为模型的拓扑不正确，无法读入数据！";
+const char* const kTooManyParts = "不能生成多于50个模型！";
+
+bool IsNonEmptyFile(const std::string& path)
+{
+    struct stat st {};
+    return path.find('\0') == std::string::npos && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)
+        && st.st_size > 0;
+}
+
+// The folder a dialog starts in: that of the path last used, or the program's
+// data folder when there is none.
+std::string StartFolder(const std::string& lastPath)
+{
+    if (lastPath.empty())
+        return platform::DialogStartFolder(std::string());
+    std::string folder, name;
+    projectpath::Split(lastPath, folder, name);
+    return folder;
+}
+
+// Reads, checks and prepares the meshes of an OBJ file, showing the message of a
+// refusal. False leaves meshes empty.
+bool ReadObjForModel(const std::string& path, gomb::cvector<gomb::TMeshBase>& meshes)
+{
+    switch (CDataIO::ReadObjGroups(path, meshes)) {
+    case ObjRead::CannotOpen: platform::Message(kCannotOpen); return false;
+    case ObjRead::Refused: platform::Message(kBadTopology); return false;
+    case ObjRead::Ok: break;
+    }
+    if (!objimport::PrepareMeshes(meshes)) {
+        meshes.clear();
+        platform::Message(kBadTopology);
+        return false;
+    }
+    return true;
+}
+
+// Adds each mesh as a part in the model colour of the 3D view, with its paint
+// (setAlpha as for ColourVertices), and takes centimetres as the unit and path
+// as the last imported file.
+void AddObjParts(CDrawDoc& doc, gomb::cvector<gomb::TMeshBase>& meshes, bool setAlpha, const std::string& path)
+{
+    DocToyView* view = doc.GetToyView();
+    const std::uint32_t colour = view ? view->ModelColour() : 0x33FFFF;
+    // Each mesh is copied once, into its place among the parts, and freed: a large
+    // file is never held twice over.
+    doc.m_model.subToys.reserve(unsigned(doc.m_model.size()) + meshes.size());
+    for (unsigned i = 0; i < meshes.size(); ++i) {
+        objimport::ColourVertices(meshes[int(i)], colour, setAlpha);
+        doc.m_model.subToys.push_back(gomb::XSubToy());
+        const int index = doc.m_model.size() - 1;
+        gomb::XSubToy& part = doc.m_model.subToys[index];
+        static_cast<gomb::TMeshBase&>(part.mesh3D) = meshes[int(i)];
+        meshes[int(i)] = gomb::TMeshBase();
+        part.color = colour;
+        part.id = doc.m_nextToyId++;
+        part.name = "Toy" + std::to_string(part.id);
+        InitSubToyTexPaint(doc, index, colour);
+    }
+    doc.m_unit = 0;
+    doc.SetChangedUnitName();
+    doc.m_importPath = path;
+}
+
+// Fits the whole model into the 3D view and redraws both views.
+void ShowWholeModel(CDrawDoc& doc)
+{
+    if (DocToyView* view = doc.GetToyView()) {
+        view->ZoomToModel();
+        view->Render();
+    }
+    if (DocFlatView* flat = doc.GetPatView())
+        flat->Render();
+}
+
+} // namespace
+
+bool CDrawDoc::ImportObj()
+{
+    platform::FileDialogRequest request;
+    request.save = false;
+    request.title = "输入";
+    request.defaultExt = "obj";
+    request.filter = "Obj Files (*.obj)|*.obj||";
+    request.fileMustExist = true;
+    request.overwritePrompt = false;
+    request.folder = StartFolder(m_importPath);
+    const std::optional<std::string> chosen = platform::AskFilePath(request);
+    if (!chosen || chosen->empty())
+        return false;
+    return ImportObj(*chosen);
+}
+
+bool CDrawDoc::ImportObj(const std::string& path)
+{
+    platform::WaitCursor wait;
+    if (projectpath::LowerExtension(path) != ".obj" || !IsNonEmptyFile(path)) {
+        platform::Message(kCannotOpen);
+        return false;
+    }
+    // Everything is read and checked before the project is replaced: a refused
+    // file leaves the open project as it was.
+    gomb::cvector<gomb::TMeshBase> meshes;
+    if (!ReadObjForModel(path, meshes))
+        return false;
+    if (meshes.size() == 0)
+        return false;
+    if (int(meshes.size()) > objimport::kMaxParts) {
+        platform::Message(kTooManyParts);
+        return false;
+    }
+
+    CSysManager* manager = CSysManager::GetInstance();
+    if (manager)
+        manager->CloseProject(false);
+    else
+        OnNewDocument();
+    m_undoRecords.clear();
+    m_nextToyId = 0;
+    if (manager)
+        manager->SetFilePath(path.substr(0, path.size() - 4));
+
+    AddObjParts(*this, meshes, false, path);
+
+    RecordBaseStep(false);
+    // The project exists only in memory until it is saved.
+    SetModify(true);
+    ShowWholeModel(*this);
+    return true;
+}
+
+bool CDrawDoc::AppendToy()
+{
+    platform::FileDialogRequest request;
+    request.save = false;
+    request.title = "增添";
+    request.defaultExt = "toy";
+    request.filter = "Toy Files (*.toy)|*.toy|Obj Files (*.obj)|*.obj||";
+    request.fileMustExist = true;
+    request.overwritePrompt = false;
+    request.folder = StartFolder(m_appendPath);
+    const std::optional<std::string> chosen = platform::AskFilePath(request);
+    if (!chosen || chosen->empty())
+        return false;
+    const std::string path = *chosen;
+
+    platform::WaitCursor wait;
+    const std::string ext = projectpath::LowerExtension(path);
+    if ((ext != ".obj" && ext != ".toy") || !IsNonEmptyFile(path)) {
+        platform::Message(kCannotOpen);
+        return false;
+    }
+    if (ext == ".toy") {
+        if (!AppendToy(path))
+            return false;
+        m_appendPath = path;
+        return true;
+    }
+
+    gomb::cvector<gomb::TMeshBase> meshes;
+    if (!ReadObjForModel(path, meshes) || meshes.size() == 0)
+        return false;
+    if (m_model.size() + int(meshes.size()) > objimport::kMaxParts) {
+        platform::Message(kTooManyParts);
+        return false;
+    }
+    const int first = m_model.size();
+    AddObjParts(*this, meshes, true, path);
+    RecordAppendStep(first);
+    ShowWholeModel(*this);
+    return true;
+}
+
+void CDrawDoc::RecordAppendStep(int firstNew)
+{
+    const unsigned n = unsigned(m_model.size());
+    gomb::cvector<bool> added(n, false);
+    for (unsigned i = unsigned(firstNew < 0 ? 0 : firstNew); i < n; ++i)
+        added[int(i)] = true;
+    m_undoRecords.clear();
+    gomb::XToyModelUndoRedoData* data = new gomb::XToyModelUndoRedoData;
+    SetToysUndoRedoData(data, added, added);
+    data->toolMode = -1;
+    m_undoRecords.push_back(data);
+    AddUndoRedoData();
+}
+
+bool CDrawDoc::AppendToy(const std::string& path)
+{
+    int version = 0;
+    if (!IsNonEmptyFile(path) || !ScanContainerVersion(path, version)) {
+        platform::Message(kCannotOpen);
+        return false;
+    }
+    CSysManager* manager = CSysManager::GetInstance();
+    std::string source = path;
+    if (version >= 11000) {
+        if (!manager || !manager->DecompressFile(path)) {
+            platform::Message(kCannotOpen);
+            return false;
+        }
+        source = manager->GetTempProjectPath();
+    }
+    ContainerHeader header;
+    if (!ReadContainerHeader(source, header))
+        return false;
+    if (!projectbody::EndsWithFileEnd(source))
+        return false;
+
+    gomb::CStreamFile in;
+    if (!in.open(source.c_str(), gomb::CStreamFile::modeRead))
+        return false;
+    const bool text = header.hasAscii && header.ascii != 0;
+    in.set_ascii(text);
+    gomb::Texture& swatches = FirstTexture();
+    const unsigned texturesBefore = TexPaint::SceneTextureCount(m_scene);
+    gomb::XToyModel added;
+    ProjectBodyValues values;
+    values.unit = m_unit;
+    values.texWidth = m_texWidth;
+    values.blockWidth = m_blockWidth;
+    bool ok = false;
+    try {
+        if (projectbody::SkipToBodyStart(in)) {
+            projectbody::ReadHooks hooks;
+            hooks.textureWidth = int(swatches.GetImage().Width());
+            const std::string extension = projectpath::LowerExtension(path);
+            hooks.readModel = [this, &added, version, extension, text](gomb::CStreamI& stream) {
+                return added.LoadToy(stream, m_scene, version, extension, !text);
+            };
+            ok = projectbody::ReadChunks(in, values, hooks);
+        }
+    } catch (const std::exception& e) {
+        cLog.PutLog(4, "CDrawDoc::AppendToy", e.what());
+        ok = false;
+    }
+    in.close();
+    // Nothing of a refused project stays: neither its parts nor its paint images.
+    if (!ok || added.size() == 0) {
+        TexPaint::DropSceneTextures(m_scene, texturesBefore);
+        return false;
+    }
+    if (m_model.size() + added.size() > objimport::kMaxParts) {
+        TexPaint::DropSceneTextures(m_scene, texturesBefore);
+        platform::Message(kTooManyParts);
+        return false;
+    }
+
+    // The project's colours join the palette; equal colours share one swatch.
+    const int before = int(m_palette.size());
+    gomb::cvector<int> map;
+    for (unsigned i = 0; i < values.palette.size(); ++i) {
+        const std::uint32_t c = std::uint32_t(values.palette[int(i)]);
+        gomb::cvector<int> known;
+        for (int j = 0; j < before; ++j)
+            known.push_back(m_palette[j]);
+        int at = palette::FindColor(known, c);
+        if (at < 0)
+            at = palette::AddColor(m_palette, c, swatches, m_texWidth, m_blockWidth);
+        map.push_back(at < 0 ? 0 : at);
+    }
+
+    if (m_pToyView)
+        m_pToyView->ResetInteractionState();
+    const int first = m_model.size();
+    for (int i = 0; i < added.size(); ++i) {
+        gomb::XSubToy part = added.subToys[i];
+        // Links between the appended parts move with them.
+        if (part.fatherIdx >= 0)
+            part.fatherIdx += first;
+        for (unsigned k = 0; k < part.sonIdx.size(); ++k)
+            part.sonIdx[int(k)] += first;
+        part.id = m_nextToyId++;
+        part.name = "Toy" + std::to_string(part.id);
+        for (int k = 0; k < 4; ++k)
+            part.bufferIds[k] = 0;
+        part.buffersReady = false;
+        m_model.subToys.push_back(part);
+        const int index = m_model.size() - 1;
+        TexPaint& paint = m_model.subToys[index].mesh3D.GetTexPaint();
+        if (paint.nImage == 0)
+            InitSubToyTexPaint(*this, index, m_model.subToys[index].color);
+        else
+            objimport::MovePlainFacesToSwatches(paint, map, m_texWidth, m_blockWidth);
+    }
+    RecordAppendStep(first);
+    if (m_pToyView)
+        m_pToyView->Render();
+    if (m_pPatView)
+        m_pPatView->Render();
+    return true;
+}
+
+void CDrawDoc::OnFileExport()
+{
+    if (m_model.size() == 0)
+        return;
+    platform::FileDialogRequest request;
+    request.save = true;
+    request.defaultExt = "obj";
+    request.filter = "Obj Files (*.obj)|*.obj||";
+    request.overwritePrompt = true;
+    request.folder = StartFolder(m_exportPath);
+    const std::optional<std::string> chosen = platform::AskFilePath(request);
+    if (!chosen || chosen->empty())
+        return;
+    if (SaveObj(*chosen))
+        m_exportPath = *chosen;
+}

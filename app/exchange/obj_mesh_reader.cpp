@@ -1,0 +1,272 @@
+#include "app/exchange/obj_mesh_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "kernel/geometry/polygon_ear_clip.h"
+#include "kernel/mesh/mesh_base.h"
+
+namespace objreader {
+
+namespace {
+
+// The lines of a file, read in blocks, or of bytes in memory, each without its
+// line end. A line that spans two blocks is put together in a string of its own.
+class Lines {
+public:
+    explicit Lines(std::FILE* file) : m_file(file), m_block(1 << 16) {}
+    Lines(const char* data, std::size_t size) : m_data(data), m_size(size) {}
+
+    bool Next(std::string_view& line)
+    {
+        if (!m_file) {
+            if (m_pos >= m_size)
+                return false;
+            const char* start = m_data + m_pos;
+            const void* end = std::memchr(start, '\n', m_size - m_pos);
+            const std::size_t len = end ? std::size_t(static_cast<const char*>(end) - start) : m_size - m_pos;
+            m_pos += len + 1;
+            line = std::string_view(start, len);
+            return true;
+        }
+        m_joined.clear();
+        bool any = false;
+        for (;;) {
+            if (m_pos >= m_size) {
+                m_size = std::fread(m_block.data(), 1, m_block.size(), m_file);
+                m_pos = 0;
+                if (m_size == 0) {
+                    line = m_joined;
+                    return any;
+                }
+            }
+            any = true;
+            const char* start = m_block.data() + m_pos;
+            const void* end = std::memchr(start, '\n', m_size - m_pos);
+            if (!end) {
+                m_joined.append(start, m_size - m_pos);
+                m_pos = m_size;
+                continue;
+            }
+            const std::size_t len = std::size_t(static_cast<const char*>(end) - start);
+            m_pos += len + 1;
+            if (m_joined.empty()) {
+                line = std::string_view(start, len);
+            } else {
+                m_joined.append(start, len);
+                line = m_joined;
+            }
+            return true;
+        }
+    }
+
+private:
+    std::FILE* m_file = nullptr;
+    std::vector<char> m_block;
+    std::string m_joined;
+    const char* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_pos = 0;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The next blank-separated word of rest, taken off its front; empty at the end.
+std::string_view NextWord(std::string_view& rest)
+{
+    std::size_t a = 0;
+    while (a < rest.size() && IsBlank(rest[a]))
+        ++a;
+    std::size_t b = a;
+    while (b < rest.size() && !IsBlank(rest[b]))
+        ++b;
+    const std::string_view word = rest.substr(a, b - a);
+    rest.remove_prefix(b);
+    return word;
+}
+
+// A finite decimal number filling the whole word (from_chars ignores the
+// process's locale and takes no plus sign of its own).
+bool ReadDouble(std::string_view word, double& v)
+{
+    if (!word.empty() && word[0] == '+') {
+        word.remove_prefix(1);
+        if (!word.empty() && word[0] == '-')
+            return false;
+    }
+    const char* end = word.data() + word.size();
+    const std::from_chars_result r = std::from_chars(word.data(), end, v, std::chars_format::general);
+    return r.ec == std::errc() && r.ptr == end && std::isfinite(v);
+}
+
+// A plain decimal int filling the whole word, with an optional sign.
+bool ReadInt(std::string_view word, int& v)
+{
+    if (!word.empty() && word[0] == '+') {
+        word.remove_prefix(1);
+        if (!word.empty() && word[0] == '-')
+            return false;
+    }
+    if (word.empty() || word.size() > 11)
+        return false;
+    const char* end = word.data() + word.size();
+    const std::from_chars_result r = std::from_chars(word.data(), end, v);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+class Parser {
+public:
+    explicit Parser(Content& content) : m_c(content) {}
+
+    bool Run(Lines& lines)
+    {
+        std::string_view line;
+        bool first = true;
+        while (lines.Next(line)) {
+            if (first && line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+                line.remove_prefix(3);
+            first = false;
+            if (!OnLine(line))
+                return false;
+        }
+        EndGroup();
+        return true;
+    }
+
+private:
+    bool OnLine(std::string_view line)
+    {
+        const std::size_t hash = line.find('#');
+        if (hash != std::string_view::npos)
+            line = line.substr(0, hash);
+        const std::string_view key = NextWord(line);
+        if (key == "v")
+            return OnPoint(line);
+        if (key == "f")
+            return OnFace(line);
+        if (key == "g" || key == "o")
+            EndGroup();
+        return true;
+    }
+
+    bool OnPoint(std::string_view rest)
+    {
+        gomb::Pnt3 p;
+        if (!ReadDouble(NextWord(rest), p.x) || !ReadDouble(NextWord(rest), p.y) || !ReadDouble(NextWord(rest), p.z))
+            return false;
+        if (int(m_c.points.size()) >= kObjPointsMax)
+            return false;
+        m_c.points.push_back(p);
+        return true;
+    }
+
+    bool OnFace(std::string_view rest)
+    {
+        const long long known = (long long)m_c.points.size();
+        if ((long long)m_seen.size() < known)
+            m_seen.resize(std::size_t(known), 0);
+        ++m_face;
+        m_corners.clear();
+        // A face of k corners makes k - 2 triangles: the cap bounds the corners too.
+        const long long room = (long long)kObjTrianglesMax - (long long)m_c.triangles.size() + 2;
+        for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
+            int v = 0;
+            if (!ReadInt(word.substr(0, word.find('/')), v) || v == 0)
+                return false;
+            const long long at = v > 0 ? (long long)v - 1 : known + v;
+            if (at < 0 || at >= known)
+                return false;
+            unsigned& seen = m_seen[std::size_t(at)];
+            if (seen == m_face)
+                continue; // the face names this point already
+            seen = m_face;
+            if ((long long)m_corners.size() >= room)
+                return false;
+            m_corners.push_back(int(at));
+        }
+        if (m_corners.size() < 3)
+            return true;
+        if (m_corners.size() == 3) {
+            m_c.triangles.push_back(gomb::IntVec3(m_corners[0], m_corners[1], m_corners[2]));
+            return true;
+        }
+        m_polygon.clear();
+        for (int c : m_corners)
+            m_polygon.push_back(m_c.points[std::size_t(c)]);
+        m_cut.clear();
+        if (!EarClipPolygon(m_polygon, m_cut, m_earTests))
+            return false;
+        for (const std::array<int, 3>& t : m_cut)
+            m_c.triangles.push_back(gomb::IntVec3(m_corners[std::size_t(t[0])], m_corners[std::size_t(t[1])],
+                m_corners[std::size_t(t[2])]));
+        return true;
+    }
+
+    void EndGroup()
+    {
+        const std::size_t start = m_c.groupEnds.empty() ? 0 : m_c.groupEnds.back();
+        if (m_c.triangles.size() > start)
+            m_c.groupEnds.push_back(m_c.triangles.size());
+    }
+
+    Content& m_c;
+    // The face each point was last named by, to drop repeated corners.
+    std::vector<unsigned> m_seen;
+    unsigned m_face = 0;
+    std::vector<int> m_corners;
+    std::vector<gomb::Pnt3> m_polygon;
+    std::vector<std::array<int, 3>> m_cut;
+    long long m_earTests = kObjEarTestsMax;
+};
+
+} // namespace
+
+bool Parse(std::FILE* file, Content& content)
+{
+    Lines lines(file);
+    return Parser(content).Run(lines);
+}
+
+bool Parse(const char* data, std::size_t size, Content& content)
+{
+    Lines lines(data, size);
+    return Parser(content).Run(lines);
+}
+
+void BuildGroupMeshes(const Content& content, gomb::cvector<gomb::TMeshBase>& meshes)
+{
+    meshes.clear();
+    meshes.resize(unsigned(content.groupEnds.size()));
+    std::vector<int> local(content.points.size(), -1);
+    std::vector<int> used;
+    std::size_t start = 0;
+    for (std::size_t g = 0; g < content.groupEnds.size(); ++g) {
+        const std::size_t end = content.groupEnds[g];
+        used.clear();
+        for (std::size_t t = start; t < end; ++t)
+            for (int k = 0; k < 3; ++k)
+                used.push_back(content.triangles[t][k]);
+        std::sort(used.begin(), used.end());
+        used.erase(std::unique(used.begin(), used.end()), used.end());
+        gomb::TMeshBase& mesh = meshes[int(g)];
+        mesh.SetVNum(int(used.size()));
+        for (std::size_t i = 0; i < used.size(); ++i) {
+            local[std::size_t(used[i])] = int(i);
+            mesh.GetV(int(i)).Pos() = content.points[std::size_t(used[i])];
+        }
+        mesh.SetFNum(int(end - start));
+        for (std::size_t t = start; t < end; ++t) {
+            const gomb::IntVec3& tri = content.triangles[t];
+            mesh.GetF(int(t - start)).SetIndex(local[std::size_t(tri.x)], local[std::size_t(tri.y)],
+                local[std::size_t(tri.z)]);
+        }
+        start = end;
+    }
+}
+
+} // namespace objreader

@@ -1,0 +1,26 @@
+#pragma once
+// What the document passes on to the exchange with files, the room above the
+// model. The services' project manager asks the document to import an OBJ file
+// and to write its selected parts into a part library, and only the exchange
+// knows those formats. The exchange library installs its handlers as it is loaded
+// (exchange_registration.cpp); without them the document refuses both requests.
+#include <functional>
+#include <string>
+
+class CDrawDoc;
+namespace gomb {
+class CStreamFile;
+}
+
+struct DocExchange {
+    // Replaces the project with the groups of the OBJ file at path.
+    std::function<bool(CDrawDoc&, const std::string& path)> importObj;
+    // The same after asking the user for the file.
+    std::function<bool(CDrawDoc&)> askImportObj;
+    // Writes the part-library records of the selected parts.
+    std::function<bool(CDrawDoc&, gomb::CStreamFile&)> writeLibraryRecords;
+};
+
+// Replaces the handlers of every document.
+void SetDocExchange(DocExchange exchange);
+const DocExchange& GetDocExchange();

@@ -1,0 +1,279 @@
+#pragma once
+// CDrawDoc: the one document of the program. It owns the toy model, the scene
+// whose textures hold the painted images and the palette swatches, the paint
+// palette, the undo history and the settings the user sees as unit, grid size and
+// last-used folders. The project manager drives it through its CBaseOperation
+// slots; it writes and reads the project body of ".toy" files.
+//
+// Plain C++: the windows around it are reached through the small interfaces of
+// doc_views.h and doc_tool.h, any of which may be absent.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/model/project_body.h"
+#include "app/model/undo_history.h"
+#include "foundation/ctrl_entity.h"
+#include "foundation/cvector.h"
+#include "foundation/matrix.h"
+#include "foundation/pixel_image.h"
+#include "foundation/points.h"
+#include "foundation/scene.h"
+#include "kernel/shape/xtoymodel.h"
+#include "services/base_operation.h"
+
+namespace gomb {
+class CStreamFile;
+class CStreamI;
+class CStreamO;
+class PixelImage;
+class TMesh;
+class TMeshBase;
+class TNode;
+class XToyModelUndoRedoData;
+}
+
+class DocFlatView;
+class DocFrame;
+class DocToyView;
+class ModelSnapshotAccess;
+
+// The undo list's view of the model snapshots this document records.
+std::unique_ptr<ModelSnapshotAccess> NewModelSnapshotAccess();
+
+class CDrawDoc : public CBaseOperation {
+public:
+    // Reads the settings, hands unit and grid to the project manager and registers
+    // as its document operations.
+    CDrawDoc();
+    // Frees the undo steps, writes the settings back, releases the resources and
+    // unregisters from the project manager.
+    ~CDrawDoc() override;
+    CDrawDoc(const CDrawDoc&) = delete;
+    CDrawDoc& operator=(const CDrawDoc&) = delete;
+
+    // ---- the windows around the document (any may be null)
+    void SetViews(DocToyView* toyView, DocFlatView* flatView);
+    void SetFrame(DocFrame* frame) { m_pFrame = frame; }
+    DocToyView* GetToyView() const { return m_pToyView; }
+    DocFlatView* GetPatView() const { return m_pPatView; }
+    DocFrame* GetFrame() const { return m_pFrame; }
+    bool IsToyViewActive() const;
+    bool IsPatViewActive() const;
+    // 0 or 1 while one pane is hidden, 2 while both are shown (2 without a frame).
+    int SplitWindowMode() const;
+    // Resets the 3D view for a new model.
+    void FileNewIn3DOpen(bool unused = false);
+
+    // ---- CBaseOperation slots
+    bool NewProject() override;
+    bool OnOpenFileV1000(std::string& folder, std::string& fileName, int version) override;
+    bool OnSaveProject(gomb::CStreamFile& file) override;
+    bool OnCloseProject(std::string& folder, std::string& fileName) override;
+    bool IsNeedSave() override { return m_modified; }
+    bool IsNeedSaveAs() override { return m_modified; }
+    bool CleanResource() override;
+    // Writes the part-library records of the selected parts: passed on to the
+    // exchange (doc_exchange.h), which calls WriteLibraryRecords.
+    bool AddToToyLib(gomb::CStreamFile& stream) override;
+    bool WriteLibraryRecords(gomb::CStreamFile& stream); // draw_doc_library.cpp
+
+    // ---- settings and units
+    void ReadSettings();
+    void SaveSettings();
+    double GetGridSize() const { return m_gridSize; }
+    double& GetPickRange() { return m_pickRange; }
+    void SetChangedUnitName();
+    static double RatioBetweenUnits(int a, int b);
+    static double RatioBetweenAUnitToMeter(int unit);
+    // Unit, precision and grid back from the project manager.
+    void InitialUnitSetting();
+    // Refreshes after the user changed the unit or the grid size.
+    void OnSetUnit();
+    void OnSetGridsize();
+    // The user's choice of unit (0 cm, 1 mm, 2 inch), decimals (1 to 4) and grid
+    // size (in that unit): the document and the project manager take the values,
+    // then OnSetUnit runs when the unit or the decimals changed and OnSetGridsize
+    // when the grid did. Values outside their range are refused (false, nothing
+    // changed).
+    bool SetUnitAndGrid(int unit, int precision, double gridSize);
+
+    // ---- model operations
+    // Removes a part and records one undo step; false for an index outside the parts.
+    bool DeleteOneModel(int index);
+    void ShowHideOneModel(int index, bool show);
+    // Edits of the model tree (draw_doc_tree.cpp). Each change is one undo step
+    // and is drawn; false, changing and recording nothing, for an index outside
+    // the parts, a refused name or link, or nothing to change.
+    bool RenameOneModel(int index, const std::string& name);
+    bool SetOneModelShown(int index, bool show);
+    // parent -1 hangs the part at the root; a parent that is the part itself or
+    // one of its descendants is refused.
+    bool ReparentOneModel(int index, int parent);
+    void ChangeModelNorm(gomb::TMeshBase&) {}
+    // Centres the mesh and scales it to fit the 3D view; a mesh without extent in
+    // x or y is left as it is.
+    void SetMeshScale(gomb::TMeshBase& mesh, bool unused = false);
+    void SetMeshScaleForOpenFile(gomb::TMeshBase& mesh, int, bool);
+    // The palette index of a colour (0xFFRRGGBB), adding it with its swatch when new
+    // (the scene's first texture is created when missing).
+    int AddTexPaintColor(std::uint32_t colour);
+
+    // ---- enabled state of the document's commands
+    bool CanExport() const { return m_model.size() > 0; }
+    bool CanAppend() const { return m_model.size() > 0; }
+    bool CanAddToyToLib() const { return m_model.size() > 0 && m_model.selIdx.size() > 0; }
+    bool CanOpenToyLib() const;
+
+    // ---- projects
+    bool OnNewDocument();
+    // The title of the document window, set by OnNewDocument.
+    static constexpr const char* kDocumentTitle = "Quillon";
+    const std::string& GetTitle() const { return m_title; }
+    void SetTitle(const std::string& title) { m_title = title; }
+    // Command New: asks, then starts an empty project.
+    void OnFileNew();
+    // Command Open.
+    void OnToyFileOpen();
+    void OnToyFileOpenImpl();
+    bool FileOperation();
+    // Command Save.
+    bool SaveProject();
+    // Command Save as.
+    bool FileSaveAs();
+    bool FileSaveAs(gomb::TNode& node, int viewIndex, double halfWidth);
+    void UpdateOnLoading();
+    // Writes the chunks after "TYDATA"; false, writing nothing, without a part.
+    bool SaveToy(gomb::CStreamO& out, gomb::TNode& node, int viewIndex, double halfWidth);
+    // Reads the body of m_openPath (or of the manager's plain copy).
+    bool LoadToy(gomb::TNode& node, int& viewIndex, double& halfWidth, int version);
+
+    // ---- part library (draw_doc_library.cpp)
+    // Turns the library at path into its readable copy: path and version as
+    // LoadToyLib takes them (see CSysManager::DecompressToyLib).
+    void DecompressToyLib(std::string& path, int& version);
+    // Appends the meshes of a readable library as new parts, each library face
+    // in its colour, the library's box centre moved to point (or the origin when
+    // useOrigin) plus the model's extent toward the viewer; records one undo step
+    // and sets the unit to "cm". False, with no part added, for a file that
+    // cannot be opened or whose records or meshes are refused (see partlib).
+    // Shows no message.
+    bool LoadToyLib(std::string path, int version, gomb::Pnt3 point, bool useOrigin);
+    // Command Save part library: asks for a ".tob" name and writes the selected parts.
+    void OnAddToyToLib();
+    // Command Open part library: asks for a ".tob" file and adds its parts.
+    void OnOpenToyLib();
+
+    // ---- background picture and snapshots (draw_doc_picture.cpp)
+    // Command Load picture: asks for a picture file, then LoadBGPicture.
+    void OnSetBGPicture();
+    // Reads the picture, places it in the middle of the 3D view and shows it;
+    // false (with "不能打开这种格式的图片文件！") for a file it cannot read, and
+    // then nothing of the picture changes.
+    bool LoadBGPicture(const std::string& path);
+    // Command Save snapshot: asks for a name, then SaveSnapShot.
+    void OnToySnapShotSave();
+    // Writes the 3D view's frame as a picture by the extension (".bmp", ".png",
+    // ".jpg", ".tga"), top row first; false when nothing was written.
+    bool SaveSnapShot(const std::string& path);
+
+    // ---- OBJ exchange (model_export.cpp, obj_import.cpp)
+    // Exports the selected parts (all parts when none is selected) to path with the
+    // material file and the texture atlas beside it; "保存文件失败！" on failure.
+    bool SaveObj(const std::string& path);
+    // Fills the atlas cells and texture coordinates of one mesh (cell side n);
+    // nextCell advances by the mesh's painted faces, firstFace by its faces.
+    bool SaveObjTexImage(gomb::TMesh& mesh, gomb::PixelImage& atlas, gomb::cvector<gomb::Pnt2>& uv,
+        int& firstFace, int& nextCell, int n);
+    // Command Export: asks for the path, then SaveObj.
+    void OnFileExport();
+    // Replaces the project with the groups of an OBJ file, read and checked first:
+    // the project stays as it was when the file is refused.
+    // Passed on to the exchange (doc_exchange.h), which calls ImportObj.
+    bool ImportFile(std::string path) override;
+    bool ImportFile() override;
+    bool ImportObj(const std::string& path); // obj_import.cpp
+    bool ImportObj(); // asks for the path first
+    // Adds the parts of an OBJ file or of another project (asked for), or of the
+    // project at path, as one undo step.
+    bool AppendToy();
+    bool AppendToy(const std::string& path);
+
+    // ---- undo and redo
+    void AddUndoRedoData();
+    bool IsCanUnDo() const { return m_history.CanUndo(); }
+    bool IsCanReDo() const { return m_history.CanRedo(); }
+    void Undo();
+    void Redo();
+    void SetToysUndoRedoData(gomb::XToyModelUndoRedoData* data, gomb::cvector<bool> meshFlags,
+        gomb::cvector<bool> paintFlags);
+    void SetToysChangeUndoRedoData(gomb::XToyModelUndoRedoData* data, gomb::cvector<bool> meshFlags);
+    void SetToysPaintUndoRedoData(gomb::XToyModelUndoRedoData* data, gomb::cvector<bool> paintFlags);
+    void RecoverToyFromUndoRedoData(const gomb::XToyModelUndoRedoData* data, int record, int part);
+    void RecoverPaintFromUndoRedoData(const gomb::XToyModelUndoRedoData* data, int record, int part);
+    const UndoHistory& History() const { return m_history; }
+    int UndoIndex() const { return m_history.Index(); }
+    int UndoStepCount() const { return m_history.Count(); }
+
+    // ---- state
+    DocFrame* m_pFrame = nullptr;
+    gomb::TScene m_scene;
+    double m_pickRange = 10.0;
+    std::string m_openingPath;
+    bool m_askOpenFile = true;
+    gomb::XToyModel m_model;
+    int m_nextToyId = 0;
+    int m_texWidth = 512;
+    int m_blockWidth = 16;
+    gomb::cvector<int> m_palette;
+    gomb::CtrlEntPtrArray m_undoRecords;
+    double m_modelScale = 1.0;
+    gomb::Pnt3 m_viewCorner0;
+    gomb::Pnt3 m_viewCorner1;
+    gomb::MatX4 m_loadedLocal = gomb::MatX4::IdentityMatrix;
+    gomb::MatX4 m_loadedGlobal = gomb::MatX4::IdentityMatrix;
+    double m_loadedHalfWidth = 500.0;
+    double m_unitsPerCm = 1.0;
+    gomb::cvector<gomb::Pnt3> m_fitCenters;
+    gomb::cvector<double> m_fitScales;
+    std::string m_openPath;
+    std::string m_savePath;
+    std::string m_importPath;
+    std::string m_appendPath;
+    std::string m_exportPath;
+    int m_bgTexture = -1;
+    int m_mapTexture = -1;
+    // The background picture at full size and the file it came from.
+    gomb::PixelImage m_bgImage;
+    std::string m_bgPath;
+    // Texts of a library's company and author records; nothing sets them.
+    std::string m_libCompany;
+    std::string m_libAuthor;
+
+private:
+    // Frees the steps and records one step of the whole model, with the view when
+    // withView (a new project) and without it (an opened one).
+    void RecordBaseStep(bool withView);
+    // Records one step of the model with the given mesh flags and no paint.
+    void RecordModelChange(const gomb::cvector<bool>& meshFlags, int mode);
+    // Records the parts from firstNew on, just appended, as one step.
+    void RecordAppendStep(int firstNew);
+    // Restores the state of the step that became current.
+    void RestoreCurrentStep(bool undo);
+    void RestoreModelSnapshot(const gomb::XToyModelUndoRedoData& data, bool undo);
+    // The first scene texture, created (white) when the scene has none.
+    gomb::Texture& FirstTexture();
+    void PaintPaletteSwatches(ProjectBodyValues& values);
+    bool ReadModelBlock(gomb::CStreamI& in, int version, const std::string& extension, bool binary);
+    bool WriteModelBlock(gomb::CStreamO& out);
+    // The refresh common to a change of unit and of grid size.
+    void RefreshAfterSettingChange();
+    // The mode the current tool records with: the free-hand tool's sub-mode, else -1.
+    int CurrentToolMode() const;
+
+    DocToyView* m_pToyView = nullptr;
+    DocFlatView* m_pPatView = nullptr;
+    std::string m_title;
+    std::unique_ptr<ModelSnapshotAccess> m_snapshotAccess;
+    UndoHistory m_history;
+};

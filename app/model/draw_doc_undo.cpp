@@ -1,0 +1,285 @@
+// The document's side of undo and redo: recording model snapshots and putting the
+// state of a step back into the model, the view and the tool.
+#include "app/model/draw_doc.h"
+
+#include "app/model/doc_tool.h"
+#include "app/model/doc_views.h"
+#include "app/model/model_snapshot_access.h"
+#include "kernel/shape/toy_records.h"
+#include "kernel/shape/undo_snapshots.h"
+
+namespace {
+
+using gomb::XSubToyUndoRedoData;
+using gomb::XToyModelUndoRedoData;
+
+const XToyModelUndoRedoData& Model(const gomb::CtrlEntity& e)
+{
+    return static_cast<const XToyModelUndoRedoData&>(e);
+}
+
+XToyModelUndoRedoData& Model(gomb::CtrlEntity& e)
+{
+    return static_cast<XToyModelUndoRedoData&>(e);
+}
+
+bool FlagAt(const gomb::cvector<bool>& flags, int i)
+{
+    return i >= 0 && i < int(flags.size()) && flags[i];
+}
+
+void SetFlagAt(gomb::cvector<bool>& flags, int i)
+{
+    if (int(flags.size()) <= i)
+        flags.resize(unsigned(i + 1), false);
+    flags[i] = true;
+}
+
+// A list of n flags taken from flags: missing entries are false, extra ones dropped.
+gomb::cvector<bool> FlagsFor(const gomb::cvector<bool>& flags, int n)
+{
+    gomb::cvector<bool> out(unsigned(n), false);
+    for (int i = 0; i < n; ++i)
+        out[i] = FlagAt(flags, i);
+    return out;
+}
+
+class ToyModelSnapshotAccess : public ModelSnapshotAccess {
+public:
+    int RecordCount(const gomb::CtrlEntity& s) const override { return int(Model(s).toySnaps.size()); }
+    int PartId(const gomb::CtrlEntity& s, int r) const override { return Model(s).toySnaps[r].toyId; }
+    bool MeshFlag(const gomb::CtrlEntity& s, int r) const override { return FlagAt(Model(s).meshFlags, r); }
+    bool PaintFlag(const gomb::CtrlEntity& s, int r) const override { return FlagAt(Model(s).paintFlags, r); }
+    int PaintImageCount(const gomb::CtrlEntity& s, int r) const override
+    {
+        return Model(s).toySnaps[r].paintSnap.imageCount;
+    }
+    // Only the meshes travel: the newer record's name, colour, spline and links are
+    // what its own step recorded and stay.
+    void TakeMesh(gomb::CtrlEntity& t, int r, const gomb::CtrlEntity& s, int sr) const override
+    {
+        XSubToyUndoRedoData& to = Model(t).toySnaps[r];
+        const XSubToyUndoRedoData& from = Model(s).toySnaps[sr];
+        to.meshSnap = from.meshSnap;
+        to.extraSnaps = from.extraSnaps;
+        to.fineMesh2D = from.fineMesh2D;
+        to.coarseMesh2D = from.coarseMesh2D;
+        to.axisLines = from.axisLines;
+        to.vertAxisType = from.vertAxisType;
+        SetFlagAt(Model(t).meshFlags, r);
+    }
+    void TakePaint(gomb::CtrlEntity& t, int r, const gomb::CtrlEntity& s, int sr) const override
+    {
+        Model(t).toySnaps[r].paintSnap = Model(s).toySnaps[sr].paintSnap;
+        SetFlagAt(Model(t).paintFlags, r);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<ModelSnapshotAccess> NewModelSnapshotAccess()
+{
+    return std::make_unique<ToyModelSnapshotAccess>();
+}
+
+int CDrawDoc::CurrentToolMode() const
+{
+    DocTool* tool = m_pToyView ? m_pToyView->CurrentTool() : nullptr;
+    DocFreeHandTool* freeHand = tool ? tool->AsFreeHand() : nullptr;
+    return freeHand ? freeHand->GetSubMode() : -1;
+}
+
+// ------------------------------------------------------------------ recording
+
+void CDrawDoc::SetToysUndoRedoData(XToyModelUndoRedoData* data, gomb::cvector<bool> meshFlags,
+    gomb::cvector<bool> paintFlags)
+{
+    if (!data)
+        return;
+    const int n = m_model.size();
+    data->Record(m_model, FlagsFor(meshFlags, n), FlagsFor(paintFlags, n), m_scene);
+}
+
+void CDrawDoc::SetToysChangeUndoRedoData(XToyModelUndoRedoData* data, gomb::cvector<bool> meshFlags)
+{
+    SetToysUndoRedoData(data, meshFlags, gomb::cvector<bool>(unsigned(meshFlags.size()), false));
+}
+
+void CDrawDoc::SetToysPaintUndoRedoData(XToyModelUndoRedoData* data, gomb::cvector<bool> paintFlags)
+{
+    SetToysUndoRedoData(data, gomb::cvector<bool>(unsigned(paintFlags.size()), false), paintFlags);
+}
+
+void CDrawDoc::RecordBaseStep(bool withView)
+{
+    m_history.Reset(0);
+    m_undoRecords.clear();
+    // A new project starts in the mode its tool is in (drawing an outline): undoing
+    // back to it must leave that mode, so that the next stroke draws again. An
+    // opened project starts in selection.
+    int mode = -1;
+    if (withView && m_pToyView) {
+        DocTool* tool = m_pToyView->CurrentTool();
+        if (DocFreeHandTool* freeHand = tool ? tool->AsFreeHand() : nullptr)
+            mode = freeHand->GetSubMode();
+    }
+    if (withView && m_pToyView) {
+        gomb::XViewDirUndoRedoData* view = new gomb::XViewDirUndoRedoData;
+        view->sceneNode = m_pToyView->SceneNode();
+        view->viewNode = m_pToyView->OrientNode();
+        view->toolMode = mode;
+        m_undoRecords.push_back(view);
+    }
+    XToyModelUndoRedoData* model = new XToyModelUndoRedoData;
+    const unsigned n = unsigned(m_model.size());
+    SetToysUndoRedoData(model, gomb::cvector<bool>(n, true), gomb::cvector<bool>(n, true));
+    model->toolMode = mode;
+    m_undoRecords.push_back(model);
+    // The step takes the snapshot itself: an opened model is copied once, not twice.
+    m_history.Adopt(m_undoRecords);
+    // The base step is the state of a new or opened project, not a change of it.
+    ClearModify();
+}
+
+void CDrawDoc::RecordModelChange(const gomb::cvector<bool>& meshFlags, int mode)
+{
+    m_undoRecords.clear();
+    XToyModelUndoRedoData* model = new XToyModelUndoRedoData;
+    SetToysChangeUndoRedoData(model, meshFlags);
+    model->toolMode = mode;
+    m_undoRecords.push_back(model);
+    AddUndoRedoData();
+}
+
+// ------------------------------------------------------------------ restoring
+
+void CDrawDoc::RecoverToyFromUndoRedoData(const XToyModelUndoRedoData* data, int record, int part)
+{
+    if (!data || record < 0 || record >= int(data->toySnaps.size()) || part < 0 || part >= m_model.size())
+        return;
+    const XSubToyUndoRedoData& r = data->toySnaps[record];
+    gomb::XSubToy& p = m_model.subToys[part];
+    for (int k = 0; k < 4; ++k)
+        p.bufferIds[k] = r.bufferIds[k];
+    p.buffersReady = false;
+    p.mesh3D.AverageELenValid = false;
+    r.meshSnap.Restore(p.mesh3D);
+    p.extraMeshes.resize(r.extraSnaps.size());
+    for (int k = 0; k < int(r.extraSnaps.size()); ++k)
+        r.extraSnaps[k].Restore(p.extraMeshes[k]);
+    // The flat triangulations and the axis lines that index them belong to the mesh.
+    p.fineMesh2D = r.fineMesh2D;
+    p.coarseMesh2D = r.coarseMesh2D;
+    p.axisLines = r.axisLines;
+    p.vertAxisType = r.vertAxisType;
+    p.meshChanged = true;
+}
+
+void CDrawDoc::RecoverPaintFromUndoRedoData(const XToyModelUndoRedoData* data, int record, int part)
+{
+    if (!data || record < 0 || record >= int(data->toySnaps.size()) || part < 0 || part >= m_model.size())
+        return;
+    data->toySnaps[record].paintSnap.Restore(m_model.subToys[part].mesh3D, m_scene);
+    m_model.subToys[part].meshChanged = true;
+}
+
+void CDrawDoc::RestoreModelSnapshot(const XToyModelUndoRedoData& data, bool undo)
+{
+    const int n = int(data.toySnaps.size());
+    // Each part keeps what the snapshot does not hold (working data of the
+    // tools): the part with the same id is the starting point, a part that
+    // comes back starts fresh.
+    gomb::cvector<gomb::XSubToy> parts;
+    parts.reserve(unsigned(n));
+    for (int i = 0; i < n; ++i) {
+        const int at = m_model.GetToyIdxBasedonToyID(data.toySnaps[i].toyId);
+        parts.push_back(at >= 0 ? m_model.subToys[at] : gomb::XSubToy());
+    }
+    m_model.subToys = parts;
+    const int searchFrom = undo ? m_history.Index() : m_history.Index() - 1;
+    for (int i = 0; i < n; ++i) {
+        const XSubToyUndoRedoData& r = data.toySnaps[i];
+        // Identity, surface spline and the part's place in the tree.
+        r.Restore(m_model.subToys[i], false, false, m_scene);
+        const gomb::CtrlEntity* source = nullptr;
+        int record = -1;
+        if (FlagAt(data.meshFlags, i))
+            RecoverToyFromUndoRedoData(&data, i, i);
+        else if (m_history.FindRecord(searchFrom, r.toyId, false, source, record))
+            RecoverToyFromUndoRedoData(&Model(*source), record, i);
+        else
+            m_model.subToys[i].mesh3D.clear();
+        if (FlagAt(data.paintFlags, i))
+            RecoverPaintFromUndoRedoData(&data, i, i);
+        else if (m_history.FindRecord(searchFrom, r.toyId, true, source, record))
+            RecoverPaintFromUndoRedoData(&Model(*source), record, i);
+    }
+    gomb::RepairPartLinks(m_model.subToys);
+
+    if (m_pToyView) {
+        DocModelTree* tree = m_pToyView->ModelTree();
+        if (tree && tree->IsShown()) {
+            m_model.selIdx.clear();
+            tree->UpdateModelTree();
+        }
+        DocTool* tool = m_pToyView->CurrentTool();
+        if (DocFreeHandTool* freeHand = tool ? tool->AsFreeHand() : nullptr)
+            freeHand->SetSubMode(data.toolMode);
+    }
+    if (m_pFrame)
+        if (DocColorBar* bar = m_pFrame->ColorBar())
+            bar->SetToolButtonStates(data.toolMode == 22, data.toolMode == 23, data.toolMode == 24,
+                data.toolMode == 25);
+}
+
+void CDrawDoc::RestoreCurrentStep(bool undo)
+{
+    m_undoRecords = m_history.Step(m_history.Index());
+    for (unsigned a = 0; a < m_undoRecords.size(); ++a) {
+        const gomb::CtrlEntity* e = m_undoRecords[int(a)];
+        if (!e)
+            continue;
+        switch (e->ClassID()) {
+        case gomb::classid::XToyModelUndoRedoData:
+            RestoreModelSnapshot(Model(*e), undo);
+            break;
+        case gomb::classid::XSketchUndoRedoData: {
+            DocTool* tool = m_pToyView ? m_pToyView->CurrentTool() : nullptr;
+            DocFreeHandTool* freeHand = tool ? tool->AsFreeHand() : nullptr;
+            if (!freeHand)
+                break;
+            const auto& sketch = static_cast<const gomb::XSketchUndoRedoData&>(*e);
+            freeHand->SetSketch(sketch.sketch, sketch.sketchIndex);
+            freeHand->SetSketchShown(false);
+            freeHand->RebuildSketchPolyLines();
+            freeHand->SetSubMode(sketch.toolMode);
+            freeHand->SetDrawnInSubMode(sketch.drawMode);
+            if (sketch.sketch.GetCtrlPointArr().size() == 0) {
+                freeHand->HideOptionDialog();
+            } else {
+                freeHand->SetSketchShown(true);
+                if (sketch.toolMode == 11) {
+                    const int drawn = sketch.drawMode;
+                    if (drawn == 0 || drawn == 9 || drawn == 35) {
+                        freeHand->SetSketchSymmetric(sketch.symmetric);
+                        m_pToyView->SetSymmetricSketch(sketch.symmetric);
+                    } else if (drawn == 1) {
+                        freeHand->SetSketchSymmetric(true);
+                        m_pToyView->SetSymmetricSketch(true);
+                    }
+                    freeHand->ShowSketchDialog();
+                }
+            }
+            m_pToyView->TakeFocus();
+            break;
+        }
+        case gomb::classid::XViewDirUndoRedoData: {
+            const auto& view = static_cast<const gomb::XViewDirUndoRedoData&>(*e);
+            if (m_pToyView && (!undo || view.toolMode == 11))
+                m_pToyView->RestoreNodes(view.sceneNode, view.viewNode);
+            break;
+        }
+        default: break;
+        }
+    }
+}

@@ -1,0 +1,348 @@
+#include "app/model/part_commands.h"
+
+#include <cstdio>
+
+#include "app/model/draw_doc.h"
+#include "app/model/mesh_kernel_ops.h"
+#include "app/model/part_paint_copy.h"
+#include "app/model/part_tex_paint.h"
+#include "kernel/mesh/mesh_mirror.h"
+#include "kernel/shape/undo_snapshots.h"
+#include "kernel/shape/xtoymodel.h"
+#include "platform/prompter.h"
+
+using gomb::Pnt3;
+
+namespace partcmd {
+
+namespace {
+
+bool Contains(const gomb::cvector<int>& list, int value)
+{
+    for (int i = 0; i < int(list.size()); ++i)
+        if (list[i] == value)
+            return true;
+    return false;
+}
+
+bool IsPart(const CDrawDoc& doc, int index)
+{
+    return index >= 0 && index < doc.m_model.size();
+}
+
+enum class Snapshot { Geometry, Placement };
+
+// One undo step: optionally the view nodes, then the model with the flagged parts.
+void RecordStep(CDrawDoc& doc, Snapshot kind, const gomb::cvector<bool>& flags, int mode,
+    const gomb::TNode* sceneNode = nullptr, const gomb::TNode* viewNode = nullptr)
+{
+    doc.m_undoRecords.clear();
+    if (sceneNode && viewNode) {
+        auto* view = new gomb::XViewDirUndoRedoData;
+        view->sceneNode = *sceneNode;
+        view->viewNode = *viewNode;
+        view->toolMode = mode;
+        doc.m_undoRecords.push_back(view);
+    }
+    auto* model = new gomb::XToyModelUndoRedoData;
+    if (kind == Snapshot::Geometry)
+        doc.SetToysUndoRedoData(model, flags, flags);
+    else
+        doc.SetToysChangeUndoRedoData(model, flags);
+    model->toolMode = mode;
+    doc.m_undoRecords.push_back(model);
+    doc.AddUndoRedoData();
+}
+
+// Flags for every part, true for the last `last` parts.
+gomb::cvector<bool> LastFlags(const CDrawDoc& doc, int last)
+{
+    const int n = doc.m_model.size();
+    gomb::cvector<bool> flags(unsigned(n), false);
+    for (int i = n - last; i < n; ++i)
+        if (i >= 0)
+            flags[i] = true;
+    return flags;
+}
+
+gomb::cvector<bool> FlagsOf(const CDrawDoc& doc, const gomb::cvector<int>& parts)
+{
+    gomb::cvector<bool> flags(unsigned(doc.m_model.size()), false);
+    for (int i = 0; i < int(parts.size()); ++i)
+        if (IsPart(doc, parts[i]))
+            flags[parts[i]] = true;
+    return flags;
+}
+
+// The indices of the parts that still carry the ids, in order.
+gomb::cvector<int> FindParts(const CDrawDoc& doc, const gomb::cvector<int>& ids)
+{
+    gomb::cvector<int> found;
+    for (int i = 0; i < int(ids.size()); ++i) {
+        const int index = doc.m_model.GetToyIdxBasedonToyID(ids[i]);
+        if (index >= 0)
+            found.push_back(index);
+    }
+    return found;
+}
+
+bool RoomFor(const CDrawDoc& doc, int more)
+{
+    if (doc.m_model.size() + more > kMaxParts) {
+        platform::Message(kTooManyParts);
+        return false;
+    }
+    return true;
+}
+
+void MarkChanged(gomb::TMeshBase& mesh)
+{
+    mesh.BoxValid = false;
+    mesh.AverageELenValid = false;
+}
+
+// A copy of part `index` ready to be changed and appended: a top-level part
+// without GL buffers of its own yet.
+gomb::XSubToy CopyOf(const CDrawDoc& doc, int index)
+{
+    gomb::XSubToy copy = doc.m_model.subToys[index];
+    copy.fatherIdx = -1;
+    copy.sonIdx.clear();
+    for (uint32_t& id : copy.bufferIds)
+        id = 0;
+    copy.buffersReady = false;
+    return copy;
+}
+
+// Names the copy, appends it and returns its index.
+int Append(CDrawDoc& doc, gomb::XSubToy& copy)
+{
+    copy.id = doc.m_nextToyId++;
+    char name[32];
+    std::snprintf(name, sizeof name, "Toy%d", int(copy.id));
+    copy.name = name;
+    MarkChanged(copy.mesh3D);
+    doc.m_model.subToys.push_back(copy);
+    return doc.m_model.size() - 1;
+}
+
+double MaxAlong(gomb::TMeshBase& mesh, int axis)
+{
+    mesh.ComputeMeshBox3D();
+    return mesh.MeshBox.pmax[axis];
+}
+
+} // namespace
+
+int AxisOfPlane(int plane)
+{
+    switch (plane) {
+    case 1: return 0;
+    case 2: return 2;
+    case 3: return 1;
+    default: return -1;
+    }
+}
+
+Pnt3 AxisVectorOfPlane(int plane)
+{
+    Pnt3 v(0, 0, 0);
+    const int axis = AxisOfPlane(plane);
+    if (axis >= 0)
+        v[axis] = 1;
+    return v;
+}
+
+void DeleteParts(CDrawDoc& doc, const gomb::cvector<int>& picked, const std::function<void(int)>& release)
+{
+    for (int n = doc.m_model.size() - 1; n >= 0; --n) {
+        if (!doc.m_model.subToys[n].visible || !Contains(picked, n))
+            continue;
+        if (release)
+            release(n);
+        doc.m_model.DeleteOneModel(n);
+    }
+    doc.m_model.selIdx.clear();
+    RecordStep(doc, Snapshot::Placement, gomb::cvector<bool>(unsigned(doc.m_model.size()), false), -1);
+}
+
+bool RoomForCopies(const CDrawDoc& doc, const gomb::cvector<int>& ids)
+{
+    return RoomFor(doc, int(FindParts(doc, ids).size()));
+}
+
+void RecordResize(CDrawDoc& doc)
+{
+    RecordStep(doc, Snapshot::Placement, gomb::cvector<bool>(unsigned(doc.m_model.size()), true), -1);
+}
+
+Outcome PasteParts(CDrawDoc& doc, const gomb::cvector<int>& ids, Pnt3& offset, int mode)
+{
+    const gomb::cvector<int> sources = FindParts(doc, ids);
+    if (sources.size() == 0)
+        return Outcome::Nothing;
+    if (!RoomFor(doc, int(sources.size())))
+        return Outcome::Refused;
+    for (int j = 0; j < int(sources.size()); ++j) {
+        gomb::XSubToy copy = CopyOf(doc, sources[j]);
+        gomb::TMeshBase& mesh = copy.mesh3D;
+        for (int v = 0; v < mesh.GetVNum(); ++v)
+            mesh.GetV(v).Pos() += offset;
+        offset += Pnt3(100, 100, 100);
+        const int index = Append(doc, copy);
+        gomb::XSubToy& made = doc.m_model.subToys[index];
+        partpaint::CopySubToyTextures(doc.m_scene, doc.m_model.subToys[sources[j]], made);
+    }
+    RecordStep(doc, Snapshot::Geometry, LastFlags(doc, int(sources.size())), mode);
+    return Outcome::Done;
+}
+
+Outcome MirrorPasteParts(CDrawDoc& doc, const gomb::cvector<int>& ids, int plane, int mode)
+{
+    const int axis = AxisOfPlane(plane);
+    const gomb::cvector<int> sources = FindParts(doc, ids);
+    if (axis < 0 || sources.size() == 0)
+        return Outcome::Nothing;
+    if (!RoomFor(doc, int(sources.size())))
+        return Outcome::Refused;
+    double minX, maxX, maxY, minY, maxZ, minZ;
+    doc.m_model.GetToyBox(minX, maxX, maxY, minY, maxZ, minZ);
+    const double modelMax[3] = {maxX, maxY, maxZ};
+    const double M = modelMax[axis];
+    for (int j = 0; j < int(sources.size()); ++j) {
+        gomb::XSubToy copy = CopyOf(doc, sources[j]);
+        MirrorMesh(copy.mesh3D, axis, M + MaxAlong(copy.mesh3D, axis));
+        const int index = Append(doc, copy);
+        gomb::XSubToy& made = doc.m_model.subToys[index];
+        partpaint::CopyMirroredPaint(doc.m_scene, doc.m_model.subToys[sources[j]], made);
+    }
+    RecordStep(doc, Snapshot::Geometry, LastFlags(doc, int(sources.size())), mode);
+    return Outcome::Done;
+}
+
+Outcome SymmetricCopy(CDrawDoc& doc, int part, int plane, const Pnt3& centre, int mode)
+{
+    const int axis = AxisOfPlane(plane);
+    if (axis < 0 || !IsPart(doc, part))
+        return Outcome::Nothing;
+    if (!RoomFor(doc, 1))
+        return Outcome::Refused;
+    gomb::XSubToy copy = CopyOf(doc, part);
+    MirrorMesh(copy.mesh3D, axis, 2 * centre[axis]);
+    const int index = Append(doc, copy);
+    gomb::XSubToy& made = doc.m_model.subToys[index];
+    partpaint::CopyMirroredPaint(doc.m_scene, doc.m_model.subToys[part], made);
+    RecordStep(doc, Snapshot::Geometry, LastFlags(doc, 1), mode);
+    return Outcome::Done;
+}
+
+Outcome SymmetricBody(CDrawDoc& doc, int part, int plane, int side, const Pnt3& centre,
+    const gomb::TNode& sceneNode, const gomb::TNode& viewNode, int mode)
+{
+    if (AxisOfPlane(plane) < 0 || !IsPart(doc, part))
+        return Outcome::Nothing;
+    gomb::XSubToy& target = doc.m_model.subToys[part];
+    const partpaint::PaintBefore oldPaint = partpaint::PaintOf(target.mesh3D);
+    const uint32_t colour = target.color;
+    Pnt3 n = AxisVectorOfPlane(plane);
+    n *= side < 0 ? -1.0 : 1.0;
+    if (!meshops::MakeSymmetric(target.mesh3D, centre, n))
+        return Outcome::Nothing;
+    target.color = colour;
+    MarkChanged(target.mesh3D);
+    partpaint::TransferPaintToNewMesh(doc, target.mesh3D, oldPaint, colour);
+    gomb::cvector<int> one;
+    one.push_back(part);
+    RecordStep(doc, Snapshot::Geometry, FlagsOf(doc, one), mode, &sceneNode, &viewNode);
+    return Outcome::Done;
+}
+
+gomb::cvector<int> WholeMeshTargets(CDrawDoc& doc)
+{
+    gomb::cvector<int>& sel = doc.m_model.selIdx;
+    gomb::cvector<int> kept;
+    for (int i = 0; i < int(sel.size()); ++i)
+        if (IsPart(doc, sel[i]) && !Contains(kept, sel[i]))
+            kept.push_back(sel[i]);
+    if (kept.size() == 0 && doc.m_model.size() == 1)
+        kept.push_back(0);
+    sel = kept;
+    return kept;
+}
+
+Outcome RefineParts(CDrawDoc& doc, const gomb::cvector<int>& targets)
+{
+    if (targets.size() == 0)
+        return Outcome::Nothing;
+    for (int i = 0; i < int(targets.size()); ++i)
+        if (IsPart(doc, targets[i]) && doc.m_model.subToys[targets[i]].mesh3D.GetVNum() > kRefineVertexLimit) {
+            platform::Message(kTooDense);
+            return Outcome::Refused;
+        }
+    for (int i = 0; i < int(targets.size()); ++i) {
+        if (!IsPart(doc, targets[i]))
+            continue;
+        gomb::XSubToy& part = doc.m_model.subToys[targets[i]];
+        gomb::cvector<int> flags(unsigned(part.mesh3D.GetVNum()), 1);
+        part.mesh3D.RefineLocalMesh(flags, false);
+        InitSubToyTexPaint(doc, targets[i], part.color);
+        MarkChanged(part.mesh3D);
+    }
+    RecordStep(doc, Snapshot::Geometry, FlagsOf(doc, targets), -1);
+    return Outcome::Done;
+}
+
+Outcome SimplifyParts(CDrawDoc& doc, const gomb::cvector<int>& targets)
+{
+    bool changed = false;
+    for (int i = 0; i < int(targets.size()); ++i) {
+        if (!IsPart(doc, targets[i]))
+            continue;
+        gomb::XSubToy& part = doc.m_model.subToys[targets[i]];
+        gomb::TMeshBase reduced;
+        if (!meshops::Simplify(part.mesh3D, part.mesh3D.GetVNum() / 2, reduced))
+            continue;
+        static_cast<gomb::TMeshBase&>(part.mesh3D) = reduced;
+        InitSubToyTexPaint(doc, targets[i], part.color);
+        MarkChanged(part.mesh3D);
+        changed = true;
+    }
+    if (!changed)
+        return Outcome::Nothing;
+    RecordStep(doc, Snapshot::Geometry, FlagsOf(doc, targets), -1);
+    return Outcome::Done;
+}
+
+Outcome SmoothParts(CDrawDoc& doc, const gomb::cvector<int>& targets)
+{
+    if (targets.size() == 0)
+        return Outcome::Nothing;
+    for (int i = 0; i < int(targets.size()); ++i) {
+        if (!IsPart(doc, targets[i]))
+            continue;
+        gomb::TMesh& mesh = doc.m_model.subToys[targets[i]].mesh3D;
+        gomb::cvector<int> all;
+        for (int v = 0; v < mesh.GetVNum(); ++v) {
+            all.push_back(v);
+            mesh.GetV(v).BoundaryMark = 0;
+        }
+        mesh.SmoothenMeshNew(all, 15, 20.0, 0.0);
+        mesh.SmoothenMeshByEvenFilter(all, 20, 1.0, 0.0);
+        MarkChanged(mesh);
+    }
+    RecordStep(doc, Snapshot::Placement, FlagsOf(doc, targets), -1);
+    return Outcome::Done;
+}
+
+void MirrorMesh(gomb::TMeshBase& mesh, int axis, double sum)
+{
+    if (axis < 0 || axis > 2)
+        return;
+    for (int v = 0; v < mesh.GetVNum(); ++v) {
+        Pnt3& p = mesh.GetV(v).Pos();
+        p[axis] = sum - p[axis];
+    }
+    meshmirror::RewindMirrored(mesh);
+}
+
+} // namespace partcmd

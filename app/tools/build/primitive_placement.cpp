@@ -1,0 +1,75 @@
+#include "app/tools/build/primitive_placement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+using gomb::Pnt3;
+
+namespace primitiveplace {
+
+WindowFrame CircleFrame(const CPoint& down, const CPoint& cur)
+{
+    WindowFrame f;
+    const double dx = cur.x - down.x, dy = cur.y - down.y;
+    const double r = std::sqrt(dx * dx + dy * dy);
+    if (r < 2)
+        return f;
+    f.valid = true;
+    f.centre = down;
+    f.first = CPoint(down.x + int(r), down.y);
+    f.second = CPoint(down.x, down.y + int(r));
+    return f;
+}
+
+WindowFrame BoxFrame(const CPoint& down, const CPoint& cur)
+{
+    WindowFrame f;
+    if (std::abs(cur.x - down.x) < 3 || std::abs(cur.y - down.y) < 3)
+        return f;
+    f.valid = true;
+    f.centre = CPoint((cur.x + down.x) / 2, (cur.y + down.y) / 2);
+    f.first = CPoint(cur.x, f.centre.y);
+    f.second = CPoint(f.centre.x, down.y);
+    return f;
+}
+
+WindowFrame PrimitiveFrame(int subMode, const CPoint& down, const CPoint& cur)
+{
+    if (subMode == 3 || subMode == 8)
+        return CircleFrame(down, cur);
+    return BoxFrame(down, cur);
+}
+
+Axes PrimitiveAxes(const Pnt3& C, const Pnt3& Px, const Pnt3& Py)
+{
+    Axes a;
+    a.x = Px - C;
+    a.y = Py - C;
+    a.z = a.x.Cross(a.y).Normalize() * a.x.Magnitude();
+    return a;
+}
+
+bool EllipsoidFrame(const gomb::cvector<Pnt3>& P, double thickRatio, Pnt3& centre, Axes& axes)
+{
+    const int n = int(P.size());
+    if (n < 4)
+        return false;
+    centre = (P[0] + P[n / 2]) * 0.5;
+    axes.x = P[n / 2] - centre;
+    axes.y = P[n / 4] - centre;
+    const double len = std::min(axes.x.Magnitude(), axes.y.Magnitude());
+    axes.z = axes.x.Cross(axes.y).Normalize() * (len * thickRatio);
+    return true;
+}
+
+gomb::cvector<Pnt3> SketchControlPoints(const gomb::cvector<Pnt3>& outline)
+{
+    gomb::cvector<Pnt3> out;
+    const int n = int(outline.size());
+    for (int i = 0; i < n - 1; i += 8)
+        out.push_back(outline[i]);
+    return out;
+}
+
+} // namespace primitiveplace

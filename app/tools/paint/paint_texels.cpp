@@ -1,0 +1,183 @@
+#include "app/tools/paint/paint_texels.h"
+
+#include "foundation/scene.h"
+#include "foundation/texture.h"
+#include "kernel/mesh/colour_packing.h"
+#include "kernel/mesh/tmesh.h"
+
+namespace painttexels {
+
+namespace {
+
+gomb::ColorI* TexelAt(gomb::Texture& texture, int x, int y)
+{
+    gomb::PixelImage& image = texture.GetImage();
+    if (x < 0 || y < 0 || unsigned(x) >= image.Width() || unsigned(y) >= image.Height())
+        return nullptr;
+    return &image(unsigned(x), unsigned(y));
+}
+
+void RemoveFirst(gomb::cvector<int>& list, int value)
+{
+    for (unsigned i = 0; i < list.size(); ++i)
+        if (list[int(i)] == value) {
+            list.erase(list.begin() + i);
+            return;
+        }
+}
+
+} // namespace
+
+gomb::ColorI FromColorRef(std::uint32_t colorRef)
+{
+    return gomb::ColorI((unsigned char)(colorRef & 0xFF), (unsigned char)((colorRef >> 8) & 0xFF),
+        (unsigned char)((colorRef >> 16) & 0xFF), 255);
+}
+
+std::uint32_t ToColorRef(const gomb::ColorI& c)
+{
+    return std::uint32_t(c.r) | std::uint32_t(c.g) << 8 | std::uint32_t(c.b) << 16;
+}
+
+std::uint32_t PackedFromColorRef(std::uint32_t colorRef)
+{
+    const gomb::ColorI c = FromColorRef(colorRef);
+    return 0xFF000000u | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | std::uint32_t(c.b);
+}
+
+gomb::ColorI PaletteColour(const gomb::cvector<int>& palette, int index)
+{
+    if (index < 0 || index >= int(palette.size()))
+        return gomb::ColorI(0, 0, 0, 255);
+    return gomb::ColorI((unsigned long)(std::uint32_t(palette[index])));
+}
+
+gomb::cvector<gomb::ColorI> PaletteTexels(const gomb::cvector<int>& palette)
+{
+    gomb::cvector<gomb::ColorI> out;
+    for (int i = 0; i < int(palette.size()); ++i)
+        out.push_back(PaletteColour(palette, i));
+    return out;
+}
+
+gomb::Texture* ImageTexture(const gomb::TMesh& mesh, gomb::TScene& scene, int image)
+{
+    const TexPaint& paint = mesh.GetTexPaint();
+    if (image < 0 || image >= int(paint.imageTexIdx.size()))
+        return nullptr;
+    const int index = paint.imageTexIdx[image];
+    return index >= 0 ? scene.GetTexture(unsigned(index)) : nullptr;
+}
+
+int OpenMissingImages(gomb::TMesh& mesh, gomb::TScene& scene)
+{
+    TexPaint& paint = mesh.GetTexPaint();
+    int opened = 0;
+    while (int(paint.imageTexIdx.size()) < paint.nImage) {
+        const unsigned made = scene.CreateTexture();
+        if (gomb::Texture* t = scene.GetTexture(made))
+            t->Reload(false);
+        paint.imageTexIdx.push_back(int(made));
+        ++opened;
+    }
+    while (int(paint.imageFaces.size()) < int(paint.imageTexIdx.size()))
+        paint.imageFaces.push_back(gomb::cvector<int>());
+    return opened;
+}
+
+bool WriteStamp(gomb::TMesh& mesh, gomb::TScene& scene, const gomb::cvector<int>& palette,
+    const gomb::cvector<ColorFace>& colorFaces, const gomb::cvector<DrawFace>& drawFaces, const gomb::ColorI& brush)
+{
+    OpenMissingImages(mesh, scene);
+    TexPaint& paint = mesh.GetTexPaint();
+    const int b = paint.blockWidth;
+    const int faces = int(paint.faceInfo.size());
+    if (b <= 0)
+        return colorFaces.size() > 0 || drawFaces.size() > 0;
+
+    for (unsigned i = 0; i < colorFaces.size(); ++i) {
+        const int f = colorFaces[int(i)].face;
+        if (f < 0 || f >= faces)
+            continue;
+        const FacePaintInfo& info = paint.faceInfo[f];
+        if (info.image >= 0 && info.image < int(paint.imageFaces.size()))
+            paint.imageFaces[info.image].push_back(f);
+        if (paint.imageFaces.size() > 0)
+            RemoveFirst(paint.imageFaces[0], f);
+        gomb::Texture* t = ImageTexture(mesh, scene, info.image);
+        if (!t)
+            continue;
+        const gomb::ColorI former = PaletteColour(palette, colorFaces[int(i)].colorIdx);
+        for (int r = 0; r < b; ++r)
+            for (int c = 0; c < 3 * b; ++c)
+                if (gomb::ColorI* texel = TexelAt(*t, info.x + c, info.y + r))
+                    gomb::colour::SetTexelColour(*texel, former);
+    }
+
+    // Grouped by image so that each image's texture is looked up once. Image 0
+    // is the document's palette, shared by every part: never written here.
+    for (int image = 1; image < int(paint.imageTexIdx.size()); ++image) {
+        gomb::Texture* t = nullptr;
+        for (unsigned i = 0; i < drawFaces.size(); ++i) {
+            const DrawFace& d = drawFaces[int(i)];
+            if (d.face < 0 || d.face >= faces || paint.faceInfo[d.face].image != image)
+                continue;
+            if (!t)
+                t = ImageTexture(mesh, scene, image);
+            if (!t)
+                break;
+            const FacePaintInfo& info = paint.faceInfo[d.face];
+            for (int k = 0; k < 3; ++k) {
+                const gomb::cvector<bool>& mask = d.block[k].mask;
+                for (int r = 0; r < b; ++r)
+                    for (int c = 0; c < b; ++c) {
+                        const int at = r * b + c;
+                        if (at >= int(mask.size()) || !mask[at])
+                            continue;
+                        if (gomb::ColorI* texel = TexelAt(*t, info.x + k * b + c, info.y + r))
+                            gomb::colour::SetTexelColour(*texel, brush);
+                    }
+            }
+        }
+    }
+    return colorFaces.size() > 0 || drawFaces.size() > 0;
+}
+
+bool ReadFaceTexel(const gomb::TMesh& mesh, gomb::TScene& scene, int face, int block, const CPoint& t,
+    gomb::ColorI& out)
+{
+    const TexPaint& paint = mesh.GetTexPaint();
+    if (face < 0 || face >= int(paint.faceInfo.size()) || block < 0 || block > 2)
+        return false;
+    const FacePaintInfo& info = paint.faceInfo[face];
+    gomb::Texture* texture = ImageTexture(mesh, scene, info.image);
+    if (!texture)
+        return false;
+    const gomb::ColorI* texel = TexelAt(*texture, info.x + block * paint.blockWidth + t.x, info.y + t.y);
+    if (!texel)
+        return false;
+    out = *texel;
+    return true;
+}
+
+bool FillOutnumbersBase(const gomb::TMesh& mesh, int filled, int base)
+{
+    const TexPaint& paint = mesh.GetTexPaint();
+    if (paint.imageFaces.size() == 0)
+        return false;
+    int nFilled = 0, nBase = 0;
+    const gomb::cvector<int>& plain = paint.imageFaces[0];
+    for (unsigned i = 0; i < plain.size(); ++i) {
+        const int f = plain[int(i)];
+        if (f < 0 || f >= int(paint.faceInfo.size()))
+            continue;
+        const int c = paint.GetColorIdx(f);
+        if (c == filled)
+            ++nFilled;
+        if (c == base)
+            ++nBase;
+    }
+    return nFilled > nBase;
+}
+
+} // namespace painttexels

@@ -1,0 +1,179 @@
+// The background picture through the document, with a view that shows a given
+// part of the model plane: where pictures sit, which files are read, and what a
+// refused file leaves unchanged.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/exchange/background_picture.h"
+#include "app/model/draw_doc.h"
+#include "foundation/image_bmp.h"
+#include "foundation/image_png.h"
+#include "foundation/stream_file.h"
+#include "foundation/texture.h"
+#include "services/sys_manager.h"
+#include "tests/app/model/doc_fixture.h"
+#include "tests/services/recording_prompter.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using gomb::Pnt3;
+
+const char* const kCannotOpen = "无法打开该文件！";
+const char* const kUnreadable = "不能打开这种格式的图片文件！";
+
+class BackgroundPictureTest : public docfake::DocFileTest {
+public:
+    BackgroundPictureTest() : DocFileTest(false) {}
+
+    // A w x h picture of one colour written with the codec of its extension.
+    std::string Picture(const std::string& name, unsigned w, unsigned h, gomb::ColorI colour)
+    {
+        gomb::PixelImage image(w, h);
+        image.Fill(colour);
+        const std::string path = dir.file(name);
+        gomb::CStreamFile out;
+        EXPECT_TRUE(out.open(path.c_str(), gomb::CStreamFile::modeCreate));
+        if (bgpicture::LowerExtension(name) == ".png") {
+            gomb::PNGImage codec(image, true);
+            EXPECT_TRUE(codec.Write(out));
+        } else {
+            gomb::BMPImage codec(image, 24, false, true);
+            EXPECT_TRUE(codec.Write(out));
+        }
+        out.flush();
+        out.close();
+        return path;
+    }
+
+    // The view shows the model plane from (cx - w/2, cy + h/2) at its top-left
+    // to (cx + w/2, cy - h/2) at its bottom-right.
+    void ViewSpan(double cx, double cy, double w, double h)
+    {
+        view.corner0 = Pnt3(cx - w / 2, cy + h / 2, 0);
+        view.corner1 = Pnt3(cx + w / 2, cy - h / 2, 0);
+    }
+};
+
+} // namespace
+
+TEST_F(BackgroundPictureTest, PicturesSitCentredAtTwoThirdsOfTheViewAndAtMostAUnitAPixel)
+{
+    struct Case {
+        const char* name;
+        unsigned w, h;
+        double viewW, viewH;
+        float halfWidth;
+    };
+    const Case cases[] = {
+        {"landscape", 800, 600, 600, 450, 200},
+        {"a narrow landscape, one unit a pixel", 100, 60, 600, 450, 100},
+        {"square counts as landscape", 300, 300, 450, 900, 150},
+        {"portrait by the height", 300, 600, 1200, 900, 150},
+        {"a small portrait, one unit a pixel", 20, 40, 1200, 900, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewSpan(10, 20, c.viewW, c.viewH);
+        view.pictureShown = false;
+        const std::string path = Picture(std::string(c.name) + ".bmp", c.w, c.h, gomb::ColorI(9, 99, 199, 255));
+        ASSERT_TRUE(doc->LoadBGPicture(path));
+        EXPECT_FLOAT_EQ(view.pictureHalfWidth, c.halfWidth);
+        EXPECT_DOUBLE_EQ(view.pictureOffset.x, 10);
+        EXPECT_DOUBLE_EQ(view.pictureOffset.y, 20);
+        EXPECT_DOUBLE_EQ(view.pictureOffset.z, 0);
+        EXPECT_TRUE(view.pictureShown);
+        // The picture at full size; its texture under its name.
+        EXPECT_EQ(doc->m_bgImage.Width(), c.w);
+        EXPECT_EQ(doc->m_bgImage.Height(), c.h);
+        EXPECT_EQ(int(doc->m_bgImage(c.w / 2, c.h / 2).b), 199);
+        EXPECT_EQ(doc->m_bgPath, path);
+        ASSERT_GT(doc->m_bgTexture, 0);
+        gomb::Texture* t = doc->m_scene.GetTexture(unsigned(doc->m_bgTexture));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(std::string(t->GetName().getbuf()), path);
+    }
+    EXPECT_TRUE(prompter.Texts().empty());
+}
+
+TEST_F(BackgroundPictureTest, TheSameFileKeepsItsTextureAndAnotherReplacesIt)
+{
+    ViewSpan(0, 0, 600, 400);
+    const std::string red = Picture("red.png", 64, 32, gomb::ColorI(255, 0, 0, 255));
+    const std::string blue = Picture("blue.bmp", 32, 64, gomb::ColorI(0, 0, 255, 255));
+    ASSERT_TRUE(doc->LoadBGPicture(red));
+    const int texture = doc->m_bgTexture;
+    const unsigned count = doc->m_scene.GetTextureCount();
+    gomb::PixelImage& pixels = doc->m_scene.GetTexture(unsigned(texture))->GetImage();
+    // The texture is the picture resampled, within a few levels.
+    EXPECT_GE(int(pixels(100, 100).r), 250);
+    // Marked, so that a reload would show.
+    pixels(100, 100).g = 77;
+    ASSERT_TRUE(doc->LoadBGPicture(red));
+    EXPECT_EQ(doc->m_bgTexture, texture);
+    EXPECT_EQ(int(doc->m_scene.GetTexture(unsigned(texture))->GetImage()(100, 100).g), 77);
+
+    ASSERT_TRUE(doc->LoadBGPicture(blue));
+    EXPECT_EQ(doc->m_bgTexture, texture);
+    EXPECT_EQ(doc->m_scene.GetTextureCount(), count);
+    const gomb::Texture* t = doc->m_scene.GetTexture(unsigned(texture));
+    EXPECT_EQ(std::string(t->GetName().getbuf()), blue);
+    EXPECT_GE(int(t->GetImage()(100, 100).b), 250);
+    EXPECT_LE(int(t->GetImage()(100, 100).r), 5);
+    EXPECT_EQ(doc->m_bgImage.Width(), 32u);
+
+    // A new project forgets the picture but not where it came from.
+    doc->OnNewDocument();
+    EXPECT_TRUE(doc->m_bgImage.Empty());
+    EXPECT_EQ(doc->m_bgTexture, -1);
+    EXPECT_EQ(doc->m_bgPath, blue);
+}
+
+TEST_F(BackgroundPictureTest, RefusedFilesChangeNothingAndSayWhy)
+{
+    ViewSpan(0, 0, 600, 400);
+    const std::string good = Picture("good.png", 40, 30, gomb::ColorI(1, 2, 3, 255));
+    ASSERT_TRUE(doc->LoadBGPicture(good));
+    view.pictureHalfWidth = 1234;
+    const int texture = doc->m_bgTexture;
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("anim.gif"), "GIF89a\x01\x00\x01\x00\x00\x00\x00;"));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("broken.png"), "\x89PNG\r\n\x1a\n truncated"));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("empty.bmp"), ""));
+
+    struct Case {
+        const char* name;
+        std::string path;
+        bool throughDialog;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a GIF chosen in the dialog", dir.file("anim.gif"), true, kCannotOpen},
+        {"a missing file chosen in the dialog", dir.file("gone.png"), true, kCannotOpen},
+        {"a GIF given directly", dir.file("anim.gif"), false, kUnreadable},
+        {"a damaged PNG", dir.file("broken.png"), false, kUnreadable},
+        {"an empty BMP", dir.file("empty.bmp"), false, kUnreadable},
+        {"a missing file given directly", dir.file("gone.png"), false, kUnreadable},
+        {"a folder", dir.file(""), false, kUnreadable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.Clear();
+        if (c.throughDialog) {
+            dialog.Choose(c.path);
+            doc->OnSetBGPicture();
+        } else {
+            EXPECT_FALSE(doc->LoadBGPicture(c.path));
+        }
+        EXPECT_EQ(prompter.Texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(doc->m_bgPath, good);
+        EXPECT_EQ(doc->m_bgTexture, texture);
+        EXPECT_EQ(doc->m_bgImage.Width(), 40u);
+        EXPECT_FLOAT_EQ(view.pictureHalfWidth, 1234);
+    }
+    // The dialog starts in the folder of the last picture.
+    ASSERT_FALSE(dialog.Requests().empty());
+    EXPECT_EQ(dialog.Requests()[0].folder + "/good.png", good);
+}

@@ -1,0 +1,406 @@
+// Part libraries through the document: what a saved library holds, read by a
+// reader of its own here, where a library's parts land and which colours they
+// take, and the libraries that are refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/model/draw_doc.h"
+#include "foundation/stream_file.h"
+#include "foundation/texture.h"
+#include "kernel/shape/undo_snapshots.h"
+#include "services/sys_manager.h"
+#include "tests/app/model/doc_fixture.h"
+#include "tests/app/model/draw_doc_test_util.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
+#include "tests/services/recording_prompter.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using gomb::Pnt3;
+
+constexpr std::uint32_t kRed = 0x000000FF;   // colour references: red in the low byte
+constexpr std::uint32_t kGreen = 0x0000FF00;
+constexpr std::uint32_t kBlue = 0x00FF0000;
+
+class PartLibraryTest : public docfake::DocFileTest {
+public:
+
+    // A cube of side 10 with its lowest corner at `at`, painted in its colour.
+    int AddCube(const Pnt3& at, std::uint32_t colour)
+    {
+        gomb::XSubToy part;
+        part.id = doc->m_nextToyId++;
+        part.mesh3D = gomb::TMesh(meshfix::Cube(10));
+        for (int i = 0; i < part.mesh3D.GetVNum(); ++i)
+            part.mesh3D.GetV(i).Pos() = part.mesh3D.GetV(i).Pos() + at;
+        part.color = colour;
+        doc->m_model.subToys.push_back(part);
+        const int index = doc->m_model.size() - 1;
+        view.InitSubToyTexPaint(index, colour);
+        // The step a tool records for a new part.
+        gomb::cvector<bool> flags(unsigned(doc->m_model.size()), false);
+        flags[index] = true;
+        doc->m_undoRecords.clear();
+        auto* data = new gomb::XToyModelUndoRedoData;
+        doc->SetToysUndoRedoData(data, flags, flags);
+        doc->m_undoRecords.push_back(data);
+        doc->AddUndoRedoData();
+        return index;
+    }
+
+    // The readable form of a library of the selected parts, as the project
+    // manager writes it before compressing.
+    std::string WritePlainLibrary(const std::string& name)
+    {
+        const std::string path = dir.file(name);
+        gomb::CStreamFile out;
+        EXPECT_TRUE(out.open(path.c_str(), gomb::CStreamFile::modeCreate));
+        out.set_ascii(true);
+        out.textout("VER 12200\nHEND\n");
+        EXPECT_TRUE(doc->AddToToyLib(out));
+        out.flush();
+        out.close();
+        return path;
+    }
+
+    // The box centre of a part's mesh.
+    Pnt3 Centre(int part)
+    {
+        gomb::TMesh& m = doc->m_model.subToys[part].mesh3D;
+        m.ComputeMeshBox3D();
+        Pnt3 max, min;
+        m.GetRect3D(max, min);
+        return (max + min) * 0.5;
+    }
+};
+
+// Positions of the mesh blocks of a text library, put back in their places by
+// the older layout's scramble: records 0, 3, 6, .. hold (y, x, z), the others
+// (x, z, y).
+std::vector<std::vector<Pnt3>> MeshPositions(const std::string& body)
+{
+    std::vector<std::vector<Pnt3>> meshes;
+    for (std::size_t at = body.find("MSVERT "); at != std::string::npos; at = body.find("MSVERT ", at + 1)) {
+        const char* p = body.c_str() + at + 7;
+        char* end = nullptr;
+        const long n = std::strtol(p, &end, 10);
+        p = end;
+        std::vector<Pnt3> pts;
+        for (long i = 0; i < n; ++i) {
+            double w[3];
+            for (double& v : w) {
+                v = std::strtod(p, &end);
+                p = end;
+            }
+            pts.push_back(i % 3 == 0 ? Pnt3(w[1], w[0], w[2]) : Pnt3(w[0], w[2], w[1]));
+        }
+        meshes.push_back(pts);
+    }
+    return meshes;
+}
+
+void Extent(const std::vector<Pnt3>& pts, Pnt3& lo, Pnt3& hi, bool first)
+{
+    for (std::size_t i = 0; i < pts.size(); ++i)
+        for (int k = 0; k < 3; ++k) {
+            if (first && i == 0) {
+                lo[k] = hi[k] = pts[i][k];
+            }
+            lo[k] = std::min(lo[k], pts[i][k]);
+            hi[k] = std::max(hi[k], pts[i][k]);
+        }
+}
+
+std::string Replace(std::string s, const std::string& from, const std::string& to)
+{
+    const std::size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+} // namespace
+
+TEST_F(PartLibraryTest, SavedLibraryHoldsTheSelectedPartsCentredOnTheOrigin)
+{
+    AddCube(Pnt3(0, 0, 0), kRed);
+    AddCube(Pnt3(30, 0, 0), kGreen);
+    AddCube(Pnt3(100, 0, 0), kBlue);
+    doc->m_model.selIdx.push_back(1);
+    doc->m_model.selIdx.push_back(0);
+    const Pnt3 before = doc->m_model.subToys[1].mesh3D.GetV(0).Pos();
+
+    dialog.Choose(dir.file("parts"));
+    doc->OnAddToyToLib();
+    ASSERT_EQ(dialog.Requests().size(), 1u);
+    EXPECT_EQ(dialog.Requests()[0].defaultExt, "tob");
+
+    const std::string file = testsupport::ReadFile(dir.file("parts.tob"));
+    const std::string header = "VER 12200\nHEND\n";
+    ASSERT_EQ(file.compare(0, header.size(), header), 0);
+    const std::string body = doctest::Decompress(file.substr(header.size()));
+    // Empty texts, the widths, the whole palette and the count, in this order.
+    const std::string records = "CMPY0 \nAUTH0 \nTWTH512\nBWTH16\nTCOR3\n255 0 0\n0 255 0\n0 0 255\nMESH2\n";
+    ASSERT_EQ(body.compare(0, records.size(), records), 0) << body.substr(0, 120);
+    EXPECT_EQ(body.compare(records.size(), 7, "TYMSID "), 0);
+
+    const auto meshes = MeshPositions(body);
+    ASSERT_EQ(meshes.size(), 2u);
+    Pnt3 lo, hi, lo0, hi0;
+    Extent(meshes[0], lo, hi, true);
+    Extent(meshes[1], lo, hi, false);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(lo[k] + hi[k], 0.0, 1e-6) << "axis " << k;
+    // In the order of the selection: the cube at 30 first.
+    Extent(meshes[0], lo0, hi0, true);
+    EXPECT_NEAR(lo0.x, 10, 1e-6);
+    EXPECT_NEAR(hi0.x, 20, 1e-6);
+    // The model stays where it was.
+    EXPECT_EQ(doc->m_model.subToys[1].mesh3D.GetV(0).Pos().x, before.x);
+    EXPECT_TRUE(prompter.Texts().empty());
+}
+
+TEST_F(PartLibraryTest, LibraryLandsAtThePointPlusTheModelsDepthTowardTheViewer)
+{
+    AddCube(Pnt3(0, 0, 0), kRed);
+    doc->m_model.selIdx.push_back(0);
+    const std::string lib = WritePlainLibrary("one.tob");
+
+    struct Case {
+        const char* name;
+        bool model;       // a cube lies at `cubeAt` before the library comes
+        Pnt3 cubeAt;
+        Pnt3 e;
+        Pnt3 point;
+        bool useOrigin;
+        Pnt3 expected;
+    };
+    const Case cases[] = {
+        {"empty model, at the point", false, {}, {0, 0, 1}, {5, 6, 7}, false, {5, 6, 7}},
+        {"empty model, at the origin", false, {}, {0, 0, 1}, {5, 6, 7}, true, {0, 0, 0}},
+        {"largest z 40 toward the viewer", true, {0, 0, 30}, {0, 0, 1}, {1, 2, 3}, false, {1, 2, 43}},
+        {"smallest z 30 away from the viewer", true, {0, 0, 30}, {0, 0, -1}, {1, 2, 3}, false, {1, 2, 33}},
+        {"largest y 30 along y", true, {0, 20, 0}, {0, 1, 0}, {1, 2, 3}, false, {1, 32, 3}},
+        {"smallest x -50 along -x", true, {-50, 0, 0}, {-1, 0, 0}, {1, 2, 3}, false, {-49, 2, 3}},
+        {"an oblique view takes its largest axis", true, {0, 0, 30}, {0.6, 0, 0.8}, {1, 2, 3}, false, {25, 2, 35}},
+        {"origin and depth", true, {0, 0, 30}, {0, 0, 1}, {1, 2, 3}, true, {0, 0, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->OnNewDocument();
+        if (c.model)
+            AddCube(c.cubeAt, kBlue);
+        view.viewVec = c.e;
+        doc->m_unit = 2;
+        doc->m_unitName = "inch";
+        const int parts = doc->m_model.size();
+        const int steps = doc->UndoStepCount();
+        const int id = doc->m_nextToyId;
+        ASSERT_TRUE(doc->LoadToyLib(lib, 12200, c.point, c.useOrigin));
+        ASSERT_EQ(doc->m_model.size(), parts + 1);
+        const Pnt3 got = Centre(parts);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(got[k], c.expected[k], 1e-4) << "axis " << k;
+        const gomb::XSubToy& part = doc->m_model.subToys[parts];
+        EXPECT_EQ(part.id, id);
+        EXPECT_EQ(part.name, "Toy" + std::to_string(id));
+        EXPECT_EQ(part.color, kRed);
+        EXPECT_EQ(doc->UndoStepCount(), steps + 1);
+        EXPECT_EQ(doc->m_unit, 0);
+        EXPECT_EQ(doc->m_unitName, "cm");
+        EXPECT_EQ(doc->m_appendPath, lib);
+    }
+    // The new part goes with one undo step.
+    doc->Undo();
+    EXPECT_EQ(doc->m_model.size(), 1);
+}
+
+TEST_F(PartLibraryTest, ColoursMergeIntoThePaletteAndFacesFindTheirSwatches)
+{
+    AddCube(Pnt3(0, 0, 0), kRed);
+    AddCube(Pnt3(30, 0, 0), kGreen);
+    doc->m_model.selIdx.push_back(0);
+    doc->m_model.selIdx.push_back(1);
+    const std::string lib = WritePlainLibrary("two.tob");
+
+    doc->OnNewDocument();
+    doc->AddTexPaintColor(0xFF00FF00); // green, entry 0
+    doc->AddTexPaintColor(0xFF0000FF); // blue, entry 1
+    ASSERT_TRUE(doc->LoadToyLib(lib, 12200, Pnt3(0, 0, 0), true));
+    // Green is found; red is new and takes the next swatch.
+    ASSERT_EQ(doc->m_palette.size(), 3u);
+    EXPECT_EQ(std::uint32_t(doc->m_palette[2]), 0xFFFF0000u);
+    const gomb::ColorI swatch = doc->m_scene.GetTexture(0)->GetImage()(3 * 16 * 2 + 5, 5);
+    EXPECT_EQ(int(swatch.r), 255);
+    EXPECT_EQ(int(swatch.g), 0);
+    ASSERT_EQ(doc->m_model.size(), 2);
+    struct Expect {
+        int part;
+        std::uint32_t colour;
+        int x;
+    };
+    for (const Expect& e : {Expect{0, kRed, 96}, Expect{1, kGreen, 0}}) {
+        const gomb::XSubToy& part = doc->m_model.subToys[e.part];
+        EXPECT_EQ(part.color, e.colour) << e.part;
+        const auto& info = part.mesh3D.texPaint.faceInfo;
+        ASSERT_EQ(int(info.size()), part.mesh3D.GetFNum());
+        for (unsigned f = 0; f < info.size(); ++f) {
+            EXPECT_EQ(info[int(f)].x, e.x) << e.part << " face " << f;
+            EXPECT_EQ(info[int(f)].y, 0);
+            EXPECT_NEAR(info[int(f)].stripUV[1][0][0], (e.x + 0.5) / 512 + 16.0 / 512, 1e-12);
+            EXPECT_NEAR(info[int(f)].stripUV[2][2][1], 0.5 / 512 + 15.0 / 512, 1e-12);
+        }
+    }
+
+    // A colour listed twice that the document lacks is appended twice; a channel
+    // keeps its low eight bits.
+    const std::string twice = Replace(testsupport::ReadFile(lib), "TCOR2\n255 0 0\n0 255 0\n",
+        "TCOR3\n265 9 9\n9 9 9\n0 255 0\n");
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("twice.tob"), twice));
+    ASSERT_TRUE(doc->LoadToyLib(dir.file("twice.tob"), 12200, Pnt3(0, 0, 0), true));
+    ASSERT_EQ(doc->m_palette.size(), 5u);
+    EXPECT_EQ(std::uint32_t(doc->m_palette[3]), 0xFF090909u);
+    EXPECT_EQ(std::uint32_t(doc->m_palette[4]), 0xFF090909u);
+}
+
+TEST_F(PartLibraryTest, FacesOfColoursTheLibraryDoesNotListTakeThePartColour)
+{
+    AddCube(Pnt3(0, 0, 0), kRed);
+    doc->AddTexPaintColor(0xFF00FF00);
+    doc->AddTexPaintColor(0xFF0000FF);
+    // Four faces point at swatch 2, which the edited library will not list.
+    auto& info = doc->m_model.subToys[0].mesh3D.texPaint.faceInfo;
+    for (int f = 0; f < 4; ++f)
+        info[f].x = 96;
+    doc->m_model.selIdx.push_back(0);
+    const std::string lib = WritePlainLibrary("short.tob");
+    const std::string cut =
+        Replace(testsupport::ReadFile(lib), "TCOR3\n255 0 0\n0 255 0\n0 0 255\n", "TCOR1\n255 0 0\n");
+    ASSERT_TRUE(testsupport::WriteFile(lib, cut));
+
+    doc->OnNewDocument();
+    ASSERT_TRUE(doc->LoadToyLib(lib, 12200, Pnt3(0, 0, 0), true));
+    ASSERT_EQ(doc->m_model.size(), 1);
+    const gomb::XSubToy& part = doc->m_model.subToys[0];
+    EXPECT_EQ(part.color, kRed);
+    for (unsigned f = 0; f < part.mesh3D.texPaint.faceInfo.size(); ++f)
+        EXPECT_EQ(part.mesh3D.texPaint.faceInfo[int(f)].x, 0) << f;
+}
+
+TEST_F(PartLibraryTest, RefusedLibrariesAddNothing)
+{
+    const std::string base = "VER 12200\nHEND\nCMPY0 \nAUTH0 \nTWTH512\nBWTH16\nTCOR1\n1 2 3\nMESH0\n";
+    struct Case {
+        const char* name;
+        std::string from, to; // the edit of the base library
+        bool ok;
+        unsigned palette;     // entries after the call
+    };
+    const Case cases[] = {
+        {"no mesh at all", "", "", true, 1},
+        {"unknown bytes between records", "TWTH", "JUNKTWTH", true, 1},
+        {"a channel beyond 255", "1 2 3", "257 2 3", true, 1},
+        {"another texture width", "TWTH512", "TWTH256", false, 0},
+        {"block width 0", "BWTH16", "BWTH0", false, 0},
+        {"fewer than three blocks a row", "BWTH16", "BWTH200", false, 0},
+        {"a text longer than the file", "CMPY0 ", "CMPY2000000000 ", false, 0},
+        {"a negative text length", "AUTH0 ", "AUTH-4 ", false, 0},
+        {"more colours than the file could hold", "TCOR1", "TCOR2000000000", false, 0},
+        {"colours cut short", "TCOR1", "TCOR4", false, 0},
+        {"a negative mesh count", "MESH0", "MESH-1", false, 0},
+        {"more meshes than a model holds", "MESH0", "MESH51", false, 0},
+        {"meshes that are not there", "MESH0", "MESH3", false, 1},
+        {"no mesh count", "MESH0\n", "", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->OnNewDocument();
+        doc->m_unit = 2;
+        const std::string text = c.from.empty() && c.to.empty() ? base : Replace(base, c.from, c.to);
+        const std::string path = dir.file("case.tob");
+        ASSERT_TRUE(testsupport::WriteFile(path, text));
+        const int steps = doc->UndoStepCount();
+        EXPECT_EQ(doc->LoadToyLib(path, 12200, Pnt3(0, 0, 0), false), c.ok);
+        EXPECT_EQ(doc->m_model.size(), 0);
+        EXPECT_EQ(doc->m_palette.size(), c.palette);
+        EXPECT_EQ(doc->UndoStepCount(), steps + (c.ok ? 1 : 0));
+        EXPECT_EQ(doc->m_unit, c.ok ? 0 : 2);
+        if (c.ok) {
+            EXPECT_EQ(std::uint32_t(doc->m_palette[0]), 0xFF010203u);
+        }
+    }
+    EXPECT_FALSE(doc->LoadToyLib(dir.file("missing.tob"), 12200, Pnt3(0, 0, 0), false));
+    EXPECT_TRUE(prompter.Texts().empty());
+}
+
+// A library cut anywhere in its last mesh block is refused as a cut in its first
+// one is: the whole block, up to the line end after its end tag, must be there.
+TEST_F(PartLibraryTest, LibraryCutInItsLastBlockIsRefused)
+{
+    AddCube(Pnt3(0, 0, 0), kRed);
+    AddCube(Pnt3(20, 0, 0), kGreen);
+    doc->m_model.selIdx.push_back(0);
+    doc->m_model.selIdx.push_back(1);
+    const std::string whole = testsupport::ReadFile(WritePlainLibrary("two.tob"));
+    const std::size_t lastFaces = whole.rfind("MSFACE ");
+    const std::size_t lastPaint = whole.rfind("TEXPAT ");
+    const std::size_t endTag = whole.rfind("MSEND ");
+    ASSERT_NE(lastFaces, std::string::npos);
+    ASSERT_LT(lastFaces, lastPaint);
+    ASSERT_EQ(endTag + 7, whole.size());
+    struct Case {
+        const char* name;
+        std::size_t length;
+        int parts;
+    };
+    const Case cases[] = {
+        {"whole", whole.size(), 2},
+        {"in the first block's faces", whole.find("MSFACE ") + 20, 0},
+        {"in the last block's faces", lastFaces + 20, 0},
+        {"in the last block's paint data", (lastPaint + endTag) / 2, 0},
+        {"after the paint data", endTag, 0},
+        {"in the end tag", endTag + 3, 0},
+        {"one byte short", whole.size() - 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->OnNewDocument();
+        const std::string path = dir.file("cut.tob");
+        ASSERT_TRUE(testsupport::WriteFile(path, whole.substr(0, c.length)));
+        EXPECT_EQ(doc->LoadToyLib(path, 12200, Pnt3(0, 0, 0), true), c.parts > 0);
+        EXPECT_EQ(doc->m_model.size(), c.parts);
+    }
+    EXPECT_TRUE(prompter.Texts().empty());
+}
+
+TEST_F(PartLibraryTest, OpenCommandUnpacksTheLibraryAndRefusesOthersWithAMessage)
+{
+    AddCube(Pnt3(0, 0, 0), kRed);
+    doc->m_model.selIdx.push_back(0);
+    ASSERT_TRUE(CSysManager::GetInstance()->AddToToyLib(dir.file("cube.tob")));
+
+    doc->OnNewDocument();
+    view.viewVec = Pnt3(0, 0, 1);
+    dialog.Choose(dir.file("cube.tob"));
+    doc->OnOpenToyLib();
+    ASSERT_EQ(doc->m_model.size(), 1);
+    const Pnt3 c = Centre(0);
+    EXPECT_NEAR(c.x, 0, 1e-9);
+    EXPECT_NEAR(c.z, 0, 1e-9);
+    // The readable copy in the private temporary folder is no start folder.
+    EXPECT_NE(doc->m_appendPath, CSysManager::GetInstance()->GetTempLibraryPath());
+    EXPECT_TRUE(prompter.Texts().empty());
+
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("plain.tob"), "VER 12200\nHEND\nnot compressed"));
+    dialog.Choose(dir.file("plain.tob"));
+    doc->OnOpenToyLib();
+    EXPECT_EQ(doc->m_model.size(), 1);
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"无法打开该文件！"});
+}

@@ -1,0 +1,725 @@
+// The document: settings, the modified state, saving and opening projects with
+// their refusals, and undo and redo over real parts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <cstring>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "app/model/draw_doc.h"
+#include "foundation/stream_mem.h"
+#include "foundation/texture.h"
+#include "kernel/shape/undo_snapshots.h"
+#include "services/ini_file.h"
+#include "services/sys_manager.h"
+#include "tests/app/model/doc_fixture.h"
+#include "tests/app/model/draw_doc_test_util.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
+#include "tests/services/recording_prompter.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+const char* const kCannotOpen = "无法打开该文件！";
+const char* const kReadError = "读入数据时出现错误！";
+const char* const kSaveFailed = "保存数据失败！ 该文件可能正被其他用户或程序使用。";
+
+using Texts = std::vector<std::string>;
+
+class DrawDocTest : public docfake::DocFileTest {
+public:
+
+    // Records one step the way the tools do: the given parts' meshes and paint.
+    void Record(const std::vector<int>& meshParts, const std::vector<int>& paintParts = {}, int mode = -1)
+    {
+        const unsigned n = unsigned(doc->m_model.size());
+        gomb::cvector<bool> mesh(n, false), paint(n, false);
+        for (int i : meshParts)
+            mesh[i] = true;
+        for (int i : paintParts)
+            paint[i] = true;
+        doc->m_undoRecords.clear();
+        auto* data = new gomb::XToyModelUndoRedoData;
+        doc->SetToysUndoRedoData(data, mesh, paint);
+        data->toolMode = mode;
+        doc->m_undoRecords.push_back(data);
+        doc->AddUndoRedoData();
+    }
+
+    // Adds a cube of side 10 at x with its paint in its colour and records the step.
+    int AddPart(double x, std::uint32_t colour)
+    {
+        gomb::XSubToy part;
+        part.id = doc->m_nextToyId++;
+        part.name = "Part" + std::to_string(part.id);
+        part.mesh3D = gomb::TMesh(meshfix::Cube(10));
+        for (int i = 0; i < part.mesh3D.GetVNum(); ++i)
+            part.mesh3D.GetV(i).Pos().x += x;
+        part.color = colour;
+        doc->m_model.subToys.push_back(part);
+        const int index = doc->m_model.size() - 1;
+        view.InitSubToyTexPaint(index, colour);
+        Record({index}, {index});
+        return index;
+    }
+
+    gomb::Pnt3 FirstVertex(int part) { return doc->m_model.subToys[part].mesh3D.GetV(0).Pos(); }
+
+    // A project with two parts, unit inch, a turned view and a half-width of 812.5,
+    // saved through Save as; returns its path.
+    std::string SaveSample(const std::string& name = "sample")
+    {
+        AddPart(0, 0x000000FF);
+        AddPart(30, 0x0000FF00);
+        doc->m_unit = 2;
+        for (int k = 0; k < 16; ++k) {
+            view.scene.GetLocalMatrix().m[k] = 0.5 + k / 7.0;
+            view.scene.GetGlobalMatrix().m[k] = -1.25 + k / 3.0;
+        }
+        view.halfWidth = 812.5;
+        const std::string path = dir.file(name + ".toy");
+        dialog.Choose(dir.file(name));
+        EXPECT_TRUE(doc->SaveProject());
+        return path;
+    }
+
+    std::string BodyOf(const std::string& path)
+    {
+        std::string header, body;
+        EXPECT_TRUE(doctest::SplitContainer(testsupport::ReadFile(path), header, body));
+        return body;
+    }
+};
+
+// Offset of a chunk's value in a body: after the six-letter tag and its blank.
+std::size_t ValueAt(const std::string& body, const char* tag)
+{
+    const std::size_t at = body.find(tag);
+    return at == std::string::npos ? at : at + 7;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ settings
+
+TEST(DrawDocSettings, SessionWritesExactlyTheSevenValues)
+{
+    const std::string ini = cfg_quil.GetPath();
+    {
+        CDrawDoc doc;
+        doc.m_unit = 1;
+        doc.m_gridSize = 2.5;
+        doc.m_openPath = "/p/open.toy";
+        doc.m_savePath = "/p/保存.toy";
+        doc.m_importPath = "/p/i.obj";
+        doc.m_appendPath = "/p/a.toy";
+        doc.m_exportPath = "/p/e.obj";
+    }
+    auto values = doctest::ParseIni(testsupport::ReadFile(ini));
+    EXPECT_EQ(values["Common"]["Unit"], "1");
+    EXPECT_EQ(values["Background"]["GridWidth"], "2.500000");
+    EXPECT_EQ(values["FilePath"]["Openfilepath"], "/p/open.toy");
+    EXPECT_EQ(values["FilePath"]["Savefilepath"], "/p/保存.toy");
+    EXPECT_EQ(values["FilePath"]["Importfilepath"], "/p/i.obj");
+    EXPECT_EQ(values["FilePath"]["Appendfilepath"], "/p/a.toy");
+    EXPECT_EQ(values["FilePath"]["ExportfilePath"], "/p/e.obj");
+    EXPECT_EQ(CSysManager::GetInstance()->m_sysOp, nullptr) << "the document unregisters when destroyed";
+}
+
+TEST(DrawDocSettings, OddSettingsAtConstruction)
+{
+    struct Case {
+        const char* unit;
+        const char* grid;
+        int expectedUnit;
+        const char* expectedName;
+        double expectedGrid;
+        double managerGrid;
+    } cases[] = {
+        {"-1", "0", 0, "cm", 10.0, 100.0},
+        {"5", "3", 0, "cm", 3.0, 30.0}, // no such unit
+        {"99999999999", "1e308", 0, "cm", 10.0, 100.0},
+        {"2", "-4", 2, "inch", 10.0, 10.0 * double(25.4f)},
+        {"1", "nan", 1, "mm", 10.0, 10.0},
+    };
+    for (const Case& c : cases) {
+        cfg_quil.SetValue("Unit", c.unit, "Common");
+        cfg_quil.SetValue("GridWidth", c.grid, "Background");
+        CDrawDoc doc;
+        EXPECT_EQ(doc.m_unit, c.expectedUnit) << c.unit;
+        EXPECT_EQ(doc.m_unitName, c.expectedName) << c.unit;
+        EXPECT_EQ(doc.GetGridSize(), c.expectedGrid) << c.grid;
+        EXPECT_DOUBLE_EQ(CSysManager::GetInstance()->GetGridSize(0), c.managerGrid) << c.grid;
+        EXPECT_EQ(CSysManager::GetInstance()->m_sysOp, &doc);
+    }
+    cfg_quil.SetValue("Unit", "0", "Common");
+    cfg_quil.SetValue("GridWidth", "10.000000", "Background");
+}
+
+// ------------------------------------------------------------------ saving
+
+TEST_F(DrawDocTest, SavedProjectByteByByte)
+{
+    const std::string path = SaveSample();
+    std::string header, body;
+    ASSERT_TRUE(doctest::SplitContainer(testsupport::ReadFile(path), header, body));
+    EXPECT_NE(header.find("VER 12100\n"), std::string::npos);
+
+    std::size_t at = 0;
+    auto expectText = [&](const std::string& text) {
+        EXPECT_EQ(body.substr(at, text.size()), text) << "at " << at;
+        at += text.size();
+    };
+    auto expectInt = [&](std::int32_t v) {
+        EXPECT_EQ(doctest::I32(body, at), v) << "at " << at;
+        at += 4;
+    };
+    auto expectDouble = [&](double v) {
+        EXPECT_EQ(doctest::F64(body, at), v) << "at " << at;
+        at += 8;
+    };
+    expectText("TYDATA\n");
+    expectText("QNUNIT ");
+    expectInt(2);
+    expectText("\n");
+    expectText("QNMATR ");
+    for (int k = 0; k < 16; ++k)
+        expectDouble(view.scene.GetLocalMatrix().m[k]);
+    expectText("QNGMTR ");
+    for (int k = 0; k < 16; ++k)
+        expectDouble(view.scene.GetGlobalMatrix().m[k]);
+    expectText("QNCMRA ");
+    expectDouble(812.5);
+    expectText("\n");
+    expectText("TEXWTH ");
+    expectInt(512);
+    expectText("\n");
+    expectText("BLKWTH ");
+    expectInt(16);
+    expectText("\n");
+    expectText("TEXCOR ");
+    expectInt(2);
+    expectText("\n");
+    // Red first (0x000000FF is red as a colour reference), then green.
+    const int rgb[2][3] = {{255, 0, 0}, {0, 255, 0}};
+    for (const auto& c : rgb) {
+        expectInt(c[0]);
+        expectText(" ");
+        expectInt(c[1]);
+        expectText(" ");
+        expectInt(c[2]);
+        expectText("\n");
+    }
+    expectText("TOYMSH \n");
+    expectText("TOYSIZ ");
+    expectInt(2);
+    ASSERT_GE(body.size(), 6u);
+    EXPECT_EQ(body.substr(body.size() - 6), "FILEND");
+    EXPECT_FALSE(doc->IsNeedSave());
+    EXPECT_EQ(CSysManager::GetInstance()->GetFilePath(), path);
+}
+
+TEST_F(DrawDocTest, SaveAsAppendsTheExtension)
+{
+    AddPart(0, 0x00808080);
+    dialog.Choose(dir.file("model.v2"));
+    ASSERT_TRUE(doc->FileSaveAs());
+    EXPECT_TRUE(std::filesystem::exists(dir.file("model.v2.toy")));
+    EXPECT_EQ(doc->m_savePath, dir.file("model.v2.toy"));
+    ASSERT_EQ(dialog.Requests().size(), 1u);
+    EXPECT_EQ(dialog.Requests()[0].filter, "Toy Files (*.toy)|*.toy||");
+    EXPECT_EQ(dialog.Requests()[0].defaultExt, "toy");
+}
+
+TEST_F(DrawDocTest, ModifiedStateFollowsStepsAndSuccessfulSavesOnly)
+{
+    EXPECT_FALSE(doc->IsNeedSave());
+    AddPart(0, 0x00FF0000);
+    EXPECT_TRUE(doc->IsNeedSave()) << "a recorded step";
+    AddPart(20, 0x0000FF00);
+    dialog.Choose(dir.file("m"));
+    ASSERT_TRUE(doc->SaveProject());
+    EXPECT_FALSE(doc->IsNeedSave()) << "a successful save";
+    EXPECT_FALSE(doc->SaveProject()) << "nothing to save";
+    doc->Undo();
+    EXPECT_TRUE(doc->IsNeedSave()) << "an undo";
+    ASSERT_TRUE(doc->SaveProject());
+    EXPECT_FALSE(doc->IsNeedSave());
+    doc->Redo();
+    EXPECT_TRUE(doc->IsNeedSave()) << "a redo";
+
+    // A save that fails keeps the changes marked: the file's folder is gone.
+    std::filesystem::remove_all(dir.path());
+    prompter.Clear();
+    EXPECT_FALSE(doc->SaveProject());
+    EXPECT_TRUE(doc->IsNeedSave());
+    EXPECT_EQ(prompter.Texts(), Texts({kSaveFailed}));
+}
+
+TEST_F(DrawDocTest, SavingRemovesEmptyPartsAndRefusesAnEmptyModel)
+{
+    AddPart(0, 0x00FF0000);
+    AddPart(20, 0x0000FF00);
+    AddPart(40, 0x000000FF);
+    doc->m_model.subToys[1].mesh3D.clear();
+    const int steps = doc->UndoStepCount();
+    dialog.Choose(dir.file("two"));
+    ASSERT_TRUE(doc->SaveProject());
+    EXPECT_EQ(doc->m_model.size(), 2);
+    EXPECT_EQ(doc->UndoStepCount(), steps + 1) << "one step per removed part";
+    const std::string body = BodyOf(dir.file("two.toy"));
+    EXPECT_EQ(doctest::I32(body, ValueAt(body, "TOYSIZ")), 2);
+
+    // Only empty parts: nothing is written and the changes stay marked.
+    doc->m_model.subToys[0].mesh3D.clear();
+    doc->m_model.subToys[1].mesh3D.clear();
+    Record({0, 1});
+    prompter.Clear();
+    EXPECT_FALSE(doc->SaveProject());
+    EXPECT_EQ(doc->m_model.size(), 0);
+    EXPECT_TRUE(doc->IsNeedSave());
+    EXPECT_EQ(prompter.Texts(), Texts({kSaveFailed}));
+}
+
+// ------------------------------------------------------------------ opening
+
+TEST_F(DrawDocTest, RoundTripThroughTheOpenCommand)
+{
+    const std::string path = SaveSample();
+    const gomb::MatX4 local = view.scene.GetLocalMatrix();
+    const gomb::MatX4 global = view.scene.GetGlobalMatrix();
+    const gomb::cvector<int> palette = doc->m_palette;
+    doc->m_model.subToys[0].id = 40;
+    doc->m_model.subToys[1].name = "renamed";
+    view.halfWidth = 100;
+    view.scene.SetIdentity();
+    doc->m_unit = 0;
+
+    dialog.Choose(path);
+    doc->OnToyFileOpen();
+    EXPECT_TRUE(prompter.Texts().empty());
+    EXPECT_EQ(doc->m_unit, 2);
+    EXPECT_EQ(doc->m_unitName, "inch");
+    EXPECT_EQ(0, std::memcmp(view.scene.GetLocalMatrix().m, local.m, sizeof local.m));
+    EXPECT_EQ(0, std::memcmp(view.scene.GetGlobalMatrix().m, global.m, sizeof global.m));
+    EXPECT_EQ(view.halfWidth, 812.5);
+    EXPECT_EQ(doc->m_texWidth, 512);
+    EXPECT_EQ(doc->m_blockWidth, 16);
+    ASSERT_EQ(doc->m_palette.size(), palette.size());
+    for (unsigned i = 0; i < palette.size(); ++i)
+        EXPECT_EQ(doc->m_palette[int(i)], palette[int(i)]);
+    // Swatch 1 (green) is back in the first texture.
+    const gomb::ColorI swatch = doc->m_scene.GetTexture(0)->GetImage()(48, 0);
+    EXPECT_EQ(int(swatch.g), 255);
+    EXPECT_EQ(int(swatch.r), 0);
+    ASSERT_EQ(doc->m_model.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(doc->m_model.subToys[i].id, i);
+        EXPECT_EQ(doc->m_model.subToys[i].name, "Toy" + std::to_string(i));
+        EXPECT_EQ(doc->m_model.subToys[i].mesh3D.GetFNum(), 12);
+    }
+    EXPECT_EQ(doc->m_nextToyId, 2);
+    EXPECT_EQ(doc->UndoStepCount(), 1);
+    EXPECT_EQ(doc->UndoIndex(), 0);
+    EXPECT_FALSE(doc->IsNeedSave());
+    EXPECT_EQ(CSysManager::GetInstance()->GetFilePath(), path);
+    EXPECT_EQ(doc->m_openPath, path);
+    EXPECT_EQ(view.FreeHand()->subMode, -1) << "the tool waits in its selection mode";
+}
+
+TEST_F(DrawDocTest, RefusedFilesWithTheirMessages)
+{
+    const std::string good = BodyOf(SaveSample("good"));
+    ASSERT_FALSE(good.empty());
+    auto patched = [&](const char* tag, std::int32_t value) {
+        std::string b = good;
+        b.replace(ValueAt(b, tag), 4, doctest::LE32(value));
+        return b;
+    };
+    const std::string noEnd = good.substr(0, good.size() - 6);
+    const std::size_t model = good.find("TOYMSH");
+    ASSERT_NE(model, std::string::npos);
+    const std::string withoutModel = good.substr(0, model) + "FILEND";
+    enum Route { Dialog, Manager };
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string bytes;
+        Route route;
+        Texts messages;
+        int partsAfter; // -1: the project before the command stays
+    } cases[] = {
+        {"no end tag", "a.toy", doctest::Container(noEnd), Dialog, {kCannotOpen}, 0},
+        {"ends in F and other letters", "b.toy", doctest::Container(noEnd + "FILENX"), Dialog, {kCannotOpen}, 0},
+        {"version 9999", "c.toy", doctest::Container(good, 9999), Dialog, {kReadError}, -1},
+        {"capitals through the dialog", "D.TOY", doctest::Container(good), Dialog, {kCannotOpen}, -1},
+        {"capitals through the manager", "E.TOY", doctest::Container(good), Manager, {}, 2},
+        {"texture wider than the texture", "f.toy", doctest::Container(patched("TEXWTH", 4096)), Dialog,
+            {kCannotOpen}, 0},
+        {"block width zero", "g.toy", doctest::Container(patched("BLKWTH", 0)), Dialog, {kCannotOpen}, 0},
+        {"block width above a third", "h.toy", doctest::Container(patched("BLKWTH", 200)), Dialog,
+            {kCannotOpen}, 0},
+        {"colour count beyond the data", "i.toy", doctest::Container(patched("TEXCOR", 0x7FFFFFFF)), Dialog,
+            {kCannotOpen}, 0},
+        {"negative colour count", "j.toy", doctest::Container(patched("TEXCOR", -3)), Dialog, {kCannotOpen}, 0},
+        {"part count beyond the data", "k.toy", doctest::Container(patched("TOYSIZ", 0x7FFFFFFF)), Dialog,
+            {kCannotOpen}, 0},
+        {"no model block", "l.toy", doctest::Container(withoutModel), Dialog, {kCannotOpen}, 0},
+        {"no model block, by the manager", "m.toy", doctest::Container(withoutModel), Manager, {kCannotOpen}, 0},
+        {"text flag over a binary body", "n.toy", doctest::Container(good, 12100, 1), Dialog, {kCannotOpen}, 0},
+        {"part count 0 before part records", "o.toy", doctest::Container(patched("TOYSIZ", 0)), Dialog,
+            {kCannotOpen}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file(c.file);
+        ASSERT_TRUE(testsupport::WriteFile(path, c.bytes));
+        // The project before the command: one part, saved.
+        CSysManager::GetInstance()->CloseProject(false);
+        AddPart(0, 0x00112233);
+        ASSERT_EQ(doc->m_model.size(), 1);
+        doc->ClearModify();
+        prompter.Clear();
+        if (c.route == Dialog) {
+            dialog.Choose(path);
+            doc->OnToyFileOpen();
+        } else {
+            CSysManager::GetInstance()->OpenFileVersion(path);
+        }
+        EXPECT_EQ(prompter.Texts(), c.messages);
+        EXPECT_EQ(doc->m_model.size(), c.partsAfter < 0 ? 1 : c.partsAfter);
+        if (!c.messages.empty()) {
+            EXPECT_NE(CSysManager::GetInstance()->GetFilePath(), path) << "a refused file never becomes the project's";
+        }
+        if (c.partsAfter == 0) {
+            EXPECT_FALSE(doc->IsNeedSave());
+            EXPECT_EQ(doc->UndoStepCount(), 1);
+        }
+    }
+}
+
+TEST_F(DrawDocTest, TextBodyReadsTheSameValuesAsTheBinaryOne)
+{
+    AddPart(0, 0x000000FF);
+    AddPart(30, 0x00FF0000);
+    doc->m_unit = 1;
+    for (int k = 0; k < 16; ++k) {
+        view.scene.GetLocalMatrix().m[k] = k * 0.5;
+        view.scene.GetGlobalMatrix().m[k] = -k * 0.25;
+    }
+    gomb::CStreamMem text;
+    text.set_ascii(true);
+    text << "TYDATA" << "\n";
+    ASSERT_TRUE(doc->SaveToy(text, view.scene, 6, 640.25));
+    text.flush();
+    const std::string body(reinterpret_cast<const char*>(text.get_buffer().begin()), text.get_buffer().size());
+    EXPECT_NE(body.find("QNUNIT 1\n"), std::string::npos);
+    const std::string path = dir.file("text.toy");
+    ASSERT_TRUE(testsupport::WriteFile(path, doctest::Container(body, 12100, 1)));
+    const gomb::MatX4 local = view.scene.GetLocalMatrix();
+    const gomb::MatX4 global = view.scene.GetGlobalMatrix();
+    const gomb::cvector<int> palette = doc->m_palette;
+    CSysManager::GetInstance()->CloseProject(false);
+    view.scene.SetIdentity();
+    view.halfWidth = 1;
+    doc->m_unit = 0;
+
+    ASSERT_TRUE(CSysManager::GetInstance()->OpenFileVersion(path));
+    EXPECT_TRUE(prompter.Texts().empty());
+    EXPECT_EQ(doc->m_unit, 1);
+    EXPECT_EQ(doc->m_unitName, "mm");
+    EXPECT_EQ(0, std::memcmp(view.scene.GetLocalMatrix().m, local.m, sizeof local.m));
+    EXPECT_EQ(0, std::memcmp(view.scene.GetGlobalMatrix().m, global.m, sizeof global.m));
+    EXPECT_EQ(view.halfWidth, 640.25);
+    ASSERT_EQ(doc->m_palette.size(), palette.size());
+    for (unsigned i = 0; i < palette.size(); ++i)
+        EXPECT_EQ(doc->m_palette[int(i)], palette[int(i)]);
+    ASSERT_EQ(doc->m_model.size(), 2);
+    EXPECT_EQ(doc->m_model.subToys[1].mesh3D.GetFNum(), 12);
+    EXPECT_EQ(doc->m_model.subToys[1].mesh3D.GetV(1).Pos().x, 40.0);
+    // The next project written is binary again.
+    CSysManager::GetInstance()->CloseProject(false);
+    AddPart(0, 0x00FFFFFF);
+    dialog.Choose(dir.file("after"));
+    ASSERT_TRUE(doc->SaveProject());
+    const std::string after = BodyOf(dir.file("after.toy"));
+    EXPECT_EQ(doctest::I32(after, ValueAt(after, "QNUNIT")), 1);
+}
+
+TEST_F(DrawDocTest, OpenAsksToSaveChangesFirst)
+{
+    AddPart(0, 0x00FF0000);
+    prompter.Script({platform::MsgAnswer::Cancel});
+    doc->OnToyFileOpen();
+    EXPECT_TRUE(dialog.Requests().empty());
+    prompter.Script({platform::MsgAnswer::No});
+    dialog.Cancel();
+    doc->OnToyFileOpen();
+    EXPECT_EQ(dialog.Requests().size(), 1u);
+    EXPECT_FALSE(dialog.Requests()[0].save);
+    EXPECT_TRUE(dialog.Requests()[0].fileMustExist);
+    EXPECT_EQ(prompter.Texts(), Texts({"要保存数据吗？", "要保存数据吗？"}));
+    EXPECT_EQ(doc->m_model.size(), 1) << "a cancelled dialog opens nothing and closes nothing";
+}
+
+// ------------------------------------------------------------------ undo and redo
+
+TEST_F(DrawDocTest, TwentyFiveStepsKeepTheLimitAndTheOldestRestoresEveryPart)
+{
+    AddPart(0, 0x00FF0000);
+    AddPart(20, 0x0000FF00);
+    AddPart(40, 0x000000FF);
+    // 22 more steps, each moving one part up by one.
+    std::vector<std::vector<gomb::Pnt3>> state; // first vertex of every part after each step
+    for (int n = 0; n < 22; ++n) {
+        const int p = n % 3;
+        for (int i = 0; i < doc->m_model.subToys[p].mesh3D.GetVNum(); ++i)
+            doc->m_model.subToys[p].mesh3D.GetV(i).Pos().y += 1;
+        Record({p});
+        state.push_back({FirstVertex(0), FirstVertex(1), FirstVertex(2)});
+    }
+    // 1 base step + 3 parts + 22 moves = 26 recorded.
+    EXPECT_EQ(doc->UndoStepCount(), 21);
+    EXPECT_EQ(doc->UndoIndex(), 20);
+    int undos = 0;
+    while (doc->IsCanUnDo()) {
+        doc->Undo();
+        ++undos;
+    }
+    EXPECT_EQ(undos, 20);
+    // The oldest kept step is the 6th move (index 5 in state).
+    ASSERT_EQ(doc->m_model.size(), 3);
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_EQ(doc->m_model.subToys[p].mesh3D.GetFNum(), 12) << p;
+        EXPECT_EQ(FirstVertex(p).x, state[1][p].x) << p;
+        EXPECT_EQ(FirstVertex(p).y, state[1][p].y) << p;
+    }
+    while (doc->IsCanReDo())
+        doc->Redo();
+    for (int p = 0; p < 3; ++p)
+        EXPECT_EQ(FirstVertex(p).y, state.back()[p].y) << p;
+}
+
+TEST_F(DrawDocTest, UndoScenarios)
+{
+    struct Case {
+        const char* what;
+        std::function<void(DrawDocTest&)> run;
+    };
+    const Case cases[] = {
+        {"a new step drops the redo tail",
+            [](DrawDocTest& t) {
+                t.AddPart(0, 0x00FF0000);
+                t.AddPart(20, 0x0000FF00);
+                t.AddPart(40, 0x000000FF);
+                t.doc->Undo();
+                t.doc->Undo();
+                EXPECT_TRUE(t.doc->IsCanReDo());
+                EXPECT_EQ(t.doc->m_model.size(), 1);
+                t.AddPart(60, 0x00000000);
+                EXPECT_EQ(t.doc->UndoStepCount(), 3);
+                EXPECT_EQ(t.doc->UndoIndex(), 2);
+                EXPECT_FALSE(t.doc->IsCanReDo());
+            }},
+        {"paint with a second image trims to three older steps",
+            [](DrawDocTest& t) {
+                const int p = t.AddPart(0, 0x00FF0000);
+                for (int n = 0; n < 4; ++n)
+                    t.Record({p});
+                // The part's paint gets a second image.
+                TexPaint& paint = t.doc->m_model.subToys[p].mesh3D.GetTexPaint();
+                const unsigned tex = t.doc->m_scene.CreateTexture();
+                t.doc->m_scene.GetTexture(tex)->Reload(false);
+                paint.nImage = 2;
+                paint.imageTexIdx.resize(2);
+                paint.imageTexIdx[1] = int(tex);
+                paint.imageFaces.resize(2);
+                t.Record({}, {p}, 22);
+                EXPECT_EQ(t.doc->UndoStepCount(), 7);
+                t.Record({p});
+                EXPECT_EQ(t.doc->UndoStepCount(), 4);
+                int undos = 0;
+                while (t.doc->IsCanUnDo()) {
+                    t.doc->Undo();
+                    ++undos;
+                }
+                EXPECT_EQ(undos, 3);
+                EXPECT_EQ(t.doc->m_model.subToys[p].mesh3D.GetFNum(), 12) << "the oldest kept step has the mesh";
+            }},
+        {"undo of a colour step keeps every part's tree links",
+            [](DrawDocTest& t) {
+                t.AddPart(0, 0x00FF0000);
+                t.AddPart(20, 0x0000FF00);
+                t.AddPart(40, 0x000000FF);
+                auto& parts = t.doc->m_model.subToys;
+                parts[1].fatherIdx = 0;
+                parts[2].fatherIdx = 0;
+                parts[0].sonIdx.push_back(1);
+                parts[0].sonIdx.push_back(2);
+                parts[2].visible = false;
+                t.Record({});
+                parts[1].color = 0x00123456;
+                t.Record({}, {}, 22);
+                t.view.tree = std::make_unique<docfake::ModelTree>();
+                t.doc->Undo();
+                EXPECT_EQ(parts[1].color, 0x0000FF00u);
+                EXPECT_EQ(parts[1].fatherIdx, 0);
+                EXPECT_EQ(parts[2].fatherIdx, 0);
+                ASSERT_EQ(parts[0].sonIdx.size(), 2u);
+                EXPECT_EQ(parts[0].sonIdx[0], 1);
+                EXPECT_EQ(parts[0].sonIdx[1], 2);
+                EXPECT_FALSE(parts[2].visible);
+                EXPECT_EQ(t.view.tree->updates, 1);
+                for (int p = 0; p < 3; ++p)
+                    EXPECT_EQ(parts[p].mesh3D.GetFNum(), 12) << p;
+                t.doc->Redo();
+                EXPECT_EQ(parts[1].color, 0x00123456u);
+                EXPECT_TRUE(t.frame.bar.states[0]) << "recorded in brush mode";
+                EXPECT_FALSE(t.frame.bar.states[1] || t.frame.bar.states[2] || t.frame.bar.states[3]);
+                EXPECT_EQ(t.view.FreeHand()->subMode, 22);
+            }},
+        {"deleting a part is one step and undo brings it back",
+            [](DrawDocTest& t) {
+                t.AddPart(0, 0x00FF0000);
+                t.AddPart(20, 0x0000FF00);
+                const int steps = t.doc->UndoStepCount();
+                EXPECT_FALSE(t.doc->DeleteOneModel(2));
+                EXPECT_FALSE(t.doc->DeleteOneModel(-1));
+                EXPECT_EQ(t.doc->UndoStepCount(), steps);
+                EXPECT_TRUE(t.doc->DeleteOneModel(0));
+                EXPECT_EQ(t.doc->UndoStepCount(), steps + 1);
+                EXPECT_EQ(t.doc->m_model.size(), 1);
+                t.doc->Undo();
+                ASSERT_EQ(t.doc->m_model.size(), 2);
+                EXPECT_EQ(t.doc->m_model.subToys[0].id, 0);
+                EXPECT_EQ(t.doc->m_model.subToys[0].mesh3D.GetFNum(), 12);
+            }},
+        {"undo with the ruler resets it and leaves the rest",
+            [](DrawDocTest& t) {
+                t.AddPart(0, 0x00FF0000);
+                t.AddPart(20, 0x0000FF00);
+                auto ruler = std::make_unique<docfake::OtherTool>();
+                docfake::OtherTool* r = ruler.get();
+                t.view.tool = std::move(ruler);
+                t.doc->Undo();
+                EXPECT_EQ(r->resets, 1);
+                EXPECT_EQ(t.doc->m_model.size(), 1);
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        view.tool = std::make_unique<docfake::FreeHandTool>();
+        view.tree.reset();
+        SetUp();
+        doc->OnNewDocument();
+        c.run(*this);
+    }
+}
+
+TEST_F(DrawDocTest, NewDocumentLeavesTheBaseStep)
+{
+    AddPart(0, 0x00FF0000);
+    doc->AddTexPaintColor(0xFF0000FFu); // a swatch painted into the palette texture
+    doc->OnNewDocument();
+    EXPECT_EQ(doc->m_model.size(), 0);
+    EXPECT_EQ(doc->UndoStepCount(), 1);
+    EXPECT_EQ(doc->UndoIndex(), 0);
+    EXPECT_FALSE(doc->IsNeedSave());
+    ASSERT_EQ(doc->m_scene.GetTextureCount(), 1u);
+    // The palette texture is blank again, whether it was kept or made anew.
+    for (int round = 0; round < 2; ++round) {
+        const gomb::PixelImage& palette = doc->m_scene.GetTexture(0)->GetImage();
+        ASSERT_EQ(palette.Width(), gomb::Texture::kSize);
+        ASSERT_EQ(palette.Height(), gomb::Texture::kSize);
+        const gomb::ColorI* p = palette.GetBuffer();
+        const std::size_t white = std::size_t(std::count_if(p, palette.GetBufferEnd(), [](const gomb::ColorI& c) {
+            return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+        }));
+        EXPECT_EQ(white, std::size_t(palette.Width()) * palette.Height()) << round;
+        // A texture 0 that is not the document's own plain one is replaced.
+        doc->m_scene.GetTexture(0)->SetName("other.png");
+        doc->m_scene.GetTexture(0)->GetImage().SetSize(4, 4);
+        doc->OnNewDocument();
+        ASSERT_EQ(doc->m_scene.GetTextureCount(), 1u);
+        EXPECT_EQ(doc->m_scene.GetTexture(0)->GetName().len(), 0);
+    }
+}
+
+TEST_F(DrawDocTest, UndoingBackToANewProjectKeepsTheModeItStartedIn)
+{
+    // A new project starts with the tool drawing outlines (sub-mode 0); a part is
+    // drawn and undone: the next stroke must draw again, not select.
+    doc->OnNewDocument();
+    ASSERT_NE(view.FreeHand(), nullptr);
+    ASSERT_EQ(view.FreeHand()->subMode, 0);
+    AddPart(0, 0x00FF0000);
+    view.FreeHand()->subMode = -1; // whatever the tool did since
+    doc->Undo();
+    EXPECT_EQ(doc->m_model.size(), 0);
+    EXPECT_EQ(view.FreeHand()->subMode, 0);
+
+    // An opened project starts, and comes back, in selection.
+    const std::string path = SaveSample("opened");
+    dialog.Choose(path);
+    doc->OnToyFileOpen();
+    ASSERT_EQ(doc->m_model.size(), 2);
+    AddPart(60, 0x0000FF00);
+    view.FreeHand()->subMode = 0;
+    doc->Undo();
+    EXPECT_EQ(view.FreeHand()->subMode, -1);
+}
+
+TEST_F(DrawDocTest, FileNewAsksFirst)
+{
+    AddPart(0, 0x00FF0000);
+    const int steps = doc->UndoStepCount();
+    prompter.Script({platform::MsgAnswer::No});
+    doc->OnFileNew();
+    EXPECT_EQ(doc->m_model.size(), 1);
+    EXPECT_EQ(doc->UndoStepCount(), steps);
+    prompter.Script({platform::MsgAnswer::Yes});
+    doc->OnFileNew();
+    EXPECT_EQ(prompter.Texts(), Texts({"要清除现有的模型吗？", "要清除现有的模型吗？"}));
+    EXPECT_EQ(doc->m_model.size(), 0);
+    EXPECT_EQ(doc->UndoStepCount(), 1);
+    EXPECT_FALSE(doc->IsNeedSave());
+}
+
+TEST_F(DrawDocTest, MeshScaleFitsTheViewAndLeavesFlatMeshes)
+{
+    gomb::TMesh cube(meshfix::Cube(10));
+    doc->SetMeshScale(cube);
+    ASSERT_EQ(doc->m_fitScales.size(), 1u);
+    // View 200 x 160, cube 10 x 10: 160 / 10 * 0.88.
+    EXPECT_DOUBLE_EQ(doc->m_fitScales[0], 16 * 0.88);
+    EXPECT_DOUBLE_EQ(doc->m_modelScale, 16 * 0.88);
+    EXPECT_DOUBLE_EQ(cube.GetV(0).Pos().x, -5 * 16 * 0.88);
+
+    gomb::TMesh flat(meshfix::Make({{0, 0, 0}, {10, 0, 0}, {5, 0, 5}}, {{0, 1, 2}}));
+    doc->SetMeshScale(flat);
+    EXPECT_EQ(doc->m_fitScales.size(), 1u);
+    EXPECT_EQ(flat.GetV(1).Pos().x, 10.0);
+    gomb::TMesh empty;
+    doc->SetMeshScale(empty);
+    EXPECT_EQ(doc->m_fitScales.size(), 1u);
+}
+
+TEST_F(DrawDocTest, ShowHideAndPaletteColours)
+{
+    AddPart(0, 0x00FF0000);
+    doc->ShowHideOneModel(0, false);
+    EXPECT_FALSE(doc->m_model.subToys[0].visible);
+    doc->ShowHideOneModel(5, true);
+    doc->ShowHideOneModel(0, true);
+    EXPECT_TRUE(doc->m_model.subToys[0].visible);
+    // Blue as a colour reference is 0xFF0000FF packed; adding it again finds it.
+    EXPECT_EQ(doc->AddTexPaintColor(0xFF0000FFu), 0);
+    EXPECT_EQ(doc->AddTexPaintColor(0xFF00FF00u), 1);
+    EXPECT_EQ(doc->m_palette.size(), 2u);
+}

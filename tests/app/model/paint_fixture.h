@@ -1,0 +1,140 @@
+#pragma once
+// Paint set up and read back by the paint tests: faces given strips of their
+// own with a pattern that tells every texel apart, and the check that a face
+// shows, at every corner of every block, the texel the face it came from shows
+// at the same (or mirrored) point.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/model/draw_doc.h"
+#include "app/model/part_tex_paint.h"
+#include "app/tools/paint/paint_texels.h"
+#include "foundation/texture.h"
+#include "kernel/mesh/texpaint.h"
+#include "kernel/mesh/tmesh.h"
+#include "kernel/shape/xtoymodel.h"
+
+namespace paintfix {
+
+using gomb::Pnt3;
+
+// Appends a part of the mesh (normals computed), with a fresh id and name,
+// painted plain in its colour; returns its index.
+inline int AddPlainPart(CDrawDoc& doc, gomb::TMeshBase mesh, uint32_t colour)
+{
+    mesh.ComputeNormals(true, true);
+    gomb::XSubToy part;
+    part.mesh3D = gomb::TMesh(mesh);
+    part.id = doc.m_nextToyId++;
+    part.name = "Part" + std::to_string(part.id);
+    part.color = colour;
+    doc.m_model.subToys.push_back(part);
+    const int index = doc.m_model.size() - 1;
+    InitSubToyTexPaint(doc, index, colour);
+    return index;
+}
+
+// The pattern colour of texel (column, row) of face f's strip: no two texels of
+// one face, and no two faces below 2000, share it.
+inline gomb::ColorI Pattern(int f, int column, int row)
+{
+    return gomb::ColorI((unsigned char)(column * 5 + 1), (unsigned char)(row * 16 + f % 16),
+        (unsigned char)(100 + (f / 16) % 125), 255);
+}
+
+// Gives face f of mesh a strip of its own (in the document's scene) and writes
+// the pattern into it.
+inline void PaintPattern(CDrawDoc& doc, gomb::TMesh& mesh, int f)
+{
+    TexPaint& paint = mesh.GetTexPaint();
+    ColorFace cf;
+    cf.face = f;
+    cf.colorIdx = paint.GetColorIdx(f);
+    paint.TransDrawFacePos(f);
+    paint.faceInfo[f].painted = true;
+    gomb::cvector<ColorFace> given;
+    given.push_back(cf);
+    painttexels::WriteStamp(mesh, doc.m_scene, doc.m_palette, given, gomb::cvector<DrawFace>(),
+        gomb::ColorI(0, 0, 0, 255));
+    const FacePaintInfo& info = paint.faceInfo[f];
+    gomb::Texture* t = painttexels::ImageTexture(mesh, doc.m_scene, info.image);
+    for (int r = 0; r < paint.blockWidth; ++r)
+        for (int c = 0; c < 3 * paint.blockWidth; ++c)
+            t->GetImage()(unsigned(info.x + c), unsigned(info.y + r)) = Pattern(f, c, r);
+}
+
+// Puts face f on the palette strip of colour index c (a plain recolour).
+inline void PlainColour(gomb::TMesh& mesh, int f, int c)
+{
+    TexPaint& paint = mesh.GetTexPaint();
+    FacePaintInfo& info = paint.faceInfo[f];
+    const int perRow = paint.StripsPerRow();
+    info.x = (c % perRow) * 3 * paint.blockWidth;
+    info.y = (c / perRow) * paint.blockWidth;
+    paint.ComputeStripUV(info);
+}
+
+// Point q of block k of face f, in the order of the strip's texture
+// coordinates: corner k, midpoint towards the next corner, centroid, midpoint
+// from the previous corner.
+inline Pnt3 BlockPoint(const gomb::TMeshBase& m, int f, int k, int q)
+{
+    auto V = [&](int c) { return m.GetV(m.GetF(f).p((c + 3) % 3)).Pos(); };
+    switch (q) {
+    case 0: return V(k);
+    case 1: return (V(k) + V(k + 1)) * 0.5;
+    case 2: return (V(0) + V(1) + V(2)) * (1.0 / 3.0);
+    default: return (V(k - 1) + V(k)) * 0.5;
+    }
+}
+
+// The texel under the texture coordinates of point q of block k of face f.
+inline gomb::ColorI TexelUnder(gomb::TScene& scene, const gomb::TMesh& mesh, const TexPaint& paint, int f, int k,
+    int q)
+{
+    const FacePaintInfo& info = paint.faceInfo[f];
+    gomb::Texture* t = scene.GetTexture(unsigned(paint.imageTexIdx[info.image]));
+    const int x = int(info.stripUV[k][q][0] * paint.texWidth);
+    const int y = int(info.stripUV[k][q][1] * paint.texWidth);
+    (void)mesh;
+    return t->GetImage()(unsigned(x), unsigned(y));
+}
+
+inline bool Same(const gomb::ColorI& a, const gomb::ColorI& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+// Whether face i of `now` shows, at every point of every block, what face o of
+// `before` showed at map(point). False also when the points do not match up
+// (the face moved).
+inline bool ShowsSourcePaint(gomb::TScene& scene, const gomb::TMesh& now, int i, const gomb::TMesh& before,
+    const TexPaint& beforePaint, int o, const std::function<Pnt3(const Pnt3&)>& map, double eps = 1e-9)
+{
+    for (int k = 0; k < 3; ++k) {
+        int k2 = -1;
+        for (int j = 0; j < 3; ++j)
+            if ((BlockPoint(before, o, j, 0) - map(BlockPoint(now, i, k, 0))).GetLength() < eps)
+                k2 = j;
+        if (k2 < 0)
+            return false;
+        for (int q = 0; q < 4; ++q) {
+            const Pnt3 at = map(BlockPoint(now, i, k, q));
+            int q2 = -1;
+            for (int j = 0; j < 4; ++j)
+                if ((BlockPoint(before, o, k2, j) - at).GetLength() < eps)
+                    q2 = j;
+            if (q2 < 0)
+                return false;
+            if (!Same(TexelUnder(scene, now, now.GetTexPaint(), i, k, q),
+                    TexelUnder(scene, before, beforePaint, o, k2, q2)))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace paintfix

@@ -1,0 +1,175 @@
+// The texel work of the painting tools without a window: colour packings, the
+// images a stamp opens, what a stamp writes (and where it must not), reading
+// a face's texel, and when a fill takes over a part's base colour.
+#include <gtest/gtest.h>
+
+#include "app/tools/paint/paint_texels.h"
+#include "foundation/scene.h"
+#include "foundation/texture.h"
+#include "kernel/mesh/tmesh.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+bool SameBgr(const gomb::ColorI& a, const gomb::ColorI& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+// A mesh of two triangles with an atlas whose faces all show palette colour c.
+gomb::TMesh TwoFaces(int c)
+{
+    gomb::TMesh m(meshfix::Make({Pnt3(0, 0, 0), Pnt3(1, 0, 0), Pnt3(1, 1, 0), Pnt3(0, 1, 0)}, {{0, 1, 2}, {0, 2, 3}}));
+    m.InitTMeshTexPaint(512, 16, c);
+    return m;
+}
+
+} // namespace
+
+TEST(PaintTexels, ColoursMoveBetweenTheirThreePackings)
+{
+    struct Case {
+        uint32_t colorRef;
+        uint32_t packed;
+    };
+    for (const Case& c : {Case{0x000000FF, 0xFFFF0000}, Case{0x0000FF00, 0xFF00FF00}, Case{0x00FF0000, 0xFF0000FF},
+             Case{0x00123456, 0xFF563412}}) {
+        SCOPED_TRACE(c.colorRef);
+        EXPECT_EQ(painttexels::PackedFromColorRef(c.colorRef), c.packed);
+        const gomb::ColorI texel = painttexels::FromColorRef(c.colorRef);
+        EXPECT_EQ(texel.a, 255);
+        EXPECT_EQ(painttexels::ToColorRef(texel), c.colorRef);
+        gomb::cvector<int> palette;
+        palette.push_back(int(c.packed));
+        EXPECT_TRUE(SameBgr(painttexels::PaletteColour(palette, 0), texel));
+    }
+    gomb::cvector<int> palette;
+    EXPECT_TRUE(SameBgr(painttexels::PaletteColour(palette, 3), gomb::ColorI(0, 0, 0, 255)));
+}
+
+TEST(PaintTexels, AStampFillsNewStripsWithTheirFormerColourAndSetsOnlyMaskedTexels)
+{
+    gomb::TScene scene;
+    scene.GetTexture(scene.CreateTexture())->Reload(false);
+    const gomb::ColorI paletteTexel = scene.GetTexture(0)->GetImage()(0, 0);
+    gomb::cvector<int> palette;
+    palette.push_back(int(0xFF102030));
+    palette.push_back(int(0xFF405060));
+    gomb::TMesh mesh = TwoFaces(1);
+    TexPaint& paint = mesh.GetTexPaint();
+    paint.TransDrawFacePos(0);
+    paint.faceInfo[0].painted = true;
+    ASSERT_EQ(paint.nImage, 2);
+
+    gomb::cvector<ColorFace> given;
+    ColorFace cf;
+    cf.face = 0;
+    cf.colorIdx = 1;
+    given.push_back(cf);
+    ColorFace stray;
+    stray.face = 7; // no such face: skipped
+    given.push_back(stray);
+    gomb::cvector<DrawFace> drawn;
+    DrawFace d;
+    d.face = 0;
+    const int b = paint.blockWidth;
+    for (int k = 0; k < 3; ++k)
+        d.block[k].mask.resize(unsigned(b * b), false);
+    d.block[1].mask[3 * b + 5] = true; // texel (5, 3) of block 1
+    d.block[2].mask[0] = true;
+    drawn.push_back(d);
+    DrawFace other;
+    other.face = 1; // on the palette image: never written
+    for (int k = 0; k < 3; ++k)
+        other.block[k].mask.resize(unsigned(b * b), true);
+    drawn.push_back(other);
+
+    const gomb::ColorI brush(200, 100, 50, 255);
+    EXPECT_TRUE(painttexels::WriteStamp(mesh, scene, palette, given, drawn, brush));
+    ASSERT_EQ(paint.imageTexIdx.size(), 2u);
+    EXPECT_EQ(scene.GetTextureCount(), 2u);
+    ASSERT_EQ(paint.imageFaces.size(), 2u);
+    EXPECT_EQ(paint.imageFaces[0].size(), 1u);
+    EXPECT_EQ(paint.imageFaces[0][0], 1);
+    ASSERT_EQ(paint.imageFaces[1].size(), 1u);
+    EXPECT_EQ(paint.imageFaces[1][0], 0);
+
+    const gomb::ColorI former = painttexels::PaletteColour(palette, 1);
+    int brushed = 0;
+    for (int y = 0; y < b; ++y)
+        for (int x = 0; x < 3 * b; ++x) {
+            gomb::ColorI t;
+            ASSERT_TRUE(painttexels::ReadFaceTexel(mesh, scene, 0, x / b, CPoint(x % b, y), t));
+            const bool masked = (x == b + 5 && y == 3) || (x == 2 * b && y == 0);
+            EXPECT_TRUE(SameBgr(t, masked ? brush : former)) << x << " " << y;
+            brushed += masked ? 1 : 0;
+        }
+    EXPECT_EQ(brushed, 2);
+    // The palette image is not the mesh's to write.
+    for (int y = 0; y < b; ++y)
+        for (int x = 0; x < 3 * b; ++x)
+            EXPECT_TRUE(SameBgr(scene.GetTexture(0)->GetImage()(unsigned(paint.faceInfo[1].x + x),
+                                    unsigned(paint.faceInfo[1].y + y)),
+                paletteTexel));
+
+    // Nothing reported, nothing changed.
+    EXPECT_FALSE(painttexels::WriteStamp(mesh, scene, palette, gomb::cvector<ColorFace>(), gomb::cvector<DrawFace>(),
+        brush));
+    gomb::ColorI none(1, 2, 3, 4);
+    EXPECT_FALSE(painttexels::ReadFaceTexel(mesh, scene, 5, 0, CPoint(0, 0), none));
+    EXPECT_FALSE(painttexels::ReadFaceTexel(mesh, scene, 0, 3, CPoint(0, 0), none));
+    EXPECT_EQ(none.r, 1);
+}
+
+TEST(PaintTexels, AFillTakesOverTheBaseColourOnlyWithMoreFaces)
+{
+    // Palette faces in colours filled (1) and base (2), and one own strip that
+    // never counts.
+    struct Case {
+        const char* name;
+        int filled, base, other;
+        bool takes;
+    };
+    const Case cases[] = {
+        {"majority", 5, 2, 1, true},
+        {"minority", 2, 5, 1, false},
+        {"tie keeps the base", 3, 3, 0, false},
+        {"none on palette strips", 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<meshfix::Tri> tris;
+        std::vector<Pnt3> pts;
+        const int n = c.filled + c.base + c.other + 1;
+        for (int i = 0; i < n; ++i) {
+            pts.push_back(Pnt3(i, 0, 0));
+            pts.push_back(Pnt3(i + 1, 0, 0));
+            pts.push_back(Pnt3(i, 1, 0));
+            tris.push_back({3 * i, 3 * i + 1, 3 * i + 2});
+        }
+        gomb::TMesh mesh(meshfix::Make(pts, tris));
+        mesh.InitTMeshTexPaint(512, 16, 0);
+        TexPaint& paint = mesh.GetTexPaint();
+        const int perRow = paint.StripsPerRow();
+        auto colour = [&](int f, int idx) {
+            paint.faceInfo[f].x = (idx % perRow) * 48;
+            paint.faceInfo[f].y = (idx / perRow) * 16;
+        };
+        int f = 0;
+        for (int i = 0; i < c.filled; ++i)
+            colour(f++, 1);
+        for (int i = 0; i < c.base; ++i)
+            colour(f++, 2);
+        for (int i = 0; i < c.other; ++i)
+            colour(f++, 3);
+        // The last face has a strip of its own, placed where colour 1 would be.
+        colour(f, 1);
+        paint.faceInfo[f].painted = true;
+        paint.imageFaces[0].pop_back();
+        if (c.filled + c.base + c.other == 0)
+            paint.imageFaces[0].clear();
+        EXPECT_EQ(painttexels::FillOutnumbersBase(mesh, 1, 2), c.takes);
+    }
+}
