@@ -9,8 +9,10 @@
 #include "kernel/editing/face_folds.h"
 #include "kernel/editing/face_source.h"
 #include "kernel/editing/mesh_merge.h"
+#include "kernel/editing/trim_band.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/shape/boundary_patch.h"
+#include "kernel/shape/loop_patches.h"
 #include "platform/prompter.h"
 
 namespace gomb {
@@ -72,31 +74,55 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline)
         }
     }
 
-    TMeshBase kept, patch;
+    TMeshBase kept;
     CreateMeshByFaceFlag(kept, faceSide);
     for (int f = 0; f < kept.GetFNum(); ++f)
         kept.GetF(f).GetSubMeshID() = 0;
-    if (!MakeMeshPatchWithMeshBoundAndLoop(kept, polyline, patch))
-        return false;
-    for (int f = 0; f < patch.GetFNum(); ++f)
-        MarkCreated(patch.GetF(f));
+    // The surface the band replaces, seen from outside: the area vector of the
+    // faces that go.
+    Pnt3 normal;
+    for (int f = 0; f < GetFNum(); ++f) {
+        if (!guard::Valid(f, faceSide.size()) || faceSide[f] == 1)
+            continue;
+        const Pnt3 a = GetV(GetF(f).p(0)).Pos(), b = GetV(GetF(f).p(1)).Pos(), c = GetV(GetF(f).p(2)).Pos();
+        normal += (b - a).Cross(c - a);
+    }
 
-    // The band between the kept rim and the curve can fold where the rim is
-    // jagged or the curve runs close to itself: a trim whose result is no longer
-    // an oriented surface with exactly one new rim, or whose band passes through
-    // a face, is refused, the mesh left as it was.
+    // The band joins the kept rim to the curve. Triangulated flat, seen along
+    // the replaced surface's normal, it cannot fold; where the surface turns
+    // too far for one view, the zipper between the two loops is tried. Either
+    // result must be an oriented surface with exactly one new rim whose band
+    // passes through no face; else the trim is refused, the mesh left as it was.
     const int rimsBefore = cutcap::OpenRims(*this);
     const TMeshBase before(*this);
-    TMeshBase* parts[2] = {&kept, &patch};
-    const int keptFaces = kept.GetFNum();
-    MergeMeshNew(this, parts, 2);
-    cvector<int> band;
-    for (int f = keptFaces; f < GetFNum(); ++f)
-        band.push_back(f);
-    if (rimsBefore < 0 || cutcap::OpenRims(*this) != rimsBefore + 1 || facefolds::AnyCrosses(*this, band)) {
-        *this = before;
-        return false;
+    auto join = [&](TMeshBase& patch) {
+        for (int f = 0; f < patch.GetFNum(); ++f)
+            MarkCreated(patch.GetF(f));
+        TMeshBase keptCopy(kept);
+        TMeshBase* parts[2] = {&keptCopy, &patch};
+        const int keptFaces = keptCopy.GetFNum();
+        MergeMeshNew(this, parts, 2);
+        cvector<int> band;
+        for (int f = keptFaces; f < GetFNum(); ++f)
+            band.push_back(f);
+        if (rimsBefore < 0 || cutcap::OpenRims(*this) != rimsBefore + 1 || facefolds::AnyCrosses(*this, band)) {
+            *this = before;
+            return false;
+        }
+        return true;
+    };
+    TMeshBase flat;
+    bool joined = trimband::FlatRing(kept, polyline, normal, flat) && join(flat);
+    if (joined) {
+        // The curve runs the way the band's rim does, as the zipper leaves it.
+        if (Dot(WindingNormal(polyline), normal) < 0)
+            std::reverse(polyline.begin(), polyline.end());
+    } else {
+        TMeshBase patch;
+        joined = MakeMeshPatchWithMeshBoundAndLoop(kept, polyline, patch) && join(patch);
     }
+    if (!joined)
+        return false;
     // The mean edge length of the mesh before the trim stays the reference for
     // the cap, until something recomputes it.
     m_averageELen = L;

@@ -8,12 +8,16 @@
 //   Removes the inside of the spline and fills the opening with a band whose
 //   outer edge runs exactly along the spline sampled every 0.6 L (returned in
 //   `polyline`, possibly reversed). Crossed faces and outside faces with a corner
-//   within L / 4 of the polyline go too. Kept faces get sub-mesh id 0 and keep
-//   their source face; band faces get source face -1. False, the mesh unchanged,
-//   for fewer than 4 control points or polyline points, a spline that is not
-//   closed or does not fit the mesh, a curve crossing the mesh's boundary, or no
-//   rim near the polyline, or a result that is not an oriented surface with one
-//   rim more than the mesh had, or whose band passes through a face. No messages.
+//   within L / 4 of the polyline go too. The band is the ring between the kept
+//   rim and the polyline triangulated flat, seen along the removed surface's
+//   area vector (kernel/editing/trim_band.h); where the two loops seen that way
+//   cross, the two-loop zipper is tried instead. Kept faces get sub-mesh id 0
+//   and keep their source face; band faces get source face -1. False, the mesh
+//   unchanged, for fewer than 4 control points or polyline points, a spline that
+//   is not closed or does not fit the mesh, a curve crossing the mesh's
+//   boundary, or no rim near the polyline, or when neither band gives an
+//   oriented surface with one rim more than the mesh had whose band passes
+//   through no face. No messages.
 // CutMesh(spline, viewDir)
 //   Trims a copy, then seals the opening with a cap: the rim's polygon, seen
 //   along its own normal, triangulated with new vertices about L apart, wound

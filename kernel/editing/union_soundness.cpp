@@ -18,6 +18,20 @@ const Pnt3& P(const TMeshBase& m, int v) { return m.GetV(v).Pos(); }
 
 bool Mixed(int a, int b, int c) { return (a > 0 || b > 0 || c > 0) && (a < 0 || b < 0 || c < 0); }
 
+// Segments p q and u w lying on one line share a point: compared along an axis
+// the line is not constant on, where the comparisons are exact.
+bool CollinearOverlap(const Pnt3& p, const Pnt3& q, const Pnt3& u, const Pnt3& w)
+{
+    const Pnt3 d = q - p, e = w - u;
+    int axis = 0;
+    for (int i = 1; i < 3; ++i)
+        if (std::max(std::fabs(d[i]), std::fabs(e[i])) > std::max(std::fabs(d[axis]), std::fabs(e[axis])))
+            axis = i;
+    const double lo1 = std::min(p[axis], q[axis]), hi1 = std::max(p[axis], q[axis]);
+    const double lo2 = std::min(u[axis], w[axis]), hi2 = std::max(u[axis], w[axis]);
+    return lo1 <= hi2 && lo2 <= hi1;
+}
+
 // Segment p q meets triangle a b c lying in the same plane (seen along `drop`).
 bool MeetsFlat(const Pnt3& p, const Pnt3& q, const Pnt3& a, const Pnt3& b, const Pnt3& c, int drop)
 {
@@ -31,6 +45,13 @@ bool MeetsFlat(const Pnt3& p, const Pnt3& q, const Pnt3& a, const Pnt3& b, const
         const Pnt3 &u = *t[k], &w = *t[(k + 1) % 3];
         const int s1 = ExactOrient2d(p, q, u, drop), s2 = ExactOrient2d(p, q, w, drop);
         const int s3 = ExactOrient2d(u, w, p, drop), s4 = ExactOrient2d(u, w, q, drop);
+        if (s1 == 0 && s2 == 0) {
+            // On one line (a flat side split along a straight crossing leaves
+            // many such sides): they meet only where their stretches overlap.
+            if (CollinearOverlap(p, q, u, w))
+                return true;
+            continue;
+        }
         if (s1 * s2 <= 0 && s3 * s4 <= 0)
             return true;
     }

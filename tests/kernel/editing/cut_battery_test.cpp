@@ -5,6 +5,7 @@
 // it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -179,3 +180,46 @@ TEST(CutBattery, RandomPartsCutSplitAndTrimmed)
     EXPECT_GE(planes, 20);
 }
 
+
+// Strokes from a third of an edge length to eight edge lengths long, round or
+// narrow, laid anywhere and along the ridge where the part's two halves meet:
+// the band that joins the kept rim to a narrow stroke, or to one over the
+// ridge, turns most sharply.
+TEST(CutBattery, TrimsAcrossAThirdToEightEdgeLengthsAndAlongTheRidge)
+{
+    std::mt19937 rng(5302);
+    Battery battery;
+    int parts = 0;
+    for (int attempt = 0; parts < 6 && attempt < 30; ++attempt) {
+        TMeshBase part;
+        if (!cutfix::StarPart(rng, part))
+            continue;
+        if (!referee::Judge(referee::FromMesh(part)).SoundClosed())
+            continue;
+        ++parts;
+        const double L = part.GetAverageELen();
+        double zMin = 1e300, zMax = -1e300;
+        for (int v = 0; v < part.GetVNum(); ++v) {
+            zMin = std::min(zMin, part.GetV(v).Pos().z);
+            zMax = std::max(zMax, part.GetV(v).Pos().z);
+        }
+        std::vector<int> ridge;
+        for (int v = 0; v < part.GetVNum(); ++v)
+            if (std::fabs(part.GetV(v).Pos().z - 0.5 * (zMin + zMax)) < 0.05 * (zMax - zMin))
+                ridge.push_back(v);
+        std::uniform_int_distribution<int> vertex(0, part.GetVNum() - 1);
+        std::uniform_int_distribution<int> onRidge(0, static_cast<int>(ridge.size()) - 1);
+        std::uniform_real_distribution<double> across(0.3, 8.0);
+        std::uniform_int_distribution<int> points(6, 14);
+        std::uniform_real_distribution<double> squash(0.1, 1.0), turn(0.0, M_PI);
+        for (int k = 0; k < 12; ++k) {
+            const bool alongRidge = k % 2 == 1 && !ridge.empty();
+            const int centre = alongRidge ? ridge[onRidge(rng)] : vertex(rng);
+            C3DSpline stroke;
+            if (!cutfix::StrokeAround(part, centre, 0.5 * across(rng) * L, points(rng), stroke, squash(rng), turn(rng)))
+                continue;
+            Trim(battery, alongRidge ? "trim along the ridge" : "trim, 0.3-8 L across", part, stroke, nullptr);
+        }
+    }
+    EXPECT_GE(parts, 5);
+}

@@ -190,8 +190,10 @@ inline Pnt3 NearestOnTriangle(const Pnt3& q, const Pnt3& a, const Pnt3& b, const
 
 // A closed stroke of `count` points laid on the surface around vertex `centre`
 // at `radius`, counter-clockwise seen from outside, so that it sets apart the
-// small region it encloses. False when the surface spline cannot be realised.
-inline bool StrokeAround(TMeshBase& m, int centre, double radius, int count, C3DSpline& out)
+// small region it encloses; `squash` < 1 narrows it to an ellipse whose short
+// axis is turned by `turn`. False when the surface spline cannot be realised.
+inline bool StrokeAround(TMeshBase& m, int centre, double radius, int count, C3DSpline& out, double squash = 1.0,
+                         double turn = 0.0)
 {
     const Pnt3 c = m.GetV(centre).Pos();
     Pnt3 N;
@@ -204,7 +206,8 @@ inline bool StrokeAround(TMeshBase& m, int centre, double radius, int count, C3D
     cvector<int> faces;
     for (int i = 0; i < count; ++i) {
         const double a = 2 * M_PI * i / count;
-        const Pnt3 q = c + (u * std::cos(a) + w * std::sin(a)) * radius;
+        const double x = std::cos(a) * radius, y = std::sin(a) * radius * squash;
+        const Pnt3 q = c + u * (x * std::cos(turn) - y * std::sin(turn)) + w * (x * std::sin(turn) + y * std::cos(turn));
         int face = -1;
         Pnt3 best;
         double d = 1e300;

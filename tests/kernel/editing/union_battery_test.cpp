@@ -215,9 +215,8 @@ TEST(UnionBattery, RandomPairsUniteSoundlyOrAreRefused)
         std::printf("%-22s cases %d, sound %d (within 0.1 %%: %d), refused %d, faults %d\n",
             k == 0 ? "MeshBoolOperator" : "IntersectAndMergeMesh", tally[k].cases, tally[k].sound, tally[k].within,
             tally[k].refused, tally[k].faults);
-    // Every pair of curved parts unites (the boxes, whose flat sides are split
-    // into faces lying in one plane, are refused today); the failures above
-    // would be faults, not these refusals.
-    EXPECT_GE(tally[0].sound, tally[0].cases * 4 / 5);
-    EXPECT_GE(tally[1].sound, tally[1].cases * 4 / 5);
+    // Every pair unites, the boxes whose flat sides are split along straight
+    // crossings too.
+    EXPECT_EQ(tally[0].sound, tally[0].cases);
+    EXPECT_EQ(tally[1].sound, tally[1].cases);
 }

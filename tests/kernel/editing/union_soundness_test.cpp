@@ -73,3 +73,28 @@ TEST(UnionSoundness, CrossingsAreSoughtNearTheSeamOnly)
     EXPECT_FALSE(SeamCrossesNothing(dented, atMoved));
     EXPECT_TRUE(SeamCrossesNothing(dented, none)); // nothing flagged, nothing sought
 }
+
+// Two faces in one plane sharing corner o, each with its far side on the line
+// y = 1 (as the pieces of a flat side split along a straight crossing lie):
+// apart along the line they meet nowhere; overlapping along it they clash.
+TEST(UnionSoundness, FarSidesOnOneLineClashOnlyWhereTheyOverlap)
+{
+    auto fan = [](double x0, double x1, double x2, double x3) {
+        TMeshBase m;
+        for (const Pnt3& p : {Pnt3(0, 0, 0), Pnt3(x0, 1, 0), Pnt3(x1, 1, 0), Pnt3(x2, 1, 0), Pnt3(x3, 1, 0)}) {
+            gomb::TVert v;
+            v.Pos() = p;
+            m.SetV(v);
+        }
+        gomb::TFace f;
+        f.SetIndex(0, 1, 2);
+        m.SetF(f);
+        f.SetIndex(0, 3, 4);
+        m.SetF(f);
+        return m;
+    };
+    const std::vector<char> all(5, 1);
+    EXPECT_TRUE(SeamCrossesNothing(fan(1, 2, -2, -1), all));
+    EXPECT_TRUE(SeamCrossesNothing(fan(3, 4, 1, 2), all));
+    EXPECT_FALSE(SeamCrossesNothing(fan(1, 3, 2, 4), all));
+}
