@@ -31,6 +31,7 @@
 #include "app/tools/faction.h"
 #include "foundation/scene.h"
 #include "foundation/texture.h"
+#include "bench/painted_sphere.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/heap_tuning.h"
 #include "services/base_operation.h"
@@ -39,8 +40,6 @@ using gomb::Pnt3;
 
 namespace {
 
-constexpr int kStacks = 50;
-constexpr int kSlices = 100; // 2 * 100 * 49 = 9 800 triangles a part
 
 class BenchOperations : public CBaseOperation {
 public:
@@ -75,45 +74,6 @@ public:
     uint32_t GetClassMagic() const override { return toolmagic::kFreeHandDrawToy; }
     FActionT* Clone() const override { return new DrawingTool(m_pView); }
 };
-
-// A sphere of radius r about c as stacks x slices quads, split in two.
-gomb::TMesh Sphere(const Pnt3& c, double r)
-{
-    const double pi = 3.14159265358979323846;
-    gomb::TMeshBase m;
-    auto add = [&](double theta, double phi) {
-        gomb::TVert v;
-        v.Pos() = Pnt3(c.x + r * std::sin(theta) * std::cos(phi), c.y + r * std::cos(theta),
-            c.z + r * std::sin(theta) * std::sin(phi));
-        m.SetV(v);
-    };
-    add(0, 0);
-    for (int i = 1; i < kStacks; ++i)
-        for (int j = 0; j < kSlices; ++j)
-            add(pi * i / kStacks, 2 * pi * j / kSlices);
-    add(pi, 0);
-    const int south = m.GetVNum() - 1;
-    auto ring = [](int i, int j) { return 1 + (i - 1) * kSlices + (j % kSlices); };
-    auto face = [&](int a, int b, int d) {
-        gomb::TFace f;
-        f.SetIndex(a, b, d);
-        m.SetF(f);
-    };
-    for (int j = 0; j < kSlices; ++j) {
-        face(0, ring(1, j + 1), ring(1, j));
-        face(south, ring(kStacks - 1, j), ring(kStacks - 1, j + 1));
-    }
-    for (int i = 1; i + 1 < kStacks; ++i)
-        for (int j = 0; j < kSlices; ++j) {
-            face(ring(i, j), ring(i, j + 1), ring(i + 1, j + 1));
-            face(ring(i, j), ring(i + 1, j + 1), ring(i + 1, j));
-        }
-    m.CreateMeshEdges();
-    m.ComputeNormals(true, true);
-    gomb::TMesh mesh(m);
-    mesh.InitTMeshTexPaint(512, 16, 5);
-    return mesh;
-}
 
 // The vertex arrays of the triangles the frame draws for one part: every face
 // as its three paint blocks, position, normal and texture coordinates.
@@ -162,7 +122,7 @@ public:
         const int side = int(std::ceil(std::sqrt(double(n))));
         for (int i = 0; i < n; ++i) {
             gomb::XSubToy part;
-            part.mesh3D = Sphere(Pnt3(250.0 * (i % side), 250.0 * (i / side), 0), 100);
+            part.mesh3D = benchmesh::PaintedSphere(Pnt3(250.0 * (i % side), 250.0 * (i / side), 0), 100);
             doc.model.subToys.push_back(part);
             arrays.push_back(SubdividedArrays(doc.model.subToys[i].mesh3D));
         }
@@ -301,7 +261,7 @@ void BM_FrameBesideBaseline(benchmark::State& state)
     state.counters["lists_ms"] = 1000 * lists / n;
     state.counters["ratio_arrays"] = arrays > 0 ? frame / arrays : 0;
     state.counters["ratio_lists"] = lists > 0 ? frame / lists : 0;
-    state.counters["triangles"] = double(6 * (2 * kSlices * (kStacks - 1))) * double(state.range(0));
+    state.counters["triangles"] = double(6 * (2 * benchmesh::kSphereSlices * (benchmesh::kSphereStacks - 1))) * double(state.range(0));
     state.counters["compiled"] = s.view.m_partDraws.Compilations();
     state.counters["uploads"] = s.view.m_sceneTextures.Uploads();
 }

@@ -49,6 +49,7 @@
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/tools_registration.h"
 #include "kernel/shape/undo_snapshots.h"
+#include "bench/painted_sphere.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/heap_tuning.h"
 #include "platform/prompter.h"
@@ -66,51 +67,10 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kStacks = 50;
-constexpr int kSlices = 100; // 2 * 100 * 49 = 9 800 triangles a part
 
 double Ms(Clock::time_point a, Clock::time_point b)
 {
     return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-// A sphere of radius r about c as stacks x slices quads, split in two, with its
-// paint atlas.
-gomb::TMesh Sphere(const Pnt3& c, double r)
-{
-    gomb::TMeshBase m;
-    auto add = [&](double theta, double phi) {
-        gomb::TVert v;
-        v.Pos() = Pnt3(c.x + r * std::sin(theta) * std::cos(phi), c.y + r * std::cos(theta),
-            c.z + r * std::sin(theta) * std::sin(phi));
-        m.SetV(v);
-    };
-    add(0, 0);
-    for (int i = 1; i < kStacks; ++i)
-        for (int j = 0; j < kSlices; ++j)
-            add(kPi * i / kStacks, 2 * kPi * j / kSlices);
-    add(kPi, 0);
-    const int south = m.GetVNum() - 1;
-    auto ring = [](int i, int j) { return 1 + (i - 1) * kSlices + (j % kSlices); };
-    auto face = [&](int a, int b, int d) {
-        gomb::TFace f;
-        f.SetIndex(a, b, d);
-        m.SetF(f);
-    };
-    for (int j = 0; j < kSlices; ++j) {
-        face(0, ring(1, j + 1), ring(1, j));
-        face(south, ring(kStacks - 1, j), ring(kStacks - 1, j + 1));
-    }
-    for (int i = 1; i + 1 < kStacks; ++i)
-        for (int j = 0; j < kSlices; ++j) {
-            face(ring(i, j), ring(i, j + 1), ring(i + 1, j + 1));
-            face(ring(i, j), ring(i + 1, j + 1), ring(i + 1, j));
-        }
-    m.CreateMeshEdges();
-    m.ComputeNormals(true, true);
-    gomb::TMesh mesh(m);
-    mesh.InitTMeshTexPaint(512, 16, 5);
-    return mesh;
 }
 
 // The path without repeated points: the server makes no event for a move that
@@ -224,7 +184,7 @@ public:
             gomb::XSubToy part;
             part.id = doc->m_nextToyId++;
             part.name = "Toy" + std::to_string(part.id);
-            part.mesh3D = Sphere(Pnt3(250.0 * (i % side), -250.0 * (i / side), 0), 100);
+            part.mesh3D = benchmesh::PaintedSphere(Pnt3(250.0 * (i % side), -250.0 * (i / side), 0), 100);
             part.color = 0x40A0E0;
             doc->m_model.subToys.push_back(part);
         }
