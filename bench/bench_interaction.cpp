@@ -105,6 +105,22 @@ public:
     // Hands everything queued to the server and waits until it has taken it.
     void Send() { XSync(m_d, False); }
 
+    // Presses at the path's start (with Alt held if asked) and sends every
+    // further point of it as one burst; returns the number of moves sent.
+    int PressAndSweep(const std::vector<QPoint>& path, bool alt = false)
+    {
+        MoveTo(path[0]);
+        if (alt)
+            Alt(true);
+        Send();
+        Button(true);
+        Send();
+        for (size_t i = 1; i < path.size(); ++i)
+            MoveTo(path[i]);
+        Send();
+        return int(path.size()) - 1;
+    }
+
     // A hash of the screen's row y from x0, w pixels wide.
     uint64_t Row(int x0, int y, int w)
     {
@@ -354,14 +370,7 @@ void BM_Stroke(benchmark::State& state)
         double last = 0, release = 0;
         s.Act([&] {
             XUser x;
-            x.MoveTo(path[0]);
-            x.Send();
-            x.Button(true);
-            x.Send();
-            for (size_t i = 1; i < path.size(); ++i)
-                x.MoveTo(path[i]);
-            x.Send();
-            const int sent = int(path.size()) - 1;
+            const int sent = x.PressAndSweep(path);
             last = x.SettledAfter(Clock::now(), origin.x(), chord.y(), W, Quiet(frame),
                 [&] { return tally.moves >= sent; });
             x.Button(false);
@@ -426,14 +435,7 @@ void BM_Brush(benchmark::State& state)
         double last = 0;
         s.Act([&] {
             XUser x;
-            x.MoveTo(path[0]);
-            x.Send();
-            x.Button(true);
-            x.Send();
-            for (size_t i = 1; i < path.size(); ++i)
-                x.MoveTo(path[i]);
-            x.Send();
-            const int sent = int(path.size()) - 1;
+            const int sent = x.PressAndSweep(path);
             last = x.SettledAfter(Clock::now(), origin.x(), path.back().y(), W, Quiet(frame),
                 [&] { return tally.moves >= sent; });
             x.Button(false);
@@ -468,15 +470,7 @@ void BM_Turn(benchmark::State& state)
         double last = 0;
         s.Act([&] {
             XUser x;
-            x.MoveTo(path[0]);
-            x.Alt(true);
-            x.Send();
-            x.Button(true);
-            x.Send();
-            for (size_t i = 1; i < path.size(); ++i)
-                x.MoveTo(path[i]);
-            x.Send();
-            const int sent = int(path.size()) - 1;
+            const int sent = x.PressAndSweep(path, true);
             last = x.SettledAfter(Clock::now(), origin.x(), row.y(), W, Quiet(frame),
                 [&] { return tally.moves >= sent; });
             x.Button(false);
