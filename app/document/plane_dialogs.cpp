@@ -130,6 +130,16 @@ CSetSymPlaneDlg::CSetSymPlaneDlg(CToyView* view, QWidget* parent)
     SyncControls();
 }
 
+void CSetSymPlaneDlg::showEvent(QShowEvent* event)
+{
+    QWidget* container = m_pView ? m_pView->GetContainer() : nullptr;
+    if (container) {
+        const QPoint view = container->mapToGlobal(QPoint(0, 0));
+        move(view.x() + 2, view.y() + 2);
+    }
+    QDialog::showEvent(event);
+}
+
 void CSetSymPlaneDlg::SyncControls()
 {
     if (m_logic.plane >= 1 && m_logic.plane <= 3)

@@ -41,6 +41,12 @@ public:
     int Type() const { return m_logic.type; }
     QSlider* Slider() const { return m_slider; }
 
+protected:
+    // Opens in the top-left corner of the 3D view, where it hides neither the
+    // part and the plane it places (the view is fitted around them) nor the tips
+    // window in the bottom-right corner.
+    void showEvent(QShowEvent* event) override;
+
 private:
     // Turns the view when a choice asks for it, then draws it.
     void Follow(int standardView);

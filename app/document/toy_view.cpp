@@ -450,6 +450,7 @@ void CToyView::MsgLButtonUp(unsigned flags, const CPoint& p)
         ReleaseCapture();
         m_lButtonHeld = false;
         m_pTool->OnLButtonUp(flags, p);
+        FollowToolTips();
     } else if (magic == toolmagic::kEditLocalShape) {
         m_lButtonHeld = false;
         m_pTool->OnLButtonUp(flags, p);

@@ -188,6 +188,9 @@ public:
     // Shows the help page of the current tool, or hides the tips window when tips
     // are off.
     void UpdateTipsPage();
+    // After a gesture: a tool that ended its mode by itself (a mirror or a merge
+    // falls back to selection) gets the page of the mode it is in now.
+    void FollowToolTips();
     // Shows a page in the tips window, creating the window when needed.
     void ShowTipsPage(const std::string& page);
     // The tool, mode and view commands of the view (in the command route while the
@@ -232,6 +235,7 @@ public:
     bool m_advanceFun = false;
     bool m_symmetricSketch = false;
     bool m_showTips = false;
+    int m_tipsPage = 0; // the page the tips window was last given
     CPoint m_lDownPoint;
     bool m_lButtonHeld = false;
     bool m_rButtonHeld = false;
@@ -286,6 +290,8 @@ private:
     // After undo or redo: the transform, status hint, cursor, tips and picture
     // follow the restored step.
     void AfterStepRestored();
+    // The tips page of the current tool, mode and transform; 0 for none.
+    int CurrentTipsPage() const;
     void ReleasePaintButtons();
     bool IsActiveInFrame() const;
     // The set-cursor message: the free-hand tool chooses, else SetCurCursor.

@@ -8,13 +8,8 @@
 #include "app/tools/tool_ops.h"
 #include "platform/paths.h"
 
-void CToyView::UpdateTipsPage()
+int CToyView::CurrentTipsPage() const
 {
-    if (!m_showTips) {
-        if (m_pTipsDlg)
-            m_pTipsDlg->hide();
-        return;
-    }
     const views::ToolKind kind = views::ToolKindOf(m_pTool != nullptr, ToolMagic());
     int subMode = 0;
     int sketchSubMode = 0;
@@ -26,12 +21,29 @@ void CToyView::UpdateTipsPage()
             subMode = ops->GetSubMode();
         }
     }
-    const int page = modecmd::TipsPageNumber(kind, subMode, sketchSubMode, m_transformMode);
+    return modecmd::TipsPageNumber(kind, subMode, sketchSubMode, m_transformMode);
+}
+
+void CToyView::UpdateTipsPage()
+{
+    if (!m_showTips) {
+        if (m_pTipsDlg)
+            m_pTipsDlg->hide();
+        return;
+    }
+    const int page = CurrentTipsPage();
     if (page == 0)
         return;
+    m_tipsPage = page;
     // The pages speak the language of the rest of the interface.
     ShowTipsPage(
         modecmd::TipsPagePath(platform::paths::ProgramParentDir(), page, UiLanguageIsChinese()));
+}
+
+void CToyView::FollowToolTips()
+{
+    if (m_showTips && CurrentTipsPage() != m_tipsPage)
+        UpdateTipsPage();
 }
 
 void CToyView::ShowTipsPage(const std::string& page)

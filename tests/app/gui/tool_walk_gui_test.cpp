@@ -1,0 +1,203 @@
+// What a walk through the modelling tools found in the program's window, each
+// tool reached through the menus and keys and worked with the mouse: the tips
+// follow a gesture that ends its own mode, undo takes the drawn path of a
+// stretch along with the stretch, the symmetry dialog leaves the part it works
+// on in sight, and the joint's tips page names the colour the band is drawn in.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <cmath>
+#include <vector>
+
+#include "app/document/command_table.h"
+#include "app/document/plane_dialogs.h"
+#include "tests/app/gui/menu_choice.h"
+#include "tests/app/gui/tips_window_check.h"
+#include "tests/app/gui/view_mouse.h"
+#include "tests/viewlib/view_fixture.h"
+
+using gomb::Pnt3;
+using menuchoice::Choose;
+
+namespace {
+
+// The program's window with the given parts, its tips shown, and a mouse on the
+// 3D view.
+struct Walk : menuchoice::ReachWindow {
+    ViewMouse mouse;
+
+    explicit Walk(const std::vector<std::pair<gomb::TMeshBase, double>>& parts)
+    {
+        if (!frame)
+            return;
+        // The window of ReachWindow comes with two cubes; the walk sets its own parts.
+        doc->m_model.subToys.clear();
+        AddParts(parts);
+        mouse.view = &View();
+        mouse.w = View().GetGLWindow();
+        Execute(cmd::kViewFront);
+    }
+    // A window point of the 3D view in global screen coordinates.
+    QPoint Global(const CPoint& p) { return mouse.w->mapToGlobal(mouse.At(p.x, p.y)); }
+    CPoint At(double x, double y) { return mouse.WindowOf(Pnt3(x, y, 0)); }
+    bool Menu(const char* top, const char* item)
+    {
+        return Choose(main, {QString::fromUtf8(top), QString::fromUtf8(item)});
+    }
+};
+
+std::vector<CPoint> Line(CPoint a, CPoint b, int step = 8)
+{
+    std::vector<CPoint> s;
+    const int n = std::max(1, int(std::hypot(b.x - a.x, b.y - a.y) / step));
+    for (int i = 0; i <= n; ++i)
+        s.push_back(CPoint(a.x + (b.x - a.x) * i / n, a.y + (b.y - a.y) * i / n));
+    return s;
+}
+
+} // namespace
+
+// A mirror line (Ctrl+M, then a drag) adds the reflection and falls back to
+// selection: the tips window, which showed the mirror line's page, shows the
+// page of selection, the mode the window is in.
+TEST(ToolWalkGui, AfterAMirrorLineTheTipsShowSelection)
+{
+    Walk p({{meshfix::Cube(100), -120}, {meshfix::Cube(100), 120}});
+    ASSERT_TRUE(p.exposed);
+    ASSERT_TRUE(p.Menu("编辑(&E)", "选择"));
+    const CPoint left = p.At(-120, 0);
+    p.mouse.Press(left);
+    p.mouse.Release(left);
+    ASSERT_EQ(p.doc->m_model.selIdx.size(), 1u);
+    // The program's idle pass enables the command for the picked part.
+    platform::Commands().UpdateAll();
+    ASSERT_TRUE(platform::Commands().Action(cmd::kMirrorPart)->isEnabled());
+
+    QTest::keyClick(&p.main, Qt::Key_M, Qt::ControlModifier);
+    ASSERT_EQ(p.SubMode(), 34);
+    EXPECT_EQ(p.TipsPage(), 10035);
+
+    const CPoint top = p.At(0, 150), bottom = p.At(0, -150);
+    p.mouse.Stroke(Line(top, bottom));
+    EXPECT_EQ(p.doc->m_model.size(), 3);
+    EXPECT_EQ(p.SubMode(), -1);
+    EXPECT_EQ(p.TipsPage(), 10000);
+}
+
+// A loop stretch draws its path over the part. Undo takes the stretch back, and
+// with it the path: a path left on the screen would show a stretch that is no
+// longer there (and a move or turn undone would leave it beside the part).
+TEST(ToolWalkGui, UndoTakesTheStretchPathAwayWithTheStretch)
+{
+    Walk p({{meshfix::Icosphere(4, 100), 0}});
+    ASSERT_TRUE(p.exposed);
+    ASSERT_TRUE(p.Menu("绘制(&D)", "拉伸"));
+    ASSERT_EQ(p.SubMode(), 29);
+    const CPoint c = p.At(0, 0);
+    const int r = p.At(100, 0).x - c.x; // the ball's radius in pixels
+    ASSERT_GT(r, 60);
+
+    std::vector<CPoint> loop;
+    for (int i = 0; i <= 36; ++i) {
+        const double a = 2 * M_PI * (i % 36) / 36;
+        loop.push_back(CPoint(c.x + int(std::lround(0.3 * r * std::cos(a))),
+            c.y + int(std::lround(0.3 * r * std::sin(a)))));
+    }
+    p.mouse.Stroke(loop);
+    std::vector<CPoint> arch;
+    for (int i = 0; i <= 20; ++i) {
+        const double a = M_PI * i / 20;
+        arch.push_back(CPoint(c.x - int(std::lround(0.3 * r * std::cos(a))),
+            c.y - int(std::lround(0.45 * r * std::sin(a)))));
+    }
+    const int vertices = p.doc->m_model.subToys[0].mesh3D.GetVNum();
+    p.mouse.Stroke(arch);
+    ASSERT_GT(p.doc->m_model.subToys[0].mesh3D.GetVNum(), vertices) << "no stretch";
+    EXPECT_FALSE(p.doc->m_model.subToys[0].sweepPts.empty());
+
+    ASSERT_TRUE(p.Menu("编辑(&E)", "撤消"));
+    EXPECT_EQ(p.doc->m_model.subToys[0].mesh3D.GetVNum(), vertices);
+    EXPECT_TRUE(p.doc->m_model.subToys[0].sweepPts.empty());
+    ASSERT_TRUE(p.Menu("编辑(&E)", "重复"));
+    EXPECT_GT(p.doc->m_model.subToys[0].mesh3D.GetVNum(), vertices);
+}
+
+// The symmetry dialog is open while the user places the plane on the part: it
+// covers neither the part nor the tips window, and lies within the 3D view.
+TEST(ToolWalkGui, TheSymmetryDialogLeavesThePartAndTheTipsInSight)
+{
+    Walk p({{meshfix::Cube(100), 0}});
+    ASSERT_TRUE(p.exposed);
+    p.doc->m_model.selIdx.clear();
+    p.doc->m_model.selIdx.push_back(0);
+    bool seen = false;
+    ToyViewCommands::SetModalRunner([&](QDialog& dlg) {
+        ASSERT_NE(dynamic_cast<CSetSymPlaneDlg*>(&dlg), nullptr);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg, testsupport::kEventWaitMs));
+        seen = true;
+        // The part's outline on the screen, from its box's corners in the front view.
+        QRect part;
+        for (double x : {-50.0, 50.0})
+            for (double y : {-50.0, 50.0}) {
+                const QPoint g = p.Global(p.At(x, y));
+                part = part.isNull() ? QRect(g, QSize(1, 1)) : part.united(QRect(g, QSize(1, 1)));
+            }
+        QWidget* container = p.View().GetContainer();
+        const QRect view(container->mapToGlobal(QPoint(0, 0)), container->size());
+        const QRect box = dlg.frameGeometry();
+        EXPECT_FALSE(box.intersects(part)) << "dialog " << tipscheck::Text(box) << " part " << tipscheck::Text(part);
+        EXPECT_TRUE(view.contains(box)) << "dialog " << tipscheck::Text(box) << " view " << tipscheck::Text(view);
+        CInstructorDlg* tips = p.View().m_pTipsDlg.get();
+        ASSERT_NE(tips, nullptr);
+        EXPECT_FALSE(box.intersects(tips->frameGeometry()))
+            << "dialog " << tipscheck::Text(box) << " tips " << tipscheck::Text(tips->frameGeometry());
+        dlg.reject();
+    });
+    ASSERT_TRUE(p.Menu("绘制(&D)", "镜像对称"));
+    EXPECT_TRUE(seen);
+}
+
+// Two clicks on a limb mark the band and the moving side of a joint; the tips
+// page tells the colour they are drawn in, and the view draws them so.
+TEST(ToolWalkGui, TheJointTipsNameTheColourTheBandIsDrawnIn)
+{
+    gomb::TMeshBase limb = meshfix::ClosedCylinder(24, 40, 40, 400);
+    for (int v = 0; v < limb.GetVNum(); ++v) {
+        const Pnt3 q = limb.GetV(v).Pos(); // along z: lay it along x
+        limb.GetV(v).Pos() = Pnt3(q.z, q.y, q.x);
+    }
+    limb.ComputeNormals(true, true);
+    Walk p({{limb, 0}});
+    ASSERT_TRUE(p.exposed);
+    ASSERT_TRUE(p.Menu("绘制(&D)", "关节变形"));
+    ASSERT_EQ(p.SubMode(), 20);
+    for (double x : {-40.0, 120.0}) {
+        const CPoint at = p.At(x, 0);
+        p.mouse.Press(at);
+        p.mouse.Release(at);
+    }
+    ASSERT_TRUE(p.doc->m_model.subToys[0].mesh3D.ShowMarkedVert) << "no joint";
+
+    const QString page = p.View().m_pTipsDlg->Html()->toPlainText();
+    EXPECT_TRUE(page.contains(QString::fromUtf8("蓝色"))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QString::fromUtf8("红色"))) << page.toStdString();
+
+    // The frame shows pure blue lines over the moving side, and no pure red.
+    CToyView& v = p.View();
+    v.RenderFrame(false);
+    const CPoint moving = p.At(160, 0);
+    v.m_gl.SceneBegin();
+    const std::vector<unsigned char> px = ReadBack(moving.x - 30, v.m_gl.Height() - 1 - moving.y - 30, 61, 61);
+    v.m_gl.SceneEnd();
+    int blue = 0, red = 0;
+    for (size_t i = 0; i + 3 < px.size(); i += 4) {
+        blue += px[i] < 40 && px[i + 1] < 40 && px[i + 2] > 200;
+        red += px[i] > 200 && px[i + 1] < 40 && px[i + 2] < 40;
+    }
+    EXPECT_GT(blue, 20);
+    EXPECT_EQ(red, 0);
+}
