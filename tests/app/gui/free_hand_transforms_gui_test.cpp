@@ -84,7 +84,7 @@ void Load(gomb::XSubToy& part, const Pnt3& at)
 }
 
 // Points of every geometric member of a part, in a fixed order.
-std::vector<Pnt3> Members(const gomb::XSubToy& part)
+std::vector<Pnt3> Members(const gomb::XSubToy& part, bool withSweep = true)
 {
     std::vector<Pnt3> p;
     const gomb::TMesh& m = part.mesh3D;
@@ -99,7 +99,7 @@ std::vector<Pnt3> Members(const gomb::XSubToy& part)
         p.push_back(part.outline.p(i));
     for (int i = 0; i < part.surfSpline.GetCtrlPointCount(); ++i)
         p.push_back(part.surfSpline.GetCtrlPoint(i));
-    for (unsigned i = 0; i < part.sweepPts.size(); ++i)
+    for (unsigned i = 0; withSweep && i < part.sweepPts.size(); ++i)
         p.push_back(part.sweepPts[int(i)]);
     p.push_back(part.pivot);
     p.push_back(part.center);
@@ -154,6 +154,7 @@ TEST(FreeHandTransformsGui, MoveDragSnapsOntoALinedUpPartWithOneUndoStep)
     t.Enter(6);
     const int steps = t.doc.UndoStepCount();
     const std::vector<Pnt3> before = Members(t.doc.m_model.subToys[0]);
+    const std::vector<Pnt3> keptBefore = Members(t.doc.m_model.subToys[0], false);
     const Pnt3 other = BoxCentre(t.doc.m_model.subToys[1].mesh3D);
 
     const CPoint a = t.WindowOf(Pnt3(-100, 0, 0));
@@ -196,13 +197,13 @@ TEST(FreeHandTransformsGui, MoveDragSnapsOntoALinedUpPartWithOneUndoStep)
 
     t.doc.Undo();
     ASSERT_EQ(t.doc.m_model.size(), 2);
-    // Undo puts back what its snapshot keeps: not the sweep path (third from
-    // last) nor the outline centre (last).
-    const std::vector<Pnt3> undone = Members(t.doc.m_model.subToys[0]);
-    for (size_t i = 0; i < before.size(); ++i)
-        if (i != before.size() - 3 && i != before.size() - 1) {
-            EXPECT_NEAR((undone[i] - before[i]).Magnitude(), 0, 1e-9) << i;
-        }
+    // Undo puts back what its snapshot keeps, but not the outline centre (last);
+    // the sweep path, drawn for a stretch of a mesh no longer shown, is dropped.
+    EXPECT_TRUE(t.doc.m_model.subToys[0].sweepPts.empty());
+    const std::vector<Pnt3> kept = Members(t.doc.m_model.subToys[0], false);
+    ASSERT_EQ(kept.size(), keptBefore.size());
+    for (size_t i = 0; i + 1 < keptBefore.size(); ++i)
+        EXPECT_NEAR((kept[i] - keptBefore[i]).Magnitude(), 0, 1e-9) << i;
 }
 
 TEST(FreeHandTransformsGui, AxisHandleAndArrowKeysConstrainTheMove)
