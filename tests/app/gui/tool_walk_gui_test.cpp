@@ -151,7 +151,7 @@ TEST(ToolWalkGui, TheSymmetryDialogLeavesThePartAndTheTipsInSight)
         const QRect box = dlg.frameGeometry();
         EXPECT_FALSE(box.intersects(part)) << "dialog " << tipscheck::Text(box) << " part " << tipscheck::Text(part);
         EXPECT_TRUE(view.contains(box)) << "dialog " << tipscheck::Text(box) << " view " << tipscheck::Text(view);
-        CInstructorDlg* tips = p.View().m_pTipsDlg.get();
+        CInstructorDlg* tips = CommandsOf(p.View())->m_pTipsDlg.get();
         ASSERT_NE(tips, nullptr);
         EXPECT_FALSE(box.intersects(tips->frameGeometry()))
             << "dialog " << tipscheck::Text(box) << " tips " << tipscheck::Text(tips->frameGeometry());
@@ -182,7 +182,7 @@ TEST(ToolWalkGui, TheJointTipsNameTheColourTheBandIsDrawnIn)
     }
     ASSERT_TRUE(p.doc->m_model.subToys[0].mesh3D.ShowMarkedVert) << "no joint";
 
-    const QString page = p.View().m_pTipsDlg->Html()->toPlainText();
+    const QString page = CommandsOf(p.View())->m_pTipsDlg->Html()->toPlainText();
     EXPECT_TRUE(page.contains(QString::fromUtf8("蓝色"))) << page.toStdString();
     EXPECT_FALSE(page.contains(QString::fromUtf8("红色"))) << page.toStdString();
 
