@@ -146,6 +146,7 @@ struct Work {
                 edge.f[i] = src.GetFIdx(i);
             }
             edge.len = (At(edge.v[0]) - At(edge.v[1])).Magnitude();
+            lengthSum += edge.len;
             edge.state = kLive;
             edge.boundary = edge.f[0] != -1 && edge.f[1] == -1;
             if (edge.boundary)
@@ -176,6 +177,8 @@ struct Work {
     Pnt3 At(int v) const { return ValidVert(v) ? pos[v] : Pnt3(0, 0, 0); }
 
     const int nv, ne, nf;
+    // The source's edge lengths added up in edge order.
+    double lengthSum = 0.0;
     std::vector<Pnt3> pos;
     std::vector<char> boundary;
     std::vector<int> mark;
@@ -184,10 +187,13 @@ struct Work {
     AdjacencyLists adjE, adjF;
 };
 
-// A collapse candidate: an edge with the length it had when queued.
+// A collapse candidate: an edge with the length it had when queued, and the
+// number of times the edge had been queued then. Only the latest entry of an
+// edge counts.
 struct Entry {
     double len;
     int edge;
+    unsigned version;
 };
 
 // A heap with four children a node, so that a step down reads one run of four
@@ -264,43 +270,62 @@ private:
     size_t m_root = 0;
 };
 
-// The queue of candidates. Only the entries up to a bound on the length are
-// kept in the heap; longer ones, most of which the decimation never reaches,
-// wait unordered and are taken into the heap a slice at a time when it runs
-// empty. The heap stays small enough to stay in the cache, and the top is still
-// the shortest entry of all, then the lowest index: every entry in the heap is
-// at most the bound and every waiting one longer. Entries that compare equal
-// are the same candidate, so the order in which they leave does not matter.
+// The queue of candidates, each edge at most once. Queuing an edge again
+// replaces its entry, and an edge can be withdrawn; the entries so replaced
+// stay where they are until they come to the top and are dropped there, told
+// apart by their version alone, without a look at the edge.
+//
+// Only the entries up to a bound on the length are kept in the heap; longer
+// ones, most of which the decimation never reaches, wait unordered and are
+// taken into the heap a slice at a time when it runs empty. The heap stays
+// small enough to stay in the cache, and the top is still the shortest entry
+// of all, then the lowest index: every entry in the heap is at most the bound
+// and every waiting one longer.
 class CandidateQueue {
 public:
-    explicit CandidateQueue(size_t room)
+    CandidateQueue(size_t edges, size_t room)
         : m_heap(room / 4)
+        , m_version(edges, 0)
     {
         m_waiting.reserve(room);
     }
-    bool Empty() const { return m_heap.Empty() && m_waiting.empty(); }
-    void Push(const Entry& x)
+    void Push(double len, int edge)
     {
+        const Entry x{len, edge, ++m_version[edge]};
         if (x.len <= m_bound)
             m_heap.Push(x);
         else
             m_waiting.push_back(x);
     }
-    // Not to be called on an empty queue.
-    Entry Pop()
+    void Withdraw(int edge) { ++m_version[edge]; }
+    // The queued edge of the shortest length, then the lowest index, taken out
+    // of the queue; -1 when none is left.
+    int Pop()
     {
-        if (m_heap.Empty())
-            Refill();
-        return m_heap.Pop();
+        for (;;) {
+            if (m_heap.Empty() && !Refill())
+                return -1;
+            const Entry top = m_heap.Pop();
+            if (Current(top))
+                return top.edge;
+        }
     }
 
 private:
     static constexpr size_t kSlice = 4096;
 
-    // Raises the bound to the length of about the eighth-shortest waiting entry
-    // and moves every waiting entry up to it into the heap.
-    void Refill()
+    bool Current(const Entry& x) const { return x.version == m_version[x.edge]; }
+
+    // Drops the replaced waiting entries, raises the bound to the length of
+    // about the eighth-shortest of the rest and moves every waiting entry up to
+    // it into the heap. False when nothing was waiting.
+    bool Refill()
     {
+        m_waiting.erase(std::remove_if(m_waiting.begin(), m_waiting.end(),
+                                       [this](const Entry& x) { return !Current(x); }),
+                        m_waiting.end());
+        if (m_waiting.empty())
+            return false;
         const size_t n = std::max(kSlice, m_waiting.size() / 8);
         const auto nth = m_waiting.begin() + static_cast<ptrdiff_t>(std::min(n, m_waiting.size()) - 1);
         std::nth_element(m_waiting.begin(), nth, m_waiting.end(),
@@ -314,10 +339,13 @@ private:
                 m_waiting[kept++] = x;
         m_waiting.resize(kept);
         m_heap.Order();
+        return true;
     }
 
     EntryHeap m_heap;
     std::vector<Entry> m_waiting;
+    // How often each edge has been queued or withdrawn.
+    std::vector<unsigned> m_version;
     double m_bound = -1.0;
 };
 
@@ -328,7 +356,9 @@ public:
         , m_collapseBoundary(collapseBoundary)
         , m_choice(choice)
         , m_neighbour(static_cast<size_t>(work.nv), 0)
-        , m_queue(choice == EdgeChoice::Queue ? 4 * static_cast<size_t>(work.ne) : 0)
+        , m_mayHaveRefused(static_cast<size_t>(work.nv), 0)
+        , m_queue(choice == EdgeChoice::Queue ? static_cast<size_t>(work.ne) : 0,
+                  choice == EdgeChoice::Queue ? 4 * static_cast<size_t>(work.ne) : 0)
     {
         if (m_choice == EdgeChoice::Queue)
             for (int e = 0; e < m_w.ne; ++e)
@@ -386,21 +416,23 @@ private:
 
     void Push(int e)
     {
-        if (m_choice != EdgeChoice::Queue)
-            return;
-        m_queue.Push({E(e).len, e});
+        if (m_choice == EdgeChoice::Queue)
+            m_queue.Push(E(e).len, e);
+    }
+    void Withdraw(int e)
+    {
+        if (m_choice == EdgeChoice::Queue)
+            m_queue.Withdraw(e);
     }
 
-    // Every edge whose length or eligibility changes gets a fresh entry, so the
-    // first entry that still matches its edge's length and whose edge is eligible
-    // is the edge the plain scan would choose.
+    // Every edge whose length changes or that may become eligible again is
+    // queued anew, and a removed edge is withdrawn, so the first queued edge
+    // that is eligible is the edge the plain scan would choose.
     int NextFromQueue()
     {
-        while (!m_queue.Empty()) {
-            const Entry top = m_queue.Pop();
-            if (top.len == E(top.edge).len && Eligible(top.edge))
-                return top.edge;
-        }
+        for (int e = m_queue.Pop(); e >= 0; e = m_queue.Pop())
+            if (Eligible(e))
+                return e;
         return -1;
     }
 
@@ -415,13 +447,14 @@ private:
 
     // A vertex whose mark becomes non-zero makes its refused edges eligible
     // again: they get fresh entries. A live edge needs none, its entry is still
-    // queued (an entry leaves the queue only when its edge is chosen, stale,
-    // removed, refused or the edge examined last, which Run queues again).
+    // queued (an entry leaves the queue only when its edge is chosen, replaced,
+    // removed, refused or the edge examined last, which Run queues again). Only
+    // the list of a vertex that may have a refused edge is looked through.
     void SetChanged(int v, int mark)
     {
         const bool wasUntouched = Mark(v) == kUntouched;
         Mark(v) = mark;
-        if (wasUntouched)
+        if (wasUntouched && m_mayHaveRefused[v])
             for (unsigned k = 0; k < m_w.adjE.Size(v); ++k)
                 if (E(m_w.adjE.At(v, k)).state == kRefused)
                     Push(m_w.adjE.At(v, k));
@@ -547,8 +580,10 @@ private:
         Edge& edge = E(e);
         edge.state = kRefused;
         for (int i = 0; i < 2; ++i)
-            if (ValidVert(edge.v[i]))
+            if (ValidVert(edge.v[i])) {
                 Mark(edge.v[i]) = kUntouched;
+                m_mayHaveRefused[edge.v[i]] = 1;
+            }
     }
 
     // The edge of face f that joins a and b, or -1.
@@ -611,6 +646,7 @@ private:
                     break;
                 }
             edgeG.state = kRemoved;
+            Withdraw(eg);
             edgeG.f[0] = -1;
             edgeG.f[1] = -1;
             m_w.adjE.RemoveFirst(third, eg);
@@ -623,6 +659,8 @@ private:
             }
         }
 
+        // G's edges, refused ones among them, go to K.
+        m_mayHaveRefused[k] |= m_mayHaveRefused[g];
         for (unsigned i = 0; i < m_w.adjE.Size(g); ++i) {
             const int a = m_w.adjE.At(g, i);
             Edge& ae = E(a);
@@ -665,6 +703,8 @@ private:
     EdgeChoice m_choice;
     int m_last = -1;
     std::vector<char> m_neighbour;
+    // Set at both ends of every refused edge, and wherever such an end goes.
+    std::vector<char> m_mayHaveRefused;
     CandidateQueue m_queue;
 };
 
@@ -818,9 +858,10 @@ void CopyMeshValues(const TMeshBase& in, TMeshBase& out)
     out.SparePnt2 = in.SparePnt2;
 }
 
-} // namespace
-
-bool Decimate(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoundary, EdgeChoice choice)
+// Decimate, which also sets lengthSum (when given) to the source's edge
+// lengths added up in edge order when it returns true.
+bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoundary, EdgeChoice choice,
+                      double* lengthSum)
 {
     const int nv = in.GetVNum();
     if (target >= nv) {
@@ -829,6 +870,8 @@ bool Decimate(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoun
         return false;
     }
     Work work(in);
+    if (lengthSum)
+        *lengthSum = work.lengthSum;
     Collapser collapser(work, collapseBoundary, choice);
     if (collapser.Run(nv, target) == nv) {
         // Nothing collapsed: hand back a plain copy.
@@ -857,6 +900,13 @@ bool Decimate(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoun
     return true;
 }
 
+} // namespace
+
+bool Decimate(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoundary, EdgeChoice choice)
+{
+    return DecimateMeasured(in, out, target, collapseBoundary, choice, nullptr);
+}
+
 } // namespace editing
 
 bool TMeshBase::Simplification(TMeshBase& out, int target, bool collapseBoundary, bool (*callback)(double)) const
@@ -864,12 +914,10 @@ bool TMeshBase::Simplification(TMeshBase& out, int target, bool collapseBoundary
     (void)callback; // accepted for callers that pass one; the decimation is not interrupted
     const TMeshBase copy(&out == this ? *this : TMeshBase());
     const TMeshBase& source = &out == this ? copy : *this;
-    if (!editing::Decimate(source, out, target, collapseBoundary, editing::EdgeChoice::Queue))
+    double sum = 0.0;
+    if (!editing::DecimateMeasured(source, out, target, collapseBoundary, editing::EdgeChoice::Queue, &sum))
         return false;
     // The mean edge length the decimated copy was measured with: the source's.
-    double sum = 0.0;
-    for (int e = 0; e < source.GetENum(); ++e)
-        sum += (source.GetV(source.GetE(e).p(0)).Pos() - source.GetV(source.GetE(e).p(1)).Pos()).Magnitude();
     out.m_averageELen = source.GetENum() > 0 ? sum / source.GetENum() : 0.0;
     return true;
 }
