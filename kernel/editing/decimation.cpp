@@ -365,19 +365,24 @@ private:
 // and every waiting one longer.
 class CandidateQueue {
 public:
-    CandidateQueue(size_t edges, size_t room)
-        : m_heap(room / 4)
+    explicit CandidateQueue(size_t edges)
+        : m_heap(edges)
         , m_version(edges, 0)
     {
-        m_waiting.reserve(room);
+        m_waiting.reserve(2 * edges + kSlice);
     }
     void Push(double len, int edge)
     {
         const Entry x{len, edge, ++m_version[edge]};
-        if (x.len <= m_bound)
+        if (x.len <= m_bound) {
             m_heap.Push(x);
-        else
-            m_waiting.push_back(x);
+            return;
+        }
+        // At most one waiting entry an edge is current, so dropping the
+        // replaced ones from a full list frees at least half of its room.
+        if (m_waiting.size() == m_waiting.capacity())
+            DropReplaced();
+        m_waiting.push_back(x);
     }
     void Withdraw(int edge) { ++m_version[edge]; }
     // The queued edge of the shortest length, then the lowest index, taken out
@@ -397,15 +402,19 @@ private:
     static constexpr size_t kSlice = 4096;
 
     bool Current(const Entry& x) const { return x.version == m_version[x.edge]; }
+    void DropReplaced()
+    {
+        m_waiting.erase(std::remove_if(m_waiting.begin(), m_waiting.end(),
+                                       [this](const Entry& x) { return !Current(x); }),
+                        m_waiting.end());
+    }
 
     // Drops the replaced waiting entries, raises the bound to the length of
     // about the eighth-shortest of the rest and moves every waiting entry up to
     // it into the heap. False when nothing was waiting.
     bool Refill()
     {
-        m_waiting.erase(std::remove_if(m_waiting.begin(), m_waiting.end(),
-                                       [this](const Entry& x) { return !Current(x); }),
-                        m_waiting.end());
+        DropReplaced();
         if (m_waiting.empty())
             return false;
         const size_t n = std::max(kSlice, m_waiting.size() / 8);
@@ -439,8 +448,7 @@ public:
         , m_choice(choice)
         , m_neighbour(static_cast<size_t>(work.nv), 0)
         , m_mayHaveRefused(static_cast<size_t>(work.nv), 0)
-        , m_queue(choice == EdgeChoice::Queue ? static_cast<size_t>(work.ne) : 0,
-                  choice == EdgeChoice::Queue ? 4 * static_cast<size_t>(work.ne) : 0)
+        , m_queue(choice == EdgeChoice::Queue ? static_cast<size_t>(work.ne) : 0)
     {
         if (m_choice == EdgeChoice::Queue)
             for (int e = 0; e < m_w.ne; ++e)
@@ -901,8 +909,10 @@ bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool coll
     Work work(in);
     if (lengthSum)
         *lengthSum = work.lengthSum;
-    Collapser collapser(work, collapseBoundary, choice);
-    if (collapser.Run(nv, target) == nv) {
+    // The queue goes before the result is written, so that the result's arrays
+    // can take its memory instead of growing the heap.
+    const bool collapsed = Collapser(work, collapseBoundary, choice).Run(nv, target) < nv;
+    if (!collapsed) {
         // Nothing collapsed: hand back a plain copy.
         if (&out != &in)
             out = in;
