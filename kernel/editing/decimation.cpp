@@ -3,9 +3,9 @@
 // the adjacency lists of the vertices); the full records of the source are read
 // once more only for the vertices and faces that remain, and the result is
 // written once. During the collapses the arrays keep their sizes: removed
-// records stay in place, marked. Then the kept records are copied into fresh
-// arrays, renumbered in their order as ReorganizeMesh would, and the flips and
-// the writing run on those. No allocation is made per collapse: the adjacency
+// records stay in place, marked. Then the kept records move down in place,
+// renumbered in their order as ReorganizeMesh would, and the flips and the
+// writing run on those. No allocation is made per collapse: the adjacency
 // lists share one pool and the queue grows in one vector. The marks:
 // - edge state: 0 live, 1 removed, 2 refused;
 // - vertex mark: 0 untouched, 1 removed, 2 changed;
@@ -378,7 +378,7 @@ public:
             m_heap.Push(x);
             return;
         }
-        // At most one waiting entry an edge is current, so dropping the
+        // At most one waiting entry per edge is current, so dropping the
         // replaced ones from a full list frees at least half of its room.
         if (m_waiting.size() == m_waiting.capacity())
             DropReplaced();
