@@ -1,7 +1,7 @@
 #pragma once
-// A closed modal dialog leaves the keyboard with the window it belonged to.
-// Without a window manager X gives the keyboard to no window once a dialog's
-// window is gone (the focus falls back to the screen's root), so the program's
+// A closed dialog leaves the keyboard with the window it belonged to. Without a
+// window manager X gives the keyboard to no window once the window that held it
+// is gone (the focus falls back to the screen's root), so the program's
 // accelerators stop working until the user clicks into its window again.
 class QWidget;
 
@@ -11,5 +11,11 @@ namespace platform {
 // when there is none) when it is on screen and no other modal dialog is open
 // above it.
 void GiveKeyboardBack(QWidget* owner);
+
+// From now on, whenever a window of the program that holds the keyboard is
+// hidden (a tool window closed by its own button, a sketch dialog's OK), the
+// keyboard goes back to its owner's window as above. Menus and tips are left
+// alone. Safe to call more than once.
+void ReturnKeyboardFromHiddenWindows();
 
 } // namespace platform
