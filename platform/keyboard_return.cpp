@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/control_id.h"
@@ -53,7 +54,8 @@ void GiveKeyboardBack(QWidget* owner)
 
 void ReturnKeyboardFromHiddenWindows()
 {
-    static HiddenWindowWatch* watch = nullptr;
+    // Owned by the application object; a later application gets its own.
+    static QPointer<HiddenWindowWatch> watch;
     if (watch || !qApp)
         return;
     watch = new HiddenWindowWatch(qApp);

@@ -12,10 +12,11 @@ namespace platform {
 // above it.
 void GiveKeyboardBack(QWidget* owner);
 
-// From now on, whenever a window of the program that holds the keyboard is
-// hidden (a tool window closed by its own button, a sketch dialog's OK), the
-// keyboard goes back to its owner's window as above. Menus and tips are left
-// alone. Safe to call more than once.
+// From now on, whenever a window of the program is hidden while the program
+// has the keyboard (a tool window closed by its own button, a sketch dialog's
+// OK), the keyboard goes to the hidden window's owner as above: X may have
+// given that window the keyboard without Qt knowing. Menus and tool tips are
+// left alone. Safe to call more than once.
 void ReturnKeyboardFromHiddenWindows();
 
 } // namespace platform
