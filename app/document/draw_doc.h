@@ -68,13 +68,13 @@ public:
     // ---- CBaseOperation slots
     bool NewProject() override;
     bool OnOpenFileV1000(std::string& folder, std::string& fileName, int version) override;
-    bool OnSaveProject(gomb::CStreamFile& file) override;
+    bool OnSaveProject(gomb::CStreamO& file) override;
     bool OnCloseProject(std::string& folder, std::string& fileName) override;
     bool IsNeedSave() override { return m_modified; }
     bool IsNeedSaveAs() override { return m_modified; }
     bool CleanResource() override;
     // Writes the part-library records of the selected parts (draw_doc_library.cpp).
-    bool AddToToyLib(gomb::CStreamFile& stream) override;
+    bool AddToToyLib(gomb::CStreamO& stream) override;
 
     // ---- settings and units
     void ReadSettings();

@@ -49,7 +49,7 @@ int LibraryMeshCount(const std::string& path, int version, int texWidth, int blo
 
 } // namespace
 
-bool CDrawDoc::AddToToyLib(gomb::CStreamFile& stream)
+bool CDrawDoc::AddToToyLib(gomb::CStreamO& stream)
 {
     const gomb::Pnt3 c = partlib::SelectionCentre(m_model);
     std::vector<gomb::TMesh> copies;
