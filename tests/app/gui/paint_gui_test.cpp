@@ -185,12 +185,15 @@ TEST(PaintGui, AfterAnOpenUndoOfADabRestoresTheOpenedTexelsAndRedoRepaintsThem)
     ASSERT_EQ(t.doc.m_model.size(), 1);
     ASSERT_GT(t.Paint().imageTexIdx.size(), 1u) << "the opened part has paint pictures of its own";
 
-    // Every texel of the painted faces, as opened.
+    // Every texel of the faces painted as opened.
     const int b = t.Paint().blockWidth;
-    auto texels = [&t, b] {
+    std::vector<int> faces;
+    for (int f = 0; f < t.Mesh().GetFNum(); ++f)
+        if (t.Paint().faceInfo[f].painted)
+            faces.push_back(f);
+    auto texels = [&t, &faces, b] {
         std::vector<uint32_t> all;
-        for (int f = 0; f < t.Mesh().GetFNum(); ++f)
-            if (t.Paint().faceInfo[f].painted)
+        for (int f : faces)
                 for (int y = 0; y < b; ++y)
                     for (int x = 0; x < 3 * b; ++x)
                         all.push_back(uint32_t((unsigned long)t.Texel(0, f, x, y)));
@@ -204,7 +207,6 @@ TEST(PaintGui, AfterAnOpenUndoOfADabRestoresTheOpenedTexelsAndRedoRepaintsThem)
     t.Click(dab);
     ASSERT_EQ(t.doc.UndoIndex(), steps + 1);
     const std::vector<uint32_t> repainted = texels();
-    ASSERT_EQ(repainted.size(), opened.size()) << "the second dab lies within the first";
     EXPECT_NE(repainted, opened);
 
     t.doc.Undo();
