@@ -55,8 +55,10 @@ bool CContainerBody::EndsWith(const char* tail, std::size_t n) const
 
 unsigned char* CContainerBodyStream::read_to_buffer(unsigned char* p, unsigned n)
 {
+    // The reader takes a short delivery for the end of the data: the request is
+    // filled across the pieces, which end wherever a decoded block ended.
     const auto& chunks = m_body.Chunks();
-    for (;;) {
+    while (n > 0) {
         const char* data = nullptr;
         std::size_t size = 0;
         if (m_piece < 0) {
@@ -66,15 +68,18 @@ unsigned char* CContainerBodyStream::read_to_buffer(unsigned char* p, unsigned n
             data = chunks[std::size_t(m_piece)].data.get();
             size = chunks[std::size_t(m_piece)].size;
         } else {
-            return p; // the end of the data
+            break; // the end of the data
         }
         if (m_at < size) {
             const std::size_t k = std::min<std::size_t>(n, size - m_at);
             std::memcpy(p, data + m_at, k);
             m_at += k;
-            return p + k;
+            p += k;
+            n -= unsigned(k);
+            continue;
         }
         ++m_piece;
         m_at = 0;
     }
+    return p;
 }

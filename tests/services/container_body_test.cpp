@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -71,6 +72,14 @@ TEST(ContainerBody, ReadsAndEndsAsThePlainFileOfTheSameBytes)
             const CContainerBody body = Make(c.header, c.pieces, adopt);
             EXPECT_EQ(body.BodySize(), plain.size() - c.header.size());
             EXPECT_EQ(servicestest::TestDocument::Plain(body), plain);
+            // The readers of a project stop at the stream's end: it comes after
+            // the last byte and not at the end of a piece.
+            CContainerBodyStream in(body);
+            std::size_t read = 0;
+            char c = 0;
+            while (read < plain.size() && !in.eof() && in.read(&c, 1) == 1)
+                ++read;
+            EXPECT_EQ(read, plain.size());
             const bool ends = plain.size() >= 6 && plain.compare(plain.size() - 6, 6, "FILEND") == 0;
             EXPECT_EQ(body.EndsWith("FILEND", 6), ends);
         }
