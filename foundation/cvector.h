@@ -14,15 +14,20 @@
 //   Smaller arrays come from array new.
 // - push_back doubles a full array, starting at 2 (0, 2, 4, 8, ...); insert grows a
 //   full array by exactly one slot; reserve and resize allocate exactly what is asked.
-// - Nothing shrinks the allocation except assignment from an empty array, clear()
-//   and destruction. Assignment from a non-empty array keeps the larger capacity.
+// - Nothing shrinks the allocation except copy assignment from an empty array,
+//   clear(), destruction and being moved from. Copy assignment from a non-empty
+//   array keeps the larger capacity.
 // - Element access does not check bounds.
-// There are deliberately no move operations: an assignment always copies element
-// by element and keeps the target's capacity.
+// - Moving (from a temporary or through std::move) hands the allocation over
+//   whole and leaves the source empty with nothing allocated, as clear() does:
+//   a mesh's arrays and its vertices' adjacency lists change owner without a
+//   copy. Growth moves the elements into the new array when T moves without
+//   throwing (the old array is freed right after), else copies them.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #if defined(__linux__)
@@ -44,6 +49,13 @@ public:
     cvector() : items(nullptr), count(0), cap(0) {}
 
     cvector(const cvector& o) : items(nullptr), count(0), cap(0) { *this = o; }
+
+    cvector(cvector&& o) noexcept : items(o.items), count(o.count), cap(o.cap)
+    {
+        o.items = nullptr;
+        o.count = 0;
+        o.cap = 0;
+    }
 
     explicit cvector(unsigned n) : items(nullptr), count(0), cap(0)
     {
@@ -79,14 +91,28 @@ public:
         return *this;
     }
 
+    cvector& operator=(cvector&& o) noexcept
+    {
+        if (&o == this)
+            return *this;
+        clear();
+        swap(o);
+        return *this;
+    }
+
     void reserve(unsigned n)
     {
         if (cap >= n)
             return;
         T* fresh = Allocate(n);
         try {
-            for (uint32_t i = 0; i < count; ++i)
-                fresh[i] = items[i];
+            // Moving cannot throw here, so the old elements are never left half moved.
+            for (uint32_t i = 0; i < count; ++i) {
+                if constexpr (std::is_nothrow_move_assignable<T>::value)
+                    fresh[i] = std::move(items[i]);
+                else
+                    fresh[i] = items[i];
+            }
         } catch (...) {
             Release(fresh, n);
             throw;

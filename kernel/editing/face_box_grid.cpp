@@ -44,8 +44,10 @@ FaceBoxGrid::FaceBoxGrid(const TMeshBase& m, const std::vector<int>& faces, doub
         usable = false;
         return;
     }
-    m_boxes.resize(static_cast<size_t>(m.GetFNum()));
-    for (int f : faces) {
+    m_faces = faces;
+    m_boxes.resize(faces.size());
+    for (size_t slot = 0; slot < faces.size(); ++slot) {
+        const int f = faces[slot];
         Pnt3 lo, hi;
         FaceBounds(m, f, lo, hi);
         std::int64_t a[3], z[3];
@@ -65,11 +67,11 @@ FaceBoxGrid::FaceBoxGrid(const TMeshBase& m, const std::vector<int>& faces, doub
             usable = false;
             return;
         }
-        m_boxes[f] = {lo, hi};
+        m_boxes[slot] = {lo, hi};
         for (std::int64_t i = a[0]; i <= z[0]; ++i)
             for (std::int64_t j = a[1]; j <= z[1]; ++j)
                 for (std::int64_t k = a[2]; k <= z[2]; ++k)
-                    m_bins[Key(i, j, k)].push_back(f);
+                    m_bins[Key(i, j, k)].push_back(static_cast<int>(slot));
     }
 }
 
@@ -89,13 +91,13 @@ void FaceBoxGrid::Near(const Pnt3& lo, const Pnt3& hi, std::vector<int>& out) co
                 const auto bin = m_bins.find(Key(i, j, k));
                 if (bin == m_bins.end())
                     continue;
-                for (int f : bin->second) {
-                    const auto& box = m_boxes[f];
+                for (int slot : bin->second) {
+                    const auto& box = m_boxes[slot];
                     bool meets = true;
                     for (int c = 0; c < 3; ++c)
                         meets = meets && box.first[c] <= hi[c] && lo[c] <= box.second[c];
                     if (meets)
-                        out.push_back(f);
+                        out.push_back(m_faces[slot]);
                 }
             }
     std::sort(out.begin(), out.end());

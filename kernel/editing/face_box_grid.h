@@ -34,8 +34,11 @@ private:
     static std::uint64_t Key(std::int64_t i, std::int64_t j, std::int64_t k);
 
     double m_cell;
+    // The bins and boxes go by place in the list of faces, so that a grid of a
+    // few faces of a large mesh stays small.
+    std::vector<int> m_faces;
     std::unordered_map<std::uint64_t, std::vector<int>> m_bins;
-    std::vector<std::pair<Pnt3, Pnt3>> m_boxes; // by face index
+    std::vector<std::pair<Pnt3, Pnt3>> m_boxes;
     std::int64_t m_lo[3], m_hi[3];
 };
 

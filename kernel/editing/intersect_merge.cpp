@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "kernel/editing/crossing_split.h"
@@ -135,7 +136,7 @@ bool IntersectAndMergeMesh(TMeshBase* meshA, TMeshBase* meshB)
         return Fail();
     if (!IsSoundUnion(result, seam, EnclosedVolume(a), EnclosedVolume(b)))
         return Fail();
-    *meshA = result;
-    *meshB = outsideB;
+    *meshA = std::move(result);
+    *meshB = std::move(outsideB);
     return true;
 }

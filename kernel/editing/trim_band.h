@@ -25,4 +25,15 @@ namespace trimband {
 bool FlatRing(gomb::TMeshBase& kept, const gomb::cvector<gomb::Pnt3>& polyline, const gomb::Pnt3& normal,
     gomb::TMeshBase& patch);
 
+// The same band cut into `pieces` pieces, each filled seen along its own area
+// vector, for a band that turns too far for one view (a curve round a whole
+// part). The rim is the one FlatRing takes; the pieces end at every
+// (count / pieces)th polyline point joined to its nearest rim vertex, and their
+// faces run along each rim edge against the kept face beside it. False, patch
+// untouched, without such a rim, for fewer than two points of either loop per
+// piece, when the rim's vertices nearest the polyline's points do not go once
+// round it, or when a piece seen along its area vector crosses or touches
+// itself or would turn a triangle away from that vector.
+bool PieceRing(gomb::TMeshBase& kept, const gomb::cvector<gomb::Pnt3>& polyline, int pieces, gomb::TMeshBase& patch);
+
 } // namespace trimband

@@ -32,6 +32,18 @@ void MarkCreated(TFace& f)
     f.GetSubMeshID() = 0;
 }
 
+// Whether a face of a band whose last `points` vertices are the polyline's
+// runs from the polyline's first point to its second.
+bool RunsWithBand(const TMeshBase& band, int points)
+{
+    const int first = band.GetVNum() - points;
+    for (int f = 0; f < band.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k)
+            if (band.GetF(f).p(k) == first && band.GetF(f).p((k + 1) % 3) == first + 1)
+                return true;
+    return false;
+}
+
 } // namespace
 
 bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline)
@@ -120,6 +132,15 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline)
     } else {
         TMeshBase patch;
         joined = MakeMeshPatchWithMeshBoundAndLoop(kept, polyline, patch) && join(patch);
+    }
+    // A curve round a whole part turns too far for one view and can defeat the
+    // zipper: the band in pieces, each seen flat along its own area vector.
+    for (int pieces = 2; !joined && pieces <= 8; pieces *= 2) {
+        TMeshBase band;
+        joined = trimband::PieceRing(kept, polyline, pieces, band) && join(band);
+        // The curve runs against the band's faces along it, as after the flat ring.
+        if (joined && RunsWithBand(band, static_cast<int>(polyline.size()) - 1))
+            std::reverse(polyline.begin(), polyline.end());
     }
     if (!joined)
         return false;

@@ -11,11 +11,13 @@
 //   within L / 4 of the polyline go too. The band is the ring between the kept
 //   rim and the polyline triangulated flat, seen along the removed surface's
 //   area vector (kernel/editing/trim_band.h); where the two loops seen that way
-//   cross, the two-loop zipper is tried instead. Kept faces get sub-mesh id 0
-//   and keep their source face; band faces get source face -1. False, the mesh
-//   unchanged, for fewer than 4 control points or polyline points, a spline that
-//   is not closed or does not fit the mesh, a curve crossing the mesh's
-//   boundary, or no rim near the polyline, or when neither band gives an
+//   cross, the two-loop zipper is tried instead, and where that fails too (a
+//   curve round a whole part), the band in 2, 4 or 8 pieces, each seen flat
+//   along its own area vector. Kept faces get sub-mesh id 0 and keep their
+//   source face; band faces get source face -1. False, the mesh unchanged, for
+//   fewer than 4 control points or polyline points, a spline that is not closed
+//   or does not fit the mesh, a curve crossing the mesh's boundary, or no rim
+//   near the polyline, or when no band gives an
 //   oriented surface with one rim more than the mesh had whose band passes
 //   through no face. No messages.
 // CutMesh(spline, viewDir)

@@ -12,6 +12,8 @@ public:
     FreehandLine() = default;
     FreehandLine(const FreehandLine&) = default;
     FreehandLine& operator=(const FreehandLine&) = default;
+    FreehandLine(FreehandLine&&) = default;
+    FreehandLine& operator=(FreehandLine&&) = default;
     virtual ~FreehandLine() = default;
 
     // Frees the five lists and leaves them empty.

@@ -30,6 +30,9 @@ public:
     TMeshBase();
     TMeshBase(const TMeshBase&) = default;
     TMeshBase& operator=(const TMeshBase&) = default;
+    // Moving hands the arrays over and leaves the source's arrays empty.
+    TMeshBase(TMeshBase&&) = default;
+    TMeshBase& operator=(TMeshBase&&) = default;
     ~TMeshBase() = default;
 
     uint32_t ClassID() const { return kClassID; }

@@ -56,6 +56,8 @@ public:
     TexPaint() = default;
     TexPaint(const TexPaint&) = default;
     TexPaint& operator=(const TexPaint&) = default;
+    TexPaint(TexPaint&&) = default;
+    TexPaint& operator=(TexPaint&&) = default;
     ~TexPaint() = default;
 
     // Lays out a new atlas for n faces, all showing the strip at texel position p

@@ -1,6 +1,7 @@
 #include "kernel/mesh/tmesh.h"
 
 #include <cmath>
+#include <utility>
 
 #include "kernel/geometry/angles_distances.h"
 
@@ -51,6 +52,37 @@ TMesh& TMesh::operator=(const TMesh& o)
     m_texFileName = o.m_texFileName;
     m_maxWidth2d = o.m_maxWidth2d;
     texPaint = o.texPaint;
+    return *this;
+}
+
+TMesh::TMesh(TMesh&& o)
+    : TMeshBase(std::move(o)), MeshID(o.MeshID), Reserved1(o.Reserved1), Reserved2(o.Reserved2),
+      ReservedFlag(o.ReservedFlag), ReservedPts(std::move(o.ReservedPts)), ReservedIdx(std::move(o.ReservedIdx)),
+      ReservedValue(o.ReservedValue), m_pencilLines(std::move(o.m_pencilLines)),
+      m_currPencilLine(o.m_currPencilLine), m_hasST(o.m_hasST), m_texIdx(o.m_texIdx),
+      m_texFileName(o.m_texFileName), m_maxWidth2d(o.m_maxWidth2d), texPaint(std::move(o.texPaint))
+{
+}
+
+TMesh& TMesh::operator=(TMesh&& o)
+{
+    if (&o == this)
+        return *this;
+    TMeshBase::operator=(std::move(o));
+    MeshID = o.MeshID;
+    Reserved1 = o.Reserved1;
+    Reserved2 = o.Reserved2;
+    ReservedFlag = o.ReservedFlag;
+    ReservedPts = std::move(o.ReservedPts);
+    ReservedIdx = std::move(o.ReservedIdx);
+    ReservedValue = o.ReservedValue;
+    m_pencilLines = std::move(o.m_pencilLines);
+    m_currPencilLine = o.m_currPencilLine;
+    m_hasST = o.m_hasST;
+    m_texIdx = o.m_texIdx;
+    m_texFileName = o.m_texFileName;
+    m_maxWidth2d = o.m_maxWidth2d;
+    texPaint = std::move(o.texPaint);
     return *this;
 }
 

@@ -34,6 +34,10 @@ public:
     explicit TMesh(const TMeshBase& base);
     TMesh(const TMesh& o);
     TMesh& operator=(const TMesh& o);
+    // Moving hands the arrays and lists over (the source keeps them empty); the
+    // texture file name is copied.
+    TMesh(TMesh&& o);
+    TMesh& operator=(TMesh&& o);
     ~TMesh() = default;
 
     uint32_t ClassID() const { return kClassID; }

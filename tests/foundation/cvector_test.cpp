@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/cvector.h"
@@ -273,6 +274,73 @@ TEST(CVector, EverySlotIsAConstructedElement)
         cvector<Tracked> w;
         w = v; // capacity 3
         EXPECT_EQ(Tracked::alive, 9);
+    }
+    EXPECT_EQ(Tracked::alive, 0);
+}
+
+// Moving hands the allocation over: the target owns the very array (small or
+// mapped), the source is left empty with nothing allocated and stays usable,
+// and a target's own array is freed (the leak checker sees a lost one).
+TEST(CVector, MovingHandsTheArrayOver)
+{
+    const unsigned large = 3u << 20; // 12 MB of ints: a mapping of its own
+    for (unsigned n : {3u, large}) {
+        cvector<int> source(n, 7);
+        const int* array = source.begin();
+        cvector<int> moved(std::move(source));
+        EXPECT_EQ(moved.begin(), array);
+        EXPECT_EQ(moved.size(), n);
+        EXPECT_EQ(moved.capacity(), n);
+        EXPECT_EQ(source.begin(), nullptr);
+        EXPECT_EQ(source.capacity(), 0u);
+
+        cvector<int> target = Of({1, 2, 3, 4, 5}); // capacity 8, to be freed
+        target = std::move(moved);
+        EXPECT_EQ(target.begin(), array);
+        EXPECT_EQ(target.capacity(), n) << "a move takes the source's capacity";
+        EXPECT_EQ(target[int(n) - 1], 7);
+        EXPECT_EQ(moved.size(), 0u);
+        EXPECT_EQ(moved.begin(), nullptr);
+
+        cvector<int>& alias = target;
+        target = std::move(alias);
+        EXPECT_EQ(target.begin(), array);
+        EXPECT_EQ(target.size(), n);
+
+        moved.push_back(1);
+        EXPECT_EQ(Items(moved), std::vector<int>{1});
+        target = cvector<int>();
+        EXPECT_EQ(target.capacity(), 0u);
+        EXPECT_EQ(target.begin(), nullptr);
+    }
+}
+
+// Growth moves elements that move without throwing (an inner array keeps its
+// allocation) and copies the others, whose old array keeps its values until
+// it is freed.
+TEST(CVector, GrowthMovesElementsThatMoveSafely)
+{
+    cvector<cvector<int>> lists;
+    lists.push_back(Of({1, 2, 3}));
+    lists.push_back(Of({4}));
+    const int* inner = lists[0].begin();
+    lists.push_back(Of({5, 6}));
+    ASSERT_EQ(lists.capacity(), 4u);
+    EXPECT_EQ(lists[0].begin(), inner);
+    EXPECT_EQ(Items(lists[0]), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Items(lists[2]), (std::vector<int>{5, 6}));
+
+    Tracked::alive = 0;
+    {
+        cvector<Tracked> v;
+        Tracked t;
+        t.s = "copied, long enough to live on the heap";
+        v.push_back(t);
+        v.push_back(t);
+        v.push_back(t);
+        EXPECT_EQ(Tracked::alive, 5);
+        EXPECT_EQ(v[0].s, t.s);
+        EXPECT_EQ(v[1].s, t.s);
     }
     EXPECT_EQ(Tracked::alive, 0);
 }

@@ -131,6 +131,13 @@ void Trim(Battery& b, const std::string& op, const TMeshBase& part, C3DSpline sp
     b.Record(op, ok ? OpenFault(m, expected) : RefusalFault(part, m, log.texts, false), !ok);
 }
 
+// A random part that the referee finds sound (the inflation's own battery
+// answers for the others).
+bool SoundStarPart(std::mt19937& rng, TMeshBase& part)
+{
+    return cutfix::StarPart(rng, part) && referee::Judge(referee::FromMesh(part)).SoundClosed();
+}
+
 } // namespace
 
 TEST(CutBattery, RandomPartsCutSplitAndTrimmed)
@@ -192,9 +199,7 @@ TEST(CutBattery, TrimsAcrossAThirdToEightEdgeLengthsAndAlongTheRidge)
     int parts = 0;
     for (int attempt = 0; parts < 6 && attempt < 30; ++attempt) {
         TMeshBase part;
-        if (!cutfix::StarPart(rng, part))
-            continue;
-        if (!referee::Judge(referee::FromMesh(part)).SoundClosed())
+        if (!SoundStarPart(rng, part))
             continue;
         ++parts;
         const double L = part.GetAverageELen();
@@ -222,4 +227,36 @@ TEST(CutBattery, TrimsAcrossAThirdToEightEdgeLengthsAndAlongTheRidge)
         }
     }
     EXPECT_GE(parts, 5);
+}
+
+// Belts around the whole part, swaying out of every plane: the band between the
+// kept rim and a belt turns all the way round the part, so no one view sees it
+// flat.
+TEST(CutBattery, BeltsAroundTheWholePart)
+{
+    std::mt19937 rng(5303);
+    Battery battery;
+    int parts = 0, belts = 0;
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> waves(1, 4), points(12, 24);
+    for (int attempt = 0; parts < 6 && attempt < 30; ++attempt) {
+        TMeshBase part;
+        if (!SoundStarPart(rng, part))
+            continue;
+        ++parts;
+        for (int k = 0; k < 4; ++k) {
+            // Around an axis in the outline's plane (across the part) or, every
+            // fourth belt, around the axis it was inflated along.
+            const double t = 2 * M_PI * unit(rng);
+            const Pnt3 axis = k % 4 == 3 ? Pnt3(0, 0, 1) : Pnt3(std::cos(t), std::sin(t), 0);
+            C3DSpline belt;
+            if (!cutfix::BeltAround(part, axis, 1.5 * unit(rng), waves(rng), 2 * M_PI * unit(rng), points(rng), belt))
+                continue;
+            ++belts;
+            Trim(battery, "trim along a belt", part, belt, nullptr);
+            Cut(battery, "cut along a belt", part, belt, axis, nullptr);
+        }
+    }
+    EXPECT_GE(parts, 5);
+    EXPECT_GE(belts, 16);
 }

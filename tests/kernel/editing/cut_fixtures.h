@@ -237,6 +237,31 @@ inline bool StrokeAround(TMeshBase& m, int centre, double radius, int count, C3D
     return out.Create3DSpline(m);
 }
 
+// A closed belt of `count` points around the whole part: where the rays from
+// the origin leave the surface, the rays turning once around `axis` (a unit
+// direction) and swaying along it by `sway` times sin(waves * angle + phase),
+// so that the belt leaves every plane once sway is not zero. False when a ray
+// finds no face or the surface spline cannot be realised.
+inline bool BeltAround(TMeshBase& m, const Pnt3& axis, double sway, int waves, double phase, int count,
+                       C3DSpline& out)
+{
+    const Pnt3 u = (std::fabs(axis.z) < 0.9 ? Pnt3(0, 0, 1) : Pnt3(1, 0, 0)).Cross(axis).Normalize();
+    const Pnt3 w = axis.Cross(u);
+    cvector<Pnt3> pts;
+    cvector<int> faces;
+    for (int i = 0; i <= count; ++i) {
+        const double a = 2 * M_PI * (i % count) / count;
+        int face = -1;
+        Pnt3 p;
+        if (!trimfix::Hit(m, u * std::cos(a) + w * std::sin(a) + axis * (sway * std::sin(waves * a + phase)), face, p))
+            return false;
+        pts.push_back(p);
+        faces.push_back(face);
+    }
+    out = C3DSpline(pts, faces, 0, true);
+    return out.Create3DSpline(m);
+}
+
 // The closed mesh's volume once its open rims are closed by fans from each rim's
 // first vertex: for a rim lying in one plane, the volume the rim bounds.
 inline double VolumeWithFannedRims(const TMeshBase& m)

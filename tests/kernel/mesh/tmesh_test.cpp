@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "kernel/mesh/tmesh.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
@@ -132,6 +133,60 @@ TEST(TMesh, CopiesAreDeepAndClearKeepsTheAtlas)
     a.CopyTMesh(c);
     EXPECT_EQ(c.GetFNum(), a.GetFNum());
     EXPECT_EQ(c.GetPencilLine()->size(), 1u);
+}
+
+// A move carries every field a copy does, and hands the arrays over instead
+// of copying them: the vertex array and each vertex's lists stay where they
+// were, and the source is left with empty arrays, lists and atlas.
+TEST(TMesh, MovesCarryEverythingAndHandTheArraysOver)
+{
+    TMesh a = Prepared(meshfix::Grid(2));
+    a.MeshID = 7;
+    a.SetTexIdx(3);
+    a.SetTexFileName("paint.bmp");
+    a.HasST() = true;
+    a.ReservedIdx.push_back(5);
+    a.GetCurrPencilLine() = 0;
+    a.GetPencilLine()->push_back(LineThrough({Pnt3(0, 0, 0), Pnt3(1, 1, 0)}));
+    a.CalculateMaxWidth2d();
+    a.InitTMeshTexPaint(512, 16, 4);
+    a.texPaint.faceInfo[2].painted = true;
+    const TMesh copy(a);
+    auto expectLikeTheCopy = [&copy](const TMesh& m) {
+        EXPECT_EQ(m.GetVNum(), copy.GetVNum());
+        EXPECT_EQ(m.GetENum(), copy.GetENum());
+        EXPECT_EQ(m.GetFNum(), copy.GetFNum());
+        EXPECT_TRUE(m.HasBoundaryFlagSet());
+        EXPECT_EQ(m.MeshID, 7);
+        EXPECT_EQ(m.GetTexIdx(), 3);
+        EXPECT_STREQ(static_cast<const char*>(m.GetTexFileName()), "paint.bmp");
+        EXPECT_TRUE(m.IsHasST());
+        EXPECT_EQ(m.ReservedIdx.size(), 1u);
+        EXPECT_EQ(m.GetCurrPencilLine(), 0);
+        EXPECT_EQ(m.GetPencilLine()->size(), 1u);
+        EXPECT_EQ(m.GetMaxWidth2d(), copy.GetMaxWidth2d());
+        EXPECT_EQ(m.texPaint.faceInfo.size(), copy.texPaint.faceInfo.size());
+        EXPECT_TRUE(m.texPaint.faceInfo[2].painted);
+    };
+    auto expectEmptied = [](const TMesh& m) {
+        EXPECT_EQ(m.GetVNum() + m.GetENum() + m.GetFNum(), 0);
+        EXPECT_EQ(m.GetPencilLine()->size(), 0u);
+        EXPECT_EQ(m.texPaint.faceInfo.size(), 0u);
+    };
+    const gomb::TVert* verts = &a.GetV(0);
+    const int* fan = a.GetV(4).AdjF().begin();
+
+    TMesh b(std::move(a));
+    expectLikeTheCopy(b);
+    EXPECT_EQ(&b.GetV(0), verts);
+    EXPECT_EQ(b.GetV(4).AdjF().begin(), fan);
+    expectEmptied(a);
+
+    TMesh c = Prepared(meshfix::Grid(3));
+    c = std::move(b);
+    expectLikeTheCopy(c);
+    EXPECT_EQ(&c.GetV(0), verts);
+    expectEmptied(b);
 }
 
 TEST(TMesh, CentreOfAnEmptyMeshIsTheOrigin)
