@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/document/part_draw_cache.h"
+#include "app/views/part_draw_cache.h"
 #include "kernel/mesh/tmesh.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 
