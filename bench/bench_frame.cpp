@@ -85,7 +85,7 @@ Arrays SubdividedArrays(const gomb::TMesh& mesh)
 {
     Arrays a;
     for (int f = 0; f < mesh.GetFNum(); ++f) {
-        const FacePaintInfo& strip = mesh.texPaint.faceInfo[f];
+        const FacePaintInfo& strip = mesh.GetTexPaint().faceInfo[f];
         const FacePaintPoints info = mesh.PaintFacePoints(f);
         for (int k = 0; k < 3; ++k) {
             const int prev = (k + 2) % 3;

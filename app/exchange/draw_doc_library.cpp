@@ -160,7 +160,7 @@ bool CDrawDoc::LoadToyLib(std::string path, int version, gomb::Pnt3 point, bool 
         part.name = "Toy" + std::to_string(part.id);
         part.color = colourIdx >= 0 ? partlib::ToPartColour(std::uint32_t(m_palette[colourIdx])) : kNoPaletteColour;
         part.mesh3D = mesh;
-        const bool hasAtlas = int(mesh.texPaint.faceInfo.size()) == mesh.GetFNum() && mesh.GetFNum() > 0;
+        const bool hasAtlas = int(mesh.GetTexPaint().faceInfo.size()) == mesh.GetFNum() && mesh.GetFNum() > 0;
         m_model.subToys.push_back(part);
         // A mesh without paint records gets them in its part colour.
         if (!hasAtlas)

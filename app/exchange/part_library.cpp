@@ -178,9 +178,9 @@ gomb::Pnt3 LibraryTarget(const gomb::Pnt3& point, bool useOrigin, float t, const
 void PlaceOnSwatch(gomb::TMesh& mesh, int face, int m, int texWidth, int blockWidth)
 {
     const int k = palette::SwatchesPerRow(texWidth, blockWidth);
-    if (k <= 0 || m < 0 || face < 0 || face >= int(mesh.texPaint.faceInfo.size()))
+    if (k <= 0 || m < 0 || face < 0 || face >= int(mesh.GetTexPaint().faceInfo.size()))
         return;
-    FacePaintInfo& info = mesh.texPaint.faceInfo[face];
+    FacePaintInfo& info = mesh.GetTexPaint().faceInfo[face];
     info.x = 3 * blockWidth * (m % k);
     info.y = blockWidth * (m / k);
     const double W = texWidth, b = blockWidth;
@@ -197,7 +197,7 @@ gomb::cvector<int> MoveFacesToSwatches(gomb::TMesh& mesh, const gomb::cvector<in
     int blockWidth, gomb::cvector<int>& counts)
 {
     gomb::cvector<int> unmapped;
-    TexPaint& paint = mesh.texPaint;
+    TexPaint& paint = mesh.GetTexPaint();
     const int faces = mesh.GetFNum();
     if (int(paint.faceInfo.size()) != faces)
         return unmapped;

@@ -232,7 +232,13 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
         m_pDoc->m_model.pickIdx = m_strokeParts;
     }
     m_bLButtonDown = true;
-    m_pView->Render();
+    // The moves of a stroke, a paint stroke or a selection draw over this frame's scene.
+    const bool overlays = !(state >= 5 && state <= 7) && !Alt()
+        && (IsStrokeSubMode(m_nSubMode) || m_nSubMode == 22 || m_nSubMode == -1);
+    if (overlays)
+        m_pView->RenderKeepingScene();
+    else
+        m_pView->Render();
     Base()->OnLButtonDown(flags, point);
 }
 

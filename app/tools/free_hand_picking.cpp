@@ -18,9 +18,14 @@ bool FFreeHandDrawToy::PickToys(gomb::cvector<int>& list, int x, int y, bool rec
     if (!m_pDoc)
         return false;
     gomb::XToyModel& model = m_pDoc->m_model;
+    // A pick where no part's box reaches makes no selection pass (a stroke over
+    // empty space picks at every move).
+    if (!m_pView->PartsMayBeUnder(CPoint(x, y), 10, recheckParts))
+        return false;
     // The view replays each part's compiled faces: a pass over all parts in
-    // immediate mode made a press over many parts wait.
-    auto drawParts = [&]() { m_pView->DrawPartsForPicking(recheckParts); };
+    // immediate mode made a press over many parts wait. The parts were
+    // fingerprinted for this pick by the test above.
+    auto drawParts = [&]() { m_pView->DrawPartsForPicking(false); };
     m_pView->BeginPicking(CPoint(x, y), 10);
     drawParts();
     const int hit = m_pView->EndPicking();

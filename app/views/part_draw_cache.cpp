@@ -82,7 +82,7 @@ void DrawArrays(const TriangleArrays& a)
 template <typename Emit>
 void ForPaintBlockCorners(const gomb::TMesh& mesh, int f, Emit emit)
 {
-    const FacePaintInfo& strip = mesh.texPaint.faceInfo[f];
+    const FacePaintInfo& strip = mesh.GetTexPaint().faceInfo[f];
     const FacePaintPoints info = mesh.PaintFacePoints(f);
     for (int k = 0; k < 3; ++k) {
         const int prev = (k + 2) % 3;
@@ -163,7 +163,7 @@ void EmitWireLines(const gomb::TMesh& mesh, double lift)
 void EmitDirect(const gomb::TMesh& mesh, PartDrawCache::Set set, int image, double lift)
 {
     if (image >= 0) {
-        const TexPaint& paint = mesh.texPaint;
+        const TexPaint& paint = mesh.GetTexPaint();
         const gomb::cvector<int>& faces = paint.imageFaces[image];
         glBegin(GL_TRIANGLES);
         for (int n = 0; n < int(faces.size()); ++n) {
@@ -195,7 +195,7 @@ void EmitDirect(const gomb::TMesh& mesh, PartDrawCache::Set set, int image, doub
 void Fill(TriangleArrays& a, const gomb::TMesh& mesh, PartDrawCache::Set set, int image)
 {
     if (image >= 0) {
-        const gomb::cvector<int>& faces = mesh.texPaint.imageFaces[image];
+        const gomb::cvector<int>& faces = mesh.GetTexPaint().imageFaces[image];
         for (int n = 0; n < int(faces.size()); ++n) {
             const int f = faces[n];
             if (f >= 0 && f < mesh.GetFNum())
@@ -261,7 +261,7 @@ uint64_t MeshDrawFingerprint(const gomb::TMesh& mesh)
     }
     // The atlas: its layout, each face's strip and the faces of each image (the
     // block points follow the vertices and faces above).
-    const TexPaint& paint = mesh.texPaint;
+    const TexPaint& paint = mesh.GetTexPaint();
     h.Add(paint.texWidth);
     h.Add(paint.blockWidth);
     h.Add(paint.blockSize);
@@ -299,12 +299,17 @@ PartDrawCache::Entry& PartDrawCache::Checked(int part, const gomb::TMesh& mesh)
         m_entries.resize(size_t(part) + 1);
     Entry& e = m_entries[size_t(part)];
     if (e.checkedFrame != m_frame) {
-        const uint64_t now = MeshDrawFingerprint(mesh);
-        if (!e.known || now != e.fingerprint) {
-            DeleteLists(e);
-            e.fingerprint = now;
-            e.known = true;
-            FaceBox(mesh, e.lo, e.hi);
+        const gomb::MeshStamp stamp = mesh.DrawStamp();
+        if (!e.known || stamp != e.stamp) {
+            const uint64_t now = MeshDrawFingerprint(mesh);
+            ++m_fingerprints;
+            if (!e.known || now != e.fingerprint) {
+                DeleteLists(e);
+                e.fingerprint = now;
+                e.known = true;
+                FaceBox(mesh, e.lo, e.hi);
+            }
+            e.stamp = stamp;
         }
         e.checkedFrame = m_frame;
     }
@@ -346,7 +351,7 @@ void PartDrawCache::Draw(int part, const gomb::TMesh& mesh, Set set, double lift
 
 void PartDrawCache::DrawPaintImage(int part, const gomb::TMesh& mesh, int image)
 {
-    if (part < 0 || image < 0 || image >= int(mesh.texPaint.imageFaces.size()))
+    if (part < 0 || image < 0 || image >= int(mesh.GetTexPaint().imageFaces.size()))
         return;
     Entry& e = Checked(part, mesh);
     if (image >= int(e.frameImages.size()))

@@ -13,9 +13,12 @@
 // A part counts as changed when the fingerprint of what is drawn of it changes:
 // positions and normals of its vertices, the corners and visibility of its faces,
 // the paint atlas's layout and face records and the faces of each paint image.
-// Edits therefore need not announce themselves: undo, smoothing, paint, moves and
-// loads all count on the next pass, as does a part that took another's place in
-// the list. The fingerprint reads about 130 bytes per face, far less than a draw.
+// The fingerprint is taken again only when the mesh's draw stamp moved (every
+// access that could write its vertices, faces or paint moves it, and a part that
+// took another's place has another), so a frame of unchanged parts reads none of
+// them. Edits therefore need not announce themselves: undo, smoothing, paint,
+// moves and loads all count on the next pass. The fingerprint reads about 130
+// bytes per face, far less than a draw.
 //
 // All calls need the view's context current. The lists belong to the context
 // whose serial number they were made under (Cgl::Serial): when the view gets a
@@ -23,6 +26,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "kernel/mesh/change_counted.h"
 
 namespace gomb {
 class TMesh;
@@ -55,8 +60,8 @@ public:
     PartDrawCache& operator=(const PartDrawCache&) = delete;
 
     // Starts a frame under the context with the given serial number: lists of
-    // another context are forgotten, and each part's fingerprint is taken again
-    // on its first use in the frame. recheck false, for a pass that knows no
+    // another context are forgotten, and each part's draw stamp is looked at
+    // again on its first use in the frame. recheck false, for a pass that knows no
     // mesh changed since the last one (the picks of a stroke's moves): the
     // fingerprints of that pass stand, which keeps whole-scene work out of a move.
     void BeginFrame(uint64_t contextSerial, bool recheck = true);
@@ -76,8 +81,10 @@ public:
     // Deletes every list (context current) or forgets them (context gone).
     void Release(bool contextCurrent);
 
-    // Lists compiled since the cache was made (tests and benchmarks).
+    // Lists compiled and fingerprints taken since the cache was made (tests and
+    // benchmarks).
     int Compilations() const { return m_compilations; }
+    int Fingerprints() const { return m_fingerprints; }
     // Memory held by kept arrays, and the most that may be kept (384 MB: the
     // paint blocks of 50 parts of about 11 000 faces take 330 MB).
     std::size_t KeptBytes() const { return m_keptBytes; }
@@ -90,6 +97,7 @@ private:
         TriangleArrays arrays;
     };
     struct Entry {
+        gomb::MeshStamp stamp; // of the mesh when the fingerprint was last taken
         uint64_t fingerprint = 0;
         unsigned checkedFrame = 0;
         bool known = false;
@@ -111,6 +119,7 @@ private:
     uint64_t m_contextSerial = 0;
     unsigned m_frame = 1;
     int m_compilations = 0;
+    int m_fingerprints = 0;
     std::size_t m_keptBytes = 0;
     std::size_t m_keptBudget = std::size_t(384) << 20;
 };

@@ -107,6 +107,10 @@ public:
     // is still to be shown or the render mode is not opaque. No part (-1): the
     // overlay alone.
     void RenderPaintedPart(int part);
+    // A whole frame, as Render, that keeps its scene for the overlays asked for
+    // next: the press of a stroke draws it, so that its first move draws only the
+    // stroke over the scene instead of a second whole frame.
+    void RenderKeepingScene();
     // Frames shown on screen since the view was made (tests).
     int FramesShown() const { return m_framesShown; }
 
@@ -180,6 +184,11 @@ public:
     // recheckParts false: the parts are not fingerprinted again (see
     // PartDrawCache::BeginFrame).
     void DrawPartsForPicking(bool recheckParts = true);
+    // False when no shown part can be hit by a pick of pickSize pixels at point:
+    // the box of every part lies wholly outside the pick region, so the
+    // selection pass would send none of them. Answered without a selection pass
+    // (a stroke over empty space picks at every move).
+    bool PartsMayBeUnder(const CPoint& point, double pickSize, bool recheckParts = true);
 
     // ---- settings
     void ReadSettings();

@@ -51,10 +51,25 @@ bool PartShown(const gomb::XSubToy& part)
     return part.visible;
 }
 
+// The current projection times model view (column-major).
+void CurrentClipMatrix(double clip[16])
+{
+    double proj[16], view[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, proj);
+    glGetDoublev(GL_MODELVIEW_MATRIX, view);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += proj[4 * k + r] * view[4 * c + k];
+            clip[4 * c + r] = sum;
+        }
+}
+
 // The atlas has one record per face of the mesh.
 bool AtlasMatches(const gomb::TMesh& mesh)
 {
-    return int(mesh.texPaint.faceInfo.size()) >= mesh.GetFNum() && mesh.GetFNum() > 0;
+    return int(mesh.GetTexPaint().faceInfo.size()) >= mesh.GetFNum() && mesh.GetFNum() > 0;
 }
 
 } // namespace
@@ -176,6 +191,15 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
         FrameShown();
     }
     m_gl.SceneEnd();
+}
+
+void CToyView::RenderKeepingScene()
+{
+    if (DrawsDeferred()) {
+        Render();
+        return;
+    }
+    DrawFrame(true, true);
 }
 
 void CToyView::RenderToolOverlay(bool flip)
@@ -646,7 +670,10 @@ void CToyView::DrawPart(int i, int mode)
 
 void CToyView::DrawWireFrame(int index, const float colour[3], double lineWidth)
 {
-    gomb::TMesh& mesh = m_pDoc->Model().subToys[index].mesh3D;
+    // Read through a const mesh: a non-const access counts as a change of the
+    // mesh, and would have the next frame fingerprint it again.
+    gomb::TMesh& editable = m_pDoc->Model().subToys[index].mesh3D;
+    const gomb::TMesh& mesh = editable;
     if (mesh.GetFNum() == 0)
         return;
     glLineWidth(float(lineWidth));
@@ -665,7 +692,7 @@ void CToyView::DrawWireFrame(int index, const float colour[3], double lineWidth)
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glColor3fv(colour);
     if (!mesh.AverageELenValid)
-        mesh.AverageLenCalculation();
+        editable.AverageLenCalculation();
     const double o = 0.01 * mesh.GetAverageELen();
     glDisable(GL_LIGHTING);
     if (mesh.ShowMarkedVert) {
@@ -696,7 +723,7 @@ void CToyView::DrawWireFrame(int index, const float colour[3], double lineWidth)
 
 void CToyView::DrawSolidPart(int index, int mode)
 {
-    gomb::TMesh& mesh = m_pDoc->Model().subToys[index].mesh3D;
+    const gomb::TMesh& mesh = m_pDoc->Model().subToys[index].mesh3D;
     if (mesh.GetVNum() <= 2 || !m_pDoc || m_pDoc->Scene().GetTextureCount() == 0)
         return;
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
@@ -728,7 +755,7 @@ void CToyView::DrawSolidPart(int index, int mode)
     if (!textured) {
         m_partDraws.Draw(index, mesh, PartDrawCache::Set::Faces);
     } else {
-        const TexPaint& paint = mesh.texPaint;
+        const TexPaint& paint = mesh.GetTexPaint();
         const int images = int(paint.imageTexIdx.size()) < int(paint.imageFaces.size())
             ? int(paint.imageTexIdx.size())
             : int(paint.imageFaces.size());
@@ -754,21 +781,22 @@ void CToyView::DrawPartCurves()
     for (int i = 0; i < model.size(); ++i) {
         gomb::XSubToy& part = model.subToys[i];
         gomb::TMesh& mesh = part.mesh3D;
+        const gomb::TMesh& shown = mesh; // read without counting a change
         const gomb::cvector<int>& edges = part.contEdges;
         // The contour searches list edges of the main mesh: one line per edge.
         glBegin(GL_LINES);
         for (int k = 0; k < int(edges.size()); ++k) {
-            if (edges[k] < 0 || edges[k] >= mesh.GetENum())
+            if (edges[k] < 0 || edges[k] >= shown.GetENum())
                 continue;
-            const int a = mesh.GetE(edges[k]).GetIndex(0), b = mesh.GetE(edges[k]).GetIndex(1);
-            if (a < 0 || b < 0 || a >= mesh.GetVNum() || b >= mesh.GetVNum())
+            const int a = shown.GetE(edges[k]).GetIndex(0), b = shown.GetE(edges[k]).GetIndex(1);
+            if (a < 0 || b < 0 || a >= shown.GetVNum() || b >= shown.GetVNum())
                 continue;
-            Vertex(mesh.GetV(a).Pos());
-            Vertex(mesh.GetV(b).Pos());
+            Vertex(shown.GetV(a).Pos());
+            Vertex(shown.GetV(b).Pos());
         }
         glEnd();
         for (int k = 0; k < int(part.surfLines.size()); ++k)
-            part.surfLines[k].Draw(&mesh, m_viewVec1, 0.5);
+            part.surfLines[k].Draw(&shown, m_viewVec1, 0.5);
         if (part.surfSpline.GetCtrlPointCount() > 0) {
             part.surfSpline.Render(mesh, m_viewVec1, false, true, m_pointRadius, m_curveWidth, 0.5f);
             glLineWidth(1); // the spline leaves its own width set
@@ -807,6 +835,30 @@ bool CToyView::ReleaseSubToyBuffers(int index)
     return true;
 }
 
+bool CToyView::PartsMayBeUnder(const CPoint& point, double pickSize, bool recheckParts)
+{
+    if (!m_pDoc || !m_gl.Initialized())
+        return false;
+    gomb::XToyModel& model = m_pDoc->Model();
+    m_gl.SceneBegin();
+    if (!m_gl.IsCurrent())
+        return true; // no context to reckon with: the pick itself decides
+    // The matrices BeginPicking sets, without entering selection mode.
+    SetProjection(point.x, point.y, pickSize);
+    SetModelView();
+    RotAxis();
+    double clip[16];
+    CurrentClipMatrix(clip);
+    m_partDraws.BeginFrame(m_gl.Serial(), recheckParts);
+    m_partDraws.Truncate(model.size());
+    bool any = false;
+    for (int i = 0; i < model.size() && !any; ++i)
+        any = PartShown(model.subToys[i]) && m_partDraws.MayShow(i, model.subToys[i].mesh3D, clip);
+    SetProjection();
+    m_gl.SceneEnd();
+    return any;
+}
+
 void CToyView::DrawPartsForPicking(bool recheckParts)
 {
     if (!m_pDoc)
@@ -816,16 +868,8 @@ void CToyView::DrawPartsForPicking(bool recheckParts)
     m_partDraws.Truncate(model.size());
     // The pick matrix narrows the clip volume to the pick region: parts wholly
     // outside it cannot be hit and are not sent.
-    double proj[16], view[16], clip[16];
-    glGetDoublev(GL_PROJECTION_MATRIX, proj);
-    glGetDoublev(GL_MODELVIEW_MATRIX, view);
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) {
-            double sum = 0;
-            for (int k = 0; k < 4; ++k)
-                sum += proj[4 * k + r] * view[4 * c + k];
-            clip[4 * c + r] = sum;
-        }
+    double clip[16];
+    CurrentClipMatrix(clip);
     for (int i = 0; i < model.size(); ++i) {
         const gomb::TMesh& mesh = model.subToys[i].mesh3D;
         // A hidden part is not on screen: a click there reaches what lies behind it.

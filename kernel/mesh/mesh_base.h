@@ -13,6 +13,7 @@
 #include "foundation/box.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
+#include "kernel/mesh/change_counted.h"
 #include "kernel/mesh/mesh_elements.h"
 
 namespace gomb {
@@ -59,6 +60,13 @@ public:
     void SetF(const TFace& f) { m_faces.push_back(f); }
     int GetFNum() const { return static_cast<int>(m_faces.size()); }
     void SetFNum(int n) { m_faces.resize(n > 0 ? static_cast<unsigned>(n) : 0u); }
+
+    // Differs from any earlier stamp of this object once its vertices or faces
+    // may have changed, and from every other object's (see change_counted.h).
+    MeshStamp VertexFaceStamp() const
+    {
+        return MeshStamp{m_identity.Id(), m_verts.Changes() + m_faces.Changes()};
+    }
 
     // ---- cached values --------------------------------------------------------
     double GetAverageELen() const { return m_averageELen; }
@@ -372,9 +380,10 @@ private:
     int ExitEdge(int face, int entry) const;
     int NextFaceAcross(int cur, int edge) const;
 
-    cvector<TVert> m_verts;
+    ChangeCountedArray<TVert> m_verts;
     cvector<TEdge> m_edges;
-    cvector<TFace> m_faces;
+    ChangeCountedArray<TFace> m_faces;
+    MeshIdentity m_identity;
 
 public:
     int MeshTag = 0;

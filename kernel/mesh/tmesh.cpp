@@ -29,7 +29,7 @@ TMesh::TMesh(const TMesh& o)
       ReservedFlag(o.ReservedFlag), ReservedPts(o.ReservedPts), ReservedIdx(o.ReservedIdx),
       ReservedValue(o.ReservedValue), m_pencilLines(o.m_pencilLines), m_currPencilLine(o.m_currPencilLine),
       m_hasST(o.m_hasST), m_texIdx(o.m_texIdx), m_texFileName(o.m_texFileName), m_maxWidth2d(o.m_maxWidth2d),
-      texPaint(o.texPaint)
+      m_texPaint(o.m_texPaint)
 {
 }
 
@@ -51,7 +51,8 @@ TMesh& TMesh::operator=(const TMesh& o)
     m_texIdx = o.m_texIdx;
     m_texFileName = o.m_texFileName;
     m_maxWidth2d = o.m_maxWidth2d;
-    texPaint = o.texPaint;
+    ++m_texPaintChanges;
+    m_texPaint = o.m_texPaint;
     return *this;
 }
 
@@ -386,14 +387,15 @@ void TMesh::NormDetectAndAdjust(bool repair, TMeshBase* other)
 
 void TMesh::InitTMeshTexPaint(int W, int b, int c)
 {
-    texPaint.texWidth = W;
-    texPaint.blockWidth = b;
-    texPaint.blockSize = b > 0 ? W / b : 0;
-    const int perRow = texPaint.StripsPerRow();
+    TexPaint& paint = GetTexPaint();
+    paint.texWidth = W;
+    paint.blockWidth = b;
+    paint.blockSize = b > 0 ? W / b : 0;
+    const int perRow = paint.StripsPerRow();
     CPoint p(0, 0);
     if (perRow > 0)
         p = CPoint(b * (c % perRow) * 3, b * (c / perRow));
-    texPaint.InitTexPaint(GetFNum(), p);
+    paint.InitTexPaint(GetFNum(), p);
 }
 
 } // namespace gomb

@@ -64,8 +64,22 @@ public:
     int GetMeshID() const { return MeshID; }
     void SetMeshID(int id) { MeshID = id; }
     bool IsHasST() const { return m_hasST; }
-    TexPaint& GetTexPaint() { return texPaint; }
-    const TexPaint& GetTexPaint() const { return texPaint; }
+    // The paint of the surface. The painting tools and the undo snapshot work on
+    // it directly; access through a non-const mesh counts as a change (DrawStamp).
+    TexPaint& GetTexPaint()
+    {
+        ++m_texPaintChanges;
+        return m_texPaint;
+    }
+    const TexPaint& GetTexPaint() const { return m_texPaint; }
+    // Differs from any earlier stamp of this object once what is drawn of it (its
+    // vertices, faces or paint) may have changed, and from every other mesh's.
+    MeshStamp DrawStamp() const
+    {
+        MeshStamp s = VertexFaceStamp();
+        s.changes += m_texPaintChanges;
+        return s;
+    }
 
     // ---- geometry in the flat frame (2D positions and flat pencil points) --------
     Pnt3 GetCenterPt();
@@ -142,12 +156,9 @@ private:
     String m_texFileName;
     double m_maxWidth2d = 0.0;
 
-public:
-    // The paint of the surface (public: the painting tools and the undo snapshot
-    // work on it directly).
-    TexPaint texPaint;
+    TexPaint m_texPaint;
+    uint64_t m_texPaintChanges = 0;
 
-private:
     void ResetCacheFlags();
     bool IsPtAtLineRightSide(const Pnt3& p, const Pnt3& a, const Pnt3& b) const;
     // Block corners Q0..Q3 of block k of face f.

@@ -249,7 +249,7 @@ bool TMesh::SaveBlock(CStreamO& out, TScene& scene, bool current) const
     }
 
     out << "TEXPAT " << "\n";
-    texPaint.SaveTexPaint(out, scene);
+    GetTexPaint().SaveTexPaint(out, scene);
     out << "MSEND " << "\n";
     return true;
 }
@@ -440,8 +440,8 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                             break;
                     }
                 }
-                ok = olderAtlas ? texPaint.LoadTexPaint0215(in, scene, version, text, binary)
-                                : texPaint.LoadTexPaint(in, scene, version, text, binary);
+                ok = olderAtlas ? GetTexPaint().LoadTexPaint0215(in, scene, version, text, binary)
+                                : GetTexPaint().LoadTexPaint(in, scene, version, text, binary);
                 if (!ok)
                     break;
                 atlasRead = true;
@@ -476,13 +476,13 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
         }
     }
     // A paint atlas read with the block must hold one record per face.
-    const int records = static_cast<int>(texPaint.faceInfo.size());
+    const int records = static_cast<int>(GetTexPaint().faceInfo.size());
     if (ok && atlasRead && !olderAtlas && records != 0 && records != nf)
         ok = false;
 
     if (!ok) {
         Clear();
-        texPaint = TexPaint();
+        GetTexPaint() = TexPaint();
         TexPaint::DropSceneTextures(scene, texturesBefore);
         return false;
     }
@@ -496,7 +496,7 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
 
     if (!olderAtlas && records > 0 && records >= nf) {
         for (int f = 0; f < nf; ++f)
-            texPaint.ComputeStripUV(texPaint.faceInfo[f]);
+            GetTexPaint().ComputeStripUV(GetTexPaint().faceInfo[f]);
     }
     return true;
 }

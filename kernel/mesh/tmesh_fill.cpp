@@ -47,18 +47,18 @@ CPoint TMesh::GetFillSeed(int face, Pnt3 point, int& block)
 
 bool TMesh::TexPaintFillMesh(cvector<ColorI>& palette, FillFaceSeed& seed, int fillIdx, int oldIdx, TScene& scene)
 {
-    texPaint.fillColorIdx = fillIdx;
-    texPaint.oldColorIdx = oldIdx;
+    GetTexPaint().fillColorIdx = fillIdx;
+    GetTexPaint().oldColorIdx = oldIdx;
     const int nf = GetFNum();
     const int np = static_cast<int>(palette.size());
     if (!CanPaint() || seed.face < 0 || seed.face >= nf || seed.blockIdx < 0 || seed.blockIdx > 2
-        || fillIdx < 0 || fillIdx >= np || oldIdx < 0 || oldIdx >= np || texPaint.nImage < 0)
+        || fillIdx < 0 || fillIdx >= np || oldIdx < 0 || oldIdx >= np || GetTexPaint().nImage < 0)
         return true;
 
-    cvector<cvector<bool>> filled(static_cast<unsigned>(texPaint.nImage));
+    cvector<cvector<bool>> filled(static_cast<unsigned>(GetTexPaint().nImage));
     cvector<bool> visited(static_cast<unsigned>(nf), false);
     cvector<FillFaceSeed> queue;
-    if (texPaint.faceInfo[seed.face].painted)
+    if (GetTexPaint().faceInfo[seed.face].painted)
         queue.push_back(seed);
     else
         TransFillFacePos(seed.face, queue, visited);
@@ -76,9 +76,9 @@ void TMesh::TransFillFacePos(int f, cvector<FillFaceSeed>& queue, cvector<bool>&
 {
     if (visited[f])
         return;
-    const int b = texPaint.blockWidth;
-    const int perRow = texPaint.StripsPerRow();
-    const int q = texPaint.fillColorIdx;
+    const int b = GetTexPaint().blockWidth;
+    const int perRow = GetTexPaint().StripsPerRow();
+    const int q = GetTexPaint().fillColorIdx;
     const int sx = (q % perRow) * 3 * b;
     const int sy = (q / perRow) * b;
 
@@ -113,7 +113,7 @@ void TMesh::TransFillFacePos(int f, cvector<FillFaceSeed>& queue, cvector<bool>&
             const int g = vert.AdjF(i);
             if (g < 0 || g >= nf)
                 continue;
-            if (texPaint.faceInfo[g].painted) {
+            if (GetTexPaint().faceInfo[g].painted) {
                 entry.faces.push_back(g);
             } else if (!seen[g]) {
                 seen[g] = true;
@@ -128,10 +128,10 @@ void TMesh::TransFillFacePos(int f, cvector<FillFaceSeed>& queue, cvector<bool>&
 
     for (unsigned i = 0; i < area.size(); ++i) {
         const int g = area[static_cast<int>(i)];
-        FacePaintInfo& info = texPaint.faceInfo[g];
+        FacePaintInfo& info = GetTexPaint().faceInfo[g];
         info.x = sx;
         info.y = sy;
-        texPaint.ComputeStripUV(info);
+        GetTexPaint().ComputeStripUV(info);
         visited[g] = true;
     }
 
@@ -158,14 +158,14 @@ void TMesh::TransFillFacePos(int f, cvector<FillFaceSeed>& queue, cvector<bool>&
 void TMesh::FillTheFace(cvector<ColorI>& palette, cvector<FillFaceSeed>& queue, unsigned head,
     cvector<cvector<bool>>& filled, cvector<bool>& visited, TScene& scene)
 {
-    const int b = texPaint.blockWidth;
-    const int W = texPaint.texWidth;
+    const int b = GetTexPaint().blockWidth;
+    const int W = GetTexPaint().texWidth;
     const FillFaceSeed entry = queue[static_cast<int>(head)];
     const int f = entry.face;
     const int k = entry.blockIdx;
     if (f < 0 || f >= GetFNum() || k < 0 || k > 2)
         return;
-    const FacePaintInfo& info = texPaint.faceInfo[f];
+    const FacePaintInfo& info = GetTexPaint().faceInfo[f];
     const int ox = info.x + k * b;
     const int oy = info.y;
 
@@ -180,11 +180,11 @@ void TMesh::FillTheFace(cvector<ColorI>& palette, cvector<FillFaceSeed>& queue, 
     if (seeds.size() == 0)
         return;
 
-    const ColorI c = palette[texPaint.fillColorIdx];
-    const ColorI o = palette[texPaint.oldColorIdx];
-    if (info.image < 0 || info.image >= static_cast<int>(texPaint.imageTexIdx.size()))
+    const ColorI c = palette[GetTexPaint().fillColorIdx];
+    const ColorI o = palette[GetTexPaint().oldColorIdx];
+    if (info.image < 0 || info.image >= static_cast<int>(GetTexPaint().imageTexIdx.size()))
         return;
-    const int texIdx = texPaint.imageTexIdx[info.image];
+    const int texIdx = GetTexPaint().imageTexIdx[info.image];
     Texture* tex = texIdx >= 0 ? scene.GetTexture(static_cast<unsigned>(texIdx)) : nullptr;
     if (tex == nullptr)
         return;
@@ -232,8 +232,8 @@ void TMesh::FillTheFace(cvector<ColorI>& palette, cvector<FillFaceSeed>& queue, 
 void TMesh::SearchAdjBlockSeeds(cvector<FillFaceSeed>& queue, unsigned head, cvector<bool>& hit,
     cvector<cvector<bool>>& filled, cvector<bool>& visited)
 {
-    const int b = texPaint.blockWidth;
-    const int W = texPaint.texWidth;
+    const int b = GetTexPaint().blockWidth;
+    const int W = GetTexPaint().texWidth;
     const int e1 = b - 1;
     const int f = queue[static_cast<int>(head)].face;
     const int k = queue[static_cast<int>(head)].blockIdx;
@@ -241,12 +241,12 @@ void TMesh::SearchAdjBlockSeeds(cvector<FillFaceSeed>& queue, unsigned head, cve
     const int next = (k + 1) % 3;
     const int prev = (k + 2) % 3;
     auto isHit = [&](int x, int y) { return static_cast<bool>(hit[y * b + x]); };
-    auto painted = [&](int g) { return g >= 0 && texPaint.faceInfo[g].painted; };
+    auto painted = [&](int g) { return g >= 0 && GetTexPaint().faceInfo[g].painted; };
 
     // One queue entry for block c of face g with those of the texels that are not
     // filled yet; nothing when none is left.
     auto push = [&](int g, int c, const cvector<CPoint>& texels) {
-        const FacePaintInfo& info = texPaint.faceInfo[g];
+        const FacePaintInfo& info = GetTexPaint().faceInfo[g];
         FillFaceSeed s;
         s.face = g;
         s.blockIdx = c;

@@ -112,8 +112,8 @@ void TMesh::BlockQuad(int f, int k, Pnt3* q) const
 
 Pnt3 TMesh::TexelSurfacePoint(int f, int k, int x, int y) const
 {
-    const int b = texPaint.blockWidth;
-    if (b < 2 || f < 0 || f >= static_cast<int>(texPaint.faceInfo.size()) || k < 0 || k > 2)
+    const int b = GetTexPaint().blockWidth;
+    if (b < 2 || f < 0 || f >= static_cast<int>(GetTexPaint().faceInfo.size()) || k < 0 || k > 2)
         return Pnt3();
     Pnt3 q[4];
     BlockQuad(f, k, q);
@@ -122,7 +122,7 @@ Pnt3 TMesh::TexelSurfacePoint(int f, int k, int x, int y) const
 
 DrawFace TMesh::NewDrawFace(int face) const
 {
-    const int b = texPaint.blockWidth;
+    const int b = GetTexPaint().blockWidth;
     DrawFace d;
     d.face = face;
     for (int k = 0; k < 3; ++k) {
@@ -134,7 +134,7 @@ DrawFace TMesh::NewDrawFace(int face) const
 
 CPoint TMesh::LocateTexel(int f, const Pnt3& point, int& block) const
 {
-    const int b = texPaint.blockWidth;
+    const int b = GetTexPaint().blockWidth;
     const FacePaintPoints info = PaintFacePoints(f);
     const Pnt3 g = info.centerPos;
     const Pnt3 N = GetF(f).Norm();
@@ -187,18 +187,18 @@ CPoint TMesh::LocateTexel(int f, const Pnt3& point, int& block) const
 
 DrawFace TMesh::GetOriDrawFace(int i)
 {
-    const int f = texPaint.brushLine.FaceIdx[i];
+    const int f = GetTexPaint().brushLine.FaceIdx[i];
     DrawFace d = NewDrawFace(f);
     int k = 0;
-    const CPoint t = LocateTexel(f, texPaint.brushLine.SurfacePts[i], k);
-    SeedAlways(d.block[k], texPaint.blockWidth, t.x, t.y);
+    const CPoint t = LocateTexel(f, GetTexPaint().brushLine.SurfacePts[i], k);
+    SeedAlways(d.block[k], GetTexPaint().blockWidth, t.x, t.y);
     return d;
 }
 
 void TMesh::SearchBlock(bool segment, Pnt3 p, Pnt3 q, DrawBlock& block, const Pnt3* quad)
 {
-    const int b = texPaint.blockWidth;
-    const double r = texPaint.brushRadius;
+    const int b = GetTexPaint().blockWidth;
+    const double r = GetTexPaint().brushRadius;
     const Distance dist{segment, p, q};
     cvector<CPoint> queue(block.seeds);
     for (unsigned head = 0; head < queue.size(); ++head) {
@@ -252,8 +252,8 @@ int TMesh::CornerOf(int g, int v) const
 
 bool TMesh::CanPaint() const
 {
-    return texPaint.blockWidth >= 2 && texPaint.StripsPerImage() > 0
-        && static_cast<int>(texPaint.faceInfo.size()) >= GetFNum();
+    return GetTexPaint().blockWidth >= 2 && GetTexPaint().StripsPerImage() > 0
+        && static_cast<int>(GetTexPaint().faceInfo.size()) >= GetFNum();
 }
 
 void TMesh::ProcessBlock(bool segment, Pnt3 p, Pnt3 q, int k, int j, cvector<DrawFace>& list, cvector<bool>& visited)
@@ -267,9 +267,9 @@ void TMesh::ProcessBlock(bool segment, Pnt3 p, Pnt3 q, int k, int j, cvector<Dra
 
 void TMesh::PaintEntry(bool segment, Pnt3 p, Pnt3 q, int j, cvector<DrawFace>& list, cvector<bool>& visited)
 {
-    const int b = texPaint.blockWidth;
+    const int b = GetTexPaint().blockWidth;
     const int f = list[j].face;
-    const double r = texPaint.brushRadius;
+    const double r = GetTexPaint().brushRadius;
     const Distance dist{segment, p, q};
     const FacePaintPoints info = PaintFacePoints(f);
 
@@ -372,7 +372,7 @@ void TMesh::TexPaintDrawLine(Pnt3 p, Pnt3 q, int j, cvector<DrawFace>& list, cve
 
 void TMesh::SearchAdjBlock(int k, int j, cvector<DrawFace>& list, cvector<bool>& visited)
 {
-    const int b = texPaint.blockWidth;
+    const int b = GetTexPaint().blockWidth;
     const int e1 = b - 1;
     DrawFace self = list[j];
     const int f = self.face;
@@ -483,7 +483,7 @@ namespace gomb {
 
 bool TMesh::TexPaintDrawMesh(cvector<ColorFace>& colorFaces, cvector<DrawFace>& drawFaces)
 {
-    const FreehandLine& line = texPaint.brushLine;
+    const FreehandLine& line = GetTexPaint().brushLine;
     const int n = static_cast<int>(line.SurfacePts.size());
     if (n == 0)
         return false;
@@ -497,15 +497,15 @@ bool TMesh::TexPaintDrawMesh(cvector<ColorFace>& colorFaces, cvector<DrawFace>& 
         cvector<bool> visited(static_cast<unsigned>(nf), false);
         for (int j = 0; j < static_cast<int>(list.size()) && j <= 1000; ++j) {
             const int f = list[j].face;
-            FacePaintInfo& info = texPaint.faceInfo[f];
+            FacePaintInfo& info = GetTexPaint().faceInfo[f];
             if (!info.painted) {
-                const int c = texPaint.GetColorIdx(f);
-                texPaint.TransDrawFacePos(f);
+                const int c = GetTexPaint().GetColorIdx(f);
+                GetTexPaint().TransDrawFacePos(f);
                 ColorFace cf;
                 cf.face = f;
                 cf.colorIdx = c;
                 colorFaces.push_back(cf);
-                texPaint.faceInfo[f].painted = true;
+                GetTexPaint().faceInfo[f].painted = true;
             }
             if (segment)
                 TexPaintDrawLine(p, q, j, list, visited);
@@ -551,7 +551,7 @@ bool TMesh::TexPaintDrawMesh(cvector<ColorFace>& colorFaces, cvector<DrawFace>& 
 
 void TMesh::TexPaintDrawTriangle(const Pnt3* T, DrawFace& F)
 {
-    const int b = texPaint.blockWidth;
+    const int b = GetTexPaint().blockWidth;
     const int f = F.face;
     if (!CanPaint() || T == nullptr || f < 0 || f >= GetFNum())
         return;

@@ -103,7 +103,7 @@ void TexPaintSnapshot::clear()
 
 void TexPaintSnapshot::Record(const TMesh& mesh, TScene& scene)
 {
-    const TexPaint& paint = mesh.texPaint;
+    const TexPaint& paint = mesh.GetTexPaint();
     texWidth = paint.texWidth;
     blockWidth = paint.blockWidth;
     blocksPerSide = paint.blockSize;
@@ -122,7 +122,7 @@ void TexPaintSnapshot::Record(const TMesh& mesh, TScene& scene)
 
 void TexPaintSnapshot::Restore(TMesh& mesh, TScene& scene) const
 {
-    TexPaint& paint = mesh.texPaint;
+    TexPaint& paint = mesh.GetTexPaint();
     paint.texWidth = texWidth;
     paint.blockWidth = blockWidth;
     paint.blockSize = blocksPerSide;

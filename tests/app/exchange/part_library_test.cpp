@@ -249,7 +249,7 @@ TEST_F(PartLibraryTest, ColoursMergeIntoThePaletteAndFacesFindTheirSwatches)
     for (const Expect& e : {Expect{0, kRed, 96}, Expect{1, kGreen, 0}}) {
         const gomb::XSubToy& part = doc->m_model.subToys[e.part];
         EXPECT_EQ(part.color, e.colour) << e.part;
-        const auto& info = part.mesh3D.texPaint.faceInfo;
+        const auto& info = part.mesh3D.GetTexPaint().faceInfo;
         ASSERT_EQ(int(info.size()), part.mesh3D.GetFNum());
         for (unsigned f = 0; f < info.size(); ++f) {
             EXPECT_EQ(info[int(f)].x, e.x) << e.part << " face " << f;
@@ -276,7 +276,7 @@ TEST_F(PartLibraryTest, FacesOfColoursTheLibraryDoesNotListTakeThePartColour)
     doc->AddTexPaintColor(0xFF00FF00);
     doc->AddTexPaintColor(0xFF0000FF);
     // Four faces point at swatch 2, which the edited library will not list.
-    auto& info = doc->m_model.subToys[0].mesh3D.texPaint.faceInfo;
+    auto& info = doc->m_model.subToys[0].mesh3D.GetTexPaint().faceInfo;
     for (int f = 0; f < 4; ++f)
         info[f].x = 96;
     doc->m_model.selIdx.push_back(0);
@@ -290,8 +290,8 @@ TEST_F(PartLibraryTest, FacesOfColoursTheLibraryDoesNotListTakeThePartColour)
     ASSERT_EQ(doc->m_model.size(), 1);
     const gomb::XSubToy& part = doc->m_model.subToys[0];
     EXPECT_EQ(part.color, kRed);
-    for (unsigned f = 0; f < part.mesh3D.texPaint.faceInfo.size(); ++f)
-        EXPECT_EQ(part.mesh3D.texPaint.faceInfo[int(f)].x, 0) << f;
+    for (unsigned f = 0; f < part.mesh3D.GetTexPaint().faceInfo.size(); ++f)
+        EXPECT_EQ(part.mesh3D.GetTexPaint().faceInfo[int(f)].x, 0) << f;
 }
 
 TEST_F(PartLibraryTest, RefusedLibrariesAddNothing)

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <functional>
 
 #include "foundation/texture.h"
 #include "tests/app/gui/free_hand_fixture.h"
@@ -153,6 +154,63 @@ TEST(PartDrawCacheGui, EditsShowOnTheNextFrameAndUnchangedFramesUploadNothing)
         cube.GetF(f).GetVisible() = false;
     v.RenderFrame(false);
     EXPECT_FALSE(edgeShown());
+}
+
+TEST(PartDrawCacheGui, AFrameLooksAgainAtThePartsWrittenSinceTheLastOnly)
+{
+    RenderedView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    ShadeWithAtlas(t);
+    AddAtlasCube(t, Pnt3(-100, -100, -100), 200);
+    AddAtlasCube(t, Pnt3(150, -100, -100), 100);
+    const int row = t.H / 2 + 10;
+    const int left = t.Column(-50);
+    v.RenderFrame(false);
+    ASSERT_TRUE(IsLitGrey(PixelAt(v, left, row)));
+
+    // Frames that follow no write read no part: in every render mode, with a
+    // part selected (its highlight) and the wire frame's lines. The first round
+    // may fill what the parts keep for the wire frame (their mean edge length).
+    t.doc.model.selIdx.push_back(1);
+    auto everyMode = [&]() {
+        for (int mode : {0, 1, 2, 3})
+            for (bool texture : {true, false}) {
+                v.m_renderMode = mode;
+                v.m_showTexture = texture;
+                v.RenderFrame(false);
+            }
+        v.m_renderMode = 1;
+        v.m_showTexture = true;
+        v.RenderFrame(false);
+    };
+    everyMode();
+    const int taken = v.m_partDraws.Fingerprints();
+    everyMode();
+    EXPECT_EQ(v.m_partDraws.Fingerprints(), taken);
+
+    // Every kind of write to the first part: the next frame looks at it alone
+    // again, and draws what it now is.
+    struct Write {
+        const char* name;
+        std::function<void(gomb::TMesh&)> apply;
+    };
+    const Write writes[] = {
+        {"vertex moved", [](gomb::TMesh& m) { m.GetV(0).Pos() += Pnt3(0, 0, 1); }},
+        {"face hidden and shown", [](gomb::TMesh& m) { m.GetF(0).GetVisible() = !m.GetF(0).GetVisible(); }},
+        {"atlas record", [](gomb::TMesh& m) { m.GetTexPaint().faceInfo[0].painted = true; }},
+        {"normals computed again", [](gomb::TMesh& m) { m.ComputeNormals(true, true); }},
+        {"smoothed", [](gomb::TMesh& m) { m.SurfaceSmoothing(1); }},
+        {"everything moved off the row", [](gomb::TMesh& m) { MoveAll(m, Pnt3(0, 400, 0)); }},
+    };
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.name);
+        const int before = v.m_partDraws.Fingerprints();
+        w.apply(t.doc.model.subToys[0].mesh3D);
+        v.RenderFrame(false);
+        EXPECT_EQ(v.m_partDraws.Fingerprints(), before + 1);
+    }
+    EXPECT_TRUE(IsBackground(PixelAt(v, left, row)));
 }
 
 TEST(PartDrawCacheGui, AMoveThatChangesNothingDrawsNothingAndADragDraws)

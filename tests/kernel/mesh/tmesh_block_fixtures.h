@@ -49,7 +49,7 @@ inline TMesh PaintedMesh(gomb::TScene& scene)
     for (unsigned y = 0; y < 512; ++y)
         for (unsigned x = 0; x < 512; ++x)
             pic(x, y) = gomb::ColorI((unsigned char)(x * 7), (unsigned char)(y * 3), (unsigned char)(x ^ y), 255);
-    TexPaint& t = m.texPaint;
+    TexPaint& t = m.GetTexPaint();
     for (int f : {1, 4}) {
         t.TransDrawFacePos(f);
         t.faceInfo[f].painted = true;

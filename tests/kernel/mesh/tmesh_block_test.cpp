@@ -61,7 +61,7 @@ std::string LeF64(double d)
 
 bool Empty(const TMesh& m)
 {
-    return m.GetVNum() == 0 && m.GetFNum() == 0 && m.texPaint.faceInfo.size() == 0;
+    return m.GetVNum() == 0 && m.GetFNum() == 0 && m.GetTexPaint().faceInfo.size() == 0;
 }
 
 // Plain ascii block (version below 12000) of the unit square as two triangles,
@@ -140,8 +140,8 @@ TEST(MeshBlock, RoundTripsInBothLayoutsAndModes)
         EXPECT_FALSE(got.AverageELenValid);
 
         // The atlas, its pictures and its derived face data.
-        const TexPaint& a = src.texPaint;
-        const TexPaint& b = got.texPaint;
+        const TexPaint& a = src.GetTexPaint();
+        const TexPaint& b = got.GetTexPaint();
         EXPECT_EQ(b.texWidth, 512);
         EXPECT_EQ(b.blockWidth, 16);
         EXPECT_EQ(b.blockSize, 32);
@@ -284,9 +284,9 @@ TEST(MeshBlock, BinaryLayoutOfTheOlderWriterAndItsAtlas)
     for (int v = 0; v < 4; ++v)
         m.GetV(v).Pos() = Pnt3(v + 0.5, 10 * v + 0.25, 100 * v + 0.125);
     m.InitTMeshTexPaint(512, 16, 12);
-    m.texPaint.TransDrawFacePos(1);
-    m.texPaint.faceInfo[1].painted = true;
-    m.texPaint.nImage = 1; // nothing in image 1 is written in this check
+    m.GetTexPaint().TransDrawFacePos(1);
+    m.GetTexPaint().faceInfo[1].painted = true;
+    m.GetTexPaint().nImage = 1; // nothing in image 1 is written in this check
     m.ComputeVertSt(1.0);
     CStreamMem s(4u << 20);
     Save(m, s, scene, false, true);
@@ -469,7 +469,7 @@ TEST(MeshBlock, OlderAtlasFlagSkipsTheCornerCoordinates)
                            "TPIMAG 0\n3\nabc4\nwxyzTPEND \nMSEND \n"));
         TMesh m;
         ASSERT_TRUE(Load(m, s, scene, true, false, 11000)) << flag;
-        const TexPaint& t = m.texPaint;
+        const TexPaint& t = m.GetTexPaint();
         EXPECT_EQ(t.nImage, 3);
         EXPECT_EQ(t.texWidth, 256);
         EXPECT_EQ(t.blockWidth, 8);
@@ -548,7 +548,7 @@ TEST(TexPaintChunks, UnpaintedAtlasWritesNoPicture)
     m.InitTMeshTexPaint(512, 16, 0);
     CStreamMem s(4u << 20);
     s.set_ascii(true);
-    m.texPaint.SaveTexPaint(s, scene);
+    m.GetTexPaint().SaveTexPaint(s, scene);
     Bytes b(s);
     const std::string text(b.data.begin(), b.data.end());
     EXPECT_NE(text.find("TPIMAG 1\nTPEND \n"), std::string::npos) << text;
@@ -629,9 +629,9 @@ TEST(TexPaintHostile, InconsistentAtlasesAreRefused)
     // An inline picture of another size than the atlas.
     TScene scene;
     TMesh m = blockfix::PaintedMesh(scene);
-    scene.GetTexture(static_cast<unsigned>(m.texPaint.imageTexIdx[1]))->GetImage().SetSize(256, 256);
+    scene.GetTexture(static_cast<unsigned>(m.GetTexPaint().imageTexIdx[1]))->GetImage().SetSize(256, 256);
     CStreamMem s(4u << 20);
-    m.texPaint.SaveTexPaint(s, scene);
+    m.GetTexPaint().SaveTexPaint(s, scene);
     const unsigned before = scene.GetTextureCount();
     TexPaint t;
     EXPECT_FALSE(t.LoadTexPaint(s, scene, kVersion, "", true));

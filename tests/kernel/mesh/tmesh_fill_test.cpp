@@ -58,7 +58,7 @@ struct Painted {
         picture = &scene.GetTexture(idx)->GetImage();
         picture->SetSize(512, 512);
         picture->Fill(ColorI(200, 0, 0, 255));
-        TexPaint& t = mesh.texPaint;
+        TexPaint& t = mesh.GetTexPaint();
         t.imageTexIdx.push_back(static_cast<int>(idx));
         t.imageFaces.resize(2);
         t.imageFaces[1].clear();
@@ -74,7 +74,7 @@ struct Painted {
 
     ColorI Texel(int f, int k, int x, int y) const
     {
-        const FacePaintInfo& r = mesh.texPaint.faceInfo[f];
+        const FacePaintInfo& r = mesh.GetTexPaint().faceInfo[f];
         return (*picture)(static_cast<unsigned>(r.x + k * kB + x), static_cast<unsigned>(r.y + y));
     }
     // Every texel of every block of face f has colour c.
@@ -94,7 +94,7 @@ struct Painted {
         for (int k = 0; k < 3; ++k)
             for (int y = 0; y < kB; ++y)
                 for (int x = 0; x < kB; ++x) {
-                    const FacePaintInfo& r = mesh.texPaint.faceInfo[f];
+                    const FacePaintInfo& r = mesh.GetTexPaint().faceInfo[f];
                     (*picture)(static_cast<unsigned>(r.x + k * kB + x), static_cast<unsigned>(r.y + y)) = c;
                 }
     }
@@ -118,8 +118,8 @@ TEST(RegionFill, FillsEveryBlockOfEveryConnectedFace)
     cvector<ColorI> palette = Palette();
     FillFaceSeed seed = p.SeedAt(Pnt3(13, 12, 0));
     ASSERT_TRUE(p.mesh.TexPaintFillMesh(palette, seed, 2, 1, p.scene));
-    EXPECT_EQ(p.mesh.texPaint.fillColorIdx, 2);
-    EXPECT_EQ(p.mesh.texPaint.oldColorIdx, 1);
+    EXPECT_EQ(p.mesh.GetTexPaint().fillColorIdx, 2);
+    EXPECT_EQ(p.mesh.GetTexPaint().oldColorIdx, 1);
     for (int f = 0; f < p.mesh.GetFNum(); ++f)
         EXPECT_TRUE(p.Whole(f, kGreen)) << f;
     // Texels outside every strip keep their colour: the last 32 columns.
@@ -158,7 +158,7 @@ TEST(RegionFill, InsideOneBlockTheFillFollowsTheColour)
     for (int y = 5; y <= 11; ++y)
         for (int x = 5; x <= 11; ++x)
             if (x == 5 || x == 11 || y == 5 || y == 11) {
-                const FacePaintInfo& r = p.mesh.texPaint.faceInfo[f];
+                const FacePaintInfo& r = p.mesh.GetTexPaint().faceInfo[f];
                 (*p.picture)(static_cast<unsigned>(r.x + x), static_cast<unsigned>(r.y + y)) = ColorI(255, 255, 255, 255);
             }
     cvector<ColorI> palette = Palette();
@@ -181,17 +181,17 @@ TEST(RegionFill, UnpaintedFacesAreRecolouredAsAWholeAndTheFillGoesOnIntoPaintedO
     Painted p([](int i, int) { return i == 3; });
     cvector<ColorI> palette = Palette();
     FillFaceSeed seed = p.SeedAt(Pnt3(5, 5, 0));
-    ASSERT_FALSE(p.mesh.texPaint.faceInfo[seed.face].painted);
+    ASSERT_FALSE(p.mesh.GetTexPaint().faceInfo[seed.face].painted);
     p.mesh.TexPaintFillMesh(palette, seed, 2, 5, p.scene);
     for (int f = 0; f < p.mesh.GetFNum(); ++f) {
-        const FacePaintInfo& r = p.mesh.texPaint.faceInfo[f];
+        const FacePaintInfo& r = p.mesh.GetTexPaint().faceInfo[f];
         if ((f / 2) % 4 == 3) {
             EXPECT_TRUE(r.painted);
             EXPECT_TRUE(p.Whole(f, kGreen)) << f; // reached through the shared corners
         } else {
             EXPECT_FALSE(r.painted);
             EXPECT_EQ(r.image, 0);
-            EXPECT_EQ(p.mesh.texPaint.GetColorIdx(f), 2) << f;
+            EXPECT_EQ(p.mesh.GetTexPaint().GetColorIdx(f), 2) << f;
             EXPECT_DOUBLE_EQ(r.stripUV[0][0][0], (2 * 3 * kB + 0.5) / 512);
         }
     }
@@ -214,7 +214,7 @@ TEST(RegionFill, HostileSeedsAndIndicesDoNothing)
     seed.seeds[0] = CPoint(40, -3);
     EXPECT_TRUE(p.mesh.TexPaintFillMesh(palette, seed, 2, 1, p.scene));
     // An image without its texture is passed over.
-    p.mesh.texPaint.imageTexIdx[1] = 77;
+    p.mesh.GetTexPaint().imageTexIdx[1] = 77;
     seed = p.SeedAt(Pnt3(13, 12, 0));
     EXPECT_TRUE(p.mesh.TexPaintFillMesh(palette, seed, 2, 1, p.scene));
     for (int f = 0; f < p.mesh.GetFNum(); ++f)

@@ -68,7 +68,7 @@ Texels WithinRadius(const TMesh& m, double r, Dist dist)
 
 void Stroke(TMesh& m, std::initializer_list<Pnt3> pts)
 {
-    gomb::FreehandLine& l = m.texPaint.brushLine;
+    gomb::FreehandLine& l = m.GetTexPaint().brushLine;
     l.Clear();
     for (const Pnt3& p : pts) {
         l.SurfacePts.push_back(p);
@@ -103,7 +103,7 @@ TEST(SurfacePaint, ADabSetsExactlyTheTexelsWithinTheBrush)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TMesh m = PaintGrid();
-        m.texPaint.brushRadius = c.radius;
+        m.GetTexPaint().brushRadius = c.radius;
         Stroke(m, {c.centre});
         cvector<ColorFace> colours;
         cvector<DrawFace> draws;
@@ -119,14 +119,14 @@ TEST(SurfacePaint, ADabSetsExactlyTheTexelsWithinTheBrush)
             const ColorFace& cf = colours[static_cast<int>(i)];
             EXPECT_TRUE(faces.insert(cf.face).second) << cf.face;
             EXPECT_EQ(cf.colorIdx, 5);
-            EXPECT_TRUE(m.texPaint.faceInfo[cf.face].painted);
-            EXPECT_EQ(m.texPaint.faceInfo[cf.face].image, 1);
+            EXPECT_TRUE(m.GetTexPaint().faceInfo[cf.face].painted);
+            EXPECT_EQ(m.GetTexPaint().faceInfo[cf.face].image, 1);
         }
         std::set<int> drawn;
         for (unsigned i = 0; i < draws.size(); ++i)
             drawn.insert(draws[static_cast<int>(i)].face);
         EXPECT_EQ(faces, drawn);
-        EXPECT_EQ(m.texPaint.nDrawFace, static_cast<int>(faces.size()));
+        EXPECT_EQ(m.GetTexPaint().nDrawFace, static_cast<int>(faces.size()));
     }
 }
 
@@ -137,12 +137,12 @@ TEST(SurfacePaint, ADabOnMovedVerticesPaintsWhereTheFaceIsNow)
     const int f = PaintGrid().FindLoacatedFaceIn2D(Pnt3(10.2, 10.1, 0));
     ASSERT_GE(f, 0);
     auto dab = [f](TMesh& m) {
-        m.texPaint.brushRadius = 1e-4;
+        m.GetTexPaint().brushRadius = 1e-4;
         Pnt3 P[3];
         for (int k = 0; k < 3; ++k)
             P[k] = m.GetV(m.GetF(f).p(k)).Pos();
         const Pnt3 centroid = (P[0] + P[1] + P[2]) * (1.0 / 3.0);
-        gomb::FreehandLine& l = m.texPaint.brushLine;
+        gomb::FreehandLine& l = m.GetTexPaint().brushLine;
         l.Clear();
         l.SurfacePts.push_back(P[0] + (centroid - P[0]) * 0.4137 + (P[1] - P[0]) * 0.0571);
         l.FaceIdx.push_back(f);
@@ -166,7 +166,7 @@ TEST(SurfacePaint, ADabOnMovedVerticesPaintsWhereTheFaceIsNow)
 TEST(SurfacePaint, ADabSmallerThanATexelPaintsTheTexelUnderIt)
 {
     TMesh m = PaintGrid();
-    m.texPaint.brushRadius = 1e-4;
+    m.GetTexPaint().brushRadius = 1e-4;
     // Between corner 0 and the centroid of the face: inside block 0, on its
     // diagonal, away from the block's borders.
     const int f = m.FindLoacatedFaceIn2D(Pnt3(10.2, 10.1, 0));
@@ -187,7 +187,7 @@ TEST(SurfacePaint, ADabSmallerThanATexelPaintsTheTexelUnderIt)
     // At the corner itself the one texel is the corner shared by every face
     // around the vertex: each of them gets its corner texel.
     TMesh c = PaintGrid();
-    c.texPaint.brushRadius = 1e-4;
+    c.GetTexPaint().brushRadius = 1e-4;
     Stroke(c, {corner + (c.PaintFacePoints(f).centerPos - corner) * 1e-3});
     cvector<ColorFace> cc;
     cvector<DrawFace> cd;
@@ -201,10 +201,10 @@ TEST(SurfacePaint, ADabSmallerThanATexelPaintsTheTexelUnderIt)
 TEST(SurfacePaint, AStrokeAcrossAnEdgePaintsBothFaces)
 {
     TMesh m = PaintGrid();
-    m.texPaint.brushRadius = 1.5;
+    m.GetTexPaint().brushRadius = 1.5;
     const Pnt3 p(12.0, 17.0, 0), q(17.0, 12.5, 0); // crosses the diagonal of square (1, 1)
     Stroke(m, {p, q});
-    ASSERT_NE(m.texPaint.brushLine.FaceIdx[0], m.texPaint.brushLine.FaceIdx[1]);
+    ASSERT_NE(m.GetTexPaint().brushLine.FaceIdx[0], m.GetTexPaint().brushLine.FaceIdx[1]);
     cvector<ColorFace> colours;
     cvector<DrawFace> draws;
     ASSERT_TRUE(m.TexPaintDrawMesh(colours, draws));
@@ -217,14 +217,14 @@ TEST(SurfacePaint, AStrokeAcrossAnEdgePaintsBothFaces)
     std::set<int> faces;
     for (const auto& e : painted)
         faces.insert(e.first.first);
-    EXPECT_TRUE(faces.count(m.texPaint.brushLine.FaceIdx[0]));
-    EXPECT_TRUE(faces.count(m.texPaint.brushLine.FaceIdx[1]));
+    EXPECT_TRUE(faces.count(m.GetTexPaint().brushLine.FaceIdx[0]));
+    EXPECT_TRUE(faces.count(m.GetTexPaint().brushLine.FaceIdx[1]));
 }
 
 TEST(SurfacePaint, NearlyStraightStrokeIsOneSegment)
 {
     TMesh straight = PaintGrid();
-    straight.texPaint.brushRadius = 1.0;
+    straight.GetTexPaint().brushRadius = 1.0;
     // Mean edge length is about 11.4: the middle points lie well within a fiftieth.
     Stroke(straight, {Pnt3(5, 5.5, 0), Pnt3(12, 5.51, 0), Pnt3(20, 5.49, 0), Pnt3(31, 5.5, 0)});
     cvector<ColorFace> c1;
@@ -232,7 +232,7 @@ TEST(SurfacePaint, NearlyStraightStrokeIsOneSegment)
     ASSERT_TRUE(straight.TexPaintDrawMesh(c1, d1));
 
     TMesh two = PaintGrid();
-    two.texPaint.brushRadius = 1.0;
+    two.GetTexPaint().brushRadius = 1.0;
     Stroke(two, {Pnt3(5, 5.5, 0), Pnt3(31, 5.5, 0)});
     cvector<ColorFace> c2;
     cvector<DrawFace> d2;
@@ -248,9 +248,9 @@ TEST(SurfacePaint, RefusesEmptyStrokesAndPointsOffTheMesh)
     cvector<DrawFace> draws;
     EXPECT_FALSE(m.TexPaintDrawMesh(colours, draws));
     Stroke(m, {Pnt3(5, 5, 0), Pnt3(6, 5, 0)});
-    m.texPaint.brushLine.FaceIdx[0] = -1;
+    m.GetTexPaint().brushLine.FaceIdx[0] = -1;
     EXPECT_FALSE(m.TexPaintDrawMesh(colours, draws));
-    m.texPaint.brushLine.FaceIdx[0] = 10000; // beyond the faces
+    m.GetTexPaint().brushLine.FaceIdx[0] = 10000; // beyond the faces
     EXPECT_FALSE(m.TexPaintDrawMesh(colours, draws));
     EXPECT_EQ(draws.size(), 0u);
     EXPECT_EQ(colours.size(), 0u);

@@ -106,13 +106,13 @@ TEST(TMesh, CopiesAreDeepAndClearKeepsTheAtlas)
     a.SetTexFileName("paint.bmp");
     a.GetPencilLine()->push_back(LineThrough({Pnt3(0, 0, 0), Pnt3(1, 1, 0)}));
     a.InitTMeshTexPaint(512, 16, 4);
-    a.texPaint.TransDrawFacePos(2);
-    a.texPaint.faceInfo[2].painted = true;
+    a.GetTexPaint().TransDrawFacePos(2);
+    a.GetTexPaint().faceInfo[2].painted = true;
 
     TMesh b(a);
     EXPECT_EQ(b.MeshID, 7);
     EXPECT_EQ(b.GetPencilLine()->size(), 1u);
-    EXPECT_EQ(b.texPaint.faceInfo[2].image, 1);
+    EXPECT_EQ(b.GetTexPaint().faceInfo[2].image, 1);
     b.Clear();
     EXPECT_EQ(b.GetVNum(), 0);
     EXPECT_EQ(b.MeshID, -1);
@@ -120,14 +120,14 @@ TEST(TMesh, CopiesAreDeepAndClearKeepsTheAtlas)
     EXPECT_STREQ(static_cast<const char*>(b.GetTexFileName()), "");
     // The texture index and the atlas survive a clear.
     EXPECT_EQ(b.GetTexIdx(), 3);
-    EXPECT_EQ(b.texPaint.faceInfo.size(), a.texPaint.faceInfo.size());
+    EXPECT_EQ(b.GetTexPaint().faceInfo.size(), a.GetTexPaint().faceInfo.size());
 
     // The source is untouched by anything done to the copy.
     EXPECT_EQ(a.GetPencilLine()->size(), 1u);
     EXPECT_EQ((*a.GetPencilLine())[0].FlatPts.size(), 2u);
-    EXPECT_TRUE(a.texPaint.faceInfo[2].painted);
-    b.texPaint.faceInfo[2].painted = false;
-    EXPECT_TRUE(a.texPaint.faceInfo[2].painted);
+    EXPECT_TRUE(a.GetTexPaint().faceInfo[2].painted);
+    b.GetTexPaint().faceInfo[2].painted = false;
+    EXPECT_TRUE(a.GetTexPaint().faceInfo[2].painted);
 
     TMesh c;
     a.CopyTMesh(c);
@@ -368,7 +368,7 @@ TEST(TexPaint, StripsAreHandedOutRowByRowAndImageByImage)
 {
     TMesh m = Prepared(meshfix::Grid(1));
     m.InitTMeshTexPaint(512, 16, 0);
-    TexPaint& t = m.texPaint;
+    TexPaint& t = m.GetTexPaint();
     ASSERT_EQ(t.blockSize, 32);
     t.faceInfo.resize(1);
     const struct {
@@ -394,7 +394,7 @@ TEST(TexPaint, InitPointsEveryFaceAtThePaletteStrip)
 {
     TMesh m = Prepared(meshfix::Grid(2));
     m.InitTMeshTexPaint(512, 16, 23);
-    const TexPaint& t = m.texPaint;
+    const TexPaint& t = m.GetTexPaint();
     ASSERT_EQ(t.faceInfo.size(), 8u);
     EXPECT_EQ(t.nImage, 1);
     ASSERT_EQ(t.imageTexIdx.size(), 1u);

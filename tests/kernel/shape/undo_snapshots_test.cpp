@@ -266,16 +266,16 @@ TEST(UndoSnapshots, PaintSnapshotCopiesAtlasAndTextures)
         scene.GetTexture(t)->SetName(("tex" + std::to_string(k)).c_str());
     }
     TMesh mesh(meshfix::Tetrahedron());
-    mesh.texPaint.texWidth = 64;
-    mesh.texPaint.blockWidth = 4;
-    mesh.texPaint.blockSize = 16;
-    mesh.texPaint.nDrawFace = 2;
-    mesh.texPaint.faceInfo.resize(4);
-    mesh.texPaint.faceInfo[1].image = 1;
-    mesh.texPaint.nImage = 2;
-    mesh.texPaint.imageTexIdx = curvefix::List<int>({0, 2});
-    mesh.texPaint.imageFaces.resize(2);
-    mesh.texPaint.imageFaces[1].push_back(1);
+    mesh.GetTexPaint().texWidth = 64;
+    mesh.GetTexPaint().blockWidth = 4;
+    mesh.GetTexPaint().blockSize = 16;
+    mesh.GetTexPaint().nDrawFace = 2;
+    mesh.GetTexPaint().faceInfo.resize(4);
+    mesh.GetTexPaint().faceInfo[1].image = 1;
+    mesh.GetTexPaint().nImage = 2;
+    mesh.GetTexPaint().imageTexIdx = curvefix::List<int>({0, 2});
+    mesh.GetTexPaint().imageFaces.resize(2);
+    mesh.GetTexPaint().imageFaces[1].push_back(1);
 
     gomb::TexPaintSnapshot snap;
     snap.Record(mesh, scene);
@@ -284,12 +284,12 @@ TEST(UndoSnapshots, PaintSnapshotCopiesAtlasAndTextures)
     EXPECT_EQ(snap.blocksPerSide, 16);
     EXPECT_EQ(snap.facesPlaced, 2);
 
-    mesh.texPaint.nDrawFace = 4;
-    mesh.texPaint.imageFaces[1].push_back(2);
+    mesh.GetTexPaint().nDrawFace = 4;
+    mesh.GetTexPaint().imageFaces[1].push_back(2);
     scene.GetTexture(2)->SetName("painted");
     snap.Restore(mesh, scene);
-    EXPECT_EQ(mesh.texPaint.nDrawFace, 2);
-    EXPECT_EQ(mesh.texPaint.imageFaces[1].size(), 1u);
+    EXPECT_EQ(mesh.GetTexPaint().nDrawFace, 2);
+    EXPECT_EQ(mesh.GetTexPaint().imageFaces[1].size(), 1u);
     EXPECT_EQ(std::string(scene.GetTexture(2)->GetName()), "tex2");
     EXPECT_EQ(std::string(scene.GetTexture(0)->GetName()), "tex0");
 }
@@ -307,7 +307,7 @@ TEST(UndoSnapshots, PaintSnapshotBringsBackEveryFaceRecordWhateverTheAtlasHoldsM
     for (const Case& c : cases) {
         TScene scene;
         TMesh mesh(meshfix::Tetrahedron());
-        TexPaint& paint = mesh.texPaint;
+        TexPaint& paint = mesh.GetTexPaint();
         paint.faceInfo.resize(5);
         for (int i = 0; i < 5; ++i) {
             FacePaintInfo& r = paint.faceInfo[i];
