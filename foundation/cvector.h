@@ -25,9 +25,7 @@
 #include <new>
 #include <utility>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "foundation/huge_pages.h"
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #endif
@@ -200,10 +198,9 @@ public:
 
 protected:
     static constexpr size_t kLargeBytes = size_t(8) << 20;
-    static constexpr size_t kHugePage = size_t(2) << 20;
 
     static bool Large(unsigned n) { return size_t(n) * sizeof(T) >= kLargeBytes; }
-    static size_t LargeBytes(unsigned n) { return (size_t(n) * sizeof(T) + kHugePage - 1) / kHugePage * kHugePage; }
+    static size_t LargeBytes(unsigned n) { return HugePageBytes(size_t(n) * sizeof(T)); }
 
     // n value-initialised elements.
     static T* Allocate(unsigned n)
@@ -211,13 +208,13 @@ protected:
         if (!Large(n))
             return new T[n]();
         const size_t bytes = LargeBytes(n);
-        T* fresh = static_cast<T*>(MapLarge(bytes));
+        T* fresh = static_cast<T*>(MapHugePages(bytes));
         // The rounding up to 2 MB is no one's: a read or write there is an overrun.
         PoisonTail(fresh, n, bytes);
         try {
             std::uninitialized_value_construct_n(fresh, n);
         } catch (...) {
-            UnmapLarge(fresh, bytes);
+            UnmapHugePages(fresh, bytes);
             throw;
         }
         return fresh;
@@ -234,27 +231,7 @@ protected:
         }
         std::destroy_n(array, n);
         UnpoisonTail(array, n, LargeBytes(n));
-        UnmapLarge(array, LargeBytes(n));
-    }
-
-    // bytes (a multiple of 2 MB) of fresh memory on a 2 MB boundary.
-    static void* MapLarge(size_t bytes)
-    {
-#if defined(__linux__)
-        void* raw = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (raw == MAP_FAILED)
-            throw std::bad_alloc();
-        const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
-        const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
-        if (aligned > start)
-            munmap(raw, aligned - start);
-        if (start + kHugePage > aligned)
-            munmap(reinterpret_cast<void*>(aligned + bytes), start + kHugePage - aligned);
-        madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
-        return reinterpret_cast<void*>(aligned);
-#else
-        return ::operator new(bytes, std::align_val_t(kHugePage));
-#endif
+        UnmapHugePages(array, LargeBytes(n));
     }
 
     static void PoisonTail(T* array, unsigned n, size_t bytes)
@@ -272,15 +249,6 @@ protected:
         __asan_unpoison_memory_region(array + n, bytes - size_t(n) * sizeof(T));
 #else
         (void)array, (void)n, (void)bytes;
-#endif
-    }
-
-    static void UnmapLarge(void* memory, size_t bytes)
-    {
-#if defined(__linux__)
-        munmap(memory, bytes);
-#else
-        ::operator delete(memory, bytes, std::align_val_t(kHugePage));
 #endif
     }
 
