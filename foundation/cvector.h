@@ -6,12 +6,14 @@
 // - The element array always holds `capacity` constructed elements, so every slot
 //   holds a constructed T. Slots beyond the count keep the value they last held (a
 //   value-initialised T when never used).
-// - An array of at least 8 MB gets a mapping of its own, on a 2 MB boundary and
-//   advised for transparent huge pages: the first touch of fresh memory then
-//   costs one fault per 2 MB instead of one per 4 KB, which was most of the time
-//   of building a mesh of a few hundred thousand vertices (the C library maps
-//   fresh memory for every allocation above 32 MB, and often for smaller ones).
-//   Smaller arrays come from array new.
+// - An array of at least 256 KB gets a mapping of its own, on a 2 MB boundary and
+//   advised for transparent huge pages (huge_pages.h): the first touch of fresh
+//   memory then costs one fault per 2 MB instead of one per 4 KB. On the virtual
+//   machines we run on a 4 KB fault costs tens of microseconds, which was most
+//   of the time of building a mesh of a few hundred thousand vertices, and
+//   still most of the time of inflating an outline of a few hundred points.
+//   The price is memory: such an array holds whole 2 MB pages, at most 2 MB
+//   more than its bytes. Smaller arrays come from array new.
 // - push_back doubles a full array, starting at 2 (0, 2, 4, 8, ...); insert grows a
 //   full array by exactly one slot; reserve and resize allocate exactly what is asked.
 // - Nothing shrinks the allocation except assignment from an empty array, clear()
@@ -197,7 +199,7 @@ public:
     const T& at(unsigned i) const { return items[i]; }
 
 protected:
-    static constexpr size_t kLargeBytes = size_t(8) << 20;
+    static constexpr size_t kLargeBytes = size_t(256) << 10;
 
     static bool Large(unsigned n) { return size_t(n) * sizeof(T) >= kLargeBytes; }
     static size_t LargeBytes(unsigned n) { return HugePageBytes(size_t(n) * sizeof(T)); }
