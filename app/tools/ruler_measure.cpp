@@ -7,7 +7,7 @@
 
 #include "app/document/command_table.h"
 #include "app/model/draw_doc.h"
-#include "app/document/view_frame.h"
+#include "app/views/view_frame.h"
 #include "app/tools/dlg_ruler.h"
 #include "app/tools/ruler/ruler_logic.h"
 #include "platform/key_state.h"

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "app/document/toy_view_commands.h"
 #include "app/document/command_table.h"
 #include "app/document/model_tree_ctrl.h"
 #include "app/document/model_tree_dlg.h"
@@ -37,12 +38,12 @@ TEST(WindowFaultsGui, ModelTreeMenuSpeaksChineseAndSitsAboveTheTips)
     ReachWindow p;
     ASSERT_TRUE(p.exposed);
     ASSERT_TRUE(p.Execute(cmd::kSelect)); // the tips window shows
-    CInstructorDlg* tips = p.View().m_pTipsDlg.get();
+    CInstructorDlg* tips = CommandsOf(p.View())->m_pTipsDlg.get();
     ASSERT_NE(tips, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(tips, testsupport::kEventWaitMs));
 
     ASSERT_TRUE(Choose(p.main, {QString::fromUtf8("显示(&V)"), QString::fromUtf8("模型树结构")}));
-    CModelTreeDlg* tree = p.View().m_pTreeDlg.get();
+    CModelTreeDlg* tree = CommandsOf(p.View())->m_pTreeDlg.get();
     ASSERT_NE(tree, nullptr);
     ASSERT_TRUE(tree->isVisible());
     ASSERT_TRUE(tips->isVisible());
@@ -91,7 +92,7 @@ TEST(WindowFaultsGui, TipsWindowExplainsTheSymmetryDialogWhileItIsOpen)
         dlg.show();
         seen = true;
         EXPECT_EQ(p.TipsPage(), 10018);
-        const QString page = p.View().m_pTipsDlg->Html()->toPlainText();
+        const QString page = CommandsOf(p.View())->m_pTipsDlg->Html()->toPlainText();
         EXPECT_TRUE(page.contains(QString::fromUtf8("设置对称面"))) << page.toStdString();
         EXPECT_TRUE(page.contains(QString::fromUtf8("对称复制"))) << page.toStdString();
         EXPECT_TRUE(page.contains(QString::fromUtf8("改变基准"))) << page.toStdString();
