@@ -6,12 +6,15 @@
 // - The element array always holds `capacity` constructed elements, so every slot
 //   holds a constructed T. Slots beyond the count keep the value they last held (a
 //   value-initialised T when never used).
-// - An array of at least 8 MB gets a mapping of its own, on a 2 MB boundary and
-//   advised for transparent huge pages: the first touch of fresh memory then
-//   costs one fault per 2 MB instead of one per 4 KB, which was most of the time
-//   of building a mesh of a few hundred thousand vertices (the C library maps
-//   fresh memory for every allocation above 32 MB, and often for smaller ones).
-//   Smaller arrays come from array new.
+// - An array of at least 1 MB gets a mapping of its own, on a 2 MB boundary and
+//   advised for transparent huge pages (huge_pages.h): the first touch of fresh
+//   memory then costs one fault per 2 MB instead of one per 4 KB. On the virtual
+//   machines we run on a 4 KB fault costs tens of microseconds, which was most
+//   of the time of building a mesh of a few hundred thousand vertices, and
+//   still most of the time of inflating an outline of a few hundred points.
+//   The price is memory: such an array holds whole 2 MB pages, at most 2 MB
+//   more than its bytes, which the 1 MB floor keeps below twice its size for
+//   every part's arrays and their undo copies. Smaller arrays come from array new.
 // - push_back doubles a full array, starting at 2 (0, 2, 4, 8, ...); insert grows a
 //   full array by exactly one slot; reserve and resize allocate exactly what is asked.
 // - Nothing shrinks the allocation except copy assignment from an empty array,
@@ -30,9 +33,7 @@
 #include <type_traits>
 #include <utility>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "foundation/huge_pages.h"
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #endif
@@ -225,11 +226,10 @@ public:
     const T& at(unsigned i) const { return items[i]; }
 
 protected:
-    static constexpr size_t kLargeBytes = size_t(8) << 20;
-    static constexpr size_t kHugePage = size_t(2) << 20;
+    static constexpr size_t kLargeBytes = size_t(1) << 20;
 
     static bool Large(unsigned n) { return size_t(n) * sizeof(T) >= kLargeBytes; }
-    static size_t LargeBytes(unsigned n) { return (size_t(n) * sizeof(T) + kHugePage - 1) / kHugePage * kHugePage; }
+    static size_t LargeBytes(unsigned n) { return HugePageBytes(size_t(n) * sizeof(T)); }
 
     // n value-initialised elements.
     static T* Allocate(unsigned n)
@@ -237,13 +237,13 @@ protected:
         if (!Large(n))
             return new T[n]();
         const size_t bytes = LargeBytes(n);
-        T* fresh = static_cast<T*>(MapLarge(bytes));
+        T* fresh = static_cast<T*>(MapHugePages(bytes));
         // The rounding up to 2 MB is no one's: a read or write there is an overrun.
         PoisonTail(fresh, n, bytes);
         try {
             std::uninitialized_value_construct_n(fresh, n);
         } catch (...) {
-            UnmapLarge(fresh, bytes);
+            UnmapHugePages(fresh, bytes);
             throw;
         }
         return fresh;
@@ -260,27 +260,7 @@ protected:
         }
         std::destroy_n(array, n);
         UnpoisonTail(array, n, LargeBytes(n));
-        UnmapLarge(array, LargeBytes(n));
-    }
-
-    // bytes (a multiple of 2 MB) of fresh memory on a 2 MB boundary.
-    static void* MapLarge(size_t bytes)
-    {
-#if defined(__linux__)
-        void* raw = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (raw == MAP_FAILED)
-            throw std::bad_alloc();
-        const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
-        const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
-        if (aligned > start)
-            munmap(raw, aligned - start);
-        if (start + kHugePage > aligned)
-            munmap(reinterpret_cast<void*>(aligned + bytes), start + kHugePage - aligned);
-        madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
-        return reinterpret_cast<void*>(aligned);
-#else
-        return ::operator new(bytes, std::align_val_t(kHugePage));
-#endif
+        UnmapHugePages(array, LargeBytes(n));
     }
 
     static void PoisonTail(T* array, unsigned n, size_t bytes)
@@ -298,15 +278,6 @@ protected:
         __asan_unpoison_memory_region(array + n, bytes - size_t(n) * sizeof(T));
 #else
         (void)array, (void)n, (void)bytes;
-#endif
-    }
-
-    static void UnmapLarge(void* memory, size_t bytes)
-    {
-#if defined(__linux__)
-        munmap(memory, bytes);
-#else
-        ::operator delete(memory, bytes, std::align_val_t(kHugePage));
 #endif
     }
 

@@ -16,7 +16,19 @@ namespace {
 
 enum class MergeKind { TMeshes, Mesh, New };
 
-void Merge(TMeshBase* out, TMeshBase** meshes, int count, MergeKind kind)
+// Sizes out's arrays to the room first: an array keeps its capacity when it
+// shrinks, so the counts set next take slots that were made, default, with it.
+void MakeRoom(TMeshBase* out, const MergeRoom& room)
+{
+    out->SetVNum(room.verts);
+    out->SetENum(room.edges);
+    out->SetFNum(room.faces);
+    out->SetVNum(0);
+    out->SetENum(0);
+    out->SetFNum(0);
+}
+
+void Merge(TMeshBase* out, TMeshBase** meshes, int count, MergeKind kind, const MergeRoom& room = MergeRoom())
 {
     if (!out)
         return;
@@ -51,6 +63,7 @@ void Merge(TMeshBase* out, TMeshBase** meshes, int count, MergeKind kind)
 
     out->clear();
     out->BoxValid = false;
+    MakeRoom(out, room);
     out->SetVNum(nv);
     // Only the inflation's merge hands out the edge array unfilled (its caller
     // rebuilds it); the others rebuild it here, so it is not sized for nothing.
@@ -148,12 +161,12 @@ void Merge(TMeshBase* out, TMeshBase** meshes, int count, MergeKind kind)
 
 } // namespace
 
-void MergeTMeshes(gomb::TMesh* out, gomb::TMesh** meshes, int count)
+void MergeTMeshes(gomb::TMesh* out, gomb::TMesh** meshes, int count, MergeRoom room)
 {
     std::vector<TMeshBase*> base(count > 0 && meshes ? static_cast<size_t>(count) : 0u);
     for (size_t i = 0; i < base.size(); ++i)
         base[i] = meshes[i];
-    Merge(out, base.data(), static_cast<int>(base.size()), MergeKind::TMeshes);
+    Merge(out, base.data(), static_cast<int>(base.size()), MergeKind::TMeshes, room);
 }
 
 void MergeMesh(TMeshBase* out, TMeshBase** meshes, int count) { Merge(out, meshes, count, MergeKind::Mesh); }

@@ -16,12 +16,21 @@
 //   positions are carried; faces keep their sub-mesh ids and source faces. Edges,
 //   normals and boundary flags are rebuilt.
 //
+// MergeTMeshes takes the room its caller will grow the result into (counts of
+// vertices, edges and faces): the result's arrays are made that large at once,
+// so that growing them later, up to the room, moves nothing and takes no fresh
+// memory. A room smaller than the merge itself changes nothing.
+//
 // MergeTMeshes and MergeMesh write into every input vertex's merge index the
 // index of its vertex in the result. An empty out is expected; whatever its
 // arrays held is replaced. Null inputs count as empty meshes.
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/mesh/tmesh.h"
 
-void MergeTMeshes(gomb::TMesh* out, gomb::TMesh** meshes, int count);
+struct MergeRoom {
+    int verts = 0, edges = 0, faces = 0;
+};
+
+void MergeTMeshes(gomb::TMesh* out, gomb::TMesh** meshes, int count, MergeRoom room = MergeRoom());
 void MergeMesh(gomb::TMeshBase* out, gomb::TMeshBase** meshes, int count);
 void MergeMeshNew(gomb::TMeshBase* out, gomb::TMeshBase** meshes, int count);

@@ -1,7 +1,6 @@
 #include "kernel/editing/smoothing_rounds.h"
 
-#include <vector>
-
+#include "foundation/scratch_arena.h"
 #include "kernel/editing/neighbour_mean.h"
 #include "kernel/mesh/mesh_base.h"
 
@@ -21,18 +20,26 @@ struct Guard {
 // What the passes read of a mesh, in flat arrays: positions, corners and edge
 // neighbours of faces, the edges, and per vertex the other ends of its edges and
 // the faces around it (both in the order of the vertex's own lists).
+// They live in one scratch arena: made afresh on every call, as separate
+// arrays they took fresh 4 KB pages each time, which cost more than the passes.
 struct Compact {
+    explicit Compact(ScratchArena& arena)
+        : pos(arena), corner(arena), adjacent(arena), edgeEnd(arena), nbrStart(arena), nbr(arena), hasMean(arena),
+          fanStart(arena), fan(arena), guard(arena)
+    {
+    }
+
     int nv = 0, nf = 0;
-    std::vector<Pnt3> pos;
-    std::vector<int> corner;   // 3 per face
-    std::vector<int> adjacent; // 3 per face, -1 or out of range for none
-    std::vector<int> edgeEnd;  // 2 per edge
-    std::vector<int> nbrStart, nbr;
-    std::vector<char> hasMean; // the Laplacian pass has a mean to move towards
-    std::vector<int> fanStart, fan;
+    ScratchVector<Pnt3> pos;
+    ScratchVector<int> corner;   // 3 per face
+    ScratchVector<int> adjacent; // 3 per face, -1 or out of range for none
+    ScratchVector<int> edgeEnd;  // 2 per edge
+    ScratchVector<int> nbrStart, nbr;
+    ScratchVector<char> hasMean; // the Laplacian pass has a mean to move towards
+    ScratchVector<int> fanStart, fan;
     // Per face, what the guarded steps check a move against: empty without
     // the guard. Side by side, a step reads both from one cache line.
-    std::vector<Guard> guard;
+    ScratchVector<Guard> guard;
     // The floors are kept up to date by the steps themselves, so that a try
     // works out only the faces with the moved vertex at its new place; not
     // when the fans do not list every face at each of its corners, and then
@@ -47,9 +54,9 @@ struct Compact {
 // apart, and every look-up of one missed the cache. Nothing the passes work out
 // depends on the order of the faces, only on the order of the vertices and of
 // each vertex's fan, which stay.
-std::vector<int> VisitOrder(const Compact& c, const cvector<int>& verts)
+ScratchVector<int> VisitOrder(const Compact& c, const cvector<int>& verts)
 {
-    std::vector<int> id(size_t(c.nf), -1);
+    ScratchVector<int> id(size_t(c.nf), -1, c.pos.get_allocator());
     int next = 0;
     for (unsigned i = 0; i < verts.size(); ++i) {
         const int u = verts[i];
@@ -123,7 +130,7 @@ bool Build(const TMeshBase& mesh, const cvector<int>& verts, Compact& c)
         c.fanStart[v + 1] = int(c.fan.size());
     }
 
-    const std::vector<int> id = VisitOrder(c, verts);
+    const ScratchVector<int> id = VisitOrder(c, verts);
     auto renumbered = [&id, &c](int f) { return f >= 0 && f < c.nf ? id[size_t(f)] : -1; };
     c.corner.resize(size_t(c.nf) * 3);
     c.adjacent.resize(size_t(c.nf) * 3);
@@ -218,7 +225,7 @@ void Step(Compact& c, int u, const Pnt3& step)
 // a step's update reach every face that moved.
 void KeepFloors(Compact& c)
 {
-    std::vector<unsigned char> listed(size_t(c.nf), 0);
+    ScratchVector<unsigned char> listed(size_t(c.nf), 0, c.pos.get_allocator());
     for (int v = 0; v < c.nv; ++v)
         for (int k = c.fanStart[v]; k < c.fanStart[v + 1]; ++k) {
             const int f = c.fan[k];
@@ -290,8 +297,9 @@ struct FacePlane {
 };
 
 struct FilterScratch {
-    std::vector<Weighted> face, fan;
-    std::vector<FacePlane> plane;
+    explicit FilterScratch(ScratchArena& arena) : face(arena), fan(arena), plane(arena) {}
+    ScratchVector<Weighted> face, fan;
+    ScratchVector<FacePlane> plane;
 };
 
 // The face normals it weighs by area are those of the positions it starts from,
@@ -375,6 +383,19 @@ void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double
     }
 }
 
+// What the compact copy and the filter's scratch take, for a mesh whose
+// vertices list their edges and faces once at each end and corner.
+size_t WorkingBytes(const TMeshBase& mesh, bool guarded)
+{
+    const size_t nv = size_t(mesh.GetVNum()), nf = size_t(mesh.GetFNum()), ne = size_t(mesh.GetENum());
+    const size_t perVertex = sizeof(Pnt3) + 2 * sizeof(int) + sizeof(char) + sizeof(Weighted);
+    const size_t perFace = 3 * 3 * sizeof(int) + (guarded ? sizeof(Guard) : 0) + sizeof(int) + 1 + sizeof(Weighted) +
+                           sizeof(FacePlane);
+    const size_t perEdge = 2 * sizeof(int) + 2 * sizeof(int);
+    // Each array may be padded up to its alignment; a dozen arrays.
+    return nv * perVertex + nf * perFace + ne * perEdge + 16 * 64;
+}
+
 void WritePositions(const Compact& c, TMeshBase& mesh)
 {
     for (int v = 0; v < c.nv; ++v)
@@ -387,7 +408,8 @@ void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, dou
 {
     if (verts.size() == 0 || verts.size() > static_cast<unsigned>(mesh.GetVNum()) || rounds <= 0)
         return;
-    Compact c;
+    ScratchArena arena(WorkingBytes(mesh, noFolds));
+    Compact c(arena);
     if (!Build(mesh, verts, c)) {
         for (int r = 0; r < rounds; ++r) {
             mesh.SmoothenMeshNew(verts, 1, divisor, 0.0);
@@ -397,7 +419,7 @@ void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, dou
     }
     if (noFolds)
         GuardFaces(c);
-    FilterScratch scratch;
+    FilterScratch scratch(arena);
     for (int r = 0; r < rounds; ++r) {
         LaplacianPass(c, verts, divisor, Cap(MeanEdgeLength(c)));
         double cap;

@@ -86,6 +86,25 @@ void SmoothPasses(TMesh& mesh, const cvector<int>& verts, int rounds, double div
     gomb::editing::SmoothingRounds(mesh, verts, rounds, divisor, true);
 }
 
+// The counts the welded mesh reaches once refined with every vertex flagged,
+// from one of its two like halves: the rims weld vertex on vertex and edge on
+// edge, the refinement adds a vertex per edge and makes four faces of each, and
+// CreateMeshEdges takes room for as many edges as vertices and faces and 98
+// more. The merge makes the arrays that large at once: the refinement then
+// moves nothing and the mesh takes its fresh memory once.
+MergeRoom RefinedRoom(const TMesh& half)
+{
+    int rim = 0;
+    for (int v = 0; v < half.GetVNum(); ++v)
+        rim += half.GetV(v).BoundaryMark != 0 ? 1 : 0;
+    MergeRoom room;
+    const int verts = 2 * half.GetVNum() - rim, edges = 2 * half.GetENum() - rim;
+    room.verts = verts + edges;
+    room.faces = 4 * 2 * half.GetFNum();
+    room.edges = room.verts + room.faces + 98;
+    return room;
+}
+
 bool RefineAll(TMesh& mesh)
 {
     cvector<int> flags(static_cast<unsigned>(mesh.GetVNum()), 1);
@@ -180,7 +199,7 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
                 if (half->GetV(v).IsOnBoundary())
                     half->GetV(v).BoundaryMark = 1;
         TMesh* halves[2] = {&upper, &lower};
-        MergeTMeshes(&result, halves, 2);
+        MergeTMeshes(&result, halves, 2, RefinedRoom(upper));
     }
 
     result.CreateMeshEdges();

@@ -345,12 +345,14 @@ TEST(CVector, GrowthMovesElementsThatMoveSafely)
     EXPECT_EQ(Tracked::alive, 0);
 }
 
-// An array of 8 MB or more lives in a mapping of its own on a 2 MB boundary (for
+// An array of 1 MB or more lives in a mapping of its own on a 2 MB boundary (for
 // huge pages); it keeps every other rule: value-initialised slots, elements kept
 // through growth, every slot constructed and destroyed once.
 TEST(CVector, LargeArraysSitOnHugePageBoundariesAndKeepTheRules)
 {
     const uintptr_t huge = uintptr_t(2) << 20;
+    const cvector<int> least((1u << 20) / sizeof(int));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(least.begin()) % huge, 0u);
     const unsigned n = 3u << 20; // 12 MB of ints
     cvector<int> v(n);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(v.begin()) % huge, 0u);

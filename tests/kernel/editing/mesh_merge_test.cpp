@@ -269,3 +269,53 @@ TEST(MergeTMeshes, TwoHemispheresCloseIntoOneSolid)
 }
 
 } // namespace
+
+// Room for the refinement the inflation makes next: the merge is the same,
+// and growing the result up to the room keeps every array where it is.
+TEST(MergeTMeshes, RoomChangesNothingAndLetsTheResultGrowInPlace)
+{
+    gomb::TMesh halves[2][2] = {{gomb::TMesh(editfix::Hemisphere(50, 6, 16, true)),
+                                 gomb::TMesh(editfix::Hemisphere(50, 6, 16, false))},
+                                {gomb::TMesh(editfix::Hemisphere(50, 6, 16, true)),
+                                 gomb::TMesh(editfix::Hemisphere(50, 6, 16, false))}};
+    for (auto& pair : halves)
+        for (gomb::TMesh& m : pair) {
+            m.SetBoundaryFlag(0, 0, 0);
+            for (int v = 0; v < m.GetVNum(); ++v)
+                m.GetV(v).BoundaryMark = m.GetV(v).IsOnBoundary() ? 1 : 0;
+        }
+    gomb::TMesh plain, roomy;
+    gomb::TMesh* a[] = {&halves[0][0], &halves[0][1]};
+    gomb::TMesh* b[] = {&halves[1][0], &halves[1][1]};
+    MergeTMeshes(&plain, a, 2);
+    MergeRoom room;
+    room.verts = 4 * plain.GetVNum();
+    room.faces = 4 * plain.GetFNum();
+    room.edges = room.verts + room.faces + 98; // as CreateMeshEdges reserves
+    MergeTMeshes(&roomy, b, 2, room);
+
+    ASSERT_EQ(roomy.GetVNum(), plain.GetVNum());
+    ASSERT_EQ(roomy.GetFNum(), plain.GetFNum());
+    EXPECT_EQ(roomy.GetENum(), plain.GetENum());
+    for (int v = 0; v < plain.GetVNum(); ++v) {
+        const Pnt3 &p = roomy.GetV(v).Pos(), &q = plain.GetV(v).Pos(), &n = roomy.GetV(v).Norm();
+        EXPECT_TRUE(p.x == q.x && p.y == q.y && p.z == q.z) << v;
+        EXPECT_EQ(roomy.GetV(v).BoundaryMark, plain.GetV(v).BoundaryMark) << v;
+        EXPECT_TRUE(n.x == 0.0 && n.y == 0.0 && n.z == 0.0) << v;
+    }
+    for (int f = 0; f < plain.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(roomy.GetF(f).GetIndex(k), plain.GetF(f).GetIndex(k)) << f;
+    for (int v = 0; v < a[0]->GetVNum(); ++v)
+        EXPECT_EQ(b[1]->GetV(v).MapIdx, a[1]->GetV(v).MapIdx) << v;
+
+    const gomb::TVert* verts = &roomy.GetV(0);
+    const gomb::TEdge* edges = &roomy.GetE(0);
+    const gomb::TFace* faces = &roomy.GetF(0);
+    roomy.SetVNum(room.verts);
+    roomy.SetFNum(room.faces);
+    roomy.CreateMeshEdges();
+    EXPECT_EQ(&roomy.GetV(0), verts);
+    EXPECT_EQ(&roomy.GetE(0), edges);
+    EXPECT_EQ(&roomy.GetF(0), faces);
+}

@@ -1,0 +1,145 @@
+#pragma once
+// ScratchArena: the working memory of one operation, taken from huge-page
+// mappings (see huge_pages.h) and given back all at once when the arena goes.
+//
+// A step that builds a few large working arrays, uses them and drops them would
+// otherwise take fresh 4 KB pages from the C library on every run, each at the
+// price of a fault; one arena sized for the step touches a few 2 MB pages.
+//
+// - Allocate hands out bytes one after the other, aligned as asked (to 16 at
+//   least), in the last mapping; one that does not fit gets a new mapping of at
+//   least its own size, the expected size and the last mapping's size.
+// - Release of the latest allocation hands its bytes out again (a vector grown
+//   last in the arena regrows in place); any other release keeps its bytes
+//   until the arena goes.
+// - Under AddressSanitizer the bytes not handed out are poisoned, with a gap
+//   after each allocation, so that a write past an array's end is caught.
+// ArenaAllocator<T> lets standard containers take their storage from an
+// arena; ScratchVector<T> is the vector that does.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "foundation/huge_pages.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace gomb {
+
+class ScratchArena {
+public:
+    explicit ScratchArena(size_t expected = 0) : m_expected(expected) {}
+    ~ScratchArena()
+    {
+        for (const Block& b : m_blocks) {
+            Unpoison(b.base, b.size);
+            UnmapHugePages(b.base, b.size);
+        }
+    }
+    ScratchArena(const ScratchArena&) = delete;
+    ScratchArena& operator=(const ScratchArena&) = delete;
+
+    void* Allocate(size_t bytes, size_t align)
+    {
+        // As malloc aligns: AddressSanitizer also marks memory in 8-byte steps.
+        align = align < 16 ? 16 : align;
+        size_t at = m_blocks.empty() ? 0 : AlignUp(m_used, align);
+        if (m_blocks.empty() || at + bytes + kGap > m_blocks.back().size) {
+            size_t size = bytes + kGap;
+            size = size > m_expected ? size : m_expected;
+            if (!m_blocks.empty() && m_blocks.back().size > size)
+                size = m_blocks.back().size;
+            size = HugePageBytes(size);
+            m_blocks.reserve(m_blocks.size() + 1);
+            char* base = static_cast<char*>(MapHugePages(size));
+            Poison(base, size);
+            m_blocks.push_back(Block{base, size});
+            at = 0;
+        }
+        char* p = m_blocks.back().base + at;
+        Unpoison(p, bytes);
+        m_used = at + bytes;
+        m_latest = p;
+        return p;
+    }
+
+    void Release(void* p, size_t bytes)
+    {
+        if (p == nullptr || p != m_latest)
+            return;
+        Poison(static_cast<char*>(p), bytes);
+        m_used = size_t(static_cast<char*>(p) - m_blocks.back().base);
+        m_latest = nullptr;
+    }
+
+    // Bytes mapped so far.
+    size_t Mapped() const
+    {
+        size_t total = 0;
+        for (const Block& b : m_blocks)
+            total += b.size;
+        return total;
+    }
+
+private:
+    struct Block {
+        char* base;
+        size_t size;
+    };
+
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr size_t kGap = 64;
+    static void Poison(char* p, size_t bytes) { __asan_poison_memory_region(p, bytes); }
+    static void Unpoison(char* p, size_t bytes) { __asan_unpoison_memory_region(p, bytes); }
+#else
+    static constexpr size_t kGap = 0;
+    static void Poison(char*, size_t) {}
+    static void Unpoison(char*, size_t) {}
+#endif
+
+    static size_t AlignUp(size_t at, size_t align) { return (at + align - 1) / align * align; }
+
+    std::vector<Block> m_blocks;
+    size_t m_expected;
+    size_t m_used = 0; // bytes taken in the last block, with the gaps
+    char* m_latest = nullptr;
+};
+
+template <typename T>
+class ArenaAllocator {
+public:
+    using value_type = T;
+
+    // Implicit, so that a container is made in an arena as ScratchVector<T> v(arena).
+    ArenaAllocator(ScratchArena& arena) : m_arena(&arena) {}
+    template <typename U>
+    ArenaAllocator(const ArenaAllocator<U>& o) : m_arena(o.Arena())
+    {
+    }
+
+    T* allocate(size_t n) { return static_cast<T*>(m_arena->Allocate(n * sizeof(T), alignof(T))); }
+    void deallocate(T* p, size_t n) { m_arena->Release(p, n * sizeof(T)); }
+
+    ScratchArena* Arena() const { return m_arena; }
+
+    template <typename U>
+    bool operator==(const ArenaAllocator<U>& o) const
+    {
+        return m_arena == o.Arena();
+    }
+    template <typename U>
+    bool operator!=(const ArenaAllocator<U>& o) const
+    {
+        return m_arena != o.Arena();
+    }
+
+private:
+    ScratchArena* m_arena;
+};
+
+template <typename T>
+using ScratchVector = std::vector<T, ArenaAllocator<T>>;
+
+} // namespace gomb
