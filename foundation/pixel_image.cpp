@@ -51,16 +51,27 @@ PixelImage& PixelImage::operator=(PixelImage&& o) noexcept
 
 PixelImage::~PixelImage() = default;
 
+ColorI* PixelImage::Own()
+{
+    if (!pixels)
+        return nullptr;
+    if (pixels.use_count() > 1)
+        pixels = std::make_shared<cvector<ColorI>>(*pixels);
+    return pixels->begin();
+}
+
 void PixelImage::SetSize(unsigned w, unsigned h)
 {
     const uint64_t n = uint64_t(w) * h;
     if (n > 0xFFFFFFFFull)
         throw std::bad_alloc();
-    pixels.clear();
+    pixels.reset();
     width = height = 0;
     if (n > 0) {
-        pixels.resize(unsigned(n));
-        std::memset(static_cast<void*>(pixels.begin()), 0, std::size_t(n) * sizeof(ColorI));
+        auto fresh = std::make_shared<cvector<ColorI>>();
+        fresh->resize(unsigned(n));
+        std::memset(static_cast<void*>(fresh->begin()), 0, std::size_t(n) * sizeof(ColorI));
+        pixels = std::move(fresh);
     }
     width = w;
     height = h;
@@ -68,13 +79,13 @@ void PixelImage::SetSize(unsigned w, unsigned h)
 
 void PixelImage::Clear()
 {
-    pixels.clear();
+    pixels.reset();
     width = height = 0;
 }
 
 void PixelImage::Fill(const ColorI& c)
 {
-    std::fill(pixels.begin(), pixels.end(), c);
+    std::fill(GetBuffer(), GetBufferEnd(), c);
 }
 
 void PixelImage::BitBlt(int x, int y, const PixelImage& src, PixelBlender& b)
@@ -114,7 +125,7 @@ bool PixelImage::FitImage(const PixelImage& src, int x, int y, int w, int h, Ima
 void PixelImage::FlipX()
 {
     for (uint32_t y = 0; y < height; ++y) {
-        ColorI* row = pixels.begin() + std::size_t(y) * width;
+        ColorI* row = Own() + std::size_t(y) * width;
         std::reverse(row, row + width);
     }
 }
@@ -122,8 +133,8 @@ void PixelImage::FlipX()
 void PixelImage::FlipY()
 {
     for (uint32_t y = 0; y < height / 2; ++y) {
-        ColorI* a = pixels.begin() + std::size_t(y) * width;
-        ColorI* b = pixels.begin() + std::size_t(height - 1 - y) * width;
+        ColorI* a = Own() + std::size_t(y) * width;
+        ColorI* b = Own() + std::size_t(height - 1 - y) * width;
         std::swap_ranges(a, a + width, b);
     }
 }

@@ -2,7 +2,14 @@
 // gomb::PixelImage: the raster of the system (textures, paint pages, every
 // picture read or written). Pixels are row-major, top row first: pixel (x, y)
 // is element x + y * width.
+//
+// Copies share their pixels until one of them is written to: every access that
+// may write (the non-const ones) first gives the image pixels of its own. A
+// snapshot of a picture thus costs nothing until the picture changes. A pointer
+// from GetBuffer() is for writing now: copying the image and then writing
+// through an older pointer would change the copy too.
 #include <cstdint>
+#include <memory>
 
 #include "foundation/color.h"
 #include "foundation/cvector.h"
@@ -43,14 +50,17 @@ public:
         resY = y;
     }
 
-    ColorI* GetBuffer() { return pixels.begin(); }
-    const ColorI* GetBuffer() const { return pixels.begin(); }
-    ColorI* GetBufferEnd() { return pixels.end(); }
-    const ColorI* GetBufferEnd() const { return pixels.end(); }
+    ColorI* GetBuffer() { return Own(); }
+    const ColorI* GetBuffer() const { return pixels ? pixels->begin() : nullptr; }
+    ColorI* GetBufferEnd() { return Own() + PixelCount(); }
+    const ColorI* GetBufferEnd() const { return GetBuffer() + PixelCount(); }
 
     // No bounds check.
-    ColorI& operator()(unsigned x, unsigned y) { return pixels[int(x + y * width)]; }
-    const ColorI& operator()(unsigned x, unsigned y) const { return pixels[int(x + y * width)]; }
+    ColorI& operator()(unsigned x, unsigned y) { return Own()[x + std::size_t(y) * width]; }
+    const ColorI& operator()(unsigned x, unsigned y) const { return GetBuffer()[x + std::size_t(y) * width]; }
+
+    // True when this image and o hold the very same pixels (a copy not yet written).
+    bool SharesPixels(const PixelImage& o) const { return pixels && pixels == o.pixels; }
 
     // Combines src, placed with its top left corner at (x, y), into this image
     // with the blender; the parts outside this image are clipped away.
@@ -79,8 +89,13 @@ private:
     template <class Test>
     bool AnyNeighbour(unsigned x, unsigned y, Test test) const;
 
+    // The pixels, taken over from a shared copy first when another image holds them.
+    ColorI* Own();
+    std::size_t PixelCount() const { return std::size_t(width) * height; }
+
     double resX, resY;
-    cvector<ColorI> pixels;
+    // Null for an empty image.
+    std::shared_ptr<cvector<ColorI>> pixels;
     uint32_t width, height;
 };
 

@@ -7,9 +7,9 @@ CBaseOperation::~CBaseOperation() = default;
 bool CBaseOperation::ClearProj() { return true; }
 bool CBaseOperation::NewProject() { return true; }
 bool CBaseOperation::OnOpenFileV1000(std::string&, std::string&, int) { return true; }
-bool CBaseOperation::OnSaveProject(gomb::CStreamFile&) { return true; }
+bool CBaseOperation::OnSaveProject(gomb::CStreamO&) { return true; }
 bool CBaseOperation::OnCloseProject(std::string&, std::string&) { return true; }
-bool CBaseOperation::AddToToyLib(gomb::CStreamFile&) { return true; }
+bool CBaseOperation::AddToToyLib(gomb::CStreamO&) { return true; }
 bool CBaseOperation::ImportFile(std::string) { return true; }
 bool CBaseOperation::ImportFile() { return true; }
 bool CBaseOperation::CleanResource() { return true; }

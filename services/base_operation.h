@@ -5,7 +5,7 @@
 #include <string>
 
 namespace gomb {
-class CStreamFile;
+class CStreamO;
 }
 
 class CBaseOperation {
@@ -23,11 +23,11 @@ public:
     // given container version; false refuses the file.
     virtual bool OnOpenFileV1000(std::string& folder, std::string& fileName, int version);
     // Writes the body into stream, which stands after the header lines in binary mode.
-    virtual bool OnSaveProject(gomb::CStreamFile& stream);
+    virtual bool OnSaveProject(gomb::CStreamO& stream);
     // Closes the project.
     virtual bool OnCloseProject(std::string& folder, std::string& fileName);
     // Writes the selected parts as part-library records (text mode).
-    virtual bool AddToToyLib(gomb::CStreamFile& stream);
+    virtual bool AddToToyLib(gomb::CStreamO& stream);
     // True when the project holds changes not yet saved.
     virtual bool IsNeedSave() = 0;
     virtual bool IsNeedSaveAs() = 0;

@@ -15,6 +15,7 @@
 #include "services/bz_memory.h"
 #include "services/bz_parallel.h"
 #include "services/bz_parallel_write.h"
+#include "services/container_body.h"
 
 namespace {
 
@@ -461,13 +462,64 @@ std::uint64_t ContainerBodyLimit(std::uint64_t containerSize)
     return kExpansionFloor + kExpansionFactor * containerSize;
 }
 
-bool DecompressContainer(const std::string& source, const std::string& plainPath,
-                         std::uint64_t maxBody)
+bool ReadContainer(const std::string& source, CContainerBody& body, std::uint64_t maxBody)
 {
+    body.Clear();
     CBzContainerReader reader;
     if (!reader.Open(source))
         return false;
     maxBody = std::min(maxBody, ContainerBodyLimit(reader.Size()));
+    std::string line;
+    while (reader.ReadGetUnusedLine(line) == 0)
+        body.Header() += line;
+    // A good stream is decoded block by block on several threads. Whatever that
+    // cannot vouch for is decoded again below from the start of the body, which
+    // judges a damaged file (the parallel decoding refuses on its own only what
+    // that judge is sure to refuse too).
+    const long long bodyAt = reader.BodyOffset();
+    bool ok = true;
+    bool done = false;
+    if (bodyAt >= 0) {
+        const auto sink = [&body](std::unique_ptr<char[]> chunk, std::size_t size) {
+            body.Adopt(std::move(chunk), size);
+            return true;
+        };
+        switch (DecompressBzParallel(reader.Descriptor(), std::uint64_t(bodyAt), reader.Size(),
+                                     maxBody, BzChunkSink(sink))) {
+        case BzParallelResult::Done: done = true; break;
+        case BzParallelResult::TooLarge:
+        case BzParallelResult::Damaged: ok = false; break;
+        case BzParallelResult::Undecided: body.DropBody(); break;
+        }
+    }
+    try {
+        while (ok && !done) {
+            std::size_t room = 0;
+            char* at = body.Room(room);
+            const long long n = reader.Read(at, room);
+            if (n < 0 || body.BodySize() + std::uint64_t(n) > maxBody) {
+                ok = false;
+                break;
+            }
+            body.Grow(std::size_t(n));
+            if (reader.AtStreamEnd())
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    ok = ok && (done || (!reader.Failed() && reader.AtStreamEnd()));
+    if (!ok)
+        body.Clear();
+    return ok;
+}
+
+bool DecompressContainer(const std::string& source, const std::string& plainPath,
+                         std::uint64_t maxBody)
+{
+    CContainerBody body;
+    if (!ReadContainer(source, body, maxBody))
+        return false;
     std::string temp = DirOf(plainPath) + "/.quillon-open.XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0)
@@ -478,52 +530,10 @@ bool DecompressContainer(const std::string& source, const std::string& plainPath
         unlink(temp.c_str());
         return false;
     }
-    bool ok = true;
-    std::string line;
-    while (ok && reader.ReadGetUnusedLine(line) == 0)
-        ok = std::fwrite(line.data(), 1, line.size(), out) == line.size();
-    // A good stream is decoded block by block on several threads. Whatever that
-    // cannot vouch for is decoded again below from the start of the body, which
-    // judges a damaged file (the parallel decoding refuses on its own only what
-    // that judge is sure to refuse too).
-    const long long bodyAt = reader.BodyOffset();
-    bool done = false;
-    if (ok && bodyAt >= 0) {
-        const off_t headerEnd = ftello(out);
-        const auto sink = [out](const char* data, std::size_t size) {
-            return std::fwrite(data, 1, size, out) == size;
-        };
-        switch (DecompressBzParallel(reader.Descriptor(), std::uint64_t(bodyAt), reader.Size(),
-                                     maxBody, sink)) {
-        case BzParallelResult::Done: done = true; break;
-        case BzParallelResult::TooLarge:
-        case BzParallelResult::Damaged: ok = false; break;
-        case BzParallelResult::Undecided:
-            ok = headerEnd >= 0 && std::fflush(out) == 0 && ftruncate(fileno(out), headerEnd) == 0
-                 && fseeko(out, headerEnd, SEEK_SET) == 0;
-            break;
-        }
-    }
-    std::vector<char> buf(kBlock);
-    std::uint64_t total = 0;
-    while (ok && !done) {
-        long long n = reader.Read(buf.data(), buf.size());
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0 && reader.AtStreamEnd())
-            break;
-        total += std::uint64_t(n);
-        if (total > maxBody) {
-            ok = false;
-            break;
-        }
-        ok = std::fwrite(buf.data(), 1, std::size_t(n), out) == std::size_t(n);
-        if (reader.AtStreamEnd())
-            break;
-    }
-    ok = ok && (done || (!reader.Failed() && reader.AtStreamEnd()));
+    const std::string& header = body.Header();
+    bool ok = std::fwrite(header.data(), 1, header.size(), out) == header.size();
+    for (const CContainerBody::Chunk& chunk : body.Chunks())
+        ok = ok && std::fwrite(chunk.data.get(), 1, chunk.size, out) == chunk.size;
     ok = (std::fclose(out) == 0) && ok;
     ok = ok && rename(temp.c_str(), plainPath.c_str()) == 0;
     if (!ok)
@@ -562,6 +572,33 @@ bool ScanContainerVersion(const std::string& path, int& version)
     return true;
 }
 
+namespace {
+
+// Takes in one header line; false at "HEND".
+bool TakeHeaderLine(const std::string& line, ContainerHeader& header)
+{
+    if (StartsWith(line, "ASCII")) {
+        int v = 0;
+        if (NumberAfterWord(line, v)) {
+            header.ascii = v;
+            header.hasAscii = true;
+        }
+    } else if (StartsWith(line, "NAME")) {
+        std::string::size_type end = line.find_last_not_of(" \t\r\n\v\f");
+        std::string text = line.substr(0, end == std::string::npos ? 0 : end + 1);
+        std::string::size_type blank = text.find(' ');
+        header.name = blank == std::string::npos ? text : text.substr(blank + 1);
+        header.hasName = true;
+    } else if (StartsWith(line, "HEND")) {
+        return false;
+    }
+    return true;
+}
+
+constexpr std::size_t kHeaderLineKept = 1 << 16;
+
+} // namespace
+
 bool ReadContainerHeader(const std::string& plainPath, ContainerHeader& header)
 {
     header = ContainerHeader();
@@ -569,23 +606,31 @@ bool ReadContainerHeader(const std::string& plainPath, ContainerHeader& header)
     if (!f)
         return false;
     std::string line;
-    while (ReadLine(f, line, 1 << 16)) {
-        if (StartsWith(line, "ASCII")) {
-            int v = 0;
-            if (NumberAfterWord(line, v)) {
-                header.ascii = v;
-                header.hasAscii = true;
-            }
-        } else if (StartsWith(line, "NAME")) {
-            std::string::size_type end = line.find_last_not_of(" \t\r\n\v\f");
-            std::string text = line.substr(0, end == std::string::npos ? 0 : end + 1);
-            std::string::size_type blank = text.find(' ');
-            header.name = blank == std::string::npos ? text : text.substr(blank + 1);
-            header.hasName = true;
-        } else if (StartsWith(line, "HEND")) {
-            break;
-        }
+    while (ReadLine(f, line, kHeaderLineKept) && TakeHeaderLine(line, header)) {
     }
     std::fclose(f);
     return true;
+}
+
+void ReadContainerHeader(const CContainerBody& body, ContainerHeader& header)
+{
+    header = ContainerHeader();
+    // As from the plain file of the same bytes: a header without "HEND" goes on
+    // into the body.
+    CContainerBodyStream in(body);
+    std::string line;
+    for (;;) {
+        line.clear();
+        char c = 0;
+        bool any = false;
+        while (in.read(&c, 1) == 1) {
+            any = true;
+            if (line.size() < kHeaderLineKept)
+                line += c;
+            if (c == '\n')
+                break;
+        }
+        if (!any || !TakeHeaderLine(line, header))
+            return;
+    }
 }

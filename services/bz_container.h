@@ -9,6 +9,7 @@
 #include <string>
 
 class CBzParallelWriter;
+class CContainerBody;
 
 // No real project comes near this; a body that decompresses to more is refused
 // as unreadable, so a hostile file cannot fill the disk.
@@ -109,6 +110,11 @@ bool CompressContainer(const std::string& plainPath, const std::string& target,
 bool DecompressContainer(const std::string& source, const std::string& plainPath,
                          std::uint64_t maxBody = kMaxContainerBody);
 
+// Reads the container at source into body as DecompressContainer writes it to a
+// file, under the same conditions; body is empty when this fails.
+bool ReadContainer(const std::string& source, CContainerBody& body,
+                   std::uint64_t maxBody = kMaxContainerBody);
+
 // The container version of a file: the first header line beginning with "VER"
 // whose number is above 0; 0 when there is none before the header ends. False
 // when the file cannot be opened.
@@ -124,3 +130,5 @@ struct ContainerHeader {
 // Reads the header lines of a plain file up to "HEND" or its end. False when the
 // file cannot be opened.
 bool ReadContainerHeader(const std::string& plainPath, ContainerHeader& header);
+// The same of a container read into memory.
+void ReadContainerHeader(const CContainerBody& body, ContainerHeader& header);

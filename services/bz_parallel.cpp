@@ -26,7 +26,7 @@ constexpr std::size_t kMagicReach = 6;
 // Body bytes a piece decodes into one chunk of its own, between two looks at the
 // shared budget: the decoding of a body that passes its limit stops within this
 // much per thread.
-constexpr std::size_t kBudgetStep = std::size_t(1) << 18;
+constexpr std::size_t kBudgetStep = kBzChunk;
 
 // The largest compressed size of a block of the given level: every symbol of a full
 // block in the longest code libbz2 accepts (20 bits), plus room for its tables.
@@ -281,7 +281,7 @@ private:
 };
 
 BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std::uint64_t maxBody,
-                            const BzSink& sink, unsigned threads, std::uint64_t* decoded)
+                            const BzChunkSink& sink, unsigned threads, std::uint64_t* decoded)
 {
     if (end < begin)
         return BzParallelResult::Undecided;
@@ -338,7 +338,7 @@ BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std:
         if (total > maxBody)
             return BzParallelResult::TooLarge;
         for (std::size_t at = 0, k = 0; at < head.bodySize; at += kBudgetStep, ++k)
-            if (!sink(head.body[k].get(), std::min(kBudgetStep, head.bodySize - at)))
+            if (!sink(std::move(head.body[k]), std::min(kBudgetStep, head.bodySize - at)))
                 return BzParallelResult::Undecided;
         pieces.pop_front();
     }
@@ -387,6 +387,16 @@ std::vector<std::uint64_t> FindBzBlockMagics(const unsigned char* data, std::siz
 
 BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t end,
                                       std::uint64_t maxBody, const BzSink& sink, unsigned threads,
+                                      std::uint64_t* decoded)
+{
+    const BzChunkSink chunks = [&sink](std::unique_ptr<char[]> chunk, std::size_t size) {
+        return sink(chunk.get(), size);
+    };
+    return DecompressBzParallel(fd, begin, end, maxBody, chunks, threads, decoded);
+}
+
+BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t end,
+                                      std::uint64_t maxBody, const BzChunkSink& sink, unsigned threads,
                                       std::uint64_t* decoded)
 {
     if (decoded)

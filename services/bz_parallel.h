@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 enum class BzParallelResult {
@@ -36,6 +37,10 @@ enum class BzParallelResult {
 
 // Receives decoded bytes in order; false stops the decoding (Undecided).
 using BzSink = std::function<bool(const char* data, std::size_t size)>;
+// The same, handed over in the chunks they were decoded into: the first size bytes
+// of chunk, size at most kBzChunk. The receiver keeps them without a copy.
+constexpr std::size_t kBzChunk = std::size_t(1) << 18;
+using BzChunkSink = std::function<bool(std::unique_ptr<char[]> chunk, std::size_t size)>;
 
 // Decodes the bzip2 stream that fills the bytes [begin, end) of the open file fd
 // (read with pread: the file offset is not moved) and passes the body to sink.
@@ -48,6 +53,9 @@ using BzSink = std::function<bool(const char* data, std::size_t size)>;
 // a quarter megabyte per thread. decoded, when given, receives the body bytes decoded in all.
 BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t end,
                                       std::uint64_t maxBody, const BzSink& sink,
+                                      unsigned threads = 0, std::uint64_t* decoded = nullptr);
+BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t end,
+                                      std::uint64_t maxBody, const BzChunkSink& sink,
                                       unsigned threads = 0, std::uint64_t* decoded = nullptr);
 
 // The bit offsets (counted from the first bit of data, most significant bit of each

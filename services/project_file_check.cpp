@@ -5,6 +5,7 @@
 
 #include "platform/prompter.h"
 #include "services/bz_container.h"
+#include "services/container_body.h"
 
 namespace {
 
@@ -14,8 +15,9 @@ constexpr int kFirstCompressed = 11000;
 
 } // namespace
 
-ProjectFileCheck CheckProjectFile(const std::string& path, const std::string& plainPath)
+ProjectFileCheck CheckProjectFile(const std::string& path, CContainerBody& body)
 {
+    body.Clear();
     ProjectFileCheck check;
     struct stat st {};
     // Opening a FIFO would wait for a writer: look before opening.
@@ -27,7 +29,7 @@ ProjectFileCheck CheckProjectFile(const std::string& path, const std::string& pl
     if (check.version < kOldestProject)
         check.problem = ProjectFileProblem::NotAProject;
     else if (check.version >= kFirstCompressed
-             && !DecompressContainer(path, plainPath))
+             && !ReadContainer(path, body))
         check.problem = ProjectFileProblem::DamagedContainer;
     else
         check.problem = ProjectFileProblem::None;

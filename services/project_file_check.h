@@ -4,6 +4,8 @@
 // project, its lock and the frame as they were.
 #include <string>
 
+class CContainerBody;
+
 enum class ProjectFileProblem {
     None,
     CannotOpen,       // missing, not a regular file, or not readable
@@ -16,11 +18,11 @@ struct ProjectFileCheck {
     int version = 0; // the header's version; 0 when there is none
 };
 
-// Reads the header of the file at path and, for a compressed version, decompresses
-// its whole body into the plain file at plainPath (so that the open that follows
-// reads the file only once; plainPath is untouched when the container is damaged).
-// Never blocks on a FIFO or device: only a regular file is opened.
-ProjectFileCheck CheckProjectFile(const std::string& path, const std::string& plainPath);
+// Reads the header of the file at path and, for a compressed version, decodes its
+// whole body into body (so that the open that follows decodes the file only once;
+// body is empty otherwise). Never blocks on a FIFO or device: only a regular file
+// is opened.
+ProjectFileCheck CheckProjectFile(const std::string& path, CContainerBody& body);
 
 // The text the user is shown for a problem: "无法打开该文件！" for a file that
 // cannot be read or whose container is damaged, "读入数据时出现错误！" for a file

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "foundation/stream_file.h"
 #include "platform/file_dialog.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
@@ -13,6 +12,7 @@
 #include "platform/window_title.h"
 #include "services/base_operation.h"
 #include "services/bz_container.h"
+#include "services/container_stream.h"
 #include "services/log.h"
 #include "services/project_file_check.h"
 #include "services/project_paths.h"
@@ -101,6 +101,19 @@ bool CSysManager::NewProject()
 }
 
 namespace {
+void LogContainerError(const CBzContainerWriter& writer, const std::string& target, const char* where)
+{
+    cLog.PutLog(3, where, target + ": " + writer.Error());
+}
+
+bool CommitContainer(CBzContainerWriter& writer, const std::string& target, const char* where)
+{
+    if (writer.Commit())
+        return true;
+    LogContainerError(writer, target, where);
+    return false;
+}
+
 // What tells one state of a file from another: a changed file is checked again.
 bool StatOf(const std::string& path, struct stat& st)
 {
@@ -111,7 +124,7 @@ bool StatOf(const std::string& path, struct stat& st)
 ProjectFileCheck CSysManager::PrepareOpen(const std::string& path)
 {
     m_prepared = PreparedOpen();
-    const ProjectFileCheck check = CheckProjectFile(path, m_tempProject);
+    const ProjectFileCheck check = CheckProjectFile(path, m_openingBody);
     struct stat st {};
     if (check.problem == ProjectFileProblem::None && StatOf(path, st)) {
         m_prepared.path = path;
@@ -164,6 +177,7 @@ bool CSysManager::OpenFileVersion(const std::string& path)
         ReleaseCurFile();
         documentCalled = true;
         const bool ok = OnOpenFileV1000(path, version);
+        m_openingBody.Clear();
         if (!ok) {
             CloseProject(false);
             return false;
@@ -177,6 +191,7 @@ bool CSysManager::OpenFileVersion(const std::string& path)
         cLog.PutLog(4, "CSysManager::OpenFileVersion", e.what());
     } catch (...) {
     }
+    m_openingBody.Clear();
     platform::Message(kCannotOpen);
     if (documentCalled) {
         // The document may hold half of the file: never let a save go over the old one.
@@ -191,9 +206,10 @@ bool CSysManager::OpenFileVersion(const std::string& path)
 bool CSysManager::OnOpenFileV1000(const std::string& path, int version)
 {
     cLog.PutLog(1, "CSysManager::OnOpenFileV1000", path);
-    const std::string source = version < 11000 ? path : m_tempProject;
     ContainerHeader header;
-    if (!ReadContainerHeader(source, header)) {
+    if (version >= 11000) {
+        ReadContainerHeader(m_openingBody, header);
+    } else if (!ReadContainerHeader(path, header)) {
         platform::Message(kCannotOpen);
         return false;
     }
@@ -235,20 +251,24 @@ bool CSysManager::SaveProject(const std::string& path, bool autoSave)
     if (overLocked)
         ReleaseCurFile();
     bool ok = false;
-    // The temporary file is rewritten: a body prepared for an open is gone.
+    // A body prepared for an open is of no use once the project changes.
     m_prepared = PreparedOpen();
+    m_openingBody.Clear();
     try {
-        gomb::CStreamFile stream;
-        if (stream.open(m_tempProject.c_str(), gomb::CStreamFile::modeCreate)) {
+        // The body is compressed while it is serialised.
+        CBzContainerWriter writer;
+        CContainerStream stream(writer);
+        if (writer.Open(path)) {
             stream.set_ascii(true);
-            stream.set_buffered(true);
             if (SaveProjectFile(stream, name)) {
+                stream.StartBody();
                 stream.set_ascii(false);
                 const bool written = m_sysOp->OnSaveProject(stream);
                 stream.flush();
-                stream.close();
-                ok = written && CompressFile(path);
+                ok = written && CommitContainer(writer, path, "CSysManager::SaveProject");
             }
+        } else {
+            LogContainerError(writer, path, "CSysManager::SaveProject");
         }
     } catch (const std::exception& e) {
         cLog.PutLog(4, "CSysManager::SaveProject", e.what());
@@ -357,19 +377,22 @@ bool CSysManager::WriteToyLib(const std::string& path)
 {
     if (!m_sysOp)
         return false;
-    gomb::CStreamFile stream;
-    if (!stream.open(m_tempLibrary.c_str(), gomb::CStreamFile::modeCreate))
+    CBzContainerWriter writer;
+    CContainerStream stream(writer);
+    if (!writer.Open(path)) {
+        LogContainerError(writer, path, "CSysManager::WriteToyLib");
         return false;
+    }
     stream.set_ascii(true);
     stream.textout("VER ");
     stream << int(kLibraryVersion);
     stream.textout("\n");
     stream.textout("HEND");
     stream.textout("\n");
+    stream.StartBody();
     const bool written = m_sysOp->AddToToyLib(stream);
     stream.flush();
-    stream.close();
-    return written && CompressLibFile(path);
+    return written && CommitContainer(writer, path, "CSysManager::WriteToyLib");
 }
 
 void CSysManager::AutoSave()

@@ -11,6 +11,7 @@
 
 #include "foundation/cvector.h"
 #include "platform/file.h"
+#include "services/container_body.h"
 #include "services/file_downloader.h"
 #include "services/last_news.h"
 #include "services/project_file_check.h"
@@ -20,7 +21,7 @@ class CBaseOperation;
 class CSysNotify;
 
 namespace gomb {
-class CStreamFile;
+class CStreamO;
 }
 
 class CSysManager {
@@ -56,7 +57,7 @@ public:
     // Asks "要保存数据吗？" and saves in place or through a save dialog.
     bool SaveProject();
     // Writes the container's header lines (notice, VER, NAME, ASCII, BZIP, HEND).
-    bool SaveProjectFile(gomb::CStreamFile& stream, std::string& name);
+    bool SaveProjectFile(gomb::CStreamO& stream, std::string& name);
     // Closes the project, first asking to save when askToSave is true; false when
     // the user cancelled or the chosen save did not succeed (nothing is closed).
     bool CloseProject(bool askToSave);
@@ -139,6 +140,10 @@ public:
     const std::string& GetTempProjectPath() const { return m_tempProject; }
     const std::string& GetTempLibraryPath() const { return m_tempLibrary; }
     const std::string& GetAutoSaveFolder() const { return m_autoSaveFolder; }
+    // The compressed project being opened, read into memory by the check before
+    // the open: its header lines and decoded body. Empty outside an open and for
+    // an older, plain project, which is read from its own file.
+    const CContainerBody& OpeningBody() const { return m_openingBody; }
 
     // ---- shared with the document, the frame, the shell and its workers
     int m_ascii = 0;                   // "ASCII" of the project last opened: non-zero, the body is text
@@ -155,13 +160,13 @@ public:
 private:
     CSysManager();
 
-    // Writes the plain library file and its container; the body of AddToToyLib.
+    // Writes the library container; the body of AddToToyLib.
     bool WriteToyLib(const std::string& path);
     // Puts the lock back on the open project (if any) after writing another file.
     void RelockProject();
-    // Checks the file and decompresses a compressed one into the temporary project
-    // file; what was prepared is remembered, so that the open that follows the
-    // check reads the file only once.
+    // Checks the file and decodes a compressed one into memory; what was prepared
+    // is remembered, so that the open that follows the check decodes the file
+    // only once.
     ProjectFileCheck PrepareOpen(const std::string& path);
     // True when path is the file last prepared and has not changed since.
     bool IsPrepared(const std::string& path) const;
@@ -180,6 +185,7 @@ private:
         long long modified = 0, modifiedNs = 0;
         int version = 0;
     } m_prepared;
+    CContainerBody m_openingBody;
     bool m_hasFile = false;
     std::string m_name;
     std::string m_path;

@@ -9,7 +9,7 @@
 #include "services/log.h"
 #include "services/project_paths.h"
 
-bool CSysManager::SaveProjectFile(gomb::CStreamFile& stream, std::string& name)
+bool CSysManager::SaveProjectFile(gomb::CStreamO& stream, std::string& name)
 {
     // A line break or other control character in the name would forge header lines.
     if (projectpath::HasControlCharacter(name))

@@ -49,7 +49,7 @@ int LibraryMeshCount(const std::string& path, int version, int texWidth, int blo
 
 } // namespace
 
-bool CDrawDoc::WriteLibraryRecords(gomb::CStreamFile& stream)
+bool CDrawDoc::WriteLibraryRecords(gomb::CStreamO& stream)
 {
     const gomb::Pnt3 c = partlib::SelectionCentre(m_model);
     std::vector<gomb::TMesh> copies;

@@ -11,7 +11,7 @@ const struct Registrar {
         DocExchange exchange;
         exchange.importObj = [](CDrawDoc& doc, const std::string& path) { return doc.ImportObj(path); };
         exchange.askImportObj = [](CDrawDoc& doc) { return doc.ImportObj(); };
-        exchange.writeLibraryRecords = [](CDrawDoc& doc, gomb::CStreamFile& stream) {
+        exchange.writeLibraryRecords = [](CDrawDoc& doc, gomb::CStreamO& stream) {
             return doc.WriteLibraryRecords(stream);
         };
         SetDocExchange(std::move(exchange));

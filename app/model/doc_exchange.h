@@ -9,7 +9,7 @@
 
 class CDrawDoc;
 namespace gomb {
-class CStreamFile;
+class CStreamO;
 }
 
 struct DocExchange {
@@ -18,7 +18,7 @@ struct DocExchange {
     // The same after asking the user for the file.
     std::function<bool(CDrawDoc&)> askImportObj;
     // Writes the part-library records of the selected parts.
-    std::function<bool(CDrawDoc&, gomb::CStreamFile&)> writeLibraryRecords;
+    std::function<bool(CDrawDoc&, gomb::CStreamO&)> writeLibraryRecords;
 };
 
 // Replaces the handlers of every document.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include "app/model/doc_exchange.h"
@@ -20,6 +21,7 @@
 #include "platform/prompter.h"
 #include "platform/wait_cursor.h"
 #include "services/bz_container.h"
+#include "services/container_body.h"
 #include "services/ini_file.h"
 #include "services/log.h"
 #include "services/project_paths.h"
@@ -94,7 +96,7 @@ bool CDrawDoc::ImportFile()
     return Exchange().askImportObj && Exchange().askImportObj(*this);
 }
 
-bool CDrawDoc::AddToToyLib(gomb::CStreamFile& stream)
+bool CDrawDoc::AddToToyLib(gomb::CStreamO& stream)
 {
     return Exchange().writeLibraryRecords && Exchange().writeLibraryRecords(*this, stream);
 }
@@ -459,7 +461,7 @@ bool CDrawDoc::OnCloseProject(std::string&, std::string&)
 
 // ------------------------------------------------------------------ save
 
-bool CDrawDoc::OnSaveProject(gomb::CStreamFile& file)
+bool CDrawDoc::OnSaveProject(gomb::CStreamO& file)
 {
     // The body is binary whatever the stream was set to.
     file.set_ascii(false);
@@ -704,23 +706,27 @@ bool CDrawDoc::OnOpenFileV1000(std::string& folder, std::string& fileName, int v
 bool CDrawDoc::LoadToy(gomb::TNode& node, int&, double& halfWidth, int version)
 {
     CSysManager* manager = CSysManager::GetInstance();
-    const std::string source =
-        version < 11000 || !manager ? m_openPath : manager->GetTempProjectPath();
-    gomb::CStreamFile in;
-    if (!in.open(source.c_str(), gomb::CStreamFile::modeRead))
+    // A compressed project was decoded into memory by the check before the open;
+    // an older, plain one is read from its file.
+    const bool compressed = version >= 11000 && manager;
+    gomb::CStreamFile file;
+    std::unique_ptr<CContainerBodyStream> memory;
+    if (compressed) {
+        const CContainerBody& body = manager->OpeningBody();
+        if (!body.EndsWith("FILEND", 6))
+            return false;
+        memory = std::make_unique<CContainerBodyStream>(body);
+    } else if (!file.open(m_openPath.c_str(), gomb::CStreamFile::modeRead)
+               || !projectbody::EndsWithFileEnd(m_openPath)) {
         return false;
+    }
+    gomb::CStreamI& in = memory ? static_cast<gomb::CStreamI&>(*memory) : file;
     const bool text = manager && manager->m_ascii != 0;
     in.set_ascii(text);
     try {
-        if (!projectbody::EndsWithFileEnd(source)) {
-            in.close();
-            return false;
-        }
         // The header lines are read as bytes whatever the body's mode.
-        if (!projectbody::SkipToBodyStart(in)) {
-            in.close();
+        if (!projectbody::SkipToBodyStart(in))
             return false;
-        }
         ProjectBodyValues values;
         values.unit = m_unit;
         values.texWidth = m_texWidth;
@@ -735,9 +741,7 @@ bool CDrawDoc::LoadToy(gomb::TNode& node, int&, double& halfWidth, int version)
         hooks.readModel = [this, version, extension, text](gomb::CStreamI& stream) {
             return ReadModelBlock(stream, version, extension, !text);
         };
-        const bool ok = projectbody::ReadChunks(in, values, hooks);
-        in.close();
-        if (!ok)
+        if (!projectbody::ReadChunks(in, values, hooks))
             return false;
         m_unit = values.unit;
         m_texWidth = values.texWidth;
@@ -748,7 +752,6 @@ bool CDrawDoc::LoadToy(gomb::TNode& node, int&, double& halfWidth, int version)
         m_loadedHalfWidth = values.halfWidth;
     } catch (const std::exception& e) {
         cLog.PutLog(4, "CDrawDoc::LoadToy", e.what());
-        in.close();
         return false;
     }
     node.GetGlobalMatrix() = m_loadedGlobal;

@@ -68,15 +68,15 @@ public:
     // ---- CBaseOperation slots
     bool NewProject() override;
     bool OnOpenFileV1000(std::string& folder, std::string& fileName, int version) override;
-    bool OnSaveProject(gomb::CStreamFile& file) override;
+    bool OnSaveProject(gomb::CStreamO& file) override;
     bool OnCloseProject(std::string& folder, std::string& fileName) override;
     bool IsNeedSave() override { return m_modified; }
     bool IsNeedSaveAs() override { return m_modified; }
     bool CleanResource() override;
     // Writes the part-library records of the selected parts: passed on to the
     // exchange (doc_exchange.h), which calls WriteLibraryRecords.
-    bool AddToToyLib(gomb::CStreamFile& stream) override;
-    bool WriteLibraryRecords(gomb::CStreamFile& stream); // draw_doc_library.cpp
+    bool AddToToyLib(gomb::CStreamO& stream) override;
+    bool WriteLibraryRecords(gomb::CStreamO& stream); // draw_doc_library.cpp
 
     // ---- settings and units
     void ReadSettings();

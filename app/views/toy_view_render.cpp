@@ -477,7 +477,8 @@ bool CToyView::BindSceneTexture(int index)
     gomb::Texture* t = m_pDoc->Scene().GetTexture(unsigned(index));
     if (!t)
         return false;
-    gomb::PixelImage& img = t->GetImage();
+    // Read through const access: a picture an undo step shares stays shared.
+    const gomb::PixelImage& img = static_cast<const gomb::Texture*>(t)->GetImage();
     const uint32_t* pixels = reinterpret_cast<const uint32_t*>(img.GetBuffer());
     if (!m_sceneTextures.Bind(index, pixels, int(img.Width()), int(img.Height())))
         m_gl.SetTexture(pixels, int(img.Width()), int(img.Height()));

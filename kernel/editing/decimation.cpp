@@ -369,7 +369,9 @@ public:
         : m_heap(edges)
         , m_version(edges, 0)
     {
-        m_waiting.reserve(2 * edges + kSlice);
+        // Room for the entries a typical decimation queues, about three an
+        // edge, so that the replaced ones seldom have to be dropped early.
+        m_waiting.reserve(4 * edges + kSlice);
     }
     void Push(double len, int edge)
     {
@@ -379,7 +381,7 @@ public:
             return;
         }
         // At most one waiting entry per edge is current, so dropping the
-        // replaced ones from a full list frees at least half of its room.
+        // replaced ones from a full list frees most of its room.
         if (m_waiting.size() == m_waiting.capacity())
             DropReplaced();
         m_waiting.push_back(x);

@@ -74,6 +74,49 @@ TEST(PixelImage, CopiesAreIndependent)
     EXPECT_EQ(c.GetResY(), 96);
 }
 
+// Copies share their pixels until one is written to; every way of writing, to
+// the copy or to the original, leaves the other as it was.
+TEST(PixelImage, AWriteThroughAnyAccessLeavesTheSharingCopyUnchanged)
+{
+    const PixelImage stamp = Numbered(2, 2);
+    struct Writer {
+        const char* what;
+        void (*write)(PixelImage&, const PixelImage&);
+    };
+    const Writer writers[] = {
+        {"a pixel", [](PixelImage& p, const PixelImage&) { p(1, 2) = ColorI(1, 2, 3, 4); }},
+        {"the buffer", [](PixelImage& p, const PixelImage&) { p.GetBuffer()[5] = ColorI(1, 2, 3, 4); }},
+        {"the buffer's end", [](PixelImage& p, const PixelImage&) { p.GetBufferEnd()[-1] = ColorI(1, 2, 3, 4); }},
+        {"a fill", [](PixelImage& p, const PixelImage&) { p.Fill(ColorI(7, 7, 7, 7)); }},
+        {"a flip across", [](PixelImage& p, const PixelImage&) { p.FlipX(); }},
+        {"a flip down", [](PixelImage& p, const PixelImage&) { p.FlipY(); }},
+        {"a blit", [](PixelImage& p, const PixelImage& s) { p.BitBlt(1, 1, s); }},
+        {"a new size", [](PixelImage& p, const PixelImage&) { p.SetSize(4, 4); }},
+        {"a clear", [](PixelImage& p, const PixelImage&) { p.Clear(); }},
+    };
+    for (const Writer& w : writers) {
+        for (bool toCopy : {true, false}) {
+            SCOPED_TRACE(std::string(w.what) + (toCopy ? " in the copy" : " in the original"));
+            PixelImage original = Numbered(4, 4);
+            const PixelImage before = Numbered(4, 4);
+            PixelImage copy = original;
+            EXPECT_TRUE(copy.SharesPixels(original));
+            PixelImage& written = toCopy ? copy : original;
+            const PixelImage& other = toCopy ? original : copy;
+            w.write(written, stamp);
+            EXPECT_FALSE(copy.SharesPixels(original));
+            EXPECT_TRUE(SamePixels(other, before));
+            EXPECT_FALSE(SamePixels(written, before));
+        }
+    }
+    // Reading through const access shares on.
+    const PixelImage a = Numbered(3, 3);
+    const PixelImage b = a;
+    EXPECT_EQ(Packed(b(2, 2)), Packed(a(2, 2)));
+    EXPECT_EQ(b.GetBuffer(), a.GetBuffer());
+    EXPECT_TRUE(b.SharesPixels(a));
+}
+
 TEST(PixelImage, BitBltClipsAtNegativePlacement)
 {
     PixelImage src = Numbered(4, 4);

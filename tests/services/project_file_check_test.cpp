@@ -7,13 +7,16 @@
 
 #include "services/bz_container.h"
 #include "services/bz_parallel.h"
+#include "services/container_body.h"
 #include "services/project_file_check.h"
 #include "tests/services/bz_test_data.h"
+#include "tests/services/test_document.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 using testsupport::WriteFile;
+
 
 // A compressed project of the given header with a small body.
 std::string Compressed(const testsupport::TempDir& dir, const std::string& name, int version)
@@ -31,7 +34,7 @@ std::string Compressed(const testsupport::TempDir& dir, const std::string& name,
 std::string LargeCompressed(const testsupport::TempDir& dir, std::vector<std::uint64_t>& blockBits)
 {
     const std::string header = "Quillon project file\nVER 12100\nNAME x\nASCII 0\nBZIP 1\nHEND\n";
-    const std::string plain = dir.file("large.plain");
+    const std::string plain = dir.file("large.toy.plain");
     const std::string target = dir.file("large.toy");
     // Only the check reads it, which does not look inside the body.
     EXPECT_TRUE(WriteFile(plain, header + bztest::Incompressible(3 * bztest::kBlock9, bztest::FalseMagicAlphabet())));
@@ -121,15 +124,22 @@ TEST(ProjectFileCheck, EveryKindOfFileGetsItsVerdictAndMessage)
         } else if (!c.made.empty()) {
             ASSERT_TRUE(WriteFile(c.path, c.made));
         }
-        const ProjectFileCheck check = CheckProjectFile(c.path, dir.file("body"));
+        CContainerBody body;
+        const ProjectFileCheck check = CheckProjectFile(c.path, body);
         EXPECT_EQ(check.problem, c.problem);
+        // The body is kept only of a good compressed project, whole.
+        if (check.problem == ProjectFileProblem::None && check.version >= 11000)
+            EXPECT_EQ(servicestest::TestDocument::Plain(body), testsupport::ReadFile(c.path + ".plain"));
+        else
+            EXPECT_TRUE(body.Empty());
         if (c.message)
             EXPECT_STREQ(ProjectFileMessage(check.problem), c.message);
         else
             EXPECT_EQ(ProjectFileMessage(check.problem), nullptr);
     }
-    EXPECT_EQ(CheckProjectFile(good, dir.file("body")).version, 12100);
-    EXPECT_EQ(CheckProjectFile(dir.file("plain.toy"), dir.file("body")).version, 10500);
+    CContainerBody body;
+    EXPECT_EQ(CheckProjectFile(good, body).version, 12100);
+    EXPECT_EQ(CheckProjectFile(dir.file("plain.toy"), body).version, 10500);
 }
 
 TEST(ProjectFileCheck, AnUnreadableFileCannotBeOpened)
@@ -140,7 +150,8 @@ TEST(ProjectFileCheck, AnUnreadableFileCannotBeOpened)
     const std::string path = dir.file("locked.toy");
     ASSERT_TRUE(WriteFile(path, "VER 10500\nNAME a\nHEND\n"));
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
-    EXPECT_EQ(CheckProjectFile(path, dir.file("body")).problem, ProjectFileProblem::CannotOpen);
+    CContainerBody body;
+    EXPECT_EQ(CheckProjectFile(path, body).problem, ProjectFileProblem::CannotOpen);
 }
 
 TEST(ProjectFileCheck, AContainerLargerThanTheBoundIsRefused)

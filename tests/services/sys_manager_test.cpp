@@ -586,7 +586,8 @@ TEST_F(Manager, CloseQuestion)
     EXPECT_FALSE(mgr->CloseProject(true));
     EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{"要保存当前文件吗？", kSaveFailed,
                                                           "无法保存当前文件！"}));
-    EXPECT_EQ(doc.calls, (std::vector<std::string>{"OnSaveProject"}));
+    // The new file cannot be made, so the document is not asked to write.
+    EXPECT_TRUE(doc.calls.empty());
     EXPECT_TRUE(doc.IsNeedSave());
 
     // Yes and a chosen name without extension.
@@ -690,10 +691,10 @@ TEST_F(Manager, TitleUnitsGridAndSingleInstance)
 
 TEST_F(Manager, DestructionRemovesOnlyTemporaryFilesWithContent)
 {
-    SaveAs(Path("t.toy")); // leaves a plain project in the temporary folder
+    // A part appended from a project leaves its plain form in the temporary folder.
     const std::string project = mgr->GetTempProjectPath();
     const std::string library = mgr->GetTempLibraryPath();
-    ASSERT_TRUE(fs::file_size(project) > 0);
+    ASSERT_TRUE(WriteFile(project, "VER 12100\nHEND\nbody"));
     ASSERT_TRUE(WriteFile(library, ""));
     delete mgr;
     mgr = CSysManager::GetInstance();

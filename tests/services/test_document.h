@@ -7,6 +7,7 @@
 
 #include "foundation/stream_file.h"
 #include "services/base_operation.h"
+#include "services/container_body.h"
 #include "services/sys_manager.h"
 #include "tests/support/test_support.h"
 
@@ -39,7 +40,7 @@ public:
         calls.push_back("NewProject");
         return true;
     }
-    bool OnSaveProject(gomb::CStreamFile& stream) override
+    bool OnSaveProject(gomb::CStreamO& stream) override
     {
         calls.push_back("OnSaveProject");
         const std::size_t half = body.size() / 2;
@@ -55,10 +56,8 @@ public:
         lastFolder = folder;
         lastFileName = fileName;
         lastVersion = version;
-        const std::string plain = version < 11000
-                                      ? folder + "/" + fileName
-                                      : CSysManager::GetInstance()->GetTempProjectPath();
-        loaded = AfterHeader(testsupport::ReadFile(plain));
+        loaded = AfterHeader(version < 11000 ? testsupport::ReadFile(folder + "/" + fileName)
+                                             : Plain(CSysManager::GetInstance()->OpeningBody()));
         return !refuseOpen;
     }
     bool OnCloseProject(std::string& folder, std::string& fileName) override
@@ -69,7 +68,7 @@ public:
         loaded.clear();
         return true;
     }
-    bool AddToToyLib(gomb::CStreamFile& stream) override
+    bool AddToToyLib(gomb::CStreamO& stream) override
     {
         calls.push_back("AddToToyLib");
         stream.textout(library.c_str());
@@ -84,6 +83,18 @@ public:
     {
         calls.push_back("ImportFile");
         return false;
+    }
+
+    // The bytes of the plain project that a stream over body reads.
+    static std::string Plain(const CContainerBody& body)
+    {
+        CContainerBodyStream in(body);
+        std::string out;
+        char buf[4096];
+        int n = 0;
+        while ((n = in.read(buf, sizeof buf)) > 0)
+            out.append(buf, std::size_t(n));
+        return out;
     }
 
     // What follows the first line that begins with "HEND".

@@ -21,6 +21,7 @@
 #include "app/tools/line_paint_dlg.h"
 #include "app/tools/paint/paint_texels.h"
 #include "foundation/texture.h"
+#include "services/sys_manager.h"
 #include "kernel/editing/face_source.h"
 #include "kernel/mesh/colour_packing.h"
 #include "kernel/mesh/tmesh.h"
@@ -28,6 +29,7 @@
 #include "tests/app/model/paint_fixture.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/kernel/editing/trim_fixtures.h"
+#include "tests/support/test_support.h"
 
 using gomb::Pnt3;
 using paintfix::Same;
@@ -68,7 +70,9 @@ struct PaintView : FreeHandView {
     gomb::ColorI Texel(int part, int f, int column, int row)
     {
         const FacePaintInfo& info = Paint(part).faceInfo[f];
-        gomb::Texture* t = painttexels::ImageTexture(Mesh(part), doc.m_scene, info.image);
+        const gomb::Texture* t = painttexels::ImageTexture(Mesh(part), doc.m_scene, info.image);
+        // Read as the view reads: a read alone never takes the pixels over from
+        // an undo step that shares them.
         return t->GetImage()(unsigned(info.x + column), unsigned(info.y + row));
     }
     void SetTexel(int part, int f, int column, int row, const gomb::ColorI& c)
@@ -162,6 +166,55 @@ TEST(PaintGui, ABrushDabPaintsTheTexelsWithinItsRadiusThePickReadsThemAndUndoTak
                 for (int y = 0; y < b; ++y)
                     back += Same(t.Texel(0, f, x, y), brush) ? 1 : 0;
     EXPECT_EQ(back, painted);
+}
+
+// The step an open records shares the paint pictures the model holds; a dab on
+// the opened paint must still leave that step with the texels as opened.
+TEST(PaintGui, AfterAnOpenUndoOfADabRestoresTheOpenedTexelsAndRedoRepaintsThem)
+{
+    PaintView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint dab = t.Off(0.1, -0.08);
+    t.Brush(0x3080E0);
+    t.Click(dab);
+    testsupport::TempDir dir;
+    const std::string path = dir.file("painted.toy");
+    CSysManager* manager = CSysManager::GetInstance();
+    ASSERT_TRUE(manager->SaveProject(path, false));
+    ASSERT_TRUE(manager->OpenFileVersion(path));
+    ASSERT_EQ(t.doc.m_model.size(), 1);
+    ASSERT_GT(t.Paint().imageTexIdx.size(), 1u) << "the opened part has paint pictures of its own";
+
+    // Every texel of the faces painted as opened.
+    const int b = t.Paint().blockWidth;
+    std::vector<int> faces;
+    for (int f = 0; f < t.Mesh().GetFNum(); ++f)
+        if (t.Paint().faceInfo[f].painted)
+            faces.push_back(f);
+    auto texels = [&t, &faces, b] {
+        std::vector<uint32_t> all;
+        for (int f : faces)
+                for (int y = 0; y < b; ++y)
+                    for (int x = 0; x < 3 * b; ++x)
+                        all.push_back(uint32_t((unsigned long)t.Texel(0, f, x, y)));
+        return all;
+    };
+    const std::vector<uint32_t> opened = texels();
+    ASSERT_FALSE(opened.empty());
+
+    const int steps = t.doc.UndoIndex();
+    t.Brush(0x20C040);
+    t.Click(dab);
+    ASSERT_EQ(t.doc.UndoIndex(), steps + 1);
+    const std::vector<uint32_t> repainted = texels();
+    EXPECT_NE(repainted, opened);
+
+    t.doc.Undo();
+    EXPECT_EQ(texels(), opened);
+    t.doc.Redo();
+    EXPECT_EQ(texels(), repainted);
+    t.doc.Undo();
+    EXPECT_EQ(texels(), opened);
 }
 
 TEST(PaintGui, AFillFollowsADiagonalChainAndStopsAtAColourOneBitAway)

@@ -199,7 +199,7 @@ TEST(WindowFaultsGui, KeysReachTheWindowAgainOnceAToolWindowIsClosed)
         {"model tree", "关闭",
             [&]() -> QWidget* {
                 EXPECT_TRUE(Choose(p.main, {QString::fromUtf8("显示(&V)"), QString::fromUtf8("模型树结构")}));
-                return p.View().m_pTreeDlg.get();
+                return CommandsOf(p.View())->m_pTreeDlg.get();
             }},
         {"sketch dialog", "确定",
             [&]() -> QWidget* {

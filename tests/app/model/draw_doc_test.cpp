@@ -15,6 +15,8 @@
 #include "foundation/stream_mem.h"
 #include "foundation/texture.h"
 #include "kernel/shape/undo_snapshots.h"
+#include "services/bz_container.h"
+#include "services/container_body.h"
 #include "services/ini_file.h"
 #include "services/sys_manager.h"
 #include "tests/app/model/doc_fixture.h"
@@ -330,6 +332,59 @@ TEST_F(DrawDocTest, RoundTripThroughTheOpenCommand)
     EXPECT_EQ(CSysManager::GetInstance()->GetFilePath(), path);
     EXPECT_EQ(doc->m_openPath, path);
     EXPECT_EQ(view.FreeHand()->subMode, -1) << "the tool waits in its selection mode";
+}
+
+// A body of several compression blocks is decoded block by block on several
+// threads into pieces that end anywhere: the open reads it across them, whether
+// the user chooses the file or it is named on the command line.
+TEST_F(DrawDocTest, ProjectOfSeveralCompressionBlocksOpensWhole)
+{
+    const gomb::TMesh sphere(meshfix::Icosphere(5, 50));
+    const int spheres = 6;
+    for (int i = 0; i < spheres; ++i) {
+        gomb::XSubToy part;
+        part.id = doc->m_nextToyId++;
+        part.name = "Sphere";
+        part.mesh3D = sphere;
+        for (int v = 0; v < part.mesh3D.GetVNum(); ++v)
+            part.mesh3D.GetV(v).Pos().x += 120.0 * i;
+        part.color = 0x00336699u + 0x010203u * unsigned(i);
+        doc->m_model.subToys.push_back(part);
+        view.InitSubToyTexPaint(i, part.color);
+    }
+    Record({0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5});
+    AddPart(-200, 0x0000FF00);
+    const std::string path = dir.file("several.toy");
+    dialog.Choose(dir.file("several"));
+    ASSERT_TRUE(doc->SaveProject());
+    // Several blocks of 900 000 bytes.
+    CContainerBody whole;
+    ASSERT_TRUE(ReadContainer(path, whole));
+    ASSERT_GT(whole.BodySize(), 4 * 900000u);
+    const gomb::Pnt3 last = doc->m_model.subToys[spheres - 1].mesh3D.GetV(sphere.GetVNum() - 1).Pos();
+
+    for (bool ask : {true, false}) {
+        SCOPED_TRACE(ask ? "chosen in the dialog" : "named on the command line");
+        CSysManager::GetInstance()->CloseProject(false);
+        doc->m_model.clear();
+        prompter.Clear();
+        doc->m_askOpenFile = ask;
+        doc->m_openingPath = path;
+        dialog.Choose(path);
+        doc->OnToyFileOpenImpl();
+        EXPECT_TRUE(prompter.Texts().empty());
+        ASSERT_EQ(doc->m_model.size(), spheres + 1);
+        for (int i = 0; i < spheres; ++i)
+            EXPECT_EQ(doc->m_model.subToys[i].mesh3D.GetFNum(), sphere.GetFNum());
+        const gomb::TMesh& mesh = doc->m_model.subToys[spheres - 1].mesh3D;
+        const gomb::Pnt3 read = mesh.GetV(mesh.GetVNum() - 1).Pos();
+        EXPECT_EQ(read.x, last.x);
+        EXPECT_EQ(read.y, last.y);
+        EXPECT_EQ(read.z, last.z);
+        EXPECT_EQ(doc->m_model.subToys[spheres].mesh3D.GetFNum(), 12);
+        EXPECT_EQ(CSysManager::GetInstance()->GetFilePath(), path);
+    }
+    doc->m_askOpenFile = true;
 }
 
 TEST_F(DrawDocTest, RefusedFilesWithTheirMessages)

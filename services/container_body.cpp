@@ -1,0 +1,85 @@
+#include "services/container_body.h"
+
+#include <algorithm>
+#include <cstring>
+
+void CContainerBody::Clear()
+{
+    m_header.clear();
+    DropBody();
+}
+
+void CContainerBody::DropBody()
+{
+    m_chunks.clear();
+    m_size = 0;
+}
+
+void CContainerBody::Adopt(std::unique_ptr<char[]> chunk, std::size_t size)
+{
+    if (size == 0)
+        return;
+    m_chunks.push_back(Chunk{std::move(chunk), size});
+    m_size += size;
+}
+
+char* CContainerBody::Room(std::size_t& room)
+{
+    if (m_chunks.empty() || m_chunks.back().size == kChunk)
+        m_chunks.push_back(Chunk{std::unique_ptr<char[]>(new char[kChunk]), 0});
+    Chunk& last = m_chunks.back();
+    room = kChunk - last.size;
+    return last.data.get() + last.size;
+}
+
+void CContainerBody::Grow(std::size_t n)
+{
+    m_chunks.back().size += n;
+    m_size += n;
+}
+
+bool CContainerBody::EndsWith(const char* tail, std::size_t n) const
+{
+    // Compared from the end backwards, across chunks and into the header.
+    std::size_t left = n;
+    for (auto chunk = m_chunks.rbegin(); chunk != m_chunks.rend() && left > 0; ++chunk) {
+        const std::size_t k = std::min(left, chunk->size);
+        if (std::memcmp(chunk->data.get() + chunk->size - k, tail + left - k, k) != 0)
+            return false;
+        left -= k;
+    }
+    if (left > m_header.size())
+        return false;
+    return m_header.compare(m_header.size() - left, left, tail, left) == 0;
+}
+
+unsigned char* CContainerBodyStream::read_to_buffer(unsigned char* p, unsigned n)
+{
+    // The reader takes a short delivery for the end of the data: the request is
+    // filled across the pieces, which end wherever a decoded block ended.
+    const auto& chunks = m_body.Chunks();
+    while (n > 0) {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        if (m_piece < 0) {
+            data = m_body.Header().data();
+            size = m_body.Header().size();
+        } else if (std::size_t(m_piece) < chunks.size()) {
+            data = chunks[std::size_t(m_piece)].data.get();
+            size = chunks[std::size_t(m_piece)].size;
+        } else {
+            break; // the end of the data
+        }
+        if (m_at < size) {
+            const std::size_t k = std::min<std::size_t>(n, size - m_at);
+            std::memcpy(p, data + m_at, k);
+            m_at += k;
+            p += k;
+            n -= unsigned(k);
+            continue;
+        }
+        ++m_piece;
+        m_at = 0;
+    }
+    return p;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// A container read into memory: its header lines as they stand, then the body as
+// decoded, in the chunks the decoder wrote it into (each up to kChunk bytes). The
+// chunks are taken over as they are: nothing is zeroed before it is written, nor
+// copied to grow. An open reads the body once, through a stream over the chunks.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/stream.h"
+
+class CContainerBody {
+public:
+    static constexpr std::size_t kChunk = std::size_t(1) << 18;
+
+    void Clear();
+    bool Empty() const { return m_header.empty() && m_size == 0; }
+    // The header lines, each with its "\n", up to and including "HEND".
+    std::string& Header() { return m_header; }
+    const std::string& Header() const { return m_header; }
+    // Body bytes decoded so far.
+    std::uint64_t BodySize() const { return m_size; }
+    // Takes size bytes at the start of chunk (size at most kChunk).
+    void Adopt(std::unique_ptr<char[]> chunk, std::size_t size);
+    // Room for at least one more byte at the end of the body: the pointer and how
+    // much; Grow(n) then counts n bytes written there.
+    char* Room(std::size_t& room);
+    void Grow(std::size_t n);
+    // Forgets the body, keeping the header lines.
+    void DropBody();
+    // True when the header and the body together end with the n bytes at tail.
+    bool EndsWith(const char* tail, std::size_t n) const;
+
+    struct Chunk {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+    };
+    const std::vector<Chunk>& Chunks() const { return m_chunks; }
+
+private:
+    std::string m_header;
+    std::vector<Chunk> m_chunks;
+    std::uint64_t m_size = 0;
+};
+
+// Reads the header lines and then the body of a CContainerBody, as a plain file
+// of the same bytes would be read. The body must outlive the stream.
+class CContainerBodyStream : public gomb::CStreamI {
+public:
+    explicit CContainerBodyStream(const CContainerBody& body) : m_body(body) {}
+
+protected:
+    unsigned char* read_to_buffer(unsigned char* p, unsigned n) override;
+
+private:
+    const CContainerBody& m_body;
+    // The piece being read: -1 the header, k the body's chunk k.
+    long m_piece = -1;
+    std::size_t m_at = 0;
+};
