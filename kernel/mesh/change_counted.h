@@ -47,6 +47,15 @@ public:
         m_items = o.m_items;
         return *this;
     }
+    // A move hands the array over; both sides count it, as the source is emptied.
+    ChangeCountedArray(ChangeCountedArray&& o) noexcept : m_items(std::move(o.m_items)) { ++o.m_changes; }
+    ChangeCountedArray& operator=(ChangeCountedArray&& o) noexcept
+    {
+        ++m_changes;
+        ++o.m_changes;
+        m_items = std::move(o.m_items);
+        return *this;
+    }
 
     const T& operator[](int i) const { return m_items[i]; }
     T& operator[](int i) { return Edit()[i]; }

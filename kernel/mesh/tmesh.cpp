@@ -61,8 +61,9 @@ TMesh::TMesh(TMesh&& o)
       ReservedFlag(o.ReservedFlag), ReservedPts(std::move(o.ReservedPts)), ReservedIdx(std::move(o.ReservedIdx)),
       ReservedValue(o.ReservedValue), m_pencilLines(std::move(o.m_pencilLines)),
       m_currPencilLine(o.m_currPencilLine), m_hasST(o.m_hasST), m_texIdx(o.m_texIdx),
-      m_texFileName(o.m_texFileName), m_maxWidth2d(o.m_maxWidth2d), texPaint(std::move(o.texPaint))
+      m_texFileName(o.m_texFileName), m_maxWidth2d(o.m_maxWidth2d), m_texPaint(std::move(o.m_texPaint))
 {
+    ++o.m_texPaintChanges;
 }
 
 TMesh& TMesh::operator=(TMesh&& o)
@@ -83,7 +84,9 @@ TMesh& TMesh::operator=(TMesh&& o)
     m_texIdx = o.m_texIdx;
     m_texFileName = o.m_texFileName;
     m_maxWidth2d = o.m_maxWidth2d;
-    texPaint = std::move(o.texPaint);
+    ++m_texPaintChanges;
+    ++o.m_texPaintChanges;
+    m_texPaint = std::move(o.m_texPaint);
     return *this;
 }
 

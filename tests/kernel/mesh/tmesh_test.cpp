@@ -150,7 +150,7 @@ TEST(TMesh, MovesCarryEverythingAndHandTheArraysOver)
     a.GetPencilLine()->push_back(LineThrough({Pnt3(0, 0, 0), Pnt3(1, 1, 0)}));
     a.CalculateMaxWidth2d();
     a.InitTMeshTexPaint(512, 16, 4);
-    a.texPaint.faceInfo[2].painted = true;
+    a.GetTexPaint().faceInfo[2].painted = true;
     const TMesh copy(a);
     auto expectLikeTheCopy = [&copy](const TMesh& m) {
         EXPECT_EQ(m.GetVNum(), copy.GetVNum());
@@ -165,13 +165,13 @@ TEST(TMesh, MovesCarryEverythingAndHandTheArraysOver)
         EXPECT_EQ(m.GetCurrPencilLine(), 0);
         EXPECT_EQ(m.GetPencilLine()->size(), 1u);
         EXPECT_EQ(m.GetMaxWidth2d(), copy.GetMaxWidth2d());
-        EXPECT_EQ(m.texPaint.faceInfo.size(), copy.texPaint.faceInfo.size());
-        EXPECT_TRUE(m.texPaint.faceInfo[2].painted);
+        EXPECT_EQ(m.GetTexPaint().faceInfo.size(), copy.GetTexPaint().faceInfo.size());
+        EXPECT_TRUE(m.GetTexPaint().faceInfo[2].painted);
     };
     auto expectEmptied = [](const TMesh& m) {
         EXPECT_EQ(m.GetVNum() + m.GetENum() + m.GetFNum(), 0);
         EXPECT_EQ(m.GetPencilLine()->size(), 0u);
-        EXPECT_EQ(m.texPaint.faceInfo.size(), 0u);
+        EXPECT_EQ(m.GetTexPaint().faceInfo.size(), 0u);
     };
     const gomb::TVert* verts = &a.GetV(0);
     const int* fan = a.GetV(4).AdjF().begin();
