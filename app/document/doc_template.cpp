@@ -5,9 +5,9 @@
 #include <new>
 
 #include "app/document/atelion_app.h"
-#include "app/model/draw_doc.h"
 #include "app/document/draw_frame.h"
-#include "app/tools/tools_registration.h"
+#include "app/model/draw_doc.h"
+#include "app/tools/shared/tools_registration.h"
 #include "platform/control_id.h"
 #include "services/log.h"
 #include "services/sys_manager.h"

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "app/model/draw_doc.h"
 #include "app/document/model_tree_ctrl.h"
+#include "app/model/draw_doc.h"
 #include "app/views/toy_view.h"
 #include "kernel/shape/xtoymodel.h"
 

@@ -9,8 +9,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "app/views/toy_view.h"
 #include "app/model/view_document.h"
+#include "app/views/toy_view.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/control_id.h"
 

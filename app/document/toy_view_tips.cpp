@@ -3,7 +3,7 @@
 #include "app/document/instructor_dlg.h"
 #include "app/document/mode_commands.h"
 #include "app/document/toy_view_commands.h"
-#include "app/tools/free_hand_draw_toy.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/views/tool_ops.h"
 #include "app/views/toy_view.h"
 #include "app/views/view_rules.h"

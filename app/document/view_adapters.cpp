@@ -1,12 +1,12 @@
 #include "app/document/view_adapters.h"
 
-#include "app/model/draw_doc.h"
 #include "app/document/model_tree_dlg.h"
 #include "app/document/toy_view_commands.h"
+#include "app/model/draw_doc.h"
 #include "app/model/part_tex_paint.h"
 #include "app/views/pat_view.h"
-#include "app/views/view_frame.h"
 #include "app/views/tool_ops.h"
+#include "app/views/view_frame.h"
 #include "kernel/shape/xtoymodel.h"
 #include "services/prog_status_bar.h"
 

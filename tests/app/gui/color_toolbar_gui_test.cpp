@@ -14,7 +14,7 @@
 
 #include "app/document/color_toolbar.h"
 #include "app/document/command_table.h"
-#include "app/tools/free_hand_draw_toy.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "services/ini_file.h"
 #include "services/last_news.h"
 #include "services/sys_manager.h"

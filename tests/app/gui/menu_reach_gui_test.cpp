@@ -31,9 +31,9 @@
 #include "app/document/plane_dialogs.h"
 #include "app/document/toy_view_commands.h"
 #include "app/document/unit_grid_dlg.h"
-#include "app/tools/dlg_ruler.h"
-#include "app/tools/free_hand_draw_toy.h"
-#include "app/tools/ruler_measure.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/ruler/dlg_ruler.h"
+#include "app/tools/ruler/ruler_measure.h"
 #include "services/sys_manager.h"
 #include "tests/app/gui/menu_choice.h"
 

@@ -20,7 +20,7 @@
 
 #include "app/document/command_table.h"
 #include "app/model/part_tex_paint.h"
-#include "app/tools/free_hand_draw_toy.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "foundation/texture.h"
 #include "kernel/mesh/texpaint.h"
 #include "tests/app/gui/program_window_fixture.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tools/free_hand_draw_toy.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "platform/key_state.h"
 #include "tests/app/gui/free_hand_fixture.h"
 
