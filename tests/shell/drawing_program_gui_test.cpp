@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "app/document/instructor_dlg.h"
-#include "app/document/toy_view_commands.h"
+#include "app/frame/instructor_dlg.h"
+#include "app/frame/toy_view_commands.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/views/toy_view.h"
 #include "app/views/view_frame.h"

@@ -12,12 +12,12 @@
 
 #include <sstream>
 
-#include "app/document/command_table.h"
-#include "app/document/doc_template.h"
-#include "app/document/draw_frame.h"
-#include "app/document/instructor_dlg.h"
-#include "app/document/mode_commands.h"
-#include "app/document/toy_view_commands.h"
+#include "app/frame/command_table.h"
+#include "app/frame/doc_template.h"
+#include "app/frame/draw_frame.h"
+#include "app/frame/instructor_dlg.h"
+#include "app/frame/mode_commands.h"
+#include "app/frame/toy_view_commands.h"
 #include "app/model/draw_doc.h"
 #include "app/tools/shared/tools_registration.h"
 #include "app/views/pat_view.h"

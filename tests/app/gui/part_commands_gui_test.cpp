@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/document/command_table.h"
-#include "app/document/toy_view_commands.h"
-#include "app/document/toy_view_part_commands.h"
+#include "app/frame/command_table.h"
+#include "app/frame/toy_view_commands.h"
+#include "app/frame/toy_view_part_commands.h"
 #include "app/model/draw_doc.h"
 #include "app/model/draw_doc_view_document.h"
 #include "app/model/part_commands.h"

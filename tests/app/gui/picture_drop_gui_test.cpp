@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/document/command_table.h"
+#include "app/frame/command_table.h"
 #include "app/model/part_tex_paint.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "foundation/texture.h"

@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/document/command_table.h"
-#include "app/document/doc_template.h"
-#include "app/document/draw_frame.h"
+#include "app/frame/command_table.h"
+#include "app/frame/doc_template.h"
+#include "app/frame/draw_frame.h"
 #include "app/model/draw_doc.h"
 #include "app/tools/shared/tools_registration.h"
 #include "app/views/toy_view.h"

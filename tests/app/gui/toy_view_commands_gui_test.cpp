@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/document/about_dlg.h"
-#include "app/document/instructor_dlg.h"
-#include "app/document/mode_commands.h"
-#include "app/document/model_tree_dlg.h"
-#include "app/document/toy_view_commands.h"
+#include "app/frame/about_dlg.h"
+#include "app/frame/instructor_dlg.h"
+#include "app/frame/mode_commands.h"
+#include "app/frame/model_tree_dlg.h"
+#include "app/frame/toy_view_commands.h"
 #include "app/model/draw_doc.h"
 #include "app/model/draw_doc_view_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
@@ -25,7 +25,7 @@
 #include "kernel/shape/xtoymodel.h"
 #include "platform/command_registry.h"
 #include "platform/prompter.h"
-#include "tests/app/document/mode_command_rows.h"
+#include "tests/app/frame/mode_command_rows.h"
 #include "tests/app/gui/command_view_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/viewlib/view_fixture.h"

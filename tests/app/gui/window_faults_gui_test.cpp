@@ -16,11 +16,11 @@
 #include <memory>
 #include <string>
 
-#include "app/document/command_table.h"
-#include "app/document/model_tree_ctrl.h"
-#include "app/document/model_tree_dlg.h"
-#include "app/document/plane_dialogs.h"
-#include "app/document/toy_view_commands.h"
+#include "app/frame/command_table.h"
+#include "app/frame/model_tree_ctrl.h"
+#include "app/frame/model_tree_dlg.h"
+#include "app/frame/plane_dialogs.h"
+#include "app/frame/toy_view_commands.h"
 #include "tests/app/gui/menu_choice.h"
 #include "tests/app/gui/tips_window_check.h"
 #include "tests/support/x_input.h"
