@@ -10,6 +10,7 @@
 #include "app/tools/deform/axis_deform.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/views/toy_view.h"
+#include "foundation/point_ops.h"
 #include "kernel/editing/axis_rotation.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/index_lists.h"
@@ -21,11 +22,6 @@ using gomb::Pnt2;
 using gomb::Pnt3;
 
 namespace {
-
-double Dot(const Pnt3& a, const Pnt3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 
 void AddOnce(cvector<int>& list, int v)
 {

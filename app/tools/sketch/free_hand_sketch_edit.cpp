@@ -11,6 +11,7 @@
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/shared/point_lists.h"
 #include "app/tools/sketch/sketch_edit_rules.h"
+#include "foundation/point_ops.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/projection.h"
 #include "platform/key_state.h"
@@ -29,11 +30,6 @@ constexpr int kMinBand = 3;
 void Vertex(const Pnt3& p)
 {
     glVertex3d(p.x, p.y, p.z);
-}
-
-double Dot(const Pnt3& a, const Pnt3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
 // p turned by angle about the axis through c along the unit vector a.
