@@ -138,6 +138,9 @@ CDrawFrame::CDrawFrame(QWidget* parent) : CBarChildFrame(parent)
 {
     if (CSysManager* manager = CSysManager::GetInstance())
         manager->SetSysFrame(this);
+    // The model tree, the ruler's box and the sketch dialogs are windows of their
+    // own: once one of them closes with the keyboard, the keyboard comes back here.
+    platform::ReturnKeyboardFromHiddenWindows();
     m_chooseColour = [this](std::uint32_t& colour) {
         const QColor chosen = QColorDialog::getColor(ToQColor(colour), this);
         platform::GiveKeyboardBack(this);
