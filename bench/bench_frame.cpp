@@ -26,12 +26,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/views/toy_view.h"
 #include "app/model/view_document.h"
 #include "app/views/faction.h"
+#include "app/views/toy_view.h"
+#include "bench/painted_sphere.h"
 #include "foundation/scene.h"
 #include "foundation/texture.h"
-#include "bench/painted_sphere.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/heap_tuning.h"
 #include "services/base_operation.h"

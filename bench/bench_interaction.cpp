@@ -42,14 +42,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/document/doc_template.h"
+#include "app/frame/doc_template.h"
+#include "app/frame/draw_frame.h"
 #include "app/model/draw_doc.h"
-#include "app/document/draw_frame.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/shared/tools_registration.h"
 #include "app/views/toy_view.h"
-#include "app/tools/free_hand_draw_toy.h"
-#include "app/tools/tools_registration.h"
-#include "kernel/shape/undo_snapshots.h"
 #include "bench/painted_sphere.h"
+#include "kernel/shape/undo_snapshots.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/heap_tuning.h"
 #include "platform/prompter.h"

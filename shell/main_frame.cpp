@@ -19,8 +19,8 @@
 #include <QToolBar>
 #include <QUrl>
 
-#include "app/document/recent_files_menu.h"
-#include "app/document/toolbar_images.h"
+#include "app/frame/recent_files_menu.h"
+#include "app/frame/toolbar_images.h"
 #include "platform/command_registry.h"
 #include "platform/control_id.h"
 #include "platform/key_locks.h"

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "app/document/command_table.h"
+#include "app/frame/command_table.h"
 #include "platform/paths.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_translations.h"

@@ -10,10 +10,10 @@
 #include <dlfcn.h>
 #include <thread>
 
-#include "app/document/about_dlg.h"
-#include "app/document/doc_template.h"
-#include "app/document/recent_files_menu.h"
-#include "app/document/toy_view_commands.h"
+#include "app/frame/about_dlg.h"
+#include "app/frame/doc_template.h"
+#include "app/frame/recent_files_menu.h"
+#include "app/frame/toy_view_commands.h"
 #include "platform/control_id.h"
 #include "platform/file_dialog.h"
 #include "platform/imaging.h"

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "foundation/point_ops.h"
+
 using gomb::Pnt3;
 
 namespace gizmo {
@@ -20,11 +22,6 @@ Pnt3 Unit(const Pnt3& v)
 Pnt3 Cross(const Pnt3& a, const Pnt3& b)
 {
     return Pnt3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
-double Dot(const Pnt3& a, const Pnt3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
 Pnt3 Scaled(const Pnt3& v, double s)

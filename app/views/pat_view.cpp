@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "app/model/doc_settings.h"
+#include "app/model/view_document.h"
 #include "app/views/toy_view.h"
 #include "app/views/view_cursors.h"
-#include "app/model/view_document.h"
 #include "app/views/view_frame.h"
 #include "app/views/view_rules.h"
 #include "kernel/shape/xtoymodel.h"

@@ -3,12 +3,12 @@
 #include <QWindow>
 
 #include "app/model/doc_settings.h"
+#include "app/model/view_document.h"
+#include "app/views/tool_ops.h"
 #include "app/views/transform_gizmos.h"
 #include "app/views/view_cursors.h"
-#include "app/model/view_document.h"
 #include "app/views/view_frame.h"
 #include "app/views/view_rules.h"
-#include "app/views/tool_ops.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/cursors.h"
 #include "platform/key_state.h"

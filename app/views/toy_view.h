@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/views/faction.h"
 #include "app/views/part_draw_cache.h"
 #include "app/views/scene_texture_cache.h"
 #include "app/views/toy_view_companion.h"
-#include "app/views/faction.h"
 #include "foundation/cvector.h"
 #include "foundation/node.h"
 #include "foundation/points.h"

@@ -5,8 +5,8 @@
 
 #include "app/views/toy_view.h"
 
-#include "app/model/draw_doc.h"
 #include "app/exchange/dropped_file.h"
+#include "app/model/draw_doc.h"
 #include "app/views/tool_ops.h"
 
 bool CToyView::GetVisibleCorners(gomb::Pnt3& topLeft, gomb::Pnt3& bottomRight)

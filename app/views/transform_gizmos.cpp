@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "app/model/draw_doc.h"
-#include "app/views/gizmo_shapes.h"
 #include "app/model/view_document.h"
+#include "app/views/gizmo_shapes.h"
 #include "app/views/tool_ops.h"
 #include "kernel/geometry/draw_helpers.h"
 #include "kernel/geometry/text_agent.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/point_ops.h"
 #include "kernel/geometry/side_tests.h"
 
 namespace gomb {
@@ -16,8 +17,6 @@ constexpr int kMaxLegs = 10;
 constexpr int kMaxScans = 10;
 // Bounds a walk that keeps re-entering without closing.
 constexpr int kMaxSteps = 10000;
-
-double Dot(const Pnt3& a, const Pnt3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 bool Holds(const cvector<int>& list, int value)
 {

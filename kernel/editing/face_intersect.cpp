@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/point_ops.h"
+
 using gomb::Pnt3;
 using gomb::TMeshBase;
 
@@ -14,8 +16,6 @@ namespace {
 constexpr double kEps = 1e-6;
 
 Pnt3 Corner(const TMeshBase& mesh, int face, int i) { return mesh.GetV(mesh.GetF(face).GetIndex(i)).Pos(); }
-
-double Dot(const Pnt3& a, const Pnt3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 struct Crossing {
     double t;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <vector>
 
+#include "foundation/point_ops.h"
 #include "kernel/curves/c3dline.h"
 #include "kernel/curves/c3dspline.h"
 #include "kernel/curves/line_segment.h"
@@ -18,8 +19,6 @@ namespace gomb {
 namespace {
 
 constexpr unsigned long kClosedMode = 4;
-
-double Dot(const Pnt3& a, const Pnt3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 bool IsClosed(const C3DSpline& spline) { return spline.spline.GetMode() == kClosedMode; }
 

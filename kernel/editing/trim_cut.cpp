@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/point_ops.h"
 #include "kernel/curves/c3dspline.h"
 #include "kernel/editing/cut_cap.h"
 #include "kernel/editing/face_folds.h"
@@ -23,7 +24,6 @@ constexpr unsigned long kClosedMode = 4;
 const char* const kCutFailed = "切割失败！";
 const char* const kRimFailed = "边界错误！";
 
-double Dot(const Pnt3& a, const Pnt3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 float FLen(const Pnt3& v) { return static_cast<float>(v.Magnitude()); }
 
 void MarkCreated(TFace& f)

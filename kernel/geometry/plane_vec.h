@@ -3,6 +3,7 @@
 // arithmetic operators of its own). Internal to the kernel.
 #include <cmath>
 
+#include "foundation/point_ops.h"
 #include "foundation/points.h"
 
 namespace geomx {
@@ -10,7 +11,7 @@ namespace geomx {
 inline gomb::Pnt2 Sub(const gomb::Pnt2& a, const gomb::Pnt2& b) { return gomb::Pnt2(a.x - b.x, a.y - b.y); }
 inline gomb::Pnt2 Add(const gomb::Pnt2& a, const gomb::Pnt2& b) { return gomb::Pnt2(a.x + b.x, a.y + b.y); }
 inline gomb::Pnt2 Scale(const gomb::Pnt2& a, double s) { return gomb::Pnt2(a.x * s, a.y * s); }
-inline double Dot(const gomb::Pnt2& a, const gomb::Pnt2& b) { return a.x * b.x + a.y * b.y; }
+using gomb::Dot;
 // z of the cross product a × b.
 inline double Cross(const gomb::Pnt2& a, const gomb::Pnt2& b) { return a.x * b.y - a.y * b.x; }
 inline double Len(const gomb::Pnt2& a) { return std::sqrt(a.x * a.x + a.y * a.y); }
@@ -23,7 +24,6 @@ inline gomb::Pnt2 Unit(const gomb::Pnt2& a)
 inline gomb::Pnt3 To3(const gomb::Pnt2& a) { return gomb::Pnt3(a.x, a.y, 0); }
 inline gomb::Pnt2 To2(const gomb::Pnt3& a) { return gomb::Pnt2(a.x, a.y); }
 
-inline double Dot(const gomb::Pnt3& a, const gomb::Pnt3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline double Dist(const gomb::Pnt3& a, const gomb::Pnt3& b) { return (a - b).Magnitude(); }
 inline double Dist2(const gomb::Pnt3& a, const gomb::Pnt3& b) { return (a - b).SquareMagnitude(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Small vector helpers the mesh operations share, and the kernel's free geometry
 // functions they build on.
+#include "foundation/point_ops.h"
 #include "foundation/points.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/projection.h"
@@ -9,7 +10,7 @@
 namespace gomb {
 namespace meshgeom {
 
-inline double Dot(const Pnt3& a, const Pnt3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using gomb::Dot;
 
 // Unit copy; (1, 0, 0) for a (nearly) zero vector.
 inline Pnt3 Unit(Pnt3 v)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "foundation/point_ops.h"
 #include "kernel/editing/mesh_merge.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/mesh/mesh_append.h"
@@ -20,7 +21,6 @@ using meshappend::AddFace;
 
 namespace {
 
-double Dot(const Pnt3& a, const Pnt3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 float FDist(const Pnt3& a, const Pnt3& b) { return static_cast<float>((a - b).Magnitude()); }
 
 cvector<int> Record(int a, int b, int c, int kind)

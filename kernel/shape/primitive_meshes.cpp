@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/point_ops.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/mesh/mesh_append.h"
 #include "kernel/mesh/mesh_base.h"
@@ -32,11 +33,6 @@ void Finish(TMeshBase& mesh)
 Pnt3 Cross(const Pnt3& a, const Pnt3& b)
 {
     return Pnt3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
-double Dot(const Pnt3& a, const Pnt3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
 bool IsFinite(const Pnt3& p)

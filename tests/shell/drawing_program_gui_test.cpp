@@ -25,12 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "app/document/toy_view_commands.h"
-#include "app/document/instructor_dlg.h"
+#include "app/frame/instructor_dlg.h"
+#include "app/frame/toy_view_commands.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/views/toy_view.h"
 #include "app/views/view_frame.h"
-#include "app/tools/free_hand_draw_toy.h"
-#include "viewlib/gl_window.h"
 #include "platform/command_registry.h"
 #include "platform/file_dialog.h"
 #include "platform/prompter.h"
@@ -38,6 +37,7 @@
 #include "platform/wait_cursor.h"
 #include "services/prog_status_bar.h"
 #include "tests/support/x_input.h"
+#include "viewlib/gl_window.h"
 
 namespace {
 

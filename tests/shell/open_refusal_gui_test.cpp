@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/document/command_table.h"
-#include "app/document/draw_frame.h"
+#include "app/frame/command_table.h"
+#include "app/frame/draw_frame.h"
 #include "platform/command_registry.h"
 #include "tests/shell/program_test_fixture.h"
 #include "viewlib/st_splitter_wnd.h"

@@ -15,10 +15,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/document/toy_view_commands.h"
-#include "app/document/command_table.h"
-#include "app/document/draw_frame.h"
-#include "app/document/mode_commands.h"
+#include "app/frame/command_table.h"
+#include "app/frame/draw_frame.h"
+#include "app/frame/mode_commands.h"
+#include "app/frame/toy_view_commands.h"
 #include "platform/control_id.h"
 #include "platform/paths.h"
 #include "services/log.h"

@@ -22,7 +22,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "app/document/command_table.h"
+#include "app/frame/command_table.h"
 #include "platform/command_registry.h"
 #include "platform/control_id.h"
 #include "shell/program_start.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/document/doc_template.h"
+#include "app/frame/doc_template.h"
 #include "app/model/doc_views.h"
 #include "app/model/draw_doc.h"
 #include "kernel/shape/xsubtoy.h"

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "app/document/about_dlg.h"
-#include "app/document/command_table.h"
-#include "app/document/toy_view_commands.h"
+#include "app/frame/about_dlg.h"
+#include "app/frame/command_table.h"
+#include "app/frame/toy_view_commands.h"
 #include "platform/command_registry.h"
 #include "services/prog_status_bar.h"
 #include "shell/command_ids.h"

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/document/command_table.h"
-#include "app/document/draw_frame.h"
-#include "app/document/toolbar_images.h"
+#include "app/frame/command_table.h"
+#include "app/frame/draw_frame.h"
+#include "app/frame/toolbar_images.h"
 #include "platform/command_registry.h"
 #include "platform/control_id.h"
 #include "shell/main_frame_resources.h"

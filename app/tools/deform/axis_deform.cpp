@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/tools/shared/stroke_rules.h"
+#include "foundation/point_ops.h"
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/shape/sketch_polyline.h"
 
@@ -20,7 +21,6 @@ Pnt2 Add(const Pnt2& a, const Pnt2& b) { return Pnt2(a.x + b.x, a.y + b.y); }
 Pnt2 Sub(const Pnt2& a, const Pnt2& b) { return Pnt2(a.x - b.x, a.y - b.y); }
 Pnt2 Mul(const Pnt2& a, double s) { return Pnt2(a.x * s, a.y * s); }
 double Cross(const Pnt2& a, const Pnt2& b) { return a.x * b.y - a.y * b.x; }
-double Dot(const Pnt2& a, const Pnt2& b) { return a.x * b.x + a.y * b.y; }
 double Len(const Pnt2& a) { return a.Magnitude(); }
 Pnt2 Unit(const Pnt2& a) { return a.Normalize(); }
 // The direction turned a quarter turn.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/point_ops.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/spline_sampling.h"
 #include "kernel/geometry/triangle_coords.h"
@@ -14,11 +15,6 @@ using gomb::Pnt2;
 using gomb::Pnt3;
 
 namespace {
-
-double Dot(const Pnt3& a, const Pnt3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 
 // Index of the piece [s[k], s[k+1]) holding sigma, the last piece closed at its
 // end; -1 when none does (or the positions do not rise).

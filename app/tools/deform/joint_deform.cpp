@@ -5,6 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "foundation/point_ops.h"
 #include "kernel/editing/axis_rotation.h"
 #include "kernel/mesh/mesh_base.h"
 
@@ -14,11 +15,6 @@ using gomb::Pnt3;
 namespace jointdeform {
 
 namespace {
-
-double Dot(const Pnt3& a, const Pnt3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 
 bool ValidVertex(const gomb::TMeshBase& mesh, int v)
 {

@@ -1,6 +1,7 @@
 #include "app/tools/select/part_reflection.h"
 
 #include "foundation/matrix.h"
+#include "foundation/point_ops.h"
 #include "kernel/mesh/mesh_mirror.h"
 #include "kernel/shape/xsubtoy.h"
 
@@ -9,11 +10,6 @@ using gomb::Pnt3;
 namespace partreflect {
 
 namespace {
-
-double Dot(const Pnt3& a, const Pnt3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 
 // The reflection I - 2 n n^T as a matrix the surface curves' Rotate reads
 // (symmetric, so its order does not matter).

@@ -1,6 +1,7 @@
 #include "app/tools/sketch/sketch_symmetry.h"
 
 #include "foundation/cvector.h"
+#include "foundation/point_ops.h"
 #include "foundation/spline.h"
 #include "kernel/shape/mirror_profile.h"
 
@@ -8,11 +9,6 @@ using gomb::cvector;
 using gomb::Pnt3;
 
 namespace {
-
-double Dot(const Pnt3& a, const Pnt3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 
 } // namespace
 

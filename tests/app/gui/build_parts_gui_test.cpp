@@ -12,8 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/tools/free_hand_draw_toy.h"
-#include "app/tools/sketch_build_dlgs.h"
+#include "app/tools/build/sketch_build_dlgs.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "foundation/point_ops.h"
 #include "kernel/shape/xtoymodel.h"
 #include "tests/app/gui/free_hand_fixture.h"
 
@@ -22,11 +23,6 @@ using gomb::Pnt3;
 namespace {
 
 const char* const kLimitMessage = "不能生成多于50个模型！";
-
-double Dot(const Pnt3& a, const Pnt3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 
 using freehandfix::Circle;
 

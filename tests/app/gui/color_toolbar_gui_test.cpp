@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/document/color_toolbar.h"
-#include "app/document/command_table.h"
-#include "app/tools/free_hand_draw_toy.h"
+#include "app/frame/color_toolbar.h"
+#include "app/frame/command_table.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "services/ini_file.h"
 #include "services/last_news.h"
 #include "services/sys_manager.h"

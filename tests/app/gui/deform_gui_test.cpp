@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/tools/free_hand_draw_toy.h"
-#include "tests/app/model/doc_fakes.h"
-#include "tests/app/gui/free_hand_fixture.h"
-#include "tests/support/test_support.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "kernel/shape/undo_snapshots.h"
+#include "tests/app/gui/free_hand_fixture.h"
+#include "tests/app/model/doc_fakes.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
+#include "tests/support/test_support.h"
 
 using gomb::Pnt3;
 

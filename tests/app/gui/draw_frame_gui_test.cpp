@@ -12,13 +12,14 @@
 
 #include <sstream>
 
-#include "app/document/toy_view_commands.h"
-#include "app/document/command_table.h"
-#include "app/document/doc_template.h"
+#include "app/frame/command_table.h"
+#include "app/frame/doc_template.h"
+#include "app/frame/draw_frame.h"
+#include "app/frame/instructor_dlg.h"
+#include "app/frame/mode_commands.h"
+#include "app/frame/toy_view_commands.h"
 #include "app/model/draw_doc.h"
-#include "app/document/draw_frame.h"
-#include "app/document/instructor_dlg.h"
-#include "app/document/mode_commands.h"
+#include "app/tools/shared/tools_registration.h"
 #include "app/views/pat_view.h"
 #include "app/views/toy_view.h"
 #include "kernel/shape/xtoymodel.h"
@@ -27,12 +28,11 @@
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "services/prog_status_bar.h"
-#include "app/tools/tools_registration.h"
-#include "tests/support/test_support.h"
 #include "tests/app/gui/program_window_fixture.h"
 #include "tests/app/gui/tips_window_check.h"
 #include "tests/app/gui/toy_view_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

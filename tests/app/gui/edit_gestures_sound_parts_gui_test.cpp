@@ -22,8 +22,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/document/command_table.h"
-#include "app/document/draw_frame.h"
+#include "app/frame/command_table.h"
+#include "app/frame/draw_frame.h"
 #include "app/views/tool_ops.h"
 #include "kernel/editing/mesh_union.h"
 #include "kernel/shape/xtoymodel.h"

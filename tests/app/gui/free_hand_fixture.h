@@ -10,14 +10,14 @@
 
 #include "app/model/draw_doc.h"
 #include "app/model/draw_doc_view_document.h"
-#include "app/tools/free_hand_draw_toy.h"
-#include "app/tools/tools_registration.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/shared/tools_registration.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
 #include "platform/prompter.h"
-#include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/app/gui/view_mouse.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/viewlib/view_fixture.h"
 
 struct FreeHandView : ViewMouse {

@@ -11,19 +11,19 @@
 
 #include "app/model/draw_doc.h"
 #include "app/model/draw_doc_view_document.h"
-#include "app/tools/face_pick.h"
-#include "app/tools/free_hand_draw_toy.h"
-#include "app/tools/tools_registration.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/shared/face_pick.h"
+#include "app/tools/shared/tools_registration.h"
 #include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/xtoymodel.h"
+#include "platform/command_registry.h"
 #include "platform/key_state.h"
 #include "platform/prompter.h"
-#include "platform/command_registry.h"
+#include "tests/app/gui/free_hand_fixture.h"
 #include "tests/app/model/doc_fakes.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
-#include "tests/viewlib/view_fixture.h"
-#include "tests/app/gui/free_hand_fixture.h"
 #include "tests/support/test_support.h"
+#include "tests/viewlib/view_fixture.h"
 
 using gomb::Pnt3;
 

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <vector>
 
-#include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/build/primitive_placement.h"
-#include "app/tools/sketch_draw_dlg.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/sketch/sketch_draw_dlg.h"
 #include "kernel/shape/frame_placement.h"
 #include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/xtoymodel.h"

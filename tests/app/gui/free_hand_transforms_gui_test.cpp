@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/tools/free_hand_draw_toy.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "kernel/curves/c3dspline.h"
 #include "kernel/shape/xtoymodel.h"
 #include "tests/app/gui/free_hand_fixture.h"

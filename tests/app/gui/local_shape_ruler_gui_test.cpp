@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/tools/dlg_ruler.h"
-#include "app/tools/edit_local_shape.h"
-#include "app/tools/ruler_measure.h"
+#include "app/tools/local_shape/edit_local_shape.h"
+#include "app/tools/ruler/dlg_ruler.h"
+#include "app/tools/ruler/ruler_measure.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/support/test_support.h"

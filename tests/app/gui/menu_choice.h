@@ -13,10 +13,10 @@
 
 #include <vector>
 
-#include "app/document/color_toolbar.h"
-#include "app/document/instructor_dlg.h"
-#include "app/document/toy_view_commands.h"
-#include "app/tools/free_hand_draw_toy.h"
+#include "app/frame/color_toolbar.h"
+#include "app/frame/instructor_dlg.h"
+#include "app/frame/toy_view_commands.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "tests/app/gui/program_window_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 

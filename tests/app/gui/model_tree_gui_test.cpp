@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "app/document/toy_view_commands.h"
-#include "app/document/command_table.h"
-#include "app/document/model_tree_ctrl.h"
-#include "app/document/model_tree_dlg.h"
-#include "app/tools/free_hand_draw_toy.h"
-#include "tests/support/test_support.h"
+#include "app/frame/command_table.h"
+#include "app/frame/model_tree_ctrl.h"
+#include "app/frame/model_tree_dlg.h"
+#include "app/frame/toy_view_commands.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "tests/app/gui/program_window_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/document/command_table.h"
-#include "app/document/doc_template.h"
+#include "app/frame/command_table.h"
+#include "app/frame/doc_template.h"
+#include "app/frame/draw_frame.h"
 #include "app/model/draw_doc.h"
-#include "app/document/draw_frame.h"
+#include "app/tools/shared/tools_registration.h"
 #include "app/views/toy_view.h"
-#include "app/tools/tools_registration.h"
 #include "platform/command_registry.h"
 #include "platform/file_dialog.h"
 #include "platform/paths.h"

@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "app/document/command_table.h"
+#include "app/frame/command_table.h"
+#include "app/frame/toy_view_commands.h"
+#include "app/frame/toy_view_part_commands.h"
 #include "app/model/draw_doc.h"
 #include "app/model/draw_doc_view_document.h"
 #include "app/model/part_commands.h"
 #include "app/model/part_tex_paint.h"
-#include "app/document/toy_view_commands.h"
-#include "app/document/toy_view_part_commands.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/shared/tools_registration.h"
 #include "app/views/view_frame.h"
-#include "app/tools/free_hand_draw_toy.h"
-#include "app/tools/tools_registration.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/command_registry.h"
 #include "platform/control_id.h"

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "app/document/command_table.h"
+#include "app/frame/command_table.h"
 #include "app/model/part_tex_paint.h"
-#include "app/tools/free_hand_draw_toy.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "foundation/texture.h"
 #include "kernel/mesh/texpaint.h"
 #include "tests/app/gui/program_window_fixture.h"

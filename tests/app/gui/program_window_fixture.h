@@ -12,11 +12,11 @@
 #include <functional>
 #include <string>
 
-#include "app/document/doc_template.h"
+#include "app/frame/doc_template.h"
+#include "app/frame/draw_frame.h"
 #include "app/model/draw_doc.h"
-#include "app/document/draw_frame.h"
+#include "app/tools/shared/tools_registration.h"
 #include "app/views/toy_view.h"
-#include "app/tools/tools_registration.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/command_registry.h"

@@ -13,14 +13,14 @@
 
 #include "app/model/draw_doc.h"
 #include "app/model/draw_doc_view_document.h"
-#include "app/tools/free_hand_draw_toy.h"
-#include "app/tools/sketch_draw_dlg.h"
-#include "app/tools/tools_registration.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/shared/tools_registration.h"
+#include "app/tools/sketch/sketch_draw_dlg.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/prompter.h"
+#include "tests/app/gui/free_hand_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/viewlib/view_fixture.h"
-#include "tests/app/gui/free_hand_fixture.h"
 
 using gomb::Pnt3;
 

@@ -10,18 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "app/tools/free_hand_draw_toy.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "foundation/point_ops.h"
 #include "platform/key_state.h"
 #include "tests/app/gui/free_hand_fixture.h"
 
 using gomb::Pnt3;
 
 namespace {
-
-double Dot(const Pnt3& a, const Pnt3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 
 // The free-hand view editing a sketch whose control points lie under the given
 // window points (at the depth of the model origin).

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/document/toy_view_commands.h"
-#include "app/document/instructor_dlg.h"
+#include "app/frame/instructor_dlg.h"
+#include "app/frame/toy_view_commands.h"
 #include "app/views/toy_view.h"
 
 namespace tipscheck {

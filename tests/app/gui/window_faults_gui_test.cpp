@@ -19,13 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "app/document/toy_view_commands.h"
-#include "app/document/command_table.h"
-#include "app/document/model_tree_ctrl.h"
-#include "app/document/model_tree_dlg.h"
-#include "app/document/plane_dialogs.h"
-#include "app/tools/dlg_ruler.h"
-#include "app/tools/ruler_measure.h"
+#include "app/frame/command_table.h"
+#include "app/frame/model_tree_ctrl.h"
+#include "app/frame/model_tree_dlg.h"
+#include "app/frame/plane_dialogs.h"
+#include "app/frame/toy_view_commands.h"
+#include "app/tools/ruler/dlg_ruler.h"
+#include "app/tools/ruler/ruler_measure.h"
 #include "tests/app/gui/menu_choice.h"
 #include "tests/app/gui/tips_window_check.h"
 #include "tests/app/gui/view_mouse.h"

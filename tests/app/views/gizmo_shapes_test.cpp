@@ -6,15 +6,11 @@
 
 #include "app/views/gizmo_shapes.h"
 #include "app/views/transform_gizmos.h"
+#include "foundation/point_ops.h"
 
 using gomb::Pnt3;
 
 namespace {
-
-double Dot(const Pnt3& a, const Pnt3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 
 } // namespace
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/views/view_rules.h"
 #include "app/views/faction.h"
+#include "app/views/view_rules.h"
 
 using namespace views;
 using gomb::Pnt3;

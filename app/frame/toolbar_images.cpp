@@ -1,0 +1,142 @@
+#include "app/frame/toolbar_images.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "app/frame/command_table.h"
+#include "viewlib/toolbar_24.h"
+
+using namespace cmd;
+
+namespace {
+
+QString ResourcePath(const std::string& name)
+{
+    return QStringLiteral(":/toolbar/%1.svg").arg(QString::fromStdString(name));
+}
+
+} // namespace
+
+std::string ToolbarImageName(unsigned commandId)
+{
+    static const std::map<unsigned, const char*> names = {
+        {kFileNew, "file_new"},
+        {kFileOpen, "file_open"},
+        {kFileSave, "file_save"},
+        {kUndo, "undo"},
+        {kRedo, "redo"},
+        {kRotate, "rotate"},
+        {kMove, "move"},
+        {kScale, "scale"},
+        {kZoomToModel, "zoom_to_model"},
+        {kRenderMode, "render_mode"},
+        {kViewPoint, "view_point"},
+        {kRuler, "ruler"},
+        {kSelect, "select"},
+        {kSketch, "sketch"},
+        {kEllipsoidOutline, "ellipsoid_outline"},
+        {kRevolve, "revolve"},
+        {kMerge, "merge"},
+        {kLocalShape, "local_shape"},
+        {kCut, "cut"},
+        {kTrim, "trim"},
+        {kSmoothAll, "smooth_all"},
+        {kRefineAll, "refine_all"},
+        {kMirror, "mirror"},
+        {kJoint, "joint"},
+        {kContour, "contour"},
+        {kSphere, "sphere"},
+        {kCube, "cube"},
+        {kCylinder, "cylinder"},
+        {kCone, "cone"},
+        {kBrush, "brush"},
+        {kCurvePaint, "curve_paint"},
+        {kFill, "fill"},
+        {kPickColour, "pick_colour"},
+        {kHeartOutline, "heart_outline"},
+        {kPipe, "pipe"},
+        {kSplit, "split"},
+        {kAxisDeform, "axis_deform"},
+        {kLoopStretch, "stretch"},
+        {kStretch, "line_stretch"},
+        {kEllipsePaint, "ellipse_paint"},
+        {kHeartPaint, "heart_paint"},
+        {kFreeLine, "free_line"},
+    };
+    const auto it = names.find(commandId);
+    return it == names.end() ? std::string() : std::string(it->second);
+}
+
+bool HasToolbarImage(const std::string& name)
+{
+    return !name.empty() && QFile::exists(ResourcePath(name));
+}
+
+QImage RenderToolbarImage(const std::string& name, const QSize& size, int scale)
+{
+    if (!HasToolbarImage(name) || size.isEmpty())
+        return QImage();
+    QSvgRenderer renderer(ResourcePath(name));
+    if (!renderer.isValid())
+        return QImage();
+    scale = std::max(scale, 1);
+    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // A square drawing in a wider or taller picture keeps its proportions, centred.
+        const int side = std::min(image.width(), image.height());
+        renderer.render(&painter, QRectF((image.width() - side) / 2.0,
+                                         (image.height() - side) / 2.0, side, side));
+    }
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
+QImage ToolbarStrip(const std::vector<unsigned>& buttons, int scale)
+{
+    scale = std::max(scale, 1);
+    const int cell = CToolBar24::kImageSize * scale;
+    const auto count = std::count_if(buttons.begin(), buttons.end(), [](unsigned id) { return id != 0; });
+    QImage strip(int(count) * cell, cell, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    {
+        QPainter painter(&strip);
+        int at = 0;
+        for (unsigned id : buttons) {
+            if (id == 0)
+                continue;
+            const QImage picture = RenderToolbarImage(
+                ToolbarImageName(id), QSize(CToolBar24::kImageSize, CToolBar24::kImageSize), scale);
+            if (!picture.isNull()) {
+                QImage plain = picture;
+                plain.setDevicePixelRatio(1); // placed pixel for pixel
+                painter.drawImage(at * cell, 0, plain);
+            }
+            ++at;
+        }
+    }
+    strip.setDevicePixelRatio(scale);
+    return strip;
+}
+
+QIcon ToolbarIcon(const std::string& name, const QSize& size)
+{
+    QIcon icon;
+    if (!HasToolbarImage(name))
+        return icon;
+    for (int scale = 1; scale <= 3; ++scale)
+        icon.addPixmap(QPixmap::fromImage(RenderToolbarImage(name, size, scale)));
+    return icon;
+}
+
+int ToolbarScale(double devicePixelRatio)
+{
+    return std::max(1, int(std::ceil(devicePixelRatio - 0.01)));
+}

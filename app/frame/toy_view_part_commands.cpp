@@ -1,0 +1,306 @@
+#include "app/frame/toy_view_part_commands.h"
+
+#include <QWidget>
+
+#include "app/frame/command_table.h"
+#include "app/frame/model_size_dlg.h"
+#include "app/frame/model_tree_dlg.h"
+#include "app/frame/part_command_state.h"
+#include "app/frame/plane_dialogs.h"
+#include "app/frame/toy_view_commands.h"
+#include "app/model/draw_doc.h"
+#include "app/model/part_commands.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/views/toy_view.h"
+#include "kernel/shape/xtoymodel.h"
+#include "platform/prompter.h"
+#include "platform/wait_cursor.h"
+
+using gomb::Pnt3;
+using platform::CmdUI;
+
+const unsigned ToyViewPartCommands::kIds[9] = {cmd::kDelete, cmd::kCopy, cmd::kPaste, cmd::kMirrorPaste,
+    cmd::kMirror, cmd::kModelSize, cmd::kRefineAll, cmd::kSimplifyAll, cmd::kSmoothAll};
+
+ToyViewPartCommands::ToyViewPartCommands(CToyView& view, ToyViewCommands& commands)
+    : m_view(view), m_commands(commands)
+{
+    void (ToyViewPartCommands::*handlers[9])() = {&ToyViewPartCommands::OnDelete, &ToyViewPartCommands::OnCopy,
+        &ToyViewPartCommands::OnPaste, &ToyViewPartCommands::OnMirrorPaste, &ToyViewPartCommands::OnSymmetry,
+        &ToyViewPartCommands::OnModelSize, &ToyViewPartCommands::OnRefineAll,
+        &ToyViewPartCommands::OnSimplifyAll, &ToyViewPartCommands::OnSmoothAll};
+    for (int i = 0; i < 9; ++i) {
+        const unsigned id = kIds[i];
+        auto handler = handlers[i];
+        m_view.m_commandMap.On(
+            id, [this, handler] { (this->*handler)(); },
+            [this, id](CmdUI& ui) {
+                partcmd::PartCommandInput in;
+                FFreeHandDrawToy* tool = FreeHandTool();
+                CDrawDoc* doc = Document();
+                in.anyTool = m_view.GetTool() != nullptr;
+                in.freeHand = tool != nullptr;
+                in.subMode = tool ? tool->m_nSubMode : 0;
+                in.picked = tool ? int(tool->m_pickedToys.size()) : 0;
+                in.parts = doc ? doc->m_model.size() : 0;
+                in.selected = doc ? int(doc->m_model.selIdx.size()) : 0;
+                in.copies = int(m_view.m_copyList.size());
+                const modecmd::CommandState s = partcmd::PartCommandState(id, in);
+                ui.Enable(s.enabled);
+                if (partcmd::PartCommandTickable(id))
+                    ui.SetCheck(s.checked ? 1 : 0);
+            });
+    }
+}
+
+ToyViewPartCommands::~ToyViewPartCommands()
+{
+    for (unsigned id : kIds)
+        m_view.m_commandMap.Remove(id);
+}
+
+FFreeHandDrawToy* ToyViewPartCommands::FreeHandTool() const
+{
+    return m_view.IsFreeHandToolActive() ? m_view.GetTool()->AsFreeHandDrawToy() : nullptr;
+}
+
+CDrawDoc* ToyViewPartCommands::Document() const
+{
+    return m_view.GetDocument();
+}
+
+void ToyViewPartCommands::SetSubMode(int mode)
+{
+    if (FFreeHandDrawToy* tool = FreeHandTool())
+        tool->m_nSubMode = mode;
+    // The tips page and the hint follow the sub-mode the command leaves behind.
+    m_view.UpdateTipsPage();
+    m_view.ShowToolHint();
+}
+
+void ToyViewPartCommands::RefreshModelTree()
+{
+    if (m_commands.m_pTreeDlg && m_view.m_treeShown)
+        m_commands.m_pTreeDlg->UpdateModelTree();
+}
+
+// ---- delete, copy, paste
+
+void ToyViewPartCommands::OnDelete()
+{
+    CDrawDoc* doc = Document();
+    FFreeHandDrawToy* tool = FreeHandTool();
+    if (!doc || !tool || doc->m_model.size() == 0 || tool->m_nSubMode == 11 || tool->m_nSubMode == 20)
+        return;
+    if (platform::Prompt(partcmd::kAskDelete, platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
+        return;
+    const gomb::cvector<int> picked = tool->m_pickedToys;
+    tool->ClearPickedParts();
+    m_view.m_copyList.clear();
+    partcmd::DeleteParts(*doc, picked, [this](int n) { m_view.ReleaseSubToyBuffers(n); });
+    RefreshModelTree();
+    if (doc->m_model.size() > 0) {
+        // The deleted parts must not stay on the screen until something else draws.
+        m_view.Render();
+        return;
+    }
+    m_view.ChangeToFreeHandDrawToy();
+    m_view.m_node.SetIdentity();
+    m_view.m_orientNode.SetIdentity();
+    m_view.Translate(m_view.m_auxPoint);
+    m_view.Render();
+}
+
+void ToyViewPartCommands::OnCopy()
+{
+    CDrawDoc* doc = Document();
+    if (!doc)
+        return;
+    const gomb::cvector<int> selection = doc->m_model.selIdx;
+    m_view.ChangeToFreeHandDrawToy();
+    doc->m_model.selIdx = selection;
+    m_view.ChangeToFreeHandDrawToy();
+    FFreeHandDrawToy* tool = FreeHandTool();
+    if (tool)
+        tool->m_pickedToys = selection;
+    if (selection.size() == 0)
+        return;
+    // Parts are remembered by id: a part deleted or moved before the paste is
+    // then skipped or found, never mistaken for another.
+    m_view.m_copyList.clear();
+    for (int i = 0; i < int(selection.size()); ++i)
+        if (selection[i] >= 0 && selection[i] < doc->m_model.size())
+            m_view.m_copyList.push_back(doc->m_model.subToys[selection[i]].id);
+    m_view.m_pasteOffset = Pnt3(100, 100, 100);
+}
+
+void ToyViewPartCommands::OnPaste()
+{
+    CDrawDoc* doc = Document();
+    if (!doc || m_view.m_copyList.size() == 0)
+        return;
+    m_view.ChangeToFreeHandDrawToy();
+    SetSubMode(-1);
+    if (partcmd::PasteParts(*doc, m_view.m_copyList, m_view.m_pasteOffset, -1) != partcmd::Outcome::Done) {
+        SetSubMode(0);
+        return;
+    }
+    RefreshModelTree();
+    m_view.Render();
+}
+
+void ToyViewPartCommands::OnMirrorPaste()
+{
+    CDrawDoc* doc = Document();
+    if (!doc || m_view.m_copyList.size() == 0)
+        return;
+    m_view.ChangeToFreeHandDrawToy();
+    if (!partcmd::RoomForCopies(*doc, m_view.m_copyList))
+        return;
+    CSetMirrorPlaneDlg dlg(&m_view, m_view.GetContainer() ? m_view.GetContainer()->window() : nullptr);
+    dlg.m_nPlane = 1;
+    const bool ok = ToyViewCommands::RunModal(dlg) == QDialog::Accepted;
+    SetSubMode(-1);
+    if (ok && partcmd::MirrorPasteParts(*doc, m_view.m_copyList, dlg.m_nPlane, -1) == partcmd::Outcome::Done)
+        RefreshModelTree();
+    m_view.Render();
+}
+
+// ---- symmetry
+
+void ToyViewPartCommands::OnSymmetry()
+{
+    CDrawDoc* doc = Document();
+    if (!doc || doc->m_model.size() == 0)
+        return;
+    gomb::XToyModel& model = doc->m_model;
+    const int toy = model.selIdx.size() > 0 ? model.selIdx[0] : 0;
+    if (toy < 0 || toy >= model.size())
+        return;
+    m_view.m_symToy = toy;
+    m_view.ChangeToFreeHandDrawToy();
+    SetSubMode(17);
+    m_commands.SetContextHelpId(10045);
+    m_view.UpdateTipsPage();
+
+    gomb::TMesh& mesh = model.subToys[toy].mesh3D;
+    mesh.ComputeMeshBox3D();
+    CSetSymPlaneDlg dlg(&m_view, m_view.GetContainer() ? m_view.GetContainer()->window() : nullptr);
+    m_view.SetStandardView(0);
+    m_view.m_symPlane = dlg.Plane();
+    m_view.m_symShown = true;
+    m_view.m_symMoved = false;
+    m_view.m_symSide = 1;
+    m_view.m_symFlag = 1;
+    const gomb::Box& box = mesh.MeshBox;
+    m_view.m_symCentre = Pnt3((box.pmax.x + box.pmin.x) / 2, (box.pmax.y + box.pmin.y) / 2,
+        (box.pmax.z + box.pmin.z) / 2);
+    m_view.Render();
+
+    const bool ok = ToyViewCommands::RunModal(dlg) == QDialog::Accepted;
+    auto end = [this] {
+        m_view.m_symToy = -1;
+        m_view.m_symShown = false;
+        m_view.m_symMoved = false;
+        SetSubMode(-1);
+        m_view.Render();
+    };
+    if (!ok) {
+        end();
+        return;
+    }
+    if (dlg.Type() == 2) {
+        m_view.ChangeToFreeHandDrawToy();
+        if (m_view.m_symMoved)
+            m_view.m_symCentre = m_view.m_symMovedCentre;
+        FFreeHandDrawToy* tool = FreeHandTool();
+        partcmd::SymmetricCopy(*doc, m_view.m_symToy, m_view.m_symPlane, m_view.m_symCentre,
+            tool ? tool->m_nSubMode : 0);
+    } else {
+        partcmd::SymmetricBody(*doc, m_view.m_symToy, m_view.m_symPlane, m_view.m_symSide, m_view.m_symCentre,
+            m_view.m_node, m_view.m_orientNode, 17);
+    }
+    RefreshModelTree();
+    end();
+}
+
+// ---- model size
+
+void ToyViewPartCommands::OnModelSize()
+{
+    CDrawDoc* doc = Document();
+    if (!doc || doc->m_model.size() == 0)
+        return;
+    gomb::XToyModel& model = doc->m_model;
+    // The sizes speak the project's unit, as the ruler and the status line do.
+    const modelsize::LengthUnit unit = modelsize::UnitOf(doc->m_unit, doc->GetUnitScale());
+    const modelsize::Measures measures =
+        modelsize::Measure(model, modelsize::ChosenParts(model), unit.modelPerUnit);
+    CModelSizeDlg dlg(&m_view, &model, measures,
+        m_view.GetContainer() ? m_view.GetContainer()->window() : nullptr, unit);
+    ToyViewCommands::RunModal(dlg);
+    if (dlg.Applied())
+        partcmd::RecordResize(*doc);
+}
+
+// ---- whole-mesh commands
+
+void ToyViewPartCommands::ResetToolKeepingSelection()
+{
+    FFreeHandDrawToy* tool = FreeHandTool();
+    CDrawDoc* doc = Document();
+    if (!tool || !doc)
+        return;
+    // The tool's reset empties the selection, but the parts just changed stay
+    // selected for the next whole-mesh command.
+    const gomb::cvector<int> selection = doc->m_model.selIdx;
+    tool->Reset();
+    doc->m_model.selIdx = selection;
+}
+
+gomb::cvector<int> ToyViewPartCommands::StartWholeMesh(int helpId)
+{
+    CDrawDoc* doc = Document();
+    if (!doc)
+        return gomb::cvector<int>();
+    const gomb::cvector<int> selection = doc->m_model.selIdx;
+    m_view.ChangeToFreeHandDrawToy();
+    doc->m_model.selIdx = selection;
+    m_commands.SetContextHelpId(helpId);
+    return partcmd::WholeMeshTargets(*doc);
+}
+
+void ToyViewPartCommands::OnRefineAll()
+{
+    platform::WaitCursor wait;
+    const gomb::cvector<int> targets = StartWholeMesh(10049);
+    CDrawDoc* doc = Document();
+    if (!doc || partcmd::RefineParts(*doc, targets) != partcmd::Outcome::Done)
+        return;
+    SetSubMode(-1);
+    ResetToolKeepingSelection();
+    m_view.Render();
+}
+
+void ToyViewPartCommands::OnSimplifyAll()
+{
+    platform::WaitCursor wait;
+    const gomb::cvector<int> targets = StartWholeMesh(10050);
+    CDrawDoc* doc = Document();
+    if (!doc || partcmd::SimplifyParts(*doc, targets) != partcmd::Outcome::Done)
+        return;
+    SetSubMode(-1);
+    ResetToolKeepingSelection();
+    m_view.Render();
+}
+
+void ToyViewPartCommands::OnSmoothAll()
+{
+    platform::WaitCursor wait;
+    const gomb::cvector<int> targets = StartWholeMesh(10047);
+    CDrawDoc* doc = Document();
+    if (!doc || partcmd::SmoothParts(*doc, targets) != partcmd::Outcome::Done)
+        return;
+    SetSubMode(-1);
+    m_view.Render();
+}

@@ -1,0 +1,62 @@
+// The 3D view's tips window: the help page of the current tool.
+#include "app/frame/command_table.h"
+#include "app/frame/instructor_dlg.h"
+#include "app/frame/mode_commands.h"
+#include "app/frame/toy_view_commands.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/views/tool_ops.h"
+#include "app/views/toy_view.h"
+#include "app/views/view_rules.h"
+#include "platform/paths.h"
+
+int ToyViewCommands::CurrentTipsPage() const
+{
+    const FActionT* tool = m_view.GetTool();
+    const views::ToolKind kind = views::ToolKindOf(tool != nullptr, m_view.ToolMagic());
+    int subMode = 0;
+    int sketchSubMode = 0;
+    if (kind == views::ToolKind::FreeHand) {
+        if (const FFreeHandDrawToy* freeHand = m_view.GetTool()->AsFreeHandDrawToy()) {
+            subMode = freeHand->m_nSubMode;
+            sketchSubMode = freeHand->m_nSketchSubMode;
+        } else if (FreeHandToolOps* ops = m_view.GetTool()->FreeHandOps()) {
+            subMode = ops->GetSubMode();
+        }
+    }
+    return modecmd::TipsPageNumber(kind, subMode, sketchSubMode, m_view.m_transformMode);
+}
+
+void ToyViewCommands::UpdateTipsPage()
+{
+    if (!m_view.m_showTips) {
+        if (m_pTipsDlg)
+            m_pTipsDlg->hide();
+        return;
+    }
+    const int page = CurrentTipsPage();
+    if (page == 0)
+        return;
+    m_tipsPage = page;
+    // The pages speak the language of the rest of the interface.
+    ShowTipsPage(
+        modecmd::TipsPagePath(platform::paths::ProgramParentDir(), page, UiLanguageIsChinese()));
+}
+
+void ToyViewCommands::FollowToolTips()
+{
+    if (m_view.m_showTips && CurrentTipsPage() != m_tipsPage)
+        UpdateTipsPage();
+}
+
+void ToyViewCommands::ShowTipsPage(const std::string& page)
+{
+    if (!m_view.m_showTips) {
+        if (m_pTipsDlg)
+            m_pTipsDlg->hide();
+        return;
+    }
+    if (!m_pTipsDlg)
+        m_pTipsDlg = std::make_unique<CInstructorDlg>(&m_view);
+    m_pTipsDlg->Navigate(page);
+    m_pTipsDlg->show();
+}

@@ -1,0 +1,286 @@
+// Bodies of revolution (sub-mode 1) and pipes (sub-mode 2) of the free-hand
+// tool. A revolve turns the right half of a closed outline about the vertical
+// line through the middle of its extent; a pipe runs a tube along an open
+// stroke. Both build at once, or keep the stroke as an editable sketch whose
+// dialog builds the part, and both sit on the part under the stroke when the
+// stroke lies wholly over it. A build that yields no mesh adds nothing.
+#include "app/model/draw_doc.h"
+#include "app/tools/build/sweep_profile.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/shared/face_pick.h"
+#include "kernel/curves/cpolyline.h"
+#include "kernel/geometry/polyline_simplify.h"
+#include "kernel/shape/mirror_profile.h"
+#include "kernel/shape/pipe_mesh.h"
+#include "kernel/shape/primitive_meshes.h"
+#include "kernel/shape/sketch_polyline.h"
+#include "kernel/shape/xtoymodel.h"
+#include "platform/wait_cursor.h"
+
+using gomb::cvector;
+using gomb::Pnt3;
+
+namespace {
+
+// The spline mode of an open sketch.
+constexpr unsigned long kOpenMode = 1;
+// A sketch no longer than this (model units) is dropped.
+constexpr float kMinSketchLength = 10.0f;
+// Strokes of fewer points are ignored.
+constexpr unsigned kMinStrokePoints = 10;
+
+// The normal of the plane through the profile's ends along the viewing
+// direction (zero when the ends lie along it).
+Pnt3 MirrorNormal(const Pnt3& viewDir, const cvector<Pnt3>& profile)
+{
+    if (profile.size() == 0)
+        return Pnt3(0, 0, 0);
+    return viewDir.Cross(profile[0] - profile[int(profile.size()) - 1]).Normalize();
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ shared steps
+
+cvector<Pnt3> FFreeHandDrawToy::LiftToModel(const cvector<CPoint>& pts)
+{
+    cvector<Pnt3> out;
+    ModelSpaceScope scope(*m_pView);
+    for (int i = 0; i < int(pts.size()); ++i)
+        out.push_back(m_pView->m_gl.Cvt2Dto3D(pts[i].x, pts[i].y, Pnt3(0, 0, 0)));
+    return out;
+}
+
+cvector<CPoint> FFreeHandDrawToy::ProjectToWindow(const cvector<Pnt3>& pts)
+{
+    cvector<CPoint> out;
+    ModelSpaceScope scope(*m_pView);
+    for (int i = 0; i < int(pts.size()); ++i) {
+        Pnt3 w;
+        m_pView->m_gl.Cvt3Dto2D(&w, &pts[i]);
+        out.push_back(CPoint(int(w.x), int(w.y)));
+    }
+    return out;
+}
+
+Pnt3 FFreeHandDrawToy::PlacementOnPart(const CPoint& anchor, const Pnt3& anchorModel, const cvector<CPoint>& cover)
+{
+    const Pnt3 none(0, 0, 0);
+    cvector<int> under;
+    if (!m_pDoc || !PickToys(under, anchor.x, anchor.y))
+        return none;
+    gomb::TMesh& mesh = m_pDoc->m_model.subToys[under[0]].mesh3D;
+    for (int i = 0; i < int(cover.size()); ++i)
+        if (PickAFaceOnMesh(*this, mesh, false, cover[i].x, cover[i].y) < 0)
+            return none;
+    const int face = PickMeshFace(mesh, anchor.x, anchor.y);
+    if (face < 0)
+        return none;
+    return GetPointOnFace(mesh, face, anchor.x, anchor.y) - anchorModel;
+}
+
+bool FFreeHandDrawToy::AddSweptPart(const gomb::TMeshBase& mesh)
+{
+    gomb::XSubToy part;
+    SetUpAxisNode(part);
+    part.unitLen = GetPixelLength();
+    part.mesh3D = gomb::TMesh(mesh);
+    part.BackUpOriData();
+    if (!AddNewPart(part))
+        return false;
+    AfterPartAdded();
+    return true;
+}
+
+void FFreeHandDrawToy::KeepSweepSketch(const gomb::CSpline& spline, int kind, bool symmetric, int sketchSubMode)
+{
+    m_sketch.Reset();
+    m_sketch.SetSketch(spline, kind, symmetric);
+    m_sketch.RebuildPolyLines();
+    if (!m_sketch.IsLongerThan(kMinSketchLength)) {
+        m_sketch.Reset();
+        return;
+    }
+    m_nSketchSubMode = sketchSubMode;
+    ShowSketchDialog(true);
+    m_nSubMode = 11;
+    RecordUndoStep(ModelRecord::Placement, cvector<bool>(), true);
+}
+
+// ------------------------------------------------------------------ revolve
+
+void FFreeHandDrawToy::CommitRevolve()
+{
+    if (m_stroke3D.size() < kMinStrokePoints)
+        return;
+    // The limit holds before any work, for the sketch as for the part.
+    if (!CanAddPart())
+        return;
+    if (!m_pView->m_advanceFun) {
+        SweptPartFromStroke(&FFreeHandDrawToy::BuildRevolveMesh);
+        return;
+    }
+
+    cvector<CPoint> right;
+    GetRightPartPointsForRevolve(m_stroke2D, right);
+    if (right.size() == 0)
+        return;
+    const double S = GetPixelLength();
+    cvector<Pnt3> simplified, profile;
+    SimplifyPolyLine(LiftToModel(right), simplified, 10 * S);
+    UniformPolyLine(simplified, profile, 80 * S);
+    if (profile.size() < 2)
+        return;
+    cvector<Pnt3> left;
+    GetLeftPtsByMirrorRightPts(profile, left, MirrorNormal(ViewDir(), profile));
+
+    gomb::CSpline spline;
+    spline.ChangeMode(CSketchCurve::kClosedMode);
+    for (int i = 0; i < int(profile.size()); ++i)
+        spline.AddCtrlPoint(profile[i]);
+    for (int i = int(left.size()) - 1; i >= 0; --i)
+        spline.AddCtrlPoint(left[i]);
+    KeepSweepSketch(spline, CSketchCurve::kRevolve, true, 1);
+}
+
+bool FFreeHandDrawToy::BuildRevolveMesh(const cvector<CPoint>& outline, gomb::TMeshBase& mesh)
+{
+    if (outline.size() <= 9)
+        return false;
+    cvector<CPoint> W;
+    GetRightPartPointsForRevolve(outline, W);
+    if (W.size() == 0)
+        return false;
+    cvector<Pnt3> R = LiftToModel(W);
+    const CPoint& w0 = W[0];
+    const CPoint& w1 = W[int(W.size()) - 1];
+    const CPoint M((w0.x + w1.x) / 2, (w0.y + w1.y) / 2);
+    const Pnt3 m = WindowToModel(M.x, M.y);
+
+    // The body sits on a part only when its whole silhouette, both halves,
+    // lies over that part's front.
+    if (m_pDoc && m_pDoc->m_model.size() > 0) {
+        cvector<Pnt3> left;
+        GetLeftPtsByMirrorRightPts(R, left, MirrorNormal(ViewDir(), R));
+        cvector<CPoint> cover = ProjectToWindow(left);
+        for (int i = 0; i < int(W.size()); ++i)
+            cover.push_back(W[i]);
+        const Pnt3 shift = PlacementOnPart(M, m, cover);
+        for (int i = 0; i < int(R.size()); ++i)
+            R[i] += shift;
+    }
+
+    const double S = GetPixelLength();
+    const double K = 10 * S;
+    cvector<Pnt3> simplified, uniform;
+    SimplifyPolyLine(R, simplified, S);
+    UniformPolyLine(simplified, uniform, 0.5 * K);
+    const cvector<Pnt3> P = sweepprofile::RevolveProfile(uniform, K);
+    if (P.size() < 3)
+        return false;
+
+    // A profile that crosses itself on screen would give a body that passes
+    // through itself: it is refused.
+    const cvector<CPoint> onScreen = ProjectToWindow(P);
+    cvector<gomb::Pnt2> flat;
+    for (int i = 0; i < int(onScreen.size()); ++i)
+        flat.push_back(gomb::Pnt2(onScreen[i].x, onScreen[i].y));
+    if (gomb::CPolyLine(flat).IsSelfIntersection())
+        return false;
+
+    const Pnt3 last = P[int(P.size()) - 1];
+    const Pnt3 axis = (P[0] - last).Normalize();
+    return CreateRevolveMeshByAxisAndPts(last, axis, P, mesh);
+}
+
+// Without the advanced functions the stroke becomes the part at once; the stroke
+// itself is cleared with the others at the button-up.
+void FFreeHandDrawToy::SweptPartFromStroke(SweptMeshBuilder build)
+{
+    platform::WaitCursor wait;
+    gomb::TMeshBase mesh;
+    if ((this->*build)(m_stroke2D, mesh))
+        AddSweptPart(mesh);
+    m_nDeformState = -1;
+    m_firstStroke2D.clear();
+    m_firstStroke3D.clear();
+}
+
+bool FFreeHandDrawToy::SweptPartFromSketch(SweptMeshBuilder build)
+{
+    bool added = false;
+    if (CanAddPart()) {
+        platform::WaitCursor wait;
+        cvector<Pnt3> points;
+        m_sketch.GetPolyLinePoints(points);
+        gomb::TMeshBase mesh;
+        added = (this->*build)(ProjectToWindow(points), mesh) && AddSweptPart(mesh);
+    }
+    ForgetBothStrokes();
+    return added;
+}
+
+void FFreeHandDrawToy::ForgetBothStrokes()
+{
+    m_nDeformState = -1;
+    m_firstStroke2D.clear();
+    m_stroke2D.clear();
+    m_pickedToys.clear();
+    m_firstStroke3D.clear();
+    m_stroke3D.clear();
+}
+
+bool FFreeHandDrawToy::RevolveSketch()
+{
+    return SweptPartFromSketch(&FFreeHandDrawToy::BuildRevolveMesh);
+}
+
+// ------------------------------------------------------------------ pipe
+
+void FFreeHandDrawToy::CommitPipe()
+{
+    if (m_stroke3D.size() < kMinStrokePoints)
+        return;
+    if (!CanAddPart())
+        return;
+    if (!m_pView->m_advanceFun) {
+        SweptPartFromStroke(&FFreeHandDrawToy::BuildPipeMesh);
+        return;
+    }
+
+    const double S = GetPixelLength();
+    cvector<Pnt3> simplified, pts;
+    SimplifyPolyLine(m_stroke3D, simplified, 10 * S);
+    UniformPolyLine(simplified, pts, 80 * S);
+    gomb::CSpline spline;
+    spline.ChangeMode(kOpenMode);
+    for (int i = 0; i < int(pts.size()); ++i)
+        spline.AddCtrlPoint(pts[i]);
+    KeepSweepSketch(spline, CSketchCurve::kPipe, false, 2);
+}
+
+bool FFreeHandDrawToy::BuildPipeMesh(const cvector<CPoint>& stroke, gomb::TMeshBase& mesh)
+{
+    if (stroke.size() <= 9)
+        return false;
+    cvector<Pnt3> R = LiftToModel(stroke);
+    const CPoint M = stroke[int(stroke.size()) / 2];
+    const Pnt3 m = WindowToModel(M.x, M.y);
+    if (m_pDoc && m_pDoc->m_model.size() > 0) {
+        const Pnt3 shift = PlacementOnPart(M, m, stroke);
+        for (int i = 0; i < int(R.size()); ++i)
+            R[i] += shift;
+    }
+
+    const double S = GetPixelLength();
+    const double K = 10 * S;
+    cvector<Pnt3> simplified;
+    SimplifyPolyLine(R, simplified, S);
+    const cvector<Pnt3> line = sweepprofile::PipeCentreLine(sweepprofile::HalveLongSegments(simplified, K), K, S);
+    return CreatePipelineMeshByCurvePts(line, ViewDir(), mesh);
+}
+
+bool FFreeHandDrawToy::PipeSketch()
+{
+    return SweptPartFromSketch(&FFreeHandDrawToy::BuildPipeMesh);
+}

@@ -1,0 +1,185 @@
+#include "app/tools/build/sketch_build_dlgs.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include "app/tools/sketch/sketch_draw_logic.h"
+
+namespace {
+
+const char* const kCaption = "轮廓线编辑";
+
+// The revolve dialog's picture: a profile (red) right of a dashed axis and the
+// body's other half (grey) that turning it about the axis makes.
+class RevolvePicture : public QWidget {
+public:
+    explicit RevolvePicture(QWidget* parent) : QWidget(parent) { setFixedSize(240, 150); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(rect(), QColor(255, 255, 255));
+        const double cx = width() / 2.0, top = 15, bottom = height() - 15;
+        auto half = [&](double side) {
+            QPainterPath path;
+            path.moveTo(cx, top);
+            path.cubicTo(cx + side * 70, top + 10, cx + side * 20, top + 55, cx + side * 55, top + 80);
+            path.cubicTo(cx + side * 85, top + 100, cx + side * 40, bottom, cx, bottom);
+            return path;
+        };
+        p.setPen(QPen(QColor(150, 150, 150), 2));
+        p.drawPath(half(-1));
+        p.setPen(QPen(QColor(255, 0, 0), 2));
+        p.drawPath(half(1));
+        QPen axis(QColor(0, 0, 0), 1, Qt::DashLine);
+        p.setPen(axis);
+        p.drawLine(QPointF(cx, top - 8), QPointF(cx, bottom + 8));
+    }
+};
+
+} // namespace
+
+// ---- C2DExtrude
+
+void C2DExtrude::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(backgroundRole()));
+    QPen pen(QColor(255, 0, 0));
+    pen.setWidth(2);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const sketchdlg::ExtrudeRect r = sketchdlg::ExtrudeProfile(width(), height(), m_fPreviewRatio);
+    painter.drawRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+}
+
+// ---- CSketchSweepDlg
+
+CSketchSweepDlg::CSketchSweepDlg(CToyView* view, int subMode, TargetFinder target)
+    : CToolOptionDlg(view, kCaption), m_target(std::move(target)), m_logic(subMode)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(NewButtonRow());
+}
+
+CSketchSweepDlg::~CSketchSweepDlg() = default;
+
+void CSketchSweepDlg::AddPicture(QWidget* picture)
+{
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, picture, 0, Qt::AlignHCenter);
+}
+
+void CSketchSweepDlg::OnOK()
+{
+    if (SketchBuildTarget* t = m_target ? m_target() : nullptr)
+        m_logic.OnOK(*t);
+    hide();
+}
+
+void CSketchSweepDlg::OnCancel()
+{
+    if (SketchBuildTarget* t = m_target ? m_target() : nullptr)
+        m_logic.OnCancel(*t);
+    hide();
+}
+
+CSketchRevolveDlg::CSketchRevolveDlg(CToyView* view)
+    : CSketchRevolveDlg(view, [view]() { return FreeHandBuildTarget(view); })
+{
+}
+
+CSketchRevolveDlg::CSketchRevolveDlg(CToyView* view, TargetFinder target)
+    : CSketchSweepDlg(view, 1, std::move(target))
+{
+    AddPicture(new RevolvePicture(this));
+}
+
+CSketchPipelineDlg::CSketchPipelineDlg(CToyView* view)
+    : CSketchPipelineDlg(view, [view]() { return FreeHandBuildTarget(view); })
+{
+}
+
+CSketchPipelineDlg::CSketchPipelineDlg(CToyView* view, TargetFinder target)
+    : CSketchSweepDlg(view, 2, std::move(target))
+{
+}
+
+// ---- CSketchExtrudeDlg
+
+CSketchExtrudeDlg::CSketchExtrudeDlg(CToyView* view)
+    : CSketchExtrudeDlg(view, [view]() { return FreeHandBuildTarget(view); })
+{
+}
+
+CSketchExtrudeDlg::CSketchExtrudeDlg(CToyView* view, TargetFinder target)
+    : CToolOptionDlg(view, kCaption), m_target(std::move(target)), m_preview(new C2DExtrude),
+      m_ratio(this, m_preview)
+{
+    Build();
+    if (SketchBuildTarget* t = Target())
+        m_logic.Init(*t);
+    else
+        m_logic.m_nSliderPos = sketchdlg::SliderPosForRatio(m_logic.m_fRatio);
+    m_logic.m_fPreviewRatio = m_logic.m_fRatio;
+    ShowValues(true);
+}
+
+CSketchExtrudeDlg::~CSketchExtrudeDlg() = default;
+
+void CSketchExtrudeDlg::Build()
+{
+    ButtonsAfterInTabOrder(m_ratio.edit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_ratio.group);
+    layout->addLayout(NewButtonRow());
+
+    QObject::connect(m_ratio.slider, &QSlider::valueChanged, this, [this](int pos) { OnHScroll(pos); });
+    QObject::connect(m_ratio.edit, &QLineEdit::textChanged, this, [this]() { OnThicknessChange(); });
+    QObject::connect(m_ratio.edit, &QLineEdit::editingFinished, this, [this]() { ShowValues(true); });
+}
+
+SketchBuildTarget* CSketchExtrudeDlg::Target()
+{
+    return m_target ? m_target() : nullptr;
+}
+
+void CSketchExtrudeDlg::ShowValues(bool editToo)
+{
+    m_ratio.Show(m_logic, editToo);
+}
+
+void CSketchExtrudeDlg::OnHScroll(int pos)
+{
+    m_logic.OnHScroll(Target(), pos);
+    ShowValues(true);
+}
+
+void CSketchExtrudeDlg::OnThicknessChange()
+{
+    m_logic.OnThicknessChange(m_ratio.edit->text().toStdString());
+    ShowValues(false);
+}
+
+void CSketchExtrudeDlg::OnOK()
+{
+    if (SketchBuildTarget* t = Target())
+        m_logic.OnOK(*t);
+    ShowValues(true);
+    hide();
+}
+
+void CSketchExtrudeDlg::OnCancel()
+{
+    if (SketchBuildTarget* t = Target())
+        m_logic.OnCancel(*t);
+    hide();
+}

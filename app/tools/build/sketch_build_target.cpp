@@ -1,0 +1,55 @@
+// The free-hand tool and its view as the revolve, pipe and extrusion dialogs
+// see them.
+#include <memory>
+
+#include "app/tools/build/sketch_build_dlgs.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/views/toy_view.h"
+
+namespace {
+
+class FreeHandBuild : public SketchBuildTarget {
+public:
+    FreeHandBuild(CToyView& view, FFreeHandDrawToy& tool) : m_view(view), m_tool(tool) {}
+
+    int SketchSubMode() const override { return m_tool.m_nSketchSubMode; }
+    void SetSubMode(int mode) override { m_tool.m_nSubMode = mode; }
+    float ThickRatio() const override { return m_tool.m_dThickRatio; }
+    void SetThickRatio(float ratio) override { m_tool.m_dThickRatio = ratio; }
+    void BuildFromSketch(int subMode) override
+    {
+        if (subMode == 1)
+            m_tool.RevolveSketch();
+        else if (subMode == 2)
+            m_tool.PipeSketch();
+        else if (subMode == 35)
+            m_tool.ExtrudeSketch();
+    }
+    void DropSketch() override
+    {
+        m_tool.m_sketch.Reset();
+        m_tool.m_stroke2D.clear();
+        m_tool.m_stroke3D.clear();
+    }
+    void SetViewSymmetricSketch(bool on) override { m_view.m_symmetricSketch = on; }
+    void RenderView() override { m_view.Render(); }
+    void UpdateTipsPage() override { m_view.UpdateTipsPage(); }
+
+private:
+    CToyView& m_view;
+    FFreeHandDrawToy& m_tool;
+};
+
+} // namespace
+
+SketchBuildTarget* FreeHandBuildTarget(CToyView* view)
+{
+    static std::unique_ptr<FreeHandBuild> target;
+    if (!view || !view->IsFreeHandToolActive())
+        return nullptr;
+    FFreeHandDrawToy* tool = view->GetTool()->AsFreeHandDrawToy();
+    if (!tool)
+        return nullptr;
+    target = std::make_unique<FreeHandBuild>(*view, *tool);
+    return target.get();
+}

@@ -1,0 +1,698 @@
+// The free-hand tool's life cycle, its event dispatch by sub-mode, the stroke
+// collection, the keys and the undo step every commit records.
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/model/doc_views.h"
+#include "app/model/draw_doc.h"
+#include "app/tools/shared/point_lists.h"
+#include "app/tools/shared/stroke_rules.h"
+#include "app/views/view_frame.h"
+#include "kernel/geometry/angles_distances.h"
+#include "kernel/shape/primitive_meshes.h"
+#include "kernel/shape/undo_snapshots.h"
+#include "kernel/shape/xtoymodel.h"
+#include "platform/command_registry.h"
+#include "platform/key_state.h"
+#include "viewlib/view_logic.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+constexpr unsigned kVkSpace = 0x20;
+constexpr unsigned kVkLeft = 0x25;
+constexpr unsigned kVkUp = 0x26;
+constexpr unsigned kVkRight = 0x27;
+constexpr unsigned kVkDown = 0x28;
+// The frame's command that toggles moving the selected parts.
+constexpr unsigned kCmdMoveAll = 32845;
+constexpr double kKeyTurn = 0.0314159265; // pi / 100
+
+bool IsArrow(unsigned key)
+{
+    return key == kVkLeft || key == kVkUp || key == kVkRight || key == kVkDown;
+}
+
+bool Alt()
+{
+    return platform::keystate::IsAltDown();
+}
+
+bool Shift()
+{
+    return platform::keystate::IsShiftDown();
+}
+
+// p turned by angle about the axis through c along the unit vector a.
+Pnt3 TurnAbout(const Pnt3& p, const Pnt3& c, const Pnt3& a, double angle)
+{
+    const Pnt3 v = p - c;
+    const double cs = std::cos(angle), sn = std::sin(angle);
+    const double av = a.x * v.x + a.y * v.y + a.z * v.z;
+    return c + v * cs + a.Cross(v) * sn + a * (av * (1 - cs));
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ life cycle
+
+FFreeHandDrawToy::FFreeHandDrawToy(CToyView* view, CDrawDoc* doc) : F3DDefaultAction(view, doc)
+{
+    Reset();
+}
+
+FFreeHandDrawToy::~FFreeHandDrawToy()
+{
+    Reset();
+    delete m_pOptionDlg;
+    m_pOptionDlg = nullptr;
+}
+
+FActionT* FFreeHandDrawToy::Clone() const
+{
+    return new FFreeHandDrawToy(m_pView, m_pDoc);
+}
+
+void FFreeHandDrawToy::SetView(CToyView* view)
+{
+    if (view != m_pView)
+        Reset();
+    m_pView = view;
+}
+
+void FFreeHandDrawToy::ClearAllMarks()
+{
+    if (!m_pDoc)
+        return;
+    gomb::XToyModel& model = m_pDoc->m_model;
+    for (int i = 0; i < model.size(); ++i) {
+        gomb::TMesh& mesh = model.subToys[i].mesh3D;
+        for (int v = 0; v < mesh.GetVNum(); ++v)
+            mesh.GetV(v).Marked = 0;
+        mesh.ShowMarkedVert = false;
+    }
+}
+
+void FFreeHandDrawToy::Reset()
+{
+    m_bStroking = false;
+    m_bStrokeClosed = false;
+    m_bPressed = false;
+    m_stroke3D.clear();
+    m_stroke2D.clear();
+    m_firstStroke3D.clear();
+    m_firstStroke2D.clear();
+    m_pickedToys.clear();
+    m_strokeParts.clear();
+    m_fJointRadius = 0.0f;
+    m_nFirstPickedToy = -1;
+    m_nDraggedChild = -1;
+    m_nDeformState = -1;
+    m_nStretchState = -1;
+    m_nJointPick2 = -1;
+    m_nJointPick = -1;
+    m_sketch.Reset();
+    ShowSketchDialog(false);
+    ClearAllMarks();
+    if (m_pDoc)
+        m_pDoc->m_model.selIdx.clear();
+    m_bJointChanged = false;
+    ResetDeformations();
+    m_bMeshPreview = false;
+    m_bCurvePreview = false;
+}
+
+void FFreeHandDrawToy::ClearStrokes()
+{
+    m_stroke2D.clear();
+    m_stroke3D.clear();
+}
+
+void FFreeHandDrawToy::ClearPickedParts()
+{
+    m_pickedToys.clear();
+    m_strokeParts.clear();
+    m_nFirstPickedToy = -1;
+    ResetDeformations();
+}
+
+void FFreeHandDrawToy::SetSketch(const gomb::CSpline& spline, int kind)
+{
+    m_sketch.m_spline = spline;
+    m_sketch.m_nKind = kind;
+}
+
+void FFreeHandDrawToy::ClearDeformSelection(unsigned flags, bool force)
+{
+    if (m_nSubMode == 20) {
+        ClearAllMarks();
+        m_fJointRadius = 0.0f;
+        m_nDeformState = -1;
+    } else if (m_nSubMode == 21) {
+        const bool leftOnly = (flags & panorel::kMkLButton) && !(flags & panorel::kMkRButton);
+        if (force || (Alt() && leftOnly)) {
+            ClearAllMarks();
+            m_nDeformState = -1;
+        }
+    }
+}
+
+bool FFreeHandDrawToy::IsStrokeSubMode(int mode)
+{
+    switch (mode) {
+    case 0: case 1: case 2: case 12: case 13: case 14: case 15: case 18: case 19: case 23: case 28: case 29:
+    case 30: case 35:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void FFreeHandDrawToy::RenderViews()
+{
+    if (m_pDoc)
+        if (DocFlatView* flat = m_pDoc->GetPatView())
+            flat->Render();
+    m_pView->Render();
+}
+
+// ------------------------------------------------------------------ mouse
+
+void FFreeHandDrawToy::PickAtPress(const CPoint& point)
+{
+    // A stroke works on the part under its own press: the part of an earlier
+    // stroke must not carry over when this one starts over empty space.
+    m_nFirstPickedToy = -1;
+    PickToys(m_pickedToys, point.x, point.y);
+    if (m_pickedToys.size() > 0)
+        m_nFirstPickedToy = m_pickedToys[0];
+}
+
+void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
+{
+    m_ptPrev = point;
+    m_ptCur = point;
+    const int state = m_pView->m_transformMode;
+    if (state >= 5 && state <= 7) {
+        TransformButtonDown(point.x, point.y);
+    } else {
+        switch (m_nSubMode) {
+        case -1: SelectButtonDown(point.x, point.y); break;
+        case 11: SketchButtonDown(point.x, point.y); break;
+        case 16: OnFlattenLButtonDown(point.x, point.y); break;
+        case 18: StartMerge(point.x, point.y); break;
+        case 20: OnJointLButtonDown(point.x, point.y); break;
+        case 21: OnContourLButtonDown(point.x, point.y); break;
+        case 22: BrushButtonDown(point.x, point.y); break;
+        case 24: FillButtonDown(point.x, point.y); break;
+        case 25: PickColorButtonDown(point.x, point.y); break;
+        case 28: StartAxisDeform(point.x, point.y); break;
+        case 31: FreeLineButtonDown(point.x, point.y); break;
+        case 32: PictureMapButtonDown(point.x, point.y); break;
+        // Shapes dragged out from the press, and the mirror plane.
+        case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 26: case 27: case 34:
+            m_bPressed = true;
+            m_ptDown = point;
+            break;
+        default: PickAtPress(point); break;
+        }
+    }
+
+    ClearStrokes();
+    m_ptCur3D = WindowToModel(point.x, point.y);
+    m_stroke3D.push_back(m_ptCur3D);
+    m_stroke2D.push_back(point);
+    m_bStroking = true;
+    m_bStrokeClosed = false;
+    if (m_pDoc) {
+        m_pDoc->m_model.selIdx = m_pickedToys;
+        m_pDoc->m_model.pickIdx = m_strokeParts;
+    }
+    m_bLButtonDown = true;
+    // The moves of a stroke, a paint stroke or a selection draw over this frame's scene.
+    const bool overlays = !(state >= 5 && state <= 7) && !Alt()
+        && (IsStrokeSubMode(m_nSubMode) || m_nSubMode == 22 || m_nSubMode == -1);
+    if (overlays)
+        m_pView->RenderKeepingScene();
+    else
+        m_pView->Render();
+    Base()->OnLButtonDown(flags, point);
+}
+
+void FFreeHandDrawToy::ExtendStroke()
+{
+    m_stroke3D.push_back(m_ptCur3D);
+    m_stroke2D.push_back(m_ptCur);
+    if (m_strokeParts.size() == 0 || m_nFirstPickedToy == -1) {
+        // The press picked with fresh fingerprints, and drawing a stroke edits no part.
+        PickToys(m_strokeParts, m_ptCur.x, m_ptCur.y, false);
+        const int m = m_nSubMode;
+        if ((m == 12 || m == 13 || m == 14 || m == 15 || m == 19 || m == 23) && m_nFirstPickedToy == -1
+            && m_strokeParts.size() > 0)
+            m_nFirstPickedToy = m_strokeParts[0];
+    }
+    if (strokerules::ReachesStart(m_stroke2D)) {
+        CloseStroke();
+        m_bStrokeClosed = true;
+    }
+    // Only the stroke grew: the scene under it is drawn from the view's copy.
+    // Previews are drawn into the scene's depths and need the whole frame.
+    if (m_bMeshPreview || m_bCurvePreview || m_bCopyPreview)
+        m_pView->Render();
+    else
+        m_pView->RenderToolOverlay();
+}
+
+void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
+{
+    m_ptPrev = m_ptCur;
+    m_ptCur = point;
+    m_ptCur3D = WindowToModel(point.x, point.y);
+
+    if (std::abs(point.x - m_ptPrev.x) < 1 && std::abs(point.y - m_ptPrev.y) < 1) {
+        m_pView->BaseViewMouseMove(flags, point.x, point.y);
+        return;
+    }
+    if (Alt()) {
+        m_pView->BaseViewMouseMove(flags, point.x, point.y);
+        m_strokeParts.clear();
+        m_pickedToys.clear();
+        if (m_pDoc) {
+            // The highlight of a selection goes at once; without one the move
+            // changed nothing to draw.
+            const bool highlighted = m_pDoc->m_model.selIdx.size() > 0 || m_pDoc->m_model.pickIdx.size() > 0;
+            m_pDoc->m_model.selIdx.clear();
+            m_pDoc->m_model.pickIdx.clear();
+            if (highlighted)
+                m_pView->Render();
+        }
+        return;
+    }
+    const int state = m_pView->m_transformMode;
+    if (state == 6 || state == 7 || state == 5) {
+        if (state == 6)
+            MovePickedParts(point.x, point.y);
+        else if (state == 7)
+            ScalePickedParts(point.x, point.y);
+        else
+            RotatePickedParts(point.x, point.y);
+        return;
+    }
+    if (m_nDraggedChild != -1)
+        DragChildOverParent(m_nDraggedChild, point.x, point.y);
+
+    switch (m_nSubMode) {
+    case -1: SelectMouseMove(point.x, point.y); break;
+    case 3: case 4: case 5: case 6: case 7: case 8: PreviewPrimitive(point.x, point.y); break;
+    case 9: case 10: case 26: case 27: PreviewEllipseOrHeart(point.x, point.y); break;
+    case 11: SketchMouseMove(point.x, point.y); break;
+    case 16: OnFlattenMouseMove(point.x, point.y); break;
+    case 20: OnJointMouseMove(point.x, point.y); break;
+    case 21: OnContourMouseMove(point.x, point.y); break;
+    case 22: {
+        // Paint on one part changes only that part's picture; a change of part
+        // (or leaving them) shows in a whole frame.
+        const int before = m_nFirstPickedToy;
+        BrushMouseMove(point.x, point.y);
+        if (m_nFirstPickedToy == before)
+            m_pView->RenderPaintedPart(m_nFirstPickedToy);
+        else
+            m_pView->Render();
+        break;
+    }
+    case 31: FreeLineMouseMove(point.x, point.y); break;
+    case 32: PictureMapMouseMove(point.x, point.y); break;
+    case 34: PreviewMirror(point.x, point.y); break;
+    default:
+        if (IsStrokeSubMode(m_nSubMode) && m_bStroking
+            && platform::keystate::IsDown(platform::keystate::kLButton) && !m_bStrokeClosed)
+            ExtendStroke();
+        break;
+    }
+}
+
+void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
+{
+    m_bStroking = false;
+    m_bStrokeClosed = true;
+    m_bLButtonDown = false;
+    if (Alt()) {
+        Base()->OnLButtonUp(flags, point);
+        return;
+    }
+    const int state = m_pView->m_transformMode;
+    if (state >= 5 && state <= 7) {
+        CommitTransform(point.x, point.y);
+    } else {
+        // One commit per release, chosen by the sub-mode the gesture ran in: a
+        // commit may switch the sub-mode (to a sketch, or back to selection).
+        switch (m_nSubMode) {
+        case -1: CommitSelect(point.x, point.y); break;
+        case 0: CommitOutline(); break;
+        case 1: CommitRevolve(); break;
+        case 2: CommitPipe(); break;
+        case 3: case 4: case 5: case 6: case 7: case 8:
+            if (m_bMeshPreview)
+                CommitPrimitive();
+            else
+                EndPressWithoutPreview();
+            break;
+        case 9: case 10:
+            if (m_bCurvePreview)
+                CommitEllipseOrHeart();
+            else
+                EndPressWithoutPreview();
+            break;
+        case 11: CommitSketchEdit(point.x, point.y); break;
+        case 12: CommitCut(); break;
+        case 13: CommitTrim(); break;
+        case 14: CommitLocalSmooth(); break;
+        case 15: CommitLocalRefine(); break;
+        case 16:
+            if (m_bFlattenStarted)
+                OnFlattenLButtonUp();
+            break;
+        case 18: CommitMerge(point.x, point.y); break;
+        case 19: CommitSplit(); break;
+        case 20: OnJointLButtonUp(point.x, point.y); break;
+        case 21: OnContourLButtonUp(point.x, point.y); break;
+        case 22:
+            if (m_nFirstPickedToy >= 0)
+                CommitPaint();
+            else
+                m_bPainted = false;
+            break;
+        case 24:
+            if (m_nFirstPickedToy >= 0)
+                CommitPaint();
+            break;
+        case 23:
+            if (m_nFirstPickedToy >= 0)
+                CommitLinePaint();
+            break;
+        case 26: case 27:
+            if (m_bCurvePreview)
+                CommitShapePaint();
+            else
+                EndPressWithoutPreview();
+            break;
+        case 28: CommitAxisDeform(point.x, point.y); break;
+        case 29: CommitLoopStretch(point.x, point.y); break;
+        case 30: CommitLineStretch(point.x, point.y); break;
+        case 31: m_bFreeLineActive = false; break;
+        case 32: CommitPictureOutline(); break;
+        case 34: CommitMirror(point.x, point.y); break;
+        case 35: CommitExtrusion(); break;
+        default: break;
+        }
+    }
+
+    if (m_pDoc) {
+        m_pDoc->m_model.selIdx = m_pickedToys;
+        m_pDoc->m_model.pickIdx = m_strokeParts;
+    }
+    ClearStrokes();
+    m_nDraggedChild = -1;
+    m_ptPrev = point;
+    RenderViews();
+    Base()->OnLButtonUp(flags, point);
+}
+
+// Without a placed preview the press of a shape mode only ends.
+void FFreeHandDrawToy::EndPressWithoutPreview()
+{
+    if (!(m_bMeshPreview || m_bCurvePreview))
+        m_bPressed = false;
+}
+
+void FFreeHandDrawToy::OnLButtonDblClk(unsigned, const CPoint& point)
+{
+    if (m_nSubMode == 32)
+        PasteMappedPicture(point.x, point.y);
+    m_ptPrev = point;
+}
+
+void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
+{
+    m_ptPrev = point;
+    if (!Alt()) {
+        switch (m_nSubMode) {
+        case 11:
+            if (DeleteSketchPoint(point.x, point.y))
+                RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
+            m_sketch.ClearSelection();
+            break;
+        case 21:
+            OnContourRButtonDown(point.x, point.y);
+            break;
+        case 20:
+            if (m_nDeformState == -1)
+                m_nSubMode = -1;
+            else
+                m_nDeformState = -1;
+            ClearAllMarks();
+            break;
+        case 22: case 23: case 24: case 25:
+            m_nSubMode = -1;
+            m_pickedToys.clear();
+            if (m_pDoc)
+                m_pDoc->m_model.selIdx.clear();
+            m_nFirstPickedToy = -1;
+            if (m_pView->m_pFrame)
+                m_pView->m_pFrame->SetToolButtonStates(false, false, false, false);
+            break;
+        case 32:
+            m_nSubMode = -1;
+            m_pView->m_mapActive = false;
+            break;
+        default:
+            if (IsPrimitiveMode()) {
+                m_templateMesh.clear();
+                m_previewMesh.clear();
+                m_bMeshPreview = false;
+            } else if (IsEllipseOrHeartMode()) {
+                m_templateCurve.clear();
+                m_previewCurve.clear();
+                m_bCurvePreview = false;
+            }
+            m_nSubMode = -1;
+        }
+    }
+    Base()->OnRButtonDown(flags, point);
+}
+
+void FFreeHandDrawToy::OnRButtonUp(unsigned flags, const CPoint& point)
+{
+    ClearStrokes();
+    m_ptPrev = point;
+    Base()->OnRButtonUp(flags, point);
+}
+
+bool FFreeHandDrawToy::OnSetCursor(QWindow*, unsigned, unsigned)
+{
+    if (Alt())
+        m_pView->CBaseView::SetCurCursor();
+    else
+        m_pView->SetCurCursor();
+    return false;
+}
+
+// ------------------------------------------------------------------ keys
+
+Pnt3 FFreeHandDrawToy::KeyStep(unsigned key)
+{
+    CPoint to = m_ptCur;
+    if (key == kVkLeft)
+        to.x -= 3;
+    else if (key == kVkRight)
+        to.x += 3;
+    else if (key == kVkUp)
+        to.y -= 3;
+    else if (key == kVkDown)
+        to.y += 3;
+    Pnt3 a, b;
+    {
+        ModelSpaceScope scope(*m_pView);
+        a = m_pView->m_gl.Cvt2Dto3D(m_ptCur.x, m_ptCur.y, Pnt3(0, 0, 0));
+        b = m_pView->m_gl.Cvt2Dto3D(to.x, to.y, Pnt3(0, 0, 0));
+    }
+    return b - a;
+}
+
+void FFreeHandDrawToy::PictureKey(unsigned key)
+{
+    m_ptPrev = m_ptCur;
+    CToyView::Mapping& map = m_pView->m_mapping;
+    if (Shift()) {
+        if (key == kVkUp)
+            map.scale = float(map.scale * 1.01);
+        else if (key == kVkDown)
+            map.scale = float(map.scale * 0.99);
+        else if (key == kVkLeft)
+            map.angle = float(map.angle - kKeyTurn);
+        else if (key == kVkRight)
+            map.angle = float(map.angle + kKeyTurn);
+    } else {
+        map.offset += KeyStep(key);
+    }
+    m_pView->Render();
+}
+
+bool FFreeHandDrawToy::SketchKey(unsigned key)
+{
+    m_ptPrev = m_ptCur;
+    gomb::CSpline& s = m_sketch.m_spline;
+    gomb::cvector<Pnt3>& pts = s.GetCtrlPointArr();
+    const int n = int(pts.size());
+    const Pnt3 c = Centroid(pts);
+    if (Shift() && (key == kVkLeft || key == kVkRight)) {
+        const int drawn = m_nSketchSubMode;
+        if (drawn == 1 || ((drawn == 0 || drawn == 9 || drawn == 35) && m_pView->m_symmetricSketch))
+            return false;
+        const Pnt3 axis = ViewDir().Normalize();
+        const double angle = key == kVkLeft ? -kKeyTurn : kKeyTurn;
+        for (int i = 0; i < n; ++i)
+            s.SetCtrlPoint(i, TurnAbout(pts[i], c, axis, angle));
+    } else if (Shift()) {
+        const double f = key == kVkUp ? 1.01 : 0.99;
+        for (int i = 0; i < n; ++i)
+            s.SetCtrlPoint(i, c + (pts[i] - c) * f);
+    } else {
+        const Pnt3 d = KeyStep(key);
+        for (int i = 0; i < n; ++i)
+            s.SetCtrlPoint(i, pts[i] + d);
+    }
+    m_sketch.RebuildPolyLines();
+    m_pView->Render();
+    return true;
+}
+
+void FFreeHandDrawToy::TorusKey(unsigned key)
+{
+    // The tube radius of the unit torus: vertices 0 and 8 lie across the tube.
+    double ratio = std::fabs(m_templateMesh.GetV(0).Pos().x - m_templateMesh.GetV(8).Pos().x) / 2;
+    if (key == kVkUp)
+        ratio = std::min(ratio + 0.05, 0.85);
+    else if (key == kVkDown)
+        ratio = std::max(ratio - 0.05, 0.05);
+    CreateTorusMesh(1.0f, float(ratio), m_templateMesh);
+    PreviewPrimitive(m_ptCur.x, m_ptCur.y);
+}
+
+void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
+{
+    bool passOn = true;
+    const int state = m_pView->m_transformMode;
+    if (key == kVkSpace) {
+        platform::Commands().Execute(kCmdMoveAll);
+    } else if (m_nSubMode == 8 && m_bLButtonDown && m_bPressed) {
+        TorusKey(key);
+    } else if (IsArrow(key)) {
+        if (m_nSubMode == 16) {
+            int& size = m_pView->m_brushRadius;
+            if (key == kVkUp)
+                size = std::min(size + 2, 40);
+            else if (key == kVkDown)
+                size = std::max(size - 2, 5);
+            m_pView->Render();
+        } else if (m_nSubMode == 22 || m_nSubMode == 23 || m_nSubMode == 26 || m_nSubMode == 27) {
+            if (key == kVkUp)
+                m_nBrushSize = std::min(m_nBrushSize + 1, 20);
+            else if (key == kVkDown)
+                m_nBrushSize = std::max(m_nBrushSize - 1, 2);
+            m_pView->Render();
+        } else if (m_nSubMode == 20) {
+            OnJointKeyDown(key);
+        } else if (state == 6 || (state == 7 && (key == kVkUp || key == kVkDown))) {
+            TransformKey(key);
+        } else if (m_nSubMode == 32) {
+            PictureKey(key);
+        } else if (m_nSubMode == 11) {
+            passOn = SketchKey(key);
+        }
+    }
+    if (passOn)
+        Base()->OnKeyDown(key, repeat, flags);
+}
+
+void FFreeHandDrawToy::OnKeyUp(unsigned key, unsigned repeat, unsigned flags)
+{
+    const int state = m_pView->m_transformMode;
+    const bool upDown = key == kVkUp || key == kVkDown;
+    if (((state == 6 && IsArrow(key)) || (state == 7 && upDown)) && m_bTransformed) {
+        gomb::cvector<bool> changed;
+        if (m_pDoc) {
+            changed.resize(unsigned(m_pDoc->m_model.size()), false);
+            for (int i = 0; i < int(m_pickedToys.size()); ++i)
+                if (m_pickedToys[i] >= 0 && m_pickedToys[i] < int(changed.size()))
+                    changed[m_pickedToys[i]] = true;
+        }
+        RecordUndoStep(ModelRecord::Placement, changed, false);
+        m_bTransformed = false; // recorded: the button up adds no second step
+        m_pView->Render();
+    } else if (m_nSubMode == 11 && IsArrow(key)) {
+        RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
+    } else if (m_nSubMode == 20) {
+        OnJointKeyUp(key);
+    }
+    Base()->OnKeyUp(key, repeat, flags);
+}
+
+// ------------------------------------------------------------------ undo
+
+void FFreeHandDrawToy::StartUndoRecords()
+{
+    m_pDoc->m_undoRecords.clear();
+    auto* view = new gomb::XViewDirUndoRedoData;
+    view->sceneNode = m_pView->m_node;
+    view->viewNode = m_pView->m_orientNode;
+    view->toolMode = m_nSubMode;
+    m_pDoc->m_undoRecords.push_back(view);
+}
+
+void FFreeHandDrawToy::RecordUndoStep(ModelRecord kind, const gomb::cvector<bool>& flags, bool withSketch)
+{
+    if (!m_pDoc)
+        return;
+    StartUndoRecords();
+
+    if (withSketch) {
+        auto* sketch = new gomb::XSketchUndoRedoData;
+        sketch->sketch = m_sketch.m_spline;
+        sketch->sketchIndex = m_sketch.m_nKind;
+        sketch->symmetric = m_sketch.m_bSymmetric;
+        sketch->toolMode = m_nSubMode;
+        sketch->drawMode = m_nSketchSubMode;
+        m_pDoc->m_undoRecords.push_back(sketch);
+    }
+
+    auto* model = new gomb::XToyModelUndoRedoData;
+    const unsigned n = unsigned(m_pDoc->m_model.size());
+    gomb::cvector<bool> all(n, false);
+    for (unsigned i = 0; i < n && i < flags.size(); ++i)
+        all[int(i)] = flags[int(i)];
+    switch (kind) {
+    case ModelRecord::Placement: m_pDoc->SetToysChangeUndoRedoData(model, all); break;
+    case ModelRecord::Geometry: m_pDoc->SetToysUndoRedoData(model, all, all); break;
+    case ModelRecord::Paint: m_pDoc->SetToysPaintUndoRedoData(model, all); break;
+    }
+    model->toolMode = m_nSubMode;
+    m_pDoc->m_undoRecords.push_back(model);
+
+    m_pDoc->AddUndoRedoData();
+    RefreshModelTree();
+    m_pView->Render();
+}
+
+void FFreeHandDrawToy::RefreshModelTree()
+{
+    if (!m_pDoc || m_pDoc->m_model.size() == 0)
+        return;
+    if (DocToyView* view = m_pDoc->GetToyView())
+        if (DocModelTree* tree = view->ModelTree())
+            if (tree->IsShown())
+                tree->UpdateModelTree();
+}

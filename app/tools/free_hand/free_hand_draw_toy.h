@@ -1,0 +1,541 @@
+#pragma once
+// FFreeHandDrawToy: the main tool of the 3D view. One object serves sketching,
+// building, editing, deforming, painting and transforming parts; its sub-mode
+// chooses what each mouse and key event does. This class holds the tool's state,
+// collects strokes in window and model points, dispatches the events by sub-mode,
+// handles the keys, records the undo step of every commit, picks parts, faces and
+// surface points, commits a closed outline into a new inflated part and draws
+// its feedback over the model.
+//
+// The view and the document reach it three ways: as the view's FAction, through
+// FreeHandToolOps (what the view reads and changes) and through DocFreeHandTool
+// (what undo and redo restore).
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/model/doc_tool.h"
+#include "app/tools/deform/contour_deform.h"
+#include "app/tools/picture/picture_map_logic.h"
+#include "app/tools/shared/f3d_default_action.h"
+#include "app/tools/sketch/sketch_curve.h"
+#include "app/views/tool_ops.h"
+#include "foundation/cvector.h"
+#include "foundation/points.h"
+#include "foundation/win_point.h"
+#include "kernel/curves/c3dline.h"
+#include "kernel/curves/c3dspline.h"
+#include "kernel/mesh/mesh_base.h"
+
+class QWidget;
+
+namespace gomb {
+class MatX4;
+class TMesh;
+class XSubToy;
+}
+
+class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool {
+public:
+    // Makes the option dialog of a sketch sub-mode (null when that sub-mode has
+    // none): a modeless top-level window owned by the tool from then on. The
+    // dialogs' own library registers it.
+    using OptionDialogFactory = std::function<QWidget*(int sketchSubMode, FFreeHandDrawToy& tool)>;
+    static void SetOptionDialogFactory(OptionDialogFactory factory);
+
+    // What the commits record in the model snapshot of their undo step.
+    enum class ModelRecord {
+        Placement, // placement, name or sketch changes of the flagged parts
+        Geometry,  // changed or new meshes (and paint) of the flagged parts
+        Paint,     // paint of the flagged parts
+    };
+
+    FFreeHandDrawToy(CToyView* view, CDrawDoc* doc);
+    ~FFreeHandDrawToy() override;
+
+    // ---- FAction
+    uint32_t GetClassMagic() const override { return toolmagic::kFreeHandDrawToy; }
+    FActionT* Clone() const override;
+    void OnLButtonDown(unsigned flags, const CPoint& point) override;
+    void OnRButtonDown(unsigned flags, const CPoint& point) override;
+    void OnLButtonUp(unsigned flags, const CPoint& point) override;
+    void OnRButtonUp(unsigned flags, const CPoint& point) override;
+    void OnLButtonDblClk(unsigned flags, const CPoint& point) override;
+    void OnMouseMove(unsigned flags, const CPoint& point) override;
+    void OnKeyUp(unsigned key, unsigned repeat, unsigned flags) override;
+    void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
+    bool OnSetCursor(QWindow* window, unsigned hitTest, unsigned message) override;
+    void Draw(CBaseView* view) override;
+    void SetView(CToyView* view) override;
+    void Reset() override;
+    FreeHandToolOps* FreeHandOps() override { return this; }
+    DocTool* DocOps() override { return this; }
+    FFreeHandDrawToy* AsFreeHandDrawToy() override { return this; }
+
+    // ---- FreeHandToolOps (and DocFreeHandTool)
+    int GetSubMode() const override { return m_nSubMode; }
+    void SetSubMode(int mode) override { m_nSubMode = mode; }
+    gomb::cvector<int>& PickedParts() override { return m_pickedToys; }
+    int& CurPickedPart() override { return m_nFirstPickedToy; }
+    void ClearStrokes() override;
+    void ClearDeformSelection(unsigned flags, bool force) override;
+    void TransformSketch(int x, int y) override;
+    void AdjustMappedPicture(int x, int y) override;
+    gomb::CSpline& SketchSpline() override { return m_sketch.m_spline; }
+    int TransformAxis() const override { return m_nActiveHandle; }
+    int BrushSize() const override { return m_nBrushSize; }
+    float BrushUnitLength() const override { return m_fBrushUnit; }
+    const gomb::cvector<int>* AlignedParts() const override { return &m_alignedToys; }
+
+    // ---- DocFreeHandTool
+    void SetDrawnInSubMode(int mode) override { m_nSketchSubMode = mode; }
+    void ClearPickedParts() override;
+    void SetSketch(const gomb::CSpline& spline, int kind) override;
+    void SetSketchShown(bool shown) override { m_sketch.m_bHasSketch = shown; }
+    void SetSketchSymmetric(bool symmetric) override { m_sketch.m_bSymmetric = symmetric; }
+    void RebuildSketchPolyLines() override { m_sketch.RebuildPolyLines(); }
+    void HideOptionDialog() override { ShowSketchDialog(false); }
+    void ShowSketchDialog() override { ShowSketchDialog(true); }
+
+    // ---- mode predicates
+    bool IsPrimitiveMode() const { return m_nSubMode >= 3 && m_nSubMode <= 8; }
+    bool IsEllipseOrHeartMode() const { return m_nSubMode == 9 || m_nSubMode == 10; }
+    bool IsShapePaintMode() const { return m_nSubMode == 26 || m_nSubMode == 27; }
+    // The sub-modes whose moves add to the stroke.
+    static bool IsStrokeSubMode(int mode);
+
+    // Opens (placed at the view's top-right corner) or hides the option dialog of
+    // the sketch sub-mode.
+    void ShowSketchDialog(bool show);
+    // A sketch dialog's OK or Cancel is done: the sketch and strokes go, the
+    // view redraws with its tips page, and the dialog hides.
+    void EndSketchEdit();
+    QWidget* OptionDialog() const { return m_pOptionDlg; }
+
+    // ---- picking
+    // Empties list and puts the part under the window point into it; whether one was.
+    // recheckParts false: the parts' meshes are known unchanged since the last
+    // pick or frame (the moves of a stroke or of a paint stroke edit none), so
+    // their drawings are not fingerprinted again.
+    bool PickToys(gomb::cvector<int>& list, int x, int y, bool recheckParts = true);
+    // The picked part whose pivot marker lies under the point, or -1.
+    int PickPivot(int x, int y);
+    // Moves part child so that its pivot follows the point over its parent's surface.
+    void DragChildOverParent(int child, int x, int y);
+    // The point of face under the window point (not moved into the triangle).
+    void GetSurfacePoint(gomb::Pnt3& point, int face, gomb::TMeshBase& mesh, int x, int y);
+    // The line a-b met with face and kept on it; false for face -1 (or no face of
+    // the mesh), no mesh, or a line parallel to the face.
+    bool HitFacePlane(gomb::Pnt3& point, const gomb::Pnt3& a, const gomb::Pnt3& b, int face, bool& onFace,
+        const gomb::TMeshBase* mesh);
+
+    // ---- the outline commit
+    // The button-up commit of sub-mode 0.
+    void CommitOutline();
+    // Builds a part from the current sketch (the sketch dialog's OK).
+    bool BuildPartFromSketch();
+    static bool IsOutlineValid(const gomb::cvector<CPoint>& points);
+    template <class T>
+    static void RemoveLastPoint(gomb::cvector<T>& points)
+    {
+        if (points.size() > 0)
+            points.pop_back();
+    }
+    // Whether another part may be added; when the model is full, shows the limit
+    // message and answers false.
+    bool CanAddPart();
+    // Every commit that creates a part ends here: refuses a part beyond the limit
+    // (with the message), names it, colours it, appends it, starts its paint and
+    // records the undo step. False when refused.
+    bool AddNewPart(gomb::XSubToy& part);
+
+    // ---- undo
+    // One undo step: the view snapshot, a sketch snapshot when withSketch, and a
+    // model snapshot of the given kind with the flagged parts (flags may be shorter
+    // than the model: missing entries are false); then the model tree and the view.
+    void RecordUndoStep(ModelRecord kind, const gomb::cvector<bool>& flags, bool withSketch);
+    // Empties the document's pending undo records and puts the view's direction
+    // first, as every step of this tool begins.
+    void StartUndoRecords();
+
+    // ---- shapes placed by a drag and part transforms (free_hand_primitives.cpp,
+    // free_hand_transforms.cpp)
+    // Places the template of sub-modes 3-8 in the box or circle dragged to (x, y).
+    void PreviewPrimitive(int x, int y);
+    // Adds the placed primitive as a new part.
+    void CommitPrimitive();
+    // Places the ellipse or heart outline in the box dragged to (x, y).
+    void PreviewEllipseOrHeart(int x, int y);
+    // The placed outline becomes the sketch: edited with its dialog, or built at
+    // once (an ellipse as an ellipsoid, a heart inflated).
+    void CommitEllipseOrHeart();
+    // Adds the ellipsoid spanned by the sketch's control points 0, n/4 and n/2;
+    // false when nothing was added.
+    bool BuildEllipsoidFromSketch();
+    bool IsSketchCentrallySymmetric() const;
+    // The view's rotate, move and scale states: the press picks the part with
+    // the handles, the drags transform the picked parts, the release snaps and
+    // records the undo step.
+    void TransformButtonDown(int x, int y);
+    void MovePickedParts(int x, int y);
+    void ScalePickedParts(int x, int y);
+    void RotatePickedParts(int x, int y);
+    // The handle under the window point (0-2 the axes, 3 centre or outer ring), or -1.
+    int PickTransformHandle(int x, int y);
+    // The other parts whose centres line up on screen with part's centre, when
+    // the view looks along an axis.
+    void FindAlignedToys(gomb::cvector<int>& list, int part);
+    void CommitTransform(int x, int y);
+    // Arrow keys in the move state, Up and Down in the scale state: one step to
+    // the point 3 pixels from the cursor in the key's direction.
+    void TransformKey(unsigned key);
+    // A part is picked and the model has it.
+    bool HasTransformTarget() const;
+    // Moves a part and its handle centre by d.
+    void MovePartBy(int index, const gomb::Pnt3& d);
+    // The model step from m_ptPrev to (x, y) at the depth of the origin.
+    gomb::Pnt3 CursorStep(int x, int y);
+    // A mouse move of the move, scale and rotate sub-modes: without the left
+    // button it only marks the handle under the cursor; true when the button
+    // drags the picked parts to a new point.
+    bool IsTransformDrag(int x, int y);
+    // Maps every picked part by p -> (p - c) * M + c.
+    void TransformPickedParts(const gomb::Pnt3& c, const gomb::MatX4& M);
+
+    // ---- sketch point drags (the move handler of sketch editing calls them)
+    void DragSketchPoints();
+    void DragSymmetricSketchPoints();
+
+    // ---- sketch editing, extruded parts, bodies of revolution and pipes
+    // (free_hand_sketch_edit.cpp, free_hand_extrude.cpp, free_hand_revolve.cpp)
+    // The sketch under the window point: 0 a control point (index, its position),
+    // 1 the curve (index: the spline segment, point: the nearest curve point), -1
+    // nothing.
+    int PickSketch(int x, int y, int& index, gomb::Pnt3& point);
+    // A click on the curve inserts a control point there (and its mirror on a
+    // symmetric sketch); a right click on a control point deletes it (with its
+    // mirror). Both false when nothing changed for want of a hit or of points.
+    bool InsertSketchPoint(int x, int y);
+    bool DeleteSketchPoint(int x, int y);
+    // Left button down, mouse move and left button up of sub-mode 11.
+    void SketchButtonDown(int x, int y);
+    void SketchMouseMove(int x, int y);
+    void CommitSketchEdit(int x, int y);
+    bool EndSketchPointDrag(int x, int y);
+    // Both strokes end where they began.
+    void CloseStroke();
+    // The stroke of an outline commit closed; false when no part may be added,
+    // the stroke is too short or it makes no valid outline.
+    bool CloseOutlineStroke();
+    // The button-up commits of sub-modes 35, 1 and 2.
+    void CommitExtrusion();
+    void CommitRevolve();
+    void CommitPipe();
+    // The option dialogs' OK: a part from the edited sketch. False when nothing
+    // was added (the builder failed or the model is full).
+    bool ExtrudeSketch();
+    bool RevolveSketch();
+    bool PipeSketch();
+    // A closed outline's right half revolved about its middle line, and a tube
+    // along a stroke (window points), placed on the part under them when they lie
+    // wholly over it. False, mesh untouched, when the kernel built nothing.
+    bool BuildRevolveMesh(const gomb::cvector<CPoint>& outline, gomb::TMeshBase& mesh);
+    bool BuildPipeMesh(const gomb::cvector<CPoint>& stroke, gomb::TMeshBase& mesh);
+    using SweptMeshBuilder = bool (FFreeHandDrawToy::*)(const gomb::cvector<CPoint>&, gomb::TMeshBase&);
+    // The part a builder above makes of the stroke just drawn.
+    void SweptPartFromStroke(SweptMeshBuilder build);
+    // The part a builder above makes of the sketch as the window shows it; the
+    // strokes of the two-stroke drawing are dropped whatever it adds.
+    bool SweptPartFromSketch(SweptMeshBuilder build);
+    // Back to the first of two strokes: both strokes and the picked parts go.
+    void ForgetBothStrokes();
+
+    // ---- drawing parts
+    void DrawSketchFeedback();
+    void DrawCurvePreview();
+    void DrawMeshPreview();
+    void DrawCopyPreview();
+    void DrawHoverCross(const gomb::Pnt3& point, int halfSize);
+
+    // ---- selection, mirror and merge of whole parts (free_hand_select.cpp);
+    // strokes laid on a part (free_hand_surface_curve.cpp, over SurfaceStroke);
+    // cutting, trimming, splitting, local smoothing and refinement along them
+    // (free_hand_divide.cpp)
+    void SelectButtonDown(int x, int y);
+    void SelectMouseMove(int x, int y);
+    void CommitSelect(int x, int y);
+    void PreviewMirror(int x, int y);
+    void CommitMirror(int x, int y);
+    void StartMerge(int x, int y);
+    void CommitMerge(int x, int y);
+    // The stroke laid on part as curve; mode as SurfaceStroke::Mode.
+    bool StrokeToSurfaceCurve(int part, gomb::cvector<CPoint>& stroke, gomb::C3DSpline& curve, int mode);
+    bool BuildLoopThroughPart(const gomb::cvector<CPoint>& stroke, gomb::C3DSpline& curve, int part);
+    bool ChooseLoopDirection(int part, const gomb::cvector<CPoint>& stroke);
+    bool BuildSplitLoop(int part, gomb::cvector<CPoint>& stroke, gomb::C3DSpline& curve);
+    void CommitCut();
+    void CommitTrim();
+    void CommitSplit();
+    void CutFromSketch();
+    void TrimFromSketch();
+    void CommitLocalSmooth();
+    void CommitLocalRefine();
+    void SmoothFromSketch();
+    void RefineFromSketch();
+
+    // ---- pictures over the model and dropped files (free_hand_picture.cpp)
+    // Sub-mode 32: a press starts an outline over the background picture, or the
+    // drag of the placed picture; a move extends the one or moves the other; the
+    // release maps the closed outline (or, with the sketch workflow, makes it a
+    // sketch whose dialog maps it).
+    void PictureMapButtonDown(int x, int y);
+    void PictureMapMouseMove(int x, int y);
+    void CommitPictureOutline();
+    // Maps the current sketch; false when there is no background picture.
+    bool MapPictureFromSketch();
+    // The sketch dialog's OK (map) or Cancel: back to sub-mode 32, the sketch
+    // and the stroke gone, the dialog hidden.
+    void FinishPictureSketch(bool map);
+    // A file dropped on the view at window point (x, y): a part library adds its
+    // parts there, a picture is placed over the model there (or becomes the
+    // background picture of an empty model); anything else, a directory, pipe or
+    // oversized file is refused without a word.
+    void HandleDroppedFile(const std::string& path, int x, int y) override;
+    // Places a picture file over the model centred at the window point, one
+    // picture pixel a model unit; false, nothing changed, when it was not read.
+    bool DropPictureOnModel(const std::string& path, int x, int y);
+    // The double click of sub-mode 32: pastes the placed picture into the paint
+    // of the part under its outline, as one undo step; silent when it cannot.
+    void PasteMappedPicture(int x, int y);
+
+    // ---- painting: brush, fill, colour pick, line and shape paint, pencil lines
+    // (free_hand_paint.cpp, free_hand_paint_lines.cpp)
+    void BrushButtonDown(int x, int y);
+    void BrushMouseMove(int x, int y);
+    // Paints the brush stroke of the part being painted in the current colour.
+    bool ApplyBrushStroke();
+    // The brush's and the fill's button up: one paint undo step when something
+    // was painted.
+    void CommitPaint();
+    void FillButtonDown(int x, int y);
+    // Makes palette colour colourIndex the part's colour when more of its plain
+    // faces show it than show the part's colour.
+    bool UpdateBaseColorAfterFill(int part, int colourIndex);
+    void PickColorButtonDown(int x, int y);
+    void CommitLinePaint();
+    void CommitShapePaint();
+    // Lays the sketch on a part and paints it.
+    void LinePaintFromSketch();
+    // The sketch dialog of line and shape paint closes: OK paints, Cancel drops.
+    void FinishLinePaintSketch(bool paint);
+    // Turns a surface curve into the brush stroke of the part being painted.
+    bool StrokeFromSurfaceSpline(const gomb::C3DSpline& curve);
+    // Lays a window stroke on the part being painted as m_surfaceCurve.
+    bool LayPaintStroke(gomb::cvector<CPoint>& stroke);
+    // Paints m_surfaceCurve on the picked part as one undo step of the kind.
+    void PaintLaidStroke(ModelRecord kind);
+    void FreeLineButtonDown(int x, int y);
+    void FreeLineMouseMove(int x, int y);
+    // The pencil lines of every part's mesh.
+    void DrawFreeLines();
+    // The part the current pencil line belongs to (-1 none).
+    int m_nFreeLinePart = -1;
+
+    // The model's part limit.
+    static constexpr int kMaxParts = 50;
+
+    // ---- state (the family handlers use these names)
+    gomb::cvector<gomb::C3DLine> m_mergeLinesA, m_mergeLinesB;
+    bool m_bLButtonDown = false;
+    CPoint m_ptPrev, m_ptCur;
+    gomb::Pnt3 m_ptPrev3D;
+    gomb::Pnt3 m_ptCur3D;
+    gomb::cvector<CPoint> m_firstStroke2D;
+    gomb::cvector<gomb::Pnt3> m_firstStroke3D;
+    gomb::cvector<CPoint> m_stroke2D;
+    gomb::cvector<gomb::Pnt3> m_stroke3D;
+    CPoint m_ptDown, m_ptDrag;
+    bool m_bPressed = false;
+    bool m_bStroking = false;
+    bool m_bStrokeClosed = false;
+    uint32_t m_crStroke = 0xFF0000; // blue as a Windows colour reference
+    float m_fStrokeWidth = 2.0f;
+    int m_nSubMode = 0;
+    int m_nSketchSubMode = 0;
+    gomb::cvector<int> m_pickedToys;
+    gomb::cvector<int> m_strokeParts;
+    int m_nFirstPickedToy = -1;
+    gomb::C3DSpline m_surfaceCurve;
+    int m_nActiveHandle = -1;
+    bool m_bTransformed = false;
+    gomb::cvector<int> m_alignedToys;
+    CSketchCurve m_sketch;
+    QWidget* m_pOptionDlg = nullptr;
+    float m_dThickRatio = 1.0f;
+    bool m_bFreeLineActive = false;
+    gomb::cvector<gomb::Pnt3> m_templateCurve, m_previewCurve;
+    bool m_bCurvePreview = false;
+    gomb::TMeshBase m_templateMesh, m_previewMesh;
+    bool m_bMeshPreview = false;
+    bool m_bCopyPreview = false;
+    gomb::cvector<gomb::TMeshBase> m_copyMeshes;
+    bool m_bPainted = false;
+    int m_nBrushSize = 4;
+    float m_fBrushUnit = -1.0f;
+    int m_nDraggedChild = -1;
+    int m_nDeformState = -1;
+    int m_nStretchState = -1;
+    gomb::cvector<gomb::Pnt3> m_stretchData;
+    bool m_bFlattenStarted = false;
+    int m_nDeformToy = -1;
+    int m_nJointPick = -1;
+    int m_nJointPick2 = -1;
+    gomb::Pnt3 m_jointPoints[4];
+    int m_jointFaces[2] = {-1, -1};
+    gomb::Pnt3 m_jointPlanePoint, m_jointAxis;
+    float m_fJointRadius = 0.0f;
+    float m_fJointUnit = 0.0f;
+    gomb::cvector<int> m_jointRegionA, m_jointRegionB;
+    gomb::Pnt3 m_jointBandStart, m_jointBandEnd;
+    bool m_bJointChanged = false;
+
+    // ---- deformations: joint, contour, flattening, axis and stretching
+    // (free_hand_joint.cpp, free_hand_contour.cpp, free_hand_axis.cpp, free_hand_stretch.cpp)
+    // The main mesh of part, or null for an index outside the model.
+    gomb::TMesh* DeformMesh(int part);
+    // Forgets the deformed part and its per-vertex data (Reset calls it).
+    void ResetDeformations();
+    // One undo step of a deformed part's mesh (none flagged for -1).
+    void RecordDeformStep(int part);
+    void MarkRegion(gomb::TMesh& mesh, const gomb::cvector<int>& a, const gomb::cvector<int>& b);
+    void OnJointLButtonDown(int x, int y);
+    void OnJointMouseMove(int x, int y);
+    void OnJointLButtonUp(int x, int y);
+    void OnJointKeyDown(unsigned key);
+    void OnJointKeyUp(unsigned key);
+    // 0 or 1 for the handle under the window point, -1 when none.
+    int PickJointHandle(int x, int y);
+    // The narrowest section through point: centre, unit axis and its width on the
+    // screen in pixels. False when no closed section was found.
+    bool FindJointPlane(gomb::XSubToy& part, gomb::Pnt3& centre, gomb::Pnt3& axis, float& width,
+        const gomb::Pnt3& point);
+    // The joint at the handle other than a and its region: 2 after a found
+    // section, 1 without a search or after a failed one; negated when the region
+    // could not be made; 0 without a part.
+    int ActivateJoint(int a);
+    void BendJoint(const gomb::Pnt3& fixedRef, const gomb::Pnt3& activeRef, const gomb::Pnt3& target);
+    bool FindPartAlongStroke(int& part, const CPoint& a, const CPoint& b);
+    bool BuildContourGuides(gomb::TMesh& mesh, const CPoint& a, const CPoint& b);
+    // 0 for a control point (index, point), 1 for a guide segment (span, nearest
+    // point), -1 for neither; guide receives the guide.
+    int PickContourGuide(int x, int y, int& index, gomb::Pnt3& point, int& guide);
+    bool InsertContourPoint(int x, int y);
+    bool DeleteContourPoint(int x, int y);
+    bool MoveContourPoint(int x, int y);
+    void ApplyContourDeform();
+    void OnContourLButtonDown(int x, int y);
+    void OnContourMouseMove(int x, int y);
+    void OnContourLButtonUp(int x, int y);
+    void OnContourRButtonDown(int x, int y);
+    void DrawContourHandles();
+    void OnFlattenLButtonDown(int x, int y);
+    void OnFlattenMouseMove(int x, int y);
+    void OnFlattenLButtonUp();
+    void StartAxisDeform(int x, int y);
+    void CommitAxisDeform(int x, int y);
+    bool CheckAxisStroke(gomb::XSubToy& part, const gomb::cvector<CPoint>& stroke);
+    bool DeformByAxisStrokes(gomb::XSubToy& part, const gomb::cvector<CPoint>& axis,
+        const gomb::cvector<CPoint>& target);
+    // Stretching (free_hand_stretch.cpp): the button-up commits of the loop and
+    // the line stretch, their base loops and paths, and the picks they snap with.
+    void CommitLoopStretch(int x, int y);
+    void CommitLineStretch(int x, int y);
+    bool BuildStretchLoop(gomb::C3DSpline& out, gomb::cvector<CPoint>& stroke, int part);
+    bool BuildLineStretchLoop(const gomb::cvector<CPoint>& stroke, int part, gomb::C3DSpline& out);
+    bool BuildLoopStretchPath(const gomb::C3DSpline& base, int part, const gomb::cvector<CPoint>& stroke,
+        gomb::cvector<gomb::Pnt3>& out);
+    bool BuildLineStretchPath(const gomb::C3DSpline& base, int part, const gomb::cvector<CPoint>& stroke,
+        gomb::cvector<gomb::Pnt3>& out);
+    bool BuildStretchPath(const gomb::C3DSpline& base, int part, const gomb::cvector<CPoint>& stroke,
+        gomb::cvector<gomb::Pnt3>& out, bool snapToLoop);
+    bool PickFacesNearPoint(gomb::TMeshBase& mesh, gomb::cvector<int>& faces, int x, int y);
+    bool SnapToSurfaceLine(gomb::TMeshBase& mesh, const gomb::cvector<int>& candidates, float pickSize,
+        const gomb::C3DLine& line, gomb::Pnt3& out, int& face, int x, int y);
+    // The new paint and the undo step of a stretched part, recorded under mode.
+    void AfterStretch(int part, int mode);
+    ContourDeformRecord m_contour;
+    int m_nJointVertCount = -1; // vertex count of the mesh when the region was made
+    bool m_bJointTwisted = false; // a twist not yet recorded
+
+private:
+    // The left-button press of a stroke: the part under the point is the one worked on.
+    void PickAtPress(const CPoint& point);
+    // Appends the cursor to the stroke and closes it on its first point.
+    void ExtendStroke();
+    // The arrow keys of sketch editing; false when the key is refused.
+    bool SketchKey(unsigned key);
+    // The arrow keys of the placed picture.
+    void PictureKey(unsigned key);
+    // The tube ratio of the torus template (0.05 to 0.85) while it is dragged.
+    void TorusKey(unsigned key);
+    // The model step between the current point and the point three pixels away
+    // in the arrow key's direction (at the depth of the model origin).
+    gomb::Pnt3 KeyStep(unsigned key);
+    // Clears every vertex mark and every mesh's marked flag.
+    void ClearAllMarks();
+    // The sketch path of the outline commits: the sketch of the given kind, drawn
+    // in sketchSubMode (0 the inflated outline, 35 the extrusion).
+    void MakeOutlineSketch(int sketchSubMode = 0, int kind = CSketchCurve::kOutline);
+    // The direct path of the outline commit.
+    void BuildOutlinePart();
+    // The displacement that puts an outline drawn wholly over one part on its
+    // surface (zero otherwise). The surface point under the outline's centre comes
+    // from the face pick and the point on that face with facePick, else from the
+    // surface-point pick.
+    gomb::Pnt3 SurfaceDisplacement(const gomb::cvector<gomb::Pnt3>& outline, bool facePick);
+    // The new part's frame: the camera node with its local matrix reset.
+    void SetUpAxisNode(gomb::XSubToy& part);
+    // After a part was added: nothing picked, the model tree rebuilt.
+    void AfterPartAdded();
+    void RefreshModelTree();
+    // Both views redraw.
+    void RenderViews();
+    void EndPressWithoutPreview();
+
+    // ---- helpers of the extruded, revolved and pipe parts
+    // Window points lifted to the depth of the model origin, and model points
+    // projected to window points (truncated).
+    gomb::cvector<gomb::Pnt3> LiftToModel(const gomb::cvector<CPoint>& pts);
+    gomb::cvector<CPoint> ProjectToWindow(const gomb::cvector<gomb::Pnt3>& pts);
+    // The move that puts a body drawn over a part on its surface: the surface
+    // point under anchor minus anchorModel, when the part under anchor has its
+    // front under every point of cover; zero otherwise.
+    gomb::Pnt3 PlacementOnPart(const CPoint& anchor, const gomb::Pnt3& anchorModel,
+        const gomb::cvector<CPoint>& cover);
+    // The extruded part of an outline (closed model points).
+    bool BuildExtrudedPart(gomb::cvector<gomb::Pnt3> outline, bool fromSketch);
+    // A built revolve or pipe mesh becomes a new part through AddNewPart.
+    bool AddSweptPart(const gomb::TMeshBase& mesh);
+    // Keeps spline as the sketch of a revolve or pipe commit when it is long
+    // enough: opens the sub-mode's dialog, enters sketch editing, one undo step.
+    void KeepSweepSketch(const gomb::CSpline& spline, int kind, bool symmetric, int sketchSubMode);
+
+    // ---- picture mapping helpers (free_hand_picture.cpp)
+    // The background picture's frame; false when there is no background picture.
+    bool BackgroundFrame(picturemap::Frame& frame) const;
+    // Window points simplified and taken to the placed picture's plane (z 1000).
+    gomb::cvector<gomb::Pnt3> PictureOutlineOf(const gomb::cvector<CPoint>& window);
+    void StartPictureMapping(const gomb::cvector<gomb::Pnt3>& outline, const picturemap::Frame& frame);
+    void MakePictureSketch(const gomb::cvector<gomb::Pnt3>& outline);
+    // The scene texture a dropped picture is shown from, loaded from path; -1
+    // when the picture cannot be read.
+    int DroppedPictureTexture(const std::string& path);
+
+    // ---- painting helpers (free_hand_paint.cpp)
+    gomb::XSubToy* PaintedPart();
+    void StartBrushStroke(int x, int y, int face);
+    // The face under the cursor of the first part there, which becomes the
+    // painted part; -1 when Alt is down or no part's face is there.
+    int PickPaintFace(int x, int y);
+    void RecordPaintStep(const gomb::cvector<bool>& flags);
+};

@@ -1,0 +1,126 @@
+// The free-hand tool's picks: the part under the cursor, the pivot of a picked
+// child part, the surface point on a face and the drag of a child over its parent.
+#include <GL/gl.h>
+
+#include "app/model/draw_doc.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/shared/face_hit.h"
+#include "app/tools/shared/face_pick.h"
+#include "app/views/toy_view.h"
+#include "kernel/geometry/draw_helpers.h"
+#include "kernel/shape/xtoymodel.h"
+
+using gomb::Pnt3;
+
+bool FFreeHandDrawToy::PickToys(gomb::cvector<int>& list, int x, int y, bool recheckParts)
+{
+    list.clear();
+    if (!m_pDoc)
+        return false;
+    gomb::XToyModel& model = m_pDoc->m_model;
+    // A pick where no part's box reaches makes no selection pass (a stroke over
+    // empty space picks at every move).
+    if (!m_pView->PartsMayBeUnder(CPoint(x, y), 10, recheckParts))
+        return false;
+    // The view replays each part's compiled faces: a pass over all parts in
+    // immediate mode made a press over many parts wait. The parts were
+    // fingerprinted for this pick by the test above.
+    auto drawParts = [&]() { m_pView->DrawPartsForPicking(false); };
+    m_pView->BeginPicking(CPoint(x, y), 10);
+    drawParts();
+    const int hit = m_pView->EndPicking();
+    if (hit >= 0 && hit < model.size()) {
+        list.push_back(hit);
+    } else if (hit == -2) {
+        // Fronts at one depth: the exact surface point nearest the viewer decides.
+        const Pnt3 dir = ViewDir();
+        double best = -1e8;
+        int chosen = -1;
+        for (int i = 0; i < model.size(); ++i) {
+            gomb::TMeshBase mesh = model.subToys[i].mesh3D;
+            const int face = PickAFaceOnMesh(*this, mesh, true, x, y);
+            if (face < 0)
+                continue;
+            Pnt3 p;
+            GetSurfacePoint(p, face, mesh, x, y);
+            const double d = dir.x * p.x + dir.y * p.y + dir.z * p.z;
+            if (d > best) {
+                best = d;
+                chosen = i;
+            }
+        }
+        if (chosen < 0) {
+            // No exact point either: the first of the tied parts, not a miss.
+            m_pView->BeginPicking(CPoint(x, y), 10);
+            drawParts();
+            chosen = m_pView->EndPicking_Plane();
+        }
+        if (chosen >= 0 && chosen < model.size())
+            list.push_back(chosen);
+    }
+    return list.size() > 0;
+}
+
+int FFreeHandDrawToy::PickPivot(int x, int y)
+{
+    if (!m_pDoc)
+        return -1;
+    gomb::XToyModel& model = m_pDoc->m_model;
+    const Pnt3 lift = ViewDir() * 1000.0;
+    const double radius = 2 * m_pView->m_pointRadius;
+    m_pView->BeginPicking(CPoint(x, y), 10);
+    for (int i = 0; i < int(m_pickedToys.size()); ++i) {
+        const int part = m_pickedToys[i];
+        if (part < 0 || part >= model.size() || model.subToys[part].fatherIdx == -1)
+            continue;
+        glLoadName(GLuint(i));
+        DrawOnePt(model.subToys[part].pivot + lift, radius);
+    }
+    // Markers tied at one depth give the first of them.
+    const int hit = m_pView->EndPicking_Plane();
+    if (hit < 0 || hit >= int(m_pickedToys.size()))
+        return -1;
+    return m_pickedToys[hit];
+}
+
+void FFreeHandDrawToy::DragChildOverParent(int child, int x, int y)
+{
+    if (!m_pDoc || child < 0 || child >= m_pDoc->m_model.size())
+        return;
+    gomb::XToyModel& model = m_pDoc->m_model;
+    const int parent = model.subToys[child].fatherIdx;
+    if (parent >= 0 && parent < model.size()) {
+        Pnt3 hit;
+        if (PickMeshPoint(model.subToys[parent].mesh3D, hit, x, y) >= 0) {
+            model.TransSubToy(child, hit - model.subToys[child].pivot);
+            m_ptPrev = CPoint(x, y);
+            m_pView->Render();
+            return;
+        }
+    }
+    m_ptPrev = CPoint(x, y);
+}
+
+void FFreeHandDrawToy::GetSurfacePoint(Pnt3& point, int face, gomb::TMeshBase& mesh, int x, int y)
+{
+    Pnt3 a, b;
+    CursorRay(x, y, a, b);
+    bool onFace = false;
+    HitFacePlane(point, a, b, face, onFace, &mesh);
+}
+
+bool FFreeHandDrawToy::HitFacePlane(Pnt3& point, const Pnt3& a, const Pnt3& b, int face, bool& onFace,
+    const gomb::TMeshBase* mesh)
+{
+    if (!mesh || face < 0 || face >= mesh->GetFNum())
+        return false;
+    const gomb::TFace& f = mesh->GetF(face);
+    const Pnt3 corners[3] = {mesh->GetV(f.p(0)).Pos(), mesh->GetV(f.p(1)).Pos(), mesh->GetV(f.p(2)).Pos()};
+    facehit::Hit hit;
+    if (!facehit::HitTrianglePlane(corners, f.Norm(), a, b, hit))
+        return false;
+    point = hit.point;
+    if (hit.onFace)
+        onFace = true;
+    return true;
+}

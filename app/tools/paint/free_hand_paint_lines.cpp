@@ -1,0 +1,313 @@
+// Lines on the surface: a curve stroke (sub-mode 23) or a placed ellipse or
+// heart outline (26, 27) painted as a band as wide as the brush, at once or
+// after the sketch was edited; and the pencil lines (31) that follow the cursor
+// over a part and stay with its mesh without changing a texel.
+#include <GL/gl.h>
+
+#include "app/model/draw_doc.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/paint/face_bary.h"
+#include "app/tools/shared/face_pick.h"
+#include "app/tools/shared/surface_stroke.h"
+#include "kernel/geometry/polyline_simplify.h"
+#include "kernel/mesh/tmesh.h"
+#include "kernel/shape/sketch_polyline.h"
+#include "kernel/shape/xtoymodel.h"
+#include "platform/key_state.h"
+
+using facebary::Bary;
+using facebary::ClampBary;
+using gomb::Pnt3;
+
+namespace {
+
+// The sketch kinds of a painted curve and of a painted outline.
+constexpr int kCurveSketch = 9;
+constexpr int kOutlineSketch = 11;
+// Pencil points closer than this to the last one add nothing.
+constexpr double kPencilStep = 0.01;
+// Pencil lines are drawn this far off the surface along the face normal.
+constexpr double kPencilLift = 0.25;
+
+bool IsLinePaintMode(int mode)
+{
+    return mode == 23 || mode == 26 || mode == 27;
+}
+
+void AppendStrokePoint(gomb::FreehandLine& line, const gomb::TMeshBase& mesh, const Pnt3& p, int face, int edge)
+{
+    line.SurfacePts.push_back(p);
+    line.FaceIdx.push_back(face);
+    line.EdgeIdx.push_back(edge);
+    line.BaryCoords.push_back(Bary(mesh, p, face));
+}
+
+// A point of a pencil line with its place in the mesh's flat layout.
+void AppendPencilPoint(gomb::FreehandLine& line, const gomb::TMeshBase& mesh, const Pnt3& p, int face, int edge,
+    const Pnt3& bary)
+{
+    const gomb::TFace& f = mesh.GetF(face);
+    const Pnt3 flat = mesh.GetV(f.p(0)).Pos2d() * bary.x + mesh.GetV(f.p(1)).Pos2d() * bary.y
+        + mesh.GetV(f.p(2)).Pos2d() * bary.z;
+    line.FlatPts.push_back(flat);
+    line.SurfacePts.push_back(p);
+    line.FaceIdx.push_back(face);
+    line.EdgeIdx.push_back(edge);
+    line.BaryCoords.push_back(bary);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ curve and shape paint
+
+bool FFreeHandDrawToy::LayPaintStroke(gomb::cvector<CPoint>& stroke)
+{
+    // Followed along the stroke on the part, or the loop around it where a
+    // point of the stroke misses the part.
+    return StrokeToSurfaceCurve(m_nFirstPickedToy, stroke, m_surfaceCurve, SurfaceStroke::kFollow);
+}
+
+void FFreeHandDrawToy::CommitLinePaint()
+{
+    if (!m_pDoc || m_stroke3D.size() < 3)
+        return;
+    if (m_pView->m_advanceFun) {
+        const double p = GetPixelLength();
+        gomb::cvector<Pnt3> simple, even;
+        SimplifyPolyLine(m_stroke3D, simple, 10 * p);
+        UniformPolyLine(simple, even, 80 * p);
+        gomb::CSpline spline;
+        spline.ChangeMode(1);
+        if (even.size() >= 2 && (even[0] - even[int(even.size()) - 1]).GetLength() < 0.001) {
+            even.pop_back();
+            spline.ChangeMode(4);
+        }
+        if (even.size() < 2)
+            return;
+        spline.SetCtrlPointArr(even);
+        m_sketch.Reset();
+        m_sketch.SetSketch(spline, kCurveSketch, false);
+        m_sketch.RebuildPolyLines();
+        m_nSketchSubMode = 23;
+        ShowSketchDialog(true);
+        m_nSubMode = 11;
+        RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
+        return;
+    }
+    if (!LayPaintStroke(m_stroke2D))
+        return;
+    PaintLaidStroke(ModelRecord::Paint);
+    m_nFirstPickedToy = -1;
+    m_bPainted = false;
+}
+
+void FFreeHandDrawToy::CommitShapePaint()
+{
+    gomb::CSpline spline;
+    spline.ChangeMode(4);
+    const int last = int(m_previewCurve.size()) - 1;
+    for (int i = 0; i < last; i += 8)
+        spline.AddCtrlPoint(m_previewCurve[i]);
+    m_sketch.Reset();
+    m_sketch.SetSketch(spline, kOutlineSketch, false);
+    m_sketch.RebuildPolyLines();
+    if (m_pView->m_advanceFun) {
+        m_nSketchSubMode = m_nSubMode;
+        ShowSketchDialog(true);
+        m_nSubMode = 11;
+        RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
+    } else {
+        LinePaintFromSketch();
+        m_nFirstPickedToy = -1;
+    }
+    m_bCurvePreview = false;
+    m_bPressed = false;
+}
+
+void FFreeHandDrawToy::LinePaintFromSketch()
+{
+    if (!m_pDoc)
+        return;
+    gomb::cvector<Pnt3> points;
+    m_sketch.GetPolyLinePoints(points);
+    gomb::cvector<CPoint> window;
+    for (int i = 0; i < int(points.size()); ++i) {
+        const Pnt3 w = ModelToWindow(points[i]);
+        window.push_back(CPoint(int(w.x), int(w.y)));
+    }
+    if (m_nFirstPickedToy < 0) {
+        // The last control point over a part decides.
+        const gomb::cvector<Pnt3>& ctrl = m_sketch.m_spline.GetCtrlPointArr();
+        for (int i = 0; i < int(ctrl.size()); ++i) {
+            const Pnt3 w = ModelToWindow(ctrl[i]);
+            gomb::cvector<int> picks;
+            if (PickToys(picks, int(w.x), int(w.y)))
+                m_nFirstPickedToy = picks[0];
+        }
+    }
+    if (m_nFirstPickedToy == -1 || window.size() < 4)
+        return;
+    if (!LayPaintStroke(window))
+        return;
+    PaintLaidStroke(ModelRecord::Geometry);
+}
+
+void FFreeHandDrawToy::PaintLaidStroke(ModelRecord kind)
+{
+    StrokeFromSurfaceSpline(m_surfaceCurve);
+    ApplyBrushStroke();
+    gomb::cvector<bool> flags(unsigned(m_pDoc->m_model.size()), false);
+    if (m_nFirstPickedToy >= 0 && m_nFirstPickedToy < int(flags.size()))
+        flags[m_nFirstPickedToy] = true;
+    RecordUndoStep(kind, flags, false);
+}
+
+void FFreeHandDrawToy::FinishLinePaintSketch(bool paint)
+{
+    if (IsLinePaintMode(m_nSketchSubMode)) {
+        m_nSubMode = m_nSketchSubMode;
+        if (paint)
+            LinePaintFromSketch();
+        m_nFirstPickedToy = -1;
+    }
+    EndSketchEdit();
+}
+
+bool FFreeHandDrawToy::StrokeFromSurfaceSpline(const gomb::C3DSpline& curve)
+{
+    gomb::XSubToy* part = PaintedPart();
+    if (!part)
+        return true;
+    gomb::TMesh& mesh = part->mesh3D;
+    gomb::FreehandLine& line = mesh.GetTexPaint().brushLine;
+    line.Clear();
+    const int faces = mesh.GetFNum();
+    auto valid = [faces](int f) { return f >= 0 && f < faces; };
+    const int n = int(curve.lines.size());
+    for (int i = 0; i < n; ++i) {
+        const gomb::C3DLine& l = curve.lines[i];
+        if (valid(l.Getcf(0)))
+            AppendStrokePoint(line, mesh, l.Getcpt(0), l.Getcf(0), -1);
+        const int crossings = l.GetiptCount();
+        for (int j = 0; j < crossings; ++j) {
+            // Crossing j leads into the face after it: the next face between the
+            // ends, or the end face after the last crossing.
+            const int into = j < l.GetifsCount() ? l.Getifs(j) : l.Getcf(1);
+            if (valid(into))
+                AppendStrokePoint(line, mesh, l.Getipt(j), into, l.Getedges(j));
+        }
+        if (i == n - 1 && valid(l.Getcf(1)))
+            AppendStrokePoint(line, mesh, l.Getcpt(1), l.Getcf(1), -1);
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ pencil lines
+
+void FFreeHandDrawToy::FreeLineButtonDown(int x, int y)
+{
+    if (!m_pDoc)
+        return;
+    gomb::cvector<int> picks;
+    if (!PickToys(picks, x, y))
+        return;
+    m_pickedToys = picks;
+    const int part = picks[0];
+    gomb::TMesh& mesh = m_pDoc->m_model.subToys[part].mesh3D;
+    const int face = PickAFaceOnMesh(*this, mesh, true, x, y);
+    if (face < 0)
+        return;
+    Pnt3 p;
+    GetSurfacePoint(p, face, mesh, x, y);
+    gomb::FreehandLine line;
+    AppendPencilPoint(line, mesh, p, face, -1, Bary(mesh, p, face));
+    mesh.GetPencilLine()->push_back(line);
+    mesh.GetCurrPencilLine() = int(mesh.GetPencilLine()->size()) - 1;
+    m_ptPrev3D = p;
+    m_ptPrev = CPoint(x, y);
+    m_bFreeLineActive = true;
+    m_nFreeLinePart = part;
+}
+
+void FFreeHandDrawToy::FreeLineMouseMove(int x, int y)
+{
+    if (!m_pDoc || !m_bFreeLineActive || !platform::keystate::IsDown(platform::keystate::kLButton))
+        return;
+    gomb::cvector<int> picks;
+    if (!PickToys(picks, x, y))
+        return;
+    m_pickedToys = picks;
+    const int part = picks[0];
+    if (part != m_nFreeLinePart) {
+        // A line never jumps from one part to another: on a new part a new line
+        // starts, so an older line of that part is not extended to here.
+        FreeLineButtonDown(x, y);
+        m_pView->Render();
+        return;
+    }
+    gomb::TMesh& mesh = m_pDoc->m_model.subToys[part].mesh3D;
+    const int face = PickAFaceOnMesh(*this, mesh, true, x, y);
+    gomb::cvector<gomb::FreehandLine>& lines = *mesh.GetPencilLine();
+    if (face >= 0 && lines.size() > 0) {
+        gomb::FreehandLine& line = lines[int(lines.size()) - 1];
+        const int n = int(line.SurfacePts.size());
+        const int lastFace = n > 0 && int(line.FaceIdx.size()) == n ? line.FaceIdx[n - 1] : -1;
+        Pnt3 p;
+        GetSurfacePoint(p, face, mesh, x, y);
+        if (lastFace != face && lastFace != -1) {
+            gomb::cvector<Pnt3> points;
+            gomb::cvector<int> edges, faces;
+            if (mesh.InterPlaneWith2P(line.SurfacePts[n - 1], lastFace, p, face, points, edges, faces, false,
+                    Pnt3())) {
+                // The path starts at the line's last point: that one is not taken twice.
+                for (unsigned i = 1; i < points.size() && i < edges.size() && i < faces.size(); ++i) {
+                    const int f = faces[int(i)];
+                    if (f < 0 || f >= mesh.GetFNum())
+                        continue;
+                    AppendPencilPoint(line, mesh, points[int(i)], f, edges[int(i)],
+                        ClampBary(Bary(mesh, points[int(i)], f)));
+                }
+                m_ptPrev3D = line.SurfacePts[int(line.SurfacePts.size()) - 1];
+                m_ptPrev = CPoint(x, y);
+            }
+        }
+        if ((p - m_ptPrev3D).GetLength() > kPencilStep) {
+            AppendPencilPoint(line, mesh, p, face, -1, ClampBary(Bary(mesh, p, face)));
+            m_ptPrev3D = p;
+            m_ptPrev = CPoint(x, y);
+        }
+    }
+    m_pView->Render();
+}
+
+void FFreeHandDrawToy::DrawFreeLines()
+{
+    if (!m_pDoc)
+        return;
+    const gomb::XToyModel& model = m_pDoc->m_model;
+    // Draw restores the colour and the width afterwards.
+    glColor3d(0, 0, 0);
+    glLineWidth(2.0f);
+    glBegin(GL_LINES);
+    for (int i = 0; i < model.size(); ++i) {
+        const gomb::TMesh& mesh = model.subToys[i].mesh3D;
+        const gomb::cvector<gomb::FreehandLine>& lines = *mesh.GetPencilLine();
+        for (int l = 0; l < int(lines.size()); ++l) {
+            const gomb::FreehandLine& line = lines[l];
+            const int n = int(line.SurfacePts.size());
+            if (n < 2 || int(line.FaceIdx.size()) < n)
+                continue;
+            auto lifted = [&](int k) {
+                const int f = line.FaceIdx[k];
+                const Pnt3 normal = f >= 0 && f < mesh.GetFNum() ? mesh.GetF(f).Norm() : Pnt3();
+                return line.SurfacePts[k] + normal * kPencilLift;
+            };
+            for (int k = 0; k + 1 < n; ++k) {
+                const Pnt3 a = lifted(k), b = lifted(k + 1);
+                glVertex3d(a.x, a.y, a.z);
+                glVertex3d(b.x, b.y, b.z);
+            }
+        }
+    }
+    glEnd();
+}

@@ -1,0 +1,42 @@
+#include "app/tools/paint/line_paint_dlg.h"
+
+#include <QVBoxLayout>
+
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/views/toy_view.h"
+
+CSketchLinePaintDlg::CSketchLinePaintDlg(CToyView* view, std::function<void(bool paint)> finish)
+    : CToolOptionDlg(view, "轮廓线编辑", true), m_finish(std::move(finish))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(NewButtonRow());
+}
+
+CSketchLinePaintDlg::~CSketchLinePaintDlg() = default;
+
+void CSketchLinePaintDlg::OnOK()
+{
+    // The tool hides this dialog as the last thing it does.
+    if (m_finish)
+        m_finish(true);
+    else
+        hide();
+}
+
+void CSketchLinePaintDlg::OnCancel()
+{
+    if (m_finish)
+        m_finish(false);
+    else
+        hide();
+}
+
+QDialog* NewLinePaintDialog(FFreeHandDrawToy& tool)
+{
+    CToyView* view = tool.GetView();
+    return new CSketchLinePaintDlg(view, [view](bool paint) {
+        FActionT* current = view ? view->GetTool() : nullptr;
+        if (FFreeHandDrawToy* freeHand = current ? current->AsFreeHandDrawToy() : nullptr)
+            freeHand->FinishLinePaintSketch(paint);
+    });
+}

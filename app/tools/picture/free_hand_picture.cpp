@@ -1,0 +1,530 @@
+// The free-hand tool's pictures: a region of the background picture, or a
+// dropped picture file, placed over the model and moved, turned and scaled
+// there; the placed picture pasted into the paint of the part under it; and the
+// files dropped on the 3D view.
+//
+// The placed picture lives in the camera's frame (the view's model-view matrix
+// without the model's own turn), as the background picture does: its outline is
+// converted to and from window points there. Parts are picked in model space.
+#include <cmath>
+#include <exception>
+
+#include "app/exchange/background_picture.h"
+#include "app/exchange/dropped_file.h"
+#include "app/model/draw_doc.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/picture/picture_map_logic.h"
+#include "app/tools/picture/picture_paste.h"
+#include "app/tools/shared/stroke_rules.h"
+#include "foundation/texture.h"
+#include "kernel/curves/c3dline.h"
+#include "kernel/curves/c3dspline.h"
+#include "kernel/editing/trim_records.h"
+#include "kernel/geometry/angles_distances.h"
+#include "kernel/geometry/centres_bounds.h"
+#include "kernel/geometry/polyline_simplify.h"
+#include "kernel/geometry/side_tests.h"
+#include "kernel/shape/sketch_polyline.h"
+#include "kernel/shape/xtoymodel.h"
+#include "platform/key_state.h"
+
+using gomb::Pnt2;
+using gomb::Pnt3;
+
+namespace {
+
+// The view's context with the camera's matrices, without the model's turn.
+class PictureSpaceScope {
+public:
+    explicit PictureSpaceScope(CToyView& view) : m_view(view)
+    {
+        m_view.m_gl.SceneBegin();
+        m_view.SetProjection();
+        m_view.SetModelView();
+    }
+    ~PictureSpaceScope() { m_view.m_gl.SceneEnd(); }
+    PictureSpaceScope(const PictureSpaceScope&) = delete;
+    PictureSpaceScope& operator=(const PictureSpaceScope&) = delete;
+
+private:
+    CToyView& m_view;
+};
+
+picturemap::Placement PlacementOf(const CToyView::Mapping& map)
+{
+    picturemap::Placement p;
+    p.centre = map.centre;
+    p.offset = map.offset;
+    p.scale = map.scale;
+    p.angle = map.angle;
+    return p;
+}
+
+picturemap::Frame FrameOf(const CToyView::Mapping& map)
+{
+    picturemap::Frame f;
+    f.centre = map.frameCentre;
+    f.halfWidth = map.frameHalfWidth;
+    f.halfHeight = map.frameHalfHeight;
+    return f;
+}
+
+bool ButtonDown(int button)
+{
+    return platform::keystate::IsDown(button);
+}
+
+// Points in the picture's space as the window shows them.
+gomb::cvector<CPoint> PictureWindowPoints(CToyView& view, const gomb::cvector<Pnt3>& points)
+{
+    gomb::cvector<CPoint> window;
+    PictureSpaceScope scope(view);
+    for (int i = 0; i < int(points.size()); ++i) {
+        Pnt3 w;
+        view.m_gl.Cvt3Dto2D(&w, &points[i]);
+        window.push_back(CPoint(int(w.x), int(w.y)));
+    }
+    return window;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ placing
+
+void FFreeHandDrawToy::PictureMapButtonDown(int x, int y)
+{
+    if (platform::keystate::IsAltDown())
+        return;
+    if (m_pView->m_mapActive)
+        m_ptPrev = CPoint(x, y);
+    else
+        m_pView->m_mapping.state = 2;
+}
+
+void FFreeHandDrawToy::PictureMapMouseMove(int x, int y)
+{
+    if (!ButtonDown(platform::keystate::kLButton))
+        return;
+    if (m_pView->m_mapActive) {
+        Pnt3 previous, current;
+        {
+            PictureSpaceScope scope(*m_pView);
+            previous = m_pView->m_gl.Cvt2Dto3D(m_ptPrev.x, m_ptPrev.y, Pnt3(0, 0, 0));
+            current = m_pView->m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
+        }
+        m_pView->m_mapping.offset += current - previous;
+        m_pView->Render();
+        return;
+    }
+    if (!m_bStroking)
+        return;
+    if (!m_bStrokeClosed) {
+        m_stroke3D.push_back(m_ptCur3D);
+        m_stroke2D.push_back(m_ptCur);
+        if (strokerules::ReachesStart(m_stroke2D)) {
+            CloseStroke();
+            m_bStrokeClosed = true;
+        }
+    }
+    m_pView->RenderToolOverlay();
+}
+
+bool FFreeHandDrawToy::BackgroundFrame(picturemap::Frame& frame) const
+{
+    // Without a background picture there is nothing to cut a region from: its
+    // height over its width would divide by zero.
+    if (!m_pDoc || m_pDoc->m_bgTexture < 0 || !m_pDoc->m_scene.GetTexture(unsigned(m_pDoc->m_bgTexture)))
+        return false;
+    return picturemap::PictureFrame(m_pView->m_pictureOffset, m_pView->m_pictureHalfWidth,
+        int(m_pDoc->m_bgImage.Width()), int(m_pDoc->m_bgImage.Height()), frame);
+}
+
+gomb::cvector<Pnt3> FFreeHandDrawToy::PictureOutlineOf(const gomb::cvector<CPoint>& window)
+{
+    gomb::cvector<Pnt3> flat, simplified, outline;
+    for (int i = 0; i < int(window.size()); ++i)
+        flat.push_back(Pnt3(window[i].x, window[i].y, 0));
+    SimplifyPolyLine(flat, simplified, 2);
+    PictureSpaceScope scope(*m_pView);
+    for (int i = 0; i < int(simplified.size()); ++i)
+        outline.push_back(
+            m_pView->m_gl.Cvt2Dto3D(int(simplified[i].x), int(simplified[i].y), Pnt3(0, 0, 1000)));
+    return outline;
+}
+
+void FFreeHandDrawToy::CommitPictureOutline()
+{
+    if (m_pView->m_mapActive)
+        return;
+    picturemap::Frame frame;
+    if (!BackgroundFrame(frame))
+        return;
+    const int n = int(m_stroke2D.size());
+    if (n <= 5 || m_stroke2D[0] != m_stroke2D[n - 1])
+        return;
+    picturemap::MakeAnticlockwise(m_stroke2D);
+    gomb::cvector<Pnt3> outline = PictureOutlineOf(m_stroke2D);
+    if (outline.size() < 3)
+        return;
+    Pnt3 minimum, maximum;
+    Compute3DBoundingBox(outline, minimum, maximum);
+    if (!picturemap::OverlapsFrame(minimum, maximum, frame))
+        return;
+    if (!m_pView->m_advanceFun) {
+        StartPictureMapping(outline, frame);
+        return;
+    }
+    MakePictureSketch(outline);
+}
+
+void FFreeHandDrawToy::MakePictureSketch(const gomb::cvector<Pnt3>& outline)
+{
+    gomb::cvector<CPoint> window = PictureWindowPoints(*m_pView, outline);
+    gomb::cvector<Pnt3> model;
+    {
+        ModelSpaceScope scope(*m_pView);
+        for (int i = 0; i < int(window.size()); ++i)
+            model.push_back(m_pView->m_gl.Cvt2Dto3D(window[i].x, window[i].y, Pnt3(0, 0, 0)));
+    }
+    const double p = GetPixelLength();
+    double t = 10 * p;
+    ReComputeTol(window, t);
+    gomb::cvector<Pnt3> simplified, pts;
+    SimplifyPolyLine(model, simplified, t);
+    UniformPolyLine(simplified, pts, 80 * p);
+    gomb::CSpline spline;
+    spline.ChangeMode(CSketchCurve::kClosedMode);
+    for (int i = 0; i + 1 < int(pts.size()); ++i)
+        spline.AddCtrlPoint(pts[i]);
+    if (spline.size() < 3)
+        return;
+    m_sketch.Reset();
+    m_sketch.SetSketch(spline, CSketchCurve::kPictureMapping, false);
+    m_sketch.RebuildPolyLines();
+    m_nSketchSubMode = 32;
+    delete m_pOptionDlg;
+    m_pOptionDlg = nullptr;
+    ShowSketchDialog(true);
+    m_nSubMode = 11;
+    RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
+}
+
+void FFreeHandDrawToy::StartPictureMapping(const gomb::cvector<Pnt3>& outline, const picturemap::Frame& frame)
+{
+    CToyView::Mapping& map = m_pView->m_mapping;
+    Pnt3 centre(0, 0, 0);
+    gomb::cvector<double> coords;
+    for (int i = 0; i < int(outline.size()); ++i) {
+        centre += outline[i];
+        Pnt2 uv;
+        picturemap::PictureCoords(frame, outline[i], uv);
+        coords.push_back(uv.x);
+        coords.push_back(uv.y);
+    }
+    if (outline.size() > 0)
+        centre = centre * (1.0 / outline.size());
+    map.outline = outline;
+    map.texCoords = coords;
+    map.centre = centre;
+    map.offset = Pnt3(0, 0, 0);
+    map.scale = 1.0f;
+    map.angle = 0.0f;
+    map.frameCentre = frame.centre;
+    map.frameHalfWidth = float(frame.halfWidth);
+    map.frameHalfHeight = float(frame.halfHeight);
+    m_pView->m_mapActive = true;
+    m_pDoc->m_mapTexture = m_pDoc->m_bgTexture;
+    RecordUndoStep(ModelRecord::Geometry, gomb::cvector<bool>(), false);
+}
+
+bool FFreeHandDrawToy::MapPictureFromSketch()
+{
+    picturemap::Frame frame;
+    if (!BackgroundFrame(frame))
+        return false;
+    gomb::cvector<Pnt3> points;
+    m_sketch.GetPolyLinePoints(points);
+    const gomb::cvector<CPoint> window = PictureWindowPoints(*m_pView, points);
+    const gomb::cvector<Pnt3> outline = PictureOutlineOf(window);
+    if (outline.size() < 3)
+        return false;
+    StartPictureMapping(outline, frame);
+    return true;
+}
+
+void FFreeHandDrawToy::FinishPictureSketch(bool map)
+{
+    if (m_nSketchSubMode == 32) {
+        m_nSubMode = 32;
+        if (map)
+            MapPictureFromSketch();
+        m_nFirstPickedToy = -1;
+    }
+    EndSketchEdit();
+}
+
+void FFreeHandDrawToy::AdjustMappedPicture(int x, int y)
+{
+    if (!m_pView->m_mapActive) {
+        m_ptPrev = CPoint(x, y);
+        return;
+    }
+    CToyView::Mapping& map = m_pView->m_mapping;
+    if (platform::keystate::IsAltDown()) {
+        using platform::keystate::kLButton;
+        using platform::keystate::kMButton;
+        using platform::keystate::kRButton;
+        const bool left = ButtonDown(kLButton), right = ButtonDown(kRButton), middle = ButtonDown(kMButton);
+        if ((left && right) || middle) {
+            map.scale = float(map.scale * picturemap::DragScaleFactor(x - m_ptPrev.x, y - m_ptPrev.y));
+        } else if (left) {
+            const Pnt3 pivot = map.offset + map.centre;
+            Pnt3 a, b;
+            {
+                PictureSpaceScope scope(*m_pView);
+                a = m_pView->m_gl.Cvt2Dto3D(m_ptPrev.x, m_ptPrev.y, Pnt3(0, 0, 1000));
+                b = m_pView->m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 1000));
+            }
+            const double angle = GetAngleOf2Vector(a - pivot, b - pivot);
+            if (std::isfinite(angle)) {
+                const double turn = (a - pivot).Cross(b - pivot).z < 0 ? -angle : angle;
+                map.angle = float(map.angle + turn);
+            }
+        } else if (right) {
+            Pnt3 a, b;
+            {
+                PictureSpaceScope scope(*m_pView);
+                a = m_pView->m_gl.Cvt2Dto3D(m_ptPrev.x, m_ptPrev.y, Pnt3(0, 0, 0));
+                b = m_pView->m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
+            }
+            map.offset += b - a;
+        }
+    }
+    m_ptPrev = CPoint(x, y);
+}
+
+// ------------------------------------------------------------------ dropped files
+
+void FFreeHandDrawToy::HandleDroppedFile(const std::string& path, int x, int y)
+{
+    if (path.empty() || !m_pDoc)
+        return;
+    switch (droppedfile::Classify(path)) {
+    case droppedfile::Kind::Library:
+        m_pView->DropLibrary(path, x, y);
+        break;
+    case droppedfile::Kind::Picture:
+        if (m_pDoc->m_model.size() > 0) {
+            DropPictureOnModel(path, x, y);
+        } else {
+            m_pDoc->LoadBGPicture(path);
+            m_nSubMode = -1;
+        }
+        m_pView->Render();
+        break;
+    case droppedfile::Kind::None:
+        // A directory, pipe, device, oversized file or other type: refused quietly.
+        break;
+    }
+}
+
+int FFreeHandDrawToy::DroppedPictureTexture(const std::string& path)
+{
+    gomb::TScene& scene = m_pDoc->m_scene;
+    int& index = m_pView->m_mapping.droppedTexture;
+    // The texture of an earlier drop is reused only while it still is one that
+    // nothing else shows: the palette, the background picture and the parts'
+    // paint images keep theirs.
+    bool own = index > 0 && index != m_pDoc->m_bgTexture && scene.GetTexture(unsigned(index));
+    for (int i = 0; own && i < m_pDoc->m_model.size(); ++i) {
+        const TexPaint& paint = m_pDoc->m_model.subToys[i].mesh3D.GetTexPaint();
+        for (int k = 0; k < int(paint.imageTexIdx.size()); ++k)
+            own = own && paint.imageTexIdx[k] != index;
+    }
+    gomb::Texture* texture = own ? scene.GetTexture(unsigned(index)) : nullptr;
+    if (texture && std::string(texture->GetName().getbuf()) == path)
+        return index;
+    gomb::Texture fresh;
+    fresh.SetName(path.c_str());
+    if (!fresh.Reload(true))
+        return -1;
+    if (!texture) {
+        index = int(scene.CreateTexture());
+        texture = scene.GetTexture(unsigned(index));
+        if (!texture)
+            return index = -1;
+    }
+    texture->SetName(path.c_str());
+    texture->GetImage() = fresh.GetImage();
+    return index;
+}
+
+bool FFreeHandDrawToy::DropPictureOnModel(const std::string& path, int x, int y)
+{
+    if (!m_pDoc || droppedfile::Classify(path) != droppedfile::Kind::Picture)
+        return false;
+    // The codecs cap the picture's size before they allocate it.
+    gomb::PixelImage picture;
+    if (!bgpicture::ReadPicture(path, picture))
+        return false;
+    Pnt3 p;
+    {
+        PictureSpaceScope scope(*m_pView);
+        p = m_pView->m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
+    }
+    picturemap::Frame frame;
+    gomb::cvector<Pnt3> outline;
+    gomb::cvector<Pnt2> uv;
+    if (!picturemap::DroppedPictureOutline(int(picture.Width()), int(picture.Height()), p, frame, outline, uv))
+        return false;
+    const int texture = DroppedPictureTexture(path);
+    if (texture < 0)
+        return false;
+
+    CToyView::Mapping& map = m_pView->m_mapping;
+    map.state = 0;
+    map.outline = outline;
+    map.texCoords.clear();
+    for (int i = 0; i < int(uv.size()); ++i) {
+        map.texCoords.push_back(uv[i].x);
+        map.texCoords.push_back(uv[i].y);
+    }
+    map.centre = frame.centre;
+    map.offset = Pnt3(0, 0, 0);
+    map.scale = 1.0f;
+    map.angle = 0.0f;
+    map.frameCentre = frame.centre;
+    map.frameHalfWidth = float(frame.halfWidth);
+    map.frameHalfHeight = float(frame.halfHeight);
+    m_pView->m_mapActive = true;
+    m_pDoc->m_mapTexture = texture;
+    m_nSubMode = 32;
+    return true;
+}
+
+// ------------------------------------------------------------------ paste
+
+void FFreeHandDrawToy::PasteMappedPicture(int x, int y)
+{
+    if (!m_pDoc || m_pDoc->m_mapTexture < 0 || !m_pView->m_mapActive)
+        return;
+    gomb::Texture* mapped = m_pDoc->m_scene.GetTexture(unsigned(m_pDoc->m_mapTexture));
+    const CToyView::Mapping& map = m_pView->m_mapping;
+    const picturemap::Frame frame = FrameOf(map);
+    if (!mapped || mapped->GetImage().Empty() || map.outline.size() < 4 || !(frame.halfWidth > 0)
+        || !(frame.halfHeight > 0))
+        return;
+    const picturemap::Placement placement = PlacementOf(map);
+    double inverse[9];
+    picturemap::PlacementMatrix(placement, inverse);
+    // A picture scaled to nothing has no inside to paste.
+    if (!picturemap::InvertMatrix3x3(inverse))
+        return;
+
+    // The current outline in window points.
+    const int n = int(map.outline.size());
+    gomb::cvector<CPoint> window;
+    gomb::cvector<Pnt2> polygon;
+    {
+        PictureSpaceScope scope(*m_pView);
+        for (int i = 0; i < n; ++i) {
+            const Pnt3 q = picturemap::Place(placement, map.outline[i]);
+            Pnt3 w;
+            m_pView->m_gl.Cvt3Dto2D(&w, &q);
+            window.push_back(CPoint(int(w.x), int(w.y)));
+            polygon.push_back(Pnt2(w.x, w.y));
+        }
+    }
+    if (!IsPointInPolygon(Pnt2(x, y), polygon))
+        return;
+
+    // The part under the outline.
+    m_nFirstPickedToy = -1;
+    gomb::cvector<int> hits;
+    for (int i = 0; i < n && m_nFirstPickedToy < 0; ++i)
+        if (PickToys(hits, window[i].x, window[i].y) && hits.size() > 0)
+            m_nFirstPickedToy = hits[0];
+    if (m_nFirstPickedToy < 0 || m_nFirstPickedToy >= m_pDoc->m_model.size())
+        return;
+    const int target = m_nFirstPickedToy;
+    gomb::TMesh& mesh = m_pDoc->m_model.subToys[target].mesh3D;
+
+    // The outline laid on its surface as a closed curve.
+    gomb::cvector<Pnt3> points;
+    gomb::cvector<int> faces;
+    for (int i = 0; i < n; ++i) {
+        const int face = PickMeshFace(mesh, window[i].x, window[i].y);
+        if (face < 0)
+            return;
+        faces.push_back(face);
+        points.push_back(GetPointOnFace(mesh, face, window[i].x, window[i].y));
+    }
+    gomb::C3DSpline curve(points, faces, 0, true);
+    curve.spline.ChangeMode(CSketchCurve::kClosedMode);
+    const Pnt3 v = ViewDir();
+    const int m = curve.GetCtrlPointCount();
+    if (m < 3)
+        return;
+    for (int i = 0; i < m; ++i) {
+        const int j = (i + 1) % m;
+        const Pnt3 pi = curve.GetCtrlPoint(i), pj = curve.GetCtrlPoint(j);
+        const Pnt3 normal = (pj - pi).Cross(v).Normalize();
+        if (normal.Magnitude() < 0.01)
+            return;
+        int endFace = curve.GetCtrlFaceIdx(j);
+        Pnt3 endPt = pj;
+        gomb::C3DLine line;
+        line.CreateInModel(v, &mesh, curve.GetCtrlFaceIdx(i), pi, endFace, endPt, pj, normal, 0, 0);
+        curve.lines.push_back(line);
+    }
+
+    picturepaste::Region region;
+    gomb::cvector<bool> edgeCut;
+    try {
+        if (!mesh.SurfaceTrim(curve, region.pointFlags, region.faceFlags, edgeCut, region.points, region.newFaces))
+            return;
+    } catch (const std::exception&) {
+        return;
+    }
+
+    // The pasted region is the smaller side of the curve.
+    const int np = int(region.points.size());
+    gomb::cvector<CPoint> pointWindow(unsigned(np), CPoint(0, 0));
+    int inside = 0;
+    {
+        PictureSpaceScope scope(*m_pView);
+        for (int i = 0; i < np; ++i) {
+            if (region.pointFlags[i] == -1)
+                continue;
+            Pnt3 w;
+            m_pView->m_gl.Cvt3Dto2D(&w, &region.points[i]);
+            pointWindow[i] = CPoint(int(w.x), int(w.y));
+            ++inside;
+        }
+    }
+    if (inside > np / 2)
+        return;
+
+    // Picture coordinates of the points not outside.
+    region.uv = gomb::cvector<Pnt2>(unsigned(np), Pnt2());
+    {
+        PictureSpaceScope scope(*m_pView);
+        for (int i = 0; i < np; ++i) {
+            if (region.pointFlags[i] == -1)
+                continue;
+            const Pnt3 q = m_pView->m_gl.Cvt2Dto3D(pointWindow[i].x, pointWindow[i].y, Pnt3(0, 0, 0));
+            const Pnt3 d = q - placement.centre - placement.offset;
+            const double rx = inverse[0] * d.x + inverse[1] * d.y + inverse[2] * d.z;
+            const double ry = inverse[3] * d.x + inverse[4] * d.y + inverse[5] * d.z;
+            region.uv[i] = Pnt2((placement.centre.x + rx - (frame.centre.x - frame.halfWidth)) / (2 * frame.halfWidth),
+                1 - (placement.centre.y + ry - (frame.centre.y - frame.halfHeight)) / (2 * frame.halfHeight));
+        }
+    }
+
+    if (!picturepaste::PastePicture(mesh, m_pDoc->m_scene, m_pDoc->m_palette, mapped->GetImage(), region))
+        return;
+    gomb::cvector<bool> flags(unsigned(m_pDoc->m_model.size()), false);
+    flags[target] = true;
+    RecordUndoStep(ModelRecord::Paint, flags, false);
+    m_nFirstPickedToy = -1;
+}

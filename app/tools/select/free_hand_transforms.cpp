@@ -1,0 +1,287 @@
+// The free-hand tool's part transforms: in the view's rotate, move and scale
+// states a click picks the part that carries the handles, the handle under the
+// cursor is tracked while no button is held, a drag turns, moves or scales the
+// picked parts (along one axis when it started on an axis handle), and the
+// button up snaps a moved part onto parts lined up with it and records one undo
+// step for the whole drag.
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "app/model/draw_doc.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/select/part_transform.h"
+#include "app/views/gizmo_shapes.h"
+#include "kernel/geometry/angles_distances.h"
+#include "kernel/geometry/draw_helpers.h"
+#include "kernel/shape/trackball_point.h"
+#include "kernel/shape/xtoymodel.h"
+#include "platform/key_state.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+constexpr int kRotateState = 5;
+constexpr int kMoveState = 6;
+
+bool LeftButtonDown()
+{
+    return platform::keystate::IsDown(platform::keystate::kLButton);
+}
+
+// Handle sizes in units of the view's screen scale.
+constexpr double kAxisLength = 110;
+constexpr double kCentreRadius = 20;
+constexpr double kRingRadius = 150;
+constexpr double kOuterRing = 1.2;
+
+} // namespace
+
+bool FFreeHandDrawToy::HasTransformTarget() const
+{
+    return m_pDoc && m_pDoc->m_model.size() > 0 && m_pickedToys.size() > 0 && m_nFirstPickedToy >= 0
+        && m_nFirstPickedToy < m_pDoc->m_model.size();
+}
+
+void FFreeHandDrawToy::TransformButtonDown(int x, int y)
+{
+    gomb::cvector<int> hit;
+    PickToys(hit, x, y);
+    if (m_nFirstPickedToy >= 0) {
+        // A click on another part picks that one instead, unless the click grabs
+        // a handle or several parts are picked.
+        if (hit.size() > 0 && m_nActiveHandle == parttransform::kNoHandle && m_pickedToys.size() == 1) {
+            m_nFirstPickedToy = hit[0];
+            m_pickedToys[0] = hit[0];
+        }
+    } else if (hit.size() > 0) {
+        m_nFirstPickedToy = hit[0];
+        m_pickedToys.push_back(hit[0]);
+    }
+    const int state = m_pView->m_transformMode;
+    if (state == kRotateState)
+        m_pView->m_rotateAngle = 0;
+    else if (state == kMoveState)
+        FindAlignedToys(m_alignedToys, m_nFirstPickedToy);
+}
+
+int FFreeHandDrawToy::PickTransformHandle(int x, int y)
+{
+    if (!m_pDoc || m_nFirstPickedToy < 0 || m_nFirstPickedToy >= m_pDoc->m_model.size())
+        return parttransform::kNoHandle;
+    const double s = m_pView->ScreenScale();
+    const Pnt3 v = ViewDir();
+    // The handles are drawn in front of the model, and picked there.
+    const Pnt3 p = m_pDoc->m_model.subToys[m_nFirstPickedToy].mesh3D.Centre3D + v * 1000.0;
+    const Pnt3 axes[3] = {Pnt3(1, 0, 0), Pnt3(0, 1, 0), Pnt3(0, 0, 1)};
+    m_pView->BeginPicking(CPoint(x, y), 10);
+    if (m_pView->m_transformMode == kRotateState) {
+        const double r = kRingRadius * s;
+        for (int a = 0; a < 3; ++a) {
+            glLoadName(GLuint(a));
+            gizmo::DrawArcAroundAxis(r, axes[a], v, p);
+        }
+        glLoadName(GLuint(parttransform::kCentreHandle));
+        gizmo::DrawCircleAroundAxis(kOuterRing * r, v, v, p);
+    } else {
+        for (int a = 0; a < 3; ++a) {
+            glLoadName(GLuint(a));
+            DrawLine(p, p + axes[a] * (kAxisLength * s));
+        }
+        glLoadName(GLuint(parttransform::kCentreHandle));
+        gizmo::DrawSphereAt(kCentreRadius * s, p);
+    }
+    const int hit = m_pView->EndPicking();
+    return hit >= 0 && hit <= parttransform::kCentreHandle ? hit : parttransform::kNoHandle;
+}
+
+void FFreeHandDrawToy::FindAlignedToys(gomb::cvector<int>& list, int part)
+{
+    list.clear();
+    if (!m_pDoc || part < 0 || part >= m_pDoc->m_model.size())
+        return;
+    // Lining up on screen means lining up in the model only when the view looks
+    // along an axis.
+    const Pnt3 v = ViewDir();
+    if (std::fabs(v.x) <= 0.99 && std::fabs(v.y) <= 0.99 && std::fabs(v.z) <= 0.99)
+        return;
+    gomb::XToyModel& model = m_pDoc->m_model;
+    ModelSpaceScope scope(*m_pView);
+    Cgl& gl = m_pView->m_gl;
+    Pnt3 at;
+    gl.Cvt3Dto2D(&at, &model.subToys[part].mesh3D.Centre3D);
+    for (int i = 0; i < model.size(); ++i) {
+        if (i == part)
+            continue;
+        Pnt3 other;
+        gl.Cvt3Dto2D(&other, &model.subToys[i].mesh3D.Centre3D);
+        if (parttransform::LinesUp(at, other))
+            list.push_back(i);
+    }
+}
+
+void FFreeHandDrawToy::MovePartBy(int index, const Pnt3& d)
+{
+    gomb::XSubToy& part = m_pDoc->m_model.subToys[index];
+    part.TransSubToy(d);
+    // The handles sit on this centre: they travel with the part.
+    part.mesh3D.Centre3D += d;
+    part.mesh3D.BoxValid = false;
+    part.mesh3D.AverageELenValid = false;
+}
+
+Pnt3 FFreeHandDrawToy::CursorStep(int x, int y)
+{
+    ModelSpaceScope scope(*m_pView);
+    const Pnt3 o(0, 0, 0);
+    return m_pView->m_gl.Cvt2Dto3D(x, y, o) - m_pView->m_gl.Cvt2Dto3D(m_ptPrev.x, m_ptPrev.y, o);
+}
+
+bool FFreeHandDrawToy::IsTransformDrag(int x, int y)
+{
+    if (!LeftButtonDown()) {
+        m_nActiveHandle = PickTransformHandle(x, y);
+        m_pView->Render();
+        return false;
+    }
+    return HasTransformTarget() && (x != m_ptPrev.x || y != m_ptPrev.y);
+}
+
+void FFreeHandDrawToy::MovePickedParts(int x, int y)
+{
+    if (!IsTransformDrag(x, y))
+        return;
+    const Pnt3 d = parttransform::ConstrainMove(CursorStep(x, y), m_nActiveHandle, ViewDir());
+    const int n = m_pDoc->m_model.size();
+    for (int i = 0; i < int(m_pickedToys.size()); ++i)
+        if (m_pickedToys[i] >= 0 && m_pickedToys[i] < n)
+            MovePartBy(m_pickedToys[i], d);
+    FindAlignedToys(m_alignedToys, m_nFirstPickedToy);
+    m_ptPrev = CPoint(x, y);
+    m_bTransformed = true;
+    m_pView->Render();
+}
+
+void FFreeHandDrawToy::TransformPickedParts(const Pnt3& c, const gomb::MatX4& M)
+{
+    const int n = m_pDoc->m_model.size();
+    for (int i = 0; i < int(m_pickedToys.size()); ++i)
+        if (m_pickedToys[i] >= 0 && m_pickedToys[i] < n)
+            parttransform::TransformPart(m_pDoc->m_model.subToys[m_pickedToys[i]], c, M);
+}
+
+void FFreeHandDrawToy::ScalePickedParts(int x, int y)
+{
+    if (!IsTransformDrag(x, y))
+        return;
+    // ScreenScale records the reference size the first time it is needed.
+    m_pView->ScreenScale();
+    const double width = m_pView->m_gl.Width();
+    const double k = 1.0 / ((width > 0 ? m_pView->m_initialWidth / width : 1.0) * m_pView->m_halfWidth);
+    const Pnt3 d = CursorStep(x, y);
+    const Pnt3 s = parttransform::StepScale(m_nActiveHandle, d, CPoint(x - m_ptPrev.x, y - m_ptPrev.y), k, ViewDir());
+    const Pnt3 c = m_pDoc->m_model.subToys[m_nFirstPickedToy].mesh3D.GetMeshBoxCenter3D();
+    TransformPickedParts(c, parttransform::ScaleMatrix(s));
+    m_ptPrev = CPoint(x, y);
+    m_bTransformed = true;
+    m_pView->Render();
+}
+
+void FFreeHandDrawToy::RotatePickedParts(int x, int y)
+{
+    if (!IsTransformDrag(x, y))
+        return;
+    const double g = kRingRadius * m_pView->ScreenScale();
+    const Pnt3 c = m_pDoc->m_model.subToys[m_nFirstPickedToy].mesh3D.Centre3D;
+    const Pnt3 v = ViewDir();
+    Pnt3 D, B, C;
+    {
+        ModelSpaceScope scope(*m_pView);
+        Cgl& gl = m_pView->m_gl;
+        gl.Cvt3Dto2D(&D, &c);
+        B = gl.Cvt2Dto3D(m_ptPrev.x, m_ptPrev.y, c);
+        C = gl.Cvt2Dto3D(x, y, c);
+    }
+    const double pixels = std::hypot(double(x - m_ptPrev.x), double(y - m_ptPrev.y));
+    const double span = (C - B).Magnitude();
+    if (span <= 0 || g <= 0) {
+        m_ptPrev = CPoint(x, y);
+        return;
+    }
+    // The ring's radius in pixels: window positions become trackball positions.
+    const double rho = pixels * g / span;
+    Pnt3 S0, S1;
+    GetMapPtOnSphere(float((m_ptPrev.x - D.x) / rho), float((m_ptPrev.y - D.y) / rho), S0);
+    GetMapPtOnSphere(float((x - D.x) / rho), float((y - D.y) / rho), S1);
+
+    const int handle = m_nActiveHandle;
+    Pnt3 axis;
+    double angle = 0;
+    if (handle == parttransform::kCentreHandle) {
+        axis = v;
+        angle = -ComputeRotateAng(c, B, C, v);
+    } else {
+        // The cursor points lifted onto the trackball over the ring, which is g
+        // model units wide.
+        B = B + v * (S0.z * g);
+        C = C + v * (S1.z * g);
+        if (handle >= 0 && handle <= 2) {
+            const Pnt3 axes[3] = {Pnt3(1, 0, 0), Pnt3(0, 1, 0), Pnt3(0, 0, 1)};
+            axis = axes[handle];
+            angle = -ComputeRotateAng(c, B, C, axis);
+        } else {
+            const Pnt3 u0 = (B - c).Normalize(), u1 = (C - c).Normalize();
+            axis = u0.Cross(u1).Normalize();
+            angle = -GetAngleOf2Vector(u0, u1);
+        }
+    }
+    if (handle >= 0 && handle <= parttransform::kCentreHandle) {
+        m_pView->m_rotateDrag[0] = c;
+        m_pView->m_rotateDrag[1] = c + (B - c).Normalize() * g;
+        m_pView->m_rotateDrag[2] = c + (C - c).Normalize() * g;
+        m_pView->m_rotateAngle += angle;
+    }
+    if (axis.Magnitude() > 0 && std::isfinite(angle))
+        TransformPickedParts(c, parttransform::TurnMatrix(axis, angle));
+    m_ptPrev = CPoint(x, y);
+    m_bTransformed = true;
+    m_pView->Render();
+}
+
+void FFreeHandDrawToy::CommitTransform(int, int)
+{
+    if (m_bTransformed && HasTransformTarget()) {
+        gomb::XToyModel& model = m_pDoc->m_model;
+        if (m_pView->m_transformMode == kMoveState && m_alignedToys.size() > 0) {
+            const Pnt3 c = model.subToys[m_nFirstPickedToy].mesh3D.GetMeshBoxCenter3D();
+            gomb::cvector<Pnt3> centres;
+            for (int i = 0; i < int(m_alignedToys.size()); ++i)
+                if (m_alignedToys[i] >= 0 && m_alignedToys[i] < model.size())
+                    centres.push_back(model.subToys[m_alignedToys[i]].mesh3D.GetMeshBoxCenter3D());
+            const Pnt3 shift = parttransform::SnapOffset(c, centres, 2.0 * GetPixelLength());
+            MovePartBy(m_nFirstPickedToy, shift);
+        }
+        gomb::cvector<bool> changed(unsigned(model.size()), false);
+        for (int i = 0; i < int(m_pickedToys.size()); ++i)
+            if (m_pickedToys[i] >= 0 && m_pickedToys[i] < model.size())
+                changed[m_pickedToys[i]] = true;
+        RecordUndoStep(ModelRecord::Placement, changed, false);
+    }
+    m_alignedToys.clear();
+    m_pView->m_rotateAngle = 0;
+    m_bTransformed = false;
+}
+
+void FFreeHandDrawToy::TransformKey(unsigned key)
+{
+    constexpr unsigned kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28;
+    CPoint to = m_ptCur;
+    to.x += key == kLeft ? -3 : key == kRight ? 3 : 0;
+    to.y += key == kUp ? -3 : key == kDown ? 3 : 0;
+    m_ptPrev = m_ptCur;
+    if (m_pView->m_transformMode == kMoveState)
+        MovePickedParts(to.x, to.y);
+    else if (key == kUp || key == kDown)
+        ScalePickedParts(to.x, to.y);
+}

@@ -1,0 +1,148 @@
+#include "app/tools/shared/f3d_default_action.h"
+
+#include <GL/gl.h>
+
+#include "app/tools/shared/face_hit.h"
+#include "kernel/geometry/angles_distances.h"
+#include "kernel/geometry/triangle_coords.h"
+#include "kernel/mesh/mesh_base.h"
+
+using gomb::Pnt3;
+
+ModelSpaceScope::ModelSpaceScope(CToyView& view) : m_view(view)
+{
+    m_view.m_gl.SceneBegin();
+    m_view.SetProjection();
+    m_view.SetModelView();
+    m_view.RotAxis();
+}
+
+ModelSpaceScope::~ModelSpaceScope()
+{
+    m_view.m_gl.SceneEnd();
+}
+
+Pnt3 F3DDefaultAction::ViewDir() const
+{
+    return m_pView->m_viewVec1;
+}
+
+Pnt3 F3DDefaultAction::WindowToModel(int x, int y, const Pnt3& ref)
+{
+    ModelSpaceScope scope(*m_pView);
+    return m_pView->m_gl.Cvt2Dto3D(x, y, ref);
+}
+
+Pnt3 F3DDefaultAction::ModelToWindow(const Pnt3& p)
+{
+    ModelSpaceScope scope(*m_pView);
+    Pnt3 out;
+    m_pView->m_gl.Cvt3Dto2D(&out, &p);
+    return out;
+}
+
+void F3DDefaultAction::CursorRay(int x, int y, Pnt3& a, Pnt3& b)
+{
+    const Pnt3 ref = facehit::RayDepthReference(ViewDir());
+    {
+        ModelSpaceScope scope(*m_pView);
+        a = m_pView->m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
+        b = m_pView->m_gl.Cvt2Dto3D(x, y, ref);
+    }
+    facehit::SeparateRayPoints(a, b);
+}
+
+int F3DDefaultAction::PickMeshFace(gomb::TMeshBase& mesh, int x, int y)
+{
+    const Pnt3 dir = ViewDir();
+    m_pView->BeginPicking(CPoint(x, y), 0.001);
+    for (int j = 0; j < mesh.GetFNum(); ++j) {
+        const gomb::TFace& f = mesh.GetF(j);
+        if (!IsSharpAngleOfTwoVert(f.Norm(), dir))
+            continue;
+        glLoadName(GLuint(j));
+        glBegin(GL_TRIANGLES);
+        for (int k = 0; k < 3; ++k) {
+            const gomb::TVert& v = mesh.GetV(f.p(k));
+            glNormal3d(v.Norm().x, v.Norm().y, v.Norm().z);
+            glVertex3d(v.Pos().x, v.Pos().y, v.Pos().z);
+        }
+        glEnd();
+    }
+    // Triangles tied at the nearest depth give the first of them, not a miss.
+    const int hit = m_pView->EndPicking_Plane();
+    return hit < 0 ? -1 : hit;
+}
+
+bool F3DDefaultAction::IntersectLineWithFace(int face, bool& onFace, Pnt3& point, const Pnt3& a,
+    const Pnt3& b, const gomb::TMeshBase& mesh)
+{
+    if (face < 0 || face >= mesh.GetFNum())
+        return false;
+    const gomb::TFace& f = mesh.GetF(face);
+    const Pnt3 corners[3] = {mesh.GetV(f.p(0)).Pos(), mesh.GetV(f.p(1)).Pos(), mesh.GetV(f.p(2)).Pos()};
+    facehit::Hit hit;
+    if (!facehit::IntersectLineWithTriangle(corners, f.Norm(), a, b, hit))
+        return false;
+    point = hit.point;
+    if (hit.onFace)
+        onFace = true;
+    return true;
+}
+
+Pnt3 F3DDefaultAction::GetPointOnFace(gomb::TMeshBase& mesh, int face, int x, int y)
+{
+    Pnt3 a, b;
+    CursorRay(x, y, a, b);
+    Pnt3 p;
+    bool onFace = false;
+    if (face < 0 || face >= mesh.GetFNum())
+        return p;
+    const gomb::TFace& f = mesh.GetF(face);
+    const Pnt3 c0 = mesh.GetV(f.p(0)).Pos(), c1 = mesh.GetV(f.p(1)).Pos(), c2 = mesh.GetV(f.p(2)).Pos();
+    // A line along the face has no single point on it: the face's centre stands in.
+    if (!IntersectLineWithFace(face, onFace, p, a, b, mesh))
+        p = (c0 + c1 + c2) * (1.0 / 3);
+    MovePointToTrangle(p, c0, c1, c2);
+    return p;
+}
+
+int F3DDefaultAction::PickMeshPoint(gomb::TMeshBase& mesh, Pnt3& point, int x, int y)
+{
+    const int face = PickMeshFace(mesh, x, y);
+    if (face >= 0)
+        point = GetPointOnFace(mesh, face, x, y);
+    return face;
+}
+
+int F3DDefaultAction::PickMeshBox(gomb::TMeshBase& mesh, int x, int y)
+{
+    if (!mesh.BoxValid)
+        mesh.ComputeMeshBox3D();
+    const float x0 = float(mesh.MeshBox.pmin.x), y0 = float(mesh.MeshBox.pmin.y), z0 = float(mesh.MeshBox.pmin.z);
+    const float x1 = float(mesh.MeshBox.pmax.x), y1 = float(mesh.MeshBox.pmax.y), z1 = float(mesh.MeshBox.pmax.z);
+    m_pView->BeginPicking(CPoint(x, y), 0.001);
+    glLoadName(0);
+    glBegin(GL_QUADS);
+    // bottom, top, front, back, left, right
+    glVertex3f(x0, y0, z0); glVertex3f(x1, y0, z0); glVertex3f(x1, y1, z0); glVertex3f(x0, y1, z0);
+    glVertex3f(x0, y0, z1); glVertex3f(x0, y1, z1); glVertex3f(x1, y1, z1); glVertex3f(x1, y0, z1);
+    glVertex3f(x0, y0, z0); glVertex3f(x0, y0, z1); glVertex3f(x1, y0, z1); glVertex3f(x1, y0, z0);
+    glVertex3f(x0, y1, z0); glVertex3f(x1, y1, z0); glVertex3f(x1, y1, z1); glVertex3f(x0, y1, z1);
+    glVertex3f(x0, y0, z0); glVertex3f(x0, y1, z0); glVertex3f(x0, y1, z1); glVertex3f(x0, y0, z1);
+    glVertex3f(x1, y0, z0); glVertex3f(x1, y0, z1); glVertex3f(x1, y1, z1); glVertex3f(x1, y1, z0);
+    glEnd();
+    const int hit = m_pView->EndPicking_Plane();
+    return hit == 0 ? 0 : -1;
+}
+
+float F3DDefaultAction::GetPixelLength()
+{
+    Pnt3 a, b;
+    {
+        ModelSpaceScope scope(*m_pView);
+        a = m_pView->m_gl.Cvt2Dto3D(0, 0, Pnt3(0, 0, 0));
+        b = m_pView->m_gl.Cvt2Dto3D(0, 1, Pnt3(0, 0, 0));
+    }
+    return float((b - a).Magnitude());
+}

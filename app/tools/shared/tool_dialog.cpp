@@ -1,0 +1,13 @@
+#include "app/tools/shared/tool_dialog.h"
+
+#include <QWidget>
+#include <QWindow>
+
+#include "app/views/toy_view.h"
+
+void StayAboveView(QWidget& dialog, CToyView* view)
+{
+    QWidget* container = view ? view->GetContainer() : nullptr;
+    if (container && dialog.windowHandle() && container->window()->windowHandle())
+        dialog.windowHandle()->setTransientParent(container->window()->windowHandle());
+}

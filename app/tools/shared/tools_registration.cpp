@@ -1,0 +1,27 @@
+#include "app/tools/shared/tools_registration.h"
+
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/local_shape/edit_local_shape.h"
+#include "app/tools/ruler/ruler_measure.h"
+#include "app/tools/sketch/sketch_dialogs.h"
+
+void RegisterAtelionTools()
+{
+    CToyView::SetToolFactory(CToyView::ToolClass::FreeHand,
+        [](CToyView* view, CDrawDoc* doc) -> FActionT* { return new FFreeHandDrawToy(view, doc); });
+    CToyView::SetToolFactory(CToyView::ToolClass::LocalShape,
+        [](CToyView* view, CDrawDoc* doc) -> FActionT* { return new FEditLocalShape(view, doc); });
+    CToyView::SetToolFactory(CToyView::ToolClass::Ruler,
+        [](CToyView* view, CDrawDoc* doc) -> FActionT* { return new CRulerMeasure(view, doc); });
+    RegisterSketchDialogs();
+}
+
+namespace {
+
+// The library registers its tools as it is loaded, so that a view made before
+// anyone calls RegisterAtelionTools still gets the free-hand tool.
+const struct Registrar {
+    Registrar() { RegisterAtelionTools(); }
+} g_registrar;
+
+} // namespace

@@ -1,0 +1,115 @@
+#include "app/tools/sketch/sketch_dialogs.h"
+
+#include "app/tools/build/sketch_build_dlgs.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/paint/line_paint_dlg.h"
+#include "app/tools/picture/sketch_image_paint_dlg.h"
+#include "app/tools/select/sketch_divide_dlg.h"
+#include "app/tools/shared/f3d_default_action.h"
+#include "app/tools/sketch/sketch_draw_dlg.h"
+#include "app/tools/sketch/sketch_symmetry.h"
+#include "app/views/toy_view.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+// The free-hand tool and its view as the sketch dialog sees them.
+class FreeHandTarget : public SketchDialogTarget {
+public:
+    FreeHandTarget(CToyView& view, FFreeHandDrawToy& tool) : m_view(view), m_tool(tool) {}
+
+    float ThickRatio() const override { return m_tool.m_dThickRatio; }
+    void SetThickRatio(float ratio) override { m_tool.m_dThickRatio = ratio; }
+    int SketchSubMode() const override { return m_tool.m_nSketchSubMode; }
+    void SetSubMode(int mode) override { m_tool.m_nSubMode = mode; }
+    CSketchCurve& Sketch() override { return m_tool.m_sketch; }
+    void ClearStrokes() override
+    {
+        m_tool.m_stroke2D.clear();
+        m_tool.m_stroke3D.clear();
+    }
+    void BuildPartFromSketch() override { m_tool.BuildPartFromSketch(); }
+    bool IsSketchCentrallySymmetric() override { return ::IsSketchCentrallySymmetric(m_tool); }
+    void BuildEllipsoidFromSketch() override { m_tool.BuildEllipsoidFromSketch(); }
+    void MakeSketchSymmetric() override;
+    void SetViewSymmetricSketch(bool on) override { m_view.m_symmetricSketch = on; }
+    void RenderView() override { m_view.Render(); }
+    void UpdateTipsPage() override { m_view.UpdateTipsPage(); }
+
+private:
+    CToyView& m_view;
+    FFreeHandDrawToy& m_tool;
+};
+
+void FreeHandTarget::MakeSketchSymmetric()
+{
+    ::MakeSketchSymmetric(m_tool);
+}
+
+FFreeHandDrawToy* FreeHandToolOf(CToyView* view)
+{
+    if (!view || !view->IsFreeHandToolActive())
+        return nullptr;
+    return view->GetTool()->AsFreeHandDrawToy();
+}
+
+} // namespace
+
+SketchDialogTarget* FreeHandSketchTarget(CToyView* view)
+{
+    static std::unique_ptr<FreeHandTarget> target;
+    FFreeHandDrawToy* tool = FreeHandToolOf(view);
+    if (!tool)
+        return nullptr;
+    target = std::make_unique<FreeHandTarget>(*view, *tool);
+    return target.get();
+}
+
+void MakeSketchSymmetric(FFreeHandDrawToy& tool)
+{
+    CSketchCurve& sketch = tool.m_sketch;
+    CToyView* view = tool.GetView();
+    if (sketch.m_bSymmetric && view) {
+        Pnt3 a, b;
+        {
+            ModelSpaceScope scope(*view);
+            a = view->GetGL().Cvt2Dto3D(0, 0, Pnt3(0, 0, 0));
+            b = view->GetGL().Cvt2Dto3D(1, 0, Pnt3(0, 0, 0));
+        }
+        Pnt3 right = b - a;
+        const double len = right.Magnitude();
+        right = len > 0.0 ? right * (1.0 / len) : Pnt3(0, 0, 0);
+        const double gap = 5.0 * double(tool.GetPixelLength());
+        if (MirrorSketchRightHalf(sketch.m_spline, right, gap))
+            sketch.RebuildPolyLines();
+    }
+    tool.RecordUndoStep(FFreeHandDrawToy::ModelRecord::Placement, gomb::cvector<bool>(), true);
+}
+
+bool IsSketchCentrallySymmetric(const FFreeHandDrawToy& tool)
+{
+    return IsCentrallySymmetric(tool.m_sketch.m_spline);
+}
+
+void RegisterSketchDialogs()
+{
+    CSketchDrawDlg::SetTargetResolver(&FreeHandSketchTarget);
+    FFreeHandDrawToy::SetOptionDialogFactory([](int sketchSubMode, FFreeHandDrawToy& tool) -> QWidget* {
+        switch (sketchSubMode) {
+        case 0:
+        case 9:
+        case 10:
+            return new CSketchDrawDlg(tool.GetView());
+        case 1: return new CSketchRevolveDlg(tool.GetView());
+        case 2: return new CSketchPipelineDlg(tool.GetView());
+        case 35: return new CSketchExtrudeDlg(tool.GetView());
+        case 12: case 13: case 14: case 15: case 19: return new CSketchDivideDlg(tool.GetView());
+        case 32: return new CSketchImagePaintDlg(tool.GetView());
+        case 23: case 26: case 27:
+            return NewLinePaintDialog(tool);
+        default:
+            return nullptr;
+        }
+    });
+}
