@@ -12,8 +12,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/document/command_table.h"
-#include "app/document/plane_dialogs.h"
+#include "app/frame/command_table.h"
+#include "app/frame/plane_dialogs.h"
 #include "tests/app/gui/menu_choice.h"
 #include "tests/app/gui/tips_window_check.h"
 #include "tests/app/gui/view_mouse.h"
