@@ -26,9 +26,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "app/model/view_document.h"
-#include "app/tools/faction.h"
+#include "app/views/faction.h"
 #include "foundation/scene.h"
 #include "foundation/texture.h"
 #include "bench/painted_sphere.h"

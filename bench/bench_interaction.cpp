@@ -45,7 +45,7 @@
 #include "app/document/doc_template.h"
 #include "app/model/draw_doc.h"
 #include "app/document/draw_frame.h"
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/tools_registration.h"
 #include "kernel/shape/undo_snapshots.h"

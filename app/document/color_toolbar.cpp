@@ -12,7 +12,7 @@
 #include <QUrl>
 
 #include "app/document/toolbar_images.h"
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "platform/command_registry.h"
 #include "platform/control_id.h"
 #include "platform/keyboard_return.h"

@@ -25,18 +25,18 @@
 #include "app/model/draw_doc.h"
 #include "app/model/draw_doc_view_document.h"
 #include "app/document/library_drop.h"
-#include "app/document/pat_view.h"
+#include "app/views/pat_view.h"
 #include "app/document/recent_files_menu.h"
 #include "app/document/toolbar_images.h"
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "app/document/toy_view_commands.h"
 #include "app/document/unit_grid_dlg.h"
 #include "app/document/view_adapters.h"
-#include "app/tools/faction.h"
+#include "app/views/faction.h"
 #include "app/tools/sketch/sketch_curve.h"
 #include "app/tools/sketch_dialogs.h"
 #include "app/tools/sketch/sketch_draw_logic.h"
-#include "app/tools/tool_ops.h"
+#include "app/views/tool_ops.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/control_id.h"
 #include "platform/keyboard_return.h"
@@ -138,6 +138,9 @@ CDrawFrame::CDrawFrame(QWidget* parent) : CBarChildFrame(parent)
 {
     if (CSysManager* manager = CSysManager::GetInstance())
         manager->SetSysFrame(this);
+    // The model tree, the ruler's box and the sketch dialogs are windows of their
+    // own: once one of them closes with the keyboard, the keyboard comes back here.
+    platform::ReturnKeyboardFromHiddenWindows();
     m_chooseColour = [this](std::uint32_t& colour) {
         const QColor chosen = QColorDialog::getColor(ToQColor(colour), this);
         platform::GiveKeyboardBack(this);

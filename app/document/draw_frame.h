@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/model/doc_views.h"
-#include "app/document/view_frame.h"
+#include "app/views/view_frame.h"
 #include "platform/command_registry.h"
 #include "platform/status_panes.h"
 #include "services/sys_notify.h"

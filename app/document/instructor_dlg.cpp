@@ -8,7 +8,7 @@
 #include <QWindow>
 
 #include "app/document/mode_commands.h"
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 
 namespace {
 

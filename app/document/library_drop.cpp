@@ -7,7 +7,7 @@
 #include <QWindow>
 
 #include "app/exchange/dropped_file.h"
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "services/project_paths.h"
 #include "viewlib/gl_window.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/document/command_table.h"
-#include "app/document/view_rules.h"
+#include "app/views/view_rules.h"
 
 namespace modecmd {
 

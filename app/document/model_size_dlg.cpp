@@ -10,7 +10,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "platform/control_id.h"
 
 namespace {

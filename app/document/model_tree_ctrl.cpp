@@ -11,7 +11,7 @@
 
 #include "app/model/draw_doc.h"
 #include "app/document/model_tree_dlg.h"
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/prompter.h"

@@ -13,7 +13,7 @@
 
 #include "app/model/draw_doc.h"
 #include "app/document/model_tree_ctrl.h"
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "kernel/shape/xtoymodel.h"
 
 CModelTreeDlg::CModelTreeDlg(CToyView* view) : QDialog(nullptr), m_pView(view)

@@ -9,7 +9,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "app/model/view_document.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/control_id.h"

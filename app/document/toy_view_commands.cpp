@@ -7,11 +7,11 @@
 #include "app/model/draw_doc.h"
 #include "app/document/instructor_dlg.h"
 #include "app/document/model_tree_dlg.h"
-#include "app/document/pat_view.h"
-#include "app/document/toy_view.h"
+#include "app/views/pat_view.h"
+#include "app/views/toy_view.h"
 #include "app/document/toy_view_part_commands.h"
 #include "app/model/view_document.h"
-#include "app/document/view_frame.h"
+#include "app/views/view_frame.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "kernel/shape/preset_curves.h"
 #include "kernel/shape/primitive_meshes.h"
@@ -68,6 +68,12 @@ void BuildTemplateMesh(Primitive kind, gomb::TMeshBase& mesh)
     }
 }
 
+// Views get their commands, tips window and model tree as this library is
+// loaded, so that a view made before the frame exists has them too.
+const struct CompanionRegistrar {
+    CompanionRegistrar() { ToyViewCommands::RegisterAsCompanion(); }
+} g_companionRegistrar;
+
 } // namespace
 
 void ToyViewCommands::SetModalRunner(ModalRunner runner)
@@ -86,6 +92,17 @@ int ToyViewCommands::RunModal(QDialog& dialog)
     return dialog.result();
 }
 
+void ToyViewCommands::RegisterAsCompanion()
+{
+    CToyView::SetCompanionFactory(
+        [](CToyView& view) -> std::unique_ptr<ToyViewCompanion> { return std::make_unique<ToyViewCommands>(view); });
+}
+
+ToyViewCommands* CommandsOf(const CToyView& view)
+{
+    return dynamic_cast<ToyViewCommands*>(view.Companion());
+}
+
 ToyViewCommands::ToyViewCommands(CToyView& view) : m_view(view)
 {
     for (const ModeCommand& c : ModeCommands())
@@ -99,6 +116,8 @@ ToyViewCommands::~ToyViewCommands()
     m_parts.reset();
     for (unsigned id : OwnIds())
         m_view.m_commandMap.Remove(id);
+    m_pTipsDlg.reset();
+    m_pTreeDlg.reset();
 }
 
 FFreeHandDrawToy* ToyViewCommands::FreeHandTool() const
@@ -279,9 +298,9 @@ void ToyViewCommands::AddViewCommands()
 
 void ToyViewCommands::OnModelTree()
 {
-    if (!m_view.m_pTreeDlg)
-        m_view.m_pTreeDlg = std::make_unique<CModelTreeDlg>(&m_view);
-    CModelTreeDlg& tree = *m_view.m_pTreeDlg;
+    if (!m_pTreeDlg)
+        m_pTreeDlg = std::make_unique<CModelTreeDlg>(&m_view);
+    CModelTreeDlg& tree = *m_pTreeDlg;
     ViewDocument* doc = m_view.GetViewDocument();
     tree.m_pModel = doc ? &doc->Model() : nullptr;
     tree.UpdateModelTree();
@@ -293,8 +312,8 @@ void ToyViewCommands::OnModelTree()
         const QPoint topLeft = around->mapToGlobal(QPoint(0, 0));
         const Rect area{topLeft.x(), topLeft.y(), around->width(), around->height()};
         Rect tips;
-        if (m_view.m_pTipsDlg && m_view.m_pTipsDlg->isVisible()) {
-            const QRect t = m_view.m_pTipsDlg->frameGeometry();
+        if (m_pTipsDlg && m_pTipsDlg->isVisible()) {
+            const QRect t = m_pTipsDlg->frameGeometry();
             tips = Rect{t.x(), t.y(), t.width(), t.height()};
         }
         const QRect frame = tree.frameGeometry();

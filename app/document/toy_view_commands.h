@@ -2,25 +2,34 @@
 // The 3D view's commands: the mode commands that put the free-hand tool into a
 // sub-mode and prepare it, the standard views, render modes, undo and redo, the
 // display switches, the tips, the model tree and the About box, each with its
-// enable and tick rule. The view owns one object of this class, which fills the
-// view's command map (the frame puts that map on the command route while the 3D
-// view is the active view).
+// enable and tick rule; and the windows of the tips and of the model tree. The
+// view owns one object of this class as its companion, which fills the view's
+// command map (the frame puts that map on the command route while the 3D view is
+// the active view).
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/document/mode_commands.h"
+#include "app/views/toy_view_companion.h"
 #include "platform/command_registry.h"
 
+class CInstructorDlg;
+class CModelTreeDlg;
 class CToyView;
 class FFreeHandDrawToy;
 class QDialog;
 class ToyViewPartCommands;
 
-class ToyViewCommands {
+class ToyViewCommands : public ToyViewCompanion {
 public:
+    // Makes every view made from now on get an object of this class. The library
+    // does it itself when it is loaded.
+    static void RegisterAsCompanion();
+
     explicit ToyViewCommands(CToyView& view);
     // Takes its commands out of the view's map.
-    ~ToyViewCommands();
+    ~ToyViewCommands() override;
     ToyViewCommands(const ToyViewCommands&) = delete;
     ToyViewCommands& operator=(const ToyViewCommands&) = delete;
 
@@ -41,6 +50,14 @@ public:
     // The whole-part commands.
     ToyViewPartCommands* Parts() const { return m_parts.get(); }
 
+    // ---- the tips window (toy_view_tips.cpp)
+    void UpdateTipsPage() override;
+    void ShowTipsPage(const std::string& page) override;
+
+    // The tips window and the model tree, made when first shown.
+    std::unique_ptr<CInstructorDlg> m_pTipsDlg;
+    std::unique_ptr<CModelTreeDlg> m_pTreeDlg;
+
 private:
     void AddModeCommand(const modecmd::ModeCommand& cmd);
     void RunModeCommand(const modecmd::ModeCommand& cmd);
@@ -57,3 +74,6 @@ private:
     int m_helpId = 0;
     std::unique_ptr<ToyViewPartCommands> m_parts;
 };
+
+// The commands of a view whose companion is a ToyViewCommands (null otherwise).
+ToyViewCommands* CommandsOf(const CToyView& view);

@@ -9,7 +9,7 @@
 #include "app/document/part_command_state.h"
 #include "app/model/part_commands.h"
 #include "app/document/plane_dialogs.h"
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "app/document/toy_view_commands.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "kernel/shape/xtoymodel.h"
@@ -80,8 +80,8 @@ void ToyViewPartCommands::SetSubMode(int mode)
 
 void ToyViewPartCommands::RefreshModelTree()
 {
-    if (m_view.m_pTreeDlg && m_view.m_treeShown)
-        m_view.m_pTreeDlg->UpdateModelTree();
+    if (m_commands.m_pTreeDlg && m_view.m_treeShown)
+        m_commands.m_pTreeDlg->UpdateModelTree();
 }
 
 // ---- delete, copy, paste

@@ -2,10 +2,11 @@
 
 #include "app/model/draw_doc.h"
 #include "app/document/model_tree_dlg.h"
+#include "app/document/toy_view_commands.h"
 #include "app/model/part_tex_paint.h"
-#include "app/document/pat_view.h"
-#include "app/document/view_frame.h"
-#include "app/tools/tool_ops.h"
+#include "app/views/pat_view.h"
+#include "app/views/view_frame.h"
+#include "app/views/tool_ops.h"
 #include "kernel/shape/xtoymodel.h"
 #include "services/prog_status_bar.h"
 
@@ -81,7 +82,8 @@ DocModelTree* ToyViewDocAdapter::ModelTree()
 {
     if (m_tree)
         return m_tree;
-    return m_view.m_pTreeDlg.get();
+    ToyViewCommands* commands = CommandsOf(m_view);
+    return commands ? commands->m_pTreeDlg.get() : nullptr;
 }
 
 void ToyViewDocAdapter::SetSymmetricSketch(bool on)

@@ -8,7 +8,7 @@
 
 #include "app/model/doc_tool.h"
 #include "app/model/doc_views.h"
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "platform/status_panes.h"
 
 #include <QPointer>

@@ -48,7 +48,7 @@ bool ReadWithCodec(const std::string& path, const std::string& ext, gomb::PixelI
         } else if (ext == ".png") {
             gomb::PNGImage codec(picture, true);
             ok = codec.Read(f);
-        } else if (ext == ".jpg") {
+        } else if (IsJpegExtension(ext)) {
             gomb::JPGImage codec(picture, 75, 3);
             ok = codec.Read(f);
         } else if (ext == ".tga") {
@@ -93,14 +93,19 @@ std::string LowerExtension(const std::string& path)
     return ext;
 }
 
+bool IsJpegExtension(const std::string& e)
+{
+    return e == ".jpg" || e == ".jpeg";
+}
+
 bool IsLoadableExtension(const std::string& e)
 {
-    return e == ".bmp" || e == ".jpg" || e == ".png" || e == ".tga" || e == ".tiff" || e == ".tif";
+    return e == ".bmp" || IsJpegExtension(e) || e == ".png" || e == ".tga" || e == ".tiff" || e == ".tif";
 }
 
 bool IsSnapshotExtension(const std::string& e)
 {
-    return e == ".bmp" || e == ".png" || e == ".jpg" || e == ".tga";
+    return e == ".bmp" || e == ".png" || IsJpegExtension(e) || e == ".tga";
 }
 
 std::string SnapshotPath(const std::string& chosen, int filter)
@@ -116,7 +121,7 @@ bool ReadPicture(const std::string& path, gomb::PixelImage& image, bool* fromPla
     bool platform = false, ok = false;
     if (ext == ".bmp" || ext == ".png" || ext == ".tga")
         ok = ReadWithCodec(path, ext, image);
-    else if (ext == ".jpg")
+    else if (IsJpegExtension(ext))
         ok = ReadWithCodec(path, ext, image) || (platform = ReadWithPlatform(path, image));
     else if (ext == ".tif" || ext == ".tiff")
         ok = platform = ReadWithPlatform(path, image);
@@ -164,7 +169,7 @@ bool WriteSnapshot(const std::string& path, const std::vector<unsigned char>& bg
         } else if (ext == ".png") {
             gomb::PNGImage codec(picture, true);
             ok = codec.Write(f);
-        } else if (ext == ".jpg") {
+        } else if (IsJpegExtension(ext)) {
             gomb::JPGImage codec(picture, 75, 3);
             ok = codec.Write(f);
         } else {

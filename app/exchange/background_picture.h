@@ -12,9 +12,11 @@ namespace bgpicture {
 
 // The extension from the last "." of the path's file name, lower case; "" without.
 std::string LowerExtension(const std::string& path);
-// The types the load dialog accepts: ".bmp", ".jpg", ".png", ".tga", ".tiff", ".tif".
+// A JPEG file's name: ".jpg" or ".jpeg" (cameras and most programs write the longer).
+bool IsJpegExtension(const std::string& lowerExt);
+// The types the load dialog accepts: ".bmp", ".jpg" (".jpeg"), ".png", ".tga", ".tiff", ".tif".
 bool IsLoadableExtension(const std::string& lowerExt);
-// The types a snapshot is written as: ".bmp", ".png", ".jpg", ".tga".
+// The types a snapshot is written as: ".bmp", ".png", ".jpg" (".jpeg"), ".tga".
 bool IsSnapshotExtension(const std::string& lowerExt);
 // The file a snapshot goes to when the save dialog gave `chosen` with its filter
 // number `filter` (1 is the JPG filter): a name whose extension is a type a
@@ -23,7 +25,7 @@ bool IsSnapshotExtension(const std::string& lowerExt);
 std::string SnapshotPath(const std::string& chosen, int filter);
 
 // Reads the picture at path into image by the lower-case extension: ".bmp",
-// ".png" and ".tga" with the own codecs, ".jpg" with the own codec and, when
+// ".png" and ".tga" with the own codecs, ".jpg" and ".jpeg" with the own codec and, when
 // that refuses it, the platform's imaging service, ".tif" and ".tiff" with the
 // imaging service (pixels from it get alpha 1). Sizes are capped by the codecs
 // and the service before anything is allocated. False, image unchanged, for any

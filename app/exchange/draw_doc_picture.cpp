@@ -17,7 +17,7 @@ namespace {
 const char* const kCannotOpen = "无法打开该文件！";
 const char* const kUnreadablePicture = "不能打开这种格式的图片文件！";
 const char* const kPictureFilter =
-    "所有图片文件|*.bmp;*.jpg;*.png;*.tga;*.tiff;*.tif|BMP Files (*.bmp)|*.bmp|JPG Files (*.jpg)|*.jpg|"
+    "所有图片文件|*.bmp;*.jpg;*.jpeg;*.png;*.tga;*.tiff;*.tif|BMP Files (*.bmp)|*.bmp|JPG Files (*.jpg)|*.jpg;*.jpeg|"
     "PNG Files (*.png)|*.png|TGA Files (*.tga)|*.tga|Tiff Files (*.tiff,*.tif)|*.tiff;*.tif|所有文件(*.*)|*.*||";
 const char* const kSnapshotFilter = "JPG Files (*.jpg)|*.jpg|PNG Files (*.png)|*.png|BMP Files (*.bmp)|*.bmp|"
                                     "TGA Files (*.tga)|*.tga|All Files (*.*)|*.*||";

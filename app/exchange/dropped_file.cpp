@@ -11,7 +11,9 @@ Kind KindOfName(const std::string& path)
     const std::string ext = bgpicture::LowerExtension(path);
     if (ext == ".tob")
         return Kind::Library;
-    if (bgpicture::IsLoadableExtension(ext))
+    // A drop pastes the picture onto the model under it; it takes the picture
+    // names without ".jpeg", which the load dialog takes besides.
+    if (bgpicture::IsLoadableExtension(ext) && ext != ".jpeg")
         return Kind::Picture;
     return Kind::None;
 }

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/document/toy_view.h"
-#include "app/document/view_frame.h"
+#include "app/views/toy_view.h"
+#include "app/views/view_frame.h"
 #include "app/tools/ruler/ruler_logic.h"
 #include "app/tools/ruler_measure.h"
 #include "app/tools/tool_dialog.h"

@@ -19,7 +19,7 @@
 // being dragged; 4 the curve-mode handle being dragged.
 #include "app/tools/f3d_default_action.h"
 #include "app/tools/local_shape/local_shape_deform.h"
-#include "app/tools/tool_ops.h"
+#include "app/views/tool_ops.h"
 #include "foundation/cvector.h"
 #include "kernel/curves/c3dspline.h"
 

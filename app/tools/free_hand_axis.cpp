@@ -1,7 +1,7 @@
 // The free-hand tool's axis deformation: an axis stroke across a part, then a
 // target stroke for its new course; the part follows in the view plane.
 #include "app/model/draw_doc.h"
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "app/tools/deform/axis_deform.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "kernel/shape/xtoymodel.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "app/model/draw_doc.h"
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "kernel/geometry/draw_helpers.h"
 #include "kernel/geometry/index_lists.h"

@@ -7,7 +7,7 @@
 
 #include "app/model/doc_views.h"
 #include "app/model/draw_doc.h"
-#include "app/document/view_frame.h"
+#include "app/views/view_frame.h"
 #include "app/tools/shared/point_lists.h"
 #include "app/tools/shared/stroke_rules.h"
 #include "kernel/geometry/angles_distances.h"

@@ -19,7 +19,7 @@
 #include "app/tools/f3d_default_action.h"
 #include "app/tools/picture/picture_map_logic.h"
 #include "app/tools/sketch/sketch_curve.h"
-#include "app/tools/tool_ops.h"
+#include "app/views/tool_ops.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
@@ -85,6 +85,7 @@ public:
     int TransformAxis() const override { return m_nActiveHandle; }
     int BrushSize() const override { return m_nBrushSize; }
     float BrushUnitLength() const override { return m_fBrushUnit; }
+    const gomb::cvector<int>* AlignedParts() const override { return &m_alignedToys; }
 
     // ---- DocFreeHandTool
     void SetDrawnInSubMode(int mode) override { m_nSketchSubMode = mode; }

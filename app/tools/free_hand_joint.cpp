@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "app/model/draw_doc.h"
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/deform/joint_deform.h"
 #include "kernel/geometry/angles_distances.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/model/draw_doc.h"
-#include "app/document/view_frame.h"
+#include "app/views/view_frame.h"
 #include "app/tools/paint/face_bary.h"
 #include "app/tools/face_pick.h"
 #include "app/tools/free_hand_draw_toy.h"

@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 
 #include "app/model/draw_doc.h"
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "app/tools/shared/face_hit.h"
 #include "app/tools/face_pick.h"
 #include "app/tools/free_hand_draw_toy.h"

@@ -7,7 +7,7 @@
 
 #include "app/model/draw_doc.h"
 #include "app/model/part_tex_paint.h"
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "app/tools/deform/axis_deform.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "kernel/editing/axis_rotation.h"

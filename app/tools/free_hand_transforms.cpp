@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "app/model/draw_doc.h"
-#include "app/document/gizmo_shapes.h"
+#include "app/views/gizmo_shapes.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/select/part_transform.h"
 #include "kernel/geometry/angles_distances.h"

@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "app/tools/free_hand_draw_toy.h"
 
 CSketchLinePaintDlg::CSketchLinePaintDlg(CToyView* view, std::function<void(bool paint)> finish)

@@ -7,7 +7,7 @@
 
 #include "app/document/command_table.h"
 #include "app/model/draw_doc.h"
-#include "app/document/view_frame.h"
+#include "app/views/view_frame.h"
 #include "app/tools/dlg_ruler.h"
 #include "app/tools/ruler/ruler_logic.h"
 #include "platform/key_state.h"
@@ -122,10 +122,7 @@ void CRulerMeasure::OnLButtonDown(unsigned flags, const CPoint& point)
     }
     m_pView->m_rulerShown = true;
     m_pDlg->setEnabled(true);
-    // The unit may have changed since the dialog was made.
-    if (m_pDoc)
-        m_pDlg->SetUnitInfo(double(float(m_pDoc->GetUnitScale())), m_pDoc->m_unit, m_pDoc->m_precision);
-    m_pDlg->ShowMeasurement(m_measures);
+    ShowInDocumentUnit();
     // Window points are device pixels; the dialog's size is in logical pixels.
     const double ratio = m_pView->GetGLWindow() ? m_pView->GetGLWindow()->devicePixelRatio() : 1.0;
     const QSize size = m_pDlg->InitialSize();
@@ -204,6 +201,11 @@ void CRulerMeasure::Draw(CBaseView*)
 {
     if (Alt() || m_nStep < 1 || m_nStep > 2)
         return;
+    // The unit or the precision changed while a measurement is shown (the view
+    // is drawn again after every change of them): the box follows at once.
+    if (m_nStep == 2 && m_pDlg && m_pDoc
+        && (m_pDlg->m_nUnit != m_pDoc->m_unit || m_pDlg->m_nPrecision != m_pDoc->m_precision))
+        ShowInDocumentUnit();
     GLfloat colour[4];
     glGetFloatv(GL_CURRENT_COLOR, colour);
     GLfloat width = 1;
@@ -223,6 +225,14 @@ void CRulerMeasure::Draw(CBaseView*)
     glLineWidth(width);
     glEnable(GL_LIGHTING);
     glColor4fv(colour);
+}
+
+void CRulerMeasure::ShowInDocumentUnit()
+{
+    // The unit may have changed since the dialog was made.
+    if (m_pDoc)
+        m_pDlg->SetUnitInfo(double(float(m_pDoc->GetUnitScale())), m_pDoc->m_unit, m_pDoc->m_precision);
+    m_pDlg->ShowMeasurement(m_measures);
 }
 
 void CRulerMeasure::DrawPointMarker(const Pnt3& P)

@@ -53,6 +53,8 @@ private:
     // A dialog made for this ruler's view with the document's unit settings.
     CDlgRuler* MakeDialog();
     void HideDialog();
+    // Writes the measurement into the dialog in the document's unit and precision.
+    void ShowInDocumentUnit();
     // An upright cross of ten pixels at P, in front of the model (context current).
     void DrawPointMarker(const gomb::Pnt3& P);
     // A view navigation (Alt, or a drag the view itself handles) is under way.

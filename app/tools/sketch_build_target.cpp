@@ -2,7 +2,7 @@
 // see them.
 #include <memory>
 
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/sketch_build_dlgs.h"
 

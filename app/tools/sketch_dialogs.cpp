@@ -1,6 +1,6 @@
 #include "app/tools/sketch_dialogs.h"
 
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "app/tools/f3d_default_action.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/sketch_build_dlgs.h"

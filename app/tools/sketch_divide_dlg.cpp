@@ -8,7 +8,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "app/tools/divide_sketch.h"
 #include "app/tools/free_hand_draw_toy.h"
 

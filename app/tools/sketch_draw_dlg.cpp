@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "app/tools/sketch/sketch_curve.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "app/tools/free_hand_draw_toy.h"
 
 CSketchImagePaintDlg::CSketchImagePaintDlg(CToyView* view)

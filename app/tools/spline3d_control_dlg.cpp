@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "app/tools/edit_local_shape.h"
 
 namespace {

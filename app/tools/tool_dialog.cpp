@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 
 void StayAboveView(QWidget& dialog, CToyView* view)
 {

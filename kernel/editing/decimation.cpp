@@ -3,8 +3,9 @@
 // the adjacency lists of the vertices); the full records of the source are read
 // once more only for the vertices and faces that remain, and the result is
 // written once. During the collapses the arrays keep their sizes: removed
-// records stay in place, marked; the flips skip them and the writing drops them,
-// as ReorganizeMesh would. No allocation is made per collapse: the adjacency
+// records stay in place, marked. Then the kept records move down in place,
+// renumbered in their order as ReorganizeMesh would, and the flips and the
+// writing run on those. No allocation is made per collapse: the adjacency
 // lists share one pool and the queue grows in one vector. The marks:
 // - edge state: 0 live, 1 removed, 2 refused;
 // - vertex mark: 0 untouched, 1 removed, 2 changed;
@@ -36,6 +37,13 @@ constexpr double kMaxCornerCos = 0.985;
 // A boundary vertex goes only where the boundary is this straight.
 constexpr double kStraightness = 0.1;
 
+// The new index of record i by map (old index to new, -1 for a removed
+// record); -1 for an index outside the map.
+int Renumbered(const std::vector<int>& map, int i)
+{
+    return guard::Valid(i, static_cast<unsigned>(map.size())) ? map[i] : -1;
+}
+
 // The adjacency lists of every vertex in one pool. A list that outgrows its
 // room moves to the end of the pool with twice the room, so appends cost no
 // allocation of their own. Entries are read by position, never through a
@@ -60,6 +68,20 @@ public:
             m_pool.insert(m_pool.end(), list.begin(), list.end());
             m_pool.resize(m_pool.size() + kSlack, -1);
         }
+    }
+    // Keeps the lists of the vertices old[0], old[1], ... as those of vertices
+    // 0, 1, ... (old ascending), every entry x becoming map[x] (-1 outside it).
+    void Compact(const std::vector<int>& old, const std::vector<int>& map)
+    {
+        for (size_t v = 0; v < old.size(); ++v) {
+            const Span span = m_spans[old[v]];
+            m_spans[v] = span;
+            for (unsigned i = 0; i < span.size; ++i) {
+                int& x = m_pool[span.start + i];
+                x = Renumbered(map, x);
+            }
+        }
+        m_spans.resize(old.size());
     }
     unsigned Size(int v) const { return m_spans[v].size; }
     int At(int v, unsigned i) const { return m_pool[m_spans[v].start + i]; }
@@ -88,13 +110,6 @@ public:
         --span.size;
     }
     void Clear(int v) { m_spans[v].size = 0; }
-    template <typename Change>
-    void Map(int v, Change change)
-    {
-        const Span& span = m_spans[v];
-        for (unsigned i = 0; i < span.size; ++i)
-            change(m_pool[span.start + i]);
-    }
 
 private:
     static constexpr unsigned kSlack = 2;
@@ -118,6 +133,34 @@ struct Face {
     int e[3];
     Pnt3 norm;
     bool removed;
+};
+
+// The old-to-new index of every kept record of a decimation, -1 for a removed
+// one, and the old index of every kept record.
+struct Renumbering {
+    template <typename Work>
+    explicit Renumbering(const Work& w)
+    {
+        Number(w.nv, [&w](int v) { return w.KeptVert(v); }, vMap, vOld);
+        Number(w.ne, [&w](int e) { return w.KeptEdge(e); }, eMap, eOld);
+        Number(w.nf, [&w](int f) { return w.KeptFace(f); }, fMap, fOld);
+    }
+
+    std::vector<int> vMap, eMap, fMap;
+    std::vector<int> vOld, eOld, fOld;
+
+private:
+    template <typename Kept>
+    static void Number(int count, Kept kept, std::vector<int>& map, std::vector<int>& old)
+    {
+        map.assign(static_cast<size_t>(count), -1);
+        old.clear();
+        for (int i = 0; i < count; ++i)
+            if (kept(i)) {
+                map[i] = static_cast<int>(old.size());
+                old.push_back(i);
+            }
+    }
 };
 
 // The working records of a decimation, as Simplification's steps 1 to 4 leave
@@ -146,6 +189,7 @@ struct Work {
                 edge.f[i] = src.GetFIdx(i);
             }
             edge.len = (At(edge.v[0]) - At(edge.v[1])).Magnitude();
+            lengthSum += edge.len;
             edge.state = kLive;
             edge.boundary = edge.f[0] != -1 && edge.f[1] == -1;
             if (edge.boundary)
@@ -168,6 +212,45 @@ struct Work {
         }
     }
 
+    // Keeps only the kept records, renumbered densely in their order by r
+    // (made from these records); every link to a removed record becomes -1.
+    // Each record moves down, never up, so one pass in order does it in place.
+    void Compact(const Renumbering& r)
+    {
+        nv = static_cast<int>(r.vOld.size());
+        ne = static_cast<int>(r.eOld.size());
+        nf = static_cast<int>(r.fOld.size());
+        for (int v = 0; v < nv; ++v) {
+            const int old = r.vOld[v];
+            pos[v] = pos[old];
+            boundary[v] = boundary[old];
+            mark[v] = mark[old];
+        }
+        adjE.Compact(r.vOld, r.eMap);
+        adjF.Compact(r.vOld, r.fMap);
+        for (int e = 0; e < ne; ++e) {
+            Edge& edge = edges[e];
+            edge = edges[r.eOld[e]];
+            for (int i = 0; i < 2; ++i) {
+                edge.v[i] = Renumbered(r.vMap, edge.v[i]);
+                edge.f[i] = Renumbered(r.fMap, edge.f[i]);
+            }
+        }
+        for (int f = 0; f < nf; ++f) {
+            Face& face = faces[f];
+            face = faces[r.fOld[f]];
+            for (int i = 0; i < 3; ++i) {
+                face.v[i] = Renumbered(r.vMap, face.v[i]);
+                face.e[i] = Renumbered(r.eMap, face.e[i]);
+            }
+        }
+        pos.resize(static_cast<size_t>(nv));
+        boundary.resize(static_cast<size_t>(nv));
+        mark.resize(static_cast<size_t>(nv));
+        edges.resize(static_cast<size_t>(ne));
+        faces.resize(static_cast<size_t>(nf));
+    }
+
     bool ValidVert(int v) const { return guard::Valid(v, static_cast<unsigned>(nv)); }
     bool KeptVert(int v) const { return ValidVert(v) && mark[v] != kGone; }
     bool KeptEdge(int e) const { return guard::Valid(e, static_cast<unsigned>(ne)) && edges[e].state != kRemoved; }
@@ -175,7 +258,9 @@ struct Work {
     // The position of v, the origin for an index outside the vertices.
     Pnt3 At(int v) const { return ValidVert(v) ? pos[v] : Pnt3(0, 0, 0); }
 
-    const int nv, ne, nf;
+    int nv, ne, nf;
+    // The source's edge lengths added up in edge order.
+    double lengthSum = 0.0;
     std::vector<Pnt3> pos;
     std::vector<char> boundary;
     std::vector<int> mark;
@@ -184,10 +269,13 @@ struct Work {
     AdjacencyLists adjE, adjF;
 };
 
-// A collapse candidate: an edge with the length it had when queued.
+// A collapse candidate: an edge with the length it had when queued, and the
+// number of times the edge had been queued then. Only the latest entry of an
+// edge counts.
 struct Entry {
     double len;
     int edge;
+    unsigned version;
 };
 
 // A heap with four children a node, so that a step down reads one run of four
@@ -264,43 +352,71 @@ private:
     size_t m_root = 0;
 };
 
-// The queue of candidates. Only the entries up to a bound on the length are
-// kept in the heap; longer ones, most of which the decimation never reaches,
-// wait unordered and are taken into the heap a slice at a time when it runs
-// empty. The heap stays small enough to stay in the cache, and the top is still
-// the shortest entry of all, then the lowest index: every entry in the heap is
-// at most the bound and every waiting one longer. Entries that compare equal
-// are the same candidate, so the order in which they leave does not matter.
+// The queue of candidates, each edge at most once. Queuing an edge again
+// replaces its entry, and an edge can be withdrawn; the entries so replaced
+// stay where they are until they come to the top and are dropped there, told
+// apart by their version alone, without a look at the edge.
+//
+// Only the entries up to a bound on the length are kept in the heap; longer
+// ones, most of which the decimation never reaches, wait unordered and are
+// taken into the heap a slice at a time when it runs empty. The heap stays
+// small enough to stay in the cache, and the top is still the shortest entry
+// of all, then the lowest index: every entry in the heap is at most the bound
+// and every waiting one longer.
 class CandidateQueue {
 public:
-    explicit CandidateQueue(size_t room)
-        : m_heap(room / 4)
+    explicit CandidateQueue(size_t edges)
+        : m_heap(edges)
+        , m_version(edges, 0)
     {
-        m_waiting.reserve(room);
+        m_waiting.reserve(2 * edges + kSlice);
     }
-    bool Empty() const { return m_heap.Empty() && m_waiting.empty(); }
-    void Push(const Entry& x)
+    void Push(double len, int edge)
     {
-        if (x.len <= m_bound)
+        const Entry x{len, edge, ++m_version[edge]};
+        if (x.len <= m_bound) {
             m_heap.Push(x);
-        else
-            m_waiting.push_back(x);
+            return;
+        }
+        // At most one waiting entry per edge is current, so dropping the
+        // replaced ones from a full list frees at least half of its room.
+        if (m_waiting.size() == m_waiting.capacity())
+            DropReplaced();
+        m_waiting.push_back(x);
     }
-    // Not to be called on an empty queue.
-    Entry Pop()
+    void Withdraw(int edge) { ++m_version[edge]; }
+    // The queued edge of the shortest length, then the lowest index, taken out
+    // of the queue; -1 when none is left.
+    int Pop()
     {
-        if (m_heap.Empty())
-            Refill();
-        return m_heap.Pop();
+        for (;;) {
+            if (m_heap.Empty() && !Refill())
+                return -1;
+            const Entry top = m_heap.Pop();
+            if (Current(top))
+                return top.edge;
+        }
     }
 
 private:
     static constexpr size_t kSlice = 4096;
 
-    // Raises the bound to the length of about the eighth-shortest waiting entry
-    // and moves every waiting entry up to it into the heap.
-    void Refill()
+    bool Current(const Entry& x) const { return x.version == m_version[x.edge]; }
+    void DropReplaced()
     {
+        m_waiting.erase(std::remove_if(m_waiting.begin(), m_waiting.end(),
+                                       [this](const Entry& x) { return !Current(x); }),
+                        m_waiting.end());
+    }
+
+    // Drops the replaced waiting entries, raises the bound to the length of
+    // about the eighth-shortest of the rest and moves every waiting entry up to
+    // it into the heap. False when nothing was waiting.
+    bool Refill()
+    {
+        DropReplaced();
+        if (m_waiting.empty())
+            return false;
         const size_t n = std::max(kSlice, m_waiting.size() / 8);
         const auto nth = m_waiting.begin() + static_cast<ptrdiff_t>(std::min(n, m_waiting.size()) - 1);
         std::nth_element(m_waiting.begin(), nth, m_waiting.end(),
@@ -314,10 +430,13 @@ private:
                 m_waiting[kept++] = x;
         m_waiting.resize(kept);
         m_heap.Order();
+        return true;
     }
 
     EntryHeap m_heap;
     std::vector<Entry> m_waiting;
+    // How often each edge has been queued or withdrawn.
+    std::vector<unsigned> m_version;
     double m_bound = -1.0;
 };
 
@@ -328,7 +447,8 @@ public:
         , m_collapseBoundary(collapseBoundary)
         , m_choice(choice)
         , m_neighbour(static_cast<size_t>(work.nv), 0)
-        , m_queue(choice == EdgeChoice::Queue ? 4 * static_cast<size_t>(work.ne) : 0)
+        , m_mayHaveRefused(static_cast<size_t>(work.nv), 0)
+        , m_queue(choice == EdgeChoice::Queue ? static_cast<size_t>(work.ne) : 0)
     {
         if (m_choice == EdgeChoice::Queue)
             for (int e = 0; e < m_w.ne; ++e)
@@ -386,21 +506,23 @@ private:
 
     void Push(int e)
     {
-        if (m_choice != EdgeChoice::Queue)
-            return;
-        m_queue.Push({E(e).len, e});
+        if (m_choice == EdgeChoice::Queue)
+            m_queue.Push(E(e).len, e);
+    }
+    void Withdraw(int e)
+    {
+        if (m_choice == EdgeChoice::Queue)
+            m_queue.Withdraw(e);
     }
 
-    // Every edge whose length or eligibility changes gets a fresh entry, so the
-    // first entry that still matches its edge's length and whose edge is eligible
-    // is the edge the plain scan would choose.
+    // Every edge whose length changes or that may become eligible again is
+    // queued anew, and a removed edge is withdrawn, so the first queued edge
+    // that is eligible is the edge the plain scan would choose.
     int NextFromQueue()
     {
-        while (!m_queue.Empty()) {
-            const Entry top = m_queue.Pop();
-            if (top.len == E(top.edge).len && Eligible(top.edge))
-                return top.edge;
-        }
+        for (int e = m_queue.Pop(); e >= 0; e = m_queue.Pop())
+            if (Eligible(e))
+                return e;
         return -1;
     }
 
@@ -415,13 +537,14 @@ private:
 
     // A vertex whose mark becomes non-zero makes its refused edges eligible
     // again: they get fresh entries. A live edge needs none, its entry is still
-    // queued (an entry leaves the queue only when its edge is chosen, stale,
-    // removed, refused or the edge examined last, which Run queues again).
+    // queued (an entry leaves the queue only when its edge is chosen, replaced,
+    // removed, refused or the edge examined last, which Run queues again). Only
+    // the list of a vertex that may have a refused edge is looked through.
     void SetChanged(int v, int mark)
     {
         const bool wasUntouched = Mark(v) == kUntouched;
         Mark(v) = mark;
-        if (wasUntouched)
+        if (wasUntouched && m_mayHaveRefused[v])
             for (unsigned k = 0; k < m_w.adjE.Size(v); ++k)
                 if (E(m_w.adjE.At(v, k)).state == kRefused)
                     Push(m_w.adjE.At(v, k));
@@ -547,8 +670,10 @@ private:
         Edge& edge = E(e);
         edge.state = kRefused;
         for (int i = 0; i < 2; ++i)
-            if (ValidVert(edge.v[i]))
+            if (ValidVert(edge.v[i])) {
                 Mark(edge.v[i]) = kUntouched;
+                m_mayHaveRefused[edge.v[i]] = 1;
+            }
     }
 
     // The edge of face f that joins a and b, or -1.
@@ -611,6 +736,7 @@ private:
                     break;
                 }
             edgeG.state = kRemoved;
+            Withdraw(eg);
             edgeG.f[0] = -1;
             edgeG.f[1] = -1;
             m_w.adjE.RemoveFirst(third, eg);
@@ -623,6 +749,8 @@ private:
             }
         }
 
+        // G's edges, refused ones among them, go to K.
+        m_mayHaveRefused[k] |= m_mayHaveRefused[g];
         for (unsigned i = 0; i < m_w.adjE.Size(g); ++i) {
             const int a = m_w.adjE.At(g, i);
             Edge& ae = E(a);
@@ -665,35 +793,10 @@ private:
     EdgeChoice m_choice;
     int m_last = -1;
     std::vector<char> m_neighbour;
+    // Set at both ends of every refused edge, and wherever such an end goes.
+    std::vector<char> m_mayHaveRefused;
     CandidateQueue m_queue;
 };
-
-// After the collapses: every link of a kept record to a removed one becomes
-// -1, as the compaction maps it, so that the kept records read as the compacted
-// mesh does.
-void DropLinksToRemoved(Work& w)
-{
-    auto vert = [&w](int& v) { v = w.KeptVert(v) ? v : -1; };
-    auto edge = [&w](int& e) { e = w.KeptEdge(e) ? e : -1; };
-    auto face = [&w](int& f) { f = w.KeptFace(f) ? f : -1; };
-    for (int e = 0; e < w.ne; ++e)
-        if (w.KeptEdge(e))
-            for (int i = 0; i < 2; ++i) {
-                vert(w.edges[e].v[i]);
-                face(w.edges[e].f[i]);
-            }
-    for (int f = 0; f < w.nf; ++f)
-        if (w.KeptFace(f))
-            for (int i = 0; i < 3; ++i) {
-                vert(w.faces[f].v[i]);
-                edge(w.faces[f].e[i]);
-            }
-    for (int v = 0; v < w.nv; ++v)
-        if (w.KeptVert(v)) {
-            w.adjE.Map(v, edge);
-            w.adjF.Map(v, face);
-        }
-}
 
 // The kept working records as the records the flips work on; removed ones are
 // not there.
@@ -718,47 +821,25 @@ struct KeptRecords {
     void DelAdjF(int v, int f) { w.adjF.RemoveFirst(v, f); }
 };
 
-// The old-to-new index of every kept record, -1 for a removed one.
-template <typename Kept>
-std::vector<int> KeptIndex(int count, Kept kept, int& keptCount)
-{
-    std::vector<int> map(static_cast<size_t>(count), -1);
-    keptCount = 0;
-    for (int i = 0; i < count; ++i)
-        if (kept(i))
-            map[i] = keptCount++;
-    return map;
-}
-
 // out becomes the compacted, flipped mesh: the kept vertices and faces of the
-// source in their order, with the working positions and corners, every index
-// renumbered; the other fields of each record are the source's. The edges and
-// adjacency lists are left to CreateMeshEdges, which builds them from the faces
-// alone; only a mesh left without faces or vertices, where it builds nothing,
-// gets the kept edges and lists written.
-void WriteKept(const TMeshBase& in, const Work& w, TMeshBase& out)
+// source in their order, with the working positions and corners; the other
+// fields of each record are the source's. The edges and adjacency lists are
+// left to CreateMeshEdges, which builds them from the faces alone; only a mesh
+// left without faces or vertices, where it builds nothing, gets the kept edges
+// and lists written. w holds the kept records renumbered by r.
+void WriteKept(const TMeshBase& in, const Work& w, const Renumbering& r, TMeshBase& out)
 {
-    int kv = 0, ke = 0, kf = 0;
-    const std::vector<int> vMap = KeptIndex(w.nv, [&w](int v) { return w.KeptVert(v); }, kv);
-    const std::vector<int> eMap = KeptIndex(w.ne, [&w](int e) { return w.KeptEdge(e); }, ke);
-    const std::vector<int> fMap = KeptIndex(w.nf, [&w](int f) { return w.KeptFace(f); }, kf);
-    auto mapped = [](const std::vector<int>& map, int i) {
-        return guard::Valid(i, static_cast<unsigned>(map.size())) ? map[i] : -1;
-    };
-    const bool links = kv == 0 || kf == 0;
-
+    const bool links = w.nv == 0 || w.nf == 0;
     out.clear();
-    out.SetVNum(kv);
-    out.SetENum(links ? ke : 0);
-    out.SetFNum(kf);
+    out.SetVNum(w.nv);
+    out.SetENum(links ? w.ne : 0);
+    out.SetFNum(w.nf);
     for (int v = 0; v < w.nv; ++v) {
-        if (vMap[v] < 0)
-            continue;
-        TVert& dst = out.GetV(vMap[v]);
+        TVert& dst = out.GetV(v);
         // Room for a typical fan first, so that neither the copy below nor the
         // edge rebuild allocates again.
         dst.FastInit();
-        dst = in.GetV(v);
+        dst = in.GetV(r.vOld[v]);
         dst.Pos() = w.pos[v];
         dst.BoundaryMark = w.mark[v];
         dst.IsOnBoundary() = w.boundary[v] != 0;
@@ -767,31 +848,27 @@ void WriteKept(const TMeshBase& in, const Work& w, TMeshBase& out)
         if (!links)
             continue;
         for (unsigned i = 0; i < w.adjE.Size(v); ++i)
-            dst.AddAdjE(mapped(eMap, w.adjE.At(v, i)));
+            dst.AddAdjE(w.adjE.At(v, i));
         for (unsigned i = 0; i < w.adjF.Size(v); ++i)
-            dst.AddAdjF(mapped(fMap, w.adjF.At(v, i)));
+            dst.AddAdjF(w.adjF.At(v, i));
     }
     for (int e = 0; links && e < w.ne; ++e) {
-        if (eMap[e] < 0)
-            continue;
         const Edge& src = w.edges[e];
-        TEdge& dst = out.GetE(eMap[e]);
-        dst = in.GetE(e);
-        dst.SetIndex(mapped(vMap, src.v[0]), mapped(vMap, src.v[1]));
-        dst.GetFIdx(0) = mapped(fMap, src.f[0]);
-        dst.GetFIdx(1) = mapped(fMap, src.f[1]);
+        TEdge& dst = out.GetE(e);
+        dst = in.GetE(r.eOld[e]);
+        dst.SetIndex(src.v[0], src.v[1]);
+        dst.GetFIdx(0) = src.f[0];
+        dst.GetFIdx(1) = src.f[1];
         dst.CurLen() = src.len;
         dst.EdgeTag = src.state;
         dst.IsBoundary() = src.boundary;
     }
     for (int f = 0; f < w.nf; ++f) {
-        if (fMap[f] < 0)
-            continue;
         const Face& src = w.faces[f];
-        TFace& dst = out.GetF(fMap[f]);
-        dst = in.GetF(f);
-        dst.SetIndex(mapped(vMap, src.v[0]), mapped(vMap, src.v[1]), mapped(vMap, src.v[2]));
-        dst.SetEdgeRef(mapped(eMap, src.e[0]), mapped(eMap, src.e[1]), mapped(eMap, src.e[2]));
+        TFace& dst = out.GetF(f);
+        dst = in.GetF(r.fOld[f]);
+        dst.SetIndex(src.v[0], src.v[1], src.v[2]);
+        dst.SetEdgeRef(src.e[0], src.e[1], src.e[2]);
         dst.Norm() = src.norm;
         dst.FaceSpare = 0;
     }
@@ -818,9 +895,10 @@ void CopyMeshValues(const TMeshBase& in, TMeshBase& out)
     out.SparePnt2 = in.SparePnt2;
 }
 
-} // namespace
-
-bool Decimate(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoundary, EdgeChoice choice)
+// Decimate, which also sets lengthSum (when given) to the source's edge
+// lengths added up in edge order when it returns true.
+bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoundary, EdgeChoice choice,
+                      double* lengthSum)
 {
     const int nv = in.GetVNum();
     if (target >= nv) {
@@ -829,8 +907,12 @@ bool Decimate(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoun
         return false;
     }
     Work work(in);
-    Collapser collapser(work, collapseBoundary, choice);
-    if (collapser.Run(nv, target) == nv) {
+    if (lengthSum)
+        *lengthSum = work.lengthSum;
+    // The queue goes before the result is written, so that the result's arrays
+    // can take its memory instead of growing the heap.
+    const bool collapsed = Collapser(work, collapseBoundary, choice).Run(nv, target) < nv;
+    if (!collapsed) {
         // Nothing collapsed: hand back a plain copy.
         if (&out != &in)
             out = in;
@@ -844,10 +926,11 @@ bool Decimate(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoun
         source = &copy;
     }
     // Compaction and flips on the working records; the result is written once.
-    DropLinksToRemoved(work);
-    KeptRecords kept{work};
-    FlipEdges(kept);
-    WriteKept(*source, work, out);
+    const Renumbering renumbering(work);
+    work.Compact(renumbering);
+    KeptRecords records{work};
+    FlipEdges(records);
+    WriteKept(*source, work, renumbering, out);
     CopyMeshValues(*source, out);
     out.EdgeLenInited = true;
     out.AverageELenValid = true;
@@ -857,6 +940,13 @@ bool Decimate(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoun
     return true;
 }
 
+} // namespace
+
+bool Decimate(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoundary, EdgeChoice choice)
+{
+    return DecimateMeasured(in, out, target, collapseBoundary, choice, nullptr);
+}
+
 } // namespace editing
 
 bool TMeshBase::Simplification(TMeshBase& out, int target, bool collapseBoundary, bool (*callback)(double)) const
@@ -864,12 +954,10 @@ bool TMeshBase::Simplification(TMeshBase& out, int target, bool collapseBoundary
     (void)callback; // accepted for callers that pass one; the decimation is not interrupted
     const TMeshBase copy(&out == this ? *this : TMeshBase());
     const TMeshBase& source = &out == this ? copy : *this;
-    if (!editing::Decimate(source, out, target, collapseBoundary, editing::EdgeChoice::Queue))
+    double sum = 0.0;
+    if (!editing::DecimateMeasured(source, out, target, collapseBoundary, editing::EdgeChoice::Queue, &sum))
         return false;
     // The mean edge length the decimated copy was measured with: the source's.
-    double sum = 0.0;
-    for (int e = 0; e < source.GetENum(); ++e)
-        sum += (source.GetV(source.GetE(e).p(0)).Pos() - source.GetV(source.GetE(e).p(1)).Pos()).Magnitude();
     out.m_averageELen = source.GetENum() > 0 ? sum / source.GetENum() : 0.0;
     return true;
 }

@@ -25,9 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "app/document/toy_view_commands.h"
 #include "app/document/instructor_dlg.h"
-#include "app/document/toy_view.h"
-#include "app/document/view_frame.h"
+#include "app/views/toy_view.h"
+#include "app/views/view_frame.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "viewlib/gl_window.h"
 #include "platform/command_registry.h"
@@ -186,14 +187,14 @@ TEST_F(DrawingProgramTest, UndoAndRedoAfterTheRotateButtonLeaveAToolThatDraws)
     EXPECT_TRUE(prompter.Texts().empty());
 
     // A right click leaves the outline mode for selection; the tips follow.
-    ASSERT_NE(view->m_pTipsDlg, nullptr);
-    EXPECT_NE(view->m_pTipsDlg->m_strPage.find("/10001/"), std::string::npos) << view->m_pTipsDlg->m_strPage;
+    ASSERT_NE(CommandsOf(*view)->m_pTipsDlg, nullptr);
+    EXPECT_NE(CommandsOf(*view)->m_pTipsDlg->m_strPage.find("/10001/"), std::string::npos) << CommandsOf(*view)->m_pTipsDlg->m_strPage;
     const QPoint empty = mid + QPoint(0, 220);
     QTest::mouseMove(window, empty);
     QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, empty);
     Settle();
     EXPECT_EQ(Tool()->GetSubMode(), -1);
-    EXPECT_NE(view->m_pTipsDlg->m_strPage.find("/10000/"), std::string::npos) << view->m_pTipsDlg->m_strPage;
+    EXPECT_NE(CommandsOf(*view)->m_pTipsDlg->m_strPage.find("/10000/"), std::string::npos) << CommandsOf(*view)->m_pTipsDlg->m_strPage;
 }
 
 TEST_F(DrawingProgramTest, RedoMovesTheCameraOnlyToAViewItsStepHolds)

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/document/toy_view_commands.h"
 #include "app/document/command_table.h"
 #include "app/document/draw_frame.h"
 #include "app/document/mode_commands.h"
@@ -319,22 +320,22 @@ TEST_F(ProgramTest, TipsWindowStartsInTheMaximisedViewsCornerWithTheSketchPage)
     CToyView& view = *frame->m_pToyView;
     // Tips are on in a new user's settings.
     ASSERT_TRUE(view.m_showTips);
-    ASSERT_NE(view.m_pTipsDlg, nullptr);
+    ASSERT_NE(CommandsOf(view)->m_pTipsDlg, nullptr);
     // The main window takes the screen after the tips window first showed.
     [[maybe_unused]] const bool settled = QTest::qWaitFor(
         [&view] { return bool(tipscheck::TipsWindowFits(view)); }, testsupport::kEventWaitMs);
     EXPECT_TRUE(tipscheck::TipsWindowFits(view));
     // Below the menu bar and the toolbars, and not hidden under the main window.
-    const QRect tips = view.m_pTipsDlg->frameGeometry();
+    const QRect tips = CommandsOf(view)->m_pTipsDlg->frameGeometry();
     const QWidget* atCentre = QApplication::widgetAt(tips.center());
     ASSERT_NE(atCentre, nullptr);
-    EXPECT_EQ(atCentre->window(), view.m_pTipsDlg.get());
+    EXPECT_EQ(atCentre->window(), CommandsOf(view)->m_pTipsDlg.get());
     EXPECT_GT(tips.top(), Frame()->menuBar()->mapToGlobal(QPoint(0, 0)).y() + Frame()->menuBar()->height());
 
     const bool chinese = UiLanguageIsChinese();
-    EXPECT_EQ(view.m_pTipsDlg->m_strPage,
+    EXPECT_EQ(CommandsOf(view)->m_pTipsDlg->m_strPage,
         modecmd::TipsPagePath(platform::paths::ProgramParentDir(), 10001, chinese));
-    QTextBrowser* html = view.m_pTipsDlg->Html();
+    QTextBrowser* html = CommandsOf(view)->m_pTipsDlg->Html();
     EXPECT_FALSE(html->document()->isEmpty());
     EXPECT_EQ(tipscheck::HasChinese(html->documentTitle()), chinese)
         << html->documentTitle().toStdString();

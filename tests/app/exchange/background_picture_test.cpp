@@ -12,6 +12,7 @@
 #include "app/exchange/background_picture.h"
 #include "app/model/draw_doc.h"
 #include "foundation/image_bmp.h"
+#include "foundation/image_jpg.h"
 #include "foundation/image_png.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"
@@ -95,6 +96,9 @@ public:
         EXPECT_TRUE(out.open(path.c_str(), gomb::CStreamFile::modeCreate));
         if (bgpicture::LowerExtension(name) == ".png") {
             gomb::PNGImage codec(image, true);
+            EXPECT_TRUE(codec.Write(out));
+        } else if (bgpicture::IsJpegExtension(bgpicture::LowerExtension(name))) {
+            gomb::JPGImage codec(image, 75, 3);
             EXPECT_TRUE(codec.Write(out));
         } else {
             gomb::BMPImage codec(image, 24, false, true);
@@ -186,6 +190,25 @@ TEST_F(BackgroundPictureTest, TheSameFileKeepsItsTextureAndAnotherReplacesIt)
     EXPECT_TRUE(doc->m_bgImage.Empty());
     EXPECT_EQ(doc->m_bgTexture, -1);
     EXPECT_EQ(doc->m_bgPath, blue);
+}
+
+TEST_F(BackgroundPictureTest, JpegPicturesLoadUnderEitherOfTheirNames)
+{
+    // A photo named ".jpeg" (as cameras and most programs name them) was refused
+    // by the dialog with "无法打开该文件！" although it is a JPEG like any ".jpg".
+    ViewSpan(0, 0, 600, 400);
+    for (const char* name : {"short.jpg", "photo.jpeg", "CAMERA.JPEG"}) {
+        SCOPED_TRACE(name);
+        prompter.Clear();
+        const std::string path = Picture(name, 48, 24, gomb::ColorI(0, 0, 250, 255));
+        dialog.Choose(path);
+        doc->OnSetBGPicture();
+        EXPECT_TRUE(prompter.Texts().empty());
+        EXPECT_EQ(doc->m_bgPath, path);
+        EXPECT_EQ(doc->m_bgImage.Width(), 48u);
+        EXPECT_GE(int(doc->m_bgImage(24, 12).b), 230);
+        EXPECT_TRUE(view.pictureShown);
+    }
 }
 
 TEST_F(BackgroundPictureTest, RefusedFilesChangeNothingAndSayWhy)

@@ -8,7 +8,7 @@
 
 #include "app/model/draw_doc.h"
 #include "app/model/draw_doc_view_document.h"
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/tools_registration.h"
 #include "platform/command_registry.h"

@@ -12,14 +12,15 @@
 
 #include <sstream>
 
+#include "app/document/toy_view_commands.h"
 #include "app/document/command_table.h"
 #include "app/document/doc_template.h"
 #include "app/model/draw_doc.h"
 #include "app/document/draw_frame.h"
 #include "app/document/instructor_dlg.h"
 #include "app/document/mode_commands.h"
-#include "app/document/pat_view.h"
-#include "app/document/toy_view.h"
+#include "app/views/pat_view.h"
+#include "app/views/toy_view.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/command_registry.h"
 #include "platform/control_id.h"
@@ -642,8 +643,8 @@ TEST(DrawFrameGui, TipsWindowFollowsTheViewCornerAndShowsEveryPage)
     CToyView& view = *p.frame->m_pToyView;
     view.m_showTips = true;
     view.UpdateTipsPage();
-    ASSERT_NE(view.m_pTipsDlg, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.m_pTipsDlg.get(), testsupport::kEventWaitMs));
+    ASSERT_NE(CommandsOf(view)->m_pTipsDlg, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(CommandsOf(view)->m_pTipsDlg.get(), testsupport::kEventWaitMs));
     // Resizes reach the view through the window system: wait for the placement.
     auto fitsSoon = [&view] {
         [[maybe_unused]] const bool settled =
@@ -651,28 +652,28 @@ TEST(DrawFrameGui, TipsWindowFollowsTheViewCornerAndShowsEveryPage)
         return tipscheck::TipsWindowFits(view);
     };
     EXPECT_TRUE(fitsSoon());
-    const QSize first = view.m_pTipsDlg->size();
+    const QSize first = CommandsOf(view)->m_pTipsDlg->size();
 
     // The frame grows to the whole screen, shrinks to a small window and comes back:
     // the tips window follows the view's corner and fits each time.
     const QRect screen = p.main.screen()->availableGeometry();
     p.main.setGeometry(screen);
     EXPECT_TRUE(fitsSoon());
-    const QSize large = view.m_pTipsDlg->size();
+    const QSize large = CommandsOf(view)->m_pTipsDlg->size();
     EXPECT_GE(large.width(), first.width());
     EXPECT_GE(large.height(), first.height());
     EXPECT_LE(large.width(), 320);
     EXPECT_LE(large.height(), 520);
     p.main.setGeometry(screen.x() + 40, screen.y() + 30, screen.width() / 2, screen.height() / 3);
     EXPECT_TRUE(fitsSoon());
-    EXPECT_LT(view.m_pTipsDlg->height(), large.height());
+    EXPECT_LT(CommandsOf(view)->m_pTipsDlg->height(), large.height());
     p.main.setGeometry(screen);
     EXPECT_TRUE(fitsSoon());
-    EXPECT_EQ(view.m_pTipsDlg->size(), large);
+    EXPECT_EQ(CommandsOf(view)->m_pTipsDlg->size(), large);
 
     // Every page the program can ask for shows, in the interface's language and in
     // the other one.
-    QTextBrowser* html = view.m_pTipsDlg->Html();
+    QTextBrowser* html = CommandsOf(view)->m_pTipsDlg->Html();
     const std::string parent = platform::paths::ProgramParentDir();
     const bool interfaceChinese = UiLanguageIsChinese();
     for (bool chinese : {interfaceChinese, !interfaceChinese}) {
@@ -680,7 +681,7 @@ TEST(DrawFrameGui, TipsWindowFollowsTheViewCornerAndShowsEveryPage)
             const std::string page = modecmd::TipsPagePath(parent, id, chinese);
             view.ShowTipsPage(page);
             SCOPED_TRACE(page);
-            EXPECT_EQ(view.m_pTipsDlg->m_strPage, page);
+            EXPECT_EQ(CommandsOf(view)->m_pTipsDlg->m_strPage, page);
             const QString text = html->document()->toPlainText();
             EXPECT_FALSE(html->document()->isEmpty());
             EXPECT_TRUE(text.contains(QStringLiteral("Alt + "))) << text.toStdString();
@@ -692,6 +693,6 @@ TEST(DrawFrameGui, TipsWindowFollowsTheViewCornerAndShowsEveryPage)
     }
     // The current tool's page comes in the interface's language.
     view.UpdateTipsPage();
-    EXPECT_EQ(view.m_pTipsDlg->m_strPage, modecmd::TipsPagePath(parent, 10001, interfaceChinese));
+    EXPECT_EQ(CommandsOf(view)->m_pTipsDlg->m_strPage, modecmd::TipsPagePath(parent, 10001, interfaceChinese));
     EXPECT_TRUE(tipscheck::TipsWindowFits(view));
 }

@@ -24,7 +24,7 @@
 
 #include "app/document/command_table.h"
 #include "app/document/draw_frame.h"
-#include "app/tools/tool_ops.h"
+#include "app/views/tool_ops.h"
 #include "kernel/editing/mesh_union.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/command_registry.h"

@@ -40,7 +40,7 @@ struct ReachWindow : ProgramWindowFixture {
     // The page the tips window shows, as its number; 0 when it shows none.
     int TipsPage()
     {
-        CInstructorDlg* tips = View().m_pTipsDlg.get();
+        CInstructorDlg* tips = CommandsOf(View())->m_pTipsDlg.get();
         if (!tips || !tips->isVisible())
             return 0;
         const QStringList parts = tips->Html()->source().toLocalFile().split('/');

@@ -270,4 +270,22 @@ TEST(MenuReachGui, UnitAndGridReachTheRulerTheModelSizeAndTheStatusLine)
     }
     ASSERT_NE(ruler->m_pDlg, nullptr);
     EXPECT_EQ(ruler->m_pDlg->UnitText(), "inch");
+
+    // A measurement on show speaks a unit chosen after it at once, not only the next one.
+    const double inches = std::stod(ruler->m_pDlg->ValueText(1));
+    ToyViewCommands::SetModalRunner([](QDialog& dlg) {
+        auto* d = dynamic_cast<CUnitGridDlg*>(&dlg);
+        ASSERT_NE(d, nullptr);
+        d->UnitBox()->setCurrentIndex(0);
+        d->PrecisionBox()->setValue(1);
+        dlg.accept();
+    });
+    ASSERT_TRUE(Choose(p.main, {settings, QString::fromUtf8("长度单位")}));
+    ASSERT_EQ(p.doc->m_unit, 0);
+    ASSERT_TRUE(ruler->m_pDlg->isVisible());
+    EXPECT_EQ(ruler->m_pDlg->UnitText(), "cm");
+    const std::string cm = ruler->m_pDlg->ValueText(1);
+    ASSERT_NE(cm.find('.'), std::string::npos) << cm;
+    EXPECT_EQ(cm.size() - cm.find('.') - 1, 1u) << cm;
+    EXPECT_NEAR(std::stod(cm), inches * 2.54, 0.06) << cm;
 }

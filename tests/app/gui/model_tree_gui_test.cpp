@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/document/toy_view_commands.h"
 #include "app/document/command_table.h"
 #include "app/document/model_tree_ctrl.h"
 #include "app/document/model_tree_dlg.h"
@@ -109,8 +110,8 @@ TEST(ModelTreeGui, EditsShowInTheViewAndOneUndoTakesEachBack)
         ASSERT_TRUE(p.DrawnAt(x)) << "at " << x;
 
     ASSERT_TRUE(p.Execute(cmd::kModelTree));
-    ASSERT_TRUE(view.m_pTreeDlg);
-    CModelTreeDlg& dlg = *view.m_pTreeDlg;
+    ASSERT_TRUE(CommandsOf(view)->m_pTreeDlg);
+    CModelTreeDlg& dlg = *CommandsOf(view)->m_pTreeDlg;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg, testsupport::kEventWaitMs));
     EXPECT_EQ(TreeText(dlg), "TScene\n  Toy0\n    Toy1\n  Toy2\n");
 

@@ -15,7 +15,7 @@
 #include "app/document/doc_template.h"
 #include "app/model/draw_doc.h"
 #include "app/document/draw_frame.h"
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "app/tools/tools_registration.h"
 #include "platform/command_registry.h"
 #include "platform/file_dialog.h"

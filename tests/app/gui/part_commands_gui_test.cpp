@@ -22,7 +22,7 @@
 #include "app/model/part_tex_paint.h"
 #include "app/document/toy_view_commands.h"
 #include "app/document/toy_view_part_commands.h"
-#include "app/document/view_frame.h"
+#include "app/views/view_frame.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/tools_registration.h"
 #include "kernel/shape/xtoymodel.h"
@@ -227,7 +227,7 @@ TEST(PartCommandsGui, ModelSizeDialogAndWholeMeshCommands)
     EXPECT_GT(t.doc.m_model.subToys[0].mesh3D.GetVNum(), verts);
     ASSERT_EQ(t.doc.m_model.selIdx.size(), 1u);
     EXPECT_EQ(t.Tool()->m_nSubMode, -1);
-    EXPECT_EQ(t.s.view.Commands()->ContextHelpId(), 10049);
+    EXPECT_EQ(CommandsOf(t.s.view)->ContextHelpId(), 10049);
     EXPECT_EQ(t.doc.UndoIndex(), before + 1);
 
     // A mesh over the vertex limit: the message, nothing refined, no step.
@@ -248,14 +248,14 @@ TEST(PartCommandsGui, ModelSizeDialogAndWholeMeshCommands)
     const Pnt3 far = t.doc.m_model.subToys[0].mesh3D.GetV(7).Pos();
     ASSERT_TRUE(t.Execute(cmd::kSmoothAll));
     EXPECT_GT((t.doc.m_model.subToys[0].mesh3D.GetV(7).Pos() - far).Magnitude(), 0.5);
-    EXPECT_EQ(t.s.view.Commands()->ContextHelpId(), 10047);
+    EXPECT_EQ(CommandsOf(t.s.view)->ContextHelpId(), 10047);
     EXPECT_EQ(t.doc.UndoIndex(), before + 2);
 
     // Whole simplification roughly halves the refined mesh.
     const int many = t.doc.m_model.subToys[0].mesh3D.GetVNum();
     ASSERT_TRUE(t.Execute(cmd::kSimplifyAll));
     EXPECT_LE(t.doc.m_model.subToys[0].mesh3D.GetVNum(), many / 2 + 2);
-    EXPECT_EQ(t.s.view.Commands()->ContextHelpId(), 10050);
+    EXPECT_EQ(CommandsOf(t.s.view)->ContextHelpId(), 10050);
     EXPECT_EQ(t.Tool()->m_nSubMode, -1);
     EXPECT_EQ(t.doc.UndoIndex(), before + 3);
 }

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/document/pat_view.h"
+#include "app/views/pat_view.h"
 #include "platform/cursors.h"
 #include "tests/app/gui/toy_view_fixture.h"
 #include "tests/viewlib/view_fixture.h"

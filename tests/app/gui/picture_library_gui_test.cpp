@@ -19,7 +19,7 @@
 #include "app/document/doc_template.h"
 #include "app/model/draw_doc.h"
 #include "app/document/draw_frame.h"
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "app/tools/tools_registration.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/command_registry.h"
@@ -115,6 +115,9 @@ TEST(PictureLibraryGui, PictureShowsInTheViewAndSnapshotsKeepItsTopLeftCorner)
         {"other.png", 1, "other.png", 6},
         {"other.bmp", 1, "other.bmp", 6},
         {"plain", 1, "plain.jpg", 40},
+        // ".jpeg" names a JPEG as well, under any filter.
+        {"photo.jpeg", 1, "photo.jpeg", 40},
+        {"PHOTO2.JPEG", 2, "PHOTO2.JPEG", 40},
         {"plain.gif", 1, "plain.gif.jpg", 40},
     };
     for (const Case& c : cases) {
@@ -133,6 +136,8 @@ TEST(PictureLibraryGui, PictureShowsInTheViewAndSnapshotsKeepItsTopLeftCorner)
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("other.png.jpg")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("other.bmp.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("photo.jpeg.jpg")));
+    EXPECT_EQ(testsupport::ReadFile(dir.file("PHOTO2.JPEG")).substr(0, 2), "\xFF\xD8");
     EXPECT_EQ(testsupport::ReadFile(dir.file("other.png")).substr(0, 4), "\x89PNG");
     EXPECT_EQ(testsupport::ReadFile(dir.file("other.bmp")).substr(0, 2), "BM");
     EXPECT_EQ(testsupport::ReadFile(dir.file("plain.gif.jpg")).substr(0, 2), "\xFF\xD8");

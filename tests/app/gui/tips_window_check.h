@@ -10,8 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "app/document/toy_view_commands.h"
 #include "app/document/instructor_dlg.h"
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 
 namespace tipscheck {
 
@@ -27,7 +28,7 @@ inline std::string Text(const QRect& r)
 // in from the right); a failure names the rectangles.
 inline ::testing::AssertionResult TipsWindowFits(CToyView& view)
 {
-    CInstructorDlg* tips = view.m_pTipsDlg.get();
+    CInstructorDlg* tips = CommandsOf(view)->m_pTipsDlg.get();
     if (!tips || !tips->isVisible())
         return ::testing::AssertionFailure() << "no tips window shown";
     QWidget* container = view.GetContainer();

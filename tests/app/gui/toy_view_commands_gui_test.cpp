@@ -19,7 +19,7 @@
 #include "app/document/model_tree_dlg.h"
 #include "app/document/mode_commands.h"
 #include "app/document/toy_view_commands.h"
-#include "app/document/view_frame.h"
+#include "app/views/view_frame.h"
 #include "app/tools/free_hand_draw_toy.h"
 #include "app/tools/tools_registration.h"
 #include "kernel/shape/xtoymodel.h"
@@ -73,9 +73,9 @@ struct CommandView : CommandViewFixture<FakeFrame> {
     // The tips page shown, as its number (0 when none is shown).
     int TipsPage() const
     {
-        if (!s.view.m_pTipsDlg || !s.view.m_pTipsDlg->isVisible())
+        if (!CommandsOf(s.view)->m_pTipsDlg || !CommandsOf(s.view)->m_pTipsDlg->isVisible())
             return 0;
-        const std::string& p = s.view.m_pTipsDlg->m_strPage;
+        const std::string& p = CommandsOf(s.view)->m_pTipsDlg->m_strPage;
         const std::string tail = "/index.html";
         if (p.size() < tail.size() + 5 || p.compare(p.size() - tail.size(), tail.size(), tail) != 0)
             return -1;
@@ -163,9 +163,9 @@ TEST(ToyViewCommandsGui, ChoosingACommandAgainRestartsItsSubMode)
     // Help ids of the table's commands.
     t.SetParts(2);
     ASSERT_TRUE(t.Execute(kCut));
-    EXPECT_EQ(t.s.view.Commands()->ContextHelpId(), 10039);
+    EXPECT_EQ(CommandsOf(t.s.view)->ContextHelpId(), 10039);
     ASSERT_TRUE(t.Execute(kMerge));
-    EXPECT_EQ(t.s.view.Commands()->ContextHelpId(), 10038);
+    EXPECT_EQ(CommandsOf(t.s.view)->ContextHelpId(), 10038);
     t.s.view.m_brushRadius = 30;
     ASSERT_TRUE(t.Execute(kFlatten));
     EXPECT_EQ(t.s.view.m_brushRadius, 15);
@@ -265,7 +265,7 @@ TEST(ToyViewCommandsGui, TipsFollowTheToolAndTheSwitch)
     t.s.view.UnDo();
     EXPECT_EQ(t.TipsPage(), 10015);
     // Closing the window turns the tips off.
-    t.s.view.m_pTipsDlg->close();
+    CommandsOf(t.s.view)->m_pTipsDlg->close();
     EXPECT_FALSE(t.s.view.m_showTips);
 }
 
@@ -358,8 +358,8 @@ TEST(ToyViewCommandsGui, ModelTreeShowsAtTheTopRightAndHidesOnTheSecondUse)
     t.s.view.UpdateTipsPage();
 
     ASSERT_TRUE(t.Execute(kModelTree));
-    ASSERT_TRUE(t.s.view.m_pTreeDlg);
-    CModelTreeDlg& tree = *t.s.view.m_pTreeDlg;
+    ASSERT_TRUE(CommandsOf(t.s.view)->m_pTreeDlg);
+    CModelTreeDlg& tree = *CommandsOf(t.s.view)->m_pTreeDlg;
     EXPECT_TRUE(tree.isVisible());
     EXPECT_TRUE(t.s.view.m_treeShown);
     EXPECT_EQ(tree.windowTitle().toStdString(), "模型树状结构");

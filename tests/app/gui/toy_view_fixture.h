@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/document/toy_view.h"
-#include "app/document/view_frame.h"
+#include "app/views/toy_view.h"
+#include "app/views/view_frame.h"
 #include "app/model/view_document.h"
-#include "app/tools/tool_ops.h"
+#include "app/views/tool_ops.h"
 #include "foundation/scene.h"
 #include "foundation/spline.h"
 #include "kernel/shape/xtoymodel.h"

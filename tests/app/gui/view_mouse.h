@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
 

@@ -2,26 +2,33 @@
 // the menus' language, the status line names the view a key turned to, the model
 // tree window leaves the tips window uncovered, the tips window explains the
 // symmetry dialog while it is open, plain commands carry no tick box, and the
-// keys reach the window again once a dialog has closed.
+// keys reach the window again once a dialog or a tool window has closed.
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <X11/keysym.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/document/toy_view_commands.h"
 #include "app/document/command_table.h"
 #include "app/document/model_tree_ctrl.h"
 #include "app/document/model_tree_dlg.h"
 #include "app/document/plane_dialogs.h"
+#include "app/tools/dlg_ruler.h"
+#include "app/tools/ruler_measure.h"
 #include "tests/app/gui/menu_choice.h"
 #include "tests/app/gui/tips_window_check.h"
+#include "tests/app/gui/view_mouse.h"
 #include "tests/support/x_input.h"
 
 namespace {
@@ -37,12 +44,12 @@ TEST(WindowFaultsGui, ModelTreeMenuSpeaksChineseAndSitsAboveTheTips)
     ReachWindow p;
     ASSERT_TRUE(p.exposed);
     ASSERT_TRUE(p.Execute(cmd::kSelect)); // the tips window shows
-    CInstructorDlg* tips = p.View().m_pTipsDlg.get();
+    CInstructorDlg* tips = CommandsOf(p.View())->m_pTipsDlg.get();
     ASSERT_NE(tips, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(tips, testsupport::kEventWaitMs));
 
     ASSERT_TRUE(Choose(p.main, {QString::fromUtf8("显示(&V)"), QString::fromUtf8("模型树结构")}));
-    CModelTreeDlg* tree = p.View().m_pTreeDlg.get();
+    CModelTreeDlg* tree = CommandsOf(p.View())->m_pTreeDlg.get();
     ASSERT_NE(tree, nullptr);
     ASSERT_TRUE(tree->isVisible());
     ASSERT_TRUE(tips->isVisible());
@@ -91,7 +98,7 @@ TEST(WindowFaultsGui, TipsWindowExplainsTheSymmetryDialogWhileItIsOpen)
         dlg.show();
         seen = true;
         EXPECT_EQ(p.TipsPage(), 10018);
-        const QString page = p.View().m_pTipsDlg->Html()->toPlainText();
+        const QString page = CommandsOf(p.View())->m_pTipsDlg->Html()->toPlainText();
         EXPECT_TRUE(page.contains(QString::fromUtf8("设置对称面"))) << page.toStdString();
         EXPECT_TRUE(page.contains(QString::fromUtf8("对称复制"))) << page.toStdString();
         EXPECT_TRUE(page.contains(QString::fromUtf8("改变基准"))) << page.toStdString();
@@ -160,6 +167,80 @@ TEST(WindowFaultsGui, KeysReachTheWindowAgainOnceADialogHasClosed)
         ASSERT_TRUE(Choose(p.main, {QString::fromUtf8(d.menu), QString::fromUtf8(d.item)}));
         ASSERT_TRUE(closed);
         // A key typed now goes through X to the program: L turns to the left view.
+        ASSERT_TRUE(x.Tap(XK_l));
+        EXPECT_TRUE(QTest::qWaitFor([&p] { return p.View().m_viewIndex == 2; }, testsupport::kEventWaitMs))
+            << "the key did not reach the window";
+    }
+}
+
+TEST(WindowFaultsGui, KeysReachTheWindowAgainOnceAToolWindowIsClosed)
+{
+    // The model tree, the sketch dialog and the ruler's box stay open beside the
+    // document window. A click on one of their buttons gave that window the
+    // keyboard; when the button then hid it, X handed the keyboard to no window
+    // (there is no window manager to pick the next one), so F, L and the other
+    // keys did nothing until the user clicked into the view.
+    ReachWindow p;
+    ASSERT_TRUE(p.exposed);
+    testsupport::XPointer x;
+    ASSERT_TRUE(x.Ok());
+    ViewMouse m {&p.View(), p.View().GetGLWindow()};
+    const auto button = [](QWidget* window, const char* text) -> QPushButton* {
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            if (b->isVisible() && b->text() == QString::fromUtf8(text))
+                return b;
+        return nullptr;
+    };
+    const struct {
+        const char* name;
+        const char* button;
+        std::function<QWidget*()> open;
+    } windows[] = {
+        {"model tree", "关闭",
+            [&]() -> QWidget* {
+                EXPECT_TRUE(Choose(p.main, {QString::fromUtf8("显示(&V)"), QString::fromUtf8("模型树结构")}));
+                return CommandsOf(p.View())->m_pTreeDlg.get();
+            }},
+        {"sketch dialog", "确定",
+            [&]() -> QWidget* {
+                p.View().m_advanceFun = true;
+                EXPECT_TRUE(Choose(p.main, {QString::fromUtf8("绘制(&D)"), QString::fromUtf8("草图绘制")}));
+                const CPoint c(m.Centre().x, m.Centre().y - 150);
+                std::vector<CPoint> circle;
+                for (int i = 0; i <= 40; ++i)
+                    circle.push_back(CPoint(c.x + int(std::lround(60 * std::cos(i * M_PI / 20))),
+                        c.y + int(std::lround(60 * std::sin(i * M_PI / 20)))));
+                m.Stroke(circle);
+                FActionT* tool = p.View().GetTool();
+                return tool && tool->AsFreeHandDrawToy() ? tool->AsFreeHandDrawToy()->OptionDialog() : nullptr;
+            }},
+        {"ruler", "关闭",
+            [&]() -> QWidget* {
+                EXPECT_TRUE(Choose(p.main, {QString::fromUtf8("设置(&S)"), QString::fromUtf8("量尺")}));
+                const CPoint a(m.Centre().x - 200, m.Centre().y + 150), b(a.x + 120, a.y);
+                m.Press(a);
+                m.Release(a);
+                m.Press(b);
+                m.Release(b);
+                auto* ruler = dynamic_cast<CRulerMeasure*>(p.View().GetTool());
+                return ruler ? ruler->m_pDlg : nullptr;
+            }},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.name);
+        ASSERT_TRUE(p.Execute(cmd::kViewFront));
+        QWidget* window = w.open();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, testsupport::kEventWaitMs));
+        QPushButton* b = button(window, w.button);
+        ASSERT_NE(b, nullptr);
+        // The user's click, through X.
+        x.MoveTo(b->mapToGlobal(b->rect().center()) * b->devicePixelRatio());
+        x.Send();
+        x.Press(1);
+        x.Release(1);
+        x.Send();
+        ASSERT_TRUE(QTest::qWaitFor([window] { return !window->isVisible(); }, testsupport::kEventWaitMs));
         ASSERT_TRUE(x.Tap(XK_l));
         EXPECT_TRUE(QTest::qWaitFor([&p] { return p.View().m_viewIndex == 2; }, testsupport::kEventWaitMs))
             << "the key did not reach the window";

@@ -1,4 +1,4 @@
-#include "app/document/part_draw_cache.h"
+#include "app/views/part_draw_cache.h"
 
 #include <GL/gl.h>
 

@@ -1,15 +1,15 @@
-#include "app/document/pat_view.h"
+#include "app/views/pat_view.h"
 
 #include <GL/gl.h>
 
 #include <cmath>
 
 #include "app/model/doc_settings.h"
-#include "app/document/toy_view.h"
-#include "app/document/view_cursors.h"
+#include "app/views/toy_view.h"
+#include "app/views/view_cursors.h"
 #include "app/model/view_document.h"
-#include "app/document/view_frame.h"
-#include "app/document/view_rules.h"
+#include "app/views/view_frame.h"
+#include "app/views/view_rules.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
 #include "services/base_operation.h"

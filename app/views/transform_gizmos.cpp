@@ -1,4 +1,4 @@
-#include "app/document/transform_gizmos.h"
+#include "app/views/transform_gizmos.h"
 
 #include <GL/gl.h>
 
@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "app/model/draw_doc.h"
-#include "app/document/gizmo_shapes.h"
+#include "app/views/gizmo_shapes.h"
 #include "app/model/view_document.h"
-#include "app/tools/free_hand_draw_toy.h"
+#include "app/views/tool_ops.h"
 #include "kernel/geometry/draw_helpers.h"
 #include "kernel/geometry/text_agent.h"
 #include "kernel/shape/xtoymodel.h"
@@ -118,9 +118,9 @@ void TransformGizmos::DrawTransformGizmo(CToyView& view, int part, int mode, int
     gomb::TMesh& mesh = doc->Model().subToys[part].mesh3D;
     if (mode == 6) {
         DrawMoveGizmo(mesh, view, axis);
-        const FFreeHandDrawToy* tool = view.GetTool() ? view.GetTool()->AsFreeHandDrawToy() : nullptr;
-        if (tool)
-            DrawLinkLines(part, tool->m_alignedToys, view);
+        const FreeHandToolOps* tool = view.GetTool() ? view.GetTool()->FreeHandOps() : nullptr;
+        if (const gomb::cvector<int>* aligned = tool ? tool->AlignedParts() : nullptr)
+            DrawLinkLines(part, *aligned, view);
     } else if (mode == 7) {
         DrawScaleGizmo(mesh, view, axis);
     } else if (mode == 5) {

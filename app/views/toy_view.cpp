@@ -1,17 +1,14 @@
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 
 #include <QWindow>
 
 #include "app/model/doc_settings.h"
-#include "app/document/instructor_dlg.h"
-#include "app/document/model_tree_dlg.h"
-#include "app/document/toy_view_commands.h"
-#include "app/document/transform_gizmos.h"
-#include "app/document/view_cursors.h"
+#include "app/views/transform_gizmos.h"
+#include "app/views/view_cursors.h"
 #include "app/model/view_document.h"
-#include "app/document/view_frame.h"
-#include "app/document/view_rules.h"
-#include "app/tools/tool_ops.h"
+#include "app/views/view_frame.h"
+#include "app/views/view_rules.h"
+#include "app/views/tool_ops.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/cursors.h"
 #include "platform/key_state.h"
@@ -30,6 +27,12 @@ CToyView::ToolFactory& Factory(CToyView::ToolClass kind)
 {
     static CToyView::ToolFactory factories[3];
     return factories[int(kind)];
+}
+
+ToyViewCompanionFactory& CompanionFactory()
+{
+    static ToyViewCompanionFactory factory;
+    return factory;
 }
 
 constexpr unsigned kMsgMouseMove = 0x0200;
@@ -66,6 +69,11 @@ void CToyView::SetToolFactory(ToolClass kind, ToolFactory factory)
     Factory(kind) = std::move(factory);
 }
 
+void CToyView::SetCompanionFactory(ToyViewCompanionFactory factory)
+{
+    CompanionFactory() = std::move(factory);
+}
+
 // ---- life cycle
 
 CToyView::CToyView()
@@ -74,7 +82,8 @@ CToyView::CToyView()
     SetCurrentToyView(this);
     ReadSettings();
     ResetViewState();
-    m_commands = std::make_unique<ToyViewCommands>(*this);
+    if (CompanionFactory())
+        m_companion = CompanionFactory()(*this);
     m_ownGizmos = std::make_unique<TransformGizmos>();
     m_pGizmos = m_ownGizmos.get();
     cLog.PutLog(1, "CToyView::CToyView", "end");
@@ -83,9 +92,7 @@ CToyView::CToyView()
 CToyView::~CToyView()
 {
     SaveSettings();
-    m_commands.reset();
-    m_pTipsDlg.reset();
-    m_pTreeDlg.reset();
+    m_companion.reset();
     delete m_pTool;
     m_pTool = nullptr;
     DeleteRetiredTools();
@@ -99,6 +106,18 @@ void CToyView::SetDocument(ViewDocument* doc, CDrawDoc* drawDoc)
     m_pDoc = doc;
     m_pDrawDoc = drawDoc;
     m_pOperation = doc ? &doc->Operations() : nullptr;
+}
+
+void CToyView::UpdateTipsPage()
+{
+    if (m_companion)
+        m_companion->UpdateTipsPage();
+}
+
+void CToyView::ShowTipsPage(const std::string& page)
+{
+    if (m_companion)
+        m_companion->ShowTipsPage(page);
 }
 
 void CToyView::ReadSettings()

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/document/part_draw_cache.h"
+#include "app/views/part_draw_cache.h"
 #include "kernel/mesh/tmesh.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 

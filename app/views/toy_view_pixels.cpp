@@ -2,7 +2,7 @@
 // length, and the colour of a pixel of the drawn model.
 #include <GL/gl.h>
 
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 
 using gomb::Pnt3;
 

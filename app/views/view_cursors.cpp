@@ -1,8 +1,8 @@
-#include "app/document/view_cursors.h"
+#include "app/views/view_cursors.h"
 
 #include <QGuiApplication>
 
-#include "app/document/view_rules.h"
+#include "app/views/view_rules.h"
 #include "platform/cursors.h"
 
 void RegisterViewCursors()

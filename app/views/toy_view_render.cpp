@@ -8,10 +8,10 @@
 
 #include <cmath>
 
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 #include "app/model/view_document.h"
-#include "app/document/view_rules.h"
-#include "app/tools/tool_ops.h"
+#include "app/views/view_rules.h"
+#include "app/views/tool_ops.h"
 #include "foundation/scene.h"
 #include "kernel/geometry/draw_helpers.h"
 #include "kernel/geometry/text_agent.h"

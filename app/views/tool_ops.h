@@ -36,6 +36,9 @@ public:
     // The brush size and the model length of one brush unit (negative until set).
     virtual int BrushSize() const = 0;
     virtual float BrushUnitLength() const = 0;
+    // The parts that follow a move of the picked part (their link lines are
+    // drawn with the move handles); none by default.
+    virtual const gomb::cvector<int>* AlignedParts() const { return nullptr; }
 };
 
 class LocalShapeToolOps {

@@ -1,9 +1,9 @@
-#include "app/document/view_rules.h"
+#include "app/views/view_rules.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "app/tools/faction.h"
+#include "app/views/faction.h"
 
 namespace views {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/document/view_rules.h"
-#include "app/tools/faction.h"
+#include "app/views/view_rules.h"
+#include "app/views/faction.h"
 
 using namespace views;
 using gomb::Pnt3;

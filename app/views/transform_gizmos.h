@@ -8,7 +8,7 @@
 // the model.
 #include <string>
 
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 
 namespace gomb {
 class TMeshBase;

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/document/part_draw_cache.h"
-#include "app/document/scene_texture_cache.h"
-#include "app/tools/faction.h"
+#include "app/views/part_draw_cache.h"
+#include "app/views/scene_texture_cache.h"
+#include "app/views/toy_view_companion.h"
+#include "app/views/faction.h"
 #include "foundation/cvector.h"
 #include "foundation/node.h"
 #include "foundation/points.h"
@@ -21,11 +22,8 @@
 #include "viewlib/base_view.h"
 
 class CDrawDoc;
-class CInstructorDlg;
-class CModelTreeDlg;
 class CPatView;
 class CToyView;
-class ToyViewCommands;
 class ST_SplitterWnd;
 class ViewDocument;
 class ViewFrame;
@@ -54,6 +52,9 @@ public:
     enum class ToolClass { FreeHand, LocalShape, Ruler };
     // The tools' library registers how its tools are made.
     static void SetToolFactory(ToolClass kind, ToolFactory factory);
+    // The frame's library registers how a view's companion (its commands, tips
+    // window and model tree) is made; a view made without one has none.
+    static void SetCompanionFactory(ToyViewCompanionFactory factory);
 
     // Placement of a picture region mapped onto the model.
     struct Mapping {
@@ -184,15 +185,15 @@ public:
     void ReadSettings();
     void SaveSettings();
 
-    // ---- tips window and model tree (toy_view_tips.cpp)
+    // ---- tips window (kept by the companion)
     // Shows the help page of the current tool, or hides the tips window when tips
     // are off.
     void UpdateTipsPage();
     // Shows a page in the tips window, creating the window when needed.
     void ShowTipsPage(const std::string& page);
-    // The tool, mode and view commands of the view (in the command route while the
-    // view exists).
-    ToyViewCommands* Commands() const { return m_commands.get(); }
+    // The view's commands, tips window and model tree (null when no factory was
+    // registered).
+    ToyViewCompanion* Companion() const { return m_companion.get(); }
 
     // ---- members
     // The view's own commands (modes, views, display switches): the frame puts
@@ -251,8 +252,6 @@ public:
     gomb::Pnt3 m_gridCorner0;
     gomb::Pnt3 m_gridCorner1;
     bool m_rulerShown = false;
-    std::unique_ptr<CInstructorDlg> m_pTipsDlg;
-    std::unique_ptr<CModelTreeDlg> m_pTreeDlg;
     // The parts' compiled drawings and the scene pictures' textures (toy_view_render.cpp).
     PartDrawCache m_partDraws;
     SceneTextureCache m_sceneTextures;
@@ -327,7 +326,7 @@ private:
     std::unique_ptr<ToyViewGizmos> m_ownGizmos;
     int m_toolCallDepth = 0;
     std::vector<FActionT*> m_retiredTools;
-    std::unique_ptr<ToyViewCommands> m_commands;
+    std::unique_ptr<ToyViewCompanion> m_companion;
     // The last frame's scene without the tool's overlay: colours in a texture,
     // depths as values, under the context with that serial number.
     struct SceneCopy {

@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "app/document/pat_view.h"
-#include "app/document/toy_view.h"
+#include "app/views/pat_view.h"
+#include "app/views/toy_view.h"
 #include "app/model/view_document.h"
-#include "app/document/view_rules.h"
-#include "app/tools/tool_ops.h"
+#include "app/views/view_rules.h"
+#include "app/views/tool_ops.h"
 #include "foundation/scene.h"
 #include "foundation/spline.h"
 #include "kernel/shape/xtoymodel.h"

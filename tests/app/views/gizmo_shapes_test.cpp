@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/document/gizmo_shapes.h"
-#include "app/document/transform_gizmos.h"
+#include "app/views/gizmo_shapes.h"
+#include "app/views/transform_gizmos.h"
 
 using gomb::Pnt3;
 

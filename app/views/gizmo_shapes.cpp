@@ -1,4 +1,4 @@
-#include "app/document/gizmo_shapes.h"
+#include "app/views/gizmo_shapes.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

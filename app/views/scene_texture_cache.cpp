@@ -1,4 +1,4 @@
-#include "app/document/scene_texture_cache.h"
+#include "app/views/scene_texture_cache.h"
 
 #include <GL/gl.h>
 

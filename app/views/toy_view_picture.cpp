@@ -3,11 +3,11 @@
 // back from the back buffer.
 #include <GL/gl.h>
 
-#include "app/document/toy_view.h"
+#include "app/views/toy_view.h"
 
 #include "app/model/draw_doc.h"
 #include "app/exchange/dropped_file.h"
-#include "app/tools/tool_ops.h"
+#include "app/views/tool_ops.h"
 
 bool CToyView::GetVisibleCorners(gomb::Pnt3& topLeft, gomb::Pnt3& bottomRight)
 {
