@@ -64,7 +64,7 @@ void C2DExtrude::paintEvent(QPaintEvent*)
 
 // ---- CSketchSweepDlg
 
-CSketchSweepDlg::CSketchSweepDlg(CToyView* view, int subMode, TargetFinder target)
+CSketchSweepDlg::CSketchSweepDlg(ToolView* view, int subMode, TargetFinder target)
     : CToolOptionDlg(view, kCaption), m_target(std::move(target)), m_logic(subMode)
 {
     auto* layout = new QVBoxLayout(this);
@@ -92,35 +92,35 @@ void CSketchSweepDlg::OnCancel()
     hide();
 }
 
-CSketchRevolveDlg::CSketchRevolveDlg(CToyView* view)
+CSketchRevolveDlg::CSketchRevolveDlg(ToolView* view)
     : CSketchRevolveDlg(view, [view]() { return FreeHandBuildTarget(view); })
 {
 }
 
-CSketchRevolveDlg::CSketchRevolveDlg(CToyView* view, TargetFinder target)
+CSketchRevolveDlg::CSketchRevolveDlg(ToolView* view, TargetFinder target)
     : CSketchSweepDlg(view, 1, std::move(target))
 {
     AddPicture(new RevolvePicture(this));
 }
 
-CSketchPipelineDlg::CSketchPipelineDlg(CToyView* view)
+CSketchPipelineDlg::CSketchPipelineDlg(ToolView* view)
     : CSketchPipelineDlg(view, [view]() { return FreeHandBuildTarget(view); })
 {
 }
 
-CSketchPipelineDlg::CSketchPipelineDlg(CToyView* view, TargetFinder target)
+CSketchPipelineDlg::CSketchPipelineDlg(ToolView* view, TargetFinder target)
     : CSketchSweepDlg(view, 2, std::move(target))
 {
 }
 
 // ---- CSketchExtrudeDlg
 
-CSketchExtrudeDlg::CSketchExtrudeDlg(CToyView* view)
+CSketchExtrudeDlg::CSketchExtrudeDlg(ToolView* view)
     : CSketchExtrudeDlg(view, [view]() { return FreeHandBuildTarget(view); })
 {
 }
 
-CSketchExtrudeDlg::CSketchExtrudeDlg(CToyView* view, TargetFinder target)
+CSketchExtrudeDlg::CSketchExtrudeDlg(ToolView* view, TargetFinder target)
     : CToolOptionDlg(view, kCaption), m_target(std::move(target)), m_preview(new C2DExtrude),
       m_ratio(this, m_preview)
 {

@@ -14,13 +14,13 @@
 #include "app/tools/shared/ratio_group.h"
 #include "app/tools/shared/tool_option_dlg.h"
 
-class CToyView;
+class ToolView;
 class QLineEdit;
 class QSlider;
 
 // The view's current free-hand tool as these dialogs' target, valid until the
 // next call; null when another tool (or none) is current.
-SketchBuildTarget* FreeHandBuildTarget(CToyView* view);
+SketchBuildTarget* FreeHandBuildTarget(ToolView* view);
 
 // The extrusion preview: a rectangle m_fPreviewRatio times as wide as high, in
 // red on the control's background.
@@ -38,7 +38,7 @@ public:
     using TargetFinder = std::function<SketchBuildTarget*()>;
     // A dialog with no Qt parent that stays above the view's main window; the
     // tool that holds it is its only owner.
-    CSketchSweepDlg(CToyView* view, int subMode, TargetFinder target);
+    CSketchSweepDlg(ToolView* view, int subMode, TargetFinder target);
     ~CSketchSweepDlg() override;
 
     void OnOK() override;
@@ -57,22 +57,22 @@ private:
 // its axis.
 class CSketchRevolveDlg : public CSketchSweepDlg {
 public:
-    explicit CSketchRevolveDlg(CToyView* view);
-    CSketchRevolveDlg(CToyView* view, TargetFinder target);
+    explicit CSketchRevolveDlg(ToolView* view);
+    CSketchRevolveDlg(ToolView* view, TargetFinder target);
 };
 
 // Pipes: the buttons alone.
 class CSketchPipelineDlg : public CSketchSweepDlg {
 public:
-    explicit CSketchPipelineDlg(CToyView* view);
-    CSketchPipelineDlg(CToyView* view, TargetFinder target);
+    explicit CSketchPipelineDlg(ToolView* view);
+    CSketchPipelineDlg(ToolView* view, TargetFinder target);
 };
 
 class CSketchExtrudeDlg : public CToolOptionDlg {
 public:
     using TargetFinder = std::function<SketchBuildTarget*()>;
-    explicit CSketchExtrudeDlg(CToyView* view);
-    CSketchExtrudeDlg(CToyView* view, TargetFinder target);
+    explicit CSketchExtrudeDlg(ToolView* view);
+    CSketchExtrudeDlg(ToolView* view, TargetFinder target);
     ~CSketchExtrudeDlg() override;
 
     void OnHScroll(int pos);

@@ -10,7 +10,7 @@ namespace {
 
 class FreeHandBuild : public SketchBuildTarget {
 public:
-    FreeHandBuild(CToyView& view, FFreeHandDrawToy& tool) : m_view(view), m_tool(tool) {}
+    FreeHandBuild(ToolView& view, FFreeHandDrawToy& tool) : m_view(view), m_tool(tool) {}
 
     int SketchSubMode() const override { return m_tool.m_nSketchSubMode; }
     void SetSubMode(int mode) override { m_tool.m_nSubMode = mode; }
@@ -36,13 +36,13 @@ public:
     void UpdateTipsPage() override { m_view.UpdateTipsPage(); }
 
 private:
-    CToyView& m_view;
+    ToolView& m_view;
     FFreeHandDrawToy& m_tool;
 };
 
 } // namespace
 
-SketchBuildTarget* FreeHandBuildTarget(CToyView* view)
+SketchBuildTarget* FreeHandBuildTarget(ToolView* view)
 {
     static std::unique_ptr<FreeHandBuild> target;
     if (!view || !view->IsFreeHandToolActive())

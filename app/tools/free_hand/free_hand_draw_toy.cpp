@@ -59,7 +59,7 @@ Pnt3 TurnAbout(const Pnt3& p, const Pnt3& c, const Pnt3& a, double angle)
 
 // ------------------------------------------------------------------ life cycle
 
-FFreeHandDrawToy::FFreeHandDrawToy(CToyView* view, CDrawDoc* doc) : F3DDefaultAction(view, doc)
+FFreeHandDrawToy::FFreeHandDrawToy(ToolView* view, CDrawDoc* doc) : F3DDefaultAction(view, doc)
 {
     Reset();
 }
@@ -76,7 +76,7 @@ FActionT* FFreeHandDrawToy::Clone() const
     return new FFreeHandDrawToy(m_pView, m_pDoc);
 }
 
-void FFreeHandDrawToy::SetView(CToyView* view)
+void FFreeHandDrawToy::SetView(ToolView* view)
 {
     if (view != m_pView)
         Reset();
@@ -525,7 +525,7 @@ Pnt3 FFreeHandDrawToy::KeyStep(unsigned key)
 void FFreeHandDrawToy::PictureKey(unsigned key)
 {
     m_ptPrev = m_ptCur;
-    CToyView::Mapping& map = m_pView->m_mapping;
+    ToolView::Mapping& map = m_pView->m_mapping;
     if (Shift()) {
         if (key == kVkUp)
             map.scale = float(map.scale * 1.01);

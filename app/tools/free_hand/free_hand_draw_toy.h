@@ -50,7 +50,7 @@ public:
         Paint,     // paint of the flagged parts
     };
 
-    FFreeHandDrawToy(CToyView* view, CDrawDoc* doc);
+    FFreeHandDrawToy(ToolView* view, CDrawDoc* doc);
     ~FFreeHandDrawToy() override;
 
     // ---- FAction
@@ -66,7 +66,7 @@ public:
     void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
     bool OnSetCursor(QWindow* window, unsigned hitTest, unsigned message) override;
     void Draw(CBaseView* view) override;
-    void SetView(CToyView* view) override;
+    void SetView(ToolView* view) override;
     void Reset() override;
     FreeHandToolOps* FreeHandOps() override { return this; }
     DocTool* DocOps() override { return this; }

@@ -6,7 +6,7 @@
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/views/toy_view.h"
 
-CSketchImagePaintDlg::CSketchImagePaintDlg(CToyView* view)
+CSketchImagePaintDlg::CSketchImagePaintDlg(ToolView* view)
     : CToolOptionDlg(view, "轮廓线编辑", true)
 {
     auto* row = new QHBoxLayout(this);

@@ -62,7 +62,7 @@ CDlgRuler::CDlgRuler(QWidget* parent) : QDialog(parent)
     Build();
 }
 
-CDlgRuler::CDlgRuler(CToyView* view, ViewFrame* frame) : QDialog(nullptr), m_pView(view), m_pFrame(frame)
+CDlgRuler::CDlgRuler(ToolView* view, ViewFrame* frame) : QDialog(nullptr), m_pView(view), m_pFrame(frame)
 {
     Build();
 }

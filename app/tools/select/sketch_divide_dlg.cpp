@@ -44,7 +44,7 @@ QPixmap DividePicture()
     return pixmap;
 }
 
-FFreeHandDrawToy* ToolOf(CToyView* view)
+FFreeHandDrawToy* ToolOf(ToolView* view)
 {
     if (!view || !view->GetTool())
         return nullptr;
@@ -53,7 +53,7 @@ FFreeHandDrawToy* ToolOf(CToyView* view)
 
 } // namespace
 
-CSketchDivideDlg::CSketchDivideDlg(CToyView* view) : CToolOptionDlg(view, "轮廓线编辑")
+CSketchDivideDlg::CSketchDivideDlg(ToolView* view) : CToolOptionDlg(view, "轮廓线编辑")
 {
     auto* picture = new QLabel(this);
     picture->setPixmap(DividePicture());

@@ -13,7 +13,7 @@ class TMeshBase;
 
 class F3DDefaultAction : public FActionT {
 public:
-    F3DDefaultAction(CToyView* view, CDrawDoc* doc) : FActionT(view, doc) {}
+    F3DDefaultAction(ToolView* view, CDrawDoc* doc) : FActionT(view, doc) {}
 
     // The front-facing triangle of mesh under the window point, or -1.
     int PickMeshFace(gomb::TMeshBase& mesh, int x, int y);
@@ -47,11 +47,11 @@ protected:
 // conversions between window and model points use them.
 class ModelSpaceScope {
 public:
-    explicit ModelSpaceScope(CToyView& view);
+    explicit ModelSpaceScope(ToolView& view);
     ~ModelSpaceScope();
     ModelSpaceScope(const ModelSpaceScope&) = delete;
     ModelSpaceScope& operator=(const ModelSpaceScope&) = delete;
 
 private:
-    CToyView& m_view;
+    ToolView& m_view;
 };

@@ -5,7 +5,7 @@
 
 #include "app/views/toy_view.h"
 
-void StayAboveView(QWidget& dialog, CToyView* view)
+void StayAboveView(QWidget& dialog, ToolView* view)
 {
     QWidget* container = view ? view->GetContainer() : nullptr;
     if (container && dialog.windowHandle() && container->window()->windowHandle())

@@ -45,13 +45,13 @@ void CSketchDrawDlg::SetTargetResolver(TargetResolver resolver)
     Resolver() = std::move(resolver);
 }
 
-CSketchDrawDlg::CSketchDrawDlg(CToyView* view)
+CSketchDrawDlg::CSketchDrawDlg(ToolView* view)
     : CSketchDrawDlg(view,
           [view]() -> SketchDialogTarget* { return Resolver() ? Resolver()(view) : nullptr; })
 {
 }
 
-CSketchDrawDlg::CSketchDrawDlg(CToyView* view, std::function<SketchDialogTarget*()> target)
+CSketchDrawDlg::CSketchDrawDlg(ToolView* view, std::function<SketchDialogTarget*()> target)
     : CToolOptionDlg(view, "轮廓线编辑"), m_target(std::move(target)), m_preview(new C2DSection),
       m_ratio(this, m_preview)
 {

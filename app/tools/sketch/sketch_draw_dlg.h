@@ -14,7 +14,7 @@
 #include "app/tools/shared/tool_option_dlg.h"
 #include "app/tools/sketch/sketch_draw_logic.h"
 
-class CToyView;
+class ToolView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,14 +35,14 @@ public:
     // How the dialog finds the tool it works on in a view (null: none, and the
     // buttons then change nothing but the dialog). The tools library installs
     // the free-hand tool's.
-    using TargetResolver = std::function<SketchDialogTarget*(CToyView*)>;
+    using TargetResolver = std::function<SketchDialogTarget*(ToolView*)>;
     static void SetTargetResolver(TargetResolver resolver);
 
     // The dialog of the view's current tool. It stays above the view's window but
     // has no Qt parent: the tool that holds it is its only owner.
-    explicit CSketchDrawDlg(CToyView* view);
+    explicit CSketchDrawDlg(ToolView* view);
     // The same with an explicit target finder (tests).
-    CSketchDrawDlg(CToyView* view, std::function<SketchDialogTarget*()> target);
+    CSketchDrawDlg(ToolView* view, std::function<SketchDialogTarget*()> target);
     ~CSketchDrawDlg() override;
 
     // The handlers of the dialog's controls.
