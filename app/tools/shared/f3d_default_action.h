@@ -4,7 +4,7 @@
 // the box of a mesh under the cursor and the model length of one window pixel.
 // Each operation makes the view's context current for its own work and releases
 // it again; none may be called while the context is already held (from Draw).
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 #include "foundation/points.h"
 
 namespace gomb {

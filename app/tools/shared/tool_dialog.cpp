@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 
 void StayAboveView(QWidget& dialog, ToolView* view)
 {
