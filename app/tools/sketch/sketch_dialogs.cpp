@@ -8,7 +8,7 @@
 #include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/sketch/sketch_draw_dlg.h"
 #include "app/tools/sketch/sketch_symmetry.h"
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 
 using gomb::Pnt3;
 

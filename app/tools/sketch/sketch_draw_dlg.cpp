@@ -12,7 +12,7 @@
 #include <QWindow>
 
 #include "app/tools/sketch/sketch_curve.h"
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 
 namespace {
 
