@@ -4,7 +4,7 @@
 
 #include "app/tools/build/sketch_build_dlgs.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 
 namespace {
 
