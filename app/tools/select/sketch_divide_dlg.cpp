@@ -10,7 +10,7 @@
 
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/select/divide_sketch.h"
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 
 namespace {
 
