@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "app/tools/free_hand/free_hand_draw_toy.h"
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 
 CSketchLinePaintDlg::CSketchLinePaintDlg(ToolView* view, std::function<void(bool paint)> finish)
     : CToolOptionDlg(view, "轮廓线编辑", true), m_finish(std::move(finish))

@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "app/tools/free_hand/free_hand_draw_toy.h"
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 
 CSketchImagePaintDlg::CSketchImagePaintDlg(ToolView* view)
     : CToolOptionDlg(view, "轮廓线编辑", true)
