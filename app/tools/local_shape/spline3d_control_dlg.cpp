@@ -9,7 +9,7 @@
 #include <QWindow>
 
 #include "app/tools/local_shape/edit_local_shape.h"
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 
 namespace {
 

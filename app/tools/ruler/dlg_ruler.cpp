@@ -13,7 +13,7 @@
 #include "app/tools/ruler/ruler_logic.h"
 #include "app/tools/ruler/ruler_measure.h"
 #include "app/tools/shared/tool_dialog.h"
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 #include "app/views/view_frame.h"
 
 namespace {
