@@ -45,9 +45,7 @@ private:
 SketchBuildTarget* FreeHandBuildTarget(ToolView* view)
 {
     static std::unique_ptr<FreeHandBuild> target;
-    if (!view || !view->IsFreeHandToolActive())
-        return nullptr;
-    FFreeHandDrawToy* tool = view->GetTool()->AsFreeHandDrawToy();
+    FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(view);
     if (!tool)
         return nullptr;
     target = std::make_unique<FreeHandBuild>(*view, *tool);

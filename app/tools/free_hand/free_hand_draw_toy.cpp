@@ -61,11 +61,13 @@ Pnt3 TurnAbout(const Pnt3& p, const Pnt3& c, const Pnt3& a, double angle)
 
 FFreeHandDrawToy::FFreeHandDrawToy(ToolView* view, CDrawDoc* doc) : F3DDefaultAction(view, doc)
 {
+    CountLiving(*this, true);
     Reset();
 }
 
 FFreeHandDrawToy::~FFreeHandDrawToy()
 {
+    CountLiving(*this, false);
     Reset();
     delete m_pOptionDlg;
     m_pOptionDlg = nullptr;

@@ -35,8 +35,7 @@ QDialog* NewLinePaintDialog(FFreeHandDrawToy& tool)
 {
     ToolView* view = tool.GetView();
     return new CSketchLinePaintDlg(view, [view](bool paint) {
-        FActionT* current = view ? view->GetTool() : nullptr;
-        if (FFreeHandDrawToy* freeHand = current ? current->AsFreeHandDrawToy() : nullptr)
+        if (FFreeHandDrawToy* freeHand = FFreeHandDrawToy::Of(view))
             freeHand->FinishLinePaintSketch(paint);
     });
 }

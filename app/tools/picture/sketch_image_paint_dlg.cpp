@@ -26,8 +26,7 @@ void CSketchImagePaintDlg::OnCancel()
 
 void CSketchImagePaintDlg::Finish(bool map)
 {
-    FActionT* tool = m_pView ? m_pView->GetTool() : nullptr;
-    if (FFreeHandDrawToy* f = tool ? tool->AsFreeHandDrawToy() : nullptr)
+    if (FFreeHandDrawToy* f = FFreeHandDrawToy::Of(m_pView))
         f->FinishPictureSketch(map);
     else
         hide();

@@ -44,13 +44,6 @@ QPixmap DividePicture()
     return pixmap;
 }
 
-FFreeHandDrawToy* ToolOf(ToolView* view)
-{
-    if (!view || !view->GetTool())
-        return nullptr;
-    return view->GetTool()->AsFreeHandDrawToy();
-}
-
 } // namespace
 
 CSketchDivideDlg::CSketchDivideDlg(ToolView* view) : CToolOptionDlg(view, "轮廓线编辑")
@@ -73,14 +66,14 @@ CSketchDivideDlg::~CSketchDivideDlg() = default;
 
 void CSketchDivideDlg::OnOK()
 {
-    if (FFreeHandDrawToy* tool = ToolOf(m_pView))
+    if (FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(m_pView))
         dividesketch::OnOK(*tool);
     hide();
 }
 
 void CSketchDivideDlg::OnCancel()
 {
-    if (FFreeHandDrawToy* tool = ToolOf(m_pView))
+    if (FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(m_pView))
         dividesketch::OnCancel(*tool);
     hide();
 }

@@ -47,19 +47,12 @@ void FreeHandTarget::MakeSketchSymmetric()
     ::MakeSketchSymmetric(m_tool);
 }
 
-FFreeHandDrawToy* FreeHandToolOf(ToolView* view)
-{
-    if (!view || !view->IsFreeHandToolActive())
-        return nullptr;
-    return view->GetTool()->AsFreeHandDrawToy();
-}
-
 } // namespace
 
 SketchDialogTarget* FreeHandSketchTarget(ToolView* view)
 {
     static std::unique_ptr<FreeHandTarget> target;
-    FFreeHandDrawToy* tool = FreeHandToolOf(view);
+    FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(view);
     if (!tool)
         return nullptr;
     target = std::make_unique<FreeHandTarget>(*view, *tool);
