@@ -12,11 +12,10 @@
 
 #include "app/tools/build/sketch_build_logic.h"
 #include "app/tools/shared/ratio_group.h"
+#include "app/tools/shared/ratio_sketch_dlg.h"
 #include "app/tools/shared/tool_option_dlg.h"
 
 class ToolView;
-class QLineEdit;
-class QSlider;
 
 // The view's current free-hand tool as these dialogs' target, valid until the
 // next call; null when another tool (or none) is current.
@@ -68,31 +67,12 @@ public:
     CSketchPipelineDlg(ToolView* view, TargetFinder target);
 };
 
-class CSketchExtrudeDlg : public CToolOptionDlg {
+// Extrusions: the thickness ratio over the buttons.
+class CSketchExtrudeDlg : public CRatioSketchDlg<SketchExtrudeLogic, SketchBuildTarget> {
 public:
-    using TargetFinder = std::function<SketchBuildTarget*()>;
     explicit CSketchExtrudeDlg(ToolView* view);
     CSketchExtrudeDlg(ToolView* view, TargetFinder target);
     ~CSketchExtrudeDlg() override;
 
-    void OnHScroll(int pos);
-    void OnThicknessChange();
-    void OnOK() override;
-    void OnCancel() override;
-
-    QSlider* Slider() const { return m_ratio.slider; }
-    QLineEdit* RatioEdit() const { return m_ratio.edit; }
-    C2DExtrude* Preview() const { return m_preview; }
-    const SketchExtrudeLogic& Logic() const { return m_logic; }
-
-private:
-    void Build();
-    // The values of the logic into the controls (without their change signals).
-    void ShowValues(bool editToo);
-    SketchBuildTarget* Target();
-
-    TargetFinder m_target;
-    SketchExtrudeLogic m_logic;
-    C2DExtrude* m_preview = nullptr;
-    RatioGroup m_ratio;
+    C2DExtrude* Preview() const { return static_cast<C2DExtrude*>(RatioPreview()); }
 };

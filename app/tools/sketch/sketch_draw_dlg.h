@@ -11,14 +11,11 @@
 #include <functional>
 
 #include "app/tools/shared/ratio_group.h"
-#include "app/tools/shared/tool_option_dlg.h"
+#include "app/tools/shared/ratio_sketch_dlg.h"
 #include "app/tools/sketch/sketch_draw_logic.h"
 
 class ToolView;
-class QLabel;
-class QLineEdit;
 class QPushButton;
-class QSlider;
 
 // The cross-section preview: an ellipse whose width is m_fPreviewRatio times its
 // height, in red on the control's background.
@@ -30,7 +27,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-class CSketchDrawDlg : public CToolOptionDlg {
+class CSketchDrawDlg : public CRatioSketchDlg<SketchDrawLogic, SketchDialogTarget> {
 public:
     // How the dialog finds the tool it works on in a view (null: none, and the
     // buttons then change nothing but the dialog). The tools library installs
@@ -45,31 +42,14 @@ public:
     CSketchDrawDlg(ToolView* view, std::function<SketchDialogTarget*()> target);
     ~CSketchDrawDlg() override;
 
-    // The handlers of the dialog's controls.
-    void OnHScroll(int pos);
-    void OnThicknessChange();
-    void OnOK() override;
-    void OnCancel() override;
+    // The symmetric button's handler (the others are the shared ones).
     void OnSymmetric();
 
     // The controls (for the window's tests).
-    QSlider* Slider() const { return m_ratio.slider; }
-    QLineEdit* RatioEdit() const { return m_ratio.edit; }
-    C2DSection* Preview() const { return m_preview; }
+    C2DSection* Preview() const { return static_cast<C2DSection*>(RatioPreview()); }
     QPushButton* SymmetricButton() const { return m_symmetric; }
-    const SketchDrawLogic& Logic() const { return m_logic; }
 
 private:
-    void Build();
-    void OnInitDialog();
-    // The values of the logic into the controls (without their change signals).
-    void ShowValues(bool editToo);
-    SketchDialogTarget* Target();
-
-    std::function<SketchDialogTarget*()> m_target;
-    SketchDrawLogic m_logic;
-    C2DSection* m_preview = nullptr;
-    RatioGroup m_ratio;
     QPushButton* m_symmetric = nullptr;
 };
 
