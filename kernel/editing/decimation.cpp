@@ -171,19 +171,20 @@ struct Work {
         : nv(in.GetVNum())
         , ne(in.GetENum())
         , nf(in.GetFNum())
-        , pos(static_cast<size_t>(nv))
         , boundary(static_cast<size_t>(nv), 0)
         , mark(static_cast<size_t>(nv), kUntouched)
-        , edges(static_cast<size_t>(ne))
-        , faces(static_cast<size_t>(nf))
     {
+        // The records are appended as they are made rather than cleared first:
+        // they are many megabytes on a large mesh.
+        pos.reserve(static_cast<size_t>(nv));
         for (int v = 0; v < nv; ++v)
-            pos[v] = in.GetV(v).Pos();
+            pos.push_back(in.GetV(v).Pos());
         adjE.Fill(nv, [&in](int v) -> const cvector<int>& { return in.GetV(v).AdjE(); });
         adjF.Fill(nv, [&in](int v) -> const cvector<int>& { return in.GetV(v).AdjF(); });
+        edges.reserve(static_cast<size_t>(ne));
         for (int e = 0; e < ne; ++e) {
             const TEdge& src = in.GetE(e);
-            Edge& edge = edges[e];
+            Edge edge;
             for (int i = 0; i < 2; ++i) {
                 edge.v[i] = src.p(i);
                 edge.f[i] = src.GetFIdx(i);
@@ -196,11 +197,13 @@ struct Work {
                 for (int i = 0; i < 2; ++i)
                     if (ValidVert(edge.v[i]) && adjE.Size(edge.v[i]) > 0)
                         boundary[edge.v[i]] = 1;
+            edges.push_back(edge);
         }
         // The face normals taken here are the ones every collapse is judged against.
+        faces.reserve(static_cast<size_t>(nf));
         for (int f = 0; f < nf; ++f) {
             const TFace& src = in.GetF(f);
-            Face& face = faces[f];
+            Face face;
             for (int i = 0; i < 3; ++i) {
                 face.v[i] = src.p(i);
                 face.e[i] = src.GetEdgeRef(i);
@@ -209,6 +212,7 @@ struct Work {
             const double len = n.Magnitude();
             face.norm = len > 0.0 ? n * (1.0 / len) : Pnt3(0, 0, 0);
             face.removed = false;
+            faces.push_back(face);
         }
     }
 
