@@ -36,6 +36,8 @@ constexpr double kMaxNormalChange = 2.0;
 constexpr double kMaxCornerCos = 0.985;
 // A boundary vertex goes only where the boundary is this straight.
 constexpr double kStraightness = 0.1;
+// Where a vertex index outside the mesh is taken to lie.
+const Pnt3 kOrigin(0, 0, 0);
 
 // The new index of record i by map (old index to new, -1 for a removed
 // record); -1 for an index outside the map.
@@ -434,28 +436,45 @@ public:
 
 private:
     static constexpr size_t kSlice = 4096;
+    static constexpr size_t kSampleStep = 16;
 
     bool Current(const Entry& x) const { return x.version == m_version[x.edge]; }
+    // Keeps the current waiting entries. Every entry is written and only the
+    // count depends on it: about half are replaced, as good as at random, and a
+    // branch on each would mostly be guessed wrong.
     void DropReplaced()
     {
-        m_waiting.erase(std::remove_if(m_waiting.begin(), m_waiting.end(),
-                                       [this](const Entry& x) { return !Current(x); }),
-                        m_waiting.end());
+        size_t kept = 0;
+        for (const Entry& x : m_waiting) {
+            m_waiting[kept] = x;
+            kept += Current(x);
+        }
+        m_waiting.resize(kept);
     }
 
-    // Drops the replaced waiting entries, raises the bound to the length of
-    // about the eighth-shortest of the rest and moves every waiting entry up to
-    // it into the heap. False when nothing was waiting.
+    // Drops the replaced waiting entries, raises the bound to about the length
+    // of the eighth-shortest of the rest and moves every waiting entry up to it
+    // into the heap. False when nothing was waiting. The bound is read from
+    // every sixteenth entry: it only decides how much the heap takes in, never
+    // what comes out first.
     bool Refill()
     {
         DropReplaced();
         if (m_waiting.empty())
             return false;
         const size_t n = std::max(kSlice, m_waiting.size() / 8);
-        const auto nth = m_waiting.begin() + static_cast<ptrdiff_t>(std::min(n, m_waiting.size()) - 1);
-        std::nth_element(m_waiting.begin(), nth, m_waiting.end(),
-                         [](const Entry& a, const Entry& b) { return a.len < b.len; });
-        m_bound = nth->len;
+        if (n >= m_waiting.size()) {
+            m_bound = m_waiting.front().len;
+            for (const Entry& x : m_waiting)
+                m_bound = std::max(m_bound, x.len);
+        } else {
+            m_sample.clear();
+            for (size_t i = 0; i < m_waiting.size(); i += kSampleStep)
+                m_sample.push_back(m_waiting[i].len);
+            const auto nth = m_sample.begin() + static_cast<ptrdiff_t>(std::min(n / kSampleStep, m_sample.size() - 1));
+            std::nth_element(m_sample.begin(), nth, m_sample.end());
+            m_bound = *nth;
+        }
         size_t kept = 0;
         for (const Entry& x : m_waiting)
             if (x.len <= m_bound)
@@ -469,6 +488,7 @@ private:
 
     EntryHeap m_heap;
     std::vector<Entry> m_waiting;
+    std::vector<double> m_sample;
     // How often each edge has been queued or withdrawn.
     std::vector<unsigned> m_version;
     double m_bound = -1.0;
@@ -516,10 +536,14 @@ private:
     const Pnt3& Pos(int v) const { return m_w.pos[v]; }
     Edge& E(int e) { return m_w.edges[e]; }
     const Edge& E(int e) const { return m_w.edges[e]; }
+    // The end of e that is not v (the first end when neither is). A select
+    // without a branch: which end v is is as good as random.
     int FarEnd(int e, int v) const
     {
         const Edge& edge = E(e);
-        return edge.v[0] == v ? edge.v[1] : edge.v[0];
+        const unsigned a = static_cast<unsigned>(edge.v[0]);
+        const unsigned b = static_cast<unsigned>(edge.v[1]);
+        return static_cast<int>(a ^ ((a ^ b) & (0u - (a == static_cast<unsigned>(v)))));
     }
 
     bool Eligible(int e) const
@@ -658,11 +682,15 @@ private:
             if (!ValidFace(f))
                 continue;
             const Face& face = m_w.faces[f];
-            if (face.e[0] == e || face.e[1] == e || face.e[2] == e)
+            if ((face.e[0] == e) | (face.e[1] == e) | (face.e[2] == e))
                 continue;
+            // Corners picked by address, without a branch on which one is v.
             Pnt3 c[3];
-            for (int a = 0; a < 3; ++a)
-                c[a] = face.v[a] == v ? x : m_w.At(face.v[a]);
+            for (int a = 0; a < 3; ++a) {
+                const int w = face.v[a];
+                const Pnt3* at = ValidVert(w) ? &m_w.pos[w] : &kOrigin;
+                c[a] = *(w == v ? &x : at);
+            }
             const Pnt3 n = (c[1] - c[0]).Cross(c[2] - c[1]).Normalize();
             if ((n - face.norm).SquareMagnitude() > kMaxNormalChange)
                 return false;
