@@ -285,7 +285,8 @@ TEST(Decimation, BoundaryOfOpenSheetStaysInPlace)
 
 // The queue finds the same edge as a scan of all edges at every step, so both
 // give the same mesh bit for bit, on closed and open meshes, down to targets the
-// collapses may not reach.
+// collapses may not reach. The two larger meshes have more edges than the queue
+// orders at once, so it also takes the waiting ones in by slices there.
 TEST(Decimation, QueueChoosesTheSameEdgesAsAFullScan)
 {
     struct Case {
@@ -300,6 +301,8 @@ TEST(Decimation, QueueChoosesTheSameEdgesAsAFullScan)
         {"hemisphere", editfix::Hemisphere(10, 5, 12, true), 0.5},
         {"bumpy sheet", BumpySheet(9, 3), 0.3},
         {"cube", meshfix::Cube(2), 0.5},
+        {"large torus of equal lengths", editfix::Torus(10, 3, 64, 32), 0.3},
+        {"large bumpy sheet", BumpySheet(45, 11), 0.3},
     };
     for (const Case& c : cases)
         for (bool collapseBoundary : {true, false}) {
