@@ -39,6 +39,14 @@ constexpr double kStraightness = 0.1;
 // Where a vertex index outside the mesh is taken to lie.
 const Pnt3 kOrigin(0, 0, 0);
 
+// c ? a : b, worked out without a branch, for choices that are as good as
+// random and would mostly be guessed wrong.
+inline int Select(bool c, int a, int b)
+{
+    const unsigned ua = static_cast<unsigned>(a), ub = static_cast<unsigned>(b);
+    return static_cast<int>(ub ^ ((ua ^ ub) & (0u - static_cast<unsigned>(c))));
+}
+
 // The new index of record i by map (old index to new, -1 for a removed
 // record); -1 for an index outside the map.
 int Renumbered(const std::vector<int>& map, int i)
@@ -87,7 +95,10 @@ public:
     }
     unsigned Size(int v) const { return m_spans[v].size; }
     int At(int v, unsigned i) const { return m_pool[m_spans[v].start + i]; }
-    void Append(int v, int x)
+    void Append(int v, int x) { AppendIf(v, x, true); }
+    // Appends x when keep. Only the size depends on keep, so that a choice
+    // as good as random costs no branch.
+    void AppendIf(int v, int x, bool keep)
     {
         Span& span = m_spans[v];
         if (span.size == span.room) {
@@ -97,7 +108,8 @@ public:
             span.start = start;
             span.room *= 2;
         }
-        m_pool[span.start + span.size++] = x;
+        m_pool[span.start + span.size] = x;
+        span.size += keep;
     }
     // Removes the first x, keeping the order of the rest.
     void RemoveFirst(int v, int x)
@@ -536,14 +548,11 @@ private:
     const Pnt3& Pos(int v) const { return m_w.pos[v]; }
     Edge& E(int e) { return m_w.edges[e]; }
     const Edge& E(int e) const { return m_w.edges[e]; }
-    // The end of e that is not v (the first end when neither is). A select
-    // without a branch: which end v is is as good as random.
+    // The end of e that is not v (the first end when neither is).
     int FarEnd(int e, int v) const
     {
         const Edge& edge = E(e);
-        const unsigned a = static_cast<unsigned>(edge.v[0]);
-        const unsigned b = static_cast<unsigned>(edge.v[1]);
-        return static_cast<int>(a ^ ((a ^ b) & (0u - (a == static_cast<unsigned>(v)))));
+        return Select(edge.v[0] == v, edge.v[1], edge.v[0]);
     }
 
     bool Eligible(int e) const
@@ -832,17 +841,17 @@ private:
             ae.len = (m_w.At(ae.v[0]) - m_w.At(ae.v[1])).Magnitude();
             Push(a);
         }
+        // G's list still holds the faces of the edge, removed above; which
+        // of its entries they are is as good as random.
         for (unsigned i = 0; i < m_w.adjF.Size(g); ++i) {
             const int f = m_w.adjF.At(g, i);
             if (!ValidFace(f))
                 continue;
             Face& face = m_w.faces[f];
-            if (face.removed)
-                continue;
+            const bool kept = !face.removed;
             for (int a = 0; a < 3; ++a)
-                if (face.v[a] == g)
-                    face.v[a] = k;
-            m_w.adjF.Append(k, f);
+                face.v[a] = Select(kept && face.v[a] == g, k, face.v[a]);
+            m_w.adjF.AppendIf(k, f, kept);
         }
         m_w.adjE.Clear(g);
         m_w.adjF.Clear(g);
