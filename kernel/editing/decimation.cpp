@@ -850,7 +850,7 @@ private:
             Face& face = m_w.faces[f];
             const bool kept = !face.removed;
             for (int a = 0; a < 3; ++a)
-                face.v[a] = Select(kept && face.v[a] == g, k, face.v[a]);
+                face.v[a] = Select(kept & (face.v[a] == g), k, face.v[a]);
             m_w.adjF.AppendIf(k, f, kept);
         }
         m_w.adjE.Clear(g);
