@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "kernel/editing/edge_flips.h"
@@ -438,7 +439,7 @@ public:
     int Pop()
     {
         for (;;) {
-            if (m_heap.Empty() && !Refill())
+            if (m_heap.Empty() && (!Refill() || m_heap.Empty()))
                 return -1;
             const Entry top = m_heap.Pop();
             if (Current(top))
@@ -468,21 +469,24 @@ private:
     // of the eighth-shortest of the rest and moves every waiting entry up to it
     // into the heap. False when nothing was waiting. The bound is read from
     // every sixteenth entry: it only decides how much the heap takes in, never
-    // what comes out first.
+    // what comes out first. A length that is not a number (a coordinate that
+    // is not one) is below no bound, so such entries never reach the heap.
     bool Refill()
     {
         DropReplaced();
         if (m_waiting.empty())
             return false;
         const size_t n = std::max(kSlice, m_waiting.size() / 8);
-        if (n >= m_waiting.size()) {
-            m_bound = m_waiting.front().len;
-            for (const Entry& x : m_waiting)
-                m_bound = std::max(m_bound, x.len);
-        } else {
-            m_sample.clear();
-            for (size_t i = 0; i < m_waiting.size(); i += kSampleStep)
+        m_sample.clear();
+        const size_t step = n >= m_waiting.size() ? 1 : kSampleStep;
+        for (size_t i = 0; i < m_waiting.size(); i += step)
+            if (!std::isnan(m_waiting[i].len))
                 m_sample.push_back(m_waiting[i].len);
+        if (m_sample.empty()) {
+            m_bound = -std::numeric_limits<double>::infinity();
+        } else if (step == 1) {
+            m_bound = *std::max_element(m_sample.begin(), m_sample.end());
+        } else {
             const auto nth = m_sample.begin() + static_cast<ptrdiff_t>(std::min(n / kSampleStep, m_sample.size() - 1));
             std::nth_element(m_sample.begin(), nth, m_sample.end());
             m_bound = *nth;

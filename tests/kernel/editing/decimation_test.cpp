@@ -436,3 +436,17 @@ TEST(Decimation, SwappingShortensDiagonalsAwayFromTheBoundary)
                                       std::max(m.GetE(e).p(0), m.GetE(e).p(1))}));
         }
 }
+
+// A vertex without a number for a coordinate gives its edges lengths that
+// compare with nothing: the queue never orders them, and the decimation stops
+// when only they are left instead of reading past its heap.
+TEST(Decimation, EdgesOfUnmeasurableLengthEndTheCollapses)
+{
+    TMeshBase sphere = meshfix::Icosphere(1, 5);
+    sphere.GetV(0).Pos() = Pnt3(std::nan(""), 0, 0);
+    sphere.GetV(1).Pos() = Pnt3(0, std::nan(""), 0);
+    TMeshBase out;
+    sphere.Simplification(out, 3, true);
+    EXPECT_GE(out.GetVNum(), 3);
+    EXPECT_LE(out.GetVNum(), sphere.GetVNum());
+}
