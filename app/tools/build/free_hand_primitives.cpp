@@ -42,7 +42,7 @@ void FFreeHandDrawToy::PreviewPrimitive(int x, int y)
     gomb::cvector<int> under;
     if (PickToys(under, x, y)) {
         Pnt3 hit;
-        if (PickMeshPoint(m_pDoc->m_model.subToys[under[0]].mesh3D, hit, frame.centre.x, frame.centre.y) >= 0)
+        if (PickMeshPoint(m_pDoc->Model().subToys[under[0]].mesh3D, hit, frame.centre.x, frame.centre.y) >= 0)
             ref = hit;
     }
     Pnt3 C, Px, Py;
