@@ -30,7 +30,7 @@ void FFreeHandDrawToy::CommitAxisDeform(int, int)
     const int part = m_pickedToys[0];
     if (!DeformMesh(part))
         return;
-    gomb::XSubToy& toy = m_pDoc->m_model.subToys[part];
+    gomb::XSubToy& toy = m_pDoc->Model().subToys[part];
     if (m_nDeformState == 0) {
         if (!axisdeform::IsClosedStroke(m_stroke2D) && CheckAxisStroke(toy, m_stroke2D)) {
             m_nDeformState = 1;
