@@ -7,11 +7,11 @@
 
 namespace {
 
-gomb::TMeshBase* PartMesh(CDrawDoc* doc, int part)
+gomb::TMeshBase* PartMesh(ToolDocument* doc, int part)
 {
-    if (!doc || part < 0 || part >= doc->m_model.size())
+    if (!doc || part < 0 || part >= doc->Model().size())
         return nullptr;
-    return &doc->m_model.subToys[part].mesh3D;
+    return &doc->Model().subToys[part].mesh3D;
 }
 
 } // namespace
