@@ -58,7 +58,7 @@ void FEditLocalShape::Draw(CBaseView*)
     }
 
     if (m_pDoc) {
-        gomb::XToyModel& model = m_pDoc->m_model;
+        gomb::XToyModel& model = m_pDoc->Model();
         for (int i = 0; i < model.size(); ++i)
             model.subToys[i].mesh3D.RenderMeshWire(kWireGrey, 1.0, true);
     }

@@ -40,7 +40,7 @@ cvector<int> FEditLocalShape::PickToy(const CPoint& point)
     cvector<int> result;
     if (!m_pDoc)
         return result;
-    gomb::XToyModel& model = m_pDoc->m_model;
+    gomb::XToyModel& model = m_pDoc->Model();
     m_pView->BeginPicking(point, kPartPickSize);
     for (int i = 0; i < model.size(); ++i) {
         glLoadName(GLuint(i));
