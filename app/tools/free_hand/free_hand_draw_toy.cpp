@@ -59,7 +59,7 @@ Pnt3 TurnAbout(const Pnt3& p, const Pnt3& c, const Pnt3& a, double angle)
 
 // ------------------------------------------------------------------ life cycle
 
-FFreeHandDrawToy::FFreeHandDrawToy(CToyView* view, CDrawDoc* doc) : F3DDefaultAction(view, doc)
+FFreeHandDrawToy::FFreeHandDrawToy(CToyView* view, ToolDocument* doc) : F3DDefaultAction(view, doc)
 {
     Reset();
 }

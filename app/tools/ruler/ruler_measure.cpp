@@ -27,7 +27,7 @@ bool Alt()
 
 } // namespace
 
-CRulerMeasure::CRulerMeasure(CToyView* view, CDrawDoc* doc) : F3DDefaultAction(view, doc)
+CRulerMeasure::CRulerMeasure(CToyView* view, ToolDocument* doc) : F3DDefaultAction(view, doc)
 {
     m_pDlg = MakeDialog();
     if (m_pView)
