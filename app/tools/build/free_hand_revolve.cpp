@@ -4,7 +4,7 @@
 // stroke. Both build at once, or keep the stroke as an editable sketch whose
 // dialog builds the part, and both sit on the part under the stroke when the
 // stroke lies wholly over it. A build that yields no mesh adds nothing.
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/build/sweep_profile.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/shared/face_pick.h"
