@@ -7,7 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/deform/joint_deform.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/views/toy_view.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/model/part_tex_paint.h"
 #include "app/tools/deform/axis_deform.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
