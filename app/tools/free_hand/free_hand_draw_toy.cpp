@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "app/model/doc_views.h"
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/shared/point_lists.h"
 #include "app/tools/shared/stroke_rules.h"
 #include "app/views/view_frame.h"

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "kernel/geometry/draw_helpers.h"
 #include "kernel/shape/xtoymodel.h"

@@ -2,7 +2,7 @@
 // child part, the surface point on a face and the drag of a child over its parent.
 #include <GL/gl.h>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/shared/face_hit.h"
 #include "app/tools/shared/face_pick.h"

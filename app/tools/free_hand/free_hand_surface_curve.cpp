@@ -1,6 +1,6 @@
 // The free-hand tool's strokes laid on a part: its members hand the part's final
 // mesh to SurfaceStroke, which does the work.
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/shared/surface_stroke.h"
 #include "kernel/shape/xtoymodel.h"
