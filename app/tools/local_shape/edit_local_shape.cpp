@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/local_shape/spline3d_control_dlg.h"
 #include "app/tools/shared/stroke_rules.h"
 #include "kernel/geometry/polyline_simplify.h"

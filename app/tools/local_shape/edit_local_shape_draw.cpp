@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/local_shape/edit_local_shape.h"
 #include "kernel/shape/xtoymodel.h"
 

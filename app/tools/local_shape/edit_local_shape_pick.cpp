@@ -2,7 +2,7 @@
 // vertex of the target mesh, the handle and the control points.
 #include <GL/gl.h>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/local_shape/edit_local_shape.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/shape/xtoymodel.h"
