@@ -4,7 +4,7 @@
 // under the cursor. Every paint change is one undo step of the paint kind.
 #include <cmath>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/paint/face_bary.h"
 #include "app/tools/paint/paint_texels.h"

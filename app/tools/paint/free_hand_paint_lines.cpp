@@ -4,7 +4,7 @@
 // over a part and stay with its mesh without changing a texel.
 #include <GL/gl.h>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/paint/face_bary.h"
 #include "app/tools/shared/face_pick.h"
