@@ -11,11 +11,12 @@
 
 #include "app/exchange/background_picture.h"
 #include "app/exchange/dropped_file.h"
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/picture/picture_map_logic.h"
 #include "app/tools/picture/picture_paste.h"
 #include "app/tools/shared/stroke_rules.h"
+#include "foundation/scene.h"
 #include "foundation/texture.h"
 #include "kernel/curves/c3dline.h"
 #include "kernel/curves/c3dspline.h"
