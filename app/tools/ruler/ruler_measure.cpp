@@ -5,7 +5,7 @@
 
 #include <GL/gl.h>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/ruler/dlg_ruler.h"
 #include "app/tools/ruler/ruler_logic.h"
 #include "app/views/command_ids.h"
