@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/select/part_transform.h"
 #include "app/views/gizmo_shapes.h"
