@@ -3,7 +3,7 @@
 // the one procedure by which every commit adds a part to the model.
 #include <cstdio>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/model/part_tex_paint.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/shared/face_pick.h"
