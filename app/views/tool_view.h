@@ -21,16 +21,18 @@
 #include "foundation/points.h"
 #include "viewlib/base_view.h"
 
-class CDrawDoc;
+class ToolDocument;
 class ToolView;
 class ViewFrame;
 
-using FActionT = FAction<CDrawDoc, ToolView, CBaseView>;
+// A tool reaches its document only through ToolDocument (tool_document.h) and
+// its view only through ToolView.
+using FActionT = FAction<ToolDocument, ToolView, CBaseView>;
 
 class ToolView : public CBaseView {
 public:
     // Makes a tool of one class bound to the view and the document.
-    using ToolFactory = std::function<FActionT*(ToolView*, CDrawDoc*)>;
+    using ToolFactory = std::function<FActionT*(ToolView*, ToolDocument*)>;
     enum class ToolClass { FreeHand, LocalShape, Ruler };
     // The tools' library registers how its tools are made; the view makes them
     // when its modes are chosen.

@@ -50,7 +50,7 @@ public:
         Paint,     // paint of the flagged parts
     };
 
-    FFreeHandDrawToy(ToolView* view, CDrawDoc* doc);
+    FFreeHandDrawToy(ToolView* view, ToolDocument* doc);
     ~FFreeHandDrawToy() override;
 
     // ---- FAction

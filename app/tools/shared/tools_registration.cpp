@@ -8,11 +8,11 @@
 void RegisterAtelionTools()
 {
     ToolView::SetToolFactory(ToolView::ToolClass::FreeHand,
-        [](ToolView* view, CDrawDoc* doc) -> FActionT* { return new FFreeHandDrawToy(view, doc); });
+        [](ToolView* view, ToolDocument* doc) -> FActionT* { return new FFreeHandDrawToy(view, doc); });
     ToolView::SetToolFactory(ToolView::ToolClass::LocalShape,
-        [](ToolView* view, CDrawDoc* doc) -> FActionT* { return new FEditLocalShape(view, doc); });
+        [](ToolView* view, ToolDocument* doc) -> FActionT* { return new FEditLocalShape(view, doc); });
     ToolView::SetToolFactory(ToolView::ToolClass::Ruler,
-        [](ToolView* view, CDrawDoc* doc) -> FActionT* { return new CRulerMeasure(view, doc); });
+        [](ToolView* view, ToolDocument* doc) -> FActionT* { return new CRulerMeasure(view, doc); });
     RegisterSketchDialogs();
 }
 
