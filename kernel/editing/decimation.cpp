@@ -302,8 +302,57 @@ public:
     }
     void Push(const Entry& x)
     {
-        size_t i = Count();
+        const size_t i = Count();
         m_items.push_back(x);
+        Rise(i, x);
+    }
+    // The top goes; the last entry, which mostly belongs near the bottom,
+    // takes its place: the hole moves down to a leaf along the smaller
+    // children, then the last entry rises from there. That compares less than
+    // sifting it down from the top, and no comparison of the way down decides
+    // where the way ends.
+    Entry Pop()
+    {
+        const Entry top = At(0);
+        const Entry last = m_items.back();
+        m_items.pop_back();
+        const size_t n = Count();
+        if (n == 0)
+            return top;
+        size_t i = 0;
+        for (size_t first = 1; first < n; first = 4 * i + 1) {
+            i = Smallest(first, n);
+            At((i - 1) / 4) = At(i);
+        }
+        Rise(i, last);
+        return top;
+    }
+
+private:
+    // Without branches: the outcome of each comparison is as good as random.
+    static bool Before(const Entry& a, const Entry& b)
+    {
+        return (a.len < b.len) | ((a.len == b.len) & (a.edge < b.edge));
+    }
+    static size_t Pick(size_t a, size_t b, bool takeB) { return a + ((b - a) & (size_t(0) - takeB)); }
+    size_t Count() const { return m_items.size() - m_root; }
+    Entry& At(size_t i) { return m_items[m_root + i]; }
+    // The smallest of the children first .. first + 3 that are below n.
+    size_t Smallest(size_t first, size_t n)
+    {
+        if (first + 4 <= n) {
+            const size_t a = Pick(first, first + 1, Before(At(first + 1), At(first)));
+            const size_t b = Pick(first + 2, first + 3, Before(At(first + 3), At(first + 2)));
+            return Pick(a, b, Before(At(b), At(a)));
+        }
+        size_t best = first;
+        for (size_t c = first + 1; c < n; ++c)
+            best = Pick(best, c, Before(At(c), At(best)));
+        return best;
+    }
+    // Puts x at the hole i or above it.
+    void Rise(size_t i, const Entry& x)
+    {
         while (i > 0) {
             const size_t parent = (i - 1) / 4;
             if (!Before(x, At(parent)))
@@ -313,33 +362,12 @@ public:
         }
         At(i) = x;
     }
-    Entry Pop()
-    {
-        const Entry top = At(0);
-        const Entry last = m_items.back();
-        m_items.pop_back();
-        if (!Empty())
-            SiftDown(0, last);
-        return top;
-    }
-
-private:
-    static bool Before(const Entry& a, const Entry& b) { return a.len < b.len || (a.len == b.len && a.edge < b.edge); }
-    size_t Count() const { return m_items.size() - m_root; }
-    Entry& At(size_t i) { return m_items[m_root + i]; }
     // Puts x at the hole i or below it.
     void SiftDown(size_t i, Entry x)
     {
         const size_t n = Count();
-        for (;;) {
-            const size_t first = 4 * i + 1;
-            if (first >= n)
-                break;
-            size_t best = first;
-            const size_t end = std::min(first + 4, n);
-            for (size_t c = first + 1; c < end; ++c)
-                if (Before(At(c), At(best)))
-                    best = c;
+        for (size_t first = 4 * i + 1; first < n; first = 4 * i + 1) {
+            const size_t best = Smallest(first, n);
             if (!Before(At(best), x))
                 break;
             At(i) = At(best);
@@ -800,15 +828,16 @@ private:
     CandidateQueue m_queue;
 };
 
-// The kept working records as the records the flips work on; removed ones are
-// not there.
+// The kept working records as the records the flips work on. They come after
+// the compaction, which left no removed record: an index names a record that
+// is there when it is in range.
 struct KeptRecords {
     Work& w;
     int Verts() const { return w.nv; }
     int Edges() const { return w.ne; }
-    bool VertOk(int v) const { return w.KeptVert(v); }
-    bool EdgeOk(int e) const { return w.KeptEdge(e); }
-    bool FaceOk(int f) const { return w.KeptFace(f); }
+    bool VertOk(int v) const { return w.ValidVert(v); }
+    bool EdgeOk(int e) const { return guard::Valid(e, static_cast<unsigned>(w.ne)); }
+    bool FaceOk(int f) const { return guard::Valid(f, static_cast<unsigned>(w.nf)); }
     int& End(int e, int i) { return w.edges[e].v[i]; }
     int& Face(int e, int i) { return w.edges[e].f[i]; }
     double& Len(int e) { return w.edges[e].len; }
