@@ -153,13 +153,15 @@ bool Build(const TMeshBase& mesh, const cvector<int>& verts, Compact& c)
 double MeanEdgeLength(const Compact& c)
 {
     const size_t ne = c.edgeEnd.size() / 2;
-    auto squared = [&c](size_t e) { return (c.pos[c.edgeEnd[e * 2]] - c.pos[c.edgeEnd[e * 2 + 1]]).SquareMagnitude(); };
+    auto squared = [&c](size_t e) {
+        return (c.pos[c.edgeEnd[e * 2]] - c.pos[c.edgeEnd[e * 2 + 1]]).SquareMagnitude();
+    };
     double sum = 0.0;
     size_t e = 0;
 #if defined(__SSE2__)
-    // Two square roots in one instruction, each rounded as the single one is,
-    // added in edge order: the same sum in about half the time the square
-    // roots took one by one.
+    // Two square roots in one instruction, each rounded exactly as std::sqrt
+    // rounds it, added in edge order: the same sum with half the square-root
+    // instructions.
     for (; e + 1 < ne; e += 2) {
         const __m128d roots = _mm_sqrt_pd(_mm_set_pd(squared(e + 1), squared(e)));
         sum += _mm_cvtsd_f64(roots);

@@ -25,9 +25,9 @@
 // functions' wherever a step was cut (a mesh whose records refer outside its
 // arrays is smoothed without the guard).
 //
-// With Normals::LeftAsTheyWere the normals are not worked out at the end (the
-// member functions, for a mesh they smooth, still leave theirs): for a caller
-// that moves the positions again before it reads a normal.
+// With Normals::LeftAsTheyWere the normals are not worked out at the end (a
+// mesh left to the member functions still gets theirs): for a caller that
+// moves the positions again before it reads a normal.
 #include "foundation/cvector.h"
 
 namespace gomb {
