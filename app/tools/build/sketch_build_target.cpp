@@ -11,6 +11,7 @@ namespace {
 class FreeHandBuild : public SketchBuildTarget {
 public:
     FreeHandBuild(CToyView& view, FFreeHandDrawToy& tool) : m_view(view), m_tool(tool) {}
+    bool Serves(const CToyView& view, const FFreeHandDrawToy& tool) const { return &m_view == &view && &m_tool == &tool; }
 
     int SketchSubMode() const override { return m_tool.m_nSketchSubMode; }
     void SetSubMode(int mode) override { m_tool.m_nSubMode = mode; }
@@ -50,6 +51,10 @@ SketchBuildTarget* FreeHandBuildTarget(CToyView* view)
     FFreeHandDrawToy* tool = view->GetTool()->AsFreeHandDrawToy();
     if (!tool)
         return nullptr;
-    target = std::make_unique<FreeHandBuild>(*view, *tool);
+    // A dialog's OK may still work on the target it was given while a message
+    // box it showed repaints the dialogs, which ask again: the same view and
+    // tool keep the same target.
+    if (!target || !target->Serves(*view, *tool))
+        target = std::make_unique<FreeHandBuild>(*view, *tool);
     return target.get();
 }
