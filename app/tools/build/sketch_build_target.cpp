@@ -11,6 +11,10 @@ namespace {
 class FreeHandBuild : public SketchBuildTarget {
 public:
     FreeHandBuild(ToolView& view, FFreeHandDrawToy& tool) : m_view(view), m_tool(tool) {}
+    bool Serves(const ToolView& view, const FFreeHandDrawToy& tool) const
+    {
+        return &m_view == &view && &m_tool == &tool;
+    }
 
     int SketchSubMode() const override { return m_tool.m_nSketchSubMode; }
     void SetSubMode(int mode) override { m_tool.m_nSubMode = mode; }
@@ -48,6 +52,10 @@ SketchBuildTarget* FreeHandBuildTarget(ToolView* view)
     FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(view);
     if (!tool)
         return nullptr;
-    target = std::make_unique<FreeHandBuild>(*view, *tool);
+    // A dialog's OK may still work on the target it was given while a message
+    // box it showed repaints the dialogs, which ask again: the same view and
+    // tool keep the same target.
+    if (!target || !target->Serves(*view, *tool))
+        target = std::make_unique<FreeHandBuild>(*view, *tool);
     return target.get();
 }

@@ -18,6 +18,10 @@ namespace {
 class FreeHandTarget : public SketchDialogTarget {
 public:
     FreeHandTarget(ToolView& view, FFreeHandDrawToy& tool) : m_view(view), m_tool(tool) {}
+    bool Serves(const ToolView& view, const FFreeHandDrawToy& tool) const
+    {
+        return &m_view == &view && &m_tool == &tool;
+    }
 
     float ThickRatio() const override { return m_tool.m_dThickRatio; }
     void SetThickRatio(float ratio) override { m_tool.m_dThickRatio = ratio; }
@@ -55,7 +59,11 @@ SketchDialogTarget* FreeHandSketchTarget(ToolView* view)
     FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(view);
     if (!tool)
         return nullptr;
-    target = std::make_unique<FreeHandTarget>(*view, *tool);
+    // A dialog's OK may still work on the target it was given while a message
+    // box it showed repaints the dialogs, which ask again: the same view and
+    // tool keep the same target.
+    if (!target || !target->Serves(*view, *tool))
+        target = std::make_unique<FreeHandTarget>(*view, *tool);
     return target.get();
 }
 
