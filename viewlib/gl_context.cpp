@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "services/log.h"
+#include "viewlib/first_frame.h"
 #include "viewlib/gl_window.h"
 #include "viewlib/texture_maps.h"
 
@@ -154,6 +155,7 @@ int Cgl::Flip()
     if (!m_onWindow)
         return 1;
     m_context->swapBuffers(m_window);
+    firstframe::Shown();
     if (m_current)
         MakeCurrent();
     else

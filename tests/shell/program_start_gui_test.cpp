@@ -147,10 +147,11 @@ TEST_F(ProgramTest, OneLanguageForMenusToolbarsAndQtsOwnDialogs)
         EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
         const QString file = QString::fromStdString(platform::paths::ProgramDir())
             + QStringLiteral("/icon/hicolor/%1x%1/apps/quillon.png").arg(side);
-        const QImage expected = QImage(file).convertToFormat(QImage::Format_ARGB32);
+        // Compared as the pixmaps hold them (premultiplied; going back is lossy).
+        const QImage expected = QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         ASSERT_FALSE(expected.isNull()) << side;
-        EXPECT_EQ(icon.pixmap(QSize(side, side)).toImage().convertToFormat(QImage::Format_ARGB32),
-                  expected) << side;
+        EXPECT_TRUE(icon.pixmap(QSize(side, side)).toImage().convertToFormat(
+                        QImage::Format_ARGB32_Premultiplied) == expected) << side;
     }
 
     // Quitting with changes: the quit question (Yes), the save question (Yes) and
