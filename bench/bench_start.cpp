@@ -109,16 +109,34 @@ double TimeToFirstFrame(Display& d, const std::vector<std::string>& args)
     return seconds;
 }
 
+// One connection for the whole run: an X server started without -noreset (as
+// xvfb-run starts it) resets when its last client leaves, and refuses
+// connections while it does, so a repetition that connected anew could find no
+// display.
+Display* SharedDisplay()
+{
+    static Display d = [] {
+        Display made;
+        made.c = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(made.c)) {
+            xcb_disconnect(made.c);
+            made.c = nullptr;
+        } else {
+            made.root = xcb_setup_roots_iterator(xcb_get_setup(made.c)).data->root;
+        }
+        return made;
+    }();
+    return d.c ? &d : nullptr;
+}
+
 void BM_Start(benchmark::State& state)
 {
-    Display d;
-    d.c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(d.c)) {
-        xcb_disconnect(d.c);
+    Display* shared = SharedDisplay();
+    if (!shared) {
         state.SkipWithError("no X display");
         return;
     }
-    d.root = xcb_setup_roots_iterator(xcb_get_setup(d.c)).data->root;
+    Display& d = *shared;
     double program = 0, baseline = 0;
     for (auto _ : state) {
         const double p = TimeToFirstFrame(d, {g_program, "--no-splash"});
@@ -131,7 +149,6 @@ void BM_Start(benchmark::State& state)
         program += p;
         baseline += b;
     }
-    xcb_disconnect(d.c);
     state.counters["baseline_ms"] = baseline / double(state.iterations()) * 1e3;
     state.counters["ratio"] = baseline > 0 ? program / baseline : 0;
 }

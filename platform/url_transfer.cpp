@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,16 +11,59 @@ namespace platform {
 
 namespace {
 
+// The transfer library is opened on the first transfer, not with the program:
+// it and the two dozen libraries it brings (TLS, Kerberos, LDAP, SSH) took a
+// noticeable part of every start, and most starts fetch nothing.
+struct CurlLibrary {
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_perform) easy_perform = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+};
+
+template <class F>
+bool Resolve(void* library, const char* name, F& to)
+{
+    to = reinterpret_cast<F>(dlsym(library, name));
+    return to != nullptr;
+}
+
+// The library with its global set-up done, once per process; null when it
+// cannot be opened (every transfer then fails). Kept open until the end.
+const CurlLibrary* Curl()
+{
+    static const CurlLibrary* const loaded = []() -> const CurlLibrary* {
+        // The interface number 4 has stayed the same since 2006.
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return nullptr;
+        static CurlLibrary c;
+        if (!Resolve(library, "curl_global_init", c.global_init)
+            || !Resolve(library, "curl_easy_init", c.easy_init)
+            || !Resolve(library, "curl_easy_cleanup", c.easy_cleanup)
+            || !Resolve(library, "curl_easy_setopt", c.easy_setopt)
+            || !Resolve(library, "curl_easy_getinfo", c.easy_getinfo)
+            || !Resolve(library, "curl_easy_perform", c.easy_perform)
+            || !Resolve(library, "curl_slist_append", c.slist_append)
+            || !Resolve(library, "curl_slist_free_all", c.slist_free_all)) {
+            dlclose(library);
+            return nullptr;
+        }
+        if (c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            return nullptr;
+        return &c;
+    }();
+    return loaded;
+}
+
 // Schemes a transfer may use, and those a redirection may lead to.
 const char* const kProtocols = "http,https,ftp,file";
 const char* const kRedirectProtocols = "http,https";
 constexpr long kMaxRedirects = 5;
-
-void GlobalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool StartsWithNoCase(const std::string& text, const char* prefix)
 {
@@ -42,15 +85,16 @@ bool Stopping(const UrlTransferOptions& options)
 }
 
 struct EasyHandle {
+    const CurlLibrary& lib;
     CURL* curl = nullptr;
     curl_slist* headers = nullptr;
-    EasyHandle() : curl(curl_easy_init()) {}
+    explicit EasyHandle(const CurlLibrary& library) : lib(library), curl(library.easy_init()) {}
     ~EasyHandle()
     {
         if (curl)
-            curl_easy_cleanup(curl);
+            lib.easy_cleanup(curl);
         if (headers)
-            curl_slist_free_all(headers);
+            lib.slist_free_all(headers);
     }
     EasyHandle(const EasyHandle&) = delete;
     EasyHandle& operator=(const EasyHandle&) = delete;
@@ -66,34 +110,35 @@ int StopCheck(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 void Configure(EasyHandle& h, const std::string& url, const UrlTransferOptions& options)
 {
     CURL* c = h.curl;
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, kProtocols);
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, kRedirectProtocols);
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(c, CURLOPT_FILETIME, 1L);
+    const auto setopt = h.lib.easy_setopt;
+    setopt(c, CURLOPT_URL, url.c_str());
+    setopt(c, CURLOPT_PROTOCOLS_STR, kProtocols);
+    setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, kRedirectProtocols);
+    setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
+    setopt(c, CURLOPT_NOSIGNAL, 1L);
+    setopt(c, CURLOPT_FAILONERROR, 1L);
+    setopt(c, CURLOPT_FILETIME, 1L);
     const long stall = options.stallSeconds > 0 ? options.stallSeconds : 20;
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, stall);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, stall);
-    curl_easy_setopt(c, CURLOPT_FTP_RESPONSE_TIMEOUT, stall);
+    setopt(c, CURLOPT_CONNECTTIMEOUT, stall);
+    setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    setopt(c, CURLOPT_LOW_SPEED_TIME, stall);
+    setopt(c, CURLOPT_FTP_RESPONSE_TIMEOUT, stall);
     if (!options.userAgent.empty())
-        curl_easy_setopt(c, CURLOPT_USERAGENT, options.userAgent.c_str());
+        setopt(c, CURLOPT_USERAGENT, options.userAgent.c_str());
     if (!options.ftpPassive)
-        curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
+        setopt(c, CURLOPT_FTPPORT, "-");
     for (const std::string& line : options.headers)
-        h.headers = curl_slist_append(h.headers, line.c_str());
+        h.headers = h.lib.slist_append(h.headers, line.c_str());
     if (options.noCache) {
-        h.headers = curl_slist_append(h.headers, "Cache-Control: no-cache");
-        h.headers = curl_slist_append(h.headers, "Pragma: no-cache");
+        h.headers = h.lib.slist_append(h.headers, "Cache-Control: no-cache");
+        h.headers = h.lib.slist_append(h.headers, "Pragma: no-cache");
     }
     if (h.headers)
-        curl_easy_setopt(c, CURLOPT_HTTPHEADER, h.headers);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &StopCheck);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<UrlTransferOptions*>(&options));
+        setopt(c, CURLOPT_HTTPHEADER, h.headers);
+    setopt(c, CURLOPT_NOPROGRESS, 0L);
+    setopt(c, CURLOPT_XFERINFOFUNCTION, &StopCheck);
+    setopt(c, CURLOPT_XFERINFODATA, const_cast<UrlTransferOptions*>(&options));
 }
 
 bool IsHttp(const std::string& url)
@@ -110,6 +155,7 @@ struct Sink {
     bool tooBig = false;
     bool writeFailed = false;
     bool stopped = false;
+    const CurlLibrary* lib = nullptr;
     CURL* curl = nullptr;
     const UrlTransferOptions* options = nullptr;
     const std::function<void(UrlProgress, std::uint64_t)>* progress = nullptr;
@@ -133,7 +179,7 @@ size_t WriteChunk(char* data, size_t size, size_t count, void* user)
         sink.totalReported = true;
         if (sink.total < 0) {
             curl_off_t length = -1;
-            if (curl_easy_getinfo(sink.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK
+            if (sink.lib->easy_getinfo(sink.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK
                 && length >= 0)
                 sink.total = std::int64_t(sink.offset) + length;
         }
@@ -162,14 +208,14 @@ size_t WriteChunk(char* data, size_t size, size_t count, void* user)
 }
 
 // The source would not continue after the bytes already held.
-bool ResumeRefused(CURLcode code, CURL* curl)
+bool ResumeRefused(const CurlLibrary& lib, CURLcode code, CURL* curl)
 {
     if (code == CURLE_RANGE_ERROR || code == CURLE_FTP_COULDNT_USE_REST
         || code == CURLE_BAD_DOWNLOAD_RESUME)
         return true;
     if (code == CURLE_HTTP_RETURNED_ERROR) {
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         return status == 416;
     }
     return false;
@@ -177,11 +223,11 @@ bool ResumeRefused(CURLcode code, CURL* curl)
 
 enum class Attempt { Done, Failed, Stopped, ResumeRefused };
 
-Attempt FetchOnce(const std::string& url, int fd, std::uint64_t have, std::int64_t expectedSize,
-                  const UrlTransferOptions& options,
+Attempt FetchOnce(const CurlLibrary& lib, const std::string& url, int fd, std::uint64_t have,
+                  std::int64_t expectedSize, const UrlTransferOptions& options,
                   const std::function<void(UrlProgress, std::uint64_t)>& progress)
 {
-    EasyHandle h;
+    EasyHandle h(lib);
     if (!h.curl)
         return Attempt::Failed;
     Configure(h, url, options);
@@ -189,38 +235,39 @@ Attempt FetchOnce(const std::string& url, int fd, std::uint64_t have, std::int64
     sink.fd = fd;
     sink.offset = have;
     sink.total = expectedSize;
+    sink.lib = &lib;
     sink.curl = h.curl;
     sink.options = &options;
     sink.progress = &progress;
     if (have > 0) {
         sink.Report(UrlProgress::Resume, have);
-        curl_easy_setopt(h.curl, CURLOPT_RESUME_FROM_LARGE, curl_off_t(have));
+        lib.easy_setopt(h.curl, CURLOPT_RESUME_FROM_LARGE, curl_off_t(have));
     }
     if (expectedSize >= 0) {
         sink.totalReported = true;
         sink.Report(UrlProgress::Total, std::uint64_t(expectedSize));
     }
-    curl_easy_setopt(h.curl, CURLOPT_WRITEFUNCTION, &WriteChunk);
-    curl_easy_setopt(h.curl, CURLOPT_WRITEDATA, &sink);
-    const CURLcode code = curl_easy_perform(h.curl);
+    lib.easy_setopt(h.curl, CURLOPT_WRITEFUNCTION, &WriteChunk);
+    lib.easy_setopt(h.curl, CURLOPT_WRITEDATA, &sink);
+    const CURLcode code = lib.easy_perform(h.curl);
     if (sink.stopped || code == CURLE_ABORTED_BY_CALLBACK)
         return Attempt::Stopped;
     if (sink.tooBig || sink.writeFailed)
         return Attempt::Failed;
-    if (have > 0 && sink.received == 0 && ResumeRefused(code, h.curl))
+    if (have > 0 && sink.received == 0 && ResumeRefused(lib, code, h.curl))
         return Attempt::ResumeRefused;
     if (code != CURLE_OK)
         return Attempt::Failed;
     if (IsHttp(url)) {
         long status = 0;
-        curl_easy_getinfo(h.curl, CURLINFO_RESPONSE_CODE, &status);
+        lib.easy_getinfo(h.curl, CURLINFO_RESPONSE_CODE, &status);
         if (status < 200 || status >= 300)
             return Attempt::Failed;
     }
     if (!sink.totalReported) {
         // Nothing arrived: the length the source gave is the only measure.
         curl_off_t length = -1;
-        if (curl_easy_getinfo(h.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK
+        if (lib.easy_getinfo(h.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK
             && length >= 0)
             sink.total = std::int64_t(have) + length;
     }
@@ -270,24 +317,26 @@ UrlResult QueryUrl(const std::string& url, const UrlTransferOptions& options, Ur
         return UrlResult::Failed;
     if (Stopping(options))
         return UrlResult::Stopped;
-    GlobalInit();
-    EasyHandle h;
+    const CurlLibrary* lib = Curl();
+    if (!lib)
+        return UrlResult::Failed;
+    EasyHandle h(*lib);
     if (!h.curl)
         return UrlResult::Failed;
     Configure(h, url, options);
-    curl_easy_setopt(h.curl, CURLOPT_NOBODY, 1L);
-    const CURLcode code = curl_easy_perform(h.curl);
+    lib->easy_setopt(h.curl, CURLOPT_NOBODY, 1L);
+    const CURLcode code = lib->easy_perform(h.curl);
     if (code == CURLE_ABORTED_BY_CALLBACK)
         return UrlResult::Stopped;
     long status = 0;
-    curl_easy_getinfo(h.curl, CURLINFO_RESPONSE_CODE, &status);
+    lib->easy_getinfo(h.curl, CURLINFO_RESPONSE_CODE, &status);
     if (code != CURLE_OK || status < 200 || status >= 300)
         return UrlResult::Failed;
     curl_off_t length = -1;
-    if (curl_easy_getinfo(h.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
+    if (lib->easy_getinfo(h.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
         info.size = length >= 0 ? std::int64_t(length) : -1;
     curl_off_t modified = -1;
-    if (curl_easy_getinfo(h.curl, CURLINFO_FILETIME_T, &modified) == CURLE_OK)
+    if (lib->easy_getinfo(h.curl, CURLINFO_FILETIME_T, &modified) == CURLE_OK)
         info.modified = modified >= 0 ? std::int64_t(modified) : -1;
     return UrlResult::Done;
 }
@@ -302,7 +351,9 @@ UrlResult FetchUrlInto(const std::string& url, const std::string& partFile,
         return UrlResult::Failed;
     if (Stopping(options))
         return UrlResult::Stopped;
-    GlobalInit();
+    const CurlLibrary* lib = Curl();
+    if (!lib)
+        return UrlResult::Failed;
     const int fd = ::open(partFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return UrlResult::Failed;
@@ -324,11 +375,11 @@ UrlResult FetchUrlInto(const std::string& url, const std::string& partFile,
         ::close(fd);
         return UrlResult::Done;
     }
-    Attempt attempt = FetchOnce(url, fd, have, expectedSize, options, progress);
+    Attempt attempt = FetchOnce(*lib, url, fd, have, expectedSize, options, progress);
     if (attempt == Attempt::ResumeRefused) {
         attempt = Attempt::Failed;
         if (ftruncate(fd, 0) == 0)
-            attempt = FetchOnce(url, fd, 0, expectedSize, options, progress);
+            attempt = FetchOnce(*lib, url, fd, 0, expectedSize, options, progress);
         if (attempt == Attempt::ResumeRefused)
             attempt = Attempt::Failed;
     }

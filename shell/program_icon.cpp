@@ -1,17 +1,63 @@
 #include "shell/program_icon.h"
 
 #include <QFileInfo>
+#include <QPixmap>
 
+#include <exception>
+
+#include "foundation/image_png.h"
+#include "foundation/pixel_image.h"
+#include "foundation/stream_file.h"
 #include "shell/file_types.h"
+
+namespace {
+
+// The first use of Qt's image reader in a process looks through every
+// image-format plugin, about 30 ms on the way to the first window; the
+// icon's pictures are plain 8-bit PNGs without a gamma chunk, which the
+// picture codec decodes to the same pixels. Null when it cannot.
+QImage ReadPicture(const std::string& path)
+{
+    gomb::PixelImage picture;
+    try {
+        gomb::CStreamFile file;
+        if (!file.open(path.c_str(), gomb::CStreamFile::modeRead))
+            return QImage();
+        gomb::PNGImage codec(picture, true);
+        if (!codec.Read(file))
+            return QImage();
+    } catch (const std::exception&) {
+        return QImage();
+    }
+    QImage image(int(picture.Width()), int(picture.Height()), QImage::Format_ARGB32);
+    if (image.isNull())
+        return image;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const gomb::ColorI& c = picture(unsigned(x), unsigned(y));
+            line[x] = qRgba(c.r, c.g, c.b, c.a);
+        }
+    }
+    return image;
+}
+
+} // namespace
 
 QIcon ProgramIcon(const std::string& programDir)
 {
     QIcon icon;
     for (const std::string& file : filetypes::IconFiles()) {
         // The PNGs only: the drawing needs Qt's SVG plugin, which may be absent.
-        const QString path = QString::fromStdString(programDir + "/icon/hicolor/" + file);
-        if (path.endsWith(QLatin1String(".png")) && QFileInfo::exists(path))
-            icon.addFile(path);
+        const std::string path = programDir + "/icon/hicolor/" + file;
+        const QString name = QString::fromStdString(path);
+        if (!name.endsWith(QLatin1String(".png")) || !QFileInfo::exists(name))
+            continue;
+        const QImage picture = ReadPicture(path);
+        if (picture.isNull())
+            icon.addFile(name);
+        else
+            icon.addPixmap(QPixmap::fromImage(picture));
     }
     return icon;
 }

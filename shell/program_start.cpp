@@ -1,6 +1,8 @@
 #include "shell/program_start.h"
 
 #include <QApplication>
+#include <QImageReader>
+#include <QThreadPool>
 
 #include "app/frame/command_table.h"
 #include "platform/paths.h"
@@ -18,6 +20,13 @@ void PrepareProgram(const std::vector<std::string>& args)
     // without a known session bus offers neither a desktop-wide menu nor
     // assistive tools, and asking would launch a bus and wait for it.
     platform::StartWithoutSessionBusLaunch();
+    // Qt's image reader loads every image-format plugin, and the libraries they
+    // need, the first time any picture is read through it; a toolbar reads its
+    // extension arrow when it is made. That is 20 to 40 ms of loading, done here
+    // beside the start instead of in its way (the plugins are shared by every
+    // thread, and the application object waits for the pool when it goes). After
+    // the environment's last change: the libraries read it while they load.
+    QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
     CCommandLineInfo commandLine;
     commandLine.Parse(args);
     // No owner yet: the main window adopts the splash and starts its time.

@@ -28,6 +28,7 @@
 #include "shell/file_types.h"
 #include "shell/main_frame.h"
 #include "shell/splash_wnd.h"
+#include "viewlib/first_frame.h"
 
 namespace {
 
@@ -115,10 +116,10 @@ bool CQuillonApp::InitInstance()
     m_pMainFrame->setAcceptDrops(true);
 
     Log("-----------3");
-    // Nothing of the start needs the entries: they are written once the window is
-    // up (the cache tools they run would take processor time from building it),
-    // below the window thread, and waited for when the program ends.
-    QTimer::singleShot(0, m_pMainFrame, [this] {
+    // Nothing of the start needs the entries: they are written once the window's
+    // first frame is up (the cache tools they run would take processor time from
+    // building it), below the window thread, and waited for when the program ends.
+    firstframe::After(m_pMainFrame, [this] {
         const filetypes::Targets fileTypes = filetypes::UserTargets();
         if (!m_fileTypesThread.Start([fileTypes] { filetypes::RegisterShellFileTypes(fileTypes); },
                                      kLowestPriorityNice))

@@ -10,6 +10,7 @@
 
 #include "platform/cursors.h"
 #include "platform/key_state.h"
+#include "viewlib/first_frame.h"
 #include "viewlib/view_logic.h"
 
 using gomb::Pnt3;
@@ -152,17 +153,35 @@ Pnt3 CBaseView::WorkingDepthPoint(const CPoint& point)
 
 void CBaseView::OnInitialUpdate()
 {
-    if (m_gl.Initialized() || !m_window)
+    if (m_gl.Initialized() || !m_window || m_contextOwed)
         return;
     m_node.SetIdentity();
     m_node.Rotate(&m_node, Pnt3(0, 1, 0), kStartTurnY);
     m_node.Rotate(nullptr, Pnt3(1, 0, 0), kStartTurnX);
     m_halfWidth = panorel::kStartHalfWidth;
     // Without a context the view draws nothing, but its scene is still built.
-    if (m_gl.Create(m_window, 1))
+    if (m_contextPutOff) {
+        m_contextPutOff = false;
+        m_contextOwed = true;
+    } else if (m_gl.Create(m_window, 1)) {
         InitGlState();
+    } else {
+        firstframe::NoneComing();
+    }
     SetViewDir();
     BuildScene();
+}
+
+bool CBaseView::CreatePutOffContext()
+{
+    if (m_contextOwed && m_window) {
+        m_contextOwed = false;
+        // The scene was built without the context: the state set-up gives the
+        // context the camera's projection and model view.
+        if (m_gl.Create(m_window, 1))
+            InitGlState();
+    }
+    return m_gl.Initialized();
 }
 
 void CBaseView::InitGlState()
@@ -426,6 +445,7 @@ void CBaseView::ShowStatusCoordinateInfo(const Pnt3& p)
 
 void CBaseView::WindowExposed()
 {
+    CreatePutOffContext();
     OnDraw();
 }
 
@@ -435,8 +455,10 @@ void CBaseView::WindowResized()
         return;
     MsgSize(m_window->DeviceWidth(), m_window->DeviceHeight());
     // An expose alone leaves parts of a resized window unpainted.
-    if (m_window->isExposed())
+    if (m_window->isExposed()) {
+        CreatePutOffContext();
         OnDraw();
+    }
 }
 
 void CBaseView::WindowUpdateRequested()

@@ -82,6 +82,12 @@ public:
     // ---- the view framework's operations
     // Creates the context and sets the camera and GL state on the first call.
     virtual void OnInitialUpdate();
+    // For a view that is not shown at the start: the next initial update sets
+    // the camera and builds the scene without making the context, which
+    // CreatePutOffContext() or the window's first exposure makes later.
+    void PutOffContext() { m_contextPutOff = true; }
+    // Makes the context an initial update put off; true when the view has one.
+    bool CreatePutOffContext();
     virtual void OnActivateView(bool activate, CBaseView* activated, CBaseView* deactivated);
     virtual void OnDraw();
     // A command chosen from a popup menu of the view, and the state of one.
@@ -255,5 +261,8 @@ private:
     QPointer<QWidget> m_container;
     bool m_hasCapture = false;
     int m_deferDraws = 0;
+    // The initial update is to make no context; it made none and one is still owed.
+    bool m_contextPutOff = false;
+    bool m_contextOwed = false;
     bool m_renderPending = false;
 };

@@ -1,5 +1,6 @@
 #include "viewlib/gl_context.h"
 
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QWindow>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "services/log.h"
+#include "viewlib/first_frame.h"
 #include "viewlib/gl_window.h"
 #include "viewlib/texture_maps.h"
 
@@ -23,7 +25,19 @@ Cgl::~Cgl()
 
 bool Cgl::MakeCurrent()
 {
-    return m_context && m_window && m_context->makeCurrent(m_window);
+    if (!m_context || !m_window)
+        return false;
+    if (!m_onWindow && m_standIn && !m_window->isExposed())
+        return m_context->makeCurrent(m_standIn.get());
+    if (!m_context->makeCurrent(m_window))
+        return false;
+    if (!m_onWindow) {
+        m_onWindow = true;
+        // The window's buffers are sized now, at its place on the screen.
+        glDrawBuffer(GL_BACK);
+        m_standIn.reset();
+    }
+    return true;
 }
 
 int Cgl::Create(QWindow* window, int flag)
@@ -46,8 +60,18 @@ int Cgl::Create(QWindow* window, int flag)
         return 0;
     }
     m_context = std::move(context);
+    m_onWindow = false;
+    if (!window->isExposed()) {
+        auto standIn = std::make_unique<QOffscreenSurface>();
+        standIn->setFormat(m_context->format());
+        standIn->create();
+        // Without a stand-in the window itself is made current at once.
+        if (standIn->isValid())
+            m_standIn = std::move(standIn);
+    }
     if (!MakeCurrent()) {
         m_context.reset();
+        m_standIn.reset();
         m_window = nullptr;
         return 0;
     }
@@ -60,7 +84,8 @@ int Cgl::Create(QWindow* window, int flag)
     std::snprintf(text, sizeof text, "width = %d, height = %d", m_width, m_height);
     cLog.PutLog(1, "###Cgl::Create()", text);
     glViewport(0, 0, m_width, m_height);
-    glDrawBuffer(GL_BACK);
+    if (m_onWindow)
+        glDrawBuffer(GL_BACK);
     InitializeTexture();
     m_context->doneCurrent();
     m_current = false;
@@ -74,6 +99,8 @@ void Cgl::Release()
         c->doneCurrent();
     m_current = false;
     m_context.reset();
+    m_standIn.reset();
+    m_onWindow = false;
     m_serial = 0;
     m_texId = 0;
     m_initialized = 0;
@@ -91,7 +118,8 @@ int Cgl::OnSize()
     if (!MakeCurrent())
         return 0;
     glViewport(0, 0, m_width, m_height);
-    glDrawBuffer(GL_BACK);
+    if (m_onWindow)
+        glDrawBuffer(GL_BACK);
     if (!wasCurrent)
         m_context->doneCurrent();
     return 1;
@@ -122,7 +150,12 @@ int Cgl::Flip()
         return 1;
     if (!m_current && !MakeCurrent())
         return 0;
+    // Drawn on the stand-in: the window's own buffers hold nothing yet, and the
+    // exposure that bound it draws the frame again.
+    if (!m_onWindow)
+        return 1;
     m_context->swapBuffers(m_window);
+    firstframe::Shown();
     if (m_current)
         MakeCurrent();
     else

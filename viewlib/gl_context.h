@@ -17,6 +17,7 @@
 #include "viewlib/gl_math.h"
 #include "viewlib/win_point.h"
 
+class QOffscreenSurface;
 class QOpenGLContext;
 
 namespace gomb {
@@ -47,6 +48,13 @@ public:
     // Sets up the context on the window (created natively when needed), the
     // viewport, the back buffer and the texture. flag 0 asks for no depth
     // buffer. 1 on success, 0 on failure (no context then).
+    //
+    // Until the window is first exposed the context is made current on a small
+    // stand-in surface: the software rasteriser sizes a window's buffers when the
+    // window is first made current and reads the size again only after a swap,
+    // so a window bound before it has its place would draw its first frame into
+    // buffers of the old size, off the screen, and pay for a second frame. What
+    // is drawn before the first exposure is never shown either way.
     int Create(QWindow* window, int flag);
     // Deletes the context (and with it the texture); also the destructor's work.
     void Release();
@@ -54,8 +62,11 @@ public:
     int OnSize();
     void SceneBegin();
     void SceneEnd();
-    // Swaps the buffers of an exposed window; the bracket stays as it was.
+    // Swaps the buffers of an exposed window that the context has drawn into;
+    // the bracket stays as it was.
     int Flip();
+    // True once the context has been made current on the window itself.
+    bool OnWindow() const { return m_onWindow; }
 
     // Model point to window point and depth, 1 when the depth is within [0, 1].
     int Cvt3Dto2D(int* x, int* y, double* depth, const gomb::Pnt3* p);
@@ -118,6 +129,9 @@ private:
     int m_height = -1;
     int m_initialized = 0;
     std::unique_ptr<QOpenGLContext> m_context;
+    // Current in place of the window until the window is first exposed.
+    std::unique_ptr<QOffscreenSurface> m_standIn;
+    bool m_onWindow = false;
     QPointer<QWindow> m_window;
     unsigned m_texId = 0;
     bool m_current = false;

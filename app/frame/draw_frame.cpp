@@ -44,6 +44,7 @@
 #include "services/log.h"
 #include "services/prog_status_bar.h"
 #include "services/sys_manager.h"
+#include "viewlib/first_frame.h"
 
 using namespace cmd;
 using platform::CmdUI;
@@ -334,6 +335,14 @@ bool CDrawFrame::CreateClient()
 void CDrawFrame::InitialUpdate()
 {
     m_pToyView->OnInitialUpdate();
+    // The flat view is hidden at the start: its context (a window, a context and
+    // a texture on the software rasteriser) is made after the first frame, or
+    // when the view is shown before that.
+    const QWidget* flat = m_pPatView->GetContainer();
+    if (!m_pPatView->GetGL().Initialized() && flat && flat->isHidden()) {
+        m_pPatView->PutOffContext();
+        firstframe::After(this, [view = m_pPatView] { view->CreatePutOffContext(); });
+    }
     m_pPatView->OnInitialUpdate();
 }
 

@@ -4,6 +4,8 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QIcon>
+#include <QImage>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
@@ -25,6 +27,7 @@
 #include "app/frame/command_table.h"
 #include "platform/command_registry.h"
 #include "platform/control_id.h"
+#include "platform/paths.h"
 #include "shell/program_start.h"
 #include "shell/splash_wnd.h"
 #include "tests/shell/program_test_fixture.h"
@@ -136,10 +139,20 @@ TEST_F(ProgramTest, OneLanguageForMenusToolbarsAndQtsOwnDialogs)
     for (const auto& [id, text] : ownTexts)
         EXPECT_EQ(platform::Commands().Action(id)->text().toStdString(), text) << id;
 
-    // The program's icon on its main window, in every size.
-    const QList<QSize> sizes = Frame()->windowIcon().availableSizes();
-    for (int side : {16, 32, 48, 64, 128, 256})
+    // The program's icon on its main window, in every size, each the picture
+    // beside the program as Qt's own reader gives it.
+    const QIcon icon = Frame()->windowIcon();
+    const QList<QSize> sizes = icon.availableSizes();
+    for (int side : {16, 32, 48, 64, 128, 256}) {
         EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
+        const QString file = QString::fromStdString(platform::paths::ProgramDir())
+            + QStringLiteral("/icon/hicolor/%1x%1/apps/quillon.png").arg(side);
+        // Compared as the pixmaps hold them (premultiplied; going back is lossy).
+        const QImage expected = QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(expected.isNull()) << side;
+        EXPECT_TRUE(icon.pixmap(QSize(side, side)).toImage().convertToFormat(
+                        QImage::Format_ARGB32_Premultiplied) == expected) << side;
+    }
 
     // Quitting with changes: the quit question (Yes), the save question (Yes) and
     // the save dialog (cancelled), each read from the real widgets.
