@@ -4,13 +4,17 @@
 
 #include "app/tools/build/sketch_build_dlgs.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 
 namespace {
 
 class FreeHandBuild : public SketchBuildTarget {
 public:
-    FreeHandBuild(CToyView& view, FFreeHandDrawToy& tool) : m_view(view), m_tool(tool) {}
+    FreeHandBuild(ToolView& view, FFreeHandDrawToy& tool) : m_view(view), m_tool(tool) {}
+    bool Serves(const ToolView& view, const FFreeHandDrawToy& tool) const
+    {
+        return &m_view == &view && &m_tool == &tool;
+    }
 
     int SketchSubMode() const override { return m_tool.m_nSketchSubMode; }
     void SetSubMode(int mode) override { m_tool.m_nSubMode = mode; }
@@ -36,20 +40,22 @@ public:
     void UpdateTipsPage() override { m_view.UpdateTipsPage(); }
 
 private:
-    CToyView& m_view;
+    ToolView& m_view;
     FFreeHandDrawToy& m_tool;
 };
 
 } // namespace
 
-SketchBuildTarget* FreeHandBuildTarget(CToyView* view)
+SketchBuildTarget* FreeHandBuildTarget(ToolView* view)
 {
     static std::unique_ptr<FreeHandBuild> target;
-    if (!view || !view->IsFreeHandToolActive())
-        return nullptr;
-    FFreeHandDrawToy* tool = view->GetTool()->AsFreeHandDrawToy();
+    FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(view);
     if (!tool)
         return nullptr;
-    target = std::make_unique<FreeHandBuild>(*view, *tool);
+    // A dialog's OK may still work on the target it was given while a message
+    // box it showed repaints the dialogs, which ask again: the same view and
+    // tool keep the same target.
+    if (!target || !target->Serves(*view, *tool))
+        target = std::make_unique<FreeHandBuild>(*view, *tool);
     return target.get();
 }

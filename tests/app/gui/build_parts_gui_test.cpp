@@ -140,6 +140,43 @@ TEST(BuildPartsGui, ExtrusionAtOnceAndThroughItsDialogWithTheRatio)
     EXPECT_EQ(t.doc.m_model.size(), 1);
 }
 
+// An extrusion sketch that crosses itself is refused by a message box, whose
+// event loop repaints the open dialogs while OK is still at work; they ask for
+// the tool again. The OK goes on with the tool it had: nothing is added, the
+// sketch is dropped and the dialog hides.
+TEST(BuildPartsGui, ExtrusionOKGoesOnAfterARefusalWhoseMessageRepaintsTheDialogs)
+{
+    BuildView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    t.tool->SetSubMode(35);
+    t.s.view.m_advanceFun = true;
+    std::vector<CPoint> bow;
+    const CPoint corners[] = {CPoint(c.x - 100, c.y - 100), CPoint(c.x + 100, c.y + 100),
+        CPoint(c.x + 100, c.y - 100), CPoint(c.x - 100, c.y + 100), CPoint(c.x - 100, c.y - 100)};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 20; ++i)
+            bow.push_back(CPoint(corners[k].x + (corners[k + 1].x - corners[k].x) * i / 20,
+                corners[k].y + (corners[k + 1].y - corners[k].y) * i / 20));
+    t.Stroke(bow);
+    ASSERT_EQ(t.tool->GetSubMode(), 11);
+    auto* dlg = dynamic_cast<CSketchExtrudeDlg*>(t.tool->OptionDialog());
+    ASSERT_NE(dlg, nullptr);
+    const platform::Prompter fixture = platform::SetPrompter([&](const platform::MsgRequest& r) {
+        t.messages.push_back(r.text);
+        FreeHandBuildTarget(&t.s.view);
+        return platform::MsgAnswer::OK;
+    });
+
+    dlg->OkButton()->click();
+    platform::SetPrompter(fixture);
+    ASSERT_EQ(t.messages.size(), 1u);
+    EXPECT_EQ(t.doc.m_model.size(), 0);
+    EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(t.tool->GetSubMode(), 35);
+}
+
 TEST(BuildPartsGui, RevolveAtOnceMakesABodyOfRevolutionAndAFailureAddsNothing)
 {
     BuildView t;

@@ -15,6 +15,7 @@
 #include "app/model/draw_doc_view_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/shared/tools_registration.h"
+#include "app/tools/sketch/sketch_dialogs.h"
 #include "app/tools/sketch/sketch_draw_dlg.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/prompter.h"
@@ -136,6 +137,32 @@ TEST(SketchDialogGui, OKWithFiftyPartsShowsTheLimitAndAddsNothing)
     EXPECT_EQ(t.messages[0], kLimitMessage);
     EXPECT_EQ(t.doc.UndoStepCount(), steps);
     // The sketch is dropped all the same.
+    EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(t.tool->GetSubMode(), 0);
+}
+
+// The refusal is a message box, whose event loop repaints the open dialogs while
+// OK is still at work; they ask for the tool again. The OK that showed the
+// message goes on with the tool it had: it drops the sketch and hides.
+TEST(SketchDialogGui, OKGoesOnAfterARefusalWhoseMessageRepaintsTheDialogs)
+{
+    SketchView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.FillWithParts(49);
+    t.DrawCircle();
+    CSketchDrawDlg* dlg = t.Dialog();
+    ASSERT_NE(dlg, nullptr);
+    t.FillWithParts(50);
+    const platform::Prompter fixture = platform::SetPrompter([&](const platform::MsgRequest& r) {
+        t.messages.push_back(r.text);
+        FreeHandSketchTarget(&t.s.view);
+        return platform::MsgAnswer::OK;
+    });
+
+    QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+    platform::SetPrompter(fixture);
+    ASSERT_EQ(t.messages.size(), 1u);
     EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(t.tool->GetSubMode(), 0);
