@@ -13,14 +13,14 @@ namespace {
 
 bool ReadBytes(CStreamI& s, unsigned char* b, unsigned n)
 {
-    return s.read(b, n) == int(n);
+    return s.take(b, n) == int(n);
 }
 
 void DropSeparator(CStreamI& s, bool separated)
 {
     if (separated && !s.ascii()) {
         unsigned char c;
-        s.read(&c, 1); // a record that ends without its last separator is still whole
+        s.take(&c, 1); // a record that ends without its last separator is still whole
     }
 }
 

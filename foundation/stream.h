@@ -19,6 +19,7 @@
 //
 // Ascii numbers are written and read in the "C" locale whatever the process locale.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -131,6 +132,18 @@ public:
     // Up to n bytes; fewer only at the end of the data. Faults throw
     // "read error(CStreamI::read)".
     virtual int read(void* p, unsigned n);
+    // As read(), straight from the read buffer when it holds all n bytes: the
+    // readers of fixed-width records take a few bytes at a time, millions of
+    // times in a project, and read() goes through two virtual calls for each.
+    int take(void* p, unsigned n)
+    {
+        if (m_rend - m_rpos >= n) {
+            std::memcpy(p, m_rbuf + m_rpos, n);
+            m_rpos += n;
+            return int(n);
+        }
+        return read(p, n);
+    }
 
     virtual CStreamI& operator>>(bool& v);
     virtual CStreamI& operator>>(float& v);

@@ -16,7 +16,7 @@ void DropSeparator(CStreamI& in)
 {
     if (!in.ascii()) {
         unsigned char c;
-        in.read(&c, 1);
+        in.take(&c, 1);
     }
 }
 
@@ -100,7 +100,7 @@ void DropTagBlank(CStreamI& in)
 
 bool ReadRaw(CStreamI& in, void* p, unsigned n)
 {
-    return n == 0 || in.read(p, n) == int(n);
+    return n == 0 || in.take(p, n) == int(n);
 }
 
 bool ReadTag(CStreamI& in, char (&tag)[7])

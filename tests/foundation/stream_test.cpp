@@ -275,6 +275,34 @@ TEST(StreamReading, ReadDeliversAcrossRefills)
     EXPECT_EQ(s.refills, 3); // 4096 + 4096 + 1808
 }
 
+// take() is read() made cheap for small records: records of every size the
+// readers use, straddling the buffer's edge and cut short by the end of the data,
+// come out with the same bytes, counts and end as through read().
+TEST(StreamReading, TakeDeliversAsReadDoes)
+{
+    std::string data(10003, 0);
+    for (std::size_t k = 0; k < data.size(); ++k)
+        data[k] = char(k * 13 + 1);
+    ProbeStream byRead, byTake;
+    byRead.input = byTake.input = data;
+    const unsigned sizes[] = {1, 4, 5, 8, 9, 6, 2};
+    std::string gotRead, gotTake;
+    for (int k = 0; !byRead.eof() || !byTake.eof(); ++k) {
+        ASSERT_LT(k, 10000);
+        const unsigned n = sizes[k % 7];
+        char a[16] = {}, b[16] = {};
+        const int fromRead = byRead.read(a, n);
+        const int fromTake = byTake.take(b, n);
+        ASSERT_EQ(fromTake, fromRead) << k;
+        ASSERT_EQ(byTake.eof(), byRead.eof()) << k;
+        gotRead.append(a, std::size_t(fromRead));
+        gotTake.append(b, std::size_t(fromTake));
+    }
+    EXPECT_EQ(gotTake, data);
+    EXPECT_EQ(gotRead, data);
+    EXPECT_EQ(byTake.refills, byRead.refills);
+}
+
 // ---------------------------------------------------------------------------
 // The tokeniser
 

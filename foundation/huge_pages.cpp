@@ -1,0 +1,146 @@
+#include "foundation/huge_pages.h"
+
+#include <mutex>
+#include <new>
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace gomb {
+
+namespace {
+
+struct KeptMapping {
+    char* base;
+    size_t bytes;
+};
+
+// Mappings given back, under one lock: arrays are freed on worker threads too.
+struct KeptStore {
+    std::mutex lock;
+    std::vector<KeptMapping> kept;
+    size_t bytes = 0;
+};
+
+KeptStore& Store()
+{
+    // Never destroyed: arrays in static objects may be freed after it would be.
+    static KeptStore* store = new KeptStore;
+    return *store;
+}
+
+// Kept memory is poisoned under AddressSanitizer, so that a use after free is
+// still caught as it is for an unmapped array.
+void Poison(void* memory, size_t bytes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __asan_poison_memory_region(memory, bytes);
+#else
+    (void)memory, (void)bytes;
+#endif
+}
+
+void Unpoison(void* memory, size_t bytes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __asan_unpoison_memory_region(memory, bytes);
+#else
+    (void)memory, (void)bytes;
+#endif
+}
+
+// The smallest kept mapping of at least bytes, taken out of the store; null when
+// none is that large.
+char* TakeKept(size_t bytes, size_t& got)
+{
+    KeptStore& store = Store();
+    std::lock_guard<std::mutex> hold(store.lock);
+    size_t best = store.kept.size();
+    for (size_t i = 0; i < store.kept.size(); ++i)
+        if (store.kept[i].bytes >= bytes && (best == store.kept.size() || store.kept[i].bytes < store.kept[best].bytes))
+            best = i;
+    if (best == store.kept.size())
+        return nullptr;
+    const KeptMapping m = store.kept[best];
+    store.kept[best] = store.kept.back();
+    store.kept.pop_back();
+    store.bytes -= m.bytes;
+    got = m.bytes;
+    return m.base;
+}
+
+void Unmap(void* memory, size_t bytes)
+{
+#if defined(__linux__)
+    munmap(memory, bytes);
+#else
+    ::operator delete(memory, bytes, std::align_val_t(kHugePage));
+#endif
+}
+
+void* MapFresh(size_t bytes)
+{
+#if defined(__linux__)
+    void* raw = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    if (start + kHugePage > aligned)
+        munmap(reinterpret_cast<void*>(aligned + bytes), start + kHugePage - aligned);
+    madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+#else
+    return ::operator new(bytes, std::align_val_t(kHugePage));
+#endif
+}
+
+} // namespace
+
+void* MapHugePages(size_t bytes)
+{
+    size_t got = 0;
+    if (char* base = TakeKept(bytes, got)) {
+        // Unmapped memory keeps its shadow: the whole is unpoisoned first, or a
+        // later mapping at the tail's addresses would start out poisoned.
+        Unpoison(base, got);
+        // Both sizes are whole huge pages, so the tail starts on a boundary.
+        if (got > bytes)
+            Unmap(base + bytes, got - bytes);
+        return base;
+    }
+    return MapFresh(bytes);
+}
+
+void UnmapHugePages(void* memory, size_t bytes)
+{
+    if (!memory)
+        return;
+    KeptStore& store = Store();
+    {
+        std::lock_guard<std::mutex> hold(store.lock);
+        if (store.bytes + bytes <= kKeptHugePagesAtMost) {
+            Poison(memory, bytes);
+            store.kept.push_back(KeptMapping{static_cast<char*>(memory), bytes});
+            store.bytes += bytes;
+            return;
+        }
+    }
+    Unmap(memory, bytes);
+}
+
+size_t KeptHugePageBytes()
+{
+    KeptStore& store = Store();
+    std::lock_guard<std::mutex> hold(store.lock);
+    return store.bytes;
+}
+
+} // namespace gomb

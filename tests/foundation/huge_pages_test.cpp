@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <sys/mman.h>
+
+#include "foundation/cvector.h"
+#include "foundation/huge_pages.h"
+
+using gomb::cvector;
+using gomb::kHugePage;
+using gomb::KeptHugePageBytes;
+using gomb::MapHugePages;
+using gomb::UnmapHugePages;
+
+namespace {
+
+// Whether the page at p is mapped at all.
+bool Mapped(const void* p)
+{
+    unsigned char state = 0;
+    return mincore(const_cast<void*>(p), 4096, &state) == 0 || errno != ENOMEM;
+}
+
+} // namespace
+
+// A mapping given back serves the next request it can hold, cut to that request:
+// the same memory comes back, the rest of it is unmapped, and the store forgets it.
+// (The sizes are odd ones, larger than any other test's arrays, so that no other
+// kept mapping fits better.)
+TEST(HugePages, AGivenBackMappingServesTheNextRequestCutToItsSize)
+{
+    const size_t large = 37 * kHugePage, smaller = 36 * kHugePage;
+    char* first = static_cast<char*>(MapHugePages(large));
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(first) % kHugePage, 0u);
+    first[0] = 1;
+    first[large - 1] = 2;
+    const size_t keptBefore = KeptHugePageBytes();
+    UnmapHugePages(first, large);
+    EXPECT_EQ(KeptHugePageBytes(), keptBefore + large);
+
+    char* again = static_cast<char*>(MapHugePages(smaller));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(KeptHugePageBytes(), keptBefore);
+    EXPECT_TRUE(Mapped(again + smaller - 1));
+    EXPECT_FALSE(Mapped(again + smaller));
+    again[smaller - 1] = 3; // all of it is there to write
+    UnmapHugePages(again, smaller);
+    EXPECT_EQ(KeptHugePageBytes(), keptBefore + smaller);
+    char* last = static_cast<char*>(MapHugePages(smaller));
+    EXPECT_EQ(last, first);
+    UnmapHugePages(last, smaller);
+}
+
+// More than the store may hold is unmapped at once, never kept.
+TEST(HugePages, WhatPassesTheStoresLimitIsUnmapped)
+{
+    const size_t bytes = gomb::kKeptHugePagesAtMost + kHugePage; // never touched: no memory used
+    char* m = static_cast<char*>(MapHugePages(bytes));
+    const size_t keptBefore = KeptHugePageBytes();
+    UnmapHugePages(m, bytes);
+    EXPECT_EQ(KeptHugePageBytes(), keptBefore);
+    EXPECT_FALSE(Mapped(m));
+}
+
+// A large array made in the memory of one just freed starts from value-initialised
+// elements, not from what the freed one held.
+TEST(HugePages, AnArrayInReusedMemoryStartsValueInitialised)
+{
+    const unsigned n = 5u << 20; // 20 MB of ints
+    const int* where = nullptr;
+    {
+        cvector<int> old(n);
+        for (unsigned i = 0; i < n; ++i)
+            old[int(i)] = 7;
+        where = old.begin();
+    }
+    const cvector<int> fresh(n);
+    EXPECT_EQ(fresh.begin(), where);
+    for (unsigned i = 0; i < n; i += 1021)
+        ASSERT_EQ(fresh[int(i)], 0) << i;
+    EXPECT_EQ(fresh[int(n - 1)], 0);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Kept memory is no one's until handed out again: a use of a freed large array
+// is still caught.
+TEST(HugePagesDeathTest, AUseOfAFreedLargeArrayIsCaught)
+{
+    cvector<int> v(3u << 20);
+    int* stale = v.begin();
+    v.clear();
+    EXPECT_DEATH(*stale = 1, "AddressSanitizer");
+}
+#endif
