@@ -1,7 +1,12 @@
 // Halving the vertex count of a 25 000-vertex torus and of a 40 962-vertex
 // icosphere (radius 50), beside meshoptimizer's edge-collapse simplifier on the
-// same meshes with the matching triangle target. The counter vs_meshopt is the
-// median CPU time of one decimation over the median of five of meshoptimizer's.
+// same meshes with the matching triangle target.
+//
+// The counter vs_meshopt is the median CPU time of one decimation over the
+// median of meshoptimizer's, both timed in the same iterations, one call of each
+// in turn: the two see the same load and the same state of the heap. The
+// program keeps freed memory for reuse as the application does, so neither pays
+// for faulting its working memory in afresh on every call.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +17,7 @@
 #include "kernel/mesh/mesh_base.h"
 #include "bench/bench_support.h"
 #include "kernel/shape/primitive_meshes.h"
+#include "platform/heap_tuning.h"
 
 namespace {
 
@@ -90,34 +96,31 @@ struct MeshoptInput {
     std::vector<unsigned> out;
 };
 
-double MeshoptSeconds(int which)
-{
-    static double seconds[2] = {0, 0};
-    if (seconds[which] == 0) {
-        MeshoptInput input(Mesh(which));
-        seconds[which] = benchsupport::MedianSeconds(5, [&input] { benchmark::DoNotOptimize(input.Simplify()); });
-    }
-    return seconds[which];
-}
-
 void BM_Simplification(benchmark::State& state)
 {
     const int which = static_cast<int>(state.range(0));
     const TMeshBase& in = Mesh(which);
-    const double reference = MeshoptSeconds(which);
-    std::vector<double> times;
-    int verts = 0;
+    MeshoptInput reference(in);
+    std::vector<double> times, referenceTimes;
+    int verts = 0, faces = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const double r0 = benchsupport::ThreadSeconds();
+        benchmark::DoNotOptimize(reference.Simplify());
+        referenceTimes.push_back(benchsupport::ThreadSeconds() - r0);
+        state.ResumeTiming();
         const double t0 = benchsupport::ThreadSeconds();
         TMeshBase out;
         in.Simplification(out, in.GetVNum() / 2, true);
         verts = out.GetVNum();
+        faces = out.GetFNum();
         benchmark::DoNotOptimize(verts);
         times.push_back(benchsupport::ThreadSeconds() - t0);
     }
     state.counters["input vertices"] = in.GetVNum();
     state.counters["vertices"] = verts;
-    state.counters["vs_meshopt"] = benchsupport::Median(times) / reference;
+    state.counters["triangles"] = faces;
+    state.counters["vs_meshopt"] = benchsupport::Median(times) / benchsupport::Median(referenceTimes);
 }
 BENCHMARK(BM_Simplification)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -137,4 +140,14 @@ BENCHMARK(BM_MeshoptSimplify)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // As the program starts.
+    platform::KeepFreedMemoryForReuse();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -12,6 +12,7 @@
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/outline_triangulation.h"
 #include "kernel/shape/xsubtoy.h"
+#include "platform/heap_tuning.h"
 #include "platform/prompter.h"
 #include "bench/bench_support.h"
 
@@ -200,4 +201,14 @@ BENCHMARK(BM_RefusedEnormousOutline)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // As the program starts: freed memory stays in the process, so neither the
+    // inflation nor the triangulation it is measured against pays again for
+    // pages an earlier run touched.
+    platform::KeepFreedMemoryForReuse();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

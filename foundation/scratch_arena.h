@@ -12,12 +12,21 @@
 // - Release of the latest allocation hands its bytes out again (a vector grown
 //   last in the arena regrows in place); any other release keeps its bytes
 //   until the arena goes.
+// - An arena that goes hands its largest mapping (up to kKeptAtMost) on to the
+//   next arena of the same thread, which takes it when it is large enough:
+//   an operation run again and again (an inflation after each stroke, the
+//   edges of every mesh built) then touches no fresh page at all, and pays
+//   neither the faults nor the clearing of fresh memory, which for small
+//   meshes cost more than the work. One such mapping stays with each thread
+//   that used an arena, until the thread ends. Memory from a kept mapping is
+//   not cleared.
 // - Under AddressSanitizer the bytes not handed out are poisoned, with a gap
 //   after each allocation, so that a write past an array's end is caught.
 // ArenaAllocator<T> lets standard containers take their storage from an
 // arena; ScratchVector<T> is the vector that does.
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/huge_pages.h"
@@ -30,13 +39,14 @@ namespace gomb {
 
 class ScratchArena {
 public:
+    // The largest mapping handed on to the next arena.
+    static constexpr size_t kKeptAtMost = size_t(64) << 20;
+
     explicit ScratchArena(size_t expected = 0) : m_expected(expected) {}
     ~ScratchArena()
     {
-        for (const Block& b : m_blocks) {
-            Unpoison(b.base, b.size);
-            UnmapHugePages(b.base, b.size);
-        }
+        for (const Block& b : m_blocks)
+            HandOn(b);
     }
     ScratchArena(const ScratchArena&) = delete;
     ScratchArena& operator=(const ScratchArena&) = delete;
@@ -51,11 +61,8 @@ public:
             size = size > m_expected ? size : m_expected;
             if (!m_blocks.empty() && m_blocks.back().size > size)
                 size = m_blocks.back().size;
-            size = HugePageBytes(size);
             m_blocks.reserve(m_blocks.size() + 1);
-            char* base = static_cast<char*>(MapHugePages(size));
-            Poison(base, size);
-            m_blocks.push_back(Block{base, size});
+            m_blocks.push_back(TakeBlock(HugePageBytes(size)));
             at = 0;
         }
         char* p = m_blocks.back().base + at;
@@ -72,6 +79,15 @@ public:
         Poison(static_cast<char*>(p), bytes);
         m_used = size_t(static_cast<char*>(p) - m_blocks.back().base);
         m_latest = nullptr;
+    }
+
+    // n elements of a trivially constructible type, left as they are: for
+    // arrays written whole before they are read.
+    template <typename T>
+    T* Take(size_t n)
+    {
+        static_assert(std::is_trivially_default_constructible<T>::value, "elements are not constructed");
+        return static_cast<T*>(Allocate(n * sizeof(T), alignof(T)));
     }
 
     // Bytes mapped so far.
@@ -100,6 +116,12 @@ private:
 #endif
 
     static size_t AlignUp(size_t at, size_t align) { return (at + align - 1) / align * align; }
+
+    // A poisoned mapping of at least size bytes: the thread's kept one when it
+    // is large enough, else a fresh one of size bytes.
+    static Block TakeBlock(size_t size);
+    // Keeps b for the thread's next arena when it is the larger, else unmaps it.
+    static void HandOn(const Block& b);
 
     std::vector<Block> m_blocks;
     size_t m_expected;

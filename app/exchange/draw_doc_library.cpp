@@ -164,7 +164,7 @@ bool CDrawDoc::LoadToyLib(std::string path, int version, gomb::Pnt3 point, bool 
         m_model.subToys.push_back(part);
         // A mesh without paint records gets them in its part colour.
         if (!hasAtlas)
-            InitSubToyTexPaint(*this, m_model.size() - 1, part.color);
+            ::InitSubToyTexPaint(*this, m_model.size() - 1, part.color);
     }
 
     m_undoRecords.clear();

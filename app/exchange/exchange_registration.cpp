@@ -1,5 +1,5 @@
-// The exchange with files installs its handlers of the document's import and
-// part-library requests (doc_exchange.h) as its library is loaded.
+// The exchange with files installs its handlers of the document's import,
+// part-library and picture requests (doc_exchange.h) as its library is loaded.
 #include "app/model/doc_exchange.h"
 #include "app/model/draw_doc.h"
 
@@ -14,6 +14,7 @@ const struct Registrar {
         exchange.writeLibraryRecords = [](CDrawDoc& doc, gomb::CStreamO& stream) {
             return doc.WriteLibraryRecords(stream);
         };
+        exchange.loadPicture = [](CDrawDoc& doc, const std::string& path) { return doc.LoadBGPicture(path); };
         SetDocExchange(std::move(exchange));
     }
 } g_registrar;

@@ -387,7 +387,7 @@ bool CDrawDoc::AppendToy(const std::string& path)
         const int index = m_model.size() - 1;
         TexPaint& paint = m_model.subToys[index].mesh3D.GetTexPaint();
         if (paint.nImage == 0)
-            InitSubToyTexPaint(*this, index, m_model.subToys[index].color);
+            ::InitSubToyTexPaint(*this, index, m_model.subToys[index].color);
         else
             objimport::MovePlainFacesToSwatches(paint, map, m_texWidth, m_blockWidth);
     }

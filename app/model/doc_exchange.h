@@ -1,9 +1,9 @@
 #pragma once
 // What the document passes on to the exchange with files, the room above the
 // model. The services' project manager asks the document to import an OBJ file
-// and to write its selected parts into a part library, and only the exchange
-// knows those formats. The exchange library installs its handlers as it is loaded
-// (exchange_registration.cpp); without them the document refuses both requests.
+// and to write its selected parts into a part library, the tools ask it to load a
+// background picture, and only the exchange knows those formats. The exchange library installs its handlers as it is loaded
+// (exchange_registration.cpp); without them the document refuses these requests.
 #include <functional>
 #include <string>
 
@@ -19,6 +19,8 @@ struct DocExchange {
     std::function<bool(CDrawDoc&)> askImportObj;
     // Writes the part-library records of the selected parts.
     std::function<bool(CDrawDoc&, gomb::CStreamO&)> writeLibraryRecords;
+    // Reads the picture file at path and shows it behind the model.
+    std::function<bool(CDrawDoc&, const std::string& path)> loadPicture;
 };
 
 // Replaces the handlers of every document.

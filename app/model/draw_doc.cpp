@@ -96,6 +96,11 @@ bool CDrawDoc::ImportFile()
     return Exchange().askImportObj && Exchange().askImportObj(*this);
 }
 
+bool CDrawDoc::LoadBackgroundPicture(const std::string& path)
+{
+    return Exchange().loadPicture && Exchange().loadPicture(*this, path);
+}
+
 bool CDrawDoc::AddToToyLib(gomb::CStreamO& stream)
 {
     return Exchange().writeLibraryRecords && Exchange().writeLibraryRecords(*this, stream);

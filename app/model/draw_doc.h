@@ -6,12 +6,14 @@
 // slots; it writes and reads the project body of ".toy" files.
 //
 // Plain C++: the windows around it are reached through the small interfaces of
-// doc_views.h and doc_tool.h, any of which may be absent.
+// doc_views.h and doc_tool.h, any of which may be absent. The 3D view's tools
+// reach it only through ToolDocument (tool_document.h).
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "app/model/project_body.h"
+#include "app/model/tool_document.h"
 #include "app/model/undo_history.h"
 #include "foundation/ctrl_entity.h"
 #include "foundation/cvector.h"
@@ -41,7 +43,7 @@ class ModelSnapshotAccess;
 // The undo list's view of the model snapshots this document records.
 std::unique_ptr<ModelSnapshotAccess> NewModelSnapshotAccess();
 
-class CDrawDoc : public CBaseOperation {
+class CDrawDoc : public CBaseOperation, public ToolDocument {
 public:
     // Reads the settings, hands unit and grid to the project manager and registers
     // as its document operations.
@@ -55,8 +57,8 @@ public:
     // ---- the windows around the document (any may be null)
     void SetViews(DocToyView* toyView, DocFlatView* flatView);
     void SetFrame(DocFrame* frame) { m_pFrame = frame; }
-    DocToyView* GetToyView() const { return m_pToyView; }
-    DocFlatView* GetPatView() const { return m_pPatView; }
+    DocToyView* GetToyView() const override { return m_pToyView; }
+    DocFlatView* GetPatView() const override { return m_pPatView; }
     DocFrame* GetFrame() const { return m_pFrame; }
     bool IsToyViewActive() const;
     bool IsPatViewActive() const;
@@ -117,7 +119,7 @@ public:
     void SetMeshScaleForOpenFile(gomb::TMeshBase& mesh, int, bool);
     // The palette index of a colour (0xFFRRGGBB), adding it with its swatch when new
     // (the scene's first texture is created when missing).
-    int AddTexPaintColor(std::uint32_t colour);
+    int AddTexPaintColor(std::uint32_t colour) override;
 
     // ---- enabled state of the document's commands
     bool CanExport() const { return m_model.size() > 0; }
@@ -171,6 +173,8 @@ public:
     // false (with "不能打开这种格式的图片文件！") for a file it cannot read, and
     // then nothing of the picture changes.
     bool LoadBGPicture(const std::string& path);
+    // LoadBGPicture, passed on to the exchange (doc_exchange.h).
+    bool LoadBackgroundPicture(const std::string& path) override;
     // Command Save snapshot: asks for a name, then SaveSnapShot.
     void OnToySnapShotSave();
     // Writes the 3D view's frame as a picture by the extension (".bmp", ".png",
@@ -200,20 +204,39 @@ public:
     bool AppendToy(const std::string& path);
 
     // ---- undo and redo
-    void AddUndoRedoData();
+    void AddUndoRedoData() override;
     bool IsCanUnDo() const { return m_history.CanUndo(); }
     bool IsCanReDo() const { return m_history.CanRedo(); }
     void Undo();
     void Redo();
     void SetToysUndoRedoData(gomb::XToyModelUndoRedoData* data, gomb::cvector<bool> meshFlags,
-        gomb::cvector<bool> paintFlags);
-    void SetToysChangeUndoRedoData(gomb::XToyModelUndoRedoData* data, gomb::cvector<bool> meshFlags);
-    void SetToysPaintUndoRedoData(gomb::XToyModelUndoRedoData* data, gomb::cvector<bool> paintFlags);
+        gomb::cvector<bool> paintFlags) override;
+    void SetToysChangeUndoRedoData(gomb::XToyModelUndoRedoData* data, gomb::cvector<bool> meshFlags) override;
+    void SetToysPaintUndoRedoData(gomb::XToyModelUndoRedoData* data, gomb::cvector<bool> paintFlags) override;
     void RecoverToyFromUndoRedoData(const gomb::XToyModelUndoRedoData* data, int record, int part);
     void RecoverPaintFromUndoRedoData(const gomb::XToyModelUndoRedoData* data, int record, int part);
     const UndoHistory& History() const { return m_history; }
     int UndoIndex() const { return m_history.Index(); }
     int UndoStepCount() const { return m_history.Count(); }
+
+    // ---- the rest of what the tools reach (tool_document.h)
+    gomb::XToyModel& Model() override { return m_model; }
+    int NewPartId() override { return m_nextToyId++; }
+    gomb::TScene& Scene() override { return m_scene; }
+    const gomb::cvector<int>& Palette() const override { return m_palette; }
+    int PaintTexWidth() const override { return m_texWidth; }
+    int PaintBlockWidth() const override { return m_blockWidth; }
+    void InitSubToyTexPaint(int part, std::uint32_t colorRef) override;
+    int PictureTexture() const override { return m_bgTexture; }
+    int MappedPictureTexture() const override { return m_mapTexture; }
+    void SetMappedPictureTexture(int texture) override { m_mapTexture = texture; }
+    int PictureWidth() const override { return int(m_bgImage.Width()); }
+    int PictureHeight() const override { return int(m_bgImage.Height()); }
+    gomb::CtrlEntPtrArray& UndoRecords() override { return m_undoRecords; }
+    int Unit() const override { return m_unit; }
+    int Precision() const override { return m_precision; }
+    double UnitScale() const override { return GetUnitScale(); }
+    double ModelScale() const override { return m_modelScale; }
 
     // ---- state
     DocFrame* m_pFrame = nullptr;

@@ -13,12 +13,12 @@ namespace {
 using gomb::XSubToyUndoRedoData;
 using gomb::XToyModelUndoRedoData;
 
-const XToyModelUndoRedoData& Model(const gomb::CtrlEntity& e)
+const XToyModelUndoRedoData& ModelSnapshot(const gomb::CtrlEntity& e)
 {
     return static_cast<const XToyModelUndoRedoData&>(e);
 }
 
-XToyModelUndoRedoData& Model(gomb::CtrlEntity& e)
+XToyModelUndoRedoData& ModelSnapshot(gomb::CtrlEntity& e)
 {
     return static_cast<XToyModelUndoRedoData&>(e);
 }
@@ -46,32 +46,32 @@ gomb::cvector<bool> FlagsFor(const gomb::cvector<bool>& flags, int n)
 
 class ToyModelSnapshotAccess : public ModelSnapshotAccess {
 public:
-    int RecordCount(const gomb::CtrlEntity& s) const override { return int(Model(s).toySnaps.size()); }
-    int PartId(const gomb::CtrlEntity& s, int r) const override { return Model(s).toySnaps[r].toyId; }
-    bool MeshFlag(const gomb::CtrlEntity& s, int r) const override { return FlagAt(Model(s).meshFlags, r); }
-    bool PaintFlag(const gomb::CtrlEntity& s, int r) const override { return FlagAt(Model(s).paintFlags, r); }
+    int RecordCount(const gomb::CtrlEntity& s) const override { return int(ModelSnapshot(s).toySnaps.size()); }
+    int PartId(const gomb::CtrlEntity& s, int r) const override { return ModelSnapshot(s).toySnaps[r].toyId; }
+    bool MeshFlag(const gomb::CtrlEntity& s, int r) const override { return FlagAt(ModelSnapshot(s).meshFlags, r); }
+    bool PaintFlag(const gomb::CtrlEntity& s, int r) const override { return FlagAt(ModelSnapshot(s).paintFlags, r); }
     int PaintImageCount(const gomb::CtrlEntity& s, int r) const override
     {
-        return Model(s).toySnaps[r].paintSnap.imageCount;
+        return ModelSnapshot(s).toySnaps[r].paintSnap.imageCount;
     }
     // Only the meshes travel: the newer record's name, colour, spline and links are
     // what its own step recorded and stay.
     void TakeMesh(gomb::CtrlEntity& t, int r, const gomb::CtrlEntity& s, int sr) const override
     {
-        XSubToyUndoRedoData& to = Model(t).toySnaps[r];
-        const XSubToyUndoRedoData& from = Model(s).toySnaps[sr];
+        XSubToyUndoRedoData& to = ModelSnapshot(t).toySnaps[r];
+        const XSubToyUndoRedoData& from = ModelSnapshot(s).toySnaps[sr];
         to.meshSnap = from.meshSnap;
         to.extraSnaps = from.extraSnaps;
         to.fineMesh2D = from.fineMesh2D;
         to.coarseMesh2D = from.coarseMesh2D;
         to.axisLines = from.axisLines;
         to.vertAxisType = from.vertAxisType;
-        SetFlagAt(Model(t).meshFlags, r);
+        SetFlagAt(ModelSnapshot(t).meshFlags, r);
     }
     void TakePaint(gomb::CtrlEntity& t, int r, const gomb::CtrlEntity& s, int sr) const override
     {
-        Model(t).toySnaps[r].paintSnap = Model(s).toySnaps[sr].paintSnap;
-        SetFlagAt(Model(t).paintFlags, r);
+        ModelSnapshot(t).toySnaps[r].paintSnap = ModelSnapshot(s).toySnaps[sr].paintSnap;
+        SetFlagAt(ModelSnapshot(t).paintFlags, r);
     }
 };
 
@@ -210,13 +210,13 @@ void CDrawDoc::RestoreModelSnapshot(const XToyModelUndoRedoData& data, bool undo
         if (FlagAt(data.meshFlags, i))
             RecoverToyFromUndoRedoData(&data, i, i);
         else if (m_history.FindRecord(searchFrom, r.toyId, false, source, record))
-            RecoverToyFromUndoRedoData(&Model(*source), record, i);
+            RecoverToyFromUndoRedoData(&ModelSnapshot(*source), record, i);
         else
             m_model.subToys[i].mesh3D.clear();
         if (FlagAt(data.paintFlags, i))
             RecoverPaintFromUndoRedoData(&data, i, i);
         else if (m_history.FindRecord(searchFrom, r.toyId, true, source, record))
-            RecoverPaintFromUndoRedoData(&Model(*source), record, i);
+            RecoverPaintFromUndoRedoData(&ModelSnapshot(*source), record, i);
     }
     gomb::RepairPartLinks(m_model.subToys);
 
@@ -245,7 +245,7 @@ void CDrawDoc::RestoreCurrentStep(bool undo)
             continue;
         switch (e->ClassID()) {
         case gomb::classid::XToyModelUndoRedoData:
-            RestoreModelSnapshot(Model(*e), undo);
+            RestoreModelSnapshot(ModelSnapshot(*e), undo);
             break;
         case gomb::classid::XSketchUndoRedoData: {
             DocTool* tool = m_pToyView ? m_pToyView->CurrentTool() : nullptr;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "foundation/scene.h"
 #include "foundation/texture.h"
 #include "kernel/editing/face_source.h"
@@ -81,14 +81,14 @@ std::uint32_t Packed(std::uint32_t colorRef)
     return 0xFF000000u | (colorRef & 0xFF) << 16 | (colorRef & 0xFF00) | (colorRef >> 16 & 0xFF);
 }
 
-gomb::ColorI PaletteColour(const CDrawDoc& doc, int index)
+gomb::ColorI PaletteColour(const ToolDocument& doc, int index)
 {
-    if (index < 0 || index >= int(doc.m_palette.size()))
+    if (index < 0 || index >= int(doc.Palette().size()))
         return gomb::ColorI(0, 0, 0, 255);
-    return gomb::ColorI((unsigned long)(std::uint32_t(doc.m_palette[index])));
+    return gomb::ColorI((unsigned long)(std::uint32_t(doc.Palette()[index])));
 }
 
-int PaletteIndexOf(CDrawDoc& doc, const gomb::ColorI& c)
+int PaletteIndexOf(ToolDocument& doc, const gomb::ColorI& c)
 {
     return doc.AddTexPaintColor(0xFF000000u | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | std::uint32_t(c.b));
 }
@@ -128,12 +128,12 @@ void FillStrip(gomb::TScene& scene, const TexPaint& paint, int f, const gomb::Co
 
 // A fresh atlas for mesh with the sizes of `like`, every face on the palette
 // strip of colour index c.
-void StartAtlas(gomb::TMesh& mesh, const TexPaint& like, const CDrawDoc& doc, int c)
+void StartAtlas(gomb::TMesh& mesh, const TexPaint& like, const ToolDocument& doc, int c)
 {
     TexPaint& paint = mesh.GetTexPaint();
     const bool usable = like.blockWidth > 0 && like.texWidth > 0;
-    paint.texWidth = usable ? like.texWidth : doc.m_texWidth;
-    paint.blockWidth = usable ? like.blockWidth : doc.m_blockWidth;
+    paint.texWidth = usable ? like.texWidth : doc.PaintTexWidth();
+    paint.blockWidth = usable ? like.blockWidth : doc.PaintBlockWidth();
     paint.blockSize = usable && like.blockSize > 0 ? like.blockSize
                                                    : (paint.blockWidth > 0 ? paint.texWidth / paint.blockWidth : 0);
     const int perRow = paint.StripsPerRow();
@@ -300,7 +300,7 @@ PaintBefore PaintOf(const gomb::TMesh& mesh)
     return before;
 }
 
-void TransferPaintToNewMesh(CDrawDoc& doc, gomb::TMesh& mesh, const PaintBefore& before, std::uint32_t baseColorRef)
+void TransferPaintToNewMesh(ToolDocument& doc, gomb::TMesh& mesh, const PaintBefore& before, std::uint32_t baseColorRef)
 {
     const TexPaint& oldPaint = before.paint;
     const int c0 = doc.AddTexPaintColor(Packed(baseColorRef));
@@ -319,12 +319,12 @@ void TransferPaintToNewMesh(CDrawDoc& doc, gomb::TMesh& mesh, const PaintBefore&
         int r = ExactRotation(mesh, i, before.corners[unsigned(o)]);
         if (r < 0)
             r = mirrored ? 2 : ClosestRotation(mesh, i, before.corners[unsigned(o)]);
-        TakeSourceSquares(doc.m_scene, mesh, i, oldPaint, o, r, mirrored);
+        TakeSourceSquares(doc.Scene(), mesh, i, oldPaint, o, r, mirrored);
     }
     PaintSeamFaces(doc, mesh);
 }
 
-void TransferMergedPaint(CDrawDoc& doc, gomb::TMesh& merged, std::uint32_t baseColorRef, const PaintBefore& first,
+void TransferMergedPaint(ToolDocument& doc, gomb::TMesh& merged, std::uint32_t baseColorRef, const PaintBefore& first,
     const PaintBefore& second)
 {
     const int c0 = doc.AddTexPaintColor(Packed(baseColorRef));
@@ -347,14 +347,14 @@ void TransferMergedPaint(CDrawDoc& doc, gomb::TMesh& merged, std::uint32_t baseC
         int r = ExactRotation(merged, i, before.corners[unsigned(o)]);
         if (r < 0)
             r = ClosestRotation(merged, i, before.corners[unsigned(o)]);
-        TakeSourceSquares(doc.m_scene, merged, i, old, o, r, false);
+        TakeSourceSquares(doc.Scene(), merged, i, old, o, r, false);
     }
     PaintSeamFaces(doc, merged);
 }
 
-void PaintSeamFaces(CDrawDoc& doc, gomb::TMesh& mesh)
+void PaintSeamFaces(ToolDocument& doc, gomb::TMesh& mesh)
 {
-    gomb::TScene& scene = doc.m_scene;
+    gomb::TScene& scene = doc.Scene();
     TexPaint& paint = mesh.GetTexPaint();
     const int b = paint.blockWidth;
     const int nf = mesh.GetFNum();

@@ -19,7 +19,7 @@
 #include "foundation/points.h"
 #include "kernel/mesh/texpaint.h"
 
-class CDrawDoc;
+class ToolDocument;
 
 namespace gomb {
 class TMesh;
@@ -78,13 +78,13 @@ void CopyMirroredPaint(gomb::TScene& scene, const gomb::XSubToy& source, gomb::X
 // does, a mirrored face takes the reversal the mirror makes (its corner 0 is
 // the source's corner 2) and any other face the closest pair of corners.
 // Finally PaintSeamFaces. The old atlas and its images are only read.
-void TransferPaintToNewMesh(CDrawDoc& doc, gomb::TMesh& mesh, const PaintBefore& before, std::uint32_t baseColorRef);
+void TransferPaintToNewMesh(ToolDocument& doc, gomb::TMesh& mesh, const PaintBefore& before, std::uint32_t baseColorRef);
 
 // As TransferPaintToNewMesh for the merge of two meshes: the sub-mesh id of a
 // face of merged names its source atlas (0 first, 1 second; other values keep
 // the base colour), squares are never transposed, and the rotation falls back
 // to the closest pair of corners. Sizes come from the first atlas.
-void TransferMergedPaint(CDrawDoc& doc, gomb::TMesh& merged, std::uint32_t baseColorRef, const PaintBefore& first,
+void TransferMergedPaint(ToolDocument& doc, gomb::TMesh& merged, std::uint32_t baseColorRef, const PaintBefore& first,
     const PaintBefore& second);
 
 // The last step of the two transfers: along every interior edge between a face
@@ -94,6 +94,6 @@ void TransferMergedPaint(CDrawDoc& doc, gomb::TMesh& merged, std::uint32_t baseC
 // in the texel at that corner, so seams read as continuous paint. New faces
 // whose colour already matches keep their palette strip. Colours met on seams
 // are added to the palette.
-void PaintSeamFaces(CDrawDoc& doc, gomb::TMesh& mesh);
+void PaintSeamFaces(ToolDocument& doc, gomb::TMesh& mesh);
 
 } // namespace partpaint

@@ -18,3 +18,8 @@ void InitSubToyTexPaint(CDrawDoc& doc, int part, std::uint32_t colorRef)
     const int index = doc.AddTexPaintColor(0xFF000000u | (r << 16) | (g << 8) | b);
     doc.m_model.subToys[part].mesh3D.InitTMeshTexPaint(doc.m_texWidth, doc.m_blockWidth, index);
 }
+
+void CDrawDoc::InitSubToyTexPaint(int part, std::uint32_t colorRef)
+{
+    ::InitSubToyTexPaint(*this, part, colorRef);
+}

@@ -3,6 +3,7 @@
 #include <QWindow>
 
 #include "app/model/doc_settings.h"
+#include "app/model/draw_doc.h"
 #include "app/model/view_document.h"
 #include "app/views/tool_ops.h"
 #include "app/views/transform_gizmos.h"

@@ -26,6 +26,7 @@ class CDrawDoc;
 class CPatView;
 class CToyView;
 class ST_SplitterWnd;
+class ToolDocument;
 class ViewDocument;
 class ViewFrame;
 
@@ -33,7 +34,8 @@ namespace gomb {
 class XSubToy;
 }
 
-using FActionT = FAction<CDrawDoc, CToyView, CBaseView>;
+// A tool reaches its document only through ToolDocument (tool_document.h).
+using FActionT = FAction<ToolDocument, CToyView, CBaseView>;
 
 // Where the transform gizmos and the symmetry plane come from: the view calls
 // these while it draws (context current, camera node applied).
@@ -49,7 +51,7 @@ public:
 class CToyView : public CBaseView {
 public:
     // Makes a tool of one class bound to the view and the document.
-    using ToolFactory = std::function<FActionT*(CToyView*, CDrawDoc*)>;
+    using ToolFactory = std::function<FActionT*(CToyView*, ToolDocument*)>;
     enum class ToolClass { FreeHand, LocalShape, Ruler };
     // The tools' library registers how its tools are made.
     static void SetToolFactory(ToolClass kind, ToolFactory factory);

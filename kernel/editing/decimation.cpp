@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "kernel/editing/edge_flips.h"
@@ -36,6 +37,16 @@ constexpr double kMaxNormalChange = 2.0;
 constexpr double kMaxCornerCos = 0.985;
 // A boundary vertex goes only where the boundary is this straight.
 constexpr double kStraightness = 0.1;
+// Where a vertex index outside the mesh is taken to lie.
+const Pnt3 kOrigin(0, 0, 0);
+
+// c ? a : b, worked out without a branch, for choices that are as good as
+// random and would mostly be guessed wrong.
+inline int Select(bool c, int a, int b)
+{
+    const unsigned ua = static_cast<unsigned>(a), ub = static_cast<unsigned>(b);
+    return static_cast<int>(ub ^ ((ua ^ ub) & (0u - static_cast<unsigned>(c))));
+}
 
 // The new index of record i by map (old index to new, -1 for a removed
 // record); -1 for an index outside the map.
@@ -85,7 +96,10 @@ public:
     }
     unsigned Size(int v) const { return m_spans[v].size; }
     int At(int v, unsigned i) const { return m_pool[m_spans[v].start + i]; }
-    void Append(int v, int x)
+    void Append(int v, int x) { AppendIf(v, x, true); }
+    // Appends x when keep. Only the size depends on keep, so that a choice
+    // as good as random costs no branch.
+    void AppendIf(int v, int x, bool keep)
     {
         Span& span = m_spans[v];
         if (span.size == span.room) {
@@ -95,7 +109,8 @@ public:
             span.start = start;
             span.room *= 2;
         }
-        m_pool[span.start + span.size++] = x;
+        m_pool[span.start + span.size] = x;
+        span.size += keep;
     }
     // Removes the first x, keeping the order of the rest.
     void RemoveFirst(int v, int x)
@@ -171,19 +186,20 @@ struct Work {
         : nv(in.GetVNum())
         , ne(in.GetENum())
         , nf(in.GetFNum())
-        , pos(static_cast<size_t>(nv))
         , boundary(static_cast<size_t>(nv), 0)
         , mark(static_cast<size_t>(nv), kUntouched)
-        , edges(static_cast<size_t>(ne))
-        , faces(static_cast<size_t>(nf))
     {
+        // The records are appended as they are made rather than cleared first:
+        // they are many megabytes on a large mesh.
+        pos.reserve(static_cast<size_t>(nv));
         for (int v = 0; v < nv; ++v)
-            pos[v] = in.GetV(v).Pos();
+            pos.push_back(in.GetV(v).Pos());
         adjE.Fill(nv, [&in](int v) -> const cvector<int>& { return in.GetV(v).AdjE(); });
         adjF.Fill(nv, [&in](int v) -> const cvector<int>& { return in.GetV(v).AdjF(); });
+        edges.reserve(static_cast<size_t>(ne));
         for (int e = 0; e < ne; ++e) {
             const TEdge& src = in.GetE(e);
-            Edge& edge = edges[e];
+            Edge edge;
             for (int i = 0; i < 2; ++i) {
                 edge.v[i] = src.p(i);
                 edge.f[i] = src.GetFIdx(i);
@@ -196,11 +212,13 @@ struct Work {
                 for (int i = 0; i < 2; ++i)
                     if (ValidVert(edge.v[i]) && adjE.Size(edge.v[i]) > 0)
                         boundary[edge.v[i]] = 1;
+            edges.push_back(edge);
         }
         // The face normals taken here are the ones every collapse is judged against.
+        faces.reserve(static_cast<size_t>(nf));
         for (int f = 0; f < nf; ++f) {
             const TFace& src = in.GetF(f);
-            Face& face = faces[f];
+            Face face;
             for (int i = 0; i < 3; ++i) {
                 face.v[i] = src.p(i);
                 face.e[i] = src.GetEdgeRef(i);
@@ -209,6 +227,7 @@ struct Work {
             const double len = n.Magnitude();
             face.norm = len > 0.0 ? n * (1.0 / len) : Pnt3(0, 0, 0);
             face.removed = false;
+            faces.push_back(face);
         }
     }
 
@@ -302,8 +321,57 @@ public:
     }
     void Push(const Entry& x)
     {
-        size_t i = Count();
+        const size_t i = Count();
         m_items.push_back(x);
+        Rise(i, x);
+    }
+    // The top goes; the last entry, which mostly belongs near the bottom,
+    // takes its place: the hole moves down to a leaf along the smaller
+    // children, then the last entry rises from there. That compares less than
+    // sifting it down from the top, and no comparison of the way down decides
+    // where the way ends.
+    Entry Pop()
+    {
+        const Entry top = At(0);
+        const Entry last = m_items.back();
+        m_items.pop_back();
+        const size_t n = Count();
+        if (n == 0)
+            return top;
+        size_t i = 0;
+        for (size_t first = 1; first < n; first = 4 * i + 1) {
+            i = Smallest(first, n);
+            At((i - 1) / 4) = At(i);
+        }
+        Rise(i, last);
+        return top;
+    }
+
+private:
+    // Without branches: the outcome of each comparison is as good as random.
+    static bool Before(const Entry& a, const Entry& b)
+    {
+        return (a.len < b.len) | ((a.len == b.len) & (a.edge < b.edge));
+    }
+    static size_t Pick(size_t a, size_t b, bool takeB) { return a + ((b - a) & (size_t(0) - takeB)); }
+    size_t Count() const { return m_items.size() - m_root; }
+    Entry& At(size_t i) { return m_items[m_root + i]; }
+    // The smallest of the children first .. first + 3 that are below n.
+    size_t Smallest(size_t first, size_t n)
+    {
+        if (first + 4 <= n) {
+            const size_t a = Pick(first, first + 1, Before(At(first + 1), At(first)));
+            const size_t b = Pick(first + 2, first + 3, Before(At(first + 3), At(first + 2)));
+            return Pick(a, b, Before(At(b), At(a)));
+        }
+        size_t best = first;
+        for (size_t c = first + 1; c < n; ++c)
+            best = Pick(best, c, Before(At(c), At(best)));
+        return best;
+    }
+    // Puts x at the hole i or above it.
+    void Rise(size_t i, const Entry& x)
+    {
         while (i > 0) {
             const size_t parent = (i - 1) / 4;
             if (!Before(x, At(parent)))
@@ -313,33 +381,12 @@ public:
         }
         At(i) = x;
     }
-    Entry Pop()
-    {
-        const Entry top = At(0);
-        const Entry last = m_items.back();
-        m_items.pop_back();
-        if (!Empty())
-            SiftDown(0, last);
-        return top;
-    }
-
-private:
-    static bool Before(const Entry& a, const Entry& b) { return a.len < b.len || (a.len == b.len && a.edge < b.edge); }
-    size_t Count() const { return m_items.size() - m_root; }
-    Entry& At(size_t i) { return m_items[m_root + i]; }
     // Puts x at the hole i or below it.
     void SiftDown(size_t i, Entry x)
     {
         const size_t n = Count();
-        for (;;) {
-            const size_t first = 4 * i + 1;
-            if (first >= n)
-                break;
-            size_t best = first;
-            const size_t end = std::min(first + 4, n);
-            for (size_t c = first + 1; c < end; ++c)
-                if (Before(At(c), At(best)))
-                    best = c;
+        for (size_t first = 4 * i + 1; first < n; first = 4 * i + 1) {
+            const size_t best = Smallest(first, n);
             if (!Before(At(best), x))
                 break;
             At(i) = At(best);
@@ -392,7 +439,7 @@ public:
     int Pop()
     {
         for (;;) {
-            if (m_heap.Empty() && !Refill())
+            if (m_heap.Empty() && (!Refill() || m_heap.Empty()))
                 return -1;
             const Entry top = m_heap.Pop();
             if (Current(top))
@@ -402,28 +449,48 @@ public:
 
 private:
     static constexpr size_t kSlice = 4096;
+    static constexpr size_t kSampleStep = 16;
 
     bool Current(const Entry& x) const { return x.version == m_version[x.edge]; }
+    // Keeps the current waiting entries. Every entry is written and only the
+    // count depends on it: about half are replaced, as good as at random, and a
+    // branch on each would mostly be guessed wrong.
     void DropReplaced()
     {
-        m_waiting.erase(std::remove_if(m_waiting.begin(), m_waiting.end(),
-                                       [this](const Entry& x) { return !Current(x); }),
-                        m_waiting.end());
+        size_t kept = 0;
+        for (const Entry& x : m_waiting) {
+            m_waiting[kept] = x;
+            kept += Current(x);
+        }
+        m_waiting.resize(kept);
     }
 
-    // Drops the replaced waiting entries, raises the bound to the length of
-    // about the eighth-shortest of the rest and moves every waiting entry up to
-    // it into the heap. False when nothing was waiting.
+    // Drops the replaced waiting entries, raises the bound to about the length
+    // of the eighth-shortest of the rest and moves every waiting entry up to it
+    // into the heap. False when nothing was waiting. The bound is read from
+    // every sixteenth entry: it only decides how much the heap takes in, never
+    // what comes out first. A length that is not a number (a coordinate that
+    // is not one) is below no bound, so such entries never reach the heap.
     bool Refill()
     {
         DropReplaced();
         if (m_waiting.empty())
             return false;
         const size_t n = std::max(kSlice, m_waiting.size() / 8);
-        const auto nth = m_waiting.begin() + static_cast<ptrdiff_t>(std::min(n, m_waiting.size()) - 1);
-        std::nth_element(m_waiting.begin(), nth, m_waiting.end(),
-                         [](const Entry& a, const Entry& b) { return a.len < b.len; });
-        m_bound = nth->len;
+        m_sample.clear();
+        const size_t step = n >= m_waiting.size() ? 1 : kSampleStep;
+        for (size_t i = 0; i < m_waiting.size(); i += step)
+            if (!std::isnan(m_waiting[i].len))
+                m_sample.push_back(m_waiting[i].len);
+        if (m_sample.empty()) {
+            m_bound = -std::numeric_limits<double>::infinity();
+        } else if (step == 1) {
+            m_bound = *std::max_element(m_sample.begin(), m_sample.end());
+        } else {
+            const auto nth = m_sample.begin() + static_cast<ptrdiff_t>(std::min(n / kSampleStep, m_sample.size() - 1));
+            std::nth_element(m_sample.begin(), nth, m_sample.end());
+            m_bound = *nth;
+        }
         size_t kept = 0;
         for (const Entry& x : m_waiting)
             if (x.len <= m_bound)
@@ -437,6 +504,7 @@ private:
 
     EntryHeap m_heap;
     std::vector<Entry> m_waiting;
+    std::vector<double> m_sample;
     // How often each edge has been queued or withdrawn.
     std::vector<unsigned> m_version;
     double m_bound = -1.0;
@@ -484,10 +552,11 @@ private:
     const Pnt3& Pos(int v) const { return m_w.pos[v]; }
     Edge& E(int e) { return m_w.edges[e]; }
     const Edge& E(int e) const { return m_w.edges[e]; }
+    // The end of e that is not v (the first end when neither is).
     int FarEnd(int e, int v) const
     {
         const Edge& edge = E(e);
-        return edge.v[0] == v ? edge.v[1] : edge.v[0];
+        return Select(edge.v[0] == v, edge.v[1], edge.v[0]);
     }
 
     bool Eligible(int e) const
@@ -626,11 +695,15 @@ private:
             if (!ValidFace(f))
                 continue;
             const Face& face = m_w.faces[f];
-            if (face.e[0] == e || face.e[1] == e || face.e[2] == e)
+            if ((face.e[0] == e) | (face.e[1] == e) | (face.e[2] == e))
                 continue;
+            // Corners picked by address, without a branch on which one is v.
             Pnt3 c[3];
-            for (int a = 0; a < 3; ++a)
-                c[a] = face.v[a] == v ? x : m_w.At(face.v[a]);
+            for (int a = 0; a < 3; ++a) {
+                const int w = face.v[a];
+                const Pnt3* at = ValidVert(w) ? &m_w.pos[w] : &kOrigin;
+                c[a] = *(w == v ? &x : at);
+            }
             const Pnt3 n = (c[1] - c[0]).Cross(c[2] - c[1]).Normalize();
             if ((n - face.norm).SquareMagnitude() > kMaxNormalChange)
                 return false;
@@ -772,17 +845,17 @@ private:
             ae.len = (m_w.At(ae.v[0]) - m_w.At(ae.v[1])).Magnitude();
             Push(a);
         }
+        // G's list still holds the faces of the edge, removed above; which
+        // of its entries they are is as good as random.
         for (unsigned i = 0; i < m_w.adjF.Size(g); ++i) {
             const int f = m_w.adjF.At(g, i);
             if (!ValidFace(f))
                 continue;
             Face& face = m_w.faces[f];
-            if (face.removed)
-                continue;
+            const bool kept = !face.removed;
             for (int a = 0; a < 3; ++a)
-                if (face.v[a] == g)
-                    face.v[a] = k;
-            m_w.adjF.Append(k, f);
+                face.v[a] = Select(kept & (face.v[a] == g), k, face.v[a]);
+            m_w.adjF.AppendIf(k, f, kept);
         }
         m_w.adjE.Clear(g);
         m_w.adjF.Clear(g);
@@ -800,15 +873,16 @@ private:
     CandidateQueue m_queue;
 };
 
-// The kept working records as the records the flips work on; removed ones are
-// not there.
+// The kept working records as the records the flips work on. They come after
+// the compaction, which left no removed record: an index names a record that
+// is there when it is in range.
 struct KeptRecords {
     Work& w;
     int Verts() const { return w.nv; }
     int Edges() const { return w.ne; }
-    bool VertOk(int v) const { return w.KeptVert(v); }
-    bool EdgeOk(int e) const { return w.KeptEdge(e); }
-    bool FaceOk(int f) const { return w.KeptFace(f); }
+    bool VertOk(int v) const { return w.ValidVert(v); }
+    bool EdgeOk(int e) const { return guard::Valid(e, static_cast<unsigned>(w.ne)); }
+    bool FaceOk(int f) const { return guard::Valid(f, static_cast<unsigned>(w.nf)); }
     int& End(int e, int i) { return w.edges[e].v[i]; }
     int& Face(int e, int i) { return w.edges[e].f[i]; }
     double& Len(int e) { return w.edges[e].len; }

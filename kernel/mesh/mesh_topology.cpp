@@ -1,5 +1,5 @@
-// Building the edges and adjacency of a mesh from its faces, and the topology
-// queries that navigate it.
+// Making, clearing and joining meshes, the boundary flags, and the topology
+// queries that navigate the edges and adjacency (built in mesh_edges.cpp).
 #include "kernel/mesh/mesh_base.h"
 
 namespace gomb {
@@ -61,83 +61,6 @@ void TMeshBase::AddMesh(const TMeshBase& other)
         m_faces[m + j] = f;
     }
     CreateMeshEdges();
-}
-
-void TMeshBase::CreateMeshEdges()
-{
-    const int nv = GetVNum();
-    const int nf = GetFNum();
-    if (nf == 0 || nv == 0)
-        return;
-
-    m_edges.resize(0);
-    m_edges.reserve(static_cast<unsigned>(nv + nf + 98));
-
-    // A vertex's edge list holds, in the order they were made, the edges already
-    // joining it to other vertices: the lookup of an existing edge reads it.
-    for (int i = 0; i < nv; ++i)
-        m_verts[i].FastInit();
-    for (int f = 0; f < nf; ++f)
-        m_faces[f].FastInit();
-
-    for (int f = 0; f < nf; ++f) {
-        for (int a = 0; a < 3; ++a) {
-            const int u = m_faces[f].p(a);
-            const int w = m_faces[f].p((a + 1) % 3);
-            // A corner outside the vertex array cannot be joined; the face keeps
-            // no edge there.
-            if (!guard::Valid(u, static_cast<unsigned>(nv)) || !guard::Valid(w, static_cast<unsigned>(nv)))
-                continue;
-            int found = -1;
-            const cvector<int>& joined = m_verts[u].AdjE();
-            for (unsigned k = 0; k < joined.size(); ++k) {
-                const TEdge& e = m_edges[joined[k]];
-                if ((e.p(0) == u ? e.p(1) : e.p(0)) == w) {
-                    found = joined[k];
-                    break;
-                }
-            }
-            if (found < 0) {
-                TEdge e;
-                e.EdgeTag = 0;
-                e.SetIndex(u, w);
-                e.GetFIdx(0) = f;
-                e.GetFIdx(1) = -1;
-                e.GetVisible() = true;
-                e.IsBoundary() = false;
-                e.IsVisited() = false;
-                const int en = GetENum();
-                m_edges.push_back(e);
-                m_verts[u].AddAdjE(en);
-                m_verts[w].AddAdjE(en);
-                if (!Contains(m_verts[u].AdjF(), f))
-                    m_verts[u].AddAdjF(f);
-                if (!Contains(m_verts[w].AdjF(), f))
-                    m_verts[w].AddAdjF(f);
-                m_faces[f].SetEdgeRef(a, en);
-            } else {
-                const int en = found;
-                TEdge& e = m_edges[en];
-                e.GetFIdx(1) = f;
-                if (!Contains(m_verts[u].AdjF(), f))
-                    m_verts[u].AddAdjF(f);
-                if (!Contains(m_verts[w].AdjF(), f))
-                    m_verts[w].AddAdjF(f);
-                m_faces[f].SetEdgeRef(a, en);
-                const int first = e.GetFIdx(0);
-                m_faces[f].SetAdjacent(a, first);
-                if (first >= 0) {
-                    TFace& g = m_faces[first];
-                    for (int k = 0; k < 3; ++k) {
-                        if (g.GetEdgeRef(k) == en) {
-                            g.SetAdjacent(k, f);
-                            break;
-                        }
-                    }
-                }
-            }
-        }
-    }
 }
 
 void TMeshBase::SetBoundaryFlag(int vStart, int fStart, int eStart)

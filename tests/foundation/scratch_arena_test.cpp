@@ -56,6 +56,9 @@ TEST(ScratchArena, TheLatestReleaseIsReused)
 {
     ScratchArena arena(4u << 20);
     ScratchVector<int> first(100, 7, arena);
+    // The arena may have taken a larger mapping an earlier one handed on.
+    const size_t mapped = arena.Mapped();
+    EXPECT_GE(mapped, 4u << 20);
     const int* scratchAt;
     {
         ScratchVector<int> scratch(1000, 0, arena);
@@ -65,7 +68,38 @@ TEST(ScratchArena, TheLatestReleaseIsReused)
     EXPECT_EQ(next.data(), scratchAt);
     for (int x : first)
         ASSERT_EQ(x, 7);
-    EXPECT_EQ(arena.Mapped(), 4u << 20);
+    EXPECT_EQ(arena.Mapped(), mapped);
+}
+
+// An arena hands its mapping on to the next one of the same thread that fits
+// in it, which finds its arrays there; one that needs more maps afresh and,
+// being the larger, is handed on in turn. The sizes are above those of the
+// other tests, whose arenas may have handed on a mapping before.
+TEST(ScratchArena, TheNextArenaOfTheThreadTakesTheMapping)
+{
+    const void* firstAt;
+    {
+        ScratchArena arena(24u << 20);
+        firstAt = arena.Take<int>(1000);
+    }
+    {
+        ScratchArena smaller(1u << 20);
+        int* again = smaller.Take<int>(1000);
+        EXPECT_EQ(again, firstAt);
+        EXPECT_EQ(smaller.Mapped(), 24u << 20);
+        for (int i = 0; i < 1000; ++i)
+            again[i] = i;
+        EXPECT_EQ(again[999], 999);
+    }
+    const void* largerAt;
+    {
+        ScratchArena larger(48u << 20);
+        largerAt = larger.Take<int>(10);
+        EXPECT_NE(largerAt, firstAt);
+        EXPECT_EQ(larger.Mapped(), 48u << 20);
+    }
+    ScratchArena next(2u << 20);
+    EXPECT_EQ(next.Take<int>(10), largerAt);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

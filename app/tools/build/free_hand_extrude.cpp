@@ -2,7 +2,7 @@
 // part of constant thickness, at once or through an editable sketch whose
 // dialog builds it. The commit follows the outline commit step for step; only
 // the builder, the sketch kind and the dialog differ.
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/wait_cursor.h"

@@ -1,7 +1,7 @@
 // The free-hand tool's shapes placed by a drag: spheres, ellipsoids, cubes,
 // cylinders, cones and tori from their unit templates, and the ellipse and heart
 // outlines that become a sketch, an ellipsoid or an inflated heart.
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/build/primitive_placement.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/sketch/sketch_symmetry.h"
@@ -42,7 +42,7 @@ void FFreeHandDrawToy::PreviewPrimitive(int x, int y)
     gomb::cvector<int> under;
     if (PickToys(under, x, y)) {
         Pnt3 hit;
-        if (PickMeshPoint(m_pDoc->m_model.subToys[under[0]].mesh3D, hit, frame.centre.x, frame.centre.y) >= 0)
+        if (PickMeshPoint(m_pDoc->Model().subToys[under[0]].mesh3D, hit, frame.centre.x, frame.centre.y) >= 0)
             ref = hit;
     }
     Pnt3 C, Px, Py;

@@ -4,7 +4,7 @@
 // stroke. Both build at once, or keep the stroke as an editable sketch whose
 // dialog builds the part, and both sit on the part under the stroke when the
 // stroke lies wholly over it. A build that yields no mesh adds nothing.
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/build/sweep_profile.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/shared/face_pick.h"
@@ -69,7 +69,7 @@ Pnt3 FFreeHandDrawToy::PlacementOnPart(const CPoint& anchor, const Pnt3& anchorM
     cvector<int> under;
     if (!m_pDoc || !PickToys(under, anchor.x, anchor.y))
         return none;
-    gomb::TMesh& mesh = m_pDoc->m_model.subToys[under[0]].mesh3D;
+    gomb::TMesh& mesh = m_pDoc->Model().subToys[under[0]].mesh3D;
     for (int i = 0; i < int(cover.size()); ++i)
         if (PickAFaceOnMesh(*this, mesh, false, cover[i].x, cover[i].y) < 0)
             return none;
@@ -159,7 +159,7 @@ bool FFreeHandDrawToy::BuildRevolveMesh(const cvector<CPoint>& outline, gomb::TM
 
     // The body sits on a part only when its whole silhouette, both halves,
     // lies over that part's front.
-    if (m_pDoc && m_pDoc->m_model.size() > 0) {
+    if (m_pDoc && m_pDoc->Model().size() > 0) {
         cvector<Pnt3> left;
         GetLeftPtsByMirrorRightPts(R, left, MirrorNormal(ViewDir(), R));
         cvector<CPoint> cover = ProjectToWindow(left);
@@ -266,7 +266,7 @@ bool FFreeHandDrawToy::BuildPipeMesh(const cvector<CPoint>& stroke, gomb::TMeshB
     cvector<Pnt3> R = LiftToModel(stroke);
     const CPoint M = stroke[int(stroke.size()) / 2];
     const Pnt3 m = WindowToModel(M.x, M.y);
-    if (m_pDoc && m_pDoc->m_model.size() > 0) {
+    if (m_pDoc && m_pDoc->Model().size() > 0) {
         const Pnt3 shift = PlacementOnPart(M, m, stroke);
         for (int i = 0; i < int(R.size()); ++i)
             R[i] += shift;

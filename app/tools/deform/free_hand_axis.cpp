@@ -1,6 +1,6 @@
 // The free-hand tool's axis deformation: an axis stroke across a part, then a
 // target stroke for its new course; the part follows in the view plane.
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/deform/axis_deform.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/views/toy_view.h"
@@ -30,7 +30,7 @@ void FFreeHandDrawToy::CommitAxisDeform(int, int)
     const int part = m_pickedToys[0];
     if (!DeformMesh(part))
         return;
-    gomb::XSubToy& toy = m_pDoc->m_model.subToys[part];
+    gomb::XSubToy& toy = m_pDoc->Model().subToys[part];
     if (m_nDeformState == 0) {
         if (!axisdeform::IsClosedStroke(m_stroke2D) && CheckAxisStroke(toy, m_stroke2D)) {
             m_nDeformState = 1;

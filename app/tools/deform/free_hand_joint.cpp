@@ -7,7 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/deform/joint_deform.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/views/toy_view.h"
@@ -29,9 +29,9 @@ constexpr double kTwistStep = 0.0872664625997165; // 5 degrees
 
 gomb::TMesh* FFreeHandDrawToy::DeformMesh(int part)
 {
-    if (!m_pDoc || part < 0 || part >= m_pDoc->m_model.size())
+    if (!m_pDoc || part < 0 || part >= m_pDoc->Model().size())
         return nullptr;
-    return &m_pDoc->m_model.subToys[part].mesh3D;
+    return &m_pDoc->Model().subToys[part].mesh3D;
 }
 
 void FFreeHandDrawToy::ResetDeformations()
@@ -51,11 +51,11 @@ void FFreeHandDrawToy::RecordDeformStep(int part)
 {
     gomb::cvector<bool> flags;
     if (m_pDoc) {
-        flags.resize(unsigned(m_pDoc->m_model.size()), false);
+        flags.resize(unsigned(m_pDoc->Model().size()), false);
         if (part >= 0 && part < int(flags.size())) {
             flags[part] = true;
-            m_pDoc->m_model.subToys[part].meshChanged = true;
-            m_pDoc->m_model.subToys[part].mesh3D.AverageELenValid = false;
+            m_pDoc->Model().subToys[part].meshChanged = true;
+            m_pDoc->Model().subToys[part].mesh3D.AverageELenValid = false;
         }
     }
     RecordUndoStep(ModelRecord::Placement, flags, false);
@@ -146,7 +146,7 @@ int FFreeHandDrawToy::ActivateJoint(int a)
         m_nDeformState = 2;
     } else {
         float width = 0;
-        if (FindJointPlane(m_pDoc->m_model.subToys[m_nDeformToy], m_jointPlanePoint, m_jointAxis, width,
+        if (FindJointPlane(m_pDoc->Model().subToys[m_nDeformToy], m_jointPlanePoint, m_jointAxis, width,
                 m_jointPoints[o])) {
             // The section's width is measured on the screen: the band is a model
             // length, so the width goes through the model length of one pixel.
@@ -251,7 +251,7 @@ void FFreeHandDrawToy::OnJointLButtonUp(int x, int y)
 {
     if (!m_pDoc)
         return;
-    gomb::XToyModel& model = m_pDoc->m_model;
+    gomb::XToyModel& model = m_pDoc->Model();
     if (m_nDeformState == -1) {
         if (model.size() == 0 || m_pickedToys.size() == 0)
             return;

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/model/part_tex_paint.h"
 #include "app/tools/deform/axis_deform.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
@@ -33,12 +33,12 @@ void AddOnce(cvector<int>& list, int v)
 
 void FFreeHandDrawToy::AfterStretch(int part, int mode)
 {
-    gomb::XSubToy& toy = m_pDoc->m_model.subToys[part];
+    gomb::XSubToy& toy = m_pDoc->Model().subToys[part];
     toy.mesh3D.AverageELenValid = false;
     // The sweep gave the part new faces: its paint starts afresh in its colour, so
     // that no paint record points at faces that are gone.
-    InitSubToyTexPaint(*m_pDoc, part, toy.color);
-    gomb::cvector<bool> flags(unsigned(m_pDoc->m_model.size()), false);
+    m_pDoc->InitSubToyTexPaint(part, toy.color);
+    gomb::cvector<bool> flags(unsigned(m_pDoc->Model().size()), false);
     flags[part] = true;
     const int keep = m_nSubMode;
     m_nSubMode = mode;
@@ -52,7 +52,7 @@ void FFreeHandDrawToy::CommitLoopStretch(int, int)
     if (m_strokeParts.size() == 0 || !DeformMesh(m_strokeParts[0]))
         return;
     const int part = m_strokeParts[0];
-    gomb::XSubToy& toy = m_pDoc->m_model.subToys[part];
+    gomb::XSubToy& toy = m_pDoc->Model().subToys[part];
     if (m_nDeformState == -1) {
         if (!axisdeform::IsClosedStroke(m_stroke2D))
             return;
@@ -90,7 +90,7 @@ void FFreeHandDrawToy::CommitLineStretch(int, int)
     if (m_strokeParts.size() == 0 || !DeformMesh(m_strokeParts[0]))
         return;
     const int part = m_strokeParts[0];
-    gomb::XSubToy& toy = m_pDoc->m_model.subToys[part];
+    gomb::XSubToy& toy = m_pDoc->Model().subToys[part];
     if (BuildLineStretchLoop(m_stroke2D, part, m_surfaceCurve))
         toy.surfSpline = m_surfaceCurve;
     else

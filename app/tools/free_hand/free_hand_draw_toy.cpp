@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "app/model/doc_views.h"
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/shared/point_lists.h"
 #include "app/tools/shared/stroke_rules.h"
 #include "app/views/view_frame.h"
@@ -59,7 +59,7 @@ Pnt3 TurnAbout(const Pnt3& p, const Pnt3& c, const Pnt3& a, double angle)
 
 // ------------------------------------------------------------------ life cycle
 
-FFreeHandDrawToy::FFreeHandDrawToy(CToyView* view, CDrawDoc* doc) : F3DDefaultAction(view, doc)
+FFreeHandDrawToy::FFreeHandDrawToy(CToyView* view, ToolDocument* doc) : F3DDefaultAction(view, doc)
 {
     Reset();
 }
@@ -87,7 +87,7 @@ void FFreeHandDrawToy::ClearAllMarks()
 {
     if (!m_pDoc)
         return;
-    gomb::XToyModel& model = m_pDoc->m_model;
+    gomb::XToyModel& model = m_pDoc->Model();
     for (int i = 0; i < model.size(); ++i) {
         gomb::TMesh& mesh = model.subToys[i].mesh3D;
         for (int v = 0; v < mesh.GetVNum(); ++v)
@@ -118,7 +118,7 @@ void FFreeHandDrawToy::Reset()
     ShowSketchDialog(false);
     ClearAllMarks();
     if (m_pDoc)
-        m_pDoc->m_model.selIdx.clear();
+        m_pDoc->Model().selIdx.clear();
     m_bJointChanged = false;
     ResetDeformations();
     m_bMeshPreview = false;
@@ -228,8 +228,8 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
     m_bStroking = true;
     m_bStrokeClosed = false;
     if (m_pDoc) {
-        m_pDoc->m_model.selIdx = m_pickedToys;
-        m_pDoc->m_model.pickIdx = m_strokeParts;
+        m_pDoc->Model().selIdx = m_pickedToys;
+        m_pDoc->Model().pickIdx = m_strokeParts;
     }
     m_bLButtonDown = true;
     // The moves of a stroke, a paint stroke or a selection draw over this frame's scene.
@@ -283,9 +283,9 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
         if (m_pDoc) {
             // The highlight of a selection goes at once; without one the move
             // changed nothing to draw.
-            const bool highlighted = m_pDoc->m_model.selIdx.size() > 0 || m_pDoc->m_model.pickIdx.size() > 0;
-            m_pDoc->m_model.selIdx.clear();
-            m_pDoc->m_model.pickIdx.clear();
+            const bool highlighted = m_pDoc->Model().selIdx.size() > 0 || m_pDoc->Model().pickIdx.size() > 0;
+            m_pDoc->Model().selIdx.clear();
+            m_pDoc->Model().pickIdx.clear();
             if (highlighted)
                 m_pView->Render();
         }
@@ -411,8 +411,8 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
     }
 
     if (m_pDoc) {
-        m_pDoc->m_model.selIdx = m_pickedToys;
-        m_pDoc->m_model.pickIdx = m_strokeParts;
+        m_pDoc->Model().selIdx = m_pickedToys;
+        m_pDoc->Model().pickIdx = m_strokeParts;
     }
     ClearStrokes();
     m_nDraggedChild = -1;
@@ -459,7 +459,7 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
             m_nSubMode = -1;
             m_pickedToys.clear();
             if (m_pDoc)
-                m_pDoc->m_model.selIdx.clear();
+                m_pDoc->Model().selIdx.clear();
             m_nFirstPickedToy = -1;
             if (m_pView->m_pFrame)
                 m_pView->m_pFrame->SetToolButtonStates(false, false, false, false);
@@ -625,7 +625,7 @@ void FFreeHandDrawToy::OnKeyUp(unsigned key, unsigned repeat, unsigned flags)
     if (((state == 6 && IsArrow(key)) || (state == 7 && upDown)) && m_bTransformed) {
         gomb::cvector<bool> changed;
         if (m_pDoc) {
-            changed.resize(unsigned(m_pDoc->m_model.size()), false);
+            changed.resize(unsigned(m_pDoc->Model().size()), false);
             for (int i = 0; i < int(m_pickedToys.size()); ++i)
                 if (m_pickedToys[i] >= 0 && m_pickedToys[i] < int(changed.size()))
                     changed[m_pickedToys[i]] = true;
@@ -645,12 +645,12 @@ void FFreeHandDrawToy::OnKeyUp(unsigned key, unsigned repeat, unsigned flags)
 
 void FFreeHandDrawToy::StartUndoRecords()
 {
-    m_pDoc->m_undoRecords.clear();
+    m_pDoc->UndoRecords().clear();
     auto* view = new gomb::XViewDirUndoRedoData;
     view->sceneNode = m_pView->m_node;
     view->viewNode = m_pView->m_orientNode;
     view->toolMode = m_nSubMode;
-    m_pDoc->m_undoRecords.push_back(view);
+    m_pDoc->UndoRecords().push_back(view);
 }
 
 void FFreeHandDrawToy::RecordUndoStep(ModelRecord kind, const gomb::cvector<bool>& flags, bool withSketch)
@@ -666,11 +666,11 @@ void FFreeHandDrawToy::RecordUndoStep(ModelRecord kind, const gomb::cvector<bool
         sketch->symmetric = m_sketch.m_bSymmetric;
         sketch->toolMode = m_nSubMode;
         sketch->drawMode = m_nSketchSubMode;
-        m_pDoc->m_undoRecords.push_back(sketch);
+        m_pDoc->UndoRecords().push_back(sketch);
     }
 
     auto* model = new gomb::XToyModelUndoRedoData;
-    const unsigned n = unsigned(m_pDoc->m_model.size());
+    const unsigned n = unsigned(m_pDoc->Model().size());
     gomb::cvector<bool> all(n, false);
     for (unsigned i = 0; i < n && i < flags.size(); ++i)
         all[int(i)] = flags[int(i)];
@@ -680,7 +680,7 @@ void FFreeHandDrawToy::RecordUndoStep(ModelRecord kind, const gomb::cvector<bool
     case ModelRecord::Paint: m_pDoc->SetToysPaintUndoRedoData(model, all); break;
     }
     model->toolMode = m_nSubMode;
-    m_pDoc->m_undoRecords.push_back(model);
+    m_pDoc->UndoRecords().push_back(model);
 
     m_pDoc->AddUndoRedoData();
     RefreshModelTree();
@@ -689,7 +689,7 @@ void FFreeHandDrawToy::RecordUndoStep(ModelRecord kind, const gomb::cvector<bool
 
 void FFreeHandDrawToy::RefreshModelTree()
 {
-    if (!m_pDoc || m_pDoc->m_model.size() == 0)
+    if (!m_pDoc || m_pDoc->Model().size() == 0)
         return;
     if (DocToyView* view = m_pDoc->GetToyView())
         if (DocModelTree* tree = view->ModelTree())

@@ -50,7 +50,7 @@ public:
         Paint,     // paint of the flagged parts
     };
 
-    FFreeHandDrawToy(CToyView* view, CDrawDoc* doc);
+    FFreeHandDrawToy(CToyView* view, ToolDocument* doc);
     ~FFreeHandDrawToy() override;
 
     // ---- FAction

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "kernel/geometry/draw_helpers.h"
 #include "kernel/shape/xtoymodel.h"
@@ -73,7 +73,7 @@ void FFreeHandDrawToy::Draw(CBaseView*)
 
     if (m_pDoc) {
         glColor3f(1, 0, 0);
-        gomb::XToyModel& model = m_pDoc->m_model;
+        gomb::XToyModel& model = m_pDoc->Model();
         for (int i = 0; i < int(m_pickedToys.size()); ++i) {
             const int part = m_pickedToys[i];
             if (part >= 0 && part < model.size() && model.subToys[part].fatherIdx != -1)
@@ -93,7 +93,7 @@ void FFreeHandDrawToy::Draw(CBaseView*)
     } else if (m_nSubMode == 21) {
         DrawContourHandles();
     } else if (m_nSubMode == -1 || m_nSubMode == 11 || m_nSubMode == 32) {
-        const bool selecting = !platform::keystate::IsControlDown() && m_pDoc && m_pDoc->m_model.size() > 0;
+        const bool selecting = !platform::keystate::IsControlDown() && m_pDoc && m_pDoc->Model().size() > 0;
         const int shape = m_pView->m_mapping.state;
         bool band = false;
         if (m_nSubMode == -1)

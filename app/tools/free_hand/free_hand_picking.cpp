@@ -2,7 +2,7 @@
 // child part, the surface point on a face and the drag of a child over its parent.
 #include <GL/gl.h>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/shared/face_hit.h"
 #include "app/tools/shared/face_pick.h"
@@ -17,7 +17,7 @@ bool FFreeHandDrawToy::PickToys(gomb::cvector<int>& list, int x, int y, bool rec
     list.clear();
     if (!m_pDoc)
         return false;
-    gomb::XToyModel& model = m_pDoc->m_model;
+    gomb::XToyModel& model = m_pDoc->Model();
     // A pick where no part's box reaches makes no selection pass (a stroke over
     // empty space picks at every move).
     if (!m_pView->PartsMayBeUnder(CPoint(x, y), 10, recheckParts))
@@ -65,7 +65,7 @@ int FFreeHandDrawToy::PickPivot(int x, int y)
 {
     if (!m_pDoc)
         return -1;
-    gomb::XToyModel& model = m_pDoc->m_model;
+    gomb::XToyModel& model = m_pDoc->Model();
     const Pnt3 lift = ViewDir() * 1000.0;
     const double radius = 2 * m_pView->m_pointRadius;
     m_pView->BeginPicking(CPoint(x, y), 10);
@@ -85,9 +85,9 @@ int FFreeHandDrawToy::PickPivot(int x, int y)
 
 void FFreeHandDrawToy::DragChildOverParent(int child, int x, int y)
 {
-    if (!m_pDoc || child < 0 || child >= m_pDoc->m_model.size())
+    if (!m_pDoc || child < 0 || child >= m_pDoc->Model().size())
         return;
-    gomb::XToyModel& model = m_pDoc->m_model;
+    gomb::XToyModel& model = m_pDoc->Model();
     const int parent = model.subToys[child].fatherIdx;
     if (parent >= 0 && parent < model.size()) {
         Pnt3 hit;

@@ -1,17 +1,17 @@
 // The free-hand tool's strokes laid on a part: its members hand the part's final
 // mesh to SurfaceStroke, which does the work.
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/shared/surface_stroke.h"
 #include "kernel/shape/xtoymodel.h"
 
 namespace {
 
-gomb::TMeshBase* PartMesh(CDrawDoc* doc, int part)
+gomb::TMeshBase* PartMesh(ToolDocument* doc, int part)
 {
-    if (!doc || part < 0 || part >= doc->m_model.size())
+    if (!doc || part < 0 || part >= doc->Model().size())
         return nullptr;
-    return &doc->m_model.subToys[part].mesh3D;
+    return &doc->Model().subToys[part].mesh3D;
 }
 
 } // namespace

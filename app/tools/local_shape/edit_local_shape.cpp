@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/local_shape/spline3d_control_dlg.h"
 #include "app/tools/shared/stroke_rules.h"
 #include "kernel/geometry/polyline_simplify.h"
@@ -40,7 +40,7 @@ bool Alt()
 
 } // namespace
 
-FEditLocalShape::FEditLocalShape(CToyView* view, CDrawDoc* doc) : F3DDefaultAction(view, doc) {}
+FEditLocalShape::FEditLocalShape(CToyView* view, ToolDocument* doc) : F3DDefaultAction(view, doc) {}
 
 FEditLocalShape::~FEditLocalShape()
 {
@@ -62,7 +62,7 @@ void FEditLocalShape::Reset()
     ClearWorkLists();
     if (!m_pDoc)
         return;
-    gomb::XToyModel& model = m_pDoc->m_model;
+    gomb::XToyModel& model = m_pDoc->Model();
     for (int i = 0; i < model.size(); ++i) {
         model.subToys[i].mesh3D.ShowMarkedVert = false;
         localshape::ClearMarks(model.subToys[i].mesh3D);
@@ -89,7 +89,7 @@ void FEditLocalShape::ClearPartMarkedFlags()
 {
     if (!m_pDoc)
         return;
-    gomb::XToyModel& model = m_pDoc->m_model;
+    gomb::XToyModel& model = m_pDoc->Model();
     for (int i = 0; i < model.size(); ++i)
         model.subToys[i].mesh3D.ShowMarkedVert = false;
 }
@@ -240,9 +240,9 @@ void FEditLocalShape::OnLButtonDown(unsigned flags, const CPoint& point)
 
     if (!grabbed) {
         const cvector<int> parts = PickToy(point);
-        if (parts.size() > 0 && parts[0] != m_nEditToy && m_pDoc && parts[0] < m_pDoc->m_model.size()) {
+        if (parts.size() > 0 && parts[0] != m_nEditToy && m_pDoc && parts[0] < m_pDoc->Model().size()) {
             m_nEditToy = parts[0];
-            m_pTargetMesh = &m_pDoc->m_model.subToys[m_nEditToy].mesh3D;
+            m_pTargetMesh = &m_pDoc->Model().subToys[m_nEditToy].mesh3D;
             ClearControlCurve();
             m_nState = -1;
         }
@@ -530,20 +530,20 @@ void FEditLocalShape::OnCurveDialogCancel()
 
 void FEditLocalShape::RecordUndoStep()
 {
-    if (!m_pDoc || m_nEditToy < 0 || m_nEditToy >= m_pDoc->m_model.size())
+    if (!m_pDoc || m_nEditToy < 0 || m_nEditToy >= m_pDoc->Model().size())
         return;
-    m_pDoc->m_undoRecords.clear();
+    m_pDoc->UndoRecords().clear();
     auto* view = new gomb::XViewDirUndoRedoData;
     view->sceneNode = m_pView->m_node;
     view->viewNode = m_pView->m_orientNode;
     view->toolMode = kUndoViewMode;
-    m_pDoc->m_undoRecords.push_back(view);
+    m_pDoc->UndoRecords().push_back(view);
 
     auto* model = new gomb::XToyModelUndoRedoData;
-    cvector<bool> flags(unsigned(m_pDoc->m_model.size()), false);
+    cvector<bool> flags(unsigned(m_pDoc->Model().size()), false);
     flags[m_nEditToy] = true;
     m_pDoc->SetToysChangeUndoRedoData(model, flags);
     model->toolMode = m_pView->m_transformMode;
-    m_pDoc->m_undoRecords.push_back(model);
+    m_pDoc->UndoRecords().push_back(model);
     m_pDoc->AddUndoRedoData();
 }

@@ -27,7 +27,7 @@ class CSpline3DControlDlg;
 
 class FEditLocalShape : public F3DDefaultAction, public LocalShapeToolOps {
 public:
-    FEditLocalShape(CToyView* view, CDrawDoc* doc);
+    FEditLocalShape(CToyView* view, ToolDocument* doc);
     ~FEditLocalShape() override;
 
     uint32_t GetClassMagic() const override { return toolmagic::kEditLocalShape; }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/local_shape/edit_local_shape.h"
 #include "kernel/shape/xtoymodel.h"
 
@@ -58,7 +58,7 @@ void FEditLocalShape::Draw(CBaseView*)
     }
 
     if (m_pDoc) {
-        gomb::XToyModel& model = m_pDoc->m_model;
+        gomb::XToyModel& model = m_pDoc->Model();
         for (int i = 0; i < model.size(); ++i)
             model.subToys[i].mesh3D.RenderMeshWire(kWireGrey, 1.0, true);
     }

@@ -2,7 +2,7 @@
 // vertex of the target mesh, the handle and the control points.
 #include <GL/gl.h>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/local_shape/edit_local_shape.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/shape/xtoymodel.h"
@@ -40,7 +40,7 @@ cvector<int> FEditLocalShape::PickToy(const CPoint& point)
     cvector<int> result;
     if (!m_pDoc)
         return result;
-    gomb::XToyModel& model = m_pDoc->m_model;
+    gomb::XToyModel& model = m_pDoc->Model();
     m_pView->BeginPicking(point, kPartPickSize);
     for (int i = 0; i < model.size(); ++i) {
         glLoadName(GLuint(i));

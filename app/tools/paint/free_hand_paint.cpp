@@ -4,7 +4,7 @@
 // under the cursor. Every paint change is one undo step of the paint kind.
 #include <cmath>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/paint/face_bary.h"
 #include "app/tools/paint/paint_texels.h"
@@ -52,14 +52,14 @@ bool Alt()
 
 gomb::XSubToy* FFreeHandDrawToy::PaintedPart()
 {
-    if (!m_pDoc || m_nFirstPickedToy < 0 || m_nFirstPickedToy >= m_pDoc->m_model.size())
+    if (!m_pDoc || m_nFirstPickedToy < 0 || m_nFirstPickedToy >= m_pDoc->Model().size())
         return nullptr;
-    return &m_pDoc->m_model.subToys[m_nFirstPickedToy];
+    return &m_pDoc->Model().subToys[m_nFirstPickedToy];
 }
 
 void FFreeHandDrawToy::StartBrushStroke(int x, int y, int face)
 {
-    gomb::TMesh& mesh = m_pDoc->m_model.subToys[m_nFirstPickedToy].mesh3D;
+    gomb::TMesh& mesh = m_pDoc->Model().subToys[m_nFirstPickedToy].mesh3D;
     // The brush's least radius follows the part's edges, which paint does not
     // move: measured once per stroke, not at every move.
     mesh.AverageLenCalculation();
@@ -81,7 +81,7 @@ int FFreeHandDrawToy::PickPaintFace(int x, int y)
     if (!PickToys(picks, x, y))
         return -1;
     m_pickedToys = picks;
-    gomb::TMesh& mesh = m_pDoc->m_model.subToys[m_pickedToys[0]].mesh3D;
+    gomb::TMesh& mesh = m_pDoc->Model().subToys[m_pickedToys[0]].mesh3D;
     const int face = PickAFaceOnMesh(*this, mesh, true, x, y);
     if (face < 0)
         return -1;
@@ -114,14 +114,14 @@ void FFreeHandDrawToy::BrushMouseMove(int x, int y)
         if (m_nFirstPickedToy > -1)
             CommitPaint();
         m_nFirstPickedToy = m_pickedToys[0];
-        gomb::TMesh& mesh = m_pDoc->m_model.subToys[m_nFirstPickedToy].mesh3D;
+        gomb::TMesh& mesh = m_pDoc->Model().subToys[m_nFirstPickedToy].mesh3D;
         const int face = PickAFaceOnMesh(*this, mesh, true, x, y);
         if (face >= 0)
             StartBrushStroke(x, y, face);
         return;
     }
 
-    gomb::TMesh& mesh = m_pDoc->m_model.subToys[m_nFirstPickedToy].mesh3D;
+    gomb::TMesh& mesh = m_pDoc->Model().subToys[m_nFirstPickedToy].mesh3D;
     gomb::FreehandLine& line = mesh.GetTexPaint().brushLine;
     const double threshold = 0.1 * m_fBrushUnit;
     KeepLastPoint(line);
@@ -173,7 +173,7 @@ bool FFreeHandDrawToy::ApplyBrushStroke()
     gomb::cvector<ColorFace> colorFaces;
     gomb::cvector<DrawFace> drawFaces;
     mesh.TexPaintDrawMesh(colorFaces, drawFaces);
-    if (painttexels::WriteStamp(mesh, m_pDoc->m_scene, m_pDoc->m_palette, colorFaces, drawFaces, brush))
+    if (painttexels::WriteStamp(mesh, m_pDoc->Scene(), m_pDoc->Palette(), colorFaces, drawFaces, brush))
         m_bPainted = true;
     return true;
 }
@@ -185,7 +185,7 @@ void FFreeHandDrawToy::CommitPaint()
             part->mesh3D.GetTexPaint().brushLine.Clear();
         gomb::cvector<bool> flags;
         if (m_pDoc && m_nFirstPickedToy >= 0) {
-            flags.resize(unsigned(m_pDoc->m_model.size()), false);
+            flags.resize(unsigned(m_pDoc->Model().size()), false);
             flags[m_nFirstPickedToy] = true;
         }
         RecordPaintStep(flags);
@@ -202,12 +202,12 @@ void FFreeHandDrawToy::RecordPaintStep(const gomb::cvector<bool>& flags)
         return;
     StartUndoRecords();
     auto* model = new gomb::XToyModelUndoRedoData;
-    gomb::cvector<bool> all(unsigned(m_pDoc->m_model.size()), false);
+    gomb::cvector<bool> all(unsigned(m_pDoc->Model().size()), false);
     for (unsigned i = 0; i < all.size() && i < flags.size(); ++i)
         all[int(i)] = flags[int(i)];
     m_pDoc->SetToysPaintUndoRedoData(model, all);
     model->toolMode = m_nSubMode;
-    m_pDoc->m_undoRecords.push_back(model);
+    m_pDoc->UndoRecords().push_back(model);
     m_pDoc->AddUndoRedoData();
 }
 
@@ -216,7 +216,7 @@ void FFreeHandDrawToy::FillButtonDown(int x, int y)
     const int face = PickPaintFace(x, y);
     if (face < 0)
         return;
-    gomb::TMesh& mesh = m_pDoc->m_model.subToys[m_nFirstPickedToy].mesh3D;
+    gomb::TMesh& mesh = m_pDoc->Model().subToys[m_nFirstPickedToy].mesh3D;
     const int newIndex = m_pDoc->AddTexPaintColor(painttexels::PackedFromColorRef(m_pView->m_curColor));
 
     Pnt3 p;
@@ -224,7 +224,7 @@ void FFreeHandDrawToy::FillButtonDown(int x, int y)
     int block = 0;
     const CPoint seedTexel = mesh.GetFillSeed(face, p, block);
     gomb::ColorI old;
-    if (!painttexels::ReadFaceTexel(mesh, m_pDoc->m_scene, face, block, seedTexel, old))
+    if (!painttexels::ReadFaceTexel(mesh, m_pDoc->Scene(), face, block, seedTexel, old))
         return;
     const int oldIndex = m_pDoc->AddTexPaintColor(
         0xFF000000u | std::uint32_t(old.r) << 16 | std::uint32_t(old.g) << 8 | std::uint32_t(old.b));
@@ -235,8 +235,8 @@ void FFreeHandDrawToy::FillButtonDown(int x, int y)
     seed.face = face;
     seed.blockIdx = block;
     seed.seeds.push_back(seedTexel);
-    gomb::cvector<gomb::ColorI> palette = painttexels::PaletteTexels(m_pDoc->m_palette);
-    if (mesh.TexPaintFillMesh(palette, seed, newIndex, oldIndex, m_pDoc->m_scene)) {
+    gomb::cvector<gomb::ColorI> palette = painttexels::PaletteTexels(m_pDoc->Palette());
+    if (mesh.TexPaintFillMesh(palette, seed, newIndex, oldIndex, m_pDoc->Scene())) {
         UpdateBaseColorAfterFill(m_nFirstPickedToy, newIndex);
         m_bPainted = true;
     }
@@ -244,13 +244,13 @@ void FFreeHandDrawToy::FillButtonDown(int x, int y)
 
 bool FFreeHandDrawToy::UpdateBaseColorAfterFill(int part, int colourIndex)
 {
-    if (!m_pDoc || part < 0 || part >= m_pDoc->m_model.size())
+    if (!m_pDoc || part < 0 || part >= m_pDoc->Model().size())
         return false;
-    gomb::XSubToy& toy = m_pDoc->m_model.subToys[part];
+    gomb::XSubToy& toy = m_pDoc->Model().subToys[part];
     const int base = m_pDoc->AddTexPaintColor(painttexels::PackedFromColorRef(toy.color));
     if (!painttexels::FillOutnumbersBase(toy.mesh3D, colourIndex, base))
         return false;
-    toy.color = painttexels::ToColorRef(painttexels::PaletteColour(m_pDoc->m_palette, colourIndex));
+    toy.color = painttexels::ToColorRef(painttexels::PaletteColour(m_pDoc->Palette(), colourIndex));
     return true;
 }
 
@@ -261,14 +261,14 @@ void FFreeHandDrawToy::PickColorButtonDown(int x, int y)
     std::uint32_t colour = std::uint32_t(m_pView->GetPixelColor(x, y));
     gomb::cvector<int> picks;
     if (PickToys(picks, x, y)) {
-        gomb::TMesh& mesh = m_pDoc->m_model.subToys[picks[0]].mesh3D;
+        gomb::TMesh& mesh = m_pDoc->Model().subToys[picks[0]].mesh3D;
         Pnt3 p;
         const int face = PickMeshPoint(mesh, p, x, y);
         if (face >= 0) {
             int block = 0;
             const CPoint t = mesh.GetFillSeed(face, p, block);
             gomb::ColorI texel;
-            if (painttexels::ReadFaceTexel(mesh, m_pDoc->m_scene, face, block, t, texel))
+            if (painttexels::ReadFaceTexel(mesh, m_pDoc->Scene(), face, block, t, texel))
                 colour = painttexels::ToColorRef(texel);
         }
     }

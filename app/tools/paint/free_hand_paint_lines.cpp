@@ -4,7 +4,7 @@
 // over a part and stay with its mesh without changing a texel.
 #include <GL/gl.h>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/paint/face_bary.h"
 #include "app/tools/shared/face_pick.h"
@@ -158,7 +158,7 @@ void FFreeHandDrawToy::PaintLaidStroke(ModelRecord kind)
     if (gomb::XSubToy* part = PaintedPart())
         part->mesh3D.AverageLenCalculation();
     ApplyBrushStroke();
-    gomb::cvector<bool> flags(unsigned(m_pDoc->m_model.size()), false);
+    gomb::cvector<bool> flags(unsigned(m_pDoc->Model().size()), false);
     if (m_nFirstPickedToy >= 0 && m_nFirstPickedToy < int(flags.size()))
         flags[m_nFirstPickedToy] = true;
     RecordUndoStep(kind, flags, false);
@@ -215,7 +215,7 @@ void FFreeHandDrawToy::FreeLineButtonDown(int x, int y)
         return;
     m_pickedToys = picks;
     const int part = picks[0];
-    gomb::TMesh& mesh = m_pDoc->m_model.subToys[part].mesh3D;
+    gomb::TMesh& mesh = m_pDoc->Model().subToys[part].mesh3D;
     const int face = PickAFaceOnMesh(*this, mesh, true, x, y);
     if (face < 0)
         return;
@@ -247,7 +247,7 @@ void FFreeHandDrawToy::FreeLineMouseMove(int x, int y)
         m_pView->Render();
         return;
     }
-    gomb::TMesh& mesh = m_pDoc->m_model.subToys[part].mesh3D;
+    gomb::TMesh& mesh = m_pDoc->Model().subToys[part].mesh3D;
     const int face = PickAFaceOnMesh(*this, mesh, true, x, y);
     gomb::cvector<gomb::FreehandLine>& lines = *mesh.GetPencilLine();
     if (face >= 0 && lines.size() > 0) {
@@ -286,7 +286,7 @@ void FFreeHandDrawToy::DrawFreeLines()
 {
     if (!m_pDoc)
         return;
-    const gomb::XToyModel& model = m_pDoc->m_model;
+    const gomb::XToyModel& model = m_pDoc->Model();
     // Draw restores the colour and the width afterwards.
     glColor3d(0, 0, 0);
     glLineWidth(2.0f);

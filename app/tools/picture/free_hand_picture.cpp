@@ -11,11 +11,12 @@
 
 #include "app/exchange/background_picture.h"
 #include "app/exchange/dropped_file.h"
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/picture/picture_map_logic.h"
 #include "app/tools/picture/picture_paste.h"
 #include "app/tools/shared/stroke_rules.h"
+#include "foundation/scene.h"
 #include "foundation/texture.h"
 #include "kernel/curves/c3dline.h"
 #include "kernel/curves/c3dspline.h"
@@ -133,10 +134,10 @@ bool FFreeHandDrawToy::BackgroundFrame(picturemap::Frame& frame) const
 {
     // Without a background picture there is nothing to cut a region from: its
     // height over its width would divide by zero.
-    if (!m_pDoc || m_pDoc->m_bgTexture < 0 || !m_pDoc->m_scene.GetTexture(unsigned(m_pDoc->m_bgTexture)))
+    if (!m_pDoc || m_pDoc->PictureTexture() < 0 || !m_pDoc->Scene().GetTexture(unsigned(m_pDoc->PictureTexture())))
         return false;
     return picturemap::PictureFrame(m_pView->m_pictureOffset, m_pView->m_pictureHalfWidth,
-        int(m_pDoc->m_bgImage.Width()), int(m_pDoc->m_bgImage.Height()), frame);
+        m_pDoc->PictureWidth(), m_pDoc->PictureHeight(), frame);
 }
 
 gomb::cvector<Pnt3> FFreeHandDrawToy::PictureOutlineOf(const gomb::cvector<CPoint>& window)
@@ -233,7 +234,7 @@ void FFreeHandDrawToy::StartPictureMapping(const gomb::cvector<Pnt3>& outline, c
     map.frameHalfWidth = float(frame.halfWidth);
     map.frameHalfHeight = float(frame.halfHeight);
     m_pView->m_mapActive = true;
-    m_pDoc->m_mapTexture = m_pDoc->m_bgTexture;
+    m_pDoc->SetMappedPictureTexture(m_pDoc->PictureTexture());
     RecordUndoStep(ModelRecord::Geometry, gomb::cvector<bool>(), false);
 }
 
@@ -314,10 +315,10 @@ void FFreeHandDrawToy::HandleDroppedFile(const std::string& path, int x, int y)
         m_pView->DropLibrary(path, x, y);
         break;
     case droppedfile::Kind::Picture:
-        if (m_pDoc->m_model.size() > 0) {
+        if (m_pDoc->Model().size() > 0) {
             DropPictureOnModel(path, x, y);
         } else {
-            m_pDoc->LoadBGPicture(path);
+            m_pDoc->LoadBackgroundPicture(path);
             m_nSubMode = -1;
         }
         m_pView->Render();
@@ -330,14 +331,14 @@ void FFreeHandDrawToy::HandleDroppedFile(const std::string& path, int x, int y)
 
 int FFreeHandDrawToy::DroppedPictureTexture(const std::string& path)
 {
-    gomb::TScene& scene = m_pDoc->m_scene;
+    gomb::TScene& scene = m_pDoc->Scene();
     int& index = m_pView->m_mapping.droppedTexture;
     // The texture of an earlier drop is reused only while it still is one that
     // nothing else shows: the palette, the background picture and the parts'
     // paint images keep theirs.
-    bool own = index > 0 && index != m_pDoc->m_bgTexture && scene.GetTexture(unsigned(index));
-    for (int i = 0; own && i < m_pDoc->m_model.size(); ++i) {
-        const TexPaint& paint = m_pDoc->m_model.subToys[i].mesh3D.GetTexPaint();
+    bool own = index > 0 && index != m_pDoc->PictureTexture() && scene.GetTexture(unsigned(index));
+    for (int i = 0; own && i < m_pDoc->Model().size(); ++i) {
+        const TexPaint& paint = m_pDoc->Model().subToys[i].mesh3D.GetTexPaint();
         for (int k = 0; k < int(paint.imageTexIdx.size()); ++k)
             own = own && paint.imageTexIdx[k] != index;
     }
@@ -397,7 +398,7 @@ bool FFreeHandDrawToy::DropPictureOnModel(const std::string& path, int x, int y)
     map.frameHalfWidth = float(frame.halfWidth);
     map.frameHalfHeight = float(frame.halfHeight);
     m_pView->m_mapActive = true;
-    m_pDoc->m_mapTexture = texture;
+    m_pDoc->SetMappedPictureTexture(texture);
     m_nSubMode = 32;
     return true;
 }
@@ -406,9 +407,9 @@ bool FFreeHandDrawToy::DropPictureOnModel(const std::string& path, int x, int y)
 
 void FFreeHandDrawToy::PasteMappedPicture(int x, int y)
 {
-    if (!m_pDoc || m_pDoc->m_mapTexture < 0 || !m_pView->m_mapActive)
+    if (!m_pDoc || m_pDoc->MappedPictureTexture() < 0 || !m_pView->m_mapActive)
         return;
-    gomb::Texture* mapped = m_pDoc->m_scene.GetTexture(unsigned(m_pDoc->m_mapTexture));
+    gomb::Texture* mapped = m_pDoc->Scene().GetTexture(unsigned(m_pDoc->MappedPictureTexture()));
     const CToyView::Mapping& map = m_pView->m_mapping;
     const picturemap::Frame frame = FrameOf(map);
     if (!mapped || mapped->GetImage().Empty() || map.outline.size() < 4 || !(frame.halfWidth > 0)
@@ -444,10 +445,10 @@ void FFreeHandDrawToy::PasteMappedPicture(int x, int y)
     for (int i = 0; i < n && m_nFirstPickedToy < 0; ++i)
         if (PickToys(hits, window[i].x, window[i].y) && hits.size() > 0)
             m_nFirstPickedToy = hits[0];
-    if (m_nFirstPickedToy < 0 || m_nFirstPickedToy >= m_pDoc->m_model.size())
+    if (m_nFirstPickedToy < 0 || m_nFirstPickedToy >= m_pDoc->Model().size())
         return;
     const int target = m_nFirstPickedToy;
-    gomb::TMesh& mesh = m_pDoc->m_model.subToys[target].mesh3D;
+    gomb::TMesh& mesh = m_pDoc->Model().subToys[target].mesh3D;
 
     // The outline laid on its surface as a closed curve.
     gomb::cvector<Pnt3> points;
@@ -521,9 +522,9 @@ void FFreeHandDrawToy::PasteMappedPicture(int x, int y)
         }
     }
 
-    if (!picturepaste::PastePicture(mesh, m_pDoc->m_scene, m_pDoc->m_palette, mapped->GetImage(), region))
+    if (!picturepaste::PastePicture(mesh, m_pDoc->Scene(), m_pDoc->Palette(), mapped->GetImage(), region))
         return;
-    gomb::cvector<bool> flags(unsigned(m_pDoc->m_model.size()), false);
+    gomb::cvector<bool> flags(unsigned(m_pDoc->Model().size()), false);
     flags[target] = true;
     RecordUndoStep(ModelRecord::Paint, flags, false);
     m_nFirstPickedToy = -1;

@@ -5,7 +5,7 @@
 
 #include <GL/gl.h>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/ruler/dlg_ruler.h"
 #include "app/tools/ruler/ruler_logic.h"
 #include "app/views/command_ids.h"
@@ -27,7 +27,7 @@ bool Alt()
 
 } // namespace
 
-CRulerMeasure::CRulerMeasure(CToyView* view, CDrawDoc* doc) : F3DDefaultAction(view, doc)
+CRulerMeasure::CRulerMeasure(CToyView* view, ToolDocument* doc) : F3DDefaultAction(view, doc)
 {
     m_pDlg = MakeDialog();
     if (m_pView)
@@ -204,7 +204,7 @@ void CRulerMeasure::Draw(CBaseView*)
     // The unit or the precision changed while a measurement is shown (the view
     // is drawn again after every change of them): the box follows at once.
     if (m_nStep == 2 && m_pDlg && m_pDoc
-        && (m_pDlg->m_nUnit != m_pDoc->m_unit || m_pDlg->m_nPrecision != m_pDoc->m_precision))
+        && (m_pDlg->m_nUnit != m_pDoc->Unit() || m_pDlg->m_nPrecision != m_pDoc->Precision()))
         ShowInDocumentUnit();
     GLfloat colour[4];
     glGetFloatv(GL_CURRENT_COLOR, colour);
@@ -231,7 +231,7 @@ void CRulerMeasure::ShowInDocumentUnit()
 {
     // The unit may have changed since the dialog was made.
     if (m_pDoc)
-        m_pDlg->SetUnitInfo(double(float(m_pDoc->GetUnitScale())), m_pDoc->m_unit, m_pDoc->m_precision);
+        m_pDlg->SetUnitInfo(double(float(m_pDoc->UnitScale())), m_pDoc->Unit(), m_pDoc->Precision());
     m_pDlg->ShowMeasurement(m_measures);
 }
 
@@ -266,7 +266,7 @@ void CRulerMeasure::ComputeMeasurement()
     const Pnt3 origin = Convert(CPoint(0, 0));
     const Pnt3 down = Convert(CPoint(0, 1)) - origin;
     const Pnt3 right = Convert(CPoint(1, 0)) - origin;
-    m_measures = ruler::ComputeMeasurement(m_ptFirst, m_ptSecond, down, right, m_pDoc ? m_pDoc->m_modelScale : 1.0);
+    m_measures = ruler::ComputeMeasurement(m_ptFirst, m_ptSecond, down, right, m_pDoc ? m_pDoc->ModelScale() : 1.0);
 }
 
 CPoint CRulerMeasure::PlaceDialog(int w, int h) const

@@ -6,7 +6,7 @@
 // the edit (CutFromSketch, TrimFromSketch and the smoothing pair).
 #include <cmath>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/model/part_paint_copy.h"
 #include "app/model/part_tex_paint.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
@@ -29,10 +29,10 @@ constexpr int kTrimSketch = 6;
 // A divide sketch must be longer than this (model units) to be kept.
 constexpr float kShortestSketch = 10.0f;
 
-gomb::cvector<bool> OnlyPart(const CDrawDoc& doc, int part)
+gomb::cvector<bool> OnlyPart(const gomb::XToyModel& model, int part)
 {
-    gomb::cvector<bool> flags(unsigned(doc.m_model.size()), false);
-    if (part >= 0 && part < doc.m_model.size())
+    gomb::cvector<bool> flags(unsigned(model.size()), false);
+    if (part >= 0 && part < model.size())
         flags[part] = true;
     return flags;
 }
@@ -51,12 +51,12 @@ void MarkMeshChanged(gomb::XSubToy& part)
 // Runs the cut or trim along m_surfaceCurve on part k, carries its paint over
 // and records one undo step; false, the part unchanged and nothing recorded,
 // when the mesh edit fails.
-static bool EditAlongCurve(FFreeHandDrawToy& tool, CDrawDoc& doc, int k, Edit edit)
+static bool EditAlongCurve(FFreeHandDrawToy& tool, ToolDocument& doc, int k, Edit edit)
 {
-    if (k < 0 || k >= doc.m_model.size())
+    if (k < 0 || k >= doc.Model().size())
         return false;
     platform::WaitCursor wait;
-    gomb::XSubToy& part = doc.m_model.subToys[k];
+    gomb::XSubToy& part = doc.Model().subToys[k];
     const uint32_t colour = part.color;
     const partpaint::PaintBefore oldPaint = partpaint::PaintOf(part.mesh3D);
     bool done = false;
@@ -70,7 +70,7 @@ static bool EditAlongCurve(FFreeHandDrawToy& tool, CDrawDoc& doc, int k, Edit ed
         return false;
     MarkMeshChanged(part);
     partpaint::TransferPaintToNewMesh(doc, part.mesh3D, oldPaint, colour);
-    tool.RecordUndoStep(FFreeHandDrawToy::ModelRecord::Geometry, OnlyPart(doc, k), false);
+    tool.RecordUndoStep(FFreeHandDrawToy::ModelRecord::Geometry, OnlyPart(doc.Model(), k), false);
     return true;
 }
 
@@ -233,25 +233,25 @@ enum class Local { Smooth, Refine };
 // nothing. Smoothing keeps the paint on the moved faces; refinement makes new
 // faces, so the part starts again from its plain colour, and the undo step
 // holds the whole mesh, not only the paint.
-bool LocalEdit(FFreeHandDrawToy& tool, CDrawDoc& doc, int k, Local what)
+bool LocalEdit(FFreeHandDrawToy& tool, ToolDocument& doc, int k, Local what)
 {
-    if (k < 0 || k >= doc.m_model.size())
+    if (k < 0 || k >= doc.Model().size())
         return false;
     platform::WaitCursor wait;
-    gomb::XSubToy& part = doc.m_model.subToys[k];
+    gomb::XSubToy& part = doc.Model().subToys[k];
     if (what == Local::Smooth) {
         if (!part.mesh3D.SmoothenMesh(tool.m_surfaceCurve))
             return false;
         MarkMeshChanged(part);
-        tool.RecordUndoStep(FFreeHandDrawToy::ModelRecord::Placement, OnlyPart(doc, k), false);
+        tool.RecordUndoStep(FFreeHandDrawToy::ModelRecord::Placement, OnlyPart(doc.Model(), k), false);
         return true;
     }
     const uint32_t colour = part.color;
     if (!part.mesh3D.RefineLocalMesh(tool.m_surfaceCurve))
         return false;
     MarkMeshChanged(part);
-    InitSubToyTexPaint(doc, k, colour);
-    tool.RecordUndoStep(FFreeHandDrawToy::ModelRecord::Geometry, OnlyPart(doc, k), false);
+    doc.InitSubToyTexPaint(k, colour);
+    tool.RecordUndoStep(FFreeHandDrawToy::ModelRecord::Geometry, OnlyPart(doc.Model(), k), false);
     return true;
 }
 
@@ -304,7 +304,7 @@ void SplitFromSketch(FFreeHandDrawToy& tool)
 {
     gomb::cvector<CPoint> pts = SketchWindowPoints(tool);
     ChoosePartUnderSketch(tool);
-    CDrawDoc* doc = tool.GetDocument();
+    ToolDocument* doc = tool.GetDocument();
     if (tool.m_nFirstPickedToy < 0 || pts.size() < 4 || !doc)
         return;
     if (tool.BuildSplitLoop(tool.m_nFirstPickedToy, pts, tool.m_surfaceCurve))

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/model/part_paint_copy.h"
 #include "app/model/part_tex_paint.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
@@ -75,10 +75,10 @@ void FFreeHandDrawToy::CommitSelect(int, int)
 {
     const bool band = std::abs(m_ptDown.x - m_ptDrag.x) > kBandMinimum
         && std::abs(m_ptDown.y - m_ptDrag.y) > kBandMinimum;
-    if (band && m_pDoc && m_pDoc->m_model.size() > 0) {
+    if (band && m_pDoc && m_pDoc->Model().size() > 0) {
         const double x0 = std::min(m_ptDown.x, m_ptDrag.x), x1 = std::max(m_ptDown.x, m_ptDrag.x);
         const double y0 = std::min(m_ptDown.y, m_ptDrag.y), y1 = std::max(m_ptDown.y, m_ptDrag.y);
-        gomb::XToyModel& model = m_pDoc->m_model;
+        gomb::XToyModel& model = m_pDoc->Model();
         gomb::cvector<int> inside;
         for (int i = 0; i < model.size(); ++i) {
             // A hidden part is not picked by a click either.
@@ -131,7 +131,7 @@ void FFreeHandDrawToy::PreviewMirror(int x, int y)
     if (m_bPressed && m_pDoc) {
         const MirrorPlane plane =
             PlaneThrough(WindowToModel(m_ptDown.x, m_ptDown.y), WindowToModel(x, y), ViewDir());
-        gomb::XToyModel& model = m_pDoc->m_model;
+        gomb::XToyModel& model = m_pDoc->Model();
         const int n = int(m_pickedToys.size());
         if (!m_bCopyPreview) {
             m_copyMeshes.clear();
@@ -168,7 +168,7 @@ void FFreeHandDrawToy::CommitMirror(int x, int y)
     if (!m_bCopyPreview || !m_pDoc)
         return;
     const MirrorPlane plane = PlaneThrough(WindowToModel(m_ptDown.x, m_ptDown.y), WindowToModel(x, y), ViewDir());
-    gomb::XToyModel& model = m_pDoc->m_model;
+    gomb::XToyModel& model = m_pDoc->Model();
     if (model.size() + int(m_pickedToys.size()) > kMaxParts) {
         platform::Message(kTooManyParts);
         return;
@@ -185,24 +185,24 @@ void FFreeHandDrawToy::CommitMirror(int x, int y)
             id = 0;
         copy.buffersReady = false;
         partreflect::ReflectPart(copy, plane.origin, plane.normal);
-        copy.id = m_pDoc->m_nextToyId++;
+        copy.id = m_pDoc->NewPartId();
         char name[32];
         std::snprintf(name, sizeof name, "Toy%d", int(copy.id));
         copy.name = name;
         model.subToys.push_back(copy);
         gomb::XSubToy& made = model.subToys[model.size() - 1];
-        partpaint::CopyMirroredPaint(m_pDoc->m_scene, model.subToys[source], made);
+        partpaint::CopyMirroredPaint(m_pDoc->Scene(), model.subToys[source], made);
     }
     m_nSubMode = -1;
 
-    m_pDoc->m_undoRecords.clear();
+    m_pDoc->UndoRecords().clear();
     gomb::cvector<bool> flags(unsigned(model.size()), false);
     for (int i = before; i < model.size(); ++i)
         flags[i] = true;
     auto* record = new gomb::XToyModelUndoRedoData;
     m_pDoc->SetToysUndoRedoData(record, flags, flags);
     record->toolMode = -1;
-    m_pDoc->m_undoRecords.push_back(record);
+    m_pDoc->UndoRecords().push_back(record);
     m_pDoc->AddUndoRedoData();
     RefreshModelTree();
 
@@ -231,7 +231,7 @@ void FFreeHandDrawToy::CommitMerge(int x, int y)
 {
     if (!m_pDoc)
         return;
-    gomb::XToyModel& model = m_pDoc->m_model;
+    gomb::XToyModel& model = m_pDoc->Model();
     gomb::cvector<int> hit;
     PickToys(hit, x, y);
     const int second = hit.size() == 1 ? hit[0] : -1;

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/select/part_transform.h"
 #include "app/views/gizmo_shapes.h"
@@ -40,8 +40,8 @@ constexpr double kOuterRing = 1.2;
 
 bool FFreeHandDrawToy::HasTransformTarget() const
 {
-    return m_pDoc && m_pDoc->m_model.size() > 0 && m_pickedToys.size() > 0 && m_nFirstPickedToy >= 0
-        && m_nFirstPickedToy < m_pDoc->m_model.size();
+    return m_pDoc && m_pDoc->Model().size() > 0 && m_pickedToys.size() > 0 && m_nFirstPickedToy >= 0
+        && m_nFirstPickedToy < m_pDoc->Model().size();
 }
 
 void FFreeHandDrawToy::TransformButtonDown(int x, int y)
@@ -68,12 +68,12 @@ void FFreeHandDrawToy::TransformButtonDown(int x, int y)
 
 int FFreeHandDrawToy::PickTransformHandle(int x, int y)
 {
-    if (!m_pDoc || m_nFirstPickedToy < 0 || m_nFirstPickedToy >= m_pDoc->m_model.size())
+    if (!m_pDoc || m_nFirstPickedToy < 0 || m_nFirstPickedToy >= m_pDoc->Model().size())
         return parttransform::kNoHandle;
     const double s = m_pView->ScreenScale();
     const Pnt3 v = ViewDir();
     // The handles are drawn in front of the model, and picked there.
-    const Pnt3 p = m_pDoc->m_model.subToys[m_nFirstPickedToy].mesh3D.Centre3D + v * 1000.0;
+    const Pnt3 p = m_pDoc->Model().subToys[m_nFirstPickedToy].mesh3D.Centre3D + v * 1000.0;
     const Pnt3 axes[3] = {Pnt3(1, 0, 0), Pnt3(0, 1, 0), Pnt3(0, 0, 1)};
     m_pView->BeginPicking(CPoint(x, y), 10);
     if (m_pView->m_transformMode == kRotateState) {
@@ -99,14 +99,14 @@ int FFreeHandDrawToy::PickTransformHandle(int x, int y)
 void FFreeHandDrawToy::FindAlignedToys(gomb::cvector<int>& list, int part)
 {
     list.clear();
-    if (!m_pDoc || part < 0 || part >= m_pDoc->m_model.size())
+    if (!m_pDoc || part < 0 || part >= m_pDoc->Model().size())
         return;
     // Lining up on screen means lining up in the model only when the view looks
     // along an axis.
     const Pnt3 v = ViewDir();
     if (std::fabs(v.x) <= 0.99 && std::fabs(v.y) <= 0.99 && std::fabs(v.z) <= 0.99)
         return;
-    gomb::XToyModel& model = m_pDoc->m_model;
+    gomb::XToyModel& model = m_pDoc->Model();
     ModelSpaceScope scope(*m_pView);
     Cgl& gl = m_pView->m_gl;
     Pnt3 at;
@@ -123,7 +123,7 @@ void FFreeHandDrawToy::FindAlignedToys(gomb::cvector<int>& list, int part)
 
 void FFreeHandDrawToy::MovePartBy(int index, const Pnt3& d)
 {
-    gomb::XSubToy& part = m_pDoc->m_model.subToys[index];
+    gomb::XSubToy& part = m_pDoc->Model().subToys[index];
     part.TransSubToy(d);
     // The handles sit on this centre: they travel with the part.
     part.mesh3D.Centre3D += d;
@@ -153,7 +153,7 @@ void FFreeHandDrawToy::MovePickedParts(int x, int y)
     if (!IsTransformDrag(x, y))
         return;
     const Pnt3 d = parttransform::ConstrainMove(CursorStep(x, y), m_nActiveHandle, ViewDir());
-    const int n = m_pDoc->m_model.size();
+    const int n = m_pDoc->Model().size();
     for (int i = 0; i < int(m_pickedToys.size()); ++i)
         if (m_pickedToys[i] >= 0 && m_pickedToys[i] < n)
             MovePartBy(m_pickedToys[i], d);
@@ -165,10 +165,10 @@ void FFreeHandDrawToy::MovePickedParts(int x, int y)
 
 void FFreeHandDrawToy::TransformPickedParts(const Pnt3& c, const gomb::MatX4& M)
 {
-    const int n = m_pDoc->m_model.size();
+    const int n = m_pDoc->Model().size();
     for (int i = 0; i < int(m_pickedToys.size()); ++i)
         if (m_pickedToys[i] >= 0 && m_pickedToys[i] < n)
-            parttransform::TransformPart(m_pDoc->m_model.subToys[m_pickedToys[i]], c, M);
+            parttransform::TransformPart(m_pDoc->Model().subToys[m_pickedToys[i]], c, M);
 }
 
 void FFreeHandDrawToy::ScalePickedParts(int x, int y)
@@ -181,7 +181,7 @@ void FFreeHandDrawToy::ScalePickedParts(int x, int y)
     const double k = 1.0 / ((width > 0 ? m_pView->m_initialWidth / width : 1.0) * m_pView->m_halfWidth);
     const Pnt3 d = CursorStep(x, y);
     const Pnt3 s = parttransform::StepScale(m_nActiveHandle, d, CPoint(x - m_ptPrev.x, y - m_ptPrev.y), k, ViewDir());
-    const Pnt3 c = m_pDoc->m_model.subToys[m_nFirstPickedToy].mesh3D.GetMeshBoxCenter3D();
+    const Pnt3 c = m_pDoc->Model().subToys[m_nFirstPickedToy].mesh3D.GetMeshBoxCenter3D();
     TransformPickedParts(c, parttransform::ScaleMatrix(s));
     m_ptPrev = CPoint(x, y);
     m_bTransformed = true;
@@ -193,7 +193,7 @@ void FFreeHandDrawToy::RotatePickedParts(int x, int y)
     if (!IsTransformDrag(x, y))
         return;
     const double g = kRingRadius * m_pView->ScreenScale();
-    const Pnt3 c = m_pDoc->m_model.subToys[m_nFirstPickedToy].mesh3D.Centre3D;
+    const Pnt3 c = m_pDoc->Model().subToys[m_nFirstPickedToy].mesh3D.Centre3D;
     const Pnt3 v = ViewDir();
     Pnt3 D, B, C;
     {
@@ -252,7 +252,7 @@ void FFreeHandDrawToy::RotatePickedParts(int x, int y)
 void FFreeHandDrawToy::CommitTransform(int, int)
 {
     if (m_bTransformed && HasTransformTarget()) {
-        gomb::XToyModel& model = m_pDoc->m_model;
+        gomb::XToyModel& model = m_pDoc->Model();
         if (m_pView->m_transformMode == kMoveState && m_alignedToys.size() > 0) {
             const Pnt3 c = model.subToys[m_nFirstPickedToy].mesh3D.GetMeshBoxCenter3D();
             gomb::cvector<Pnt3> centres;

@@ -13,7 +13,7 @@ class TMeshBase;
 
 class F3DDefaultAction : public FActionT {
 public:
-    F3DDefaultAction(CToyView* view, CDrawDoc* doc) : FActionT(view, doc) {}
+    F3DDefaultAction(CToyView* view, ToolDocument* doc) : FActionT(view, doc) {}
 
     // The front-facing triangle of mesh under the window point, or -1.
     int PickMeshFace(gomb::TMeshBase& mesh, int x, int y);

@@ -8,11 +8,11 @@
 void RegisterAtelionTools()
 {
     CToyView::SetToolFactory(CToyView::ToolClass::FreeHand,
-        [](CToyView* view, CDrawDoc* doc) -> FActionT* { return new FFreeHandDrawToy(view, doc); });
+        [](CToyView* view, ToolDocument* doc) -> FActionT* { return new FFreeHandDrawToy(view, doc); });
     CToyView::SetToolFactory(CToyView::ToolClass::LocalShape,
-        [](CToyView* view, CDrawDoc* doc) -> FActionT* { return new FEditLocalShape(view, doc); });
+        [](CToyView* view, ToolDocument* doc) -> FActionT* { return new FEditLocalShape(view, doc); });
     CToyView::SetToolFactory(CToyView::ToolClass::Ruler,
-        [](CToyView* view, CDrawDoc* doc) -> FActionT* { return new CRulerMeasure(view, doc); });
+        [](CToyView* view, ToolDocument* doc) -> FActionT* { return new CRulerMeasure(view, doc); });
     RegisterSketchDialogs();
 }
 

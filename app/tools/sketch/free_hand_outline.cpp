@@ -3,7 +3,7 @@
 // the one procedure by which every commit adds a part to the model.
 #include <cstdio>
 
-#include "app/model/draw_doc.h"
+#include "app/model/tool_document.h"
 #include "app/model/part_tex_paint.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/shared/face_pick.h"
@@ -33,7 +33,7 @@ bool FFreeHandDrawToy::CanAddPart()
 {
     if (!m_pDoc)
         return false;
-    if (m_pDoc->m_model.size() >= kMaxParts) {
+    if (m_pDoc->Model().size() >= kMaxParts) {
         platform::Message(kTooManyParts);
         return false;
     }
@@ -44,15 +44,15 @@ bool FFreeHandDrawToy::AddNewPart(gomb::XSubToy& part)
 {
     if (!CanAddPart())
         return false;
-    gomb::XToyModel& model = m_pDoc->m_model;
+    gomb::XToyModel& model = m_pDoc->Model();
     part.color = m_pView->m_curColor;
-    part.id = m_pDoc->m_nextToyId++;
+    part.id = m_pDoc->NewPartId();
     char name[32];
     std::snprintf(name, sizeof name, "Toy%d", int(part.id));
     part.name = name;
     model.subToys.push_back(part);
     const int last = model.size() - 1;
-    InitSubToyTexPaint(*m_pDoc, last, part.color);
+    m_pDoc->InitSubToyTexPaint(last, part.color);
 
     gomb::cvector<bool> flags(unsigned(model.size()), false);
     flags[last] = true;
@@ -64,7 +64,7 @@ void FFreeHandDrawToy::AfterPartAdded()
 {
     m_pickedToys.clear();
     if (m_pDoc)
-        m_pDoc->m_model.selIdx.clear();
+        m_pDoc->Model().selIdx.clear();
     RefreshModelTree();
 }
 
@@ -86,7 +86,7 @@ Pnt3 FFreeHandDrawToy::SurfaceDisplacement(const gomb::cvector<Pnt3>& outline, b
     gomb::cvector<int> under;
     if (!PickToys(under, wx, wy))
         return none;
-    gomb::TMesh& mesh = m_pDoc->m_model.subToys[under[0]].mesh3D;
+    gomb::TMesh& mesh = m_pDoc->Model().subToys[under[0]].mesh3D;
 
     // The whole outline must lie over the part's front.
     gomb::cvector<Pnt3> windowPts;

@@ -204,7 +204,7 @@ TEST(ToyViewGui, ChangeToFreeHandResetsOrReplacesTheTool)
     part.mesh3D.ShowMarkedVert = true;
     part.mesh3D.GetV(3).Marked = 1;
     CToyView::SetToolFactory(CToyView::ToolClass::FreeHand,
-        [](CToyView* v, CDrawDoc*) { return new RecordingTool(v, toolmagic::kFreeHandDrawToy); });
+        [](CToyView* v, ToolDocument*) { return new RecordingTool(v, toolmagic::kFreeHandDrawToy); });
     t.s.view.m_transformMode = 6;
     t.s.view.ChangeToFreeHandDrawToy();
     ASSERT_TRUE(t.s.view.IsFreeHandToolActive());

@@ -285,7 +285,8 @@ TEST(Decimation, BoundaryOfOpenSheetStaysInPlace)
 
 // The queue finds the same edge as a scan of all edges at every step, so both
 // give the same mesh bit for bit, on closed and open meshes, down to targets the
-// collapses may not reach.
+// collapses may not reach. The two larger meshes have more edges than the queue
+// orders at once, so it also takes the waiting ones in by slices there.
 TEST(Decimation, QueueChoosesTheSameEdgesAsAFullScan)
 {
     struct Case {
@@ -300,6 +301,8 @@ TEST(Decimation, QueueChoosesTheSameEdgesAsAFullScan)
         {"hemisphere", editfix::Hemisphere(10, 5, 12, true), 0.5},
         {"bumpy sheet", BumpySheet(9, 3), 0.3},
         {"cube", meshfix::Cube(2), 0.5},
+        {"large torus of equal lengths", editfix::Torus(10, 3, 64, 32), 0.3},
+        {"large bumpy sheet", BumpySheet(45, 11), 0.3},
     };
     for (const Case& c : cases)
         for (bool collapseBoundary : {true, false}) {
@@ -432,4 +435,18 @@ TEST(Decimation, SwappingShortensDiagonalsAwayFromTheBoundary)
             EXPECT_TRUE(before.count({std::min(m.GetE(e).p(0), m.GetE(e).p(1)),
                                       std::max(m.GetE(e).p(0), m.GetE(e).p(1))}));
         }
+}
+
+// A vertex without a number for a coordinate gives its edges lengths that
+// compare with nothing: the queue never orders them, and the decimation stops
+// when only they are left instead of reading past its heap.
+TEST(Decimation, EdgesOfUnmeasurableLengthEndTheCollapses)
+{
+    TMeshBase sphere = meshfix::Icosphere(1, 5);
+    sphere.GetV(0).Pos() = Pnt3(std::nan(""), 0, 0);
+    sphere.GetV(1).Pos() = Pnt3(0, std::nan(""), 0);
+    TMeshBase out;
+    sphere.Simplification(out, 3, true);
+    EXPECT_GE(out.GetVNum(), 3);
+    EXPECT_LE(out.GetVNum(), sphere.GetVNum());
 }

@@ -1,0 +1,105 @@
+// Building a mesh's edges and adjacency from its faces (CreateMeshEdges), the
+// step every union, opening, merge and inflation ends with. Closed grids on a
+// torus of 20 000 to 320 000 faces, with the faces in rows (neighbours close
+// in the arrays, as a triangulation makes them) and shuffled (as after a
+// refinement or a merge); built on fresh vertices, whose lists are still to
+// be made, and again on vertices that already hold them.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+
+#include "kernel/mesh/mesh_base.h"
+#include "platform/heap_tuning.h"
+
+using gomb::Pnt3;
+using gomb::TMeshBase;
+
+namespace {
+
+// An n x n grid closed into a torus, two faces a cell, no edges built.
+TMeshBase Torus(int n, bool shuffled)
+{
+    TMeshBase m;
+    m.SetVNum(n * n);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * M_PI * i / n, b = 2 * M_PI * j / n;
+            m.GetV(j * n + i).Pos() = Pnt3((3 + std::cos(b)) * std::cos(a), (3 + std::cos(b)) * std::sin(a), std::sin(b));
+        }
+    auto id = [n](int i, int j) { return (j % n) * n + (i % n); };
+    m.SetFNum(2 * n * n);
+    int f = 0;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            m.GetF(f++).SetIndex(id(i, j), id(i + 1, j), id(i + 1, j + 1));
+            m.GetF(f++).SetIndex(id(i, j), id(i + 1, j + 1), id(i, j + 1));
+        }
+    if (shuffled) {
+        std::mt19937 rng(1);
+        for (int g = m.GetFNum() - 1; g > 0; --g) {
+            const int h = int(rng() % unsigned(g + 1));
+            const gomb::TFace t = m.GetF(g);
+            m.GetF(g) = m.GetF(h);
+            m.GetF(h) = t;
+        }
+    }
+    return m;
+}
+
+// Each build on a fresh copy of the bare mesh, copied outside the timing.
+void BM_EdgesOnFreshVertices(benchmark::State& state)
+{
+    const TMeshBase bare = Torus(int(state.range(0)), state.range(1) != 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        TMeshBase m = bare;
+        state.ResumeTiming();
+        m.CreateMeshEdges();
+        benchmark::DoNotOptimize(m.GetENum());
+        state.PauseTiming();
+        m.clear();
+        state.ResumeTiming();
+    }
+    state.counters["ns_per_face"] = benchmark::Counter(double(bare.GetFNum()) * 1e-9,
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EdgesOnFreshVertices)
+    ->Args({100, 0})
+    ->Args({400, 0})
+    ->Args({400, 1})
+    ->ArgNames({"n", "shuffled"})
+    ->Unit(benchmark::kMillisecond);
+
+// The same mesh built again and again: the vertices keep their lists' room.
+void BM_EdgesRebuilt(benchmark::State& state)
+{
+    TMeshBase m = Torus(int(state.range(0)), state.range(1) != 0);
+    m.CreateMeshEdges();
+    for (auto _ : state) {
+        m.CreateMeshEdges();
+        benchmark::DoNotOptimize(m.GetENum());
+    }
+    state.counters["ns_per_face"] = benchmark::Counter(double(m.GetFNum()) * 1e-9,
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EdgesRebuilt)
+    ->Args({100, 0})
+    ->Args({400, 0})
+    ->Args({400, 1})
+    ->ArgNames({"n", "shuffled"})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // As the program starts.
+    platform::KeepFreedMemoryForReuse();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
