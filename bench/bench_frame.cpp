@@ -70,7 +70,7 @@ public:
 // The free-hand tool's magic is what makes the view draw the model.
 class DrawingTool : public FActionT {
 public:
-    explicit DrawingTool(CToyView* view) : FActionT(view, nullptr) {}
+    explicit DrawingTool(ToolView* view) : FActionT(view, nullptr) {}
     uint32_t GetClassMagic() const override { return toolmagic::kFreeHandDrawToy; }
     FActionT* Clone() const override { return new DrawingTool(m_pView); }
 };

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <random>
 
+#include "bench/bench_support.h"
 #include "kernel/mesh/mesh_base.h"
 #include "platform/heap_tuning.h"
 
@@ -16,6 +17,14 @@ using gomb::Pnt3;
 using gomb::TMeshBase;
 
 namespace {
+
+using benchsupport::ThreadSeconds;
+
+// The counter "ns_per_face": the CPU time of the builds alone per face.
+void CountPerFace(benchmark::State& state, double seconds, int faces)
+{
+    state.counters["ns_per_face"] = seconds * 1e9 / (double(state.iterations()) * faces);
+}
 
 // An n x n grid closed into a torus, two faces a cell, no edges built.
 TMeshBase Torus(int n, bool shuffled)
@@ -51,19 +60,20 @@ TMeshBase Torus(int n, bool shuffled)
 void BM_EdgesOnFreshVertices(benchmark::State& state)
 {
     const TMeshBase bare = Torus(int(state.range(0)), state.range(1) != 0);
+    double building = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         TMeshBase m = bare;
         state.ResumeTiming();
+        const double t0 = ThreadSeconds();
         m.CreateMeshEdges();
+        building += ThreadSeconds() - t0;
         benchmark::DoNotOptimize(m.GetENum());
         state.PauseTiming();
         m.clear();
         state.ResumeTiming();
     }
-    state.counters["ns_per_face"] = benchmark::Counter(double(bare.GetFNum()) * 1e-9,
-                                                       benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    CountPerFace(state, building, bare.GetFNum());
 }
 BENCHMARK(BM_EdgesOnFreshVertices)
     ->Args({100, 0})
@@ -77,13 +87,12 @@ void BM_EdgesRebuilt(benchmark::State& state)
 {
     TMeshBase m = Torus(int(state.range(0)), state.range(1) != 0);
     m.CreateMeshEdges();
+    const double t0 = ThreadSeconds();
     for (auto _ : state) {
         m.CreateMeshEdges();
         benchmark::DoNotOptimize(m.GetENum());
     }
-    state.counters["ns_per_face"] = benchmark::Counter(double(m.GetFNum()) * 1e-9,
-                                                       benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    CountPerFace(state, ThreadSeconds() - t0, m.GetFNum());
 }
 BENCHMARK(BM_EdgesRebuilt)
     ->Args({100, 0})

@@ -140,7 +140,7 @@ void CModelTreeCtrl::OnShowToggle()
 void CModelTreeCtrl::OnDelete()
 {
     if (m_pView && m_pView->IsFreeHandToolActive()) {
-        const FFreeHandDrawToy* tool = m_pView->GetTool()->AsFreeHandDrawToy();
+        const FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(m_pView);
         // A sketch being edited or a joint being bent holds on to its part.
         if (tool && (tool->m_nSubMode == 11 || tool->m_nSubMode == 20))
             return;

@@ -122,7 +122,7 @@ ToyViewCommands::~ToyViewCommands()
 
 FFreeHandDrawToy* ToyViewCommands::FreeHandTool() const
 {
-    return m_view.IsFreeHandToolActive() ? m_view.GetTool()->AsFreeHandDrawToy() : nullptr;
+    return FFreeHandDrawToy::Of(&m_view);
 }
 
 int ToyViewCommands::PartCount() const

@@ -61,7 +61,7 @@ ToyViewPartCommands::~ToyViewPartCommands()
 
 FFreeHandDrawToy* ToyViewPartCommands::FreeHandTool() const
 {
-    return m_view.IsFreeHandToolActive() ? m_view.GetTool()->AsFreeHandDrawToy() : nullptr;
+    return FFreeHandDrawToy::Of(&m_view);
 }
 
 CDrawDoc* ToyViewPartCommands::Document() const

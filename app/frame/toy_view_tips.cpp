@@ -16,7 +16,7 @@ int ToyViewCommands::CurrentTipsPage() const
     int subMode = 0;
     int sketchSubMode = 0;
     if (kind == views::ToolKind::FreeHand) {
-        if (const FFreeHandDrawToy* freeHand = m_view.GetTool()->AsFreeHandDrawToy()) {
+        if (const FFreeHandDrawToy* freeHand = FFreeHandDrawToy::Of(m_view.GetTool())) {
             subMode = freeHand->m_nSubMode;
             sketchSubMode = freeHand->m_nSketchSubMode;
         } else if (FreeHandToolOps* ops = m_view.GetTool()->FreeHandOps()) {

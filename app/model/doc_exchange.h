@@ -2,8 +2,9 @@
 // What the document passes on to the exchange with files, the room above the
 // model. The services' project manager asks the document to import an OBJ file
 // and to write its selected parts into a part library, the tools ask it to load a
-// background picture, and only the exchange knows those formats. The exchange library installs its handlers as it is loaded
-// (exchange_registration.cpp); without them the document refuses these requests.
+// background picture, and only the exchange knows those formats. The exchange
+// library installs its handlers as it is loaded (exchange_registration.cpp);
+// without them the document refuses these requests.
 #include <functional>
 #include <string>
 

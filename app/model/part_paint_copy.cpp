@@ -300,7 +300,8 @@ PaintBefore PaintOf(const gomb::TMesh& mesh)
     return before;
 }
 
-void TransferPaintToNewMesh(ToolDocument& doc, gomb::TMesh& mesh, const PaintBefore& before, std::uint32_t baseColorRef)
+void TransferPaintToNewMesh(ToolDocument& doc, gomb::TMesh& mesh, const PaintBefore& before,
+    std::uint32_t baseColorRef)
 {
     const TexPaint& oldPaint = before.paint;
     const int c0 = doc.AddTexPaintColor(Packed(baseColorRef));

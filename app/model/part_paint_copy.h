@@ -78,7 +78,8 @@ void CopyMirroredPaint(gomb::TScene& scene, const gomb::XSubToy& source, gomb::X
 // does, a mirrored face takes the reversal the mirror makes (its corner 0 is
 // the source's corner 2) and any other face the closest pair of corners.
 // Finally PaintSeamFaces. The old atlas and its images are only read.
-void TransferPaintToNewMesh(ToolDocument& doc, gomb::TMesh& mesh, const PaintBefore& before, std::uint32_t baseColorRef);
+void TransferPaintToNewMesh(ToolDocument& doc, gomb::TMesh& mesh, const PaintBefore& before,
+    std::uint32_t baseColorRef);
 
 // As TransferPaintToNewMesh for the merge of two meshes: the sub-mesh id of a
 // face of merged names its source atlas (0 first, 1 second; other values keep

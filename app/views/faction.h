@@ -16,7 +16,6 @@ class QWindow;
 class FreeHandToolOps;
 class LocalShapeToolOps;
 class DocTool;
-class FFreeHandDrawToy;
 
 // Class magics of the tools.
 namespace toolmagic {
@@ -74,9 +73,6 @@ public:
     virtual LocalShapeToolOps* LocalShapeOps() { return nullptr; }
     // The tool as the document's undo and redo reach it (null when they need nothing).
     virtual DocTool* DocOps() { return nullptr; }
-    // The free-hand tool itself, for the code that works on its members (null for
-    // every other tool, whatever its magic).
-    virtual FFreeHandDrawToy* AsFreeHandDrawToy() { return nullptr; }
 
     TDoc* GetDocument() const { return m_pDoc; }
     TView* GetView() const { return m_pView; }

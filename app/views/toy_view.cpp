@@ -65,7 +65,7 @@ void SetCurrentToyView(CToyView* view)
     g_currentView = view;
 }
 
-void CToyView::SetToolFactory(ToolClass kind, ToolFactory factory)
+void ToolView::SetToolFactory(ToolClass kind, ToolFactory factory)
 {
     Factory(kind) = std::move(factory);
 }
@@ -229,6 +229,11 @@ uint32_t CToyView::ToolMagic() const
 bool CToyView::IsFreeHandToolActive() const
 {
     return m_pTool && m_pTool->GetClassMagic() == toolmagic::kFreeHandDrawToy;
+}
+
+void CToyView::RunViewCommand(unsigned command)
+{
+    m_commandMap.OnCommand(command);
 }
 
 FreeHandToolOps* CToyView::FreeHand() const

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/views/faction.h"
 #include "app/views/part_draw_cache.h"
 #include "app/views/scene_keep.h"
 #include "app/views/scene_texture_cache.h"
+#include "app/views/tool_view.h"
 #include "app/views/toy_view_companion.h"
 #include "foundation/cvector.h"
 #include "foundation/node.h"
@@ -26,16 +26,12 @@ class CDrawDoc;
 class CPatView;
 class CToyView;
 class ST_SplitterWnd;
-class ToolDocument;
 class ViewDocument;
 class ViewFrame;
 
 namespace gomb {
 class XSubToy;
 }
-
-// A tool reaches its document only through ToolDocument (tool_document.h).
-using FActionT = FAction<ToolDocument, CToyView, CBaseView>;
 
 // Where the transform gizmos and the symmetry plane come from: the view calls
 // these while it draws (context current, camera node applied).
@@ -48,34 +44,11 @@ public:
     virtual void DrawSymmetryPlane(CToyView& view) = 0;
 };
 
-class CToyView : public CBaseView {
+class CToyView : public ToolView {
 public:
-    // Makes a tool of one class bound to the view and the document.
-    using ToolFactory = std::function<FActionT*(CToyView*, ToolDocument*)>;
-    enum class ToolClass { FreeHand, LocalShape, Ruler };
-    // The tools' library registers how its tools are made.
-    static void SetToolFactory(ToolClass kind, ToolFactory factory);
     // The frame's library registers how a view's companion (its commands, tips
     // window and model tree) is made; a view made without one has none.
     static void SetCompanionFactory(ToyViewCompanionFactory factory);
-
-    // Placement of a picture region mapped onto the model.
-    struct Mapping {
-        int state = 0;
-        gomb::cvector<gomb::Pnt3> outline;
-        gomb::cvector<double> texCoords; // (u, v) per outline point
-        gomb::Pnt3 centre;
-        gomb::Pnt3 offset;
-        float scale = 1.0f;
-        float angle = 0.0f;
-        // The picture's frame in model x and y, fixed when the mapping starts.
-        gomb::Pnt3 frameCentre;
-        float frameHalfWidth = 0.0f;
-        float frameHalfHeight = 0.0f;
-        // The scene texture that holds dropped pictures (-1 before the first):
-        // a drop never writes into the background picture's texture.
-        int droppedTexture = -1;
-    };
 
     CToyView();
     ~CToyView() override;
@@ -104,19 +77,19 @@ public:
     // mouse. While a move is handled (DrawsDeferred), Render and a shown
     // RenderToolOverlay only ask for the frame: the moves queued before the next
     // display frame are drawn as one.
-    void RenderToolOverlay(bool flip = true);
+    void RenderToolOverlay(bool flip = true) override;
     // For paint on one part alone: the kept scene with that part drawn again
     // over it, and the tool's overlay; a whole frame when another part's paint
     // is still to be shown or the render mode is not opaque. No part (-1): the
     // overlay alone.
-    void RenderPaintedPart(int part);
+    void RenderPaintedPart(int part) override;
     // Asks for a frame whose scene is kept for the overlays asked for next. The
     // press of a stroke or a paint stroke (with the part it painted) asks for
     // it: the moves already queued behind the press are shown in that same
     // frame, and the later ones draw only the stroke over the kept scene. When
     // the last whole frame kept a scene that is still current, the frame is
     // the overlay over it, else a whole frame.
-    void RenderKeepingScene(int paintedPart = -1);
+    void RenderKeepingScene(int paintedPart = -1) override;
     // Frames shown on screen since the view was made (tests).
     int FramesShown() const { return m_framesShown; }
     // Builds, once per context, the renderer's pipelines that a press and the
@@ -136,9 +109,10 @@ public:
     void MsgSize(int cx, int cy) override;
 
     // ---- the tool
-    FActionT* GetTool() const { return m_pTool; }
-    uint32_t ToolMagic() const;
-    bool IsFreeHandToolActive() const;
+    FActionT* GetTool() const override { return m_pTool; }
+    uint32_t ToolMagic() const override;
+    bool IsFreeHandToolActive() const override;
+    void RunViewCommand(unsigned command) override;
     // Installs a tool (owned from now on) and renders. The previous tool is
     // deleted, or, while one of its own handlers is still running, as soon as
     // the outermost handler returns.
@@ -152,7 +126,7 @@ public:
     void ShowCoordinateReadout(const CPoint& point);
 
     // ---- navigation and standard views
-    void BaseViewMouseMove(unsigned flags, int x, int y);
+    void BaseViewMouseMove(unsigned flags, int x, int y) override;
     void ZoomToModel(bool render);
     void SetStandardView(int index);
     void ResetForProject();
@@ -172,7 +146,7 @@ public:
     bool ReadFramePixels(std::vector<unsigned char>& pixels, int& width, int& height);
     // A part library dropped at window point (x, y): its parts land at the model
     // point there; false when none was added (nothing is reported).
-    bool DropLibrary(std::string path, int x, int y);
+    bool DropLibrary(std::string path, int x, int y) override;
     // A file dropped at window point (x, y): the free-hand tool takes part
     // libraries and pictures (see FFreeHandDrawToy::HandleDroppedFile); under the
     // other tools only a part library is taken.
@@ -180,24 +154,24 @@ public:
 
     // ---- rendering helpers used by tools and gizmos
     // s of the size-following markers: (initial width / W) * half-width / 700.
-    double ScreenScale();
-    bool ReleaseSubToyBuffers(int part);
+    double ScreenScale() override;
+    bool ReleaseSubToyBuffers(int part) override;
     // The model length of m_brushRadius pixels at the depth of the model origin.
-    double PixelsToModelLength();
+    double PixelsToModelLength() override;
     // The colour of a window pixel of a freshly drawn frame, as 0x00BBGGRR; the
     // frame is drawn into the back buffer and not shown. Blue 255, green and red
     // 128 when nothing can be read.
-    int GetPixelColor(int x, int y);
+    int GetPixelColor(int x, int y) override;
     // Draws every part's visible faces, each under its index as the name, for a
     // picking pass the caller has begun (BeginPicking).
     // recheckParts false: the parts are not fingerprinted again (see
     // PartDrawCache::BeginFrame).
-    void DrawPartsForPicking(bool recheckParts = true);
+    void DrawPartsForPicking(bool recheckParts = true) override;
     // False when no shown part can be hit by a pick of pickSize pixels at point:
     // the box of every part lies wholly outside the pick region, so the
     // selection pass would send none of them. Answered without a selection pass
     // (a stroke over empty space picks at every move).
-    bool PartsMayBeUnder(const CPoint& point, double pickSize, bool recheckParts = true);
+    bool PartsMayBeUnder(const CPoint& point, double pickSize, bool recheckParts = true) override;
 
     // ---- settings
     void ReadSettings();
@@ -206,7 +180,7 @@ public:
     // ---- tips window (kept by the companion)
     // Shows the help page of the current tool, or hides the tips window when tips
     // are off.
-    void UpdateTipsPage();
+    void UpdateTipsPage() override;
     // After a gesture: a tool that ended its mode by itself (a mirror or a merge
     // falls back to selection) gets the page of the mode it is in now.
     void FollowToolTips();
@@ -221,27 +195,15 @@ public:
     // them first on the command route while the 3D view is the active view.
     platform::CommandMap m_commandMap;
     FActionT* m_pTool = nullptr;
-    ViewFrame* m_pFrame = nullptr;
     ST_SplitterWnd* m_pSplitter = nullptr;
     CPatView* m_pPatView = nullptr;
-    int m_transformMode = -1;
     uint32_t m_bgColor = 0xFFFFFF;
     uint32_t m_gridColorSetting = 0x0000FF;
-    uint32_t m_curColor = 0x33FFFF;
-    uint32_t m_sketchColor = 0x000000;
-    gomb::TNode m_orientNode;
     int m_viewIndex = 0;
-    double m_pointRadius = 5.0;
     double m_curveWidth = 1.5;
-    double m_initialWidth = 0;
-    double m_initialHeight = 0;
-    bool m_initialSizeKnown = false;
     int m_clientRect[4] = {0, 0, 0, 0};
-    int m_brushRadius = 15;
     bool m_treeShown = false;
-    // The ids (not indices) of the parts the last Copy took, and where the next
-    // pasted copy goes.
-    gomb::cvector<int> m_copyList;
+    // Where the next pasted copy goes.
     gomb::Pnt3 m_pasteOffset;
     int m_symToy = -1;
     bool m_symShown = false;
@@ -251,8 +213,6 @@ public:
     int m_symFlag = 1;
     bool m_symMoved = false;
     gomb::Pnt3 m_symMovedCentre;
-    bool m_advanceFun = false;
-    bool m_symmetricSketch = false;
     bool m_showTips = false;
     CPoint m_lDownPoint;
     bool m_lButtonHeld = false;
@@ -260,19 +220,12 @@ public:
     bool m_showTexture = true;
     bool m_showGrid = false;
     bool m_showPicture = false;
-    gomb::Pnt3 m_pictureOffset;
-    float m_pictureHalfWidth = 512.0f;
     float m_pictureBaseWidth = 0.0f;
     uint32_t m_gridColor = 0;
-    bool m_mapActive = false;
-    Mapping m_mapping;
-    gomb::Pnt3 m_rotateDrag[3];
-    double m_rotateAngle = 0;
     CPoint m_mousePoint;
     bool m_gridCornersKnown = false;
     gomb::Pnt3 m_gridCorner0;
     gomb::Pnt3 m_gridCorner1;
-    bool m_rulerShown = false;
     // The parts' compiled drawings and the scene pictures' textures (toy_view_render.cpp).
     PartDrawCache m_partDraws;
     SceneTextureCache m_sceneTextures;

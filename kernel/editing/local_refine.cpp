@@ -115,12 +115,9 @@ bool TMeshBase::RefineLocalMesh(cvector<int>& flags, bool smooth)
     for (int e = 0; e < ne; ++e)
         if (selected(m_edges[e].p(0)) && selected(m_edges[e].p(1)))
             ++splits;
-    // The adjacency is rebuilt from the faces below; emptied first, it is not
-    // copied when the vertex array grows.
-    for (int v = 0; v < nv; ++v) {
-        m_verts[v].AdjEClear();
-        m_verts[v].AdjFClear();
-    }
+    // The adjacency is rebuilt from the faces below, in the room the vertices'
+    // lists already have; growing the vertex array moves the lists, it does not
+    // copy them.
     m_verts.reserve(static_cast<unsigned>(nv + splits));
     for (int e = 0; e < ne; ++e) {
         const TEdge& edge = m_edges[e];

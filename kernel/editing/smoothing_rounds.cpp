@@ -1,5 +1,10 @@
 #include "kernel/editing/smoothing_rounds.h"
 
+#include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/scratch_arena.h"
 #include "kernel/editing/neighbour_mean.h"
 #include "kernel/mesh/mesh_base.h"
@@ -148,9 +153,23 @@ bool Build(const TMeshBase& mesh, const cvector<int>& verts, Compact& c)
 double MeanEdgeLength(const Compact& c)
 {
     const size_t ne = c.edgeEnd.size() / 2;
+    auto squared = [&c](size_t e) {
+        return (c.pos[c.edgeEnd[e * 2]] - c.pos[c.edgeEnd[e * 2 + 1]]).SquareMagnitude();
+    };
     double sum = 0.0;
-    for (size_t e = 0; e < ne; ++e)
-        sum += (c.pos[c.edgeEnd[e * 2]] - c.pos[c.edgeEnd[e * 2 + 1]]).Magnitude();
+    size_t e = 0;
+#if defined(__SSE2__)
+    // Two square roots in one instruction, each rounded exactly as std::sqrt
+    // rounds it, added in edge order: the same sum with half the square-root
+    // instructions.
+    for (; e + 1 < ne; e += 2) {
+        const __m128d roots = _mm_sqrt_pd(_mm_set_pd(squared(e + 1), squared(e)));
+        sum += _mm_cvtsd_f64(roots);
+        sum += _mm_cvtsd_f64(_mm_unpackhi_pd(roots, roots));
+    }
+#endif
+    for (; e < ne; ++e)
+        sum += std::sqrt(squared(e));
     return ne > 0 ? sum / double(ne) : 0.0;
 }
 
@@ -404,7 +423,8 @@ void WritePositions(const Compact& c, TMeshBase& mesh)
 
 } // namespace
 
-void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, double divisor, bool noFolds)
+void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, double divisor, bool noFolds,
+                     Normals normals)
 {
     if (verts.size() == 0 || verts.size() > static_cast<unsigned>(mesh.GetVNum()) || rounds <= 0)
         return;
@@ -435,7 +455,8 @@ void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, dou
         EvenFilterPass(c, verts, divisor, cap, scratch);
     }
     WritePositions(c, mesh);
-    mesh.ComputeNormals(false, true);
+    if (normals == Normals::WorkedOut)
+        mesh.ComputeNormals(false, true);
 }
 
 } // namespace editing

@@ -24,6 +24,10 @@
 // to keep them the right way round. The positions then differ from the member
 // functions' wherever a step was cut (a mesh whose records refer outside its
 // arrays is smoothed without the guard).
+//
+// With Normals::LeftAsTheyWere the normals are not worked out at the end (a
+// mesh left to the member functions still gets theirs): for a caller that
+// moves the positions again before it reads a normal.
 #include "foundation/cvector.h"
 
 namespace gomb {
@@ -31,7 +35,10 @@ class TMeshBase;
 
 namespace editing {
 
-void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, double divisor, bool noFolds = false);
+enum class Normals { WorkedOut, LeftAsTheyWere };
+
+void SmoothingRounds(TMeshBase& mesh, const cvector<int>& verts, int rounds, double divisor, bool noFolds = false,
+                     Normals normals = Normals::WorkedOut);
 
 } // namespace editing
 } // namespace gomb

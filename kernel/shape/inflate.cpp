@@ -77,13 +77,16 @@ void FillFlatSpots(TMesh& half, bool upper)
 
 // Rounds of the Laplacian pass then the normal-filter pass over the listed
 // vertices, both with the given divisor and their step cap from the mean edge.
+// The normals are left: the seam's fitting, the refinement and the last
+// scaling move vertices after each smoothing, and the normals are worked out
+// after the last of them.
 void SmoothPasses(TMesh& mesh, const cvector<int>& verts, int rounds, double divisor)
 {
     if (verts.empty())
         return;
     // The faces at the tip of a narrow outline are far smaller than the step
     // cap: unguarded steps fold them through each other.
-    gomb::editing::SmoothingRounds(mesh, verts, rounds, divisor, true);
+    gomb::editing::SmoothingRounds(mesh, verts, rounds, divisor, true, gomb::editing::Normals::LeftAsTheyWere);
 }
 
 // The counts the welded mesh reaches once refined with every vertex flagged,
@@ -266,7 +269,7 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
     }
 
     // ---- back into the sketch plane ----
-    result.ComputeNormals(true, true);
+    // The turn moves positions only; the normals are worked out once, after it.
     RotatePlane(parts.boundCtrlPts, parts.planeNorm);
     RotateTMeshFromHoriToPlane(result, parts.planeNorm);
     result.ComputeNormals(true, true);

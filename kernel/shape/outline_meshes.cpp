@@ -37,6 +37,24 @@ constexpr double kSamePoint = 0.001;
 // canvas than a screen could give, is refused before any work.
 constexpr unsigned kMostOutlinePoints = 20000;
 
+// True when the loop folds back along itself, as an open stroke does once it is
+// closed: its way back runs on its way out, so on average it is narrower than a
+// pixel. The crossing test cannot be trusted to see this, because collinear
+// segments read as lying on either side of each other by rounding alone; the
+// part built from such a loop would be a sheet without inside.
+bool EnclosesNothing(const cvector<Pnt2>& loop, float unitLen)
+{
+    double twiceArea = 0.0, perimeter = 0.0;
+    const unsigned n = loop.size();
+    for (unsigned i = 0; i < n; ++i) {
+        const Pnt2& a = loop[i];
+        const Pnt2& b = loop[(i + 1) % n];
+        twiceArea += a.x * b.y - b.x * a.y;
+        perimeter += std::hypot(b.x - a.x, b.y - a.y);
+    }
+    return std::fabs(twiceArea) < double(unitLen) * perimeter;
+}
+
 } // namespace
 
 bool IsUsableMesh(const gomb::TMeshBase& mesh)
@@ -124,7 +142,7 @@ bool PrepareOutlineMeshes(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 no
     cvector<Pnt2> closed = coarseLoop;
     if (closed.size() > 0)
         closed.push_back(closed[0]);
-    if (IsLineSelfIntersect(closed)) {
+    if (IsLineSelfIntersect(closed) || EnclosesNothing(coarseLoop, parts.unitLen)) {
         platform::Message(kMsgBadOutline);
         return false;
     }

@@ -1,13 +1,7 @@
 #include "app/tools/build/sketch_build_dlgs.h"
 
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSignalBlocker>
-#include <QSlider>
 #include <QVBoxLayout>
 
 #include "app/tools/sketch/sketch_draw_logic.h"
@@ -64,7 +58,7 @@ void C2DExtrude::paintEvent(QPaintEvent*)
 
 // ---- CSketchSweepDlg
 
-CSketchSweepDlg::CSketchSweepDlg(CToyView* view, int subMode, TargetFinder target)
+CSketchSweepDlg::CSketchSweepDlg(ToolView* view, int subMode, TargetFinder target)
     : CToolOptionDlg(view, kCaption), m_target(std::move(target)), m_logic(subMode)
 {
     auto* layout = new QVBoxLayout(this);
@@ -92,94 +86,39 @@ void CSketchSweepDlg::OnCancel()
     hide();
 }
 
-CSketchRevolveDlg::CSketchRevolveDlg(CToyView* view)
+CSketchRevolveDlg::CSketchRevolveDlg(ToolView* view)
     : CSketchRevolveDlg(view, [view]() { return FreeHandBuildTarget(view); })
 {
 }
 
-CSketchRevolveDlg::CSketchRevolveDlg(CToyView* view, TargetFinder target)
+CSketchRevolveDlg::CSketchRevolveDlg(ToolView* view, TargetFinder target)
     : CSketchSweepDlg(view, 1, std::move(target))
 {
     AddPicture(new RevolvePicture(this));
 }
 
-CSketchPipelineDlg::CSketchPipelineDlg(CToyView* view)
+CSketchPipelineDlg::CSketchPipelineDlg(ToolView* view)
     : CSketchPipelineDlg(view, [view]() { return FreeHandBuildTarget(view); })
 {
 }
 
-CSketchPipelineDlg::CSketchPipelineDlg(CToyView* view, TargetFinder target)
+CSketchPipelineDlg::CSketchPipelineDlg(ToolView* view, TargetFinder target)
     : CSketchSweepDlg(view, 2, std::move(target))
 {
 }
 
 // ---- CSketchExtrudeDlg
 
-CSketchExtrudeDlg::CSketchExtrudeDlg(CToyView* view)
+CSketchExtrudeDlg::CSketchExtrudeDlg(ToolView* view)
     : CSketchExtrudeDlg(view, [view]() { return FreeHandBuildTarget(view); })
 {
 }
 
-CSketchExtrudeDlg::CSketchExtrudeDlg(CToyView* view, TargetFinder target)
-    : CToolOptionDlg(view, kCaption), m_target(std::move(target)), m_preview(new C2DExtrude),
-      m_ratio(this, m_preview)
+CSketchExtrudeDlg::CSketchExtrudeDlg(ToolView* view, TargetFinder target)
+    : CRatioSketchDlg(view, kCaption, std::move(target), new C2DExtrude)
 {
-    Build();
-    if (SketchBuildTarget* t = Target())
-        m_logic.Init(*t);
-    else
-        m_logic.m_nSliderPos = sketchdlg::SliderPosForRatio(m_logic.m_fRatio);
-    m_logic.m_fPreviewRatio = m_logic.m_fRatio;
-    ShowValues(true);
+    LayOut();
+    ShowStartValues();
 }
 
 CSketchExtrudeDlg::~CSketchExtrudeDlg() = default;
-
-void CSketchExtrudeDlg::Build()
-{
-    ButtonsAfterInTabOrder(m_ratio.edit);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_ratio.group);
-    layout->addLayout(NewButtonRow());
-
-    QObject::connect(m_ratio.slider, &QSlider::valueChanged, this, [this](int pos) { OnHScroll(pos); });
-    QObject::connect(m_ratio.edit, &QLineEdit::textChanged, this, [this]() { OnThicknessChange(); });
-    QObject::connect(m_ratio.edit, &QLineEdit::editingFinished, this, [this]() { ShowValues(true); });
-}
-
-SketchBuildTarget* CSketchExtrudeDlg::Target()
-{
-    return m_target ? m_target() : nullptr;
-}
-
-void CSketchExtrudeDlg::ShowValues(bool editToo)
-{
-    m_ratio.Show(m_logic, editToo);
-}
-
-void CSketchExtrudeDlg::OnHScroll(int pos)
-{
-    m_logic.OnHScroll(Target(), pos);
-    ShowValues(true);
-}
-
-void CSketchExtrudeDlg::OnThicknessChange()
-{
-    m_logic.OnThicknessChange(m_ratio.edit->text().toStdString());
-    ShowValues(false);
-}
-
-void CSketchExtrudeDlg::OnOK()
-{
-    if (SketchBuildTarget* t = Target())
-        m_logic.OnOK(*t);
-    ShowValues(true);
-    hide();
-}
-
-void CSketchExtrudeDlg::OnCancel()
-{
-    if (SketchBuildTarget* t = Target())
-        m_logic.OnCancel(*t);
-    hide();
-}

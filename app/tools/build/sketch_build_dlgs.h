@@ -12,15 +12,14 @@
 
 #include "app/tools/build/sketch_build_logic.h"
 #include "app/tools/shared/ratio_group.h"
+#include "app/tools/shared/ratio_sketch_dlg.h"
 #include "app/tools/shared/tool_option_dlg.h"
 
-class CToyView;
-class QLineEdit;
-class QSlider;
+class ToolView;
 
 // The view's current free-hand tool as these dialogs' target, valid until the
 // next call; null when another tool (or none) is current.
-SketchBuildTarget* FreeHandBuildTarget(CToyView* view);
+SketchBuildTarget* FreeHandBuildTarget(ToolView* view);
 
 // The extrusion preview: a rectangle m_fPreviewRatio times as wide as high, in
 // red on the control's background.
@@ -38,7 +37,7 @@ public:
     using TargetFinder = std::function<SketchBuildTarget*()>;
     // A dialog with no Qt parent that stays above the view's main window; the
     // tool that holds it is its only owner.
-    CSketchSweepDlg(CToyView* view, int subMode, TargetFinder target);
+    CSketchSweepDlg(ToolView* view, int subMode, TargetFinder target);
     ~CSketchSweepDlg() override;
 
     void OnOK() override;
@@ -57,42 +56,23 @@ private:
 // its axis.
 class CSketchRevolveDlg : public CSketchSweepDlg {
 public:
-    explicit CSketchRevolveDlg(CToyView* view);
-    CSketchRevolveDlg(CToyView* view, TargetFinder target);
+    explicit CSketchRevolveDlg(ToolView* view);
+    CSketchRevolveDlg(ToolView* view, TargetFinder target);
 };
 
 // Pipes: the buttons alone.
 class CSketchPipelineDlg : public CSketchSweepDlg {
 public:
-    explicit CSketchPipelineDlg(CToyView* view);
-    CSketchPipelineDlg(CToyView* view, TargetFinder target);
+    explicit CSketchPipelineDlg(ToolView* view);
+    CSketchPipelineDlg(ToolView* view, TargetFinder target);
 };
 
-class CSketchExtrudeDlg : public CToolOptionDlg {
+// Extrusions: the thickness ratio over the buttons.
+class CSketchExtrudeDlg : public CRatioSketchDlg<SketchExtrudeLogic, SketchBuildTarget> {
 public:
-    using TargetFinder = std::function<SketchBuildTarget*()>;
-    explicit CSketchExtrudeDlg(CToyView* view);
-    CSketchExtrudeDlg(CToyView* view, TargetFinder target);
+    explicit CSketchExtrudeDlg(ToolView* view);
+    CSketchExtrudeDlg(ToolView* view, TargetFinder target);
     ~CSketchExtrudeDlg() override;
 
-    void OnHScroll(int pos);
-    void OnThicknessChange();
-    void OnOK() override;
-    void OnCancel() override;
-
-    QSlider* Slider() const { return m_ratio.slider; }
-    QLineEdit* RatioEdit() const { return m_ratio.edit; }
-    C2DExtrude* Preview() const { return m_preview; }
-    const SketchExtrudeLogic& Logic() const { return m_logic; }
-
-private:
-    void Build();
-    // The values of the logic into the controls (without their change signals).
-    void ShowValues(bool editToo);
-    SketchBuildTarget* Target();
-
-    TargetFinder m_target;
-    SketchExtrudeLogic m_logic;
-    C2DExtrude* m_preview = nullptr;
-    RatioGroup m_ratio;
+    C2DExtrude* Preview() const { return static_cast<C2DExtrude*>(RatioPreview()); }
 };

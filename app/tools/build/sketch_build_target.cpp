@@ -4,13 +4,13 @@
 
 #include "app/tools/build/sketch_build_dlgs.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 
 namespace {
 
 class FreeHandBuild : public SketchBuildTarget {
 public:
-    FreeHandBuild(CToyView& view, FFreeHandDrawToy& tool) : m_view(view), m_tool(tool) {}
+    FreeHandBuild(ToolView& view, FFreeHandDrawToy& tool) : m_view(view), m_tool(tool) {}
 
     int SketchSubMode() const override { return m_tool.m_nSketchSubMode; }
     void SetSubMode(int mode) override { m_tool.m_nSubMode = mode; }
@@ -36,18 +36,16 @@ public:
     void UpdateTipsPage() override { m_view.UpdateTipsPage(); }
 
 private:
-    CToyView& m_view;
+    ToolView& m_view;
     FFreeHandDrawToy& m_tool;
 };
 
 } // namespace
 
-SketchBuildTarget* FreeHandBuildTarget(CToyView* view)
+SketchBuildTarget* FreeHandBuildTarget(ToolView* view)
 {
     static std::unique_ptr<FreeHandBuild> target;
-    if (!view || !view->IsFreeHandToolActive())
-        return nullptr;
-    FFreeHandDrawToy* tool = view->GetTool()->AsFreeHandDrawToy();
+    FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(view);
     if (!tool)
         return nullptr;
     target = std::make_unique<FreeHandBuild>(*view, *tool);

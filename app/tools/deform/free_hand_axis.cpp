@@ -3,7 +3,7 @@
 #include "app/model/tool_document.h"
 #include "app/tools/deform/axis_deform.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 #include "kernel/shape/xtoymodel.h"
 
 using gomb::Pnt2;

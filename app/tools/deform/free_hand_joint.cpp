@@ -10,7 +10,7 @@
 #include "app/model/tool_document.h"
 #include "app/tools/deform/joint_deform.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/draw_helpers.h"
 #include "kernel/shape/xtoymodel.h"

@@ -9,7 +9,7 @@
 #include "app/model/part_tex_paint.h"
 #include "app/tools/deform/axis_deform.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 #include "foundation/point_ops.h"
 #include "kernel/editing/axis_rotation.h"
 #include "kernel/geometry/angles_distances.h"

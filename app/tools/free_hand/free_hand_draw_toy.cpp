@@ -59,13 +59,15 @@ Pnt3 TurnAbout(const Pnt3& p, const Pnt3& c, const Pnt3& a, double angle)
 
 // ------------------------------------------------------------------ life cycle
 
-FFreeHandDrawToy::FFreeHandDrawToy(CToyView* view, ToolDocument* doc) : F3DDefaultAction(view, doc)
+FFreeHandDrawToy::FFreeHandDrawToy(ToolView* view, ToolDocument* doc) : F3DDefaultAction(view, doc)
 {
+    CountLiving(*this, true);
     Reset();
 }
 
 FFreeHandDrawToy::~FFreeHandDrawToy()
 {
+    CountLiving(*this, false);
     Reset();
     delete m_pOptionDlg;
     m_pOptionDlg = nullptr;
@@ -76,7 +78,7 @@ FActionT* FFreeHandDrawToy::Clone() const
     return new FFreeHandDrawToy(m_pView, m_pDoc);
 }
 
-void FFreeHandDrawToy::SetView(CToyView* view)
+void FFreeHandDrawToy::SetView(ToolView* view)
 {
     if (view != m_pView)
         Reset();
@@ -525,7 +527,7 @@ Pnt3 FFreeHandDrawToy::KeyStep(unsigned key)
 void FFreeHandDrawToy::PictureKey(unsigned key)
 {
     m_ptPrev = m_ptCur;
-    CToyView::Mapping& map = m_pView->m_mapping;
+    ToolView::Mapping& map = m_pView->m_mapping;
     if (Shift()) {
         if (key == kVkUp)
             map.scale = float(map.scale * 1.01);

@@ -50,7 +50,7 @@ public:
         Paint,     // paint of the flagged parts
     };
 
-    FFreeHandDrawToy(CToyView* view, ToolDocument* doc);
+    FFreeHandDrawToy(ToolView* view, ToolDocument* doc);
     ~FFreeHandDrawToy() override;
 
     // ---- FAction
@@ -66,11 +66,18 @@ public:
     void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
     bool OnSetCursor(QWindow* window, unsigned hitTest, unsigned message) override;
     void Draw(CBaseView* view) override;
-    void SetView(CToyView* view) override;
+    void SetView(ToolView* view) override;
     void Reset() override;
     FreeHandToolOps* FreeHandOps() override { return this; }
     DocTool* DocOps() override { return this; }
-    FFreeHandDrawToy* AsFreeHandDrawToy() override { return this; }
+
+    // ---- the free-hand tool behind what a view holds (free_hand_tool_of.cpp),
+    // for the frame and the dialogs that work on its members. Null for no tool
+    // and for every other tool, whatever its magic: a stand-in may carry this
+    // tool's magic, so a tool is taken for this one only while one lives there.
+    static FFreeHandDrawToy* Of(FActionT* tool);
+    // The view's current tool (null also for no view).
+    static FFreeHandDrawToy* Of(const ToolView* view);
 
     // ---- FreeHandToolOps (and DocFreeHandTool)
     int GetSubMode() const override { return m_nSubMode; }
@@ -468,6 +475,9 @@ public:
     bool m_bJointTwisted = false; // a twist not yet recorded
 
 private:
+    // Counts this tool among the living free-hand tools that Of answers with,
+    // from its construction (alive) to its destruction.
+    static void CountLiving(FFreeHandDrawToy& tool, bool alive);
     // The left-button press of a stroke: the part under the point is the one worked on.
     void PickAtPress(const CPoint& point);
     // Appends the cursor to the stroke and closes it on its first point.

@@ -6,7 +6,7 @@
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/shared/face_hit.h"
 #include "app/tools/shared/face_pick.h"
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 #include "kernel/geometry/draw_helpers.h"
 #include "kernel/shape/xtoymodel.h"
 

@@ -40,7 +40,7 @@ bool Alt()
 
 } // namespace
 
-FEditLocalShape::FEditLocalShape(CToyView* view, ToolDocument* doc) : F3DDefaultAction(view, doc) {}
+FEditLocalShape::FEditLocalShape(ToolView* view, ToolDocument* doc) : F3DDefaultAction(view, doc) {}
 
 FEditLocalShape::~FEditLocalShape()
 {

@@ -27,7 +27,7 @@ class CSpline3DControlDlg;
 
 class FEditLocalShape : public F3DDefaultAction, public LocalShapeToolOps {
 public:
-    FEditLocalShape(CToyView* view, ToolDocument* doc);
+    FEditLocalShape(ToolView* view, ToolDocument* doc);
     ~FEditLocalShape() override;
 
     uint32_t GetClassMagic() const override { return toolmagic::kEditLocalShape; }
@@ -41,7 +41,7 @@ public:
     void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
     void OnKeyUp(unsigned key, unsigned repeat, unsigned flags) override;
     bool OnSetCursor(QWindow*, unsigned, unsigned) override;
-    void SetView(CToyView*) override {}
+    void SetView(ToolView*) override {}
     void Draw(CBaseView* view) override;
     void Reset() override;
 

@@ -9,7 +9,7 @@
 #include <QWindow>
 
 #include "app/tools/local_shape/edit_local_shape.h"
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ protected:
     }
 };
 
-FEditLocalShape* LocalShapeTool(CToyView* view)
+FEditLocalShape* LocalShapeTool(ToolView* view)
 {
     if (!view || view->ToolMagic() != toolmagic::kEditLocalShape)
         return nullptr;
@@ -53,7 +53,7 @@ FEditLocalShape* LocalShapeTool(CToyView* view)
 
 } // namespace
 
-CSpline3DControlDlg::CSpline3DControlDlg(CToyView* view) : CToolOptionDlg(view, "控制曲线编辑")
+CSpline3DControlDlg::CSpline3DControlDlg(ToolView* view) : CToolOptionDlg(view, "控制曲线编辑")
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new CurveSketch(this), 0, Qt::AlignHCenter);

@@ -7,7 +7,7 @@
 
 class CSpline3DControlDlg : public CToolOptionDlg {
 public:
-    explicit CSpline3DControlDlg(CToyView* view);
+    explicit CSpline3DControlDlg(ToolView* view);
     ~CSpline3DControlDlg() override;
 
     void OnOK() override;

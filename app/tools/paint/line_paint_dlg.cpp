@@ -3,9 +3,9 @@
 #include <QVBoxLayout>
 
 #include "app/tools/free_hand/free_hand_draw_toy.h"
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 
-CSketchLinePaintDlg::CSketchLinePaintDlg(CToyView* view, std::function<void(bool paint)> finish)
+CSketchLinePaintDlg::CSketchLinePaintDlg(ToolView* view, std::function<void(bool paint)> finish)
     : CToolOptionDlg(view, "轮廓线编辑", true), m_finish(std::move(finish))
 {
     auto* layout = new QVBoxLayout(this);
@@ -33,10 +33,9 @@ void CSketchLinePaintDlg::OnCancel()
 
 QDialog* NewLinePaintDialog(FFreeHandDrawToy& tool)
 {
-    CToyView* view = tool.GetView();
+    ToolView* view = tool.GetView();
     return new CSketchLinePaintDlg(view, [view](bool paint) {
-        FActionT* current = view ? view->GetTool() : nullptr;
-        if (FFreeHandDrawToy* freeHand = current ? current->AsFreeHandDrawToy() : nullptr)
+        if (FFreeHandDrawToy* freeHand = FFreeHandDrawToy::Of(view))
             freeHand->FinishLinePaintSketch(paint);
     });
 }

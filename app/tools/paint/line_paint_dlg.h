@@ -14,7 +14,7 @@ class FFreeHandDrawToy;
 class CSketchLinePaintDlg : public CToolOptionDlg {
 public:
     // finish(paint) is what OK (true) and Cancel (false) do.
-    CSketchLinePaintDlg(CToyView* view, std::function<void(bool paint)> finish);
+    CSketchLinePaintDlg(ToolView* view, std::function<void(bool paint)> finish);
     ~CSketchLinePaintDlg() override;
 
     void OnOK() override;

@@ -37,7 +37,7 @@ namespace {
 // The view's context with the camera's matrices, without the model's turn.
 class PictureSpaceScope {
 public:
-    explicit PictureSpaceScope(CToyView& view) : m_view(view)
+    explicit PictureSpaceScope(ToolView& view) : m_view(view)
     {
         m_view.m_gl.SceneBegin();
         m_view.SetProjection();
@@ -48,10 +48,10 @@ public:
     PictureSpaceScope& operator=(const PictureSpaceScope&) = delete;
 
 private:
-    CToyView& m_view;
+    ToolView& m_view;
 };
 
-picturemap::Placement PlacementOf(const CToyView::Mapping& map)
+picturemap::Placement PlacementOf(const ToolView::Mapping& map)
 {
     picturemap::Placement p;
     p.centre = map.centre;
@@ -61,7 +61,7 @@ picturemap::Placement PlacementOf(const CToyView::Mapping& map)
     return p;
 }
 
-picturemap::Frame FrameOf(const CToyView::Mapping& map)
+picturemap::Frame FrameOf(const ToolView::Mapping& map)
 {
     picturemap::Frame f;
     f.centre = map.frameCentre;
@@ -76,7 +76,7 @@ bool ButtonDown(int button)
 }
 
 // Points in the picture's space as the window shows them.
-gomb::cvector<CPoint> PictureWindowPoints(CToyView& view, const gomb::cvector<Pnt3>& points)
+gomb::cvector<CPoint> PictureWindowPoints(ToolView& view, const gomb::cvector<Pnt3>& points)
 {
     gomb::cvector<CPoint> window;
     PictureSpaceScope scope(view);
@@ -212,7 +212,7 @@ void FFreeHandDrawToy::MakePictureSketch(const gomb::cvector<Pnt3>& outline)
 
 void FFreeHandDrawToy::StartPictureMapping(const gomb::cvector<Pnt3>& outline, const picturemap::Frame& frame)
 {
-    CToyView::Mapping& map = m_pView->m_mapping;
+    ToolView::Mapping& map = m_pView->m_mapping;
     Pnt3 centre(0, 0, 0);
     gomb::cvector<double> coords;
     for (int i = 0; i < int(outline.size()); ++i) {
@@ -270,7 +270,7 @@ void FFreeHandDrawToy::AdjustMappedPicture(int x, int y)
         m_ptPrev = CPoint(x, y);
         return;
     }
-    CToyView::Mapping& map = m_pView->m_mapping;
+    ToolView::Mapping& map = m_pView->m_mapping;
     if (platform::keystate::IsAltDown()) {
         using platform::keystate::kLButton;
         using platform::keystate::kMButton;
@@ -382,7 +382,7 @@ bool FFreeHandDrawToy::DropPictureOnModel(const std::string& path, int x, int y)
     if (texture < 0)
         return false;
 
-    CToyView::Mapping& map = m_pView->m_mapping;
+    ToolView::Mapping& map = m_pView->m_mapping;
     map.state = 0;
     map.outline = outline;
     map.texCoords.clear();
@@ -410,7 +410,7 @@ void FFreeHandDrawToy::PasteMappedPicture(int x, int y)
     if (!m_pDoc || m_pDoc->MappedPictureTexture() < 0 || !m_pView->m_mapActive)
         return;
     gomb::Texture* mapped = m_pDoc->Scene().GetTexture(unsigned(m_pDoc->MappedPictureTexture()));
-    const CToyView::Mapping& map = m_pView->m_mapping;
+    const ToolView::Mapping& map = m_pView->m_mapping;
     const picturemap::Frame frame = FrameOf(map);
     if (!mapped || mapped->GetImage().Empty() || map.outline.size() < 4 || !(frame.halfWidth > 0)
         || !(frame.halfHeight > 0))

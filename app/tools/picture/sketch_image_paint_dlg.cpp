@@ -4,9 +4,9 @@
 #include <QPushButton>
 
 #include "app/tools/free_hand/free_hand_draw_toy.h"
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 
-CSketchImagePaintDlg::CSketchImagePaintDlg(CToyView* view)
+CSketchImagePaintDlg::CSketchImagePaintDlg(ToolView* view)
     : CToolOptionDlg(view, "轮廓线编辑", true)
 {
     auto* row = new QHBoxLayout(this);
@@ -26,8 +26,7 @@ void CSketchImagePaintDlg::OnCancel()
 
 void CSketchImagePaintDlg::Finish(bool map)
 {
-    FActionT* tool = m_pView ? m_pView->GetTool() : nullptr;
-    if (FFreeHandDrawToy* f = tool ? tool->AsFreeHandDrawToy() : nullptr)
+    if (FFreeHandDrawToy* f = FFreeHandDrawToy::Of(m_pView))
         f->FinishPictureSketch(map);
     else
         hide();

@@ -9,7 +9,7 @@
 
 class CSketchImagePaintDlg : public CToolOptionDlg {
 public:
-    explicit CSketchImagePaintDlg(CToyView* view);
+    explicit CSketchImagePaintDlg(ToolView* view);
 
     void OnOK() override;
     void OnCancel() override;

@@ -13,7 +13,7 @@
 #include "app/tools/ruler/ruler_logic.h"
 #include "app/tools/ruler/ruler_measure.h"
 #include "app/tools/shared/tool_dialog.h"
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 #include "app/views/view_frame.h"
 
 namespace {
@@ -62,7 +62,7 @@ CDlgRuler::CDlgRuler(QWidget* parent) : QDialog(parent)
     Build();
 }
 
-CDlgRuler::CDlgRuler(CToyView* view, ViewFrame* frame) : QDialog(nullptr), m_pView(view), m_pFrame(frame)
+CDlgRuler::CDlgRuler(ToolView* view, ViewFrame* frame) : QDialog(nullptr), m_pView(view), m_pFrame(frame)
 {
     Build();
 }

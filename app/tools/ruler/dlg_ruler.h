@@ -13,7 +13,7 @@
 
 #include "foundation/cvector.h"
 
-class CToyView;
+class ToolView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,7 +25,7 @@ public:
     explicit CDlgRuler(QWidget* parent);
     // The dialog of the ruler in view, whose frame tells whether the 3D view is the
     // active pane.
-    CDlgRuler(CToyView* view, ViewFrame* frame);
+    CDlgRuler(ToolView* view, ViewFrame* frame);
     ~CDlgRuler() override;
 
     // The unit scale (model length per unit), the unit code and the precision code.
@@ -61,7 +61,7 @@ private:
     bool ToyViewActive() const;
     void EndMeasurement();
 
-    CToyView* m_pView = nullptr;
+    ToolView* m_pView = nullptr;
     ViewFrame* m_pFrame = nullptr;
     QSize m_rect;
     std::array<QLineEdit*, 4> m_values{};

@@ -27,7 +27,7 @@ bool Alt()
 
 } // namespace
 
-CRulerMeasure::CRulerMeasure(CToyView* view, ToolDocument* doc) : F3DDefaultAction(view, doc)
+CRulerMeasure::CRulerMeasure(ToolView* view, ToolDocument* doc) : F3DDefaultAction(view, doc)
 {
     m_pDlg = MakeDialog();
     if (m_pView)
@@ -154,9 +154,9 @@ void CRulerMeasure::OnRButtonDown(unsigned flags, const CPoint& point)
         delete m_pDlg;
         m_pDlg = nullptr;
         // The selection command replaces this tool: it runs after this handler.
-        CToyView* view = m_pView;
+        ToolView* view = m_pView;
         if (QWindow* w = view->GetGLWindow())
-            QTimer::singleShot(0, w, [view] { view->m_commandMap.OnCommand(cmd::kSelect); });
+            QTimer::singleShot(0, w, [view] { view->RunViewCommand(cmd::kSelect); });
     }
     m_pView->Render();
     Base()->OnRButtonDown(flags, point);

@@ -15,7 +15,7 @@ class CDlgRuler;
 
 class CRulerMeasure : public F3DDefaultAction {
 public:
-    CRulerMeasure(CToyView* view, ToolDocument* doc);
+    CRulerMeasure(ToolView* view, ToolDocument* doc);
     ~CRulerMeasure() override;
 
     uint32_t GetClassMagic() const override { return toolmagic::kRulerMeasure; }

@@ -169,7 +169,7 @@ gomb::cvector<CPoint> SketchWindowPoints(FFreeHandDrawToy& tool)
     gomb::cvector<Pnt3> points;
     tool.m_sketch.GetPolyLinePoints(points);
     gomb::cvector<CPoint> out;
-    CToyView& view = *tool.GetView();
+    ToolView& view = *tool.GetView();
     ModelSpaceScope scope(view);
     for (int i = 0; i < int(points.size()); ++i) {
         Pnt3 w;
@@ -184,7 +184,7 @@ void ChoosePartUnderSketch(FFreeHandDrawToy& tool)
     if (tool.m_nFirstPickedToy >= 0)
         return;
     const gomb::CSpline& s = tool.m_sketch.m_spline;
-    CToyView& view = *tool.GetView();
+    ToolView& view = *tool.GetView();
     for (int i = 0; i < s.size(); ++i) {
         Pnt3 w;
         {

@@ -10,7 +10,7 @@
 
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/select/divide_sketch.h"
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 
 namespace {
 
@@ -44,16 +44,9 @@ QPixmap DividePicture()
     return pixmap;
 }
 
-FFreeHandDrawToy* ToolOf(CToyView* view)
-{
-    if (!view || !view->GetTool())
-        return nullptr;
-    return view->GetTool()->AsFreeHandDrawToy();
-}
-
 } // namespace
 
-CSketchDivideDlg::CSketchDivideDlg(CToyView* view) : CToolOptionDlg(view, "轮廓线编辑")
+CSketchDivideDlg::CSketchDivideDlg(ToolView* view) : CToolOptionDlg(view, "轮廓线编辑")
 {
     auto* picture = new QLabel(this);
     picture->setPixmap(DividePicture());
@@ -73,14 +66,14 @@ CSketchDivideDlg::~CSketchDivideDlg() = default;
 
 void CSketchDivideDlg::OnOK()
 {
-    if (FFreeHandDrawToy* tool = ToolOf(m_pView))
+    if (FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(m_pView))
         dividesketch::OnOK(*tool);
     hide();
 }
 
 void CSketchDivideDlg::OnCancel()
 {
-    if (FFreeHandDrawToy* tool = ToolOf(m_pView))
+    if (FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(m_pView))
         dividesketch::OnCancel(*tool);
     hide();
 }

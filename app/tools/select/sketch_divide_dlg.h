@@ -9,7 +9,7 @@
 
 class CSketchDivideDlg : public CToolOptionDlg {
 public:
-    explicit CSketchDivideDlg(CToyView* view);
+    explicit CSketchDivideDlg(ToolView* view);
     ~CSketchDivideDlg() override;
 
     void OnOK() override;

@@ -9,7 +9,7 @@
 
 using gomb::Pnt3;
 
-ModelSpaceScope::ModelSpaceScope(CToyView& view) : m_view(view)
+ModelSpaceScope::ModelSpaceScope(ToolView& view) : m_view(view)
 {
     m_view.m_gl.SceneBegin();
     m_view.SetProjection();

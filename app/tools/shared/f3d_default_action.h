@@ -4,7 +4,7 @@
 // the box of a mesh under the cursor and the model length of one window pixel.
 // Each operation makes the view's context current for its own work and releases
 // it again; none may be called while the context is already held (from Draw).
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 #include "foundation/points.h"
 
 namespace gomb {
@@ -13,7 +13,7 @@ class TMeshBase;
 
 class F3DDefaultAction : public FActionT {
 public:
-    F3DDefaultAction(CToyView* view, ToolDocument* doc) : FActionT(view, doc) {}
+    F3DDefaultAction(ToolView* view, ToolDocument* doc) : FActionT(view, doc) {}
 
     // The front-facing triangle of mesh under the window point, or -1.
     int PickMeshFace(gomb::TMeshBase& mesh, int x, int y);
@@ -47,11 +47,11 @@ protected:
 // conversions between window and model points use them.
 class ModelSpaceScope {
 public:
-    explicit ModelSpaceScope(CToyView& view);
+    explicit ModelSpaceScope(ToolView& view);
     ~ModelSpaceScope();
     ModelSpaceScope(const ModelSpaceScope&) = delete;
     ModelSpaceScope& operator=(const ModelSpaceScope&) = delete;
 
 private:
-    CToyView& m_view;
+    ToolView& m_view;
 };

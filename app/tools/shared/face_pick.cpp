@@ -48,7 +48,7 @@ int PickAFaceOnMesh(F3DDefaultAction& tool, gomb::TMeshBase& mesh, bool boxTest,
         cLog.PutLog(1, "PickAFaceOnMesh------box faild", "end");
         return -1;
     }
-    CToyView& view = *tool.GetView();
+    ToolView& view = *tool.GetView();
     view.BeginPicking(CPoint(x, y), 0.001);
     // The pick region is the clip volume now: a face whose corners all lie beyond
     // one of its side planes cannot be hit, and is not sent (selection mode sends

@@ -53,7 +53,7 @@ Pnt3 UnitOrZero(const Pnt3& v)
 
 // ------------------------------------------------------------------ view direction
 
-ReversedViewDir::ReversedViewDir(CToyView& view) : m_view(view), m_saved(view.m_viewVec1)
+ReversedViewDir::ReversedViewDir(ToolView& view) : m_view(view), m_saved(view.m_viewVec1)
 {
     m_view.m_viewVec1 = m_saved * -1.0;
 }

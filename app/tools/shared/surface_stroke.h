@@ -26,7 +26,7 @@
 #include "foundation/win_point.h"
 
 class F3DDefaultAction;
-class CToyView;
+class ToolView;
 
 namespace gomb {
 class C3DLine;
@@ -89,7 +89,7 @@ private:
     bool Realise(gomb::C3DSpline& curve);
 
     F3DDefaultAction& m_tool;
-    CToyView& m_view;
+    ToolView& m_view;
     gomb::TMeshBase& m_mesh;
     gomb::Pnt3 m_viewDir; // as it was when the operation began
 };
@@ -98,12 +98,12 @@ private:
 // the faces turned away from the viewer.
 class ReversedViewDir {
 public:
-    explicit ReversedViewDir(CToyView& view);
+    explicit ReversedViewDir(ToolView& view);
     ~ReversedViewDir();
     ReversedViewDir(const ReversedViewDir&) = delete;
     ReversedViewDir& operator=(const ReversedViewDir&) = delete;
 
 private:
-    CToyView& m_view;
+    ToolView& m_view;
     gomb::Pnt3 m_saved;
 };

@@ -3,9 +3,9 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 
-void StayAboveView(QWidget& dialog, CToyView* view)
+void StayAboveView(QWidget& dialog, ToolView* view)
 {
     QWidget* container = view ? view->GetContainer() : nullptr;
     if (container && dialog.windowHandle() && container->window()->windowHandle())

@@ -5,7 +5,7 @@
 
 #include "app/tools/shared/tool_dialog.h"
 
-CToolOptionDlg::CToolOptionDlg(CToyView* view, const char* caption, bool cancelTakesEnter)
+CToolOptionDlg::CToolOptionDlg(ToolView* view, const char* caption, bool cancelTakesEnter)
     : QDialog(nullptr), m_pView(view)
 {
     setModal(false);

@@ -5,7 +5,7 @@
 // A subclass says what the buttons do and lays out its window around them.
 #include <QDialog>
 
-class CToyView;
+class ToolView;
 class QHBoxLayout;
 class QPushButton;
 
@@ -25,7 +25,7 @@ public:
 protected:
     // OK ("确定") is the default button; Cancel ("取消") takes Enter only when
     // cancelTakesEnter is set and it has the focus.
-    CToolOptionDlg(CToyView* view, const char* caption, bool cancelTakesEnter = false);
+    CToolOptionDlg(ToolView* view, const char* caption, bool cancelTakesEnter = false);
 
     void showEvent(QShowEvent* event) override;
     // OK and Cancel at the right of a new row.
@@ -34,7 +34,7 @@ protected:
     // controls a subclass adds above them.
     void ButtonsAfterInTabOrder(QWidget* last);
 
-    CToyView* m_pView = nullptr;
+    ToolView* m_pView = nullptr;
 
 private:
     QPushButton* m_ok = nullptr;

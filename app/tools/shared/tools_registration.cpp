@@ -7,12 +7,12 @@
 
 void RegisterAtelionTools()
 {
-    CToyView::SetToolFactory(CToyView::ToolClass::FreeHand,
-        [](CToyView* view, ToolDocument* doc) -> FActionT* { return new FFreeHandDrawToy(view, doc); });
-    CToyView::SetToolFactory(CToyView::ToolClass::LocalShape,
-        [](CToyView* view, ToolDocument* doc) -> FActionT* { return new FEditLocalShape(view, doc); });
-    CToyView::SetToolFactory(CToyView::ToolClass::Ruler,
-        [](CToyView* view, ToolDocument* doc) -> FActionT* { return new CRulerMeasure(view, doc); });
+    ToolView::SetToolFactory(ToolView::ToolClass::FreeHand,
+        [](ToolView* view, ToolDocument* doc) -> FActionT* { return new FFreeHandDrawToy(view, doc); });
+    ToolView::SetToolFactory(ToolView::ToolClass::LocalShape,
+        [](ToolView* view, ToolDocument* doc) -> FActionT* { return new FEditLocalShape(view, doc); });
+    ToolView::SetToolFactory(ToolView::ToolClass::Ruler,
+        [](ToolView* view, ToolDocument* doc) -> FActionT* { return new CRulerMeasure(view, doc); });
     RegisterSketchDialogs();
 }
 

@@ -8,7 +8,7 @@
 #include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/sketch/sketch_draw_dlg.h"
 #include "app/tools/sketch/sketch_symmetry.h"
-#include "app/views/toy_view.h"
+#include "app/views/tool_view.h"
 
 using gomb::Pnt3;
 
@@ -17,7 +17,7 @@ namespace {
 // The free-hand tool and its view as the sketch dialog sees them.
 class FreeHandTarget : public SketchDialogTarget {
 public:
-    FreeHandTarget(CToyView& view, FFreeHandDrawToy& tool) : m_view(view), m_tool(tool) {}
+    FreeHandTarget(ToolView& view, FFreeHandDrawToy& tool) : m_view(view), m_tool(tool) {}
 
     float ThickRatio() const override { return m_tool.m_dThickRatio; }
     void SetThickRatio(float ratio) override { m_tool.m_dThickRatio = ratio; }
@@ -38,7 +38,7 @@ public:
     void UpdateTipsPage() override { m_view.UpdateTipsPage(); }
 
 private:
-    CToyView& m_view;
+    ToolView& m_view;
     FFreeHandDrawToy& m_tool;
 };
 
@@ -47,19 +47,12 @@ void FreeHandTarget::MakeSketchSymmetric()
     ::MakeSketchSymmetric(m_tool);
 }
 
-FFreeHandDrawToy* FreeHandToolOf(CToyView* view)
-{
-    if (!view || !view->IsFreeHandToolActive())
-        return nullptr;
-    return view->GetTool()->AsFreeHandDrawToy();
-}
-
 } // namespace
 
-SketchDialogTarget* FreeHandSketchTarget(CToyView* view)
+SketchDialogTarget* FreeHandSketchTarget(ToolView* view)
 {
     static std::unique_ptr<FreeHandTarget> target;
-    FFreeHandDrawToy* tool = FreeHandToolOf(view);
+    FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(view);
     if (!tool)
         return nullptr;
     target = std::make_unique<FreeHandTarget>(*view, *tool);
@@ -69,7 +62,7 @@ SketchDialogTarget* FreeHandSketchTarget(CToyView* view)
 void MakeSketchSymmetric(FFreeHandDrawToy& tool)
 {
     CSketchCurve& sketch = tool.m_sketch;
-    CToyView* view = tool.GetView();
+    ToolView* view = tool.GetView();
     if (sketch.m_bSymmetric && view) {
         Pnt3 a, b;
         {

@@ -1,7 +1,7 @@
 #pragma once
 // The sketch option dialogs as the free-hand tool uses them: the dialog of each
 // sketch sub-mode that has one here, and the tool and view as the dialog's target.
-class CToyView;
+class ToolView;
 class FFreeHandDrawToy;
 class SketchDialogTarget;
 
@@ -13,7 +13,7 @@ void RegisterSketchDialogs();
 
 // The view's current free-hand tool as a sketch dialog's target, valid until the
 // next call; null when another tool (or none) is current.
-SketchDialogTarget* FreeHandSketchTarget(CToyView* view);
+SketchDialogTarget* FreeHandSketchTarget(ToolView* view);
 
 // Mirrors the sketch's right half (as seen in the tool's view) onto its left when
 // its symmetric flag is set, then records a sketch undo step (also when it is not).

@@ -11,14 +11,11 @@
 #include <functional>
 
 #include "app/tools/shared/ratio_group.h"
-#include "app/tools/shared/tool_option_dlg.h"
+#include "app/tools/shared/ratio_sketch_dlg.h"
 #include "app/tools/sketch/sketch_draw_logic.h"
 
-class CToyView;
-class QLabel;
-class QLineEdit;
+class ToolView;
 class QPushButton;
-class QSlider;
 
 // The cross-section preview: an ellipse whose width is m_fPreviewRatio times its
 // height, in red on the control's background.
@@ -30,46 +27,29 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-class CSketchDrawDlg : public CToolOptionDlg {
+class CSketchDrawDlg : public CRatioSketchDlg<SketchDrawLogic, SketchDialogTarget> {
 public:
     // How the dialog finds the tool it works on in a view (null: none, and the
     // buttons then change nothing but the dialog). The tools library installs
     // the free-hand tool's.
-    using TargetResolver = std::function<SketchDialogTarget*(CToyView*)>;
+    using TargetResolver = std::function<SketchDialogTarget*(ToolView*)>;
     static void SetTargetResolver(TargetResolver resolver);
 
     // The dialog of the view's current tool. It stays above the view's window but
     // has no Qt parent: the tool that holds it is its only owner.
-    explicit CSketchDrawDlg(CToyView* view);
+    explicit CSketchDrawDlg(ToolView* view);
     // The same with an explicit target finder (tests).
-    CSketchDrawDlg(CToyView* view, std::function<SketchDialogTarget*()> target);
+    CSketchDrawDlg(ToolView* view, std::function<SketchDialogTarget*()> target);
     ~CSketchDrawDlg() override;
 
-    // The handlers of the dialog's controls.
-    void OnHScroll(int pos);
-    void OnThicknessChange();
-    void OnOK() override;
-    void OnCancel() override;
+    // The symmetric button's handler (the others are the shared ones).
     void OnSymmetric();
 
     // The controls (for the window's tests).
-    QSlider* Slider() const { return m_ratio.slider; }
-    QLineEdit* RatioEdit() const { return m_ratio.edit; }
-    C2DSection* Preview() const { return m_preview; }
+    C2DSection* Preview() const { return static_cast<C2DSection*>(RatioPreview()); }
     QPushButton* SymmetricButton() const { return m_symmetric; }
-    const SketchDrawLogic& Logic() const { return m_logic; }
 
 private:
-    void Build();
-    void OnInitDialog();
-    // The values of the logic into the controls (without their change signals).
-    void ShowValues(bool editToo);
-    SketchDialogTarget* Target();
-
-    std::function<SketchDialogTarget*()> m_target;
-    SketchDrawLogic m_logic;
-    C2DSection* m_preview = nullptr;
-    RatioGroup m_ratio;
     QPushButton* m_symmetric = nullptr;
 };
 

@@ -38,8 +38,8 @@ std::vector<bool> Pressed(CColorToolbar& bar)
 
 int SubMode(ProgramWindowFixture& p)
 {
-    FActionT* tool = p.View().GetTool();
-    return tool && tool->AsFreeHandDrawToy() ? tool->AsFreeHandDrawToy()->m_nSubMode : -99;
+    FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(p.View().GetTool());
+    return tool ? tool->m_nSubMode : -99;
 }
 
 bool SavePicture(const std::string& path, QColor colour)

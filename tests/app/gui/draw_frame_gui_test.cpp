@@ -42,7 +42,7 @@ using platform::Commands;
 struct ProgramWindow : ProgramWindowFixture {
     ProgramWindow()
         : ProgramWindowFixture("frame test", QSize(1100, 760), [] {
-              CToyView::SetToolFactory(CToyView::ToolClass::Ruler, [](CToyView* v, ToolDocument*) {
+              ToolView::SetToolFactory(ToolView::ToolClass::Ruler, [](ToolView* v, ToolDocument*) {
                   return new RecordingTool(v, toolmagic::kRulerMeasure);
               });
           })

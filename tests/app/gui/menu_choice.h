@@ -34,8 +34,8 @@ struct ReachWindow : ProgramWindowFixture {
 
     int SubMode()
     {
-        FActionT* tool = View().GetTool();
-        return tool && tool->AsFreeHandDrawToy() ? tool->AsFreeHandDrawToy()->m_nSubMode : -99;
+        FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(View().GetTool());
+        return tool ? tool->m_nSubMode : -99;
     }
     // The page the tips window shows, as its number; 0 when it shows none.
     int TipsPage()

@@ -233,15 +233,15 @@ TEST(ModelTreeGui, EditsShowInTheViewAndOneUndoTakesEachBack)
     EXPECT_EQ(TreeText(dlg), "TScene\n  Toy0\n    Toy1\n  Toy2\n");
 
     // ---- deleting while a sketch is edited asks nothing and keeps the part
-    FActionT* tool = view.GetTool();
-    ASSERT_TRUE(tool && tool->AsFreeHandDrawToy());
+    FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(view.GetTool());
+    ASSERT_TRUE(tool);
     ClickItem(dlg, ItemNamed(dlg, "Toy2"));
-    tool->AsFreeHandDrawToy()->m_nSubMode = 11;
+    tool->m_nSubMode = 11;
     asked.clear();
     dlg.OnDeleteNode();
     EXPECT_TRUE(asked.empty());
     EXPECT_EQ(model.size(), 3);
-    tool->AsFreeHandDrawToy()->m_nSubMode = 0;
+    tool->m_nSubMode = 0;
 
     platform::SetPrompter(previous);
 }

@@ -62,7 +62,7 @@ struct PictureWindow : ProgramWindowFixture {
         }
     }
 
-    FFreeHandDrawToy* Tool() { return view->GetTool() ? view->GetTool()->AsFreeHandDrawToy() : nullptr; }
+    FFreeHandDrawToy* Tool() { return FFreeHandDrawToy::Of(view->GetTool()); }
 
     // A window point in device pixels as an event position.
     QPoint At(const CPoint& p) const

@@ -203,8 +203,8 @@ TEST(ToyViewGui, ChangeToFreeHandResetsOrReplacesTheTool)
     gomb::XSubToy& part = t.doc.AddCube(gomb::Pnt3(0, 0, 0), 10);
     part.mesh3D.ShowMarkedVert = true;
     part.mesh3D.GetV(3).Marked = 1;
-    CToyView::SetToolFactory(CToyView::ToolClass::FreeHand,
-        [](CToyView* v, ToolDocument*) { return new RecordingTool(v, toolmagic::kFreeHandDrawToy); });
+    ToolView::SetToolFactory(ToolView::ToolClass::FreeHand,
+        [](ToolView* v, ToolDocument*) { return new RecordingTool(v, toolmagic::kFreeHandDrawToy); });
     t.s.view.m_transformMode = 6;
     t.s.view.ChangeToFreeHandDrawToy();
     ASSERT_TRUE(t.s.view.IsFreeHandToolActive());
@@ -219,7 +219,7 @@ TEST(ToyViewGui, ChangeToFreeHandResetsOrReplacesTheTool)
     EXPECT_EQ(t.s.view.GetTool(), f);
     EXPECT_EQ(f->subMode, 0);
     EXPECT_EQ(f->resets, 1);
-    CToyView::SetToolFactory(CToyView::ToolClass::FreeHand, nullptr);
+    ToolView::SetToolFactory(ToolView::ToolClass::FreeHand, nullptr);
 }
 
 TEST(ToyViewGui, StatusLineAndCursors)

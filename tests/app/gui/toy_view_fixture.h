@@ -87,7 +87,7 @@ public:
 // also offers that tool's state to the view.
 class RecordingTool : public FActionT, public FreeHandToolOps, public LocalShapeToolOps {
 public:
-    RecordingTool(CToyView* view, uint32_t magic) : FActionT(view, nullptr), magic(magic) { ++alive; }
+    RecordingTool(ToolView* view, uint32_t magic) : FActionT(view, nullptr), magic(magic) { ++alive; }
     ~RecordingTool() override { --alive; }
 
     uint32_t GetClassMagic() const override { return magic; }

@@ -211,8 +211,8 @@ TEST(WindowFaultsGui, KeysReachTheWindowAgainOnceAToolWindowIsClosed)
                     circle.push_back(CPoint(c.x + int(std::lround(60 * std::cos(i * M_PI / 20))),
                         c.y + int(std::lround(60 * std::sin(i * M_PI / 20)))));
                 m.Stroke(circle);
-                FActionT* tool = p.View().GetTool();
-                return tool && tool->AsFreeHandDrawToy() ? tool->AsFreeHandDrawToy()->OptionDialog() : nullptr;
+                FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(p.View().GetTool());
+                return tool ? tool->OptionDialog() : nullptr;
             }},
         {"ruler", "关闭",
             [&]() -> QWidget* {

@@ -320,6 +320,7 @@ TEST(Extrusion, Refusals)
         bool changesNothing; // refused before the outline is even closed
     } cases[] = {
         {"figure eight", eight, 1.0, shape::kMsgBadOutline, false},
+        {"straight stroke, closed back along itself", OutAndBack(200, 50), 1.0, shape::kMsgBadOutline, false},
         {"1.5 units tall", Ellipse(20, 0.75, 50), 1.0, shape::kMsgTooSmall, false},
         {"point not a number", holed, 1.0, shape::kMsgBadOutline, true},
         {"empty", cvector<Pnt3>(), 1.0, nullptr, true},

@@ -55,6 +55,18 @@ inline cvector<Pnt3> Circle(double r, int n = 200)
     return Sampled(n, [r](double t) { return Pnt3(r * std::cos(t), r * std::sin(t), 0); });
 }
 
+// An open stroke dragged along a straight line across dx by dy pixels, as the
+// mouse gives it in whole pixels (one unit each): once closed, its way back
+// runs along its way out, so it encloses nothing.
+inline cvector<Pnt3> OutAndBack(int dx, int dy)
+{
+    cvector<Pnt3> v;
+    const int n = std::max(1, std::max(dx, dy) / 6);
+    for (int i = 0; i <= n; ++i)
+        v.push_back(Pnt3(dx * i / n, -(dy * i / n), 0));
+    return v;
+}
+
 inline cvector<Pnt3> Ellipse(double a, double b, int n = 200)
 {
     return Sampled(n, [a, b](double t) { return Pnt3(a * std::cos(t), b * std::sin(t), 0); });

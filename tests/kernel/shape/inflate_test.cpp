@@ -79,6 +79,7 @@ TEST(Inflation, Refusals)
     } cases[] = {
         {"figure eight", eight, false, 1.0f, shape::kMsgBadOutline},
         {"end overshoots across the start", Spiral::Points(), true, 1.0f, shape::kMsgBadOutline},
+        {"straight stroke, closed back along itself", OutAndBack(200, 50), false, 1.0f, shape::kMsgBadOutline},
         {"1.5 units tall", tiny, false, 1.0f, shape::kMsgTooSmall},
         {"1.5 units tall, tiny unit", tiny, false, 0.001f, shape::kMsgTooSmall},
         {"empty", cvector<Pnt3>(), false, 1.0f, nullptr},
