@@ -68,7 +68,8 @@ public:
     // ---- redraw requests (see CToyView for when each draws a whole frame)
     virtual void RenderToolOverlay(bool flip = true) = 0;
     virtual void RenderPaintedPart(int part) = 0;
-    virtual void RenderKeepingScene() = 0;
+    // paintedPart: the part a paint stroke's press painted, -1 for none.
+    virtual void RenderKeepingScene(int paintedPart = -1) = 0;
 
     // ---- navigation: the view's own handling of a mouse move while Alt is held
     virtual void BaseViewMouseMove(unsigned flags, int x, int y) = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/views/part_draw_cache.h"
+#include "app/views/scene_keep.h"
 #include "app/views/scene_texture_cache.h"
 #include "app/views/tool_view.h"
 #include "app/views/toy_view_companion.h"
@@ -82,12 +83,18 @@ public:
     // is still to be shown or the render mode is not opaque. No part (-1): the
     // overlay alone.
     void RenderPaintedPart(int part) override;
-    // A whole frame, as Render, that keeps its scene for the overlays asked for
-    // next: the press of a stroke draws it, so that its first move draws only the
-    // stroke over the scene instead of a second whole frame.
-    void RenderKeepingScene() override;
+    // Asks for a frame whose scene is kept for the overlays asked for next. The
+    // press of a stroke or a paint stroke (with the part it painted) asks for
+    // it: the moves already queued behind the press are shown in that same
+    // frame, and the later ones draw only the stroke over the kept scene. When
+    // the last whole frame kept a scene that is still current, the frame is
+    // the overlay over it, else a whole frame.
+    void RenderKeepingScene(int paintedPart = -1) override;
     // Frames shown on screen since the view was made (tests).
     int FramesShown() const { return m_framesShown; }
+    // Builds, once per context, the renderer's pipelines that a press and the
+    // scene's keep use (toy_view_priming.cpp); asked for after shown frames.
+    void PrimePipelines();
 
     // ---- message entries
     void MsgLButtonDown(unsigned flags, const CPoint& p) override;
@@ -267,6 +274,16 @@ private:
     void DrawToolOverlayFrame(bool flip);
     // A shown frame showed all that was asked for.
     void FrameShown();
+    // The current tool and sub-mode drew an overlay over the kept scene: while
+    // they stay (and no Alt turn or transform runs), whole frames keep their
+    // scene too, so that the next press draws only its overlay.
+    void NoteOverlayGesture();
+    bool WholeFramesKeepScene();
+    // Paint on this part can be shown by drawing it again over the kept scene.
+    bool PaintShowsOverScene(int part) const;
+    // Asks for PrimePipelines when the loop is idle, if anything is left to build.
+    void PrimeWhenIdle();
+    int FirstPickablePart();
     // A whole frame; keepScene draws the tool's overlay last, over a copy of the
     // scene kept for RenderToolOverlay.
     void DrawFrame(bool flip, bool keepScene);
@@ -274,8 +291,6 @@ private:
     double BrushCircleRadius();
     void DrawToolOverlay();
     void DrawPartOverScene(int part);
-    void KeepSceneCopy();
-    void DrawSceneCopy();
     void DrawAxisGizmo();
     void DrawGrid();
     void DrawPictures();
@@ -294,24 +309,25 @@ private:
     int m_toolCallDepth = 0;
     std::vector<FActionT*> m_retiredTools;
     std::unique_ptr<ToyViewCompanion> m_companion;
-    // The last frame's scene without the tool's overlay: colours in a texture,
-    // depths as values, under the context with that serial number.
-    struct SceneCopy {
-        unsigned texture = 0;
-        std::vector<float> depth;
-        int w = 0, h = 0;
-        uint64_t serial = 0;
-        bool valid = false;
-        // A part drawn over the copy since with newer paint (-1 for none): the
-        // copy's picture of it is old.
-        int stalePart = -1;
-    };
-    SceneCopy m_sceneCopy;
+    // The last frame's scene without the tool's overlay.
+    SceneKeep m_sceneKeep;
+    // A part drawn over the kept scene since with newer paint (-1 for none):
+    // the kept picture of it is old.
+    int m_keptStalePart = -1;
     // What the moves since the last shown frame asked for: a whole frame, and
     // the tool's overlay over the kept scene (a whole frame when both).
     bool m_frameWanted = false;
     bool m_overlayWanted = false;
+    // A whole frame that keeps its scene (RenderKeepingScene) was asked for.
+    bool m_keepWanted = false;
+    // The tool and sub-mode that last drew an overlay (NoteOverlayGesture).
+    const FActionT* m_overlayTool = nullptr;
+    int m_overlaySubMode = 0;
     // The part whose paint changed since the last shown frame (-1 for none).
     int m_paintedPart = -1;
     int m_framesShown = 0;
+    // The contexts whose pipelines PrimePipelines built.
+    uint64_t m_keepPrimedSerial = 0;
+    uint64_t m_picksPrimedSerial = 0;
+    bool m_primingAsked = false;
 };

@@ -90,7 +90,7 @@ void CToyView::Render()
     if (DrawsDeferred()) {
         m_frameWanted = true;
         // The scene changes: an overlay asked for later must not go over the old one.
-        m_sceneCopy.valid = false;
+        m_sceneKeep.Forget();
         RequestRender();
         return;
     }
@@ -99,7 +99,9 @@ void CToyView::Render()
 
 void CToyView::RenderRequested()
 {
-    if (m_overlayWanted)
+    if (m_keepWanted)
+        DrawFrame(true, true);
+    else if (m_overlayWanted)
         DrawToolOverlayFrame(true);
     else if (m_frameWanted)
         DrawFrame(true, false);
@@ -109,9 +111,11 @@ void CToyView::FrameShown()
 {
     m_frameWanted = false;
     m_overlayWanted = false;
+    m_keepWanted = false;
     m_paintedPart = -1;
     ++m_framesShown;
     RequestServed();
+    PrimeWhenIdle();
 }
 
 void CToyView::RenderFrame(bool flip)
@@ -139,7 +143,7 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
         return;
     }
     ToolCallScope scope(*this);
-    m_sceneCopy.valid = false;
+    m_sceneKeep.Forget();
     m_gl.SceneBegin();
     m_sceneTextures.BeginFrame(m_gl.Serial());
     SetProjection();
@@ -160,7 +164,7 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
 
     RotAxis();
 
-    const bool toolOnTop = keepScene && m_pTool;
+    const bool toolOnTop = (keepScene || WholeFramesKeepScene()) && m_pTool;
     if (m_pTool) {
         const uint32_t magic = ToolMagic();
         // The brush circle follows the mouse: over a kept scene it goes with the overlay.
@@ -183,7 +187,8 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
 
     glDisable(GL_BLEND);
     if (toolOnTop) {
-        KeepSceneCopy();
+        m_sceneKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height());
+        m_keptStalePart = -1;
         DrawToolOverlay();
     }
     if (flip) {
@@ -193,17 +198,48 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
     m_gl.SceneEnd();
 }
 
-void CToyView::RenderKeepingScene()
+void CToyView::RenderKeepingScene(int paintedPart)
 {
-    if (DrawsDeferred()) {
-        Render();
-        return;
+    NoteOverlayGesture();
+    // Asked for, not drawn: the moves queued behind the press are handled first
+    // and shown in the same frame. The scene the last whole frame kept serves
+    // when nothing changed since but the paint of that part.
+    if (m_sceneKeep.Holds(m_gl.Serial(), m_gl.Width(), m_gl.Height())
+        && (paintedPart < 0 || PaintShowsOverScene(paintedPart))) {
+        if (paintedPart >= 0)
+            m_paintedPart = paintedPart;
+        m_overlayWanted = true;
+    } else {
+        m_keepWanted = true;
+        m_sceneKeep.Forget();
     }
-    DrawFrame(true, true);
+    RequestRender();
+}
+
+void CToyView::NoteOverlayGesture()
+{
+    FreeHandToolOps* f = FreeHand();
+    m_overlayTool = f ? m_pTool : nullptr;
+    m_overlaySubMode = f ? f->GetSubMode() : 0;
+}
+
+bool CToyView::WholeFramesKeepScene()
+{
+    FreeHandToolOps* f = FreeHand();
+    return f && m_pTool == m_overlayTool && f->GetSubMode() == m_overlaySubMode
+        && !platform::keystate::IsAltDown() && !(m_transformMode >= 5 && m_transformMode <= 7);
+}
+
+bool CToyView::PaintShowsOverScene(int part) const
+{
+    // Only opaque parts drawn again over their own picture give the whole frame's pixels.
+    const int other = m_paintedPart >= 0 ? m_paintedPart : m_keptStalePart;
+    return (m_renderMode == 1 || m_renderMode == 2) && (other < 0 || other == part);
 }
 
 void CToyView::RenderToolOverlay(bool flip)
 {
+    NoteOverlayGesture();
     if (flip && DrawsDeferred()) {
         m_overlayWanted = true;
         RequestRender();
@@ -218,9 +254,7 @@ void CToyView::RenderPaintedPart(int part)
         RenderToolOverlay();
         return;
     }
-    // Only opaque parts drawn again over their own picture give the whole frame's pixels.
-    const int other = m_paintedPart >= 0 ? m_paintedPart : m_sceneCopy.stalePart;
-    if ((m_renderMode != 1 && m_renderMode != 2) || (other >= 0 && other != part)) {
+    if (!PaintShowsOverScene(part)) {
         Render();
         return;
     }
@@ -230,21 +264,24 @@ void CToyView::RenderPaintedPart(int part)
 
 void CToyView::DrawToolOverlayFrame(bool flip)
 {
-    const int painted = m_paintedPart >= 0 ? m_paintedPart : m_sceneCopy.stalePart;
+    const int painted = m_paintedPart >= 0 ? m_paintedPart : m_keptStalePart;
     if (!m_gl.Initialized())
         return;
-    const bool copyUsable = m_sceneCopy.valid && m_sceneCopy.serial == m_gl.Serial()
-        && m_sceneCopy.w == m_gl.Width() && m_sceneCopy.h == m_gl.Height();
-    if (!copyUsable || !m_pTool) {
+    if (!m_sceneKeep.Holds(m_gl.Serial(), m_gl.Width(), m_gl.Height()) || !m_pTool) {
         DrawFrame(flip, true);
         return;
     }
     ToolCallScope scope(*this);
     m_gl.SceneBegin();
-    DrawSceneCopy();
+    m_sceneKeep.Restore();
+    // As a whole frame leaves them before the parts are drawn.
+    glDisable(GL_BLEND);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
     if (painted >= 0) {
         DrawPartOverScene(painted);
-        m_sceneCopy.stalePart = painted;
+        m_keptStalePart = painted;
     }
     DrawToolOverlay();
     if (flip) {
@@ -301,92 +338,6 @@ void CToyView::DrawToolOverlay()
     m_pTool->Draw(this);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-}
-
-void CToyView::KeepSceneCopy()
-{
-    SceneCopy& k = m_sceneCopy;
-    const int w = m_gl.Width(), h = m_gl.Height();
-    if (k.texture != 0 && (k.serial != m_gl.Serial() || k.w != w || k.h != h)) {
-        if (k.serial == m_gl.Serial()) {
-            GLuint id = k.texture;
-            glDeleteTextures(1, &id);
-        }
-        k.texture = 0;
-    }
-    if (k.texture == 0) {
-        GLuint id = 0;
-        glGenTextures(1, &id);
-        if (id == 0)
-            return;
-        k.texture = id;
-        k.serial = m_gl.Serial();
-        k.w = w;
-        k.h = h;
-        glBindTexture(GL_TEXTURE_2D, id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    }
-    glReadBuffer(GL_BACK);
-    glBindTexture(GL_TEXTURE_2D, k.texture);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
-    k.stalePart = -1;
-    glBindTexture(GL_TEXTURE_2D, m_gl.GetTexID());
-    k.depth.resize(size_t(w) * size_t(h));
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, k.depth.data());
-    k.valid = true;
-}
-
-// Puts the kept scene back: depths first (colours masked), then the colours as
-// a texture mapped texel for pixel.
-void CToyView::DrawSceneCopy()
-{
-    const SceneCopy& k = m_sceneCopy;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, k.w, 0, k.h, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_BLEND);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDisable(GL_TEXTURE_2D);
-
-    GLint depthFunc = GL_LEQUAL;
-    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_ALWAYS);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glRasterPos2i(0, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glDrawPixels(k.w, k.h, GL_DEPTH_COMPONENT, GL_FLOAT, k.depth.data());
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthFunc(GLenum(depthFunc));
-
-    glDisable(GL_DEPTH_TEST);
-    glBindTexture(GL_TEXTURE_2D, k.texture);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    glEnable(GL_TEXTURE_2D);
-    glColor4f(1, 1, 1, 1);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2i(0, 0);
-    glTexCoord2f(1, 0);
-    glVertex2i(k.w, 0);
-    glTexCoord2f(1, 1);
-    glVertex2i(k.w, k.h);
-    glTexCoord2f(0, 1);
-    glVertex2i(0, k.h);
-    glEnd();
-    glDisable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glBindTexture(GL_TEXTURE_2D, m_gl.GetTexID());
-    glEnable(GL_DEPTH_TEST);
 }
 
 void CToyView::DrawAxisGizmo()

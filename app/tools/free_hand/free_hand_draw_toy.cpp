@@ -238,7 +238,7 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
     const bool overlays = !(state >= 5 && state <= 7) && !Alt()
         && (IsStrokeSubMode(m_nSubMode) || m_nSubMode == 22 || m_nSubMode == -1);
     if (overlays)
-        m_pView->RenderKeepingScene();
+        m_pView->RenderKeepingScene(m_nSubMode == 22 ? m_nFirstPickedToy : -1);
     else
         m_pView->Render();
     Base()->OnLButtonDown(flags, point);

@@ -60,6 +60,9 @@ gomb::XSubToy* FFreeHandDrawToy::PaintedPart()
 void FFreeHandDrawToy::StartBrushStroke(int x, int y, int face)
 {
     gomb::TMesh& mesh = m_pDoc->Model().subToys[m_nFirstPickedToy].mesh3D;
+    // The brush's least radius follows the part's edges, which paint does not
+    // move: measured once per stroke, not at every move.
+    mesh.AverageLenCalculation();
     Pnt3 p;
     GetSurfacePoint(p, face, mesh, x, y);
     gomb::FreehandLine& line = mesh.GetTexPaint().brushLine;
@@ -157,7 +160,8 @@ bool FFreeHandDrawToy::ApplyBrushStroke()
     if (!part)
         return true;
     gomb::TMesh& mesh = part->mesh3D;
-    mesh.AverageLenCalculation();
+    if (!mesh.AverageELenValid)
+        mesh.AverageLenCalculation();
     double radius = m_nBrushSize * m_fBrushUnit * 0.5;
     if (mesh.GetAverageELen() / 10 > radius)
         radius = mesh.GetAverageELen() / 10;

@@ -155,6 +155,8 @@ void FFreeHandDrawToy::LinePaintFromSketch()
 void FFreeHandDrawToy::PaintLaidStroke(ModelRecord kind)
 {
     StrokeFromSurfaceSpline(m_surfaceCurve);
+    if (gomb::XSubToy* part = PaintedPart())
+        part->mesh3D.AverageLenCalculation();
     ApplyBrushStroke();
     gomb::cvector<bool> flags(unsigned(m_pDoc->Model().size()), false);
     if (m_nFirstPickedToy >= 0 && m_nFirstPickedToy < int(flags.size()))

@@ -46,11 +46,16 @@ void QueueMoves(FreeHandView& t, const std::vector<CPoint>& pts, Qt::KeyboardMod
     }
 }
 
+// What the screen shows of the view.
+QImage Shown(FreeHandView& t)
+{
+    return t.w->screen()->grabWindow(t.w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 // The pixels on screen that differ from a whole frame drawn now (not shown).
 int DifferencesFromAWholeFrame(FreeHandView& t)
 {
-    const QImage shown = t.w->screen()->grabWindow(t.w->winId()).toImage().convertToFormat(
-        QImage::Format_RGB32);
+    const QImage shown = Shown(t);
     std::vector<unsigned char> frame;
     int W = 0, H = 0;
     if (!t.view->ReadFramePixels(frame, W, H) || shown.width() != W || shown.height() != H)
@@ -194,6 +199,91 @@ TEST(FramePacingGui, QueuedMovesAllReachTheToolAreDrawnInFewFramesAndLeaveAWhole
         EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
         t.Release(moves.back(), c.mods);
     }
+}
+
+// Paint strokes on one of two parts, each press finding the scene the last
+// whole frame kept: the press and its moves draw the painted part over that
+// scene, and what the screen ends with is what a whole frame draws, changed
+// only where the part is.
+TEST(FramePacingGui, PaintStrokesOverTheKeptSceneShowOnTheirPartAndNowhereElse)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.s.view.m_showTips = false;
+    t.s.view.UpdateTipsPage();
+    t.AddSphere(Pnt3(0, 0, 0), 120);
+    t.AddSphere(Pnt3(-230, 0, 0), 60);
+    gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+    mesh.InitTMeshTexPaint(512, 16, 5);
+    mesh.AverageLenCalculation();
+    t.tool->SetSubMode(22);
+    t.tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
+    t.tool->m_nBrushSize = 8;
+    t.s.view.m_renderMode = 1;
+    t.s.view.Render();
+    // The painted sphere's box on screen, with room for the brush circle.
+    const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
+    const int reach = std::abs(t.WindowOf(Pnt3(120, 0, 0)).x - c.x) + 12;
+    const CPoint other = t.WindowOf(Pnt3(-230, 0, 0));
+    ASSERT_GT(other.x, 0);
+    ASSERT_LT(other.x + reach, c.x);
+
+    auto settled = [&] { return !t.s.view.RenderPending(); };
+    auto paint = [&](uint32_t colour, int dy) {
+        t.s.view.m_curColor = colour;
+        const CPoint press(c.x - 60, c.y + dy);
+        std::vector<CPoint> moves;
+        for (int i = 1; i <= 30; ++i)
+            moves.push_back(CPoint(press.x + 4 * i, press.y + (i % 2)));
+        t.Press(press);
+        MoveCounter counter;
+        t.w->installEventFilter(&counter);
+        QueueMoves(t, moves, Qt::NoModifier);
+        const bool handled = QTest::qWaitFor(
+            [&] { return counter.moves == int(moves.size()) && settled(); }, testsupport::kEventWaitMs);
+        t.w->removeEventFilter(&counter);
+        return handled;
+    };
+    auto release = [&] {
+        t.Release(CPoint(c.x + 60, c.y));
+        return QTest::qWaitFor(settled, testsupport::kEventWaitMs);
+    };
+
+    ASSERT_TRUE(paint(0x2020E0, 0));
+    EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+    ASSERT_TRUE(release());
+    const QImage before = Shown(t);
+
+    // The second stroke, in another colour across another band of the part.
+    ASSERT_TRUE(paint(0x20E020, 30));
+    const QImage after = Shown(t);
+    EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+    ASSERT_EQ(before.size(), after.size());
+    int inside = 0, outside = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+            if (before.pixel(x, y) == after.pixel(x, y))
+                continue;
+            if (std::abs(x - c.x) <= reach && std::abs(y - c.y) <= reach)
+                ++inside;
+            else
+                ++outside;
+        }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
+    ASSERT_TRUE(release());
+    EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+
+    // The press draws over the scene kept before it, not a whole frame: a
+    // background changed since is not seen until a whole frame is drawn.
+    const QPoint corner(before.width() - 4, 3);
+    t.s.view.m_bgColor = 0x0000FF;
+    ASSERT_TRUE(paint(0x2020E0, -30));
+    EXPECT_EQ(Shown(t).pixel(corner), before.pixel(corner));
+    ASSERT_TRUE(release());
+    EXPECT_EQ(qRed(Shown(t).pixel(corner)), 255);
+    EXPECT_EQ(qBlue(Shown(t).pixel(corner)), 0);
+    EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
 }
 
 } // namespace

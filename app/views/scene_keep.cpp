@@ -1,0 +1,192 @@
+#include "app/views/scene_keep.h"
+
+#include <QOpenGLContext>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+namespace {
+
+// The framebuffer object calls, which libGL does not export by name.
+struct FramebufferCalls {
+    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+    PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
+    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
+    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
+    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
+    PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
+
+    bool Complete() const
+    {
+        return genFramebuffers && deleteFramebuffers && bindFramebuffer && checkFramebufferStatus
+            && genRenderbuffers && deleteRenderbuffers && bindRenderbuffer && renderbufferStorage
+            && framebufferRenderbuffer && blitFramebuffer;
+    }
+};
+
+template <typename F>
+void Resolve(QOpenGLContext& c, F& f, const char* name)
+{
+    f = reinterpret_cast<F>(c.getProcAddress(name));
+}
+
+// The calls of the current context; all null when it has no framebuffer objects.
+FramebufferCalls Calls()
+{
+    FramebufferCalls f;
+    QOpenGLContext* c = QOpenGLContext::currentContext();
+    if (!c || !(c->format().majorVersion() >= 3 || c->hasExtension("GL_ARB_framebuffer_object")))
+        return f;
+    Resolve(*c, f.genFramebuffers, "glGenFramebuffers");
+    Resolve(*c, f.deleteFramebuffers, "glDeleteFramebuffers");
+    Resolve(*c, f.bindFramebuffer, "glBindFramebuffer");
+    Resolve(*c, f.checkFramebufferStatus, "glCheckFramebufferStatus");
+    Resolve(*c, f.genRenderbuffers, "glGenRenderbuffers");
+    Resolve(*c, f.deleteRenderbuffers, "glDeleteRenderbuffers");
+    Resolve(*c, f.bindRenderbuffer, "glBindRenderbuffer");
+    Resolve(*c, f.renderbufferStorage, "glRenderbufferStorage");
+    Resolve(*c, f.framebufferRenderbuffer, "glFramebufferRenderbuffer");
+    Resolve(*c, f.blitFramebuffer, "glBlitFramebuffer");
+    if (!f.Complete())
+        f = FramebufferCalls();
+    return f;
+}
+
+unsigned WindowFramebuffer()
+{
+    QOpenGLContext* c = QOpenGLContext::currentContext();
+    return c ? c->defaultFramebufferObject() : 0;
+}
+
+void ClearErrors()
+{
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+} // namespace
+
+bool SceneKeep::Prepare(uint64_t contextSerial, int w, int h)
+{
+    if (contextSerial == m_refusedSerial || w <= 0 || h <= 0)
+        return false;
+    if (m_framebuffer != 0 && m_serial == contextSerial && m_w == w && m_h == h)
+        return true;
+    Release(m_serial == contextSerial);
+    const FramebufferCalls f = Calls();
+    if (!f.Complete()) {
+        m_refusedSerial = contextSerial;
+        return false;
+    }
+    // The depths are copied as they are: the kept buffer has the window's own
+    // depth and stencil sizes, which the blit requires.
+    GLint depthBits = 0, stencilBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    GLenum depthFormat = 0;
+    if (depthBits == 24 && stencilBits == 8)
+        depthFormat = GL_DEPTH24_STENCIL8;
+    else if (stencilBits == 0)
+        depthFormat = depthBits == 16 ? GL_DEPTH_COMPONENT16
+            : depthBits == 24          ? GL_DEPTH_COMPONENT24
+            : depthBits == 32          ? GL_DEPTH_COMPONENT32
+                                       : 0;
+    if (depthFormat == 0) {
+        m_refusedSerial = contextSerial;
+        return false;
+    }
+    ClearErrors();
+    GLuint ids[2] = {0, 0};
+    f.genRenderbuffers(2, ids);
+    m_colour = ids[0];
+    m_depth = ids[1];
+    f.bindRenderbuffer(GL_RENDERBUFFER, m_colour);
+    f.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    f.bindRenderbuffer(GL_RENDERBUFFER, m_depth);
+    f.renderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
+    f.bindRenderbuffer(GL_RENDERBUFFER, 0);
+    GLuint fb = 0;
+    f.genFramebuffers(1, &fb);
+    m_framebuffer = fb;
+    m_serial = contextSerial;
+    m_w = w;
+    m_h = h;
+    f.bindFramebuffer(GL_FRAMEBUFFER, fb);
+    f.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colour);
+    f.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
+    if (stencilBits > 0)
+        f.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depth);
+    const bool complete = f.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    f.bindFramebuffer(GL_FRAMEBUFFER, WindowFramebuffer());
+    m_mask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (stencilBits > 0 ? GL_STENCIL_BUFFER_BIT : 0);
+    if (!complete || glGetError() != GL_NO_ERROR) {
+        Release(true);
+        m_refusedSerial = contextSerial;
+        return false;
+    }
+    return true;
+}
+
+void SceneKeep::Blit(unsigned from, unsigned to)
+{
+    const FramebufferCalls f = Calls();
+    // A blit is cut by the scissor box and by nothing else of the fragment state.
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    f.bindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    f.bindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    f.blitFramebuffer(0, 0, m_w, m_h, 0, 0, m_w, m_h, m_mask, GL_NEAREST);
+    f.bindFramebuffer(GL_FRAMEBUFFER, WindowFramebuffer());
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+}
+
+bool SceneKeep::Keep(uint64_t contextSerial, int w, int h)
+{
+    m_valid = false;
+    if (!Prepare(contextSerial, w, h))
+        return false;
+    glReadBuffer(GL_BACK);
+    ClearErrors();
+    Blit(WindowFramebuffer(), m_framebuffer);
+    if (glGetError() != GL_NO_ERROR) {
+        // The window's buffers and these do not match after all.
+        Release(true);
+        m_refusedSerial = contextSerial;
+        return false;
+    }
+    m_valid = true;
+    return true;
+}
+
+bool SceneKeep::Holds(uint64_t contextSerial, int w, int h) const
+{
+    return m_valid && m_framebuffer != 0 && m_serial == contextSerial && m_w == w && m_h == h;
+}
+
+void SceneKeep::Restore()
+{
+    if (m_framebuffer == 0)
+        return;
+    Blit(m_framebuffer, WindowFramebuffer());
+    glDrawBuffer(GL_BACK);
+}
+
+void SceneKeep::Release(bool contextCurrent)
+{
+    if (contextCurrent && m_framebuffer != 0) {
+        const FramebufferCalls f = Calls();
+        if (f.Complete()) {
+            const GLuint fb = m_framebuffer;
+            f.deleteFramebuffers(1, &fb);
+            const GLuint ids[2] = {m_colour, m_depth};
+            f.deleteRenderbuffers(2, ids);
+        }
+    }
+    m_framebuffer = m_colour = m_depth = 0;
+    m_valid = false;
+}
