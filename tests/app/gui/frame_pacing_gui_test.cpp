@@ -182,6 +182,10 @@ TEST(FramePacingGui, QueuedMovesAllReachTheToolAreDrawnInFewFramesAndLeaveAWhole
         const std::vector<CPoint> moves = c.moves(t, press);
 
         t.Press(press, c.mods);
+        // The press only asks for its frame, and its first dab may give the part
+        // a picture of its own that goes up whole: that frame is drawn before the
+        // moves' frames and texels are counted, however busy the machine is.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !t.s.view.RenderPending(); }, testsupport::kEventWaitMs));
         MoveCounter counter;
         t.w->installEventFilter(&counter);
         const int framesBefore = t.s.view.FramesShown();
