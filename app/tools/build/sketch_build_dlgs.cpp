@@ -47,11 +47,7 @@ protected:
 void C2DExtrude::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(backgroundRole()));
-    QPen pen(QColor(255, 0, 0));
-    pen.setWidth(2);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
+    BeginRatioPreview(painter, *this);
     const sketchdlg::ExtrudeRect r = sketchdlg::ExtrudeProfile(width(), height(), m_fPreviewRatio);
     painter.drawRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
 }

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -21,6 +22,17 @@
 #include "app/tools/shared/ratio_group.h"
 #include "app/tools/shared/tool_option_dlg.h"
 #include "app/tools/sketch/sketch_draw_logic.h"
+
+// The ratio previews draw their shape as a red two-pixel outline, unfilled, on
+// the widget's own background.
+inline void BeginRatioPreview(QPainter& painter, const QWidget& widget)
+{
+    painter.fillRect(widget.rect(), widget.palette().color(widget.backgroundRole()));
+    QPen pen(QColor(255, 0, 0));
+    pen.setWidth(2);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+}
 
 template <class TLogic, class TTarget>
 class CRatioSketchDlg : public CToolOptionDlg {

@@ -18,11 +18,7 @@ CSketchDrawDlg::TargetResolver& Resolver()
 void C2DSection::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(backgroundRole()));
-    QPen pen(QColor(255, 0, 0));
-    pen.setWidth(2);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
+    BeginRatioPreview(painter, *this);
     const sketchdlg::EllipseRect e = sketchdlg::SectionEllipse(width(), height(), m_fPreviewRatio);
     painter.drawEllipse(QRect(e.left, e.top, e.right - e.left, e.bottom - e.top));
 }
