@@ -24,17 +24,19 @@ struct Guard {
 
 // What the passes read of a mesh, in flat arrays: positions, corners and edge
 // neighbours of faces, the edges, and per vertex the other ends of its edges and
-// the faces around it (both in the order of the vertex's own lists).
+// the faces around it (both in the order of the vertex's own lists), with the
+// corners of each face of the fan as a step of the vertex reads them.
 // They live in one scratch arena: made afresh on every call, as separate
 // arrays they took fresh 4 KB pages each time, which cost more than the passes.
 struct Compact {
     explicit Compact(ScratchArena& arena)
         : pos(arena), corner(arena), adjacent(arena), edgeEnd(arena), nbrStart(arena), nbr(arena), hasMean(arena),
-          fanStart(arena), fan(arena), guard(arena)
+          fanStart(arena), fan(arena), fanCorner(arena), guard(arena)
     {
     }
 
     int nv = 0, nf = 0;
+    // One more than the vertices: slot nv holds the point a step tries.
     ScratchVector<Pnt3> pos;
     ScratchVector<int> corner;   // 3 per face
     ScratchVector<int> adjacent; // 3 per face, -1 or out of range for none
@@ -42,6 +44,10 @@ struct Compact {
     ScratchVector<int> nbrStart, nbr;
     ScratchVector<char> hasMean; // the Laplacian pass has a mean to move towards
     ScratchVector<int> fanStart, fan;
+    // 3 per fan entry: the corners of its face, the fan's own vertex as nv, so
+    // that a try reads the moved corner from the try's slot without comparing
+    // each corner with the vertex (which slot it is in cannot be predicted).
+    ScratchVector<int> fanCorner;
     // Per face, what the guarded steps check a move against: empty without
     // the guard. Side by side, a step reads both from one cache line.
     ScratchVector<Guard> guard;
@@ -88,7 +94,7 @@ bool Build(const TMeshBase& mesh, const cvector<int>& verts, Compact& c)
     c.nv = mesh.GetVNum();
     c.nf = mesh.GetFNum();
     const int ne = mesh.GetENum();
-    c.pos.resize(size_t(c.nv));
+    c.pos.resize(size_t(c.nv) + 1);
     for (int v = 0; v < c.nv; ++v)
         c.pos[v] = mesh.GetV(v).Pos();
     for (int f = 0; f < c.nf; ++f)
@@ -147,6 +153,15 @@ bool Build(const TMeshBase& mesh, const cvector<int>& verts, Compact& c)
         }
     for (size_t k = 0; k < c.fan.size(); ++k)
         c.fan[k] = renumbered(c.fan[k]);
+    c.fanCorner.resize(c.fan.size() * 3);
+    for (int v = 0; v < c.nv; ++v)
+        for (int k = c.fanStart[v]; k < c.fanStart[v + 1]; ++k) {
+            const int f = c.fan[k];
+            for (int i = 0; i < 3; ++i) {
+                const int w = f >= 0 && f < c.nf ? c.corner[size_t(f) * 3 + i] : v;
+                c.fanCorner[size_t(k) * 3 + i] = w == v ? c.nv : w;
+            }
+        }
     return true;
 }
 
@@ -188,6 +203,43 @@ inline Pnt3 FaceCross(const Compact& c, int f, int u, const Pnt3& p)
 // The least squared cross product a guarded step may leave face f.
 double Floor(const Compact& c, int f, int u) { return 0.0025 * FaceCross(c, f, u, c.pos[u]).SquareMagnitude(); }
 
+#if defined(__SSE2__)
+// Whether the faces of fan entries k and k + 1, with the try's point in slot nv,
+// both keep within a right angle of their first normals and above their kept
+// floors, each worked out as the loop in Step works out one face, in one lane
+// of its own; their squared crosses go to area[0] and area[1].
+inline bool PairKeeps(const Compact& c, int k, double* area)
+{
+    const int* ca = &c.fanCorner[size_t(k) * 3];
+    const int* cb = ca + 3;
+    const Guard& ga = c.guard[size_t(c.fan[k])];
+    const Guard& gb = c.guard[size_t(c.fan[k + 1])];
+    struct Lanes {
+        Lanes(const Pnt3& a, const Pnt3& b) : x(_mm_set_pd(b.x, a.x)), y(_mm_set_pd(b.y, a.y)), z(_mm_set_pd(b.z, a.z)) {}
+        __m128d x, y, z;
+    };
+    const Lanes q0(c.pos[ca[0]], c.pos[cb[0]]), q1(c.pos[ca[1]], c.pos[cb[1]]), q2(c.pos[ca[2]], c.pos[cb[2]]);
+    const Lanes first(ga.first, gb.first);
+    // (q1 - q0).Cross(q2 - q0)
+    const __m128d ux = _mm_sub_pd(q1.x, q0.x), uy = _mm_sub_pd(q1.y, q0.y), uz = _mm_sub_pd(q1.z, q0.z);
+    const __m128d vx = _mm_sub_pd(q2.x, q0.x), vy = _mm_sub_pd(q2.y, q0.y), vz = _mm_sub_pd(q2.z, q0.z);
+    const __m128d x = _mm_sub_pd(_mm_mul_pd(uy, vz), _mm_mul_pd(uz, vy));
+    const __m128d y = _mm_sub_pd(_mm_mul_pd(uz, vx), _mm_mul_pd(ux, vz));
+    const __m128d z = _mm_sub_pd(_mm_mul_pd(ux, vy), _mm_mul_pd(uy, vx));
+    auto dot = [](__m128d ax, __m128d ay, __m128d az, __m128d bx, __m128d by, __m128d bz) {
+        return _mm_add_pd(_mm_add_pd(_mm_mul_pd(ax, bx), _mm_mul_pd(ay, by)), _mm_mul_pd(az, bz));
+    };
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d a = dot(x, y, z, x, y, z);
+    _mm_storeu_pd(area, a);
+    // No first normal, or the cross on its side; and above the floor.
+    const __m128d facing = _mm_or_pd(_mm_cmpngt_pd(dot(first.x, first.y, first.z, first.x, first.y, first.z), zero),
+                                     _mm_cmpgt_pd(dot(x, y, z, first.x, first.y, first.z), zero));
+    const __m128d above = _mm_cmpgt_pd(a, _mm_set_pd(gb.floor, ga.floor));
+    return _mm_movemask_pd(_mm_and_pd(facing, above)) == 3;
+}
+#endif
+
 // Moves u by step or, when the faces' first normals are given, by the largest
 // of its halves (down to a sixteenth) that leaves each of u's faces within a
 // right angle of its first normal and with a twentieth of its area at least; a
@@ -205,15 +257,30 @@ void Step(Compact& c, int u, const Pnt3& step)
     double area[kFan];
     const int b = c.fanStart[u], e = c.fanStart[u + 1];
     const bool kept = c.keptFloors;
+#if defined(__SSE2__)
+    // With kept floors every fan entry is a face of the mesh: two at a time.
+    const bool paired = kept && e - b <= kFan;
+#endif
+    Pnt3& tried = c.pos[size_t(c.nv)];
     Pnt3 s = step;
     for (int tries = 0; tries < 5; ++tries, s = s * 0.5) {
         const Pnt3 p = c.pos[u] + s;
+        tried = p;
         bool keeps = true;
-        for (int k = b; k < e && keeps; ++k) {
+        int k = b;
+#if defined(__SSE2__)
+        if (paired)
+            for (; k + 1 < e && keeps; k += 2)
+                keeps = PairKeeps(c, k, &area[k - b]);
+#endif
+        for (; k < e && keeps; ++k) {
             const int f = c.fan[k];
             if (f < 0 || f >= c.nf)
                 continue;
-            const Pnt3 after = FaceCross(c, f, u, p);
+            // As FaceCross(c, f, u, p) works it out.
+            const int* corner = &c.fanCorner[size_t(k) * 3];
+            const Pnt3& q0 = c.pos[corner[0]];
+            const Pnt3 after = (c.pos[corner[1]] - q0).Cross(c.pos[corner[2]] - q0);
             const Guard& g = c.guard[size_t(f)];
             const bool hadNormal = g.first.SquareMagnitude() > 0.0;
             if (!hadNormal || after.dotmultiple(g.first) > 0.0) {
@@ -408,11 +475,13 @@ size_t WorkingBytes(const TMeshBase& mesh, bool guarded)
 {
     const size_t nv = size_t(mesh.GetVNum()), nf = size_t(mesh.GetFNum()), ne = size_t(mesh.GetENum());
     const size_t perVertex = sizeof(Pnt3) + 2 * sizeof(int) + sizeof(char) + sizeof(Weighted);
-    const size_t perFace = 3 * 3 * sizeof(int) + (guarded ? sizeof(Guard) : 0) + sizeof(int) + 1 + sizeof(Weighted) +
-                           sizeof(FacePlane);
+    // The faces' corners and neighbours, each face in the fans of its three
+    // corners with three corners there, and the faces' numbering.
+    const size_t perFace = (3 + 3 + 3 + 9) * sizeof(int) + (guarded ? sizeof(Guard) : 0) + sizeof(int) + 1 +
+                           sizeof(Weighted) + sizeof(FacePlane);
     const size_t perEdge = 2 * sizeof(int) + 2 * sizeof(int);
     // Each array may be padded up to its alignment; a dozen arrays.
-    return nv * perVertex + nf * perFace + ne * perEdge + 16 * 64;
+    return (nv + 1) * perVertex + nf * perFace + ne * perEdge + 16 * 64;
 }
 
 void WritePositions(const Compact& c, TMeshBase& mesh)
