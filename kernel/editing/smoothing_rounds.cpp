@@ -364,8 +364,6 @@ void KeepFloors(Compact& c)
     for (int f = 0; f < c.nf; ++f)
         if (listed[size_t(f)] != 7)
             return;
-    for (int f = 0; f < c.nf; ++f)
-        c.guard[size_t(f)].floor = Floor(c, f, c.corner[size_t(f) * 3]);
     c.keptFloors = true;
 }
 
@@ -400,6 +398,8 @@ void GuardFaces(Compact& c)
         Pnt3 n = (p1 - p0).Cross(p2 - p0);
         const double len = n.Magnitude();
         c.guard[size_t(f)].first = len > 0.0 ? n * (1.0 / len) : Pnt3(0, 0, 0);
+        // Floor(c, f, corner 0), read only once KeepFloors keeps the floors.
+        c.guard[size_t(f)].floor = 0.0025 * n.SquareMagnitude();
     }
     KeepFloors(c);
 }
