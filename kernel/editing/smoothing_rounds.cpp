@@ -293,10 +293,9 @@ void Step(Compact& c, int u, const Pnt3& step)
     double area[kFan];
     const int b = c.fanStart[u], e = c.fanStart[u + 1];
     const bool kept = c.keptFloors;
-#if defined(__SSE2__)
-    // With kept floors every fan entry is a face of the mesh: two at a time.
-    const bool paired = kept && e - b <= kFan;
-#endif
+    // With kept floors every fan entry is a face of the mesh, and a fan of
+    // usual size has every cross in area: two at a time.
+    const bool usual = kept && e - b <= kFan;
     Pnt3& tried = c.pos[size_t(c.nv)];
     Pnt3 s = step;
     for (int tries = 0; tries < 5; ++tries, s = s * 0.5) {
@@ -305,7 +304,7 @@ void Step(Compact& c, int u, const Pnt3& step)
         bool keeps = true;
         int k = b;
 #if defined(__SSE2__)
-        if (paired)
+        if (usual)
             for (; k + 1 < e && keeps; k += 2)
                 keeps = PairKeeps(c, k, &area[k - b]);
 #endif
@@ -331,7 +330,10 @@ void Step(Compact& c, int u, const Pnt3& step)
         if (keeps) {
             c.pos[u] = p;
             // Only u's faces have moved, to the crosses just worked out.
-            if (kept)
+            if (usual)
+                for (int k = b; k < e; ++k)
+                    c.guard[size_t(c.fan[k])].floor = 0.0025 * area[k - b];
+            else if (kept)
                 for (int k = b; k < e; ++k) {
                     const int f = c.fan[k];
                     if (f >= 0 && f < c.nf)
