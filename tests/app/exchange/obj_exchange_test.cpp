@@ -538,7 +538,9 @@ TEST_F(ObjExchangeTest, RefusedImportsLeaveTheProjectAsItWas)
         {"number beyond int", "big.obj", tri + "f 1 2 4294967299\n", {kBadTopology}},
         {"exponent number", "exp.obj", tri + "f 1 2 3e0\n", {kBadTopology}},
         {"51 groups", "many.obj", groups51, {kTooManyParts}},
-        {"no face", "none.obj", tri, {}},
+        {"no face", "none.obj", tri, {kCannotOpen}},
+        {"poly-lines only", "lines.obj", tri + "l 1 2 3\n", {kCannotOpen}},
+        {"bytes of another kind", "binary.obj", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), {kCannotOpen}},
         {"empty file", "empty.obj", "", {kCannotOpen}},
         {"not an obj", "mesh.stl", tri + "f 1 2 3\n", {kCannotOpen}},
     };
@@ -625,6 +627,15 @@ TEST_F(ObjExchangeTest, AppendedObjPartsAreOneUndoStepWithinThePartLimit)
     dialog.Choose(bad);
     EXPECT_FALSE(doc->AppendToy());
     EXPECT_EQ(prompter.Texts(), Texts {kBadTopology});
+    EXPECT_EQ(State(), before);
+
+    // A file with points but no face adds nothing and says so.
+    prompter.Clear();
+    const std::string none = dir.file("none.obj");
+    ASSERT_TRUE(testsupport::WriteFile(none, tri + "# no faces\n"));
+    dialog.Choose(none);
+    EXPECT_FALSE(doc->AppendToy());
+    EXPECT_EQ(prompter.Texts(), Texts {kCannotOpen});
     EXPECT_EQ(State(), before);
 }
 
