@@ -165,44 +165,6 @@ bool Build(const TMeshBase& mesh, const cvector<int>& verts, Compact& c)
     return true;
 }
 
-double MeanEdgeLength(const Compact& c)
-{
-    const size_t ne = c.edgeEnd.size() / 2;
-    auto squared = [&c](size_t e) {
-        return (c.pos[c.edgeEnd[e * 2]] - c.pos[c.edgeEnd[e * 2 + 1]]).SquareMagnitude();
-    };
-    double sum = 0.0;
-    size_t e = 0;
-#if defined(__SSE2__)
-    // Two square roots in one instruction, each rounded exactly as std::sqrt
-    // rounds it, added in edge order: the same sum with half the square-root
-    // instructions.
-    for (; e + 1 < ne; e += 2) {
-        const __m128d roots = _mm_sqrt_pd(_mm_set_pd(squared(e + 1), squared(e)));
-        sum += _mm_cvtsd_f64(roots);
-        sum += _mm_cvtsd_f64(_mm_unpackhi_pd(roots, roots));
-    }
-#endif
-    for (; e < ne; ++e)
-        sum += std::sqrt(squared(e));
-    return ne > 0 ? sum / double(ne) : 0.0;
-}
-
-// The cross product of face f's edges from corner 0, with u placed at p.
-// The corners are picked by address, not copied: copies into a local array
-// stall on reading back what was just written.
-inline Pnt3 FaceCross(const Compact& c, int f, int u, const Pnt3& p)
-{
-    const int* corner = &c.corner[size_t(f) * 3];
-    const Pnt3& q0 = corner[0] == u ? p : c.pos[corner[0]];
-    const Pnt3& q1 = corner[1] == u ? p : c.pos[corner[1]];
-    const Pnt3& q2 = corner[2] == u ? p : c.pos[corner[2]];
-    return (q1 - q0).Cross(q2 - q0);
-}
-
-// The least squared cross product a guarded step may leave face f.
-double Floor(const Compact& c, int f, int u) { return 0.0025 * FaceCross(c, f, u, c.pos[u]).SquareMagnitude(); }
-
 #if defined(__SSE2__)
 // Two points, or vectors, side by side: one per lane. Worked out lane by lane
 // with the operations and in the order of the scalar Pnt3 ones, each lane's
@@ -252,6 +214,49 @@ inline void Store(const Lanes& l, Pnt3& a, Pnt3& b)
     _mm_storeh_pd(&b.z, l.z);
 }
 
+#endif
+
+double MeanEdgeLength(const Compact& c)
+{
+    const size_t ne = c.edgeEnd.size() / 2;
+    auto squared = [&c](size_t e) {
+        return (c.pos[c.edgeEnd[e * 2]] - c.pos[c.edgeEnd[e * 2 + 1]]).SquareMagnitude();
+    };
+    double sum = 0.0;
+    size_t e = 0;
+#if defined(__SSE2__)
+    // Two edges at a time, one in each lane, their square roots rounded
+    // exactly as std::sqrt rounds them, added in edge order: the same sum with
+    // half the instructions.
+    for (; e + 1 < ne; e += 2) {
+        const int* ends = &c.edgeEnd[e * 2];
+        const Lanes d = Lanes(c.pos[ends[0]], c.pos[ends[2]]) - Lanes(c.pos[ends[1]], c.pos[ends[3]]);
+        const __m128d roots = _mm_sqrt_pd(Dot(d, d));
+        sum += _mm_cvtsd_f64(roots);
+        sum += _mm_cvtsd_f64(_mm_unpackhi_pd(roots, roots));
+    }
+#endif
+    for (; e < ne; ++e)
+        sum += std::sqrt(squared(e));
+    return ne > 0 ? sum / double(ne) : 0.0;
+}
+
+// The cross product of face f's edges from corner 0, with u placed at p.
+// The corners are picked by address, not copied: copies into a local array
+// stall on reading back what was just written.
+inline Pnt3 FaceCross(const Compact& c, int f, int u, const Pnt3& p)
+{
+    const int* corner = &c.corner[size_t(f) * 3];
+    const Pnt3& q0 = corner[0] == u ? p : c.pos[corner[0]];
+    const Pnt3& q1 = corner[1] == u ? p : c.pos[corner[1]];
+    const Pnt3& q2 = corner[2] == u ? p : c.pos[corner[2]];
+    return (q1 - q0).Cross(q2 - q0);
+}
+
+// The least squared cross product a guarded step may leave face f.
+double Floor(const Compact& c, int f, int u) { return 0.0025 * FaceCross(c, f, u, c.pos[u]).SquareMagnitude(); }
+
+#if defined(__SSE2__)
 // Whether the faces of fan entries k and k + 1, with the try's point in slot nv,
 // both keep within a right angle of their first normals and above their kept
 // floors, each worked out as the loop in Step works out one face, in one lane
