@@ -461,6 +461,24 @@ void PlanesOfTwoFaces(const Compact& c, int f, FilterScratch& s)
 }
 #endif
 
+#if defined(__SSE2__)
+// The filtered normals of two windows, one in each lane, as the loop of the
+// pass below works one out.
+void FilteredPair(const Weighted& a, const Weighted& b, Pnt3& outA, Pnt3& outB)
+{
+    const __m128d w = _mm_set_pd(b.area, a.area);
+    const __m128d zero = _mm_setzero_pd();
+    // (sum * (1.0 / w)).Normalize() where w > 0, else zero; Normalize gives
+    // zero for a vector of no length.
+    const Lanes v = Lanes(a.normal, b.normal) * _mm_div_pd(_mm_set1_pd(1.0), w);
+    const __m128d m = _mm_sqrt_pd(Dot(v, v));
+    const __m128d keep = _mm_and_pd(_mm_cmpgt_pd(w, zero), _mm_cmpneq_pd(m, zero));
+    const Lanes unit(_mm_and_pd(_mm_div_pd(v.x, m), keep), _mm_and_pd(_mm_div_pd(v.y, m), keep),
+                     _mm_and_pd(_mm_div_pd(v.z, m), keep));
+    Store(unit, outA, outB);
+}
+#endif
+
 // The face normals it weighs by area are those of the positions it starts from,
 // worked out as GuardFaces does.
 void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double cap, FilterScratch& s)
@@ -507,22 +525,33 @@ void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double
         s.fan[v].normal = sum;
         s.fan[v].area = w;
     }
-    for (int f = 0; f < nf; ++f) {
-        Pnt3 sum(0, 0, 0);
-        double w = 0.0;
+    // Each face's window: its edge neighbours and the faces around its corners.
+    auto window = [&c, &s, &validFace](int f) {
+        Weighted sum{Pnt3(0, 0, 0), 0.0};
         for (int i = 0; i < 3; ++i) {
             const int g = c.adjacent[size_t(f) * 3 + i];
             if (!validFace(g))
                 continue;
-            sum += s.face[g].normal;
-            w += s.face[g].area;
+            sum.normal += s.face[g].normal;
+            sum.area += s.face[g].area;
         }
         for (int i = 0; i < 3; ++i) {
             const int v = c.corner[size_t(f) * 3 + i];
-            sum += s.fan[v].normal;
-            w += s.fan[v].area;
+            sum.normal += s.fan[v].normal;
+            sum.area += s.fan[v].area;
         }
-        s.plane[f].filtered = w > 0.0 ? (sum * (1.0 / w)).Normalize() : Pnt3(0, 0, 0);
+        return sum;
+    };
+    first = 0;
+#if defined(__SSE2__)
+    for (; first + 1 < nf; first += 2)
+        FilteredPair(window(first), window(first + 1), s.plane[size_t(first)].filtered,
+                     s.plane[size_t(first) + 1].filtered);
+#endif
+    for (int f = first; f < nf; ++f) {
+        const Weighted sum = window(f);
+        const double w = sum.area;
+        s.plane[f].filtered = w > 0.0 ? (sum.normal * (1.0 / w)).Normalize() : Pnt3(0, 0, 0);
     }
     for (unsigned i = 0; i < verts.size(); ++i) {
         const int u = verts[i];
