@@ -349,9 +349,10 @@ void Step(Compact& c, int u, const Pnt3& step)
     }
 }
 
-// Keeps the floors when every face is listed, once, in the fan of each of its
-// corners and in no other, as the mesh's own adjacency lists it: only then does
-// a step's update reach every face that moved.
+// Lets the steps keep the floors GuardFaces worked out when every face is
+// listed, once, in the fan of each of its corners and in no other, as the
+// mesh's own adjacency lists it: only then does a step's update reach every
+// face that moved.
 void KeepFloors(Compact& c)
 {
     ScratchVector<unsigned char> listed(size_t(c.nf), 0, c.pos.get_allocator());
