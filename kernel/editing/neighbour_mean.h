@@ -37,8 +37,9 @@ inline Pnt3 CapStep(const Pnt3& d, double cap)
     const double squared = d.SquareMagnitude();
     // A step whose square lies clearly below the cap's is not longer than the
     // cap however its length rounds: it is known without the square root, which
-    // otherwise holds up the step that follows.
-    if (cap > 0.0 && squared <= cap * cap * (1.0 - 1e-12))
+    // otherwise holds up the step that follows. (For a cap whose square neither
+    // overflows nor loses digits.)
+    if (cap > 1e-100 && cap < 1e100 && squared <= cap * cap * (1.0 - 1e-12))
         return d;
     const double len = std::sqrt(squared);
     if (len > cap)
