@@ -204,6 +204,54 @@ inline Pnt3 FaceCross(const Compact& c, int f, int u, const Pnt3& p)
 double Floor(const Compact& c, int f, int u) { return 0.0025 * FaceCross(c, f, u, c.pos[u]).SquareMagnitude(); }
 
 #if defined(__SSE2__)
+// Two points, or vectors, side by side: one per lane. Worked out lane by lane
+// with the operations and in the order of the scalar Pnt3 ones, each lane's
+// result is the scalar result to the last bit.
+struct Lanes {
+    Lanes(__m128d x_, __m128d y_, __m128d z_) : x(x_), y(y_), z(z_) {}
+    Lanes(const Pnt3& a, const Pnt3& b) : x(_mm_set_pd(b.x, a.x)), y(_mm_set_pd(b.y, a.y)), z(_mm_set_pd(b.z, a.z)) {}
+    __m128d x, y, z;
+};
+
+inline Lanes operator-(const Lanes& a, const Lanes& b)
+{
+    return Lanes(_mm_sub_pd(a.x, b.x), _mm_sub_pd(a.y, b.y), _mm_sub_pd(a.z, b.z));
+}
+
+inline Lanes operator+(const Lanes& a, const Lanes& b)
+{
+    return Lanes(_mm_add_pd(a.x, b.x), _mm_add_pd(a.y, b.y), _mm_add_pd(a.z, b.z));
+}
+
+inline Lanes operator*(const Lanes& a, __m128d s)
+{
+    return Lanes(_mm_mul_pd(a.x, s), _mm_mul_pd(a.y, s), _mm_mul_pd(a.z, s));
+}
+
+// As Pnt3::Cross.
+inline Lanes Cross(const Lanes& u, const Lanes& v)
+{
+    return Lanes(_mm_sub_pd(_mm_mul_pd(u.y, v.z), _mm_mul_pd(u.z, v.y)),
+                 _mm_sub_pd(_mm_mul_pd(u.z, v.x), _mm_mul_pd(u.x, v.z)),
+                 _mm_sub_pd(_mm_mul_pd(u.x, v.y), _mm_mul_pd(u.y, v.x)));
+}
+
+// As Pnt3::dotmultiple, and SquareMagnitude as Dot(a, a).
+inline __m128d Dot(const Lanes& a, const Lanes& b)
+{
+    return _mm_add_pd(_mm_add_pd(_mm_mul_pd(a.x, b.x), _mm_mul_pd(a.y, b.y)), _mm_mul_pd(a.z, b.z));
+}
+
+inline void Store(const Lanes& l, Pnt3& a, Pnt3& b)
+{
+    _mm_storel_pd(&a.x, l.x);
+    _mm_storel_pd(&a.y, l.y);
+    _mm_storel_pd(&a.z, l.z);
+    _mm_storeh_pd(&b.x, l.x);
+    _mm_storeh_pd(&b.y, l.y);
+    _mm_storeh_pd(&b.z, l.z);
+}
+
 // Whether the faces of fan entries k and k + 1, with the try's point in slot nv,
 // both keep within a right angle of their first normals and above their kept
 // floors, each worked out as the loop in Step works out one face, in one lane
@@ -214,27 +262,15 @@ inline bool PairKeeps(const Compact& c, int k, double* area)
     const int* cb = ca + 3;
     const Guard& ga = c.guard[size_t(c.fan[k])];
     const Guard& gb = c.guard[size_t(c.fan[k + 1])];
-    struct Lanes {
-        Lanes(const Pnt3& a, const Pnt3& b) : x(_mm_set_pd(b.x, a.x)), y(_mm_set_pd(b.y, a.y)), z(_mm_set_pd(b.z, a.z)) {}
-        __m128d x, y, z;
-    };
     const Lanes q0(c.pos[ca[0]], c.pos[cb[0]]), q1(c.pos[ca[1]], c.pos[cb[1]]), q2(c.pos[ca[2]], c.pos[cb[2]]);
     const Lanes first(ga.first, gb.first);
-    // (q1 - q0).Cross(q2 - q0)
-    const __m128d ux = _mm_sub_pd(q1.x, q0.x), uy = _mm_sub_pd(q1.y, q0.y), uz = _mm_sub_pd(q1.z, q0.z);
-    const __m128d vx = _mm_sub_pd(q2.x, q0.x), vy = _mm_sub_pd(q2.y, q0.y), vz = _mm_sub_pd(q2.z, q0.z);
-    const __m128d x = _mm_sub_pd(_mm_mul_pd(uy, vz), _mm_mul_pd(uz, vy));
-    const __m128d y = _mm_sub_pd(_mm_mul_pd(uz, vx), _mm_mul_pd(ux, vz));
-    const __m128d z = _mm_sub_pd(_mm_mul_pd(ux, vy), _mm_mul_pd(uy, vx));
-    auto dot = [](__m128d ax, __m128d ay, __m128d az, __m128d bx, __m128d by, __m128d bz) {
-        return _mm_add_pd(_mm_add_pd(_mm_mul_pd(ax, bx), _mm_mul_pd(ay, by)), _mm_mul_pd(az, bz));
-    };
+    const Lanes after = Cross(q1 - q0, q2 - q0);
     const __m128d zero = _mm_setzero_pd();
-    const __m128d a = dot(x, y, z, x, y, z);
+    const __m128d a = Dot(after, after);
     _mm_storeu_pd(area, a);
     // No first normal, or the cross on its side; and above the floor.
-    const __m128d facing = _mm_or_pd(_mm_cmpngt_pd(dot(first.x, first.y, first.z, first.x, first.y, first.z), zero),
-                                     _mm_cmpgt_pd(dot(x, y, z, first.x, first.y, first.z), zero));
+    const __m128d facing =
+        _mm_or_pd(_mm_cmpngt_pd(Dot(first, first), zero), _mm_cmpgt_pd(Dot(after, first), zero));
     const __m128d above = _mm_cmpgt_pd(a, _mm_set_pd(gb.floor, ga.floor));
     return _mm_movemask_pd(_mm_and_pd(facing, above)) == 3;
 }
@@ -328,8 +364,6 @@ void KeepFloors(Compact& c)
     for (int f = 0; f < c.nf; ++f)
         if (listed[size_t(f)] != 7)
             return;
-    for (int f = 0; f < c.nf; ++f)
-        c.guard[size_t(f)].floor = Floor(c, f, c.corner[size_t(f) * 3]);
     c.keptFloors = true;
 }
 
@@ -364,6 +398,8 @@ void GuardFaces(Compact& c)
         Pnt3 n = (p1 - p0).Cross(p2 - p0);
         const double len = n.Magnitude();
         c.guard[size_t(f)].first = len > 0.0 ? n * (1.0 / len) : Pnt3(0, 0, 0);
+        // Floor(c, f, corner 0), read only once KeepFloors keeps the floors.
+        c.guard[size_t(f)].floor = 0.0025 * n.SquareMagnitude();
     }
     KeepFloors(c);
 }
@@ -388,6 +424,36 @@ struct FilterScratch {
     ScratchVector<FacePlane> plane;
 };
 
+#if defined(__SSE2__)
+// The first loop of the pass below for faces f and f + 1, one in each lane.
+void PlanesOfTwoFaces(const Compact& c, int f, FilterScratch& s)
+{
+    const int* ca = &c.corner[size_t(f) * 3];
+    const int* cb = ca + 3;
+    const Lanes p0(c.pos[ca[0]], c.pos[cb[0]]), p1(c.pos[ca[1]], c.pos[cb[1]]), p2(c.pos[ca[2]], c.pos[cb[2]]);
+    const Lanes n = Cross(p1 - p0, p2 - p0);
+    const Lanes m = Cross(p0 - p2, p1 - p2);
+    const __m128d len = _mm_sqrt_pd(Dot(n, n));
+    const __m128d b = _mm_sqrt_pd(Dot(m, m));
+    // n * (1.0 / len) where len > 0, else zero.
+    const __m128d some = _mm_cmpgt_pd(len, _mm_setzero_pd());
+    const Lanes scaled = n * _mm_div_pd(_mm_set1_pd(1.0), len);
+    const Lanes normal(_mm_and_pd(scaled.x, some), _mm_and_pd(scaled.y, some), _mm_and_pd(scaled.z, some));
+    const __m128d two = _mm_set1_pd(2.0);
+    const __m128d area = _mm_div_pd(_mm_div_pd(_mm_add_pd(len, b), two), two);
+    FacePlane& planeA = s.plane[size_t(f)];
+    FacePlane& planeB = s.plane[size_t(f) + 1];
+    Weighted& faceA = s.face[size_t(f)];
+    Weighted& faceB = s.face[size_t(f) + 1];
+    _mm_storel_pd(&planeA.area, area);
+    _mm_storeh_pd(&planeB.area, area);
+    Store((p0 + p1 + p2) * _mm_set1_pd(1.0 / 3.0), planeA.centre, planeB.centre);
+    _mm_storel_pd(&faceA.area, area);
+    _mm_storeh_pd(&faceB.area, area);
+    Store(normal * area, faceA.normal, faceB.normal);
+}
+#endif
+
 // The face normals it weighs by area are those of the positions it starts from,
 // worked out as GuardFaces does.
 void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double cap, FilterScratch& s)
@@ -398,7 +464,12 @@ void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double
     s.fan.resize(size_t(nv));
     auto validFace = [nf](int g) { return g >= 0 && g < nf; };
 
-    for (int f = 0; f < nf; ++f) {
+    int first = 0;
+#if defined(__SSE2__)
+    for (; first + 1 < nf; first += 2)
+        PlanesOfTwoFaces(c, first, s);
+#endif
+    for (int f = first; f < nf; ++f) {
         const Pnt3& p0 = c.pos[c.corner[size_t(f) * 3]];
         const Pnt3& p1 = c.pos[c.corner[size_t(f) * 3 + 1]];
         const Pnt3& p2 = c.pos[c.corner[size_t(f) * 3 + 2]];
