@@ -6,7 +6,10 @@
 // records stay in place, marked. Then the kept records move down in place,
 // renumbered in their order as ReorganizeMesh would, and the flips and the
 // writing run on those. No allocation is made per collapse: the adjacency
-// lists share one pool and the queue grows in one vector. The marks:
+// lists share one pool and the queue grows in one vector. All of it lives in
+// one scratch arena: huge pages, so that collapse sites spread over many
+// megabytes cost fewer address-translation misses, and the same memory again
+// at the next decimation. The marks:
 // - edge state: 0 live, 1 removed, 2 refused;
 // - vertex mark: 0 untouched, 1 removed, 2 changed;
 // - face removed flag.
@@ -20,6 +23,7 @@
 #include <limits>
 #include <vector>
 
+#include "foundation/scratch_arena.h"
 #include "kernel/editing/edge_flips.h"
 #include "kernel/geometry/angles_distances.h"
 
@@ -50,7 +54,7 @@ inline int Select(bool c, int a, int b)
 
 // The new index of record i by map (old index to new, -1 for a removed
 // record); -1 for an index outside the map.
-int Renumbered(const std::vector<int>& map, int i)
+int Renumbered(const ScratchVector<int>& map, int i)
 {
     return guard::Valid(i, static_cast<unsigned>(map.size())) ? map[i] : -1;
 }
@@ -61,6 +65,11 @@ int Renumbered(const std::vector<int>& map, int i)
 // pointer, since an append to one list may move the pool.
 class AdjacencyLists {
 public:
+    explicit AdjacencyLists(ScratchArena& arena)
+        : m_spans(arena)
+        , m_pool(arena)
+    {
+    }
     template <typename ListOf>
     void Fill(int count, ListOf listOf)
     {
@@ -82,7 +91,7 @@ public:
     }
     // Keeps the lists of the vertices old[0], old[1], ... as those of vertices
     // 0, 1, ... (old ascending), every entry x becoming map[x] (-1 outside it).
-    void Compact(const std::vector<int>& old, const std::vector<int>& map)
+    void Compact(const ScratchVector<int>& old, const ScratchVector<int>& map)
     {
         for (size_t v = 0; v < old.size(); ++v) {
             const Span span = m_spans[old[v]];
@@ -131,8 +140,8 @@ private:
     struct Span {
         unsigned start = 0, size = 0, room = 0;
     };
-    std::vector<Span> m_spans;
-    std::vector<int> m_pool;
+    ScratchVector<Span> m_spans;
+    ScratchVector<int> m_pool;
 };
 
 struct Edge {
@@ -154,22 +163,29 @@ struct Face {
 // one, and the old index of every kept record.
 struct Renumbering {
     template <typename Work>
-    explicit Renumbering(const Work& w)
+    Renumbering(const Work& w, ScratchArena& arena)
+        : vMap(arena)
+        , eMap(arena)
+        , fMap(arena)
+        , vOld(arena)
+        , eOld(arena)
+        , fOld(arena)
     {
         Number(w.nv, [&w](int v) { return w.KeptVert(v); }, vMap, vOld);
         Number(w.ne, [&w](int e) { return w.KeptEdge(e); }, eMap, eOld);
         Number(w.nf, [&w](int f) { return w.KeptFace(f); }, fMap, fOld);
     }
 
-    std::vector<int> vMap, eMap, fMap;
-    std::vector<int> vOld, eOld, fOld;
+    ScratchVector<int> vMap, eMap, fMap;
+    ScratchVector<int> vOld, eOld, fOld;
 
 private:
     template <typename Kept>
-    static void Number(int count, Kept kept, std::vector<int>& map, std::vector<int>& old)
+    static void Number(int count, Kept kept, ScratchVector<int>& map, ScratchVector<int>& old)
     {
         map.assign(static_cast<size_t>(count), -1);
         old.clear();
+        old.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
             if (kept(i)) {
                 map[i] = static_cast<int>(old.size());
@@ -182,12 +198,17 @@ private:
 // them on the copy: lengths and face normals from the source, boundary flags
 // rebuilt, every mark cleared.
 struct Work {
-    explicit Work(const TMeshBase& in)
+    Work(const TMeshBase& in, ScratchArena& arena)
         : nv(in.GetVNum())
         , ne(in.GetENum())
         , nf(in.GetFNum())
-        , boundary(static_cast<size_t>(nv), 0)
-        , mark(static_cast<size_t>(nv), kUntouched)
+        , pos(arena)
+        , boundary(static_cast<size_t>(nv), 0, arena)
+        , mark(static_cast<size_t>(nv), kUntouched, arena)
+        , edges(arena)
+        , faces(arena)
+        , adjE(arena)
+        , adjF(arena)
     {
         // The records are appended as they are made rather than cleared first:
         // they are many megabytes on a large mesh.
@@ -280,11 +301,11 @@ struct Work {
     int nv, ne, nf;
     // The source's edge lengths added up in edge order.
     double lengthSum = 0.0;
-    std::vector<Pnt3> pos;
-    std::vector<char> boundary;
-    std::vector<int> mark;
-    std::vector<Edge> edges;
-    std::vector<Face> faces;
+    ScratchVector<Pnt3> pos;
+    ScratchVector<char> boundary;
+    ScratchVector<int> mark;
+    ScratchVector<Edge> edges;
+    ScratchVector<Face> faces;
     AdjacencyLists adjE, adjF;
 };
 
@@ -302,7 +323,8 @@ struct Entry {
 // line. The top is the shortest, then the lowest index.
 class EntryHeap {
 public:
-    explicit EntryHeap(size_t room)
+    EntryHeap(size_t room, ScratchArena& arena)
+        : m_items(arena)
     {
         m_items.reserve(room + 4);
         // Node i sits at m_root + i; its children 4i + 1 .. 4i + 4 then start
@@ -395,7 +417,7 @@ private:
         At(i) = x;
     }
 
-    std::vector<Entry> m_items;
+    ScratchVector<Entry> m_items;
     size_t m_root = 0;
 };
 
@@ -412,13 +434,16 @@ private:
 // and every waiting one longer.
 class CandidateQueue {
 public:
-    explicit CandidateQueue(size_t edges)
-        : m_heap(edges)
-        , m_version(edges, 0)
+    CandidateQueue(size_t edges, ScratchArena& arena)
+        : m_heap(edges, arena)
+        , m_waiting(arena)
+        , m_sample(arena)
+        , m_version(edges, 0, arena)
     {
         // Room for the entries a typical decimation queues, about three an
         // edge, so that the replaced ones seldom have to be dropped early.
         m_waiting.reserve(4 * edges + kSlice);
+        m_sample.reserve(m_waiting.capacity() / kSampleStep + kSlice);
     }
     void Push(double len, int edge)
     {
@@ -503,22 +528,22 @@ private:
     }
 
     EntryHeap m_heap;
-    std::vector<Entry> m_waiting;
-    std::vector<double> m_sample;
+    ScratchVector<Entry> m_waiting;
+    ScratchVector<double> m_sample;
     // How often each edge has been queued or withdrawn.
-    std::vector<unsigned> m_version;
+    ScratchVector<unsigned> m_version;
     double m_bound = -1.0;
 };
 
 class Collapser {
 public:
-    Collapser(Work& work, bool collapseBoundary, EdgeChoice choice)
+    Collapser(Work& work, bool collapseBoundary, EdgeChoice choice, ScratchArena& arena)
         : m_w(work)
         , m_collapseBoundary(collapseBoundary)
         , m_choice(choice)
-        , m_neighbour(static_cast<size_t>(work.nv), 0)
-        , m_mayHaveRefused(static_cast<size_t>(work.nv), 0)
-        , m_queue(choice == EdgeChoice::Queue ? static_cast<size_t>(work.ne) : 0)
+        , m_neighbour(static_cast<size_t>(work.nv), 0, arena)
+        , m_mayHaveRefused(static_cast<size_t>(work.nv), 0, arena)
+        , m_queue(choice == EdgeChoice::Queue ? static_cast<size_t>(work.ne) : 0, arena)
     {
         if (m_choice == EdgeChoice::Queue)
             for (int e = 0; e < m_w.ne; ++e)
@@ -867,9 +892,9 @@ private:
     bool m_collapseBoundary;
     EdgeChoice m_choice;
     int m_last = -1;
-    std::vector<char> m_neighbour;
+    ScratchVector<char> m_neighbour;
     // Set at both ends of every refused edge, and wherever such an end goes.
-    std::vector<char> m_mayHaveRefused;
+    ScratchVector<char> m_mayHaveRefused;
     CandidateQueue m_queue;
 };
 
@@ -971,6 +996,22 @@ void CopyMeshValues(const TMeshBase& in, TMeshBase& out)
     out.SparePnt2 = in.SparePnt2;
 }
 
+// About the bytes of a decimation's working memory: records, adjacency lists,
+// queue and renumbering.
+size_t WorkingBytes(const TMeshBase& in)
+{
+    const size_t nv = static_cast<size_t>(in.GetVNum());
+    const size_t ne = static_cast<size_t>(in.GetENum());
+    const size_t nf = static_cast<size_t>(in.GetFNum());
+    // Each edge is in two lists and each face in three; a list's room is kept
+    // twice over for lists that outgrow theirs.
+    const size_t lists = 2 * (2 * ne + 3 * nf + 4 * nv) * sizeof(int);
+    const size_t perVertex = sizeof(Pnt3) + sizeof(char) + sizeof(int) + 2 * 3 * sizeof(unsigned) + 2 + 2 * sizeof(int);
+    const size_t perEdge = sizeof(Edge) + 5 * sizeof(Entry) + sizeof(unsigned) + 2 * sizeof(int);
+    const size_t perFace = sizeof(Face) + 2 * sizeof(int);
+    return nv * perVertex + ne * perEdge + nf * perFace + lists + 1024 * sizeof(double);
+}
+
 // Decimate, which also sets lengthSum (when given) to the source's edge
 // lengths added up in edge order when it returns true.
 bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoundary, EdgeChoice choice,
@@ -982,31 +1023,34 @@ bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool coll
             out = in;
         return false;
     }
-    Work work(in);
-    if (lengthSum)
-        *lengthSum = work.lengthSum;
-    // The queue goes before the result is written, so that the result's arrays
-    // can take its memory instead of growing the heap.
-    const bool collapsed = Collapser(work, collapseBoundary, choice).Run(nv, target) < nv;
-    if (!collapsed) {
-        // Nothing collapsed: hand back a plain copy.
-        if (&out != &in)
-            out = in;
-        return false;
-    }
     // A source that is also the result is read from a copy while it is written.
     const TMeshBase* source = &in;
     TMeshBase copy;
-    if (&out == &in) {
-        copy = in;
-        source = &copy;
+    {
+        // The working memory goes before the edges are built, so that their
+        // own working memory can take its mapping instead of fresh pages.
+        ScratchArena arena(WorkingBytes(in));
+        Work work(in, arena);
+        if (lengthSum)
+            *lengthSum = work.lengthSum;
+        const bool collapsed = Collapser(work, collapseBoundary, choice, arena).Run(nv, target) < nv;
+        if (!collapsed) {
+            // Nothing collapsed: hand back a plain copy.
+            if (&out != &in)
+                out = in;
+            return false;
+        }
+        if (&out == &in) {
+            copy = in;
+            source = &copy;
+        }
+        // Compaction and flips on the working records; the result is written once.
+        const Renumbering renumbering(work, arena);
+        work.Compact(renumbering);
+        KeptRecords records{work};
+        FlipEdges(records);
+        WriteKept(*source, work, renumbering, out);
     }
-    // Compaction and flips on the working records; the result is written once.
-    const Renumbering renumbering(work);
-    work.Compact(renumbering);
-    KeptRecords records{work};
-    FlipEdges(records);
-    WriteKept(*source, work, renumbering, out);
     CopyMeshValues(*source, out);
     out.EdgeLenInited = true;
     out.AverageELenValid = true;
