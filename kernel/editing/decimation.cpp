@@ -59,58 +59,59 @@ int Renumbered(const ScratchVector<int>& map, int i)
     return guard::Valid(i, static_cast<unsigned>(map.size())) ? map[i] : -1;
 }
 
-// The adjacency lists of every vertex in one pool. A list that outgrows its
-// room moves to the end of the pool with twice the room, so appends cost no
-// allocation of their own. Entries are read by position, never through a
-// pointer, since an append to one list may move the pool.
-class AdjacencyLists {
+// Where a vertex's list lies in the pool of lists, and its room there.
+struct Span {
+    unsigned start = 0, size = 0, room = 0;
+};
+
+// The working record of a vertex, one cache line: a collapse reads the
+// position, lists and flags of every vertex it touches, and each of those
+// costs a miss at a collapse site far from the previous one.
+struct alignas(64) Vert {
+    Pnt3 pos;
+    Span edges, faces;
+    char boundary;
+    char mark;
+    // Set at both ends of every refused edge, and wherever such an end goes.
+    char mayHaveRefused;
+    // Scratch of the check of shared neighbours, cleared after each use.
+    char neighbour;
+};
+
+// The adjacency lists of every vertex in one pool, a vertex's edges and faces
+// side by side. A list that outgrows its room moves to the end of the pool
+// with twice the room, so appends cost no allocation of their own. Entries
+// are read by position, never through a pointer, since an append to one list
+// may move the pool.
+class ListPool {
 public:
-    explicit AdjacencyLists(ScratchArena& arena)
-        : m_spans(arena)
-        , m_pool(arena)
+    explicit ListPool(ScratchArena& arena)
+        : m_pool(arena)
     {
     }
-    template <typename ListOf>
-    void Fill(int count, ListOf listOf)
+    void Reserve(size_t entries) { m_pool.reserve(entries); }
+    // Makes span the list of the values of list, with room to spare.
+    void Add(Span& span, const cvector<int>& list)
     {
-        m_spans.assign(static_cast<size_t>(count), Span());
-        size_t total = 0;
-        for (int v = 0; v < count; ++v)
-            total += listOf(v).size() + kSlack;
-        m_pool.clear();
-        m_pool.reserve(2 * total);
-        for (int v = 0; v < count; ++v) {
-            const cvector<int>& list = listOf(v);
-            Span& span = m_spans[v];
-            span.start = static_cast<unsigned>(m_pool.size());
-            span.size = list.size();
-            span.room = list.size() + kSlack;
-            m_pool.insert(m_pool.end(), list.begin(), list.end());
-            m_pool.resize(m_pool.size() + kSlack, -1);
+        span.start = static_cast<unsigned>(m_pool.size());
+        span.size = list.size();
+        span.room = list.size() + kSlack;
+        m_pool.insert(m_pool.end(), list.begin(), list.end());
+        m_pool.resize(m_pool.size() + kSlack, -1);
+    }
+    // Every entry x of span becomes map[x] (-1 outside it).
+    void Renumber(const Span& span, const ScratchVector<int>& map)
+    {
+        for (unsigned i = 0; i < span.size; ++i) {
+            int& x = m_pool[span.start + i];
+            x = Renumbered(map, x);
         }
     }
-    // Keeps the lists of the vertices old[0], old[1], ... as those of vertices
-    // 0, 1, ... (old ascending), every entry x becoming map[x] (-1 outside it).
-    void Compact(const ScratchVector<int>& old, const ScratchVector<int>& map)
-    {
-        for (size_t v = 0; v < old.size(); ++v) {
-            const Span span = m_spans[old[v]];
-            m_spans[v] = span;
-            for (unsigned i = 0; i < span.size; ++i) {
-                int& x = m_pool[span.start + i];
-                x = Renumbered(map, x);
-            }
-        }
-        m_spans.resize(old.size());
-    }
-    unsigned Size(int v) const { return m_spans[v].size; }
-    int At(int v, unsigned i) const { return m_pool[m_spans[v].start + i]; }
-    void Append(int v, int x) { AppendIf(v, x, true); }
+    int At(const Span& span, unsigned i) const { return m_pool[span.start + i]; }
     // Appends x when keep. Only the size depends on keep, so that a choice
     // as good as random costs no branch.
-    void AppendIf(int v, int x, bool keep)
+    void AppendIf(Span& span, int x, bool keep)
     {
-        Span& span = m_spans[v];
         if (span.size == span.room) {
             const unsigned start = static_cast<unsigned>(m_pool.size());
             m_pool.resize(m_pool.size() + 2 * span.room, -1);
@@ -122,9 +123,8 @@ public:
         span.size += keep;
     }
     // Removes the first x, keeping the order of the rest.
-    void RemoveFirst(int v, int x)
+    void RemoveFirst(Span& span, int x)
     {
-        Span& span = m_spans[v];
         const auto first = m_pool.begin() + span.start;
         const auto last = first + span.size;
         const auto at = std::find(first, last, x);
@@ -133,18 +133,36 @@ public:
         std::copy(at + 1, last, at);
         --span.size;
     }
-    void Clear(int v) { m_spans[v].size = 0; }
+
+    static constexpr unsigned kSlack = 2;
 
 private:
-    static constexpr unsigned kSlack = 2;
-    struct Span {
-        unsigned start = 0, size = 0, room = 0;
-    };
-    ScratchVector<Span> m_spans;
     ScratchVector<int> m_pool;
 };
 
-struct Edge {
+// One kind of list (Kind: edges or faces) of every vertex.
+template <Span Vert::*Kind>
+class AdjacencyLists {
+public:
+    AdjacencyLists(ScratchVector<Vert>& verts, ListPool& pool)
+        : m_verts(verts)
+        , m_pool(pool)
+    {
+    }
+    unsigned Size(int v) const { return (m_verts[v].*Kind).size; }
+    int At(int v, unsigned i) const { return m_pool.At(m_verts[v].*Kind, i); }
+    void Append(int v, int x) { m_pool.AppendIf(m_verts[v].*Kind, x, true); }
+    void AppendIf(int v, int x, bool keep) { m_pool.AppendIf(m_verts[v].*Kind, x, keep); }
+    void RemoveFirst(int v, int x) { m_pool.RemoveFirst(m_verts[v].*Kind, x); }
+    void Clear(int v) { (m_verts[v].*Kind).size = 0; }
+
+private:
+    ScratchVector<Vert>& m_verts;
+    ListPool& m_pool;
+};
+
+// Two to a cache line.
+struct alignas(32) Edge {
     int v[2];
     int f[2];
     double len;
@@ -152,7 +170,9 @@ struct Edge {
     bool boundary;
 };
 
-struct Face {
+// One to a cache line: the soundness check reads all of it for every face
+// around a collapse.
+struct alignas(64) Face {
     int v[3];
     int e[3];
     Pnt3 norm;
@@ -202,21 +222,33 @@ struct Work {
         : nv(in.GetVNum())
         , ne(in.GetENum())
         , nf(in.GetFNum())
-        , pos(arena)
-        , boundary(static_cast<size_t>(nv), 0, arena)
-        , mark(static_cast<size_t>(nv), kUntouched, arena)
+        , verts(arena)
+        , pool(arena)
         , edges(arena)
         , faces(arena)
-        , adjE(arena)
-        , adjF(arena)
+        , adjE(verts, pool)
+        , adjF(verts, pool)
     {
         // The records are appended as they are made rather than cleared first:
-        // they are many megabytes on a large mesh.
-        pos.reserve(static_cast<size_t>(nv));
+        // they are many megabytes on a large mesh. Each source vertex is read
+        // once, for its position and both lists.
+        size_t entries = 0;
         for (int v = 0; v < nv; ++v)
-            pos.push_back(in.GetV(v).Pos());
-        adjE.Fill(nv, [&in](int v) -> const cvector<int>& { return in.GetV(v).AdjE(); });
-        adjF.Fill(nv, [&in](int v) -> const cvector<int>& { return in.GetV(v).AdjF(); });
+            entries += in.GetV(v).AdjE().size() + in.GetV(v).AdjF().size() + 2 * ListPool::kSlack;
+        pool.Reserve(2 * entries);
+        verts.reserve(static_cast<size_t>(nv));
+        for (int v = 0; v < nv; ++v) {
+            const TVert& src = in.GetV(v);
+            Vert vert;
+            vert.pos = src.Pos();
+            pool.Add(vert.edges, src.AdjE());
+            pool.Add(vert.faces, src.AdjF());
+            vert.boundary = 0;
+            vert.mark = kUntouched;
+            vert.mayHaveRefused = 0;
+            vert.neighbour = 0;
+            verts.push_back(vert);
+        }
         edges.reserve(static_cast<size_t>(ne));
         for (int e = 0; e < ne; ++e) {
             const TEdge& src = in.GetE(e);
@@ -232,7 +264,7 @@ struct Work {
             if (edge.boundary)
                 for (int i = 0; i < 2; ++i)
                     if (ValidVert(edge.v[i]) && adjE.Size(edge.v[i]) > 0)
-                        boundary[edge.v[i]] = 1;
+                        verts[edge.v[i]].boundary = 1;
             edges.push_back(edge);
         }
         // The face normals taken here are the ones every collapse is judged against.
@@ -261,13 +293,11 @@ struct Work {
         ne = static_cast<int>(r.eOld.size());
         nf = static_cast<int>(r.fOld.size());
         for (int v = 0; v < nv; ++v) {
-            const int old = r.vOld[v];
-            pos[v] = pos[old];
-            boundary[v] = boundary[old];
-            mark[v] = mark[old];
+            Vert& vert = verts[v];
+            vert = verts[r.vOld[v]];
+            pool.Renumber(vert.edges, r.eMap);
+            pool.Renumber(vert.faces, r.fMap);
         }
-        adjE.Compact(r.vOld, r.eMap);
-        adjF.Compact(r.vOld, r.fMap);
         for (int e = 0; e < ne; ++e) {
             Edge& edge = edges[e];
             edge = edges[r.eOld[e]];
@@ -284,29 +314,27 @@ struct Work {
                 face.e[i] = Renumbered(r.eMap, face.e[i]);
             }
         }
-        pos.resize(static_cast<size_t>(nv));
-        boundary.resize(static_cast<size_t>(nv));
-        mark.resize(static_cast<size_t>(nv));
+        verts.resize(static_cast<size_t>(nv));
         edges.resize(static_cast<size_t>(ne));
         faces.resize(static_cast<size_t>(nf));
     }
 
     bool ValidVert(int v) const { return guard::Valid(v, static_cast<unsigned>(nv)); }
-    bool KeptVert(int v) const { return ValidVert(v) && mark[v] != kGone; }
+    bool KeptVert(int v) const { return ValidVert(v) && verts[v].mark != kGone; }
     bool KeptEdge(int e) const { return guard::Valid(e, static_cast<unsigned>(ne)) && edges[e].state != kRemoved; }
     bool KeptFace(int f) const { return guard::Valid(f, static_cast<unsigned>(nf)) && !faces[f].removed; }
     // The position of v, the origin for an index outside the vertices.
-    Pnt3 At(int v) const { return ValidVert(v) ? pos[v] : Pnt3(0, 0, 0); }
+    Pnt3 At(int v) const { return ValidVert(v) ? verts[v].pos : Pnt3(0, 0, 0); }
 
     int nv, ne, nf;
     // The source's edge lengths added up in edge order.
     double lengthSum = 0.0;
-    ScratchVector<Pnt3> pos;
-    ScratchVector<char> boundary;
-    ScratchVector<int> mark;
+    ScratchVector<Vert> verts;
+    ListPool pool;
     ScratchVector<Edge> edges;
     ScratchVector<Face> faces;
-    AdjacencyLists adjE, adjF;
+    AdjacencyLists<&Vert::edges> adjE;
+    AdjacencyLists<&Vert::faces> adjF;
 };
 
 // A collapse candidate: an edge with the length it had when queued, and the
@@ -541,8 +569,6 @@ public:
         : m_w(work)
         , m_collapseBoundary(collapseBoundary)
         , m_choice(choice)
-        , m_neighbour(static_cast<size_t>(work.nv), 0, arena)
-        , m_mayHaveRefused(static_cast<size_t>(work.nv), 0, arena)
         , m_queue(choice == EdgeChoice::Queue ? static_cast<size_t>(work.ne) : 0, arena)
     {
         if (m_choice == EdgeChoice::Queue)
@@ -572,9 +598,9 @@ public:
 private:
     bool ValidVert(int v) const { return m_w.ValidVert(v); }
     bool ValidFace(int f) const { return guard::Valid(f, static_cast<unsigned>(m_w.nf)); }
-    bool OnBoundary(int v) const { return m_w.boundary[v] != 0; }
-    int& Mark(int v) { return m_w.mark[v]; }
-    const Pnt3& Pos(int v) const { return m_w.pos[v]; }
+    bool OnBoundary(int v) const { return m_w.verts[v].boundary != 0; }
+    char& Mark(int v) { return m_w.verts[v].mark; }
+    const Pnt3& Pos(int v) const { return m_w.verts[v].pos; }
     Edge& E(int e) { return m_w.edges[e]; }
     const Edge& E(int e) const { return m_w.edges[e]; }
     // The end of e that is not v (the first end when neither is).
@@ -594,7 +620,7 @@ private:
         // A refused edge is tried again once a collapse has changed an end.
         for (int i = 0; i < 2; ++i) {
             const int v = edge.v[i];
-            if (ValidVert(v) && m_w.mark[v] != kUntouched)
+            if (ValidVert(v) && m_w.verts[v].mark != kUntouched)
                 return true;
         }
         return false;
@@ -636,11 +662,11 @@ private:
     // queued (an entry leaves the queue only when its edge is chosen, replaced,
     // removed, refused or the edge examined last, which Run queues again). Only
     // the list of a vertex that may have a refused edge is looked through.
-    void SetChanged(int v, int mark)
+    void SetChanged(int v, char mark)
     {
         const bool wasUntouched = Mark(v) == kUntouched;
         Mark(v) = mark;
-        if (wasUntouched && m_mayHaveRefused[v])
+        if (wasUntouched && m_w.verts[v].mayHaveRefused)
             for (unsigned k = 0; k < m_w.adjE.Size(v); ++k)
                 if (E(m_w.adjE.At(v, k)).state == kRefused)
                     Push(m_w.adjE.At(v, k));
@@ -726,7 +752,7 @@ private:
             Pnt3 c[3];
             for (int a = 0; a < 3; ++a) {
                 const int w = face.v[a];
-                const Pnt3* at = ValidVert(w) ? &m_w.pos[w] : &kOrigin;
+                const Pnt3* at = ValidVert(w) ? &m_w.verts[w].pos : &kOrigin;
                 c[a] = *(w == v ? &x : at);
             }
             const Pnt3 n = (c[1] - c[0]).Cross(c[2] - c[1]).Normalize();
@@ -749,18 +775,18 @@ private:
         for (unsigned i = 0; i < m_w.adjE.Size(g); ++i) {
             const int w = FarEnd(m_w.adjE.At(g, i), g);
             if (ValidVert(w))
-                m_neighbour[w] = 1;
+                m_w.verts[w].neighbour = 1;
         }
         int shared = 0;
         for (unsigned i = 0; i < m_w.adjE.Size(k); ++i) {
             const int w = FarEnd(m_w.adjE.At(k, i), k);
-            if (ValidVert(w) && m_neighbour[w])
+            if (ValidVert(w) && m_w.verts[w].neighbour)
                 ++shared;
         }
         for (unsigned i = 0; i < m_w.adjE.Size(g); ++i) {
             const int w = FarEnd(m_w.adjE.At(g, i), g);
             if (ValidVert(w))
-                m_neighbour[w] = 0;
+                m_w.verts[w].neighbour = 0;
         }
         return !(shared > 2 || (OnBoundary(g) && OnBoundary(k) && shared > 1));
     }
@@ -772,7 +798,7 @@ private:
         for (int i = 0; i < 2; ++i)
             if (ValidVert(edge.v[i])) {
                 Mark(edge.v[i]) = kUntouched;
-                m_mayHaveRefused[edge.v[i]] = 1;
+                m_w.verts[edge.v[i]].mayHaveRefused = 1;
             }
     }
 
@@ -798,7 +824,7 @@ private:
         SetChanged(k, kChanged);
         edge.state = kRemoved;
         if (!OnBoundary(k))
-            m_w.pos[k] = (Pos(g) + Pos(k)) * 0.5;
+            m_w.verts[k].pos = (Pos(g) + Pos(k)) * 0.5;
 
         m_w.adjE.RemoveFirst(k, e);
         int faces[2] = {edge.f[0], edge.f[1]};
@@ -850,7 +876,7 @@ private:
         }
 
         // G's edges, refused ones among them, go to K.
-        m_mayHaveRefused[k] |= m_mayHaveRefused[g];
+        m_w.verts[k].mayHaveRefused |= m_w.verts[g].mayHaveRefused;
         for (unsigned i = 0; i < m_w.adjE.Size(g); ++i) {
             const int a = m_w.adjE.At(g, i);
             Edge& ae = E(a);
@@ -892,9 +918,6 @@ private:
     bool m_collapseBoundary;
     EdgeChoice m_choice;
     int m_last = -1;
-    ScratchVector<char> m_neighbour;
-    // Set at both ends of every refused edge, and wherever such an end goes.
-    ScratchVector<char> m_mayHaveRefused;
     CandidateQueue m_queue;
 };
 
@@ -941,9 +964,10 @@ void WriteKept(const TMeshBase& in, const Work& w, const Renumbering& r, TMeshBa
         // edge rebuild allocates again.
         dst.FastInit();
         dst = in.GetV(r.vOld[v]);
-        dst.Pos() = w.pos[v];
-        dst.BoundaryMark = w.mark[v];
-        dst.IsOnBoundary() = w.boundary[v] != 0;
+        const Vert& src = w.verts[v];
+        dst.Pos() = src.pos;
+        dst.BoundaryMark = src.mark;
+        dst.IsOnBoundary() = src.boundary != 0;
         dst.AdjE().resize(0);
         dst.AdjF().resize(0);
         if (!links)
@@ -1006,7 +1030,7 @@ size_t WorkingBytes(const TMeshBase& in)
     // Each edge is in two lists and each face in three; a list's room is kept
     // twice over for lists that outgrow theirs.
     const size_t lists = 2 * (2 * ne + 3 * nf + 4 * nv) * sizeof(int);
-    const size_t perVertex = sizeof(Pnt3) + sizeof(char) + sizeof(int) + 2 * 3 * sizeof(unsigned) + 2 + 2 * sizeof(int);
+    const size_t perVertex = sizeof(Vert) + 2 * sizeof(int);
     const size_t perEdge = sizeof(Edge) + 5 * sizeof(Entry) + sizeof(unsigned) + 2 * sizeof(int);
     const size_t perFace = sizeof(Face) + 2 * sizeof(int);
     return nv * perVertex + ne * perEdge + nf * perFace + lists + 1024 * sizeof(double);
