@@ -108,6 +108,7 @@ public:
         }
     }
     int At(const Span& span, unsigned i) const { return m_pool[span.start + i]; }
+    void Prefetch(const Span& span) const { __builtin_prefetch(m_pool.data() + span.start); }
     // Appends x when keep. Only the size depends on keep, so that a choice
     // as good as random costs no branch.
     void AppendIf(Span& span, int x, bool keep)
@@ -362,6 +363,7 @@ public:
         m_items.resize(m_root);
     }
     bool Empty() const { return m_items.size() == m_root; }
+    const Entry& Top() const { return m_items[m_root]; }
     // Appends without ordering; Order() then makes the heap.
     void Add(const Entry& x) { m_items.push_back(x); }
     void Order()
@@ -499,6 +501,19 @@ public:
                 return top.edge;
         }
     }
+    // The edge Pop would most likely give next, or -1: the heap's top once
+    // the replaced entries above it are dropped (they would be at the next
+    // Pop). Dropping them leaves the order unchanged.
+    int Peek()
+    {
+        while (!m_heap.Empty()) {
+            const Entry& top = m_heap.Top();
+            if (Current(top))
+                return top.edge;
+            m_heap.Pop();
+        }
+        return -1;
+    }
 
 private:
     static constexpr size_t kSlice = 4096;
@@ -584,6 +599,11 @@ public:
             const int e = m_choice == EdgeChoice::Queue ? NextFromQueue() : NextByScan();
             if (e < 0)
                 break;
+            // While this collapse is worked out, the memory of the likely next
+            // one is fetched, a step at a time as each step's indices arrive.
+            m_next = m_choice == EdgeChoice::Queue ? m_queue.Peek() : -1;
+            if (m_next >= 0)
+                __builtin_prefetch(&E(m_next));
             const int previous = m_last;
             m_last = e;
             // The edge examined before is no longer excluded.
@@ -706,11 +726,13 @@ private:
                 k = ck;
             }
         }
+        PrefetchEnds(m_next);
         if (g < 0 || !LinkAllows(g, k)) {
             Refuse(e);
             return false;
         }
         Collapse(e, g, k);
+        PrefetchLists(m_next);
         return true;
     }
 
@@ -728,6 +750,32 @@ private:
             return GetDistOfPntToLn(Pos(g), Pos(w), Pos(k)) <= kStraightness * (Pos(w) - Pos(k)).Magnitude();
         }
         return false;
+    }
+
+    // The steps of fetching the memory of edge e's collapse ahead: its ends'
+    // records and its faces, then its ends' lists.
+    void PrefetchEnds(int e) const
+    {
+        if (e < 0)
+            return;
+        const Edge& edge = E(e);
+        for (int i = 0; i < 2; ++i) {
+            if (ValidVert(edge.v[i]))
+                __builtin_prefetch(&m_w.verts[edge.v[i]]);
+            if (ValidFace(edge.f[i]))
+                __builtin_prefetch(&m_w.faces[edge.f[i]]);
+        }
+    }
+    void PrefetchLists(int e) const
+    {
+        if (e < 0)
+            return;
+        const Edge& edge = E(e);
+        for (int i = 0; i < 2; ++i)
+            if (ValidVert(edge.v[i])) {
+                m_w.pool.Prefetch(m_w.verts[edge.v[i]].edges);
+                m_w.pool.Prefetch(m_w.verts[edge.v[i]].faces);
+            }
     }
 
     bool FacesStaySound(int e, int g, int k, const Pnt3& x) const
@@ -918,6 +966,8 @@ private:
     bool m_collapseBoundary;
     EdgeChoice m_choice;
     int m_last = -1;
+    // The edge likely to be examined next, or -1.
+    int m_next = -1;
     CandidateQueue m_queue;
 };
 
