@@ -701,6 +701,8 @@ private:
             Refuse(e);
             return false;
         }
+        PrefetchAround(p0);
+        PrefetchAround(p1);
         int g = -1, k = -1;
         for (int attempt = 0; attempt < 2 && g < 0; ++attempt) {
             const int cg = attempt == 0 ? p0 : p1;
@@ -764,6 +766,18 @@ private:
                 __builtin_prefetch(&m_w.verts[edge.v[i]]);
             if (ValidFace(edge.f[i]))
                 __builtin_prefetch(&m_w.faces[edge.f[i]]);
+        }
+    }
+    // The edges and faces of v, all asked for at once rather than each when
+    // the checks come to it.
+    void PrefetchAround(int v) const
+    {
+        for (unsigned i = 0; i < m_w.adjE.Size(v); ++i)
+            __builtin_prefetch(&E(m_w.adjE.At(v, i)));
+        for (unsigned i = 0; i < m_w.adjF.Size(v); ++i) {
+            const int f = m_w.adjF.At(v, i);
+            if (ValidFace(f))
+                __builtin_prefetch(&m_w.faces[f]);
         }
     }
     void PrefetchLists(int e) const
