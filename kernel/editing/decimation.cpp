@@ -23,6 +23,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/scratch_arena.h"
 #include "kernel/editing/edge_flips.h"
 #include "kernel/geometry/angles_distances.h"
@@ -50,6 +54,33 @@ inline int Select(bool c, int a, int b)
 {
     const unsigned ua = static_cast<unsigned>(a), ub = static_cast<unsigned>(b);
     return static_cast<int>(ub ^ ((ua ^ ub) & (0u - static_cast<unsigned>(c))));
+}
+
+// a.Normalize() and b.Normalize(), the pair worked out together: each square
+// root and quotient is rounded exactly as the scalar one, in half the
+// instructions.
+inline void NormalizePair(const Pnt3& a, const Pnt3& b, Pnt3& ua, Pnt3& ub)
+{
+#if defined(__SSE2__)
+    const __m128d x = _mm_set_pd(b.x, a.x);
+    const __m128d y = _mm_set_pd(b.y, a.y);
+    const __m128d z = _mm_set_pd(b.z, a.z);
+    const __m128d m = _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y)), _mm_mul_pd(z, z)));
+    // A zero length gives the zero vector, as Normalize does.
+    const __m128d keep = _mm_cmpneq_pd(m, _mm_setzero_pd());
+    const __m128d ux = _mm_and_pd(_mm_div_pd(x, m), keep);
+    const __m128d uy = _mm_and_pd(_mm_div_pd(y, m), keep);
+    const __m128d uz = _mm_and_pd(_mm_div_pd(z, m), keep);
+    _mm_storel_pd(&ua.x, ux);
+    _mm_storel_pd(&ua.y, uy);
+    _mm_storel_pd(&ua.z, uz);
+    _mm_storeh_pd(&ub.x, ux);
+    _mm_storeh_pd(&ub.y, uy);
+    _mm_storeh_pd(&ub.z, uz);
+#else
+    ua = a.Normalize();
+    ub = b.Normalize();
+#endif
 }
 
 // The new index of record i by map (old index to new, -1 for a removed
@@ -817,12 +848,12 @@ private:
                 const Pnt3* at = ValidVert(w) ? &m_w.verts[w].pos : &kOrigin;
                 c[a] = *(w == v ? &x : at);
             }
-            const Pnt3 n = (c[1] - c[0]).Cross(c[2] - c[1]).Normalize();
+            const Pnt3 s1 = c[1] - c[0], s2 = c[2] - c[1], s3 = c[0] - c[2];
+            Pnt3 n, e1, e2, e3;
+            NormalizePair(s1.Cross(s2), s1, n, e1);
+            NormalizePair(s2, s3, e2, e3);
             if ((n - face.norm).SquareMagnitude() > kMaxNormalChange)
                 return false;
-            const Pnt3 e1 = (c[1] - c[0]).Normalize();
-            const Pnt3 e2 = (c[2] - c[1]).Normalize();
-            const Pnt3 e3 = (c[0] - c[2]).Normalize();
             if (std::fabs(e1.dotmultiple(e2)) > kMaxCornerCos || std::fabs(e3.dotmultiple(e2)) > kMaxCornerCos ||
                 std::fabs(e3.dotmultiple(e1)) > kMaxCornerCos)
                 return false;
