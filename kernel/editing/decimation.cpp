@@ -1046,9 +1046,48 @@ struct KeptRecords {
 // left to CreateMeshEdges, which builds them from the faces alone; only a mesh
 // left without faces or vertices, where it builds nothing, gets the kept edges
 // and lists written. w holds the kept records renumbered by r.
-void WriteKept(const TMeshBase& in, const Work& w, const Renumbering& r, TMeshBase& out)
+// When there are faces and every corner names a vertex, also writes the
+// normals ComputeNormals(false, true) gives once the edges are built and
+// returns true; else leaves them to it and returns false.
+bool WriteKept(const TMeshBase& in, Work& w, const Renumbering& r, TMeshBase& out, ScratchArena& arena)
 {
     const bool links = w.nv == 0 || w.nf == 0;
+    // The normals worked out on the compact records, in the same operations
+    // and order as on the result's records, which lie far apart in memory.
+    // The face normals the collapses were judged against are done with.
+    bool normals = !links;
+    for (int f = 0; normals && f < w.nf; ++f)
+        for (int a = 0; a < 3; ++a)
+            normals = normals && w.ValidVert(w.faces[f].v[a]);
+    ScratchVector<Pnt3> vertNormal(arena);
+    ScratchVector<char> cornered(arena);
+    if (normals) {
+        vertNormal.assign(static_cast<size_t>(w.nv), Pnt3(0, 0, 0));
+        cornered.assign(static_cast<size_t>(w.nv), 0);
+        for (int f = 0; f < w.nf; ++f) {
+            Face& face = w.faces[f];
+            const Pnt3& p0 = w.verts[face.v[0]].pos;
+            Pnt3 n = (w.verts[face.v[1]].pos - p0).Cross(w.verts[face.v[2]].pos - p0);
+            const double len = n.Magnitude();
+            n = len > 0.0 ? n * (1.0 / len) : Pnt3(0, 0, 0);
+            face.norm = n;
+            for (int a = 0; a < 3; ++a) {
+                vertNormal[face.v[a]] += n;
+                cornered[face.v[a]] = 1;
+            }
+        }
+        // A vertex no face uses keeps a zero normal.
+        for (int v = 0; v < w.nv; ++v) {
+            if (!cornered[v])
+                continue;
+            Pnt3& n = vertNormal[v];
+            const double len = n.Magnitude();
+            if (len < 1e-11)
+                n = Pnt3(1, 0, 0);
+            else
+                n /= len;
+        }
+    }
     out.clear();
     out.SetVNum(w.nv);
     out.SetENum(links ? w.ne : 0);
@@ -1063,6 +1102,8 @@ void WriteKept(const TMeshBase& in, const Work& w, const Renumbering& r, TMeshBa
         dst.Pos() = src.pos;
         dst.BoundaryMark = src.mark;
         dst.IsOnBoundary() = src.boundary != 0;
+        if (normals)
+            dst.Norm() = vertNormal[v];
         dst.AdjE().resize(0);
         dst.AdjF().resize(0);
         if (!links)
@@ -1092,6 +1133,7 @@ void WriteKept(const TMeshBase& in, const Work& w, const Renumbering& r, TMeshBa
         dst.Norm() = src.norm;
         dst.FaceSpare = 0;
     }
+    return normals;
 }
 
 // The mesh-wide values of the source that a copy carries and no step below
@@ -1145,6 +1187,7 @@ bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool coll
     // A source that is also the result is read from a copy while it is written.
     const TMeshBase* source = &in;
     TMeshBase copy;
+    bool normalsWritten = false;
     {
         // The working memory goes before the edges are built, so that their
         // own working memory can take its mapping instead of fresh pages.
@@ -1168,13 +1211,14 @@ bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool coll
         work.Compact(renumbering);
         KeptRecords records{work};
         FlipEdges(records);
-        WriteKept(*source, work, renumbering, out);
+        normalsWritten = WriteKept(*source, work, renumbering, out, arena);
     }
     CopyMeshValues(*source, out);
     out.EdgeLenInited = true;
     out.AverageELenValid = true;
     out.CreateMeshEdges();
-    out.ComputeNormals(false, true);
+    if (!normalsWritten)
+        out.ComputeNormals(false, true);
     out.SetBoundaryFlag(0, 0, 0);
     return true;
 }
