@@ -263,11 +263,11 @@ struct Work {
     {
         // The records are appended as they are made rather than cleared first:
         // they are many megabytes on a large mesh. Each source vertex is read
-        // once, for its position and both lists.
-        size_t entries = 0;
-        for (int v = 0; v < nv; ++v)
-            entries += in.GetV(v).AdjE().size() + in.GetV(v).AdjF().size() + 2 * ListPool::kSlack;
-        pool.Reserve(2 * entries);
+        // once, for its position and both lists. The pool's room is worked out
+        // from the counts, each edge in two lists and each face in three, not
+        // from a pass over the large vertex records; lists longer than that
+        // only make it grow.
+        pool.Reserve(2 * (2 * size_t(ne) + 3 * size_t(nf) + 2 * ListPool::kSlack * size_t(nv)));
         verts.reserve(static_cast<size_t>(nv));
         for (int v = 0; v < nv; ++v) {
             const TVert& src = in.GetV(v);
