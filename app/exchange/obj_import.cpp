@@ -12,6 +12,7 @@
 #include "app/model/part_tex_paint.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"
+#include "kernel/mesh/face_orientation.h"
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/mesh/texpaint.h"
 #include "kernel/shape/undo_snapshots.h"
@@ -34,6 +35,9 @@ bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes)
             gomb::TFace& face = mesh.GetF(f);
             face.SetIndex(std::abs(face.p(0)), std::abs(face.p(1)), std::abs(face.p(2)));
         }
+        // Other programs write faces either way round; the tools take a face's
+        // winding for its outward side.
+        gomb::OrientFacesConsistently(mesh);
         mesh.CreateMeshEdges();
         mesh.ComputeNormals();
         for (int f = 0; f < mesh.GetFNum(); ++f)
@@ -221,6 +225,10 @@ bool CDrawDoc::ImportObj(const std::string& path)
         platform::Message(kTooManyParts);
         return false;
     }
+    // The file is good: a changed model about to be replaced is offered for
+    // saving first, as Open does.
+    if (!AskToSaveChanges())
+        return false;
 
     CSysManager* manager = CSysManager::GetInstance();
     if (manager)
