@@ -21,7 +21,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -54,6 +53,16 @@ inline int Select(bool c, int a, int b)
 {
     const unsigned ua = static_cast<unsigned>(a), ub = static_cast<unsigned>(b);
     return static_cast<int>(ub ^ ((ua ^ ub) & (0u - static_cast<unsigned>(c))));
+}
+
+// Asks for the cache line at p ahead of its use; a hint only.
+inline void PrefetchLine(const void* p)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
 }
 
 // a.Normalize() and b.Normalize(), the pair worked out together: each square
@@ -139,7 +148,7 @@ public:
         }
     }
     int At(const Span& span, unsigned i) const { return m_pool[span.start + i]; }
-    void Prefetch(const Span& span) const { __builtin_prefetch(m_pool.data() + span.start); }
+    void Prefetch(const Span& span) const { PrefetchLine(m_pool.data() + span.start); }
     // Appends x when keep. Only the size depends on keep, so that a choice
     // as good as random costs no branch.
     void AppendIf(Span& span, int x, bool keep)
@@ -634,7 +643,7 @@ public:
             // one is fetched, a step at a time as each step's indices arrive.
             m_next = m_choice == EdgeChoice::Queue ? m_queue.Peek() : -1;
             if (m_next >= 0)
-                __builtin_prefetch(&E(m_next));
+                PrefetchLine(&E(m_next));
             const int previous = m_last;
             m_last = e;
             // The edge examined before is no longer excluded.
@@ -794,9 +803,9 @@ private:
         const Edge& edge = E(e);
         for (int i = 0; i < 2; ++i) {
             if (ValidVert(edge.v[i]))
-                __builtin_prefetch(&m_w.verts[edge.v[i]]);
+                PrefetchLine(&m_w.verts[edge.v[i]]);
             if (ValidFace(edge.f[i]))
-                __builtin_prefetch(&m_w.faces[edge.f[i]]);
+                PrefetchLine(&m_w.faces[edge.f[i]]);
         }
     }
     // The edges and faces of v, all asked for at once rather than each when
@@ -804,11 +813,11 @@ private:
     void PrefetchAround(int v) const
     {
         for (unsigned i = 0; i < m_w.adjE.Size(v); ++i)
-            __builtin_prefetch(&E(m_w.adjE.At(v, i)));
+            PrefetchLine(&E(m_w.adjE.At(v, i)));
         for (unsigned i = 0; i < m_w.adjF.Size(v); ++i) {
             const int f = m_w.adjF.At(v, i);
             if (ValidFace(f))
-                __builtin_prefetch(&m_w.faces[f]);
+                PrefetchLine(&m_w.faces[f]);
         }
     }
     void PrefetchLists(int e) const
