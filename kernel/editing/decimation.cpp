@@ -515,6 +515,13 @@ public:
         m_waiting.reserve(4 * edges + kSlice);
         m_sample.reserve(m_waiting.capacity() / kSampleStep + kSlice);
     }
+    // The bytes a queue of edges reserves.
+    static size_t ReservedBytes(size_t edges)
+    {
+        const size_t waiting = 4 * edges + kSlice;
+        return (edges + 4 + waiting) * sizeof(Entry) + (waiting / kSampleStep + kSlice) * sizeof(double) +
+               edges * sizeof(unsigned);
+    }
     void Push(double len, int edge)
     {
         const Entry x{len, edge, ++m_version[edge]};
@@ -1166,20 +1173,23 @@ void CopyMeshValues(const TMeshBase& in, TMeshBase& out)
     out.SparePnt2 = in.SparePnt2;
 }
 
-// About the bytes of a decimation's working memory: records, adjacency lists,
-// queue and renumbering.
+// The bytes of a decimation's working memory: records, adjacency lists,
+// queue, renumbering and the result's normals, so that one mapping holds it
+// all (an arena that runs out takes a second one as large).
 size_t WorkingBytes(const TMeshBase& in)
 {
     const size_t nv = static_cast<size_t>(in.GetVNum());
     const size_t ne = static_cast<size_t>(in.GetENum());
     const size_t nf = static_cast<size_t>(in.GetFNum());
-    // Each edge is in two lists and each face in three; a list's room is kept
-    // twice over for lists that outgrow theirs.
-    const size_t lists = 2 * (2 * ne + 3 * nf + 4 * nv) * sizeof(int);
-    const size_t perVertex = sizeof(Vert) + 2 * sizeof(int);
-    const size_t perEdge = sizeof(Edge) + 5 * sizeof(Entry) + sizeof(unsigned) + 2 * sizeof(int);
+    // As the pool reserves it (Work).
+    const size_t lists = 2 * (2 * ne + 3 * nf + 2 * ListPool::kSlack * nv) * sizeof(int);
+    // Records and, for the renumbering, a map and a list of kept ones.
+    const size_t perVertex = sizeof(Vert) + 2 * sizeof(int) + sizeof(Pnt3) + sizeof(char);
+    const size_t perEdge = sizeof(Edge) + 2 * sizeof(int);
     const size_t perFace = sizeof(Face) + 2 * sizeof(int);
-    return nv * perVertex + ne * perEdge + nf * perFace + lists + 1024 * sizeof(double);
+    // Alignment and the arena's gaps between allocations.
+    const size_t slack = 64 * 1024;
+    return nv * perVertex + ne * perEdge + nf * perFace + lists + CandidateQueue::ReservedBytes(ne) + slack;
 }
 
 // Decimate, which also sets lengthSum (when given) to the source's edge
