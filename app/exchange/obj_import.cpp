@@ -225,6 +225,10 @@ bool CDrawDoc::ImportObj(const std::string& path)
         platform::Message(kTooManyParts);
         return false;
     }
+    // The file is good: a changed model about to be replaced is offered for
+    // saving first, as Open does.
+    if (!AskToSaveChanges())
+        return false;
 
     CSysManager* manager = CSysManager::GetInstance();
     if (manager)

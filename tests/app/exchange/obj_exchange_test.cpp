@@ -28,6 +28,7 @@ namespace {
 
 const char* const kCannotOpen = "无法打开该文件！";
 const char* const kBadTopology = "因为模型的拓扑不正确，无法读入数据！";
+const char* const kAskSave = "要保存数据吗？";
 const char* const kTooManyParts = "不能生成多于50个模型！";
 const char* const kSaveFailed = "保存文件失败！";
 
@@ -547,6 +548,38 @@ TEST_F(ObjExchangeTest, ImportedFacesAgreeAndFaceOutward)
         for (int v = 0; v < m.GetVNum(); ++v)
             EXPECT_GT(m.GetV(v).Norm().dotmultiple(m.GetV(v).Pos() - middle), 0) << c.name << ", vertex " << v;
     }
+}
+
+// Importing replaces the project: a changed model is offered for saving first,
+// as Open does, and Cancel keeps it. A refused file asks nothing.
+TEST_F(ObjExchangeTest, ImportAsksToSaveAChangedModelFirst)
+{
+    AddPart(meshfix::Cube(10), 0x000000FF);
+    RecordAll();
+    doc->SetModify(true);
+    const std::string before = State();
+    const std::string tri = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    const std::string bad = dir.file("bad.obj"), good = dir.file("good.obj");
+    ASSERT_TRUE(testsupport::WriteFile(bad, tri + "f 1 2 9\n"));
+    ASSERT_TRUE(testsupport::WriteFile(good, tri + "f 1 2 3\n"));
+
+    EXPECT_FALSE(doc->ImportFile(bad));
+    EXPECT_EQ(prompter.Texts(), Texts {kBadTopology});
+    EXPECT_EQ(State(), before);
+
+    prompter.Clear();
+    prompter.Script({platform::MsgAnswer::Cancel});
+    EXPECT_FALSE(doc->ImportFile(good));
+    EXPECT_EQ(prompter.Texts(), Texts {kAskSave});
+    EXPECT_EQ(State(), before) << "Cancel keeps the model";
+    EXPECT_TRUE(doc->IsCanUnDo()) << "and its history";
+
+    prompter.Clear();
+    prompter.Script({platform::MsgAnswer::No});
+    EXPECT_TRUE(doc->ImportFile(good));
+    EXPECT_EQ(prompter.Texts(), Texts {kAskSave});
+    ASSERT_EQ(doc->m_model.size(), 1);
+    EXPECT_EQ(doc->m_model.subToys[0].mesh3D.GetFNum(), 1);
 }
 
 TEST_F(ObjExchangeTest, RefusedImportsLeaveTheProjectAsItWas)

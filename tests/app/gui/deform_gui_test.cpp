@@ -460,8 +460,9 @@ TEST(DeformGui, ShortLineStretchesLeaveTheBallClosedAndOriented)
         t.Stroke(arch);
         const gomb::XSubToy& part = t.doc.m_model.subToys[0];
         EXPECT_TRUE(meshfix::IsClosedAndConsistent(part.mesh3D));
-        if (t.doc.UndoStepCount() == steps)
+        if (t.doc.UndoStepCount() == steps) {
             EXPECT_EQ(part.mesh3D.GetVNum(), vertices);
+        }
         EXPECT_TRUE(t.messages.empty());
     }
 }
