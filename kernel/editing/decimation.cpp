@@ -512,14 +512,14 @@ public:
     {
         // Room for the entries a typical decimation queues, about three an
         // edge, so that the replaced ones seldom have to be dropped early.
-        m_waiting.reserve(4 * edges + kSlice);
-        m_sample.reserve(m_waiting.capacity() / kSampleStep + kSlice);
+        m_waiting.reserve(WaitingRoom(edges));
+        m_sample.reserve(SampleRoom(edges));
     }
-    // The bytes a queue of edges reserves.
+    // The bytes a queue of edges reserves: its heap, waiting entries, sample
+    // and counts.
     static size_t ReservedBytes(size_t edges)
     {
-        const size_t waiting = 4 * edges + kSlice;
-        return (edges + 4 + waiting) * sizeof(Entry) + (waiting / kSampleStep + kSlice) * sizeof(double) +
+        return (edges + 4 + WaitingRoom(edges)) * sizeof(Entry) + SampleRoom(edges) * sizeof(double) +
                edges * sizeof(unsigned);
     }
     void Push(double len, int edge)
@@ -565,6 +565,9 @@ public:
 private:
     static constexpr size_t kSlice = 4096;
     static constexpr size_t kSampleStep = 16;
+
+    static size_t WaitingRoom(size_t edges) { return 4 * edges + kSlice; }
+    static size_t SampleRoom(size_t edges) { return WaitingRoom(edges) / kSampleStep + kSlice; }
 
     bool Current(const Entry& x) const { return x.version == m_version[x.edge]; }
     // Keeps the current waiting entries. Every entry is written and only the
@@ -1183,7 +1186,8 @@ size_t WorkingBytes(const TMeshBase& in)
     const size_t nf = static_cast<size_t>(in.GetFNum());
     // As the pool reserves it (Work).
     const size_t lists = 2 * (2 * ne + 3 * nf + 2 * ListPool::kSlack * nv) * sizeof(int);
-    // Records and, for the renumbering, a map and a list of kept ones.
+    // Records, for the renumbering a map and a list of the kept ones, and
+    // for each vertex the result's normal and whether a face uses it.
     const size_t perVertex = sizeof(Vert) + 2 * sizeof(int) + sizeof(Pnt3) + sizeof(char);
     const size_t perEdge = sizeof(Edge) + 2 * sizeof(int);
     const size_t perFace = sizeof(Face) + 2 * sizeof(int);
