@@ -1,10 +1,10 @@
 #include "kernel/editing/rim_weld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "kernel/editing/vertex_weld.h"
 #include "kernel/mesh/mesh_base.h"
 
 namespace gomb {
@@ -57,20 +57,33 @@ int WeldCoincidentRims(TMeshBase& mesh)
             i = j;
         }
     }
-    cvector<Pnt3> positions;
-    cvector<char> rim;
+    // Rim vertices in the order of their positions: equal ones lie side by side
+    // and go to the first of them.
+    std::vector<int> rim;
     for (int v = 0; v < nv; ++v) {
-        positions.push_back(mesh.GetV(v).Pos());
-        rim.push_back(onRim[std::size_t(v)]);
+        const Pnt3& p = mesh.GetV(v).Pos();
+        if (onRim[std::size_t(v)] && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+            rim.push_back(v);
     }
-    cvector<int> target;
-    WeldVertices(positions, rim, rim, 0.0, target);
+    const auto before = [&](int a, int b) {
+        const Pnt3 &p = mesh.GetV(a).Pos(), &q = mesh.GetV(b).Pos();
+        if (p.x != q.x)
+            return p.x < q.x;
+        if (p.y != q.y)
+            return p.y < q.y;
+        if (p.z != q.z)
+            return p.z < q.z;
+        return a < b;
+    };
+    std::sort(rim.begin(), rim.end(), before);
     int joined = 0;
-    for (int v = 0; v < nv; ++v)
-        if (target[v] >= 0) {
-            to[std::size_t(v)] = target[v];
+    for (std::size_t i = 1; i < rim.size(); ++i) {
+        const Pnt3 &p = mesh.GetV(rim[i]).Pos(), &q = mesh.GetV(rim[i - 1]).Pos();
+        if (p.x == q.x && p.y == q.y && p.z == q.z) {
+            to[std::size_t(rim[i])] = to[std::size_t(rim[i - 1])];
             ++joined;
         }
+    }
     if (joined == 0)
         return 0;
 
