@@ -92,9 +92,12 @@ public:
     void RenderKeepingScene(int paintedPart = -1) override;
     // Frames shown on screen since the view was made (tests).
     int FramesShown() const { return m_framesShown; }
-    // Builds, once per context, the renderer's pipelines that a press and the
-    // scene's keep use (toy_view_priming.cpp); asked for after shown frames.
+    // Builds, once per context, the renderer's pipelines that a press, the
+    // scene's keep and a painted part drawn over it use (toy_view_priming.cpp);
+    // asked for after shown frames.
     void PrimePipelines();
+    // PrimePipelines built them for the current context, with a part (tests).
+    bool PipelinesPrimed() const;
 
     // ---- message entries
     void MsgLButtonDown(unsigned flags, const CPoint& p) override;
@@ -290,6 +293,8 @@ private:
     // The brush circle's radius in model units, negative when none is drawn.
     double BrushCircleRadius();
     void DrawToolOverlay();
+    // Puts the kept scene back, with the state a whole frame draws its parts in.
+    void RestoreKeptScene();
     void DrawPartOverScene(int part);
     void DrawAxisGizmo();
     void DrawGrid();

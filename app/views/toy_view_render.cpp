@@ -273,12 +273,7 @@ void CToyView::DrawToolOverlayFrame(bool flip)
     }
     ToolCallScope scope(*this);
     m_gl.SceneBegin();
-    m_sceneKeep.Restore();
-    // As a whole frame leaves them before the parts are drawn.
-    glDisable(GL_BLEND);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
+    RestoreKeptScene();
     if (painted >= 0) {
         DrawPartOverScene(painted);
         m_keptStalePart = painted;
@@ -289,6 +284,16 @@ void CToyView::DrawToolOverlayFrame(bool flip)
         FrameShown();
     }
     m_gl.SceneEnd();
+}
+
+void CToyView::RestoreKeptScene()
+{
+    m_sceneKeep.Restore();
+    // As a whole frame leaves them before the parts are drawn.
+    glDisable(GL_BLEND);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
 }
 
 // A part whose paint changed, drawn again over the kept scene as the whole frame

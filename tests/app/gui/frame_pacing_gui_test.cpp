@@ -291,3 +291,40 @@ TEST(FramePacingGui, PaintStrokesOverTheKeptSceneShowOnTheirPartAndNowhereElse)
 }
 
 } // namespace
+
+// When the loop is idle after a shown frame, the view builds the pipelines a
+// press will use, among them a painted part drawn over a kept scene. That is
+// neither shown nor kept: the screen stays as it was, and the first paint
+// stroke draws a whole frame of the scene as it is then.
+TEST(FramePacingGui, PipelinesBuiltWhenIdleShowNothingAndKeepNoScene)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    v.m_showTips = false;
+    v.UpdateTipsPage();
+    t.AddSphere(Pnt3(0, 0, 0), 120);
+    gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+    mesh.InitTMeshTexPaint(512, 16, 5);
+    mesh.AverageLenCalculation();
+    t.tool->SetSubMode(22);
+    t.tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
+    t.tool->m_nBrushSize = 8;
+    v.m_renderMode = 1;
+    v.m_curColor = 0x2020E0;
+    v.Render();
+    const QImage shown = Shown(t);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.PipelinesPrimed(); }, testsupport::kEventWaitMs));
+    EXPECT_TRUE(Shown(t) == shown);
+
+    // A background changed without a frame is seen at the stroke's press.
+    const QPoint corner(shown.width() - 4, 3);
+    v.m_bgColor = 0x0000FF;
+    const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
+    t.Press(CPoint(c.x - 60, c.y));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !v.RenderPending(); }, testsupport::kEventWaitMs));
+    EXPECT_EQ(qRed(Shown(t).pixel(corner)), 255);
+    EXPECT_EQ(qBlue(Shown(t).pixel(corner)), 0);
+    EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+    t.Release(CPoint(c.x - 60, c.y));
+}
