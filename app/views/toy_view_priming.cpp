@@ -65,7 +65,7 @@ void CToyView::PrimePipelines()
         if (held || (m_gl.IsCurrent() && m_sceneKeep.Keep(serial, w, h))) {
             RestoreKeptScene();
             if (partDue)
-                DrawPartOverScene(part);
+                DrawPartsOverScene({part});
             if (!held)
                 m_sceneKeep.Forget();
         }

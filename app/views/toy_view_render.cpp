@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/model/view_document.h"
@@ -112,7 +113,7 @@ void CToyView::FrameShown()
     m_frameWanted = false;
     m_overlayWanted = false;
     m_keepWanted = false;
-    m_paintedPart = -1;
+    m_paintedParts.clear();
     ++m_framesShown;
     RequestServed();
     PrimeWhenIdle();
@@ -188,7 +189,7 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
     glDisable(GL_BLEND);
     if (toolOnTop) {
         m_sceneKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height());
-        m_keptStalePart = -1;
+        m_keptStaleParts.clear();
         DrawToolOverlay();
     }
     if (flip) {
@@ -207,7 +208,7 @@ void CToyView::RenderKeepingScene(int paintedPart)
     if (m_sceneKeep.Holds(m_gl.Serial(), m_gl.Width(), m_gl.Height())
         && (paintedPart < 0 || PaintShowsOverScene(paintedPart))) {
         if (paintedPart >= 0)
-            m_paintedPart = paintedPart;
+            NotePaintedPart(paintedPart);
         m_overlayWanted = true;
     } else {
         m_keepWanted = true;
@@ -232,9 +233,22 @@ bool CToyView::WholeFramesKeepScene()
 
 bool CToyView::PaintShowsOverScene(int part) const
 {
-    // Only opaque parts drawn again over their own picture give the whole frame's pixels.
-    const int other = m_paintedPart >= 0 ? m_paintedPart : m_keptStalePart;
-    return (m_renderMode == 1 || m_renderMode == 2) && (other < 0 || other == part);
+    // Only opaque parts drawn again over their own picture give the whole frame's
+    // pixels. A paint stroke across overlapping parts changes part every few
+    // moves; beyond a handful of parts to draw again, a whole frame is as quick.
+    constexpr size_t kMostPartsOverScene = 8;
+    auto has = [part](const std::vector<int>& parts) {
+        return std::find(parts.begin(), parts.end(), part) != parts.end();
+    };
+    return (m_renderMode == 1 || m_renderMode == 2)
+        && (has(m_paintedParts) || has(m_keptStaleParts)
+            || m_paintedParts.size() + m_keptStaleParts.size() < kMostPartsOverScene);
+}
+
+void CToyView::NotePaintedPart(int part)
+{
+    if (std::find(m_paintedParts.begin(), m_paintedParts.end(), part) == m_paintedParts.end())
+        m_paintedParts.push_back(part);
 }
 
 void CToyView::RenderToolOverlay(bool flip)
@@ -258,13 +272,12 @@ void CToyView::RenderPaintedPart(int part)
         Render();
         return;
     }
-    m_paintedPart = part;
+    NotePaintedPart(part);
     RenderToolOverlay();
 }
 
 void CToyView::DrawToolOverlayFrame(bool flip)
 {
-    const int painted = m_paintedPart >= 0 ? m_paintedPart : m_keptStalePart;
     if (!m_gl.Initialized())
         return;
     if (!m_sceneKeep.Holds(m_gl.Serial(), m_gl.Width(), m_gl.Height()) || !m_pTool) {
@@ -274,10 +287,12 @@ void CToyView::DrawToolOverlayFrame(bool flip)
     ToolCallScope scope(*this);
     m_gl.SceneBegin();
     RestoreKeptScene();
-    if (painted >= 0) {
-        DrawPartOverScene(painted);
-        m_keptStalePart = painted;
-    }
+    for (int part : m_paintedParts)
+        if (std::find(m_keptStaleParts.begin(), m_keptStaleParts.end(), part) == m_keptStaleParts.end())
+            m_keptStaleParts.push_back(part);
+    // In the whole frame's order.
+    std::sort(m_keptStaleParts.begin(), m_keptStaleParts.end());
+    DrawPartsOverScene(m_keptStaleParts);
     DrawToolOverlay();
     if (flip) {
         m_gl.Flip();
@@ -296,14 +311,14 @@ void CToyView::RestoreKeptScene()
     glEnable(GL_DEPTH_TEST);
 }
 
-// A part whose paint changed, drawn again over the kept scene as the whole frame
-// draws it: its fragments have the depths the scene kept for them, so where it
-// is in front they pass the depth test and replace its old picture. The copy
-// keeps the old picture: the part is drawn again over it in every later frame
-// made from the copy.
-void CToyView::DrawPartOverScene(int part)
+// Parts whose paint changed, drawn again over the kept scene as the whole frame
+// draws them: their fragments have the depths the scene kept for them, so where
+// they are in front they pass the depth test and replace their old picture. The
+// copy keeps the old picture: the parts are drawn again over it in every later
+// frame made from the copy.
+void CToyView::DrawPartsOverScene(const std::vector<int>& parts)
 {
-    if (!m_pDoc || part >= m_pDoc->Model().size())
+    if (!m_pDoc || parts.empty())
         return;
     SetProjection();
     SetModelView();
@@ -317,7 +332,9 @@ void CToyView::DrawPartOverScene(int part)
     m_partDraws.BeginFrame(m_gl.Serial());
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
-    DrawPart(part, m_renderMode);
+    for (int part : parts)
+        if (part >= 0 && part < m_pDoc->Model().size())
+            DrawPart(part, m_renderMode);
     glColor4fv(saved);
     glDisable(GL_BLEND);
 }
