@@ -67,6 +67,12 @@ void CurrentClipMatrix(double clip[16])
         }
 }
 
+void AddOnce(std::vector<int>& parts, int part)
+{
+    if (std::find(parts.begin(), parts.end(), part) == parts.end())
+        parts.push_back(part);
+}
+
 // The atlas has one record per face of the mesh.
 bool AtlasMatches(const gomb::TMesh& mesh)
 {
@@ -247,8 +253,7 @@ bool CToyView::PaintShowsOverScene(int part) const
 
 void CToyView::NotePaintedPart(int part)
 {
-    if (std::find(m_paintedParts.begin(), m_paintedParts.end(), part) == m_paintedParts.end())
-        m_paintedParts.push_back(part);
+    AddOnce(m_paintedParts, part);
 }
 
 void CToyView::RenderToolOverlay(bool flip)
@@ -288,8 +293,7 @@ void CToyView::DrawToolOverlayFrame(bool flip)
     m_gl.SceneBegin();
     RestoreKeptScene();
     for (int part : m_paintedParts)
-        if (std::find(m_keptStaleParts.begin(), m_keptStaleParts.end(), part) == m_keptStaleParts.end())
-            m_keptStaleParts.push_back(part);
+        AddOnce(m_keptStaleParts, part);
     // In the whole frame's order.
     std::sort(m_keptStaleParts.begin(), m_keptStaleParts.end());
     DrawPartsOverScene(m_keptStaleParts);
