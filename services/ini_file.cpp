@@ -246,10 +246,28 @@ std::string CIniFile::Text(bool forFile) const
     return out;
 }
 
+void CIniFile::HoldWrites()
+{
+    m_writesHeld = true;
+}
+
+bool CIniFile::ReleaseWrites()
+{
+    m_writesHeld = false;
+    if (!m_unwritten)
+        return true;
+    m_unwritten = false;
+    return Save();
+}
+
 bool CIniFile::Save()
 {
     if (m_loadError)
         return false;
+    if (m_writesHeld) {
+        m_unwritten = true;
+        return true;
+    }
     m_content.clear();
     // A failure never leaves a half-written settings file.
     return platform::ReplaceFileContents(m_path, Text(true), ".quillon-settings");
@@ -311,7 +329,10 @@ bool CIniFile::SetValue(const std::string& key, const std::string& value,
     Ready();
     if (!ValidKey(key) || HasLineBreak(value) || !ValidSection(section))
         return false;
-    Load(); // picks up edits made meanwhile; a failed load keeps the records
+    // Picks up edits made meanwhile (a failed load keeps the records); changes
+    // still waiting for their write are newer than the file.
+    if (!m_unwritten)
+        Load();
     SetInMemory(key, value, section);
     return Save();
 }

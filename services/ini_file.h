@@ -53,6 +53,15 @@ public:
     // Full path of the file.
     const std::string& GetPath();
 
+    // From now until ReleaseWrites, every write of the file (the defaults a first
+    // start adds among them) waits: the changes stay in memory, newer than the
+    // file, which is not read back meanwhile. A synced write costs tens of
+    // milliseconds on a busy disk.
+    void HoldWrites();
+    // Ends the hold and writes what changed meanwhile, once; false when that
+    // write failed.
+    bool ReleaseWrites();
+
     // The file's largest accepted size; a bigger one counts as unreadable.
     static constexpr std::size_t kMaxFileSize = 16u << 20;
 
@@ -82,6 +91,8 @@ private:
     std::string m_fileName;
     bool m_opened = false;
     bool m_loadError = false; // the last load could not read the file: never save over it
+    bool m_writesHeld = false;
+    bool m_unwritten = false; // changes in memory that a held write left for later
 };
 
 // The program's settings file "Quillon.ini".

@@ -77,7 +77,10 @@ bool CQuillonApp::InitInstance()
     CSysManager* manager = CSysManager::GetInstance();
     if (!manager)
         return false;
-    // The settings file, with every missing key added with its default.
+    // The settings, with every missing key added with its default. Their file
+    // is written once the first frame is up: the synced write is not needed for
+    // it (the application object's end writes it too, should no frame come).
+    cfg_quil.HoldWrites();
     cfg_quil.GetPath();
     QCoreApplication::setOrganizationName(QStringLiteral("Tavernel"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillon"));
@@ -119,6 +122,7 @@ bool CQuillonApp::InitInstance()
     // Nothing of the start needs the entries: they are written once the window's
     // first frame is up (the cache tools they run would take processor time from
     // building it), below the window thread, and waited for when the program ends.
+    firstframe::After(m_pMainFrame, [] { cfg_quil.ReleaseWrites(); });
     firstframe::After(m_pMainFrame, [this] {
         const filetypes::Targets fileTypes = filetypes::UserTargets();
         if (!m_fileTypesThread.Start([fileTypes] { filetypes::RegisterShellFileTypes(fileTypes); },
@@ -328,6 +332,9 @@ void CQuillonApp::TearDown()
         m_pMainFrame = nullptr;
     }
     AppDocTemplates().clear();
+    // The views have written their settings: a start that never showed a frame
+    // writes the file here.
+    cfg_quil.ReleaseWrites();
 
     // The workers end at once unless something holds them; one that does not is
     // left with the project manager it reads.

@@ -1,6 +1,7 @@
 #include "app/frame/toolbar_images.h"
 
 #include <QFile>
+#include <QIconEngine>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -19,6 +20,72 @@ QString ResourcePath(const std::string& name)
 {
     return QStringLiteral(":/toolbar/%1.svg").arg(QString::fromStdString(name));
 }
+
+// The largest device pixel ratio an icon has a picture for.
+constexpr int kLargestIconScale = 3;
+
+// An icon whose pictures are drawn when they are first asked for: the program's
+// own toolbar stays hidden while a document window shows its bars, and a screen
+// of ratio 1 needs none of the larger pictures (drawing them took longer than
+// the rest of the start's bar making). The pictures, once drawn, are those an
+// icon given every ratio at once holds, and a plain icon of them answers every
+// request: a ratio of 1 at the picture's size needs only the ratio-1 picture
+// (the one such an icon picks), anything more draws the others first.
+class DrawnOnDemandIconEngine : public QIconEngine {
+public:
+    DrawnOnDemandIconEngine(std::string name, const QSize& size)
+        : m_name(std::move(name)), m_size(size)
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Need(true);
+        m_drawn.paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        Need(true);
+        return m_drawn.actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        Need(Exceeds(size));
+        return m_drawn.pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        if (!(scale > 1.0))
+            return pixmap(size, mode, state);
+        Need(true);
+        return m_drawn.pixmap(size / scale, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        Need(true);
+        return m_drawn.availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new DrawnOnDemandIconEngine(*this); }
+
+private:
+    bool Exceeds(const QSize& size) const
+    {
+        return size.width() > m_size.width() || size.height() > m_size.height();
+    }
+    // Draws the ratio-1 picture, and the larger ones when asked, in that order.
+    void Need(bool larger)
+    {
+        for (int scale = m_drawnUpTo + 1; scale <= (larger ? kLargestIconScale : 1); ++scale) {
+            m_drawn.addPixmap(QPixmap::fromImage(RenderToolbarImage(m_name, m_size, scale)));
+            m_drawnUpTo = scale;
+        }
+    }
+
+    std::string m_name;
+    QSize m_size;
+    QIcon m_drawn;
+    int m_drawnUpTo = 0;
+};
 
 } // namespace
 
@@ -128,12 +195,9 @@ QImage ToolbarStrip(const std::vector<unsigned>& buttons, int scale)
 
 QIcon ToolbarIcon(const std::string& name, const QSize& size)
 {
-    QIcon icon;
-    if (!HasToolbarImage(name))
-        return icon;
-    for (int scale = 1; scale <= 3; ++scale)
-        icon.addPixmap(QPixmap::fromImage(RenderToolbarImage(name, size, scale)));
-    return icon;
+    if (!HasToolbarImage(name) || size.isEmpty())
+        return QIcon();
+    return QIcon(new DrawnOnDemandIconEngine(name, size));
 }
 
 int ToolbarScale(double devicePixelRatio)

@@ -28,7 +28,8 @@ QImage RenderToolbarImage(const std::string& name, const QSize& size, int scale)
 QImage ToolbarStrip(const std::vector<unsigned>& buttons, int scale);
 
 // An icon of the drawing of that name at size, with pixmaps for device pixel
-// ratios 1 to 3; null when there is no such drawing.
+// ratios 1 to 3, each drawn when first needed; null when there is no such
+// drawing.
 QIcon ToolbarIcon(const std::string& name, const QSize& size);
 
 // The whole device pixel ratio to draw for on a screen of that ratio (at least 1).

@@ -6,6 +6,8 @@
 // view owns one object of this class as its companion, which fills the view's
 // command map (the frame puts that map on the command route while the 3D view is
 // the active view).
+#include <QObject>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,7 +57,8 @@ public:
     void ShowTipsPage(const std::string& page) override;
     void FollowToolTips() override;
 
-    // The tips window and the model tree, made when first shown.
+    // The tips window and the model tree, made when first shown (the tips window
+    // not before the start's first frame is on the screen).
     std::unique_ptr<CInstructorDlg> m_pTipsDlg;
     std::unique_ptr<CModelTreeDlg> m_pTreeDlg;
 
@@ -73,10 +76,16 @@ private:
 
     // The tips page of the current tool, mode and transform; 0 for none.
     int CurrentTipsPage() const;
+    // Hides the tips window and forgets a page waiting for the first frame.
+    void HideTips();
 
     CToyView& m_view;
     int m_helpId = 0;
     int m_tipsPage = 0; // the page the tips window was last given
+    // The page to show once the start's first frame is up ("" none).
+    std::string m_putOffTipsPage;
+    // Work queued for later goes with this object.
+    QObject m_lifetime;
     std::unique_ptr<ToyViewPartCommands> m_parts;
 };
 

@@ -8,6 +8,7 @@
 #include "app/views/toy_view.h"
 #include "app/views/view_rules.h"
 #include "platform/paths.h"
+#include "viewlib/first_frame.h"
 
 int ToyViewCommands::CurrentTipsPage() const
 {
@@ -29,8 +30,7 @@ int ToyViewCommands::CurrentTipsPage() const
 void ToyViewCommands::UpdateTipsPage()
 {
     if (!m_view.m_showTips) {
-        if (m_pTipsDlg)
-            m_pTipsDlg->hide();
+        HideTips();
         return;
     }
     const int page = CurrentTipsPage();
@@ -48,11 +48,32 @@ void ToyViewCommands::FollowToolTips()
         UpdateTipsPage();
 }
 
+void ToyViewCommands::HideTips()
+{
+    m_putOffTipsPage.clear();
+    if (m_pTipsDlg)
+        m_pTipsDlg->hide();
+}
+
 void ToyViewCommands::ShowTipsPage(const std::string& page)
 {
     if (!m_view.m_showTips) {
-        if (m_pTipsDlg)
-            m_pTipsDlg->hide();
+        HideTips();
+        return;
+    }
+    // The window (a text browser, its page and a window of the window system)
+    // is made once the start's first frame is on the screen, with the page asked
+    // for last: it is not needed for that frame and would stand in its way.
+    if (!m_pTipsDlg && !firstframe::Released()) {
+        const bool waiting = !m_putOffTipsPage.empty();
+        m_putOffTipsPage = page;
+        if (!waiting)
+            firstframe::After(&m_lifetime, [this] {
+                const std::string putOff = std::move(m_putOffTipsPage);
+                m_putOffTipsPage.clear();
+                if (!putOff.empty())
+                    ShowTipsPage(putOff);
+            });
         return;
     }
     if (!m_pTipsDlg)

@@ -60,9 +60,16 @@ void MoveKeepingFaces(TMeshBase& mesh, int v, const Pnt3& step)
 {
     TVert& vert = mesh.GetV(v);
     const cvector<int>& faces = vert.AdjF();
-    cvector<double> before;
+    // The areas before the move, on the stack for a fan of usual size: the
+    // relaxation moves every inner vertex several times.
+    constexpr unsigned kFan = 24;
+    double onStack[kFan];
+    cvector<double> onHeap;
+    if (faces.size() > kFan)
+        onHeap.resize(faces.size());
+    double* before = faces.size() > kFan ? &onHeap[0] : onStack;
     for (unsigned k = 0; k < faces.size(); ++k)
-        before.push_back(FlatArea(mesh, faces[k], v, vert.Pos()));
+        before[k] = FlatArea(mesh, faces[k], v, vert.Pos());
     Pnt3 s = step;
     for (int tries = 0; tries < 5; ++tries, s = s * 0.5) {
         const Pnt3 p = vert.Pos() + s;
@@ -233,13 +240,18 @@ void AdjustMeshToBound(TMeshBase& mesh, cvector<Pnt3>& outline, cvector<Pnt3>& f
             continue;
         if (isFixed(vert.Pos()))
             continue;
-        cvector<Pnt3> rim;
-        for (int k = 0; k < vert.GetAdjENum(); ++k) {
+        // Its two neighbours along the rim; a vertex with another count is left.
+        Pnt3 rim[2];
+        int onRim = 0;
+        for (int k = 0; k < vert.GetAdjENum() && onRim <= 2; ++k) {
             const int w = Other(mesh.GetE(vert.AdjE(k)), v);
-            if (w >= 0 && w < nv && mesh.GetV(w).IsOnBoundary())
-                rim.push_back(mesh.GetV(w).Pos());
+            if (w >= 0 && w < nv && mesh.GetV(w).IsOnBoundary()) {
+                if (onRim < 2)
+                    rim[onRim] = mesh.GetV(w).Pos();
+                ++onRim;
+            }
         }
-        if (rim.size() != 2)
+        if (onRim != 2)
             continue;
         const Pnt3 ab = rim[0] - rim[1];
         const double len = ab.Magnitude();

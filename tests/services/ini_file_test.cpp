@@ -170,6 +170,48 @@ TEST_F(IniFile, SetValuePicksUpEditsOfOtherPrograms)
     EXPECT_NE(Read().find("\r\n [NewSection]\r\n Extra=1\r\n"), std::string::npos);
 }
 
+TEST_F(IniFile, HeldWritesWaitInMemoryAndGoOutOnceReleased)
+{
+    // A first start: the defaults and a change made meanwhile, in one write.
+    {
+        CIniFile ini("Quillon.ini", CIniFile::DeferredTag{});
+        ini.HoldWrites();
+        EXPECT_EQ(ini.GetPath(), Path());
+        EXPECT_EQ(ini.GetValue("ModelColor", "Common"), "33ffff");
+        EXPECT_TRUE(ini.SetValue("Unit", "2", "Common"));
+        EXPECT_EQ(ini.GetValue("Unit", "Common"), "2");
+        EXPECT_FALSE(fs::exists(Path()));
+        EXPECT_TRUE(ini.ReleaseWrites());
+        std::string expected = kFreshFile;
+        expected.replace(expected.find("Unit=0"), 6, "Unit=2");
+        EXPECT_EQ(Read(), expected);
+        EXPECT_EQ(FilesIn(home.path()), 1);
+        // Released, a change is written at once and edits of others are read back.
+        std::string edited = Read();
+        edited.replace(edited.find("HtmlHelp=1"), 10, "HtmlHelp=0");
+        Write(edited);
+        EXPECT_TRUE(ini.SetValue("AdvanceFun", "1", "Common"));
+        EXPECT_NE(Read().find("HtmlHelp=0"), std::string::npos);
+        EXPECT_NE(Read().find("AdvanceFun=1"), std::string::npos);
+    }
+    // A file without a key: the added default is not lost to a reading of the
+    // file while the write waits; nothing to write leaves the file alone.
+    std::string text = kFreshFile;
+    text.erase(text.find(" GridColor=000000\r\n"), 19);
+    Write(text);
+    CIniFile ini("Quillon.ini", CIniFile::DeferredTag{});
+    ini.HoldWrites();
+    EXPECT_TRUE(ini.SetValue("GridWidth", "25", "Background"));
+    EXPECT_EQ(Read(), text);
+    EXPECT_TRUE(ini.ReleaseWrites());
+    std::string expected = kFreshFile;
+    expected.replace(expected.find("GridWidth=10"), 12, "GridWidth=25");
+    EXPECT_EQ(Read(), expected);
+    Write(text);
+    EXPECT_TRUE(ini.ReleaseWrites());
+    EXPECT_EQ(Read(), text);
+}
+
 TEST_F(IniFile, CommentsSectionsAndRecords)
 {
     CIniFile ini("Quillon.ini");

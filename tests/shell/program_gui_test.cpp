@@ -320,7 +320,9 @@ TEST_F(ProgramTest, TipsWindowStartsInTheMaximisedViewsCornerWithTheSketchPage)
     CToyView& view = *frame->m_pToyView;
     // Tips are on in a new user's settings.
     ASSERT_TRUE(view.m_showTips);
-    ASSERT_NE(CommandsOf(view)->m_pTipsDlg, nullptr);
+    // It is made once the first frame is up.
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return CommandsOf(view)->m_pTipsDlg != nullptr; },
+                                testsupport::kEventWaitMs));
     // The main window takes the screen after the tips window first showed.
     [[maybe_unused]] const bool settled = QTest::qWaitFor(
         [&view] { return bool(tipscheck::TipsWindowFits(view)); }, testsupport::kEventWaitMs);
