@@ -165,44 +165,6 @@ bool Build(const TMeshBase& mesh, const cvector<int>& verts, Compact& c)
     return true;
 }
 
-double MeanEdgeLength(const Compact& c)
-{
-    const size_t ne = c.edgeEnd.size() / 2;
-    auto squared = [&c](size_t e) {
-        return (c.pos[c.edgeEnd[e * 2]] - c.pos[c.edgeEnd[e * 2 + 1]]).SquareMagnitude();
-    };
-    double sum = 0.0;
-    size_t e = 0;
-#if defined(__SSE2__)
-    // Two square roots in one instruction, each rounded exactly as std::sqrt
-    // rounds it, added in edge order: the same sum with half the square-root
-    // instructions.
-    for (; e + 1 < ne; e += 2) {
-        const __m128d roots = _mm_sqrt_pd(_mm_set_pd(squared(e + 1), squared(e)));
-        sum += _mm_cvtsd_f64(roots);
-        sum += _mm_cvtsd_f64(_mm_unpackhi_pd(roots, roots));
-    }
-#endif
-    for (; e < ne; ++e)
-        sum += std::sqrt(squared(e));
-    return ne > 0 ? sum / double(ne) : 0.0;
-}
-
-// The cross product of face f's edges from corner 0, with u placed at p.
-// The corners are picked by address, not copied: copies into a local array
-// stall on reading back what was just written.
-inline Pnt3 FaceCross(const Compact& c, int f, int u, const Pnt3& p)
-{
-    const int* corner = &c.corner[size_t(f) * 3];
-    const Pnt3& q0 = corner[0] == u ? p : c.pos[corner[0]];
-    const Pnt3& q1 = corner[1] == u ? p : c.pos[corner[1]];
-    const Pnt3& q2 = corner[2] == u ? p : c.pos[corner[2]];
-    return (q1 - q0).Cross(q2 - q0);
-}
-
-// The least squared cross product a guarded step may leave face f.
-double Floor(const Compact& c, int f, int u) { return 0.0025 * FaceCross(c, f, u, c.pos[u]).SquareMagnitude(); }
-
 #if defined(__SSE2__)
 // Two points, or vectors, side by side: one per lane. Worked out lane by lane
 // with the operations and in the order of the scalar Pnt3 ones, each lane's
@@ -252,6 +214,49 @@ inline void Store(const Lanes& l, Pnt3& a, Pnt3& b)
     _mm_storeh_pd(&b.z, l.z);
 }
 
+#endif
+
+double MeanEdgeLength(const Compact& c)
+{
+    const size_t ne = c.edgeEnd.size() / 2;
+    auto squared = [&c](size_t e) {
+        return (c.pos[c.edgeEnd[e * 2]] - c.pos[c.edgeEnd[e * 2 + 1]]).SquareMagnitude();
+    };
+    double sum = 0.0;
+    size_t e = 0;
+#if defined(__SSE2__)
+    // Two edges at a time, one in each lane, their square roots rounded
+    // exactly as std::sqrt rounds them, added in edge order: the same sum with
+    // half the instructions.
+    for (; e + 1 < ne; e += 2) {
+        const int* ends = &c.edgeEnd[e * 2];
+        const Lanes d = Lanes(c.pos[ends[0]], c.pos[ends[2]]) - Lanes(c.pos[ends[1]], c.pos[ends[3]]);
+        const __m128d roots = _mm_sqrt_pd(Dot(d, d));
+        sum += _mm_cvtsd_f64(roots);
+        sum += _mm_cvtsd_f64(_mm_unpackhi_pd(roots, roots));
+    }
+#endif
+    for (; e < ne; ++e)
+        sum += std::sqrt(squared(e));
+    return ne > 0 ? sum / double(ne) : 0.0;
+}
+
+// The cross product of face f's edges from corner 0, with u placed at p.
+// The corners are picked by address, not copied: copies into a local array
+// stall on reading back what was just written.
+inline Pnt3 FaceCross(const Compact& c, int f, int u, const Pnt3& p)
+{
+    const int* corner = &c.corner[size_t(f) * 3];
+    const Pnt3& q0 = corner[0] == u ? p : c.pos[corner[0]];
+    const Pnt3& q1 = corner[1] == u ? p : c.pos[corner[1]];
+    const Pnt3& q2 = corner[2] == u ? p : c.pos[corner[2]];
+    return (q1 - q0).Cross(q2 - q0);
+}
+
+// The least squared cross product a guarded step may leave face f.
+double Floor(const Compact& c, int f, int u) { return 0.0025 * FaceCross(c, f, u, c.pos[u]).SquareMagnitude(); }
+
+#if defined(__SSE2__)
 // Whether the faces of fan entries k and k + 1, with the try's point in slot nv,
 // both keep within a right angle of their first normals and above their kept
 // floors, each worked out as the loop in Step works out one face, in one lane
@@ -293,10 +298,9 @@ void Step(Compact& c, int u, const Pnt3& step)
     double area[kFan];
     const int b = c.fanStart[u], e = c.fanStart[u + 1];
     const bool kept = c.keptFloors;
-#if defined(__SSE2__)
-    // With kept floors every fan entry is a face of the mesh: two at a time.
-    const bool paired = kept && e - b <= kFan;
-#endif
+    // With kept floors every fan entry is a face of the mesh, and a fan of
+    // usual size has every cross in area: two at a time.
+    const bool usual = kept && e - b <= kFan;
     Pnt3& tried = c.pos[size_t(c.nv)];
     Pnt3 s = step;
     for (int tries = 0; tries < 5; ++tries, s = s * 0.5) {
@@ -305,7 +309,7 @@ void Step(Compact& c, int u, const Pnt3& step)
         bool keeps = true;
         int k = b;
 #if defined(__SSE2__)
-        if (paired)
+        if (usual)
             for (; k + 1 < e && keeps; k += 2)
                 keeps = PairKeeps(c, k, &area[k - b]);
 #endif
@@ -331,7 +335,10 @@ void Step(Compact& c, int u, const Pnt3& step)
         if (keeps) {
             c.pos[u] = p;
             // Only u's faces have moved, to the crosses just worked out.
-            if (kept)
+            if (usual)
+                for (int k = b; k < e; ++k)
+                    c.guard[size_t(c.fan[k])].floor = 0.0025 * area[k - b];
+            else if (kept)
                 for (int k = b; k < e; ++k) {
                     const int f = c.fan[k];
                     if (f >= 0 && f < c.nf)
@@ -342,9 +349,10 @@ void Step(Compact& c, int u, const Pnt3& step)
     }
 }
 
-// Keeps the floors when every face is listed, once, in the fan of each of its
-// corners and in no other, as the mesh's own adjacency lists it: only then does
-// a step's update reach every face that moved.
+// Lets the steps keep the floors GuardFaces worked out when every face is
+// listed, once, in the fan of each of its corners and in no other, as the
+// mesh's own adjacency lists it: only then does a step's update reach every
+// face that moved.
 void KeepFloors(Compact& c)
 {
     ScratchVector<unsigned char> listed(size_t(c.nf), 0, c.pos.get_allocator());
@@ -454,6 +462,24 @@ void PlanesOfTwoFaces(const Compact& c, int f, FilterScratch& s)
 }
 #endif
 
+#if defined(__SSE2__)
+// The filtered normals of two windows, one in each lane, as the loop of the
+// pass below works one out.
+void FilteredPair(const Weighted& a, const Weighted& b, Pnt3& outA, Pnt3& outB)
+{
+    const __m128d w = _mm_set_pd(b.area, a.area);
+    const __m128d zero = _mm_setzero_pd();
+    // (sum * (1.0 / w)).Normalize() where w > 0, else zero; Normalize gives
+    // zero for a vector of no length.
+    const Lanes v = Lanes(a.normal, b.normal) * _mm_div_pd(_mm_set1_pd(1.0), w);
+    const __m128d m = _mm_sqrt_pd(Dot(v, v));
+    const __m128d keep = _mm_and_pd(_mm_cmpgt_pd(w, zero), _mm_cmpneq_pd(m, zero));
+    const Lanes unit(_mm_and_pd(_mm_div_pd(v.x, m), keep), _mm_and_pd(_mm_div_pd(v.y, m), keep),
+                     _mm_and_pd(_mm_div_pd(v.z, m), keep));
+    Store(unit, outA, outB);
+}
+#endif
+
 // The face normals it weighs by area are those of the positions it starts from,
 // worked out as GuardFaces does.
 void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double cap, FilterScratch& s)
@@ -500,22 +526,33 @@ void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double
         s.fan[v].normal = sum;
         s.fan[v].area = w;
     }
-    for (int f = 0; f < nf; ++f) {
-        Pnt3 sum(0, 0, 0);
-        double w = 0.0;
+    // Each face's window: its edge neighbours and the faces around its corners.
+    auto window = [&c, &s, &validFace](int f) {
+        Weighted sum{Pnt3(0, 0, 0), 0.0};
         for (int i = 0; i < 3; ++i) {
             const int g = c.adjacent[size_t(f) * 3 + i];
             if (!validFace(g))
                 continue;
-            sum += s.face[g].normal;
-            w += s.face[g].area;
+            sum.normal += s.face[g].normal;
+            sum.area += s.face[g].area;
         }
         for (int i = 0; i < 3; ++i) {
             const int v = c.corner[size_t(f) * 3 + i];
-            sum += s.fan[v].normal;
-            w += s.fan[v].area;
+            sum.normal += s.fan[v].normal;
+            sum.area += s.fan[v].area;
         }
-        s.plane[f].filtered = w > 0.0 ? (sum * (1.0 / w)).Normalize() : Pnt3(0, 0, 0);
+        return sum;
+    };
+    first = 0;
+#if defined(__SSE2__)
+    for (; first + 1 < nf; first += 2)
+        FilteredPair(window(first), window(first + 1), s.plane[size_t(first)].filtered,
+                     s.plane[size_t(first) + 1].filtered);
+#endif
+    for (int f = first; f < nf; ++f) {
+        const Weighted sum = window(f);
+        const double w = sum.area;
+        s.plane[f].filtered = w > 0.0 ? (sum.normal * (1.0 / w)).Normalize() : Pnt3(0, 0, 0);
     }
     for (unsigned i = 0; i < verts.size(); ++i) {
         const int u = verts[i];

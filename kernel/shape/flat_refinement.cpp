@@ -148,8 +148,16 @@ public:
                 out.push_back(i);
             return;
         }
-        for (int r = Row(lo.y - pad); r <= Row(hi.y + pad); ++r)
-            for (int c = Column(lo.x - pad); c <= Column(hi.x + pad); ++c) {
+        const int r0 = Row(lo.y - pad), r1 = Row(hi.y + pad), c0 = Column(lo.x - pad), c1 = Column(hi.x + pad);
+        if (r0 == 0 && c0 == 0 && r1 == m_rows - 1 && c1 == m_cols - 1) {
+            // Every cell, and every segment is listed in one at least: a probe
+            // longer than a small outline is wide reaches them all.
+            for (int i = 0; i < m_count; ++i)
+                out.push_back(i);
+            return;
+        }
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) {
                 const size_t at = size_t(r) * size_t(m_cols) + size_t(c);
                 out.insert(out.end(), m_segments.begin() + m_start[at], m_segments.begin() + m_start[at + 1]);
             }
