@@ -12,6 +12,7 @@
 #include "app/model/part_tex_paint.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"
+#include "kernel/mesh/face_orientation.h"
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/mesh/texpaint.h"
 #include "kernel/shape/undo_snapshots.h"
@@ -34,6 +35,9 @@ bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes)
             gomb::TFace& face = mesh.GetF(f);
             face.SetIndex(std::abs(face.p(0)), std::abs(face.p(1)), std::abs(face.p(2)));
         }
+        // Other programs write faces either way round; the tools take a face's
+        // winding for its outward side.
+        gomb::OrientFacesConsistently(mesh);
         mesh.CreateMeshEdges();
         mesh.ComputeNormals();
         for (int f = 0; f < mesh.GetFNum(); ++f)
@@ -127,13 +131,19 @@ std::string StartFolder(const std::string& lastPath)
 }
 
 // Reads, checks and prepares the meshes of an OBJ file, showing the message of a
-// refusal. False leaves meshes empty.
+// refusal. False leaves meshes empty. A file without a single face (points or
+// poly-lines only, or bytes of another kind) is refused as one that cannot be
+// opened: the user chose it to get a part and would otherwise see nothing happen.
 bool ReadObjForModel(const std::string& path, gomb::cvector<gomb::TMeshBase>& meshes)
 {
     switch (CDataIO::ReadObjGroups(path, meshes)) {
     case ObjRead::CannotOpen: platform::Message(kCannotOpen); return false;
     case ObjRead::Refused: platform::Message(kBadTopology); return false;
     case ObjRead::Ok: break;
+    }
+    if (meshes.size() == 0) {
+        platform::Message(kCannotOpen);
+        return false;
     }
     if (!objimport::PrepareMeshes(meshes)) {
         meshes.clear();
@@ -211,12 +221,14 @@ bool CDrawDoc::ImportObj(const std::string& path)
     gomb::cvector<gomb::TMeshBase> meshes;
     if (!ReadObjForModel(path, meshes))
         return false;
-    if (meshes.size() == 0)
-        return false;
     if (int(meshes.size()) > objimport::kMaxParts) {
         platform::Message(kTooManyParts);
         return false;
     }
+    // The file is good: a changed model about to be replaced is offered for
+    // saving first, as Open does.
+    if (!AskToSaveChanges())
+        return false;
 
     CSysManager* manager = CSysManager::GetInstance();
     if (manager)
@@ -266,7 +278,7 @@ bool CDrawDoc::AppendToy()
     }
 
     gomb::cvector<gomb::TMeshBase> meshes;
-    if (!ReadObjForModel(path, meshes) || meshes.size() == 0)
+    if (!ReadObjForModel(path, meshes))
         return false;
     if (m_model.size() + int(meshes.size()) > objimport::kMaxParts) {
         platform::Message(kTooManyParts);

@@ -558,19 +558,21 @@ bool CDrawDoc::FileSaveAs(gomb::TNode&, int, double)
 
 // ------------------------------------------------------------------ open
 
+bool CDrawDoc::AskToSaveChanges()
+{
+    if (m_model.size() == 0 || !IsNeedSave())
+        return true;
+    switch (platform::Prompt(kAskSave, platform::MsgButtons::YesNoCancel)) {
+    case platform::MsgAnswer::Yes: return SaveProject();
+    case platform::MsgAnswer::No: return true;
+    default: return false;
+    }
+}
+
 void CDrawDoc::OnToyFileOpen()
 {
-    if (m_model.size() > 0 && IsNeedSave()) {
-        switch (platform::Prompt(kAskSave, platform::MsgButtons::YesNoCancel)) {
-        case platform::MsgAnswer::Yes:
-            if (!SaveProject())
-                return;
-            break;
-        case platform::MsgAnswer::No: break;
-        default: return;
-        }
-    }
-    OnToyFileOpenImpl();
+    if (AskToSaveChanges())
+        OnToyFileOpenImpl();
 }
 
 void CDrawDoc::OnToyFileOpenImpl()

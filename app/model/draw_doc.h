@@ -135,6 +135,9 @@ public:
     void SetTitle(const std::string& title) { m_title = title; }
     // Command New: asks, then starts an empty project.
     void OnFileNew();
+    // Asks "要保存数据吗？" before a changed model is replaced and saves on Yes.
+    // False, the project to be kept, for Cancel or a save that did not happen.
+    bool AskToSaveChanges();
     // Command Open.
     void OnToyFileOpen();
     void OnToyFileOpenImpl();
@@ -192,7 +195,8 @@ public:
     // Command Export: asks for the path, then SaveObj.
     void OnFileExport();
     // Replaces the project with the groups of an OBJ file, read and checked first:
-    // the project stays as it was when the file is refused.
+    // the project stays as it was when the file is refused, or when the user
+    // cancels the offer to save a changed model.
     // Passed on to the exchange (doc_exchange.h), which calls ImportObj.
     bool ImportFile(std::string path) override;
     bool ImportFile() override;

@@ -6,7 +6,10 @@
 // records stay in place, marked. Then the kept records move down in place,
 // renumbered in their order as ReorganizeMesh would, and the flips and the
 // writing run on those. No allocation is made per collapse: the adjacency
-// lists share one pool and the queue grows in one vector. The marks:
+// lists share one pool and the queue grows in one vector. All of it lives in
+// one scratch arena: huge pages, so that collapse sites spread over many
+// megabytes cost fewer address-translation misses, and the same memory again
+// at the next decimation. The marks:
 // - edge state: 0 live, 1 removed, 2 refused;
 // - vertex mark: 0 untouched, 1 removed, 2 changed;
 // - face removed flag.
@@ -20,6 +23,11 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "foundation/scratch_arena.h"
 #include "kernel/editing/edge_flips.h"
 #include "kernel/geometry/angles_distances.h"
 
@@ -48,60 +56,94 @@ inline int Select(bool c, int a, int b)
     return static_cast<int>(ub ^ ((ua ^ ub) & (0u - static_cast<unsigned>(c))));
 }
 
+// a.Normalize() and b.Normalize(), the pair worked out together: each square
+// root and quotient is rounded exactly as the scalar one, in half the
+// instructions.
+inline void NormalizePair(const Pnt3& a, const Pnt3& b, Pnt3& ua, Pnt3& ub)
+{
+#if defined(__SSE2__)
+    const __m128d x = _mm_set_pd(b.x, a.x);
+    const __m128d y = _mm_set_pd(b.y, a.y);
+    const __m128d z = _mm_set_pd(b.z, a.z);
+    const __m128d m = _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y)), _mm_mul_pd(z, z)));
+    // A zero length gives the zero vector, as Normalize does.
+    const __m128d keep = _mm_cmpneq_pd(m, _mm_setzero_pd());
+    const __m128d ux = _mm_and_pd(_mm_div_pd(x, m), keep);
+    const __m128d uy = _mm_and_pd(_mm_div_pd(y, m), keep);
+    const __m128d uz = _mm_and_pd(_mm_div_pd(z, m), keep);
+    _mm_storel_pd(&ua.x, ux);
+    _mm_storel_pd(&ua.y, uy);
+    _mm_storel_pd(&ua.z, uz);
+    _mm_storeh_pd(&ub.x, ux);
+    _mm_storeh_pd(&ub.y, uy);
+    _mm_storeh_pd(&ub.z, uz);
+#else
+    ua = a.Normalize();
+    ub = b.Normalize();
+#endif
+}
+
 // The new index of record i by map (old index to new, -1 for a removed
 // record); -1 for an index outside the map.
-int Renumbered(const std::vector<int>& map, int i)
+int Renumbered(const ScratchVector<int>& map, int i)
 {
     return guard::Valid(i, static_cast<unsigned>(map.size())) ? map[i] : -1;
 }
 
-// The adjacency lists of every vertex in one pool. A list that outgrows its
-// room moves to the end of the pool with twice the room, so appends cost no
-// allocation of their own. Entries are read by position, never through a
-// pointer, since an append to one list may move the pool.
-class AdjacencyLists {
+// Where a vertex's list lies in the pool of lists, and its room there.
+struct Span {
+    unsigned start = 0, size = 0, room = 0;
+};
+
+// The working record of a vertex, one cache line: a collapse reads the
+// position, lists and flags of every vertex it touches, and each of those
+// costs a miss at a collapse site far from the previous one.
+struct alignas(64) Vert {
+    Pnt3 pos;
+    Span edges, faces;
+    char boundary;
+    char mark;
+    // Set at both ends of every refused edge, and wherever such an end goes.
+    char mayHaveRefused;
+    // Scratch of the check of shared neighbours, cleared after each use.
+    char neighbour;
+};
+
+// The adjacency lists of every vertex in one pool, a vertex's edges and faces
+// side by side. A list that outgrows its room moves to the end of the pool
+// with twice the room, so appends cost no allocation of their own. Entries
+// are read by position, never through a pointer, since an append to one list
+// may move the pool.
+class ListPool {
 public:
-    template <typename ListOf>
-    void Fill(int count, ListOf listOf)
+    explicit ListPool(ScratchArena& arena)
+        : m_pool(arena)
     {
-        m_spans.assign(static_cast<size_t>(count), Span());
-        size_t total = 0;
-        for (int v = 0; v < count; ++v)
-            total += listOf(v).size() + kSlack;
-        m_pool.clear();
-        m_pool.reserve(2 * total);
-        for (int v = 0; v < count; ++v) {
-            const cvector<int>& list = listOf(v);
-            Span& span = m_spans[v];
-            span.start = static_cast<unsigned>(m_pool.size());
-            span.size = list.size();
-            span.room = list.size() + kSlack;
-            m_pool.insert(m_pool.end(), list.begin(), list.end());
-            m_pool.resize(m_pool.size() + kSlack, -1);
+    }
+    void Reserve(size_t entries) { m_pool.reserve(entries); }
+    // Makes span the list of the values of list, with room to spare.
+    void Add(Span& span, const cvector<int>& list)
+    {
+        span.start = static_cast<unsigned>(m_pool.size());
+        span.size = list.size();
+        span.room = list.size() + kSlack;
+        m_pool.insert(m_pool.end(), list.begin(), list.end());
+        m_pool.resize(m_pool.size() + kSlack, -1);
+    }
+    // Every entry x of span becomes map[x] (-1 outside it).
+    void Renumber(const Span& span, const ScratchVector<int>& map)
+    {
+        for (unsigned i = 0; i < span.size; ++i) {
+            int& x = m_pool[span.start + i];
+            x = Renumbered(map, x);
         }
     }
-    // Keeps the lists of the vertices old[0], old[1], ... as those of vertices
-    // 0, 1, ... (old ascending), every entry x becoming map[x] (-1 outside it).
-    void Compact(const std::vector<int>& old, const std::vector<int>& map)
-    {
-        for (size_t v = 0; v < old.size(); ++v) {
-            const Span span = m_spans[old[v]];
-            m_spans[v] = span;
-            for (unsigned i = 0; i < span.size; ++i) {
-                int& x = m_pool[span.start + i];
-                x = Renumbered(map, x);
-            }
-        }
-        m_spans.resize(old.size());
-    }
-    unsigned Size(int v) const { return m_spans[v].size; }
-    int At(int v, unsigned i) const { return m_pool[m_spans[v].start + i]; }
-    void Append(int v, int x) { AppendIf(v, x, true); }
+    int At(const Span& span, unsigned i) const { return m_pool[span.start + i]; }
+    void Prefetch(const Span& span) const { __builtin_prefetch(m_pool.data() + span.start); }
     // Appends x when keep. Only the size depends on keep, so that a choice
     // as good as random costs no branch.
-    void AppendIf(int v, int x, bool keep)
+    void AppendIf(Span& span, int x, bool keep)
     {
-        Span& span = m_spans[v];
         if (span.size == span.room) {
             const unsigned start = static_cast<unsigned>(m_pool.size());
             m_pool.resize(m_pool.size() + 2 * span.room, -1);
@@ -113,9 +155,8 @@ public:
         span.size += keep;
     }
     // Removes the first x, keeping the order of the rest.
-    void RemoveFirst(int v, int x)
+    void RemoveFirst(Span& span, int x)
     {
-        Span& span = m_spans[v];
         const auto first = m_pool.begin() + span.start;
         const auto last = first + span.size;
         const auto at = std::find(first, last, x);
@@ -124,18 +165,36 @@ public:
         std::copy(at + 1, last, at);
         --span.size;
     }
-    void Clear(int v) { m_spans[v].size = 0; }
+
+    static constexpr unsigned kSlack = 2;
 
 private:
-    static constexpr unsigned kSlack = 2;
-    struct Span {
-        unsigned start = 0, size = 0, room = 0;
-    };
-    std::vector<Span> m_spans;
-    std::vector<int> m_pool;
+    ScratchVector<int> m_pool;
 };
 
-struct Edge {
+// One kind of list (Kind: edges or faces) of every vertex.
+template <Span Vert::*Kind>
+class AdjacencyLists {
+public:
+    AdjacencyLists(ScratchVector<Vert>& verts, ListPool& pool)
+        : m_verts(verts)
+        , m_pool(pool)
+    {
+    }
+    unsigned Size(int v) const { return (m_verts[v].*Kind).size; }
+    int At(int v, unsigned i) const { return m_pool.At(m_verts[v].*Kind, i); }
+    void Append(int v, int x) { m_pool.AppendIf(m_verts[v].*Kind, x, true); }
+    void AppendIf(int v, int x, bool keep) { m_pool.AppendIf(m_verts[v].*Kind, x, keep); }
+    void RemoveFirst(int v, int x) { m_pool.RemoveFirst(m_verts[v].*Kind, x); }
+    void Clear(int v) { (m_verts[v].*Kind).size = 0; }
+
+private:
+    ScratchVector<Vert>& m_verts;
+    ListPool& m_pool;
+};
+
+// Two to a cache line.
+struct alignas(32) Edge {
     int v[2];
     int f[2];
     double len;
@@ -143,7 +202,9 @@ struct Edge {
     bool boundary;
 };
 
-struct Face {
+// One to a cache line: the soundness check reads all of it for every face
+// around a collapse.
+struct alignas(64) Face {
     int v[3];
     int e[3];
     Pnt3 norm;
@@ -154,22 +215,29 @@ struct Face {
 // one, and the old index of every kept record.
 struct Renumbering {
     template <typename Work>
-    explicit Renumbering(const Work& w)
+    Renumbering(const Work& w, ScratchArena& arena)
+        : vMap(arena)
+        , eMap(arena)
+        , fMap(arena)
+        , vOld(arena)
+        , eOld(arena)
+        , fOld(arena)
     {
         Number(w.nv, [&w](int v) { return w.KeptVert(v); }, vMap, vOld);
         Number(w.ne, [&w](int e) { return w.KeptEdge(e); }, eMap, eOld);
         Number(w.nf, [&w](int f) { return w.KeptFace(f); }, fMap, fOld);
     }
 
-    std::vector<int> vMap, eMap, fMap;
-    std::vector<int> vOld, eOld, fOld;
+    ScratchVector<int> vMap, eMap, fMap;
+    ScratchVector<int> vOld, eOld, fOld;
 
 private:
     template <typename Kept>
-    static void Number(int count, Kept kept, std::vector<int>& map, std::vector<int>& old)
+    static void Number(int count, Kept kept, ScratchVector<int>& map, ScratchVector<int>& old)
     {
         map.assign(static_cast<size_t>(count), -1);
         old.clear();
+        old.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
             if (kept(i)) {
                 map[i] = static_cast<int>(old.size());
@@ -182,20 +250,37 @@ private:
 // them on the copy: lengths and face normals from the source, boundary flags
 // rebuilt, every mark cleared.
 struct Work {
-    explicit Work(const TMeshBase& in)
+    Work(const TMeshBase& in, ScratchArena& arena)
         : nv(in.GetVNum())
         , ne(in.GetENum())
         , nf(in.GetFNum())
-        , boundary(static_cast<size_t>(nv), 0)
-        , mark(static_cast<size_t>(nv), kUntouched)
+        , verts(arena)
+        , pool(arena)
+        , edges(arena)
+        , faces(arena)
+        , adjE(verts, pool)
+        , adjF(verts, pool)
     {
         // The records are appended as they are made rather than cleared first:
-        // they are many megabytes on a large mesh.
-        pos.reserve(static_cast<size_t>(nv));
-        for (int v = 0; v < nv; ++v)
-            pos.push_back(in.GetV(v).Pos());
-        adjE.Fill(nv, [&in](int v) -> const cvector<int>& { return in.GetV(v).AdjE(); });
-        adjF.Fill(nv, [&in](int v) -> const cvector<int>& { return in.GetV(v).AdjF(); });
+        // they are many megabytes on a large mesh. Each source vertex is read
+        // once, for its position and both lists. The pool's room is worked out
+        // from the counts, each edge in two lists and each face in three, not
+        // from a pass over the large vertex records; lists longer than that
+        // only make it grow.
+        pool.Reserve(2 * (2 * size_t(ne) + 3 * size_t(nf) + 2 * ListPool::kSlack * size_t(nv)));
+        verts.reserve(static_cast<size_t>(nv));
+        for (int v = 0; v < nv; ++v) {
+            const TVert& src = in.GetV(v);
+            Vert vert;
+            vert.pos = src.Pos();
+            pool.Add(vert.edges, src.AdjE());
+            pool.Add(vert.faces, src.AdjF());
+            vert.boundary = 0;
+            vert.mark = kUntouched;
+            vert.mayHaveRefused = 0;
+            vert.neighbour = 0;
+            verts.push_back(vert);
+        }
         edges.reserve(static_cast<size_t>(ne));
         for (int e = 0; e < ne; ++e) {
             const TEdge& src = in.GetE(e);
@@ -211,7 +296,7 @@ struct Work {
             if (edge.boundary)
                 for (int i = 0; i < 2; ++i)
                     if (ValidVert(edge.v[i]) && adjE.Size(edge.v[i]) > 0)
-                        boundary[edge.v[i]] = 1;
+                        verts[edge.v[i]].boundary = 1;
             edges.push_back(edge);
         }
         // The face normals taken here are the ones every collapse is judged against.
@@ -240,13 +325,11 @@ struct Work {
         ne = static_cast<int>(r.eOld.size());
         nf = static_cast<int>(r.fOld.size());
         for (int v = 0; v < nv; ++v) {
-            const int old = r.vOld[v];
-            pos[v] = pos[old];
-            boundary[v] = boundary[old];
-            mark[v] = mark[old];
+            Vert& vert = verts[v];
+            vert = verts[r.vOld[v]];
+            pool.Renumber(vert.edges, r.eMap);
+            pool.Renumber(vert.faces, r.fMap);
         }
-        adjE.Compact(r.vOld, r.eMap);
-        adjF.Compact(r.vOld, r.fMap);
         for (int e = 0; e < ne; ++e) {
             Edge& edge = edges[e];
             edge = edges[r.eOld[e]];
@@ -263,29 +346,27 @@ struct Work {
                 face.e[i] = Renumbered(r.eMap, face.e[i]);
             }
         }
-        pos.resize(static_cast<size_t>(nv));
-        boundary.resize(static_cast<size_t>(nv));
-        mark.resize(static_cast<size_t>(nv));
+        verts.resize(static_cast<size_t>(nv));
         edges.resize(static_cast<size_t>(ne));
         faces.resize(static_cast<size_t>(nf));
     }
 
     bool ValidVert(int v) const { return guard::Valid(v, static_cast<unsigned>(nv)); }
-    bool KeptVert(int v) const { return ValidVert(v) && mark[v] != kGone; }
+    bool KeptVert(int v) const { return ValidVert(v) && verts[v].mark != kGone; }
     bool KeptEdge(int e) const { return guard::Valid(e, static_cast<unsigned>(ne)) && edges[e].state != kRemoved; }
     bool KeptFace(int f) const { return guard::Valid(f, static_cast<unsigned>(nf)) && !faces[f].removed; }
     // The position of v, the origin for an index outside the vertices.
-    Pnt3 At(int v) const { return ValidVert(v) ? pos[v] : Pnt3(0, 0, 0); }
+    Pnt3 At(int v) const { return ValidVert(v) ? verts[v].pos : Pnt3(0, 0, 0); }
 
     int nv, ne, nf;
     // The source's edge lengths added up in edge order.
     double lengthSum = 0.0;
-    std::vector<Pnt3> pos;
-    std::vector<char> boundary;
-    std::vector<int> mark;
-    std::vector<Edge> edges;
-    std::vector<Face> faces;
-    AdjacencyLists adjE, adjF;
+    ScratchVector<Vert> verts;
+    ListPool pool;
+    ScratchVector<Edge> edges;
+    ScratchVector<Face> faces;
+    AdjacencyLists<&Vert::edges> adjE;
+    AdjacencyLists<&Vert::faces> adjF;
 };
 
 // A collapse candidate: an edge with the length it had when queued, and the
@@ -302,7 +383,8 @@ struct Entry {
 // line. The top is the shortest, then the lowest index.
 class EntryHeap {
 public:
-    explicit EntryHeap(size_t room)
+    EntryHeap(size_t room, ScratchArena& arena)
+        : m_items(arena)
     {
         m_items.reserve(room + 4);
         // Node i sits at m_root + i; its children 4i + 1 .. 4i + 4 then start
@@ -312,6 +394,7 @@ public:
         m_items.resize(m_root);
     }
     bool Empty() const { return m_items.size() == m_root; }
+    const Entry& Top() const { return m_items[m_root]; }
     // Appends without ordering; Order() then makes the heap.
     void Add(const Entry& x) { m_items.push_back(x); }
     void Order()
@@ -395,7 +478,7 @@ private:
         At(i) = x;
     }
 
-    std::vector<Entry> m_items;
+    ScratchVector<Entry> m_items;
     size_t m_root = 0;
 };
 
@@ -412,13 +495,16 @@ private:
 // and every waiting one longer.
 class CandidateQueue {
 public:
-    explicit CandidateQueue(size_t edges)
-        : m_heap(edges)
-        , m_version(edges, 0)
+    CandidateQueue(size_t edges, ScratchArena& arena)
+        : m_heap(edges, arena)
+        , m_waiting(arena)
+        , m_sample(arena)
+        , m_version(edges, 0, arena)
     {
         // Room for the entries a typical decimation queues, about three an
         // edge, so that the replaced ones seldom have to be dropped early.
         m_waiting.reserve(4 * edges + kSlice);
+        m_sample.reserve(m_waiting.capacity() / kSampleStep + kSlice);
     }
     void Push(double len, int edge)
     {
@@ -445,6 +531,19 @@ public:
             if (Current(top))
                 return top.edge;
         }
+    }
+    // The edge Pop would most likely give next, or -1: the heap's top once
+    // the replaced entries above it are dropped (they would be at the next
+    // Pop). Dropping them leaves the order unchanged.
+    int Peek()
+    {
+        while (!m_heap.Empty()) {
+            const Entry& top = m_heap.Top();
+            if (Current(top))
+                return top.edge;
+            m_heap.Pop();
+        }
+        return -1;
     }
 
 private:
@@ -503,22 +602,20 @@ private:
     }
 
     EntryHeap m_heap;
-    std::vector<Entry> m_waiting;
-    std::vector<double> m_sample;
+    ScratchVector<Entry> m_waiting;
+    ScratchVector<double> m_sample;
     // How often each edge has been queued or withdrawn.
-    std::vector<unsigned> m_version;
+    ScratchVector<unsigned> m_version;
     double m_bound = -1.0;
 };
 
 class Collapser {
 public:
-    Collapser(Work& work, bool collapseBoundary, EdgeChoice choice)
+    Collapser(Work& work, bool collapseBoundary, EdgeChoice choice, ScratchArena& arena)
         : m_w(work)
         , m_collapseBoundary(collapseBoundary)
         , m_choice(choice)
-        , m_neighbour(static_cast<size_t>(work.nv), 0)
-        , m_mayHaveRefused(static_cast<size_t>(work.nv), 0)
-        , m_queue(choice == EdgeChoice::Queue ? static_cast<size_t>(work.ne) : 0)
+        , m_queue(choice == EdgeChoice::Queue ? static_cast<size_t>(work.ne) : 0, arena)
     {
         if (m_choice == EdgeChoice::Queue)
             for (int e = 0; e < m_w.ne; ++e)
@@ -533,6 +630,11 @@ public:
             const int e = m_choice == EdgeChoice::Queue ? NextFromQueue() : NextByScan();
             if (e < 0)
                 break;
+            // While this collapse is worked out, the memory of the likely next
+            // one is fetched, a step at a time as each step's indices arrive.
+            m_next = m_choice == EdgeChoice::Queue ? m_queue.Peek() : -1;
+            if (m_next >= 0)
+                __builtin_prefetch(&E(m_next));
             const int previous = m_last;
             m_last = e;
             // The edge examined before is no longer excluded.
@@ -547,9 +649,9 @@ public:
 private:
     bool ValidVert(int v) const { return m_w.ValidVert(v); }
     bool ValidFace(int f) const { return guard::Valid(f, static_cast<unsigned>(m_w.nf)); }
-    bool OnBoundary(int v) const { return m_w.boundary[v] != 0; }
-    int& Mark(int v) { return m_w.mark[v]; }
-    const Pnt3& Pos(int v) const { return m_w.pos[v]; }
+    bool OnBoundary(int v) const { return m_w.verts[v].boundary != 0; }
+    char& Mark(int v) { return m_w.verts[v].mark; }
+    const Pnt3& Pos(int v) const { return m_w.verts[v].pos; }
     Edge& E(int e) { return m_w.edges[e]; }
     const Edge& E(int e) const { return m_w.edges[e]; }
     // The end of e that is not v (the first end when neither is).
@@ -569,7 +671,7 @@ private:
         // A refused edge is tried again once a collapse has changed an end.
         for (int i = 0; i < 2; ++i) {
             const int v = edge.v[i];
-            if (ValidVert(v) && m_w.mark[v] != kUntouched)
+            if (ValidVert(v) && m_w.verts[v].mark != kUntouched)
                 return true;
         }
         return false;
@@ -611,11 +713,11 @@ private:
     // queued (an entry leaves the queue only when its edge is chosen, replaced,
     // removed, refused or the edge examined last, which Run queues again). Only
     // the list of a vertex that may have a refused edge is looked through.
-    void SetChanged(int v, int mark)
+    void SetChanged(int v, char mark)
     {
         const bool wasUntouched = Mark(v) == kUntouched;
         Mark(v) = mark;
-        if (wasUntouched && m_mayHaveRefused[v])
+        if (wasUntouched && m_w.verts[v].mayHaveRefused)
             for (unsigned k = 0; k < m_w.adjE.Size(v); ++k)
                 if (E(m_w.adjE.At(v, k)).state == kRefused)
                     Push(m_w.adjE.At(v, k));
@@ -630,6 +732,8 @@ private:
             Refuse(e);
             return false;
         }
+        PrefetchAround(p0);
+        PrefetchAround(p1);
         int g = -1, k = -1;
         for (int attempt = 0; attempt < 2 && g < 0; ++attempt) {
             const int cg = attempt == 0 ? p0 : p1;
@@ -655,11 +759,13 @@ private:
                 k = ck;
             }
         }
+        PrefetchEnds(m_next);
         if (g < 0 || !LinkAllows(g, k)) {
             Refuse(e);
             return false;
         }
         Collapse(e, g, k);
+        PrefetchLists(m_next);
         return true;
     }
 
@@ -677,6 +783,44 @@ private:
             return GetDistOfPntToLn(Pos(g), Pos(w), Pos(k)) <= kStraightness * (Pos(w) - Pos(k)).Magnitude();
         }
         return false;
+    }
+
+    // The steps of fetching the memory of edge e's collapse ahead: its ends'
+    // records and its faces, then its ends' lists.
+    void PrefetchEnds(int e) const
+    {
+        if (e < 0)
+            return;
+        const Edge& edge = E(e);
+        for (int i = 0; i < 2; ++i) {
+            if (ValidVert(edge.v[i]))
+                __builtin_prefetch(&m_w.verts[edge.v[i]]);
+            if (ValidFace(edge.f[i]))
+                __builtin_prefetch(&m_w.faces[edge.f[i]]);
+        }
+    }
+    // The edges and faces of v, all asked for at once rather than each when
+    // the checks come to it.
+    void PrefetchAround(int v) const
+    {
+        for (unsigned i = 0; i < m_w.adjE.Size(v); ++i)
+            __builtin_prefetch(&E(m_w.adjE.At(v, i)));
+        for (unsigned i = 0; i < m_w.adjF.Size(v); ++i) {
+            const int f = m_w.adjF.At(v, i);
+            if (ValidFace(f))
+                __builtin_prefetch(&m_w.faces[f]);
+        }
+    }
+    void PrefetchLists(int e) const
+    {
+        if (e < 0)
+            return;
+        const Edge& edge = E(e);
+        for (int i = 0; i < 2; ++i)
+            if (ValidVert(edge.v[i])) {
+                m_w.pool.Prefetch(m_w.verts[edge.v[i]].edges);
+                m_w.pool.Prefetch(m_w.verts[edge.v[i]].faces);
+            }
     }
 
     bool FacesStaySound(int e, int g, int k, const Pnt3& x) const
@@ -701,15 +845,15 @@ private:
             Pnt3 c[3];
             for (int a = 0; a < 3; ++a) {
                 const int w = face.v[a];
-                const Pnt3* at = ValidVert(w) ? &m_w.pos[w] : &kOrigin;
+                const Pnt3* at = ValidVert(w) ? &m_w.verts[w].pos : &kOrigin;
                 c[a] = *(w == v ? &x : at);
             }
-            const Pnt3 n = (c[1] - c[0]).Cross(c[2] - c[1]).Normalize();
+            const Pnt3 s1 = c[1] - c[0], s2 = c[2] - c[1], s3 = c[0] - c[2];
+            Pnt3 n, e1, e2, e3;
+            NormalizePair(s1.Cross(s2), s1, n, e1);
+            NormalizePair(s2, s3, e2, e3);
             if ((n - face.norm).SquareMagnitude() > kMaxNormalChange)
                 return false;
-            const Pnt3 e1 = (c[1] - c[0]).Normalize();
-            const Pnt3 e2 = (c[2] - c[1]).Normalize();
-            const Pnt3 e3 = (c[0] - c[2]).Normalize();
             if (std::fabs(e1.dotmultiple(e2)) > kMaxCornerCos || std::fabs(e3.dotmultiple(e2)) > kMaxCornerCos ||
                 std::fabs(e3.dotmultiple(e1)) > kMaxCornerCos)
                 return false;
@@ -724,18 +868,18 @@ private:
         for (unsigned i = 0; i < m_w.adjE.Size(g); ++i) {
             const int w = FarEnd(m_w.adjE.At(g, i), g);
             if (ValidVert(w))
-                m_neighbour[w] = 1;
+                m_w.verts[w].neighbour = 1;
         }
         int shared = 0;
         for (unsigned i = 0; i < m_w.adjE.Size(k); ++i) {
             const int w = FarEnd(m_w.adjE.At(k, i), k);
-            if (ValidVert(w) && m_neighbour[w])
+            if (ValidVert(w) && m_w.verts[w].neighbour)
                 ++shared;
         }
         for (unsigned i = 0; i < m_w.adjE.Size(g); ++i) {
             const int w = FarEnd(m_w.adjE.At(g, i), g);
             if (ValidVert(w))
-                m_neighbour[w] = 0;
+                m_w.verts[w].neighbour = 0;
         }
         return !(shared > 2 || (OnBoundary(g) && OnBoundary(k) && shared > 1));
     }
@@ -747,7 +891,7 @@ private:
         for (int i = 0; i < 2; ++i)
             if (ValidVert(edge.v[i])) {
                 Mark(edge.v[i]) = kUntouched;
-                m_mayHaveRefused[edge.v[i]] = 1;
+                m_w.verts[edge.v[i]].mayHaveRefused = 1;
             }
     }
 
@@ -773,7 +917,7 @@ private:
         SetChanged(k, kChanged);
         edge.state = kRemoved;
         if (!OnBoundary(k))
-            m_w.pos[k] = (Pos(g) + Pos(k)) * 0.5;
+            m_w.verts[k].pos = (Pos(g) + Pos(k)) * 0.5;
 
         m_w.adjE.RemoveFirst(k, e);
         int faces[2] = {edge.f[0], edge.f[1]};
@@ -825,7 +969,7 @@ private:
         }
 
         // G's edges, refused ones among them, go to K.
-        m_mayHaveRefused[k] |= m_mayHaveRefused[g];
+        m_w.verts[k].mayHaveRefused |= m_w.verts[g].mayHaveRefused;
         for (unsigned i = 0; i < m_w.adjE.Size(g); ++i) {
             const int a = m_w.adjE.At(g, i);
             Edge& ae = E(a);
@@ -867,9 +1011,8 @@ private:
     bool m_collapseBoundary;
     EdgeChoice m_choice;
     int m_last = -1;
-    std::vector<char> m_neighbour;
-    // Set at both ends of every refused edge, and wherever such an end goes.
-    std::vector<char> m_mayHaveRefused;
+    // The edge likely to be examined next, or -1.
+    int m_next = -1;
     CandidateQueue m_queue;
 };
 
@@ -903,9 +1046,48 @@ struct KeptRecords {
 // left to CreateMeshEdges, which builds them from the faces alone; only a mesh
 // left without faces or vertices, where it builds nothing, gets the kept edges
 // and lists written. w holds the kept records renumbered by r.
-void WriteKept(const TMeshBase& in, const Work& w, const Renumbering& r, TMeshBase& out)
+// When there are faces and every corner names a vertex, also writes the
+// normals ComputeNormals(false, true) gives once the edges are built and
+// returns true; else leaves them to it and returns false.
+bool WriteKept(const TMeshBase& in, Work& w, const Renumbering& r, TMeshBase& out, ScratchArena& arena)
 {
     const bool links = w.nv == 0 || w.nf == 0;
+    // The normals worked out on the compact records, in the same operations
+    // and order as on the result's records, which lie far apart in memory.
+    // The face normals the collapses were judged against are done with.
+    bool normals = !links;
+    for (int f = 0; normals && f < w.nf; ++f)
+        for (int a = 0; a < 3; ++a)
+            normals = normals && w.ValidVert(w.faces[f].v[a]);
+    ScratchVector<Pnt3> vertNormal(arena);
+    ScratchVector<char> cornered(arena);
+    if (normals) {
+        vertNormal.assign(static_cast<size_t>(w.nv), Pnt3(0, 0, 0));
+        cornered.assign(static_cast<size_t>(w.nv), 0);
+        for (int f = 0; f < w.nf; ++f) {
+            Face& face = w.faces[f];
+            const Pnt3& p0 = w.verts[face.v[0]].pos;
+            Pnt3 n = (w.verts[face.v[1]].pos - p0).Cross(w.verts[face.v[2]].pos - p0);
+            const double len = n.Magnitude();
+            n = len > 0.0 ? n * (1.0 / len) : Pnt3(0, 0, 0);
+            face.norm = n;
+            for (int a = 0; a < 3; ++a) {
+                vertNormal[face.v[a]] += n;
+                cornered[face.v[a]] = 1;
+            }
+        }
+        // A vertex no face uses keeps a zero normal.
+        for (int v = 0; v < w.nv; ++v) {
+            if (!cornered[v])
+                continue;
+            Pnt3& n = vertNormal[v];
+            const double len = n.Magnitude();
+            if (len < 1e-11)
+                n = Pnt3(1, 0, 0);
+            else
+                n /= len;
+        }
+    }
     out.clear();
     out.SetVNum(w.nv);
     out.SetENum(links ? w.ne : 0);
@@ -916,9 +1098,12 @@ void WriteKept(const TMeshBase& in, const Work& w, const Renumbering& r, TMeshBa
         // edge rebuild allocates again.
         dst.FastInit();
         dst = in.GetV(r.vOld[v]);
-        dst.Pos() = w.pos[v];
-        dst.BoundaryMark = w.mark[v];
-        dst.IsOnBoundary() = w.boundary[v] != 0;
+        const Vert& src = w.verts[v];
+        dst.Pos() = src.pos;
+        dst.BoundaryMark = src.mark;
+        dst.IsOnBoundary() = src.boundary != 0;
+        if (normals)
+            dst.Norm() = vertNormal[v];
         dst.AdjE().resize(0);
         dst.AdjF().resize(0);
         if (!links)
@@ -948,6 +1133,7 @@ void WriteKept(const TMeshBase& in, const Work& w, const Renumbering& r, TMeshBa
         dst.Norm() = src.norm;
         dst.FaceSpare = 0;
     }
+    return normals;
 }
 
 // The mesh-wide values of the source that a copy carries and no step below
@@ -971,6 +1157,22 @@ void CopyMeshValues(const TMeshBase& in, TMeshBase& out)
     out.SparePnt2 = in.SparePnt2;
 }
 
+// About the bytes of a decimation's working memory: records, adjacency lists,
+// queue and renumbering.
+size_t WorkingBytes(const TMeshBase& in)
+{
+    const size_t nv = static_cast<size_t>(in.GetVNum());
+    const size_t ne = static_cast<size_t>(in.GetENum());
+    const size_t nf = static_cast<size_t>(in.GetFNum());
+    // Each edge is in two lists and each face in three; a list's room is kept
+    // twice over for lists that outgrow theirs.
+    const size_t lists = 2 * (2 * ne + 3 * nf + 4 * nv) * sizeof(int);
+    const size_t perVertex = sizeof(Vert) + 2 * sizeof(int);
+    const size_t perEdge = sizeof(Edge) + 5 * sizeof(Entry) + sizeof(unsigned) + 2 * sizeof(int);
+    const size_t perFace = sizeof(Face) + 2 * sizeof(int);
+    return nv * perVertex + ne * perEdge + nf * perFace + lists + 1024 * sizeof(double);
+}
+
 // Decimate, which also sets lengthSum (when given) to the source's edge
 // lengths added up in edge order when it returns true.
 bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoundary, EdgeChoice choice,
@@ -982,36 +1184,41 @@ bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool coll
             out = in;
         return false;
     }
-    Work work(in);
-    if (lengthSum)
-        *lengthSum = work.lengthSum;
-    // The queue goes before the result is written, so that the result's arrays
-    // can take its memory instead of growing the heap.
-    const bool collapsed = Collapser(work, collapseBoundary, choice).Run(nv, target) < nv;
-    if (!collapsed) {
-        // Nothing collapsed: hand back a plain copy.
-        if (&out != &in)
-            out = in;
-        return false;
-    }
     // A source that is also the result is read from a copy while it is written.
     const TMeshBase* source = &in;
     TMeshBase copy;
-    if (&out == &in) {
-        copy = in;
-        source = &copy;
+    bool normalsWritten = false;
+    {
+        // The working memory goes before the edges are built, so that their
+        // own working memory can take its mapping instead of fresh pages.
+        ScratchArena arena(WorkingBytes(in));
+        Work work(in, arena);
+        if (lengthSum)
+            *lengthSum = work.lengthSum;
+        const bool collapsed = Collapser(work, collapseBoundary, choice, arena).Run(nv, target) < nv;
+        if (!collapsed) {
+            // Nothing collapsed: hand back a plain copy.
+            if (&out != &in)
+                out = in;
+            return false;
+        }
+        if (&out == &in) {
+            copy = in;
+            source = &copy;
+        }
+        // Compaction and flips on the working records; the result is written once.
+        const Renumbering renumbering(work, arena);
+        work.Compact(renumbering);
+        KeptRecords records{work};
+        FlipEdges(records);
+        normalsWritten = WriteKept(*source, work, renumbering, out, arena);
     }
-    // Compaction and flips on the working records; the result is written once.
-    const Renumbering renumbering(work);
-    work.Compact(renumbering);
-    KeptRecords records{work};
-    FlipEdges(records);
-    WriteKept(*source, work, renumbering, out);
     CopyMeshValues(*source, out);
     out.EdgeLenInited = true;
     out.AverageELenValid = true;
     out.CreateMeshEdges();
-    out.ComputeNormals(false, true);
+    if (!normalsWritten)
+        out.ComputeNormals(false, true);
     out.SetBoundaryFlag(0, 0, 0);
     return true;
 }

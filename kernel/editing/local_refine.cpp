@@ -93,6 +93,40 @@ bool TMeshBase::RefineLocalMeshByLines(const cvector<C3DLine>& lines)
 bool TMeshBase::RefineLocalMesh(cvector<int>& flags, bool smooth)
 {
     const int nv = GetVNum();
+    if (!SplitFlaggedFaces(flags))
+        return false;
+    ComputeNormals(false, true);
+
+    if (smooth) {
+        const int total = GetVNum();
+        for (int pass = 0; pass < 50; ++pass) {
+            for (int j = 0; j < total; ++j) {
+                if (j < nv && flags[j] != 1)
+                    continue;
+                Pnt3 mean;
+                if (!editing::NeighbourMean(*this, j, mean))
+                    continue;
+                m_verts[j].Pos() += (mean - m_verts[j].Pos()) * (1.0 / 20.0);
+                ComputeVertNormal(j);
+            }
+        }
+        ComputeNormals(false, true);
+    }
+    flags.resize(0);
+    return true;
+}
+
+bool TMeshBase::RefineLocalMeshLeavingNormals(cvector<int>& flags)
+{
+    if (!SplitFlaggedFaces(flags))
+        return false;
+    flags.resize(0);
+    return true;
+}
+
+bool TMeshBase::SplitFlaggedFaces(const cvector<int>& flags)
+{
+    const int nv = GetVNum();
     const int nf = GetFNum();
     const int ne = GetENum();
     if (flags.size() != static_cast<unsigned>(nv))
@@ -185,24 +219,6 @@ bool TMeshBase::RefineLocalMesh(cvector<int>& flags, bool smooth)
     }
 
     CreateMeshEdges();
-    ComputeNormals(false, true);
-
-    if (smooth) {
-        const int total = GetVNum();
-        for (int pass = 0; pass < 50; ++pass) {
-            for (int j = 0; j < total; ++j) {
-                if (j < nv && flags[j] != 1)
-                    continue;
-                Pnt3 mean;
-                if (!editing::NeighbourMean(*this, j, mean))
-                    continue;
-                m_verts[j].Pos() += (mean - m_verts[j].Pos()) * (1.0 / 20.0);
-                ComputeVertNormal(j);
-            }
-        }
-        ComputeNormals(false, true);
-    }
-    flags.resize(0);
     return true;
 }
 

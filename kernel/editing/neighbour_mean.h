@@ -1,6 +1,8 @@
 #pragma once
 // The mean position of a vertex's edge neighbours, the target of every smoothing
 // pass of the editing operations.
+#include <cmath>
+
 #include "kernel/mesh/mesh_base.h"
 
 namespace gomb {
@@ -32,7 +34,14 @@ inline bool NeighbourMean(const TMeshBase& mesh, int v, Pnt3& mean)
 // d shortened to length cap when it is longer.
 inline Pnt3 CapStep(const Pnt3& d, double cap)
 {
-    const double len = d.Magnitude();
+    const double squared = d.SquareMagnitude();
+    // A step whose square lies clearly below the cap's is not longer than the
+    // cap however its length rounds: it is known without the square root, which
+    // otherwise holds up the step that follows. (For a cap whose square neither
+    // overflows nor loses digits.)
+    if (cap > 1e-100 && cap < 1e100 && squared <= cap * cap * (1.0 - 1e-12))
+        return d;
+    const double len = std::sqrt(squared);
     if (len > cap)
         return d * (cap / len);
     return d;

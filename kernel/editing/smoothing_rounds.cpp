@@ -24,17 +24,19 @@ struct Guard {
 
 // What the passes read of a mesh, in flat arrays: positions, corners and edge
 // neighbours of faces, the edges, and per vertex the other ends of its edges and
-// the faces around it (both in the order of the vertex's own lists).
+// the faces around it (both in the order of the vertex's own lists), with the
+// corners of each face of the fan as a step of the vertex reads them.
 // They live in one scratch arena: made afresh on every call, as separate
 // arrays they took fresh 4 KB pages each time, which cost more than the passes.
 struct Compact {
     explicit Compact(ScratchArena& arena)
         : pos(arena), corner(arena), adjacent(arena), edgeEnd(arena), nbrStart(arena), nbr(arena), hasMean(arena),
-          fanStart(arena), fan(arena), guard(arena)
+          fanStart(arena), fan(arena), fanCorner(arena), guard(arena)
     {
     }
 
     int nv = 0, nf = 0;
+    // One more than the vertices: slot nv holds the point a step tries.
     ScratchVector<Pnt3> pos;
     ScratchVector<int> corner;   // 3 per face
     ScratchVector<int> adjacent; // 3 per face, -1 or out of range for none
@@ -42,6 +44,10 @@ struct Compact {
     ScratchVector<int> nbrStart, nbr;
     ScratchVector<char> hasMean; // the Laplacian pass has a mean to move towards
     ScratchVector<int> fanStart, fan;
+    // 3 per fan entry: the corners of its face, the fan's own vertex as nv, so
+    // that a try reads the moved corner from the try's slot without comparing
+    // each corner with the vertex (which slot it is in cannot be predicted).
+    ScratchVector<int> fanCorner;
     // Per face, what the guarded steps check a move against: empty without
     // the guard. Side by side, a step reads both from one cache line.
     ScratchVector<Guard> guard;
@@ -88,7 +94,7 @@ bool Build(const TMeshBase& mesh, const cvector<int>& verts, Compact& c)
     c.nv = mesh.GetVNum();
     c.nf = mesh.GetFNum();
     const int ne = mesh.GetENum();
-    c.pos.resize(size_t(c.nv));
+    c.pos.resize(size_t(c.nv) + 1);
     for (int v = 0; v < c.nv; ++v)
         c.pos[v] = mesh.GetV(v).Pos();
     for (int f = 0; f < c.nf; ++f)
@@ -147,8 +153,68 @@ bool Build(const TMeshBase& mesh, const cvector<int>& verts, Compact& c)
         }
     for (size_t k = 0; k < c.fan.size(); ++k)
         c.fan[k] = renumbered(c.fan[k]);
+    c.fanCorner.resize(c.fan.size() * 3);
+    for (int v = 0; v < c.nv; ++v)
+        for (int k = c.fanStart[v]; k < c.fanStart[v + 1]; ++k) {
+            const int f = c.fan[k];
+            for (int i = 0; i < 3; ++i) {
+                const int w = f >= 0 && f < c.nf ? c.corner[size_t(f) * 3 + i] : v;
+                c.fanCorner[size_t(k) * 3 + i] = w == v ? c.nv : w;
+            }
+        }
     return true;
 }
+
+#if defined(__SSE2__)
+// Two points, or vectors, side by side: one per lane. Worked out lane by lane
+// with the operations and in the order of the scalar Pnt3 ones, each lane's
+// result is the scalar result to the last bit.
+struct Lanes {
+    Lanes(__m128d x_, __m128d y_, __m128d z_) : x(x_), y(y_), z(z_) {}
+    Lanes(const Pnt3& a, const Pnt3& b) : x(_mm_set_pd(b.x, a.x)), y(_mm_set_pd(b.y, a.y)), z(_mm_set_pd(b.z, a.z)) {}
+    __m128d x, y, z;
+};
+
+inline Lanes operator-(const Lanes& a, const Lanes& b)
+{
+    return Lanes(_mm_sub_pd(a.x, b.x), _mm_sub_pd(a.y, b.y), _mm_sub_pd(a.z, b.z));
+}
+
+inline Lanes operator+(const Lanes& a, const Lanes& b)
+{
+    return Lanes(_mm_add_pd(a.x, b.x), _mm_add_pd(a.y, b.y), _mm_add_pd(a.z, b.z));
+}
+
+inline Lanes operator*(const Lanes& a, __m128d s)
+{
+    return Lanes(_mm_mul_pd(a.x, s), _mm_mul_pd(a.y, s), _mm_mul_pd(a.z, s));
+}
+
+// As Pnt3::Cross.
+inline Lanes Cross(const Lanes& u, const Lanes& v)
+{
+    return Lanes(_mm_sub_pd(_mm_mul_pd(u.y, v.z), _mm_mul_pd(u.z, v.y)),
+                 _mm_sub_pd(_mm_mul_pd(u.z, v.x), _mm_mul_pd(u.x, v.z)),
+                 _mm_sub_pd(_mm_mul_pd(u.x, v.y), _mm_mul_pd(u.y, v.x)));
+}
+
+// As Pnt3::dotmultiple, and SquareMagnitude as Dot(a, a).
+inline __m128d Dot(const Lanes& a, const Lanes& b)
+{
+    return _mm_add_pd(_mm_add_pd(_mm_mul_pd(a.x, b.x), _mm_mul_pd(a.y, b.y)), _mm_mul_pd(a.z, b.z));
+}
+
+inline void Store(const Lanes& l, Pnt3& a, Pnt3& b)
+{
+    _mm_storel_pd(&a.x, l.x);
+    _mm_storel_pd(&a.y, l.y);
+    _mm_storel_pd(&a.z, l.z);
+    _mm_storeh_pd(&b.x, l.x);
+    _mm_storeh_pd(&b.y, l.y);
+    _mm_storeh_pd(&b.z, l.z);
+}
+
+#endif
 
 double MeanEdgeLength(const Compact& c)
 {
@@ -159,11 +225,13 @@ double MeanEdgeLength(const Compact& c)
     double sum = 0.0;
     size_t e = 0;
 #if defined(__SSE2__)
-    // Two square roots in one instruction, each rounded exactly as std::sqrt
-    // rounds it, added in edge order: the same sum with half the square-root
-    // instructions.
+    // Two edges at a time, one in each lane, their square roots rounded
+    // exactly as std::sqrt rounds them, added in edge order: the same sum with
+    // half the instructions.
     for (; e + 1 < ne; e += 2) {
-        const __m128d roots = _mm_sqrt_pd(_mm_set_pd(squared(e + 1), squared(e)));
+        const int* ends = &c.edgeEnd[e * 2];
+        const Lanes d = Lanes(c.pos[ends[0]], c.pos[ends[2]]) - Lanes(c.pos[ends[1]], c.pos[ends[3]]);
+        const __m128d roots = _mm_sqrt_pd(Dot(d, d));
         sum += _mm_cvtsd_f64(roots);
         sum += _mm_cvtsd_f64(_mm_unpackhi_pd(roots, roots));
     }
@@ -188,6 +256,31 @@ inline Pnt3 FaceCross(const Compact& c, int f, int u, const Pnt3& p)
 // The least squared cross product a guarded step may leave face f.
 double Floor(const Compact& c, int f, int u) { return 0.0025 * FaceCross(c, f, u, c.pos[u]).SquareMagnitude(); }
 
+#if defined(__SSE2__)
+// Whether the faces of fan entries k and k + 1, with the try's point in slot nv,
+// both keep within a right angle of their first normals and above their kept
+// floors, each worked out as the loop in Step works out one face, in one lane
+// of its own; their squared crosses go to area[0] and area[1].
+inline bool PairKeeps(const Compact& c, int k, double* area)
+{
+    const int* ca = &c.fanCorner[size_t(k) * 3];
+    const int* cb = ca + 3;
+    const Guard& ga = c.guard[size_t(c.fan[k])];
+    const Guard& gb = c.guard[size_t(c.fan[k + 1])];
+    const Lanes q0(c.pos[ca[0]], c.pos[cb[0]]), q1(c.pos[ca[1]], c.pos[cb[1]]), q2(c.pos[ca[2]], c.pos[cb[2]]);
+    const Lanes first(ga.first, gb.first);
+    const Lanes after = Cross(q1 - q0, q2 - q0);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d a = Dot(after, after);
+    _mm_storeu_pd(area, a);
+    // No first normal, or the cross on its side; and above the floor.
+    const __m128d facing =
+        _mm_or_pd(_mm_cmpngt_pd(Dot(first, first), zero), _mm_cmpgt_pd(Dot(after, first), zero));
+    const __m128d above = _mm_cmpgt_pd(a, _mm_set_pd(gb.floor, ga.floor));
+    return _mm_movemask_pd(_mm_and_pd(facing, above)) == 3;
+}
+#endif
+
 // Moves u by step or, when the faces' first normals are given, by the largest
 // of its halves (down to a sixteenth) that leaves each of u's faces within a
 // right angle of its first normal and with a twentieth of its area at least; a
@@ -205,15 +298,29 @@ void Step(Compact& c, int u, const Pnt3& step)
     double area[kFan];
     const int b = c.fanStart[u], e = c.fanStart[u + 1];
     const bool kept = c.keptFloors;
+    // With kept floors every fan entry is a face of the mesh, and a fan of
+    // usual size has every cross in area: two at a time.
+    const bool usual = kept && e - b <= kFan;
+    Pnt3& tried = c.pos[size_t(c.nv)];
     Pnt3 s = step;
     for (int tries = 0; tries < 5; ++tries, s = s * 0.5) {
         const Pnt3 p = c.pos[u] + s;
+        tried = p;
         bool keeps = true;
-        for (int k = b; k < e && keeps; ++k) {
+        int k = b;
+#if defined(__SSE2__)
+        if (usual)
+            for (; k + 1 < e && keeps; k += 2)
+                keeps = PairKeeps(c, k, &area[k - b]);
+#endif
+        for (; k < e && keeps; ++k) {
             const int f = c.fan[k];
             if (f < 0 || f >= c.nf)
                 continue;
-            const Pnt3 after = FaceCross(c, f, u, p);
+            // As FaceCross(c, f, u, p) works it out.
+            const int* corner = &c.fanCorner[size_t(k) * 3];
+            const Pnt3& q0 = c.pos[corner[0]];
+            const Pnt3 after = (c.pos[corner[1]] - q0).Cross(c.pos[corner[2]] - q0);
             const Guard& g = c.guard[size_t(f)];
             const bool hadNormal = g.first.SquareMagnitude() > 0.0;
             if (!hadNormal || after.dotmultiple(g.first) > 0.0) {
@@ -228,7 +335,10 @@ void Step(Compact& c, int u, const Pnt3& step)
         if (keeps) {
             c.pos[u] = p;
             // Only u's faces have moved, to the crosses just worked out.
-            if (kept)
+            if (usual)
+                for (int k = b; k < e; ++k)
+                    c.guard[size_t(c.fan[k])].floor = 0.0025 * area[k - b];
+            else if (kept)
                 for (int k = b; k < e; ++k) {
                     const int f = c.fan[k];
                     if (f >= 0 && f < c.nf)
@@ -239,9 +349,10 @@ void Step(Compact& c, int u, const Pnt3& step)
     }
 }
 
-// Keeps the floors when every face is listed, once, in the fan of each of its
-// corners and in no other, as the mesh's own adjacency lists it: only then does
-// a step's update reach every face that moved.
+// Lets the steps keep the floors GuardFaces worked out when every face is
+// listed, once, in the fan of each of its corners and in no other, as the
+// mesh's own adjacency lists it: only then does a step's update reach every
+// face that moved.
 void KeepFloors(Compact& c)
 {
     ScratchVector<unsigned char> listed(size_t(c.nf), 0, c.pos.get_allocator());
@@ -261,8 +372,6 @@ void KeepFloors(Compact& c)
     for (int f = 0; f < c.nf; ++f)
         if (listed[size_t(f)] != 7)
             return;
-    for (int f = 0; f < c.nf; ++f)
-        c.guard[size_t(f)].floor = Floor(c, f, c.corner[size_t(f) * 3]);
     c.keptFloors = true;
 }
 
@@ -297,6 +406,8 @@ void GuardFaces(Compact& c)
         Pnt3 n = (p1 - p0).Cross(p2 - p0);
         const double len = n.Magnitude();
         c.guard[size_t(f)].first = len > 0.0 ? n * (1.0 / len) : Pnt3(0, 0, 0);
+        // Floor(c, f, corner 0), read only once KeepFloors keeps the floors.
+        c.guard[size_t(f)].floor = 0.0025 * n.SquareMagnitude();
     }
     KeepFloors(c);
 }
@@ -321,6 +432,54 @@ struct FilterScratch {
     ScratchVector<FacePlane> plane;
 };
 
+#if defined(__SSE2__)
+// The first loop of the pass below for faces f and f + 1, one in each lane.
+void PlanesOfTwoFaces(const Compact& c, int f, FilterScratch& s)
+{
+    const int* ca = &c.corner[size_t(f) * 3];
+    const int* cb = ca + 3;
+    const Lanes p0(c.pos[ca[0]], c.pos[cb[0]]), p1(c.pos[ca[1]], c.pos[cb[1]]), p2(c.pos[ca[2]], c.pos[cb[2]]);
+    const Lanes n = Cross(p1 - p0, p2 - p0);
+    const Lanes m = Cross(p0 - p2, p1 - p2);
+    const __m128d len = _mm_sqrt_pd(Dot(n, n));
+    const __m128d b = _mm_sqrt_pd(Dot(m, m));
+    // n * (1.0 / len) where len > 0, else zero.
+    const __m128d some = _mm_cmpgt_pd(len, _mm_setzero_pd());
+    const Lanes scaled = n * _mm_div_pd(_mm_set1_pd(1.0), len);
+    const Lanes normal(_mm_and_pd(scaled.x, some), _mm_and_pd(scaled.y, some), _mm_and_pd(scaled.z, some));
+    const __m128d two = _mm_set1_pd(2.0);
+    const __m128d area = _mm_div_pd(_mm_div_pd(_mm_add_pd(len, b), two), two);
+    FacePlane& planeA = s.plane[size_t(f)];
+    FacePlane& planeB = s.plane[size_t(f) + 1];
+    Weighted& faceA = s.face[size_t(f)];
+    Weighted& faceB = s.face[size_t(f) + 1];
+    _mm_storel_pd(&planeA.area, area);
+    _mm_storeh_pd(&planeB.area, area);
+    Store((p0 + p1 + p2) * _mm_set1_pd(1.0 / 3.0), planeA.centre, planeB.centre);
+    _mm_storel_pd(&faceA.area, area);
+    _mm_storeh_pd(&faceB.area, area);
+    Store(normal * area, faceA.normal, faceB.normal);
+}
+#endif
+
+#if defined(__SSE2__)
+// The filtered normals of two windows, one in each lane, as the loop of the
+// pass below works one out.
+void FilteredPair(const Weighted& a, const Weighted& b, Pnt3& outA, Pnt3& outB)
+{
+    const __m128d w = _mm_set_pd(b.area, a.area);
+    const __m128d zero = _mm_setzero_pd();
+    // (sum * (1.0 / w)).Normalize() where w > 0, else zero; Normalize gives
+    // zero for a vector of no length.
+    const Lanes v = Lanes(a.normal, b.normal) * _mm_div_pd(_mm_set1_pd(1.0), w);
+    const __m128d m = _mm_sqrt_pd(Dot(v, v));
+    const __m128d keep = _mm_and_pd(_mm_cmpgt_pd(w, zero), _mm_cmpneq_pd(m, zero));
+    const Lanes unit(_mm_and_pd(_mm_div_pd(v.x, m), keep), _mm_and_pd(_mm_div_pd(v.y, m), keep),
+                     _mm_and_pd(_mm_div_pd(v.z, m), keep));
+    Store(unit, outA, outB);
+}
+#endif
+
 // The face normals it weighs by area are those of the positions it starts from,
 // worked out as GuardFaces does.
 void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double cap, FilterScratch& s)
@@ -331,7 +490,12 @@ void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double
     s.fan.resize(size_t(nv));
     auto validFace = [nf](int g) { return g >= 0 && g < nf; };
 
-    for (int f = 0; f < nf; ++f) {
+    int first = 0;
+#if defined(__SSE2__)
+    for (; first + 1 < nf; first += 2)
+        PlanesOfTwoFaces(c, first, s);
+#endif
+    for (int f = first; f < nf; ++f) {
         const Pnt3& p0 = c.pos[c.corner[size_t(f) * 3]];
         const Pnt3& p1 = c.pos[c.corner[size_t(f) * 3 + 1]];
         const Pnt3& p2 = c.pos[c.corner[size_t(f) * 3 + 2]];
@@ -362,22 +526,33 @@ void EvenFilterPass(Compact& c, const cvector<int>& verts, double weight, double
         s.fan[v].normal = sum;
         s.fan[v].area = w;
     }
-    for (int f = 0; f < nf; ++f) {
-        Pnt3 sum(0, 0, 0);
-        double w = 0.0;
+    // Each face's window: its edge neighbours and the faces around its corners.
+    auto window = [&c, &s, &validFace](int f) {
+        Weighted sum{Pnt3(0, 0, 0), 0.0};
         for (int i = 0; i < 3; ++i) {
             const int g = c.adjacent[size_t(f) * 3 + i];
             if (!validFace(g))
                 continue;
-            sum += s.face[g].normal;
-            w += s.face[g].area;
+            sum.normal += s.face[g].normal;
+            sum.area += s.face[g].area;
         }
         for (int i = 0; i < 3; ++i) {
             const int v = c.corner[size_t(f) * 3 + i];
-            sum += s.fan[v].normal;
-            w += s.fan[v].area;
+            sum.normal += s.fan[v].normal;
+            sum.area += s.fan[v].area;
         }
-        s.plane[f].filtered = w > 0.0 ? (sum * (1.0 / w)).Normalize() : Pnt3(0, 0, 0);
+        return sum;
+    };
+    first = 0;
+#if defined(__SSE2__)
+    for (; first + 1 < nf; first += 2)
+        FilteredPair(window(first), window(first + 1), s.plane[size_t(first)].filtered,
+                     s.plane[size_t(first) + 1].filtered);
+#endif
+    for (int f = first; f < nf; ++f) {
+        const Weighted sum = window(f);
+        const double w = sum.area;
+        s.plane[f].filtered = w > 0.0 ? (sum.normal * (1.0 / w)).Normalize() : Pnt3(0, 0, 0);
     }
     for (unsigned i = 0; i < verts.size(); ++i) {
         const int u = verts[i];
@@ -408,11 +583,13 @@ size_t WorkingBytes(const TMeshBase& mesh, bool guarded)
 {
     const size_t nv = size_t(mesh.GetVNum()), nf = size_t(mesh.GetFNum()), ne = size_t(mesh.GetENum());
     const size_t perVertex = sizeof(Pnt3) + 2 * sizeof(int) + sizeof(char) + sizeof(Weighted);
-    const size_t perFace = 3 * 3 * sizeof(int) + (guarded ? sizeof(Guard) : 0) + sizeof(int) + 1 + sizeof(Weighted) +
-                           sizeof(FacePlane);
+    // The faces' corners and neighbours, each face in the fans of its three
+    // corners with three corners there, and the faces' numbering.
+    const size_t perFace = (3 + 3 + 3 + 9) * sizeof(int) + (guarded ? sizeof(Guard) : 0) + sizeof(int) + 1 +
+                           sizeof(Weighted) + sizeof(FacePlane);
     const size_t perEdge = 2 * sizeof(int) + 2 * sizeof(int);
     // Each array may be padded up to its alignment; a dozen arrays.
-    return nv * perVertex + nf * perFace + ne * perEdge + 16 * 64;
+    return (nv + 1) * perVertex + nf * perFace + ne * perEdge + 16 * 64;
 }
 
 void WritePositions(const Compact& c, TMeshBase& mesh)

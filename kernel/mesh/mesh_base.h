@@ -258,6 +258,10 @@ public:
 
     // Local refinement and smoothing.
     bool RefineLocalMesh(cvector<int>& flags, bool smooth);
+    // The same without smoothing, leaving the normals as they were (those of
+    // the new vertices and faces as made): for a caller that moves the
+    // vertices again before it works the normals out.
+    bool RefineLocalMeshLeavingNormals(cvector<int>& flags);
     // The same for the region of a surface spline, and band smoothing along it.
     bool RefineLocalMesh(C3DSpline spline);
     bool SmoothenMesh(C3DSpline spline);
@@ -371,6 +375,8 @@ protected:
     void SetEdgeLenComp(bool v) { m_edgeLenComp = v; }
 
 private:
+    // The splitting and the new edges of RefineLocalMesh.
+    bool SplitFlaggedFaces(const cvector<int>& flags);
     int CornerIndex(int f, int v) const;
     void SmoothAlongNormals(int iterations, const cvector<int>& verts, double divisor);
     double RestAngleSumAt(int v) const;

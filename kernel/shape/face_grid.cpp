@@ -46,6 +46,18 @@ bool Finite(const Box& b)
 
 } // namespace
 
+inline int FlatFaceGrid::Column(double x) const
+{
+    const double c = std::floor((x - m_x0) / m_cell);
+    return c < 0 ? 0 : (c >= m_cols ? m_cols - 1 : int(c));
+}
+
+inline int FlatFaceGrid::Row(double y) const
+{
+    const double r = std::floor((y - m_y0) / m_cell);
+    return r < 0 ? 0 : (r >= m_rows ? m_rows - 1 : int(r));
+}
+
 FlatFaceGrid::FlatFaceGrid(const gomb::TMeshBase& mesh) : m_mesh(mesh)
 {
     const int nf = mesh.GetFNum();
@@ -84,76 +96,67 @@ FlatFaceGrid::FlatFaceGrid(const gomb::TMeshBase& mesh) : m_mesh(mesh)
 
     // A face enters only the cells of each row that its triangle, widened by the
     // reach, passes through: a long thin triangle across the outline (a chord
-    // of a round one) fills a band of cells, not its whole box.
-    auto columns = [&](int f, int r, int& c0, int& c1) {
+    // of a round one) fills a band of cells, not its whole box. The spans are
+    // worked out once, kept in face and row order, then counted and filed.
+    struct Span {
+        int face, row, c0, c1;
+    };
+    std::vector<Span> spans;
+    spans.reserve(size_t(nf) * 2);
+    for (int f = 0; f < nf; ++f) {
         const Box& b = boxes[f];
-        c0 = Column(b.lx);
-        c1 = Column(b.hx);
+        const int boxC0 = Column(b.lx), boxC1 = Column(b.hx);
+        const int r0 = Row(b.ly), r1 = Row(b.hy);
         const gomb::TFace& face = mesh.GetF(f);
         // The containment test of a face without a normal passes every point of
         // its box.
-        if (!(face.Norm().Magnitude() > 0.5))
-            return;
-        const double lo = r == 0 ? -1e300 : m_y0 + r * m_cell - kReach;
-        const double hi = r == m_rows - 1 ? 1e300 : m_y0 + (r + 1) * m_cell + kReach;
-        double lx = 1e300, hx = -1e300;
-        for (int k = 0; k < 3; ++k) {
-            const gomb::Pnt3& a = mesh.GetV(face.GetIndex(k)).Pos();
-            const gomb::Pnt3& b2 = mesh.GetV(face.GetIndex((k + 1) % 3)).Pos();
-            if (a.y >= lo && a.y <= hi) {
-                lx = std::min(lx, a.x);
-                hx = std::max(hx, a.x);
-            }
-            for (const double y : {lo, hi})
-                if ((a.y - y) * (b2.y - y) < 0) {
-                    const double x = a.x + (y - a.y) / (b2.y - a.y) * (b2.x - a.x);
-                    lx = std::min(lx, x);
-                    hx = std::max(hx, x);
+        if (!(face.Norm().Magnitude() > 0.5)) {
+            for (int r = r0; r <= r1; ++r)
+                spans.push_back(Span{f, r, boxC0, boxC1});
+            continue;
+        }
+        const gomb::Pnt3* corner[3] = {&mesh.GetV(face.GetIndex(0)).Pos(), &mesh.GetV(face.GetIndex(1)).Pos(),
+                                       &mesh.GetV(face.GetIndex(2)).Pos()};
+        for (int r = r0; r <= r1; ++r) {
+            const double lo = r == 0 ? -1e300 : m_y0 + r * m_cell - kReach;
+            const double hi = r == m_rows - 1 ? 1e300 : m_y0 + (r + 1) * m_cell + kReach;
+            double lx = 1e300, hx = -1e300;
+            for (int k = 0; k < 3; ++k) {
+                const gomb::Pnt3& a = *corner[k];
+                const gomb::Pnt3& b2 = *corner[(k + 1) % 3];
+                if (a.y >= lo && a.y <= hi) {
+                    lx = std::min(lx, a.x);
+                    hx = std::max(hx, a.x);
                 }
+                for (const double y : {lo, hi})
+                    if ((a.y - y) * (b2.y - y) < 0) {
+                        const double x = a.x + (y - a.y) / (b2.y - a.y) * (b2.x - a.x);
+                        lx = std::min(lx, x);
+                        hx = std::max(hx, x);
+                    }
+            }
+            if (lx > hx)
+                continue;
+            // Widened by the reach and by the rounding of the crossings.
+            const double slack = kReach + 1e-9 * (std::fabs(lx) + std::fabs(hx));
+            const int c0 = std::max(boxC0, Column(lx - slack)), c1 = std::min(boxC1, Column(hx + slack));
+            if (c0 <= c1)
+                spans.push_back(Span{f, r, c0, c1});
         }
-        if (lx > hx) {
-            c0 = 1;
-            c1 = 0;
-            return;
-        }
-        // Widened by the reach and by the rounding of the crossings.
-        const double slack = kReach + 1e-9 * (std::fabs(lx) + std::fabs(hx));
-        c0 = std::max(c0, Column(lx - slack));
-        c1 = std::min(c1, Column(hx + slack));
-    };
+    }
 
-    std::vector<int> count(static_cast<size_t>(m_cols) * m_rows + 1, 0);
-    for (int f = 0; f < nf; ++f)
-        for (int r = Row(boxes[f].ly); r <= Row(boxes[f].hy); ++r) {
-            int c0, c1;
-            columns(f, r, c0, c1);
-            for (int c = c0; c <= c1; ++c)
-                ++count[size_t(r) * m_cols + c + 1];
-        }
-    for (size_t i = 1; i < count.size(); ++i)
-        count[i] += count[i - 1];
-    m_start = count;
-    m_faces.resize(static_cast<size_t>(count.back()));
+    m_start.assign(static_cast<size_t>(m_cols) * m_rows + 1, 0);
+    for (const Span& sp : spans)
+        for (int c = sp.c0; c <= sp.c1; ++c)
+            ++m_start[size_t(sp.row) * m_cols + c + 1];
+    for (size_t i = 1; i < m_start.size(); ++i)
+        m_start[i] += m_start[i - 1];
+    m_faces.resize(static_cast<size_t>(m_start.back()));
     // Faces enter each cell in index order.
-    for (int f = 0; f < nf; ++f)
-        for (int r = Row(boxes[f].ly); r <= Row(boxes[f].hy); ++r) {
-            int c0, c1;
-            columns(f, r, c0, c1);
-            for (int c = c0; c <= c1; ++c)
-                m_faces[size_t(count[size_t(r) * m_cols + c]++)] = f;
-        }
-}
-
-int FlatFaceGrid::Column(double x) const
-{
-    const double c = std::floor((x - m_x0) / m_cell);
-    return c < 0 ? 0 : (c >= m_cols ? m_cols - 1 : int(c));
-}
-
-int FlatFaceGrid::Row(double y) const
-{
-    const double r = std::floor((y - m_y0) / m_cell);
-    return r < 0 ? 0 : (r >= m_rows ? m_rows - 1 : int(r));
+    std::vector<int> next(m_start.begin(), m_start.end() - 1);
+    for (const Span& sp : spans)
+        for (int c = sp.c0; c <= sp.c1; ++c)
+            m_faces[size_t(next[size_t(sp.row) * m_cols + c]++)] = sp.face;
 }
 
 int FlatFaceGrid::Locate(const gomb::Pnt3& p) const

@@ -60,9 +60,16 @@ void MoveKeepingFaces(TMeshBase& mesh, int v, const Pnt3& step)
 {
     TVert& vert = mesh.GetV(v);
     const cvector<int>& faces = vert.AdjF();
-    cvector<double> before;
+    // The areas before the move, on the stack for a fan of usual size: the
+    // relaxation moves every inner vertex several times.
+    constexpr unsigned kFan = 24;
+    double onStack[kFan];
+    cvector<double> onHeap;
+    if (faces.size() > kFan)
+        onHeap.resize(faces.size());
+    double* before = faces.size() > kFan ? &onHeap[0] : onStack;
     for (unsigned k = 0; k < faces.size(); ++k)
-        before.push_back(FlatArea(mesh, faces[k], v, vert.Pos()));
+        before[k] = FlatArea(mesh, faces[k], v, vert.Pos());
     Pnt3 s = step;
     for (int tries = 0; tries < 5; ++tries, s = s * 0.5) {
         const Pnt3 p = vert.Pos() + s;
@@ -141,8 +148,16 @@ public:
                 out.push_back(i);
             return;
         }
-        for (int r = Row(lo.y - pad); r <= Row(hi.y + pad); ++r)
-            for (int c = Column(lo.x - pad); c <= Column(hi.x + pad); ++c) {
+        const int r0 = Row(lo.y - pad), r1 = Row(hi.y + pad), c0 = Column(lo.x - pad), c1 = Column(hi.x + pad);
+        if (r0 == 0 && c0 == 0 && r1 == m_rows - 1 && c1 == m_cols - 1) {
+            // Every cell, and every segment is listed in one at least: a probe
+            // longer than a small outline is wide reaches them all.
+            for (int i = 0; i < m_count; ++i)
+                out.push_back(i);
+            return;
+        }
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) {
                 const size_t at = size_t(r) * size_t(m_cols) + size_t(c);
                 out.insert(out.end(), m_segments.begin() + m_start[at], m_segments.begin() + m_start[at + 1]);
             }
@@ -233,13 +248,18 @@ void AdjustMeshToBound(TMeshBase& mesh, cvector<Pnt3>& outline, cvector<Pnt3>& f
             continue;
         if (isFixed(vert.Pos()))
             continue;
-        cvector<Pnt3> rim;
-        for (int k = 0; k < vert.GetAdjENum(); ++k) {
+        // Its two neighbours along the rim; a vertex with another count is left.
+        Pnt3 rim[2];
+        int onRim = 0;
+        for (int k = 0; k < vert.GetAdjENum() && onRim <= 2; ++k) {
             const int w = Other(mesh.GetE(vert.AdjE(k)), v);
-            if (w >= 0 && w < nv && mesh.GetV(w).IsOnBoundary())
-                rim.push_back(mesh.GetV(w).Pos());
+            if (w >= 0 && w < nv && mesh.GetV(w).IsOnBoundary()) {
+                if (onRim < 2)
+                    rim[onRim] = mesh.GetV(w).Pos();
+                ++onRim;
+            }
         }
-        if (rim.size() != 2)
+        if (onRim != 2)
             continue;
         const Pnt3 ab = rim[0] - rim[1];
         const double len = ab.Magnitude();

@@ -108,10 +108,12 @@ MergeRoom RefinedRoom(const TMesh& half)
     return room;
 }
 
+// The normals are left: they are worked out once the vertices have their last
+// places.
 bool RefineAll(TMesh& mesh)
 {
     cvector<int> flags(static_cast<unsigned>(mesh.GetVNum()), 1);
-    return mesh.RefineLocalMesh(flags, false);
+    return mesh.RefineLocalMeshLeavingNormals(flags);
 }
 
 // The half each vertex of the welded mesh belongs to, as it will be once the
@@ -205,8 +207,8 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
         MergeTMeshes(&result, halves, 2, RefinedRoom(upper));
     }
 
+    // No normals yet: nothing reads them before the last ones are worked out.
     result.CreateMeshEdges();
-    result.ComputeNormals(true, true);
     const float z0 = fine.GetVNum() > 0 ? float(fine.GetV(0).Pos().z) : 0.0f;
     result.AverageLenCalculation();
     // The smoothing divides each Laplacian step by the mean edge length taken in

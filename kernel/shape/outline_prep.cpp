@@ -361,20 +361,38 @@ bool IsLineSelfIntersect(const cvector<Pnt2>& polyline)
     auto col = [&](double x) { return int(std::fmin(cols - 1.0, std::fmax(0.0, std::floor((x - lx) / cell)))); };
     auto row = [&](double y) { return int(std::fmin(rows - 1.0, std::fmax(0.0, std::floor((y - ly) / cell)))); };
 
-    std::vector<std::vector<int>> cells(static_cast<size_t>(cols) * rows);
+    // Each segment's cells, found once; then every cell's segments in one
+    // array, ascending, counted first.
+    struct Reach {
+        int c0, c1, r0, r1;
+    };
+    std::vector<Reach> reach(static_cast<size_t>(segments));
+    std::vector<int> start(static_cast<size_t>(cols) * rows + 1, 0);
     for (int k = 0; k < segments; ++k) {
         const Pnt2& a = polyline[k];
         const Pnt2& b = polyline[k + 1];
-        const int c0 = col(std::fmin(a.x, b.x) - margin), c1 = col(std::fmax(a.x, b.x) + margin);
-        const int r0 = row(std::fmin(a.y, b.y) - margin), r1 = row(std::fmax(a.y, b.y) + margin);
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c)
-                cells[size_t(r) * cols + c].push_back(k);
+        Reach& in = reach[size_t(k)];
+        in = Reach{col(std::fmin(a.x, b.x) - margin), col(std::fmax(a.x, b.x) + margin),
+                   row(std::fmin(a.y, b.y) - margin), row(std::fmax(a.y, b.y) + margin)};
+        for (int r = in.r0; r <= in.r1; ++r)
+            for (int c = in.c0; c <= in.c1; ++c)
+                ++start[size_t(r) * cols + c + 1];
     }
-    for (const std::vector<int>& in : cells)
-        for (size_t u = 0; u < in.size(); ++u)
-            for (size_t w = u + 1; w < in.size(); ++w)
-                if (pairs.Compared(in[u], in[w]) && pairs.Cross(in[u], in[w]))
+    for (size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    std::vector<int> listed(static_cast<size_t>(start.back()));
+    std::vector<int> next(start.begin(), start.end() - 1);
+    for (int k = 0; k < segments; ++k) {
+        const Reach& in = reach[size_t(k)];
+        for (int r = in.r0; r <= in.r1; ++r)
+            for (int c = in.c0; c <= in.c1; ++c)
+                listed[size_t(next[size_t(r) * cols + c]++)] = k;
+    }
+    for (size_t cell = 0; cell + 1 < start.size(); ++cell)
+        for (int u = start[cell]; u < start[cell + 1]; ++u)
+            for (int w = u + 1; w < start[cell + 1]; ++w)
+                if (pairs.Compared(listed[size_t(u)], listed[size_t(w)]) &&
+                    pairs.Cross(listed[size_t(u)], listed[size_t(w)]))
                     return true;
     return false;
 }

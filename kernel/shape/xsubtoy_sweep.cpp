@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kernel/editing/face_source.h"
+#include "kernel/editing/union_soundness.h"
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/shape/arch_sweep.h"
 #include "kernel/shape/loop_patches.h"
@@ -105,8 +106,14 @@ bool Finite(const TMeshBase& mesh)
 // A joined part is handed over only when its coordinates are finite and no two
 // of its faces cross: a swept piece that dips through the surface around its
 // footprint, or rings that pass through each other, would otherwise be taken
-// for a success.
-bool Sound(const TMeshBase& mesh) { return Finite(mesh) && !shape::CrossesItself(mesh); }
+// for a success. A part that was a closed, consistently oriented surface must
+// stay one: a piece swept along a low arch can be welded in with faces turned
+// against their neighbours, which the crossing test does not see.
+bool Sound(const TMeshBase& mesh, const TMeshBase& before)
+{
+    return Finite(mesh) && !shape::CrossesItself(mesh) &&
+           (editing::IsClosedOrientedSurface(mesh) || !editing::IsClosedOrientedSurface(before));
+}
 
 // The colours of the trimmed part's vertices, before linking renumbers them;
 // opaque drops their alpha.
@@ -161,7 +168,7 @@ bool XSubToy::Extrusion(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& a
     TrimAlong(mesh3D, work, footprint);
     const cvector<ColorF> kept = WorkColours(work, false);
     TMeshBase result;
-    if (!LinkTwoMeshs(work, swept, result) || !Sound(result))
+    if (!LinkTwoMeshs(work, swept, result) || !Sound(result, mesh3D))
         return false;
     ColourLinked(result, work, kept, swept, PartColour(color));
     static_cast<TMeshBase&>(mesh3D) = result;
@@ -184,7 +191,7 @@ bool XSubToy::Extrusion_2(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>&
     const cvector<ColorF> kept = WorkColours(work, true);
     TMeshBase result;
     if (!shape::LinkSweptPart(work, swept, result, sweep.side1, sweep.side2, sweep.half1, sweep.half2) ||
-        !Sound(result))
+        !Sound(result, mesh3D))
         return false;
     ColourLinked(result, work, kept, swept, PartColour(color));
     static_cast<TMeshBase&>(mesh3D) = result;
@@ -205,7 +212,7 @@ bool XSubToy::Extrusion_1(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>&
 
     TrimAlong(mesh3D, work, footprint);
     TMeshBase result;
-    if (!LinkTwoMeshs(work, swept, result) || !Sound(result))
+    if (!LinkTwoMeshs(work, swept, result) || !Sound(result, mesh3D))
         return false;
     static_cast<TMeshBase&>(mesh3D) = result;
     return true;

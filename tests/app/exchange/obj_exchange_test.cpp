@@ -28,6 +28,7 @@ namespace {
 
 const char* const kCannotOpen = "无法打开该文件！";
 const char* const kBadTopology = "因为模型的拓扑不正确，无法读入数据！";
+const char* const kAskSave = "要保存数据吗？";
 const char* const kTooManyParts = "不能生成多于50个模型！";
 const char* const kSaveFailed = "保存文件失败！";
 
@@ -512,6 +513,75 @@ TEST_F(ObjExchangeTest, ExportThenImportGivesTheSamePositions)
     EXPECT_EQ(CSysManager::GetInstance()->GetFilePath(), dir.file("round"));
 }
 
+// Other programs write faces either way round, some all inward, some mixed:
+// each imported part comes out closed with its faces outward, and its normals
+// point away from its middle.
+TEST_F(ObjExchangeTest, ImportedFacesAgreeAndFaceOutward)
+{
+    // A cube of quads counter-clockwise seen from outside; corner i has the
+    // coordinates of its bits.
+    const std::string points = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nv 0 0 1\nv 1 0 1\nv 0 1 1\nv 1 1 1\n";
+    const char* outward[6] = {"1 3 4 2", "5 6 8 7", "1 2 6 5", "3 7 8 4", "1 5 7 3", "2 4 8 6"};
+    const char* inward[6] = {"2 4 3 1", "7 8 6 5", "5 6 2 1", "4 8 7 3", "3 7 5 1", "6 8 4 2"};
+    struct Case {
+        const char* name;
+        bool turned[6];
+    } cases[] = {
+        {"outward", {false, false, false, false, false, false}},
+        {"one side turned", {false, false, true, false, false, false}},
+        {"all inward", {true, true, true, true, true, true}},
+        {"mixed", {true, false, true, false, false, true}},
+    };
+    for (const Case& c : cases) {
+        std::string text = "# " + std::string(c.name) + "\n" + points;
+        for (int q = 0; q < 6; ++q)
+            text += std::string("f ") + (c.turned[q] ? inward[q] : outward[q]) + "\n";
+        const std::string path = dir.file("cube.obj");
+        ASSERT_TRUE(testsupport::WriteFile(path, text));
+        prompter.Clear();
+        ASSERT_TRUE(doc->ImportFile(path)) << c.name;
+        EXPECT_EQ(prompter.Texts(), Texts {}) << c.name;
+        ASSERT_EQ(doc->m_model.size(), 1) << c.name;
+        const gomb::TMesh& m = doc->m_model.subToys[0].mesh3D;
+        EXPECT_TRUE(meshfix::IsClosedAndConsistent(m)) << c.name;
+        const gomb::Pnt3 middle(0.5, 0.5, 0.5);
+        for (int v = 0; v < m.GetVNum(); ++v)
+            EXPECT_GT(m.GetV(v).Norm().dotmultiple(m.GetV(v).Pos() - middle), 0) << c.name << ", vertex " << v;
+    }
+}
+
+// Importing replaces the project: a changed model is offered for saving first,
+// as Open does, and Cancel keeps it. A refused file asks nothing.
+TEST_F(ObjExchangeTest, ImportAsksToSaveAChangedModelFirst)
+{
+    AddPart(meshfix::Cube(10), 0x000000FF);
+    RecordAll();
+    doc->SetModify(true);
+    const std::string before = State();
+    const std::string tri = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    const std::string bad = dir.file("bad.obj"), good = dir.file("good.obj");
+    ASSERT_TRUE(testsupport::WriteFile(bad, tri + "f 1 2 9\n"));
+    ASSERT_TRUE(testsupport::WriteFile(good, tri + "f 1 2 3\n"));
+
+    EXPECT_FALSE(doc->ImportFile(bad));
+    EXPECT_EQ(prompter.Texts(), Texts {kBadTopology});
+    EXPECT_EQ(State(), before);
+
+    prompter.Clear();
+    prompter.Script({platform::MsgAnswer::Cancel});
+    EXPECT_FALSE(doc->ImportFile(good));
+    EXPECT_EQ(prompter.Texts(), Texts {kAskSave});
+    EXPECT_EQ(State(), before) << "Cancel keeps the model";
+    EXPECT_TRUE(doc->IsCanUnDo()) << "and its history";
+
+    prompter.Clear();
+    prompter.Script({platform::MsgAnswer::No});
+    EXPECT_TRUE(doc->ImportFile(good));
+    EXPECT_EQ(prompter.Texts(), Texts {kAskSave});
+    ASSERT_EQ(doc->m_model.size(), 1);
+    EXPECT_EQ(doc->m_model.subToys[0].mesh3D.GetFNum(), 1);
+}
+
 TEST_F(ObjExchangeTest, RefusedImportsLeaveTheProjectAsItWas)
 {
     AddPart(meshfix::Cube(10), 0x000000FF);
@@ -538,7 +608,9 @@ TEST_F(ObjExchangeTest, RefusedImportsLeaveTheProjectAsItWas)
         {"number beyond int", "big.obj", tri + "f 1 2 4294967299\n", {kBadTopology}},
         {"exponent number", "exp.obj", tri + "f 1 2 3e0\n", {kBadTopology}},
         {"51 groups", "many.obj", groups51, {kTooManyParts}},
-        {"no face", "none.obj", tri, {}},
+        {"no face", "none.obj", tri, {kCannotOpen}},
+        {"poly-lines only", "lines.obj", tri + "l 1 2 3\n", {kCannotOpen}},
+        {"bytes of another kind", "binary.obj", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), {kCannotOpen}},
         {"empty file", "empty.obj", "", {kCannotOpen}},
         {"not an obj", "mesh.stl", tri + "f 1 2 3\n", {kCannotOpen}},
     };
@@ -625,6 +697,15 @@ TEST_F(ObjExchangeTest, AppendedObjPartsAreOneUndoStepWithinThePartLimit)
     dialog.Choose(bad);
     EXPECT_FALSE(doc->AppendToy());
     EXPECT_EQ(prompter.Texts(), Texts {kBadTopology});
+    EXPECT_EQ(State(), before);
+
+    // A file with points but no face adds nothing and says so.
+    prompter.Clear();
+    const std::string none = dir.file("none.obj");
+    ASSERT_TRUE(testsupport::WriteFile(none, tri + "# no faces\n"));
+    dialog.Choose(none);
+    EXPECT_FALSE(doc->AppendToy());
+    EXPECT_EQ(prompter.Texts(), Texts {kCannotOpen});
     EXPECT_EQ(State(), before);
 }
 

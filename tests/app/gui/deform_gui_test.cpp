@@ -424,3 +424,45 @@ TEST(DeformGui, ALineStretchPullsAPieceOutOfABall)
     EXPECT_TRUE(meshfix::IsClosedAndConsistent(back.mesh3D));
     EXPECT_EQ(back.extraMeshes.size(), 0u);
 }
+
+// Short arches, a few edges long and a few pixels high, as a quick flick of
+// the pen gives them: each either pulls a piece out with the ball still closed
+// and its faces agreeing on their orientation, or is refused and leaves the
+// ball as it was.
+TEST(DeformGui, ShortLineStretchesLeaveTheBallClosedAndOriented)
+{
+    struct Arch {
+        int halfWidth, height, points;
+    };
+    const Arch arches[] = {{6, 8, 10}, {8, 6, 10}, {10, 12, 12}, {14, 10, 14}, {20, 4, 16}};
+    for (const Arch& a : arches) {
+        SCOPED_TRACE(testing::Message() << "arch " << 2 * a.halfWidth << " wide, " << a.height << " high");
+        FreeHandView t;
+        ASSERT_TRUE(t.s.exposed);
+        const CPoint c = t.Centre();
+        const double r = (t.ModelAt(c.x + 150, c.y) - t.ModelAt(c.x, c.y)).Magnitude();
+        gomb::XSubToy& ball = t.AddSphere(t.ModelAt(c.x, c.y), r);
+        ball.mesh3D = gomb::TMesh(meshfix::Icosphere(4, r));
+        for (int v = 0; v < ball.mesh3D.GetVNum(); ++v)
+            ball.mesh3D.GetV(v).Pos() += t.ModelAt(c.x, c.y);
+        ball.mesh3D.ComputeNormals(true, true);
+        RecordWholeModel(t.doc);
+        const int vertices = ball.mesh3D.GetVNum();
+        t.tool->SetSubMode(30);
+        const int steps = t.doc.UndoStepCount();
+
+        std::vector<CPoint> arch;
+        for (int i = 0; i <= a.points; ++i) {
+            const double angle = M_PI * i / a.points;
+            arch.push_back(CPoint(c.x - 20 - int(std::lround(a.halfWidth * std::cos(angle))),
+                c.y - 10 - int(std::lround(a.height * std::sin(angle)))));
+        }
+        t.Stroke(arch);
+        const gomb::XSubToy& part = t.doc.m_model.subToys[0];
+        EXPECT_TRUE(meshfix::IsClosedAndConsistent(part.mesh3D));
+        if (t.doc.UndoStepCount() == steps) {
+            EXPECT_EQ(part.mesh3D.GetVNum(), vertices);
+        }
+        EXPECT_TRUE(t.messages.empty());
+    }
+}

@@ -375,6 +375,61 @@ TEST(Decimation, ResultIsPinnedOnFixedMeshes)
     }
 }
 
+// The mesh with every vertex moved by up to a tenth of scale along each axis,
+// with a fixed seed: lengths no longer tie and some collapses get refused.
+TMeshBase Jittered(TMeshBase m, double scale, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> step(-0.1 * scale, 0.1 * scale);
+    for (int v = 0; v < m.GetVNum(); ++v) {
+        Pnt3& p = m.GetV(v).Pos();
+        p.x += step(rng);
+        p.y += step(rng);
+        p.z += step(rng);
+    }
+    return m;
+}
+
+// Larger meshes pinned at three depths of decimation, with the boundary
+// collapsed and kept: large enough that the queue takes its edges in by
+// slices, deep enough that many collapses get refused and tried again.
+TEST(Decimation, LargerResultsArePinned)
+{
+    struct Mesh {
+        const char* name;
+        TMeshBase mesh;
+    };
+    const Mesh meshes[] = {
+        {"torus of equal lengths", editfix::Torus(10, 3, 64, 32)},
+        {"icosphere", meshfix::Icosphere(4, 50)},
+        {"jittered icosphere", Jittered(meshfix::Icosphere(4, 50), 1.5, 7)},
+        {"jittered torus", Jittered(editfix::Torus(10, 3, 64, 32), 0.5, 9)},
+        {"bumpy sheet", BumpySheet(40, 13)},
+        {"jittered hemisphere", Jittered(editfix::Hemisphere(10, 20, 48, true), 0.4, 17)},
+    };
+    const double shares[] = {0.5, 0.2, 0.03};
+    // Per mesh, per share: boundary collapsed, boundary kept.
+    const uint64_t pins[6][3][2] = {
+        {{0x5245f75583633175ull, 0x5245f75583633175ull}, {0x790694968a2281f1ull, 0x790694968a2281f1ull}, {0x889e8b00c95dab2bull, 0x889e8b00c95dab2bull}},
+        {{0xe822ed38e55dabe8ull, 0xe822ed38e55dabe8ull}, {0x9ba31501ce6bf843ull, 0x9ba31501ce6bf843ull}, {0xbcc18eb8233a47b7ull, 0xbcc18eb8233a47b7ull}},
+        {{0xddf3ff6490b09c05ull, 0xddf3ff6490b09c05ull}, {0xf64c8fb23bf49ce8ull, 0xf64c8fb23bf49ce8ull}, {0xb66d3d18a5c98574ull, 0xe0f770c8f0484215ull}},
+        {{0x187b8f32c673623bull, 0x187b8f32c673623bull}, {0xf15400b27edc0269ull, 0xf15400b27edc0269ull}, {0x4d7bdaf9906035e4ull, 0x4d7bdaf9906035e4ull}},
+        {{0x98fcdf2fc9bed742ull, 0x4062858f873ca055ull}, {0x6f0e070b59dafcbeull, 0xacbdea8774af9cfbull}, {0x36495710a7211312ull, 0xa74bccfc311f3d39ull}},
+        {{0x026a85eb5605d3beull, 0xa769bc8c8226f155ull}, {0xeedcd33ea5ccb423ull, 0xb56766d6ee5de277ull}, {0xe1225e521b7b2c3eull, 0x5fddab9f63b0f083ull}},
+    };
+    for (int m = 0; m < 6; ++m) {
+        const TMeshBase in = Numbered(meshes[m].mesh);
+        for (int s = 0; s < 3; ++s)
+            for (int b = 0; b < 2; ++b) {
+                SCOPED_TRACE(std::string(meshes[m].name) + " to " + std::to_string(shares[s]) +
+                             (b == 0 ? " collapsing boundary" : " keeping boundary"));
+                TMeshBase out;
+                in.Simplification(out, static_cast<int>(in.GetVNum() * shares[s]), b == 0);
+                EXPECT_EQ(Fingerprint(out).Value(), pins[m][s][b]) << std::hex << "0x" << Fingerprint(out).Value();
+            }
+    }
+}
+
 // Nothing to do, or nothing allowed: false and a plain copy.
 TEST(Decimation, NoCollapseGivesFalseAndAPlainCopy)
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "kernel/curves/c3dline.h"
 #include "kernel/curves/c3dspline.h"
@@ -32,6 +33,54 @@ TEST(RefineLocalMesh, EveryVertexSelectedSplitsEveryFaceIntoFour)
         const Pnt3 mid = (before.GetV(before.GetE(k).p(0)).Pos() + before.GetV(before.GetE(k).p(1)).Pos()) * 0.5;
         EXPECT_NEAR((m.GetV(v + k).Pos() - mid).Magnitude(), 0.0, 1e-12);
         EXPECT_FLOAT_EQ(m.GetV(v + k).Color()[3], 1.0f);
+    }
+}
+
+std::vector<int> List(const cvector<int>& list) { return std::vector<int>(list.begin(), list.end()); }
+
+// The refinement that leaves the normals makes the mesh the other one makes,
+// record for record, and leaves every old vertex's and face's normal as it
+// was: the inflation works its normals out only once the vertices are placed.
+TEST(RefineLocalMesh, LeavingTheNormalsMakesTheSameMesh)
+{
+    for (const bool all : {true, false}) {
+        TMeshBase worked = meshfix::Icosphere(1, 10);
+        worked.ComputeNormals(false, true);
+        TMeshBase left = worked;
+        const TMeshBase before = worked;
+        cvector<int> flags(static_cast<unsigned>(worked.GetVNum()), 1);
+        if (!all)
+            for (int v = 0; v < worked.GetVNum(); v += 3)
+                flags[v] = 0;
+        cvector<int> same = flags;
+        ASSERT_TRUE(worked.RefineLocalMesh(flags, false));
+        ASSERT_TRUE(left.RefineLocalMeshLeavingNormals(same));
+        EXPECT_EQ(same.size(), 0u);
+        ASSERT_EQ(left.GetVNum(), worked.GetVNum());
+        ASSERT_EQ(left.GetFNum(), worked.GetFNum());
+        ASSERT_EQ(left.GetENum(), worked.GetENum());
+        for (int v = 0; v < left.GetVNum(); ++v) {
+            EXPECT_EQ((left.GetV(v).Pos() - worked.GetV(v).Pos()).Magnitude(), 0.0) << v;
+            EXPECT_EQ(List(left.GetV(v).AdjE()), List(worked.GetV(v).AdjE())) << v;
+            EXPECT_EQ(List(left.GetV(v).AdjF()), List(worked.GetV(v).AdjF())) << v;
+            if (v < before.GetVNum())
+                EXPECT_EQ((left.GetV(v).Norm() - before.GetV(v).Norm()).Magnitude(), 0.0) << v;
+        }
+        for (int f = 0; f < left.GetFNum(); ++f)
+            for (int a = 0; a < 3; ++a) {
+                EXPECT_EQ(left.GetF(f).p(a), worked.GetF(f).p(a)) << f;
+                EXPECT_EQ(left.GetF(f).GetEdgeRef(a), worked.GetF(f).GetEdgeRef(a)) << f;
+                EXPECT_EQ(left.GetF(f).GetAdjacent(a), worked.GetF(f).GetAdjacent(a)) << f;
+            }
+        for (int e = 0; e < left.GetENum(); ++e)
+            for (int k = 0; k < 2; ++k) {
+                EXPECT_EQ(left.GetE(e).p(k), worked.GetE(e).p(k)) << e;
+                EXPECT_EQ(left.GetE(e).GetFIdx(k), worked.GetE(e).GetFIdx(k)) << e;
+            }
+        // Worked out afresh, the normals are those the other refinement gives.
+        left.ComputeNormals(false, true);
+        for (int v = 0; v < left.GetVNum(); ++v)
+            EXPECT_EQ((left.GetV(v).Norm() - worked.GetV(v).Norm()).Magnitude(), 0.0) << v;
     }
 }
 

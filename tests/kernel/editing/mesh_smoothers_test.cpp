@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
+#include "kernel/editing/neighbour_mean.h"
 #include "tests/kernel/editing/editing_fixtures.h"
 
 using gomb::cvector;
@@ -46,6 +49,36 @@ void ExpectOnlyListedMoved(const TMeshBase& m, const std::vector<Pnt3>& before, 
             EXPECT_EQ(moved, 0.0) << v;
         } else {
             EXPECT_LE(moved, maxStep + 1e-12) << v;
+        }
+    }
+}
+
+// The cap takes a step clearly below it without the square root: every step,
+// of lengths on both sides of the cap and at it to the last bit, comes out as
+// the length test gives it, for caps from tiny to huge.
+TEST(CapStep, SameAsTheLengthTestToTheLastBit)
+{
+    auto byLength = [](const Pnt3& d, double cap) {
+        const double len = d.Magnitude();
+        return len > cap ? d * (cap / len) : d;
+    };
+    auto same = [](const Pnt3& a, const Pnt3& b) {
+        return std::memcmp(&a.x, &b.x, sizeof(double)) == 0 && std::memcmp(&a.y, &b.y, sizeof(double)) == 0 &&
+               std::memcmp(&a.z, &b.z, sizeof(double)) == 0;
+    };
+    std::mt19937 rng(57);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0), near(-1e-11, 1e-11);
+    for (const double cap : {0.0, 1e-120, 3e-7, 0.075, 1.0, 2.5e4, 1e120}) {
+        for (int i = 0; i < 2000; ++i) {
+            const Pnt3 dir = Pnt3(unit(rng), unit(rng), unit(rng)).Normalize();
+            // Lengths a little either side of the cap, and far either side.
+            const double scale = i % 4 == 0 ? 1.0 + near(rng) : (i % 4 == 1 ? 1.0 : (i % 4 == 2 ? 0.5 : 2.0));
+            const Pnt3 d = dir * (cap * scale);
+            EXPECT_TRUE(same(gomb::editing::CapStep(d, cap), byLength(d, cap))) << cap << " " << i;
+        }
+        for (const double x : {cap, std::nextafter(cap, 0.0), std::nextafter(cap, 1e300)}) {
+            const Pnt3 d(x, 0.0, 0.0);
+            EXPECT_TRUE(same(gomb::editing::CapStep(d, cap), byLength(d, cap))) << cap;
         }
     }
 }
