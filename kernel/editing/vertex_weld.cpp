@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 namespace gomb {
 
@@ -48,15 +47,18 @@ bool Within(const Pnt3& a, const Pnt3& b, double tol)
 // The free absorbers by cell: an open-addressed table of the cells in use,
 // each with the first and last of its vertices, chained in the order they
 // came (ascending). Two arrays for the whole weld instead of a node and a list
-// for every cell.
+// for every cell; held in our own arrays, whose large mappings are reused: a
+// weld of a million vertices would otherwise fault in a fresh table of tens of
+// megabytes a page at a time.
 class CellGrid {
 public:
-    CellGrid(unsigned vertices, unsigned absorbers) : m_next(vertices, -1)
+    CellGrid(unsigned vertices, unsigned absorbers)
     {
         size_t size = 16;
         while (size < 2 * size_t(absorbers))
             size *= 2;
-        m_slots.resize(size);
+        m_slots.resize(static_cast<unsigned>(size), Slot{{0, 0, 0}, -1, -1});
+        m_next.resize(vertices, -1);
         m_mask = size - 1;
     }
 
@@ -85,9 +87,9 @@ public:
 
 private:
     struct Slot {
-        CellKey key{0, 0, 0};
-        int first = -1;
-        int last = -1;
+        CellKey key;
+        int first; // -1: the slot is free
+        int last;
     };
 
     // The slot of cell c, or the empty slot where it would go. The table is
@@ -100,8 +102,8 @@ private:
         return at;
     }
 
-    std::vector<Slot> m_slots;
-    std::vector<int> m_next;
+    cvector<Slot> m_slots;
+    cvector<int> m_next;
     size_t m_mask = 0;
     unsigned m_count = 0;
 };
