@@ -1,5 +1,6 @@
 #include "services/bz_parallel_write.h"
 
+#include <algorithm>
 #include <bzlib.h>
 #include <deque>
 #include <memory>
@@ -75,6 +76,87 @@ void CompressBlock(Block& block, int level)
     }
 }
 
+// On one thread libbz2 takes the body as it comes, in one stream of its own: the
+// same bytes, without finding the block ends first, a stream per block and
+// moving the block bits into place. The body's last byte is held back until the
+// stream is finished: libbz2 closes a block that fills up as the input given so
+// far runs out without the open run, which a block that fills with the very
+// end of the body takes in.
+class OneStream {
+public:
+    explicit OneStream(int level) { m_ready = BZ2_bzCompressInit(&m_z, level, 0, 0) == BZ_OK; }
+    ~OneStream()
+    {
+        if (m_ready)
+            BZ2_bzCompressEnd(&m_z);
+    }
+    OneStream(const OneStream&) = delete;
+    OneStream& operator=(const OneStream&) = delete;
+
+    bool Write(const unsigned char* p, std::size_t n, const CBzParallelWriter::Sink& sink, std::uint64_t& stream)
+    {
+        if (!m_ready)
+            return false;
+        if (n == 0)
+            return true;
+        if (m_held && !Pump(&m_last, 1, BZ_RUN, sink, stream))
+            return false;
+        m_last = p[n - 1];
+        m_held = true;
+        return Pump(p, n - 1, BZ_RUN, sink, stream);
+    }
+
+    bool Finish(const CBzParallelWriter::Sink& sink, std::uint64_t& stream)
+    {
+        return m_ready && Pump(&m_last, m_held ? 1 : 0, BZ_FINISH, sink, stream);
+    }
+
+private:
+    // Compresses n bytes as action says, passing what comes out to sink; stream
+    // counts the bytes passed.
+    bool Pump(const unsigned char* p, std::size_t n, int action, const CBzParallelWriter::Sink& sink,
+              std::uint64_t& stream)
+    {
+        if (action == BZ_RUN && n == 0)
+            return true;
+        for (;;) {
+            // libbz2 counts in unsigned ints: a huge write goes in pieces.
+            if (m_z.avail_in == 0 && n > 0) {
+                const std::size_t k = std::min<std::size_t>(n, std::size_t(1) << 30);
+                m_z.next_in = const_cast<char*>(reinterpret_cast<const char*>(p));
+                m_z.avail_in = unsigned(k);
+                p += k;
+                n -= k;
+            }
+            m_z.next_out = reinterpret_cast<char*>(m_out);
+            m_z.avail_out = sizeof m_out;
+            const int rc = BZ2_bzCompress(&m_z, action);
+            const std::size_t made = sizeof m_out - m_z.avail_out;
+            if (made > 0) {
+                if (!sink(m_out, made))
+                    return false;
+                stream += made;
+            }
+            if (action == BZ_RUN) {
+                if (rc != BZ_RUN_OK)
+                    return false;
+                if (m_z.avail_in == 0 && n == 0)
+                    return true;
+            } else if (rc == BZ_STREAM_END) {
+                return true;
+            } else if (rc != BZ_FINISH_OK) {
+                return false;
+            }
+        }
+    }
+
+    bz_stream m_z{};
+    bool m_ready = false;
+    bool m_held = false;
+    unsigned char m_last = 0;
+    unsigned char m_out[1 << 16];
+};
+
 } // namespace
 
 struct CBzParallelWriter::State {
@@ -83,6 +165,8 @@ struct CBzParallelWriter::State {
           threads(thr == 0 ? platform::WorkerThreads() : thr), blockMax(100000 * level - 19), pool(threads),
           bits(out)
     {
+        if (threads == 1)
+            single = std::make_unique<OneStream>(level);
     }
 
     bool Fail()
@@ -214,6 +298,7 @@ struct CBzParallelWriter::State {
     bool finished = false;
     std::uint64_t body = 0;
     std::uint64_t stream = 0;
+    std::unique_ptr<OneStream> single; // on one thread
 };
 
 CBzParallelWriter::CBzParallelWriter(Sink sink, int level, unsigned threads)
@@ -228,6 +313,12 @@ bool CBzParallelWriter::Write(const void* data, std::size_t size)
     State& s = *m_state;
     if (s.failed || s.finished)
         return false;
+    if (s.single) {
+        if (!s.single->Write(static_cast<const unsigned char*>(data), size, s.sink, s.stream))
+            return s.Fail();
+        s.body += size;
+        return true;
+    }
     try {
         return s.Take(static_cast<const unsigned char*>(data), size) || s.Fail();
     } catch (const std::bad_alloc&) {
@@ -241,6 +332,8 @@ bool CBzParallelWriter::Finish()
     if (s.failed || s.finished)
         return false;
     s.finished = true;
+    if (s.single)
+        return s.single->Finish(s.sink, s.stream) || s.Fail();
     try {
         if (!s.current.empty()) {
             std::vector<char> none;

@@ -12,7 +12,8 @@
 // sum left by one bit before adding the next one with xor), then zero bits up to a
 // byte. The blocks are the ones libbz2 makes of the whole body in one call, so the
 // stream is byte for byte what BZ2_bzBuffToBuffCompress gives at the same level,
-// whatever the number of threads; bunzip2 and every bzip2 reader read it.
+// whatever the number of threads; bunzip2 and every bzip2 reader read it. On one
+// thread libbz2 makes that stream itself, in one pass over the body as it comes.
 //
 // At most twice as many blocks as threads are held at a time, and no more than
 // kMaxHeldInput bytes of body waiting or in work beyond one block.

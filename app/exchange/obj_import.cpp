@@ -12,6 +12,7 @@
 #include "app/model/part_tex_paint.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"
+#include "kernel/editing/rim_weld.h"
 #include "kernel/mesh/face_orientation.h"
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/mesh/texpaint.h"
@@ -35,8 +36,10 @@ bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes)
             gomb::TFace& face = mesh.GetF(f);
             face.SetIndex(std::abs(face.p(0)), std::abs(face.p(1)), std::abs(face.p(2)));
         }
-        // Other programs write faces either way round; the tools take a face's
-        // winding for its outward side.
+        // Other programs write a vertex per face or per seam, and faces either
+        // way round; the tools need faces joined over their edges and take a
+        // face's winding for its outward side.
+        gomb::WeldCoincidentRims(mesh);
         gomb::OrientFacesConsistently(mesh);
         mesh.CreateMeshEdges();
         mesh.ComputeNormals();

@@ -16,10 +16,10 @@ namespace objimport {
 // The most parts a model holds.
 constexpr int kMaxParts = 50;
 
-// Faces turned to agree and closed pieces to face outward, then normals and
-// edges of each mesh; the normal of every vertex of a face scaled to unit length
-// (a zero normal stays zero). False when a face is left without one of its
-// edges.
+// Rims that lie on each other joined, faces turned to agree and closed pieces
+// to face outward, then normals and edges of each mesh; the normal of every
+// vertex of a face scaled to unit length (a zero normal stays zero). False when
+// a face is left without one of its edges.
 bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes);
 
 // Gives every vertex that belongs to a face the colour of the Windows colour

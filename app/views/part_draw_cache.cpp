@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "kernel/mesh/tmesh.h"
@@ -76,25 +77,45 @@ void DrawArrays(const TriangleArrays& a)
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
-// Hands emit(normal, position, uv) the corners of the six triangles of face f's
-// paint blocks in drawing order: block k is the quad corner k, the middle of edge
+// The corners of the six triangles of a face's paint blocks in drawing order,
+// as (block k, quad corner c): block k is the quad corner k, the middle of edge
 // k, the centre and the middle of the edge before corner k.
+constexpr int kPaintBlockCorners = 18;
+
+template <typename Emit>
+void ForPaintBlockCornerOrder(Emit emit)
+{
+    static const int kTris[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (int k = 0; k < 3; ++k)
+        for (const auto& tri : kTris)
+            for (int c : tri)
+                emit(k, c);
+}
+
+// Hands emit(normal, position, uv) the corners of face f's paint blocks.
 template <typename Emit>
 void ForPaintBlockCorners(const gomb::TMesh& mesh, int f, Emit emit)
 {
     const FacePaintInfo& strip = mesh.GetTexPaint().faceInfo[f];
     const FacePaintPoints info = mesh.PaintFacePoints(f);
-    for (int k = 0; k < 3; ++k) {
+    ForPaintBlockCornerOrder([&](int k, int c) {
         const int prev = (k + 2) % 3;
         const Pnt3* pos[4] = {&info.cornerPos[k], &info.edgeMid[k], &info.centerPos,
             &info.edgeMid[prev]};
         const Pnt3* nrm[4] = {&info.cornerNorm[k], &info.edgeNorm[k], &info.centerNorm,
             &info.edgeNorm[prev]};
-        static const int kTris[2][3] = {{0, 1, 2}, {0, 2, 3}};
-        for (const auto& tri : kTris)
-            for (int c : tri)
-                emit(*nrm[c], *pos[c], strip.stripUV[k][c]);
-    }
+        emit(*nrm[c], *pos[c], strip.stripUV[k][c]);
+    });
+}
+
+// Writes the texture coordinates of face f's paint block corners at uv.
+void PaintBlockUVs(const gomb::TMesh& mesh, int f, float* uv)
+{
+    const FacePaintInfo& strip = mesh.GetTexPaint().faceInfo[f];
+    ForPaintBlockCornerOrder([&](int k, int c) {
+        *uv++ = float(strip.stripUV[k][c][0]);
+        *uv++ = float(strip.stripUV[k][c][1]);
+    });
 }
 
 void AddPaintBlocks(TriangleArrays& a, const gomb::TMesh& mesh, int f, bool textured)
@@ -242,9 +263,8 @@ void FaceBox(const gomb::TMesh& mesh, double lo[3], double hi[3])
         }
 }
 
-} // namespace
-
-uint64_t MeshDrawFingerprint(const gomb::TMesh& mesh)
+// What the geometry sets and the picking list draw: the vertices and the faces.
+uint64_t GeometryFingerprint(const gomb::TMesh& mesh)
 {
     Fingerprint h;
     h.Add(mesh.GetVNum());
@@ -259,8 +279,14 @@ uint64_t MeshDrawFingerprint(const gomb::TMesh& mesh)
         h.Add(uint64_t(uint32_t(face.p(0))) | uint64_t(uint32_t(face.p(1))) << 32);
         h.Add(uint64_t(uint32_t(face.p(2))) | uint64_t(face.GetVisible() ? 1 : 0) << 32);
     }
-    // The atlas: its layout, each face's strip and the faces of each image (the
-    // block points follow the vertices and faces above).
+    return h.Value();
+}
+
+// What the paint images add: the atlas's layout, each face's strip and the faces
+// of each image (the block points follow the vertices and faces).
+uint64_t PaintFingerprint(const gomb::TMesh& mesh)
+{
+    Fingerprint h;
     const TexPaint& paint = mesh.GetTexPaint();
     h.Add(paint.texWidth);
     h.Add(paint.blockWidth);
@@ -283,6 +309,16 @@ uint64_t MeshDrawFingerprint(const gomb::TMesh& mesh)
     return h.Value();
 }
 
+} // namespace
+
+uint64_t MeshDrawFingerprint(const gomb::TMesh& mesh)
+{
+    Fingerprint h;
+    h.Add(GeometryFingerprint(mesh));
+    h.Add(PaintFingerprint(mesh));
+    return h.Value();
+}
+
 void PartDrawCache::BeginFrame(uint64_t contextSerial, bool recheck)
 {
     if (contextSerial != m_contextSerial) {
@@ -301,14 +337,29 @@ PartDrawCache::Entry& PartDrawCache::Checked(int part, const gomb::TMesh& mesh)
     if (e.checkedFrame != m_frame) {
         const gomb::MeshStamp stamp = mesh.DrawStamp();
         if (!e.known || stamp != e.stamp) {
-            const uint64_t now = MeshDrawFingerprint(mesh);
             ++m_fingerprints;
-            if (!e.known || now != e.fingerprint) {
+            // Paint leaves the vertices and faces alone: the geometry is looked
+            // at again only when they may have changed.
+            const gomb::MeshStamp geometryStamp = mesh.VertexFaceStamp();
+            bool geometryChanged = false;
+            if (!e.known || geometryStamp != e.geometryStamp) {
+                const uint64_t now = GeometryFingerprint(mesh);
+                geometryChanged = !e.known || now != e.geometryFingerprint;
+                e.geometryFingerprint = now;
+                e.geometryStamp = geometryStamp;
+            }
+            const uint64_t paint = PaintFingerprint(mesh);
+            if (geometryChanged) {
                 DeleteLists(e);
-                e.fingerprint = now;
                 e.known = true;
                 FaceBox(mesh, e.lo, e.hi);
+            } else if (paint != e.paintFingerprint) {
+                // The images' arrays are brought up to date where they are drawn,
+                // from what they hold of the faces still in them.
+                for (Kept& kept : e.frameImages)
+                    kept.stale = true;
             }
+            e.paintFingerprint = paint;
             e.stamp = stamp;
         }
         e.checkedFrame = m_frame;
@@ -356,7 +407,81 @@ void PartDrawCache::DrawPaintImage(int part, const gomb::TMesh& mesh, int image)
     Entry& e = Checked(part, mesh);
     if (image >= int(e.frameImages.size()))
         e.frameImages.resize(size_t(image) + 1);
-    DrawKept(e.frameImages[size_t(image)], mesh, Set::Faces, image);
+    Kept& kept = e.frameImages[size_t(image)];
+    if (kept.stale)
+        Refresh(kept, mesh, image);
+    DrawKept(kept, mesh, Set::Faces, image);
+}
+
+void PartDrawCache::Refresh(Kept& kept, const gomb::TMesh& mesh, int image)
+{
+    kept.stale = false;
+    if (!kept.made) {
+        // Made afresh when drawn.
+        kept.overBudget = false;
+        return;
+    }
+    const gomb::cvector<int>& faces = mesh.GetTexPaint().imageFaces[image];
+    const size_t corners = kPaintBlockCorners;
+    const size_t n = faces.size();
+    // Faces the mesh does not have are left out of the arrays (see Fill); the
+    // mesh's faces are those the arrays were made with.
+    const int faceCount = mesh.GetFNum();
+    auto drawn = [faceCount](int f) { return f >= 0 && f < faceCount; };
+    ++m_refreshes;
+    if (n == kept.faces.size() && std::equal(faces.begin(), faces.end(), kept.faces.begin())) {
+        // Only strips may have moved: the coordinates are written again in place.
+        size_t slot = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (drawn(faces[int(i)]))
+                PaintBlockUVs(mesh, faces[int(i)], &kept.arrays.uv[slot++ * corners * 2]);
+        return;
+    }
+    // Faces came and went (a dab gives faces strips of their own, out of the
+    // palette's image): the faces still here keep their corners, and only the
+    // newcomers are worked out from the mesh.
+    m_slots.assign(size_t(faceCount), -1);
+    int slots = 0;
+    for (size_t i = 0; i < kept.faces.size(); ++i)
+        if (drawn(kept.faces[int(i)]))
+            m_slots[size_t(kept.faces[int(i)])] = slots++;
+    TriangleArrays a;
+    a.pos.reserve(n * corners * 3);
+    a.nrm.reserve(n * corners * 3);
+    a.uv.reserve(n * corners * 2);
+    for (size_t i = 0; i < n; ++i) {
+        const int f = faces[int(i)];
+        if (!drawn(f))
+            continue;
+        const int slot = m_slots[size_t(f)];
+        if (slot < 0) {
+            AddPaintBlocks(a, mesh, f, true);
+            continue;
+        }
+        const size_t from = size_t(slot) * corners * 3;
+        a.pos.insert(a.pos.end(), &kept.arrays.pos[from], &kept.arrays.pos[from] + corners * 3);
+        a.nrm.insert(a.nrm.end(), &kept.arrays.nrm[from], &kept.arrays.nrm[from] + corners * 3);
+        a.uv.resize(a.uv.size() + corners * 2);
+        PaintBlockUVs(mesh, f, &a.uv[a.uv.size() - corners * 2]);
+    }
+    m_keptBytes -= kept.arrays.Bytes();
+    kept = Kept();
+    Store(kept, std::move(a), mesh, image);
+}
+
+void PartDrawCache::Store(Kept& kept, TriangleArrays&& a, const gomb::TMesh& mesh, int image)
+{
+    if (m_keptBytes + a.Bytes() > m_keptBudget) {
+        kept.overBudget = true;
+        return;
+    }
+    kept.arrays = std::move(a);
+    kept.made = true;
+    if (image >= 0) {
+        const gomb::cvector<int>& faces = mesh.GetTexPaint().imageFaces[image];
+        kept.faces.assign(faces.begin(), faces.end());
+    }
+    m_keptBytes += kept.arrays.Bytes();
 }
 
 void PartDrawCache::DrawKept(Kept& kept, const gomb::TMesh& mesh, Set set, int image)
@@ -364,13 +489,7 @@ void PartDrawCache::DrawKept(Kept& kept, const gomb::TMesh& mesh, Set set, int i
     if (!kept.made && !kept.overBudget) {
         TriangleArrays a;
         Fill(a, mesh, set, image);
-        if (m_keptBytes + a.Bytes() <= m_keptBudget) {
-            kept.arrays = std::move(a);
-            kept.made = true;
-            m_keptBytes += kept.arrays.Bytes();
-        } else {
-            kept.overBudget = true;
-        }
+        Store(kept, std::move(a), mesh, image);
     }
     if (kept.made)
         DrawArrays(kept.arrays);

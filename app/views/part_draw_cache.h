@@ -13,6 +13,10 @@
 // A part counts as changed when the fingerprint of what is drawn of it changes:
 // positions and normals of its vertices, the corners and visibility of its faces,
 // the paint atlas's layout and face records and the faces of each paint image.
+// A change of the paint alone keeps the picking list and the geometry's arrays,
+// and each paint image's arrays keep the corners of the faces still in it: a
+// paint stroke gives a few faces strips of their own at each move, and making
+// the part's arrays again took longer than the frame that draws them.
 // The fingerprint is taken again only when the mesh's draw stamp moved (every
 // access that could write its vertices, faces or paint moves it, and a part that
 // took another's place has another), so a frame of unchanged parts reads none of
@@ -85,6 +89,8 @@ public:
     // benchmarks).
     int Compilations() const { return m_compilations; }
     int Fingerprints() const { return m_fingerprints; }
+    // Paint images' arrays brought up to date after a change of the paint alone.
+    int Refreshes() const { return m_refreshes; }
     // Memory held by kept arrays, and the most that may be kept (384 MB: the
     // paint blocks of 50 parts of about 11 000 faces take 330 MB).
     std::size_t KeptBytes() const { return m_keptBytes; }
@@ -95,10 +101,15 @@ private:
         bool made = false;
         bool overBudget = false; // drawn vertex by vertex until the part changes
         TriangleArrays arrays;
+        // A paint image's: the faces the arrays hold, in order, and whether the
+        // paint changed since they were made.
+        std::vector<int> faces;
+        bool stale = false;
     };
     struct Entry {
-        gomb::MeshStamp stamp; // of the mesh when the fingerprint was last taken
-        uint64_t fingerprint = 0;
+        gomb::MeshStamp stamp; // of the mesh when the fingerprints were last taken
+        gomb::MeshStamp geometryStamp; // of its vertices and faces
+        uint64_t geometryFingerprint = 0, paintFingerprint = 0;
         unsigned checkedFrame = 0;
         bool known = false;
         unsigned pickList = 0; // the visible faces, 0 for not yet made
@@ -114,12 +125,19 @@ private:
     // Replays the part's list of visible faces, compiled first when missing.
     void CallPickList(Entry& e, const gomb::TMesh& mesh);
     void DrawKept(Kept& kept, const gomb::TMesh& mesh, Set set, int image);
+    // Keeps the arrays of a set (of paint image `image` when >= 0) when the
+    // budget allows; beyond it the set is drawn vertex by vertex.
+    void Store(Kept& kept, TriangleArrays&& a, const gomb::TMesh& mesh, int image);
+    // Brings a paint image's arrays up to date after a change of the paint alone.
+    void Refresh(Kept& kept, const gomb::TMesh& mesh, int image);
 
     std::vector<Entry> m_entries;
     uint64_t m_contextSerial = 0;
     unsigned m_frame = 1;
     int m_compilations = 0;
     int m_fingerprints = 0;
+    int m_refreshes = 0;
+    std::vector<int> m_slots; // per face of a refreshed part: its place in the old arrays
     std::size_t m_keptBytes = 0;
     std::size_t m_keptBudget = std::size_t(384) << 20;
 };

@@ -100,7 +100,10 @@ bool SceneTextureCache::Bind(int index, const uint32_t* bgra, int w, int h)
     if (e.checkedFrame != m_frame || e.pixels != bgra || e.w != w || e.h != h) {
         const size_t n = size_t(w) * size_t(h);
         Rect r;
-        if (e.pixels != bgra || e.w != w || e.h != h || e.shown.size() != n) {
+        // A picture that moved to another buffer is compared all the same: the
+        // first dab of a paint stroke gives the picture a copy of its own (its
+        // undo step keeps the old one), and only the dab needs sending.
+        if (e.w != w || e.h != h || e.shown.size() != n) {
             r.x1 = w;
             r.y1 = h;
         } else {
@@ -121,12 +124,12 @@ bool SceneTextureCache::Bind(int index, const uint32_t* bgra, int w, int h)
             for (int y = r.y0; y < r.y1; ++y)
                 std::memcpy(&e.shown[size_t(y) * w + r.x0], bgra + size_t(y) * w + r.x0,
                     size_t(r.x1 - r.x0) * sizeof(uint32_t));
-            e.pixels = bgra;
             e.w = w;
             e.h = h;
             ++m_uploads;
             m_texelsSent += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
         }
+        e.pixels = bgra;
         e.checkedFrame = m_frame;
     }
     SetUp(e.texture);

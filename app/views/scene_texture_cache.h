@@ -5,7 +5,7 @@
 // part. Here each picture index keeps a texture of its own, set up like the
 // context's texture (Cgl::SetTexture: a kTextureSize square, the picture in its
 // lower-left corner, modulated, repeated, linear), and is uploaded again only
-// when the picture's pixels, size or buffer changed. The pixels are compared
+// when the picture's pixels or size changed. The pixels are compared
 // with a copy of those last sent, at most once per picture and frame, so that
 // paint shows on the next frame without anyone announcing it; only the
 // rectangle holding the changed pixels is sent again (a brush dab changes a few

@@ -78,10 +78,10 @@ public:
     // RenderToolOverlay only ask for the frame: the moves queued before the next
     // display frame are drawn as one.
     void RenderToolOverlay(bool flip = true) override;
-    // For paint on one part alone: the kept scene with that part drawn again
-    // over it, and the tool's overlay; a whole frame when another part's paint
-    // is still to be shown or the render mode is not opaque. No part (-1): the
-    // overlay alone.
+    // For paint on a part: the kept scene with that part and the others painted
+    // since it was kept drawn again over it, and the tool's overlay; a whole
+    // frame when there are more than a handful of those or the render mode is
+    // not opaque. No part (-1): the overlay alone.
     void RenderPaintedPart(int part) override;
     // Asks for a frame whose scene is kept for the overlays asked for next. The
     // press of a stroke or a paint stroke (with the part it painted) asks for
@@ -92,9 +92,12 @@ public:
     void RenderKeepingScene(int paintedPart = -1) override;
     // Frames shown on screen since the view was made (tests).
     int FramesShown() const { return m_framesShown; }
-    // Builds, once per context, the renderer's pipelines that a press and the
-    // scene's keep use (toy_view_priming.cpp); asked for after shown frames.
+    // Builds, once per context, the renderer's pipelines that a press, the
+    // scene's keep and a painted part drawn over it use (toy_view_priming.cpp);
+    // asked for after shown frames.
     void PrimePipelines();
+    // PrimePipelines built them for the current context, with a part (tests).
+    bool PipelinesPrimed() const;
 
     // ---- message entries
     void MsgLButtonDown(unsigned flags, const CPoint& p) override;
@@ -290,7 +293,11 @@ private:
     // The brush circle's radius in model units, negative when none is drawn.
     double BrushCircleRadius();
     void DrawToolOverlay();
-    void DrawPartOverScene(int part);
+    // Puts the kept scene back, with the state a whole frame draws its parts in.
+    void RestoreKeptScene();
+    void DrawPartsOverScene(const std::vector<int>& parts);
+    // A part whose paint changed since the last shown frame.
+    void NotePaintedPart(int part);
     void DrawAxisGizmo();
     void DrawGrid();
     void DrawPictures();
@@ -311,9 +318,9 @@ private:
     std::unique_ptr<ToyViewCompanion> m_companion;
     // The last frame's scene without the tool's overlay.
     SceneKeep m_sceneKeep;
-    // A part drawn over the kept scene since with newer paint (-1 for none):
-    // the kept picture of it is old.
-    int m_keptStalePart = -1;
+    // Parts drawn over the kept scene since with newer paint: the kept picture
+    // of them is old. Every overlay over that scene draws them again.
+    std::vector<int> m_keptStaleParts;
     // What the moves since the last shown frame asked for: a whole frame, and
     // the tool's overlay over the kept scene (a whole frame when both).
     bool m_frameWanted = false;
@@ -323,8 +330,8 @@ private:
     // The tool and sub-mode that last drew an overlay (NoteOverlayGesture).
     const FActionT* m_overlayTool = nullptr;
     int m_overlaySubMode = 0;
-    // The part whose paint changed since the last shown frame (-1 for none).
-    int m_paintedPart = -1;
+    // The parts whose paint changed since the last shown frame.
+    std::vector<int> m_paintedParts;
     int m_framesShown = 0;
     // The contexts whose pipelines PrimePipelines built.
     uint64_t m_keepPrimedSerial = 0;

@@ -1,10 +1,12 @@
 // The software renderer builds the pipeline of each kind of drawing at its
 // first use in a context, tens of milliseconds apiece: copying the scene into
-// its keep and back, and the selection passes of a press (the parts replayed
-// from their compiled faces, and one face in immediate mode). A first stroke
-// or paint stroke paid for all of them at once, a quarter of a second on a
-// small model. They are built here instead, when the loop is idle after a
-// shown frame, with the state that frame left, as the press will find it.
+// its keep and back, a painted part drawn again over the kept scene, and the
+// selection passes of a press (the parts replayed from their compiled faces,
+// and one face in immediate mode). A first stroke or paint stroke paid for all
+// of them at once, a quarter of a second on a small model, and the part over
+// the scene 0.3 s more on a busy machine. They are built here instead, when the
+// loop is idle after a shown frame, with the state that frame left, as the
+// press will find it.
 #include <QTimer>
 
 #include <GL/gl.h>
@@ -30,6 +32,11 @@ void CToyView::PrimeWhenIdle()
     });
 }
 
+bool CToyView::PipelinesPrimed() const
+{
+    return m_picksPrimedSerial == m_gl.Serial() && m_keepPrimedSerial == m_gl.Serial();
+}
+
 int CToyView::FirstPickablePart()
 {
     if (!m_pDoc)
@@ -46,22 +53,25 @@ void CToyView::PrimePipelines()
     if (!m_gl.Initialized() || m_toolCallDepth > 0)
         return;
     const uint64_t serial = m_gl.Serial();
-    if (m_keepPrimedSerial != serial) {
+    const int part = FirstPickablePart();
+    const bool partDue = m_picksPrimedSerial != serial && part >= 0;
+    if (m_keepPrimedSerial != serial || partDue) {
         m_keepPrimedSerial = serial;
         m_gl.SceneBegin();
         // The back buffer is not shown again before a frame draws over it all.
         // A scene the last frame kept stays kept.
         const int w = m_gl.Width(), h = m_gl.Height();
-        if (m_sceneKeep.Holds(serial, w, h)) {
-            m_sceneKeep.Restore();
-        } else if (m_gl.IsCurrent() && m_sceneKeep.Keep(serial, w, h)) {
-            m_sceneKeep.Restore();
-            m_sceneKeep.Forget();
+        const bool held = m_sceneKeep.Holds(serial, w, h);
+        if (held || (m_gl.IsCurrent() && m_sceneKeep.Keep(serial, w, h))) {
+            RestoreKeptScene();
+            if (partDue)
+                DrawPartsOverScene({part});
+            if (!held)
+                m_sceneKeep.Forget();
         }
         m_gl.SceneEnd();
     }
-    const int part = FirstPickablePart();
-    if (m_picksPrimedSerial == serial || part < 0)
+    if (!partDue)
         return;
     m_picksPrimedSerial = serial;
     // A point of the part's first face, where both passes draw something.

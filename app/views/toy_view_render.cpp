@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/model/view_document.h"
@@ -66,6 +67,12 @@ void CurrentClipMatrix(double clip[16])
         }
 }
 
+void AddOnce(std::vector<int>& parts, int part)
+{
+    if (std::find(parts.begin(), parts.end(), part) == parts.end())
+        parts.push_back(part);
+}
+
 // The atlas has one record per face of the mesh.
 bool AtlasMatches(const gomb::TMesh& mesh)
 {
@@ -112,7 +119,7 @@ void CToyView::FrameShown()
     m_frameWanted = false;
     m_overlayWanted = false;
     m_keepWanted = false;
-    m_paintedPart = -1;
+    m_paintedParts.clear();
     ++m_framesShown;
     RequestServed();
     PrimeWhenIdle();
@@ -188,7 +195,7 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
     glDisable(GL_BLEND);
     if (toolOnTop) {
         m_sceneKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height());
-        m_keptStalePart = -1;
+        m_keptStaleParts.clear();
         DrawToolOverlay();
     }
     if (flip) {
@@ -207,7 +214,7 @@ void CToyView::RenderKeepingScene(int paintedPart)
     if (m_sceneKeep.Holds(m_gl.Serial(), m_gl.Width(), m_gl.Height())
         && (paintedPart < 0 || PaintShowsOverScene(paintedPart))) {
         if (paintedPart >= 0)
-            m_paintedPart = paintedPart;
+            NotePaintedPart(paintedPart);
         m_overlayWanted = true;
     } else {
         m_keepWanted = true;
@@ -232,9 +239,21 @@ bool CToyView::WholeFramesKeepScene()
 
 bool CToyView::PaintShowsOverScene(int part) const
 {
-    // Only opaque parts drawn again over their own picture give the whole frame's pixels.
-    const int other = m_paintedPart >= 0 ? m_paintedPart : m_keptStalePart;
-    return (m_renderMode == 1 || m_renderMode == 2) && (other < 0 || other == part);
+    // Only opaque parts drawn again over their own picture give the whole frame's
+    // pixels. A paint stroke across overlapping parts changes part every few
+    // moves; beyond a handful of parts to draw again, a whole frame is as quick.
+    constexpr size_t kMostPartsOverScene = 8;
+    auto has = [part](const std::vector<int>& parts) {
+        return std::find(parts.begin(), parts.end(), part) != parts.end();
+    };
+    return (m_renderMode == 1 || m_renderMode == 2)
+        && (has(m_paintedParts) || has(m_keptStaleParts)
+            || m_paintedParts.size() + m_keptStaleParts.size() < kMostPartsOverScene);
+}
+
+void CToyView::NotePaintedPart(int part)
+{
+    AddOnce(m_paintedParts, part);
 }
 
 void CToyView::RenderToolOverlay(bool flip)
@@ -258,13 +277,12 @@ void CToyView::RenderPaintedPart(int part)
         Render();
         return;
     }
-    m_paintedPart = part;
+    NotePaintedPart(part);
     RenderToolOverlay();
 }
 
 void CToyView::DrawToolOverlayFrame(bool flip)
 {
-    const int painted = m_paintedPart >= 0 ? m_paintedPart : m_keptStalePart;
     if (!m_gl.Initialized())
         return;
     if (!m_sceneKeep.Holds(m_gl.Serial(), m_gl.Width(), m_gl.Height()) || !m_pTool) {
@@ -273,16 +291,12 @@ void CToyView::DrawToolOverlayFrame(bool flip)
     }
     ToolCallScope scope(*this);
     m_gl.SceneBegin();
-    m_sceneKeep.Restore();
-    // As a whole frame leaves them before the parts are drawn.
-    glDisable(GL_BLEND);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
-    if (painted >= 0) {
-        DrawPartOverScene(painted);
-        m_keptStalePart = painted;
-    }
+    RestoreKeptScene();
+    for (int part : m_paintedParts)
+        AddOnce(m_keptStaleParts, part);
+    // In the whole frame's order.
+    std::sort(m_keptStaleParts.begin(), m_keptStaleParts.end());
+    DrawPartsOverScene(m_keptStaleParts);
     DrawToolOverlay();
     if (flip) {
         m_gl.Flip();
@@ -291,14 +305,24 @@ void CToyView::DrawToolOverlayFrame(bool flip)
     m_gl.SceneEnd();
 }
 
-// A part whose paint changed, drawn again over the kept scene as the whole frame
-// draws it: its fragments have the depths the scene kept for them, so where it
-// is in front they pass the depth test and replace its old picture. The copy
-// keeps the old picture: the part is drawn again over it in every later frame
-// made from the copy.
-void CToyView::DrawPartOverScene(int part)
+void CToyView::RestoreKeptScene()
 {
-    if (!m_pDoc || part >= m_pDoc->Model().size())
+    m_sceneKeep.Restore();
+    // As a whole frame leaves them before the parts are drawn.
+    glDisable(GL_BLEND);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+}
+
+// Parts whose paint changed, drawn again over the kept scene as the whole frame
+// draws them: their fragments have the depths the scene kept for them, so where
+// they are in front they pass the depth test and replace their old picture. The
+// copy keeps the old picture: the parts are drawn again over it in every later
+// frame made from the copy.
+void CToyView::DrawPartsOverScene(const std::vector<int>& parts)
+{
+    if (!m_pDoc || parts.empty())
         return;
     SetProjection();
     SetModelView();
@@ -312,7 +336,9 @@ void CToyView::DrawPartOverScene(int part)
     m_partDraws.BeginFrame(m_gl.Serial());
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
-    DrawPart(part, m_renderMode);
+    for (int part : parts)
+        if (part >= 0 && part < m_pDoc->Model().size())
+            DrawPart(part, m_renderMode);
     glColor4fv(saved);
     glDisable(GL_BLEND);
 }

@@ -21,7 +21,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -54,6 +53,16 @@ inline int Select(bool c, int a, int b)
 {
     const unsigned ua = static_cast<unsigned>(a), ub = static_cast<unsigned>(b);
     return static_cast<int>(ub ^ ((ua ^ ub) & (0u - static_cast<unsigned>(c))));
+}
+
+// Asks for the cache line at p ahead of its use; a hint only.
+inline void PrefetchLine(const void* p)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
 }
 
 // a.Normalize() and b.Normalize(), the pair worked out together: each square
@@ -139,7 +148,7 @@ public:
         }
     }
     int At(const Span& span, unsigned i) const { return m_pool[span.start + i]; }
-    void Prefetch(const Span& span) const { __builtin_prefetch(m_pool.data() + span.start); }
+    void Prefetch(const Span& span) const { PrefetchLine(m_pool.data() + span.start); }
     // Appends x when keep. Only the size depends on keep, so that a choice
     // as good as random costs no branch.
     void AppendIf(Span& span, int x, bool keep)
@@ -503,8 +512,15 @@ public:
     {
         // Room for the entries a typical decimation queues, about three an
         // edge, so that the replaced ones seldom have to be dropped early.
-        m_waiting.reserve(4 * edges + kSlice);
-        m_sample.reserve(m_waiting.capacity() / kSampleStep + kSlice);
+        m_waiting.reserve(WaitingRoom(edges));
+        m_sample.reserve(SampleRoom(edges));
+    }
+    // The bytes a queue of edges reserves: its heap, waiting entries, sample
+    // and counts.
+    static size_t ReservedBytes(size_t edges)
+    {
+        return (edges + 4 + WaitingRoom(edges)) * sizeof(Entry) + SampleRoom(edges) * sizeof(double) +
+               edges * sizeof(unsigned);
     }
     void Push(double len, int edge)
     {
@@ -549,6 +565,9 @@ public:
 private:
     static constexpr size_t kSlice = 4096;
     static constexpr size_t kSampleStep = 16;
+
+    static size_t WaitingRoom(size_t edges) { return 4 * edges + kSlice; }
+    static size_t SampleRoom(size_t edges) { return WaitingRoom(edges) / kSampleStep + kSlice; }
 
     bool Current(const Entry& x) const { return x.version == m_version[x.edge]; }
     // Keeps the current waiting entries. Every entry is written and only the
@@ -634,7 +653,7 @@ public:
             // one is fetched, a step at a time as each step's indices arrive.
             m_next = m_choice == EdgeChoice::Queue ? m_queue.Peek() : -1;
             if (m_next >= 0)
-                __builtin_prefetch(&E(m_next));
+                PrefetchLine(&E(m_next));
             const int previous = m_last;
             m_last = e;
             // The edge examined before is no longer excluded.
@@ -794,9 +813,9 @@ private:
         const Edge& edge = E(e);
         for (int i = 0; i < 2; ++i) {
             if (ValidVert(edge.v[i]))
-                __builtin_prefetch(&m_w.verts[edge.v[i]]);
+                PrefetchLine(&m_w.verts[edge.v[i]]);
             if (ValidFace(edge.f[i]))
-                __builtin_prefetch(&m_w.faces[edge.f[i]]);
+                PrefetchLine(&m_w.faces[edge.f[i]]);
         }
     }
     // The edges and faces of v, all asked for at once rather than each when
@@ -804,11 +823,11 @@ private:
     void PrefetchAround(int v) const
     {
         for (unsigned i = 0; i < m_w.adjE.Size(v); ++i)
-            __builtin_prefetch(&E(m_w.adjE.At(v, i)));
+            PrefetchLine(&E(m_w.adjE.At(v, i)));
         for (unsigned i = 0; i < m_w.adjF.Size(v); ++i) {
             const int f = m_w.adjF.At(v, i);
             if (ValidFace(f))
-                __builtin_prefetch(&m_w.faces[f]);
+                PrefetchLine(&m_w.faces[f]);
         }
     }
     void PrefetchLists(int e) const
@@ -1157,20 +1176,24 @@ void CopyMeshValues(const TMeshBase& in, TMeshBase& out)
     out.SparePnt2 = in.SparePnt2;
 }
 
-// About the bytes of a decimation's working memory: records, adjacency lists,
-// queue and renumbering.
+// The bytes of a decimation's working memory: records, adjacency lists,
+// queue, renumbering and the result's normals, so that one mapping holds it
+// all (an arena that runs out takes a second one as large).
 size_t WorkingBytes(const TMeshBase& in)
 {
     const size_t nv = static_cast<size_t>(in.GetVNum());
     const size_t ne = static_cast<size_t>(in.GetENum());
     const size_t nf = static_cast<size_t>(in.GetFNum());
-    // Each edge is in two lists and each face in three; a list's room is kept
-    // twice over for lists that outgrow theirs.
-    const size_t lists = 2 * (2 * ne + 3 * nf + 4 * nv) * sizeof(int);
-    const size_t perVertex = sizeof(Vert) + 2 * sizeof(int);
-    const size_t perEdge = sizeof(Edge) + 5 * sizeof(Entry) + sizeof(unsigned) + 2 * sizeof(int);
+    // As the pool reserves it (Work).
+    const size_t lists = 2 * (2 * ne + 3 * nf + 2 * ListPool::kSlack * nv) * sizeof(int);
+    // Records, for the renumbering a map and a list of the kept ones, and
+    // for each vertex the result's normal and whether a face uses it.
+    const size_t perVertex = sizeof(Vert) + 2 * sizeof(int) + sizeof(Pnt3) + sizeof(char);
+    const size_t perEdge = sizeof(Edge) + 2 * sizeof(int);
     const size_t perFace = sizeof(Face) + 2 * sizeof(int);
-    return nv * perVertex + ne * perEdge + nf * perFace + lists + 1024 * sizeof(double);
+    // Alignment and the arena's gaps between allocations.
+    const size_t slack = 64 * 1024;
+    return nv * perVertex + ne * perEdge + nf * perFace + lists + CandidateQueue::ReservedBytes(ne) + slack;
 }
 
 // Decimate, which also sets lengthSum (when given) to the source's edge

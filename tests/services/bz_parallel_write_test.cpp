@@ -117,8 +117,10 @@ TEST(BzParallelWrite, GivesLibbz2sOwnStreamOnAnyNumberOfThreads)
             SCOPED_TRACE(threads);
             EXPECT_TRUE(WriteParallel(c.body, c.level, threads) == reference);
         }
-        // The pieces the body comes in change nothing.
-        EXPECT_TRUE(WriteParallel(c.body, c.level, 4, {1, 7, 4096, 100003, 3}) == reference);
+        // The pieces the body comes in change nothing, on one thread (where libbz2
+        // takes them as they come) or several.
+        for (unsigned threads : {1u, 4u})
+            EXPECT_TRUE(WriteParallel(c.body, c.level, threads, {1, 7, 4096, 100003, 3}) == reference);
     }
 }
 
@@ -129,7 +131,9 @@ TEST(BzParallelWrite, RandomRunsAreCutWhereLibbz2CutsThem)
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(round);
         const std::string body = RandomRuns(rng, kBlock1 + rng() % (3 * kBlock1));
-        EXPECT_TRUE(WriteParallel(body, 1, 3, {std::size_t(1 + rng() % 200000)}) == Compress(body, 1));
+        const std::size_t piece = 1 + rng() % 200000;
+        for (unsigned threads : {1u, 3u})
+            EXPECT_TRUE(WriteParallel(body, 1, threads, {piece}) == Compress(body, 1)) << threads;
     }
 }
 

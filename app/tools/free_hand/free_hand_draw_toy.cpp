@@ -315,14 +315,12 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
     case 20: OnJointMouseMove(point.x, point.y); break;
     case 21: OnContourMouseMove(point.x, point.y); break;
     case 22: {
-        // Paint on one part changes only that part's picture; a change of part
-        // (or leaving them) shows in a whole frame.
-        const int before = m_nFirstPickedToy;
+        // A move paints only the part it started on: the stroke there goes on,
+        // or is committed when the pointer left it. The part it goes on to is
+        // not painted before the next move.
+        const int painted = m_nFirstPickedToy;
         BrushMouseMove(point.x, point.y);
-        if (m_nFirstPickedToy == before)
-            m_pView->RenderPaintedPart(m_nFirstPickedToy);
-        else
-            m_pView->Render();
+        m_pView->RenderPaintedPart(painted);
         break;
     }
     case 31: FreeLineMouseMove(point.x, point.y); break;

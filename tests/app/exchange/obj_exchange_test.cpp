@@ -550,6 +550,30 @@ TEST_F(ObjExchangeTest, ImportedFacesAgreeAndFaceOutward)
     }
 }
 
+// Loose triangles, as a file converted from a triangle list has them, come in
+// as one closed part with each corner once.
+TEST_F(ObjExchangeTest, LooseTrianglesImportJoined)
+{
+    const gomb::TMeshBase cube = meshfix::Cube(4);
+    std::string text = "# every face its own corners\n";
+    for (int f = 0; f < cube.GetFNum(); ++f) {
+        for (int k = 0; k < 3; ++k) {
+            const gomb::Pnt3& p = cube.GetV(cube.GetF(f).p(k)).Pos();
+            text += "v " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z) + "\n";
+        }
+        text += "f -3 -2 -1\n";
+    }
+    const std::string path = dir.file("loose.obj");
+    ASSERT_TRUE(testsupport::WriteFile(path, text));
+    ASSERT_TRUE(doc->ImportFile(path));
+    EXPECT_EQ(prompter.Texts(), Texts {});
+    ASSERT_EQ(doc->m_model.size(), 1);
+    const gomb::TMesh& m = doc->m_model.subToys[0].mesh3D;
+    EXPECT_EQ(m.GetVNum(), 8);
+    EXPECT_EQ(m.GetFNum(), 12);
+    EXPECT_TRUE(meshfix::IsClosedAndConsistent(m));
+}
+
 // Importing replaces the project: a changed model is offered for saving first,
 // as Open does, and Cancel keeps it. A refused file asks nothing.
 TEST_F(ObjExchangeTest, ImportAsksToSaveAChangedModelFirst)

@@ -291,3 +291,104 @@ TEST(FramePacingGui, PaintStrokesOverTheKeptSceneShowOnTheirPartAndNowhereElse)
 }
 
 } // namespace
+
+// When the loop is idle after a shown frame, the view builds the pipelines a
+// press will use, among them a painted part drawn over a kept scene. That is
+// neither shown nor kept: the screen stays as it was, and the first paint
+// stroke draws a whole frame of the scene as it is then.
+TEST(FramePacingGui, PipelinesBuiltWhenIdleShowNothingAndKeepNoScene)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    v.m_showTips = false;
+    v.UpdateTipsPage();
+    t.AddSphere(Pnt3(0, 0, 0), 120);
+    gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+    mesh.InitTMeshTexPaint(512, 16, 5);
+    mesh.AverageLenCalculation();
+    t.tool->SetSubMode(22);
+    t.tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
+    t.tool->m_nBrushSize = 8;
+    v.m_renderMode = 1;
+    v.m_curColor = 0x2020E0;
+    v.Render();
+    const QImage shown = Shown(t);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.PipelinesPrimed(); }, testsupport::kEventWaitMs));
+    EXPECT_TRUE(Shown(t) == shown);
+
+    // A background changed without a frame is seen at the stroke's press.
+    const QPoint corner(shown.width() - 4, 3);
+    v.m_bgColor = 0x0000FF;
+    const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
+    t.Press(CPoint(c.x - 60, c.y));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !v.RenderPending(); }, testsupport::kEventWaitMs));
+    EXPECT_EQ(qRed(Shown(t).pixel(corner)), 255);
+    EXPECT_EQ(qBlue(Shown(t).pixel(corner)), 0);
+    EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+    t.Release(CPoint(c.x - 60, c.y));
+}
+
+// A paint stroke across two overlapping parts changes part on the way: the
+// stroke on the first is committed and the second is painted from the next
+// move on. Both are drawn again over the scene the press kept, with no whole
+// frame, and the screen ends as a whole frame shows both.
+TEST(FramePacingGui, APaintStrokeAcrossPartsDrawsThemOverTheKeptScene)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    v.m_showTips = false;
+    v.UpdateTipsPage();
+    t.AddSphere(Pnt3(-70, 0, 0), 100);
+    t.AddSphere(Pnt3(70, 0, 0), 100);
+    for (int i = 0; i < 2; ++i) {
+        gomb::TMesh& mesh = t.doc.m_model.subToys[i].mesh3D;
+        mesh.InitTMeshTexPaint(512, 16, 5);
+        mesh.AverageLenCalculation();
+    }
+    t.tool->SetSubMode(22);
+    t.tool->m_fBrushUnit = float(t.doc.m_model.subToys[0].mesh3D.GetAverageELen() / 10);
+    t.tool->m_nBrushSize = 8;
+    v.m_renderMode = 1;
+    v.Render();
+    const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
+    const int reach = std::abs(t.WindowOf(Pnt3(170, 0, 0)).x - c.x);
+    // A stroke from the first part's left to the second's right; `held` looks
+    // at the screen once its moves are drawn, before the release.
+    auto stroke = [&](uint32_t colour, int dy, const std::function<void()>& held) {
+        v.m_curColor = colour;
+        const CPoint press(c.x - reach + 30, c.y + dy);
+        std::vector<CPoint> moves;
+        for (int i = 1; i <= 40; ++i)
+            moves.push_back(CPoint(press.x + (2 * reach - 60) * i / 40, press.y + (i % 2)));
+        t.Press(press);
+        MoveCounter counter;
+        t.w->installEventFilter(&counter);
+        QueueMoves(t, moves, Qt::NoModifier);
+        const bool handled = QTest::qWaitFor(
+            [&] { return counter.moves == int(moves.size()) && !v.RenderPending(); }, testsupport::kEventWaitMs);
+        t.w->removeEventFilter(&counter);
+        held();
+        t.Release(moves.back());
+        return handled && QTest::qWaitFor([&] { return !v.RenderPending(); }, testsupport::kEventWaitMs);
+    };
+    auto painted = [&](int part) {
+        const TexPaint& paint = t.doc.m_model.subToys[part].mesh3D.GetTexPaint();
+        return paint.imageFaces.size() > 1 && paint.imageFaces[1].size() > 0;
+    };
+
+    ASSERT_TRUE(stroke(0x2020E0, 0, [&] { EXPECT_EQ(DifferencesFromAWholeFrame(t), 0); }));
+    EXPECT_TRUE(painted(0));
+    EXPECT_TRUE(painted(1));
+    EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+
+    // A background changed without a frame is not seen until the release: the
+    // press and the moves across both parts drew over the kept scene.
+    const QImage before = Shown(t);
+    const QPoint corner(before.width() - 4, 3);
+    v.m_bgColor = 0x0000FF;
+    ASSERT_TRUE(stroke(0x20E020, 30, [&] { EXPECT_EQ(Shown(t).pixel(corner), before.pixel(corner)); }));
+    EXPECT_EQ(qBlue(Shown(t).pixel(corner)), 0);
+    EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+}

@@ -100,6 +100,27 @@ TEST(PartDrawCacheGui, EditsShowOnTheNextFrameAndUnchangedFramesUploadNothing)
     EXPECT_TRUE(IsLitRed(PixelAt(v, left, row)));
     EXPECT_EQ(v.m_sceneTextures.Uploads(), uploaded + 1);
 
+    // A copy that shares the pixels, as an undo step keeps one; a dab then gives
+    // the picture pixels of its own elsewhere. Only the dab goes up (the faces'
+    // palette strip, 48 x 16 texels at the corner), and so does putting the copy
+    // back.
+    const gomb::PixelImage kept = picture;
+    auto* own = reinterpret_cast<uint32_t*>(picture.GetBuffer());
+    ASSERT_NE(own, px);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 48; ++x)
+            own[size_t(y) * picture.Width() + size_t(x)] = 0xFF00FF00u; // opaque green
+    int64_t sent = v.m_sceneTextures.TexelsSent();
+    v.RenderFrame(false);
+    EXPECT_EQ(v.m_sceneTextures.TexelsSent() - sent, 48 * 16);
+    const Rgb green = PixelAt(v, left, row);
+    EXPECT_TRUE(green.g > 40 && green.r < 10 && green.b < 10);
+    picture = kept;
+    sent = v.m_sceneTextures.TexelsSent();
+    v.RenderFrame(false);
+    EXPECT_EQ(v.m_sceneTextures.TexelsSent() - sent, 48 * 16);
+    EXPECT_TRUE(IsLitRed(PixelAt(v, left, row)));
+
     // A move of the vertices in place, as the transforms do, with the atlas
     // refreshed: the part is drawn where it went.
     const gomb::XSubToy before = t.doc.model.subToys[0];
@@ -374,4 +395,74 @@ TEST(PartDrawCacheGui, FramesLookTheSameFromKeptArraysAndBeyondTheirBudget)
     t.doc.model.subToys.clear();
     frame();
     EXPECT_EQ(v.m_partDraws.KeptBytes(), 0u);
+}
+
+// Paint strokes give faces strips of their own at their moves, and an undo puts
+// the old paint back: changes of the paint alone. The picks of the strokes
+// replay the picking list the first press made, and each frame's paint images,
+// brought up to date from the arrays they held, look as drawn from new ones.
+TEST(PartDrawCacheGui, PaintKeepsThePickingListAndFramesLookAsFromNewArrays)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    v.m_showTips = false;
+    v.UpdateTipsPage();
+    v.m_renderMode = 1;
+    gomb::TMesh& mesh = t.AddSphere(Pnt3(0, 0, 0), 120).mesh3D;
+    mesh.InitTMeshTexPaint(512, 16, 5);
+    mesh.AverageLenCalculation();
+    t.tool->SetSubMode(22);
+    t.tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
+    t.tool->m_nBrushSize = 8;
+    v.Render();
+    const TexPaint unpainted = mesh.GetTexPaint();
+    const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
+
+    // The pixels of a whole frame from the arrays as they are, and from new ones.
+    auto differences = [&]() {
+        std::vector<unsigned char> kept, fresh;
+        int w = 0, h = 0, w2 = 0, h2 = 0;
+        if (!v.ReadFramePixels(kept, w, h))
+            return -1;
+        v.m_partDraws.Release(true);
+        if (!v.ReadFramePixels(fresh, w2, h2) || w != w2 || h != h2)
+            return -1;
+        int n = 0;
+        for (size_t i = 0; i < kept.size(); ++i)
+            n += kept[i] != fresh[i];
+        return n;
+    };
+    const struct {
+        uint32_t colour;
+        int dy;
+    } strokes[] = {{0x2020E0, 0}, {0x20E020, 25}, {0xE02020, -25}, {0x2020E0, 10}};
+    for (const auto& s : strokes) {
+        SCOPED_TRACE(s.dy);
+        v.m_curColor = s.colour;
+        t.Press(CPoint(c.x - 70, c.y + s.dy));
+        t.Flush();
+        const int compiled = v.m_partDraws.Compilations();
+        for (int i = 1; i <= 20; ++i) {
+            t.Move(CPoint(c.x - 70 + 7 * i, c.y + s.dy + (i % 2)));
+            t.Flush();
+        }
+        EXPECT_EQ(v.m_partDraws.Compilations(), compiled);
+        t.Release(CPoint(c.x + 70, c.y + s.dy));
+        t.Flush();
+        EXPECT_EQ(differences(), 0);
+    }
+    ASSERT_GT(mesh.GetTexPaint().imageFaces.size(), 1u);
+    EXPECT_GT(mesh.GetTexPaint().imageFaces[1].size(), 0u);
+    EXPECT_GT(v.m_partDraws.Refreshes(), 0);
+
+    // Painted again, then the paint before any stroke put back.
+    v.m_curColor = 0x20E020;
+    t.Stroke({CPoint(c.x - 50, c.y), CPoint(c.x, c.y + 1), CPoint(c.x + 50, c.y)});
+    t.Flush();
+    mesh.GetTexPaint() = unpainted;
+    const int refreshed = v.m_partDraws.Refreshes();
+    v.Render();
+    EXPECT_GT(v.m_partDraws.Refreshes(), refreshed);
+    EXPECT_EQ(differences(), 0);
 }

@@ -235,6 +235,9 @@ TEST(PartEditGui, ARubberBandIsDrawnOverTheKeptSceneAndSelectsAtTheRelease)
 
     t.Press(from);
     t.Move(CPoint(from.x + 40, from.y + 40));
+    // The press only asks for its whole frame; on a busy machine it may not be
+    // drawn yet, and drawn after the change below it would show that change.
+    t.Flush();
     // A change that only a whole frame shows.
     const uint32_t colour = v.m_bgColor;
     v.m_bgColor = background.blue() > 128 ? 0x000000 : 0xFFFFFF;
