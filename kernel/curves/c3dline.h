@@ -87,6 +87,10 @@ public:
     C3DLine();
     C3DLine(const C3DLine&) = default;
     C3DLine& operator=(const C3DLine&) = default;
+    // A list of lines that grows hands its lines over instead of copying
+    // every array of each.
+    C3DLine(C3DLine&&) noexcept = default;
+    C3DLine& operator=(C3DLine&&) noexcept = default;
     ~C3DLine() = default;
 
     // Empties the geometry and crossing lists and the display pieces; keeps the

@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
-#include <vector>
 
 namespace gomb {
 
@@ -46,6 +44,70 @@ bool Within(const Pnt3& a, const Pnt3& b, double tol)
     return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
 }
 
+// The free absorbers by cell: an open-addressed table of the cells in use,
+// each with the first and last of its vertices, chained in the order they
+// came (ascending). Two arrays for the whole weld instead of a node and a list
+// for every cell; held in our own arrays, whose large mappings are reused: a
+// weld of a million vertices would otherwise fault in a fresh table of tens of
+// megabytes a page at a time.
+class CellGrid {
+public:
+    CellGrid(unsigned vertices, unsigned absorbers)
+    {
+        size_t size = 16;
+        while (size < 2 * size_t(absorbers))
+            size *= 2;
+        m_slots.resize(static_cast<unsigned>(size), Slot{{0, 0, 0}, -1, -1});
+        m_next.resize(vertices, -1);
+        m_mask = size - 1;
+    }
+
+    bool Empty() const { return m_count == 0; }
+
+    // The first vertex in cell c, -1 for none; Next gives the one after it.
+    int First(const CellKey& c) const
+    {
+        const Slot& s = m_slots[Find(c)];
+        return s.first;
+    }
+    int Next(int v) const { return m_next[size_t(v)]; }
+
+    void Add(const CellKey& c, int v)
+    {
+        Slot& s = m_slots[Find(c)];
+        if (s.first == -1) {
+            s.key = c;
+            s.first = v;
+        } else {
+            m_next[size_t(s.last)] = v;
+        }
+        s.last = v;
+        ++m_count;
+    }
+
+private:
+    struct Slot {
+        CellKey key;
+        int first; // -1: the slot is free
+        int last;
+    };
+
+    // The slot of cell c, or the empty slot where it would go. The table is
+    // never more than half full, so the probe ends.
+    size_t Find(const CellKey& c) const
+    {
+        size_t at = CellHash()(c) & m_mask;
+        while (m_slots[at].first != -1 && !(m_slots[at].key == c))
+            at = (at + 1) & m_mask;
+        return at;
+    }
+
+    cvector<Slot> m_slots;
+    cvector<int> m_next;
+    size_t m_mask = 0;
+    unsigned m_count = 0;
+};
+
 } // namespace
 
 void WeldVertices(const cvector<Pnt3>& pos, const cvector<char>& mayAbsorb, const cvector<char>& mayBeAbsorbed,
@@ -64,8 +126,10 @@ void WeldVertices(const cvector<Pnt3>& pos, const cvector<char>& mayAbsorb, cons
     // exactly the ones in the grid. Free absorbers are pairwise out of reach, so a
     // cell holds only a handful of them.
     const double cell = tolerance > 0.0 ? 2.0 * tolerance : 1.0;
-    std::unordered_map<CellKey, std::vector<int>, CellHash> grid;
-    grid.reserve(n / 2 + 1);
+    unsigned absorbers = 0;
+    for (unsigned i = 0; i < n && i < mayAbsorb.size(); ++i)
+        absorbers += mayAbsorb[i] ? 1u : 0u;
+    CellGrid grid(n, absorbers);
 
     for (unsigned i = 0; i < n; ++i) {
         const Pnt3& p = pos[i];
@@ -74,16 +138,20 @@ void WeldVertices(const cvector<Pnt3>& pos, const cvector<char>& mayAbsorb, cons
         const bool absorber = i < mayAbsorb.size() && mayAbsorb[i];
         const bool absorbable = i < mayBeAbsorbed.size() && mayBeAbsorbed[i];
         const CellKey c{CellOf(p.x, cell), CellOf(p.y, cell), CellOf(p.z, cell)};
-        if (absorbable && !grid.empty()) {
+        if (absorbable && !grid.Empty()) {
+            // Only the cells that meet the cube of reach around p, mostly two a
+            // side instead of three. Its corners lie a little beyond the reach:
+            // a point the exact test takes differs from p by at most the reach
+            // and a rounding, and the cells of values in order are in order.
+            const double r = 1.01 * tolerance;
+            const CellKey lo{CellOf(p.x - r, cell), CellOf(p.y - r, cell), CellOf(p.z - r, cell)};
+            const CellKey hi{CellOf(p.x + r, cell), CellOf(p.y + r, cell), CellOf(p.z + r, cell)};
             int best = -1;
-            for (int dx = -1; dx <= 1; ++dx)
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dz = -1; dz <= 1; ++dz) {
-                        auto it = grid.find(CellKey{c.x + dx, c.y + dy, c.z + dz});
-                        if (it == grid.end())
-                            continue;
-                        // Each cell list is in ascending order: its first match is its lowest.
-                        for (int k : it->second) {
+            for (int64_t x = lo.x; x <= hi.x; ++x)
+                for (int64_t y = lo.y; y <= hi.y; ++y)
+                    for (int64_t z = lo.z; z <= hi.z; ++z) {
+                        // Each cell's chain is in ascending order: its first match is its lowest.
+                        for (int k = grid.First(CellKey{x, y, z}); k != -1; k = grid.Next(k)) {
                             if (best != -1 && k >= best)
                                 break;
                             if (Within(pos[k], p, tolerance)) {
@@ -98,7 +166,7 @@ void WeldVertices(const cvector<Pnt3>& pos, const cvector<char>& mayAbsorb, cons
             }
         }
         if (absorber)
-            grid[c].push_back(static_cast<int>(i));
+            grid.Add(c, static_cast<int>(i));
     }
 }
 

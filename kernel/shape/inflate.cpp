@@ -108,6 +108,24 @@ MergeRoom RefinedRoom(const TMesh& half)
     return room;
 }
 
+// The flat mesh's edges as building them afresh from its faces would leave
+// them. Its faces have not changed since its refinement built the edges (the
+// relaxation and the rim fitting only move vertices), so the numbering, the
+// face slots and the lists stand; only what later steps wrote into the edge
+// records goes: the lengths the relaxation keeps, tags and flags.
+void ForgetEdgeWork(TMesh& mesh)
+{
+    for (int e = 0; e < mesh.GetENum(); ++e) {
+        TEdge& edge = mesh.GetE(e);
+        edge.EdgeTag = 0;
+        edge.OriLen() = 0.0;
+        edge.CurLen() = 0.0;
+        edge.GetVisible() = true;
+        edge.IsBoundary() = false;
+        edge.IsVisited() = false;
+    }
+}
+
 // The normals are left: they are worked out once the vertices have their last
 // places.
 bool RefineAll(TMesh& mesh)
@@ -166,7 +184,7 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
 
     progress.At(15);
     // ---- the two halves, welded along the outline ----
-    fine.CreateMeshEdges();
+    ForgetEdgeWork(fine);
     fine.SetBoundaryFlag(0, 0, 0);
     for (int v = 0; v < fine.GetVNum(); ++v)
         fine.GetV(v).BoundaryMark = fine.GetV(v).IsOnBoundary() ? 1 : 0;

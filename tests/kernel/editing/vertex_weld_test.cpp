@@ -36,36 +36,41 @@ void ExpectSame(const cvector<int>& a, const cvector<int>& b)
 }
 
 // Random clouds built to hit the bounds: points snapped to a lattice of the
-// tolerance (exact offsets of one tolerance), jittered clusters, and chains.
+// tolerance (exact offsets of one tolerance), jittered clusters, and chains;
+// near the origin, and far from it, where the differences the reach is tested
+// on are rounded.
 TEST(VertexWeld, GridMatchesPairwiseReferenceOnRandomClouds)
 {
     std::mt19937 rng(1234);
-    for (double tol : {0.1, 0.001}) {
-        for (int trial = 0; trial < 60; ++trial) {
-            const int n = 1 + static_cast<int>(rng() % 400);
-            const int mode = trial % 3;
-            std::uniform_int_distribution<int> lattice(-6, 6);
-            std::uniform_real_distribution<double> unit(-1.0, 1.0);
-            cvector<Pnt3> pos;
-            cvector<char> absorb, absorbable;
-            for (int i = 0; i < n; ++i) {
-                Pnt3 p;
-                if (mode == 0)
-                    p = Pnt3(lattice(rng) * tol, lattice(rng) * tol, lattice(rng) * tol);
-                else if (mode == 1)
-                    p = Pnt3(unit(rng) * 4 * tol, unit(rng) * 4 * tol, unit(rng) * 4 * tol);
-                else
-                    p = Pnt3((i % 17) * 0.75 * tol, 0.0, (i % 5) * 1.5 * tol);
-                pos.push_back(p);
-                const unsigned r = rng() % 4;
-                // Both policies of the merges: same flag for both roles, or any
-                // vertex absorbable.
-                absorb.push_back(r != 0 ? 1 : 0);
-                absorbable.push_back(trial % 2 ? 1 : absorb[absorb.size() - 1]);
+    const Pnt3 bases[] = {Pnt3(0, 0, 0), Pnt3(1e6 + 0.37, -3e5 - 0.11, 7e4)};
+    for (const Pnt3& base : bases) {
+        for (double tol : {0.1, 0.001}) {
+            for (int trial = 0; trial < 60; ++trial) {
+                const int n = 1 + static_cast<int>(rng() % 400);
+                const int mode = trial % 3;
+                std::uniform_int_distribution<int> lattice(-6, 6);
+                std::uniform_real_distribution<double> unit(-1.0, 1.0);
+                cvector<Pnt3> pos;
+                cvector<char> absorb, absorbable;
+                for (int i = 0; i < n; ++i) {
+                    Pnt3 p;
+                    if (mode == 0)
+                        p = Pnt3(lattice(rng) * tol, lattice(rng) * tol, lattice(rng) * tol);
+                    else if (mode == 1)
+                        p = Pnt3(unit(rng) * 4 * tol, unit(rng) * 4 * tol, unit(rng) * 4 * tol);
+                    else
+                        p = Pnt3((i % 17) * 0.75 * tol, 0.0, (i % 5) * 1.5 * tol);
+                    pos.push_back(p + base);
+                    const unsigned r = rng() % 4;
+                    // Both policies of the merges: same flag for both roles, or any
+                    // vertex absorbable.
+                    absorb.push_back(r != 0 ? 1 : 0);
+                    absorbable.push_back(trial % 2 ? 1 : absorb[absorb.size() - 1]);
+                }
+                cvector<int> grid;
+                gomb::WeldVertices(pos, absorb, absorbable, tol, grid);
+                ExpectSame(grid, NaiveWeld(pos, absorb, absorbable, tol));
             }
-            cvector<int> grid;
-            gomb::WeldVertices(pos, absorb, absorbable, tol, grid);
-            ExpectSame(grid, NaiveWeld(pos, absorb, absorbable, tol));
         }
     }
 }
