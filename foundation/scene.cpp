@@ -150,6 +150,16 @@ void TScene::ClearTexture()
     textures.clear();
 }
 
+unsigned TScene::TakeTextures(TScene& from, unsigned first)
+{
+    const unsigned at = textures.size();
+    for (unsigned i = first; i < from.textures.size(); ++i)
+        textures.push_back(from.textures[int(i)]);
+    if (first < from.textures.size())
+        from.textures.resize(first);
+    return at;
+}
+
 void TScene::Clear()
 {
     root.Clear();

@@ -94,6 +94,9 @@ public:
     void ClearObject();
     void ClearProperty();
     void ClearTexture();
+    // Moves the textures of from at index first and after to the end of this
+    // scene, in their order; returns the index here of the first one moved.
+    unsigned TakeTextures(TScene& from, unsigned first);
     // Clears the root and the three lists; prototypes stay.
     void Clear();
 

@@ -10,7 +10,9 @@ namespace {
 std::mutex g_mutex;
 Prompter g_prompter;
 
-MsgAnswer Fallback(const MsgRequest& request)
+} // namespace
+
+MsgAnswer FallbackAnswer(const MsgRequest& request)
 {
     std::fprintf(stderr, "%s\n", request.text.c_str());
     switch (request.buttons) {
@@ -19,8 +21,6 @@ MsgAnswer Fallback(const MsgRequest& request)
     default: return MsgAnswer::Cancel;
     }
 }
-
-} // namespace
 
 Prompter SetPrompter(Prompter prompter)
 {
@@ -38,7 +38,7 @@ MsgAnswer Prompt(const std::string& text, MsgButtons buttons, MsgIcon icon)
         p = g_prompter;
     }
     MsgRequest request{text, buttons, icon};
-    return p ? p(request) : Fallback(request);
+    return p ? p(request) : FallbackAnswer(request);
 }
 
 } // namespace platform

@@ -24,6 +24,9 @@ using Prompter = std::function<MsgAnswer(const MsgRequest&)>;
 // Cancel where it is offered, else No, else OK.
 Prompter SetPrompter(Prompter prompter);
 
+// The fallback's answer (the text goes to standard error).
+MsgAnswer FallbackAnswer(const MsgRequest& request);
+
 // Shows text modally and returns the user's answer.
 MsgAnswer Prompt(const std::string& text, MsgButtons buttons = MsgButtons::OK,
                  MsgIcon icon = MsgIcon::Default);

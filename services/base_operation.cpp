@@ -7,6 +7,8 @@ CBaseOperation::~CBaseOperation() = default;
 bool CBaseOperation::ClearProj() { return true; }
 bool CBaseOperation::NewProject() { return true; }
 bool CBaseOperation::OnOpenFileV1000(std::string&, std::string&, int) { return true; }
+bool CBaseOperation::ReadOpeningProject(CContainerBodyStream&, const std::string&, int, bool) { return true; }
+void CBaseOperation::DropOpeningProject() {}
 bool CBaseOperation::OnSaveProject(gomb::CStreamO&) { return true; }
 bool CBaseOperation::OnCloseProject(std::string&, std::string&) { return true; }
 bool CBaseOperation::AddToToyLib(gomb::CStreamO&) { return true; }

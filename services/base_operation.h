@@ -4,6 +4,8 @@
 // document's length unit, precision and grid size.
 #include <string>
 
+class CContainerBodyStream;
+
 namespace gomb {
 class CStreamO;
 }
@@ -22,6 +24,15 @@ public:
     // Reads the body of the project fileName (extension included) in folder, of the
     // given container version; false refuses the file.
     virtual bool OnOpenFileV1000(std::string& folder, std::string& fileName, int version);
+    // Reads a compressed project about to be opened, path, while its body is still
+    // being decoded: in holds the header lines and then the body, text is the
+    // body's mode. It is read into a project of the document's own, which nothing
+    // of the open project sees; the OnOpenFileV1000 that follows puts it in place
+    // (DropOpeningProject forgets it when no open follows). False refuses the file
+    // before the current project is touched. The default reads nothing and
+    // accepts: OnOpenFileV1000 then reads the decoded body itself.
+    virtual bool ReadOpeningProject(CContainerBodyStream& in, const std::string& path, int version, bool text);
+    virtual void DropOpeningProject();
     // Writes the body into stream, which stands after the header lines in binary mode.
     virtual bool OnSaveProject(gomb::CStreamO& stream);
     // Closes the project.

@@ -1,6 +1,7 @@
 #include "services/bz_container.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bzlib.h>
 #include <cerrno>
 #include <climits>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -462,12 +465,48 @@ std::uint64_t ContainerBodyLimit(std::uint64_t containerSize)
     return kExpansionFloor + kExpansionFactor * containerSize;
 }
 
-bool ReadContainer(const std::string& source, CContainerBody& body, std::uint64_t maxBody)
+namespace {
+
+// The ordinary one-thread decoding of the body that follows the header lines
+// into body (whose body part is empty): false when the stream is damaged, cut
+// short, followed by other data or larger than maxBody.
+bool DecodeInOrder(CBzContainerReader& reader, CContainerBody& body, std::uint64_t maxBody)
+{
+    try {
+        for (;;) {
+            std::size_t room = 0;
+            char* at = body.Room(room);
+            const long long n = reader.Read(at, room);
+            if (n < 0 || body.BodySize() + std::uint64_t(n) > maxBody)
+                return false;
+            body.Grow(std::size_t(n));
+            if (reader.AtStreamEnd())
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return !reader.Failed() && reader.AtStreamEnd();
+}
+
+bool ReadGuarded(const ContainerBodyReader& read, CContainerBodyStream& in)
+{
+    try {
+        return read(in);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+ContainerRead ReadContainerAlong(const std::string& source, CContainerBody& body,
+                                 const ContainerBodyReader& read, std::uint64_t maxBody)
 {
     body.Clear();
     CBzContainerReader reader;
     if (!reader.Open(source))
-        return false;
+        return ContainerRead::Damaged;
     maxBody = std::min(maxBody, ContainerBodyLimit(reader.Size()));
     std::string line;
     while (reader.ReadGetUnusedLine(line) == 0)
@@ -477,41 +516,89 @@ bool ReadContainer(const std::string& source, CContainerBody& body, std::uint64_
     // judges a damaged file (the parallel decoding refuses on its own only what
     // that judge is sure to refuse too).
     const long long bodyAt = reader.BodyOffset();
-    bool ok = true;
-    bool done = false;
+    bool accepted = false;
     if (bodyAt >= 0) {
-        const auto sink = [&body](std::unique_ptr<char[]> chunk, std::size_t size) {
-            body.Adopt(std::move(chunk), size);
-            return true;
-        };
-        switch (DecompressBzParallel(reader.Descriptor(), std::uint64_t(bodyAt), reader.Size(),
-                                     maxBody, BzChunkSink(sink))) {
-        case BzParallelResult::Done: done = true; break;
-        case BzParallelResult::TooLarge:
-        case BzParallelResult::Damaged: ok = false; break;
-        case BzParallelResult::Undecided: body.DropBody(); break;
-        }
-    }
-    try {
-        while (ok && !done) {
-            std::size_t room = 0;
-            char* at = body.Room(room);
-            const long long n = reader.Read(at, room);
-            if (n < 0 || body.BodySize() + std::uint64_t(n) > maxBody) {
-                ok = false;
-                break;
+        const int fd = reader.Descriptor();
+        const std::uint64_t begin = std::uint64_t(bodyAt), end = reader.Size();
+        BzParallelResult result = BzParallelResult::Undecided;
+        bool refusedAlong = false;
+        if (read) {
+            // The reader reads on this thread while the blocks are decoded on
+            // others, each block as soon as the ones before it are there.
+            CContainerFeed feed(body);
+            std::atomic<bool> decoded{false};
+            auto decode = [&] {
+                try {
+                    result = DecompressBzParallel(fd, begin, end, maxBody,
+                        BzChunkSink([&feed](std::unique_ptr<char[]> chunk, std::size_t size) {
+                            feed.Adopt(std::move(chunk), size);
+                            return true;
+                        }));
+                } catch (...) {
+                    result = BzParallelResult::Undecided;
+                }
+                decoded = true;
+                feed.Finish();
+            };
+            std::thread decoder;
+            try {
+                decoder = std::thread(decode);
+            } catch (const std::system_error&) {
+                decode();
             }
-            body.Grow(std::size_t(n));
-            if (reader.AtStreamEnd())
-                break;
+            CContainerBodyStream in(body, &feed);
+            accepted = ReadGuarded(read, in);
+            // A refusal before the decoding ended was made on bytes whose blocks
+            // checked out: it stands, unless the stream proves damaged (the
+            // decoding goes on to the end to say so). One that came after an
+            // early end of the data is asked again of the whole body below.
+            refusedAlong = !accepted && !decoded;
+            if (decoder.joinable())
+                decoder.join();
+        } else {
+            result = DecompressBzParallel(fd, begin, end, maxBody,
+                BzChunkSink([&body](std::unique_ptr<char[]> chunk, std::size_t size) {
+                    body.Adopt(std::move(chunk), size);
+                    return true;
+                }));
+            accepted = true;
         }
-    } catch (const std::bad_alloc&) {
-        ok = false;
+        switch (result) {
+        case BzParallelResult::Done:
+            if (accepted)
+                return ContainerRead::Read;
+            body.Clear();
+            return ContainerRead::Refused;
+        case BzParallelResult::TooLarge:
+        case BzParallelResult::Damaged:
+            body.Clear();
+            return ContainerRead::Damaged;
+        case BzParallelResult::Undecided:
+            body.DropBody();
+            break;
+        }
+        if (refusedAlong) {
+            const bool damaged = !DecodeInOrder(reader, body, maxBody);
+            body.Clear();
+            return damaged ? ContainerRead::Damaged : ContainerRead::Refused;
+        }
     }
-    ok = ok && (done || (!reader.Failed() && reader.AtStreamEnd()));
-    if (!ok)
+    if (!DecodeInOrder(reader, body, maxBody)) {
         body.Clear();
-    return ok;
+        return ContainerRead::Damaged;
+    }
+    if (!read)
+        return ContainerRead::Read;
+    CContainerBodyStream in(body);
+    if (ReadGuarded(read, in))
+        return ContainerRead::Read;
+    body.Clear();
+    return ContainerRead::Refused;
+}
+
+bool ReadContainer(const std::string& source, CContainerBody& body, std::uint64_t maxBody)
+{
+    return ReadContainerAlong(source, body, ContainerBodyReader(), maxBody) == ContainerRead::Read;
 }
 
 bool DecompressContainer(const std::string& source, const std::string& plainPath,
@@ -633,4 +720,18 @@ void ReadContainerHeader(const CContainerBody& body, ContainerHeader& header)
         if (!any || !TakeHeaderLine(line, header))
             return;
     }
+}
+
+bool ReadContainerHeaderLines(const std::string& lines, ContainerHeader& header)
+{
+    header = ContainerHeader();
+    std::string line;
+    for (std::size_t at = 0; at < lines.size();) {
+        const std::size_t end = std::min(lines.find('\n', at), lines.size() - 1) + 1;
+        line.assign(lines, at, std::min(end - at, kHeaderLineKept));
+        at = end;
+        if (!TakeHeaderLine(line, header))
+            return true;
+    }
+    return false;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -115,6 +116,24 @@ bool DecompressContainer(const std::string& source, const std::string& plainPath
 bool ReadContainer(const std::string& source, CContainerBody& body,
                    std::uint64_t maxBody = kMaxContainerBody);
 
+// Reads the container as ReadContainer does while read, on the calling thread,
+// reads it through a stream that waits for the body as it is decoded (so that
+// reading overlaps decoding). read may be called a second time, over the whole
+// body, when the fast decoding could not vouch for the stream and it was decoded
+// again the ordinary way; it is not called for a container refused before its
+// body. An exception out of read counts as a refusal. body is empty unless the
+// result is Read.
+enum class ContainerRead {
+    Read,    // the whole body decoded and read accepted it
+    Damaged, // as ReadContainer's false; takes precedence over a refusal
+    Refused, // the body decoded (or was refused on bytes that did) but read refused it
+};
+class CContainerBodyStream;
+using ContainerBodyReader = std::function<bool(CContainerBodyStream& in)>;
+ContainerRead ReadContainerAlong(const std::string& source, CContainerBody& body,
+                                 const ContainerBodyReader& read,
+                                 std::uint64_t maxBody = kMaxContainerBody);
+
 // The container version of a file: the first header line beginning with "VER"
 // whose number is above 0; 0 when there is none before the header ends. False
 // when the file cannot be opened.
@@ -132,3 +151,6 @@ struct ContainerHeader {
 bool ReadContainerHeader(const std::string& plainPath, ContainerHeader& header);
 // The same of a container read into memory.
 void ReadContainerHeader(const CContainerBody& body, ContainerHeader& header);
+// The same of the header lines alone (CContainerBody::Header()); true when they
+// end with "HEND", so that the body adds nothing to what they say.
+bool ReadContainerHeaderLines(const std::string& lines, ContainerHeader& header);

@@ -53,20 +53,66 @@ bool CContainerBody::EndsWith(const char* tail, std::size_t n) const
     return m_header.compare(m_header.size() - left, left, tail, left) == 0;
 }
 
+void CContainerFeed::Adopt(std::unique_ptr<char[]> chunk, std::size_t size)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_body.Adopt(std::move(chunk), size);
+    }
+    m_changed.notify_all();
+}
+
+void CContainerFeed::Finish()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_finished = true;
+    }
+    m_changed.notify_all();
+}
+
+bool CContainerFeed::WaitChunk(std::size_t k, const char*& data, std::size_t& size)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // The chunk array may grow (and move) under the decoder: only its entries'
+    // data, which never move, are handed out.
+    m_changed.wait(lock, [&] { return m_finished || k < m_body.Chunks().size(); });
+    if (k >= m_body.Chunks().size())
+        return false;
+    data = m_body.Chunks()[k].data.get();
+    size = m_body.Chunks()[k].size;
+    return true;
+}
+
+void CContainerFeed::WaitFinished()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_finished; });
+}
+
+bool CContainerBodyStream::BodyEndsWith(const char* tail, std::size_t n)
+{
+    if (m_feed)
+        m_feed->WaitFinished();
+    return m_body.EndsWith(tail, n);
+}
+
 unsigned char* CContainerBodyStream::read_to_buffer(unsigned char* p, unsigned n)
 {
     // The reader takes a short delivery for the end of the data: the request is
     // filled across the pieces, which end wherever a decoded block ended.
-    const auto& chunks = m_body.Chunks();
     while (n > 0) {
         const char* data = nullptr;
         std::size_t size = 0;
         if (m_piece < 0) {
             data = m_body.Header().data();
             size = m_body.Header().size();
-        } else if (std::size_t(m_piece) < chunks.size()) {
-            data = chunks[std::size_t(m_piece)].data.get();
-            size = chunks[std::size_t(m_piece)].size;
+        } else if (m_feed) {
+            if (!m_feed->WaitChunk(std::size_t(m_piece), data, size))
+                break; // the end of the data
+        } else if (std::size_t(m_piece) < m_body.Chunks().size()) {
+            data = m_body.Chunks()[std::size_t(m_piece)].data.get();
+            size = m_body.Chunks()[std::size_t(m_piece)].size;
         } else {
             break; // the end of the data
         }

@@ -3,9 +3,11 @@
 // decoded, in the chunks the decoder wrote it into (each up to kChunk bytes). The
 // chunks are taken over as they are: nothing is zeroed before it is written, nor
 // copied to grow. An open reads the body once, through a stream over the chunks.
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,17 +47,49 @@ private:
     std::uint64_t m_size = 0;
 };
 
+// A body that one thread decodes while another reads it: the decoder adopts
+// chunks through the feed and finishes it; a reader waits for the chunk it needs.
+// The header lines are in place before the decoding starts.
+class CContainerFeed {
+public:
+    explicit CContainerFeed(CContainerBody& body) : m_body(body) {}
+    // The decoder's side.
+    void Adopt(std::unique_ptr<char[]> chunk, std::size_t size);
+    // No more chunks come (whether the decoding succeeded or not).
+    void Finish();
+    // The reader's side: waits until chunk k is there (true, with its bytes) or the
+    // feed finished without it (false).
+    bool WaitChunk(std::size_t k, const char*& data, std::size_t& size);
+    // Waits until the feed is finished.
+    void WaitFinished();
+
+private:
+    CContainerBody& m_body;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_finished = false;
+};
+
 // Reads the header lines and then the body of a CContainerBody, as a plain file
-// of the same bytes would be read. The body must outlive the stream.
+// of the same bytes would be read. The body must outlive the stream. Over a feed,
+// the stream waits for the body's bytes as they are decoded, and its data ends
+// where the feed finished.
 class CContainerBodyStream : public gomb::CStreamI {
 public:
-    explicit CContainerBodyStream(const CContainerBody& body) : m_body(body) {}
+    explicit CContainerBodyStream(const CContainerBody& body, CContainerFeed* feed = nullptr)
+        : m_body(body), m_feed(feed)
+    {
+    }
+    // True when the header and the whole body end with the n bytes at tail; over a
+    // feed, waits until it finished first.
+    bool BodyEndsWith(const char* tail, std::size_t n);
 
 protected:
     unsigned char* read_to_buffer(unsigned char* p, unsigned n) override;
 
 private:
     const CContainerBody& m_body;
+    CContainerFeed* m_feed;
     // The piece being read: -1 the header, k the body's chunk k.
     long m_piece = -1;
     std::size_t m_at = 0;

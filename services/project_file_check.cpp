@@ -15,7 +15,7 @@ constexpr int kFirstCompressed = 11000;
 
 } // namespace
 
-ProjectFileCheck CheckProjectFile(const std::string& path, CContainerBody& body)
+ProjectFileCheck CheckProjectFile(const std::string& path, CContainerBody& body, const ProjectBodyReader& read)
 {
     body.Clear();
     ProjectFileCheck check;
@@ -26,13 +26,23 @@ ProjectFileCheck CheckProjectFile(const std::string& path, CContainerBody& body)
         return check;
     if (!ScanContainerVersion(path, check.version))
         return check;
-    if (check.version < kOldestProject)
+    if (check.version < kOldestProject) {
         check.problem = ProjectFileProblem::NotAProject;
-    else if (check.version >= kFirstCompressed
-             && !ReadContainer(path, body))
-        check.problem = ProjectFileProblem::DamagedContainer;
-    else
-        check.problem = ProjectFileProblem::None;
+        return check;
+    }
+    check.problem = ProjectFileProblem::None;
+    if (check.version < kFirstCompressed)
+        return check;
+    ContainerBodyReader readBody;
+    if (read) {
+        const int version = check.version;
+        readBody = [&read, version](CContainerBodyStream& in) { return read(in, version); };
+    }
+    switch (ReadContainerAlong(path, body, readBody)) {
+    case ContainerRead::Read: break;
+    case ContainerRead::Damaged: check.problem = ProjectFileProblem::DamagedContainer; break;
+    case ContainerRead::Refused: check.problem = ProjectFileProblem::UnreadableBody; break;
+    }
     return check;
 }
 
@@ -42,7 +52,8 @@ const char* ProjectFileMessage(ProjectFileProblem problem)
     case ProjectFileProblem::None: return nullptr;
     case ProjectFileProblem::NotAProject: return "读入数据时出现错误！";
     case ProjectFileProblem::CannotOpen:
-    case ProjectFileProblem::DamagedContainer: break;
+    case ProjectFileProblem::DamagedContainer:
+    case ProjectFileProblem::UnreadableBody: break;
     }
     return "无法打开该文件！";
 }

@@ -2,15 +2,18 @@
 // Whether a file can be opened as a project, judged before anything of the
 // current project is closed or cleared: a file that fails here leaves the open
 // project, its lock and the frame as they were.
+#include <functional>
 #include <string>
 
 class CContainerBody;
+class CContainerBodyStream;
 
 enum class ProjectFileProblem {
     None,
     CannotOpen,       // missing, not a regular file, or not readable
     NotAProject,      // no header "VER" line, or a version below 10000
     DamagedContainer, // version 11000 or later whose compressed body does not read to its end
+    UnreadableBody,   // a compressed body that decodes but that the reader refused
 };
 
 struct ProjectFileCheck {
@@ -18,14 +21,19 @@ struct ProjectFileCheck {
     int version = 0; // the header's version; 0 when there is none
 };
 
+// Reads a compressed body of the given version while it is decoded (see
+// ReadContainerAlong); false refuses it.
+using ProjectBodyReader = std::function<bool(CContainerBodyStream& in, int version)>;
+
 // Reads the header of the file at path and, for a compressed version, decodes its
 // whole body into body (so that the open that follows decodes the file only once;
-// body is empty otherwise). Never blocks on a FIFO or device: only a regular file
-// is opened.
-ProjectFileCheck CheckProjectFile(const std::string& path, CContainerBody& body);
+// body is empty otherwise), read reading it meanwhile when given. Never blocks on
+// a FIFO or device: only a regular file is opened.
+ProjectFileCheck CheckProjectFile(const std::string& path, CContainerBody& body,
+                                  const ProjectBodyReader& read = ProjectBodyReader());
 
 // The text the user is shown for a problem: "无法打开该文件！" for a file that
-// cannot be read or whose container is damaged, "读入数据时出现错误！" for a file
+// cannot be read, whose container is damaged or whose body was refused, "读入数据时出现错误！" for a file
 // that is no project. Null for None.
 const char* ProjectFileMessage(ProjectFileProblem problem);
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "services/base_operation.h"
 #include "services/bz_container.h"
 #include "services/container_stream.h"
+#include "services/held_messages.h"
 #include "services/log.h"
 #include "services/project_file_check.h"
 #include "services/project_paths.h"
@@ -123,8 +125,34 @@ bool StatOf(const std::string& path, struct stat& st)
 
 ProjectFileCheck CSysManager::PrepareOpen(const std::string& path)
 {
-    m_prepared = PreparedOpen();
-    const ProjectFileCheck check = CheckProjectFile(path, m_openingBody);
+    ForgetPreparedOpen();
+    // What the document's readers say while the body is read beside its decoding
+    // waits for the verdict on the whole file: a read cut short by a damaged
+    // block, or done again in full, is not reported.
+    std::optional<CHeldMessages> held;
+    ProjectBodyReader read;
+    if (m_sysOp) {
+        held.emplace();
+        read = [this, &path, &held](CContainerBodyStream& in, int version) {
+            held->Drop();
+            // The body's mode, as the open will take it: from the header lines,
+            // which usually end with "HEND"; only a header that does not end there
+            // may go on into the body.
+            ContainerHeader header;
+            if (!ReadContainerHeaderLines(m_openingBody.Header(), header)) {
+                in.BodyEndsWith("", 0);
+                ReadContainerHeader(m_openingBody, header);
+            }
+            // Without a name the document is never asked to open the file.
+            if (!header.hasName)
+                return true;
+            const bool text = header.hasAscii ? header.ascii != 0 : m_ascii != 0;
+            return m_sysOp->ReadOpeningProject(in, path, version, text);
+        };
+    }
+    const ProjectFileCheck check = CheckProjectFile(path, m_openingBody, read);
+    if (held && (check.problem == ProjectFileProblem::None || check.problem == ProjectFileProblem::UnreadableBody))
+        held->Release();
     struct stat st {};
     if (check.problem == ProjectFileProblem::None && StatOf(path, st)) {
         m_prepared.path = path;
@@ -134,8 +162,18 @@ ProjectFileCheck CSysManager::PrepareOpen(const std::string& path)
         m_prepared.modified = st.st_mtim.tv_sec;
         m_prepared.modifiedNs = st.st_mtim.tv_nsec;
         m_prepared.version = check.version;
+    } else {
+        ForgetPreparedOpen();
     }
     return check;
+}
+
+void CSysManager::ForgetPreparedOpen()
+{
+    m_prepared = PreparedOpen();
+    m_openingBody.Clear();
+    if (m_sysOp)
+        m_sysOp->DropOpeningProject();
 }
 
 bool CSysManager::IsPrepared(const std::string& path) const
@@ -177,7 +215,7 @@ bool CSysManager::OpenFileVersion(const std::string& path)
         ReleaseCurFile();
         documentCalled = true;
         const bool ok = OnOpenFileV1000(path, version);
-        m_openingBody.Clear();
+        ForgetPreparedOpen();
         if (!ok) {
             CloseProject(false);
             return false;
@@ -191,7 +229,7 @@ bool CSysManager::OpenFileVersion(const std::string& path)
         cLog.PutLog(4, "CSysManager::OpenFileVersion", e.what());
     } catch (...) {
     }
-    m_openingBody.Clear();
+    ForgetPreparedOpen();
     platform::Message(kCannotOpen);
     if (documentCalled) {
         // The document may hold half of the file: never let a save go over the old one.
@@ -252,8 +290,7 @@ bool CSysManager::SaveProject(const std::string& path, bool autoSave)
         ReleaseCurFile();
     bool ok = false;
     // A body prepared for an open is of no use once the project changes.
-    m_prepared = PreparedOpen();
-    m_openingBody.Clear();
+    ForgetPreparedOpen();
     try {
         // The body is compressed while it is serialised.
         CBzContainerWriter writer;

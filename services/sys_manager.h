@@ -42,12 +42,15 @@ public:
     // no project file any more.
     bool NewProject();
     // Opens the project at path in place of the current one. A file that is no
-    // readable project (see CheckProjectFile) is refused with its message before
-    // the current project is touched; a body the document cannot read closes the
-    // current project (the document may hold part of the file).
+    // readable project (see CheckProjectFile), or whose compressed body the
+    // document refuses while it is decoded (ReadOpeningProject), is refused with
+    // its message before the current project is touched; a body the document
+    // refuses later closes the current project (the document may hold part of
+    // the file).
     bool OpenFileVersion(const std::string& path);
     // True when path can be opened as a project; otherwise shows the reason once
-    // and returns false. Callers that must close the current project before the
+    // and returns false. A compressed project is decoded and read by the document
+    // (ReadOpeningProject) here. Callers that must close the current project before the
     // open ask this first, so that a bad file leaves the project as it was.
     bool CheckOpenable(const std::string& path);
     bool OnOpenFileV1000(const std::string& path, int version);
@@ -170,6 +173,9 @@ private:
     ProjectFileCheck PrepareOpen(const std::string& path);
     // True when path is the file last prepared and has not changed since.
     bool IsPrepared(const std::string& path) const;
+    // Drops what the last check prepared: the decoded body and the document's
+    // project read from it.
+    void ForgetPreparedOpen();
 
     static CSysManager* s_instance;
 

@@ -103,6 +103,7 @@ void Cgl::Release()
     m_onWindow = false;
     m_serial = 0;
     m_texId = 0;
+    m_texFilled = false;
     m_initialized = 0;
     m_window = nullptr;
 }
@@ -219,11 +220,10 @@ gomb::Pnt3 Cgl::Cvt2Dto3D(const gomb::Pnt3& a, const gomb::Pnt3& b)
 
 void Cgl::InitializeTexture()
 {
-    // One white buffer for every context of the process: each view makes one.
-    static const std::vector<uint32_t> white(size_t(kTextureSize) * kTextureSize, 0xFFFFFFFFu);
     GLuint id = 0;
     glGenTextures(1, &id);
     m_texId = id;
+    m_texFilled = false;
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -231,8 +231,35 @@ void Cgl::InitializeTexture()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+void Cgl::FillTexture()
+{
+    if (m_texFilled || !m_texId)
+        return;
+    // One white buffer for every context of the process: each view makes one.
+    static const std::vector<uint32_t> white(size_t(kTextureSize) * kTextureSize, 0xFFFFFFFFu);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, m_texId);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSize, kTextureSize, 0, GL_BGRA,
         GL_UNSIGNED_BYTE, white.data());
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+    m_texFilled = true;
+}
+
+unsigned Cgl::GetTexID()
+{
+    if (m_texId && !m_texFilled && m_context) {
+        const bool bracket = !m_current;
+        if (bracket)
+            SceneBegin();
+        if (m_current)
+            FillTexture();
+        if (bracket)
+            SceneEnd();
+    }
+    return m_texId;
 }
 
 bool Cgl::UpdateTexture(const uint32_t* bgra, int w, int h)
@@ -244,6 +271,7 @@ bool Cgl::UpdateTexture(const uint32_t* bgra, int w, int h)
         SceneBegin();
     if (!m_current)
         return false;
+    FillTexture();
     glBindTexture(GL_TEXTURE_2D, m_texId);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra);

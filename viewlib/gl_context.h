@@ -37,7 +37,11 @@ public:
     int Initialized() const { return m_initialized; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
-    unsigned GetTexID() const { return m_texId; }
+    // The context's texture (0 without context). Its white 512 x 512 picture is
+    // uploaded at the first use (here, or the first picture's upload), not when
+    // the context is made: a start's first frame does not need it. Brackets
+    // itself when not current.
+    unsigned GetTexID();
     bool IsCurrent() const { return m_current; }
     // A number of its own for each context this object created, never reused
     // within the process (0 while there is none): GL objects made under one
@@ -122,7 +126,10 @@ public:
     bool GenNormalizationCubeMap(unsigned size, unsigned& tex);
 
 private:
+    // Names the texture and sets its parameters, without a picture yet.
     void InitializeTexture();
+    // Gives the texture its white picture when it has none; the context is current.
+    void FillTexture();
     bool MakeCurrent();
 
     int m_width = -1;
@@ -134,6 +141,7 @@ private:
     bool m_onWindow = false;
     QPointer<QWindow> m_window;
     unsigned m_texId = 0;
+    bool m_texFilled = false;
     bool m_current = false;
     uint64_t m_serial = 0;
 };

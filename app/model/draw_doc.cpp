@@ -11,6 +11,7 @@
 #include "app/model/doc_units.h"
 #include "app/model/doc_views.h"
 #include "app/model/model_snapshot_access.h"
+#include "app/model/opening_project.h"
 #include "app/model/paint_image_release.h"
 #include "app/model/palette_swatches.h"
 #include "foundation/stream_file.h"
@@ -62,6 +63,14 @@ void ResetScene(gomb::TScene& scene)
     scene.ClearObject();
     scene.ClearProperty();
     palette->Reload(false);
+}
+
+// Image 0 is the palette, shared by every part; the part's own pictures moved
+// by shift places in the scene.
+void ShiftPaintImages(TexPaint& paint, int shift)
+{
+    for (unsigned i = 1; i < paint.imageTexIdx.size(); ++i)
+        paint.imageTexIdx[int(i)] += shift;
 }
 
 } // namespace
@@ -410,8 +419,8 @@ bool CDrawDoc::OnNewDocument()
         m_pFrame->ActivateToyPane();
     m_bgTexture = -1;
     m_mapTexture = -1;
-    m_texWidth = 512;
-    m_blockWidth = 16;
+    m_texWidth = kNewTexWidth;
+    m_blockWidth = kNewBlockWidth;
     m_palette.clear();
     FirstTexture();
     cLog.PutLog(1, "CDrawDoc::OnNewDocument", "clear undredo");
@@ -710,57 +719,61 @@ bool CDrawDoc::OnOpenFileV1000(std::string& folder, std::string& fileName, int v
     return false;
 }
 
+std::unique_ptr<OpeningProject> CDrawDoc::NewOpeningProject() const
+{
+    auto project = std::make_unique<OpeningProject>();
+    // What a body leaves unset keeps the value a new document has.
+    ProjectBodyValues& values = project->values;
+    values.unit = m_unit;
+    values.texWidth = kNewTexWidth;
+    values.blockWidth = kNewBlockWidth;
+    values.local = m_loadedLocal;
+    values.global = m_loadedGlobal;
+    values.halfWidth = m_loadedHalfWidth;
+    return project;
+}
+
+bool CDrawDoc::ReadOpeningProject(CContainerBodyStream& in, const std::string& path, int version, bool text)
+{
+    m_opening.reset();
+    std::unique_ptr<OpeningProject> project = NewOpeningProject();
+    if (!::ReadOpeningProject(in, path, version, text, *project) || !in.BodyEndsWith("FILEND", 6))
+        return false;
+    m_opening = std::move(project);
+    return true;
+}
+
+void CDrawDoc::DropOpeningProject()
+{
+    m_opening.reset();
+}
+
 bool CDrawDoc::LoadToy(gomb::TNode& node, int&, double& halfWidth, int version)
 {
-    CSysManager* manager = CSysManager::GetInstance();
-    // A compressed project was decoded into memory by the check before the open;
-    // an older, plain one is read from its file.
-    const bool compressed = version >= 11000 && manager;
-    gomb::CStreamFile file;
-    std::unique_ptr<CContainerBodyStream> memory;
-    if (compressed) {
-        const CContainerBody& body = manager->OpeningBody();
-        if (!body.EndsWith("FILEND", 6))
+    // A compressed project was read while it was decoded, by the check before the
+    // open; otherwise it is read now, from the body the check decoded into memory
+    // or, for an older plain project, from its file.
+    std::unique_ptr<OpeningProject> project = std::move(m_opening);
+    if (!project) {
+        CSysManager* manager = CSysManager::GetInstance();
+        const bool compressed = version >= 11000 && manager;
+        gomb::CStreamFile file;
+        std::unique_ptr<CContainerBodyStream> memory;
+        if (compressed) {
+            const CContainerBody& body = manager->OpeningBody();
+            if (!body.EndsWith("FILEND", 6))
+                return false;
+            memory = std::make_unique<CContainerBodyStream>(body);
+        } else if (!file.open(m_openPath.c_str(), gomb::CStreamFile::modeRead)
+                   || !projectbody::EndsWithFileEnd(m_openPath)) {
             return false;
-        memory = std::make_unique<CContainerBodyStream>(body);
-    } else if (!file.open(m_openPath.c_str(), gomb::CStreamFile::modeRead)
-               || !projectbody::EndsWithFileEnd(m_openPath)) {
-        return false;
+        }
+        gomb::CStreamI& in = memory ? static_cast<gomb::CStreamI&>(*memory) : file;
+        project = NewOpeningProject();
+        if (!::ReadOpeningProject(in, m_openPath, version, manager && manager->m_ascii != 0, *project))
+            return false;
     }
-    gomb::CStreamI& in = memory ? static_cast<gomb::CStreamI&>(*memory) : file;
-    const bool text = manager && manager->m_ascii != 0;
-    in.set_ascii(text);
-    try {
-        // The header lines are read as bytes whatever the body's mode.
-        if (!projectbody::SkipToBodyStart(in))
-            return false;
-        ProjectBodyValues values;
-        values.unit = m_unit;
-        values.texWidth = m_texWidth;
-        values.blockWidth = m_blockWidth;
-        values.local = m_loadedLocal;
-        values.global = m_loadedGlobal;
-        values.halfWidth = m_loadedHalfWidth;
-        projectbody::ReadHooks hooks;
-        hooks.textureWidth = int(FirstTexture().GetImage().Width());
-        hooks.onPalette = [this](ProjectBodyValues& v) { PaintPaletteSwatches(v); };
-        const std::string extension = projectpath::LowerExtension(m_openPath);
-        hooks.readModel = [this, version, extension, text](gomb::CStreamI& stream) {
-            return ReadModelBlock(stream, version, extension, !text);
-        };
-        if (!projectbody::ReadChunks(in, values, hooks))
-            return false;
-        m_unit = values.unit;
-        m_texWidth = values.texWidth;
-        m_blockWidth = values.blockWidth;
-        m_palette = values.palette;
-        m_loadedLocal = values.local;
-        m_loadedGlobal = values.global;
-        m_loadedHalfWidth = values.halfWidth;
-    } catch (const std::exception& e) {
-        cLog.PutLog(4, "CDrawDoc::LoadToy", e.what());
-        return false;
-    }
+    InstallOpeningProject(*project);
     node.GetGlobalMatrix() = m_loadedGlobal;
     node.GetLocalMatrix() = m_loadedLocal;
     node.CalcInvMatrixFromGlobalMatrix();
@@ -772,6 +785,41 @@ bool CDrawDoc::LoadToy(gomb::TNode& node, int&, double& halfWidth, int version)
         m_pToyView->ResetInteractionState();
     }
     return true;
+}
+
+void CDrawDoc::InstallOpeningProject(OpeningProject& project)
+{
+    // The parts go into the emptied model; the lists and flag of the model stay.
+    m_model.subToys = std::move(project.model.subToys);
+    // Their paint pictures follow the palette texture and whatever else the
+    // scene holds: the parts' image indices move with them.
+    FirstTexture();
+    const int shift = int(m_scene.TakeTextures(project.scene, 1)) - 1;
+    if (shift != 0)
+        for (int i = 0; i < m_model.size(); ++i) {
+            gomb::XSubToy& part = m_model.subToys[i];
+            ShiftPaintImages(part.mesh3D.GetTexPaint(), shift);
+            for (int k = 0; k < int(part.extraMeshes.size()); ++k)
+                ShiftPaintImages(part.extraMeshes[k].GetTexPaint(), shift);
+        }
+    // The swatches, painted as the palettes were read; the last palette, cut to
+    // what fits, is the document's.
+    ProjectBodyValues& values = project.values;
+    for (OpeningProject::PaletteWrite& write : project.paletteWrites) {
+        ProjectBodyValues v;
+        v.palette = std::move(write.colours);
+        v.texWidth = write.texWidth;
+        v.blockWidth = write.blockWidth;
+        PaintPaletteSwatches(v);
+        values.palette = std::move(v.palette);
+    }
+    m_unit = values.unit;
+    m_texWidth = values.texWidth;
+    m_blockWidth = values.blockWidth;
+    m_palette = values.palette;
+    m_loadedLocal = values.local;
+    m_loadedGlobal = values.global;
+    m_loadedHalfWidth = values.halfWidth;
 }
 
 void CDrawDoc::UpdateOnLoading()
@@ -838,9 +886,4 @@ void CDrawDoc::Redo()
 bool CDrawDoc::WriteModelBlock(gomb::CStreamO& out)
 {
     return m_model.SaveToy(out, m_scene);
-}
-
-bool CDrawDoc::ReadModelBlock(gomb::CStreamI& in, int version, const std::string& extension, bool binary)
-{
-    return m_model.LoadToy(in, m_scene, version, extension, binary);
 }

@@ -39,6 +39,7 @@ class DocFlatView;
 class DocFrame;
 class DocToyView;
 class ModelSnapshotAccess;
+struct OpeningProject;
 
 // The undo list's view of the model snapshots this document records.
 std::unique_ptr<ModelSnapshotAccess> NewModelSnapshotAccess();
@@ -70,6 +71,8 @@ public:
     // ---- CBaseOperation slots
     bool NewProject() override;
     bool OnOpenFileV1000(std::string& folder, std::string& fileName, int version) override;
+    bool ReadOpeningProject(CContainerBodyStream& in, const std::string& path, int version, bool text) override;
+    void DropOpeningProject() override;
     bool OnSaveProject(gomb::CStreamO& file) override;
     bool OnCloseProject(std::string& folder, std::string& fileName) override;
     bool IsNeedSave() override { return m_modified; }
@@ -150,7 +153,8 @@ public:
     void UpdateOnLoading();
     // Writes the chunks after "TYDATA"; false, writing nothing, without a part.
     bool SaveToy(gomb::CStreamO& out, gomb::TNode& node, int viewIndex, double halfWidth);
-    // Reads the body of m_openPath (or of the manager's plain copy).
+    // Puts in place the project ReadOpeningProject read, or reads the body of
+    // m_openPath (from the manager's decoded copy or the plain file) and puts it in place.
     bool LoadToy(gomb::TNode& node, int& viewIndex, double& halfWidth, int version);
 
     // ---- part library (draw_doc_library.cpp)
@@ -250,8 +254,11 @@ public:
     bool m_askOpenFile = true;
     gomb::XToyModel m_model;
     int m_nextToyId = 0;
-    int m_texWidth = 512;
-    int m_blockWidth = 16;
+    // The paint layout of a new document.
+    static constexpr int kNewTexWidth = 512;
+    static constexpr int kNewBlockWidth = 16;
+    int m_texWidth = kNewTexWidth;
+    int m_blockWidth = kNewBlockWidth;
     gomb::cvector<int> m_palette;
     gomb::CtrlEntPtrArray m_undoRecords;
     double m_modelScale = 1.0;
@@ -291,7 +298,10 @@ private:
     // The first scene texture, created (white) when the scene has none.
     gomb::Texture& FirstTexture();
     void PaintPaletteSwatches(ProjectBodyValues& values);
-    bool ReadModelBlock(gomb::CStreamI& in, int version, const std::string& extension, bool binary);
+    // A project to read into, starting from the values a body may leave unset.
+    std::unique_ptr<OpeningProject> NewOpeningProject() const;
+    // Takes the parts, paint pictures, palette and values of a project read whole.
+    void InstallOpeningProject(OpeningProject& project);
     bool WriteModelBlock(gomb::CStreamO& out);
     // The refresh common to a change of unit and of grid size.
     void RefreshAfterSettingChange();
@@ -302,5 +312,8 @@ private:
     DocFlatView* m_pPatView = nullptr;
     std::string m_title;
     std::unique_ptr<ModelSnapshotAccess> m_snapshotAccess;
+    // The project the check before an open read (ReadOpeningProject), until the
+    // open puts it in place or the manager drops it.
+    std::unique_ptr<OpeningProject> m_opening;
     UndoHistory m_history;
 };

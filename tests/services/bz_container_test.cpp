@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 #include "platform/file.h"
 #include "services/bz_container.h"
+#include "services/container_body.h"
+#include "tests/services/bz_test_data.h"
 #include "tests/services/services_test_util.h"
 #include "tests/support/test_support.h"
 
@@ -158,6 +163,82 @@ TEST_F(Container, DamagedContainersAreRefusedAndLeaveThePlainFileAlone)
         EXPECT_EQ(testsupport::ReadFile(Out()), "previous") << c.what;
     }
     EXPECT_FALSE(DecompressContainer(dir.file("missing.toy"), Out()));
+}
+
+namespace {
+// What a reader beside the decoding saw on each call: it reads to the end of the
+// data, refusing once it has seen refuseAt bytes (throwing instead when throws).
+struct ReaderBeside {
+    std::vector<std::string> seen;
+    long long refuseAt = -1;
+    bool throws = false;
+
+    bool operator()(CContainerBodyStream& in)
+    {
+        seen.emplace_back();
+        char buf[1000];
+        for (unsigned n; (n = in.read(buf, sizeof buf)) > 0;) {
+            seen.back().append(buf, n);
+            if (refuseAt >= 0 && (long long)seen.back().size() >= refuseAt) {
+                if (throws)
+                    throw std::runtime_error("refused");
+                return false;
+            }
+        }
+        return in.BodyEndsWith("FILEND", 6);
+    }
+};
+} // namespace
+
+// A reader reads the container while its blocks are decoded on other threads.
+// It sees only true bytes of the body, in order; the file is read only when the
+// whole stream checks out and the reader accepted it. A stream the fast decoding
+// cannot vouch for (the block magic by chance inside a block) is read again
+// whole once decoded the ordinary way.
+TEST_F(Container, AReaderBesideTheDecodingSeesOnlyTrueBytesAndItsVerdictCounts)
+{
+    const std::string several = kHeader + MakeBody(3 << 20);
+    ASSERT_TRUE(testsupport::WriteFile(Plain(), several));
+    ASSERT_TRUE(CompressContainer(Plain(), Target()));
+    const std::string good = testsupport::ReadFile(Target());
+    std::string lateDamage = good;
+    lateDamage[good.size() - good.size() / 10] ^= 0x21;
+    const std::string chance = kHeader + bztest::Incompressible(2 << 20, bztest::FalseMagicAlphabet()) + "FILEND";
+    const std::string chancePacked = kHeader + bztest::Compress(chance.substr(kHeader.size()));
+
+    struct Case {
+        const char* what;
+        std::string file;
+        const std::string& plain;
+        long long refuseAt;
+        bool throws;
+        ContainerRead result;
+    } cases[] = {
+        {"several blocks", good, several, -1, false, ContainerRead::Read},
+        {"refused halfway", good, several, (long long)several.size() / 2, false, ContainerRead::Refused},
+        {"a throw halfway", good, several, (long long)several.size() / 2, true, ContainerRead::Refused},
+        {"a damaged late block", lateDamage, several, -1, false, ContainerRead::Damaged},
+        {"cut inside the body", good.substr(0, good.size() / 2), several, -1, false, ContainerRead::Damaged},
+        {"a chance magic", chancePacked, chance, -1, false, ContainerRead::Read},
+        {"a chance magic, refused", chancePacked, chance, 100000, false, ContainerRead::Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testsupport::WriteFile(dir.file("c.toy"), c.file));
+        ReaderBeside reader;
+        reader.refuseAt = c.refuseAt;
+        reader.throws = c.throws;
+        CContainerBody body;
+        EXPECT_EQ(ReadContainerAlong(dir.file("c.toy"), body, std::ref(reader)), c.result);
+        ASSERT_FALSE(reader.seen.empty());
+        for (const std::string& seen : reader.seen)
+            EXPECT_EQ(seen, c.plain.substr(0, seen.size()));
+        EXPECT_EQ(reader.seen.back().size() == c.plain.size(), c.result == ContainerRead::Read);
+        std::string held = body.Header();
+        for (const CContainerBody::Chunk& chunk : body.Chunks())
+            held.append(chunk.data.get(), chunk.size);
+        EXPECT_EQ(held, c.result == ContainerRead::Read ? c.plain : std::string());
+    }
 }
 
 TEST_F(Container, TheBodySizeIsCapped)

@@ -20,6 +20,7 @@
 #include "platform/profile.h"
 #include "platform/window_title.h"
 #include "services/bz_container.h"
+#include "services/container_body.h"
 #include "services/sys_manager.h"
 #include "tests/services/recording_prompter.h"
 #include "tests/services/services_test_util.h"
@@ -405,6 +406,122 @@ TEST_F(Manager, AProjectWithoutANameLineOpensWithoutTheDocument)
     EXPECT_TRUE(doc.calls.empty());
     EXPECT_EQ(mgr->GetFilePath(), "");
     EXPECT_FALSE(doc.IsNeedSave());
+}
+
+namespace {
+// A document that reads a compressed body while it is decoded, as the program's
+// does: it keeps the bytes it saw and refuses once it has seen refuseAt of them,
+// or when the body does not end as a project does.
+class ReadingDocument : public TestDocument {
+public:
+    std::string readAhead;
+    long long refuseAt = -1;
+
+    bool ReadOpeningProject(CContainerBodyStream& in, const std::string&, int, bool) override
+    {
+        calls.push_back("ReadOpeningProject");
+        readAhead.clear();
+        char buf[4096];
+        for (unsigned n; (n = in.read(buf, sizeof buf)) > 0;) {
+            readAhead.append(buf, n);
+            if (refuseAt >= 0 && (long long)readAhead.size() >= refuseAt) {
+                platform::Message(kRefusedHere);
+                return false;
+            }
+        }
+        if (in.BodyEndsWith("FILEND", 6))
+            return true;
+        platform::Message(kCutShort);
+        return false;
+    }
+    static constexpr const char* kRefusedHere = "refused here";
+    static constexpr const char* kCutShort = "cut short";
+    void DropOpeningProject() override { calls.push_back("DropOpeningProject"); }
+};
+
+std::string PlainBytes(const std::string& container)
+{
+    CContainerBody body;
+    EXPECT_TRUE(ReadContainer(container, body));
+    std::string plain = body.Header();
+    for (const CContainerBody::Chunk& chunk : body.Chunks())
+        plain.append(chunk.data.get(), chunk.size);
+    return plain;
+}
+
+std::size_t CountOf(const std::vector<std::string>& calls, const std::string& call)
+{
+    return std::size_t(std::count(calls.begin(), calls.end(), call));
+}
+} // namespace
+
+// The body of several blocks is read by the document while it is decoded. A
+// refusal of the document, or damage found in a late block after the document
+// read the blocks before it, refuses the file before anything of the current
+// project changes; what the document read is dropped. What the document says
+// while it reads is shown once its reading stands: not for data that a damaged
+// block cut short.
+TEST_F(Manager, TheDocumentReadsTheBodyWhileItIsDecodedAndARefusalKeepsTheProject)
+{
+    ReadingDocument reading;
+    mgr->SetSysOp(&reading);
+    const std::string current = Path("current.toy");
+    const std::string next = Path("next.toy");
+    reading.body = "current TYDATA FILEND";
+    reading.Touch();
+    ASSERT_TRUE(mgr->SaveProject(current, false));
+    reading.body = BigBody();
+    reading.Touch();
+    ASSERT_TRUE(mgr->SaveProject(next, false));
+    const std::string good = ReadFile(next);
+    const std::string plain = PlainBytes(next);
+    ASSERT_TRUE(mgr->OpenFileVersion(current));
+
+    std::string lateDamage = good;
+    lateDamage[good.size() - good.size() / 10] ^= 0x21;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        long long refuseAt;
+        bool opens;
+        bool readAll; // the document saw the whole body
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"a good body", good, -1, true, true, {}},
+        {"refused by the document in the middle", good, (long long)(plain.size() / 2), false, false,
+            {ReadingDocument::kRefusedHere, kCannotOpen}},
+        {"a damaged late block", lateDamage, -1, false, false, {kCannotOpen}},
+        {"a damaged late block the document refuses", lateDamage, 1000, false, false, {kCannotOpen}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Path("opening.toy");
+        ASSERT_TRUE(WriteFile(path, c.bytes));
+        ASSERT_TRUE(mgr->OpenFileVersion(current));
+        reading.Touch(); // an unsaved change in the current project
+        reading.calls.clear();
+        reading.readAhead.clear();
+        reading.refuseAt = c.refuseAt;
+        prompter.Clear();
+        EXPECT_EQ(mgr->OpenFileVersion(path), c.opens);
+        EXPECT_EQ(prompter.Texts(), c.messages);
+        EXPECT_EQ(CountOf(reading.calls, "ReadOpeningProject"), 1u);
+        // Whatever the document read is a true beginning of the body.
+        EXPECT_EQ(reading.readAhead, plain.substr(0, reading.readAhead.size()));
+        EXPECT_EQ(reading.readAhead.size() == plain.size(), c.readAll);
+        if (c.opens) {
+            EXPECT_EQ(reading.loaded, plain.substr(plain.find("HEND\n") + 5));
+            EXPECT_EQ(mgr->GetFilePath(), path);
+            continue;
+        }
+        EXPECT_EQ(CountOf(reading.calls, "OnOpenFileV1000"), 0u);
+        EXPECT_EQ(CountOf(reading.calls, "OnCloseProject"), 0u);
+        EXPECT_EQ(reading.calls.back(), "DropOpeningProject");
+        EXPECT_EQ(mgr->GetFilePath(), current);
+        EXPECT_EQ(mgr->GetLockedPath(), current);
+        EXPECT_TRUE(reading.IsNeedSave());
+    }
+    mgr->SetSysOp(&doc);
 }
 
 TEST_F(Manager, ARefusingDocumentClosesTheProject)

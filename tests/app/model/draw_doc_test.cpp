@@ -21,6 +21,7 @@
 #include "services/sys_manager.h"
 #include "tests/app/model/doc_fixture.h"
 #include "tests/app/model/draw_doc_test_util.h"
+#include "tests/app/model/paint_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/services/recording_prompter.h"
 #include "tests/support/test_support.h"
@@ -87,6 +88,36 @@ public:
         const std::string path = dir.file(name + ".toy");
         dialog.Choose(dir.file(name));
         EXPECT_TRUE(doc->SaveProject());
+        return path;
+    }
+
+    static constexpr int kSpheres = 6;
+
+    // Six spheres and a cube, saved as several.toy: a body of several compression
+    // blocks. Returns its path.
+    std::string SaveSeveralBlocks()
+    {
+        const gomb::TMesh sphere(meshfix::Icosphere(5, 50));
+        for (int i = 0; i < kSpheres; ++i) {
+            gomb::XSubToy part;
+            part.id = doc->m_nextToyId++;
+            part.name = "Sphere";
+            part.mesh3D = sphere;
+            for (int v = 0; v < part.mesh3D.GetVNum(); ++v)
+                part.mesh3D.GetV(v).Pos().x += 120.0 * i;
+            part.color = 0x00336699u + 0x010203u * unsigned(i);
+            doc->m_model.subToys.push_back(part);
+            view.InitSubToyTexPaint(i, part.color);
+        }
+        Record({0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5});
+        AddPart(-200, 0x0000FF00);
+        const std::string path = dir.file("several.toy");
+        dialog.Choose(dir.file("several"));
+        EXPECT_TRUE(doc->SaveProject());
+        // Several blocks of 900 000 bytes.
+        CContainerBody whole;
+        EXPECT_TRUE(ReadContainer(path, whole));
+        EXPECT_GT(whole.BodySize(), 4 * 900000u);
         return path;
     }
 
@@ -339,28 +370,9 @@ TEST_F(DrawDocTest, RoundTripThroughTheOpenCommand)
 // the user chooses the file or it is named on the command line.
 TEST_F(DrawDocTest, ProjectOfSeveralCompressionBlocksOpensWhole)
 {
+    const std::string path = SaveSeveralBlocks();
     const gomb::TMesh sphere(meshfix::Icosphere(5, 50));
-    const int spheres = 6;
-    for (int i = 0; i < spheres; ++i) {
-        gomb::XSubToy part;
-        part.id = doc->m_nextToyId++;
-        part.name = "Sphere";
-        part.mesh3D = sphere;
-        for (int v = 0; v < part.mesh3D.GetVNum(); ++v)
-            part.mesh3D.GetV(v).Pos().x += 120.0 * i;
-        part.color = 0x00336699u + 0x010203u * unsigned(i);
-        doc->m_model.subToys.push_back(part);
-        view.InitSubToyTexPaint(i, part.color);
-    }
-    Record({0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5});
-    AddPart(-200, 0x0000FF00);
-    const std::string path = dir.file("several.toy");
-    dialog.Choose(dir.file("several"));
-    ASSERT_TRUE(doc->SaveProject());
-    // Several blocks of 900 000 bytes.
-    CContainerBody whole;
-    ASSERT_TRUE(ReadContainer(path, whole));
-    ASSERT_GT(whole.BodySize(), 4 * 900000u);
+    const int spheres = kSpheres;
     const gomb::Pnt3 last = doc->m_model.subToys[spheres - 1].mesh3D.GetV(sphere.GetVNum() - 1).Pos();
 
     for (bool ask : {true, false}) {
@@ -387,6 +399,118 @@ TEST_F(DrawDocTest, ProjectOfSeveralCompressionBlocksOpensWhole)
     doc->m_askOpenFile = true;
 }
 
+// The body is read while its blocks are decoded; damage in a late block, found
+// after the blocks before it were read, still refuses the file before anything of
+// the open project is closed, whichever way the file is opened, with the one
+// message of a damaged file (not the part reader's about the data cut short).
+TEST_F(DrawDocTest, ADamagedLateBlockIsRefusedAndTheOpenProjectStays)
+{
+    const std::string several = SaveSeveralBlocks();
+    std::string bytes = testsupport::ReadFile(several);
+    bytes[bytes.size() - bytes.size() / 10] ^= 0x21;
+    const std::string damaged = dir.file("damaged.toy");
+    ASSERT_TRUE(testsupport::WriteFile(damaged, bytes));
+    enum Route { Dialog, CommandLine, Manager };
+    for (Route route : {Dialog, CommandLine, Manager}) {
+        SCOPED_TRACE(route == Dialog ? "dialog" : route == CommandLine ? "command line" : "manager");
+        CSysManager::GetInstance()->CloseProject(false);
+        AddPart(0, 0x00112233);
+        AddPart(40, 0x00445566);
+        const std::string current = dir.file("current.toy");
+        dialog.Choose(current);
+        ASSERT_TRUE(doc->SaveProject());
+        AddPart(80, 0x00778899); // a change not saved
+        const int steps = doc->UndoStepCount();
+        prompter.Clear();
+        if (route == Manager) {
+            EXPECT_FALSE(CSysManager::GetInstance()->OpenFileVersion(damaged));
+        } else {
+            doc->m_askOpenFile = route == Dialog;
+            doc->m_openingPath = damaged;
+            if (route == Dialog)
+                dialog.Choose(damaged);
+            doc->OnToyFileOpenImpl();
+            doc->m_askOpenFile = true;
+        }
+        EXPECT_EQ(prompter.Texts(), Texts{kCannotOpen});
+        ASSERT_EQ(doc->m_model.size(), 3);
+        EXPECT_EQ(FirstVertex(2).x, 80 + FirstVertex(0).x);
+        EXPECT_TRUE(doc->IsNeedSave());
+        EXPECT_EQ(doc->UndoStepCount(), steps);
+        EXPECT_EQ(CSysManager::GetInstance()->GetFilePath(), current);
+        EXPECT_EQ(CSysManager::GetInstance()->GetLockedPath(), current);
+    }
+}
+
+// The paint pictures, read into a scene of their own while the body is decoded,
+// come back as saved, with the palette and its swatches: after the open project
+// was closed (the dialog) and while its pictures are still in the scene (the
+// manager's open, which puts the new pictures after them).
+TEST_F(DrawDocTest, PaintPicturesPaletteAndSwatchesComeBackAfterAnOpen)
+{
+    const int a = AddPart(0, 0x000000FF);
+    const int b = AddPart(30, 0x0000FF00);
+    AddPart(60, 0x00FF0000); // plain, on the palette only
+    for (int f : {0, 3, 7})
+        paintfix::PaintPattern(*doc, doc->m_model.subToys[a].mesh3D, f);
+    for (int f : {1, 2})
+        paintfix::PaintPattern(*doc, doc->m_model.subToys[b].mesh3D, f);
+    Record({}, {a, b});
+    // Every texel of every face's strip, in whatever picture it lies.
+    auto strips = [this] {
+        std::vector<std::uint32_t> all;
+        for (int i = 0; i < doc->m_model.size(); ++i) {
+            const gomb::TMesh& mesh = doc->m_model.subToys[i].mesh3D;
+            const TexPaint& paint = mesh.GetTexPaint();
+            for (int f = 0; f < mesh.GetFNum(); ++f) {
+                const FacePaintInfo& info = paint.faceInfo[f];
+                const gomb::Texture* t = doc->m_scene.GetTexture(unsigned(paint.imageTexIdx[info.image]));
+                if (!t)
+                    return std::vector<std::uint32_t>{};
+                for (int r = 0; r < paint.blockWidth; ++r)
+                    for (int c = 0; c < 3 * paint.blockWidth; ++c) {
+                        const gomb::ColorI px = t->GetImage()(unsigned(info.x + c), unsigned(info.y + r));
+                        all.push_back(std::uint32_t(px.r) << 16 | std::uint32_t(px.g) << 8 | px.b);
+                    }
+            }
+        }
+        return all;
+    };
+    auto swatches = [this] {
+        const gomb::PixelImage& image = doc->m_scene.GetTexture(0)->GetImage();
+        return std::vector<std::uint32_t>(reinterpret_cast<const std::uint32_t*>(image.GetBuffer()),
+            reinterpret_cast<const std::uint32_t*>(image.GetBuffer() + image.Width() * image.Height()));
+    };
+    const std::vector<std::uint32_t> painted = strips();
+    ASSERT_FALSE(painted.empty());
+    const std::vector<std::uint32_t> palettePicture = swatches();
+    const gomb::cvector<int> palette = doc->m_palette;
+    const std::string path = dir.file("painted.toy");
+    dialog.Choose(dir.file("painted"));
+    ASSERT_TRUE(doc->SaveProject());
+
+    for (bool closedFirst : {true, false}) {
+        SCOPED_TRACE(closedFirst ? "the open project closed first" : "its pictures still in the scene");
+        prompter.Clear();
+        const unsigned texturesBefore = doc->m_scene.GetTextureCount();
+        if (closedFirst) {
+            dialog.Choose(path);
+            doc->OnToyFileOpen();
+        } else {
+            ASSERT_TRUE(CSysManager::GetInstance()->OpenFileVersion(path));
+            EXPECT_EQ(doc->m_model.subToys[a].mesh3D.GetTexPaint().imageTexIdx[1], int(texturesBefore))
+                << "the pictures read follow those the scene held";
+        }
+        EXPECT_TRUE(prompter.Texts().empty());
+        ASSERT_EQ(doc->m_model.size(), 3);
+        EXPECT_EQ(strips(), painted);
+        EXPECT_EQ(swatches(), palettePicture);
+        ASSERT_EQ(doc->m_palette.size(), palette.size());
+        for (unsigned i = 0; i < palette.size(); ++i)
+            EXPECT_EQ(doc->m_palette[int(i)], palette[int(i)]);
+    }
+}
+
 TEST_F(DrawDocTest, RefusedFilesWithTheirMessages)
 {
     const std::string good = BodyOf(SaveSample("good"));
@@ -407,28 +531,28 @@ TEST_F(DrawDocTest, RefusedFilesWithTheirMessages)
         std::string bytes;
         Route route;
         Texts messages;
-        int partsAfter; // -1: the project before the command stays
+        int partsAfter; // -1: the project before the command stays as it was
     } cases[] = {
-        {"no end tag", "a.toy", doctest::Container(noEnd), Dialog, {kCannotOpen}, 0},
-        {"ends in F and other letters", "b.toy", doctest::Container(noEnd + "FILENX"), Dialog, {kCannotOpen}, 0},
+        {"no end tag", "a.toy", doctest::Container(noEnd), Dialog, {kCannotOpen}, -1},
+        {"ends in F and other letters", "b.toy", doctest::Container(noEnd + "FILENX"), Dialog, {kCannotOpen}, -1},
         {"version 9999", "c.toy", doctest::Container(good, 9999), Dialog, {kReadError}, -1},
         {"capitals through the dialog", "D.TOY", doctest::Container(good), Dialog, {kCannotOpen}, -1},
         {"capitals through the manager", "E.TOY", doctest::Container(good), Manager, {}, 2},
         {"texture wider than the texture", "f.toy", doctest::Container(patched("TEXWTH", 4096)), Dialog,
-            {kCannotOpen}, 0},
-        {"block width zero", "g.toy", doctest::Container(patched("BLKWTH", 0)), Dialog, {kCannotOpen}, 0},
+            {kCannotOpen}, -1},
+        {"block width zero", "g.toy", doctest::Container(patched("BLKWTH", 0)), Dialog, {kCannotOpen}, -1},
         {"block width above a third", "h.toy", doctest::Container(patched("BLKWTH", 200)), Dialog,
-            {kCannotOpen}, 0},
+            {kCannotOpen}, -1},
         {"colour count beyond the data", "i.toy", doctest::Container(patched("TEXCOR", 0x7FFFFFFF)), Dialog,
-            {kCannotOpen}, 0},
-        {"negative colour count", "j.toy", doctest::Container(patched("TEXCOR", -3)), Dialog, {kCannotOpen}, 0},
+            {kCannotOpen}, -1},
+        {"negative colour count", "j.toy", doctest::Container(patched("TEXCOR", -3)), Dialog, {kCannotOpen}, -1},
         {"part count beyond the data", "k.toy", doctest::Container(patched("TOYSIZ", 0x7FFFFFFF)), Dialog,
-            {kCannotOpen}, 0},
-        {"no model block", "l.toy", doctest::Container(withoutModel), Dialog, {kCannotOpen}, 0},
-        {"no model block, by the manager", "m.toy", doctest::Container(withoutModel), Manager, {kCannotOpen}, 0},
-        {"text flag over a binary body", "n.toy", doctest::Container(good, 12100, 1), Dialog, {kCannotOpen}, 0},
+            {kCannotOpen}, -1},
+        {"no model block", "l.toy", doctest::Container(withoutModel), Dialog, {kCannotOpen}, -1},
+        {"no model block, by the manager", "m.toy", doctest::Container(withoutModel), Manager, {kCannotOpen}, -1},
+        {"text flag over a binary body", "n.toy", doctest::Container(good, 12100, 1), Dialog, {kCannotOpen}, -1},
         {"part count 0 before part records", "o.toy", doctest::Container(patched("TOYSIZ", 0)), Dialog,
-            {kCannotOpen}, 0},
+            {kCannotOpen}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -439,6 +563,8 @@ TEST_F(DrawDocTest, RefusedFilesWithTheirMessages)
         AddPart(0, 0x00112233);
         ASSERT_EQ(doc->m_model.size(), 1);
         doc->ClearModify();
+        const gomb::Pnt3 vertex = FirstVertex(0);
+        const int steps = doc->UndoStepCount();
         prompter.Clear();
         if (c.route == Dialog) {
             dialog.Choose(path);
@@ -451,9 +577,12 @@ TEST_F(DrawDocTest, RefusedFilesWithTheirMessages)
         if (!c.messages.empty()) {
             EXPECT_NE(CSysManager::GetInstance()->GetFilePath(), path) << "a refused file never becomes the project's";
         }
-        if (c.partsAfter == 0) {
+        if (c.partsAfter < 0) {
+            // Refused before anything of it was closed, even when the file failed
+            // deep inside its body.
+            EXPECT_EQ(FirstVertex(0).x, vertex.x);
             EXPECT_FALSE(doc->IsNeedSave());
-            EXPECT_EQ(doc->UndoStepCount(), 1);
+            EXPECT_EQ(doc->UndoStepCount(), steps);
         }
     }
 }

@@ -63,8 +63,9 @@ TEST(RefineLocalMesh, LeavingTheNormalsMakesTheSameMesh)
             EXPECT_EQ((left.GetV(v).Pos() - worked.GetV(v).Pos()).Magnitude(), 0.0) << v;
             EXPECT_EQ(List(left.GetV(v).AdjE()), List(worked.GetV(v).AdjE())) << v;
             EXPECT_EQ(List(left.GetV(v).AdjF()), List(worked.GetV(v).AdjF())) << v;
-            if (v < before.GetVNum())
+            if (v < before.GetVNum()) {
                 EXPECT_EQ((left.GetV(v).Norm() - before.GetV(v).Norm()).Magnitude(), 0.0) << v;
+            }
         }
         for (int f = 0; f < left.GetFNum(); ++f)
             for (int a = 0; a < 3; ++a) {

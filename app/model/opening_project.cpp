@@ -1,0 +1,38 @@
+#include "app/model/opening_project.h"
+
+#include <exception>
+
+#include "foundation/stream.h"
+#include "foundation/texture.h"
+#include "services/log.h"
+#include "services/project_paths.h"
+
+OpeningProject::OpeningProject()
+{
+    scene.CreateTexture();
+}
+
+bool ReadOpeningProject(gomb::CStreamI& in, const std::string& path, int version, bool text,
+                        OpeningProject& project)
+{
+    in.set_ascii(text);
+    try {
+        // The header lines are read as bytes whatever the body's mode.
+        if (!projectbody::SkipToBodyStart(in))
+            return false;
+        projectbody::ReadHooks hooks;
+        // The palette texture of a new document, which this project's swatches go into.
+        hooks.textureWidth = int(gomb::Texture::kSize);
+        hooks.onPalette = [&project](ProjectBodyValues& v) {
+            project.paletteWrites.push_back({v.palette, v.texWidth, v.blockWidth});
+        };
+        const std::string extension = projectpath::LowerExtension(path);
+        hooks.readModel = [&project, version, extension, text](gomb::CStreamI& stream) {
+            return project.model.LoadToy(stream, project.scene, version, extension, !text);
+        };
+        return projectbody::ReadChunks(in, project.values, hooks);
+    } catch (const std::exception& e) {
+        cLog.PutLog(4, "ReadOpeningProject", e.what());
+    }
+    return false;
+}

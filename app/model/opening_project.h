@@ -1,0 +1,44 @@
+#pragma once
+// A project read from its file before it takes the place of the open one: the
+// parts, their paint pictures in a scene of its own, and the body's other values.
+// Reading it touches nothing of the document, so a file that fails anywhere in
+// its body leaves the open project as it was; only a project read whole is put
+// in place (CDrawDoc::LoadToy).
+#include <string>
+#include <vector>
+
+#include "app/model/project_body.h"
+#include "foundation/cvector.h"
+#include "foundation/scene.h"
+#include "kernel/shape/xtoymodel.h"
+
+namespace gomb {
+class CStreamI;
+}
+
+struct OpeningProject {
+    OpeningProject();
+
+    // The parts as the model block lists them.
+    gomb::XToyModel model;
+    // Texture 0 stands for the document's palette texture, which the parts'
+    // paint pictures, from texture 1 on, leave to image 0.
+    gomb::TScene scene;
+    // Starts as the document's values that a body may leave unset.
+    ProjectBodyValues values;
+    // Each "TEXCOR" chunk in the order read, with the layout then in force: the
+    // document paints them into its palette texture when the project is put in place.
+    struct PaletteWrite {
+        gomb::cvector<int> colours;
+        int texWidth = 0;
+        int blockWidth = 0;
+    };
+    std::vector<PaletteWrite> paletteWrites;
+};
+
+// Reads a project from in, which holds the header lines and then the body, in
+// text or binary mode, into project. path gives the extension the model readers
+// are told. False refuses the body: see projectbody::ReadChunks; stream faults
+// are a refusal too.
+bool ReadOpeningProject(gomb::CStreamI& in, const std::string& path, int version, bool text,
+                        OpeningProject& project);
