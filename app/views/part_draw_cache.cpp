@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kernel/mesh/clip_outcodes.h"
 #include "kernel/mesh/tmesh.h"
 
 using gomb::Pnt3;
@@ -398,6 +399,23 @@ void PartDrawCache::Draw(int part, const gomb::TMesh& mesh, Set set, double lift
         CallPickList(e, mesh);
     else
         DrawKept(e.frameSets[set == Set::Faces ? 0 : 1], mesh, set, -1);
+}
+
+void PartDrawCache::DrawPickFaces(int part, const gomb::TMesh& mesh, const double clip[16])
+{
+    if (part < 0)
+        return;
+    const std::vector<unsigned char> codes = gomb::ClipOutcodes(mesh, clip);
+    glBegin(GL_TRIANGLES);
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const gomb::TFace& face = mesh.GetF(f);
+        if (!face.GetVisible() || !gomb::FaceMayReachClip(codes, face))
+            continue;
+        ++m_pickFacesSent;
+        for (int k = 0; k < 3; ++k)
+            Vertex(mesh.GetV(face.p(k)).Pos());
+    }
+    glEnd();
 }
 
 void PartDrawCache::DrawPaintImage(int part, const gomb::TMesh& mesh, int image)

@@ -6,9 +6,11 @@
 // parts. Arrays are kept up to a budget of memory; beyond it, a part is sent
 // vertex by vertex. Display lists are not used for frames: with Mesa's threaded
 // llvmpipe they replayed slower, and slowed the rest of the frame (measured with
-// bench_frame). The picking pass of a press, which Mesa runs in the calling
-// thread, replays each part's visible faces from a display list compiled from
-// arrays, and leaves out parts whose box lies outside the pick region.
+// bench_frame). The picking pass of a press or move, which Mesa runs in the
+// calling thread, leaves out parts whose box lies outside the pick region and
+// sends of the others only the visible faces that may reach it, vertex by
+// vertex: replaying each overlapping part's whole list of faces took most of a
+// brush move over many parts, and compiling the lists most of the first press.
 //
 // A part counts as changed when the fingerprint of what is drawn of it changes:
 // positions and normals of its vertices, the corners and visibility of its faces,
@@ -73,6 +75,10 @@ public:
     // part's list (compiled first when the part changed), WireLines vertex by
     // vertex, lifted by `lift` along the normals, the others from kept arrays.
     void Draw(int part, const gomb::TMesh& mesh, Set set, double lift = 0);
+    // Draws, for a selection pass whose clip volume is that of the column-major
+    // matrix `clip`, the visible faces of the part that may reach that volume,
+    // vertex by vertex. They give the hits the whole set gives.
+    void DrawPickFaces(int part, const gomb::TMesh& mesh, const double clip[16]);
     // Draws the faces of paint image `image` with their texture coordinates.
     void DrawPaintImage(int part, const gomb::TMesh& mesh, int image);
     // False when no vertex of the part can reach the clip volume of the column-major
@@ -91,6 +97,8 @@ public:
     int Fingerprints() const { return m_fingerprints; }
     // Paint images' arrays brought up to date after a change of the paint alone.
     int Refreshes() const { return m_refreshes; }
+    // Faces sent by DrawPickFaces.
+    long PickFacesSent() const { return m_pickFacesSent; }
     // Memory held by kept arrays, and the most that may be kept (384 MB: the
     // paint blocks of 50 parts of about 11 000 faces take 330 MB).
     std::size_t KeptBytes() const { return m_keptBytes; }
@@ -137,6 +145,7 @@ private:
     int m_compilations = 0;
     int m_fingerprints = 0;
     int m_refreshes = 0;
+    long m_pickFacesSent = 0;
     std::vector<int> m_slots; // per face of a refreshed part: its place in the old arrays
     std::size_t m_keptBytes = 0;
     std::size_t m_keptBudget = std::size_t(384) << 20;

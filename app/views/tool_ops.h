@@ -33,6 +33,9 @@ public:
     virtual gomb::CSpline& SketchSpline() = 0;
     // -1 no handle chosen, 0..2 the x, y or z handle, 3 the free handle.
     virtual int TransformAxis() const = 0;
+    // A press in the current sub-mode draws its stroke, paint or selection
+    // rectangle over the kept scene, as do the moves that follow.
+    virtual bool PressDrawsOverScene() const { return false; }
     // The brush size and the model length of one brush unit (negative until set).
     virtual int BrushSize() const = 0;
     virtual float BrushUnitLength() const = 0;

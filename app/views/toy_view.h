@@ -277,9 +277,10 @@ private:
     void DrawToolOverlayFrame(bool flip);
     // A shown frame showed all that was asked for.
     void FrameShown();
-    // The current tool and sub-mode drew an overlay over the kept scene: while
-    // they stay (and no Alt turn or transform runs), whole frames keep their
-    // scene too, so that the next press draws only its overlay.
+    // The current tool and sub-mode drew an overlay over the kept scene, or
+    // their press will: while they stay (and no Alt turn or transform runs),
+    // whole frames keep their scene too, so that the next press draws only its
+    // overlay (a whole frame of many parts would hold back the moves behind it).
     void NoteOverlayGesture();
     bool WholeFramesKeepScene();
     // Paint on this part can be shown by drawing it again over the kept scene.

@@ -16,6 +16,7 @@
 #include "foundation/scene.h"
 #include "kernel/geometry/draw_helpers.h"
 #include "kernel/geometry/text_agent.h"
+#include "kernel/mesh/clip_outcodes.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
 #include "services/base_operation.h"
@@ -50,21 +51,6 @@ bool Contains(const gomb::cvector<int>& list, int v)
 bool PartShown(const gomb::XSubToy& part)
 {
     return part.visible;
-}
-
-// The current projection times model view (column-major).
-void CurrentClipMatrix(double clip[16])
-{
-    double proj[16], view[16];
-    glGetDoublev(GL_PROJECTION_MATRIX, proj);
-    glGetDoublev(GL_MODELVIEW_MATRIX, view);
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) {
-            double sum = 0;
-            for (int k = 0; k < 4; ++k)
-                sum += proj[4 * k + r] * view[4 * c + k];
-            clip[4 * c + r] = sum;
-        }
 }
 
 void AddOnce(std::vector<int>& parts, int part)
@@ -233,8 +219,9 @@ void CToyView::NoteOverlayGesture()
 bool CToyView::WholeFramesKeepScene()
 {
     FreeHandToolOps* f = FreeHand();
-    return f && m_pTool == m_overlayTool && f->GetSubMode() == m_overlaySubMode
-        && !platform::keystate::IsAltDown() && !(m_transformMode >= 5 && m_transformMode <= 7);
+    const bool overlayGesture = f && m_pTool == m_overlayTool && f->GetSubMode() == m_overlaySubMode;
+    return f && (overlayGesture || f->PressDrawsOverScene()) && !platform::keystate::IsAltDown()
+        && !(m_transformMode >= 5 && m_transformMode <= 7);
 }
 
 bool CToyView::PaintShowsOverScene(int part) const
@@ -825,7 +812,7 @@ bool CToyView::PartsMayBeUnder(const CPoint& point, double pickSize, bool rechec
     SetModelView();
     RotAxis();
     double clip[16];
-    CurrentClipMatrix(clip);
+    gomb::CurrentClipMatrix(clip);
     m_partDraws.BeginFrame(m_gl.Serial(), recheckParts);
     m_partDraws.Truncate(model.size());
     bool any = false;
@@ -844,15 +831,16 @@ void CToyView::DrawPartsForPicking(bool recheckParts)
     m_partDraws.BeginFrame(m_gl.Serial(), recheckParts);
     m_partDraws.Truncate(model.size());
     // The pick matrix narrows the clip volume to the pick region: parts wholly
-    // outside it cannot be hit and are not sent.
+    // outside it cannot be hit and are not sent, nor faces of the others that
+    // lie wholly outside it.
     double clip[16];
-    CurrentClipMatrix(clip);
+    gomb::CurrentClipMatrix(clip);
     for (int i = 0; i < model.size(); ++i) {
         const gomb::TMesh& mesh = model.subToys[i].mesh3D;
         // A hidden part is not on screen: a click there reaches what lies behind it.
         if (!PartShown(model.subToys[i]) || !m_partDraws.MayShow(i, mesh, clip))
             continue;
         glLoadName(GLuint(i));
-        m_partDraws.Draw(i, mesh, PartDrawCache::Set::VisibleFaces);
+        m_partDraws.DrawPickFaces(i, mesh, clip);
     }
 }

@@ -162,6 +162,11 @@ void FFreeHandDrawToy::ClearDeformSelection(unsigned flags, bool force)
     }
 }
 
+bool FFreeHandDrawToy::PressDrawsOverScene() const
+{
+    return IsStrokeSubMode(m_nSubMode) || m_nSubMode == 22 || m_nSubMode == -1;
+}
+
 bool FFreeHandDrawToy::IsStrokeSubMode(int mode)
 {
     switch (mode) {
@@ -235,8 +240,7 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
     }
     m_bLButtonDown = true;
     // The moves of a stroke, a paint stroke or a selection draw over this frame's scene.
-    const bool overlays = !(state >= 5 && state <= 7) && !Alt()
-        && (IsStrokeSubMode(m_nSubMode) || m_nSubMode == 22 || m_nSubMode == -1);
+    const bool overlays = !(state >= 5 && state <= 7) && !Alt() && PressDrawsOverScene();
     if (overlays)
         m_pView->RenderKeepingScene(m_nSubMode == 22 ? m_nFirstPickedToy : -1);
     else

@@ -90,6 +90,7 @@ public:
     void AdjustMappedPicture(int x, int y) override;
     gomb::CSpline& SketchSpline() override { return m_sketch.m_spline; }
     int TransformAxis() const override { return m_nActiveHandle; }
+    bool PressDrawsOverScene() const override;
     int BrushSize() const override { return m_nBrushSize; }
     float BrushUnitLength() const override { return m_fBrushUnit; }
     const gomb::cvector<int>* AlignedParts() const override { return &m_alignedToys; }

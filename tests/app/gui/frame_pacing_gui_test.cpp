@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/gui/exposure_hold.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -177,8 +178,9 @@ TEST(FramePacingGui, QueuedMovesAllReachTheToolAreDrawnInFewFramesAndLeaveAWhole
         t.s.view.m_showTips = false;
         t.s.view.UpdateTipsPage();
         t.AddSphere(Pnt3(0, 0, 0), 120);
-        t.s.view.Render();
+        // The tool is set up before the whole frame, as its commands draw one.
         const CPoint press = c.setUp(t);
+        t.s.view.Render();
         const std::vector<CPoint> moves = c.moves(t, press);
 
         t.Press(press, c.mods);
@@ -307,7 +309,9 @@ TEST(FramePacingGui, PipelinesBuiltWhenIdleShowNothingAndKeepNoScene)
     gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
     mesh.InitTMeshTexPaint(512, 16, 5);
     mesh.AverageLenCalculation();
-    t.tool->SetSubMode(22);
+    // The frame is drawn in the fill, whose frames keep no scene; the brush's
+    // press then finds only what the priming may have kept.
+    t.tool->SetSubMode(24);
     t.tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
     t.tool->m_nBrushSize = 8;
     v.m_renderMode = 1;
@@ -316,6 +320,7 @@ TEST(FramePacingGui, PipelinesBuiltWhenIdleShowNothingAndKeepNoScene)
     const QImage shown = Shown(t);
     ASSERT_TRUE(QTest::qWaitFor([&] { return v.PipelinesPrimed(); }, testsupport::kEventWaitMs));
     EXPECT_TRUE(Shown(t) == shown);
+    t.tool->SetSubMode(22);
 
     // A background changed without a frame is seen at the stroke's press.
     const QPoint corner(shown.width() - 4, 3);
@@ -327,6 +332,67 @@ TEST(FramePacingGui, PipelinesBuiltWhenIdleShowNothingAndKeepNoScene)
     EXPECT_EQ(qBlue(Shown(t).pixel(corner)), 0);
     EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
     t.Release(CPoint(c.x - 60, c.y));
+}
+
+// The first stroke or paint stroke after a whole frame in its sub-mode: the
+// frame kept its scene, so the press and the moves draw over it and no whole
+// frame of every part holds the moves back; the release draws the whole frame.
+TEST(FramePacingGui, TheFirstStrokeAfterAWholeFrameDrawsOverItsScene)
+{
+    const struct {
+        const char* name;
+        int subMode;
+        int dx; // where the press lies from the part's centre
+    } cases[] = {{"brush", 22, -60}, {"outline", 0, 160}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        FreeHandView t;
+        ASSERT_TRUE(t.s.exposed);
+        // Only the press and the moves draw until the release.
+        const ExposureHold hold(t.w);
+        CToyView& v = t.s.view;
+        v.m_showTips = false;
+        v.UpdateTipsPage();
+        t.AddSphere(Pnt3(0, 0, 0), 120);
+        gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+        mesh.InitTMeshTexPaint(512, 16, 5);
+        mesh.AverageLenCalculation();
+        t.tool->SetSubMode(k.subMode);
+        t.tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
+        t.tool->m_nBrushSize = 8;
+        v.m_renderMode = 1;
+        v.m_curColor = 0x2020E0;
+        v.Render();
+        const QImage before = Shown(t);
+        const QPoint corner(before.width() - 4, 3);
+        // Seen only by a whole frame.
+        v.m_bgColor = 0x0000FF;
+        const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
+        const CPoint press(c.x + k.dx, c.y);
+        std::vector<CPoint> moves;
+        for (int i = 1; i <= 30; ++i)
+            moves.push_back(CPoint(press.x + 3 * i, press.y + 2 * i));
+        t.Press(press);
+        MoveCounter counter;
+        t.w->installEventFilter(&counter);
+        QueueMoves(t, moves, Qt::NoModifier);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return counter.moves == int(moves.size()) && !v.RenderPending(); }, testsupport::kEventWaitMs));
+        t.w->removeEventFilter(&counter);
+        const QImage held = Shown(t);
+        EXPECT_EQ(held.pixel(corner), before.pixel(corner));
+        // What the moves drew is on screen.
+        EXPECT_FALSE(held == before);
+        if (k.subMode == 22) {
+            const TexPaint& paint = mesh.GetTexPaint();
+            EXPECT_TRUE(paint.imageFaces.size() > 1 && paint.imageFaces[1].size() > 0);
+        } else {
+            EXPECT_EQ(int(t.tool->m_stroke2D.size()), int(moves.size()) + 1);
+        }
+        t.Release(moves.back());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !v.RenderPending(); }, testsupport::kEventWaitMs));
+        EXPECT_EQ(qBlue(Shown(t).pixel(corner)), 0);
+    }
 }
 
 // A paint stroke across two overlapping parts changes part on the way: the

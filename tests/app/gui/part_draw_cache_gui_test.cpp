@@ -1,14 +1,16 @@
-// The 3D view keeps the scene pictures' textures and its parts' picking lists:
-// frames that change nothing upload nothing, picks that follow no edit compile
-// nothing, and every kind of edit shows on the very next frame or pick, whether or
-// not it announces itself.
+// The 3D view keeps the scene pictures' textures and its parts' arrays: frames
+// that change nothing upload nothing, picks send only the faces near the point,
+// and every kind of edit shows on the very next frame or pick, whether or not it
+// announces itself.
 #include <QTest>
 #include <QWindow>
 
 #include <cmath>
 #include <functional>
+#include <random>
 
 #include "foundation/texture.h"
+#include "tests/app/gui/exposure_hold.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/app/gui/rendered_view_fixture.h"
 
@@ -36,24 +38,6 @@ void MoveAll(gomb::TMesh& mesh, const Pnt3& d)
     for (int v = 0; v < mesh.GetVNum(); ++v)
         mesh.GetV(v).Pos() += d;
 }
-
-// Holds back the exposures a window receives while it lives. An exposure rightly
-// draws a whole frame, and the window system may deliver one at any time after the
-// window was first shown (a busy X server well after); a check that some input
-// draws nothing must not see those frames. The window counts as exposed all the
-// same: Qt records that before it hands the event to the window.
-class ExposureHold : public QObject {
-public:
-    explicit ExposureHold(QWindow* w) : window(w) { window->installEventFilter(this); }
-    ~ExposureHold() override { window->removeEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == window && event->type() == QEvent::Expose)
-            return true;
-        return QObject::eventFilter(watched, event);
-    }
-    QWindow* window;
-};
 
 // Shaded frames with the paint atlas over one white texture.
 void ShadeWithAtlas(RenderedView& t)
@@ -278,12 +262,9 @@ TEST(PartDrawCacheGui, APickAfterAnEditInPlaceFindsThePartWhereItIsNow)
     gomb::cvector<int> picked;
     ASSERT_TRUE(t.tool->PickToys(picked, left.x, left.y));
     EXPECT_EQ(picked[0], 0);
-    // A second pick with nothing changed replays the lists it made.
-    const int compiled = t.s.view.m_partDraws.Compilations();
-    EXPECT_GT(compiled, 0);
-    ASSERT_TRUE(t.tool->PickToys(picked, left.x, left.y));
+    // A second pick with nothing changed takes the stroke's way (no fingerprints).
+    ASSERT_TRUE(t.tool->PickToys(picked, left.x, left.y, false));
     EXPECT_EQ(picked[0], 0);
-    EXPECT_EQ(t.s.view.m_partDraws.Compilations(), compiled);
 
     // The first sphere moves onto the second's place and a bit nearer the viewer,
     // without a frame in between.
@@ -291,11 +272,69 @@ TEST(PartDrawCacheGui, APickAfterAnEditInPlaceFindsThePartWhereItIsNow)
     EXPECT_FALSE(t.tool->PickToys(picked, left.x, left.y));
     ASSERT_TRUE(t.tool->PickToys(picked, right.x, right.y));
     EXPECT_EQ(picked[0], 0);
-    EXPECT_GT(t.s.view.m_partDraws.Compilations(), compiled);
 
     // Deleted parts are no longer picked.
     t.doc.m_model.subToys.clear();
     EXPECT_FALSE(t.tool->PickToys(picked, right.x, right.y));
+}
+
+// The part a pick finds, from a selection pass over every part's whole set of
+// visible faces, as the picks did before they left out faces.
+int PickOverWholeParts(FreeHandView& t, const CPoint& at)
+{
+    CToyView& v = t.s.view;
+    v.BeginPicking(at, 10);
+    for (int i = 0; i < t.doc.m_model.size(); ++i) {
+        glLoadName(GLuint(i));
+        v.m_partDraws.Draw(i, t.doc.m_model.subToys[i].mesh3D, PartDrawCache::Set::VisibleFaces);
+    }
+    return v.EndPicking();
+}
+
+TEST(PartDrawCacheGui, APickSendsOnlyFacesNearThePointAndFindsThePartTheWholePartsGive)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    // Overlapping fine spheres in a row at several depths, one with hidden faces:
+    // a point over an overlap has several parts in the pick region.
+    const Pnt3 toward = t.s.view.m_viewVec1;
+    for (int i = 0; i < 4; ++i) {
+        gomb::TMeshBase m = meshfix::Icosphere(4, 70);
+        const Pnt3 centre = Pnt3(-150 + 100 * i, 10 * (i % 2), 0) + toward * (30.0 * ((i * 7) % 4));
+        for (int k = 0; k < m.GetVNum(); ++k)
+            m.GetV(k).Pos() += centre;
+        m.ComputeNormals(true, true);
+        t.AddPart(m);
+    }
+    gomb::TMesh& hidden = t.doc.m_model.subToys[2].mesh3D;
+    for (int f = 0; f < hidden.GetFNum(); f += 3)
+        hidden.GetF(f).GetVisible() = false;
+    int faces = 0;
+    for (int i = 0; i < t.doc.m_model.size(); ++i)
+        faces += t.doc.m_model.subToys[i].mesh3D.GetFNum();
+
+    std::mt19937 random(56);
+    std::uniform_int_distribution<int> x(0, t.s.view.m_gl.Width() - 1), y(0, t.s.view.m_gl.Height() - 1);
+    const CPoint row = t.WindowOf(Pnt3(0, 0, 0));
+    int hits = 0;
+    for (int n = 0; n < 200; ++n) {
+        // Three points in four along the row of parts, the others anywhere.
+        const CPoint at = n % 4 == 3 ? CPoint(x(random), y(random)) : CPoint(x(random), row.y + y(random) % 40 - 20);
+        SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+        const int whole = PickOverWholeParts(t, at);
+        const long sent = t.s.view.m_partDraws.PickFacesSent();
+        gomb::cvector<int> picked;
+        const bool found = t.tool->PickToys(picked, at.x, at.y, n == 0);
+        if (whole >= 0) {
+            ++hits;
+            ASSERT_TRUE(found);
+            EXPECT_EQ(picked[0], whole);
+        } else if (whole == -1) {
+            EXPECT_FALSE(found);
+        }
+        EXPECT_LT(t.s.view.m_partDraws.PickFacesSent() - sent, faces / 20);
+    }
+    EXPECT_GT(hits, 50);
 }
 
 TEST(PartDrawCacheGui, AGrowingStrokeOverTheKeptSceneLooksAsAWholeFrame)

@@ -1,0 +1,48 @@
+#include "kernel/mesh/clip_outcodes.h"
+
+#include <GL/gl.h>
+
+#include "kernel/mesh/mesh_base.h"
+
+namespace gomb {
+
+void CurrentClipMatrix(double clip[16])
+{
+    double proj[16], view[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, proj);
+    glGetDoublev(GL_MODELVIEW_MATRIX, view);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += proj[4 * k + r] * view[4 * c + k];
+            clip[4 * c + r] = sum;
+        }
+}
+
+std::vector<unsigned char> ClipOutcodes(const TMeshBase& mesh, const double clip[16])
+{
+    const double* m = clip;
+    std::vector<unsigned char> codes(size_t(mesh.GetVNum()), 0);
+    for (int v = 0; v < mesh.GetVNum(); ++v) {
+        const Pnt3& q = mesh.GetV(v).Pos();
+        const double cx = m[0] * q.x + m[4] * q.y + m[8] * q.z + m[12];
+        const double cy = m[1] * q.x + m[5] * q.y + m[9] * q.z + m[13];
+        const double cw = m[3] * q.x + m[7] * q.y + m[11] * q.z + m[15];
+        if (!(cw > 0))
+            continue;
+        codes[size_t(v)] = (cx < -cw ? 1 : 0) | (cx > cw ? 2 : 0) | (cy < -cw ? 4 : 0) | (cy > cw ? 8 : 0);
+    }
+    return codes;
+}
+
+bool FaceMayReachClip(const std::vector<unsigned char>& codes, const TFace& face)
+{
+    const int a = face.p(0), b = face.p(1), c = face.p(2);
+    const int n = int(codes.size());
+    if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n)
+        return true;
+    return !(codes[size_t(a)] & codes[size_t(b)] & codes[size_t(c)]);
+}
+
+} // namespace gomb
