@@ -220,7 +220,11 @@ bool CToyView::WholeFramesKeepScene()
 {
     FreeHandToolOps* f = FreeHand();
     const bool overlayGesture = f && m_pTool == m_overlayTool && f->GetSubMode() == m_overlaySubMode;
-    return f && (overlayGesture || f->PressDrawsOverScene()) && !platform::keystate::IsAltDown()
+    // The view's first frame is drawn before the renderer has built the keep's
+    // pipeline, and building it there would hold back the window's first
+    // picture; the idle priming builds it right after, and later frames keep.
+    const bool pressDrawsOverScene = f && f->PressDrawsOverScene() && m_framesShown > 0;
+    return f && (overlayGesture || pressDrawsOverScene) && !platform::keystate::IsAltDown()
         && !(m_transformMode >= 5 && m_transformMode <= 7);
 }
 
