@@ -33,6 +33,15 @@ struct CellHash {
         uint64_t h = static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
         h ^= static_cast<uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
         h ^= static_cast<uint64_t>(k.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+        // The table takes the low bits, which the products above leave poorly
+        // mixed for neighbouring cells: without this, linear probing formed
+        // long runs on regular grids of some sizes (a weld of 361 000 vertices
+        // four times slower than one of 501 000).
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ull;
+        h ^= h >> 33;
         return static_cast<size_t>(h);
     }
 };
