@@ -125,6 +125,9 @@ void FFreeHandDrawToy::Reset()
     ResetDeformations();
     m_bMeshPreview = false;
     m_bCurvePreview = false;
+    // Copies of a mirror left unfinished would otherwise stay drawn in every
+    // sub-mode, after undo and in the next document.
+    DropMirrorPreview();
 }
 
 void FFreeHandDrawToy::ClearStrokes()
@@ -472,17 +475,27 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
             m_nSubMode = -1;
             m_pView->m_mapActive = false;
             break;
-        default:
+        default: {
+            // The right click abandons the gesture under way: its preview goes
+            // from the screen at once, and its release must not end it as a
+            // selection band.
+            const bool previewShown = m_bMeshPreview || m_bCurvePreview || m_bCopyPreview;
             if (IsPrimitiveMode()) {
                 m_templateMesh.clear();
                 m_previewMesh.clear();
                 m_bMeshPreview = false;
-            } else if (IsEllipseOrHeartMode()) {
+            } else if (IsEllipseOrHeartMode() || IsShapePaintMode()) {
                 m_templateCurve.clear();
                 m_previewCurve.clear();
                 m_bCurvePreview = false;
+            } else if (m_nSubMode == 34) {
+                DropMirrorPreview();
             }
+            m_bPressed = false;
             m_nSubMode = -1;
+            if (previewShown)
+                m_pView->Render();
+        }
         }
     }
     Base()->OnRButtonDown(flags, point);

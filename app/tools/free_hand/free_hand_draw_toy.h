@@ -274,6 +274,8 @@ public:
     void CommitSelect(int x, int y);
     void PreviewMirror(int x, int y);
     void CommitMirror(int x, int y);
+    // Forgets the mirrored copies shown while a mirror line was dragged.
+    void DropMirrorPreview();
     void StartMerge(int x, int y);
     void CommitMerge(int x, int y);
     // The stroke laid on part as curve; mode as SurfaceStroke::Mode.
