@@ -15,6 +15,7 @@
 #include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/sketch_polyline.h"
 #include "kernel/shape/xtoymodel.h"
+#include "platform/prompter.h"
 #include "platform/wait_cursor.h"
 
 using gomb::cvector;
@@ -28,6 +29,8 @@ constexpr unsigned long kOpenMode = 1;
 constexpr float kMinSketchLength = 10.0f;
 // Strokes of fewer points are ignored.
 constexpr unsigned kMinStrokePoints = 10;
+// The outline builders' words for an outline that crosses itself.
+const char* const kBadOutline = "绘制的轮廓线不正确，无法生成三维模型！";
 
 // The normal of the plane through the profile's ends along the viewing
 // direction (zero when the ends lie along it).
@@ -180,13 +183,15 @@ bool FFreeHandDrawToy::BuildRevolveMesh(const cvector<CPoint>& outline, gomb::TM
         return false;
 
     // A profile that crosses itself on screen would give a body that passes
-    // through itself: it is refused.
+    // through itself: it is refused, and the user told why nothing came.
     const cvector<CPoint> onScreen = ProjectToWindow(P);
     cvector<gomb::Pnt2> flat;
     for (int i = 0; i < int(onScreen.size()); ++i)
         flat.push_back(gomb::Pnt2(onScreen[i].x, onScreen[i].y));
-    if (gomb::CPolyLine(flat).IsSelfIntersection())
+    if (gomb::CPolyLine(flat).IsSelfIntersection()) {
+        platform::Message(kBadOutline);
         return false;
+    }
 
     const Pnt3 last = P[int(P.size()) - 1];
     const Pnt3 axis = (P[0] - last).Normalize();
