@@ -68,6 +68,8 @@ FFreeHandDrawToy::FFreeHandDrawToy(ToolView* view, ToolDocument* doc) : F3DDefau
 FFreeHandDrawToy::~FFreeHandDrawToy()
 {
     CountLiving(*this, false);
+    // The document may be going too: nothing is recorded now.
+    m_bTransformed = false;
     Reset();
     delete m_pOptionDlg;
     m_pOptionDlg = nullptr;
@@ -100,6 +102,10 @@ void FFreeHandDrawToy::ClearAllMarks()
 
 void FFreeHandDrawToy::Reset()
 {
+    // A transform drag ended by anything but its release (a right click, a
+    // command, an undo) has already moved the parts: it is recorded as the
+    // release would record it, so that the history holds what the model shows.
+    RecordTransformStep();
     m_bStroking = false;
     m_bStrokeClosed = false;
     m_bPressed = false;
