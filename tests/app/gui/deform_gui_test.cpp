@@ -347,6 +347,46 @@ TEST(DeformGui, ALoopStretchPullsAClosedPieceOutOfABall)
     EXPECT_TRUE(meshfix::IsClosedAndConsistent(t.doc.m_model.subToys[0].mesh3D));
 }
 
+TEST(DeformGui, ABaseLoopLeftWithoutItsPathGoesFromThePart)
+{
+    // The part carries the loop stretch's base loop for the path that should
+    // follow. Left by a right click or a command, the loop stayed drawn on the
+    // part in every sub-mode, and was saved with it.
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    const double r = (t.ModelAt(c.x + 150, c.y) - t.ModelAt(c.x, c.y)).Magnitude();
+    t.AddSphere(t.ModelAt(c.x, c.y), r);
+    RecordWholeModel(t.doc);
+    const int steps = t.doc.UndoStepCount();
+    std::vector<CPoint> loop;
+    for (int i = 0; i < 36; ++i) {
+        const double a = 2 * M_PI * i / 36;
+        loop.push_back(CPoint(c.x + int(std::lround(40 * std::cos(a))), c.y + int(std::lround(40 * std::sin(a)))));
+    }
+    loop.push_back(loop[0]);
+    const gomb::XSubToy& part = t.doc.m_model.subToys[0];
+    auto layLoop = [&] {
+        t.tool->SetSubMode(29);
+        t.Stroke(loop);
+        ASSERT_EQ(t.tool->m_nDeformState, 0);
+        ASSERT_GT(part.surfSpline.lines.size(), 2u);
+    };
+
+    layLoop();
+    QTest::mousePress(t.w, Qt::RightButton, Qt::NoModifier, t.At(c.x + 200, c.y));
+    QTest::mouseRelease(t.w, Qt::RightButton, Qt::NoModifier, t.At(c.x + 200, c.y));
+    EXPECT_EQ(t.tool->GetSubMode(), -1);
+    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    EXPECT_EQ(part.surfSpline.lines.size(), 0u);
+
+    // Another command resets the tool, as the view's commands do.
+    layLoop();
+    t.tool->Reset();
+    EXPECT_EQ(part.surfSpline.lines.size(), 0u);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps);
+}
+
 TEST(DeformGui, ALineStretchWithAnEndOffThePartLeavesNoTrace)
 {
     FreeHandView t;
