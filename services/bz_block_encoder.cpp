@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <divsufsort.h>
+#include <new>
 
 namespace bzenc {
 
@@ -240,7 +241,8 @@ void BlockEncoder::Encode(const std::vector<unsigned char>& coded, std::uint32_t
     std::memcpy(m_turned.data(), block + start, std::size_t(n - start));
     std::memcpy(m_turned.data() + (n - start), block, std::size_t(start));
     m_order.resize(std::size_t(n));
-    divsufsort(m_turned.data(), m_order.data(), n);
+    if (divsufsort(m_turned.data(), m_order.data(), n) != 0)
+        throw std::bad_alloc(); // it fails only when it cannot have its memory
     // The rotation of the block as it came begins at n - start of the turned one.
     const std::int32_t first = start == 0 ? 0 : n - start;
 

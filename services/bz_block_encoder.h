@@ -53,6 +53,7 @@ public:
 
     // Appends the block's bits (from its magic to its last Huffman code) to
     // out, whose last byte holds bits bits (0 to 7) already; bits is updated.
+    // Throws std::bad_alloc when memory runs out.
     void Encode(const std::vector<unsigned char>& coded, std::uint32_t crc, const bool used[256],
                 std::vector<unsigned char>& out, int& bits);
 
