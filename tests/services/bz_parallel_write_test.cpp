@@ -191,6 +191,16 @@ TEST(BzParallelWrite, RepetitiveBodiesGiveLibbz2sBlocks)
     std::string everyByte;
     for (int i = 0; i < 256 * 3000; ++i)
         everyByte += char(i % 256);
+    // Words without a period whose rotations agree over long stretches.
+    std::string fibonacci = "a", next = "ab";
+    while (next.size() < 2 * kBlock1) {
+        std::string longer = next + fibonacci;
+        fibonacci.swap(next);
+        next.swap(longer);
+    }
+    std::string thueMorse;
+    for (std::size_t i = 0; i < 2 * kBlock1; ++i)
+        thueMorse += char('a' + (__builtin_popcountll(i) & 1));
     struct Case {
         const char* what;
         std::string body;
@@ -202,6 +212,8 @@ TEST(BzParallelWrite, RepetitiveBodiesGiveLibbz2sBlocks)
         {"the same with one byte changed", oneChanged, 1},
         {"runs that make the coded block periodic", periodic(kBlock9 * 3, std::string(7, 'x') + "yy"), 9},
         {"every byte value in turn", everyByte, 1},
+        {"a Fibonacci word", next, 1},
+        {"the Thue-Morse word", thueMorse, 1},
         {"two letters", Incompressible(3 * kBlock1, "ab"), 1},
         {"random bytes", Incompressible(2 * kBlock9 + 3), 9},
     };
