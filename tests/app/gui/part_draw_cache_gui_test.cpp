@@ -448,12 +448,8 @@ TEST(PartDrawCacheGui, PaintKeepsThePickingListAndFramesLookAsFromNewArrays)
     v.m_showTips = false;
     v.UpdateTipsPage();
     v.m_renderMode = 1;
-    gomb::TMesh& mesh = t.AddSphere(Pnt3(0, 0, 0), 120).mesh3D;
-    mesh.InitTMeshTexPaint(512, 16, 5);
-    mesh.AverageLenCalculation();
-    t.tool->SetSubMode(22);
-    t.tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
-    t.tool->m_nBrushSize = 8;
+    t.AddSphere(Pnt3(0, 0, 0), 120);
+    gomb::TMesh& mesh = t.ReadyBrush(0);
     v.Render();
     const TexPaint unpainted = mesh.GetTexPaint();
     const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
