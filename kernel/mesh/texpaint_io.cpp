@@ -204,7 +204,7 @@ bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::strin
                 }
                 if (!ok)
                     break;
-                TakeFaceRecords(faceInfo, recs);
+                TakeFaceRecords(faceInfo.Edit(), recs);
             } else if (std::strcmp(tag, "TPIMAG") == 0) {
                 gomb::block::DropTagBlank(in);
                 int count = 0;

@@ -203,7 +203,7 @@ TEST(PartDrawCacheGui, AFrameLooksAgainAtThePartsWrittenSinceTheLastOnly)
     const Write writes[] = {
         {"vertex moved", [](gomb::TMesh& m) { m.GetV(0).Pos() += Pnt3(0, 0, 1); }},
         {"face hidden and shown", [](gomb::TMesh& m) { m.GetF(0).GetVisible() = !m.GetF(0).GetVisible(); }},
-        {"atlas record", [](gomb::TMesh& m) { m.GetTexPaint().faceInfo[0].painted = true; }},
+        {"atlas record", [](gomb::TMesh& m) { m.GetTexPaint().faceInfo.Edit()[0].painted = true; }},
         {"normals computed again", [](gomb::TMesh& m) { m.ComputeNormals(true, true); }},
         {"smoothed", [](gomb::TMesh& m) { m.SurfaceSmoothing(1); }},
         {"everything moved off the row", [](gomb::TMesh& m) { MoveAll(m, Pnt3(0, 400, 0)); }},
