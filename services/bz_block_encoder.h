@@ -3,14 +3,15 @@
 //
 // A block's bytes are first run-length coded as bzip2 does (four to 255 equal
 // bytes become four bytes and a count), then sorted by their rotations. libbz2
-// sorts rotations with a comparison sort that slows down on repetitive bytes;
-// here the block is turned to its least rotation, after which the order of its
-// rotations is the order of its suffixes (a least rotation is smaller than each of
-// its proper suffixes, so where one suffix is a prefix of another the shorter one
-// is also the smaller rotation), and a suffix sort gives it in linear time. The
-// move-to-front coding, the zero runs and the Huffman tables follow libbz2's own
-// rules, so the blocks are the ones libbz2 makes of the same bytes, except for
-// where the decoder starts in a block that repeats itself whole.
+// sorts rotations with a comparison sort that slows to a crawl on repetitive
+// bytes; here the block is first turned to its least rotation. Then, where one
+// suffix is a prefix of another, the shorter one's rotation goes on with the
+// whole block, which is no greater than any rotation, so the order of the
+// suffixes is an order of the rotations, and a suffix sort (libdivsufsort) gives
+// it. The move-to-front coding, the zero runs and the Huffman tables follow
+// libbz2's own rules, so a block is the one libbz2 makes of the same bytes. Only
+// in a block that repeats itself whole may equal rotations come in another order,
+// and the decoder's start in the block differ; it decodes to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
