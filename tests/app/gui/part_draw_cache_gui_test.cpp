@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <vector>
 
 #include "foundation/texture.h"
 #include "tests/app/gui/exposure_hold.h"
@@ -279,17 +280,27 @@ TEST(PartDrawCacheGui, APickAfterAnEditInPlaceFindsThePartWhereItIsNow)
 }
 
 // The part a pick finds, from a selection pass over every part's whole set of
-// visible faces, as the picks did before they left out faces.
+// visible faces, as the picks did before they left out faces. Sent as arrays,
+// as the view sends its faces: Mesa keeps what glBegin and glEnd send in
+// selection mode.
 int PickOverWholeParts(FreeHandView& t, const CPoint& at)
 {
     CToyView& v = t.s.view;
     v.BeginPicking(at, 10);
+    glEnableClientState(GL_VERTEX_ARRAY);
     for (int i = 0; i < t.doc.m_model.size(); ++i) {
+        const gomb::TMesh& mesh = t.doc.m_model.subToys[i].mesh3D;
+        std::vector<float> corners;
+        for (int f = 0; f < mesh.GetFNum(); ++f)
+            for (int k = 0; k < 3 && mesh.GetF(f).GetVisible(); ++k) {
+                const Pnt3& p = mesh.GetV(mesh.GetF(f).p(k)).Pos();
+                corners.insert(corners.end(), {float(p.x), float(p.y), float(p.z)});
+            }
         glLoadName(GLuint(i));
-        glBegin(GL_TRIANGLES);
-        t.doc.m_model.subToys[i].mesh3D.RenderMeshDataNoVColor();
-        glEnd();
+        glVertexPointer(3, GL_FLOAT, 0, corners.data());
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(corners.size() / 3));
     }
+    glDisableClientState(GL_VERTEX_ARRAY);
     return v.EndPicking();
 }
 
