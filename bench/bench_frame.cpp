@@ -9,9 +9,9 @@
 //
 // The picking pass of a press over a part (the faces of each part that may
 // reach the pick region, under the part's name, in selection mode) runs beside
-// a pass that sends every part's whole set of visible faces. Both send arrays:
-// vertices sent between glBegin and glEnd in selection mode stay in Mesa's
-// memory (rss_growth_mb counts what the passes added).
+// a pass that sends every part's whole set of visible faces, both from arrays
+// (see viewlib/select_send.h); rss_growth_mb counts the memory the passes
+// added.
 //
 // Needs an X display at depth 24 (run it under Xvfb, as the GUI tests do).
 #include <benchmark/benchmark.h>
@@ -40,6 +40,7 @@
 #include "kernel/shape/xtoymodel.h"
 #include "platform/heap_tuning.h"
 #include "services/base_operation.h"
+#include "viewlib/select_send.h"
 
 using gomb::Pnt3;
 
@@ -151,14 +152,9 @@ public:
     static std::vector<float> ShownFaces(const gomb::TMesh& mesh)
     {
         std::vector<float> pos;
-        for (int f = 0; f < mesh.GetFNum(); ++f) {
-            if (!mesh.GetF(f).GetVisible())
-                continue;
-            for (int k = 0; k < 3; ++k) {
-                const Pnt3& p = mesh.GetV(mesh.GetF(f).p(k)).Pos();
-                pos.insert(pos.end(), {float(p.x), float(p.y), float(p.z)});
-            }
-        }
+        for (int f = 0; f < mesh.GetFNum(); ++f)
+            for (int k = 0; k < 3 && mesh.GetF(f).GetVisible(); ++k)
+                selectsend::Add(pos, mesh.GetV(mesh.GetF(f).p(k)).Pos());
         return pos;
     }
 
@@ -223,13 +219,10 @@ public:
     {
         view.BeginPicking(pickAt, 10);
         if (whole) {
-            glEnableClientState(GL_VERTEX_ARRAY);
             for (int i = 0; i < doc.model.size(); ++i) {
                 glLoadName(GLuint(i));
-                glVertexPointer(3, GL_FLOAT, 0, shownFaces[size_t(i)].data());
-                glDrawArrays(GL_TRIANGLES, 0, GLsizei(shownFaces[size_t(i)].size() / 3));
+                selectsend::Send(GL_TRIANGLES, shownFaces[size_t(i)]);
             }
-            glDisableClientState(GL_VERTEX_ARRAY);
         } else {
             view.DrawPartsForPicking();
         }

@@ -7,6 +7,7 @@
 
 #include "kernel/mesh/clip_outcodes.h"
 #include "kernel/mesh/tmesh.h"
+#include "viewlib/select_send.h"
 
 using gomb::Pnt3;
 
@@ -372,20 +373,10 @@ void PartDrawCache::DrawPickFaces(int part, const gomb::TMesh& mesh, const doubl
         if (!face.GetVisible() || !gomb::FaceMayReachClip(codes, face))
             continue;
         ++m_pickFacesSent;
-        for (int k = 0; k < 3; ++k) {
-            const Pnt3& p = mesh.GetV(face.p(k)).Pos();
-            m_pickCorners.insert(m_pickCorners.end(), {float(p.x), float(p.y), float(p.z)});
-        }
+        for (int k = 0; k < 3; ++k)
+            selectsend::Add(m_pickCorners, mesh.GetV(face.p(k)).Pos());
     }
-    if (m_pickCorners.empty())
-        return;
-    // An array, not glBegin and glEnd: Mesa's selection mode kept about 12 bytes
-    // for every vertex sent between those, and never gave them back (a pass over
-    // whole parts repeated by bench_frame grew the process to 22 GB).
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, m_pickCorners.data());
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_pickCorners.size() / 3));
-    glDisableClientState(GL_VERTEX_ARRAY);
+    selectsend::Send(GL_TRIANGLES, m_pickCorners);
 }
 
 void PartDrawCache::DrawPaintImage(int part, const gomb::TMesh& mesh, int image)

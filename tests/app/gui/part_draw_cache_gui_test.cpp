@@ -14,6 +14,7 @@
 #include "tests/app/gui/exposure_hold.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/app/gui/rendered_view_fixture.h"
+#include "viewlib/select_send.h"
 
 using gomb::Pnt3;
 
@@ -280,27 +281,16 @@ TEST(PartDrawCacheGui, APickAfterAnEditInPlaceFindsThePartWhereItIsNow)
 }
 
 // The part a pick finds, from a selection pass over every part's whole set of
-// visible faces, as the picks did before they left out faces. Sent as arrays,
-// as the view sends its faces: Mesa keeps what glBegin and glEnd send in
-// selection mode.
+// visible faces, as the picks did before they left out faces.
 int PickOverWholeParts(FreeHandView& t, const CPoint& at)
 {
     CToyView& v = t.s.view;
     v.BeginPicking(at, 10);
-    glEnableClientState(GL_VERTEX_ARRAY);
     for (int i = 0; i < t.doc.m_model.size(); ++i) {
         const gomb::TMesh& mesh = t.doc.m_model.subToys[i].mesh3D;
-        std::vector<float> corners;
-        for (int f = 0; f < mesh.GetFNum(); ++f)
-            for (int k = 0; k < 3 && mesh.GetF(f).GetVisible(); ++k) {
-                const Pnt3& p = mesh.GetV(mesh.GetF(f).p(k)).Pos();
-                corners.insert(corners.end(), {float(p.x), float(p.y), float(p.z)});
-            }
         glLoadName(GLuint(i));
-        glVertexPointer(3, GL_FLOAT, 0, corners.data());
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(corners.size() / 3));
+        selectsend::SendFaces(mesh, [&](int f) { return mesh.GetF(f).GetVisible(); });
     }
-    glDisableClientState(GL_VERTEX_ARRAY);
     return v.EndPicking();
 }
 
