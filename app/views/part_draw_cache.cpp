@@ -7,6 +7,7 @@
 
 #include "kernel/mesh/clip_outcodes.h"
 #include "kernel/mesh/tmesh.h"
+#include "viewlib/select_send.h"
 
 using gomb::Pnt3;
 
@@ -366,16 +367,16 @@ void PartDrawCache::DrawPickFaces(int part, const gomb::TMesh& mesh, const doubl
     if (part < 0)
         return;
     const std::vector<unsigned char> codes = gomb::ClipOutcodes(mesh, clip);
-    glBegin(GL_TRIANGLES);
+    m_pickCorners.clear();
     for (int f = 0; f < mesh.GetFNum(); ++f) {
         const gomb::TFace& face = mesh.GetF(f);
         if (!face.GetVisible() || !gomb::FaceMayReachClip(codes, face))
             continue;
         ++m_pickFacesSent;
         for (int k = 0; k < 3; ++k)
-            Vertex(mesh.GetV(face.p(k)).Pos());
+            selectsend::Add(m_pickCorners, mesh.GetV(face.p(k)).Pos());
     }
-    glEnd();
+    selectsend::Send(GL_TRIANGLES, m_pickCorners);
 }
 
 void PartDrawCache::DrawPaintImage(int part, const gomb::TMesh& mesh, int image)

@@ -8,8 +8,8 @@
 // they replayed slower, and slowed the rest of the frame (measured with
 // bench_frame). The picking pass of a press or move, which Mesa runs in the
 // calling thread, leaves out parts whose box lies outside the pick region and
-// sends of the others only the visible faces that may reach it, vertex by
-// vertex: replaying a display list of each overlapping part's whole set of
+// sends of the others only the visible faces that may reach it, in an array
+// made for the pass: replaying a display list of each overlapping part's whole set of
 // faces took most of a brush move over many parts, and compiling the lists
 // most of the first press.
 //
@@ -74,7 +74,7 @@ public:
     void Draw(int part, const gomb::TMesh& mesh, Set set, double lift = 0);
     // Draws, for a selection pass whose clip volume is that of the column-major
     // matrix `clip`, the visible faces of the part that may reach that volume,
-    // vertex by vertex. They give the hits the whole set gives.
+    // from an array made for the pass. They give the hits the whole set gives.
     void DrawPickFaces(int part, const gomb::TMesh& mesh, const double clip[16]);
     // Draws the faces of paint image `image` with their texture coordinates.
     void DrawPaintImage(int part, const gomb::TMesh& mesh, int image);
@@ -137,6 +137,7 @@ private:
     int m_refreshes = 0;
     long m_pickFacesSent = 0;
     std::vector<int> m_slots; // per face of a refreshed part: its place in the old arrays
+    std::vector<float> m_pickCorners; // the positions DrawPickFaces sends
     std::size_t m_keptBytes = 0;
     std::size_t m_keptBudget = std::size_t(384) << 20;
 };

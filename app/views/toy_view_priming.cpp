@@ -15,6 +15,7 @@
 #include "app/views/toy_view.h"
 #include "kernel/shape/xtoymodel.h"
 #include "viewlib/gl_window.h"
+#include "viewlib/select_send.h"
 
 void CToyView::PrimeWhenIdle()
 {
@@ -93,10 +94,10 @@ void CToyView::PrimePipelines()
     EndPicking();
     BeginPicking(point, 0.001);
     glLoadName(0);
-    glBegin(GL_TRIANGLES);
+    std::vector<float> xyz;
     for (const gomb::Pnt3& p : corners)
-        glVertex3d(p.x, p.y, p.z);
-    glEnd();
+        selectsend::Add(xyz, p);
+    selectsend::Send(GL_TRIANGLES, xyz);
     gomb::cvector<int> names;
     EndPickingOnView(names);
 }

@@ -16,6 +16,7 @@
 #include "kernel/geometry/index_lists.h"
 #include "kernel/shape/outline_prep.h"
 #include "kernel/shape/xtoymodel.h"
+#include "viewlib/select_send.h"
 
 using gomb::cvector;
 using gomb::Pnt2;
@@ -334,18 +335,7 @@ bool FFreeHandDrawToy::PickFacesNearPoint(gomb::TMeshBase& mesh, cvector<int>& f
     faces.clear();
     const Pnt3 V = ViewDir();
     m_pView->BeginPicking(CPoint(x, y), 2 * m_pView->m_pointRadius);
-    for (int f = 0; f < mesh.GetFNum(); ++f) {
-        const gomb::TFace& face = mesh.GetF(f);
-        if (!IsSharpAngleOfTwoVert(face.Norm(), V))
-            continue;
-        glLoadName(GLuint(f));
-        glBegin(GL_TRIANGLES);
-        for (int k = 0; k < 3; ++k) {
-            const Pnt3& p = mesh.GetV(face.p(k)).Pos();
-            glVertex3d(p.x, p.y, p.z);
-        }
-        glEnd();
-    }
+    selectsend::SendNamedFaces(mesh, [&](int f) { return IsSharpAngleOfTwoVert(mesh.GetF(f).Norm(), V); });
     cvector<int> hits;
     m_pView->EndPickingOnView(hits);
     if (hits.size() == 0)

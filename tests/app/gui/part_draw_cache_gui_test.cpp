@@ -8,11 +8,13 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <vector>
 
 #include "foundation/texture.h"
 #include "tests/app/gui/exposure_hold.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/app/gui/rendered_view_fixture.h"
+#include "viewlib/select_send.h"
 
 using gomb::Pnt3;
 
@@ -285,10 +287,9 @@ int PickOverWholeParts(FreeHandView& t, const CPoint& at)
     CToyView& v = t.s.view;
     v.BeginPicking(at, 10);
     for (int i = 0; i < t.doc.m_model.size(); ++i) {
+        const gomb::TMesh& mesh = t.doc.m_model.subToys[i].mesh3D;
         glLoadName(GLuint(i));
-        glBegin(GL_TRIANGLES);
-        t.doc.m_model.subToys[i].mesh3D.RenderMeshDataNoVColor();
-        glEnd();
+        selectsend::SendFaces(mesh, [&](int f) { return mesh.GetF(f).GetVisible(); });
     }
     return v.EndPicking();
 }
