@@ -160,10 +160,11 @@ void CToolBar24::ApplyImages()
         if (m_ilHot.empty() && m_ilNormal.empty() && m_ilDisabled.empty())
             break;
         QIcon icon;
+        const QPixmap hot = pick(m_ilHot, button);
         icon.addPixmap(pick(m_ilNormal, button), QIcon::Normal);
-        icon.addPixmap(pick(m_ilHot, button), QIcon::Active);
+        icon.addPixmap(hot, QIcon::Active);
         icon.addPixmap(pick(m_ilDisabled, button), QIcon::Disabled);
-        icon.addPixmap(pick(m_ilHot, button), QIcon::Selected);
+        icon.addPixmap(hot, QIcon::Selected);
         action->setIcon(icon);
         action->setIconVisibleInMenu(false);
         ++button;

@@ -38,14 +38,6 @@ std::uint32_t FromQColor(const QColor& c)
     return Rgb(c.red(), c.green(), c.blue());
 }
 
-void SetButtonColour(QToolButton* button, std::uint32_t colour)
-{
-    const QColor c = ToQColor(colour);
-    button->setStyleSheet(QStringLiteral("QToolButton { background-color: %1; border: 1px solid #808080; }"
-                                         "QToolButton:hover { border: 1px solid #000000; }")
-                              .arg(c.name()));
-}
-
 // The pane's picture while no news is shown.
 QImage DefaultNewsPicture(const QSize& size)
 {
@@ -136,7 +128,7 @@ CColorToolbar::CColorToolbar(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(6);
 
-    m_btnPalette = new QToolButton(this);
+    m_btnPalette = new ColourSwatchButton(this);
     platform::SetControlId(m_btnPalette, kPaletteId);
     m_btnPalette->setFixedSize(48, 48);
     m_btnPalette->setToolTip(QString::fromUtf8("调色板"));
@@ -149,12 +141,12 @@ CColorToolbar::CColorToolbar(QWidget* parent) : QWidget(parent)
     swatches->setSpacing(2);
     for (int i = 0; i < 28; ++i) {
         const Swatch& s = Swatches()[size_t(i)];
-        auto* b = new QToolButton(this);
+        auto* b = new ColourSwatchButton(this);
         platform::SetControlId(b, s.control);
         b->setFixedSize(22, 22);
         b->setToolTip(QString::fromUtf8(s.tooltip));
         b->setCursor(Qt::PointingHandCursor);
-        SetButtonColour(b, s.colour);
+        b->SetColour(ToQColor(s.colour));
         QObject::connect(b, &QToolButton::clicked, this, [this, i]() { OnSwatch(i); });
         swatches->addWidget(b, i / 14, i % 14);
         m_btnSwatches[size_t(i)] = b;
@@ -216,7 +208,7 @@ int CColorToolbar::NewsInterval() const
 
 void CColorToolbar::PaintPaletteButton()
 {
-    SetButtonColour(m_btnPalette, m_crCurrent);
+    m_btnPalette->SetColour(ToQColor(m_crCurrent));
 }
 
 void CColorToolbar::SetPaletteButtonColour(std::uint32_t colour)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "app/frame/colour_swatch_button.h"
 #include "app/frame/draw_frame.h"
 #include "app/frame/news_rotation.h"
 
@@ -106,7 +107,7 @@ private:
 
     CToyView* m_pView = nullptr;
     std::uint32_t m_crCurrent = kInitialColour;
-    QToolButton* m_btnPalette = nullptr;
+    ColourSwatchButton* m_btnPalette = nullptr;
     std::array<QToolButton*, 28> m_btnSwatches{};
     std::array<QToolButton*, 4> m_btnTools{};
     std::array<QToolButton*, 3> m_btnShapes{};
