@@ -7,8 +7,9 @@
 // llvmpipe draws in the calling thread, which steadies the figures on a busy
 // machine.
 //
-// The picking pass of a press (every part under a name, in selection mode) runs
-// beside the same pass sent vertex by vertex, as the parts used to be sent.
+// The picking pass of a press (the faces of each part that may reach the pick
+// region, under the part's name, in selection mode) runs beside a pass that
+// sends every part's whole set of faces vertex by vertex.
 //
 // Needs an X display at depth 24 (run it under Xvfb, as the GUI tests do).
 #include <benchmark/benchmark.h>
@@ -187,8 +188,8 @@ public:
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(a.pos.size() / 3));
     }
 
-    // A press at the middle of the window: the view's picking pass, or the parts
-    // sent vertex by vertex. The hit part.
+    // A press at the middle of the window: the view's picking pass, or the whole
+    // parts sent vertex by vertex. The hit part.
     int Pick(bool immediate)
     {
         const CPoint at(view.m_gl.Width() / 2, view.m_gl.Height() / 2);
@@ -262,15 +263,15 @@ void BM_FrameBesideBaseline(benchmark::State& state)
     state.counters["ratio_arrays"] = arrays > 0 ? frame / arrays : 0;
     state.counters["ratio_lists"] = lists > 0 ? frame / lists : 0;
     state.counters["triangles"] = double(6 * (2 * benchmesh::kSphereSlices * (benchmesh::kSphereStacks - 1))) * double(state.range(0));
-    state.counters["compiled"] = s.view.m_partDraws.Compilations();
     state.counters["uploads"] = s.view.m_sceneTextures.Uploads();
 }
 BENCHMARK(BM_FrameBesideBaseline)->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The press's picking pass beside the same pass sent vertex by vertex.
+// The press's picking pass beside the whole parts sent vertex by vertex.
 void BM_PickBesideImmediate(benchmark::State& state)
 {
     Stage& s = StageOf(int(state.range(0)));
+    const long sentBefore = s.view.m_partDraws.PickFacesSent();
     double pass = 0, immediate = 0;
     int hit = -1, hitImmediate = -1;
     for (auto _ : state) {
@@ -289,6 +290,7 @@ void BM_PickBesideImmediate(benchmark::State& state)
     state.counters["pick_ms"] = 1000 * pass / n;
     state.counters["immediate_ms"] = 1000 * immediate / n;
     state.counters["ratio"] = immediate > 0 ? pass / immediate : 0;
+    state.counters["faces_sent"] = double(s.view.m_partDraws.PickFacesSent() - sentBefore) / n;
 }
 BENCHMARK(BM_PickBesideImmediate)->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
