@@ -12,7 +12,9 @@
 #include <QUrl>
 
 #include "app/frame/toolbar_images.h"
+#include "app/model/view_document.h"
 #include "app/views/toy_view.h"
+#include "kernel/shape/xtoymodel.h"
 #include "platform/command_registry.h"
 #include "platform/control_id.h"
 #include "platform/keyboard_return.h"
@@ -303,6 +305,22 @@ bool CColorToolbar::CommandEnabled(unsigned command) const
     return !known || ui.enabled;
 }
 
+bool CColorToolbar::ReadyToPaint(unsigned command)
+{
+    if (CommandEnabled(command))
+        return true;
+    // The paint tools are sub-modes of the free-hand tool: from the local-shape
+    // tool or the ruler the button brings it back first, as the view's own
+    // tool commands do. With no part to paint there is nothing to start.
+    if (!m_pView || m_pView->IsFreeHandToolActive())
+        return false;
+    ViewDocument* doc = m_pView->GetViewDocument();
+    if (!doc || doc->Model().size() == 0)
+        return false;
+    m_pView->ChangeToFreeHandDrawToy();
+    return CommandEnabled(command);
+}
+
 void CColorToolbar::FollowShapeCommands()
 {
     // Their commands' ticks as the view's rules give them now; each change shows.
@@ -336,7 +354,7 @@ void CColorToolbar::OnToolButton(int index)
         button->setChecked(true);
     } else {
         const unsigned command = ToolButtons()[size_t(index)].command;
-        if (!CommandEnabled(command)) {
+        if (!ReadyToPaint(command)) {
             SetToolButtonStates(false, false, false, false);
         } else {
             SetToolButtonStates(index == 0, index == 1, index == 2, index == 3);
@@ -357,7 +375,7 @@ void CColorToolbar::OnShapeButton(int index)
     QToolButton* button = m_btnShapes[size_t(index)];
     const bool wasPressed = !button->isChecked();
     const unsigned command = ShapeButtons()[size_t(index)].command;
-    if (!wasPressed && CommandEnabled(command) && m_pView)
+    if (!wasPressed && ReadyToPaint(command) && m_pView)
         m_pView->m_commandMap.OnCommand(command);
     // Pressed exactly while the command's mode is on.
     FollowShapeCommands();

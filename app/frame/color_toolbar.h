@@ -100,6 +100,9 @@ private:
     QToolButton* MakeToolButton(const ToolButton& spec);
     // Whether the view's rule lets the command run now (true without a view).
     bool CommandEnabled(unsigned command) const;
+    // CommandEnabled, after bringing the free-hand tool back when another tool
+    // keeps a paint command off and there is a part to paint.
+    bool ReadyToPaint(unsigned command);
     // The shape buttons pressed as their commands are ticked: after the rules
     // ran again (Follow), or as the ticks stand (Show).
     void FollowShapeCommands();

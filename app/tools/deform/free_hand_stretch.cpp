@@ -14,8 +14,10 @@
 #include "kernel/editing/axis_rotation.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/index_lists.h"
+#include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/outline_prep.h"
 #include "kernel/shape/xtoymodel.h"
+#include "platform/prompter.h"
 #include "viewlib/select_send.h"
 
 using gomb::cvector;
@@ -80,6 +82,9 @@ void FFreeHandDrawToy::CommitLoopStretch(int, int)
         toy.surfSpline.Clear();
         AfterStretch(part, 29);
     } else {
+        // Loop and path were laid, but no sound piece could be swept along
+        // them (a low arch, say): the part stays as it was, and says so.
+        platform::Message(shape::kMsgFailed);
         m_stroke2D.clear();
         m_stretchData.clear();
         toy.sweepPts.clear();
@@ -92,7 +97,8 @@ void FFreeHandDrawToy::CommitLineStretch(int, int)
         return;
     const int part = m_strokeParts[0];
     gomb::XSubToy& toy = m_pDoc->Model().subToys[part];
-    if (BuildLineStretchLoop(m_stroke2D, part, m_surfaceCurve))
+    const bool looped = BuildLineStretchLoop(m_stroke2D, part, m_surfaceCurve);
+    if (looped)
         toy.surfSpline = m_surfaceCurve;
     else
         toy.surfSpline.Clear();
@@ -108,6 +114,10 @@ void FFreeHandDrawToy::CommitLineStretch(int, int)
         toy.extraMeshes.push_back(gomb::TMesh(swept));
         AfterStretch(part, 30);
     } else {
+        // A stroke too short for a loop is refused quietly; a loop and path
+        // along which no sound piece could be swept say so.
+        if (looped)
+            platform::Message(shape::kMsgFailed);
         m_stroke2D.clear();
         m_stretchData.clear();
         toy.surfSpline.Clear();

@@ -172,6 +172,19 @@ TEST(ColorToolbarGui, ToolButtonsAndPaintSubModesFollowEachOther)
     // Another tool releases them all.
     p.View().ChangeToFreeHandDrawToy();
     EXPECT_EQ(Pressed(*bar), (std::vector<bool>{false, false, false, false}));
+    // From the local-shape tool or the ruler a button brings the free-hand tool
+    // back in its paint mode; the button used to stay released with the other
+    // tool still working.
+    for (bool ruler : {false, true}) {
+        if (ruler)
+            p.View().ChangeToRulerMeasure();
+        else
+            p.View().ChangeToEditLocalShape();
+        ASSERT_EQ(FFreeHandDrawToy::Of(p.View().GetTool()), nullptr) << ruler;
+        QTest::mouseClick(bar->ToolButtonAt(0), Qt::LeftButton);
+        EXPECT_EQ(SubMode(p), 22) << ruler;
+        EXPECT_EQ(Pressed(*bar), (std::vector<bool>{true, false, false, false})) << ruler;
+    }
     // Undo and redo press the button of the mode the step was recorded in.
     ASSERT_TRUE(p.Execute(cmd::kBrush));
     p.doc->m_undoRecords.clear();

@@ -430,7 +430,58 @@ TEST(DeformGui, ShortLineStretchesLeaveTheBallClosedAndOriented)
         EXPECT_TRUE(meshfix::IsClosedAndConsistent(part.mesh3D));
         if (t.doc.UndoStepCount() == steps) {
             EXPECT_EQ(part.mesh3D.GetVNum(), vertices);
+            // Too short for a loop is refused quietly, a sweep that fails aloud.
+            EXPECT_LE(t.messages.size(), 1u);
+            for (const std::string& m : t.messages)
+                EXPECT_EQ(m, "模型生成失败！");
+        } else {
+            EXPECT_TRUE(t.messages.empty());
         }
-        EXPECT_TRUE(t.messages.empty());
+    }
+}
+
+// A low arch, 80 pixels long and a few pixels high or flat, in either form of
+// stretch, along which no sound piece could be swept: the ball stays as it
+// was, and the user is told.
+TEST(DeformGui, ALowArchIsRefusedWithAMessageInEitherStretch)
+{
+    const std::pair<int, int> cases[] = {{29, 0}, {30, 0}, {30, 4}}; // sub-mode, height in pixels
+    for (const auto& [subMode, archHeight] : cases) {
+        SCOPED_TRACE(testing::Message() << "sub-mode " << subMode << ", arch " << archHeight << " high");
+        FreeHandView t;
+        ASSERT_TRUE(t.s.exposed);
+        const CPoint c = t.Centre();
+        const double r = (t.ModelAt(c.x + 150, c.y) - t.ModelAt(c.x, c.y)).Magnitude();
+        gomb::XSubToy& ball = t.AddSphere(t.ModelAt(c.x, c.y), r);
+        ball.mesh3D = gomb::TMesh(meshfix::Icosphere(4, r));
+        for (int v = 0; v < ball.mesh3D.GetVNum(); ++v)
+            ball.mesh3D.GetV(v).Pos() += t.ModelAt(c.x, c.y);
+        ball.mesh3D.ComputeNormals(true, true);
+        RecordWholeModel(t.doc);
+        const int vertices = ball.mesh3D.GetVNum();
+        t.tool->SetSubMode(subMode);
+        const int steps = t.doc.UndoStepCount();
+        if (subMode == 29) {
+            std::vector<CPoint> loop;
+            for (int i = 0; i < 36; ++i) {
+                const double a = 2 * M_PI * i / 36;
+                loop.push_back(CPoint(c.x + int(std::lround(40 * std::cos(a))), c.y + int(std::lround(40 * std::sin(a)))));
+            }
+            loop.push_back(loop[0]);
+            t.Stroke(loop);
+            ASSERT_EQ(t.tool->m_nDeformState, 0);
+        }
+        std::vector<CPoint> arch;
+        for (int i = 0; i <= 30; ++i) {
+            const double a = M_PI * i / 30;
+            arch.push_back(CPoint(c.x - int(std::lround(40 * std::cos(a))), c.y - int(std::lround(archHeight * std::sin(a)))));
+        }
+        t.Stroke(arch);
+        const gomb::XSubToy& part = t.doc.m_model.subToys[0];
+        EXPECT_EQ(t.doc.UndoStepCount(), steps);
+        EXPECT_EQ(part.mesh3D.GetVNum(), vertices);
+        EXPECT_TRUE(meshfix::IsClosedAndConsistent(part.mesh3D));
+        EXPECT_EQ(part.extraMeshes.size(), 0u);
+        EXPECT_EQ(t.messages, std::vector<std::string>{"模型生成失败！"});
     }
 }

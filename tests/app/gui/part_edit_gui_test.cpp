@@ -521,6 +521,11 @@ TEST(PartEditGui, CutAndTrimAcrossAPartWithAHole)
             EXPECT_GT(top, line - slack) << e.what;
         t.doc.Undo();
     }
+    // A closed stroke round the hole widens it.
+    t.tool->SetSubMode(13);
+    t.Stroke(Circle(t.c, t.radius * 2 / 3, 48));
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    EXPECT_EQ(RimCount(t.doc.m_model.subToys[0].mesh3D), 1);
     EXPECT_TRUE(t.messages.empty());
 }
 
