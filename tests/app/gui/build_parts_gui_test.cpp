@@ -217,6 +217,21 @@ TEST(BuildPartsGui, RevolveAtOnceMakesABodyOfRevolutionAndAFailureAddsNothing)
     t.Stroke(Circle(CPoint(c.x - 150, c.y), 60, 9));
     EXPECT_EQ(t.doc.m_model.size(), 1);
     EXPECT_TRUE(t.messages.empty());
+    // A right half that crosses itself would give a body through itself: it
+    // is refused with the words of the outline builders, not in silence.
+    std::vector<CPoint> crossed;
+    const CPoint corners[] = {CPoint(c.x, c.y - 100), CPoint(c.x + 80, c.y + 60), CPoint(c.x + 80, c.y - 60),
+        CPoint(c.x, c.y + 100), CPoint(c.x - 80, c.y)};
+    for (int k = 0; k < 5; ++k)
+        for (const CPoint& p : Line(corners[k], corners[(k + 1) % 5], 12))
+            crossed.push_back(p);
+    crossed.pop_back();
+    t.Stroke(crossed);
+    EXPECT_EQ(t.doc.m_model.size(), 1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    ASSERT_EQ(t.messages.size(), 1u);
+    EXPECT_EQ(t.messages[0], "绘制的轮廓线不正确，无法生成三维模型！");
+    t.messages.clear();
 
     // Drawn wholly over a large ball, the middle of the axis sits on its front.
     t.AddSphere(centre, 200 * S);
