@@ -5,12 +5,14 @@
 // dialog builds the part, and both sit on the part under the stroke when the
 // stroke lies wholly over it. A build that yields no mesh adds nothing.
 #include "app/model/tool_document.h"
+#include "app/tools/build/revolve_outline.h"
 #include "app/tools/build/sweep_profile.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/shared/face_pick.h"
 #include "kernel/curves/cpolyline.h"
 #include "kernel/geometry/polyline_simplify.h"
 #include "kernel/shape/mirror_profile.h"
+#include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/pipe_mesh.h"
 #include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/sketch_polyline.h"
@@ -29,8 +31,6 @@ constexpr unsigned long kOpenMode = 1;
 constexpr float kMinSketchLength = 10.0f;
 // Strokes of fewer points are ignored.
 constexpr unsigned kMinStrokePoints = 10;
-// The outline builders' words for an outline that crosses itself.
-const char* const kBadOutline = "绘制的轮廓线不正确，无法生成三维模型！";
 
 // The normal of the plane through the profile's ends along the viewing
 // direction (zero when the ends lie along it).
@@ -128,6 +128,10 @@ void FFreeHandDrawToy::CommitRevolve()
     GetRightPartPointsForRevolve(m_stroke2D, right);
     if (right.size() == 0)
         return;
+    if (revolveoutline::CrossesItself(m_stroke2D)) {
+        platform::Message(shape::kMsgBadOutline);
+        return;
+    }
     const double S = GetPixelLength();
     cvector<Pnt3> simplified, profile;
     SimplifyPolyLine(LiftToModel(right), simplified, 10 * S);
@@ -154,6 +158,10 @@ bool FFreeHandDrawToy::BuildRevolveMesh(const cvector<CPoint>& outline, gomb::TM
     GetRightPartPointsForRevolve(outline, W);
     if (W.size() == 0)
         return false;
+    if (revolveoutline::CrossesItself(outline)) {
+        platform::Message(shape::kMsgBadOutline);
+        return false;
+    }
     cvector<Pnt3> R = LiftToModel(W);
     const CPoint& w0 = W[0];
     const CPoint& w1 = W[int(W.size()) - 1];
@@ -183,13 +191,13 @@ bool FFreeHandDrawToy::BuildRevolveMesh(const cvector<CPoint>& outline, gomb::TM
         return false;
 
     // A profile that crosses itself on screen would give a body that passes
-    // through itself: it is refused, and the user told why nothing came.
+    // through itself: it is refused, with the message of a bad outline.
     const cvector<CPoint> onScreen = ProjectToWindow(P);
     cvector<gomb::Pnt2> flat;
     for (int i = 0; i < int(onScreen.size()); ++i)
         flat.push_back(gomb::Pnt2(onScreen[i].x, onScreen[i].y));
     if (gomb::CPolyLine(flat).IsSelfIntersection()) {
-        platform::Message(kBadOutline);
+        platform::Message(shape::kMsgBadOutline);
         return false;
     }
 

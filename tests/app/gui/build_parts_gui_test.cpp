@@ -245,6 +245,34 @@ TEST(BuildPartsGui, RevolveAtOnceMakesABodyOfRevolutionAndAFailureAddsNothing)
     EXPECT_NEAR(MeanAlong(t.doc.m_model.subToys[3].mesh3D, t.ViewDir()), Dot(centre, t.ViewDir()), 2 * S);
 }
 
+TEST(BuildPartsGui, ARevolveOutlineThatCrossesItselfIsRefusedWithAMessage)
+{
+    // A figure of eight was built from its right half: a body pinched to a
+    // point on the axis, or one lobe turned about the crossing, without a word.
+    BuildView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    t.tool->SetSubMode(1);
+    const int steps = t.doc.UndoStepCount();
+    // Begun at a lobe's tip, so that the stroke does not close at the crossing.
+    std::vector<CPoint> eight;
+    for (int i = 0; i < 80; ++i) {
+        const double a = M_PI / 2 + 2 * M_PI * i / 80;
+        eight.push_back(CPoint(c.x + int(std::lround(150 * std::sin(a))),
+            c.y + int(std::lround(150 * std::sin(a) * std::cos(a)))));
+    }
+    for (bool advanced : {false, true}) {
+        t.s.view.m_advanceFun = advanced;
+        t.messages.clear();
+        t.Stroke(eight);
+        EXPECT_EQ(t.doc.m_model.size(), 0) << advanced;
+        EXPECT_EQ(t.doc.UndoStepCount(), steps) << advanced;
+        EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch) << advanced;
+        EXPECT_EQ(t.tool->GetSubMode(), 1) << advanced;
+        EXPECT_EQ(t.messages, std::vector<std::string>{"绘制的轮廓线不正确，无法生成三维模型！"}) << advanced;
+    }
+}
+
 TEST(BuildPartsGui, PipeAtOnceIsATubeOfRadiusTenOnThePartUnderIt)
 {
     BuildView t;

@@ -564,6 +564,60 @@ TEST(PartEditGui, CutTrimAndSplitAlongStrokes)
     }
 }
 
+TEST(PartEditGui, CutAndTrimAcrossAPartWithAHole)
+{
+    // A stroke across a part that already had a hole was refused when the
+    // side that goes held the hole: the hole's rim went with it, and the
+    // result was checked for one rim more than before.
+    SphereView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.OneSphere(150);
+    t.tool->SetSubMode(13);
+    t.Stroke(Circle(t.c, t.radius / 3, 40));
+    ASSERT_EQ(RimCount(t.doc.m_model.subToys[0].mesh3D), 1);
+    RecordParts(t);
+    const int steps = t.doc.UndoStepCount();
+    const int line = t.c.y - t.radius / 2; // above the hole
+
+    struct Edit {
+        const char* what;
+        int subMode;
+        int bend;
+        bool holeGoes;
+        int rims;
+    };
+    const Edit edits[] = {
+        {"trim, the hole's side goes", 13, 40, true, 1},
+        {"trim, the other side goes", 13, -40, false, 2},
+        {"cut, the hole's side goes", 12, 40, true, 0},
+        {"cut, the other side goes", 12, -40, false, 1},
+    };
+    for (const Edit& e : edits) {
+        t.tool->SetSubMode(e.subMode);
+        t.Stroke(Across(t.c, t.radius, line, e.bend));
+        const gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+        EXPECT_EQ(t.doc.UndoStepCount(), steps + 1) << e.what;
+        EXPECT_EQ(RimCount(mesh), e.rims) << e.what << (t.messages.empty() ? "" : t.messages.back());
+        int top = 1 << 30, bottom = -(1 << 30);
+        for (const CPoint& p : t.Screen(0)) {
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+        }
+        const int slack = t.radius / 6;
+        if (e.holeGoes)
+            EXPECT_LT(bottom, line + slack) << e.what;
+        else
+            EXPECT_GT(top, line - slack) << e.what;
+        t.doc.Undo();
+    }
+    // A closed stroke round the hole widens it.
+    t.tool->SetSubMode(13);
+    t.Stroke(Circle(t.c, t.radius * 2 / 3, 48));
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    EXPECT_EQ(RimCount(t.doc.m_model.subToys[0].mesh3D), 1);
+    EXPECT_TRUE(t.messages.empty());
+}
+
 TEST(PartEditGui, LocalSmoothingMovesOnlyTheRegionAndRefinementAddsVertices)
 {
     SphereView t;
