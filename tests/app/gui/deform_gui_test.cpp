@@ -24,6 +24,14 @@ namespace {
 
 using freehandfix::RecordWholeModel;
 
+// A closed loop of 36 window points round c, its first point repeated last.
+std::vector<CPoint> ClosedLoop(const CPoint& c, int radius)
+{
+    std::vector<CPoint> loop = freehandfix::Circle(c, radius, 36);
+    loop.push_back(loop[0]);
+    return loop;
+}
+
 // The limb runs on the screen from x = 150 to 450 along y = 250, 40 pixels in
 // radius, in 30 rings of 10 pixels.
 struct Limb {
@@ -309,12 +317,7 @@ TEST(DeformGui, ALoopStretchPullsAClosedPieceOutOfABall)
     ASSERT_TRUE(meshfix::IsClosedAndConsistent(t.doc.m_model.subToys[0].mesh3D));
 
     // A closed loop on the ball's front lays the base loop on its surface.
-    std::vector<CPoint> loop;
-    for (int i = 0; i < 36; ++i) {
-        const double a = 2 * M_PI * i / 36;
-        loop.push_back(CPoint(c.x + int(std::lround(40 * std::cos(a))), c.y + int(std::lround(40 * std::sin(a)))));
-    }
-    loop.push_back(loop[0]);
+    const std::vector<CPoint> loop = ClosedLoop(c, 40);
     t.Stroke(loop);
     ASSERT_EQ(t.tool->m_nDeformState, 0);
     EXPECT_GT(t.doc.m_model.subToys[0].surfSpline.lines.size(), 2u);
@@ -353,12 +356,7 @@ TEST(DeformGui, ABaseLoopLeftWithoutItsPathGoesFromThePart)
     t.AddSphere(t.ModelAt(c.x, c.y), r);
     RecordWholeModel(t.doc);
     const int steps = t.doc.UndoStepCount();
-    std::vector<CPoint> loop;
-    for (int i = 0; i < 36; ++i) {
-        const double a = 2 * M_PI * i / 36;
-        loop.push_back(CPoint(c.x + int(std::lround(40 * std::cos(a))), c.y + int(std::lround(40 * std::sin(a)))));
-    }
-    loop.push_back(loop[0]);
+    const std::vector<CPoint> loop = ClosedLoop(c, 40);
     const gomb::XSubToy& part = t.doc.m_model.subToys[0];
     auto layLoop = [&] {
         t.tool->SetSubMode(29);
@@ -502,12 +500,7 @@ TEST(DeformGui, ALowArchIsRefusedWithAMessageInEitherStretch)
         t.tool->SetSubMode(subMode);
         const int steps = t.doc.UndoStepCount();
         if (subMode == 29) {
-            std::vector<CPoint> loop;
-            for (int i = 0; i < 36; ++i) {
-                const double a = 2 * M_PI * i / 36;
-                loop.push_back(CPoint(c.x + int(std::lround(40 * std::cos(a))), c.y + int(std::lround(40 * std::sin(a)))));
-            }
-            loop.push_back(loop[0]);
+            const std::vector<CPoint> loop = ClosedLoop(c, 40);
             t.Stroke(loop);
             ASSERT_EQ(t.tool->m_nDeformState, 0);
         }
