@@ -42,7 +42,8 @@ void PrepareProgram(const std::vector<std::string>& args)
     CSplashWnd::EnableSplashScreen(commandLine.m_bShowSplash && !commandLine.m_bQuickStart);
     CSplashWnd::ShowSplashScreen(nullptr, false);
 
-    QApplication::setWindowIcon(ProgramIcon(platform::paths::ProgramDir()));
+    // The icon is set when the main window is made.
+    StartReadingProgramIcon(platform::paths::ProgramDir());
     // Where the window system asks which desktop entry a window belongs to.
     QGuiApplication::setDesktopFileName(
         QString::fromLatin1(filetypes::kToyDesktopId).section(QLatin1Char('.'), 0, 0));
