@@ -28,7 +28,8 @@ void MakeRoom(TMeshBase* out, const MergeRoom& room)
     out->SetFNum(0);
 }
 
-void Merge(TMeshBase* out, TMeshBase** meshes, int count, MergeKind kind, const MergeRoom& room = MergeRoom())
+void Merge(TMeshBase* out, TMeshBase** meshes, int count, MergeKind kind, const MergeRoom& room = MergeRoom(),
+           double newTolerance = 0.001)
 {
     if (!out)
         return;
@@ -118,7 +119,7 @@ void Merge(TMeshBase* out, TMeshBase** meshes, int count, MergeKind kind, const 
         fOff += m->GetFNum();
     }
 
-    const double tolerance = kind == MergeKind::New ? 0.001 : 0.1;
+    const double tolerance = kind == MergeKind::New ? newTolerance : 0.1;
     cvector<int> target;
     gomb::WeldVertices(pos, mayAbsorb, mayBeAbsorbed, tolerance, target);
 
@@ -171,4 +172,9 @@ void MergeTMeshes(gomb::TMesh* out, gomb::TMesh** meshes, int count, MergeRoom r
 
 void MergeMesh(TMeshBase* out, TMeshBase** meshes, int count) { Merge(out, meshes, count, MergeKind::Mesh); }
 
-void MergeMeshNew(TMeshBase* out, TMeshBase** meshes, int count) { Merge(out, meshes, count, MergeKind::New); }
+void MergeMeshNew(TMeshBase* out, TMeshBase** meshes, int count) { MergeMeshNew(out, meshes, count, 0.001); }
+
+void MergeMeshNew(TMeshBase* out, TMeshBase** meshes, int count, double tolerance)
+{
+    Merge(out, meshes, count, MergeKind::New, MergeRoom(), tolerance);
+}
