@@ -11,6 +11,7 @@
 #include "kernel/editing/face_source.h"
 #include "kernel/editing/mesh_merge.h"
 #include "kernel/editing/trim_band.h"
+#include "kernel/editing/union_soundness.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/shape/boundary_patch.h"
 #include "kernel/shape/loop_patches.h"
@@ -23,6 +24,16 @@ namespace {
 constexpr unsigned long kClosedMode = 4;
 const char* const kCutFailed = "切割失败！";
 const char* const kRimFailed = "边界错误！";
+
+// One flag per vertex: set for the corners of the given faces.
+std::vector<char> CornersOf(const TMeshBase& m, const cvector<int>& faces)
+{
+    std::vector<char> flags(static_cast<size_t>(m.GetVNum()), 0);
+    for (unsigned i = 0; i < faces.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            flags[static_cast<size_t>(m.GetF(faces[i]).p(k))] = 1;
+    return flags;
+}
 
 float FLen(const Pnt3& v) { return static_cast<float>(v.Magnitude()); }
 
@@ -119,7 +130,10 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline)
         cvector<int> band;
         for (int f = keptFaces; f < GetFNum(); ++f)
             band.push_back(f);
-        if (rimsKept < 0 || cutcap::OpenRims(*this) != rimsKept + 1 || facefolds::AnyCrosses(*this, band)) {
+        // Piercing is seen quickly; a band face that only touches or lies on a
+        // face beside it needs the exact check.
+        if (rimsKept < 0 || cutcap::OpenRims(*this) != rimsKept + 1 || facefolds::AnyCrosses(*this, band) ||
+            !editing::SeamCrossesNothing(*this, CornersOf(*this, band))) {
             *this = before;
             return false;
         }
@@ -217,8 +231,10 @@ bool TMeshBase::CutMesh(C3DSpline& spline, Pnt3 viewDir)
     copy.CreateMeshEdges();
     copy.SetBoundaryFlag(0, 0, 0);
     // The cap closes the one rim; an opening the cut removed stays gone. A rim
-    // far from flat can bring the surface through the cap.
-    if (rimsTrimmed < 1 || cutcap::OpenRims(copy) != rimsTrimmed - 1 || facefolds::AnyCrosses(copy, cap)) {
+    // far from flat can bring the surface through the cap; a cap face that
+    // only touches or overlaps a face beside it is caught by the exact check.
+    if (rimsTrimmed < 1 || cutcap::OpenRims(copy) != rimsTrimmed - 1 || facefolds::AnyCrosses(copy, cap) ||
+        !editing::SeamCrossesNothing(copy, CornersOf(copy, cap))) {
         platform::Message(kCutFailed);
         return false;
     }

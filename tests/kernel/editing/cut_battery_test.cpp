@@ -260,3 +260,72 @@ TEST(CutBattery, BeltsAroundTheWholePart)
     EXPECT_GE(parts, 5);
     EXPECT_GE(belts, 16);
 }
+
+// Parts a thousand times larger or smaller than usual, cut and trimmed along
+// planes, strokes and belts: caps and bands that only touched or lay on a face
+// beside them, never piercing it, passed the piercing test and left crossing
+// faces. (On the tiny parts the side a plane curve sets apart is not checked:
+// the curve's first step is too short for the fixture to tell its left.)
+TEST(CutBattery, LargeAndTinyParts)
+{
+    struct Case {
+        unsigned seed;
+        double scale;
+    };
+    const Case cases[] = {{1927, 1e3}, {3432, 1e3}, {2307, 1e3}, {1661, 1e-3}};
+    Battery battery;
+    for (const Case& c : cases) {
+        std::mt19937 rng(c.seed);
+        TMeshBase unit;
+        ASSERT_TRUE(cutfix::StarPart(rng, unit));
+        for (int v = 0; v < unit.GetVNum(); ++v)
+            unit.GetV(v).Pos() = unit.GetV(v).Pos() * c.scale;
+        TMeshBase part = trimfix::Ready(unit);
+        const referee::Soup soup = referee::FromMesh(part);
+        ASSERT_TRUE(referee::Judge(soup).SoundClosed());
+        const double L = part.GetAverageELen();
+        for (int k = 0; k < 3; ++k) {
+            const cutfix::Plane pl = cutfix::RandomPlane(part, rng);
+            cutfix::PlaneCurve curve;
+            if (!cutfix::AlongPlane(part, pl.point, pl.normal, 12, k % 2 == 1, curve))
+                continue;
+            const Pnt3 p = curve.point, n = curve.removed;
+            double kept = 0;
+            ASSERT_TRUE(referee::ExactClippedVolume(soup, {p.x, p.y, p.z}, {n.x, n.y, n.z}, kept));
+            const double* expected = c.scale >= 1 ? &kept : nullptr;
+            Cut(battery, "cut along a plane", part, curve.spline, pl.view, expected);
+            Trim(battery, "split along a plane", part, curve.spline, expected);
+        }
+        std::uniform_int_distribution<int> vertex(0, part.GetVNum() - 1);
+        std::uniform_real_distribution<double> across(0.3, 8.0), squash(0.05, 1.0), turn(0.0, M_PI);
+        std::uniform_int_distribution<int> points(4, 16);
+        for (int k = 0; k < 4; ++k) {
+            const int centre = vertex(rng);
+            const double radius = 0.5 * across(rng) * L;
+            const int count = points(rng);
+            const double narrow = squash(rng), angle = turn(rng);
+            C3DSpline stroke;
+            if (!cutfix::StrokeAround(part, centre, radius, count, stroke, narrow, angle))
+                continue;
+            Trim(battery, "trim along a stroke", part, stroke, nullptr);
+            Pnt3 N;
+            for (int j = 0; j < part.GetV(centre).GetAdjFNum(); ++j)
+                N += part.GetF(part.GetV(centre).AdjF(j)).Norm();
+            Cut(battery, "cut along a stroke", part, stroke, N.Normalize() * -1.0, nullptr);
+        }
+        std::uniform_real_distribution<double> share(0.0, 1.0);
+        std::uniform_int_distribution<int> waves(1, 4), beltPoints(8, 24);
+        for (int k = 0; k < 2; ++k) {
+            const double t = 2 * M_PI * share(rng);
+            const Pnt3 axis = k == 1 ? Pnt3(0, 0, 1) : Pnt3(std::cos(t), std::sin(t), 0);
+            const double sway = 1.5 * share(rng);
+            const int wave = waves(rng);
+            const double phase = 2 * M_PI * share(rng);
+            C3DSpline belt;
+            if (!cutfix::BeltAround(part, axis, sway, wave, phase, beltPoints(rng), belt))
+                continue;
+            Trim(battery, "trim along a belt", part, belt, nullptr);
+            Cut(battery, "cut along a belt", part, belt, axis, nullptr);
+        }
+    }
+}
