@@ -311,6 +311,8 @@ bool BMPImage::Read(CStreamI& in)
             }
         }
     }
+    if (bitCount == 32 && !hasAlphaField)
+        OpaqueWhenAlphaIsBlank(img);
     return true;
 }
 

@@ -869,6 +869,32 @@ protected:
     bool write_buffer(const unsigned char*, unsigned) override { return false; }
 };
 
+// 32-bit pictures whose fourth byte is zero everywhere (Windows' own BMPs,
+// many TGA writers) are opaque; one pixel with alpha keeps every alpha as stored.
+TEST_F(Codecs, ABlankFourthByteIsPaddingNotTransparency)
+{
+    const std::string blank = std::string("\x10\x20\x30\x00\x40\x50\x60\x00", 8);
+    const std::string some = std::string("\x10\x20\x30\x00\x40\x50\x60\x80", 8);
+    const struct {
+        const char* name;
+        Reader reader;
+        std::string bytes;
+        int alpha0, alpha1;
+    } cases[] = {
+        { "bmp blank", Reader::Bmp, Bmp(2, 1, 32, 0, 0, blank), 255, 255 },
+        { "bmp with alpha", Reader::Bmp, Bmp(2, 1, 32, 0, 0, some), 0, 0x80 },
+        { "tga blank", Reader::Tga, Tga(2, 1, 2, 32, blank), 255, 255 },
+        { "tga with alpha", Reader::Tga, Tga(2, 1, 2, 32, some), 0, 0x80 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelImage got;
+        ASSERT_TRUE(ReadBytes(c.reader, c.bytes, got));
+        EXPECT_EQ(Packed(got(0, 0)), Packed(ColorI(0x30, 0x20, 0x10, (unsigned char)c.alpha0)));
+        EXPECT_EQ(Packed(got(1, 0)), Packed(ColorI(0x60, 0x50, 0x40, (unsigned char)c.alpha1)));
+    }
+}
+
 TEST_F(Codecs, StreamFaultsPassThroughTheLibrariesCleanly)
 {
     PixelImage img = SmoothPicture();
