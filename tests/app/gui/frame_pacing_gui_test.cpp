@@ -430,3 +430,53 @@ TEST(FramePacingGui, APaintStrokeAcrossPartsDrawsThemOverTheKeptScene)
     EXPECT_EQ(qBlue(Shown(t).pixel(corner)), 0);
     EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
 }
+
+// A release that commits an edit records its undo step and draws the views,
+// which asked for a frame each: one whole frame shows the edit, drawn before
+// the release returns. On a large model each frame takes a good part of a second.
+TEST(FramePacingGui, AReleaseThatCommitsAnEditDrawsOneFrameShowingIt)
+{
+    struct ReleaseCase {
+        const char* name;
+        int subMode;
+        // The stroke's points, press first, around the part at the origin.
+        std::function<std::vector<CPoint>(const CPoint& centre)> stroke;
+        std::function<void(FreeHandView&, int partsBefore, int stepsBefore)> check;
+    };
+    const ReleaseCase cases[] = {
+        {"a closed outline beside the part makes a part", 0,
+            [](const CPoint& c) { return freehandfix::Circle(CPoint(c.x + 200, c.y), 40, 60); },
+            [](FreeHandView& t, int parts, int) { EXPECT_EQ(t.doc.m_model.size(), parts + 1); }},
+        {"a paint stroke across the part paints it", 22,
+            [](const CPoint& c) {
+                std::vector<CPoint> pts;
+                for (int i = 0; i <= 40; ++i)
+                    pts.push_back(CPoint(c.x - 60 + 3 * i, c.y + (i % 2)));
+                return pts;
+            },
+            [](FreeHandView& t, int, int steps) { EXPECT_EQ(t.doc.UndoStepCount(), steps + 1); }},
+    };
+    for (const ReleaseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeHandView t;
+        ASSERT_TRUE(t.s.exposed);
+        t.s.view.m_showTips = false;
+        t.s.view.UpdateTipsPage();
+        t.AddSphere(Pnt3(0, 0, 0), 120);
+        t.ReadyBrush(0, c.subMode);
+        freehandfix::RecordWholeModel(t.doc);
+        t.s.view.Render();
+        const std::vector<CPoint> pts = c.stroke(t.WindowOf(Pnt3(0, 0, 0)));
+
+        t.Drag(pts);
+        t.Flush();
+        const int parts = t.doc.m_model.size();
+        const int steps = t.doc.UndoStepCount();
+        const int framesBefore = t.s.view.FramesShown();
+        t.Release(pts.back());
+        EXPECT_EQ(t.s.view.FramesShown(), framesBefore + 1);
+        EXPECT_FALSE(t.s.view.RenderPending());
+        c.check(t, parts, steps);
+        EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+    }
+}
