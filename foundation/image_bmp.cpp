@@ -45,9 +45,12 @@ struct Field {
         c &= width >= 32 ? 0xFFFFFFFFu : ((1u << width) - 1u);
         if (width > 8)
             return int(c >> (width - 8));
-        c <<= (8 - width);
-        c |= c >> width;
-        return int(c & 0xFF);
+        // The bits repeated down the byte, so that all ones is 255 even for a
+        // field of one or two bits (a 1-bit alpha).
+        uint32_t out = 0;
+        for (int at = 8 - width; at > -width; at -= width)
+            out |= at >= 0 ? c << at : c >> -at;
+        return int(out & 0xFF);
     }
 };
 
@@ -206,6 +209,12 @@ bool BMPImage::Read(CStreamI& in)
         uint8_t m[12];
         if (headerSize >= 52) {
             std::memcpy(m, p(40), 12);
+        } else if (dataOffset == consumed) {
+            // Some writers name bit fields but put the rows right after the
+            // header, without masks: the usual layouts then.
+            PutU32(m, bitCount == 16 ? 0x7C00 : 0xFF0000);
+            PutU32(m + 4, bitCount == 16 ? 0x03E0 : 0x00FF00);
+            PutU32(m + 8, bitCount == 16 ? 0x001F : 0x0000FF);
         } else {
             if (!ReadExact(in, m, 12))
                 return false;

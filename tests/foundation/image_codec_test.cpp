@@ -514,6 +514,49 @@ TEST_F(Codecs, BmpAndPpmHeaderVariants)
         EXPECT_EQ(Packed(got(1, 0)), Packed(ColorI(0, 255, 0, 255)));
     }
 
+    // Bit fields named but no masks: the rows follow the 40-byte header at once
+    // (as ImageMagick's 16-bit BMP3 has them) and are read as 5-5-5.
+    {
+        std::string noMasks = f16.substr(0, 54);
+        gomb::PutU32(reinterpret_cast<uint8_t*>(&noMasks[10]), 54);
+        const uint8_t px[4] = { 0x00, 0x7C, 0xE0, 0x03 }; // pure red, pure green
+        noMasks.append(reinterpret_cast<const char*>(px), 4);
+        gomb::CStreamMem mem;
+        Fill(mem, noMasks);
+        PixelImage got;
+        gomb::BMPImage reader(got);
+        ASSERT_TRUE(reader.Read(mem));
+        EXPECT_EQ(Packed(got(0, 0)), Packed(ColorI(255, 0, 0, 255)));
+        EXPECT_EQ(Packed(got(1, 0)), Packed(ColorI(0, 255, 0, 255)));
+    }
+
+    // A 1-bit alpha field (ARGB 1-5-5-5 in a 56-byte header): set is opaque.
+    {
+        uint8_t h[14 + 56 + 4] = {};
+        h[0] = 'B';
+        h[1] = 'M';
+        gomb::PutU32(h + 10, 14 + 56);
+        gomb::PutU32(h + 14, 56);
+        gomb::PutU32(h + 18, 2);
+        gomb::PutU32(h + 22, 1);
+        gomb::PutU16(h + 26, 1);
+        gomb::PutU16(h + 28, 16);
+        gomb::PutU32(h + 30, 3);
+        gomb::PutU32(h + 54, 0x7C00);
+        gomb::PutU32(h + 58, 0x03E0);
+        gomb::PutU32(h + 62, 0x001F);
+        gomb::PutU32(h + 66, 0x8000);
+        gomb::PutU16(h + 70, 0xFC00); // opaque red
+        gomb::PutU16(h + 72, 0x03E0); // transparent green
+        gomb::CStreamMem mem;
+        Fill(mem, std::string(reinterpret_cast<const char*>(h), sizeof h));
+        PixelImage got;
+        gomb::BMPImage reader(got);
+        ASSERT_TRUE(reader.Read(mem));
+        EXPECT_EQ(Packed(got(0, 0)), Packed(ColorI(255, 0, 0, 255)));
+        EXPECT_EQ(Packed(got(1, 0)), Packed(ColorI(0, 255, 0, 0)));
+    }
+
     // Comments and odd blanks in a PPM header.
     const std::string fppm = dir.file("v.ppm");
     ASSERT_TRUE(MakeFixture(dir, src, "-alpha off", "PPM:" + fppm));
