@@ -4,6 +4,8 @@
 #include <QImageReader>
 #include <QThreadPool>
 
+#include <dlfcn.h>
+
 #include "app/frame/command_table.h"
 #include "platform/paths.h"
 #include "platform/qt_dialogs.h"
@@ -27,6 +29,13 @@ void PrepareProgram(const std::vector<std::string>& args)
     // thread, and the application object waits for the pool when it goes). After
     // the environment's last change: the libraries read it while they load.
     QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
+    // Likewise fontconfig's set-up (its configuration files parsed, its caches
+    // read), which the first text measured in the window would otherwise do on
+    // the window thread; Qt's font database finds it done. The library came in
+    // with Qt's.
+    if (void* fontconfig = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_NOLOAD))
+        if (auto init = reinterpret_cast<int (*)()>(dlsym(fontconfig, "FcInit")))
+            QThreadPool::globalInstance()->start([init] { init(); });
     CCommandLineInfo commandLine;
     commandLine.Parse(args);
     // No owner yet: the main window adopts the splash and starts its time.

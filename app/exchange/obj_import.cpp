@@ -81,8 +81,9 @@ void MovePlainFacesToSwatches(TexPaint& paint, const gomb::cvector<int>& map, in
         return;
     const double w = texWidth, b = blockWidth;
     const double d = (b - 1) / w;
-    for (unsigned f = 0; f < paint.faceInfo.size(); ++f) {
-        FacePaintInfo& info = paint.faceInfo[int(f)];
+    gomb::cvector<FacePaintInfo>& records = paint.faceInfo.Edit();
+    for (unsigned f = 0; f < records.size(); ++f) {
+        FacePaintInfo& info = records[int(f)];
         if (info.painted)
             continue;
         const int inFile = paint.GetColorIdx(int(f));

@@ -180,7 +180,7 @@ void PlaceOnSwatch(gomb::TMesh& mesh, int face, int m, int texWidth, int blockWi
     const int k = palette::SwatchesPerRow(texWidth, blockWidth);
     if (k <= 0 || m < 0 || face < 0 || face >= int(mesh.GetTexPaint().faceInfo.size()))
         return;
-    FacePaintInfo& info = mesh.GetTexPaint().faceInfo[face];
+    FacePaintInfo& info = mesh.GetTexPaint().faceInfo.Edit()[face];
     info.x = 3 * blockWidth * (m % k);
     info.y = blockWidth * (m / k);
     const double W = texWidth, b = blockWidth;

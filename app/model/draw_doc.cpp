@@ -18,6 +18,7 @@
 #include "foundation/texture.h"
 #include "platform/file.h"
 #include "platform/file_dialog.h"
+#include "platform/late_release.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "platform/wait_cursor.h"
@@ -58,7 +59,10 @@ void ResetScene(gomb::TScene& scene)
         scene.Clear();
         return;
     }
-    TexPaint::DropSceneTextures(scene, 1);
+    // The parts' pictures are freed off this thread (see OnNewDocument).
+    auto pictures = std::make_unique<gomb::TScene>();
+    pictures->TakeTextures(scene, 1);
+    platform::ReleaseLater(std::move(pictures));
     scene.GetRootNode()->Clear();
     scene.ClearObject();
     scene.ClearProperty();
@@ -410,6 +414,10 @@ bool CDrawDoc::OnNewDocument()
     cLog.PutLog(1, "CDrawDoc::OnNewDocument", "clear operation");
     if (m_pToyView)
         m_pToyView->ChangeToFreeHandDrawToy();
+    // The old parts, their pictures and undo steps are plain memory, freed on
+    // another thread: letting go of a big model here would hold up the open
+    // that follows.
+    platform::ReleaseLater(std::move(m_model.subToys));
     m_model.clear();
     ResetScene(m_scene);
     m_title = kDocumentTitle;
@@ -873,6 +881,9 @@ void CDrawDoc::Redo()
     if (m_pToyView)
         if (DocTool* tool = m_pToyView->CurrentTool())
             tool->Reset();
+    // The reset may have recorded a drag under way, which ends the redo steps.
+    if (!m_history.CanRedo())
+        return;
     m_undoRecords.clear();
     m_history.Forward();
     RestoreCurrentStep(false);

@@ -99,7 +99,7 @@ int PaletteIndexOf(ToolDocument& doc, const gomb::ColorI& c)
 void GiveOwnStrip(gomb::TScene& scene, TexPaint& paint, int f)
 {
     paint.TransDrawFacePos(f);
-    paint.faceInfo[f].painted = true;
+    paint.faceInfo.Edit()[f].painted = true;
     while (int(paint.imageTexIdx.size()) < paint.nImage) {
         const unsigned made = scene.CreateTexture();
         if (gomb::Texture* t = scene.GetTexture(made))
@@ -198,7 +198,7 @@ void TakeSourceSquares(gomb::TScene& scene, gomb::TMesh& mesh, int i, const TexP
 // strip, and the texture coordinates of that place.
 void KeepUnpaintedPlace(TexPaint& paint, int i, const FacePaintInfo& source)
 {
-    FacePaintInfo& info = paint.faceInfo[i];
+    FacePaintInfo& info = paint.faceInfo.Edit()[i];
     info.x = source.x;
     info.y = source.y;
     paint.ComputeStripUV(info);
@@ -249,9 +249,9 @@ void CopyMirroredPaint(gomb::TScene& scene, const gomb::XSubToy& source, gomb::X
             continue;
         const int faces = std::min(int(to.faceInfo.size()), std::min(mirrored.GetFNum(), original.GetFNum()));
         for (int f = 0; f < faces; ++f) {
-            FacePaintInfo& info = to.faceInfo[f];
-            if (!info.painted || info.image != k)
+            if (!to.faceInfo[f].painted || to.faceInfo[f].image != k)
                 continue;
+            FacePaintInfo& info = to.faceInfo.Edit()[f];
             const Pnt3 v = mirrored.GetV(mirrored.GetF(f).p(0)).Pos();
             const double dist = (point - v).x * normal.x + (point - v).y * normal.y + (point - v).z * normal.z;
             const Pnt3 image = v + normal * (2 * dist);

@@ -1,11 +1,14 @@
 #include "app/model/undo_history.h"
 
 #include "app/model/model_snapshot_access.h"
+#include "platform/late_release.h"
 
 #include <vector>
 
 void UndoHistory::Reset(int index)
 {
+    // The steps hold copies of whole models: they are freed on another thread.
+    platform::ReleaseLater(std::move(m_undoSteps));
     m_undoSteps.clear();
     m_undoIndex = index;
 }

@@ -1,5 +1,7 @@
 #include "kernel/mesh/texpaint.h"
 
+#include <utility>
+
 int TexPaint::StripsPerRow() const
 {
     return blockSize / 3;
@@ -34,16 +36,15 @@ void TexPaint::ComputeStripUV(FacePaintInfo& info) const
 
 void TexPaint::InitTexPaint(int n, CPoint p)
 {
-    faceInfo.clear();
     imageTexIdx.clear();
     imageFaces.clear();
     if (n < 0)
         n = 0;
     // Fresh slots come value-initialised: the default record.
-    faceInfo.resize(static_cast<unsigned>(n));
+    gomb::cvector<FacePaintInfo> records(static_cast<unsigned>(n));
     gomb::cvector<int> all(static_cast<unsigned>(n));
     for (int i = 0; i < n; ++i) {
-        FacePaintInfo& info = faceInfo[i];
+        FacePaintInfo& info = records[i];
         info.x = p.x;
         info.y = p.y;
         info.painted = false;
@@ -51,6 +52,7 @@ void TexPaint::InitTexPaint(int n, CPoint p)
         ComputeStripUV(info);
         all[i] = i;
     }
+    faceInfo.Adopt(std::move(records));
     imageFaces.push_back(all);
     brushRadius = 1.0;
     nDrawFace = 0;
@@ -69,7 +71,7 @@ void TexPaint::TransDrawFacePos(int face)
     const int q = nDrawFace % perImage;
     if (q == 0)
         ++nImage;
-    FacePaintInfo& info = faceInfo[face];
+    FacePaintInfo& info = faceInfo.Edit()[face];
     info.y = (q / perRow) * blockWidth;
     info.x = (q % perRow) * blockWidth * 3;
     info.image = nImage - 1;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "foundation/cvector.h"
+#include "foundation/shared_array.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
 #include "kernel/mesh/freehand_line.h"
@@ -92,7 +93,9 @@ public:
     int blockWidth = 0;
     int blockSize = 0;
     int nDrawFace = 0;
-    gomb::cvector<FacePaintInfo> faceInfo;
+    // One record a face. Copies of the atlas (undo steps, copied parts) share the
+    // records until one of them changes them (Edit()).
+    gomb::SharedArray<FacePaintInfo> faceInfo;
     int nImage = 0;
     gomb::cvector<int> imageTexIdx;
     int fillColorIdx = 0;

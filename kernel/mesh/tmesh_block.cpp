@@ -495,8 +495,9 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
     AverageELenValid = false;
 
     if (!olderAtlas && records > 0 && records >= nf) {
+        gomb::cvector<FacePaintInfo>& faceRecords = GetTexPaint().faceInfo.Edit();
         for (int f = 0; f < nf; ++f)
-            GetTexPaint().ComputeStripUV(GetTexPaint().faceInfo[f]);
+            GetTexPaint().ComputeStripUV(faceRecords[f]);
     }
     return true;
 }

@@ -128,7 +128,7 @@ void TMesh::TransFillFacePos(int f, cvector<FillFaceSeed>& queue, cvector<bool>&
 
     for (unsigned i = 0; i < area.size(); ++i) {
         const int g = area[static_cast<int>(i)];
-        FacePaintInfo& info = GetTexPaint().faceInfo[g];
+        FacePaintInfo& info = GetTexPaint().faceInfo.Edit()[g];
         info.x = sx;
         info.y = sy;
         GetTexPaint().ComputeStripUV(info);

@@ -497,15 +497,14 @@ bool TMesh::TexPaintDrawMesh(cvector<ColorFace>& colorFaces, cvector<DrawFace>& 
         cvector<bool> visited(static_cast<unsigned>(nf), false);
         for (int j = 0; j < static_cast<int>(list.size()) && j <= 1000; ++j) {
             const int f = list[j].face;
-            FacePaintInfo& info = GetTexPaint().faceInfo[f];
-            if (!info.painted) {
+            if (!GetTexPaint().faceInfo[f].painted) {
                 const int c = GetTexPaint().GetColorIdx(f);
                 GetTexPaint().TransDrawFacePos(f);
                 ColorFace cf;
                 cf.face = f;
                 cf.colorIdx = c;
                 colorFaces.push_back(cf);
-                GetTexPaint().faceInfo[f].painted = true;
+                GetTexPaint().faceInfo.Edit()[f].painted = true;
             }
             if (segment)
                 TexPaintDrawLine(p, q, j, list, visited);

@@ -91,7 +91,7 @@ void MeshSnapshot::Restore(TMeshBase& mesh) const
 
 void TexPaintSnapshot::clear()
 {
-    std::vector<FacePaintInfo>().swap(faceRecords);
+    faceRecords.clear();
     imageTexIdx.clear();
     for (cvector<int>& list : imageFaces)
         list.clear();
@@ -108,7 +108,7 @@ void TexPaintSnapshot::Record(const TMesh& mesh, TScene& scene)
     blockWidth = paint.blockWidth;
     blocksPerSide = paint.blockSize;
     facesPlaced = paint.nDrawFace;
-    faceRecords.assign(paint.faceInfo.begin(), paint.faceInfo.end());
+    faceRecords = paint.faceInfo;
     imageCount = paint.nImage;
     imageTexIdx = paint.imageTexIdx;
     imageFaces = paint.imageFaces;
@@ -127,12 +127,7 @@ void TexPaintSnapshot::Restore(TMesh& mesh, TScene& scene) const
     paint.blockWidth = blockWidth;
     paint.blockSize = blocksPerSide;
     paint.nDrawFace = facesPlaced;
-    if (faceRecords.empty()) {
-        paint.faceInfo.clear();
-    } else {
-        paint.faceInfo.resize(unsigned(faceRecords.size()));
-        std::copy(faceRecords.begin(), faceRecords.end(), paint.faceInfo.begin());
-    }
+    paint.faceInfo = faceRecords;
     paint.nImage = imageCount;
     paint.imageTexIdx = imageTexIdx;
     paint.imageFaces = imageFaces;

@@ -59,14 +59,16 @@ public:
 };
 
 // The copy of a mesh's texture-paint atlas and of the scene textures its paint
-// images use (the shared palette image 0 is not copied).
+// images use (the shared palette image 0 is not copied). The face records are
+// shared with the mesh they came from and the mesh they are put back into, until
+// either changes them.
 class TexPaintSnapshot {
 public:
     int texWidth = 0;
     int blockWidth = 0;
     int blocksPerSide = 0;
     int facesPlaced = 0;
-    std::vector<FacePaintInfo> faceRecords;
+    SharedArray<FacePaintInfo> faceRecords;
     int imageCount = 0;
     cvector<int> imageTexIdx;
     cvector<cvector<int>> imageFaces;

@@ -194,6 +194,9 @@ public:
     // the view looks along an axis.
     void FindAlignedToys(gomb::cvector<int>& list, int part);
     void CommitTransform(int x, int y);
+    // Records the parts a transform drag changed as one undo step (nothing when
+    // it changed none) and ends the drag.
+    void RecordTransformStep();
     // Arrow keys in the move state, Up and Down in the scale state: one step to
     // the point 3 pixels from the cursor in the key's direction.
     void TransformKey(unsigned key);
@@ -274,6 +277,8 @@ public:
     void CommitSelect(int x, int y);
     void PreviewMirror(int x, int y);
     void CommitMirror(int x, int y);
+    // Forgets the mirrored copies shown while a mirror line was dragged.
+    void DropMirrorPreview();
     void StartMerge(int x, int y);
     void CommitMerge(int x, int y);
     // The stroke laid on part as curve; mode as SurfaceStroke::Mode.

@@ -85,7 +85,7 @@ bool PastePicture(gomb::TMesh& mesh, gomb::TScene& scene, const gomb::cvector<in
             cf.face = f;
             cf.colorIdx = paint.GetColorIdx(f);
             paint.TransDrawFacePos(f);
-            paint.faceInfo[f].painted = true;
+            paint.faceInfo.Edit()[f].painted = true;
             fresh.push_back(cf);
         }
         toPaint.push_back(f);

@@ -352,7 +352,7 @@ TEST_F(ObjExchangeTest, PaintedFaceIsResampledIntoItsOwnCell)
     image.SetSize(512, 512);
     image.Fill(gomb::ColorI(0, 0, 0, 255));
     paint.TransDrawFacePos(0);
-    paint.faceInfo[0].painted = true;
+    paint.faceInfo.Edit()[0].painted = true;
     paint.imageFaces.resize(2);
     paint.imageFaces[0].clear();
     paint.imageFaces[1].push_back(0);
@@ -747,7 +747,7 @@ TEST_F(ObjExchangeTest, AppendedProjectMergesItsPaletteIntoTheDocuments)
         const unsigned tex = doc->m_scene.CreateTexture();
         doc->m_scene.GetTexture(tex)->GetImage().SetSize(512, 512);
         paint.TransDrawFacePos(f);
-        paint.faceInfo[f].painted = true;
+        paint.faceInfo.Edit()[f].painted = true;
         paint.imageFaces.resize(2);
         gomb::cvector<int> plain;
         for (unsigned i = 0; i < paint.imageFaces[0].size(); ++i)

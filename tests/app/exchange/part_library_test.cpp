@@ -276,7 +276,7 @@ TEST_F(PartLibraryTest, FacesOfColoursTheLibraryDoesNotListTakeThePartColour)
     doc->AddTexPaintColor(0xFF00FF00);
     doc->AddTexPaintColor(0xFF0000FF);
     // Four faces point at swatch 2, which the edited library will not list.
-    auto& info = doc->m_model.subToys[0].mesh3D.GetTexPaint().faceInfo;
+    auto& info = doc->m_model.subToys[0].mesh3D.GetTexPaint().faceInfo.Edit();
     for (int f = 0; f < 4; ++f)
         info[f].x = 96;
     doc->m_model.selIdx.push_back(0);

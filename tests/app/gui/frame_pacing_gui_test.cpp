@@ -121,13 +121,7 @@ const PacedCase kCases[] = {
         }},
     {"a paint stroke across the part",
         [](FreeHandView& t) {
-            gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
-            mesh.InitTMeshTexPaint(512, 16, 5);
-            mesh.AverageLenCalculation();
-            t.tool->SetSubMode(22);
-            t.tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
-            t.tool->m_nBrushSize = 8;
-            t.view->m_curColor = 0x2020E0;
+            t.ReadyBrush(0);
             const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
             return CPoint(c.x - 60, c.y);
         },
@@ -219,12 +213,7 @@ TEST(FramePacingGui, PaintStrokesOverTheKeptSceneShowOnTheirPartAndNowhereElse)
     t.s.view.UpdateTipsPage();
     t.AddSphere(Pnt3(0, 0, 0), 120);
     t.AddSphere(Pnt3(-230, 0, 0), 60);
-    gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
-    mesh.InitTMeshTexPaint(512, 16, 5);
-    mesh.AverageLenCalculation();
-    t.tool->SetSubMode(22);
-    t.tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
-    t.tool->m_nBrushSize = 8;
+    t.ReadyBrush(0);
     t.s.view.m_renderMode = 1;
     t.s.view.Render();
     // The painted sphere's box on screen, with room for the brush circle.
@@ -306,16 +295,10 @@ TEST(FramePacingGui, PipelinesBuiltWhenIdleShowNothingAndKeepNoScene)
     v.m_showTips = false;
     v.UpdateTipsPage();
     t.AddSphere(Pnt3(0, 0, 0), 120);
-    gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
-    mesh.InitTMeshTexPaint(512, 16, 5);
-    mesh.AverageLenCalculation();
     // The frame is drawn in the fill, whose frames keep no scene; the brush's
     // press then finds only what the priming may have kept.
-    t.tool->SetSubMode(24);
-    t.tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
-    t.tool->m_nBrushSize = 8;
+    t.ReadyBrush(0, 24);
     v.m_renderMode = 1;
-    v.m_curColor = 0x2020E0;
     v.Render();
     const QImage shown = Shown(t);
     ASSERT_TRUE(QTest::qWaitFor([&] { return v.PipelinesPrimed(); }, testsupport::kEventWaitMs));
@@ -354,14 +337,8 @@ TEST(FramePacingGui, TheFirstStrokeAfterAWholeFrameDrawsOverItsScene)
         v.m_showTips = false;
         v.UpdateTipsPage();
         t.AddSphere(Pnt3(0, 0, 0), 120);
-        gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
-        mesh.InitTMeshTexPaint(512, 16, 5);
-        mesh.AverageLenCalculation();
-        t.tool->SetSubMode(k.subMode);
-        t.tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
-        t.tool->m_nBrushSize = 8;
+        const gomb::TMesh& mesh = t.ReadyBrush(0, k.subMode);
         v.m_renderMode = 1;
-        v.m_curColor = 0x2020E0;
         v.Render();
         const QImage before = Shown(t);
         const QPoint corner(before.width() - 4, 3);
@@ -408,14 +385,9 @@ TEST(FramePacingGui, APaintStrokeAcrossPartsDrawsThemOverTheKeptScene)
     v.UpdateTipsPage();
     t.AddSphere(Pnt3(-70, 0, 0), 100);
     t.AddSphere(Pnt3(70, 0, 0), 100);
-    for (int i = 0; i < 2; ++i) {
-        gomb::TMesh& mesh = t.doc.m_model.subToys[i].mesh3D;
-        mesh.InitTMeshTexPaint(512, 16, 5);
-        mesh.AverageLenCalculation();
-    }
-    t.tool->SetSubMode(22);
-    t.tool->m_fBrushUnit = float(t.doc.m_model.subToys[0].mesh3D.GetAverageELen() / 10);
-    t.tool->m_nBrushSize = 8;
+    // Both get a paint picture; the brush's unit is the first part's.
+    t.ReadyBrush(1);
+    t.ReadyBrush(0);
     v.m_renderMode = 1;
     v.Render();
     const CPoint c = t.WindowOf(Pnt3(0, 0, 0));

@@ -859,6 +859,127 @@ TEST_F(DrawDocTest, UndoingBackToANewProjectKeepsTheModeItStartedIn)
     EXPECT_EQ(view.FreeHand()->subMode, -1);
 }
 
+// The first step of an opened project holds the parts' paint records without a
+// copy of its own. Edits after the open leave that step as it was read, undoing
+// them gives the opened model back to the last bit and redoing gives the edits back.
+TEST_F(DrawDocTest, TheFirstStepOfAnOpenedProjectSharesItsRecordsAndGivesTheOpenedModelBack)
+{
+    const int a = AddPart(0, 0x000000FF);
+    AddPart(30, 0x0000FF00);
+    paintfix::PaintPattern(*doc, doc->m_model.subToys[a].mesh3D, 3);
+    Record({}, {a});
+    const std::string path = dir.file("shared.toy");
+    dialog.Choose(dir.file("shared"));
+    ASSERT_TRUE(doc->SaveProject());
+
+    struct State {
+        std::vector<double> positions;
+        std::vector<float> colours;
+        std::vector<int> corners;
+        std::vector<unsigned char> records;
+        std::vector<int> images;
+        std::vector<std::uint32_t> texels;
+        std::vector<int> palette;
+        bool operator==(const State& o) const
+        {
+            return positions == o.positions && colours == o.colours && corners == o.corners && records == o.records
+                && images == o.images && texels == o.texels && palette == o.palette;
+        }
+    };
+    auto take = [this] {
+        State s;
+        for (int i = 0; i < doc->m_model.size(); ++i) {
+            const gomb::TMesh& mesh = doc->m_model.subToys[i].mesh3D;
+            for (int v = 0; v < mesh.GetVNum(); ++v) {
+                const gomb::Pnt3& p = mesh.GetV(v).Pos();
+                const gomb::ColorF& c = mesh.GetV(v).Color();
+                s.positions.insert(s.positions.end(), {p.x, p.y, p.z});
+                s.colours.insert(s.colours.end(), {c[0], c[1], c[2], c[3]});
+            }
+            for (int f = 0; f < mesh.GetFNum(); ++f)
+                for (int k = 0; k < 3; ++k)
+                    s.corners.push_back(mesh.GetF(f).GetIndex(k));
+            const TexPaint& paint = mesh.GetTexPaint();
+            const auto* bytes = reinterpret_cast<const unsigned char*>(paint.faceInfo.begin());
+            s.records.insert(s.records.end(), bytes, bytes + paint.faceInfo.size() * sizeof(FacePaintInfo));
+            s.images.push_back(paint.nImage);
+            s.images.push_back(paint.nDrawFace);
+            for (int t : paint.imageTexIdx)
+                s.images.push_back(t);
+            for (const gomb::cvector<int>& list : paint.imageFaces)
+                s.images.insert(s.images.end(), list.begin(), list.end());
+        }
+        for (unsigned t = 0; t < doc->m_scene.GetTextureCount(); ++t) {
+            const gomb::PixelImage& image = doc->m_scene.GetTexture(t)->GetImage();
+            const auto* p = reinterpret_cast<const std::uint32_t*>(image.GetBuffer());
+            s.texels.insert(s.texels.end(), p, p + image.Width() * image.Height());
+        }
+        s.palette.assign(doc->m_palette.begin(), doc->m_palette.end());
+        return s;
+    };
+    // The model snapshot of the step at index i.
+    auto snapshot = [this](int i) -> const gomb::XToyModelUndoRedoData& {
+        const gomb::CtrlEntPtrArray& step = doc->History().Step(i);
+        for (unsigned k = 0; k < step.size(); ++k)
+            if (step[int(k)] && step[int(k)]->ClassID() == gomb::classid::XToyModelUndoRedoData)
+                return static_cast<const gomb::XToyModelUndoRedoData&>(*step[int(k)]);
+        ADD_FAILURE() << "no model snapshot in step " << i;
+        static const gomb::XToyModelUndoRedoData none;
+        return none;
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "opened over the saved project" : "opened over a change of the opened one");
+        if (round == 1)
+            prompter.Script({platform::MsgAnswer::No}); // the change is not saved
+        dialog.Choose(path);
+        doc->OnToyFileOpen();
+        ASSERT_EQ(doc->m_model.size(), 2);
+        ASSERT_EQ(doc->UndoStepCount(), 1);
+        const State opened = take();
+        const gomb::XToyModelUndoRedoData& base = snapshot(0);
+        ASSERT_EQ(base.toySnaps.size(), 2u);
+        std::vector<std::vector<unsigned char>> baseRecords;
+        for (int i = 0; i < 2; ++i) {
+            const auto& records = base.toySnaps[i].paintSnap.faceRecords;
+            EXPECT_TRUE(records.Shares(doc->m_model.subToys[i].mesh3D.GetTexPaint().faceInfo)) << i;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(records.begin());
+            baseRecords.emplace_back(bytes, bytes + records.size() * sizeof(FacePaintInfo));
+        }
+
+        // A face painted and recoloured on the painted part, a vertex moved on the other.
+        gomb::TMesh& painted = doc->m_model.subToys[a].mesh3D;
+        paintfix::PaintPattern(*doc, painted, 5);
+        paintfix::PlainColour(painted, 0, 1);
+        Record({}, {a});
+        doc->m_model.subToys[1].mesh3D.GetV(0).Pos().x += 5;
+        Record({1});
+        const State edited = take();
+        ASSERT_FALSE(edited == opened);
+        for (int i = 0; i < 2; ++i) {
+            const auto& records = base.toySnaps[i].paintSnap.faceRecords;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(records.begin());
+            EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + records.size() * sizeof(FacePaintInfo)),
+                baseRecords[i])
+                << "the first step still holds part " << i << " as read";
+        }
+
+        doc->Undo();
+        doc->Undo();
+        EXPECT_EQ(doc->UndoIndex(), 0);
+        EXPECT_TRUE(take() == opened);
+        doc->Redo();
+        doc->Redo();
+        EXPECT_TRUE(take() == edited);
+        doc->Undo();
+        doc->Undo();
+        EXPECT_TRUE(take() == opened);
+        // Changed again, so that the next open replaces a changed project.
+        doc->m_model.subToys[1].mesh3D.GetV(1).Pos().y -= 3;
+        Record({1});
+    }
+}
+
 TEST_F(DrawDocTest, FileNewAsksFirst)
 {
     AddPart(0, 0x00FF0000);

@@ -54,7 +54,7 @@ inline void PaintPattern(CDrawDoc& doc, gomb::TMesh& mesh, int f)
     cf.face = f;
     cf.colorIdx = paint.GetColorIdx(f);
     paint.TransDrawFacePos(f);
-    paint.faceInfo[f].painted = true;
+    paint.faceInfo.Edit()[f].painted = true;
     gomb::cvector<ColorFace> given;
     given.push_back(cf);
     painttexels::WriteStamp(mesh, doc.m_scene, doc.m_palette, given, gomb::cvector<DrawFace>(),
@@ -70,7 +70,7 @@ inline void PaintPattern(CDrawDoc& doc, gomb::TMesh& mesh, int f)
 inline void PlainColour(gomb::TMesh& mesh, int f, int c)
 {
     TexPaint& paint = mesh.GetTexPaint();
-    FacePaintInfo& info = paint.faceInfo[f];
+    FacePaintInfo& info = paint.faceInfo.Edit()[f];
     const int perRow = paint.StripsPerRow();
     info.x = (c % perRow) * 3 * paint.blockWidth;
     info.y = (c / perRow) * paint.blockWidth;

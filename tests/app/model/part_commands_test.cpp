@@ -231,7 +231,7 @@ TEST_F(PartCommandsTest, MirroredPastePerPlaneMirrorsWindsOutwardAndCarriesThePa
         paint.nImage = 2;
         paint.imageTexIdx.push_back(int(tex));
         paint.imageFaces.push_back(gomb::cvector<int>());
-        FacePaintInfo& info = paint.faceInfo[1];
+        FacePaintInfo& info = paint.faceInfo.Edit()[1];
         info.x = 96;
         info.y = 32;
         info.image = 1;

@@ -52,7 +52,7 @@ inline TMesh PaintedMesh(gomb::TScene& scene)
     TexPaint& t = m.GetTexPaint();
     for (int f : {1, 4}) {
         t.TransDrawFacePos(f);
-        t.faceInfo[f].painted = true;
+        t.faceInfo.Edit()[f].painted = true;
     }
     t.imageTexIdx.push_back(static_cast<int>(idx));
     t.imageFaces.resize(2);

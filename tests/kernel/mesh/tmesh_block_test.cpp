@@ -285,7 +285,7 @@ TEST(MeshBlock, BinaryLayoutOfTheOlderWriterAndItsAtlas)
         m.GetV(v).Pos() = Pnt3(v + 0.5, 10 * v + 0.25, 100 * v + 0.125);
     m.InitTMeshTexPaint(512, 16, 12);
     m.GetTexPaint().TransDrawFacePos(1);
-    m.GetTexPaint().faceInfo[1].painted = true;
+    m.GetTexPaint().faceInfo.Edit()[1].painted = true;
     m.GetTexPaint().nImage = 1; // nothing in image 1 is written in this check
     m.ComputeVertSt(1.0);
     CStreamMem s(4u << 20);
@@ -515,10 +515,10 @@ TEST(TexPaintChunks, FaceRecordsReadOverAnAtlasKeepWhatFilesDoNotHold)
                           {"none before", 0, 2}};
     for (const Case& c : cases) {
         TexPaint t;
-        t.faceInfo.resize(static_cast<unsigned>(c.before), FacePaintInfo());
+        t.faceInfo.Edit().resize(static_cast<unsigned>(c.before), FacePaintInfo());
         for (int i = 0; i < c.before; ++i) {
-            t.faceInfo[i].stripUV[2][3][1] = 0.25 * (i + 1);
-            t.faceInfo[i].x = 999;
+            t.faceInfo.Edit()[i].stripUV[2][3][1] = 0.25 * (i + 1);
+            t.faceInfo.Edit()[i].x = 999;
         }
         std::string text = "TPNIMG 2\nTPBSZE 32\nTPTWTH 512\nTPBWTH 16\nTPNDRF 1\nTPFINF "
             + std::to_string(c.count) + "\n";

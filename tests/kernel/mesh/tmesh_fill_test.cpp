@@ -67,7 +67,7 @@ struct Painted {
             if (!paint(square % 4, square / 4))
                 continue;
             t.TransDrawFacePos(f);
-            t.faceInfo[f].painted = true;
+            t.faceInfo.Edit()[f].painted = true;
             t.imageFaces[1].push_back(f);
         }
     }

@@ -107,7 +107,7 @@ TEST(TMesh, CopiesAreDeepAndClearKeepsTheAtlas)
     a.GetPencilLine()->push_back(LineThrough({Pnt3(0, 0, 0), Pnt3(1, 1, 0)}));
     a.InitTMeshTexPaint(512, 16, 4);
     a.GetTexPaint().TransDrawFacePos(2);
-    a.GetTexPaint().faceInfo[2].painted = true;
+    a.GetTexPaint().faceInfo.Edit()[2].painted = true;
 
     TMesh b(a);
     EXPECT_EQ(b.MeshID, 7);
@@ -126,7 +126,7 @@ TEST(TMesh, CopiesAreDeepAndClearKeepsTheAtlas)
     EXPECT_EQ(a.GetPencilLine()->size(), 1u);
     EXPECT_EQ((*a.GetPencilLine())[0].FlatPts.size(), 2u);
     EXPECT_TRUE(a.GetTexPaint().faceInfo[2].painted);
-    b.GetTexPaint().faceInfo[2].painted = false;
+    b.GetTexPaint().faceInfo.Edit()[2].painted = false;
     EXPECT_TRUE(a.GetTexPaint().faceInfo[2].painted);
 
     TMesh c;
@@ -150,7 +150,7 @@ TEST(TMesh, MovesCarryEverythingAndHandTheArraysOver)
     a.GetPencilLine()->push_back(LineThrough({Pnt3(0, 0, 0), Pnt3(1, 1, 0)}));
     a.CalculateMaxWidth2d();
     a.InitTMeshTexPaint(512, 16, 4);
-    a.GetTexPaint().faceInfo[2].painted = true;
+    a.GetTexPaint().faceInfo.Edit()[2].painted = true;
     const TMesh copy(a);
     auto expectLikeTheCopy = [&copy](const TMesh& m) {
         EXPECT_EQ(m.GetVNum(), copy.GetVNum());
@@ -370,7 +370,7 @@ TEST(TexPaint, StripsAreHandedOutRowByRowAndImageByImage)
     m.InitTMeshTexPaint(512, 16, 0);
     TexPaint& t = m.GetTexPaint();
     ASSERT_EQ(t.blockSize, 32);
-    t.faceInfo.resize(1);
+    t.faceInfo.Edit().resize(1);
     const struct {
         int nth;
         int x, y, image;

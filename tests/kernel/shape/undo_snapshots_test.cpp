@@ -270,8 +270,8 @@ TEST(UndoSnapshots, PaintSnapshotCopiesAtlasAndTextures)
     mesh.GetTexPaint().blockWidth = 4;
     mesh.GetTexPaint().blockSize = 16;
     mesh.GetTexPaint().nDrawFace = 2;
-    mesh.GetTexPaint().faceInfo.resize(4);
-    mesh.GetTexPaint().faceInfo[1].image = 1;
+    mesh.GetTexPaint().faceInfo.Edit().resize(4);
+    mesh.GetTexPaint().faceInfo.Edit()[1].image = 1;
     mesh.GetTexPaint().nImage = 2;
     mesh.GetTexPaint().imageTexIdx = curvefix::List<int>({0, 2});
     mesh.GetTexPaint().imageFaces.resize(2);
@@ -308,9 +308,9 @@ TEST(UndoSnapshots, PaintSnapshotBringsBackEveryFaceRecordWhateverTheAtlasHoldsM
         TScene scene;
         TMesh mesh(meshfix::Tetrahedron());
         TexPaint& paint = mesh.GetTexPaint();
-        paint.faceInfo.resize(5);
+        paint.faceInfo.Edit().resize(5);
         for (int i = 0; i < 5; ++i) {
-            FacePaintInfo& r = paint.faceInfo[i];
+            FacePaintInfo& r = paint.faceInfo.Edit()[i];
             r.x = 12 * i;
             r.y = 4 + i;
             r.painted = i % 2 == 1;
@@ -323,13 +323,13 @@ TEST(UndoSnapshots, PaintSnapshotBringsBackEveryFaceRecordWhateverTheAtlasHoldsM
         snap.Record(mesh, scene);
 
         paint.faceInfo.clear();
-        paint.faceInfo.resize(8);
+        paint.faceInfo.Edit().resize(8);
         for (int i = 0; i < 8; ++i) {
-            paint.faceInfo[i].x = paint.faceInfo[i].y = 777;
-            paint.faceInfo[i].painted = true;
-            paint.faceInfo[i].stripUV[2][3][1] = 9.0;
+            paint.faceInfo.Edit()[i].x = paint.faceInfo.Edit()[i].y = 777;
+            paint.faceInfo.Edit()[i].painted = true;
+            paint.faceInfo.Edit()[i].stripUV[2][3][1] = 9.0;
         }
-        paint.faceInfo.resize(c.meanwhile);
+        paint.faceInfo.Edit().resize(c.meanwhile);
         snap.Restore(mesh, scene);
 
         ASSERT_EQ(paint.faceInfo.size(), 5u) << c.what;

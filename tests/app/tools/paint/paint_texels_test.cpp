@@ -60,7 +60,7 @@ TEST(PaintTexels, AStampFillsNewStripsWithTheirFormerColourAndSetsOnlyMaskedTexe
     gomb::TMesh mesh = TwoFaces(1);
     TexPaint& paint = mesh.GetTexPaint();
     paint.TransDrawFacePos(0);
-    paint.faceInfo[0].painted = true;
+    paint.faceInfo.Edit()[0].painted = true;
     ASSERT_EQ(paint.nImage, 2);
 
     gomb::cvector<ColorFace> given;
@@ -154,8 +154,8 @@ TEST(PaintTexels, AFillTakesOverTheBaseColourOnlyWithMoreFaces)
         TexPaint& paint = mesh.GetTexPaint();
         const int perRow = paint.StripsPerRow();
         auto colour = [&](int f, int idx) {
-            paint.faceInfo[f].x = (idx % perRow) * 48;
-            paint.faceInfo[f].y = (idx / perRow) * 16;
+            paint.faceInfo.Edit()[f].x = (idx % perRow) * 48;
+            paint.faceInfo.Edit()[f].y = (idx / perRow) * 16;
         };
         int f = 0;
         for (int i = 0; i < c.filled; ++i)
@@ -166,7 +166,7 @@ TEST(PaintTexels, AFillTakesOverTheBaseColourOnlyWithMoreFaces)
             colour(f++, 3);
         // The last face has a strip of its own, placed where colour 1 would be.
         colour(f, 1);
-        paint.faceInfo[f].painted = true;
+        paint.faceInfo.Edit()[f].painted = true;
         paint.imageFaces[0].pop_back();
         if (c.filled + c.base + c.other == 0)
             paint.imageFaces[0].clear();

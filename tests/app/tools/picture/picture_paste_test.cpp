@@ -189,7 +189,7 @@ TEST(PicturePaste, PaintedFacesKeepTheirTexelsAndPastingAgainWritesTheSame)
     TexPaint& paint = s.mesh.GetTexPaint();
     const int painted = s.FaceOf(2, 1, 0);
     paint.TransDrawFacePos(painted);
-    paint.faceInfo[painted].painted = true;
+    paint.faceInfo.Edit()[painted].painted = true;
     paint.imageTexIdx.push_back(int(s.scene.CreateTexture()));
     s.scene.GetTexture(unsigned(paint.imageTexIdx[1]))->Reload(false);
     paint.imageFaces.push_back(gomb::cvector<int>());
