@@ -7,8 +7,11 @@
 // llvmpipe draws in the calling thread, which steadies the figures on a busy
 // machine.
 //
-// The picking pass of a press (every part under a name, in selection mode) runs
-// beside the same pass sent vertex by vertex, as the parts used to be sent.
+// The picking pass of a press over a part (the faces of each part that may
+// reach the pick region, under the part's name, in selection mode) runs beside
+// a pass that sends every part's whole set of visible faces, both from arrays
+// (see viewlib/select_send.h); rss_growth_mb counts the memory the passes
+// added.
 //
 // Needs an X display at depth 24 (run it under Xvfb, as the GUI tests do).
 #include <benchmark/benchmark.h>
@@ -19,9 +22,11 @@
 #include <QWidget>
 
 #include <GL/gl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -35,6 +40,7 @@
 #include "kernel/shape/xtoymodel.h"
 #include "platform/heap_tuning.h"
 #include "services/base_operation.h"
+#include "viewlib/select_send.h"
 
 using gomb::Pnt3;
 
@@ -125,10 +131,31 @@ public:
             part.mesh3D = benchmesh::PaintedSphere(Pnt3(250.0 * (i % side), 250.0 * (i / side), 0), 100);
             doc.model.subToys.push_back(part);
             arrays.push_back(SubdividedArrays(doc.model.subToys[i].mesh3D));
+            shownFaces.push_back(ShownFaces(doc.model.subToys[i].mesh3D));
         }
         view.m_renderMode = 1;
         view.m_showTexture = true;
         view.ZoomToModel(false);
+        // The press lands on the middle part's centre.
+        const Pnt3 middle(250.0 * ((n / 2) % side), 250.0 * ((n / 2) / side), 0);
+        view.m_gl.SceneBegin();
+        view.SetProjection();
+        view.SetModelView();
+        view.RotAxis();
+        Pnt3 at;
+        view.m_gl.Cvt3Dto2D(&at, &middle);
+        view.m_gl.SceneEnd();
+        pickAt = CPoint(int(at.x), int(at.y));
+    }
+
+    // The corners of the mesh's visible faces.
+    static std::vector<float> ShownFaces(const gomb::TMesh& mesh)
+    {
+        std::vector<float> pos;
+        for (int f = 0; f < mesh.GetFNum(); ++f)
+            for (int k = 0; k < 3 && mesh.GetF(f).GetVisible(); ++k)
+                selectsend::Add(pos, mesh.GetV(mesh.GetF(f).p(k)).Pos());
+        return pos;
     }
 
     // The document's whole frame, finished.
@@ -187,18 +214,14 @@ public:
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(a.pos.size() / 3));
     }
 
-    // A press at the middle of the window: the view's picking pass, or the parts
-    // sent vertex by vertex. The hit part.
-    int Pick(bool immediate)
+    // A press: the view's picking pass, or the whole parts. The hit part.
+    int Pick(bool whole)
     {
-        const CPoint at(view.m_gl.Width() / 2, view.m_gl.Height() / 2);
-        view.BeginPicking(at, 10);
-        if (immediate) {
+        view.BeginPicking(pickAt, 10);
+        if (whole) {
             for (int i = 0; i < doc.model.size(); ++i) {
                 glLoadName(GLuint(i));
-                glBegin(GL_TRIANGLES);
-                doc.model.subToys[i].mesh3D.RenderMeshDataNoVColor();
-                glEnd();
+                selectsend::Send(GL_TRIANGLES, shownFaces[size_t(i)]);
             }
         } else {
             view.DrawPartsForPicking();
@@ -211,6 +234,8 @@ public:
     BenchDocument doc;
     std::vector<Arrays> arrays;
     std::vector<unsigned> lists;
+    std::vector<std::vector<float>> shownFaces;
+    CPoint pickAt;
 };
 
 std::unique_ptr<Stage> g_stage;
@@ -262,35 +287,50 @@ void BM_FrameBesideBaseline(benchmark::State& state)
     state.counters["ratio_arrays"] = arrays > 0 ? frame / arrays : 0;
     state.counters["ratio_lists"] = lists > 0 ? frame / lists : 0;
     state.counters["triangles"] = double(6 * (2 * benchmesh::kSphereSlices * (benchmesh::kSphereStacks - 1))) * double(state.range(0));
-    state.counters["compiled"] = s.view.m_partDraws.Compilations();
     state.counters["uploads"] = s.view.m_sceneTextures.Uploads();
 }
 BENCHMARK(BM_FrameBesideBaseline)->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The press's picking pass beside the same pass sent vertex by vertex.
-void BM_PickBesideImmediate(benchmark::State& state)
+// The process's resident memory in MB.
+double ResidentMB()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// The press's picking pass beside the whole parts.
+void BM_PickBesideWholeParts(benchmark::State& state)
 {
     Stage& s = StageOf(int(state.range(0)));
-    double pass = 0, immediate = 0;
-    int hit = -1, hitImmediate = -1;
+    const long sentBefore = s.view.m_partDraws.PickFacesSent();
+    const double residentBefore = ResidentMB();
+    double pass = 0, whole = 0;
+    int hit = -1, hitWhole = -1;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         hit = s.Pick(false);
         const auto t1 = std::chrono::steady_clock::now();
-        hitImmediate = s.Pick(true);
+        hitWhole = s.Pick(true);
         const auto t2 = std::chrono::steady_clock::now();
         pass += Seconds(t1 - t0);
-        immediate += Seconds(t2 - t1);
+        whole += Seconds(t2 - t1);
         state.SetIterationTime(Seconds(t1 - t0));
     }
-    if (hit != hitImmediate)
-        state.SkipWithError("the two passes hit different parts");
+    if (hit < 0 || hit != hitWhole)
+        state.SkipWithError("the passes missed the part or hit different parts");
     const double n = double(state.iterations());
     state.counters["pick_ms"] = 1000 * pass / n;
-    state.counters["immediate_ms"] = 1000 * immediate / n;
-    state.counters["ratio"] = immediate > 0 ? pass / immediate : 0;
+    state.counters["whole_ms"] = 1000 * whole / n;
+    state.counters["ratio"] = whole > 0 ? pass / whole : 0;
+    state.counters["faces_sent"] = double(s.view.m_partDraws.PickFacesSent() - sentBefore) / n;
+    state.counters["rss_growth_mb"] = ResidentMB() - residentBefore;
 }
-BENCHMARK(BM_PickBesideImmediate)->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickBesideWholeParts)->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,8 @@
 //   - Stroke: a stroke of 300 moves that closes on its start, then the release
 //     that makes it a part;
 //   - Brush: a paint stroke of 40 moves over a part;
+//   - BrushAcross: a paint stroke of 40 moves over three parts of a row (10
+//     and 50 parts), each part it leaves ending an undo step;
 //   - Turn: an Alt-drag of 40 moves that turns the view.
 // The moves are made by the X server's test extension and sent in one go, as
 // fast as the server takes them; another thread of this process sends them and
@@ -396,36 +398,13 @@ void BM_Stroke(benchmark::State& state)
     state.counters["parts"] = double(s.doc->m_model.size());
 }
 
-void BM_Brush(benchmark::State& state)
+// Paint strokes along `path` (screen points), the colour changing at each
+// iteration; last_ms as the others.
+void RunBrushStrokes(benchmark::State& state, Stage& s, FFreeHandDrawToy* tool, double frame,
+    const std::vector<QPoint>& path)
 {
-    Stage& s = StageOf(int(state.range(0)));
     CToyView& v = s.View();
-    FFreeHandDrawToy* tool = s.Tool();
-    if (!tool) {
-        state.SkipWithError("no free-hand tool");
-        return;
-    }
-    tool->SetSubMode(22);
-    tool->m_nBrushSize = 4;
-    const double frame = s.FrameMs();
     const int W = v.m_gl.Width();
-    // Across the middle of the last part: 39 moves over its left half, the last
-    // to its right side.
-    const gomb::XSubToy& part = s.doc->m_model.subToys[s.doc->m_model.size() - 1];
-    gomb::TMesh& mesh = const_cast<gomb::TMesh&>(part.mesh3D);
-    mesh.ComputeMeshBox3D();
-    const Pnt3 mid = (mesh.MeshBox.pmin + mesh.MeshBox.pmax) * 0.5;
-    const double rad = (mesh.MeshBox.pmax.x - mesh.MeshBox.pmin.x) * 0.5;
-    const Pnt3 front(mid.x, mid.y, mid.z + rad);
-    const CPoint a = s.WindowOf(front - Pnt3(rad * 0.7, 0, 0));
-    const CPoint b = s.WindowOf(front);
-    const CPoint e = s.WindowOf(front + Pnt3(rad * 0.6, 0, 0));
-    tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
-    std::vector<QPoint> path;
-    for (int i = 0; i < 40; ++i)
-        path.push_back(s.Screen(CPoint(a.x + (b.x - a.x) * i / 39, a.y + i % 2)));
-    path.push_back(s.Screen(e));
-    path = Distinct(path);
     const QPoint origin = s.Screen(CPoint(0, 0));
     double lastSum = 0;
     int colour = 0;
@@ -447,6 +426,75 @@ void BM_Brush(benchmark::State& state)
     tool->SetSubMode(0);
     state.counters["frame_ms"] = frame;
     state.counters["last_ms"] = lastSum / double(state.iterations());
+}
+
+// The brush set up as the benchmarks use it; null (the benchmark skipped) when
+// the view has no free-hand tool.
+FFreeHandDrawToy* BrushOf(benchmark::State& state, Stage& s)
+{
+    FFreeHandDrawToy* tool = s.Tool();
+    if (!tool) {
+        state.SkipWithError("no free-hand tool");
+        return nullptr;
+    }
+    tool->SetSubMode(22);
+    tool->m_nBrushSize = 4;
+    return tool;
+}
+
+// The middle of the front of part i, and its radius.
+Pnt3 FrontOf(Stage& s, int i, double& rad)
+{
+    const gomb::XSubToy& part = s.doc->m_model.subToys[i];
+    gomb::TMesh& mesh = const_cast<gomb::TMesh&>(part.mesh3D);
+    mesh.ComputeMeshBox3D();
+    const Pnt3 mid = (mesh.MeshBox.pmin + mesh.MeshBox.pmax) * 0.5;
+    rad = (mesh.MeshBox.pmax.x - mesh.MeshBox.pmin.x) * 0.5;
+    return Pnt3(mid.x, mid.y, mid.z + rad);
+}
+
+void BM_Brush(benchmark::State& state)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    FFreeHandDrawToy* tool = BrushOf(state, s);
+    if (!tool)
+        return;
+    const double frame = s.FrameMs();
+    // Across the middle of the last part: 39 moves over its left half, the last
+    // to its right side.
+    double rad = 0;
+    const Pnt3 front = FrontOf(s, s.doc->m_model.size() - 1, rad);
+    const CPoint a = s.WindowOf(front - Pnt3(rad * 0.7, 0, 0));
+    const CPoint b = s.WindowOf(front);
+    const CPoint e = s.WindowOf(front + Pnt3(rad * 0.6, 0, 0));
+    tool->m_fBrushUnit = float(s.doc->m_model.subToys[s.doc->m_model.size() - 1].mesh3D.GetAverageELen() / 10);
+    std::vector<QPoint> path;
+    for (int i = 0; i < 40; ++i)
+        path.push_back(s.Screen(CPoint(a.x + (b.x - a.x) * i / 39, a.y + i % 2)));
+    path.push_back(s.Screen(e));
+    RunBrushStrokes(state, s, tool, frame, Distinct(path));
+}
+
+// A paint stroke of 40 moves along the first row of parts, from the first part
+// over the gaps to the third: each part left ends a paint step of the stroke,
+// and after the first few strokes each step trims the oldest of the list.
+void BM_BrushAcross(benchmark::State& state)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    FFreeHandDrawToy* tool = BrushOf(state, s);
+    if (!tool)
+        return;
+    const double frame = s.FrameMs();
+    double rad = 0;
+    const Pnt3 first = FrontOf(s, 0, rad);
+    const Pnt3 third = FrontOf(s, 2, rad);
+    const CPoint a = s.WindowOf(first);
+    const CPoint e = s.WindowOf(third);
+    tool->m_fBrushUnit = float(s.doc->m_model.subToys[0].mesh3D.GetAverageELen() / 10);
+    std::vector<QPoint> path;
+    for (int i = 0; i <= 40; ++i)
+        path.push_back(s.Screen(CPoint(a.x + (e.x - a.x) * i / 40, a.y + i % 2)));
+    RunBrushStrokes(state, s, tool, frame, Distinct(path));
 }
 
 void BM_Turn(benchmark::State& state)
@@ -493,6 +541,7 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_Stroke)->Apply(Sizes);
 BENCHMARK(BM_Brush)->Apply(Sizes);
+BENCHMARK(BM_BrushAcross)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_Turn)->Apply(Sizes);
 
 int main(int argc, char** argv)

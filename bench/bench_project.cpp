@@ -205,15 +205,21 @@ void DecompressParallel(const std::string& container, std::size_t packedSize)
     ::close(fd);
 }
 
-std::string Compress(const std::string& body)
+// Room for libbz2's compression of body, touched before any timing.
+std::string OutputFor(const std::string& body)
 {
-    unsigned size = unsigned(body.size() + body.size() / 100 + 1024);
-    std::string out(size, '\0');
+    return std::string(body.size() + body.size() / 100 + 1024, '\1');
+}
+
+// libbz2's one-call compression of body into out (from OutputFor): the baseline
+// pays for no zero-filled or first-touched output.
+void Compress(const std::string& body, std::string& out)
+{
+    unsigned size = unsigned(out.size());
     if (BZ2_bzBuffToBuffCompress(out.data(), &size, const_cast<char*>(body.data()), unsigned(body.size()), 9, 0,
             0) != BZ_OK)
         std::abort();
-    out.resize(size);
-    return out;
+    benchmark::DoNotOptimize(out.data());
 }
 
 void Decompress(const std::string& packed, std::string& out)
@@ -262,6 +268,7 @@ void BM_SaveProject(benchmark::State& state)
     CSysManager* manager = CSysManager::GetInstance();
     std::string packed;
     std::string body;
+    std::string out;
     double pathTime = 0, baseTime = 0;
     for (auto _ : state) {
         program.doc->m_modified = true;
@@ -273,8 +280,10 @@ void BM_SaveProject(benchmark::State& state)
         const Clock::time_point b = Clock::now();
         if (body.empty())
             body = BodyOf(path, packed);
+        if (out.empty())
+            out = OutputFor(body);
         const Clock::time_point c = Clock::now();
-        benchmark::DoNotOptimize(Compress(body));
+        Compress(body, out);
         const Clock::time_point d = Clock::now();
         pathTime += Seconds(a, b);
         baseTime += Seconds(c, d);
@@ -343,6 +352,7 @@ void BM_CompressBody(benchmark::State& state)
     std::string packed;
     const std::string body = BodyOf(path, packed);
     const unsigned threads = state.range(0) > 0 ? unsigned(state.range(0)) : platform::WorkerThreads();
+    std::string out = OutputFor(body);
     double pathTime = 0, baseTime = 0;
     for (auto _ : state) {
         std::size_t size = 0;
@@ -356,7 +366,7 @@ void BM_CompressBody(benchmark::State& state)
             break;
         }
         const Clock::time_point b = Clock::now();
-        benchmark::DoNotOptimize(Compress(body));
+        Compress(body, out);
         const Clock::time_point c = Clock::now();
         pathTime += Seconds(a, b);
         baseTime += Seconds(b, c);

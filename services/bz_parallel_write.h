@@ -1,22 +1,21 @@
 #pragma once
 // Compression of a body into one standard bzip2 stream on several threads.
 //
-// libbz2 first run-length codes its input (four to 255 equal bytes become four
-// bytes and a count) and closes a block once the coded bytes reach the level's
-// block size (100 000 x level - 19); a run still open then begins the next block.
-// The writer follows that rule byte by byte to find where each block of the body
-// begins, compresses each block's bytes as a small stream of its own on a worker
-// thread, and joins the block bits, in order and at whatever bit they fall, behind
-// one stream header ("BZh" and the level digit). The end magic 0x177245385090
-// follows, then the combined CRC (the CRCs of the blocks, each step rotating the
-// sum left by one bit before adding the next one with xor), then zero bits up to a
-// byte. The blocks are the ones libbz2 makes of the whole body in one call, so the
-// stream is byte for byte what BZ2_bzBuffToBuffCompress gives at the same level,
-// whatever the number of threads; bunzip2 and every bzip2 reader read it. On one
-// thread libbz2 makes that stream itself, in one pass over the body as it comes.
+// The body is run-length coded as libbz2 codes it (four to 255 equal bytes become
+// four bytes and a count) and cut where libbz2 cuts it: a block closes once its
+// coded bytes reach the level's block size (100 000 x level - 19) before the next
+// byte comes, and a run still open then begins the next block. Each block is
+// encoded by our own block encoder (bz_block_encoder.h), on the calling thread
+// when there is one thread, else on the workers, and the block bits are joined in
+// order, at whatever bit they fall, behind one stream header ("BZh" and the level
+// digit). The end magic 0x177245385090 follows, then the combined CRC (the CRCs
+// of the blocks, each step rotating the sum left by one bit before adding the
+// next one with xor), then zero bits up to a byte. The stream is byte for byte
+// what BZ2_bzBuffToBuffCompress gives at the same level, whatever the number of
+// threads, except where the decoder starts in a block that repeats itself whole;
+// bunzip2 and every bzip2 reader read it.
 //
-// At most twice as many blocks as threads are held at a time, and no more than
-// kMaxHeldInput bytes of body waiting or in work beyond one block.
+// At most twice as many blocks as threads are held at a time.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -28,8 +27,6 @@ public:
     // Finish then return false).
     using Sink = std::function<bool(const unsigned char* data, std::size_t size)>;
 
-    static constexpr std::size_t kMaxHeldInput = std::size_t(256) << 20;
-
     // level is the block size in 100 000 bytes (1 to 9; others are taken as 9);
     // threads counts the calling thread, 0 takes platform::WorkerThreads().
     explicit CBzParallelWriter(Sink sink, int level = 9, unsigned threads = 0);
@@ -38,7 +35,7 @@ public:
     CBzParallelWriter(const CBzParallelWriter&) = delete;
     CBzParallelWriter& operator=(const CBzParallelWriter&) = delete;
 
-    // Body bytes; false once the sink failed, memory ran out or libbz2 refused.
+    // Body bytes; false once the sink failed or memory ran out.
     bool Write(const void* data, std::size_t size);
     // Compresses what is left and writes the stream's end. An empty body gives the
     // empty stream. False as Write; the writer takes no more after it.

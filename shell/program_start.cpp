@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QImageReader>
+#include <QScreen>
 #include <QThreadPool>
 
+#include <dlfcn.h>
+
 #include "app/frame/command_table.h"
+#include "app/frame/toolbar_images.h"
 #include "platform/paths.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_translations.h"
@@ -27,13 +31,28 @@ void PrepareProgram(const std::vector<std::string>& args)
     // thread, and the application object waits for the pool when it goes). After
     // the environment's last change: the libraries read it while they load.
     QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
+    // Likewise fontconfig's set-up (its configuration files parsed, its caches
+    // read), which the first text measured in the window would otherwise do on
+    // the window thread; Qt's font database finds it done. The library came in
+    // with Qt's.
+    if (void* fontconfig = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_NOLOAD))
+        if (auto init = reinterpret_cast<int (*)()>(dlsym(fontconfig, "FcInit")))
+            QThreadPool::globalInstance()->start([init] { init(); });
     CCommandLineInfo commandLine;
     commandLine.Parse(args);
     // No owner yet: the main window adopts the splash and starts its time.
     CSplashWnd::EnableSplashScreen(commandLine.m_bShowSplash && !commandLine.m_bQuickStart);
     CSplashWnd::ShowSplashScreen(nullptr, false);
 
-    QApplication::setWindowIcon(ProgramIcon(platform::paths::ProgramDir()));
+    // The icon is set when the main window is made.
+    StartReadingProgramIcon(platform::paths::ProgramDir());
+    // The document window's toolbar strips, for the screen the window opens on.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        std::vector<std::vector<unsigned>> strips;
+        for (const ToolbarSpec& bar : DocumentToolbars())
+            strips.push_back(bar.buttons);
+        DrawToolbarStripsAhead(strips, ToolbarScale(screen->devicePixelRatio()));
+    }
     // Where the window system asks which desktop entry a window belongs to.
     QGuiApplication::setDesktopFileName(
         QString::fromLatin1(filetypes::kToyDesktopId).section(QLatin1Char('.'), 0, 0));

@@ -490,7 +490,18 @@ void CBaseView::WindowMouse(MouseMsg msg, unsigned flags, const CPoint& point)
 {
     switch (msg) {
     case MouseMsg::LButtonDown: MsgLButtonDown(flags, point); break;
-    case MouseMsg::LButtonUp: MsgLButtonUp(flags, point); break;
+    case MouseMsg::LButtonUp: {
+        // A release that commits an edit asks for frames at several points (its
+        // undo step, the views afterwards): they are drawn as one, before the
+        // release returns. On a large model each whole frame takes a good part
+        // of a second.
+        {
+            DeferDraws defer(*this);
+            MsgLButtonUp(flags, point);
+        }
+        FlushRender();
+        break;
+    }
     case MouseMsg::LButtonDblClk: MsgLButtonDblClk(flags, point); break;
     case MouseMsg::RButtonDown: MsgRButtonDown(flags, point); break;
     case MouseMsg::RButtonUp: MsgRButtonUp(flags, point); break;

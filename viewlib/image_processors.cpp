@@ -1,6 +1,7 @@
 #include "viewlib/image_processors.h"
 
 #include <algorithm>
+#include <cstring>
 
 RGBX RGBX::GraySpecial() const
 {
@@ -82,6 +83,75 @@ bool CEnBitmap::ProcessImage(const std::vector<C32BitImageProcessor*>& processor
     return true;
 }
 
+namespace {
+
+std::uint32_t PixelValue(const RGBX& p)
+{
+    std::uint32_t v;
+    std::memcpy(&v, &p, sizeof v);
+    return v;
+}
+
+// The distinct values of a list of pixels, in order of first appearance, and
+// for every pixel the place of its value among them. An open-addressed table
+// of places, grown to stay at most half full.
+struct DistinctPixels {
+    std::vector<RGBX> values;
+    std::vector<std::uint32_t> place;
+
+    explicit DistinctPixels(const std::vector<RGBX>& pixels) : place(pixels.size())
+    {
+        constexpr std::uint32_t kFree = ~0u;
+        std::vector<std::uint32_t> slots(1024, kFree);
+        auto slotOf = [&slots](std::uint32_t value) {
+            // The high bits of a multiplicative hash, scaled to the table.
+            return std::size_t((std::uint64_t(value * 0x9E3779B1u) * slots.size()) >> 32);
+        };
+        auto find = [&](std::uint32_t value) -> std::uint32_t& {
+            std::size_t s = slotOf(value);
+            while (slots[s] != kFree && PixelValue(values[slots[s]]) != value)
+                s = (s + 1) & (slots.size() - 1);
+            return slots[s];
+        };
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            // Runs of one colour are common: the pixel before answers at once.
+            if (i > 0 && PixelValue(pixels[i]) == PixelValue(pixels[i - 1])) {
+                place[i] = place[i - 1];
+                continue;
+            }
+            std::uint32_t& slot = find(PixelValue(pixels[i]));
+            std::uint32_t at = slot;
+            if (at == kFree) {
+                at = std::uint32_t(values.size());
+                slot = at;
+                values.push_back(pixels[i]);
+                if (2 * values.size() > slots.size()) {
+                    slots.assign(2 * slots.size(), kFree);
+                    for (std::size_t k = 0; k < values.size(); ++k)
+                        find(PixelValue(values[k])) = std::uint32_t(k);
+                }
+            }
+            place[i] = at;
+        }
+    }
+};
+
+} // namespace
+
+bool CEnBitmap::ProcessEachValueOnce(const std::vector<C32BitImageProcessor*>& processors)
+{
+    if (IsEmpty())
+        return false;
+    const DistinctPixels distinct(m_pixels);
+    CEnBitmap values(m_background);
+    values.Attach(int(distinct.values.size()), 1, distinct.values);
+    if (!values.ProcessImage(processors))
+        return false;
+    for (std::size_t i = 0; i < m_pixels.size(); ++i)
+        m_pixels[i] = values.m_pixels[distinct.place[i]];
+    return true;
+}
+
 bool CEnBitmap::MakeDisabled(COLORREF background)
 {
     CImageGrayer gray;
@@ -89,7 +159,7 @@ bool CEnBitmap::MakeDisabled(COLORREF background)
     std::vector<C32BitImageProcessor*> chain{&gray, &high1, &high2, &high3};
     for (C32BitImageProcessor* p : chain)
         p->SetBackgroundColor(background);
-    return ProcessImage(chain);
+    return ProcessEachValueOnce(chain);
 }
 
 bool CEnBitmap::MakeNotActive(COLORREF background)
@@ -97,5 +167,5 @@ bool CEnBitmap::MakeNotActive(COLORREF background)
     CImageHigh high1(0.01f), high2(0.01f);
     high1.SetBackgroundColor(background);
     high2.SetBackgroundColor(background);
-    return ProcessImage({&high1, &high2});
+    return ProcessEachValueOnce({&high1, &high2});
 }

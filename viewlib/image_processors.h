@@ -99,6 +99,12 @@ public:
     // the result; false for an empty bitmap or a processor that fails.
     bool ProcessImage(const std::vector<C32BitImageProcessor*>& processors);
 
+    // As ProcessImage, for processors that each work out a pixel from that pixel
+    // alone: every distinct pixel value goes through the chain once, and the
+    // pixels that share it take its result (an image's pixels repeat a few
+    // colours many times over).
+    bool ProcessEachValueOnce(const std::vector<C32BitImageProcessor*>& processors);
+
     // Grey, then lightened three times: the disabled look.
     bool MakeDisabled(COLORREF background);
     // Lightened a little: the look of a button not under the cursor.

@@ -88,12 +88,13 @@ std::vector<QImage> CToolBar24::MakeImageList(const CEnBitmap& bitmap, COLORREF 
         QImage cell(cellSize, cellSize, QImage::Format_ARGB32);
         cell.fill(Qt::transparent);
         for (int y = 0; y < rows; ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(cell.scanLine(y));
             for (int x = 0; x < cellSize; ++x) {
                 const std::size_t at = std::size_t(y) * std::size_t(bitmap.Width()) +
                                        std::size_t(i * cellSize + x);
                 const RGBX& p = bitmap.Pixels()[at];
                 if (!p.SameColor(maskColor))
-                    cell.setPixel(x, y, qRgba(p.btRed, p.btGreen, p.btBlue, hasAlpha ? alpha[at] : 255));
+                    line[x] = qRgba(p.btRed, p.btGreen, p.btBlue, hasAlpha ? alpha[at] : 255);
             }
         }
         cell.setDevicePixelRatio(scale);
@@ -110,11 +111,11 @@ void CToolBar24::SetFullColorImage(const QImage& bitmap, COLORREF background)
     m_ilHot = MakeImageList(m_bmpHot, background, m_alpha, m_scale);
 
     m_alphaDisabled = m_alpha;
-    m_bmpDisabled = LoadBitmap(bitmap, background);
+    m_bmpDisabled = m_bmpHot;
     m_bmpDisabled.MakeDisabled(background);
     m_ilDisabled = MakeImageList(m_bmpDisabled, background, m_alphaDisabled, m_scale);
 
-    m_bmpNormal = LoadBitmap(bitmap, background);
+    m_bmpNormal = m_bmpHot;
     m_bmpNormal.MakeNotActive(background);
     m_ilNormal = MakeImageList(m_bmpNormal, background, m_alpha, m_scale);
     ApplyImages();
@@ -133,7 +134,7 @@ void CToolBar24::SetFullColorImage(const QImage& bitmap, const QImage& disabledB
     m_ilDisabled = MakeImageList(m_bmpDisabled, background, m_alphaDisabled,
                                  StripScale(disabledBitmap));
 
-    m_bmpNormal = LoadBitmap(bitmap, background);
+    m_bmpNormal = m_bmpHot;
     m_bmpNormal.MakeNotActive(background);
     m_ilNormal = MakeImageList(m_bmpNormal, background, m_alpha, m_scale);
     ApplyImages();
@@ -159,10 +160,11 @@ void CToolBar24::ApplyImages()
         if (m_ilHot.empty() && m_ilNormal.empty() && m_ilDisabled.empty())
             break;
         QIcon icon;
+        const QPixmap hot = pick(m_ilHot, button);
         icon.addPixmap(pick(m_ilNormal, button), QIcon::Normal);
-        icon.addPixmap(pick(m_ilHot, button), QIcon::Active);
+        icon.addPixmap(hot, QIcon::Active);
         icon.addPixmap(pick(m_ilDisabled, button), QIcon::Disabled);
-        icon.addPixmap(pick(m_ilHot, button), QIcon::Selected);
+        icon.addPixmap(hot, QIcon::Selected);
         action->setIcon(icon);
         action->setIconVisibleInMenu(false);
         ++button;

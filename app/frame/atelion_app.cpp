@@ -1,5 +1,6 @@
 #include "app/frame/atelion_app.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QLockFile>
 
@@ -9,6 +10,7 @@
 #include <cctype>
 
 #include "platform/paths.h"
+#include "viewlib/first_frame.h"
 
 CAtelionApp::CAtelionApp(CMultiLanguage& languages) : m_languages(languages) {}
 
@@ -49,14 +51,23 @@ std::string CAtelionApp::MarkerFileOf(const std::string& markerName)
 
 bool CAtelionApp::InitInstance()
 {
+    LoadLanguage();
+    TakeMarker();
+    return true;
+}
+
+void CAtelionApp::LoadLanguage()
+{
     if (m_languages.IsEmpty()) {
         m_languages.DetectLangID();
         m_languages.DetectUILanguage();
     }
-    const std::string module = ModuleFileName();
-    m_hLangResource = m_languages.LoadLangResourceDLL(module.c_str(), 0);
+    m_hLangResource = m_languages.LoadLangResourceDLL(ModuleFileName().c_str(), 0);
+}
 
-    m_strMutexName = MarkerNameOf(module);
+void CAtelionApp::TakeMarker()
+{
+    m_strMutexName = MarkerNameOf(ModuleFileName());
     auto marker = std::make_unique<QLockFile>(QString::fromStdString(MarkerFileOf(m_strMutexName)));
     // Only a marker whose copy is no longer running is stale, whatever its age.
     marker->setStaleLockTime(0);
@@ -67,7 +78,6 @@ bool CAtelionApp::InitInstance()
         m_dwMutexError = marker->error() == QLockFile::LockFailedError ? kAlreadyExists : 5;
         m_hMutex.reset();
     }
-    return true;
 }
 
 int CAtelionApp::ExitInstance()
@@ -79,9 +89,18 @@ int CAtelionApp::ExitInstance()
 CAtelionApp& AtelionApp()
 {
     // Started on first use: the program reaches it through _InitAtelion, after the
-    // environment (and with it the state folder) is settled.
+    // environment (and with it the state folder) is settled. The marker is taken
+    // once the first frame is up: nothing of the start reads it, and the lock
+    // file's synced write would stand before the frame.
     struct Started {
-        Started() { app.InitInstance(); }
+        Started()
+        {
+            app.LoadLanguage();
+            if (QCoreApplication* context = QCoreApplication::instance())
+                firstframe::After(context, [this] { app.TakeMarker(); });
+            else
+                app.TakeMarker();
+        }
         ~Started() { app.ExitInstance(); }
         CAtelionApp app;
     };

@@ -25,6 +25,9 @@ public:
     // Detects the languages when nobody has yet, loads the language file of the
     // library's module, then takes the marker. Always true.
     bool InitInstance();
+    // The two steps of InitInstance.
+    void LoadLanguage();
+    void TakeMarker();
     // Frees the language file. Returns 0.
     int ExitInstance();
 

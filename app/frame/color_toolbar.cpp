@@ -12,7 +12,9 @@
 #include <QUrl>
 
 #include "app/frame/toolbar_images.h"
+#include "app/model/view_document.h"
 #include "app/views/toy_view.h"
+#include "kernel/shape/xtoymodel.h"
 #include "platform/command_registry.h"
 #include "platform/control_id.h"
 #include "platform/keyboard_return.h"
@@ -36,14 +38,6 @@ QColor ToQColor(std::uint32_t c)
 std::uint32_t FromQColor(const QColor& c)
 {
     return Rgb(c.red(), c.green(), c.blue());
-}
-
-void SetButtonColour(QToolButton* button, std::uint32_t colour)
-{
-    const QColor c = ToQColor(colour);
-    button->setStyleSheet(QStringLiteral("QToolButton { background-color: %1; border: 1px solid #808080; }"
-                                         "QToolButton:hover { border: 1px solid #000000; }")
-                              .arg(c.name()));
 }
 
 // The pane's picture while no news is shown.
@@ -136,7 +130,7 @@ CColorToolbar::CColorToolbar(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(6);
 
-    m_btnPalette = new QToolButton(this);
+    m_btnPalette = new ColourSwatchButton(this);
     platform::SetControlId(m_btnPalette, kPaletteId);
     m_btnPalette->setFixedSize(48, 48);
     m_btnPalette->setToolTip(QString::fromUtf8("调色板"));
@@ -149,12 +143,12 @@ CColorToolbar::CColorToolbar(QWidget* parent) : QWidget(parent)
     swatches->setSpacing(2);
     for (int i = 0; i < 28; ++i) {
         const Swatch& s = Swatches()[size_t(i)];
-        auto* b = new QToolButton(this);
+        auto* b = new ColourSwatchButton(this);
         platform::SetControlId(b, s.control);
         b->setFixedSize(22, 22);
         b->setToolTip(QString::fromUtf8(s.tooltip));
         b->setCursor(Qt::PointingHandCursor);
-        SetButtonColour(b, s.colour);
+        b->SetColour(ToQColor(s.colour));
         QObject::connect(b, &QToolButton::clicked, this, [this, i]() { OnSwatch(i); });
         swatches->addWidget(b, i / 14, i % 14);
         m_btnSwatches[size_t(i)] = b;
@@ -216,7 +210,7 @@ int CColorToolbar::NewsInterval() const
 
 void CColorToolbar::PaintPaletteButton()
 {
-    SetButtonColour(m_btnPalette, m_crCurrent);
+    m_btnPalette->SetColour(ToQColor(m_crCurrent));
 }
 
 void CColorToolbar::SetPaletteButtonColour(std::uint32_t colour)
@@ -311,6 +305,22 @@ bool CColorToolbar::CommandEnabled(unsigned command) const
     return !known || ui.enabled;
 }
 
+bool CColorToolbar::ReadyToPaint(unsigned command)
+{
+    if (CommandEnabled(command))
+        return true;
+    // The paint tools are sub-modes of the free-hand tool: from the local-shape
+    // tool or the ruler the button brings it back first, as the view's own
+    // tool commands do. With no part to paint there is nothing to start.
+    if (!m_pView || m_pView->IsFreeHandToolActive())
+        return false;
+    ViewDocument* doc = m_pView->GetViewDocument();
+    if (!doc || doc->Model().size() == 0)
+        return false;
+    m_pView->ChangeToFreeHandDrawToy();
+    return CommandEnabled(command);
+}
+
 void CColorToolbar::FollowShapeCommands()
 {
     // Their commands' ticks as the view's rules give them now; each change shows.
@@ -344,7 +354,7 @@ void CColorToolbar::OnToolButton(int index)
         button->setChecked(true);
     } else {
         const unsigned command = ToolButtons()[size_t(index)].command;
-        if (!CommandEnabled(command)) {
+        if (!ReadyToPaint(command)) {
             SetToolButtonStates(false, false, false, false);
         } else {
             SetToolButtonStates(index == 0, index == 1, index == 2, index == 3);
@@ -365,7 +375,7 @@ void CColorToolbar::OnShapeButton(int index)
     QToolButton* button = m_btnShapes[size_t(index)];
     const bool wasPressed = !button->isChecked();
     const unsigned command = ShapeButtons()[size_t(index)].command;
-    if (!wasPressed && CommandEnabled(command) && m_pView)
+    if (!wasPressed && ReadyToPaint(command) && m_pView)
         m_pView->m_commandMap.OnCommand(command);
     // Pressed exactly while the command's mode is on.
     FollowShapeCommands();

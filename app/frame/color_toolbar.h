@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "app/frame/colour_swatch_button.h"
 #include "app/frame/draw_frame.h"
 #include "app/frame/news_rotation.h"
 
@@ -99,6 +100,9 @@ private:
     QToolButton* MakeToolButton(const ToolButton& spec);
     // Whether the view's rule lets the command run now (true without a view).
     bool CommandEnabled(unsigned command) const;
+    // CommandEnabled, after bringing the free-hand tool back when another tool
+    // keeps a paint command off and there is a part to paint.
+    bool ReadyToPaint(unsigned command);
     // The shape buttons pressed as their commands are ticked: after the rules
     // ran again (Follow), or as the ticks stand (Show).
     void FollowShapeCommands();
@@ -106,7 +110,7 @@ private:
 
     CToyView* m_pView = nullptr;
     std::uint32_t m_crCurrent = kInitialColour;
-    QToolButton* m_btnPalette = nullptr;
+    ColourSwatchButton* m_btnPalette = nullptr;
     std::array<QToolButton*, 28> m_btnSwatches{};
     std::array<QToolButton*, 4> m_btnTools{};
     std::array<QToolButton*, 3> m_btnShapes{};

@@ -881,6 +881,9 @@ void CDrawDoc::Redo()
     if (m_pToyView)
         if (DocTool* tool = m_pToyView->CurrentTool())
             tool->Reset();
+    // The reset may have recorded a drag under way, which ends the redo steps.
+    if (!m_history.CanRedo())
+        return;
     m_undoRecords.clear();
     m_history.Forward();
     RestoreCurrentStep(false);

@@ -2,6 +2,8 @@
 // state of a step back into the model, the view and the tool.
 #include "app/model/draw_doc.h"
 
+#include <utility>
+
 #include "app/model/doc_tool.h"
 #include "app/model/doc_views.h"
 #include "app/model/model_snapshot_access.h"
@@ -71,6 +73,23 @@ public:
     void TakePaint(gomb::CtrlEntity& t, int r, const gomb::CtrlEntity& s, int sr) const override
     {
         ModelSnapshot(t).toySnaps[r].paintSnap = ModelSnapshot(s).toySnaps[sr].paintSnap;
+        SetFlagAt(ModelSnapshot(t).paintFlags, r);
+    }
+    void MoveMesh(gomb::CtrlEntity& t, int r, gomb::CtrlEntity& s, int sr) const override
+    {
+        XSubToyUndoRedoData& to = ModelSnapshot(t).toySnaps[r];
+        XSubToyUndoRedoData& from = ModelSnapshot(s).toySnaps[sr];
+        to.meshSnap = std::move(from.meshSnap);
+        to.extraSnaps = std::move(from.extraSnaps);
+        to.fineMesh2D = std::move(from.fineMesh2D);
+        to.coarseMesh2D = std::move(from.coarseMesh2D);
+        to.axisLines = std::move(from.axisLines);
+        to.vertAxisType = std::move(from.vertAxisType);
+        SetFlagAt(ModelSnapshot(t).meshFlags, r);
+    }
+    void MovePaint(gomb::CtrlEntity& t, int r, gomb::CtrlEntity& s, int sr) const override
+    {
+        ModelSnapshot(t).toySnaps[r].paintSnap = std::move(ModelSnapshot(s).toySnaps[sr].paintSnap);
         SetFlagAt(ModelSnapshot(t).paintFlags, r);
     }
 };

@@ -1,7 +1,7 @@
 #pragma once
 // What the undo list needs to know of the model snapshots in its steps, without
 // depending on their class: the records' part ids, their mesh and paint flags and
-// image counts, and the two copies that fold an older record into a newer one.
+// image counts, and the copies and moves that fold an older record into a newer one.
 // Model snapshots are the entities whose class id is XToyModelUndoRedoData.
 #include "foundation/ctrl_entity.h"
 
@@ -31,4 +31,18 @@ public:
     // flag is set.
     virtual void TakePaint(gomb::CtrlEntity& target, int record, const gomb::CtrlEntity& source,
         int sourceRecord) const = 0;
+    // As TakeMesh and TakePaint for a source record that goes right after: its
+    // copies may move into the target, leaving the source without them. Trimming
+    // the list hands a whole model's meshes on at every new step; copying them
+    // held up a paint stroke on a large model for a third of a second.
+    virtual void MoveMesh(gomb::CtrlEntity& target, int record, gomb::CtrlEntity& source,
+        int sourceRecord) const
+    {
+        TakeMesh(target, record, source, sourceRecord);
+    }
+    virtual void MovePaint(gomb::CtrlEntity& target, int record, gomb::CtrlEntity& source,
+        int sourceRecord) const
+    {
+        TakePaint(target, record, source, sourceRecord);
+    }
 };

@@ -3,6 +3,8 @@
 #include "app/model/model_snapshot_access.h"
 #include "platform/late_release.h"
 
+#include <vector>
+
 void UndoHistory::Reset(int index)
 {
     // The steps hold copies of whole models: they are freed on another thread.
@@ -93,16 +95,23 @@ void UndoHistory::MakeRoom()
 
 void UndoHistory::FoldFirstStep()
 {
-    const gomb::CtrlEntPtrArray& first = m_undoSteps[0];
+    // Step 0 goes right after: each of its copies moves into the first record
+    // that receives it, and further records receive a copy from that one.
+    gomb::CtrlEntPtrArray& first = m_undoSteps[0];
     gomb::CtrlEntPtrArray& second = m_undoSteps[1];
+    struct Receiver {
+        gomb::CtrlEntity* to = nullptr;
+        int record = -1;
+    };
     for (unsigned a = 0; a < first.size(); ++a) {
-        const gomb::CtrlEntity* old = first[int(a)];
+        gomb::CtrlEntity* old = first[int(a)];
         if (!ModelSnapshotAccess::IsModelSnapshot(old))
             continue;
         for (int r = 0; r < m_access.RecordCount(*old); ++r) {
             const int id = m_access.PartId(*old, r);
             const bool mesh = m_access.MeshFlag(*old, r);
             const bool paint = m_access.PaintFlag(*old, r);
+            Receiver meshTo, paintTo;
             for (unsigned b = 0; b < second.size(); ++b) {
                 gomb::CtrlEntity* next = second[int(b)];
                 if (!ModelSnapshotAccess::IsModelSnapshot(next))
@@ -111,13 +120,21 @@ void UndoHistory::FoldFirstStep()
                 if (mesh)
                     for (int s = 0; s < n; ++s)
                         if (m_access.PartId(*next, s) == id && !m_access.MeshFlag(*next, s)) {
-                            m_access.TakeMesh(*next, s, *old, r);
+                            if (meshTo.to)
+                                m_access.TakeMesh(*next, s, *meshTo.to, meshTo.record);
+                            else
+                                m_access.MoveMesh(*next, s, *old, r);
+                            meshTo = {next, s};
                             break;
                         }
                 if (paint)
                     for (int s = 0; s < n; ++s)
                         if (m_access.PartId(*next, s) == id && !m_access.PaintFlag(*next, s)) {
-                            m_access.TakePaint(*next, s, *old, r);
+                            if (paintTo.to)
+                                m_access.TakePaint(*next, s, *paintTo.to, paintTo.record);
+                            else
+                                m_access.MovePaint(*next, s, *old, r);
+                            paintTo = {next, s};
                             break;
                         }
             }
@@ -143,6 +160,35 @@ bool UndoHistory::RecentStepsCarryPaint() const
 
 void UndoHistory::MakeSelfContained(int k)
 {
+    // The steps before k go right after: their copies move into step k. A copy
+    // that two records of step k lack moves into the first and is copied from
+    // there into the second.
+    struct Moved {
+        RecordPlace from;
+        bool paint;
+        gomb::CtrlEntity* to;
+        int record;
+    };
+    std::vector<Moved> moved;
+    auto take = [&](gomb::CtrlEntity& target, int r, int id, bool paint) {
+        RecordPlace from;
+        if (!Locate(k - 1, id, paint, from))
+            return;
+        for (const Moved& m : moved)
+            if (m.paint == paint && m.from == from) {
+                if (paint)
+                    m_access.TakePaint(target, r, *m.to, m.record);
+                else
+                    m_access.TakeMesh(target, r, *m.to, m.record);
+                return;
+            }
+        gomb::CtrlEntity& source = *m_undoSteps[from.step][int(from.entity)];
+        if (paint)
+            m_access.MovePaint(target, r, source, from.record);
+        else
+            m_access.MoveMesh(target, r, source, from.record);
+        moved.push_back({from, paint, &target, r});
+    };
     gomb::CtrlEntPtrArray& step = m_undoSteps[k];
     for (unsigned a = 0; a < step.size(); ++a) {
         gomb::CtrlEntity* e = step[int(a)];
@@ -150,18 +196,26 @@ void UndoHistory::MakeSelfContained(int k)
             continue;
         for (int r = 0; r < m_access.RecordCount(*e); ++r) {
             const int id = m_access.PartId(*e, r);
-            const gomb::CtrlEntity* source = nullptr;
-            int s = -1;
-            if (!m_access.MeshFlag(*e, r) && FindRecord(k - 1, id, false, source, s))
-                m_access.TakeMesh(*e, r, *source, s);
-            if (!m_access.PaintFlag(*e, r) && FindRecord(k - 1, id, true, source, s))
-                m_access.TakePaint(*e, r, *source, s);
+            if (!m_access.MeshFlag(*e, r))
+                take(*e, r, id, false);
+            if (!m_access.PaintFlag(*e, r))
+                take(*e, r, id, true);
         }
     }
 }
 
 bool UndoHistory::FindRecord(int from, int partId, bool paint, const gomb::CtrlEntity*& snapshot,
     int& record) const
+{
+    RecordPlace place;
+    if (!Locate(from, partId, paint, place))
+        return false;
+    snapshot = m_undoSteps[place.step][int(place.entity)];
+    record = place.record;
+    return true;
+}
+
+bool UndoHistory::Locate(int from, int partId, bool paint, RecordPlace& place) const
 {
     if (from >= Count())
         from = Count() - 1;
@@ -175,8 +229,7 @@ bool UndoHistory::FindRecord(int from, int partId, bool paint, const gomb::CtrlE
                 if (m_access.PartId(*e, r) != partId)
                     continue;
                 if (paint ? m_access.PaintFlag(*e, r) : m_access.MeshFlag(*e, r)) {
-                    snapshot = e;
-                    record = r;
+                    place = {i, a, r};
                     return true;
                 }
             }

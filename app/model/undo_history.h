@@ -47,17 +47,29 @@ public:
         int& record) const;
 
 private:
+    // Where a record is: step, entity in the step, record in the snapshot.
+    struct RecordPlace {
+        int step = -1;
+        unsigned entity = 0;
+        int record = -1;
+        bool operator==(const RecordPlace& o) const
+        {
+            return step == o.step && entity == o.entity && record == o.record;
+        }
+    };
+    // FindRecord's search, giving the record's place.
+    bool Locate(int from, int partId, bool paint, RecordPlace& place) const;
     // Drops the redo tail and trims the list to its limits before a new step.
     void MakeRoom();
     // Removes step i; the later steps move down and the freed slot lets go of its
     // entities at once.
     void RemoveStep(int i);
-    // Step 0 into step 1: each mesh or paint copy of step 0 goes to the first record
-    // of the same part in step 1 that lacks it.
+    // Step 0 into step 1: each mesh or paint copy of step 0 moves to the first
+    // record of the same part in step 1 that lacks it.
     void FoldFirstStep();
     bool RecentStepsCarryPaint() const;
-    // Copies into step k, from the newest older step that has it, every mesh and
-    // paint copy its records lack.
+    // Moves into step k, from the newest older step that has it, every mesh and
+    // paint copy its records lack (the older steps go next).
     void MakeSelfContained(int k);
 
     const ModelSnapshotAccess& m_access;

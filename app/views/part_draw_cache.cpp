@@ -7,6 +7,7 @@
 
 #include "kernel/mesh/clip_outcodes.h"
 #include "kernel/mesh/tmesh.h"
+#include "viewlib/select_send.h"
 
 using gomb::Pnt3;
 
@@ -55,9 +56,7 @@ void AddCorner(TriangleArrays& a, const Pnt3& n, const Pnt3& p)
     a.pos.insert(a.pos.end(), {float(p.x), float(p.y), float(p.z)});
 }
 
-// Sends the triangles in one glDrawArrays: compiled into a list this way, Mesa
-// replays them as fast as arrays drawn directly, where a list recorded vertex by
-// vertex replayed several times slower with threaded llvmpipe.
+// Sends the triangles in one glDrawArrays.
 void DrawArrays(const TriangleArrays& a)
 {
     if (a.pos.empty())
@@ -128,23 +127,20 @@ void AddPaintBlocks(TriangleArrays& a, const gomb::TMesh& mesh, int f, bool text
     });
 }
 
-// Hands emit each corner vertex of the mesh's faces (of its shown faces only when
-// visibleOnly is set), face by face.
+// Hands emit each corner vertex of the mesh's faces, face by face.
 template <typename Emit>
-void ForFaceCorners(const gomb::TMesh& mesh, bool visibleOnly, Emit emit)
+void ForFaceCorners(const gomb::TMesh& mesh, Emit emit)
 {
     for (int f = 0; f < mesh.GetFNum(); ++f) {
         const gomb::TFace& face = mesh.GetF(f);
-        if (visibleOnly && !face.GetVisible())
-            continue;
         for (int k = 0; k < 3; ++k)
             emit(mesh.GetV(face.p(k)));
     }
 }
 
-void AddFaces(TriangleArrays& a, const gomb::TMesh& mesh, bool visibleOnly)
+void AddFaces(TriangleArrays& a, const gomb::TMesh& mesh)
 {
-    ForFaceCorners(mesh, visibleOnly, [&](const gomb::TVert& v) { AddCorner(a, v.Norm(), v.Pos()); });
+    ForFaceCorners(mesh, [&](const gomb::TVert& v) { AddCorner(a, v.Norm(), v.Pos()); });
 }
 
 // The same triangles vertex by vertex, for the frames.
@@ -158,9 +154,9 @@ void EmitPaintBlocks(const gomb::TMesh& mesh, int f, bool textured)
     });
 }
 
-void EmitFaces(const gomb::TMesh& mesh, bool visibleOnly)
+void EmitFaces(const gomb::TMesh& mesh)
 {
-    ForFaceCorners(mesh, visibleOnly, [](const gomb::TVert& v) {
+    ForFaceCorners(mesh, [](const gomb::TVert& v) {
         Normal(v.Norm());
         Vertex(v.Pos());
     });
@@ -198,9 +194,8 @@ void EmitDirect(const gomb::TMesh& mesh, PartDrawCache::Set set, int image, doub
     }
     switch (set) {
     case PartDrawCache::Set::Faces:
-    case PartDrawCache::Set::VisibleFaces:
         glBegin(GL_TRIANGLES);
-        EmitFaces(mesh, set == PartDrawCache::Set::VisibleFaces);
+        EmitFaces(mesh);
         glEnd();
         break;
     case PartDrawCache::Set::PaintBlocks:
@@ -226,22 +221,13 @@ void Fill(TriangleArrays& a, const gomb::TMesh& mesh, PartDrawCache::Set set, in
         return;
     }
     switch (set) {
-    case PartDrawCache::Set::Faces:
-    case PartDrawCache::Set::VisibleFaces: AddFaces(a, mesh, set == PartDrawCache::Set::VisibleFaces); break;
+    case PartDrawCache::Set::Faces: AddFaces(a, mesh); break;
     case PartDrawCache::Set::PaintBlocks:
         for (int f = 0; f < mesh.GetFNum(); ++f)
             AddPaintBlocks(a, mesh, f, false);
         break;
     case PartDrawCache::Set::WireLines: break;
     }
-}
-
-// Draws the visible faces as arrays (what the picking list records).
-void EmitVisibleFaces(const gomb::TMesh& mesh)
-{
-    TriangleArrays a;
-    Fill(a, mesh, PartDrawCache::Set::VisibleFaces, -1);
-    DrawArrays(a);
 }
 
 // The box of the vertices that faces use (empty, lo above hi, without faces).
@@ -264,7 +250,7 @@ void FaceBox(const gomb::TMesh& mesh, double lo[3], double hi[3])
         }
 }
 
-// What the geometry sets and the picking list draw: the vertices and the faces.
+// What the geometry sets draw: the vertices and the faces.
 uint64_t GeometryFingerprint(const gomb::TMesh& mesh)
 {
     Fingerprint h;
@@ -320,12 +306,8 @@ uint64_t MeshDrawFingerprint(const gomb::TMesh& mesh)
     return h.Value();
 }
 
-void PartDrawCache::BeginFrame(uint64_t contextSerial, bool recheck)
+void PartDrawCache::BeginFrame(bool recheck)
 {
-    if (contextSerial != m_contextSerial) {
-        Release(false);
-        m_contextSerial = contextSerial;
-    }
     if (recheck && ++m_frame == 0)
         m_frame = 1;
 }
@@ -351,7 +333,7 @@ PartDrawCache::Entry& PartDrawCache::Checked(int part, const gomb::TMesh& mesh)
             }
             const uint64_t paint = PaintFingerprint(mesh);
             if (geometryChanged) {
-                DeleteLists(e);
+                DropArrays(e);
                 e.known = true;
                 FaceBox(mesh, e.lo, e.hi);
             } else if (paint != e.paintFingerprint) {
@@ -368,24 +350,6 @@ PartDrawCache::Entry& PartDrawCache::Checked(int part, const gomb::TMesh& mesh)
     return e;
 }
 
-void PartDrawCache::CallPickList(Entry& e, const gomb::TMesh& mesh)
-{
-    unsigned& list = e.pickList;
-    if (list == 0) {
-        list = glGenLists(1);
-        if (list == 0) {
-            // No list to be had: draw directly.
-            EmitVisibleFaces(mesh);
-            return;
-        }
-        glNewList(list, GL_COMPILE);
-        EmitVisibleFaces(mesh);
-        glEndList();
-        ++m_compilations;
-    }
-    glCallList(list);
-}
-
 void PartDrawCache::Draw(int part, const gomb::TMesh& mesh, Set set, double lift)
 {
     if (part < 0)
@@ -395,10 +359,7 @@ void PartDrawCache::Draw(int part, const gomb::TMesh& mesh, Set set, double lift
         return;
     }
     Entry& e = Checked(part, mesh);
-    if (set == Set::VisibleFaces)
-        CallPickList(e, mesh);
-    else
-        DrawKept(e.frameSets[set == Set::Faces ? 0 : 1], mesh, set, -1);
+    DrawKept(e.frameSets[set == Set::Faces ? 0 : 1], mesh, set, -1);
 }
 
 void PartDrawCache::DrawPickFaces(int part, const gomb::TMesh& mesh, const double clip[16])
@@ -406,16 +367,16 @@ void PartDrawCache::DrawPickFaces(int part, const gomb::TMesh& mesh, const doubl
     if (part < 0)
         return;
     const std::vector<unsigned char> codes = gomb::ClipOutcodes(mesh, clip);
-    glBegin(GL_TRIANGLES);
+    m_pickCorners.clear();
     for (int f = 0; f < mesh.GetFNum(); ++f) {
         const gomb::TFace& face = mesh.GetF(f);
         if (!face.GetVisible() || !gomb::FaceMayReachClip(codes, face))
             continue;
         ++m_pickFacesSent;
         for (int k = 0; k < 3; ++k)
-            Vertex(mesh.GetV(face.p(k)).Pos());
+            selectsend::Add(m_pickCorners, mesh.GetV(face.p(k)).Pos());
     }
-    glEnd();
+    selectsend::Send(GL_TRIANGLES, m_pickCorners);
 }
 
 void PartDrawCache::DrawPaintImage(int part, const gomb::TMesh& mesh, int image)
@@ -541,11 +502,8 @@ bool PartDrawCache::MayShow(int part, const gomb::TMesh& mesh, const double clip
     return true;
 }
 
-void PartDrawCache::DeleteLists(Entry& e)
+void PartDrawCache::DropArrays(Entry& e)
 {
-    if (e.pickList != 0)
-        glDeleteLists(e.pickList, 1);
-    e.pickList = 0;
     for (Kept& kept : e.frameSets) {
         m_keptBytes -= kept.arrays.Bytes();
         kept = Kept();
@@ -559,23 +517,20 @@ void PartDrawCache::Drop(int part)
 {
     if (part < 0 || part >= int(m_entries.size()))
         return;
-    DeleteLists(m_entries[size_t(part)]);
+    DropArrays(m_entries[size_t(part)]);
     m_entries[size_t(part)] = Entry();
 }
 
 void PartDrawCache::Truncate(int count)
 {
     for (int i = count < 0 ? 0 : count; i < int(m_entries.size()); ++i)
-        DeleteLists(m_entries[size_t(i)]);
+        DropArrays(m_entries[size_t(i)]);
     if (count >= 0 && count < int(m_entries.size()))
         m_entries.resize(size_t(count));
 }
 
-void PartDrawCache::Release(bool contextCurrent)
+void PartDrawCache::Release()
 {
-    if (contextCurrent)
-        for (Entry& e : m_entries)
-            DeleteLists(e);
     m_entries.clear();
     m_keptBytes = 0;
 }

@@ -4,21 +4,22 @@
 // texture coordinates), made the first time the part is drawn and again only when
 // it changed: sending the triangles vertex by vertex took most of a frame of many
 // parts. Arrays are kept up to a budget of memory; beyond it, a part is sent
-// vertex by vertex. Display lists are not used for frames: with Mesa's threaded
-// llvmpipe they replayed slower, and slowed the rest of the frame (measured with
+// vertex by vertex. Display lists are not used: with Mesa's threaded llvmpipe
+// they replayed slower, and slowed the rest of the frame (measured with
 // bench_frame). The picking pass of a press or move, which Mesa runs in the
 // calling thread, leaves out parts whose box lies outside the pick region and
-// sends of the others only the visible faces that may reach it, vertex by
-// vertex: replaying each overlapping part's whole list of faces took most of a
-// brush move over many parts, and compiling the lists most of the first press.
+// sends of the others only the visible faces that may reach it, in an array
+// made for the pass: replaying a display list of each overlapping part's whole set of
+// faces took most of a brush move over many parts, and compiling the lists
+// most of the first press.
 //
 // A part counts as changed when the fingerprint of what is drawn of it changes:
 // positions and normals of its vertices, the corners and visibility of its faces,
 // the paint atlas's layout and face records and the faces of each paint image.
-// A change of the paint alone keeps the picking list and the geometry's arrays,
-// and each paint image's arrays keep the corners of the faces still in it: a
-// paint stroke gives a few faces strips of their own at each move, and making
-// the part's arrays again took longer than the frame that draws them.
+// A change of the paint alone keeps the geometry's arrays, and each paint
+// image's arrays keep the corners of the faces still in it: a paint stroke
+// gives a few faces strips of their own at each move, and making the part's
+// arrays again took longer than the frame that draws them.
 // The fingerprint is taken again only when the mesh's draw stamp moved (every
 // access that could write its vertices, faces or paint moves it, and a part that
 // took another's place has another), so a frame of unchanged parts reads none of
@@ -26,9 +27,8 @@
 // moves and loads all count on the next pass. The fingerprint reads about 130
 // bytes per face, far less than a draw.
 //
-// All calls need the view's context current. The lists belong to the context
-// whose serial number they were made under (Cgl::Serial): when the view gets a
-// new context they are forgotten, not deleted.
+// The draws need the view's context current. The cache holds no object of the
+// context: its arrays are the program's memory, handed to each draw.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -57,7 +57,6 @@ public:
     enum class Set {
         Faces,           // every face: normal and position of its corners
         PaintBlocks,     // every face as its three paint blocks, without texture coordinates
-        VisibleFaces,    // the visible faces only (the picking passes)
         WireLines,       // a line loop per visible face, lifted along the normals
     };
 
@@ -65,19 +64,17 @@ public:
     PartDrawCache(const PartDrawCache&) = delete;
     PartDrawCache& operator=(const PartDrawCache&) = delete;
 
-    // Starts a frame under the context with the given serial number: lists of
-    // another context are forgotten, and each part's draw stamp is looked at
-    // again on its first use in the frame. recheck false, for a pass that knows no
-    // mesh changed since the last one (the picks of a stroke's moves): the
-    // fingerprints of that pass stand, which keeps whole-scene work out of a move.
-    void BeginFrame(uint64_t contextSerial, bool recheck = true);
-    // Draws a set of part `part` whose mesh is `mesh`: VisibleFaces from the
-    // part's list (compiled first when the part changed), WireLines vertex by
+    // Starts a frame: each part's draw stamp is looked at again on its first use
+    // in the frame. recheck false, for a pass that knows no mesh changed since
+    // the last one (the picks of a stroke's moves): the fingerprints of that
+    // pass stand, which keeps whole-scene work out of a move.
+    void BeginFrame(bool recheck = true);
+    // Draws a set of part `part` whose mesh is `mesh`: WireLines vertex by
     // vertex, lifted by `lift` along the normals, the others from kept arrays.
     void Draw(int part, const gomb::TMesh& mesh, Set set, double lift = 0);
     // Draws, for a selection pass whose clip volume is that of the column-major
     // matrix `clip`, the visible faces of the part that may reach that volume,
-    // vertex by vertex. They give the hits the whole set gives.
+    // from an array made for the pass. They give the hits the whole set gives.
     void DrawPickFaces(int part, const gomb::TMesh& mesh, const double clip[16]);
     // Draws the faces of paint image `image` with their texture coordinates.
     void DrawPaintImage(int part, const gomb::TMesh& mesh, int image);
@@ -85,15 +82,13 @@ public:
     // matrix `clip` (projection times model view): its box lies wholly beyond one
     // of the six planes. A picking pass skips such parts, which could not be hit.
     bool MayShow(int part, const gomb::TMesh& mesh, const double clip[16]);
-    // Deletes the lists of one part, or of the parts from `count` on.
+    // Gives back what is kept of one part, of the parts from `count` on, or of
+    // every part.
     void Drop(int part);
     void Truncate(int count);
-    // Deletes every list (context current) or forgets them (context gone).
-    void Release(bool contextCurrent);
+    void Release();
 
-    // Lists compiled and fingerprints taken since the cache was made (tests and
-    // benchmarks).
-    int Compilations() const { return m_compilations; }
+    // Fingerprints taken since the cache was made (tests).
     int Fingerprints() const { return m_fingerprints; }
     // Paint images' arrays brought up to date after a change of the paint alone.
     int Refreshes() const { return m_refreshes; }
@@ -120,7 +115,6 @@ private:
         uint64_t geometryFingerprint = 0, paintFingerprint = 0;
         unsigned checkedFrame = 0;
         bool known = false;
-        unsigned pickList = 0; // the visible faces, 0 for not yet made
         // The frame's arrays of Faces and PaintBlocks, and of each paint image.
         Kept frameSets[2];
         std::vector<Kept> frameImages;
@@ -128,10 +122,8 @@ private:
     };
 
     Entry& Checked(int part, const gomb::TMesh& mesh);
-    // Deletes the part's lists and drops its kept arrays.
-    void DeleteLists(Entry& e);
-    // Replays the part's list of visible faces, compiled first when missing.
-    void CallPickList(Entry& e, const gomb::TMesh& mesh);
+    // Gives back the part's kept arrays.
+    void DropArrays(Entry& e);
     void DrawKept(Kept& kept, const gomb::TMesh& mesh, Set set, int image);
     // Keeps the arrays of a set (of paint image `image` when >= 0) when the
     // budget allows; beyond it the set is drawn vertex by vertex.
@@ -140,13 +132,12 @@ private:
     void Refresh(Kept& kept, const gomb::TMesh& mesh, int image);
 
     std::vector<Entry> m_entries;
-    uint64_t m_contextSerial = 0;
     unsigned m_frame = 1;
-    int m_compilations = 0;
     int m_fingerprints = 0;
     int m_refreshes = 0;
     long m_pickFacesSent = 0;
     std::vector<int> m_slots; // per face of a refreshed part: its place in the old arrays
+    std::vector<float> m_pickCorners; // the positions DrawPickFaces sends
     std::size_t m_keptBytes = 0;
     std::size_t m_keptBudget = std::size_t(384) << 20;
 };

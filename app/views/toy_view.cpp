@@ -574,15 +574,11 @@ void CToyView::MsgRButtonDown(unsigned flags, const CPoint& p)
         m_pTool->OnRButtonDown(flags, p);
         return;
     }
-    if (FreeHandToolOps* f = FreeHand()) {
-        if (f->GetSubMode() == -1 && !Alt()) {
-            f->PickedParts().clear();
-            if (m_pDoc)
-                m_pDoc->Model().selIdx.clear();
-        }
-    }
     if (IsTransform(m_transformMode)) {
         if (!Alt()) {
+            // A drag under way has moved its parts: the reset records it while
+            // the tool still knows them.
+            m_pTool->Reset();
             m_transformMode = -1;
             ChangeToFreeHandDrawToy();
             if (FreeHandToolOps* f = FreeHand()) {
@@ -595,6 +591,13 @@ void CToyView::MsgRButtonDown(unsigned flags, const CPoint& p)
             m_pTool->OnRButtonDown(flags, p);
         UpdateTipsPage();
         return;
+    }
+    if (FreeHandToolOps* f = FreeHand()) {
+        if (f->GetSubMode() == -1 && !Alt()) {
+            f->PickedParts().clear();
+            if (m_pDoc)
+                m_pDoc->Model().selIdx.clear();
+        }
     }
     if (IsFreeHandToolActive())
         m_pTool->OnRButtonDown(flags, p);

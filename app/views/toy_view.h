@@ -229,7 +229,7 @@ public:
     bool m_gridCornersKnown = false;
     gomb::Pnt3 m_gridCorner0;
     gomb::Pnt3 m_gridCorner1;
-    // The parts' compiled drawings and the scene pictures' textures (toy_view_render.cpp).
+    // The parts' kept arrays and the scene pictures' textures (toy_view_render.cpp).
     PartDrawCache m_partDraws;
     SceneTextureCache m_sceneTextures;
 

@@ -221,14 +221,7 @@ void CToyView::ZoomToModel(bool render)
     }
     double x0 = 0, x1 = 0, y1 = 0, y0 = 0, z1 = 0, z0 = 0;
     m_pDoc->Model().GetToyBox(x0, x1, y1, y0, z1, z0);
-    if (m_gl.Initialized()) {
-        m_gl.SceneBegin();
-        SetProjection();
-        m_gl.SceneEnd();
-    }
-    m_node.SetIdentity();
-    m_orientNode.SetIdentity();
-    RecomputeViewVectors();
+    BuildScene();
     const double ex = x1 - x0, ey = y1 - y0, ez = z1 - z0;
     const double r = std::sqrt(ex * ex + ey * ey + ez * ez) / 2;
     m_halfWidth = views::FitHalfWidth(m_gl.Width(), m_gl.Height(), r);

@@ -1,8 +1,8 @@
 // The software renderer builds the pipeline of each kind of drawing at its
 // first use in a context, tens of milliseconds apiece: copying the scene into
 // its keep and back, a painted part drawn again over the kept scene, and the
-// selection passes of a press (the parts replayed from their compiled faces,
-// and one face in immediate mode). A first stroke or paint stroke paid for all
+// selection passes of a press (the faces of the parts near the point, and one
+// face on its own). A first stroke or paint stroke paid for all
 // of them at once, a quarter of a second on a small model, and the part over
 // the scene 0.3 s more on a busy machine. They are built here instead, when the
 // loop is idle after a shown frame, with the state that frame left, as the
@@ -15,6 +15,7 @@
 #include "app/views/toy_view.h"
 #include "kernel/shape/xtoymodel.h"
 #include "viewlib/gl_window.h"
+#include "viewlib/select_send.h"
 
 void CToyView::PrimeWhenIdle()
 {
@@ -93,10 +94,10 @@ void CToyView::PrimePipelines()
     EndPicking();
     BeginPicking(point, 0.001);
     glLoadName(0);
-    glBegin(GL_TRIANGLES);
+    std::vector<float> xyz;
     for (const gomb::Pnt3& p : corners)
-        glVertex3d(p.x, p.y, p.z);
-    glEnd();
+        selectsend::Add(xyz, p);
+    selectsend::Send(GL_TRIANGLES, xyz);
     gomb::cvector<int> names;
     EndPickingOnView(names);
 }

@@ -324,7 +324,7 @@ void CToyView::DrawPartsOverScene(const std::vector<int>& parts)
     glColor4f(1, 1, 1, 1);
     glLineWidth(1);
     m_sceneTextures.BeginFrame(m_gl.Serial());
-    m_partDraws.BeginFrame(m_gl.Serial());
+    m_partDraws.BeginFrame();
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
     for (int part : parts)
@@ -582,7 +582,7 @@ void CToyView::DrawModel(int mode)
         return;
     gomb::XToyModel& model = m_pDoc->Model();
     // Arrays of parts that are gone are given back, also when none is left.
-    m_partDraws.BeginFrame(m_gl.Serial());
+    m_partDraws.BeginFrame();
     m_partDraws.Truncate(model.size());
     if (model.size() == 0)
         return;
@@ -796,8 +796,7 @@ bool CToyView::ReleaseSubToyBuffers(int index)
         id = 0;
     part.buffersReady = false;
     part.meshChanged = false;
-    if (m_gl.IsCurrent())
-        m_partDraws.Drop(index);
+    m_partDraws.Drop(index);
     if (bracket)
         m_gl.SceneEnd();
     return true;
@@ -817,7 +816,7 @@ bool CToyView::PartsMayBeUnder(const CPoint& point, double pickSize, bool rechec
     RotAxis();
     double clip[16];
     gomb::CurrentClipMatrix(clip);
-    m_partDraws.BeginFrame(m_gl.Serial(), recheckParts);
+    m_partDraws.BeginFrame(recheckParts);
     m_partDraws.Truncate(model.size());
     bool any = false;
     for (int i = 0; i < model.size() && !any; ++i)
@@ -832,7 +831,7 @@ void CToyView::DrawPartsForPicking(bool recheckParts)
     if (!m_pDoc)
         return;
     gomb::XToyModel& model = m_pDoc->Model();
-    m_partDraws.BeginFrame(m_gl.Serial(), recheckParts);
+    m_partDraws.BeginFrame(recheckParts);
     m_partDraws.Truncate(model.size());
     // The pick matrix narrows the clip volume to the pick region: parts wholly
     // outside it cannot be hit and are not sent, nor faces of the others that

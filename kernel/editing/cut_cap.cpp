@@ -201,36 +201,68 @@ bool SealRim(TMeshBase& mesh, const cvector<int>& rim, double edgeLen)
     return true;
 }
 
-int OpenRims(const TMeshBase& mesh)
+namespace {
+
+// The faces along each open rim of a mesh, one list per rim, for a mesh whose
+// faces form an oriented surface as OpenRims asks; false for any other mesh.
+bool RimFaceLists(const TMeshBase& mesh, std::vector<std::vector<int>>& rims)
 {
     std::map<std::pair<int, int>, int> directed;
     for (int f = 0; f < mesh.GetFNum(); ++f)
         for (int k = 0; k < 3; ++k) {
             const int a = mesh.GetF(f).p(k), b = mesh.GetF(f).p((k + 1) % 3);
-            if (a == b || ++directed[{a, b}] > 1)
-                return -1;
+            if (a == b || !directed.emplace(std::make_pair(a, b), f).second)
+                return false;
         }
     // The rim sides run along the faces' own way round; each rim vertex starts
     // exactly one of them.
-    std::map<int, int> onward;
+    std::map<int, std::pair<int, int>> onward; // vertex -> next vertex, face
     for (const auto& d : directed)
-        if (directed.count({d.first.second, d.first.first}) == 0 && !onward.emplace(d.first.first, d.first.second).second)
-            return -1;
-    int rims = 0;
+        if (directed.count({d.first.second, d.first.first}) == 0 &&
+            !onward.emplace(d.first.first, std::make_pair(d.first.second, d.second)).second)
+            return false;
     std::map<int, bool> seen;
     for (const auto& start : onward) {
         if (seen[start.first])
             continue;
-        ++rims;
+        rims.emplace_back();
         for (int v = start.first; !seen[v];) {
             seen[v] = true;
             const auto it = onward.find(v);
             if (it == onward.end())
-                return -1;
-            v = it->second;
+                return false;
+            rims.back().push_back(it->second.second);
+            v = it->second.first;
         }
     }
-    return rims;
+    return true;
+}
+
+} // namespace
+
+int OpenRims(const TMeshBase& mesh)
+{
+    std::vector<std::vector<int>> rims;
+    return RimFaceLists(mesh, rims) ? static_cast<int>(rims.size()) : -1;
+}
+
+int RimsKept(const TMeshBase& mesh, const cvector<int>& keep)
+{
+    std::vector<std::vector<int>> rims;
+    if (!RimFaceLists(mesh, rims))
+        return -1;
+    int kept = 0;
+    for (const std::vector<int>& rim : rims) {
+        size_t staying = 0;
+        for (int f : rim)
+            if (f >= 0 && f < static_cast<int>(keep.size()) && keep[f] == 1)
+                ++staying;
+        if (staying == rim.size())
+            ++kept;
+        else if (staying != 0)
+            return -1;
+    }
+    return kept;
 }
 
 } // namespace cutcap

@@ -24,4 +24,9 @@ bool SealRim(gomb::TMeshBase& mesh, const gomb::cvector<int>& rim, double edgeLe
 // no vertex where two rims touch); -1 for any other mesh.
 int OpenRims(const gomb::TMeshBase& mesh);
 
+// How many open rims of such a mesh an edit keeping the faces flagged 1 in
+// `keep` leaves whole: rims among removed faces go with them. -1 when a rim
+// has faces on both sides, or for a mesh OpenRims refuses.
+int RimsKept(const gomb::TMeshBase& mesh, const gomb::cvector<int>& keep);
+
 } // namespace cutcap

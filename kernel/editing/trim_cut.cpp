@@ -103,9 +103,11 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline)
     // The band joins the kept rim to the curve. Triangulated flat, seen along
     // the replaced surface's normal, it cannot fold; where the surface turns
     // too far for one view, the zipper between the two loops is tried. Either
-    // result must be an oriented surface with exactly one new rim whose band
-    // passes through no face; else the trim is refused, the mesh left as it was.
-    const int rimsBefore = cutcap::OpenRims(*this);
+    // result must be an oriented surface whose rims are the old ones the trim
+    // kept whole (an opening in the removed region goes with it) and one new
+    // one, with a band that passes through no face; else the trim is refused,
+    // the mesh left as it was.
+    const int rimsKept = cutcap::RimsKept(*this, faceSide);
     const TMeshBase before(*this);
     auto join = [&](TMeshBase& patch) {
         for (int f = 0; f < patch.GetFNum(); ++f)
@@ -117,7 +119,7 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline)
         cvector<int> band;
         for (int f = keptFaces; f < GetFNum(); ++f)
             band.push_back(f);
-        if (rimsBefore < 0 || cutcap::OpenRims(*this) != rimsBefore + 1 || facefolds::AnyCrosses(*this, band)) {
+        if (rimsKept < 0 || cutcap::OpenRims(*this) != rimsKept + 1 || facefolds::AnyCrosses(*this, band)) {
             *this = before;
             return false;
         }
@@ -202,6 +204,7 @@ bool TMeshBase::CutMesh(C3DSpline& spline, Pnt3 viewDir)
     // the surface wherever the section is not convex along it, and relaxing the
     // rim's neighbourhood shrinks the part; the triangulated cap does neither.
     const int F0 = copy.GetFNum();
+    const int rimsTrimmed = cutcap::OpenRims(copy);
     if (!cutcap::SealRim(copy, loops[rim], Lf)) {
         platform::Message(kCutFailed);
         return false;
@@ -213,8 +216,9 @@ bool TMeshBase::CutMesh(C3DSpline& spline, Pnt3 viewDir)
     }
     copy.CreateMeshEdges();
     copy.SetBoundaryFlag(0, 0, 0);
-    // A rim far from flat can bring the surface through the cap.
-    if (cutcap::OpenRims(copy) != cutcap::OpenRims(*this) || facefolds::AnyCrosses(copy, cap)) {
+    // The cap closes the one rim; an opening the cut removed stays gone. A rim
+    // far from flat can bring the surface through the cap.
+    if (rimsTrimmed < 1 || cutcap::OpenRims(copy) != rimsTrimmed - 1 || facefolds::AnyCrosses(copy, cap)) {
         platform::Message(kCutFailed);
         return false;
     }

@@ -51,6 +51,20 @@ double TwiceArea(const Pnt3& p0, const Pnt3& p1, const Pnt3& p2)
     return (a + b) / 2.0;
 }
 
+// Scales barycentric weights to sum to one; a third each when their sum is
+// below 1e-6 (a degenerate face).
+void NormaliseWeights(double& a, double& b, double& c)
+{
+    const double sum = a + b + c;
+    if (sum < 1e-6) {
+        a = b = c = 1.0 / 3.0;
+        return;
+    }
+    a /= sum;
+    b /= sum;
+    c /= sum;
+}
+
 } // namespace
 
 void TMeshBase::ComputeNormals(bool all, bool normalise)
@@ -359,14 +373,7 @@ void TMeshBase::GetBarycentCoorIn3D(const Pnt3& p, int f, double& a, double& b, 
     a = Dot((p - p1).Cross(p - p2), n);
     b = Dot((p - p2).Cross(p - p0), n);
     c = Dot((p - p0).Cross(p - p1), n);
-    const double sum = a + b + c;
-    if (sum < 1e-6) {
-        a = b = c = 1.0 / 3.0;
-        return;
-    }
-    a /= sum;
-    b /= sum;
-    c /= sum;
+    NormaliseWeights(a, b, c);
 }
 
 void TMeshBase::GetBarycentCoorIn2D(const Pnt3& p, int f, double& a, double& b, double& c) const
@@ -380,14 +387,7 @@ void TMeshBase::GetBarycentCoorIn2D(const Pnt3& p, int f, double& a, double& b, 
     a = s * cross(p - q1, p - q2);
     b = s * cross(p - q2, p - q0);
     c = s * cross(p - q0, p - q1);
-    const double sum = a + b + c;
-    if (sum < 1e-6) {
-        a = b = c = 1.0 / 3.0;
-        return;
-    }
-    a /= sum;
-    b /= sum;
-    c /= sum;
+    NormaliseWeights(a, b, c);
 }
 
 Pnt3 TMeshBase::GetVertFromBarycentCoorIn3D(int f, const double* w) const

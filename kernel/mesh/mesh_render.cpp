@@ -32,38 +32,39 @@ void WinColour3f(unsigned long c)
     glColor3f(colour::WinRed(c), colour::WinGreen(c), colour::WinBlue(c));
 }
 
+// Hands emit the corner vertices of the mesh's visible faces, face by face.
+template <typename Emit>
+void ForShownCorners(const TMeshBase& mesh, Emit emit)
+{
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const TFace& face = mesh.GetF(f);
+        if (!face.GetVisible())
+            continue;
+        for (int k = 0; k < 3; ++k)
+            emit(mesh.GetV(face.p(k)));
+    }
+}
+
 } // namespace
 
 void TMeshBase::RenderMeshData() const
 {
-    for (int f = 0; f < GetFNum(); ++f) {
-        const TFace& face = GetF(f);
-        if (!face.GetVisible())
-            continue;
-        for (int k = 0; k < 3; ++k) {
-            const TVert& v = GetV(face.p(k));
-            if (ShowMarkedVert && v.Marked != 0)
-                glColor3f(1.0f, 0.0f, 0.0f);
-            else
-                glColor3f(v.Color().v[0], v.Color().v[1], v.Color().v[2]);
-            glNormal3dv(&v.Norm().x);
-            glVertex3dv(&v.Pos().x);
-        }
-    }
+    ForShownCorners(*this, [this](const TVert& v) {
+        if (ShowMarkedVert && v.Marked != 0)
+            glColor3f(1.0f, 0.0f, 0.0f);
+        else
+            glColor3f(v.Color().v[0], v.Color().v[1], v.Color().v[2]);
+        glNormal3dv(&v.Norm().x);
+        glVertex3dv(&v.Pos().x);
+    });
 }
 
 void TMeshBase::RenderMeshDataNoVColor() const
 {
-    for (int f = 0; f < GetFNum(); ++f) {
-        const TFace& face = GetF(f);
-        if (!face.GetVisible())
-            continue;
-        for (int k = 0; k < 3; ++k) {
-            const TVert& v = GetV(face.p(k));
-            glNormal3dv(&v.Norm().x);
-            glVertex3dv(&v.Pos().x);
-        }
-    }
+    ForShownCorners(*this, [](const TVert& v) {
+        glNormal3dv(&v.Norm().x);
+        glVertex3dv(&v.Pos().x);
+    });
 }
 
 void TMeshBase::RenderMeshShade(const unsigned long& colour, double lineWidth) const

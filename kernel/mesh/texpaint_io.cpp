@@ -58,6 +58,35 @@ void TakeFaceRecords(gomb::cvector<FacePaintInfo>& list, const std::vector<Store
     }
 }
 
+// The atlas's whole-number field a tag names, or null.
+int* HeaderField(TexPaint& paint, const char tag[7])
+{
+    if (std::strcmp(tag, "TPTWTH") == 0)
+        return &paint.texWidth;
+    if (std::strcmp(tag, "TPBWTH") == 0)
+        return &paint.blockWidth;
+    if (std::strcmp(tag, "TPBSZE") == 0)
+        return &paint.blockSize;
+    if (std::strcmp(tag, "TPNIMG") == 0)
+        return &paint.nImage;
+    if (std::strcmp(tag, "TPNDRF") == 0)
+        return &paint.nDrawFace;
+    return nullptr;
+}
+
+// Reads the next chunk's tag; false at the end of the stream, on a failed read
+// and at the end tag (whose byte after it is taken too).
+bool NextTag(CStreamI& in, char (&tag)[7])
+{
+    if (in.eof() || !gomb::block::ReadTag(in, tag))
+        return false;
+    if (std::strcmp(tag, "TPEND ") != 0)
+        return true;
+    unsigned char c;
+    in.read(&c, 1);
+    return false;
+}
+
 } // namespace
 
 int TexPaint::RecordCount() const
@@ -169,30 +198,9 @@ bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::strin
     const unsigned texturesBefore = scene.GetTextureCount();
     bool ok = true;
     try {
-        for (;;) {
-            if (in.eof())
-                break;
-            char tag[7];
-            if (!gomb::block::ReadTag(in, tag))
-                break;
-            if (std::strcmp(tag, "TPEND ") == 0) {
-                unsigned char c;
-                in.read(&c, 1);
-                break;
-            }
-            int* field = nullptr;
-            if (std::strcmp(tag, "TPTWTH") == 0)
-                field = &texWidth;
-            else if (std::strcmp(tag, "TPBWTH") == 0)
-                field = &blockWidth;
-            else if (std::strcmp(tag, "TPBSZE") == 0)
-                field = &blockSize;
-            else if (std::strcmp(tag, "TPNIMG") == 0)
-                field = &nImage;
-            else if (std::strcmp(tag, "TPNDRF") == 0)
-                field = &nDrawFace;
-
-            if (field != nullptr) {
+        char tag[7];
+        while (NextTag(in, tag)) {
+            if (int* field = HeaderField(*this, tag)) {
                 gomb::block::DropTagBlank(in);
                 if (!(ok = gomb::block::ReadInt(in, *field)))
                     break;
@@ -277,33 +285,12 @@ bool TexPaint::LoadTexPaint0215(CStreamI& in, TScene&, int, std::string, bool bi
     in.set_ascii(!binary);
     bool ok = true;
     try {
-        for (;;) {
-            if (in.eof())
-                break;
-            char tag[7];
-            if (!ReadTag(in, tag))
-                break;
-            if (std::strcmp(tag, "TPEND ") == 0) {
-                unsigned char c;
-                in.read(&c, 1);
-                break;
-            }
-            int* field = nullptr;
-            if (std::strcmp(tag, "TPNIMG") == 0)
-                field = &nImage;
-            else if (std::strcmp(tag, "TPTWTH") == 0)
-                field = &texWidth;
-            else if (std::strcmp(tag, "TPBWTH") == 0)
-                field = &blockWidth;
-            else if (std::strcmp(tag, "TPBSZE") == 0)
-                field = &blockSize;
-            else if (std::strcmp(tag, "TPNDRF") == 0)
-                field = &nDrawFace;
-
+        char tag[7];
+        while (NextTag(in, tag)) {
             int dropInt = 0;
             double dropDouble = 0;
             bool dropBool = false;
-            if (field != nullptr) {
+            if (int* field = HeaderField(*this, tag)) {
                 DropTagBlank(in);
                 ok = ReadInt(in, *field);
             } else if (std::strcmp(tag, "TPNFIC") == 0) {

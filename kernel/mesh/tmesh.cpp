@@ -311,15 +311,15 @@ void TMesh::NormDetectAndAdjust(bool repair, TMeshBase* other)
                     continue;
                 Pnt3 sum(0, 0, 0);
                 int count = 0;
-                for (int k = 0; k < 3; ++k) {
-                    const int g = face.GetAdjacent(k);
-                    if (g < 0 || g >= nf)
-                        continue;
-                    if (GetF(g).Norm().SquareMagnitude() > 0) {
+                // Face g's normal joins the sum when it has one.
+                auto take = [&](int g) {
+                    if (g >= 0 && g < nf && GetF(g).Norm().SquareMagnitude() > 0) {
                         sum += GetF(g).Norm();
                         ++count;
                     }
-                }
+                };
+                for (int k = 0; k < 3; ++k)
+                    take(face.GetAdjacent(k));
                 if (count > 0) {
                     face.Norm() = sum * (1.0 / count);
                     repaired[f] = true;
@@ -328,15 +328,8 @@ void TMesh::NormDetectAndAdjust(bool repair, TMeshBase* other)
                 }
                 for (int k = 0; k < 3; ++k) {
                     const TVert& corner = GetV(face.p(k));
-                    for (int i = 0; i < corner.GetAdjFNum(); ++i) {
-                        const int g = corner.AdjF(i);
-                        if (g < 0 || g >= nf)
-                            continue;
-                        if (GetF(g).Norm().SquareMagnitude() > 0) {
-                            sum += GetF(g).Norm();
-                            ++count;
-                        }
-                    }
+                    for (int i = 0; i < corner.GetAdjFNum(); ++i)
+                        take(corner.AdjF(i));
                 }
                 if (count > 0) {
                     face.Norm() = sum * (1.0 / count);

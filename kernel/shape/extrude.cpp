@@ -202,15 +202,9 @@ PrismResult ExtrudeFlatMesh(TMeshBase& flat, double thickness, TMeshBase& prism)
 bool ExtrudeOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, Pnt3 translation, double thickness,
                     bool keep)
 {
-    if (outline.empty())
-        return false;
-    // No depth, no solid: a thickness of 0 (the dialog's lowest) would put both
-    // caps into one plane and the strip's rows at 0 / 0.
-    if (!(thickness > 0.0) || !std::isfinite(thickness)) {
-        platform::Message(kMsgFailed);
-        return false;
-    }
-    if (!PrepareOutlineMeshes(parts, outline, normal, keep))
+    // No depth, no solid: a thickness of 0 would put both caps into one plane
+    // and the strip's rows at 0 / 0.
+    if (!PrepareOutlineSolid(parts, outline, normal, thickness, keep))
         return false;
 
     PrismPlan plan;

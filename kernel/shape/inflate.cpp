@@ -166,15 +166,9 @@ cvector<int> HalfSides(const TMesh& mesh)
 bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, Pnt3 translation, double thickness,
                     bool keep)
 {
-    if (outline.empty())
-        return false;
-    // No thickness, no solid: a thickness of 0 (the dialog's lowest) lays both
-    // halves into the sketch plane, one on the other.
-    if (!(thickness > 0.0) || !std::isfinite(thickness)) {
-        platform::Message(kMsgFailed);
-        return false;
-    }
-    if (!PrepareOutlineMeshes(parts, outline, normal, keep))
+    // No thickness, no solid: a thickness of 0 would lay both halves into the
+    // sketch plane, one on the other.
+    if (!PrepareOutlineSolid(parts, outline, normal, thickness, keep))
         return false;
     // boundCtrlPts holds the resampled outline closed by its first point.
     const BuildProgress progress(parts.boundCtrlPts.size() > kProgressFrom);

@@ -78,6 +78,17 @@ bool IsUsableMesh(const gomb::TMeshBase& mesh)
     return true;
 }
 
+bool PrepareOutlineSolid(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, double thickness, bool keep)
+{
+    if (outline.empty())
+        return false;
+    if (!(thickness > 0.0) || !std::isfinite(thickness)) {
+        platform::Message(kMsgFailed);
+        return false;
+    }
+    return PrepareOutlineMeshes(parts, outline, normal, keep);
+}
+
 bool PrepareOutlineMeshes(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, bool keep)
 {
     // ---- the outline, closed and in the horizontal frame ----

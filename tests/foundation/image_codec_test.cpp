@@ -166,6 +166,42 @@ TEST_F(Codecs, JpegRoundTripKeepsThePicture)
     EXPECT_NEAR(back(8, 8).a, 128, 4);
 }
 
+// A phone's picture stored sideways with the EXIF tag saying how to turn it:
+// every orientation comes as ImageMagick shows it.
+TEST_F(Codecs, JpegExifOrientationTurnsThePicture)
+{
+    const PixelImage src = SmoothPicture(13, 7);
+    const std::string plain = dir.file("plain.jpg");
+    ASSERT_TRUE(MakeFixture(dir, src, "-alpha off -quality 95", "JPG:" + plain));
+    const std::string bytes = testsupport::ReadFile(plain);
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        for (bool bigEndian : { true, false }) {
+            // APP1: "Exif", a TIFF header and one IFD entry (tag 0x0112, SHORT).
+            std::string tiff = bigEndian ? std::string("MM\x00\x2A\x00\x00\x00\x08\x00\x01\x01\x12\x00\x03", 14)
+                                         : std::string("II\x2A\x00\x08\x00\x00\x00\x01\x00\x12\x01\x03\x00", 14);
+            tiff += bigEndian ? std::string("\x00\x00\x00\x01\x00", 5) + char(orientation) + std::string(2, '\0')
+                              : std::string("\x01\x00\x00\x00", 4) + char(orientation) + std::string(3, '\0');
+            tiff += std::string(4, '\0');
+            const std::string payload = std::string("Exif\0\0", 6) + tiff;
+            const std::size_t length = payload.size() + 2;
+            const std::string app1 = std::string("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload;
+            const std::string file = dir.file("turned.jpg");
+            ASSERT_TRUE(testsupport::WriteFile(file, bytes.substr(0, 2) + app1 + bytes.substr(2)));
+            PixelImage got, want;
+            ASSERT_TRUE(ReadFileWith<gomb::JPGImage>(file, got, 75, 3));
+            const bool swaps = orientation >= 5;
+            ASSERT_EQ(got.Width(), swaps ? src.Height() : src.Width());
+            ASSERT_EQ(got.Height(), swaps ? src.Width() : src.Height());
+            ASSERT_TRUE(ReadWithMagick(dir, file, got.Width(), got.Height(), want, "-auto-orient"));
+            for (unsigned y = 0; y < got.Height(); ++y)
+                for (unsigned x = 0; x < got.Width(); ++x)
+                    for (int k = 0; k < 4; ++k)
+                        ASSERT_NEAR(got(x, y)[k], want(x, y)[k], 1) << x << "," << y;
+        }
+    }
+}
+
 // ---- byte layouts ----
 
 uint32_t U32(const std::string& b, std::size_t at) { return gomb::GetU32(reinterpret_cast<const uint8_t*>(b.data() + at)); }
@@ -362,6 +398,12 @@ TEST_F(Codecs, ReadersReadIndependentFixtures)
         { "tga 24 top-down", "-alpha off -type TrueColor -orient TopLeft", "TGA:f.tga", ReadTga, Opaque, 0 },
         { "tga 24 bottom-up", "-alpha off -type TrueColor -flip -orient BottomLeft", "TGA:f.tga", ReadTga, Opaque, 0 },
         { "tga 32 bottom-up", "-type TrueColorAlpha -flip -orient BottomLeft", "TGA:f.tga", ReadTga, AsIs, 0 },
+        { "tga 24 run-length", "-alpha off -type TrueColor -compress RLE -flip -orient BottomLeft", "TGA:f.tga", ReadTga, Opaque, 0 },
+        { "tga 32 run-length", "-type TrueColorAlpha -compress RLE -orient TopLeft", "TGA:f.tga", ReadTga, AsIs, 0 },
+        { "tga colour-mapped palette", "-alpha off -type Palette -flip -orient BottomLeft", "TGA:f.tga", ReadTga, Opaque, 0 },
+        { "tga colour-mapped run-length palette", "-alpha off -type Palette -compress RLE -orient TopLeft", "TGA:f.tga", ReadTga, Opaque, 0 },
+        { "tga grey", "-alpha off -type Grayscale -flip -orient BottomLeft", "TGA:f.tga", ReadTga, GreyOf, 1 },
+        { "tga grey run-length", "-alpha off -type Grayscale -compress RLE -orient TopLeft", "TGA:f.tga", ReadTga, GreyOf, 1 },
         { "ppm binary", "-alpha off", "PPM:f.ppm", ReadPpm, Opaque, 0 },
         { "ppm plain", "-alpha off -compress none", "PPM:f.ppm", ReadPpm, Opaque, 0 },
         { "ppm 16-bit", "-alpha off -depth 16", "PPM:f.ppm", ReadPpm, Opaque, 1 },
@@ -376,6 +418,8 @@ TEST_F(Codecs, ReadersReadIndependentFixtures)
         { "png 16-bit", "", "PNG64:f.png", ReadPng, AsIs, 1 },
         { "jpeg", "-alpha off -quality 95", "JPG:f.jpg", ReadJpg, Opaque, 12 },
         { "jpeg grey", "-alpha off -colorspace Gray -quality 95", "JPG:f.jpg", ReadJpg, GreyOf, 12 },
+        // Photoshop-style CMYK: the screen colours ImageMagick itself shows.
+        { "jpeg cmyk", "-alpha off -colorspace CMYK -quality 95", "JPG:f.jpg", ReadJpg, nullptr, 1 },
     };
     for (const ReaderCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -395,7 +439,7 @@ TEST_F(Codecs, ReadersReadIndependentFixtures)
         if (c.expected) {
             want = c.expected(src);
         } else {
-            // Grey with alpha: the grey values as ImageMagick itself reads them back.
+            // The colours as ImageMagick itself reads them back.
             ASSERT_TRUE(ReadWithMagick(dir, file, src.Width(), src.Height(), want));
         }
         for (unsigned y = 0; y < src.Height(); ++y)
@@ -674,8 +718,10 @@ TEST_F(Codecs, HostilePicturesEndInFalse)
         { "bmp short info header", Reader::Bmp, bmp.substr(0, 30) },
         { "tga huge", Reader::Tga, Tga(65535, 65535, 2, 32, "abc") },
         { "tga short body", Reader::Tga, Tga(1000, 1000, 2, 24, std::string(100, 'a')) },
-        { "tga run-length", Reader::Tga, Tga(2, 2, 10, 24, std::string(100, 'a')) },
-        { "tga colour-mapped", Reader::Tga, Tga(2, 2, 1, 8, std::string(100, 'a')) },
+        { "tga run-length cut in a packet", Reader::Tga, Tga(2, 2, 10, 24, "\x83" "ab") },
+        { "tga run-length rows short", Reader::Tga, Tga(3, 3, 10, 24, "\x85" "abc\x01" "abcabc") },
+        { "tga colour-mapped without its map", Reader::Tga, Tga(2, 2, 1, 8, std::string(100, 'a')) },
+        { "tga run-length huge", Reader::Tga, Tga(65535, 1024, 10, 32, std::string(64, '\xFF')) },
         { "tga 8 bits", Reader::Tga, Tga(2, 2, 2, 8, std::string(100, 'a')) },
         { "tga zero width", Reader::Tga, Tga(0, 2, 2, 24, std::string(100, 'a')) },
         { "tga identification past the end", Reader::Tga, Tga(1, 1, 2, 24, "abc", 200) },

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bzlib.h>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -85,6 +86,44 @@ bool Bunzip2(const testsupport::TempDir& dir, const std::string& stream, std::st
     return true;
 }
 
+// libbz2's one-call decompression of stream; the test fails when it refuses it.
+std::string Decompress(const std::string& stream, std::size_t bodySize)
+{
+    unsigned size = unsigned(bodySize + 1);
+    std::string out(size, '\0');
+    EXPECT_EQ(BZ2_bzBuffToBuffDecompress(out.data(), &size, const_cast<char*>(stream.data()), unsigned(stream.size()),
+                                         0, 0),
+              BZ_OK);
+    out.resize(size);
+    return out;
+}
+
+// The stream with the 24 bits that say where the decoder starts cleared in every
+// block: they follow the block magic, the block CRC and the randomised bit.
+std::string WithoutStarts(std::string stream, const std::vector<std::uint64_t>& magics)
+{
+    for (std::uint64_t at : magics)
+        for (std::uint64_t bit = at + 81; bit < at + 105 && bit / 8 < stream.size(); ++bit)
+            stream[bit / 8] = char(stream[bit / 8] & ~(0x80 >> (bit % 8)));
+    return stream;
+}
+
+// Where a block repeats itself whole, its rotations come in equal groups, and the
+// decoder may start at any of a group: there the start may differ from libbz2's,
+// which another decoder must then still read back to the body. Everything else
+// is libbz2's stream.
+void ExpectLibbz2sStreamUpToTheStart(const std::string& body, int level, const std::string& stream)
+{
+    const std::string reference = Compress(body, level);
+    if (stream == reference)
+        return;
+    const auto* p = reinterpret_cast<const unsigned char*>(reference.data());
+    const std::vector<std::uint64_t> magics = FindBzBlockMagics(p, reference.size());
+    ASSERT_EQ(stream.size(), reference.size());
+    EXPECT_TRUE(WithoutStarts(stream, magics) == WithoutStarts(reference, magics));
+    EXPECT_TRUE(Decompress(stream, body.size()) == body);
+}
+
 } // namespace
 
 // The joined stream is exactly libbz2's own stream of the whole body: the same
@@ -117,8 +156,7 @@ TEST(BzParallelWrite, GivesLibbz2sOwnStreamOnAnyNumberOfThreads)
             SCOPED_TRACE(threads);
             EXPECT_TRUE(WriteParallel(c.body, c.level, threads) == reference);
         }
-        // The pieces the body comes in change nothing, on one thread (where libbz2
-        // takes them as they come) or several.
+        // The pieces the body comes in change nothing, on one thread or several.
         for (unsigned threads : {1u, 4u})
             EXPECT_TRUE(WriteParallel(c.body, c.level, threads, {1, 7, 4096, 100003, 3}) == reference);
     }
@@ -134,6 +172,93 @@ TEST(BzParallelWrite, RandomRunsAreCutWhereLibbz2CutsThem)
         const std::size_t piece = 1 + rng() % 200000;
         for (unsigned threads : {1u, 3u})
             EXPECT_TRUE(WriteParallel(body, 1, threads, {piece}) == Compress(body, 1)) << threads;
+    }
+}
+
+// Blocks that repeat themselves, whole or nearly, and bodies of few distinct bytes:
+// the rotations of such blocks share long prefixes, where sorting them is hardest.
+TEST(BzParallelWrite, RepetitiveBodiesGiveLibbz2sBlocks)
+{
+    auto periodic = [](std::size_t size, const std::string& unit) {
+        std::string s;
+        while (s.size() < size)
+            s += unit;
+        s.resize(size);
+        return s;
+    };
+    std::string oneChanged = periodic(3 * kBlock1, "abcab");
+    oneChanged[kBlock1 / 2] = 'z';
+    std::string everyByte;
+    for (int i = 0; i < 256 * 3000; ++i)
+        everyByte += char(i % 256);
+    // Words without a period whose rotations agree over long stretches.
+    std::string fibonacci = "a", next = "ab";
+    while (next.size() < 2 * kBlock1) {
+        std::string longer = next + fibonacci;
+        fibonacci.swap(next);
+        next.swap(longer);
+    }
+    std::string thueMorse;
+    for (std::size_t i = 0; i < 2 * kBlock1; ++i)
+        thueMorse += char('a' + (__builtin_popcountll(i) & 1));
+    struct Case {
+        const char* what;
+        std::string body;
+        int level;
+    } cases[] = {
+        {"zeros", std::string(20 << 20, '\0'), 9},
+        {"one byte over and over, but never four", periodic(2 * kBlock1, "ab"), 1},
+        {"a unit that does not divide the block", periodic(3 * kBlock1 + 5, "abcab"), 1},
+        {"the same with one byte changed", oneChanged, 1},
+        {"runs that make the coded block periodic", periodic(kBlock9 * 3, std::string(7, 'x') + "yy"), 9},
+        {"every byte value in turn", everyByte, 1},
+        {"a Fibonacci word", next, 1},
+        {"the Thue-Morse word", thueMorse, 1},
+        {"two letters", Incompressible(3 * kBlock1, "ab"), 1},
+        {"random bytes", Incompressible(2 * kBlock9 + 3), 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (unsigned threads : {1u, 4u}) {
+            SCOPED_TRACE(threads);
+            ExpectLibbz2sStreamUpToTheStart(c.body, c.level, WriteParallel(c.body, c.level, threads));
+        }
+    }
+}
+
+// A battery of short and long bodies of few letters, repeated units, units with
+// noise and runs, each against libbz2.
+TEST(BzParallelWrite, RandomRepetitiveBodiesGiveLibbz2sBlocks)
+{
+    std::mt19937 rng(41);
+    for (int round = 0; round < 120; ++round) {
+        SCOPED_TRACE(round);
+        const std::size_t size = 1 + rng() % (round % 2 ? 300 : 2 * kBlock1);
+        const int letters = 1 + int(rng() % 4);
+        std::string unit;
+        for (std::size_t i = 0, n = 1 + rng() % 40; i < n; ++i)
+            unit += char('a' + rng() % unsigned(letters));
+        std::string body;
+        switch (round % 4) {
+        case 0: // letters at random
+            while (body.size() < size)
+                body += char('a' + rng() % unsigned(letters));
+            break;
+        case 1: // a repeated unit
+        case 2: // the same with noise
+            while (body.size() < size)
+                body += unit;
+            body.resize(size);
+            if (round % 4 == 2)
+                for (int k = 0; k < 3; ++k)
+                    body[rng() % size] = 'z';
+            break;
+        default: // runs of random lengths
+            while (body.size() < size)
+                body.append(1 + rng() % 300, char('a' + rng() % unsigned(letters)));
+            body.resize(size);
+        }
+        ExpectLibbz2sStreamUpToTheStart(body, 1, WriteParallel(body, 1, 1 + rng() % 3));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/frame/atelion_app.h"
 #include "app/frame/command_table.h"
 #include "app/frame/doc_template.h"
 #include "app/frame/draw_frame.h"
@@ -55,6 +56,10 @@ TEST_F(ProgramTest, WorkPutOffForTheFirstFrameIsDoneOnceTheWindowIsUp)
     EXPECT_TRUE(flat->GetContainer()->isHidden());
     EXPECT_TRUE(QTest::qWaitFor([&] { return fs::is_regular_file(entry); },
                                 testsupport::kEventWaitMs));
+    // The marker of a running copy is held, in its file.
+    EXPECT_TRUE(QTest::qWaitFor([] { return AtelionApp().HoldsMarker(); },
+                                testsupport::kEventWaitMs));
+    EXPECT_TRUE(fs::is_regular_file(CAtelionApp::MarkerFileOf(AtelionApp().m_strMutexName)));
     // The tips (on in a new user's settings) show the page of the start's tool,
     // in a window that came after the frame.
     ASSERT_TRUE(view.m_showTips);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+
 namespace {
 
 constexpr COLORREF kBackground = MakeRGB(192, 192, 192);
@@ -136,6 +139,62 @@ TEST(ToolbarPixels, ColourConversions)
     EXPECT_EQ(set.GetRed(), 1);
     EXPECT_EQ(set.GetGreen(), 2);
     EXPECT_EQ(set.GetBlue(), 3);
+}
+
+// Pixels as a strip of icons has them, and worse: runs of one value, values met
+// again far apart, the background, stray fourth bytes, and far more distinct
+// values than one table of them starts with. Processing each value once gives
+// every pixel what the chain gives it pixel by pixel.
+TEST(ToolbarPixels, EachValueProcessedOnceGivesWhatThePixelByPixelChainGives)
+{
+    std::mt19937 random(20261215);
+    std::vector<RGBX> pixels;
+    const int width = 240, height = 180;
+    while (pixels.size() < std::size_t(width) * height) {
+        const int kind = int(random() % 10);
+        RGBX p;
+        if (kind < 3 && !pixels.empty()) {
+            p = pixels.back();
+        } else if (kind < 5) {
+            p = RGBX(kBackground);
+        } else if (kind < 7 && !pixels.empty()) {
+            p = pixels[random() % pixels.size()];
+        } else {
+            p = RGBX(std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()));
+            if (kind == 9)
+                p.btUnused = std::uint8_t(random());
+        }
+        pixels.push_back(p);
+    }
+
+    CImageGrayer gray;
+    CImageHigh up(0.12f), little(0.01f), down(-0.3f);
+    for (C32BitImageProcessor* p : std::vector<C32BitImageProcessor*>{&gray, &up, &little})
+        p->SetBackgroundColor(kBackground);
+    const std::vector<std::vector<C32BitImageProcessor*>> chains = {
+        {&gray, &up, &up, &up}, {&little, &little}, {&down, &gray}, {&up, &down}};
+    for (std::size_t c = 0; c < chains.size(); ++c) {
+        CEnBitmap byPixel, byValue;
+        byPixel.Attach(width, height, pixels);
+        byValue.Attach(width, height, pixels);
+        ASSERT_TRUE(byPixel.ProcessImage(chains[c]));
+        ASSERT_TRUE(byValue.ProcessEachValueOnce(chains[c]));
+        EXPECT_EQ(std::memcmp(byPixel.Pixels().data(), byValue.Pixels().data(),
+                      pixels.size() * sizeof(RGBX)), 0) << "chain " << c;
+    }
+
+    // The disabled and normal looks are those chains.
+    CEnBitmap disabled, normal, disabledByPixel, normalByPixel;
+    for (CEnBitmap* b : {&disabled, &normal, &disabledByPixel, &normalByPixel})
+        b->Attach(width, height, pixels);
+    ASSERT_TRUE(disabled.MakeDisabled(kBackground));
+    ASSERT_TRUE(normal.MakeNotActive(kBackground));
+    ASSERT_TRUE(disabledByPixel.ProcessImage(chains[0]));
+    ASSERT_TRUE(normalByPixel.ProcessImage(chains[1]));
+    EXPECT_EQ(std::memcmp(disabled.Pixels().data(), disabledByPixel.Pixels().data(),
+                  pixels.size() * sizeof(RGBX)), 0);
+    EXPECT_EQ(std::memcmp(normal.Pixels().data(), normalByPixel.Pixels().data(),
+                  pixels.size() * sizeof(RGBX)), 0);
 }
 
 TEST(ToolbarPixels, EmptyBitmapFailsProcessing)

@@ -5,16 +5,19 @@
 // dialog builds the part, and both sit on the part under the stroke when the
 // stroke lies wholly over it. A build that yields no mesh adds nothing.
 #include "app/model/tool_document.h"
+#include "app/tools/build/revolve_outline.h"
 #include "app/tools/build/sweep_profile.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/shared/face_pick.h"
 #include "kernel/curves/cpolyline.h"
 #include "kernel/geometry/polyline_simplify.h"
 #include "kernel/shape/mirror_profile.h"
+#include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/pipe_mesh.h"
 #include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/sketch_polyline.h"
 #include "kernel/shape/xtoymodel.h"
+#include "platform/prompter.h"
 #include "platform/wait_cursor.h"
 
 using gomb::cvector;
@@ -125,6 +128,10 @@ void FFreeHandDrawToy::CommitRevolve()
     GetRightPartPointsForRevolve(m_stroke2D, right);
     if (right.size() == 0)
         return;
+    if (revolveoutline::CrossesItself(m_stroke2D)) {
+        platform::Message(shape::kMsgBadOutline);
+        return;
+    }
     const double S = GetPixelLength();
     cvector<Pnt3> simplified, profile;
     SimplifyPolyLine(LiftToModel(right), simplified, 10 * S);
@@ -151,6 +158,10 @@ bool FFreeHandDrawToy::BuildRevolveMesh(const cvector<CPoint>& outline, gomb::TM
     GetRightPartPointsForRevolve(outline, W);
     if (W.size() == 0)
         return false;
+    if (revolveoutline::CrossesItself(outline)) {
+        platform::Message(shape::kMsgBadOutline);
+        return false;
+    }
     cvector<Pnt3> R = LiftToModel(W);
     const CPoint& w0 = W[0];
     const CPoint& w1 = W[int(W.size()) - 1];
@@ -180,13 +191,15 @@ bool FFreeHandDrawToy::BuildRevolveMesh(const cvector<CPoint>& outline, gomb::TM
         return false;
 
     // A profile that crosses itself on screen would give a body that passes
-    // through itself: it is refused.
+    // through itself: it is refused, with the message of a bad outline.
     const cvector<CPoint> onScreen = ProjectToWindow(P);
     cvector<gomb::Pnt2> flat;
     for (int i = 0; i < int(onScreen.size()); ++i)
         flat.push_back(gomb::Pnt2(onScreen[i].x, onScreen[i].y));
-    if (gomb::CPolyLine(flat).IsSelfIntersection())
+    if (gomb::CPolyLine(flat).IsSelfIntersection()) {
+        platform::Message(shape::kMsgBadOutline);
         return false;
+    }
 
     const Pnt3 last = P[int(P.size()) - 1];
     const Pnt3 axis = (P[0] - last).Normalize();

@@ -14,8 +14,11 @@
 #include "kernel/editing/axis_rotation.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/index_lists.h"
+#include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/outline_prep.h"
 #include "kernel/shape/xtoymodel.h"
+#include "platform/prompter.h"
+#include "viewlib/select_send.h"
 
 using gomb::cvector;
 using gomb::Pnt2;
@@ -79,10 +82,24 @@ void FFreeHandDrawToy::CommitLoopStretch(int, int)
         toy.surfSpline.Clear();
         AfterStretch(part, 29);
     } else {
+        // Loop and path were laid, but no sound piece could be swept along
+        // them (a low arch, say): the part stays as it was, and says so.
+        platform::Message(shape::kMsgFailed);
         m_stroke2D.clear();
         m_stretchData.clear();
         toy.sweepPts.clear();
     }
+}
+
+void FFreeHandDrawToy::DropStretchLoop()
+{
+    // The part carries the loop only for the path stroke that should follow;
+    // once the gesture is left no path can use it, and it would stay drawn on
+    // the part (and be saved with it).
+    if (m_pDoc && m_nSubMode == 29 && m_nDeformState == 0 && m_nStretchState >= 0
+        && m_nStretchState < m_pDoc->Model().size())
+        m_pDoc->Model().subToys[m_nStretchState].surfSpline.Clear();
+    m_nStretchState = -1;
 }
 
 void FFreeHandDrawToy::CommitLineStretch(int, int)
@@ -91,7 +108,8 @@ void FFreeHandDrawToy::CommitLineStretch(int, int)
         return;
     const int part = m_strokeParts[0];
     gomb::XSubToy& toy = m_pDoc->Model().subToys[part];
-    if (BuildLineStretchLoop(m_stroke2D, part, m_surfaceCurve))
+    const bool looped = BuildLineStretchLoop(m_stroke2D, part, m_surfaceCurve);
+    if (looped)
         toy.surfSpline = m_surfaceCurve;
     else
         toy.surfSpline.Clear();
@@ -107,6 +125,10 @@ void FFreeHandDrawToy::CommitLineStretch(int, int)
         toy.extraMeshes.push_back(gomb::TMesh(swept));
         AfterStretch(part, 30);
     } else {
+        // A stroke too short for a loop is refused quietly; a loop and path
+        // along which no sound piece could be swept say so.
+        if (looped)
+            platform::Message(shape::kMsgFailed);
         m_stroke2D.clear();
         m_stretchData.clear();
         toy.surfSpline.Clear();
@@ -334,18 +356,7 @@ bool FFreeHandDrawToy::PickFacesNearPoint(gomb::TMeshBase& mesh, cvector<int>& f
     faces.clear();
     const Pnt3 V = ViewDir();
     m_pView->BeginPicking(CPoint(x, y), 2 * m_pView->m_pointRadius);
-    for (int f = 0; f < mesh.GetFNum(); ++f) {
-        const gomb::TFace& face = mesh.GetF(f);
-        if (!IsSharpAngleOfTwoVert(face.Norm(), V))
-            continue;
-        glLoadName(GLuint(f));
-        glBegin(GL_TRIANGLES);
-        for (int k = 0; k < 3; ++k) {
-            const Pnt3& p = mesh.GetV(face.p(k)).Pos();
-            glVertex3d(p.x, p.y, p.z);
-        }
-        glEnd();
-    }
+    selectsend::SendNamedFaces(mesh, [&](int f) { return IsSharpAngleOfTwoVert(mesh.GetF(f).Norm(), V); });
     cvector<int> hits;
     m_pView->EndPickingOnView(hits);
     if (hits.size() == 0)

@@ -68,6 +68,8 @@ FFreeHandDrawToy::FFreeHandDrawToy(ToolView* view, ToolDocument* doc) : F3DDefau
 FFreeHandDrawToy::~FFreeHandDrawToy()
 {
     CountLiving(*this, false);
+    // The document may be going too: nothing is recorded now.
+    m_bTransformed = false;
     Reset();
     delete m_pOptionDlg;
     m_pOptionDlg = nullptr;
@@ -100,6 +102,10 @@ void FFreeHandDrawToy::ClearAllMarks()
 
 void FFreeHandDrawToy::Reset()
 {
+    // A transform drag ended by anything but its release (a right click, a
+    // command, an undo) has already moved the parts: it is recorded as the
+    // release would record it, so that the history holds what the model shows.
+    RecordTransformStep();
     m_bStroking = false;
     m_bStrokeClosed = false;
     m_bPressed = false;
@@ -112,8 +118,8 @@ void FFreeHandDrawToy::Reset()
     m_fJointRadius = 0.0f;
     m_nFirstPickedToy = -1;
     m_nDraggedChild = -1;
+    DropStretchLoop();
     m_nDeformState = -1;
-    m_nStretchState = -1;
     m_nJointPick2 = -1;
     m_nJointPick = -1;
     m_sketch.Reset();
@@ -125,6 +131,9 @@ void FFreeHandDrawToy::Reset()
     ResetDeformations();
     m_bMeshPreview = false;
     m_bCurvePreview = false;
+    // Copies of a mirror left unfinished would otherwise stay drawn in every
+    // sub-mode, after undo and in the next document.
+    DropMirrorPreview();
 }
 
 void FFreeHandDrawToy::ClearStrokes()
@@ -472,17 +481,31 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
             m_nSubMode = -1;
             m_pView->m_mapActive = false;
             break;
-        default:
+        default: {
+            // The right click abandons the gesture under way: its preview goes
+            // from the screen at once, and its release must not end it as a
+            // selection band.
+            const bool previewShown = m_bMeshPreview || m_bCurvePreview || m_bCopyPreview;
             if (IsPrimitiveMode()) {
                 m_templateMesh.clear();
                 m_previewMesh.clear();
                 m_bMeshPreview = false;
-            } else if (IsEllipseOrHeartMode()) {
+            } else if (IsEllipseOrHeartMode() || IsShapePaintMode()) {
                 m_templateCurve.clear();
                 m_previewCurve.clear();
                 m_bCurvePreview = false;
+            } else if (m_nSubMode == 34) {
+                DropMirrorPreview();
+            } else if (m_nSubMode == 29 && m_nDeformState == 0) {
+                DropStretchLoop();
+                m_nDeformState = -1;
+                m_pView->Render();
             }
+            m_bPressed = false;
             m_nSubMode = -1;
+            if (previewShown)
+                m_pView->Render();
+        }
         }
     }
     Base()->OnRButtonDown(flags, point);

@@ -194,6 +194,9 @@ public:
     // the view looks along an axis.
     void FindAlignedToys(gomb::cvector<int>& list, int part);
     void CommitTransform(int x, int y);
+    // Records the parts a transform drag changed as one undo step (nothing when
+    // it changed none) and ends the drag.
+    void RecordTransformStep();
     // Arrow keys in the move state, Up and Down in the scale state: one step to
     // the point 3 pixels from the cursor in the key's direction.
     void TransformKey(unsigned key);
@@ -274,6 +277,8 @@ public:
     void CommitSelect(int x, int y);
     void PreviewMirror(int x, int y);
     void CommitMirror(int x, int y);
+    // Forgets the mirrored copies shown while a mirror line was dragged.
+    void DropMirrorPreview();
     void StartMerge(int x, int y);
     void CommitMerge(int x, int y);
     // The stroke laid on part as curve; mode as SurfaceStroke::Mode.
@@ -458,6 +463,8 @@ public:
     // the line stretch, their base loops and paths, and the picks they snap with.
     void CommitLoopStretch(int x, int y);
     void CommitLineStretch(int x, int y);
+    // Takes from its part the base loop of a loop stretch that no path used.
+    void DropStretchLoop();
     bool BuildStretchLoop(gomb::C3DSpline& out, gomb::cvector<CPoint>& stroke, int part);
     bool BuildLineStretchLoop(const gomb::cvector<CPoint>& stroke, int part, gomb::C3DSpline& out);
     bool BuildLoopStretchPath(const gomb::C3DSpline& base, int part, const gomb::cvector<CPoint>& stroke,

@@ -22,8 +22,8 @@ bool FFreeHandDrawToy::PickToys(gomb::cvector<int>& list, int x, int y, bool rec
     // empty space picks at every move).
     if (!m_pView->PartsMayBeUnder(CPoint(x, y), 10, recheckParts))
         return false;
-    // The view replays each part's compiled faces: a pass over all parts in
-    // immediate mode made a press over many parts wait. The parts were
+    // The view sends only the faces that may reach the pick region: a pass
+    // over all parts' faces made a press over many parts wait. The parts were
     // fingerprinted for this pick by the test above.
     auto drawParts = [&]() { m_pView->DrawPartsForPicking(false); };
     m_pView->BeginPicking(CPoint(x, y), 10);

@@ -7,6 +7,7 @@
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/shape/xtoymodel.h"
 #include "viewlib/pick_rules.h"
+#include "viewlib/select_send.h"
 
 using gomb::cvector;
 using gomb::Pnt3;
@@ -43,10 +44,9 @@ cvector<int> FEditLocalShape::PickToy(const CPoint& point)
     gomb::XToyModel& model = m_pDoc->Model();
     m_pView->BeginPicking(point, kPartPickSize);
     for (int i = 0; i < model.size(); ++i) {
+        const gomb::TMeshBase& mesh = model.subToys[i].mesh3D;
         glLoadName(GLuint(i));
-        glBegin(GL_TRIANGLES);
-        model.subToys[i].mesh3D.RenderMeshDataNoVColor();
-        glEnd();
+        selectsend::SendFaces(mesh, [&](int f) { return mesh.GetF(f).GetVisible(); });
     }
     int nearest = m_pView->EndPicking();
     if (nearest == panorel::kUndecidedHit) {
@@ -74,13 +74,7 @@ cvector<int> FEditLocalShape::PickToy(const CPoint& point)
 int FEditLocalShape::PickFrontFace(gomb::TMeshBase& mesh, const CPoint& point)
 {
     m_pView->BeginPicking(point, kFacePickSize);
-    for (int j = 0; j < mesh.GetFNum(); ++j) {
-        glLoadName(GLuint(j));
-        glBegin(GL_TRIANGLES);
-        for (int k = 0; k < 3; ++k)
-            Vertex(mesh.GetV(mesh.GetF(j).p(k)).Pos());
-        glEnd();
-    }
+    selectsend::SendNamedFaces(mesh);
     cvector<int> names;
     m_pView->EndPicking(names);
     const Pnt3 v = ViewDir();
@@ -94,27 +88,14 @@ int FEditLocalShape::PickFrontVertex(gomb::TMeshBase& mesh, const CPoint& point)
 {
     const Pnt3 v = ViewDir();
     m_pView->BeginPicking(point, kVertexPickSize);
-    for (int j = 0; j < mesh.GetFNum(); ++j) {
-        if (!FacesViewer(mesh, j, v))
-            continue;
-        glLoadName(GLuint(j));
-        glBegin(GL_TRIANGLES);
-        for (int k = 0; k < 3; ++k)
-            Vertex(mesh.GetV(mesh.GetF(j).p(k)).Pos());
-        glEnd();
-    }
+    selectsend::SendNamedFaces(mesh, [&](int j) { return FacesViewer(mesh, j, v); });
     cvector<int> faces;
     m_pView->EndPicking(faces);
     if (faces.size() == 0)
         return -1;
 
     m_pView->BeginPicking(point, kVertexPickSize);
-    for (int i = 0; i < mesh.GetVNum(); ++i) {
-        glLoadName(GLuint(i));
-        glBegin(GL_POINTS);
-        Vertex(mesh.GetV(i).Pos());
-        glEnd();
-    }
+    selectsend::SendNamedVertices(mesh);
     cvector<int> verts;
     m_pView->EndPicking(verts);
     for (unsigned i = 0; i < verts.size(); ++i) {

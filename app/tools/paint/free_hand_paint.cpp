@@ -130,21 +130,13 @@ void FFreeHandDrawToy::BrushMouseMove(int x, int y)
         ApplyBrushStroke();
         return;
     }
-    const int n = int(line.SurfacePts.size());
-    const int lastFace = n > 0 && int(line.FaceIdx.size()) == n ? line.FaceIdx[n - 1] : -1;
     Pnt3 p;
     GetSurfacePoint(p, face, mesh, x, y);
-    if (lastFace != face && lastFace != -1) {
-        gomb::cvector<Pnt3> points;
-        gomb::cvector<int> edges, faces;
-        if (mesh.InterPlaneWith2P(line.SurfacePts[n - 1], lastFace, p, face, points, edges, faces, false, Pnt3())) {
-            // The path starts at the stroke's last point: that one is not taken twice.
-            for (unsigned i = 1; i < points.size() && i < edges.size() && i < faces.size(); ++i)
-                AppendPoint(line, points[int(i)], faces[int(i)], edges[int(i)],
-                    ClampBary(Bary(mesh, points[int(i)], faces[int(i)])));
-            m_ptPrev3D = line.SurfacePts[int(line.SurfacePts.size()) - 1];
-            m_ptPrev = CPoint(x, y);
-        }
+    if (facebary::AddPathCrossings(mesh, line, p, face, [&](const Pnt3& q, int f, int edge, const Pnt3& bary) {
+            AppendPoint(line, q, f, edge, bary);
+        })) {
+        m_ptPrev3D = line.SurfacePts[int(line.SurfacePts.size()) - 1];
+        m_ptPrev = CPoint(x, y);
     }
     if ((p - m_ptPrev3D).GetLength() > threshold) {
         AppendPoint(line, p, face, -1, ClampBary(Bary(mesh, p, face)));

@@ -252,26 +252,13 @@ void FFreeHandDrawToy::FreeLineMouseMove(int x, int y)
     gomb::cvector<gomb::FreehandLine>& lines = *mesh.GetPencilLine();
     if (face >= 0 && lines.size() > 0) {
         gomb::FreehandLine& line = lines[int(lines.size()) - 1];
-        const int n = int(line.SurfacePts.size());
-        const int lastFace = n > 0 && int(line.FaceIdx.size()) == n ? line.FaceIdx[n - 1] : -1;
         Pnt3 p;
         GetSurfacePoint(p, face, mesh, x, y);
-        if (lastFace != face && lastFace != -1) {
-            gomb::cvector<Pnt3> points;
-            gomb::cvector<int> edges, faces;
-            if (mesh.InterPlaneWith2P(line.SurfacePts[n - 1], lastFace, p, face, points, edges, faces, false,
-                    Pnt3())) {
-                // The path starts at the line's last point: that one is not taken twice.
-                for (unsigned i = 1; i < points.size() && i < edges.size() && i < faces.size(); ++i) {
-                    const int f = faces[int(i)];
-                    if (f < 0 || f >= mesh.GetFNum())
-                        continue;
-                    AppendPencilPoint(line, mesh, points[int(i)], f, edges[int(i)],
-                        ClampBary(Bary(mesh, points[int(i)], f)));
-                }
-                m_ptPrev3D = line.SurfacePts[int(line.SurfacePts.size()) - 1];
-                m_ptPrev = CPoint(x, y);
-            }
+        if (facebary::AddPathCrossings(mesh, line, p, face, [&](const Pnt3& q, int f, int edge, const Pnt3& bary) {
+                AppendPencilPoint(line, mesh, q, f, edge, bary);
+            })) {
+            m_ptPrev3D = line.SurfacePts[int(line.SurfacePts.size()) - 1];
+            m_ptPrev = CPoint(x, y);
         }
         if ((p - m_ptPrev3D).GetLength() > kPencilStep) {
             AppendPencilPoint(line, mesh, p, face, -1, ClampBary(Bary(mesh, p, face)));

@@ -70,6 +70,21 @@ picturemap::Frame FrameOf(const ToolView::Mapping& map)
     return f;
 }
 
+// Shows the picture of texture `texture` mapped in its frame, not yet moved,
+// turned or scaled.
+void ShowMappedPicture(ToolView& view, ToolDocument& doc, const picturemap::Frame& frame, int texture)
+{
+    ToolView::Mapping& map = view.m_mapping;
+    map.offset = Pnt3(0, 0, 0);
+    map.scale = 1.0f;
+    map.angle = 0.0f;
+    map.frameCentre = frame.centre;
+    map.frameHalfWidth = float(frame.halfWidth);
+    map.frameHalfHeight = float(frame.halfHeight);
+    view.m_mapActive = true;
+    doc.SetMappedPictureTexture(texture);
+}
+
 bool ButtonDown(int button)
 {
     return platform::keystate::IsDown(button);
@@ -227,14 +242,7 @@ void FFreeHandDrawToy::StartPictureMapping(const gomb::cvector<Pnt3>& outline, c
     map.outline = outline;
     map.texCoords = coords;
     map.centre = centre;
-    map.offset = Pnt3(0, 0, 0);
-    map.scale = 1.0f;
-    map.angle = 0.0f;
-    map.frameCentre = frame.centre;
-    map.frameHalfWidth = float(frame.halfWidth);
-    map.frameHalfHeight = float(frame.halfHeight);
-    m_pView->m_mapActive = true;
-    m_pDoc->SetMappedPictureTexture(m_pDoc->PictureTexture());
+    ShowMappedPicture(*m_pView, *m_pDoc, frame, m_pDoc->PictureTexture());
     RecordUndoStep(ModelRecord::Geometry, gomb::cvector<bool>(), false);
 }
 
@@ -391,14 +399,7 @@ bool FFreeHandDrawToy::DropPictureOnModel(const std::string& path, int x, int y)
         map.texCoords.push_back(uv[i].y);
     }
     map.centre = frame.centre;
-    map.offset = Pnt3(0, 0, 0);
-    map.scale = 1.0f;
-    map.angle = 0.0f;
-    map.frameCentre = frame.centre;
-    map.frameHalfWidth = float(frame.halfWidth);
-    map.frameHalfHeight = float(frame.halfHeight);
-    m_pView->m_mapActive = true;
-    m_pDoc->SetMappedPictureTexture(texture);
+    ShowMappedPicture(*m_pView, *m_pDoc, frame, texture);
     m_nSubMode = 32;
     return true;
 }

@@ -73,7 +73,9 @@ void FFreeHandDrawToy::SelectMouseMove(int x, int y)
 
 void FFreeHandDrawToy::CommitSelect(int, int)
 {
-    const bool band = std::abs(m_ptDown.x - m_ptDrag.x) > kBandMinimum
+    // Only a press in selection starts a band: a release that ends a gesture
+    // begun in another sub-mode (left by a right click) has no corner of its own.
+    const bool band = m_bPressed && std::abs(m_ptDown.x - m_ptDrag.x) > kBandMinimum
         && std::abs(m_ptDown.y - m_ptDrag.y) > kBandMinimum;
     if (band && m_pDoc && m_pDoc->Model().size() > 0) {
         const double x0 = std::min(m_ptDown.x, m_ptDrag.x), x1 = std::max(m_ptDown.x, m_ptDrag.x);
@@ -206,9 +208,14 @@ void FFreeHandDrawToy::CommitMirror(int x, int y)
     m_pDoc->AddUndoRedoData();
     RefreshModelTree();
 
+    DropMirrorPreview();
+    m_bPressed = false;
+}
+
+void FFreeHandDrawToy::DropMirrorPreview()
+{
     m_bCopyPreview = false;
     m_copyMeshes.clear();
-    m_bPressed = false;
 }
 
 // ------------------------------------------------------------------ merge

@@ -262,6 +262,14 @@ void FFreeHandDrawToy::CommitTransform(int, int)
             const Pnt3 shift = parttransform::SnapOffset(c, centres, 2.0 * GetPixelLength());
             MovePartBy(m_nFirstPickedToy, shift);
         }
+    }
+    RecordTransformStep();
+}
+
+void FFreeHandDrawToy::RecordTransformStep()
+{
+    if (m_bTransformed && HasTransformTarget()) {
+        gomb::XToyModel& model = m_pDoc->Model();
         gomb::cvector<bool> changed(unsigned(model.size()), false);
         for (int i = 0; i < int(m_pickedToys.size()); ++i)
             if (m_pickedToys[i] >= 0 && m_pickedToys[i] < model.size())
@@ -269,7 +277,8 @@ void FFreeHandDrawToy::CommitTransform(int, int)
         RecordUndoStep(ModelRecord::Placement, changed, false);
     }
     m_alignedToys.clear();
-    m_pView->m_rotateAngle = 0;
+    if (m_pView)
+        m_pView->m_rotateAngle = 0;
     m_bTransformed = false;
 }
 

@@ -6,6 +6,7 @@
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/triangle_coords.h"
 #include "kernel/mesh/mesh_base.h"
+#include "viewlib/select_send.h"
 
 using gomb::Pnt3;
 
@@ -56,19 +57,7 @@ int F3DDefaultAction::PickMeshFace(gomb::TMeshBase& mesh, int x, int y)
 {
     const Pnt3 dir = ViewDir();
     m_pView->BeginPicking(CPoint(x, y), 0.001);
-    for (int j = 0; j < mesh.GetFNum(); ++j) {
-        const gomb::TFace& f = mesh.GetF(j);
-        if (!IsSharpAngleOfTwoVert(f.Norm(), dir))
-            continue;
-        glLoadName(GLuint(j));
-        glBegin(GL_TRIANGLES);
-        for (int k = 0; k < 3; ++k) {
-            const gomb::TVert& v = mesh.GetV(f.p(k));
-            glNormal3d(v.Norm().x, v.Norm().y, v.Norm().z);
-            glVertex3d(v.Pos().x, v.Pos().y, v.Pos().z);
-        }
-        glEnd();
-    }
+    selectsend::SendNamedFaces(mesh, [&](int j) { return IsSharpAngleOfTwoVert(mesh.GetF(j).Norm(), dir); });
     // Triangles tied at the nearest depth give the first of them, not a miss.
     const int hit = m_pView->EndPicking_Plane();
     return hit < 0 ? -1 : hit;
@@ -123,15 +112,15 @@ int F3DDefaultAction::PickMeshBox(gomb::TMeshBase& mesh, int x, int y)
     const float x1 = float(mesh.MeshBox.pmax.x), y1 = float(mesh.MeshBox.pmax.y), z1 = float(mesh.MeshBox.pmax.z);
     m_pView->BeginPicking(CPoint(x, y), 0.001);
     glLoadName(0);
-    glBegin(GL_QUADS);
     // bottom, top, front, back, left, right
-    glVertex3f(x0, y0, z0); glVertex3f(x1, y0, z0); glVertex3f(x1, y1, z0); glVertex3f(x0, y1, z0);
-    glVertex3f(x0, y0, z1); glVertex3f(x0, y1, z1); glVertex3f(x1, y1, z1); glVertex3f(x1, y0, z1);
-    glVertex3f(x0, y0, z0); glVertex3f(x0, y0, z1); glVertex3f(x1, y0, z1); glVertex3f(x1, y0, z0);
-    glVertex3f(x0, y1, z0); glVertex3f(x1, y1, z0); glVertex3f(x1, y1, z1); glVertex3f(x0, y1, z1);
-    glVertex3f(x0, y0, z0); glVertex3f(x0, y1, z0); glVertex3f(x0, y1, z1); glVertex3f(x0, y0, z1);
-    glVertex3f(x1, y0, z0); glVertex3f(x1, y0, z1); glVertex3f(x1, y1, z1); glVertex3f(x1, y1, z0);
-    glEnd();
+    const std::vector<float> quads = {
+        x0, y0, z0, x1, y0, z0, x1, y1, z0, x0, y1, z0,
+        x0, y0, z1, x0, y1, z1, x1, y1, z1, x1, y0, z1,
+        x0, y0, z0, x0, y0, z1, x1, y0, z1, x1, y0, z0,
+        x0, y1, z0, x1, y1, z0, x1, y1, z1, x0, y1, z1,
+        x0, y0, z0, x0, y1, z0, x0, y1, z1, x0, y0, z1,
+        x1, y0, z0, x1, y0, z1, x1, y1, z1, x1, y1, z0};
+    selectsend::Send(GL_QUADS, quads);
     const int hit = m_pView->EndPicking_Plane();
     return hit == 0 ? 0 : -1;
 }

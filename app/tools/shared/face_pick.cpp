@@ -7,6 +7,7 @@
 #include "kernel/mesh/clip_outcodes.h"
 #include "kernel/mesh/mesh_base.h"
 #include "services/log.h"
+#include "viewlib/select_send.h"
 
 int PickAFaceOnMesh(F3DDefaultAction& tool, gomb::TMeshBase& mesh, bool boxTest, int x, int y)
 {
@@ -23,18 +24,7 @@ int PickAFaceOnMesh(F3DDefaultAction& tool, gomb::TMeshBase& mesh, bool boxTest,
     double clip[16];
     gomb::CurrentClipMatrix(clip);
     const std::vector<unsigned char> outside = gomb::ClipOutcodes(mesh, clip);
-    for (int j = 0; j < mesh.GetFNum(); ++j) {
-        const gomb::TFace& f = mesh.GetF(j);
-        if (!gomb::FaceMayReachClip(outside, f))
-            continue;
-        glLoadName(GLuint(j));
-        glBegin(GL_TRIANGLES);
-        for (int k = 0; k < 3; ++k) {
-            const gomb::Pnt3& p = mesh.GetV(f.p(k)).Pos();
-            glVertex3d(p.x, p.y, p.z);
-        }
-        glEnd();
-    }
+    selectsend::SendNamedFaces(mesh, [&](int j) { return gomb::FaceMayReachClip(outside, mesh.GetF(j)); });
     gomb::cvector<int> names;
     view.EndPickingOnView(names);
     const gomb::Pnt3 dir = view.m_viewVec1;

@@ -244,10 +244,15 @@ bool SurfaceStroke::Bridge(const SurfacePoint& p, SurfacePoint q, const Pnt3& th
     Pnt3 n = m_mesh.GetIntersectPlaneNorm(p.p, p.face, q.p, q.face, 0);
     if (n.Magnitude() < kDegenerateNormal)
         n = UnitOrZero((p.p - third).Cross(p.p - q.p));
+    // A walk that meets an opening of the part ends at its rim, short of q:
+    // that is no bridge, and the other way round still aims at q itself.
     C3DLine l1, l2;
-    const bool made1 = l1.CreateInModel(m_viewDir, &m_mesh, p.face, p.p, q.face, q.p, q.p, n, kLineType, kLineLayer);
+    SurfacePoint end1 = q, end2 = q;
+    const bool made1 = l1.CreateInModel(m_viewDir, &m_mesh, p.face, p.p, end1.face, end1.p, q.p, n, kLineType,
+                           kLineLayer) && end1.face == q.face;
     const Pnt3 away = p.p * 2.0 - q.p;
-    const bool made2 = l2.CreateInModel(m_viewDir, &m_mesh, p.face, p.p, q.face, q.p, away, n, kLineType, kLineLayer);
+    const bool made2 = l2.CreateInModel(m_viewDir, &m_mesh, p.face, p.p, end2.face, end2.p, away, n, kLineType,
+                           kLineLayer) && end2.face == q.face;
     const int chosen = looprules::ChooseBridge(made1, l1.GetiptCount(), made2, l2.GetiptCount());
     if (chosen == 0)
         return false;

@@ -217,6 +217,21 @@ TEST(BuildPartsGui, RevolveAtOnceMakesABodyOfRevolutionAndAFailureAddsNothing)
     t.Stroke(Circle(CPoint(c.x - 150, c.y), 60, 9));
     EXPECT_EQ(t.doc.m_model.size(), 1);
     EXPECT_TRUE(t.messages.empty());
+    // A right half that crosses itself would give a body through itself: it
+    // is refused with the words of the outline builders, not in silence.
+    std::vector<CPoint> crossed;
+    const CPoint corners[] = {CPoint(c.x, c.y - 100), CPoint(c.x + 80, c.y + 60), CPoint(c.x + 80, c.y - 60),
+        CPoint(c.x, c.y + 100), CPoint(c.x - 80, c.y)};
+    for (int k = 0; k < 5; ++k)
+        for (const CPoint& p : Line(corners[k], corners[(k + 1) % 5], 12))
+            crossed.push_back(p);
+    crossed.pop_back();
+    t.Stroke(crossed);
+    EXPECT_EQ(t.doc.m_model.size(), 1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    ASSERT_EQ(t.messages.size(), 1u);
+    EXPECT_EQ(t.messages[0], "绘制的轮廓线不正确，无法生成三维模型！");
+    t.messages.clear();
 
     // Drawn wholly over a large ball, the middle of the axis sits on its front.
     t.AddSphere(centre, 200 * S);
@@ -228,6 +243,34 @@ TEST(BuildPartsGui, RevolveAtOnceMakesABodyOfRevolutionAndAFailureAddsNothing)
     t.Stroke(Circle(CPoint(c.x + 170, c.y), 40, 48));
     ASSERT_EQ(t.doc.m_model.size(), 4);
     EXPECT_NEAR(MeanAlong(t.doc.m_model.subToys[3].mesh3D, t.ViewDir()), Dot(centre, t.ViewDir()), 2 * S);
+}
+
+TEST(BuildPartsGui, ARevolveOutlineThatCrossesItselfIsRefusedWithAMessage)
+{
+    // A figure of eight was built from its right half: a body pinched to a
+    // point on the axis, or one lobe turned about the crossing, without a word.
+    BuildView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    t.tool->SetSubMode(1);
+    const int steps = t.doc.UndoStepCount();
+    // Begun at a lobe's tip, so that the stroke does not close at the crossing.
+    std::vector<CPoint> eight;
+    for (int i = 0; i < 80; ++i) {
+        const double a = M_PI / 2 + 2 * M_PI * i / 80;
+        eight.push_back(CPoint(c.x + int(std::lround(150 * std::sin(a))),
+            c.y + int(std::lround(150 * std::sin(a) * std::cos(a)))));
+    }
+    for (bool advanced : {false, true}) {
+        t.s.view.m_advanceFun = advanced;
+        t.messages.clear();
+        t.Stroke(eight);
+        EXPECT_EQ(t.doc.m_model.size(), 0) << advanced;
+        EXPECT_EQ(t.doc.UndoStepCount(), steps) << advanced;
+        EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch) << advanced;
+        EXPECT_EQ(t.tool->GetSubMode(), 1) << advanced;
+        EXPECT_EQ(t.messages, std::vector<std::string>{"绘制的轮廓线不正确，无法生成三维模型！"}) << advanced;
+    }
 }
 
 TEST(BuildPartsGui, PipeAtOnceIsATubeOfRadiusTenOnThePartUnderIt)

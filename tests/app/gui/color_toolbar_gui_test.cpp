@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/frame/color_toolbar.h"
+#include "app/frame/colour_swatch_button.h"
 #include "app/frame/command_table.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "services/ini_file.h"
@@ -96,6 +97,45 @@ TEST(ColorToolbarGui, SwatchesAndPaletteSetTheViewsColour)
     EXPECT_EQ(bar->CurrentColour(), 0x00123456u);
 }
 
+// The swatches and the palette button draw what a style sheet of their two
+// rules drew: a fill of their colour in a one-pixel frame, grey, black under
+// the mouse; pressed or not; on screens of device pixel ratio 1, 1.5 and 2.
+TEST(ColorToolbarGui, SwatchesLookAsTheStyleSheetOfTheirRulesDrawsThem)
+{
+    const QColor colours[] = {QColor(255, 0, 0), QColor(255, 255, 255), QColor(0, 0, 0),
+                              QColor(128, 128, 128), QColor(135, 206, 250)};
+    for (int side : {22, 48}) {
+        for (const QColor& colour : colours) {
+            QToolButton sheet;
+            sheet.setStyleSheet(QStringLiteral("QToolButton { background-color: %1; border: 1px solid #808080; }"
+                                               "QToolButton:hover { border: 1px solid #000000; }")
+                                    .arg(colour.name()));
+            ColourSwatchButton swatch;
+            swatch.SetColour(colour);
+            for (QToolButton* b : {&sheet, static_cast<QToolButton*>(&swatch)})
+                b->setFixedSize(side, side);
+            for (int state = 0; state < 4; ++state) {
+                for (QToolButton* b : {&sheet, static_cast<QToolButton*>(&swatch)}) {
+                    b->setAttribute(Qt::WA_UnderMouse, state & 1);
+                    b->setDown(state & 2);
+                }
+                for (qreal ratio : {1.0, 1.5, 2.0}) {
+                    auto picture = [ratio, side](QWidget& w) {
+                        QImage image(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+                        image.setDevicePixelRatio(ratio);
+                        image.fill(Qt::transparent);
+                        w.render(&image);
+                        return image;
+                    };
+                    EXPECT_EQ(picture(swatch), picture(sheet))
+                        << side << " " << colour.name().toStdString() << " state " << state
+                        << " ratio " << ratio;
+                }
+            }
+        }
+    }
+}
+
 TEST(ColorToolbarGui, ToolButtonsAndPaintSubModesFollowEachOther)
 {
     ProgramWindowFixture p;
@@ -142,6 +182,19 @@ TEST(ColorToolbarGui, ToolButtonsAndPaintSubModesFollowEachOther)
     // Another tool releases them all.
     p.View().ChangeToFreeHandDrawToy();
     EXPECT_EQ(Pressed(*bar), (std::vector<bool>{false, false, false, false}));
+    // From the local-shape tool or the ruler a button brings the free-hand tool
+    // back in its paint mode; the button used to stay released with the other
+    // tool still working.
+    for (bool ruler : {false, true}) {
+        if (ruler)
+            p.View().ChangeToRulerMeasure();
+        else
+            p.View().ChangeToEditLocalShape();
+        ASSERT_EQ(FFreeHandDrawToy::Of(p.View().GetTool()), nullptr) << ruler;
+        QTest::mouseClick(bar->ToolButtonAt(0), Qt::LeftButton);
+        EXPECT_EQ(SubMode(p), 22) << ruler;
+        EXPECT_EQ(Pressed(*bar), (std::vector<bool>{true, false, false, false})) << ruler;
+    }
     // Undo and redo press the button of the mode the step was recorded in.
     ASSERT_TRUE(p.Execute(cmd::kBrush));
     p.doc->m_undoRecords.clear();

@@ -13,6 +13,7 @@
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "tests/app/gui/free_hand_fixture.h"
+#include "tests/app/gui/wired_toy_view.h"
 #include "tests/app/model/doc_fakes.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/support/test_support.h"
@@ -22,6 +23,14 @@ using gomb::Pnt3;
 namespace {
 
 using freehandfix::RecordWholeModel;
+
+// A closed loop of 36 window points round c, its first point repeated last.
+std::vector<CPoint> ClosedLoop(const CPoint& c, int radius)
+{
+    std::vector<CPoint> loop = freehandfix::Circle(c, radius, 36);
+    loop.push_back(loop[0]);
+    return loop;
+}
 
 // The limb runs on the screen from x = 150 to 450 along y = 250, 40 pixels in
 // radius, in 30 rings of 10 pixels.
@@ -84,28 +93,31 @@ void Click(FreeHandView& t, CPoint p)
     t.Release(p);
 }
 
-} // namespace
-
-// The document reaches the view's tool through this, as in the program: undo
-// and redo reset the tool.
-class WiredToyView : public docfake::ToyView {
-public:
-    explicit WiredToyView(CToyView& v) : view(v) { tree = std::make_unique<docfake::ModelTree>(); }
-    DocTool* CurrentTool() override { return view.GetTool() ? view.GetTool()->DocOps() : nullptr; }
-    void RestoreNodes(const gomb::TNode& s, const gomb::TNode& o) override
-    {
-        view.m_node = s;
-        view.m_orientNode = o;
-        view.SetViewDir();
-    }
-    void Render() override { view.Render(); }
-    CToyView& view;
+// A ball 150 pixels in radius at the view's centre, an icosphere of the given
+// level, recorded as an undo step, with the tool in a stretch sub-mode.
+struct StretchBall {
+    CPoint c;     // the centre on screen
+    int vertices; // of the ball before the stretch
+    int steps;    // undo steps before the stretch
 };
+
+StretchBall AddStretchBall(FreeHandView& t, int level, int subMode)
+{
+    const CPoint c = t.Centre();
+    const double r = (t.ModelAt(c.x + 150, c.y) - t.ModelAt(c.x, c.y)).Magnitude();
+    const int vertices = t.AddSphere(t.ModelAt(c.x, c.y), r, level).mesh3D.GetVNum();
+    RecordWholeModel(t.doc);
+    t.tool->SetSubMode(subMode);
+    return {c, vertices, t.doc.UndoStepCount()};
+}
+
+} // namespace
 
 TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
 {
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
+    // Undo and redo reach the view's tool through it, as in the program.
     WiredToyView toyView(t.s.view);
     toyView.doc = &t.doc;
     docfake::FlatView flat;
@@ -301,26 +313,11 @@ TEST(DeformGui, ALoopStretchPullsAClosedPieceOutOfABall)
 {
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
-    const CPoint c = t.Centre();
-    const double r = (t.ModelAt(c.x + 150, c.y) - t.ModelAt(c.x, c.y)).Magnitude();
-    gomb::XSubToy& ball = t.AddSphere(t.ModelAt(c.x, c.y), r);
-    ball.mesh3D = gomb::TMesh(meshfix::Icosphere(4, r));
-    for (int v = 0; v < ball.mesh3D.GetVNum(); ++v)
-        ball.mesh3D.GetV(v).Pos() += t.ModelAt(c.x, c.y);
-    ball.mesh3D.ComputeNormals(true, true);
-    ASSERT_TRUE(meshfix::IsClosedAndConsistent(ball.mesh3D));
-    RecordWholeModel(t.doc);
-    const int vertices = ball.mesh3D.GetVNum();
-    t.tool->SetSubMode(29);
-    const int steps = t.doc.UndoStepCount();
+    const auto [c, vertices, steps] = AddStretchBall(t, 4, 29);
+    ASSERT_TRUE(meshfix::IsClosedAndConsistent(t.doc.m_model.subToys[0].mesh3D));
 
     // A closed loop on the ball's front lays the base loop on its surface.
-    std::vector<CPoint> loop;
-    for (int i = 0; i < 36; ++i) {
-        const double a = 2 * M_PI * i / 36;
-        loop.push_back(CPoint(c.x + int(std::lround(40 * std::cos(a))), c.y + int(std::lround(40 * std::sin(a)))));
-    }
-    loop.push_back(loop[0]);
+    const std::vector<CPoint> loop = ClosedLoop(c, 40);
     t.Stroke(loop);
     ASSERT_EQ(t.tool->m_nDeformState, 0);
     EXPECT_GT(t.doc.m_model.subToys[0].surfSpline.lines.size(), 2u);
@@ -347,17 +344,46 @@ TEST(DeformGui, ALoopStretchPullsAClosedPieceOutOfABall)
     EXPECT_TRUE(meshfix::IsClosedAndConsistent(t.doc.m_model.subToys[0].mesh3D));
 }
 
-TEST(DeformGui, ALineStretchWithAnEndOffThePartLeavesNoTrace)
+TEST(DeformGui, ABaseLoopLeftWithoutItsPathGoesFromThePart)
 {
+    // The part carries the loop stretch's base loop for the path that should
+    // follow. Left by a right click or a command, the loop stayed drawn on the
+    // part in every sub-mode, and was saved with it.
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
     const CPoint c = t.Centre();
     const double r = (t.ModelAt(c.x + 150, c.y) - t.ModelAt(c.x, c.y)).Magnitude();
     t.AddSphere(t.ModelAt(c.x, c.y), r);
     RecordWholeModel(t.doc);
-    const int vertices = t.doc.m_model.subToys[0].mesh3D.GetVNum();
-    t.tool->SetSubMode(30);
     const int steps = t.doc.UndoStepCount();
+    const std::vector<CPoint> loop = ClosedLoop(c, 40);
+    const gomb::XSubToy& part = t.doc.m_model.subToys[0];
+    auto layLoop = [&] {
+        t.tool->SetSubMode(29);
+        t.Stroke(loop);
+        ASSERT_EQ(t.tool->m_nDeformState, 0);
+        ASSERT_GT(part.surfSpline.lines.size(), 2u);
+    };
+
+    layLoop();
+    QTest::mousePress(t.w, Qt::RightButton, Qt::NoModifier, t.At(c.x + 200, c.y));
+    QTest::mouseRelease(t.w, Qt::RightButton, Qt::NoModifier, t.At(c.x + 200, c.y));
+    EXPECT_EQ(t.tool->GetSubMode(), -1);
+    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    EXPECT_EQ(part.surfSpline.lines.size(), 0u);
+
+    // Another command resets the tool, as the view's commands do.
+    layLoop();
+    t.tool->Reset();
+    EXPECT_EQ(part.surfSpline.lines.size(), 0u);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps);
+}
+
+TEST(DeformGui, ALineStretchWithAnEndOffThePartLeavesNoTrace)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const auto [c, vertices, steps] = AddStretchBall(t, 2, 30);
 
     t.Stroke(Line(CPoint(c.x, c.y), CPoint(c.x + 300, c.y - 20)));
     const gomb::XSubToy& part = t.doc.m_model.subToys[0];
@@ -379,18 +405,8 @@ TEST(DeformGui, ALineStretchPullsAPieceOutOfABall)
 {
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
-    const CPoint c = t.Centre();
-    const double r = (t.ModelAt(c.x + 150, c.y) - t.ModelAt(c.x, c.y)).Magnitude();
-    gomb::XSubToy& ball = t.AddSphere(t.ModelAt(c.x, c.y), r);
-    ball.mesh3D = gomb::TMesh(meshfix::Icosphere(4, r));
-    for (int v = 0; v < ball.mesh3D.GetVNum(); ++v)
-        ball.mesh3D.GetV(v).Pos() += t.ModelAt(c.x, c.y);
-    ball.mesh3D.ComputeNormals(true, true);
-    ASSERT_TRUE(meshfix::IsClosedAndConsistent(ball.mesh3D));
-    RecordWholeModel(t.doc);
-    const int vertices = ball.mesh3D.GetVNum();
-    t.tool->SetSubMode(30);
-    const int steps = t.doc.UndoStepCount();
+    const auto [c, vertices, steps] = AddStretchBall(t, 4, 30);
+    ASSERT_TRUE(meshfix::IsClosedAndConsistent(t.doc.m_model.subToys[0].mesh3D));
 
     std::vector<CPoint> arch;
     for (int i = 0; i <= 20; ++i) {
@@ -439,17 +455,7 @@ TEST(DeformGui, ShortLineStretchesLeaveTheBallClosedAndOriented)
         SCOPED_TRACE(testing::Message() << "arch " << 2 * a.halfWidth << " wide, " << a.height << " high");
         FreeHandView t;
         ASSERT_TRUE(t.s.exposed);
-        const CPoint c = t.Centre();
-        const double r = (t.ModelAt(c.x + 150, c.y) - t.ModelAt(c.x, c.y)).Magnitude();
-        gomb::XSubToy& ball = t.AddSphere(t.ModelAt(c.x, c.y), r);
-        ball.mesh3D = gomb::TMesh(meshfix::Icosphere(4, r));
-        for (int v = 0; v < ball.mesh3D.GetVNum(); ++v)
-            ball.mesh3D.GetV(v).Pos() += t.ModelAt(c.x, c.y);
-        ball.mesh3D.ComputeNormals(true, true);
-        RecordWholeModel(t.doc);
-        const int vertices = ball.mesh3D.GetVNum();
-        t.tool->SetSubMode(30);
-        const int steps = t.doc.UndoStepCount();
+        const auto [c, vertices, steps] = AddStretchBall(t, 4, 30);
 
         std::vector<CPoint> arch;
         for (int i = 0; i <= a.points; ++i) {
@@ -462,7 +468,53 @@ TEST(DeformGui, ShortLineStretchesLeaveTheBallClosedAndOriented)
         EXPECT_TRUE(meshfix::IsClosedAndConsistent(part.mesh3D));
         if (t.doc.UndoStepCount() == steps) {
             EXPECT_EQ(part.mesh3D.GetVNum(), vertices);
+            // Too short for a loop is refused quietly, a sweep that fails aloud.
+            EXPECT_LE(t.messages.size(), 1u);
+            for (const std::string& m : t.messages)
+                EXPECT_EQ(m, "模型生成失败！");
+        } else {
+            EXPECT_TRUE(t.messages.empty());
         }
-        EXPECT_TRUE(t.messages.empty());
+    }
+}
+
+// A low arch, 80 pixels long and a few pixels high or flat, in either form of
+// stretch, along which no sound piece could be swept: the ball stays as it
+// was, and the user is told.
+TEST(DeformGui, ALowArchIsRefusedWithAMessageInEitherStretch)
+{
+    const std::pair<int, int> cases[] = {{29, 0}, {30, 0}, {30, 4}}; // sub-mode, height in pixels
+    for (const auto& [subMode, archHeight] : cases) {
+        SCOPED_TRACE(testing::Message() << "sub-mode " << subMode << ", arch " << archHeight << " high");
+        FreeHandView t;
+        ASSERT_TRUE(t.s.exposed);
+        const CPoint c = t.Centre();
+        const double r = (t.ModelAt(c.x + 150, c.y) - t.ModelAt(c.x, c.y)).Magnitude();
+        gomb::XSubToy& ball = t.AddSphere(t.ModelAt(c.x, c.y), r);
+        ball.mesh3D = gomb::TMesh(meshfix::Icosphere(4, r));
+        for (int v = 0; v < ball.mesh3D.GetVNum(); ++v)
+            ball.mesh3D.GetV(v).Pos() += t.ModelAt(c.x, c.y);
+        ball.mesh3D.ComputeNormals(true, true);
+        RecordWholeModel(t.doc);
+        const int vertices = ball.mesh3D.GetVNum();
+        t.tool->SetSubMode(subMode);
+        const int steps = t.doc.UndoStepCount();
+        if (subMode == 29) {
+            const std::vector<CPoint> loop = ClosedLoop(c, 40);
+            t.Stroke(loop);
+            ASSERT_EQ(t.tool->m_nDeformState, 0);
+        }
+        std::vector<CPoint> arch;
+        for (int i = 0; i <= 30; ++i) {
+            const double a = M_PI * i / 30;
+            arch.push_back(CPoint(c.x - int(std::lround(40 * std::cos(a))), c.y - int(std::lround(archHeight * std::sin(a)))));
+        }
+        t.Stroke(arch);
+        const gomb::XSubToy& part = t.doc.m_model.subToys[0];
+        EXPECT_EQ(t.doc.UndoStepCount(), steps);
+        EXPECT_EQ(part.mesh3D.GetVNum(), vertices);
+        EXPECT_TRUE(meshfix::IsClosedAndConsistent(part.mesh3D));
+        EXPECT_EQ(part.extraMeshes.size(), 0u);
+        EXPECT_EQ(t.messages, std::vector<std::string>{"模型生成失败！"});
     }
 }

@@ -121,13 +121,7 @@ const PacedCase kCases[] = {
         }},
     {"a paint stroke across the part",
         [](FreeHandView& t) {
-            gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
-            mesh.InitTMeshTexPaint(512, 16, 5);
-            mesh.AverageLenCalculation();
-            t.tool->SetSubMode(22);
-            t.tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
-            t.tool->m_nBrushSize = 8;
-            t.view->m_curColor = 0x2020E0;
+            t.ReadyBrush(0);
             const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
             return CPoint(c.x - 60, c.y);
         },
@@ -219,12 +213,7 @@ TEST(FramePacingGui, PaintStrokesOverTheKeptSceneShowOnTheirPartAndNowhereElse)
     t.s.view.UpdateTipsPage();
     t.AddSphere(Pnt3(0, 0, 0), 120);
     t.AddSphere(Pnt3(-230, 0, 0), 60);
-    gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
-    mesh.InitTMeshTexPaint(512, 16, 5);
-    mesh.AverageLenCalculation();
-    t.tool->SetSubMode(22);
-    t.tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
-    t.tool->m_nBrushSize = 8;
+    t.ReadyBrush(0);
     t.s.view.m_renderMode = 1;
     t.s.view.Render();
     // The painted sphere's box on screen, with room for the brush circle.
@@ -306,16 +295,10 @@ TEST(FramePacingGui, PipelinesBuiltWhenIdleShowNothingAndKeepNoScene)
     v.m_showTips = false;
     v.UpdateTipsPage();
     t.AddSphere(Pnt3(0, 0, 0), 120);
-    gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
-    mesh.InitTMeshTexPaint(512, 16, 5);
-    mesh.AverageLenCalculation();
     // The frame is drawn in the fill, whose frames keep no scene; the brush's
     // press then finds only what the priming may have kept.
-    t.tool->SetSubMode(24);
-    t.tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
-    t.tool->m_nBrushSize = 8;
+    t.ReadyBrush(0, 24);
     v.m_renderMode = 1;
-    v.m_curColor = 0x2020E0;
     v.Render();
     const QImage shown = Shown(t);
     ASSERT_TRUE(QTest::qWaitFor([&] { return v.PipelinesPrimed(); }, testsupport::kEventWaitMs));
@@ -354,14 +337,8 @@ TEST(FramePacingGui, TheFirstStrokeAfterAWholeFrameDrawsOverItsScene)
         v.m_showTips = false;
         v.UpdateTipsPage();
         t.AddSphere(Pnt3(0, 0, 0), 120);
-        gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
-        mesh.InitTMeshTexPaint(512, 16, 5);
-        mesh.AverageLenCalculation();
-        t.tool->SetSubMode(k.subMode);
-        t.tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
-        t.tool->m_nBrushSize = 8;
+        const gomb::TMesh& mesh = t.ReadyBrush(0, k.subMode);
         v.m_renderMode = 1;
-        v.m_curColor = 0x2020E0;
         v.Render();
         const QImage before = Shown(t);
         const QPoint corner(before.width() - 4, 3);
@@ -408,14 +385,9 @@ TEST(FramePacingGui, APaintStrokeAcrossPartsDrawsThemOverTheKeptScene)
     v.UpdateTipsPage();
     t.AddSphere(Pnt3(-70, 0, 0), 100);
     t.AddSphere(Pnt3(70, 0, 0), 100);
-    for (int i = 0; i < 2; ++i) {
-        gomb::TMesh& mesh = t.doc.m_model.subToys[i].mesh3D;
-        mesh.InitTMeshTexPaint(512, 16, 5);
-        mesh.AverageLenCalculation();
-    }
-    t.tool->SetSubMode(22);
-    t.tool->m_fBrushUnit = float(t.doc.m_model.subToys[0].mesh3D.GetAverageELen() / 10);
-    t.tool->m_nBrushSize = 8;
+    // Both get a paint picture; the brush's unit is the first part's.
+    t.ReadyBrush(1);
+    t.ReadyBrush(0);
     v.m_renderMode = 1;
     v.Render();
     const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
@@ -457,4 +429,60 @@ TEST(FramePacingGui, APaintStrokeAcrossPartsDrawsThemOverTheKeptScene)
     ASSERT_TRUE(stroke(0x20E020, 30, [&] { EXPECT_EQ(Shown(t).pixel(corner), before.pixel(corner)); }));
     EXPECT_EQ(qBlue(Shown(t).pixel(corner)), 0);
     EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+}
+
+// A release that commits an edit records its undo step and draws the views,
+// which asked for a frame each: one whole frame shows the edit, drawn before
+// the release returns. On a large model each frame takes a good part of a second.
+TEST(FramePacingGui, AReleaseThatCommitsAnEditDrawsOneFrameShowingIt)
+{
+    struct ReleaseCase {
+        const char* name;
+        int subMode;
+        // The stroke's points, press first, around the part at the origin.
+        std::function<std::vector<CPoint>(const CPoint& centre)> stroke;
+        std::function<void(FreeHandView&, int partsBefore, int stepsBefore)> check;
+    };
+    const ReleaseCase cases[] = {
+        {"a closed outline beside the part makes a part", 0,
+            [](const CPoint& c) { return freehandfix::Circle(CPoint(c.x + 200, c.y), 40, 60); },
+            [](FreeHandView& t, int parts, int) { EXPECT_EQ(t.doc.m_model.size(), parts + 1); }},
+        {"a paint stroke across the part paints it", 22,
+            [](const CPoint& c) {
+                std::vector<CPoint> pts;
+                for (int i = 0; i <= 40; ++i)
+                    pts.push_back(CPoint(c.x - 60 + 3 * i, c.y + (i % 2)));
+                return pts;
+            },
+            [](FreeHandView& t, int, int steps) { EXPECT_EQ(t.doc.UndoStepCount(), steps + 1); }},
+    };
+    for (const ReleaseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeHandView t;
+        ASSERT_TRUE(t.s.exposed);
+        t.s.view.m_showTips = false;
+        t.s.view.UpdateTipsPage();
+        t.AddSphere(Pnt3(0, 0, 0), 120);
+        gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+        mesh.InitTMeshTexPaint(512, 16, 5);
+        mesh.AverageLenCalculation();
+        freehandfix::RecordWholeModel(t.doc);
+        t.tool->SetSubMode(c.subMode);
+        t.tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
+        t.tool->m_nBrushSize = 8;
+        t.view->m_curColor = 0x2020E0;
+        t.s.view.Render();
+        const std::vector<CPoint> pts = c.stroke(t.WindowOf(Pnt3(0, 0, 0)));
+
+        t.Drag(pts);
+        t.Flush();
+        const int parts = t.doc.m_model.size();
+        const int steps = t.doc.UndoStepCount();
+        const int framesBefore = t.s.view.FramesShown();
+        t.Release(pts.back());
+        EXPECT_EQ(t.s.view.FramesShown(), framesBefore + 1);
+        EXPECT_FALSE(t.s.view.RenderPending());
+        c.check(t, parts, steps);
+        EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+    }
 }

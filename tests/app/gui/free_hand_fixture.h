@@ -49,13 +49,33 @@ struct FreeHandView : ViewMouse {
         doc.m_model.subToys.push_back(part);
         return doc.m_model.subToys[doc.m_model.size() - 1];
     }
-    gomb::XSubToy& AddSphere(const gomb::Pnt3& centre, double radius)
+    // An icosphere of the given subdivision level.
+    gomb::XSubToy& AddSphere(const gomb::Pnt3& centre, double radius, int level = 2)
     {
-        gomb::TMeshBase m = meshfix::Icosphere(2, radius);
+        gomb::TMeshBase m = meshfix::Icosphere(level, radius);
         for (int v = 0; v < m.GetVNum(); ++v)
             m.GetV(v).Pos() += centre;
         m.ComputeNormals(true, true);
         return AddPart(m);
+    }
+    // The tool in a sub-mode (22: the brush) with a brush of 8 units of a tenth
+    // of part i's mean edge length, which must be known, and the given colour.
+    void Brush(uint32_t colour, int subMode = 22, int i = 0)
+    {
+        tool->SetSubMode(subMode);
+        tool->m_fBrushUnit = float(doc.m_model.subToys[i].mesh3D.GetAverageELen() / 10);
+        tool->m_nBrushSize = 8;
+        s.view.m_curColor = colour;
+    }
+    // Readies the brush on part i: a paint picture of its own (512 texels wide,
+    // blocks of 16), its mean edge length, then Brush.
+    gomb::TMesh& ReadyBrush(int i, int subMode = 22, uint32_t colour = 0x2020E0)
+    {
+        gomb::TMesh& mesh = doc.m_model.subToys[i].mesh3D;
+        mesh.InitTMeshTexPaint(512, 16, 5);
+        mesh.AverageLenCalculation();
+        Brush(colour, subMode, i);
+        return mesh;
     }
     // Fills the model with small cubes far outside the view.
     void FillWithParts(int n)

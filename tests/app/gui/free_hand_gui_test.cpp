@@ -20,6 +20,7 @@
 #include "platform/key_state.h"
 #include "platform/prompter.h"
 #include "tests/app/gui/free_hand_fixture.h"
+#include "tests/app/gui/wired_toy_view.h"
 #include "tests/app/model/doc_fakes.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/support/test_support.h"
@@ -569,31 +570,6 @@ TEST(FreeHandGui, SymmetricSketchDragKeepsTheMirrorAndTheAxis)
     EXPECT_NEAR(d0.x * right.x + d0.y * right.y + d0.z * right.z, 0, 1e-9);
     EXPECT_GT(d0.Magnitude(), 1);
 }
-
-namespace {
-
-// The document's 3D view as the frame wires it: the real view's tool, a shown
-// model tree and the real view's nodes.
-class WiredToyView : public docfake::ToyView {
-public:
-    explicit WiredToyView(CToyView& v) : view(v) { tree = std::make_unique<docfake::ModelTree>(); }
-    DocTool* CurrentTool() override { return view.GetTool() ? view.GetTool()->DocOps() : nullptr; }
-    void RestoreNodes(const gomb::TNode& s, const gomb::TNode& o) override
-    {
-        view.m_node = s;
-        view.m_orientNode = o;
-        view.SetViewDir();
-        ++restores;
-    }
-    void Render() override
-    {
-        ++renders;
-        view.Render();
-    }
-    CToyView& view;
-};
-
-} // namespace
 
 TEST(FreeHandGui, NewPartsRefreshTheTreeAndTheFlatViewAndSketchStepsComeBack)
 {

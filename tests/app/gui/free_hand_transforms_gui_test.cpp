@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/frame/view_adapters.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "kernel/curves/c3dspline.h"
 #include "kernel/shape/xtoymodel.h"
@@ -204,6 +205,75 @@ TEST(FreeHandTransformsGui, MoveDragSnapsOntoALinedUpPartWithOneUndoStep)
     ASSERT_EQ(kept.size(), keptBefore.size());
     for (size_t i = 0; i + 1 < keptBefore.size(); ++i)
         EXPECT_NEAR((kept[i] - keptBefore[i]).Magnitude(), 0, 1e-9) << i;
+}
+
+TEST(FreeHandTransformsGui, ADragEndedBeforeItsReleaseIsStillOneUndoStep)
+{
+    // A right click, a command or an undo during a drag ended the transform
+    // without its undo step: the part stayed where the drag left it, and the
+    // next undo took it back along with the step before.
+    TransformView t;
+    ASSERT_TRUE(t.s.exposed);
+    // The document resets the view's tool before an undo or a redo, as in the
+    // program.
+    ToyViewDocAdapter adapter(t.s.view, t.doc);
+    t.doc.SetViews(&adapter, nullptr);
+    struct Detach {
+        CDrawDoc& doc;
+        ~Detach() { doc.SetViews(nullptr, nullptr); }
+    } detach{t.doc};
+    const double px = t.Px();
+    t.AddSphere(Pnt3(-100, 0, 0), 30);
+    t.AddSphere(Pnt3(100, 80, 0), 30);
+    t.RecordStart();
+    t.Enter(6);
+    const int steps = t.doc.UndoStepCount();
+    gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+    const Pnt3 start = BoxCentre(mesh);
+    const CPoint a = t.WindowOf(Pnt3(-100, 0, 0));
+    auto drag = [&](const CPoint& from, int dx, int dy) {
+        t.Press(from);
+        ASSERT_EQ(t.tool->m_nFirstPickedToy, 0);
+        for (int k = 1; k <= 5; ++k)
+            t.Move(CPoint(from.x + dx * k / 5, from.y + dy * k / 5));
+    };
+
+    // The right click leaves the move state; the drag so far is one step.
+    drag(a, 100, 0);
+    QTest::mousePress(t.w, Qt::RightButton, Qt::NoModifier, t.At(a.x + 100, a.y));
+    QTest::mouseRelease(t.w, Qt::RightButton, Qt::NoModifier, t.At(a.x + 100, a.y));
+    EXPECT_EQ(t.s.view.m_transformMode, -1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    t.Release(CPoint(a.x + 100, a.y));
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    const Pnt3 moved = BoxCentre(mesh);
+    EXPECT_NEAR(moved.x - start.x, 100 * px, 1e-4);
+    t.doc.Undo();
+    EXPECT_NEAR((BoxCentre(t.doc.m_model.subToys[0].mesh3D) - start).Magnitude(), 0, 1e-6);
+    ASSERT_EQ(t.doc.m_model.size(), 2);
+    t.doc.Redo();
+    EXPECT_NEAR((BoxCentre(t.doc.m_model.subToys[0].mesh3D) - moved).Magnitude(), 0, 1e-6);
+
+    // An undo during a drag takes back that drag, not the step before it.
+    t.Enter(6);
+    const CPoint b = t.WindowOf(moved);
+    drag(b, 0, 60);
+    t.doc.Undo();
+    t.Release(CPoint(b.x, b.y + 60));
+    ASSERT_EQ(t.doc.m_model.size(), 2);
+    EXPECT_NEAR((BoxCentre(t.doc.m_model.subToys[0].mesh3D) - moved).Magnitude(), 0, 1e-6);
+    EXPECT_TRUE(t.doc.IsCanReDo());
+
+    // A redo during a drag: the drag is recorded and, like any new step, ends
+    // the steps that could be redone; nothing else happens.
+    t.Enter(6);
+    drag(b, 0, -60);
+    t.doc.Redo();
+    t.Release(CPoint(b.x, b.y - 60));
+    EXPECT_FALSE(t.doc.IsCanReDo());
+    EXPECT_NEAR(BoxCentre(t.doc.m_model.subToys[0].mesh3D).y - moved.y, 60 * px, 1e-4);
+    t.doc.Undo();
+    EXPECT_NEAR((BoxCentre(t.doc.m_model.subToys[0].mesh3D) - moved).Magnitude(), 0, 1e-6);
 }
 
 TEST(FreeHandTransformsGui, AxisHandleAndArrowKeysConstrainTheMove)

@@ -86,13 +86,6 @@ struct PaintView : FreeHandView {
         Press(p);
         Release(p);
     }
-    void Brush(uint32_t colour)
-    {
-        tool->SetSubMode(22);
-        tool->m_fBrushUnit = float(Mesh().GetAverageELen() / 10);
-        tool->m_nBrushSize = 8;
-        s.view.m_curColor = colour;
-    }
 };
 
 } // namespace

@@ -8,11 +8,13 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <vector>
 
 #include "foundation/texture.h"
 #include "tests/app/gui/exposure_hold.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/app/gui/rendered_view_fixture.h"
+#include "viewlib/select_send.h"
 
 using gomb::Pnt3;
 
@@ -285,8 +287,9 @@ int PickOverWholeParts(FreeHandView& t, const CPoint& at)
     CToyView& v = t.s.view;
     v.BeginPicking(at, 10);
     for (int i = 0; i < t.doc.m_model.size(); ++i) {
+        const gomb::TMesh& mesh = t.doc.m_model.subToys[i].mesh3D;
         glLoadName(GLuint(i));
-        v.m_partDraws.Draw(i, t.doc.m_model.subToys[i].mesh3D, PartDrawCache::Set::VisibleFaces);
+        selectsend::SendFaces(mesh, [&](int f) { return mesh.GetF(f).GetVisible(); });
     }
     return v.EndPicking();
 }
@@ -416,7 +419,7 @@ TEST(PartDrawCacheGui, FramesLookTheSameFromKeptArraysAndBeyondTheirBudget)
     EXPECT_TRUE(IsLitGrey(bothKept[1]));
     EXPECT_TRUE(IsBackground(bothKept[2]));
 
-    v.m_partDraws.Release(true);
+    v.m_partDraws.Release();
     EXPECT_EQ(v.m_partDraws.KeptBytes(), 0u);
     v.m_partDraws.SetKeptBudget(perPart + perPart / 2);
     const std::vector<Rgb> oneKept = frame();
@@ -437,10 +440,9 @@ TEST(PartDrawCacheGui, FramesLookTheSameFromKeptArraysAndBeyondTheirBudget)
 }
 
 // Paint strokes give faces strips of their own at their moves, and an undo puts
-// the old paint back: changes of the paint alone. The picks of the strokes
-// replay the picking list the first press made, and each frame's paint images,
+// the old paint back: changes of the paint alone. Each frame's paint images,
 // brought up to date from the arrays they held, look as drawn from new ones.
-TEST(PartDrawCacheGui, PaintKeepsThePickingListAndFramesLookAsFromNewArrays)
+TEST(PartDrawCacheGui, PaintedFramesLookAsFromNewArrays)
 {
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
@@ -448,12 +450,8 @@ TEST(PartDrawCacheGui, PaintKeepsThePickingListAndFramesLookAsFromNewArrays)
     v.m_showTips = false;
     v.UpdateTipsPage();
     v.m_renderMode = 1;
-    gomb::TMesh& mesh = t.AddSphere(Pnt3(0, 0, 0), 120).mesh3D;
-    mesh.InitTMeshTexPaint(512, 16, 5);
-    mesh.AverageLenCalculation();
-    t.tool->SetSubMode(22);
-    t.tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
-    t.tool->m_nBrushSize = 8;
+    t.AddSphere(Pnt3(0, 0, 0), 120);
+    gomb::TMesh& mesh = t.ReadyBrush(0);
     v.Render();
     const TexPaint unpainted = mesh.GetTexPaint();
     const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
@@ -464,7 +462,7 @@ TEST(PartDrawCacheGui, PaintKeepsThePickingListAndFramesLookAsFromNewArrays)
         int w = 0, h = 0, w2 = 0, h2 = 0;
         if (!v.ReadFramePixels(kept, w, h))
             return -1;
-        v.m_partDraws.Release(true);
+        v.m_partDraws.Release();
         if (!v.ReadFramePixels(fresh, w2, h2) || w != w2 || h != h2)
             return -1;
         int n = 0;
@@ -481,12 +479,10 @@ TEST(PartDrawCacheGui, PaintKeepsThePickingListAndFramesLookAsFromNewArrays)
         v.m_curColor = s.colour;
         t.Press(CPoint(c.x - 70, c.y + s.dy));
         t.Flush();
-        const int compiled = v.m_partDraws.Compilations();
         for (int i = 1; i <= 20; ++i) {
             t.Move(CPoint(c.x - 70 + 7 * i, c.y + s.dy + (i % 2)));
             t.Flush();
         }
-        EXPECT_EQ(v.m_partDraws.Compilations(), compiled);
         t.Release(CPoint(c.x + 70, c.y + s.dy));
         t.Flush();
         EXPECT_EQ(differences(), 0);

@@ -311,6 +311,95 @@ TEST(PartEditGui, MirrorCopiesAndMerge)
     EXPECT_EQ(t.tool->GetSubMode(), 34);
 }
 
+TEST(PartEditGui, ARightClickAbandonsTheGestureItsPreviewAndItsBand)
+{
+    // A right click while the left button drags leaves for selection. The
+    // mirrored copies and the outline of a shape paint were drawn on in every
+    // sub-mode, after undo and in the next document; the release then ended
+    // the abandoned gesture as a rubber band from a stale corner.
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.AddSphere(Pnt3(120, 0, 0), 50);
+    RecordParts(t);
+    const CPoint o = t.WindowOf(Pnt3(0, 0, 0));
+    // The copy lands left of the origin, clear of the tips window.
+    const CPoint mirrored = t.WindowOf(Pnt3(-120, 0, 0));
+    const CPoint part = t.WindowOf(Pnt3(120, 0, 0));
+    auto rightClick = [&](const CPoint& p) {
+        QTest::mousePress(t.w, Qt::RightButton, Qt::NoModifier, t.At(p.x, p.y));
+        QTest::mouseRelease(t.w, Qt::RightButton, Qt::NoModifier, t.At(p.x, p.y));
+    };
+    // Pixels on screen around p that differ from the background.
+    auto drawnAround = [&](const CPoint& p) {
+        const QPoint g = t.w->mapToGlobal(t.At(p.x - 20, p.y - 20));
+        const QImage shot = t.w->screen()->grabWindow(0, g.x(), g.y(), 40, 40).toImage();
+        const QColor background = QColor::fromRgb(t.s.view.m_bgColor & 0xFF, (t.s.view.m_bgColor >> 8) & 0xFF,
+            (t.s.view.m_bgColor >> 16) & 0xFF);
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                n += shot.pixelColor(x, y) != background;
+        return n;
+    };
+
+    // The mirror line through the origin shows the copy; the right click takes
+    // it from the tool and from the screen, and the release adds nothing.
+    t.tool->m_pickedToys.push_back(0);
+    t.tool->SetSubMode(34);
+    t.Drag({CPoint(o.x, o.y - 100), CPoint(o.x, o.y - 50), CPoint(o.x, o.y + 100)});
+    ASSERT_TRUE(t.tool->m_bCopyPreview);
+    t.Flush();
+    EXPECT_GT(drawnAround(mirrored), 0);
+    rightClick(CPoint(o.x, o.y + 100));
+    t.Flush();
+    EXPECT_EQ(t.tool->GetSubMode(), -1);
+    EXPECT_FALSE(t.tool->m_bCopyPreview);
+    EXPECT_EQ(t.tool->m_copyMeshes.size(), 0u);
+    EXPECT_EQ(drawnAround(mirrored), 0);
+    t.Move(CPoint(part.x + 100, o.y + 120));
+    t.Release(CPoint(part.x + 100, o.y + 120));
+    EXPECT_EQ(t.doc.m_model.size(), 1);
+
+    // A stroke left by a right click selects nothing at its release, though the
+    // pointer ran round the part.
+    t.tool->m_pickedToys.clear();
+    t.doc.m_model.selIdx.clear();
+    t.tool->SetSubMode(0);
+    t.Drag({CPoint(part.x + 80, o.y - 80), CPoint(part.x + 40, o.y - 80), CPoint(part.x, o.y - 80)});
+    rightClick(CPoint(part.x, o.y - 80));
+    EXPECT_EQ(t.tool->GetSubMode(), -1);
+    t.Move(CPoint(part.x - 80, o.y - 80));
+    t.Release(CPoint(part.x - 80, o.y - 80));
+    EXPECT_EQ(t.tool->m_pickedToys.size(), 0u);
+    EXPECT_EQ(t.doc.m_model.selIdx.size(), 0u);
+    EXPECT_EQ(t.doc.m_model.size(), 1);
+
+    // The outline of a shape paint goes with the right click too.
+    t.tool->SetSubMode(26);
+    t.tool->m_previewCurve.clear();
+    for (int i = 0; i <= 32; ++i) {
+        const double a = 2 * M_PI * i / 32;
+        t.tool->m_previewCurve.push_back(Pnt3(120 + 30 * std::cos(a), 30 * std::sin(a), 0));
+    }
+    t.tool->m_bCurvePreview = true;
+    rightClick(part);
+    EXPECT_EQ(t.tool->GetSubMode(), -1);
+    EXPECT_FALSE(t.tool->m_bCurvePreview);
+
+    // Copies kept by a refused mirror go when the tool is reset, as a command
+    // or a new document resets it.
+    t.tool->SetSubMode(34);
+    t.tool->m_pickedToys.clear();
+    t.tool->m_pickedToys.push_back(0);
+    t.Drag({CPoint(o.x, o.y - 100), CPoint(o.x, o.y - 50), CPoint(o.x, o.y + 100)});
+    ASSERT_TRUE(t.tool->m_bCopyPreview);
+    t.tool->Reset();
+    EXPECT_FALSE(t.tool->m_bCopyPreview);
+    EXPECT_EQ(t.tool->m_copyMeshes.size(), 0u);
+    t.Release(CPoint(o.x, o.y + 100));
+    EXPECT_EQ(t.doc.m_model.size(), 1);
+}
+
 TEST(PartEditGui, MergeJoinsTwoOverlappingSpheresIntoOne)
 {
     FreeHandView t;
@@ -473,6 +562,60 @@ TEST(PartEditGui, CutTrimAndSplitAlongStrokes)
         EXPECT_GT(gone, 5) << reversed;
         t.doc.Undo();
     }
+}
+
+TEST(PartEditGui, CutAndTrimAcrossAPartWithAHole)
+{
+    // A stroke across a part that already had a hole was refused when the
+    // side that goes held the hole: the hole's rim went with it, and the
+    // result was checked for one rim more than before.
+    SphereView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.OneSphere(150);
+    t.tool->SetSubMode(13);
+    t.Stroke(Circle(t.c, t.radius / 3, 40));
+    ASSERT_EQ(RimCount(t.doc.m_model.subToys[0].mesh3D), 1);
+    RecordParts(t);
+    const int steps = t.doc.UndoStepCount();
+    const int line = t.c.y - t.radius / 2; // above the hole
+
+    struct Edit {
+        const char* what;
+        int subMode;
+        int bend;
+        bool holeGoes;
+        int rims;
+    };
+    const Edit edits[] = {
+        {"trim, the hole's side goes", 13, 40, true, 1},
+        {"trim, the other side goes", 13, -40, false, 2},
+        {"cut, the hole's side goes", 12, 40, true, 0},
+        {"cut, the other side goes", 12, -40, false, 1},
+    };
+    for (const Edit& e : edits) {
+        t.tool->SetSubMode(e.subMode);
+        t.Stroke(Across(t.c, t.radius, line, e.bend));
+        const gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+        EXPECT_EQ(t.doc.UndoStepCount(), steps + 1) << e.what;
+        EXPECT_EQ(RimCount(mesh), e.rims) << e.what << (t.messages.empty() ? "" : t.messages.back());
+        int top = 1 << 30, bottom = -(1 << 30);
+        for (const CPoint& p : t.Screen(0)) {
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+        }
+        const int slack = t.radius / 6;
+        if (e.holeGoes)
+            EXPECT_LT(bottom, line + slack) << e.what;
+        else
+            EXPECT_GT(top, line - slack) << e.what;
+        t.doc.Undo();
+    }
+    // A closed stroke round the hole widens it.
+    t.tool->SetSubMode(13);
+    t.Stroke(Circle(t.c, t.radius * 2 / 3, 48));
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    EXPECT_EQ(RimCount(t.doc.m_model.subToys[0].mesh3D), 1);
+    EXPECT_TRUE(t.messages.empty());
 }
 
 TEST(PartEditGui, LocalSmoothingMovesOnlyTheRegionAndRefinementAddsVertices)

@@ -73,6 +73,22 @@ public:
         W(t, r).images = R(s, sr).images;
         W(t, r).paint = true;
     }
+    // A move leaves the source without its copy: whatever reads it afterwards
+    // gets kMovedAway.
+    void MoveMesh(gomb::CtrlEntity& t, int r, gomb::CtrlEntity& s, int sr) const override
+    {
+        TakeMesh(t, r, s, sr);
+        W(s, sr).meshValue = kMovedAway;
+        ++moves;
+    }
+    void MovePaint(gomb::CtrlEntity& t, int r, gomb::CtrlEntity& s, int sr) const override
+    {
+        TakePaint(t, r, s, sr);
+        W(s, sr).paintValue = kMovedAway;
+        ++moves;
+    }
+    static constexpr int kMovedAway = -777;
+    mutable int moves = 0;
 };
 
 // One step: a view entity, then a snapshot of the given parts.
@@ -82,6 +98,16 @@ gomb::CtrlEntPtrArray StepOf(const std::vector<FakeRecord>& records)
     step.push_back(new OtherEntity);
     FakeSnapshot* s = new FakeSnapshot;
     s->records = records;
+    step.push_back(s);
+    return step;
+}
+
+// One step of two snapshots (as when one operation records twice).
+gomb::CtrlEntPtrArray StepOfTwo(const std::vector<FakeRecord>& a, const std::vector<FakeRecord>& b)
+{
+    gomb::CtrlEntPtrArray step = StepOf(a);
+    FakeSnapshot* s = new FakeSnapshot;
+    s->records = b;
     step.push_back(s);
     return step;
 }
@@ -129,6 +155,8 @@ TEST(UndoHistory, TwentyFiveStepsKeepTwentyOneAndTheOldestHasEveryPart)
         EXPECT_TRUE(r.paint) << "the base step's paint copies are carried forward too";
         EXPECT_EQ(r.paintValue, r.id);
     }
+    // Folding moved the copies on rather than copying them.
+    EXPECT_GT(access.moves, 0);
     // Every later step finds a mesh copy of every part at or below it.
     for (int i = 0; i < h.Count(); ++i)
         for (int p = 0; p < 3; ++p) {
@@ -206,6 +234,8 @@ TEST(UndoHistory, PaintImagesTrimToThreeOlderStepsWhichBecomeSelfContained)
         EXPECT_EQ(first.records[0].paintValue, 0);
         EXPECT_EQ(first.records[1].paintValue, 1);
         EXPECT_TRUE(first.records[0].mesh && first.records[1].mesh);
+        // The trimmed steps' copies moved: none was copied.
+        EXPECT_EQ(access.moves, 4) << c.what;
         // Undo stops after three steps.
         int undos = 0;
         while (h.Back())
@@ -250,4 +280,33 @@ TEST(UndoHistory, AnAdoptedStepIsTheRecordsThemselves)
     h.Add(records);
     EXPECT_EQ(h.Count(), 3);
     EXPECT_EQ(h.Step(1)[1], snapshot);
+}
+
+// A copy that two snapshots of the receiving step lack reaches both: it moves
+// into the first and is copied from there into the second, whether the step is
+// folded at the cap or trimmed after paint.
+TEST(UndoHistory, ACopyTwoSnapshotsLackReachesBoth)
+{
+    for (const bool paintTrim : {false, true}) {
+        FakeAccess access;
+        UndoHistory h(access);
+        h.Reset(0);
+        h.Add(StepOf({Part(0, 0, true, true), Part(1, 0, true, true)}));
+        h.Add(StepOfTwo({Part(0, 1, false), Part(1, 1, true)}, {Part(0, 1, false), Part(1, 1, false)}));
+        const int more = paintTrim ? 3 : UndoHistory::kStepCap;
+        for (int n = 2; n < 2 + more; ++n)
+            h.Add(StepOf({Part(0, n, false, paintTrim, 2), Part(1, n, false)}));
+        const gomb::CtrlEntPtrArray& first = h.Step(0);
+        ASSERT_EQ(first.size(), 3u) << paintTrim;
+        for (unsigned e = 1; e < 3; ++e) {
+            const FakeSnapshot& snap = static_cast<const FakeSnapshot&>(*first[int(e)]);
+            EXPECT_TRUE(snap.records[0].mesh && snap.records[0].paint) << paintTrim << " " << e;
+            EXPECT_EQ(snap.records[0].meshValue, 0) << paintTrim << " " << e;
+            EXPECT_EQ(snap.records[0].paintValue, 0) << paintTrim << " " << e;
+            EXPECT_EQ(snap.records[1].paintValue, 1) << paintTrim << " " << e;
+        }
+        // The step's own copy stays; the second snapshot gets part 1's mesh from the base step.
+        EXPECT_EQ(static_cast<const FakeSnapshot&>(*first[1]).records[1].meshValue, 101) << paintTrim;
+        EXPECT_EQ(static_cast<const FakeSnapshot&>(*first[2]).records[1].meshValue, 1) << paintTrim;
+    }
 }
