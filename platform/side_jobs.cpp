@@ -44,19 +44,25 @@ void SideJobs::Wait()
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         if (!m_queue.empty()) {
-            std::function<void()> job = std::move(m_queue.front());
-            m_queue.pop_front();
-            ++m_running;
-            lock.unlock();
-            job();
-            lock.lock();
-            --m_running;
+            RunFront(lock);
             continue;
         }
         if (m_running == 0)
             return;
         m_done.wait(lock);
     }
+}
+
+void SideJobs::RunFront(std::unique_lock<std::mutex>& lock)
+{
+    std::function<void()> job = std::move(m_queue.front());
+    m_queue.pop_front();
+    ++m_running;
+    lock.unlock();
+    job();
+    lock.lock();
+    --m_running;
+    m_done.notify_all();
 }
 
 void SideJobs::Work()
@@ -66,14 +72,7 @@ void SideJobs::Work()
         m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
         if (m_queue.empty())
             return;
-        std::function<void()> job = std::move(m_queue.front());
-        m_queue.pop_front();
-        ++m_running;
-        lock.unlock();
-        job();
-        lock.lock();
-        --m_running;
-        m_done.notify_all();
+        RunFront(lock);
     }
 }
 

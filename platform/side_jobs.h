@@ -27,6 +27,8 @@ public:
 
 private:
     void Work();
+    // Takes the first queued job and runs it with the lock released.
+    void RunFront(std::unique_lock<std::mutex>& lock);
 
     unsigned m_workers;
     std::mutex m_mutex;
