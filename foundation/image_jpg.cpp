@@ -8,6 +8,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "foundation/exif_orientation.h"
+
 namespace gomb {
 
 namespace {
@@ -123,6 +125,8 @@ struct ReadState {
     ErrorManager err;
     Source src;
     bool created = false;
+    int orientation = 1; // as the EXIF block names it
+    bool inks = false;   // the four components are inverted CMYK
     std::vector<JSAMPLE> row;
 
     ~ReadState()
@@ -133,6 +137,10 @@ struct ReadState {
 };
 
 enum class Outcome { Ok, Refused, Fault };
+
+// One screen channel from an inverted ink and the inverted black: both are
+// 255 where there is no ink.
+inline unsigned char Inked(unsigned ink, unsigned black) { return (unsigned char)((ink * black + 127) / 255); }
 
 // No object with a destructor lives in this frame: the library jumps into it.
 Outcome DecodeCore(ReadState& st)
@@ -151,7 +159,15 @@ Outcome DecodeCore(ReadState& st)
     st.src.pub.bytes_in_buffer = 0;
     st.src.pub.next_input_byte = nullptr;
 
+    jpeg_save_markers(&st.cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&st.cinfo, TRUE);
+    for (jpeg_saved_marker_ptr m = st.cinfo.marker_list; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 1 && st.orientation == 1)
+            st.orientation = ExifOrientation(m->data, m->data_length);
+    // Photoshop's CMYK and YCCK pictures carry an Adobe marker and store their
+    // inks inverted; the own writer's four channels (red, green, blue, alpha)
+    // go out without that marker.
+    st.inks = st.cinfo.num_components == 4 && st.cinfo.saw_Adobe_marker;
     if (!ImageSizeAllowed(st.cinfo.image_width, st.cinfo.image_height))
         return Outcome::Refused;
     jpeg_start_decompress(&st.cinfo);
@@ -185,6 +201,8 @@ Outcome DecodeRows(ReadState& st, PixelImage& img)
                 o[x] = ColorI(s[0], s[0], s[0], 255);
             else if (comps == 3)
                 o[x] = ColorI(s[0], s[1], s[2], 255);
+            else if (st.inks)
+                o[x] = ColorI(Inked(s[0], s[3]), Inked(s[1], s[3]), Inked(s[2], s[3]), 255);
             else
                 o[x] = ColorI(s[0], s[1], s[2], s[3]);
         }
@@ -271,6 +289,9 @@ Outcome EncodeCore(WriteState& st, const PixelImage& img, int quality, int comps
     st.cinfo.in_color_space = comps == 1 ? JCS_GRAYSCALE : (comps == 3 ? JCS_RGB : JCS_CMYK);
     jpeg_set_defaults(&st.cinfo);
     jpeg_set_quality(&st.cinfo, quality, TRUE);
+    // Four channels are red, green, blue and alpha, not Adobe's inverted inks.
+    if (comps == 4)
+        st.cinfo.write_Adobe_marker = FALSE;
     jpeg_start_compress(&st.cinfo, TRUE);
     JSAMPROW rowPtr = st.row.data();
     for (unsigned y = 0; y < img.Height(); ++y) {
@@ -324,7 +345,10 @@ bool JPGImage::Read(CStreamI& in)
     }
     if (r == Outcome::Fault)
         std::rethrow_exception(st.src.fault); // st cleans the library up while unwinding
-    return r == Outcome::Ok && !st.src.premature && !st.err.premature;
+    if (r != Outcome::Ok || st.src.premature || st.err.premature)
+        return false;
+    ApplyExifOrientation(*image, st.orientation);
+    return true;
 }
 
 bool JPGImage::Write(CStreamO& out)

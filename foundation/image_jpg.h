@@ -15,7 +15,9 @@ public:
     JPGImage& operator=(const JPGImage& o);
 
     // False also for a picture whose data ends early (the image then holds
-    // what could be decoded, the rest filled by the library).
+    // what could be decoded, the rest filled by the library). The picture
+    // comes turned as its EXIF orientation says; CMYK and YCCK pictures with
+    // an Adobe marker come as their screen colours, opaque.
     bool Read(CStreamI& in) override;
     bool Write(CStreamO& out) override;
 

@@ -1,7 +1,7 @@
 #pragma once
-// TGA pictures, uncompressed true colour (image type 2) at 16, 24 or 32 bits
-// per pixel. Written bottom row first; read in the row order the header's
-// descriptor gives.
+// TGA pictures. Written as uncompressed true colour (image type 2) at 16, 24
+// or 32 bits per pixel, bottom row first. Read: true colour, colour-mapped and
+// grey, plain or run-length, in the row order the header's descriptor gives.
 #include "foundation/image_io.h"
 
 namespace gomb {

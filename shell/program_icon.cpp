@@ -2,8 +2,12 @@
 
 #include <QFileInfo>
 #include <QPixmap>
+#include <QThreadPool>
 
 #include <exception>
+#include <future>
+#include <memory>
+#include <vector>
 
 #include "foundation/image_png.h"
 #include "foundation/pixel_image.h"
@@ -42,22 +46,67 @@ QImage ReadPicture(const std::string& path)
     return image;
 }
 
-} // namespace
+// Each PNG picture of the icon beside the program, decoded (null when our codec
+// cannot: Qt reads that file when the icon is used), with its file name.
+struct Picture {
+    QString file;
+    QImage image;
+};
 
-QIcon ProgramIcon(const std::string& programDir)
+std::vector<Picture> ReadPictures(const std::string& programDir)
 {
-    QIcon icon;
+    std::vector<Picture> pictures;
     for (const std::string& file : filetypes::IconFiles()) {
         // The PNGs only: the drawing needs Qt's SVG plugin, which may be absent.
         const std::string path = programDir + "/icon/hicolor/" + file;
         const QString name = QString::fromStdString(path);
         if (!name.endsWith(QLatin1String(".png")) || !QFileInfo::exists(name))
             continue;
-        const QImage picture = ReadPicture(path);
-        if (picture.isNull())
-            icon.addFile(name);
+        pictures.push_back({name, ReadPicture(path)});
+    }
+    return pictures;
+}
+
+struct Reading {
+    std::string programDir;
+    std::future<std::vector<Picture>> pictures;
+};
+
+Reading& PendingReading()
+{
+    static Reading reading;
+    return reading;
+}
+
+} // namespace
+
+void StartReadingProgramIcon(const std::string& programDir)
+{
+    Reading& reading = PendingReading();
+    if (reading.pictures.valid())
+        return;
+    auto task = std::make_shared<std::packaged_task<std::vector<Picture>()>>(
+        [programDir] { return ReadPictures(programDir); });
+    reading.programDir = programDir;
+    reading.pictures = task->get_future();
+    QThreadPool::globalInstance()->start([task] { (*task)(); });
+}
+
+QIcon ProgramIcon(const std::string& programDir)
+{
+    Reading& reading = PendingReading();
+    std::vector<Picture> pictures;
+    if (reading.pictures.valid() && reading.programDir == programDir)
+        pictures = reading.pictures.get();
+    else
+        pictures = ReadPictures(programDir);
+    // Pixmaps belong to the window thread: they are made here.
+    QIcon icon;
+    for (const Picture& picture : pictures) {
+        if (picture.image.isNull())
+            icon.addFile(picture.file);
         else
-            icon.addPixmap(QPixmap::fromImage(picture));
+            icon.addPixmap(QPixmap::fromImage(picture.image));
     }
     return icon;
 }

@@ -6,5 +6,8 @@
 
 #include <string>
 
-// The icon from the pictures below programDir; null when none is there.
+// Starts decoding the icon's pictures on a pool thread, beside the start.
+void StartReadingProgramIcon(const std::string& programDir);
+// The icon from the pictures below programDir; null when none is there. Takes
+// the pictures started for that folder (waiting for them), else reads them.
 QIcon ProgramIcon(const std::string& programDir);

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QImageReader>
+#include <QScreen>
 #include <QThreadPool>
 
 #include <dlfcn.h>
 
 #include "app/frame/command_table.h"
+#include "app/frame/toolbar_images.h"
 #include "platform/paths.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_translations.h"
@@ -42,7 +44,15 @@ void PrepareProgram(const std::vector<std::string>& args)
     CSplashWnd::EnableSplashScreen(commandLine.m_bShowSplash && !commandLine.m_bQuickStart);
     CSplashWnd::ShowSplashScreen(nullptr, false);
 
-    QApplication::setWindowIcon(ProgramIcon(platform::paths::ProgramDir()));
+    // The icon is set when the main window is made.
+    StartReadingProgramIcon(platform::paths::ProgramDir());
+    // The document window's toolbar strips, for the screen the window opens on.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        std::vector<std::vector<unsigned>> strips;
+        for (const ToolbarSpec& bar : DocumentToolbars())
+            strips.push_back(bar.buttons);
+        DrawToolbarStripsAhead(strips, ToolbarScale(screen->devicePixelRatio()));
+    }
     // Where the window system asks which desktop entry a window belongs to.
     QGuiApplication::setDesktopFileName(
         QString::fromLatin1(filetypes::kToyDesktopId).section(QLatin1Char('.'), 0, 0));

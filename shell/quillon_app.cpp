@@ -27,6 +27,7 @@
 #include "shell/exit_dialogue.h"
 #include "shell/file_types.h"
 #include "shell/main_frame.h"
+#include "shell/program_icon.h"
 #include "shell/splash_wnd.h"
 #include "viewlib/first_frame.h"
 
@@ -97,6 +98,9 @@ bool CQuillonApp::InitInstance()
     if (!_InitAtelion())
         return false;
 
+    // Every window of the program shows its icon (read beside the start).
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(ProgramIcon(platform::paths::ProgramDir()));
     m_pMainFrame = new CMainFrame;
     platform::SetMainWindow(m_pMainFrame);
     if (!m_pMainFrame->Create())

@@ -16,8 +16,18 @@ void ColourSwatchButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), m_colour);
-    painter.setPen(underMouse() ? QColor(0, 0, 0) : QColor(0x80, 0x80, 0x80));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    // The frame's sides as rectangles one pixel wide, smoothed, in the order a
+    // style sheet's border takes them: on a screen of a fractional device pixel
+    // ratio their edges blend as that border's do.
+    const QColor frame = underMouse() ? QColor(0, 0, 0) : QColor(0x80, 0x80, 0x80);
+    const qreal w = width(), h = height();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(frame);
+    painter.drawRect(QRectF(0, h - 1, w, 1));
+    painter.drawRect(QRectF(w - 1, 0, 1, h));
+    painter.drawRect(QRectF(0, 0, 1, h));
+    painter.drawRect(QRectF(0, 0, w, 1));
 }
 
 void ColourSwatchButton::enterEvent(QEnterEvent* event)

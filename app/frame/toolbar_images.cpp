@@ -4,10 +4,15 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
 
 #include "app/frame/command_table.h"
 #include "viewlib/toolbar_24.h"
@@ -166,9 +171,10 @@ QImage RenderToolbarImage(const std::string& name, const QSize& size, int scale)
     return image;
 }
 
-QImage ToolbarStrip(const std::vector<unsigned>& buttons, int scale)
+namespace {
+
+QImage DrawStrip(const std::vector<unsigned>& buttons, int scale)
 {
-    scale = std::max(scale, 1);
     const int cell = CToolBar24::kImageSize * scale;
     const auto count = std::count_if(buttons.begin(), buttons.end(), [](unsigned id) { return id != 0; });
     QImage strip(int(count) * cell, cell, QImage::Format_ARGB32_Premultiplied);
@@ -191,6 +197,53 @@ QImage ToolbarStrip(const std::vector<unsigned>& buttons, int scale)
     }
     strip.setDevicePixelRatio(scale);
     return strip;
+}
+
+// Strips being drawn or drawn on pool threads, by buttons and scale, until a
+// toolbar takes them.
+struct StripsAhead {
+    std::mutex mutex;
+    std::map<std::pair<std::vector<unsigned>, int>, std::shared_future<QImage>> strips;
+};
+
+StripsAhead& Ahead()
+{
+    static StripsAhead ahead;
+    return ahead;
+}
+
+} // namespace
+
+void DrawToolbarStripsAhead(const std::vector<std::vector<unsigned>>& strips, int scale)
+{
+    scale = std::max(scale, 1);
+    for (const std::vector<unsigned>& buttons : strips) {
+        auto task = std::make_shared<std::packaged_task<QImage()>>(
+            [buttons, scale] { return DrawStrip(buttons, scale); });
+        {
+            std::lock_guard<std::mutex> lock(Ahead().mutex);
+            std::shared_future<QImage>& slot = Ahead().strips[{buttons, scale}];
+            if (slot.valid())
+                continue;
+            slot = task->get_future().share();
+        }
+        QThreadPool::globalInstance()->start([task] { (*task)(); });
+    }
+}
+
+QImage ToolbarStrip(const std::vector<unsigned>& buttons, int scale)
+{
+    scale = std::max(scale, 1);
+    std::shared_future<QImage> ahead;
+    {
+        std::lock_guard<std::mutex> lock(Ahead().mutex);
+        const auto found = Ahead().strips.find({buttons, scale});
+        if (found != Ahead().strips.end()) {
+            ahead = found->second;
+            Ahead().strips.erase(found);
+        }
+    }
+    return ahead.valid() ? ahead.get() : DrawStrip(buttons, scale);
 }
 
 QIcon ToolbarIcon(const std::string& name, const QSize& size)

@@ -25,7 +25,12 @@ QImage RenderToolbarImage(const std::string& name, const QSize& size, int scale)
 // The strip of a toolbar: one 36 x 36 cell per button (separators, 0, take
 // none), in button order, drawn at scale (device pixels per pixel) on a
 // transparent ground. A command without a drawing leaves its cell empty.
+// A strip drawn ahead for the same buttons and scale is taken (waited for when
+// still being drawn); the next call draws anew.
 QImage ToolbarStrip(const std::vector<unsigned>& buttons, int scale);
+// Starts drawing these strips on pool threads, beside the start, for the
+// toolbars that ask for them later.
+void DrawToolbarStripsAhead(const std::vector<std::vector<unsigned>>& strips, int scale);
 
 // An icon of the drawing of that name at size, with pixmaps for device pixel
 // ratios 1 to 3, each drawn when first needed; null when there is no such

@@ -123,6 +123,13 @@ public:
     // ---- block of the project file ---------------------------------------------
     bool SaveToyFreeVersion(CStreamO& out, TScene& scene) const;
     bool LoadToyFreeVersion(CStreamI& in, TScene& scene, int version, std::string text, bool binary);
+    // As LoadToyFreeVersion, but what follows from the records read (edges,
+    // normals, boundary flags, the full paint records) is left: FinishBlock(finish)
+    // makes it, on any thread, before the mesh is used in any other way.
+    bool LoadToyFreeVersionLeavingFinish(CStreamI& in, TScene& scene, int version, std::string text, bool binary,
+        int& finish);
+    // finish: the number of faces whose strips get their texture coordinates.
+    void FinishBlock(int finish);
     bool SaveToy(CStreamO& out, TScene& scene) const;
     bool LoadToy(CStreamI& in, TScene& scene, int version, std::string text, bool binary);
     // The part library's block: written by SaveToy. Read as LoadToy does, except
@@ -192,10 +199,12 @@ private:
     // scramble), else the older one; otherScramble: also try the other layout's
     // scramble on the positions and corners; needEnd: refuse a block without its
     // end tag.
+    // leaveFinish: return without FinishBlock, its argument in *finish.
     struct BlockReading {
         bool current;
         bool otherScramble;
         bool needEnd;
+        int* leaveFinish = nullptr;
     };
     bool SaveBlock(CStreamO& out, TScene& scene, bool current) const;
     bool LoadBlock(CStreamI& in, TScene& scene, int version, const std::string& text, bool binary,

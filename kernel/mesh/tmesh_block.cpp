@@ -167,6 +167,12 @@ bool TMesh::LoadToyFreeVersion(CStreamI& in, TScene& scene, int version, std::st
     return LoadBlock(in, scene, version, text, binary, BlockReading{true, false, false});
 }
 
+bool TMesh::LoadToyFreeVersionLeavingFinish(CStreamI& in, TScene& scene, int version, std::string text,
+    bool binary, int& finish)
+{
+    return LoadBlock(in, scene, version, text, binary, BlockReading{true, false, false, &finish});
+}
+
 bool TMesh::LoadToy(CStreamI& in, TScene& scene, int version, std::string text, bool binary)
 {
     return LoadBlock(in, scene, version, text, binary, BlockReading{false, false, false});
@@ -441,7 +447,7 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                     }
                 }
                 ok = olderAtlas ? GetTexPaint().LoadTexPaint0215(in, scene, version, text, binary)
-                                : GetTexPaint().LoadTexPaint(in, scene, version, text, binary);
+                                : GetTexPaint().LoadTexPaint(in, scene, version, text, binary, true);
                 if (!ok)
                     break;
                 atlasRead = true;
@@ -476,7 +482,7 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
         }
     }
     // A paint atlas read with the block must hold one record per face.
-    const int records = static_cast<int>(GetTexPaint().faceInfo.size());
+    const int records = GetTexPaint().RecordCount();
     if (ok && atlasRead && !olderAtlas && records != 0 && records != nf)
         ok = false;
 
@@ -487,6 +493,18 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
         return false;
     }
 
+    // The strips' texture coordinates follow from the layout read, for an atlas
+    // of the current form.
+    const int finish = !olderAtlas && records > 0 && records >= nf ? nf : 0;
+    if (how.leaveFinish)
+        *how.leaveFinish = finish;
+    else
+        FinishBlock(finish);
+    return true;
+}
+
+void TMesh::FinishBlock(int finish)
+{
     CreateMeshEdges();
     ComputeNormals(false, true);
     NormDetectAndAdjust(false, nullptr);
@@ -494,12 +512,14 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
     EdgeLenInited = false;
     AverageELenValid = false;
 
-    if (!olderAtlas && records > 0 && records >= nf) {
-        gomb::cvector<FacePaintInfo>& faceRecords = GetTexPaint().faceInfo.Edit();
-        for (int f = 0; f < nf; ++f)
-            GetTexPaint().ComputeStripUV(faceRecords[f]);
+    TexPaint& paint = GetTexPaint();
+    if (!paint.readRecords.empty()) {
+        paint.LayOutReadRecords(finish);
+    } else if (finish > 0) {
+        gomb::cvector<FacePaintInfo>& faceRecords = paint.faceInfo.Edit();
+        for (int f = 0; f < finish; ++f)
+            paint.ComputeStripUV(faceRecords[f]);
     }
-    return true;
 }
 
 } // namespace gomb

@@ -142,6 +142,8 @@ TEST_F(ProgramTest, OneLanguageForMenusToolbarsAndQtsOwnDialogs)
     // The program's icon on its main window, in every size, each the picture
     // beside the program as Qt's own reader gives it.
     const QIcon icon = Frame()->windowIcon();
+    // The program's other windows show it too.
+    EXPECT_EQ(QApplication::windowIcon().availableSizes(), icon.availableSizes());
     const QList<QSize> sizes = icon.availableSizes();
     for (int side : {16, 32, 48, 64, 128, 256}) {
         EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;

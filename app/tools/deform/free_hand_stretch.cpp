@@ -91,6 +91,17 @@ void FFreeHandDrawToy::CommitLoopStretch(int, int)
     }
 }
 
+void FFreeHandDrawToy::DropStretchLoop()
+{
+    // The part carries the loop only for the path stroke that should follow;
+    // once the gesture is left no path can use it, and it would stay drawn on
+    // the part (and be saved with it).
+    if (m_pDoc && m_nSubMode == 29 && m_nDeformState == 0 && m_nStretchState >= 0
+        && m_nStretchState < m_pDoc->Model().size())
+        m_pDoc->Model().subToys[m_nStretchState].surfSpline.Clear();
+    m_nStretchState = -1;
+}
+
 void FFreeHandDrawToy::CommitLineStretch(int, int)
 {
     if (m_strokeParts.size() == 0 || !DeformMesh(m_strokeParts[0]))

@@ -118,8 +118,8 @@ void FFreeHandDrawToy::Reset()
     m_fJointRadius = 0.0f;
     m_nFirstPickedToy = -1;
     m_nDraggedChild = -1;
+    DropStretchLoop();
     m_nDeformState = -1;
-    m_nStretchState = -1;
     m_nJointPick2 = -1;
     m_nJointPick = -1;
     m_sketch.Reset();
@@ -510,6 +510,10 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
                 m_bCurvePreview = false;
             } else if (m_nSubMode == 34) {
                 DropMirrorPreview();
+            } else if (m_nSubMode == 29 && m_nDeformState == 0) {
+                DropStretchLoop();
+                m_nDeformState = -1;
+                m_pView->Render();
             }
             m_bPressed = false;
             m_nSubMode = -1;

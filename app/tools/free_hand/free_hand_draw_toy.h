@@ -463,6 +463,8 @@ public:
     // the line stretch, their base loops and paths, and the picks they snap with.
     void CommitLoopStretch(int x, int y);
     void CommitLineStretch(int x, int y);
+    // Takes from its part the base loop of a loop stretch that no path used.
+    void DropStretchLoop();
     bool BuildStretchLoop(gomb::C3DSpline& out, gomb::cvector<CPoint>& stroke, int part);
     bool BuildLineStretchLoop(const gomb::cvector<CPoint>& stroke, int part, gomb::C3DSpline& out);
     bool BuildLoopStretchPath(const gomb::C3DSpline& base, int part, const gomb::cvector<CPoint>& stroke,

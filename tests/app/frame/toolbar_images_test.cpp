@@ -87,6 +87,33 @@ TEST(ToolbarPictures, StripsHoldOneDrawnCellPerButton)
     }
 }
 
+// Strips drawn ahead on pool threads are the strips drawn when asked for; each
+// serves one request (of its buttons and scale), and the next is drawn anew.
+TEST(ToolbarPictures, StripsDrawnAheadAreThoseDrawnWhenAskedFor)
+{
+    std::vector<std::vector<unsigned>> strips;
+    for (const ToolbarSpec& bar : DocumentToolbars())
+        strips.push_back(bar.buttons);
+    strips.push_back({cmd::kFileNew, 0, 99999, cmd::kCube});
+    for (int scale : {1, 2}) {
+        std::vector<QImage> drawnNow;
+        for (const std::vector<unsigned>& buttons : strips)
+            drawnNow.push_back(ToolbarStrip(buttons, scale));
+        DrawToolbarStripsAhead(strips, scale);
+        DrawToolbarStripsAhead(strips, scale); // asked twice: drawn once
+        for (std::size_t i = 0; i < strips.size(); ++i) {
+            const QImage ahead = ToolbarStrip(strips[i], scale);
+            EXPECT_EQ(ahead.devicePixelRatio(), drawnNow[i].devicePixelRatio());
+            EXPECT_EQ(ahead, drawnNow[i]) << scale << " " << i;
+            EXPECT_EQ(ToolbarStrip(strips[i], scale), drawnNow[i]) << scale << " " << i;
+        }
+    }
+    // Drawn ahead for another scale: a toolbar of this one draws its own.
+    DrawToolbarStripsAhead({strips.front()}, 2);
+    EXPECT_EQ(ToolbarStrip(strips.front(), 1).devicePixelRatio(), 1);
+    EXPECT_EQ(ToolbarStrip(strips.front(), 2).devicePixelRatio(), 2);
+}
+
 TEST(ToolbarPictures, ACommandWithoutDrawingLeavesItsCellEmpty)
 {
     const QImage strip = ToolbarStrip({cmd::kFileNew, 0, 99999, cmd::kCube}, 1);

@@ -99,7 +99,7 @@ TEST(ColorToolbarGui, SwatchesAndPaletteSetTheViewsColour)
 
 // The swatches and the palette button draw what a style sheet of their two
 // rules drew: a fill of their colour in a one-pixel frame, grey, black under
-// the mouse; pressed or not.
+// the mouse; pressed or not; on screens of device pixel ratio 1, 1.5 and 2.
 TEST(ColorToolbarGui, SwatchesLookAsTheStyleSheetOfTheirRulesDrawsThem)
 {
     const QColor colours[] = {QColor(255, 0, 0), QColor(255, 255, 255), QColor(0, 0, 0),
@@ -119,8 +119,18 @@ TEST(ColorToolbarGui, SwatchesLookAsTheStyleSheetOfTheirRulesDrawsThem)
                     b->setAttribute(Qt::WA_UnderMouse, state & 1);
                     b->setDown(state & 2);
                 }
-                EXPECT_EQ(swatch.grab().toImage(), sheet.grab().toImage())
-                    << side << " " << colour.name().toStdString() << " state " << state;
+                for (qreal ratio : {1.0, 1.5, 2.0}) {
+                    auto picture = [ratio, side](QWidget& w) {
+                        QImage image(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+                        image.setDevicePixelRatio(ratio);
+                        image.fill(Qt::transparent);
+                        w.render(&image);
+                        return image;
+                    };
+                    EXPECT_EQ(picture(swatch), picture(sheet))
+                        << side << " " << colour.name().toStdString() << " state " << state
+                        << " ratio " << ratio;
+                }
             }
         }
     }

@@ -24,6 +24,14 @@ namespace {
 
 using freehandfix::RecordWholeModel;
 
+// A closed loop of 36 window points round c, its first point repeated last.
+std::vector<CPoint> ClosedLoop(const CPoint& c, int radius)
+{
+    std::vector<CPoint> loop = freehandfix::Circle(c, radius, 36);
+    loop.push_back(loop[0]);
+    return loop;
+}
+
 // The limb runs on the screen from x = 150 to 450 along y = 250, 40 pixels in
 // radius, in 30 rings of 10 pixels.
 struct Limb {
@@ -309,12 +317,7 @@ TEST(DeformGui, ALoopStretchPullsAClosedPieceOutOfABall)
     ASSERT_TRUE(meshfix::IsClosedAndConsistent(t.doc.m_model.subToys[0].mesh3D));
 
     // A closed loop on the ball's front lays the base loop on its surface.
-    std::vector<CPoint> loop;
-    for (int i = 0; i < 36; ++i) {
-        const double a = 2 * M_PI * i / 36;
-        loop.push_back(CPoint(c.x + int(std::lround(40 * std::cos(a))), c.y + int(std::lround(40 * std::sin(a)))));
-    }
-    loop.push_back(loop[0]);
+    const std::vector<CPoint> loop = ClosedLoop(c, 40);
     t.Stroke(loop);
     ASSERT_EQ(t.tool->m_nDeformState, 0);
     EXPECT_GT(t.doc.m_model.subToys[0].surfSpline.lines.size(), 2u);
@@ -339,6 +342,41 @@ TEST(DeformGui, ALoopStretchPullsAClosedPieceOutOfABall)
     t.doc.Undo();
     EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), vertices);
     EXPECT_TRUE(meshfix::IsClosedAndConsistent(t.doc.m_model.subToys[0].mesh3D));
+}
+
+TEST(DeformGui, ABaseLoopLeftWithoutItsPathGoesFromThePart)
+{
+    // The part carries the loop stretch's base loop for the path that should
+    // follow. Left by a right click or a command, the loop stayed drawn on the
+    // part in every sub-mode, and was saved with it.
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    const double r = (t.ModelAt(c.x + 150, c.y) - t.ModelAt(c.x, c.y)).Magnitude();
+    t.AddSphere(t.ModelAt(c.x, c.y), r);
+    RecordWholeModel(t.doc);
+    const int steps = t.doc.UndoStepCount();
+    const std::vector<CPoint> loop = ClosedLoop(c, 40);
+    const gomb::XSubToy& part = t.doc.m_model.subToys[0];
+    auto layLoop = [&] {
+        t.tool->SetSubMode(29);
+        t.Stroke(loop);
+        ASSERT_EQ(t.tool->m_nDeformState, 0);
+        ASSERT_GT(part.surfSpline.lines.size(), 2u);
+    };
+
+    layLoop();
+    QTest::mousePress(t.w, Qt::RightButton, Qt::NoModifier, t.At(c.x + 200, c.y));
+    QTest::mouseRelease(t.w, Qt::RightButton, Qt::NoModifier, t.At(c.x + 200, c.y));
+    EXPECT_EQ(t.tool->GetSubMode(), -1);
+    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    EXPECT_EQ(part.surfSpline.lines.size(), 0u);
+
+    // Another command resets the tool, as the view's commands do.
+    layLoop();
+    t.tool->Reset();
+    EXPECT_EQ(part.surfSpline.lines.size(), 0u);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps);
 }
 
 TEST(DeformGui, ALineStretchWithAnEndOffThePartLeavesNoTrace)
@@ -450,24 +488,9 @@ TEST(DeformGui, ALowArchIsRefusedWithAMessageInEitherStretch)
         SCOPED_TRACE(testing::Message() << "sub-mode " << subMode << ", arch " << archHeight << " high");
         FreeHandView t;
         ASSERT_TRUE(t.s.exposed);
-        const CPoint c = t.Centre();
-        const double r = (t.ModelAt(c.x + 150, c.y) - t.ModelAt(c.x, c.y)).Magnitude();
-        gomb::XSubToy& ball = t.AddSphere(t.ModelAt(c.x, c.y), r);
-        ball.mesh3D = gomb::TMesh(meshfix::Icosphere(4, r));
-        for (int v = 0; v < ball.mesh3D.GetVNum(); ++v)
-            ball.mesh3D.GetV(v).Pos() += t.ModelAt(c.x, c.y);
-        ball.mesh3D.ComputeNormals(true, true);
-        RecordWholeModel(t.doc);
-        const int vertices = ball.mesh3D.GetVNum();
-        t.tool->SetSubMode(subMode);
-        const int steps = t.doc.UndoStepCount();
+        const auto [c, vertices, steps] = AddStretchBall(t, 4, subMode);
         if (subMode == 29) {
-            std::vector<CPoint> loop;
-            for (int i = 0; i < 36; ++i) {
-                const double a = 2 * M_PI * i / 36;
-                loop.push_back(CPoint(c.x + int(std::lround(40 * std::cos(a))), c.y + int(std::lround(40 * std::sin(a)))));
-            }
-            loop.push_back(loop[0]);
+            const std::vector<CPoint> loop = ClosedLoop(c, 40);
             t.Stroke(loop);
             ASSERT_EQ(t.tool->m_nDeformState, 0);
         }

@@ -476,14 +476,8 @@ TEST(FramePacingGui, AReleaseThatCommitsAnEditDrawsOneFrameShowingIt)
         t.s.view.m_showTips = false;
         t.s.view.UpdateTipsPage();
         t.AddSphere(Pnt3(0, 0, 0), 120);
-        gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
-        mesh.InitTMeshTexPaint(512, 16, 5);
-        mesh.AverageLenCalculation();
+        t.ReadyBrush(0, c.subMode);
         freehandfix::RecordWholeModel(t.doc);
-        t.tool->SetSubMode(c.subMode);
-        t.tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
-        t.tool->m_nBrushSize = 8;
-        t.view->m_curColor = 0x2020E0;
         t.s.view.Render();
         const std::vector<CPoint> pts = c.stroke(t.WindowOf(Pnt3(0, 0, 0)));
 
