@@ -13,6 +13,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -221,8 +222,8 @@ void ReadPoints(PartReader& r, int64_t n, cvector<Pnt3>& pts)
         pts.push_back(r.PointSep());
 }
 
-// The main meshes of a model's parts, read as their records come and finished
-// (TMesh::FinishBlock: edges, normals, the full paint records) on other threads
+// The main meshes of a model's parts, read as their records come and built from
+// the lists read (arrays, edges, normals, the full paint records) on other threads
 // while the next records are read. Each is read into a mesh of its own, which
 // its part takes once all are finished (Settle).
 class MeshFinishing {
@@ -247,14 +248,14 @@ public:
     bool Read(CStreamI& in, TScene& scene, int version, const std::string& pass, bool binary)
     {
         auto mesh = std::make_unique<TMesh>();
-        int finish = 0;
+        std::function<void()> finish;
         if (!mesh->LoadToyFreeVersionLeavingFinish(in, scene, version, pass, binary, finish))
             return false;
         m_entries.push_back(Entry{m_part, std::move(mesh), false});
         Entry* e = &m_entries.back();
-        m_jobs.Add([e, finish] {
+        m_jobs.Add([e, finish = std::move(finish)]() mutable {
             try {
-                e->mesh->FinishBlock(finish);
+                finish();
             } catch (...) {
                 e->failed = true;
             }
