@@ -215,8 +215,8 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
             for (int v = 0; v < half->GetVNum(); ++v)
                 if (half->GetV(v).IsOnBoundary())
                     half->GetV(v).BoundaryMark = 1;
-        TMesh* halves[2] = {&upper, &lower};
-        MergeTMeshes(&result, halves, 2, RefinedRoom(upper));
+        // Both halves come from the fine mesh: each rim vertex meets its twin.
+        MergeTwinHalves(&result, &upper, &lower, RefinedRoom(upper));
     }
 
     // No normals yet: nothing reads them before the last ones are worked out.

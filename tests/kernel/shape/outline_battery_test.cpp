@@ -33,11 +33,11 @@ struct OutlineCase {
 };
 
 // Builds the part on the xy plane and judges its mesh, and any refusal's message.
-void Run(battery::Tally& tally, Build build, bool keep, const OutlineCase& c)
+void Run(battery::Tally& tally, Build build, bool keep, const OutlineCase& c, float unitLen = 1.0f)
 {
     MessageLog log;
     gomb::XSubToy part;
-    part.unitLen = 1.0f;
+    part.unitLen = unitLen;
     part.mesh3D = Marker();
     const gomb::TMesh before = part.mesh3D;
     cvector<Pnt3> outline = c.outline;
@@ -140,6 +140,27 @@ TEST(OutlineBattery, ExtrusionThroughNarrowNecks)
                     + std::to_string(neck) + " arc " + std::to_string(arc);
                 ::Run(tally, Build::Extrude, keep, {name, Dumbbell(neck, arc), 1.0, nullptr});
             }
+}
+
+// Drawn zoomed in, an outline a few model units across has its rim points far
+// closer than the weld of the two halves reaches: each must still meet its own
+// twin only.
+TEST(OutlineBattery, InflationDrawnSmallWhileZoomedIn)
+{
+    battery::Tally tally("inflation (drawn small)");
+    std::mt19937 rng(5314);
+    for (const bool keep : {false, true})
+        for (const float pixel : {0.01f, 0.015f, 0.02f}) {
+            const std::string name = std::string(keep ? "sketch" : "free-hand") + " pixel " + std::to_string(pixel);
+            ::Run(tally, Build::Inflate, keep, {name + " circle", Circle(1.3, 200), 1.0, nullptr}, pixel);
+            for (int k = 0; k < 6; ++k) {
+                // The star as drawn at pixel length 1, seen zoomed in.
+                cvector<Pnt3> star = RandomStar(rng);
+                for (unsigned i = 0; i < star.size(); ++i)
+                    star[i] = star[i] * double(pixel);
+                ::Run(tally, Build::Inflate, keep, {name + " star " + std::to_string(k), star, 1.0, nullptr}, pixel);
+            }
+        }
 }
 
 TEST(OutlineBattery, InflationFreeHand) { Battery(Build::Inflate, false, "inflation (free-hand)", 5310); }
