@@ -28,7 +28,8 @@ void MakeRoom(TMeshBase* out, const MergeRoom& room)
     out->SetFNum(0);
 }
 
-void Merge(TMeshBase* out, TMeshBase** meshes, int count, MergeKind kind, const MergeRoom& room = MergeRoom())
+void Merge(TMeshBase* out, TMeshBase** meshes, int count, MergeKind kind, const MergeRoom& room = MergeRoom(),
+           double newTolerance = 0.001)
 {
     if (!out)
         return;
@@ -128,7 +129,7 @@ void Merge(TMeshBase* out, TMeshBase** meshes, int count, MergeKind kind, const 
             if (mayBeAbsorbed[i] && i - first < first && mayAbsorb[i - first])
                 target[i] = i - first;
     } else {
-        const double tolerance = kind == MergeKind::New ? 0.001 : 0.1;
+        const double tolerance = kind == MergeKind::New ? newTolerance : 0.1;
         gomb::WeldVertices(pos, mayAbsorb, mayBeAbsorbed, tolerance, target);
     }
 
@@ -187,4 +188,9 @@ void MergeTwinHalves(gomb::TMesh* out, gomb::TMesh* first, gomb::TMesh* second, 
 
 void MergeMesh(TMeshBase* out, TMeshBase** meshes, int count) { Merge(out, meshes, count, MergeKind::Mesh); }
 
-void MergeMeshNew(TMeshBase* out, TMeshBase** meshes, int count) { Merge(out, meshes, count, MergeKind::New); }
+void MergeMeshNew(TMeshBase* out, TMeshBase** meshes, int count) { MergeMeshNew(out, meshes, count, 0.001); }
+
+void MergeMeshNew(TMeshBase* out, TMeshBase** meshes, int count, double tolerance)
+{
+    Merge(out, meshes, count, MergeKind::New, MergeRoom(), tolerance);
+}

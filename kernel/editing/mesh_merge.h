@@ -12,7 +12,8 @@
 // - MergeMesh: the same welding, also carries vertex colours, then rebuilds the
 //   edges and normals.
 // - MergeMeshNew: the merge of the editing operations. A vertex on the boundary
-//   of its input absorbs any later vertex within 0.001 on each axis. Only
+//   of its input absorbs any later vertex within `tolerance` (0.001 unless
+//   the caller's part is small enough to need less) on each axis. Only
 //   positions are carried; faces keep their sub-mesh ids and source faces. Edges,
 //   normals and boundary flags are rebuilt.
 //
@@ -42,3 +43,4 @@ void MergeTMeshes(gomb::TMesh* out, gomb::TMesh** meshes, int count, MergeRoom r
 void MergeTwinHalves(gomb::TMesh* out, gomb::TMesh* first, gomb::TMesh* second, MergeRoom room = MergeRoom());
 void MergeMesh(gomb::TMeshBase* out, gomb::TMeshBase** meshes, int count);
 void MergeMeshNew(gomb::TMeshBase* out, gomb::TMeshBase** meshes, int count);
+void MergeMeshNew(gomb::TMeshBase* out, gomb::TMeshBase** meshes, int count, double tolerance);
