@@ -10,6 +10,7 @@
 // texels wide and b high; each row of blocks holds S / 3 strips; an image holds
 // S * (S / 3) strips. Texels are four bytes: blue, green, red, alpha.
 #include <string>
+#include <vector>
 
 #include "foundation/cvector.h"
 #include "foundation/shared_array.h"
@@ -37,6 +38,14 @@ struct FacePaintInfo {
     // of block k, in the order corner k, midpoint towards the next corner,
     // centroid, midpoint from the previous corner.
     double stripUV[3][4][2] = {};
+};
+
+// The fields of a face record that a file holds.
+struct StoredPaintRecord {
+    int x = 0;
+    int y = 0;
+    bool painted = false;
+    int image = 0;
 };
 
 // The points of a face's paint blocks: its corners, the midpoints of its edges
@@ -78,13 +87,23 @@ public:
     int StripsPerRow() const;
     int StripsPerImage() const;
 
+    // The face records, those read and not yet laid out included.
+    int RecordCount() const;
+    // Makes the full records of those read (see readRecords): each a default
+    // record with the stored fields; the first stripUVs also get the texture
+    // coordinates of their strips by the layout.
+    void LayOutReadRecords(int stripUVs);
+
     // Scene textures that exist now; textures created after that count are
     // dropped again when a read fails.
     static unsigned SceneTextureCount(gomb::TScene& scene);
     static void DropSceneTextures(gomb::TScene& scene, unsigned keep);
 
     bool SaveTexPaint(gomb::CStreamO& out, gomb::TScene& scene) const;
-    bool LoadTexPaint(gomb::CStreamI& in, gomb::TScene& scene, int version, std::string text, bool binary);
+    // leaveRecords: face records read into an atlas that has none stay in
+    // readRecords (LayOutReadRecords makes faceInfo of them).
+    bool LoadTexPaint(gomb::CStreamI& in, gomb::TScene& scene, int version, std::string text, bool binary,
+        bool leaveRecords = false);
     bool LoadTexPaint0215(gomb::CStreamI& in, gomb::TScene& scene, int version, std::string text, bool binary);
 
     double brushRadius = 0.0;
@@ -101,6 +120,10 @@ public:
     int fillColorIdx = 0;
     int oldColorIdx = -1;
     gomb::cvector<gomb::cvector<int>> imageFaces;
+    // Face records as LoadTexPaint read them into an atlas that had none, until
+    // LayOutReadRecords makes faceInfo of them: the full records are 208 bytes a
+    // face, and a mesh read for an open leaves writing them to another thread.
+    std::vector<StoredPaintRecord> readRecords;
 
 private:
     // Checks what a read produced against the sizes the painting relies on (the

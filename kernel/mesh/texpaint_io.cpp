@@ -32,17 +32,9 @@ constexpr int kMaxRecords = 1 << 25;
 constexpr int kMaxListEntries = 1 << 25;
 constexpr int kMaxPictureBytes = 256 << 20;
 
-// The fields of a face record that a file holds.
-struct StoredFields {
-    int x = 0;
-    int y = 0;
-    bool painted = false;
-    int image = 0;
-};
-
 // Makes the list hold one record per stored entry: a face that had a record
 // keeps its other fields, a new one starts from a default record.
-void TakeFaceRecords(gomb::cvector<FacePaintInfo>& list, const std::vector<StoredFields>& stored)
+void TakeFaceRecords(gomb::cvector<FacePaintInfo>& list, const std::vector<StoredPaintRecord>& stored)
 {
     const unsigned n = static_cast<unsigned>(stored.size());
     if (n == 0) {
@@ -96,6 +88,31 @@ bool NextTag(CStreamI& in, char (&tag)[7])
 }
 
 } // namespace
+
+int TexPaint::RecordCount() const
+{
+    return readRecords.empty() ? static_cast<int>(faceInfo.size()) : static_cast<int>(readRecords.size());
+}
+
+void TexPaint::LayOutReadRecords(int stripUVs)
+{
+    if (readRecords.empty())
+        return;
+    const unsigned n = static_cast<unsigned>(readRecords.size());
+    gomb::cvector<FacePaintInfo> records(n);
+    for (unsigned i = 0; i < n; ++i) {
+        FacePaintInfo& r = records.at(i);
+        const StoredPaintRecord& s = readRecords[i];
+        r.x = s.x;
+        r.y = s.y;
+        r.painted = s.painted;
+        r.image = s.image;
+        if (static_cast<int>(i) < stripUVs)
+            ComputeStripUV(r);
+    }
+    faceInfo.Adopt(std::move(records));
+    std::vector<StoredPaintRecord>().swap(readRecords);
+}
 
 unsigned TexPaint::SceneTextureCount(TScene& scene)
 {
@@ -175,7 +192,7 @@ bool TexPaint::ReadPictureToTempFile(CStreamI& in, std::string& path)
     return true;
 }
 
-bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::string, bool binary)
+bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::string, bool binary, bool leaveRecords)
 {
     in.set_ascii(!binary);
     const unsigned texturesBefore = scene.GetTextureCount();
@@ -195,16 +212,21 @@ bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::strin
                 // Only the stored fields are collected as they arrive (a small
                 // record each), so that a count the data does not fill allocates
                 // nothing large and the full records are written once, in place.
-                std::vector<StoredFields> recs;
+                std::vector<StoredPaintRecord> recs;
                 for (int i = 0; i < count && ok; ++i) {
-                    StoredFields r;
+                    StoredPaintRecord r;
                     ok = gomb::block::ReadInt(in, r.x) && gomb::block::ReadInt(in, r.y)
                         && gomb::block::ReadBool(in, r.painted) && gomb::block::ReadInt(in, r.image);
                     recs.push_back(r);
                 }
                 if (!ok)
                     break;
-                TakeFaceRecords(faceInfo.Edit(), recs);
+                if (leaveRecords && faceInfo.empty()) {
+                    // Nothing to keep: the full records can be made later.
+                    readRecords = std::move(recs);
+                } else {
+                    TakeFaceRecords(faceInfo.Edit(), recs);
+                }
             } else if (std::strcmp(tag, "TPIMAG") == 0) {
                 gomb::block::DropTagBlank(in);
                 int count = 0;
@@ -340,8 +362,17 @@ bool TexPaint::FinishRead(bool checkRecords)
         return false;
     if (blockWidth > 0 && blockSize != texWidth / blockWidth)
         return false;
-    for (unsigned i = 0; checkRecords && i < faceInfo.size(); ++i) {
-        const FacePaintInfo& r = faceInfo[static_cast<int>(i)];
+    // The records in force: those read and not yet laid out, else the full ones.
+    const bool read = !readRecords.empty();
+    const int count = RecordCount();
+    auto at = [&](int i) {
+        if (read)
+            return readRecords[static_cast<std::size_t>(i)];
+        const FacePaintInfo& r = faceInfo[i];
+        return StoredPaintRecord{r.x, r.y, r.painted, r.image};
+    };
+    for (int i = 0; checkRecords && i < count; ++i) {
+        const StoredPaintRecord r = at(i);
         if (r.image < 0 || r.image >= nImage || r.x < 0 || r.y < 0)
             return false;
         if (texWidth > 0 && (r.x + 3 * blockWidth > texWidth || r.y + blockWidth > texWidth))
@@ -351,10 +382,10 @@ bool TexPaint::FinishRead(bool checkRecords)
     imageFaces.resize(static_cast<unsigned>(nImage));
     for (int i = 0; i < nImage; ++i)
         imageFaces[i].clear();
-    for (unsigned f = 0; f < faceInfo.size(); ++f) {
-        const int image = faceInfo[static_cast<int>(f)].image;
+    for (int f = 0; f < count; ++f) {
+        const int image = at(f).image;
         if (image >= 0 && image < nImage)
-            imageFaces[image].push_back(static_cast<int>(f));
+            imageFaces[image].push_back(f);
     }
     return true;
 }

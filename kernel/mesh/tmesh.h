@@ -8,6 +8,7 @@
 // blocks (tmesh_fill.cpp) and writes and reads its block of the project file in the
 // current and the older layout (tmesh_block.cpp).
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "foundation/color.h"
@@ -123,6 +124,12 @@ public:
     // ---- block of the project file ---------------------------------------------
     bool SaveToyFreeVersion(CStreamO& out, TScene& scene) const;
     bool LoadToyFreeVersion(CStreamI& in, TScene& scene, int version, std::string text, bool binary);
+    // As LoadToyFreeVersion, but building the mesh from the lists read (its
+    // vertex and face arrays, edges, normals, boundary flags, the full paint
+    // records) is left to finish, which must run, on any thread, before the mesh
+    // is used or moved in any way.
+    bool LoadToyFreeVersionLeavingFinish(CStreamI& in, TScene& scene, int version, std::string text, bool binary,
+        std::function<void()>& finish);
     bool SaveToy(CStreamO& out, TScene& scene) const;
     bool LoadToy(CStreamI& in, TScene& scene, int version, std::string text, bool binary);
     // The part library's block: written by SaveToy. Read as LoadToy does, except
@@ -192,11 +199,17 @@ private:
     // scramble), else the older one; otherScramble: also try the other layout's
     // scramble on the positions and corners; needEnd: refuse a block without its
     // end tag.
+    // leaveFinish: return with what builds the mesh from the lists read in
+    // *leaveFinish, the mesh itself left empty.
     struct BlockReading {
         bool current;
         bool otherScramble;
         bool needEnd;
+        std::function<void()>* leaveFinish = nullptr;
     };
+    // What follows from a block's lists: edges, normals, boundary flags and the
+    // full paint records, the first stripUVs with their texture coordinates.
+    void FinishBlock(int stripUVs);
     bool SaveBlock(CStreamO& out, TScene& scene, bool current) const;
     bool LoadBlock(CStreamI& in, TScene& scene, int version, const std::string& text, bool binary,
         const BlockReading& how);

@@ -123,6 +123,56 @@ int KeptCorner(int64_t c)
     return (c >= 0 && c < kMaxVertices) ? static_cast<int>(c) : -1;
 }
 
+// The vertex and face lists of a block, kept as read while a block read for an
+// open leaves building the mesh's own arrays (240 bytes a vertex, 176 a face, in
+// fresh memory) to the thread that finishes it. Only the usual shape is kept so:
+// one list of each kind, read into a mesh without vertices or faces. Anything
+// else puts what is kept into the mesh at once and reads on as usual.
+struct KeptLists {
+    bool on = false;
+    bool haveVerts = false;
+    bool haveFaces = false;
+    bool haveNormals = false;
+    bool haveColours = false;
+    bool haveST = false;
+    cvector<Pnt3> positions; // by vertex
+    cvector<FaceRecord> faces;
+    cvector<Pnt3> normals; // the first normals.size() vertices
+    cvector<ColorF> colours;
+    cvector<Pnt2> st;
+
+    int VNum(const TMeshBase& mesh) const { return haveVerts ? int(positions.size()) : mesh.GetVNum(); }
+    int FNum(const TMeshBase& mesh) const { return haveFaces ? int(faces.size()) : mesh.GetFNum(); }
+
+    // Writes what is kept into mesh as reading each list at once would have.
+    void PutInto(TMeshBase& mesh)
+    {
+        if (haveVerts) {
+            mesh.SetVNum(int(positions.size()));
+            for (int k = 0; k < int(positions.size()); ++k)
+                mesh.GetV(k).Pos() = positions[k];
+        }
+        if (haveNormals)
+            for (int k = 0; k < int(normals.size()); ++k)
+                mesh.GetV(k).Norm() = normals[k];
+        if (haveColours)
+            for (int k = 0; k < int(colours.size()); ++k)
+                mesh.GetV(k).Color() = colours[k];
+        if (haveST)
+            for (int k = 0; k < int(st.size()); ++k)
+                mesh.GetV(k).ST() = st[k];
+        if (haveFaces) {
+            mesh.SetFNum(int(faces.size()));
+            for (int j = 0; j < int(faces.size()); ++j) {
+                TFace& face = mesh.GetF(j);
+                face.SetIndex(KeptCorner(faces[j].c[0]), KeptCorner(faces[j].c[1]), KeptCorner(faces[j].c[2]));
+                face.GetSubMeshID() = faces[j].sub;
+            }
+        }
+        *this = KeptLists();
+    }
+};
+
 // How many vertices have a stored normal on the same side as the sum of their
 // faces' normals when the records are read with a scramble; -1 when a corner
 // then falls outside the vertices.
@@ -165,6 +215,12 @@ bool TMesh::SaveToy(CStreamO& out, TScene& scene) const
 bool TMesh::LoadToyFreeVersion(CStreamI& in, TScene& scene, int version, std::string text, bool binary)
 {
     return LoadBlock(in, scene, version, text, binary, BlockReading{true, false, false});
+}
+
+bool TMesh::LoadToyFreeVersionLeavingFinish(CStreamI& in, TScene& scene, int version, std::string text,
+    bool binary, std::function<void()>& finish)
+{
+    return LoadBlock(in, scene, version, text, binary, BlockReading{true, false, false, &finish});
 }
 
 bool TMesh::LoadToy(CStreamI& in, TScene& scene, int version, std::string text, bool binary)
@@ -269,6 +325,8 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
     cvector<Pnt3> writtenPts;
     cvector<FaceRecord> writtenFaces;
     bool endSeen = false;
+    KeptLists kept;
+    kept.on = how.leaveFinish != nullptr && !keepWritten;
 
     bool ok = true;
     try {
@@ -307,6 +365,9 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                 int count = 0;
                 if (!(ok = block::ReadInt(in, count) && count >= 0 && count <= kMaxVertices))
                     break;
+                const bool keep = kept.on && !kept.haveVerts && GetVNum() == 0;
+                if (!keep)
+                    kept.PutInto(*this);
                 if (GetVNum() != 0 && count > GetVNum()) {
                     ok = false; // a second, larger list has no room
                     break;
@@ -326,6 +387,13 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                 }
                 if (!ok)
                     break;
+                if (keep) {
+                    kept.positions.resize(static_cast<unsigned>(count));
+                    for (int s = 0; s < count; ++s)
+                        kept.positions[current ? count - 1 - s : s] = pts[s];
+                    kept.haveVerts = true;
+                    continue;
+                }
                 if (GetVNum() == 0)
                     SetVNum(count);
                 for (int s = 0; s < count; ++s)
@@ -335,20 +403,34 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
             } else if (std::strcmp(tag, "MSNORM") == 0 || std::strcmp(tag, "VTCOLR") == 0) {
                 const bool colours = tag[0] == 'V';
                 int count = 0;
-                if (!(ok = block::ReadInt(in, count) && count >= 0 && count <= GetVNum()))
+                if (!(ok = block::ReadInt(in, count) && count >= 0 && count <= kept.VNum(*this)))
                     break;
+                const bool keep = kept.haveVerts && !(colours ? kept.haveColours : kept.haveNormals);
+                if (!keep)
+                    kept.PutInto(*this);
+                if (keep && colours) {
+                    kept.colours.resize(static_cast<unsigned>(count));
+                    kept.haveColours = true;
+                } else if (keep) {
+                    kept.normals.resize(static_cast<unsigned>(count));
+                    kept.haveNormals = true;
+                }
                 for (int s = 0; s < count && ok; ++s) {
                     const int k = current ? count - 1 - s : s;
                     if (colours) {
                         float c[4];
                         ok = block::ReadFloat(in, c[0]) && block::ReadFloat(in, c[1]) && block::ReadFloat(in, c[2])
                             && block::ReadFloat(in, c[3]);
-                        if (ok)
+                        if (ok && keep)
+                            kept.colours[k].Set(c[0], c[1], c[2], c[3]);
+                        else if (ok)
                             GetV(k).Color().Set(c[0], c[1], c[2], c[3]);
                     } else {
                         double w[3];
                         ok = block::ReadDouble(in, w[0]) && block::ReadDouble(in, w[1]) && block::ReadDouble(in, w[2]);
-                        if (ok)
+                        if (ok && keep)
+                            kept.normals[k] = Pnt3(w[0], w[1], w[2]);
+                        else if (ok)
                             GetV(k).Norm() = Pnt3(w[0], w[1], w[2]);
                     }
                 }
@@ -371,6 +453,12 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                 }
                 if (!ok)
                     break;
+                if (kept.on && !kept.haveFaces && GetFNum() == 0) {
+                    kept.faces = std::move(recs);
+                    kept.haveFaces = true;
+                    continue;
+                }
+                kept.PutInto(*this);
                 SetFNum(count);
                 for (int j = 0; j < count; ++j) {
                     TFace& face = GetF(j);
@@ -412,12 +500,21 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                 m_hasST = flag;
             } else if (std::strcmp(tag, "STCORD") == 0) {
                 int count = 0;
-                if (!(ok = block::ReadInt(in, count) && count >= 0 && count <= GetVNum()))
+                if (!(ok = block::ReadInt(in, count) && count >= 0 && count <= kept.VNum(*this)))
                     break;
+                const bool keep = kept.haveVerts && !kept.haveST;
+                if (keep) {
+                    kept.st.resize(static_cast<unsigned>(count));
+                    kept.haveST = true;
+                } else {
+                    kept.PutInto(*this);
+                }
                 for (int k = 0; k < count && ok; ++k) {
                     double s = 0, t = 0;
                     ok = block::ReadDouble(in, s) && block::ReadDouble(in, t);
-                    if (ok)
+                    if (ok && keep)
+                        kept.st[k] = Pnt2(s, t);
+                    else if (ok)
                         GetV(k).ST() = Pnt2(s, t);
                 }
                 if (!ok)
@@ -441,7 +538,7 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                     }
                 }
                 ok = olderAtlas ? GetTexPaint().LoadTexPaint0215(in, scene, version, text, binary)
-                                : GetTexPaint().LoadTexPaint(in, scene, version, text, binary);
+                                : GetTexPaint().LoadTexPaint(in, scene, version, text, binary, true);
                 if (!ok)
                     break;
                 atlasRead = true;
@@ -453,8 +550,8 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
 
     if (how.needEnd && !endSeen)
         ok = false;
-    const int nv = GetVNum();
-    const int nf = GetFNum();
+    const int nv = kept.VNum(*this);
+    const int nf = kept.FNum(*this);
     // Only a block with one list of each kind can be read the other way.
     if (ok && keepWritten && static_cast<int>(writtenPts.size()) == nv && static_cast<int>(writtenFaces.size()) == nf
         && NormalAgreement(*this, writtenPts, writtenFaces, !current)
@@ -468,7 +565,7 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
     }
     for (int f = 0; ok && f < nf; ++f) {
         for (int i = 0; i < 3; ++i) {
-            const int c = GetF(f).p(i);
+            const int c = kept.haveFaces ? KeptCorner(kept.faces[f].c[i]) : GetF(f).p(i);
             if (c < 0 || c >= nv) {
                 ok = false;
                 break;
@@ -476,7 +573,7 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
         }
     }
     // A paint atlas read with the block must hold one record per face.
-    const int records = static_cast<int>(GetTexPaint().faceInfo.size());
+    const int records = GetTexPaint().RecordCount();
     if (ok && atlasRead && !olderAtlas && records != 0 && records != nf)
         ok = false;
 
@@ -487,6 +584,23 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
         return false;
     }
 
+    // The strips' texture coordinates follow from the layout read, for an atlas
+    // of the current form.
+    const int stripUVs = !olderAtlas && records > 0 && records >= nf ? nf : 0;
+    if (how.leaveFinish) {
+        *how.leaveFinish = [this, lists = std::move(kept), stripUVs]() mutable {
+            lists.PutInto(*this);
+            FinishBlock(stripUVs);
+        };
+    } else {
+        kept.PutInto(*this);
+        FinishBlock(stripUVs);
+    }
+    return true;
+}
+
+void TMesh::FinishBlock(int stripUVs)
+{
     CreateMeshEdges();
     ComputeNormals(false, true);
     NormDetectAndAdjust(false, nullptr);
@@ -494,12 +608,14 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
     EdgeLenInited = false;
     AverageELenValid = false;
 
-    if (!olderAtlas && records > 0 && records >= nf) {
-        gomb::cvector<FacePaintInfo>& faceRecords = GetTexPaint().faceInfo.Edit();
-        for (int f = 0; f < nf; ++f)
-            GetTexPaint().ComputeStripUV(faceRecords[f]);
+    TexPaint& paint = GetTexPaint();
+    if (!paint.readRecords.empty()) {
+        paint.LayOutReadRecords(stripUVs);
+    } else if (stripUVs > 0) {
+        gomb::cvector<FacePaintInfo>& faceRecords = paint.faceInfo.Edit();
+        for (int f = 0; f < stripUVs; ++f)
+            paint.ComputeStripUV(faceRecords[f]);
     }
-    return true;
 }
 
 } // namespace gomb

@@ -11,7 +11,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "foundation/record_io.h"
@@ -20,6 +23,8 @@
 #include "kernel/shape/xsubtoy.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/prompter.h"
+#include "platform/side_jobs.h"
+#include "platform/worker_threads.h"
 
 namespace gomb {
 
@@ -217,9 +222,82 @@ void ReadPoints(PartReader& r, int64_t n, cvector<Pnt3>& pts)
         pts.push_back(r.PointSep());
 }
 
+// The main meshes of a model's parts, read as their records come and built from
+// the lists read (arrays, edges, normals, the full paint records) on other threads
+// while the next records are read. Each is read into a mesh of its own, which
+// its part takes once all are finished (Settle).
+class MeshFinishing {
+public:
+    MeshFinishing() : m_jobs(platform::WorkerThreads()) {}
+
+    // The index of the part whose record is read next.
+    void SetPart(int part) { m_part = part; }
+
+    // Whether the main mesh of part can be read here: a part with no mesh yet,
+    // whose mesh read here is not waiting to be finished.
+    bool Takes(const XSubToy& part) const
+    {
+        if (part.mesh3D.GetVNum() != 0 || part.mesh3D.GetFNum() != 0 || !part.mesh3D.GetTexPaint().faceInfo.empty())
+            return false;
+        for (const Entry& e : m_entries)
+            if (e.part == m_part)
+                return false;
+        return true;
+    }
+
+    bool Read(CStreamI& in, TScene& scene, int version, const std::string& pass, bool binary)
+    {
+        auto mesh = std::make_unique<TMesh>();
+        std::function<void()> finish;
+        if (!mesh->LoadToyFreeVersionLeavingFinish(in, scene, version, pass, binary, finish))
+            return false;
+        m_entries.push_back(Entry{m_part, std::move(mesh), false});
+        Entry* e = &m_entries.back();
+        m_jobs.Add([e, finish = std::move(finish)]() mutable {
+            try {
+                finish();
+            } catch (...) {
+                e->failed = true;
+            }
+        });
+        return true;
+    }
+
+    // Waits for the meshes and gives each to its part, in the order read; a part
+    // beyond the array gets nothing. Returns the first part whose mesh could not
+    // be finished, or -1.
+    int Settle(cvector<XSubToy>& parts)
+    {
+        m_jobs.Wait();
+        int failed = -1;
+        for (Entry& e : m_entries) {
+            if (e.failed) {
+                if (failed < 0 || e.part < failed)
+                    failed = e.part;
+            } else if (e.part < int(parts.size())) {
+                parts[e.part].mesh3D = std::move(*e.mesh);
+            }
+        }
+        m_entries.clear();
+        return failed;
+    }
+
+private:
+    struct Entry {
+        int part;
+        std::unique_ptr<TMesh> mesh;
+        bool failed; // written by the job, read after the wait
+    };
+    // Before the jobs: they are waited for before the meshes go.
+    std::deque<Entry> m_entries;
+    platform::SideJobs m_jobs;
+    int m_part = 0;
+};
+
 // One part record into part; the fields read before a fault keep their new values.
+// finishing, when given, reads the main mesh of the current layout.
 void ReadPart(XSubToy& part, CStreamI& in, TScene& scene, int version, const std::string& pass,
-              bool binary, bool currentMesh)
+              bool binary, bool currentMesh, MeshFinishing* finishing)
 {
     PartReader r(in, binary);
     for (;;) {
@@ -261,8 +339,13 @@ void ReadPart(XSubToy& part, CStreamI& in, TScene& scene, int version, const std
                 r.Skip(2);
             else
                 r.ToLineEnd();
-            const bool ok = currentMesh ? part.mesh3D.LoadToyFreeVersion(in, scene, version, pass, binary)
-                                        : part.mesh3D.LoadToy(in, scene, version, pass, binary);
+            bool ok = false;
+            if (currentMesh && finishing && finishing->Takes(part))
+                ok = finishing->Read(in, scene, version, pass, binary);
+            else if (currentMesh)
+                ok = part.mesh3D.LoadToyFreeVersion(in, scene, version, pass, binary);
+            else
+                ok = part.mesh3D.LoadToy(in, scene, version, pass, binary);
             if (!ok)
                 throw RecordFault{};
         } else if (TagIs(tag, "TYBLCP")) {
@@ -319,11 +402,11 @@ void ReadPart(XSubToy& part, CStreamI& in, TScene& scene, int version, const std
 // Reads a part record; every fault, including the end of the data before
 // "ENDTOY", shows the one message and gives false.
 bool LoadPart(XSubToy& part, CStreamI& in, TScene& scene, int version, const std::string& pass,
-              bool binary, bool currentMesh)
+              bool binary, bool currentMesh, MeshFinishing* finishing = nullptr)
 {
     in.set_ascii(!binary);
     try {
-        ReadPart(part, in, scene, version, pass, binary, currentMesh);
+        ReadPart(part, in, scene, version, pass, binary, currentMesh, finishing);
         return true;
     } catch (...) {
         // A stream fault, a nested reader's exception, a record that breaks off or
@@ -459,18 +542,30 @@ bool XToyModel::LoadToy(CStreamI& in, TScene& scene, int version, std::string pa
     // more than room for the parts of a model of everyday use (empty parts), so
     // that the parts read are not copied again each time the array grows.
     subToys.reserve(unsigned(std::min<int32_t>(count, kPartsReservedAhead)));
+    MeshFinishing finishing;
     for (int32_t i = 0; i < count; ++i) {
         if (i >= size())
             subToys.push_back(XSubToy());
         XSubToy& part = subToys[i];
-        const bool ok = version < toyrec::kFreeVersion ? part.LoadToy(in, scene, version, pass, binary)
-                                                       : part.LoadToyFreeVersion(in, scene, version, pass, binary);
+        finishing.SetPart(i);
+        const bool ok = version < toyrec::kFreeVersion
+            ? part.LoadToy(in, scene, version, pass, binary)
+            : LoadPart(part, in, scene, version, pass, binary, true, &finishing);
         if (!ok) {
             // The part that broke off and everything after it are not kept.
-            subToys.resize(unsigned(i));
+            const int failed = finishing.Settle(subToys);
+            subToys.resize(unsigned(failed >= 0 && failed < i ? failed : i));
             RepairPartLinks(subToys);
             return false;
         }
+    }
+    const int failed = finishing.Settle(subToys);
+    if (failed >= 0) {
+        // A mesh that could not be finished breaks off its part as a read fault does.
+        platform::Message(toyrec::kOpenFailedText);
+        subToys.resize(unsigned(failed));
+        RepairPartLinks(subToys);
+        return false;
     }
     if (size() > count)
         subToys.resize(unsigned(count));

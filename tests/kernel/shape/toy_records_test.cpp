@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "kernel/shape/toy_records.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/prompter.h"
+#include "tests/kernel/mesh/tmesh_block_fixtures.h"
 #include "tests/kernel/shape/part_fixtures.h"
 
 namespace {
@@ -424,6 +426,103 @@ TEST(ToyRecordRoundTrip, ThreePartsInBothModes)
         for (int i = 0; i < 3; ++i)
             ExpectStoredEqual(m.subToys[i], back.subToys[i], binary ? 0.0 : 5e-7);
     }
+}
+
+// Everything reading a mesh block makes of it, compared bit for bit.
+void ExpectSameMeshRead(const TMesh& a, const TMesh& b)
+{
+    auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    ASSERT_EQ(a.GetVNum(), b.GetVNum());
+    ASSERT_EQ(a.GetFNum(), b.GetFNum());
+    ASSERT_EQ(a.GetENum(), b.GetENum());
+    for (int v = 0; v < a.GetVNum(); ++v) {
+        const gomb::TVert& x = a.GetV(v);
+        const gomb::TVert& y = b.GetV(v);
+        EXPECT_TRUE(same(x.Pos(), y.Pos()) && same(x.Norm(), y.Norm()) && same(x.Color(), y.Color())) << v;
+        EXPECT_EQ(x.IsOnBoundary(), y.IsOnBoundary()) << v;
+        EXPECT_TRUE(curvefix::SameList(x.AdjE(), y.AdjE()) && curvefix::SameList(x.AdjF(), y.AdjF())) << v;
+    }
+    for (int f = 0; f < a.GetFNum(); ++f) {
+        const gomb::TFace& x = a.GetF(f);
+        const gomb::TFace& y = b.GetF(f);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_TRUE(x.GetIndex(k) == y.GetIndex(k) && x.GetAdjacent(k) == y.GetAdjacent(k)) << f;
+        EXPECT_TRUE(same(x.Norm(), y.Norm()) && x.IsBoundary() == y.IsBoundary()) << f;
+        EXPECT_EQ(x.GetSubMeshID(), y.GetSubMeshID()) << f;
+    }
+    for (int e = 0; e < a.GetENum(); ++e) {
+        const gomb::TEdge& x = a.GetE(e);
+        const gomb::TEdge& y = b.GetE(e);
+        EXPECT_TRUE(x.GetIndex(0) == y.GetIndex(0) && x.GetIndex(1) == y.GetIndex(1) && x.GetFIdx(0) == y.GetFIdx(0)
+            && x.GetFIdx(1) == y.GetFIdx(1) && x.IsBoundary() == y.IsBoundary())
+            << e;
+    }
+    const TexPaint& p = a.GetTexPaint();
+    const TexPaint& q = b.GetTexPaint();
+    EXPECT_TRUE(p.readRecords.empty() && q.readRecords.empty());
+    ASSERT_EQ(p.faceInfo.size(), q.faceInfo.size());
+    EXPECT_EQ(0, std::memcmp(p.faceInfo.begin(), q.faceInfo.begin(), p.faceInfo.size() * sizeof(FacePaintInfo)));
+    EXPECT_TRUE(p.nImage == q.nImage && p.nDrawFace == q.nDrawFace && p.texWidth == q.texWidth);
+    EXPECT_TRUE(curvefix::SameList(p.imageTexIdx, q.imageTexIdx));
+    ASSERT_EQ(p.imageFaces.size(), q.imageFaces.size());
+    for (unsigned k = 0; k < p.imageFaces.size(); ++k)
+        EXPECT_TRUE(curvefix::SameList(p.imageFaces[int(k)], q.imageFaces[int(k)])) << k;
+}
+
+// A model's main meshes are finished on other threads while the next parts are
+// read: each comes out as the same part read alone, and a model cut inside a
+// later part keeps the whole parts before it.
+TEST(ToyRecordRoundTrip, MeshesFinishedBesideTheReadingAreThoseOfPartsReadAlone)
+{
+    TScene scene;
+    XToyModel m;
+    for (int i = 0; i < 12; ++i) {
+        XSubToy t = partfix::FilledPart(i * 10.0);
+        // Every fourth part with a picture of its own; the others on the palette.
+        TScene plain;
+        t.mesh3D = blockfix::PaintedMesh(i % 4 == 0 ? scene : plain);
+        if (i % 4 != 0)
+            t.mesh3D.InitTMeshTexPaint(512, 16, 3);
+        for (int v = 0; v < t.mesh3D.GetVNum(); ++v)
+            t.mesh3D.GetV(v).Pos().x += 10.0 * i;
+        t.fatherIdx = -1;
+        t.sonIdx.clear();
+        m.subToys.push_back(t);
+    }
+    // Room for the pictures at once: the memory stream grows by what is written.
+    auto save = [&scene](const std::function<void(CStreamMem&)>& write) {
+        CStreamMem s(8u << 20);
+        s.set_ascii(false);
+        write(s);
+        return Bytes(s);
+    };
+    const std::string bytes = save([&](CStreamMem& s) { m.SaveToy(s, scene); });
+    XToyModel back;
+    TScene backScene;
+    // A version that holds the pictures in the body.
+    const int version = 12100;
+    ASSERT_TRUE(LoadModel(bytes, back, backScene, true, version));
+    ASSERT_EQ(back.size(), 12);
+    TScene aloneScene;
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        XSubToy alone;
+        Input in(save([&](CStreamMem& s) { m.subToys[i].SaveToyFreeVersion(s, scene); }));
+        ASSERT_TRUE(alone.LoadToyFreeVersion(in.s, aloneScene, version, ".toy", true));
+        ExpectSameMeshRead(back.subToys[i].mesh3D, alone.mesh3D);
+        ExpectStoredEqual(m.subToys[i], back.subToys[i], 0.0);
+    }
+
+    // Cut inside the record of part 9.
+    const std::size_t cut = bytes.size() * 9 / 12 + 40;
+    XToyModel part;
+    TScene partScene;
+    Messages msgs;
+    EXPECT_FALSE(LoadModel(bytes.substr(0, cut), part, partScene, true, version));
+    EXPECT_EQ(msgs.texts.size(), 1u);
+    ASSERT_GE(part.size(), 7);
+    for (int i = 0; i < part.size(); ++i)
+        ExpectSameMeshRead(part.subToys[i].mesh3D, back.subToys[i].mesh3D);
 }
 
 TEST(ToyRecordRoundTrip, AsciiKeepsSixDecimalsBinaryIsExact)
