@@ -131,6 +131,32 @@ void Trim(Battery& b, const std::string& op, const TMeshBase& part, C3DSpline sp
     b.Record(op, ok ? OpenFault(m, expected) : RefusalFault(part, m, log.texts, false), !ok);
 }
 
+// Cuts (seen from both sides) and splits along `count` random planes across
+// the part, each against the volume the plane leaves when `volumes` is set.
+// Returns how many planes gave a curve.
+int AlongPlanes(Battery& b, TMeshBase& part, const referee::Soup& soup, std::mt19937& rng, int count, bool volumes)
+{
+    int planes = 0;
+    for (int k = 0; k < count; ++k) {
+        const cutfix::Plane pl = cutfix::RandomPlane(part, rng);
+        cutfix::PlaneCurve curve;
+        if (!cutfix::AlongPlane(part, pl.point, pl.normal, 12, k % 2 == 1, curve))
+            continue;
+        ++planes;
+        const Pnt3 p = curve.point, n = curve.removed;
+        double kept = 0;
+        if (!referee::ExactClippedVolume(soup, {p.x, p.y, p.z}, {n.x, n.y, n.z}, kept)) {
+            ADD_FAILURE() << "no exact clip";
+            continue;
+        }
+        const double* expected = volumes ? &kept : nullptr;
+        Cut(b, "cut along a plane", part, curve.spline, pl.view, expected);
+        Cut(b, "cut along a plane", part, curve.spline, pl.view * -1.0, expected);
+        Trim(b, "split along a plane", part, curve.spline, expected);
+    }
+    return planes;
+}
+
 // A random part that the referee finds sound (the inflation's own battery
 // answers for the others).
 bool SoundStarPart(std::mt19937& rng, TMeshBase& part)
@@ -155,19 +181,7 @@ TEST(CutBattery, RandomPartsCutSplitAndTrimmed)
         ++parts;
         const double L = part.GetAverageELen();
 
-        for (int k = 0; k < 4; ++k) {
-            const cutfix::Plane pl = cutfix::RandomPlane(part, rng);
-            cutfix::PlaneCurve curve;
-            if (!cutfix::AlongPlane(part, pl.point, pl.normal, 12, k % 2 == 1, curve))
-                continue;
-            ++planes;
-            const Pnt3 p = curve.point, n = curve.removed;
-            double kept = 0;
-            ASSERT_TRUE(referee::ExactClippedVolume(soup, {p.x, p.y, p.z}, {n.x, n.y, n.z}, kept));
-            Cut(battery, "cut along a plane", part, curve.spline, pl.view, &kept);
-            Cut(battery, "cut along a plane", part, curve.spline, pl.view * -1.0, &kept);
-            Trim(battery, "split along a plane", part, curve.spline, &kept);
-        }
+        planes += AlongPlanes(battery, part, soup, rng, 4, true);
 
         std::uniform_int_distribution<int> vertex(0, part.GetVNum() - 1);
         std::uniform_real_distribution<double> radius(0.6, 5.0);
@@ -284,18 +298,7 @@ TEST(CutBattery, LargeAndTinyParts)
         const referee::Soup soup = referee::FromMesh(part);
         ASSERT_TRUE(referee::Judge(soup).SoundClosed());
         const double L = part.GetAverageELen();
-        for (int k = 0; k < 3; ++k) {
-            const cutfix::Plane pl = cutfix::RandomPlane(part, rng);
-            cutfix::PlaneCurve curve;
-            if (!cutfix::AlongPlane(part, pl.point, pl.normal, 12, k % 2 == 1, curve))
-                continue;
-            const Pnt3 p = curve.point, n = curve.removed;
-            double kept = 0;
-            ASSERT_TRUE(referee::ExactClippedVolume(soup, {p.x, p.y, p.z}, {n.x, n.y, n.z}, kept));
-            const double* expected = c.scale >= 1 ? &kept : nullptr;
-            Cut(battery, "cut along a plane", part, curve.spline, pl.view, expected);
-            Trim(battery, "split along a plane", part, curve.spline, expected);
-        }
+        AlongPlanes(battery, part, soup, rng, 3, c.scale >= 1);
         std::uniform_int_distribution<int> vertex(0, part.GetVNum() - 1);
         std::uniform_real_distribution<double> across(0.3, 8.0), squash(0.05, 1.0), turn(0.0, M_PI);
         std::uniform_int_distribution<int> points(4, 16);

@@ -38,24 +38,38 @@ int SeamFacesWithSource(const TMeshBase& m, const Pnt3& point, const Pnt3& norma
     return kept;
 }
 
+// A part inflated from a random star outline.
+TMeshBase RandomPart(std::mt19937& rng)
+{
+    inflatetest::MessageLog log;
+    gomb::XSubToy part;
+    part.unitLen = 1.0f;
+    cvector<Pnt3> outline = inflatetest::RandomStar(rng);
+    EXPECT_TRUE(part.Create3dSubToyBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), 1.0, false));
+    return part.mesh3D;
+}
+
+// A point inside the part's box, at most `reach` of the half extent from its
+// middle along each axis.
+Pnt3 PointAcross(TMeshBase& mesh, std::mt19937& rng, double reach)
+{
+    std::uniform_real_distribution<double> across(-reach, reach);
+    mesh.ComputeMeshBox3D();
+    const Pnt3 lo = mesh.MeshBox.pmin, hi = mesh.MeshBox.pmax;
+    const Pnt3 mid = (lo + hi) * 0.5, half = (hi - lo) * 0.5;
+    return Pnt3(mid.x + across(rng) * half.x, mid.y + across(rng) * half.y, mid.z + across(rng) * half.z);
+}
+
 TEST(SymmetricMeshBattery, RandomPartsAndPlanes)
 {
     battery::Tally tally("mirror (symmetric body)");
     std::mt19937 rng(5320);
-    std::uniform_real_distribution<double> unit(-1, 1), across(-0.6, 0.6);
+    std::uniform_real_distribution<double> unit(-1, 1);
     for (int k = 0; k < 12; ++k) {
-        inflatetest::MessageLog log;
-        gomb::XSubToy part;
-        part.unitLen = 1.0f;
-        cvector<Pnt3> outline = inflatetest::RandomStar(rng);
-        ASSERT_TRUE(part.Create3dSubToyBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), 1.0, false));
-        TMeshBase mesh = part.mesh3D;
+        TMeshBase mesh = RandomPart(rng);
         const TMeshBase before = mesh;
         // A plane through a point inside the part's extent, at any slant.
-        mesh.ComputeMeshBox3D();
-        const Pnt3 lo = mesh.MeshBox.pmin, hi = mesh.MeshBox.pmax;
-        const Pnt3 mid = (lo + hi) * 0.5, half = (hi - lo) * 0.5;
-        const Pnt3 point(mid.x + across(rng) * half.x, mid.y + across(rng) * half.y, mid.z + across(rng) * half.z);
+        const Pnt3 point = PointAcross(mesh, rng, 0.6);
         Pnt3 normal(unit(rng), unit(rng), unit(rng));
         if (k % 3 == 0)
             normal = Pnt3(normal.x, normal.y, 0); // upright, as the tool's planes mostly are
@@ -91,13 +105,8 @@ TEST(SymmetricMeshBattery, TinyLargeAndDistantParts)
     battery::Tally tally("mirror, tiny to large parts");
     for (const Case& c : cases) {
         std::mt19937 rng(c.seed);
-        std::uniform_real_distribution<double> unit(-1, 1), across(-0.95, 0.95);
-        inflatetest::MessageLog log;
-        gomb::XSubToy part;
-        part.unitLen = 1.0f;
-        cvector<Pnt3> outline = inflatetest::RandomStar(rng);
-        ASSERT_TRUE(part.Create3dSubToyBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), 1.0, false));
-        TMeshBase mesh = part.mesh3D;
+        std::uniform_real_distribution<double> unit(-1, 1);
+        TMeshBase mesh = RandomPart(rng);
         for (int v = 0; v < mesh.GetVNum(); ++v)
             mesh.GetV(v).Pos() = mesh.GetV(v).Pos() * c.scale + c.shift;
         mesh.ComputeNormals(false, true);
@@ -105,10 +114,7 @@ TEST(SymmetricMeshBattery, TinyLargeAndDistantParts)
         mesh.InitEdgeLen();
         mesh.AverageLenCalculation();
         const TMeshBase before = mesh;
-        mesh.ComputeMeshBox3D();
-        const Pnt3 lo = mesh.MeshBox.pmin, hi = mesh.MeshBox.pmax;
-        const Pnt3 mid = (lo + hi) * 0.5, half = (hi - lo) * 0.5;
-        Pnt3 point(mid.x + across(rng) * half.x, mid.y + across(rng) * half.y, mid.z + across(rng) * half.z);
+        Pnt3 point = PointAcross(mesh, rng, 0.95);
         Pnt3 normal(unit(rng), unit(rng), unit(rng));
         if (c.plane == 0)
             normal = Pnt3(normal.x, normal.y, 0);
