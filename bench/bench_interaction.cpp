@@ -208,7 +208,8 @@ public:
         }
         const unsigned count = unsigned(doc->m_model.size());
         auto* data = new gomb::XToyModelUndoRedoData;
-        doc->SetToysUndoRedoData(data, gomb::cvector<bool>(count, true), gomb::cvector<bool>(count, false));
+        // As an opened project's first step: every part's mesh and paint.
+        doc->SetToysUndoRedoData(data, gomb::cvector<bool>(count, true), gomb::cvector<bool>(count, true));
         doc->m_undoRecords.push_back(data);
         doc->AddUndoRedoData();
 

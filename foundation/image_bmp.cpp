@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/bmp_runs.h"
 #include "foundation/stream_bytes.h"
 
 namespace gomb {
@@ -11,7 +12,11 @@ namespace {
 
 constexpr uint16_t kBmpType = 0x4D42; // "BM"
 constexpr uint32_t kPixelsPerMetre = 2834;
+constexpr uint32_t kRunLength8 = 1;
+constexpr uint32_t kRunLength4 = 2;
 constexpr uint32_t kBitFields = 3;
+// OS/2's and Windows 2's header: 16-bit sizes, palette entries of three bytes.
+constexpr uint32_t kCoreHeader = 12;
 constexpr uint32_t kLargestInfoHeader = 1024;
 
 inline uint64_t RowSize(uint64_t width, unsigned bpp) { return ((width * bpp + 31) / 32) * 4; }
@@ -40,9 +45,12 @@ struct Field {
         c &= width >= 32 ? 0xFFFFFFFFu : ((1u << width) - 1u);
         if (width > 8)
             return int(c >> (width - 8));
-        c <<= (8 - width);
-        c |= c >> width;
-        return int(c & 0xFF);
+        // The bits repeated down the byte, so that all ones is 255 even for a
+        // field of one or two bits (a 1-bit alpha).
+        uint32_t out = 0;
+        for (int at = 8 - width; at > -width; at -= width)
+            out |= at >= 0 ? c << at : c >> -at;
+        return int(out & 0xFF);
     }
 };
 
@@ -164,7 +172,7 @@ bool BMPImage::Read(CStreamI& in)
     const uint32_t dataOffset = GetU32(fh + 10);
 
     uint32_t headerSize = 0;
-    if (!ReadU32(in, headerSize) || headerSize < 40 || headerSize > kLargestInfoHeader)
+    if (!ReadU32(in, headerSize) || (headerSize < 40 && headerSize != kCoreHeader) || headerSize > kLargestInfoHeader)
         return false;
     std::vector<uint8_t> ih;
     if (!ReadBytes(in, ih, headerSize - 4))
@@ -172,11 +180,12 @@ bool BMPImage::Read(CStreamI& in)
     // Offsets below count from the start of the info header, whose first four
     // bytes (its size) were read apart.
     auto p = [&ih](std::size_t offset) { return ih.data() + (offset - 4); };
-    const int32_t width = GetI32(p(4));
-    const int32_t height = GetI32(p(8));
-    const unsigned bitCount = GetU16(p(14));
-    const uint32_t compression = GetU32(p(16));
-    const uint32_t colorsUsed = GetU32(p(32));
+    const bool core = headerSize == kCoreHeader;
+    const int32_t width = core ? int32_t(GetU16(p(4))) : GetI32(p(4));
+    const int32_t height = core ? int32_t(GetU16(p(6))) : GetI32(p(8));
+    const unsigned bitCount = GetU16(p(core ? 10 : 14));
+    const uint32_t compression = core ? 0 : GetU32(p(16));
+    const uint32_t colorsUsed = core ? 0 : GetU32(p(32));
     uint64_t consumed = 14 + uint64_t(headerSize);
 
     if (width <= 0 || height == 0 || height == INT32_MIN)
@@ -187,10 +196,11 @@ bool BMPImage::Read(CStreamI& in)
         return false;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         return false;
-    // Run-length and other compressed rows are not decoded: refuse them rather
-    // than read them as raw rows.
+    // Other compressions (JPEG or PNG inside, Huffman) are refused rather than
+    // read as raw rows.
     const bool fields = compression == kBitFields;
-    if (compression != 0 && !(fields && (bitCount == 16 || bitCount == 32)))
+    const bool runs = (compression == kRunLength8 && bitCount == 8) || (compression == kRunLength4 && bitCount == 4);
+    if (compression != 0 && !runs && !(fields && (bitCount == 16 || bitCount == 32)))
         return false;
 
     Field red, green, blue, alpha;
@@ -199,6 +209,12 @@ bool BMPImage::Read(CStreamI& in)
         uint8_t m[12];
         if (headerSize >= 52) {
             std::memcpy(m, p(40), 12);
+        } else if (dataOffset == consumed) {
+            // Some writers name bit fields but put the rows right after the
+            // header, without masks: the usual layouts then.
+            PutU32(m, bitCount == 16 ? 0x7C00 : 0xFF0000);
+            PutU32(m + 4, bitCount == 16 ? 0x03E0 : 0x00FF00);
+            PutU32(m + 8, bitCount == 16 ? 0x001F : 0x0000FF);
         } else {
             if (!ReadExact(in, m, 12))
                 return false;
@@ -231,23 +247,40 @@ bool BMPImage::Read(CStreamI& in)
         uint64_t entries = colorsUsed != 0 ? colorsUsed : (uint64_t(1) << bitCount);
         if (entries > 256)
             entries = 256;
+        const unsigned entrySize = core ? 3 : 4;
         std::vector<uint8_t> pal;
-        if (!ReadBytes(in, pal, entries * 4))
+        if (!ReadBytes(in, pal, entries * entrySize))
             return false;
-        consumed += entries * 4;
-        for (uint64_t k = 0; k < entries; ++k)
-            palette[std::size_t(k)] = ColorI(pal[k * 4 + 2], pal[k * 4 + 1], pal[k * 4 + 0], 255);
+        consumed += entries * entrySize;
+        for (uint64_t k = 0; k < entries; ++k) {
+            const uint8_t* e = pal.data() + k * entrySize;
+            palette[std::size_t(k)] = ColorI(e[2], e[1], e[0], 255);
+        }
     }
 
     if (dataOffset > consumed && !SkipBytes(in, dataOffset - consumed))
         return false;
+
+    PixelImage& img = *image;
+    if (runs) {
+        std::vector<uint8_t> indices;
+        if (!DecodeBmpRuns(in, bitCount, w, h, indices))
+            return false;
+        img.SetSize(w, h);
+        for (uint32_t r = 0; r < h; ++r) {
+            const uint8_t* s = indices.data() + std::size_t(w) * r;
+            ColorI* o = &img(0, topDown ? r : h - 1 - r);
+            for (uint32_t x = 0; x < w; ++x)
+                o[x] = palette[s[x]];
+        }
+        return true;
+    }
 
     const uint64_t rowSize = RowSize(w, bitCount);
     std::vector<uint8_t> data;
     if (!ReadBytes(in, data, rowSize * h))
         return false;
 
-    PixelImage& img = *image;
     img.SetSize(w, h);
     for (uint32_t r = 0; r < h; ++r) {
         const uint8_t* s = data.data() + rowSize * r;
@@ -287,6 +320,8 @@ bool BMPImage::Read(CStreamI& in)
             }
         }
     }
+    if (bitCount == 32 && !hasAlphaField)
+        OpaqueWhenAlphaIsBlank(img);
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // BMP pictures: written uncompressed at 8 (palette), 16, 24 or 32 bits per
-// pixel; read at 1, 4, 8, 16, 24 and 32 bits, uncompressed or (16 and 32 bits)
-// with bit fields.
+// pixel; read at 1, 4, 8, 16, 24 and 32 bits, uncompressed, run-length (4 and
+// 8 bits) or with bit fields (16 and 32 bits), with Windows' info headers or
+// OS/2's short one.
 #include "foundation/image_io.h"
 
 namespace gomb {

@@ -18,6 +18,18 @@ inline bool ImageSizeAllowed(uint64_t w, uint64_t h)
     return w > 0 && h > 0 && w <= kMaxImagePixels && h <= kMaxImagePixels && w * h <= kMaxImagePixels;
 }
 
+// A fourth byte of zero in every pixel is padding, not alpha: many writers of
+// 32-bit BMP and TGA pictures leave it so. Such a picture is made opaque, as
+// every viewer shows it, instead of wholly transparent.
+inline void OpaqueWhenAlphaIsBlank(PixelImage& img)
+{
+    for (const ColorI* p = img.GetBuffer(); p != img.GetBufferEnd(); ++p)
+        if (p->a != 0)
+            return;
+    for (ColorI* p = img.GetBuffer(); p != img.GetBufferEnd(); ++p)
+        p->a = 255;
+}
+
 class ImageIO {
 public:
     explicit ImageIO(PixelImage& target) : image(&target) {}

@@ -173,6 +173,8 @@ bool TGAImage::Read(CStreamI& in)
             }
         }
     }
+    if (kind == kTrueColour && depth == 32)
+        OpaqueWhenAlphaIsBlank(img);
     return true;
 }
 

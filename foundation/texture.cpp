@@ -5,13 +5,13 @@
 #include <exception>
 #include <string>
 
-#include <sys/stat.h>
 
 #include "foundation/image_bmp.h"
 #include "foundation/image_jpg.h"
 #include "foundation/image_png.h"
 #include "foundation/image_scaler.h"
 #include "foundation/image_tga.h"
+#include "foundation/picture_file.h"
 #include "foundation/pixel_blender.h"
 #include "foundation/stream_bytes.h"
 #include "foundation/stream_debug.h"
@@ -49,19 +49,14 @@ std::string LowerTail(const std::string& s, std::size_t n)
 // when it is not a regular file or cannot be opened.
 bool OpenPicture(CStreamFile& f, const char* path)
 {
-    if (!platform::IsRegularFile(path) || !f.open(path, platform::File::modeRead)) {
+    if (OpenPictureFile(f, path))
+        return true;
+    if (!f.get_file().IsOpen()) {
         _dump << "cannot open the picture file ";
         _dump << path;
         _dump << "\n";
-        return false;
     }
-    // The name may have been replaced by something else since the check.
-    struct stat st;
-    if (::fstat(f.get_file().Handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        f.close();
-        return false;
-    }
-    return true;
+    return false;
 }
 
 // The blank texture: opaque white. The scaler leaves a plain picture plain, so
@@ -179,7 +174,7 @@ bool Texture::Reload(bool fromFile)
             }
             if (!ok) {
                 picture.Clear();
-                ok = SetPixelImageFromPlatform(picture, path.c_str());
+                ok = ReadPictureByContent(path.c_str(), picture) || SetPixelImageFromPlatform(picture, path.c_str());
             }
         } else if (ext4 == ".bmp" || ext4 == ".tga" || ext4 == ".png") {
             CStreamFile f;
@@ -199,6 +194,9 @@ bool Texture::Reload(bool fromFile)
             // other readers leave nothing usable behind a failure.
             if (!ok && ext4 != ".tga")
                 picture.Clear();
+            // A picture of another kind under this name is read as what it is.
+            if (!ok && picture.Empty())
+                ok = ReadPictureByContent(path.c_str(), picture);
         } else {
             // TIFF and every type the own codecs do not read.
             ok = SetPixelImageFromPlatform(picture, path.c_str());

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cmath>
 #include <exception>
-#include <sys/stat.h>
 #include <utility>
 
 #include "foundation/image_bmp.h"
@@ -11,6 +10,7 @@
 #include "foundation/image_jpg.h"
 #include "foundation/image_png.h"
 #include "foundation/image_tga.h"
+#include "foundation/picture_file.h"
 #include "foundation/stream_file.h"
 #include "platform/imaging.h"
 
@@ -18,26 +18,10 @@ namespace bgpicture {
 
 namespace {
 
-// Opens a regular file for reading; a device or pipe could block or never end.
-bool OpenRegular(gomb::CStreamFile& f, const std::string& path)
-{
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    if (!f.open(path.c_str(), gomb::CStreamFile::modeRead))
-        return false;
-    // The name may have been replaced by something else since the check.
-    if (::fstat(f.get_file().Handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        f.close();
-        return false;
-    }
-    return true;
-}
-
 bool ReadWithCodec(const std::string& path, const std::string& ext, gomb::PixelImage& out)
 {
     gomb::CStreamFile f;
-    if (!OpenRegular(f, path))
+    if (!gomb::OpenPictureFile(f, path.c_str()))
         return false;
     gomb::PixelImage picture;
     bool ok = false;
@@ -63,6 +47,17 @@ bool ReadWithCodec(const std::string& path, const std::string& ext, gomb::PixelI
         return false;
     out = std::move(picture);
     return true;
+}
+
+// A picture whose name's extension names another kind (a JPEG saved as
+// ".png"), read as what its first bytes show.
+bool ReadByContent(const std::string& path, gomb::PixelImage& out)
+{
+    try {
+        return gomb::ReadPictureByContent(path.c_str(), out);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // Through the platform's imaging service: the picture's colours with alpha 1.
@@ -120,9 +115,10 @@ bool ReadPicture(const std::string& path, gomb::PixelImage& image, bool* fromPla
     const std::string ext = LowerExtension(path);
     bool platform = false, ok = false;
     if (ext == ".bmp" || ext == ".png" || ext == ".tga")
-        ok = ReadWithCodec(path, ext, image);
+        ok = ReadWithCodec(path, ext, image) || ReadByContent(path, image);
     else if (IsJpegExtension(ext))
-        ok = ReadWithCodec(path, ext, image) || (platform = ReadWithPlatform(path, image));
+        ok = ReadWithCodec(path, ext, image) || ReadByContent(path, image)
+            || (platform = ReadWithPlatform(path, image));
     else if (ext == ".tif" || ext == ".tiff")
         ok = platform = ReadWithPlatform(path, image);
     if (ok && fromPlatform)

@@ -288,6 +288,13 @@ void CToyView::DrawToolOverlayFrame(bool flip)
     // In the whole frame's order.
     std::sort(m_keptStaleParts.begin(), m_keptStaleParts.end());
     DrawPartsOverScene(m_keptStaleParts);
+    // Paint strokes on one part after another pile the parts up here while no
+    // whole frame comes (their releases draw over the scene too): past a few,
+    // the scene with them is kept instead, which costs less than drawing them
+    // again at every frame and keeps the next strokes from a whole frame.
+    constexpr size_t kKeepAgainAt = 4;
+    if (m_keptStaleParts.size() >= kKeepAgainAt && m_sceneKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height()))
+        m_keptStaleParts.clear();
     DrawToolOverlay();
     if (flip) {
         m_gl.Flip();

@@ -204,7 +204,9 @@ bool ExtrudeOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
 {
     // No depth, no solid: a thickness of 0 would put both caps into one plane
     // and the strip's rows at 0 / 0.
-    if (!PrepareOutlineSolid(parts, outline, normal, thickness, keep))
+    // The flat mesh becomes both caps as it is: a fold in it would make each cap
+    // pass through itself.
+    if (!PrepareOutlineSolid(parts, outline, normal, thickness, keep, RimFit::NoFolds))
         return false;
 
     PrismPlan plan;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "kernel/geometry/exact_orientation.h"
 #include "kernel/geometry/side_tests.h"
 #include "kernel/mesh/mesh_base.h"
 
@@ -50,6 +51,25 @@ double FlatArea(const TMeshBase& mesh, int f, int v, const Pnt3& p)
     for (int k = 0; k < 3; ++k)
         c[k] = face.GetIndex(k) == v ? p : mesh.GetV(face.GetIndex(k)).Pos();
     return (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[1].y - c[0].y) * (c[2].x - c[0].x);
+}
+
+// True when v can be placed at p without turning any of its faces over or
+// flattening one, as seen from +z, decided exactly.
+bool TurnsNoFace(const TMeshBase& mesh, int v, const Pnt3& p)
+{
+    const cvector<int>& faces = mesh.GetV(v).AdjF();
+    for (unsigned k = 0; k < faces.size(); ++k) {
+        const TFace& face = mesh.GetF(faces[k]);
+        Pnt3 before[3], after[3];
+        for (int i = 0; i < 3; ++i) {
+            before[i] = mesh.GetV(face.GetIndex(i)).Pos();
+            after[i] = face.GetIndex(i) == v ? p : before[i];
+        }
+        const int was = gomb::ExactOrient2d(before[0], before[1], before[2], 2);
+        if (was != 0 && gomb::ExactOrient2d(after[0], after[1], after[2], 2) != was)
+            return false;
+    }
+    return true;
 }
 
 // Moves v by step, or by the largest of its halves (down to a sixteenth) that
@@ -211,10 +231,12 @@ void SplitFace_2DMesh(TMeshBase& mesh)
     mesh.RefineLocalMesh(flags, false);
 }
 
-void AdjustMeshToBound(TMeshBase& mesh, cvector<Pnt3>& outline, cvector<Pnt3>& fixed, float unitLen)
+namespace {
+
+// The fit itself; guarded, it leaves every vertex whose move would turn one of
+// its faces over where it is.
+void FitRimToOutline(TMeshBase& mesh, cvector<Pnt3>& outline, cvector<Pnt3>& fixed, float unitLen, bool guarded)
 {
-    if (!mesh.HasBoundaryFlagSet())
-        mesh.SetBoundaryFlag(0, 0, 0);
     const int nv = mesh.GetVNum();
     cvector<Pnt3> offsets(static_cast<unsigned>(nv), Pnt3(0, 0, 0));
     const float reach = 100.0f * unitLen;
@@ -287,7 +309,7 @@ void AdjustMeshToBound(TMeshBase& mesh, cvector<Pnt3>& outline, cvector<Pnt3>& f
                 target = x;
             }
         }
-        if (!found)
+        if (!found || (guarded && !TurnsNoFace(mesh, v, target)))
             continue;
         offsets[v] = target - p;
         vert.Pos() = target;
@@ -309,9 +331,52 @@ void AdjustMeshToBound(TMeshBase& mesh, cvector<Pnt3>& outline, cvector<Pnt3>& f
                 continue;
             flags[v] = ring + 1;
             offsets[v] = mean * weights[ring];
-            mesh.GetV(v).Pos() += offsets[v];
+            if (!guarded || TurnsNoFace(mesh, v, mesh.GetV(v).Pos() + offsets[v]))
+                mesh.GetV(v).Pos() += offsets[v];
+            else
+                offsets[v] = Pnt3(0, 0, 0);
         }
     }
+}
+
+// The sign of face f seen from +z, decided exactly.
+int FlatSign(const TMeshBase& mesh, int f)
+{
+    const TFace& face = mesh.GetF(f);
+    return gomb::ExactOrient2d(mesh.GetV(face.GetIndex(0)).Pos(), mesh.GetV(face.GetIndex(1)).Pos(),
+                               mesh.GetV(face.GetIndex(2)).Pos(), 2);
+}
+
+} // namespace
+
+void AdjustMeshToBound(TMeshBase& mesh, cvector<Pnt3>& outline, cvector<Pnt3>& fixed, float unitLen, RimFit fit)
+{
+    if (!mesh.HasBoundaryFlagSet())
+        mesh.SetBoundaryFlag(0, 0, 0);
+    if (fit == RimFit::AsFound) {
+        FitRimToOutline(mesh, outline, fixed, unitLen, false);
+        return;
+    }
+    const int nv = mesh.GetVNum(), nf = mesh.GetFNum();
+    std::vector<Pnt3> places(static_cast<std::size_t>(nv));
+    for (int v = 0; v < nv; ++v)
+        places[v] = mesh.GetV(v).Pos();
+    std::vector<signed char> signs(static_cast<std::size_t>(nf));
+    for (int f = 0; f < nf; ++f)
+        signs[f] = static_cast<signed char>(FlatSign(mesh, f));
+    FitRimToOutline(mesh, outline, fixed, unitLen, false);
+    // Across a neck narrower than the rim's distance from the outline the
+    // nearest crossing can lie on the far side, and a rim vertex pulled there
+    // folds the mesh (a flat cap then passes through itself). Only then is the
+    // fit made again, guarded, so that a fit that folds nothing stays as it was.
+    bool folded = false;
+    for (int f = 0; f < nf && !folded; ++f)
+        folded = signs[f] != 0 && FlatSign(mesh, f) != signs[f];
+    if (!folded)
+        return;
+    for (int v = 0; v < nv; ++v)
+        mesh.GetV(v).Pos() = places[v];
+    FitRimToOutline(mesh, outline, fixed, unitLen, true);
 }
 
 void Refine2DMesh(TMeshBase& mesh, double thickness)

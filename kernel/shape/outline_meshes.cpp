@@ -78,7 +78,8 @@ bool IsUsableMesh(const gomb::TMeshBase& mesh)
     return true;
 }
 
-bool PrepareOutlineSolid(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, double thickness, bool keep)
+bool PrepareOutlineSolid(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, double thickness, bool keep,
+                         RimFit fit)
 {
     if (outline.empty())
         return false;
@@ -86,10 +87,10 @@ bool PrepareOutlineSolid(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 nor
         platform::Message(kMsgFailed);
         return false;
     }
-    return PrepareOutlineMeshes(parts, outline, normal, keep);
+    return PrepareOutlineMeshes(parts, outline, normal, keep, fit);
 }
 
-bool PrepareOutlineMeshes(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, bool keep)
+bool PrepareOutlineMeshes(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, bool keep, RimFit fit)
 {
     // ---- the outline, closed and in the horizontal frame ----
     if (outline.empty())
@@ -193,7 +194,7 @@ bool PrepareOutlineMeshes(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 no
     cvector<int> everyVertex(static_cast<unsigned>(fine.GetVNum()), 1);
     fine.RefineLocalMesh(everyVertex, false);
     fine.SetBoundaryFlag(0, 0, 0);
-    AdjustMeshToBound(fine, parts.boundCtrlPts, fixedPoints, parts.unitLen);
+    AdjustMeshToBound(fine, parts.boundCtrlPts, fixedPoints, parts.unitLen, fit);
     return true;
 }
 

@@ -9,6 +9,7 @@
 // and fits its rim onto the outline. It never writes mesh3D or vertAxisType.
 #include "foundation/cvector.h"
 #include "foundation/points.h"
+#include "kernel/shape/flat_refinement.h"
 
 namespace gomb {
 class C3DLine;
@@ -52,13 +53,16 @@ struct InflationParts {
 // resampling (no message), a self-crossing (kMsgBadOutline), a failed
 // triangulation (kMsgFailed), no chordal-axis line (no message). What was
 // written before the failure stays.
-bool PrepareOutlineMeshes(InflationParts& parts, gomb::cvector<gomb::Pnt3>& outline, gomb::Pnt3 normal, bool keep);
+//
+// fit is how the fine mesh's rim is fitted onto the outline (AdjustMeshToBound).
+bool PrepareOutlineMeshes(InflationParts& parts, gomb::cvector<gomb::Pnt3>& outline, gomb::Pnt3 normal, bool keep,
+                          RimFit fit = RimFit::AsFound);
 // PrepareOutlineMeshes for a solid of the given thickness. An empty outline
 // fails first, with no message; then a thickness that is not above 0 or not
 // finite, with kMsgFailed: a thickness of 0 (the dialog's lowest) would lay the
 // whole solid into the outline's plane.
 bool PrepareOutlineSolid(InflationParts& parts, gomb::cvector<gomb::Pnt3>& outline, gomb::Pnt3 normal,
-    double thickness, bool keep);
+    double thickness, bool keep, RimFit fit = RimFit::AsFound);
 
 // True when every coordinate of the mesh is finite and every vertex belongs to a
 // face.

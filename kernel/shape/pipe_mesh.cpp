@@ -1,12 +1,14 @@
 #include "kernel/shape/pipe_mesh.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/mesh/mesh_append.h"
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/shape/ring_tube.h"
+#include "kernel/shape/self_crossing.h"
 
 using gomb::cvector;
 using gomb::Pnt3;
@@ -121,19 +123,26 @@ bool CreatePipelineMeshByCurvePts(const cvector<Pnt3>& given, Pnt3 side, gomb::T
     if (PassesThroughItself(curve[0], rings, curve[n - 1]))
         return false;
 
-    mesh.clear();
-    AddVertex(mesh, curve[0]);
+    gomb::TMeshBase tube;
+    AddVertex(tube, curve[0]);
     for (const Ring& r : rings) {
         const Pnt3 v = r.start - r.through;
         const Pnt3 av = r.axis.Cross(v);
         const double along = r.axis.dotmultiple(v);
-        AddVertex(mesh, r.start);
+        AddVertex(tube, r.start);
         for (int j = 1; j < kRingPoints; ++j) {
             const double t = j * kPi / 6.0;
-            AddVertex(mesh, r.through + v * std::cos(t) + av * std::sin(t) + r.axis * (along * (1.0 - std::cos(t))));
+            AddVertex(tube, r.through + v * std::cos(t) + av * std::sin(t) + r.axis * (along * (1.0 - std::cos(t))));
         }
     }
-    AddVertex(mesh, curve[n - 1]);
-    AddRingTubeFaces(mesh, kRingPoints, int(rings.size()));
+    AddVertex(tube, curve[n - 1]);
+    AddRingTubeFaces(tube, kRingPoints, int(rings.size()));
+    // Where the curve bends by more than the side's length across it, a ring's
+    // start lies off the curve on the bend's side, and the next bend the other
+    // way starts its ring half a turn round: the band between them is twisted
+    // and its faces cross, though each ring lies ahead of the one before.
+    if (shape::CrossesItself(tube))
+        return false;
+    mesh = std::move(tube);
     return true;
 }

@@ -20,6 +20,6 @@ class TMeshBase;
 // untouched, for fewer than three curve points, a curve of length 0, a side
 // direction of length 0 or along the curve (a ring of no size), a coordinate
 // that is not a number, or a tube that would pass through itself: a bend
-// tighter than the tube, or a curve that comes back within two tube widths of
-// itself.
+// tighter than the tube, a curve that comes back within two tube widths of
+// itself, or bends so wide that a band between two rings twists through itself.
 bool CreatePipelineMeshByCurvePts(const gomb::cvector<gomb::Pnt3>& curve, gomb::Pnt3 side, gomb::TMeshBase& mesh);

@@ -394,6 +394,8 @@ TEST_F(Codecs, ReadersReadIndependentFixtures)
         { "bmp 8 indexed", "-alpha off -type Palette -compress none", "BMP3:f.bmp", ReadBmp, Opaque, 0 },
         { "bmp 1 bit", "-alpha off -type Bilevel", "BMP3:f.bmp", ReadBmp, Opaque, 0 },
         { "bmp 4 bit palette", "-alpha off -colors 16 -type Palette", "BMP3:f.bmp", ReadBmp, Opaque, 0 },
+        { "bmp os/2 24", "-alpha off -type TrueColor", "BMP2:f.bmp", ReadBmp, Opaque, 0 },
+        { "bmp os/2 palette", "-alpha off -type Palette", "BMP2:f.bmp", ReadBmp, Opaque, 0 },
         { "tga 32 top-down", "-type TrueColorAlpha -orient TopLeft", "TGA:f.tga", ReadTga, AsIs, 0 },
         { "tga 24 top-down", "-alpha off -type TrueColor -orient TopLeft", "TGA:f.tga", ReadTga, Opaque, 0 },
         { "tga 24 bottom-up", "-alpha off -type TrueColor -flip -orient BottomLeft", "TGA:f.tga", ReadTga, Opaque, 0 },
@@ -512,6 +514,49 @@ TEST_F(Codecs, BmpAndPpmHeaderVariants)
         EXPECT_EQ(Packed(got(1, 0)), Packed(ColorI(0, 255, 0, 255)));
     }
 
+    // Bit fields named but no masks: the rows follow the 40-byte header at once
+    // (as ImageMagick's 16-bit BMP3 has them) and are read as 5-5-5.
+    {
+        std::string noMasks = f16.substr(0, 54);
+        gomb::PutU32(reinterpret_cast<uint8_t*>(&noMasks[10]), 54);
+        const uint8_t px[4] = { 0x00, 0x7C, 0xE0, 0x03 }; // pure red, pure green
+        noMasks.append(reinterpret_cast<const char*>(px), 4);
+        gomb::CStreamMem mem;
+        Fill(mem, noMasks);
+        PixelImage got;
+        gomb::BMPImage reader(got);
+        ASSERT_TRUE(reader.Read(mem));
+        EXPECT_EQ(Packed(got(0, 0)), Packed(ColorI(255, 0, 0, 255)));
+        EXPECT_EQ(Packed(got(1, 0)), Packed(ColorI(0, 255, 0, 255)));
+    }
+
+    // A 1-bit alpha field (ARGB 1-5-5-5 in a 56-byte header): set is opaque.
+    {
+        uint8_t h[14 + 56 + 4] = {};
+        h[0] = 'B';
+        h[1] = 'M';
+        gomb::PutU32(h + 10, 14 + 56);
+        gomb::PutU32(h + 14, 56);
+        gomb::PutU32(h + 18, 2);
+        gomb::PutU32(h + 22, 1);
+        gomb::PutU16(h + 26, 1);
+        gomb::PutU16(h + 28, 16);
+        gomb::PutU32(h + 30, 3);
+        gomb::PutU32(h + 54, 0x7C00);
+        gomb::PutU32(h + 58, 0x03E0);
+        gomb::PutU32(h + 62, 0x001F);
+        gomb::PutU32(h + 66, 0x8000);
+        gomb::PutU16(h + 70, 0xFC00); // opaque red
+        gomb::PutU16(h + 72, 0x03E0); // transparent green
+        gomb::CStreamMem mem;
+        Fill(mem, std::string(reinterpret_cast<const char*>(h), sizeof h));
+        PixelImage got;
+        gomb::BMPImage reader(got);
+        ASSERT_TRUE(reader.Read(mem));
+        EXPECT_EQ(Packed(got(0, 0)), Packed(ColorI(255, 0, 0, 255)));
+        EXPECT_EQ(Packed(got(1, 0)), Packed(ColorI(0, 255, 0, 0)));
+    }
+
     // Comments and odd blanks in a PPM header.
     const std::string fppm = dir.file("v.ppm");
     ASSERT_TRUE(MakeFixture(dir, src, "-alpha off", "PPM:" + fppm));
@@ -527,12 +572,15 @@ TEST_F(Codecs, BmpAndPpmHeaderVariants)
         for (unsigned x = 0; x < 7; ++x)
             ASSERT_EQ(Packed(got(x, y)), Packed(src(x, y))) << x << "," << y;
 
-    // Run-length rows (ImageMagick's choice for an indexed BMP) are refused,
+    // Run-length rows (ImageMagick's choice for an indexed BMP) are decoded,
     // never read as raw rows.
     const std::string rle = dir.file("rle.bmp");
     ASSERT_TRUE(MakeFixture(dir, src, "-alpha off -type Palette", "BMP3:" + rle));
     ASSERT_EQ(U32(testsupport::ReadFile(rle), 30), 1u);
-    EXPECT_FALSE(ReadFileWith<gomb::BMPImage>(rle, got, 24, false, false));
+    ASSERT_TRUE(ReadFileWith<gomb::BMPImage>(rle, got, 24, false, false));
+    for (unsigned y = 0; y < 5; ++y)
+        for (unsigned x = 0; x < 7; ++x)
+            ASSERT_EQ(Packed(got(x, y)), Packed(src(x, y))) << x << "," << y;
 
     // A maximum below 255 is widened to the full range.
     gomb::CStreamMem small;
@@ -541,6 +589,61 @@ TEST_F(Codecs, BmpAndPpmHeaderVariants)
     ASSERT_TRUE(smallReader.Read(small));
     EXPECT_EQ(Packed(got(0, 0)), Packed(ColorI(255, 255, 255, 255)));
     EXPECT_EQ(Packed(got(1, 0)), Packed(ColorI(85, 85, 85, 255)));
+}
+
+// Run-length codes no independent writer makes: 4-bit runs of two alternating
+// indices, uneven literal runs with their padding, a jump (pixels left as index
+// 0), rows ended early; the independent reader gives the same pixels.
+TEST_F(Codecs, BmpRunLengthCodesReadAsAnIndependentReaderReadsThem)
+{
+    using namespace std::string_literals;
+    const std::string pal4 = std::string("\x00\x00\x00\x00\x00\x00\xFF\x00\x00\xFF\x00\x00\xFF\x00\x00\x00", 16)
+        + std::string(12 * 4, '\x7F');
+    const struct {
+        const char* name;
+        uint16_t bits;
+        uint32_t compression;
+        std::string palette;
+        std::string runs;
+    } cases[] = {
+        { "rle4", 4, 2, pal4,
+          "\x05\x12" "\x00\x03\x31\x20" "\x00\x00"s // run 1 2 1 2 1, literal 3 1 2, end of row
+          "\x00\x02\x02\x01" "\x03\x33" "\x00\x00"s // jump 2 right and 1 up, run 3 3 3, end of row
+          "\x00\x05\x12\x31\x20\x00" "\x03\x21" "\x00\x01"s }, // literal 1 2 3 1 2 and its pad, run 2 1 2, end
+        { "rle8", 8, 1, pal4,
+          "\x02\x01" "\x00\x03\x02\x03\x01\x00" "\x03\x02" "\x00\x00"s
+          "\x00\x02\x01\x01" "\x02\x03" "\x00\x00"s
+          "\x00\x04\x01\x02\x03\x00" "\x04\x02" "\x00\x01"s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint8_t h[54] = {};
+        h[0] = 'B';
+        h[1] = 'M';
+        const uint32_t offset = 54 + uint32_t(c.palette.size());
+        gomb::PutU32(h + 2, offset + uint32_t(c.runs.size()));
+        gomb::PutU32(h + 10, offset);
+        gomb::PutU32(h + 14, 40);
+        gomb::PutU32(h + 18, 8);
+        gomb::PutU32(h + 22, 4);
+        gomb::PutU16(h + 26, 1);
+        gomb::PutU16(h + 28, c.bits);
+        gomb::PutU32(h + 30, c.compression);
+        gomb::PutU32(h + 34, uint32_t(c.runs.size()));
+        gomb::PutU32(h + 46, uint32_t(c.palette.size() / 4));
+        const std::string file = dir.file("runs.bmp");
+        ASSERT_TRUE(testsupport::WriteFile(file, std::string(reinterpret_cast<const char*>(h), sizeof h) + c.palette + c.runs));
+        PixelImage got, want;
+        ASSERT_TRUE(ReadFileWith<gomb::BMPImage>(file, got, 24, false, false));
+        ASSERT_TRUE(ReadWithMagick(dir, file, 8, 4, want, "-alpha off"));
+        for (unsigned y = 0; y < 4; ++y)
+            for (unsigned x = 0; x < 8; ++x)
+                ASSERT_EQ(Packed(got(x, y)), Packed(want(x, y))) << x << "," << y;
+        // Cut inside the codes: refused.
+        const std::string cut = dir.file("cut.bmp");
+        ASSERT_TRUE(testsupport::WriteFile(cut, testsupport::ReadFile(file).substr(0, offset + 9)));
+        EXPECT_FALSE(ReadFileWith<gomb::BMPImage>(cut, got, 24, false, false));
+    }
 }
 
 TEST_F(Codecs, ForeignPngGammaIsCorrectedForTheScreen)
@@ -808,6 +911,32 @@ class FailingSink : public gomb::CStreamO {
 protected:
     bool write_buffer(const unsigned char*, unsigned) override { return false; }
 };
+
+// 32-bit pictures whose fourth byte is zero everywhere (Windows' own BMPs,
+// many TGA writers) are opaque; one pixel with alpha keeps every alpha as stored.
+TEST_F(Codecs, ABlankFourthByteIsPaddingNotTransparency)
+{
+    const std::string blank = std::string("\x10\x20\x30\x00\x40\x50\x60\x00", 8);
+    const std::string some = std::string("\x10\x20\x30\x00\x40\x50\x60\x80", 8);
+    const struct {
+        const char* name;
+        Reader reader;
+        std::string bytes;
+        int alpha0, alpha1;
+    } cases[] = {
+        { "bmp blank", Reader::Bmp, Bmp(2, 1, 32, 0, 0, blank), 255, 255 },
+        { "bmp with alpha", Reader::Bmp, Bmp(2, 1, 32, 0, 0, some), 0, 0x80 },
+        { "tga blank", Reader::Tga, Tga(2, 1, 2, 32, blank), 255, 255 },
+        { "tga with alpha", Reader::Tga, Tga(2, 1, 2, 32, some), 0, 0x80 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelImage got;
+        ASSERT_TRUE(ReadBytes(c.reader, c.bytes, got));
+        EXPECT_EQ(Packed(got(0, 0)), Packed(ColorI(0x30, 0x20, 0x10, (unsigned char)c.alpha0)));
+        EXPECT_EQ(Packed(got(1, 0)), Packed(ColorI(0x60, 0x50, 0x40, (unsigned char)c.alpha1)));
+    }
+}
 
 TEST_F(Codecs, StreamFaultsPassThroughTheLibrariesCleanly)
 {

@@ -81,6 +81,12 @@ TEST_F(Textures, PicturesOfEveryOwnTypeAreResampledTo512)
         { "p.tga", [](const std::string& f, PixelImage& p) { return WriteFileWith<gomb::TGAImage>(f, p, 32); }, 6 },
         { "p.jpg", [](const std::string& f, PixelImage& p) { return WriteFileWith<gomb::JPGImage>(f, p, 95, 3); }, 10 },
         { "p.jpeg", [](const std::string& f, PixelImage& p) { return WriteFileWith<gomb::JPGImage>(f, p, 95, 3); }, 10 },
+        // Names that lie about the content, as downloads and renamed files do.
+        { "jpeg-named.png", [](const std::string& f, PixelImage& p) { return WriteFileWith<gomb::JPGImage>(f, p, 95, 3); }, 10 },
+        { "png-named.jpg", [](const std::string& f, PixelImage& p) { return WriteFileWith<gomb::PNGImage>(f, p, true); }, 6 },
+        { "png-named.bmp", [](const std::string& f, PixelImage& p) { return WriteFileWith<gomb::PNGImage>(f, p, true); }, 6 },
+        { "bmp-named.tga", [](const std::string& f, PixelImage& p) { return WriteFileWith<gomb::BMPImage>(f, p, 24, false, false); }, 6 },
+        { "ppm-named.png", [](const std::string& f, PixelImage& p) { return WriteFileWith<gomb::PPMImage>(f, p); }, 6 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -357,6 +357,10 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
         return;
     }
     const int state = m_pView->m_transformMode;
+    // A paint stroke, and the part it ends on (-1 off every part): its moves
+    // drew it over the kept scene.
+    const bool painting = m_nSubMode == 22 && !(state >= 5 && state <= 7);
+    const int paintedLast = m_nFirstPickedToy;
     if (state >= 5 && state <= 7) {
         CommitTransform(point.x, point.y);
     } else {
@@ -430,7 +434,17 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
     ClearStrokes();
     m_nDraggedChild = -1;
     m_ptPrev = point;
-    RenderViews();
+    if (painting) {
+        // Committing the paint changes nothing on screen (the selection is not
+        // shown while painting): the part is drawn over the kept scene as at
+        // each move, not the whole model again.
+        if (m_pDoc)
+            if (DocFlatView* flat = m_pDoc->GetPatView())
+                flat->Render();
+        m_pView->RenderPaintedPart(paintedLast);
+    } else {
+        RenderViews();
+    }
     Base()->OnLButtonUp(flags, point);
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -208,6 +209,29 @@ TEST_F(BackgroundPictureTest, JpegPicturesLoadUnderEitherOfTheirNames)
         EXPECT_EQ(doc->m_bgImage.Width(), 48u);
         EXPECT_GE(int(doc->m_bgImage(24, 12).b), 230);
         EXPECT_TRUE(view.pictureShown);
+    }
+}
+
+TEST_F(BackgroundPictureTest, PicturesUnderAnotherKindsNameLoadAsWhatTheyAre)
+{
+    // A JPEG a browser saved as ".png", a PNG renamed ".bmp": the first bytes
+    // say what the file holds.
+    ViewSpan(0, 0, 600, 400);
+    const struct {
+        const char* written;
+        const char* name;
+    } cases[] = {{"a.jpg", "photo.png"}, {"a.png", "shot.bmp"}, {"a.bmp", "scan.tga"}, {"a.png", "web.jpeg"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.Clear();
+        const std::string written = Picture(c.written, 30, 20, gomb::ColorI(250, 0, 0, 255));
+        const std::string path = dir.file(c.name);
+        ASSERT_EQ(std::rename(written.c_str(), path.c_str()), 0);
+        EXPECT_TRUE(doc->LoadBGPicture(path));
+        EXPECT_TRUE(prompter.Texts().empty());
+        EXPECT_EQ(doc->m_bgImage.Width(), 30u);
+        EXPECT_GE(int(doc->m_bgImage(15, 10).r), 230);
+        EXPECT_LE(int(doc->m_bgImage(15, 10).g), 20);
     }
 }
 

@@ -488,17 +488,7 @@ TEST(DeformGui, ALowArchIsRefusedWithAMessageInEitherStretch)
         SCOPED_TRACE(testing::Message() << "sub-mode " << subMode << ", arch " << archHeight << " high");
         FreeHandView t;
         ASSERT_TRUE(t.s.exposed);
-        const CPoint c = t.Centre();
-        const double r = (t.ModelAt(c.x + 150, c.y) - t.ModelAt(c.x, c.y)).Magnitude();
-        gomb::XSubToy& ball = t.AddSphere(t.ModelAt(c.x, c.y), r);
-        ball.mesh3D = gomb::TMesh(meshfix::Icosphere(4, r));
-        for (int v = 0; v < ball.mesh3D.GetVNum(); ++v)
-            ball.mesh3D.GetV(v).Pos() += t.ModelAt(c.x, c.y);
-        ball.mesh3D.ComputeNormals(true, true);
-        RecordWholeModel(t.doc);
-        const int vertices = ball.mesh3D.GetVNum();
-        t.tool->SetSubMode(subMode);
-        const int steps = t.doc.UndoStepCount();
+        const auto [c, vertices, steps] = AddStretchBall(t, 4, subMode);
         if (subMode == 29) {
             const std::vector<CPoint> loop = ClosedLoop(c, 40);
             t.Stroke(loop);

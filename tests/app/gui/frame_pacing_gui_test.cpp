@@ -275,7 +275,10 @@ TEST(FramePacingGui, PaintStrokesOverTheKeptSceneShowOnTheirPartAndNowhereElse)
     t.s.view.m_bgColor = 0x0000FF;
     ASSERT_TRUE(paint(0x2020E0, -30));
     EXPECT_EQ(Shown(t).pixel(corner), before.pixel(corner));
+    // The release commits the paint and draws the part over that scene too.
     ASSERT_TRUE(release());
+    EXPECT_EQ(Shown(t).pixel(corner), before.pixel(corner));
+    t.s.view.Render();
     EXPECT_EQ(qRed(Shown(t).pixel(corner)), 255);
     EXPECT_EQ(qBlue(Shown(t).pixel(corner)), 0);
     EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
@@ -319,7 +322,8 @@ TEST(FramePacingGui, PipelinesBuiltWhenIdleShowNothingAndKeepNoScene)
 
 // The first stroke or paint stroke after a whole frame in its sub-mode: the
 // frame kept its scene, so the press and the moves draw over it and no whole
-// frame of every part holds the moves back; the release draws the whole frame.
+// frame of every part holds the moves back; the outline's release draws the
+// whole frame, the paint stroke's draws over the scene too.
 TEST(FramePacingGui, TheFirstStrokeAfterAWholeFrameDrawsOverItsScene)
 {
     const struct {
@@ -368,6 +372,12 @@ TEST(FramePacingGui, TheFirstStrokeAfterAWholeFrameDrawsOverItsScene)
         }
         t.Release(moves.back());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !v.RenderPending(); }, testsupport::kEventWaitMs));
+        // The paint stroke's release draws over the kept scene as its moves
+        // did; the outline's draws a whole frame.
+        if (k.subMode == 22) {
+            EXPECT_EQ(Shown(t).pixel(corner), before.pixel(corner));
+            v.Render();
+        }
         EXPECT_EQ(qBlue(Shown(t).pixel(corner)), 0);
     }
 }
@@ -421,12 +431,15 @@ TEST(FramePacingGui, APaintStrokeAcrossPartsDrawsThemOverTheKeptScene)
     EXPECT_TRUE(painted(1));
     EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
 
-    // A background changed without a frame is not seen until the release: the
-    // press and the moves across both parts drew over the kept scene.
+    // A background changed without a frame is not seen until a whole frame:
+    // the press, the moves across both parts and the release drew over the
+    // kept scene.
     const QImage before = Shown(t);
     const QPoint corner(before.width() - 4, 3);
     v.m_bgColor = 0x0000FF;
     ASSERT_TRUE(stroke(0x20E020, 30, [&] { EXPECT_EQ(Shown(t).pixel(corner), before.pixel(corner)); }));
+    EXPECT_EQ(Shown(t).pixel(corner), before.pixel(corner));
+    v.Render();
     EXPECT_EQ(qBlue(Shown(t).pixel(corner)), 0);
     EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
 }
@@ -463,14 +476,8 @@ TEST(FramePacingGui, AReleaseThatCommitsAnEditDrawsOneFrameShowingIt)
         t.s.view.m_showTips = false;
         t.s.view.UpdateTipsPage();
         t.AddSphere(Pnt3(0, 0, 0), 120);
-        gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
-        mesh.InitTMeshTexPaint(512, 16, 5);
-        mesh.AverageLenCalculation();
+        t.ReadyBrush(0, c.subMode);
         freehandfix::RecordWholeModel(t.doc);
-        t.tool->SetSubMode(c.subMode);
-        t.tool->m_fBrushUnit = float(mesh.GetAverageELen() / 10);
-        t.tool->m_nBrushSize = 8;
-        t.view->m_curColor = 0x2020E0;
         t.s.view.Render();
         const std::vector<CPoint> pts = c.stroke(t.WindowOf(Pnt3(0, 0, 0)));
 
@@ -485,4 +492,55 @@ TEST(FramePacingGui, AReleaseThatCommitsAnEditDrawsOneFrameShowingIt)
         c.check(t, parts, steps);
         EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
     }
+}
+
+// Paint strokes on one part after another: each press, its moves and its
+// release draw the part over the kept scene, the parts drawn again pile up, and
+// past a few the scene with them is kept anew. No stroke ever falls back to a
+// whole frame (a good part of a second each on a large model), and the screen
+// stays what a whole frame shows.
+TEST(FramePacingGui, PaintStrokesOnPartAfterPartNeverFallBackToAWholeFrame)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    // Only the strokes draw.
+    const ExposureHold hold(t.w);
+    CToyView& v = t.s.view;
+    v.m_showTips = false;
+    v.UpdateTipsPage();
+    constexpr int kParts = 10;
+    auto centre = [](int i) { return Pnt3(-202.5 + 45 * i, 0, 0); };
+    for (int i = 0; i < kParts; ++i)
+        t.AddSphere(centre(i), 20);
+    // The brush's unit is the first part's.
+    for (int i = kParts - 1; i >= 0; --i)
+        t.ReadyBrush(i);
+    v.m_renderMode = 1;
+    v.Render();
+    const QImage first = Shown(t);
+    const QPoint corner(first.width() - 4, 3);
+    const uint32_t background = v.m_bgColor;
+    // Seen only by a whole frame.
+    v.m_bgColor = 0x0000FF;
+    for (int i = 0; i < kParts; ++i) {
+        SCOPED_TRACE(i);
+        const CPoint c = t.WindowOf(centre(i) + Pnt3(0, 0, 20));
+        std::vector<CPoint> moves;
+        for (int k = 1; k <= 10; ++k)
+            moves.push_back(CPoint(c.x - 5 + k, c.y + (k % 2)));
+        t.Press(CPoint(c.x - 5, c.y));
+        MoveCounter counter;
+        t.w->installEventFilter(&counter);
+        QueueMoves(t, moves, Qt::NoModifier);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return counter.moves == int(moves.size()) && !v.RenderPending(); }, testsupport::kEventWaitMs));
+        t.w->removeEventFilter(&counter);
+        t.Release(moves.back());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !v.RenderPending(); }, testsupport::kEventWaitMs));
+        EXPECT_EQ(Shown(t).pixel(corner), first.pixel(corner));
+        const TexPaint& paint = t.doc.m_model.subToys[i].mesh3D.GetTexPaint();
+        EXPECT_TRUE(paint.imageFaces.size() > 1 && paint.imageFaces[1].size() > 0);
+    }
+    v.m_bgColor = background;
+    EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
 }

@@ -86,7 +86,7 @@ std::vector<CurveCase> RevolveTable()
 std::vector<CurveCase> PipeTable()
 {
     const Pnt3 side(0, 0, 1);
-    cvector<Pnt3> straight, repeated, hairpin, loop;
+    cvector<Pnt3> straight, repeated, hairpin, loop, zigzag;
     for (int i = 0; i < 8; ++i)
         straight.push_back(Pnt3(10 * i, 0, 0));
     repeated = straight;
@@ -95,6 +95,9 @@ std::vector<CurveCase> PipeTable()
         hairpin.push_back(Pnt3(10 * i, 0, 0));
     for (int i = 5; i >= 0; --i)
         hairpin.push_back(Pnt3(10 * i, 4, 0));
+    // Bends far wider than the tube, alternating: each ring starts on its bend's side.
+    for (int i = 0; i < 6; ++i)
+        zigzag.push_back(Pnt3(500 * i, i % 2 == 1 ? 60 : 0, 0));
     for (int i = 0; i <= 12; ++i)
         loop.push_back(Pnt3(30 * std::cos(2 * kPi * i / 12), 30 * std::sin(2 * kPi * i / 12), 0));
     return {
@@ -108,6 +111,7 @@ std::vector<CurveCase> PipeTable()
         {"one point", Points({Pnt3(1, 1, 1), Pnt3(1, 1, 1), Pnt3(1, 1, 1)}), side},
         {"hairpin tighter than the tube", hairpin, side},
         {"closed loop", loop, side},
+        {"zigzag of bends wider than the tube", zigzag, side},
         {"not a number", Points({Pnt3(0, 0, 0), Pnt3(kNaN, 0, 0), Pnt3(20, 0, 0)}), side},
     };
 }

@@ -110,6 +110,38 @@ void Battery(Build build, bool keep, const char* title, unsigned seed)
     }
 }
 
+// Two lobes of radius 60 around (±90, 0) joined by a straight neck `neck` wide,
+// each lobe an arc of `arc` points: the neck's sides are far closer to each other
+// than the fine rim's points are to one another.
+cvector<Pnt3> Dumbbell(double neck, int arc)
+{
+    const double a = std::asin(neck / 120.0);
+    cvector<Pnt3> v;
+    for (int i = 0; i <= arc; ++i) {
+        const double t = -(kPi - a) + 2 * (kPi - a) * i / arc;
+        v.push_back(Pnt3(90 + 60 * std::cos(t), 60 * std::sin(t), 0));
+    }
+    for (int i = 0; i <= arc; ++i) {
+        const double t = a + 2 * (kPi - a) * i / arc;
+        v.push_back(Pnt3(-90 + 60 * std::cos(t), 60 * std::sin(t), 0));
+    }
+    return v;
+}
+
+// The flat mesh becomes the prism's caps as it is, so fitting its rim onto the
+// outline must not fold it where a narrow neck puts the far side nearest.
+TEST(OutlineBattery, ExtrusionThroughNarrowNecks)
+{
+    battery::Tally tally("extrusion (narrow necks)");
+    for (const bool keep : {false, true})
+        for (const double neck : {0.1, 0.5, 2.0, 8.0})
+            for (const int arc : {24, 55, 90}) {
+                const std::string name = std::string(keep ? "sketch" : "free-hand") + " neck "
+                    + std::to_string(neck) + " arc " + std::to_string(arc);
+                ::Run(tally, Build::Extrude, keep, {name, Dumbbell(neck, arc), 1.0, nullptr});
+            }
+}
+
 TEST(OutlineBattery, InflationFreeHand) { Battery(Build::Inflate, false, "inflation (free-hand)", 5310); }
 TEST(OutlineBattery, InflationSketch) { Battery(Build::Inflate, true, "inflation (sketch)", 5311); }
 TEST(OutlineBattery, ExtrusionFreeHand) { Battery(Build::Extrude, false, "extrusion (free-hand)", 5312); }
