@@ -320,7 +320,8 @@ private:
     // The last frame's scene without the tool's overlay.
     SceneKeep m_sceneKeep;
     // Parts drawn over the kept scene since with newer paint: the kept picture
-    // of them is old. Every overlay over that scene draws them again.
+    // of them is old. Every overlay over that scene draws them again; past a
+    // few, the overlay keeps the scene with them instead.
     std::vector<int> m_keptStaleParts;
     // What the moves since the last shown frame asked for: a whole frame, and
     // the tool's overlay over the kept scene (a whole frame when both).

@@ -14,7 +14,7 @@ using gomb::TVert;
 
 namespace {
 
-enum class MergeKind { TMeshes, Mesh, New };
+enum class MergeKind { TMeshes, Halves, Mesh, New };
 
 // Sizes out's arrays to the room first: an array keeps its capacity when it
 // shrinks, so the counts set next take slots that were made, default, with it.
@@ -28,7 +28,8 @@ void MakeRoom(TMeshBase* out, const MergeRoom& room)
     out->SetFNum(0);
 }
 
-void Merge(TMeshBase* out, TMeshBase** meshes, int count, MergeKind kind, const MergeRoom& room = MergeRoom())
+void Merge(TMeshBase* out, TMeshBase** meshes, int count, MergeKind kind, const MergeRoom& room = MergeRoom(),
+           double newTolerance = 0.001)
 {
     if (!out)
         return;
@@ -67,7 +68,8 @@ void Merge(TMeshBase* out, TMeshBase** meshes, int count, MergeKind kind, const 
     out->SetVNum(nv);
     // Only the inflation's merge hands out the edge array unfilled (its caller
     // rebuilds it); the others rebuild it here, so it is not sized for nothing.
-    out->SetENum(kind == MergeKind::TMeshes ? ne : 0);
+    const bool inflation = kind == MergeKind::TMeshes || kind == MergeKind::Halves;
+    out->SetENum(inflation ? ne : 0);
     out->SetFNum(nf);
 
     cvector<Pnt3> pos(static_cast<unsigned>(nv));
@@ -118,9 +120,18 @@ void Merge(TMeshBase* out, TMeshBase** meshes, int count, MergeKind kind, const 
         fOff += m->GetFNum();
     }
 
-    const double tolerance = kind == MergeKind::New ? 0.001 : 0.1;
     cvector<int> target;
-    gomb::WeldVertices(pos, mayAbsorb, mayBeAbsorbed, tolerance, target);
+    if (kind == MergeKind::Halves) {
+        // Each marked vertex of the second half onto its twin in the first.
+        target = cvector<int>(static_cast<unsigned>(nv), -1);
+        const int first = count > 0 && in[0] ? in[0]->GetVNum() : 0;
+        for (int i = first; i < nv; ++i)
+            if (mayBeAbsorbed[i] && i - first < first && mayAbsorb[i - first])
+                target[i] = i - first;
+    } else {
+        const double tolerance = kind == MergeKind::New ? newTolerance : 0.1;
+        gomb::WeldVertices(pos, mayAbsorb, mayBeAbsorbed, tolerance, target);
+    }
 
     // Kept vertices move down in order; old index to new, -1 for an absorbed one.
     cvector<int> newIndex(static_cast<unsigned>(nv), -1);
@@ -149,7 +160,7 @@ void Merge(TMeshBase* out, TMeshBase** meshes, int count, MergeKind kind, const 
                 for (int i = 0; i < m->GetVNum(); ++i)
                     m->GetV(i).MapIdx = finalIndex(m->GetV(i).MapIdx);
 
-    if (kind == MergeKind::TMeshes)
+    if (inflation)
         return;
     if (out->GetFNum() == 0)
         out->SetENum(0);
@@ -169,6 +180,17 @@ void MergeTMeshes(gomb::TMesh* out, gomb::TMesh** meshes, int count, MergeRoom r
     Merge(out, base.data(), static_cast<int>(base.size()), MergeKind::TMeshes, room);
 }
 
+void MergeTwinHalves(gomb::TMesh* out, gomb::TMesh* first, gomb::TMesh* second, MergeRoom room)
+{
+    TMeshBase* base[2] = {first, second};
+    Merge(out, base, 2, MergeKind::Halves, room);
+}
+
 void MergeMesh(TMeshBase* out, TMeshBase** meshes, int count) { Merge(out, meshes, count, MergeKind::Mesh); }
 
-void MergeMeshNew(TMeshBase* out, TMeshBase** meshes, int count) { Merge(out, meshes, count, MergeKind::New); }
+void MergeMeshNew(TMeshBase* out, TMeshBase** meshes, int count) { MergeMeshNew(out, meshes, count, 0.001); }
+
+void MergeMeshNew(TMeshBase* out, TMeshBase** meshes, int count, double tolerance)
+{
+    Merge(out, meshes, count, MergeKind::New, MergeRoom(), tolerance);
+}

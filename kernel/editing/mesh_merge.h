@@ -4,7 +4,7 @@
 // array order. The first vertex of input k lands at the sum of the vertex counts
 // of inputs 0..k-1 before welding; a welded cluster keeps its lowest index.
 //
-// - MergeTMeshes: the join of the two halves of an inflated outline. Only
+// - MergeTMeshes: a join of part meshes by distance. Only
 //   vertices with a boundary mark weld, within 0.1 on each axis. Positions and
 //   boundary marks are carried; every face gets the index of its input as its
 //   sub-mesh id. The edge array is left sized but unfilled and normals are not
@@ -12,7 +12,8 @@
 // - MergeMesh: the same welding, also carries vertex colours, then rebuilds the
 //   edges and normals.
 // - MergeMeshNew: the merge of the editing operations. A vertex on the boundary
-//   of its input absorbs any later vertex within 0.001 on each axis. Only
+//   of its input absorbs any later vertex within `tolerance` (0.001 unless
+//   the caller's part is small enough to need less) on each axis. Only
 //   positions are carried; faces keep their sub-mesh ids and source faces. Edges,
 //   normals and boundary flags are rebuilt.
 //
@@ -32,5 +33,14 @@ struct MergeRoom {
 };
 
 void MergeTMeshes(gomb::TMesh* out, gomb::TMesh** meshes, int count, MergeRoom room = MergeRoom());
+// MergeTMeshes for two halves made from one flat mesh (same vertex order, the
+// marked rim at the same places): each marked vertex of second is welded onto
+// the vertex of first with its index, whatever other vertices lie near it. A
+// weld by distance would also join rim vertices closer than its tolerance
+// (across a narrow neck, or along a rim drawn small), pinching the surface.
+// Where no two marked vertices of first lie within 0.1 on each axis, the result
+// is MergeTMeshes'.
+void MergeTwinHalves(gomb::TMesh* out, gomb::TMesh* first, gomb::TMesh* second, MergeRoom room = MergeRoom());
 void MergeMesh(gomb::TMeshBase* out, gomb::TMeshBase** meshes, int count);
 void MergeMeshNew(gomb::TMeshBase* out, gomb::TMeshBase** meshes, int count);
+void MergeMeshNew(gomb::TMeshBase* out, gomb::TMeshBase** meshes, int count, double tolerance);

@@ -1,12 +1,15 @@
 // Making a mesh symmetric about a plane: keep the positive half, flatten the
 // faces that straddle the plane onto it, add the reflection, weld and relax the
 // seam.
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "kernel/editing/face_source.h"
 #include "kernel/editing/mesh_merge.h"
 #include "kernel/editing/neighbour_mean.h"
+#include "kernel/editing/union_soundness.h"
 #include "kernel/mesh/mesh_base.h"
 #include "platform/prompter.h"
 
@@ -34,6 +37,10 @@ bool TMeshBase::CreateSymMesh(Pnt3 point, Pnt3 normal)
 
     AverageLenCalculation();
     const double push = 0.005 * GetAverageELen();
+    // The fixed tolerances suit parts of ordinary size; on a tiny part they
+    // would reach across whole faces, so they shrink with the push.
+    const double onPlane = std::min(kOnPlane, 1e-3 * push);
+    const double weld = std::min(0.001, 0.1 * push);
 
     // Positions after pushing the vertices that lie on the plane to its positive
     // side: every later test sees them off the plane, so their mirror images stay
@@ -43,9 +50,9 @@ bool TMeshBase::CreateSymMesh(Pnt3 point, Pnt3 normal)
     for (int v = 0; v < nv; ++v) {
         pos[v] = m_verts[v].Pos();
         const double s = PlaneValue(pos[v], point, n);
-        if (s > -kOnPlane) {
+        if (s > -onPlane) {
             taken[v] = 1;
-            if (std::fabs(s) < kOnPlane)
+            if (std::fabs(s) < onPlane)
                 pos[v] += n * push;
         }
     }
@@ -75,6 +82,11 @@ bool TMeshBase::CreateSymMesh(Pnt3 point, Pnt3 normal)
     // Nothing on the positive side: the result would be an empty mesh.
     if (kept == 0)
         return false;
+
+    // A closed part must come out closed, oriented and free of crossings at the
+    // seam; otherwise the part is given back as it was.
+    const bool wasClosed = editing::IsClosedOrientedSurface(*this);
+    const TMeshBase before = wasClosed ? *this : TMeshBase();
 
     for (int v = 0; v < nv; ++v)
         m_verts[v].Pos() = pos[v];
@@ -109,13 +121,13 @@ bool TMeshBase::CreateSymMesh(Pnt3 point, Pnt3 normal)
         mirror.GetF(f).GetSubMeshID() = 1;
 
     TMeshBase* parts[2] = {&half, &mirror};
-    MergeMeshNew(this, parts, 2);
+    MergeMeshNew(this, parts, 2, weld);
 
     // The seam: the vertices on the plane and their neighbours.
     const int mv = GetVNum();
     cvector<char> seam(static_cast<unsigned>(mv), 0);
     for (int v = 0; v < mv; ++v) {
-        if (std::fabs(PlaneValue(m_verts[v].Pos(), point, n)) >= kOnPlane)
+        if (std::fabs(PlaneValue(m_verts[v].Pos(), point, n)) >= onPlane)
             continue;
         seam[v] = 1;
         const cvector<int>& adj = m_verts[v].AdjE();
@@ -145,6 +157,13 @@ bool TMeshBase::CreateSymMesh(Pnt3 point, Pnt3 normal)
         }
     ComputeNormals(true, true);
 
+    if (wasClosed) {
+        std::vector<char> nearSeam(seam.begin(), seam.end());
+        if (!editing::IsClosedOrientedSurface(*this) || !editing::SeamCrossesNothing(*this, nearSeam)) {
+            *this = before;
+            return false;
+        }
+    }
     for (int f = 0; f < GetFNum(); ++f) {
         const TFace& face = m_faces[f];
         if (face.p(0) == face.p(1) || face.p(1) == face.p(2) || face.p(0) == face.p(2)) {

@@ -9,6 +9,7 @@
 #include "kernel/shape/axis_heights.h"
 #include "kernel/shape/flat_refinement.h"
 #include "kernel/shape/outline_prep.h"
+#include "kernel/shape/self_crossing.h"
 #include "platform/progress.h"
 #include "platform/prompter.h"
 
@@ -51,9 +52,11 @@ private:
 int Other(const TEdge& e, int v) { return e.GetIndex(0) == v ? e.GetIndex(1) : e.GetIndex(0); }
 
 // Raises (or, for the lower half, lowers) every inner vertex that stayed next to
-// the sketch plane to the mean height of its neighbours, in index order.
-void FillFlatSpots(TMesh& half, bool upper)
+// the sketch plane to the mean height of its neighbours, in index order. True
+// when there was such a vertex.
+bool FillFlatSpots(TMesh& half, bool upper)
 {
+    bool found = false;
     for (int v = 0; v < half.GetVNum(); ++v) {
         TVert& vert = half.GetV(v);
         if (vert.IsOnBoundary())
@@ -61,6 +64,7 @@ void FillFlatSpots(TMesh& half, bool upper)
         const double z = vert.Pos().z;
         if (upper ? !(z < 0.1) : !(z > -0.1))
             continue;
+        found = true;
         float sum = 0.0f;
         int count = 0;
         for (int k = 0; k < vert.GetAdjENum(); ++k) {
@@ -73,6 +77,7 @@ void FillFlatSpots(TMesh& half, bool upper)
         if (count > 0)
             vert.Pos().z = double(sum / float(count));
     }
+    return found;
 }
 
 // Rounds of the Laplacian pass then the normal-filter pass over the listed
@@ -196,6 +201,7 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
     // cost for a new part) and put back should the result turn out unusable.
     const gomb::TMeshBase earlier = parts.mesh3D;
     TMesh& result = parts.mesh3D;
+    bool flatSpots = false;
     {
         // The halves go as soon as they are welded: the refined mesh and its
         // smoothing reuse their memory instead of taking fresh pages.
@@ -206,8 +212,8 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
             ApplyElevation(lift, fine, upper, float(thickness), true, parts.vertAxisType);
             ApplyElevation(lift, fine, lower, -float(thickness), false, parts.vertAxisType);
         }
-        FillFlatSpots(upper, true);
-        FillFlatSpots(lower, false);
+        flatSpots = FillFlatSpots(upper, true);
+        flatSpots = FillFlatSpots(lower, false) || flatSpots;
 
         progress.At(25);
 
@@ -215,8 +221,8 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
             for (int v = 0; v < half->GetVNum(); ++v)
                 if (half->GetV(v).IsOnBoundary())
                     half->GetV(v).BoundaryMark = 1;
-        TMesh* halves[2] = {&upper, &lower};
-        MergeTMeshes(&result, halves, 2, RefinedRoom(upper));
+        // Both halves come from the fine mesh: each rim vertex meets its twin.
+        MergeTwinHalves(&result, &upper, &lower, RefinedRoom(upper));
     }
 
     // No normals yet: nothing reads them before the last ones are worked out.
@@ -290,7 +296,11 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
     for (int v = 0; v < result.GetVNum(); ++v)
         result.GetV(v).Pos() += translation;
 
-    if (!IsUsableMesh(result)) {
+    // Inner vertices left next to the sketch plane mean a part of the outline
+    // too narrow to lift (a thin neck): there the two halves can meet, so the
+    // part is checked for passing through itself. Elsewhere each half rises
+    // clear of the plane and the check, costlier than the build, is skipped.
+    if (!IsUsableMesh(result) || (flatSpots && CrossesItself(result))) {
         static_cast<gomb::TMeshBase&>(parts.mesh3D) = earlier;
         platform::Message(kMsgFailed);
         return false;

@@ -30,7 +30,9 @@ namespace shape {
 // False on failure, after showing the matching message where there is one (a
 // thickness that is not a positive number shows kMsgFailed and changes
 // nothing); what the steps before the failure wrote stays, but mesh3D changes
-// only on success, and only to a closed mesh with finite coordinates.
+// only on success, and only to a closed mesh with finite coordinates. Where part
+// of the outline is too narrow to lift off the sketch plane, a result that
+// passes through itself is refused with kMsgFailed.
 bool InflateOutline(InflationParts& parts, gomb::cvector<gomb::Pnt3>& outline, gomb::Pnt3 normal,
                     gomb::Pnt3 translation, double thickness, bool keep);
 

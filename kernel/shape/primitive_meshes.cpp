@@ -87,6 +87,24 @@ bool RevolvesIntoItself(const Pnt3& axisPoint, const Pnt3& axisDir, const cvecto
 
 } // namespace
 
+namespace {
+
+// The volume the faces enclose, positive when they point outwards, summed
+// about c (a point near the mesh, for precision).
+double VolumeAbout(const TMeshBase& mesh, const Pnt3& c)
+{
+    double sum = 0.0;
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const gomb::TFace& face = mesh.GetF(f);
+        const Pnt3 a = mesh.GetV(face.GetIndex(0)).Pos() - c, b = mesh.GetV(face.GetIndex(1)).Pos() - c,
+                   d = mesh.GetV(face.GetIndex(2)).Pos() - c;
+        sum += Dot(a, Cross(b, d));
+    }
+    return sum / 6.0;
+}
+
+} // namespace
+
 bool CreateRevolveMeshByAxisAndPts(Pnt3 axisPoint, Pnt3 axisDir, const cvector<Pnt3>& given, TMeshBase& mesh)
 {
     if (given.size() < 3)
@@ -117,21 +135,27 @@ bool CreateRevolveMeshByAxisAndPts(Pnt3 axisPoint, Pnt3 axisDir, const cvector<P
     const int s = RevolveRingSize(farthest, longest);
     const int rings = n - 2;
 
-    mesh.clear();
-    AddVertex(mesh, profile[0]);
-    const Pnt3& a = axisDir;
-    for (int i = 0; i < rings; ++i) {
-        const Pnt3 v = profile[i + 1] - axisPoint;
-        const Pnt3 av = Cross(a, v);
-        const double along = Dot(a, v);
-        for (int j = 0; j < s; ++j) {
-            const double t = j * 2.0 * kPi / s;
-            AddVertex(mesh, axisPoint + v * std::cos(t) + av * std::sin(t) + a * (along * (1.0 - std::cos(t))));
+    auto revolve = [&](const Pnt3& a) {
+        mesh.clear();
+        AddVertex(mesh, profile[0]);
+        for (int i = 0; i < rings; ++i) {
+            const Pnt3 v = profile[i + 1] - axisPoint;
+            const Pnt3 av = Cross(a, v);
+            const double along = Dot(a, v);
+            for (int j = 0; j < s; ++j) {
+                const double t = j * 2.0 * kPi / s;
+                AddVertex(mesh, axisPoint + v * std::cos(t) + av * std::sin(t) + a * (along * (1.0 - std::cos(t))));
+            }
         }
-    }
-    AddVertex(mesh, profile[n - 1]);
-
-    AddRingTubeFaces(mesh, s, rings);
+        AddVertex(mesh, profile[n - 1]);
+        AddRingTubeFaces(mesh, s, rings);
+    };
+    revolve(axisDir);
+    // The faces point outwards when the axis runs from the end tip towards the
+    // start tip; a profile drawn the other way along the axis would come out
+    // inside out, so its rings are turned the other way round.
+    if (VolumeAbout(mesh, axisPoint) < 0.0)
+        revolve(axisDir * -1.0);
     return true;
 }
 

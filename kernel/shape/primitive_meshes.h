@@ -13,7 +13,8 @@ class TMeshBase;
 
 // Revolves the profile about the axis through axisPoint along axisDir (unit): the
 // first and last profile points are the tips, each inner point starts a ring
-// (layout in ring_tube.h). Points within 0.001 of the point before them count
+// (layout in ring_tube.h); the faces point outwards whichever way along the axis
+// the profile runs. Points within 0.001 of the point before them count
 // once. False, the mesh untouched, for fewer than three profile points, a
 // profile of length 0, an axis direction of length 0, a coordinate that is not a
 // number, or a profile that would revolve into a surface passing through

@@ -68,4 +68,61 @@ TEST(SymmetricMeshBattery, RandomPartsAndPlanes)
     }
 }
 
+// Parts far smaller than a unit, far from the origin or a thousand times
+// larger, against planes through a vertex, along an axis or at a slant: the
+// fixed tolerances of the seam reached across whole faces of the tiny parts,
+// and a few planes pinched the seam or gave an edge a third face. Each case is
+// sound or refused with the part as it was; the tiny ones must be built.
+TEST(SymmetricMeshBattery, TinyLargeAndDistantParts)
+{
+    struct Case {
+        unsigned seed;
+        double scale;
+        Pnt3 shift;
+        int plane; // 0 upright, 1 through a vertex, 2 across x, 3 slanted
+        bool mustBuild;
+    };
+    const Case cases[] = {
+        {1006, 1e-3, Pnt3(), 2, true},  {2864, 1e-3, Pnt3(), 0, true},
+        {1017, 1e3, Pnt3(), 1, false},  {1593, 1, Pnt3(1e4, -2e4, 3e3), 1, false},
+        {2360, 1, Pnt3(), 0, false},    {3980, 1, Pnt3(), 0, false},
+        {2029, 0.01, Pnt3(500, 500, -300), 1, false}, {3519, 1, Pnt3(1e4, -2e4, 3e3), 3, false},
+    };
+    battery::Tally tally("mirror, tiny to large parts");
+    for (const Case& c : cases) {
+        std::mt19937 rng(c.seed);
+        std::uniform_real_distribution<double> unit(-1, 1), across(-0.95, 0.95);
+        inflatetest::MessageLog log;
+        gomb::XSubToy part;
+        part.unitLen = 1.0f;
+        cvector<Pnt3> outline = inflatetest::RandomStar(rng);
+        ASSERT_TRUE(part.Create3dSubToyBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), 1.0, false));
+        TMeshBase mesh = part.mesh3D;
+        for (int v = 0; v < mesh.GetVNum(); ++v)
+            mesh.GetV(v).Pos() = mesh.GetV(v).Pos() * c.scale + c.shift;
+        mesh.ComputeNormals(false, true);
+        mesh.SetBoundaryFlag(0, 0, 0);
+        mesh.InitEdgeLen();
+        mesh.AverageLenCalculation();
+        const TMeshBase before = mesh;
+        mesh.ComputeMeshBox3D();
+        const Pnt3 lo = mesh.MeshBox.pmin, hi = mesh.MeshBox.pmax;
+        const Pnt3 mid = (lo + hi) * 0.5, half = (hi - lo) * 0.5;
+        Pnt3 point(mid.x + across(rng) * half.x, mid.y + across(rng) * half.y, mid.z + across(rng) * half.z);
+        Pnt3 normal(unit(rng), unit(rng), unit(rng));
+        if (c.plane == 0)
+            normal = Pnt3(normal.x, normal.y, 0);
+        if (c.plane == 1)
+            point = mesh.GetV(std::uniform_int_distribution<int>(0, mesh.GetVNum() - 1)(rng)).Pos();
+        if (c.plane == 2)
+            normal = Pnt3(1, 0, 0);
+        const std::string name = "seed " + std::to_string(c.seed);
+        const bool built = mesh.CreateSymMesh(point, normal);
+        if (c.mustBuild)
+            tally.JudgeBuilt(name, built, mesh, before);
+        else
+            tally.Judge(name, built, mesh, before);
+    }
+}
+
 } // namespace

@@ -67,6 +67,7 @@ std::vector<CurveCase> RevolveTable()
     flatTip[0] = Pnt3(5, flatTip[1].y, 0); // the tip off the axis, in the plane of the first ring
     return {
         {"three points", Profile({0, 20, 0}), up},
+        {"axis from the first tip to the last", Profile({0, 20, 30, 10, 0}), Pnt3(0, -1, 0)},
         {"repeated point", repeated, up},
         {"repeated tip", Points({Pnt3(0, 30, 0), Pnt3(0, 30, 0), Pnt3(20, 15, 0), Pnt3(0, 0, 0)}), up},
         {"inner point on the axis", Profile({0, 20, 0, 20, 0}), up},

@@ -33,11 +33,11 @@ struct OutlineCase {
 };
 
 // Builds the part on the xy plane and judges its mesh, and any refusal's message.
-void Run(battery::Tally& tally, Build build, bool keep, const OutlineCase& c)
+void Run(battery::Tally& tally, Build build, bool keep, const OutlineCase& c, float unitLen = 1.0f)
 {
     MessageLog log;
     gomb::XSubToy part;
-    part.unitLen = 1.0f;
+    part.unitLen = unitLen;
     part.mesh3D = Marker();
     const gomb::TMesh before = part.mesh3D;
     cvector<Pnt3> outline = c.outline;
@@ -128,18 +128,45 @@ cvector<Pnt3> Dumbbell(double neck, int arc)
     return v;
 }
 
-// The flat mesh becomes the prism's caps as it is, so fitting its rim onto the
-// outline must not fold it where a narrow neck puts the far side nearest.
-TEST(OutlineBattery, ExtrusionThroughNarrowNecks)
+// Through a narrow neck the fit of the flat rim onto the outline can reach the
+// far side (the prism's caps are that flat mesh as it is), and the inflation
+// lifts the neck barely off the sketch plane, where its two halves can meet.
+void NarrowNecks(Build build, const char* title)
 {
-    battery::Tally tally("extrusion (narrow necks)");
+    battery::Tally tally(title);
     for (const bool keep : {false, true})
         for (const double neck : {0.1, 0.5, 2.0, 8.0})
-            for (const int arc : {24, 55, 90}) {
-                const std::string name = std::string(keep ? "sketch" : "free-hand") + " neck "
-                    + std::to_string(neck) + " arc " + std::to_string(arc);
-                ::Run(tally, Build::Extrude, keep, {name, Dumbbell(neck, arc), 1.0, nullptr});
+            for (const int arc : {24, 55, 90})
+                for (const double thickness : {0.3, 2.0}) {
+                    const std::string name = std::string(keep ? "sketch" : "free-hand") + " neck "
+                        + std::to_string(neck) + " arc " + std::to_string(arc) + " thickness "
+                        + std::to_string(thickness);
+                    ::Run(tally, build, keep, {name, Dumbbell(neck, arc), thickness, nullptr});
+                }
+}
+
+TEST(OutlineBattery, ExtrusionThroughNarrowNecks) { NarrowNecks(Build::Extrude, "extrusion (narrow necks)"); }
+TEST(OutlineBattery, InflationThroughNarrowNecks) { NarrowNecks(Build::Inflate, "inflation (narrow necks)"); }
+
+// Drawn zoomed in, an outline a few model units across has its rim points far
+// closer than the weld of the two halves reaches: each must still meet its own
+// twin only.
+TEST(OutlineBattery, InflationDrawnSmallWhileZoomedIn)
+{
+    battery::Tally tally("inflation (drawn small)");
+    std::mt19937 rng(5314);
+    for (const bool keep : {false, true})
+        for (const float pixel : {0.01f, 0.015f, 0.02f}) {
+            const std::string name = std::string(keep ? "sketch" : "free-hand") + " pixel " + std::to_string(pixel);
+            ::Run(tally, Build::Inflate, keep, {name + " circle", Circle(1.3, 200), 1.0, nullptr}, pixel);
+            for (int k = 0; k < 6; ++k) {
+                // The star as drawn at pixel length 1, seen zoomed in.
+                cvector<Pnt3> star = RandomStar(rng);
+                for (unsigned i = 0; i < star.size(); ++i)
+                    star[i] = star[i] * double(pixel);
+                ::Run(tally, Build::Inflate, keep, {name + " star " + std::to_string(k), star, 1.0, nullptr}, pixel);
             }
+        }
 }
 
 TEST(OutlineBattery, InflationFreeHand) { Battery(Build::Inflate, false, "inflation (free-hand)", 5310); }
