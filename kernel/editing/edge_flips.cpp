@@ -28,6 +28,7 @@ void TMeshBase::Swapping()
         void DelAdjE(int v, int e) { mesh.m_verts[v].DelAdjE(e); }
         void AddAdjF(int v, int f) { mesh.m_verts[v].AddAdjF(f); }
         void DelAdjF(int v, int f) { mesh.m_verts[v].DelAdjF(f); }
+        bool MayFlip(int, int, int, int, int, int) const { return true; }
     };
     Records records{*this};
     editing::FlipEdges(records);

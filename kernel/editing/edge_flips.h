@@ -8,7 +8,9 @@
 // - End(e, i) and Face(e, i) (int&, i = 0, 1) and Len(e) (double&) of an edge;
 // - Corner(f, i) (int&, i = 0..2), EdgeRef(f, i) and SetEdgeRef(f, i, e) of a face;
 // - the vertex lists: AdjECount(v), AdjE(v, i), AddAdjE(v, e), DelAdjE(v, e),
-//   AddAdjF(v, f), DelAdjF(v, f) (Del removes the first occurrence, Add appends).
+//   AddAdjF(v, f), DelAdjF(v, f) (Del removes the first occurrence, Add appends);
+// - MayFlip(d, f, p, q, s, u): whether edge p q of faces d and f may become s u
+//   once every other test allows it.
 // Edges are visited in index order, skipping those that are not there.
 #include <algorithm>
 #include <cmath>
@@ -164,7 +166,7 @@ void FlipEdges(Records& m)
             }
             // The other diagonal must be a new edge (looked up last: it walks a
             // vertex's edge list, the tests above only read lengths).
-            if (!flip || joined(s, u))
+            if (!flip || joined(s, u) || !m.MayFlip(d, f, p, q, s, u))
                 continue;
 
             m.End(k, 0) = s;

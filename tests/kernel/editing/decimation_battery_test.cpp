@@ -1,12 +1,15 @@
-// Decimation (with its closing edge flips) of random inflated parts and of
-// spheres with a few vertices of three neighbours, down to a fraction of their
-// vertices, with a fixed seed: every result is a sound closed mesh.
+// Decimation (with its closing edge flips) of random inflated parts, of such
+// parts squashed thin and of spheres with a few vertices of three neighbours,
+// down to a fraction of their vertices, with a fixed seed: every result is a
+// sound closed mesh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
 #include "kernel/shape/xsubtoy.h"
+#include "tests/kernel/editing/trim_fixtures.h"
 #include "tests/kernel/editing/union_fixtures.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/kernel/shape/battery_tally.h"
@@ -68,6 +71,45 @@ TEST(DecimationBattery, PartsAndTentedSpheresStaySound)
         const bool done = in.Simplification(out, int(in.GetVNum() * keep(rng)), true);
         EXPECT_TRUE(done) << name;
         tally.Judge(name, done, out, before);
+    }
+}
+
+// A random inflated part squashed to 2 % of its height: its two sides lie
+// closer to each other than an edge is long, and meet at the rim in a fold
+// sharper than any the plain part has.
+TMeshBase SquashedPart(std::mt19937& rng)
+{
+    inflatetest::MessageLog log;
+    gomb::XSubToy part;
+    part.unitLen = 1.0f;
+    cvector<Pnt3> outline = inflatetest::RandomStar(rng);
+    EXPECT_TRUE(part.Create3dSubToyBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), 1.0, false));
+    TMeshBase m = part.mesh3D;
+    for (int v = 0; v < m.GetVNum(); ++v)
+        m.GetV(v).Pos().z *= 0.02;
+    return trimfix::Ready(m);
+}
+
+// Squashed parts where a collapse pushed one side through the other (seeds
+// 10250 and 20870) or a closing flip laid a face across the other side (74,
+// 1142), each down to a random share of its vertices or to half of them.
+TEST(DecimationBattery, SquashedPartsKeepTheirSidesApart)
+{
+    struct Case {
+        unsigned seed;
+        bool half;
+    };
+    const Case cases[] = {{10250, false}, {20870, true}, {74, false}, {1142, false}};
+    battery::Tally tally("decimation of thin parts");
+    for (const Case& c : cases) {
+        std::mt19937 rng(c.seed);
+        const TMeshBase in = SquashedPart(rng);
+        std::uniform_real_distribution<double> keep(0.003, 0.3);
+        const int share = std::max(4, int(in.GetVNum() * keep(rng)));
+        TMeshBase out, before;
+        const bool done = in.Simplification(out, c.half ? in.GetVNum() / 2 : share, true);
+        EXPECT_TRUE(done) << "seed " << c.seed;
+        tally.Judge("seed " + std::to_string(c.seed), done, out, before);
     }
 }
 
