@@ -454,10 +454,12 @@ struct Work {
                 !guard::Valid(edge.f[1], static_cast<unsigned>(nf)) || !ValidVert(edge.v[0]) ||
                 !ValidVert(edge.v[1]))
                 continue;
-            if (faces[edge.f[0]].norm.dotmultiple(faces[edge.f[1]].norm) < kFoldCos)
+            if (faces[edge.f[0]].norm.dotmultiple(faces[edge.f[1]].norm) < kFoldCos) {
                 verts[edge.v[0]].nearFold = verts[edge.v[1]].nearFold = 1;
+                anyFold = true;
+            }
         }
-        for (char ring = 1; ring <= 2; ++ring)
+        for (char ring = 1; anyFold && ring <= 2; ++ring)
             for (const Edge& edge : edges) {
                 if (!ValidVert(edge.v[0]) || !ValidVert(edge.v[1]))
                     continue;
@@ -513,6 +515,8 @@ struct Work {
     Pnt3 At(int v) const { return ValidVert(v) ? verts[v].pos : Pnt3(0, 0, 0); }
 
     int nv, ne, nf;
+    // Some vertex is near a fold.
+    bool anyFold = false;
     // The source's edge lengths added up in edge order.
     double lengthSum = 0.0;
     ScratchVector<Vert> verts;
@@ -542,7 +546,7 @@ public:
     // The collapse of e moving g and k to x.
     bool CollapseCrosses(int e, int g, int k, const Pnt3& x)
     {
-        if (!NearFold(g) && !NearFold(k) && !FanNearFold(g) && !FanNearFold(k))
+        if (!m_w.anyFold || (!NearFold(g) && !NearFold(k) && !FanNearFold(g) && !FanNearFold(k)))
             return false;
         Begin();
         for (const int v : {g, k})
@@ -571,7 +575,7 @@ public:
     // The flip of the edge p q of faces d and f to s u.
     bool FlipCrosses(int d, int f, int p, int q, int s, int u)
     {
-        if (!NearFold(p) && !NearFold(q) && !NearFold(s) && !NearFold(u))
+        if (!m_w.anyFold || (!NearFold(p) && !NearFold(q) && !NearFold(s) && !NearFold(u)))
             return false;
         Begin();
         m_w.faces[d].visit = m_visit;
