@@ -147,11 +147,12 @@ struct Tri {
         const double bound = err * AxisSum(d);
         return (h > bound) - (h < -bound);
     }
-    // Corners i and j (and k when k >= 0) lie certainly on one side of s's plane.
+    // Corners i and j (and k when k >= 0) cannot lie on either side of s's
+    // plane: all certainly on one side, or all in the plane within rounding.
     bool OneSideOf(const Tri& s, int i, int j, int k) const
     {
         const int a = s.Side(p[i]);
-        return a != 0 && s.Side(p[j]) == a && (k < 0 || s.Side(p[k]) == a);
+        return s.Side(p[j]) == a && (k < 0 || s.Side(p[k]) == a);
     }
 };
 
@@ -163,7 +164,9 @@ bool BoxesMeet(const Pnt3& alo, const Pnt3& ahi, const Pnt3& blo, const Pnt3& bh
 
 // Triangles s and t cross: the inside of one meets the other other than at
 // the vertices they share. Sharing an edge, they can only lie on each other,
-// which the normal checks refuse.
+// which the normal checks refuse. Faces that lie in one plane, to within
+// rounding, are not judged here: on flat stretches, such as a box's sides,
+// they are the rule, and only the exact arithmetic could tell them apart.
 bool TrianglesCross(const Tri& s, const Tri& t)
 {
     int shared = 0, si = -1, ti = -1;
@@ -442,13 +445,13 @@ struct Work {
         MarkFolds();
     }
 
-    // Marks the vertices within two rings of an edge whose faces meet at more
-    // than 60 degrees. A thin part folds so at its rim; elsewhere, and on the
-    // smooth meshes that make up most input, no vertex is marked and the
+    // Marks the vertices within two rings of an edge whose faces turn by more
+    // than 90 degrees. A thin part folds so at its rim; on smooth meshes and
+    // on boxes, which make up most input, no vertex is marked and the
     // crossing checks cost nothing.
     void MarkFolds()
     {
-        const double kFoldCos = 0.5;
+        const double kFoldCos = 0.0;
         for (const Edge& edge : edges) {
             if (!guard::Valid(edge.f[0], static_cast<unsigned>(nf)) ||
                 !guard::Valid(edge.f[1], static_cast<unsigned>(nf)) || !ValidVert(edge.v[0]) ||
