@@ -47,17 +47,6 @@ TMeshBase TentedSphere(int level, double lift)
     return meshfix::Make(points, faces);
 }
 
-// A part inflated from a random star outline.
-TMeshBase InflatedPart(std::mt19937& rng)
-{
-    inflatetest::MessageLog log;
-    gomb::XSubToy part;
-    part.unitLen = 1.0f;
-    cvector<Pnt3> outline = inflatetest::RandomStar(rng);
-    EXPECT_TRUE(part.Create3dSubToyBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), 1.0, false));
-    return part.mesh3D;
-}
-
 TEST(DecimationBattery, PartsAndTentedSpheresStaySound)
 {
     battery::Tally tally("decimation");
@@ -67,7 +56,7 @@ TEST(DecimationBattery, PartsAndTentedSpheresStaySound)
         TMeshBase in;
         std::string name;
         if (k < 6) {
-            in = InflatedPart(rng);
+            in = inflatetest::InflatedStarPart(rng);
             name = "part " + std::to_string(k);
         } else {
             in = TentedSphere(2 + k % 2, k < 8 ? 0.002 : 0.02);
@@ -85,7 +74,7 @@ TEST(DecimationBattery, PartsAndTentedSpheresStaySound)
 // sharper than any the plain part has.
 TMeshBase SquashedPart(std::mt19937& rng)
 {
-    TMeshBase m = InflatedPart(rng);
+    TMeshBase m = inflatetest::InflatedStarPart(rng);
     for (int v = 0; v < m.GetVNum(); ++v)
         m.GetV(v).Pos().z *= 0.02;
     return trimfix::Ready(m);

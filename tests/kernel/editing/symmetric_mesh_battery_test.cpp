@@ -38,17 +38,6 @@ int SeamFacesWithSource(const TMeshBase& m, const Pnt3& point, const Pnt3& norma
     return kept;
 }
 
-// A part inflated from a random star outline.
-TMeshBase RandomPart(std::mt19937& rng)
-{
-    inflatetest::MessageLog log;
-    gomb::XSubToy part;
-    part.unitLen = 1.0f;
-    cvector<Pnt3> outline = inflatetest::RandomStar(rng);
-    EXPECT_TRUE(part.Create3dSubToyBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), 1.0, false));
-    return part.mesh3D;
-}
-
 // A point inside the part's box, at most `reach` of the half extent from its
 // middle along each axis.
 Pnt3 PointAcross(TMeshBase& mesh, std::mt19937& rng, double reach)
@@ -66,7 +55,7 @@ TEST(SymmetricMeshBattery, RandomPartsAndPlanes)
     std::mt19937 rng(5320);
     std::uniform_real_distribution<double> unit(-1, 1);
     for (int k = 0; k < 12; ++k) {
-        TMeshBase mesh = RandomPart(rng);
+        TMeshBase mesh = inflatetest::InflatedStarPart(rng);
         const TMeshBase before = mesh;
         // A plane through a point inside the part's extent, at any slant.
         const Pnt3 point = PointAcross(mesh, rng, 0.6);
@@ -106,7 +95,7 @@ TEST(SymmetricMeshBattery, TinyLargeAndDistantParts)
     for (const Case& c : cases) {
         std::mt19937 rng(c.seed);
         std::uniform_real_distribution<double> unit(-1, 1);
-        TMeshBase mesh = RandomPart(rng);
+        TMeshBase mesh = inflatetest::InflatedStarPart(rng);
         for (int v = 0; v < mesh.GetVNum(); ++v)
             mesh.GetV(v).Pos() = mesh.GetV(v).Pos() * c.scale + c.shift;
         mesh.ComputeNormals(false, true);

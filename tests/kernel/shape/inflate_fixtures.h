@@ -19,6 +19,7 @@
 #include "kernel/geometry/polyline_simplify.h"
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/sketch_polyline.h"
+#include "kernel/shape/xsubtoy.h"
 #include "tests/kernel/message_log.h"
 
 namespace inflatetest {
@@ -348,6 +349,17 @@ inline cvector<Pnt3> RandomStar(std::mt19937& rng)
         w.second = phase(rng);
     }
     return StarOutline(r0, waves, count(rng));
+}
+
+// A part inflated from a random star outline.
+inline gomb::TMeshBase InflatedStarPart(std::mt19937& rng)
+{
+    MessageLog log;
+    gomb::XSubToy part;
+    part.unitLen = 1.0f;
+    cvector<Pnt3> outline = RandomStar(rng);
+    EXPECT_TRUE(part.Create3dSubToyBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), 1.0, false));
+    return part.mesh3D;
 }
 
 } // namespace inflatetest
