@@ -47,6 +47,28 @@ void QueueMoves(FreeHandView& t, const std::vector<CPoint>& pts, Qt::KeyboardMod
     }
 }
 
+// Waits until no frame the view asked for is still to be drawn; false if that
+// never happens within the event limit.
+bool WaitTillDrawn(FreeHandView& t)
+{
+    return QTest::qWaitFor([&] { return !t.s.view.RenderPending(); }, testsupport::kEventWaitMs);
+}
+
+// Queues the moves, then waits until the window has handled every one of them
+// and drawn what they asked for; false if that never happens within the limit.
+bool QueueMovesTillDrawn(FreeHandView& t, const std::vector<CPoint>& pts,
+                         Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    MoveCounter counter;
+    t.w->installEventFilter(&counter);
+    QueueMoves(t, pts, mods);
+    const bool drawn = QTest::qWaitFor(
+        [&] { return counter.moves == int(pts.size()) && !t.s.view.RenderPending(); },
+        testsupport::kEventWaitMs);
+    t.w->removeEventFilter(&counter);
+    return drawn;
+}
+
 // What the screen shows of the view.
 QImage Shown(FreeHandView& t)
 {
@@ -168,9 +190,7 @@ TEST(FramePacingGui, QueuedMovesAllReachTheToolAreDrawnInFewFramesAndLeaveAWhole
         SCOPED_TRACE(c.name);
         FreeHandView t;
         ASSERT_TRUE(t.s.exposed);
-        // The screen is read back: no tips window over the view.
-        t.s.view.m_showTips = false;
-        t.s.view.UpdateTipsPage();
+        t.HideTips();
         t.AddSphere(Pnt3(0, 0, 0), 120);
         // The tool is set up before the whole frame, as its commands draw one.
         const CPoint press = c.setUp(t);
@@ -181,16 +201,10 @@ TEST(FramePacingGui, QueuedMovesAllReachTheToolAreDrawnInFewFramesAndLeaveAWhole
         // The press only asks for its frame, and its first dab may give the part
         // a picture of its own that goes up whole: that frame is drawn before the
         // moves' frames and texels are counted, however busy the machine is.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !t.s.view.RenderPending(); }, testsupport::kEventWaitMs));
-        MoveCounter counter;
-        t.w->installEventFilter(&counter);
+        ASSERT_TRUE(WaitTillDrawn(t));
         const int framesBefore = t.s.view.FramesShown();
         const int64_t texelsBefore = t.s.view.m_sceneTextures.TexelsSent();
-        QueueMoves(t, moves, c.mods);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return counter.moves == int(moves.size()) && !t.s.view.RenderPending(); },
-            testsupport::kEventWaitMs));
-        t.w->removeEventFilter(&counter);
+        ASSERT_TRUE(QueueMovesTillDrawn(t, moves, c.mods));
         const int frames = t.s.view.FramesShown() - framesBefore;
 
         EXPECT_GE(frames, 1);
@@ -209,8 +223,7 @@ TEST(FramePacingGui, PaintStrokesOverTheKeptSceneShowOnTheirPartAndNowhereElse)
 {
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
-    t.s.view.m_showTips = false;
-    t.s.view.UpdateTipsPage();
+    t.HideTips();
     t.AddSphere(Pnt3(0, 0, 0), 120);
     t.AddSphere(Pnt3(-230, 0, 0), 60);
     t.ReadyBrush(0);
@@ -223,7 +236,6 @@ TEST(FramePacingGui, PaintStrokesOverTheKeptSceneShowOnTheirPartAndNowhereElse)
     ASSERT_GT(other.x, 0);
     ASSERT_LT(other.x + reach, c.x);
 
-    auto settled = [&] { return !t.s.view.RenderPending(); };
     auto paint = [&](uint32_t colour, int dy) {
         t.s.view.m_curColor = colour;
         const CPoint press(c.x - 60, c.y + dy);
@@ -231,17 +243,11 @@ TEST(FramePacingGui, PaintStrokesOverTheKeptSceneShowOnTheirPartAndNowhereElse)
         for (int i = 1; i <= 30; ++i)
             moves.push_back(CPoint(press.x + 4 * i, press.y + (i % 2)));
         t.Press(press);
-        MoveCounter counter;
-        t.w->installEventFilter(&counter);
-        QueueMoves(t, moves, Qt::NoModifier);
-        const bool handled = QTest::qWaitFor(
-            [&] { return counter.moves == int(moves.size()) && settled(); }, testsupport::kEventWaitMs);
-        t.w->removeEventFilter(&counter);
-        return handled;
+        return QueueMovesTillDrawn(t, moves);
     };
     auto release = [&] {
         t.Release(CPoint(c.x + 60, c.y));
-        return QTest::qWaitFor(settled, testsupport::kEventWaitMs);
+        return WaitTillDrawn(t);
     };
 
     ASSERT_TRUE(paint(0x2020E0, 0));
@@ -295,8 +301,7 @@ TEST(FramePacingGui, PipelinesBuiltWhenIdleShowNothingAndKeepNoScene)
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
     CToyView& v = t.s.view;
-    v.m_showTips = false;
-    v.UpdateTipsPage();
+    t.HideTips();
     t.AddSphere(Pnt3(0, 0, 0), 120);
     // The frame is drawn in the fill, whose frames keep no scene; the brush's
     // press then finds only what the priming may have kept.
@@ -313,7 +318,7 @@ TEST(FramePacingGui, PipelinesBuiltWhenIdleShowNothingAndKeepNoScene)
     v.m_bgColor = 0x0000FF;
     const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
     t.Press(CPoint(c.x - 60, c.y));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !v.RenderPending(); }, testsupport::kEventWaitMs));
+    ASSERT_TRUE(WaitTillDrawn(t));
     EXPECT_EQ(qRed(Shown(t).pixel(corner)), 255);
     EXPECT_EQ(qBlue(Shown(t).pixel(corner)), 0);
     EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
@@ -338,8 +343,7 @@ TEST(FramePacingGui, TheFirstStrokeAfterAWholeFrameDrawsOverItsScene)
         // Only the press and the moves draw until the release.
         const ExposureHold hold(t.w);
         CToyView& v = t.s.view;
-        v.m_showTips = false;
-        v.UpdateTipsPage();
+        t.HideTips();
         t.AddSphere(Pnt3(0, 0, 0), 120);
         const gomb::TMesh& mesh = t.ReadyBrush(0, k.subMode);
         v.m_renderMode = 1;
@@ -354,12 +358,7 @@ TEST(FramePacingGui, TheFirstStrokeAfterAWholeFrameDrawsOverItsScene)
         for (int i = 1; i <= 30; ++i)
             moves.push_back(CPoint(press.x + 3 * i, press.y + 2 * i));
         t.Press(press);
-        MoveCounter counter;
-        t.w->installEventFilter(&counter);
-        QueueMoves(t, moves, Qt::NoModifier);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return counter.moves == int(moves.size()) && !v.RenderPending(); }, testsupport::kEventWaitMs));
-        t.w->removeEventFilter(&counter);
+        ASSERT_TRUE(QueueMovesTillDrawn(t, moves));
         const QImage held = Shown(t);
         EXPECT_EQ(held.pixel(corner), before.pixel(corner));
         // What the moves drew is on screen.
@@ -371,7 +370,7 @@ TEST(FramePacingGui, TheFirstStrokeAfterAWholeFrameDrawsOverItsScene)
             EXPECT_EQ(int(t.tool->m_stroke2D.size()), int(moves.size()) + 1);
         }
         t.Release(moves.back());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !v.RenderPending(); }, testsupport::kEventWaitMs));
+        ASSERT_TRUE(WaitTillDrawn(t));
         // The paint stroke's release draws over the kept scene as its moves
         // did; the outline's draws a whole frame.
         if (k.subMode == 22) {
@@ -391,8 +390,7 @@ TEST(FramePacingGui, APaintStrokeAcrossPartsDrawsThemOverTheKeptScene)
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
     CToyView& v = t.s.view;
-    v.m_showTips = false;
-    v.UpdateTipsPage();
+    t.HideTips();
     t.AddSphere(Pnt3(-70, 0, 0), 100);
     t.AddSphere(Pnt3(70, 0, 0), 100);
     // Both get a paint picture; the brush's unit is the first part's.
@@ -411,15 +409,10 @@ TEST(FramePacingGui, APaintStrokeAcrossPartsDrawsThemOverTheKeptScene)
         for (int i = 1; i <= 40; ++i)
             moves.push_back(CPoint(press.x + (2 * reach - 60) * i / 40, press.y + (i % 2)));
         t.Press(press);
-        MoveCounter counter;
-        t.w->installEventFilter(&counter);
-        QueueMoves(t, moves, Qt::NoModifier);
-        const bool handled = QTest::qWaitFor(
-            [&] { return counter.moves == int(moves.size()) && !v.RenderPending(); }, testsupport::kEventWaitMs);
-        t.w->removeEventFilter(&counter);
+        const bool handled = QueueMovesTillDrawn(t, moves);
         held();
         t.Release(moves.back());
-        return handled && QTest::qWaitFor([&] { return !v.RenderPending(); }, testsupport::kEventWaitMs);
+        return handled && WaitTillDrawn(t);
     };
     auto painted = [&](int part) {
         const TexPaint& paint = t.doc.m_model.subToys[part].mesh3D.GetTexPaint();
@@ -473,8 +466,7 @@ TEST(FramePacingGui, AReleaseThatCommitsAnEditDrawsOneFrameShowingIt)
         SCOPED_TRACE(c.name);
         FreeHandView t;
         ASSERT_TRUE(t.s.exposed);
-        t.s.view.m_showTips = false;
-        t.s.view.UpdateTipsPage();
+        t.HideTips();
         t.AddSphere(Pnt3(0, 0, 0), 120);
         t.ReadyBrush(0, c.subMode);
         freehandfix::RecordWholeModel(t.doc);
@@ -506,8 +498,7 @@ TEST(FramePacingGui, PaintStrokesOnPartAfterPartNeverFallBackToAWholeFrame)
     // Only the strokes draw.
     const ExposureHold hold(t.w);
     CToyView& v = t.s.view;
-    v.m_showTips = false;
-    v.UpdateTipsPage();
+    t.HideTips();
     constexpr int kParts = 10;
     auto centre = [](int i) { return Pnt3(-202.5 + 45 * i, 0, 0); };
     for (int i = 0; i < kParts; ++i)
@@ -529,14 +520,9 @@ TEST(FramePacingGui, PaintStrokesOnPartAfterPartNeverFallBackToAWholeFrame)
         for (int k = 1; k <= 10; ++k)
             moves.push_back(CPoint(c.x - 5 + k, c.y + (k % 2)));
         t.Press(CPoint(c.x - 5, c.y));
-        MoveCounter counter;
-        t.w->installEventFilter(&counter);
-        QueueMoves(t, moves, Qt::NoModifier);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return counter.moves == int(moves.size()) && !v.RenderPending(); }, testsupport::kEventWaitMs));
-        t.w->removeEventFilter(&counter);
+        ASSERT_TRUE(QueueMovesTillDrawn(t, moves));
         t.Release(moves.back());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !v.RenderPending(); }, testsupport::kEventWaitMs));
+        ASSERT_TRUE(WaitTillDrawn(t));
         EXPECT_EQ(Shown(t).pixel(corner), first.pixel(corner));
         const TexPaint& paint = t.doc.m_model.subToys[i].mesh3D.GetTexPaint();
         EXPECT_TRUE(paint.imageFaces.size() > 1 && paint.imageFaces[1].size() > 0);

@@ -41,6 +41,13 @@ struct FreeHandView : ViewMouse {
     }
     ~FreeHandView() { platform::SetPrompter(previous); }
 
+    // No tips window over the view: tests that read the screen back see only it.
+    void HideTips()
+    {
+        s.view.m_showTips = false;
+        s.view.UpdateTipsPage();
+    }
+
     gomb::XSubToy& AddPart(const gomb::TMeshBase& mesh)
     {
         gomb::XSubToy part;

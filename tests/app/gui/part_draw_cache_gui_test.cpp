@@ -447,8 +447,7 @@ TEST(PartDrawCacheGui, PaintedFramesLookAsFromNewArrays)
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
     CToyView& v = t.s.view;
-    v.m_showTips = false;
-    v.UpdateTipsPage();
+    t.HideTips();
     v.m_renderMode = 1;
     t.AddSphere(Pnt3(0, 0, 0), 120);
     gomb::TMesh& mesh = t.ReadyBrush(0);
