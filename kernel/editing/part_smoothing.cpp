@@ -1,7 +1,6 @@
 #include "kernel/editing/part_smoothing.h"
 
-#include "kernel/editing/union_soundness.h"
-#include "kernel/geometry/exact_orientation.h"
+#include "kernel/editing/clear_moves.h"
 #include "kernel/mesh/mesh_base.h"
 
 namespace gomb {
@@ -11,14 +10,6 @@ namespace {
 
 constexpr int kLaplacianPasses = 15;
 constexpr int kFilterPasses = 20;
-
-bool Collinear(const Pnt3& a, const Pnt3& b, const Pnt3& c)
-{
-    for (int drop = 0; drop < 3; ++drop)
-        if (ExactOrient2d(a, b, c, drop) != 0)
-            return false;
-    return true;
-}
 
 std::vector<Pnt3> Positions(const TMeshBase& m)
 {
@@ -35,21 +26,6 @@ void Restore(TMeshBase& m, const std::vector<Pnt3>& p)
 }
 
 } // namespace
-
-bool MovedFacesClear(const TMeshBase& m, const std::vector<char>& moved)
-{
-    const int nv = m.GetVNum();
-    for (int f = 0; f < m.GetFNum(); ++f) {
-        const int a = m.GetF(f).p(0), b = m.GetF(f).p(1), c = m.GetF(f).p(2);
-        if (a < 0 || b < 0 || c < 0 || a >= nv || b >= nv || c >= nv)
-            return false;
-        const bool touched = (a < int(moved.size()) && moved[a]) || (b < int(moved.size()) && moved[b]) ||
-            (c < int(moved.size()) && moved[c]);
-        if (touched && Collinear(m.GetV(a).Pos(), m.GetV(b).Pos(), m.GetV(c).Pos()))
-            return false;
-    }
-    return SeamCrossesNothing(m, moved);
-}
 
 void SmoothWholePart(TMeshBase& mesh)
 {

@@ -1,17 +1,9 @@
 #pragma once
-// Smoothing a whole part, and the check that keeps a moved surface from passing
-// through itself.
-#include <vector>
-
+// Smoothing a whole part without making it pass through itself.
 namespace gomb {
 class TMeshBase;
 
 namespace editing {
-
-// No face has three collinear corners, and no face with a corner flagged in
-// `moved` (one flag per vertex) crosses, touches or folds onto another face
-// beyond the corners they share. Decided exactly.
-bool MovedFacesClear(const TMeshBase& m, const std::vector<char>& moved);
 
 // The smoothing command on one part: every vertex, rim tags cleared, 15
 // Laplacian passes and then 20 passes of the normal filter. Where the passes
