@@ -1,6 +1,6 @@
 #pragma once
 // Preparing meshes read from an OBJ file for the model, and the palette merge of
-// an appended project. CDrawDoc's ImportFile and AppendToy (obj_import.cpp) use
+// an appended project. ImportObj and AppendToy (obj_commands.h) use
 // them; they need no document.
 #include <cstdint>
 
