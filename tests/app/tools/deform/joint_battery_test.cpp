@@ -59,8 +59,8 @@ void SetRest(TMeshBase& m)
 TEST(JointBattery, BendsAndTwistsOverRandomParts)
 {
     battery::Tally bends("joint (bends)"), twists("joint (twists)");
-    const unsigned first = randomparts::Seed(5360);
-    const int rounds = randomparts::Cases(2);
+    const unsigned first = battery::Seed(5360);
+    const int rounds = battery::Cases(2);
     for (int i = 0; i < rounds; ++i)
         for (const Kind kind : randomparts::kKinds) {
             const unsigned seed = first + unsigned(4 * i + int(kind));
