@@ -279,9 +279,15 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
         bottom = z < bottom ? z : bottom;
     }
     // A body whose halves rose less than an edge's length off the sketch plane
-    // (a thin sliver) can have its two halves pass through each other at the
-    // seam after the smoothing; it is checked as a thin neck is.
-    const bool thin = !(std::min(double(top), -double(bottom)) >= meanEdge * double(parts.unitLen));
+    // (a thin sliver), or a vertex off the seam left barely off it (a narrow
+    // place the flat-spot test missed), can have the two halves pass through
+    // each other after the smoothing: such a part is checked as a thin neck is.
+    const double edge = meanEdge * double(parts.unitLen);
+    bool thin = !(std::min(double(top), -double(bottom)) >= edge);
+    for (int v = 0; v < result.GetVNum() && !thin; ++v) {
+        const double z = std::fabs(result.GetV(v).Pos().z);
+        thin = z > 0 && z < 0.05 * edge;
+    }
     float fu = top > 0.0f ? up / top : 1.0f;
     float fd = bottom < 0.0f ? down / bottom : 1.0f;
     if (!(fu >= 1.0f))

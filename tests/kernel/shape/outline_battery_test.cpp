@@ -231,4 +231,13 @@ TEST(OutlineBattery, InflationOfHardOutlines)
         HardOutline(first + unsigned(i), tally);
 }
 
+// A sketched random walk that comes back close to where it started: the
+// narrow place there is lifted barely off the sketch plane (far less than an
+// edge) without leaving any vertex flat, and its halves crossed there.
+TEST(OutlineBattery, InflationOfAWalkNarrowWhereItCloses)
+{
+    battery::Tally tally("inflation (narrow where it closes)");
+    HardOutline(21197, tally);
+}
+
 } // namespace

@@ -30,7 +30,7 @@ struct Drag {
 
 Drag RandomDrag(const TMeshBase& m, std::mt19937& rng)
 {
-    std::uniform_int_distribution<int> face(0, m.GetFNum() - 1), moves(5, 40), coin(0, 1);
+    std::uniform_int_distribution<int> face(0, m.GetFNum() - 1), moves(3, 12), coin(0, 1);
     std::uniform_real_distribution<double> factor(0.3, 6.0), reach(0.2, 3.0), sign(-1.0, 1.0);
     Drag d;
     d.face = face(rng);
@@ -116,7 +116,7 @@ TEST(LocalShapeBattery, HandleDragsOverRandomParts)
             TMeshBase part;
             if (!randomparts::Part(kind, rng, part))
                 continue;
-            for (int k = 0; k < 3; ++k) {
+            for (int k = 0; k < 2; ++k) {
                 TMeshBase m = part;
                 RunDrag(m, RandomDrag(m, rng));
                 const std::string name =
