@@ -1,5 +1,6 @@
 #include "app/exchange/obj_import.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <sys/stat.h>
@@ -28,6 +29,54 @@
 #include "services/sys_manager.h"
 
 namespace objimport {
+
+bool FitIntoView(gomb::cvector<gomb::TMeshBase>& meshes)
+{
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    bool any = false;
+    for (unsigned m = 0; m < meshes.size(); ++m) {
+        const gomb::TMeshBase& mesh = meshes[int(m)];
+        for (int v = 0; v < mesh.GetVNum(); ++v) {
+            const gomb::Pnt3& p = mesh.GetV(v).Pos();
+            const double c[3] = {p.x, p.y, p.z};
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = any ? std::min(lo[k], c[k]) : c[k];
+                hi[k] = any ? std::max(hi[k], c[k]) : c[k];
+            }
+            any = true;
+        }
+    }
+    if (!any)
+        return false;
+    // Halves first: sides and middles of boxes near the largest doubles stay finite.
+    double middle[3], half = 0;
+    bool outside = false;
+    for (int k = 0; k < 3; ++k) {
+        middle[k] = lo[k] / 2 + hi[k] / 2;
+        half = std::max(half, hi[k] / 2 - lo[k] / 2);
+        outside = outside || lo[k] < -kImportReach || hi[k] > kImportReach;
+    }
+    if (half == 0)
+        return false; // a single point has no size to fit
+    const double target = std::clamp(half, kImportSmallest, kImportReach);
+    const bool scale = target != half;
+    if (!scale && !outside)
+        return false;
+    for (unsigned m = 0; m < meshes.size(); ++m) {
+        gomb::TMeshBase& mesh = meshes[int(m)];
+        for (int v = 0; v < mesh.GetVNum(); ++v) {
+            gomb::Pnt3& p = mesh.GetV(v).Pos();
+            double c[3] = {p.x, p.y, p.z};
+            for (int k = 0; k < 3; ++k) {
+                // The offset from the middle, halved, lies within half / 2.
+                const double offset = c[k] / 2 - middle[k] / 2;
+                c[k] = scale ? offset / half * 2 * target : offset * 2;
+            }
+            p = gomb::Pnt3(c[0], c[1], c[2]);
+        }
+    }
+    return true;
+}
 
 bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes)
 {
@@ -150,6 +199,7 @@ bool ReadObjForModel(const std::string& path, gomb::cvector<gomb::TMeshBase>& me
         platform::Message(kCannotOpen);
         return false;
     }
+    objimport::FitIntoView(meshes);
     if (!objimport::PrepareMeshes(meshes)) {
         meshes.clear();
         platform::Message(kBadTopology);
