@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exchange/obj_commands.h"
 #include "app/exchange/obj_import.h"
 #include "app/model/draw_doc.h"
 #include "tests/app/model/doc_fixture.h"
@@ -256,7 +257,7 @@ TEST_F(ObjFromOtherProgramsTest, ModelsComeInWholeOutwardAndInViewAndExportBackU
         // Exported and imported back: the same parts, faces and positions.
         const std::vector<std::vector<double>> before = Positions();
         const std::string out = dir.file("exported.obj");
-        ASSERT_TRUE(doc->SaveObj(out)) << c.name;
+        ASSERT_TRUE(SaveObj(*doc, out)) << c.name;
         ASSERT_TRUE(doc->ImportFile(out)) << c.name;
         EXPECT_EQ(prompter.Texts(), Texts {}) << c.name;
         EXPECT_EQ(FaceCounts(), c.faces) << c.name;
