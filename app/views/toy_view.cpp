@@ -468,6 +468,7 @@ void CToyView::MsgLButtonDown(unsigned flags, const CPoint& p)
 
 void CToyView::MsgLButtonUp(unsigned flags, const CPoint& p)
 {
+    NavigationDragEnds();
     if (!m_pTool)
         return;
     ToolCallScope scope(*this);
@@ -612,6 +613,7 @@ void CToyView::MsgRButtonDown(unsigned flags, const CPoint& p)
 
 void CToyView::MsgRButtonUp(unsigned flags, const CPoint& p)
 {
+    NavigationDragEnds();
     m_rButtonHeld = false;
     ToolCallScope scope(*this);
     if (IsFreeHandToolActive()) {
@@ -634,6 +636,12 @@ void CToyView::MsgRButtonUp(unsigned flags, const CPoint& p)
     }
     CBaseView::OnRButtonUp(flags, p);
     ReleaseCaptureWhenButtonsUp(flags);
+}
+
+void CToyView::MsgMButtonUp(unsigned flags, const CPoint& p)
+{
+    NavigationDragEnds();
+    CBaseView::MsgMButtonUp(flags, p);
 }
 
 void CToyView::MsgKeyDown(unsigned key, unsigned repeat, unsigned flags)
