@@ -189,6 +189,7 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
         FrameShown();
     }
     m_gl.SceneEnd();
+    ShowPartAndViewNames();
 }
 
 void CToyView::RenderKeepingScene(int paintedPart)
