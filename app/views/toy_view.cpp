@@ -386,6 +386,13 @@ void CToyView::ShowCoordinateReadout(const CPoint& point)
     m_pStatusBar->SetPaneText(4, "y:" + views::FormatCoordinate(p.y, scale, precision));
     m_pStatusBar->SetPaneText(5, "z:" + views::FormatCoordinate(p.z, scale, precision));
 
+    ShowPartAndViewNames();
+}
+
+void CToyView::ShowPartAndViewNames()
+{
+    if (!m_pStatusBar)
+        return;
     std::string name;
     if (m_pDoc) {
         gomb::XToyModel& model = m_pDoc->Model();

@@ -136,6 +136,10 @@ public:
     // ---- status line
     void ShowToolHint();
     void ShowCoordinateReadout(const CPoint& point);
+    // The selected part's name and the view's name; also after every whole frame,
+    // so that a new, opened or undone model does not keep the old part's name
+    // until the mouse moves.
+    void ShowPartAndViewNames();
 
     // ---- navigation and standard views
     void BaseViewMouseMove(unsigned flags, int x, int y) override;

@@ -196,6 +196,7 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
         NoteFrameShown(light, start);
     }
     m_gl.SceneEnd();
+    ShowPartAndViewNames();
 }
 
 void CToyView::RenderKeepingScene(int paintedPart)
