@@ -6,6 +6,7 @@
 #include "app/model/mesh_kernel_ops.h"
 #include "app/model/part_paint_copy.h"
 #include "app/model/part_tex_paint.h"
+#include "kernel/editing/part_smoothing.h"
 #include "kernel/mesh/mesh_mirror.h"
 #include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/undo_snapshots.h"
@@ -326,13 +327,7 @@ Outcome SmoothParts(CDrawDoc& doc, const gomb::cvector<int>& targets)
         if (!IsPart(doc, targets[i]))
             continue;
         gomb::TMesh& mesh = doc.m_model.subToys[targets[i]].mesh3D;
-        gomb::cvector<int> all;
-        for (int v = 0; v < mesh.GetVNum(); ++v) {
-            all.push_back(v);
-            mesh.GetV(v).BoundaryMark = 0;
-        }
-        mesh.SmoothenMeshNew(all, 15, 20.0, 0.0);
-        mesh.SmoothenMeshByEvenFilter(all, 20, 1.0, 0.0);
+        gomb::editing::SmoothWholePart(mesh);
         MarkChanged(mesh);
     }
     RecordStep(doc, Snapshot::Placement, FlagsOf(doc, targets), -1);

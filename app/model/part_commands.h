@@ -86,7 +86,8 @@ gomb::cvector<int> WholeMeshTargets(CDrawDoc& doc);
 Outcome RefineParts(CDrawDoc& doc, const gomb::cvector<int>& targets);
 // Reduces each mesh to half its vertices and restarts its paint.
 Outcome SimplifyParts(CDrawDoc& doc, const gomb::cvector<int>& targets);
-// Smooths each mesh in full (boundary tags cleared first); the paint stays.
+// Smooths each mesh in full (boundary tags cleared first), stopping before a
+// pass that would make it pass through itself; the paint stays.
 Outcome SmoothParts(CDrawDoc& doc, const gomb::cvector<int>& targets);
 
 // The mirror image of mesh along coordinate axis (0 x, 1 y, 2 z): c becomes

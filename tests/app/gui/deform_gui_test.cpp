@@ -16,6 +16,7 @@
 #include "tests/app/gui/wired_toy_view.h"
 #include "tests/app/model/doc_fakes.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
+#include "tests/referee/mesh_referee_kernel.h"
 #include "tests/support/test_support.h"
 
 using gomb::Pnt3;
@@ -142,18 +143,17 @@ TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
     EXPECT_GT(t.tool->m_jointRegionB.size(), 0u);
     EXPECT_TRUE(limb.Mesh().ShowMarkedVert);
 
-    // Drag the end handle a quarter turn about the joint on the screen.
+    // Drag the end handle an eighth of a turn about the joint on the screen.
     t.Press(CPoint(420, 250));
     EXPECT_EQ(t.tool->m_nDeformState, 2);
     for (const CPoint& p : Line(CPoint(420, 250), CPoint(385, 165), 8))
         t.Move(p);
-    t.Move(CPoint(300, 130));
-    t.Release(CPoint(300, 130));
+    t.Release(CPoint(385, 165));
     EXPECT_EQ(t.tool->m_nDeformState, 3);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
     const CPoint far = limb.FarEnd();
-    EXPECT_NEAR(far.x, 300, 4);
-    EXPECT_NEAR(far.y, 100, 4);
+    EXPECT_NEAR(far.x, 406, 4);
+    EXPECT_NEAR(far.y, 144, 4);
     // The fixed side short of the band has not moved at all.
     for (int v = 0; v < limb.Mesh().GetVNum(); ++v)
         if (t.WindowOf(limb.rest[v]).x < 260) {
@@ -169,12 +169,12 @@ TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
 
     // The next bend starts from the twisted shape: dragging the handle away and
     // back to where it was leaves the twist in place.
-    t.Press(CPoint(300, 130));
+    t.Press(CPoint(385, 165));
     EXPECT_EQ(t.tool->m_nDeformState, 2);
-    t.Move(CPoint(320, 140));
+    t.Move(CPoint(405, 175));
     EXPECT_GT(limb.Off(twisted), 1.0);
-    t.Move(CPoint(300, 130));
-    t.Release(CPoint(300, 130));
+    t.Move(CPoint(385, 165));
+    t.Release(CPoint(385, 165));
     EXPECT_LT(limb.Off(twisted), 1e-3);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 3);
 
@@ -199,6 +199,37 @@ TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
     EXPECT_EQ(t.tool->GetSubMode(), -1);
     EXPECT_TRUE(t.messages.empty());
     t.doc.SetViews(nullptr, nullptr);
+}
+
+// A quarter turn would fold the inner side of the band into the fixed side:
+// the bend follows the handle as far as the limb stays clear of itself and
+// stops there, and the step holds that bend.
+TEST(DeformGui, ABendStopsWhereTheLimbWouldPassThroughItself)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    Limb limb(t);
+    t.tool->SetSubMode(20);
+    const int steps = t.doc.UndoStepCount();
+    Click(t, CPoint(300, 250));
+    Click(t, CPoint(420, 250));
+    ASSERT_EQ(t.tool->m_nDeformState, 1);
+
+    t.Press(CPoint(420, 250));
+    for (const CPoint& p : Line(CPoint(420, 250), CPoint(385, 165), 8))
+        t.Move(p);
+    const CPoint eighth = limb.FarEnd();
+    for (const CPoint& p : Line(CPoint(385, 165), CPoint(300, 130), 8))
+        t.Move(p);
+    t.Release(CPoint(300, 130));
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    const referee::Verdict v = referee::Judge(limb.Mesh());
+    EXPECT_TRUE(v.SoundClosed()) << v.Describe();
+    // Bent further than an eighth of a turn, short of the quarter.
+    const CPoint far = limb.FarEnd();
+    EXPECT_LT(far.x, eighth.x - 4);
+    EXPECT_GT(far.x, 300 + 4);
+    EXPECT_TRUE(t.messages.empty());
 }
 
 TEST(DeformGui, ANewCourseForTheAxisBendsThePartAlongIt)
