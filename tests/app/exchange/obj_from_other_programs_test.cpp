@@ -220,6 +220,10 @@ TEST_F(ObjFromOtherProgramsTest, ModelsComeInWholeOutwardAndInViewAndExportBackU
             cube + "f 3 4 2 1\nf 5 6 4 3 3\nf 7 8 6 5\nf 1 2 8 7\nf 4 6 8 2\nf 5 3 1 7\np 1\n"
                 "cstype bspline\ndeg 3\ncurv 0.0 1.0 1 2 3 4\nparm u 0 0 0 0 1 1 1 1\nend\n",
             {12}, true, -1, 1},
+        {"scanner: points it could not measure, which no face names", "holes.obj",
+            "v nan nan nan\nv 1.#QNAN 1.#QNAN 1.#QNAN\n" + cube + "v -1.#IND00 0 0\nv 1.#INF 1e400 -nan\n"
+                + CubeQuads(3) + "# 1.#QNAN in a comment\n",
+            {12}, true, -1, 1},
         {"scanner: open, sides turned either way, survey coordinates", "survey.obj",
             CubePoints(1, 512000.25, 4123000.5, 85.5, "%.3f") + "f 3 4 6 5\nf 7 8 6 5\nf 7 8 2 1\nf 2 8 6 4\nf 5 3 1 7\n",
             {10}, false, -1, 1},
@@ -328,9 +332,10 @@ TEST_F(ObjFromOtherProgramsTest, BrokenFilesAreRefusedWithTheProgramsMessage)
         std::string text;
         Texts messages;
     } cases[] = {
-        {"a Windows not-a-number among the points", "qnan.obj", cube + "v 1.#QNAN 1.#QNAN 1.#QNAN\n" + CubeQuads(),
+        {"a face naming a point printed as Windows prints not-a-number", "qnan.obj",
+            cube + "v 1.#QNAN 1.#QNAN 1.#QNAN\n" + CubeQuads() + "f 1 2 9\n", {kBadTopology}},
+        {"a face naming an infinite point", "inf.obj", cube + "v 0 inf 0\n" + CubeQuads() + "f -1 1 2\n",
             {kBadTopology}},
-        {"an infinite point", "inf.obj", cube + "v 1.#INF 0 0\n" + CubeQuads(), {kBadTopology}},
         {"point number zero", "zero.obj", cube + "f 0 1 2\n", {kBadTopology}},
         {"a point number beyond the points", "beyond.obj", cube + "f 1 2 9\n", {kBadTopology}},
         {"a count far beyond the points in little data", "count.obj", cube + "f 1 2 2147483647\n", {kBadTopology}},
