@@ -16,11 +16,12 @@ namespace objimport {
 // The most parts a model holds.
 constexpr int kMaxParts = 50;
 
-// The room the 3D view shows a model in: it zooms out to a half width of 4500
-// and sees a depth of 20000 either side of its eye, and models much smaller
-// than kImportSmallest lose their front to their back in its depth buffer.
+// The room the 3D view shows a model in: it zooms between half widths of 50
+// and 4500 and sees a depth of 20000 either side of its eye; a model smaller
+// than the closest zoom vanishes at the first turn of the wheel, one larger or
+// farther than the reach is cut away or lost to the depth buffer.
 constexpr double kImportReach = 4500;
-constexpr double kImportSmallest = 0.1;
+constexpr double kImportSmallest = 50;
 
 // Models from other programs come in any unit and anywhere (a scan in microns,
 // a site plan in its survey's coordinates): the meshes, taken together, are

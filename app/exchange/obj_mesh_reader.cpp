@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -97,8 +98,10 @@ std::string_view NextWord(std::string_view& rest)
     return word;
 }
 
-// A finite decimal number filling the whole word (from_chars ignores the
-// process's locale and takes no plus sign of its own).
+// A decimal number filling the whole word (from_chars ignores the process's
+// locale and takes no plus sign of its own); v is not finite for "nan", "inf",
+// a number beyond the doubles, and the forms Windows programs print for such
+// values ("1.#QNAN", "-1.#IND", "1.#INF" with trailing digits).
 bool ReadDouble(std::string_view word, double& v)
 {
     if (!word.empty() && word[0] == '+') {
@@ -108,7 +111,20 @@ bool ReadDouble(std::string_view word, double& v)
     }
     const char* end = word.data() + word.size();
     const std::from_chars_result r = std::from_chars(word.data(), end, v, std::chars_format::general);
-    return r.ec == std::errc() && r.ptr == end && std::isfinite(v);
+    if (r.ec == std::errc() && r.ptr == end)
+        return true;
+    if (r.ec == std::errc::result_out_of_range && r.ptr == end) {
+        v = std::numeric_limits<double>::infinity();
+        return true;
+    }
+    std::string_view rest = word.substr(!word.empty() && word[0] == '-' ? 1 : 0);
+    for (const char* form : {"1.#QNAN", "1.#SNAN", "1.#IND", "1.#INF"})
+        if (rest.substr(0, std::strlen(form)) == form
+            && rest.find_first_not_of("0123456789", std::strlen(form)) == std::string_view::npos) {
+            v = std::numeric_limits<double>::quiet_NaN();
+            return true;
+        }
+    return false;
 }
 
 // A plain decimal int filling the whole word, with an optional sign.
@@ -176,10 +192,14 @@ public:
 
 private:
     // The line up to its comment: a comment ends at its line, a backslash in it
-    // continues nothing.
+    // continues nothing. A "#" right after "1." belongs to a number as Windows
+    // programs print those that are not finite ("1.#QNAN", "-1.#IND").
     static std::string_view WithoutComment(std::string_view line)
     {
-        return line.substr(0, line.find('#'));
+        std::size_t at = line.find('#');
+        while (at != std::string_view::npos && at >= 2 && line.compare(at - 2, 2, "1.") == 0)
+            at = line.find('#', at + 1);
+        return line.substr(0, at);
     }
 
     // Whether the line ends in a backslash (blanks and a CR after it aside); the
@@ -214,6 +234,10 @@ private:
             return false;
         if (int(m_c.points.size()) >= kObjPointsMax)
             return false;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+            m_c.notFinite.push_back(int(m_c.points.size()));
+            p = gomb::Pnt3(0, 0, 0); // kept out of every mesh: no face may name it
+        }
         m_c.points.push_back(p);
         return true;
     }
@@ -232,7 +256,8 @@ private:
             if (!ReadInt(word.substr(0, word.find('/')), v) || v == 0)
                 return false;
             const long long at = v > 0 ? (long long)v - 1 : known + v;
-            if (at < 0 || at >= known)
+            if (at < 0 || at >= known
+                || std::binary_search(m_c.notFinite.begin(), m_c.notFinite.end(), int(at)))
                 return false;
             unsigned& seen = m_seen[std::size_t(at)];
             if (seen == m_face)

@@ -477,7 +477,7 @@ TEST_F(ObjExchangeTest, UnwritableFolderFailsWithAMessage)
 
 TEST_F(ObjExchangeTest, ExportThenImportGivesTheSamePositions)
 {
-    AddPart(meshfix::Icosphere(1, 30), 0x000000FF);
+    AddPart(meshfix::Icosphere(1, 60), 0x000000FF);
     AddPart(meshfix::Cube(12.5), 0x0000FF00);
     std::vector<std::vector<gomb::Pnt3>> before;
     for (int i = 0; i < doc->m_model.size(); ++i) {
