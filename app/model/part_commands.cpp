@@ -8,6 +8,7 @@
 #include "app/model/part_tex_paint.h"
 #include "kernel/editing/part_smoothing.h"
 #include "kernel/mesh/mesh_mirror.h"
+#include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/prompter.h"
@@ -247,8 +248,12 @@ Outcome SymmetricBody(CDrawDoc& doc, int part, int plane, int side, const Pnt3& 
     const uint32_t colour = target.color;
     Pnt3 n = AxisVectorOfPlane(plane);
     n *= side < 0 ? -1.0 : 1.0;
-    if (!meshops::MakeSymmetric(target.mesh3D, centre, n))
-        return Outcome::Nothing;
+    // The kernel refuses a plane with nothing of the part on its kept side and a
+    // result that would not be a sound closed body; the part stays as it was.
+    if (!meshops::MakeSymmetric(target.mesh3D, centre, n)) {
+        platform::Message(shape::kMsgFailed);
+        return Outcome::Refused;
+    }
     target.color = colour;
     MarkChanged(target.mesh3D);
     partpaint::TransferPaintToNewMesh(doc, target.mesh3D, oldPaint, colour);

@@ -375,6 +375,54 @@ TEST(DeformGui, ALoopStretchPullsAClosedPieceOutOfABall)
     EXPECT_TRUE(meshfix::IsClosedAndConsistent(t.doc.m_model.subToys[0].mesh3D));
 }
 
+// A loop that ends on its first window point, or where the hand rested on one
+// point, repeats a point. On an inflated ball such loops were lost without a
+// word: the repeated point asked for a surface line of no length. They are
+// laid, and the arch pulls the piece out of the last one.
+TEST(DeformGui, LoopsWithRepeatedPointsAreLaidOnAnInflatedBall)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    t.tool->SetSubMode(0);
+    t.Stroke(freehandfix::Circle(c, 150, 90));
+    ASSERT_EQ(t.doc.m_model.size(), 1);
+    const int vertices = t.doc.m_model.subToys[0].mesh3D.GetVNum();
+    const int steps = t.doc.UndoStepCount();
+
+    struct Loop {
+        int dx, dy, points;
+        bool rests; // the hand rests at the start and on a point along the loop
+    };
+    for (const Loop& l : {Loop{-60, 0, 12, false}, Loop{-60, -30, 20, false}, Loop{0, 0, 36, true}}) {
+        SCOPED_TRACE(testing::Message() << "loop at " << l.dx << ", " << l.dy << " of " << l.points << " points");
+        std::vector<CPoint> loop = freehandfix::Circle(CPoint(c.x + l.dx, c.y + l.dy), 40, l.points);
+        loop.push_back(loop[0]);
+        if (l.rests) {
+            loop.insert(loop.begin(), loop[0]);
+            loop.insert(loop.begin() + 12, 2, loop[12]);
+        }
+        t.tool->Reset();
+        t.tool->SetSubMode(29);
+        t.Stroke(loop);
+        ASSERT_EQ(t.tool->m_nDeformState, 0);
+        EXPECT_EQ(t.doc.m_model.subToys[0].surfSpline.lines.size(), unsigned(l.points));
+    }
+
+    std::vector<CPoint> arch;
+    for (int i = 0; i <= 20; ++i) {
+        const double a = M_PI * i / 20;
+        arch.push_back(CPoint(c.x - int(std::lround(40 * std::cos(a))), c.y - int(std::lround(60 * std::sin(a)))));
+    }
+    t.Stroke(arch);
+    const gomb::XSubToy& part = t.doc.m_model.subToys[0];
+    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    EXPECT_GT(part.mesh3D.GetVNum(), vertices);
+    EXPECT_TRUE(meshfix::IsClosedAndConsistent(part.mesh3D));
+    EXPECT_TRUE(t.messages.empty());
+}
+
 TEST(DeformGui, ABaseLoopLeftWithoutItsPathGoesFromThePart)
 {
     // The part carries the loop stretch's base loop for the path that should
