@@ -2,11 +2,14 @@
 // key events: a handle pulled on a flat part, its key steps and undo; a ruler
 // measuring in each unit, in a turned view, stepping back and leaving, and
 // letting the view go of the mouse after an Alt drag.
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "app/tools/local_shape/edit_local_shape.h"
 #include "app/tools/ruler/dlg_ruler.h"
@@ -311,6 +314,37 @@ TEST(RulerGui, MeasuresInEachUnitAndTheAngleInATurnedView)
     EXPECT_EQ(f.s.view.GetTool()->FreeHandOps()->GetSubMode(), -1);
 }
 
+TEST(RulerGui, TheDialogStaysOnTheScreenBesideALineNearTheEdge)
+{
+    // Beside a line near the top left of a view at the screen's left edge the
+    // dialog went partly off the screen, its labels out of sight.
+    FreeHandView f;
+    ASSERT_TRUE(f.s.exposed);
+    const QRect area = f.w->screen()->availableGeometry();
+    f.s.top->move(area.topLeft());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.w->mapToGlobal(QPoint(0, 0)).x() < area.left() + 50; },
+        testsupport::kEventWaitMs));
+    f.s.view.ChangeToRulerMeasure();
+    auto* ruler = static_cast<CRulerMeasure*>(f.s.view.GetTool());
+    // Rising to the right with more room below than beside: the dialog goes to
+    // the line's left.
+    for (const CPoint& a : {CPoint(150, 20), CPoint(30, 30)}) {
+        const CPoint b(a.x + 50, a.y + 40);
+        f.Press(a);
+        f.Release(a);
+        f.Press(b);
+        f.Release(b);
+        ASSERT_EQ(ruler->m_nStep, 2);
+        ASSERT_TRUE(ruler->m_pDlg->isVisible());
+        const QRect shown = ruler->m_pDlg->frameGeometry();
+        EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                          << shown.height();
+        QTest::mouseClick(f.w, Qt::RightButton, Qt::NoModifier, f.At(b.x, b.y));
+        QTest::mouseClick(f.w, Qt::RightButton, Qt::NoModifier, f.At(b.x, b.y));
+        ASSERT_EQ(ruler->m_nStep, 0);
+    }
+}
+
 TEST(RulerGui, AfterAnAltDragTheViewLetsGoOfTheMouse)
 {
     FreeHandView f;
@@ -333,4 +367,33 @@ TEST(RulerGui, AfterAnAltDragTheViewLetsGoOfTheMouse)
     EXPECT_TRUE(view.HasCapture());
     QTest::mouseRelease(f.w, Qt::MiddleButton, Qt::NoModifier, f.At(300, 300));
     EXPECT_FALSE(view.HasCapture());
+}
+
+TEST(RulerGui, ClosingTheDialogEndsTheMeasurementAndItsLine)
+{
+    FreeHandView f;
+    ASSERT_TRUE(f.s.exposed);
+    f.s.view.ChangeToRulerMeasure();
+    ASSERT_EQ(f.s.view.ToolMagic(), toolmagic::kRulerMeasure);
+    auto* ruler = static_cast<CRulerMeasure*>(f.s.view.GetTool());
+    const struct {
+        const char* way;
+        std::function<void(CDlgRuler&)> close;
+    } ways[] = {
+        {"close button", [](CDlgRuler& d) { QTest::mouseClick(d.CloseButton(), Qt::LeftButton); }},
+        {"Esc", [](CDlgRuler& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+    };
+    for (const auto& w : ways) {
+        f.Press(CPoint(200, 250));
+        f.Release(CPoint(200, 250));
+        f.Press(CPoint(320, 250));
+        f.Release(CPoint(320, 250));
+        ASSERT_EQ(ruler->m_nStep, 2) << w.way;
+        ASSERT_TRUE(ruler->m_pDlg->isVisible()) << w.way;
+        w.close(*ruler->m_pDlg);
+        EXPECT_FALSE(ruler->m_pDlg->isVisible()) << w.way;
+        EXPECT_FALSE(f.s.view.m_rulerShown) << w.way;
+        // The line is gone: the next click starts a new measurement.
+        EXPECT_EQ(ruler->m_nStep, 0) << w.way;
+    }
 }
