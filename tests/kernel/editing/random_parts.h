@@ -10,6 +10,7 @@
 #include "kernel/shape/xsubtoy.h"
 #include "tests/kernel/editing/cut_fixtures.h"
 #include "tests/kernel/editing/trim_fixtures.h"
+#include "tests/kernel/shape/battery_tally.h"
 #include "tests/kernel/shape/inflate_fixtures.h"
 #include "tests/referee/mesh_referee_kernel.h"
 
@@ -111,6 +112,38 @@ inline bool Part(Kind kind, std::mt19937& rng, TMeshBase& out)
         return true;
     }
     return false;
+}
+
+// How a result on a part of the kind is judged: a cut part is open at its cut.
+inline battery::Shape ShapeOf(Kind k) { return k == Kind::Cut ? battery::Shape::Open : battery::Shape::Closed; }
+
+inline std::string Label(Kind k, unsigned seed) { return std::string(Name(k)) + " seed " + std::to_string(seed); }
+
+// Makes the part of the kind from the seed and hands it to each(kind, seed,
+// part, rng) with the generator that made it, for the case's other draws;
+// false when no part came.
+template <class Each>
+bool ForPart(Kind kind, unsigned seed, Each each)
+{
+    std::mt19937 rng(seed);
+    TMeshBase part;
+    if (!Part(kind, rng, part))
+        return false;
+    each(kind, seed, part, rng);
+    return true;
+}
+
+// The parts of a battery: `suiteRounds` of each kind (QUILLON_BATTERY_CASES by
+// hand), each from a seed of its own, the battery's first seed
+// (QUILLON_BATTERY_SEED by hand) + 4 × round + kind, so that any case can be
+// run again alone with ForPart.
+template <class Each>
+void ForEachPart(unsigned suiteSeed, int suiteRounds, Each each)
+{
+    const unsigned first = battery::Seed(suiteSeed);
+    for (int i = 0, n = battery::Cases(suiteRounds); i < n; ++i)
+        for (const Kind kind : kKinds)
+            ForPart(kind, first + unsigned(4 * i + int(kind)), each);
 }
 
 } // namespace randomparts

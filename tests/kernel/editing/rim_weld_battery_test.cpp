@@ -80,25 +80,15 @@ TMeshBase WrittenOut(const TMeshBase& m, std::mt19937& rng, int seams)
 TEST(RimWeldBattery, PartsWrittenOutAsLooseFacesOrPatches)
 {
     battery::Tally tally("rim weld");
-    const unsigned first = battery::Seed(5370);
-    const int rounds = battery::Cases(2);
-    for (int i = 0; i < rounds; ++i)
-        for (const Kind kind : randomparts::kKinds) {
-            const unsigned seed = first + unsigned(4 * i + int(kind));
-            std::mt19937 rng(seed);
-            TMeshBase part;
-            if (!randomparts::Part(kind, rng, part))
-                continue;
-            for (const int seams : {0, 1, 3}) {
-                TMeshBase m = WrittenOut(part, rng, seams);
-                const TMeshBase before = m;
-                gomb::WeldCoincidentRims(m);
-                gomb::OrientFacesConsistently(m);
-                tally.JudgeBuilt(std::string(randomparts::Name(kind)) + " seed " + std::to_string(seed) + " seams " +
-                                     std::to_string(seams),
-                                 true, m, before);
-            }
+    randomparts::ForEachPart(5370, 2, [&](Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
+        for (const int seams : {0, 1, 3}) {
+            TMeshBase m = WrittenOut(part, rng, seams);
+            const TMeshBase before = m;
+            gomb::WeldCoincidentRims(m);
+            gomb::OrientFacesConsistently(m);
+            tally.JudgeBuilt(randomparts::Label(kind, seed) + " seams " + std::to_string(seams), true, m, before);
         }
+    });
 }
 
 } // namespace

@@ -21,13 +21,6 @@ using randomparts::Kind;
 
 namespace {
 
-battery::Shape ShapeOf(Kind k) { return k == Kind::Cut ? battery::Shape::Open : battery::Shape::Closed; }
-
-std::string CaseName(Kind k, unsigned seed)
-{
-    return std::string(randomparts::Name(k)) + " seed " + std::to_string(seed);
-}
-
 // A drag of the flattening brush: `moves` dabs of radius r, each on a face next
 // to the last one's.
 void Flatten(TMeshBase& m, std::mt19937& rng, int moves, double r)
@@ -51,45 +44,35 @@ TEST(SmoothingBattery, RandomPartsSmoothedFlattenedAndRefined)
 {
     battery::Tally whole("smoothing (whole part)"), band("smoothing (inside a stroke)"),
         brush("flattening brush"), refine("refinement (inside a stroke)");
-    const unsigned first = battery::Seed(5340);
-    const int rounds = battery::Cases(2);
-    for (int i = 0; i < rounds; ++i)
-        for (const Kind kind : randomparts::kKinds) {
-            // A seed of its own for each case, so that any case can be run alone.
-            const unsigned seed = first + unsigned(4 * i + int(kind));
-            std::mt19937 rng(seed);
-            TMeshBase part;
-            if (!randomparts::Part(kind, rng, part))
-                continue;
-            const std::string name = CaseName(kind, seed);
-            const double L = part.GetAverageELen();
-            {
-                TMeshBase m = part;
-                gomb::editing::SmoothWholePart(m);
-                whole.Judge(name, true, m, part, ShapeOf(kind));
-            }
-            std::uniform_int_distribution<int> vertex(0, part.GetVNum() - 1);
-            std::uniform_real_distribution<double> radius(0.8, 6.0);
-            for (int k = 0; k < 2; ++k) {
-                C3DSpline stroke;
-                if (!cutfix::StrokeAround(part, vertex(rng), radius(rng) * L, 10, stroke))
-                    continue;
-                TMeshBase m = part;
-                const bool smoothed = m.SmoothenMesh(stroke);
-                band.Judge(name, smoothed, m, part, ShapeOf(kind));
-                m = part;
-                inflatetest::MessageLog quiet;
-                const bool refined = m.RefineLocalMesh(stroke);
-                refine.Judge(name, refined, m, part, ShapeOf(kind));
-            }
-            {
-                TMeshBase m = part;
-                std::uniform_real_distribution<double> r(0.3, 4.0);
-                std::uniform_int_distribution<int> moves(10, 200);
-                Flatten(m, rng, moves(rng), r(rng) * L);
-                brush.Judge(name, true, m, part, ShapeOf(kind));
-            }
+    randomparts::ForEachPart(5340, 2, [&](Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
+        const std::string name = randomparts::Label(kind, seed);
+        const battery::Shape shape = randomparts::ShapeOf(kind);
+        const double L = part.GetAverageELen();
+        {
+            TMeshBase m = part;
+            gomb::editing::SmoothWholePart(m);
+            whole.Judge(name, true, m, part, shape);
         }
+        std::uniform_int_distribution<int> vertex(0, part.GetVNum() - 1);
+        std::uniform_real_distribution<double> radius(0.8, 6.0);
+        for (int k = 0; k < 2; ++k) {
+            C3DSpline stroke;
+            if (!cutfix::StrokeAround(part, vertex(rng), radius(rng) * L, 10, stroke))
+                continue;
+            TMeshBase m = part;
+            const bool smoothed = m.SmoothenMesh(stroke);
+            band.Judge(name, smoothed, m, part, shape);
+            m = part;
+            inflatetest::MessageLog quiet;
+            const bool refined = m.RefineLocalMesh(stroke);
+            refine.Judge(name, refined, m, part, shape);
+        }
+        TMeshBase m = part;
+        std::uniform_real_distribution<double> r(0.3, 4.0);
+        std::uniform_int_distribution<int> moves(10, 200);
+        Flatten(m, rng, moves(rng), r(rng) * L);
+        brush.Judge(name, true, m, part, shape);
+    });
 }
 
 } // namespace
@@ -106,13 +89,11 @@ TEST(SmoothingBattery, TipsAndCutRimsStopBeforePassingThroughThemselves)
     };
     const Case cases[] = {{Kind::Revolved, 1290}, {Kind::Revolved, 3082}, {Kind::Cut, 1043}, {Kind::Cut, 3107}};
     battery::Tally tally("smoothing (tips and cut rims)");
-    for (const Case& c : cases) {
-        std::mt19937 rng(c.seed);
-        TMeshBase part;
-        ASSERT_TRUE(randomparts::Part(c.kind, rng, part)) << c.seed;
-        TMeshBase m = part;
-        gomb::editing::SmoothWholePart(m);
-        EXPECT_FALSE(unionfix::SameMesh(m, part)) << c.seed << ": not smoothed at all";
-        tally.Judge(CaseName(c.kind, c.seed), true, m, part, ShapeOf(c.kind));
-    }
+    for (const Case& c : cases)
+        EXPECT_TRUE(randomparts::ForPart(c.kind, c.seed, [&](Kind kind, unsigned seed, TMeshBase& part, std::mt19937&) {
+            TMeshBase m = part;
+            gomb::editing::SmoothWholePart(m);
+            EXPECT_FALSE(unionfix::SameMesh(m, part)) << seed << ": not smoothed at all";
+            tally.Judge(randomparts::Label(kind, seed), true, m, part, randomparts::ShapeOf(kind));
+        })) << c.seed;
 }

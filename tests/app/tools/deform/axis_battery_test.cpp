@@ -67,45 +67,35 @@ cvector<CPoint> Course(const Pnt2& start, Pnt2 dir, double length, double before
 TEST(AxisBattery, NewCoursesOverRandomParts)
 {
     battery::Tally tally("axis (new courses)");
-    const unsigned first = battery::Seed(5380);
-    const int rounds = battery::Cases(2);
-    for (int i = 0; i < rounds; ++i)
-        for (const Kind kind : randomparts::kKinds) {
-            const unsigned seed = first + unsigned(4 * i + int(kind));
-            std::mt19937 rng(seed);
-            TMeshBase part;
-            if (!randomparts::Part(kind, rng, part))
-                continue;
-            axisdeform::AxisStrokes in;
-            Pnt2 lo(1e30, 1e30), hi(-1e30, -1e30);
-            for (int v = 0; v < part.GetVNum(); ++v) {
-                const Pnt2 w = ToWindow(part.GetV(v).Pos());
-                in.verts.push_back(w);
-                lo = Pnt2(std::min(lo.x, w.x), std::min(lo.y, w.y));
-                hi = Pnt2(std::max(hi.x, w.x), std::max(hi.y, w.y));
-            }
-            const Pnt2 centre((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
-            const double half = std::hypot(hi.x - lo.x, hi.y - lo.y) / 2 + 30;
-            std::uniform_real_distribution<double> angle(0, 2 * M_PI), share(0.2, 0.8), radius(10, 150),
-                turn(-2.6, 2.6);
-            for (int k = 0; k < 3; ++k) {
-                const double a = angle(rng);
-                const Pnt2 dir(std::cos(a), std::sin(a));
-                const Pnt2 start(centre.x - dir.x * half, centre.y - dir.y * half);
-                in.axis = Course(start, dir, 2 * half, 2 * half, 1, 0);
-                in.axisHits.clear();
-                for (unsigned j = 0; j < in.axis.size(); ++j)
-                    in.axisHits.push_back(Over(part, in.verts, in.axis[j]));
-                in.target = Course(start, dir, 2 * half, share(rng) * 2 * half, radius(rng), turn(rng));
-                cvector<Pnt2> placed;
-                TMeshBase m = part;
-                const bool done = axisdeform::MapByStrokes(in, placed) &&
-                    axisdeform::PlaceByWindow(m, in.verts, placed, ToModel);
-                tally.Judge(std::string(randomparts::Name(kind)) + " seed " + std::to_string(seed) + " course " +
-                                std::to_string(k),
-                            done, m, part, kind == Kind::Cut ? battery::Shape::Open : battery::Shape::Closed);
-            }
+    randomparts::ForEachPart(5380, 2, [&](Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
+        axisdeform::AxisStrokes in;
+        Pnt2 lo(1e30, 1e30), hi(-1e30, -1e30);
+        for (int v = 0; v < part.GetVNum(); ++v) {
+            const Pnt2 w = ToWindow(part.GetV(v).Pos());
+            in.verts.push_back(w);
+            lo = Pnt2(std::min(lo.x, w.x), std::min(lo.y, w.y));
+            hi = Pnt2(std::max(hi.x, w.x), std::max(hi.y, w.y));
         }
+        const Pnt2 centre((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
+        const double half = std::hypot(hi.x - lo.x, hi.y - lo.y) / 2 + 30;
+        std::uniform_real_distribution<double> angle(0, 2 * M_PI), share(0.2, 0.8), radius(10, 150), turn(-2.6, 2.6);
+        for (int k = 0; k < 3; ++k) {
+            const double a = angle(rng);
+            const Pnt2 dir(std::cos(a), std::sin(a));
+            const Pnt2 start(centre.x - dir.x * half, centre.y - dir.y * half);
+            in.axis = Course(start, dir, 2 * half, 2 * half, 1, 0);
+            in.axisHits.clear();
+            for (unsigned j = 0; j < in.axis.size(); ++j)
+                in.axisHits.push_back(Over(part, in.verts, in.axis[j]));
+            in.target = Course(start, dir, 2 * half, share(rng) * 2 * half, radius(rng), turn(rng));
+            cvector<Pnt2> placed;
+            TMeshBase m = part;
+            const bool done =
+                axisdeform::MapByStrokes(in, placed) && axisdeform::PlaceByWindow(m, in.verts, placed, ToModel);
+            tally.Judge(randomparts::Label(kind, seed) + " course " + std::to_string(k), done, m, part,
+                        randomparts::ShapeOf(kind));
+        }
+    });
 }
 
 } // namespace

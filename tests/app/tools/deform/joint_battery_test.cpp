@@ -56,19 +56,15 @@ void SetRest(TMeshBase& m)
         m.GetV(v).Pos_Org() = m.GetV(v).Pos();
 }
 
-// Two joints on the part of the given kind and seed, each bent and twisted.
-void JointsOn(Kind kind, unsigned seed, battery::Tally& bends, battery::Tally& twists)
+// Two joints on the part, each bent and twisted.
+void JointsOn(Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng, battery::Tally& bends,
+              battery::Tally& twists)
 {
-    std::mt19937 rng(seed);
-    TMeshBase part;
-    if (!randomparts::Part(kind, rng, part))
-        return;
-    const battery::Shape shape = kind == Kind::Cut ? battery::Shape::Open : battery::Shape::Closed;
+    const battery::Shape shape = randomparts::ShapeOf(kind);
     std::uniform_int_distribution<int> vertex(0, part.GetVNum() - 1), coin(0, 1), presses(1, 8);
     std::uniform_real_distribution<double> share(0.15, 0.8), angle(-2.5, 2.5);
     for (int k = 0; k < 2; ++k) {
-        const std::string name =
-            std::string(randomparts::Name(kind)) + " seed " + std::to_string(seed) + " joint " + std::to_string(k);
+        const std::string name = randomparts::Label(kind, seed) + " joint " + std::to_string(k);
         Joint j;
         const Pnt3 X = part.GetV(vertex(rng)).Pos();
         if (!FindJoint(part, X, cutfix::RandomUnit(rng), share(rng), coin(rng) == 1, j))
@@ -92,11 +88,9 @@ void JointsOn(Kind kind, unsigned seed, battery::Tally& bends, battery::Tally& t
 TEST(JointBattery, BendsAndTwistsOverRandomParts)
 {
     battery::Tally bends("joint (bends)"), twists("joint (twists)");
-    const unsigned first = battery::Seed(5360);
-    const int rounds = battery::Cases(2);
-    for (int i = 0; i < rounds; ++i)
-        for (const Kind kind : randomparts::kKinds)
-            JointsOn(kind, first + unsigned(4 * i + int(kind)), bends, twists);
+    randomparts::ForEachPart(5360, 2, [&](Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
+        JointsOn(kind, seed, part, rng, bends, twists);
+    });
 }
 
 // Joints where a few twists sheared the band through the faces beside it (a
@@ -104,8 +98,11 @@ TEST(JointBattery, BendsAndTwistsOverRandomParts)
 TEST(JointBattery, TwistsThatWouldShearTheBandThroughItself)
 {
     battery::Tally bends("joint (bends)"), twists("joint (twists of a sheared band)");
-    JointsOn(Kind::Cut, 9007, bends, twists);
-    JointsOn(Kind::Revolved, 9074, bends, twists);
+    const auto joints = [&](Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
+        JointsOn(kind, seed, part, rng, bends, twists);
+    };
+    EXPECT_TRUE(randomparts::ForPart(Kind::Cut, 9007, joints));
+    EXPECT_TRUE(randomparts::ForPart(Kind::Revolved, 9074, joints));
 }
 
 } // namespace

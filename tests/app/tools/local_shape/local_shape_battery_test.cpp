@@ -107,27 +107,18 @@ bool RunCurveDrag(TMeshBase& m, const Drag& d, std::mt19937& rng)
 TEST(LocalShapeBattery, HandleDragsOverRandomParts)
 {
     battery::Tally tally("local shape (handle drags)"), curves("local shape (curve drags)");
-    const unsigned first = battery::Seed(5350);
-    const int rounds = battery::Cases(2);
-    for (int i = 0; i < rounds; ++i)
-        for (const Kind kind : randomparts::kKinds) {
-            const unsigned seed = first + unsigned(4 * i + int(kind));
-            std::mt19937 rng(seed);
-            TMeshBase part;
-            if (!randomparts::Part(kind, rng, part))
-                continue;
-            for (int k = 0; k < 2; ++k) {
-                TMeshBase m = part;
-                RunDrag(m, RandomDrag(m, rng));
-                const std::string name =
-                    std::string(randomparts::Name(kind)) + " seed " + std::to_string(seed) + " drag " + std::to_string(k);
-                const battery::Shape shape = kind == Kind::Cut ? battery::Shape::Open : battery::Shape::Closed;
-                tally.Judge(name, true, m, part, shape);
-                m = part;
-                if (RunCurveDrag(m, RandomDrag(m, rng), rng))
-                    curves.Judge(name, true, m, part, shape);
-            }
+    randomparts::ForEachPart(5350, 2, [&](Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
+        for (int k = 0; k < 2; ++k) {
+            TMeshBase m = part;
+            RunDrag(m, RandomDrag(m, rng));
+            const std::string name = randomparts::Label(kind, seed) + " drag " + std::to_string(k);
+            const battery::Shape shape = randomparts::ShapeOf(kind);
+            tally.Judge(name, true, m, part, shape);
+            m = part;
+            if (RunCurveDrag(m, RandomDrag(m, rng), rng))
+                curves.Judge(name, true, m, part, shape);
         }
+    });
 }
 
 } // namespace
