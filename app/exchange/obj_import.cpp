@@ -30,8 +30,10 @@
 
 namespace objimport {
 
-bool FitIntoView(gomb::cvector<gomb::TMeshBase>& meshes)
+bool FitIntoView(gomb::cvector<gomb::TMeshBase>& meshes, double* lengthScale)
 {
+    if (lengthScale)
+        *lengthScale = 1;
     double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
     bool any = false;
     for (unsigned m = 0; m < meshes.size(); ++m) {
@@ -62,6 +64,8 @@ bool FitIntoView(gomb::cvector<gomb::TMeshBase>& meshes)
     const bool scale = target != half;
     if (!scale && !outside)
         return false;
+    if (lengthScale && scale)
+        *lengthScale = target / half;
     for (unsigned m = 0; m < meshes.size(); ++m) {
         gomb::TMeshBase& mesh = meshes[int(m)];
         for (int v = 0; v < mesh.GetVNum(); ++v) {
@@ -188,7 +192,8 @@ std::string StartFolder(const std::string& lastPath)
 // refusal. False leaves meshes empty. A file without a single face (points or
 // poly-lines only, or bytes of another kind) is refused as one that cannot be
 // opened: the user chose it to get a part and would otherwise see nothing happen.
-bool ReadObjForModel(const std::string& path, gomb::cvector<gomb::TMeshBase>& meshes)
+// lengthScale (when given) gets the factor the model was scaled by to fit the view.
+bool ReadObjForModel(const std::string& path, gomb::cvector<gomb::TMeshBase>& meshes, double* lengthScale = nullptr)
 {
     switch (CDataIO::ReadObjGroups(path, meshes)) {
     case ObjRead::CannotOpen: platform::Message(kCannotOpen); return false;
@@ -199,7 +204,7 @@ bool ReadObjForModel(const std::string& path, gomb::cvector<gomb::TMeshBase>& me
         platform::Message(kCannotOpen);
         return false;
     }
-    objimport::FitIntoView(meshes);
+    objimport::FitIntoView(meshes, lengthScale);
     if (!objimport::PrepareMeshes(meshes)) {
         meshes.clear();
         platform::Message(kBadTopology);
@@ -274,7 +279,8 @@ bool ImportObj(CDrawDoc& doc, const std::string& path)
     // Everything is read and checked before the project is replaced: a refused
     // file leaves the open project as it was.
     gomb::cvector<gomb::TMeshBase> meshes;
-    if (!ReadObjForModel(path, meshes))
+    double lengthScale = 1;
+    if (!ReadObjForModel(path, meshes, &lengthScale))
         return false;
     if (int(meshes.size()) > objimport::kMaxParts) {
         platform::Message(kTooManyParts);
@@ -296,6 +302,9 @@ bool ImportObj(CDrawDoc& doc, const std::string& path)
         manager->SetFilePath(path.substr(0, path.size() - 4));
 
     AddObjParts(doc, meshes, false, path);
+    // The ruler and the coordinates read lengths in the file's own numbers.
+    if (lengthScale != 1)
+        doc.RecordFitScale(gomb::Pnt3(0, 0, 0), lengthScale);
 
     doc.RecordBaseStep(false);
     // The project exists only in memory until it is saved.

@@ -29,8 +29,9 @@ constexpr double kImportSmallest = 50;
 // kImportSmallest to kImportReach (to the nearer bound), and moved to have that
 // middle at the origin when they were scaled or their box reaches beyond
 // kImportReach from it. Meshes within the room are left as they are. Returns
-// whether anything moved.
-bool FitIntoView(gomb::cvector<gomb::TMeshBase>& meshes);
+// whether anything moved; lengthScale (when given) gets the factor lengths were
+// scaled by, 1 when they kept their size.
+bool FitIntoView(gomb::cvector<gomb::TMeshBase>& meshes, double* lengthScale = nullptr);
 
 // Rims that lie on each other joined, faces turned to agree and closed pieces
 // to face outward, then normals and edges of each mesh; the normal of every

@@ -354,16 +354,28 @@ void CDrawDoc::SetMeshScale(gomb::TMeshBase& mesh, bool)
         return;
     double s = (a / b < dx / dy) ? a / dx : b / dy;
     s *= 0.88;
-    m_fitCenters.push_back(c);
-    m_fitScales.push_back(s);
     for (int i = 0; i < int(mesh.GetVNum()); ++i) {
         gomb::Pnt3& p = mesh.GetV(i).Pos();
         p = (p - c) * s;
     }
     mesh.ComputeMeshBox3D();
+    RecordFitScale(c, s);
+}
+
+void CDrawDoc::RecordFitScale(const gomb::Pnt3& centre, double scale)
+{
+    m_fitCenters.push_back(centre);
+    m_fitScales.push_back(scale);
     m_modelScale = 1.0;
     for (unsigned i = 0; i < m_fitScales.size(); ++i)
         m_modelScale *= m_fitScales[int(i)];
+}
+
+void CDrawDoc::ForgetFitScales()
+{
+    m_fitCenters.clear();
+    m_fitScales.clear();
+    m_modelScale = 1.0;
 }
 
 void CDrawDoc::SetMeshScaleForOpenFile(gomb::TMeshBase& mesh, int, bool)
@@ -447,8 +459,7 @@ void CDrawDoc::OnFileNew()
 {
     if (platform::Prompt(kAskClear, platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
         return;
-    m_fitCenters.clear();
-    m_fitScales.clear();
+    ForgetFitScales();
     if (CSysManager* manager = CSysManager::GetInstance())
         manager->NewProject();
     m_model.clear();
@@ -475,8 +486,7 @@ bool CDrawDoc::OnCloseProject(std::string&, std::string&)
             m_pFrame->ShowSplitterSide(0);
     }
     OnNewDocument();
-    m_fitCenters.clear();
-    m_fitScales.clear();
+    ForgetFitScales();
     if (m_pToyView)
         m_pToyView->FileNewIn3DOpen();
     m_modified = false;

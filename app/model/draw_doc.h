@@ -118,6 +118,12 @@ public:
     // Centres the mesh and scales it to fit the 3D view; a mesh without extent in
     // x or y is left as it is.
     void SetMeshScale(gomb::TMeshBase& mesh, bool unused = false);
+    // Notes that the model's lengths were scaled by scale about centre: the
+    // model scale, which the ruler and the coordinates divide by, is the
+    // product of every scale noted since the project began.
+    void RecordFitScale(const gomb::Pnt3& centre, double scale);
+    // A new or closed project measures in the model's own lengths again.
+    void ForgetFitScales();
     void SetMeshScaleForOpenFile(gomb::TMeshBase& mesh, int, bool);
     // The palette index of a colour (0xFFRRGGBB), adding it with its swatch when new
     // (the scene's first texture is created when missing).

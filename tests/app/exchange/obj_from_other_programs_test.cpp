@@ -320,6 +320,28 @@ TEST(ObjFitIntoView, WholeModelsScaleAndMoveTogetherAndModelsInRoomStay)
     }
 }
 
+// A model scaled to fit the view keeps its own lengths for the ruler and the
+// coordinates: the model scale they divide by is the import's factor, and the
+// next project starts from 1 again.
+TEST_F(ObjFromOtherProgramsTest, AScaledModelIsMeasuredInTheFilesOwnLengths)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        const char* file;
+        double half; // of the cube in the file
+    } cases[] = {{"tiny.obj", 1e-6}, {"metres.obj", 0.9}, {"in-room.obj", 100}, {"large.obj", 3e6}};
+    for (const Case& c : cases) {
+        const std::string path = dir.file(c.file);
+        ASSERT_TRUE(testsupport::WriteFile(path, CubePoints(c.half, 0, 0, 0, "%.9e") + CubeQuads()));
+        ASSERT_TRUE(doc->ImportFile(path)) << c.file;
+        const Box b = BoxOf(doc->m_model.subToys[0].mesh3D);
+        EXPECT_NEAR((b.hi.x - b.lo.x) / doc->ModelScale(), 2 * c.half, 1e-9 * c.half) << c.file;
+    }
+    std::string title, path;
+    doc->OnCloseProject(title, path);
+    EXPECT_EQ(doc->ModelScale(), 1.0);
+}
+
 TEST_F(ObjFromOtherProgramsTest, BrokenFilesAreRefusedWithTheProgramsMessage)
 {
     const std::string cube = CubePoints(1, 0, 0, 0);
