@@ -9,6 +9,7 @@
 
 #include "app/frame/command_table.h"
 #include "app/frame/toolbar_images.h"
+#include "kernel/geometry/text_agent.h"
 #include "platform/paths.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_translations.h"
@@ -44,6 +45,8 @@ void PrepareProgram(const std::vector<std::string>& args)
     CSplashWnd::EnableSplashScreen(commandLine.m_bShowSplash && !commandLine.m_bQuickStart);
     CSplashWnd::ShowSplashScreen(nullptr, false);
 
+    // The label fonts of the document window's two views.
+    CTextAgent::MakeFontsAhead(2);
     // The icon is set when the main window is made.
     StartReadingProgramIcon(platform::paths::ProgramDir());
     // The document window's toolbar strips, for the screen the window opens on.

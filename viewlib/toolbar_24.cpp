@@ -103,41 +103,54 @@ std::vector<QImage> CToolBar24::MakeImageList(const CEnBitmap& bitmap, COLORREF 
     return list;
 }
 
+CToolBar24::ImageSet CToolBar24::MakeImageSet(const QImage& bitmap, COLORREF background)
+{
+    ImageSet set;
+    set.scale = StripScale(bitmap);
+    set.alpha = LoadAlpha(bitmap);
+    set.hot = LoadBitmap(bitmap, background);
+    set.hotList = MakeImageList(set.hot, background, set.alpha, set.scale);
+
+    set.alphaDisabled = set.alpha;
+    set.disabled = set.hot;
+    set.disabled.MakeDisabled(background);
+    set.disabledList = MakeImageList(set.disabled, background, set.alphaDisabled, set.scale);
+
+    set.normal = set.hot;
+    set.normal.MakeNotActive(background);
+    set.normalList = MakeImageList(set.normal, background, set.alpha, set.scale);
+    return set;
+}
+
+void CToolBar24::SetImageSet(ImageSet images)
+{
+    m_images = std::move(images);
+    ApplyImages();
+}
+
 void CToolBar24::SetFullColorImage(const QImage& bitmap, COLORREF background)
 {
-    m_scale = StripScale(bitmap);
-    m_alpha = LoadAlpha(bitmap);
-    m_bmpHot = LoadBitmap(bitmap, background);
-    m_ilHot = MakeImageList(m_bmpHot, background, m_alpha, m_scale);
-
-    m_alphaDisabled = m_alpha;
-    m_bmpDisabled = m_bmpHot;
-    m_bmpDisabled.MakeDisabled(background);
-    m_ilDisabled = MakeImageList(m_bmpDisabled, background, m_alphaDisabled, m_scale);
-
-    m_bmpNormal = m_bmpHot;
-    m_bmpNormal.MakeNotActive(background);
-    m_ilNormal = MakeImageList(m_bmpNormal, background, m_alpha, m_scale);
-    ApplyImages();
+    SetImageSet(MakeImageSet(bitmap, background));
 }
 
 void CToolBar24::SetFullColorImage(const QImage& bitmap, const QImage& disabledBitmap,
                                    COLORREF background)
 {
-    m_scale = StripScale(bitmap);
-    m_alpha = LoadAlpha(bitmap);
-    m_bmpHot = LoadBitmap(bitmap, background);
-    m_ilHot = MakeImageList(m_bmpHot, background, m_alpha, m_scale);
+    ImageSet set;
+    set.scale = StripScale(bitmap);
+    set.alpha = LoadAlpha(bitmap);
+    set.hot = LoadBitmap(bitmap, background);
+    set.hotList = MakeImageList(set.hot, background, set.alpha, set.scale);
 
-    m_alphaDisabled = LoadAlpha(disabledBitmap);
-    m_bmpDisabled = LoadBitmap(disabledBitmap, background);
-    m_ilDisabled = MakeImageList(m_bmpDisabled, background, m_alphaDisabled,
-                                 StripScale(disabledBitmap));
+    set.alphaDisabled = LoadAlpha(disabledBitmap);
+    set.disabled = LoadBitmap(disabledBitmap, background);
+    set.disabledList = MakeImageList(set.disabled, background, set.alphaDisabled,
+                                     StripScale(disabledBitmap));
 
-    m_bmpNormal = m_bmpHot;
-    m_bmpNormal.MakeNotActive(background);
-    m_ilNormal = MakeImageList(m_bmpNormal, background, m_alpha, m_scale);
-    ApplyImages();
+    set.normal = set.hot;
+    set.normal.MakeNotActive(background);
+    set.normalList = MakeImageList(set.normal, background, set.alpha, set.scale);
+    SetImageSet(std::move(set));
 }
 
 // Gives every button (separators take no image) its three images. The images
@@ -147,9 +160,9 @@ void CToolBar24::ApplyImages()
     if (m_applying)
         return;
     m_applying = true;
-    QPixmap none(kImageSize * m_scale, kImageSize * m_scale);
+    QPixmap none(kImageSize * m_images.scale, kImageSize * m_images.scale);
     none.fill(Qt::transparent);
-    none.setDevicePixelRatio(m_scale);
+    none.setDevicePixelRatio(m_images.scale);
     auto pick = [&](const std::vector<QImage>& list, std::size_t i) {
         return i < list.size() ? QPixmap::fromImage(list[i]) : none;
     };
@@ -157,13 +170,14 @@ void CToolBar24::ApplyImages()
     for (QAction* action : actions()) {
         if (action->isSeparator() || qobject_cast<QWidgetAction*>(action))
             continue;
-        if (m_ilHot.empty() && m_ilNormal.empty() && m_ilDisabled.empty())
+        if (m_images.hotList.empty() && m_images.normalList.empty()
+            && m_images.disabledList.empty())
             break;
         QIcon icon;
-        const QPixmap hot = pick(m_ilHot, button);
-        icon.addPixmap(pick(m_ilNormal, button), QIcon::Normal);
+        const QPixmap hot = pick(m_images.hotList, button);
+        icon.addPixmap(pick(m_images.normalList, button), QIcon::Normal);
         icon.addPixmap(hot, QIcon::Active);
-        icon.addPixmap(pick(m_ilDisabled, button), QIcon::Disabled);
+        icon.addPixmap(pick(m_images.disabledList, button), QIcon::Disabled);
         icon.addPixmap(hot, QIcon::Selected);
         action->setIcon(icon);
         action->setIconVisibleInMenu(false);

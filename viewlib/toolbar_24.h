@@ -48,8 +48,25 @@ public:
     explicit CToolBar24(QWidget* parent = nullptr);
     ~CToolBar24() override;
 
+    // The images of the three states made from one strip, and what they are made
+    // of: work without a window, which any thread may do.
+    struct ImageSet {
+        int scale = 1;                           // device pixels per image pixel
+        std::vector<std::uint8_t> alpha;         // coverage of the strip's pixels
+        std::vector<std::uint8_t> alphaDisabled; // of a separate disabled strip
+        CEnBitmap hot{0xFFFFFF};
+        CEnBitmap disabled{0xFFFFFF};
+        CEnBitmap normal{0xFFFFFF};
+        std::vector<QImage> hotList;
+        std::vector<QImage> disabledList;
+        std::vector<QImage> normalList;
+    };
     // Hot, disabled and normal images from one strip. A null image leaves the
     // lists empty: the buttons then show no image.
+    static ImageSet MakeImageSet(const QImage& bitmap, COLORREF background);
+    // Gives the buttons the images of the set.
+    void SetImageSet(ImageSet images);
+    // Both of the above at once.
     void SetFullColorImage(const QImage& bitmap, COLORREF background);
     // Hot and normal images from the first strip, disabled images as drawn in the second.
     void SetFullColorImage(const QImage& bitmap, const QImage& disabledBitmap,
@@ -61,9 +78,9 @@ public:
     QWidget* GetOwner() const { return m_pOwner; }
 
     // The image lists: one image per button, masked by the background colour.
-    const std::vector<QImage>& HotImages() const { return m_ilHot; }
-    const std::vector<QImage>& DisabledImages() const { return m_ilDisabled; }
-    const std::vector<QImage>& NormalImages() const { return m_ilNormal; }
+    const std::vector<QImage>& HotImages() const { return m_images.hotList; }
+    const std::vector<QImage>& DisabledImages() const { return m_images.disabledList; }
+    const std::vector<QImage>& NormalImages() const { return m_images.normalList; }
 
     // Cuts a strip into cells of kImageSize x scale pixels (the images carry
     // that device pixel ratio); pixels of the mask colour become transparent,
@@ -90,15 +107,7 @@ protected:
 private:
     void ApplyImages();
 
-    std::vector<QImage> m_ilHot;
-    std::vector<QImage> m_ilDisabled;
-    std::vector<QImage> m_ilNormal;
-    CEnBitmap m_bmpHot{0xFFFFFF};
-    CEnBitmap m_bmpDisabled{0xFFFFFF};
-    CEnBitmap m_bmpNormal{0xFFFFFF};
-    std::vector<std::uint8_t> m_alpha;         // coverage of the strip's pixels
-    std::vector<std::uint8_t> m_alphaDisabled; // of the separate disabled strip
-    int m_scale = 1;                           // device pixels per image pixel
+    ImageSet m_images;
 
     std::uint32_t m_dockStyle = 0;
     std::unique_ptr<MyDockContext> m_pDockContext;

@@ -66,8 +66,6 @@ constexpr PaneSetup kPanes[] = {
     {60, false, "z: 0"},
 };
 
-constexpr COLORREF kToolbarBackground = 0x000000;
-
 // Windows colour reference (0x00BBGGRR) and QColor.
 QColor ToQColor(std::uint32_t c)
 {
@@ -241,8 +239,7 @@ bool CDrawFrame::CreateToolBars()
             else
                 bar->addAction(platform::Commands().Action(id));
         }
-        // Black is the strips' background: no picture uses it.
-        bar->SetFullColorImage(ToolbarStrip(spec.buttons, scale), kToolbarBackground);
+        bar->SetImageSet(ToolbarImageSet(spec.buttons, scale));
         *made[i] = bar;
     }
     if (!m_wndMainToolBar || !m_wndDrawToolBar || !m_wndPrimitiveToolBar)

@@ -12,10 +12,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "app/frame/command_table.h"
-#include "viewlib/toolbar_24.h"
 
 using namespace cmd;
 
@@ -199,11 +199,17 @@ QImage DrawStrip(const std::vector<unsigned>& buttons, int scale)
     return strip;
 }
 
+// A strip and the toolbar images made from it.
+struct DrawnStrip {
+    QImage strip;
+    CToolBar24::ImageSet images;
+};
+
 // Strips being drawn or drawn on pool threads, by buttons and scale, until a
 // toolbar takes them.
 struct StripsAhead {
     std::mutex mutex;
-    std::map<std::pair<std::vector<unsigned>, int>, std::shared_future<QImage>> strips;
+    std::map<std::pair<std::vector<unsigned>, int>, std::shared_future<DrawnStrip>> strips;
 };
 
 StripsAhead& Ahead()
@@ -214,15 +220,39 @@ StripsAhead& Ahead()
 
 } // namespace
 
+namespace {
+
+// What was drawn ahead for these buttons and scale, if anything, taken out of
+// the store (waited for when still being drawn).
+std::optional<DrawnStrip> TakeDrawnAhead(const std::vector<unsigned>& buttons, int scale)
+{
+    std::shared_future<DrawnStrip> ahead;
+    {
+        std::lock_guard<std::mutex> lock(Ahead().mutex);
+        const auto found = Ahead().strips.find({buttons, scale});
+        if (found == Ahead().strips.end())
+            return std::nullopt;
+        ahead = found->second;
+        Ahead().strips.erase(found);
+    }
+    return ahead.get();
+}
+
+} // namespace
+
 void DrawToolbarStripsAhead(const std::vector<std::vector<unsigned>>& strips, int scale)
 {
     scale = std::max(scale, 1);
     for (const std::vector<unsigned>& buttons : strips) {
-        auto task = std::make_shared<std::packaged_task<QImage()>>(
-            [buttons, scale] { return DrawStrip(buttons, scale); });
+        auto task = std::make_shared<std::packaged_task<DrawnStrip()>>([buttons, scale] {
+            DrawnStrip drawn;
+            drawn.strip = DrawStrip(buttons, scale);
+            drawn.images = CToolBar24::MakeImageSet(drawn.strip, kToolbarBackground);
+            return drawn;
+        });
         {
             std::lock_guard<std::mutex> lock(Ahead().mutex);
-            std::shared_future<QImage>& slot = Ahead().strips[{buttons, scale}];
+            std::shared_future<DrawnStrip>& slot = Ahead().strips[{buttons, scale}];
             if (slot.valid())
                 continue;
             slot = task->get_future().share();
@@ -234,16 +264,17 @@ void DrawToolbarStripsAhead(const std::vector<std::vector<unsigned>>& strips, in
 QImage ToolbarStrip(const std::vector<unsigned>& buttons, int scale)
 {
     scale = std::max(scale, 1);
-    std::shared_future<QImage> ahead;
-    {
-        std::lock_guard<std::mutex> lock(Ahead().mutex);
-        const auto found = Ahead().strips.find({buttons, scale});
-        if (found != Ahead().strips.end()) {
-            ahead = found->second;
-            Ahead().strips.erase(found);
-        }
-    }
-    return ahead.valid() ? ahead.get() : DrawStrip(buttons, scale);
+    if (std::optional<DrawnStrip> ahead = TakeDrawnAhead(buttons, scale))
+        return ahead->strip;
+    return DrawStrip(buttons, scale);
+}
+
+CToolBar24::ImageSet ToolbarImageSet(const std::vector<unsigned>& buttons, int scale)
+{
+    scale = std::max(scale, 1);
+    if (std::optional<DrawnStrip> ahead = TakeDrawnAhead(buttons, scale))
+        return std::move(ahead->images);
+    return CToolBar24::MakeImageSet(DrawStrip(buttons, scale), kToolbarBackground);
 }
 
 QIcon ToolbarIcon(const std::string& name, const QSize& size)

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "viewlib/toolbar_24.h"
+
 // The picture's name of a command of the document window ("file_new" for New);
 // empty for a command without one.
 std::string ToolbarImageName(unsigned commandId);
@@ -28,8 +30,15 @@ QImage RenderToolbarImage(const std::string& name, const QSize& size, int scale)
 // A strip drawn ahead for the same buttons and scale is taken (waited for when
 // still being drawn); the next call draws anew.
 QImage ToolbarStrip(const std::vector<unsigned>& buttons, int scale);
-// Starts drawing these strips on pool threads, beside the start, for the
-// toolbars that ask for them later.
+// The colour a document toolbar's strip is processed on: black, which no
+// picture uses.
+constexpr COLORREF kToolbarBackground = 0x000000;
+// A document toolbar's images in their three states, made from its strip on
+// kToolbarBackground. Images made ahead for the same buttons and scale are taken
+// like the strip (the strip drawn ahead with them serves this request).
+CToolBar24::ImageSet ToolbarImageSet(const std::vector<unsigned>& buttons, int scale);
+// Starts drawing these strips, and making their toolbar images, on pool threads
+// beside the start, for the toolbars that ask for them later.
 void DrawToolbarStripsAhead(const std::vector<std::vector<unsigned>>& strips, int scale);
 
 // An icon of the drawing of that name at size, with pixmaps for device pixel

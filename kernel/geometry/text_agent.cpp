@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
+#include <mutex>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "kernel/geometry/glyph_atlas_font.h"
@@ -51,12 +54,19 @@ std::string FirstTrueType(const fs::path& folder)
     return std::min_element(found.begin(), found.end())->string();
 }
 
-std::string ChooseFontFile()
+// The default face's file when it is there, else "".
+std::string DefaultFontFile()
 {
     const fs::path candidate = fs::path(kFontsFolders[0]) / kDefaultFace;
     std::error_code ec;
-    if (fs::is_regular_file(candidate, ec))
-        return candidate.string();
+    return fs::is_regular_file(candidate, ec) ? candidate.string() : std::string();
+}
+
+std::string ChooseFontFile()
+{
+    const fs::path candidate = fs::path(kFontsFolders[0]) / kDefaultFace;
+    if (std::string file = DefaultFontFile(); !file.empty())
+        return file;
     ReportMissingFont();
     for (const char* folder : kFontsFolders) {
         std::string first = FirstTrueType(folder);
@@ -66,7 +76,72 @@ std::string ChooseFontFile()
     return candidate.string();
 }
 
+// The agents' font: null when the face did not load (labels then do not appear).
+std::shared_ptr<FTFont> MakeFont(const std::string& file)
+{
+    auto font = std::make_shared<GlyphAtlasFont>(file.c_str());
+    if (font->Error() != 0)
+        return nullptr;
+    font->FaceSize(CTextAgent::kFaceSize, CTextAgent::kResolution);
+    font->UseDisplayList(true);
+    return font;
+}
+
+// Fonts made ahead, until agents take them. FreeType's library is not to be
+// used by two threads at once: an agent that finds fonts being made waits for
+// all of them before it takes one or makes its own.
+struct FontsAhead {
+    std::mutex mutex;
+    std::future<std::vector<std::shared_ptr<FTFont>>> making;
+    std::vector<std::shared_ptr<FTFont>> made;
+};
+
+FontsAhead& Ahead()
+{
+    static FontsAhead ahead;
+    return ahead;
+}
+
+std::shared_ptr<FTFont> TakeFontMadeAhead()
+{
+    FontsAhead& ahead = Ahead();
+    std::lock_guard<std::mutex> lock(ahead.mutex);
+    if (ahead.making.valid())
+        for (std::shared_ptr<FTFont>& font : ahead.making.get())
+            ahead.made.push_back(std::move(font));
+    if (ahead.made.empty())
+        return nullptr;
+    std::shared_ptr<FTFont> font = std::move(ahead.made.back());
+    ahead.made.pop_back();
+    return font;
+}
+
 } // namespace
+
+void CTextAgent::MakeFontsAhead(int count)
+{
+    if (m_strFontName.empty()) {
+        std::string file = DefaultFontFile();
+        if (file.empty())
+            return;
+        m_strFontName = std::move(file);
+    }
+    FontsAhead& ahead = Ahead();
+    std::lock_guard<std::mutex> lock(ahead.mutex);
+    if (ahead.making.valid() || count <= 0)
+        return;
+    try {
+        ahead.making = std::async(std::launch::async, [file = m_strFontName, count] {
+            std::vector<std::shared_ptr<FTFont>> fonts;
+            for (int i = 0; i < count; ++i)
+                if (std::shared_ptr<FTFont> font = MakeFont(file))
+                    fonts.push_back(std::move(font));
+            return fonts;
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: each agent makes its own.
+    }
+}
 
 CTextAgent::CTextAgent() = default;
 
@@ -82,13 +157,9 @@ void CTextAgent::Init()
         m_strFontName = ChooseFontFile();
     if (m_font)
         return;
-    auto font = std::make_shared<GlyphAtlasFont>(m_strFontName.c_str());
-    // A face that did not load leaves the agent without font: labels do not appear.
-    if (font->Error() != 0)
-        return;
-    font->FaceSize(kFaceSize, kResolution);
-    font->UseDisplayList(true);
-    m_font = std::move(font);
+    m_font = TakeFontMadeAhead();
+    if (!m_font)
+        m_font = MakeFont(m_strFontName);
 }
 
 void CTextAgent::SetFont(const std::string& path)

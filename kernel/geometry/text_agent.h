@@ -23,8 +23,13 @@ public:
     CTextAgent& operator=(const CTextAgent& other);
 
     // Chooses the font file once per process, then creates this agent's font
-    // when it has none. Makes no OpenGL call.
+    // when it has none (or takes one made ahead). Makes no OpenGL call.
     void Init();
+    // Makes fonts for the next count agents to be started on a thread of its
+    // own (opening a face reads the font file and builds its kerning table), so
+    // that their Init only takes them. Does nothing when the default font file is
+    // missing (the first Init says so) or fonts are being made ahead already.
+    static void MakeFontsAhead(int count);
     // Attaches a further file (metrics) to the font's face; the result is ignored.
     void SetFont(const std::string& path);
 

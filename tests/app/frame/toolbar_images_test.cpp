@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -112,6 +113,32 @@ TEST(ToolbarPictures, StripsDrawnAheadAreThoseDrawnWhenAskedFor)
     DrawToolbarStripsAhead({strips.front()}, 2);
     EXPECT_EQ(ToolbarStrip(strips.front(), 1).devicePixelRatio(), 1);
     EXPECT_EQ(ToolbarStrip(strips.front(), 2).devicePixelRatio(), 2);
+}
+
+// A toolbar's images made ahead with its strip are those made from the strip
+// when asked for, in every state; the strip drawn with them serves that request.
+TEST(ToolbarPictures, ImagesMadeAheadAreThoseMadeWhenAskedFor)
+{
+    std::vector<std::vector<unsigned>> strips;
+    for (const ToolbarSpec& bar : DocumentToolbars())
+        strips.push_back(bar.buttons);
+    for (int scale : {1, 2}) {
+        DrawToolbarStripsAhead(strips, scale);
+        for (const std::vector<unsigned>& buttons : strips) {
+            const CToolBar24::ImageSet ahead = ToolbarImageSet(buttons, scale);
+            const CToolBar24::ImageSet now =
+                CToolBar24::MakeImageSet(ToolbarStrip(buttons, scale), kToolbarBackground);
+            EXPECT_EQ(ahead.scale, scale);
+            const auto pictured = std::count_if(buttons.begin(), buttons.end(),
+                [](unsigned id) { return id != 0; });
+            EXPECT_EQ(ahead.hotList.size(), std::size_t(pictured));
+            EXPECT_EQ(ahead.hotList, now.hotList) << scale;
+            EXPECT_EQ(ahead.normalList, now.normalList) << scale;
+            EXPECT_EQ(ahead.disabledList, now.disabledList) << scale;
+            // Taken once: the next request makes its own.
+            EXPECT_EQ(ToolbarImageSet(buttons, scale).hotList, now.hotList) << scale;
+        }
+    }
 }
 
 TEST(ToolbarPictures, ACommandWithoutDrawingLeavesItsCellEmpty)

@@ -1,6 +1,8 @@
 // Text labels and their font, without drawing.
 #include <gtest/gtest.h>
 
+#include <FTGL/ftgl.h>
+
 #include <filesystem>
 
 #include "kernel/geometry/text_agent.h"
@@ -67,4 +69,28 @@ TEST(TextAgent, OneFontFileForTheProcessAndOneFontPerAgent)
     EXPECT_EQ(a.Font(), first);
     a.SetFont("/nonexistent/metrics.afm"); // ignored failure
     EXPECT_EQ(a.Font(), first);
+}
+
+// Fonts made ahead serve the next agents, one each, and are the fonts an agent
+// makes for itself: the same face at the same size. Later agents make their own.
+TEST(TextAgent, FontsMadeAheadServeTheNextAgentsOneEach)
+{
+    CTextAgent own;
+    own.Init();
+    ASSERT_TRUE(own.HasFont());
+    CTextAgent::MakeFontsAhead(2);
+    CTextAgent::MakeFontsAhead(2); // already being made: no more
+    CTextAgent a, b, c;
+    for (CTextAgent* agent : {&a, &b, &c}) {
+        agent->Init();
+        ASSERT_TRUE(agent->HasFont());
+        EXPECT_NE(agent->Font(), own.Font());
+        EXPECT_EQ(agent->Font()->FaceSize(), own.Font()->FaceSize());
+        EXPECT_EQ(agent->Font()->Ascender(), own.Font()->Ascender());
+        EXPECT_EQ(agent->Font()->Descender(), own.Font()->Descender());
+        EXPECT_EQ(agent->Font()->LineHeight(), own.Font()->LineHeight());
+    }
+    EXPECT_NE(a.Font(), b.Font());
+    EXPECT_NE(b.Font(), c.Font());
+    EXPECT_EQ(CTextAgent::GetFontName(), own.GetFontName());
 }
