@@ -14,11 +14,10 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <iterator>
 
+#include "app/exchange/obj_commands.h"
 #include "app/frame/color_toolbar.h"
 #include "app/frame/command_table.h"
 #include "app/frame/doc_file_commands.h"
@@ -40,6 +39,7 @@
 #include "kernel/shape/xtoymodel.h"
 #include "platform/control_id.h"
 #include "platform/keyboard_return.h"
+#include "platform/paths.h"
 #include "platform/prompter.h"
 #include "services/log.h"
 #include "services/prog_status_bar.h"
@@ -507,13 +507,10 @@ long CDrawFrame::OnProgress(unsigned percent)
 std::string CDrawFrame::ManualPath()
 {
     // Beside the user-interface library.
-    Dl_info info{};
-    std::string folder = ".";
-    if (dladdr(reinterpret_cast<void*>(&CDrawFrame::ManualPath), &info) && info.dli_fname) {
-        folder = info.dli_fname;
-        const auto slash = folder.rfind('/');
-        folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
-    }
+    std::string folder =
+        platform::paths::LibraryFile(reinterpret_cast<void*>(&CDrawFrame::ManualPath), "libAtelion.so");
+    const auto slash = folder.rfind('/');
+    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
     return folder + "/QN-Manual.chm";
 }
 
@@ -883,9 +880,9 @@ void CDrawFrame::RegisterCommands()
     m_docCommands->On(kFileSaveAs, [doc] { doc->FileSaveAs(); });
     AddLibraryAndPictureCommands(*m_docCommands, doc);
     m_docCommands->On(kImport, [doc] { doc->ImportFile(); });
-    m_docCommands->On(kExport, [doc] { doc->OnFileExport(); },
+    m_docCommands->On(kExport, [doc] { OnFileExport(*doc); },
         [doc](CmdUI& ui) { ui.Enable(doc->CanExport()); });
-    m_docCommands->On(kAppendModel, [doc] { doc->AppendToy(); },
+    m_docCommands->On(kAppendModel, [doc] { AppendToy(*doc); },
         [doc](CmdUI& ui) { ui.Enable(doc->CanAppend()); });
     m_docCommands->On(kSetUnit, [this] { OnUnitAndGrid(false); });
     m_docCommands->On(kSetGridSize, [this] { OnUnitAndGrid(true); });

@@ -479,6 +479,7 @@ void CToyView::MsgLButtonDown(unsigned flags, const CPoint& p)
 
 void CToyView::MsgLButtonUp(unsigned flags, const CPoint& p)
 {
+    NavigationDragEnds();
     if (!m_pTool)
         return;
     ToolCallScope scope(*this);
@@ -623,6 +624,7 @@ void CToyView::MsgRButtonDown(unsigned flags, const CPoint& p)
 
 void CToyView::MsgRButtonUp(unsigned flags, const CPoint& p)
 {
+    NavigationDragEnds();
     m_rButtonHeld = false;
     ToolCallScope scope(*this);
     if (IsFreeHandToolActive()) {
@@ -645,6 +647,12 @@ void CToyView::MsgRButtonUp(unsigned flags, const CPoint& p)
     }
     CBaseView::OnRButtonUp(flags, p);
     ReleaseCaptureWhenButtonsUp(flags);
+}
+
+void CToyView::MsgMButtonUp(unsigned flags, const CPoint& p)
+{
+    NavigationDragEnds();
+    CBaseView::MsgMButtonUp(flags, p);
 }
 
 void CToyView::MsgKeyDown(unsigned key, unsigned repeat, unsigned flags)

@@ -50,7 +50,15 @@ FActionT* CRulerMeasure::Clone() const
 CDlgRuler* CRulerMeasure::MakeDialog()
 {
     // It takes the project's unit each time it shows a measurement.
-    return new CDlgRuler(m_pView, m_pView ? m_pView->m_pFrame : nullptr);
+    CDlgRuler* dlg = new CDlgRuler(m_pView, m_pView ? m_pView->m_pFrame : nullptr);
+    if (ToolView* view = m_pView) {
+        // The ruler's line goes with its dialog.
+        dlg->SetOnEndMeasurement([view] {
+            if (view->ToolMagic() == toolmagic::kRulerMeasure)
+                static_cast<CRulerMeasure*>(view->GetTool())->OnDialogClosed();
+        });
+    }
+    return dlg;
 }
 
 void CRulerMeasure::HideDialog()
