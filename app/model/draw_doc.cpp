@@ -567,7 +567,7 @@ bool CDrawDoc::FileSaveAs(gomb::TNode&, int, double)
     request.defaultExt = "toy";
     request.filter = kToyFilter;
     request.overwritePrompt = true;
-    request.folder = platform::DialogStartFolder(manager->GetFilePath());
+    request.folder = ProjectDialogFolder(true);
     std::string name = manager->GetFileName();
     const std::string::size_type dot = name.find_last_of('.');
     request.presetName = dot == std::string::npos ? name : name.substr(0, dot);
@@ -611,14 +611,16 @@ void CDrawDoc::RememberProjectPath()
         m_lastProjectPath = manager->GetFilePath();
 }
 
-// The open dialog starts where the user last worked: the current project's
+// The project dialogs start where the user last worked: the current project's
 // folder, else that of the project last saved or opened in this session, else
-// the folders of the last opened and saved projects kept in the settings.
-std::string CDrawDoc::OpenDialogFolder() const
+// the folders of the last saved and opened projects kept in the settings (the
+// dialog's own one first).
+std::string CDrawDoc::ProjectDialogFolder(bool save) const
 {
     CSysManager* manager = CSysManager::GetInstance();
-    return platform::DialogStartFolder(
-        {manager ? manager->GetFilePath() : std::string(), m_lastProjectPath, m_openPath, m_savePath});
+    const std::string current = manager ? manager->GetFilePath() : std::string();
+    return save ? platform::DialogStartFolder({current, m_lastProjectPath, m_savePath, m_openPath})
+                : platform::DialogStartFolder({current, m_lastProjectPath, m_openPath, m_savePath});
 }
 
 void CDrawDoc::OnToyFileOpenImpl()
@@ -632,7 +634,7 @@ void CDrawDoc::OnToyFileOpenImpl()
         request.filter = kToyFilter;
         request.fileMustExist = true;
         request.overwritePrompt = false;
-        request.folder = OpenDialogFolder();
+        request.folder = ProjectDialogFolder(false);
         std::optional<std::string> chosen = platform::AskFilePath(request);
         if (!chosen || chosen->empty())
             return;

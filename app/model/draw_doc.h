@@ -149,7 +149,7 @@ public:
     // Command Open.
     void OnToyFileOpen();
     void OnToyFileOpenImpl();
-    std::string OpenDialogFolder() const;
+    std::string ProjectDialogFolder(bool save) const;
     // Keeps the current project's path before a new or closed project drops it.
     void RememberProjectPath();
     bool FileOperation();

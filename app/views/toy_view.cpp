@@ -5,6 +5,7 @@
 #include "app/model/doc_settings.h"
 #include "app/model/draw_doc.h"
 #include "app/model/view_document.h"
+#include "app/views/pat_view.h"
 #include "app/views/tool_ops.h"
 #include "app/views/transform_gizmos.h"
 #include "app/views/view_cursors.h"
@@ -217,6 +218,9 @@ void CToyView::AfterStepRestored()
     SetCurCursor();
     UpdateTipsPage();
     Render();
+    // The flat view shows the parts' flat outlines, which the step changed too.
+    if (m_pPatView)
+        m_pPatView->Render();
 }
 
 // ---- the tool

@@ -261,6 +261,19 @@ TEST_F(OpenRefusalTest, ProjectDialogsStartBesideTheProjectElseInTheDocumentsFol
     openStartsIn(projects);
     EXPECT_TRUE(dialog.AllAnswered());
 
+    // The next session starts Save As where the last project was saved and Open
+    // where the last one was opened; both started in the documents folder.
+    app.reset();
+    Start();
+    AddCube(0);
+    dialog.Cancel();
+    EXPECT_TRUE(platform::Commands().Execute(cmd::kFileSaveAs));
+    EXPECT_EQ(dialog.Requests().back().folder, saved);
+    prompter.Script({MsgAnswer::No});
+    dialog.Cancel();
+    EXPECT_TRUE(platform::Commands().Execute(cmd::kFileOpen));
+    EXPECT_EQ(dialog.Requests().back().folder, projects);
+
     // Nothing was created, and the process's working folder was never offered.
     EXPECT_EQ(fs::current_path(), workFolder);
     EXPECT_FALSE(fs::exists(home + "/.config"));

@@ -493,6 +493,51 @@ TEST(DrawFrameGui, ThePartNamePaneEmptiesWithTheModelBeforeTheMouseMoves)
     platform::SetPrompter(old);
 }
 
+TEST(DrawFrameGui, UndoAndRedoRedrawTheFlatView)
+{
+    // After an undo the flat view went on showing the outline of a part that
+    // was gone, until something else redrew it.
+    ProgramWindow p;
+    ASSERT_NE(p.frame, nullptr);
+    ASSERT_TRUE(Commands().Execute(cmd::kSplitBoth));
+    CPatView& flat = *p.frame->m_pPatView;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(flat.GetGLWindow(), testsupport::kEventWaitMs));
+    // Pixels on screen near the flat view's middle that differ from its background.
+    const auto drawnInTheMiddle = [&flat] {
+        QWindow* w = flat.GetGLWindow();
+        const QPoint g = w->mapToGlobal(QPoint(w->width() / 2 - 20, w->height() / 2 - 20));
+        const QImage shot = w->screen()->grabWindow(0, g.x(), g.y(), 40, 40).toImage();
+        const uint32_t bg = flat.m_bkColor;
+        const QColor background = QColor::fromRgb(bg & 0xFF, (bg >> 8) & 0xFF, (bg >> 16) & 0xFF);
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                n += shot.pixelColor(x, y) != background;
+        return n;
+    };
+    // A part whose flat outline is a square crossing the middle with its diagonal.
+    gomb::TMeshBase square = meshfix::Make(
+        {{-100, -100, 0}, {100, -100, 0}, {100, 100, 0}, {-100, 100, 0}}, {{0, 1, 2}, {0, 2, 3}});
+    square.ComputeNormals(true, true);
+    p.AddParts({{meshfix::Cube(50), 0}});
+    p.doc->m_model.subToys[0].coarseMesh2D = gomb::TMesh(square);
+    flat.Render();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawnInTheMiddle() > 0; }, testsupport::kEventWaitMs));
+
+    // Back to the empty start: the square goes from the flat view.
+    ASSERT_TRUE(Commands().Execute(cmd::kUndo));
+    ASSERT_EQ(p.doc->m_model.size(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawnInTheMiddle() == 0; }, testsupport::kEventWaitMs));
+    // A part brought back has no flat outline (the steps keep none): nothing shows.
+    p.doc->m_model.subToys.push_back(gomb::XSubToy());
+    p.doc->m_model.subToys[0].coarseMesh2D = gomb::TMesh(square);
+    flat.Render();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawnInTheMiddle() > 0; }, testsupport::kEventWaitMs));
+    ASSERT_TRUE(Commands().Execute(cmd::kRedo));
+    ASSERT_EQ(p.doc->m_model.size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawnInTheMiddle() == 0; }, testsupport::kEventWaitMs));
+}
+
 TEST(DrawFrameGui, EditAndPaintMenusFollowTheActiveView)
 {
     ProgramWindow p;
