@@ -24,19 +24,24 @@ enum class MouseMsg {
     Move,
 };
 
+// Each default stands for a client that lets the event pass; the views
+// override every one.
 class CGLWindowClient {
 public:
     virtual ~CGLWindowClient() = default;
-    virtual void WindowExposed() = 0;
-    virtual void WindowResized() = 0;
-    virtual void WindowSurfaceAboutToBeDestroyed() = 0;
-    // flags: the mouse flag bits (buttons held after the event, Shift, Ctrl).
-    virtual void WindowMouse(MouseMsg msg, unsigned flags, const CPoint& point) = 0;
-    // delta: 120 per notch forward.
-    virtual void WindowWheel(unsigned flags, int delta, const CPoint& point) = 0;
-    // key: the old virtual-key number; repeat: the count of the event.
-    virtual void WindowKey(bool down, unsigned key, unsigned repeat) = 0;
-    virtual void WindowFocus(bool in) = 0;
+    virtual void WindowExposed() {}
+    virtual void WindowResized() {}
+    virtual void WindowSurfaceAboutToBeDestroyed() {}
+    // (msg, flags, point): flags are the mouse flag bits (buttons held after the
+    // event, Shift, Ctrl).
+    virtual void WindowMouse(MouseMsg, unsigned, const CPoint&) {}
+    // (flags, delta, point): delta is 120 per notch forward.
+    virtual void WindowWheel(unsigned, int, const CPoint&) {}
+    // (down, key, repeat): key is the old virtual-key number, repeat the count of
+    // the event.
+    virtual void WindowKey(bool, unsigned, unsigned) {}
+    // (in): the window gained or lost the focus.
+    virtual void WindowFocus(bool) {}
     // The frame asked for with QWindow::requestUpdate is due.
     virtual void WindowUpdateRequested() {}
 };

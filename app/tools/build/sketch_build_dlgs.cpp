@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "app/tools/sketch/sketch_draw_logic.h"
+#include "app/tools/shared/ratio_rules.h"
 
 namespace {
 

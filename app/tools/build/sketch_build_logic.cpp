@@ -1,6 +1,6 @@
 #include "app/tools/build/sketch_build_logic.h"
 
-#include "app/tools/sketch/sketch_draw_logic.h"
+#include "app/tools/shared/ratio_rules.h"
 
 using namespace sketchdlg;
 

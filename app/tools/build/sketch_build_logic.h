@@ -6,7 +6,7 @@
 // the outline dialog does.
 #include <string>
 
-#include "app/tools/sketch/sketch_draw_logic.h"
+#include "app/tools/shared/ratio_rules.h"
 
 // What these dialogs change of the free-hand tool and its 3D view.
 class SketchBuildTarget {

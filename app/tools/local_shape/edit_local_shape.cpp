@@ -38,6 +38,13 @@ bool Alt()
     return platform::keystate::IsAltDown();
 }
 
+FEditLocalShape* LocalShapeTool(ToolView* view)
+{
+    if (!view || view->ToolMagic() != toolmagic::kEditLocalShape)
+        return nullptr;
+    return static_cast<FEditLocalShape*>(view->GetTool());
+}
+
 } // namespace
 
 FEditLocalShape::FEditLocalShape(ToolView* view, ToolDocument* doc) : F3DDefaultAction(view, doc) {}
@@ -391,6 +398,17 @@ void FEditLocalShape::OpenCurveDialog()
 {
     delete m_pCurveDlg;
     m_pCurveDlg = new CSpline3DControlDlg(m_pView);
+    // Its buttons act on the view's current tool while that is the local-shape tool.
+    ToolView* view = m_pView;
+    m_pCurveDlg->SetActions(
+        [view] {
+            if (FEditLocalShape* tool = LocalShapeTool(view))
+                tool->OnCurveDialogOK();
+        },
+        [view] {
+            if (FEditLocalShape* tool = LocalShapeTool(view))
+                tool->OnCurveDialogCancel();
+        });
     // Right edge on the view's right edge, top on its top, size kept.
     if (QWindow* w = m_pView->GetGLWindow()) {
         const QPoint topRight = w->mapToGlobal(QPoint(w->width(), 0));

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "app/tools/local_shape/edit_local_shape.h"
 #include "app/views/tool_view.h"
 
 namespace {
@@ -44,13 +43,6 @@ protected:
     }
 };
 
-FEditLocalShape* LocalShapeTool(ToolView* view)
-{
-    if (!view || view->ToolMagic() != toolmagic::kEditLocalShape)
-        return nullptr;
-    return static_cast<FEditLocalShape*>(view->GetTool());
-}
-
 } // namespace
 
 CSpline3DControlDlg::CSpline3DControlDlg(ToolView* view) : CToolOptionDlg(view, "控制曲线编辑")
@@ -64,14 +56,14 @@ CSpline3DControlDlg::~CSpline3DControlDlg() = default;
 
 void CSpline3DControlDlg::OnOK()
 {
-    if (FEditLocalShape* tool = LocalShapeTool(m_pView))
-        tool->OnCurveDialogOK();
+    if (m_onOK)
+        m_onOK();
     hide();
 }
 
 void CSpline3DControlDlg::OnCancel()
 {
-    if (FEditLocalShape* tool = LocalShapeTool(m_pView))
-        tool->OnCurveDialogCancel();
+    if (m_onCancel)
+        m_onCancel();
     hide();
 }

@@ -8,7 +8,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "app/tools/sketch/sketch_draw_logic.h"
+#include "app/tools/shared/ratio_rules.h"
 
 namespace {
 

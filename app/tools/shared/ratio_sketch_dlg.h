@@ -20,8 +20,8 @@
 #include <string>
 
 #include "app/tools/shared/ratio_group.h"
+#include "app/tools/shared/ratio_rules.h"
 #include "app/tools/shared/tool_option_dlg.h"
-#include "app/tools/sketch/sketch_draw_logic.h"
 
 // The ratio previews draw their shape as a red two-pixel outline, unfilled, on
 // the widget's own background.

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "app/tools/local_shape/edit_local_shape.h"
+#include "app/tools/local_shape/spline3d_control_dlg.h"
 #include "app/tools/ruler/dlg_ruler.h"
 #include "app/tools/ruler/ruler_measure.h"
 #include "kernel/shape/undo_snapshots.h"
@@ -220,6 +221,36 @@ TEST(LocalShapeGui, StrokeMakesAControlCurveAndAMissingToolNeverDraws)
     EXPECT_EQ(f.s.view.ToolMagic(), toolmagic::kFreeHandDrawToy);
     EXPECT_EQ(f.tool->m_nSubMode, -1);
     RegisterAtelionTools();
+}
+
+TEST(LocalShapeGui, TheCurveDialogKeepsOrDropsTheNewCurve)
+{
+    FreeHandView f;
+    ASSERT_TRUE(f.s.exposed);
+    // With the option dialogs on, a new control curve waits for its dialog.
+    f.s.view.m_advanceFun = true;
+    FEditLocalShape* tool = ChooseLocalShapeOnFlatPart(f);
+    ASSERT_NE(tool, nullptr);
+    const CPoint a = f.WindowOf(Pnt3(-120, 0, 0)), b = f.WindowOf(Pnt3(120, 0, 0));
+    std::vector<CPoint> stroke;
+    for (int i = 0; i <= 20; ++i)
+        stroke.push_back(CPoint(a.x + (b.x - a.x) * i / 20, a.y));
+    const struct {
+        const char* button;
+        bool keep;
+    } cases[] = {{"取消", false}, {"确定", true}};
+    for (const auto& c : cases) {
+        f.Stroke(stroke);
+        ASSERT_EQ(tool->m_nState, 2) << c.button;
+        ASSERT_NE(tool->m_pCurveDlg, nullptr);
+        if (c.keep)
+            tool->m_pCurveDlg->accept();
+        else
+            tool->m_pCurveDlg->reject();
+        EXPECT_FALSE(tool->m_pCurveDlg->isVisible()) << c.button;
+        EXPECT_EQ(tool->m_nState, c.keep ? 1 : -1) << c.button;
+        EXPECT_EQ(tool->m_ctrlCurve.GetCtrlPointCount() >= 2, c.keep) << c.button;
+    }
 }
 
 TEST(RulerGui, MeasuresInEachUnitAndTheAngleInATurnedView)
