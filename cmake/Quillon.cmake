@@ -14,6 +14,24 @@ function(quillon_library target)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
+# quillon_program(<target> <source> LIBRARIES <library>...): a program built from
+# its source and the objects of the given libraries of ours, in that order, and
+# linked with what those libraries link from outside.
+function(quillon_program target source)
+  cmake_parse_arguments(QP "" "" "LIBRARIES" ${ARGN})
+  add_executable(${target} ${source})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  foreach(library ${QP_LIBRARIES})
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${library}>)
+    get_target_property(linked ${library} LINK_LIBRARIES)
+    foreach(item ${linked})
+      if(NOT item IN_LIST QP_LIBRARIES)
+        target_link_libraries(${target} PRIVATE ${item})
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # quillon_tests(<target> <folder>... [GUI] [SETTINGS]): one GoogleTest program from the
 # test folders. GUI programs get a private X server per test process; SETTINGS programs
 # reread the program's settings for every case.

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
+#include <link.h>
 #include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -127,6 +129,18 @@ std::string ProgramDir()
     if (ec || exe.empty())
         return fs::current_path(ec).string();
     return DirOf(exe.string());
+}
+
+std::string LibraryFile(const void* address, const std::string& libraryFile)
+{
+    Dl_info info{};
+    link_map* map = nullptr;
+    if (!dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) || !map)
+        return libraryFile;
+    // The program's own map has no name (dladdr gives argv[0] for it).
+    if (!map->l_name || map->l_name[0] == '\0')
+        return ProgramDir() + "/" + libraryFile;
+    return info.dli_fname ? std::string(info.dli_fname) : libraryFile;
 }
 
 std::string ProgramParentDir()

@@ -14,6 +14,11 @@ std::string ProgramDir();
 std::string ProgramParentDir();
 // A read-only resource beside the program: ProgramDir() + "/" + relative.
 std::string Resource(const std::string& relative);
+// The file of the shared library that holds the code at address. Code linked
+// into the program itself stands for the library it comes from, under that
+// library's file name beside the program (libraryFile, "libAtelion.so" say), so
+// that names made from the library's file are the same however it is linked.
+std::string LibraryFile(const void* address, const std::string& libraryFile);
 
 // Per-user folders, created (0700) on demand; the result is the path even when
 // the folder could not be created, so that the caller's open fails and reports.

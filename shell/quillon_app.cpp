@@ -51,8 +51,10 @@ void Pause(int ms)
 
 CQuillonApp::CQuillonApp(std::vector<std::string> args)
 {
-    // The services library is linked; holding it by name as well keeps it loaded
-    // until the application object is gone. Only the copy beside the program.
+    // The program carries the services library in itself; where that library is
+    // a shared one of its own (in the tests' programs), holding it by name as well
+    // keeps it loaded until the application object is gone. Only the copy beside
+    // the program.
     const std::string sundrix = platform::paths::ProgramDir() + "/libSundrix.so";
     m_hSundrixLib = dlopen(sundrix.c_str(), RTLD_LAZY | RTLD_NOLOAD);
     cLog.SetLog("QNLog.txt", 1);

@@ -1,6 +1,6 @@
 #include "viewlib/panorel_app.h"
 
-#include <dlfcn.h>
+#include "platform/paths.h"
 
 namespace {
 const CLangResource* g_currentResource = nullptr;
@@ -33,10 +33,7 @@ std::string CPanorelApp::ModuleFileName() const
 {
     if (!m_moduleOverride.empty())
         return m_moduleOverride;
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&PanorelApp), &info) && info.dli_fname)
-        return info.dli_fname;
-    return "libPanorel.so";
+    return platform::paths::LibraryFile(reinterpret_cast<void*>(&PanorelApp), "libPanorel.so");
 }
 
 bool CPanorelApp::InitInstance()

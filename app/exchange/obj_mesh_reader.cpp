@@ -17,6 +17,8 @@ namespace {
 
 // The lines of a file, read in blocks, or of bytes in memory, each without its
 // line end. A line that spans two blocks is put together in a string of its own.
+// A line longer than kObjLineMax is cut there (the rest is read past, never
+// kept): bytes of another kind may hold no line end at all.
 class Lines {
 public:
     explicit Lines(std::FILE* file) : m_file(file), m_block(1 << 16) {}
@@ -24,6 +26,7 @@ public:
 
     bool Next(std::string_view& line)
     {
+        m_cut = false;
         if (!m_file) {
             if (m_pos >= m_size)
                 return false;
@@ -31,7 +34,8 @@ public:
             const void* end = std::memchr(start, '\n', m_size - m_pos);
             const std::size_t len = end ? std::size_t(static_cast<const char*>(end) - start) : m_size - m_pos;
             m_pos += len + 1;
-            line = std::string_view(start, len);
+            m_cut = len > kObjLineMax;
+            line = std::string_view(start, std::min(len, kObjLineMax));
             return true;
         }
         m_joined.clear();
@@ -48,22 +52,24 @@ public:
             any = true;
             const char* start = m_block.data() + m_pos;
             const void* end = std::memchr(start, '\n', m_size - m_pos);
-            if (!end) {
-                m_joined.append(start, m_size - m_pos);
-                m_pos = m_size;
-                continue;
-            }
-            const std::size_t len = std::size_t(static_cast<const char*>(end) - start);
-            m_pos += len + 1;
-            if (m_joined.empty()) {
-                line = std::string_view(start, len);
-            } else {
-                m_joined.append(start, len);
+            const std::size_t len = end ? std::size_t(static_cast<const char*>(end) - start) : m_size - m_pos;
+            m_pos += end ? len + 1 : len;
+            if (!end || !m_joined.empty()) {
+                const std::size_t room = kObjLineMax - m_joined.size();
+                m_cut = m_cut || len > room;
+                m_joined.append(start, std::min(len, room));
+                if (!end)
+                    continue;
                 line = m_joined;
+            } else {
+                line = std::string_view(start, len);
             }
             return true;
         }
     }
+
+    // Whether the last line was cut at kObjLineMax.
+    bool Cut() const { return m_cut; }
 
 private:
     std::FILE* m_file = nullptr;
@@ -72,6 +78,7 @@ private:
     const char* m_data = nullptr;
     std::size_t m_size = 0;
     std::size_t m_pos = 0;
+    bool m_cut = false;
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
@@ -135,9 +142,20 @@ public:
             if (first && line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
                 line.remove_prefix(3);
             first = false;
+            if (lines.Cut()) {
+                // Too long to be a point or a face: another line is read past,
+                // a point, a face or a continued line refuses the file.
+                std::string_view rest = line;
+                const std::string_view key = NextWord(rest);
+                if (continuing || key == "v" || key == "f")
+                    return false;
+                continue;
+            }
             line = WithoutComment(line);
             const bool more = TakeContinuation(line);
             if (more || continuing) {
+                if (continued.size() + line.size() >= kObjLineMax)
+                    return false;
                 // Copied now: the next line may reuse the memory line points into.
                 continued.append(line).push_back(' ');
                 continuing = more;

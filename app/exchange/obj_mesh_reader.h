@@ -9,14 +9,19 @@
 // lines, each of which ends a group. A line whose text before its comment ends
 // in a backslash goes on in the next line, the backslash parting words as a blank
 // does. A byte-order mark, blanks before a keyword, comments ("#" to the end of
-// the line) and CR line ends are ignored, as are all other lines. Lines may be of any length: the caps on points and triangles bound
-// the work, and so does kObjEarTestsMax for concave polygons.
+// the line) and CR line ends are ignored, as are all other lines. The caps on
+// points and triangles bound the work, and so does kObjEarTestsMax for concave
+// polygons. A point or face line, with the lines that continue it, may be up to
+// kObjLineMax bytes long (far more than a face of kObjPointsMax corners takes);
+// other lines longer than that are read past without being kept (bytes of
+// another kind, such as a blank disk image, may hold no line end at all).
 //
 // Refused, as a whole: a coordinate missing or not a finite decimal number, a
 // corner number that is not a plain decimal int or names no point read before
 // it (zero, beyond the points so far, or counting back past the first), more
 // than kObjPointsMax points, more than kObjTrianglesMax triangles, or concave
-// polygons that need more than kObjEarTestsMax tests to be cut into triangles.
+// polygons that need more than kObjEarTestsMax tests to be cut into triangles,
+// or a point, face or continued line longer than kObjLineMax.
 #include <cstddef>
 #include <cstdio>
 #include <vector>
@@ -31,6 +36,7 @@ class TMeshBase;
 constexpr int kObjPointsMax = 1 << 21;
 constexpr int kObjTrianglesMax = 1 << 22;
 constexpr long long kObjEarTestsMax = 1LL << 28;
+constexpr std::size_t kObjLineMax = std::size_t(1) << 27;
 
 namespace objreader {
 

@@ -4,8 +4,6 @@
 #include <QCryptographicHash>
 #include <QLockFile>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cctype>
 
@@ -24,10 +22,7 @@ std::string CAtelionApp::ModuleFileName() const
 {
     if (!m_moduleOverride.empty())
         return m_moduleOverride;
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&AtelionApp), &info) && info.dli_fname)
-        return info.dli_fname;
-    return "libAtelion.so";
+    return platform::paths::LibraryFile(reinterpret_cast<void*>(&AtelionApp), "libAtelion.so");
 }
 
 std::string CAtelionApp::MarkerNameOf(const std::string& modulePath)

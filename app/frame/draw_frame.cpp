@@ -14,8 +14,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <iterator>
 
@@ -41,6 +39,7 @@
 #include "kernel/shape/xtoymodel.h"
 #include "platform/control_id.h"
 #include "platform/keyboard_return.h"
+#include "platform/paths.h"
 #include "platform/prompter.h"
 #include "services/log.h"
 #include "services/prog_status_bar.h"
@@ -508,13 +507,10 @@ long CDrawFrame::OnProgress(unsigned percent)
 std::string CDrawFrame::ManualPath()
 {
     // Beside the user-interface library.
-    Dl_info info{};
-    std::string folder = ".";
-    if (dladdr(reinterpret_cast<void*>(&CDrawFrame::ManualPath), &info) && info.dli_fname) {
-        folder = info.dli_fname;
-        const auto slash = folder.rfind('/');
-        folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
-    }
+    std::string folder =
+        platform::paths::LibraryFile(reinterpret_cast<void*>(&CDrawFrame::ManualPath), "libAtelion.so");
+    const auto slash = folder.rfind('/');
+    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
     return folder + "/QN-Manual.chm";
 }
 

@@ -143,6 +143,9 @@ public:
     // Command Open.
     void OnToyFileOpen();
     void OnToyFileOpenImpl();
+    std::string OpenDialogFolder() const;
+    // Keeps the current project's path before a new or closed project drops it.
+    void RememberProjectPath();
     bool FileOperation();
     // Command Save.
     bool SaveProject();
@@ -232,6 +235,7 @@ public:
     gomb::cvector<double> m_fitScales;
     std::string m_openPath;
     std::string m_savePath;
+    std::string m_lastProjectPath;  // the last project file of this session, kept over 新建
     std::string m_importPath;
     std::string m_appendPath;
     std::string m_exportPath;

@@ -118,6 +118,20 @@ TEST(PlatformPaths, ResourcesLieBesideTheProgram)
     EXPECT_EQ(dir.rfind(paths::ProgramParentDir() + "/", 0), 0u);
 }
 
+TEST(PlatformPaths, LibraryFileIsTheSharedLibraryOrItsNameBesideTheProgram)
+{
+    // This library is a shared one here: its own file.
+    const std::string shared =
+        paths::LibraryFile(reinterpret_cast<const void*>(&paths::ProgramDir), "libOther.so");
+    EXPECT_EQ(shared, paths::ProgramDir() + "/libplatform.so");
+    // Code of the program itself stands for the named library beside it, however
+    // the program was started.
+    EXPECT_EQ(paths::LibraryFile(reinterpret_cast<const void*>(&IsPrivateDir), "libAtelion.so"),
+        paths::ProgramDir() + "/libAtelion.so");
+    // No code at all.
+    EXPECT_EQ(paths::LibraryFile(nullptr, "libAtelion.so"), "libAtelion.so");
+}
+
 TEST(PlatformPaths, MakeDirsCreatesParents)
 {
     testsupport::TempDir root;

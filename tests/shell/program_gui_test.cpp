@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QMenuBar>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/frame/atelion_app.h"
 #include "app/frame/command_table.h"
 #include "app/frame/draw_frame.h"
 #include "app/frame/mode_commands.h"
@@ -271,6 +273,35 @@ TEST_F(ProgramTest, TheProgramWritesNothingOutsideItsHome)
     EXPECT_TRUE(fs::is_regular_file(inside / "mimeapps.list"));
     EXPECT_TRUE(fs::is_regular_file(inside / "Quillon.ini"));
     EXPECT_EQ(FilesBelow(outside), std::vector<std::string>{});
+}
+
+TEST_F(ProgramTest, StartedByARelativePathTheProgramMarksItsCopyByItsFolder)
+{
+    // The running copy's marker is named after the folder of the interface
+    // library (this test's, beside the program), whatever the program's own name
+    // on its command line.
+    const QDir bin(QCoreApplication::applicationDirPath());
+    const std::string marker = fs::path(CAtelionApp::MarkerFileOf(CAtelionApp::MarkerNameOf(
+                                            bin.absolutePath().toStdString() + "/libAtelion.so")))
+                                   .filename()
+                                   .string();
+    const fs::path home = dir.path() / "home";
+    fs::create_directories(home);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUILLON_HOME"), QString::fromStdString(home.string()));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setWorkingDirectory(bin.absolutePath() + QStringLiteral("/.."));
+    process.start(bin.dirName() + QStringLiteral("/quillon"), {QStringLiteral("--no-splash")});
+    ASSERT_TRUE(process.waitForStarted(testsupport::kEventWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return process.state() != QProcess::Running || fs::is_regular_file(home / marker); },
+        kProgramStartWaitMs));
+    EXPECT_EQ(process.state(), QProcess::Running);
+    EXPECT_TRUE(fs::is_regular_file(home / marker)) << marker;
+    process.terminate();
+    process.waitForFinished(testsupport::kEventWaitMs);
 }
 
 TEST_F(ProgramTest, ScreenshotShowsTheMainWindow)

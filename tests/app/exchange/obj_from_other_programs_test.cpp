@@ -12,6 +12,7 @@
 
 #include "app/exchange/obj_commands.h"
 #include "app/exchange/obj_import.h"
+#include "app/exchange/obj_mesh_reader.h"
 #include "app/model/draw_doc.h"
 #include "tests/app/model/doc_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
@@ -362,5 +363,39 @@ TEST_F(ObjFromOtherProgramsTest, FileNamesInOtherScriptsAndCases)
         ASSERT_TRUE(doc->ImportFile(path)) << name;
         EXPECT_EQ(prompter.Texts(), Texts {}) << name;
         EXPECT_EQ(FaceCounts(), std::vector<int> {12}) << name;
+    }
+}
+
+// Bytes without line ends (a blank disk image named .obj, a comment padded with
+// zeros) are read past rather than gathered into one line; a point or face too
+// long to be one refuses the file. The files are sparse: their zeros take no disk.
+TEST_F(ObjFromOtherProgramsTest, LinesBeyondAnyFaceAreReadPast)
+{
+    const std::size_t zeros = kObjLineMax + (std::size_t(1) << 20);
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string before, after;
+        Texts messages;
+    } cases[] = {
+        {"a blank disk image", "blank.obj", "", "", {kCannotOpen}},
+        {"a comment padded with zeros before a model", "padded.obj", "# exported\n#",
+            "\n" + CubePoints(1, 0, 0, 0) + CubeQuads(), {}},
+        {"a point continued into zeros", "point.obj", "v 1 2 \\\n", "\n" + CubePoints(1, 0, 0, 0) + CubeQuads(), {kBadTopology}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.file(c.file);
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_TRUE(f) << c.name;
+        std::fwrite(c.before.data(), 1, c.before.size(), f);
+        ASSERT_EQ(std::fseek(f, long(c.before.size() + zeros), SEEK_SET), 0) << c.name;
+        std::fwrite(c.after.data(), 1, c.after.size(), f);
+        if (c.after.empty())
+            std::fputc(0, f);
+        std::fclose(f);
+        prompter.Clear();
+        EXPECT_EQ(doc->ImportFile(path), c.messages.empty()) << c.name;
+        EXPECT_EQ(prompter.Texts(), c.messages) << c.name;
+        std::remove(path.c_str());
     }
 }

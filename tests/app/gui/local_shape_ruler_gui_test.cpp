@@ -3,6 +3,7 @@
 // measuring in each unit, in a turned view, stepping back and leaving, and
 // letting the view go of the mouse after an Alt drag.
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
@@ -342,6 +343,37 @@ TEST(RulerGui, MeasuresInEachUnitAndTheAngleInATurnedView)
     ASSERT_TRUE(QTest::qWaitFor([&f] { return f.s.view.ToolMagic() == toolmagic::kFreeHandDrawToy; },
         testsupport::kEventWaitMs));
     EXPECT_EQ(f.s.view.GetTool()->FreeHandOps()->GetSubMode(), -1);
+}
+
+TEST(RulerGui, TheDialogStaysOnTheScreenBesideALineNearTheEdge)
+{
+    // Beside a line near the top left of a view at the screen's left edge the
+    // dialog went partly off the screen, its labels out of sight.
+    FreeHandView f;
+    ASSERT_TRUE(f.s.exposed);
+    const QRect area = f.w->screen()->availableGeometry();
+    f.s.top->move(area.topLeft());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.w->mapToGlobal(QPoint(0, 0)).x() < area.left() + 50; },
+        testsupport::kEventWaitMs));
+    f.s.view.ChangeToRulerMeasure();
+    auto* ruler = static_cast<CRulerMeasure*>(f.s.view.GetTool());
+    // Rising to the right with more room below than beside: the dialog goes to
+    // the line's left.
+    for (const CPoint& a : {CPoint(150, 20), CPoint(30, 30)}) {
+        const CPoint b(a.x + 50, a.y + 40);
+        f.Press(a);
+        f.Release(a);
+        f.Press(b);
+        f.Release(b);
+        ASSERT_EQ(ruler->m_nStep, 2);
+        ASSERT_TRUE(ruler->m_pDlg->isVisible());
+        const QRect shown = ruler->m_pDlg->frameGeometry();
+        EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                          << shown.height();
+        QTest::mouseClick(f.w, Qt::RightButton, Qt::NoModifier, f.At(b.x, b.y));
+        QTest::mouseClick(f.w, Qt::RightButton, Qt::NoModifier, f.At(b.x, b.y));
+        ASSERT_EQ(ruler->m_nStep, 0);
+    }
 }
 
 TEST(RulerGui, AfterAnAltDragTheViewLetsGoOfTheMouse)

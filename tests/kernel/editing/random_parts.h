@@ -3,7 +3,6 @@
 // that work on a finished part: inflated and extruded star outlines, revolved
 // profiles, and inflated parts cut open along a plane. Each comes ready for
 // surface curves (edges, normals, mean edge length).
-#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -32,22 +31,6 @@ inline const char* Name(Kind k)
     case Kind::Cut: return "cut";
     }
     return "";
-}
-
-// How many random cases a battery runs: its suite size, or the number in the
-// environment variable QUILLON_BATTERY_CASES for a longer run by hand.
-inline int Cases(int suiteSize)
-{
-    const char* s = std::getenv("QUILLON_BATTERY_CASES");
-    const int n = s ? std::atoi(s) : 0;
-    return n > 0 ? n : suiteSize;
-}
-
-// The first seed of a battery, moved by QUILLON_BATTERY_SEED for a run by hand.
-inline unsigned Seed(unsigned suiteSeed)
-{
-    const char* s = std::getenv("QUILLON_BATTERY_SEED");
-    return s ? unsigned(std::strtoul(s, nullptr, 10)) : suiteSeed;
 }
 
 // A revolve profile from a tip on the y axis through 4 to 12 points off it to

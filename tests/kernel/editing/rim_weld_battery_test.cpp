@@ -80,8 +80,8 @@ TMeshBase WrittenOut(const TMeshBase& m, std::mt19937& rng, int seams)
 TEST(RimWeldBattery, PartsWrittenOutAsLooseFacesOrPatches)
 {
     battery::Tally tally("rim weld");
-    const unsigned first = randomparts::Seed(5370);
-    const int rounds = randomparts::Cases(2);
+    const unsigned first = battery::Seed(5370);
+    const int rounds = battery::Cases(2);
     for (int i = 0; i < rounds; ++i)
         for (const Kind kind : randomparts::kKinds) {
             const unsigned seed = first + unsigned(4 * i + int(kind));

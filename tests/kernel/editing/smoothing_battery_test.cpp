@@ -51,8 +51,8 @@ TEST(SmoothingBattery, RandomPartsSmoothedFlattenedAndRefined)
 {
     battery::Tally whole("smoothing (whole part)"), band("smoothing (inside a stroke)"),
         brush("flattening brush"), refine("refinement (inside a stroke)");
-    const unsigned first = randomparts::Seed(5340);
-    const int rounds = randomparts::Cases(2);
+    const unsigned first = battery::Seed(5340);
+    const int rounds = battery::Cases(2);
     for (int i = 0; i < rounds; ++i)
         for (const Kind kind : randomparts::kKinds) {
             // A seed of its own for each case, so that any case can be run alone.

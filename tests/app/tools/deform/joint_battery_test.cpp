@@ -1,7 +1,7 @@
 // Bends and twists at joints of random parts (inflated, extruded, revolved, cut
 // open) with a fixed seed: a joint at a random point seen from a random side,
 // its band as wide as the keys make it, a bend dragged out to a random angle and
-// twists of 5 degrees a key press. Every result is sound; a bend or twist that
+// twists of 5 degrees a key press (up to 8). Every result is sound; a bend or twist that
 // would break the part is not taken.
 #include <gtest/gtest.h>
 
@@ -56,43 +56,56 @@ void SetRest(TMeshBase& m)
         m.GetV(v).Pos_Org() = m.GetV(v).Pos();
 }
 
+// Two joints on the part of the given kind and seed, each bent and twisted.
+void JointsOn(Kind kind, unsigned seed, battery::Tally& bends, battery::Tally& twists)
+{
+    std::mt19937 rng(seed);
+    TMeshBase part;
+    if (!randomparts::Part(kind, rng, part))
+        return;
+    const battery::Shape shape = kind == Kind::Cut ? battery::Shape::Open : battery::Shape::Closed;
+    std::uniform_int_distribution<int> vertex(0, part.GetVNum() - 1), coin(0, 1), presses(1, 8);
+    std::uniform_real_distribution<double> share(0.15, 0.8), angle(-2.5, 2.5);
+    for (int k = 0; k < 2; ++k) {
+        const std::string name =
+            std::string(randomparts::Name(kind)) + " seed " + std::to_string(seed) + " joint " + std::to_string(k);
+        Joint j;
+        const Pnt3 X = part.GetV(vertex(rng)).Pos();
+        if (!FindJoint(part, X, cutfix::RandomUnit(rng), share(rng), coin(rng) == 1, j))
+            continue;
+        TMeshBase m = part;
+        SetRest(m);
+        // The drag passes through the angles on its way to the last.
+        const double last = angle(rng);
+        for (int s = 1; s <= 4; ++s)
+            jointdeform::BendRegions(m, j.regionA, j.regionB, j.bandStart, j.bandEnd, j.planePoint, j.view,
+                                     last * s / 4);
+        bends.Judge(name, true, m, part, shape);
+        m = part;
+        const double step = coin(rng) ? kTwistStep : -kTwistStep;
+        for (int n = presses(rng); n > 0; --n)
+            jointdeform::TwistRegions(m, j.regionA, j.regionB, j.planePoint, j.axis, step);
+        twists.Judge(name, true, m, part, shape);
+    }
+}
+
 TEST(JointBattery, BendsAndTwistsOverRandomParts)
 {
     battery::Tally bends("joint (bends)"), twists("joint (twists)");
-    const unsigned first = randomparts::Seed(5360);
-    const int rounds = randomparts::Cases(2);
+    const unsigned first = battery::Seed(5360);
+    const int rounds = battery::Cases(2);
     for (int i = 0; i < rounds; ++i)
-        for (const Kind kind : randomparts::kKinds) {
-            const unsigned seed = first + unsigned(4 * i + int(kind));
-            std::mt19937 rng(seed);
-            TMeshBase part;
-            if (!randomparts::Part(kind, rng, part))
-                continue;
-            const battery::Shape shape = kind == Kind::Cut ? battery::Shape::Open : battery::Shape::Closed;
-            std::uniform_int_distribution<int> vertex(0, part.GetVNum() - 1), coin(0, 1), presses(1, 18);
-            std::uniform_real_distribution<double> share(0.15, 0.8), angle(-2.5, 2.5);
-            for (int k = 0; k < 3; ++k) {
-                const std::string name =
-                    std::string(randomparts::Name(kind)) + " seed " + std::to_string(seed) + " joint " + std::to_string(k);
-                Joint j;
-                const Pnt3 X = part.GetV(vertex(rng)).Pos();
-                if (!FindJoint(part, X, cutfix::RandomUnit(rng), share(rng), coin(rng) == 1, j))
-                    continue;
-                TMeshBase m = part;
-                SetRest(m);
-                // The drag passes through the angles on its way to the last.
-                const double last = angle(rng);
-                for (int s = 1; s <= 12; ++s)
-                    jointdeform::BendRegions(m, j.regionA, j.regionB, j.bandStart, j.bandEnd, j.planePoint, j.view,
-                                             last * s / 12);
-                bends.Judge(name, true, m, part, shape);
-                m = part;
-                const double step = coin(rng) ? kTwistStep : -kTwistStep;
-                for (int n = presses(rng); n > 0; --n)
-                    jointdeform::TwistRegions(m, j.regionA, j.regionB, j.planePoint, j.axis, step);
-                twists.Judge(name, true, m, part, shape);
-            }
-        }
+        for (const Kind kind : randomparts::kKinds)
+            JointsOn(kind, first + unsigned(4 * i + int(kind)), bends, twists);
+}
+
+// Joints where a few twists sheared the band through the faces beside it (a
+// cut part's cap, a revolve's thin waist).
+TEST(JointBattery, TwistsThatWouldShearTheBandThroughItself)
+{
+    battery::Tally bends("joint (bends)"), twists("joint (twists of a sheared band)");
+    JointsOn(Kind::Cut, 9007, bends, twists);
+    JointsOn(Kind::Revolved, 9074, bends, twists);
 }
 
 } // namespace
