@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/tools/local_shape/edit_local_shape.h"
 #include "app/tools/local_shape/spline3d_control_dlg.h"
@@ -44,6 +46,16 @@ FEditLocalShape* ChooseLocalShapeOnFlatPart(FreeHandView& f)
     f.s.view.ChangeToEditLocalShape();
     return f.s.view.ToolMagic() == toolmagic::kEditLocalShape ? static_cast<FEditLocalShape*>(f.s.view.GetTool())
                                                                : nullptr;
+}
+
+// A stroke of 21 window points along the model's x axis, from x = -120 to 120.
+std::vector<CPoint> StrokeAlongX(FreeHandView& f)
+{
+    const CPoint a = f.WindowOf(Pnt3(-120, 0, 0)), b = f.WindowOf(Pnt3(120, 0, 0));
+    std::vector<CPoint> stroke;
+    for (int i = 0; i <= 20; ++i)
+        stroke.push_back(CPoint(a.x + (b.x - a.x) * i / 20, a.y));
+    return stroke;
 }
 
 std::string Fixed(double v, int decimals)
@@ -166,10 +178,7 @@ TEST(LocalShapeGui, StrokeMakesAControlCurveAndAMissingToolNeverDraws)
     ASSERT_TRUE(f.s.exposed);
     FEditLocalShape* tool = ChooseLocalShapeOnFlatPart(f);
     ASSERT_NE(tool, nullptr);
-    const CPoint a = f.WindowOf(Pnt3(-120, 0, 0)), b = f.WindowOf(Pnt3(120, 0, 0));
-    std::vector<CPoint> stroke;
-    for (int i = 0; i <= 20; ++i)
-        stroke.push_back(CPoint(a.x + (b.x - a.x) * i / 20, a.y));
+    const std::vector<CPoint> stroke = StrokeAlongX(f);
     f.Stroke(stroke);
     EXPECT_EQ(tool->m_nState, 1);
     EXPECT_GE(tool->m_ctrlCurve.GetCtrlPointCount(), 2);
@@ -231,10 +240,7 @@ TEST(LocalShapeGui, TheCurveDialogKeepsOrDropsTheNewCurve)
     f.s.view.m_advanceFun = true;
     FEditLocalShape* tool = ChooseLocalShapeOnFlatPart(f);
     ASSERT_NE(tool, nullptr);
-    const CPoint a = f.WindowOf(Pnt3(-120, 0, 0)), b = f.WindowOf(Pnt3(120, 0, 0));
-    std::vector<CPoint> stroke;
-    for (int i = 0; i <= 20; ++i)
-        stroke.push_back(CPoint(a.x + (b.x - a.x) * i / 20, a.y));
+    const std::vector<CPoint> stroke = StrokeAlongX(f);
     const struct {
         const char* button;
         bool keep;
