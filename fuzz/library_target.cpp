@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/exchange/library_commands.h"
 #include "app/model/draw_doc.h"
 #include "fuzz/fuzz_support.h"
 #include "services/sys_manager.h"
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const std::string path = fuzzsupport::ScratchFile("library.tob", data, size);
     for (int version : {12200, 12100}) {
         doc->OnNewDocument();
-        doc->LoadToyLib(path, version, gomb::Pnt3(1, 2, 3), false);
+        LoadToyLib(*doc, path, version, gomb::Pnt3(1, 2, 3), false);
     }
     return 0;
 }

@@ -56,9 +56,16 @@ std::optional<std::string> AskFilePath(const FileDialogRequest& request)
 
 std::string DialogStartFolder(const std::string& projectPath)
 {
-    const std::string::size_type slash = projectPath.find_last_of('/');
-    if (slash != std::string::npos) {
-        const std::string folder = slash == 0 ? std::string("/") : projectPath.substr(0, slash);
+    return DialogStartFolder({projectPath});
+}
+
+std::string DialogStartFolder(std::initializer_list<std::string> paths)
+{
+    for (const std::string& path : paths) {
+        const std::string::size_type slash = path.find_last_of('/');
+        if (slash == std::string::npos)
+            continue;
+        const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
         if (IsFolder(folder))
             return folder;
     }

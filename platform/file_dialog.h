@@ -2,6 +2,7 @@
 // File dialogs of the kernel and the services, through a replaceable function:
 // the program installs Qt's dialogs (InstallQtDialogs), tests a scripted answer.
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,8 @@ std::optional<std::string> AskFilePath(const FileDialogRequest& request);
 // user's documents folder, else the home folder. Creates nothing. The result
 // ends without a "/".
 std::string DialogStartFolder(const std::string& projectPath);
+// The same with the first of several paths whose folder exists.
+std::string DialogStartFolder(std::initializer_list<std::string> paths);
 
 // The filter in Qt's form: "Toy Files (*.toy)|*.toy||" becomes "Toy Files (*.toy)",
 // pairs are joined by ";;", pattern lists by blanks.

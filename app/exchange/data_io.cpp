@@ -207,7 +207,8 @@ bool CDataIO::LoadObj(const std::string& path, gomb::TMeshBase* mesh)
     objreader::Content content;
     const bool parsed = objreader::Parse(file, content);
     std::fclose(file);
-    if (!parsed) {
+    // Every point becomes a vertex of this form, so none may be unknown.
+    if (!parsed || !content.notFinite.empty()) {
         platform::Message(kBadTopology);
         return false;
     }

@@ -1,5 +1,8 @@
 // The exchange with files installs its handlers of the document's import,
 // part-library and picture requests (doc_exchange.h) as its library is loaded.
+#include "app/exchange/library_commands.h"
+#include "app/exchange/obj_commands.h"
+#include "app/exchange/picture_commands.h"
 #include "app/model/doc_exchange.h"
 #include "app/model/draw_doc.h"
 
@@ -9,12 +12,12 @@ const struct Registrar {
     Registrar()
     {
         DocExchange exchange;
-        exchange.importObj = [](CDrawDoc& doc, const std::string& path) { return doc.ImportObj(path); };
-        exchange.askImportObj = [](CDrawDoc& doc) { return doc.ImportObj(); };
+        exchange.importObj = [](CDrawDoc& doc, const std::string& path) { return ImportObj(doc, path); };
+        exchange.askImportObj = [](CDrawDoc& doc) { return ImportObj(doc); };
         exchange.writeLibraryRecords = [](CDrawDoc& doc, gomb::CStreamO& stream) {
-            return doc.WriteLibraryRecords(stream);
+            return WriteLibraryRecords(doc, stream);
         };
-        exchange.loadPicture = [](CDrawDoc& doc, const std::string& path) { return doc.LoadBGPicture(path); };
+        exchange.loadPicture = [](CDrawDoc& doc, const std::string& path) { return LoadBGPicture(doc, path); };
         SetDocExchange(std::move(exchange));
     }
 } g_registrar;

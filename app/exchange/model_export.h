@@ -1,7 +1,7 @@
 #pragma once
 // The pieces of the model export that need no document: the atlas size for a
 // count of cells, the names of the three files, and the flattening of one painted
-// face into its atlas cell. CDrawDoc::SaveObj (model_export.cpp) puts them
+// face into its atlas cell. SaveObj (obj_commands.h) puts them
 // together: "<name>.obj" with the meshes, "<name>.mtl" with one material and
 // "<name>.png", an atlas whose cells hold the palette colours and every painted
 // face's paint.

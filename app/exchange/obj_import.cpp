@@ -1,10 +1,12 @@
 #include "app/exchange/obj_import.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <sys/stat.h>
 
 #include "app/exchange/data_io.h"
+#include "app/exchange/obj_commands.h"
 #include "app/model/doc_tool.h"
 #include "app/model/doc_views.h"
 #include "app/model/draw_doc.h"
@@ -27,6 +29,54 @@
 #include "services/sys_manager.h"
 
 namespace objimport {
+
+bool FitIntoView(gomb::cvector<gomb::TMeshBase>& meshes)
+{
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    bool any = false;
+    for (unsigned m = 0; m < meshes.size(); ++m) {
+        const gomb::TMeshBase& mesh = meshes[int(m)];
+        for (int v = 0; v < mesh.GetVNum(); ++v) {
+            const gomb::Pnt3& p = mesh.GetV(v).Pos();
+            const double c[3] = {p.x, p.y, p.z};
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = any ? std::min(lo[k], c[k]) : c[k];
+                hi[k] = any ? std::max(hi[k], c[k]) : c[k];
+            }
+            any = true;
+        }
+    }
+    if (!any)
+        return false;
+    // Halves first: sides and middles of boxes near the largest doubles stay finite.
+    double middle[3], half = 0;
+    bool outside = false;
+    for (int k = 0; k < 3; ++k) {
+        middle[k] = lo[k] / 2 + hi[k] / 2;
+        half = std::max(half, hi[k] / 2 - lo[k] / 2);
+        outside = outside || lo[k] < -kImportReach || hi[k] > kImportReach;
+    }
+    if (half == 0)
+        return false; // a single point has no size to fit
+    const double target = std::clamp(half, kImportSmallest, kImportReach);
+    const bool scale = target != half;
+    if (!scale && !outside)
+        return false;
+    for (unsigned m = 0; m < meshes.size(); ++m) {
+        gomb::TMeshBase& mesh = meshes[int(m)];
+        for (int v = 0; v < mesh.GetVNum(); ++v) {
+            gomb::Pnt3& p = mesh.GetV(v).Pos();
+            double c[3] = {p.x, p.y, p.z};
+            for (int k = 0; k < 3; ++k) {
+                // The offset from the middle, halved, lies within half / 2.
+                const double offset = c[k] / 2 - middle[k] / 2;
+                c[k] = scale ? offset / half * 2 * target : offset * 2;
+            }
+            p = gomb::Pnt3(c[0], c[1], c[2]);
+        }
+    }
+    return true;
+}
 
 bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes)
 {
@@ -149,6 +199,7 @@ bool ReadObjForModel(const std::string& path, gomb::cvector<gomb::TMeshBase>& me
         platform::Message(kCannotOpen);
         return false;
     }
+    objimport::FitIntoView(meshes);
     if (!objimport::PrepareMeshes(meshes)) {
         meshes.clear();
         platform::Message(kBadTopology);
@@ -197,7 +248,7 @@ void ShowWholeModel(CDrawDoc& doc)
 
 } // namespace
 
-bool CDrawDoc::ImportObj()
+bool ImportObj(CDrawDoc& doc)
 {
     platform::FileDialogRequest request;
     request.save = false;
@@ -206,14 +257,14 @@ bool CDrawDoc::ImportObj()
     request.filter = "Obj Files (*.obj)|*.obj||";
     request.fileMustExist = true;
     request.overwritePrompt = false;
-    request.folder = StartFolder(m_importPath);
+    request.folder = StartFolder(doc.m_importPath);
     const std::optional<std::string> chosen = platform::AskFilePath(request);
     if (!chosen || chosen->empty())
         return false;
-    return ImportObj(*chosen);
+    return ImportObj(doc, *chosen);
 }
 
-bool CDrawDoc::ImportObj(const std::string& path)
+bool ImportObj(CDrawDoc& doc, const std::string& path)
 {
     platform::WaitCursor wait;
     if (projectpath::LowerExtension(path) != ".obj" || !IsNonEmptyFile(path)) {
@@ -231,29 +282,29 @@ bool CDrawDoc::ImportObj(const std::string& path)
     }
     // The file is good: a changed model about to be replaced is offered for
     // saving first, as Open does.
-    if (!AskToSaveChanges())
+    if (!doc.AskToSaveChanges())
         return false;
 
     CSysManager* manager = CSysManager::GetInstance();
     if (manager)
         manager->CloseProject(false);
     else
-        OnNewDocument();
-    m_undoRecords.clear();
-    m_nextToyId = 0;
+        doc.OnNewDocument();
+    doc.m_undoRecords.clear();
+    doc.m_nextToyId = 0;
     if (manager)
         manager->SetFilePath(path.substr(0, path.size() - 4));
 
-    AddObjParts(*this, meshes, false, path);
+    AddObjParts(doc, meshes, false, path);
 
-    RecordBaseStep(false);
+    doc.RecordBaseStep(false);
     // The project exists only in memory until it is saved.
-    SetModify(true);
-    ShowWholeModel(*this);
+    doc.SetModify(true);
+    ShowWholeModel(doc);
     return true;
 }
 
-bool CDrawDoc::AppendToy()
+bool AppendToy(CDrawDoc& doc)
 {
     platform::FileDialogRequest request;
     request.save = false;
@@ -262,7 +313,7 @@ bool CDrawDoc::AppendToy()
     request.filter = "Toy Files (*.toy)|*.toy|Obj Files (*.obj)|*.obj||";
     request.fileMustExist = true;
     request.overwritePrompt = false;
-    request.folder = StartFolder(m_appendPath);
+    request.folder = StartFolder(doc.m_appendPath);
     const std::optional<std::string> chosen = platform::AskFilePath(request);
     if (!chosen || chosen->empty())
         return false;
@@ -275,41 +326,27 @@ bool CDrawDoc::AppendToy()
         return false;
     }
     if (ext == ".toy") {
-        if (!AppendToy(path))
+        if (!AppendToy(doc, path))
             return false;
-        m_appendPath = path;
+        doc.m_appendPath = path;
         return true;
     }
 
     gomb::cvector<gomb::TMeshBase> meshes;
     if (!ReadObjForModel(path, meshes))
         return false;
-    if (m_model.size() + int(meshes.size()) > objimport::kMaxParts) {
+    if (doc.m_model.size() + int(meshes.size()) > objimport::kMaxParts) {
         platform::Message(kTooManyParts);
         return false;
     }
-    const int first = m_model.size();
-    AddObjParts(*this, meshes, true, path);
-    RecordAppendStep(first);
-    ShowWholeModel(*this);
+    const int first = doc.m_model.size();
+    AddObjParts(doc, meshes, true, path);
+    doc.RecordAppendStep(first);
+    ShowWholeModel(doc);
     return true;
 }
 
-void CDrawDoc::RecordAppendStep(int firstNew)
-{
-    const unsigned n = unsigned(m_model.size());
-    gomb::cvector<bool> added(n, false);
-    for (unsigned i = unsigned(firstNew < 0 ? 0 : firstNew); i < n; ++i)
-        added[int(i)] = true;
-    m_undoRecords.clear();
-    gomb::XToyModelUndoRedoData* data = new gomb::XToyModelUndoRedoData;
-    SetToysUndoRedoData(data, added, added);
-    data->toolMode = -1;
-    m_undoRecords.push_back(data);
-    AddUndoRedoData();
-}
-
-bool CDrawDoc::AppendToy(const std::string& path)
+bool AppendToy(CDrawDoc& doc, const std::string& path)
 {
     int version = 0;
     if (!IsNonEmptyFile(path) || !ScanContainerVersion(path, version)) {
@@ -336,21 +373,21 @@ bool CDrawDoc::AppendToy(const std::string& path)
         return false;
     const bool text = header.hasAscii && header.ascii != 0;
     in.set_ascii(text);
-    gomb::Texture& swatches = FirstTexture();
-    const unsigned texturesBefore = TexPaint::SceneTextureCount(m_scene);
+    gomb::Texture& swatches = doc.FirstTexture();
+    const unsigned texturesBefore = TexPaint::SceneTextureCount(doc.m_scene);
     gomb::XToyModel added;
     ProjectBodyValues values;
-    values.unit = m_unit;
-    values.texWidth = m_texWidth;
-    values.blockWidth = m_blockWidth;
+    values.unit = doc.m_unit;
+    values.texWidth = doc.m_texWidth;
+    values.blockWidth = doc.m_blockWidth;
     bool ok = false;
     try {
         if (projectbody::SkipToBodyStart(in)) {
             projectbody::ReadHooks hooks;
             hooks.textureWidth = int(swatches.GetImage().Width());
             const std::string extension = projectpath::LowerExtension(path);
-            hooks.readModel = [this, &added, version, extension, text](gomb::CStreamI& stream) {
-                return added.LoadToy(stream, m_scene, version, extension, !text);
+            hooks.readModel = [&doc, &added, version, extension, text](gomb::CStreamI& stream) {
+                return added.LoadToy(stream, doc.m_scene, version, extension, !text);
             };
             ok = projectbody::ReadChunks(in, values, hooks);
         }
@@ -361,32 +398,32 @@ bool CDrawDoc::AppendToy(const std::string& path)
     in.close();
     // Nothing of a refused project stays: neither its parts nor its paint images.
     if (!ok || added.size() == 0) {
-        TexPaint::DropSceneTextures(m_scene, texturesBefore);
+        TexPaint::DropSceneTextures(doc.m_scene, texturesBefore);
         return false;
     }
-    if (m_model.size() + added.size() > objimport::kMaxParts) {
-        TexPaint::DropSceneTextures(m_scene, texturesBefore);
+    if (doc.m_model.size() + added.size() > objimport::kMaxParts) {
+        TexPaint::DropSceneTextures(doc.m_scene, texturesBefore);
         platform::Message(kTooManyParts);
         return false;
     }
 
     // The project's colours join the palette; equal colours share one swatch.
-    const int before = int(m_palette.size());
+    const int before = int(doc.m_palette.size());
     gomb::cvector<int> map;
     for (unsigned i = 0; i < values.palette.size(); ++i) {
         const std::uint32_t c = std::uint32_t(values.palette[int(i)]);
         gomb::cvector<int> known;
         for (int j = 0; j < before; ++j)
-            known.push_back(m_palette[j]);
+            known.push_back(doc.m_palette[j]);
         int at = palette::FindColor(known, c);
         if (at < 0)
-            at = palette::AddColor(m_palette, c, swatches, m_texWidth, m_blockWidth);
+            at = palette::AddColor(doc.m_palette, c, swatches, doc.m_texWidth, doc.m_blockWidth);
         map.push_back(at < 0 ? 0 : at);
     }
 
-    if (m_pToyView)
-        m_pToyView->ResetInteractionState();
-    const int first = m_model.size();
+    if (doc.GetToyView())
+        doc.GetToyView()->ResetInteractionState();
+    const int first = doc.m_model.size();
     for (int i = 0; i < added.size(); ++i) {
         gomb::XSubToy part = added.subToys[i];
         // Links between the appended parts move with them.
@@ -394,40 +431,40 @@ bool CDrawDoc::AppendToy(const std::string& path)
             part.fatherIdx += first;
         for (unsigned k = 0; k < part.sonIdx.size(); ++k)
             part.sonIdx[int(k)] += first;
-        part.id = m_nextToyId++;
+        part.id = doc.m_nextToyId++;
         part.name = "Toy" + std::to_string(part.id);
         for (int k = 0; k < 4; ++k)
             part.bufferIds[k] = 0;
         part.buffersReady = false;
-        m_model.subToys.push_back(part);
-        const int index = m_model.size() - 1;
-        TexPaint& paint = m_model.subToys[index].mesh3D.GetTexPaint();
+        doc.m_model.subToys.push_back(part);
+        const int index = doc.m_model.size() - 1;
+        TexPaint& paint = doc.m_model.subToys[index].mesh3D.GetTexPaint();
         if (paint.nImage == 0)
-            ::InitSubToyTexPaint(*this, index, m_model.subToys[index].color);
+            ::InitSubToyTexPaint(doc, index, doc.m_model.subToys[index].color);
         else
-            objimport::MovePlainFacesToSwatches(paint, map, m_texWidth, m_blockWidth);
+            objimport::MovePlainFacesToSwatches(paint, map, doc.m_texWidth, doc.m_blockWidth);
     }
-    RecordAppendStep(first);
-    if (m_pToyView)
-        m_pToyView->Render();
-    if (m_pPatView)
-        m_pPatView->Render();
+    doc.RecordAppendStep(first);
+    if (doc.GetToyView())
+        doc.GetToyView()->Render();
+    if (doc.GetPatView())
+        doc.GetPatView()->Render();
     return true;
 }
 
-void CDrawDoc::OnFileExport()
+void OnFileExport(CDrawDoc& doc)
 {
-    if (m_model.size() == 0)
+    if (doc.m_model.size() == 0)
         return;
     platform::FileDialogRequest request;
     request.save = true;
     request.defaultExt = "obj";
     request.filter = "Obj Files (*.obj)|*.obj||";
     request.overwritePrompt = true;
-    request.folder = StartFolder(m_exportPath);
+    request.folder = StartFolder(doc.m_exportPath);
     const std::optional<std::string> chosen = platform::AskFilePath(request);
     if (!chosen || chosen->empty())
         return;
-    if (SaveObj(*chosen))
-        m_exportPath = *chosen;
+    if (SaveObj(doc, *chosen))
+        doc.m_exportPath = *chosen;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Preparing meshes read from an OBJ file for the model, and the palette merge of
-// an appended project. CDrawDoc's ImportFile and AppendToy (obj_import.cpp) use
+// an appended project. ImportObj and AppendToy (obj_commands.h) use
 // them; they need no document.
 #include <cstdint>
 
@@ -15,6 +15,22 @@ namespace objimport {
 
 // The most parts a model holds.
 constexpr int kMaxParts = 50;
+
+// The room the 3D view shows a model in: it zooms between half widths of 50
+// and 4500 and sees a depth of 20000 either side of its eye; a model smaller
+// than the closest zoom vanishes at the first turn of the wheel, one larger or
+// farther than the reach is cut away or lost to the depth buffer.
+constexpr double kImportReach = 4500;
+constexpr double kImportSmallest = 50;
+
+// Models from other programs come in any unit and anywhere (a scan in microns,
+// a site plan in its survey's coordinates): the meshes, taken together, are
+// scaled about the middle of their box when its largest half side lies outside
+// kImportSmallest to kImportReach (to the nearer bound), and moved to have that
+// middle at the origin when they were scaled or their box reaches beyond
+// kImportReach from it. Meshes within the room are left as they are. Returns
+// whether anything moved.
+bool FitIntoView(gomb::cvector<gomb::TMeshBase>& meshes);
 
 // Rims that lie on each other joined, faces turned to agree and closed pieces
 // to face outward, then normals and edges of each mesh; the normal of every

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,8 @@ namespace {
 
 // The lines of a file, read in blocks, or of bytes in memory, each without its
 // line end. A line that spans two blocks is put together in a string of its own.
+// A line longer than kObjLineMax is cut there (the rest is read past, never
+// kept): bytes of another kind may hold no line end at all.
 class Lines {
 public:
     explicit Lines(std::FILE* file) : m_file(file), m_block(1 << 16) {}
@@ -24,6 +27,7 @@ public:
 
     bool Next(std::string_view& line)
     {
+        m_cut = false;
         if (!m_file) {
             if (m_pos >= m_size)
                 return false;
@@ -31,7 +35,8 @@ public:
             const void* end = std::memchr(start, '\n', m_size - m_pos);
             const std::size_t len = end ? std::size_t(static_cast<const char*>(end) - start) : m_size - m_pos;
             m_pos += len + 1;
-            line = std::string_view(start, len);
+            m_cut = len > kObjLineMax;
+            line = std::string_view(start, std::min(len, kObjLineMax));
             return true;
         }
         m_joined.clear();
@@ -48,22 +53,24 @@ public:
             any = true;
             const char* start = m_block.data() + m_pos;
             const void* end = std::memchr(start, '\n', m_size - m_pos);
-            if (!end) {
-                m_joined.append(start, m_size - m_pos);
-                m_pos = m_size;
-                continue;
-            }
-            const std::size_t len = std::size_t(static_cast<const char*>(end) - start);
-            m_pos += len + 1;
-            if (m_joined.empty()) {
-                line = std::string_view(start, len);
-            } else {
-                m_joined.append(start, len);
+            const std::size_t len = end ? std::size_t(static_cast<const char*>(end) - start) : m_size - m_pos;
+            m_pos += end ? len + 1 : len;
+            if (!end || !m_joined.empty()) {
+                const std::size_t room = kObjLineMax - m_joined.size();
+                m_cut = m_cut || len > room;
+                m_joined.append(start, std::min(len, room));
+                if (!end)
+                    continue;
                 line = m_joined;
+            } else {
+                line = std::string_view(start, len);
             }
             return true;
         }
     }
+
+    // Whether the last line was cut at kObjLineMax.
+    bool Cut() const { return m_cut; }
 
 private:
     std::FILE* m_file = nullptr;
@@ -72,6 +79,7 @@ private:
     const char* m_data = nullptr;
     std::size_t m_size = 0;
     std::size_t m_pos = 0;
+    bool m_cut = false;
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
@@ -90,8 +98,10 @@ std::string_view NextWord(std::string_view& rest)
     return word;
 }
 
-// A finite decimal number filling the whole word (from_chars ignores the
-// process's locale and takes no plus sign of its own).
+// A decimal number filling the whole word (from_chars ignores the process's
+// locale and takes no plus sign of its own); v is not finite for "nan", "inf",
+// a number beyond the doubles, and the forms Windows programs print for such
+// values ("1.#QNAN", "-1.#IND", "1.#INF" with trailing digits).
 bool ReadDouble(std::string_view word, double& v)
 {
     if (!word.empty() && word[0] == '+') {
@@ -101,7 +111,20 @@ bool ReadDouble(std::string_view word, double& v)
     }
     const char* end = word.data() + word.size();
     const std::from_chars_result r = std::from_chars(word.data(), end, v, std::chars_format::general);
-    return r.ec == std::errc() && r.ptr == end && std::isfinite(v);
+    if (r.ec == std::errc() && r.ptr == end)
+        return true;
+    if (r.ec == std::errc::result_out_of_range && r.ptr == end) {
+        v = std::numeric_limits<double>::infinity();
+        return true;
+    }
+    std::string_view rest = word.substr(!word.empty() && word[0] == '-' ? 1 : 0);
+    for (const char* form : {"1.#QNAN", "1.#SNAN", "1.#IND", "1.#INF"})
+        if (rest.substr(0, std::strlen(form)) == form
+            && rest.find_first_not_of("0123456789", std::strlen(form)) == std::string_view::npos) {
+            v = std::numeric_limits<double>::quiet_NaN();
+            return true;
+        }
+    return false;
 }
 
 // A plain decimal int filling the whole word, with an optional sign.
@@ -135,9 +158,20 @@ public:
             if (first && line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
                 line.remove_prefix(3);
             first = false;
+            if (lines.Cut()) {
+                // Too long to be a point or a face: another line is read past,
+                // a point, a face or a continued line refuses the file.
+                std::string_view rest = line;
+                const std::string_view key = NextWord(rest);
+                if (continuing || key == "v" || key == "f")
+                    return false;
+                continue;
+            }
             line = WithoutComment(line);
             const bool more = TakeContinuation(line);
             if (more || continuing) {
+                if (continued.size() + line.size() >= kObjLineMax)
+                    return false;
                 // Copied now: the next line may reuse the memory line points into.
                 continued.append(line).push_back(' ');
                 continuing = more;
@@ -158,10 +192,14 @@ public:
 
 private:
     // The line up to its comment: a comment ends at its line, a backslash in it
-    // continues nothing.
+    // continues nothing. A "#" right after "1." belongs to a number as Windows
+    // programs print those that are not finite ("1.#QNAN", "-1.#IND").
     static std::string_view WithoutComment(std::string_view line)
     {
-        return line.substr(0, line.find('#'));
+        std::size_t at = line.find('#');
+        while (at != std::string_view::npos && at >= 2 && line.compare(at - 2, 2, "1.") == 0)
+            at = line.find('#', at + 1);
+        return line.substr(0, at);
     }
 
     // Whether the line ends in a backslash (blanks and a CR after it aside); the
@@ -196,6 +234,10 @@ private:
             return false;
         if (int(m_c.points.size()) >= kObjPointsMax)
             return false;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+            m_c.notFinite.push_back(int(m_c.points.size()));
+            p = gomb::Pnt3(0, 0, 0); // kept out of every mesh: no face may name it
+        }
         m_c.points.push_back(p);
         return true;
     }
@@ -214,7 +256,8 @@ private:
             if (!ReadInt(word.substr(0, word.find('/')), v) || v == 0)
                 return false;
             const long long at = v > 0 ? (long long)v - 1 : known + v;
-            if (at < 0 || at >= known)
+            if (at < 0 || at >= known
+                || std::binary_search(m_c.notFinite.begin(), m_c.notFinite.end(), int(at)))
                 return false;
             unsigned& seen = m_seen[std::size_t(at)];
             if (seen == m_face)

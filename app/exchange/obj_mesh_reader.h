@@ -2,21 +2,29 @@
 // The mesh OBJ text as other programs write it, read in one pass into compact
 // lists, and the meshes of its groups. CDataIO's readers (data_io.cpp) use it.
 //
-// Read: "v" lines (x, y, z; further values are not read), "f" lines (polygons of
-// any number of corners, concave ones too; each corner's first number names the
-// point, "v/vt/vn" and "v//vn" alike; a negative number counts back from the last
-// point read; a corner repeating a point of its face is dropped), and "g" and "o"
-// lines, each of which ends a group. A line whose text before its comment ends
-// in a backslash goes on in the next line, the backslash parting words as a blank
-// does. A byte-order mark, blanks before a keyword, comments ("#" to the end of
-// the line) and CR line ends are ignored, as are all other lines. Lines may be of any length: the caps on points and triangles bound
-// the work, and so does kObjEarTestsMax for concave polygons.
+// Read: "v" lines (x, y, z; further values are not read; a point that is not
+// finite, as scanners write for pixels they could not measure, may stand where
+// no face names it), "f" lines (polygons of any number of corners, concave ones
+// too; each corner's first number names the point, "v/vt/vn" and "v//vn" alike;
+// a negative number counts back from the last point read; a corner repeating a
+// point of its face is dropped), and "g" and "o" lines, each of which ends a
+// group. A line whose text before its comment ends in a backslash goes on in
+// the next line, the backslash parting words as a blank does. A byte-order
+// mark, blanks before a keyword, comments ("#" to the end of the line) and CR
+// line ends are ignored, as are all other lines. The caps on points and
+// triangles bound the work, and so does kObjEarTestsMax for concave polygons.
+// A point or face line, with the lines that continue it, may be up to
+// kObjLineMax bytes long (far more than a face of kObjPointsMax corners takes);
+// other lines longer than that are read past without being kept (bytes of
+// another kind, such as a blank disk image, may hold no line end at all).
 //
-// Refused, as a whole: a coordinate missing or not a finite decimal number, a
-// corner number that is not a plain decimal int or names no point read before
-// it (zero, beyond the points so far, or counting back past the first), more
-// than kObjPointsMax points, more than kObjTrianglesMax triangles, or concave
-// polygons that need more than kObjEarTestsMax tests to be cut into triangles.
+// Refused, as a whole: a coordinate missing or not a decimal number, a corner
+// number that is not a plain decimal int or names no point read before it
+// (zero, beyond the points so far, or counting back past the first) or names a
+// point that is not finite, more than kObjPointsMax points, more than
+// kObjTrianglesMax triangles, concave polygons that need more than
+// kObjEarTestsMax tests to be cut into triangles, or a point, face or continued
+// line longer than kObjLineMax.
 #include <cstddef>
 #include <cstdio>
 #include <vector>
@@ -31,6 +39,7 @@ class TMeshBase;
 constexpr int kObjPointsMax = 1 << 21;
 constexpr int kObjTrianglesMax = 1 << 22;
 constexpr long long kObjEarTestsMax = 1LL << 28;
+constexpr std::size_t kObjLineMax = std::size_t(1) << 27;
 
 namespace objreader {
 
@@ -40,6 +49,9 @@ struct Content {
     std::vector<gomb::Pnt3> points;
     std::vector<gomb::IntVec3> triangles;
     std::vector<std::size_t> groupEnds;
+    // The numbers of the points that are not finite, ascending (their entries in
+    // points are zero; no triangle names them).
+    std::vector<int> notFinite;
 };
 
 // False refuses the text (see above); content is then partly filled.

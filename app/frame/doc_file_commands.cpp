@@ -1,5 +1,7 @@
 #include "app/frame/doc_file_commands.h"
 
+#include "app/exchange/library_commands.h"
+#include "app/exchange/picture_commands.h"
 #include "app/frame/command_table.h"
 #include "app/model/draw_doc.h"
 #include "platform/command_registry.h"
@@ -7,10 +9,10 @@
 void AddLibraryAndPictureCommands(platform::CommandMap& map, CDrawDoc* doc)
 {
     using platform::CmdUI;
-    map.On(cmd::kSaveToyLib, [doc] { doc->OnAddToyToLib(); },
+    map.On(cmd::kSaveToyLib, [doc] { OnAddToyToLib(*doc); },
         [doc](CmdUI& ui) { ui.Enable(doc->CanAddToyToLib()); });
-    map.On(cmd::kOpenToyLib, [doc] { doc->OnOpenToyLib(); },
+    map.On(cmd::kOpenToyLib, [doc] { OnOpenToyLib(*doc); },
         [doc](CmdUI& ui) { ui.Enable(doc->CanOpenToyLib()); });
-    map.On(cmd::kLoadPicture, [doc] { doc->OnSetBGPicture(); }, [](CmdUI& ui) { ui.Enable(); });
-    map.On(cmd::kSaveSnapshot, [doc] { doc->OnToySnapShotSave(); }, [](CmdUI& ui) { ui.Enable(); });
+    map.On(cmd::kLoadPicture, [doc] { OnSetBGPicture(*doc); }, [](CmdUI& ui) { ui.Enable(); });
+    map.On(cmd::kSaveSnapshot, [doc] { OnToySnapShotSave(*doc); }, [](CmdUI& ui) { ui.Enable(); });
 }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/exchange/obj_commands.h"
 #include "app/frame/color_toolbar.h"
 #include "app/frame/command_table.h"
 #include "app/frame/doc_file_commands.h"
@@ -876,9 +877,9 @@ void CDrawFrame::RegisterCommands()
     m_docCommands->On(kFileSaveAs, [doc] { doc->FileSaveAs(); });
     AddLibraryAndPictureCommands(*m_docCommands, doc);
     m_docCommands->On(kImport, [doc] { doc->ImportFile(); });
-    m_docCommands->On(kExport, [doc] { doc->OnFileExport(); },
+    m_docCommands->On(kExport, [doc] { OnFileExport(*doc); },
         [doc](CmdUI& ui) { ui.Enable(doc->CanExport()); });
-    m_docCommands->On(kAppendModel, [doc] { doc->AppendToy(); },
+    m_docCommands->On(kAppendModel, [doc] { AppendToy(*doc); },
         [doc](CmdUI& ui) { ui.Enable(doc->CanAppend()); });
     m_docCommands->On(kSetUnit, [this] { OnUnitAndGrid(false); });
     m_docCommands->On(kSetGridSize, [this] { OnUnitAndGrid(true); });

@@ -1,7 +1,9 @@
 #pragma once
 // The 3D view's current tool as the document reaches it: every tool can be reset,
 // the free-hand tool also carries the sub-mode, the picked parts and the sketch
-// that undo and redo restore.
+// that undo and redo restore. Each operation's default stands for a tool that
+// has no such state (it does nothing, or answers "none"); the tools override
+// every operation.
 #include <cstdint>
 
 namespace gomb {
@@ -17,9 +19,10 @@ public:
     static constexpr std::uint32_t kRulerMagic = 0x05DB32AC;
 
     virtual ~DocTool() = default;
-    virtual std::uint32_t GetClassMagic() const = 0;
+    // 0 for a tool of no known kind.
+    virtual std::uint32_t GetClassMagic() const { return 0; }
     // Back to the idle state of the current sub-mode.
-    virtual void Reset() = 0;
+    virtual void Reset() {}
     // The free-hand tool's own operations; null for the other tools.
     virtual DocFreeHandTool* AsFreeHand() { return nullptr; }
 };
@@ -29,19 +32,20 @@ public:
     std::uint32_t GetClassMagic() const override { return kFreeHandMagic; }
     DocFreeHandTool* AsFreeHand() override { return this; }
 
-    virtual int GetSubMode() const = 0;
-    virtual void SetSubMode(int mode) = 0;
-    virtual void SetDrawnInSubMode(int mode) = 0;
+    // The sub-mode (-1 for none), and the sub-mode the sketch was drawn in.
+    virtual int GetSubMode() const { return -1; }
+    virtual void SetSubMode(int) {}
+    virtual void SetDrawnInSubMode(int) {}
     // Empties the picked-part lists and sets the current picked part to -1.
-    virtual void ClearPickedParts() = 0;
+    virtual void ClearPickedParts() {}
 
     // The sketch curve: its spline and kind, its shown and symmetric flags.
-    virtual void SetSketch(const gomb::CSpline& spline, int kind) = 0;
-    virtual void SetSketchShown(bool shown) = 0;
-    virtual void SetSketchSymmetric(bool symmetric) = 0;
-    virtual void RebuildSketchPolyLines() = 0;
+    virtual void SetSketch(const gomb::CSpline&, int) {}
+    virtual void SetSketchShown(bool) {}
+    virtual void SetSketchSymmetric(bool) {}
+    virtual void RebuildSketchPolyLines() {}
     // Hides the option dialog when it is open.
-    virtual void HideOptionDialog() = 0;
+    virtual void HideOptionDialog() {}
     // Opens the option dialog of the drawn-in sub-mode again.
-    virtual void ShowSketchDialog() = 0;
+    virtual void ShowSketchDialog() {}
 };

@@ -2,14 +2,16 @@
 // What the document asks of the windows around it. The document is plain C++:
 // the 3D view, the flat view, the model tree, the colour bar and the child frame
 // implement these small interfaces, and tests stand in for them.
+//
+// Each operation has its meaning here, in the room that asks for it: the
+// default stands for a window that is not there (it does nothing, answers
+// "no" or "none", and a view's placement is a resting one of its own). The
+// windows override every operation.
 #include <cstdint>
 #include <vector>
 
+#include "foundation/node.h"
 #include "foundation/points.h"
-
-namespace gomb {
-class TNode;
-}
 
 class DocTool;
 
@@ -17,18 +19,19 @@ class DocTool;
 class DocModelTree {
 public:
     virtual ~DocModelTree() = default;
-    virtual bool IsShown() const = 0;
+    virtual bool IsShown() const { return false; }
     // Hides the dialog and marks it hidden.
-    virtual void Hide() = 0;
+    virtual void Hide() {}
     // Rebuilds the tree from the model.
-    virtual void UpdateModelTree() = 0;
+    virtual void UpdateModelTree() {}
 };
 
 // The colour bar's four paint-tool buttons.
 class DocColorBar {
 public:
     virtual ~DocColorBar() = default;
-    virtual void SetToolButtonStates(bool brush, bool line, bool fill, bool pick) = 0;
+    // The states of the brush, line, fill and pick buttons.
+    virtual void SetToolButtonStates(bool, bool, bool, bool) {}
 };
 
 // The 3D view.
@@ -36,50 +39,52 @@ class DocToyView {
 public:
     virtual ~DocToyView() = default;
     // The view is the frame's active view.
-    virtual bool IsActive() const = 0;
+    virtual bool IsActive() const { return false; }
 
     // The scene node that places the model, the orientation node, the zoom
     // (half-width of the orthographic volume) and the standard view index.
-    virtual gomb::TNode& SceneNode() = 0;
-    virtual gomb::TNode& OrientNode() = 0;
-    virtual double& HalfWidth() = 0;
-    virtual int& ViewIndex() = 0;
-    // Copies the two nodes back and recomputes the view vectors from the scene node.
-    virtual void RestoreNodes(const gomb::TNode& scene, const gomb::TNode& orient) = 0;
+    virtual gomb::TNode& SceneNode() { return m_restScene; }
+    virtual gomb::TNode& OrientNode() { return m_restOrient; }
+    virtual double& HalfWidth() { return m_restHalfWidth; }
+    virtual int& ViewIndex() { return m_restViewIndex; }
+    // Copies the two nodes (scene, orientation) back and recomputes the view
+    // vectors from the scene node.
+    virtual void RestoreNodes(const gomb::TNode&, const gomb::TNode&) {}
 
-    virtual DocTool* CurrentTool() = 0;
+    virtual DocTool* CurrentTool() { return nullptr; }
     // Installs the free-hand tool in sub-mode 0.
-    virtual void ChangeToFreeHandDrawToy() = 0;
+    virtual void ChangeToFreeHandDrawToy() {}
     // The model tree dialog; null while it does not exist.
-    virtual DocModelTree* ModelTree() = 0;
-    virtual void SetSymmetricSketch(bool on) = 0;
-    virtual void TakeFocus() = 0;
+    virtual DocModelTree* ModelTree() { return nullptr; }
+    virtual void SetSymmetricSketch(bool) {}
+    virtual void TakeFocus() {}
 
-    virtual void Render() = 0;
+    virtual void Render() {}
     // Resets the view for a new model.
-    virtual void FileNewIn3DOpen() = 0;
+    virtual void FileNewIn3DOpen() {}
     // Becomes the application's current 3D view.
-    virtual void RegisterAsCurrentView() = 0;
+    virtual void RegisterAsCurrentView() {}
     // Empties the list of picked points.
-    virtual void ClearPickedPoints() = 0;
+    virtual void ClearPickedPoints() {}
     // Both scene nodes to identity and the camera to its default position.
-    virtual void ResetNodesToDefault() = 0;
+    virtual void ResetNodesToDefault() {}
     // Releases the vertex buffers of a part.
-    virtual void ReleasePartBuffers(int part) = 0;
+    virtual void ReleasePartBuffers(int) {}
     // The model points under the top-left and bottom-right window corners.
-    virtual void GetViewCorners(gomb::Pnt3& corner0, gomb::Pnt3& corner1) = 0;
-    // Starts a part's texture paint in its plain colour (Windows colour reference).
-    virtual void InitSubToyTexPaint(int part, std::uint32_t colour) = 0;
+    virtual void GetViewCorners(gomb::Pnt3&, gomb::Pnt3&) {}
+    // Starts a part's texture paint in its plain colour (part, Windows colour
+    // reference).
+    virtual void InitSubToyTexPaint(int, std::uint32_t) {}
     // After a project was read: interaction state back to defaults, view data rebuilt.
-    virtual void ResetInteractionState() = 0;
-    virtual void RebuildViewData() = 0;
+    virtual void ResetInteractionState() {}
+    virtual void RebuildViewData() {}
     // Recomputes the model-space screen axes.
-    virtual void RecomputeScreenAxes() = 0;
+    virtual void RecomputeScreenAxes() {}
     // Tips page of the current tool.
-    virtual void UpdateTipsPage() = 0;
+    virtual void UpdateTipsPage() {}
     // After a change of unit or grid: no current part, the pending mode flag
     // cleared, the coordinate readout shown again in the new unit.
-    virtual void ClearCurrentPart() = 0;
+    virtual void ClearCurrentPart() {}
 
     // ---- the part library, the background picture and snapshots; the defaults
     // stand for a view that cannot draw.
@@ -99,18 +104,26 @@ public:
     virtual std::uint32_t ModelColour() const { return 0x33FFFF; }
     // Fits the whole model into the view.
     virtual void ZoomToModel() {}
+
+private:
+    // The resting placement of a view that is not there: the document reads
+    // and writes it as it would a view's, and nothing draws it.
+    gomb::TNode m_restScene;
+    gomb::TNode m_restOrient;
+    double m_restHalfWidth = 500.0;
+    int m_restViewIndex = 0;
 };
 
 // The flat view.
 class DocFlatView {
 public:
     virtual ~DocFlatView() = default;
-    virtual bool IsActive() const = 0;
-    virtual void Render() = 0;
+    virtual bool IsActive() const { return false; }
+    virtual void Render() {}
     // The next drawing builds its data afresh.
-    virtual void MarkNeedsFreshRender() = 0;
+    virtual void MarkNeedsFreshRender() {}
     // Shows the view's message in the status bar.
-    virtual void ShowStatusMessage() = 0;
+    virtual void ShowStatusMessage() {}
 };
 
 // The child frame that holds the views.
@@ -118,16 +131,16 @@ class DocFrame {
 public:
     virtual ~DocFrame() = default;
     // 0 or 1 while one of the two panes is hidden, 2 while both are shown.
-    virtual int SplitWindowMode() const = 0;
+    virtual int SplitWindowMode() const { return 2; }
     // Shows the hidden side (0 or 1) of the splitter and sets the mode to 2.
-    virtual void ShowSplitterSide(int side) = 0;
+    virtual void ShowSplitterSide(int) {}
     // Activates the frame and clears pane 0 of its status bar.
-    virtual void ActivateAndClearStatus() = 0;
+    virtual void ActivateAndClearStatus() {}
     // Makes the 3D view the active pane.
-    virtual void ActivateToyPane() = 0;
+    virtual void ActivateToyPane() {}
     // Refreshes the frame's toolbar after a change of unit or grid.
-    virtual void RefreshToolbar() = 0;
+    virtual void RefreshToolbar() {}
     // The frame's module id, handed to the unit and grid notifications.
-    virtual int ModuleId() const = 0;
-    virtual DocColorBar* ColorBar() = 0;
+    virtual int ModuleId() const { return 0; }
+    virtual DocColorBar* ColorBar() { return nullptr; }
 };

@@ -410,6 +410,7 @@ bool CDrawDoc::NewProject()
 
 bool CDrawDoc::OnNewDocument()
 {
+    RememberProjectPath();
     cLog.PutLog(1, "CDrawDoc::OnNewDocument", "begin");
     cLog.PutLog(1, "CDrawDoc::OnNewDocument", "clear operation");
     if (m_pToyView)
@@ -465,6 +466,7 @@ void CDrawDoc::OnFileNew()
 
 bool CDrawDoc::OnCloseProject(std::string&, std::string&)
 {
+    RememberProjectPath();
     if (m_pFrame) {
         const int mode = m_pFrame->SplitWindowMode();
         if (mode == 0)
@@ -592,6 +594,23 @@ void CDrawDoc::OnToyFileOpen()
         OnToyFileOpenImpl();
 }
 
+void CDrawDoc::RememberProjectPath()
+{
+    CSysManager* manager = CSysManager::GetInstance();
+    if (manager && !manager->GetFilePath().empty())
+        m_lastProjectPath = manager->GetFilePath();
+}
+
+// The open dialog starts where the user last worked: the current project's
+// folder, else that of the project last saved or opened in this session, else
+// the folders of the last opened and saved projects kept in the settings.
+std::string CDrawDoc::OpenDialogFolder() const
+{
+    CSysManager* manager = CSysManager::GetInstance();
+    return platform::DialogStartFolder(
+        {manager ? manager->GetFilePath() : std::string(), m_lastProjectPath, m_openPath, m_savePath});
+}
+
 void CDrawDoc::OnToyFileOpenImpl()
 {
     CSysManager* manager = CSysManager::GetInstance();
@@ -603,7 +622,7 @@ void CDrawDoc::OnToyFileOpenImpl()
         request.filter = kToyFilter;
         request.fileMustExist = true;
         request.overwritePrompt = false;
-        request.folder = platform::DialogStartFolder(manager ? manager->GetFilePath() : std::string());
+        request.folder = OpenDialogFolder();
         std::optional<std::string> chosen = platform::AskFilePath(request);
         if (!chosen || chosen->empty())
             return;

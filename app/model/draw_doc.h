@@ -79,9 +79,8 @@ public:
     bool IsNeedSaveAs() override { return m_modified; }
     bool CleanResource() override;
     // Writes the part-library records of the selected parts: passed on to the
-    // exchange (doc_exchange.h), which calls WriteLibraryRecords.
+    // exchange (doc_exchange.h).
     bool AddToToyLib(gomb::CStreamO& stream) override;
-    bool WriteLibraryRecords(gomb::CStreamO& stream); // draw_doc_library.cpp
 
     // ---- settings and units
     void ReadSettings();
@@ -144,6 +143,9 @@ public:
     // Command Open.
     void OnToyFileOpen();
     void OnToyFileOpenImpl();
+    std::string OpenDialogFolder() const;
+    // Keeps the current project's path before a new or closed project drops it.
+    void RememberProjectPath();
     bool FileOperation();
     // Command Save.
     bool SaveProject();
@@ -157,59 +159,13 @@ public:
     // m_openPath (from the manager's decoded copy or the plain file) and puts it in place.
     bool LoadToy(gomb::TNode& node, int& viewIndex, double& halfWidth, int version);
 
-    // ---- part library (draw_doc_library.cpp)
-    // Turns the library at path into its readable copy: path and version as
-    // LoadToyLib takes them (see CSysManager::DecompressToyLib).
-    void DecompressToyLib(std::string& path, int& version);
-    // Appends the meshes of a readable library as new parts, each library face
-    // in its colour, the library's box centre moved to point (or the origin when
-    // useOrigin) plus the model's extent toward the viewer; records one undo step
-    // and sets the unit to "cm". False, with no part added, for a file that
-    // cannot be opened or whose records or meshes are refused (see partlib).
-    // Shows no message.
-    bool LoadToyLib(std::string path, int version, gomb::Pnt3 point, bool useOrigin);
-    // Command Save part library: asks for a ".tob" name and writes the selected parts.
-    void OnAddToyToLib();
-    // Command Open part library: asks for a ".tob" file and adds its parts.
-    void OnOpenToyLib();
-
-    // ---- background picture and snapshots (draw_doc_picture.cpp)
-    // Command Load picture: asks for a picture file, then LoadBGPicture.
-    void OnSetBGPicture();
-    // Reads the picture, places it in the middle of the 3D view and shows it;
-    // false (with "不能打开这种格式的图片文件！") for a file it cannot read, and
-    // then nothing of the picture changes.
-    bool LoadBGPicture(const std::string& path);
-    // LoadBGPicture, passed on to the exchange (doc_exchange.h).
+    // ---- requests passed on to the exchange with files (doc_exchange.h)
+    // Loads the background picture at path.
     bool LoadBackgroundPicture(const std::string& path) override;
-    // Command Save snapshot: asks for a name, then SaveSnapShot.
-    void OnToySnapShotSave();
-    // Writes the 3D view's frame as a picture by the extension (".bmp", ".png",
-    // ".jpg", ".tga"), top row first; false when nothing was written.
-    bool SaveSnapShot(const std::string& path);
-
-    // ---- OBJ exchange (model_export.cpp, obj_import.cpp)
-    // Exports the selected parts (all parts when none is selected) to path with the
-    // material file and the texture atlas beside it; "保存文件失败！" on failure.
-    bool SaveObj(const std::string& path);
-    // Fills the atlas cells and texture coordinates of one mesh (cell side n);
-    // nextCell advances by the mesh's painted faces, firstFace by its faces.
-    bool SaveObjTexImage(gomb::TMesh& mesh, gomb::PixelImage& atlas, gomb::cvector<gomb::Pnt2>& uv,
-        int& firstFace, int& nextCell, int n);
-    // Command Export: asks for the path, then SaveObj.
-    void OnFileExport();
-    // Replaces the project with the groups of an OBJ file, read and checked first:
-    // the project stays as it was when the file is refused, or when the user
-    // cancels the offer to save a changed model.
-    // Passed on to the exchange (doc_exchange.h), which calls ImportObj.
+    // Replaces the project with the groups of the OBJ file at path, or of one
+    // asked for.
     bool ImportFile(std::string path) override;
     bool ImportFile() override;
-    bool ImportObj(const std::string& path); // obj_import.cpp
-    bool ImportObj(); // asks for the path first
-    // Adds the parts of an OBJ file or of another project (asked for), or of the
-    // project at path, as one undo step.
-    bool AppendToy();
-    bool AppendToy(const std::string& path);
 
     // ---- undo and redo
     void AddUndoRedoData() override;
@@ -223,6 +179,13 @@ public:
     void SetToysPaintUndoRedoData(gomb::XToyModelUndoRedoData* data, gomb::cvector<bool> paintFlags) override;
     void RecoverToyFromUndoRedoData(const gomb::XToyModelUndoRedoData* data, int record, int part);
     void RecoverPaintFromUndoRedoData(const gomb::XToyModelUndoRedoData* data, int record, int part);
+    // Frees the steps and records one step of the whole model, with the view when
+    // withView (a new project) and without it (an opened one).
+    void RecordBaseStep(bool withView);
+    // Records the parts from firstNew on, just appended, as one step.
+    void RecordAppendStep(int firstNew);
+    // The first scene texture, created (white) when the scene has none.
+    gomb::Texture& FirstTexture();
     const UndoHistory& History() const { return m_history; }
     int UndoIndex() const { return m_history.Index(); }
     int UndoStepCount() const { return m_history.Count(); }
@@ -272,6 +235,7 @@ public:
     gomb::cvector<double> m_fitScales;
     std::string m_openPath;
     std::string m_savePath;
+    std::string m_lastProjectPath;  // the last project file of this session, kept over 新建
     std::string m_importPath;
     std::string m_appendPath;
     std::string m_exportPath;
@@ -285,18 +249,11 @@ public:
     std::string m_libAuthor;
 
 private:
-    // Frees the steps and records one step of the whole model, with the view when
-    // withView (a new project) and without it (an opened one).
-    void RecordBaseStep(bool withView);
     // Records one step of the model with the given mesh flags and no paint.
     void RecordModelChange(const gomb::cvector<bool>& meshFlags, int mode);
-    // Records the parts from firstNew on, just appended, as one step.
-    void RecordAppendStep(int firstNew);
     // Restores the state of the step that became current.
     void RestoreCurrentStep(bool undo);
     void RestoreModelSnapshot(const gomb::XToyModelUndoRedoData& data, bool undo);
-    // The first scene texture, created (white) when the scene has none.
-    gomb::Texture& FirstTexture();
     void PaintPaletteSwatches(ProjectBodyValues& values);
     // A project to read into, starting from the values a body may leave unset.
     std::unique_ptr<OpeningProject> NewOpeningProject() const;

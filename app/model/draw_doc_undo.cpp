@@ -160,6 +160,20 @@ void CDrawDoc::RecordBaseStep(bool withView)
     ClearModify();
 }
 
+void CDrawDoc::RecordAppendStep(int firstNew)
+{
+    const unsigned n = unsigned(m_model.size());
+    gomb::cvector<bool> added(n, false);
+    for (unsigned i = unsigned(firstNew < 0 ? 0 : firstNew); i < n; ++i)
+        added[int(i)] = true;
+    m_undoRecords.clear();
+    gomb::XToyModelUndoRedoData* data = new gomb::XToyModelUndoRedoData;
+    SetToysUndoRedoData(data, added, added);
+    data->toolMode = -1;
+    m_undoRecords.push_back(data);
+    AddUndoRedoData();
+}
+
 void CDrawDoc::RecordModelChange(const gomb::cvector<bool>& meshFlags, int mode)
 {
     m_undoRecords.clear();

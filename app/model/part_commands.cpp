@@ -6,7 +6,9 @@
 #include "app/model/mesh_kernel_ops.h"
 #include "app/model/part_paint_copy.h"
 #include "app/model/part_tex_paint.h"
+#include "kernel/editing/part_smoothing.h"
 #include "kernel/mesh/mesh_mirror.h"
+#include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/prompter.h"
@@ -246,8 +248,12 @@ Outcome SymmetricBody(CDrawDoc& doc, int part, int plane, int side, const Pnt3& 
     const uint32_t colour = target.color;
     Pnt3 n = AxisVectorOfPlane(plane);
     n *= side < 0 ? -1.0 : 1.0;
-    if (!meshops::MakeSymmetric(target.mesh3D, centre, n))
-        return Outcome::Nothing;
+    // The kernel refuses a plane with nothing of the part on its kept side and a
+    // result that would not be a sound closed body; the part stays as it was.
+    if (!meshops::MakeSymmetric(target.mesh3D, centre, n)) {
+        platform::Message(shape::kMsgFailed);
+        return Outcome::Refused;
+    }
     target.color = colour;
     MarkChanged(target.mesh3D);
     partpaint::TransferPaintToNewMesh(doc, target.mesh3D, oldPaint, colour);
@@ -321,13 +327,7 @@ Outcome SmoothParts(CDrawDoc& doc, const gomb::cvector<int>& targets)
         if (!IsPart(doc, targets[i]))
             continue;
         gomb::TMesh& mesh = doc.m_model.subToys[targets[i]].mesh3D;
-        gomb::cvector<int> all;
-        for (int v = 0; v < mesh.GetVNum(); ++v) {
-            all.push_back(v);
-            mesh.GetV(v).BoundaryMark = 0;
-        }
-        mesh.SmoothenMeshNew(all, 15, 20.0, 0.0);
-        mesh.SmoothenMeshByEvenFilter(all, 20, 1.0, 0.0);
+        gomb::editing::SmoothWholePart(mesh);
         MarkChanged(mesh);
     }
     RecordStep(doc, Snapshot::Placement, FlagsOf(doc, targets), -1);

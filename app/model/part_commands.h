@@ -67,8 +67,9 @@ Outcome MirrorPasteParts(CDrawDoc& doc, const gomb::cvector<int>& ids, int plane
 // plane's coordinate of centre counts); refused at kMaxParts parts.
 Outcome SymmetricCopy(CDrawDoc& doc, int part, int plane, const gomb::Pnt3& centre, int mode);
 // Rebuilds part's mesh symmetric about the plane through centre with normal
-// side * axis; its paint is carried over. The step holds the view nodes. Nothing
-// when the mesh operation is missing or fails.
+// side * axis; its paint is carried over. The step holds the view nodes. When
+// the mesh operation refuses (nothing on the kept side, or an unsound result)
+// the part is unchanged and kMsgFailed is shown.
 Outcome SymmetricBody(CDrawDoc& doc, int part, int plane, int side, const gomb::Pnt3& centre,
     const gomb::TNode& sceneNode, const gomb::TNode& viewNode, int mode);
 
@@ -85,7 +86,8 @@ gomb::cvector<int> WholeMeshTargets(CDrawDoc& doc);
 Outcome RefineParts(CDrawDoc& doc, const gomb::cvector<int>& targets);
 // Reduces each mesh to half its vertices and restarts its paint.
 Outcome SimplifyParts(CDrawDoc& doc, const gomb::cvector<int>& targets);
-// Smooths each mesh in full (boundary tags cleared first); the paint stays.
+// Smooths each mesh in full (boundary tags cleared first), stopping before a
+// pass that would make it pass through itself; the paint stays.
 Outcome SmoothParts(CDrawDoc& doc, const gomb::cvector<int>& targets);
 
 // The mirror image of mesh along coordinate axis (0 x, 1 y, 2 z): c becomes

@@ -56,10 +56,24 @@ void AddCorner(TriangleArrays& a, const Pnt3& n, const Pnt3& p)
     a.pos.insert(a.pos.end(), {float(p.x), float(p.y), float(p.z)});
 }
 
-// Sends the triangles in one glDrawArrays.
-void DrawArrays(const TriangleArrays& a)
+// The corners of a face's paint blocks as vertices of the arrays: four a block
+// (the quad's corners in order), twelve a face, each block two triangles.
+constexpr int kPaintBlockVertices = 12;
+constexpr int kPaintBlockCorners = 18;
+
+// Sends the triangles in one draw: by the arrays' own indices, or, for paint
+// blocks, by `blockIndices`, which holds at least the arrays' blocks. Shading each vertex once, rather than once for each triangle it
+// is a corner of, takes a third off the vertex work of paint blocks (and more
+// off plain faces): the renderer does most of its work per vertex and per
+// triangle, in the drawing thread.
+void DrawArrays(const TriangleArrays& a, const std::vector<uint32_t>& blockIndices)
 {
     if (a.pos.empty())
+        return;
+    const GLuint vertices = GLuint(a.pos.size() / 3);
+    const GLsizei count = a.blocks ? GLsizei(vertices / kPaintBlockVertices * kPaintBlockCorners)
+                                   : GLsizei(a.idx.size());
+    if (count == 0)
         return;
     const bool textured = !a.uv.empty();
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -70,49 +84,65 @@ void DrawArrays(const TriangleArrays& a)
     glNormalPointer(GL_FLOAT, 0, a.nrm.data());
     if (textured)
         glTexCoordPointer(2, GL_FLOAT, 0, a.uv.data());
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(a.pos.size() / 3));
+    // The range spares the renderer a pass over the indices to find it.
+    glDrawRangeElements(GL_TRIANGLES, 0, vertices - 1, count, GL_UNSIGNED_INT,
+        a.blocks ? blockIndices.data() : a.idx.data());
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     if (textured)
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
+// The two triangles of a paint block, as corners of its quad.
+constexpr int kBlockTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+
 // The corners of the six triangles of a face's paint blocks in drawing order,
 // as (block k, quad corner c): block k is the quad corner k, the middle of edge
 // k, the centre and the middle of the edge before corner k.
-constexpr int kPaintBlockCorners = 18;
-
 template <typename Emit>
 void ForPaintBlockCornerOrder(Emit emit)
 {
-    static const int kTris[2][3] = {{0, 1, 2}, {0, 2, 3}};
     for (int k = 0; k < 3; ++k)
-        for (const auto& tri : kTris)
+        for (const auto& tri : kBlockTriangles)
             for (int c : tri)
                 emit(k, c);
 }
 
-// Hands emit(normal, position, uv) the corners of face f's paint blocks.
+// The same blocks' quad corners, each once: the arrays' vertex order.
 template <typename Emit>
-void ForPaintBlockCorners(const gomb::TMesh& mesh, int f, Emit emit)
+void ForPaintBlockVertexOrder(Emit emit)
+{
+    for (int k = 0; k < 3; ++k)
+        for (int c = 0; c < 4; ++c)
+            emit(k, c);
+}
+
+// Hands emit(normal, position, uv) the corners of face f's paint blocks: each
+// quad corner once (the arrays' vertices), or each triangle's corners.
+template <typename Emit>
+void ForPaintBlockCorners(const gomb::TMesh& mesh, int f, bool vertices, Emit emit)
 {
     const FacePaintInfo& strip = mesh.GetTexPaint().faceInfo[f];
     const FacePaintPoints info = mesh.PaintFacePoints(f);
-    ForPaintBlockCornerOrder([&](int k, int c) {
+    auto corner = [&](int k, int c) {
         const int prev = (k + 2) % 3;
         const Pnt3* pos[4] = {&info.cornerPos[k], &info.edgeMid[k], &info.centerPos,
             &info.edgeMid[prev]};
         const Pnt3* nrm[4] = {&info.cornerNorm[k], &info.edgeNorm[k], &info.centerNorm,
             &info.edgeNorm[prev]};
         emit(*nrm[c], *pos[c], strip.stripUV[k][c]);
-    });
+    };
+    if (vertices)
+        ForPaintBlockVertexOrder(corner);
+    else
+        ForPaintBlockCornerOrder(corner);
 }
 
-// Writes the texture coordinates of face f's paint block corners at uv.
+// Writes the texture coordinates of face f's paint block vertices at uv.
 void PaintBlockUVs(const gomb::TMesh& mesh, int f, float* uv)
 {
     const FacePaintInfo& strip = mesh.GetTexPaint().faceInfo[f];
-    ForPaintBlockCornerOrder([&](int k, int c) {
+    ForPaintBlockVertexOrder([&](int k, int c) {
         *uv++ = float(strip.stripUV[k][c][0]);
         *uv++ = float(strip.stripUV[k][c][1]);
     });
@@ -120,7 +150,7 @@ void PaintBlockUVs(const gomb::TMesh& mesh, int f, float* uv)
 
 void AddPaintBlocks(TriangleArrays& a, const gomb::TMesh& mesh, int f, bool textured)
 {
-    ForPaintBlockCorners(mesh, f, [&](const Pnt3& normal, const Pnt3& pos, const double* uv) {
+    ForPaintBlockCorners(mesh, f, true, [&](const Pnt3& normal, const Pnt3& pos, const double* uv) {
         if (textured)
             a.uv.insert(a.uv.end(), {float(uv[0]), float(uv[1])});
         AddCorner(a, normal, pos);
@@ -138,15 +168,33 @@ void ForFaceCorners(const gomb::TMesh& mesh, Emit emit)
     }
 }
 
+// The mesh's vertices, each once, and its faces as indices into them (a face
+// with a corner the mesh does not have is left out).
 void AddFaces(TriangleArrays& a, const gomb::TMesh& mesh)
 {
-    ForFaceCorners(mesh, [&](const gomb::TVert& v) { AddCorner(a, v.Norm(), v.Pos()); });
+    const int vertices = mesh.GetVNum();
+    a.idx.reserve(size_t(mesh.GetFNum()) * 3);
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const gomb::TFace& face = mesh.GetF(f);
+        bool known = true;
+        for (int k = 0; k < 3; ++k)
+            known = known && face.p(k) >= 0 && face.p(k) < vertices;
+        if (known)
+            for (int k = 0; k < 3; ++k)
+                a.idx.push_back(uint32_t(face.p(k)));
+    }
+    if (a.idx.empty())
+        return;
+    a.pos.reserve(size_t(vertices) * 3);
+    a.nrm.reserve(size_t(vertices) * 3);
+    for (int v = 0; v < vertices; ++v)
+        AddCorner(a, mesh.GetV(v).Norm(), mesh.GetV(v).Pos());
 }
 
 // The same triangles vertex by vertex, for the frames.
 void EmitPaintBlocks(const gomb::TMesh& mesh, int f, bool textured)
 {
-    ForPaintBlockCorners(mesh, f, [&](const Pnt3& normal, const Pnt3& pos, const double* uv) {
+    ForPaintBlockCorners(mesh, f, false, [&](const Pnt3& normal, const Pnt3& pos, const double* uv) {
         if (textured)
             glTexCoord2d(uv[0], uv[1]);
         Normal(normal);
@@ -211,6 +259,7 @@ void EmitDirect(const gomb::TMesh& mesh, PartDrawCache::Set set, int image, doub
 // Gathers the triangles of a set (of a paint image when image >= 0) as arrays.
 void Fill(TriangleArrays& a, const gomb::TMesh& mesh, PartDrawCache::Set set, int image)
 {
+    a.blocks = image >= 0 || set == PartDrawCache::Set::PaintBlocks;
     if (image >= 0) {
         const gomb::cvector<int>& faces = mesh.GetTexPaint().imageFaces[image];
         for (int n = 0; n < int(faces.size()); ++n) {
@@ -401,7 +450,7 @@ void PartDrawCache::Refresh(Kept& kept, const gomb::TMesh& mesh, int image)
         return;
     }
     const gomb::cvector<int>& faces = mesh.GetTexPaint().imageFaces[image];
-    const size_t corners = kPaintBlockCorners;
+    const size_t corners = kPaintBlockVertices;
     const size_t n = faces.size();
     // Faces the mesh does not have are left out of the arrays (see Fill); the
     // mesh's faces are those the arrays were made with.
@@ -425,6 +474,7 @@ void PartDrawCache::Refresh(Kept& kept, const gomb::TMesh& mesh, int image)
         if (drawn(kept.faces[int(i)]))
             m_slots[size_t(kept.faces[int(i)])] = slots++;
     TriangleArrays a;
+    a.blocks = true;
     a.pos.reserve(n * corners * 3);
     a.nrm.reserve(n * corners * 3);
     a.uv.reserve(n * corners * 2);
@@ -470,10 +520,22 @@ void PartDrawCache::DrawKept(Kept& kept, const gomb::TMesh& mesh, Set set, int i
         Fill(a, mesh, set, image);
         Store(kept, std::move(a), mesh, image);
     }
-    if (kept.made)
-        DrawArrays(kept.arrays);
+    if (kept.made) {
+        if (kept.arrays.blocks)
+            GrowBlockIndices(kept.arrays.pos.size() / 3 / kPaintBlockVertices);
+        DrawArrays(kept.arrays, m_blockIndices);
+    }
     else
         EmitDirect(mesh, set, image, 0);
+}
+
+void PartDrawCache::GrowBlockIndices(std::size_t faces)
+{
+    const std::size_t blocks = faces * 3;
+    for (std::size_t b = m_blockIndices.size() / 6; b < blocks; ++b)
+        for (const auto& tri : kBlockTriangles)
+            for (int c : tri)
+                m_blockIndices.push_back(uint32_t(b * 4 + std::size_t(c)));
 }
 
 bool PartDrawCache::MayShow(int part, const gomb::TMesh& mesh, const double clip[16])

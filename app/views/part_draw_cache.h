@@ -6,7 +6,8 @@
 // parts. Arrays are kept up to a budget of memory; beyond it, a part is sent
 // vertex by vertex. Display lists are not used: with Mesa's threaded llvmpipe
 // they replayed slower, and slowed the rest of the frame (measured with
-// bench_frame). The picking pass of a press or move, which Mesa runs in the
+// bench_frame); nor are buffer objects, from which llvmpipe drew a frame of 50
+// parts a fifth slower than from the program's memory. The picking pass of a press or move, which Mesa runs in the
 // calling thread, leaves out parts whose box lies outside the pick region and
 // sends of the others only the visible faces that may reach it, in an array
 // made for the pass: replaying a display list of each overlapping part's whole set of
@@ -43,12 +44,19 @@ class TMesh;
 // and the texture pictures are not in it).
 uint64_t MeshDrawFingerprint(const gomb::TMesh& mesh);
 
-// Triangles as arrays for one glDrawArrays: three coordinates of position and of
-// normal per corner, and two texture coordinates when textured.
+// Triangles as arrays for one indexed draw: three coordinates of position and
+// of normal per vertex, and two texture coordinates when textured; the
+// triangles' corners as indices into them, or, for paint blocks, four vertices
+// a block (its quad's corners in order) whose two triangles all blocks share.
 struct TriangleArrays {
     std::vector<float> pos, nrm, uv;
+    std::vector<uint32_t> idx;
+    bool blocks = false;
 
-    std::size_t Bytes() const { return (pos.size() + nrm.size() + uv.size()) * sizeof(float); }
+    std::size_t Bytes() const
+    {
+        return (pos.size() + nrm.size() + uv.size()) * sizeof(float) + idx.size() * sizeof(uint32_t);
+    }
 };
 
 class PartDrawCache {
@@ -130,6 +138,8 @@ private:
     void Store(Kept& kept, TriangleArrays&& a, const gomb::TMesh& mesh, int image);
     // Brings a paint image's arrays up to date after a change of the paint alone.
     void Refresh(Kept& kept, const gomb::TMesh& mesh, int image);
+    // Makes m_blockIndices hold the blocks of `faces` faces.
+    void GrowBlockIndices(std::size_t faces);
 
     std::vector<Entry> m_entries;
     unsigned m_frame = 1;
@@ -138,6 +148,7 @@ private:
     long m_pickFacesSent = 0;
     std::vector<int> m_slots; // per face of a refreshed part: its place in the old arrays
     std::vector<float> m_pickCorners; // the positions DrawPickFaces sends
+    std::vector<uint32_t> m_blockIndices; // the paint blocks' triangles, shared by all
     std::size_t m_keptBytes = 0;
     std::size_t m_keptBudget = std::size_t(384) << 20;
 };

@@ -386,6 +386,13 @@ void CToyView::ShowCoordinateReadout(const CPoint& point)
     m_pStatusBar->SetPaneText(4, "y:" + views::FormatCoordinate(p.y, scale, precision));
     m_pStatusBar->SetPaneText(5, "z:" + views::FormatCoordinate(p.z, scale, precision));
 
+    ShowPartAndViewNames();
+}
+
+void CToyView::ShowPartAndViewNames()
+{
+    if (!m_pStatusBar)
+        return;
     std::string name;
     if (m_pDoc) {
         gomb::XToyModel& model = m_pDoc->Model();
@@ -468,6 +475,7 @@ void CToyView::MsgLButtonDown(unsigned flags, const CPoint& p)
 
 void CToyView::MsgLButtonUp(unsigned flags, const CPoint& p)
 {
+    NavigationDragEnds();
     if (!m_pTool)
         return;
     ToolCallScope scope(*this);
@@ -612,6 +620,7 @@ void CToyView::MsgRButtonDown(unsigned flags, const CPoint& p)
 
 void CToyView::MsgRButtonUp(unsigned flags, const CPoint& p)
 {
+    NavigationDragEnds();
     m_rButtonHeld = false;
     ToolCallScope scope(*this);
     if (IsFreeHandToolActive()) {
@@ -634,6 +643,12 @@ void CToyView::MsgRButtonUp(unsigned flags, const CPoint& p)
     }
     CBaseView::OnRButtonUp(flags, p);
     ReleaseCaptureWhenButtonsUp(flags);
+}
+
+void CToyView::MsgMButtonUp(unsigned flags, const CPoint& p)
+{
+    NavigationDragEnds();
+    CBaseView::MsgMButtonUp(flags, p);
 }
 
 void CToyView::MsgKeyDown(unsigned key, unsigned repeat, unsigned flags)

@@ -5,6 +5,7 @@
 // symmetry plane, background-picture placement, grid and display switches),
 // writes the status line (tool hint, part name, view name, coordinates) and
 // renders the model in wire-frame, solid and transparent modes.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -92,6 +93,13 @@ public:
     void RenderKeepingScene(int paintedPart = -1) override;
     // Frames shown on screen since the view was made (tests).
     int FramesShown() const { return m_framesShown; }
+    // The frame on screen is a light one of an Alt drag, the exact one to follow.
+    bool LightFrameOnScreen() const { return m_lightShown; }
+    // Whole frames slower than slowFrameMs make an Alt drag's later frames light
+    // (below it the pointer is not left behind enough to be worth the change of
+    // look); no move of the drag for pauseMs counts as a pause, which draws the
+    // exact frame. Tests change them.
+    void SetDragFrameTiming(double slowFrameMs, int pauseMs);
     // Builds, once per context, the renderer's pipelines that a press, the
     // scene's keep and a painted part drawn over it use (toy_view_priming.cpp);
     // asked for after shown frames.
@@ -105,6 +113,7 @@ public:
     void MsgLButtonDblClk(unsigned flags, const CPoint& p) override;
     void MsgRButtonDown(unsigned flags, const CPoint& p) override;
     void MsgRButtonUp(unsigned flags, const CPoint& p) override;
+    void MsgMButtonUp(unsigned flags, const CPoint& p) override;
     void MsgMouseMove(unsigned flags, const CPoint& p) override;
     void MsgMouseWheel(unsigned flags, short delta, const CPoint& p) override;
     void MsgKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
@@ -127,6 +136,10 @@ public:
     // ---- status line
     void ShowToolHint();
     void ShowCoordinateReadout(const CPoint& point);
+    // The selected part's name and the view's name; also after every whole frame,
+    // so that a new, opened or undone model does not keep the old part's name
+    // until the mouse moves.
+    void ShowPartAndViewNames();
 
     // ---- navigation and standard views
     void BaseViewMouseMove(unsigned flags, int x, int y) override;
@@ -291,6 +304,17 @@ private:
     // A whole frame; keepScene draws the tool's overlay last, over a copy of the
     // scene kept for RenderToolOverlay.
     void DrawFrame(bool flip, bool keepScene);
+
+    // ---- lighter frames during an Alt drag of the view (toy_view_drag_frames.cpp)
+    // A move of the drag turned, panned or zoomed the view.
+    void NoteNavigationMove();
+    // A button went up: the drag is over, and the exact frame is drawn if a
+    // light one is on screen.
+    void NavigationDragEnds();
+    // Whether the frame about to be drawn (shown when flip) is light.
+    bool TakeLightFrame(bool flip);
+    // A whole frame begun at `start` was shown, light or exact.
+    void NoteFrameShown(bool light, std::chrono::steady_clock::time_point start);
     // The brush circle's radius in model units, negative when none is drawn.
     double BrushCircleRadius();
     void DrawToolOverlay();
@@ -335,6 +359,18 @@ private:
     // The parts whose paint changed since the last shown frame.
     std::vector<int> m_paintedParts;
     int m_framesShown = 0;
+    // The Alt drag of the view: under way, its moves so far, the frames shown
+    // when it began; the next frame may be light; the frame being drawn is
+    // light; a light frame is on screen; how long the last exact whole frame took.
+    bool m_navigating = false;
+    unsigned m_navigationMoves = 0;
+    int m_framesAtDragStart = 0;
+    bool m_lightWanted = false;
+    bool m_lightFrame = false;
+    bool m_lightShown = false;
+    double m_exactFrameMs = 0;
+    double m_slowFrameMs = 60;
+    int m_dragPauseMs = 100;
     // The contexts whose pipelines PrimePipelines built.
     uint64_t m_keepPrimedSerial = 0;
     uint64_t m_picksPrimedSerial = 0;

@@ -100,6 +100,7 @@ void CToyView::BaseViewMouseMove(unsigned flags, int x, int y)
     bool moved = false;
     if (alt && (L || R || M)) {
         moved = true;
+        NoteNavigationMove();
         SetCapture();
         if ((L && R) || M) {
             SetViewCursor(views::kCursorZoom);
@@ -222,6 +223,12 @@ void CToyView::ZoomToModel(bool render)
     double x0 = 0, x1 = 0, y1 = 0, y0 = 0, z1 = 0, z0 = 0;
     m_pDoc->Model().GetToyBox(x0, x1, y1, y0, z1, z0);
     BuildScene();
+    // The fit is for the size the window has now: a project closed just before
+    // (an import, an open) shows the flat view beside this one, and the window's
+    // resize event comes only after the command.
+    if (const CGLWindow* window = GetGLWindow())
+        if (window->DeviceWidth() != m_gl.Width() || window->DeviceHeight() != m_gl.Height())
+            MsgSize(window->DeviceWidth(), window->DeviceHeight());
     const double ex = x1 - x0, ey = y1 - y0, ez = z1 - z0;
     const double r = std::sqrt(ex * ex + ey * ey + ez * ez) / 2;
     m_halfWidth = views::FitHalfWidth(m_gl.Width(), m_gl.Height(), r);

@@ -6,6 +6,7 @@
 #include "app/views/toy_view.h"
 
 #include "app/exchange/dropped_file.h"
+#include "app/exchange/library_commands.h"
 #include "app/model/draw_doc.h"
 #include "app/views/tool_ops.h"
 
@@ -71,8 +72,8 @@ bool CToyView::DropLibrary(std::string path, int x, int y)
     const gomb::Pnt3 point = m_gl.Cvt2Dto3D(x, y, gomb::Pnt3(0, 0, 0));
     m_gl.SceneEnd();
     int version = 0;
-    m_pDrawDoc->DecompressToyLib(path, version);
-    const bool added = !path.empty() && m_pDrawDoc->LoadToyLib(path, version, point, false);
+    DecompressToyLib(path, version);
+    const bool added = !path.empty() && LoadToyLib(*m_pDrawDoc, path, version, point, false);
     Render();
     return added;
 }

@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "app/model/view_document.h"
@@ -136,6 +137,10 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
         return;
     }
     ToolCallScope scope(*this);
+    const auto start = std::chrono::steady_clock::now();
+    // A frame whose scene is kept for overlays must be exact.
+    const bool light = TakeLightFrame(flip) && !keepScene;
+    m_lightFrame = light;
     m_sceneKeep.Forget();
     m_gl.SceneBegin();
     m_sceneTextures.BeginFrame(m_gl.Serial());
@@ -157,7 +162,7 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
 
     RotAxis();
 
-    const bool toolOnTop = (keepScene || WholeFramesKeepScene()) && m_pTool;
+    const bool toolOnTop = (keepScene || (!light && WholeFramesKeepScene())) && m_pTool;
     if (m_pTool) {
         const uint32_t magic = ToolMagic();
         // The brush circle follows the mouse: over a kept scene it goes with the overlay.
@@ -184,11 +189,14 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
         m_keptStaleParts.clear();
         DrawToolOverlay();
     }
+    m_lightFrame = false;
     if (flip) {
         m_gl.Flip();
         FrameShown();
+        NoteFrameShown(light, start);
     }
     m_gl.SceneEnd();
+    ShowPartAndViewNames();
 }
 
 void CToyView::RenderKeepingScene(int paintedPart)
@@ -661,8 +669,8 @@ void CToyView::DrawWireFrame(int index, const float colour[3], double lineWidth)
     glEnable(GL_DEPTH_TEST);
 
     m_partDraws.Draw(index, mesh,
-        m_showTexture && AtlasMatches(mesh) ? PartDrawCache::Set::PaintBlocks
-                                            : PartDrawCache::Set::Faces);
+        m_showTexture && !m_lightFrame && AtlasMatches(mesh) ? PartDrawCache::Set::PaintBlocks
+                                                             : PartDrawCache::Set::Faces);
 
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glColor3fv(colour);
@@ -710,7 +718,8 @@ void CToyView::DrawSolidPart(int index, int mode)
     glGetFloatv(GL_CURRENT_COLOR, saved);
     glColor4f(1, 1, 1, 1);
 
-    const bool textured = m_showTexture && AtlasMatches(mesh);
+    // A light frame draws the plain faces, without the paint.
+    const bool textured = m_showTexture && !m_lightFrame && AtlasMatches(mesh);
     auto emitGeometry = [&]() {
         m_partDraws.Draw(index, mesh,
             textured ? PartDrawCache::Set::PaintBlocks : PartDrawCache::Set::Faces);

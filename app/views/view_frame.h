@@ -1,6 +1,7 @@
 #pragma once
 // What the two views of a document ask of the child frame that holds them, and
-// the process's current 3D view.
+// the process's current 3D view. The defaults stand for views without a frame
+// (they do nothing, and the 3D view is not active); the frame overrides them.
 #include <cstdint>
 
 class CToyView;
@@ -9,13 +10,13 @@ class ViewFrame {
 public:
     virtual ~ViewFrame() = default;
     // Redraws the splitter's bars and marks the 3D view as the active pane.
-    virtual void ActivateToyPane() = 0;
+    virtual void ActivateToyPane() {}
     // The 3D view is the frame's active view.
-    virtual bool IsToyViewActive() const = 0;
-    // The colour bar: its four paint-tool buttons, and the colours of its palette
-    // button (a Windows colour reference).
-    virtual void SetToolButtonStates(bool brush, bool line, bool fill, bool pick) = 0;
-    virtual void SetPaletteButtonColour(uint32_t colour) = 0;
+    virtual bool IsToyViewActive() const { return false; }
+    // The colour bar: its four paint-tool buttons (brush, line, fill, pick), and
+    // the colours of its palette button (a Windows colour reference).
+    virtual void SetToolButtonStates(bool, bool, bool, bool) {}
+    virtual void SetPaletteButtonColour(uint32_t) {}
 };
 
 // The application's current 3D view (null when none): set by a view when it is

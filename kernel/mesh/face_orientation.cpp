@@ -1,6 +1,7 @@
 #include "kernel/mesh/face_orientation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,73 @@ double VolumeTerm(const TMeshBase& mesh, int f, bool turned)
     const Pnt3& b = mesh.GetV(face.p(turned ? 2 : 1)).Pos();
     const Pnt3& c = mesh.GetV(face.p(turned ? 1 : 2)).Pos();
     return a.dotmultiple(b.Cross(c));
+}
+
+// A closed piece: its faces and the box of its corners.
+struct Piece {
+    std::vector<int> faces;
+    Pnt3 lo, hi;
+};
+
+// The solid angle of the face seen from x, over 4 pi: summed over a closed
+// piece it is +-1 for a point inside and 0 outside.
+double WindingTerm(const TMeshBase& mesh, int f, const Pnt3& x)
+{
+    const TFace& face = mesh.GetF(f);
+    const Pnt3 a = mesh.GetV(face.p(0)).Pos() - x, b = mesh.GetV(face.p(1)).Pos() - x,
+               c = mesh.GetV(face.p(2)).Pos() - x;
+    const double la = a.Magnitude(), lb = b.Magnitude(), lc = c.Magnitude();
+    const double det = a.dotmultiple(b.Cross(c));
+    const double div = la * lb * lc + a.dotmultiple(b) * lc + a.dotmultiple(c) * lb + b.dotmultiple(c) * la;
+    return std::atan2(det, div) / (2 * M_PI);
+}
+
+// Corners of a piece at which to ask whether it lies inside another: spread
+// over its faces, at most kSamples of them.
+constexpr int kSamples = 16;
+// The most face terms spent on finding which pieces lie inside others; beyond
+// that every closed piece faces outward.
+constexpr long long kNestingTerms = 1LL << 24;
+
+// Per closed piece, whether it lies inside an odd number of the others: its
+// faces then bound a hollow and face into it. Only pieces whose box lies within
+// another's are tested, at sample corners that must all lie inside; turned
+// tells which faces are to be turned.
+std::vector<char> Hollows(
+    const TMeshBase& mesh, const std::vector<Piece>& pieces, const std::vector<signed char>& turned)
+{
+    std::vector<char> hollow(pieces.size(), 0);
+    long long budget = kNestingTerms;
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        const Piece& in = pieces[p];
+        std::vector<Pnt3> samples;
+        const std::size_t step = std::max<std::size_t>(1, in.faces.size() / kSamples);
+        for (std::size_t i = 0; i < in.faces.size() && samples.size() < std::size_t(kSamples); i += step)
+            samples.push_back(mesh.GetV(mesh.GetF(in.faces[i]).p(int(i % 3))).Pos());
+        int around = 0;
+        for (std::size_t q = 0; q < pieces.size(); ++q) {
+            const Piece& out = pieces[q];
+            if (q == p || in.lo.x < out.lo.x || in.lo.y < out.lo.y || in.lo.z < out.lo.z || in.hi.x > out.hi.x
+                || in.hi.y > out.hi.y || in.hi.z > out.hi.z)
+                continue;
+            bool inside = true;
+            for (const Pnt3& x : samples) {
+                budget -= (long long)out.faces.size();
+                if (budget < 0)
+                    return std::vector<char>(pieces.size(), 0);
+                double w = 0;
+                for (int f : out.faces)
+                    w += turned[std::size_t(f)] != 0 ? -WindingTerm(mesh, f, x) : WindingTerm(mesh, f, x);
+                if (!(std::abs(w) > 0.5)) {
+                    inside = false;
+                    break;
+                }
+            }
+            around += inside ? 1 : 0;
+        }
+        hollow[p] = char(around % 2);
+    }
+    return hollow;
 }
 
 } // namespace
@@ -78,6 +146,7 @@ int OrientFacesConsistently(TMeshBase& mesh)
 
     std::vector<signed char> turned(static_cast<std::size_t>(nf), -1); // -1 not reached yet
     std::vector<int> piece, queue;
+    std::vector<Piece> closedPieces;
     int count = 0;
     for (int seed = 0; seed < nf; ++seed) {
         if (turned[std::size_t(seed)] >= 0)
@@ -105,20 +174,36 @@ int OrientFacesConsistently(TMeshBase& mesh)
             }
         }
         if (closed) {
-            double volume = 0;
+            Piece p;
+            p.faces = piece;
+            p.lo = p.hi = mesh.GetV(mesh.GetF(piece[0]).p(0)).Pos();
             for (int f : piece)
-                volume += VolumeTerm(mesh, f, turned[std::size_t(f)] != 0);
-            if (volume < 0)
-                for (int f : piece)
-                    turned[std::size_t(f)] = turned[std::size_t(f)] != 0 ? 0 : 1;
+                for (int k = 0; k < 3; ++k) {
+                    const Pnt3& x = mesh.GetV(mesh.GetF(f).p(k)).Pos();
+                    p.lo = Pnt3(std::min(p.lo.x, x.x), std::min(p.lo.y, x.y), std::min(p.lo.z, x.z));
+                    p.hi = Pnt3(std::max(p.hi.x, x.x), std::max(p.hi.y, x.y), std::max(p.hi.z, x.z));
+                }
+            closedPieces.push_back(std::move(p));
         }
-        for (int f : piece)
-            if (turned[std::size_t(f)] != 0) {
-                TFace& face = mesh.GetF(f);
-                face.SetIndex(face.p(0), face.p(2), face.p(1));
-                ++count;
-            }
     }
+
+    // Each closed piece bounds a solid, or a hollow when it lies inside an odd
+    // number of others (the inner wall of a hollow shell faces into the hollow).
+    const std::vector<char> hollow = Hollows(mesh, closedPieces, turned);
+    for (std::size_t p = 0; p < closedPieces.size(); ++p) {
+        double volume = 0;
+        for (int f : closedPieces[p].faces)
+            volume += VolumeTerm(mesh, f, turned[std::size_t(f)] != 0);
+        if ((volume < 0) != (hollow[p] != 0))
+            for (int f : closedPieces[p].faces)
+                turned[std::size_t(f)] = turned[std::size_t(f)] != 0 ? 0 : 1;
+    }
+    for (int f = 0; f < nf; ++f)
+        if (turned[std::size_t(f)] != 0) {
+            TFace& face = mesh.GetF(f);
+            face.SetIndex(face.p(0), face.p(2), face.p(1));
+            ++count;
+        }
     return count;
 }
 

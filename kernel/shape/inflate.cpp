@@ -1,5 +1,6 @@
 #include "kernel/shape/inflate.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kernel/curves/c3dline.h"
@@ -277,6 +278,16 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
         top = z > top ? z : top;
         bottom = z < bottom ? z : bottom;
     }
+    // A body whose halves rose less than an edge's length off the sketch plane
+    // (a thin sliver), or a vertex off the seam left barely off it (a narrow
+    // place the flat-spot test missed), can have the two halves pass through
+    // each other after the smoothing: such a part is checked as a thin neck is.
+    const double edge = meanEdge * double(parts.unitLen);
+    bool thin = !(std::min(double(top), -double(bottom)) >= edge);
+    for (int v = 0; v < result.GetVNum() && !thin; ++v) {
+        const double z = std::fabs(result.GetV(v).Pos().z);
+        thin = z > 0 && z < 0.05 * edge;
+    }
     float fu = top > 0.0f ? up / top : 1.0f;
     float fd = bottom < 0.0f ? down / bottom : 1.0f;
     if (!(fu >= 1.0f))
@@ -298,9 +309,10 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
 
     // Inner vertices left next to the sketch plane mean a part of the outline
     // too narrow to lift (a thin neck): there the two halves can meet, so the
-    // part is checked for passing through itself. Elsewhere each half rises
-    // clear of the plane and the check, costlier than the build, is skipped.
-    if (!IsUsableMesh(result) || (flatSpots && CrossesItself(result))) {
+    // part is checked for passing through itself, as a thin body is. Elsewhere
+    // each half rises clear of the plane and the check, costlier than the
+    // build, is skipped.
+    if (!IsUsableMesh(result) || ((flatSpots || thin) && CrossesItself(result))) {
         static_cast<gomb::TMeshBase&>(parts.mesh3D) = earlier;
         platform::Message(kMsgFailed);
         return false;

@@ -239,6 +239,28 @@ TEST_F(OpenRefusalTest, ProjectDialogsStartBesideTheProjectElseInTheDocumentsFol
     EXPECT_FALSE(dialog.Requests()[2].save);
     EXPECT_EQ(dialog.Requests()[2].folder, projects);
 
+    // After 新建 Open still starts where the user last saved, then where the
+    // user last opened a project; it started in the documents folder.
+    const std::string saved = dir.file("saved");
+    fs::create_directories(saved);
+    dialog.Choose(saved + "/fox.toy");
+    EXPECT_TRUE(platform::Commands().Execute(cmd::kFileSaveAs));
+    ASSERT_TRUE(fs::exists(saved + "/fox.toy"));
+    const auto openStartsIn = [this](const std::string& folder) {
+        prompter.Script({MsgAnswer::Yes});
+        EXPECT_TRUE(platform::Commands().Execute(cmd::kFileNew));
+        ASSERT_EQ(Manager().GetFilePath(), "");
+        dialog.Cancel();
+        EXPECT_TRUE(platform::Commands().Execute(cmd::kFileOpen));
+        EXPECT_EQ(dialog.Requests().back().folder, folder);
+    };
+    openStartsIn(saved);
+    dialog.Choose(projects + "/bear.toy");
+    EXPECT_TRUE(platform::Commands().Execute(cmd::kFileOpen));
+    ASSERT_EQ(Manager().GetFilePath(), projects + "/bear.toy");
+    openStartsIn(projects);
+    EXPECT_TRUE(dialog.AllAnswered());
+
     // Nothing was created, and the process's working folder was never offered.
     EXPECT_EQ(fs::current_path(), workFolder);
     EXPECT_FALSE(fs::exists(home + "/.config"));

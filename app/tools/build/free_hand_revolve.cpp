@@ -290,7 +290,13 @@ bool FFreeHandDrawToy::BuildPipeMesh(const cvector<CPoint>& stroke, gomb::TMeshB
     cvector<Pnt3> simplified;
     SimplifyPolyLine(R, simplified, S);
     const cvector<Pnt3> line = sweepprofile::PipeCentreLine(sweepprofile::HalveLongSegments(simplified, K), K, S);
-    return CreatePipelineMeshByCurvePts(line, ViewDir(), mesh);
+    if (CreatePipelineMeshByCurvePts(line, ViewDir(), mesh))
+        return true;
+    // A line of a few pixels is let go like a click; a longer one was refused
+    // (a tube that passes through itself, a line that turns straight back).
+    if (line.size() >= 3)
+        platform::Message(shape::kMsgFailed);
+    return false;
 }
 
 bool FFreeHandDrawToy::PipeSketch()

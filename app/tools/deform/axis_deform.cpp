@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/tools/shared/stroke_rules.h"
 #include "foundation/point_ops.h"
+#include "kernel/editing/clear_moves.h"
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/shape/sketch_polyline.h"
 
@@ -434,6 +436,26 @@ bool MapByStrokes(const AxisStrokes& in, cvector<Pnt2>& out)
     }
     out = result;
     return true;
+}
+
+bool PlaceByWindow(gomb::TMeshBase& mesh, const cvector<Pnt2>& from, const cvector<Pnt2>& to,
+    const std::function<Pnt3(const Pnt2&)>& toModel)
+{
+    const int nv = mesh.GetVNum();
+    if (int(from.size()) != nv || int(to.size()) != nv)
+        return false;
+    std::vector<char> moved(static_cast<size_t>(nv), 0);
+    for (int i = 0; i < nv; ++i)
+        moved[i] = from[i].x != to[i].x || from[i].y != to[i].y;
+    return gomb::editing::MoveKeepingClear(mesh, moved, [&] {
+        for (int i = 0; i < nv; ++i) {
+            if (!moved[i])
+                continue;
+            Pnt3& pos = mesh.GetV(i).Pos();
+            const Pnt3 depth = pos - toModel(from[i]);
+            pos = toModel(to[i]) + depth;
+        }
+    });
 }
 
 } // namespace axisdeform

@@ -5,6 +5,8 @@
 // placed with the same description against the target stroke. The caller projects
 // the vertices, tells which axis-stroke points lie over the part and turns the new
 // window positions back into model points.
+#include <functional>
+
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
@@ -37,5 +39,13 @@ struct AxisStrokes {
 // is too short, the axis stroke does not cross out of the part, or any vertex
 // cannot be described against the axis stroke or placed against the target one.
 bool MapByStrokes(const AxisStrokes& in, gomb::cvector<gomb::Pnt2>& out);
+
+// Moves each vertex whose window position changes from `from` to `to`, keeping
+// its offset from the point `toModel` gives for its old window position (its
+// depth), to toModel of the new one. False, with nothing moved, when the moved
+// part would pass through itself (a course turned so sharply that the part
+// folds into itself).
+bool PlaceByWindow(gomb::TMeshBase& mesh, const gomb::cvector<gomb::Pnt2>& from, const gomb::cvector<gomb::Pnt2>& to,
+    const std::function<gomb::Pnt3(const gomb::Pnt2&)>& toModel);
 
 } // namespace axisdeform

@@ -84,15 +84,9 @@ bool FFreeHandDrawToy::DeformByAxisStrokes(gomb::XSubToy& part, const gomb::cvec
         // offset exactly, and one that did not move on the screen keeps its place.
         ModelSpaceScope scope(*m_pView);
         Cgl& gl = m_pView->m_gl;
-        for (int i = 0; i < mesh.GetVNum(); ++i) {
-            const Pnt2& from = in.verts[i];
-            const Pnt2& to = placed[i];
-            if (from.x == to.x && from.y == to.y)
-                continue;
-            Pnt3& pos = mesh.GetV(i).Pos();
-            const Pnt3 depth = pos - gl.Cvt2Dto3D(Pnt3(from.x, from.y, 0));
-            pos = gl.Cvt2Dto3D(Pnt3(to.x, to.y, 0)) + depth;
-        }
+        if (!axisdeform::PlaceByWindow(mesh, in.verts, placed,
+                [&gl](const Pnt2& w) { return gl.Cvt2Dto3D(Pnt3(w.x, w.y, 0)); }))
+            return false;
     }
     mesh.ComputeNormals(true, true);
     return true;

@@ -205,11 +205,11 @@ void FFreeHandDrawToy::OnJointLButtonDown(int x, int y)
     }
 }
 
-void FFreeHandDrawToy::BendJoint(const Pnt3& fixedRef, const Pnt3& activeRef, const Pnt3& target)
+bool FFreeHandDrawToy::BendJoint(const Pnt3& fixedRef, const Pnt3& activeRef, const Pnt3& target)
 {
     gomb::TMesh* mesh = DeformMesh(m_nDeformToy);
     if (!mesh || mesh->GetVNum() != m_nJointVertCount)
-        return;
+        return false;
     Pnt3 f, s, t;
     {
         ModelSpaceScope scope(*m_pView);
@@ -219,14 +219,16 @@ void FFreeHandDrawToy::BendJoint(const Pnt3& fixedRef, const Pnt3& activeRef, co
     }
     f.z = s.z = t.z = 0;
     if ((s - f).Magnitude() < 0.001)
-        return;
+        return false;
     const Pnt3 u = (s - f).Normalize(), w = (t - f).Normalize();
     float theta = float(GetAngleOf2Vector(u, w));
     if (u.x * w.y - u.y * w.x > 0)
         theta = -theta;
-    jointdeform::BendRegions(*mesh, m_jointRegionA, m_jointRegionB, m_jointBandStart, m_jointBandEnd,
-        m_jointPlanePoint, ViewDir(), theta);
+    if (!jointdeform::BendRegions(*mesh, m_jointRegionA, m_jointRegionB, m_jointBandStart, m_jointBandEnd,
+            m_jointPlanePoint, ViewDir(), theta))
+        return false;
     mesh->ComputeNormals(false, true);
+    return true;
 }
 
 void FFreeHandDrawToy::OnJointMouseMove(int x, int y)
@@ -237,8 +239,9 @@ void FFreeHandDrawToy::OnJointMouseMove(int x, int y)
         const Pnt3 v = ViewDir();
         const Pnt3 M = WindowToModel(x, y, fixedRef);
         Pnt3 T;
-        if (jointdeform::IntersectLineWithPlane(T, M, v, fixedRef, v)) {
-            BendJoint(fixedRef, activeRef, T);
+        // A bend that would make the part pass through itself is not taken: the
+        // handle stays at the last bend taken.
+        if (jointdeform::IntersectLineWithPlane(T, M, v, fixedRef, v) && BendJoint(fixedRef, activeRef, T)) {
             m_jointPoints[a] = T;
             m_bJointChanged = true;
             m_pView->Render();

@@ -139,7 +139,17 @@ void FFreeHandDrawToy::CommitLineStretch(int, int)
 bool FFreeHandDrawToy::BuildStretchLoop(gomb::C3DSpline& out, cvector<CPoint>& stroke, int part)
 {
     gomb::TMesh* mesh = DeformMesh(part);
-    if (!mesh || stroke.size() <= 2)
+    if (!mesh)
+        return false;
+    // A pointer held still for a moment repeats its window point; two equal
+    // points would ask for a surface line of no length, which cannot be laid,
+    // and the whole loop would be lost.
+    cvector<CPoint> distinct;
+    for (int i = 0; i < int(stroke.size()); ++i)
+        if (distinct.size() == 0 || stroke[i] != distinct[int(distinct.size()) - 1])
+            distinct.push_back(stroke[i]);
+    stroke = distinct;
+    if (stroke.size() <= 2)
         return false;
     out.Clear();
     cvector<Pnt2> loop;

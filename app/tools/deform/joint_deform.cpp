@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "foundation/point_ops.h"
 #include "kernel/editing/axis_rotation.h"
+#include "kernel/editing/clear_moves.h"
 #include "kernel/mesh/mesh_base.h"
 
 using gomb::cvector;
@@ -237,27 +239,43 @@ bool ComputeJointRegion(const gomb::TMeshBase& mesh, double radius, const Pnt3& 
     return true;
 }
 
-void BendRegions(gomb::TMeshBase& mesh, const cvector<int>& regionA, const cvector<int>& regionB,
+namespace {
+
+std::vector<char> Flags(const gomb::TMeshBase& mesh, const cvector<int>& regionA, const cvector<int>& regionB)
+{
+    std::vector<char> flags(static_cast<size_t>(mesh.GetVNum()), 0);
+    for (const cvector<int>* list : {&regionA, &regionB})
+        for (int i = 0; i < int(list->size()); ++i)
+            if (ValidVertex(mesh, (*list)[i]))
+                flags[(*list)[i]] = 1;
+    return flags;
+}
+
+} // namespace
+
+bool BendRegions(gomb::TMeshBase& mesh, const cvector<int>& regionA, const cvector<int>& regionB,
     const Pnt3& bandStart, const Pnt3& bandEnd, const Pnt3& C, const Pnt3& axis, double angle)
 {
-    for (int i = 0; i < int(regionA.size()); ++i) {
-        if (!ValidVertex(mesh, regionA[i]))
-            continue;
-        gomb::TVert& v = mesh.GetV(regionA[i]);
-        v.Pos() = C + RotatePointAroundAxis(v.Pos_Org() - C, axis, angle);
-    }
-    const Pnt3 e = (bandEnd - bandStart).Normalize();
-    const float l = float((bandEnd - bandStart).Magnitude());
-    for (int i = 0; i < int(regionB.size()); ++i) {
-        if (!ValidVertex(mesh, regionB[i]))
-            continue;
-        gomb::TVert& v = mesh.GetV(regionB[i]);
-        const Pnt3 R = C + RotatePointAroundAxis(v.Pos_Org() - C, axis, angle);
-        float k = l > 0 ? float(std::fabs(Dot(v.Pos_Org() - bandEnd, e))) / l : 1.0f;
-        if (k > 1.0f)
-            k = 1.0f;
-        v.Pos() = R * double(1 - k) + v.Pos_Org() * double(k);
-    }
+    return gomb::editing::MoveKeepingClear(mesh, Flags(mesh, regionA, regionB), [&] {
+        for (int i = 0; i < int(regionA.size()); ++i) {
+            if (!ValidVertex(mesh, regionA[i]))
+                continue;
+            gomb::TVert& v = mesh.GetV(regionA[i]);
+            v.Pos() = C + RotatePointAroundAxis(v.Pos_Org() - C, axis, angle);
+        }
+        const Pnt3 e = (bandEnd - bandStart).Normalize();
+        const float l = float((bandEnd - bandStart).Magnitude());
+        for (int i = 0; i < int(regionB.size()); ++i) {
+            if (!ValidVertex(mesh, regionB[i]))
+                continue;
+            gomb::TVert& v = mesh.GetV(regionB[i]);
+            const Pnt3 R = C + RotatePointAroundAxis(v.Pos_Org() - C, axis, angle);
+            float k = l > 0 ? float(std::fabs(Dot(v.Pos_Org() - bandEnd, e))) / l : 1.0f;
+            if (k > 1.0f)
+                k = 1.0f;
+            v.Pos() = R * double(1 - k) + v.Pos_Org() * double(k);
+        }
+    });
 }
 
 bool TwistRegions(gomb::TMeshBase& mesh, const cvector<int>& regionA, const cvector<int>& regionB,
@@ -286,14 +304,15 @@ bool TwistRegions(gomb::TMeshBase& mesh, const cvector<int>& regionA, const cvec
     }
     if (!(dmax > dmin))
         return false;
-    for (int i = 0; i < int(V.size()); ++i) {
-        Pnt3& pos = mesh.GetV(V[i]).Pos();
-        const double d = Dot(axis, pos - c);
-        const double phi = angle * std::sin(M_PI / 2 * (d - dmin) / (dmax - dmin));
-        const Pnt3 u = pos - c;
-        pos = c + u * std::cos(phi) + axis.Cross(u) * std::sin(phi) + axis * (Dot(axis, u) * (1 - std::cos(phi)));
-    }
-    return true;
+    return gomb::editing::MoveKeepingClear(mesh, Flags(mesh, regionA, regionB), [&] {
+        for (int i = 0; i < int(V.size()); ++i) {
+            Pnt3& pos = mesh.GetV(V[i]).Pos();
+            const double d = Dot(axis, pos - c);
+            const double phi = angle * std::sin(M_PI / 2 * (d - dmin) / (dmax - dmin));
+            const Pnt3 u = pos - c;
+            pos = c + u * std::cos(phi) + axis.Cross(u) * std::sin(phi) + axis * (Dot(axis, u) * (1 - std::cos(phi)));
+        }
+    });
 }
 
 } // namespace jointdeform

@@ -52,14 +52,17 @@ bool ComputeJointRegion(const gomb::TMeshBase& mesh, double radius, const gomb::
 // Positions the bend from the rest positions (Pos_Org): regionA turns rigidly by
 // angle about the line through centre along axis; the band blends from no turn at
 // bandStart to the full turn at bandEnd. Indices outside the mesh are skipped.
-void BendRegions(gomb::TMeshBase& mesh, const gomb::cvector<int>& regionA, const gomb::cvector<int>& regionB,
+// False, the positions left as they were, when the bend would make the surface
+// pass through itself (the limb folded into the body or the band into itself).
+bool BendRegions(gomb::TMeshBase& mesh, const gomb::cvector<int>& regionA, const gomb::cvector<int>& regionB,
     const gomb::Pnt3& bandStart, const gomb::Pnt3& bandEnd, const gomb::Pnt3& centre, const gomb::Pnt3& axis,
     double angle);
 
 // Twists the current positions of both regions about the line through the section
 // centre along axis: nothing at the nearest vertex along the axis, angle at the
 // farthest, rising as a quarter sine. False (nothing moved) when the plane gives
-// no section or the regions have no extent along the axis.
+// no section, the regions have no extent along the axis, or the twist would make
+// the surface pass through itself.
 bool TwistRegions(gomb::TMeshBase& mesh, const gomb::cvector<int>& regionA, const gomb::cvector<int>& regionB,
     const gomb::Pnt3& planePoint, const gomb::Pnt3& axis, double angle);
 

@@ -527,9 +527,14 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
 
 void FFreeHandDrawToy::OnRButtonUp(unsigned flags, const CPoint& point)
 {
+    // A stroke abandoned by the right click goes from the screen too, not at
+    // the next frame the left button's release happens to ask for.
+    const bool strokeShown = m_stroke2D.size() > 0 || m_stroke3D.size() > 0;
     ClearStrokes();
     m_ptPrev = point;
     Base()->OnRButtonUp(flags, point);
+    if (strokeShown)
+        m_pView->Render();
 }
 
 bool FFreeHandDrawToy::OnSetCursor(QWindow*, unsigned, unsigned)

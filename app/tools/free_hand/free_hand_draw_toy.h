@@ -436,7 +436,8 @@ public:
     // section, 1 without a search or after a failed one; negated when the region
     // could not be made; 0 without a part.
     int ActivateJoint(int a);
-    void BendJoint(const gomb::Pnt3& fixedRef, const gomb::Pnt3& activeRef, const gomb::Pnt3& target);
+    // False when the bend is not taken (it would make the part pass through itself).
+    bool BendJoint(const gomb::Pnt3& fixedRef, const gomb::Pnt3& activeRef, const gomb::Pnt3& target);
     bool FindPartAlongStroke(int& part, const CPoint& a, const CPoint& b);
     bool BuildContourGuides(gomb::TMesh& mesh, const CPoint& a, const CPoint& b);
     // 0 for a control point (index, point), 1 for a guide segment (span, nearest

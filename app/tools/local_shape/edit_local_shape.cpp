@@ -156,7 +156,10 @@ void FEditLocalShape::DeformAtHandle(int step, int x, int y)
     Pnt3 D;
     if (!StepDisplacement(step, x, y, D))
         return;
-    localshape::DeformAtHandle(*m_pTargetMesh, m_handle, m_fRadiusFactor, D, m_vertDistance);
+    // A move that would make the part pass through itself is not taken; the
+    // next one is measured from the last move taken, so the drag goes on from there.
+    if (!localshape::DeformAtHandle(*m_pTargetMesh, m_handle, m_fRadiusFactor, D, m_vertDistance))
+        return;
     m_ptLast = CPoint(x, y);
     m_bModified = true;
 }

@@ -1,10 +1,12 @@
 #include "app/tools/local_shape/local_shape_deform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
 #include "foundation/spline.h"
 #include "kernel/curves/c3dspline.h"
+#include "kernel/editing/clear_moves.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/mesh/mesh_base.h"
 
@@ -208,25 +210,48 @@ void ComputeCurveDistances(TMeshBase& mesh, gomb::C3DSpline& curve, cvector<floa
     }
 }
 
-void MoveRegion(TMeshBase& mesh, const cvector<float>& dist, float radius, const Pnt3& D)
+namespace {
+
+// The flagged vertices a move reaches.
+std::vector<char> RegionFlags(const TMeshBase& mesh, unsigned reach)
 {
-    for (int v = 0; v < mesh.GetVNum() && v < int(dist.size()); ++v)
-        if (mesh.GetV(v).Marked == 1)
-            mesh.GetV(v).Pos() += D * double(Weight(dist[v], radius));
-    mesh.ComputeNormals(true, true);
+    std::vector<char> flags(static_cast<size_t>(mesh.GetVNum()), 0);
+    for (int v = 0; v < mesh.GetVNum() && v < int(reach); ++v)
+        flags[v] = mesh.GetV(v).Marked == 1;
+    return flags;
 }
 
-void MoveRegionAlongCurve(TMeshBase& mesh, const cvector<float>& dist, const cvector<int>& segment, float radius,
+} // namespace
+
+bool MoveRegion(TMeshBase& mesh, const cvector<float>& dist, float radius, const Pnt3& D)
+{
+    const std::vector<char> region = RegionFlags(mesh, dist.size());
+    if (!gomb::editing::MoveKeepingClear(mesh, region, [&] {
+            for (int v = 0; v < mesh.GetVNum() && v < int(dist.size()); ++v)
+                if (region[v])
+                    mesh.GetV(v).Pos() += D * double(Weight(dist[v], radius));
+        }))
+        return false;
+    mesh.ComputeNormals(true, true);
+    return true;
+}
+
+bool MoveRegionAlongCurve(TMeshBase& mesh, const cvector<float>& dist, const cvector<int>& segment, float radius,
     const cvector<Pnt3>& sampleMoves)
 {
-    for (int v = 0; v < mesh.GetVNum() && v < int(dist.size()) && v < int(segment.size()); ++v) {
-        const int j = segment[v];
-        if (mesh.GetV(v).Marked != 1 || j < 0 || j + 1 >= int(sampleMoves.size()))
-            continue;
-        const Pnt3 move = (sampleMoves[j] + sampleMoves[j + 1]) * 0.5;
-        mesh.GetV(v).Pos() += move * double(Weight(dist[v], radius));
-    }
+    const std::vector<char> region = RegionFlags(mesh, std::min(dist.size(), segment.size()));
+    if (!gomb::editing::MoveKeepingClear(mesh, region, [&] {
+            for (int v = 0; v < mesh.GetVNum() && v < int(dist.size()) && v < int(segment.size()); ++v) {
+                const int j = segment[v];
+                if (!region[v] || j < 0 || j + 1 >= int(sampleMoves.size()))
+                    continue;
+                const Pnt3 move = (sampleMoves[j] + sampleMoves[j + 1]) * 0.5;
+                mesh.GetV(v).Pos() += move * double(Weight(dist[v], radius));
+            }
+        }))
+        return false;
     mesh.ComputeNormals(true, true);
+    return true;
 }
 
 Pnt3 WeightsInFace(const TMeshBase& mesh, int face, const Pnt3& p)
@@ -245,15 +270,17 @@ Pnt3 PointFromWeights(const TMeshBase& mesh, int face, const Pnt3& w)
     return mesh.GetV(f.p(0)).Pos() * w.x + mesh.GetV(f.p(1)).Pos() * w.y + mesh.GetV(f.p(2)).Pos() * w.z;
 }
 
-void DeformAtHandle(TMeshBase& mesh, LocalShapeHandle& handle, float factor, const Pnt3& D, const cvector<float>& dist)
+bool DeformAtHandle(TMeshBase& mesh, LocalShapeHandle& handle, float factor, const Pnt3& D, const cvector<float>& dist)
 {
     if (!handle.bValid)
-        return;
+        return false;
     const Pnt3 weights = WeightsInFace(mesh, handle.nFace, handle.ptPos);
     const float radius = factor * float(mesh.GetAverageELen());
-    MoveRegion(mesh, dist, radius, D);
+    if (!MoveRegion(mesh, dist, radius, D))
+        return false;
     if (FaceInMesh(mesh, handle.nFace))
         handle.ptPos = PointFromWeights(mesh, handle.nFace, weights);
+    return true;
 }
 
 bool DeformAlongCurve(TMeshBase& mesh, gomb::C3DSpline& curve, LocalShapeHandle& handle, int selected, bool moveAll,
@@ -285,7 +312,8 @@ bool DeformAlongCurve(TMeshBase& mesh, gomb::C3DSpline& curve, LocalShapeHandle&
         sampleMoves.push_back(after[j] - before[j]);
 
     const float radius = factor * float(mesh.GetAverageELen());
-    MoveRegionAlongCurve(mesh, dist, segment, radius, sampleMoves);
+    if (!MoveRegionAlongCurve(mesh, dist, segment, radius, sampleMoves))
+        return false;
 
     if (FaceInMesh(mesh, handle.nFace))
         handle.ptPos = PointFromWeights(mesh, handle.nFace, handleWeights);

@@ -77,13 +77,16 @@ void GatherCurveRegion(gomb::TMeshBase& mesh, gomb::C3DSpline& curve, float fact
 void ComputeCurveDistances(gomb::TMeshBase& mesh, gomb::C3DSpline& curve, gomb::cvector<float>& dist,
     gomb::cvector<int>& segment);
 
-// Moves every flagged vertex by w(dist) × D and recomputes the normals.
-void MoveRegion(gomb::TMeshBase& mesh, const gomb::cvector<float>& dist, float radius, const gomb::Pnt3& D);
+// Moves every flagged vertex by w(dist) × D and recomputes the normals. False,
+// with nothing moved, when the moved faces would pass through (or fold onto)
+// the surface: a drag stops where it would break the part.
+bool MoveRegion(gomb::TMeshBase& mesh, const gomb::cvector<float>& dist, float radius, const gomb::Pnt3& D);
 
 // Moves every flagged vertex by w(dist) × the mean of the displacements of the two
 // ends of its nearest sample segment and recomputes the normals. A vertex without
-// a segment (it joined the region after the distances were taken) stays.
-void MoveRegionAlongCurve(gomb::TMeshBase& mesh, const gomb::cvector<float>& dist,
+// a segment (it joined the region after the distances were taken) stays. False,
+// with nothing moved, as for MoveRegion.
+bool MoveRegionAlongCurve(gomb::TMeshBase& mesh, const gomb::cvector<float>& dist,
     const gomb::cvector<int>& segment, float radius, const gomb::cvector<gomb::Pnt3>& sampleMoves);
 
 // The point with the given barycentric weights in a face of the mesh as it is now.
@@ -95,14 +98,16 @@ gomb::Pnt3 WeightsInFace(const gomb::TMeshBase& mesh, int face, const gomb::Pnt3
 // move by D; the region follows the displacement of the samples; the handle point
 // and every control point are put back on the moved surface by their weights in
 // their faces, and the curve is refitted there. False, with nothing changed, when
-// the selected point is not a control point of the curve.
+// the selected point is not a control point of the curve or the move would make
+// the surface pass through itself.
 bool DeformAlongCurve(gomb::TMeshBase& mesh, gomb::C3DSpline& curve, LocalShapeHandle& handle, int selected,
     bool moveAll, float factor, const gomb::Pnt3& D, const gomb::cvector<float>& dist,
     const gomb::cvector<int>& segment);
 
 // The point-mode move: the region moves by D and the handle point follows the
-// surface of its face.
-void DeformAtHandle(gomb::TMeshBase& mesh, LocalShapeHandle& handle, float factor, const gomb::Pnt3& D,
+// surface of its face. False, with nothing changed, when the move would make the
+// surface pass through itself.
+bool DeformAtHandle(gomb::TMeshBase& mesh, LocalShapeHandle& handle, float factor, const gomb::Pnt3& D,
     const gomb::cvector<float>& dist);
 
 // Clears every vertex's mark word and visited flag.

@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "app/tools/ruler/ruler_logic.h"
-#include "app/tools/ruler/ruler_measure.h"
 #include "app/tools/shared/tool_dialog.h"
 #include "app/views/tool_view.h"
 #include "app/views/view_frame.h"
@@ -149,9 +148,8 @@ bool CDlgRuler::ToyViewActive() const
 void CDlgRuler::EndMeasurement()
 {
     m_pView->m_rulerShown = false;
-    // The ruler's line goes with its dialog.
-    if (m_pView->ToolMagic() == toolmagic::kRulerMeasure)
-        static_cast<CRulerMeasure*>(m_pView->GetTool())->OnDialogClosed();
+    if (m_onEnd)
+        m_onEnd();
     repaint();
     m_pView->Render();
 }

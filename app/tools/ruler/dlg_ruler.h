@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "foundation/cvector.h"
@@ -36,6 +37,9 @@ public:
 
     void OnOK();
     void OnCancel();
+    // What else ending the measurement does (the ruler installs it: its line goes
+    // with the dialog).
+    void SetOnEndMeasurement(std::function<void()> onEnd) { m_onEnd = std::move(onEnd); }
 
     // The window rectangle's size taken when the dialog was made (places the dialog).
     QSize InitialSize() const { return m_rect; }
@@ -63,6 +67,7 @@ private:
 
     ToolView* m_pView = nullptr;
     ViewFrame* m_pFrame = nullptr;
+    std::function<void()> m_onEnd;
     QSize m_rect;
     std::array<QLineEdit*, 4> m_values{};
     std::array<QLabel*, 4> m_units{};

@@ -115,6 +115,13 @@ CPoint PlaceDialog(int w, int h, const CPoint& a, const CPoint& b, const ViewRec
     return below * left <= rightRoom * up ? CPoint(o + 20, c - h / 2) : CPoint(o - w - 20, c + h / 2);
 }
 
+CPoint KeepInside(const CPoint& corner, int w, int h, const ViewRect& area)
+{
+    const int x = std::max(area.left, std::min(corner.x, area.right - w));
+    const int y = std::max(area.top, std::min(corner.y, area.bottom - h));
+    return CPoint(x, y);
+}
+
 std::string StatusText(int step)
 {
     switch (step) {

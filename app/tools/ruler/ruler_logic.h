@@ -45,6 +45,9 @@ struct ViewRect {
 // The top-left corner, in view client pixels, of a dialog of w × h pixels placed
 // beside the middle of the line from a to b, on the side with more room.
 CPoint PlaceDialog(int w, int h, const CPoint& a, const CPoint& b, const ViewRect& view);
+// The top-left corner moved the least so that a w × h window there lies inside
+// area (its top-left part when it is larger).
+CPoint KeepInside(const CPoint& corner, int w, int h, const ViewRect& area);
 
 // The status prompt of a ruler step.
 std::string StatusText(int step);

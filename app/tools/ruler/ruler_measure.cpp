@@ -1,5 +1,6 @@
 #include "app/tools/ruler/ruler_measure.h"
 
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -49,7 +50,15 @@ FActionT* CRulerMeasure::Clone() const
 CDlgRuler* CRulerMeasure::MakeDialog()
 {
     // It takes the project's unit each time it shows a measurement.
-    return new CDlgRuler(m_pView, m_pView ? m_pView->m_pFrame : nullptr);
+    CDlgRuler* dlg = new CDlgRuler(m_pView, m_pView ? m_pView->m_pFrame : nullptr);
+    if (ToolView* view = m_pView) {
+        // The ruler's line goes with its dialog.
+        dlg->SetOnEndMeasurement([view] {
+            if (view->ToolMagic() == toolmagic::kRulerMeasure)
+                static_cast<CRulerMeasure*>(view->GetTool())->OnDialogClosed();
+        });
+    }
+    return dlg;
 }
 
 void CRulerMeasure::HideDialog()
@@ -129,6 +138,15 @@ void CRulerMeasure::OnLButtonDown(unsigned flags, const CPoint& point)
     const CPoint corner = PlaceDialog(int(size.width() * ratio), int(size.height() * ratio));
     const CPoint screen = m_pView->ClientToScreen(corner);
     m_pDlg->move(screen.x, screen.y);
+    // Beside a line near the view's edge the place can lie off the screen,
+    // hiding the dialog's labels: it is pulled back onto the screen.
+    if (QScreen* shown = m_pDlg->screen()) {
+        const QRect area = shown->availableGeometry();
+        const QSize frame = m_pDlg->frameGeometry().size().expandedTo(m_pDlg->size());
+        const CPoint kept = ruler::KeepInside(CPoint(m_pDlg->x(), m_pDlg->y()), frame.width(), frame.height(),
+            ruler::ViewRect{area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+        m_pDlg->move(kept.x, kept.y);
+    }
     m_pDlg->show();
     m_pDlg->repaint();
     if (QWindow* w = m_pView->GetGLWindow())

@@ -250,7 +250,17 @@ bool SurfaceStroke::Bridge(const SurfacePoint& p, SurfacePoint q, const Pnt3& th
     SurfacePoint end1 = q, end2 = q;
     const bool made1 = l1.CreateInModel(m_viewDir, &m_mesh, p.face, p.p, end1.face, end1.p, q.p, n, kLineType,
                            kLineLayer) && end1.face == q.face;
-    const Pnt3 away = p.p * 2.0 - q.p;
+    // The second path leaves p the other way round the part. Aiming at the
+    // mirror of q only does that when q lies ahead of p along the walk: across
+    // an extruded part's flat top the ends face each other at the same height,
+    // both walks set off the same way, and the loop went the long way round.
+    // Aiming against the first path's first step always turns it back.
+    Pnt3 away = p.p * 2.0 - q.p;
+    if (made1) {
+        const Pnt3 step = (l1.GetiptCount() > 0 ? l1.Getipt(0) : l1.Getcpt(1)) - p.p;
+        if (step.Magnitude() > 0)
+            away = p.p - step;
+    }
     const bool made2 = l2.CreateInModel(m_viewDir, &m_mesh, p.face, p.p, end2.face, end2.p, away, n, kLineType,
                            kLineLayer) && end2.face == q.face;
     const int chosen = looprules::ChooseBridge(made1, l1.GetiptCount(), made2, l2.GetiptCount());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/exchange/background_picture.h"
+#include "app/exchange/picture_commands.h"
 #include "app/model/draw_doc.h"
 #include "foundation/image_bmp.h"
 #include "foundation/image_jpg.h"
@@ -141,7 +142,7 @@ TEST_F(BackgroundPictureTest, PicturesSitCentredAtTwoThirdsOfTheViewAndAtMostAUn
         ViewSpan(10, 20, c.viewW, c.viewH);
         view.pictureShown = false;
         const std::string path = Picture(std::string(c.name) + ".bmp", c.w, c.h, gomb::ColorI(9, 99, 199, 255));
-        ASSERT_TRUE(doc->LoadBGPicture(path));
+        ASSERT_TRUE(LoadBGPicture(*doc, path));
         EXPECT_FLOAT_EQ(view.pictureHalfWidth, c.halfWidth);
         EXPECT_DOUBLE_EQ(view.pictureOffset.x, 10);
         EXPECT_DOUBLE_EQ(view.pictureOffset.y, 20);
@@ -165,7 +166,7 @@ TEST_F(BackgroundPictureTest, TheSameFileKeepsItsTextureAndAnotherReplacesIt)
     ViewSpan(0, 0, 600, 400);
     const std::string red = Picture("red.png", 64, 32, gomb::ColorI(255, 0, 0, 255));
     const std::string blue = Picture("blue.bmp", 32, 64, gomb::ColorI(0, 0, 255, 255));
-    ASSERT_TRUE(doc->LoadBGPicture(red));
+    ASSERT_TRUE(LoadBGPicture(*doc, red));
     const int texture = doc->m_bgTexture;
     const unsigned count = doc->m_scene.GetTextureCount();
     gomb::PixelImage& pixels = doc->m_scene.GetTexture(unsigned(texture))->GetImage();
@@ -173,11 +174,11 @@ TEST_F(BackgroundPictureTest, TheSameFileKeepsItsTextureAndAnotherReplacesIt)
     EXPECT_GE(int(pixels(100, 100).r), 250);
     // Marked, so that a reload would show.
     pixels(100, 100).g = 77;
-    ASSERT_TRUE(doc->LoadBGPicture(red));
+    ASSERT_TRUE(LoadBGPicture(*doc, red));
     EXPECT_EQ(doc->m_bgTexture, texture);
     EXPECT_EQ(int(doc->m_scene.GetTexture(unsigned(texture))->GetImage()(100, 100).g), 77);
 
-    ASSERT_TRUE(doc->LoadBGPicture(blue));
+    ASSERT_TRUE(LoadBGPicture(*doc, blue));
     EXPECT_EQ(doc->m_bgTexture, texture);
     EXPECT_EQ(doc->m_scene.GetTextureCount(), count);
     const gomb::Texture* t = doc->m_scene.GetTexture(unsigned(texture));
@@ -203,7 +204,7 @@ TEST_F(BackgroundPictureTest, JpegPicturesLoadUnderEitherOfTheirNames)
         prompter.Clear();
         const std::string path = Picture(name, 48, 24, gomb::ColorI(0, 0, 250, 255));
         dialog.Choose(path);
-        doc->OnSetBGPicture();
+        OnSetBGPicture(*doc);
         EXPECT_TRUE(prompter.Texts().empty());
         EXPECT_EQ(doc->m_bgPath, path);
         EXPECT_EQ(doc->m_bgImage.Width(), 48u);
@@ -227,7 +228,7 @@ TEST_F(BackgroundPictureTest, PicturesUnderAnotherKindsNameLoadAsWhatTheyAre)
         const std::string written = Picture(c.written, 30, 20, gomb::ColorI(250, 0, 0, 255));
         const std::string path = dir.file(c.name);
         ASSERT_EQ(std::rename(written.c_str(), path.c_str()), 0);
-        EXPECT_TRUE(doc->LoadBGPicture(path));
+        EXPECT_TRUE(LoadBGPicture(*doc, path));
         EXPECT_TRUE(prompter.Texts().empty());
         EXPECT_EQ(doc->m_bgImage.Width(), 30u);
         EXPECT_GE(int(doc->m_bgImage(15, 10).r), 230);
@@ -239,7 +240,7 @@ TEST_F(BackgroundPictureTest, RefusedFilesChangeNothingAndSayWhy)
 {
     ViewSpan(0, 0, 600, 400);
     const std::string good = Picture("good.png", 40, 30, gomb::ColorI(1, 2, 3, 255));
-    ASSERT_TRUE(doc->LoadBGPicture(good));
+    ASSERT_TRUE(LoadBGPicture(*doc, good));
     view.pictureHalfWidth = 1234;
     const int texture = doc->m_bgTexture;
     ASSERT_TRUE(testsupport::WriteFile(dir.file("anim.gif"), "GIF89a\x01\x00\x01\x00\x00\x00\x00;"));
@@ -266,9 +267,9 @@ TEST_F(BackgroundPictureTest, RefusedFilesChangeNothingAndSayWhy)
         prompter.Clear();
         if (c.throughDialog) {
             dialog.Choose(c.path);
-            doc->OnSetBGPicture();
+            OnSetBGPicture(*doc);
         } else {
-            EXPECT_FALSE(doc->LoadBGPicture(c.path));
+            EXPECT_FALSE(LoadBGPicture(*doc, c.path));
         }
         EXPECT_EQ(prompter.Texts(), std::vector<std::string>{c.message});
         EXPECT_EQ(doc->m_bgPath, good);
@@ -305,13 +306,13 @@ TEST_F(BackgroundPictureTest, LoadingHoldsOneCopyOfThePictureAndABoundedRest)
         const long long bound = picture + c.fileRows + 5 * texture;
         const std::string path = Picture(c.name, w, h, gomb::ColorI(20, 200, 90, 255));
         doc->OnNewDocument();
-        const long long first = BlockBytes::PeakOf([&] { ASSERT_TRUE(doc->LoadBGPicture(path)); });
+        const long long first = BlockBytes::PeakOf([&] { ASSERT_TRUE(LoadBGPicture(*doc, path)); });
         ASSERT_EQ(doc->m_bgImage.Width(), w);
         EXPECT_LE(first, bound) << "peak " << double(first) / picture << " pictures";
         // With a picture loaded already, another one adds as much while the
         // first stays in case the second is refused.
         const std::string other = Picture(std::string("other") + c.name, w, h, gomb::ColorI(200, 20, 90, 255));
-        const long long second = BlockBytes::PeakOf([&] { ASSERT_TRUE(doc->LoadBGPicture(other)); });
+        const long long second = BlockBytes::PeakOf([&] { ASSERT_TRUE(LoadBGPicture(*doc, other)); });
         EXPECT_LE(second, bound) << "peak " << double(second) / picture << " pictures";
         EXPECT_EQ(int(doc->m_bgImage(7, 7).r), 200);
         EXPECT_GE(int(doc->m_scene.GetTexture(unsigned(doc->m_bgTexture))->GetImage()(9, 9).r), 195);

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "app/exchange/data_io.h"
-#include "app/model/draw_doc.h"
 #include "app/exchange/model_export.h"
+#include "app/exchange/obj_commands.h"
+#include "app/model/draw_doc.h"
 #include "foundation/texture.h"
 #include "kernel/mesh/texpaint.h"
 #include "kernel/shape/undo_snapshots.h"
@@ -273,7 +274,7 @@ TEST_F(ObjExchangeTest, ExportReadByAssimpWithExactNamesAndPaletteCells)
     // the files exactly as they are made.
     fs::create_directories(dir.path() / "v1.2");
     const std::string obj = (dir.path() / "v1.2" / "My Toy.OBJ").string();
-    ASSERT_TRUE(doc->SaveObj(obj));
+    ASSERT_TRUE(SaveObj(*doc, obj));
     EXPECT_EQ(prompter.Texts(), Texts {});
     ASSERT_TRUE(fs::exists(dir.path() / "v1.2" / "My Toy.mtl"));
     ASSERT_TRUE(fs::exists(dir.path() / "v1.2" / "My Toy.png"));
@@ -367,7 +368,7 @@ TEST_F(ObjExchangeTest, PaintedFaceIsResampledIntoItsOwnCell)
                 image(unsigned(paint.faceInfo[0].x + k * b + x), unsigned(paint.faceInfo[0].y + y)) = blocks[k];
 
     const std::string obj = dir.file("painted.obj");
-    ASSERT_TRUE(doc->SaveObj(obj));
+    ASSERT_TRUE(SaveObj(*doc, obj));
     const std::vector<std::vector<Corner>> read = AssimpFaces(obj, dir.path().string());
     ASSERT_EQ(read.size(), 1u);
     // The face lies in the cell after the palette's one colour; each corner's
@@ -396,7 +397,7 @@ TEST_F(ObjExchangeTest, SelectionLimitsTheExport)
     AddPart(Strip(7, 50), 0x0000FF00);
     doc->m_model.selIdx.push_back(1);
     const std::string obj = dir.file("sel.obj");
-    ASSERT_TRUE(doc->SaveObj(obj));
+    ASSERT_TRUE(SaveObj(*doc, obj));
     const std::string text = testsupport::ReadFile(obj);
     int vLines = 0;
     for (const std::string& l : Lines(text))
@@ -411,7 +412,7 @@ TEST_F(ObjExchangeTest, EachPartIsANamedGroupThatReadsBackAsItsOwnMesh)
     AddPart(Strip(6, 50), 0x00FF0000);
     doc->m_model.subToys[1].name = "my part"; // a blank would split an OBJ group name
     const std::string obj = dir.file("parts.obj");
-    ASSERT_TRUE(doc->SaveObj(obj));
+    ASSERT_TRUE(SaveObj(*doc, obj));
     const std::vector<std::string> lines = Lines(testsupport::ReadFile(obj));
     std::vector<std::string> groups;
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -462,7 +463,7 @@ TEST_F(ObjExchangeTest, TooManyCellsFailsWithAMessageAndNoFile)
     part.mesh3D = gomb::TMesh(big);
     doc->m_model.subToys.push_back(part);
     const std::string obj = dir.file("big.obj");
-    EXPECT_FALSE(doc->SaveObj(obj));
+    EXPECT_FALSE(SaveObj(*doc, obj));
     EXPECT_EQ(prompter.Texts(), Texts {kSaveFailed});
     EXPECT_TRUE(fs::is_empty(dir.path())) << "no file is made";
 }
@@ -470,13 +471,13 @@ TEST_F(ObjExchangeTest, TooManyCellsFailsWithAMessageAndNoFile)
 TEST_F(ObjExchangeTest, UnwritableFolderFailsWithAMessage)
 {
     AddPart(Strip(5, 0), 0x000000FF);
-    EXPECT_FALSE(doc->SaveObj(dir.file("missing/x.obj")));
+    EXPECT_FALSE(SaveObj(*doc, dir.file("missing/x.obj")));
     EXPECT_EQ(prompter.Texts(), Texts {kSaveFailed});
 }
 
 TEST_F(ObjExchangeTest, ExportThenImportGivesTheSamePositions)
 {
-    AddPart(meshfix::Icosphere(1, 30), 0x000000FF);
+    AddPart(meshfix::Icosphere(1, 60), 0x000000FF);
     AddPart(meshfix::Cube(12.5), 0x0000FF00);
     std::vector<std::vector<gomb::Pnt3>> before;
     for (int i = 0; i < doc->m_model.size(); ++i) {
@@ -485,7 +486,7 @@ TEST_F(ObjExchangeTest, ExportThenImportGivesTheSamePositions)
             before.back().push_back(doc->m_model.subToys[i].mesh3D.GetV(v).Pos());
     }
     const std::string obj = dir.file("round.obj");
-    ASSERT_TRUE(doc->SaveObj(obj));
+    ASSERT_TRUE(SaveObj(*doc, obj));
     view.modelColour = 0x00204080;
     ASSERT_TRUE(doc->ImportFile(obj));
     EXPECT_EQ(prompter.Texts(), Texts {});
@@ -683,7 +684,7 @@ TEST_F(ObjExchangeTest, AppendedObjPartsAreOneUndoStepWithinThePartLimit)
     ASSERT_TRUE(testsupport::WriteFile(path, tri + "f 1 2 3\n"));
     view.modelColour = 0x00FF0000;
     dialog.Choose(path);
-    ASSERT_TRUE(doc->AppendToy());
+    ASSERT_TRUE(AppendToy(*doc));
     ASSERT_EQ(doc->m_model.size(), 3);
     EXPECT_EQ(doc->m_model.subToys[2].name, "Toy2");
     EXPECT_EQ(doc->m_model.subToys[2].id, 2);
@@ -702,7 +703,7 @@ TEST_F(ObjExchangeTest, AppendedObjPartsAreOneUndoStepWithinThePartLimit)
     const std::string two = dir.file("two.obj");
     ASSERT_TRUE(testsupport::WriteFile(two, tri + "g a\nf 1 2 3\n" + tri + "g b\nf 4 5 6\n"));
     dialog.Choose(two);
-    ASSERT_TRUE(doc->AppendToy());
+    ASSERT_TRUE(AppendToy(*doc));
     EXPECT_EQ(doc->m_model.size(), 50);
     EXPECT_EQ(prompter.Texts(), Texts {});
     // ... and at 49 parts nothing is added.
@@ -711,7 +712,7 @@ TEST_F(ObjExchangeTest, AppendedObjPartsAreOneUndoStepWithinThePartLimit)
     prompter.Clear();
     const std::string before = State();
     dialog.Choose(two);
-    EXPECT_FALSE(doc->AppendToy());
+    EXPECT_FALSE(AppendToy(*doc));
     EXPECT_EQ(prompter.Texts(), Texts {kTooManyParts});
     EXPECT_EQ(State(), before);
 
@@ -719,7 +720,7 @@ TEST_F(ObjExchangeTest, AppendedObjPartsAreOneUndoStepWithinThePartLimit)
     const std::string bad = dir.file("bad.obj");
     ASSERT_TRUE(testsupport::WriteFile(bad, tri + "f 1 2 7\n"));
     dialog.Choose(bad);
-    EXPECT_FALSE(doc->AppendToy());
+    EXPECT_FALSE(AppendToy(*doc));
     EXPECT_EQ(prompter.Texts(), Texts {kBadTopology});
     EXPECT_EQ(State(), before);
 
@@ -728,7 +729,7 @@ TEST_F(ObjExchangeTest, AppendedObjPartsAreOneUndoStepWithinThePartLimit)
     const std::string none = dir.file("none.obj");
     ASSERT_TRUE(testsupport::WriteFile(none, tri + "# no faces\n"));
     dialog.Choose(none);
-    EXPECT_FALSE(doc->AppendToy());
+    EXPECT_FALSE(AppendToy(*doc));
     EXPECT_EQ(prompter.Texts(), Texts {kCannotOpen});
     EXPECT_EQ(State(), before);
 }
@@ -777,7 +778,7 @@ TEST_F(ObjExchangeTest, AppendedProjectMergesItsPaletteIntoTheDocuments)
     ASSERT_EQ(ownPalette.size(), 2u);
 
     dialog.Choose(project);
-    ASSERT_TRUE(doc->AppendToy());
+    ASSERT_TRUE(AppendToy(*doc));
     EXPECT_EQ(doc->m_appendPath, project);
     ASSERT_EQ(doc->m_model.size(), 4);
     EXPECT_EQ(doc->m_model.subToys[2].name, "Toy2");
@@ -803,7 +804,7 @@ TEST_F(ObjExchangeTest, AppendedProjectMergesItsPaletteIntoTheDocuments)
     prompter.Clear();
     const std::string before = State();
     const unsigned textures = TexPaint::SceneTextureCount(doc->m_scene);
-    EXPECT_FALSE(doc->AppendToy(project));
+    EXPECT_FALSE(AppendToy(*doc, project));
     EXPECT_EQ(prompter.Texts(), Texts {kTooManyParts});
     EXPECT_EQ(State(), before);
     EXPECT_EQ(TexPaint::SceneTextureCount(doc->m_scene), textures) << "the refused project's paint images stay";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exchange/library_commands.h"
 #include "app/model/draw_doc.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"
@@ -138,7 +139,7 @@ TEST_F(PartLibraryTest, SavedLibraryHoldsTheSelectedPartsCentredOnTheOrigin)
     const Pnt3 before = doc->m_model.subToys[1].mesh3D.GetV(0).Pos();
 
     dialog.Choose(dir.file("parts"));
-    doc->OnAddToyToLib();
+    OnAddToyToLib(*doc);
     ASSERT_EQ(dialog.Requests().size(), 1u);
     EXPECT_EQ(dialog.Requests()[0].defaultExt, "tob");
 
@@ -203,7 +204,7 @@ TEST_F(PartLibraryTest, LibraryLandsAtThePointPlusTheModelsDepthTowardTheViewer)
         const int parts = doc->m_model.size();
         const int steps = doc->UndoStepCount();
         const int id = doc->m_nextToyId;
-        ASSERT_TRUE(doc->LoadToyLib(lib, 12200, c.point, c.useOrigin));
+        ASSERT_TRUE(LoadToyLib(*doc, lib, 12200, c.point, c.useOrigin));
         ASSERT_EQ(doc->m_model.size(), parts + 1);
         const Pnt3 got = Centre(parts);
         for (int k = 0; k < 3; ++k)
@@ -233,7 +234,7 @@ TEST_F(PartLibraryTest, ColoursMergeIntoThePaletteAndFacesFindTheirSwatches)
     doc->OnNewDocument();
     doc->AddTexPaintColor(0xFF00FF00); // green, entry 0
     doc->AddTexPaintColor(0xFF0000FF); // blue, entry 1
-    ASSERT_TRUE(doc->LoadToyLib(lib, 12200, Pnt3(0, 0, 0), true));
+    ASSERT_TRUE(LoadToyLib(*doc, lib, 12200, Pnt3(0, 0, 0), true));
     // Green is found; red is new and takes the next swatch.
     ASSERT_EQ(doc->m_palette.size(), 3u);
     EXPECT_EQ(std::uint32_t(doc->m_palette[2]), 0xFFFF0000u);
@@ -264,7 +265,7 @@ TEST_F(PartLibraryTest, ColoursMergeIntoThePaletteAndFacesFindTheirSwatches)
     const std::string twice = Replace(testsupport::ReadFile(lib), "TCOR2\n255 0 0\n0 255 0\n",
         "TCOR3\n265 9 9\n9 9 9\n0 255 0\n");
     ASSERT_TRUE(testsupport::WriteFile(dir.file("twice.tob"), twice));
-    ASSERT_TRUE(doc->LoadToyLib(dir.file("twice.tob"), 12200, Pnt3(0, 0, 0), true));
+    ASSERT_TRUE(LoadToyLib(*doc, dir.file("twice.tob"), 12200, Pnt3(0, 0, 0), true));
     ASSERT_EQ(doc->m_palette.size(), 5u);
     EXPECT_EQ(std::uint32_t(doc->m_palette[3]), 0xFF090909u);
     EXPECT_EQ(std::uint32_t(doc->m_palette[4]), 0xFF090909u);
@@ -286,7 +287,7 @@ TEST_F(PartLibraryTest, FacesOfColoursTheLibraryDoesNotListTakeThePartColour)
     ASSERT_TRUE(testsupport::WriteFile(lib, cut));
 
     doc->OnNewDocument();
-    ASSERT_TRUE(doc->LoadToyLib(lib, 12200, Pnt3(0, 0, 0), true));
+    ASSERT_TRUE(LoadToyLib(*doc, lib, 12200, Pnt3(0, 0, 0), true));
     ASSERT_EQ(doc->m_model.size(), 1);
     const gomb::XSubToy& part = doc->m_model.subToys[0];
     EXPECT_EQ(part.color, kRed);
@@ -327,7 +328,7 @@ TEST_F(PartLibraryTest, RefusedLibrariesAddNothing)
         const std::string path = dir.file("case.tob");
         ASSERT_TRUE(testsupport::WriteFile(path, text));
         const int steps = doc->UndoStepCount();
-        EXPECT_EQ(doc->LoadToyLib(path, 12200, Pnt3(0, 0, 0), false), c.ok);
+        EXPECT_EQ(LoadToyLib(*doc, path, 12200, Pnt3(0, 0, 0), false), c.ok);
         EXPECT_EQ(doc->m_model.size(), 0);
         EXPECT_EQ(doc->m_palette.size(), c.palette);
         EXPECT_EQ(doc->UndoStepCount(), steps + (c.ok ? 1 : 0));
@@ -336,7 +337,7 @@ TEST_F(PartLibraryTest, RefusedLibrariesAddNothing)
             EXPECT_EQ(std::uint32_t(doc->m_palette[0]), 0xFF010203u);
         }
     }
-    EXPECT_FALSE(doc->LoadToyLib(dir.file("missing.tob"), 12200, Pnt3(0, 0, 0), false));
+    EXPECT_FALSE(LoadToyLib(*doc, dir.file("missing.tob"), 12200, Pnt3(0, 0, 0), false));
     EXPECT_TRUE(prompter.Texts().empty());
 }
 
@@ -374,7 +375,7 @@ TEST_F(PartLibraryTest, LibraryCutInItsLastBlockIsRefused)
         doc->OnNewDocument();
         const std::string path = dir.file("cut.tob");
         ASSERT_TRUE(testsupport::WriteFile(path, whole.substr(0, c.length)));
-        EXPECT_EQ(doc->LoadToyLib(path, 12200, Pnt3(0, 0, 0), true), c.parts > 0);
+        EXPECT_EQ(LoadToyLib(*doc, path, 12200, Pnt3(0, 0, 0), true), c.parts > 0);
         EXPECT_EQ(doc->m_model.size(), c.parts);
     }
     EXPECT_TRUE(prompter.Texts().empty());
@@ -389,7 +390,7 @@ TEST_F(PartLibraryTest, OpenCommandUnpacksTheLibraryAndRefusesOthersWithAMessage
     doc->OnNewDocument();
     view.viewVec = Pnt3(0, 0, 1);
     dialog.Choose(dir.file("cube.tob"));
-    doc->OnOpenToyLib();
+    OnOpenToyLib(*doc);
     ASSERT_EQ(doc->m_model.size(), 1);
     const Pnt3 c = Centre(0);
     EXPECT_NEAR(c.x, 0, 1e-9);
@@ -400,7 +401,7 @@ TEST_F(PartLibraryTest, OpenCommandUnpacksTheLibraryAndRefusesOthersWithAMessage
 
     ASSERT_TRUE(testsupport::WriteFile(dir.file("plain.tob"), "VER 12200\nHEND\nnot compressed"));
     dialog.Choose(dir.file("plain.tob"));
-    doc->OnOpenToyLib();
+    OnOpenToyLib(*doc);
     EXPECT_EQ(doc->m_model.size(), 1);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"无法打开该文件！"});
 }

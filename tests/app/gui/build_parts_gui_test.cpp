@@ -273,6 +273,39 @@ TEST(BuildPartsGui, ARevolveOutlineThatCrossesItselfIsRefusedWithAMessage)
     }
 }
 
+TEST(BuildPartsGui, APipeThatCrossesItselfIsRefusedWithAMessage)
+{
+    // The tube that would pass through itself was refused without a word.
+    BuildView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    t.tool->SetSubMode(2);
+    const int steps = t.doc.UndoStepCount();
+    // A loop: the line x = t² - 1, y = t³ - t crosses itself at t = ±1.
+    std::vector<CPoint> loop;
+    for (int i = 0; i <= 80; ++i) {
+        const double u = -1.6 + 3.2 * i / 80;
+        loop.push_back(CPoint(c.x + int(std::lround(100 * (u * u - 1))),
+            c.y + int(std::lround(60 * (u * u * u - u)))));
+    }
+    for (bool advanced : {false, true}) {
+        t.s.view.m_advanceFun = advanced;
+        t.messages.clear();
+        t.Stroke(loop);
+        if (advanced) {
+            auto* pipe = dynamic_cast<CSketchPipelineDlg*>(t.tool->OptionDialog());
+            ASSERT_NE(pipe, nullptr);
+            EXPECT_TRUE(t.messages.empty());
+            pipe->OkButton()->click();
+            EXPECT_EQ(t.tool->GetSubMode(), 2);
+            EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
+        }
+        EXPECT_EQ(t.doc.m_model.size(), 0) << advanced;
+        EXPECT_EQ(t.doc.UndoStepCount(), steps + (advanced ? 1 : 0)) << advanced;
+        EXPECT_EQ(t.messages, std::vector<std::string>{"模型生成失败！"}) << advanced;
+    }
+}
+
 TEST(BuildPartsGui, PipeAtOnceIsATubeOfRadiusTenOnThePartUnderIt)
 {
     BuildView t;

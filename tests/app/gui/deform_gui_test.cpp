@@ -16,6 +16,7 @@
 #include "tests/app/gui/wired_toy_view.h"
 #include "tests/app/model/doc_fakes.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
+#include "tests/referee/mesh_referee_kernel.h"
 #include "tests/support/test_support.h"
 
 using gomb::Pnt3;
@@ -142,18 +143,17 @@ TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
     EXPECT_GT(t.tool->m_jointRegionB.size(), 0u);
     EXPECT_TRUE(limb.Mesh().ShowMarkedVert);
 
-    // Drag the end handle a quarter turn about the joint on the screen.
+    // Drag the end handle an eighth of a turn about the joint on the screen.
     t.Press(CPoint(420, 250));
     EXPECT_EQ(t.tool->m_nDeformState, 2);
     for (const CPoint& p : Line(CPoint(420, 250), CPoint(385, 165), 8))
         t.Move(p);
-    t.Move(CPoint(300, 130));
-    t.Release(CPoint(300, 130));
+    t.Release(CPoint(385, 165));
     EXPECT_EQ(t.tool->m_nDeformState, 3);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
     const CPoint far = limb.FarEnd();
-    EXPECT_NEAR(far.x, 300, 4);
-    EXPECT_NEAR(far.y, 100, 4);
+    EXPECT_NEAR(far.x, 406, 4);
+    EXPECT_NEAR(far.y, 144, 4);
     // The fixed side short of the band has not moved at all.
     for (int v = 0; v < limb.Mesh().GetVNum(); ++v)
         if (t.WindowOf(limb.rest[v]).x < 260) {
@@ -169,12 +169,12 @@ TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
 
     // The next bend starts from the twisted shape: dragging the handle away and
     // back to where it was leaves the twist in place.
-    t.Press(CPoint(300, 130));
+    t.Press(CPoint(385, 165));
     EXPECT_EQ(t.tool->m_nDeformState, 2);
-    t.Move(CPoint(320, 140));
+    t.Move(CPoint(405, 175));
     EXPECT_GT(limb.Off(twisted), 1.0);
-    t.Move(CPoint(300, 130));
-    t.Release(CPoint(300, 130));
+    t.Move(CPoint(385, 165));
+    t.Release(CPoint(385, 165));
     EXPECT_LT(limb.Off(twisted), 1e-3);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 3);
 
@@ -199,6 +199,37 @@ TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
     EXPECT_EQ(t.tool->GetSubMode(), -1);
     EXPECT_TRUE(t.messages.empty());
     t.doc.SetViews(nullptr, nullptr);
+}
+
+// A quarter turn would fold the inner side of the band into the fixed side:
+// the bend follows the handle as far as the limb stays clear of itself and
+// stops there, and the step holds that bend.
+TEST(DeformGui, ABendStopsWhereTheLimbWouldPassThroughItself)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    Limb limb(t);
+    t.tool->SetSubMode(20);
+    const int steps = t.doc.UndoStepCount();
+    Click(t, CPoint(300, 250));
+    Click(t, CPoint(420, 250));
+    ASSERT_EQ(t.tool->m_nDeformState, 1);
+
+    t.Press(CPoint(420, 250));
+    for (const CPoint& p : Line(CPoint(420, 250), CPoint(385, 165), 8))
+        t.Move(p);
+    const CPoint eighth = limb.FarEnd();
+    for (const CPoint& p : Line(CPoint(385, 165), CPoint(300, 130), 8))
+        t.Move(p);
+    t.Release(CPoint(300, 130));
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    const referee::Verdict v = referee::Judge(limb.Mesh());
+    EXPECT_TRUE(v.SoundClosed()) << v.Describe();
+    // Bent further than an eighth of a turn, short of the quarter.
+    const CPoint far = limb.FarEnd();
+    EXPECT_LT(far.x, eighth.x - 4);
+    EXPECT_GT(far.x, 300 + 4);
+    EXPECT_TRUE(t.messages.empty());
 }
 
 TEST(DeformGui, ANewCourseForTheAxisBendsThePartAlongIt)
@@ -342,6 +373,54 @@ TEST(DeformGui, ALoopStretchPullsAClosedPieceOutOfABall)
     t.doc.Undo();
     EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), vertices);
     EXPECT_TRUE(meshfix::IsClosedAndConsistent(t.doc.m_model.subToys[0].mesh3D));
+}
+
+// A loop that ends on its first window point, or where the hand rested on one
+// point, repeats a point. On an inflated ball such loops were lost without a
+// word: the repeated point asked for a surface line of no length. They are
+// laid, and the arch pulls the piece out of the last one.
+TEST(DeformGui, LoopsWithRepeatedPointsAreLaidOnAnInflatedBall)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    t.tool->SetSubMode(0);
+    t.Stroke(freehandfix::Circle(c, 150, 90));
+    ASSERT_EQ(t.doc.m_model.size(), 1);
+    const int vertices = t.doc.m_model.subToys[0].mesh3D.GetVNum();
+    const int steps = t.doc.UndoStepCount();
+
+    struct Loop {
+        int dx, dy, points;
+        bool rests; // the hand rests at the start and on a point along the loop
+    };
+    for (const Loop& l : {Loop{-60, 0, 12, false}, Loop{-60, -30, 20, false}, Loop{0, 0, 36, true}}) {
+        SCOPED_TRACE(testing::Message() << "loop at " << l.dx << ", " << l.dy << " of " << l.points << " points");
+        std::vector<CPoint> loop = freehandfix::Circle(CPoint(c.x + l.dx, c.y + l.dy), 40, l.points);
+        loop.push_back(loop[0]);
+        if (l.rests) {
+            loop.insert(loop.begin(), loop[0]);
+            loop.insert(loop.begin() + 12, 2, loop[12]);
+        }
+        t.tool->Reset();
+        t.tool->SetSubMode(29);
+        t.Stroke(loop);
+        ASSERT_EQ(t.tool->m_nDeformState, 0);
+        EXPECT_EQ(t.doc.m_model.subToys[0].surfSpline.lines.size(), unsigned(l.points));
+    }
+
+    std::vector<CPoint> arch;
+    for (int i = 0; i <= 20; ++i) {
+        const double a = M_PI * i / 20;
+        arch.push_back(CPoint(c.x - int(std::lround(40 * std::cos(a))), c.y - int(std::lround(60 * std::sin(a)))));
+    }
+    t.Stroke(arch);
+    const gomb::XSubToy& part = t.doc.m_model.subToys[0];
+    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    EXPECT_GT(part.mesh3D.GetVNum(), vertices);
+    EXPECT_TRUE(meshfix::IsClosedAndConsistent(part.mesh3D));
+    EXPECT_TRUE(t.messages.empty());
 }
 
 TEST(DeformGui, ABaseLoopLeftWithoutItsPathGoesFromThePart)

@@ -461,6 +461,38 @@ TEST(DrawFrameGui, UndoNeedsMoreThanTheBaseStepAndBothIdsRunIt)
     EXPECT_EQ(p.doc->UndoIndex(), 1);
 }
 
+TEST(DrawFrameGui, ThePartNamePaneEmptiesWithTheModelBeforeTheMouseMoves)
+{
+    // After 新建 or an undo back to the start the pane named a part that was
+    // gone until the mouse next moved over the view.
+    ProgramWindow p;
+    ASSERT_NE(p.frame, nullptr);
+    CToyView* view = p.frame->m_pToyView;
+    platform::Prompter old = platform::SetPrompter([](const platform::MsgRequest&) {
+        return platform::MsgAnswer::Yes;
+    });
+    const auto paneShows = [&p](const std::string& text) {
+        return QTest::qWaitFor([&] { return p.statusBar->GetPaneText(1) == text; }, testsupport::kEventWaitMs);
+    };
+    for (bool undo : {false, true}) {
+        p.AddPart();
+        ASSERT_TRUE(p.doc->DeleteOneModel(0));
+        p.AddPart();
+        p.doc->m_model.selIdx.push_back(0);
+        view->Render();
+        EXPECT_TRUE(paneShows("模型名:  Toy0")) << undo;
+        if (undo) {
+            while (p.doc->UndoIndex() > 0)
+                ASSERT_TRUE(Commands().Execute(cmd::kUndo));
+        } else {
+            ASSERT_TRUE(Commands().Execute(cmd::kFileNew));
+        }
+        EXPECT_EQ(p.doc->m_model.size(), 0) << undo;
+        EXPECT_TRUE(paneShows("模型名:  ")) << undo;
+    }
+    platform::SetPrompter(old);
+}
+
 TEST(DrawFrameGui, EditAndPaintMenusFollowTheActiveView)
 {
     ProgramWindow p;

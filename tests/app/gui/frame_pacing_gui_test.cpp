@@ -210,9 +210,70 @@ TEST(FramePacingGui, QueuedMovesAllReachTheToolAreDrawnInFewFramesAndLeaveAWhole
         EXPECT_GE(frames, 1);
         EXPECT_LE(frames, int(moves.size()) / 10);
         c.check(t, press, moves, t.s.view.m_sceneTextures.TexelsSent() - texelsBefore);
+        // Moves split over several frames on a slow machine may leave a light
+        // frame of the Alt drag: the pause draws the exact one.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !t.s.view.LightFrameOnScreen(); },
+            testsupport::kEventWaitMs));
         EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
         t.Release(moves.back(), c.mods);
     }
+}
+
+// An Alt turn of a model whose whole frames are slow: the drag's first frame is
+// exact; the frames its later moves ask for are light (the part without its
+// paint), each showing the turn of every move so far. A pause of the moves
+// draws the exact frame, and so does the release, before it returns.
+TEST(FramePacingGui, AnAltTurnOfASlowModelShowsLightFramesAndEndsOnTheExactOne)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.HideTips();
+    CToyView& v = t.s.view;
+    t.AddSphere(Pnt3(0, 0, 0), 120);
+    t.ReadyBrush(0); // the part's paint atlas: exact frames draw its paint
+    // Every whole frame counts as slow; the pause is far longer than a step below.
+    v.SetDragFrameTiming(0, 2000);
+    v.Render();
+    const CPoint press = t.WindowOf(Pnt3(-100, 0, 0));
+    auto moves = [&](int from, int to) {
+        std::vector<CPoint> pts;
+        for (int i = from; i <= to; ++i)
+            pts.push_back(CPoint(press.x + 2 * i, press.y));
+        return pts;
+    };
+    auto turnedBy = [&](int movesSoFar) {
+        const gomb::MatX4& m = v.GetNode().GetGlobalMatrix();
+        const gomb::Pnt4 x = m * gomb::Pnt4(1, 0, 0, 0);
+        return std::fabs(std::atan2(std::fabs(x.z), x.x) - 0.01 * 2 * movesSoFar) < 1e-4;
+    };
+
+    t.Press(press, Qt::AltModifier);
+    ASSERT_TRUE(WaitTillDrawn(t));
+    // The moves all came before the drag's first frame: it is exact.
+    ASSERT_TRUE(QueueMovesTillDrawn(t, moves(1, 10), Qt::AltModifier));
+    EXPECT_FALSE(v.LightFrameOnScreen());
+    EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+
+    const int framesBefore = v.FramesShown();
+    ASSERT_TRUE(QueueMovesTillDrawn(t, moves(11, 20), Qt::AltModifier));
+    EXPECT_GT(v.FramesShown(), framesBefore);
+    EXPECT_TRUE(v.LightFrameOnScreen());
+    EXPECT_TRUE(turnedBy(20));
+    EXPECT_GT(DifferencesFromAWholeFrame(t), 0);
+
+    // No move for the pause: the exact frame.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !v.LightFrameOnScreen(); }, testsupport::kEventWaitMs));
+    EXPECT_FALSE(v.RenderPending());
+    EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+
+    ASSERT_TRUE(QueueMovesTillDrawn(t, moves(21, 30), Qt::AltModifier));
+    EXPECT_TRUE(v.LightFrameOnScreen());
+    EXPECT_GT(DifferencesFromAWholeFrame(t), 0);
+    t.Release(moves(30, 30).back(), Qt::AltModifier);
+    EXPECT_FALSE(v.LightFrameOnScreen());
+    EXPECT_FALSE(v.RenderPending());
+    EXPECT_TRUE(turnedBy(30));
+    EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
 }
 
 // Paint strokes on one of two parts, each press finding the scene the last

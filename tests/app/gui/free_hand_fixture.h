@@ -1,6 +1,8 @@
 #pragma once
 // A document and a shown 3D view with the free-hand tool, driven by synthetic
 // mouse events whose modifiers the events carry; messages are recorded.
+#include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -46,6 +48,21 @@ struct FreeHandView : ViewMouse {
     {
         s.view.m_showTips = false;
         s.view.UpdateTipsPage();
+    }
+
+    // The pixels on screen in the 40 x 40 square round p that differ from the
+    // background.
+    int DrawnAround(const CPoint& p)
+    {
+        const QPoint g = w->mapToGlobal(At(p.x - 20, p.y - 20));
+        const QImage shot = w->screen()->grabWindow(0, g.x(), g.y(), 40, 40).toImage();
+        const uint32_t bg = s.view.m_bgColor;
+        const QColor background = QColor::fromRgb(bg & 0xFF, (bg >> 8) & 0xFF, (bg >> 16) & 0xFF);
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                n += shot.pixelColor(x, y) != background;
+        return n;
     }
 
     gomb::XSubToy& AddPart(const gomb::TMeshBase& mesh)

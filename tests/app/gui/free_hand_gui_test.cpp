@@ -168,6 +168,34 @@ TEST(FreeHandGui, RightClickLeavesDrawingForSelection)
     EXPECT_EQ(t.s.view.GetTool(), t.tool);
 }
 
+TEST(FreeHandGui, ARightClickTakesTheUnfinishedStrokeFromTheScreen)
+{
+    // The abandoned stroke stayed drawn until the left button's release.
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.HideTips();
+    const CPoint c = t.Centre();
+    for (int subMode : {0, 1, 2, 35}) {
+        t.tool->SetSubMode(subMode);
+        std::vector<CPoint> arc;
+        for (int i = 0; i <= 20; ++i)
+            arc.push_back(CPoint(c.x - 100 + 10 * i, c.y + int(std::lround(60 * std::sin(M_PI * i / 20)))));
+        t.Drag(arc);
+        t.Flush();
+        const CPoint onStroke = arc[10];
+        EXPECT_GT(t.DrawnAround(onStroke), 0) << subMode;
+        // The frame the press asks for is drawn before the release, as a hand's
+        // click gives it time to be.
+        QTest::mousePress(t.w, Qt::RightButton, Qt::NoModifier, t.At(onStroke.x, onStroke.y));
+        t.Flush();
+        QTest::mouseRelease(t.w, Qt::RightButton, Qt::NoModifier, t.At(onStroke.x, onStroke.y));
+        t.Flush();
+        EXPECT_EQ(t.DrawnAround(onStroke), 0) << subMode;
+        t.Release(onStroke);
+        EXPECT_EQ(t.doc.m_model.size(), 0) << subMode;
+    }
+}
+
 TEST(FreeHandGui, AltDragOverAPartTurnsTheViewAndAddsNothing)
 {
     FreeHandView t;

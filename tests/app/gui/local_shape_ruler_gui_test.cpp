@@ -2,17 +2,21 @@
 // key events: a handle pulled on a flat part, its key steps and undo; a ruler
 // measuring in each unit, in a turned view, stepping back and leaving, and
 // letting the view go of the mouse after an Alt drag.
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "app/tools/local_shape/edit_local_shape.h"
 #include "app/tools/ruler/dlg_ruler.h"
 #include "app/tools/ruler/ruler_measure.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "tests/app/gui/free_hand_fixture.h"
+#include "tests/referee/mesh_referee_kernel.h"
 #include "tests/support/test_support.h"
 
 using gomb::Pnt3;
@@ -76,11 +80,11 @@ TEST(LocalShapeGui, HandlePullsTheRegionAndKeysStepAlongIt)
     const Pnt3 start = tool->m_handle.ptPos;
     f.Press(grip);
     EXPECT_EQ(tool->m_nState, 3);
-    for (int dy = 5; dy <= 30; dy += 5)
+    for (int dy = 5; dy <= 15; dy += 5)
         f.Move(CPoint(grip.x, grip.y - dy));
-    f.Release(CPoint(grip.x, grip.y - 30));
+    f.Release(CPoint(grip.x, grip.y - 15));
     EXPECT_EQ(tool->m_nState, 0);
-    const Pnt3 D = f.ModelAt(grip.x, grip.y - 30) - f.ModelAt(grip.x, grip.y);
+    const Pnt3 D = f.ModelAt(grip.x, grip.y - 15) - f.ModelAt(grip.x, grip.y);
     // The weights come from the distances taken when the handle was placed.
     gomb::TMeshBase placed = before;
     const float r = localshape::RegionRadius(placed, tool->m_fRadiusFactor);
@@ -122,6 +126,37 @@ TEST(LocalShapeGui, HandlePullsTheRegionAndKeysStepAlongIt)
     f.doc.Undo();
     for (int v = 0; v < mesh.GetVNum(); ++v)
         ASSERT_LT((f.doc.m_model.subToys[0].mesh3D.GetV(v).Pos() - before.GetV(v).Pos()).Magnitude(), 1e-9);
+}
+
+// Pulled along the flat part further than about two thirds of the radius, the
+// region would fold over itself in front of the handle: the drag stops there,
+// and the part keeps the last move taken, one undo step.
+TEST(LocalShapeGui, ADragAlongThePartStopsWhereTheRegionWouldFold)
+{
+    FreeHandView f;
+    ASSERT_TRUE(f.s.exposed);
+    FEditLocalShape* tool = ChooseLocalShapeOnFlatPart(f);
+    ASSERT_NE(tool, nullptr);
+    gomb::TMesh& mesh = f.doc.m_model.subToys[0].mesh3D;
+    const CPoint centre = f.WindowOf(Pnt3(0, 0, 0));
+    f.Press(centre);
+    f.Release(centre);
+    ASSERT_TRUE(tool->m_handle.bValid);
+    const int steps = f.doc.UndoStepCount();
+    const CPoint grip = f.WindowOf(tool->m_handle.ptPos);
+    const Pnt3 start = tool->m_handle.ptPos;
+    f.Press(grip);
+    for (int dy = 5; dy <= 60; dy += 5)
+        f.Move(CPoint(grip.x, grip.y - dy));
+    f.Release(CPoint(grip.x, grip.y - 60));
+    EXPECT_EQ(f.doc.UndoStepCount(), steps + 1);
+    const referee::Verdict v = referee::Judge(mesh);
+    EXPECT_TRUE(v.SoundOpen()) << v.Describe();
+    gomb::TMeshBase plain = mesh;
+    const double pulled = (tool->m_handle.ptPos - start).Magnitude();
+    const double whole = (f.ModelAt(grip.x, grip.y - 60) - f.ModelAt(grip.x, grip.y)).Magnitude();
+    EXPECT_GT(pulled, 0.3 * localshape::RegionRadius(plain, tool->m_fRadiusFactor));
+    EXPECT_LT(pulled, whole - 1.0);
 }
 
 TEST(LocalShapeGui, StrokeMakesAControlCurveAndAMissingToolNeverDraws)
@@ -279,6 +314,37 @@ TEST(RulerGui, MeasuresInEachUnitAndTheAngleInATurnedView)
     EXPECT_EQ(f.s.view.GetTool()->FreeHandOps()->GetSubMode(), -1);
 }
 
+TEST(RulerGui, TheDialogStaysOnTheScreenBesideALineNearTheEdge)
+{
+    // Beside a line near the top left of a view at the screen's left edge the
+    // dialog went partly off the screen, its labels out of sight.
+    FreeHandView f;
+    ASSERT_TRUE(f.s.exposed);
+    const QRect area = f.w->screen()->availableGeometry();
+    f.s.top->move(area.topLeft());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.w->mapToGlobal(QPoint(0, 0)).x() < area.left() + 50; },
+        testsupport::kEventWaitMs));
+    f.s.view.ChangeToRulerMeasure();
+    auto* ruler = static_cast<CRulerMeasure*>(f.s.view.GetTool());
+    // Rising to the right with more room below than beside: the dialog goes to
+    // the line's left.
+    for (const CPoint& a : {CPoint(150, 20), CPoint(30, 30)}) {
+        const CPoint b(a.x + 50, a.y + 40);
+        f.Press(a);
+        f.Release(a);
+        f.Press(b);
+        f.Release(b);
+        ASSERT_EQ(ruler->m_nStep, 2);
+        ASSERT_TRUE(ruler->m_pDlg->isVisible());
+        const QRect shown = ruler->m_pDlg->frameGeometry();
+        EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                          << shown.height();
+        QTest::mouseClick(f.w, Qt::RightButton, Qt::NoModifier, f.At(b.x, b.y));
+        QTest::mouseClick(f.w, Qt::RightButton, Qt::NoModifier, f.At(b.x, b.y));
+        ASSERT_EQ(ruler->m_nStep, 0);
+    }
+}
+
 TEST(RulerGui, AfterAnAltDragTheViewLetsGoOfTheMouse)
 {
     FreeHandView f;
@@ -301,4 +367,33 @@ TEST(RulerGui, AfterAnAltDragTheViewLetsGoOfTheMouse)
     EXPECT_TRUE(view.HasCapture());
     QTest::mouseRelease(f.w, Qt::MiddleButton, Qt::NoModifier, f.At(300, 300));
     EXPECT_FALSE(view.HasCapture());
+}
+
+TEST(RulerGui, ClosingTheDialogEndsTheMeasurementAndItsLine)
+{
+    FreeHandView f;
+    ASSERT_TRUE(f.s.exposed);
+    f.s.view.ChangeToRulerMeasure();
+    ASSERT_EQ(f.s.view.ToolMagic(), toolmagic::kRulerMeasure);
+    auto* ruler = static_cast<CRulerMeasure*>(f.s.view.GetTool());
+    const struct {
+        const char* way;
+        std::function<void(CDlgRuler&)> close;
+    } ways[] = {
+        {"close button", [](CDlgRuler& d) { QTest::mouseClick(d.CloseButton(), Qt::LeftButton); }},
+        {"Esc", [](CDlgRuler& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+    };
+    for (const auto& w : ways) {
+        f.Press(CPoint(200, 250));
+        f.Release(CPoint(200, 250));
+        f.Press(CPoint(320, 250));
+        f.Release(CPoint(320, 250));
+        ASSERT_EQ(ruler->m_nStep, 2) << w.way;
+        ASSERT_TRUE(ruler->m_pDlg->isVisible()) << w.way;
+        w.close(*ruler->m_pDlg);
+        EXPECT_FALSE(ruler->m_pDlg->isVisible()) << w.way;
+        EXPECT_FALSE(f.s.view.m_rulerShown) << w.way;
+        // The line is gone: the next click starts a new measurement.
+        EXPECT_EQ(ruler->m_nStep, 0) << w.way;
+    }
 }

@@ -24,6 +24,7 @@
 #include "services/prog_status_bar.h"
 #include "tests/app/gui/program_window_fixture.h"
 #include "tests/support/test_support.h"
+#include "viewlib/gl_window.h"
 
 namespace {
 
@@ -101,6 +102,15 @@ TEST(ObjExchangeGui, ImportFitsTheViewExportWritesThreeFilesAppendAddsOneStep)
     ASSERT_EQ(w.doc->m_model.size(), 3);
     EXPECT_NE(view.GetHalfWidth(), before) << "the view fits the model";
     EXPECT_GT(view.GetHalfWidth(), 2000.0);
+    // The import showed the flat view beside the 3D view: the fit is the one the
+    // narrower view gets once its resize has come, not the whole window's.
+    const double fitted = view.GetHalfWidth();
+    CGLWindow* glWindow = view.GetGLWindow();
+    ASSERT_NE(glWindow, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.frame->SplitWindowMode() == 2 && glWindow->DeviceWidth() == view.GetGL().Width(); },
+        testsupport::kEventWaitMs));
+    EXPECT_TRUE(Commands().Execute(cmd::kZoomToModel));
+    EXPECT_NEAR(view.GetHalfWidth(), fitted, 1e-9 * fitted);
     EXPECT_TRUE(w.Enabled(cmd::kExport));
     EXPECT_TRUE(w.Enabled(cmd::kAppendModel));
     EXPECT_EQ(w.doc->UndoStepCount(), 1);

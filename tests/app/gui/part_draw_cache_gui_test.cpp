@@ -439,6 +439,66 @@ TEST(PartDrawCacheGui, FramesLookTheSameFromKeptArraysAndBeyondTheirBudget)
     EXPECT_EQ(v.m_partDraws.KeptBytes(), 0u);
 }
 
+// The kept arrays send each vertex once and index the triangles' corners; the
+// triangles sent vertex by vertex (beyond the budget) are the reference. A
+// patterned picture and a strip of its own for each face of the sphere show any
+// texture coordinate or corner in the wrong place.
+TEST(PartDrawCacheGui, FramesFromKeptArraysAreThoseSentVertexByVertex)
+{
+    RenderedView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    ShadeWithAtlas(t);
+    gomb::PixelImage& picture = t.doc.scene.GetTexture(0)->GetImage();
+    uint32_t* px = reinterpret_cast<uint32_t*>(picture.GetBuffer());
+    for (int y = 0; y < int(picture.Height()); ++y)
+        for (int x = 0; x < int(picture.Width()); ++x)
+            px[size_t(y) * picture.Width() + size_t(x)] = 0xFF000000u | uint32_t(x * 37 % 256) << 16
+                | uint32_t(y * 53 % 256) << 8 | uint32_t((x ^ y) * 11 % 256);
+    AddAtlasCube(t, Pnt3(-220, -100, -100), 150);
+    gomb::TMeshBase ball = meshfix::Icosphere(3, 90);
+    for (int k = 0; k < ball.GetVNum(); ++k)
+        ball.GetV(k).Pos() += Pnt3(90, 0, 0);
+    ball.ComputeNormals(true, true);
+    gomb::XSubToy part;
+    part.mesh3D = gomb::TMesh(ball);
+    t.doc.model.subToys.push_back(part);
+    gomb::TMesh& mesh = t.doc.model.subToys[1].mesh3D;
+    mesh.InitTMeshTexPaint(512, 16, 0);
+    TexPaint& paint = mesh.GetTexPaint();
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        FacePaintInfo& info = paint.faceInfo.Edit()[f];
+        info.x = (f % 10) * 48;
+        info.y = (f / 10 % 31) * 16;
+        paint.ComputeStripUV(info);
+    }
+    t.doc.model.selIdx.push_back(0);
+    v.m_node.Rotate(&v.m_node, Pnt3(0.3, 1, 0.2), 0.6);
+
+    const std::size_t budget = std::size_t(384) << 20;
+    auto frame = [&](std::size_t keep) {
+        v.m_partDraws.Release();
+        v.m_partDraws.SetKeptBudget(keep);
+        std::vector<unsigned char> pixels;
+        int w = 0, h = 0;
+        EXPECT_TRUE(v.ReadFramePixels(pixels, w, h));
+        return pixels;
+    };
+    for (int mode : {0, 1, 2, 3})
+        for (bool texture : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", texture " << texture);
+            v.m_renderMode = mode;
+            v.m_showTexture = texture;
+            const std::vector<unsigned char> kept = frame(budget);
+            EXPECT_GT(v.m_partDraws.KeptBytes(), 0u);
+            const std::vector<unsigned char> direct = frame(0);
+            EXPECT_EQ(v.m_partDraws.KeptBytes(), 0u);
+            ASSERT_EQ(kept.size(), direct.size());
+            EXPECT_TRUE(kept == direct);
+        }
+    v.m_partDraws.SetKeptBudget(budget);
+}
+
 // Paint strokes give faces strips of their own at their moves, and an undo puts
 // the old paint back: changes of the paint alone. Each frame's paint images,
 // brought up to date from the arrays they held, look as drawn from new ones.

@@ -1,9 +1,9 @@
 // The free-hand tool's work on parts in the real 3D view, driven by synthetic
 // mouse events: selecting by click, Shift click and rubber band; the mirror copy
 // and the merge; cutting, trimming and splitting along strokes laid on a
-// sphere, at once or through the divide sketch's dialog; and local smoothing
-// and refinement. Every edit is one undo step, and a stroke that cannot be laid
-// on the part leaves it as it was.
+// sphere and across an extruded slab, at once or through the divide sketch's
+// dialog; and local smoothing and refinement. Every edit is one undo step, and
+// a stroke that cannot be laid on the part leaves it as it was.
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -22,6 +22,7 @@
 #include "kernel/shape/xtoymodel.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
+#include "tests/referee/mesh_referee_kernel.h"
 
 using gomb::Pnt3;
 
@@ -616,6 +617,61 @@ TEST(PartEditGui, CutAndTrimAcrossAPartWithAHole)
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
     EXPECT_EQ(RimCount(t.doc.m_model.subToys[0].mesh3D), 1);
     EXPECT_TRUE(t.messages.empty());
+}
+
+// An extruded slab is the same section all along, so where a stroke across it
+// leaves the front and the back face the two ends lie level. The bridge over
+// the top then set off the same way for both of its candidate paths, the loop
+// went the long way round, and about half of the cuts said "切割失败！" while
+// trims and splits did nothing. Every stroke across now edits the slab, which
+// stays sound.
+TEST(PartEditGui, StrokesAcrossAnExtrudedSlabCutTrimAndSplitIt)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    std::vector<CPoint> outline;
+    const CPoint corners[5] = {{c.x - 150, c.y - 100}, {c.x + 150, c.y - 100}, {c.x + 150, c.y + 100},
+        {c.x - 150, c.y + 100}, {c.x - 150, c.y - 100}};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 30; ++i)
+            outline.push_back(CPoint(corners[k].x + (corners[k + 1].x - corners[k].x) * i / 30,
+                corners[k].y + (corners[k + 1].y - corners[k].y) * i / 30));
+    t.tool->SetSubMode(35);
+    t.Stroke(outline);
+    ASSERT_EQ(t.doc.m_model.size(), 1);
+    const int faces = t.doc.m_model.subToys[0].mesh3D.GetFNum();
+    const int steps = t.doc.UndoStepCount();
+
+    struct Edit {
+        int subMode;
+        int across; // window offset of the stroke from the slab's middle
+        bool upright;
+    };
+    const Edit edits[] = {{12, -100, true}, {12, 0, true}, {12, 60, true}, {12, -20, false}, {13, -60, true},
+        {13, 100, true}, {19, -120, true}, {19, 20, true}};
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(testing::Message() << "sub-mode " << e.subMode << ", " << (e.upright ? "upright" : "level")
+                                        << " stroke at " << e.across);
+        std::vector<CPoint> stroke;
+        for (int i = 0; i <= 40; ++i) {
+            const int along = -200 + 10 * i, bow = int(std::lround(20 * std::sin(M_PI * i / 40)));
+            stroke.push_back(e.upright ? CPoint(c.x + e.across - bow, c.y + along)
+                                       : CPoint(c.x + along, c.y + e.across - bow));
+        }
+        t.messages.clear();
+        t.tool->Reset();
+        t.tool->SetSubMode(e.subMode);
+        t.Stroke(stroke);
+        const gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+        EXPECT_TRUE(t.messages.empty());
+        ASSERT_EQ(t.doc.UndoStepCount(), steps + 1);
+        EXPECT_LT(mesh.GetFNum(), faces);
+        const referee::Verdict v = referee::Judge(mesh);
+        EXPECT_TRUE(e.subMode == 12 ? v.SoundClosed() : v.SoundOpen()) << v.Describe();
+        t.doc.Undo();
+        EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetFNum(), faces);
+    }
 }
 
 TEST(PartEditGui, LocalSmoothingMovesOnlyTheRegionAndRefinementAddsVertices)

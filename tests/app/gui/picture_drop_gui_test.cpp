@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exchange/picture_commands.h"
 #include "app/frame/command_table.h"
 #include "app/model/part_tex_paint.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
@@ -226,7 +227,7 @@ TEST(PictureDropGui, PlacedPicturesArePastedIntoThePaintUnderThem)
     gomb::PixelImage grey(80, 60);
     grey.Fill(gomb::ColorI(128, 128, 128, 255));
     ASSERT_TRUE(imagetest::WriteFileWith<gomb::BMPImage>(background, grey, 24, false, true));
-    ASSERT_TRUE(doc.LoadBGPicture(background));
+    ASSERT_TRUE(LoadBGPicture(doc, background));
     w.AddParts({{meshfix::Icosphere(4, 260), 0.0}});
     InitSubToyTexPaint(doc, 0, 0xC0C0C0);
     // The new part's step with its paint, as the tools record a part they make.
@@ -359,7 +360,7 @@ TEST(PictureDropGui, OutlineSketchMapsOnOkAndPlacedPictureFollowsTheDrag)
     gomb::PixelImage grey(80, 60);
     grey.Fill(gomb::ColorI(128, 128, 128, 255));
     ASSERT_TRUE(imagetest::WriteFileWith<gomb::BMPImage>(background, grey, 24, false, true));
-    ASSERT_TRUE(doc.LoadBGPicture(background));
+    ASSERT_TRUE(LoadBGPicture(doc, background));
     ASSERT_TRUE(w.Execute(cmd::kPictureMap));
 
     // With the sketch workflow the outline becomes a sketch with its dialog; Cancel

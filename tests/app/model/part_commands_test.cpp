@@ -350,9 +350,13 @@ TEST_F(PartCommandsTest, SymmetricBodyKeepsTheSideTheNormalPointsToAndItsPaint)
         EXPECT_NEAR(Mesh(part).MeshBox.pmin.x, lo, 1e-9);
         EXPECT_NEAR(Mesh(part).MeshBox.pmax.x, hi, 1e-9);
     }
-    // Nothing on the kept side: no change, no step.
+    // Nothing on the kept side: the user is told, no change, no step.
     const int steps = doc->UndoIndex();
-    EXPECT_EQ(partcmd::SymmetricBody(*doc, part, 1, 1, Pnt3(30, 0, 0), scene, view, 17), partcmd::Outcome::Nothing);
+    const int faces = Mesh(part).GetFNum();
+    prompter.Clear();
+    EXPECT_EQ(partcmd::SymmetricBody(*doc, part, 1, 1, Pnt3(30, 0, 0), scene, view, 17), partcmd::Outcome::Refused);
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"模型生成失败！"});
+    EXPECT_EQ(Mesh(part).GetFNum(), faces);
     EXPECT_EQ(doc->UndoIndex(), steps);
 }
 

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "kernel/mesh/face_orientation.h"
 #include "kernel/mesh/mesh_base.h"
@@ -138,4 +139,65 @@ TEST(FaceOrientation, OpenAndCrowdedMeshesAgreeWithTheirFirstFace)
     // No faces at all.
     TMeshBase empty;
     EXPECT_EQ(gomb::OrientFacesConsistently(empty), 0);
+}
+
+// Shells inside shells, as hollowed prints and scans have them: a shell inside
+// an odd number of others bounds a hollow and faces into it, whichever way each
+// was written; a shell beside another or poking out of it faces outward.
+TEST(FaceOrientation, ShellsInsideShellsBoundHollows)
+{
+    struct Shell {
+        double side, x; // a cube from (x, x, x) to x + side
+        bool written;   // turned inward in the file
+        bool hollow;    // faces inward afterwards
+    };
+    struct Case {
+        const char* name;
+        std::vector<Shell> shells;
+    } cases[] = {
+        {"hollow cube, inner wall written inward", {{10, 0, false, false}, {6, 2, true, true}}},
+        {"hollow cube, inner wall written outward", {{10, 0, false, false}, {6, 2, false, true}}},
+        {"hollow cube, both walls written turned", {{10, 0, true, false}, {6, 2, false, true}}},
+        {"inner shell first in the file", {{6, 2, false, true}, {10, 0, true, false}}},
+        {"a solid core in a hollow", {{10, 0, false, false}, {6, 2, false, true}, {2, 4, true, false}}},
+        {"two cubes side by side", {{4, 0, true, false}, {4, 6, false, false}}},
+        {"a cube poking out of another", {{10, 0, false, false}, {6, 7, true, false}}},
+    };
+    for (const Case& c : cases) {
+        TMeshBase m;
+        std::vector<int> firstFace;
+        for (const Shell& s : c.shells) {
+            TMeshBase cube = Unbuilt(meshfix::Cube(s.side));
+            const int v0 = m.GetVNum();
+            firstFace.push_back(m.GetFNum());
+            for (int v = 0; v < cube.GetVNum(); ++v) {
+                gomb::TVert vert;
+                vert.Pos() = cube.GetV(v).Pos() + Pnt3(s.x, s.x, s.x);
+                m.SetV(vert);
+            }
+            for (int f = 0; f < cube.GetFNum(); ++f) {
+                gomb::TFace face;
+                if (s.written)
+                    face.SetIndex(v0 + cube.GetF(f).p(0), v0 + cube.GetF(f).p(2), v0 + cube.GetF(f).p(1));
+                else
+                    face.SetIndex(v0 + cube.GetF(f).p(0), v0 + cube.GetF(f).p(1), v0 + cube.GetF(f).p(2));
+                m.SetF(face);
+            }
+        }
+        gomb::OrientFacesConsistently(m);
+        EXPECT_TRUE(Agrees(m)) << c.name;
+        for (std::size_t i = 0; i < c.shells.size(); ++i) {
+            TMeshBase one;
+            const int v0 = int(i) * 8;
+            one.SetVNum(8);
+            for (int v = 0; v < 8; ++v)
+                one.GetV(v).Pos() = m.GetV(v0 + v).Pos();
+            one.SetFNum(12);
+            for (int f = 0; f < 12; ++f) {
+                const gomb::TFace& face = m.GetF(firstFace[i] + f);
+                one.GetF(f).SetIndex(face.p(0) - v0, face.p(1) - v0, face.p(2) - v0);
+            }
+            EXPECT_EQ(Volume(one) < 0, c.shells[i].hollow) << c.name << ", shell " << i;
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "kernel/mesh/mesh_base.h"
@@ -12,6 +13,22 @@
 #include "tests/referee/mesh_referee_kernel.h"
 
 namespace battery {
+
+// How many random cases a battery runs: its suite size, or the number in the
+// environment variable QUILLON_BATTERY_CASES for a longer run by hand.
+inline int Cases(int suiteSize)
+{
+    const char* s = std::getenv("QUILLON_BATTERY_CASES");
+    const int n = s ? std::atoi(s) : 0;
+    return n > 0 ? n : suiteSize;
+}
+
+// The first seed of a battery, moved by QUILLON_BATTERY_SEED for a run by hand.
+inline unsigned Seed(unsigned suiteSeed)
+{
+    const char* s = std::getenv("QUILLON_BATTERY_SEED");
+    return s ? unsigned(std::strtoul(s, nullptr, 10)) : suiteSeed;
+}
 
 enum class Shape { Closed, Open };
 

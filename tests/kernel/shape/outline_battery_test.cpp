@@ -175,3 +175,69 @@ TEST(OutlineBattery, ExtrusionFreeHand) { Battery(Build::Extrude, false, "extrus
 TEST(OutlineBattery, ExtrusionSketch) { Battery(Build::Extrude, true, "extrusion (sketch)", 5313); }
 
 } // namespace
+
+namespace {
+
+// Hard outlines drawn as users draw them, a seed each: thin ellipses (aspect
+// 1e-3 to 0.3, free-hand and sketched), stars drawn 100 000 units across at
+// pixel length 1, and closed random walks.
+void HardOutline(unsigned seed, battery::Tally& tally)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> kind(0, 3);
+    std::uniform_real_distribution<double> unit(0, 1), thickness(0.3, 2.0);
+    const int k = kind(rng);
+    const bool keep = unit(rng) < 0.5;
+    cvector<Pnt3> outline;
+    std::string name;
+    if (k <= 1) {
+        const double a = 50 + 350 * unit(rng), aspect = std::pow(10.0, -3 + 2.48 * unit(rng));
+        outline = TurnedEllipse(a, a * aspect, 2 * kPi * unit(rng));
+        if (k == 1)
+            outline = SketchOutline(outline, 1.0);
+        name = "ellipse " + std::to_string(a) + " aspect " + std::to_string(aspect);
+    } else if (k == 2) {
+        outline = RandomStar(rng);
+        double r = 0;
+        for (unsigned i = 0; i < outline.size(); ++i)
+            r = std::max(r, outline[i].Magnitude());
+        for (unsigned i = 0; i < outline.size(); ++i)
+            outline[i] = outline[i] * (50000.0 / r);
+        name = "huge star";
+    } else {
+        // A walk of 60 to 200 steps of 2 to 8 pixels turning by up to 40
+        // degrees a step, closed by the build.
+        std::uniform_int_distribution<int> steps(60, 200);
+        double a = 0;
+        Pnt3 p(400, 300, 0);
+        for (int n = steps(rng); n > 0; --n) {
+            outline.push_back(p);
+            a += (unit(rng) - 0.5) * 1.4;
+            const double len = 2 + 6 * unit(rng);
+            p = p + Pnt3(std::cos(a) * len, std::sin(a) * len, 0);
+        }
+        name = "random walk";
+    }
+    ::Run(tally, Build::Inflate, keep,
+          {std::string(keep ? "sketch " : "free-hand ") + name + " seed " + std::to_string(seed), outline, thickness(rng),
+           nullptr});
+}
+
+TEST(OutlineBattery, InflationOfHardOutlines)
+{
+    battery::Tally tally("inflation (hard outlines)");
+    const unsigned first = battery::Seed(5390);
+    for (int i = 0, n = battery::Cases(8); i < n; ++i)
+        HardOutline(first + unsigned(i), tally);
+}
+
+// A sketched random walk that comes back close to where it started: the
+// narrow place there is lifted barely off the sketch plane (far less than an
+// edge) without leaving any vertex flat, and its halves crossed there.
+TEST(OutlineBattery, InflationOfAWalkNarrowWhereItCloses)
+{
+    battery::Tally tally("inflation (narrow where it closes)");
+    HardOutline(21197, tally);
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 // The document's side of part libraries: the records of the selected parts, and
 // the parts a library adds to the model.
+#include "app/exchange/library_commands.h"
+
 #include "app/model/draw_doc.h"
 
 #include <algorithm>
@@ -49,28 +51,28 @@ int LibraryMeshCount(const std::string& path, int version, int texWidth, int blo
 
 } // namespace
 
-bool CDrawDoc::WriteLibraryRecords(gomb::CStreamO& stream)
+bool WriteLibraryRecords(CDrawDoc& doc, gomb::CStreamO& stream)
 {
-    const gomb::Pnt3 c = partlib::SelectionCentre(m_model);
+    const gomb::Pnt3 c = partlib::SelectionCentre(doc.m_model);
     std::vector<gomb::TMesh> copies;
-    for (unsigned i = 0; i < m_model.selIdx.size(); ++i) {
-        const int part = m_model.selIdx[int(i)];
-        if (part < 0 || part >= m_model.size())
+    for (unsigned i = 0; i < doc.m_model.selIdx.size(); ++i) {
+        const int part = doc.m_model.selIdx[int(i)];
+        if (part < 0 || part >= doc.m_model.size())
             continue;
-        copies.push_back(m_model.subToys[part].mesh3D);
+        copies.push_back(doc.m_model.subToys[part].mesh3D);
         gomb::TMesh& copy = copies.back();
         for (int v = 0; v < copy.GetVNum(); ++v)
             copy.GetV(v).Pos() = copy.GetV(v).Pos() - c;
     }
-    partlib::WriteRecords(stream, m_libCompany, m_libAuthor, m_texWidth, m_blockWidth, m_palette,
+    partlib::WriteRecords(stream, doc.m_libCompany, doc.m_libAuthor, doc.m_texWidth, doc.m_blockWidth, doc.m_palette,
         int(copies.size()));
     for (const gomb::TMesh& copy : copies)
-        copy.SaveToy(stream, m_scene);
+        copy.SaveToy(stream, doc.m_scene);
     // The project manager flushes and closes the stream after this.
     return true;
 }
 
-void CDrawDoc::DecompressToyLib(std::string& path, int& version)
+void DecompressToyLib(std::string& path, int& version)
 {
     if (CSysManager* manager = CSysManager::GetInstance())
         manager->DecompressToyLib(path, version);
@@ -78,31 +80,31 @@ void CDrawDoc::DecompressToyLib(std::string& path, int& version)
         version = 0;
 }
 
-bool CDrawDoc::LoadToyLib(std::string path, int version, gomb::Pnt3 point, bool useOrigin)
+bool LoadToyLib(CDrawDoc& doc, std::string path, int version, gomb::Pnt3 point, bool useOrigin)
 {
     gomb::CStreamFile in;
     if (path.empty() || !in.open(path.c_str(), gomb::CStreamFile::modeRead))
         return false;
     const bool binary = version <= partlib::kLastBinaryVersion;
     in.set_ascii(!binary);
-    gomb::Texture& swatches = FirstTexture();
-    const unsigned texturesBefore = TexPaint::SceneTextureCount(m_scene);
+    gomb::Texture& swatches = doc.FirstTexture();
+    const unsigned texturesBefore = TexPaint::SceneTextureCount(doc.m_scene);
     partlib::Records rec;
-    rec.texWidth = m_texWidth;
-    rec.blockWidth = m_blockWidth;
+    rec.texWidth = doc.m_texWidth;
+    rec.blockWidth = doc.m_blockWidth;
     gomb::cvector<int> map;
     std::vector<gomb::TMesh> meshes;
     bool ok = false;
     try {
-        ok = partlib::ReadRecords(in, in.size(), rec) && m_model.size() + rec.meshCount <= partlib::kMaxMeshes;
+        ok = partlib::ReadRecords(in, in.size(), rec) && doc.m_model.size() + rec.meshCount <= partlib::kMaxMeshes;
         if (ok) {
-            map = partlib::MergePalette(m_palette, rec.colours, swatches, rec.texWidth, rec.blockWidth);
+            map = partlib::MergePalette(doc.m_palette, rec.colours, swatches, rec.texWidth, rec.blockWidth);
             for (int i = 0; ok && i < rec.meshCount; ++i) {
                 // A block that is not there would read as an empty mesh: a mesh
                 // without faces is no part.
                 ok = !(in.eof() && in.is_rbuffer_empty());
                 gomb::TMesh mesh;
-                ok = ok && mesh.LoadLibraryToy(in, m_scene, rec.version, ".tob", binary) && mesh.GetFNum() > 0;
+                ok = ok && mesh.LoadLibraryToy(in, doc.m_scene, rec.version, ".tob", binary) && mesh.GetFNum() > 0;
                 if (ok)
                     meshes.push_back(mesh);
             }
@@ -115,7 +117,7 @@ bool CDrawDoc::LoadToyLib(std::string path, int version, gomb::Pnt3 point, bool 
     if (!ok) {
         // Pictures of meshes read before the failure belong to no part.
         meshes.clear();
-        TexPaint::DropSceneTextures(m_scene, texturesBefore);
+        TexPaint::DropSceneTextures(doc.m_scene, texturesBefore);
         return false;
     }
 
@@ -136,68 +138,68 @@ bool CDrawDoc::LoadToyLib(std::string path, int version, gomb::Pnt3 point, bool 
     }
     const gomb::Pnt3 c = (lo + hi) * 0.5;
     double box[6];
-    m_model.GetToyBox(box[0], box[1], box[2], box[3], box[4], box[5]);
-    const gomb::Pnt3 e = m_pToyView ? m_pToyView->ViewVector() : gomb::Pnt3(0, 0, 1);
+    doc.m_model.GetToyBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    const gomb::Pnt3 e = doc.GetToyView() ? doc.GetToyView()->ViewVector() : gomb::Pnt3(0, 0, 1);
     const float t = partlib::TowardViewer(box, e);
     const gomb::Pnt3 shift = partlib::LibraryTarget(point, useOrigin, t, e) - c;
 
-    const int first = m_model.size();
+    const int first = doc.m_model.size();
     for (gomb::TMesh& mesh : meshes) {
         for (int v = 0; v < mesh.GetVNum(); ++v)
             mesh.GetV(v).Pos() = mesh.GetV(v).Pos() + shift;
         mesh.ComputeMeshBox3D();
-        gomb::cvector<int> counts(m_palette.size(), 0);
+        gomb::cvector<int> counts(doc.m_palette.size(), 0);
         const gomb::cvector<int> unmapped =
             partlib::MoveFacesToSwatches(mesh, map, rec.texWidth, rec.blockWidth, counts);
-        const int colourIdx = partlib::PartColourIndex(counts, int(m_palette.size()));
+        const int colourIdx = partlib::PartColourIndex(counts, int(doc.m_palette.size()));
         // Faces whose colour the library does not list show the part colour.
         if (colourIdx >= 0)
             for (unsigned k = 0; k < unmapped.size(); ++k)
                 partlib::PlaceOnSwatch(mesh, unmapped[int(k)], colourIdx, rec.texWidth, rec.blockWidth);
 
         gomb::XSubToy part;
-        part.id = m_nextToyId++;
+        part.id = doc.m_nextToyId++;
         part.name = "Toy" + std::to_string(part.id);
-        part.color = colourIdx >= 0 ? partlib::ToPartColour(std::uint32_t(m_palette[colourIdx])) : kNoPaletteColour;
+        part.color = colourIdx >= 0 ? partlib::ToPartColour(std::uint32_t(doc.m_palette[colourIdx])) : kNoPaletteColour;
         part.mesh3D = mesh;
         const bool hasAtlas = int(mesh.GetTexPaint().faceInfo.size()) == mesh.GetFNum() && mesh.GetFNum() > 0;
-        m_model.subToys.push_back(part);
+        doc.m_model.subToys.push_back(part);
         // A mesh without paint records gets them in its part colour.
         if (!hasAtlas)
-            ::InitSubToyTexPaint(*this, m_model.size() - 1, part.color);
+            ::InitSubToyTexPaint(doc, doc.m_model.size() - 1, part.color);
     }
 
-    m_undoRecords.clear();
-    if (m_pToyView) {
+    doc.m_undoRecords.clear();
+    if (doc.GetToyView()) {
         gomb::XViewDirUndoRedoData* view = new gomb::XViewDirUndoRedoData;
-        view->sceneNode = m_pToyView->SceneNode();
-        view->viewNode = m_pToyView->OrientNode();
+        view->sceneNode = doc.GetToyView()->SceneNode();
+        view->viewNode = doc.GetToyView()->OrientNode();
         view->toolMode = -1;
-        m_undoRecords.push_back(view);
+        doc.m_undoRecords.push_back(view);
     }
-    gomb::cvector<bool> added(unsigned(m_model.size()), false);
-    for (int i = first; i < m_model.size(); ++i)
+    gomb::cvector<bool> added(unsigned(doc.m_model.size()), false);
+    for (int i = first; i < doc.m_model.size(); ++i)
         added[i] = true;
     gomb::XToyModelUndoRedoData* model = new gomb::XToyModelUndoRedoData;
-    SetToysUndoRedoData(model, added, added);
+    doc.SetToysUndoRedoData(model, added, added);
     model->toolMode = -1;
-    m_undoRecords.push_back(model);
-    AddUndoRedoData();
+    doc.m_undoRecords.push_back(model);
+    doc.AddUndoRedoData();
 
-    m_unit = 0;
-    m_unitName = "cm";
+    doc.m_unit = 0;
+    doc.m_unitName = "cm";
     // The readable copy lives in the private temporary folder: no dialog should
     // start there.
     CSysManager* manager = CSysManager::GetInstance();
     if (!manager || path != manager->GetTempLibraryPath())
-        m_appendPath = path;
+        doc.m_appendPath = path;
     return true;
 }
 
-void CDrawDoc::OnAddToyToLib()
+void OnAddToyToLib(CDrawDoc& doc)
 {
     CSysManager* manager = CSysManager::GetInstance();
-    if (!manager || !CanAddToyToLib())
+    if (!manager || !doc.CanAddToyToLib())
         return;
     platform::FileDialogRequest request;
     request.save = true;
@@ -215,9 +217,9 @@ void CDrawDoc::OnAddToyToLib()
     manager->AddToToyLib(path);
 }
 
-void CDrawDoc::OnOpenToyLib()
+void OnOpenToyLib(CDrawDoc& doc)
 {
-    if (!CanOpenToyLib())
+    if (!doc.CanOpenToyLib())
         return;
     CSysManager* manager = CSysManager::GetInstance();
     platform::FileDialogRequest request;
@@ -241,22 +243,22 @@ void CDrawDoc::OnOpenToyLib()
     }
     // The library lands in front of the model, on the line of sight through
     // the origin.
-    const int count = LibraryMeshCount(path, version, m_texWidth, m_blockWidth);
-    if (count >= 0 && m_model.size() + count > partlib::kMaxMeshes) {
+    const int count = LibraryMeshCount(path, version, doc.m_texWidth, doc.m_blockWidth);
+    if (count >= 0 && doc.m_model.size() + count > partlib::kMaxMeshes) {
         wait.Restore();
         platform::Message(kTooManyParts);
         return;
     }
-    if (!LoadToyLib(path, version, gomb::Pnt3(0, 0, 0), true)) {
+    if (!LoadToyLib(doc, path, version, gomb::Pnt3(0, 0, 0), true)) {
         wait.Restore();
         platform::Message(kCannotOpen);
         return;
     }
-    if (m_pToyView) {
-        if (DocModelTree* tree = m_pToyView->ModelTree())
+    if (doc.GetToyView()) {
+        if (DocModelTree* tree = doc.GetToyView()->ModelTree())
             tree->UpdateModelTree();
-        m_pToyView->Render();
+        doc.GetToyView()->Render();
     }
-    if (m_pPatView)
-        m_pPatView->Render();
+    if (doc.GetPatView())
+        doc.GetPatView()->Render();
 }

@@ -1,4 +1,6 @@
 // The document's background picture and the snapshots of the 3D view.
+#include "app/exchange/picture_commands.h"
+
 #include "app/model/draw_doc.h"
 
 #include <utility>
@@ -33,7 +35,7 @@ std::string StartFolder(const std::string& lastPath)
 
 } // namespace
 
-void CDrawDoc::OnSetBGPicture()
+void OnSetBGPicture(CDrawDoc& doc)
 {
     platform::FileDialogRequest request;
     request.save = false;
@@ -41,7 +43,7 @@ void CDrawDoc::OnSetBGPicture()
     request.filter = kPictureFilter;
     request.fileMustExist = true;
     request.overwritePrompt = false;
-    request.folder = StartFolder(m_bgPath);
+    request.folder = StartFolder(doc.m_bgPath);
     const std::optional<std::string> chosen = platform::AskFilePath(request);
     if (!chosen || chosen->empty())
         return;
@@ -49,11 +51,11 @@ void CDrawDoc::OnSetBGPicture()
         platform::Message(kCannotOpen);
         return;
     }
-    if (LoadBGPicture(*chosen) && m_pToyView)
-        m_pToyView->Render();
+    if (LoadBGPicture(doc, *chosen) && doc.GetToyView())
+        doc.GetToyView()->Render();
 }
 
-bool CDrawDoc::LoadBGPicture(const std::string& path)
+bool LoadBGPicture(CDrawDoc& doc, const std::string& path)
 {
     gomb::PixelImage picture;
     bool fromPlatform = false;
@@ -65,7 +67,7 @@ bool CDrawDoc::LoadBGPicture(const std::string& path)
     // everything as it was. It is made from the picture just read, so the file
     // is not decoded a second time beside the first copy; pictures from the
     // imaging service are opaque in it, as a texture read from the file makes them.
-    gomb::Texture* texture = m_bgTexture >= 0 ? m_scene.GetTexture(unsigned(m_bgTexture)) : nullptr;
+    gomb::Texture* texture = doc.m_bgTexture >= 0 ? doc.m_scene.GetTexture(unsigned(doc.m_bgTexture)) : nullptr;
     const bool reload = !texture || std::string(texture->GetName().getbuf()) != path;
     gomb::Texture fresh;
     if (reload) {
@@ -75,34 +77,34 @@ bool CDrawDoc::LoadBGPicture(const std::string& path)
             return false;
         }
     }
-    m_bgImage = std::move(picture);
+    doc.m_bgImage = std::move(picture);
 
     gomb::Pnt3 p0, p1;
-    if (m_pToyView && m_pToyView->GetVisibleCorners(p0, p1)) {
+    if (doc.GetToyView() && doc.GetToyView()->GetVisibleCorners(p0, p1)) {
         const bgpicture::Placement place =
-            bgpicture::PlacePicture(int(m_bgImage.Width()), int(m_bgImage.Height()), p0, p1);
-        m_pToyView->PlacePicture(place.halfWidth, place.offset);
+            bgpicture::PlacePicture(int(doc.m_bgImage.Width()), int(doc.m_bgImage.Height()), p0, p1);
+        doc.GetToyView()->PlacePicture(place.halfWidth, place.offset);
     }
-    m_bgPath = path;
+    doc.m_bgPath = path;
 
-    FirstTexture();
-    if (m_bgTexture < 0 || !m_scene.GetTexture(unsigned(m_bgTexture)))
-        m_bgTexture = int(m_scene.CreateTexture());
+    doc.FirstTexture();
+    if (doc.m_bgTexture < 0 || !doc.m_scene.GetTexture(unsigned(doc.m_bgTexture)))
+        doc.m_bgTexture = int(doc.m_scene.CreateTexture());
     if (reload) {
-        gomb::Texture* target = m_scene.GetTexture(unsigned(m_bgTexture));
+        gomb::Texture* target = doc.m_scene.GetTexture(unsigned(doc.m_bgTexture));
         target->SetName(path.c_str());
         target->GetImage() = std::move(fresh.GetImage());
     }
     return true;
 }
 
-void CDrawDoc::OnToySnapShotSave()
+void OnToySnapShotSave(CDrawDoc& doc)
 {
     platform::FileDialogRequest request;
     request.save = true;
     request.filter = kSnapshotFilter;
     request.overwritePrompt = true;
-    request.folder = StartFolder(m_savePath);
+    request.folder = StartFolder(doc.m_savePath);
     if (CSysManager* manager = CSysManager::GetInstance()) {
         const std::string name = manager->GetFileName();
         const std::string::size_type dot = name.find_last_of('.');
@@ -115,14 +117,14 @@ void CDrawDoc::OnToySnapShotSave()
         return;
     const std::string path = bgpicture::SnapshotPath(*chosen, filter);
     if (bgpicture::IsSnapshotExtension(bgpicture::LowerExtension(path)))
-        SaveSnapShot(path);
+        SaveSnapShot(doc, path);
 }
 
-bool CDrawDoc::SaveSnapShot(const std::string& path)
+bool SaveSnapShot(CDrawDoc& doc, const std::string& path)
 {
     std::vector<unsigned char> pixels;
     int width = 0, height = 0;
-    if (!m_pToyView || !m_pToyView->ReadFrame(pixels, width, height))
+    if (!doc.GetToyView() || !doc.GetToyView()->ReadFrame(pixels, width, height))
         return false;
     return bgpicture::WriteSnapshot(path, pixels, width, height);
 }

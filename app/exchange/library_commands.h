@@ -1,0 +1,29 @@
+#pragma once
+// The document's side of part libraries: the records of the selected parts, and
+// the parts a library adds to the model.
+#include <string>
+
+#include "foundation/points.h"
+
+class CDrawDoc;
+namespace gomb {
+class CStreamO;
+}
+
+// Writes the part-library records of the selected parts (the project manager
+// asks the document for them through doc_exchange.h).
+bool WriteLibraryRecords(CDrawDoc& doc, gomb::CStreamO& stream);
+// Turns the library at path into its readable copy: path and version as
+// LoadToyLib takes them (see CSysManager::DecompressToyLib).
+void DecompressToyLib(std::string& path, int& version);
+// Appends the meshes of a readable library as new parts, each library face
+// in its colour, the library's box centre moved to point (or the origin when
+// useOrigin) plus the model's extent toward the viewer; records one undo step
+// and sets the unit to "cm". False, with no part added, for a file that
+// cannot be opened or whose records or meshes are refused (see partlib).
+// Shows no message.
+bool LoadToyLib(CDrawDoc& doc, std::string path, int version, gomb::Pnt3 point, bool useOrigin);
+// Command Save part library: asks for a ".tob" name and writes the selected parts.
+void OnAddToyToLib(CDrawDoc& doc);
+// Command Open part library: asks for a ".tob" file and adds its parts.
+void OnOpenToyLib(CDrawDoc& doc);

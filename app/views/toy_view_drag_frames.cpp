@@ -1,0 +1,69 @@
+// Lighter frames while the view is turned, panned or zoomed with Alt held.
+// On a big model a whole frame takes a good part of a second on the software
+// renderer, and every move of such a drag asks for one: the picture fell far
+// behind the pointer. Once a frame of the drag has been shown and whole frames
+// are slow, the frames asked for by its later moves draw the parts without
+// their paint, as plain lit faces (a sixth of the triangles, no textures). The
+// exact frame follows as soon as the drag pauses or ends. A drag whose moves
+// all came before its first frame shows that frame exact and no other.
+#include <QTimer>
+
+#include <chrono>
+
+#include "app/views/toy_view.h"
+#include "viewlib/gl_window.h"
+
+void CToyView::SetDragFrameTiming(double slowFrameMs, int pauseMs)
+{
+    m_slowFrameMs = slowFrameMs;
+    m_dragPauseMs = pauseMs;
+}
+
+void CToyView::NoteNavigationMove()
+{
+    if (!m_navigating) {
+        m_navigating = true;
+        m_framesAtDragStart = m_framesShown;
+    }
+    ++m_navigationMoves;
+    if (m_framesShown > m_framesAtDragStart && m_exactFrameMs >= m_slowFrameMs)
+        m_lightWanted = true;
+}
+
+void CToyView::NavigationDragEnds()
+{
+    m_navigating = false;
+    m_lightWanted = false;
+    if (m_lightShown)
+        Render();
+}
+
+bool CToyView::TakeLightFrame(bool flip)
+{
+    // Frames that are not shown are read back (snapshots, tests): always exact.
+    if (!flip)
+        return false;
+    const bool light = m_lightWanted;
+    m_lightWanted = false;
+    return light;
+}
+
+void CToyView::NoteFrameShown(bool light, std::chrono::steady_clock::time_point start)
+{
+    if (!light) {
+        m_lightShown = false;
+        m_exactFrameMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return;
+    }
+    m_lightShown = true;
+    CGLWindow* window = GetGLWindow();
+    if (!window)
+        return;
+    // The window goes with the view: a view gone takes the call with it.
+    const unsigned moves = m_navigationMoves;
+    QTimer::singleShot(m_dragPauseMs, window, [this, moves] {
+        if (m_lightShown && m_navigationMoves == moves)
+            Render();
+    });
+}

@@ -1,0 +1,407 @@
+// OBJ files written the way modelling programs, converters and scanners write
+// them, imported as a user imports them: each comes in as parts that are whole,
+// turned outward and within the room the 3D view shows, or is refused with the
+// program's message; every accepted model exports and imports back unchanged.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/exchange/obj_commands.h"
+#include "app/exchange/obj_import.h"
+#include "app/exchange/obj_mesh_reader.h"
+#include "app/model/draw_doc.h"
+#include "tests/app/model/doc_fixture.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
+#include "tests/services/recording_prompter.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+const char* const kCannotOpen = "无法打开该文件！";
+const char* const kBadTopology = "因为模型的拓扑不正确，无法读入数据！";
+
+using Texts = std::vector<std::string>;
+
+// The corners of a cube of half side s around (x, y, z), as "v" lines in the
+// number format given, each followed by extra (a colour, a w).
+std::string CubePoints(double s, double x, double y, double z, const char* format = "%.6f",
+    const std::string& extra = "")
+{
+    static const int corners[8][3] = {
+        {-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {-1, 1, -1}, {1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
+    std::string text;
+    for (const auto& c : corners) {
+        char number[3][64];
+        const double p[3] = {x + s * c[0], y + s * c[1], z + s * c[2]};
+        for (int k = 0; k < 3; ++k)
+            std::snprintf(number[k], sizeof number[k], format, p[k]);
+        text += std::string("v ") + number[0] + " " + number[1] + " " + number[2] + extra + "\n";
+    }
+    return text;
+}
+
+// The six sides of the cube above as quads, counter-clockwise from outside;
+// corner numbers counted from first, each corner written by the pattern
+// ("%d", "%d/%d", "%d//%d", "%d/%d/%d": the later numbers repeat the first).
+std::string CubeQuads(int first = 1, const char* corner = "%d")
+{
+    static const int sides[6][4] = {{1, 2, 4, 3}, {3, 4, 6, 5}, {5, 6, 8, 7}, {7, 8, 2, 1}, {2, 8, 6, 4}, {7, 1, 3, 5}};
+    std::string text;
+    for (const auto& side : sides) {
+        text += "f";
+        for (int k : side) {
+            char word[64];
+            const int n = first + k - 1;
+            std::snprintf(word, sizeof word, corner, n, n, n);
+            text += std::string(" ") + word;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+// The same sides counting back from the last of eight points.
+std::string CubeQuadsBack()
+{
+    static const int sides[6][4] = {{1, 2, 4, 3}, {3, 4, 6, 5}, {5, 6, 8, 7}, {7, 8, 2, 1}, {2, 8, 6, 4}, {7, 1, 3, 5}};
+    std::string text;
+    for (const auto& side : sides) {
+        text += "f";
+        for (int k : side)
+            text += " " + std::to_string(k - 9) + "/" + std::to_string(k - 9);
+        text += "\n";
+    }
+    return text;
+}
+
+// An L-shaped prism: two concave hexagons and six quads, counter-clockwise from outside.
+std::string LPrism()
+{
+    const double xy[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    std::string text;
+    for (int z = 0; z < 2; ++z)
+        for (const auto& p : xy)
+            text += "v " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(z) + "\n";
+    text += "f 6 5 4 3 2 1\nf 7 8 9 10 11 12\n";
+    for (int i = 0; i < 6; ++i) {
+        const int a = i + 1, b = (i + 1) % 6 + 1;
+        text += "f " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(b + 6) + " "
+            + std::to_string(a + 6) + "\n";
+    }
+    return text;
+}
+
+// Every triangle of a cube with corners of its own, as converters of triangle
+// lists write them.
+std::string LooseCubeTriangles(const std::string& extra)
+{
+    const gomb::TMeshBase cube = meshfix::Cube(2);
+    std::string text;
+    for (int f = 0; f < cube.GetFNum(); ++f) {
+        for (int k = 0; k < 3; ++k) {
+            const gomb::Pnt3& p = cube.GetV(cube.GetF(f).p(k)).Pos();
+            text += "v " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z) + extra + "\n";
+        }
+        text += "f -3 -2 -1\n";
+    }
+    return text;
+}
+
+struct Box {
+    gomb::Pnt3 lo, hi;
+};
+
+Box BoxOf(const gomb::TMeshBase& m)
+{
+    Box b {m.GetV(0).Pos(), m.GetV(0).Pos()};
+    for (int v = 1; v < m.GetVNum(); ++v) {
+        const gomb::Pnt3& p = m.GetV(v).Pos();
+        b.lo = gomb::Pnt3(std::min(b.lo.x, p.x), std::min(b.lo.y, p.y), std::min(b.lo.z, p.z));
+        b.hi = gomb::Pnt3(std::max(b.hi.x, p.x), std::max(b.hi.y, p.y), std::max(b.hi.z, p.z));
+    }
+    return b;
+}
+
+double Volume(const gomb::TMeshBase& m)
+{
+    double v = 0;
+    for (int f = 0; f < m.GetFNum(); ++f)
+        v += m.GetV(m.GetF(f).p(0)).Pos().dotmultiple(
+                 m.GetV(m.GetF(f).p(1)).Pos().Cross(m.GetV(m.GetF(f).p(2)).Pos()))
+            / 6;
+    return v;
+}
+
+class ObjFromOtherProgramsTest : public docfake::DocFileTest {
+public:
+    // Positions and faces of every part, to compare a model with its round trip.
+    std::vector<std::vector<double>> Positions() const
+    {
+        std::vector<std::vector<double>> all;
+        for (int i = 0; i < doc->m_model.size(); ++i) {
+            const gomb::TMesh& m = doc->m_model.subToys[i].mesh3D;
+            all.emplace_back();
+            for (int v = 0; v < m.GetVNum(); ++v)
+                for (double c : {m.GetV(v).Pos().x, m.GetV(v).Pos().y, m.GetV(v).Pos().z})
+                    all.back().push_back(c);
+        }
+        return all;
+    }
+    std::vector<int> FaceCounts() const
+    {
+        std::vector<int> counts;
+        for (int i = 0; i < doc->m_model.size(); ++i)
+            counts.push_back(doc->m_model.subToys[i].mesh3D.GetFNum());
+        return counts;
+    }
+};
+
+} // namespace
+
+TEST_F(ObjFromOtherProgramsTest, ModelsComeInWholeOutwardAndInViewAndExportBackUnchanged)
+{
+    // Models smaller than the view's closest zoom come in scaled up to it; those
+    // within its room keep every position.
+    const double r = objimport::kImportReach, k = objimport::kImportSmallest;
+    const std::string cube = CubePoints(1, 0, 0, 0);
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string text;
+        std::vector<int> faces; // per part
+        bool closed;            // every part closed, its faces agreeing and outward
+        double lo, hi;          // the model's box along each axis after the import
+    } cases[] = {
+        {"Blender: object, normals, coordinates, smoothing off, quads", "cube.obj",
+            "# Blender v2.93.1 OBJ File: ''\n# www.blender.org\nmtllib cube.mtl\no Cube\n" + cube
+                + "vt 0.625 0.500000\nvt 0.875000 0.5\nvn 0.0000 1.0000 0.0000\nusemtl Material\ns off\n"
+                + CubeQuads(1, "%d/1/%d"),
+            {12}, true, -k, k},
+        {"Blender 4: colours after the points, loose edges, two objects", "two.obj",
+            "# Blender 4.1.1\nmtllib two.mtl\no A\n" + CubePoints(1, 0, 0, 0, "%.6f", " 0.8000 0.1000 0.1000")
+                + "s 0\nusemtl Red\n" + CubeQuads(1, "%d//%d") + "l 1 8\no B\n"
+                + CubePoints(1, 3, 0, 0, "%.6f", " 0.1 0.1 0.8") + CubeQuads(9, "%d//%d"),
+            {12, 12}, true, -k, k},
+        {"Maya: points in the default group, faces in the shape's", "maya.obj",
+            "# This file uses centimeters as units for non-parametric coordinates.\nmtllib maya.mtl\ng default\n"
+                + CubePoints(60, 0, 0, 0) + "vt 0 0\nvn 0 0 1\ns 1\ng pCube1\nusemtl initialShadingGroup\n" + CubeQuads(1, "%d/1/1"),
+            {12}, true, -60, 60},
+        {"3ds Max: backslash library path, w and third coordinates, counting back", "box.obj",
+            "# 3ds Max Wavefront OBJ Exporter v0.97b - (c)2007 guruware\nmtllib C:\\Users\\Li Lei\\Documents\\box.mtl\n"
+                "#\n# object Box001\n#\n"
+                + CubePoints(100, 0, 0, 0, "%.4f", " 1.0000") + "# 8 vertices\n\nvt 0.0000 0.0000 0.0000\n"
+                + "vn 0.0000 0.0000 -1.0000\n\ng Box001\nusemtl wire_028089177\ns 2\n" + CubeQuadsBack()
+                + "# 6 polygons\n",
+            {12}, true, -100, 100},
+        {"ZBrush: polygroups are parts of their own, colour comments", "zb.obj",
+            "#\n#ZBRUSH\n#\nmtllib zb.mtl\ng default\n" + cube + "vt 0 0\ng PolyGroup1\n"
+                + "f 1/1 2/1 4/1 3/1\nf 3/1 4/1 6/1 5/1\nf 5/1 6/1 8/1 7/1\n#MRGB ff7a3b2cff7a3b2c\ng PolyGroup2\n"
+                + "f 7/1 8/1 2/1 1/1\nf 2/1 8/1 6/1 4/1\nf 7/1 1/1 3/1 5/1\n",
+            {6, 6}, false, -k, k},
+        {"MeshLab: colours after the points, v//vn triangles", "scan.obj",
+            "####\n# OBJ File Generated by Meshlab\n####\nmtllib ./scan.obj.mtl\n# Vertices: 8\n"
+                + CubePoints(80, 0, 0, 0, "%.6f", " 0.752941 0.752941 0.752941")
+                + "vn 0 0 1\n# Faces: 12\nf 1//1 2//1 4//1\nf 1//1 4//1 3//1\nf 3//3 4//3 6//3\nf 3//3 6//3 5//3\n"
+                + "f 5//5 6//5 8//5\nf 5//5 8//5 7//5\nf 7//7 8//7 2//7\nf 7//7 2//7 1//7\nf 2//2 8//2 6//2\n"
+                + "f 2//2 6//2 4//2\nf 7//7 1//7 3//7\nf 7//7 3//7 5//7\n",
+            {12}, true, -80, 80},
+        {"SketchUp: concave faces left whole", "lshape.obj", "g Mesh1 Model\nusemtl FrontColor\n" + LPrism(),
+            {20}, true, -k, k},
+        {"Tinkercad: every triangle its own corners, colours after them", "tc.obj",
+            "# Tinkercad\no obj_0\n" + LooseCubeTriangles(" 1 0.5 0"), {12}, true, -k, k},
+        {"converter: byte-order mark, CRLF, tabs, trailing blanks, continued lines", "conv.obj",
+            "\xEF\xBB\xBF# converted\r\nv -.5\t-5e-1 .5 \r\nv 0.5 -0.5 0.5\r\nv -0.5 0.5 0.5\r\nv 5E-1 .5 0.5\r\n"
+            "v -0.5 0.5 -0.5\r\nv 0.5 0.5 -0.5\r\nv -0.5 -0.5 -0.5\r\nv 0.5 -0.5 -5.0e-1 \r\n"
+            "f 1 2 4 3 \r\nf 3/1 4/1 \\\r\n6/1 5/1\r\nf\t5//1\t6//1\t8//1\t7//1\r\nf 7 8 2 1\r\nf 2 8 6 4\r\nf 7 1 3 5\r\n",
+            {12}, true, -k, k},
+        {"faces written inward, repeated corners, a point and a curve", "inward.obj",
+            cube + "f 3 4 2 1\nf 5 6 4 3 3\nf 7 8 6 5\nf 1 2 8 7\nf 4 6 8 2\nf 5 3 1 7\np 1\n"
+                "cstype bspline\ndeg 3\ncurv 0.0 1.0 1 2 3 4\nparm u 0 0 0 0 1 1 1 1\nend\n",
+            {12}, true, -k, k},
+        {"scanner: points it could not measure, which no face names", "holes.obj",
+            "v nan nan nan\nv 1.#QNAN 1.#QNAN 1.#QNAN\n" + cube + "v -1.#IND00 0 0\nv 1.#INF 1e400 -nan\n"
+                + CubeQuads(3) + "# 1.#QNAN in a comment\n",
+            {12}, true, -k, k},
+        {"scanner: open, sides turned either way, survey coordinates", "survey.obj",
+            CubePoints(1, 512000.25, 4123000.5, 85.5, "%.3f") + "f 3 4 6 5\nf 7 8 6 5\nf 7 8 2 1\nf 2 8 6 4\nf 5 3 1 7\n",
+            {10}, false, -k, k},
+        {"millions of units large", "large.obj", CubePoints(3e6, 0, 0, 0, "%.1f") + CubeQuads(), {12}, true, -r, r},
+        {"a model far from the origin", "far.obj", CubePoints(200, 1e7, -2e7, 3e6, "%.4f") + CubeQuads(), {12},
+            true, -200, 200},
+        {"a millionth of a unit", "tiny.obj", CubePoints(1e-6, 0, 0, 0, "%.9e") + CubeQuads(), {12}, true, -k, k},
+        {"numbers near the largest doubles", "huge.obj", CubePoints(1e300, 0, 0, 0, "%.6e") + CubeQuads(), {12}, true,
+            -r, r},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.file(c.file);
+        ASSERT_TRUE(testsupport::WriteFile(path, c.text));
+        prompter.Clear();
+        ASSERT_TRUE(doc->ImportFile(path)) << c.name;
+        EXPECT_EQ(prompter.Texts(), Texts {}) << c.name;
+        ASSERT_EQ(FaceCounts(), c.faces) << c.name;
+        Box whole = BoxOf(doc->m_model.subToys[0].mesh3D);
+        for (int i = 0; i < doc->m_model.size(); ++i) {
+            const gomb::TMesh& m = doc->m_model.subToys[i].mesh3D;
+            if (c.closed) {
+                EXPECT_TRUE(meshfix::IsClosedAndConsistent(m)) << c.name << ", part " << i;
+                EXPECT_GT(Volume(m), 0) << c.name << ", part " << i;
+            }
+            for (int v = 0; v < m.GetVNum(); ++v)
+                EXPECT_NEAR(m.GetV(v).Norm().Magnitude(), 1.0, 1e-9) << c.name << ", part " << i << ", vertex " << v;
+            const Box b = BoxOf(m);
+            whole.lo = gomb::Pnt3(std::min(whole.lo.x, b.lo.x), std::min(whole.lo.y, b.lo.y), std::min(whole.lo.z, b.lo.z));
+            whole.hi = gomb::Pnt3(std::max(whole.hi.x, b.hi.x), std::max(whole.hi.y, b.hi.y), std::max(whole.hi.z, b.hi.z));
+        }
+        const double tol = 1e-9 * std::max(1.0, c.hi - c.lo);
+        EXPECT_NEAR(whole.lo.x, c.lo, tol) << c.name;
+        EXPECT_NEAR(whole.hi.x, c.hi, tol) << c.name;
+
+        // Exported and imported back: the same parts, faces and positions.
+        const std::vector<std::vector<double>> before = Positions();
+        const std::string out = dir.file("exported.obj");
+        ASSERT_TRUE(SaveObj(*doc, out)) << c.name;
+        ASSERT_TRUE(doc->ImportFile(out)) << c.name;
+        EXPECT_EQ(prompter.Texts(), Texts {}) << c.name;
+        EXPECT_EQ(FaceCounts(), c.faces) << c.name;
+        const std::vector<std::vector<double>> after = Positions();
+        ASSERT_EQ(after.size(), before.size()) << c.name;
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            ASSERT_EQ(after[i].size(), before[i].size()) << c.name << ", part " << i;
+            for (std::size_t k = 0; k < after[i].size(); ++k)
+                EXPECT_NEAR(after[i][k], before[i][k], 1e-6) << c.name << ", part " << i << ", coordinate " << k;
+        }
+    }
+}
+
+// A model is scaled and moved only as a whole, keeping its parts' places
+// relative to each other and its proportions; a model within the view's room
+// keeps every position it was written with.
+TEST(ObjFitIntoView, WholeModelsScaleAndMoveTogetherAndModelsInRoomStay)
+{
+    struct Case {
+        const char* name;
+        double side, x; // half the cubes' side and the second's x (the first stands on the origin)
+        bool moved;
+        double scale; // of lengths
+    } cases[] = {
+        {"in the room", 10, 100, false, 1},
+        {"in the room up to its edge", 1, objimport::kImportReach - 2, false, 1},
+        {"reaching past the room", 10, 5000, true, 1},
+        {"too large", 1e6, 3e6, true, objimport::kImportReach / 2.5e6},
+        {"too small", 1e-5, 3e-5, true, objimport::kImportSmallest / 2.5e-5},
+    };
+    for (const Case& c : cases) {
+        gomb::cvector<gomb::TMeshBase> meshes;
+        meshes.push_back(meshfix::Cube(2 * c.side));
+        gomb::TMeshBase second = meshfix::Cube(2 * c.side);
+        for (int v = 0; v < second.GetVNum(); ++v)
+            second.GetV(v).Pos() = second.GetV(v).Pos() + gomb::Pnt3(c.x, 0, 0);
+        meshes.push_back(second);
+        const gomb::cvector<gomb::TMeshBase> before = meshes;
+        EXPECT_EQ(objimport::FitIntoView(meshes), c.moved) << c.name;
+        // Each offset between two points scales by the same factor.
+        const gomb::Pnt3 a0 = before[0].GetV(0).Pos(), a1 = meshes[0].GetV(0).Pos();
+        for (int m = 0; m < 2; ++m)
+            for (int v = 0; v < meshes[m].GetVNum(); ++v) {
+                const gomb::Pnt3 want = (before[m].GetV(v).Pos() - a0) * c.scale;
+                const gomb::Pnt3 got = meshes[m].GetV(v).Pos() - a1;
+                EXPECT_NEAR(got.x, want.x, 1e-9 * (1 + std::abs(want.x))) << c.name;
+                EXPECT_NEAR(got.y, want.y, 1e-9 * (1 + std::abs(want.y))) << c.name;
+                EXPECT_NEAR(got.z, want.z, 1e-9 * (1 + std::abs(want.z))) << c.name;
+                if (!c.moved)
+                    EXPECT_EQ(meshes[m].GetV(v).Pos().x, before[m].GetV(v).Pos().x) << c.name;
+                else
+                    EXPECT_LE(std::abs(meshes[m].GetV(v).Pos().x), objimport::kImportReach) << c.name;
+            }
+    }
+}
+
+TEST_F(ObjFromOtherProgramsTest, BrokenFilesAreRefusedWithTheProgramsMessage)
+{
+    const std::string cube = CubePoints(1, 0, 0, 0);
+    // The start of a program's header, line ends and all byte values after it.
+    std::string binary("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\n\r\n", 23);
+    for (int i = 0; i < 4096; ++i)
+        binary.push_back(char((i * 131 + 7) & 0xFF));
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string text;
+        Texts messages;
+    } cases[] = {
+        {"a face naming a point printed as Windows prints not-a-number", "qnan.obj",
+            cube + "v 1.#QNAN 1.#QNAN 1.#QNAN\n" + CubeQuads() + "f 1 2 9\n", {kBadTopology}},
+        {"a face naming an infinite point", "inf.obj", cube + "v 0 inf 0\n" + CubeQuads() + "f -1 1 2\n",
+            {kBadTopology}},
+        {"point number zero", "zero.obj", cube + "f 0 1 2\n", {kBadTopology}},
+        {"a point number beyond the points", "beyond.obj", cube + "f 1 2 9\n", {kBadTopology}},
+        {"a count far beyond the points in little data", "count.obj", cube + "f 1 2 2147483647\n", {kBadTopology}},
+        {"counting back past the first point", "back.obj", cube + "f -1 -2 -9\n", {kBadTopology}},
+        {"points, lines and curves without a face", "lines.obj",
+            cube + "p 1 2\nl 1 2 3 \\\n 4\ncstype bezier\ndeg 3\ncurv 0 1 1 2 3 4\nend\n", {kCannotOpen}},
+        {"the material library alone", "mtl.obj", "mtllib a.mtl b.mtl\nusemtl a\n", {kCannotOpen}},
+        {"a program named .obj", "prog.obj", binary, {kCannotOpen}},
+        {"an empty file", "empty.obj", "", {kCannotOpen}},
+        {"a byte-order mark and nothing else", "bom.obj", "\xEF\xBB\xBF", {kCannotOpen}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.file(c.file);
+        ASSERT_TRUE(testsupport::WriteFile(path, c.text));
+        prompter.Clear();
+        EXPECT_FALSE(doc->ImportFile(path)) << c.name;
+        EXPECT_EQ(prompter.Texts(), c.messages) << c.name;
+        EXPECT_EQ(doc->m_model.size(), 0) << c.name;
+    }
+}
+
+// Files named in other scripts, with blanks, or under an upper-case extension
+// come in as any other; the file beside it named in "mtllib" need not exist.
+TEST_F(ObjFromOtherProgramsTest, FileNamesInOtherScriptsAndCases)
+{
+    for (const char* name : {"玩具 模型.obj", "Modèle Été.OBJ", "ИГРУШКА.Obj"}) {
+        const std::string path = dir.file(name);
+        ASSERT_TRUE(testsupport::WriteFile(path, "mtllib missing.mtl\nusemtl none\n" + CubePoints(1, 0, 0, 0) + CubeQuads()));
+        prompter.Clear();
+        ASSERT_TRUE(doc->ImportFile(path)) << name;
+        EXPECT_EQ(prompter.Texts(), Texts {}) << name;
+        EXPECT_EQ(FaceCounts(), std::vector<int> {12}) << name;
+    }
+}
+
+// Bytes without line ends (a blank disk image named .obj, a comment padded with
+// zeros) are read past rather than gathered into one line; a point or face too
+// long to be one refuses the file. The files are sparse: their zeros take no disk.
+TEST_F(ObjFromOtherProgramsTest, LinesBeyondAnyFaceAreReadPast)
+{
+    const std::size_t zeros = kObjLineMax + (std::size_t(1) << 20);
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string before, after;
+        Texts messages;
+    } cases[] = {
+        {"a blank disk image", "blank.obj", "", "", {kCannotOpen}},
+        {"a comment padded with zeros before a model", "padded.obj", "# exported\n#",
+            "\n" + CubePoints(1, 0, 0, 0) + CubeQuads(), {}},
+        {"a point continued into zeros", "point.obj", "v 1 2 \\\n", "\n" + CubePoints(1, 0, 0, 0) + CubeQuads(), {kBadTopology}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.file(c.file);
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_TRUE(f) << c.name;
+        std::fwrite(c.before.data(), 1, c.before.size(), f);
+        ASSERT_EQ(std::fseek(f, long(c.before.size() + zeros), SEEK_SET), 0) << c.name;
+        std::fwrite(c.after.data(), 1, c.after.size(), f);
+        if (c.after.empty())
+            std::fputc(0, f);
+        std::fclose(f);
+        prompter.Clear();
+        EXPECT_EQ(doc->ImportFile(path), c.messages.empty()) << c.name;
+        EXPECT_EQ(prompter.Texts(), c.messages) << c.name;
+        std::remove(path.c_str());
+    }
+}

@@ -1,0 +1,133 @@
+// Drags of the local-shape handle and of a control curve's points over random parts (inflated, extruded,
+// revolved, cut open) with a fixed seed: radii and displacements as the keys
+// and the mouse reach them, along the handle and across it. Every drag leaves
+// the part sound; a move that would break it is not taken.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "app/tools/local_shape/local_shape_deform.h"
+#include "kernel/curves/c3dspline.h"
+#include "tests/kernel/editing/random_parts.h"
+#include "tests/kernel/shape/battery_tally.h"
+
+using gomb::cvector;
+using gomb::Pnt3;
+using gomb::TMeshBase;
+using randomparts::Kind;
+
+namespace {
+
+struct Drag {
+    int face;
+    float factor;  // the radius factor the keys set
+    double reach;  // the whole displacement, in radii
+    int moves;
+    bool alongHandle;
+    Pnt3 across;   // the direction of a drag across the handle
+};
+
+Drag RandomDrag(const TMeshBase& m, std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> face(0, m.GetFNum() - 1), moves(3, 12), coin(0, 1);
+    std::uniform_real_distribution<double> factor(0.3, 6.0), reach(0.2, 3.0), sign(-1.0, 1.0);
+    Drag d;
+    d.face = face(rng);
+    d.factor = float(factor(rng));
+    d.reach = reach(rng) * (coin(rng) ? 1 : -1);
+    d.moves = moves(rng);
+    d.alongHandle = coin(rng) == 1;
+    d.across = cutfix::RandomUnit(rng);
+    return d;
+}
+
+// The drag's moves, each handed to the point-mode move as the tool hands them.
+Pnt3 FaceCentre(const TMeshBase& m, int f)
+{
+    Pnt3 c;
+    for (int i = 0; i < 3; ++i)
+        c += m.GetV(m.GetF(f).p(i)).Pos();
+    return c * (1.0 / 3);
+}
+
+void RunDrag(TMeshBase& m, const Drag& d)
+{
+    LocalShapeHandle handle;
+    handle.Set(FaceCentre(m, d.face), m.GetF(d.face).Norm(), d.face);
+    cvector<float> dist;
+    localshape::GatherPointRegion(m, handle, d.factor, dist);
+    const double R = localshape::RegionRadius(m, d.factor);
+    const Pnt3 dir = d.alongHandle ? handle.vNormal : d.across;
+    for (int k = 0; k < d.moves; ++k)
+        localshape::DeformAtHandle(m, handle, d.factor, dir * (d.reach * R / d.moves), dist);
+    localshape::ClearMarks(m);
+}
+
+// A drag of one control point (or of the whole curve) of a curve of 3 to 6
+// points laid on the surface, each a few faces on from the last. False when
+// the curve cannot be laid.
+bool RunCurveDrag(TMeshBase& m, const Drag& d, std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> count(3, 6), walk(2, 6), side(0, 2), coin(0, 1);
+    cvector<Pnt3> points;
+    cvector<int> faces;
+    int f = d.face;
+    for (int n = count(rng); n > 0; --n) {
+        points.push_back(FaceCentre(m, f));
+        faces.push_back(f);
+        for (int w = walk(rng); w > 0; --w) {
+            const int next = m.GetF(f).GetAdjacent(side(rng));
+            if (next >= 0)
+                f = next;
+        }
+    }
+    gomb::C3DSpline curve(points, faces, 0, false);
+    if (!curve.Create3DSpline(m))
+        return false;
+    localshape::GatherCurveRegion(m, curve, d.factor);
+    cvector<float> dist;
+    cvector<int> segment;
+    localshape::ComputeCurveDistances(m, curve, dist, segment);
+    std::uniform_int_distribution<int> pick(0, curve.GetCtrlPointCount() - 1);
+    const int selected = pick(rng);
+    const bool all = coin(rng) == 1;
+    LocalShapeHandle handle;
+    const int face = curve.GetCtrlFaceIdx(selected);
+    handle.Set(curve.GetCtrlPoint(selected), m.GetF(face).Norm(), face);
+    const double R = localshape::RegionRadius(m, d.factor);
+    const Pnt3 dir = d.alongHandle ? handle.vNormal : d.across;
+    for (int k = 0; k < d.moves; ++k)
+        localshape::DeformAlongCurve(m, curve, handle, selected, all, d.factor, dir * (d.reach * R / d.moves), dist,
+                                     segment);
+    localshape::ClearMarks(m);
+    return true;
+}
+
+TEST(LocalShapeBattery, HandleDragsOverRandomParts)
+{
+    battery::Tally tally("local shape (handle drags)"), curves("local shape (curve drags)");
+    const unsigned first = battery::Seed(5350);
+    const int rounds = battery::Cases(2);
+    for (int i = 0; i < rounds; ++i)
+        for (const Kind kind : randomparts::kKinds) {
+            const unsigned seed = first + unsigned(4 * i + int(kind));
+            std::mt19937 rng(seed);
+            TMeshBase part;
+            if (!randomparts::Part(kind, rng, part))
+                continue;
+            for (int k = 0; k < 2; ++k) {
+                TMeshBase m = part;
+                RunDrag(m, RandomDrag(m, rng));
+                const std::string name =
+                    std::string(randomparts::Name(kind)) + " seed " + std::to_string(seed) + " drag " + std::to_string(k);
+                const battery::Shape shape = kind == Kind::Cut ? battery::Shape::Open : battery::Shape::Closed;
+                tally.Judge(name, true, m, part, shape);
+                m = part;
+                if (RunCurveDrag(m, RandomDrag(m, rng), rng))
+                    curves.Judge(name, true, m, part, shape);
+            }
+        }
+}
+
+} // namespace

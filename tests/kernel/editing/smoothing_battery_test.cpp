@@ -1,0 +1,118 @@
+// Smoothing a whole part, smoothing and refining the region inside a closed
+// stroke, and the flattening brush, over random parts (inflated, extruded,
+// revolved, cut open) with a fixed seed: every result is as sound as the part
+// was (closed, or open at its cut), or the operation refuses and leaves the part
+// as it was.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "kernel/curves/c3dspline.h"
+#include "kernel/editing/part_smoothing.h"
+#include "tests/kernel/editing/random_parts.h"
+#include "tests/kernel/shape/battery_tally.h"
+
+using gomb::C3DSpline;
+using gomb::cvector;
+using gomb::Pnt3;
+using gomb::TMeshBase;
+using randomparts::Kind;
+
+namespace {
+
+battery::Shape ShapeOf(Kind k) { return k == Kind::Cut ? battery::Shape::Open : battery::Shape::Closed; }
+
+std::string CaseName(Kind k, unsigned seed)
+{
+    return std::string(randomparts::Name(k)) + " seed " + std::to_string(seed);
+}
+
+// A drag of the flattening brush: `moves` dabs of radius r, each on a face next
+// to the last one's.
+void Flatten(TMeshBase& m, std::mt19937& rng, int moves, double r)
+{
+    std::uniform_int_distribution<int> face(0, m.GetFNum() - 1), side(0, 2);
+    int f = face(rng);
+    for (int k = 0; k < moves; ++k) {
+        Pnt3 c;
+        for (int i = 0; i < 3; ++i)
+            c += m.GetV(m.GetF(f).p(i)).Pos();
+        m.MakeLocalSmooth(f, c * (1.0 / 3), r);
+        const int next = m.GetF(f).GetAdjacent(side(rng));
+        if (next >= 0)
+            f = next;
+    }
+    for (int v = 0; v < m.GetVNum(); ++v)
+        m.GetV(v).Marked = 0;
+}
+
+TEST(SmoothingBattery, RandomPartsSmoothedFlattenedAndRefined)
+{
+    battery::Tally whole("smoothing (whole part)"), band("smoothing (inside a stroke)"),
+        brush("flattening brush"), refine("refinement (inside a stroke)");
+    const unsigned first = battery::Seed(5340);
+    const int rounds = battery::Cases(2);
+    for (int i = 0; i < rounds; ++i)
+        for (const Kind kind : randomparts::kKinds) {
+            // A seed of its own for each case, so that any case can be run alone.
+            const unsigned seed = first + unsigned(4 * i + int(kind));
+            std::mt19937 rng(seed);
+            TMeshBase part;
+            if (!randomparts::Part(kind, rng, part))
+                continue;
+            const std::string name = CaseName(kind, seed);
+            const double L = part.GetAverageELen();
+            {
+                TMeshBase m = part;
+                gomb::editing::SmoothWholePart(m);
+                whole.Judge(name, true, m, part, ShapeOf(kind));
+            }
+            std::uniform_int_distribution<int> vertex(0, part.GetVNum() - 1);
+            std::uniform_real_distribution<double> radius(0.8, 6.0);
+            for (int k = 0; k < 2; ++k) {
+                C3DSpline stroke;
+                if (!cutfix::StrokeAround(part, vertex(rng), radius(rng) * L, 10, stroke))
+                    continue;
+                TMeshBase m = part;
+                const bool smoothed = m.SmoothenMesh(stroke);
+                band.Judge(name, smoothed, m, part, ShapeOf(kind));
+                m = part;
+                inflatetest::MessageLog quiet;
+                const bool refined = m.RefineLocalMesh(stroke);
+                refine.Judge(name, refined, m, part, ShapeOf(kind));
+            }
+            {
+                TMeshBase m = part;
+                std::uniform_real_distribution<double> r(0.3, 4.0);
+                std::uniform_int_distribution<int> moves(10, 200);
+                Flatten(m, rng, moves(rng), r(rng) * L);
+                brush.Judge(name, true, m, part, ShapeOf(kind));
+            }
+        }
+}
+
+} // namespace
+
+// Parts on which the smoothing command's full passes turned a revolve's flat
+// tip inside out (revolved seeds) or pushed a cut's cap rim through the faces
+// beside it (cut seeds): the part is smoothed as far as it stays clear of
+// itself, never further.
+TEST(SmoothingBattery, TipsAndCutRimsStopBeforePassingThroughThemselves)
+{
+    struct Case {
+        Kind kind;
+        unsigned seed;
+    };
+    const Case cases[] = {{Kind::Revolved, 1290}, {Kind::Revolved, 3082}, {Kind::Cut, 1043}, {Kind::Cut, 3107}};
+    battery::Tally tally("smoothing (tips and cut rims)");
+    for (const Case& c : cases) {
+        std::mt19937 rng(c.seed);
+        TMeshBase part;
+        ASSERT_TRUE(randomparts::Part(c.kind, rng, part)) << c.seed;
+        TMeshBase m = part;
+        gomb::editing::SmoothWholePart(m);
+        EXPECT_FALSE(unionfix::SameMesh(m, part)) << c.seed << ": not smoothed at all";
+        tally.Judge(CaseName(c.kind, c.seed), true, m, part, ShapeOf(c.kind));
+    }
+}
