@@ -153,10 +153,12 @@ bool Texture::Reload(bool fromFile)
         if (!fromFile) {
             // The pixels only: the image keeps its own resolution, as a blit would.
             // A picture of the right size is blanked where it is, without a new one.
+            // A new one shares the blank's pixels until it is first written.
             const PixelImage& blank = BlankTextureImage();
             if (image.Width() != kSize || image.Height() != kSize)
-                image.SetSize(kSize, kSize);
-            std::copy(blank.GetBuffer(), blank.GetBufferEnd(), image.GetBuffer());
+                image = blank;
+            else
+                std::copy(blank.GetBuffer(), blank.GetBufferEnd(), image.GetBuffer());
             return true;
         }
         image.SetSize(kSize, kSize);
