@@ -16,7 +16,10 @@ class TMeshBase;
 // straight curve with side across it. Faces point outwards whichever way the
 // curve was drawn. The mesh is cleared and filled, adjacency and normals built.
 //
-// Points within 0.001 of the point before them count once. False, the mesh
+// Where the tube cannot follow the curve as drawn, corners tighter than the
+// tube are rounded (RoundPipeCorners) and the tube follows the rounded curve;
+// a curve it can follow is used as it stands. Points within 0.001 of the point
+// before them count once. False, the mesh
 // untouched, for fewer than three curve points, a curve of length 0, a side
 // direction of length 0 or along the curve (a ring of no size), a coordinate
 // that is not a number, or a tube that would pass through itself: a bend
