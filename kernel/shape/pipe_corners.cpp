@@ -17,6 +17,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kRoom = 1.25;
 // Turns nearer a full reversal than this have no arc.
 constexpr double kStraightBack = 1e-6;
+// Two turns close together become one only when it turns less than this.
+constexpr double kMergedTurn = kPi * 17 / 18;
 
 double Turn(const Pnt3& a, const Pnt3& b, const Pnt3& c)
 {
@@ -83,9 +85,12 @@ cvector<Pnt3> RoundPipeCorners(const cvector<Pnt3>& line, double radius)
             const double edge = (poly[i + 1] - poly[i]).Magnitude();
             if (tangent(i) + tangent(i + 1) <= edge)
                 continue;
+            // The two bends of a hairpin turn nearly straight back together, and
+            // their edges meet far off if at all: they keep their own arcs.
             Pnt3 at;
-            if (Turn(poly[i - 1], poly[i], poly[i + 1]) + Turn(poly[i], poly[i + 1], poly[i + 2]) > 0.75 * kPi ||
-                !Meet(poly[i - 1], poly[i], poly[i + 1], poly[i + 2], tol, at))
+            if (Turn(poly[i - 1], poly[i], poly[i + 1]) + Turn(poly[i], poly[i + 1], poly[i + 2]) > kMergedTurn ||
+                !Meet(poly[i - 1], poly[i], poly[i + 1], poly[i + 2], tol, at) ||
+                (at - poly[i]).Magnitude() > 4 * edge || (at - poly[i + 1]).Magnitude() > 4 * edge)
                 continue;
             poly[i] = at;
             poly.erase(poly.begin() + i + 1);

@@ -219,6 +219,8 @@ TEST(BuilderBattery, PipeAlongSharpCorners)
     cases.push_back({"L with points every 12", Bent(90, 12), true});
     cases.push_back({"L drawn by hand",
                      Stroke({Pnt3(0, 150, 0), Pnt3(0, 2, 0), Pnt3(2, 0, 0), Pnt3(150, 0, 0)}, 4, 0.8, 7), true});
+    cases.push_back({"V with its tip cut short",
+                     Stroke({Pnt3(-40, 150, 0), Pnt3(-1.5, 0, 0), Pnt3(1.5, 0, 0), Pnt3(40, 150, 0)}, 4), true});
     for (double apart : {24.0, 40.0, 60.0, 140.0})
         cases.push_back({"hairpin with legs " + std::to_string(int(apart)) + " apart",
                          Stroke({Pnt3(150, 0, 0), Pnt3(0, 0, 0), Pnt3(0, apart, 0), Pnt3(150, apart, 0)}, 4), true});
