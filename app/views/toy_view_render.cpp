@@ -388,6 +388,11 @@ void CToyView::DrawAxisGizmo()
     const Pnt3 b = m_gl.Cvt2Dto3D(20, int(H) - 20, Pnt3(0, 0, 0));
     glPushMatrix();
     glTranslatef(float(a.x), float(b.y), 1000.0f);
+    // Full colours saturate under the light anyway: unlit, the lines look the
+    // same, and an empty view's first frame need not wait for the software
+    // renderer to build its lit pipeline.
+    const GLboolean lit = glIsEnabled(GL_LIGHTING);
+    glDisable(GL_LIGHTING);
     glBegin(GL_LINES);
     static const float kAxisColour[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     for (int i = 0; i < 3; ++i) {
@@ -407,6 +412,8 @@ void CToyView::DrawAxisGizmo()
         label.Display(m_textAgent);
     }
     glPopMatrix();
+    if (lit)
+        glEnable(GL_LIGHTING);
     glColor4fv(saved);
 }
 
