@@ -7,6 +7,7 @@
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/mesh/mesh_append.h"
 #include "kernel/mesh/mesh_base.h"
+#include "kernel/shape/pipe_corners.h"
 #include "kernel/shape/ring_tube.h"
 #include "kernel/shape/self_crossing.h"
 
@@ -78,6 +79,8 @@ bool PassesThroughItself(const Pnt3& startTip, const std::vector<Ring>& rings, c
     return false;
 }
 
+bool SweepTube(const cvector<Pnt3>& curve, const Pnt3& side, gomb::TMeshBase& mesh);
+
 } // namespace
 
 bool CreatePipelineMeshByCurvePts(const cvector<Pnt3>& given, Pnt3 side, gomb::TMeshBase& mesh)
@@ -92,13 +95,27 @@ bool CreatePipelineMeshByCurvePts(const cvector<Pnt3>& given, Pnt3 side, gomb::T
         if (!IsFinite(given[i]))
             return false;
     const cvector<Pnt3> curve = WithoutRepeatedPoints(given);
-    const int n = int(curve.size());
-    if (n < 3)
+    if (curve.size() < 3)
         return false;
     double length = 0.0;
-    for (int i = 1; i < n; ++i)
+    for (unsigned i = 1; i < curve.size(); ++i)
         length += (curve[i] - curve[i - 1]).Magnitude();
     if (!std::isfinite(length))
+        return false;
+    // A drawn corner tighter than the tube folds it into itself on the inside
+    // of the turn: round such corners, but leave lines the tube already
+    // follows as they are.
+    if (SweepTube(curve, side, mesh))
+        return true;
+    return SweepTube(WithoutRepeatedPoints(RoundPipeCorners(curve, kRadius * side.Magnitude())), side, mesh);
+}
+
+namespace {
+
+bool SweepTube(const cvector<Pnt3>& curve, const Pnt3& side, gomb::TMeshBase& mesh)
+{
+    const int n = int(curve.size());
+    if (n < 3)
         return false;
 
     std::vector<Ring> rings;
@@ -146,3 +163,5 @@ bool CreatePipelineMeshByCurvePts(const cvector<Pnt3>& given, Pnt3 side, gomb::T
     mesh = std::move(tube);
     return true;
 }
+
+} // namespace

@@ -8,7 +8,9 @@
 #include <QTest>
 
 #include <cmath>
+#include <initializer_list>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "foundation/point_ops.h"
 #include "kernel/shape/xtoymodel.h"
 #include "tests/app/gui/free_hand_fixture.h"
+#include "tests/referee/mesh_referee_kernel.h"
 
 using gomb::Pnt3;
 
@@ -303,6 +306,61 @@ TEST(BuildPartsGui, APipeThatCrossesItselfIsRefusedWithAMessage)
         EXPECT_EQ(t.doc.m_model.size(), 0) << advanced;
         EXPECT_EQ(t.doc.UndoStepCount(), steps + (advanced ? 1 : 0)) << advanced;
         EXPECT_EQ(t.messages, std::vector<std::string>{"模型生成失败！"}) << advanced;
+    }
+}
+
+TEST(BuildPartsGui, PipeStrokesWithSharpCornersMakeATube)
+{
+    // An L, a V or a hairpin folded the tube into itself on the inside of its
+    // corner, and the stroke was refused with a message.
+    BuildView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    t.tool->SetSubMode(2);
+    // The hairpin's legs lie wider apart than the tube (radius 10).
+    ASSERT_GT(80 * t.Pixel(), 2 * 10.0);
+    auto join = [](std::initializer_list<std::vector<CPoint>> legs) {
+        std::vector<CPoint> all;
+        for (const std::vector<CPoint>& leg : legs)
+            all.insert(all.end(), all.empty() ? leg.begin() : leg.begin() + 1, leg.end());
+        return all;
+    };
+    const struct {
+        const char* name;
+        std::vector<CPoint> stroke;
+    } cases[] = {
+        {"L", join({Line(CPoint(c.x - 150, c.y - 150), CPoint(c.x - 150, c.y + 100), 40),
+                    Line(CPoint(c.x - 150, c.y + 100), CPoint(c.x + 150, c.y + 100), 40)})},
+        {"V", join({Line(CPoint(c.x - 100, c.y - 150), CPoint(c.x, c.y + 150), 40),
+                    Line(CPoint(c.x, c.y + 150), CPoint(c.x + 100, c.y - 150), 40)})},
+        {"hairpin", join({Line(CPoint(c.x + 150, c.y - 40), CPoint(c.x - 150, c.y - 40), 40),
+                          Line(CPoint(c.x - 150, c.y - 40), CPoint(c.x - 150, c.y + 40), 10),
+                          Line(CPoint(c.x - 150, c.y + 40), CPoint(c.x + 150, c.y + 40), 40)})},
+    };
+    for (bool advanced : {false, true}) {
+        t.s.view.m_advanceFun = advanced;
+        for (const auto& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (advanced ? ", through the sketch" : ", at once"));
+            const int parts = t.doc.m_model.size();
+            t.messages.clear();
+            t.Stroke(k.stroke);
+            if (advanced) {
+                auto* pipe = dynamic_cast<CSketchPipelineDlg*>(t.tool->OptionDialog());
+                ASSERT_NE(pipe, nullptr);
+                pipe->OkButton()->click();
+            }
+            EXPECT_TRUE(t.messages.empty());
+            ASSERT_EQ(t.doc.m_model.size(), parts + 1);
+            const gomb::TMeshBase& tube = t.doc.m_model.subToys[parts].mesh3D;
+            EXPECT_TRUE(referee::Judge(tube).SoundClosed()) << referee::Judge(tube).Describe();
+            // It runs the stroke's length: its tips lie under the stroke's ends
+            // (at whatever depth a part under the stroke puts it).
+            auto across = [&](const Pnt3& d) { return (d - t.ViewDir() * Dot(d, t.ViewDir())).Magnitude(); };
+            const Pnt3 from = t.ModelAt(k.stroke.front().x, k.stroke.front().y);
+            const Pnt3 to = t.ModelAt(k.stroke.back().x, k.stroke.back().y);
+            EXPECT_LT(across(tube.GetV(0).Pos() - from), 3 * t.Pixel());
+            EXPECT_LT(across(tube.GetV(tube.GetVNum() - 1).Pos() - to), 3 * t.Pixel());
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 // was. Valid inputs are never refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/geometry/angles_distances.h"
 #include "kernel/shape/pipe_mesh.h"
 #include "kernel/shape/primitive_meshes.h"
 #include "tests/kernel/shape/battery_tally.h"
@@ -168,6 +170,104 @@ TEST(BuilderBattery, PipeDegenerateAndRandomCurves)
         TMeshBase mesh = inflatetest::Marker(), before = mesh;
         tally.JudgeBuilt("random " + std::to_string(k), CreatePipelineMeshByCurvePts(p, Pnt3(0, 0, 1), mesh), mesh,
                          before);
+    }
+}
+
+// A stroke along the corners given, with points every step as the pipe tool
+// samples it; jitter moves each inner point up to that far across the drawing
+// plane's axes, as a hand does.
+cvector<Pnt3> Stroke(std::initializer_list<Pnt3> corners, double step, double jitter = 0, unsigned seed = 1)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> wobble(-jitter, jitter);
+    const std::vector<Pnt3> c(corners);
+    cvector<Pnt3> v;
+    v.push_back(c[0]);
+    for (size_t i = 1; i < c.size(); ++i) {
+        const int pieces = std::max(1, int(std::lround((c[i] - c[i - 1]).Magnitude() / step)));
+        for (int k = 1; k <= pieces; ++k)
+            v.push_back(c[i - 1] + (c[i] - c[i - 1]) * (double(k) / pieces));
+    }
+    for (int i = 1; i + 1 < int(v.size()); ++i)
+        v[i] += Pnt3(wobble(rng), wobble(rng), 0);
+    return v;
+}
+
+// Two legs of 150 meeting at the origin, the second turned by turn radians.
+cvector<Pnt3> Bent(double turnDegrees, double step = 4)
+{
+    const double t = turnDegrees * kPi / 180;
+    return Stroke({Pnt3(-150, 0, 0), Pnt3(0, 0, 0), Pnt3(150 * std::cos(t), 150 * std::sin(t), 0)}, step);
+}
+
+TEST(BuilderBattery, PipeAlongSharpCorners)
+{
+    // A corner tighter than the tube (radius 10) folded it into itself on the
+    // inside of the turn, and the tube was refused; legs closer together than
+    // the tube is wide still cross.
+    battery::Tally tally("pipe corners");
+    const Pnt3 side(0, 0, 1);
+    struct Case {
+        std::string name;
+        cvector<Pnt3> points;
+        bool builds;
+    };
+    std::vector<Case> cases;
+    for (double turn : {30.0, 60.0, 90.0, 120.0, 150.0, 165.0})
+        cases.push_back({"turned by " + std::to_string(int(turn)) + " degrees", Bent(turn), true});
+    cases.push_back({"L with points every 1.5", Bent(90, 1.5), true});
+    cases.push_back({"L with points every 12", Bent(90, 12), true});
+    cases.push_back({"L drawn by hand",
+                     Stroke({Pnt3(0, 150, 0), Pnt3(0, 2, 0), Pnt3(2, 0, 0), Pnt3(150, 0, 0)}, 4, 0.8, 7), true});
+    cases.push_back({"V with its tip cut short",
+                     Stroke({Pnt3(-40, 150, 0), Pnt3(-1.5, 0, 0), Pnt3(1.5, 0, 0), Pnt3(40, 150, 0)}, 4), true});
+    for (double apart : {24.0, 40.0, 60.0, 140.0})
+        cases.push_back({"hairpin with legs " + std::to_string(int(apart)) + " apart",
+                         Stroke({Pnt3(150, 0, 0), Pnt3(0, 0, 0), Pnt3(0, apart, 0), Pnt3(150, apart, 0)}, 4), true});
+    cases.push_back({"hairpin drawn by hand",
+                     Stroke({Pnt3(150, 0, 0), Pnt3(5, 0, 0), Pnt3(0, 20, 0), Pnt3(5, 50, 0), Pnt3(150, 50, 0)}, 3,
+                            0.8, 11),
+                     true});
+    cases.push_back({"zigzag",
+                     Stroke({Pnt3(0, 0, 0), Pnt3(60, 80, 0), Pnt3(120, 0, 0), Pnt3(180, 80, 0), Pnt3(240, 0, 0)}, 4),
+                     true});
+    cases.push_back({"square spiral", Stroke({Pnt3(0, 0, 0), Pnt3(200, 0, 0), Pnt3(200, 150, 0),
+                                              Pnt3(50, 150, 0), Pnt3(50, 60, 0), Pnt3(140, 60, 0)},
+                                             4),
+                     true});
+    cases.push_back({"hairpin with legs 12 apart",
+                     Stroke({Pnt3(150, 0, 0), Pnt3(0, 0, 0), Pnt3(0, 12, 0), Pnt3(150, 12, 0)}, 4), false});
+    cases.push_back({"legs that cross",
+                     Stroke({Pnt3(0, 0, 0), Pnt3(150, 150, 0), Pnt3(150, 0, 0), Pnt3(0, 150, 0)}, 4), false});
+    cases.push_back({"a turn straight back", Stroke({Pnt3(0, 0, 0), Pnt3(150, 0, 0), Pnt3(50, 0, 0)}, 4), false});
+    for (const Case& c : cases) {
+        for (bool reverse : {false, true}) {
+            cvector<Pnt3> p;
+            for (int i = 0; i < int(c.points.size()); ++i)
+                p.push_back(c.points[reverse ? int(c.points.size()) - 1 - i : i]);
+            const std::string name = c.name + (reverse ? ", drawn back" : "");
+            TMeshBase mesh = inflatetest::Marker(), before = mesh;
+            const bool built = CreatePipelineMeshByCurvePts(p, side, mesh);
+            if (!c.builds) {
+                EXPECT_FALSE(built) << name;
+                tally.Judge(name, built, mesh, before);
+                continue;
+            }
+            tally.JudgeBuilt(name, built, mesh, before);
+            if (!built)
+                continue;
+            // The tube still runs from the first drawn point to the last and
+            // keeps to the stroke: no vertex farther from it than the tube's
+            // radius and the rounding of a corner.
+            EXPECT_EQ((mesh.GetV(0).Pos() - p[0]).Magnitude(), 0.0) << name;
+            EXPECT_EQ((mesh.GetV(mesh.GetVNum() - 1).Pos() - p[int(p.size()) - 1]).Magnitude(), 0.0) << name;
+            double farthest = 0;
+            for (int v = 0; v < mesh.GetVNum(); ++v) {
+                int segment = 0;
+                farthest = std::max(farthest, GetDistanceFromPtToPolyLine(mesh.GetV(v).Pos(), p, segment, -1));
+            }
+            EXPECT_LT(farthest, 25.0) << name;
+        }
     }
 }
 
