@@ -59,11 +59,12 @@ bool OpenPicture(CStreamFile& f, const char* path)
     return false;
 }
 
-// The blank texture: opaque white. The scaler leaves a plain picture plain, so
-// the pixels are filled directly; resampling 512 x 512 pixels for nothing held
-// up every start. Every new document and every refused open starts one: it is
-// made once per process.
-const PixelImage& BlankTextureImage()
+} // namespace
+
+// The scaler leaves a plain picture plain, so the pixels are filled directly;
+// resampling 512 x 512 pixels for nothing held up every start. Every new
+// document and every refused open starts one: it is made once per process.
+const PixelImage& Texture::Blank()
 {
     static const PixelImage blank = [] {
         PixelImage result(Texture::kSize, Texture::kSize);
@@ -72,8 +73,6 @@ const PixelImage& BlankTextureImage()
     }();
     return blank;
 }
-
-} // namespace
 
 Texture::Texture() : spare(-1), type(TEXTURE_GENERAL), mipMap(true), textureId(kNoTextureId) {}
 
@@ -154,7 +153,7 @@ bool Texture::Reload(bool fromFile)
             // The pixels only: the image keeps its own resolution, as a blit would.
             // A picture of the right size is blanked where it is, without a new one.
             // A new one shares the blank's pixels until it is first written.
-            const PixelImage& blank = BlankTextureImage();
+            const PixelImage& blank = Blank();
             if (image.Width() != kSize || image.Height() != kSize)
                 image = blank;
             else

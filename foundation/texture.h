@@ -27,6 +27,10 @@ public:
     Texture& operator=(const Texture& o) = default;
     ~Texture() = default;
 
+    // The opaque white kSize x kSize picture a texture is blanked to, made on
+    // first use (by any thread).
+    static const PixelImage& Blank();
+
     PixelImage& GetImage() { return image; }
     const PixelImage& GetImage() const { return image; }
     unsigned long GetType() const { return type; }

@@ -9,6 +9,7 @@
 
 #include "app/frame/command_table.h"
 #include "app/frame/toolbar_images.h"
+#include "foundation/texture.h"
 #include "kernel/geometry/text_agent.h"
 #include "platform/paths.h"
 #include "platform/qt_dialogs.h"
@@ -39,6 +40,9 @@ void PrepareProgram(const std::vector<std::string>& args)
     if (void* fontconfig = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_NOLOAD))
         if (auto init = reinterpret_cast<int (*)()>(dlsym(fontconfig, "FcInit")))
             QThreadPool::globalInstance()->start([init] { init(); });
+    // The blank picture every paint texture starts from: a megabyte written
+    // once, here rather than in the new document's way.
+    QThreadPool::globalInstance()->start([] { gomb::Texture::Blank(); });
     CCommandLineInfo commandLine;
     commandLine.Parse(args);
     // No owner yet: the main window adopts the splash and starts its time.
