@@ -33,6 +33,19 @@ std::vector<CPoint> ClosedLoop(const CPoint& c, int radius)
     return loop;
 }
 
+// An arch of 21 window points from half a width left of c to as far right,
+// rising height above c at its top.
+std::vector<CPoint> ArchOver(const CPoint& c, int halfWidth, int height)
+{
+    std::vector<CPoint> arch;
+    for (int i = 0; i <= 20; ++i) {
+        const double a = M_PI * i / 20;
+        arch.push_back(
+            CPoint(c.x - int(std::lround(halfWidth * std::cos(a))), c.y - int(std::lround(height * std::sin(a)))));
+    }
+    return arch;
+}
+
 // The limb runs on the screen from x = 150 to 450 along y = 250, 40 pixels in
 // radius, in 30 rings of 10 pixels.
 struct Limb {
@@ -355,12 +368,7 @@ TEST(DeformGui, ALoopStretchPullsAClosedPieceOutOfABall)
     EXPECT_EQ(t.doc.UndoStepCount(), steps);
 
     // An arch from one side of the loop to the other pulls the piece out.
-    std::vector<CPoint> arch;
-    for (int i = 0; i <= 20; ++i) {
-        const double a = M_PI * i / 20;
-        arch.push_back(CPoint(c.x - int(std::lround(40 * std::cos(a))), c.y - int(std::lround(60 * std::sin(a)))));
-    }
-    t.Stroke(arch);
+    t.Stroke(ArchOver(c, 40, 60));
     const gomb::XSubToy& part = t.doc.m_model.subToys[0];
     EXPECT_EQ(t.tool->m_nDeformState, -1);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
@@ -409,12 +417,7 @@ TEST(DeformGui, LoopsWithRepeatedPointsAreLaidOnAnInflatedBall)
         EXPECT_EQ(t.doc.m_model.subToys[0].surfSpline.lines.size(), unsigned(l.points));
     }
 
-    std::vector<CPoint> arch;
-    for (int i = 0; i <= 20; ++i) {
-        const double a = M_PI * i / 20;
-        arch.push_back(CPoint(c.x - int(std::lround(40 * std::cos(a))), c.y - int(std::lround(60 * std::sin(a)))));
-    }
-    t.Stroke(arch);
+    t.Stroke(ArchOver(c, 40, 60));
     const gomb::XSubToy& part = t.doc.m_model.subToys[0];
     EXPECT_EQ(t.tool->m_nDeformState, -1);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
@@ -487,11 +490,7 @@ TEST(DeformGui, ALineStretchPullsAPieceOutOfABall)
     const auto [c, vertices, steps] = AddStretchBall(t, 4, 30);
     ASSERT_TRUE(meshfix::IsClosedAndConsistent(t.doc.m_model.subToys[0].mesh3D));
 
-    std::vector<CPoint> arch;
-    for (int i = 0; i <= 20; ++i) {
-        const double a = M_PI * i / 20;
-        arch.push_back(CPoint(c.x - int(std::lround(45 * std::cos(a))), c.y - 10 - int(std::lround(60 * std::sin(a)))));
-    }
+    const std::vector<CPoint> arch = ArchOver(CPoint(c.x, c.y - 10), 45, 60);
     t.Stroke(arch);
     const gomb::XSubToy& part = t.doc.m_model.subToys[0];
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
