@@ -248,15 +248,14 @@ TEST(BuildPartsGui, RevolveAtOnceMakesABodyOfRevolutionAndAFailureAddsNothing)
     EXPECT_NEAR(MeanAlong(t.doc.m_model.subToys[3].mesh3D, t.ViewDir()), Dot(centre, t.ViewDir()), 2 * S);
 }
 
-TEST(BuildPartsGui, ARevolveOutlineThatCrossesItselfIsRefusedWithAMessage)
+TEST(BuildPartsGui, StrokesThatCrossThemselvesAreRefusedWithAMessage)
 {
-    // A figure of eight was built from its right half: a body pinched to a
-    // point on the axis, or one lobe turned about the crossing, without a word.
+    // A figure of eight was revolved from its right half into a body pinched to
+    // a point on the axis, or one lobe turned about the crossing; a tube that
+    // would pass through itself was refused without a word.
     BuildView t;
     ASSERT_TRUE(t.s.exposed);
     const CPoint c = t.Centre();
-    t.tool->SetSubMode(1);
-    const int steps = t.doc.UndoStepCount();
     // Begun at a lobe's tip, so that the stroke does not close at the crossing.
     std::vector<CPoint> eight;
     for (int i = 0; i < 80; ++i) {
@@ -264,49 +263,43 @@ TEST(BuildPartsGui, ARevolveOutlineThatCrossesItselfIsRefusedWithAMessage)
         eight.push_back(CPoint(c.x + int(std::lround(150 * std::sin(a))),
             c.y + int(std::lround(150 * std::sin(a) * std::cos(a)))));
     }
-    for (bool advanced : {false, true}) {
-        t.s.view.m_advanceFun = advanced;
-        t.messages.clear();
-        t.Stroke(eight);
-        EXPECT_EQ(t.doc.m_model.size(), 0) << advanced;
-        EXPECT_EQ(t.doc.UndoStepCount(), steps) << advanced;
-        EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch) << advanced;
-        EXPECT_EQ(t.tool->GetSubMode(), 1) << advanced;
-        EXPECT_EQ(t.messages, std::vector<std::string>{"绘制的轮廓线不正确，无法生成三维模型！"}) << advanced;
-    }
-}
-
-TEST(BuildPartsGui, APipeThatCrossesItselfIsRefusedWithAMessage)
-{
-    // The tube that would pass through itself was refused without a word.
-    BuildView t;
-    ASSERT_TRUE(t.s.exposed);
-    const CPoint c = t.Centre();
-    t.tool->SetSubMode(2);
-    const int steps = t.doc.UndoStepCount();
-    // A loop: the line x = t² - 1, y = t³ - t crosses itself at t = ±1.
+    // A loop: the line x = u² - 1, y = u³ - u crosses itself at u = ±1.
     std::vector<CPoint> loop;
     for (int i = 0; i <= 80; ++i) {
         const double u = -1.6 + 3.2 * i / 80;
-        loop.push_back(CPoint(c.x + int(std::lround(100 * (u * u - 1))),
-            c.y + int(std::lround(60 * (u * u * u - u)))));
+        loop.push_back(CPoint(c.x + int(std::lround(100 * (u * u - 1))), c.y + int(std::lround(60 * (u * u * u - u)))));
     }
-    for (bool advanced : {false, true}) {
-        t.s.view.m_advanceFun = advanced;
-        t.messages.clear();
-        t.Stroke(loop);
-        if (advanced) {
-            auto* pipe = dynamic_cast<CSketchPipelineDlg*>(t.tool->OptionDialog());
-            ASSERT_NE(pipe, nullptr);
-            EXPECT_TRUE(t.messages.empty());
-            pipe->OkButton()->click();
-            EXPECT_EQ(t.tool->GetSubMode(), 2);
+    const struct {
+        const char* name;
+        int subMode;
+        const std::vector<CPoint>& stroke;
+        const char* message;
+        bool refusedAtOk; // with the advanced functions: the sketch is kept and its OK refuses
+    } cases[] = {
+        {"revolve", 1, eight, "绘制的轮廓线不正确，无法生成三维模型！", false},
+        {"pipe", 2, loop, "模型生成失败！", true},
+    };
+    for (const auto& k : cases)
+        for (bool advanced : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (advanced ? " advanced" : ""));
+            t.tool->SetSubMode(k.subMode);
+            t.s.view.m_advanceFun = advanced;
+            const int steps = t.doc.UndoStepCount();
+            t.messages.clear();
+            t.Stroke(k.stroke);
+            const bool sketched = advanced && k.refusedAtOk;
+            if (sketched) {
+                auto* dialog = dynamic_cast<CSketchSweepDlg*>(t.tool->OptionDialog());
+                ASSERT_NE(dialog, nullptr);
+                EXPECT_TRUE(t.messages.empty());
+                dialog->OkButton()->click();
+            }
+            EXPECT_EQ(t.doc.m_model.size(), 0);
+            EXPECT_EQ(t.doc.UndoStepCount(), steps + (sketched ? 1 : 0));
             EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
+            EXPECT_EQ(t.tool->GetSubMode(), k.subMode);
+            EXPECT_EQ(t.messages, std::vector<std::string>{k.message});
         }
-        EXPECT_EQ(t.doc.m_model.size(), 0) << advanced;
-        EXPECT_EQ(t.doc.UndoStepCount(), steps + (advanced ? 1 : 0)) << advanced;
-        EXPECT_EQ(t.messages, std::vector<std::string>{"模型生成失败！"}) << advanced;
-    }
 }
 
 TEST(BuildPartsGui, PipeStrokesWithSharpCornersMakeATube)

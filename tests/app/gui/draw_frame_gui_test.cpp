@@ -29,6 +29,7 @@
 #include "platform/prompter.h"
 #include "services/prog_status_bar.h"
 #include "tests/app/gui/program_window_fixture.h"
+#include "tests/app/gui/screen_pixels.h"
 #include "tests/app/gui/tips_window_check.h"
 #include "tests/app/gui/toy_view_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
@@ -505,15 +506,7 @@ TEST(DrawFrameGui, UndoAndRedoRedrawTheFlatView)
     // Pixels on screen near the flat view's middle that differ from its background.
     const auto drawnInTheMiddle = [&flat] {
         QWindow* w = flat.GetGLWindow();
-        const QPoint g = w->mapToGlobal(QPoint(w->width() / 2 - 20, w->height() / 2 - 20));
-        const QImage shot = w->screen()->grabWindow(0, g.x(), g.y(), 40, 40).toImage();
-        const uint32_t bg = flat.m_bkColor;
-        const QColor background = QColor::fromRgb(bg & 0xFF, (bg >> 8) & 0xFF, (bg >> 16) & 0xFF);
-        int n = 0;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                n += shot.pixelColor(x, y) != background;
-        return n;
+        return screenpixels::UnlikeAround(w, QPoint(w->width() / 2 - 20, w->height() / 2 - 20), flat.m_bkColor);
     };
     // A part whose flat outline is a square crossing the middle with its diagonal.
     gomb::TMeshBase square = meshfix::Make(

@@ -1,8 +1,6 @@
 #pragma once
 // A document and a shown 3D view with the free-hand tool, driven by synthetic
 // mouse events whose modifiers the events carry; messages are recorded.
-#include <QImage>
-#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -18,6 +16,7 @@
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
 #include "platform/prompter.h"
+#include "tests/app/gui/screen_pixels.h"
 #include "tests/app/gui/view_mouse.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/viewlib/view_fixture.h"
@@ -52,18 +51,7 @@ struct FreeHandView : ViewMouse {
 
     // The pixels on screen in the 40 x 40 square round p that differ from the
     // background.
-    int DrawnAround(const CPoint& p)
-    {
-        const QPoint g = w->mapToGlobal(At(p.x - 20, p.y - 20));
-        const QImage shot = w->screen()->grabWindow(0, g.x(), g.y(), 40, 40).toImage();
-        const uint32_t bg = s.view.m_bgColor;
-        const QColor background = QColor::fromRgb(bg & 0xFF, (bg >> 8) & 0xFF, (bg >> 16) & 0xFF);
-        int n = 0;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                n += shot.pixelColor(x, y) != background;
-        return n;
-    }
+    int DrawnAround(const CPoint& p) { return screenpixels::UnlikeAround(w, At(p.x - 20, p.y - 20), s.view.m_bgColor); }
 
     gomb::XSubToy& AddPart(const gomb::TMeshBase& mesh)
     {

@@ -330,18 +330,6 @@ TEST(PartEditGui, ARightClickAbandonsTheGestureItsPreviewAndItsBand)
         QTest::mousePress(t.w, Qt::RightButton, Qt::NoModifier, t.At(p.x, p.y));
         QTest::mouseRelease(t.w, Qt::RightButton, Qt::NoModifier, t.At(p.x, p.y));
     };
-    // Pixels on screen around p that differ from the background.
-    auto drawnAround = [&](const CPoint& p) {
-        const QPoint g = t.w->mapToGlobal(t.At(p.x - 20, p.y - 20));
-        const QImage shot = t.w->screen()->grabWindow(0, g.x(), g.y(), 40, 40).toImage();
-        const QColor background = QColor::fromRgb(t.s.view.m_bgColor & 0xFF, (t.s.view.m_bgColor >> 8) & 0xFF,
-            (t.s.view.m_bgColor >> 16) & 0xFF);
-        int n = 0;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                n += shot.pixelColor(x, y) != background;
-        return n;
-    };
 
     // The mirror line through the origin shows the copy; the right click takes
     // it from the tool and from the screen, and the release adds nothing.
@@ -350,13 +338,13 @@ TEST(PartEditGui, ARightClickAbandonsTheGestureItsPreviewAndItsBand)
     t.Drag({CPoint(o.x, o.y - 100), CPoint(o.x, o.y - 50), CPoint(o.x, o.y + 100)});
     ASSERT_TRUE(t.tool->m_bCopyPreview);
     t.Flush();
-    EXPECT_GT(drawnAround(mirrored), 0);
+    EXPECT_GT(t.DrawnAround(mirrored), 0);
     rightClick(CPoint(o.x, o.y + 100));
     t.Flush();
     EXPECT_EQ(t.tool->GetSubMode(), -1);
     EXPECT_FALSE(t.tool->m_bCopyPreview);
     EXPECT_EQ(t.tool->m_copyMeshes.size(), 0u);
-    EXPECT_EQ(drawnAround(mirrored), 0);
+    EXPECT_EQ(t.DrawnAround(mirrored), 0);
     t.Move(CPoint(part.x + 100, o.y + 120));
     t.Release(CPoint(part.x + 100, o.y + 120));
     EXPECT_EQ(t.doc.m_model.size(), 1);
