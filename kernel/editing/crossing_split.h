@@ -20,7 +20,9 @@
 //   cross are passed over, and each curve is completed by following it from the
 //   pairs that do, face pair by face pair, so one crossing pair of each curve
 //   suffices. Each crossed face is split along its pieces of the curve (a
-//   curve that stays inside one face splits nothing and is refused), the pieces
+//   curve that stays inside one face, where the tip of the other mesh pokes
+//   through it, is first made to cross sides by splitting that face in three
+//   at a point inside the curve; the new vertex is kept), the pieces
 //   of each mesh on either side of the curves are told apart by the sides of
 //   the crossed edges' ends, and the pieces of each mesh outside the other are
 //   kept. `united` receives them as one mesh: a's faces first (sub-mesh id 0),

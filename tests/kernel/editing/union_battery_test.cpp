@@ -348,7 +348,7 @@ TEST(UnionBattery, PartsLaidAsUsersLayThem)
         std::mt19937 rng(seed);
         std::uniform_int_distribution<int> kind(0, 3);
         const PartKind ka = PartKind(kind(rng)), kb = PartKind(kind(rng));
-        const Placing placing = Placing(i % 4);
+        const Placing placing = Placing(seed % 4);
         TMeshBase a, b;
         if (!UserPart(ka, rng, a) || !UserPart(kb, rng, b))
             continue;
