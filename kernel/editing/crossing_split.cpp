@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "kernel/editing/face_source.h"
+#include "kernel/editing/union_soundness.h"
 #include "kernel/geometry/exact_orientation.h"
 
 namespace gomb {
@@ -666,45 +667,55 @@ namespace {
 enum class Outcome { Built, Hopeless, Failed };
 
 // The union of a and b as they lie, then, for a contact that is no clean
-// crossing, with b moved by a millionth of its size: parts drawn in one view
-// plane have their outlines in one plane, so their rims meet edge on edge. The
-// moved b crosses a cleanly, and the union changes by far less than the 0.1 %
-// it may. Crossings that the move makes out of mere contacts were not among
-// the seeds, so the whole result counts as seam. Faces holding a curve wholly
-// inside are added to `loops` (when given).
+// crossing or a union that fails its checks, with b moved by a millionth of
+// its size, then by ten millionths: parts drawn in one view plane have their
+// outlines in one plane, so their rims meet edge on edge, and a corner laid on
+// a corner leaves crossing points a rounding apart. The moved b crosses a
+// cleanly, and the union changes by far less than the 0.1 % it may.
+// Crossings that the move makes out of mere contacts were not among the seeds,
+// so the whole result counts as seam. Each union is judged (IsSoundUnion with
+// the volumes given) before it is taken. Faces holding a curve wholly inside
+// are added to `loops` (when given).
 Outcome Unite(const TMeshBase& a, const TMeshBase& b, const std::vector<FacePair>& seeds,
-    const std::vector<int>* const* origin, TMeshBase& united, std::vector<char>& seam, TMeshBase* outsideB,
-    std::vector<Splitter::LoopInside>* loops)
+    const std::vector<int>* const* origin, const double volumes[2], TMeshBase& united, std::vector<char>& seam,
+    TMeshBase* outsideB, std::vector<Splitter::LoopInside>* loops)
 {
-    {
-        Splitter splitter(a, b, origin);
-        if (splitter.Trace(seeds) && splitter.Split() && splitter.Classify()) {
-            splitter.Assemble(united, seam, outsideB);
-            return Outcome::Built;
-        }
-        if (splitter.Hopeless())
-            return Outcome::Hopeless;
-        if (loops)
-            loops->insert(loops->end(), splitter.LoopsInside().begin(), splitter.LoopsInside().end());
-    }
     Pnt3 lo = b.GetV(0).Pos(), hi = lo;
     for (int v = 1; v < b.GetVNum(); ++v)
         for (int i = 0; i < 3; ++i) {
             lo[i] = std::min(lo[i], b.GetV(v).Pos()[i]);
             hi[i] = std::max(hi[i], b.GetV(v).Pos()[i]);
         }
-    const double step = 1e-6 * (hi - lo).Magnitude();
+    const double size = (hi - lo).Magnitude();
     const Pnt3 directions[] = {Pnt3(0.5377, 0.8322, -0.1349), Pnt3(-0.3091, 0.2764, 0.9100),
         Pnt3(0.8677, -0.4170, 0.2706)};
-    for (const Pnt3& direction : directions) {
-        TMeshBase moved = b;
-        for (int v = 0; v < moved.GetVNum(); ++v)
-            moved.GetV(v).Pos() += direction * step;
-        Splitter splitter(a, moved, origin);
+    std::vector<Pnt3> moves = {Pnt3()};
+    for (const double step : {1e-6, 1e-5})
+        for (const Pnt3& direction : directions)
+            moves.push_back(direction * (step * size));
+    for (const Pnt3& move : moves) {
+        const bool still = move.x == 0 && move.y == 0 && move.z == 0;
+        TMeshBase moved;
+        if (!still) {
+            moved = b;
+            for (int v = 0; v < moved.GetVNum(); ++v)
+                moved.GetV(v).Pos() += move;
+        }
+        Splitter splitter(a, still ? b : moved, origin);
         if (splitter.Trace(seeds) && splitter.Split() && splitter.Classify()) {
-            splitter.Assemble(united, seam, outsideB);
-            seam.assign(seam.size(), 1);
-            return Outcome::Built;
+            TMeshBase built, builtB;
+            std::vector<char> builtSeam;
+            splitter.Assemble(built, builtSeam, outsideB ? &builtB : nullptr);
+            if (!still)
+                builtSeam.assign(builtSeam.size(), 1);
+            if (IsSoundUnion(built, builtSeam, volumes[0], volumes[1])) {
+                united = std::move(built);
+                seam.swap(builtSeam);
+                if (outsideB)
+                    *outsideB = std::move(builtB);
+                return Outcome::Built;
+            }
+            continue;
         }
         if (splitter.Hopeless())
             return Outcome::Hopeless;
@@ -769,8 +780,9 @@ bool SplitUnion(const TMeshBase& a, const TMeshBase& b, const std::vector<FacePa
 {
     if (a.GetFNum() == 0 || b.GetFNum() == 0 || a.GetENum() == 0 || b.GetENum() == 0)
         return false;
+    const double volumes[2] = {EnclosedVolume(a), EnclosedVolume(b)};
     std::vector<Splitter::LoopInside> loops;
-    const Outcome first = Unite(a, b, seeds, nullptr, united, seam, outsideB, &loops);
+    const Outcome first = Unite(a, b, seeds, nullptr, volumes, united, seam, outsideB, &loops);
     if (first != Outcome::Failed || loops.empty())
         return first == Outcome::Built;
     // A curve that stays inside one face (the tip of the other part poking
@@ -790,7 +802,7 @@ bool SplitUnion(const TMeshBase& a, const TMeshBase& b, const std::vector<FacePa
     for (TMeshBase& m : parts)
         m.CreateMeshEdges();
     const std::vector<int>* origins[2] = {&origin[0], &origin[1]};
-    return Unite(parts[0], parts[1], more, origins, united, seam, outsideB, nullptr) == Outcome::Built;
+    return Unite(parts[0], parts[1], more, origins, volumes, united, seam, outsideB, nullptr) == Outcome::Built;
 }
 
 } // namespace editing

@@ -275,7 +275,8 @@ double Reach(const TMeshBase& m)
 // the same view plane (both outlines in z = 0, so rims meet edge on edge and
 // flat caps may share a plane); lifted and tilted out of that plane by 1e-9 to
 // 1e-3 of its size; or laid in the view plane with one of its corners moved
-// onto the nearest corner of the first part.
+// onto the nearest corner of the first part. Both are then scaled by 1e-2 to
+// 1e2 and moved up to a thousand times that from the origin.
 enum class Placing { Turned, OneViewPlane, NearlyOneViewPlane, CornerOnCorner };
 const char* const kPlacingNames[] = {"turned at random", "one view plane", "nearly one view plane",
     "corner on corner"};
@@ -330,58 +331,80 @@ void Lay(Placing placing, const TMeshBase& a, TMeshBase& b, std::mt19937& rng)
     }
 }
 
+struct Count {
+    int cases = 0, sound = 0, refused = 0, faults = 0, apart = 0;
+};
+
+// The case of the seed: two parts of random kinds laid as the seed's placing
+// (seed % 4) says, united by the merge command's route and judged. Pairs that
+// do not pass through each other (apart, one inside the other) are counted
+// aside; a case that `mustUnite` may not be refused.
+void LayAndUnite(unsigned seed, Count count[4], bool mustUnite)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> kind(0, 3);
+    const PartKind ka = PartKind(kind(rng)), kb = PartKind(kind(rng));
+    const Placing placing = Placing(seed % 4);
+    TMeshBase a, b;
+    if (!UserPart(ka, rng, a) || !UserPart(kb, rng, b))
+        return;
+    Lay(placing, a, b, rng);
+    // Drawn zoomed in or out, anywhere in the scene.
+    std::uniform_real_distribution<double> power(-2, 2), unit(-1, 1);
+    const double scale = std::pow(10.0, power(rng));
+    const Pnt3 offset = Pnt3(unit(rng), unit(rng), unit(rng)) * (1000 * scale);
+    for (TMeshBase* m : {&a, &b}) {
+        for (int v = 0; v < m->GetVNum(); ++v)
+            m->GetV(v).Pos() = m->GetV(v).Pos() * scale + offset;
+        m->ComputeNormals(false, true);
+    }
+    const std::string name = std::string(kPartNames[int(ka)]) + " and " + kPartNames[int(kb)] + ", " +
+        kPlacingNames[int(placing)] + ", seed " + std::to_string(seed);
+    Count& c = count[int(placing)];
+    const referee::Soup sa = referee::FromMesh(a), sb = referee::FromMesh(b);
+    double shared = 0, exact = 0;
+    if (!referee::ExactIntersectionVolume(sa, sb, shared) || !referee::ExactUnionVolume(sa, sb, exact))
+        return;
+    const double smaller = std::min(referee::Judge(sa).volume, referee::Judge(sb).volume);
+    if (shared <= 0 || shared >= smaller * (1 - 1e-9)) {
+        ++c.apart;
+        EXPECT_FALSE(mustUnite) << name << " does not pass through";
+        return;
+    }
+    ++c.cases;
+    const Result r = Unite(Route::Bool, a, b);
+    if (!r.ok) {
+        const bool clean = r.messages == 1 && r.inputsKept;
+        ++(clean ? c.refused : c.faults);
+        EXPECT_TRUE(clean) << name << ": refused with " << r.messages << " messages, inputs kept " << r.inputsKept;
+        EXPECT_FALSE(mustUnite) << name << " was refused";
+        if (std::getenv("QUILLON_BATTERY_SHOW"))
+            std::printf("refused: %s\n", name.c_str());
+        return;
+    }
+    const referee::Verdict v = referee::Judge(r.united);
+    const double err = std::fabs(v.volume - exact) / exact;
+    const bool good = r.messages == 0 && v.SoundClosed() && err <= kVolumeSlack;
+    ++(good ? c.sound : c.faults);
+    EXPECT_TRUE(good) << name << ": " << v.Describe() << ", volume off by " << 100 * err << " %";
+}
+
 } // namespace
 
 // Two parts of the kinds users build, overlapping as a user lays them: the
 // merge command's union must be sound (within 0.1 % of the exact union's
-// volume) or refused with its message and both parts as they were. Pairs
-// that do not pass through each other (apart, one inside the other) are
-// counted aside.
+// volume) or refused with its message and both parts as they were. The kept
+// seeds were refused once: the tip of a revolve through the middle of one
+// face, and corners laid on corners whose millionth move still left flat
+// slivers or a union that failed its checks.
 TEST(UnionBattery, PartsLaidAsUsersLayThem)
 {
-    struct Count {
-        int cases = 0, sound = 0, refused = 0, faults = 0, apart = 0;
-    } count[4];
+    Count count[4];
     const unsigned first = battery::Seed(5410);
-    for (int i = 0, n = battery::Cases(4); i < n; ++i) {
-        const unsigned seed = first + unsigned(i);
-        std::mt19937 rng(seed);
-        std::uniform_int_distribution<int> kind(0, 3);
-        const PartKind ka = PartKind(kind(rng)), kb = PartKind(kind(rng));
-        const Placing placing = Placing(seed % 4);
-        TMeshBase a, b;
-        if (!UserPart(ka, rng, a) || !UserPart(kb, rng, b))
-            continue;
-        Lay(placing, a, b, rng);
-        const std::string name = std::string(kPartNames[int(ka)]) + " and " + kPartNames[int(kb)] + ", " +
-            kPlacingNames[int(placing)] + ", seed " + std::to_string(seed);
-        Count& c = count[int(placing)];
-        const referee::Soup sa = referee::FromMesh(a), sb = referee::FromMesh(b);
-        double shared = 0, exact = 0;
-        if (!referee::ExactIntersectionVolume(sa, sb, shared) || !referee::ExactUnionVolume(sa, sb, exact))
-            continue;
-        const double smaller = std::min(referee::Judge(sa).volume, referee::Judge(sb).volume);
-        if (shared <= 0 || shared >= smaller * (1 - 1e-9)) {
-            ++c.apart;
-            continue;
-        }
-        ++c.cases;
-        const Result r = Unite(Route::Bool, a, b);
-        if (!r.ok) {
-            const bool clean = r.messages == 1 && r.inputsKept;
-            ++(clean ? c.refused : c.faults);
-            EXPECT_TRUE(clean) << name << ": refused with " << r.messages << " messages, inputs kept "
-                               << r.inputsKept;
-            if (std::getenv("QUILLON_BATTERY_SHOW"))
-                std::printf("refused: %s\n", name.c_str());
-            continue;
-        }
-        const referee::Verdict v = referee::Judge(r.united);
-        const double err = std::fabs(v.volume - exact) / exact;
-        const bool good = r.messages == 0 && v.SoundClosed() && err <= kVolumeSlack;
-        ++(good ? c.sound : c.faults);
-        EXPECT_TRUE(good) << name << ": " << v.Describe() << ", volume off by " << 100 * err << " %";
-    }
+    for (int i = 0, n = battery::Cases(4); i < n; ++i)
+        LayAndUnite(first + unsigned(i), count, false);
+    for (const unsigned kept : {80040u, 80303u, 80515u})
+        LayAndUnite(kept, count, true);
     for (int k = 0; k < 4; ++k)
         std::printf("[ battery  ] union, %-22s cases %4d  sound %4d  refused %4d  faults %d  (apart %d)\n",
             kPlacingNames[k], count[k].cases, count[k].sound, count[k].refused, count[k].faults, count[k].apart);
