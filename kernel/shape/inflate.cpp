@@ -7,6 +7,7 @@
 #include "kernel/curves/c3dline.h"
 #include "kernel/editing/mesh_merge.h"
 #include "kernel/editing/smoothing_rounds.h"
+#include "kernel/geometry/exact_orientation.h"
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/axis_heights.h"
 #include "kernel/shape/flat_refinement.h"
@@ -168,6 +169,29 @@ cvector<int> HalfSides(const TMesh& mesh)
     return side;
 }
 
+// Whether any face of the two halves, laid at its vertices' flat places, turns
+// over (or has no area) seen from its own half's side: the upper half's faces
+// run one way round seen from +z, the lower half's the other.
+bool FlatMeshFolds(const TMesh& mesh, const std::vector<Pnt3>& flat, const cvector<int>& side)
+{
+    int upper = 0;
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const gomb::TFace& face = mesh.GetF(f);
+        int half = 0;
+        for (int k = 0; k < 3 && half == 0; ++k)
+            half = side[unsigned(face.GetIndex(k))];
+        const int turn = gomb::ExactOrient2d(flat[size_t(face.GetIndex(0))], flat[size_t(face.GetIndex(1))],
+            flat[size_t(face.GetIndex(2))], 2);
+        if (half == 0 || turn == 0)
+            return true;
+        if (upper == 0)
+            upper = turn * half;
+        if (turn * half != upper)
+            return true;
+    }
+    return false;
+}
+
 // One build with the rim fitted onto the outline as `fit` says. `crossed` is
 // set when the part came out passing through itself (or unusable): then it is
 // refused without a message and the part's mesh is left as it was.
@@ -301,10 +325,12 @@ bool Inflate(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, Pnt3 tr
         thin = z > 0 && z < 0.05 * edge;
     }
     // The heights as smoothed, for the same part built as heights over the
-    // flat mesh should this one pass through itself.
+    // flat mesh should this one pass through itself; not when the flat mesh
+    // folds, where heights over it fold too.
     std::vector<double> heights;
     const bool checked = flatSpots || thin;
-    if (checked && int(flat.size()) == result.GetVNum() && int(side.size()) == result.GetVNum())
+    if (checked && int(flat.size()) == result.GetVNum() && int(side.size()) == result.GetVNum() &&
+        !FlatMeshFolds(result, flat, side))
         for (int v = 0; v < result.GetVNum(); ++v)
             heights.push_back(result.GetV(v).Pos().z - double(z0));
 
