@@ -159,6 +159,8 @@ public:
     bool FileSaveAs();
     bool FileSaveAs(gomb::TNode& node, int viewIndex, double halfWidth);
     void UpdateOnLoading();
+    // Ends every open: the free-hand tool in selection, tips and both views redrawn.
+    void SelectAfterOpen();
     // Writes the chunks after "TYDATA"; false, writing nothing, without a part.
     bool SaveToy(gomb::CStreamO& out, gomb::TNode& node, int viewIndex, double halfWidth);
     // Puts in place the project ReadOpeningProject read, or reads the body of
