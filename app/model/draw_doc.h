@@ -246,6 +246,8 @@ public:
     std::string m_lastProjectPath;  // the last project file of this session, kept over 新建
     std::string m_importPath;
     std::string m_appendPath;
+    // The part library last saved or opened through its dialog.
+    std::string m_libraryPath;
     std::string m_exportPath;
     int m_bgTexture = -1;
     int m_mapTexture = -1;
