@@ -453,6 +453,48 @@ TEST(DeformGui, LoopsWithRepeatedPointsAreLaidOnAnInflatedBall)
     EXPECT_TRUE(t.messages.empty());
 }
 
+// Away from the ball's middle the surface slopes from the viewer, and the chord
+// between the arch's feet dips into the depth. The arch drawn on the screen is
+// still stood up along the loop's normal: a third of such stretches used to
+// lean it over, its piece grazed the surface around the loop, and they were
+// refused.
+TEST(DeformGui, LoopStretchesOnTheSlopesOfAnInflatedBallAreSound)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    t.tool->SetSubMode(0);
+    t.Stroke(freehandfix::Circle(c, 150, 90));
+    ASSERT_EQ(t.doc.m_model.size(), 1);
+    const int vertices = t.doc.m_model.subToys[0].mesh3D.GetVNum();
+    const int steps = t.doc.UndoStepCount();
+
+    struct Stretch {
+        int dx, dy, radius, height;
+    };
+    for (const Stretch& s : {Stretch{80, 0, 40, 60}, Stretch{-80, -40, 40, 50}, Stretch{50, -60, 45, 45},
+             Stretch{30, 75, 40, 50}, Stretch{60, 50, 25, 60}, Stretch{-95, 20, 30, 80}}) {
+        SCOPED_TRACE(testing::Message() << "loop of " << s.radius << " at " << s.dx << ", " << s.dy << ", arch "
+                                        << s.height << " high");
+        const CPoint at(c.x + s.dx, c.y + s.dy);
+        t.tool->Reset();
+        t.tool->SetSubMode(29);
+        t.Stroke(ClosedLoop(at, s.radius));
+        ASSERT_EQ(t.tool->m_nDeformState, 0);
+        t.Stroke(ArchOver(at, s.radius, s.height));
+        const gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+        EXPECT_TRUE(t.messages.empty());
+        t.messages.clear();
+        EXPECT_GT(mesh.GetVNum(), vertices);
+        const referee::Verdict v = referee::Judge(mesh);
+        EXPECT_TRUE(v.SoundClosed()) << v.Describe();
+        EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+        if (t.doc.UndoStepCount() > steps)
+            t.doc.Undo();
+        ASSERT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), vertices);
+    }
+}
+
 TEST(DeformGui, ABaseLoopLeftWithoutItsPathGoesFromThePart)
 {
     // The part carries the loop stretch's base loop for the path that should
