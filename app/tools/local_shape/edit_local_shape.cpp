@@ -310,11 +310,17 @@ void FEditLocalShape::OnLButtonDown(unsigned flags, const CPoint& point)
 
 void FEditLocalShape::OnMouseMove(unsigned flags, const CPoint& point)
 {
+    // A move with no button held changes what is drawn only when it stands the
+    // handle on another control point: the others draw no frame (a whole frame
+    // of a big model per move kept the view busy, and the press waited for it).
+    bool draws = m_bLButtonDown || m_nState == 2 || m_nState == 3 || m_nState == 4;
     switch (m_nState) {
     case 0:
         // The press turns into the drawing of a curve.
-        if (StrokeLongerThan5())
+        if (StrokeLongerThan5()) {
             ClearControlCurve();
+            draws = true;
+        }
         break;
     case 3:
         DeformAtHandle(0, point.x, point.y);
@@ -325,8 +331,10 @@ void FEditLocalShape::OnMouseMove(unsigned flags, const CPoint& point)
     case 1:
         if (!m_bLButtonDown) {
             const int i = PickCtrlPoint(point);
-            if (i >= 0 && i != m_nSelCtrlPoint)
+            if (i >= 0 && i != m_nSelCtrlPoint) {
                 PlaceHandleOnCtrlPoint(i);
+                draws = true;
+            }
         }
         break;
     case 2:
@@ -355,7 +363,8 @@ void FEditLocalShape::OnMouseMove(unsigned flags, const CPoint& point)
             ClearWorkLists();
         }
     }
-    m_pView->Render();
+    if (draws)
+        m_pView->Render();
 }
 
 bool FEditLocalShape::MakeControlCurve()
