@@ -596,6 +596,54 @@ ContainerRead ReadContainerAlong(const std::string& source, CContainerBody& body
     return ContainerRead::Refused;
 }
 
+ContainerRead ReadPlainAlong(const std::string& source, CContainerBody& body, const ContainerBodyReader& read,
+                             std::uint64_t maxBody)
+{
+    body.Clear();
+    std::FILE* f = OpenRegular(source);
+    if (!f)
+        return ContainerRead::Damaged;
+    // The header lines as a container's reader hands them on: up to and including
+    // the line that begins with "HEND"; the rest of the file is the body.
+    std::string line;
+    while (ReadLine(f, line, std::string::npos)) {
+        body.Header() += line;
+        if (body.Header().size() > kMaxContainerHeader) {
+            std::fclose(f);
+            body.Clear();
+            return ContainerRead::Damaged;
+        }
+        if (StartsWith(line, "HEND"))
+            break;
+    }
+    bool ok = true;
+    for (;;) {
+        std::size_t room = 0;
+        char* at = body.Room(room);
+        const std::size_t got = std::fread(at, 1, room, f);
+        if (got == 0)
+            break;
+        body.Grow(got);
+        if (body.BodySize() > maxBody) {
+            ok = false;
+            break;
+        }
+    }
+    ok = ok && !std::ferror(f);
+    std::fclose(f);
+    if (!ok) {
+        body.Clear();
+        return ContainerRead::Damaged;
+    }
+    if (!read)
+        return ContainerRead::Read;
+    CContainerBodyStream in(body);
+    if (ReadGuarded(read, in))
+        return ContainerRead::Read;
+    body.Clear();
+    return ContainerRead::Refused;
+}
+
 bool ReadContainer(const std::string& source, CContainerBody& body, std::uint64_t maxBody)
 {
     return ReadContainerAlong(source, body, ContainerBodyReader(), maxBody) == ContainerRead::Read;

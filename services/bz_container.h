@@ -134,6 +134,13 @@ ContainerRead ReadContainerAlong(const std::string& source, CContainerBody& body
                                  const ContainerBodyReader& read,
                                  std::uint64_t maxBody = kMaxContainerBody);
 
+// The same for an older, plain project file (header lines and body as they
+// stand): its body is read into memory and read reads it; Damaged when the file
+// cannot be read or its body is larger than maxBody.
+ContainerRead ReadPlainAlong(const std::string& source, CContainerBody& body,
+                             const ContainerBodyReader& read,
+                             std::uint64_t maxBody = kMaxContainerBody);
+
 // The container version of a file: the first header line beginning with "VER"
 // whose number is above 0; 0 when there is none before the header ends. False
 // when the file cannot be opened.

@@ -102,9 +102,9 @@ void Battery(Build build, bool keep, const char* title, unsigned seed)
     battery::Tally tally(title);
     for (const OutlineCase& c : Table())
         Run(tally, build, keep, c);
-    std::mt19937 rng(seed);
+    std::mt19937 rng(battery::Seed(seed));
     std::uniform_real_distribution<double> thickness(0.3, 2.0);
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0, n = battery::Cases(8); k < n; ++k) {
         const cvector<Pnt3> star = RandomStar(rng);
         Run(tally, build, keep, {"random " + std::to_string(k), star, thickness(rng), nullptr});
     }
@@ -154,12 +154,12 @@ TEST(OutlineBattery, InflationThroughNarrowNecks) { NarrowNecks(Build::Inflate, 
 TEST(OutlineBattery, InflationDrawnSmallWhileZoomedIn)
 {
     battery::Tally tally("inflation (drawn small)");
-    std::mt19937 rng(5314);
+    std::mt19937 rng(battery::Seed(5314));
     for (const bool keep : {false, true})
         for (const float pixel : {0.01f, 0.015f, 0.02f}) {
             const std::string name = std::string(keep ? "sketch" : "free-hand") + " pixel " + std::to_string(pixel);
             ::Run(tally, Build::Inflate, keep, {name + " circle", Circle(1.3, 200), 1.0, nullptr}, pixel);
-            for (int k = 0; k < 6; ++k) {
+            for (int k = 0, n = battery::Cases(6); k < n; ++k) {
                 // The star as drawn at pixel length 1, seen zoomed in.
                 cvector<Pnt3> star = RandomStar(rng);
                 for (unsigned i = 0; i < star.size(); ++i)
