@@ -110,7 +110,7 @@ bool LoadToyLib(CDrawDoc& doc, std::string path, int version, gomb::Pnt3 point, 
             }
         }
     } catch (const std::exception& e) {
-        cLog.PutLog(4, "CDrawDoc::LoadToyLib", e.what());
+        cLog.PutLog(4, "LoadToyLib", e.what());
         ok = false;
     }
     in.close();

@@ -216,7 +216,7 @@ bool WriteTextFile(const std::string& path, const std::string& text)
         out.close();
         return true;
     } catch (const std::exception& e) {
-        cLog.PutLog(4, "CDrawDoc::SaveObj", e.what());
+        cLog.PutLog(4, "SaveObj", e.what());
     }
     out.close();
     return false;
@@ -339,7 +339,7 @@ bool SaveObj(CDrawDoc& doc, const std::string& path)
             written = codec.Write(png);
             png.flush();
         } catch (const std::exception& e) {
-            cLog.PutLog(4, "CDrawDoc::SaveObj", e.what());
+            cLog.PutLog(4, "SaveObj", e.what());
             written = false;
         }
         png.close();
@@ -377,7 +377,7 @@ bool SaveObj(CDrawDoc& doc, const std::string& path)
         }
         obj.flush();
     } catch (const std::exception& e) {
-        cLog.PutLog(4, "CDrawDoc::SaveObj", e.what());
+        cLog.PutLog(4, "SaveObj", e.what());
         ok = false;
     }
     obj.close();

@@ -401,7 +401,7 @@ bool AppendToy(CDrawDoc& doc, const std::string& path)
             ok = projectbody::ReadChunks(in, values, hooks);
         }
     } catch (const std::exception& e) {
-        cLog.PutLog(4, "CDrawDoc::AppendToy", e.what());
+        cLog.PutLog(4, "AppendToy", e.what());
         ok = false;
     }
     in.close();
