@@ -5,6 +5,7 @@
 #include <exception>
 #include <optional>
 #include <sys/stat.h>
+#include <utility>
 
 #include "app/exchange/data_io.h"
 #include "app/exchange/obj_import.h"
@@ -84,15 +85,15 @@ void AddObjParts(ExchangeDocument& doc, gomb::cvector<gomb::TMeshBase>& meshes, 
 {
     DocToyView* view = doc.GetToyView();
     const std::uint32_t colour = view ? view->ModelColour() : 0x33FFFF;
-    // Each mesh is copied once, into its place among the parts, and freed: a large
-    // file is never held twice over.
+    // Each mesh moves into its place among the parts: a large file is never held
+    // twice over (a copy of a 4 M-triangle mesh alone is 1.3 GB and seconds).
     doc.Model().subToys.reserve(unsigned(doc.Model().size()) + meshes.size());
     for (unsigned i = 0; i < meshes.size(); ++i) {
         objimport::ColourVertices(meshes[int(i)], colour, setAlpha);
         doc.Model().subToys.push_back(gomb::XSubToy());
         const int index = doc.Model().size() - 1;
         gomb::XSubToy& part = doc.Model().subToys[index];
-        static_cast<gomb::TMeshBase&>(part.mesh3D) = meshes[int(i)];
+        static_cast<gomb::TMeshBase&>(part.mesh3D) = std::move(meshes[int(i)]);
         meshes[int(i)] = gomb::TMeshBase();
         part.color = colour;
         part.id = doc.NewPartId();

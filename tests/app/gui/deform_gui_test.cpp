@@ -7,10 +7,12 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/app/gui/wired_toy_view.h"
@@ -216,7 +218,8 @@ TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
 
 // A quarter turn would fold the inner side of the band into the fixed side:
 // the bend follows the handle as far as the limb stays clear of itself and
-// stops there, and the step holds that bend.
+// stops there, the step holds that bend, and the user is told once the button
+// is up why the handle stopped.
 TEST(DeformGui, ABendStopsWhereTheLimbWouldPassThroughItself)
 {
     FreeHandView t;
@@ -242,7 +245,7 @@ TEST(DeformGui, ABendStopsWhereTheLimbWouldPassThroughItself)
     const CPoint far = limb.FarEnd();
     EXPECT_LT(far.x, eighth.x - 4);
     EXPECT_GT(far.x, 300 + 4);
-    EXPECT_TRUE(t.messages.empty());
+    EXPECT_EQ(t.messages, std::vector<std::string>{shape::kMsgFailed});
 }
 
 TEST(DeformGui, ANewCourseForTheAxisBendsThePartAlongIt)
@@ -284,6 +287,30 @@ TEST(DeformGui, ANewCourseForTheAxisBendsThePartAlongIt)
     }
 
     t.doc.Undo();
+    EXPECT_EQ(limb.Off(limb.rest), 0.0);
+}
+
+// A course that turns straight back beside itself would lay the limb's far
+// half into its near half: the limb stays as it was, the axis stroke stays for
+// another course, and the user is told.
+TEST(DeformGui, ACourseFoldingTheLimbOntoItselfIsRefusedWithAMessage)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    Limb limb(t);
+    t.tool->SetSubMode(28);
+    const int steps = t.doc.UndoStepCount();
+    Click(t, CPoint(300, 250));
+    t.Stroke(Line(CPoint(100, 250), CPoint(500, 250)));
+    ASSERT_EQ(t.tool->m_nDeformState, 1);
+
+    std::vector<CPoint> course = Line(CPoint(100, 250), CPoint(300, 250));
+    for (const CPoint& p : Line(CPoint(300, 270), CPoint(100, 270)))
+        course.push_back(p);
+    t.Stroke(course);
+    EXPECT_EQ(t.messages, std::vector<std::string>{shape::kMsgFailed});
+    EXPECT_EQ(t.tool->m_nDeformState, 1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps);
     EXPECT_EQ(limb.Off(limb.rest), 0.0);
 }
 
