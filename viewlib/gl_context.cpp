@@ -13,6 +13,7 @@
 
 #include "services/log.h"
 #include "viewlib/first_frame.h"
+#include "viewlib/gl_driver_ahead.h"
 #include "viewlib/gl_window.h"
 #include "viewlib/texture_maps.h"
 
@@ -45,6 +46,8 @@ int Cgl::Create(QWindow* window, int flag)
     Release();
     if (!window)
         return 0;
+    // The driver's set-up begun beside the start is finished there, not twice.
+    glahead::WaitForDriverSetUp();
     if (!window->handle()) {
         window->setSurfaceType(QSurface::OpenGLSurface);
         window->setFormat(CGLWindow::ViewFormat(flag != 0));
