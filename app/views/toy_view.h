@@ -327,6 +327,13 @@ private:
     // A part whose paint changed since the last shown frame.
     void NotePaintedPart(int part);
     void DrawAxisGizmo();
+    // The axes' lines and labels from origin (a point of the current model
+    // view), each label at its end.
+    void DrawAxes(const gomb::Pnt3& origin, const gomb::Pnt3 ends[3], float labelScale);
+    // Draws what the axes draw, as a frame draws it, so that the software
+    // renderer builds those pipelines; leaves the GL state as it was. Touches
+    // only the GL and the label font (run beside the start, see Cgl::BuildAside).
+    void BuildGizmoPipelines();
     void DrawGrid();
     void DrawPictures();
     void DrawBrushCircle(double radius);
