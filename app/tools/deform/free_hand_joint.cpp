@@ -251,8 +251,13 @@ void FFreeHandDrawToy::OnJointMouseMove(int x, int y)
             m_bJointChanged = true;
             m_pView->Render();
         }
+        return;
     }
-    m_pView->Render();
+    // Only the dashed line to the second handle, not yet placed, follows the
+    // pointer; any other move shows nothing new. A whole frame per move fell
+    // far behind the pointer on a model of many parts.
+    if (m_nDeformState == 0)
+        m_pView->RenderToolOverlay();
 }
 
 void FFreeHandDrawToy::OnJointLButtonUp(int x, int y)

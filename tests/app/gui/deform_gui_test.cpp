@@ -2,6 +2,9 @@
 // cylinder) lying across the view: a bend at a joint, a twist that a later bend
 // keeps, a new course drawn for the axis and guides beside a stroke, each with
 // its undo step.
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 
 #include <cmath>
@@ -14,6 +17,7 @@
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/undo_snapshots.h"
+#include "tests/app/gui/exposure_hold.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/app/gui/wired_toy_view.h"
 #include "tests/app/model/doc_fakes.h"
@@ -214,6 +218,51 @@ TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
     EXPECT_EQ(t.tool->GetSubMode(), -1);
     EXPECT_TRUE(t.messages.empty());
     t.doc.SetViews(nullptr, nullptr);
+}
+
+// Moves with no button held ask for a frame only when they change what the
+// joint gesture shows: the dashed line to the second handle follows the
+// pointer, drawn over the kept scene as a whole frame draws it; before the
+// first handle, with both handles set and after a bend nothing moves.
+TEST(DeformGui, JointHoversAskForAFrameOnlyWhileTheLineFollows)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const ExposureHold hold(t.w);
+    t.HideTips();
+    CToyView& v = t.s.view;
+    Limb limb(t);
+    t.tool->SetSubMode(20);
+    v.Render();
+    auto hoverDraws = [&](const CPoint& from) {
+        t.Flush();
+        for (int i = 1; i <= 5; ++i)
+            t.Move(CPoint(from.x + 7 * i, from.y + 3 * i));
+        return v.RenderPending();
+    };
+    auto shown = [&] { return t.w->screen()->grabWindow(t.w->winId()).toImage(); };
+
+    EXPECT_FALSE(hoverDraws(CPoint(300, 250)));
+    Click(t, CPoint(300, 250));
+    ASSERT_EQ(t.tool->m_nDeformState, 0);
+    t.Flush();
+    const QImage before = shown();
+    EXPECT_TRUE(hoverDraws(CPoint(330, 240)));
+    t.Flush();
+    const QImage line = shown();
+    EXPECT_NE(line, before);
+    v.Render();
+    EXPECT_EQ(shown(), line);
+
+    Click(t, CPoint(420, 250));
+    ASSERT_EQ(t.tool->m_nDeformState, 1);
+    EXPECT_FALSE(hoverDraws(CPoint(420, 250)));
+    t.Press(CPoint(420, 250));
+    for (const CPoint& p : Line(CPoint(420, 250), CPoint(385, 165), 8))
+        t.Move(p);
+    t.Release(CPoint(385, 165));
+    ASSERT_EQ(t.tool->m_nDeformState, 3);
+    EXPECT_FALSE(hoverDraws(CPoint(385, 165)));
 }
 
 // A quarter turn would fold the inner side of the band into the fixed side:
