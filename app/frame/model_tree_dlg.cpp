@@ -170,6 +170,7 @@ void CModelTreeDlg::UpdateModelTree()
         root->setExpanded(true);
     }
     m_rebuilding = false;
+    m_followedId = FirstSelectedId();
     m_delete->setEnabled(false);
     m_show->setEnabled(false);
     m_hide->setEnabled(false);
@@ -202,49 +203,83 @@ treerules::Counts CModelTreeDlg::CountsOf(QTreeWidgetItem* item) const
     return treerules::Counts{mesh.GetVNum(), mesh.GetFNum()};
 }
 
-void CModelTreeDlg::OnSelChanged()
+int CModelTreeDlg::ShowStateOf(QTreeWidgetItem* item)
 {
-    QTreeWidgetItem* item = m_wndTree->currentItem();
-    if (!item)
-        return;
     if (!m_pModel || m_pModel->size() == 0) {
         SetCountTexts(QString(), QString());
-        return;
+        return -1;
     }
-    gomb::XToyModel& model = *m_pModel;
     const treerules::Counts c = CountsOf(item);
     if (m_wndTree->IsRoot(item)) {
         SetCounts(c.vertices, c.faces);
         m_delete->setEnabled(false);
         m_show->setEnabled(false);
         m_hide->setEnabled(false);
-        return;
+        return -1;
     }
     const int index = m_wndTree->PartIndexOf(item);
     if (index < 0)
-        return;
-    const gomb::XSubToy& part = model.subToys[unsigned(index)];
+        return -1;
     SetCounts(c.vertices, c.faces);
-    if (model.size() == 1) {
+    // A lone part is neither deleted nor hidden from here.
+    const bool several = m_pModel->size() > 1;
+    m_delete->setEnabled(several);
+    m_show->setEnabled(several);
+    m_hide->setEnabled(several);
+    SetShownButtons(m_pModel->subToys[unsigned(index)].visible);
+    return index;
+}
+
+int CModelTreeDlg::FirstSelectedId() const
+{
+    if (!m_pModel || m_pModel->selIdx.size() == 0)
+        return -1;
+    const int first = m_pModel->selIdx[0];
+    return first >= 0 && first < m_pModel->size() ? int(m_pModel->subToys[unsigned(first)].id) : -1;
+}
+
+void CModelTreeDlg::OnSelChanged()
+{
+    QTreeWidgetItem* item = m_wndTree->currentItem();
+    if (!item)
+        return;
+    const int index = ShowStateOf(item);
+    if (index < 0)
+        return;
+    gomb::XToyModel& model = *m_pModel;
+    // A hidden part cannot be picked in the view: the selection stays.
+    if (model.size() == 1 || model.subToys[unsigned(index)].visible) {
         model.selIdx.clear();
         model.selIdx.push_back(index);
-        m_delete->setEnabled(false);
-        m_show->setEnabled(false);
-        m_hide->setEnabled(false);
-        SetShownButtons(part.visible);
-    } else {
-        m_show->setEnabled(true);
-        m_hide->setEnabled(true);
-        SetShownButtons(part.visible);
-        // A hidden part cannot be picked in the view: the selection stays.
-        if (part.visible) {
-            model.selIdx.clear();
-            model.selIdx.push_back(index);
-        }
-        m_delete->setEnabled(true);
     }
+    m_followedId = FirstSelectedId();
     if (m_pView)
         m_pView->Render();
+}
+
+void CModelTreeDlg::FollowSelection()
+{
+    if (!m_pModel || !isVisible())
+        return;
+    const int id = FirstSelectedId();
+    if (id == m_followedId)
+        return;
+    m_followedId = id;
+    QTreeWidgetItem* item = m_wndTree->topLevelItem(0);
+    for (QTreeWidgetItem* it : m_items)
+        if (id >= 0 && it->data(0, CModelTreeCtrl::kIdRole).toInt() == id) {
+            item = it;
+            break;
+        }
+    if (!item)
+        return;
+    m_rebuilding = true;
+    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    m_wndTree->setCurrentItem(item);
+    m_wndTree->scrollToItem(item);
+    m_rebuilding = false;
+    ShowStateOf(item);
 }
 
 void CModelTreeDlg::OnShowSelected(bool show)

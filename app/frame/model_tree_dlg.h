@@ -42,6 +42,9 @@ public:
     void Hide() override;
     // Rebuilds the tree; the first selected part's item is selected.
     void UpdateModelTree() override;
+    // A selection made in the view: its first part's item becomes the selected
+    // one, with its counts and buttons; the model's selection stays as it is.
+    void FollowSelection() override;
 
     QTreeWidget* Tree() const;
     CModelTreeCtrl* TreeCtrl() const { return m_wndTree; }
@@ -72,6 +75,11 @@ protected:
 private:
     // The vertex and face counts an item shows.
     treerules::Counts CountsOf(QTreeWidgetItem* item) const;
+    // Shows the counts and sets the buttons for the item; the index of the part
+    // it stands for, -1 for the root or an item of no part.
+    int ShowStateOf(QTreeWidgetItem* item);
+    // The id of the model's first selected part, -1 for none.
+    int FirstSelectedId() const;
     void SetCounts(int vertices, int faces);
     void SetCountTexts(const QString& vertices, const QString& faces);
 
@@ -86,5 +94,8 @@ private:
     // The items of the last rebuild below the root, in the order of ModelTreeItems.
     std::vector<QTreeWidgetItem*> m_items;
     std::vector<ModelTreeItem> m_layout;
+    // Item changes made here, not by the user, do not act on the model.
     bool m_rebuilding = false;
+    // FirstSelectedId when the tree last showed the model's selection.
+    int m_followedId = -1;
 };

@@ -24,6 +24,10 @@ public:
     virtual void Hide() {}
     // Rebuilds the tree from the model.
     virtual void UpdateModelTree() {}
+    // Selects the item of the model's first selected part (the root when none)
+    // if that part changed since the tree last showed the selection; cheap when
+    // it did not.
+    virtual void FollowSelection() {}
 };
 
 // The colour bar's four paint-tool buttons.

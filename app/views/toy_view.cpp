@@ -3,6 +3,7 @@
 #include <QWindow>
 
 #include "app/model/doc_settings.h"
+#include "app/model/doc_views.h"
 #include "app/model/draw_doc.h"
 #include "app/model/view_document.h"
 #include "app/views/pat_view.h"
@@ -264,6 +265,14 @@ void CToyView::DeleteRetiredTools()
     retired.swap(m_retiredTools);
     for (FActionT* t : retired)
         delete t;
+}
+
+void CToyView::AfterToolCall()
+{
+    DeleteRetiredTools();
+    if (DocToyView* adapter = m_pDrawDoc ? m_pDrawDoc->GetToyView() : nullptr)
+        if (DocModelTree* tree = adapter->ModelTree())
+            tree->FollowSelection();
 }
 
 bool CToyView::MakeTool(ToolClass kind)

@@ -257,7 +257,7 @@ private:
         ~ToolCallScope()
         {
             if (--m_view.m_toolCallDepth == 0)
-                m_view.DeleteRetiredTools();
+                m_view.AfterToolCall();
         }
         ToolCallScope(const ToolCallScope&) = delete;
         ToolCallScope& operator=(const ToolCallScope&) = delete;
@@ -285,6 +285,9 @@ private:
     void RecomputeViewVectors();
     // Deletes the tools replaced during a handler once no handler runs.
     void DeleteRetiredTools();
+    // Once no handler runs: the retired tools go, and a shown model tree
+    // follows the selection the handler may have made.
+    void AfterToolCall();
 
     // ---- frame parts (toy_view_render.cpp)
     void RenderRequested() override;

@@ -245,3 +245,62 @@ TEST(ModelTreeGui, EditsShowInTheViewAndOneUndoTakesEachBack)
 
     platform::SetPrompter(previous);
 }
+
+// A part clicked in the 3D view becomes the tree's selected item, shown with
+// its counts, below its parent opened for it; a click on the background takes
+// the tree back to the root. A hidden part chosen in the tree, which leaves
+// the model's selection as it was, stays chosen while the pointer moves over
+// the view.
+TEST(ModelTreeGui, TheTreeFollowsASelectionMadeInTheView)
+{
+    ProgramWindowFixture p;
+    ASSERT_TRUE(p.exposed);
+    CToyView& view = p.View();
+    // Toy0 at the left with its child Toy1 in the middle; Toy2 at the right.
+    p.AddParts({{meshfix::Cube(80), -200}, {meshfix::ClosedCylinder(12, 2, 40, 60), 0}, {meshfix::Cube(60), 200}});
+    gomb::XToyModel& model = p.doc->m_model;
+    model.subToys[0].sonIdx.push_back(1);
+    model.subToys[1].fatherIdx = 0;
+    p.RecordStep();
+    ASSERT_TRUE(p.Execute(cmd::kSelect));
+    ASSERT_TRUE(p.Execute(cmd::kModelTree));
+    CModelTreeDlg& dlg = *CommandsOf(view)->m_pTreeDlg;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg, testsupport::kEventWaitMs));
+    dlg.Tree()->collapseAll();
+    QWindow* w = view.GetGLWindow();
+    // The window point of model point (x, 0).
+    auto at = [&](double x) {
+        return QPoint(int(w->width() / 2.0 + x * w->width() / (2 * view.m_halfWidth)), w->height() / 2);
+    };
+    auto click = [&](double x) {
+        QTest::mouseMove(w, at(x));
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at(x));
+    };
+
+    click(0);
+    ASSERT_EQ(model.selIdx.size(), 1u);
+    ASSERT_EQ(model.selIdx[0], 1);
+    EXPECT_EQ(dlg.Tree()->currentItem(), ItemNamed(dlg, "Toy1"));
+    EXPECT_TRUE(ItemNamed(dlg, "Toy0")->isExpanded());
+    EXPECT_EQ(dlg.VertexCountLabel()->text().toInt(), model.subToys[1].mesh3D.GetVNum());
+    EXPECT_EQ(dlg.FaceCountLabel()->text().toInt(), model.subToys[1].mesh3D.GetFNum());
+    EXPECT_TRUE(dlg.DeleteButton()->isEnabled());
+    click(200);
+    EXPECT_EQ(dlg.Tree()->currentItem(), ItemNamed(dlg, "Toy2"));
+    EXPECT_EQ(dlg.VertexCountLabel()->text().toInt(), model.subToys[2].mesh3D.GetVNum());
+    click(100);
+    EXPECT_EQ(model.selIdx.size(), 0u);
+    EXPECT_EQ(dlg.Tree()->currentItem(), dlg.Tree()->topLevelItem(0));
+    EXPECT_FALSE(dlg.DeleteButton()->isEnabled());
+
+    click(-200);
+    ASSERT_EQ(dlg.Tree()->currentItem(), ItemNamed(dlg, "Toy0"));
+    p.doc->SetOneModelShown(2, false);
+    ClickItem(dlg, ItemNamed(dlg, "Toy2"));
+    ASSERT_EQ(model.selIdx.size(), 1u);
+    EXPECT_EQ(model.selIdx[0], 0);
+    for (int x = 0; x <= 100; x += 20)
+        QTest::mouseMove(w, at(x));
+    EXPECT_EQ(dlg.Tree()->currentItem(), ItemNamed(dlg, "Toy2"));
+    EXPECT_TRUE(dlg.HideButton()->isChecked());
+}
