@@ -366,16 +366,22 @@ void CMainFrame::timerEvent(QTimerEvent* event)
 bool CMainFrame::event(QEvent* event)
 {
     if (event->type() == QEvent::StatusTip && m_wndStatusBar) {
-        // A command's prompt while the pointer is on it; then the pane's own text again.
-        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-        if (!tip.isEmpty()) {
-            if (!m_tipShown)
-                m_textBeforeTip = m_wndStatusBar->GetPaneText(0);
+        // A command's prompt while the pointer is on it; then the pane's own text
+        // again. A text written over the prompt since (the hint of the tool the
+        // click chose) is the pane's own text now: it stays.
+        const std::string tip = static_cast<QStatusTipEvent*>(event)->tip().toStdString();
+        const std::string shown = m_wndStatusBar->GetPaneText(0);
+        const bool tipOnPane = m_tipShown && shown == m_tipText;
+        if (!tip.empty()) {
+            if (!tipOnPane)
+                m_textBeforeTip = shown;
             m_tipShown = true;
-            m_wndStatusBar->SetPaneText(0, tip.toUtf8().constData());
+            m_tipText = tip;
+            m_wndStatusBar->SetPaneText(0, tip);
         } else if (m_tipShown) {
             m_tipShown = false;
-            m_wndStatusBar->SetPaneText(0, m_textBeforeTip);
+            if (tipOnPane)
+                m_wndStatusBar->SetPaneText(0, m_textBeforeTip);
         }
         return true;
     }

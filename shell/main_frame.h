@@ -81,6 +81,7 @@ private:
     QString m_title;
     bool m_tipShown = false;
     std::string m_textBeforeTip; // the message pane's text under a status tip
+    std::string m_tipText;       // the status tip last shown
     std::vector<QMenu*> m_menus;
     QAction* m_recentPlaceholder = nullptr;
     std::vector<std::pair<unsigned, QAction*>> m_actions;

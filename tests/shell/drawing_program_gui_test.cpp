@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QStatusTipEvent>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QToolBar>
@@ -29,6 +30,7 @@
 #include "app/frame/toy_view_commands.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/views/toy_view.h"
+#include "app/views/view_rules.h"
 #include "app/views/view_frame.h"
 #include "platform/command_registry.h"
 #include "platform/file_dialog.h"
@@ -48,6 +50,7 @@ constexpr unsigned kOutline = 32986; // drawing toolbar, "草图绘制"
 
 const std::string kSketchHint = "按下左健，移动鼠标，绘制一根封闭的曲线，生成一个三维模型。";
 const std::string kRotateHint = "选择要旋转的模型，然后旋转该模型。";
+const std::string kSelectHint = views::ToolHintText(views::ToolKind::FreeHand, -1, -1);
 
 class DrawingProgramTest : public ProgramTest {
 protected:
@@ -231,6 +234,38 @@ TEST_F(DrawingProgramTest, RedoMovesTheCameraOnlyToAViewItsStepHolds)
 
 // The events come from the X server, all queued before the program reads any of
 // them, as when it is busy with the click while the user already draws.
+// The prompt of a toolbar button covers the hint while the pointer is on it;
+// when the pointer leaves, the hint of the tool the click chose shows, not
+// the one from before the click.
+TEST_F(DrawingProgramTest, TheHintOfAToolChosenFromTheToolbarStaysWhenThePointerLeavesTheButton)
+{
+    StartDrawing();
+    Click(kOutline);
+    ASSERT_EQ(Hint(), kSketchHint);
+    const unsigned select = 32988;
+    ASSERT_NE(Button(select), nullptr);
+    QAction* action = platform::Commands().FindAction(select);
+    ASSERT_NE(action, nullptr);
+    auto tip = [this](const QString& text) {
+        QStatusTipEvent event(text);
+        QCoreApplication::sendEvent(Frame(), &event);
+    };
+    tip(action->statusTip());
+    ASSERT_NE(Hint(), kSketchHint);
+    Click(select);
+    tip(QString());
+    EXPECT_EQ(Hint(), kSelectHint);
+    // Passing over another button and off it again changes nothing.
+    tip(platform::Commands().FindAction(kRotate)->statusTip());
+    tip(QString());
+    EXPECT_EQ(Hint(), kSelectHint);
+    // A prompt that comes and goes with no click shows the hint again.
+    Click(kOutline);
+    tip(action->statusTip());
+    tip(QString());
+    EXPECT_EQ(Hint(), kSketchHint);
+}
+
 TEST_F(DrawingProgramTest, EveryMoveOfAStrokeRightAfterAToolbarClickReachesTheTool)
 {
     StartDrawing();
