@@ -964,9 +964,10 @@ TEST_F(DrawDocTest, UndoingBackToANewProjectKeepsTheModeItStartedIn)
     EXPECT_EQ(view.FreeHand()->subMode, -1);
 }
 
-// The first step of an opened project holds the parts' paint records without a
-// copy of its own. Edits after the open leave that step as it was read, undoing
-// them gives the opened model back to the last bit and redoing gives the edits back.
+// The first step of an opened project holds the parts' meshes and paint records
+// without a copy of its own. Edits after the open leave that step as it was read,
+// undoing them gives the opened model back to the last bit and redoing gives the
+// edits back.
 TEST_F(DrawDocTest, TheFirstStepOfAnOpenedProjectSharesItsRecordsAndGivesTheOpenedModelBack)
 {
     const int a = AddPart(0, 0x000000FF);
@@ -1051,6 +1052,28 @@ TEST_F(DrawDocTest, TheFirstStepOfAnOpenedProjectSharesItsRecordsAndGivesTheOpen
             const auto* bytes = reinterpret_cast<const unsigned char*>(records.begin());
             baseRecords.emplace_back(bytes, bytes + records.size() * sizeof(FacePaintInfo));
         }
+        // The meshes as the step holds them, shared with the lists each part was read from.
+        auto meshBytes = [](const gomb::MeshSnapshot& m) {
+            std::vector<unsigned char> out;
+            auto add = [&out](const auto& array) {
+                const auto* bytes = reinterpret_cast<const unsigned char*>(array.begin());
+                out.insert(out.end(), bytes, bytes + array.size() * sizeof(*array.begin()));
+            };
+            add(m.faces);
+            add(m.positions);
+            add(m.colors);
+            return out;
+        };
+        std::vector<std::vector<unsigned char>> baseMeshes;
+        for (int i = 0; i < 2; ++i) {
+            const gomb::MeshSnapshot& m = base.toySnaps[i].meshSnap;
+            const gomb::MeshReadForm* read = doc->m_model.subToys[i].mesh3D.ReadForm();
+            ASSERT_NE(read, nullptr) << i;
+            EXPECT_TRUE(m.faces.Shares(read->corners) && m.positions.Shares(read->positions)
+                && m.colors.Shares(read->colours))
+                << i;
+            baseMeshes.push_back(meshBytes(m));
+        }
 
         // A face painted and recoloured on the painted part, a vertex moved on the other.
         gomb::TMesh& painted = doc->m_model.subToys[a].mesh3D;
@@ -1067,6 +1090,7 @@ TEST_F(DrawDocTest, TheFirstStepOfAnOpenedProjectSharesItsRecordsAndGivesTheOpen
             EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + records.size() * sizeof(FacePaintInfo)),
                 baseRecords[i])
                 << "the first step still holds part " << i << " as read";
+            EXPECT_EQ(meshBytes(base.toySnaps[i].meshSnap), baseMeshes[i]) << "the mesh of part " << i;
         }
 
         doc->Undo();
