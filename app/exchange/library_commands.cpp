@@ -52,10 +52,10 @@ int LibraryMeshCount(const std::string& path, int version, int texWidth, int blo
 
 // The library dialogs start where the user last kept or took a library, else
 // beside the project.
-std::string LibraryDialogFolder(const CDrawDoc& doc)
+std::string LibraryDialogFolder(ExchangeDocument& doc)
 {
     CSysManager* manager = CSysManager::GetInstance();
-    return platform::DialogStartFolder({doc.m_libraryPath, manager ? manager->GetFilePath() : std::string()});
+    return platform::DialogStartFolder({doc.LibraryPath(), manager ? manager->GetFilePath() : std::string()});
 }
 
 } // namespace
@@ -223,7 +223,7 @@ void OnAddToyToLib(ExchangeDocument& doc)
         path += ".tob";
     // The manager reports a failed write itself.
     if (manager->AddToToyLib(path))
-        doc.m_libraryPath = path;
+        doc.LibraryPath() = path;
 }
 
 void OnOpenToyLib(ExchangeDocument& doc)
@@ -241,7 +241,7 @@ void OnOpenToyLib(ExchangeDocument& doc)
     if (!chosen || chosen->empty())
         return;
     std::string path = *chosen;
-    doc.m_libraryPath = path;
+    doc.LibraryPath() = path;
     int version = 0;
     platform::WaitCursor wait;
     DecompressToyLib(path, version);

@@ -234,6 +234,7 @@ public:
     std::string& AppendPath() override { return m_appendPath; }
     std::string& ExportPath() override { return m_exportPath; }
     std::string& PicturePath() override { return m_bgPath; }
+    std::string& LibraryPath() override { return m_libraryPath; }
     const std::string& SavePath() const override { return m_savePath; }
     const std::string& LibraryCompany() const override { return m_libCompany; }
     const std::string& LibraryAuthor() const override { return m_libAuthor; }
