@@ -266,7 +266,7 @@ bool BMPImage::Read(CStreamI& in)
         std::vector<uint8_t> indices;
         if (!DecodeBmpRuns(in, bitCount, w, h, indices))
             return false;
-        img.SetSize(w, h);
+        img.SetSizeToFill(w, h); // every row below is written
         for (uint32_t r = 0; r < h; ++r) {
             const uint8_t* s = indices.data() + std::size_t(w) * r;
             ColorI* o = &img(0, topDown ? r : h - 1 - r);
@@ -281,7 +281,7 @@ bool BMPImage::Read(CStreamI& in)
     if (!ReadBytes(in, data, rowSize * h))
         return false;
 
-    img.SetSize(w, h);
+    img.SetSizeToFill(w, h); // every pixel is written below
     for (uint32_t r = 0; r < h; ++r) {
         const uint8_t* s = data.data() + rowSize * r;
         const uint32_t y = topDown ? r : h - 1 - r;

@@ -62,6 +62,13 @@ ColorI* PixelImage::Own()
 
 void PixelImage::SetSize(unsigned w, unsigned h)
 {
+    SetSizeToFill(w, h);
+    if (pixels)
+        std::memset(static_cast<void*>(pixels->begin()), 0, std::size_t(w) * h * sizeof(ColorI));
+}
+
+void PixelImage::SetSizeToFill(unsigned w, unsigned h)
+{
     const uint64_t n = uint64_t(w) * h;
     if (n > 0xFFFFFFFFull)
         throw std::bad_alloc();
@@ -70,7 +77,6 @@ void PixelImage::SetSize(unsigned w, unsigned h)
     if (n > 0) {
         auto fresh = std::make_shared<cvector<ColorI>>();
         fresh->resize(unsigned(n));
-        std::memset(static_cast<void*>(fresh->begin()), 0, std::size_t(n) * sizeof(ColorI));
         pixels = std::move(fresh);
     }
     width = w;

@@ -34,6 +34,9 @@ public:
     // Discards the old pixels and allocates w x h new ones, all bytes zero.
     // A size whose pixel count does not fit 32 bits throws std::bad_alloc.
     void SetSize(unsigned w, unsigned h);
+    // The same without clearing the new pixels, for a reader that writes every
+    // one of them at once: a picture read once is not zero-filled first.
+    void SetSizeToFill(unsigned w, unsigned h);
     void Clear();
     void Fill(const ColorI& c);
 

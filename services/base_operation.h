@@ -29,8 +29,10 @@ public:
     // body's mode. It is read into a project of the document's own, which nothing
     // of the open project sees; the OnOpenFileV1000 that follows puts it in place
     // (DropOpeningProject forgets it when no open follows). False refuses the file
-    // before the current project is touched. The default reads nothing and
-    // accepts: OnOpenFileV1000 then reads the decoded body itself.
+    // before the current project is touched. What it has read of the body is let
+    // go as it reads on (only the body's last bytes stay), so a reader that reads
+    // the body must keep what it needs. The default reads nothing and accepts:
+    // OnOpenFileV1000 then reads the decoded body itself.
     virtual bool ReadOpeningProject(CContainerBodyStream& in, const std::string& path, int version, bool text);
     virtual void DropOpeningProject();
     // Writes the body into stream, which stands after the header lines in binary mode.

@@ -44,6 +44,8 @@ bool CContainerBody::EndsWith(const char* tail, std::size_t n) const
     std::size_t left = n;
     for (auto chunk = m_chunks.rbegin(); chunk != m_chunks.rend() && left > 0; ++chunk) {
         const std::size_t k = std::min(left, chunk->size);
+        if (k > 0 && !chunk->data)
+            return false;
         if (std::memcmp(chunk->data.get() + chunk->size - k, tail + left - k, k) != 0)
             return false;
         left -= k;
@@ -51,6 +53,12 @@ bool CContainerBody::EndsWith(const char* tail, std::size_t n) const
     if (left > m_header.size())
         return false;
     return m_header.compare(m_header.size() - left, left, tail, left) == 0;
+}
+
+void CContainerBody::ReleaseChunk(std::size_t k)
+{
+    if (k < m_chunks.size())
+        m_chunks[k].data.reset();
 }
 
 void CContainerFeed::Adopt(std::unique_ptr<char[]> chunk, std::size_t size)
@@ -90,6 +98,15 @@ void CContainerFeed::WaitFinished()
     m_changed.wait(lock, [&] { return m_finished; });
 }
 
+void CContainerFeed::Passed(std::size_t k, std::size_t nextSize)
+{
+    if (nextSize < CContainerBody::kTailKept)
+        return;
+    // Under the lock: the decoder may be moving the chunk array as it grows.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_body.ReleaseChunk(k);
+}
+
 bool CContainerBodyStream::BodyEndsWith(const char* tail, std::size_t n)
 {
     if (m_feed)
@@ -110,7 +127,7 @@ unsigned char* CContainerBodyStream::read_to_buffer(unsigned char* p, unsigned n
         } else if (m_feed) {
             if (!m_feed->WaitChunk(std::size_t(m_piece), data, size))
                 break; // the end of the data
-        } else if (std::size_t(m_piece) < m_body.Chunks().size()) {
+        } else if (std::size_t(m_piece) < m_body.Chunks().size() && m_body.Chunks()[std::size_t(m_piece)].data) {
             data = m_body.Chunks()[std::size_t(m_piece)].data.get();
             size = m_body.Chunks()[std::size_t(m_piece)].size;
         } else {
@@ -124,6 +141,10 @@ unsigned char* CContainerBodyStream::read_to_buffer(unsigned char* p, unsigned n
             n -= unsigned(k);
             continue;
         }
+        // Over a feed the body is read once: the chunk before the one just
+        // finished is done with.
+        if (m_feed && m_piece >= 1)
+            m_feed->Passed(std::size_t(m_piece - 1), size);
         ++m_piece;
         m_at = 0;
     }

@@ -2,7 +2,8 @@
 // A container read into memory: its header lines as they stand, then the body as
 // decoded, in the chunks the decoder wrote it into (each up to kChunk bytes). The
 // chunks are taken over as they are: nothing is zeroed before it is written, nor
-// copied to grow. An open reads the body once, through a stream over the chunks.
+// copied to grow. An open reads the body once, through a stream over the chunks;
+// read along its decoding, the chunks read are let go as the reading goes on.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -32,8 +33,13 @@ public:
     void Grow(std::size_t n);
     // Forgets the body, keeping the header lines.
     void DropBody();
-    // True when the header and the body together end with the n bytes at tail.
+    // True when the header and the body together end with the n bytes at tail
+    // (false when those bytes lie in a chunk already let go, see kTailKept).
     bool EndsWith(const char* tail, std::size_t n) const;
+    // Lets go of chunk k's bytes, which a read over a feed has passed; the chunk
+    // keeps its place and size. At least kTailKept bytes after it are kept.
+    void ReleaseChunk(std::size_t k);
+    static constexpr std::size_t kTailKept = 64;
 
     struct Chunk {
         std::unique_ptr<char[]> data;
@@ -62,6 +68,10 @@ public:
     bool WaitChunk(std::size_t k, const char*& data, std::size_t& size);
     // Waits until the feed is finished.
     void WaitFinished();
+    // The reader has passed chunk k and the next, which holds size bytes: chunk
+    // k's bytes are let go when enough of the body's end stays behind them, so
+    // that the decoder reuses their memory rather than touching fresh pages.
+    void Passed(std::size_t k, std::size_t nextSize);
 
 private:
     CContainerBody& m_body;

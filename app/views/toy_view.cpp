@@ -154,6 +154,9 @@ void CToyView::OnInitialUpdate()
     cLog.PutLog(1, "CToyView::OnInitialUpdate", "begin");
     RegisterViewCursors();
     CBaseView::OnInitialUpdate();
+    // The first frame's pipelines are built aside while the window shows.
+    if (m_gl.Initialized() && !m_gl.OnWindow())
+        m_gl.BuildAside([this] { BuildGizmoPipelines(); });
     cLog.PutLog(1, "CToyView::OnInitialUpdate", "end");
 }
 

@@ -75,7 +75,7 @@ void CToyView::MsgLButtonDown(unsigned flags, const CPoint& p)
 
 void CToyView::MsgLButtonUp(unsigned flags, const CPoint& p)
 {
-    NavigationDragEnds();
+    DragEnds();
     if (!m_pTool)
         return;
     ToolCallScope scope(*this);
@@ -126,6 +126,10 @@ void CToyView::MsgMouseMove(unsigned flags, const CPoint& p)
         SetCurCursor();
     if (!m_pTool)
         return;
+    // A left drag of the tool may draw light frames (an Alt drag notes its own
+    // moves as it turns, pans or zooms).
+    if ((flags & panorel::kMkLButton) && !Alt())
+        NoteDragMove();
     const uint32_t magic = ToolMagic();
     if (magic == toolmagic::kFreeHandDrawToy || IsTransform(m_transformMode)) {
         ShowCoordinateReadout(p);
@@ -220,7 +224,7 @@ void CToyView::MsgRButtonDown(unsigned flags, const CPoint& p)
 
 void CToyView::MsgRButtonUp(unsigned flags, const CPoint& p)
 {
-    NavigationDragEnds();
+    DragEnds();
     m_rButtonHeld = false;
     ToolCallScope scope(*this);
     if (IsFreeHandToolActive()) {
@@ -247,7 +251,7 @@ void CToyView::MsgRButtonUp(unsigned flags, const CPoint& p)
 
 void CToyView::MsgMButtonUp(unsigned flags, const CPoint& p)
 {
-    NavigationDragEnds();
+    DragEnds();
     CBaseView::MsgMButtonUp(flags, p);
 }
 

@@ -100,7 +100,7 @@ void CToyView::BaseViewMouseMove(unsigned flags, int x, int y)
     bool moved = false;
     if (alt && (L || R || M)) {
         moved = true;
-        NoteNavigationMove();
+        NoteDragMove();
         SetCapture();
         if ((L && R) || M) {
             SetViewCursor(views::kCursorZoom);

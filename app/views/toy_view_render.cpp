@@ -302,20 +302,23 @@ void CToyView::DrawToolOverlay()
 
 void CToyView::DrawAxisGizmo()
 {
-    GLfloat saved[4];
-    glGetFloatv(GL_CURRENT_COLOR, saved);
-    const double H = m_gl.Height();
     const double g = ScreenScale();
     const gomb::MatX4& m = m_orientNode.GetGlobalMatrix();
     Pnt3 ends[3] = {TurnDirection(m, Pnt3(30, 0, 0)), TurnDirection(m, Pnt3(0, 30, 0)),
         TurnDirection(m, Pnt3(0, 0, 30))};
     for (Pnt3& e : ends)
         e = Pnt3(e.x * g, e.y * g, e.z * g);
-
     const Pnt3 a = m_gl.Cvt2Dto3D(30, 0, Pnt3(0, 0, 0));
-    const Pnt3 b = m_gl.Cvt2Dto3D(20, int(H) - 20, Pnt3(0, 0, 0));
+    const Pnt3 b = m_gl.Cvt2Dto3D(20, int(m_gl.Height()) - 20, Pnt3(0, 0, 0));
+    DrawAxes(Pnt3(a.x, b.y, 1000.0), ends, float(0.4 * g));
+}
+
+void CToyView::DrawAxes(const Pnt3& origin, const Pnt3 ends[3], float labelScale)
+{
+    GLfloat saved[4];
+    glGetFloatv(GL_CURRENT_COLOR, saved);
     glPushMatrix();
-    glTranslatef(float(a.x), float(b.y), 1000.0f);
+    glTranslatef(float(origin.x), float(origin.y), float(origin.z));
     // Full colours saturate under the light anyway: unlit, the lines look the
     // same, and an empty view's first frame need not wait for the software
     // renderer to build its lit pipeline.
@@ -336,13 +339,33 @@ void CToyView::DrawAxisGizmo()
         label.SetText(kNames[i]);
         label.SetColor(kLabelColour[i]);
         label.SetPosition(ends[i]);
-        label.SetScale(float(0.4 * g));
+        label.SetScale(labelScale);
         label.Display(m_textAgent);
     }
     glPopMatrix();
     if (lit)
         glEnable(GL_LIGHTING);
     glColor4fv(saved);
+}
+
+void CToyView::BuildGizmoPipelines()
+{
+    // The state a frame has when it draws the axes (see DrawFrame), and the axes.
+    GLint texture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    GLfloat width = 1;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    const GLboolean lit = glIsEnabled(GL_LIGHTING);
+    glLineWidth(1);
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_LIGHTING);
+    const Pnt3 ends[3] = {Pnt3(30, 0, 0), Pnt3(0, 30, 0), Pnt3(0, 0, 30)};
+    DrawAxes(Pnt3(0, 0, 0), ends, 0.4f);
+    glFinish();
+    if (!lit)
+        glDisable(GL_LIGHTING);
+    glLineWidth(width);
+    glBindTexture(GL_TEXTURE_2D, GLuint(texture));
 }
 
 void CToyView::DrawGrid()

@@ -212,7 +212,10 @@ bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::strin
                 // Only the stored fields are collected as they arrive (a small
                 // record each), so that a count the data does not fill allocates
                 // nothing large and the full records are written once, in place.
+                // Room for the usual count at once, not more than a small
+                // bound before the data has delivered the records.
                 std::vector<StoredPaintRecord> recs;
+                recs.reserve(std::size_t(count < 65536 ? count : 65536));
                 for (int i = 0; i < count && ok; ++i) {
                     StoredPaintRecord r;
                     ok = gomb::block::ReadInt(in, r.x) && gomb::block::ReadInt(in, r.y)

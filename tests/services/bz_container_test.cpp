@@ -237,7 +237,8 @@ struct ReaderBeside {
 // It sees only true bytes of the body, in order; the file is read only when the
 // whole stream checks out and the reader accepted it. A stream the fast decoding
 // cannot vouch for (the block magic by chance inside a block) is read again
-// whole once decoded the ordinary way.
+// whole once decoded the ordinary way. The chunks a reader beside the decoding
+// has passed are let go; the end of the body stays.
 TEST_F(Container, AReaderBesideTheDecodingSeesOnlyTrueBytesAndItsVerdictCounts)
 {
     const std::string several = kHeader + MakeBody(3 << 20);
@@ -256,14 +257,15 @@ TEST_F(Container, AReaderBesideTheDecodingSeesOnlyTrueBytesAndItsVerdictCounts)
         long long refuseAt;
         bool throws;
         ContainerRead result;
+        bool passedChunksLetGo;
     } cases[] = {
-        {"several blocks", good, several, -1, false, ContainerRead::Read},
-        {"refused halfway", good, several, (long long)several.size() / 2, false, ContainerRead::Refused},
-        {"a throw halfway", good, several, (long long)several.size() / 2, true, ContainerRead::Refused},
-        {"a damaged late block", lateDamage, several, -1, false, ContainerRead::Damaged},
-        {"cut inside the body", good.substr(0, good.size() / 2), several, -1, false, ContainerRead::Damaged},
-        {"a chance magic", chancePacked, chance, -1, false, ContainerRead::Read},
-        {"a chance magic, refused", chancePacked, chance, 100000, false, ContainerRead::Refused},
+        {"several blocks", good, several, -1, false, ContainerRead::Read, true},
+        {"refused halfway", good, several, (long long)several.size() / 2, false, ContainerRead::Refused, false},
+        {"a throw halfway", good, several, (long long)several.size() / 2, true, ContainerRead::Refused, false},
+        {"a damaged late block", lateDamage, several, -1, false, ContainerRead::Damaged, false},
+        {"cut inside the body", good.substr(0, good.size() / 2), several, -1, false, ContainerRead::Damaged, false},
+        {"a chance magic", chancePacked, chance, -1, false, ContainerRead::Read, false},
+        {"a chance magic, refused", chancePacked, chance, 100000, false, ContainerRead::Refused, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,10 +279,24 @@ TEST_F(Container, AReaderBesideTheDecodingSeesOnlyTrueBytesAndItsVerdictCounts)
         for (const std::string& seen : reader.seen)
             EXPECT_EQ(seen, c.plain.substr(0, seen.size()));
         EXPECT_EQ(reader.seen.back().size() == c.plain.size(), c.result == ContainerRead::Read);
-        std::string held = body.Header();
-        for (const CContainerBody::Chunk& chunk : body.Chunks())
-            held.append(chunk.data.get(), chunk.size);
-        EXPECT_EQ(held, c.result == ContainerRead::Read ? c.plain : std::string());
+        // Every chunk keeps its place and size; those still held hold the body's bytes.
+        const bool read = c.result == ContainerRead::Read;
+        EXPECT_EQ(body.Header(), read ? c.plain.substr(0, body.Header().size()) : std::string());
+        std::size_t at = body.Header().size();
+        int letGo = 0;
+        for (const CContainerBody::Chunk& chunk : body.Chunks()) {
+            if (chunk.data) {
+                EXPECT_EQ(std::string(chunk.data.get(), chunk.size), c.plain.substr(at, chunk.size)) << at;
+            } else {
+                ++letGo;
+            }
+            at += chunk.size;
+        }
+        EXPECT_EQ(at, read ? c.plain.size() : 0u);
+        EXPECT_EQ(letGo > 0, c.passedChunksLetGo);
+        if (read) {
+            EXPECT_TRUE(body.EndsWith("FILEND", 6));
+        }
     }
 }
 

@@ -38,6 +38,17 @@ CContainerBody Make(const std::string& header, const std::vector<std::string>& p
     return body;
 }
 
+// Bytes let go after a reader beside the decoding passed them are never read
+// again: the end check and a later reader stop short of them instead.
+TEST(ContainerBody, BytesLetGoAreNeverReadAgain)
+{
+    CContainerBody body = Make("HEND\n", {"first", "xxFIL", "END"}, true);
+    body.ReleaseChunk(1);
+    EXPECT_FALSE(body.EndsWith("FILEND", 6));
+    EXPECT_TRUE(body.EndsWith("END", 3));
+    EXPECT_EQ(servicestest::TestDocument::Plain(body), "HEND\nfirst");
+}
+
 TEST(ContainerBody, ReadsAndEndsAsThePlainFileOfTheSameBytes)
 {
     std::mt19937 random(5);

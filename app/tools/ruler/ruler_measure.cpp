@@ -198,6 +198,9 @@ void CRulerMeasure::OnMouseMove(unsigned flags, const CPoint& point)
             m_pView->RenderToolOverlay();
             return;
         }
+        // Before the first point and with a measurement shown the move changes
+        // nothing drawn: no whole frame (one per move kept a big model's view busy).
+        return;
     }
     m_pView->Render();
 }

@@ -17,6 +17,7 @@
 #include "app/tools/local_shape/spline3d_control_dlg.h"
 #include "app/tools/ruler/dlg_ruler.h"
 #include "app/tools/ruler/ruler_measure.h"
+#include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/referee/mesh_referee_kernel.h"
@@ -143,7 +144,8 @@ TEST(LocalShapeGui, HandlePullsTheRegionAndKeysStepAlongIt)
 
 // Pulled along the flat part further than about two thirds of the radius, the
 // region would fold over itself in front of the handle: the drag stops there,
-// and the part keeps the last move taken, one undo step.
+// the part keeps the last move taken, one undo step, and once the button is up
+// the user is told why the region stopped.
 TEST(LocalShapeGui, ADragAlongThePartStopsWhereTheRegionWouldFold)
 {
     FreeHandView f;
@@ -161,7 +163,9 @@ TEST(LocalShapeGui, ADragAlongThePartStopsWhereTheRegionWouldFold)
     f.Press(grip);
     for (int dy = 5; dy <= 60; dy += 5)
         f.Move(CPoint(grip.x, grip.y - dy));
+    EXPECT_TRUE(f.messages.empty());
     f.Release(CPoint(grip.x, grip.y - 60));
+    EXPECT_EQ(f.messages, std::vector<std::string>{shape::kMsgFailed});
     EXPECT_EQ(f.doc.UndoStepCount(), steps + 1);
     const referee::Verdict v = referee::Judge(mesh);
     EXPECT_TRUE(v.SoundOpen()) << v.Describe();
@@ -433,4 +437,38 @@ TEST(RulerGui, ClosingTheDialogEndsTheMeasurementAndItsLine)
         // The line is gone: the next click starts a new measurement.
         EXPECT_EQ(ruler->m_nStep, 0) << w.way;
     }
+}
+
+// Moves with no button held ask for a frame only when they change what is
+// drawn: the ruler's line follows the pointer to its second point, but before
+// the first point and with a measurement shown nothing moves; nor does
+// anything over a part with the local-shape handle standing on it.
+TEST(RulerGui, HoversThatChangeNothingAskForNoFrame)
+{
+    FreeHandView f;
+    ASSERT_TRUE(f.s.exposed);
+    CToyView& v = f.s.view;
+    auto hoverDraws = [&](const CPoint& from) {
+        f.Flush();
+        for (int i = 1; i <= 5; ++i)
+            f.Move(CPoint(from.x + 7 * i, from.y + 3 * i));
+        return v.RenderPending();
+    };
+    v.ChangeToRulerMeasure();
+    ASSERT_EQ(v.ToolMagic(), toolmagic::kRulerMeasure);
+    EXPECT_FALSE(hoverDraws(CPoint(200, 250)));
+    f.Press(CPoint(200, 250));
+    f.Release(CPoint(200, 250));
+    EXPECT_TRUE(hoverDraws(CPoint(250, 250)));
+    f.Press(CPoint(320, 250));
+    f.Release(CPoint(320, 250));
+    EXPECT_FALSE(hoverDraws(CPoint(330, 250)));
+
+    FEditLocalShape* tool = ChooseLocalShapeOnFlatPart(f);
+    ASSERT_NE(tool, nullptr);
+    const CPoint centre = f.WindowOf(Pnt3(0, 0, 0));
+    f.Press(centre);
+    f.Release(centre);
+    ASSERT_EQ(tool->m_nState, 0);
+    EXPECT_FALSE(hoverDraws(centre));
 }
