@@ -92,6 +92,7 @@ public:
     virtual std::string& AppendPath() = 0;
     virtual std::string& ExportPath() = 0;
     virtual std::string& PicturePath() = 0;
+    // The part library last saved or opened through its dialog.
     virtual std::string& LibraryPath() = 0;
     virtual const std::string& SavePath() const = 0;
     // Texts of a library's company and author records.
