@@ -3,7 +3,9 @@
 // file. Each import's peak memory is measured in a child process of its own: the
 // growth of its resident set (VmHWM over the VmRSS it started with, from
 // /proc/self/status), so that neither import's memory is counted in the other's.
-// Counters: ours/assimp for the time and for the peak.
+// Counters: ours/assimp for the time and for the peak. A second case takes the
+// file all the way into a model as the import command does (read, fitted,
+// prepared for the tools, parts with their paint, the first undo step).
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>
@@ -11,6 +13,7 @@
 #include <assimp/scene.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -19,6 +22,8 @@
 #include <unistd.h>
 
 #include "app/exchange/data_io.h"
+#include "app/exchange/obj_commands.h"
+#include "app/model/draw_doc.h"
 #include "bench/bench_support.h"
 #include "kernel/mesh/mesh_base.h"
 
@@ -123,6 +128,35 @@ void BM_ObjImport(benchmark::State& state)
 }
 // side 1000: 10^6 points and 1 996 002 triangles.
 BENCHMARK(BM_ObjImport)->Arg(300)->Arg(1000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The import command on a document without windows: seconds and peak growth.
+void BM_ObjIntoModel(benchmark::State& state)
+{
+    benchsupport::Folder dir;
+    const std::string path = WriteGrid((dir.path / "grid.obj").string(), int(state.range(0)));
+    setenv("QUILLON_HOME", dir.path.c_str(), 1);
+    benchsupport::AnswerOk ok;
+    double secs = 0, kb = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const auto r = InChild([&] {
+            CDrawDoc doc;
+            return ImportObj(doc, path) && doc.m_model.size() == 1;
+        });
+        if (r.first < 0) {
+            state.SkipWithError("the import failed");
+            return;
+        }
+        kb = std::max(kb, r.first);
+        secs += r.second;
+        ++runs;
+        state.SetIterationTime(r.second);
+    }
+    state.counters["seconds"] = secs / runs;
+    state.counters["peak_MB"] = kb / 1024;
+}
+// side 1448: 2 096 704 points and 4 187 618 triangles, at the reader's caps.
+BENCHMARK(BM_ObjIntoModel)->Arg(1000)->Arg(1448)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

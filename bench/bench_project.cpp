@@ -5,7 +5,10 @@
 // after the other, so that the "ratio" counter holds on a machine whose speed
 // varies. An open is also set beside the parallel decoding of the container's
 // body alone, into nothing ("parallel_ms", "vs_parallel"): what the open adds to
-// the decompression it cannot avoid.
+// the decompression it cannot avoid. The open is measured twice: again and again
+// in this process (the later opens find their memory and threads ready), and
+// once in each of fresh processes, as a user opens a project from the command
+// line or right after starting the program ("OpenProjectFresh").
 //
 // Projects: 1, 10 and 50 inflated parts of about 10 000 triangles each (the
 // largest model of everyday use), and one closed part of about 1 M triangles.
@@ -16,6 +19,7 @@
 #include <QWidget>
 
 #include <bzlib.h>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cmath>
@@ -25,7 +29,9 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/model/draw_doc.h"
@@ -335,6 +341,82 @@ void BM_OpenProject(benchmark::State& state)
     state.counters["vs_parallel"] = parallelTime > 0 ? pathTime / parallelTime : 0;
 }
 
+// Opens the project at path once in a fresh copy of this program (see main) and
+// returns the seconds of the open and the number of parts it gave; a negative
+// time when the child failed.
+double OpenInFreshProcess(const std::string& path, int& parts)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execl("/proc/self/exe", "bench_project", "--open-once", path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buf[256];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) != 0;) {
+        if (n > 0)
+            text.append(buf, std::size_t(n));
+        else if (errno != EINTR)
+            break;
+    }
+    close(out[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    double seconds = -1;
+    if (std::sscanf(text.c_str(), "%lf %d", &seconds, &parts) != 2)
+        return -1;
+    return seconds;
+}
+
+// The first open of the project in a process: each iteration opens it in a
+// fresh one, which pays for the memory and threads a later open finds ready.
+void BM_OpenProjectFresh(benchmark::State& state)
+{
+    Program& program = TheProgram();
+    Setup(state, program);
+    Folder dir;
+    const std::string path = (dir.path / "bench.toy").string();
+    program.doc->m_modified = true;
+    if (!CSysManager::GetInstance()->SaveProject(path, false)) {
+        state.SkipWithError("saving failed");
+        return;
+    }
+    const int parts = program.doc->m_model.size();
+    CSysManager::GetInstance()->CloseProject(false);
+    std::string packed;
+    const std::string body = BodyOf(path, packed);
+    std::string out(body.size(), '\0');
+    double pathTime = 0, baseTime = 0, parallelTime = 0;
+    for (auto _ : state) {
+        int opened = 0;
+        const double seconds = OpenInFreshProcess(path, opened);
+        if (seconds < 0 || opened != parts) {
+            state.SkipWithError("opening failed");
+            break;
+        }
+        const Clock::time_point c = Clock::now();
+        Decompress(packed, out);
+        const Clock::time_point d = Clock::now();
+        DecompressParallel(path, packed.size());
+        const Clock::time_point e = Clock::now();
+        pathTime += seconds;
+        baseTime += Seconds(c, d);
+        parallelTime += Seconds(d, e);
+        state.SetIterationTime(seconds);
+    }
+    SetRatio(state, pathTime, baseTime, body.size());
+    state.counters["parallel_ms"] = parallelTime / double(state.iterations()) * 1e3;
+    state.counters["vs_parallel"] = parallelTime > 0 ? pathTime / parallelTime : 0;
+}
+
 // The compression of the 50-part body alone, on range(0) threads (0: every core),
 // beside libbz2's one-thread compression of the same bytes: what the threads gain
 // and what joining the blocks costs on one.
@@ -379,6 +461,7 @@ void BM_CompressBody(benchmark::State& state)
 // Parts 1, 10, 50 of about 10 000 triangles; 0 is one part of about 1 M.
 BENCHMARK(BM_SaveProject)->Arg(1)->Arg(10)->Arg(50)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_OpenProject)->Arg(1)->Arg(10)->Arg(50)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_OpenProjectFresh)->Arg(1)->Arg(10)->Arg(50)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_CompressBody)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
@@ -394,6 +477,26 @@ int main(int argc, char** argv)
     setlocale(LC_NUMERIC, "C");
     // As the program starts.
     platform::KeepFreedMemoryForReuse();
+    // The project of a case's range(0), written to a path to profile its open by
+    // hand with --open-once.
+    if (argc == 4 && std::string(argv[1]) == "--write-project") {
+        Program program;
+        const int parts = std::atoi(argv[2]);
+        MakeModel(*program.doc, PartFor(parts), parts > 0 ? parts : 1);
+        program.doc->m_modified = true;
+        return CSysManager::GetInstance()->SaveProject(argv[3], false) ? 0 : 1;
+    }
+    // The child of OpenProjectFresh: one open, its seconds and parts on stdout.
+    if (argc == 3 && std::string(argv[1]) == "--open-once") {
+        Program program;
+        program.doc->m_openingPath = argv[2];
+        const Clock::time_point a = Clock::now();
+        program.doc->OnToyFileOpenImpl();
+        const Clock::time_point b = Clock::now();
+        std::printf("%.9f %d\n", Seconds(a, b), program.doc->m_model.size());
+        std::fflush(stdout);
+        return program.doc->m_model.size() > 0 ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     Program program;
     g_program = &program;

@@ -31,14 +31,22 @@ ProjectFileCheck CheckProjectFile(const std::string& path, CContainerBody& body,
         return check;
     }
     check.problem = ProjectFileProblem::None;
-    if (check.version < kFirstCompressed)
+    const bool compressed = check.version >= kFirstCompressed;
+    // An older plain body is read before the open as well: a body that the
+    // document refuses then leaves the open project as it was.
+    if (!compressed && !read)
         return check;
     ContainerBodyReader readBody;
     if (read) {
         const int version = check.version;
         readBody = [&read, version](CContainerBodyStream& in) { return read(in, version); };
     }
-    switch (ReadContainerAlong(path, body, readBody)) {
+    const ContainerRead result =
+        compressed ? ReadContainerAlong(path, body, readBody) : ReadPlainAlong(path, body, readBody);
+    // What the document read of a plain body is all the open needs of it.
+    if (!compressed)
+        body.Clear();
+    switch (result) {
     case ContainerRead::Read: break;
     case ContainerRead::Damaged: check.problem = ProjectFileProblem::DamagedContainer; break;
     case ContainerRead::Refused: check.problem = ProjectFileProblem::UnreadableBody; break;

@@ -12,8 +12,8 @@ enum class ProjectFileProblem {
     None,
     CannotOpen,       // missing, not a regular file, or not readable
     NotAProject,      // no header "VER" line, or a version below 10000
-    DamagedContainer, // version 11000 or later whose compressed body does not read to its end
-    UnreadableBody,   // a compressed body that decodes but that the reader refused
+    DamagedContainer, // a compressed body that does not read to its end, or a plain one that cannot be read
+    UnreadableBody,   // a body that decodes (or is plain) but that the reader refused
 };
 
 struct ProjectFileCheck {
@@ -21,14 +21,15 @@ struct ProjectFileCheck {
     int version = 0; // the header's version; 0 when there is none
 };
 
-// Reads a compressed body of the given version while it is decoded (see
+// Reads a body of the given version, a compressed one while it is decoded (see
 // ReadContainerAlong); false refuses it.
 using ProjectBodyReader = std::function<bool(CContainerBodyStream& in, int version)>;
 
 // Reads the header of the file at path and, for a compressed version, decodes its
 // whole body into body (so that the open that follows decodes the file only once;
-// body is empty otherwise), read reading it meanwhile when given. Never blocks on
-// a FIFO or device: only a regular file is opened.
+// body is empty otherwise), read reading it meanwhile when given. The plain body
+// of an older version is read by read too, when given. Never blocks on a FIFO or
+// device: only a regular file is opened.
 ProjectFileCheck CheckProjectFile(const std::string& path, CContainerBody& body,
                                   const ProjectBodyReader& read = ProjectBodyReader());
 

@@ -49,6 +49,14 @@ int LibraryMeshCount(const std::string& path, int version, int texWidth, int blo
     return -1;
 }
 
+// The library dialogs start where the user last kept or took a library, else
+// beside the project.
+std::string LibraryDialogFolder(const CDrawDoc& doc)
+{
+    CSysManager* manager = CSysManager::GetInstance();
+    return platform::DialogStartFolder({doc.m_libraryPath, manager ? manager->GetFilePath() : std::string()});
+}
+
 } // namespace
 
 bool WriteLibraryRecords(CDrawDoc& doc, gomb::CStreamO& stream)
@@ -206,7 +214,7 @@ void OnAddToyToLib(CDrawDoc& doc)
     request.defaultExt = "tob";
     request.filter = kLibraryFilter;
     request.overwritePrompt = true;
-    request.folder = platform::DialogStartFolder(manager->GetFilePath());
+    request.folder = LibraryDialogFolder(doc);
     const std::optional<std::string> chosen = platform::AskFilePath(request);
     if (!chosen || chosen->empty())
         return;
@@ -214,25 +222,26 @@ void OnAddToyToLib(CDrawDoc& doc)
     if (projectpath::LowerExtension(path) != ".tob")
         path += ".tob";
     // The manager reports a failed write itself.
-    manager->AddToToyLib(path);
+    if (manager->AddToToyLib(path))
+        doc.m_libraryPath = path;
 }
 
 void OnOpenToyLib(CDrawDoc& doc)
 {
     if (!doc.CanOpenToyLib())
         return;
-    CSysManager* manager = CSysManager::GetInstance();
     platform::FileDialogRequest request;
     request.save = false;
     request.defaultExt = "tob";
     request.filter = kLibraryFilter;
     request.fileMustExist = true;
     request.overwritePrompt = false;
-    request.folder = platform::DialogStartFolder(manager ? manager->GetFilePath() : std::string());
+    request.folder = LibraryDialogFolder(doc);
     const std::optional<std::string> chosen = platform::AskFilePath(request);
     if (!chosen || chosen->empty())
         return;
     std::string path = *chosen;
+    doc.m_libraryPath = path;
     int version = 0;
     platform::WaitCursor wait;
     DecompressToyLib(path, version);

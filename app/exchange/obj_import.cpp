@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <sys/stat.h>
+#include <utility>
 
 #include "app/exchange/data_io.h"
 #include "app/exchange/obj_commands.h"
@@ -220,15 +221,15 @@ void AddObjParts(CDrawDoc& doc, gomb::cvector<gomb::TMeshBase>& meshes, bool set
 {
     DocToyView* view = doc.GetToyView();
     const std::uint32_t colour = view ? view->ModelColour() : 0x33FFFF;
-    // Each mesh is copied once, into its place among the parts, and freed: a large
-    // file is never held twice over.
+    // Each mesh moves into its place among the parts: a large file is never held
+    // twice over (a copy of a 4 M-triangle mesh alone is 1.3 GB and seconds).
     doc.m_model.subToys.reserve(unsigned(doc.m_model.size()) + meshes.size());
     for (unsigned i = 0; i < meshes.size(); ++i) {
         objimport::ColourVertices(meshes[int(i)], colour, setAlpha);
         doc.m_model.subToys.push_back(gomb::XSubToy());
         const int index = doc.m_model.size() - 1;
         gomb::XSubToy& part = doc.m_model.subToys[index];
-        static_cast<gomb::TMeshBase&>(part.mesh3D) = meshes[int(i)];
+        static_cast<gomb::TMeshBase&>(part.mesh3D) = std::move(meshes[int(i)]);
         meshes[int(i)] = gomb::TMeshBase();
         part.color = colour;
         part.id = doc.m_nextToyId++;

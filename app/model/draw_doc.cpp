@@ -666,6 +666,14 @@ void CDrawDoc::OnToyFileOpenImpl()
         manager->SetFilePath(path);
     m_openPath = path;
     UpdateOnLoading();
+    SelectAfterOpen();
+}
+
+// An opened project starts in selection, whichever road opened it (the open
+// dialog, a recent file, a dropped file or the command line): a tool left on
+// from the project before would act on parts the user has not seen yet.
+void CDrawDoc::SelectAfterOpen()
+{
     if (m_pToyView) {
         m_pToyView->ChangeToFreeHandDrawToy();
         DocTool* tool = m_pToyView->CurrentTool();
@@ -744,10 +752,7 @@ bool CDrawDoc::OnOpenFileV1000(std::string& folder, std::string& fileName, int v
             manager->SetFilePath(path);
         m_openPath = path;
         UpdateOnLoading();
-        if (m_pToyView)
-            m_pToyView->Render();
-        if (m_pPatView)
-            m_pPatView->Render();
+        SelectAfterOpen();
         m_modified = false;
         return true;
     } catch (const std::exception& e) {

@@ -159,6 +159,8 @@ public:
     bool FileSaveAs();
     bool FileSaveAs(gomb::TNode& node, int viewIndex, double halfWidth);
     void UpdateOnLoading();
+    // Ends every open: the free-hand tool in selection, tips and both views redrawn.
+    void SelectAfterOpen();
     // Writes the chunks after "TYDATA"; false, writing nothing, without a part.
     bool SaveToy(gomb::CStreamO& out, gomb::TNode& node, int viewIndex, double halfWidth);
     // Puts in place the project ReadOpeningProject read, or reads the body of
@@ -244,6 +246,8 @@ public:
     std::string m_lastProjectPath;  // the last project file of this session, kept over 新建
     std::string m_importPath;
     std::string m_appendPath;
+    // The part library last saved or opened through its dialog.
+    std::string m_libraryPath;
     std::string m_exportPath;
     int m_bgTexture = -1;
     int m_mapTexture = -1;

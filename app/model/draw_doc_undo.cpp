@@ -117,6 +117,10 @@ void CDrawDoc::SetToysUndoRedoData(XToyModelUndoRedoData* data, gomb::cvector<bo
         return;
     const int n = m_model.size();
     data->Record(m_model, FlagsFor(meshFlags, n), FlagsFor(paintFlags, n), m_scene);
+    // A part that no longer matches the lists it was read from lets go of them
+    // (the steps that share them keep them).
+    for (int i = 0; i < n; ++i)
+        m_model.subToys[i].mesh3D.ForgetChangedReadForm();
 }
 
 void CDrawDoc::SetToysChangeUndoRedoData(XToyModelUndoRedoData* data, gomb::cvector<bool> meshFlags)

@@ -143,7 +143,9 @@ public:
 
     // ---- navigation and standard views
     void BaseViewMouseMove(unsigned flags, int x, int y) override;
-    void ZoomToModel(bool render);
+    // besideTips: the model goes where the tips window leaves it in sight; the
+    // standard views keep the whole view's fit, centred.
+    void ZoomToModel(bool render, bool besideTips = true);
     void SetStandardView(int index);
     void ResetForProject();
     void MeasureViewCorners();

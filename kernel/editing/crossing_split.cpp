@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "kernel/editing/face_source.h"
+#include "kernel/editing/union_soundness.h"
 #include "kernel/geometry/exact_orientation.h"
 
 namespace gomb {
@@ -104,9 +105,13 @@ std::uint64_t EdgeKey(int u, int v)
 
 class Splitter {
 public:
-    Splitter(const TMeshBase& a, const TMeshBase& b)
+    // origin[s] (if given) maps each face of mesh s to the face of the
+    // caller's mesh it was split from, for the kept faces' source index.
+    Splitter(const TMeshBase& a, const TMeshBase& b, const std::vector<int>* const* origin = nullptr)
         : m_mesh{&a, &b}
     {
+        m_origin[0] = origin ? origin[0] : nullptr;
+        m_origin[1] = origin ? origin[1] : nullptr;
         m_faceSegs[0].resize(static_cast<size_t>(a.GetFNum()));
         m_faceSegs[1].resize(static_cast<size_t>(b.GetFNum()));
         m_base[0] = 0;
@@ -144,6 +149,7 @@ public:
 
     bool Split()
     {
+        bool loopsInside = false;
         for (int s = 0; s < 2; ++s) {
             const TMeshBase& m = *m_mesh[s];
             std::vector<int> tris;
@@ -155,14 +161,29 @@ public:
                     continue;
                 }
                 tris.clear();
-                if (!SplitFace(s, f, tris))
+                if (!SplitFace(s, f, tris)) {
+                    // Every face holding a loop is listed before giving up.
+                    if (m_loopInside) {
+                        m_loopInside = false;
+                        loopsInside = true;
+                        continue;
+                    }
                     return false;
+                }
                 for (size_t k = 0; k + 2 < tris.size(); k += 3)
                     m_tris[s].push_back({{tris[k], tris[k + 1], tris[k + 2]}, f, true});
             }
         }
-        return true;
+        return !loopsInside;
     }
+
+    // A curve lying wholly inside one face of a mesh: the face and the middle
+    // of the curve's points.
+    struct LoopInside {
+        int mesh, face;
+        Pnt3 centre;
+    };
+    const std::vector<LoopInside>& LoopsInside() const { return m_loops; }
 
     // Marks each face of each mesh kept when it lies outside the other mesh.
     bool Classify()
@@ -284,7 +305,7 @@ private:
 
     // Face f of mesh s cut along its pieces of the curve into triangles (output
     // vertex ids, three per triangle, wound as the face).
-    bool SplitFace(int s, int f, std::vector<int>& tris) const
+    bool SplitFace(int s, int f, std::vector<int>& tris)
     {
         const TMeshBase& m = *m_mesh[s];
         const TFace& face = m.GetF(f);
@@ -325,7 +346,7 @@ private:
             around[m_pieces[sg].n1].push_back(sg);
         }
         std::vector<std::vector<int>> chords;
-        std::unordered_set<int> taken;
+        std::unordered_set<int> taken, reached;
         size_t used = 0;
         for (const auto& entry : around) {
             const int start = entry.first;
@@ -345,6 +366,7 @@ private:
                 via = sg;
                 at = m_pieces[sg].n0 == at ? m_pieces[sg].n1 : m_pieces[sg].n0;
                 chord.push_back(m_firstNode + at);
+                reached.insert(at);
                 if (m_nodes[at].mesh == s)
                     break;
             }
@@ -353,8 +375,20 @@ private:
             chords.push_back(chord);
         }
         // A loop of pieces that touches no side lies wholly inside the face.
-        if (used != segs.size())
+        if (used != segs.size()) {
+            Pnt3 centre;
+            int count = 0;
+            for (const auto& entry : around)
+                if (!reached.count(entry.first)) {
+                    centre += m_nodes[entry.first].pos;
+                    ++count;
+                }
+            if (count > 0) {
+                m_loops.push_back({s, f, centre * (1.0 / count)});
+                m_loopInside = true;
+            }
             return false;
+        }
 
         std::vector<std::vector<int>> polygons = {outline};
         for (const std::vector<int>& chord : chords)
@@ -600,7 +634,7 @@ private:
                 face.FastInit();
                 face.SetIndex(map[t.v[0]], map[t.v[1]], map[t.v[2]]);
                 face.GetSubMeshID() = s;
-                SrcFaceID(face) = t.split ? -1 : t.source;
+                SrcFaceID(face) = t.split ? -1 : (m_origin[s] ? (*m_origin[s])[size_t(t.source)] : t.source);
             }
         }
         out.CreateMeshEdges();
@@ -609,6 +643,9 @@ private:
     }
 
     const TMeshBase* m_mesh[2];
+    const std::vector<int>* m_origin[2];
+    std::vector<LoopInside> m_loops;
+    bool m_loopInside = false;
     bool m_rim = false;
     bool m_apart = false;
     int m_base[2];
@@ -625,48 +662,147 @@ private:
 
 } // namespace
 
-bool SplitUnion(const TMeshBase& a, const TMeshBase& b, const std::vector<FacePair>& seeds, TMeshBase& united,
-    std::vector<char>& seam, TMeshBase* outsideB)
+namespace {
+
+enum class Outcome { Built, Hopeless, Failed };
+
+// The union of a and b as they lie, then, for a contact that is no clean
+// crossing or a union that fails its checks, with b moved by a millionth of
+// its size, then by ten millionths: parts drawn in one view plane have their
+// outlines in one plane, so their rims meet edge on edge, and a corner laid on
+// a corner leaves crossing points a rounding apart. The moved b crosses a
+// cleanly, and the union changes by far less than the 0.1 % it may.
+// Crossings that the move makes out of mere contacts were not among the seeds,
+// so the whole result counts as seam. Each union is judged (IsSoundUnion with
+// the volumes given) before it is taken. Faces holding a curve wholly inside
+// are added to `loops` (when given).
+Outcome Unite(const TMeshBase& a, const TMeshBase& b, const std::vector<FacePair>& seeds,
+    const std::vector<int>* const* origin, const double volumes[2], TMeshBase& united, std::vector<char>& seam,
+    TMeshBase* outsideB, std::vector<Splitter::LoopInside>* loops)
 {
-    if (a.GetFNum() == 0 || b.GetFNum() == 0 || a.GetENum() == 0 || b.GetENum() == 0)
-        return false;
-    {
-        Splitter splitter(a, b);
-        if (splitter.Trace(seeds) && splitter.Split() && splitter.Classify()) {
-            splitter.Assemble(united, seam, outsideB);
-            return true;
-        }
-        if (splitter.Hopeless())
-            return false;
-    }
-    // A contact that is no clean crossing: parts drawn in one view plane have
-    // their outlines in one plane, so their rims meet edge on edge. B moved by a
-    // millionth of its size crosses A cleanly, and the union changes by far less
-    // than the 0.1 % it may. Crossings that the move makes out of mere contacts
-    // were not among the seeds, so the whole result counts as seam.
     Pnt3 lo = b.GetV(0).Pos(), hi = lo;
     for (int v = 1; v < b.GetVNum(); ++v)
         for (int i = 0; i < 3; ++i) {
             lo[i] = std::min(lo[i], b.GetV(v).Pos()[i]);
             hi[i] = std::max(hi[i], b.GetV(v).Pos()[i]);
         }
-    const double step = 1e-6 * (hi - lo).Magnitude();
+    const double size = (hi - lo).Magnitude();
     const Pnt3 directions[] = {Pnt3(0.5377, 0.8322, -0.1349), Pnt3(-0.3091, 0.2764, 0.9100),
         Pnt3(0.8677, -0.4170, 0.2706)};
-    for (const Pnt3& direction : directions) {
-        TMeshBase moved = b;
-        for (int v = 0; v < moved.GetVNum(); ++v)
-            moved.GetV(v).Pos() += direction * step;
-        Splitter splitter(a, moved);
+    std::vector<Pnt3> moves = {Pnt3()};
+    for (const double step : {1e-6, 1e-5})
+        for (const Pnt3& direction : directions)
+            moves.push_back(direction * (step * size));
+    for (const Pnt3& move : moves) {
+        const bool still = move.x == 0 && move.y == 0 && move.z == 0;
+        TMeshBase moved;
+        if (!still) {
+            moved = b;
+            for (int v = 0; v < moved.GetVNum(); ++v)
+                moved.GetV(v).Pos() += move;
+        }
+        Splitter splitter(a, still ? b : moved, origin);
         if (splitter.Trace(seeds) && splitter.Split() && splitter.Classify()) {
-            splitter.Assemble(united, seam, outsideB);
-            seam.assign(seam.size(), 1);
-            return true;
+            TMeshBase built, builtB;
+            std::vector<char> builtSeam;
+            splitter.Assemble(built, builtSeam, outsideB ? &builtB : nullptr);
+            if (!still)
+                builtSeam.assign(builtSeam.size(), 1);
+            if (IsSoundUnion(built, builtSeam, volumes[0], volumes[1])) {
+                united = std::move(built);
+                seam.swap(builtSeam);
+                if (outsideB)
+                    *outsideB = std::move(builtB);
+                return Outcome::Built;
+            }
+            continue;
         }
         if (splitter.Hopeless())
-            return false;
+            return Outcome::Hopeless;
+        if (loops)
+            loops->insert(loops->end(), splitter.LoopsInside().begin(), splitter.LoopsInside().end());
     }
-    return false;
+    return Outcome::Failed;
+}
+
+// Face f of m split in three at the point of its plane nearest `centre`, kept
+// a hundredth of the way inside: the new face slots go last, origin records
+// the face each came from, and seeds naming f are repeated for the new faces.
+void SplitAtPoint(TMeshBase& m, int f, const Pnt3& centre, std::vector<int>& origin, int mesh,
+    std::vector<FacePair>& seeds)
+{
+    const TFace face = m.GetF(f);
+    const int i0 = face.GetIndex(0), i1 = face.GetIndex(1), i2 = face.GetIndex(2);
+    const Pnt3 &p0 = P(m, i0), &p1 = P(m, i1), &p2 = P(m, i2);
+    const Pnt3 n = (p1 - p0).Cross(p2 - p0);
+    const double area = n.dotmultiple(n);
+    if (!(area > 0))
+        return;
+    double w1 = (centre - p0).Cross(p2 - p0).dotmultiple(n) / area;
+    double w2 = (p1 - p0).Cross(centre - p0).dotmultiple(n) / area;
+    w1 = std::max(w1, 0.01);
+    w2 = std::max(w2, 0.01);
+    const double sum = w1 + w2;
+    if (sum > 0.99) {
+        w1 *= 0.99 / sum;
+        w2 *= 0.99 / sum;
+    }
+    TVert vert;
+    CopyRecord(m.GetV(i0), vert);
+    vert.Pos() = p0 + (p1 - p0) * w1 + (p2 - p0) * w2;
+    const int c = m.GetVNum();
+    m.SetV(vert);
+    TFace part = face;
+    part.FastInit();
+    part.SetIndex(i0, i1, c);
+    m.GetF(f) = part;
+    const int first = m.GetFNum();
+    part.SetIndex(i1, i2, c);
+    m.SetF(part);
+    part.SetIndex(i2, i0, c);
+    m.SetF(part);
+    origin.push_back(origin[size_t(f)]);
+    origin.push_back(origin[size_t(f)]);
+    const size_t count = seeds.size();
+    for (size_t k = 0; k < count; ++k) {
+        const int named = mesh == 0 ? seeds[k].fa : seeds[k].fb;
+        if (named != f)
+            continue;
+        for (int extra : {first, first + 1})
+            seeds.push_back(mesh == 0 ? FacePair{extra, seeds[k].fb} : FacePair{seeds[k].fa, extra});
+    }
+}
+
+} // namespace
+
+bool SplitUnion(const TMeshBase& a, const TMeshBase& b, const std::vector<FacePair>& seeds, TMeshBase& united,
+    std::vector<char>& seam, TMeshBase* outsideB)
+{
+    if (a.GetFNum() == 0 || b.GetFNum() == 0 || a.GetENum() == 0 || b.GetENum() == 0)
+        return false;
+    const double volumes[2] = {EnclosedVolume(a), EnclosedVolume(b)};
+    std::vector<Splitter::LoopInside> loops;
+    const Outcome first = Unite(a, b, seeds, nullptr, volumes, united, seam, outsideB, &loops);
+    if (first != Outcome::Failed || loops.empty())
+        return first == Outcome::Built;
+    // A curve that stays inside one face (the tip of the other part poking
+    // through it) crosses no side, so nothing tells its inside from its
+    // outside. Split at a point inside the curve, the face's three new sides
+    // run from outside the curve to inside it and cross it.
+    TMeshBase parts[2] = {a, b};
+    std::vector<int> origin[2];
+    for (int s = 0; s < 2; ++s)
+        for (int f = 0; f < parts[s].GetFNum(); ++f)
+            origin[s].push_back(f);
+    std::vector<FacePair> more = seeds;
+    std::unordered_set<std::uint64_t> done;
+    for (const Splitter::LoopInside& loop : loops)
+        if (done.insert((std::uint64_t(loop.mesh) << 32) | std::uint32_t(loop.face)).second)
+            SplitAtPoint(parts[loop.mesh], loop.face, loop.centre, origin[loop.mesh], loop.mesh, more);
+    for (TMeshBase& m : parts)
+        m.CreateMeshEdges();
+    const std::vector<int>* origins[2] = {&origin[0], &origin[1]};
+    return Unite(parts[0], parts[1], more, origins, volumes, united, seam, outsideB, nullptr) == Outcome::Built;
 }
 
 } // namespace editing

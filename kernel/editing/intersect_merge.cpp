@@ -11,12 +11,9 @@
 #include "kernel/editing/crossing_split.h"
 #include "kernel/editing/face_box_grid.h"
 #include "kernel/editing/mesh_union.h"
-#include "kernel/editing/union_soundness.h"
 #include "platform/prompter.h"
 
-using gomb::editing::EnclosedVolume;
 using gomb::editing::FacePair;
-using gomb::editing::IsSoundUnion;
 using gomb::editing::SplitUnion;
 using gomb::Pnt3;
 using gomb::TMeshBase;
@@ -133,8 +130,6 @@ bool IntersectAndMergeMesh(TMeshBase* meshA, TMeshBase* meshB)
     TMeshBase result, outsideB;
     std::vector<char> seam;
     if (!SplitUnion(a, b, seeds, result, seam, &outsideB))
-        return Fail();
-    if (!IsSoundUnion(result, seam, EnclosedVolume(a), EnclosedVolume(b)))
         return Fail();
     *meshA = std::move(result);
     *meshB = std::move(outsideB);

@@ -14,7 +14,7 @@
 //   meshB its part outside A (with an open rim along the curve); true. On failure
 //   both meshes are left exactly as they were, kMeshUnionFailedText is shown (OK
 //   button) and the result is false. Failures: boxes that do not overlap, no
-//   crossing edge, a curve that runs into a rim or stays inside one face, a
+//   crossing edge, a curve that runs into a rim, a
 //   contact that is no clean crossing even with B moved by a millionth of its
 //   size, and a result that fails the checks above.
 //

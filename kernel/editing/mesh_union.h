@@ -16,11 +16,10 @@
 //   each vertex) with nothing crossing near the seam (exact orientation tests)
 //   and a volume between the larger input's and their sum; else the union fails.
 //   Every failure shows kMeshUnionFailedText (OK button, through the prompter)
-//   and returns false: meshes that do not cross, a curve that runs into a rim
-//   or stays inside one face, a contact that is no clean crossing even with B
+//   and returns false: meshes that do not cross, a curve that runs into a rim,
+//   a contact that is no clean crossing even with B
 //   moved by a millionth of its size, and the checks of the result.
-//   `out` is untouched on failure, except after the checks of the result, where
-//   it holds the rejected union. meshA and meshB keep their geometry and faces;
+//   `out` is untouched on failure. meshA and meshB keep their geometry and faces;
 //   their mean edge length and box-related caches are refreshed.
 //
 // GetIntersect3DClines(meshA, meshB, segsA, segsB, lines)

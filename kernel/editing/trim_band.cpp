@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/triangulateio.h"
+#include "kernel/geometry/flat_sides.h"
 #include "kernel/mesh/mesh_append.h"
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/shape/loop_patches.h"
@@ -118,7 +119,16 @@ bool Constrained(const std::vector<P2>& flat, const std::vector<int>& ends, std:
         from = end;
     }
     char switches[] = "pzQYY";
-    if (!DoTriangulation(switches, &in, &out) || out.numberofpoints != np)
+    // The triangulator merges a repeated point and splits crossing sides with
+    // new points, both refused below; but a repeated point among sides that
+    // touch sends it through freed memory, so such input never reaches it.
+    std::vector<Pnt3> read(static_cast<size_t>(np));
+    std::vector<std::pair<int, int>> sides(static_cast<size_t>(np));
+    for (int i = 0; i < np; ++i) {
+        read[i] = Pnt3(in.pointlist[2 * i], in.pointlist[2 * i + 1], 0.0);
+        sides[i] = {in.segmentlist[2 * i], in.segmentlist[2 * i + 1]};
+    }
+    if (!gomb::FlatSidesApart(read, sides) || !DoTriangulation(switches, &in, &out) || out.numberofpoints != np)
         return false;
     corners.assign(out.trianglelist, out.trianglelist + 3 * out.numberoftriangles);
     for (int c : corners)

@@ -119,9 +119,14 @@ int OrientFacesConsistently(TMeshBase& mesh)
         }
     std::sort(sides.begin(), sides.end());
 
-    // Per face, the sides it has on edges shared with exactly one other face;
-    // open and crowded edges are noted for the closed test.
-    std::vector<std::vector<int>> partner(static_cast<std::size_t>(nf));
+    // Per face, the sides it has on edges shared with exactly one other face (at
+    // most one a corner: three slots a face, -1 unused, no list of its own per
+    // face); open and crowded edges are noted for the closed test.
+    std::vector<int> partner(std::size_t(3) * std::size_t(nf), -1);
+    const auto addPartner = [&partner](int f, int id) {
+        int* slot = &partner[std::size_t(3) * std::size_t(f)];
+        *std::find(slot, slot + 3, -1) = id;
+    };
     std::vector<char> touchesOpen(static_cast<std::size_t>(nf), 0);
     struct Pair {
         int f, g;
@@ -135,8 +140,8 @@ int OrientFacesConsistently(TMeshBase& mesh)
         if (j - i == 2 && sides[i].face != sides[i + 1].face) {
             const int id = int(pairs.size());
             pairs.push_back({sides[i].face, sides[i + 1].face, sides[i].upward, sides[i + 1].upward});
-            partner[std::size_t(sides[i].face)].push_back(id);
-            partner[std::size_t(sides[i + 1].face)].push_back(id);
+            addPartner(sides[i].face, id);
+            addPartner(sides[i + 1].face, id);
         } else {
             for (std::size_t k = i; k < j; ++k)
                 touchesOpen[std::size_t(sides[k].face)] = 1;
@@ -160,7 +165,10 @@ int OrientFacesConsistently(TMeshBase& mesh)
             queue.pop_back();
             piece.push_back(f);
             closed = closed && !touchesOpen[std::size_t(f)];
-            for (int id : partner[std::size_t(f)]) {
+            for (int k = 0; k < 3; ++k) {
+                const int id = partner[std::size_t(3) * std::size_t(f) + std::size_t(k)];
+                if (id < 0)
+                    break;
                 const Pair& p = pairs[std::size_t(id)];
                 const bool isF = p.f == f;
                 const int g = isF ? p.g : p.f;

@@ -31,6 +31,7 @@ TMesh::TMesh(const TMesh& o)
       m_hasST(o.m_hasST), m_texIdx(o.m_texIdx), m_texFileName(o.m_texFileName), m_maxWidth2d(o.m_maxWidth2d),
       m_texPaint(o.m_texPaint)
 {
+    TakeReadForm(o);
 }
 
 TMesh& TMesh::operator=(const TMesh& o)
@@ -53,23 +54,22 @@ TMesh& TMesh::operator=(const TMesh& o)
     m_maxWidth2d = o.m_maxWidth2d;
     ++m_texPaintChanges;
     m_texPaint = o.m_texPaint;
+    TakeReadForm(o);
     return *this;
 }
 
-TMesh::TMesh(TMesh&& o)
-    : TMeshBase(std::move(o)), MeshID(o.MeshID), Reserved1(o.Reserved1), Reserved2(o.Reserved2),
-      ReservedFlag(o.ReservedFlag), ReservedPts(std::move(o.ReservedPts)), ReservedIdx(std::move(o.ReservedIdx)),
-      ReservedValue(o.ReservedValue), m_pencilLines(std::move(o.m_pencilLines)),
-      m_currPencilLine(o.m_currPencilLine), m_hasST(o.m_hasST), m_texIdx(o.m_texIdx),
-      m_texFileName(o.m_texFileName), m_maxWidth2d(o.m_maxWidth2d), m_texPaint(std::move(o.m_texPaint))
+// As the move assignment, which tells whether o's read lists are still valid
+// before its arrays go.
+TMesh::TMesh(TMesh&& o) : TMesh()
 {
-    ++o.m_texPaintChanges;
+    *this = std::move(o);
 }
 
 TMesh& TMesh::operator=(TMesh&& o)
 {
     if (&o == this)
         return *this;
+    const bool readFormValid = o.ReadForm() != nullptr;
     TMeshBase::operator=(std::move(o));
     MeshID = o.MeshID;
     Reserved1 = o.Reserved1;
@@ -87,7 +87,22 @@ TMesh& TMesh::operator=(TMesh&& o)
     ++m_texPaintChanges;
     ++o.m_texPaintChanges;
     m_texPaint = std::move(o.m_texPaint);
+    m_readForm = std::move(o.m_readForm);
+    o.m_readForm = MeshReadForm();
+    o.m_readFormChanges = kNoReadForm;
+    m_readFormChanges = readFormValid ? VertexFaceStamp().changes : kNoReadForm;
+    if (!readFormValid)
+        m_readForm.clear();
     return *this;
+}
+
+// The arrays' change counts start again in a copy, so validity is carried over
+// as a fact, not as a count.
+void TMesh::TakeReadForm(const TMesh& o)
+{
+    const bool valid = o.ReadForm() != nullptr;
+    m_readForm = valid ? o.m_readForm : MeshReadForm();
+    m_readFormChanges = valid ? VertexFaceStamp().changes : kNoReadForm;
 }
 
 void TMesh::ResetCacheFlags()
@@ -108,6 +123,8 @@ void TMesh::Clear()
     m_hasST = false;
     m_pencilLines.clear();
     m_texFileName = "";
+    m_readForm.clear();
+    m_readFormChanges = kNoReadForm;
 }
 
 bool TMesh::IsHasTexFile() const

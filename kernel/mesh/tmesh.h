@@ -18,6 +18,7 @@
 #include "foundation/win_point.h"
 #include "kernel/mesh/freehand_line.h"
 #include "kernel/mesh/mesh_base.h"
+#include "kernel/mesh/mesh_read_form.h"
 #include "kernel/mesh/paint_records.h"
 #include "kernel/mesh/texpaint.h"
 
@@ -80,6 +81,20 @@ public:
         MeshStamp s = VertexFaceStamp();
         s.changes += m_texPaintChanges;
         return s;
+    }
+
+    // The lists the mesh was read from (LoadToyFreeVersionLeavingFinish), while
+    // its vertices and faces are exactly those read; else null. Copies and moves
+    // of an unchanged mesh keep them.
+    const MeshReadForm* ReadForm() const
+    {
+        return m_readFormChanges == VertexFaceStamp().changes ? &m_readForm : nullptr;
+    }
+    // Lets go of the read lists once the mesh no longer matches them.
+    void ForgetChangedReadForm()
+    {
+        if (!ReadForm())
+            m_readForm.clear();
     }
 
     // ---- geometry in the flat frame (2D positions and flat pencil points) --------
@@ -165,6 +180,14 @@ private:
 
     TexPaint m_texPaint;
     uint64_t m_texPaintChanges = 0;
+
+    // See ReadForm: valid while the vertex and face arrays' change count is
+    // m_readFormChanges (kNoReadForm: none).
+    static constexpr uint64_t kNoReadForm = ~uint64_t(0);
+    MeshReadForm m_readForm;
+    uint64_t m_readFormChanges = kNoReadForm;
+    // Shares o's read lists, valid here when they are valid there.
+    void TakeReadForm(const TMesh& o);
 
     void ResetCacheFlags();
     bool IsPtAtLineRightSide(const Pnt3& p, const Pnt3& a, const Pnt3& b) const;

@@ -137,24 +137,23 @@ struct KeptLists {
     bool haveST = false;
     cvector<Pnt3> positions; // by vertex
     cvector<FaceRecord> faces;
-    cvector<Pnt3> normals; // the first normals.size() vertices
-    cvector<ColorF> colours;
+    cvector<ColorF> colours; // the first colours.size() vertices
     cvector<Pnt2> st;
 
     int VNum(const TMeshBase& mesh) const { return haveVerts ? int(positions.size()) : mesh.GetVNum(); }
     int FNum(const TMeshBase& mesh) const { return haveFaces ? int(faces.size()) : mesh.GetFNum(); }
 
     // Writes what is kept into mesh as reading each list at once would have.
-    void PutInto(TMeshBase& mesh)
+    // With form, a block of one list of each kind also leaves there the lists
+    // the mesh now holds, in the form of an undo step, without copying the
+    // positions.
+    void PutInto(TMeshBase& mesh, MeshReadForm* form = nullptr)
     {
         if (haveVerts) {
             mesh.SetVNum(int(positions.size()));
             for (int k = 0; k < int(positions.size()); ++k)
                 mesh.GetV(k).Pos() = positions[k];
         }
-        if (haveNormals)
-            for (int k = 0; k < int(normals.size()); ++k)
-                mesh.GetV(k).Norm() = normals[k];
         if (haveColours)
             for (int k = 0; k < int(colours.size()); ++k)
                 mesh.GetV(k).Color() = colours[k];
@@ -168,6 +167,18 @@ struct KeptLists {
                 face.SetIndex(KeptCorner(faces[j].c[0]), KeptCorner(faces[j].c[1]), KeptCorner(faces[j].c[2]));
                 face.GetSubMeshID() = faces[j].sub;
             }
+        }
+        if (form && haveVerts && haveFaces) {
+            const unsigned nv = positions.size();
+            cvector<IntVec3>& corners = form->corners.Edit();
+            corners.resize(faces.size());
+            for (unsigned j = 0; j < faces.size(); ++j)
+                corners[int(j)] = IntVec3(KeptCorner(faces[j].c[0]), KeptCorner(faces[j].c[1]), KeptCorner(faces[j].c[2]));
+            // Vertices beyond the colours read keep a new vertex's colour.
+            if (colours.size() < nv)
+                colours.resize(nv, TVert().Color());
+            form->colours.Adopt(std::move(colours));
+            form->positions.Adopt(std::move(positions));
         }
         *this = KeptLists();
     }
@@ -388,9 +399,10 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                 if (!ok)
                     break;
                 if (keep) {
-                    kept.positions.resize(static_cast<unsigned>(count));
-                    for (int s = 0; s < count; ++s)
-                        kept.positions[current ? count - 1 - s : s] = pts[s];
+                    // The current layout writes the vertices last to first.
+                    if (current)
+                        std::reverse(pts.begin(), pts.end());
+                    kept.positions = std::move(pts);
                     kept.haveVerts = true;
                     continue;
                 }
@@ -408,11 +420,12 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                 const bool keep = kept.haveVerts && !(colours ? kept.haveColours : kept.haveNormals);
                 if (!keep)
                     kept.PutInto(*this);
+                // Stored normals are read past when kept: finishing the block
+                // works every vertex normal out from the faces anyway.
                 if (keep && colours) {
                     kept.colours.resize(static_cast<unsigned>(count));
                     kept.haveColours = true;
                 } else if (keep) {
-                    kept.normals.resize(static_cast<unsigned>(count));
                     kept.haveNormals = true;
                 }
                 for (int s = 0; s < count && ok; ++s) {
@@ -428,9 +441,7 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                     } else {
                         double w[3];
                         ok = block::ReadDouble(in, w[0]) && block::ReadDouble(in, w[1]) && block::ReadDouble(in, w[2]);
-                        if (ok && keep)
-                            kept.normals[k] = Pnt3(w[0], w[1], w[2]);
-                        else if (ok)
+                        if (ok && !keep)
                             GetV(k).Norm() = Pnt3(w[0], w[1], w[2]);
                     }
                 }
@@ -589,8 +600,13 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
     const int stripUVs = !olderAtlas && records > 0 && records >= nf ? nf : 0;
     if (how.leaveFinish) {
         *how.leaveFinish = [this, lists = std::move(kept), stripUVs]() mutable {
-            lists.PutInto(*this);
+            MeshReadForm form;
+            lists.PutInto(*this, &form);
             FinishBlock(stripUVs);
+            if (!form.positions.empty() || !form.corners.empty()) {
+                m_readForm = std::move(form);
+                m_readFormChanges = VertexFaceStamp().changes;
+            }
         };
     } else {
         kept.PutInto(*this);

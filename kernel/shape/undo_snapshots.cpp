@@ -31,20 +31,36 @@ void MeshSnapshot::Record(const TMeshBase& mesh)
     clear();
     const int nv = mesh.GetVNum();
     const int nf = mesh.GetFNum();
-    if (nf > 0)
-        faces.reserve(unsigned(nf));
+    if (nf > 0) {
+        cvector<IntVec3>& corners = faces.Edit();
+        corners.resize(unsigned(nf));
+        for (int f = 0; f < nf; ++f) {
+            const TFace& face = mesh.GetF(f);
+            corners[f] = IntVec3(face.GetIndex(0), face.GetIndex(1), face.GetIndex(2));
+        }
+    }
     if (nv > 0) {
-        positions.reserve(unsigned(nv));
-        colors.reserve(unsigned(nv));
+        cvector<Pnt3>& points = positions.Edit();
+        cvector<ColorF>& colours = colors.Edit();
+        points.resize(unsigned(nv));
+        colours.resize(unsigned(nv));
+        for (int v = 0; v < nv; ++v) {
+            points[v] = mesh.GetV(v).Pos();
+            colours[v] = mesh.GetV(v).Color();
+        }
     }
-    for (int f = 0; f < nf; ++f) {
-        const TFace& face = mesh.GetF(f);
-        faces.push_back(IntVec3(face.GetIndex(0), face.GetIndex(1), face.GetIndex(2)));
+}
+
+void MeshSnapshot::Record(const TMesh& mesh)
+{
+    const MeshReadForm* read = mesh.ReadForm();
+    if (!read) {
+        Record(static_cast<const TMeshBase&>(mesh));
+        return;
     }
-    for (int v = 0; v < nv; ++v) {
-        positions.push_back(mesh.GetV(v).Pos());
-        colors.push_back(mesh.GetV(v).Color());
-    }
+    faces = read->corners;
+    positions = read->positions;
+    colors = read->colours;
 }
 
 void MeshSnapshot::Restore(TMeshBase& mesh) const

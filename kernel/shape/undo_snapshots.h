@@ -23,6 +23,7 @@
 #include "foundation/cvector.h"
 #include "foundation/node.h"
 #include "foundation/points.h"
+#include "foundation/shared_array.h"
 #include "foundation/spline.h"
 #include "foundation/texture.h"
 #include "kernel/curves/c3dline.h"
@@ -37,12 +38,14 @@ class TScene;
 class XSubToy;
 class XToyModel;
 
-// The compact copy of one mesh: face corners, vertex positions and colours.
+// The compact copy of one mesh: face corners, vertex positions and colours. The
+// arrays are shared by the steps that hold the same snapshot, and with the mesh
+// that still holds the lists it was read from, until one of them changes them.
 class MeshSnapshot {
 public:
-    cvector<IntVec3> faces;
-    cvector<Pnt3> positions;
-    cvector<ColorF> colors;
+    SharedArray<IntVec3> faces;
+    SharedArray<Pnt3> positions;
+    SharedArray<ColorF> colors;
 
     // Releases the three arrays.
     void clear();
@@ -50,6 +53,8 @@ public:
 
     // Takes the corners of every face and the position and colour of every vertex.
     void Record(const TMeshBase& mesh);
+    // The same; the lists an unchanged mesh was read from are shared, not copied.
+    void Record(const TMesh& mesh);
     // Puts the recorded state back into mesh. When mesh still has the same vertices
     // and faces, only positions and colours change; otherwise the mesh is rebuilt
     // from the snapshot (faces whose corners are not recorded vertices are left

@@ -4,7 +4,9 @@
 #include "app/tools/deform/axis_deform.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/views/tool_view.h"
+#include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/xtoymodel.h"
+#include "platform/prompter.h"
 
 using gomb::Pnt2;
 using gomb::Pnt3;
@@ -85,8 +87,12 @@ bool FFreeHandDrawToy::DeformByAxisStrokes(gomb::XSubToy& part, const gomb::cvec
         ModelSpaceScope scope(*m_pView);
         Cgl& gl = m_pView->m_gl;
         if (!axisdeform::PlaceByWindow(mesh, in.verts, placed,
-                [&gl](const Pnt2& w) { return gl.Cvt2Dto3D(Pnt3(w.x, w.y, 0)); }))
+                [&gl](const Pnt2& w) { return gl.Cvt2Dto3D(Pnt3(w.x, w.y, 0)); })) {
+            // The course was laid, but the part would pass through itself along
+            // it: the user learns why the part did not follow.
+            platform::Message(shape::kMsgFailed);
             return false;
+        }
     }
     mesh.ComputeNormals(true, true);
     return true;

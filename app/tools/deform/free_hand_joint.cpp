@@ -13,7 +13,9 @@
 #include "app/views/tool_view.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/draw_helpers.h"
+#include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/xtoymodel.h"
+#include "platform/prompter.h"
 
 using gomb::Pnt3;
 
@@ -172,6 +174,7 @@ int FFreeHandDrawToy::ActivateJoint(int a)
 
 void FFreeHandDrawToy::OnJointLButtonDown(int x, int y)
 {
+    m_bJointRefused = false;
     gomb::cvector<int> hit;
     if (PickToys(hit, x, y)) {
         m_bJointChanged = false;
@@ -225,8 +228,10 @@ bool FFreeHandDrawToy::BendJoint(const Pnt3& fixedRef, const Pnt3& activeRef, co
     if (u.x * w.y - u.y * w.x > 0)
         theta = -theta;
     if (!jointdeform::BendRegions(*mesh, m_jointRegionA, m_jointRegionB, m_jointBandStart, m_jointBandEnd,
-            m_jointPlanePoint, ViewDir(), theta))
+            m_jointPlanePoint, ViewDir(), theta)) {
+        m_bJointRefused = true;
         return false;
+    }
     mesh->ComputeNormals(false, true);
     return true;
 }
@@ -294,10 +299,18 @@ void FFreeHandDrawToy::OnJointLButtonUp(int x, int y)
         // The joint lies at the first handle, on the part: both the section search
         // and the region must succeed.
         m_nDeformState = ActivateJoint(1) == 2 ? 1 : -1;
-    } else if (m_nDeformState == 2 && m_bJointChanged) {
-        m_bJointChanged = false;
-        m_nDeformState = 3;
-        RecordDeformStep(m_nDeformToy);
+    } else if (m_nDeformState == 2) {
+        if (m_bJointChanged) {
+            m_bJointChanged = false;
+            m_nDeformState = 3;
+            RecordDeformStep(m_nDeformToy);
+        }
+        // The handle stopped where the part would have passed through itself:
+        // said once the drag is over, the bend up to there kept.
+        if (m_bJointRefused) {
+            m_bJointRefused = false;
+            platform::Message(shape::kMsgFailed);
+        }
     }
 }
 
@@ -329,8 +342,10 @@ void FFreeHandDrawToy::OnJointKeyDown(unsigned key)
         }
     } else if (key == kVkLeft || key == kVkRight) {
         const double angle = key == kVkLeft ? kTwistStep : -kTwistStep;
-        if (!jointdeform::TwistRegions(*mesh, m_jointRegionA, m_jointRegionB, m_jointPlanePoint, m_jointAxis, angle))
+        if (!jointdeform::TwistRegions(*mesh, m_jointRegionA, m_jointRegionB, m_jointPlanePoint, m_jointAxis, angle)) {
+            m_bJointRefused = true;
             return;
+        }
         mesh->ComputeNormals(false, true);
         // The twisted shape is the new rest shape, measured from where the handles
         // are now: a following bend keeps the twist instead of starting again from
@@ -346,12 +361,19 @@ void FFreeHandDrawToy::OnJointKeyDown(unsigned key)
 
 void FFreeHandDrawToy::OnJointKeyUp(unsigned key)
 {
-    if ((key != kVkLeft && key != kVkRight) || !m_bJointTwisted)
+    if (key != kVkLeft && key != kVkRight)
         return;
-    m_bJointTwisted = false;
-    // The step holds the bend not yet recorded as well.
-    m_bJointChanged = false;
-    if (m_nDeformState == 2)
-        m_nDeformState = 3;
-    RecordDeformStep(m_nDeformToy);
+    if (m_bJointTwisted) {
+        m_bJointTwisted = false;
+        // The step holds the bend not yet recorded as well.
+        m_bJointChanged = false;
+        if (m_nDeformState == 2)
+            m_nDeformState = 3;
+        RecordDeformStep(m_nDeformToy);
+    }
+    // A twist that would have made the part pass through itself was not taken.
+    if (m_bJointRefused) {
+        m_bJointRefused = false;
+        platform::Message(shape::kMsgFailed);
+    }
 }

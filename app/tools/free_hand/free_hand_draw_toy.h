@@ -436,7 +436,8 @@ public:
     // section, 1 without a search or after a failed one; negated when the region
     // could not be made; 0 without a part.
     int ActivateJoint(int a);
-    // False when the bend is not taken (it would make the part pass through itself).
+    // False when the bend is not taken; m_bJointRefused is set when it would have
+    // made the part pass through itself.
     bool BendJoint(const gomb::Pnt3& fixedRef, const gomb::Pnt3& activeRef, const gomb::Pnt3& target);
     bool FindPartAlongStroke(int& part, const CPoint& a, const CPoint& b);
     bool BuildContourGuides(gomb::TMesh& mesh, const CPoint& a, const CPoint& b);
@@ -482,6 +483,9 @@ public:
     ContourDeformRecord m_contour;
     int m_nJointVertCount = -1; // vertex count of the mesh when the region was made
     bool m_bJointTwisted = false; // a twist not yet recorded
+    // A bend of this drag or a twist of this key press was refused; the user is
+    // told once the button or the key is up.
+    bool m_bJointRefused = false;
 
 private:
     // Counts this tool among the living free-hand tools that Of answers with,

@@ -635,6 +635,111 @@ TEST_F(DrawDocTest, TextBodyReadsTheSameValuesAsTheBinaryOne)
     EXPECT_EQ(doctest::I32(after, ValueAt(after, "QNUNIT")), 1);
 }
 
+// Projects as other writers and older versions write them: header lines with
+// CR line ends, without their optional lines or with lines of their own, other
+// compression levels, the body in several streams or bytes after it, and the
+// plain (uncompressed) text files of versions below 11000 with parts in the
+// older layout (plain positions). Each opens whole, or is refused with its
+// messages before anything of the open project changes (a plain file's body
+// too, not only a compressed one's).
+TEST_F(DrawDocTest, ProjectsAsOtherWritersWriteThem)
+{
+    AddPart(0, 0x000000FF);
+    AddPart(30, 0x00FF0000);
+    auto body = [this](bool text) {
+        gomb::CStreamMem out;
+        out.set_ascii(text);
+        out << "TYDATA" << "\n";
+        EXPECT_TRUE(doc->SaveToy(out, view.scene, 0, 500));
+        out.flush();
+        return std::string(reinterpret_cast<const char*>(out.get_buffer().begin()), out.get_buffer().size());
+    };
+    const std::string current = body(false);
+    // The text body with its two parts as an older version wrote them: the older
+    // record order, each mesh a block of plain positions and corners.
+    std::string older = body(true);
+    older.erase(older.find("TOYSIZ", older.find("TOYMSH ")));
+    older += "TOYSIZ 2\n";
+    for (int i = 0; i < 2; ++i) {
+        const gomb::TMesh& mesh = doc->m_model.subToys[i].mesh3D;
+        older += "QNTYID " + std::to_string(i) + "\nTYCLOR 255\nTYNAME 4 Part\nTYNORM \n0 0 1 0 0 1\n"
+                 "TYCENT \n0 0 0 0 0 0\nTYREFA 1\nTY3DMS \nTYMSID 5\nMSVERT " + std::to_string(mesh.GetVNum()) + "\n";
+        for (int v = 0; v < mesh.GetVNum(); ++v) {
+            const gomb::Pnt3& p = mesh.GetV(v).Pos();
+            older += std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z) + "\n";
+        }
+        older += "MSFACE " + std::to_string(mesh.GetFNum()) + "\n";
+        for (int f = 0; f < mesh.GetFNum(); ++f)
+            older += std::to_string(mesh.GetF(f).p(0)) + " " + std::to_string(mesh.GetF(f).p(1)) + " "
+                     + std::to_string(mesh.GetF(f).p(2)) + " 0\n";
+        older += "MSEND \nTYBLCP 0\n0\nTYEXMS 0\nTYFIDX -1\nTYSIDX 0\n\nTYMPVT \n0 0 0\nENDTOY\n";
+    }
+    older += "FILEND";
+    auto header = [](int version, int ascii) {
+        return "An older writer's notice\nVER " + std::to_string(version) + "\nNAME 旧 项目\nASCII "
+               + std::to_string(ascii) + "\nBZIP " + (version >= 11000 ? "1" : "0") + "\nHEND\n";
+    };
+    auto level = [](const std::string& plain, int blockSize) {
+        unsigned size = unsigned(plain.size() + plain.size() / 100 + 1024);
+        std::string out(size, '\0');
+        EXPECT_EQ(BZ2_bzBuffToBuffCompress(out.data(), &size, const_cast<char*>(plain.data()),
+                      unsigned(plain.size()), blockSize, 0, 0),
+            BZ_OK);
+        out.resize(size);
+        return out;
+    };
+    std::string crlf = header(12100, 0);
+    for (std::size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2))
+        crlf.replace(at, 1, "\r\n");
+    const std::string cut = older.substr(0, older.rfind("MSFACE")) + "FILEND";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Texts messages; // none: the project opens with both parts
+    } cases[] = {
+        {"block size 1", header(12100, 0) + level(current, 1), {}},
+        {"CR line ends in the header", crlf + doctest::Compress(current), {}},
+        {"the body in two streams", header(12100, 0) + doctest::Compress(current.substr(0, current.size() / 2))
+                                        + level(current.substr(current.size() / 2), 5),
+            {}},
+        {"zeros after the stream", header(12100, 0) + doctest::Compress(current) + std::string(1000, '\0'), {}},
+        {"only the version, the name and HEND", "VER 12100\nNAME n\nHEND\n" + doctest::Compress(current), {}},
+        {"header lines of the writer's own",
+            "VER 12100\nNAME n\nWRITER other 2.0\nASCII 0\nHEND\n" + doctest::Compress(current), {}},
+        {"version 11000, older parts", header(11000, 1) + doctest::Compress(older), {}},
+        {"plain version 10500, older parts", header(10500, 1) + older, {}},
+        {"plain version 10500, current parts", header(10500, 0) + current, {kCannotOpen, kCannotOpen}},
+        {"plain version 10500, cut in a part", header(10500, 1) + cut, {kCannotOpen, kCannotOpen}},
+        {"plain version 10500, no end", header(10500, 1) + older.substr(0, older.size() - 6), {kCannotOpen}},
+    };
+    const gomb::Pnt3 second = FirstVertex(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("other.toy");
+        ASSERT_TRUE(testsupport::WriteFile(path, c.bytes));
+        // The project before the open: one part with a change not saved.
+        CSysManager::GetInstance()->CloseProject(false);
+        AddPart(90, 0x00112233);
+        const int steps = doc->UndoStepCount();
+        prompter.Clear();
+        const bool opened = CSysManager::GetInstance()->OpenFileVersion(path);
+        EXPECT_EQ(prompter.Texts(), c.messages);
+        if (c.messages.empty()) {
+            EXPECT_TRUE(opened);
+            ASSERT_EQ(doc->m_model.size(), 2);
+            EXPECT_NEAR(FirstVertex(1).x, second.x, 1e-6);
+            EXPECT_EQ(doc->m_model.subToys[1].mesh3D.GetFNum(), 12);
+            EXPECT_EQ(CSysManager::GetInstance()->GetFilePath(), path);
+            continue;
+        }
+        EXPECT_FALSE(opened);
+        ASSERT_EQ(doc->m_model.size(), 1);
+        EXPECT_EQ(FirstVertex(0).x, 90 + second.x - 30);
+        EXPECT_TRUE(doc->IsNeedSave());
+        EXPECT_EQ(doc->UndoStepCount(), steps);
+    }
+}
+
 TEST_F(DrawDocTest, OpenAsksToSaveChangesFirst)
 {
     AddPart(0, 0x00FF0000);
@@ -859,9 +964,10 @@ TEST_F(DrawDocTest, UndoingBackToANewProjectKeepsTheModeItStartedIn)
     EXPECT_EQ(view.FreeHand()->subMode, -1);
 }
 
-// The first step of an opened project holds the parts' paint records without a
-// copy of its own. Edits after the open leave that step as it was read, undoing
-// them gives the opened model back to the last bit and redoing gives the edits back.
+// The first step of an opened project holds the parts' meshes and paint records
+// without a copy of its own. Edits after the open leave that step as it was read,
+// undoing them gives the opened model back to the last bit and redoing gives the
+// edits back.
 TEST_F(DrawDocTest, TheFirstStepOfAnOpenedProjectSharesItsRecordsAndGivesTheOpenedModelBack)
 {
     const int a = AddPart(0, 0x000000FF);
@@ -946,6 +1052,28 @@ TEST_F(DrawDocTest, TheFirstStepOfAnOpenedProjectSharesItsRecordsAndGivesTheOpen
             const auto* bytes = reinterpret_cast<const unsigned char*>(records.begin());
             baseRecords.emplace_back(bytes, bytes + records.size() * sizeof(FacePaintInfo));
         }
+        // The meshes as the step holds them, shared with the lists each part was read from.
+        auto meshBytes = [](const gomb::MeshSnapshot& m) {
+            std::vector<unsigned char> out;
+            auto add = [&out](const auto& array) {
+                const auto* bytes = reinterpret_cast<const unsigned char*>(array.begin());
+                out.insert(out.end(), bytes, bytes + array.size() * sizeof(*array.begin()));
+            };
+            add(m.faces);
+            add(m.positions);
+            add(m.colors);
+            return out;
+        };
+        std::vector<std::vector<unsigned char>> baseMeshes;
+        for (int i = 0; i < 2; ++i) {
+            const gomb::MeshSnapshot& m = base.toySnaps[i].meshSnap;
+            const gomb::MeshReadForm* read = doc->m_model.subToys[i].mesh3D.ReadForm();
+            ASSERT_NE(read, nullptr) << i;
+            EXPECT_TRUE(m.faces.Shares(read->corners) && m.positions.Shares(read->positions)
+                && m.colors.Shares(read->colours))
+                << i;
+            baseMeshes.push_back(meshBytes(m));
+        }
 
         // A face painted and recoloured on the painted part, a vertex moved on the other.
         gomb::TMesh& painted = doc->m_model.subToys[a].mesh3D;
@@ -962,6 +1090,7 @@ TEST_F(DrawDocTest, TheFirstStepOfAnOpenedProjectSharesItsRecordsAndGivesTheOpen
             EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + records.size() * sizeof(FacePaintInfo)),
                 baseRecords[i])
                 << "the first step still holds part " << i << " as read";
+            EXPECT_EQ(meshBytes(base.toySnaps[i].meshSnap), baseMeshes[i]) << "the mesh of part " << i;
         }
 
         doc->Undo();

@@ -16,6 +16,7 @@
 
 #include "kernel/editing/trim_cut.h"
 #include "tests/kernel/editing/cut_fixtures.h"
+#include "tests/kernel/shape/battery_tally.h"
 #include "tests/kernel/message_log.h"
 
 using gomb::C3DSpline;
@@ -168,10 +169,11 @@ bool SoundStarPart(std::mt19937& rng, TMeshBase& part)
 
 TEST(CutBattery, RandomPartsCutSplitAndTrimmed)
 {
-    std::mt19937 rng(5301);
+    std::mt19937 rng(::battery::Seed(5301));
     Battery battery;
     int parts = 0, planes = 0;
-    for (int attempt = 0; parts < 10 && attempt < 30; ++attempt) {
+    const int wanted = ::battery::Cases(10);
+    for (int attempt = 0; parts < wanted && attempt < 3 * wanted; ++attempt) {
         TMeshBase part;
         if (!cutfix::StarPart(rng, part))
             continue;
@@ -208,10 +210,11 @@ TEST(CutBattery, RandomPartsCutSplitAndTrimmed)
 // ridge, turns most sharply.
 TEST(CutBattery, TrimsAcrossAThirdToEightEdgeLengthsAndAlongTheRidge)
 {
-    std::mt19937 rng(5302);
+    std::mt19937 rng(::battery::Seed(5302));
     Battery battery;
     int parts = 0;
-    for (int attempt = 0; parts < 6 && attempt < 30; ++attempt) {
+    const int wanted = ::battery::Cases(6);
+    for (int attempt = 0; parts < wanted && attempt < 5 * wanted; ++attempt) {
         TMeshBase part;
         if (!SoundStarPart(rng, part))
             continue;
@@ -248,12 +251,13 @@ TEST(CutBattery, TrimsAcrossAThirdToEightEdgeLengthsAndAlongTheRidge)
 // flat.
 TEST(CutBattery, BeltsAroundTheWholePart)
 {
-    std::mt19937 rng(5303);
+    std::mt19937 rng(::battery::Seed(5303));
     Battery battery;
     int parts = 0, belts = 0;
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::uniform_int_distribution<int> waves(1, 4), points(12, 24);
-    for (int attempt = 0; parts < 6 && attempt < 30; ++attempt) {
+    const int wanted = ::battery::Cases(6);
+    for (int attempt = 0; parts < wanted && attempt < 5 * wanted; ++attempt) {
         TMeshBase part;
         if (!SoundStarPart(rng, part))
             continue;

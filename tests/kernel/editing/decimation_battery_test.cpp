@@ -50,16 +50,16 @@ TMeshBase TentedSphere(int level, double lift)
 TEST(DecimationBattery, PartsAndTentedSpheresStaySound)
 {
     battery::Tally tally("decimation");
-    std::mt19937 rng(5330);
+    std::mt19937 rng(battery::Seed(5330));
     std::uniform_real_distribution<double> keep(0.1, 0.6);
-    for (int k = 0; k < 10; ++k) {
+    for (int k = 0, n = battery::Cases(10); k < n; ++k) {
         TMeshBase in;
         std::string name;
-        if (k < 6) {
+        if (k % 10 < 6) {
             in = inflatetest::InflatedStarPart(rng);
             name = "part " + std::to_string(k);
         } else {
-            in = TentedSphere(2 + k % 2, k < 8 ? 0.002 : 0.02);
+            in = TentedSphere(2 + k % 2, k % 10 < 8 ? 0.002 : 0.02);
             name = "tented sphere " + std::to_string(k);
         }
         TMeshBase out, before;

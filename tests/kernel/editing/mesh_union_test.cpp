@@ -4,12 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "kernel/editing/face_source.h"
+#include "kernel/editing/intersect_merge.h"
 #include "kernel/editing/union_soundness.h"
 #include "kernel/shape/loop_patches.h"
+#include "kernel/shape/primitive_meshes.h"
 #include "tests/kernel/editing/editing_fixtures.h"
 #include "tests/kernel/editing/union_fixtures.h"
+#include "tests/referee/mesh_referee_kernel.h"
 
 using gomb::C3DLine;
 using gomb::cvector;
@@ -294,4 +299,50 @@ TEST(MeshUnion, TheBandsWindingFollowsTheWholeLoopNotItsZigzags)
     EXPECT_GT(WindingNormal(loop).z, 0.99);
     std::reverse(loop.begin(), loop.end());
     EXPECT_LT(WindingNormal(loop).z, -0.99);
+}
+
+// The tip of an octahedron poking 3 units through the middle of one face of a
+// cube 100 across: the crossing curve is a small square inside that face and
+// crosses none of its sides, only the four edges at the tip. Both routes
+// unite it soundly, either part first, and every kept face's source index
+// names a face of its own part.
+TEST(MeshUnion, ATipPokingThroughTheMiddleOfOneFaceUnites)
+{
+    TMeshBase cube;
+    CreateCubeMesh(1, 1, 1, cube);
+    for (int v = 0; v < cube.GetVNum(); ++v)
+        cube.GetV(v).Pos() = cube.GetV(v).Pos() * 50.0;
+    cube.ComputeNormals(false, true);
+    const double r = 30;
+    const Pnt3 tip(25, 5, 53);
+    std::vector<Pnt3> corners = {Pnt3(r, 0, 0), Pnt3(-r, 0, 0), Pnt3(0, r, 0), Pnt3(0, -r, 0), Pnt3(0, 0, r),
+        Pnt3(0, 0, -r)};
+    for (Pnt3& p : corners)
+        p += tip - Pnt3(0, 0, r);
+    TMeshBase octahedron = meshfix::Make(corners, {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5},
+        {3, 1, 5}, {0, 3, 5}});
+    octahedron.ComputeNormals(false, true);
+    double exact = 0;
+    ASSERT_TRUE(referee::ExactUnionVolume(referee::FromMesh(cube), referee::FromMesh(octahedron), exact));
+
+    for (const bool merge : {false, true})
+        for (const bool swapped : {false, true}) {
+            const std::string name = std::string(merge ? "IntersectAndMergeMesh" : "MeshBoolOperator") +
+                (swapped ? ", octahedron first" : ", cube first");
+            TMeshBase a = swapped ? octahedron : cube, b = swapped ? cube : octahedron, out;
+            const int facesA = a.GetFNum(), facesB = b.GetFNum();
+            unionfix::MessageLog log;
+            cvector<C3DLine> linesA, linesB;
+            const bool ok = merge ? IntersectAndMergeMesh(&a, &b) : MeshBoolOperator(out, a, b, 0, linesA, linesB);
+            ASSERT_TRUE(ok) << name;
+            EXPECT_TRUE(log.texts.empty()) << name;
+            const TMeshBase& united = merge ? a : out;
+            const referee::Verdict v = referee::Judge(united);
+            EXPECT_TRUE(v.SoundClosed()) << name << ": " << v.Describe();
+            EXPECT_NEAR(v.volume, exact, 1e-6 * exact) << name;
+            for (int f = 0; f < united.GetFNum(); ++f) {
+                const int source = gomb::SrcFaceID(united.GetF(f));
+                EXPECT_LT(source, united.GetF(f).GetSubMeshID() == 0 ? facesA : facesB) << name << " face " << f;
+            }
+        }
 }

@@ -52,9 +52,9 @@ Pnt3 PointAcross(TMeshBase& mesh, std::mt19937& rng, double reach)
 TEST(SymmetricMeshBattery, RandomPartsAndPlanes)
 {
     battery::Tally tally("mirror (symmetric body)");
-    std::mt19937 rng(5320);
+    std::mt19937 rng(battery::Seed(5320));
     std::uniform_real_distribution<double> unit(-1, 1);
-    for (int k = 0; k < 12; ++k) {
+    for (int k = 0, n = battery::Cases(12); k < n; ++k) {
         TMeshBase mesh = inflatetest::InflatedStarPart(rng);
         const TMeshBase before = mesh;
         // A plane through a point inside the part's extent, at any slant.

@@ -4,7 +4,9 @@
 // exactly as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -16,6 +18,7 @@
 #include "kernel/shape/inflate.h"
 #include "kernel/shape/primitive_meshes.h"
 #include "tests/kernel/editing/editing_fixtures.h"
+#include "tests/kernel/editing/random_parts.h"
 #include "tests/kernel/editing/union_fixtures.h"
 #include "tests/kernel/shape/inflate_fixtures.h"
 #include "tests/kernel/shape/outline_part_fixtures.h"
@@ -219,4 +222,190 @@ TEST(UnionBattery, RandomPairsUniteSoundlyOrAreRefused)
     // crossings too.
     EXPECT_EQ(tally[0].sound, tally[0].cases);
     EXPECT_EQ(tally[1].sound, tally[1].cases);
+}
+
+namespace {
+
+// The parts users merge: balls (stretched icospheres), inflated and extruded
+// outlines, revolved profiles; each moved so that its box is centred on the
+// origin.
+enum class PartKind { Ball, Inflated, Extruded, Revolved };
+const char* const kPartNames[] = {"ball", "inflated", "extruded", "revolved"};
+
+bool UserPart(PartKind kind, std::mt19937& rng, TMeshBase& out)
+{
+    if (kind == PartKind::Ball) {
+        std::uniform_real_distribution<double> radius(20, 80);
+        const Pnt3 r(radius(rng), radius(rng), radius(rng));
+        CreateIcoSphereMesh(4, out);
+        for (int v = 0; v < out.GetVNum(); ++v) {
+            const Pnt3 p = out.GetV(v).Pos();
+            out.GetV(v).Pos() = Pnt3(p.x * r.x, p.y * r.y, p.z * r.z);
+        }
+    } else {
+        const randomparts::Kind k = kind == PartKind::Inflated ? randomparts::Kind::Inflated
+            : kind == PartKind::Extruded                        ? randomparts::Kind::Extruded
+                                                                : randomparts::Kind::Revolved;
+        if (!randomparts::Part(k, rng, out))
+            return false;
+    }
+    Pnt3 lo = out.GetV(0).Pos(), hi = lo;
+    for (int v = 1; v < out.GetVNum(); ++v)
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = std::min(lo[i], out.GetV(v).Pos()[i]);
+            hi[i] = std::max(hi[i], out.GetV(v).Pos()[i]);
+        }
+    const Pnt3 mid = (lo + hi) * 0.5;
+    for (int v = 0; v < out.GetVNum(); ++v)
+        out.GetV(v).Pos() -= mid;
+    out.ComputeNormals(false, true);
+    out.SetBoundaryFlag(0, 0, 0);
+    return true;
+}
+
+double Reach(const TMeshBase& m)
+{
+    double r = 0;
+    for (int v = 0; v < m.GetVNum(); ++v)
+        r = std::max(r, m.GetV(v).Pos().Magnitude());
+    return r;
+}
+
+// How the second part is laid against the first: turned at random; drawn in
+// the same view plane (both outlines in z = 0, so rims meet edge on edge and
+// flat caps may share a plane); lifted and tilted out of that plane by 1e-9 to
+// 1e-3 of its size; or laid in the view plane with one of its corners moved
+// onto the nearest corner of the first part. Both are then scaled by 1e-2 to
+// 1e2 and moved up to a thousand times that from the origin.
+enum class Placing { Turned, OneViewPlane, NearlyOneViewPlane, CornerOnCorner };
+const char* const kPlacingNames[] = {"turned at random", "one view plane", "nearly one view plane",
+    "corner on corner"};
+
+TMeshBase TurnedAboutZ(TMeshBase m, double t, const Pnt3& shift)
+{
+    const double c = std::cos(t), s = std::sin(t);
+    for (int v = 0; v < m.GetVNum(); ++v) {
+        const Pnt3 p = m.GetV(v).Pos();
+        m.GetV(v).Pos() = Pnt3(c * p.x - s * p.y, s * p.x + c * p.y, p.z) + shift;
+    }
+    m.ComputeNormals(false, true);
+    return m;
+}
+
+void Lay(Placing placing, const TMeshBase& a, TMeshBase& b, std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> angle(0, 2 * kPi), share(0.2, 0.9), power(-9, -3);
+    const double reach = Reach(a) + Reach(b);
+    if (placing == Placing::Turned) {
+        b = Placed(b, rng, RandomShift(rng, 0.1 * reach, 0.6 * reach));
+        return;
+    }
+    const double t = angle(rng), d = share(rng) * 0.6 * reach, heading = angle(rng);
+    b = TurnedAboutZ(b, t, Pnt3(d * std::cos(heading), d * std::sin(heading), 0));
+    if (placing == Placing::NearlyOneViewPlane) {
+        const double lift = std::pow(10.0, power(rng)) * Reach(b), tilt = std::pow(10.0, power(rng));
+        const double c = std::cos(tilt), s = std::sin(tilt);
+        for (int v = 0; v < b.GetVNum(); ++v) {
+            const Pnt3 p = b.GetV(v).Pos();
+            b.GetV(v).Pos() = Pnt3(p.x, c * p.y - s * p.z, s * p.y + c * p.z + lift);
+        }
+        b.ComputeNormals(false, true);
+    }
+    if (placing == Placing::CornerOnCorner) {
+        int va = 0, vb = 0;
+        double best = 1e300;
+        for (int i = 0; i < a.GetVNum(); ++i)
+            for (int j = 0; j < b.GetVNum(); ++j) {
+                const double d2 = (a.GetV(i).Pos() - b.GetV(j).Pos()).SquareMagnitude();
+                if (d2 < best) {
+                    best = d2;
+                    va = i;
+                    vb = j;
+                }
+            }
+        const Pnt3 move = a.GetV(va).Pos() - b.GetV(vb).Pos();
+        for (int v = 0; v < b.GetVNum(); ++v)
+            b.GetV(v).Pos() += move;
+        b.GetV(vb).Pos() = a.GetV(va).Pos();
+        b.ComputeNormals(false, true);
+    }
+}
+
+struct Count {
+    int cases = 0, sound = 0, refused = 0, faults = 0, apart = 0;
+};
+
+// The case of the seed: two parts of random kinds laid as the seed's placing
+// (seed % 4) says, united by the merge command's route and judged. Pairs that
+// do not pass through each other (apart, one inside the other) are counted
+// aside; a case that `mustUnite` may not be refused.
+void LayAndUnite(unsigned seed, Count count[4], bool mustUnite)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> kind(0, 3);
+    const PartKind ka = PartKind(kind(rng)), kb = PartKind(kind(rng));
+    const Placing placing = Placing(seed % 4);
+    TMeshBase a, b;
+    if (!UserPart(ka, rng, a) || !UserPart(kb, rng, b))
+        return;
+    Lay(placing, a, b, rng);
+    // Drawn zoomed in or out, anywhere in the scene.
+    std::uniform_real_distribution<double> power(-2, 2), unit(-1, 1);
+    const double scale = std::pow(10.0, power(rng));
+    const Pnt3 offset = Pnt3(unit(rng), unit(rng), unit(rng)) * (1000 * scale);
+    for (TMeshBase* m : {&a, &b}) {
+        for (int v = 0; v < m->GetVNum(); ++v)
+            m->GetV(v).Pos() = m->GetV(v).Pos() * scale + offset;
+        m->ComputeNormals(false, true);
+    }
+    const std::string name = std::string(kPartNames[int(ka)]) + " and " + kPartNames[int(kb)] + ", " +
+        kPlacingNames[int(placing)] + ", seed " + std::to_string(seed);
+    Count& c = count[int(placing)];
+    const referee::Soup sa = referee::FromMesh(a), sb = referee::FromMesh(b);
+    double shared = 0, exact = 0;
+    if (!referee::ExactIntersectionVolume(sa, sb, shared) || !referee::ExactUnionVolume(sa, sb, exact))
+        return;
+    const double smaller = std::min(referee::Judge(sa).volume, referee::Judge(sb).volume);
+    if (shared <= 0 || shared >= smaller * (1 - 1e-9)) {
+        ++c.apart;
+        EXPECT_FALSE(mustUnite) << name << " does not pass through";
+        return;
+    }
+    ++c.cases;
+    const Result r = Unite(Route::Bool, a, b);
+    if (!r.ok) {
+        const bool clean = r.messages == 1 && r.inputsKept;
+        ++(clean ? c.refused : c.faults);
+        EXPECT_TRUE(clean) << name << ": refused with " << r.messages << " messages, inputs kept " << r.inputsKept;
+        EXPECT_FALSE(mustUnite) << name << " was refused";
+        if (std::getenv("QUILLON_BATTERY_SHOW"))
+            std::printf("refused: %s\n", name.c_str());
+        return;
+    }
+    const referee::Verdict v = referee::Judge(r.united);
+    const double err = std::fabs(v.volume - exact) / exact;
+    const bool good = r.messages == 0 && v.SoundClosed() && err <= kVolumeSlack;
+    ++(good ? c.sound : c.faults);
+    EXPECT_TRUE(good) << name << ": " << v.Describe() << ", volume off by " << 100 * err << " %";
+}
+
+} // namespace
+
+// Two parts of the kinds users build, overlapping as a user lays them: the
+// merge command's union must be sound (within 0.1 % of the exact union's
+// volume) or refused with its message and both parts as they were. The kept
+// seeds were refused once: the tip of a revolve through the middle of one
+// face, and corners laid on corners whose millionth move still left flat
+// slivers or a union that failed its checks.
+TEST(UnionBattery, PartsLaidAsUsersLayThem)
+{
+    Count count[4];
+    const unsigned first = battery::Seed(5410);
+    for (int i = 0, n = battery::Cases(4); i < n; ++i)
+        LayAndUnite(first + unsigned(i), count, false);
+    for (const unsigned kept : {80040u, 80303u, 80515u})
+        LayAndUnite(kept, count, true);
+    for (int k = 0; k < 4; ++k)
+        std::printf("[ battery  ] union, %-22s cases %4d  sound %4d  refused %4d  faults %d  (apart %d)\n",
+            kPlacingNames[k], count[k].cases, count[k].sound, count[k].refused, count[k].faults, count[k].apart);
 }

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 #include <string>
+#include <utility>
 
 #include "foundation/image_bmp.h"
 #include "tests/kernel/mesh/tmesh_block_fixtures.h"
@@ -182,6 +184,86 @@ TEST(MeshBlock, RoundTripsInBothLayoutsAndModes)
         EXPECT_EQ(differ, 0);
         // The block was read whole: nothing is left in the stream.
         EXPECT_EQ(s.size(), 0u);
+    }
+}
+
+// A block read for an open leaves the mesh holding the lists it was read from
+// (corners, positions, colours) exactly as the mesh holds them, so that an undo
+// step may share them; copies and moves of the unchanged mesh keep them, and
+// any change, or a copy of a changed mesh, has none.
+TEST(MeshBlock, AMeshReadForAnOpenHoldsItsReadListsUntilItChanges)
+{
+    TScene paintedScene;
+    const TMesh painted = blockfix::PaintedMesh(paintedScene);
+    const struct {
+        const char* name;
+        std::function<void(CStreamMem&)> write;
+        bool binary;
+        int version;
+    } cases[] = {
+        {"painted, binary", [&](CStreamMem& s) { Save(painted, s, paintedScene, true, true); }, true, kVersion},
+        // No colours: every vertex keeps a new one's.
+        {"plain square, ascii", [](CStreamMem& s) { Put(s, SquareBlock()); }, false, 11000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScene scene;
+        TMesh read;
+        std::function<void()> finish;
+        CStreamMem block(4u << 20);
+        c.write(block);
+        ASSERT_TRUE(read.LoadToyFreeVersionLeavingFinish(block, scene, c.version, "", c.binary, finish));
+        finish();
+        // Reads through a non-const mesh count as changes.
+        const TMesh& r = read;
+        const gomb::MeshReadForm* form = r.ReadForm();
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(int(form->positions.size()), r.GetVNum());
+        ASSERT_EQ(int(form->colours.size()), r.GetVNum());
+        ASSERT_EQ(int(form->corners.size()), r.GetFNum());
+        ASSERT_GT(r.GetFNum(), 0);
+        for (int v = 0; v < r.GetVNum(); ++v) {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(form->positions[v][i], r.GetV(v).Pos()[i]) << v;
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(form->colours[v].v[i], r.GetV(v).Color().v[i]) << v;
+        }
+        for (int f = 0; f < r.GetFNum(); ++f)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(form->corners[f][k], r.GetF(f).GetIndex(k)) << f;
+
+        TMesh copy = read;
+        ASSERT_NE(copy.ReadForm(), nullptr);
+        EXPECT_TRUE(copy.ReadForm()->positions.Shares(form->positions));
+        TMesh assigned;
+        assigned = read;
+        ASSERT_NE(assigned.ReadForm(), nullptr);
+        TMesh moved = std::move(copy);
+        EXPECT_EQ(copy.ReadForm(), nullptr);
+        ASSERT_NE(moved.ReadForm(), nullptr);
+        EXPECT_TRUE(moved.ReadForm()->corners.Shares(form->corners));
+        TMesh movedAgain;
+        movedAgain = std::move(moved);
+        ASSERT_NE(movedAgain.ReadForm(), nullptr);
+
+        movedAgain.GetV(0).Pos().x += 1;
+        EXPECT_EQ(movedAgain.ReadForm(), nullptr);
+        EXPECT_EQ(TMesh(movedAgain).ReadForm(), nullptr);
+        TMesh fromChanged;
+        fromChanged = std::move(movedAgain);
+        EXPECT_EQ(fromChanged.ReadForm(), nullptr);
+        assigned.GetF(0).SetIndex(0, 1, 2);
+        EXPECT_EQ(assigned.ReadForm(), nullptr);
+        // The lists the first reader still holds are not touched by the changes.
+        EXPECT_EQ(form->positions[0].x, r.GetV(0).Pos().x);
+        EXPECT_NE(r.ReadForm(), nullptr);
+
+        // A block read without leaving its finish keeps no lists.
+        CStreamMem again(4u << 20);
+        c.write(again);
+        TMesh plain;
+        ASSERT_TRUE(Load(plain, again, scene, true, c.binary, c.version));
+        EXPECT_EQ(plain.ReadForm(), nullptr);
     }
 }
 

@@ -126,10 +126,10 @@ TEST(BuilderBattery, RevolveDegenerateAndRandomProfiles)
         TMeshBase mesh = inflatetest::Marker(), before = mesh;
         tally.Judge(c.name, Revolve(c, mesh), mesh, before);
     }
-    std::mt19937 rng(53);
+    std::mt19937 rng(battery::Seed(53));
     std::uniform_real_distribution<double> radius(3, 60), step(2, 25);
     std::uniform_int_distribution<int> count(3, 30);
-    for (int k = 0; k < 40; ++k) {
+    for (int k = 0, rounds = battery::Cases(40); k < rounds; ++k) {
         // Tips on the axis, every inner point off it, heights falling: a simple
         // profile on one side of the axis.
         const int n = count(rng);
@@ -151,10 +151,10 @@ TEST(BuilderBattery, PipeDegenerateAndRandomCurves)
         TMeshBase mesh = inflatetest::Marker(), before = mesh;
         tally.Judge(c.name, CreatePipelineMeshByCurvePts(c.points, c.direction, mesh), mesh, before);
     }
-    std::mt19937 rng(530);
+    std::mt19937 rng(battery::Seed(530));
     std::uniform_real_distribution<double> turn(-0.15, 0.15), lift(-0.2, 0.2);
     std::uniform_int_distribution<int> count(3, 25);
-    for (int k = 0; k < 40; ++k) {
+    for (int k = 0, rounds = battery::Cases(40); k < rounds; ++k) {
         // Steps of 8 turning by at most 0.15 rad: bends of radius 50 and more
         // around a tube of radius 10, the side across the drawing plane.
         const int n = count(rng);
@@ -289,9 +289,9 @@ TEST(BuilderBattery, TorusRadii)
         CreateTorusMesh(c.R, c.r, mesh);
         tally.Judge(c.name, !unionfix::SameMesh(mesh, before), mesh, before);
     }
-    std::mt19937 rng(5300);
+    std::mt19937 rng(battery::Seed(5300));
     std::uniform_real_distribution<float> ring(0.1f, 100.0f), share(0.01f, 0.9f);
-    for (int k = 0; k < 20; ++k) {
+    for (int k = 0, n = battery::Cases(20); k < n; ++k) {
         const float R = ring(rng), r = R * share(rng);
         TMeshBase mesh = inflatetest::Marker(), before = mesh;
         CreateTorusMesh(R, r, mesh);

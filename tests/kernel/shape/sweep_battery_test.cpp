@@ -74,9 +74,9 @@ void Battery(Sweep kind, const char* title)
     battery::Tally tally(title);
     for (const ArchCase& c : kTable)
         Run(tally, kind, c, false, 0);
-    std::mt19937 rng(5301 + int(kind));
+    std::mt19937 rng(battery::Seed(5301) + unsigned(kind));
     std::uniform_real_distribution<double> foot(5, 20), height(2, 50), lean(-10, 10);
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0, n = battery::Cases(4); k < n; ++k) {
         const ArchCase c{"random " + std::to_string(k), foot(rng), height(rng), lean(rng), false};
         Run(tally, kind, c, k % 2 == 1, k < 2 ? 0 : 6);
     }

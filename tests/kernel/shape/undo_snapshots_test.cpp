@@ -59,7 +59,7 @@ std::vector<SnapCase> Cases()
     return {
         {"part", 0x09D3FC31u,
          [] { return new XSubToyUndoRedoData(FilledPartSnap()); },
-         [](CtrlEntity& e) { static_cast<XSubToyUndoRedoData&>(e).meshSnap.positions[0].x = 99; },
+         [](CtrlEntity& e) { static_cast<XSubToyUndoRedoData&>(e).meshSnap.positions.Edit()[0].x = 99; },
          [](const CtrlEntity& e) {
              const auto& s = static_cast<const XSubToyUndoRedoData&>(e);
              return std::to_string(s.meshSnap.positions[0].x) + " " + s.toyName + " " +
@@ -74,7 +74,7 @@ std::vector<SnapCase> Cases()
              m->toolMode = 3;
              return m;
          },
-         [](CtrlEntity& e) { static_cast<XToyModelUndoRedoData&>(e).toySnaps[0].meshSnap.positions[0].x = 99; },
+         [](CtrlEntity& e) { static_cast<XToyModelUndoRedoData&>(e).toySnaps[0].meshSnap.positions.Edit()[0].x = 99; },
          [](const CtrlEntity& e) {
              const auto& s = static_cast<const XToyModelUndoRedoData&>(e);
              return std::to_string(s.toySnaps[0].meshSnap.positions[0].x) + " " + std::to_string(s.toolMode) +
@@ -221,7 +221,7 @@ TEST(UndoSnapshots, EmptyMeshSnapshotReplacesAFullOne)
     XSubToyUndoRedoData empty;
     full = empty;
     EXPECT_TRUE(full.meshSnap.faces.empty());
-    EXPECT_EQ(full.meshSnap.positions.capacity(), 0u);
+    EXPECT_TRUE(full.meshSnap.positions.empty());
     EXPECT_TRUE(full.extraSnaps.empty());
 }
 
@@ -252,7 +252,7 @@ TEST(UndoSnapshots, MeshSnapshotRestoresPositionsOrRebuilds)
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(other.GetF(f).GetIndex(k), mesh.GetF(f).GetIndex(k));
     // A face naming a vertex the snapshot lacks is left out.
-    snap.faces.push_back(gomb::IntVec3(0, 1, 1000));
+    snap.faces.Edit().push_back(gomb::IntVec3(0, 1, 1000));
     TMesh third;
     snap.Restore(third);
     EXPECT_EQ(third.GetFNum(), mesh.GetFNum());
