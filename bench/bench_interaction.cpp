@@ -48,6 +48,7 @@
 #include "app/frame/draw_frame.h"
 #include "app/model/draw_doc.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/local_shape/edit_local_shape.h"
 #include "app/tools/shared/tools_registration.h"
 #include "app/views/toy_view.h"
 #include "bench/painted_sphere.h"
@@ -102,25 +103,37 @@ public:
     XUser& operator=(const XUser&) = delete;
 
     void MoveTo(const QPoint& p) { XTestFakeMotionEvent(m_d, -1, p.x(), p.y(), CurrentTime); }
-    void Button(bool down) { XTestFakeButtonEvent(m_d, 1, down, CurrentTime); }
-    void Alt(bool down) { XTestFakeKeyEvent(m_d, XKeysymToKeycode(m_d, XK_Alt_L), down, CurrentTime); }
+    void Button(bool down, unsigned button = 1) { XTestFakeButtonEvent(m_d, button, down, CurrentTime); }
+    void Key(KeySym key, bool down) { XTestFakeKeyEvent(m_d, XKeysymToKeycode(m_d, key), down, CurrentTime); }
+    void Alt(bool down) { Key(XK_Alt_L, down); }
     // Hands everything queued to the server and waits until it has taken it.
     void Send() { XSync(m_d, False); }
 
     // Presses at the path's start (with Alt held if asked) and sends every
     // further point of it as one burst; returns the number of moves sent.
-    int PressAndSweep(const std::vector<QPoint>& path, bool alt = false)
+    int PressAndSweep(const std::vector<QPoint>& path, bool alt = false, unsigned button = 1)
     {
         MoveTo(path[0]);
         if (alt)
             Alt(true);
         Send();
-        Button(true);
+        Button(true, button);
         Send();
         for (size_t i = 1; i < path.size(); ++i)
             MoveTo(path[i]);
         Send();
         return int(path.size()) - 1;
+    }
+
+    // Turns the wheel by `notches` (forward when positive) in one burst.
+    void Wheel(int notches)
+    {
+        const unsigned button = notches > 0 ? 4 : 5;
+        for (int i = 0; i < std::abs(notches); ++i) {
+            Button(true, button);
+            Button(false, button);
+        }
+        Send();
     }
 
     // A hash of the screen's row y from x0, w pixels wide.
@@ -323,8 +336,9 @@ public:
     bool eventFilter(QObject*, QEvent* e) override
     {
         // Only the moves of a drag count: the move to its start may be none.
-        if (e->type() == QEvent::MouseMove
-            && static_cast<QMouseEvent*>(e)->buttons() != Qt::NoButton) {
+        if ((e->type() == QEvent::MouseMove
+                && static_cast<QMouseEvent*>(e)->buttons() != Qt::NoButton)
+            || e->type() == QEvent::Wheel) {
             QMetaObject::invokeMethod(this, [this] { ++moves; }, Qt::QueuedConnection);
         } else if (e->type() == QEvent::MouseButtonRelease && !releaseSeen) {
             releaseSeen = true;
@@ -533,6 +547,244 @@ void BM_Turn(benchmark::State& state)
     state.counters["last_ms"] = lastSum / double(state.iterations());
 }
 
+// A drag along the path of each iteration (screen points, the press at the
+// first) with `button`, Alt held if asked; last_ms is timed on the screen row
+// `rowY` (the path's last point's row when negative). `after` runs once the drag
+// is over (it puts the model back).
+void RunDrags(benchmark::State& state, Stage& s, double frame,
+    const std::function<std::vector<QPoint>(int iteration)>& pathOf, int rowY, bool alt, unsigned button,
+    const std::function<void()>& after)
+{
+    CToyView& v = s.View();
+    const int W = v.m_gl.Width();
+    const QPoint origin = s.Screen(CPoint(0, 0));
+    double lastSum = 0, releaseSum = 0;
+    int iteration = 0;
+    for (auto _ : state) {
+        const std::vector<QPoint> path = pathOf(iteration++);
+        const int row = rowY >= 0 ? rowY : path.back().y();
+        EventTally tally(v.GetGLWindow());
+        double last = 0;
+        s.Act([&] {
+            XUser x;
+            const int sent = x.PressAndSweep(path, alt, button);
+            last = x.SettledAfter(Clock::now(), origin.x(), row, W, Quiet(frame),
+                [&] { return tally.moves >= sent; });
+            x.Button(false, button);
+            if (alt)
+                x.Alt(false);
+            x.Send();
+            x.SettledAfter(Clock::now(), origin.x(), row, W, Quiet(frame), [&] { return bool(tally.released); });
+        });
+        state.SetIterationTime(last / 1000);
+        lastSum += last;
+        releaseSum += tally.ReleaseMs();
+        if (after)
+            after();
+    }
+    state.counters["frame_ms"] = frame;
+    state.counters["last_ms"] = lastSum / double(state.iterations());
+    state.counters["release_ms"] = releaseSum / double(state.iterations());
+}
+
+void RunDrags(benchmark::State& state, Stage& s, double frame, const std::vector<QPoint>& path, int rowY,
+    bool alt, unsigned button, const std::function<void()>& after)
+{
+    RunDrags(state, s, frame, [&](int) { return path; }, rowY, alt, button, after);
+}
+
+// 40 moves of 2 pixels to the right from `from`, the last of 30.
+std::vector<QPoint> Sweep(Stage& s, const CPoint& from, int dy = 0)
+{
+    std::vector<QPoint> path;
+    for (int i = 0; i < 40; ++i)
+        path.push_back(s.Screen(CPoint(from.x + 2 * i, from.y + dy * i)));
+    path.push_back(s.Screen(CPoint(from.x + 2 * 39 + 30, from.y + dy * 39 + dy * 15)));
+    return Distinct(path);
+}
+
+// The free-hand tool on the last part, picked, in a transform state (5 turns,
+// 6 moves, 7 scales it); the drag starts on the part, off the handles.
+void RunTransform(benchmark::State& state, int transformState)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    FFreeHandDrawToy* tool = s.Tool();
+    if (!tool) {
+        state.SkipWithError("no free-hand tool");
+        return;
+    }
+    CToyView& v = s.View();
+    const int last = s.doc->m_model.size() - 1;
+    tool->SetSubMode(-1);
+    tool->m_pickedToys.clear();
+    tool->m_pickedToys.push_back(last);
+    tool->m_nFirstPickedToy = last;
+    v.m_transformMode = transformState;
+    v.Render();
+    s.Settle();
+    const double frame = s.FrameMs();
+    double rad = 0;
+    const Pnt3 front = FrontOf(s, last, rad);
+    const CPoint a = s.WindowOf(front + Pnt3(-rad * 0.6, -rad * 0.3, 0));
+    const std::vector<QPoint> path = Sweep(s, a);
+    // The undo steps hold every part: the part goes back where it was.
+    RunDrags(state, s, frame, path, path.back().y(), false, 1, [&] {
+        s.doc->Undo();
+        v.Render();
+        s.Settle();
+    });
+    v.m_transformMode = -1;
+    tool->m_pickedToys.clear();
+    tool->m_nFirstPickedToy = -1;
+    v.Render();
+}
+
+void BM_Move(benchmark::State& state) { RunTransform(state, 6); }
+void BM_Rotate(benchmark::State& state) { RunTransform(state, 5); }
+void BM_Scale(benchmark::State& state) { RunTransform(state, 7); }
+
+// A rubber band from the empty right quarter over the last part.
+void BM_Band(benchmark::State& state)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    FFreeHandDrawToy* tool = s.Tool();
+    if (!tool) {
+        state.SkipWithError("no free-hand tool");
+        return;
+    }
+    CToyView& v = s.View();
+    tool->SetSubMode(-1);
+    v.Render();
+    s.Settle();
+    const double frame = s.FrameMs();
+    const int W = v.m_gl.Width(), H = v.m_gl.Height();
+    const std::vector<QPoint> path = Sweep(s, CPoint(W - W / 8, H / 4), 2);
+    RunDrags(state, s, frame, path, path.back().y(), false, 1, [&] {
+        s.doc->m_model.selIdx.clear();
+        v.Render();
+        s.Settle();
+    });
+}
+
+// The flattening brush across the last part.
+void BM_Flatten(benchmark::State& state)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    FFreeHandDrawToy* tool = s.Tool();
+    if (!tool) {
+        state.SkipWithError("no free-hand tool");
+        return;
+    }
+    CToyView& v = s.View();
+    tool->SetSubMode(16);
+    v.Render();
+    s.Settle();
+    const double frame = s.FrameMs();
+    double rad = 0;
+    const Pnt3 front = FrontOf(s, s.doc->m_model.size() - 1, rad);
+    const std::vector<QPoint> path = Sweep(s, s.WindowOf(front - Pnt3(rad * 0.7, 0, 0)));
+    RunDrags(state, s, frame, path, path.back().y(), false, 1, [&] {
+        s.doc->Undo();
+        v.Render();
+        s.Settle();
+    });
+    tool->SetSubMode(0);
+    v.Render();
+}
+
+// The local-shape tool's handle on the last part pulled across the view, to
+// the right and back by turns.
+void BM_LocalHandle(benchmark::State& state)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    CToyView& v = s.View();
+    v.ChangeToEditLocalShape();
+    auto* tool = v.ToolMagic() == toolmagic::kEditLocalShape ? static_cast<FEditLocalShape*>(v.GetTool()) : nullptr;
+    if (!tool) {
+        state.SkipWithError("no local-shape tool");
+        return;
+    }
+    double rad = 0;
+    const Pnt3 front = FrontOf(s, s.doc->m_model.size() - 1, rad);
+    // A click on the part stands the handle there.
+    const QPoint at = s.Screen(s.WindowOf(front));
+    {
+        EventTally tally(v.GetGLWindow());
+        s.Act([&] {
+            XUser x;
+            x.MoveTo(at);
+            x.Send();
+            x.Button(true);
+            x.Button(false);
+            x.Send();
+            while (!tally.released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
+    if (!tool->m_handle.bValid) {
+        state.SkipWithError("no handle on the part");
+        v.ChangeToFreeHandDrawToy();
+        return;
+    }
+    const double frame = s.FrameMs();
+    RunDrags(state, s, frame, [&](int i) {
+        const CPoint grip = s.WindowOf(tool->m_handle.ptPos);
+        std::vector<QPoint> path;
+        const int dir = i % 2 ? -1 : 1;
+        for (int k = 0; k < 40; ++k)
+            path.push_back(s.Screen(CPoint(grip.x + dir * k, grip.y)));
+        path.push_back(s.Screen(CPoint(grip.x + dir * 60, grip.y)));
+        return Distinct(path);
+    }, -1, false, 1, nullptr);
+    v.ChangeToFreeHandDrawToy();
+    v.Render();
+    s.Settle();
+}
+
+// An Alt drag with the right button: the view pans.
+void BM_Pan(benchmark::State& state)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    CToyView& v = s.View();
+    const double frame = s.FrameMs();
+    const int W = v.m_gl.Width(), H = v.m_gl.Height();
+    const std::vector<QPoint> path = Sweep(s, CPoint(W / 4, H / 2));
+    const QPoint row = s.Screen(CPoint(0, H / 2 + H / 10));
+    RunDrags(state, s, frame, path, row.y(), true, 3, nullptr);
+}
+
+// Ten notches of the wheel in one burst over the model: the view zooms.
+void BM_Zoom(benchmark::State& state)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    CToyView& v = s.View();
+    const double frame = s.FrameMs();
+    const int W = v.m_gl.Width(), H = v.m_gl.Height();
+    const QPoint at = s.Screen(CPoint(W / 4, H / 2));
+    const QPoint origin = s.Screen(CPoint(0, 0));
+    const QPoint row = s.Screen(CPoint(0, H / 2 + H / 10));
+    double lastSum = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        EventTally tally(v.GetGLWindow());
+        double last = 0;
+        // In and out by turns: the view stays about where it was.
+        const int notches = (turn++ % 2) ? -10 : 10;
+        s.Act([&] {
+            XUser x;
+            x.MoveTo(at);
+            x.Send();
+            x.Wheel(notches);
+            last = x.SettledAfter(Clock::now(), origin.x(), row.y(), W, Quiet(frame),
+                [&] { return tally.moves >= std::abs(notches); });
+        });
+        state.SetIterationTime(last / 1000);
+        lastSum += last;
+    }
+    state.counters["frame_ms"] = frame;
+    state.counters["last_ms"] = lastSum / double(state.iterations());
+}
+
 void Sizes(benchmark::internal::Benchmark* b)
 {
     b->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -544,6 +796,14 @@ BENCHMARK(BM_Stroke)->Apply(Sizes);
 BENCHMARK(BM_Brush)->Apply(Sizes);
 BENCHMARK(BM_BrushAcross)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_Turn)->Apply(Sizes);
+BENCHMARK(BM_Move)->Apply(Sizes);
+BENCHMARK(BM_Rotate)->Apply(Sizes);
+BENCHMARK(BM_Scale)->Apply(Sizes);
+BENCHMARK(BM_Band)->Apply(Sizes);
+BENCHMARK(BM_LocalHandle)->Apply(Sizes);
+BENCHMARK(BM_Flatten)->Apply(Sizes);
+BENCHMARK(BM_Pan)->Apply(Sizes);
+BENCHMARK(BM_Zoom)->Apply(Sizes);
 
 int main(int argc, char** argv)
 {

@@ -385,12 +385,15 @@ long long CBzContainerReader::Read(void* data, std::size_t length)
         }
         const int rc = BZ2_bzDecompress(&strm);
         if (rc == BZ_STREAM_END) {
-            m_end = true;
-            // We write one stream and nothing after it; more data means a damaged file.
-            if (strm.avail_in > 0 || getc(m_file) != EOF) {
-                m_failed = true;
+            // Compressors that work piece by piece write several streams one after
+            // the other: the body goes on in the next. Other bytes after a whole
+            // stream (padding, the rest of a longer file written over) are left
+            // unread, as a reader of the first stream alone leaves them.
+            if (!m_failed && NextStream())
+                continue;
+            if (m_failed)
                 return -1;
-            }
+            m_end = true;
             return (long long)(length - strm.avail_out);
         }
         // Corrupt (BZ_DATA_ERROR...), or the file ends inside the stream.
@@ -400,6 +403,37 @@ long long CBzContainerReader::Read(void* data, std::size_t length)
         }
     }
     return (long long)length;
+}
+
+bool CBzContainerReader::NextStream()
+{
+    bz_stream& strm = m_bz->strm;
+    char* input = m_bz->input;
+    std::memmove(input, strm.next_in, strm.avail_in);
+    std::size_t have = strm.avail_in;
+    while (have < 10 && !m_bz->fileEnd) {
+        const std::size_t got = std::fread(input + have, 1, sizeof m_bz->input - have, m_file);
+        if (std::ferror(m_file)) {
+            m_failed = true;
+            return false;
+        }
+        m_bz->fileEnd = got == 0;
+        have += got;
+    }
+    strm.next_in = input;
+    strm.avail_in = unsigned(have);
+    if (!IsBzStreamStart(reinterpret_cast<const unsigned char*>(input), have))
+        return false;
+    BZ2_bzDecompressEnd(&strm);
+    m_bz->started = false;
+    if (BZ2_bzDecompressInit(&strm, 0, 0) != BZ_OK) {
+        m_failed = true;
+        return false;
+    }
+    m_bz->started = true;
+    strm.next_in = input;
+    strm.avail_in = unsigned(have);
+    return true;
 }
 
 // ---------------------------------------------------------------- conversions

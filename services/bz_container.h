@@ -1,7 +1,9 @@
 #pragma once
 // The container of project (".toy") and part-library (".tob") files: readable
 // header lines of text, up to and including the line that begins with "HEND",
-// followed by one standard bzip2 stream (block size 9) of the body.
+// followed by one standard bzip2 stream (block size 9) of the body. Containers of
+// other writers may hold the body in several streams, one after the other, or
+// bytes after it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -75,8 +77,9 @@ public:
     // (after "HEND", where the compressed stream begins, or on a fault).
     int ReadGetUnusedLine(std::string& line);
     // Delivers decompressed body bytes (skipping header lines not yet read): the
-    // count, 0 once the end of the stream has been reached, -1 for a truncated or
-    // corrupt stream or data after it.
+    // count, 0 once the end of the last stream has been reached, -1 for a
+    // truncated or corrupt stream. Streams that follow one another are one body;
+    // bytes after a whole stream that begin no stream are not read.
     long long Read(void* data, std::size_t length);
     bool AtStreamEnd() const { return m_end; }
     bool Failed() const { return m_failed; }
@@ -89,6 +92,10 @@ public:
     void Close();
 
 private:
+    // At the end of a stream: whether another begins right after it (the decoder
+    // then starts on it).
+    bool NextStream();
+
     std::FILE* m_file = nullptr;
     std::uint64_t m_size = 0;
     struct Stream;

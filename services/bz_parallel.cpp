@@ -97,7 +97,9 @@ void DecodePiece(Piece& piece, Budget& budget)
                 break;
             }
             if (rc == BZ_STREAM_END) {
-                piece.state = strm.avail_in == 0 ? Piece::Decoded : Piece::Broken;
+                // Bits left after an end: the stream ended inside the piece, and
+                // another may begin there; only the ordinary way can judge that.
+                piece.state = strm.avail_in == 0 ? Piece::Decoded : Piece::Failed;
                 break;
             }
             if (rc == BZ_MEM_ERROR)
@@ -167,6 +169,10 @@ public:
     }
 
     bool Finished() const { return m_finished; }
+    // Whether the last piece holds the start of another stream (byte-aligned, as
+    // streams one after the other stand): a stream may end inside it, and the
+    // ordinary way then goes on with the next one.
+    bool LastHoldsStreamStart() const { return m_lastHoldsStreamStart; }
     std::uint32_t CombinedCrc() const { return m_combinedCrc; }
     int Level() const { return m_level; }
 
@@ -189,6 +195,7 @@ public:
         Build(piece, m_pieceStart, end);
         if (last) {
             m_finished = true;
+            m_lastHoldsStreamStart = HoldsStreamStart(m_pieceStart / 8);
         } else {
             m_found.pop_front();
             m_pieceStart = end;
@@ -239,6 +246,25 @@ private:
         return true;
     }
 
+    // Whether "BZh", a level digit and a block or end magic stand at a byte from
+    // byte `from` on (the buffer holds the rest of the stream).
+    bool HoldsStreamStart(std::uint64_t from) const
+    {
+        const unsigned char* p = m_buf.data() + std::size_t(from - m_bufBase);
+        const unsigned char* end = m_buf.data() + m_buf.size();
+        for (; end - p >= 10; ++p) {
+            p = static_cast<const unsigned char*>(std::memchr(p, 'B', std::size_t(end - p - 9)));
+            if (!p)
+                return false;
+            if (p[1] == 'Z' && p[2] == 'h' && p[3] >= '1' && p[3] <= '9') {
+                const std::uint64_t magic = Bits(p + 4, 0, 48);
+                if (magic == bzbits::kBlockMagic || magic == kEndMagic)
+                    return true;
+            }
+        }
+        return false;
+    }
+
     // Forgets the bytes before byte keep once they are a good part of the buffer.
     void Drop(std::uint64_t keep)
     {
@@ -278,6 +304,7 @@ private:
     std::deque<std::uint64_t> m_found; // block starts found after the current piece's
     std::uint64_t m_pieceStart = 0;
     bool m_finished = false;
+    bool m_lastHoldsStreamStart = false;
 };
 
 BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std::uint64_t maxBody,
@@ -330,8 +357,9 @@ BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std:
             // block starts; the last one also ends where the stream says. Its bits
             // are then exactly the bits the ordinary way would decode, and refuse.
             const bool last = splitter.Finished() && pieces.size() == 1;
-            return head.state == Piece::Broken && last ? BzParallelResult::Damaged
-                                                       : BzParallelResult::Undecided;
+            return head.state == Piece::Broken && last && !splitter.LastHoldsStreamStart()
+                       ? BzParallelResult::Damaged
+                       : BzParallelResult::Undecided;
         }
         combined = CombineCrc(combined, head.crc);
         total += head.bodySize;

@@ -19,6 +19,7 @@
 #include "shell/file_types.h"
 #include "shell/program_icon.h"
 #include "shell/splash_wnd.h"
+#include "viewlib/gl_driver_ahead.h"
 
 void PrepareProgram(const std::vector<std::string>& args)
 {
@@ -26,6 +27,8 @@ void PrepareProgram(const std::vector<std::string>& args)
     // without a known session bus offers neither a desktop-wide menu nor
     // assistive tools, and asking would launch a bus and wait for it.
     platform::StartWithoutSessionBusLaunch();
+    // First of the work beside the start: the first frame waits for it longest.
+    glahead::StartDriverSetUp();
     // Qt's image reader loads every image-format plugin, and the libraries they
     // need, the first time any picture is read through it; a toolbar reads its
     // extension arrow when it is made. That is 20 to 40 ms of loading, done here

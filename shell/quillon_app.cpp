@@ -30,6 +30,7 @@
 #include "shell/program_icon.h"
 #include "shell/splash_wnd.h"
 #include "viewlib/first_frame.h"
+#include "viewlib/gl_driver_ahead.h"
 
 namespace {
 
@@ -338,6 +339,8 @@ void CQuillonApp::TearDown()
         m_pMainFrame = nullptr;
     }
     AppDocTemplates().clear();
+    // A start that made no view may leave the display's set-up running.
+    glahead::WaitForDriverSetUp();
     // The views have written their settings: a start that never showed a frame
     // writes the file here.
     cfg_quil.ReleaseWrites();

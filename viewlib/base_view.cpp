@@ -489,7 +489,14 @@ void CBaseView::WindowSurfaceAboutToBeDestroyed()
 void CBaseView::WindowMouse(MouseMsg msg, unsigned flags, const CPoint& point)
 {
     switch (msg) {
-    case MouseMsg::LButtonDown: MsgLButtonDown(flags, point); break;
+    case MouseMsg::LButtonDown: {
+        // The press's frame is asked for, not drawn: the moves queued behind the
+        // press are handled first and shown in the same frame. A whole frame of
+        // a big model drawn at the press held every move of the drag back by it.
+        DeferDraws defer(*this);
+        MsgLButtonDown(flags, point);
+        break;
+    }
     case MouseMsg::LButtonUp: {
         // A release that commits an edit asks for frames at several points (its
         // undo step, the views afterwards): they are drawn as one, before the

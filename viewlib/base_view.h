@@ -72,8 +72,9 @@ public:
     // view handles one, a view that honours DrawsDeferred() asks for a frame with
     // RequestRender instead of drawing, and the frames asked for before the next
     // display frame are drawn as one (QWindow::requestUpdate coalesces them).
-    // A left-button release defers its draws too, and draws what it asked for
-    // as one frame before it returns.
+    // A left-button press only asks for its frame too; a left-button release
+    // defers its draws, and draws what it asked for as one frame before it
+    // returns.
     bool DrawsDeferred() const { return m_deferDraws > 0; }
     void RequestRender();
     bool RenderPending() const { return m_renderPending; }

@@ -2,6 +2,7 @@
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QThread>
 #include <QWindow>
 
 #include <GL/gl.h>
@@ -13,6 +14,7 @@
 
 #include "services/log.h"
 #include "viewlib/first_frame.h"
+#include "viewlib/gl_driver_ahead.h"
 #include "viewlib/gl_window.h"
 #include "viewlib/texture_maps.h"
 
@@ -25,6 +27,7 @@ Cgl::~Cgl()
 
 bool Cgl::MakeCurrent()
 {
+    TakeBack();
     if (!m_context || !m_window)
         return false;
     if (!m_onWindow && m_standIn && !m_window->isExposed())
@@ -45,6 +48,8 @@ int Cgl::Create(QWindow* window, int flag)
     Release();
     if (!window)
         return 0;
+    // The driver's set-up begun beside the start is finished there, not twice.
+    glahead::WaitForDriverSetUp();
     if (!window->handle()) {
         window->setSurfaceType(QSurface::OpenGLSurface);
         window->setFormat(CGLWindow::ViewFormat(flag != 0));
@@ -93,8 +98,46 @@ int Cgl::Create(QWindow* window, int flag)
     return 1;
 }
 
+void Cgl::BuildAside(std::function<void()> build)
+{
+    if (!build || !m_context || m_aside)
+        return;
+    if (m_onWindow || !m_standIn) {
+        SceneBegin();
+        if (m_current)
+            build();
+        SceneEnd();
+        return;
+    }
+    if (m_current)
+        SceneEnd();
+    QOpenGLContext* context = m_context.get();
+    QOffscreenSurface* surface = m_standIn.get();
+    QThread* home = QThread::currentThread();
+    std::unique_ptr<QThread> aside(QThread::create([context, surface, home, build] {
+        if (context->makeCurrent(surface)) {
+            build();
+            context->doneCurrent();
+        }
+        // Only the thread holding a context can hand it on.
+        context->moveToThread(home);
+    }));
+    context->moveToThread(aside.get());
+    aside->start();
+    m_aside = std::move(aside);
+}
+
+void Cgl::TakeBack()
+{
+    if (!m_aside)
+        return;
+    m_aside->wait();
+    m_aside.reset();
+}
+
 void Cgl::Release()
 {
+    TakeBack();
     if (QOpenGLContext* c = QOpenGLContext::currentContext())
         c->doneCurrent();
     m_current = false;
@@ -115,6 +158,10 @@ int Cgl::OnSize()
     const double r = m_window->devicePixelRatio();
     m_width = std::max(5, int(m_window->width() * r + 0.5));
     m_height = std::max(5, int(m_window->height() * r + 0.5));
+    // Built aside, the context has not met the window yet: the viewport is set
+    // when the context is next made current here.
+    if (m_aside && !m_onWindow)
+        return 1;
     const bool wasCurrent = m_current;
     if (!MakeCurrent())
         return 0;

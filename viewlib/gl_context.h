@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "viewlib/win_point.h"
 
 class QOffscreenSurface;
+class QThread;
 class QOpenGLContext;
 
 namespace gomb {
@@ -62,6 +64,15 @@ public:
     int Create(QWindow* window, int flag);
     // Deletes the context (and with it the texture); also the destructor's work.
     void Release();
+    // Before the window is first exposed: runs build on a thread of its own
+    // with the context current there on the stand-in, while this thread goes on;
+    // the next use of the context here waits for it. For drawing that makes the
+    // software renderer build its pipelines (a compile per kind of drawing and
+    // context, which the first frame would otherwise pay): build must touch
+    // nothing but the GL and what this thread leaves alone until then, and
+    // leave the GL state as it found it. Without a stand-in, or once on the
+    // window, build runs here at once.
+    void BuildAside(std::function<void()> build);
     // Re-reads the client size (at least 5 x 5) and resets the viewport.
     int OnSize();
     void SceneBegin();
@@ -131,6 +142,8 @@ private:
     // Gives the texture its white picture when it has none; the context is current.
     void FillTexture();
     bool MakeCurrent();
+    // Waits for the work of BuildAside, which hands the context back.
+    void TakeBack();
 
     int m_width = -1;
     int m_height = -1;
@@ -138,6 +151,8 @@ private:
     std::unique_ptr<QOpenGLContext> m_context;
     // Current in place of the window until the window is first exposed.
     std::unique_ptr<QOffscreenSurface> m_standIn;
+    // The thread holding the context for BuildAside, until taken back.
+    std::unique_ptr<QThread> m_aside;
     bool m_onWindow = false;
     QPointer<QWindow> m_window;
     unsigned m_texId = 0;

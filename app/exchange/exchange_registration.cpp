@@ -4,7 +4,7 @@
 #include "app/exchange/obj_commands.h"
 #include "app/exchange/picture_commands.h"
 #include "app/model/doc_exchange.h"
-#include "app/model/draw_doc.h"
+#include "app/model/exchange_document.h"
 
 namespace {
 
@@ -12,12 +12,12 @@ const struct Registrar {
     Registrar()
     {
         DocExchange exchange;
-        exchange.importObj = [](CDrawDoc& doc, const std::string& path) { return ImportObj(doc, path); };
-        exchange.askImportObj = [](CDrawDoc& doc) { return ImportObj(doc); };
-        exchange.writeLibraryRecords = [](CDrawDoc& doc, gomb::CStreamO& stream) {
+        exchange.importObj = [](ExchangeDocument& doc, const std::string& path) { return ImportObj(doc, path); };
+        exchange.askImportObj = [](ExchangeDocument& doc) { return ImportObj(doc); };
+        exchange.writeLibraryRecords = [](ExchangeDocument& doc, gomb::CStreamO& stream) {
             return WriteLibraryRecords(doc, stream);
         };
-        exchange.loadPicture = [](CDrawDoc& doc, const std::string& path) { return LoadBGPicture(doc, path); };
+        exchange.loadPicture = [](ExchangeDocument& doc, const std::string& path) { return LoadBGPicture(doc, path); };
         SetDocExchange(std::move(exchange));
     }
 } g_registrar;

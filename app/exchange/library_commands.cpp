@@ -2,20 +2,21 @@
 // the parts a library adds to the model.
 #include "app/exchange/library_commands.h"
 
-#include "app/model/draw_doc.h"
-
 #include <algorithm>
 #include <exception>
 #include <optional>
 #include <vector>
 
-#include "app/model/doc_views.h"
 #include "app/exchange/part_library.h"
-#include "app/model/part_tex_paint.h"
+#include "app/model/doc_views.h"
+#include "app/model/exchange_document.h"
+#include "foundation/ctrl_entity.h"
+#include "foundation/scene.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"
 #include "kernel/mesh/texpaint.h"
 #include "kernel/shape/undo_snapshots.h"
+#include "kernel/shape/xtoymodel.h"
 #include "platform/file_dialog.h"
 #include "platform/prompter.h"
 #include "platform/wait_cursor.h"
@@ -49,25 +50,33 @@ int LibraryMeshCount(const std::string& path, int version, int texWidth, int blo
     return -1;
 }
 
+// The library dialogs start where the user last kept or took a library, else
+// beside the project.
+std::string LibraryDialogFolder(const CDrawDoc& doc)
+{
+    CSysManager* manager = CSysManager::GetInstance();
+    return platform::DialogStartFolder({doc.m_libraryPath, manager ? manager->GetFilePath() : std::string()});
+}
+
 } // namespace
 
-bool WriteLibraryRecords(CDrawDoc& doc, gomb::CStreamO& stream)
+bool WriteLibraryRecords(ExchangeDocument& doc, gomb::CStreamO& stream)
 {
-    const gomb::Pnt3 c = partlib::SelectionCentre(doc.m_model);
+    const gomb::Pnt3 c = partlib::SelectionCentre(doc.Model());
     std::vector<gomb::TMesh> copies;
-    for (unsigned i = 0; i < doc.m_model.selIdx.size(); ++i) {
-        const int part = doc.m_model.selIdx[int(i)];
-        if (part < 0 || part >= doc.m_model.size())
+    for (unsigned i = 0; i < doc.Model().selIdx.size(); ++i) {
+        const int part = doc.Model().selIdx[int(i)];
+        if (part < 0 || part >= doc.Model().size())
             continue;
-        copies.push_back(doc.m_model.subToys[part].mesh3D);
+        copies.push_back(doc.Model().subToys[part].mesh3D);
         gomb::TMesh& copy = copies.back();
         for (int v = 0; v < copy.GetVNum(); ++v)
             copy.GetV(v).Pos() = copy.GetV(v).Pos() - c;
     }
-    partlib::WriteRecords(stream, doc.m_libCompany, doc.m_libAuthor, doc.m_texWidth, doc.m_blockWidth, doc.m_palette,
+    partlib::WriteRecords(stream, doc.LibraryCompany(), doc.LibraryAuthor(), doc.PaintTexWidth(), doc.PaintBlockWidth(), doc.PaletteToEdit(),
         int(copies.size()));
     for (const gomb::TMesh& copy : copies)
-        copy.SaveToy(stream, doc.m_scene);
+        copy.SaveToy(stream, doc.Scene());
     // The project manager flushes and closes the stream after this.
     return true;
 }
@@ -80,7 +89,7 @@ void DecompressToyLib(std::string& path, int& version)
         version = 0;
 }
 
-bool LoadToyLib(CDrawDoc& doc, std::string path, int version, gomb::Pnt3 point, bool useOrigin)
+bool LoadToyLib(ExchangeDocument& doc, std::string path, int version, gomb::Pnt3 point, bool useOrigin)
 {
     gomb::CStreamFile in;
     if (path.empty() || !in.open(path.c_str(), gomb::CStreamFile::modeRead))
@@ -88,36 +97,36 @@ bool LoadToyLib(CDrawDoc& doc, std::string path, int version, gomb::Pnt3 point, 
     const bool binary = version <= partlib::kLastBinaryVersion;
     in.set_ascii(!binary);
     gomb::Texture& swatches = doc.FirstTexture();
-    const unsigned texturesBefore = TexPaint::SceneTextureCount(doc.m_scene);
+    const unsigned texturesBefore = TexPaint::SceneTextureCount(doc.Scene());
     partlib::Records rec;
-    rec.texWidth = doc.m_texWidth;
-    rec.blockWidth = doc.m_blockWidth;
+    rec.texWidth = doc.PaintTexWidth();
+    rec.blockWidth = doc.PaintBlockWidth();
     gomb::cvector<int> map;
     std::vector<gomb::TMesh> meshes;
     bool ok = false;
     try {
-        ok = partlib::ReadRecords(in, in.size(), rec) && doc.m_model.size() + rec.meshCount <= partlib::kMaxMeshes;
+        ok = partlib::ReadRecords(in, in.size(), rec) && doc.Model().size() + rec.meshCount <= partlib::kMaxMeshes;
         if (ok) {
-            map = partlib::MergePalette(doc.m_palette, rec.colours, swatches, rec.texWidth, rec.blockWidth);
+            map = partlib::MergePalette(doc.PaletteToEdit(), rec.colours, swatches, rec.texWidth, rec.blockWidth);
             for (int i = 0; ok && i < rec.meshCount; ++i) {
                 // A block that is not there would read as an empty mesh: a mesh
                 // without faces is no part.
                 ok = !(in.eof() && in.is_rbuffer_empty());
                 gomb::TMesh mesh;
-                ok = ok && mesh.LoadLibraryToy(in, doc.m_scene, rec.version, ".tob", binary) && mesh.GetFNum() > 0;
+                ok = ok && mesh.LoadLibraryToy(in, doc.Scene(), rec.version, ".tob", binary) && mesh.GetFNum() > 0;
                 if (ok)
                     meshes.push_back(mesh);
             }
         }
     } catch (const std::exception& e) {
-        cLog.PutLog(4, "CDrawDoc::LoadToyLib", e.what());
+        cLog.PutLog(4, "LoadToyLib", e.what());
         ok = false;
     }
     in.close();
     if (!ok) {
         // Pictures of meshes read before the failure belong to no part.
         meshes.clear();
-        TexPaint::DropSceneTextures(doc.m_scene, texturesBefore);
+        TexPaint::DropSceneTextures(doc.Scene(), texturesBefore);
         return false;
     }
 
@@ -138,65 +147,64 @@ bool LoadToyLib(CDrawDoc& doc, std::string path, int version, gomb::Pnt3 point, 
     }
     const gomb::Pnt3 c = (lo + hi) * 0.5;
     double box[6];
-    doc.m_model.GetToyBox(box[0], box[1], box[2], box[3], box[4], box[5]);
+    doc.Model().GetToyBox(box[0], box[1], box[2], box[3], box[4], box[5]);
     const gomb::Pnt3 e = doc.GetToyView() ? doc.GetToyView()->ViewVector() : gomb::Pnt3(0, 0, 1);
     const float t = partlib::TowardViewer(box, e);
     const gomb::Pnt3 shift = partlib::LibraryTarget(point, useOrigin, t, e) - c;
 
-    const int first = doc.m_model.size();
+    const int first = doc.Model().size();
     for (gomb::TMesh& mesh : meshes) {
         for (int v = 0; v < mesh.GetVNum(); ++v)
             mesh.GetV(v).Pos() = mesh.GetV(v).Pos() + shift;
         mesh.ComputeMeshBox3D();
-        gomb::cvector<int> counts(doc.m_palette.size(), 0);
+        gomb::cvector<int> counts(doc.PaletteToEdit().size(), 0);
         const gomb::cvector<int> unmapped =
             partlib::MoveFacesToSwatches(mesh, map, rec.texWidth, rec.blockWidth, counts);
-        const int colourIdx = partlib::PartColourIndex(counts, int(doc.m_palette.size()));
+        const int colourIdx = partlib::PartColourIndex(counts, int(doc.PaletteToEdit().size()));
         // Faces whose colour the library does not list show the part colour.
         if (colourIdx >= 0)
             for (unsigned k = 0; k < unmapped.size(); ++k)
                 partlib::PlaceOnSwatch(mesh, unmapped[int(k)], colourIdx, rec.texWidth, rec.blockWidth);
 
         gomb::XSubToy part;
-        part.id = doc.m_nextToyId++;
+        part.id = doc.NewPartId();
         part.name = "Toy" + std::to_string(part.id);
-        part.color = colourIdx >= 0 ? partlib::ToPartColour(std::uint32_t(doc.m_palette[colourIdx])) : kNoPaletteColour;
+        part.color = colourIdx >= 0 ? partlib::ToPartColour(std::uint32_t(doc.PaletteToEdit()[colourIdx])) : kNoPaletteColour;
         part.mesh3D = mesh;
         const bool hasAtlas = int(mesh.GetTexPaint().faceInfo.size()) == mesh.GetFNum() && mesh.GetFNum() > 0;
-        doc.m_model.subToys.push_back(part);
+        doc.Model().subToys.push_back(part);
         // A mesh without paint records gets them in its part colour.
         if (!hasAtlas)
-            ::InitSubToyTexPaint(doc, doc.m_model.size() - 1, part.color);
+            doc.InitSubToyTexPaint(doc.Model().size() - 1, part.color);
     }
 
-    doc.m_undoRecords.clear();
+    doc.UndoRecords().clear();
     if (doc.GetToyView()) {
         gomb::XViewDirUndoRedoData* view = new gomb::XViewDirUndoRedoData;
         view->sceneNode = doc.GetToyView()->SceneNode();
         view->viewNode = doc.GetToyView()->OrientNode();
         view->toolMode = -1;
-        doc.m_undoRecords.push_back(view);
+        doc.UndoRecords().push_back(view);
     }
-    gomb::cvector<bool> added(unsigned(doc.m_model.size()), false);
-    for (int i = first; i < doc.m_model.size(); ++i)
+    gomb::cvector<bool> added(unsigned(doc.Model().size()), false);
+    for (int i = first; i < doc.Model().size(); ++i)
         added[i] = true;
     gomb::XToyModelUndoRedoData* model = new gomb::XToyModelUndoRedoData;
     doc.SetToysUndoRedoData(model, added, added);
     model->toolMode = -1;
-    doc.m_undoRecords.push_back(model);
+    doc.UndoRecords().push_back(model);
     doc.AddUndoRedoData();
 
-    doc.m_unit = 0;
-    doc.m_unitName = "cm";
+    doc.MeasureInCentimetres();
     // The readable copy lives in the private temporary folder: no dialog should
     // start there.
     CSysManager* manager = CSysManager::GetInstance();
     if (!manager || path != manager->GetTempLibraryPath())
-        doc.m_appendPath = path;
+        doc.AppendPath() = path;
     return true;
 }
 
-void OnAddToyToLib(CDrawDoc& doc)
+void OnAddToyToLib(ExchangeDocument& doc)
 {
     CSysManager* manager = CSysManager::GetInstance();
     if (!manager || !doc.CanAddToyToLib())
@@ -206,7 +214,7 @@ void OnAddToyToLib(CDrawDoc& doc)
     request.defaultExt = "tob";
     request.filter = kLibraryFilter;
     request.overwritePrompt = true;
-    request.folder = platform::DialogStartFolder(manager->GetFilePath());
+    request.folder = LibraryDialogFolder(doc);
     const std::optional<std::string> chosen = platform::AskFilePath(request);
     if (!chosen || chosen->empty())
         return;
@@ -214,25 +222,26 @@ void OnAddToyToLib(CDrawDoc& doc)
     if (projectpath::LowerExtension(path) != ".tob")
         path += ".tob";
     // The manager reports a failed write itself.
-    manager->AddToToyLib(path);
+    if (manager->AddToToyLib(path))
+        doc.m_libraryPath = path;
 }
 
-void OnOpenToyLib(CDrawDoc& doc)
+void OnOpenToyLib(ExchangeDocument& doc)
 {
     if (!doc.CanOpenToyLib())
         return;
-    CSysManager* manager = CSysManager::GetInstance();
     platform::FileDialogRequest request;
     request.save = false;
     request.defaultExt = "tob";
     request.filter = kLibraryFilter;
     request.fileMustExist = true;
     request.overwritePrompt = false;
-    request.folder = platform::DialogStartFolder(manager ? manager->GetFilePath() : std::string());
+    request.folder = LibraryDialogFolder(doc);
     const std::optional<std::string> chosen = platform::AskFilePath(request);
     if (!chosen || chosen->empty())
         return;
     std::string path = *chosen;
+    doc.m_libraryPath = path;
     int version = 0;
     platform::WaitCursor wait;
     DecompressToyLib(path, version);
@@ -243,8 +252,8 @@ void OnOpenToyLib(CDrawDoc& doc)
     }
     // The library lands in front of the model, on the line of sight through
     // the origin.
-    const int count = LibraryMeshCount(path, version, doc.m_texWidth, doc.m_blockWidth);
-    if (count >= 0 && doc.m_model.size() + count > partlib::kMaxMeshes) {
+    const int count = LibraryMeshCount(path, version, doc.PaintTexWidth(), doc.PaintBlockWidth());
+    if (count >= 0 && doc.Model().size() + count > partlib::kMaxMeshes) {
         wait.Restore();
         platform::Message(kTooManyParts);
         return;

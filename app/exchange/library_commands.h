@@ -5,14 +5,14 @@
 
 #include "foundation/points.h"
 
-class CDrawDoc;
+class ExchangeDocument;
 namespace gomb {
 class CStreamO;
 }
 
 // Writes the part-library records of the selected parts (the project manager
 // asks the document for them through doc_exchange.h).
-bool WriteLibraryRecords(CDrawDoc& doc, gomb::CStreamO& stream);
+bool WriteLibraryRecords(ExchangeDocument& doc, gomb::CStreamO& stream);
 // Turns the library at path into its readable copy: path and version as
 // LoadToyLib takes them (see CSysManager::DecompressToyLib).
 void DecompressToyLib(std::string& path, int& version);
@@ -22,8 +22,8 @@ void DecompressToyLib(std::string& path, int& version);
 // and sets the unit to "cm". False, with no part added, for a file that
 // cannot be opened or whose records or meshes are refused (see partlib).
 // Shows no message.
-bool LoadToyLib(CDrawDoc& doc, std::string path, int version, gomb::Pnt3 point, bool useOrigin);
+bool LoadToyLib(ExchangeDocument& doc, std::string path, int version, gomb::Pnt3 point, bool useOrigin);
 // Command Save part library: asks for a ".tob" name and writes the selected parts.
-void OnAddToyToLib(CDrawDoc& doc);
+void OnAddToyToLib(ExchangeDocument& doc);
 // Command Open part library: asks for a ".tob" file and adds its parts.
-void OnOpenToyLib(CDrawDoc& doc);
+void OnOpenToyLib(ExchangeDocument& doc);

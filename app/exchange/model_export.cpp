@@ -7,12 +7,14 @@
 
 #include "app/exchange/data_io.h"
 #include "app/exchange/obj_commands.h"
-#include "app/model/draw_doc.h"
+#include "app/model/exchange_document.h"
 #include "foundation/image_png.h"
+#include "foundation/scene.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"
 #include "kernel/geometry/triangle_coords.h"
 #include "kernel/mesh/tmesh.h"
+#include "kernel/shape/xtoymodel.h"
 #include "platform/prompter.h"
 #include "platform/wait_cursor.h"
 #include "services/log.h"
@@ -216,7 +218,7 @@ bool WriteTextFile(const std::string& path, const std::string& text)
         out.close();
         return true;
     } catch (const std::exception& e) {
-        cLog.PutLog(4, "CDrawDoc::SaveObj", e.what());
+        cLog.PutLog(4, "SaveObj", e.what());
     }
     out.close();
     return false;
@@ -224,7 +226,7 @@ bool WriteTextFile(const std::string& path, const std::string& text)
 
 } // namespace
 
-bool SaveObjTexImage(CDrawDoc& doc, gomb::TMesh& mesh, gomb::PixelImage& atlas, gomb::cvector<gomb::Pnt2>& uv,
+bool SaveObjTexImage(ExchangeDocument& doc, gomb::TMesh& mesh, gomb::PixelImage& atlas, gomb::cvector<gomb::Pnt2>& uv,
     int& firstFace, int& nextCell, int n)
 {
     const int side = int(atlas.Width());
@@ -263,7 +265,7 @@ bool SaveObjTexImage(CDrawDoc& doc, gomb::TMesh& mesh, gomb::PixelImage& atlas, 
         // Paint whose scene texture is missing is written white.
         static const gomb::PixelImage kNoPaint;
         const int tex = e < int(paint.imageTexIdx.size()) ? paint.imageTexIdx[e] : -1;
-        gomb::Texture* texture = tex >= 0 ? doc.m_scene.GetTexture(unsigned(tex)) : nullptr;
+        gomb::Texture* texture = tex >= 0 ? doc.Scene().GetTexture(unsigned(tex)) : nullptr;
         const gomb::PixelImage& image = texture ? texture->GetImage() : kNoPaint;
         for (unsigned i = 0; i < faces.size(); ++i) {
             const int f = faces[int(i)];
@@ -286,17 +288,17 @@ bool SaveObjTexImage(CDrawDoc& doc, gomb::TMesh& mesh, gomb::PixelImage& atlas, 
     return true;
 }
 
-bool SaveObj(CDrawDoc& doc, const std::string& path)
+bool SaveObj(ExchangeDocument& doc, const std::string& path)
 {
-    const gomb::cvector<int> parts = ExportedParts(doc.m_model);
+    const gomb::cvector<int> parts = ExportedParts(doc.Model());
     const modelexport::ExportNames names = modelexport::NamesFor(path);
 
     // Everything is decided and built before the first file is made: a refused
     // export leaves no file behind.
-    long long cells = doc.m_palette.size();
+    long long cells = doc.PaletteToEdit().size();
     long long faces = 0;
     for (unsigned i = 0; i < parts.size(); ++i) {
-        const gomb::TMesh& mesh = doc.m_model.subToys[parts[int(i)]].mesh3D;
+        const gomb::TMesh& mesh = doc.Model().subToys[parts[int(i)]].mesh3D;
         cells += mesh.GetFNum() - PlainFaceCount(mesh);
         faces += mesh.GetFNum();
     }
@@ -310,17 +312,17 @@ bool SaveObj(CDrawDoc& doc, const std::string& path)
     gomb::PixelImage atlas {unsigned(side), unsigned(side)};
     atlas.Fill(gomb::ColorI(0xFFFFFFFFul));
     const int perRow = side / n;
-    for (unsigned i = 0; i < doc.m_palette.size() && (long long)i < (long long)perRow * perRow; ++i) {
-        const gomb::ColorI colour((unsigned long)std::uint32_t(doc.m_palette[int(i)]));
+    for (unsigned i = 0; i < doc.PaletteToEdit().size() && (long long)i < (long long)perRow * perRow; ++i) {
+        const gomb::ColorI colour((unsigned long)std::uint32_t(doc.PaletteToEdit()[int(i)]));
         const int x0 = int(i % unsigned(perRow)) * n, y0 = int(i / unsigned(perRow)) * n;
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x)
                 atlas(unsigned(x0 + x), unsigned(y0 + y)) = colour;
     }
-    int nextCell = int(doc.m_palette.size());
+    int nextCell = int(doc.PaletteToEdit().size());
     int firstFace = 0;
     for (unsigned i = 0; i < parts.size(); ++i)
-        SaveObjTexImage(doc, doc.m_model.subToys[parts[int(i)]].mesh3D, atlas, uv, firstFace, nextCell, n);
+        SaveObjTexImage(doc, doc.Model().subToys[parts[int(i)]].mesh3D, atlas, uv, firstFace, nextCell, n);
 
     if (!WriteTextFile(names.mtlPath, modelexport::MaterialText(names.pngName))) {
         platform::Message(kSaveFailed);
@@ -339,7 +341,7 @@ bool SaveObj(CDrawDoc& doc, const std::string& path)
             written = codec.Write(png);
             png.flush();
         } catch (const std::exception& e) {
-            cLog.PutLog(4, "CDrawDoc::SaveObj", e.what());
+            cLog.PutLog(4, "SaveObj", e.what());
             written = false;
         }
         png.close();
@@ -365,19 +367,19 @@ bool SaveObj(CDrawDoc& doc, const std::string& path)
         int faceBase = 0;
         CDataIO* io = CDataIO::GetInstance();
         for (unsigned i = 0; i < parts.size() && ok; ++i) {
-            gomb::TMeshBase copy = doc.m_model.subToys[parts[int(i)]].mesh3D;
+            gomb::TMeshBase copy = doc.Model().subToys[parts[int(i)]].mesh3D;
             for (int f = 0; f < copy.GetFNum(); ++f) {
                 gomb::TFace& face = copy.GetF(f);
                 face.SetIndex(face.p(0) + vertexBase, face.p(1) + vertexBase, face.p(2) + vertexBase);
             }
-            const gomb::XSubToy& part = doc.m_model.subToys[parts[int(i)]];
+            const gomb::XSubToy& part = doc.Model().subToys[parts[int(i)]];
             ok = io->SaveObj(obj, &copy, uv, faceBase, modelexport::GroupName(part.name, part.id));
             vertexBase += copy.GetVNum();
             faceBase += copy.GetFNum();
         }
         obj.flush();
     } catch (const std::exception& e) {
-        cLog.PutLog(4, "CDrawDoc::SaveObj", e.what());
+        cLog.PutLog(4, "SaveObj", e.what());
         ok = false;
     }
     obj.close();

@@ -1,12 +1,12 @@
 #pragma once
 // The document's exchange of OBJ files and projects: import, append and the
-// export command (obj_import.cpp), and the export itself (model_export.cpp).
+// export command (obj_commands.cpp), and the export itself (model_export.cpp).
 #include <string>
 
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 
-class CDrawDoc;
+class ExchangeDocument;
 namespace gomb {
 class PixelImage;
 class TMesh;
@@ -16,20 +16,20 @@ class TMesh;
 // the project stays as it was when the file is refused, or when the user
 // cancels the offer to save a changed model. The project manager's import
 // request reaches it through doc_exchange.h.
-bool ImportObj(CDrawDoc& doc, const std::string& path);
+bool ImportObj(ExchangeDocument& doc, const std::string& path);
 // The same after asking for the path.
-bool ImportObj(CDrawDoc& doc);
+bool ImportObj(ExchangeDocument& doc);
 // Adds the parts of an OBJ file or of another project (asked for), or of the
 // project at path, as one undo step.
-bool AppendToy(CDrawDoc& doc);
-bool AppendToy(CDrawDoc& doc, const std::string& path);
+bool AppendToy(ExchangeDocument& doc);
+bool AppendToy(ExchangeDocument& doc, const std::string& path);
 
 // Exports the selected parts (all parts when none is selected) to path with the
 // material file and the texture atlas beside it; "保存文件失败！" on failure.
-bool SaveObj(CDrawDoc& doc, const std::string& path);
+bool SaveObj(ExchangeDocument& doc, const std::string& path);
 // Fills the atlas cells and texture coordinates of one mesh (cell side n);
 // nextCell advances by the mesh's painted faces, firstFace by its faces.
-bool SaveObjTexImage(CDrawDoc& doc, gomb::TMesh& mesh, gomb::PixelImage& atlas, gomb::cvector<gomb::Pnt2>& uv,
+bool SaveObjTexImage(ExchangeDocument& doc, gomb::TMesh& mesh, gomb::PixelImage& atlas, gomb::cvector<gomb::Pnt2>& uv,
     int& firstFace, int& nextCell, int n);
 // Command Export: asks for the path, then SaveObj.
-void OnFileExport(CDrawDoc& doc);
+void OnFileExport(ExchangeDocument& doc);

@@ -1,12 +1,12 @@
 // The document's background picture and the snapshots of the 3D view.
 #include "app/exchange/picture_commands.h"
 
-#include "app/model/draw_doc.h"
-
 #include <utility>
 
 #include "app/exchange/background_picture.h"
 #include "app/model/doc_views.h"
+#include "app/model/exchange_document.h"
+#include "foundation/scene.h"
 #include "foundation/texture.h"
 #include "platform/file.h"
 #include "platform/file_dialog.h"
@@ -35,7 +35,7 @@ std::string StartFolder(const std::string& lastPath)
 
 } // namespace
 
-void OnSetBGPicture(CDrawDoc& doc)
+void OnSetBGPicture(ExchangeDocument& doc)
 {
     platform::FileDialogRequest request;
     request.save = false;
@@ -43,7 +43,7 @@ void OnSetBGPicture(CDrawDoc& doc)
     request.filter = kPictureFilter;
     request.fileMustExist = true;
     request.overwritePrompt = false;
-    request.folder = StartFolder(doc.m_bgPath);
+    request.folder = StartFolder(doc.PicturePath());
     const std::optional<std::string> chosen = platform::AskFilePath(request);
     if (!chosen || chosen->empty())
         return;
@@ -55,7 +55,7 @@ void OnSetBGPicture(CDrawDoc& doc)
         doc.GetToyView()->Render();
 }
 
-bool LoadBGPicture(CDrawDoc& doc, const std::string& path)
+bool LoadBGPicture(ExchangeDocument& doc, const std::string& path)
 {
     gomb::PixelImage picture;
     bool fromPlatform = false;
@@ -67,7 +67,7 @@ bool LoadBGPicture(CDrawDoc& doc, const std::string& path)
     // everything as it was. It is made from the picture just read, so the file
     // is not decoded a second time beside the first copy; pictures from the
     // imaging service are opaque in it, as a texture read from the file makes them.
-    gomb::Texture* texture = doc.m_bgTexture >= 0 ? doc.m_scene.GetTexture(unsigned(doc.m_bgTexture)) : nullptr;
+    gomb::Texture* texture = doc.PictureTexture() >= 0 ? doc.Scene().GetTexture(unsigned(doc.PictureTexture())) : nullptr;
     const bool reload = !texture || std::string(texture->GetName().getbuf()) != path;
     gomb::Texture fresh;
     if (reload) {
@@ -77,34 +77,34 @@ bool LoadBGPicture(CDrawDoc& doc, const std::string& path)
             return false;
         }
     }
-    doc.m_bgImage = std::move(picture);
+    doc.PictureImage() = std::move(picture);
 
     gomb::Pnt3 p0, p1;
     if (doc.GetToyView() && doc.GetToyView()->GetVisibleCorners(p0, p1)) {
         const bgpicture::Placement place =
-            bgpicture::PlacePicture(int(doc.m_bgImage.Width()), int(doc.m_bgImage.Height()), p0, p1);
+            bgpicture::PlacePicture(int(doc.PictureImage().Width()), int(doc.PictureImage().Height()), p0, p1);
         doc.GetToyView()->PlacePicture(place.halfWidth, place.offset);
     }
-    doc.m_bgPath = path;
+    doc.PicturePath() = path;
 
     doc.FirstTexture();
-    if (doc.m_bgTexture < 0 || !doc.m_scene.GetTexture(unsigned(doc.m_bgTexture)))
-        doc.m_bgTexture = int(doc.m_scene.CreateTexture());
+    if (doc.PictureTexture() < 0 || !doc.Scene().GetTexture(unsigned(doc.PictureTexture())))
+        doc.SetPictureTexture(int(doc.Scene().CreateTexture()));
     if (reload) {
-        gomb::Texture* target = doc.m_scene.GetTexture(unsigned(doc.m_bgTexture));
+        gomb::Texture* target = doc.Scene().GetTexture(unsigned(doc.PictureTexture()));
         target->SetName(path.c_str());
         target->GetImage() = std::move(fresh.GetImage());
     }
     return true;
 }
 
-void OnToySnapShotSave(CDrawDoc& doc)
+void OnToySnapShotSave(ExchangeDocument& doc)
 {
     platform::FileDialogRequest request;
     request.save = true;
     request.filter = kSnapshotFilter;
     request.overwritePrompt = true;
-    request.folder = StartFolder(doc.m_savePath);
+    request.folder = StartFolder(doc.SavePath());
     if (CSysManager* manager = CSysManager::GetInstance()) {
         const std::string name = manager->GetFileName();
         const std::string::size_type dot = name.find_last_of('.');
@@ -120,7 +120,7 @@ void OnToySnapShotSave(CDrawDoc& doc)
         SaveSnapShot(doc, path);
 }
 
-bool SaveSnapShot(CDrawDoc& doc, const std::string& path)
+bool SaveSnapShot(ExchangeDocument& doc, const std::string& path)
 {
     std::vector<unsigned char> pixels;
     int width = 0, height = 0;

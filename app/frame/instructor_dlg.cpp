@@ -1,5 +1,7 @@
 #include "app/frame/instructor_dlg.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QScreen>
 #include <QTextBrowser>
@@ -90,6 +92,19 @@ void CInstructorDlg::PlaceInView()
     // first page): keep the tips above it.
     if (isVisible())
         raise();
+}
+
+QSize CInstructorDlg::CornerIn(const QSize& view) const
+{
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const modecmd::Margins margins{client.left() - frame.left(), client.top() - frame.top(),
+        frame.right() - client.right(), frame.bottom() - client.bottom()};
+    const modecmd::Rect r =
+        modecmd::TipsGeometry({0, 0, view.width(), view.height()}, kWidth, kHeight, margins);
+    const int left = std::max(0, r.left - margins.left);
+    const int top = std::max(0, r.top - margins.top);
+    return QSize(view.width() - left, view.height() - top);
 }
 
 bool CInstructorDlg::eventFilter(QObject* watched, QEvent* event)

@@ -24,6 +24,9 @@ public:
     // Puts the window in the view's bottom-right corner, sized to fit inside the
     // view and the screen's available area.
     void PlaceInView();
+    // The width and height of the block of a view's bottom-right corner that the
+    // window, frame included, takes where PlaceInView puts it in a view of that size.
+    QSize CornerIn(const QSize& view) const;
 
     // The page shown.
     std::string m_strPage;

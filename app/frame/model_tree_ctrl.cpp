@@ -9,8 +9,10 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
-#include "app/frame/model_tree_dlg.h"
+#include <utility>
+
 #include "app/model/draw_doc.h"
+#include "app/model/model_tree_rules.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/views/toy_view.h"
 #include "kernel/shape/xtoymodel.h"
@@ -48,7 +50,8 @@ private:
 
 } // namespace
 
-CModelTreeCtrl::CModelTreeCtrl(CModelTreeDlg* dlg) : QTreeWidget(dlg), m_pDlg(dlg)
+CModelTreeCtrl::CModelTreeCtrl(QWidget* parent, ShownChanged shownChanged, RebuildTree rebuildTree)
+    : QTreeWidget(parent), m_shownChanged(std::move(shownChanged)), m_rebuildTree(std::move(rebuildTree))
 {
     setHeaderHidden(true);
     setItemDelegate(new NameDelegate(this));
@@ -134,7 +137,7 @@ void CModelTreeCtrl::OnShowToggle()
         return;
     const bool show = !m_pModel->subToys[unsigned(index)].visible;
     doc->SetOneModelShown(index, show);
-    m_pDlg->SetShownButtons(m_pModel->subToys[unsigned(index)].visible);
+    m_shownChanged(m_pModel->subToys[unsigned(index)].visible);
 }
 
 void CModelTreeCtrl::OnDelete()
@@ -174,8 +177,7 @@ bool CModelTreeCtrl::DropItem(QTreeWidgetItem* dragged, QTreeWidgetItem* drop)
     if (!doc->ReparentOneModel(part, parent))
         return false;
     // The whole tree again, grandchildren included; the drop item stays selected.
-    m_pDlg->m_pModel = m_pModel;
-    m_pDlg->UpdateModelTree();
+    m_rebuildTree(m_pModel);
     QTreeWidgetItem* target = dropId < 0 ? topLevelItem(0) : ItemOfPart(dropId);
     if (target) {
         target->setExpanded(true);

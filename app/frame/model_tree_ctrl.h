@@ -5,9 +5,10 @@
 // control renames a part in place (F2 or its menu), shows or hides it, deletes
 // it after asking, and hangs it under another part when it is dragged there;
 // each change goes through the document, which records it as one undo step.
+#include <functional>
+
 #include <QTreeWidget>
 
-class CModelTreeDlg;
 class CToyView;
 class QMenu;
 
@@ -17,7 +18,12 @@ class XToyModel;
 
 class CModelTreeCtrl : public QTreeWidget {
 public:
-    explicit CModelTreeCtrl(CModelTreeDlg* dlg);
+    // The tree tells the window around it through two callbacks: the shown state
+    // of the selected part after a toggle, and that the whole tree is to be built
+    // again from the model after a part moved.
+    using ShownChanged = std::function<void(bool shown)>;
+    using RebuildTree = std::function<void(gomb::XToyModel* model)>;
+    CModelTreeCtrl(QWidget* parent, ShownChanged shownChanged, RebuildTree rebuildTree);
 
     // Copied from the dialog at every rebuild.
     CToyView* m_pView = nullptr;
@@ -65,6 +71,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    CModelTreeDlg* m_pDlg;
+    ShownChanged m_shownChanged;
+    RebuildTree m_rebuildTree;
     QTreeWidgetItem* m_hDragItem = nullptr;
 };

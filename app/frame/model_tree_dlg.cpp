@@ -20,7 +20,12 @@ CModelTreeDlg::CModelTreeDlg(CToyView* view) : QDialog(nullptr), m_pView(view)
 {
     setModal(false);
     setWindowTitle(QString::fromUtf8("模型树状结构"));
-    m_wndTree = new CModelTreeCtrl(this);
+    m_wndTree = new CModelTreeCtrl(
+        this, [this](bool shown) { SetShownButtons(shown); },
+        [this](gomb::XToyModel* model) {
+            m_pModel = model;
+            UpdateModelTree();
+        });
 
     auto* counts = new QGridLayout;
     counts->addWidget(new QLabel(QString::fromUtf8("顶点数目:"), this), 0, 0);

@@ -56,6 +56,7 @@ public:
     void UpdateTipsPage() override;
     void ShowTipsPage(const std::string& page) override;
     void FollowToolTips() override;
+    void TipsCorner(int viewWidth, int viewHeight, int& width, int& height) const override;
 
     // The tips window and the model tree, made when first shown (the tips window
     // not before the start's first frame is on the screen).

@@ -10,6 +10,10 @@
 #include "platform/paths.h"
 #include "viewlib/first_frame.h"
 
+#include <QWidget>
+
+#include <cmath>
+
 int ToyViewCommands::CurrentTipsPage() const
 {
     const FActionT* tool = m_view.GetTool();
@@ -46,6 +50,19 @@ void ToyViewCommands::FollowToolTips()
 {
     if (m_view.m_showTips && CurrentTipsPage() != m_tipsPage)
         UpdateTipsPage();
+}
+
+void ToyViewCommands::TipsCorner(int viewWidth, int viewHeight, int& width, int& height) const
+{
+    width = height = 0;
+    QWidget* container = m_view.GetContainer();
+    if (!m_view.m_showTips || !m_pTipsDlg || !m_pTipsDlg->isVisible() || !container)
+        return;
+    const double ratio = container->devicePixelRatioF() > 0 ? container->devicePixelRatioF() : 1.0;
+    const QSize corner = m_pTipsDlg->CornerIn(
+        QSize(int(viewWidth / ratio), int(viewHeight / ratio)));
+    width = int(std::ceil(corner.width() * ratio));
+    height = int(std::ceil(corner.height() * ratio));
 }
 
 void ToyViewCommands::HideTips()

@@ -8,20 +8,20 @@
 #include <functional>
 #include <string>
 
-class CDrawDoc;
+class ExchangeDocument;
 namespace gomb {
 class CStreamO;
 }
 
 struct DocExchange {
     // Replaces the project with the groups of the OBJ file at path.
-    std::function<bool(CDrawDoc&, const std::string& path)> importObj;
+    std::function<bool(ExchangeDocument&, const std::string& path)> importObj;
     // The same after asking the user for the file.
-    std::function<bool(CDrawDoc&)> askImportObj;
+    std::function<bool(ExchangeDocument&)> askImportObj;
     // Writes the part-library records of the selected parts.
-    std::function<bool(CDrawDoc&, gomb::CStreamO&)> writeLibraryRecords;
+    std::function<bool(ExchangeDocument&, gomb::CStreamO&)> writeLibraryRecords;
     // Reads the picture file at path and shows it behind the model.
-    std::function<bool(CDrawDoc&, const std::string& path)> loadPicture;
+    std::function<bool(ExchangeDocument&, const std::string& path)> loadPicture;
 };
 
 // Replaces the handlers of every document.

@@ -12,7 +12,6 @@
 #include "app/model/doc_views.h"
 #include "app/model/model_snapshot_access.h"
 #include "app/model/opening_project.h"
-#include "app/model/paint_image_release.h"
 #include "app/model/palette_swatches.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"
@@ -666,6 +665,14 @@ void CDrawDoc::OnToyFileOpenImpl()
         manager->SetFilePath(path);
     m_openPath = path;
     UpdateOnLoading();
+    SelectAfterOpen();
+}
+
+// An opened project starts in selection, whichever road opened it (the open
+// dialog, a recent file, a dropped file or the command line): a tool left on
+// from the project before would act on parts the user has not seen yet.
+void CDrawDoc::SelectAfterOpen()
+{
     if (m_pToyView) {
         m_pToyView->ChangeToFreeHandDrawToy();
         DocTool* tool = m_pToyView->CurrentTool();
@@ -744,10 +751,7 @@ bool CDrawDoc::OnOpenFileV1000(std::string& folder, std::string& fileName, int v
             manager->SetFilePath(path);
         m_openPath = path;
         UpdateOnLoading();
-        if (m_pToyView)
-            m_pToyView->Render();
-        if (m_pPatView)
-            m_pPatView->Render();
+        SelectAfterOpen();
         m_modified = false;
         return true;
     } catch (const std::exception& e) {
@@ -876,51 +880,6 @@ void CDrawDoc::UpdateOnLoading()
         m_pToyView->RecomputeScreenAxes();
         m_pToyView->Render();
     }
-}
-
-// ------------------------------------------------------------------ undo and redo
-
-void CDrawDoc::AddUndoRedoData()
-{
-    m_history.Add(m_undoRecords);
-    // The step holds copies of the images it needs: images the edit left
-    // unnamed can go.
-    ReleaseUnusedPaintImages(*this);
-    ++m_modifyCount;
-    m_modified = true;
-}
-
-void CDrawDoc::Undo()
-{
-    if (!m_history.CanUndo())
-        return;
-    if (m_pToyView)
-        if (DocTool* tool = m_pToyView->CurrentTool())
-            tool->Reset();
-    m_undoRecords.clear();
-    m_history.Back();
-    RestoreCurrentStep(true);
-    ReleaseUnusedPaintImages(*this);
-    ++m_modifyCount;
-    m_modified = true;
-}
-
-void CDrawDoc::Redo()
-{
-    if (!m_history.CanRedo())
-        return;
-    if (m_pToyView)
-        if (DocTool* tool = m_pToyView->CurrentTool())
-            tool->Reset();
-    // The reset may have recorded a drag under way, which ends the redo steps.
-    if (!m_history.CanRedo())
-        return;
-    m_undoRecords.clear();
-    m_history.Forward();
-    RestoreCurrentStep(false);
-    ReleaseUnusedPaintImages(*this);
-    ++m_modifyCount;
-    m_modified = true;
 }
 
 // ------------------------------------------------------------------ model block

@@ -7,11 +7,13 @@
 //
 // Plain C++: the windows around it are reached through the small interfaces of
 // doc_views.h and doc_tool.h, any of which may be absent. The 3D view's tools
-// reach it only through ToolDocument (tool_document.h).
+// reach it only through ToolDocument (tool_document.h), the exchange with files
+// through ExchangeDocument (exchange_document.h).
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "app/model/exchange_document.h"
 #include "app/model/project_body.h"
 #include "app/model/tool_document.h"
 #include "app/model/undo_history.h"
@@ -44,7 +46,7 @@ struct OpeningProject;
 // The undo list's view of the model snapshots this document records.
 std::unique_ptr<ModelSnapshotAccess> NewModelSnapshotAccess();
 
-class CDrawDoc : public CBaseOperation, public ToolDocument {
+class CDrawDoc : public CBaseOperation, public ToolDocument, public ExchangeDocument {
 public:
     // Reads the settings, hands unit and grid to the project manager and registers
     // as its document operations.
@@ -121,7 +123,7 @@ public:
     // Notes that the model's lengths were scaled by scale about centre: the
     // model scale, which the ruler and the coordinates divide by, is the
     // product of every scale noted since the project began.
-    void RecordFitScale(const gomb::Pnt3& centre, double scale);
+    void RecordFitScale(const gomb::Pnt3& centre, double scale) override;
     // A new or closed project measures in the model's own lengths again.
     void ForgetFitScales();
     void SetMeshScaleForOpenFile(gomb::TMeshBase& mesh, int, bool);
@@ -132,11 +134,11 @@ public:
     // ---- enabled state of the document's commands
     bool CanExport() const { return m_model.size() > 0; }
     bool CanAppend() const { return m_model.size() > 0; }
-    bool CanAddToyToLib() const { return m_model.size() > 0 && m_model.selIdx.size() > 0; }
-    bool CanOpenToyLib() const;
+    bool CanAddToyToLib() const override { return m_model.size() > 0 && m_model.selIdx.size() > 0; }
+    bool CanOpenToyLib() const override;
 
     // ---- projects
-    bool OnNewDocument();
+    bool OnNewDocument() override;
     // The title of the document window, set by OnNewDocument.
     static constexpr const char* kDocumentTitle = "Quillon";
     const std::string& GetTitle() const { return m_title; }
@@ -145,7 +147,7 @@ public:
     void OnFileNew();
     // Asks "要保存数据吗？" before a changed model is replaced and saves on Yes.
     // False, the project to be kept, for Cancel or a save that did not happen.
-    bool AskToSaveChanges();
+    bool AskToSaveChanges() override;
     // Command Open.
     void OnToyFileOpen();
     void OnToyFileOpenImpl();
@@ -159,6 +161,8 @@ public:
     bool FileSaveAs();
     bool FileSaveAs(gomb::TNode& node, int viewIndex, double halfWidth);
     void UpdateOnLoading();
+    // Ends every open: the free-hand tool in selection, tips and both views redrawn.
+    void SelectAfterOpen();
     // Writes the chunks after "TYDATA"; false, writing nothing, without a part.
     bool SaveToy(gomb::CStreamO& out, gomb::TNode& node, int viewIndex, double halfWidth);
     // Puts in place the project ReadOpeningProject read, or reads the body of
@@ -187,11 +191,11 @@ public:
     void RecoverPaintFromUndoRedoData(const gomb::XToyModelUndoRedoData* data, int record, int part);
     // Frees the steps and records one step of the whole model, with the view when
     // withView (a new project) and without it (an opened one).
-    void RecordBaseStep(bool withView);
+    void RecordBaseStep(bool withView) override;
     // Records the parts from firstNew on, just appended, as one step.
-    void RecordAppendStep(int firstNew);
+    void RecordAppendStep(int firstNew) override;
     // The first scene texture, created (white) when the scene has none.
-    gomb::Texture& FirstTexture();
+    gomb::Texture& FirstTexture() override;
     const UndoHistory& History() const { return m_history; }
     int UndoIndex() const { return m_history.Index(); }
     int UndoStepCount() const { return m_history.Count(); }
@@ -214,6 +218,25 @@ public:
     int Precision() const override { return m_precision; }
     double UnitScale() const override { return GetUnitScale(); }
     double ModelScale() const override { return m_modelScale; }
+
+    // ---- the rest of what the exchange with files reaches (exchange_document.h)
+    void RestartPartIds() override { m_nextToyId = 0; }
+    gomb::cvector<int>& PaletteToEdit() override { return m_palette; }
+    gomb::PixelImage& PictureImage() override { return m_bgImage; }
+    void SetPictureTexture(int texture) override { m_bgTexture = texture; }
+    void CountOneChange() override { SetModify(true); }
+    void MeasureInCentimetres() override
+    {
+        m_unit = 0;
+        SetChangedUnitName();
+    }
+    std::string& ImportPath() override { return m_importPath; }
+    std::string& AppendPath() override { return m_appendPath; }
+    std::string& ExportPath() override { return m_exportPath; }
+    std::string& PicturePath() override { return m_bgPath; }
+    const std::string& SavePath() const override { return m_savePath; }
+    const std::string& LibraryCompany() const override { return m_libCompany; }
+    const std::string& LibraryAuthor() const override { return m_libAuthor; }
 
     // ---- state
     DocFrame* m_pFrame = nullptr;
@@ -244,6 +267,8 @@ public:
     std::string m_lastProjectPath;  // the last project file of this session, kept over 新建
     std::string m_importPath;
     std::string m_appendPath;
+    // The part library last saved or opened through its dialog.
+    std::string m_libraryPath;
     std::string m_exportPath;
     int m_bgTexture = -1;
     int m_mapTexture = -1;

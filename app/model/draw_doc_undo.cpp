@@ -7,6 +7,7 @@
 #include "app/model/doc_tool.h"
 #include "app/model/doc_views.h"
 #include "app/model/model_snapshot_access.h"
+#include "app/model/paint_image_release.h"
 #include "kernel/shape/toy_records.h"
 #include "kernel/shape/undo_snapshots.h"
 
@@ -323,4 +324,47 @@ void CDrawDoc::RestoreCurrentStep(bool undo)
         default: break;
         }
     }
+}
+
+void CDrawDoc::AddUndoRedoData()
+{
+    m_history.Add(m_undoRecords);
+    // The step holds copies of the images it needs: images the edit left
+    // unnamed can go.
+    ReleaseUnusedPaintImages(*this);
+    ++m_modifyCount;
+    m_modified = true;
+}
+
+void CDrawDoc::Undo()
+{
+    if (!m_history.CanUndo())
+        return;
+    if (m_pToyView)
+        if (DocTool* tool = m_pToyView->CurrentTool())
+            tool->Reset();
+    m_undoRecords.clear();
+    m_history.Back();
+    RestoreCurrentStep(true);
+    ReleaseUnusedPaintImages(*this);
+    ++m_modifyCount;
+    m_modified = true;
+}
+
+void CDrawDoc::Redo()
+{
+    if (!m_history.CanRedo())
+        return;
+    if (m_pToyView)
+        if (DocTool* tool = m_pToyView->CurrentTool())
+            tool->Reset();
+    // The reset may have recorded a drag under way, which ends the redo steps.
+    if (!m_history.CanRedo())
+        return;
+    m_undoRecords.clear();
+    m_history.Forward();
+    RestoreCurrentStep(false);
+    ReleaseUnusedPaintImages(*this);
+    ++m_modifyCount;
+    m_modified = true;
 }

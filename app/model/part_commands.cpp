@@ -187,9 +187,10 @@ Outcome PasteParts(CDrawDoc& doc, const gomb::cvector<int>& ids, Pnt3& offset, i
         return Outcome::Refused;
     for (int j = 0; j < int(sources.size()); ++j) {
         gomb::XSubToy copy = CopyOf(doc, sources[j]);
-        gomb::TMeshBase& mesh = copy.mesh3D;
-        for (int v = 0; v < mesh.GetVNum(); ++v)
-            mesh.GetV(v).Pos() += offset;
+        // The whole copy moves, not its main mesh alone: a stretch's path or a
+        // line stretch's piece left behind would be drawn where the source is,
+        // and a later move of the copy would carry them off into empty space.
+        copy.TransSubToy(offset);
         offset += Pnt3(100, 100, 100);
         const int index = Append(doc, copy);
         gomb::XSubToy& made = doc.m_model.subToys[index];

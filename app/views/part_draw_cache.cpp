@@ -256,12 +256,25 @@ void EmitDirect(const gomb::TMesh& mesh, PartDrawCache::Set set, int image, doub
     }
 }
 
+// Room for the paint blocks of faces faces at once: grown block by block, the
+// arrays of a part of millions of faces would be copied as they grow and, for
+// a moment, held twice over.
+void ReserveBlocks(TriangleArrays& a, std::size_t faces, bool textured)
+{
+    const std::size_t vertices = faces * kPaintBlockVertices;
+    a.pos.reserve(vertices * 3);
+    a.nrm.reserve(vertices * 3);
+    if (textured)
+        a.uv.reserve(vertices * 2);
+}
+
 // Gathers the triangles of a set (of a paint image when image >= 0) as arrays.
 void Fill(TriangleArrays& a, const gomb::TMesh& mesh, PartDrawCache::Set set, int image)
 {
     a.blocks = image >= 0 || set == PartDrawCache::Set::PaintBlocks;
     if (image >= 0) {
         const gomb::cvector<int>& faces = mesh.GetTexPaint().imageFaces[image];
+        ReserveBlocks(a, faces.size(), true);
         for (int n = 0; n < int(faces.size()); ++n) {
             const int f = faces[n];
             if (f >= 0 && f < mesh.GetFNum())
@@ -272,6 +285,7 @@ void Fill(TriangleArrays& a, const gomb::TMesh& mesh, PartDrawCache::Set set, in
     switch (set) {
     case PartDrawCache::Set::Faces: AddFaces(a, mesh); break;
     case PartDrawCache::Set::PaintBlocks:
+        ReserveBlocks(a, std::size_t(mesh.GetFNum()), false);
         for (int f = 0; f < mesh.GetFNum(); ++f)
             AddPaintBlocks(a, mesh, f, false);
         break;

@@ -143,7 +143,9 @@ public:
 
     // ---- navigation and standard views
     void BaseViewMouseMove(unsigned flags, int x, int y) override;
-    void ZoomToModel(bool render);
+    // besideTips: the model goes where the tips window leaves it in sight; the
+    // standard views keep the whole view's fit, centred.
+    void ZoomToModel(bool render, bool besideTips = true);
     void SetStandardView(int index);
     void ResetForProject();
     void MeasureViewCorners();
@@ -305,12 +307,13 @@ private:
     // scene kept for RenderToolOverlay.
     void DrawFrame(bool flip, bool keepScene);
 
-    // ---- lighter frames during an Alt drag of the view (toy_view_drag_frames.cpp)
-    // A move of the drag turned, panned or zoomed the view.
-    void NoteNavigationMove();
+    // ---- lighter frames during a drag (toy_view_drag_frames.cpp)
+    // A move of a drag: an Alt drag turned, panned or zoomed the view, or the
+    // tool got a move with the left button held.
+    void NoteDragMove();
     // A button went up: the drag is over, and the exact frame is drawn if a
     // light one is on screen.
-    void NavigationDragEnds();
+    void DragEnds();
     // Whether the frame about to be drawn (shown when flip) is light.
     bool TakeLightFrame(bool flip);
     // A whole frame begun at `start` was shown, light or exact.
@@ -324,6 +327,13 @@ private:
     // A part whose paint changed since the last shown frame.
     void NotePaintedPart(int part);
     void DrawAxisGizmo();
+    // The axes' lines and labels from origin (a point of the current model
+    // view), each label at its end.
+    void DrawAxes(const gomb::Pnt3& origin, const gomb::Pnt3 ends[3], float labelScale);
+    // Draws what the axes draw, as a frame draws it, so that the software
+    // renderer builds those pipelines; leaves the GL state as it was. Touches
+    // only the GL and the label font (run beside the start, see Cgl::BuildAside).
+    void BuildGizmoPipelines();
     void DrawGrid();
     void DrawPictures();
     void DrawBrushCircle(double radius);
@@ -359,11 +369,11 @@ private:
     // The parts whose paint changed since the last shown frame.
     std::vector<int> m_paintedParts;
     int m_framesShown = 0;
-    // The Alt drag of the view: under way, its moves so far, the frames shown
-    // when it began; the next frame may be light; the frame being drawn is
-    // light; a light frame is on screen; how long the last exact whole frame took.
-    bool m_navigating = false;
-    unsigned m_navigationMoves = 0;
+    // The drag: under way, its moves so far, the frames shown when it began;
+    // the next frame may be light; the frame being drawn is light; a light frame
+    // is on screen; how long the last exact whole frame took.
+    bool m_dragging = false;
+    unsigned m_dragMoves = 0;
     int m_framesAtDragStart = 0;
     bool m_lightWanted = false;
     bool m_lightFrame = false;

@@ -23,6 +23,14 @@ public:
     // After a gesture: a tool that ended its mode by itself (a mirror or a merge
     // falls back to selection) gets the page of the mode it is in now.
     virtual void FollowToolTips() = 0;
+    // The block of the view's bottom-right corner, in device pixels, that the
+    // tips window covers in a view of that size; 0 x 0 while it is not shown.
+    virtual void TipsCorner(int viewWidth, int viewHeight, int& width, int& height) const
+    {
+        (void)viewWidth;
+        (void)viewHeight;
+        width = height = 0;
+    }
 };
 
 // Makes the companion of a view while the view is being made (its tool and

@@ -1,11 +1,14 @@
-// Lighter frames while the view is turned, panned or zoomed with Alt held.
-// On a big model a whole frame takes a good part of a second on the software
-// renderer, and every move of such a drag asks for one: the picture fell far
-// behind the pointer. Once a frame of the drag has been shown and whole frames
-// are slow, the frames asked for by its later moves draw the parts without
-// their paint, as plain lit faces (a sixth of the triangles, no textures). The
-// exact frame follows as soon as the drag pauses or ends. A drag whose moves
-// all came before its first frame shows that frame exact and no other.
+// Lighter frames while the view is turned, panned or zoomed with Alt held, and
+// while a tool is dragged with the left button (a part moved, turned or scaled,
+// a handle pulled, a surface flattened). On a big model a whole frame takes a
+// good part of a second on the software renderer, and every move of such a drag
+// asks for one: the picture fell far behind the pointer. Once a frame of the
+// drag has been shown and whole frames are slow, the frames asked for by its
+// later moves draw the parts without their paint, as plain lit faces (a sixth
+// of the triangles, no textures). The exact frame follows as soon as the drag
+// pauses or ends. A drag whose moves all came before its first frame shows that
+// frame exact and no other. Frames that draw over the kept scene (strokes, paint
+// strokes, the selection band) are never light.
 #include <QTimer>
 
 #include <chrono>
@@ -19,20 +22,20 @@ void CToyView::SetDragFrameTiming(double slowFrameMs, int pauseMs)
     m_dragPauseMs = pauseMs;
 }
 
-void CToyView::NoteNavigationMove()
+void CToyView::NoteDragMove()
 {
-    if (!m_navigating) {
-        m_navigating = true;
+    if (!m_dragging) {
+        m_dragging = true;
         m_framesAtDragStart = m_framesShown;
     }
-    ++m_navigationMoves;
+    ++m_dragMoves;
     if (m_framesShown > m_framesAtDragStart && m_exactFrameMs >= m_slowFrameMs)
         m_lightWanted = true;
 }
 
-void CToyView::NavigationDragEnds()
+void CToyView::DragEnds()
 {
-    m_navigating = false;
+    m_dragging = false;
     m_lightWanted = false;
     if (m_lightShown)
         Render();
@@ -61,9 +64,9 @@ void CToyView::NoteFrameShown(bool light, std::chrono::steady_clock::time_point 
     if (!window)
         return;
     // The window goes with the view: a view gone takes the call with it.
-    const unsigned moves = m_navigationMoves;
+    const unsigned moves = m_dragMoves;
     QTimer::singleShot(m_dragPauseMs, window, [this, moves] {
-        if (m_lightShown && m_navigationMoves == moves)
+        if (m_lightShown && m_dragMoves == moves)
             Render();
     });
 }

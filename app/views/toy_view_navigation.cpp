@@ -100,7 +100,7 @@ void CToyView::BaseViewMouseMove(unsigned flags, int x, int y)
     bool moved = false;
     if (alt && (L || R || M)) {
         moved = true;
-        NoteNavigationMove();
+        NoteDragMove();
         SetCapture();
         if ((L && R) || M) {
             SetViewCursor(views::kCursorZoom);
@@ -210,7 +210,7 @@ bool CToyView::OnMouseWheelMsg(unsigned flags, short delta, const CPoint& point)
     return CBaseView::OnMouseWheel(flags, delta, point);
 }
 
-void CToyView::ZoomToModel(bool render)
+void CToyView::ZoomToModel(bool render, bool besideTips)
 {
     if (!m_pDoc || m_pDoc->Model().size() == 0)
         return;
@@ -231,8 +231,15 @@ void CToyView::ZoomToModel(bool render)
             MsgSize(window->DeviceWidth(), window->DeviceHeight());
     const double ex = x1 - x0, ey = y1 - y0, ez = z1 - z0;
     const double r = std::sqrt(ex * ex + ey * ey + ez * ez) / 2;
-    m_halfWidth = views::FitHalfWidth(m_gl.Width(), m_gl.Height(), r);
-    m_center = Pnt3((x0 + x1) / 2, (y0 + y1) / 2, 0);
+    // The model goes where the tips window leaves it in sight.
+    int cornerWidth = 0, cornerHeight = 0;
+    if (m_companion && besideTips)
+        m_companion->TipsCorner(m_gl.Width(), m_gl.Height(), cornerWidth, cornerHeight);
+    const views::CornerFreeFit fit =
+        views::FitBesideCorner(m_gl.Width(), m_gl.Height(), cornerWidth, cornerHeight, r);
+    m_halfWidth = fit.halfWidth;
+    const double perPixel = m_gl.Width() > 0 ? 2 * m_halfWidth / m_gl.Width() : 0;
+    m_center = Pnt3((x0 + x1) / 2 - fit.dx * perPixel, (y0 + y1) / 2 - fit.dy * perPixel, 0);
     m_auxPoint = Pnt3((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2);
     if (render)
         Render();
@@ -243,7 +250,7 @@ void CToyView::SetStandardView(int index)
     if (FreeHandToolOps* f = FreeHand())
         if (f->GetSubMode() == 11)
             return;
-    ZoomToModel(false);
+    ZoomToModel(false, false);
     double x0 = 0, x1 = 0, y1 = 0, y0 = 0, z1 = 0, z0 = 0;
     if (m_pDoc)
         m_pDoc->Model().GetToyBox(x0, x1, y1, y0, z1, z0);

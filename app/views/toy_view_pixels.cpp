@@ -1,10 +1,22 @@
 // The 3D view's conversions from screen pixels: a brush radius as a model
-// length, and the colour of a pixel of the drawn model.
+// length, the scale of markers drawn at a constant size on the screen, and the
+// colour of a pixel of the drawn model.
 #include <GL/gl.h>
 
 #include "app/views/toy_view.h"
 
 using gomb::Pnt3;
+
+double CToyView::ScreenScale()
+{
+    const double W = m_gl.Width(), H = m_gl.Height();
+    if (!m_initialSizeKnown) {
+        m_initialWidth = W;
+        m_initialHeight = H;
+        m_initialSizeKnown = true;
+    }
+    return (W > 0 ? m_initialWidth / W : 1.0) * m_halfWidth / 700;
+}
 
 double CToyView::PixelsToModelLength()
 {

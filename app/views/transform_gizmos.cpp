@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/model/draw_doc.h"
 #include "app/model/view_document.h"
 #include "app/views/gizmo_shapes.h"
 #include "app/views/tool_ops.h"

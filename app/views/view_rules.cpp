@@ -1,5 +1,6 @@
 #include "app/views/view_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -242,6 +243,26 @@ double FitHalfWidth(int width, int height, double r)
     if (height > 0 && height < width)
         return double(width) * r / double(height);
     return r;
+}
+
+CornerFreeFit FitBesideCorner(int width, int height, int cornerWidth, int cornerHeight, double r)
+{
+    CornerFreeFit fit;
+    fit.halfWidth = FitHalfWidth(width, height, r);
+    if (width <= 0 || height <= 0 || cornerWidth <= 0 || cornerHeight <= 0)
+        return fit;
+    const int whole = std::min(width, height);
+    const int besideSide = std::min(width - std::min(cornerWidth, width), height);
+    const int aboveSide = std::min(width, height - std::min(cornerHeight, height));
+    const int side = std::max(besideSide, aboveSide);
+    if (3 * side < whole)
+        return fit;
+    fit.halfWidth = r * double(width) / double(side);
+    if (besideSide >= aboveSide)
+        fit.dx = -double(cornerWidth) / 2;
+    else
+        fit.dy = double(cornerHeight) / 2;
+    return fit;
 }
 
 double FlatWheelHalfWidth(double halfWidth, int delta)

@@ -101,6 +101,19 @@ StandardView StandardViewFor(int index, double xc, double yc, double zc);
 // The half-width that fits a box of half-diagonal r into a W x H window.
 double FitHalfWidth(int width, int height, double r);
 
+// The fit of a box of half-diagonal r into the part of a W x H window that a
+// window over its bottom-right corner (cornerWidth x cornerHeight pixels) leaves
+// free: the strip left of it or the one above it, whichever holds the larger
+// square; the whole window when the corner is empty or when neither strip holds
+// a square of a third of the window's smaller side (a fit into a sliver helps
+// nobody). dx and dy: where the box's centre goes, in pixels from the window's
+// centre (right and up).
+struct CornerFreeFit {
+    double halfWidth = 0;
+    double dx = 0, dy = 0;
+};
+CornerFreeFit FitBesideCorner(int width, int height, int cornerWidth, int cornerHeight, double r);
+
 // The flat view's wheel: the new half-width after one wheel event.
 double FlatWheelHalfWidth(double halfWidth, int delta);
 

@@ -7,16 +7,17 @@
 //   other near the overlap of their boxes (a grid of face boxes), traces the
 //   crossing curves face pair by face pair from them, splits the crossed faces
 //   of both meshes along the curves and keeps each mesh's part outside the other
-//   (crossing_split.h: exact orientation signs, no nudges or shifts). The
-//   result must be a closed, oriented surface with nothing crossing near the
-//   seam and a volume between the larger input's and their sum, else the union
-//   fails. On success meshA holds the union (A's faces sub-mesh id 0, B's 1) and
-//   meshB its part outside A (with an open rim along the curve); true. On failure
-//   both meshes are left exactly as they were, kMeshUnionFailedText is shown (OK
-//   button) and the result is false. Failures: boxes that do not overlap, no
-//   crossing edge, a curve that runs into a rim, a
-//   contact that is no clean crossing even with B moved by a millionth of its
-//   size, and a result that fails the checks above.
+//   (crossing_split.h: exact orientation signs; a contact that is no clean
+//   crossing, or a union that fails its checks, is tried again with a copy of B
+//   moved by a millionth, then ten millionths of its size). The result must be
+//   a closed, oriented surface with nothing crossing near the seam and a volume
+//   between the larger input's and their sum, else the union fails. On success
+//   meshA holds the union (A's faces sub-mesh id 0, B's 1) and meshB its part
+//   outside A (with an open rim along the curve); true. On failure both meshes
+//   are left exactly as they were, kMeshUnionFailedText is shown (OK button) and
+//   the result is false. Failures: boxes that do not overlap, no crossing edge,
+//   a curve that runs into a rim, and no move giving clean crossings and a
+//   union that passes the checks above.
 //
 // AdjustBoundaryVertex(mesh, vertex)
 //   Moves the vertex a third of the way towards the mean of its neighbours across

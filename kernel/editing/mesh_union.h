@@ -17,8 +17,8 @@
 //   and a volume between the larger input's and their sum; else the union fails.
 //   Every failure shows kMeshUnionFailedText (OK button, through the prompter)
 //   and returns false: meshes that do not cross, a curve that runs into a rim,
-//   a contact that is no clean crossing even with B
-//   moved by a millionth of its size, and the checks of the result.
+//   and contacts that give no clean crossing and sound union even with B moved
+//   by a millionth, then ten millionths of its size (crossing_split.h).
 //   `out` is untouched on failure. meshA and meshB keep their geometry and faces;
 //   their mean edge length and box-related caches are refreshed.
 //

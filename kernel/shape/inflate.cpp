@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kernel/curves/c3dline.h"
 #include "kernel/editing/mesh_merge.h"
 #include "kernel/editing/smoothing_rounds.h"
+#include "kernel/geometry/exact_orientation.h"
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/axis_heights.h"
 #include "kernel/shape/flat_refinement.h"
@@ -167,14 +169,39 @@ cvector<int> HalfSides(const TMesh& mesh)
     return side;
 }
 
-} // namespace
-
-bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, Pnt3 translation, double thickness,
-                    bool keep)
+// Whether any face of the two halves, laid at its vertices' flat places, turns
+// over (or has no area) seen from its own half's side: the upper half's faces
+// run one way round seen from +z, the lower half's the other.
+bool FlatMeshFolds(const TMesh& mesh, const std::vector<Pnt3>& flat, const cvector<int>& side)
 {
+    int upper = 0;
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const gomb::TFace& face = mesh.GetF(f);
+        int half = 0;
+        for (int k = 0; k < 3 && half == 0; ++k)
+            half = side[unsigned(face.GetIndex(k))];
+        const int turn = gomb::ExactOrient2d(flat[size_t(face.GetIndex(0))], flat[size_t(face.GetIndex(1))],
+            flat[size_t(face.GetIndex(2))], 2);
+        if (half == 0 || turn == 0)
+            return true;
+        if (upper == 0)
+            upper = turn * half;
+        if (turn * half != upper)
+            return true;
+    }
+    return false;
+}
+
+// One build with the rim fitted onto the outline as `fit` says. `crossed` is
+// set when the part came out passing through itself (or unusable): then it is
+// refused without a message and the part's mesh is left as it was.
+bool Inflate(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, Pnt3 translation, double thickness,
+             bool keep, RimFit fit, bool& crossed)
+{
+    crossed = false;
     // No thickness, no solid: a thickness of 0 would lay both halves into the
     // sketch plane, one on the other.
-    if (!PrepareOutlineSolid(parts, outline, normal, thickness, keep))
+    if (!PrepareOutlineSolid(parts, outline, normal, thickness, keep, fit))
         return false;
     // boundCtrlPts holds the resampled outline closed by its first point.
     const BuildProgress progress(parts.boundCtrlPts.size() > kProgressFrom);
@@ -228,6 +255,12 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
 
     // No normals yet: nothing reads them before the last ones are worked out.
     result.CreateMeshEdges();
+    // Where each vertex lies on the flat mesh, before any smoothing: a thin
+    // part that crosses itself is built again as heights over it.
+    std::vector<Pnt3> flat;
+    flat.reserve(size_t(result.GetVNum() + result.GetENum()));
+    for (int v = 0; v < result.GetVNum(); ++v)
+        flat.push_back(result.GetV(v).Pos());
     const float z0 = fine.GetVNum() > 0 ? float(fine.GetV(0).Pos().z) : 0.0f;
     result.AverageLenCalculation();
     // The smoothing divides each Laplacian step by the mean edge length taken in
@@ -262,6 +295,9 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
     // with the rest, it retracts fastest at a sharp convex tip, its two sides
     // cross there, and the faces of the two halves fold through each other.
     const cvector<int> side = HalfSides(result);
+    // The refinement appends one midpoint per edge, in edge order.
+    for (int e = 0; e < result.GetENum(); ++e)
+        flat.push_back((flat[size_t(result.GetE(e).GetIndex(0))] + flat[size_t(result.GetE(e).GetIndex(1))]) * 0.5);
     RefineAll(result);
     cvector<int> offSeam;
     for (int v = 0; v < result.GetVNum(); ++v)
@@ -288,36 +324,90 @@ bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
         const double z = std::fabs(result.GetV(v).Pos().z);
         thin = z > 0 && z < 0.05 * edge;
     }
+    // The heights as smoothed, for the same part built as heights over the
+    // flat mesh should this one pass through itself; not when the flat mesh
+    // folds, where heights over it fold too.
+    std::vector<double> heights;
+    const bool checked = flatSpots || thin;
+    if (checked && int(flat.size()) == result.GetVNum() && int(side.size()) == result.GetVNum() &&
+        !FlatMeshFolds(result, flat, side))
+        for (int v = 0; v < result.GetVNum(); ++v)
+            heights.push_back(result.GetV(v).Pos().z - double(z0));
+
     float fu = top > 0.0f ? up / top : 1.0f;
     float fd = bottom < 0.0f ? down / bottom : 1.0f;
     if (!(fu >= 1.0f))
         fu = 1.0f;
     if (!(fd >= 1.0f))
         fd = 1.0f;
-    for (int v = 0; v < result.GetVNum(); ++v) {
-        double& z = result.GetV(v).Pos().z;
-        z *= z > 0.02 ? double(fu) : double(fd);
-    }
-
-    // ---- back into the sketch plane ----
-    // The turn moves positions only; the normals are worked out once, after it.
+    auto finish = [&](TMesh& m) {
+        for (int v = 0; v < m.GetVNum(); ++v) {
+            double& z = m.GetV(v).Pos().z;
+            z *= z > 0.02 ? double(fu) : double(fd);
+        }
+        // ---- back into the sketch plane ----
+        // The turn moves positions only; the normals are worked out once, after it.
+        RotateTMeshFromHoriToPlane(m, parts.planeNorm);
+        m.ComputeNormals(true, true);
+        for (int v = 0; v < m.GetVNum(); ++v)
+            m.GetV(v).Pos() += translation;
+    };
     RotatePlane(parts.boundCtrlPts, parts.planeNorm);
-    RotateTMeshFromHoriToPlane(result, parts.planeNorm);
-    result.ComputeNormals(true, true);
-    for (int v = 0; v < result.GetVNum(); ++v)
-        result.GetV(v).Pos() += translation;
+    finish(result);
 
     // Inner vertices left next to the sketch plane mean a part of the outline
     // too narrow to lift (a thin neck): there the two halves can meet, so the
     // part is checked for passing through itself, as a thin body is. Elsewhere
     // each half rises clear of the plane and the check, costlier than the
     // build, is skipped.
-    if (!IsUsableMesh(result) || ((flatSpots || thin) && CrossesItself(result))) {
+    bool usable = IsUsableMesh(result) && !(checked && CrossesItself(result));
+    if (!usable && !heights.empty()) {
+        // Each half as a height field over the flat mesh, the upper strictly
+        // above the sketch plane and the lower strictly below it but for the
+        // seam they share: over a flat mesh that folds nowhere neither half
+        // can pass through itself or the other. The seam keeps the flat mesh's
+        // rim rather than the fitted one, and the thinnest places are lifted
+        // to a hundredth of an edge.
+        TMesh field = result;
+        const double least = 0.01 * edge;
+        for (int v = 0; v < field.GetVNum(); ++v) {
+            const double h = heights[size_t(v)];
+            const double z = side[v] == 0 ? 0.0 : (side[v] > 0 ? std::max(h, least) : std::min(h, -least));
+            field.GetV(v).Pos() = Pnt3(flat[size_t(v)].x, flat[size_t(v)].y, double(z0) + z);
+        }
+        finish(field);
+        usable = IsUsableMesh(field) && !CrossesItself(field);
+        if (usable)
+            result = std::move(field);
+    }
+    if (!usable) {
         static_cast<gomb::TMeshBase&>(parts.mesh3D) = earlier;
-        platform::Message(kMsgFailed);
+        crossed = true;
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, Pnt3 translation, double thickness,
+                    bool keep)
+{
+    const cvector<Pnt3> drawn = outline;
+    bool crossed = false;
+    if (Inflate(parts, outline, normal, translation, thickness, keep, RimFit::AsFound, crossed))
+        return true;
+    if (!crossed)
+        return false;
+    // Across a narrow neck the rim's fit onto the outline can turn faces of the
+    // flat mesh over, and every half lifted from it folds there: built again
+    // from a flat mesh fitted without folds.
+    outline = drawn;
+    if (Inflate(parts, outline, normal, translation, thickness, keep, RimFit::NoFolds, crossed))
+        return true;
+    if (crossed)
+        platform::Message(kMsgFailed);
+    return false;
 }
 
 } // namespace shape

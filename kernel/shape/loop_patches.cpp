@@ -262,6 +262,32 @@ void MakeSweepMesh(const cvector<cvector<Pnt3>>& rings, TMeshBase& mesh)
         face(P(m - 2, k + 1), tip, P(m - 2, k));
 }
 
+int NearestRim(const TMeshBase& mesh, const cvector<cvector<int>>& rims, const cvector<Pnt3>& pts)
+{
+    if (rims.size() <= 1)
+        return rims.size() == 1 ? 0 : -1;
+    int chosen = -1;
+    double best = -1, next = -1;
+    for (unsigned k = 0; k < rims.size(); ++k) {
+        double sum = 0;
+        for (unsigned i = 0; i < pts.size(); ++i) {
+            float nearest = 1e30f;
+            for (unsigned j = 0; j < rims[k].size(); ++j)
+                nearest = std::min(nearest, FDist(pts[i], mesh.GetV(rims[k][j]).Pos()));
+            sum += nearest;
+        }
+        if (best < 0 || sum < best) {
+            next = best;
+            best = sum;
+            chosen = int(k);
+        } else if (next < 0 || sum < next) {
+            next = sum;
+        }
+    }
+    // Two rims about as near leave no way to tell which one is meant.
+    return best < 0.5 * next ? chosen : -1;
+}
+
 bool LinkTwoMeshs(TMeshBase& first, TMeshBase& second, TMeshBase& result)
 {
     if (first.GetVNum() == 0) {
@@ -280,10 +306,16 @@ bool LinkTwoMeshs(TMeshBase& first, TMeshBase& second, TMeshBase& result)
     cvector<cvector<int>> loopsA, edgesA, loopsB, edgesB;
     first.FindBLoop(loopsA, edgesA);
     second.FindBLoop(loopsB, edgesB);
-    if (loopsA.size() != 1 || loopsB.size() != 1 || loopsA[0].size() < 2 || loopsB[0].size() < 2)
+    if (loopsA.size() < 1 || loopsB.size() != 1 || loopsB[0].size() < 2)
+        return false;
+    cvector<Pnt3> secondRim;
+    for (unsigned i = 0; i < loopsB[0].size(); ++i)
+        secondRim.push_back(second.GetV(loopsB[0][i]).Pos());
+    const int chosen = NearestRim(first, loopsA, secondRim);
+    if (chosen < 0 || loopsA[chosen].size() < 2)
         return false;
 
-    cvector<int> rimA = loopsA[0];
+    cvector<int> rimA = loopsA[chosen];
     if (rimA[rimA.size() - 1] != rimA[0])
         rimA.push_back(rimA[0]);
     cvector<Pnt3> A;

@@ -30,9 +30,10 @@
 //   ring 0 is the open rim and carries the boundary mark. Adjacency and normals
 //   are left to the caller. Fewer than 2 rings or 3 points: nothing.
 // LinkTwoMeshs(first, second, result)
-//   Each mesh must have exactly one open rim: result becomes first, the band
-//   between the rims, and second, welded (MergeMesh), with edges and normals
-//   built. The band is turned to run the way second's faces run along its rim,
+//   second must have exactly one open rim, first at least one: result becomes
+//   first, the band between second's rim and first's rim nearest to it
+//   (NearestRim; first's other rims stay open), and second, welded (MergeMesh),
+//   with edges and normals built. The band is turned to run the way second's faces run along its rim,
 //   so the join is consistently oriented when the two meshes are. False and
 //   result untouched on failure, except that an empty input makes result a copy
 //   of the other one (false all the same). Both inputs get their boundary flags.
@@ -48,6 +49,13 @@ void MakeMeshPatchWith2Lines(const gomb::cvector<gomb::Pnt3>& first, const gomb:
     gomb::TMeshBase& patch);
 void MakeSweepMesh(const gomb::cvector<gomb::cvector<gomb::Pnt3>>& rings, gomb::TMeshBase& mesh);
 bool LinkTwoMeshs(gomb::TMeshBase& first, gomb::TMeshBase& second, gomb::TMeshBase& result);
+
+// The index of the rim (vertex indices into mesh) that runs nearest to pts: the
+// least sum over pts of the distance to the rim's nearest vertex, when it is
+// under half the next rim's. 0 for a single rim; -1 for none, or when no rim is
+// clearly the nearest.
+int NearestRim(const gomb::TMeshBase& mesh, const gomb::cvector<gomb::cvector<int>>& rims,
+    const gomb::cvector<gomb::Pnt3>& pts);
 
 // The strip records ordered from the start pair (p, q); records that do not
 // continue the strip are dropped.

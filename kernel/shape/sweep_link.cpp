@@ -104,9 +104,17 @@ bool LinkSweptPart(TMeshBase& surface, TMeshBase& swept, TMeshBase& result, cons
         swept.SetBoundaryFlag(0, 0, 0);
     cvector<cvector<int>> loops, loopEdges;
     surface.FindBLoop(loops, loopEdges);
-    if (loops.size() != 1 || side1.empty() || side2.empty() || half1.size() < 2 || half2.size() < 2)
+    if (loops.size() < 1 || side1.empty() || side2.empty() || half1.size() < 2 || half2.size() < 2)
         return false;
-    cvector<int> rimIds = loops[0];
+    // A part with an opening elsewhere has more rims: the footprint's is the one
+    // its sides lie on.
+    cvector<Pnt3> sides = side1;
+    for (unsigned i = 0; i < side2.size(); ++i)
+        sides.push_back(side2[i]);
+    const int hole = NearestRim(surface, loops, sides);
+    if (hole < 0)
+        return false;
+    cvector<int> rimIds = loops[hole];
     if (rimIds.size() > 1 && rimIds[rimIds.size() - 1] == rimIds[0])
         rimIds.pop_back();
     const int h = static_cast<int>(rimIds.size());

@@ -4,7 +4,8 @@
 // two strip patches, one per side, instead of matching two whole loops.
 //
 // LinkSweptPart(surface, swept, result, side1, side2, half1, half2)
-//   surface: the trimmed surface, which must have exactly one boundary loop.
+//   surface: the trimmed surface; of its boundary loops the one the sides lie
+//     nearest to (NearestRim) is the hole, any other opening stays as it was.
 //   swept: the swept part, whose first ring is an open rim.
 //   side1, side2: the two sides of the footprint, each from one tip to the
 //     other (side1 from the footprint's first point to its second tip, side2
@@ -22,8 +23,9 @@
 //
 //   An empty surface or an empty swept part copies the other into result (true;
 //   both empty leaves result alone, true). False, result untouched, when the
-//   surface has not one boundary loop, a side is empty, the tips meet at one rim
-//   vertex, or the patch's rim along the ring cannot be walked. Both inputs may
+//   surface has no boundary loop or none clearly nearest, a side is empty, the
+//   tips meet at one rim vertex, or the patch's rim along the ring cannot be
+//   walked. Both inputs may
 //   gain their boundary flags either way.
 #include "foundation/cvector.h"
 #include "foundation/points.h"

@@ -153,7 +153,7 @@ TEST_F(Container, DamagedContainersAreRefusedAndLeaveThePlainFileAlone)
         {"cut inside the header", good.substr(0, 20)},
         {"a flipped byte", flipped},
         {"not a bzip2 stream", badMagic},
-        {"data after the stream", good + "trailing"},
+        {"a damaged stream after it", good + bztest::Compress("more").substr(0, 20)},
         {"empty", ""},
     };
     for (const Case& c : cases) {
@@ -163,6 +163,49 @@ TEST_F(Container, DamagedContainersAreRefusedAndLeaveThePlainFileAlone)
         EXPECT_EQ(testsupport::ReadFile(Out()), "previous") << c.what;
     }
     EXPECT_FALSE(DecompressContainer(dir.file("missing.toy"), Out()));
+}
+
+// Other writers may hold the body in several streams one after the other (each
+// level of their own), or leave bytes after the stream: the streams are one body
+// and other bytes after a whole stream are not read. Read in order and beside
+// the decoding alike.
+TEST_F(Container, BodiesInSeveralStreamsOrFollowedByOtherBytes)
+{
+    const std::string body = MakeBody(2 << 20);
+    ASSERT_TRUE(testsupport::WriteFile(Plain(), kHeader + body));
+    ASSERT_TRUE(CompressContainer(Plain(), Target()));
+    const std::string good = testsupport::ReadFile(Target());
+    const std::size_t third = body.size() / 3;
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"two streams", kHeader + bztest::Compress(body.substr(0, third))
+                            + bztest::Compress(body.substr(third), 1)},
+        {"three streams, the middle one empty", kHeader + bztest::Compress(body.substr(0, 10))
+                                                    + bztest::Compress("") + bztest::Compress(body.substr(10), 5)},
+        {"an empty stream after it", good + bztest::Compress("")},
+        {"zeros after it", good + std::string(4096, '\0')},
+        {"text after it", good + "trailing\n"},
+        {"the rest of a longer file written over", good + good.substr(good.size() / 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testsupport::WriteFile(dir.file("other.toy"), c.bytes));
+        ASSERT_TRUE(DecompressContainer(dir.file("other.toy"), Out()));
+        EXPECT_TRUE(testsupport::ReadFile(Out()) == kHeader + body);
+        CContainerBody read;
+        std::string seen;
+        const ContainerRead r = ReadContainerAlong(dir.file("other.toy"), read, [&seen](CContainerBodyStream& in) {
+            seen.clear();
+            char buf[4096];
+            for (unsigned n; (n = in.read(buf, sizeof buf)) > 0;)
+                seen.append(buf, n);
+            return true;
+        });
+        EXPECT_EQ(r, ContainerRead::Read);
+        EXPECT_TRUE(seen == kHeader + body);
+    }
 }
 
 namespace {

@@ -231,12 +231,15 @@ TEST(BzParallelFallback, DamagedStreamsAreRefusedAndOnlyCertainDamageWithoutTheO
     std::string singleFlipped = single;
     singleFlipped[single.size() / 2] ^= 0x10;
     // Damaged: the parallel decoding refuses on its own, sure that the ordinary
-    // way refuses too; Undecided: it leaves the judgement to the ordinary way.
+    // way refuses too; Undecided: it leaves the judgement to the ordinary way,
+    // which refuses the stream too, or reads it as the body followed by what the
+    // stream after it holds (bytes after the last stream are not read).
     const BzParallelResult damaged = BzParallelResult::Damaged, undecided = BzParallelResult::Undecided;
     struct Case {
         const char* what;
         std::string stream;
         BzParallelResult result;
+        const char* readAs = nullptr; // what follows the body when the ordinary way reads it
     } cases[] = {
         {"a flipped bit inside a block", flipBit(blocks[2] + 5000), undecided},
         {"a flipped bit inside the last block", flipBit(blocks[3] + 5000), damaged},
@@ -247,10 +250,12 @@ TEST(BzParallelFallback, DamagedStreamsAreRefusedAndOnlyCertainDamageWithoutTheO
         {"cut inside a block", good.substr(0, good.size() / 2), undecided},
         {"cut by one byte", good.substr(0, good.size() - 1), undecided},
         {"cut right behind a block's magic", good.substr(0, std::size_t(blocks[3] / 8 + 8)), undecided},
-        {"garbage after the stream", good + "trailing", undecided},
-        {"a second stream after it", good + Compress("more"), undecided},
+        {"garbage after the stream", good + "trailing", undecided, ""},
+        {"a second stream after it", good + Compress("more"), undecided, "more"},
+        {"an empty stream after it", good + empty, undecided, ""},
+        {"a damaged last block, an empty stream after it", flipBit(blocks[3] + 5000) + empty, undecided},
         {"a level out of range", level0, undecided},
-        {"an empty stream before the real one", empty + good, undecided},
+        {"an empty stream before the real one", empty + good, undecided, ""},
         {"nothing but the stream header", good.substr(0, 4), undecided},
     };
     for (const Case& c : cases) {
@@ -258,8 +263,8 @@ TEST(BzParallelFallback, DamagedStreamsAreRefusedAndOnlyCertainDamageWithoutTheO
         EXPECT_EQ(DecodeParallel(dir, c.stream).result, c.result);
         ASSERT_TRUE(testsupport::WriteFile(dir.file("bad.toy"), kHeader + c.stream));
         ASSERT_TRUE(testsupport::WriteFile(dir.file("out.toy"), "previous"));
-        EXPECT_FALSE(DecompressContainer(dir.file("bad.toy"), dir.file("out.toy")));
-        EXPECT_EQ(testsupport::ReadFile(dir.file("out.toy")), "previous");
+        EXPECT_EQ(DecompressContainer(dir.file("bad.toy"), dir.file("out.toy")), c.readAs != nullptr);
+        EXPECT_TRUE(testsupport::ReadFile(dir.file("out.toy")) == (c.readAs ? kHeader + body + c.readAs : "previous"));
     }
     // An empty body is a good file, read the ordinary way.
     EXPECT_EQ(DecodeParallel(dir, empty).result, BzParallelResult::Undecided);

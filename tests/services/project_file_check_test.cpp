@@ -82,6 +82,7 @@ TEST(ProjectFileCheck, EveryKindOfFileGetsItsVerdictAndMessage)
         std::string made;
         ProjectFileProblem problem;
         const char* message;
+        std::string sameBodyAs = ""; // the file whose plain form the body is; empty: this one
     } cases[] = {
         {"a text file", dir.file("text.toy"), "hello\n", "", ProjectFileProblem::NotAProject, readError},
         {"an empty file", dir.file("empty.toy"), "", "", ProjectFileProblem::NotAProject, readError},
@@ -98,8 +99,8 @@ TEST(ProjectFileCheck, EveryKindOfFileGetsItsVerdictAndMessage)
             ProjectFileProblem::DamagedContainer, cannotOpen},
         {"a corrupted container", dir.file("flip.toy"), nullptr, flipped, ProjectFileProblem::DamagedContainer,
             cannotOpen},
-        {"data after the stream", dir.file("tail.toy"), nullptr, goodBytes + "x",
-            ProjectFileProblem::DamagedContainer, cannotOpen},
+        {"data after the stream", dir.file("tail.toy"), nullptr, goodBytes + "x", ProjectFileProblem::None,
+            nullptr, good},
         {"a bit flipped in a middle block of a large body", dir.file("mid.toy"), nullptr,
             FlipBit(largeBytes, magics[3] + 9000), ProjectFileProblem::DamagedContainer, cannotOpen},
         {"a bit flipped in the last block", dir.file("last.toy"), nullptr, FlipBit(largeBytes, magics[5] + 9000),
@@ -129,7 +130,8 @@ TEST(ProjectFileCheck, EveryKindOfFileGetsItsVerdictAndMessage)
         EXPECT_EQ(check.problem, c.problem);
         // The body is kept only of a good compressed project, whole.
         if (check.problem == ProjectFileProblem::None && check.version >= 11000)
-            EXPECT_EQ(servicestest::TestDocument::Plain(body), testsupport::ReadFile(c.path + ".plain"));
+            EXPECT_EQ(servicestest::TestDocument::Plain(body),
+                testsupport::ReadFile((c.sameBodyAs.empty() ? c.path : c.sameBodyAs) + ".plain"));
         else
             EXPECT_TRUE(body.Empty());
         if (c.message)

@@ -21,6 +21,7 @@
 #include "app/frame/draw_frame.h"
 #include "app/frame/mode_commands.h"
 #include "app/frame/toy_view_commands.h"
+#include "app/model/doc_tool.h"
 #include "platform/control_id.h"
 #include "platform/paths.h"
 #include "services/log.h"
@@ -125,6 +126,51 @@ TEST_F(ProgramTest, DroppingTwoFilesOpensOnlyTheFirst)
     EXPECT_EQ(Manager().GetFilePath(), first);
     EXPECT_EQ(Doc()->m_model.size(), 1);
     EXPECT_TRUE(Frame()->windowTitle().contains(QStringLiteral("first.toy")));
+}
+
+// 打开 leaves the free-hand tool in selection; so does every other road by which
+// a project comes in, whatever tool was on before.
+TEST_F(ProgramTest, EveryRoadOfAnOpenEndsInSelection)
+{
+    Start();
+    const std::string one = dir.file("one.toy"), two = dir.file("two.toy");
+    SaveFixture(one, 1);
+    SaveFixture(two, 2);
+    auto subMode = [] {
+        DocTool* tool = Doc()->GetToyView() ? Doc()->GetToyView()->CurrentTool() : nullptr;
+        DocFreeHandTool* freeHand = tool ? tool->AsFreeHand() : nullptr;
+        return freeHand ? freeHand->GetSubMode() : -99;
+    };
+    auto drop = [this](const std::string& path) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Frame(), &enter);
+        QDropEvent event(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Frame(), &event);
+    };
+    const struct {
+        const char* road;
+        std::string path;
+        int parts;
+        std::function<void()> open;
+    } roads[] = {
+        {"open dialog", one, 1, [&] { dialog.Choose(one); platform::Commands().Execute(cmd::kFileOpen); }},
+        {"dropped file", two, 2, [&] { drop(two); }},
+        // The list now reads two, one.
+        {"recent file", one, 1, [] { platform::Commands().Action(cmd::kRecentFile1 + 1)->trigger(); }},
+    };
+    for (const auto& road : roads) {
+        platform::Commands().Execute(cmd::kSketch);
+        Settle();
+        ASSERT_EQ(subMode(), 0) << road.road;
+        road.open();
+        Settle();
+        EXPECT_EQ(Manager().GetFilePath(), road.path) << road.road;
+        EXPECT_EQ(Doc()->m_model.size(), road.parts) << road.road;
+        EXPECT_EQ(subMode(), -1) << road.road;
+    }
+    EXPECT_TRUE(prompter.Texts().empty());
 }
 
 TEST_F(ProgramTest, FileOpenWithoutADocumentShowsTheOpenDialog)

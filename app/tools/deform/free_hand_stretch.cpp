@@ -333,13 +333,35 @@ bool FFreeHandDrawToy::BuildStretchPath(const gomb::C3DSpline& base, int part, c
     const Pnt3 origin = path[0];
     for (int i = 0; i < int(path.size()); ++i)
         path[i] = path[i] - origin;
-    const Pnt3 T = V.Cross(K).Normalize();
+    // The stroke lies in the view plane; the turn about the chord below stands
+    // it up only when the chord lies in that plane too. Where the surface slopes
+    // away from the viewer the chord dips into the depth: the stroke is first
+    // tipped with its plane so that its chord on the screen runs along J, or the
+    // arch would lean off the loop's normal and its piece graze the surface
+    // around the loop.
+    Pnt3 Vs = V;
+    {
+        const Pnt3 onScreen = (J - V * Dot(J, V)).Normalize();
+        const Pnt3 hinge = onScreen.Cross(J);
+        const double tip = GetAngleOf2Vector(onScreen, J);
+        if (hinge.Magnitude() > 1e-9 && tip > 1e-9) {
+            const Pnt3 h = hinge.Normalize();
+            double turn = tip;
+            if ((RotatePointAroundAxis(onScreen, h, turn) - J).Magnitude()
+                > (RotatePointAroundAxis(onScreen, h, -turn) - J).Magnitude())
+                turn = -turn;
+            for (int i = 0; i < int(path.size()); ++i)
+                path[i] = RotatePointAroundAxis(path[i], h, turn);
+            Vs = RotatePointAroundAxis(V, h, turn).Normalize();
+        }
+    }
+    const Pnt3 T = Vs.Cross(K).Normalize();
     if (float(Dot(T, J)) < 0)
         K = K * -1.0;
     // The stroke was drawn in the view plane: turning about the chord takes the
     // viewing direction onto K, which stands the stroke in the plane of the chord
     // and the loop's mean normal.
-    const float a = float(GetAngleOf2Vector(V, K));
+    const float a = float(GetAngleOf2Vector(Vs, K));
     for (int i = 0; i < int(path.size()); ++i)
         path[i] = S + RotatePointAroundAxis(path[i], J, a);
     path[int(path.size()) - 1] = E;

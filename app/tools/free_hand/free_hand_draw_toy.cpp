@@ -1,5 +1,6 @@
 // The free-hand tool's life cycle, its event dispatch by sub-mode, the stroke
-// collection, the keys and the undo step every commit records.
+// collection and the keys. The undo step every commit records is in
+// free_hand_undo.cpp.
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include "app/views/view_frame.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/shape/primitive_meshes.h"
-#include "kernel/shape/undo_snapshots.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/command_registry.h"
 #include "platform/key_state.h"
@@ -134,12 +134,6 @@ void FFreeHandDrawToy::Reset()
     // Copies of a mirror left unfinished would otherwise stay drawn in every
     // sub-mode, after undo and in the next document.
     DropMirrorPreview();
-}
-
-void FFreeHandDrawToy::ClearStrokes()
-{
-    m_stroke2D.clear();
-    m_stroke3D.clear();
 }
 
 void FFreeHandDrawToy::ClearPickedParts()
@@ -685,60 +679,4 @@ void FFreeHandDrawToy::OnKeyUp(unsigned key, unsigned repeat, unsigned flags)
         OnJointKeyUp(key);
     }
     Base()->OnKeyUp(key, repeat, flags);
-}
-
-// ------------------------------------------------------------------ undo
-
-void FFreeHandDrawToy::StartUndoRecords()
-{
-    m_pDoc->UndoRecords().clear();
-    auto* view = new gomb::XViewDirUndoRedoData;
-    view->sceneNode = m_pView->m_node;
-    view->viewNode = m_pView->m_orientNode;
-    view->toolMode = m_nSubMode;
-    m_pDoc->UndoRecords().push_back(view);
-}
-
-void FFreeHandDrawToy::RecordUndoStep(ModelRecord kind, const gomb::cvector<bool>& flags, bool withSketch)
-{
-    if (!m_pDoc)
-        return;
-    StartUndoRecords();
-
-    if (withSketch) {
-        auto* sketch = new gomb::XSketchUndoRedoData;
-        sketch->sketch = m_sketch.m_spline;
-        sketch->sketchIndex = m_sketch.m_nKind;
-        sketch->symmetric = m_sketch.m_bSymmetric;
-        sketch->toolMode = m_nSubMode;
-        sketch->drawMode = m_nSketchSubMode;
-        m_pDoc->UndoRecords().push_back(sketch);
-    }
-
-    auto* model = new gomb::XToyModelUndoRedoData;
-    const unsigned n = unsigned(m_pDoc->Model().size());
-    gomb::cvector<bool> all(n, false);
-    for (unsigned i = 0; i < n && i < flags.size(); ++i)
-        all[int(i)] = flags[int(i)];
-    switch (kind) {
-    case ModelRecord::Placement: m_pDoc->SetToysChangeUndoRedoData(model, all); break;
-    case ModelRecord::Geometry: m_pDoc->SetToysUndoRedoData(model, all, all); break;
-    case ModelRecord::Paint: m_pDoc->SetToysPaintUndoRedoData(model, all); break;
-    }
-    model->toolMode = m_nSubMode;
-    m_pDoc->UndoRecords().push_back(model);
-
-    m_pDoc->AddUndoRedoData();
-    RefreshModelTree();
-    m_pView->Render();
-}
-
-void FFreeHandDrawToy::RefreshModelTree()
-{
-    if (!m_pDoc || m_pDoc->Model().size() == 0)
-        return;
-    if (DocToyView* view = m_pDoc->GetToyView())
-        if (DocModelTree* tree = view->ModelTree())
-            if (tree->IsShown())
-                tree->UpdateModelTree();
 }

@@ -84,7 +84,11 @@ public:
     void SetSubMode(int mode) override { m_nSubMode = mode; }
     gomb::cvector<int>& PickedParts() override { return m_pickedToys; }
     int& CurPickedPart() override { return m_nFirstPickedToy; }
-    void ClearStrokes() override;
+    void ClearStrokes() override
+    {
+        m_stroke2D.clear();
+        m_stroke3D.clear();
+    }
     void ClearDeformSelection(unsigned flags, bool force) override;
     void TransformSketch(int x, int y) override;
     void AdjustMappedPicture(int x, int y) override;

@@ -8,10 +8,12 @@
 #include "app/tools/local_shape/spline3d_control_dlg.h"
 #include "app/tools/shared/stroke_rules.h"
 #include "kernel/geometry/polyline_simplify.h"
+#include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/sketch_polyline.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
+#include "platform/prompter.h"
 
 using gomb::cvector;
 using gomb::Pnt3;
@@ -165,8 +167,10 @@ void FEditLocalShape::DeformAtHandle(int step, int x, int y)
         return;
     // A move that would make the part pass through itself is not taken; the
     // next one is measured from the last move taken, so the drag goes on from there.
-    if (!localshape::DeformAtHandle(*m_pTargetMesh, m_handle, m_fRadiusFactor, D, m_vertDistance))
+    if (!localshape::DeformAtHandle(*m_pTargetMesh, m_handle, m_fRadiusFactor, D, m_vertDistance)) {
+        m_bRefused = true;
         return;
+    }
     m_ptLast = CPoint(x, y);
     m_bModified = true;
 }
@@ -179,8 +183,10 @@ void FEditLocalShape::DeformAlongCurve(int step, int x, int y)
     if (!StepDisplacement(step, x, y, D))
         return;
     if (!localshape::DeformAlongCurve(*m_pTargetMesh, m_ctrlCurve, m_handle, m_nSelCtrlPoint,
-            platform::keystate::IsControlDown(), m_fRadiusFactor, D, m_vertDistance, m_nearestSegment))
+            platform::keystate::IsControlDown(), m_fRadiusFactor, D, m_vertDistance, m_nearestSegment)) {
+        m_bRefused = true;
         return;
+    }
     m_ptLast = CPoint(x, y);
     m_bModified = true;
 }
@@ -310,11 +316,17 @@ void FEditLocalShape::OnLButtonDown(unsigned flags, const CPoint& point)
 
 void FEditLocalShape::OnMouseMove(unsigned flags, const CPoint& point)
 {
+    // A move with no button held changes what is drawn only when it stands the
+    // handle on another control point: the others draw no frame (a whole frame
+    // of a big model per move kept the view busy, and the press waited for it).
+    bool draws = m_bLButtonDown || m_nState == 2 || m_nState == 3 || m_nState == 4;
     switch (m_nState) {
     case 0:
         // The press turns into the drawing of a curve.
-        if (StrokeLongerThan5())
+        if (StrokeLongerThan5()) {
             ClearControlCurve();
+            draws = true;
+        }
         break;
     case 3:
         DeformAtHandle(0, point.x, point.y);
@@ -325,8 +337,10 @@ void FEditLocalShape::OnMouseMove(unsigned flags, const CPoint& point)
     case 1:
         if (!m_bLButtonDown) {
             const int i = PickCtrlPoint(point);
-            if (i >= 0 && i != m_nSelCtrlPoint)
+            if (i >= 0 && i != m_nSelCtrlPoint) {
                 PlaceHandleOnCtrlPoint(i);
+                draws = true;
+            }
         }
         break;
     case 2:
@@ -355,7 +369,8 @@ void FEditLocalShape::OnMouseMove(unsigned flags, const CPoint& point)
             ClearWorkLists();
         }
     }
-    m_pView->Render();
+    if (draws)
+        m_pView->Render();
 }
 
 bool FEditLocalShape::MakeControlCurve()
@@ -457,7 +472,18 @@ void FEditLocalShape::OnLButtonUp(unsigned flags, const CPoint& point)
         RecordUndoStep();
     m_bModified = false;
     m_pView->Render();
+    TellRefusal();
     Base()->OnLButtonUp(flags, point);
+}
+
+void FEditLocalShape::TellRefusal()
+{
+    // The region stopped where the part would have passed through itself: said
+    // once the gesture is over, the moves up to there kept.
+    if (!m_bRefused)
+        return;
+    m_bRefused = false;
+    platform::Message(shape::kMsgFailed);
 }
 
 // ------------------------------------------------------------------ keys
@@ -523,6 +549,7 @@ void FEditLocalShape::OnKeyUp(unsigned key, unsigned repeat, unsigned flags)
         if (m_bModified && m_nEditToy >= 0)
             RecordUndoStep();
         m_bModified = false;
+        TellRefusal();
     }
     Base()->OnKeyUp(key, repeat, flags);
 }

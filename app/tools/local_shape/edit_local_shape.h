@@ -59,6 +59,8 @@ public:
     // window point (step 0).
     void DeformAtHandle(int step, int x, int y);
     void DeformAlongCurve(int step, int x, int y);
+    // Shows 模型生成失败！ when a move since the last call was refused.
+    void TellRefusal();
     // Moves control point index onto the surface under the window point.
     bool MoveCtrlPoint(int index, int x, int y);
     // The point of the handle line under a window point.
@@ -90,6 +92,9 @@ public:
     gomb::cvector<float> m_vertDistance;
     float m_fRadiusFactor = localshape::kDefaultRadiusFactor;
     bool m_bModified = false;
+    // A move of this drag or key press was refused (the part would have passed
+    // through itself); the user is told once the button or the key is up.
+    bool m_bRefused = false;
     bool m_bStrokeActive = false;
     bool m_bStrokeClosed = false;
     gomb::cvector<gomb::Pnt3> m_stroke3D;

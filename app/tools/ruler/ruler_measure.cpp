@@ -86,8 +86,11 @@ void CRulerMeasure::OnViewNavigation()
 
 void CRulerMeasure::OnDialogClosed()
 {
-    if (m_nStep == 2)
+    if (m_nStep == 2) {
         m_nStep = 0;
+        // The line goes with its dialog.
+        m_pView->Render();
+    }
 }
 
 void CRulerMeasure::OnLButtonDown(unsigned flags, const CPoint& point)
@@ -198,6 +201,9 @@ void CRulerMeasure::OnMouseMove(unsigned flags, const CPoint& point)
             m_pView->RenderToolOverlay();
             return;
         }
+        // Before the first point and with a measurement shown the move changes
+        // nothing drawn: no whole frame (one per move kept a big model's view busy).
+        return;
     }
     m_pView->Render();
 }

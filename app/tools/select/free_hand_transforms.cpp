@@ -141,8 +141,14 @@ Pnt3 FFreeHandDrawToy::CursorStep(int x, int y)
 bool FFreeHandDrawToy::IsTransformDrag(int x, int y)
 {
     if (!LeftButtonDown()) {
-        m_nActiveHandle = PickTransformHandle(x, y);
-        m_pView->Render();
+        // Only the handle under the cursor is drawn differently: a move that
+        // leaves it the same draws nothing (a whole frame of a big model per
+        // move kept the view busy, and the press after it waited).
+        const int handle = PickTransformHandle(x, y);
+        if (handle != m_nActiveHandle) {
+            m_nActiveHandle = handle;
+            m_pView->Render();
+        }
         return false;
     }
     return HasTransformTarget() && (x != m_ptPrev.x || y != m_ptPrev.y);

@@ -453,6 +453,100 @@ TEST(DeformGui, LoopsWithRepeatedPointsAreLaidOnAnInflatedBall)
     EXPECT_TRUE(t.messages.empty());
 }
 
+// Away from the ball's middle the surface slopes from the viewer, and the chord
+// between the arch's feet dips into the depth. The arch drawn on the screen is
+// still stood up along the loop's normal: a third of such stretches used to
+// lean it over, its piece grazed the surface around the loop, and they were
+// refused.
+TEST(DeformGui, LoopStretchesOnTheSlopesOfAnInflatedBallAreSound)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    t.tool->SetSubMode(0);
+    t.Stroke(freehandfix::Circle(c, 150, 90));
+    ASSERT_EQ(t.doc.m_model.size(), 1);
+    const int vertices = t.doc.m_model.subToys[0].mesh3D.GetVNum();
+    const int steps = t.doc.UndoStepCount();
+
+    struct Stretch {
+        int dx, dy, radius, height;
+    };
+    for (const Stretch& s : {Stretch{80, 0, 40, 60}, Stretch{-80, -40, 40, 50}, Stretch{50, -60, 45, 45},
+             Stretch{30, 75, 40, 50}, Stretch{60, 50, 25, 60}, Stretch{-95, 20, 30, 80}}) {
+        SCOPED_TRACE(testing::Message() << "loop of " << s.radius << " at " << s.dx << ", " << s.dy << ", arch "
+                                        << s.height << " high");
+        const CPoint at(c.x + s.dx, c.y + s.dy);
+        t.tool->Reset();
+        t.tool->SetSubMode(29);
+        t.Stroke(ClosedLoop(at, s.radius));
+        ASSERT_EQ(t.tool->m_nDeformState, 0);
+        t.Stroke(ArchOver(at, s.radius, s.height));
+        const gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+        EXPECT_TRUE(t.messages.empty());
+        t.messages.clear();
+        EXPECT_GT(mesh.GetVNum(), vertices);
+        const referee::Verdict v = referee::Judge(mesh);
+        EXPECT_TRUE(v.SoundClosed()) << v.Describe();
+        EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+        if (t.doc.UndoStepCount() > steps)
+            t.doc.Undo();
+        ASSERT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), vertices);
+    }
+}
+
+// A part with openings trimmed into it has more than one rim once the stretch
+// trims its footprint: the new piece was refused for that alone (模型生成失败！).
+// It is welded into its own footprint, and the openings stay as they were,
+// save one inside the footprint.
+TEST(DeformGui, BothStretchesWorkOnAPartWithAnOpeningElsewhere)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    t.tool->SetSubMode(0);
+    t.Stroke(freehandfix::Circle(c, 150, 90));
+    ASSERT_EQ(t.doc.m_model.size(), 1);
+    t.tool->SetSubMode(13);
+    t.Stroke(ClosedLoop(CPoint(c.x + 50, c.y + 50), 25));
+    t.Stroke(ClosedLoop(CPoint(c.x + 60, c.y - 60), 20));
+    const gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+    const referee::Verdict opened = referee::Judge(mesh);
+    ASSERT_TRUE(opened.SoundOpen()) << opened.Describe();
+    ASSERT_GT(opened.boundaryEdges, 0);
+
+    struct Stretch {
+        int subMode;
+        CPoint at;
+        int radius;
+    };
+    for (const Stretch& s : {Stretch{29, CPoint(c.x - 40, c.y - 40), 40}, Stretch{30, CPoint(c.x - 60, c.y + 70), 40},
+             Stretch{29, CPoint(c.x + 50, c.y + 50), 45}}) {
+        SCOPED_TRACE(testing::Message() << "sub-mode " << s.subMode << " at " << s.at.x - c.x << ", " << s.at.y - c.y);
+        const int vertices = mesh.GetVNum(), steps = t.doc.UndoStepCount();
+        t.tool->Reset();
+        t.tool->SetSubMode(s.subMode);
+        if (s.subMode == 29) {
+            t.Stroke(ClosedLoop(s.at, s.radius));
+            ASSERT_EQ(t.tool->m_nDeformState, 0);
+        }
+        t.Stroke(ArchOver(s.at, s.radius, 70));
+        EXPECT_TRUE(t.messages.empty());
+        t.messages.clear();
+        EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+        EXPECT_GT(mesh.GetVNum(), vertices);
+        const referee::Verdict v = referee::Judge(mesh);
+        EXPECT_TRUE(v.SoundOpen()) << v.Describe();
+        // A loop round an opening takes it into the new piece's footprint.
+        if (s.radius > 40) {
+            EXPECT_GT(v.boundaryEdges, 0);
+            EXPECT_LT(v.boundaryEdges, opened.boundaryEdges);
+        } else {
+            EXPECT_EQ(v.boundaryEdges, opened.boundaryEdges);
+        }
+    }
+}
+
 TEST(DeformGui, ABaseLoopLeftWithoutItsPathGoesFromThePart)
 {
     // The part carries the loop stretch's base loop for the path that should

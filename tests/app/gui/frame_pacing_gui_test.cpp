@@ -591,3 +591,91 @@ TEST(FramePacingGui, PaintStrokesOnPartAfterPartNeverFallBackToAWholeFrame)
     v.m_bgColor = background;
     EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
 }
+
+// Turning, moving and scaling a picked part: a hover that leaves the handle
+// under the cursor as it was draws nothing, the press only asks for its frame,
+// and the press and the moves queued behind it are drawn together, exact. On a
+// model whose whole frames are slow the frames of later moves are light (the
+// part without its paint); the release draws the exact frame before it
+// returns. The part ends where the same drag leaves it when every move is
+// drawn before the next.
+TEST(FramePacingGui, ATransformDragIsDrawnWithItsPressAndEndsAsWithSlowMoves)
+{
+    for (const int state : {5, 6, 7}) {
+        SCOPED_TRACE(state);
+        // The drag on a fresh view, its moves queued in two bursts on a slow
+        // model or each drawn before the next; the part's vertices at the end.
+        auto drag = [state](bool queued) {
+            FreeHandView t;
+            EXPECT_TRUE(t.s.exposed);
+            CToyView& v = t.s.view;
+            t.HideTips();
+            gomb::TMesh& mesh = t.AddSphere(Pnt3(0, 0, 0), 120).mesh3D;
+            t.ReadyBrush(0); // the part's paint atlas: exact frames draw its paint
+            mesh.Centre3D = mesh.GetMeshBoxCenter3D();
+            t.tool->SetSubMode(-1);
+            t.tool->m_pickedToys.push_back(0);
+            t.tool->m_nFirstPickedToy = 0;
+            v.m_transformMode = state;
+            if (queued) // every whole frame counts as slow; the pause is long
+                v.SetDragFrameTiming(0, 60000);
+            v.Render();
+            const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
+            // On the part, off the handles.
+            const CPoint press(c.x - 50, c.y + 45);
+            std::vector<CPoint> moves;
+            for (int i = 1; i <= 40; ++i)
+                moves.push_back(CPoint(press.x + 2 * i, press.y - (i % 3)));
+            std::vector<Pnt3> before;
+            for (int i = 0; i < mesh.GetVNum(); ++i)
+                before.push_back(mesh.GetV(i).Pos());
+
+            t.Move(press);
+            t.Flush();
+            const int framesBefore = v.FramesShown();
+            t.Move(CPoint(press.x + 1, press.y));
+            t.Move(press);
+            EXPECT_FALSE(v.RenderPending());
+            QTest::mousePress(t.w, Qt::LeftButton, Qt::NoModifier, t.At(press.x, press.y));
+            EXPECT_EQ(v.FramesShown(), framesBefore);
+            EXPECT_TRUE(v.RenderPending());
+            if (queued) {
+                const std::vector<CPoint> first(moves.begin(), moves.begin() + 20);
+                const std::vector<CPoint> second(moves.begin() + 20, moves.end());
+                EXPECT_TRUE(QueueMovesTillDrawn(t, first));
+                EXPECT_EQ(v.FramesShown(), framesBefore + 1);
+                EXPECT_FALSE(v.LightFrameOnScreen());
+                EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+                EXPECT_TRUE(QueueMovesTillDrawn(t, second));
+                EXPECT_LE(v.FramesShown(), framesBefore + 3);
+                EXPECT_TRUE(v.LightFrameOnScreen());
+                EXPECT_GT(DifferencesFromAWholeFrame(t), 0);
+            } else {
+                for (const CPoint& p : moves) {
+                    t.Move(p);
+                    t.Flush();
+                }
+                // A slow machine may leave a light frame: the pause draws the exact one.
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !v.LightFrameOnScreen(); }, testsupport::kEventWaitMs));
+                EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+            }
+            t.Release(moves.back());
+            EXPECT_FALSE(v.RenderPending());
+            EXPECT_FALSE(v.LightFrameOnScreen());
+            EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+            std::vector<Pnt3> at;
+            double moved = 0;
+            for (int i = 0; i < mesh.GetVNum(); ++i) {
+                at.push_back(mesh.GetV(i).Pos());
+                moved = std::max(moved, (at.back() - before[size_t(i)]).Magnitude());
+            }
+            EXPECT_GT(moved, 5.0);
+            return at;
+        };
+        const std::vector<Pnt3> queued = drag(true);
+        const std::vector<Pnt3> slow = drag(false);
+        ASSERT_EQ(queued.size(), slow.size());
+        for (size_t i = 0; i < queued.size(); ++i)
+            ASSERT_EQ((queued[i] - slow[i]).Magnitude(), 0.0) << i;
+    }
+}

@@ -17,6 +17,7 @@
 #include "app/tools/local_shape/spline3d_control_dlg.h"
 #include "app/tools/ruler/dlg_ruler.h"
 #include "app/tools/ruler/ruler_measure.h"
+#include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/referee/mesh_referee_kernel.h"
@@ -143,7 +144,8 @@ TEST(LocalShapeGui, HandlePullsTheRegionAndKeysStepAlongIt)
 
 // Pulled along the flat part further than about two thirds of the radius, the
 // region would fold over itself in front of the handle: the drag stops there,
-// and the part keeps the last move taken, one undo step.
+// the part keeps the last move taken, one undo step, and once the button is up
+// the user is told why the region stopped.
 TEST(LocalShapeGui, ADragAlongThePartStopsWhereTheRegionWouldFold)
 {
     FreeHandView f;
@@ -161,7 +163,9 @@ TEST(LocalShapeGui, ADragAlongThePartStopsWhereTheRegionWouldFold)
     f.Press(grip);
     for (int dy = 5; dy <= 60; dy += 5)
         f.Move(CPoint(grip.x, grip.y - dy));
+    EXPECT_TRUE(f.messages.empty());
     f.Release(CPoint(grip.x, grip.y - 60));
+    EXPECT_EQ(f.messages, std::vector<std::string>{shape::kMsgFailed});
     EXPECT_EQ(f.doc.UndoStepCount(), steps + 1);
     const referee::Verdict v = referee::Judge(mesh);
     EXPECT_TRUE(v.SoundOpen()) << v.Describe();

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "platform/prompter.h"
 #include "services/prog_status_bar.h"
 #include "tests/app/gui/program_window_fixture.h"
+#include "tests/app/gui/tips_window_check.h"
 #include "tests/support/test_support.h"
 #include "viewlib/gl_window.h"
 
@@ -32,7 +34,7 @@ using platform::Commands;
 
 // The program's window with the file dialog and the messages answered here.
 struct ExchangeWindow : ProgramWindowFixture {
-    ExchangeWindow() : ProgramWindowFixture("exchange test", QSize(1000, 700))
+    explicit ExchangeWindow(QSize size = QSize(1000, 700)) : ProgramWindowFixture("exchange test", size)
     {
         oldDialog = platform::SetFileDialog([this](const platform::FileDialogRequest& r) -> std::optional<std::string> {
             requests.push_back(r);
@@ -142,4 +144,61 @@ TEST(ObjExchangeGui, ImportFitsTheViewExportWritesThreeFilesAppendAddsOneStep)
     Commands().Execute(cmd::kImport);
     EXPECT_EQ(w.messages, std::vector<std::string> {"因为模型的拓扑不正确，无法读入数据！"});
     EXPECT_EQ(w.doc->m_model.size(), 3);
+}
+
+// With the tips shown, an imported model is fitted into the part of the 3D view
+// that the tips window leaves free: none of it is drawn under the window.
+TEST(ObjExchangeGui, ImportedModelLiesClearOfTheTipsWindow)
+{
+    ExchangeWindow w(QSize(1280, 1000));
+    ASSERT_TRUE(w.active);
+    ASSERT_NE(w.frame, nullptr);
+    CToyView& view = *w.frame->m_pToyView;
+    view.m_showTips = true;
+    view.UpdateTipsPage();
+    CInstructorDlg* tips = CommandsOf(view)->m_pTipsDlg.get();
+    ASSERT_NE(tips, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tips, testsupport::kEventWaitMs));
+
+    testsupport::TempDir dir;
+    const std::string cube = dir.file("cube.obj");
+    ASSERT_TRUE(testsupport::WriteFile(cube,
+        "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nv -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
+        "f 1 4 3\nf 1 3 2\nf 5 6 7\nf 5 7 8\nf 1 2 6\nf 1 6 5\nf 4 8 7\nf 4 7 3\n"
+        "f 1 5 8\nf 1 8 4\nf 2 3 7\nf 2 7 6\n"));
+    w.answers.push_back(cube);
+    ASSERT_TRUE(Commands().Execute(cmd::kImport));
+    ASSERT_EQ(w.doc->m_model.size(), 1);
+    // The import shows the flat view beside this one: wait for the narrower view
+    // and for the tips window in its new corner.
+    CGLWindow* glWindow = view.GetGLWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return w.frame->SplitWindowMode() == 2 && glWindow->DeviceWidth() == view.GetGL().Width()
+            && tipscheck::TipsWindowFits(view);
+    }, testsupport::kEventWaitMs));
+
+    std::vector<unsigned char> px;
+    int width = 0, height = 0;
+    ASSERT_TRUE(view.ReadFramePixels(px, width, height));
+    const double ratio = glWindow->devicePixelRatio();
+    QWidget* container = view.GetContainer();
+    const QRect covered(container->mapFromGlobal(tips->frameGeometry().topLeft()) * ratio,
+        tips->frameGeometry().size() * ratio);
+    // A window too small for the tips leaves no strip worth fitting into.
+    const int side = std::max(std::min(covered.left(), height), std::min(width, covered.top()));
+    if (3 * side < std::min(width, height))
+        GTEST_SKIP() << "the tips " << tipscheck::Text(covered) << " leave no room in the view";
+    auto at = [&](int x, int y) { return &px[(std::size_t(height - 1 - y) * std::size_t(width) + std::size_t(x)) * 4]; };
+    const unsigned char* background = at(width / 2, 1);
+    int under = 0, shown = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = at(x, y);
+            // The axis marks in the bottom-left corner are no part of the model.
+            if (std::equal(p, p + 3, background) || (x < 120 * ratio && y > height - 80 * ratio))
+                continue;
+            ++(covered.contains(x, y) ? under : shown);
+        }
+    EXPECT_EQ(under, 0) << "under the tips " << tipscheck::Text(covered);
+    EXPECT_GT(shown, 100 * 100) << "the model is in sight";
 }

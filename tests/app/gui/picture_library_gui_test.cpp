@@ -176,6 +176,10 @@ TEST(PictureLibraryGui, LibraryCommandsFollowTheSelectionAndAddParts)
     dialog.Choose(dir.file("cube.tob"));
     ASSERT_TRUE(Commands().Execute(cmd::kOpenToyLib));
     ASSERT_EQ(doc.m_model.size(), 2);
+    // The open dialog started where the library was just kept, not beside the
+    // project (which has no folder yet).
+    ASSERT_EQ(dialog.Requests().size(), 2u);
+    EXPECT_EQ(dialog.Requests()[1].folder, std::filesystem::path(dir.file("cube.tob")).parent_path().string());
     EXPECT_EQ(doc.m_model.subToys[1].color, 0xCC6633u);
     EXPECT_EQ(doc.m_palette.size(), 1u);
     EXPECT_TRUE(doc.IsCanUnDo());

@@ -1,8 +1,11 @@
 // Frames of the 3D view read back from the back buffer, its navigation, the
 // standard views and the fit.
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <cmath>
+#include <vector>
 
 #include "foundation/matrix.h"
 #include "viewlib/view_logic.h"
@@ -52,6 +55,55 @@ TEST(ToyViewRenderGui, BackgroundColour)
     t.s.view.m_bgColor = 0x804020;
     t.s.view.RenderFrame(false);
     EXPECT_TRUE(Near(PixelAt(t.s.view, t.W / 2, t.H / 3), 0x20, 0x40, 0x80, 1));
+}
+
+// A view whose context is made before its window shows builds the axes'
+// pipelines aside (as at the program's start); its frames are pixel for pixel
+// those of a view made on its shown window, the labels included.
+TEST(ToyViewRenderGui, FramesAfterThePipelinesWereBuiltAsideAreTheSame)
+{
+    RenderedView shown;
+    ASSERT_TRUE(shown.s.exposed);
+
+    FakeViewDocument doc;
+    QWidget top; // goes after the view, which removes its window
+    CToyView early;
+    top.setWindowTitle("view test");
+    auto* layout = new QVBoxLayout(&top);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(early.CreateViewWindow(&top));
+    top.resize(400, 300);
+    early.SetDocument(&doc);
+    early.InstallTool(new RecordingTool(&early, toolmagic::kFreeHandDrawToy));
+    early.OnInitialUpdate();
+    ASSERT_TRUE(early.m_gl.Initialized());
+    EXPECT_FALSE(early.m_gl.OnWindow());
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(early.GetGLWindow(), testsupport::kEventWaitMs));
+    ASSERT_EQ(early.m_gl.Width(), shown.W);
+    ASSERT_EQ(early.m_gl.Height(), shown.H);
+
+    auto frame = [](CToyView& v) {
+        v.RenderFrame(false);
+        v.m_gl.SceneBegin();
+        std::vector<unsigned char> px = ReadBack(0, 0, v.m_gl.Width(), v.m_gl.Height());
+        v.m_gl.SceneEnd();
+        return px;
+    };
+    const std::vector<unsigned char> a = frame(shown.s.view);
+    EXPECT_TRUE(frame(early) == a);
+    // The axes' corner is drawn, not the background alone.
+    int red = 0, green = 0, blue = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const unsigned char* p = &a[(size_t(y) * shown.W + x) * 4];
+            red += p[0] > 200 && p[1] < 80 && p[2] < 80;
+            green += p[1] > 200 && p[0] < 80 && p[2] < 80;
+            blue += p[2] > 200 && p[0] < 80 && p[1] < 80;
+        }
+    EXPECT_GT(red, 0);
+    EXPECT_GT(green, 0);
+    EXPECT_GT(blue, 0);
 }
 
 TEST(ToyViewRenderGui, GridGreysStayOnMultiplesOfTheSpacingAfterAPan)

@@ -637,10 +637,11 @@ TEST_F(DrawDocTest, TextBodyReadsTheSameValuesAsTheBinaryOne)
 
 // Projects as other writers and older versions write them: header lines with
 // CR line ends, without their optional lines or with lines of their own, other
-// compression levels, and the plain (uncompressed) text files of versions below
-// 11000 with parts in the older layout (plain positions). Each opens whole, or
-// is refused with its messages before anything of the open project changes (a
-// plain file's body too, not only a compressed one's).
+// compression levels, the body in several streams or bytes after it, and the
+// plain (uncompressed) text files of versions below 11000 with parts in the
+// older layout (plain positions). Each opens whole, or is refused with its
+// messages before anything of the open project changes (a plain file's body
+// too, not only a compressed one's).
 TEST_F(DrawDocTest, ProjectsAsOtherWritersWriteThem)
 {
     AddPart(0, 0x000000FF);
@@ -698,6 +699,10 @@ TEST_F(DrawDocTest, ProjectsAsOtherWritersWriteThem)
     } cases[] = {
         {"block size 1", header(12100, 0) + level(current, 1), {}},
         {"CR line ends in the header", crlf + doctest::Compress(current), {}},
+        {"the body in two streams", header(12100, 0) + doctest::Compress(current.substr(0, current.size() / 2))
+                                        + level(current.substr(current.size() / 2), 5),
+            {}},
+        {"zeros after the stream", header(12100, 0) + doctest::Compress(current) + std::string(1000, '\0'), {}},
         {"only the version, the name and HEND", "VER 12100\nNAME n\nHEND\n" + doctest::Compress(current), {}},
         {"header lines of the writer's own",
             "VER 12100\nNAME n\nWRITER other 2.0\nASCII 0\nHEND\n" + doctest::Compress(current), {}},

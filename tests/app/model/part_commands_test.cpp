@@ -110,6 +110,10 @@ TEST_F(PartCommandsTest, TwoPartsPastedTwiceGiveFourOffsetNamedCopies)
     Pnt3 offset(100, 100, 100);
     const int steps = doc->UndoStepCount();
 
+    // The first part carries a stretch's path and a line stretch's piece: they
+    // go with each copy.
+    Model().subToys[0].sweepPts.push_back(Pnt3(1, 2, 3));
+    Model().subToys[0].extraMeshes.push_back(gomb::TMesh(meshfix::Cube(2)));
     ASSERT_EQ(partcmd::PasteParts(*doc, ids, offset, -1), partcmd::Outcome::Done);
     ASSERT_EQ(partcmd::PasteParts(*doc, ids, offset, -1), partcmd::Outcome::Done);
     ASSERT_EQ(Model().size(), 6);
@@ -123,6 +127,14 @@ TEST_F(PartCommandsTest, TwoPartsPastedTwiceGiveFourOffsetNamedCopies)
         EXPECT_EQ(copy.fatherIdx, -1);
         for (int v = 0; v < copy.mesh3D.GetVNum(); ++v)
             ExpectNear(copy.mesh3D.GetV(v).Pos(), Mesh(sources[j]).GetV(v).Pos() + Pnt3(d, d, d));
+        if (sources[j] == 0) {
+            ASSERT_EQ(copy.sweepPts.size(), 1u);
+            ExpectNear(copy.sweepPts[0], Pnt3(1 + d, 2 + d, 3 + d));
+            ASSERT_EQ(copy.extraMeshes.size(), 1u);
+            const gomb::TMesh& piece = Model().subToys[0].extraMeshes[0];
+            for (int v = 0; v < piece.GetVNum(); ++v)
+                ExpectNear(copy.extraMeshes[0].GetV(v).Pos(), piece.GetV(v).Pos() + Pnt3(d, d, d));
+        }
     }
     ExpectNear(offset, Pnt3(500, 500, 500));
     EXPECT_TRUE(prompter.Texts().empty());

@@ -246,6 +246,35 @@ TEST(ViewRules, FitHalfWidthInWideAndTallWindows)
     EXPECT_DOUBLE_EQ(FitHalfWidth(300, 300, 50), 50);
 }
 
+TEST(ViewRules, FitBesideTheTipsCornerTakesTheLargerFreeStrip)
+{
+    const struct {
+        int w, h, cw, ch;
+        double halfWidth, dx, dy;
+    } cases[] = {
+        {800, 600, 0, 0, 800.0 * 50 / 600, 0, 0},        // no window over the view
+        {800, 600, 300, 0, 800.0 * 50 / 600, 0, 0},      // a corner of no height
+        {800, 600, 320, 520, 800.0 * 50 / 480, -160, 0}, // beside it: 480 x 600
+        {1600, 800, 320, 520, 1600.0 * 50 / 800, -160, 0},
+        {800, 900, 700, 300, 800.0 * 50 / 600, 0, 150},  // above it: 800 x 600
+        {600, 600, 500, 500, 600.0 * 50 / 600, 0, 0},    // only slivers are left free
+    };
+    for (const auto& c : cases) {
+        const CornerFreeFit fit = FitBesideCorner(c.w, c.h, c.cw, c.ch, 50);
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " corner " << c.cw << "x" << c.ch);
+        EXPECT_DOUBLE_EQ(fit.halfWidth, c.halfWidth);
+        EXPECT_DOUBLE_EQ(fit.dx, c.dx);
+        EXPECT_DOUBLE_EQ(fit.dy, c.dy);
+        // The box, r = 50 around the shifted centre, lies clear of the corner.
+        const double perPixel = 2 * fit.halfWidth / c.w;
+        const double right = c.w / 2.0 + fit.dx + 50 / perPixel;
+        const double bottom = c.h / 2.0 - fit.dy + 50 / perPixel;
+        if (fit.dx != 0 || fit.dy != 0) {
+            EXPECT_TRUE(right <= c.w - c.cw + 1e-9 || bottom <= c.h - c.ch + 1e-9);
+        }
+    }
+}
+
 TEST(ViewRules, FlatWheelSteps)
 {
     // Forward notches from 500: 12 per notch down to below 62, then 6, then 3.

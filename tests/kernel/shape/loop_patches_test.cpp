@@ -270,12 +270,23 @@ TEST(LoopPatches, LinkTwoMeshes)
     EXPECT_FALSE(LinkTwoMeshs(e1, e2, untouched));
     EXPECT_TRUE(unionfix::SameMesh(untouched, bottom));
 
-    // A mesh with two holes cannot be linked.
+    // A mesh with two holes is linked at the one nearer to the other mesh's rim;
+    // the other stays open as it was. With both as near it cannot be linked.
     TMeshBase ball = unionfix::Sphere(10, Pnt3(0, 0, 0), 2);
     TMeshBase holed = editfix::WithoutFaces(ball, [&](int f) {
         const double z = ball.GetV(ball.GetF(f).p(0)).Pos().z;
         return std::fabs(z) > 9.0;
     });
+    const std::vector<size_t> holes = LoopSizes(holed);
+    ASSERT_EQ(holes.size(), 2u);
+    TMeshBase lid = Lifted(editfix::WithoutFaces(ball, [&](int f) {
+        return ball.GetV(ball.GetF(f).p(0)).Pos().z <= 9.0;
+    }), 2.0);
+    TMeshBase withLid;
+    ASSERT_TRUE(LinkTwoMeshs(holed, lid, withLid));
+    EXPECT_EQ(withLid.GetVNum(), holed.GetVNum() + lid.GetVNum());
+    EXPECT_EQ(LoopSizes(withLid), std::vector<size_t>{holes[0]});
+    EXPECT_TRUE(Oriented(withLid));
     TMeshBase cap = bottom, kept = bottom;
     EXPECT_FALSE(LinkTwoMeshs(holed, cap, kept));
     EXPECT_TRUE(unionfix::SameMesh(kept, bottom));

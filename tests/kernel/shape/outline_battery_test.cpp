@@ -32,8 +32,10 @@ struct OutlineCase {
     const char* message;   // the refusal's message, when the case must be refused with one
 };
 
-// Builds the part on the xy plane and judges its mesh, and any refusal's message.
-void Run(battery::Tally& tally, Build build, bool keep, const OutlineCase& c, float unitLen = 1.0f)
+// Builds the part on the xy plane and judges its mesh, and any refusal's message;
+// a case that `mustBuild` may not be refused.
+void Run(battery::Tally& tally, Build build, bool keep, const OutlineCase& c, float unitLen = 1.0f,
+         bool mustBuild = false)
 {
     MessageLog log;
     gomb::XSubToy part;
@@ -44,7 +46,10 @@ void Run(battery::Tally& tally, Build build, bool keep, const OutlineCase& c, fl
     const bool built = build == Build::Inflate
         ? part.Create3dSubToyBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), c.thickness, keep)
         : part.CreateExtrudeBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), c.thickness, keep);
-    tally.Judge(c.name, built, part.mesh3D, before);
+    if (mustBuild)
+        tally.JudgeBuilt(c.name, built, part.mesh3D, before);
+    else
+        tally.Judge(c.name, built, part.mesh3D, before);
     if (c.message) {
         EXPECT_FALSE(built) << c.name;
         ASSERT_EQ(log.texts.size(), 1u) << c.name;
@@ -131,6 +136,9 @@ cvector<Pnt3> Dumbbell(double neck, int arc)
 // Through a narrow neck the fit of the flat rim onto the outline can reach the
 // far side (the prism's caps are that flat mesh as it is), and the inflation
 // lifts the neck barely off the sketch plane, where its two halves can meet.
+// The sketched outline keeps its neck, so every sketched case is built; the
+// free-hand path resamples the outline, and a neck narrower than its steps
+// comes out crossing itself and is refused as a bad outline.
 void NarrowNecks(Build build, const char* title)
 {
     battery::Tally tally(title);
@@ -141,7 +149,7 @@ void NarrowNecks(Build build, const char* title)
                     const std::string name = std::string(keep ? "sketch" : "free-hand") + " neck "
                         + std::to_string(neck) + " arc " + std::to_string(arc) + " thickness "
                         + std::to_string(thickness);
-                    ::Run(tally, build, keep, {name, Dumbbell(neck, arc), thickness, nullptr});
+                    ::Run(tally, build, keep, {name, Dumbbell(neck, arc), thickness, nullptr}, 1.0f, keep);
                 }
 }
 

@@ -179,3 +179,32 @@ TEST(SweepLink, TrivialInputsAndRefusals)
         EXPECT_TRUE(unionfix::SameMesh(result, bowl));
     }
 }
+
+TEST(SweepLink, AnOpeningElsewhereInTheSurfaceStaysOpen)
+{
+    // The bowl has a second hole at its bottom, far from the footprint: the dome
+    // is welded into the rim the footprint lies on, and the bottom hole keeps
+    // its edges.
+    const TMeshBase bowl = Bowl(false);
+    TMeshBase holed = editfix::WithoutFaces(bowl, [&](int f) {
+        for (int k = 0; k < 3; ++k)
+            if (bowl.GetV(bowl.GetF(f).p(k)).Pos().z > -17)
+                return false;
+        return true;
+    });
+    const int bottomEdges = unionfix::BoundaryEdges(holed) - 24;
+    ASSERT_GT(bottomEdges, 0);
+    Dome dome = MakeDome(1.9, false);
+    cvector<Pnt3> side1, side2;
+    Sides(1.9, false, side1, side2);
+    TMeshBase joined;
+    ASSERT_TRUE(LinkSweptPart(holed, dome.mesh, joined, side1, side2, dome.half1, dome.half2));
+    EXPECT_EQ(joined.GetVNum(), holed.GetVNum() + dome.mesh.GetVNum());
+    EXPECT_EQ(unionfix::BoundaryEdges(joined), bottomEdges);
+    for (int f = 0; f < joined.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k) {
+            const Pnt3 a = joined.GetV(joined.GetF(f).p(k)).Pos();
+            const Pnt3 b = joined.GetV(joined.GetF(f).p((k + 1) % 3)).Pos();
+            ASSERT_LT((a - b).Magnitude(), 12.0) << f;
+        }
+}

@@ -1,0 +1,563 @@
+// The document window's commands: the table that ties each command id of the
+// menus, bars and keys to its handler and its enabled and ticked state, and the
+// handlers the frame keeps itself (undo, transforms, render modes, panes, bars,
+// tools, colours, unit and grid, the manual). The 3D view's own commands are in
+// toy_view_commands.cpp and toy_view_part_commands.cpp, the tool modes in
+// mode_commands.cpp, the files in doc_file_commands.cpp.
+#include "app/frame/draw_frame.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "app/exchange/obj_commands.h"
+#include "app/frame/color_toolbar.h"
+#include "app/frame/command_table.h"
+#include "app/frame/doc_file_commands.h"
+#include "app/frame/library_drop.h"
+#include "app/frame/toy_view_commands.h"
+#include "app/frame/unit_grid_dlg.h"
+#include "app/frame/view_adapters.h"
+#include "app/model/draw_doc.h"
+#include "app/tools/sketch/sketch_curve.h"
+#include "app/tools/sketch/sketch_dialogs.h"
+#include "app/tools/sketch/sketch_draw_logic.h"
+#include "app/views/faction.h"
+#include "app/views/pat_view.h"
+#include "app/views/tool_ops.h"
+#include "app/views/toy_view.h"
+#include "kernel/shape/xtoymodel.h"
+#include "platform/command_registry.h"
+#include "platform/paths.h"
+#include "platform/prompter.h"
+
+using namespace cmd;
+using platform::CmdUI;
+
+namespace {
+
+// Ids of the colour bar's own controls: they are handled by the bar.
+std::vector<unsigned> ColorBarControlIds()
+{
+    std::vector<unsigned> ids = {267};
+    for (unsigned id = 272; id <= 300; ++id)
+        ids.push_back(id);
+    for (unsigned id = 302; id <= 305; ++id)
+        ids.push_back(id);
+    ids.push_back(308);
+    ids.push_back(311);
+    return ids;
+}
+
+void CollectMenuIds(const std::vector<MenuEntry>& entries, std::vector<unsigned>& ids)
+{
+    for (const MenuEntry& e : entries) {
+        if (e.kind == MenuEntry::Command)
+            ids.push_back(e.id);
+        else if (e.kind == MenuEntry::Popup)
+            CollectMenuIds(e.items, ids);
+    }
+}
+
+// The commands of the edit and the paint menus are off while the flat view is the
+// active view (the flat view has no use for them) and follow their own rules again
+// as soon as the 3D view is active.
+class FlatViewGate : public platform::CommandTarget {
+public:
+    explicit FlatViewGate(const CDrawFrame& frame) : m_frame(frame)
+    {
+        const auto& menu = DocumentMenu();
+        // Positions 1 (edit) and 4 (paint) of the document menu.
+        for (int position : {1, 4})
+            if (position < int(menu.size()))
+                CollectMenuIds(menu[std::size_t(position)].items, m_ids);
+    }
+    bool OnCommand(unsigned) override { return false; }
+    bool OnUpdateCommand(CmdUI& ui) override
+    {
+        if (!m_frame.IsPatViewActive() || !Gated(ui.Id()))
+            return false;
+        ui.Enable(false);
+        return true;
+    }
+    bool HasHandler(unsigned) override { return false; }
+    bool Gated(unsigned id) const { return std::find(m_ids.begin(), m_ids.end(), id) != m_ids.end(); }
+
+private:
+    const CDrawFrame& m_frame;
+    std::vector<unsigned> m_ids;
+};
+
+} // namespace
+
+bool CDrawFrame::ToyActive() const
+{
+    return m_pToyView && m_pToyView->IsActive();
+}
+
+bool CDrawFrame::HasParts() const
+{
+    return m_pDoc && m_pDoc->m_model.size() > 0;
+}
+
+void CDrawFrame::RegisterCommands()
+{
+    auto enable = [](CmdUI& ui) { ui.Enable(); };
+    On(kSplitWindow, [] {}, [](CmdUI&) {});
+    On(kZoomToModel, [this] { m_pToyView->ZoomToModel(true); }, enable);
+    On(kRenderMode, [this] { OnRenderModeCycle(); }, enable);
+    On(kViewPoint, [this] { OnViewPointCycle(); }, enable);
+
+    // Undo and redo: the toolbar's and accelerators' ids and the menu's run the same.
+    auto undoState = [this](CmdUI& ui) {
+        if (ToyActive())
+            ui.Enable(m_pDoc->UndoIndex() > 0);
+    };
+    auto redoState = [this](CmdUI& ui) {
+        if (ToyActive())
+            ui.Enable(m_pDoc->UndoStepCount() > 0 && m_pDoc->UndoIndex() < m_pDoc->UndoStepCount() - 1);
+    };
+    for (unsigned id : {kUndo, kMenuUndo})
+        On(id, [this] { OnUndo(); }, undoState);
+    for (unsigned id : {kRedo, kMenuRedo})
+        On(id, [this] { OnRedo(); }, redoState);
+
+    const std::pair<unsigned, int> transforms[] = {{kRotate, 5}, {kMove, 6}, {kScale, 7}};
+    for (const auto& [id, mode] : transforms) {
+        const int s = mode;
+        On(id, [this, s] { OnTransformMode(s); },
+            [this, s](CmdUI& ui) {
+                ui.Enable(false);
+                ui.SetCheck(0);
+                if (ToyActive()) {
+                    ui.Enable(true);
+                    ui.SetCheck(m_pToyView->m_transformMode == s);
+                }
+            });
+    }
+
+    const std::pair<unsigned, std::function<QWidget*()>> bars[] = {
+        {kDrawToolBar, [this]() -> QWidget* { return m_wndDrawToolBar; }},
+        {kPrimitiveToolBar, [this]() -> QWidget* { return m_wndPrimitiveToolBar; }},
+        {kMainToolBar, [this]() -> QWidget* { return m_wndMainToolBar; }},
+        {kColorBar, [this]() -> QWidget* { return m_colorBarPlace; }},
+    };
+    for (const auto& [id, which] : bars) {
+        std::function<QWidget*()> bar = which;
+        On(id, [this, bar] { OnToggleBar(bar()); },
+            [bar](CmdUI& ui) { ui.SetCheck(bar() && !bar()->isHidden()); });
+    }
+
+    // Render modes: the drop-down menu's items (handled here) and the document
+    // menu's (handled by the 3D view).
+    const std::pair<unsigned, int> dropDownModes[] = {{kWire, 0}, {kShade, 1}, {kTransparent, 3}};
+    for (const auto& [id, mode] : dropDownModes) {
+        const int m = mode;
+        On(id, [this, m] { OnSetRenderMode(m); },
+            [this, m](CmdUI& ui) {
+                if (!HasParts()) {
+                    ui.Enable(false);
+                    ui.SetCheck(0);
+                } else if (ToyActive()) {
+                    ui.Enable(true);
+                    ui.SetCheck(m_pToyView->m_renderMode == m);
+                }
+            });
+    }
+    const std::pair<unsigned, int> menuModes[] = {{kMenuWire, 0}, {kMenuShade, 1}, {kMenuTransparent, 3}};
+    for (const auto& [id, mode] : menuModes) {
+        const int m = mode;
+        OnUpdate(id, [this, m](CmdUI& ui) {
+            const bool on = ToyActive() && HasParts();
+            ui.Enable(on);
+            ui.SetCheck(on && m_pToyView->m_renderMode == m);
+        });
+    }
+
+    On(kSplitFlatOnly, [this] { OnSplitFlatOnly(); }, [this](CmdUI& ui) {
+        ui.Enable();
+        ui.SetCheck(m_wndSplitter.GetColumnCount() == 1 && IsPatViewActive());
+    });
+    On(kSplitToyOnly, [this] { OnSplitToyOnly(); }, [this](CmdUI& ui) {
+        ui.Enable();
+        ui.SetCheck(m_wndSplitter.GetColumnCount() == 1 && IsToyViewActive());
+    });
+    On(kSplitBoth, [this] { OnSplitBoth(); }, [this](CmdUI& ui) {
+        ui.Enable();
+        ui.SetCheck(m_wndSplitter.GetColumnCount() == 2);
+    });
+
+    On(kGrid,
+        [this] {
+            m_pToyView->m_showGrid = !m_pToyView->m_showGrid;
+            m_pToyView->Render();
+            m_pPatView->Render();
+        },
+        [this](CmdUI& ui) {
+            ui.Enable();
+            ui.SetCheck(m_pToyView->m_showGrid);
+        });
+
+    for (unsigned id : {kFileSave, kFileSaveAs})
+        OnUpdate(id, [this](CmdUI& ui) { ui.Enable(HasParts()); });
+
+    On(kRuler, [this] { OnRulerTool(); }, [this](CmdUI& ui) {
+        const bool on = m_pToyView->GetTool() && ToyActive();
+        ui.Enable(on);
+        ui.SetCheck(on && m_pToyView->ToolMagic() == toolmagic::kRulerMeasure);
+    });
+    On(kLocalShape, [this] { OnLocalShapeTool(); }, [this](CmdUI& ui) {
+        const bool on = m_pToyView->GetTool() && HasParts() && ToyActive();
+        ui.Enable(on);
+        ui.SetCheck(on && m_pToyView->ToolMagic() == toolmagic::kEditLocalShape);
+    });
+    OnUpdate(kModelTree, [this](CmdUI& ui) {
+        const std::uint32_t magic = m_pToyView->ToolMagic();
+        const bool on = m_pToyView->GetTool() && magic != toolmagic::kEditLocalShape
+            && magic != toolmagic::kRulerMeasure && HasParts() && ToyActive();
+        ui.Enable(on);
+        ui.SetCheck(on && m_pToyView->m_treeShown);
+    });
+    OnUpdate(kTips, [this](CmdUI& ui) {
+        ui.Enable();
+        ui.SetCheck(m_pToyView->m_showTips);
+    });
+
+    On(kBackgroundColour, [this] { OnBackgroundColour(); });
+    On(kSketchColour, [this] { OnSketchColour(); });
+    On(kModelColour, [this] { OnModelColour(); }, enable);
+
+    On(kSymmetricSketch, [this] { OnSymmetricSketch(); }, [this](CmdUI& ui) {
+        ui.Enable(false);
+        ui.SetCheck(m_pToyView->m_symmetricSketch);
+        SketchDialogTarget* sketch = FreeHandSketchTarget(m_pToyView);
+        if (!sketch)
+            return;
+        const int sub = m_pToyView->GetTool()->FreeHandOps()->GetSubMode();
+        const int drawnIn = sketch->SketchSubMode();
+        if (sub == 1 || (sub == 11 && drawnIn == 1)) {
+            ui.SetCheck(1);
+        } else if ((sub == 11 && (drawnIn == 0 || drawnIn == 9 || drawnIn == 35)) || sub == 0
+            || sub == 9 || sub == 10 || sub == 35) {
+            ui.Enable(true);
+        }
+    });
+
+    On(kAdvanced, [this] { m_pToyView->m_advanceFun = !m_pToyView->m_advanceFun; },
+        [this](CmdUI& ui) {
+            ui.Enable();
+            ui.SetCheck(m_pToyView->m_advanceFun);
+        });
+
+    for (unsigned id : ColorBarControlIds())
+        On(id, [] {}, enable);
+
+    On(kUserManual, [this] { OnHelp(); });
+
+    platform::CommandRegistry& reg = platform::Commands();
+    reg.AddTarget(this, 20);
+
+    // The document's own commands.
+    m_docCommands = std::make_unique<platform::CommandMap>();
+    CDrawDoc* doc = m_pDoc;
+    m_docCommands->On(kFileNew, [doc] { doc->OnFileNew(); });
+    m_docCommands->On(kFileOpen, [doc] { doc->OnToyFileOpen(); });
+    m_docCommands->On(kFileSave, [doc] { doc->SaveProject(); });
+    m_docCommands->On(kFileSaveAs, [doc] { doc->FileSaveAs(); });
+    AddLibraryAndPictureCommands(*m_docCommands, doc);
+    m_docCommands->On(kImport, [doc] { doc->ImportFile(); });
+    m_docCommands->On(kExport, [doc] { OnFileExport(*doc); },
+        [doc](CmdUI& ui) { ui.Enable(doc->CanExport()); });
+    m_docCommands->On(kAppendModel, [doc] { AppendToy(*doc); },
+        [doc](CmdUI& ui) { ui.Enable(doc->CanAppend()); });
+    m_docCommands->On(kSetUnit, [this] { OnUnitAndGrid(false); });
+    m_docCommands->On(kSetGridSize, [this] { OnUnitAndGrid(true); });
+    reg.AddTarget(m_docCommands.get(), 10);
+
+    m_flatViewGate = std::make_unique<FlatViewGate>(*this);
+    reg.AddTarget(m_flatViewGate.get(), -10);
+}
+
+void CDrawFrame::OnUndo()
+{
+    if (ToyActive())
+        m_pToyView->UnDo();
+}
+
+void CDrawFrame::OnRedo()
+{
+    if (ToyActive())
+        m_pToyView->ReDo();
+}
+
+void CDrawFrame::OnTransformMode(int mode)
+{
+    if (!ToyActive())
+        return;
+    CToyView& view = *m_pToyView;
+    auto freeHand = [&view]() -> FreeHandToolOps* {
+        return view.IsFreeHandToolActive() ? view.GetTool()->FreeHandOps() : nullptr;
+    };
+    if (view.m_transformMode == mode) {
+        view.m_transformMode = -1;
+        if (FreeHandToolOps* f = freeHand()) {
+            f->CurPickedPart() = -1;
+            f->PickedParts().clear();
+        }
+    } else {
+        gomb::XToyModel& model = m_pDoc->m_model;
+        const gomb::cvector<int> selection = model.selIdx;
+        view.ChangeToFreeHandDrawToy();
+        view.m_lButtonHeld = false;
+        view.m_transformMode = -1;
+        view.Render();
+        m_pPatView->Render();
+        view.m_transformMode = mode;
+        FreeHandToolOps* f = freeHand();
+        if (f)
+            f->SetSubMode(-1);
+        model.selIdx = selection;
+        if (f && f->PickedParts().size() == 0 && selection.size() > 0) {
+            f->PickedParts() = selection;
+            f->CurPickedPart() = selection[0];
+        }
+        for (int i = 0; i < model.size(); ++i) {
+            gomb::TMesh& mesh = model.subToys[i].mesh3D;
+            mesh.Centre3D = mesh.GetMeshBoxCenter3D();
+        }
+    }
+    m_toyAdapter->UpdateTipsPage();
+    // The hint names the transform at once, not only after the mouse moves.
+    view.ShowToolHint();
+}
+
+void CDrawFrame::OnRenderModeCycle()
+{
+    if (!ToyActive())
+        return;
+    int& mode = m_pToyView->m_renderMode;
+    if (mode == 0)
+        mode = 1;
+    else if (mode == 1)
+        mode = 3;
+    else if (mode == 3)
+        mode = 0;
+    m_pToyView->Render();
+}
+
+void CDrawFrame::OnViewPointCycle()
+{
+    if (!ToyActive())
+        return;
+    int& index = m_pToyView->m_viewIndex;
+    index = index >= 6 ? 0 : index + 1;
+    m_pToyView->SetStandardView(index);
+}
+
+void CDrawFrame::OnSetRenderMode(int mode)
+{
+    if (!ToyActive())
+        return;
+    m_pToyView->m_renderMode = mode;
+    m_pToyView->Render();
+}
+
+void CDrawFrame::HideModelTree()
+{
+    if (DocModelTree* tree = m_toyAdapter->ModelTree())
+        tree->Hide();
+    m_pToyView->m_treeShown = false;
+}
+
+void CDrawFrame::ReturnToFreeHandWithNoPicks()
+{
+    CToyView& view = *m_pToyView;
+    view.ChangeToFreeHandDrawToy();
+    if (FActionT* tool = view.GetTool())
+        if (FreeHandToolOps* f = tool->FreeHandOps()) {
+            f->PickedParts().clear();
+            f->CurPickedPart() = -1;
+        }
+}
+
+void CDrawFrame::OnLocalShapeTool()
+{
+    CToyView& view = *m_pToyView;
+    const std::uint32_t magic = view.ToolMagic();
+    if (!view.GetTool()) {
+        HideModelTree();
+        view.ChangeToEditLocalShape();
+    } else if (magic == toolmagic::kEditLocalShape) {
+        view.GetTool()->Reset();
+        ReturnToFreeHandWithNoPicks();
+    } else {
+        HideModelTree();
+        view.GetTool()->Reset();
+        view.m_transformMode = -1;
+        view.ChangeToEditLocalShape();
+    }
+    gomb::XToyModel& model = m_pDoc->m_model;
+    for (int i = 0; i < model.size(); ++i) {
+        gomb::XSubToy& part = model.subToys[i];
+        part.BackUpOriData();
+        part.mesh3D.ShowMarkedVert = false;
+        for (int v = 0; v < part.mesh3D.GetVNum(); ++v)
+            part.mesh3D.GetV(v).Marked = 0;
+    }
+    m_toyAdapter->UpdateTipsPage();
+    view.Render();
+}
+
+void CDrawFrame::OnRulerTool()
+{
+    CToyView& view = *m_pToyView;
+    const std::uint32_t magic = view.ToolMagic();
+    if (!view.GetTool()) {
+        HideModelTree();
+        view.ChangeToRulerMeasure();
+    } else if (magic == toolmagic::kRulerMeasure) {
+        ReturnToFreeHandWithNoPicks();
+    } else {
+        HideModelTree();
+        view.GetTool()->Reset();
+        view.ChangeToRulerMeasure();
+    }
+    m_toyAdapter->UpdateTipsPage();
+    view.Render();
+}
+
+void CDrawFrame::OnSymmetricSketch()
+{
+    CToyView& view = *m_pToyView;
+    view.m_symmetricSketch = !view.m_symmetricSketch;
+    SketchDialogTarget* sketch = FreeHandSketchTarget(&view);
+    if (!sketch || view.GetTool()->FreeHandOps()->GetSubMode() != 11)
+        return;
+    const int drawnIn = sketch->SketchSubMode();
+    if (drawnIn == 0 || drawnIn == 9 || drawnIn == 35) {
+        sketch->Sketch().m_bSymmetric = view.m_symmetricSketch;
+        sketch->MakeSketchSymmetric();
+    }
+}
+
+void CDrawFrame::OnSplitFlatOnly()
+{
+    if (m_wndSplitter.GetColumnCount() == 2) {
+        m_wndSplitter.ToggleSide(0);
+        m_pPatView->ZoomAll();
+        m_pToyView->ZoomToModel(true);
+    } else if (IsToyViewActive()) {
+        m_wndSplitter.ToggleSide(1);
+        m_wndSplitter.ToggleSide(0);
+        m_pPatView->ZoomAll();
+        m_pToyView->ZoomToModel(true);
+    }
+    m_nSplitMode = 1;
+    // The hidden 3D view cannot stay the active view.
+    SetActiveView(1);
+}
+
+void CDrawFrame::OnSplitToyOnly()
+{
+    if (m_wndSplitter.GetColumnCount() == 1) {
+        if (IsPatViewActive()) {
+            m_wndSplitter.ToggleSide(0);
+        } else {
+            m_nSplitMode = 0;
+            return;
+        }
+    }
+    m_wndSplitter.ToggleSide(1);
+    m_pToyView->ZoomToModel(true);
+    m_pPatView->ZoomAll();
+    m_nSplitMode = 0;
+    SetActiveView(0);
+}
+
+void CDrawFrame::OnSplitBoth()
+{
+    if (m_wndSplitter.GetColumnCount() == 1)
+        m_wndSplitter.ToggleSide(IsPatViewActive() ? 0 : 1);
+    m_pPatView->ZoomAll();
+    m_pToyView->ZoomToModel(true);
+    m_nSplitMode = 2;
+}
+
+void CDrawFrame::OnToggleBar(QWidget* bar)
+{
+    if (!bar)
+        return;
+    bar->setVisible(bar->isHidden());
+    if (auto* tb = dynamic_cast<CMyToolBar*>(bar))
+        tb->m_bVisible = !tb->isHidden();
+}
+
+void CDrawFrame::OnBackgroundColour()
+{
+    if (ToyActive())
+        ChooseViewColour(m_pToyView->m_bgColor);
+}
+
+void CDrawFrame::OnSketchColour()
+{
+    if (ToyActive())
+        ChooseViewColour(m_pToyView->m_sketchColor);
+}
+
+bool CDrawFrame::ChooseViewColour(std::uint32_t& colour)
+{
+    std::uint32_t c = colour;
+    if (!m_chooseColour || !m_chooseColour(c))
+        return false;
+    colour = c;
+    m_pToyView->Render();
+    return true;
+}
+
+void CDrawFrame::OnUnitAndGrid(bool gridFirst)
+{
+    if (!m_pDoc)
+        return;
+    CUnitGridDlg dlg(m_pDoc->m_unit, m_pDoc->m_precision, m_pDoc->GetGridSize(), gridFirst, this);
+    if (ToyViewCommands::RunModal(dlg) == QDialog::Accepted)
+        m_pDoc->SetUnitAndGrid(dlg.Unit(), dlg.Precision(), dlg.GridSize());
+}
+
+void CDrawFrame::OnModelColour()
+{
+    // The colour new parts are drawn and painted in; it is kept as "ModelColor".
+    if (ChooseViewColour(m_pToyView->m_curColor))
+        SetPaletteButtonColour(m_pToyView->m_curColor);
+}
+
+// ------------------------------------------------------------------ help
+
+std::string CDrawFrame::ManualPath()
+{
+    // Beside the user-interface library.
+    std::string folder =
+        platform::paths::LibraryFile(reinterpret_cast<void*>(&CDrawFrame::ManualPath), "libAtelion.so");
+    const auto slash = folder.rfind('/');
+    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
+    return folder + "/QN-Manual.chm";
+}
+
+bool CDrawFrame::OnHelp()
+{
+    const std::string path = ManualPath();
+    if (!QFileInfo::exists(QString::fromStdString(path))) {
+        platform::Message("找不到用户手册：" + path, platform::MsgIcon::Warning);
+        return false;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)))) {
+        platform::Message("无法打开用户手册：" + path, platform::MsgIcon::Warning);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,280 @@
+// The 3D view's mouse, wheel and keys: each message goes to the current tool,
+// to the view's own navigation (Alt-drag, wheel) or to the transform handles,
+// with the capture, the cursor and the status readouts kept in step.
+#include "app/views/toy_view.h"
+
+#include "app/model/view_document.h"
+#include "app/views/tool_ops.h"
+#include "app/views/view_frame.h"
+#include "kernel/shape/xtoymodel.h"
+#include "platform/key_state.h"
+#include "viewlib/view_logic.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+// The window messages a tool's cursor hook is told of.
+constexpr unsigned kMsgMouseMove = 0x0200;
+constexpr unsigned kMsgLButtonDown = 0x0201;
+constexpr unsigned kMsgRButtonDown = 0x0204;
+
+bool Alt()
+{
+    return platform::keystate::IsAltDown();
+}
+
+bool IsTransform(int mode)
+{
+    return mode == 5 || mode == 6 || mode == 7;
+}
+
+} // namespace
+
+bool CToyView::IsActiveInFrame() const
+{
+    return m_pFrame ? m_pFrame->IsToyViewActive() : true;
+}
+
+void CToyView::ReleaseCaptureWhenButtonsUp(unsigned flags)
+{
+    if (HasCapture()
+        && !(flags & (panorel::kMkLButton | panorel::kMkRButton | panorel::kMkMButton)))
+        ReleaseCapture();
+}
+
+void CToyView::MsgLButtonDown(unsigned flags, const CPoint& p)
+{
+    if (CurrentToyView() != this) {
+        SetCurrentToyView(this);
+        if (m_pFrame)
+            m_pFrame->ActivateToyPane();
+    }
+    if (!m_pTool)
+        return;
+    ToolCallScope scope(*this);
+    OnSetCursorMsg(kMsgLButtonDown);
+    SetCapture();
+    m_lButtonHeld = true;
+    if (Alt()) {
+        m_pTool->OnViewNavigation();
+        CBaseView::OnLButtonDown(flags, p);
+        return;
+    }
+    const uint32_t magic = ToolMagic();
+    if (magic == toolmagic::kFreeHandDrawToy || IsTransform(m_transformMode)) {
+        m_lDownPoint = p;
+        m_rButtonHeld = false;
+        m_pTool->OnLButtonDown(flags, p);
+    } else if (magic == toolmagic::kEditLocalShape || magic == toolmagic::kRulerMeasure) {
+        m_pTool->OnLButtonDown(flags, p);
+    } else {
+        CBaseView::OnLButtonDown(flags, p);
+    }
+}
+
+void CToyView::MsgLButtonUp(unsigned flags, const CPoint& p)
+{
+    DragEnds();
+    if (!m_pTool)
+        return;
+    ToolCallScope scope(*this);
+    const uint32_t magic = ToolMagic();
+    if (IsTransform(m_transformMode)) {
+        if (m_transformMode == 5)
+            m_rotateDrag[0] = m_rotateDrag[1] = m_rotateDrag[2] = Pnt3(0, 0, 0);
+        m_lButtonHeld = false;
+        m_pTool->OnLButtonUp(flags, p);
+    } else if (magic == toolmagic::kFreeHandDrawToy) {
+        ReleaseCapture();
+        m_lButtonHeld = false;
+        m_pTool->OnLButtonUp(flags, p);
+        FollowToolTips();
+    } else if (magic == toolmagic::kEditLocalShape) {
+        m_lButtonHeld = false;
+        m_pTool->OnLButtonUp(flags, p);
+    } else if (magic == toolmagic::kRulerMeasure) {
+        m_pTool->OnLButtonUp(flags, p);
+    } else {
+        SetCurCursor();
+        CBaseView::OnLButtonUp(flags, p);
+    }
+    // A grab left behind would keep every mouse event of the screen in this view.
+    ReleaseCaptureWhenButtonsUp(flags);
+}
+
+void CToyView::MsgLButtonDblClk(unsigned flags, const CPoint& p)
+{
+    if (Alt() || !IsFreeHandToolActive())
+        return;
+    ToolCallScope scope(*this);
+    m_pTool->OnLButtonDblClk(flags, p);
+}
+
+void CToyView::MsgMouseMove(unsigned flags, const CPoint& p)
+{
+    m_mousePoint = p;
+    if (!IsActiveInFrame()) {
+        ShowCoordinateReadout(p);
+        ShowToolHint();
+        return;
+    }
+    ToolCallScope scope(*this);
+    if (!HasCapture())
+        OnSetCursorMsg(kMsgMouseMove);
+    if (flags & panorel::kMkRButton)
+        SetCurCursor();
+    if (!m_pTool)
+        return;
+    // A left drag of the tool may draw light frames (an Alt drag notes its own
+    // moves as it turns, pans or zooms).
+    if ((flags & panorel::kMkLButton) && !Alt())
+        NoteDragMove();
+    const uint32_t magic = ToolMagic();
+    if (magic == toolmagic::kFreeHandDrawToy || IsTransform(m_transformMode)) {
+        ShowCoordinateReadout(p);
+        ShowToolHint();
+        if (Alt()) {
+            if (FreeHandToolOps* f = FreeHand()) {
+                f->ClearDeformSelection(flags, false);
+                f->ClearStrokes();
+            }
+            BaseViewMouseMove(flags, p.x, p.y);
+        } else if ((flags & panorel::kMkControl)
+            && platform::keystate::IsDown(platform::keystate::kRButton)) {
+            BaseViewMouseMove(flags, p.x, p.y);
+        } else {
+            m_pTool->OnMouseMove(flags, p);
+        }
+    } else if (magic == toolmagic::kEditLocalShape) {
+        if (!Alt()) {
+            ShowCoordinateReadout(p);
+            ShowToolHint();
+            m_pTool->OnMouseMove(flags, p);
+        } else {
+            if (LocalShapeToolOps* l = LocalShape())
+                l->ClearWorkLists();
+            BaseViewMouseMove(flags, p.x, p.y);
+            ShowCoordinateReadout(p);
+            ShowToolHint();
+        }
+    } else if (magic == toolmagic::kRulerMeasure) {
+        ShowToolHint();
+        if (!Alt()) {
+            m_pTool->OnMouseMove(flags, p);
+        } else {
+            m_pTool->OnViewNavigation();
+            BaseViewMouseMove(flags, p.x, p.y);
+            ShowCoordinateReadout(p);
+            ShowToolHint();
+        }
+    } else {
+        BaseViewMouseMove(flags, p.x, p.y);
+        ShowCoordinateReadout(p);
+        ShowToolHint();
+    }
+}
+
+void CToyView::MsgRButtonDown(unsigned flags, const CPoint& p)
+{
+    m_rButtonHeld = true;
+    if (!m_pTool)
+        return;
+    ToolCallScope scope(*this);
+    OnSetCursorMsg(kMsgRButtonDown);
+    if (ToolMagic() == toolmagic::kRulerMeasure) {
+        m_pTool->OnRButtonDown(flags, p);
+        return;
+    }
+    if (IsTransform(m_transformMode)) {
+        if (!Alt()) {
+            // A drag under way has moved its parts: the reset records it while
+            // the tool still knows them.
+            m_pTool->Reset();
+            m_transformMode = -1;
+            ChangeToFreeHandDrawToy();
+            if (FreeHandToolOps* f = FreeHand()) {
+                f->CurPickedPart() = -1;
+                f->PickedParts().clear();
+                f->SetSubMode(-1);
+            }
+        }
+        if (m_pTool)
+            m_pTool->OnRButtonDown(flags, p);
+        UpdateTipsPage();
+        return;
+    }
+    if (FreeHandToolOps* f = FreeHand()) {
+        if (f->GetSubMode() == -1 && !Alt()) {
+            f->PickedParts().clear();
+            if (m_pDoc)
+                m_pDoc->Model().selIdx.clear();
+        }
+    }
+    if (IsFreeHandToolActive())
+        m_pTool->OnRButtonDown(flags, p);
+    if (m_transformMode == -1)
+        ReleasePaintButtons();
+    ShowToolHint();
+    SetCurCursor();
+    // A right click leaves the mode: the tips follow.
+    UpdateTipsPage();
+    CBaseView::OnRButtonDown(flags, p);
+}
+
+void CToyView::MsgRButtonUp(unsigned flags, const CPoint& p)
+{
+    DragEnds();
+    m_rButtonHeld = false;
+    ToolCallScope scope(*this);
+    if (IsFreeHandToolActive()) {
+        m_pTool->OnRButtonUp(flags, p);
+        ReleaseCaptureWhenButtonsUp(flags);
+        return;
+    }
+    if (m_pTool && ToolMagic() == toolmagic::kEditLocalShape && !Alt()) {
+        m_transformMode = -1;
+        ChangeToFreeHandDrawToy();
+        if (FreeHandToolOps* f = FreeHand())
+            f->SetSubMode(-1);
+        if (m_pDoc) {
+            gomb::XToyModel& model = m_pDoc->Model();
+            for (int i = 0; i < model.size(); ++i)
+                model.subToys[i].mesh3D.ShowMarkedVert = false;
+        }
+        UpdateTipsPage();
+        Render();
+    }
+    CBaseView::OnRButtonUp(flags, p);
+    ReleaseCaptureWhenButtonsUp(flags);
+}
+
+void CToyView::MsgMButtonUp(unsigned flags, const CPoint& p)
+{
+    DragEnds();
+    CBaseView::MsgMButtonUp(flags, p);
+}
+
+void CToyView::MsgKeyDown(unsigned key, unsigned repeat, unsigned flags)
+{
+    const uint32_t magic = ToolMagic();
+    if (!m_pTool
+        || (magic != toolmagic::kFreeHandDrawToy && magic != toolmagic::kEditLocalShape
+            && magic != toolmagic::kRulerMeasure))
+        return;
+    ToolCallScope scope(*this);
+    m_pTool->OnKeyDown(key, repeat, flags);
+}
+
+void CToyView::MsgKeyUp(unsigned key, unsigned repeat, unsigned flags)
+{
+    if (!m_pTool)
+        return;
+    ToolCallScope scope(*this);
+    m_pTool->OnKeyUp(key, repeat, flags);
+}
+
+void CToyView::MsgMouseWheel(unsigned flags, short delta, const CPoint& p)
+{
+    OnMouseWheelMsg(flags, delta, p);
+}
