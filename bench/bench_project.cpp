@@ -298,49 +298,6 @@ void BM_SaveProject(benchmark::State& state)
     SetRatio(state, pathTime, baseTime, body.size());
 }
 
-void BM_OpenProject(benchmark::State& state)
-{
-    Program& program = TheProgram();
-    Setup(state, program);
-    Folder dir;
-    const std::string path = (dir.path / "bench.toy").string();
-    CSysManager* manager = CSysManager::GetInstance();
-    program.doc->m_modified = true;
-    if (!manager->SaveProject(path, false)) {
-        state.SkipWithError("saving failed");
-        return;
-    }
-    const int parts = program.doc->m_model.size();
-    std::string packed;
-    const std::string body = BodyOf(path, packed);
-    std::string out(body.size(), '\0');
-    double pathTime = 0, baseTime = 0, parallelTime = 0;
-    for (auto _ : state) {
-        // The Open command without its file dialog: the check, the close of the
-        // current project, the new document and the reading.
-        program.doc->m_openingPath = path;
-        const Clock::time_point a = Clock::now();
-        program.doc->OnToyFileOpenImpl();
-        const Clock::time_point b = Clock::now();
-        if (program.doc->m_model.size() != parts) {
-            state.SkipWithError("opening failed");
-            break;
-        }
-        const Clock::time_point c = Clock::now();
-        Decompress(packed, out);
-        const Clock::time_point d = Clock::now();
-        DecompressParallel(path, packed.size());
-        const Clock::time_point e = Clock::now();
-        pathTime += Seconds(a, b);
-        baseTime += Seconds(c, d);
-        parallelTime += Seconds(d, e);
-        state.SetIterationTime(Seconds(a, b));
-    }
-    SetRatio(state, pathTime, baseTime, body.size());
-    state.counters["parallel_ms"] = parallelTime / double(state.iterations()) * 1e3;
-    state.counters["vs_parallel"] = parallelTime > 0 ? pathTime / parallelTime : 0;
-}
-
 // Opens the project at path once in a fresh copy of this program (see main) and
 // returns the seconds of the open and the number of parts it gave; a negative
 // time when the child failed.
@@ -376,28 +333,42 @@ double OpenInFreshProcess(const std::string& path, int& parts)
     return seconds;
 }
 
-// The first open of the project in a process: each iteration opens it in a
-// fresh one, which pays for the memory and threads a later open finds ready.
-void BM_OpenProjectFresh(benchmark::State& state)
+// The open of range(0)'s project beside the decoding of its body. In this
+// process (the later opens find their memory and threads ready), or with fresh
+// set in a fresh process each time: the first open of the project in a process.
+void MeasureOpen(benchmark::State& state, bool fresh)
 {
     Program& program = TheProgram();
     Setup(state, program);
     Folder dir;
     const std::string path = (dir.path / "bench.toy").string();
+    CSysManager* manager = CSysManager::GetInstance();
     program.doc->m_modified = true;
-    if (!CSysManager::GetInstance()->SaveProject(path, false)) {
+    if (!manager->SaveProject(path, false)) {
         state.SkipWithError("saving failed");
         return;
     }
     const int parts = program.doc->m_model.size();
-    CSysManager::GetInstance()->CloseProject(false);
+    if (fresh)
+        manager->CloseProject(false);
     std::string packed;
     const std::string body = BodyOf(path, packed);
     std::string out(body.size(), '\0');
     double pathTime = 0, baseTime = 0, parallelTime = 0;
     for (auto _ : state) {
+        double seconds = -1;
         int opened = 0;
-        const double seconds = OpenInFreshProcess(path, opened);
+        if (fresh) {
+            seconds = OpenInFreshProcess(path, opened);
+        } else {
+            // The Open command without its file dialog: the check, the close of
+            // the current project, the new document and the reading.
+            program.doc->m_openingPath = path;
+            const Clock::time_point a = Clock::now();
+            program.doc->OnToyFileOpenImpl();
+            seconds = Seconds(a, Clock::now());
+            opened = program.doc->m_model.size();
+        }
         if (seconds < 0 || opened != parts) {
             state.SkipWithError("opening failed");
             break;
@@ -415,6 +386,16 @@ void BM_OpenProjectFresh(benchmark::State& state)
     SetRatio(state, pathTime, baseTime, body.size());
     state.counters["parallel_ms"] = parallelTime / double(state.iterations()) * 1e3;
     state.counters["vs_parallel"] = parallelTime > 0 ? pathTime / parallelTime : 0;
+}
+
+void BM_OpenProject(benchmark::State& state)
+{
+    MeasureOpen(state, false);
+}
+
+void BM_OpenProjectFresh(benchmark::State& state)
+{
+    MeasureOpen(state, true);
 }
 
 // The compression of the 50-part body alone, on range(0) threads (0: every core),

@@ -437,6 +437,14 @@ public:
     static constexpr const char* kRefusedHere = "refused here";
     static constexpr const char* kCutShort = "cut short";
     void DropOpeningProject() override { calls.push_back("DropOpeningProject"); }
+    // The body read along its decoding is let go as it is read: the open puts in
+    // place what this reader kept.
+    bool OnOpenFileV1000(std::string& folder, std::string& fileName, int version) override
+    {
+        const bool opened = TestDocument::OnOpenFileV1000(folder, fileName, version);
+        loaded = AfterHeader(readAhead);
+        return opened;
+    }
 };
 
 std::string PlainBytes(const std::string& container)

@@ -80,16 +80,6 @@ protected:
         }
         return path;
     }
-    void Drop(const std::string& path)
-    {
-        QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-        QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(Frame(), &enter);
-        QDropEvent drop(QPointF(40, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(Frame(), &drop);
-        Settle();
-    }
 };
 
 TEST_F(OpenRefusalTest, CommandLineFilesThatAreNoProjectSaySoAndKeepTheNewProjectsFrame)
@@ -140,7 +130,7 @@ TEST_F(OpenRefusalTest, DroppedAndOpenedFilesThatAreNoProjectKeepTheCurrentProje
             std::vector<std::string> expected{f.message};
             if (route == Route::Drop) {
                 // No close question: the file is refused before the project is closed.
-                Drop(path);
+                DropOnFrame(path);
             } else {
                 // The open asks about the unsaved part first; the user goes on without saving.
                 prompter.Script({MsgAnswer::No});
@@ -170,7 +160,7 @@ TEST_F(OpenRefusalTest, DroppedAndOpenedFilesThatAreNoProjectKeepTheCurrentProje
     fs::copy_file(current, other);
     prompter.Clear();
     prompter.Script({MsgAnswer::No});
-    Drop(other);
+    DropOnFrame(other);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"要保存当前文件吗？"});
     EXPECT_EQ(Manager().GetFilePath(), other);
     EXPECT_EQ(Doc()->m_model.size(), 1);

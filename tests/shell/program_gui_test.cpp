@@ -141,14 +141,6 @@ TEST_F(ProgramTest, EveryRoadOfAnOpenEndsInSelection)
         DocFreeHandTool* freeHand = tool ? tool->AsFreeHand() : nullptr;
         return freeHand ? freeHand->GetSubMode() : -99;
     };
-    auto drop = [this](const std::string& path) {
-        QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(Frame(), &enter);
-        QDropEvent event(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(Frame(), &event);
-    };
     const struct {
         const char* road;
         std::string path;
@@ -156,7 +148,7 @@ TEST_F(ProgramTest, EveryRoadOfAnOpenEndsInSelection)
         std::function<void()> open;
     } roads[] = {
         {"open dialog", one, 1, [&] { dialog.Choose(one); platform::Commands().Execute(cmd::kFileOpen); }},
-        {"dropped file", two, 2, [&] { drop(two); }},
+        {"dropped file", two, 2, [&] { DropOnFrame(two); }},
         // The list now reads two, one.
         {"recent file", one, 1, [] { platform::Commands().Action(cmd::kRecentFile1 + 1)->trigger(); }},
     };

@@ -5,9 +5,12 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDropEvent>
 #include <QEventLoop>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -112,6 +115,18 @@ protected:
         return later > 0 || dispatcher->processEvents(QEventLoop::AllEvents);
     }
     CMainFrame* Frame() const { return app->MainFrame(); }
+    // A file dragged from a file manager and dropped on the main window; then
+    // the program's work runs.
+    void DropOnFrame(const std::string& path)
+    {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+        QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Frame(), &enter);
+        QDropEvent drop(QPointF(40, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Frame(), &drop);
+        Settle();
+    }
     static CDrawDoc* Doc()
     {
         return AppDocTemplates().empty() ? nullptr : AppDocTemplates().front()->Document();

@@ -86,11 +86,8 @@ void CRulerMeasure::OnViewNavigation()
 
 void CRulerMeasure::OnDialogClosed()
 {
-    if (m_nStep == 2) {
+    if (m_nStep == 2)
         m_nStep = 0;
-        // The line goes with its dialog.
-        m_pView->Render();
-    }
 }
 
 void CRulerMeasure::OnLButtonDown(unsigned flags, const CPoint& point)

@@ -131,6 +131,15 @@ StretchBall AddStretchBall(FreeHandView& t, int level, int subMode)
     return {c, vertices, t.doc.UndoStepCount()};
 }
 
+// A ball inflated from a circle of 150 pixels round the view's centre, as a user
+// draws one; true when it is the model's only part.
+bool InflateBall(FreeHandView& t)
+{
+    t.tool->SetSubMode(0);
+    t.Stroke(freehandfix::Circle(t.Centre(), 150, 90));
+    return t.doc.m_model.size() == 1;
+}
+
 } // namespace
 
 TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
@@ -468,9 +477,7 @@ TEST(DeformGui, LoopsWithRepeatedPointsAreLaidOnAnInflatedBall)
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
     const CPoint c = t.Centre();
-    t.tool->SetSubMode(0);
-    t.Stroke(freehandfix::Circle(c, 150, 90));
-    ASSERT_EQ(t.doc.m_model.size(), 1);
+    ASSERT_TRUE(InflateBall(t));
     const int vertices = t.doc.m_model.subToys[0].mesh3D.GetVNum();
     const int steps = t.doc.UndoStepCount();
 
@@ -512,9 +519,7 @@ TEST(DeformGui, LoopStretchesOnTheSlopesOfAnInflatedBallAreSound)
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
     const CPoint c = t.Centre();
-    t.tool->SetSubMode(0);
-    t.Stroke(freehandfix::Circle(c, 150, 90));
-    ASSERT_EQ(t.doc.m_model.size(), 1);
+    ASSERT_TRUE(InflateBall(t));
     const int vertices = t.doc.m_model.subToys[0].mesh3D.GetVNum();
     const int steps = t.doc.UndoStepCount();
 
@@ -553,9 +558,7 @@ TEST(DeformGui, BothStretchesWorkOnAPartWithAnOpeningElsewhere)
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
     const CPoint c = t.Centre();
-    t.tool->SetSubMode(0);
-    t.Stroke(freehandfix::Circle(c, 150, 90));
-    ASSERT_EQ(t.doc.m_model.size(), 1);
+    ASSERT_TRUE(InflateBall(t));
     t.tool->SetSubMode(13);
     t.Stroke(ClosedLoop(CPoint(c.x + 50, c.y + 50), 25));
     t.Stroke(ClosedLoop(CPoint(c.x + 60, c.y - 60), 20));

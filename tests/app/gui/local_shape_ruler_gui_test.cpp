@@ -438,3 +438,37 @@ TEST(RulerGui, ClosingTheDialogEndsTheMeasurementAndItsLine)
         EXPECT_EQ(ruler->m_nStep, 0) << w.way;
     }
 }
+
+// Moves with no button held ask for a frame only when they change what is
+// drawn: the ruler's line follows the pointer to its second point, but before
+// the first point and with a measurement shown nothing moves; nor does
+// anything over a part with the local-shape handle standing on it.
+TEST(RulerGui, HoversThatChangeNothingAskForNoFrame)
+{
+    FreeHandView f;
+    ASSERT_TRUE(f.s.exposed);
+    CToyView& v = f.s.view;
+    auto hoverDraws = [&](const CPoint& from) {
+        f.Flush();
+        for (int i = 1; i <= 5; ++i)
+            f.Move(CPoint(from.x + 7 * i, from.y + 3 * i));
+        return v.RenderPending();
+    };
+    v.ChangeToRulerMeasure();
+    ASSERT_EQ(v.ToolMagic(), toolmagic::kRulerMeasure);
+    EXPECT_FALSE(hoverDraws(CPoint(200, 250)));
+    f.Press(CPoint(200, 250));
+    f.Release(CPoint(200, 250));
+    EXPECT_TRUE(hoverDraws(CPoint(250, 250)));
+    f.Press(CPoint(320, 250));
+    f.Release(CPoint(320, 250));
+    EXPECT_FALSE(hoverDraws(CPoint(330, 250)));
+
+    FEditLocalShape* tool = ChooseLocalShapeOnFlatPart(f);
+    ASSERT_NE(tool, nullptr);
+    const CPoint centre = f.WindowOf(Pnt3(0, 0, 0));
+    f.Press(centre);
+    f.Release(centre);
+    ASSERT_EQ(tool->m_nState, 0);
+    EXPECT_FALSE(hoverDraws(centre));
+}
