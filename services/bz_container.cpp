@@ -532,6 +532,18 @@ bool ReadGuarded(const ContainerBodyReader& read, CContainerBodyStream& in)
     }
 }
 
+// The reader (if any) reads the body held in memory; a refusal forgets it.
+ContainerRead ReadWholeBody(CContainerBody& body, const ContainerBodyReader& read)
+{
+    if (!read)
+        return ContainerRead::Read;
+    CContainerBodyStream in(body);
+    if (ReadGuarded(read, in))
+        return ContainerRead::Read;
+    body.Clear();
+    return ContainerRead::Refused;
+}
+
 } // namespace
 
 ContainerRead ReadContainerAlong(const std::string& source, CContainerBody& body,
@@ -621,13 +633,7 @@ ContainerRead ReadContainerAlong(const std::string& source, CContainerBody& body
         body.Clear();
         return ContainerRead::Damaged;
     }
-    if (!read)
-        return ContainerRead::Read;
-    CContainerBodyStream in(body);
-    if (ReadGuarded(read, in))
-        return ContainerRead::Read;
-    body.Clear();
-    return ContainerRead::Refused;
+    return ReadWholeBody(body, read);
 }
 
 ContainerRead ReadPlainAlong(const std::string& source, CContainerBody& body, const ContainerBodyReader& read,
@@ -669,13 +675,7 @@ ContainerRead ReadPlainAlong(const std::string& source, CContainerBody& body, co
         body.Clear();
         return ContainerRead::Damaged;
     }
-    if (!read)
-        return ContainerRead::Read;
-    CContainerBodyStream in(body);
-    if (ReadGuarded(read, in))
-        return ContainerRead::Read;
-    body.Clear();
-    return ContainerRead::Refused;
+    return ReadWholeBody(body, read);
 }
 
 bool ReadContainer(const std::string& source, CContainerBody& body, std::uint64_t maxBody)
