@@ -443,18 +443,36 @@ void RunBrushStrokes(benchmark::State& state, Stage& s, FFreeHandDrawToy* tool, 
     state.counters["last_ms"] = lastSum / double(state.iterations());
 }
 
-// The brush set up as the benchmarks use it; null (the benchmark skipped) when
-// the view has no free-hand tool.
-FFreeHandDrawToy* BrushOf(benchmark::State& state, Stage& s)
+// The free-hand tool in subMode; null (the benchmark skipped) when the view has
+// no free-hand tool.
+FFreeHandDrawToy* ToolIn(benchmark::State& state, Stage& s, int subMode)
 {
     FFreeHandDrawToy* tool = s.Tool();
     if (!tool) {
         state.SkipWithError("no free-hand tool");
         return nullptr;
     }
-    tool->SetSubMode(22);
-    tool->m_nBrushSize = 4;
+    tool->SetSubMode(subMode);
     return tool;
+}
+
+// The brush set up as the benchmarks use it.
+FFreeHandDrawToy* BrushOf(benchmark::State& state, Stage& s)
+{
+    FFreeHandDrawToy* tool = ToolIn(state, s, 22);
+    if (tool)
+        tool->m_nBrushSize = 4;
+    return tool;
+}
+
+// Between repetitions: the drag's undo step taken back and the scene settled.
+std::function<void()> UndoTheDrag(Stage& s)
+{
+    return [&s] {
+        s.doc->Undo();
+        s.View().Render();
+        s.Settle();
+    };
 }
 
 // The middle of the front of part i, and its radius.
@@ -608,14 +626,11 @@ std::vector<QPoint> Sweep(Stage& s, const CPoint& from, int dy = 0)
 void RunTransform(benchmark::State& state, int transformState)
 {
     Stage& s = StageOf(int(state.range(0)));
-    FFreeHandDrawToy* tool = s.Tool();
-    if (!tool) {
-        state.SkipWithError("no free-hand tool");
+    FFreeHandDrawToy* tool = ToolIn(state, s, -1);
+    if (!tool)
         return;
-    }
     CToyView& v = s.View();
     const int last = s.doc->m_model.size() - 1;
-    tool->SetSubMode(-1);
     tool->m_pickedToys.clear();
     tool->m_pickedToys.push_back(last);
     tool->m_nFirstPickedToy = last;
@@ -628,11 +643,7 @@ void RunTransform(benchmark::State& state, int transformState)
     const CPoint a = s.WindowOf(front + Pnt3(-rad * 0.6, -rad * 0.3, 0));
     const std::vector<QPoint> path = Sweep(s, a);
     // The undo steps hold every part: the part goes back where it was.
-    RunDrags(state, s, frame, path, path.back().y(), false, 1, [&] {
-        s.doc->Undo();
-        v.Render();
-        s.Settle();
-    });
+    RunDrags(state, s, frame, path, path.back().y(), false, 1, UndoTheDrag(s));
     v.m_transformMode = -1;
     tool->m_pickedToys.clear();
     tool->m_nFirstPickedToy = -1;
@@ -647,13 +658,9 @@ void BM_Scale(benchmark::State& state) { RunTransform(state, 7); }
 void BM_Band(benchmark::State& state)
 {
     Stage& s = StageOf(int(state.range(0)));
-    FFreeHandDrawToy* tool = s.Tool();
-    if (!tool) {
-        state.SkipWithError("no free-hand tool");
+    if (!ToolIn(state, s, -1))
         return;
-    }
     CToyView& v = s.View();
-    tool->SetSubMode(-1);
     v.Render();
     s.Settle();
     const double frame = s.FrameMs();
@@ -670,24 +677,17 @@ void BM_Band(benchmark::State& state)
 void BM_Flatten(benchmark::State& state)
 {
     Stage& s = StageOf(int(state.range(0)));
-    FFreeHandDrawToy* tool = s.Tool();
-    if (!tool) {
-        state.SkipWithError("no free-hand tool");
+    FFreeHandDrawToy* tool = ToolIn(state, s, 16);
+    if (!tool)
         return;
-    }
     CToyView& v = s.View();
-    tool->SetSubMode(16);
     v.Render();
     s.Settle();
     const double frame = s.FrameMs();
     double rad = 0;
     const Pnt3 front = FrontOf(s, s.doc->m_model.size() - 1, rad);
     const std::vector<QPoint> path = Sweep(s, s.WindowOf(front - Pnt3(rad * 0.7, 0, 0)));
-    RunDrags(state, s, frame, path, path.back().y(), false, 1, [&] {
-        s.doc->Undo();
-        v.Render();
-        s.Settle();
-    });
+    RunDrags(state, s, frame, path, path.back().y(), false, 1, UndoTheDrag(s));
     tool->SetSubMode(0);
     v.Render();
 }
