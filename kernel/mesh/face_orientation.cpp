@@ -215,7 +215,7 @@ int OrientFacesConsistently(TMeshBase& mesh)
         if (open[p])
             openPieces.push_back(p);
         else
-            closedPieces.push_back(pieces[p]);
+            closedPieces.push_back(std::move(pieces[p])); // the open ones alone are needed below
     }
 
     // Each closed piece bounds a solid, or a hollow when it lies inside an odd
