@@ -102,7 +102,9 @@ TEST(DrawFrameGui, OpensOneNewDesignWindowWithOnlyThe3DView)
     EXPECT_TRUE(p.frame->IsToyViewActive());
     EXPECT_TRUE(p.frame->m_pToyView->IsActive());
 
-    const char* panes[] = {"就绪", "模型名:  ", "视图: 正视图", "x: 0", "y: 0", "z: 0"};
+    // The first pane shows the start tool's hint, not an idle text.
+    const char* panes[] = {"按下左健，移动鼠标，绘制一根封闭的曲线，生成一个三维模型。", "模型名:  ",
+                           "视图: 正视图", "x: 0", "y: 0", "z: 0"};
     ASSERT_EQ(p.statusBar->GetPaneCount(), 6);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(p.statusBar->GetPaneText(i), panes[i]) << "pane " << i;
