@@ -443,10 +443,11 @@ TEST(FramePacingGui, TheFirstStrokeAfterAWholeFrameDrawsOverItsScene)
     }
 }
 
-// Between paint strokes the brush circle follows the pointer: the hovers draw it
-// over the kept scene (no whole frame of every part), and what is on screen is
-// what a whole frame shows with the circle there.
-TEST(FramePacingGui, BrushHoversAfterAStrokeDrawOnlyTheCircleOverTheKeptScene)
+// Between paint strokes the brush circle follows the pointer and the arrow keys
+// size it: the hovers and the keys draw it over the kept scene (no whole frame
+// of every part), and what is on screen is what a whole frame shows with the
+// circle there.
+TEST(FramePacingGui, BrushHoversAndSizeKeysAfterAStrokeDrawOnlyTheCircleOverTheKeptScene)
 {
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
@@ -475,6 +476,12 @@ TEST(FramePacingGui, BrushHoversAfterAStrokeDrawOnlyTheCircleOverTheKeptScene)
     const QImage hovered = Shown(t);
     EXPECT_EQ(hovered.pixel(corner), painted.pixel(corner));
     EXPECT_NE(hovered, painted);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(t.w, Qt::Key_Up);
+    ASSERT_TRUE(WaitTillDrawn(t));
+    const QImage larger = Shown(t);
+    EXPECT_EQ(larger.pixel(corner), painted.pixel(corner));
+    EXPECT_NE(larger, hovered);
     v.m_bgColor = bg;
     EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
 }
