@@ -559,6 +559,33 @@ TEST(DrawFrameGui, EditAndPaintMenusFollowTheActiveView)
     EXPECT_TRUE(p.State(cmd::kMenuUndo).enabled);
 }
 
+// The focus going to the flat view and back draws the 3D view again only when
+// a transform of it ends: nothing else in its picture changes, and a whole
+// frame of a big model held back the press that moved the focus. That frame is
+// asked for, not drawn before the activation returns.
+TEST(DrawFrameGui, MovingTheFocusBetweenTheViewsDrawsThe3DViewOnlyWhenATransformEnds)
+{
+    ProgramWindow p;
+    ASSERT_NE(p.frame, nullptr);
+    p.AddPart();
+    CToyView& v = *p.frame->m_pToyView;
+    v.Render();
+    const int frames = v.FramesShown();
+    p.frame->SetActiveView(1);
+    p.frame->SetActiveView(0);
+    EXPECT_TRUE(v.IsActive());
+    EXPECT_FALSE(v.RenderPending());
+    EXPECT_EQ(v.FramesShown(), frames);
+
+    v.m_transformMode = 6;
+    p.frame->SetActiveView(1);
+    EXPECT_EQ(v.m_transformMode, -1);
+    EXPECT_EQ(v.FramesShown(), frames);
+    EXPECT_TRUE(v.RenderPending());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !v.RenderPending(); }, testsupport::kEventWaitMs));
+    EXPECT_GT(v.FramesShown(), frames);
+}
+
 TEST(DrawFrameGui, TransformToolbarAndColourCommands)
 {
     ProgramWindow p;
