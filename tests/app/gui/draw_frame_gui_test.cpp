@@ -10,6 +10,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
+#include <cmath>
 #include <sstream>
 
 #include "app/frame/command_table.h"
@@ -22,12 +23,14 @@
 #include "app/tools/shared/tools_registration.h"
 #include "app/views/pat_view.h"
 #include "app/views/toy_view.h"
+#include "app/views/view_rules.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/command_registry.h"
 #include "platform/control_id.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "services/prog_status_bar.h"
+#include "services/sys_manager.h"
 #include "tests/app/gui/program_window_fixture.h"
 #include "tests/app/gui/screen_pixels.h"
 #include "tests/app/gui/tips_window_check.h"
@@ -102,7 +105,9 @@ TEST(DrawFrameGui, OpensOneNewDesignWindowWithOnlyThe3DView)
     EXPECT_TRUE(p.frame->IsToyViewActive());
     EXPECT_TRUE(p.frame->m_pToyView->IsActive());
 
-    const char* panes[] = {"就绪", "模型名:  ", "视图: 正视图", "x: 0", "y: 0", "z: 0"};
+    // Pane 0 tells what the sketch tool, on from the start, does.
+    const std::string panes[] = {views::ToolHintText(views::ToolKind::FreeHand, 0, -1), "模型名:  ", "视图: 正视图",
+        "x: 0", "y: 0", "z: 0"};
     ASSERT_EQ(p.statusBar->GetPaneCount(), 6);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(p.statusBar->GetPaneText(i), panes[i]) << "pane " << i;
