@@ -838,6 +838,9 @@ void CDrawDoc::InstallOpeningProject(OpeningProject& project)
 {
     // The parts go into the emptied model; the lists and flag of the model stay.
     m_model.subToys = std::move(project.model.subToys);
+    // The flat view shows the flat outlines, which the file does not keep.
+    for (int i = 0; i < m_model.size(); ++i)
+        m_model.subToys[i].RebuildFlatOutline();
     // Their paint pictures follow the palette texture and whatever else the
     // scene holds: the parts' image indices move with them.
     FirstTexture();

@@ -536,6 +536,43 @@ TEST(DrawFrameGui, UndoAndRedoRedrawTheFlatView)
     EXPECT_TRUE(QTest::qWaitFor([&] { return drawnInTheMiddle() == 0; }, testsupport::kEventWaitMs));
 }
 
+// The project file keeps a sketched part's outline but not its flat meshes: an
+// opened project showed an empty flat view until the part was drawn again.
+TEST(DrawFrameGui, AnOpenedProjectShowsItsFlatOutlines)
+{
+    ProgramWindow p;
+    ASSERT_NE(p.frame, nullptr);
+    ASSERT_TRUE(Commands().Execute(cmd::kSplitBoth));
+    CPatView& flat = *p.frame->m_pPatView;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(flat.GetGLWindow(), testsupport::kEventWaitMs));
+    const auto drawnInTheMiddle = [&flat] {
+        QWindow* w = flat.GetGLWindow();
+        return screenpixels::UnlikeAround(w, QPoint(w->width() / 2 - 20, w->height() / 2 - 20), flat.m_bkColor);
+    };
+    gomb::XSubToy part;
+    part.unitLen = 1.0f;
+    gomb::cvector<gomb::Pnt3> outline;
+    for (int i = 0; i < 60; ++i)
+        outline.push_back(gomb::Pnt3(150 * std::cos(i * M_PI / 30), 150 * std::sin(i * M_PI / 30), 0));
+    ASSERT_TRUE(part.Create3dSubToyBy2DInput(outline, gomb::Pnt3(0, 0, 1), gomb::Pnt3(), 1.0, false));
+    const int faces = part.coarseMesh2D.GetFNum();
+    p.doc->m_model.subToys.push_back(part);
+    p.doc->GetToyView()->InitSubToyTexPaint(0, 0xFF3080C0);
+    p.RecordStep();
+    flat.Render();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawnInTheMiddle() > 0; }, testsupport::kEventWaitMs));
+
+    testsupport::TempDir dir;
+    const std::string path = dir.file("flat.toy");
+    CSysManager* manager = CSysManager::GetInstance();
+    ASSERT_TRUE(manager->SaveProject(path, false));
+    ASSERT_TRUE(manager->OpenFileVersion(path));
+    ASSERT_EQ(p.doc->m_model.size(), 1);
+    EXPECT_EQ(p.doc->m_model.subToys[0].coarseMesh2D.GetFNum(), faces);
+    EXPECT_FALSE(p.doc->m_model.subToys[0].axisLines.empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawnInTheMiddle() > 0; }, testsupport::kEventWaitMs));
+}
+
 TEST(DrawFrameGui, EditAndPaintMenusFollowTheActiveView)
 {
     ProgramWindow p;
