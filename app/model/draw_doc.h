@@ -142,10 +142,13 @@ public:
     bool CanAddToyToLib() const override { return m_model.size() > 0 && m_model.selIdx.size() > 0; }
     bool CanOpenToyLib() const override;
 
-    // ---- projects
+    // ---- projects: new, close and save (draw_doc_project.cpp), open
+    // (draw_doc_open.cpp)
     bool OnNewDocument() override;
     // The title of the document window, set by OnNewDocument.
     static constexpr const char* kDocumentTitle = "Quillon";
+    // The one filter of the project dialogs.
+    static constexpr const char* kProjectFilter = "Toy Files (*.toy)|*.toy||";
     const std::string& GetTitle() const { return m_title; }
     void SetTitle(const std::string& title) { m_title = title; }
     // Command New: asks, then starts an empty project.

@@ -1,42 +1,24 @@
+// What the 3D view's other parts use of it: its tool (the free-hand and
+// local-shape state, the retired tools), the tips page, the status line and the
+// cursor. Its life cycle and the change of its tool are in toy_view_life.cpp.
 #include "app/views/toy_view.h"
 
 #include <QWindow>
 
-#include "app/model/doc_settings.h"
 #include "app/model/doc_views.h"
 #include "app/model/toy_view_document.h"
 #include "app/model/view_document.h"
-#include "app/views/pat_view.h"
 #include "app/views/tool_ops.h"
-#include "app/views/transform_gizmos.h"
-#include "app/views/view_cursors.h"
 #include "app/views/view_frame.h"
 #include "app/views/view_rules.h"
 #include "kernel/shape/xtoymodel.h"
-#include "platform/cursors.h"
 #include "platform/key_state.h"
-#include "services/base_operation.h"
-#include "services/ini_file.h"
-#include "services/log.h"
-#include "viewlib/view_logic.h"
 
 using gomb::Pnt3;
 
 namespace {
 
 CToyView* g_currentView = nullptr;
-
-CToyView::ToolFactory& Factory(CToyView::ToolClass kind)
-{
-    static CToyView::ToolFactory factories[3];
-    return factories[int(kind)];
-}
-
-ToyViewCompanionFactory& CompanionFactory()
-{
-    static ToyViewCompanionFactory factory;
-    return factory;
-}
 
 constexpr unsigned kHitClient = 1;
 
@@ -57,50 +39,6 @@ void SetCurrentToyView(CToyView* view)
     g_currentView = view;
 }
 
-void ToolView::SetToolFactory(ToolClass kind, ToolFactory factory)
-{
-    Factory(kind) = std::move(factory);
-}
-
-void CToyView::SetCompanionFactory(ToyViewCompanionFactory factory)
-{
-    CompanionFactory() = std::move(factory);
-}
-
-// ---- life cycle
-
-CToyView::CToyView()
-{
-    cLog.PutLog(1, "CToyView::CToyView", "begin");
-    SetCurrentToyView(this);
-    ReadSettings();
-    ResetViewState();
-    if (CompanionFactory())
-        m_companion = CompanionFactory()(*this);
-    m_ownGizmos = std::make_unique<TransformGizmos>();
-    m_pGizmos = m_ownGizmos.get();
-    cLog.PutLog(1, "CToyView::CToyView", "end");
-}
-
-CToyView::~CToyView()
-{
-    SaveSettings();
-    m_companion.reset();
-    delete m_pTool;
-    m_pTool = nullptr;
-    DeleteRetiredTools();
-    // The application must not keep pointing at a view that is gone.
-    if (CurrentToyView() == this)
-        SetCurrentToyView(nullptr);
-}
-
-void CToyView::SetDocument(ViewDocument* doc, ToyViewDocument* handed)
-{
-    m_pDoc = doc;
-    m_pHandedDoc = handed;
-    m_pOperation = doc ? &doc->Operations() : nullptr;
-}
-
 void CToyView::UpdateTipsPage()
 {
     if (m_companion)
@@ -119,105 +57,9 @@ void CToyView::FollowToolTips()
         m_companion->FollowToolTips();
 }
 
-void CToyView::ReadSettings()
-{
-    m_bgColor = ReadColourSetting(cfg_quil, "Color", "Background", "ffffff");
-    m_gridColorSetting = ReadColourSetting(cfg_quil, "GridColor", "Background", "000000");
-    m_advanceFun = ParseHexSetting(cfg_quil.GetValue("AdvanceFun", "Common")) != 0;
-    m_showTips = ParseHexSetting(cfg_quil.GetValue("HtmlHelp", "Common")) != 0;
-    m_renderMode = 1;
-}
-
-void CToyView::SaveSettings()
-{
-    cfg_quil.SetValue("Color", views::FormatColourSetting(m_bgColor), "Background");
-    cfg_quil.SetValue("GridColor", views::FormatColourSetting(m_gridColorSetting), "Background");
-    cfg_quil.SetValue("ModelColor", views::FormatColourSetting(m_curColor), "Common");
-    cfg_quil.SetValue("AdvanceFun", std::to_string(m_advanceFun ? 1 : 0), "Common");
-    cfg_quil.SetValue("HtmlHelp", std::to_string(m_showTips ? 1 : 0), "Common");
-}
-
-void CToyView::ResetViewState()
-{
-    m_pointRadius = 5.0;
-    m_curveWidth = 1.5;
-    m_transformMode = -1;
-    m_viewIndex = 0;
-    m_lButtonHeld = false;
-    m_rButtonHeld = false;
-    m_rButton = false;
-    m_initialSizeKnown = false;
-    m_gridCornersKnown = false;
-}
-
-void CToyView::OnInitialUpdate()
-{
-    cLog.PutLog(1, "CToyView::OnInitialUpdate", "begin");
-    RegisterViewCursors();
-    CBaseView::OnInitialUpdate();
-    // The first frame's pipelines are built aside while the window shows.
-    if (m_gl.Initialized() && !m_gl.OnWindow())
-        m_gl.BuildAside([this] { BuildGizmoPipelines(); });
-    cLog.PutLog(1, "CToyView::OnInitialUpdate", "end");
-}
-
-void CToyView::OnActivateView(bool activate, CBaseView*, CBaseView*)
-{
-    // Nothing in the picture shows which view is active, and a whole frame of a
-    // big model (most of a second) drawn here held back the press that moved
-    // the focus to the flat view or back.
-    m_active = activate;
-}
-
 void CToyView::SetModelView()
 {
     CBaseView::SetModelView();
-}
-
-void CToyView::MsgSize(int cx, int cy)
-{
-    OnSize(0, cx, cy);
-    m_clientRect[0] = 0;
-    m_clientRect[1] = 0;
-    m_clientRect[2] = cx;
-    m_clientRect[3] = cy;
-}
-
-void CToyView::UnDo()
-{
-    if (m_pDoc)
-        m_pDoc->Undo();
-    ToolCallScope scope(*this);
-    if (FreeHandToolOps* f = FreeHand()) {
-        f->PickedParts().clear();
-    } else if (m_pTool && (ToolMagic() == toolmagic::kEditLocalShape
-                              || ToolMagic() == toolmagic::kRulerMeasure)) {
-        m_pTool->Reset();
-        ChangeToFreeHandDrawToy();
-    }
-    AfterStepRestored();
-}
-
-void CToyView::ReDo()
-{
-    if (m_pDoc)
-        m_pDoc->Redo();
-    AfterStepRestored();
-}
-
-void CToyView::AfterStepRestored()
-{
-    // The step gave the tool its recorded sub-mode; the transform, the hint, the
-    // cursor and the tips follow it, so that the next stroke does what they show.
-    if (const FreeHandToolOps* f = FreeHand())
-        m_transformMode = views::TransformModeAfterRestore(m_transformMode, f->GetSubMode());
-    ShowToolHint();
-    SetCurCursor();
-    UpdateTipsPage();
-    Render();
-    // The flat view shows the parts' flat outlines, which the step changed too.
-    if (m_pPatView)
-        m_pPatView->Render();
 }
 
 // ---- the tool
@@ -232,11 +74,6 @@ bool CToyView::IsFreeHandToolActive() const
     return m_pTool && m_pTool->GetClassMagic() == toolmagic::kFreeHandDrawToy;
 }
 
-void CToyView::RunViewCommand(unsigned command)
-{
-    m_commandMap.OnCommand(command);
-}
-
 FreeHandToolOps* CToyView::FreeHand() const
 {
     return IsFreeHandToolActive() ? m_pTool->FreeHandOps() : nullptr;
@@ -247,19 +84,6 @@ LocalShapeToolOps* CToyView::LocalShape() const
     return m_pTool && m_pTool->GetClassMagic() == toolmagic::kEditLocalShape
         ? m_pTool->LocalShapeOps()
         : nullptr;
-}
-
-void CToyView::InstallTool(FActionT* tool)
-{
-    FActionT* old = m_pTool;
-    m_pTool = tool;
-    if (old && old != tool) {
-        if (m_toolCallDepth > 0)
-            m_retiredTools.push_back(old);
-        else
-            delete old;
-    }
-    Render();
 }
 
 void CToyView::DeleteRetiredTools()
@@ -278,90 +102,10 @@ void CToyView::AfterToolCall()
             tree->FollowSelection();
 }
 
-bool CToyView::MakeTool(ToolClass kind)
-{
-    const ToolFactory& make = Factory(kind);
-    if (!make)
-        return false;
-    FActionT* tool = make(this, m_pHandedDoc ? &m_pHandedDoc->ForTools() : nullptr);
-    if (!tool)
-        return false;
-    InstallTool(tool);
-    return true;
-}
-
 void CToyView::ReleasePaintButtons()
 {
     if (m_pFrame)
         m_pFrame->SetToolButtonStates(false, false, false, false);
-}
-
-void CToyView::AfterSpecialToolInstalled()
-{
-    m_transformMode = -1;
-    m_mapActive = false;
-    ReleasePaintButtons();
-}
-
-void CToyView::ToolNotMade()
-{
-    // The free-hand tool left in its drawing mode would turn the user's strokes,
-    // meant for the mode asked for, into new parts.
-    if (FreeHandToolOps* f = FreeHand()) {
-        ToolCallScope scope(*this);
-        m_pTool->Reset();
-        f->SetSubMode(-1);
-    }
-    Render();
-}
-
-void CToyView::ChangeToEditLocalShape()
-{
-    if (MakeTool(ToolClass::LocalShape))
-        AfterSpecialToolInstalled();
-    else
-        ToolNotMade();
-}
-
-void CToyView::ChangeToRulerMeasure()
-{
-    if (!MakeTool(ToolClass::Ruler)) {
-        ToolNotMade();
-        return;
-    }
-    AfterSpecialToolInstalled();
-    if (CGLWindow* w = GetGLWindow())
-        w->requestActivate();
-}
-
-void CToyView::ChangeToFreeHandDrawToy()
-{
-    cLog.PutLog(1, "CToyView::ChangeToFreeHandDrawToy", "begin");
-    m_transformMode = -1;
-    m_symmetricSketch = false;
-    m_mapActive = false;
-    if (FreeHandToolOps* f = FreeHand()) {
-        ToolCallScope scope(*this);
-        m_pTool->Reset();
-        f->SetSubMode(0);
-    } else {
-        MakeTool(ToolClass::FreeHand);
-    }
-    if (m_pDoc) {
-        gomb::XToyModel& model = m_pDoc->Model();
-        for (int i = 0; i < model.size(); ++i) {
-            gomb::TMesh& mesh = model.subToys[i].mesh3D;
-            mesh.ShowMarkedVert = false;
-            for (int v = 0; v < mesh.GetVNum(); ++v)
-                mesh.GetV(v).Marked = 0;
-        }
-    }
-    ReleasePaintButtons();
-    if (m_pFrame)
-        m_pFrame->SetPaletteButtonColour(m_curColor);
-    UpdateTipsPage();
-    Render();
-    cLog.PutLog(1, "CToyView::ChangeToFreeHandDrawToy", "end");
 }
 
 // ---- status line

@@ -1,0 +1,194 @@
+// The free-hand tool's keys: arrows move, turn and scale what the sub-mode
+// holds (a placed picture, the edited sketch, the torus preview), the others
+// end or step its gesture.
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/model/tool_document.h"
+#include "app/tools/shared/point_lists.h"
+#include "kernel/shape/primitive_meshes.h"
+#include "kernel/shape/xtoymodel.h"
+#include "platform/command_registry.h"
+#include "platform/key_state.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+constexpr unsigned kVkSpace = 0x20;
+constexpr unsigned kVkLeft = 0x25;
+constexpr unsigned kVkUp = 0x26;
+constexpr unsigned kVkRight = 0x27;
+constexpr unsigned kVkDown = 0x28;
+// The frame's command that toggles moving the selected parts.
+constexpr unsigned kCmdMoveAll = 32845;
+constexpr double kKeyTurn = 0.0314159265; // pi / 100
+
+bool IsArrow(unsigned key)
+{
+    return key == kVkLeft || key == kVkUp || key == kVkRight || key == kVkDown;
+}
+
+bool Shift()
+{
+    return platform::keystate::IsShiftDown();
+}
+
+// p turned by angle about the axis through c along the unit vector a.
+Pnt3 TurnAbout(const Pnt3& p, const Pnt3& c, const Pnt3& a, double angle)
+{
+    const Pnt3 v = p - c;
+    const double cs = std::cos(angle), sn = std::sin(angle);
+    const double av = a.x * v.x + a.y * v.y + a.z * v.z;
+    return c + v * cs + a.Cross(v) * sn + a * (av * (1 - cs));
+}
+
+} // namespace
+
+Pnt3 FFreeHandDrawToy::KeyStep(unsigned key)
+{
+    CPoint to = m_ptCur;
+    if (key == kVkLeft)
+        to.x -= 3;
+    else if (key == kVkRight)
+        to.x += 3;
+    else if (key == kVkUp)
+        to.y -= 3;
+    else if (key == kVkDown)
+        to.y += 3;
+    Pnt3 a, b;
+    {
+        ModelSpaceScope scope(*m_pView);
+        a = m_pView->m_gl.Cvt2Dto3D(m_ptCur.x, m_ptCur.y, Pnt3(0, 0, 0));
+        b = m_pView->m_gl.Cvt2Dto3D(to.x, to.y, Pnt3(0, 0, 0));
+    }
+    return b - a;
+}
+
+void FFreeHandDrawToy::PictureKey(unsigned key)
+{
+    m_ptPrev = m_ptCur;
+    ToolView::Mapping& map = m_pView->m_mapping;
+    if (Shift()) {
+        if (key == kVkUp)
+            map.scale = float(map.scale * 1.01);
+        else if (key == kVkDown)
+            map.scale = float(map.scale * 0.99);
+        else if (key == kVkLeft)
+            map.angle = float(map.angle - kKeyTurn);
+        else if (key == kVkRight)
+            map.angle = float(map.angle + kKeyTurn);
+    } else {
+        map.offset += KeyStep(key);
+    }
+    m_pView->Render();
+}
+
+bool FFreeHandDrawToy::SketchKey(unsigned key)
+{
+    m_ptPrev = m_ptCur;
+    gomb::CSpline& s = m_sketch.m_spline;
+    gomb::cvector<Pnt3>& pts = s.GetCtrlPointArr();
+    const int n = int(pts.size());
+    const Pnt3 c = Centroid(pts);
+    if (Shift() && (key == kVkLeft || key == kVkRight)) {
+        const int drawn = m_nSketchSubMode;
+        if (drawn == 1 || ((drawn == 0 || drawn == 9 || drawn == 35) && m_pView->m_symmetricSketch))
+            return false;
+        const Pnt3 axis = ViewDir().Normalize();
+        const double angle = key == kVkLeft ? -kKeyTurn : kKeyTurn;
+        for (int i = 0; i < n; ++i)
+            s.SetCtrlPoint(i, TurnAbout(pts[i], c, axis, angle));
+    } else if (Shift()) {
+        const double f = key == kVkUp ? 1.01 : 0.99;
+        for (int i = 0; i < n; ++i)
+            s.SetCtrlPoint(i, c + (pts[i] - c) * f);
+    } else {
+        const Pnt3 d = KeyStep(key);
+        for (int i = 0; i < n; ++i)
+            s.SetCtrlPoint(i, pts[i] + d);
+    }
+    m_sketch.RebuildPolyLines();
+    m_pView->Render();
+    return true;
+}
+
+void FFreeHandDrawToy::TorusKey(unsigned key)
+{
+    // The tube radius of the unit torus: vertices 0 and 8 lie across the tube.
+    double ratio = std::fabs(m_templateMesh.GetV(0).Pos().x - m_templateMesh.GetV(8).Pos().x) / 2;
+    if (key == kVkUp)
+        ratio = std::min(ratio + 0.05, 0.85);
+    else if (key == kVkDown)
+        ratio = std::max(ratio - 0.05, 0.05);
+    CreateTorusMesh(1.0f, float(ratio), m_templateMesh);
+    PreviewPrimitive(m_ptCur.x, m_ptCur.y);
+}
+
+void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
+{
+    ApplyPendingMoves();
+    bool passOn = true;
+    const int state = m_pView->m_transformMode;
+    if (key == kVkSpace) {
+        platform::Commands().Execute(kCmdMoveAll);
+    } else if (m_nSubMode == 8 && m_bLButtonDown && m_bPressed) {
+        TorusKey(key);
+    } else if (IsArrow(key)) {
+        if (m_nSubMode == 16) {
+            int& size = m_pView->m_brushRadius;
+            if (key == kVkUp)
+                size = std::min(size + 2, 40);
+            else if (key == kVkDown)
+                size = std::max(size - 2, 5);
+            m_pView->Render();
+        } else if (m_nSubMode == 22 || m_nSubMode == 23 || m_nSubMode == 26 || m_nSubMode == 27) {
+            if (key == kVkUp)
+                m_nBrushSize = std::min(m_nBrushSize + 1, 20);
+            else if (key == kVkDown)
+                m_nBrushSize = std::max(m_nBrushSize - 1, 2);
+            // Only the brush circle shows the size: it is drawn again over the
+            // kept scene. A whole frame of a big model per key held the keys
+            // back by most of a second each.
+            if (m_nSubMode == 22 || m_nSubMode == 23)
+                m_pView->RenderToolOverlay();
+            else
+                m_pView->Render();
+        } else if (m_nSubMode == 20) {
+            OnJointKeyDown(key);
+        } else if (state == 6 || (state == 7 && (key == kVkUp || key == kVkDown))) {
+            TransformKey(key);
+        } else if (m_nSubMode == 32) {
+            PictureKey(key);
+        } else if (m_nSubMode == 11) {
+            passOn = SketchKey(key);
+        }
+    }
+    if (passOn)
+        Base()->OnKeyDown(key, repeat, flags);
+}
+
+void FFreeHandDrawToy::OnKeyUp(unsigned key, unsigned repeat, unsigned flags)
+{
+    const int state = m_pView->m_transformMode;
+    const bool upDown = key == kVkUp || key == kVkDown;
+    if (((state == 6 && IsArrow(key)) || (state == 7 && upDown)) && m_bTransformed) {
+        gomb::cvector<bool> changed;
+        if (m_pDoc) {
+            changed.resize(unsigned(m_pDoc->Model().size()), false);
+            for (int i = 0; i < int(m_pickedToys.size()); ++i)
+                if (m_pickedToys[i] >= 0 && m_pickedToys[i] < int(changed.size()))
+                    changed[m_pickedToys[i]] = true;
+        }
+        RecordUndoStep(ModelRecord::Placement, changed, false);
+        m_bTransformed = false; // recorded: the button up adds no second step
+        m_pView->Render();
+    } else if (m_nSubMode == 11 && IsArrow(key)) {
+        RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
+    } else if (m_nSubMode == 20) {
+        OnJointKeyUp(key);
+    }
+    Base()->OnKeyUp(key, repeat, flags);
+}

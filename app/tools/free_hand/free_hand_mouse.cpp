@@ -1,0 +1,376 @@
+// The free-hand tool's mouse: each press, move and release handed to the
+// sub-mode's family, and the stroke collected between them.
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+
+#include <cmath>
+
+#include "app/model/doc_views.h"
+#include "app/model/tool_document.h"
+#include "app/tools/shared/stroke_rules.h"
+#include "app/views/view_frame.h"
+#include "kernel/shape/xtoymodel.h"
+#include "platform/key_state.h"
+
+using gomb::Pnt3;
+
+namespace {
+
+bool Alt()
+{
+    return platform::keystate::IsAltDown();
+}
+
+} // namespace
+
+void FFreeHandDrawToy::PickAtPress(const CPoint& point)
+{
+    // A stroke works on the part under its own press: the part of an earlier
+    // stroke must not carry over when this one starts over empty space.
+    m_nFirstPickedToy = -1;
+    PickToys(m_pickedToys, point.x, point.y);
+    if (m_pickedToys.size() > 0)
+        m_nFirstPickedToy = m_pickedToys[0];
+}
+
+void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
+{
+    // Every handler but a move sees what all the moves so far did.
+    ApplyPendingMoves();
+    m_ptPrev = point;
+    m_ptCur = point;
+    const int state = m_pView->m_transformMode;
+    if (state >= 5 && state <= 7) {
+        TransformButtonDown(point.x, point.y);
+    } else {
+        switch (m_nSubMode) {
+        case -1: SelectButtonDown(point.x, point.y); break;
+        case 11: SketchButtonDown(point.x, point.y); break;
+        case 16: OnFlattenLButtonDown(point.x, point.y); break;
+        case 18: StartMerge(point.x, point.y); break;
+        case 20: OnJointLButtonDown(point.x, point.y); break;
+        case 21: OnContourLButtonDown(point.x, point.y); break;
+        case 22: BrushButtonDown(point.x, point.y); break;
+        case 24: FillButtonDown(point.x, point.y); break;
+        case 25: PickColorButtonDown(point.x, point.y); break;
+        case 28: StartAxisDeform(point.x, point.y); break;
+        case 31: FreeLineButtonDown(point.x, point.y); break;
+        case 32: PictureMapButtonDown(point.x, point.y); break;
+        // Shapes dragged out from the press, and the mirror plane.
+        case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 26: case 27: case 34:
+            m_bPressed = true;
+            m_ptDown = point;
+            break;
+        default: PickAtPress(point); break;
+        }
+    }
+
+    ClearStrokes();
+    m_ptCur3D = WindowToModel(point.x, point.y);
+    m_stroke3D.push_back(m_ptCur3D);
+    m_stroke2D.push_back(point);
+    m_bStroking = true;
+    m_bStrokeClosed = false;
+    if (m_pDoc) {
+        m_pDoc->Model().selIdx = m_pickedToys;
+        m_pDoc->Model().pickIdx = m_strokeParts;
+    }
+    m_bLButtonDown = true;
+    // The moves of a stroke, a paint stroke or a selection draw over this frame's scene.
+    const bool overlays = !(state >= 5 && state <= 7) && !Alt() && PressDrawsOverScene();
+    if (overlays)
+        m_pView->RenderKeepingScene(m_nSubMode == 22 ? m_nFirstPickedToy : -1);
+    else
+        m_pView->Render();
+    Base()->OnLButtonDown(flags, point);
+}
+
+void FFreeHandDrawToy::ExtendStroke()
+{
+    m_stroke3D.push_back(m_ptCur3D);
+    m_stroke2D.push_back(m_ptCur);
+    if (m_strokeParts.size() == 0 || m_nFirstPickedToy == -1) {
+        // The press picked with fresh fingerprints, and drawing a stroke edits no part.
+        PickToys(m_strokeParts, m_ptCur.x, m_ptCur.y, false);
+        const int m = m_nSubMode;
+        if ((m == 12 || m == 13 || m == 14 || m == 15 || m == 19 || m == 23) && m_nFirstPickedToy == -1
+            && m_strokeParts.size() > 0)
+            m_nFirstPickedToy = m_strokeParts[0];
+    }
+    if (strokerules::ReachesStart(m_stroke2D)) {
+        CloseStroke();
+        m_bStrokeClosed = true;
+    }
+    // Only the stroke grew: the scene under it is drawn from the view's copy.
+    // Previews are drawn into the scene's depths and need the whole frame.
+    if (m_bMeshPreview || m_bCurvePreview || m_bCopyPreview)
+        m_pView->Render();
+    else
+        m_pView->RenderToolOverlay();
+}
+
+void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
+{
+    m_ptPrev = m_ptCur;
+    m_ptCur = point;
+    m_ptCur3D = WindowToModel(point.x, point.y);
+
+    if (std::abs(point.x - m_ptPrev.x) < 1 && std::abs(point.y - m_ptPrev.y) < 1) {
+        m_pView->BaseViewMouseMove(flags, point.x, point.y);
+        return;
+    }
+    if (Alt()) {
+        m_pView->BaseViewMouseMove(flags, point.x, point.y);
+        m_strokeParts.clear();
+        m_pickedToys.clear();
+        if (m_pDoc) {
+            // The highlight of a selection goes at once; without one the move
+            // changed nothing to draw.
+            const bool highlighted = m_pDoc->Model().selIdx.size() > 0 || m_pDoc->Model().pickIdx.size() > 0;
+            m_pDoc->Model().selIdx.clear();
+            m_pDoc->Model().pickIdx.clear();
+            if (highlighted)
+                m_pView->Render();
+        }
+        return;
+    }
+    const int state = m_pView->m_transformMode;
+    if (state == 6 || state == 7 || state == 5) {
+        if (state == 6)
+            MovePickedParts(point.x, point.y);
+        else if (state == 7)
+            ScalePickedParts(point.x, point.y);
+        else
+            RotatePickedParts(point.x, point.y);
+        return;
+    }
+    if (m_nDraggedChild != -1)
+        DragChildOverParent(m_nDraggedChild, point.x, point.y);
+
+    switch (m_nSubMode) {
+    case -1: SelectMouseMove(point.x, point.y); break;
+    case 3: case 4: case 5: case 6: case 7: case 8: PreviewPrimitive(point.x, point.y); break;
+    case 9: case 10: case 26: case 27: PreviewEllipseOrHeart(point.x, point.y); break;
+    case 11: SketchMouseMove(point.x, point.y); break;
+    case 16: OnFlattenMouseMove(point.x, point.y); break;
+    case 20: OnJointMouseMove(point.x, point.y); break;
+    case 21: OnContourMouseMove(point.x, point.y); break;
+    case 22: {
+        // A move paints only the part it started on: the stroke there goes on,
+        // or is committed when the pointer left it. The part it goes on to is
+        // not painted before the next move.
+        const int painted = m_nFirstPickedToy;
+        BrushMouseMove(point.x, point.y);
+        m_pView->RenderPaintedPart(painted);
+        break;
+    }
+    case 31: FreeLineMouseMove(point.x, point.y); break;
+    case 32: PictureMapMouseMove(point.x, point.y); break;
+    case 34: PreviewMirror(point.x, point.y); break;
+    default:
+        if (IsStrokeSubMode(m_nSubMode) && m_bStroking
+            && platform::keystate::IsDown(platform::keystate::kLButton) && !m_bStrokeClosed)
+            ExtendStroke();
+        break;
+    }
+}
+
+void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
+{
+    ApplyPendingMoves();
+    m_bStroking = false;
+    m_bStrokeClosed = true;
+    m_bLButtonDown = false;
+    if (Alt()) {
+        Base()->OnLButtonUp(flags, point);
+        return;
+    }
+    const int state = m_pView->m_transformMode;
+    // A paint stroke, and the part it ends on (-1 off every part): its moves
+    // drew it over the kept scene.
+    const bool painting = m_nSubMode == 22 && !(state >= 5 && state <= 7);
+    const int paintedLast = m_nFirstPickedToy;
+    if (state >= 5 && state <= 7) {
+        CommitTransform(point.x, point.y);
+    } else {
+        // One commit per release, chosen by the sub-mode the gesture ran in: a
+        // commit may switch the sub-mode (to a sketch, or back to selection).
+        switch (m_nSubMode) {
+        case -1: CommitSelect(point.x, point.y); break;
+        case 0: CommitOutline(); break;
+        case 1: CommitRevolve(); break;
+        case 2: CommitPipe(); break;
+        case 3: case 4: case 5: case 6: case 7: case 8:
+            if (m_bMeshPreview)
+                CommitPrimitive();
+            else
+                EndPressWithoutPreview();
+            break;
+        case 9: case 10:
+            if (m_bCurvePreview)
+                CommitEllipseOrHeart();
+            else
+                EndPressWithoutPreview();
+            break;
+        case 11: CommitSketchEdit(point.x, point.y); break;
+        case 12: CommitCut(); break;
+        case 13: CommitTrim(); break;
+        case 14: CommitLocalSmooth(); break;
+        case 15: CommitLocalRefine(); break;
+        case 16:
+            if (m_bFlattenStarted)
+                OnFlattenLButtonUp();
+            break;
+        case 18: CommitMerge(point.x, point.y); break;
+        case 19: CommitSplit(); break;
+        case 20: OnJointLButtonUp(point.x, point.y); break;
+        case 21: OnContourLButtonUp(point.x, point.y); break;
+        case 22:
+            if (m_nFirstPickedToy >= 0)
+                CommitPaint();
+            else
+                m_bPainted = false;
+            break;
+        case 24:
+            if (m_nFirstPickedToy >= 0)
+                CommitPaint();
+            break;
+        case 23:
+            if (m_nFirstPickedToy >= 0)
+                CommitLinePaint();
+            break;
+        case 26: case 27:
+            if (m_bCurvePreview)
+                CommitShapePaint();
+            else
+                EndPressWithoutPreview();
+            break;
+        case 28: CommitAxisDeform(point.x, point.y); break;
+        case 29: CommitLoopStretch(point.x, point.y); break;
+        case 30: CommitLineStretch(point.x, point.y); break;
+        case 31: m_bFreeLineActive = false; break;
+        case 32: CommitPictureOutline(); break;
+        case 34: CommitMirror(point.x, point.y); break;
+        case 35: CommitExtrusion(); break;
+        default: break;
+        }
+    }
+
+    if (m_pDoc) {
+        m_pDoc->Model().selIdx = m_pickedToys;
+        m_pDoc->Model().pickIdx = m_strokeParts;
+    }
+    ClearStrokes();
+    m_nDraggedChild = -1;
+    m_ptPrev = point;
+    if (painting) {
+        // Committing the paint changes nothing on screen (the selection is not
+        // shown while painting): the part is drawn over the kept scene as at
+        // each move, not the whole model again.
+        if (m_pDoc)
+            if (DocFlatView* flat = m_pDoc->GetPatView())
+                flat->Render();
+        m_pView->RenderPaintedPart(paintedLast);
+    } else {
+        RenderViews();
+    }
+    Base()->OnLButtonUp(flags, point);
+}
+
+// Without a placed preview the press of a shape mode only ends.
+void FFreeHandDrawToy::EndPressWithoutPreview()
+{
+    if (!(m_bMeshPreview || m_bCurvePreview))
+        m_bPressed = false;
+}
+
+void FFreeHandDrawToy::OnLButtonDblClk(unsigned, const CPoint& point)
+{
+    if (m_nSubMode == 32)
+        PasteMappedPicture(point.x, point.y);
+    m_ptPrev = point;
+}
+
+void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
+{
+    ApplyPendingMoves();
+    m_ptPrev = point;
+    if (!Alt()) {
+        switch (m_nSubMode) {
+        case 11:
+            if (DeleteSketchPoint(point.x, point.y))
+                RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
+            m_sketch.ClearSelection();
+            break;
+        case 21:
+            OnContourRButtonDown(point.x, point.y);
+            break;
+        case 20:
+            if (m_nDeformState == -1)
+                m_nSubMode = -1;
+            else
+                m_nDeformState = -1;
+            ClearAllMarks();
+            break;
+        case 22: case 23: case 24: case 25:
+            m_nSubMode = -1;
+            m_pickedToys.clear();
+            if (m_pDoc)
+                m_pDoc->Model().selIdx.clear();
+            m_nFirstPickedToy = -1;
+            if (m_pView->m_pFrame)
+                m_pView->m_pFrame->SetToolButtonStates(false, false, false, false);
+            break;
+        case 32:
+            m_nSubMode = -1;
+            m_pView->m_mapActive = false;
+            break;
+        default: {
+            // The right click abandons the gesture under way: its preview goes
+            // from the screen at once, and its release must not end it as a
+            // selection band.
+            const bool previewShown = m_bMeshPreview || m_bCurvePreview || m_bCopyPreview;
+            if (IsPrimitiveMode()) {
+                m_templateMesh.clear();
+                m_previewMesh.clear();
+                m_bMeshPreview = false;
+            } else if (IsEllipseOrHeartMode() || IsShapePaintMode()) {
+                m_templateCurve.clear();
+                m_previewCurve.clear();
+                m_bCurvePreview = false;
+            } else if (m_nSubMode == 34) {
+                DropMirrorPreview();
+            } else if (m_nSubMode == 29 && m_nDeformState == 0) {
+                DropStretchLoop();
+                m_nDeformState = -1;
+                m_pView->Render();
+            }
+            m_bPressed = false;
+            m_nSubMode = -1;
+            if (previewShown)
+                m_pView->Render();
+        }
+        }
+    }
+    Base()->OnRButtonDown(flags, point);
+}
+
+void FFreeHandDrawToy::OnRButtonUp(unsigned flags, const CPoint& point)
+{
+    // A stroke abandoned by the right click goes from the screen too, not at
+    // the next frame the left button's release happens to ask for.
+    const bool strokeShown = m_stroke2D.size() > 0 || m_stroke3D.size() > 0;
+    ClearStrokes();
+    m_ptPrev = point;
+    Base()->OnRButtonUp(flags, point);
+    if (strokeShown)
+        m_pView->Render();
+}
+
+bool FFreeHandDrawToy::OnSetCursor(QWindow*, unsigned, unsigned)
+{
+    if (Alt())
+        m_pView->CBaseView::SetCurCursor();
+    else
+        m_pView->SetCurCursor();
+    return false;
+}
