@@ -451,7 +451,10 @@ public:
     bool InsertContourPoint(int x, int y);
     bool DeleteContourPoint(int x, int y);
     bool MoveContourPoint(int x, int y);
-    void ApplyContourDeform();
+    // Applies the selected guide to the part. A change that would make the part
+    // pass through itself is not taken: both guides go back to kept (two
+    // records) and the user is told (false).
+    bool ApplyContourDeform(const ContourSplineRecord* kept);
     void OnContourLButtonDown(int x, int y);
     void OnContourMouseMove(int x, int y);
     void OnContourLButtonUp(int x, int y);
