@@ -55,6 +55,23 @@ bool EnclosesNothing(const cvector<Pnt2>& loop, float unitLen)
     return std::fabs(twiceArea) < double(unitLen) * perimeter;
 }
 
+// Smooths a free-hand outline (the horizontal frame, closed by its first point):
+// simplified within 2 pixels, laid out evenly `spacing` pixels apart and drawn
+// again through a spline over those points.
+void SmoothOutline(cvector<Pnt3>& outline, float unitLen, double spacing)
+{
+    cvector<Pnt3> simplified, even;
+    SimplifyPolyLine(outline, simplified, 2.0 * double(unitLen));
+    UniformPolyLine(simplified, even, spacing * double(unitLen));
+    if (even.size() > 0 && (even[int(even.size()) - 1] - even[0]).Magnitude() < 0.001)
+        even.pop_back();
+    gomb::CSpline spline;
+    for (unsigned i = 0; i < even.size(); ++i)
+        spline.AddCtrlPoint(even[i]);
+    spline.ChangeMode(4);
+    SplineToPolyline(spline, outline);
+}
+
 } // namespace
 
 bool IsUsableMesh(const gomb::TMeshBase& mesh)
@@ -78,8 +95,7 @@ bool IsUsableMesh(const gomb::TMeshBase& mesh)
     return true;
 }
 
-bool PrepareOutlineSolid(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, double thickness, bool keep,
-                         RimFit fit)
+bool PrepareOutlineSolid(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, double thickness, bool keep)
 {
     if (outline.empty())
         return false;
@@ -87,10 +103,10 @@ bool PrepareOutlineSolid(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 nor
         platform::Message(kMsgFailed);
         return false;
     }
-    return PrepareOutlineMeshes(parts, outline, normal, keep, fit);
+    return PrepareOutlineMeshes(parts, outline, normal, keep);
 }
 
-bool PrepareOutlineMeshes(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, bool keep, RimFit fit)
+bool PrepareOutlineMeshes(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, bool keep)
 {
     // ---- the outline, closed and in the horizontal frame ----
     if (outline.empty())
@@ -122,41 +138,40 @@ bool PrepareOutlineMeshes(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 no
         return false;
     }
 
-    if (!keep) {
-        const double tolerance = 2.0 * double(parts.unitLen);
-        const double spacing = 40.0 * double(parts.unitLen);
-        cvector<Pnt3> simplified, even;
-        SimplifyPolyLine(parts.boundCtrlPts, simplified, tolerance);
-        UniformPolyLine(simplified, even, spacing);
-        if (even.size() > 0 && (even[int(even.size()) - 1] - even[0]).Magnitude() < 0.001)
-            even.pop_back();
-        gomb::CSpline spline;
-        for (unsigned i = 0; i < even.size(); ++i)
-            spline.AddCtrlPoint(even[i]);
-        spline.ChangeMode(4);
-        SplineToPolyline(spline, parts.boundCtrlPts);
-    }
-
-    cvector<Pnt2> flat;
-    for (unsigned i = 0; i < parts.boundCtrlPts.size(); ++i)
-        flat.push_back(Pnt2(parts.boundCtrlPts[i].x, parts.boundCtrlPts[i].y));
-
-    cvector<Pnt2> coarseLoop;
-    if (!DiscreteLoopByUnit(flat, coarseLoop, parts.unitLen, 3))
-        return false;
-    DropRepeatedPoints(coarseLoop, kSamePoint);
-    if (coarseLoop.size() > kMostOutlinePoints) {
-        platform::Message(kMsgBadOutline);
-        return false;
-    }
-
-    // The closed polygon, its closing segment included, must not cross itself.
-    cvector<Pnt2> closed = coarseLoop;
-    if (closed.size() > 0)
-        closed.push_back(closed[0]);
-    if (IsLineSelfIntersect(closed) || EnclosesNothing(coarseLoop, parts.unitLen)) {
-        platform::Message(kMsgBadOutline);
-        return false;
+    // A free-hand outline is smoothed through control points 40 pixels apart.
+    // Across a neck narrower than that the smoothed sides can meet although the
+    // drawn ones do not: the outline is then smoothed less (control points 20, 10
+    // and 5 pixels apart) and at last taken as drawn, as a sketched one is.
+    const cvector<Pnt3> drawn = parts.boundCtrlPts;
+    const double spacings[] = {40.0, 20.0, 10.0, 5.0, 0.0};
+    cvector<Pnt2> flat, coarseLoop;
+    for (const double spacing : spacings) {
+        if (keep && spacing > 0.0)
+            continue;
+        parts.boundCtrlPts = drawn;
+        if (spacing > 0.0)
+            SmoothOutline(parts.boundCtrlPts, parts.unitLen, spacing);
+        flat.clear();
+        for (unsigned i = 0; i < parts.boundCtrlPts.size(); ++i)
+            flat.push_back(Pnt2(parts.boundCtrlPts[i].x, parts.boundCtrlPts[i].y));
+        coarseLoop.clear();
+        if (!DiscreteLoopByUnit(flat, coarseLoop, parts.unitLen, 3))
+            return false;
+        DropRepeatedPoints(coarseLoop, kSamePoint);
+        if (coarseLoop.size() > kMostOutlinePoints) {
+            platform::Message(kMsgBadOutline);
+            return false;
+        }
+        // The closed polygon, its closing segment included, must not cross itself.
+        cvector<Pnt2> closed = coarseLoop;
+        if (closed.size() > 0)
+            closed.push_back(closed[0]);
+        if (!IsLineSelfIntersect(closed) && !EnclosesNothing(coarseLoop, parts.unitLen))
+            break;
+        if (spacing == 0.0) {
+            platform::Message(kMsgBadOutline);
+            return false;
+        }
     }
 
     // ---- the coarse triangulation and its chordal axis ----
@@ -194,7 +209,7 @@ bool PrepareOutlineMeshes(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 no
     cvector<int> everyVertex(static_cast<unsigned>(fine.GetVNum()), 1);
     fine.RefineLocalMesh(everyVertex, false);
     fine.SetBoundaryFlag(0, 0, 0);
-    AdjustMeshToBound(fine, parts.boundCtrlPts, fixedPoints, parts.unitLen, fit);
+    AdjustMeshToBound(fine, parts.boundCtrlPts, fixedPoints, parts.unitLen, RimFit::NoFolds);
     return true;
 }
 

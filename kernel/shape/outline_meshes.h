@@ -54,15 +54,16 @@ struct InflationParts {
 // triangulation (kMsgFailed), no chordal-axis line (no message). What was
 // written before the failure stays.
 //
-// fit is how the fine mesh's rim is fitted onto the outline (AdjustMeshToBound).
-bool PrepareOutlineMeshes(InflationParts& parts, gomb::cvector<gomb::Pnt3>& outline, gomb::Pnt3 normal, bool keep,
-                          RimFit fit = RimFit::AsFound);
+// The fine mesh's rim is fitted onto the outline without turning any face of
+// the flat mesh over (AdjustMeshToBound, RimFit::NoFolds): every part lifted
+// from it would fold where it folds.
+bool PrepareOutlineMeshes(InflationParts& parts, gomb::cvector<gomb::Pnt3>& outline, gomb::Pnt3 normal, bool keep);
 // PrepareOutlineMeshes for a solid of the given thickness. An empty outline
 // fails first, with no message; then a thickness that is not above 0 or not
 // finite, with kMsgFailed: a thickness of 0 (the dialog's lowest) would lay the
 // whole solid into the outline's plane.
 bool PrepareOutlineSolid(InflationParts& parts, gomb::cvector<gomb::Pnt3>& outline, gomb::Pnt3 normal,
-    double thickness, bool keep, RimFit fit = RimFit::AsFound);
+    double thickness, bool keep);
 
 // True when every coordinate of the mesh is finite and every vertex belongs to a
 // face.

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/draw_frame.h"
 #include "app/frame/instructor_dlg.h"
 #include "app/frame/toy_view_commands.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
@@ -230,6 +231,20 @@ TEST_F(DrawingProgramTest, RedoMovesTheCameraOnlyToAViewItsStepHolds)
     EXPECT_EQ(Doc()->m_model.size(), 1);
     EXPECT_EQ(Camera(), drawnIn);
     ExpectState(0, -1, kSketchHint);
+}
+
+// Right after the start the sketch tool is on, and the status line says how to
+// use it before the pointer has moved over the view.
+TEST_F(DrawingProgramTest, TheStatusLineShowsTheSketchHintRightAfterTheStart)
+{
+    StartDrawing();
+    ASSERT_EQ(Tool()->GetSubMode(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Hint() == kSketchHint; }, testsupport::kEventWaitMs))
+        << Hint();
+    // Activating the document window again keeps it.
+    ASSERT_FALSE(AppDocTemplates().empty());
+    AppDocTemplates().front()->Frame()->OnMDIActivate(true);
+    EXPECT_EQ(Hint(), kSketchHint);
 }
 
 // The events come from the X server, all queued before the program reads any of
