@@ -149,25 +149,31 @@ int OrientFacesConsistently(TMeshBase& mesh)
     }
 
     std::vector<signed char> turned(static_cast<std::size_t>(nf), -1); // -1 not reached yet
+    // The piece each face belongs to, numbered as they are found.
     std::vector<int> pieceOf(static_cast<std::size_t>(nf), -1);
-    std::vector<Piece> pieces;
+    const auto runsUp = [&](const Side& s) { return s.upward != (turned[std::size_t(s.face)] != 0); };
     std::vector<int> queue;
-    for (int seed = 0; seed < nf; ++seed) {
+    std::vector<Piece> closedPieces;
+    // Open pieces are settled at once and kept no longer: a scan of loose
+    // triangles has as many pieces as faces.
+    Piece piece;
+    for (int seed = 0, pieces = 0; seed < nf; ++seed) {
         if (turned[std::size_t(seed)] >= 0)
             continue;
-        Piece piece;
+        const int id = pieces++;
+        piece.faces.clear();
         queue.assign(1, seed);
         turned[std::size_t(seed)] = 0;
         while (!queue.empty()) {
             const int f = queue.back();
             queue.pop_back();
             piece.faces.push_back(f);
-            pieceOf[std::size_t(f)] = int(pieces.size());
+            pieceOf[std::size_t(f)] = id;
             for (int k = 0; k < 3; ++k) {
-                const int id = partner[std::size_t(3) * std::size_t(f) + std::size_t(k)];
-                if (id < 0)
+                const int pair = partner[std::size_t(3) * std::size_t(f) + std::size_t(k)];
+                if (pair < 0)
                     break;
-                const Pair& p = pairs[std::size_t(id)];
+                const Pair& p = pairs[std::size_t(pair)];
                 const bool isF = p.f == f;
                 const int g = isF ? p.g : p.f;
                 if (turned[std::size_t(g)] >= 0)
@@ -179,6 +185,28 @@ int OrientFacesConsistently(TMeshBase& mesh)
                 queue.push_back(g);
             }
         }
+        // Closed when its own faces, as turned, run every edge they have as
+        // often one way as the other: then it bounds a solid, also where it
+        // meets another piece on an edge of four faces (two shells of a scan
+        // that touch along an edge).
+        bool closed = true;
+        for (std::size_t i = 0; closed && i < piece.faces.size(); ++i) {
+            const int f = piece.faces[i];
+            if (partner[std::size_t(3) * std::size_t(f) + 2] >= 0)
+                continue; // each of its edges joins it to one other face of the piece
+            for (int k = 0; closed && k < 3; ++k) {
+                const int a = mesh.GetF(f).p(k), b = mesh.GetF(f).p((k + 1) % 3);
+                if (a < 0 || b < 0 || a >= nv || b >= nv || a == b)
+                    continue;
+                const Side key {EdgeKey(a, b), -1, false};
+                int run = 0;
+                for (auto s = std::lower_bound(sides.begin(), sides.end(), key); s != sides.end() && s->key == key.key;
+                     ++s)
+                    if (pieceOf[std::size_t(s->face)] == id)
+                        run += runsUp(*s) ? 1 : -1;
+                closed = run == 0;
+            }
+        }
         piece.lo = piece.hi = mesh.GetV(mesh.GetF(seed).p(0)).Pos();
         for (int f : piece.faces)
             for (int k = 0; k < 3; ++k) {
@@ -186,36 +214,21 @@ int OrientFacesConsistently(TMeshBase& mesh)
                 piece.lo = Pnt3(std::min(piece.lo.x, x.x), std::min(piece.lo.y, x.y), std::min(piece.lo.z, x.z));
                 piece.hi = Pnt3(std::max(piece.hi.x, x.x), std::max(piece.hi.y, x.y), std::max(piece.hi.z, x.z));
             }
-        pieces.push_back(std::move(piece));
-    }
-
-    // A piece is closed when its own faces, as turned, run every edge they have
-    // as often one way as the other: then it bounds a solid, also where it
-    // meets another piece on an edge of four faces (two shells of a scan that
-    // touch along an edge).
-    std::vector<char> open(pieces.size(), 0);
-    for (std::size_t i = 0; i < sides.size();) {
-        std::size_t j = i;
-        while (j < sides.size() && sides[j].key == sides[i].key)
-            ++j;
-        for (std::size_t a = i; a < j; ++a) {
-            const int piece = pieceOf[std::size_t(sides[a].face)];
-            int run = 0;
-            for (std::size_t b = i; b < j; ++b)
-                if (pieceOf[std::size_t(sides[b].face)] == piece)
-                    run += (sides[b].upward != (turned[std::size_t(sides[b].face)] != 0)) ? 1 : -1;
-            if (run != 0)
-                open[std::size_t(piece)] = 1;
+        if (closed) {
+            closedPieces.push_back(std::move(piece));
+            piece = Piece();
+            continue;
         }
-        i = j;
-    }
-    std::vector<Piece> closedPieces;
-    std::vector<std::size_t> openPieces;
-    for (std::size_t p = 0; p < pieces.size(); ++p) {
-        if (open[p])
-            openPieces.push_back(p);
-        else
-            closedPieces.push_back(pieces[p]);
+        // An open piece that all but wraps the middle of its box (a scanned
+        // shell with holes) faces away from it; others (sheets, bowls, tubes)
+        // keep the side they were written with.
+        const Pnt3 middle = (piece.lo + piece.hi) * 0.5;
+        double w = 0;
+        for (int f : piece.faces)
+            w += turned[std::size_t(f)] != 0 ? -WindingTerm(mesh, f, middle) : WindingTerm(mesh, f, middle);
+        if (w < -kWrapped)
+            for (int f : piece.faces)
+                turned[std::size_t(f)] = turned[std::size_t(f)] != 0 ? 0 : 1;
     }
 
     // Each closed piece bounds a solid, or a hollow when it lies inside an odd
@@ -227,19 +240,6 @@ int OrientFacesConsistently(TMeshBase& mesh)
             volume += VolumeTerm(mesh, f, turned[std::size_t(f)] != 0);
         if ((volume < 0) != (hollow[p] != 0))
             for (int f : closedPieces[p].faces)
-                turned[std::size_t(f)] = turned[std::size_t(f)] != 0 ? 0 : 1;
-    }
-    // An open piece that all but wraps the middle of its box (a scanned shell
-    // with holes) faces away from it; others (sheets, bowls, tubes) keep the
-    // side they were written with.
-    for (std::size_t p : openPieces) {
-        const Piece& piece = pieces[p];
-        const Pnt3 middle = (piece.lo + piece.hi) * 0.5;
-        double w = 0;
-        for (int f : piece.faces)
-            w += turned[std::size_t(f)] != 0 ? -WindingTerm(mesh, f, middle) : WindingTerm(mesh, f, middle);
-        if (w < -kWrapped)
-            for (int f : piece.faces)
                 turned[std::size_t(f)] = turned[std::size_t(f)] != 0 ? 0 : 1;
     }
     int count = 0;

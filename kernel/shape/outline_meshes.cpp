@@ -1,5 +1,6 @@
 #include "kernel/shape/outline_meshes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/spline.h"
@@ -104,6 +105,47 @@ bool PrepareOutlineSolid(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 nor
         return false;
     }
     return PrepareOutlineMeshes(parts, outline, normal, keep);
+}
+
+bool RebuildCoarseOutline(const cvector<Pnt3>& loop, Pnt3 normal, TMesh& coarse, cvector<gomb::C3DLine>& axisLines)
+{
+    cvector<Pnt3> flat = loop;
+    if (flat.size() < 4 || !RotatePlaneToHorizontal(flat, normal))
+        return false;
+    double lowZ = flat[0].z, highZ = flat[0].z, extent = 0.0;
+    for (unsigned i = 0; i < flat.size(); ++i) {
+        const Pnt3& p = flat[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return false;
+        lowZ = std::min(lowZ, p.z);
+        highZ = std::max(highZ, p.z);
+        extent = std::max({extent, std::fabs(p.x - flat[0].x), std::fabs(p.y - flat[0].y)});
+    }
+    // The build's loop lies at z = 0 up to the rounding of the two turns.
+    if (highZ - lowZ > 1e-6 * std::max(1.0, extent))
+        return false;
+    cvector<Pnt2> coarseLoop;
+    for (unsigned i = 0; i < flat.size(); ++i)
+        coarseLoop.push_back(Pnt2(flat[i].x, flat[i].y));
+    DropRepeatedPoints(coarseLoop, kSamePoint);
+    const unsigned n = coarseLoop.size();
+    if (n > 1 && std::hypot(coarseLoop[n - 1].x - coarseLoop[0].x, coarseLoop[n - 1].y - coarseLoop[0].y) < kSamePoint)
+        coarseLoop.pop_back();
+    if (coarseLoop.size() < 3 || coarseLoop.size() > kMostOutlinePoints)
+        return false;
+    cvector<Pnt2> closed = coarseLoop;
+    closed.push_back(closed[0]);
+    if (IsLineSelfIntersect(closed) || EnclosesNothing(coarseLoop, 1e-3f))
+        return false;
+    TMesh mesh;
+    cvector<gomb::C3DLine> lines;
+    if (!Triangulation(coarseLoop, mesh, kTriCoarse, 0.0f) || mesh.GetFNum() == 0)
+        return false;
+    mesh.GetChordalAxisLines(lines);
+    GetElevateValueInToAxisLines(mesh, lines);
+    coarse = std::move(mesh);
+    axisLines = std::move(lines);
+    return true;
 }
 
 bool PrepareOutlineMeshes(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, bool keep)

@@ -65,6 +65,15 @@ bool PrepareOutlineMeshes(InflationParts& parts, gomb::cvector<gomb::Pnt3>& outl
 bool PrepareOutlineSolid(InflationParts& parts, gomb::cvector<gomb::Pnt3>& outline, gomb::Pnt3 normal,
     double thickness, bool keep);
 
+// The coarse flat triangulation with its chordal axis and heights, made again
+// from the resampled outline a build left (boundCtrlPts or its saved copy, in
+// the sketch plane of normal): the project file keeps the outline but not the
+// flat meshes. Silent; false, with coarse and axisLines untouched, for a loop of
+// fewer than three distinct points, one that no longer lies in a plane of
+// normal (a part turned since), crosses itself or does not triangulate.
+bool RebuildCoarseOutline(const gomb::cvector<gomb::Pnt3>& loop, gomb::Pnt3 normal, gomb::TMesh& coarse,
+                          gomb::cvector<gomb::C3DLine>& axisLines);
+
 // True when every coordinate of the mesh is finite and every vertex belongs to a
 // face.
 bool IsUsableMesh(const gomb::TMeshBase& mesh);

@@ -102,6 +102,23 @@ std::string CubeOnEdge(double s, bool inward)
     return text;
 }
 
+// A cube of half side s as a scanner's clean-up leaves it, written inside out:
+// points no face names (one far away), one side on repeated points of its
+// own, and a face of no area along an edge.
+std::string ScanCube(double s)
+{
+    static const int corners[8][3] = {
+        {-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {-1, 1, -1}, {1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
+    std::string text = "# Vertices: 14\n";
+    for (const auto& p : corners)
+        text += Point(s * p[0], s * p[1], s * p[2]);
+    for (int k = 4; k < 8; ++k)
+        text += Point(s * corners[k][0], s * corners[k][1], s * corners[k][2]); // 9 to 12
+    text += Point(1000 * s, 0, 0) + Point(0, -s, s); // 13: named by no face; 14: between 1 and 2
+    text += "f 3 4 2 1\nf 5 6 4 3\nf 11 12 10 9\nf 1 2 8 7\nf 4 6 8 2\nf 5 3 1 7\nf 1 14 2\n";
+    return text;
+}
+
 class ObjScansAndShellsTest : public docfake::DocFileTest {
 public:
     // Every face of every part whose normal points away from the nearest of the
@@ -154,9 +171,18 @@ TEST_F(ObjScansAndShellsTest, ShellsComeInLitFromOutside)
         {"scan: loose triangles of several shells, some inside out", LooseIcosphere(r, 0, true)
                 + LooseIcosphere(r, 3 * r, false) + LooseIcosphere(r, -3 * r, true),
             {{0, 0, 0}, {3 * r, 0, 0}, {-3 * r, 0, 0}}, true},
+        {"scan: points no face names, repeated points, a face of no area, inside out", ScanCube(r), {{0, 0, 0}},
+            false},
+        {"a material library beside with picture options, Windows paths and GBK names",
+            "mtllib model.mtl\nusemtl \xc4\xbe\xcd\xb7\n" + GridSphere(r, 0, 1, true), {{0, 0, 0}}, true},
         {"scan: a sphere with holes, inside out", GridSphere(r, 0, 1, true, {30, 31, 50, 70}), {{0, 0, 0}}, false},
         {"scan: two cubes on one edge, inside out", CubeOnEdge(r, true), {{-r, -r, 0}, {r, r, 0}}, false},
     };
+    // The import takes shapes only: whatever the material file says stays out of it.
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("model.mtl"),
+        "newmtl \xc4\xbe\xcd\xb7\r\nKd 0.8 0.6 0.4\r\n"
+        "map_Kd -s 2 2 1 -o 0.5 0 0 -bm 0.3 C:\\Users\\\xcd\xf5\\Textures\\wood grain.png\r\n"
+        "map_Bump -bm 1.5 /home/somebody/missing.tga\r\nmap_Ka \"textures/with space.jpg\"\r\n"));
     for (const Case& c : cases) {
         const std::string path = dir.file("model.obj");
         ASSERT_TRUE(testsupport::WriteFile(path, c.text));
