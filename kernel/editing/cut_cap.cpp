@@ -93,11 +93,13 @@ int FaceAlong(const TMeshBase& m, int a, int b)
 }
 
 // The rim as a ring of vertex indices that runs counter-clockwise round the
-// cap to come (against the faces along it); false when the faces along the rim
-// disagree in orientation.
-bool CapRing(const TMeshBase& mesh, const cvector<int>& rim, std::vector<int>& ring)
+// cap to come (against the faces along it); false for fewer than three rim
+// vertices, no edge length, or faces along the rim that disagree in orientation.
+bool CapRing(const TMeshBase& mesh, const cvector<int>& rim, double edgeLen, std::vector<int>& ring)
 {
     const int n = int(rim.size());
+    if (n < 3 || !(edgeLen > 0))
+        return false;
     const int way = FaceAlong(mesh, rim[0], rim[1]);
     if (way == 0)
         return false;
@@ -187,13 +189,11 @@ void AppendCap(TMeshBase& mesh, const std::vector<int>& ring, const FlatCap& cap
 
 bool SealRim(TMeshBase& mesh, const cvector<int>& rim, double edgeLen)
 {
-    const int n = int(rim.size());
-    if (n < 3 || !(edgeLen > 0))
-        return false;
     // The cap runs along each rim edge against the face beside it.
     std::vector<int> ring;
-    if (!CapRing(mesh, rim, ring))
+    if (!CapRing(mesh, rim, edgeLen, ring))
         return false;
+    const int n = int(ring.size());
 
     // The ring's own normal (Newell) and mean point; seen along that normal the
     // ring runs counter-clockwise.
@@ -242,12 +242,10 @@ bool SealRim(TMeshBase& mesh, const cvector<int>& rim, double edgeLen)
 
 bool SealRimOverDisc(TMeshBase& mesh, const cvector<int>& rim, double edgeLen)
 {
-    const int n = int(rim.size());
-    if (n < 3 || !(edgeLen > 0))
-        return false;
     std::vector<int> ring;
-    if (!CapRing(mesh, rim, ring))
+    if (!CapRing(mesh, rim, edgeLen, ring))
         return false;
+    const int n = int(ring.size());
     // The ring laid round a circle as long as the rim, each side keeping its
     // share of the length: a convex polygon whatever way the rim turns.
     std::vector<double> along(size_t(n) + 1, 0.0);

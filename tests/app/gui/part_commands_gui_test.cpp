@@ -361,16 +361,27 @@ TEST(PartCommandsGui, SymmetryDialogDrawsThePlaneAndMakesASnappedCopy)
     EXPECT_FALSE(t.s.view.m_symShown);
 }
 
+namespace {
+
+// A unit cube at the origin, picked, with the gizmo of transform mode `mode`
+// over it on a white background.
+void GizmoOnACube(RenderedView& t, int mode)
+{
+    gomb::XSubToy& part = t.doc.AddCube(Pnt3(-0.5, -0.5, -0.5), 1);
+    part.mesh3D.Centre3D = Pnt3(0, 0, 0);
+    t.tool->curPicked = 0;
+    t.s.view.m_transformMode = mode;
+    t.s.view.m_bgColor = 0xFFFFFF;
+}
+
+} // namespace
+
 TEST(GizmoGui, HandlesKeepTheirScreenSizeAtAnyZoomAndPixelsAreRead)
 {
     RenderedView t;
     ASSERT_TRUE(t.s.exposed);
     CToyView& v = t.s.view;
-    gomb::XSubToy& part = t.doc.AddCube(Pnt3(-0.5, -0.5, -0.5), 1);
-    part.mesh3D.Centre3D = Pnt3(0, 0, 0);
-    t.tool->curPicked = 0;
-    v.m_transformMode = 6;
-    v.m_bgColor = 0xFFFFFF;
+    GizmoOnACube(t, 6);
 
     // The far end of the x handle (line and arrowhead) in the row through the
     // part's centre, and the top of the y handle in its column.
@@ -423,11 +434,7 @@ TEST(GizmoGui, TheRotateRingsShowInTheirOwnColours)
     RenderedView t;
     ASSERT_TRUE(t.s.exposed);
     CToyView& v = t.s.view;
-    gomb::XSubToy& part = t.doc.AddCube(Pnt3(-0.5, -0.5, -0.5), 1);
-    part.mesh3D.Centre3D = Pnt3(0, 0, 0);
-    t.tool->curPicked = 0;
-    v.m_transformMode = 5;
-    v.m_bgColor = 0xFFFFFF;
+    GizmoOnACube(t, 5);
     v.RenderFrame(false);
     auto pure = [](const Rgb& p, bool r, bool g, bool b) {
         auto on = [](int c, bool want) { return want ? c > 200 : c < 60; };

@@ -166,6 +166,18 @@ bool SoundStarPart(std::mt19937& rng, TMeshBase& part)
     return cutfix::StarPart(rng, part) && referee::Judge(referee::FromMesh(part)).SoundClosed();
 }
 
+// A belt around the part, swaying out of its plane: around an axis in the
+// outline's plane (across the part) or, every fourth belt (k % 4 == 3), around
+// the axis it was inflated along.
+bool RandomBelt(std::mt19937& rng, TMeshBase& part, int k, Pnt3& axis, C3DSpline& belt)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> waves(1, 4), points(12, 24);
+    const double t = 2 * M_PI * unit(rng);
+    axis = k % 4 == 3 ? Pnt3(0, 0, 1) : Pnt3(std::cos(t), std::sin(t), 0);
+    return cutfix::BeltAround(part, axis, 1.5 * unit(rng), waves(rng), 2 * M_PI * unit(rng), points(rng), belt);
+}
+
 } // namespace
 
 TEST(CutBattery, RandomPartsCutSplitAndTrimmed)
@@ -255,8 +267,6 @@ TEST(CutBattery, BeltsAroundTheWholePart)
     std::mt19937 rng(::battery::Seed(5303));
     Battery battery;
     int parts = 0, belts = 0;
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    std::uniform_int_distribution<int> waves(1, 4), points(12, 24);
     const int wanted = ::battery::Cases(6);
     for (int attempt = 0; parts < wanted && attempt < 5 * wanted; ++attempt) {
         TMeshBase part;
@@ -264,12 +274,9 @@ TEST(CutBattery, BeltsAroundTheWholePart)
             continue;
         ++parts;
         for (int k = 0; k < 4; ++k) {
-            // Around an axis in the outline's plane (across the part) or, every
-            // fourth belt, around the axis it was inflated along.
-            const double t = 2 * M_PI * unit(rng);
-            const Pnt3 axis = k % 4 == 3 ? Pnt3(0, 0, 1) : Pnt3(std::cos(t), std::sin(t), 0);
+            Pnt3 axis;
             C3DSpline belt;
-            if (!cutfix::BeltAround(part, axis, 1.5 * unit(rng), waves(rng), 2 * M_PI * unit(rng), points(rng), belt))
+            if (!RandomBelt(rng, part, k, axis, belt))
                 continue;
             ++belts;
             Trim(battery, "trim along a belt", part, belt, nullptr);
@@ -345,17 +352,14 @@ TEST(CutBattery, LargeAndTinyParts)
 TEST(CutBattery, ARimThatFoldsSeenFlatIsSealedByAMembrane)
 {
     std::mt19937 rng(5303);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    std::uniform_int_distribution<int> waves(1, 4), points(12, 24);
     for (int attempt = 0; attempt < 40; ++attempt) {
         TMeshBase part;
         if (!SoundStarPart(rng, part))
             continue;
         for (int k = 0; k < 4; ++k) {
-            const double t = 2 * M_PI * unit(rng);
-            const Pnt3 axis = k % 4 == 3 ? Pnt3(0, 0, 1) : Pnt3(std::cos(t), std::sin(t), 0);
+            Pnt3 axis;
             C3DSpline belt;
-            if (!cutfix::BeltAround(part, axis, 1.5 * unit(rng), waves(rng), 2 * M_PI * unit(rng), points(rng), belt))
+            if (!RandomBelt(rng, part, k, axis, belt))
                 continue;
             // The trimmed part's rim, and whether a flat cap could seal it.
             TMeshBase trimmed = part;
