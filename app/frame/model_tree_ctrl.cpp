@@ -11,7 +11,7 @@
 
 #include <utility>
 
-#include "app/model/draw_doc.h"
+#include "app/frame/document_of_view.h"
 #include "app/model/model_tree_rules.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/views/toy_view.h"
@@ -105,7 +105,7 @@ void CModelTreeCtrl::OnRename()
 void CModelTreeCtrl::OnEndRename(QTreeWidgetItem* item, const QString& text)
 {
     const int index = PartIndexOf(item);
-    CDrawDoc* doc = m_pView ? m_pView->GetDocument() : nullptr;
+    CDrawDoc* doc = m_pView ? DocumentOf(*m_pView) : nullptr;
     if (index < 0 || !doc)
         return;
     m_hCurItem = item;
@@ -132,7 +132,7 @@ void CModelTreeCtrl::OnEndRename(QTreeWidgetItem* item, const QString& text)
 void CModelTreeCtrl::OnShowToggle()
 {
     const int index = PartIndexOf(currentItem());
-    CDrawDoc* doc = m_pView ? m_pView->GetDocument() : nullptr;
+    CDrawDoc* doc = m_pView ? DocumentOf(*m_pView) : nullptr;
     if (index < 0 || !doc || !m_pModel)
         return;
     const bool show = !m_pModel->subToys[unsigned(index)].visible;
@@ -152,7 +152,7 @@ void CModelTreeCtrl::OnDelete()
         return;
     m_hCurItem = currentItem();
     const int index = PartIndexOf(m_hCurItem);
-    CDrawDoc* doc = m_pView ? m_pView->GetDocument() : nullptr;
+    CDrawDoc* doc = m_pView ? DocumentOf(*m_pView) : nullptr;
     m_hCurItem = nullptr; // the rebuild below deletes the item
     if (index >= 0 && doc)
         doc->DeleteOneModel(index);
@@ -168,7 +168,7 @@ bool CModelTreeCtrl::DropItem(QTreeWidgetItem* dragged, QTreeWidgetItem* drop)
             return false;
     const int part = PartIndexOf(dragged);
     const int parent = IsRoot(drop) ? -1 : PartIndexOf(drop);
-    CDrawDoc* doc = m_pView ? m_pView->GetDocument() : nullptr;
+    CDrawDoc* doc = m_pView ? DocumentOf(*m_pView) : nullptr;
     if (part < 0 || (!IsRoot(drop) && parent < 0) || !doc || !m_pModel)
         return false;
     if (IsRoot(drop) && IsRoot(dragged->parent()))

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "app/frame/document_of_view.h"
 #include "app/frame/model_tree_ctrl.h"
-#include "app/model/draw_doc.h"
 #include "app/views/toy_view.h"
 #include "kernel/shape/xtoymodel.h"
 
@@ -285,7 +285,7 @@ void CModelTreeDlg::FollowSelection()
 void CModelTreeDlg::OnShowSelected(bool show)
 {
     const int index = m_wndTree->PartIndexOf(m_wndTree->currentItem());
-    CDrawDoc* doc = m_pView ? m_pView->GetDocument() : nullptr;
+    CDrawDoc* doc = m_pView ? DocumentOf(*m_pView) : nullptr;
     if (index < 0 || !doc)
         return;
     doc->SetOneModelShown(index, show);

@@ -4,10 +4,10 @@
 #include <QWidget>
 
 #include "app/frame/about_dlg.h"
+#include "app/frame/document_of_view.h"
 #include "app/frame/instructor_dlg.h"
 #include "app/frame/model_tree_dlg.h"
 #include "app/frame/toy_view_part_commands.h"
-#include "app/model/draw_doc.h"
 #include "app/model/view_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/views/pat_view.h"
@@ -264,12 +264,12 @@ void ToyViewCommands::AddViewCommands()
 
     map.On(kUndo, [this] { m_view.UnDo(); },
         [this](CmdUI& ui) {
-            CDrawDoc* doc = m_view.GetDocument();
+            CDrawDoc* doc = DocumentOf(m_view);
             ui.Enable(doc && UndoState(doc->UndoIndex(), doc->UndoStepCount()).enabled);
         });
     map.On(kRedo, [this] { m_view.ReDo(); },
         [this](CmdUI& ui) {
-            CDrawDoc* doc = m_view.GetDocument();
+            CDrawDoc* doc = DocumentOf(m_view);
             ui.Enable(doc && RedoState(doc->UndoIndex(), doc->UndoStepCount()).enabled);
         });
 

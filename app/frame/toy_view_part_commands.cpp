@@ -3,12 +3,12 @@
 #include <QWidget>
 
 #include "app/frame/command_table.h"
+#include "app/frame/document_of_view.h"
 #include "app/frame/model_size_dlg.h"
 #include "app/frame/model_tree_dlg.h"
 #include "app/frame/part_command_state.h"
 #include "app/frame/plane_dialogs.h"
 #include "app/frame/toy_view_commands.h"
-#include "app/model/draw_doc.h"
 #include "app/model/part_commands.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/views/toy_view.h"
@@ -66,7 +66,7 @@ FFreeHandDrawToy* ToyViewPartCommands::FreeHandTool() const
 
 CDrawDoc* ToyViewPartCommands::Document() const
 {
-    return m_view.GetDocument();
+    return DocumentOf(m_view);
 }
 
 void ToyViewPartCommands::SetSubMode(int mode)

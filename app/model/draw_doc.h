@@ -8,7 +8,8 @@
 // Plain C++: the windows around it are reached through the small interfaces of
 // doc_views.h and doc_tool.h, any of which may be absent. The 3D view's tools
 // reach it only through ToolDocument (tool_document.h), the exchange with files
-// through ExchangeDocument (exchange_document.h).
+// through ExchangeDocument (exchange_document.h), the views through ViewDocument
+// (view_document.h) and ToyViewDocument (toy_view_document.h).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "app/model/exchange_document.h"
 #include "app/model/project_body.h"
 #include "app/model/tool_document.h"
+#include "app/model/toy_view_document.h"
 #include "app/model/undo_history.h"
 #include "foundation/ctrl_entity.h"
 #include "foundation/cvector.h"
@@ -46,7 +48,7 @@ struct OpeningProject;
 // The undo list's view of the model snapshots this document records.
 std::unique_ptr<ModelSnapshotAccess> NewModelSnapshotAccess();
 
-class CDrawDoc : public CBaseOperation, public ToolDocument, public ExchangeDocument {
+class CDrawDoc : public CBaseOperation, public ToolDocument, public ExchangeDocument, public ToyViewDocument {
 public:
     // Reads the settings, hands unit and grid to the project manager and registers
     // as its document operations.
@@ -62,6 +64,9 @@ public:
     void SetFrame(DocFrame* frame) { m_pFrame = frame; }
     DocToyView* GetToyView() const override { return m_pToyView; }
     DocFlatView* GetPatView() const override { return m_pPatView; }
+    // The document as the 3D view hands it on (toy_view_document.h).
+    ToolDocument& ForTools() override { return *this; }
+    ExchangeDocument& ForExchange() override { return *this; }
     DocFrame* GetFrame() const { return m_pFrame; }
     bool IsToyViewActive() const;
     bool IsPatViewActive() const;

@@ -4,7 +4,7 @@
 
 #include "app/model/doc_settings.h"
 #include "app/model/doc_views.h"
-#include "app/model/draw_doc.h"
+#include "app/model/toy_view_document.h"
 #include "app/model/view_document.h"
 #include "app/views/pat_view.h"
 #include "app/views/tool_ops.h"
@@ -94,10 +94,10 @@ CToyView::~CToyView()
         SetCurrentToyView(nullptr);
 }
 
-void CToyView::SetDocument(ViewDocument* doc, CDrawDoc* drawDoc)
+void CToyView::SetDocument(ViewDocument* doc, ToyViewDocument* handed)
 {
     m_pDoc = doc;
-    m_pDrawDoc = drawDoc;
+    m_pHandedDoc = handed;
     m_pOperation = doc ? &doc->Operations() : nullptr;
 }
 
@@ -161,9 +161,12 @@ void CToyView::OnInitialUpdate()
     cLog.PutLog(1, "CToyView::OnInitialUpdate", "end");
 }
 
-void CToyView::OnActivateView(bool activate, CBaseView* activated, CBaseView* deactivated)
+void CToyView::OnActivateView(bool activate, CBaseView*, CBaseView*)
 {
-    CBaseView::OnActivateView(activate, activated, deactivated);
+    // Nothing in the picture shows which view is active, and a whole frame of a
+    // big model (most of a second) drawn here held back the press that moved
+    // the focus to the flat view or back.
+    m_active = activate;
 }
 
 void CToyView::SetModelView()
@@ -270,7 +273,7 @@ void CToyView::DeleteRetiredTools()
 void CToyView::AfterToolCall()
 {
     DeleteRetiredTools();
-    if (DocToyView* adapter = m_pDrawDoc ? m_pDrawDoc->GetToyView() : nullptr)
+    if (DocToyView* adapter = m_pHandedDoc ? m_pHandedDoc->GetToyView() : nullptr)
         if (DocModelTree* tree = adapter->ModelTree())
             tree->FollowSelection();
 }
@@ -280,7 +283,7 @@ bool CToyView::MakeTool(ToolClass kind)
     const ToolFactory& make = Factory(kind);
     if (!make)
         return false;
-    FActionT* tool = make(this, m_pDrawDoc);
+    FActionT* tool = make(this, m_pHandedDoc ? &m_pHandedDoc->ForTools() : nullptr);
     if (!tool)
         return false;
     InstallTool(tool);

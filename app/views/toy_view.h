@@ -23,10 +23,10 @@
 #include "platform/command_registry.h"
 #include "viewlib/base_view.h"
 
-class CDrawDoc;
 class CPatView;
 class CToyView;
 class ST_SplitterWnd;
+class ToyViewDocument;
 class ViewDocument;
 class ViewFrame;
 
@@ -55,9 +55,11 @@ public:
     ~CToyView() override;
 
     // ---- links set by the frame and the document
-    void SetDocument(ViewDocument* doc, CDrawDoc* drawDoc = nullptr);
+    // handed: what the view hands on to its tools and to a dropped part library
+    // (null: the tools get no document and a dropped library is refused).
+    void SetDocument(ViewDocument* doc, ToyViewDocument* handed = nullptr);
     ViewDocument* GetViewDocument() const { return m_pDoc; }
-    CDrawDoc* GetDocument() const { return m_pDrawDoc; }
+    ToyViewDocument* GetHandedDocument() const { return m_pHandedDoc; }
     void SetGizmos(ToyViewGizmos* gizmos) { m_pGizmos = gizmos; }
 
     // ---- overridden operations of the view base
@@ -69,6 +71,9 @@ public:
     void ReDo() override;
     void SetCurCursor() override;
     void Render() override;
+    // A whole frame asked for, drawn at the next display frame with whatever
+    // else is asked for until then.
+    void RenderSoon();
     // One frame; without flip the frame stays in the back buffer (snapshots, tests).
     void RenderFrame(bool flip);
     // For a change of the tool's overlay alone (a stroke being drawn): draws the
@@ -348,7 +353,7 @@ private:
     bool BindSceneTexture(int index);
 
     ViewDocument* m_pDoc = nullptr;
-    CDrawDoc* m_pDrawDoc = nullptr;
+    ToyViewDocument* m_pHandedDoc = nullptr;
     ToyViewGizmos* m_pGizmos = nullptr;
     std::unique_ptr<ToyViewGizmos> m_ownGizmos;
     int m_toolCallDepth = 0;

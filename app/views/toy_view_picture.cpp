@@ -7,7 +7,7 @@
 
 #include "app/exchange/dropped_file.h"
 #include "app/exchange/library_commands.h"
-#include "app/model/draw_doc.h"
+#include "app/model/toy_view_document.h"
 #include "app/views/tool_ops.h"
 
 bool CToyView::GetVisibleCorners(gomb::Pnt3& topLeft, gomb::Pnt3& bottomRight)
@@ -62,7 +62,7 @@ bool CToyView::ReadFramePixels(std::vector<unsigned char>& pixels, int& width, i
 
 bool CToyView::DropLibrary(std::string path, int x, int y)
 {
-    if (!m_pDrawDoc || !m_gl.Initialized())
+    if (!m_pHandedDoc || !m_gl.Initialized())
         return false;
     // The model point under the drop, at the depth of the origin.
     m_gl.SceneBegin();
@@ -73,7 +73,7 @@ bool CToyView::DropLibrary(std::string path, int x, int y)
     m_gl.SceneEnd();
     int version = 0;
     DecompressToyLib(path, version);
-    const bool added = !path.empty() && LoadToyLib(*m_pDrawDoc, path, version, point, false);
+    const bool added = !path.empty() && LoadToyLib(m_pHandedDoc->ForExchange(), path, version, point, false);
     Render();
     return added;
 }

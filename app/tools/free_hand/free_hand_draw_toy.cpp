@@ -100,8 +100,14 @@ void FFreeHandDrawToy::ClearAllMarks()
     }
 }
 
+void FFreeHandDrawToy::ApplyPendingMoves()
+{
+    ApplyJointTargets();
+}
+
 void FFreeHandDrawToy::Reset()
 {
+    ApplyPendingMoves();
     // A transform drag ended by anything but its release (a right click, a
     // command, an undo) has already moved the parts: it is recorded as the
     // release would record it, so that the history holds what the model shows.
@@ -203,6 +209,8 @@ void FFreeHandDrawToy::PickAtPress(const CPoint& point)
 
 void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
 {
+    // Every handler but a move sees what all the moves so far did.
+    ApplyPendingMoves();
     m_ptPrev = point;
     m_ptCur = point;
     const int state = m_pView->m_transformMode;
@@ -343,6 +351,7 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
 
 void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
 {
+    ApplyPendingMoves();
     m_bStroking = false;
     m_bStrokeClosed = true;
     m_bLButtonDown = false;
@@ -458,6 +467,7 @@ void FFreeHandDrawToy::OnLButtonDblClk(unsigned, const CPoint& point)
 
 void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
 {
+    ApplyPendingMoves();
     m_ptPrev = point;
     if (!Alt()) {
         switch (m_nSubMode) {
@@ -624,6 +634,7 @@ void FFreeHandDrawToy::TorusKey(unsigned key)
 
 void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
 {
+    ApplyPendingMoves();
     bool passOn = true;
     const int state = m_pView->m_transformMode;
     if (key == kVkSpace) {
@@ -643,7 +654,13 @@ void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
                 m_nBrushSize = std::min(m_nBrushSize + 1, 20);
             else if (key == kVkDown)
                 m_nBrushSize = std::max(m_nBrushSize - 1, 2);
-            m_pView->Render();
+            // Only the brush circle shows the size: it is drawn again over the
+            // kept scene. A whole frame of a big model per key held the keys
+            // back by most of a second each.
+            if (m_nSubMode == 22 || m_nSubMode == 23)
+                m_pView->RenderToolOverlay();
+            else
+                m_pView->Render();
         } else if (m_nSubMode == 20) {
             OnJointKeyDown(key);
         } else if (state == 6 || (state == 7 && (key == kVkUp || key == kVkDown))) {
