@@ -415,7 +415,6 @@ PartDrawCache::Entry& PartDrawCache::Checked(int part, const gomb::TMesh& mesh)
             if (geometryChanged) {
                 DropArrays(e);
                 e.known = true;
-                FaceBox(mesh, e.lo, e.hi);
             } else if (paint != e.paintFingerprint) {
                 // The images' arrays are brought up to date where they are drawn,
                 // from what they hold of the faces still in them.
@@ -585,7 +584,17 @@ bool PartDrawCache::MayShow(int part, const gomb::TMesh& mesh, const double clip
 {
     if (part < 0)
         return false;
-    const Entry& e = Checked(part, mesh);
+    if (part >= int(m_entries.size()))
+        m_entries.resize(size_t(part) + 1);
+    Entry& e = m_entries[size_t(part)];
+    // Only the box counts here: a drag that changes the part at every move and
+    // picks at every move (flattening) took the fingerprints at each pick.
+    const gomb::MeshStamp geometryStamp = mesh.VertexFaceStamp();
+    if (!e.boxKnown || geometryStamp != e.boxStamp) {
+        FaceBox(mesh, e.lo, e.hi);
+        e.boxStamp = geometryStamp;
+        e.boxKnown = true;
+    }
     if (e.lo[0] > e.hi[0])
         return false; // no faces
     // Clip coordinates of the eight corners; the volume is -w <= x, y, z <= w.

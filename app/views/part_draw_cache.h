@@ -129,7 +129,11 @@ private:
         // The frame's arrays of Faces and PaintBlocks, and of each paint image.
         Kept frameSets[2];
         std::vector<Kept> frameImages;
-        double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}; // box of the vertices the faces use
+        // The box of the vertices the faces use, and the stamp of the vertices
+        // and faces it was taken from.
+        double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+        gomb::MeshStamp boxStamp;
+        bool boxKnown = false;
     };
 
     Entry& Checked(int part, const gomb::TMesh& mesh);

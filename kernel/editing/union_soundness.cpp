@@ -209,6 +209,7 @@ bool SeamCrossesNothing(const TMeshBase& m, const std::vector<char>& nearSeam)
     std::vector<int> seam;
     std::vector<char> isSeam(static_cast<size_t>(nf), 0);
     double cell = 0.0;
+    Pnt3 seamLo, seamHi; // the box of all seam faces
     for (int f = 0; f < nf; ++f) {
         bool near = false;
         for (int k = 0; k < 3; ++k) {
@@ -217,12 +218,15 @@ bool SeamCrossesNothing(const TMeshBase& m, const std::vector<char>& nearSeam)
         }
         if (!near)
             continue;
-        seam.push_back(f);
-        isSeam[f] = 1;
         Pnt3 lo, hi;
         FaceBounds(m, f, lo, hi);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             cell = std::max(cell, hi[i] - lo[i]);
+            seamLo[i] = seam.empty() ? lo[i] : std::min(seamLo[i], lo[i]);
+            seamHi[i] = seam.empty() ? hi[i] : std::max(seamHi[i], hi[i]);
+        }
+        seam.push_back(f);
+        isSeam[f] = 1;
     }
     if (seam.empty())
         return true;
@@ -230,8 +234,25 @@ bool SeamCrossesNothing(const TMeshBase& m, const std::vector<char>& nearSeam)
     const FaceBoxGrid grid(m, seam, cell);
     if (!grid.usable)
         return false;
+    // A face whose corners all lie beyond one side of the seam faces' box meets
+    // none of their boxes: it is passed over without its own box and a look in
+    // the grid. A handle dragged over a small region checks it at every move,
+    // and the faces far from it made most of that check.
+    const int nv = m.GetVNum();
+    std::vector<unsigned char> beyond(static_cast<size_t>(nv), 0);
+    for (int v = 0; v < nv; ++v) {
+        const Pnt3& p = P(m, v);
+        unsigned char code = 0;
+        for (int i = 0; i < 3; ++i)
+            code |= static_cast<unsigned char>((p[i] < seamLo[i] ? 1 : 0) << (2 * i)
+                | (p[i] > seamHi[i] ? 1 : 0) << (2 * i + 1));
+        beyond[v] = code;
+    }
     std::vector<int> near;
     for (int g = 0; g < nf; ++g) {
+        const int a = m.GetF(g).GetIndex(0), b = m.GetF(g).GetIndex(1), c = m.GetF(g).GetIndex(2);
+        if (a >= 0 && b >= 0 && c >= 0 && a < nv && b < nv && c < nv && (beyond[a] & beyond[b] & beyond[c]))
+            continue;
         Pnt3 lo, hi;
         FaceBounds(m, g, lo, hi);
         grid.Near(lo, hi, near);

@@ -9,6 +9,7 @@
 #include "kernel/editing/clear_moves.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/mesh/mesh_base.h"
+#include "kernel/mesh/moved_normals.h"
 
 using gomb::cvector;
 using gomb::Pnt3;
@@ -212,6 +213,11 @@ void ComputeCurveDistances(TMeshBase& mesh, gomb::C3DSpline& curve, cvector<floa
 
 namespace {
 
+// The stamp of the mesh MoveRegion last left with the normals of
+// ComputeNormals(true, true): while the mesh still bears it, only the next
+// region's normals need work (a handle drag moves a region at every move).
+gomb::MeshStamp g_normalsLeft;
+
 // The flagged vertices a move reaches.
 std::vector<char> RegionFlags(const TMeshBase& mesh, unsigned reach)
 {
@@ -226,13 +232,19 @@ std::vector<char> RegionFlags(const TMeshBase& mesh, unsigned reach)
 bool MoveRegion(TMeshBase& mesh, const cvector<float>& dist, float radius, const Pnt3& D)
 {
     const std::vector<char> region = RegionFlags(mesh, dist.size());
+    // Normals this left on the mesh untouched since need work around the region only.
+    const bool normalsKept = mesh.VertexFaceStamp() == g_normalsLeft;
     if (!gomb::editing::MoveKeepingClear(mesh, region, [&] {
             for (int v = 0; v < mesh.GetVNum() && v < int(dist.size()); ++v)
                 if (region[v])
                     mesh.GetV(v).Pos() += D * double(Weight(dist[v], radius));
         }))
         return false;
-    mesh.ComputeNormals(true, true);
+    if (normalsKept)
+        gomb::ComputeMovedNormals(mesh, region, true, true);
+    else
+        mesh.ComputeNormals(true, true);
+    g_normalsLeft = mesh.VertexFaceStamp();
     return true;
 }
 

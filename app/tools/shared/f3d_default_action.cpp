@@ -5,6 +5,7 @@
 #include "app/tools/shared/face_hit.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/triangle_coords.h"
+#include "kernel/mesh/clip_outcodes.h"
 #include "kernel/mesh/mesh_base.h"
 #include "viewlib/select_send.h"
 
@@ -57,7 +58,15 @@ int F3DDefaultAction::PickMeshFace(gomb::TMeshBase& mesh, int x, int y)
 {
     const Pnt3 dir = ViewDir();
     m_pView->BeginPicking(CPoint(x, y), 0.001);
-    selectsend::SendNamedFaces(mesh, [&](int j) { return IsSharpAngleOfTwoVert(mesh.GetF(j).Norm(), dir); });
+    // Only faces that may reach the pick region are sent: selection mode takes
+    // each named face through a software pipeline, and a drag that picks at
+    // every move (flattening, surface strokes) spent most of each move there.
+    double clip[16];
+    gomb::CurrentClipMatrix(clip);
+    const std::vector<unsigned char> outside = gomb::ClipOutcodes(mesh, clip);
+    selectsend::SendNamedFaces(mesh, [&](int j) {
+        return gomb::FaceMayReachClip(outside, mesh.GetF(j)) && IsSharpAngleOfTwoVert(mesh.GetF(j).Norm(), dir);
+    });
     // Triangles tied at the nearest depth give the first of them, not a miss.
     const int hit = m_pView->EndPicking_Plane();
     return hit < 0 ? -1 : hit;

@@ -10,12 +10,14 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/tools/local_shape/edit_local_shape.h"
 #include "tests/app/gui/exposure_hold.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/support/test_support.h"
@@ -715,6 +717,82 @@ TEST(FramePacingGui, ATransformDragIsDrawnWithItsPressAndEndsAsWithSlowMoves)
             }
             EXPECT_GT(moved, 5.0);
             return at;
+        };
+        const std::vector<Pnt3> queued = drag(true);
+        const std::vector<Pnt3> slow = drag(false);
+        ASSERT_EQ(queued.size(), slow.size());
+        for (size_t i = 0; i < queued.size(); ++i)
+            ASSERT_EQ((queued[i] - slow[i]).Magnitude(), 0.0) << i;
+    }
+}
+
+// A pull of the local-shape handle and a flattening drag leave the part the
+// same, vertices and normals alike, whether their moves come queued on a slow
+// model or each drawn before the next. The handle's moves work out normals
+// around their region only: they equal a whole pass over the final part.
+TEST(FramePacingGui, AHandlePullAndAFlatteningEndAsWithSlowMoves)
+{
+    for (const bool handle : {true, false}) {
+        SCOPED_TRACE(handle ? "handle" : "flattening");
+        auto drag = [handle](bool queued) {
+            std::vector<Pnt3> out;
+            FreeHandView t;
+            EXPECT_TRUE(t.s.exposed);
+            CToyView& v = t.s.view;
+            t.HideTips();
+            const gomb::TMesh& mesh = t.AddSphere(Pnt3(0, 0, 0), 120).mesh3D;
+            freehandfix::RecordWholeModel(t.doc);
+            if (queued) // every whole frame counts as slow; the pause is long
+                v.SetDragFrameTiming(0, 60000);
+            v.Render();
+            const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
+            CPoint press(c.x - 40, c.y);
+            if (handle) {
+                // A click on the part stands the handle there.
+                v.ChangeToEditLocalShape();
+                auto* tool = v.ToolMagic() == toolmagic::kEditLocalShape ? static_cast<FEditLocalShape*>(v.GetTool())
+                                                                        : nullptr;
+                EXPECT_NE(tool, nullptr);
+                if (!tool)
+                    return out;
+                t.Press(c);
+                t.Release(c);
+                EXPECT_TRUE(tool->m_handle.bValid);
+                press = t.WindowOf(tool->m_handle.ptPos);
+            } else {
+                t.tool->SetSubMode(16);
+            }
+            std::vector<CPoint> moves;
+            for (int i = 1; i <= 24; ++i)
+                moves.push_back(handle ? CPoint(press.x + i, press.y - i / 2) : CPoint(press.x + 3 * i, press.y + i % 2));
+            std::vector<Pnt3> before;
+            for (int i = 0; i < mesh.GetVNum(); ++i)
+                before.push_back(mesh.GetV(i).Pos());
+            t.Press(press);
+            if (queued) {
+                EXPECT_TRUE(QueueMovesTillDrawn(t, std::vector<CPoint>(moves.begin(), moves.begin() + 12)));
+                EXPECT_TRUE(QueueMovesTillDrawn(t, std::vector<CPoint>(moves.begin() + 12, moves.end())));
+            } else {
+                for (const CPoint& p : moves) {
+                    t.Move(p);
+                    t.Flush();
+                }
+            }
+            t.Release(moves.back());
+            double moved = 0;
+            for (int i = 0; i < mesh.GetVNum(); ++i) {
+                moved = std::max(moved, (mesh.GetV(i).Pos() - before[size_t(i)]).Magnitude());
+                out.push_back(mesh.GetV(i).Pos());
+                out.push_back(mesh.GetV(i).Norm());
+            }
+            EXPECT_GT(moved, 0.1);
+            if (handle) {
+                gomb::TMeshBase whole = mesh;
+                whole.ComputeNormals(true, true);
+                for (int i = 0; i < mesh.GetVNum(); ++i)
+                    EXPECT_EQ((whole.GetV(i).Norm() - mesh.GetV(i).Norm()).Magnitude(), 0.0) << i;
+            }
+            return out;
         };
         const std::vector<Pnt3> queued = drag(true);
         const std::vector<Pnt3> slow = drag(false);

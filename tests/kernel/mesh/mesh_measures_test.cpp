@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "kernel/mesh/mesh_base.h"
+#include "kernel/mesh/moved_normals.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 
 using gomb::Pnt3;
@@ -310,4 +315,54 @@ TEST(MeshMeasures, ColoursAndFlatRotation)
     EXPECT_NEAR(grid.GetV(1).Pos2d().x, 0.0, 1e-15);
     EXPECT_NEAR(grid.GetV(1).Pos2d().y, 1.0, 1e-15);
     EXPECT_EQ(grid.GetV(1).Pos().x, 1.0) << "3D positions stay";
+}
+
+// Normals worked out around a moved region equal those of the whole pass, round
+// after round (each round's normals are the next one's starting point), for
+// regions on closed and open meshes and moves that flatten a face to nothing.
+TEST(MeshMeasures, NormalsOfAMovedRegionEqualTheWholePass)
+{
+    struct Case {
+        const char* name;
+        TMeshBase mesh;
+    };
+    Case cases[] = {
+        {"icosphere", meshfix::Icosphere(3, 50.0)},
+        {"grid with a hole", meshfix::Grid(8, [](int i, int j) { return i == 3 && j == 4; })},
+        {"cylinder", meshfix::ClosedCylinder(12, 4, 10.0, 30.0)},
+    };
+    std::mt19937 rng(69);
+    for (Case& c : cases)
+        for (const bool all : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (all ? " all" : ""));
+            TMeshBase m = c.mesh;
+            m.ComputeNormals(all, true);
+            for (int round = 0; round < 6; ++round) {
+                // The vertices within a radius of one, moved apart or (last
+                // round) all onto one point.
+                const Pnt3 at = m.GetV(int(rng() % unsigned(m.GetVNum()))).Pos();
+                std::vector<char> moved(size_t(m.GetVNum()), 0);
+                std::uniform_real_distribution<double> d(-2.0, 2.0);
+                double nearest = 1e300;
+                for (int v = 0; v < m.GetVNum(); ++v) {
+                    const double r = (m.GetV(v).Pos() - at).Magnitude();
+                    if (r > 0)
+                        nearest = std::min(nearest, r);
+                }
+                const double radius = 1.5 * nearest;
+                for (int v = 0; v < m.GetVNum(); ++v) {
+                    if ((m.GetV(v).Pos() - at).Magnitude() > radius)
+                        continue;
+                    moved[size_t(v)] = 1;
+                    m.GetV(v).Pos() = round == 5 ? at : m.GetV(v).Pos() + Pnt3(d(rng), d(rng), d(rng));
+                }
+                gomb::ComputeMovedNormals(m, moved, all, true);
+                TMeshBase whole = m;
+                whole.ComputeNormals(all, true);
+                for (int v = 0; v < m.GetVNum(); ++v)
+                    ASSERT_EQ((m.GetV(v).Norm() - whole.GetV(v).Norm()).Magnitude(), 0.0) << round << " v" << v;
+                for (int f = 0; f < m.GetFNum(); ++f)
+                    ASSERT_EQ((m.GetF(f).Norm() - whole.GetF(f).Norm()).Magnitude(), 0.0) << round << " f" << f;
+            }
+        }
 }
