@@ -6,7 +6,11 @@
 //   - Brush: a paint stroke of 40 moves over a part;
 //   - BrushAcross: a paint stroke of 40 moves over three parts of a row (10
 //     and 50 parts), each part it leaves ending an undo step;
-//   - Turn: an Alt-drag of 40 moves that turns the view.
+//   - Turn: an Alt-drag of 40 moves that turns the view;
+//   - BrushHover: 40 moves of the brush circle over a part, no button held;
+//   - Joint, Axis, Contour: a bend dragged at a joint, a new course stroked for
+//     a part's axis, a guide's point of the contour dragged;
+//   - FlatView: an Alt drag that pans the flat view beside the 3D view.
 // The moves are made by the X server's test extension and sent in one go, as
 // fast as the server takes them; another thread of this process sends them and
 // reads a row of the screen back on the same clock, while the main thread runs
@@ -48,6 +52,7 @@
 #include "app/frame/draw_frame.h"
 #include "app/model/draw_doc.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/views/pat_view.h"
 #include "app/tools/local_shape/edit_local_shape.h"
 #include "app/tools/shared/tools_registration.h"
 #include "app/views/toy_view.h"
@@ -123,6 +128,16 @@ public:
             MoveTo(path[i]);
         Send();
         return int(path.size()) - 1;
+    }
+
+    // Sends every point of the path as one burst, no button held; returns the
+    // number of moves sent.
+    int Sweep(const std::vector<QPoint>& path)
+    {
+        for (const QPoint& p : path)
+            MoveTo(p);
+        Send();
+        return int(path.size());
     }
 
     // Turns the wheel by `notches` (forward when positive) in one burst.
@@ -330,14 +345,18 @@ double Quiet(double frameMs)
 // handler has returned), and times the handling of the first release.
 class EventTally : public QObject {
 public:
-    explicit EventTally(QWindow* w) : m_w(w) { w->installEventFilter(this); }
+    // hovers: moves with no button held count too.
+    explicit EventTally(QWindow* w, bool hovers = false) : m_w(w), m_hovers(hovers)
+    {
+        w->installEventFilter(this);
+    }
     ~EventTally() override { m_w->removeEventFilter(this); }
 
     bool eventFilter(QObject*, QEvent* e) override
     {
         // Only the moves of a drag count: the move to its start may be none.
         if ((e->type() == QEvent::MouseMove
-                && static_cast<QMouseEvent*>(e)->buttons() != Qt::NoButton)
+                && (m_hovers || static_cast<QMouseEvent*>(e)->buttons() != Qt::NoButton))
             || e->type() == QEvent::Wheel) {
             QMetaObject::invokeMethod(this, [this] { ++moves; }, Qt::QueuedConnection);
         } else if (e->type() == QEvent::MouseButtonRelease && !releaseSeen) {
@@ -357,6 +376,7 @@ public:
 
 private:
     QWindow* m_w;
+    bool m_hovers = false;
     bool releaseSeen = false;
     Clock::time_point releaseStart, releaseEnd;
 };
@@ -785,6 +805,285 @@ void BM_Zoom(benchmark::State& state)
     state.counters["last_ms"] = lastSum / double(state.iterations());
 }
 
+// A click at a screen point, handled before it returns.
+void ClickAt(Stage& s, const QPoint& at)
+{
+    EventTally tally(s.View().GetGLWindow());
+    s.Act([&] {
+        XUser x;
+        x.MoveTo(at);
+        x.Send();
+        x.Button(true);
+        x.Button(false);
+        x.Send();
+        while (!tally.released)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+}
+
+// A stroke along the path (screen points), its release handled before it returns.
+void StrokeAt(Stage& s, const std::vector<QPoint>& path)
+{
+    EventTally tally(s.View().GetGLWindow());
+    s.Act([&] {
+        XUser x;
+        x.PressAndSweep(path);
+        x.Button(false);
+        x.Send();
+        while (!tally.released)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+}
+
+// The brush circle over the last part, moved 40 times with no button held after
+// a short paint stroke on it; the circle is made about 30 pixels wide whatever
+// the zoom.
+void BM_BrushHover(benchmark::State& state)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    FFreeHandDrawToy* tool = BrushOf(state, s);
+    if (!tool)
+        return;
+    CToyView& v = s.View();
+    double rad = 0;
+    const Pnt3 front = FrontOf(s, s.doc->m_model.size() - 1, rad);
+    const CPoint a = s.WindowOf(front - Pnt3(rad * 0.7, 0, 0));
+    const CPoint b = s.WindowOf(front);
+    const CPoint e = s.WindowOf(front + Pnt3(rad * 0.6, 0, 0));
+    const double pixel = rad / std::max(1, s.WindowOf(front + Pnt3(rad, 0, 0)).x - b.x);
+    tool->m_fBrushUnit = float(15 * pixel / (tool->m_nBrushSize * 0.35));
+    v.Render();
+    s.Settle();
+    const double frame = s.FrameMs();
+    const QPoint origin = s.Screen(CPoint(0, 0));
+    const int W = v.m_gl.Width();
+    double lastSum = 0;
+    int iteration = 0;
+    for (auto _ : state) {
+        // Back and forth by turns, the last move 30 pixels on.
+        const int dir = iteration++ % 2 ? -1 : 1;
+        const CPoint from = dir > 0 ? a : e;
+        std::vector<QPoint> path;
+        for (int i = 1; i < 40; ++i)
+            path.push_back(s.Screen(CPoint(from.x + dir * i, from.y + i % 2)));
+        path.push_back(s.Screen(CPoint(from.x + dir * 69, from.y)));
+        path = Distinct(path);
+        // A user hovers between strokes: a short one on the part first.
+        StrokeAt(s, {s.Screen(CPoint(b.x, b.y - 3)), s.Screen(CPoint(b.x + 6, b.y - 3))});
+        v.m_curColor = iteration % 2 ? 0x2020E0 : 0x20E020;
+        s.Settle();
+        EventTally tally(v.GetGLWindow(), true);
+        double last = 0;
+        s.Act([&] {
+            XUser x;
+            const int sent = x.Sweep(path);
+            last = x.SettledAfter(Clock::now(), origin.x(), path.back().y(), W, Quiet(frame),
+                [&] { return tally.moves >= sent; });
+        });
+        state.SetIterationTime(last / 1000);
+        lastSum += last;
+    }
+    tool->SetSubMode(0);
+    state.counters["frame_ms"] = frame;
+    state.counters["last_ms"] = lastSum / double(state.iterations());
+}
+
+// The joint at the middle of the last part, its end handle on the right side
+// dragged up and down by turns: each move bends the part.
+void BM_Joint(benchmark::State& state)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    FFreeHandDrawToy* tool = ToolIn(state, s, 20);
+    if (!tool)
+        return;
+    double rad = 0;
+    const Pnt3 front = FrontOf(s, s.doc->m_model.size() - 1, rad);
+    ClickAt(s, s.Screen(s.WindowOf(front)));
+    ClickAt(s, s.Screen(s.WindowOf(front + Pnt3(rad * 0.8, 0, 0))));
+    if (tool->m_nDeformState != 1) {
+        state.SkipWithError("no joint on the part");
+        tool->SetSubMode(0);
+        return;
+    }
+    const double frame = s.FrameMs();
+    RunDrags(state, s, frame, [&](int i) {
+        const CPoint grip = s.WindowOf(tool->m_jointPoints[1]);
+        const int dir = i % 2 ? 1 : -1;
+        std::vector<QPoint> path;
+        for (int k = 0; k < 40; ++k)
+            path.push_back(s.Screen(CPoint(grip.x, grip.y + dir * k)));
+        path.push_back(s.Screen(CPoint(grip.x, grip.y + dir * 60)));
+        return Distinct(path);
+    }, -1, false, 1, nullptr);
+    tool->SetSubMode(0);
+    s.View().Render();
+    s.Settle();
+}
+
+// The axis across the last part, then the timed stroke of its new course:
+// straight on over the part's left half, then up; the release bends the part.
+void BM_Axis(benchmark::State& state)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    FFreeHandDrawToy* tool = ToolIn(state, s, 28);
+    if (!tool)
+        return;
+    double rad = 0;
+    const Pnt3 front = FrontOf(s, s.doc->m_model.size() - 1, rad);
+    const CPoint left = s.WindowOf(front - Pnt3(rad * 1.3, 0, 0));
+    const CPoint mid = s.WindowOf(front);
+    const CPoint right = s.WindowOf(front + Pnt3(rad * 1.3, 0, 0));
+    const double frame = s.FrameMs();
+    std::vector<QPoint> axis;
+    for (int k = 0; k <= 20; ++k)
+        axis.push_back(s.Screen(CPoint(left.x + (right.x - left.x) * k / 20, left.y)));
+    axis = Distinct(axis);
+    std::vector<QPoint> course;
+    for (int k = 0; k < 20; ++k)
+        course.push_back(s.Screen(CPoint(left.x + (mid.x - left.x) * k / 19, left.y)));
+    for (int k = 1; k < 20; ++k)
+        course.push_back(s.Screen(CPoint(mid.x, mid.y - 2 * k)));
+    course.push_back(s.Screen(CPoint(mid.x + 30, mid.y - 60)));
+    course = Distinct(course);
+    bool laid = true;
+    RunDrags(state, s, frame, [&](int) {
+        // A click chooses the part, the axis stroke crosses it.
+        ClickAt(s, s.Screen(mid));
+        StrokeAt(s, axis);
+        laid = laid && tool->m_nDeformState == 1;
+        return course;
+    }, -1, false, 1, [&] {
+        if (tool->m_nDeformState == -1)
+            UndoTheDrag(s)();
+        tool->SetSubMode(28);
+    });
+    if (!laid)
+        state.SkipWithError("the axis stroke was not taken");
+    tool->SetSubMode(0);
+    s.View().Render();
+    s.Settle();
+}
+
+// A stroke along the last part lays the contour's guides; the upper guide's
+// middle point is then dragged out and in by turns: each move reshapes the part.
+void BM_Contour(benchmark::State& state)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    FFreeHandDrawToy* tool = ToolIn(state, s, 21);
+    if (!tool)
+        return;
+    double rad = 0;
+    const Pnt3 front = FrontOf(s, s.doc->m_model.size() - 1, rad);
+    // The tool takes strokes of 30 pixels or more.
+    const CPoint m = s.WindowOf(front);
+    const int half = std::max(20, m.x - s.WindowOf(front - Pnt3(rad * 0.8, 0, 0)).x);
+    const CPoint a(m.x - half, m.y), b(m.x + half, m.y);
+    std::vector<QPoint> stroke;
+    for (int k = 0; k <= 10; ++k)
+        stroke.push_back(s.Screen(CPoint(a.x + (b.x - a.x) * k / 10, a.y)));
+    StrokeAt(s, Distinct(stroke));
+    if (tool->m_nDeformState != 1) {
+        state.SkipWithError("no guides on the part");
+        tool->SetSubMode(0);
+        return;
+    }
+    const double frame = s.FrameMs();
+    RunDrags(state, s, frame, [&](int i) {
+        const CPoint grip = s.WindowOf(tool->m_contour.m_guides[0].m_curve.p(2));
+        const CPoint centre = s.WindowOf(front);
+        const int out = grip.y < centre.y ? -1 : 1;
+        const int dir = i % 2 ? -out : out;
+        std::vector<QPoint> path;
+        for (int k = 0; k < 40; ++k)
+            path.push_back(s.Screen(CPoint(grip.x, grip.y + dir * k / 2)));
+        path.push_back(s.Screen(CPoint(grip.x, grip.y + dir * 35)));
+        return Distinct(path);
+    }, -1, false, 1, nullptr);
+    tool->SetSubMode(0);
+    s.View().Render();
+    s.Settle();
+}
+
+// An Alt drag with the right button in the flat view, which shows every part's
+// flat triangulation (here a disc of 40 outline points, as coarse as those of
+// parts drawn from outlines).
+void BM_FlatView(benchmark::State& state)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    CDrawFrame* frameWnd = s.tmpl.Frame();
+    CPatView* flat = frameWnd ? frameWnd->m_pPatView : nullptr;
+    if (!flat || !flat->GetGLWindow()) {
+        state.SkipWithError("no flat view");
+        return;
+    }
+    frameWnd->ShowSplitterSide(1);
+    for (int i = 0; i < s.doc->m_model.size(); ++i) {
+        gomb::XSubToy& part = s.doc->m_model.subToys[i];
+        if (part.coarseMesh2D.GetVNum() > 0)
+            continue;
+        gomb::TMeshBase disc;
+        const Pnt3 c = part.mesh3D.GetMeshBoxCenter3D();
+        for (int k = 0; k < 40; ++k) {
+            gomb::TVert v;
+            v.Pos() = Pnt3(c.x + 100 * std::cos(2 * kPi * k / 40), c.y + 100 * std::sin(2 * kPi * k / 40), 0);
+            disc.SetV(v);
+        }
+        for (int k = 1; k + 1 < 40; ++k) {
+            gomb::TFace f;
+            f.SetIndex(0, k, k + 1);
+            disc.SetF(f);
+        }
+        part.coarseMesh2D = gomb::TMesh(disc);
+    }
+    // The model in the middle of the view.
+    const int side = int(std::ceil(std::sqrt(double(s.doc->m_model.size()))));
+    flat->TransViewPoint(Pnt3(-125.0 * (side - 1), 125.0 * (side - 1), 0));
+    s.Settle();
+    if (!QTest::qWaitForWindowExposed(flat->GetGLWindow(), 60000) || flat->m_gl.Width() < 200) {
+        state.SkipWithError("the flat view is not shown");
+        return;
+    }
+    flat->m_halfWidth = 250.0 * std::ceil(std::sqrt(double(s.doc->m_model.size()))) * 0.6;
+    flat->Render();
+    s.Settle();
+    std::vector<double> t;
+    for (int i = 0; i < 3; ++i) {
+        const Clock::time_point a = Clock::now();
+        flat->Render();
+        t.push_back(Ms(a, Clock::now()));
+    }
+    std::sort(t.begin(), t.end());
+    const double frame = t[1];
+    const int W = flat->m_gl.Width(), H = flat->m_gl.Height();
+    const QWindow* w = flat->GetGLWindow();
+    std::vector<QPoint> path;
+    for (int i = 0; i < 40; ++i)
+        path.push_back(w->mapToGlobal(QPoint(W / 4 + 2 * i, H / 2)));
+    path.push_back(w->mapToGlobal(QPoint(W / 4 + 2 * 39 + 30, H / 2)));
+    const QPoint origin = w->mapToGlobal(QPoint(0, 0));
+    // Through the middle of a row of parts.
+    const int row = w->mapToGlobal(QPoint(0, H / 2 + (side % 2 ? 0 : int(125 * W / (2 * flat->m_halfWidth))))).y();
+    double lastSum = 0;
+    for (auto _ : state) {
+        EventTally tally(flat->GetGLWindow());
+        double last = 0;
+        s.Act([&] {
+            XUser x;
+            const int sent = x.PressAndSweep(path, true, 3);
+            last = x.SettledAfter(Clock::now(), origin.x(), row, W, Quiet(frame),
+                [&] { return tally.moves >= sent; });
+            x.Button(false, 3);
+            x.Alt(false);
+            x.Send();
+        });
+        state.SetIterationTime(last / 1000);
+        lastSum += last;
+        std::reverse(path.begin(), path.end());
+    }
+    state.counters["frame_ms"] = frame;
+    state.counters["last_ms"] = lastSum / double(state.iterations());
+}
+
 void Sizes(benchmark::internal::Benchmark* b)
 {
     b->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -804,6 +1103,11 @@ BENCHMARK(BM_LocalHandle)->Apply(Sizes);
 BENCHMARK(BM_Flatten)->Apply(Sizes);
 BENCHMARK(BM_Pan)->Apply(Sizes);
 BENCHMARK(BM_Zoom)->Apply(Sizes);
+BENCHMARK(BM_BrushHover)->Apply(Sizes);
+BENCHMARK(BM_Joint)->Apply(Sizes);
+BENCHMARK(BM_Axis)->Apply(Sizes);
+BENCHMARK(BM_Contour)->Apply(Sizes);
+BENCHMARK(BM_FlatView)->Apply(Sizes);
 
 int main(int argc, char** argv)
 {

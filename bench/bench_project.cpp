@@ -8,7 +8,10 @@
 // the decompression it cannot avoid. The open is measured twice: again and again
 // in this process (the later opens find their memory and threads ready), and
 // once in each of fresh processes, as a user opens a project from the command
-// line or right after starting the program ("OpenProjectFresh").
+// line or right after starting the program ("OpenProjectFresh"). A fresh open
+// is also set beside the parallel decoding done first thing in a fresh process
+// ("fresh_parallel_ms", "vs_fresh_parallel"): new threads, and memory that is
+// touched for the first time, cost the decoding there too.
 //
 // Projects: 1, 10 and 50 inflated parts of about 10 000 triangles each (the
 // largest model of everyday use), and one closed part of about 1 M triangles.
@@ -236,15 +239,21 @@ void Decompress(const std::string& packed, std::string& out)
         std::abort();
 }
 
-// The body of the container at path (the bytes after the header's "HEND" line),
-// and those bytes as they lie compressed in it.
-std::string BodyOf(const std::string& container, std::string& packed)
+// The compressed body of the container at path: the bytes after the header's
+// "HEND" line.
+std::string PackedBodyOf(const std::string& container)
 {
     const std::string file = ReadAll(container);
     const std::size_t at = file.find("HEND\n");
     if (at == std::string::npos)
         std::abort();
-    packed = file.substr(at + 5);
+    return file.substr(at + 5);
+}
+
+// The body of the container at path, and those bytes as they lie compressed in it.
+std::string BodyOf(const std::string& container, std::string& packed)
+{
+    packed = PackedBodyOf(container);
     bz_stream z{};
     if (BZ2_bzDecompressInit(&z, 0, 0) != BZ_OK)
         std::abort();
@@ -298,24 +307,22 @@ void BM_SaveProject(benchmark::State& state)
     SetRatio(state, pathTime, baseTime, body.size());
 }
 
-// Opens the project at path once in a fresh copy of this program (see main) and
-// returns the seconds of the open and the number of parts it gave; a negative
-// time when the child failed.
-double OpenInFreshProcess(const std::string& path, int& parts)
+// Runs a fresh copy of this program with mode (see main) on the project at
+// path and returns what it wrote to stdout; false when the child failed.
+bool RunFreshChild(const char* mode, const std::string& path, std::string& text)
 {
     int out[2];
     if (pipe(out) != 0)
-        return -1;
+        return false;
     const pid_t child = fork();
     if (child == 0) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        execl("/proc/self/exe", "bench_project", "--open-once", path.c_str(), static_cast<char*>(nullptr));
+        execl("/proc/self/exe", "bench_project", mode, path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
-    std::string text;
     char buf[256];
     for (ssize_t n; (n = read(out[0], buf, sizeof buf)) != 0;) {
         if (n > 0)
@@ -325,10 +332,29 @@ double OpenInFreshProcess(const std::string& path, int& parts)
     }
     close(out[0]);
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
+    return child >= 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Opens the project at path once in a fresh copy of this program and returns
+// the seconds of the open and the number of parts it gave; a negative time
+// when the child failed.
+double OpenInFreshProcess(const std::string& path, int& parts)
+{
+    std::string text;
     double seconds = -1;
-    if (std::sscanf(text.c_str(), "%lf %d", &seconds, &parts) != 2)
+    if (!RunFreshChild("--open-once", path, text) || std::sscanf(text.c_str(), "%lf %d", &seconds, &parts) != 2)
+        return -1;
+    return seconds;
+}
+
+// The seconds of the parallel decoding of the body of the project at path in
+// a fresh copy of this program, whose threads and memory are as new as those
+// of a fresh open; negative when the child failed.
+double DecodeInFreshProcess(const std::string& path)
+{
+    std::string text;
+    double seconds = -1;
+    if (!RunFreshChild("--decode-once", path, text) || std::sscanf(text.c_str(), "%lf", &seconds) != 1)
         return -1;
     return seconds;
 }
@@ -354,12 +380,18 @@ void MeasureOpen(benchmark::State& state, bool fresh)
     std::string packed;
     const std::string body = BodyOf(path, packed);
     std::string out(body.size(), '\0');
-    double pathTime = 0, baseTime = 0, parallelTime = 0;
+    double pathTime = 0, baseTime = 0, parallelTime = 0, freshDecodeTime = 0;
     for (auto _ : state) {
         double seconds = -1;
         int opened = 0;
         if (fresh) {
             seconds = OpenInFreshProcess(path, opened);
+            const double decoding = DecodeInFreshProcess(path);
+            if (decoding < 0) {
+                state.SkipWithError("decoding in a fresh process failed");
+                break;
+            }
+            freshDecodeTime += decoding;
         } else {
             // The Open command without its file dialog: the check, the close of
             // the current project, the new document and the reading.
@@ -386,6 +418,12 @@ void MeasureOpen(benchmark::State& state, bool fresh)
     SetRatio(state, pathTime, baseTime, body.size());
     state.counters["parallel_ms"] = parallelTime / double(state.iterations()) * 1e3;
     state.counters["vs_parallel"] = parallelTime > 0 ? pathTime / parallelTime : 0;
+    if (fresh) {
+        // The same decoding, itself the first in its process: what a fresh
+        // open cannot avoid, beside the warm figure above.
+        state.counters["fresh_parallel_ms"] = freshDecodeTime / double(state.iterations()) * 1e3;
+        state.counters["vs_fresh_parallel"] = freshDecodeTime > 0 ? pathTime / freshDecodeTime : 0;
+    }
 }
 
 void BM_OpenProject(benchmark::State& state)
@@ -477,6 +515,16 @@ int main(int argc, char** argv)
         std::printf("%.9f %d\n", Seconds(a, b), program.doc->m_model.size());
         std::fflush(stdout);
         return program.doc->m_model.size() > 0 ? 0 : 1;
+    }
+    // The child of OpenProjectFresh's second figure: the parallel decoding of
+    // the project's body alone, its seconds on stdout.
+    if (argc == 3 && std::string(argv[1]) == "--decode-once") {
+        const std::size_t packedSize = PackedBodyOf(argv[2]).size();
+        const Clock::time_point a = Clock::now();
+        DecompressParallel(argv[2], packedSize);
+        std::printf("%.9f\n", Seconds(a, Clock::now()));
+        std::fflush(stdout);
+        return 0;
     }
     benchmark::Initialize(&argc, argv);
     Program program;

@@ -20,6 +20,14 @@ platform::MsgAnswer CHeldMessages::Take(const platform::MsgRequest& request)
     return m_previous ? m_previous(request) : platform::FallbackAnswer(request);
 }
 
+bool CHeldMessages::Holds(const char* text) const
+{
+    for (const platform::MsgRequest& request : m_held)
+        if (text && request.text == text)
+            return true;
+    return false;
+}
+
 void CHeldMessages::Release()
 {
     // A copy: another thread may still be in the holder with its question.

@@ -19,6 +19,8 @@ public:
 
     // Forgets what is held so far.
     void Drop() { m_held.clear(); }
+    // Whether a message with this text is held.
+    bool Holds(const char* text) const;
     // Puts the previous prompter back and shows what was held, in order.
     void Release();
 

@@ -107,7 +107,11 @@ void CProgStatusBar::OnProgress(unsigned percent)
     bool show = percent != 0;
     if (show == m_progress->isHidden()) {
         PlaceProgress();
-        SetPaneText(0, "");
+        // The bar covers pane 0 while it runs (a save, an export); once it goes,
+        // the text it covered (the tool's hint) shows again.
+        if (show)
+            m_textUnderBar = GetPaneText(0);
+        SetPaneText(0, show ? std::string() : m_textUnderBar);
         m_progress->setVisible(show);
         if (show)
             m_progress->raise();

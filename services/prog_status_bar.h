@@ -42,5 +42,6 @@ private:
     void PlaceProgress();
 
     QProgressBar* m_progress = nullptr;
+    std::string m_textUnderBar; // pane 0's text when the bar came up
     std::vector<QLabel*> m_panes;
 };

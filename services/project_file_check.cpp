@@ -71,3 +71,9 @@ void ReportProjectFileProblem(ProjectFileProblem problem)
     if (const char* text = ProjectFileMessage(problem))
         platform::Message(text);
 }
+
+void ReportProjectFileProblem(const ProjectFileCheck& check)
+{
+    if (!check.told)
+        ReportProjectFileProblem(check.problem);
+}

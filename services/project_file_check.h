@@ -19,6 +19,7 @@ enum class ProjectFileProblem {
 struct ProjectFileCheck {
     ProjectFileProblem problem = ProjectFileProblem::CannotOpen;
     int version = 0; // the header's version; 0 when there is none
+    bool told = false; // the reader has already shown the problem's message
 };
 
 // Reads a body of the given version, a compressed one while it is decoded (see
@@ -40,3 +41,5 @@ const char* ProjectFileMessage(ProjectFileProblem problem);
 
 // Shows the problem's message through the prompter (nothing for None).
 void ReportProjectFileProblem(ProjectFileProblem problem);
+// The same, unless the reader has already said it.
+void ReportProjectFileProblem(const ProjectFileCheck& check);

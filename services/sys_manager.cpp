@@ -150,9 +150,13 @@ ProjectFileCheck CSysManager::PrepareOpen(const std::string& path)
             return m_sysOp->ReadOpeningProject(in, path, version, text);
         };
     }
-    const ProjectFileCheck check = CheckProjectFile(path, m_openingBody, read);
-    if (held && (check.problem == ProjectFileProblem::None || check.problem == ProjectFileProblem::UnreadableBody))
+    ProjectFileCheck check = CheckProjectFile(path, m_openingBody, read);
+    if (held && (check.problem == ProjectFileProblem::None || check.problem == ProjectFileProblem::UnreadableBody)) {
+        // A part record's reader says why it refused the body: the refusal of the
+        // whole file would only say the same again.
+        check.told = held->Holds(ProjectFileMessage(check.problem));
         held->Release();
+    }
     struct stat st {};
     if (check.problem == ProjectFileProblem::None && StatOf(path, st)) {
         m_prepared.path = path;
@@ -188,7 +192,7 @@ bool CSysManager::IsPrepared(const std::string& path) const
 bool CSysManager::CheckOpenable(const std::string& path)
 {
     const ProjectFileCheck check = PrepareOpen(path);
-    ReportProjectFileProblem(check.problem);
+    ReportProjectFileProblem(check);
     return check.problem == ProjectFileProblem::None;
 }
 
@@ -205,7 +209,7 @@ bool CSysManager::OpenFileVersion(const std::string& path)
         if (!IsPrepared(path)) {
             const ProjectFileCheck check = PrepareOpen(path);
             if (check.problem != ProjectFileProblem::None) {
-                ReportProjectFileProblem(check.problem);
+                ReportProjectFileProblem(check);
                 return false;
             }
             version = check.version;

@@ -51,6 +51,10 @@ public:
 
     // The open document window, null when none.
     CBarChildFrame* ActiveChild() const;
+    // No menu of the toolbars on a right click: the 显示 menu shows and hides
+    // them by their own names, and which of them show follows the open document
+    // (the frame's own toolbar only while none is open).
+    QMenu* createPopupMenu() override { return nullptr; }
     // The frame's own menu while no document is open.
     const std::vector<QMenu*>& OwnMenus() const { return m_menus; }
     QAction* OwnAction(unsigned id) const;

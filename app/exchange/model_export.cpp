@@ -39,6 +39,22 @@ bool AtlasSizeFor(long long cells, int& atlasSide, int& cellSide)
     return false;
 }
 
+namespace {
+
+// The text with the characters that would split or end a word of an OBJ or MTL
+// line made "_".
+std::string OneWord(const std::string& text)
+{
+    std::string word;
+    for (char c : text)
+        word += (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '#' || c == '\\')
+            ? '_'
+            : c;
+    return word;
+}
+
+} // namespace
+
 ExportNames NamesFor(const std::string& objPath)
 {
     ExportNames names;
@@ -46,19 +62,18 @@ ExportNames NamesFor(const std::string& objPath)
     const std::string::size_type slash = objPath.find_last_of('/');
     const std::string::size_type nameStart = slash == std::string::npos ? 0 : slash + 1;
     const std::string::size_type dot = objPath.find_last_of('.');
-    const std::string base = (dot == std::string::npos || dot < nameStart) ? objPath : objPath.substr(0, dot);
-    names.mtlPath = base + ".mtl";
-    names.pngPath = base + ".png";
-    names.mtlName = names.mtlPath.substr(nameStart);
-    names.pngName = names.pngPath.substr(nameStart);
+    const std::string base = (dot == std::string::npos || dot < nameStart) ? objPath.substr(nameStart)
+                                                                            : objPath.substr(nameStart, dot - nameStart);
+    names.mtlName = OneWord(base) + ".mtl";
+    names.pngName = OneWord(base) + ".png";
+    names.mtlPath = objPath.substr(0, nameStart) + names.mtlName;
+    names.pngPath = objPath.substr(0, nameStart) + names.pngName;
     return names;
 }
 
 std::string GroupName(const std::string& name, int id)
 {
-    std::string group;
-    for (char c : name)
-        group += (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '#' || c == '\\') ? '_' : c;
+    const std::string group = OneWord(name);
     return group.empty() ? "Toy" + std::to_string(id) : group;
 }
 

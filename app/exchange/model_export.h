@@ -22,8 +22,11 @@ bool AtlasSizeFor(long long cells, int& atlasSide, int& cellSide);
 
 // The three paths of an export to objPath: the material and picture paths replace
 // the suffix of the file name (after its last dot; a dot in a folder name is no
-// suffix) or are appended to a name without one. The names are those paths
-// without their folder, spelled as the files are created.
+// suffix) or are appended to a name without one; in their file names the
+// characters that would split or end a file name in an OBJ or MTL line
+// (blanks, "#", "\\") are made "_", as other programs' readers take a blank to
+// part two names and "#" to start a comment. The names are the .mtl and .png
+// paths without their folder, spelled as the files are created.
 struct ExportNames {
     std::string objPath, mtlPath, pngPath;
     std::string mtlName, pngName;

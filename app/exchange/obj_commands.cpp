@@ -309,6 +309,7 @@ bool AppendToy(ExchangeDocument& doc, const std::string& path)
         for (int k = 0; k < 4; ++k)
             part.bufferIds[k] = 0;
         part.buffersReady = false;
+        part.RebuildFlatOutline();
         doc.Model().subToys.push_back(part);
         const int index = doc.Model().size() - 1;
         TexPaint& paint = doc.Model().subToys[index].mesh3D.GetTexPaint();

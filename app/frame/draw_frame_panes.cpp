@@ -73,6 +73,10 @@ void CDrawFrame::OnMDIActivate(bool activate)
         platform::Commands().UpdateAll();
         if (m_panes)
             m_panes->SetPaneText(0, "就绪");
+        // The 3D view's tool is on from the start: its hint says what a stroke
+        // does before the pointer has moved over the view.
+        if (m_nActiveView == 0 && m_pToyView)
+            m_pToyView->ShowToolHint();
         if (m_pDoc)
             m_pDoc->InitialUnitSetting();
         return;

@@ -170,6 +170,11 @@ void ToyViewDocAdapter::UpdateTipsPage()
     m_view.UpdateTipsPage();
 }
 
+void ToyViewDocAdapter::ShowToolHint()
+{
+    m_view.ShowToolHint();
+}
+
 void ToyViewDocAdapter::ClearCurrentPart()
 {
     if (FActionT* tool = m_view.GetTool())

@@ -45,6 +45,7 @@ public:
     void RebuildViewData() override;
     void RecomputeScreenAxes() override;
     void UpdateTipsPage() override;
+    void ShowToolHint() override;
     void ClearCurrentPart() override;
     gomb::Pnt3 ViewVector() override;
     bool GetVisibleCorners(gomb::Pnt3& topLeft, gomb::Pnt3& bottomRight) override;

@@ -86,6 +86,8 @@ public:
     virtual void RecomputeScreenAxes() {}
     // Tips page of the current tool.
     virtual void UpdateTipsPage() {}
+    // The current tool's hint on the status line.
+    virtual void ShowToolHint() {}
     // After a change of unit or grid: no current part, the pending mode flag
     // cleared, the coordinate readout shown again in the new unit.
     virtual void ClearCurrentPart() {}

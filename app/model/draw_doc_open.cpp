@@ -122,6 +122,7 @@ void CDrawDoc::SelectAfterOpen()
         if (DocFreeHandTool* freeHand = tool ? tool->AsFreeHand() : nullptr)
             freeHand->SetSubMode(-1);
         m_pToyView->UpdateTipsPage();
+        m_pToyView->ShowToolHint();
         if (tool)
             tool->Reset();
         m_pToyView->Render();
@@ -277,6 +278,9 @@ void CDrawDoc::InstallOpeningProject(OpeningProject& project)
 {
     // The parts go into the emptied model; the lists and flag of the model stay.
     m_model.subToys = std::move(project.model.subToys);
+    // The flat view shows the flat outlines, which the file does not keep.
+    for (int i = 0; i < m_model.size(); ++i)
+        m_model.subToys[i].RebuildFlatOutline();
     // Their paint pictures follow the palette texture and whatever else the
     // scene holds: the parts' image indices move with them.
     FirstTexture();

@@ -99,6 +99,9 @@ void CDrawDoc::OnFileNew()
     if (m_pToyView) {
         m_pToyView->ClearPickedPoints();
         m_pToyView->ChangeToFreeHandDrawToy();
+        // The new project starts in the sketch tool: the status line, cleared
+        // with the old project, says what a stroke does.
+        m_pToyView->ShowToolHint();
         m_pToyView->Render();
     }
     if (m_pPatView)

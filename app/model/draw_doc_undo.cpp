@@ -8,6 +8,7 @@
 #include "app/model/doc_views.h"
 #include "app/model/model_snapshot_access.h"
 #include "app/model/paint_image_release.h"
+#include "app/model/stretch_path_fit.h"
 #include "kernel/shape/toy_records.h"
 #include "kernel/shape/undo_snapshots.h"
 
@@ -117,6 +118,9 @@ void CDrawDoc::SetToysUndoRedoData(XToyModelUndoRedoData* data, gomb::cvector<bo
     if (!data)
         return;
     const int n = m_model.size();
+    // Every edit that changes a part records its step here: a stretch's path
+    // whose piece the edit took away or reshaped goes with it.
+    stretchpath::DropStrayPaths(m_model);
     data->Record(m_model, FlagsFor(meshFlags, n), FlagsFor(paintFlags, n), m_scene);
     // A part that no longer matches the lists it was read from lets go of them
     // (the steps that share them keep them).

@@ -5,6 +5,7 @@
 #include "app/model/draw_doc.h"
 #include "app/model/mesh_kernel_ops.h"
 #include "app/model/part_paint_copy.h"
+#include "app/model/part_reflection.h"
 #include "app/model/part_tex_paint.h"
 #include "kernel/editing/part_smoothing.h"
 #include "kernel/mesh/mesh_mirror.h"
@@ -128,6 +129,18 @@ int Append(CDrawDoc& doc, gomb::XSubToy& copy)
     return doc.m_model.size() - 1;
 }
 
+// Mirrors the whole copy, as MirrorMesh does its main mesh (each coordinate c
+// along the axis becomes sum - c): a stretch's path, a line stretch's piece,
+// the outline, curves and pivot follow it. Otherwise they stay where the source
+// is, and the copy's next move, rebuild or joint bend starts from them.
+void ReflectWholePart(gomb::XSubToy& copy, int axis, double sum)
+{
+    Pnt3 origin(0, 0, 0), normal(0, 0, 0);
+    origin[axis] = sum / 2;
+    normal[axis] = 1;
+    partreflect::ReflectPart(copy, origin, normal);
+}
+
 double MaxAlong(gomb::TMeshBase& mesh, int axis)
 {
     mesh.ComputeMeshBox3D();
@@ -214,7 +227,7 @@ Outcome MirrorPasteParts(CDrawDoc& doc, const gomb::cvector<int>& ids, int plane
     const double M = modelMax[axis];
     for (int j = 0; j < int(sources.size()); ++j) {
         gomb::XSubToy copy = CopyOf(doc, sources[j]);
-        MirrorMesh(copy.mesh3D, axis, M + MaxAlong(copy.mesh3D, axis));
+        ReflectWholePart(copy, axis, M + MaxAlong(copy.mesh3D, axis));
         const int index = Append(doc, copy);
         gomb::XSubToy& made = doc.m_model.subToys[index];
         partpaint::CopyMirroredPaint(doc.m_scene, doc.m_model.subToys[sources[j]], made);
@@ -231,7 +244,7 @@ Outcome SymmetricCopy(CDrawDoc& doc, int part, int plane, const Pnt3& centre, in
     if (!RoomFor(doc, 1))
         return Outcome::Refused;
     gomb::XSubToy copy = CopyOf(doc, part);
-    MirrorMesh(copy.mesh3D, axis, 2 * centre[axis]);
+    ReflectWholePart(copy, axis, 2 * centre[axis]);
     const int index = Append(doc, copy);
     gomb::XSubToy& made = doc.m_model.subToys[index];
     partpaint::CopyMirroredPaint(doc.m_scene, doc.m_model.subToys[part], made);

@@ -65,6 +65,10 @@ public:
     virtual void Reset() {}
     // The view is navigating (Alt with the mouse) instead of passing the event on.
     virtual void OnViewNavigation() {}
+    // Work the tool's moves put off until the view draws: a drag whose moves
+    // each cost more than a frame does only the latest one queued before the
+    // frame. The view calls it before it draws.
+    virtual void ApplyPendingMoves() {}
     virtual gomb::Pnt3 GetPoint(int32_t, int32_t) { return gomb::Pnt3(0, 0, 0); }
 
     // The free-hand and local-shape tools' own state as the view reaches it; null

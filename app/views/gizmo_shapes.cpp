@@ -103,8 +103,20 @@ void DrawSphereAt(double r, const Pnt3& c)
     glPopMatrix();
 }
 
+UnlitLines::UnlitLines() : m_lit(glIsEnabled(GL_LIGHTING) == GL_TRUE)
+{
+    glDisable(GL_LIGHTING);
+}
+
+UnlitLines::~UnlitLines()
+{
+    if (m_lit)
+        glEnable(GL_LIGHTING);
+}
+
 void DrawCircleAroundAxis(double r, const Pnt3& axis, const Pnt3& viewDir, const Pnt3& centre)
 {
+    UnlitLines unlit;
     glBegin(GL_LINE_LOOP);
     for (const Pnt3& p : CirclePoints(r, axis, viewDir, centre, true))
         Emit(p);
@@ -113,6 +125,7 @@ void DrawCircleAroundAxis(double r, const Pnt3& axis, const Pnt3& viewDir, const
 
 void DrawArcAroundAxis(double r, const Pnt3& axis, const Pnt3& viewDir, const Pnt3& centre)
 {
+    UnlitLines unlit;
     glBegin(GL_LINE_STRIP);
     for (const Pnt3& p : CirclePoints(r, axis, viewDir, centre, false))
         Emit(p);

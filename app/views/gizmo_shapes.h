@@ -24,6 +24,22 @@ std::vector<gomb::Pnt3> CirclePoints(double r, const gomb::Pnt3& axis, const gom
 std::vector<gomb::Pnt3> ArrowHeadFan(int axis, double r, double len, const gomb::Pnt3& end);
 
 void DrawSphereAt(double r, const gomb::Pnt3& centre);
+
+// Lines show the colour they are given while one of these lives: lit like the
+// solids, they take the shade of whatever normal was current, and the red,
+// green and blue rings came out nearly black. The lighting comes back after.
+class UnlitLines {
+public:
+    UnlitLines();
+    ~UnlitLines();
+    UnlitLines(const UnlitLines&) = delete;
+    UnlitLines& operator=(const UnlitLines&) = delete;
+
+private:
+    bool m_lit;
+};
+
+// Both draw unlit.
 void DrawCircleAroundAxis(double r, const gomb::Pnt3& axis, const gomb::Pnt3& viewDir, const gomb::Pnt3& centre);
 void DrawArcAroundAxis(double r, const gomb::Pnt3& axis, const gomb::Pnt3& viewDir, const gomb::Pnt3& centre);
 void DrawArrowHeadX(double r, double len, const gomb::Pnt3& end);

@@ -293,6 +293,23 @@ void Fill(TriangleArrays& a, const gomb::TMesh& mesh, PartDrawCache::Set set, in
     }
 }
 
+// The bytes Fill's arrays of a set will take at most, known before they are
+// made: a part of millions of faces would otherwise build arrays of more than a
+// gigabyte only to find them beyond the budget and drop them.
+std::size_t FillBytes(const gomb::TMesh& mesh, PartDrawCache::Set set, int image)
+{
+    const std::size_t f = sizeof(float);
+    if (image >= 0)
+        return mesh.GetTexPaint().imageFaces[image].size() * kPaintBlockVertices * 8 * f;
+    switch (set) {
+    case PartDrawCache::Set::Faces:
+        return std::size_t(mesh.GetVNum()) * 6 * f + std::size_t(mesh.GetFNum()) * 3 * sizeof(uint32_t);
+    case PartDrawCache::Set::PaintBlocks: return std::size_t(mesh.GetFNum()) * kPaintBlockVertices * 6 * f;
+    case PartDrawCache::Set::WireLines: break;
+    }
+    return 0;
+}
+
 // The box of the vertices that faces use (empty, lo above hi, without faces).
 void FaceBox(const gomb::TMesh& mesh, double lo[3], double hi[3])
 {
@@ -482,6 +499,12 @@ void PartDrawCache::Refresh(Kept& kept, const gomb::TMesh& mesh, int image)
     // Faces came and went (a dab gives faces strips of their own, out of the
     // palette's image): the faces still here keep their corners, and only the
     // newcomers are worked out from the mesh.
+    if (m_keptBytes - kept.arrays.Bytes() + n * corners * 8 * sizeof(float) > m_keptBudget) {
+        m_keptBytes -= kept.arrays.Bytes();
+        kept = Kept();
+        kept.overBudget = true;
+        return;
+    }
     m_slots.assign(size_t(faceCount), -1);
     int slots = 0;
     for (size_t i = 0; i < kept.faces.size(); ++i)
@@ -507,6 +530,7 @@ void PartDrawCache::Refresh(Kept& kept, const gomb::TMesh& mesh, int image)
         a.uv.resize(a.uv.size() + corners * 2);
         PaintBlockUVs(mesh, f, &a.uv[a.uv.size() - corners * 2]);
     }
+    m_madeBytes += a.Bytes();
     m_keptBytes -= kept.arrays.Bytes();
     kept = Kept();
     Store(kept, std::move(a), mesh, image);
@@ -530,9 +554,14 @@ void PartDrawCache::Store(Kept& kept, TriangleArrays&& a, const gomb::TMesh& mes
 void PartDrawCache::DrawKept(Kept& kept, const gomb::TMesh& mesh, Set set, int image)
 {
     if (!kept.made && !kept.overBudget) {
-        TriangleArrays a;
-        Fill(a, mesh, set, image);
-        Store(kept, std::move(a), mesh, image);
+        if (m_keptBytes + FillBytes(mesh, set, image) > m_keptBudget) {
+            kept.overBudget = true;
+        } else {
+            TriangleArrays a;
+            Fill(a, mesh, set, image);
+            m_madeBytes += a.Bytes();
+            Store(kept, std::move(a), mesh, image);
+        }
     }
     if (kept.made) {
         if (kept.arrays.blocks)

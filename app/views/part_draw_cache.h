@@ -7,8 +7,9 @@
 // vertex by vertex. Display lists are not used: with Mesa's threaded llvmpipe
 // they replayed slower, and slowed the rest of the frame (measured with
 // bench_frame); nor are buffer objects, from which llvmpipe drew a frame of 50
-// parts a fifth slower than from the program's memory. The picking pass of a press or move, which Mesa runs in the
-// calling thread, leaves out parts whose box lies outside the pick region and
+// parts a fifth slower than from the program's memory. Arrays that would pass
+// the budget are never made (a part of 4 M faces made 1.4 GB of them to drop).
+// The picking pass of a press or move, which Mesa runs in the calling thread, leaves out parts whose box lies outside the pick region and
 // sends of the others only the visible faces that may reach it, in an array
 // made for the pass: replaying a display list of each overlapping part's whole set of
 // faces took most of a brush move over many parts, and compiling the lists
@@ -100,6 +101,8 @@ public:
     int Fingerprints() const { return m_fingerprints; }
     // Paint images' arrays brought up to date after a change of the paint alone.
     int Refreshes() const { return m_refreshes; }
+    // Bytes of the arrays made since the cache was made, kept or not (tests).
+    std::size_t MadeBytes() const { return m_madeBytes; }
     // Faces sent by DrawPickFaces.
     long PickFacesSent() const { return m_pickFacesSent; }
     // Memory held by kept arrays, and the most that may be kept (384 MB: the
@@ -150,5 +153,6 @@ private:
     std::vector<float> m_pickCorners; // the positions DrawPickFaces sends
     std::vector<uint32_t> m_blockIndices; // the paint blocks' triangles, shared by all
     std::size_t m_keptBytes = 0;
+    std::size_t m_madeBytes = 0;
     std::size_t m_keptBudget = std::size_t(384) << 20;
 };

@@ -56,9 +56,14 @@ void CPatView::OnActivateView(bool activate, CBaseView* activated, CBaseView* de
     if (activate && !m_active && m_pToyView) {
         // The 3D view forgets a drag and a transform it was in; the commands that
         // need it read which view is active from the views' states.
+        // Only a transform shows in its picture: without one the 3D view, a
+        // whole frame of which can take most of a second, is not drawn again
+        // before the press that activated this view is handled.
+        const bool shown = m_pToyView->m_transformMode != -1;
         m_pToyView->m_lButtonHeld = false;
         m_pToyView->m_transformMode = -1;
-        m_pToyView->Render();
+        if (shown)
+            m_pToyView->RenderSoon();
         Render();
     }
     CBaseView::OnActivateView(activate, activated, deactivated);

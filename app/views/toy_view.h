@@ -71,6 +71,9 @@ public:
     void ReDo() override;
     void SetCurCursor() override;
     void Render() override;
+    // A whole frame asked for, drawn at the next display frame with whatever
+    // else is asked for until then.
+    void RenderSoon();
     // One frame; without flip the frame stays in the back buffer (snapshots, tests).
     void RenderFrame(bool flip);
     // For a change of the tool's overlay alone (a stroke being drawn): draws the

@@ -119,9 +119,12 @@ void CToyView::OnInitialUpdate()
     cLog.PutLog(1, "CToyView::OnInitialUpdate", "end");
 }
 
-void CToyView::OnActivateView(bool activate, CBaseView* activated, CBaseView* deactivated)
+void CToyView::OnActivateView(bool activate, CBaseView*, CBaseView*)
 {
-    CBaseView::OnActivateView(activate, activated, deactivated);
+    // Nothing in the picture shows which view is active, and a whole frame of a
+    // big model (most of a second) drawn here held back the press that moved
+    // the focus to the flat view or back.
+    m_active = activate;
 }
 
 void CToyView::MsgSize(int cx, int cy)

@@ -48,13 +48,18 @@ void AddOnce(std::vector<int>& parts, int part)
 void CToyView::Render()
 {
     if (DrawsDeferred()) {
-        m_frameWanted = true;
-        // The scene changes: an overlay asked for later must not go over the old one.
-        m_sceneKeep.Forget();
-        RequestRender();
+        RenderSoon();
         return;
     }
     RenderFrame(true);
+}
+
+void CToyView::RenderSoon()
+{
+    m_frameWanted = true;
+    // The scene changes: an overlay asked for later must not go over the old one.
+    m_sceneKeep.Forget();
+    RequestRender();
 }
 
 void CToyView::RenderRequested()
@@ -103,6 +108,8 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
         return;
     }
     ToolCallScope scope(*this);
+    if (m_pTool)
+        m_pTool->ApplyPendingMoves();
     const auto start = std::chrono::steady_clock::now();
     // A frame whose scene is kept for overlays must be exact.
     const bool light = TakeLightFrame(flip) && !keepScene;
@@ -255,6 +262,11 @@ void CToyView::DrawToolOverlayFrame(bool flip)
         return;
     }
     ToolCallScope scope(*this);
+    if (m_pTool)
+        m_pTool->ApplyPendingMoves();
+    // No paint changed since the last frame: a hover of the brush after its
+    // stroke, say.
+    const bool paintStill = m_paintedParts.empty();
     m_gl.SceneBegin();
     RestoreKeptScene();
     for (int part : m_paintedParts)
@@ -265,9 +277,12 @@ void CToyView::DrawToolOverlayFrame(bool flip)
     // Paint strokes on one part after another pile the parts up here while no
     // whole frame comes (their releases draw over the scene too): past a few,
     // the scene with them is kept instead, which costs less than drawing them
-    // again at every frame and keeps the next strokes from a whole frame.
+    // again at every frame and keeps the next strokes from a whole frame. Once
+    // the paint stands still it is kept at once: the hovers between strokes
+    // then draw the brush circle alone.
     constexpr size_t kKeepAgainAt = 4;
-    if (m_keptStaleParts.size() >= kKeepAgainAt && m_sceneKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height()))
+    if (!m_keptStaleParts.empty() && (paintStill || m_keptStaleParts.size() >= kKeepAgainAt)
+        && m_sceneKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height()))
         m_keptStaleParts.clear();
     DrawToolOverlay();
     if (flip) {

@@ -23,6 +23,13 @@ Pnt3 Unit(const Pnt3& v)
     return m > 0 ? Pnt3(v.x / m, v.y / m, v.z / m) : Pnt3(0, 0, 0);
 }
 
+// A gizmo line in the colour it is given, whatever lighting the solids use.
+void Line(const Pnt3& a, const Pnt3& b)
+{
+    gizmo::UnlitLines unlit;
+    DrawLine(a, b);
+}
+
 Pnt3 Along(const Pnt3& p, const Pnt3& v, double s)
 {
     return Pnt3(p.x + v.x * s, p.y + v.y * s, p.z + v.z * s);
@@ -93,7 +100,7 @@ void DrawAxisGizmo(gomb::TMeshBase& mesh, CToyView& view, int axis, bool arrows)
         if (axis >= 0 && axis <= 2 && a != axis)
             continue;
         glColor3fv(axis == -1 ? colours[a] : kBlack);
-        DrawLine(g.origin, ends[a]);
+        Line(g.origin, ends[a]);
         if (!arrows)
             gizmo::DrawSphereAt(5 * s, ends[a]);
         else if (a == 0)
@@ -166,7 +173,7 @@ void TransformGizmos::DrawRotateGizmo(gomb::TMeshBase& mesh, CToyView& view, int
     }
     // The arm of the drag in progress.
     glColor3fv(kMagenta);
-    DrawLine(Along(view.m_rotateDrag[0], g.v, 1000), Along(view.m_rotateDrag[2], g.v, 1000));
+    Line(Along(view.m_rotateDrag[0], g.v, 1000), Along(view.m_rotateDrag[2], g.v, 1000));
 }
 
 std::string TransformGizmos::RotationText(int axis, double angle)
@@ -211,7 +218,7 @@ void TransformGizmos::DrawLinkLines(int picked, const gomb::cvector<int>& linked
         glLineWidth(1);
         glEnable(GL_LINE_STIPPLE);
         glLineStipple(1, 0x00FF);
-        DrawLine(from, Along(model.subToys[linked[j]].mesh3D.Centre3D, view.m_viewVec1, 1000));
+        Line(from, Along(model.subToys[linked[j]].mesh3D.Centre3D, view.m_viewVec1, 1000));
         glDisable(GL_LINE_STIPPLE);
     }
 }
@@ -264,12 +271,12 @@ void TransformGizmos::DrawSymmetryPlane(CToyView& view)
     SymmetryCorners(A, B, view.m_symCentre, view.m_symPlane, view.m_symSide, P);
     SavedLook look;
     glColor3fv(kBlack);
-    DrawLine(P[0], P[1]);
-    DrawLine(P[1], P[2]);
-    DrawLine(P[2], P[3]);
+    Line(P[0], P[1]);
+    Line(P[1], P[2]);
+    Line(P[2], P[3]);
     glEnable(GL_LINE_STIPPLE);
     glLineStipple(1, 0x00FF);
-    DrawLine(P[0], P[3]);
+    Line(P[0], P[3]);
     glDisable(GL_LINE_STIPPLE);
     if (view.m_symMoved)
         DrawCrossAtPoint(Pnt3((P[0].x + P[3].x) / 2, (P[0].y + P[3].y) / 2, (P[0].z + P[3].z) / 2), 8, view);
@@ -297,6 +304,6 @@ void TransformGizmos::DrawCrossAtPoint(const Pnt3& p, int h, CToyView& view)
     SavedLook look;
     glColor3fv(kBlack);
     glLineWidth(1);
-    DrawLine(m[0], m[2]);
-    DrawLine(m[1], m[3]);
+    Line(m[0], m[2]);
+    Line(m[1], m[3]);
 }

@@ -3,9 +3,11 @@
 #include "kernel/editing/crossing_split.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -114,6 +116,8 @@ public:
         m_origin[1] = origin ? origin[1] : nullptr;
         m_faceSegs[0].resize(static_cast<size_t>(a.GetFNum()));
         m_faceSegs[1].resize(static_cast<size_t>(b.GetFNum()));
+        m_seedFace[0].assign(static_cast<size_t>(a.GetFNum()), 0);
+        m_seedFace[1].assign(static_cast<size_t>(b.GetFNum()), 0);
         m_base[0] = 0;
         m_base[1] = a.GetVNum();
         m_firstNode = a.GetVNum() + b.GetVNum();
@@ -126,6 +130,8 @@ public:
         for (const FacePair& s : seeds) {
             if (s.fa < 0 || s.fa >= m_mesh[0]->GetFNum() || s.fb < 0 || s.fb >= m_mesh[1]->GetFNum())
                 return false;
+            m_seedFace[0][size_t(s.fa)] = 1;
+            m_seedFace[1][size_t(s.fb)] = 1;
             queue.push_back(s);
             while (!queue.empty()) {
                 const FacePair p = queue.back();
@@ -203,9 +209,11 @@ public:
         std::vector<int> map;
         Build(united, {0, 1}, map);
         seam.assign(static_cast<size_t>(united.GetVNum()), 0);
+        // Faces of the seeds that the curve passed by touch the other mesh
+        // without crossing it (a corner laid on a corner): judged as seam too.
         for (int s = 0; s < 2; ++s)
             for (size_t i = 0; i < m_tris[s].size(); ++i)
-                if (m_keep[s][i] && m_tris[s][i].split)
+                if (m_keep[s][i] && (m_tris[s][i].split || m_seedFace[s][size_t(m_tris[s][i].source)]))
                     for (int k = 0; k < 3; ++k)
                         seam[map[m_tris[s][i].v[k]]] = 1;
         if (outsideB)
@@ -656,6 +664,7 @@ private:
     std::unordered_set<std::uint64_t> m_donePairs;
     std::vector<int> m_fresh;
     std::vector<std::vector<int>> m_faceSegs[2];
+    std::vector<char> m_seedFace[2]; // faces named by a seed pair
     std::vector<Tri> m_tris[2];
     std::vector<char> m_keep[2];
 };
@@ -773,6 +782,28 @@ void SplitAtPoint(TMeshBase& m, int f, const Pnt3& centre, std::vector<int>& ori
     }
 }
 
+// Adds the pairs of faces around a vertex of a and a vertex of b at exactly
+// the same place: a corner laid on a corner touches there without crossing,
+// and the search for crossing faces may not list those faces at all. Listed,
+// their faces are judged as seam, and after a move the curve that the corner
+// may then make through the other surface is followed from them.
+void AddCornerContacts(const TMeshBase& a, const TMeshBase& b, std::vector<FacePair>& seeds)
+{
+    std::map<std::array<double, 3>, int> corners;
+    for (int v = 0; v < a.GetVNum(); ++v)
+        corners.emplace(std::array<double, 3>{P(a, v).x, P(a, v).y, P(a, v).z}, v);
+    for (int v = 0; v < b.GetVNum(); ++v) {
+        const auto found = corners.find({P(b, v).x, P(b, v).y, P(b, v).z});
+        if (found == corners.end())
+            continue;
+        const TVert& va = a.GetV(found->second);
+        const TVert& vb = b.GetV(v);
+        for (int i = 0; i < va.GetAdjFNum(); ++i)
+            for (int j = 0; j < vb.GetAdjFNum(); ++j)
+                seeds.push_back({va.AdjF(i), vb.AdjF(j)});
+    }
+}
+
 } // namespace
 
 bool SplitUnion(const TMeshBase& a, const TMeshBase& b, const std::vector<FacePair>& seeds, TMeshBase& united,
@@ -781,8 +812,10 @@ bool SplitUnion(const TMeshBase& a, const TMeshBase& b, const std::vector<FacePa
     if (a.GetFNum() == 0 || b.GetFNum() == 0 || a.GetENum() == 0 || b.GetENum() == 0)
         return false;
     const double volumes[2] = {EnclosedVolume(a), EnclosedVolume(b)};
+    std::vector<FacePair> more = seeds;
+    AddCornerContacts(a, b, more);
     std::vector<Splitter::LoopInside> loops;
-    const Outcome first = Unite(a, b, seeds, nullptr, volumes, united, seam, outsideB, &loops);
+    const Outcome first = Unite(a, b, more, nullptr, volumes, united, seam, outsideB, &loops);
     if (first != Outcome::Failed || loops.empty())
         return first == Outcome::Built;
     // A curve that stays inside one face (the tip of the other part poking
@@ -794,15 +827,23 @@ bool SplitUnion(const TMeshBase& a, const TMeshBase& b, const std::vector<FacePa
     for (int s = 0; s < 2; ++s)
         for (int f = 0; f < parts[s].GetFNum(); ++f)
             origin[s].push_back(f);
-    std::vector<FacePair> more = seeds;
-    std::unordered_set<std::uint64_t> done;
-    for (const Splitter::LoopInside& loop : loops)
-        if (done.insert((std::uint64_t(loop.mesh) << 32) | std::uint32_t(loop.face)).second)
-            SplitAtPoint(parts[loop.mesh], loop.face, loop.centre, origin[loop.mesh], loop.mesh, more);
-    for (TMeshBase& m : parts)
-        m.CreateMeshEdges();
     const std::vector<int>* origins[2] = {&origin[0], &origin[1]};
-    return Unite(parts[0], parts[1], more, origins, volumes, united, seam, outsideB, nullptr) == Outcome::Built;
+    // The point may fall outside a curve that is not round (or between two
+    // curves in one face); the face then holding a curve is split again, a few
+    // times at most.
+    for (int round = 0; round < 3 && !loops.empty(); ++round) {
+        std::unordered_set<std::uint64_t> done;
+        for (const Splitter::LoopInside& loop : loops)
+            if (done.insert((std::uint64_t(loop.mesh) << 32) | std::uint32_t(loop.face)).second)
+                SplitAtPoint(parts[loop.mesh], loop.face, loop.centre, origin[loop.mesh], loop.mesh, more);
+        for (TMeshBase& m : parts)
+            m.CreateMeshEdges();
+        loops.clear();
+        const Outcome next = Unite(parts[0], parts[1], more, origins, volumes, united, seam, outsideB, &loops);
+        if (next != Outcome::Failed)
+            return next == Outcome::Built;
+    }
+    return false;
 }
 
 } // namespace editing

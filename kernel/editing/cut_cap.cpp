@@ -1,4 +1,5 @@
-// The cap that seals a cut: the rim's polygon triangulated in its own plane.
+// The cap that seals a cut: the rim's polygon triangulated in its own plane, or
+// over a disc when the rim seen along its normal folds over itself.
 #include "kernel/editing/cut_cap.h"
 
 #include <algorithm>
@@ -91,6 +92,97 @@ int FaceAlong(const TMeshBase& m, int a, int b)
     return 0;
 }
 
+// The rim as a ring of vertex indices that runs counter-clockwise round the
+// cap to come (against the faces along it); false when the faces along the rim
+// disagree in orientation.
+bool CapRing(const TMeshBase& mesh, const cvector<int>& rim, std::vector<int>& ring)
+{
+    const int n = int(rim.size());
+    const int way = FaceAlong(mesh, rim[0], rim[1]);
+    if (way == 0)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        if (FaceAlong(mesh, rim[i], rim[(i + 1) % n]) != way)
+            return false;
+        ring.push_back(rim[i]);
+    }
+    if (way > 0)
+        std::reverse(ring.begin(), ring.end());
+    return true;
+}
+
+// A triangulation of a counter-clockwise simple polygon whose sides are the
+// ring's sides, with new points inside it about `edgeLen` apart: the polygon's
+// points first, in order, then the new ones.
+struct FlatCap {
+    std::vector<P2> points;
+    std::vector<int> triangles; // three point indices each, counter-clockwise
+    std::vector<std::vector<int>> next; // the points each point shares a side with
+};
+
+bool Triangulate(const std::vector<P2>& polygon, double edgeLen, FlatCap& cap)
+{
+    const int n = int(polygon.size());
+    triangulateio in, out;
+    in.numberofpoints = n;
+    in.pointlist = triangulateio::Alloc<float>(2 * size_t(n));
+    in.numberofsegments = n;
+    in.segmentlist = triangulateio::Alloc<int>(2 * size_t(n));
+    for (int i = 0; i < n; ++i) {
+        in.pointlist[2 * i] = float(polygon[i].x);
+        in.pointlist[2 * i + 1] = float(polygon[i].y);
+        in.segmentlist[2 * i] = i;
+        in.segmentlist[2 * i + 1] = (i + 1) % n;
+    }
+    char switches[64];
+    // New points keep off the rim ('Y'); triangles of about the mesh's own size.
+    std::snprintf(switches, sizeof switches, "pq25a%.6fYz", 0.5 * edgeLen * edgeLen);
+    if (!DoTriangulation(switches, &in, &out) || out.numberoftriangles < n - 2 || out.numberofpoints < n)
+        return false;
+
+    // Every rim side must be a side of exactly one cap triangle, running along the ring.
+    std::map<std::pair<int, int>, int> sides;
+    for (int t = 0; t < out.numberoftriangles; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const int a = out.trianglelist[3 * t + k], b = out.trianglelist[3 * t + (k + 1) % 3];
+            if (a < 0 || b < 0 || a >= out.numberofpoints || b >= out.numberofpoints)
+                return false;
+            ++sides[{a, b}];
+        }
+    for (int i = 0; i < n; ++i)
+        if (sides[{i, (i + 1) % n}] != 1 || sides.count({(i + 1) % n, i}) != 0)
+            return false;
+
+    const int np = out.numberofpoints;
+    cap.points.assign(polygon.begin(), polygon.end());
+    for (int i = n; i < np; ++i)
+        cap.points.push_back({double(out.pointlist[2 * i]), double(out.pointlist[2 * i + 1])});
+    cap.triangles.assign(out.trianglelist, out.trianglelist + 3 * out.numberoftriangles);
+    cap.next.assign(size_t(np), std::vector<int>());
+    for (const auto& s : sides) {
+        cap.next[s.first.first].push_back(s.first.second);
+        cap.next[s.first.second].push_back(s.first.first);
+    }
+    return true;
+}
+
+// Appends the cap's new points (given in model space) and its triangles.
+void AppendCap(TMeshBase& mesh, const std::vector<int>& ring, const FlatCap& cap, const std::vector<Pnt3>& placed)
+{
+    std::vector<int> vertex(ring);
+    for (size_t i = ring.size(); i < cap.points.size(); ++i) {
+        gomb::TVert v;
+        v.Pos() = placed[i];
+        vertex.push_back(mesh.GetVNum());
+        mesh.SetV(v);
+    }
+    for (size_t t = 0; t + 2 < cap.triangles.size(); t += 3) {
+        gomb::TFace f;
+        f.SetIndex(vertex[cap.triangles[t]], vertex[cap.triangles[t + 1]], vertex[cap.triangles[t + 2]]);
+        mesh.SetF(f);
+    }
+}
+
 } // namespace
 
 bool SealRim(TMeshBase& mesh, const cvector<int>& rim, double edgeLen)
@@ -99,17 +191,9 @@ bool SealRim(TMeshBase& mesh, const cvector<int>& rim, double edgeLen)
     if (n < 3 || !(edgeLen > 0))
         return false;
     // The cap runs along each rim edge against the face beside it.
-    const int way = FaceAlong(mesh, rim[0], rim[1]);
-    if (way == 0)
-        return false;
     std::vector<int> ring;
-    for (int i = 0; i < n; ++i) {
-        if (FaceAlong(mesh, rim[i], rim[(i + 1) % n]) != way)
-            return false;
-        ring.push_back(rim[i]);
-    }
-    if (way > 0)
-        std::reverse(ring.begin(), ring.end());
+    if (!CapRing(mesh, rim, ring))
+        return false;
 
     // The ring's own normal (Newell) and mean point; seen along that normal the
     // ring runs counter-clockwise.
@@ -133,71 +217,83 @@ bool SealRim(TMeshBase& mesh, const cvector<int>& rim, double edgeLen)
         flat.push_back({d.dotmultiple(u), d.dotmultiple(w)});
         height.push_back(d.dotmultiple(normal));
     }
-    if (!Simple(flat))
+    FlatCap cap;
+    if (!Simple(flat) || !Triangulate(flat, edgeLen, cap))
         return false;
-
-    triangulateio in, out;
-    in.numberofpoints = n;
-    in.pointlist = triangulateio::Alloc<float>(2 * size_t(n));
-    in.numberofsegments = n;
-    in.segmentlist = triangulateio::Alloc<int>(2 * size_t(n));
-    for (int i = 0; i < n; ++i) {
-        in.pointlist[2 * i] = float(flat[i].x);
-        in.pointlist[2 * i + 1] = float(flat[i].y);
-        in.segmentlist[2 * i] = i;
-        in.segmentlist[2 * i + 1] = (i + 1) % n;
-    }
-    char switches[64];
-    // New points keep off the rim ('Y'); triangles of about the mesh's own size.
-    std::snprintf(switches, sizeof switches, "pq25a%.6fYz", 0.5 * edgeLen * edgeLen);
-    if (!DoTriangulation(switches, &in, &out) || out.numberoftriangles < n - 2 || out.numberofpoints < n)
-        return false;
-
-    // Every rim side must be a side of exactly one cap triangle, running along the ring.
-    std::map<std::pair<int, int>, int> sides;
-    for (int t = 0; t < out.numberoftriangles; ++t)
-        for (int k = 0; k < 3; ++k) {
-            const int a = out.trianglelist[3 * t + k], b = out.trianglelist[3 * t + (k + 1) % 3];
-            if (a < 0 || b < 0 || a >= out.numberofpoints || b >= out.numberofpoints)
-                return false;
-            ++sides[{a, b}];
-        }
-    for (int i = 0; i < n; ++i)
-        if (sides[{i, (i + 1) % n}] != 1 || sides.count({(i + 1) % n, i}) != 0)
-            return false;
 
     // Heights of the new points relaxed from the rim's (all zero for a flat rim).
-    const int np = out.numberofpoints;
+    const int np = int(cap.points.size());
     height.resize(size_t(np), 0.0);
-    std::vector<std::vector<int>> next(static_cast<size_t>(np));
-    for (const auto& s : sides) {
-        next[s.first.first].push_back(s.first.second);
-        next[s.first.second].push_back(s.first.first);
-    }
     for (int pass = 0; pass < 100; ++pass)
         for (int i = n; i < np; ++i) {
-            if (next[i].empty())
+            if (cap.next[i].empty())
                 continue;
             double sum = 0;
-            for (int j : next[i])
+            for (int j : cap.next[i])
                 sum += height[j];
-            height[i] = sum / double(next[i].size());
+            height[i] = sum / double(cap.next[i].size());
         }
+    std::vector<Pnt3> placed(static_cast<size_t>(np));
+    for (int i = n; i < np; ++i)
+        placed[i] = centre + u * cap.points[i].x + w * cap.points[i].y + normal * height[i];
+    AppendCap(mesh, ring, cap, placed);
+    return true;
+}
 
-    std::vector<int> vertex(ring);
+bool SealRimOverDisc(TMeshBase& mesh, const cvector<int>& rim, double edgeLen)
+{
+    const int n = int(rim.size());
+    if (n < 3 || !(edgeLen > 0))
+        return false;
+    std::vector<int> ring;
+    if (!CapRing(mesh, rim, ring))
+        return false;
+    // The ring laid round a circle as long as the rim, each side keeping its
+    // share of the length: a convex polygon whatever way the rim turns.
+    std::vector<double> along(size_t(n) + 1, 0.0);
+    for (int i = 0; i < n; ++i) {
+        const double side = (mesh.GetV(ring[(i + 1) % n]).Pos() - mesh.GetV(ring[i]).Pos()).Magnitude();
+        if (!(side > 1e-9 * edgeLen))
+            return false;
+        along[i + 1] = along[i] + side;
+    }
+    const double length = along[n], radius = length / (2 * M_PI);
+    std::vector<P2> disc;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * along[i] / length;
+        disc.push_back({radius * std::cos(a), radius * std::sin(a)});
+    }
+    FlatCap cap;
+    if (!Simple(disc) || !Triangulate(disc, edgeLen, cap))
+        return false;
+
+    // Each new point is the mean of its neighbours (a membrane stretched over
+    // the rim), starting from the rim's points weighted by nearness on the disc.
+    const int np = int(cap.points.size());
+    std::vector<Pnt3> placed(static_cast<size_t>(np));
+    for (int i = 0; i < n; ++i)
+        placed[i] = mesh.GetV(ring[i]).Pos();
     for (int i = n; i < np; ++i) {
-        gomb::TVert v;
-        v.Pos() = centre + u * double(out.pointlist[2 * i]) + w * double(out.pointlist[2 * i + 1])
-                  + normal * height[i];
-        vertex.push_back(mesh.GetVNum());
-        mesh.SetV(v);
+        Pnt3 sum;
+        double weights = 0;
+        for (int j = 0; j < n; ++j) {
+            const double dx = cap.points[i].x - disc[j].x, dy = cap.points[i].y - disc[j].y;
+            const double wgt = 1.0 / (dx * dx + dy * dy);
+            sum += placed[j] * wgt;
+            weights += wgt;
+        }
+        placed[i] = sum * (1.0 / weights);
     }
-    for (int t = 0; t < out.numberoftriangles; ++t) {
-        gomb::TFace f;
-        f.SetIndex(vertex[out.trianglelist[3 * t]], vertex[out.trianglelist[3 * t + 1]],
-                   vertex[out.trianglelist[3 * t + 2]]);
-        mesh.SetF(f);
-    }
+    for (int pass = 0; pass < 400; ++pass)
+        for (int i = n; i < np; ++i) {
+            if (cap.next[i].empty())
+                continue;
+            Pnt3 sum;
+            for (int j : cap.next[i])
+                sum += placed[j];
+            placed[i] = sum * (1.0 / double(cap.next[i].size()));
+        }
+    AppendCap(mesh, ring, cap, placed);
     return true;
 }
 

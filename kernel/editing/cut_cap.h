@@ -19,6 +19,15 @@ namespace cutcap {
 // touches itself, folds back, or the faces along it disagree in orientation.
 bool SealRim(gomb::TMeshBase& mesh, const gomb::cvector<int>& rim, double edgeLen);
 
+// The same cap for a rim that sways too far out of any plane to be seen flat:
+// the rim is laid round a circle by its length, the disc triangulated, and the
+// new vertices placed as a membrane stretched over the rim (each the mean of its
+// neighbours). It needs no plane, so it can fold or pass through the part where
+// the rim is twisted: the caller checks the result. False, the mesh unchanged,
+// when the faces along the rim disagree in orientation or a rim side has no
+// length.
+bool SealRimOverDisc(gomb::TMeshBase& mesh, const gomb::cvector<int>& rim, double edgeLen);
+
 // The number of open rims of a mesh whose faces form an oriented surface (no
 // edge in more than two faces, the two running along it in opposite directions,
 // no vertex where two rims touch); -1 for any other mesh.

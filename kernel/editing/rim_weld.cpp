@@ -87,38 +87,74 @@ int WeldCoincidentRims(TMeshBase& mesh)
     if (joined == 0)
         return 0;
 
-    // Refused when a face would lose a corner or an edge would gather a third face.
-    for (int f = 0; f < nf; ++f) {
-        const int a = to[std::size_t(mesh.GetF(f).p(0))], b = to[std::size_t(mesh.GetF(f).p(1))],
-                  c = to[std::size_t(mesh.GetF(f).p(2))];
-        if (a == b || b == c || a == c)
+    // A face with two corners joined has no area (they lie in one place): it is
+    // dropped, as a sphere's pole written as a ring of repeated points needs.
+    // Joins that would give an edge a third face are undone for all the points
+    // joined at either end, and the faces are looked at again; whatever is
+    // left unsettled after a few rounds keeps the mesh as it was.
+    std::vector<char> drop(static_cast<std::size_t>(nf), 0);
+    const auto corner = [&](int f, int k) { return to[std::size_t(mesh.GetF(f).p(k))]; };
+    for (int round = 0;; ++round) {
+        for (int f = 0; f < nf; ++f) {
+            const int a = corner(f, 0), b = corner(f, 1), c = corner(f, 2);
+            drop[std::size_t(f)] = a == b || b == c || a == c;
+        }
+        std::vector<std::uint64_t> uses;
+        uses.reserve(std::size_t(3) * std::size_t(nf));
+        for (int f = 0; f < nf; ++f)
+            if (!drop[std::size_t(f)])
+                for (int k = 0; k < 3; ++k)
+                    uses.push_back(EdgeKey(corner(f, k), corner(f, (k + 1) % 3)));
+        std::sort(uses.begin(), uses.end());
+        std::vector<char> undo(static_cast<std::size_t>(nv), 0);
+        for (std::size_t i = 2; i < uses.size(); ++i)
+            if (uses[i] == uses[i - 2]) {
+                undo[std::size_t(uses[i] >> 32)] = 1;
+                undo[std::size_t(uses[i] & 0xFFFFFFFFu)] = 1;
+            }
+        // An edge the file itself gives three faces has no join to undo.
+        bool undone = false;
+        for (int v = 0; v < nv; ++v)
+            if (undo[std::size_t(to[std::size_t(v)])] && to[std::size_t(v)] != v) {
+                to[std::size_t(v)] = v;
+                undone = true;
+            }
+        if (!undone)
+            break;
+        if (round == 4)
             return 0;
     }
-    const std::vector<std::uint64_t> uses = EdgeUses(mesh, to);
-    for (std::size_t i = 2; i < uses.size(); ++i)
-        if (uses[i] == uses[i - 2])
-            return 0;
+    joined = 0;
+    for (int v = 0; v < nv; ++v)
+        joined += to[std::size_t(v)] != v ? 1 : 0;
+    if (joined == 0)
+        return 0;
+    int kept = 0;
+    for (int f = 0; f < nf; ++f)
+        if (!drop[std::size_t(f)])
+            mesh.GetF(kept++) = mesh.GetF(f);
+    mesh.SetFNum(kept);
 
     // The vertices still used, renumbered in their order.
     std::vector<int> number(static_cast<std::size_t>(nv), -1);
-    for (int f = 0; f < nf; ++f)
+    for (int f = 0; f < kept; ++f)
         for (int k = 0; k < 3; ++k)
             number[std::size_t(to[std::size_t(mesh.GetF(f).p(k))])] = 0;
-    std::vector<TVert> kept;
+    std::vector<TVert> used;
     for (int v = 0; v < nv; ++v)
         if (number[std::size_t(v)] == 0) {
-            number[std::size_t(v)] = int(kept.size());
-            kept.push_back(mesh.GetV(v));
+            number[std::size_t(v)] = int(used.size());
+            used.push_back(mesh.GetV(v));
         }
-    for (int f = 0; f < nf; ++f) {
+    for (int f = 0; f < kept; ++f) {
         TFace& face = mesh.GetF(f);
         face.SetIndex(number[std::size_t(to[std::size_t(face.p(0))])], number[std::size_t(to[std::size_t(face.p(1))])],
                       number[std::size_t(to[std::size_t(face.p(2))])]);
     }
-    mesh.SetVNum(int(kept.size()));
-    for (std::size_t v = 0; v < kept.size(); ++v)
-        mesh.GetV(int(v)) = kept[v];
-    return nv - int(kept.size());
+    mesh.SetVNum(int(used.size()));
+    for (std::size_t v = 0; v < used.size(); ++v)
+        mesh.GetV(int(v)) = used[v];
+    return nv - int(used.size());
 }
 
 } // namespace gomb

@@ -7,10 +7,11 @@ namespace gomb {
 class TMeshBase;
 
 // Makes vertices on open rims (edges with one face) that have exactly the same
-// position one vertex, and drops the vertices no face uses any more. Nothing is
-// changed when that would give a face two equal corners or an edge more than
-// two faces. Only the corner lists and the vertex array change, so it is meant
-// for a mesh before its edges and normals are built. Returns the number of
+// position one vertex, drops the faces left with two equal corners (they had
+// no area: a pole written as a ring of repeated points) and the vertices no
+// face uses any more. Points whose joining would give an edge more than two
+// faces stay apart. Only the face and vertex arrays change, so it is meant for
+// a mesh before its edges and normals are built. Returns the number of
 // vertices it removed.
 int WeldCoincidentRims(TMeshBase& mesh);
 

@@ -217,24 +217,31 @@ bool TMeshBase::CutMesh(C3DSpline& spline, Pnt3 viewDir)
     // the faces along the rim. Rows of vertices along the view direction cross
     // the surface wherever the section is not convex along it, and relaxing the
     // rim's neighbourhood shrinks the part; the triangulated cap does neither.
-    const int F0 = copy.GetFNum();
+    // A rim that sways so far out of its plane that it folds over itself, seen
+    // along its normal, is sealed by a membrane over it instead.
     const int rimsTrimmed = cutcap::OpenRims(copy);
-    if (!cutcap::SealRim(copy, loops[rim], Lf)) {
-        platform::Message(kCutFailed);
-        return false;
-    }
-    cvector<int> cap;
-    for (int f = F0; f < copy.GetFNum(); ++f) {
-        MarkCreated(copy.GetF(f));
-        cap.push_back(f);
-    }
-    copy.CreateMeshEdges();
-    copy.SetBoundaryFlag(0, 0, 0);
-    // The cap closes the one rim; an opening the cut removed stays gone. A rim
-    // far from flat can bring the surface through the cap; a cap face that
-    // only touches or overlaps a face beside it is caught by the exact check.
-    if (rimsTrimmed < 1 || cutcap::OpenRims(copy) != rimsTrimmed - 1 || facefolds::AnyCrosses(copy, cap) ||
-        !editing::SeamCrossesNothing(copy, CornersOf(copy, cap))) {
+    auto seal = [&](TMeshBase& m, bool flat) {
+        const int F0 = m.GetFNum();
+        if (!(flat ? cutcap::SealRim(m, loops[rim], Lf) : cutcap::SealRimOverDisc(m, loops[rim], Lf)))
+            return false;
+        cvector<int> cap;
+        for (int f = F0; f < m.GetFNum(); ++f) {
+            MarkCreated(m.GetF(f));
+            cap.push_back(f);
+        }
+        m.CreateMeshEdges();
+        m.SetBoundaryFlag(0, 0, 0);
+        // The cap closes the one rim; an opening the cut removed stays gone. A
+        // rim far from flat can bring the surface through the cap; a cap face
+        // that only touches or overlaps a face beside it is caught by the exact
+        // check.
+        return rimsTrimmed >= 1 && cutcap::OpenRims(m) == rimsTrimmed - 1 && !facefolds::AnyCrosses(m, cap) &&
+               editing::SeamCrossesNothing(m, CornersOf(m, cap));
+    };
+    TMeshBase flat(copy);
+    if (seal(flat, true)) {
+        copy = flat;
+    } else if (!seal(copy, false)) {
         platform::Message(kCutFailed);
         return false;
     }

@@ -61,6 +61,9 @@ constexpr int kSamples = 16;
 // The most face terms spent on finding which pieces lie inside others; beyond
 // that every closed piece faces outward.
 constexpr long long kNestingTerms = 1LL << 24;
+// How much of the view from the middle of an open piece's box the piece must
+// hide, as a share of the whole sphere, to count as a shell around it.
+constexpr double kWrapped = 0.8;
 
 // Per closed piece, whether it lies inside an odd number of the others: its
 // faces then bound a hollow and face into it. Only pieces whose box lies within
@@ -121,13 +124,12 @@ int OrientFacesConsistently(TMeshBase& mesh)
 
     // Per face, the sides it has on edges shared with exactly one other face (at
     // most one a corner: three slots a face, -1 unused, no list of its own per
-    // face); open and crowded edges are noted for the closed test.
+    // face).
     std::vector<int> partner(std::size_t(3) * std::size_t(nf), -1);
     const auto addPartner = [&partner](int f, int id) {
         int* slot = &partner[std::size_t(3) * std::size_t(f)];
         *std::find(slot, slot + 3, -1) = id;
     };
-    std::vector<char> touchesOpen(static_cast<std::size_t>(nf), 0);
     struct Pair {
         int f, g;
         bool fUp, gUp;
@@ -142,34 +144,36 @@ int OrientFacesConsistently(TMeshBase& mesh)
             pairs.push_back({sides[i].face, sides[i + 1].face, sides[i].upward, sides[i + 1].upward});
             addPartner(sides[i].face, id);
             addPartner(sides[i + 1].face, id);
-        } else {
-            for (std::size_t k = i; k < j; ++k)
-                touchesOpen[std::size_t(sides[k].face)] = 1;
         }
         i = j;
     }
 
     std::vector<signed char> turned(static_cast<std::size_t>(nf), -1); // -1 not reached yet
-    std::vector<int> piece, queue;
+    // The piece each face belongs to, numbered as they are found.
+    std::vector<int> pieceOf(static_cast<std::size_t>(nf), -1);
+    const auto runsUp = [&](const Side& s) { return s.upward != (turned[std::size_t(s.face)] != 0); };
+    std::vector<int> queue;
     std::vector<Piece> closedPieces;
-    int count = 0;
-    for (int seed = 0; seed < nf; ++seed) {
+    // Open pieces are settled at once and kept no longer: a scan of loose
+    // triangles has as many pieces as faces.
+    Piece piece;
+    for (int seed = 0, pieces = 0; seed < nf; ++seed) {
         if (turned[std::size_t(seed)] >= 0)
             continue;
-        piece.clear();
+        const int id = pieces++;
+        piece.faces.clear();
         queue.assign(1, seed);
         turned[std::size_t(seed)] = 0;
-        bool closed = true;
         while (!queue.empty()) {
             const int f = queue.back();
             queue.pop_back();
-            piece.push_back(f);
-            closed = closed && !touchesOpen[std::size_t(f)];
+            piece.faces.push_back(f);
+            pieceOf[std::size_t(f)] = id;
             for (int k = 0; k < 3; ++k) {
-                const int id = partner[std::size_t(3) * std::size_t(f) + std::size_t(k)];
-                if (id < 0)
+                const int pair = partner[std::size_t(3) * std::size_t(f) + std::size_t(k)];
+                if (pair < 0)
                     break;
-                const Pair& p = pairs[std::size_t(id)];
+                const Pair& p = pairs[std::size_t(pair)];
                 const bool isF = p.f == f;
                 const int g = isF ? p.g : p.f;
                 if (turned[std::size_t(g)] >= 0)
@@ -181,18 +185,50 @@ int OrientFacesConsistently(TMeshBase& mesh)
                 queue.push_back(g);
             }
         }
-        if (closed) {
-            Piece p;
-            p.faces = piece;
-            p.lo = p.hi = mesh.GetV(mesh.GetF(piece[0]).p(0)).Pos();
-            for (int f : piece)
-                for (int k = 0; k < 3; ++k) {
-                    const Pnt3& x = mesh.GetV(mesh.GetF(f).p(k)).Pos();
-                    p.lo = Pnt3(std::min(p.lo.x, x.x), std::min(p.lo.y, x.y), std::min(p.lo.z, x.z));
-                    p.hi = Pnt3(std::max(p.hi.x, x.x), std::max(p.hi.y, x.y), std::max(p.hi.z, x.z));
-                }
-            closedPieces.push_back(std::move(p));
+        // Closed when its own faces, as turned, run every edge they have as
+        // often one way as the other: then it bounds a solid, also where it
+        // meets another piece on an edge of four faces (two shells of a scan
+        // that touch along an edge).
+        bool closed = true;
+        for (std::size_t i = 0; closed && i < piece.faces.size(); ++i) {
+            const int f = piece.faces[i];
+            if (partner[std::size_t(3) * std::size_t(f) + 2] >= 0)
+                continue; // each of its edges joins it to one other face of the piece
+            for (int k = 0; closed && k < 3; ++k) {
+                const int a = mesh.GetF(f).p(k), b = mesh.GetF(f).p((k + 1) % 3);
+                if (a < 0 || b < 0 || a >= nv || b >= nv || a == b)
+                    continue;
+                const Side key {EdgeKey(a, b), -1, false};
+                int run = 0;
+                for (auto s = std::lower_bound(sides.begin(), sides.end(), key); s != sides.end() && s->key == key.key;
+                     ++s)
+                    if (pieceOf[std::size_t(s->face)] == id)
+                        run += runsUp(*s) ? 1 : -1;
+                closed = run == 0;
+            }
         }
+        piece.lo = piece.hi = mesh.GetV(mesh.GetF(seed).p(0)).Pos();
+        for (int f : piece.faces)
+            for (int k = 0; k < 3; ++k) {
+                const Pnt3& x = mesh.GetV(mesh.GetF(f).p(k)).Pos();
+                piece.lo = Pnt3(std::min(piece.lo.x, x.x), std::min(piece.lo.y, x.y), std::min(piece.lo.z, x.z));
+                piece.hi = Pnt3(std::max(piece.hi.x, x.x), std::max(piece.hi.y, x.y), std::max(piece.hi.z, x.z));
+            }
+        if (closed) {
+            closedPieces.push_back(std::move(piece));
+            piece = Piece();
+            continue;
+        }
+        // An open piece that all but wraps the middle of its box (a scanned
+        // shell with holes) faces away from it; others (sheets, bowls, tubes)
+        // keep the side they were written with.
+        const Pnt3 middle = (piece.lo + piece.hi) * 0.5;
+        double w = 0;
+        for (int f : piece.faces)
+            w += turned[std::size_t(f)] != 0 ? -WindingTerm(mesh, f, middle) : WindingTerm(mesh, f, middle);
+        if (w < -kWrapped)
+            for (int f : piece.faces)
+                turned[std::size_t(f)] = turned[std::size_t(f)] != 0 ? 0 : 1;
     }
 
     // Each closed piece bounds a solid, or a hollow when it lies inside an odd
@@ -206,6 +242,7 @@ int OrientFacesConsistently(TMeshBase& mesh)
             for (int f : closedPieces[p].faces)
                 turned[std::size_t(f)] = turned[std::size_t(f)] != 0 ? 0 : 1;
     }
+    int count = 0;
     for (int f = 0; f < nf; ++f)
         if (turned[std::size_t(f)] != 0) {
             TFace& face = mesh.GetF(f);

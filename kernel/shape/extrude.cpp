@@ -206,7 +206,7 @@ bool ExtrudeOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
     // and the strip's rows at 0 / 0.
     // The flat mesh becomes both caps as it is: a fold in it would make each cap
     // pass through itself.
-    if (!PrepareOutlineSolid(parts, outline, normal, thickness, keep, RimFit::NoFolds))
+    if (!PrepareOutlineSolid(parts, outline, normal, thickness, keep))
         return false;
 
     PrismPlan plan;

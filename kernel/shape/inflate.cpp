@@ -192,16 +192,16 @@ bool FlatMeshFolds(const TMesh& mesh, const std::vector<Pnt3>& flat, const cvect
     return false;
 }
 
-// One build with the rim fitted onto the outline as `fit` says. `crossed` is
-// set when the part came out passing through itself (or unusable): then it is
-// refused without a message and the part's mesh is left as it was.
+// One build. `crossed` is set when the part came out passing through itself (or
+// unusable): then it is refused without a message and the part's mesh is left
+// as it was.
 bool Inflate(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, Pnt3 translation, double thickness,
-             bool keep, RimFit fit, bool& crossed)
+             bool keep, bool& crossed)
 {
     crossed = false;
     // No thickness, no solid: a thickness of 0 would lay both halves into the
     // sketch plane, one on the other.
-    if (!PrepareOutlineSolid(parts, outline, normal, thickness, keep, fit))
+    if (!PrepareOutlineSolid(parts, outline, normal, thickness, keep))
         return false;
     // boundCtrlPts holds the resampled outline closed by its first point.
     const BuildProgress progress(parts.boundCtrlPts.size() > kProgressFrom);
@@ -393,17 +393,8 @@ bool Inflate(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, Pnt3 tr
 bool InflateOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, Pnt3 translation, double thickness,
                     bool keep)
 {
-    const cvector<Pnt3> drawn = outline;
     bool crossed = false;
-    if (Inflate(parts, outline, normal, translation, thickness, keep, RimFit::AsFound, crossed))
-        return true;
-    if (!crossed)
-        return false;
-    // Across a narrow neck the rim's fit onto the outline can turn faces of the
-    // flat mesh over, and every half lifted from it folds there: built again
-    // from a flat mesh fitted without folds.
-    outline = drawn;
-    if (Inflate(parts, outline, normal, translation, thickness, keep, RimFit::NoFolds, crossed))
+    if (Inflate(parts, outline, normal, translation, thickness, keep, crossed))
         return true;
     if (crossed)
         platform::Message(kMsgFailed);

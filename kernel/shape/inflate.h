@@ -32,10 +32,9 @@ namespace shape {
 // nothing); what the steps before the failure wrote stays, but mesh3D changes
 // only on success, and only to a closed mesh with finite coordinates. Where part
 // of the outline is too narrow to lift off the sketch plane, a result that
-// passes through itself is built again as heights over the flat mesh; then,
-// should that cross too, the whole build is made again with the rim fitted
-// without folding the flat mesh (the drawn outline taken afresh). A result
-// that still passes through itself is refused with kMsgFailed.
+// passes through itself is built again as heights over the flat mesh (whose rim
+// is fitted onto the outline without folding it). A result that still passes
+// through itself is refused with kMsgFailed.
 bool InflateOutline(InflationParts& parts, gomb::cvector<gomb::Pnt3>& outline, gomb::Pnt3 normal,
                     gomb::Pnt3 translation, double thickness, bool keep);
 

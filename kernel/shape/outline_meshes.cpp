@@ -1,5 +1,6 @@
 #include "kernel/shape/outline_meshes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/spline.h"
@@ -55,6 +56,23 @@ bool EnclosesNothing(const cvector<Pnt2>& loop, float unitLen)
     return std::fabs(twiceArea) < double(unitLen) * perimeter;
 }
 
+// Smooths a free-hand outline (the horizontal frame, closed by its first point):
+// simplified within 2 pixels, laid out evenly `spacing` pixels apart and drawn
+// again through a spline over those points.
+void SmoothOutline(cvector<Pnt3>& outline, float unitLen, double spacing)
+{
+    cvector<Pnt3> simplified, even;
+    SimplifyPolyLine(outline, simplified, 2.0 * double(unitLen));
+    UniformPolyLine(simplified, even, spacing * double(unitLen));
+    if (even.size() > 0 && (even[int(even.size()) - 1] - even[0]).Magnitude() < 0.001)
+        even.pop_back();
+    gomb::CSpline spline;
+    for (unsigned i = 0; i < even.size(); ++i)
+        spline.AddCtrlPoint(even[i]);
+    spline.ChangeMode(4);
+    SplineToPolyline(spline, outline);
+}
+
 } // namespace
 
 bool IsUsableMesh(const gomb::TMeshBase& mesh)
@@ -78,8 +96,7 @@ bool IsUsableMesh(const gomb::TMeshBase& mesh)
     return true;
 }
 
-bool PrepareOutlineSolid(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, double thickness, bool keep,
-                         RimFit fit)
+bool PrepareOutlineSolid(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, double thickness, bool keep)
 {
     if (outline.empty())
         return false;
@@ -87,10 +104,51 @@ bool PrepareOutlineSolid(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 nor
         platform::Message(kMsgFailed);
         return false;
     }
-    return PrepareOutlineMeshes(parts, outline, normal, keep, fit);
+    return PrepareOutlineMeshes(parts, outline, normal, keep);
 }
 
-bool PrepareOutlineMeshes(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, bool keep, RimFit fit)
+bool RebuildCoarseOutline(const cvector<Pnt3>& loop, Pnt3 normal, TMesh& coarse, cvector<gomb::C3DLine>& axisLines)
+{
+    cvector<Pnt3> flat = loop;
+    if (flat.size() < 4 || !RotatePlaneToHorizontal(flat, normal))
+        return false;
+    double lowZ = flat[0].z, highZ = flat[0].z, extent = 0.0;
+    for (unsigned i = 0; i < flat.size(); ++i) {
+        const Pnt3& p = flat[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return false;
+        lowZ = std::min(lowZ, p.z);
+        highZ = std::max(highZ, p.z);
+        extent = std::max({extent, std::fabs(p.x - flat[0].x), std::fabs(p.y - flat[0].y)});
+    }
+    // The build's loop lies at z = 0 up to the rounding of the two turns.
+    if (highZ - lowZ > 1e-6 * std::max(1.0, extent))
+        return false;
+    cvector<Pnt2> coarseLoop;
+    for (unsigned i = 0; i < flat.size(); ++i)
+        coarseLoop.push_back(Pnt2(flat[i].x, flat[i].y));
+    DropRepeatedPoints(coarseLoop, kSamePoint);
+    const unsigned n = coarseLoop.size();
+    if (n > 1 && std::hypot(coarseLoop[n - 1].x - coarseLoop[0].x, coarseLoop[n - 1].y - coarseLoop[0].y) < kSamePoint)
+        coarseLoop.pop_back();
+    if (coarseLoop.size() < 3 || coarseLoop.size() > kMostOutlinePoints)
+        return false;
+    cvector<Pnt2> closed = coarseLoop;
+    closed.push_back(closed[0]);
+    if (IsLineSelfIntersect(closed) || EnclosesNothing(coarseLoop, 1e-3f))
+        return false;
+    TMesh mesh;
+    cvector<gomb::C3DLine> lines;
+    if (!Triangulation(coarseLoop, mesh, kTriCoarse, 0.0f) || mesh.GetFNum() == 0)
+        return false;
+    mesh.GetChordalAxisLines(lines);
+    GetElevateValueInToAxisLines(mesh, lines);
+    coarse = std::move(mesh);
+    axisLines = std::move(lines);
+    return true;
+}
+
+bool PrepareOutlineMeshes(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, bool keep)
 {
     // ---- the outline, closed and in the horizontal frame ----
     if (outline.empty())
@@ -122,41 +180,40 @@ bool PrepareOutlineMeshes(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 no
         return false;
     }
 
-    if (!keep) {
-        const double tolerance = 2.0 * double(parts.unitLen);
-        const double spacing = 40.0 * double(parts.unitLen);
-        cvector<Pnt3> simplified, even;
-        SimplifyPolyLine(parts.boundCtrlPts, simplified, tolerance);
-        UniformPolyLine(simplified, even, spacing);
-        if (even.size() > 0 && (even[int(even.size()) - 1] - even[0]).Magnitude() < 0.001)
-            even.pop_back();
-        gomb::CSpline spline;
-        for (unsigned i = 0; i < even.size(); ++i)
-            spline.AddCtrlPoint(even[i]);
-        spline.ChangeMode(4);
-        SplineToPolyline(spline, parts.boundCtrlPts);
-    }
-
-    cvector<Pnt2> flat;
-    for (unsigned i = 0; i < parts.boundCtrlPts.size(); ++i)
-        flat.push_back(Pnt2(parts.boundCtrlPts[i].x, parts.boundCtrlPts[i].y));
-
-    cvector<Pnt2> coarseLoop;
-    if (!DiscreteLoopByUnit(flat, coarseLoop, parts.unitLen, 3))
-        return false;
-    DropRepeatedPoints(coarseLoop, kSamePoint);
-    if (coarseLoop.size() > kMostOutlinePoints) {
-        platform::Message(kMsgBadOutline);
-        return false;
-    }
-
-    // The closed polygon, its closing segment included, must not cross itself.
-    cvector<Pnt2> closed = coarseLoop;
-    if (closed.size() > 0)
-        closed.push_back(closed[0]);
-    if (IsLineSelfIntersect(closed) || EnclosesNothing(coarseLoop, parts.unitLen)) {
-        platform::Message(kMsgBadOutline);
-        return false;
+    // A free-hand outline is smoothed through control points 40 pixels apart.
+    // Across a neck narrower than that the smoothed sides can meet although the
+    // drawn ones do not: the outline is then smoothed less (control points 20, 10
+    // and 5 pixels apart) and at last taken as drawn, as a sketched one is.
+    const cvector<Pnt3> drawn = parts.boundCtrlPts;
+    const double spacings[] = {40.0, 20.0, 10.0, 5.0, 0.0};
+    cvector<Pnt2> flat, coarseLoop;
+    for (const double spacing : spacings) {
+        if (keep && spacing > 0.0)
+            continue;
+        parts.boundCtrlPts = drawn;
+        if (spacing > 0.0)
+            SmoothOutline(parts.boundCtrlPts, parts.unitLen, spacing);
+        flat.clear();
+        for (unsigned i = 0; i < parts.boundCtrlPts.size(); ++i)
+            flat.push_back(Pnt2(parts.boundCtrlPts[i].x, parts.boundCtrlPts[i].y));
+        coarseLoop.clear();
+        if (!DiscreteLoopByUnit(flat, coarseLoop, parts.unitLen, 3))
+            return false;
+        DropRepeatedPoints(coarseLoop, kSamePoint);
+        if (coarseLoop.size() > kMostOutlinePoints) {
+            platform::Message(kMsgBadOutline);
+            return false;
+        }
+        // The closed polygon, its closing segment included, must not cross itself.
+        cvector<Pnt2> closed = coarseLoop;
+        if (closed.size() > 0)
+            closed.push_back(closed[0]);
+        if (!IsLineSelfIntersect(closed) && !EnclosesNothing(coarseLoop, parts.unitLen))
+            break;
+        if (spacing == 0.0) {
+            platform::Message(kMsgBadOutline);
+            return false;
+        }
     }
 
     // ---- the coarse triangulation and its chordal axis ----
@@ -194,7 +251,7 @@ bool PrepareOutlineMeshes(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 no
     cvector<int> everyVertex(static_cast<unsigned>(fine.GetVNum()), 1);
     fine.RefineLocalMesh(everyVertex, false);
     fine.SetBoundaryFlag(0, 0, 0);
-    AdjustMeshToBound(fine, parts.boundCtrlPts, fixedPoints, parts.unitLen, fit);
+    AdjustMeshToBound(fine, parts.boundCtrlPts, fixedPoints, parts.unitLen, RimFit::NoFolds);
     return true;
 }
 

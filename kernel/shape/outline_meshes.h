@@ -54,15 +54,25 @@ struct InflationParts {
 // triangulation (kMsgFailed), no chordal-axis line (no message). What was
 // written before the failure stays.
 //
-// fit is how the fine mesh's rim is fitted onto the outline (AdjustMeshToBound).
-bool PrepareOutlineMeshes(InflationParts& parts, gomb::cvector<gomb::Pnt3>& outline, gomb::Pnt3 normal, bool keep,
-                          RimFit fit = RimFit::AsFound);
+// The fine mesh's rim is fitted onto the outline without turning any face of
+// the flat mesh over (AdjustMeshToBound, RimFit::NoFolds): every part lifted
+// from it would fold where it folds.
+bool PrepareOutlineMeshes(InflationParts& parts, gomb::cvector<gomb::Pnt3>& outline, gomb::Pnt3 normal, bool keep);
 // PrepareOutlineMeshes for a solid of the given thickness. An empty outline
 // fails first, with no message; then a thickness that is not above 0 or not
 // finite, with kMsgFailed: a thickness of 0 (the dialog's lowest) would lay the
 // whole solid into the outline's plane.
 bool PrepareOutlineSolid(InflationParts& parts, gomb::cvector<gomb::Pnt3>& outline, gomb::Pnt3 normal,
-    double thickness, bool keep, RimFit fit = RimFit::AsFound);
+    double thickness, bool keep);
+
+// The coarse flat triangulation with its chordal axis and heights, made again
+// from the resampled outline a build left (boundCtrlPts or its saved copy, in
+// the sketch plane of normal): the project file keeps the outline but not the
+// flat meshes. Silent; false, with coarse and axisLines untouched, for a loop of
+// fewer than three distinct points, one that no longer lies in a plane of
+// normal (a part turned since), crosses itself or does not triangulate.
+bool RebuildCoarseOutline(const gomb::cvector<gomb::Pnt3>& loop, gomb::Pnt3 normal, gomb::TMesh& coarse,
+                          gomb::cvector<gomb::C3DLine>& axisLines);
 
 // True when every coordinate of the mesh is finite and every vertex belongs to a
 // face.

@@ -86,6 +86,11 @@ public:
     // mesh3D changes only on success.
     bool CreateExtrudeBy2DInput(cvector<Pnt3>& outline, Pnt3 normal, Pnt3 translation, double thickness,
                                 bool keep);
+    // The coarse flat triangulation and its axis lines, which a project file does
+    // not keep, made again from the outline the build left: the saved copy first
+    // (untouched by moves and turns), else the current one. True when the part
+    // has them now; a part built from no outline has none.
+    bool RebuildFlatOutline();
     // The loop resampled at unitLen × factor into at least ten pieces, each point once.
     bool Get2DDiscreteLine(const cvector<Pnt2>& loop, cvector<Pnt2>& out, int factor);
     // The open line resampled at 20 units, its last point kept.

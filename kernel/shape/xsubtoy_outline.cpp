@@ -5,6 +5,7 @@
 #include "kernel/shape/extrude.h"
 #include "kernel/shape/flat_refinement.h"
 #include "kernel/shape/inflate.h"
+#include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/outline_prep.h"
 #include "kernel/shape/outline_triangulation.h"
 #include "kernel/shape/xsubtoy.h"
@@ -35,6 +36,14 @@ bool XSubToy::CreateExtrudeBy2DInput(cvector<Pnt3>& outline, Pnt3 normal, Pnt3 t
     center = GetCenter(false);
     oriCenter = center;
     return true;
+}
+
+bool XSubToy::RebuildFlatOutline()
+{
+    if (coarseMesh2D.GetVNum() > 0)
+        return true;
+    return shape::RebuildCoarseOutline(oriBoundCtrlPts, oriPlaneNorm, coarseMesh2D, axisLines)
+           || shape::RebuildCoarseOutline(boundCtrlPts, planeNorm, coarseMesh2D, axisLines);
 }
 
 bool XSubToy::Get2DDiscreteLine(const cvector<Pnt2>& loop, cvector<Pnt2>& out, int factor)

@@ -1,7 +1,9 @@
 // The sweeps of a footprint along an arch stroke, welded into the part
 // (see xsubtoy.h and arch_sweep.h).
 #include <cmath>
+#include <vector>
 
+#include "kernel/editing/clear_moves.h"
 #include "kernel/editing/face_source.h"
 #include "kernel/editing/union_soundness.h"
 #include "kernel/mesh/mesh_base.h"
@@ -108,11 +110,21 @@ bool Finite(const TMeshBase& mesh)
 // footprint, or rings that pass through each other, would otherwise be taken
 // for a success. A part that was a closed, consistently oriented surface must
 // stay one: a piece swept along a low arch can be welded in with faces turned
-// against their neighbours, which the crossing test does not see.
+// against their neighbours, which the crossing test does not see. Nor does it
+// see faces that only touch, faces folded flat onto a neighbour across a shared
+// corner, or flat faces (a tall arch leaning over a cut part's rim, a profiled
+// piece pressed onto the surface beside its foot): a part that was clear of
+// them must stay so.
 bool Sound(const TMeshBase& mesh, const TMeshBase& before)
 {
-    return Finite(mesh) && !shape::CrossesItself(mesh) &&
-           (editing::IsClosedOrientedSurface(mesh) || !editing::IsClosedOrientedSurface(before));
+    if (!Finite(mesh) || shape::CrossesItself(mesh) ||
+        (!editing::IsClosedOrientedSurface(mesh) && editing::IsClosedOrientedSurface(before)))
+        return false;
+    const std::vector<char> every(static_cast<size_t>(mesh.GetVNum()), 1);
+    if (editing::MovedFacesClear(mesh, every))
+        return true;
+    const std::vector<char> everyBefore(static_cast<size_t>(before.GetVNum()), 1);
+    return !editing::MovedFacesClear(before, everyBefore);
 }
 
 // The colours of the trimmed part's vertices, before linking renumbers them;

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/draw_frame.h"
 #include "app/frame/instructor_dlg.h"
 #include "app/frame/toy_view_commands.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
@@ -230,6 +231,38 @@ TEST_F(DrawingProgramTest, RedoMovesTheCameraOnlyToAViewItsStepHolds)
     EXPECT_EQ(Doc()->m_model.size(), 1);
     EXPECT_EQ(Camera(), drawnIn);
     ExpectState(0, -1, kSketchHint);
+}
+
+// Right after the start the sketch tool is on, and the status line says how to
+// use it before the pointer has moved over the view; a save's progress bar
+// takes the hint's place only while it runs; a new project and an open show
+// the hint of the tool they start in.
+TEST_F(DrawingProgramTest, TheStatusLineShowsTheToolsHintFromTheStartThroughSaveNewAndOpen)
+{
+    StartDrawing();
+    ASSERT_EQ(Tool()->GetSubMode(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Hint() == kSketchHint; }, testsupport::kEventWaitMs))
+        << Hint();
+    // Activating the document window again keeps it.
+    ASSERT_FALSE(AppDocTemplates().empty());
+    AppDocTemplates().front()->Frame()->OnMDIActivate(true);
+    EXPECT_EQ(Hint(), kSketchHint);
+
+    AddCube(0);
+    const std::string path = dir.file("a.toy");
+    ASSERT_TRUE(Manager().SaveProject(path, false));
+    Settle();
+    EXPECT_EQ(Hint(), kSketchHint);
+
+    Click(32988); // selection
+    prompter.Script({platform::MsgAnswer::Yes});
+    Doc()->OnFileNew();
+    Settle();
+    EXPECT_EQ(Hint(), kSketchHint);
+
+    ASSERT_TRUE(Manager().OpenFileVersion(path));
+    Settle();
+    EXPECT_EQ(Hint(), kSelectHint);
 }
 
 // The events come from the X server, all queued before the program reads any of

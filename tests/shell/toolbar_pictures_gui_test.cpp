@@ -2,7 +2,10 @@
 // no text (its text is the tooltip and the status prompt), sharp at the
 // screen's pixel ratio, disabled buttons grey, and the buttons' look compared
 // with reference pictures kept beside the tests.
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -175,3 +178,32 @@ TEST_F(ProgramTest, ToolbarButtonsShowPicturesNotTexts)
 }
 
 } // namespace
+
+// A right click on a toolbar opens no menu: such a menu listed the frame's own
+// toolbar, hidden while a document is open, under an English name, and showed
+// it beside the document's toolbars.
+TEST_F(ProgramTest, ARightClickOnAToolbarOpensNoMenu)
+{
+    Start();
+    ASSERT_NE(Frame(), nullptr);
+    const QList<QToolBar*> bars = Frame()->findChildren<QToolBar*>();
+    ASSERT_FALSE(bars.isEmpty());
+    for (QToolBar* bar : bars) {
+        if (!bar->isVisible())
+            continue;
+        SCOPED_TRACE(bar->windowTitle().toStdString());
+        // A menu that comes up runs its own loop: note it and close it there.
+        QWidget* popup = nullptr;
+        QTimer::singleShot(0, [&popup] {
+            popup = QApplication::activePopupWidget();
+            if (popup)
+                popup->close();
+        });
+        const QPoint at(bar->width() - 2, bar->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+        QCoreApplication::sendEvent(bar, &event);
+        Settle();
+        EXPECT_EQ(popup, nullptr);
+        EXPECT_TRUE(Frame()->m_wndToolBar == nullptr || Frame()->m_wndToolBar->isHidden());
+    }
+}

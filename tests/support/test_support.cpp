@@ -49,11 +49,23 @@ void UseHome(const fs::path& home)
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 }
 
+// A lock file this process holds: its first line is our process id. The
+// program takes its running-copy marker once per process, as a running program
+// does, and keeps it until the process ends.
+bool HeldByThisProcess(const fs::path& path)
+{
+    if (path.extension() != ".lock")
+        return false;
+    std::ifstream in(path);
+    std::string pid;
+    return std::getline(in, pid) && pid == std::to_string(getpid());
+}
+
 // Several cases share a process (one per suite), yet each must start as in a
 // fresh one: with no settings, recent files or projects left by the last. The
-// home stays where it is, as it does for a running program, and so does the
-// program's private temporary folder, which objects living for the whole process
-// hold on to.
+// home stays where it is, as it does for a running program, and so does what
+// objects living for the whole process hold on to: the program's private
+// temporary folder and the lock files the process holds.
 class FreshHomePerCase : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override
     {
@@ -67,7 +79,7 @@ class FreshHomePerCase : public testing::EmptyTestEventListener {
         std::vector<fs::path> left;
         for (const fs::directory_entry& entry : fs::directory_iterator(g_home, ec)) {
             const std::string name = entry.path().filename().string();
-            if (name != "runtime" && name.rfind("~Temp.", 0) != 0)
+            if (name != "runtime" && name.rfind("~Temp.", 0) != 0 && !HeldByThisProcess(entry.path()))
                 left.push_back(entry.path());
         }
         for (const fs::path& path : left)

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "foundation/point_ops.h"
+#include "kernel/editing/clear_moves.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/spline_sampling.h"
 #include "kernel/geometry/triangle_coords.h"
@@ -150,14 +152,14 @@ bool DeleteGuidePoint(ContourDeformRecord& rec, int g, int i)
     return true;
 }
 
-void ApplyDeform(ContourDeformRecord& rec, gomb::TMeshBase& mesh, const Pnt3& view)
+bool ApplyDeform(ContourDeformRecord& rec, gomb::TMeshBase& mesh, const Pnt3& view)
 {
     const int g = rec.m_nSelGuide;
     if (g < 0 || g > 1)
-        return;
+        return true;
     const int nv = mesh.GetVNum();
     if (int(rec.m_vertSide.size()) != nv || int(rec.m_vertParam.size()) != nv)
-        return;
+        return true;
     ContourSplineRecord& guide = rec.m_guides[g];
     cvector<double> ctrlS;
     for (int i = 0; i < guide.m_curve.size(); ++i)
@@ -175,29 +177,36 @@ void ApplyDeform(ContourDeformRecord& rec, gomb::TMeshBase& mesh, const Pnt3& vi
     }
     const Pnt3 u = AcrossDir(rec, view);
     const char wanted = g == 0 ? 1 : 0;
-    for (int i = 0; i < nv; ++i) {
-        if (rec.m_vertSide[i] != wanted)
-            continue;
-        const double sigma = rec.m_vertParam[i].x;
-        if (sigma < 0 || sigma > 1)
-            continue;
-        const int j = PieceOf(ctrlS, sigma);
-        if (j < 0 || j >= int(spanS.size()))
-            continue;
-        const int k = PieceOf(spanS[j], sigma);
-        if (k < 0)
-            continue;
-        const cvector<double>& s = spanS[j];
-        const cvector<double>& t = spanT[j];
-        const double tau = t[k] + (sigma - s[k]) / (s[k + 1] - s[k]) * (t[k + 1] - t[k]);
-        const double tau0 = rec.m_vertParam[i].y;
-        if (tau0 == 0)
-            continue;
-        Pnt3& pos = mesh.GetV(i).Pos();
-        const double h = Dot(u, pos - rec.m_strokeStart);
-        pos += u * (h * (tau / tau0 - 1));
-        rec.m_vertParam[i].y = tau;
-    }
+    std::vector<char> moved(static_cast<size_t>(nv), 0);
+    for (int i = 0; i < nv; ++i)
+        moved[size_t(i)] = rec.m_vertSide[i] == wanted && rec.m_vertParam[i].x >= 0 && rec.m_vertParam[i].x <= 1;
+    const cvector<Pnt2> before = rec.m_vertParam;
+    const bool taken = gomb::editing::MoveKeepingClear(mesh, moved, [&] {
+        for (int i = 0; i < nv; ++i) {
+            if (!moved[size_t(i)])
+                continue;
+            const double sigma = rec.m_vertParam[i].x;
+            const int j = PieceOf(ctrlS, sigma);
+            if (j < 0 || j >= int(spanS.size()))
+                continue;
+            const int k = PieceOf(spanS[j], sigma);
+            if (k < 0)
+                continue;
+            const cvector<double>& s = spanS[j];
+            const cvector<double>& t = spanT[j];
+            const double tau = t[k] + (sigma - s[k]) / (s[k + 1] - s[k]) * (t[k + 1] - t[k]);
+            const double tau0 = rec.m_vertParam[i].y;
+            if (tau0 == 0)
+                continue;
+            Pnt3& pos = mesh.GetV(i).Pos();
+            const double h = Dot(u, pos - rec.m_strokeStart);
+            pos += u * (h * (tau / tau0 - 1));
+            rec.m_vertParam[i].y = tau;
+        }
+    });
+    if (!taken)
+        rec.m_vertParam = before;
+    return taken;
 }
 
 } // namespace contourdeform

@@ -32,6 +32,7 @@ struct ContourDeformRecord {
     ContourSplineRecord m_guides[2];
     int m_nSelGuide = -1;
     bool m_bChanged = false;
+    bool m_bRefused = false;                // an edit was not taken since the user was last told
     gomb::cvector<char> m_vertSide;         // 1 on the positive side of the stroke
     gomb::cvector<gomb::Pnt2> m_vertParam;  // (s along the stroke, guide value last applied)
 };
@@ -68,7 +69,10 @@ bool DeleteGuidePoint(ContourDeformRecord& rec, int g, int i);
 // Moves the vertices on the selected guide's side by that guide. Nothing when no
 // guide is selected or the mesh's vertex count differs from the recorded one.
 // A vertex at a control point's position along the stroke moves too: each span
-// holds its start and the last one its end.
-void ApplyDeform(ContourDeformRecord& rec, gomb::TMeshBase& mesh, const gomb::Pnt3& view);
+// holds its start and the last one its end. False, with the mesh and the record
+// as they were, when the move would make the part pass through itself (a guide
+// bent sharply along the stroke, or an end moved across it, shears the faces at
+// the stroke's ends through their neighbours).
+bool ApplyDeform(ContourDeformRecord& rec, gomb::TMeshBase& mesh, const gomb::Pnt3& view);
 
 } // namespace contourdeform

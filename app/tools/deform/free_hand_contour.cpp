@@ -11,8 +11,10 @@
 #include "kernel/geometry/draw_helpers.h"
 #include "kernel/geometry/index_lists.h"
 #include "kernel/geometry/projection.h"
+#include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
+#include "platform/prompter.h"
 
 using gomb::Pnt2;
 using gomb::Pnt3;
@@ -170,13 +172,19 @@ bool FFreeHandDrawToy::MoveContourPoint(int x, int y)
     return contourdeform::MoveGuide(m_contour, delta, Ctrl(), ViewDir());
 }
 
-void FFreeHandDrawToy::ApplyContourDeform()
+bool FFreeHandDrawToy::ApplyContourDeform(const ContourSplineRecord* kept)
 {
     gomb::TMesh* mesh = DeformMesh(m_nFirstPickedToy);
     if (!mesh || m_contour.m_nSelGuide < 0)
-        return;
-    contourdeform::ApplyDeform(m_contour, *mesh, ViewDir());
-    mesh->ComputeNormals(false, true);
+        return false;
+    if (contourdeform::ApplyDeform(m_contour, *mesh, ViewDir())) {
+        mesh->ComputeNormals(false, true);
+        return true;
+    }
+    m_contour.m_guides[0] = kept[0];
+    m_contour.m_guides[1] = kept[1];
+    m_contour.m_bRefused = true;
+    return false;
 }
 
 void FFreeHandDrawToy::OnContourLButtonDown(int x, int y)
@@ -187,9 +195,10 @@ void FFreeHandDrawToy::OnContourLButtonDown(int x, int y)
         m_contour.m_strokeStart = m_contour.m_strokeEnd = WindowToModel(x, y);
         m_nDeformState = 0;
     } else if (m_nDeformState == 1) {
+        const ContourSplineRecord kept[2] = {m_contour.m_guides[0], m_contour.m_guides[1]};
         if (InsertContourPoint(x, y)) {
-            ApplyContourDeform();
-            m_contour.m_bChanged = true;
+            if (ApplyContourDeform(kept))
+                m_contour.m_bChanged = true;
             m_pView->Render();
             return;
         }
@@ -212,9 +221,13 @@ void FFreeHandDrawToy::OnContourMouseMove(int x, int y)
     if (m_nDeformState == 0) {
         m_contour.m_strokeStart = WindowToModel(m_ptDown.x, m_ptDown.y);
         m_contour.m_strokeEnd = WindowToModel(x, y);
-    } else if (m_nDeformState == 1 && MoveContourPoint(x, y)) {
-        ApplyContourDeform();
-        m_contour.m_bChanged = true;
+    } else if (m_nDeformState == 1) {
+        const ContourSplineRecord kept[2] = {m_contour.m_guides[0], m_contour.m_guides[1]};
+        if (!MoveContourPoint(x, y))
+            return;
+        // A step that would break the part leaves the guide where it was.
+        if (ApplyContourDeform(kept))
+            m_contour.m_bChanged = true;
         m_pView->Render();
     }
 }
@@ -233,9 +246,16 @@ void FFreeHandDrawToy::OnContourLButtonUp(int x, int y)
         } else {
             m_nDeformState = -1;
         }
-    } else if (m_nDeformState == 1 && m_contour.m_bChanged) {
-        m_contour.m_bChanged = false;
-        RecordDeformStep(m_nFirstPickedToy);
+    } else if (m_nDeformState == 1) {
+        if (m_contour.m_bChanged) {
+            m_contour.m_bChanged = false;
+            RecordDeformStep(m_nFirstPickedToy);
+        }
+        // Said once the drag is over, the change up to there kept.
+        if (m_contour.m_bRefused) {
+            m_contour.m_bRefused = false;
+            platform::Message(shape::kMsgFailed);
+        }
     }
 }
 
@@ -245,11 +265,16 @@ void FFreeHandDrawToy::OnContourRButtonDown(int x, int y)
         m_nSubMode = -1;
         return;
     }
+    const ContourSplineRecord kept[2] = {m_contour.m_guides[0], m_contour.m_guides[1]};
     if (DeleteContourPoint(x, y)) {
-        ApplyContourDeform();
         // A deletion is one finished edit: nothing releases it later.
         m_contour.m_bChanged = false;
-        RecordDeformStep(m_nFirstPickedToy);
+        if (ApplyContourDeform(kept)) {
+            RecordDeformStep(m_nFirstPickedToy);
+        } else {
+            m_contour.m_bRefused = false;
+            platform::Message(shape::kMsgFailed);
+        }
         m_pView->Render();
     } else {
         m_nDeformState = -1;

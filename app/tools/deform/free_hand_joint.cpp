@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "app/model/tool_document.h"
 #include "app/tools/deform/joint_deform.h"
@@ -240,15 +241,15 @@ void FFreeHandDrawToy::OnJointMouseMove(int x, int y)
 {
     if (m_nDeformState == 2 && m_nJointPick >= 0 && m_nJointPick <= 1 && DeformMesh(m_nDeformToy)) {
         const int a = m_nJointPick, o = 1 - a;
-        const Pnt3 fixedRef = m_jointPoints[2 + o], activeRef = m_jointPoints[2 + a];
+        const Pnt3 fixedRef = m_jointPoints[2 + o];
         const Pnt3 v = ViewDir();
         const Pnt3 M = WindowToModel(x, y, fixedRef);
         Pnt3 T;
-        // A bend that would make the part pass through itself is not taken: the
-        // handle stays at the last bend taken.
-        if (jointdeform::IntersectLineWithPlane(T, M, v, fixedRef, v) && BendJoint(fixedRef, activeRef, T)) {
-            m_jointPoints[a] = T;
-            m_bJointChanged = true;
+        // The bend (with its check that the part stays clear of itself) costs
+        // more than a frame of a small model: the moves queued before the next
+        // frame make one bend there (ApplyJointTargets).
+        if (jointdeform::IntersectLineWithPlane(T, M, v, fixedRef, v)) {
+            m_jointTargets.push_back(T);
             m_pView->Render();
         }
         return;
@@ -258,6 +259,28 @@ void FFreeHandDrawToy::OnJointMouseMove(int x, int y)
     // far behind the pointer on a model of many parts.
     if (m_nDeformState == 0)
         m_pView->RenderToolOverlay();
+}
+
+void FFreeHandDrawToy::ApplyJointTargets()
+{
+    if (m_jointTargets.empty())
+        return;
+    std::vector<Pnt3> targets;
+    targets.swap(m_jointTargets);
+    if (m_nDeformState != 2 || m_nJointPick < 0 || m_nJointPick > 1 || !DeformMesh(m_nDeformToy))
+        return;
+    const int a = m_nJointPick, o = 1 - a;
+    const Pnt3 fixedRef = m_jointPoints[2 + o], activeRef = m_jointPoints[2 + a];
+    // Every bend is made from the part's stored positions (those before the
+    // bend), so the latest gives what every move in turn gives. One that would
+    // make the part pass through itself is not taken: the handle stays at the
+    // last bend taken, the latest of the earlier moves' the part can take.
+    for (auto t = targets.rbegin(); t != targets.rend(); ++t)
+        if (BendJoint(fixedRef, activeRef, *t)) {
+            m_jointPoints[a] = *t;
+            m_bJointChanged = true;
+            return;
+        }
 }
 
 void FFreeHandDrawToy::OnJointLButtonUp(int x, int y)

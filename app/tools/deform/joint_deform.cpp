@@ -68,6 +68,31 @@ void GrowBand(const gomb::TMeshBase& mesh, const cvector<int>& seeds, bool posit
     }
 }
 
+// The section goes across the part, as a joint does, rather than shaving a
+// cap off its surface: both sides of the split reach beyond the plane by at
+// least half the section's radius. Near a convex corner (the outside of an
+// elbow, say) a plane almost touching the surface gives the shortest loop of
+// all, and with it as the joint the whole part would turn.
+bool CutsAcross(const gomb::TMeshBase& mesh, const Pnt3& point, const Pnt3& normal, float length)
+{
+    cvector<int> positive;
+    if (!SplitMeshAtLoop(mesh, positive, point, normal))
+        return false;
+    cvector<char> onPositive(unsigned(mesh.GetVNum()), 0);
+    for (int i = 0; i < int(positive.size()); ++i)
+        onPositive[positive[i]] = 1;
+    double ahead = 0, behind = 0;
+    for (int v = 0; v < mesh.GetVNum(); ++v) {
+        const double d = Dot(normal, mesh.GetV(v).Pos() - point);
+        if (onPositive[v])
+            ahead = std::max(ahead, d);
+        else
+            behind = std::max(behind, -d);
+    }
+    const double reach = 0.5 * length / (2 * M_PI);
+    return ahead >= reach && behind >= reach;
+}
+
 } // namespace
 
 bool IntersectLineWithPlane(Pnt3& result, Pnt3 L, Pnt3 D, Pnt3 Q, Pnt3 N)
@@ -116,22 +141,34 @@ Pnt3 LoopCentre(const cvector<Pnt3>& loop)
 bool ShortestSection(const gomb::TMeshBase& mesh, const Pnt3& point, const Pnt3& right, const Pnt3& view,
     Pnt3& normal, cvector<Pnt3>& loop)
 {
-    float best = 1000000.0f;
-    bool found = false;
+    struct Candidate {
+        float length;
+        Pnt3 normal;
+        cvector<Pnt3> loop;
+    };
+    std::vector<Candidate> found;
     for (int i = 0; i < 36; ++i) {
         const float phi = float(i * M_PI * 5 / 180);
         const Pnt3 n = RotatePointAroundAxis(right, view, phi);
         cvector<Pnt3> pts;
         cvector<int> edges;
-        const float length = mesh.IntersectPlane(point, n, pts, edges) ? float(LoopLength(pts)) : 1000000.0f;
-        if (length < best) {
-            best = length;
-            normal = n;
-            loop = pts;
-            found = true;
-        }
+        if (mesh.IntersectPlane(point, n, pts, edges))
+            found.push_back({float(LoopLength(pts)), n, pts});
     }
-    return found;
+    if (found.empty())
+        return false;
+    // Shortest first; an earlier plane wins a tie.
+    std::stable_sort(found.begin(), found.end(),
+        [](const Candidate& a, const Candidate& b) { return a.length < b.length; });
+    const Candidate* chosen = &found[0];
+    for (const Candidate& c : found)
+        if (CutsAcross(mesh, point, c.normal, c.length)) {
+            chosen = &c;
+            break;
+        }
+    normal = chosen->normal;
+    loop = chosen->loop;
+    return true;
 }
 
 bool SplitMeshAtLoop(const gomb::TMeshBase& mesh, cvector<int>& positive, const Pnt3& P, const Pnt3& N)

@@ -29,8 +29,10 @@ gomb::Pnt3 LoopCentre(const gomb::cvector<gomb::Pnt3>& loop);
 // The narrowest section through point: planes containing the viewing direction
 // view (unit), turned from the normal right (unit, across view) in steps of 5
 // degrees over half a turn. Writes the normal of the shortest closed section and
-// its loop; an earlier plane wins a tie. False (outputs untouched) when no plane
-// gives a closed section.
+// its loop; an earlier plane wins a tie. Sections that only shave a cap off the
+// surface (a side reaching less than half the section's radius beyond the
+// plane) are passed over while one goes across the part. False (outputs
+// untouched) when no plane gives a closed section.
 bool ShortestSection(const gomb::TMeshBase& mesh, const gomb::Pnt3& point, const gomb::Pnt3& right,
     const gomb::Pnt3& view, gomb::Pnt3& normal, gomb::cvector<gomb::Pnt3>& loop);
 

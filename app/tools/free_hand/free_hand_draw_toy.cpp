@@ -62,8 +62,14 @@ void FFreeHandDrawToy::ClearAllMarks()
     }
 }
 
+void FFreeHandDrawToy::ApplyPendingMoves()
+{
+    ApplyJointTargets();
+}
+
 void FFreeHandDrawToy::Reset()
 {
+    ApplyPendingMoves();
     // A transform drag ended by anything but its release (a right click, a
     // command, an undo) has already moved the parts: it is recorded as the
     // release would record it, so that the history holds what the model shows.

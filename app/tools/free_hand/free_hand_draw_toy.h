@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/model/doc_tool.h"
 #include "app/tools/deform/contour_deform.h"
@@ -68,6 +69,7 @@ public:
     void Draw(CBaseView* view) override;
     void SetView(ToolView* view) override;
     void Reset() override;
+    void ApplyPendingMoves() override;
     FreeHandToolOps* FreeHandOps() override { return this; }
     DocTool* DocOps() override { return this; }
 
@@ -415,6 +417,10 @@ public:
     gomb::cvector<int> m_jointRegionA, m_jointRegionB;
     gomb::Pnt3 m_jointBandStart, m_jointBandEnd;
     bool m_bJointChanged = false;
+    // Where the moves of a bend put the handle since the last frame, oldest
+    // first: every bend is worked out from the part's stored positions, so
+    // only the latest one the part can take need be made.
+    std::vector<gomb::Pnt3> m_jointTargets;
 
     // ---- deformations: joint, contour, flattening, axis and stretching
     // (free_hand_joint.cpp, free_hand_contour.cpp, free_hand_axis.cpp, free_hand_stretch.cpp)
@@ -430,6 +436,8 @@ public:
     void OnJointLButtonUp(int x, int y);
     void OnJointKeyDown(unsigned key);
     void OnJointKeyUp(unsigned key);
+    // Bends the part to the latest handle position the part can take, if any.
+    void ApplyJointTargets();
     // 0 or 1 for the handle under the window point, -1 when none.
     int PickJointHandle(int x, int y);
     // The narrowest section through point: centre, unit axis and its width on the
@@ -451,7 +459,10 @@ public:
     bool InsertContourPoint(int x, int y);
     bool DeleteContourPoint(int x, int y);
     bool MoveContourPoint(int x, int y);
-    void ApplyContourDeform();
+    // Applies the selected guide to the part. A change that would make the part
+    // pass through itself is not taken: both guides go back to kept (two
+    // records) and the user is told (false).
+    bool ApplyContourDeform(const ContourSplineRecord* kept);
     void OnContourLButtonDown(int x, int y);
     void OnContourMouseMove(int x, int y);
     void OnContourLButtonUp(int x, int y);

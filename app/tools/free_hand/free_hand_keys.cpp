@@ -129,6 +129,7 @@ void FFreeHandDrawToy::TorusKey(unsigned key)
 
 void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
 {
+    ApplyPendingMoves();
     bool passOn = true;
     const int state = m_pView->m_transformMode;
     if (key == kVkSpace) {
@@ -148,7 +149,13 @@ void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
                 m_nBrushSize = std::min(m_nBrushSize + 1, 20);
             else if (key == kVkDown)
                 m_nBrushSize = std::max(m_nBrushSize - 1, 2);
-            m_pView->Render();
+            // Only the brush circle shows the size: it is drawn again over the
+            // kept scene. A whole frame of a big model per key held the keys
+            // back by most of a second each.
+            if (m_nSubMode == 22 || m_nSubMode == 23)
+                m_pView->RenderToolOverlay();
+            else
+                m_pView->Render();
         } else if (m_nSubMode == 20) {
             OnJointKeyDown(key);
         } else if (state == 6 || (state == 7 && (key == kVkUp || key == kVkDown))) {

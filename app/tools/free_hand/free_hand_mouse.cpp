@@ -34,6 +34,8 @@ void FFreeHandDrawToy::PickAtPress(const CPoint& point)
 
 void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
 {
+    // Every handler but a move sees what all the moves so far did.
+    ApplyPendingMoves();
     m_ptPrev = point;
     m_ptCur = point;
     const int state = m_pView->m_transformMode;
@@ -174,6 +176,7 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
 
 void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
 {
+    ApplyPendingMoves();
     m_bStroking = false;
     m_bStrokeClosed = true;
     m_bLButtonDown = false;
@@ -289,6 +292,7 @@ void FFreeHandDrawToy::OnLButtonDblClk(unsigned, const CPoint& point)
 
 void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
 {
+    ApplyPendingMoves();
     m_ptPrev = point;
     if (!Alt()) {
         switch (m_nSubMode) {

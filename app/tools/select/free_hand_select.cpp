@@ -9,7 +9,7 @@
 #include "app/model/part_paint_copy.h"
 #include "app/model/part_tex_paint.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
-#include "app/tools/select/part_reflection.h"
+#include "app/model/part_reflection.h"
 #include "kernel/editing/face_source.h"
 #include "kernel/editing/mesh_union.h"
 #include "kernel/shape/undo_snapshots.h"

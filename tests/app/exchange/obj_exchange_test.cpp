@@ -200,6 +200,8 @@ TEST(ModelExportSizes, AtlasSideAndCellAtTheTableBounds)
     }
 }
 
+// The material and picture are named by the file name's words as a strict
+// reader parts them: a blank parts two names, "#" starts a comment.
 TEST(ModelExportSizes, NamesReplaceOnlyTheFileNameSuffix)
 {
     struct Case {
@@ -208,7 +210,9 @@ TEST(ModelExportSizes, NamesReplaceOnlyTheFileNameSuffix)
         const char* png;
         const char* mtlName;
     } cases[] = {
-        {"/a/My Toy.OBJ", "/a/My Toy.mtl", "/a/My Toy.png", "My Toy.mtl"},
+        {"/a/My Toy.OBJ", "/a/My_Toy.mtl", "/a/My_Toy.png", "My_Toy.mtl"},
+        {"/a b/toy #1\\x.obj", "/a b/toy__1_x.mtl", "/a b/toy__1_x.png", "toy__1_x.mtl"},
+        {"/a/玩具 模型.obj", "/a/玩具_模型.mtl", "/a/玩具_模型.png", "玩具_模型.mtl"},
         {"/a/v1.2/Toy", "/a/v1.2/Toy.mtl", "/a/v1.2/Toy.png", "Toy.mtl"},
         {"/a/v1.2/Toy.x.obj", "/a/v1.2/Toy.x.mtl", "/a/v1.2/Toy.x.png", "Toy.x.mtl"},
         {"rel.obj", "rel.mtl", "rel.png", "rel.mtl"},
@@ -276,18 +280,18 @@ TEST_F(ObjExchangeTest, ExportReadByAssimpWithExactNamesAndPaletteCells)
     const std::string obj = (dir.path() / "v1.2" / "My Toy.OBJ").string();
     ASSERT_TRUE(SaveObj(*doc, obj));
     EXPECT_EQ(prompter.Texts(), Texts {});
-    ASSERT_TRUE(fs::exists(dir.path() / "v1.2" / "My Toy.mtl"));
-    ASSERT_TRUE(fs::exists(dir.path() / "v1.2" / "My Toy.png"));
+    ASSERT_TRUE(fs::exists(dir.path() / "v1.2" / "My_Toy.mtl"));
+    ASSERT_TRUE(fs::exists(dir.path() / "v1.2" / "My_Toy.png"));
 
-    const std::vector<std::string> mtl = Lines(testsupport::ReadFile((dir.path() / "v1.2" / "My Toy.mtl").string()));
+    const std::vector<std::string> mtl = Lines(testsupport::ReadFile((dir.path() / "v1.2" / "My_Toy.mtl").string()));
     EXPECT_EQ(mtl, (std::vector<std::string> {"# Quillon MTL File:", "newmtl quillon", "Ns 0.000000",
                        "Ka 0.200000 0.200000 0.200000", "Kd 0.400000 0.400000 0.400000",
                        "Ks 0.800000 0.800000 0.800000", "Ni 1.000000", "d 1.000000", "illum 2",
-                       "map_Kd My Toy.png"}));
+                       "map_Kd My_Toy.png"}));
     const std::vector<std::string> lines = Lines(testsupport::ReadFile(obj));
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "# Quillon v1.0 OBJ File:");
-    EXPECT_EQ(lines[2], "mtllib My Toy.mtl");
+    EXPECT_EQ(lines[2], "mtllib My_Toy.mtl");
     std::size_t firstUse = lines.size(), firstFace = lines.size();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i] == "usemtl quillon" && firstUse == lines.size())
@@ -305,15 +309,15 @@ TEST_F(ObjExchangeTest, ExportReadByAssimpWithExactNamesAndPaletteCells)
 
     const std::string info = Shell("assimp info " + Quoted(obj));
     EXPECT_NE(info.find("'quillon'"), std::string::npos) << info;
-    EXPECT_NE(info.find("Texture Refs:\n    'My Toy.png'"), std::string::npos) << info;
+    EXPECT_NE(info.find("Texture Refs:\n    'My_Toy.png'"), std::string::npos) << info;
     const int faces = firstPartFaces + doc->m_model.subToys[1].mesh3D.GetFNum();
     EXPECT_NE(info.find("Faces:              " + std::to_string(faces) + "\n"), std::string::npos) << info;
 
     unsigned w = 0, h = 0;
-    ASSERT_TRUE(PngSize((dir.path() / "v1.2" / "My Toy.png").string(), w, h));
+    ASSERT_TRUE(PngSize((dir.path() / "v1.2" / "My_Toy.png").string(), w, h));
     EXPECT_EQ(w, 1024u);
     EXPECT_EQ(h, 1024u);
-    const std::string png = (dir.path() / "v1.2" / "My Toy.png").string();
+    const std::string png = (dir.path() / "v1.2" / "My_Toy.png").string();
     EXPECT_EQ(PngPixel(png, 32, 32), "255,0,0");
     EXPECT_EQ(PngPixel(png, 64 + 32, 32), "0,255,0");
     EXPECT_EQ(PngPixel(png, 128 + 32, 32), "0,0,255");

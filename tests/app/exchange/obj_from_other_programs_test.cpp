@@ -95,6 +95,34 @@ std::string LPrism()
     return text;
 }
 
+// A ten-pointed star prism as Blender writes it: object and group lines, the
+// material switching in the middle of the group, concave ten-cornered caps,
+// side quads counting back from the last point, each corner with texture and
+// normal numbers.
+std::string BlenderStar()
+{
+    std::string text = "# Blender 3.6.2\nmtllib star.mtl\no Star\n";
+    for (int z = 0; z < 2; ++z)
+        for (int i = 0; i < 10; ++i) {
+            const double r = i % 2 ? 0.4 : 1.0, a = 2 * M_PI * i / 10;
+            text += "v " + std::to_string(-r * std::sin(a)) + " " + std::to_string(r * std::cos(a)) + " "
+                + std::to_string(z) + "\n";
+        }
+    text += "vt 0.5 0.5\nvn 0 0 -1\nvn 0 0 1\ng Star_Body\nusemtl Gold\ns 1\nf";
+    for (int i = 10; i >= 1; --i)
+        text += " " + std::to_string(i) + "/1/1";
+    text += "\nusemtl 金色\nf";
+    for (int i = 11; i <= 20; ++i)
+        text += " " + std::to_string(i) + "/1/2";
+    text += "\nusemtl Gold\n";
+    for (int i = 0; i < 10; ++i) {
+        const int a = i, b = (i + 1) % 10; // counted back from the 20th point
+        text += "f " + std::to_string(a - 20) + "//1 " + std::to_string(b - 20) + "//1 " + std::to_string(b - 10)
+            + "//1 " + std::to_string(a - 10) + "//1\n";
+    }
+    return text;
+}
+
 // Every triangle of a cube with corners of its own, as converters of triangle
 // lists write them.
 std::string LooseCubeTriangles(const std::string& extra)
@@ -186,6 +214,12 @@ TEST_F(ObjFromOtherProgramsTest, ModelsComeInWholeOutwardAndInViewAndExportBackU
                 + "s 0\nusemtl Red\n" + CubeQuads(1, "%d//%d") + "l 1 8\no B\n"
                 + CubePoints(1, 3, 0, 0, "%.6f", " 0.1 0.1 0.8") + CubeQuads(9, "%d//%d"),
             {12, 12}, true, -k, k},
+        {"Blender: a star prism, concave n-gons, materials switching in a group", "star.obj", BlenderStar(), {36},
+            true, -k, k},
+        {"Maya: a group of several names, scientific notation, a face continued mid-way", "multi.obj",
+            "# Maya\r\ng default\r\n" + CubePoints(1.5, 0, 0, 0, "%.4e") + "g pCube1 body left_side\r\n"
+                + "f 1 2 4 3\nf 3 4 \\\n 6 5\nf 5 6 8 7\t \nf 7 8 2 1\nf 2 8 6 4\nf 7 1 3 5\n",
+            {12}, true, -k, k},
         {"Maya: points in the default group, faces in the shape's", "maya.obj",
             "# This file uses centimeters as units for non-parametric coordinates.\nmtllib maya.mtl\ng default\n"
                 + CubePoints(60, 0, 0, 0) + "vt 0 0\nvn 0 0 1\ns 1\ng pCube1\nusemtl initialShadingGroup\n" + CubeQuads(1, "%d/1/1"),
@@ -363,6 +397,7 @@ TEST_F(ObjFromOtherProgramsTest, BrokenFilesAreRefusedWithTheProgramsMessage)
         {"a point number beyond the points", "beyond.obj", cube + "f 1 2 9\n", {kBadTopology}},
         {"a count far beyond the points in little data", "count.obj", cube + "f 1 2 2147483647\n", {kBadTopology}},
         {"counting back past the first point", "back.obj", cube + "f -1 -2 -9\n", {kBadTopology}},
+        {"faces before their points", "ahead.obj", CubeQuads() + cube, {kBadTopology}},
         {"points, lines and curves without a face", "lines.obj",
             cube + "p 1 2\nl 1 2 3 \\\n 4\ncstype bezier\ndeg 3\ncurv 0 1 1 2 3 4\nend\n", {kCannotOpen}},
         {"the material library alone", "mtl.obj", "mtllib a.mtl b.mtl\nusemtl a\n", {kCannotOpen}},

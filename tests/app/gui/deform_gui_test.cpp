@@ -2,7 +2,9 @@
 // cylinder) lying across the view: a bend at a joint, a twist that a later bend
 // keeps, a new course drawn for the axis and guides beside a stroke, each with
 // its undo step.
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -200,6 +202,7 @@ TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
     t.Press(CPoint(385, 165));
     EXPECT_EQ(t.tool->m_nDeformState, 2);
     t.Move(CPoint(405, 175));
+    t.Flush(); // the bend is made with the frame the move asked for
     EXPECT_GT(limb.Off(twisted), 1.0);
     t.Move(CPoint(385, 165));
     t.Release(CPoint(385, 165));
@@ -272,6 +275,61 @@ TEST(DeformGui, JointHoversAskForAFrameOnlyWhileTheLineFollows)
     t.Release(CPoint(385, 165));
     ASSERT_EQ(t.tool->m_nDeformState, 3);
     EXPECT_FALSE(hoverDraws(CPoint(385, 165)));
+}
+
+// Moves of a bend that come faster than frames are bent once a frame, to the
+// latest of them the limb can take: the limb ends as when each move is drawn
+// before the next, also when the last moves would fold it and the bend stops
+// short of them.
+TEST(DeformGui, ABendDraggedFasterThanFramesEndsAsWithSlowMoves)
+{
+    const struct {
+        const char* name;
+        CPoint to;
+    } cases[] = {{"an eighth of a turn", CPoint(385, 165)}, {"on to where it would fold", CPoint(300, 130)}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto drag = [&k](bool queued, std::vector<std::string>& messages) {
+            FreeHandView t;
+            EXPECT_TRUE(t.s.exposed);
+            Limb limb(t);
+            t.tool->SetSubMode(20);
+            Click(t, CPoint(300, 250));
+            Click(t, CPoint(420, 250));
+            EXPECT_EQ(t.tool->m_nDeformState, 1);
+            std::vector<CPoint> moves = Line(CPoint(420, 250), CPoint(385, 165), 8);
+            for (const CPoint& p : Line(CPoint(385, 165), k.to, 8))
+                moves.push_back(p);
+            t.Press(CPoint(420, 250));
+            if (queued) {
+                // All in the window's queue at once, as X hands over the moves
+                // that came while the program was busy.
+                for (const CPoint& p : moves) {
+                    const QPointF local(t.At(p.x, p.y));
+                    QCoreApplication::postEvent(t.w, new QMouseEvent(QEvent::MouseMove, local,
+                        t.w->mapToGlobal(local), Qt::NoButton, Qt::LeftButton, Qt::NoModifier));
+                }
+                QCoreApplication::sendPostedEvents(t.w, QEvent::MouseMove);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !t.s.view.RenderPending(); }, testsupport::kEventWaitMs));
+            } else {
+                for (const CPoint& p : moves) {
+                    t.Move(p);
+                    t.Flush();
+                }
+            }
+            t.Release(k.to);
+            EXPECT_EQ(t.tool->m_nDeformState, 3);
+            messages = t.messages;
+            return limb.Positions();
+        };
+        std::vector<std::string> queuedMessages, slowMessages;
+        const gomb::cvector<Pnt3> queued = drag(true, queuedMessages);
+        const gomb::cvector<Pnt3> slow = drag(false, slowMessages);
+        ASSERT_EQ(queued.size(), slow.size());
+        for (int v = 0; v < int(queued.size()); ++v)
+            ASSERT_EQ((queued[v] - slow[v]).Magnitude(), 0.0) << v;
+        EXPECT_EQ(queuedMessages, slowMessages);
+    }
 }
 
 // A quarter turn would fold the inner side of the band into the fixed side:

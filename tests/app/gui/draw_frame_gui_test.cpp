@@ -10,6 +10,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
+#include <cmath>
 #include <sstream>
 
 #include "app/frame/command_table.h"
@@ -22,12 +23,14 @@
 #include "app/tools/shared/tools_registration.h"
 #include "app/views/pat_view.h"
 #include "app/views/toy_view.h"
+#include "app/views/view_rules.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/command_registry.h"
 #include "platform/control_id.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
 #include "services/prog_status_bar.h"
+#include "services/sys_manager.h"
 #include "tests/app/gui/program_window_fixture.h"
 #include "tests/app/gui/screen_pixels.h"
 #include "tests/app/gui/tips_window_check.h"
@@ -102,7 +105,9 @@ TEST(DrawFrameGui, OpensOneNewDesignWindowWithOnlyThe3DView)
     EXPECT_TRUE(p.frame->IsToyViewActive());
     EXPECT_TRUE(p.frame->m_pToyView->IsActive());
 
-    const char* panes[] = {"就绪", "模型名:  ", "视图: 正视图", "x: 0", "y: 0", "z: 0"};
+    // Pane 0 tells what the sketch tool, on from the start, does.
+    const std::string panes[] = {views::ToolHintText(views::ToolKind::FreeHand, 0, -1), "模型名:  ", "视图: 正视图",
+        "x: 0", "y: 0", "z: 0"};
     ASSERT_EQ(p.statusBar->GetPaneCount(), 6);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(p.statusBar->GetPaneText(i), panes[i]) << "pane " << i;
@@ -531,6 +536,43 @@ TEST(DrawFrameGui, UndoAndRedoRedrawTheFlatView)
     EXPECT_TRUE(QTest::qWaitFor([&] { return drawnInTheMiddle() == 0; }, testsupport::kEventWaitMs));
 }
 
+// The project file keeps a sketched part's outline but not its flat meshes: an
+// opened project showed an empty flat view until the part was drawn again.
+TEST(DrawFrameGui, AnOpenedProjectShowsItsFlatOutlines)
+{
+    ProgramWindow p;
+    ASSERT_NE(p.frame, nullptr);
+    ASSERT_TRUE(Commands().Execute(cmd::kSplitBoth));
+    CPatView& flat = *p.frame->m_pPatView;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(flat.GetGLWindow(), testsupport::kEventWaitMs));
+    const auto drawnInTheMiddle = [&flat] {
+        QWindow* w = flat.GetGLWindow();
+        return screenpixels::UnlikeAround(w, QPoint(w->width() / 2 - 20, w->height() / 2 - 20), flat.m_bkColor);
+    };
+    gomb::XSubToy part;
+    part.unitLen = 1.0f;
+    gomb::cvector<gomb::Pnt3> outline;
+    for (int i = 0; i < 60; ++i)
+        outline.push_back(gomb::Pnt3(150 * std::cos(i * M_PI / 30), 150 * std::sin(i * M_PI / 30), 0));
+    ASSERT_TRUE(part.Create3dSubToyBy2DInput(outline, gomb::Pnt3(0, 0, 1), gomb::Pnt3(), 1.0, false));
+    const int faces = part.coarseMesh2D.GetFNum();
+    p.doc->m_model.subToys.push_back(part);
+    p.doc->GetToyView()->InitSubToyTexPaint(0, 0xFF3080C0);
+    p.RecordStep();
+    flat.Render();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawnInTheMiddle() > 0; }, testsupport::kEventWaitMs));
+
+    testsupport::TempDir dir;
+    const std::string path = dir.file("flat.toy");
+    CSysManager* manager = CSysManager::GetInstance();
+    ASSERT_TRUE(manager->SaveProject(path, false));
+    ASSERT_TRUE(manager->OpenFileVersion(path));
+    ASSERT_EQ(p.doc->m_model.size(), 1);
+    EXPECT_EQ(p.doc->m_model.subToys[0].coarseMesh2D.GetFNum(), faces);
+    EXPECT_FALSE(p.doc->m_model.subToys[0].axisLines.empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawnInTheMiddle() > 0; }, testsupport::kEventWaitMs));
+}
+
 TEST(DrawFrameGui, EditAndPaintMenusFollowTheActiveView)
 {
     ProgramWindow p;
@@ -555,6 +597,33 @@ TEST(DrawFrameGui, EditAndPaintMenusFollowTheActiveView)
     EXPECT_TRUE(tops[1]->isEnabled());
     EXPECT_TRUE(tops[4]->isEnabled());
     EXPECT_TRUE(p.State(cmd::kMenuUndo).enabled);
+}
+
+// The focus going to the flat view and back draws the 3D view again only when
+// a transform of it ends: nothing else in its picture changes, and a whole
+// frame of a big model held back the press that moved the focus. That frame is
+// asked for, not drawn before the activation returns.
+TEST(DrawFrameGui, MovingTheFocusBetweenTheViewsDrawsThe3DViewOnlyWhenATransformEnds)
+{
+    ProgramWindow p;
+    ASSERT_NE(p.frame, nullptr);
+    p.AddPart();
+    CToyView& v = *p.frame->m_pToyView;
+    v.Render();
+    const int frames = v.FramesShown();
+    p.frame->SetActiveView(1);
+    p.frame->SetActiveView(0);
+    EXPECT_TRUE(v.IsActive());
+    EXPECT_FALSE(v.RenderPending());
+    EXPECT_EQ(v.FramesShown(), frames);
+
+    v.m_transformMode = 6;
+    p.frame->SetActiveView(1);
+    EXPECT_EQ(v.m_transformMode, -1);
+    EXPECT_EQ(v.FramesShown(), frames);
+    EXPECT_TRUE(v.RenderPending());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !v.RenderPending(); }, testsupport::kEventWaitMs));
+    EXPECT_GT(v.FramesShown(), frames);
 }
 
 TEST(DrawFrameGui, TransformToolbarAndColourCommands)

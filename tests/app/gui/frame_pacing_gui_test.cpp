@@ -38,12 +38,13 @@ public:
 
 // Puts the moves in the window's queue all at once, as X hands over the moves
 // that came while the program was busy.
-void QueueMoves(FreeHandView& t, const std::vector<CPoint>& pts, Qt::KeyboardModifiers mods)
+void QueueMoves(FreeHandView& t, const std::vector<CPoint>& pts, Qt::KeyboardModifiers mods,
+    Qt::MouseButtons buttons)
 {
     for (const CPoint& p : pts) {
         const QPointF local(t.At(p.x, p.y));
         QCoreApplication::postEvent(t.w, new QMouseEvent(QEvent::MouseMove, local,
-            t.w->mapToGlobal(local), Qt::NoButton, Qt::LeftButton, mods));
+            t.w->mapToGlobal(local), Qt::NoButton, buttons, mods));
     }
 }
 
@@ -57,11 +58,11 @@ bool WaitTillDrawn(FreeHandView& t)
 // Queues the moves, then waits until the window has handled every one of them
 // and drawn what they asked for; false if that never happens within the limit.
 bool QueueMovesTillDrawn(FreeHandView& t, const std::vector<CPoint>& pts,
-                         Qt::KeyboardModifiers mods = Qt::NoModifier)
+                         Qt::KeyboardModifiers mods = Qt::NoModifier, Qt::MouseButtons buttons = Qt::LeftButton)
 {
     MoveCounter counter;
     t.w->installEventFilter(&counter);
-    QueueMoves(t, pts, mods);
+    QueueMoves(t, pts, mods, buttons);
     const bool drawn = QTest::qWaitFor(
         [&] { return counter.moves == int(pts.size()) && !t.s.view.RenderPending(); },
         testsupport::kEventWaitMs);
@@ -440,6 +441,49 @@ TEST(FramePacingGui, TheFirstStrokeAfterAWholeFrameDrawsOverItsScene)
         }
         EXPECT_EQ(qBlue(Shown(t).pixel(corner)), 0);
     }
+}
+
+// Between paint strokes the brush circle follows the pointer and the arrow keys
+// size it: the hovers and the keys draw it over the kept scene (no whole frame
+// of every part), and what is on screen is what a whole frame shows with the
+// circle there.
+TEST(FramePacingGui, BrushHoversAndSizeKeysAfterAStrokeDrawOnlyTheCircleOverTheKeptScene)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const ExposureHold hold(t.w);
+    CToyView& v = t.s.view;
+    t.HideTips();
+    t.AddSphere(Pnt3(0, 0, 0), 120);
+    t.ReadyBrush(0);
+    v.m_renderMode = 1;
+    v.Render();
+    const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
+    std::vector<CPoint> stroke;
+    for (int i = 0; i <= 10; ++i)
+        stroke.push_back(CPoint(c.x - 60 + 4 * i, c.y));
+    t.Stroke(stroke);
+    ASSERT_TRUE(WaitTillDrawn(t));
+    const QImage painted = Shown(t);
+    const QPoint corner(painted.width() - 4, 3);
+    // Seen only by a whole frame.
+    const uint32_t bg = v.m_bgColor;
+    v.m_bgColor = 0x0000FF;
+    std::vector<CPoint> hovers;
+    for (int i = 1; i <= 20; ++i)
+        hovers.push_back(CPoint(c.x - 20 + 3 * i, c.y + 30 + (i % 2)));
+    ASSERT_TRUE(QueueMovesTillDrawn(t, hovers, Qt::NoModifier, Qt::NoButton));
+    const QImage hovered = Shown(t);
+    EXPECT_EQ(hovered.pixel(corner), painted.pixel(corner));
+    EXPECT_NE(hovered, painted);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(t.w, Qt::Key_Up);
+    ASSERT_TRUE(WaitTillDrawn(t));
+    const QImage larger = Shown(t);
+    EXPECT_EQ(larger.pixel(corner), painted.pixel(corner));
+    EXPECT_NE(larger, hovered);
+    v.m_bgColor = bg;
+    EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
 }
 
 // A paint stroke across two overlapping parts changes part on the way: the

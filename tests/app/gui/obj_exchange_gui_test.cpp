@@ -128,14 +128,15 @@ TEST(ObjExchangeGui, ImportFitsTheViewExportWritesThreeFilesAppendAddsOneStep)
     EXPECT_TRUE(Commands().Execute(cmd::kUndo));
     EXPECT_EQ(w.doc->m_model.size(), 3);
 
-    // Export: the three files side by side, named as chosen.
+    // Export: the three files side by side, named as chosen (the material and
+    // picture without the blank, which would part the name in their lines).
     const std::string out = dir.file("Export Me.obj");
     w.answers.push_back(out);
     EXPECT_TRUE(Commands().Execute(cmd::kExport));
     EXPECT_EQ(w.messages, std::vector<std::string> {});
     EXPECT_TRUE(std::filesystem::exists(out));
-    EXPECT_TRUE(std::filesystem::exists(dir.file("Export Me.mtl")));
-    EXPECT_TRUE(std::filesystem::exists(dir.file("Export Me.png")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("Export_Me.mtl")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("Export_Me.png")));
 
     // A refused file leaves the imported project as it is.
     const std::string bad = dir.file("bad.obj");

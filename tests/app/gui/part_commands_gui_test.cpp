@@ -412,3 +412,38 @@ TEST(GizmoGui, HandlesKeepTheirScreenSizeAtAnyZoomAndPixelsAreRead)
     EXPECT_EQ(v.GetPixelColor(t.W - 5, 5), 0x204080);
     EXPECT_EQ(v.GetPixelColor(-1, 5), 0xFF8080); // outside: nothing read
 }
+
+// The rotate gizmo's rings show in their own colours, as the tips name them
+// (drag the red, green or blue arc): lit like solids, the lines took the shade
+// of the last normal drawn and came out nearly black. Seen from the front the x
+// and y half-rings stand edge-on as a red column and a green row through the
+// centre; the z ring (blue) and the outer ring (cyan) cross the row further out.
+TEST(GizmoGui, TheRotateRingsShowInTheirOwnColours)
+{
+    RenderedView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    gomb::XSubToy& part = t.doc.AddCube(Pnt3(-0.5, -0.5, -0.5), 1);
+    part.mesh3D.Centre3D = Pnt3(0, 0, 0);
+    t.tool->curPicked = 0;
+    v.m_transformMode = 5;
+    v.m_bgColor = 0xFFFFFF;
+    v.RenderFrame(false);
+    auto pure = [](const Rgb& p, bool r, bool g, bool b) {
+        auto on = [](int c, bool want) { return want ? c > 200 : c < 60; };
+        return on(p.r, r) && on(p.g, g) && on(p.b, b);
+    };
+    bool green = false, blue = false, cyan = false, red = false;
+    for (int x = t.W / 2 + 10; x < t.W; ++x) {
+        const Rgb p = PixelAt(v, x, t.H / 2);
+        green = green || pure(p, false, true, false);
+        blue = blue || pure(p, false, false, true);
+        cyan = cyan || pure(p, false, true, true);
+    }
+    for (int y = t.H / 2 - 10; y >= 0; --y)
+        red = red || pure(PixelAt(v, t.W / 2, y), true, false, false);
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(green);
+    EXPECT_TRUE(blue);
+    EXPECT_TRUE(cyan);
+}

@@ -422,8 +422,11 @@ TEST(PartDrawCacheGui, FramesLookTheSameFromKeptArraysAndBeyondTheirBudget)
     v.m_partDraws.Release();
     EXPECT_EQ(v.m_partDraws.KeptBytes(), 0u);
     v.m_partDraws.SetKeptBudget(perPart + perPart / 2);
+    const std::size_t madeBefore = v.m_partDraws.MadeBytes();
     const std::vector<Rgb> oneKept = frame();
     EXPECT_EQ(v.m_partDraws.KeptBytes(), perPart);
+    // Arrays beyond the budget are not made only to be dropped.
+    EXPECT_EQ(v.m_partDraws.MadeBytes() - madeBefore, perPart);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(oneKept[i].r, bothKept[i].r) << i;
         EXPECT_EQ(oneKept[i].g, bothKept[i].g) << i;

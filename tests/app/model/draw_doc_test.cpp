@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -692,6 +693,10 @@ TEST_F(DrawDocTest, ProjectsAsOtherWritersWriteThem)
     for (std::size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2))
         crlf.replace(at, 1, "\r\n");
     const std::string cut = older.substr(0, older.rfind("MSFACE")) + "FILEND";
+    // The second part's count of extra meshes made negative.
+    std::string badCount = current;
+    const std::int32_t negative = -5;
+    std::memcpy(&badCount[badCount.rfind("TYEXMS ") + 7], &negative, sizeof negative);
     struct Case {
         const char* what;
         std::string bytes;
@@ -708,8 +713,10 @@ TEST_F(DrawDocTest, ProjectsAsOtherWritersWriteThem)
             "VER 12100\nNAME n\nWRITER other 2.0\nASCII 0\nHEND\n" + doctest::Compress(current), {}},
         {"version 11000, older parts", header(11000, 1) + doctest::Compress(older), {}},
         {"plain version 10500, older parts", header(10500, 1) + older, {}},
-        {"plain version 10500, current parts", header(10500, 0) + current, {kCannotOpen, kCannotOpen}},
-        {"plain version 10500, cut in a part", header(10500, 1) + cut, {kCannotOpen, kCannotOpen}},
+        // The part's reader says why; the refusal of the file says nothing more.
+        {"plain version 10500, current parts", header(10500, 0) + current, {kCannotOpen}},
+        {"plain version 10500, cut in a part", header(10500, 1) + cut, {kCannotOpen}},
+        {"version 12100, a negative count in a part", header(12100, 0) + doctest::Compress(badCount), {kCannotOpen}},
         {"plain version 10500, no end", header(10500, 1) + older.substr(0, older.size() - 6), {kCannotOpen}},
     };
     const gomb::Pnt3 second = FirstVertex(1);

@@ -4,6 +4,7 @@
 // limit, and one undo step for each command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -327,6 +328,94 @@ TEST_F(PartCommandsTest, SymmetricCopyMirrorsAboutThePlaneThroughTheCentre)
             ExpectNear(copy.GetV(v).Pos(), expected);
         }
         EXPECT_NEAR(copy.Get3DVolume(), 1000, 1e-9);
+    }
+}
+
+// A mirrored copy is mirrored whole: the stretch path drawn with it, a line
+// stretch's piece and the pivot a joint bends about sit on the copy, not where
+// the source is.
+TEST_F(PartCommandsTest, MirroredCopiesTakeTheirPathPiecesAndPivotAcross)
+{
+    struct Case {
+        const char* name;
+        int axis;
+        std::function<partcmd::Outcome(PartCommandsTest&)> make;
+    };
+    const Pnt3 centre(4, -7, 100);
+    const Case cases[] = {
+        {"mirrored paste, plane 1", 0, [](PartCommandsTest& t) { return partcmd::MirrorPasteParts(*t.doc, t.IdsOf({0}), 1, -1); }},
+        {"mirrored paste, plane 2", 2, [](PartCommandsTest& t) { return partcmd::MirrorPasteParts(*t.doc, t.IdsOf({0}), 2, -1); }},
+        {"symmetric copy, plane 3", 1,
+            [centre](PartCommandsTest& t) { return partcmd::SymmetricCopy(*t.doc, 0, 3, centre, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model().clear();
+        const int src = AddCube(Pnt3(10, 20, 30));
+        gomb::XSubToy& part = Model().subToys[src];
+        part.sweepPts.push_back(Pnt3(11, 22, 33));
+        part.sweepPts.push_back(Pnt3(12, 25, 41));
+        gomb::TMeshBase piece = meshfix::Cube(2);
+        for (int v = 0; v < piece.GetVNum(); ++v)
+            piece.GetV(v).Pos() += Pnt3(13, 24, 35);
+        part.extraMeshes.push_back(gomb::TMesh(piece));
+        part.pivot = Pnt3(15, 21, 37);
+        ASSERT_EQ(c.make(*this), partcmd::Outcome::Done);
+        ASSERT_EQ(Model().size(), 2);
+        const gomb::XSubToy& from = Model().subToys[src];
+        const gomb::XSubToy& copy = Model().subToys[1];
+        // The main mesh's first vertex and its image give the plane.
+        const double sum = copy.mesh3D.GetV(0).Pos()[c.axis] + from.mesh3D.GetV(0).Pos()[c.axis];
+        auto mirrored = [&](Pnt3 p) {
+            p[c.axis] = sum - p[c.axis];
+            return p;
+        };
+        ASSERT_EQ(copy.sweepPts.size(), 2u);
+        for (int k = 0; k < 2; ++k)
+            ExpectNear(copy.sweepPts[k], mirrored(from.sweepPts[k]));
+        ASSERT_EQ(copy.extraMeshes.size(), 1u);
+        for (int v = 0; v < piece.GetVNum(); ++v)
+            ExpectNear(copy.extraMeshes[0].GetV(v).Pos(), mirrored(from.extraMeshes[0].GetV(v).Pos()));
+        ExpectNear(copy.pivot, mirrored(from.pivot));
+    }
+}
+
+// A stretch's path is drawn with its part until an edit takes away or reshapes
+// the piece it grew: then its tip no longer lies on the part, and the next step
+// recorded drops it instead of leaving it in the air.
+TEST_F(PartCommandsTest, AStretchPathStaysWhileItsTipLiesOnThePart)
+{
+    struct Case {
+        const char* edit;
+        std::function<void(gomb::XSubToy&)> apply;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"nothing", [](gomb::XSubToy&) {}, true},
+        {"the part moved", [](gomb::XSubToy& p) { p.TransSubToy(Pnt3(40, -3, 7)); }, true},
+        {"the part smoothed a little",
+            [](gomb::XSubToy& p) {
+                for (int v = 0; v < p.mesh3D.GetVNum(); ++v)
+                    p.mesh3D.GetV(v).Pos() = p.mesh3D.GetV(v).Pos() * 0.98;
+            },
+            true},
+        {"the tip cut away",
+            [](gomb::XSubToy& p) {
+                for (int v = 0; v < p.mesh3D.GetVNum(); ++v)
+                    p.mesh3D.GetV(v).Pos().x = std::min(p.mesh3D.GetV(v).Pos().x, 2.0);
+            },
+            false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        Model().clear();
+        const int part = AddPart(meshfix::Icosphere(2, 5), Pnt3());
+        gomb::XSubToy& toy = Model().subToys[part];
+        toy.sweepPts.push_back(Pnt3(0, 0, 0));
+        toy.sweepPts.push_back(Pnt3(5, 0, 0));
+        c.apply(toy);
+        partcmd::RecordResize(*doc);
+        EXPECT_EQ(Model().subToys[part].sweepPts.size(), c.kept ? 2u : 0u);
     }
 }
 

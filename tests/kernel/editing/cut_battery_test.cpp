@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/editing/cut_cap.h"
 #include "kernel/editing/trim_cut.h"
 #include "tests/kernel/editing/cut_fixtures.h"
 #include "tests/kernel/shape/battery_tally.h"
@@ -335,4 +336,45 @@ TEST(CutBattery, LargeAndTinyParts)
             Cut(battery, "cut along a belt", part, belt, axis, nullptr);
         }
     }
+}
+
+// A belt swaying far out of its plane leaves a rim that folds over itself seen
+// along its own normal, so no flat cap can seal it: a membrane over the rim
+// does, and the part comes out whole (such cuts used to be refused). The first
+// such belt of a fixed run of parts and belts is the fixture.
+TEST(CutBattery, ARimThatFoldsSeenFlatIsSealedByAMembrane)
+{
+    std::mt19937 rng(5303);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> waves(1, 4), points(12, 24);
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        TMeshBase part;
+        if (!SoundStarPart(rng, part))
+            continue;
+        for (int k = 0; k < 4; ++k) {
+            const double t = 2 * M_PI * unit(rng);
+            const Pnt3 axis = k % 4 == 3 ? Pnt3(0, 0, 1) : Pnt3(std::cos(t), std::sin(t), 0);
+            C3DSpline belt;
+            if (!cutfix::BeltAround(part, axis, 1.5 * unit(rng), waves(rng), 2 * M_PI * unit(rng), points(rng), belt))
+                continue;
+            // The trimmed part's rim, and whether a flat cap could seal it.
+            TMeshBase trimmed = part;
+            cvector<Pnt3> polyline;
+            C3DSpline along = belt;
+            if (!trimmed.TrimMesh(along, polyline))
+                continue;
+            trimmed.SetBoundaryFlag(0, 0, 0);
+            cvector<cvector<int>> loops, edges;
+            trimmed.FindBLoop(loops, edges);
+            TMeshBase flat = trimmed;
+            if (loops.size() != 1 || cutcap::SealRim(flat, loops[0], trimmed.GetAverageELen()))
+                continue;
+            TMeshBase cut = part;
+            MessageLog log;
+            ASSERT_TRUE(cut.CutMesh(belt, axis));
+            EXPECT_EQ(CutFault(cut, nullptr), "");
+            return;
+        }
+    }
+    FAIL() << "no belt in the run left a rim that folds seen flat";
 }

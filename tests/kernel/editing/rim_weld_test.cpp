@@ -1,6 +1,6 @@
 // Meshes as other programs write them, loose triangles or patches cut at
 // seams, joined over the rims that lie on each other; joins that would crowd
-// an edge or collapse a face are refused whole.
+// an edge are refused, faces they collapse are dropped.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -93,7 +93,7 @@ TEST(RimWeld, LooseTrianglesOfClosedMeshesBecomeClosedAgain)
     EXPECT_TRUE(meshfix::IsClosedAndConsistent(seam));
 }
 
-TEST(RimWeld, JoinsThatWouldCrowdAnEdgeOrCollapseAFaceAreRefused)
+TEST(RimWeld, JoinsThatWouldCrowdAnEdgeAreRefusedAndFacesTheyCollapseAreDropped)
 {
     // Three loose triangles on one edge.
     TMeshBase three = meshfix::Make({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, -1, 0},
@@ -105,11 +105,14 @@ TEST(RimWeld, JoinsThatWouldCrowdAnEdgeOrCollapseAFaceAreRefused)
     for (int f = 0; f < three.GetFNum(); ++f)
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(three.GetF(f).p(k), threeBefore.GetF(f).p(k));
-    // A triangle with two corners in one place, beside a good one.
+    // A triangle with two corners in one place, beside a good one: it has no
+    // area and goes with its joined corners.
     TMeshBase flat = meshfix::Make({{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}, {6, 5, 5}},
                                    {{0, 1, 2}, {3, 4, 5}}, false);
-    EXPECT_EQ(gomb::WeldCoincidentRims(flat), 0);
-    EXPECT_EQ(flat.GetVNum(), 6);
+    EXPECT_EQ(gomb::WeldCoincidentRims(flat), 3);
+    ASSERT_EQ(flat.GetFNum(), 1);
+    EXPECT_EQ(flat.GetV(flat.GetF(0).p(0)).Pos().x, 0.0);
+    EXPECT_EQ(flat.GetV(flat.GetF(0).p(1)).Pos().y, 5.0);
     // Two closed cubes that touch along an edge have no rim: nothing joins.
     TMeshBase cubes = meshfix::Cube(1);
     const TMeshBase other = meshfix::Cube(1);

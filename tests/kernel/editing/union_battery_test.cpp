@@ -275,11 +275,13 @@ double Reach(const TMeshBase& m)
 // the same view plane (both outlines in z = 0, so rims meet edge on edge and
 // flat caps may share a plane); lifted and tilted out of that plane by 1e-9 to
 // 1e-3 of its size; or laid in the view plane with one of its corners moved
-// onto the nearest corner of the first part. Both are then scaled by 1e-2 to
-// 1e2 and moved up to a thousand times that from the origin.
-enum class Placing { Turned, OneViewPlane, NearlyOneViewPlane, CornerOnCorner };
+// onto the nearest corner of the first part; or made a fifth to half as large,
+// turned at random and laid almost wholly inside the first, its farthest corner
+// towards the first's outermost corner laid on that corner. Both are then
+// scaled by 1e-2 to 1e2 and moved up to a thousand times that from the origin.
+enum class Placing { Turned, OneViewPlane, NearlyOneViewPlane, CornerOnCorner, InsideCornerOnCorner };
 const char* const kPlacingNames[] = {"turned at random", "one view plane", "nearly one view plane",
-    "corner on corner"};
+    "corner on corner", "inside, corner on corner"};
 
 TMeshBase TurnedAboutZ(TMeshBase m, double t, const Pnt3& shift)
 {
@@ -298,6 +300,25 @@ void Lay(Placing placing, const TMeshBase& a, TMeshBase& b, std::mt19937& rng)
     const double reach = Reach(a) + Reach(b);
     if (placing == Placing::Turned) {
         b = Placed(b, rng, RandomShift(rng, 0.1 * reach, 0.6 * reach));
+        return;
+    }
+    if (placing == Placing::InsideCornerOnCorner) {
+        std::uniform_real_distribution<double> size(0.2, 0.5);
+        const double shrink = size(rng) * Reach(a) / Reach(b);
+        b = Placed(b, rng, Pnt3());
+        int va = 0, vb = 0;
+        for (int v = 1; v < a.GetVNum(); ++v)
+            if (a.GetV(v).Pos().SquareMagnitude() > a.GetV(va).Pos().SquareMagnitude())
+                va = v;
+        const Pnt3 out = a.GetV(va).Pos().Normalize();
+        for (int v = 1; v < b.GetVNum(); ++v)
+            if (b.GetV(v).Pos().dotmultiple(out) > b.GetV(vb).Pos().dotmultiple(out))
+                vb = v;
+        const Pnt3 move = a.GetV(va).Pos() - b.GetV(vb).Pos() * shrink;
+        for (int v = 0; v < b.GetVNum(); ++v)
+            b.GetV(v).Pos() = b.GetV(v).Pos() * shrink + move;
+        b.GetV(vb).Pos() = a.GetV(va).Pos();
+        b.ComputeNormals(false, true);
         return;
     }
     const double t = angle(rng), d = share(rng) * 0.6 * reach, heading = angle(rng);
@@ -335,16 +356,14 @@ struct Count {
     int cases = 0, sound = 0, refused = 0, faults = 0, apart = 0;
 };
 
-// The case of the seed: two parts of random kinds laid as the seed's placing
-// (seed % 4) says, united by the merge command's route and judged. Pairs that
+// The case of the seed: two parts of random kinds laid as `placing` says, united by the merge command's route and judged. Pairs that
 // do not pass through each other (apart, one inside the other) are counted
 // aside; a case that `mustUnite` may not be refused.
-void LayAndUnite(unsigned seed, Count count[4], bool mustUnite)
+void LayAndUnite(unsigned seed, Count count[5], bool mustUnite, Placing placing)
 {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> kind(0, 3);
     const PartKind ka = PartKind(kind(rng)), kb = PartKind(kind(rng));
-    const Placing placing = Placing(seed % 4);
     TMeshBase a, b;
     if (!UserPart(ka, rng, a) || !UserPart(kb, rng, b))
         return;
@@ -399,13 +418,30 @@ void LayAndUnite(unsigned seed, Count count[4], bool mustUnite)
 // slivers or a union that failed its checks.
 TEST(UnionBattery, PartsLaidAsUsersLayThem)
 {
-    Count count[4];
+    Count count[5];
     const unsigned first = battery::Seed(5410);
     for (int i = 0, n = battery::Cases(4); i < n; ++i)
-        LayAndUnite(first + unsigned(i), count, false);
+        LayAndUnite(first + unsigned(i), count, false, Placing((first + unsigned(i)) % 4));
     for (const unsigned kept : {80040u, 80303u, 80515u})
-        LayAndUnite(kept, count, true);
+        LayAndUnite(kept, count, true, Placing(kept % 4));
     for (int k = 0; k < 4; ++k)
         std::printf("[ battery  ] union, %-22s cases %4d  sound %4d  refused %4d  faults %d  (apart %d)\n",
             kPlacingNames[k], count[k].cases, count[k].sound, count[k].refused, count[k].faults, count[k].apart);
+}
+
+// A smaller part laid almost wholly inside a larger one, a corner of each on
+// the other's. The kept seeds were refused or unsound once: the split point
+// inside a crossing curve that stays in one face fell outside that curve, and
+// corners on corners that the crossing search did not list were left touching.
+TEST(UnionBattery, SmallPartsLaidInsideCornerOnCorner)
+{
+    Count count[5];
+    const unsigned first = battery::Seed(5420);
+    for (int i = 0, n = battery::Cases(4); i < n; ++i)
+        LayAndUnite(first + unsigned(i), count, false, Placing::InsideCornerOnCorner);
+    for (const unsigned kept : {91173u, 91244u, 92072u})
+        LayAndUnite(kept, count, true, Placing::InsideCornerOnCorner);
+    const int k = int(Placing::InsideCornerOnCorner);
+    std::printf("[ battery  ] union, %-22s cases %4d  sound %4d  refused %4d  faults %d  (apart %d)\n",
+        kPlacingNames[k], count[k].cases, count[k].sound, count[k].refused, count[k].faults, count[k].apart);
 }

@@ -141,6 +141,46 @@ TEST(FaceOrientation, OpenAndCrowdedMeshesAgreeWithTheirFirstFace)
     EXPECT_EQ(gomb::OrientFacesConsistently(empty), 0);
 }
 
+// A scanned shell with holes still wraps the middle of its box and faces away
+// from it, whichever way it was written; a bowl (half a sphere) does not wrap
+// it and keeps the side it was written with.
+TEST(FaceOrientation, OpenShellsThatAllButWrapTheirMiddleFaceAwayFromIt)
+{
+    const TMeshBase ball = Unbuilt(meshfix::Icosphere(3, 10));
+    struct Case {
+        const char* name;
+        double keepBelow; // faces whose middle lies above this height are left out
+        int holeEvery;    // and every so many faces
+        bool wraps;
+    } cases[] = {
+        {"sphere with holes", 20, 37, true},
+        {"sphere with its cap cut off", 8, 0, true},
+        {"bowl", 0, 0, false},
+    };
+    for (const Case& c : cases)
+        for (const bool inward : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (inward ? ", written inward" : ", written outward"));
+            TMeshBase m;
+            m.SetVNum(ball.GetVNum());
+            for (int v = 0; v < ball.GetVNum(); ++v)
+                m.GetV(v).Pos() = ball.GetV(v).Pos();
+            for (int f = 0; f < ball.GetFNum(); ++f) {
+                const Pnt3 g = (ball.GetV(ball.GetF(f).p(0)).Pos() + ball.GetV(ball.GetF(f).p(1)).Pos()
+                                   + ball.GetV(ball.GetF(f).p(2)).Pos())
+                    * (1.0 / 3);
+                if (g.z > c.keepBelow || (c.holeEvery > 0 && f % c.holeEvery == 0))
+                    continue;
+                gomb::TFace face;
+                face.SetIndex(ball.GetF(f).p(0), ball.GetF(f).p(inward ? 2 : 1), ball.GetF(f).p(inward ? 1 : 2));
+                m.SetF(face);
+            }
+            gomb::OrientFacesConsistently(m);
+            EXPECT_TRUE(Agrees(m));
+            // Outward faces give the part of the ball a positive volume.
+            EXPECT_EQ(Volume(m) > 0, c.wraps || !inward);
+        }
+}
+
 // Shells inside shells, as hollowed prints and scans have them: a shell inside
 // an odd number of others bounds a hollow and faces into it, whichever way each
 // was written; a shell beside another or poking out of it faces outward.

@@ -1,6 +1,6 @@
 // The flat mesh of an outline as the inflation and the extrusion refine it
-// (faces across the outline split, the rim fitted back onto the outline, as
-// found or without folds, the rings inside relaxed) over random star-shaped
+// (faces across the outline split, the rim fitted back onto the outline
+// without folds, the rings inside relaxed) over random star-shaped
 // outlines and thin ellipses with a fixed seed: the flat mesh stays a sound
 // open sheet with every face turned up, or the outline is refused.
 #include <gtest/gtest.h>
@@ -36,14 +36,13 @@ int FacesNotTurnedUp(const TMeshBase& m)
     return n;
 }
 
-void Refine(battery::Tally& tally, const std::string& name, const cvector<Pnt3>& outline, double thickness,
-            shape::RimFit fit)
+void Refine(battery::Tally& tally, const std::string& name, const cvector<Pnt3>& outline, double thickness)
 {
     MessageLog quiet;
     PartMembers part;
     shape::InflationParts parts = part.Parts();
     cvector<Pnt3> o = outline;
-    if (!shape::PrepareOutlineSolid(parts, o, Pnt3(0, 0, 1), thickness, false, fit))
+    if (!shape::PrepareOutlineSolid(parts, o, Pnt3(0, 0, 1), thickness, false))
         return;
     shape::Refine2DMesh(part.fineMesh2D, thickness);
     const TMeshBase before;
@@ -62,9 +61,7 @@ TEST(FlatRefinementBattery, StarsAndThinEllipses)
         const double a = 50 + 350 * unit(rng), aspect = std::pow(10.0, -2 + 1.5 * unit(rng));
         const cvector<Pnt3> shapes[] = {RandomStar(rng), TurnedEllipse(a, a * aspect, 2 * kPi * unit(rng))};
         for (const cvector<Pnt3>& outline : shapes)
-            for (const shape::RimFit fit : {shape::RimFit::AsFound, shape::RimFit::NoFolds})
-                Refine(tally, "seed " + std::to_string(seed) + (fit == shape::RimFit::NoFolds ? " no folds" : ""),
-                       outline, thickness(rng), fit);
+            Refine(tally, "seed " + std::to_string(seed), outline, thickness(rng));
     }
 }
 

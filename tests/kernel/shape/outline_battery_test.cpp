@@ -136,9 +136,9 @@ cvector<Pnt3> Dumbbell(double neck, int arc)
 // Through a narrow neck the fit of the flat rim onto the outline can reach the
 // far side (the prism's caps are that flat mesh as it is), and the inflation
 // lifts the neck barely off the sketch plane, where its two halves can meet.
-// The sketched outline keeps its neck, so every sketched case is built; the
-// free-hand path resamples the outline, and a neck narrower than its steps
-// comes out crossing itself and is refused as a bad outline.
+// The sketched outline keeps its neck; the free-hand path smooths the outline,
+// and where the smoothed sides of a neck narrower than its steps would meet it
+// smooths less. Every case is built.
 void NarrowNecks(Build build, const char* title)
 {
     battery::Tally tally(title);
@@ -149,7 +149,7 @@ void NarrowNecks(Build build, const char* title)
                     const std::string name = std::string(keep ? "sketch" : "free-hand") + " neck "
                         + std::to_string(neck) + " arc " + std::to_string(arc) + " thickness "
                         + std::to_string(thickness);
-                    ::Run(tally, build, keep, {name, Dumbbell(neck, arc), thickness, nullptr}, 1.0f, keep);
+                    ::Run(tally, build, keep, {name, Dumbbell(neck, arc), thickness, nullptr}, 1.0f, true);
                 }
 }
 

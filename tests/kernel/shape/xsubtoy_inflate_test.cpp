@@ -147,3 +147,75 @@ TEST(PartInflation, MemberStepsUseThePartsValues)
     EXPECT_EQ(lifted.GetMeshID(), 3); // a copy of the whole mesh
     EXPECT_FLOAT_EQ(part.GetElevateValue(5, 10, 2), 2.0f * std::sqrt(0.75f));
 }
+
+// The project file keeps a part's outline but not its flat meshes: the coarse
+// triangulation and its axis lines made again from the outline are those of the
+// build, whether the part was moved or turned since; an outline turned with its
+// saved copy, and loops that are no outline, give none, silently.
+TEST(PartInflation, TheFlatOutlineIsMadeAgainFromTheKeptOutline)
+{
+    MessageLog log;
+    XSubToy built;
+    built.unitLen = 1.0f;
+    cvector<Pnt3> outline = OnPlane(Heart(), Pnt3(0, 1, 1), 30.0);
+    ASSERT_TRUE(built.Create3dSubToyBy2DInput(outline, Pnt3(0, 1, 1), Pnt3(1, 2, 3), 1.0, false));
+    ASSERT_GT(built.coarseMesh2D.GetFNum(), 0);
+
+    struct Case {
+        const char* what;
+        void (*change)(XSubToy&);
+        bool made;
+    } cases[] = {
+        {"as built", [](XSubToy&) {}, true},
+        {"moved", [](XSubToy& p) { p.TransSubToy(Pnt3(5, -7, 2)); }, true},
+        {"turned", [](XSubToy& p) { p.RotateSubToy(Pnt3(3, 3, 3), 40.0f, 25.0f); }, true},
+        {"turned with its saved copy",
+            [](XSubToy& p) {
+                p.RotateSubToy(Pnt3(3, 3, 3), 40.0f, 25.0f);
+                p.BackUpOriData();
+            },
+            false},
+        {"no outline", [](XSubToy& p) { p.boundCtrlPts.clear(), p.oriBoundCtrlPts.clear(); }, false},
+        {"a figure eight",
+            [](XSubToy& p) {
+                p.oriBoundCtrlPts.clear();
+                for (double t : {0.0, 1.0, 2.0, 3.0, 0.0})
+                    p.oriBoundCtrlPts.push_back(Pnt3(t == 1.0 || t == 2.0 ? 10 : 0, t < 2.0 ? 0 : 10, 0));
+                p.oriPlaneNorm = Pnt3(0, 0, 1);
+                p.boundCtrlPts = p.oriBoundCtrlPts;
+                p.planeNorm = p.oriPlaneNorm;
+                std::swap(p.oriBoundCtrlPts[1], p.oriBoundCtrlPts[2]);
+                std::swap(p.boundCtrlPts[1], p.boundCtrlPts[2]);
+            },
+            false},
+        {"a point that is no number",
+            [](XSubToy& p) {
+                p.oriBoundCtrlPts[2].x = std::nan("");
+                p.boundCtrlPts[2].x = std::nan("");
+            },
+            false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XSubToy part = built;
+        c.change(part);
+        part.coarseMesh2D = gomb::TMesh();
+        part.axisLines.clear();
+        EXPECT_EQ(part.RebuildFlatOutline(), c.made);
+        if (!c.made) {
+            EXPECT_EQ(part.coarseMesh2D.GetVNum(), 0);
+            continue;
+        }
+        ASSERT_EQ(part.coarseMesh2D.GetVNum(), built.coarseMesh2D.GetVNum());
+        ASSERT_EQ(part.coarseMesh2D.GetFNum(), built.coarseMesh2D.GetFNum());
+        for (int v = 0; v < part.coarseMesh2D.GetVNum(); ++v)
+            EXPECT_LT((part.coarseMesh2D.GetV(v).Pos() - built.coarseMesh2D.GetV(v).Pos()).Magnitude(), 1e-6);
+        ASSERT_EQ(part.axisLines.size(), built.axisLines.size());
+        for (unsigned i = 0; i < part.axisLines.size(); ++i) {
+            ASSERT_EQ(part.axisLines[i].heights.size(), built.axisLines[i].heights.size());
+            for (unsigned k = 0; k < part.axisLines[i].heights.size(); ++k)
+                EXPECT_NEAR(part.axisLines[i].heights[k], built.axisLines[i].heights[k], 1e-4);
+        }
+    }
+    EXPECT_TRUE(log.texts.empty());
+}

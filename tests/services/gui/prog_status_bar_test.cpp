@@ -63,10 +63,11 @@ TEST_F(StatusFixture, ProgressReachesTheBarFoundByItsIdAtAnyDepth)
     EXPECT_EQ(progress.value(), 57);
     EXPECT_EQ(bar->GetPaneText(0), "working");
 
+    // Gone, the bar shows again the text it covered.
     platform::ReportProgress(0);
     EXPECT_TRUE(progress.isHidden());
     EXPECT_EQ(progress.value(), 0);
-    EXPECT_EQ(bar->GetPaneText(0), "");
+    EXPECT_EQ(bar->GetPaneText(0), "Ready");
 }
 
 TEST_F(StatusFixture, ZeroOnAHiddenBarOnlySetsThePosition)

@@ -92,6 +92,28 @@ TEST(JointGeometry, NarrowestSectionOfALimbIsItsCrossSection)
     EXPECT_EQ(untouched.x, 7);
 }
 
+// On a convex surface the plane that almost touches it gives the shortest loop
+// of all: taken as the joint, it shaved a sliver off the surface and the whole
+// part turned (the outside of a pipe's elbow, or a ball). The joint goes across
+// the part instead.
+TEST(JointGeometry, ASectionThatOnlyShavesTheSurfaceIsNoJoint)
+{
+    const double R = 5;
+    TMeshBase ball = meshfix::Icosphere(3, R);
+    ball.ComputeNormals(true, true);
+    // A point on the first face, seen across its outward direction.
+    const gomb::TFace& f = ball.GetF(0);
+    const Pnt3 X = (ball.GetV(f.p(0)).Pos() + ball.GetV(f.p(1)).Pos() + ball.GetV(f.p(2)).Pos()) * (1.0 / 3);
+    const Pnt3 out = X * (1.0 / X.Magnitude());
+    const Pnt3 view = out.Cross(std::fabs(out.z) < 0.9 ? Pnt3(0, 0, 1) : Pnt3(1, 0, 0)).Normalize();
+    // The candidate planes turn from the one whose normal points outwards: the
+    // plane that nearly touches the ball.
+    Pnt3 normal;
+    cvector<Pnt3> loop;
+    ASSERT_TRUE(jointdeform::ShortestSection(ball, X, out, view, normal, loop));
+    EXPECT_GT(jointdeform::LoopLength(loop) / (2 * M_PI), R / 3);
+}
+
 TEST(JointGeometry, SplitTakesTheWholePositiveSideAndRefusesTwoShells)
 {
     const TMeshBase m = Limb();

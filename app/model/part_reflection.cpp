@@ -1,4 +1,4 @@
-#include "app/tools/select/part_reflection.h"
+#include "app/model/part_reflection.h"
 
 #include "foundation/matrix.h"
 #include "foundation/point_ops.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/tools/select/part_reflection.h"
+#include "app/model/part_reflection.h"
 #include "kernel/shape/xsubtoy.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 
