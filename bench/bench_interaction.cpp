@@ -707,7 +707,12 @@ void BM_Flatten(benchmark::State& state)
     double rad = 0;
     const Pnt3 front = FrontOf(s, s.doc->m_model.size() - 1, rad);
     const std::vector<QPoint> path = Sweep(s, s.WindowOf(front - Pnt3(rad * 0.7, 0, 0)));
-    RunDrags(state, s, frame, path, path.back().y(), false, 1, UndoTheDrag(s));
+    // The step taken back brings back its own tool mode: the brush again.
+    const std::function<void()> undo = UndoTheDrag(s);
+    RunDrags(state, s, frame, path, path.back().y(), false, 1, [&] {
+        undo();
+        tool->SetSubMode(16);
+    });
     tool->SetSubMode(0);
     v.Render();
 }

@@ -15,6 +15,18 @@ namespace gomb {
 
 namespace {
 
+// Set while a PlainPagesHere lives on the thread.
+thread_local bool t_plainPages = false;
+
+void AdviseHuge(void* memory, size_t bytes)
+{
+#if defined(__linux__)
+    madvise(memory, bytes, MADV_HUGEPAGE);
+#else
+    (void)memory, (void)bytes;
+#endif
+}
+
 struct KeptMapping {
     char* base;
     size_t bytes;
@@ -95,7 +107,8 @@ void* MapFresh(size_t bytes)
         munmap(raw, aligned - start);
     if (start + kHugePage > aligned)
         munmap(reinterpret_cast<void*>(aligned + bytes), start + kHugePage - aligned);
-    madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+    if (!t_plainPages)
+        AdviseHuge(reinterpret_cast<void*>(aligned), bytes);
     return reinterpret_cast<void*>(aligned);
 #else
     return ::operator new(bytes, std::align_val_t(kHugePage));
@@ -114,6 +127,10 @@ void* MapHugePages(size_t bytes)
         // Both sizes are whole huge pages, so the tail starts on a boundary.
         if (got > bytes)
             Unmap(base + bytes, got - bytes);
+        // It may have been mapped plain; what is not touched yet then comes in
+        // huge pages, and the kernel may join the rest in the background.
+        if (!t_plainPages)
+            AdviseHuge(base, bytes);
         return base;
     }
     return MapFresh(bytes);
@@ -134,6 +151,16 @@ void UnmapHugePages(void* memory, size_t bytes)
         }
     }
     Unmap(memory, bytes);
+}
+
+PlainPagesHere::PlainPagesHere() : m_before(t_plainPages)
+{
+    t_plainPages = true;
+}
+
+PlainPagesHere::~PlainPagesHere()
+{
+    t_plainPages = m_before;
 }
 
 size_t KeptHugePageBytes()

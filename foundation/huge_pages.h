@@ -39,4 +39,24 @@ void UnmapHugePages(void* memory, size_t bytes);
 // The bytes kept for reuse now.
 size_t KeptHugePageBytes();
 
+// While one lives on a thread, the fresh mappings that thread asks for are not
+// advised for huge pages: for arrays written once and then kept, such as a
+// model's meshes as a project is opened. On these machines the first touch of a
+// fresh 2 MB page often costs far more than that of the same bytes in 4 KB
+// pages (the host backs it at that moment: 1 to 4 ms a MB against about 0.5),
+// and an array holds whole 2 MB pages, cleared on the first touch, where 4 KB
+// pages clear only what is written. Huge pages pay off where memory is touched
+// again and again; a mapping such a thread takes from those kept is left as it
+// is, and one taken elsewhere is advised again.
+class PlainPagesHere {
+public:
+    PlainPagesHere();
+    ~PlainPagesHere();
+    PlainPagesHere(const PlainPagesHere&) = delete;
+    PlainPagesHere& operator=(const PlainPagesHere&) = delete;
+
+private:
+    bool m_before;
+};
+
 } // namespace gomb

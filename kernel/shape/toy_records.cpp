@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/huge_pages.h"
 #include "foundation/record_io.h"
 #include "foundation/scene.h"
 #include "foundation/stream.h"
@@ -254,6 +255,9 @@ public:
         m_entries.push_back(Entry{m_part, std::move(mesh), false});
         Entry* e = &m_entries.back();
         m_jobs.Add([e, finish = std::move(finish)]() mutable {
+            // The mesh's arrays are written once here and kept: fresh huge
+            // pages would cost more than they save (see PlainPagesHere).
+            const PlainPagesHere plain;
             try {
                 finish();
             } catch (...) {

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <sys/mman.h>
 
 #include "foundation/cvector.h"
@@ -23,7 +26,52 @@ bool Mapped(const void* p)
     return mincore(const_cast<void*>(p), 4096, &state) == 0 || errno != ENOMEM;
 }
 
+// Whether the mapping that holds p is advised for huge pages (the "hg" flag of
+// its entry in /proc/self/smaps).
+bool AdvisedHuge(const void* p)
+{
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    std::ifstream smaps("/proc/self/smaps");
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        uintptr_t from = 0, to = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (range >> std::hex >> from >> dash >> to && dash == '-')
+            inside = from <= at && at < to;
+        else if (inside && line.rfind("VmFlags:", 0) == 0)
+            return (line + " ").find(" hg ") != std::string::npos;
+    }
+    ADD_FAILURE() << "no mapping holds " << p;
+    return false;
+}
+
 } // namespace
+
+// A thread under PlainPagesHere gets fresh mappings in plain pages; a mapping
+// it gave back is advised for huge pages again when taken up elsewhere, and
+// fresh ones are advised as before. (An odd size, larger than any other test's
+// arrays, so that the same mapping comes back.)
+TEST(HugePages, PlainPagesHereLeavesFreshMappingsUnadvised)
+{
+    const size_t bytes = 39 * kHugePage;
+    char* plain = nullptr;
+    {
+        const gomb::PlainPagesHere here;
+        plain = static_cast<char*>(MapHugePages(bytes));
+        plain[0] = 1;
+        EXPECT_FALSE(AdvisedHuge(plain));
+    }
+    UnmapHugePages(plain, bytes);
+    char* again = static_cast<char*>(MapHugePages(bytes));
+    ASSERT_EQ(again, plain);
+    EXPECT_TRUE(AdvisedHuge(again));
+    EXPECT_EQ(again[0], 1); // the same memory, not a fresh mapping
+    char* fresh = static_cast<char*>(MapHugePages(bytes + kHugePage));
+    EXPECT_TRUE(AdvisedHuge(fresh));
+    UnmapHugePages(fresh, bytes + kHugePage);
+    UnmapHugePages(again, bytes);
+}
 
 // A mapping given back serves the next request it can hold, cut to that request:
 // the same memory comes back, the rest of it is unmapped, and the store forgets it.

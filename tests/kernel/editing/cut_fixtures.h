@@ -188,6 +188,15 @@ inline Pnt3 NearestOnTriangle(const Pnt3& q, const Pnt3& a, const Pnt3& b, const
     return best;
 }
 
+// The mean of the normals of the faces around vertex v, made unit.
+inline Pnt3 VertexNormal(const TMeshBase& m, int v)
+{
+    Pnt3 n;
+    for (int j = 0; j < m.GetV(v).GetAdjFNum(); ++j)
+        n += m.GetF(m.GetV(v).AdjF(j)).Norm();
+    return n.Normalize();
+}
+
 // A closed stroke of `count` points laid on the surface around vertex `centre`
 // at `radius`, counter-clockwise seen from outside, so that it sets apart the
 // small region it encloses; `squash` < 1 narrows it to an ellipse whose short
@@ -196,10 +205,7 @@ inline bool StrokeAround(TMeshBase& m, int centre, double radius, int count, C3D
                          double turn = 0.0)
 {
     const Pnt3 c = m.GetV(centre).Pos();
-    Pnt3 N;
-    for (int j = 0; j < m.GetV(centre).GetAdjFNum(); ++j)
-        N += m.GetF(m.GetV(centre).AdjF(j)).Norm();
-    N = N.Normalize();
+    const Pnt3 N = VertexNormal(m, centre);
     const Pnt3 u = (std::fabs(N.z) < 0.9 ? Pnt3(0, 0, 1) : Pnt3(1, 0, 0)).Cross(N).Normalize();
     const Pnt3 w = N.Cross(u);
     cvector<Pnt3> pts;

@@ -26,14 +26,6 @@ namespace {
 
 constexpr int kLoopPoints = 12;
 
-Pnt3 NormalAt(const TMeshBase& m, int v)
-{
-    Pnt3 n;
-    for (int j = 0; j < m.GetV(v).GetAdjFNum(); ++j)
-        n += m.GetF(m.GetV(v).AdjF(j)).Norm();
-    return n.Normalize();
-}
-
 // The arch from the loop's first point to the one halfway round, `height`
 // along the normal and `lean` across at its top, seen from its side (eight
 // pixels a unit) for its screen stroke.
@@ -74,7 +66,7 @@ void Stretch(Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng, batte
         }
         cvector<Pnt3> arch;
         cvector<CPoint> screen;
-        Arch(loop, NormalAt(part, centre), height, lean, arch, screen);
+        Arch(loop, cutfix::VertexNormal(part, centre), height, lean, arch, screen);
         gomb::XSubToy toy;
         toy.unitLen = 1.0f;
         toy.mesh3D = gomb::TMesh(part);
