@@ -78,6 +78,8 @@ void BuildGuides(ContourDeformRecord& rec, const cvector<Pnt2>& q, const Pnt2& A
     }
     rec.m_nSelGuide = -1;
     rec.m_bChanged = false;
+    rec.m_editPos.clear();
+    rec.m_editParam.clear();
 }
 
 Pnt2 GuideCoords(const ContourDeformRecord& rec, int g, const Pnt3& p)
@@ -152,6 +154,15 @@ bool DeleteGuidePoint(ContourDeformRecord& rec, int g, int i)
     return true;
 }
 
+void BeginEdit(ContourDeformRecord& rec, const gomb::TMeshBase& mesh)
+{
+    const int nv = mesh.GetVNum();
+    rec.m_editPos = cvector<Pnt3>(unsigned(nv), Pnt3());
+    for (int i = 0; i < nv; ++i)
+        rec.m_editPos[i] = mesh.GetV(i).Pos();
+    rec.m_editParam = rec.m_vertParam;
+}
+
 bool ApplyDeform(ContourDeformRecord& rec, gomb::TMeshBase& mesh, const Pnt3& view)
 {
     const int g = rec.m_nSelGuide;
@@ -160,6 +171,8 @@ bool ApplyDeform(ContourDeformRecord& rec, gomb::TMeshBase& mesh, const Pnt3& vi
     const int nv = mesh.GetVNum();
     if (int(rec.m_vertSide.size()) != nv || int(rec.m_vertParam.size()) != nv)
         return true;
+    if (int(rec.m_editPos.size()) != nv || int(rec.m_editParam.size()) != nv)
+        BeginEdit(rec, mesh);
     ContourSplineRecord& guide = rec.m_guides[g];
     cvector<double> ctrlS;
     for (int i = 0; i < guide.m_curve.size(); ++i)
@@ -195,12 +208,12 @@ bool ApplyDeform(ContourDeformRecord& rec, gomb::TMeshBase& mesh, const Pnt3& vi
             const cvector<double>& s = spanS[j];
             const cvector<double>& t = spanT[j];
             const double tau = t[k] + (sigma - s[k]) / (s[k + 1] - s[k]) * (t[k + 1] - t[k]);
-            const double tau0 = rec.m_vertParam[i].y;
+            const double tau0 = rec.m_editParam[i].y;
             if (tau0 == 0)
                 continue;
-            Pnt3& pos = mesh.GetV(i).Pos();
-            const double h = Dot(u, pos - rec.m_strokeStart);
-            pos += u * (h * (tau / tau0 - 1));
+            const Pnt3& from = rec.m_editPos[i];
+            const double h = Dot(u, from - rec.m_strokeStart);
+            mesh.GetV(i).Pos() = from + u * (h * (tau / tau0 - 1));
             rec.m_vertParam[i].y = tau;
         }
     });

@@ -35,6 +35,11 @@ struct ContourDeformRecord {
     bool m_bRefused = false;                // an edit was not taken since the user was last told
     gomb::cvector<char> m_vertSide;         // 1 on the positive side of the stroke
     gomb::cvector<gomb::Pnt2> m_vertParam;  // (s along the stroke, guide value last applied)
+    // The part's positions and m_vertParam when the edit in progress began: every
+    // move of the edit is worked out from them, so the part depends on the guides
+    // alone and not on how many moves brought them there.
+    gomb::cvector<gomb::Pnt3> m_editPos;
+    gomb::cvector<gomb::Pnt2> m_editParam;
 };
 
 namespace contourdeform {
@@ -66,7 +71,11 @@ void InsertGuidePoint(ContourDeformRecord& rec, int g, int span, const gomb::Pnt
 // Deletes control point i of guide g; the ends are kept (false).
 bool DeleteGuidePoint(ContourDeformRecord& rec, int g, int i);
 
-// Moves the vertices on the selected guide's side by that guide. Nothing when no
+// Takes the part as it is now as the start of an edit (a press or a deletion).
+void BeginEdit(ContourDeformRecord& rec, const gomb::TMeshBase& mesh);
+
+// Moves the vertices on the selected guide's side by that guide, from their
+// positions when the edit began (the current ones when none was begun). Nothing when no
 // guide is selected or the mesh's vertex count differs from the recorded one.
 // A vertex at a control point's position along the stroke moves too: each span
 // holds its start and the last one its end. False, with the mesh and the record

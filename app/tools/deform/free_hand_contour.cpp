@@ -195,6 +195,8 @@ void FFreeHandDrawToy::OnContourLButtonDown(int x, int y)
         m_contour.m_strokeStart = m_contour.m_strokeEnd = WindowToModel(x, y);
         m_nDeformState = 0;
     } else if (m_nDeformState == 1) {
+        if (gomb::TMesh* mesh = DeformMesh(m_nFirstPickedToy))
+            contourdeform::BeginEdit(m_contour, *mesh);
         const ContourSplineRecord kept[2] = {m_contour.m_guides[0], m_contour.m_guides[1]};
         if (InsertContourPoint(x, y)) {
             if (ApplyContourDeform(kept))
@@ -225,11 +227,30 @@ void FFreeHandDrawToy::OnContourMouseMove(int x, int y)
         const ContourSplineRecord kept[2] = {m_contour.m_guides[0], m_contour.m_guides[1]};
         if (!MoveContourPoint(x, y))
             return;
-        // A step that would break the part leaves the guide where it was.
-        if (ApplyContourDeform(kept))
-            m_contour.m_bChanged = true;
+        // The reshape (with its check that the part stays clear of itself) costs
+        // more than a frame of a small model: the moves queued before the next
+        // frame make one reshape there (ApplyContourMoves). It is worked out
+        // from the part as the press found it, so the guides' latest state gives
+        // what every move in turn gives.
+        if (!m_bContourPending) {
+            m_contourTaken[0] = kept[0];
+            m_contourTaken[1] = kept[1];
+            m_bContourPending = true;
+        }
         m_pView->Render();
     }
+}
+
+void FFreeHandDrawToy::ApplyContourMoves()
+{
+    if (!m_bContourPending)
+        return;
+    m_bContourPending = false;
+    if (m_nDeformState != 1)
+        return;
+    // A refused reshape leaves the guides as the last one taken left them.
+    if (ApplyContourDeform(m_contourTaken))
+        m_contour.m_bChanged = true;
 }
 
 void FFreeHandDrawToy::OnContourLButtonUp(int x, int y)
@@ -265,6 +286,8 @@ void FFreeHandDrawToy::OnContourRButtonDown(int x, int y)
         m_nSubMode = -1;
         return;
     }
+    if (gomb::TMesh* mesh = DeformMesh(m_nFirstPickedToy))
+        contourdeform::BeginEdit(m_contour, *mesh);
     const ContourSplineRecord kept[2] = {m_contour.m_guides[0], m_contour.m_guides[1]};
     if (DeleteContourPoint(x, y)) {
         // A deletion is one finished edit: nothing releases it later.

@@ -48,6 +48,9 @@ void FFreeHandDrawToy::ResetDeformations()
     m_contour.m_vertParam.clear();
     m_contour.m_nSelGuide = -1;
     m_contour.m_bChanged = false;
+    m_contour.m_editPos.clear();
+    m_contour.m_editParam.clear();
+    m_bContourPending = false;
 }
 
 void FFreeHandDrawToy::RecordDeformStep(int part)

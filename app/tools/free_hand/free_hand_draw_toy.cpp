@@ -65,6 +65,7 @@ void FFreeHandDrawToy::ClearAllMarks()
 void FFreeHandDrawToy::ApplyPendingMoves()
 {
     ApplyJointTargets();
+    ApplyContourMoves();
 }
 
 void FFreeHandDrawToy::Reset()

@@ -421,6 +421,10 @@ public:
     // first: every bend is worked out from the part's stored positions, so
     // only the latest one the part can take need be made.
     std::vector<gomb::Pnt3> m_jointTargets;
+    // Guide moves since the last frame wait for one reshape there; the guides as
+    // the last reshape taken left them.
+    bool m_bContourPending = false;
+    ContourSplineRecord m_contourTaken[2];
 
     // ---- deformations: joint, contour, flattening, axis and stretching
     // (free_hand_joint.cpp, free_hand_contour.cpp, free_hand_axis.cpp, free_hand_stretch.cpp)
@@ -463,6 +467,10 @@ public:
     // pass through itself is not taken: both guides go back to kept (two
     // records) and the user is told (false).
     bool ApplyContourDeform(const ContourSplineRecord* kept);
+    // Reshapes the part once by the guides as the moves since the last frame
+    // left them; when that is refused, the guides go back to where the last
+    // reshape taken left them.
+    void ApplyContourMoves();
     void OnContourLButtonDown(int x, int y);
     void OnContourMouseMove(int x, int y);
     void OnContourLButtonUp(int x, int y);

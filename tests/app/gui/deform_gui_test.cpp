@@ -115,6 +115,27 @@ void Click(FreeHandView& t, CPoint p)
     t.Release(p);
 }
 
+// Moves with the left button held, either each drawn before the next or all in
+// the window's queue at once, as X hands over the moves that came while the
+// program was busy; then every asked-for frame is drawn.
+void Drag(FreeHandView& t, const std::vector<CPoint>& moves, bool queued)
+{
+    if (!queued) {
+        for (const CPoint& p : moves) {
+            t.Move(p);
+            t.Flush();
+        }
+        return;
+    }
+    for (const CPoint& p : moves) {
+        const QPointF local(t.At(p.x, p.y));
+        QCoreApplication::postEvent(t.w, new QMouseEvent(QEvent::MouseMove, local, t.w->mapToGlobal(local),
+            Qt::NoButton, Qt::LeftButton, Qt::NoModifier));
+    }
+    QCoreApplication::sendPostedEvents(t.w, QEvent::MouseMove);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !t.s.view.RenderPending(); }, testsupport::kEventWaitMs));
+}
+
 // A ball 150 pixels in radius at the view's centre, an icosphere of the given
 // level, recorded as an undo step, with the tool in a stretch sub-mode.
 struct StretchBall {
@@ -301,22 +322,7 @@ TEST(DeformGui, ABendDraggedFasterThanFramesEndsAsWithSlowMoves)
             for (const CPoint& p : Line(CPoint(385, 165), k.to, 8))
                 moves.push_back(p);
             t.Press(CPoint(420, 250));
-            if (queued) {
-                // All in the window's queue at once, as X hands over the moves
-                // that came while the program was busy.
-                for (const CPoint& p : moves) {
-                    const QPointF local(t.At(p.x, p.y));
-                    QCoreApplication::postEvent(t.w, new QMouseEvent(QEvent::MouseMove, local,
-                        t.w->mapToGlobal(local), Qt::NoButton, Qt::LeftButton, Qt::NoModifier));
-                }
-                QCoreApplication::sendPostedEvents(t.w, QEvent::MouseMove);
-                EXPECT_TRUE(QTest::qWaitFor([&] { return !t.s.view.RenderPending(); }, testsupport::kEventWaitMs));
-            } else {
-                for (const CPoint& p : moves) {
-                    t.Move(p);
-                    t.Flush();
-                }
-            }
+            Drag(t, moves, queued);
             t.Release(k.to);
             EXPECT_EQ(t.tool->m_nDeformState, 3);
             messages = t.messages;
@@ -494,6 +500,59 @@ TEST(DeformGui, GuidesBesideAStrokeReshapeOneSideAndEachEditIsOneStep)
     }
     t.doc.Undo();
     EXPECT_EQ(limb.Off(limb.rest), 0.0);
+}
+
+// Guide moves that come faster than frames reshape the part once a frame, from
+// the guides as the latest move left them: the part and the guides end as when
+// each move is drawn before the next, also for a point inserted by the press.
+TEST(DeformGui, AGuideDraggedFasterThanFramesEndsAsWithSlowMoves)
+{
+    const struct {
+        const char* name;
+        double along; // where on guide 0 the press falls, between control points 0 and 4
+    } cases[] = {{"its middle point", 2}, {"a point inserted between the first two inner ones", 1.5}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto drag = [&k](bool queued, ContourDeformRecord& guides, std::vector<std::string>& messages) {
+            FreeHandView t;
+            EXPECT_TRUE(t.s.exposed);
+            Limb limb(t);
+            t.tool->SetSubMode(21);
+            const int steps = t.doc.UndoStepCount();
+            t.Stroke(Line(CPoint(160, 250), CPoint(440, 250)));
+            EXPECT_EQ(t.tool->m_nDeformState, 1);
+            const gomb::CSpline& c = t.tool->m_contour.m_guides[0].m_curve;
+            const int i = int(k.along);
+            const CPoint grip = t.WindowOf(c.p(i) + (c.p(i + 1) - c.p(i)) * (k.along - i));
+            const int out = grip.y > 250 ? 1 : -1;
+            // Out and along the stroke, then part of the way back in.
+            std::vector<CPoint> moves = Line(grip, CPoint(grip.x + 30, grip.y + out * 45), 4);
+            for (const CPoint& p : Line(moves.back(), CPoint(grip.x + 20, grip.y + out * 25), 4))
+                moves.push_back(p);
+            t.Press(grip);
+            Drag(t, moves, queued);
+            t.Release(moves.back());
+            EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+            EXPECT_GT(limb.Off(limb.rest), 1.0);
+            guides = t.tool->m_contour;
+            messages = t.messages;
+            return limb.Positions();
+        };
+        ContourDeformRecord queuedGuides, slowGuides;
+        std::vector<std::string> queuedMessages, slowMessages;
+        const gomb::cvector<Pnt3> queued = drag(true, queuedGuides, queuedMessages);
+        const gomb::cvector<Pnt3> slow = drag(false, slowGuides, slowMessages);
+        ASSERT_EQ(queued.size(), slow.size());
+        for (int v = 0; v < int(queued.size()); ++v)
+            ASSERT_EQ((queued[v] - slow[v]).Magnitude(), 0.0) << v;
+        for (int g = 0; g < 2; ++g) {
+            ASSERT_EQ(queuedGuides.m_guides[g].m_curve.size(), slowGuides.m_guides[g].m_curve.size());
+            for (int i = 0; i < slowGuides.m_guides[g].m_curve.size(); ++i)
+                EXPECT_EQ((queuedGuides.m_guides[g].m_curve.p(i) - slowGuides.m_guides[g].m_curve.p(i)).Magnitude(),
+                    0.0) << g << " " << i;
+        }
+        EXPECT_EQ(queuedMessages, slowMessages);
+    }
 }
 
 TEST(DeformGui, ALoopStretchPullsAClosedPieceOutOfABall)

@@ -69,6 +69,7 @@ void Reshape(Kind kind, unsigned seed, const TMeshBase& part, std::mt19937& rng,
         for (int n = drags(rng); n > 0; --n) {
             const int g = coin(rng) % 2;
             rec.m_nSelGuide = g;
+            contourdeform::BeginEdit(rec, m);
             if (coin(rng) == 0)
                 contourdeform::InsertGuidePoint(rec, g, point(rng) % 4,
                     (rec.m_guides[g].m_curve.p(1) + rec.m_guides[g].m_curve.p(2)) * 0.5);
