@@ -55,13 +55,15 @@ std::vector<CPoint> ArchOver(const CPoint& c, int halfWidth, int height)
 }
 
 // The limb runs on the screen from x = 150 to 450 along y = 250, 40 pixels in
-// radius, in 30 rings of 10 pixels.
+// radius, in 30 rings of 10 pixels. With a block, the part holds besides a
+// small closed box just below the limb near its far end, at x = 431 to 435 and
+// 45 to 55 pixels below the axis.
 struct Limb {
     FreeHandView& t;
     Pnt3 start, end;
     gomb::cvector<Pnt3> rest;
 
-    explicit Limb(FreeHandView& view) : t(view)
+    explicit Limb(FreeHandView& view, bool block = false) : t(view)
     {
         start = t.ModelAt(150, 250);
         end = t.ModelAt(450, 250);
@@ -70,7 +72,26 @@ struct Limb {
         const Pnt3 ez = (end - start).Normalize();
         const Pnt3 ex = (top - start).Normalize();
         const Pnt3 ey = ez.Cross(ex);
-        gomb::TMeshBase m = meshfix::ClosedCylinder(24, 30, r, (end - start).Magnitude());
+        const double len = (end - start).Magnitude();
+        gomb::TMeshBase m = meshfix::ClosedCylinder(24, 30, r, len);
+        if (block) {
+            std::vector<Pnt3> pts;
+            std::vector<meshfix::Tri> tris;
+            const gomb::TMeshBase& cylinder = m;
+            const gomb::TMeshBase box = meshfix::Cube(1);
+            for (const gomb::TMeshBase* from : {&cylinder, &box}) {
+                const int base = int(pts.size());
+                for (int v = 0; v < from->GetVNum(); ++v) {
+                    const Pnt3 p = from->GetV(v).Pos();
+                    pts.push_back(from == &cylinder
+                            ? p
+                            : Pnt3(-r * (1.125 + 0.25 * p.x), r * 0.2 * (p.y - 0.5), len * (281 + 4 * p.z) / 300));
+                }
+                for (int f = 0; f < from->GetFNum(); ++f)
+                    tris.push_back({base + from->GetF(f).p(0), base + from->GetF(f).p(1), base + from->GetF(f).p(2)});
+            }
+            m = meshfix::Make(pts, tris);
+        }
         for (int v = 0; v < m.GetVNum(); ++v) {
             const Pnt3 p = m.GetV(v).Pos();
             m.GetV(v).Pos() = start + ex * p.x + ey * p.y + ez * p.z;
@@ -553,6 +574,58 @@ TEST(DeformGui, AGuideDraggedFasterThanFramesEndsAsWithSlowMoves)
         }
         EXPECT_EQ(queuedMessages, slowMessages);
     }
+}
+
+
+// A reshape the part cannot take at a frame leaves the part and the guides as
+// the last one taken left them, and the user is told at the release: here guide
+// 0's end, pulled in close to the stroke, would flatten the block below the last
+// ring before the stroke's end, whose faces up to the ring beyond it would then
+// pass through the block.
+TEST(DeformGui, QueuedGuideMovesThePartCannotTakeLeaveItAtTheLastReshapeTaken)
+{
+    struct End {
+        gomb::cvector<Pnt3> positions, guide;
+        std::vector<std::string> messages;
+        int steps = 0;
+    };
+    auto drag = [](bool beyond) {
+        FreeHandView t;
+        EXPECT_TRUE(t.s.exposed);
+        Limb limb(t, true);
+        t.tool->SetSubMode(21);
+        const int steps = t.doc.UndoStepCount();
+        t.Stroke(Line(CPoint(160, 250), CPoint(440, 250)));
+        EXPECT_EQ(t.tool->m_nDeformState, 1);
+        const gomb::CSpline& c = t.tool->m_contour.m_guides[0].m_curve;
+        const CPoint grip = t.WindowOf(c.pBack());
+        EXPECT_GT(grip.y, 300);
+        t.Press(grip);
+        const std::vector<CPoint> taken = Line(grip, CPoint(grip.x, grip.y - 8), 4);
+        Drag(t, taken, false);
+        if (beyond)
+            Drag(t, Line(taken.back(), CPoint(grip.x, 257), 4), true);
+        t.Release(taken.back());
+        End e;
+        e.positions = limb.Positions();
+        for (int i = 0; i < c.size(); ++i)
+            e.guide.push_back(c.p(i));
+        e.messages = t.messages;
+        e.steps = t.doc.UndoStepCount() - steps;
+        EXPECT_GT(limb.Off(limb.rest), 1.0);
+        return e;
+    };
+    const End stopped = drag(true), short_ = drag(false);
+    EXPECT_EQ(stopped.messages, std::vector<std::string>{shape::kMsgFailed});
+    EXPECT_TRUE(short_.messages.empty());
+    EXPECT_EQ(stopped.steps, 1);
+    EXPECT_EQ(short_.steps, 1);
+    ASSERT_EQ(stopped.positions.size(), short_.positions.size());
+    for (int v = 0; v < int(stopped.positions.size()); ++v)
+        ASSERT_EQ((stopped.positions[v] - short_.positions[v]).Magnitude(), 0.0) << v;
+    ASSERT_EQ(stopped.guide.size(), short_.guide.size());
+    for (int i = 0; i < int(stopped.guide.size()); ++i)
+        EXPECT_EQ((stopped.guide[i] - short_.guide[i]).Magnitude(), 0.0) << i;
 }
 
 TEST(DeformGui, ALoopStretchPullsAClosedPieceOutOfABall)
