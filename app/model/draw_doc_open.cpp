@@ -15,7 +15,9 @@
 #include "platform/file.h"
 #include "platform/file_dialog.h"
 #include "platform/prompter.h"
+#include "platform/side_jobs.h"
 #include "platform/wait_cursor.h"
+#include "platform/worker_threads.h"
 #include "services/bz_container.h"
 #include "services/container_body.h"
 #include "services/log.h"
@@ -278,9 +280,21 @@ void CDrawDoc::InstallOpeningProject(OpeningProject& project)
 {
     // The parts go into the emptied model; the lists and flag of the model stay.
     m_model.subToys = std::move(project.model.subToys);
-    // The flat view shows the flat outlines, which the file does not keep.
-    for (int i = 0; i < m_model.size(); ++i)
-        m_model.subToys[i].RebuildFlatOutline();
+    // The flat view shows the flat outlines, which the file does not keep. Each
+    // part's is made from its own outline alone: on all cores, since one at a
+    // time it held up the open of a big model by a tenth of a second.
+    {
+        platform::SideJobs jobs(platform::WorkerThreads());
+        for (int i = 0; i < m_model.size(); ++i)
+            jobs.Add([part = &m_model.subToys[i]] {
+                try {
+                    part->RebuildFlatOutline();
+                } catch (const std::exception&) {
+                    // A part without a flat outline shows nothing in the flat view.
+                }
+            });
+        jobs.Wait();
+    }
     // Their paint pictures follow the palette texture and whatever else the
     // scene holds: the parts' image indices move with them.
     FirstTexture();
