@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kernel/mesh/mesh_base.h"
+#include "kernel/mesh/summed_normal.h"
 #include "kernel/mesh/mesh_geometry_local.h"
 
 namespace gomb {
@@ -86,11 +87,7 @@ void TMeshBase::ComputeNormals(bool all, bool normalise)
         TVert& vert = m_verts[v];
         if (!all && vert.GetAdjFNum() == 0)
             continue;
-        const double len = vert.Norm().Magnitude();
-        if (len < 1e-11)
-            vert.Norm() = Pnt3(1, 0, 0);
-        else
-            vert.Norm() /= len;
+        NormaliseSummedNormal(vert.Norm());
     }
 }
 

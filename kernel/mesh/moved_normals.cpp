@@ -1,6 +1,7 @@
 #include "kernel/mesh/moved_normals.h"
 
 #include "kernel/mesh/mesh_base.h"
+#include "kernel/mesh/summed_normal.h"
 
 namespace gomb {
 
@@ -53,11 +54,7 @@ void ComputeMovedNormals(TMeshBase& m, const std::vector<char>& moved, bool all,
         TVert& vert = m.GetV(v);
         if (!all && vert.GetAdjFNum() == 0)
             continue;
-        const double len = vert.Norm().Magnitude();
-        if (len < 1e-11)
-            vert.Norm() = Pnt3(1, 0, 0);
-        else
-            vert.Norm() /= len;
+        NormaliseSummedNormal(vert.Norm());
     }
 }
 

@@ -499,6 +499,13 @@ TEST(DrawFrameGui, ThePartNamePaneEmptiesWithTheModelBeforeTheMouseMoves)
     platform::SetPrompter(old);
 }
 
+// Pixels on screen near the flat view's middle that differ from its background.
+static int DrawnNearTheMiddle(CPatView& flat)
+{
+    QWindow* w = flat.GetGLWindow();
+    return screenpixels::UnlikeAround(w, QPoint(w->width() / 2 - 20, w->height() / 2 - 20), flat.m_bkColor);
+}
+
 TEST(DrawFrameGui, UndoAndRedoRedrawTheFlatView)
 {
     // After an undo the flat view went on showing the outline of a part that
@@ -508,11 +515,7 @@ TEST(DrawFrameGui, UndoAndRedoRedrawTheFlatView)
     ASSERT_TRUE(Commands().Execute(cmd::kSplitBoth));
     CPatView& flat = *p.frame->m_pPatView;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(flat.GetGLWindow(), testsupport::kEventWaitMs));
-    // Pixels on screen near the flat view's middle that differ from its background.
-    const auto drawnInTheMiddle = [&flat] {
-        QWindow* w = flat.GetGLWindow();
-        return screenpixels::UnlikeAround(w, QPoint(w->width() / 2 - 20, w->height() / 2 - 20), flat.m_bkColor);
-    };
+    const auto drawnInTheMiddle = [&flat] { return DrawnNearTheMiddle(flat); };
     // A part whose flat outline is a square crossing the middle with its diagonal.
     gomb::TMeshBase square = meshfix::Make(
         {{-100, -100, 0}, {100, -100, 0}, {100, 100, 0}, {-100, 100, 0}}, {{0, 1, 2}, {0, 2, 3}});
@@ -545,10 +548,7 @@ TEST(DrawFrameGui, AnOpenedProjectShowsItsFlatOutlines)
     ASSERT_TRUE(Commands().Execute(cmd::kSplitBoth));
     CPatView& flat = *p.frame->m_pPatView;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(flat.GetGLWindow(), testsupport::kEventWaitMs));
-    const auto drawnInTheMiddle = [&flat] {
-        QWindow* w = flat.GetGLWindow();
-        return screenpixels::UnlikeAround(w, QPoint(w->width() / 2 - 20, w->height() / 2 - 20), flat.m_bkColor);
-    };
+    const auto drawnInTheMiddle = [&flat] { return DrawnNearTheMiddle(flat); };
     gomb::XSubToy part;
     part.unitLen = 1.0f;
     gomb::cvector<gomb::Pnt3> outline;
