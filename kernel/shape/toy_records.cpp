@@ -21,6 +21,7 @@
 #include "foundation/record_io.h"
 #include "foundation/scene.h"
 #include "foundation/stream.h"
+#include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/xsubtoy.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/prompter.h"
@@ -267,12 +268,39 @@ public:
         return true;
     }
 
+    // The flat outline the file does not keep, made from the part's outline (the
+    // saved copy first) on another core while the next records are read. The
+    // triangulator takes one part at a time: alongside the decoding its share of
+    // a big open is hidden; after it, it held the open up.
+    void MakeFlatOutline(const XSubToy& part)
+    {
+        if (part.coarseMesh2D.GetVNum() > 0)
+            return;
+        m_outlines.push_back(FlatOutline{m_part, part.oriBoundCtrlPts, part.oriPlaneNorm, part.boundCtrlPts,
+                                         part.planeNorm, TMesh(), cvector<C3DLine>(), false});
+        FlatOutline* o = &m_outlines.back();
+        m_jobs.Add([o] {
+            try {
+                o->made = shape::RebuildCoarseOutline(o->saved, o->savedNormal, o->coarse, o->axisLines)
+                    || shape::RebuildCoarseOutline(o->now, o->nowNormal, o->coarse, o->axisLines);
+            } catch (const std::exception&) {
+                o->made = false; // the part shows no flat outline
+            }
+        });
+    }
+
     // Waits for the meshes and gives each to its part, in the order read; a part
     // beyond the array gets nothing. Returns the first part whose mesh could not
     // be finished, or -1.
     int Settle(cvector<XSubToy>& parts)
     {
         m_jobs.Wait();
+        for (FlatOutline& o : m_outlines)
+            if (o.made && o.part < int(parts.size()) && parts[o.part].coarseMesh2D.GetVNum() == 0) {
+                parts[o.part].coarseMesh2D = std::move(o.coarse);
+                parts[o.part].axisLines = std::move(o.axisLines);
+            }
+        m_outlines.clear();
         int failed = -1;
         for (Entry& e : m_entries) {
             if (e.failed) {
@@ -292,8 +320,19 @@ private:
         std::unique_ptr<TMesh> mesh;
         bool failed; // written by the job, read after the wait
     };
+    struct FlatOutline {
+        int part;
+        cvector<Pnt3> saved;
+        Pnt3 savedNormal;
+        cvector<Pnt3> now;
+        Pnt3 nowNormal;
+        TMesh coarse;
+        cvector<C3DLine> axisLines;
+        bool made; // written by the job, read after the wait
+    };
     // Before the jobs: they are waited for before the meshes go.
     std::deque<Entry> m_entries;
+    std::deque<FlatOutline> m_outlines;
     platform::SideJobs m_jobs;
     int m_part = 0;
 };
@@ -555,6 +594,8 @@ bool XToyModel::LoadToy(CStreamI& in, TScene& scene, int version, std::string pa
         const bool ok = version < toyrec::kFreeVersion
             ? part.LoadToy(in, scene, version, pass, binary)
             : LoadPart(part, in, scene, version, pass, binary, true, &finishing);
+        if (ok)
+            finishing.MakeFlatOutline(part);
         if (!ok) {
             // The part that broke off and everything after it are not kept.
             const int failed = finishing.Settle(subToys);
