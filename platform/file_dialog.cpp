@@ -54,6 +54,23 @@ std::optional<std::string> AskFilePath(const FileDialogRequest& request)
     return hook(request);
 }
 
+std::optional<std::string> AskFileToOpen(const std::string& title, const std::string& defaultExt,
+                                         const std::string& filter, const std::string& folder)
+{
+    FileDialogRequest request;
+    request.save = false;
+    request.title = title;
+    request.defaultExt = defaultExt;
+    request.filter = filter;
+    request.fileMustExist = true;
+    request.overwritePrompt = false;
+    request.folder = folder;
+    std::optional<std::string> chosen = AskFilePath(request);
+    if (chosen && chosen->empty())
+        return std::nullopt;
+    return chosen;
+}
+
 std::string DialogStartFolder(const std::string& projectPath)
 {
     return DialogStartFolder({projectPath});

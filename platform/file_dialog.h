@@ -32,6 +32,11 @@ FileDialogHook SetFileDialog(FileDialogHook hook);
 // working folder.
 std::optional<std::string> AskFilePath(const FileDialogRequest& request);
 
+// Asks for an existing file to open (title empty: the dialog's own). The chosen
+// path, or nothing when the user cancelled or chose no name.
+std::optional<std::string> AskFileToOpen(const std::string& title, const std::string& defaultExt,
+                                         const std::string& filter, const std::string& folder);
+
 // Where the project dialogs (open, save as, save on exit) start: the folder of
 // projectPath (the current project's file) when that folder exists, else the
 // user's documents folder, else the home folder. Creates nothing. The result

@@ -230,15 +230,9 @@ void OnOpenToyLib(ExchangeDocument& doc)
 {
     if (!doc.CanOpenToyLib())
         return;
-    platform::FileDialogRequest request;
-    request.save = false;
-    request.defaultExt = "tob";
-    request.filter = kLibraryFilter;
-    request.fileMustExist = true;
-    request.overwritePrompt = false;
-    request.folder = LibraryDialogFolder(doc);
-    const std::optional<std::string> chosen = platform::AskFilePath(request);
-    if (!chosen || chosen->empty())
+    const std::optional<std::string> chosen =
+        platform::AskFileToOpen("", "tob", kLibraryFilter, LibraryDialogFolder(doc));
+    if (!chosen)
         return;
     std::string path = *chosen;
     doc.LibraryPath() = path;

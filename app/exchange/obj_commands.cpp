@@ -119,16 +119,9 @@ void ShowWholeModel(ExchangeDocument& doc)
 
 bool ImportObj(ExchangeDocument& doc)
 {
-    platform::FileDialogRequest request;
-    request.save = false;
-    request.title = "输入";
-    request.defaultExt = "obj";
-    request.filter = "Obj Files (*.obj)|*.obj||";
-    request.fileMustExist = true;
-    request.overwritePrompt = false;
-    request.folder = StartFolder(doc.ImportPath());
-    const std::optional<std::string> chosen = platform::AskFilePath(request);
-    if (!chosen || chosen->empty())
+    const std::optional<std::string> chosen =
+        platform::AskFileToOpen("输入", "obj", "Obj Files (*.obj)|*.obj||", StartFolder(doc.ImportPath()));
+    if (!chosen)
         return false;
     return ImportObj(doc, *chosen);
 }
@@ -179,16 +172,9 @@ bool ImportObj(ExchangeDocument& doc, const std::string& path)
 
 bool AppendToy(ExchangeDocument& doc)
 {
-    platform::FileDialogRequest request;
-    request.save = false;
-    request.title = "增添";
-    request.defaultExt = "toy";
-    request.filter = "Toy Files (*.toy)|*.toy|Obj Files (*.obj)|*.obj||";
-    request.fileMustExist = true;
-    request.overwritePrompt = false;
-    request.folder = StartFolder(doc.AppendPath());
-    const std::optional<std::string> chosen = platform::AskFilePath(request);
-    if (!chosen || chosen->empty())
+    const std::optional<std::string> chosen = platform::AskFileToOpen(
+        "增添", "toy", "Toy Files (*.toy)|*.toy|Obj Files (*.obj)|*.obj||", StartFolder(doc.AppendPath()));
+    if (!chosen)
         return false;
     const std::string path = *chosen;
 

@@ -37,15 +37,9 @@ std::string StartFolder(const std::string& lastPath)
 
 void OnSetBGPicture(ExchangeDocument& doc)
 {
-    platform::FileDialogRequest request;
-    request.save = false;
-    request.defaultExt = "bmp";
-    request.filter = kPictureFilter;
-    request.fileMustExist = true;
-    request.overwritePrompt = false;
-    request.folder = StartFolder(doc.PicturePath());
-    const std::optional<std::string> chosen = platform::AskFilePath(request);
-    if (!chosen || chosen->empty())
+    const std::optional<std::string> chosen =
+        platform::AskFileToOpen("", "bmp", kPictureFilter, StartFolder(doc.PicturePath()));
+    if (!chosen)
         return;
     if (!bgpicture::IsLoadableExtension(bgpicture::LowerExtension(*chosen)) || !platform::IsRegularFile(*chosen)) {
         platform::Message(kCannotOpen);

@@ -72,15 +72,9 @@ void CDrawDoc::OnToyFileOpenImpl()
     CSysManager* manager = CSysManager::GetInstance();
     std::string path;
     if (m_askOpenFile) {
-        platform::FileDialogRequest request;
-        request.save = false;
-        request.defaultExt = "toy";
-        request.filter = kProjectFilter;
-        request.fileMustExist = true;
-        request.overwritePrompt = false;
-        request.folder = ProjectDialogFolder(false);
-        std::optional<std::string> chosen = platform::AskFilePath(request);
-        if (!chosen || chosen->empty())
+        std::optional<std::string> chosen =
+            platform::AskFileToOpen("", "toy", kProjectFilter, ProjectDialogFolder(false));
+        if (!chosen)
             return;
         path = *chosen;
         if (ExactExtension(path) != ".toy" || !platform::IsRegularFile(path)) {
