@@ -510,6 +510,9 @@ public:
     // told once the button or the key is up.
     bool m_bJointRefused = false;
 
+    // Both views redraw: the flat view shows a new part's outline too.
+    void RenderViews();
+
 private:
     // Counts this tool among the living free-hand tools that Of answers with,
     // from its construction (alive) to its destruction.
@@ -544,8 +547,6 @@ private:
     // After a part was added: nothing picked, the model tree rebuilt.
     void AfterPartAdded();
     void RefreshModelTree();
-    // Both views redraw.
-    void RenderViews();
     void EndPressWithoutPreview();
 
     // ---- helpers of the extruded, revolved and pipe parts
