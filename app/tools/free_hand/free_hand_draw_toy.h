@@ -27,6 +27,7 @@
 #include "foundation/win_point.h"
 #include "kernel/curves/c3dline.h"
 #include "kernel/curves/c3dspline.h"
+#include "kernel/editing/clear_moves.h"
 #include "kernel/mesh/mesh_base.h"
 
 class QWidget;
@@ -418,6 +419,9 @@ public:
     float m_fJointUnit = 0.0f;
     gomb::cvector<int> m_jointRegionA, m_jointRegionB;
     gomb::Pnt3 m_jointBandStart, m_jointBandEnd;
+    // The check that a bend keeps the part clear of itself, with the faces
+    // that do not move binned once for the drag's frames.
+    gomb::editing::MovedFacesCheck m_jointCheck;
     bool m_bJointChanged = false;
     // Where the moves of a bend put the handle since the last frame, oldest
     // first: every bend is worked out from the part's stored positions, so
