@@ -17,6 +17,7 @@
 
 #include "app/model/doc_tool.h"
 #include "app/tools/deform/contour_deform.h"
+#include "app/tools/deform/free_hand_axis.h"
 #include "app/tools/picture/picture_map_logic.h"
 #include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/sketch/sketch_curve.h"
@@ -36,7 +37,8 @@ class TMesh;
 class XSubToy;
 }
 
-class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool {
+class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool,
+                         private AxisDeformTool {
 public:
     // Makes the option dialog of a sketch sub-mode (null when that sub-mode has
     // none): a modeless top-level window owned by the tool from then on. The
@@ -265,7 +267,7 @@ public:
     // strokes of the two-stroke drawing are dropped whatever it adds.
     bool SweptPartFromSketch(SweptMeshBuilder build);
     // Back to the first of two strokes: both strokes and the picked parts go.
-    void ForgetBothStrokes();
+    void ForgetBothStrokes() override;
 
     // ---- drawing parts
     void DrawSketchFeedback();
@@ -426,14 +428,15 @@ public:
     bool m_bContourPending = false;
     ContourSplineRecord m_contourTaken[2];
 
-    // ---- deformations: joint, contour, flattening, axis and stretching
-    // (free_hand_joint.cpp, free_hand_contour.cpp, free_hand_axis.cpp, free_hand_stretch.cpp)
+    // ---- deformations: joint, contour, flattening and stretching
+    // (free_hand_joint.cpp, free_hand_contour.cpp, free_hand_stretch.cpp; the
+    // axis deformation is a family of its own, FreeHandAxisDeform)
     // The main mesh of part, or null for an index outside the model.
-    gomb::TMesh* DeformMesh(int part);
+    gomb::TMesh* DeformMesh(int part) override;
     // Forgets the deformed part and its per-vertex data (Reset calls it).
     void ResetDeformations();
     // One undo step of a deformed part's mesh (none flagged for -1).
-    void RecordDeformStep(int part);
+    void RecordDeformStep(int part) override;
     void MarkRegion(gomb::TMesh& mesh, const gomb::cvector<int>& a, const gomb::cvector<int>& b);
     void OnJointLButtonDown(int x, int y);
     void OnJointMouseMove(int x, int y);
@@ -479,11 +482,6 @@ public:
     void OnFlattenLButtonDown(int x, int y);
     void OnFlattenMouseMove(int x, int y);
     void OnFlattenLButtonUp();
-    void StartAxisDeform(int x, int y);
-    void CommitAxisDeform(int x, int y);
-    bool CheckAxisStroke(gomb::XSubToy& part, const gomb::cvector<CPoint>& stroke);
-    bool DeformByAxisStrokes(gomb::XSubToy& part, const gomb::cvector<CPoint>& axis,
-        const gomb::cvector<CPoint>& target);
     // Stretching (free_hand_stretch.cpp): the button-up commits of the loop and
     // the line stretch, their base loops and paths, and the picks they snap with.
     void CommitLoopStretch(int x, int y);
@@ -511,6 +509,18 @@ public:
     bool m_bJointRefused = false;
 
 private:
+    // ---- what the families of sub-modes that are classes of their own use of
+    // the tool (free_hand_families.cpp)
+    ToolView& View() override;
+    gomb::XToyModel& Model() override;
+    bool PickPartAt(gomb::cvector<int>& list, int x, int y) override;
+    int PickFaceAt(gomb::TMeshBase& mesh, int x, int y) override;
+    int& DeformState() override { return m_nDeformState; }
+    gomb::cvector<CPoint>& Stroke2D() override { return m_stroke2D; }
+    gomb::cvector<gomb::Pnt3>& Stroke3D() override { return m_stroke3D; }
+    gomb::cvector<CPoint>& FirstStroke2D() override { return m_firstStroke2D; }
+    gomb::cvector<gomb::Pnt3>& FirstStroke3D() override { return m_firstStroke3D; }
+
     // Counts this tool among the living free-hand tools that Of answers with,
     // from its construction (alive) to its destruction.
     static void CountLiving(FFreeHandDrawToy& tool, bool alive);

@@ -1,0 +1,25 @@
+// What the families of sub-modes that are classes of their own take of the
+// free-hand tool: each family names the little it uses in its own interface,
+// and the tool lends it here.
+#include "app/model/tool_document.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+
+ToolView& FFreeHandDrawToy::View()
+{
+    return *m_pView;
+}
+
+gomb::XToyModel& FFreeHandDrawToy::Model()
+{
+    return m_pDoc->Model();
+}
+
+bool FFreeHandDrawToy::PickPartAt(gomb::cvector<int>& list, int x, int y)
+{
+    return PickToys(list, x, y);
+}
+
+int FFreeHandDrawToy::PickFaceAt(gomb::TMeshBase& mesh, int x, int y)
+{
+    return PickMeshFace(mesh, x, y);
+}
