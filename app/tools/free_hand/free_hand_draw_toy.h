@@ -157,6 +157,7 @@ public:
         if (points.size() > 0)
             points.pop_back();
     }
+    // ---- adding a part (free_hand_new_part.cpp)
     // Whether another part may be added; when the model is full, shows the limit
     // message and answers false.
     bool CanAddPart();
