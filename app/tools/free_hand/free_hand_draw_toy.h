@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/model/doc_tool.h"
+#include "app/tools/build/part_build_tool.h"
 #include "app/tools/deform/contour_deform.h"
 #include "app/tools/deform/free_hand_axis.h"
 #include "app/tools/picture/picture_map_logic.h"
@@ -39,7 +40,7 @@ class XSubToy;
 }
 
 class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool,
-                         private AxisDeformTool {
+                         private AxisDeformTool, private PartBuildTool {
 public:
     // Makes the option dialog of a sketch sub-mode (null when that sub-mode has
     // none): a modeless top-level window owned by the tool from then on. The
@@ -158,13 +159,14 @@ public:
         if (points.size() > 0)
             points.pop_back();
     }
+    // ---- adding a part (free_hand_new_part.cpp)
     // Whether another part may be added; when the model is full, shows the limit
     // message and answers false.
-    bool CanAddPart();
+    bool CanAddPart() override;
     // Every commit that creates a part ends here: refuses a part beyond the limit
     // (with the message), names it, colours it, appends it, starts its paint and
     // records the undo step. False when refused.
-    bool AddNewPart(gomb::XSubToy& part);
+    bool AddNewPart(gomb::XSubToy& part) override;
 
     // ---- undo
     // One undo step: the view snapshot, a sketch snapshot when withSketch, and a
@@ -226,8 +228,8 @@ public:
     void DragSketchPoints();
     void DragSymmetricSketchPoints();
 
-    // ---- sketch editing, extruded parts, bodies of revolution and pipes
-    // (free_hand_sketch_edit.cpp, free_hand_extrude.cpp, free_hand_revolve.cpp)
+    // ---- sketch editing, bodies of revolution and pipes
+    // (free_hand_sketch_edit.cpp, free_hand_revolve.cpp)
     // The sketch under the window point: 0 a control point (index, its position),
     // 1 the curve (index: the spline segment, point: the nearest curve point), -1
     // nothing.
@@ -246,13 +248,13 @@ public:
     void CloseStroke();
     // The stroke of an outline commit closed; false when no part may be added,
     // the stroke is too short or it makes no valid outline.
-    bool CloseOutlineStroke();
-    // The button-up commits of sub-modes 35, 1 and 2.
-    void CommitExtrusion();
+    bool CloseOutlineStroke() override;
+    // The button-up commits of sub-modes 1 and 2.
     void CommitRevolve();
     void CommitPipe();
     // The option dialogs' OK: a part from the edited sketch. False when nothing
-    // was added (the builder failed or the model is full).
+    // was added (the builder failed or the model is full). The extrusion is a
+    // family of its own (FreeHandExtrusion); the tool hands its OK on.
     bool ExtrudeSketch();
     bool RevolveSketch();
     bool PipeSketch();
@@ -524,6 +526,10 @@ private:
     gomb::cvector<gomb::Pnt3>& Stroke3D() override { return m_stroke3D; }
     gomb::cvector<CPoint>& FirstStroke2D() override { return m_firstStroke2D; }
     gomb::cvector<gomb::Pnt3>& FirstStroke3D() override { return m_firstStroke3D; }
+    const CSketchCurve& Sketch() override { return m_sketch; }
+    float ThickRatio() override { return m_dThickRatio; }
+    float PixelLength() override;
+    gomb::Pnt3 ViewDirection() override;
 
     // Counts this tool among the living free-hand tools that Of answers with,
     // from its construction (alive) to its destruction.
@@ -545,18 +551,18 @@ private:
     void ClearAllMarks();
     // The sketch path of the outline commits: the sketch of the given kind, drawn
     // in sketchSubMode (0 the inflated outline, 35 the extrusion).
-    void MakeOutlineSketch(int sketchSubMode = 0, int kind = CSketchCurve::kOutline);
+    void MakeOutlineSketch(int sketchSubMode = 0, int kind = CSketchCurve::kOutline) override;
     // The direct path of the outline commit.
     void BuildOutlinePart();
     // The displacement that puts an outline drawn wholly over one part on its
     // surface (zero otherwise). The surface point under the outline's centre comes
     // from the face pick and the point on that face with facePick, else from the
     // surface-point pick.
-    gomb::Pnt3 SurfaceDisplacement(const gomb::cvector<gomb::Pnt3>& outline, bool facePick);
+    gomb::Pnt3 SurfaceDisplacement(const gomb::cvector<gomb::Pnt3>& outline, bool facePick) override;
     // The new part's frame: the camera node with its local matrix reset.
-    void SetUpAxisNode(gomb::XSubToy& part);
+    void SetUpAxisNode(gomb::XSubToy& part) override;
     // After a part was added: nothing picked, the model tree rebuilt.
-    void AfterPartAdded();
+    void AfterPartAdded() override;
     void RefreshModelTree();
     // Both views redraw.
     void RenderViews();
@@ -572,8 +578,6 @@ private:
     // front under every point of cover; zero otherwise.
     gomb::Pnt3 PlacementOnPart(const CPoint& anchor, const gomb::Pnt3& anchorModel,
         const gomb::cvector<CPoint>& cover);
-    // The extruded part of an outline (closed model points).
-    bool BuildExtrudedPart(gomb::cvector<gomb::Pnt3> outline, bool fromSketch);
     // A built revolve or pipe mesh becomes a new part through AddNewPart.
     bool AddSweptPart(const gomb::TMeshBase& mesh);
     // Keeps spline as the sketch of a revolve or pipe commit when it is long

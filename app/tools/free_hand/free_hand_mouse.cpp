@@ -6,6 +6,7 @@
 
 #include "app/model/doc_views.h"
 #include "app/model/tool_document.h"
+#include "app/tools/build/free_hand_extrude.h"
 #include "app/tools/deform/free_hand_axis.h"
 #include "app/tools/shared/stroke_rules.h"
 #include "app/views/view_frame.h"
@@ -251,7 +252,7 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
         case 31: m_bFreeLineActive = false; break;
         case 32: CommitPictureOutline(); break;
         case 34: CommitMirror(point.x, point.y); break;
-        case 35: CommitExtrusion(); break;
+        case 35: FreeHandExtrusion(*this).CommitExtrusion(); break;
         default: break;
         }
     }
