@@ -51,6 +51,7 @@ void FFreeHandDrawToy::ResetDeformations()
     m_contour.m_editPos.clear();
     m_contour.m_editParam.clear();
     m_bContourPending = false;
+    m_contourMoves.clear();
 }
 
 void FFreeHandDrawToy::RecordDeformStep(int part)
