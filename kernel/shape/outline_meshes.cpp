@@ -234,10 +234,27 @@ bool PrepareOutlineMeshes(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 no
     parts.refArea = float(8.0 * parts.coarseMesh2D.Get3DArea() / double(parts.coarseMesh2D.GetFNum()));
 
     // ---- the fine triangulation, refined and fitted to the outline ----
+    // Its rim takes a point every 30 pixels, and such steps can cut across a
+    // place where the outline nearly meets itself: the flat mesh of a rim that
+    // crosses itself is pinched there and the part's halves share edges. The
+    // rim is then laid with shorter steps, down to the 3 pixels of the
+    // outline checked above.
     cvector<Pnt2> fineLoop;
-    if (!DiscreteLoopByUnit(flat, fineLoop, parts.unitLen, 30))
-        return false;
-    DropRepeatedPoints(fineLoop, kSamePoint);
+    for (const int factor : {30, 15, 8, 3}) {
+        fineLoop.clear();
+        if (!DiscreteLoopByUnit(flat, fineLoop, parts.unitLen, factor))
+            return false;
+        DropRepeatedPoints(fineLoop, kSamePoint);
+        cvector<Pnt2> closed = fineLoop;
+        if (closed.size() > 0)
+            closed.push_back(closed[0]);
+        if (!IsLineSelfIntersect(closed))
+            break;
+        if (factor == 3) {
+            platform::Message(kMsgBadOutline);
+            return false;
+        }
+    }
     TMesh& fine = parts.fineMesh2D;
     if (!Triangulation(fineLoop, fine, kTriQuality, parts.refArea)) {
         platform::Message(kMsgFailed);
