@@ -54,7 +54,7 @@ struct InflationParts {
 // triangulation (kMsgFailed), no chordal-axis line (no message). What was
 // written before the failure stays.
 //
-// The fine mesh's rim is laid every 30 pixels, or shorter where such steps
+// The fine mesh's rim is laid every 30 pixels, or closer where such steps
 // would cross the rim over itself, and fitted onto the outline without turning
 // any face of the flat mesh over (AdjustMeshToBound, RimFit::NoFolds): every
 // part lifted from it would fold where it folds.
