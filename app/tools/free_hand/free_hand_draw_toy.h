@@ -10,6 +10,7 @@
 // The view and the document reach it three ways: as the view's FAction, through
 // FreeHandToolOps (what the view reads and changes) and through DocFreeHandTool
 // (what undo and redo restore).
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -28,6 +29,7 @@
 #include "foundation/win_point.h"
 #include "kernel/curves/c3dline.h"
 #include "kernel/curves/c3dspline.h"
+#include "kernel/editing/clear_moves.h"
 #include "kernel/mesh/mesh_base.h"
 
 class QWidget;
@@ -420,15 +422,20 @@ public:
     float m_fJointUnit = 0.0f;
     gomb::cvector<int> m_jointRegionA, m_jointRegionB;
     gomb::Pnt3 m_jointBandStart, m_jointBandEnd;
+    // The check that a bend keeps the part clear of itself, with the faces
+    // that do not move binned once for the drag's frames.
+    gomb::editing::MovedFacesCheck m_jointCheck;
     bool m_bJointChanged = false;
     // Where the moves of a bend put the handle since the last frame, oldest
     // first: every bend is worked out from the part's stored positions, so
     // only the latest one the part can take need be made.
     std::vector<gomb::Pnt3> m_jointTargets;
     // Guide moves since the last frame wait for one reshape there; the guides as
-    // the last reshape taken left them.
+    // the last reshape taken left them, and as each waiting move left them,
+    // oldest first.
     bool m_bContourPending = false;
     ContourSplineRecord m_contourTaken[2];
+    std::vector<std::array<ContourSplineRecord, 2>> m_contourMoves;
 
     // ---- deformations: joint, contour, flattening and stretching
     // (free_hand_joint.cpp, free_hand_contour.cpp, free_hand_stretch.cpp; the
@@ -473,8 +480,9 @@ public:
     // records) and the user is told (false).
     bool ApplyContourDeform(const ContourSplineRecord* kept);
     // Reshapes the part once by the guides as the moves since the last frame
-    // left them; when that is refused, the guides go back to where the last
-    // reshape taken left them.
+    // left them; when that is refused, by the latest of the earlier moves' the
+    // part can take, else the guides go back to where the last reshape taken
+    // left them.
     void ApplyContourMoves();
     void OnContourLButtonDown(int x, int y);
     void OnContourMouseMove(int x, int y);
