@@ -233,7 +233,7 @@ bool FFreeHandDrawToy::BendJoint(const Pnt3& fixedRef, const Pnt3& activeRef, co
     if (u.x * w.y - u.y * w.x > 0)
         theta = -theta;
     if (!jointdeform::BendRegions(*mesh, m_jointRegionA, m_jointRegionB, m_jointBandStart, m_jointBandEnd,
-            m_jointPlanePoint, ViewDir(), theta)) {
+            m_jointPlanePoint, ViewDir(), theta, &m_jointCheck)) {
         m_bJointRefused = true;
         return false;
     }
@@ -374,7 +374,8 @@ void FFreeHandDrawToy::OnJointKeyDown(unsigned key)
         }
     } else if (key == kVkLeft || key == kVkRight) {
         const double angle = key == kVkLeft ? kTwistStep : -kTwistStep;
-        if (!jointdeform::TwistRegions(*mesh, m_jointRegionA, m_jointRegionB, m_jointPlanePoint, m_jointAxis, angle)) {
+        if (!jointdeform::TwistRegions(*mesh, m_jointRegionA, m_jointRegionB, m_jointPlanePoint, m_jointAxis, angle,
+                &m_jointCheck)) {
             m_bJointRefused = true;
             return;
         }
