@@ -269,6 +269,15 @@ TEST_F(DrawDocTest, SaveAsAppendsTheExtension)
     ASSERT_EQ(dialog.Requests().size(), 1u);
     EXPECT_EQ(dialog.Requests()[0].filter, "Toy Files (*.toy)|*.toy||");
     EXPECT_EQ(dialog.Requests()[0].defaultExt, "toy");
+
+    // Saved and unchanged, it is still written under another name when asked.
+    ASSERT_FALSE(doc->IsNeedSave());
+    dialog.Choose(dir.file("copy.toy"));
+    ASSERT_TRUE(doc->FileSaveAs());
+    EXPECT_TRUE(std::filesystem::exists(dir.file("copy.toy")));
+    EXPECT_EQ(CSysManager::GetInstance()->GetFilePath(), dir.file("copy.toy"));
+    EXPECT_FALSE(doc->IsNeedSave());
+    EXPECT_FALSE(doc->IsNeedSaveAs()) << "only while it writes";
 }
 
 TEST_F(DrawDocTest, ModifiedStateFollowsStepsAndSuccessfulSavesOnly)
