@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/model/doc_tool.h"
+#include "app/tools/build/free_hand_primitives.h"
 #include "app/tools/build/part_build_tool.h"
 #include "app/tools/deform/contour_deform.h"
 #include "app/tools/deform/free_hand_axis.h"
@@ -41,7 +42,7 @@ class XSubToy;
 }
 
 class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool,
-                         private AxisDeformTool, private PartBuildTool {
+                         private AxisDeformTool, private PartBuildTool, private PrimitiveTool {
 public:
     // Makes the option dialog of a sketch sub-mode (null when that sub-mode has
     // none): a modeless top-level window owned by the tool from then on. The
@@ -152,7 +153,7 @@ public:
     // The button-up commit of sub-mode 0.
     void CommitOutline();
     // Builds a part from the current sketch (the sketch dialog's OK).
-    bool BuildPartFromSketch();
+    bool BuildPartFromSketch() override;
     static bool IsOutlineValid(const gomb::cvector<CPoint>& points);
     template <class T>
     static void RemoveLastPoint(gomb::cvector<T>& points)
@@ -178,20 +179,12 @@ public:
     // first, as every step of this tool begins.
     void StartUndoRecords();
 
-    // ---- shapes placed by a drag and part transforms (free_hand_primitives.cpp,
-    // free_hand_transforms.cpp)
-    // Places the template of sub-modes 3-8 in the box or circle dragged to (x, y).
-    void PreviewPrimitive(int x, int y);
-    // Adds the placed primitive as a new part.
-    void CommitPrimitive();
-    // Places the ellipse or heart outline in the box dragged to (x, y).
-    void PreviewEllipseOrHeart(int x, int y);
-    // The placed outline becomes the sketch: edited with its dialog, or built at
-    // once (an ellipse as an ellipsoid, a heart inflated).
-    void CommitEllipseOrHeart();
+    // ---- shapes placed by a drag (a family of their own, FreeHandPrimitives)
+    // and part transforms (free_hand_transforms.cpp)
     // Adds the ellipsoid spanned by the sketch's control points 0, n/4 and n/2;
-    // false when nothing was added.
+    // false when nothing was added (handed on to FreeHandPrimitives).
     bool BuildEllipsoidFromSketch();
+    // Whether the sketch is an untouched ellipse sketch (IsCentrallySymmetric).
     bool IsSketchCentrallySymmetric() const;
     // The view's rotate, move and scale states: the press picks the part with
     // the handles, the drags transform the picked parts, the release snaps and
@@ -534,6 +527,18 @@ private:
     float ThickRatio() override { return m_dThickRatio; }
     float PixelLength() override;
     gomb::Pnt3 ViewDirection() override;
+    bool& Pressed() override { return m_bPressed; }
+    const CPoint& PressPoint() override { return m_ptDown; }
+    CPoint& DragPoint() override { return m_ptDrag; }
+    const gomb::TMeshBase& TemplateMesh() override { return m_templateMesh; }
+    gomb::TMeshBase& PreviewMesh() override { return m_previewMesh; }
+    bool& MeshPreview() override { return m_bMeshPreview; }
+    const gomb::cvector<gomb::Pnt3>& TemplateCurve() override { return m_templateCurve; }
+    gomb::cvector<gomb::Pnt3>& PreviewCurve() override { return m_previewCurve; }
+    bool& CurvePreview() override { return m_bCurvePreview; }
+    int PickPointAt(gomb::TMeshBase& mesh, gomb::Pnt3& point, int x, int y) override;
+    CSketchCurve& EditedSketch() override { return m_sketch; }
+    void EditSketchFrom(int sketchSubMode) override;
 
     // Counts this tool among the living free-hand tools that Of answers with,
     // from its construction (alive) to its destruction.

@@ -7,6 +7,7 @@
 #include "app/model/doc_views.h"
 #include "app/model/tool_document.h"
 #include "app/tools/build/free_hand_extrude.h"
+#include "app/tools/build/free_hand_primitives.h"
 #include "app/tools/deform/free_hand_axis.h"
 #include "app/tools/shared/stroke_rules.h"
 #include "app/views/view_frame.h"
@@ -150,8 +151,8 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
 
     switch (m_nSubMode) {
     case -1: SelectMouseMove(point.x, point.y); break;
-    case 3: case 4: case 5: case 6: case 7: case 8: PreviewPrimitive(point.x, point.y); break;
-    case 9: case 10: case 26: case 27: PreviewEllipseOrHeart(point.x, point.y); break;
+    case 3: case 4: case 5: case 6: case 7: case 8: FreeHandPrimitives(*this, *this).PreviewPrimitive(point.x, point.y); break;
+    case 9: case 10: case 26: case 27: FreeHandPrimitives(*this, *this).PreviewEllipseOrHeart(point.x, point.y); break;
     case 11: SketchMouseMove(point.x, point.y); break;
     case 16: OnFlattenMouseMove(point.x, point.y); break;
     case 20: OnJointMouseMove(point.x, point.y); break;
@@ -203,13 +204,13 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
         case 2: CommitPipe(); break;
         case 3: case 4: case 5: case 6: case 7: case 8:
             if (m_bMeshPreview)
-                CommitPrimitive();
+                FreeHandPrimitives(*this, *this).CommitPrimitive();
             else
                 EndPressWithoutPreview();
             break;
         case 9: case 10:
             if (m_bCurvePreview)
-                CommitEllipseOrHeart();
+                FreeHandPrimitives(*this, *this).CommitEllipseOrHeart();
             else
                 EndPressWithoutPreview();
             break;
