@@ -23,6 +23,7 @@
 #include "app/tools/deform/free_hand_axis.h"
 #include "app/tools/picture/picture_map_logic.h"
 #include "app/tools/shared/f3d_default_action.h"
+#include "app/tools/sketch/free_hand_sketch_edit.h"
 #include "app/tools/sketch/sketch_curve.h"
 #include "app/views/tool_ops.h"
 #include "foundation/cvector.h"
@@ -42,7 +43,8 @@ class XSubToy;
 }
 
 class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool,
-                         private AxisDeformTool, private PartBuildTool, private PrimitiveTool {
+                         private AxisDeformTool, private PartBuildTool, private PrimitiveTool,
+                         private SketchEditTool {
 public:
     // Makes the option dialog of a sketch sub-mode (null when that sub-mode has
     // none): a modeless top-level window owned by the tool from then on. The
@@ -219,25 +221,12 @@ public:
     void TransformPickedParts(const gomb::Pnt3& c, const gomb::MatX4& M);
 
     // ---- sketch point drags (the move handler of sketch editing calls them)
-    void DragSketchPoints();
-    void DragSymmetricSketchPoints();
+    void DragSketchPoints() override;
+    void DragSymmetricSketchPoints() override;
 
-    // ---- sketch editing, bodies of revolution and pipes
-    // (free_hand_sketch_edit.cpp, free_hand_revolve.cpp)
-    // The sketch under the window point: 0 a control point (index, its position),
-    // 1 the curve (index: the spline segment, point: the nearest curve point), -1
-    // nothing.
-    int PickSketch(int x, int y, int& index, gomb::Pnt3& point);
-    // A click on the curve inserts a control point there (and its mirror on a
-    // symmetric sketch); a right click on a control point deletes it (with its
-    // mirror). Both false when nothing changed for want of a hit or of points.
-    bool InsertSketchPoint(int x, int y);
-    bool DeleteSketchPoint(int x, int y);
-    // Left button down, mouse move and left button up of sub-mode 11.
-    void SketchButtonDown(int x, int y);
-    void SketchMouseMove(int x, int y);
-    void CommitSketchEdit(int x, int y);
-    bool EndSketchPointDrag(int x, int y);
+    // ---- outlines closed, bodies of revolution and pipes (free_hand_outline.cpp,
+    // free_hand_revolve.cpp; sketch editing is a family of its own,
+    // FreeHandSketchEdit)
     // Both strokes end where they began.
     void CloseStroke();
     // The stroke of an outline commit closed; false when no part may be added,
@@ -539,6 +528,11 @@ private:
     int PickPointAt(gomb::TMeshBase& mesh, gomb::Pnt3& point, int x, int y) override;
     CSketchCurve& EditedSketch() override { return m_sketch; }
     void EditSketchFrom(int sketchSubMode) override;
+    CPoint& PressPointToSet() override { return m_ptDown; }
+    CPoint& PreviousPoint() override { return m_ptPrev; }
+    int SketchSubMode() override { return m_nSketchSubMode; }
+    gomb::Pnt3 ModelPointAt(int x, int y) override;
+    void RecordSketchStep() override;
 
     // Counts this tool among the living free-hand tools that Of answers with,
     // from its construction (alive) to its destruction.

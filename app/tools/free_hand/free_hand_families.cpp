@@ -7,6 +7,7 @@
 #include "app/model/tool_document.h"
 #include "app/tools/build/free_hand_extrude.h"
 #include "app/tools/build/free_hand_primitives.h"
+#include "app/tools/sketch/free_hand_sketch_edit.h"
 
 ToolView& FFreeHandDrawToy::View()
 {
@@ -61,4 +62,19 @@ void FFreeHandDrawToy::EditSketchFrom(int sketchSubMode)
 bool FFreeHandDrawToy::BuildEllipsoidFromSketch()
 {
     return FreeHandPrimitives(*this, *this).BuildEllipsoidFromSketch();
+}
+
+gomb::Pnt3 FFreeHandDrawToy::ModelPointAt(int x, int y)
+{
+    return WindowToModel(x, y);
+}
+
+void FFreeHandDrawToy::RecordSketchStep()
+{
+    RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
+}
+
+void FFreeHandDrawToy::TransformSketch(int x, int y)
+{
+    FreeHandSketchEdit(*this).TransformSketch(x, y);
 }
