@@ -20,7 +20,7 @@
 #include "app/frame/mode_commands.h"
 #include "app/frame/toy_view_commands.h"
 #include "app/model/draw_doc.h"
-#include "app/tools/shared/tools_registration.h"
+#include "app/tools/registration/tools_registration.h"
 #include "app/views/pat_view.h"
 #include "app/views/toy_view.h"
 #include "app/views/view_rules.h"
