@@ -118,6 +118,7 @@ public:
     void RebuildSketchPolyLines() override { m_sketch.RebuildPolyLines(); }
     void HideOptionDialog() override { ShowSketchDialog(false); }
     void ShowSketchDialog() override { ShowSketchDialog(true); }
+    void StepRestored(int stepMode) override;
 
     // ---- mode predicates
     bool IsPrimitiveMode() const { return m_nSubMode >= 3 && m_nSubMode <= 8; }
