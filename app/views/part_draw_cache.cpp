@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "kernel/mesh/clip_outcodes.h"
 #include "kernel/mesh/tmesh.h"
@@ -178,7 +179,13 @@ void AddFaces(TriangleArrays& a, const gomb::TMesh& mesh)
         AddCorner(a, mesh.GetV(v).Norm(), mesh.GetV(v).Pos());
 }
 
-void EmitWireLines(const gomb::TMesh& mesh, double lift)
+// The colour of a wire line's end at vertex v (see DrawWireLines).
+const float* CornerColour(const gomb::TMesh& mesh, const gomb::TVert& v, const float* colour, const float* marked)
+{
+    return marked && mesh.ShowMarkedVert && v.Marked != 0 ? marked : colour;
+}
+
+void EmitWireLoops(const gomb::TMesh& mesh, double lift, const float* colour, const float* marked)
 {
     for (int f = 0; f < mesh.GetFNum(); ++f) {
         const gomb::TFace& face = mesh.GetF(f);
@@ -187,6 +194,8 @@ void EmitWireLines(const gomb::TMesh& mesh, double lift)
         glBegin(GL_LINE_LOOP);
         for (int k = 0; k < 3; ++k) {
             const gomb::TVert& v = mesh.GetV(face.p(k));
+            if (colour)
+                glColor3fv(CornerColour(mesh, v, colour, marked));
             Vertex(v.Pos() + v.Norm() * lift);
         }
         glEnd();
@@ -371,11 +380,57 @@ void PartDrawCache::Draw(int part, const gomb::TMesh& mesh, Set set, double lift
     if (part < 0)
         return;
     if (set == Set::WireLines) {
-        EmitWireLines(mesh, lift);
+        DrawWireLines(mesh, lift);
         return;
     }
     Entry& e = Checked(part, mesh);
     DrawKept(e.frameSets[set == Set::Faces ? 0 : 1], mesh, set, -1);
+}
+
+void PartDrawCache::DrawWireLines(const gomb::TMesh& mesh, double lift, const float* colour, const float* marked)
+{
+    if (m_wireLoops) {
+        EmitWireLoops(mesh, lift, colour, marked);
+        return;
+    }
+    // A loop's sides as separate lines, in the loop's order and direction:
+    // the same segments, and so the same pixels.
+    const int n = mesh.GetFNum();
+    const int piece = std::max(1, m_pieceFaces);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    if (colour)
+        glEnableClientState(GL_COLOR_ARRAY);
+    for (int from = 0; from < n; from += piece) {
+        m_wireEnds.clear();
+        m_wireColours.clear();
+        const int to = std::min(n, from + piece);
+        for (int f = from; f < to; ++f) {
+            const gomb::TFace& face = mesh.GetF(f);
+            if (!face.GetVisible())
+                continue;
+            const gomb::TVert* v[3] = {&mesh.GetV(face.p(0)), &mesh.GetV(face.p(1)), &mesh.GetV(face.p(2))};
+            Pnt3 ends[3];
+            for (int k = 0; k < 3; ++k)
+                ends[k] = v[k]->Pos() + v[k]->Norm() * lift;
+            for (int k = 0; k < 3; ++k)
+                for (int e : {k, (k + 1) % 3}) {
+                    selectsend::Add(m_wireEnds, ends[e]);
+                    if (colour) {
+                        const float* c = CornerColour(mesh, *v[e], colour, marked);
+                        m_wireColours.insert(m_wireColours.end(), c, c + 3);
+                    }
+                }
+        }
+        if (m_wireEnds.empty())
+            continue;
+        glVertexPointer(3, GL_FLOAT, 0, m_wireEnds.data());
+        if (colour)
+            glColorPointer(3, GL_FLOAT, 0, m_wireColours.data());
+        glDrawArrays(GL_LINES, 0, GLsizei(m_wireEnds.size() / 3));
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    if (colour)
+        glDisableClientState(GL_COLOR_ARRAY);
 }
 
 void PartDrawCache::DrawPickFaces(int part, const gomb::TMesh& mesh, const double clip[16])

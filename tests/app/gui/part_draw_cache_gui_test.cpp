@@ -506,6 +506,61 @@ TEST(PartDrawCacheGui, FramesFromKeptArraysAreThoseSentInPieces)
     v.m_partDraws.SetKeptBudget(budget);
 }
 
+// Wire frames are drawn from arrays of the faces' sides, in pieces: they look
+// as the loops sent face by face, vertex by vertex, looked, with the corners
+// a joint marks in their own colour, and with hidden faces left out.
+TEST(PartDrawCacheGui, WireLinesFromArraysAreTheLoopsSentFaceByFace)
+{
+    RenderedView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    v.m_renderMode = 0;
+    t.doc.AddWhiteTexture();
+    t.doc.AddCube(Pnt3(-220, -100, -100), 150);
+    gomb::TMeshBase ball = meshfix::Icosphere(3, 90);
+    for (int k = 0; k < ball.GetVNum(); ++k)
+        ball.GetV(k).Pos() += Pnt3(90, 0, 0);
+    ball.ComputeNormals(true, true);
+    gomb::XSubToy part;
+    part.mesh3D = gomb::TMesh(ball);
+    t.doc.model.subToys.push_back(part);
+    gomb::TMesh& mesh = t.doc.model.subToys[1].mesh3D;
+    for (int k = 0; k < mesh.GetVNum(); k += 3)
+        mesh.GetV(k).Marked = 1;
+    for (int f = 0; f < mesh.GetFNum(); f += 5)
+        mesh.GetF(f).GetVisible() = false;
+    v.m_node.Rotate(&v.m_node, Pnt3(0.3, 1, 0.2), 0.6);
+
+    auto frame = [&](bool loops) {
+        v.m_partDraws.SetWireLoops(loops);
+        std::vector<unsigned char> pixels;
+        int w = 0, h = 0;
+        EXPECT_TRUE(v.ReadFramePixels(pixels, w, h));
+        return pixels;
+    };
+    for (bool marks : {false, true}) {
+        mesh.ShowMarkedVert = marks;
+        const std::vector<unsigned char> loops = frame(true);
+        for (int pieceFaces : {7, 16384}) {
+            v.m_partDraws.SetPieceFaces(pieceFaces);
+            const std::vector<unsigned char> arrays = frame(false);
+            ASSERT_EQ(loops.size(), arrays.size());
+            EXPECT_TRUE(loops == arrays) << "marks " << marks << ", pieces of " << pieceFaces << " faces";
+        }
+    }
+    // The marks show: many more blue pixels (blue, green, red, alpha) than
+    // the corner axes alone give.
+    auto blue = [](const std::vector<unsigned char>& px) {
+        int n = 0;
+        for (size_t i = 0; i + 3 < px.size(); i += 4)
+            n += px[i] > 150 && px[i + 1] < 60 && px[i + 2] < 60;
+        return n;
+    };
+    const int marked = blue(frame(false));
+    mesh.ShowMarkedVert = false;
+    EXPECT_GT(marked, blue(frame(false)) + 500);
+}
+
 // Paint strokes give faces strips of their own at their moves, and an undo puts
 // the old paint back: changes of the paint alone. Each frame's paint images,
 // brought up to date from the arrays they held, look as drawn from new ones.
