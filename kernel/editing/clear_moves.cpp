@@ -1,14 +1,11 @@
 #include "kernel/editing/clear_moves.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 #include "kernel/editing/union_soundness.h"
 #include "kernel/geometry/exact_orientation.h"
 #include "kernel/mesh/mesh_base.h"
-#include "services/work_pool.h"
 
 namespace gomb {
 namespace editing {
@@ -129,46 +126,23 @@ bool MovedFacesCheck::Clear(const TMeshBase& m, const std::vector<char>& moved)
     const FaceBoxGrid grid(m, m_movedFaces, cell);
     if (!grid.usable)
         return false;
-    // The moved faces in runs checked side by side: a limb of thousands of
-    // faces took tens of milliseconds at each frame on one core. Each run
-    // looks at its faces against the moved faces before them and against the
-    // faces that stay; a clash found stops the others.
-    std::atomic<bool> clash(false);
-    const auto checkRun = [&](size_t begin, size_t end) {
-        std::vector<int> near;
-        for (size_t i = begin; i < end && !clash.load(std::memory_order_relaxed); ++i) {
-            const int g = m_movedFaces[i];
-            grid.Near(boxes[i].first, boxes[i].second, near);
-            for (int f : near)
-                if (f < g && FacesClash(m, f, g)) {
-                    clash = true;
-                    return;
-                }
-            m_still->Near(boxes[i].first, boxes[i].second, near);
-            for (int h : near)
-                if (FacesClash(m, g, h)) {
-                    clash = true;
-                    return;
-                }
-        }
-    };
-    constexpr size_t kFacesARun = 256;
-    const size_t n = m_movedFaces.size();
-    const size_t runs = std::min<size_t>((n + kFacesARun - 1) / kFacesARun,
-        std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
-    if (runs <= 1) {
-        checkRun(0, n);
-        return !clash;
+    std::vector<int> near;
+    for (size_t i = 0; i < m_movedFaces.size(); ++i) {
+        const int g = m_movedFaces[i];
+        grid.Near(boxes[i].first, boxes[i].second, near);
+        for (int f : near)
+            if (f < g && FacesClash(m, f, g))
+                return false;
     }
-    CWorkPool pool{unsigned(runs)};
-    std::vector<CWorkPool::Job> jobs(runs);
-    for (size_t r = 0; r < runs; ++r) {
-        jobs[r].run = [&, r] { checkRun(n * r / runs, n * (r + 1) / runs); };
-        pool.Add(jobs[r]);
+    // Each moved face against the faces that stay.
+    for (size_t i = 0; i < m_movedFaces.size(); ++i) {
+        const int f = m_movedFaces[i];
+        m_still->Near(boxes[i].first, boxes[i].second, near);
+        for (int g : near)
+            if (FacesClash(m, f, g))
+                return false;
     }
-    for (CWorkPool::Job& job : jobs)
-        pool.Await(job);
-    return !clash;
+    return true;
 }
 
 bool MoveKeepingClear(TMeshBase& m, const std::vector<char>& moved, const std::function<void()>& move,
