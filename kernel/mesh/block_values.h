@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "foundation/stream.h"
 
@@ -46,65 +47,59 @@ inline uint64_t LoadLE64(const unsigned char* b)
     return uint64_t(LoadLE32(b)) | uint64_t(LoadLE32(b + 4)) << 32;
 }
 
+namespace detail {
+
+// N values of type T, as N calls of single would read them; a binary record is
+// taken at once and its floating-point values must be finite.
+template <typename T, int N, typename Single>
+inline bool ReadValues(CStreamI& in, T (&v)[N], Single single)
+{
+    if (in.ascii()) {
+        for (T& x : v)
+            if (!single(in, x))
+                return false;
+        return true;
+    }
+    constexpr unsigned kWidth = sizeof(T) + 1;
+    unsigned char b[kWidth * N];
+    if (!TakeRecord(in, b))
+        return false;
+    for (int i = 0; i < N; ++i) {
+        const unsigned char* at = b + kWidth * unsigned(i);
+        if constexpr (sizeof(T) == 8) {
+            const uint64_t bits = LoadLE64(at);
+            std::memcpy(&v[i], &bits, sizeof(T));
+        } else {
+            const uint32_t bits = LoadLE32(at);
+            std::memcpy(&v[i], &bits, sizeof(T));
+        }
+        if constexpr (std::is_floating_point<T>::value)
+            if (!std::isfinite(v[i]))
+                return false;
+    }
+    return true;
+}
+
+} // namespace detail
+
 // N values one after the other, as N calls of the single reader would read
 // them; a binary record is taken at once.
 template <int N>
 inline bool ReadInts(CStreamI& in, int (&v)[N])
 {
-    if (in.ascii()) {
-        for (int& x : v)
-            if (!ReadInt(in, x))
-                return false;
-        return true;
-    }
-    unsigned char b[5 * N];
-    if (!TakeRecord(in, b))
-        return false;
-    for (int i = 0; i < N; ++i)
-        v[i] = int32_t(LoadLE32(b + 5 * i));
-    return true;
+    return detail::ReadValues(in, v, ReadInt);
 }
 
 template <int N>
 inline bool ReadDoubles(CStreamI& in, double (&v)[N])
 {
-    if (in.ascii()) {
-        for (double& x : v)
-            if (!ReadDouble(in, x))
-                return false;
-        return true;
-    }
-    unsigned char b[9 * N];
-    if (!TakeRecord(in, b))
-        return false;
-    for (int i = 0; i < N; ++i) {
-        const uint64_t bits = LoadLE64(b + 9 * i);
-        std::memcpy(&v[i], &bits, sizeof(double));
-        if (!std::isfinite(v[i]))
-            return false;
-    }
-    return true;
+    return detail::ReadValues(in, v, ReadDouble);
 }
 
 template <int N>
 inline bool ReadFloats(CStreamI& in, float (&v)[N])
 {
-    if (in.ascii()) {
-        for (float& x : v)
-            if (!ReadFloat(in, x))
-                return false;
-        return true;
-    }
-    unsigned char b[5 * N];
-    if (!TakeRecord(in, b))
-        return false;
-    for (int i = 0; i < N; ++i) {
-        const uint32_t bits = LoadLE32(b + 5 * i);
-        std::memcpy(&v[i], &bits, sizeof(float));
-        if (!std::isfinite(v[i]))
-            return false;
-    }
-    return true;
+    return detail::ReadValues(in, v, ReadFloat);
 }
 
 } // namespace block

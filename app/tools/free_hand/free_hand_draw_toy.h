@@ -115,6 +115,7 @@ public:
     void RebuildSketchPolyLines() override { m_sketch.RebuildPolyLines(); }
     void HideOptionDialog() override { ShowSketchDialog(false); }
     void ShowSketchDialog() override { ShowSketchDialog(true); }
+    void StepRestored(int stepMode) override;
 
     // ---- mode predicates
     bool IsPrimitiveMode() const { return m_nSubMode >= 3 && m_nSubMode <= 8; }
@@ -518,6 +519,9 @@ public:
     // told once the button or the key is up.
     bool m_bJointRefused = false;
 
+    // Both views redraw: the flat view shows a new part's outline too.
+    void RenderViews();
+
 private:
     // ---- what the families of sub-modes that are classes of their own use of
     // the tool (free_hand_families.cpp)
@@ -568,8 +572,6 @@ private:
     // After a part was added: nothing picked, the model tree rebuilt.
     void AfterPartAdded() override;
     void RefreshModelTree();
-    // Both views redraw.
-    void RenderViews();
     void EndPressWithoutPreview();
 
     // ---- helpers of the extruded, revolved and pipe parts
