@@ -41,11 +41,6 @@ private:
     uint64_t h = 0x243F6A8885A308D3ull;
 };
 
-void Vertex(const Pnt3& p)
-{
-    glVertex3d(p.x, p.y, p.z);
-}
-
 void AddCorner(TriangleArrays& a, const Pnt3& n, const Pnt3& p)
 {
     a.nrm.insert(a.nrm.end(), {float(n.x), float(n.y), float(n.z)});
@@ -196,7 +191,8 @@ void EmitWireLoops(const gomb::TMesh& mesh, double lift, const float* colour, co
             const gomb::TVert& v = mesh.GetV(face.p(k));
             if (colour)
                 glColor3fv(CornerColour(mesh, v, colour, marked));
-            Vertex(v.Pos() + v.Norm() * lift);
+            const Pnt3 p = v.Pos() + v.Norm() * lift;
+            glVertex3d(p.x, p.y, p.z);
         }
         glEnd();
     }
@@ -407,6 +403,11 @@ void PartDrawCache::DrawWireLines(const gomb::TMesh& mesh, double lift, const fl
         for (int f = from; f < to; ++f) {
             const gomb::TFace& face = mesh.GetF(f);
             if (!face.GetVisible())
+                continue;
+            bool known = true;
+            for (int k = 0; k < 3; ++k)
+                known = known && face.p(k) >= 0 && face.p(k) < mesh.GetVNum();
+            if (!known)
                 continue;
             const gomb::TVert* v[3] = {&mesh.GetV(face.p(0)), &mesh.GetV(face.p(1)), &mesh.GetV(face.p(2))};
             Pnt3 ends[3];

@@ -506,17 +506,17 @@ TEST(PartDrawCacheGui, FramesFromKeptArraysAreThoseSentInPieces)
     v.m_partDraws.SetKeptBudget(budget);
 }
 
-// Wire frames are drawn from arrays of the faces' sides, in pieces: they look
-// as the loops sent face by face, vertex by vertex, looked, with the corners
-// a joint marks in their own colour, and with hidden faces left out.
-TEST(PartDrawCacheGui, WireLinesFromArraysAreTheLoopsSentFaceByFace)
+// The sides of the faces (the wire frame, the outline of a selected part,
+// and the corners a joint marks, in their own colour) go as lines from arrays,
+// in pieces; they look as the loops sent face by face, vertex by vertex, looked.
+// Hidden faces are left out of both.
+TEST(PartDrawCacheGui, WireFramesFromArraysAreTheLoopsSentVertexByVertex)
 {
     RenderedView t;
     ASSERT_TRUE(t.s.exposed);
     CToyView& v = t.s.view;
-    v.m_renderMode = 0;
-    t.doc.AddWhiteTexture();
-    t.doc.AddCube(Pnt3(-220, -100, -100), 150);
+    ShadeWithAtlas(t);
+    AddAtlasCube(t, Pnt3(-220, -100, -100), 150);
     gomb::TMeshBase ball = meshfix::Icosphere(3, 90);
     for (int k = 0; k < ball.GetVNum(); ++k)
         ball.GetV(k).Pos() += Pnt3(90, 0, 0);
@@ -530,7 +530,6 @@ TEST(PartDrawCacheGui, WireLinesFromArraysAreTheLoopsSentFaceByFace)
     for (int f = 0; f < mesh.GetFNum(); f += 5)
         mesh.GetF(f).GetVisible() = false;
     v.m_node.Rotate(&v.m_node, Pnt3(0.3, 1, 0.2), 0.6);
-
     auto frame = [&](bool loops) {
         v.m_partDraws.SetWireLoops(loops);
         std::vector<unsigned char> pixels;
@@ -538,27 +537,42 @@ TEST(PartDrawCacheGui, WireLinesFromArraysAreTheLoopsSentFaceByFace)
         EXPECT_TRUE(v.ReadFramePixels(pixels, w, h));
         return pixels;
     };
-    for (bool marks : {false, true}) {
-        mesh.ShowMarkedVert = marks;
-        const std::vector<unsigned char> loops = frame(true);
-        for (int pieceFaces : {7, 16384}) {
-            v.m_partDraws.SetPieceFaces(pieceFaces);
-            const std::vector<unsigned char> arrays = frame(false);
-            ASSERT_EQ(loops.size(), arrays.size());
-            EXPECT_TRUE(loops == arrays) << "marks " << marks << ", pieces of " << pieceFaces << " faces";
-        }
-    }
-    // The marks show: many more blue pixels (blue, green, red, alpha) than
-    // the corner axes alone give.
-    auto blue = [](const std::vector<unsigned char>& px) {
+    // Pixels (blue, green, red, alpha) of the faces' black sides and of the
+    // marks' blue.
+    auto count = [](const std::vector<unsigned char>& px, bool blue) {
         int n = 0;
-        for (size_t i = 0; i + 3 < px.size(); i += 4)
-            n += px[i] > 150 && px[i + 1] < 60 && px[i + 2] < 60;
+        for (std::size_t i = 0; i + 3 < px.size(); i += 4)
+            n += (blue ? px[i] > 150 : px[i] < 64) && px[i + 1] < 60 && px[i + 2] < 60;
         return n;
     };
-    const int marked = blue(frame(false));
+    for (int mode : {0, 1})
+        for (bool selected : {false, true})
+            for (bool marks : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                    << "mode " << mode << (selected ? ", selected" : "") << (marks ? ", marks shown" : ""));
+                v.m_renderMode = mode;
+                t.doc.model.selIdx.clear();
+                if (selected)
+                    t.doc.model.selIdx.push_back(1);
+                mesh.ShowMarkedVert = marks;
+                const std::vector<unsigned char> loops = frame(true);
+                if (mode == 0 && !marks) {
+                    EXPECT_GT(count(loops, false), 200);
+                }
+                for (int pieceFaces : {7, 16384}) {
+                    v.m_partDraws.SetPieceFaces(pieceFaces);
+                    const std::vector<unsigned char> lines = frame(false);
+                    ASSERT_EQ(loops.size(), lines.size());
+                    EXPECT_TRUE(loops == lines) << "pieces of " << pieceFaces << " faces";
+                }
+            }
+    // The marks show: many more blue pixels than the corner axes alone give.
+    v.m_renderMode = 0;
+    mesh.ShowMarkedVert = true;
+    const int marked = count(frame(false), true);
     mesh.ShowMarkedVert = false;
-    EXPECT_GT(marked, blue(frame(false)) + 500);
+    EXPECT_GT(marked, count(frame(false), true) + 500);
+    v.m_partDraws.SetWireLoops(false);
 }
 
 // Paint strokes give faces strips of their own at their moves, and an undo puts
