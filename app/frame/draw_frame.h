@@ -159,6 +159,10 @@ private:
     void RefreshRecentFiles();
     void UpdateMenuGate();
     void OnFocusWindowChanged();
+    void OnFocusWidgetChanged(QWidget* now);
+    // The splitter's active pane becomes the one that shows view `which` (0 the
+    // 3D view, 1 the flat view), unless that one is hidden.
+    void MarkPaneOf(int which);
     void RouteActiveView();
     bool ToyActive() const;
     // The colour dialog for one of the 3D view's colours; the view renders after OK.
@@ -189,4 +193,5 @@ private:
     QMenu* m_renderModeMenu = nullptr;
     QMenu* m_viewPointMenu = nullptr;
     QMetaObject::Connection m_focusConnection;
+    QMetaObject::Connection m_focusWidgetConnection;
 };

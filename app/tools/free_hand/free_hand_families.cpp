@@ -1,11 +1,11 @@
 // What the families of sub-modes that are classes of their own take of the
 // free-hand tool: each family names the little it uses in its own interface,
-// and the tool lends it here. Where a caller outside the tool still asks the
-// tool, it hands the request on to the family.
+// and the tool lends it here. The requests that callers outside the tool still
+// make of the tool, and that it hands on to a family, are in
+// free_hand_handed_on.cpp.
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 
 #include "app/model/tool_document.h"
-#include "app/tools/build/free_hand_extrude.h"
 
 ToolView& FFreeHandDrawToy::View()
 {
@@ -37,7 +37,27 @@ gomb::Pnt3 FFreeHandDrawToy::ViewDirection()
     return ViewDir();
 }
 
-bool FFreeHandDrawToy::ExtrudeSketch()
+int FFreeHandDrawToy::PickPointAt(gomb::TMeshBase& mesh, gomb::Pnt3& point, int x, int y)
 {
-    return FreeHandExtrusion(*this).ExtrudeSketch();
+    return PickMeshPoint(mesh, point, x, y);
+}
+
+void FFreeHandDrawToy::EditSketchFrom(int sketchSubMode)
+{
+    delete m_pOptionDlg;
+    m_pOptionDlg = nullptr;
+    m_nSketchSubMode = sketchSubMode;
+    ShowSketchDialog(true);
+    m_nSubMode = 11;
+    RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
+}
+
+gomb::Pnt3 FFreeHandDrawToy::ModelPointAt(int x, int y)
+{
+    return WindowToModel(x, y);
+}
+
+void FFreeHandDrawToy::RecordSketchStep()
+{
+    RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
 }
