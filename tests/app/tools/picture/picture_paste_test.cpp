@@ -1,7 +1,8 @@
 // Writing a placed picture into a mesh's paint from a divided region: faces
 // inside take the picture everywhere, crossed faces where their inside triangles
 // cover, faces outside stay as they were, and palette faces keep their colour
-// where the picture does not reach.
+// where the picture does not reach; a fill over the pasted picture then walks
+// every block it wrote and stops at any other colour.
 #include <gtest/gtest.h>
 
 #include "app/tools/picture/picture_map_logic.h"
@@ -262,5 +263,74 @@ TEST(PicturePaste, RefusedRegionsChangeNothing)
         EXPECT_FALSE(picturepaste::PastePicture(s.mesh, s.scene, s.palette, s.picture, s.region)) << c.what;
         EXPECT_EQ(s.mesh.GetTexPaint().nDrawFace, strips) << c.what;
         EXPECT_EQ(TexPaint::SceneTextureCount(s.scene), textures) << c.what;
+    }
+}
+
+// A fill started on the pasted picture replaces the texels that show the seed's
+// colour in every block and face the paste wrote, across inside and crossed
+// faces, and stops at any other colour: the part's own colour around the piece,
+// and picture pixels that differ from the seed's by one unit of blue (as a
+// picture resampled for its texture may).
+TEST(PicturePaste, FillOverThePastedPictureReachesEveryTexelOfItsColour)
+{
+    const ColorI blue(0, 0, 255, 255), shade(0, 0, 254, 255), green(0, 255, 0, 255);
+    struct Case {
+        const char* what;
+        bool shadedColumns; // odd picture columns one unit darker
+    };
+    for (const Case& c : {Case{"one colour", false}, Case{"alternate columns a unit apart", true}}) {
+        SCOPED_TRACE(c.what);
+        PasteScene s;
+        for (unsigned r = 0; r < 8; ++r)
+            for (unsigned col = 0; col < 8; ++col)
+                s.picture(col, r) = c.shadedColumns && col % 2 ? shade : blue;
+        ASSERT_TRUE(picturepaste::PastePicture(s.mesh, s.scene, s.palette, s.picture, s.region));
+
+        // The document's palette with the picture's colour and the fill colour.
+        gomb::cvector<ColorI> palette;
+        for (int i = 0; i < int(s.palette.size()); ++i)
+            palette.push_back(ColorI((unsigned long)uint32_t(s.palette[i])));
+        const int oldIdx = int(palette.size()), fillIdx = oldIdx + 1;
+        palette.push_back(blue);
+        palette.push_back(green);
+        // Seed: a texel of square (0, 1), near x = 2.5, where the picture is blue.
+        FillFaceSeed seed;
+        seed.face = s.FaceOf(0, 1, 0);
+        seed.seeds.push_back(s.mesh.GetFillSeed(seed.face, Pnt3(2.5, 12.5, 0), seed.blockIdx));
+        ASSERT_TRUE(Same(s.Texel(seed.face, seed.blockIdx, seed.seeds[0].x, seed.seeds[0].y), blue));
+
+        // The inside faces' texels, counted by colour before and after.
+        auto count = [&s](const ColorI& colour) {
+            int n = 0;
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 2; ++i)
+                    for (int half = 0; half < 2; ++half)
+                        for (int k = 0; k < 3; ++k)
+                            for (int r = 0; r < kB; ++r)
+                                for (int col = 0; col < kB; ++col)
+                                    n += Same(s.Texel(s.FaceOf(i, j, half), k, col, r), colour);
+            return n;
+        };
+        const int shaded = count(shade);
+        s.mesh.TexPaintFillMesh(palette, seed, fillIdx, oldIdx, s.scene);
+        EXPECT_EQ(count(green) + count(blue) + count(shade), 16 * 3 * kB * kB);
+        EXPECT_GT(count(green), 0);
+        EXPECT_EQ(count(shade), shaded) << "a unit apart is another colour";
+        if (c.shadedColumns)
+            EXPECT_GT(count(blue), 0) << "the blue beyond the first shaded column is not reached";
+        else
+            EXPECT_EQ(count(blue), 0) << "one colour is filled everywhere";
+        // Crossed faces: their pasted corner texel is filled when it showed blue,
+        // and the part's colour beside the piece stays.
+        const ColorI paletteColour((unsigned long)uint32_t(kPaletteColour));
+        for (int j = 0; j < 4; ++j)
+            for (int half = 0; half < 2; ++half) {
+                const int f = s.FaceOf(2, j, half);
+                if (!c.shadedColumns) {
+                    EXPECT_TRUE(Same(s.Texel(f, 0, 0, 0), green)) << f;
+                }
+                for (int k = 1; k < 3; ++k)
+                    EXPECT_TRUE(Same(s.Texel(f, k, 0, 0), paletteColour)) << f;
+            }
     }
 }
