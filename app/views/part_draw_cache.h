@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/points.h"
 #include "kernel/mesh/change_counted.h"
 
 namespace gomb {
@@ -101,6 +102,8 @@ public:
     int Fingerprints() const { return m_fingerprints; }
     // Paint images' arrays brought up to date after a change of the paint alone.
     int Refreshes() const { return m_refreshes; }
+    // Parts' arrays written again in place after a change of positions or normals alone.
+    int Rewrites() const { return m_rewrites; }
     // Bytes of the arrays made since the cache was made, kept or not (tests).
     std::size_t MadeBytes() const { return m_madeBytes; }
     // Faces sent by DrawPickFaces.
@@ -123,7 +126,12 @@ private:
     struct Entry {
         gomb::MeshStamp stamp; // of the mesh when the fingerprints were last taken
         gomb::MeshStamp geometryStamp; // of its vertices and faces
-        uint64_t geometryFingerprint = 0, paintFingerprint = 0;
+        uint64_t paintFingerprint = 0;
+        // While arrays are kept, the geometry they were made from: each vertex's
+        // position and normal, then each face's normal; and a fingerprint of the
+        // faces' corners, visibility and rim edges, which lay the arrays out.
+        std::vector<gomb::Pnt3> shape;
+        uint64_t facesFingerprint = 0;
         unsigned checkedFrame = 0;
         bool known = false;
         // The frame's arrays of Faces and PaintBlocks, and of each paint image.
@@ -137,14 +145,24 @@ private:
     };
 
     Entry& Checked(int part, const gomb::TMesh& mesh);
+    // Brings the part's arrays up to date with its geometry, which may have
+    // changed: where only positions and normals did, the vertices of the faces
+    // they touch are written again in place (a drag that moves a few vertices,
+    // or all of them, at every frame then neither makes nor allocates arrays);
+    // otherwise the arrays are dropped, and false returned.
+    bool FollowGeometry(Entry& e, const gomb::TMesh& mesh);
+    // Writes again the arrays' vertices of the moved vertices and faces.
+    void RewriteMoved(Entry& e, const gomb::TMesh& mesh);
+    // Records the geometry arrays are made from, unless recorded already.
+    void TakeShape(Entry& e, const gomb::TMesh& mesh);
     // Gives back the part's kept arrays.
     void DropArrays(Entry& e);
-    void DrawKept(Kept& kept, const gomb::TMesh& mesh, Set set, int image);
+    void DrawKept(Entry& e, Kept& kept, const gomb::TMesh& mesh, Set set, int image);
     // Keeps the arrays of a set (of paint image `image` when >= 0) when the
     // budget allows; beyond it the set is drawn vertex by vertex.
-    void Store(Kept& kept, TriangleArrays&& a, const gomb::TMesh& mesh, int image);
+    void Store(Entry& e, Kept& kept, TriangleArrays&& a, const gomb::TMesh& mesh, int image);
     // Brings a paint image's arrays up to date after a change of the paint alone.
-    void Refresh(Kept& kept, const gomb::TMesh& mesh, int image);
+    void Refresh(Entry& e, Kept& kept, const gomb::TMesh& mesh, int image);
     // Makes m_blockIndices hold the blocks of `faces` faces.
     void GrowBlockIndices(std::size_t faces);
 
@@ -153,7 +171,9 @@ private:
     int m_fingerprints = 0;
     int m_refreshes = 0;
     long m_pickFacesSent = 0;
+    int m_rewrites = 0;
     std::vector<int> m_slots; // per face of a refreshed part: its place in the old arrays
+    std::vector<unsigned char> m_movedVertices, m_movedFaces; // of the part FollowGeometry looks at
     std::vector<float> m_pickCorners; // the positions DrawPickFaces sends
     std::vector<uint32_t> m_blockIndices; // the paint blocks' triangles, shared by all
     std::size_t m_keptBytes = 0;
