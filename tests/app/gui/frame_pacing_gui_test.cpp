@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
@@ -36,6 +37,18 @@ public:
         return false;
     }
     int moves = 0;
+};
+
+// Counts the key presses the view's window has handled.
+class KeyCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress)
+            ++presses;
+        return false;
+    }
+    int presses = 0;
 };
 
 // Puts the moves in the window's queue all at once, as X hands over the moves
@@ -800,4 +813,70 @@ TEST(FramePacingGui, AHandlePullAndAFlatteningEndAsWithSlowMoves)
         for (size_t i = 0; i < queued.size(); ++i)
             ASSERT_EQ((queued[i] - slow[i]).Magnitude(), 0.0) << i;
     }
+}
+
+// A held arrow key repeats faster than a big model's frames. The presses queued
+// before a display frame all reach the tool and are drawn as one frame, and the
+// part ends as when each press is drawn before the next: here the arrow that
+// pulls the local-shape handle.
+TEST(FramePacingGui, HeldKeysAllReachTheToolAndAreDrawnInFewFrames)
+{
+    auto pull = [](bool queued) {
+        constexpr int kPresses = 20;
+        std::vector<Pnt3> out;
+        FreeHandView t;
+        EXPECT_TRUE(t.s.exposed);
+        CToyView& v = t.s.view;
+        t.HideTips();
+        const gomb::TMesh& mesh = t.AddSphere(Pnt3(0, 0, 0), 120).mesh3D;
+        freehandfix::RecordWholeModel(t.doc);
+        v.Render();
+        const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
+        v.ChangeToEditLocalShape();
+        auto* tool = v.ToolMagic() == toolmagic::kEditLocalShape ? static_cast<FEditLocalShape*>(v.GetTool()) : nullptr;
+        EXPECT_NE(tool, nullptr);
+        if (!tool)
+            return out;
+        t.Press(c);
+        t.Release(c);
+        EXPECT_TRUE(tool->m_handle.bValid);
+        EXPECT_TRUE(WaitTillDrawn(t));
+        std::vector<Pnt3> before;
+        for (int i = 0; i < mesh.GetVNum(); ++i)
+            before.push_back(mesh.GetV(i).Pos());
+        const int framesBefore = v.FramesShown();
+        if (queued) {
+            KeyCounter counter;
+            t.w->installEventFilter(&counter);
+            for (int i = 0; i < kPresses; ++i)
+                QCoreApplication::postEvent(t.w,
+                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), i > 0));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return counter.presses == kPresses && !v.RenderPending(); },
+                testsupport::kEventWaitMs));
+            t.w->removeEventFilter(&counter);
+            const int frames = v.FramesShown() - framesBefore;
+            EXPECT_GE(frames, 1);
+            EXPECT_LE(frames, kPresses / 5);
+        } else {
+            for (int i = 0; i < kPresses; ++i) {
+                QTest::keyPress(t.w, Qt::Key_Right);
+                t.Flush();
+            }
+            EXPECT_EQ(v.FramesShown() - framesBefore, kPresses);
+        }
+        QTest::keyRelease(t.w, Qt::Key_Right);
+        double moved = 0;
+        for (int i = 0; i < mesh.GetVNum(); ++i) {
+            moved = std::max(moved, (mesh.GetV(i).Pos() - before[size_t(i)]).Magnitude());
+            out.push_back(mesh.GetV(i).Pos());
+            out.push_back(mesh.GetV(i).Norm());
+        }
+        EXPECT_GT(moved, 0.1);
+        return out;
+    };
+    const std::vector<Pnt3> queued = pull(true);
+    const std::vector<Pnt3> slow = pull(false);
+    ASSERT_EQ(queued.size(), slow.size());
+    for (size_t i = 0; i < queued.size(); ++i)
+        ASSERT_EQ((queued[i] - slow[i]).Magnitude(), 0.0) << i;
 }
