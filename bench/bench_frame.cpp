@@ -110,7 +110,8 @@ Arrays SubdividedArrays(const gomb::TMesh& mesh)
 // A shown 3D view on a document of n spheres in a square grid, fitted.
 class Stage {
 public:
-    explicit Stage(int n) : top(new QWidget)
+    // With stacks > 0, each sphere has that many stacks and twice as many slices.
+    explicit Stage(int n, int stacks = 0) : top(new QWidget)
     {
         auto* layout = new QVBoxLayout(top.get());
         layout->setContentsMargins(0, 0, 0, 0);
@@ -128,8 +129,12 @@ public:
         const int side = int(std::ceil(std::sqrt(double(n))));
         for (int i = 0; i < n; ++i) {
             gomb::XSubToy part;
-            part.mesh3D = benchmesh::PaintedSphere(Pnt3(250.0 * (i % side), 250.0 * (i / side), 0), 100);
+            const Pnt3 at(250.0 * (i % side), 250.0 * (i / side), 0);
+            part.mesh3D = stacks > 0 ? benchmesh::PaintedSphere(at, 100, stacks, 2 * stacks)
+                                     : benchmesh::PaintedSphere(at, 100);
             doc.model.subToys.push_back(part);
+            if (stacks > 0)
+                continue; // no baselines beside the big part
             arrays.push_back(SubdividedArrays(doc.model.subToys[i].mesh3D));
             shownFaces.push_back(ShownFaces(doc.model.subToys[i].mesh3D));
         }
@@ -239,18 +244,21 @@ public:
 };
 
 std::unique_ptr<Stage> g_stage;
-int g_parts = -1;
+int g_parts = 0; // none yet
 
-// One stage at a time: the part count of the benchmark that runs.
+// One stage at a time: the part count of the benchmark that runs; a count of
+// -1 is one sphere of 1 M triangles.
 Stage& StageOf(int n)
 {
     if (g_parts != n) {
         g_stage.reset();
-        g_stage = std::make_unique<Stage>(n);
+        g_stage = n == -1 ? std::make_unique<Stage>(1, 708) : std::make_unique<Stage>(n);
         g_parts = n;
         g_stage->Frame(); // first draw: fonts and caches
-        g_stage->Baseline();
-        g_stage->Baseline(true);
+        if (n != -1) {
+            g_stage->Baseline();
+            g_stage->Baseline(true);
+        }
     }
     return *g_stage;
 }
@@ -290,6 +298,35 @@ void BM_FrameBesideBaseline(benchmark::State& state)
     state.counters["uploads"] = s.view.m_sceneTextures.Uploads();
 }
 BENCHMARK(BM_FrameBesideBaseline)->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same frame with no room kept for arrays, as for parts beyond the budget
+// (a part of millions of triangles), beside the frame from kept arrays.
+void BM_FrameBeyondBudget(benchmark::State& state)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    const std::size_t budget = std::size_t(384) << 20;
+    double beyond = 0, kept = 0;
+    for (auto _ : state) {
+        s.view.m_partDraws.Release();
+        s.view.m_partDraws.SetKeptBudget(0);
+        const auto t0 = std::chrono::steady_clock::now();
+        s.Frame();
+        const auto t1 = std::chrono::steady_clock::now();
+        s.view.m_partDraws.SetKeptBudget(budget);
+        s.Frame(); // makes the arrays
+        const auto t2 = std::chrono::steady_clock::now();
+        s.Frame();
+        const auto t3 = std::chrono::steady_clock::now();
+        beyond += Seconds(t1 - t0);
+        kept += Seconds(t3 - t2);
+        state.SetIterationTime(Seconds(t1 - t0));
+    }
+    const double n = double(state.iterations());
+    state.counters["beyond_ms"] = 1000 * beyond / n;
+    state.counters["kept_ms"] = 1000 * kept / n;
+    state.counters["ratio_kept"] = kept > 0 ? beyond / kept : 0;
+}
+BENCHMARK(BM_FrameBeyondBudget)->Arg(10)->Arg(50)->Arg(-1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The process's resident memory in MB.
 double ResidentMB()

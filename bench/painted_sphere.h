@@ -10,8 +10,10 @@ namespace benchmesh {
 constexpr int kSphereStacks = 50;
 constexpr int kSphereSlices = 100; // 2 * 100 * 49 = 9 800 triangles a part
 
-// A sphere of radius r about c, with its paint atlas.
-inline gomb::TMesh PaintedSphere(const gomb::Pnt3& c, double r)
+// A sphere of radius r about c, with its paint atlas; finer with more stacks
+// and slices.
+inline gomb::TMesh PaintedSphere(const gomb::Pnt3& c, double r, int kSphereStacks = benchmesh::kSphereStacks,
+    int kSphereSlices = benchmesh::kSphereSlices)
 {
     const double pi = 3.14159265358979323846;
     gomb::TMeshBase m;
@@ -27,7 +29,7 @@ inline gomb::TMesh PaintedSphere(const gomb::Pnt3& c, double r)
             add(pi * i / kSphereStacks, 2 * pi * j / kSphereSlices);
     add(pi, 0);
     const int south = m.GetVNum() - 1;
-    auto ring = [](int i, int j) { return 1 + (i - 1) * kSphereSlices + (j % kSphereSlices); };
+    auto ring = [=](int i, int j) { return 1 + (i - 1) * kSphereSlices + (j % kSphereSlices); };
     auto face = [&](int a, int b, int d) {
         gomb::TFace f;
         f.SetIndex(a, b, d);

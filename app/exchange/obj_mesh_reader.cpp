@@ -150,10 +150,6 @@ public:
     {
         std::string_view line;
         bool first = true;
-        // The words of a line that ends in a backslash, with those of the lines
-        // that continue it; the backslash parts words as a blank does.
-        std::string continued;
-        bool continuing = false;
         while (lines.Next(line)) {
             if (first && line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
                 line.remove_prefix(3);
@@ -163,28 +159,22 @@ public:
                 // a point, a face or a continued line refuses the file.
                 std::string_view rest = line;
                 const std::string_view key = NextWord(rest);
-                if (continuing || key == "v" || key == "f")
+                if (m_continuing || key == "v" || key == "f")
                     return false;
                 continue;
             }
-            line = WithoutComment(line);
-            const bool more = TakeContinuation(line);
-            if (more || continuing) {
-                if (continued.size() + line.size() >= kObjLineMax)
+            // Classic Mac programs end their lines with a CR alone: such a line
+            // holds them all. A CR at its end is a CR LF's, which blanks cover.
+            for (std::size_t cr = line.find('\r'); cr != std::string_view::npos && cr + 1 < line.size();
+                 cr = line.find('\r')) {
+                if (!OnWholeLine(line.substr(0, cr)))
                     return false;
-                // Copied now: the next line may reuse the memory line points into.
-                continued.append(line).push_back(' ');
-                continuing = more;
-                if (more)
-                    continue;
-                line = continued;
+                line.remove_prefix(cr + 1);
             }
-            const bool ok = OnLine(line);
-            continued.clear();
-            if (!ok)
+            if (!OnWholeLine(line))
                 return false;
         }
-        if (continuing && !OnLine(continued))
+        if (m_continuing && !OnLine(m_continued))
             return false;
         EndGroup();
         return true;
@@ -200,6 +190,27 @@ private:
         while (at != std::string_view::npos && at >= 2 && line.compare(at - 2, 2, "1.") == 0)
             at = line.find('#', at + 1);
         return line.substr(0, at);
+    }
+
+    // A line as the file has it, which may continue the lines before it or go
+    // on in the next.
+    bool OnWholeLine(std::string_view line)
+    {
+        line = WithoutComment(line);
+        const bool more = TakeContinuation(line);
+        if (more || m_continuing) {
+            if (m_continued.size() + line.size() >= kObjLineMax)
+                return false;
+            // Copied now: the next line may reuse the memory line points into.
+            m_continued.append(line).push_back(' ');
+            m_continuing = more;
+            if (more)
+                return true;
+            line = m_continued;
+        }
+        const bool ok = OnLine(line);
+        m_continued.clear();
+        return ok;
     }
 
     // Whether the line ends in a backslash (blanks and a CR after it aside); the
@@ -293,6 +304,10 @@ private:
     }
 
     Content& m_c;
+    // The words of a line that ends in a backslash, with those of the lines
+    // that continue it; the backslash parts words as a blank does.
+    std::string m_continued;
+    bool m_continuing = false;
     // The face each point was last named by, to drop repeated corners.
     std::vector<unsigned> m_seen;
     unsigned m_face = 0;

@@ -10,8 +10,9 @@
 // point of its face is dropped), and "g" and "o" lines, each of which ends a
 // group. A line whose text before its comment ends in a backslash goes on in
 // the next line, the backslash parting words as a blank does. A byte-order
-// mark, blanks before a keyword, comments ("#" to the end of the line) and CR
-// line ends are ignored, as are all other lines. The caps on points and
+// mark, blanks before a keyword and comments ("#" to the end of the line) are
+// ignored, as are all other lines. Lines end in LF, CR LF or, as classic Mac
+// programs wrote them, a CR alone. The caps on points and
 // triangles bound the work, and so does kObjEarTestsMax for concave polygons.
 // A point or face line, with the lines that continue it, may be up to
 // kObjLineMax bytes long (far more than a face of kObjPointsMax corners takes);

@@ -115,13 +115,12 @@ void CDrawFrame::RegisterCommands()
     On(kViewPoint, [this] { OnViewPointCycle(); }, enable);
 
     // Undo and redo: the toolbar's and accelerators' ids and the menu's run the same.
-    auto undoState = [this](CmdUI& ui) {
-        if (ToyActive())
-            ui.Enable(m_pDoc->UndoIndex() > 0);
-    };
+    // They act through the 3D view only, so with the flat view active they are off,
+    // as the edit menu is: lit there they would do nothing.
+    auto undoState = [this](CmdUI& ui) { ui.Enable(ToyActive() && m_pDoc->UndoIndex() > 0); };
     auto redoState = [this](CmdUI& ui) {
-        if (ToyActive())
-            ui.Enable(m_pDoc->UndoStepCount() > 0 && m_pDoc->UndoIndex() < m_pDoc->UndoStepCount() - 1);
+        ui.Enable(ToyActive() && m_pDoc->UndoStepCount() > 0
+            && m_pDoc->UndoIndex() < m_pDoc->UndoStepCount() - 1);
     };
     for (unsigned id : {kUndo, kMenuUndo})
         On(id, [this] { OnUndo(); }, undoState);

@@ -103,6 +103,11 @@ void CDrawFrame::SetActiveView(int which)
         return;
     const bool changed = m_nActiveView != which;
     m_nActiveView = which;
+    // The splitter's yellow border marks the active view. A click into a view
+    // moves the focus between the views' own windows, which the splitter does not
+    // follow by itself.
+    if (QWidget* pane = m_wndSplitter.GetPane(0, which); pane && m_wndSplitter.GetActivePane() != pane)
+        m_wndSplitter.SetActivePane(0, which);
     if (changed || !now->IsActive()) {
         before->OnActivateView(false, now, before);
         now->OnActivateView(true, now, before);

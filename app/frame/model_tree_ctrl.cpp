@@ -260,5 +260,10 @@ void CModelTreeCtrl::dropEvent(QDropEvent* event)
     QTreeWidgetItem* dragged = m_hDragItem ? m_hDragItem : currentItem();
     QTreeWidgetItem* drop = itemAt(event->position().toPoint());
     m_hDragItem = nullptr;
+    // The base's drop, which is not called, is what ends the drag state: without
+    // it the drop highlight stays drawn round the item after the drop.
+    stopAutoScroll();
+    setState(QAbstractItemView::NoState);
+    viewport()->update();
     DropItem(dragged, drop);
 }

@@ -83,7 +83,9 @@ public:
     bool OnSaveProject(gomb::CStreamO& file) override;
     bool OnCloseProject(std::string& folder, std::string& fileName) override;
     bool IsNeedSave() override { return m_modified; }
-    bool IsNeedSaveAs() override { return m_modified; }
+    // A save under a new name writes even an unchanged project: the user asked
+    // for the copy.
+    bool IsNeedSaveAs() override { return m_modified || m_savingAs; }
     bool CleanResource() override;
     // Writes the part-library records of the selected parts: passed on to the
     // exchange (doc_exchange.h).
@@ -268,6 +270,7 @@ public:
     gomb::MatX4 m_loadedLocal = gomb::MatX4::IdentityMatrix;
     gomb::MatX4 m_loadedGlobal = gomb::MatX4::IdentityMatrix;
     double m_loadedHalfWidth = 500.0;
+    bool m_savingAs = false; // true while 另存为 writes
     double m_unitsPerCm = 1.0;
     gomb::cvector<gomb::Pnt3> m_fitCenters;
     gomb::cvector<double> m_fitScales;

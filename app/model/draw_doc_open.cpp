@@ -276,17 +276,20 @@ void CDrawDoc::InstallOpeningProject(OpeningProject& project)
     m_model.subToys = std::move(project.model.subToys);
     // The flat view shows the flat outlines, which the file does not keep. Each
     // part's is made from its own outline alone: on all cores, since one at a
-    // time it held up the open of a big model by a tenth of a second.
+    // time it held up the open of a big model by a tenth of a second. Those the
+    // reader made while decoding are passed over here: no thread is started for
+    // a model that has them all.
     {
         platform::SideJobs jobs(platform::WorkerThreads());
         for (int i = 0; i < m_model.size(); ++i)
-            jobs.Add([part = &m_model.subToys[i]] {
-                try {
-                    part->RebuildFlatOutline();
-                } catch (const std::exception&) {
-                    // A part without a flat outline shows nothing in the flat view.
-                }
-            });
+            if (m_model.subToys[i].coarseMesh2D.GetVNum() == 0)
+                jobs.Add([part = &m_model.subToys[i]] {
+                    try {
+                        part->RebuildFlatOutline();
+                    } catch (const std::exception&) {
+                        // A part without a flat outline shows nothing in the flat view.
+                    }
+                });
         jobs.Wait();
     }
     // Their paint pictures follow the palette texture and whatever else the

@@ -183,7 +183,7 @@ bool CDrawDoc::SaveProject()
 
 bool CDrawDoc::FileSaveAs()
 {
-    if (!IsNeedSaveAs())
+    if (m_model.size() == 0)
         return false;
     gomb::TNode identity;
     gomb::TNode& node = m_pToyView ? m_pToyView->SceneNode() : identity;
@@ -194,7 +194,7 @@ bool CDrawDoc::FileSaveAs()
 bool CDrawDoc::FileSaveAs(gomb::TNode&, int, double)
 {
     CSysManager* manager = CSysManager::GetInstance();
-    if (!manager || !manager->IsNeedSaveAs())
+    if (!manager)
         return false;
     platform::FileDialogRequest request;
     request.save = true;
@@ -212,7 +212,10 @@ bool CDrawDoc::FileSaveAs(gomb::TNode&, int, double)
     // The dialog offers one filter, the toy files: its extension is added.
     if (projectpath::LowerExtension(path) != ".toy")
         path += ".toy";
-    if (!manager->SaveProject(path, false))
+    m_savingAs = true;
+    const bool saved = manager->SaveProject(path, false);
+    m_savingAs = false;
+    if (!saved)
         return false;
     manager->SetFilePath(path);
     m_savePath = path;

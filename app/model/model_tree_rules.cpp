@@ -40,14 +40,24 @@ bool UnderItem(const std::vector<ModelTreeItem>& items, int item, int top)
 std::vector<ModelTreeItem> ModelTreeItems(const gomb::XToyModel& model)
 {
     const int n = model.size();
+    std::vector<bool> listed(size_t(n), false);
+    for (int i = 0; i < n; ++i) {
+        const gomb::cvector<int>& sons = model.subToys[unsigned(i)].sonIdx;
+        for (unsigned k = 0; k < sons.size(); ++k)
+            if (IsPartIndex(model, sons[k]) && sons[k] != i)
+                listed[size_t(sons[k])] = true;
+    }
     std::vector<ModelTreeItem> items;
     std::vector<bool> visited(size_t(n), false);
-    for (int i = 0; i < n; ++i) {
-        if (visited[size_t(i)])
-            continue;
-        visited[size_t(i)] = true;
-        items.push_back({i, -1});
-        AddChildren(model, i, int(items.size()) - 1, visited, items);
+    // Tops first; then whatever a loop of child links kept from being reached.
+    for (const bool topsOnly : {true, false}) {
+        for (int i = 0; i < n; ++i) {
+            if (visited[size_t(i)] || (topsOnly && listed[size_t(i)]))
+                continue;
+            visited[size_t(i)] = true;
+            items.push_back({i, -1});
+            AddChildren(model, i, int(items.size()) - 1, visited, items);
+        }
     }
     return items;
 }

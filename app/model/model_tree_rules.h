@@ -16,9 +16,11 @@ struct ModelTreeItem {
     int part;
     int parent;
 };
-// Each part once: in array order at the root unless it was met before as a child;
-// below each part its children, depth first in the order of its children list.
-// Child links that name no part are skipped.
+// Each part once: below each part its children, depth first in the order of its
+// children list; at the root, in array order, the parts no other part lists as a
+// child, then any part left over (a loop of child links). A child of a part later
+// in the array thus stands under its parent, as the model says. Child links that
+// name no part are skipped.
 std::vector<ModelTreeItem> ModelTreeItems(const gomb::XToyModel& model);
 
 namespace treerules {

@@ -45,11 +45,6 @@ void Vertex(const Pnt3& p)
     glVertex3d(p.x, p.y, p.z);
 }
 
-void Normal(const Pnt3& n)
-{
-    glNormal3d(n.x, n.y, n.z);
-}
-
 // A vertex of the arrays: its normal at nrm and its position at pos, as floats.
 void PutVertex(float* nrm, float* pos, const Pnt3& n, const Pnt3& p)
 {
@@ -77,6 +72,7 @@ void DrawArrays(const TriangleArrays& a, const std::vector<uint32_t>& blockIndic
         return;
     const GLuint vertices = GLuint(a.pos.size() / 3);
     const GLsizei count = a.blocks ? GLsizei(vertices / kPaintBlockVertices * kPaintBlockCorners)
+        : a.corners                ? GLsizei(vertices)
                                    : GLsizei(a.idx.size());
     if (count == 0)
         return;
@@ -90,8 +86,11 @@ void DrawArrays(const TriangleArrays& a, const std::vector<uint32_t>& blockIndic
     if (textured)
         glTexCoordPointer(2, GL_FLOAT, 0, a.uv.data());
     // The range spares the renderer a pass over the indices to find it.
-    glDrawRangeElements(GL_TRIANGLES, 0, vertices - 1, count, GL_UNSIGNED_INT,
-        a.blocks ? blockIndices.data() : a.idx.data());
+    if (a.corners)
+        glDrawArrays(GL_TRIANGLES, 0, count);
+    else
+        glDrawRangeElements(GL_TRIANGLES, 0, vertices - 1, count, GL_UNSIGNED_INT,
+            a.blocks ? blockIndices.data() : a.idx.data());
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     if (textured)
@@ -101,19 +100,9 @@ void DrawArrays(const TriangleArrays& a, const std::vector<uint32_t>& blockIndic
 // The two triangles of a paint block, as corners of its quad.
 constexpr int kBlockTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
 
-// The corners of the six triangles of a face's paint blocks in drawing order,
-// as (block k, quad corner c): block k is the quad corner k, the middle of edge
-// k, the centre and the middle of the edge before corner k.
-template <typename Emit>
-void ForPaintBlockCornerOrder(Emit emit)
-{
-    for (int k = 0; k < 3; ++k)
-        for (const auto& tri : kBlockTriangles)
-            for (int c : tri)
-                emit(k, c);
-}
-
-// The same blocks' quad corners, each once: the arrays' vertex order.
+// The quad corners of a face's paint blocks, each once, as (block k, quad
+// corner c): block k is the quad corner k, the middle of edge k, the centre and
+// the middle of the edge before corner k. The arrays' vertex order.
 template <typename Emit>
 void ForPaintBlockVertexOrder(Emit emit)
 {
@@ -122,10 +111,10 @@ void ForPaintBlockVertexOrder(Emit emit)
             emit(k, c);
 }
 
-// Hands emit(normal, position, uv) the corners of face f's paint blocks: each
-// quad corner once (the arrays' vertices), or each triangle's corners.
+// Hands emit(normal, position, uv) the quad corners of face f's paint blocks,
+// each once (the arrays' vertices).
 template <typename Emit>
-void ForPaintBlockCorners(const gomb::TMesh& mesh, int f, bool vertices, Emit emit)
+void ForPaintBlockCorners(const gomb::TMesh& mesh, int f, Emit emit)
 {
     const FacePaintInfo& strip = mesh.GetTexPaint().faceInfo[f];
     const FacePaintPoints info = mesh.PaintFacePoints(f);
@@ -137,10 +126,7 @@ void ForPaintBlockCorners(const gomb::TMesh& mesh, int f, bool vertices, Emit em
             &info.edgeNorm[prev]};
         emit(*nrm[c], *pos[c], strip.stripUV[k][c]);
     };
-    if (vertices)
-        ForPaintBlockVertexOrder(corner);
-    else
-        ForPaintBlockCornerOrder(corner);
+    ForPaintBlockVertexOrder(corner);
 }
 
 // Writes the texture coordinates of face f's paint block vertices at uv.
@@ -158,7 +144,7 @@ void PaintBlockUVs(const gomb::TMesh& mesh, int f, float* uv)
 // date in place get the same values from here.
 void WritePaintBlocks(const gomb::TMesh& mesh, int f, float* pos, float* nrm, float* uv)
 {
-    ForPaintBlockCorners(mesh, f, true, [&](const Pnt3& normal, const Pnt3& p, const double* t) {
+    ForPaintBlockCorners(mesh, f, [&](const Pnt3& normal, const Pnt3& p, const double* t) {
         PutVertex(nrm, pos, normal, p);
         nrm += 3;
         pos += 3;
@@ -184,15 +170,20 @@ void AddPaintBlocks(TriangleArrays& a, const gomb::TMesh& mesh, int f, bool text
     WritePaintBlocks(mesh, f, &a.pos[at], &a.nrm[at], uv);
 }
 
-// Hands emit each corner vertex of the mesh's faces, face by face.
-template <typename Emit>
-void ForFaceCorners(const gomb::TMesh& mesh, Emit emit)
+// Face f's corners in order, three vertices (left out when the mesh lacks one).
+void AddFaceCorners(TriangleArrays& a, const gomb::TMesh& mesh, int f)
 {
-    for (int f = 0; f < mesh.GetFNum(); ++f) {
-        const gomb::TFace& face = mesh.GetF(f);
-        for (int k = 0; k < 3; ++k)
-            emit(mesh.GetV(face.p(k)));
-    }
+    const gomb::TFace& face = mesh.GetF(f);
+    const int vertices = mesh.GetVNum();
+    for (int k = 0; k < 3; ++k)
+        if (face.p(k) < 0 || face.p(k) >= vertices)
+            return;
+    const std::size_t at = a.pos.size();
+    a.pos.resize(at + 9);
+    a.nrm.resize(at + 9);
+    for (int k = 0; k < 3; ++k)
+        PutVertex(&a.nrm[at + 3 * size_t(k)], &a.pos[at + 3 * size_t(k)], mesh.GetV(face.p(k)).Norm(),
+            mesh.GetV(face.p(k)).Pos());
 }
 
 // The mesh's vertices, each once, and its faces as indices into them (a face
@@ -218,25 +209,6 @@ void AddFaces(TriangleArrays& a, const gomb::TMesh& mesh)
         PutVertex(&a.nrm[size_t(v) * 3], &a.pos[size_t(v) * 3], mesh.GetV(v).Norm(), mesh.GetV(v).Pos());
 }
 
-// The same triangles vertex by vertex, for the frames.
-void EmitPaintBlocks(const gomb::TMesh& mesh, int f, bool textured)
-{
-    ForPaintBlockCorners(mesh, f, false, [&](const Pnt3& normal, const Pnt3& pos, const double* uv) {
-        if (textured)
-            glTexCoord2d(uv[0], uv[1]);
-        Normal(normal);
-        Vertex(pos);
-    });
-}
-
-void EmitFaces(const gomb::TMesh& mesh)
-{
-    ForFaceCorners(mesh, [](const gomb::TVert& v) {
-        Normal(v.Norm());
-        Vertex(v.Pos());
-    });
-}
-
 void EmitWireLines(const gomb::TMesh& mesh, double lift)
 {
     for (int f = 0; f < mesh.GetFNum(); ++f) {
@@ -249,37 +221,6 @@ void EmitWireLines(const gomb::TMesh& mesh, double lift)
             Vertex(v.Pos() + v.Norm() * lift);
         }
         glEnd();
-    }
-}
-
-// Draws a set vertex by vertex.
-void EmitDirect(const gomb::TMesh& mesh, PartDrawCache::Set set, int image, double lift)
-{
-    if (image >= 0) {
-        const TexPaint& paint = mesh.GetTexPaint();
-        const gomb::cvector<int>& faces = paint.imageFaces[image];
-        glBegin(GL_TRIANGLES);
-        for (int n = 0; n < int(faces.size()); ++n) {
-            const int f = faces[n];
-            if (f >= 0 && f < mesh.GetFNum())
-                EmitPaintBlocks(mesh, f, true);
-        }
-        glEnd();
-        return;
-    }
-    switch (set) {
-    case PartDrawCache::Set::Faces:
-        glBegin(GL_TRIANGLES);
-        EmitFaces(mesh);
-        glEnd();
-        break;
-    case PartDrawCache::Set::PaintBlocks:
-        glBegin(GL_TRIANGLES);
-        for (int f = 0; f < mesh.GetFNum(); ++f)
-            EmitPaintBlocks(mesh, f, false);
-        glEnd();
-        break;
-    case PartDrawCache::Set::WireLines: EmitWireLines(mesh, lift); break;
     }
 }
 
@@ -569,7 +510,7 @@ void PartDrawCache::Draw(int part, const gomb::TMesh& mesh, Set set, double lift
     if (part < 0)
         return;
     if (set == Set::WireLines) {
-        EmitDirect(mesh, set, -1, lift);
+        EmitWireLines(mesh, lift);
         return;
     }
     Entry& e = Checked(part, mesh);
@@ -704,7 +645,38 @@ void PartDrawCache::DrawKept(Entry& e, Kept& kept, const gomb::TMesh& mesh, Set 
         DrawArrays(kept.arrays, m_blockIndices);
     }
     else
-        EmitDirect(mesh, set, image, 0);
+        DrawInPieces(mesh, set, image);
+}
+
+void PartDrawCache::DrawInPieces(const gomb::TMesh& mesh, Set set, int image)
+{
+    const int faceCount = mesh.GetFNum();
+    const gomb::cvector<int>* listed = image >= 0 ? &mesh.GetTexPaint().imageFaces[image] : nullptr;
+    const int n = listed ? int(listed->size()) : faceCount;
+    TriangleArrays& a = m_piece;
+    a.blocks = listed || set == Set::PaintBlocks;
+    a.corners = !a.blocks;
+    const int piece = std::max(1, m_pieceFaces);
+    if (a.blocks) {
+        GrowBlockIndices(std::size_t(piece));
+        ReserveBlocks(a, std::size_t(piece), listed != nullptr);
+    }
+    for (int from = 0; from < n; from += piece) {
+        a.pos.clear();
+        a.nrm.clear();
+        a.uv.clear();
+        const int to = std::min(n, from + piece);
+        for (int i = from; i < to; ++i) {
+            const int f = listed ? (*listed)[i] : i;
+            if (f < 0 || f >= faceCount)
+                continue;
+            if (a.blocks)
+                AddPaintBlocks(a, mesh, f, listed != nullptr);
+            else
+                AddFaceCorners(a, mesh, f);
+        }
+        DrawArrays(a, m_blockIndices);
+    }
 }
 
 void PartDrawCache::GrowBlockIndices(std::size_t faces)
@@ -784,4 +756,5 @@ void PartDrawCache::Release()
 {
     m_entries.clear();
     m_keptBytes = 0;
+    m_piece = TriangleArrays();
 }

@@ -4,9 +4,11 @@
 // texture coordinates), made the first time the part is drawn and again only when
 // it changed: sending the triangles vertex by vertex took most of a frame of many
 // parts. Arrays are kept up to a budget of memory; beyond it, a part is sent
-// vertex by vertex. Display lists are not used: with Mesa's threaded llvmpipe
-// they replayed slower, and slowed the rest of the frame (measured with
-// bench_frame); nor are buffer objects, from which llvmpipe drew a frame of 50
+// in pieces of a few thousand faces through one small array set, made again
+// at each frame: vertex by vertex, a part of 4 M faces took seconds a frame.
+// Display lists are not used: with Mesa's threaded llvmpipe they replayed
+// slower, and slowed the rest of the frame (measured with bench_frame); nor are
+// buffer objects, from which llvmpipe drew a frame of 50
 // parts a fifth slower than from the program's memory. Arrays that would pass
 // the budget are never made (a part of 4 M faces made 1.4 GB of them to drop).
 // The picking pass of a press or move, which Mesa runs in the calling thread, leaves out parts whose box lies outside the pick region and
@@ -21,7 +23,11 @@
 // A change of the paint alone keeps the geometry's arrays, and each paint
 // image's arrays keep the corners of the faces still in it: a paint stroke
 // gives a few faces strips of their own at each move, and making the part's
-// arrays again took longer than the frame that draws them.
+// arrays again took longer than the frame that draws them. A change of the
+// positions and normals alone (flattening, the local-shape handle, the
+// transforms) keeps the arrays too: the vertices of the faces it touches are
+// written again in place, from a copy of the geometry the arrays were made
+// from, with the values new arrays would hold.
 // The fingerprint is taken again only when the mesh's draw stamp moved (every
 // access that could write its vertices, faces or paint moves it, and a part that
 // took another's place has another), so a frame of unchanged parts reads none of
@@ -54,6 +60,7 @@ struct TriangleArrays {
     std::vector<float> pos, nrm, uv;
     std::vector<uint32_t> idx;
     bool blocks = false;
+    bool corners = false; // no indices: each triangle's three corners in order
 
     std::size_t Bytes() const
     {
@@ -80,7 +87,8 @@ public:
     // pass stand, which keeps whole-scene work out of a move.
     void BeginFrame(bool recheck = true);
     // Draws a set of part `part` whose mesh is `mesh`: WireLines vertex by
-    // vertex, lifted by `lift` along the normals, the others from kept arrays.
+    // vertex, lifted by `lift` along the normals, the others from kept arrays
+    // (in pieces beyond the budget).
     void Draw(int part, const gomb::TMesh& mesh, Set set, double lift = 0);
     // Draws, for a selection pass whose clip volume is that of the column-major
     // matrix `clip`, the visible faces of the part that may reach that volume,
@@ -112,11 +120,13 @@ public:
     // paint blocks of 50 parts of about 11 000 faces take 330 MB).
     std::size_t KeptBytes() const { return m_keptBytes; }
     void SetKeptBudget(std::size_t bytes) { m_keptBudget = bytes; }
+    // Faces a piece holds beyond the budget (tests make pieces small).
+    void SetPieceFaces(int faces) { m_pieceFaces = faces; }
 
 private:
     struct Kept {
         bool made = false;
-        bool overBudget = false; // drawn vertex by vertex until the part changes
+        bool overBudget = false; // drawn in pieces until the part changes
         TriangleArrays arrays;
         // A paint image's: the faces the arrays hold, in order, and whether the
         // paint changed since they were made.
@@ -158,8 +168,10 @@ private:
     // Gives back the part's kept arrays.
     void DropArrays(Entry& e);
     void DrawKept(Entry& e, Kept& kept, const gomb::TMesh& mesh, Set set, int image);
+    // Draws a set beyond the budget through m_piece, m_pieceFaces faces at a time.
+    void DrawInPieces(const gomb::TMesh& mesh, Set set, int image);
     // Keeps the arrays of a set (of paint image `image` when >= 0) when the
-    // budget allows; beyond it the set is drawn vertex by vertex.
+    // budget allows; beyond it the set is drawn in pieces.
     void Store(Entry& e, Kept& kept, TriangleArrays&& a, const gomb::TMesh& mesh, int image);
     // Brings a paint image's arrays up to date after a change of the paint alone.
     void Refresh(Entry& e, Kept& kept, const gomb::TMesh& mesh, int image);
@@ -176,6 +188,8 @@ private:
     std::vector<unsigned char> m_movedVertices, m_movedFaces; // of the part FollowGeometry looks at
     std::vector<float> m_pickCorners; // the positions DrawPickFaces sends
     std::vector<uint32_t> m_blockIndices; // the paint blocks' triangles, shared by all
+    TriangleArrays m_piece; // one piece of a set beyond the budget
+    int m_pieceFaces = 16384; // a piece of paint blocks with texture: 6 MB
     std::size_t m_keptBytes = 0;
     std::size_t m_madeBytes = 0;
     std::size_t m_keptBudget = std::size_t(384) << 20;

@@ -1,8 +1,13 @@
 #pragma once
 // Moves of some vertices of a mesh that must not make it pass through itself:
-// the check, and a move that is taken back when it fails it.
+// the check, the same check kept across the frames of a drag, and a move that
+// is taken back when it fails it.
 #include <functional>
+#include <optional>
 #include <vector>
+
+#include "foundation/points.h"
+#include "kernel/editing/face_box_grid.h"
 
 namespace gomb {
 class TMeshBase;
@@ -14,11 +19,41 @@ namespace editing {
 // share, or folds flat onto a neighbour. Decided exactly.
 bool MovedFacesClear(const TMeshBase& m, const std::vector<char>& moved);
 
+// MovedFacesClear for a drag that moves the same vertices frame after frame.
+// The faces without a moved corner stay where they are, so they are binned
+// once; each check then looks only at the moved faces, against each other and
+// against their neighbours among the binned ones (the whole pass looked at
+// every face of the part at every frame).
+class MovedFacesCheck {
+public:
+    // The answer of MovedFacesClear(m, moved). What is binned is kept while m
+    // has the same corners, `moved` the same flags and the vertices it does
+    // not flag the same positions (compared at every call); otherwise it is
+    // binned again first.
+    bool Clear(const TMeshBase& m, const std::vector<char>& moved);
+
+private:
+    bool Holds(const TMeshBase& m, const std::vector<char>& moved) const;
+    void Build(const TMeshBase& m, const std::vector<char>& moved);
+
+    bool m_built = false;
+    // False when the faces that stay cannot be binned (a corner out of the
+    // mesh, a position that is not finite): the whole pass answers then.
+    bool m_binned = false;
+    std::vector<char> m_moved;
+    std::vector<int> m_corners;         // three a face, as m had them
+    std::vector<Pnt3> m_stillPos;       // the vertices not flagged, in index order
+    std::vector<int> m_movedFaces;      // the faces with a flagged corner, ascending
+    std::optional<FaceBoxGrid> m_still; // the other faces
+};
+
 // Runs `move`, which changes the positions of the flagged vertices only. When
 // their faces then fail MovedFacesClear although they passed it before, every
 // flagged vertex gets its position back and the answer is false; a surface
-// that already passed through itself there is not held to it.
-bool MoveKeepingClear(TMeshBase& m, const std::vector<char>& moved, const std::function<void()>& move);
+// that already passed through itself there is not held to it. A drag passes
+// its kept check (`kept`) to spare the binning of the faces that stay.
+bool MoveKeepingClear(TMeshBase& m, const std::vector<char>& moved, const std::function<void()>& move,
+    MovedFacesCheck* kept = nullptr);
 
 } // namespace editing
 } // namespace gomb

@@ -98,6 +98,23 @@ void CopyRecord(const TVert& from, TVert& to)
     to.AuxPos2 = from.AuxPos2;
 }
 
+// The winding number of closed mesh m around point q: the faces' solid
+// angles seen from q over 4 pi; near 1 inside, near 0 outside, and in between
+// only for a point close to the surface.
+double WindingNumber(const TMeshBase& m, const Pnt3& q)
+{
+    double sum = 0.0;
+    for (int f = 0; f < m.GetFNum(); ++f) {
+        const TFace& face = m.GetF(f);
+        const Pnt3 a = P(m, face.GetIndex(0)) - q, b = P(m, face.GetIndex(1)) - q, c = P(m, face.GetIndex(2)) - q;
+        const double la = a.Magnitude(), lb = b.Magnitude(), lc = c.Magnitude();
+        const double det = a.dotmultiple(b.Cross(c));
+        const double div = la * lb * lc + a.dotmultiple(b) * lc + a.dotmultiple(c) * lb + b.dotmultiple(c) * la;
+        sum += 2.0 * std::atan2(det, div);
+    }
+    return sum / (4.0 * M_PI);
+}
+
 std::uint64_t EdgeKey(int u, int v)
 {
     if (u > v)
@@ -493,6 +510,31 @@ private:
         return true;
     }
 
+    template <class Root>
+    bool SettleUntouched(int s, std::vector<int>& side, Root& root) const
+    {
+        const std::vector<Tri>& tris = m_tris[s];
+        std::vector<char> blocked(side.size(), 0);
+        for (size_t i = 0; i < tris.size(); ++i)
+            if (tris[i].split || m_seedFace[s][size_t(tris[i].source)])
+                blocked[size_t(root(int(i)))] = 1;
+        for (size_t i = 0; i < tris.size(); ++i) {
+            const int r = root(int(i));
+            if (side[size_t(r)] != -1)
+                continue;
+            if (blocked[size_t(r)])
+                return false;
+            const double w = WindingNumber(*m_mesh[1 - s], Pos(tris[i].v[0]));
+            if (std::fabs(w) < 0.2)
+                side[size_t(r)] = 0;
+            else if (std::fabs(w - 1.0) < 0.2)
+                side[size_t(r)] = 1;
+            else
+                return false;
+        }
+        return true;
+    }
+
     // The faces of mesh s fall into regions that meet only across the curve;
     // each region lies inside or outside the other mesh, and the sides flip
     // across the curve. The ends of each crossed edge tell the side of their
@@ -586,6 +628,12 @@ private:
                 changed = true;
             }
         }
+        // A piece of mesh s that the curve never reaches (one of two bodies of
+        // a part, the other crossed or not) lies wholly inside or outside the
+        // other mesh: a corner of it tells which, unless the piece has a face
+        // that meets the other mesh or lies too near its surface to tell.
+        if (!SettleUntouched(s, side, root))
+            return false;
         m_keep[s].assign(static_cast<size_t>(nt), 0);
         for (int i = 0; i < nt; ++i) {
             const int value = side[root(i)];

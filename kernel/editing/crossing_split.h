@@ -27,7 +27,11 @@
 //   at a point inside the curve; the new vertex is kept), the pieces
 //   of each mesh on either side of the curves are told apart by the sides of
 //   the crossed edges' ends, and the pieces of each mesh outside the other are
-//   kept. `united` receives them as one mesh: a's faces first (sub-mesh id 0),
+//   kept. A body of either mesh that no curve reaches (a part of two bodies,
+//   one crossed) is kept when it lies outside the other mesh and dropped when
+//   inside, as the winding number of the other mesh around one of its corners
+//   tells; a body that meets the other mesh or lies too near it to tell fails
+//   the union. `united` receives them as one mesh: a's faces first (sub-mesh id 0),
 //   then b's (id 1); faces keep their records, and their index in a or b as
 //   source face (split faces -1); the curve's points are new vertices coloured
 //   as the first end of the edge they lie on. `seam` marks the vertices of the

@@ -86,7 +86,9 @@ bool TrianglesMeet(const Pnt3* s, const Pnt3* t)
     return false;
 }
 
-// Faces f and g (different) overlap beyond what they share.
+
+} // namespace
+
 bool FacesClash(const TMeshBase& m, int f, int g)
 {
     int a[3], b[3];
@@ -129,8 +131,6 @@ bool FacesClash(const TMeshBase& m, int f, int g)
     }
     return true; // the same three corners twice
 }
-
-} // namespace
 
 bool IsClosedOrientedSurface(const TMeshBase& m)
 {

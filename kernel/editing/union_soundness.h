@@ -15,6 +15,10 @@ namespace editing {
 // vertex form one fan, and no face has two equal corners or zero area.
 bool IsClosedOrientedSurface(const TMeshBase& m);
 
+// Faces f and g (different) overlap beyond the corners they share, or two
+// neighbours across an edge fold flat onto each other. Exact.
+bool FacesClash(const TMeshBase& m, int f, int g);
+
 // No face with a corner flagged in `nearSeam` (one flag per vertex) crosses or
 // touches another face that it does not share a corner with, and no two faces
 // sharing one corner overlap beyond it. Decided with exact orientation tests, so

@@ -58,6 +58,23 @@ void TakeFaceRecords(gomb::cvector<FacePaintInfo>& list, const std::vector<Store
     }
 }
 
+// One stored face record: x, y, the painted flag (one byte in binary mode) and
+// the image, each followed by its separator. A binary record is taken at once.
+bool ReadStoredRecord(CStreamI& in, StoredPaintRecord& r)
+{
+    using namespace gomb::block;
+    if (in.ascii())
+        return ReadInt(in, r.x) && ReadInt(in, r.y) && ReadBool(in, r.painted) && ReadInt(in, r.image);
+    unsigned char b[5 + 5 + 2 + 5];
+    if (!TakeRecord(in, b))
+        return false;
+    r.x = int32_t(LoadLE32(b));
+    r.y = int32_t(LoadLE32(b + 5));
+    r.painted = b[10] != 0;
+    r.image = int32_t(LoadLE32(b + 12));
+    return true;
+}
+
 // The atlas's whole-number field a tag names, or null.
 int* HeaderField(TexPaint& paint, const char tag[7])
 {
@@ -218,8 +235,7 @@ bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::strin
                 recs.reserve(std::size_t(count < 65536 ? count : 65536));
                 for (int i = 0; i < count && ok; ++i) {
                     StoredPaintRecord r;
-                    ok = gomb::block::ReadInt(in, r.x) && gomb::block::ReadInt(in, r.y)
-                        && gomb::block::ReadBool(in, r.painted) && gomb::block::ReadInt(in, r.image);
+                    ok = ReadStoredRecord(in, r);
                     recs.push_back(r);
                 }
                 if (!ok)

@@ -390,7 +390,7 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                 for (int s = 0; s < count && ok; ++s) {
                     const int k = current ? count - 1 - s : s;
                     double w[3];
-                    ok = block::ReadDouble(in, w[0]) && block::ReadDouble(in, w[1]) && block::ReadDouble(in, w[2]);
+                    ok = block::ReadDoubles(in, w);
                     const Pnt3 p(w[0], w[1], w[2]);
                     pts.push_back(scrambled ? DecodeVertex(current, k, p) : p);
                     if (keepWritten)
@@ -432,15 +432,14 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                     const int k = current ? count - 1 - s : s;
                     if (colours) {
                         float c[4];
-                        ok = block::ReadFloat(in, c[0]) && block::ReadFloat(in, c[1]) && block::ReadFloat(in, c[2])
-                            && block::ReadFloat(in, c[3]);
+                        ok = block::ReadFloats(in, c);
                         if (ok && keep)
                             kept.colours[k].Set(c[0], c[1], c[2], c[3]);
                         else if (ok)
                             GetV(k).Color().Set(c[0], c[1], c[2], c[3]);
                     } else {
                         double w[3];
-                        ok = block::ReadDouble(in, w[0]) && block::ReadDouble(in, w[1]) && block::ReadDouble(in, w[2]);
+                        ok = block::ReadDoubles(in, w);
                         if (ok && !keep)
                             GetV(k).Norm() = Pnt3(w[0], w[1], w[2]);
                     }
@@ -455,8 +454,7 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                 recs.reserve(static_cast<unsigned>(count < 65536 ? count : 65536));
                 for (int j = 0; j < count && ok; ++j) {
                     int w[4];
-                    ok = block::ReadInt(in, w[0]) && block::ReadInt(in, w[1]) && block::ReadInt(in, w[2])
-                        && block::ReadInt(in, w[3]);
+                    ok = block::ReadInts(in, w);
                     const FaceRecord r{{w[0], w[1], w[2]}, w[3]};
                     recs.push_back(scrambled ? DecodeFace(current, j, r) : r);
                     if (keepWritten)
@@ -521,12 +519,12 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                     kept.PutInto(*this);
                 }
                 for (int k = 0; k < count && ok; ++k) {
-                    double s = 0, t = 0;
-                    ok = block::ReadDouble(in, s) && block::ReadDouble(in, t);
+                    double st[2] = {0, 0};
+                    ok = block::ReadDoubles(in, st);
                     if (ok && keep)
-                        kept.st[k] = Pnt2(s, t);
+                        kept.st[k] = Pnt2(st[0], st[1]);
                     else if (ok)
-                        GetV(k).ST() = Pnt2(s, t);
+                        GetV(k).ST() = Pnt2(st[0], st[1]);
                 }
                 if (!ok)
                     break;

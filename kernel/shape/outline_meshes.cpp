@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "foundation/spline.h"
 #include "kernel/curves/c3dline.h"
 #include "kernel/geometry/polyline_simplify.h"
+#include "kernel/geometry/side_tests.h"
 #include "kernel/geometry/spline_sampling.h"
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/axis_heights.h"
@@ -71,6 +73,66 @@ void SmoothOutline(cvector<Pnt3>& outline, float unitLen, double spacing)
         spline.AddCtrlPoint(even[i]);
     spline.ChangeMode(4);
     SplineToPolyline(spline, outline);
+}
+
+// Whether the closed loop (its closing side included) crosses itself.
+bool CrossesItself(const cvector<Pnt2>& loop)
+{
+    cvector<Pnt2> closed = loop;
+    if (closed.size() > 0)
+        closed.push_back(closed[0]);
+    return IsLineSelfIntersect(closed);
+}
+
+// Every `step`-th point of a loop that does not cross itself, and more where
+// the sides between the points kept would cross: each such side takes the
+// point halfway along the stretch of the loop it spans, until none crosses
+// (at worst every point is kept).
+cvector<Pnt2> SparseSimpleLoop(const cvector<Pnt2>& loop, int step)
+{
+    const int n = int(loop.size());
+    std::vector<char> keep(size_t(n), 0);
+    for (int i = 0; i < n; i += step)
+        keep[size_t(i)] = 1;
+    auto point = [&loop](int i) { return Pnt3(loop[i].x, loop[i].y, 0.0); };
+    for (;;) {
+        std::vector<int> kept;
+        for (int i = 0; i < n; ++i)
+            if (keep[size_t(i)])
+                kept.push_back(i);
+        const int m = int(kept.size());
+        std::vector<char> crossed(size_t(m), 0);
+        bool any = false;
+        for (int a = 0; a < m; ++a)
+            for (int b = a + 2; b < m; ++b) {
+                if (a == 0 && b == m - 1)
+                    continue; // neighbours across the loop's start
+                const Pnt2 &p = loop[kept[a]], &q = loop[kept[(a + 1) % m]];
+                const Pnt2 &r = loop[kept[b]], &t = loop[kept[(b + 1) % m]];
+                if (std::max(p.x, q.x) < std::min(r.x, t.x) || std::max(r.x, t.x) < std::min(p.x, q.x) ||
+                    std::max(p.y, q.y) < std::min(r.y, t.y) || std::max(r.y, t.y) < std::min(p.y, q.y))
+                    continue;
+                if (IsTwoLineIntersectIn2d(point(kept[a]), point(kept[(a + 1) % m]), point(kept[b]),
+                                           point(kept[(b + 1) % m]))) {
+                    crossed[size_t(a)] = crossed[size_t(b)] = 1;
+                    any = true;
+                }
+            }
+        bool added = false;
+        for (int a = 0; a < m && any; ++a) {
+            const int gap = (kept[(a + 1) % m] - kept[a] + n) % n;
+            if (crossed[size_t(a)] && gap > 1) {
+                keep[size_t((kept[a] + gap / 2) % n)] = 1;
+                added = true;
+            }
+        }
+        if (!added) {
+            cvector<Pnt2> out;
+            for (const int i : kept)
+                out.push_back(loop[i]);
+            return out;
+        }
+    }
 }
 
 } // namespace
@@ -234,10 +296,17 @@ bool PrepareOutlineMeshes(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 no
     parts.refArea = float(8.0 * parts.coarseMesh2D.Get3DArea() / double(parts.coarseMesh2D.GetFNum()));
 
     // ---- the fine triangulation, refined and fitted to the outline ----
+    // Its rim takes a point every 30 pixels, and such steps can cut across a
+    // place where the outline nearly meets itself: the flat mesh of a rim that
+    // crosses itself is pinched there and the part's halves share edges. The
+    // rim then keeps every tenth point of the 3-pixel outline checked above,
+    // and more where its sides would cross.
     cvector<Pnt2> fineLoop;
     if (!DiscreteLoopByUnit(flat, fineLoop, parts.unitLen, 30))
         return false;
     DropRepeatedPoints(fineLoop, kSamePoint);
+    if (CrossesItself(fineLoop))
+        fineLoop = SparseSimpleLoop(coarseLoop, 10);
     TMesh& fine = parts.fineMesh2D;
     if (!Triangulation(fineLoop, fine, kTriQuality, parts.refArea)) {
         platform::Message(kMsgFailed);

@@ -54,9 +54,10 @@ struct InflationParts {
 // triangulation (kMsgFailed), no chordal-axis line (no message). What was
 // written before the failure stays.
 //
-// The fine mesh's rim is fitted onto the outline without turning any face of
-// the flat mesh over (AdjustMeshToBound, RimFit::NoFolds): every part lifted
-// from it would fold where it folds.
+// The fine mesh's rim is laid every 30 pixels, or closer where such steps
+// would cross the rim over itself, and fitted onto the outline without turning
+// any face of the flat mesh over (AdjustMeshToBound, RimFit::NoFolds): every
+// part lifted from it would fold where it folds.
 bool PrepareOutlineMeshes(InflationParts& parts, gomb::cvector<gomb::Pnt3>& outline, gomb::Pnt3 normal, bool keep);
 // PrepareOutlineMeshes for a solid of the given thickness. An empty outline
 // fails first, with no message; then a thickness that is not above 0 or not

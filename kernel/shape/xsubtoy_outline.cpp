@@ -5,6 +5,7 @@
 #include "kernel/shape/extrude.h"
 #include "kernel/shape/flat_refinement.h"
 #include "kernel/shape/inflate.h"
+#include "kernel/shape/loop_normal.h"
 #include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/outline_prep.h"
 #include "kernel/shape/outline_triangulation.h"
@@ -42,8 +43,17 @@ bool XSubToy::RebuildFlatOutline()
 {
     if (coarseMesh2D.GetVNum() > 0)
         return true;
-    return shape::RebuildCoarseOutline(oriBoundCtrlPts, oriPlaneNorm, coarseMesh2D, axisLines)
-           || shape::RebuildCoarseOutline(boundCtrlPts, planeNorm, coarseMesh2D, axisLines);
+    // A part turned as a whole keeps the normal it was drawn with while its
+    // outline turns: the outline's own plane, on the same side, then serves.
+    auto rebuild = [this](const cvector<Pnt3>& loop, const Pnt3& normal) {
+        if (shape::RebuildCoarseOutline(loop, normal, coarseMesh2D, axisLines))
+            return true;
+        Pnt3 own = GetLoopNormal(loop);
+        if (own.x * normal.x + own.y * normal.y + own.z * normal.z < 0)
+            own = own * -1.0;
+        return shape::RebuildCoarseOutline(loop, own, coarseMesh2D, axisLines);
+    };
+    return rebuild(oriBoundCtrlPts, oriPlaneNorm) || rebuild(boundCtrlPts, planeNorm);
 }
 
 bool XSubToy::Get2DDiscreteLine(const cvector<Pnt2>& loop, cvector<Pnt2>& out, int factor)

@@ -2,44 +2,48 @@
 // part of constant thickness, at once or through an editable sketch whose
 // dialog builds it. The commit follows the outline commit step for step; only
 // the builder, the sketch kind and the dialog differ.
-#include "app/model/tool_document.h"
-#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/build/free_hand_extrude.h"
+
+#include "app/tools/build/part_build_tool.h"
+#include "app/tools/sketch/sketch_curve.h"
+#include "app/views/tool_view.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/wait_cursor.h"
 
 using gomb::Pnt3;
 
-void FFreeHandDrawToy::CommitExtrusion()
+void FreeHandExtrusion::CommitExtrusion()
 {
-    if (!CloseOutlineStroke())
+    if (!m_tool.CloseOutlineStroke())
         return;
-    if (m_pView->m_advanceFun)
-        MakeOutlineSketch(35, CSketchCurve::kExtrusion);
+    if (m_tool.View().m_advanceFun)
+        m_tool.MakeOutlineSketch(35, CSketchCurve::kExtrusion);
     else
-        BuildExtrudedPart(m_stroke3D, false);
+        BuildExtrudedPart(m_tool.Stroke3D(), false);
 }
 
-bool FFreeHandDrawToy::ExtrudeSketch()
+bool FreeHandExtrusion::ExtrudeSketch()
 {
     gomb::cvector<Pnt3> points;
-    m_sketch.GetPolyLinePoints(points);
+    m_tool.Sketch().GetPolyLinePoints(points);
     return BuildExtrudedPart(points, true);
 }
 
-bool FFreeHandDrawToy::BuildExtrudedPart(gomb::cvector<Pnt3> outline, bool fromSketch)
+bool FreeHandExtrusion::BuildExtrudedPart(gomb::cvector<Pnt3> outline, bool fromSketch)
 {
     // The sketch was made under the limit, but parts may have come since.
-    if (!CanAddPart() || outline.size() == 0)
+    if (!m_tool.CanAddPart() || outline.size() == 0)
         return false;
     platform::WaitCursor wait;
     gomb::XSubToy part;
-    SetUpAxisNode(part);
-    part.unitLen = GetPixelLength();
-    const Pnt3 displacement = SurfaceDisplacement(outline, fromSketch);
-    if (!part.CreateExtrudeBy2DInput(outline, ViewDir(), displacement, m_dThickRatio, fromSketch))
+    m_tool.SetUpAxisNode(part);
+    part.unitLen = m_tool.PixelLength();
+    const Pnt3 displacement = m_tool.SurfaceDisplacement(outline, fromSketch);
+    if (!part.CreateExtrudeBy2DInput(
+            outline, m_tool.ViewDirection(), displacement, m_tool.ThickRatio(), fromSketch))
         return false;
-    if (!AddNewPart(part))
+    if (!m_tool.AddNewPart(part))
         return false;
-    AfterPartAdded();
+    m_tool.AfterPartAdded();
     return true;
 }

@@ -36,7 +36,8 @@ public:
         m_tool.m_stroke3D.clear();
     }
     void SetViewSymmetricSketch(bool on) override { m_view.m_symmetricSketch = on; }
-    void RenderView() override { m_view.Render(); }
+    // A part built by the dialog shows in the flat view as well as in the 3D view.
+    void RenderView() override { m_tool.RenderViews(); }
     void UpdateTipsPage() override { m_view.UpdateTipsPage(); }
 
 private:

@@ -216,7 +216,7 @@ bool ApplyDeform(ContourDeformRecord& rec, gomb::TMeshBase& mesh, const Pnt3& vi
             mesh.GetV(i).Pos() = from + u * (h * (tau / tau0 - 1));
             rec.m_vertParam[i].y = tau;
         }
-    });
+    }, &rec.m_check);
     if (!taken)
         rec.m_vertParam = before;
     return taken;

@@ -13,6 +13,7 @@
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/spline.h"
+#include "kernel/editing/clear_moves.h"
 
 namespace gomb {
 class TMeshBase;
@@ -40,6 +41,9 @@ struct ContourDeformRecord {
     // alone and not on how many moves brought them there.
     gomb::cvector<gomb::Pnt3> m_editPos;
     gomb::cvector<gomb::Pnt2> m_editParam;
+    // The check that a reshape keeps the part clear of itself, the faces that
+    // do not move binned once for the edit's frames.
+    gomb::editing::MovedFacesCheck m_check;
 };
 
 namespace contourdeform {

@@ -3,7 +3,9 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "app/model/tool_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
@@ -161,7 +163,11 @@ bool FFreeHandDrawToy::DeleteContourPoint(int x, int y)
     Pnt3 p;
     if (PickContourGuide(x, y, index, p, guide) != 0)
         return false;
-    return contourdeform::DeleteGuidePoint(m_contour, guide, index);
+    if (!contourdeform::DeleteGuidePoint(m_contour, guide, index))
+        return false;
+    // The part follows the guide that lost the point, not the one last pressed.
+    m_contour.m_nSelGuide = guide;
+    return true;
 }
 
 bool FFreeHandDrawToy::MoveContourPoint(int x, int y)
@@ -237,6 +243,7 @@ void FFreeHandDrawToy::OnContourMouseMove(int x, int y)
             m_contourTaken[1] = kept[1];
             m_bContourPending = true;
         }
+        m_contourMoves.push_back({m_contour.m_guides[0], m_contour.m_guides[1]});
         m_pView->Render();
     }
 }
@@ -246,11 +253,21 @@ void FFreeHandDrawToy::ApplyContourMoves()
     if (!m_bContourPending)
         return;
     m_bContourPending = false;
+    std::vector<std::array<ContourSplineRecord, 2>> moves;
+    moves.swap(m_contourMoves);
     if (m_nDeformState != 1)
         return;
-    // A refused reshape leaves the guides as the last one taken left them.
-    if (ApplyContourDeform(m_contourTaken))
-        m_contour.m_bChanged = true;
+    // Slow moves stop at the last one the part can take: so do the waiting
+    // moves, the latest first. A refused reshape puts the guides back as the
+    // last one taken left them.
+    for (auto m = moves.rbegin(); m != moves.rend(); ++m) {
+        m_contour.m_guides[0] = (*m)[0];
+        m_contour.m_guides[1] = (*m)[1];
+        if (ApplyContourDeform(m_contourTaken)) {
+            m_contour.m_bChanged = true;
+            return;
+        }
+    }
 }
 
 void FFreeHandDrawToy::OnContourLButtonUp(int x, int y)

@@ -51,6 +51,7 @@ void FFreeHandDrawToy::ResetDeformations()
     m_contour.m_editPos.clear();
     m_contour.m_editParam.clear();
     m_bContourPending = false;
+    m_contourMoves.clear();
 }
 
 void FFreeHandDrawToy::RecordDeformStep(int part)
@@ -232,7 +233,7 @@ bool FFreeHandDrawToy::BendJoint(const Pnt3& fixedRef, const Pnt3& activeRef, co
     if (u.x * w.y - u.y * w.x > 0)
         theta = -theta;
     if (!jointdeform::BendRegions(*mesh, m_jointRegionA, m_jointRegionB, m_jointBandStart, m_jointBandEnd,
-            m_jointPlanePoint, ViewDir(), theta)) {
+            m_jointPlanePoint, ViewDir(), theta, &m_jointCheck)) {
         m_bJointRefused = true;
         return false;
     }
@@ -373,7 +374,8 @@ void FFreeHandDrawToy::OnJointKeyDown(unsigned key)
         }
     } else if (key == kVkLeft || key == kVkRight) {
         const double angle = key == kVkLeft ? kTwistStep : -kTwistStep;
-        if (!jointdeform::TwistRegions(*mesh, m_jointRegionA, m_jointRegionB, m_jointPlanePoint, m_jointAxis, angle)) {
+        if (!jointdeform::TwistRegions(*mesh, m_jointRegionA, m_jointRegionB, m_jointPlanePoint, m_jointAxis, angle,
+                &m_jointCheck)) {
             m_bJointRefused = true;
             return;
         }

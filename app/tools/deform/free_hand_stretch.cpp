@@ -364,6 +364,17 @@ bool FFreeHandDrawToy::BuildStretchPath(const gomb::C3DSpline& base, int part, c
     const float a = float(GetAngleOf2Vector(Vs, K));
     for (int i = 0; i < int(path.size()); ++i)
         path[i] = S + RotatePointAroundAxis(path[i], J, a);
+    // The turn stands the arch on the normal's side of the chord only when it
+    // was drawn one way round (over the chord from its left end, say); drawn the
+    // other way it stood under the surface and its piece burrowed into the part.
+    // Such an arch is mirrored across the plane of the chord and K.
+    const Pnt3 up = (n - J * Dot(n, J)).Normalize();
+    double rise = 0;
+    for (int i = 0; i < int(path.size()); ++i)
+        rise += Dot(path[i] - S, up);
+    if (rise < 0)
+        for (int i = 0; i < int(path.size()); ++i)
+            path[i] = path[i] - up * (2 * Dot(path[i] - S, up));
     path[int(path.size()) - 1] = E;
     out = path;
     return true;

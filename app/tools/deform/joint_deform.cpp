@@ -291,7 +291,8 @@ std::vector<char> Flags(const gomb::TMeshBase& mesh, const cvector<int>& regionA
 } // namespace
 
 bool BendRegions(gomb::TMeshBase& mesh, const cvector<int>& regionA, const cvector<int>& regionB,
-    const Pnt3& bandStart, const Pnt3& bandEnd, const Pnt3& C, const Pnt3& axis, double angle)
+    const Pnt3& bandStart, const Pnt3& bandEnd, const Pnt3& C, const Pnt3& axis, double angle,
+    gomb::editing::MovedFacesCheck* check)
 {
     return gomb::editing::MoveKeepingClear(mesh, Flags(mesh, regionA, regionB), [&] {
         for (int i = 0; i < int(regionA.size()); ++i) {
@@ -312,11 +313,11 @@ bool BendRegions(gomb::TMeshBase& mesh, const cvector<int>& regionA, const cvect
                 k = 1.0f;
             v.Pos() = R * double(1 - k) + v.Pos_Org() * double(k);
         }
-    });
+    }, check);
 }
 
 bool TwistRegions(gomb::TMeshBase& mesh, const cvector<int>& regionA, const cvector<int>& regionB,
-    const Pnt3& planePoint, const Pnt3& axis, double angle)
+    const Pnt3& planePoint, const Pnt3& axis, double angle, gomb::editing::MovedFacesCheck* check)
 {
     cvector<char> in(unsigned(mesh.GetVNum()), 0);
     cvector<int> V;
@@ -349,7 +350,7 @@ bool TwistRegions(gomb::TMeshBase& mesh, const cvector<int>& regionA, const cvec
             const Pnt3 u = pos - c;
             pos = c + u * std::cos(phi) + axis.Cross(u) * std::sin(phi) + axis * (Dot(axis, u) * (1 - std::cos(phi)));
         }
-    });
+    }, check);
 }
 
 } // namespace jointdeform

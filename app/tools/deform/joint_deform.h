@@ -11,7 +11,10 @@
 
 namespace gomb {
 class TMeshBase;
+namespace editing {
+class MovedFacesCheck;
 }
+} // namespace gomb
 
 namespace jointdeform {
 
@@ -56,9 +59,10 @@ bool ComputeJointRegion(const gomb::TMeshBase& mesh, double radius, const gomb::
 // bandStart to the full turn at bandEnd. Indices outside the mesh are skipped.
 // False, the positions left as they were, when the bend would make the surface
 // pass through itself (the limb folded into the body or the band into itself).
+// A drag keeps `check` from bend to bend.
 bool BendRegions(gomb::TMeshBase& mesh, const gomb::cvector<int>& regionA, const gomb::cvector<int>& regionB,
     const gomb::Pnt3& bandStart, const gomb::Pnt3& bandEnd, const gomb::Pnt3& centre, const gomb::Pnt3& axis,
-    double angle);
+    double angle, gomb::editing::MovedFacesCheck* check = nullptr);
 
 // Twists the current positions of both regions about the line through the section
 // centre along axis: nothing at the nearest vertex along the axis, angle at the
@@ -66,6 +70,6 @@ bool BendRegions(gomb::TMeshBase& mesh, const gomb::cvector<int>& regionA, const
 // no section, the regions have no extent along the axis, or the twist would make
 // the surface pass through itself.
 bool TwistRegions(gomb::TMeshBase& mesh, const gomb::cvector<int>& regionA, const gomb::cvector<int>& regionB,
-    const gomb::Pnt3& planePoint, const gomb::Pnt3& axis, double angle);
+    const gomb::Pnt3& planePoint, const gomb::Pnt3& axis, double angle, gomb::editing::MovedFacesCheck* check = nullptr);
 
 } // namespace jointdeform

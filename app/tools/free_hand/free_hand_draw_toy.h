@@ -10,13 +10,16 @@
 // The view and the document reach it three ways: as the view's FAction, through
 // FreeHandToolOps (what the view reads and changes) and through DocFreeHandTool
 // (what undo and redo restore).
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/model/doc_tool.h"
+#include "app/tools/build/part_build_tool.h"
 #include "app/tools/deform/contour_deform.h"
+#include "app/tools/deform/free_hand_axis.h"
 #include "app/tools/picture/picture_map_logic.h"
 #include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/sketch/sketch_curve.h"
@@ -26,6 +29,7 @@
 #include "foundation/win_point.h"
 #include "kernel/curves/c3dline.h"
 #include "kernel/curves/c3dspline.h"
+#include "kernel/editing/clear_moves.h"
 #include "kernel/mesh/mesh_base.h"
 
 class QWidget;
@@ -36,7 +40,8 @@ class TMesh;
 class XSubToy;
 }
 
-class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool {
+class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool,
+                         private AxisDeformTool, private PartBuildTool {
 public:
     // Makes the option dialog of a sketch sub-mode (null when that sub-mode has
     // none): a modeless top-level window owned by the tool from then on. The
@@ -155,13 +160,14 @@ public:
         if (points.size() > 0)
             points.pop_back();
     }
+    // ---- adding a part (free_hand_new_part.cpp)
     // Whether another part may be added; when the model is full, shows the limit
     // message and answers false.
-    bool CanAddPart();
+    bool CanAddPart() override;
     // Every commit that creates a part ends here: refuses a part beyond the limit
     // (with the message), names it, colours it, appends it, starts its paint and
     // records the undo step. False when refused.
-    bool AddNewPart(gomb::XSubToy& part);
+    bool AddNewPart(gomb::XSubToy& part) override;
 
     // ---- undo
     // One undo step: the view snapshot, a sketch snapshot when withSketch, and a
@@ -223,8 +229,8 @@ public:
     void DragSketchPoints();
     void DragSymmetricSketchPoints();
 
-    // ---- sketch editing, extruded parts, bodies of revolution and pipes
-    // (free_hand_sketch_edit.cpp, free_hand_extrude.cpp, free_hand_revolve.cpp)
+    // ---- sketch editing, bodies of revolution and pipes
+    // (free_hand_sketch_edit.cpp, free_hand_revolve.cpp)
     // The sketch under the window point: 0 a control point (index, its position),
     // 1 the curve (index: the spline segment, point: the nearest curve point), -1
     // nothing.
@@ -243,13 +249,13 @@ public:
     void CloseStroke();
     // The stroke of an outline commit closed; false when no part may be added,
     // the stroke is too short or it makes no valid outline.
-    bool CloseOutlineStroke();
-    // The button-up commits of sub-modes 35, 1 and 2.
-    void CommitExtrusion();
+    bool CloseOutlineStroke() override;
+    // The button-up commits of sub-modes 1 and 2.
     void CommitRevolve();
     void CommitPipe();
     // The option dialogs' OK: a part from the edited sketch. False when nothing
-    // was added (the builder failed or the model is full).
+    // was added (the builder failed or the model is full). The extrusion is a
+    // family of its own (FreeHandExtrusion); the tool hands its OK on.
     bool ExtrudeSketch();
     bool RevolveSketch();
     bool PipeSketch();
@@ -265,7 +271,7 @@ public:
     // strokes of the two-stroke drawing are dropped whatever it adds.
     bool SweptPartFromSketch(SweptMeshBuilder build);
     // Back to the first of two strokes: both strokes and the picked parts go.
-    void ForgetBothStrokes();
+    void ForgetBothStrokes() override;
 
     // ---- drawing parts
     void DrawSketchFeedback();
@@ -416,24 +422,30 @@ public:
     float m_fJointUnit = 0.0f;
     gomb::cvector<int> m_jointRegionA, m_jointRegionB;
     gomb::Pnt3 m_jointBandStart, m_jointBandEnd;
+    // The check that a bend keeps the part clear of itself, with the faces
+    // that do not move binned once for the drag's frames.
+    gomb::editing::MovedFacesCheck m_jointCheck;
     bool m_bJointChanged = false;
     // Where the moves of a bend put the handle since the last frame, oldest
     // first: every bend is worked out from the part's stored positions, so
     // only the latest one the part can take need be made.
     std::vector<gomb::Pnt3> m_jointTargets;
     // Guide moves since the last frame wait for one reshape there; the guides as
-    // the last reshape taken left them.
+    // the last reshape taken left them, and as each waiting move left them,
+    // oldest first.
     bool m_bContourPending = false;
     ContourSplineRecord m_contourTaken[2];
+    std::vector<std::array<ContourSplineRecord, 2>> m_contourMoves;
 
-    // ---- deformations: joint, contour, flattening, axis and stretching
-    // (free_hand_joint.cpp, free_hand_contour.cpp, free_hand_axis.cpp, free_hand_stretch.cpp)
+    // ---- deformations: joint, contour, flattening and stretching
+    // (free_hand_joint.cpp, free_hand_contour.cpp, free_hand_stretch.cpp; the
+    // axis deformation is a family of its own, FreeHandAxisDeform)
     // The main mesh of part, or null for an index outside the model.
-    gomb::TMesh* DeformMesh(int part);
+    gomb::TMesh* DeformMesh(int part) override;
     // Forgets the deformed part and its per-vertex data (Reset calls it).
     void ResetDeformations();
     // One undo step of a deformed part's mesh (none flagged for -1).
-    void RecordDeformStep(int part);
+    void RecordDeformStep(int part) override;
     void MarkRegion(gomb::TMesh& mesh, const gomb::cvector<int>& a, const gomb::cvector<int>& b);
     void OnJointLButtonDown(int x, int y);
     void OnJointMouseMove(int x, int y);
@@ -468,8 +480,9 @@ public:
     // records) and the user is told (false).
     bool ApplyContourDeform(const ContourSplineRecord* kept);
     // Reshapes the part once by the guides as the moves since the last frame
-    // left them; when that is refused, the guides go back to where the last
-    // reshape taken left them.
+    // left them; when that is refused, by the latest of the earlier moves' the
+    // part can take, else the guides go back to where the last reshape taken
+    // left them.
     void ApplyContourMoves();
     void OnContourLButtonDown(int x, int y);
     void OnContourMouseMove(int x, int y);
@@ -479,11 +492,6 @@ public:
     void OnFlattenLButtonDown(int x, int y);
     void OnFlattenMouseMove(int x, int y);
     void OnFlattenLButtonUp();
-    void StartAxisDeform(int x, int y);
-    void CommitAxisDeform(int x, int y);
-    bool CheckAxisStroke(gomb::XSubToy& part, const gomb::cvector<CPoint>& stroke);
-    bool DeformByAxisStrokes(gomb::XSubToy& part, const gomb::cvector<CPoint>& axis,
-        const gomb::cvector<CPoint>& target);
     // Stretching (free_hand_stretch.cpp): the button-up commits of the loop and
     // the line stretch, their base loops and paths, and the picks they snap with.
     void CommitLoopStretch(int x, int y);
@@ -510,7 +518,26 @@ public:
     // told once the button or the key is up.
     bool m_bJointRefused = false;
 
+    // Both views redraw: the flat view shows a new part's outline too.
+    void RenderViews();
+
 private:
+    // ---- what the families of sub-modes that are classes of their own use of
+    // the tool (free_hand_families.cpp)
+    ToolView& View() override;
+    gomb::XToyModel& Model() override;
+    bool PickPartAt(gomb::cvector<int>& list, int x, int y) override;
+    int PickFaceAt(gomb::TMeshBase& mesh, int x, int y) override;
+    int& DeformState() override { return m_nDeformState; }
+    gomb::cvector<CPoint>& Stroke2D() override { return m_stroke2D; }
+    gomb::cvector<gomb::Pnt3>& Stroke3D() override { return m_stroke3D; }
+    gomb::cvector<CPoint>& FirstStroke2D() override { return m_firstStroke2D; }
+    gomb::cvector<gomb::Pnt3>& FirstStroke3D() override { return m_firstStroke3D; }
+    const CSketchCurve& Sketch() override { return m_sketch; }
+    float ThickRatio() override { return m_dThickRatio; }
+    float PixelLength() override;
+    gomb::Pnt3 ViewDirection() override;
+
     // Counts this tool among the living free-hand tools that Of answers with,
     // from its construction (alive) to its destruction.
     static void CountLiving(FFreeHandDrawToy& tool, bool alive);
@@ -531,21 +558,19 @@ private:
     void ClearAllMarks();
     // The sketch path of the outline commits: the sketch of the given kind, drawn
     // in sketchSubMode (0 the inflated outline, 35 the extrusion).
-    void MakeOutlineSketch(int sketchSubMode = 0, int kind = CSketchCurve::kOutline);
+    void MakeOutlineSketch(int sketchSubMode = 0, int kind = CSketchCurve::kOutline) override;
     // The direct path of the outline commit.
     void BuildOutlinePart();
     // The displacement that puts an outline drawn wholly over one part on its
     // surface (zero otherwise). The surface point under the outline's centre comes
     // from the face pick and the point on that face with facePick, else from the
     // surface-point pick.
-    gomb::Pnt3 SurfaceDisplacement(const gomb::cvector<gomb::Pnt3>& outline, bool facePick);
+    gomb::Pnt3 SurfaceDisplacement(const gomb::cvector<gomb::Pnt3>& outline, bool facePick) override;
     // The new part's frame: the camera node with its local matrix reset.
-    void SetUpAxisNode(gomb::XSubToy& part);
+    void SetUpAxisNode(gomb::XSubToy& part) override;
     // After a part was added: nothing picked, the model tree rebuilt.
-    void AfterPartAdded();
+    void AfterPartAdded() override;
     void RefreshModelTree();
-    // Both views redraw.
-    void RenderViews();
     void EndPressWithoutPreview();
 
     // ---- helpers of the extruded, revolved and pipe parts
@@ -558,8 +583,6 @@ private:
     // front under every point of cover; zero otherwise.
     gomb::Pnt3 PlacementOnPart(const CPoint& anchor, const gomb::Pnt3& anchorModel,
         const gomb::cvector<CPoint>& cover);
-    // The extruded part of an outline (closed model points).
-    bool BuildExtrudedPart(gomb::cvector<gomb::Pnt3> outline, bool fromSketch);
     // A built revolve or pipe mesh becomes a new part through AddNewPart.
     bool AddSweptPart(const gomb::TMeshBase& mesh);
     // Keeps spline as the sketch of a revolve or pipe commit when it is long

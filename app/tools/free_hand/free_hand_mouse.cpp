@@ -6,6 +6,8 @@
 
 #include "app/model/doc_views.h"
 #include "app/model/tool_document.h"
+#include "app/tools/build/free_hand_extrude.h"
+#include "app/tools/deform/free_hand_axis.h"
 #include "app/tools/shared/stroke_rules.h"
 #include "app/views/view_frame.h"
 #include "kernel/shape/xtoymodel.h"
@@ -52,7 +54,7 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
         case 22: BrushButtonDown(point.x, point.y); break;
         case 24: FillButtonDown(point.x, point.y); break;
         case 25: PickColorButtonDown(point.x, point.y); break;
-        case 28: StartAxisDeform(point.x, point.y); break;
+        case 28: FreeHandAxisDeform(*this).StartAxisDeform(point.x, point.y); break;
         case 31: FreeLineButtonDown(point.x, point.y); break;
         case 32: PictureMapButtonDown(point.x, point.y); break;
         // Shapes dragged out from the press, and the mirror plane.
@@ -244,13 +246,13 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
             else
                 EndPressWithoutPreview();
             break;
-        case 28: CommitAxisDeform(point.x, point.y); break;
+        case 28: FreeHandAxisDeform(*this).CommitAxisDeform(point.x, point.y); break;
         case 29: CommitLoopStretch(point.x, point.y); break;
         case 30: CommitLineStretch(point.x, point.y); break;
         case 31: m_bFreeLineActive = false; break;
         case 32: CommitPictureOutline(); break;
         case 34: CommitMirror(point.x, point.y); break;
-        case 35: CommitExtrusion(); break;
+        case 35: FreeHandExtrusion(*this).CommitExtrusion(); break;
         default: break;
         }
     }

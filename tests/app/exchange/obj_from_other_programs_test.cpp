@@ -28,6 +28,13 @@ using Texts = std::vector<std::string>;
 
 // The corners of a cube of half side s around (x, y, z), as "v" lines in the
 // number format given, each followed by extra (a colour, a w).
+// The text with each line ended by a CR alone.
+std::string CrOnly(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\n', '\r');
+    return text;
+}
+
 std::string CubePoints(double s, double x, double y, double z, const char* format = "%.6f",
     const std::string& extra = "")
 {
@@ -251,6 +258,10 @@ TEST_F(ObjFromOtherProgramsTest, ModelsComeInWholeOutwardAndInViewAndExportBackU
             "\xEF\xBB\xBF# converted\r\nv -.5\t-5e-1 .5 \r\nv 0.5 -0.5 0.5\r\nv -0.5 0.5 0.5\r\nv 5E-1 .5 0.5\r\n"
             "v -0.5 0.5 -0.5\r\nv 0.5 0.5 -0.5\r\nv -0.5 -0.5 -0.5\r\nv 0.5 -0.5 -5.0e-1 \r\n"
             "f 1 2 4 3 \r\nf 3/1 4/1 \\\r\n6/1 5/1\r\nf\t5//1\t6//1\t8//1\t7//1\r\nf 7 8 2 1\r\nf 2 8 6 4\r\nf 7 1 3 5\r\n",
+            {12}, true, -k, k},
+        {"classic Mac: each line ended by a CR alone, a line continued", "mac.obj",
+            CrOnly("# written on a Mac\ng Box\n" + cube + "f 1 2 4 3\nf 3 4 \\\n6 5\nf 5 6 8 7\nf 7 8 2 1\n"
+                   "f 2 8 6 4\nf 7 1 3 5\n"),
             {12}, true, -k, k},
         {"faces written inward, repeated corners, a point and a curve", "inward.obj",
             cube + "f 3 4 2 1\nf 5 6 4 3 3\nf 7 8 6 5\nf 1 2 8 7\nf 4 6 8 2\nf 5 3 1 7\np 1\n"

@@ -37,8 +37,9 @@ TEST(ModelTreeItems, PartsHangUnderTheirParentsDepthFirst)
     EXPECT_TRUE(Items(Model({})).empty());
     // 0 has children 2 and 1; 2 has child 3. Items: 0, 2 (under 0), 3 (under 2), 1 (under 0).
     EXPECT_EQ(Items(Model({{2, 1}, {}, {3}, {}})), (Pairs{{0, -1}, {2, 0}, {3, 1}, {1, 0}}));
-    // A child of a later part stands at the root: it was met first.
-    EXPECT_EQ(Items(Model({{}, {0}})), (Pairs{{0, -1}, {1, -1}}));
+    // A child of a later part stands under its parent all the same.
+    EXPECT_EQ(Items(Model({{}, {0}})), (Pairs{{1, -1}, {0, 0}}));
+    EXPECT_EQ(Items(Model({{}, {}, {3}, {1}})), (Pairs{{0, -1}, {2, -1}, {3, 1}, {1, 2}}));
     // Met through the first child before its own parent's list reaches it.
     EXPECT_EQ(Items(Model({{1, 2}, {2}, {}})), (Pairs{{0, -1}, {1, 0}, {2, 1}}));
 }

@@ -130,7 +130,11 @@ TEST(BuildPartsGui, ExtrusionAtOnceAndThroughItsDialogWithTheRatio)
     steps = t.doc.UndoStepCount();
     dlg->Slider()->setValue(100);
     EXPECT_FLOAT_EQ(t.tool->m_dThickRatio, 2.0f);
+    CountedFlatView flat;
+    t.doc.SetViews(t.doc.GetToyView(), &flat);
     dlg->OkButton()->click();
+    EXPECT_GT(flat.renders, 0) << "the flat view shows the new part";
+    t.doc.SetViews(t.doc.GetToyView(), nullptr);
     ASSERT_EQ(t.doc.m_model.size(), 2);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
     EXPECT_EQ(t.tool->GetSubMode(), 35);
@@ -434,7 +438,11 @@ TEST(BuildPartsGui, RevolveAndPipeSketchesBuildOnOkAndNotOnCancel)
     EXPECT_EQ(revolve->frameGeometry().x() + revolve->frameGeometry().width(), viewTopRight.x());
     EXPECT_EQ(revolve->frameGeometry().y(), viewTopRight.y());
 
+    // The new part's outline shows in the flat view too.
+    CountedFlatView flat;
+    t.doc.SetViews(t.doc.GetToyView(), &flat);
     revolve->OkButton()->click();
+    EXPECT_GT(flat.renders, 0);
     ASSERT_EQ(t.doc.m_model.size(), 1);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 2);
     EXPECT_EQ(t.tool->GetSubMode(), 1);
@@ -462,11 +470,14 @@ TEST(BuildPartsGui, RevolveAndPipeSketchesBuildOnOkAndNotOnCancel)
     t.Stroke(Line(CPoint(c.x - 150, c.y + 150), CPoint(c.x + 150, c.y + 120), 40));
     pipe = dynamic_cast<CSketchPipelineDlg*>(t.tool->OptionDialog());
     ASSERT_NE(pipe, nullptr);
+    flat.renders = 0;
     pipe->OkButton()->click();
+    EXPECT_GT(flat.renders, 0);
     ASSERT_EQ(t.doc.m_model.size(), 2);
     EXPECT_EQ(t.tool->GetSubMode(), 2);
     EXPECT_TRUE(IsClosedAndConsistent(t.doc.m_model.subToys[1].mesh3D));
     EXPECT_TRUE(t.messages.empty());
+    t.doc.SetViews(t.doc.GetToyView(), nullptr);
 }
 
 TEST(BuildPartsGui, FiftyPartsRefuseEveryBuildPath)

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -523,6 +524,52 @@ TEST(DeformGui, GuidesBesideAStrokeReshapeOneSideAndEachEditIsOneStep)
     EXPECT_EQ(limb.Off(limb.rest), 0.0);
 }
 
+// A right click deleting a point of one guide reshapes that guide's side, even
+// when the other guide was the one last pressed.
+TEST(DeformGui, ARightClickDeletingAPointReshapesTheSideOfItsOwnGuide)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    Limb limb(t);
+    t.tool->SetSubMode(21);
+    const int steps = t.doc.UndoStepCount();
+    t.Stroke(Line(CPoint(160, 250), CPoint(440, 250)));
+    ASSERT_EQ(t.tool->m_nDeformState, 1);
+    const ContourDeformRecord& rec = t.tool->m_contour;
+    // Each guide's middle point pulled out by 30 pixels, guide 1 first.
+    for (int g : {1, 0}) {
+        const CPoint grip = t.WindowOf(rec.m_guides[g].m_curve.p(2));
+        const int out = grip.y > 250 ? 1 : -1;
+        t.Press(grip);
+        ASSERT_EQ(rec.m_nSelGuide, g);
+        Drag(t, Line(grip, CPoint(grip.x, grip.y + out * 30), 5), false);
+        t.Release(CPoint(grip.x, grip.y + out * 30));
+    }
+    ASSERT_EQ(t.doc.UndoStepCount(), steps + 2);
+    const gomb::cvector<Pnt3> pulled = limb.Positions();
+
+    // Without its middle point guide 1 runs straight again at its first
+    // distance: its side goes back to where it was; guide 0's side stays.
+    const CPoint middle1 = t.WindowOf(rec.m_guides[1].m_curve.p(2));
+    QTest::mouseClick(t.w, Qt::RightButton, Qt::NoModifier, t.At(middle1.x, middle1.y));
+    EXPECT_EQ(rec.m_guides[1].m_curve.size(), 4);
+    EXPECT_EQ(rec.m_guides[0].m_curve.size(), 5);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 3);
+    EXPECT_EQ(t.tool->m_nDeformState, 1);
+    double back = 0, moved = 0;
+    for (int v = 0; v < limb.Mesh().GetVNum(); ++v) {
+        const Pnt3 now = limb.Mesh().GetV(v).Pos();
+        if (rec.m_vertSide[v] == 0) {
+            back = std::max(back, (now - limb.rest[v]).Magnitude());
+            moved = std::max(moved, (pulled[v] - limb.rest[v]).Magnitude());
+        } else {
+            EXPECT_EQ((now - pulled[v]).Magnitude(), 0.0) << "guide 0's side: " << v;
+        }
+    }
+    EXPECT_GT(moved, 1.0);
+    EXPECT_LT(back, moved * 1e-6);
+}
+
 // Guide moves that come faster than frames reshape the part once a frame, from
 // the guides as the latest move left them: the part and the guides end as when
 // each move is drawn before the next, also for a point inserted by the press.
@@ -578,18 +625,21 @@ TEST(DeformGui, AGuideDraggedFasterThanFramesEndsAsWithSlowMoves)
 
 
 // A reshape the part cannot take at a frame leaves the part and the guides as
-// the last one taken left them, and the user is told at the release: here guide
-// 0's end, pulled in close to the stroke, would flatten the block below the last
-// ring before the stroke's end, whose faces up to the ring beyond it would then
-// pass through the block.
-TEST(DeformGui, QueuedGuideMovesThePartCannotTakeLeaveItAtTheLastReshapeTaken)
+// the latest of the waiting moves the part can take left them, where slow moves
+// stop too, and the user is told at the release: here guide 0's end, pulled in
+// close to the stroke, would flatten the block below the last ring before the
+// stroke's end, whose faces up to the ring beyond it would then pass through the
+// block. The pull goes a pixel a move, so that a slow move after a refused one
+// asks again for the guide the part refused.
+TEST(DeformGui, GuideMovesThePartCannotTakeStopWhereSlowMovesStop)
 {
     struct End {
         gomb::cvector<Pnt3> positions, guide;
         std::vector<std::string> messages;
         int steps = 0;
     };
-    auto drag = [](bool beyond) {
+    enum Pull { kShort, kBeyondSlowly, kBeyondQueued };
+    auto drag = [](Pull pull) {
         FreeHandView t;
         EXPECT_TRUE(t.s.exposed);
         Limb limb(t, true);
@@ -601,11 +651,14 @@ TEST(DeformGui, QueuedGuideMovesThePartCannotTakeLeaveItAtTheLastReshapeTaken)
         const CPoint grip = t.WindowOf(c.pBack());
         EXPECT_GT(grip.y, 300);
         t.Press(grip);
-        const std::vector<CPoint> taken = Line(grip, CPoint(grip.x, grip.y - 8), 4);
+        const std::vector<CPoint> taken = Line(grip, CPoint(grip.x, grip.y - 8), 1);
         Drag(t, taken, false);
-        if (beyond)
-            Drag(t, Line(taken.back(), CPoint(grip.x, 257), 4), true);
-        t.Release(taken.back());
+        CPoint last = taken.back();
+        if (pull != kShort) {
+            last = CPoint(grip.x, grip.y - 24);
+            Drag(t, Line(taken.back(), last, 1), pull == kBeyondQueued);
+        }
+        t.Release(last);
         End e;
         e.positions = limb.Positions();
         for (int i = 0; i < c.size(); ++i)
@@ -615,17 +668,20 @@ TEST(DeformGui, QueuedGuideMovesThePartCannotTakeLeaveItAtTheLastReshapeTaken)
         EXPECT_GT(limb.Off(limb.rest), 1.0);
         return e;
     };
-    const End stopped = drag(true), short_ = drag(false);
-    EXPECT_EQ(stopped.messages, std::vector<std::string>{shape::kMsgFailed});
+    const End queued = drag(kBeyondQueued), slow = drag(kBeyondSlowly), short_ = drag(kShort);
+    EXPECT_EQ(queued.messages, std::vector<std::string>{shape::kMsgFailed});
+    EXPECT_EQ(slow.messages, std::vector<std::string>{shape::kMsgFailed});
     EXPECT_TRUE(short_.messages.empty());
-    EXPECT_EQ(stopped.steps, 1);
-    EXPECT_EQ(short_.steps, 1);
-    ASSERT_EQ(stopped.positions.size(), short_.positions.size());
-    for (int v = 0; v < int(stopped.positions.size()); ++v)
-        ASSERT_EQ((stopped.positions[v] - short_.positions[v]).Magnitude(), 0.0) << v;
-    ASSERT_EQ(stopped.guide.size(), short_.guide.size());
-    for (int i = 0; i < int(stopped.guide.size()); ++i)
-        EXPECT_EQ((stopped.guide[i] - short_.guide[i]).Magnitude(), 0.0) << i;
+    EXPECT_EQ(queued.steps, 1);
+    EXPECT_EQ(slow.steps, 1);
+    ASSERT_EQ(queued.positions.size(), slow.positions.size());
+    for (int v = 0; v < int(queued.positions.size()); ++v)
+        ASSERT_EQ((queued.positions[v] - slow.positions[v]).Magnitude(), 0.0) << v;
+    ASSERT_EQ(queued.guide.size(), slow.guide.size());
+    for (int i = 0; i < int(queued.guide.size()); ++i)
+        EXPECT_EQ((queued.guide[i] - slow.guide[i]).Magnitude(), 0.0) << i;
+    // The slow pull went on past the short one before the part refused it.
+    EXPECT_GT((slow.guide[slow.guide.size() - 1] - short_.guide[short_.guide.size() - 1]).Magnitude(), 0.0);
 }
 
 TEST(DeformGui, ALoopStretchPullsAClosedPieceOutOfABall)
@@ -846,6 +902,49 @@ TEST(DeformGui, ALineStretchWithAnEndOffThePartLeavesNoTrace)
 // it all back. The loop must run anticlockwise seen from outside, or the trim
 // would take the whole ball for the inside of the strip and the sweep would
 // find nothing to weld to.
+// The arch rises out of the part whichever way round it is drawn: over the
+// chord or under it, from either end. (Turned about the chord alone, half of
+// these stood under the surface and their piece burrowed into the ball.)
+TEST(DeformGui, AnArchDrawnEitherWayRoundPullsThePieceOutOfTheBall)
+{
+    const struct {
+        const char* name;
+        int lift;      // pixels the arch rises above (positive) or below the chord
+        bool backward; // drawn from its right end to its left
+    } arches[] = {
+        {"over, left to right", 60, false},
+        {"over, right to left", 60, true},
+        {"under, left to right", -60, false},
+        {"under, right to left", -60, true},
+    };
+    for (const int subMode : {29, 30})
+        for (const auto& k : arches) {
+            SCOPED_TRACE(std::string(k.name) + (subMode == 29 ? ", loop stretch" : ", line stretch"));
+            FreeHandView t;
+            ASSERT_TRUE(t.s.exposed);
+            const auto [c, vertices, steps] = AddStretchBall(t, 4, subMode);
+            const Pnt3 centre = t.ModelAt(c.x, c.y);
+            const double radius = (t.ModelAt(c.x + 150, c.y) - centre).Magnitude();
+            std::vector<CPoint> arch = ArchOver(CPoint(c.x, c.y + (k.lift > 0 ? -10 : 10)), 40, k.lift);
+            if (subMode == 29) {
+                t.Stroke(ClosedLoop(CPoint(c.x, c.y + (k.lift > 0 ? -10 : 10)), 40));
+                ASSERT_EQ(t.tool->m_nDeformState, 0);
+            }
+            if (k.backward)
+                std::reverse(arch.begin(), arch.end());
+            t.Stroke(arch);
+            EXPECT_TRUE(t.messages.empty());
+            ASSERT_EQ(t.doc.UndoStepCount(), steps + 1);
+            const gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+            double farthest = 0;
+            for (int v = 0; v < mesh.GetVNum(); ++v)
+                farthest = std::max(farthest, (mesh.GetV(v).Pos() - centre).Magnitude());
+            EXPECT_GT(farthest, radius * 1.15);
+            const referee::Verdict v = referee::Judge(mesh);
+            EXPECT_TRUE(v.SoundClosed()) << v.Describe();
+        }
+}
+
 TEST(DeformGui, ALineStretchPullsAPieceOutOfABall)
 {
     FreeHandView t;

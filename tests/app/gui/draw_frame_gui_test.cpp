@@ -37,6 +37,7 @@
 #include "tests/app/gui/toy_view_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/support/test_support.h"
+#include "viewlib/st_splitter_wnd.h"
 
 namespace {
 
@@ -583,6 +584,7 @@ TEST(DrawFrameGui, EditAndPaintMenusFollowTheActiveView)
     ASSERT_EQ(tops.size(), 7);
     EXPECT_TRUE(p.State(cmd::kMenuUndo).enabled);
 
+    p.frame->ShowSplitterSide(1);
     p.frame->SetActiveView(1);
     EXPECT_TRUE(p.frame->IsPatViewActive());
     EXPECT_TRUE(p.frame->m_pPatView->IsActive());
@@ -591,12 +593,19 @@ TEST(DrawFrameGui, EditAndPaintMenusFollowTheActiveView)
     EXPECT_FALSE(tops[4]->isEnabled());
     EXPECT_TRUE(tops[2]->isEnabled());
     EXPECT_FALSE(p.State(cmd::kMenuUndo).enabled);
+    // The toolbar's undo, which acts through the 3D view only, is off as well, and
+    // the yellow border has moved to the flat view.
+    EXPECT_FALSE(p.State(cmd::kUndo).enabled);
+    ST_SplitterWnd& splitter = *p.frame->m_pPatView->m_pSplitter;
+    EXPECT_EQ(splitter.GetActivePane(), splitter.GetPane(0, 1));
 
     // Back in the 3D view everything is as its own rules say.
     p.frame->SetActiveView(0);
     EXPECT_TRUE(tops[1]->isEnabled());
     EXPECT_TRUE(tops[4]->isEnabled());
     EXPECT_TRUE(p.State(cmd::kMenuUndo).enabled);
+    EXPECT_TRUE(p.State(cmd::kUndo).enabled);
+    EXPECT_EQ(splitter.GetActivePane(), splitter.GetPane(0, 0));
 }
 
 // The focus going to the flat view and back draws the 3D view again only when

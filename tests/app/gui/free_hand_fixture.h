@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/model/draw_doc.h"
+#include "app/model/doc_views.h"
 #include "app/model/draw_doc_view_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/shared/tools_registration.h"
@@ -20,6 +21,12 @@
 #include "tests/app/gui/view_mouse.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/viewlib/view_fixture.h"
+
+// A flat view that only counts the frames asked of it.
+struct CountedFlatView : DocFlatView {
+    int renders = 0;
+    void Render() override { ++renders; }
+};
 
 struct FreeHandView : ViewMouse {
     FreeHandView() : s(600, 500)

@@ -217,6 +217,12 @@ TEST(ModelTreeGui, EditsShowInTheViewAndOneUndoTakesEachBack)
     ASSERT_TRUE(p.Execute(cmd::kUndo));
     EXPECT_EQ(TreeText(dlg), "TScene\n  Toy0\n    Toy1\n  Toy2\n");
     EXPECT_EQ(model.subToys[2].fatherIdx, -1);
+    // Onto a part later in the list: the tree shows it there too, with its child.
+    EXPECT_TRUE(DropOnto(dlg, ItemNamed(dlg, "Toy0"), ItemNamed(dlg, "Toy2")));
+    EXPECT_EQ(TreeText(dlg), "TScene\n  Toy2\n    Toy0\n      Toy1\n");
+    EXPECT_EQ(model.subToys[0].fatherIdx, 2);
+    ASSERT_TRUE(p.Execute(cmd::kUndo));
+    EXPECT_EQ(TreeText(dlg), "TScene\n  Toy0\n    Toy1\n  Toy2\n");
 
     // ---- delete with the button after the question; undo brings the part back
     ClickItem(dlg, ItemNamed(dlg, "Toy2"));

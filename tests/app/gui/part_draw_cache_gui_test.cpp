@@ -442,11 +442,12 @@ TEST(PartDrawCacheGui, FramesLookTheSameFromKeptArraysAndBeyondTheirBudget)
     EXPECT_EQ(v.m_partDraws.KeptBytes(), 0u);
 }
 
-// The kept arrays send each vertex once and index the triangles' corners; the
-// triangles sent vertex by vertex (beyond the budget) are the reference. A
-// patterned picture and a strip of its own for each face of the sphere show any
-// texture coordinate or corner in the wrong place.
-TEST(PartDrawCacheGui, FramesFromKeptArraysAreThoseSentVertexByVertex)
+// The kept arrays send each vertex once and index the triangles' corners;
+// beyond the budget the triangles go in pieces made at each frame (pieces of a
+// few faces here, so that many meet). Both look as the triangles sent vertex by
+// vertex looked. A patterned picture and a strip of its own for each face of the
+// sphere show any texture coordinate or corner in the wrong place.
+TEST(PartDrawCacheGui, FramesFromKeptArraysAreThoseSentInPieces)
 {
     RenderedView t;
     ASSERT_TRUE(t.s.exposed);
@@ -494,10 +495,13 @@ TEST(PartDrawCacheGui, FramesFromKeptArraysAreThoseSentVertexByVertex)
             v.m_showTexture = texture;
             const std::vector<unsigned char> kept = frame(budget);
             EXPECT_GT(v.m_partDraws.KeptBytes(), 0u);
-            const std::vector<unsigned char> direct = frame(0);
-            EXPECT_EQ(v.m_partDraws.KeptBytes(), 0u);
-            ASSERT_EQ(kept.size(), direct.size());
-            EXPECT_TRUE(kept == direct);
+            for (int pieceFaces : {7, 16384}) {
+                v.m_partDraws.SetPieceFaces(pieceFaces);
+                const std::vector<unsigned char> pieces = frame(0);
+                EXPECT_EQ(v.m_partDraws.KeptBytes(), 0u);
+                ASSERT_EQ(kept.size(), pieces.size());
+                EXPECT_TRUE(kept == pieces) << "pieces of " << pieceFaces << " faces";
+            }
         }
     v.m_partDraws.SetKeptBudget(budget);
 }

@@ -89,7 +89,11 @@ TEST(SketchDialogGui, OKBuildsWithTheTypedRatioAndKeepsTheSliderInStep)
     EXPECT_FLOAT_EQ(t.tool->m_dThickRatio, 1.0f);
     EXPECT_EQ(dlg->RatioEdit()->text().toStdString(), "1.23");
 
+    CountedFlatView flat;
+    t.doc.SetViews(t.doc.GetToyView(), &flat);
     QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+    EXPECT_GT(flat.renders, 0) << "the new part's outline shows in the flat view";
+    t.doc.SetViews(t.doc.GetToyView(), nullptr);
     EXPECT_FLOAT_EQ(t.tool->m_dThickRatio, 1.23f);
     EXPECT_EQ(t.doc.m_model.size(), 1);
     EXPECT_EQ(t.doc.m_model.subToys[0].name, "Toy0");

@@ -15,6 +15,7 @@
 #include "app/model/draw_doc.h"
 #include "foundation/stream_mem.h"
 #include "foundation/texture.h"
+#include "kernel/shape/toy_records.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "services/bz_container.h"
 #include "services/container_body.h"
@@ -268,6 +269,15 @@ TEST_F(DrawDocTest, SaveAsAppendsTheExtension)
     ASSERT_EQ(dialog.Requests().size(), 1u);
     EXPECT_EQ(dialog.Requests()[0].filter, "Toy Files (*.toy)|*.toy||");
     EXPECT_EQ(dialog.Requests()[0].defaultExt, "toy");
+
+    // Saved and unchanged, it is still written under another name when asked.
+    ASSERT_FALSE(doc->IsNeedSave());
+    dialog.Choose(dir.file("copy.toy"));
+    ASSERT_TRUE(doc->FileSaveAs());
+    EXPECT_TRUE(std::filesystem::exists(dir.file("copy.toy")));
+    EXPECT_EQ(CSysManager::GetInstance()->GetFilePath(), dir.file("copy.toy"));
+    EXPECT_FALSE(doc->IsNeedSave());
+    EXPECT_FALSE(doc->IsNeedSaveAs()) << "only while it writes";
 }
 
 TEST_F(DrawDocTest, ModifiedStateFollowsStepsAndSuccessfulSavesOnly)
@@ -744,6 +754,138 @@ TEST_F(DrawDocTest, ProjectsAsOtherWritersWriteThem)
         EXPECT_EQ(FirstVertex(0).x, 90 + second.x - 30);
         EXPECT_TRUE(doc->IsNeedSave());
         EXPECT_EQ(doc->UndoStepCount(), steps);
+    }
+}
+
+// Bodies at the edges of what the format allows, as another writer could
+// write them: without any of the document's own chunks, with the model before
+// them, with no part, with parts a writer of ours never leaves in a file (no
+// faces, no vertex), a name of the longest length read, the most parts a model
+// takes, and compressed as parallel compressors do, in many streams with an
+// empty one among them. Each opens with what it holds or is refused with its
+// message, the open project left as it was.
+TEST_F(DrawDocTest, ProjectsAtTheEdgesOfTheirFormat)
+{
+    AddPart(0, 0x000000FF);
+    AddPart(30, 0x00FF0000);
+    doc->m_unit = 2;
+    auto bodyOf = [this](gomb::XToyModel& model) {
+        gomb::CStreamMem out;
+        out.set_ascii(false);
+        out << "TYDATA" << "\n";
+        if (&model == &doc->m_model) {
+            EXPECT_TRUE(doc->SaveToy(out, view.scene, 0, 500));
+        } else {
+            out << "TOYMSH " << "\n";
+            EXPECT_TRUE(model.SaveToy(out, doc->m_scene));
+            out << "FILEND";
+        }
+        out.flush();
+        return std::string(reinterpret_cast<const char*>(out.get_buffer().begin()), out.get_buffer().size());
+    };
+    const std::string current = bodyOf(doc->m_model);
+    const std::size_t modelAt = current.find("TOYMSH ");
+    const std::size_t endAt = current.size() - 6;
+    ASSERT_NE(modelAt, std::string::npos);
+    const std::string docChunks = current.substr(7, modelAt - 7);
+    const std::string model = current.substr(modelAt, endAt - modelAt);
+    ASSERT_EQ(current.substr(0, 7), "TYDATA\n");
+    const double firstX = FirstVertex(0).x;
+
+    // Parts a writer of ours does not leave in a file, beside a whole one.
+    gomb::XToyModel odd;
+    odd.subToys.push_back(doc->m_model.subToys[0]);
+    gomb::XSubToy noFaces = doc->m_model.subToys[1];
+    gomb::TMeshBase points;
+    for (int v = 0; v < 4; ++v) {
+        gomb::TVert vert;
+        vert.Pos() = gomb::Pnt3(v, v * v, 1);
+        points.SetV(vert);
+    }
+    noFaces.mesh3D = gomb::TMesh(points);
+    odd.subToys.push_back(noFaces);
+    gomb::XSubToy nothing = doc->m_model.subToys[1];
+    nothing.mesh3D = gomb::TMesh();
+    odd.subToys.push_back(nothing);
+    const std::string oddBody = bodyOf(odd);
+
+    gomb::XToyModel longName;
+    longName.subToys.push_back(doc->m_model.subToys[0]);
+    longName.subToys[0].name = std::string(gomb::toyrec::kMaxNameStored, 'n');
+    const std::string longNameBody = bodyOf(longName);
+    longName.subToys[0].name += "n";
+    const std::string tooLongNameBody = bodyOf(longName);
+
+    gomb::XToyModel many;
+    for (int i = 0; i < 51; ++i)
+        many.subToys.push_back(doc->m_model.subToys[i % 2]);
+    const std::string manyBody = bodyOf(many);
+
+    // As pbzip2 writes: each piece of the body a stream of its own; and an empty
+    // stream (what a compressor writes for no bytes) among them.
+    std::string streams;
+    const std::size_t piece = current.size() / 97 + 1;
+    for (std::size_t at = 0; at < current.size(); at += piece) {
+        streams += doctest::Compress(current.substr(at, piece));
+        if (at == 0)
+            streams += doctest::Compress(std::string());
+    }
+    ASSERT_EQ(doctest::Compress(std::string()).size(), 14u);
+    const std::string header = "VER 12100\nNAME t\nASCII 0\nBZIP 1\nHEND\n";
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int parts;      // opened with this many parts; -1: refused
+        int unit;       // the unit after the open
+        Texts messages;
+    } cases[] = {
+        {"no chunk of the document's", doctest::Container("TYDATA\n" + model + "FILEND"), 2, 0, {}},
+        {"the model before the document's chunks", doctest::Container("TYDATA\n" + model + docChunks + "FILEND"), 2,
+            2, {}},
+        {"no part", doctest::Container("TYDATA\n" + docChunks + "TOYMSH \nTOYSIZ " + doctest::LE32(0) + "\nFILEND"),
+            0, 2, {}},
+        {"parts without faces or vertices", doctest::Container(oddBody), 3, 0, {}},
+        {"a name of the longest length read", doctest::Container(longNameBody), 1, 0, {}},
+        {"a name longer than that", doctest::Container(tooLongNameBody), -1, 0, {kCannotOpen}},
+        {"more parts than an import makes", doctest::Container(manyBody), 51, 0, {}},
+        {"ninety-eight streams and an empty one", header + streams, 2, 2, {}},
+        {"bytes after the end tag", doctest::Container(current + "\n\n"), -1, 0, {kCannotOpen}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("edge.toy");
+        ASSERT_TRUE(testsupport::WriteFile(path, c.bytes));
+        CSysManager::GetInstance()->CloseProject(false);
+        AddPart(90, 0x00112233);
+        doc->m_unit = 0;
+        const int steps = doc->UndoStepCount();
+        prompter.Clear();
+        const bool opened = CSysManager::GetInstance()->OpenFileVersion(path);
+        EXPECT_EQ(prompter.Texts(), c.messages);
+        if (c.parts < 0) {
+            EXPECT_FALSE(opened);
+            ASSERT_EQ(doc->m_model.size(), 1);
+            EXPECT_EQ(FirstVertex(0).x, 90 + firstX);
+            EXPECT_EQ(doc->UndoStepCount(), steps);
+            continue;
+        }
+        EXPECT_TRUE(opened);
+        ASSERT_EQ(doc->m_model.size(), c.parts);
+        EXPECT_EQ(doc->m_unit, c.unit);
+        for (int i = 0; i < c.parts; ++i)
+            EXPECT_EQ(doc->m_model.subToys[i].name, "Toy" + std::to_string(i));
+        if (c.parts >= 2 && std::string(c.what).find("faces") == std::string::npos) {
+            EXPECT_EQ(doc->m_model.subToys[1].mesh3D.GetFNum(), 12);
+        }
+        // The project is written again; parts without faces are left out of it.
+        if (c.parts > 0) {
+            gomb::CStreamMem again;
+            EXPECT_TRUE(doc->SaveToy(again, view.scene, 0, 500));
+            ASSERT_GT(doc->m_model.size(), 0);
+            for (int i = 0; i < doc->m_model.size(); ++i)
+                EXPECT_GT(doc->m_model.subToys[i].mesh3D.GetFNum(), 0);
+        }
     }
 }
 

@@ -445,3 +445,62 @@ TEST(UnionBattery, SmallPartsLaidInsideCornerOnCorner)
     std::printf("[ battery  ] union, %-22s cases %4d  sound %4d  refused %4d  faults %d  (apart %d)\n",
         kPlacingNames[k], count[k].cases, count[k].sound, count[k].refused, count[k].faults, count[k].apart);
 }
+
+namespace {
+
+// Two bodies in one part, as a symmetric copy leaves a part that does not reach
+// its mirror plane.
+TMeshBase TwoBodies(const TMeshBase& first, const TMeshBase& second)
+{
+    TMeshBase m = first;
+    const int base = m.GetVNum();
+    for (int v = 0; v < second.GetVNum(); ++v)
+        m.SetV(second.GetV(v));
+    for (int f = 0; f < second.GetFNum(); ++f) {
+        gomb::TFace face;
+        face.SetIndex(second.GetF(f).GetIndex(0) + base, second.GetF(f).GetIndex(1) + base,
+                      second.GetF(f).GetIndex(2) + base);
+        m.SetF(face);
+    }
+    m.CreateMeshEdges();
+    m.ComputeNormals(false, true);
+    m.SetBoundaryFlag(0, 0, 0);
+    return m;
+}
+
+} // namespace
+
+// A part of two bodies united with a part that crosses only one of them: the
+// body the crossing never reaches is kept when it lies outside the other part
+// and dropped when inside it (it was refused, the body having no side). Both
+// routes, either part first; the union must be sound and within 0.1 % of the
+// exact volume.
+TEST(UnionBattery, APartOfTwoBodiesCrossedAtOne)
+{
+    struct Case {
+        const char* name;
+        Pnt3 secondBody; // centre of the second body (radius 15)
+        bool crossed;    // the other part crosses the second body too
+    };
+    const Case cases[] = {
+        {"second body outside", Pnt3(-120, 10, 0), false},
+        {"second body inside the other part", Pnt3(60, 5, -3), false},
+        {"both bodies crossed", Pnt3(95, 0, 8), true},
+    };
+    for (const Case& c : cases) {
+        const TMeshBase twoBodies = TwoBodies(unionfix::Sphere(40, Pnt3(), 3), unionfix::Sphere(15, c.secondBody, 3));
+        const TMeshBase other = unionfix::Sphere(45, Pnt3(65, 0, 0), 3);
+        double exact = 0;
+        ASSERT_TRUE(referee::ExactUnionVolume(referee::FromMesh(twoBodies), referee::FromMesh(other), exact)) << c.name;
+        for (Route route : {Route::Bool, Route::Merge})
+            for (bool swapped : {false, true}) {
+                const Result r = swapped ? Unite(route, other, twoBodies) : Unite(route, twoBodies, other);
+                const std::string what = std::string(c.name) + (route == Route::Bool ? " bool" : " merge") +
+                    (swapped ? " b+a" : " a+b");
+                ASSERT_TRUE(r.ok) << what;
+                const referee::Verdict v = referee::Judge(r.united);
+                EXPECT_TRUE(v.SoundClosed()) << what << ": " << v.Describe();
+                EXPECT_LE(std::fabs(v.volume - exact) / exact, kVolumeSlack) << what;
+            }
+    }
+}

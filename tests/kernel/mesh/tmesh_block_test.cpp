@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "foundation/image_bmp.h"
+#include "kernel/mesh/block_values.h"
 #include "tests/kernel/mesh/tmesh_block_fixtures.h"
 
 using blockfix::Bytes;
@@ -772,6 +773,62 @@ TEST(MeshBlockHostile, HugeCountsAreRefusedWithoutLargeAllocations)
             (void)before;
         }
     }
+}
+
+namespace {
+
+// Reads a record of N values of type T at once and one by one from the same
+// bytes: every cut of the record at the end of the data, with value i made no
+// finite number (bad) or none (-1), and the whole record followed by a marker.
+template <typename T, int N>
+void ExpectReadAsOneByOne(const char* what, bool (*atOnce)(gomb::CStreamI&, T (&)[N]),
+    bool (*single)(gomb::CStreamI&, T&), const std::function<std::string(int, bool)>& value)
+{
+    for (int bad = -1; bad < N; ++bad) {
+        std::string record;
+        for (int i = 0; i < N; ++i)
+            record += value(i, i == bad) + (i % 2 ? "\n" : " ");
+        for (std::size_t cut = 0; cut <= record.size() + 1; ++cut) {
+            const std::string data = cut > record.size() ? record + "Q" : record.substr(0, cut);
+            CStreamMem a, b;
+            Put(a, data);
+            Put(b, data);
+            T va[N] = {}, vb[N] = {};
+            const bool okA = atOnce(a, va);
+            bool okB = true;
+            for (int i = 0; i < N && okB; ++i)
+                okB = single(b, vb[i]);
+            const std::string where = std::string(what) + " bad " + std::to_string(bad) + " cut " + std::to_string(cut);
+            ASSERT_EQ(okA, okB) << where;
+            if (!okA)
+                continue;
+            for (int i = 0; i < N; ++i)
+                EXPECT_EQ(va[i], vb[i]) << where << " value " << i;
+            unsigned char nextA = 0, nextB = 0;
+            EXPECT_EQ(a.read(&nextA, 1), b.read(&nextB, 1)) << where;
+            EXPECT_EQ(nextA, nextB) << where;
+        }
+    }
+}
+
+} // namespace
+
+// The large lists take each binary record at once. That reads what reading its
+// values one by one reads: the same result, the same values when whole, and the
+// next byte after a whole record.
+TEST(MeshBlockValues, ARecordTakenAtOnceReadsAsItsValuesOneByOne)
+{
+    namespace block = gomb::block;
+    ExpectReadAsOneByOne<int, 4>("ints", &block::ReadInts<4>, &block::ReadInt,
+        [](int i, bool) { return Le32(uint32_t(-3 + 1000 * i)); });
+    ExpectReadAsOneByOne<double, 3>("doubles", &block::ReadDoubles<3>, &block::ReadDouble,
+        [](int i, bool bad) { return LeF64(bad ? (i % 2 ? HUGE_VAL : std::nan("")) : 0.5 + i); });
+    ExpectReadAsOneByOne<float, 4>("floats", &block::ReadFloats<4>, &block::ReadFloat, [](int i, bool bad) {
+        const float v = bad ? (i % 2 ? HUGE_VALF : std::nanf("")) : 0.25f * float(i);
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        return Le32(bits);
+    });
 }
 
 TEST(MeshBlockHostile, TruncatedBlocksAreRefusedOrReadWhole)

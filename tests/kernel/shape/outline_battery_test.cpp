@@ -239,13 +239,16 @@ TEST(OutlineBattery, InflationOfHardOutlines)
         HardOutline(first + unsigned(i), tally);
 }
 
-// A sketched random walk that comes back close to where it started: the
-// narrow place there is lifted barely off the sketch plane (far less than an
-// edge) without leaving any vertex flat, and its halves crossed there.
+// Random walks that come back close to where they started. Sketched (21197):
+// the narrow place there is lifted barely off the sketch plane (far less than
+// an edge) without leaving any vertex flat, and its halves crossed there.
+// Free-hand (9200023): the flat mesh's coarser rim cut across the narrow wedge
+// and pinched the mesh, so the part's halves shared edges.
 TEST(OutlineBattery, InflationOfAWalkNarrowWhereItCloses)
 {
     battery::Tally tally("inflation (narrow where it closes)");
-    HardOutline(21197, tally);
+    for (const unsigned seed : {21197u, 9200023u})
+        HardOutline(seed, tally);
 }
 
 } // namespace

@@ -165,16 +165,18 @@ TEST(PartInflation, TheFlatOutlineIsMadeAgainFromTheKeptOutline)
         const char* what;
         void (*change)(XSubToy&);
         bool made;
+        bool inPlace = true; // made where the build made it, not only the same shape
     } cases[] = {
         {"as built", [](XSubToy&) {}, true},
         {"moved", [](XSubToy& p) { p.TransSubToy(Pnt3(5, -7, 2)); }, true},
         {"turned", [](XSubToy& p) { p.RotateSubToy(Pnt3(3, 3, 3), 40.0f, 25.0f); }, true},
+        // Its kept outline turned, its normal as drawn: made in the outline's own plane.
         {"turned with its saved copy",
             [](XSubToy& p) {
                 p.RotateSubToy(Pnt3(3, 3, 3), 40.0f, 25.0f);
                 p.BackUpOriData();
             },
-            false},
+            true, false},
         {"no outline", [](XSubToy& p) { p.boundCtrlPts.clear(), p.oriBoundCtrlPts.clear(); }, false},
         {"a figure eight",
             [](XSubToy& p) {
@@ -204,6 +206,16 @@ TEST(PartInflation, TheFlatOutlineIsMadeAgainFromTheKeptOutline)
         EXPECT_EQ(part.RebuildFlatOutline(), c.made);
         if (!c.made) {
             EXPECT_EQ(part.coarseMesh2D.GetVNum(), 0);
+            continue;
+        }
+        if (!c.inPlace) {
+            // Flat, and the outline's area: the same shape, turned in its plane.
+            ASSERT_GT(part.coarseMesh2D.GetFNum(), 0);
+            for (int v = 0; v < part.coarseMesh2D.GetVNum(); ++v)
+                EXPECT_NEAR(part.coarseMesh2D.GetV(v).Pos().z, part.coarseMesh2D.GetV(0).Pos().z, 1e-6);
+            EXPECT_NEAR(part.coarseMesh2D.Get3DArea(), built.coarseMesh2D.Get3DArea(),
+                        1e-3 * built.coarseMesh2D.Get3DArea());
+            EXPECT_FALSE(part.axisLines.empty());
             continue;
         }
         ASSERT_EQ(part.coarseMesh2D.GetVNum(), built.coarseMesh2D.GetVNum());

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/tools/deform/joint_deform.h"
+#include "kernel/editing/clear_moves.h"
 #include "tests/kernel/editing/random_parts.h"
 #include "tests/kernel/shape/battery_tally.h"
 
@@ -71,11 +72,19 @@ void JointsOn(Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng, batt
             continue;
         TMeshBase m = part;
         SetRest(m);
-        // The drag passes through the angles on its way to the last.
+        // The drag passes through the angles on its way to the last; the tool
+        // keeps its check across them, which takes and refuses the same bends.
+        TMeshBase kept = m;
+        gomb::editing::MovedFacesCheck check;
         const double last = angle(rng);
-        for (int s = 1; s <= 4; ++s)
-            jointdeform::BendRegions(m, j.regionA, j.regionB, j.bandStart, j.bandEnd, j.planePoint, j.view,
-                                     last * s / 4);
+        for (int s = 1; s <= 4; ++s) {
+            const bool taken = jointdeform::BendRegions(m, j.regionA, j.regionB, j.bandStart, j.bandEnd,
+                                                        j.planePoint, j.view, last * s / 4);
+            EXPECT_EQ(jointdeform::BendRegions(kept, j.regionA, j.regionB, j.bandStart, j.bandEnd, j.planePoint,
+                                               j.view, last * s / 4, &check),
+                      taken)
+                << name << " step " << s;
+        }
         bends.Judge(name, true, m, part, shape);
         m = part;
         const double step = coin(rng) ? kTwistStep : -kTwistStep;

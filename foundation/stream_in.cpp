@@ -1,0 +1,351 @@
+// The input stream: tokens and values read in their ascii or binary form, and
+// the errors a failed read throws.
+#include "foundation/stream.h"
+
+#include "foundation/c_locale.h"
+#include "foundation/stream_encoding.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+namespace gomb {
+
+using namespace streamcode;
+
+namespace {
+
+const char kReadRead[] = "read error(CStreamI::read)";
+const char kReadToken[] = "read error(CStreamI::get_token)";
+
+// Number scans of a whole token, as the C runtime's formatted scan reads them:
+// leading blanks skipped, the longest valid prefix taken; false when no digit came.
+bool ScanSigned(const char* t, int base, long long& v)
+{
+    char* end = nullptr;
+    long long r = strtoll_l(t, &end, base, CLocale());
+    if (end == t)
+        return false;
+    v = r;
+    return true;
+}
+
+bool ScanUnsigned(const char* t, int base, unsigned long long& v)
+{
+    char* end = nullptr;
+    unsigned long long r = strtoull_l(t, &end, base, CLocale());
+    if (end == t)
+        return false;
+    v = r;
+    return true;
+}
+
+bool ScanDouble(const char* t, double& v)
+{
+    char* end = nullptr;
+    double r = strtod_l(t, &end, CLocale());
+    if (end == t)
+        return false;
+    v = r;
+    return true;
+}
+
+bool ScanFloat(const char* t, float& v)
+{
+    char* end = nullptr;
+    float r = strtof_l(t, &end, CLocale());
+    if (end == t)
+        return false;
+    v = r;
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// CStreamI
+
+CStreamI::CStreamI(bool ascii) : m_ascii(ascii)
+{
+    set_delimitor(" \t\n");
+    m_rbuf[0] = 0;
+}
+
+void CStreamI::set_delimitor(const char* set)
+{
+    std::size_t n = set ? std::strlen(set) : 0;
+    n = std::min<std::size_t>(n, DelimiterSetSize - 1);
+    if (n > 0)
+        std::memcpy(m_delims, set, n);
+    m_delims[n] = 0;
+}
+
+bool CStreamI::is_delimitor(char c) const
+{
+    return c != 0 && std::strchr(m_delims, c) != nullptr;
+}
+
+bool CStreamI::eof() const
+{
+    return is_rbuffer_empty() && m_eof;
+}
+
+bool CStreamI::fail() const
+{
+    return m_fail;
+}
+
+void CStreamI::initialize()
+{
+    m_eof = false;
+    m_fail = false;
+    m_rpos = m_rend = 0;
+    m_rbuf[0] = 0;
+}
+
+void CStreamI::throw_exception(const char* text)
+{
+    m_fail = true;
+    throw IOException(text);
+}
+
+void CStreamI::refill(const char* failText)
+{
+    m_rpos = m_rend = 0;
+    m_rbuf[0] = 0;
+    unsigned char* end = read_to_buffer(m_rbuf, ReadBufferSize);
+    if (!end) {
+        initialize();
+        throw_exception(failText);
+        return;
+    }
+    m_rend = unsigned(std::clamp<std::ptrdiff_t>(end - m_rbuf, 0, ReadBufferSize));
+    // The byte after the data is always zero: it ends a token at the end of the data.
+    m_rbuf[m_rend] = 0;
+    // The flag tells whether the last refill came up short, so that data that
+    // arrives later (a memory stream written to again) is read in full.
+    m_eof = m_rend < ReadBufferSize;
+}
+
+int CStreamI::read(void* p, unsigned n)
+{
+    unsigned char* out = static_cast<unsigned char*>(p);
+    unsigned left = n;
+    while (left > 0) {
+        if (is_rbuffer_empty())
+            refill(kReadRead);
+        unsigned k = std::min(left, m_rend - m_rpos);
+        if (k > 0) {
+            std::memcpy(out, m_rbuf + m_rpos, k);
+            out += k;
+            m_rpos += k;
+            left -= k;
+        }
+        if (eof())
+            break;
+    }
+    return int(n - left);
+}
+
+// The tokeniser:
+// 1. skip delimiters (a zero byte or any other byte ends the skip);
+// 2. copy bytes until a delimiter or a zero byte, or until the buffer holds
+//    size - 1 characters; tokens cross refills of the read buffer;
+// 3. consume the delimiter or zero byte that ended the token;
+// 4. when newline is not a delimiter, cut the token at its first delimiter or
+//    carriage return (with the default set a CR before a newline stays part of it).
+// At the end of the data the token is empty. A token cut for length leaves its
+// rest to the next call.
+bool CStreamI::get_token(char* buf, unsigned size)
+{
+    if (!buf || size == 0)
+        return true;
+    buf[0] = 0;
+    for (;;) {
+        if (is_rbuffer_empty()) {
+            refill(kReadToken);
+            if (is_rbuffer_empty())
+                break; // end of the data
+        }
+        if (!is_delimitor(char(m_rbuf[m_rpos])))
+            break;
+        ++m_rpos;
+    }
+    unsigned count = 0;
+    bool cut = false;
+    while (!is_rbuffer_empty() || count > 0) {
+        if (count == size - 1) {
+            cut = true;
+            break;
+        }
+        if (is_rbuffer_empty()) {
+            refill(kReadToken);
+            if (is_rbuffer_empty())
+                break;
+        }
+        char c = char(m_rbuf[m_rpos]);
+        if (c == 0 || is_delimitor(c))
+            break;
+        buf[count++] = c;
+        ++m_rpos;
+    }
+    buf[count] = 0;
+    if (!cut && !is_rbuffer_empty())
+        ++m_rpos;
+    if (!std::strchr(m_delims, '\n')) {
+        for (unsigned k = 0; k < count; ++k) {
+            if (buf[k] == '\r' || is_delimitor(buf[k])) {
+                buf[k] = 0;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+bool CStreamI::scan_token(char* buf, unsigned size)
+{
+    get_token(buf, size);
+    return buf[0] != 0;
+}
+
+CStreamI& CStreamI::operator>>(bool& v)
+{
+    if (m_ascii) {
+        char t[kTokenBufferSize];
+        long long x;
+        if (scan_token(t, sizeof t) && ScanSigned(t, 10, x))
+            v = int(x) != 0;
+    } else {
+        unsigned char b = v ? 1 : 0;
+        read(&b, 1);
+        v = b != 0;
+    }
+    return *this;
+}
+
+CStreamI& CStreamI::operator>>(float& v)
+{
+    if (m_ascii) {
+        char t[kTokenBufferSize];
+        float x;
+        if (scan_token(t, sizeof t) && ScanFloat(t, x))
+            v = x;
+    } else {
+        unsigned char b[4];
+        PutLE(b, FloatBits(v), 4);
+        read(b, 4);
+        v = BitsFloat(std::uint32_t(GetLE(b, 4)));
+    }
+    return *this;
+}
+
+CStreamI& CStreamI::operator>>(double& v)
+{
+    if (m_ascii) {
+        char t[kTokenBufferSize];
+        double x;
+        if (scan_token(t, sizeof t) && ScanDouble(t, x))
+            v = x;
+    } else {
+        unsigned char b[8];
+        PutLE(b, DoubleBits(v), 8);
+        read(b, 8);
+        v = BitsDouble(GetLE(b, 8));
+    }
+    return *this;
+}
+
+CStreamI& CStreamI::operator>>(unsigned long& v)
+{
+    if (m_ascii) {
+        char t[kTokenBufferSize];
+        unsigned long long x;
+        if (scan_token(t, sizeof t) && ScanUnsigned(t, 10, x))
+            v = ULong32(x);
+    } else {
+        unsigned char b[4];
+        PutLE(b, v, 4);
+        read(b, 4);
+        v = (unsigned long)GetLE(b, 4);
+    }
+    return *this;
+}
+
+CStreamI& CStreamI::operator>>(unsigned int& v)
+{
+    if (m_ascii) {
+        char t[kTokenBufferSize];
+        unsigned long long x;
+        if (scan_token(t, sizeof t) && ScanUnsigned(t, 10, x))
+            v = unsigned(x);
+    } else {
+        unsigned char b[4];
+        PutLE(b, v, 4);
+        read(b, 4);
+        v = unsigned(GetLE(b, 4));
+    }
+    return *this;
+}
+
+CStreamI& CStreamI::operator>>(long& v)
+{
+    if (m_ascii) {
+        char t[kTokenBufferSize];
+        long long x;
+        if (scan_token(t, sizeof t) && ScanSigned(t, 10, x))
+            v = Long32(x);
+    } else {
+        unsigned char b[4];
+        PutLE(b, std::uint64_t(v), 4);
+        read(b, 4);
+        v = Long32((long long)GetLE(b, 4));
+    }
+    return *this;
+}
+
+CStreamI& CStreamI::operator>>(int& v)
+{
+    if (m_ascii) {
+        char t[kTokenBufferSize];
+        long long x;
+        if (scan_token(t, sizeof t) && ScanSigned(t, 10, x))
+            v = int(x);
+    } else {
+        unsigned char b[4];
+        PutLE(b, std::uint32_t(v), 4);
+        read(b, 4);
+        v = int(std::uint32_t(GetLE(b, 4)));
+    }
+    return *this;
+}
+
+CStreamI& CStreamI::operator>>(char& v)
+{
+    if (m_ascii) {
+        char t[kTokenBufferSize];
+        if (scan_token(t, sizeof t))
+            v = t[0];
+    } else {
+        unsigned char b = static_cast<unsigned char>(v);
+        read(&b, 1);
+        v = char(b);
+    }
+    return *this;
+}
+
+CStreamI& CStreamI::operator>>(unsigned char& v)
+{
+    if (m_ascii) {
+        char t[kTokenBufferSize];
+        unsigned long long x;
+        if (scan_token(t, sizeof t) && ScanUnsigned(t, 16, x))
+            v = static_cast<unsigned char>(x);
+    } else {
+        read(&v, 1);
+    }
+    return *this;
+}
+
+} // namespace gomb
