@@ -85,10 +85,12 @@ void BillboardMatrix(double m[16]);
 // drawn in `lastFrameMs`. Begun while a burst of moves is still coming in (a
 // quick drag, moves queued behind a busy handler, a held key), a frame holds
 // the rest of the burst back by its whole time, and the burst's last move shows
-// only a frame later. It waits while input came less than kInputGapMs ago, for
-// at most half the last frame's time (drawing a cheap frame twice costs little)
-// and never more than kMostFrameWaitMs.
-constexpr double kInputGapMs = 2;
+// only a frame later. It waits while input came less than kInputGapMs ago (a
+// little over the window's 5 ms between update requests: moves sent at once
+// arrive a few milliseconds apart on a busy machine, a hand's mouse at 125 Hz
+// 8 ms apart), for at most half the last frame's time (drawing a cheap frame
+// twice costs little) and never more than kMostFrameWaitMs.
+constexpr double kInputGapMs = 6;
 constexpr double kMostFrameWaitMs = 25;
 bool FrameWaitsForInput(double sinceAskedMs, double sinceInputMs, double lastFrameMs);
 

@@ -169,7 +169,9 @@ TEST(ViewLogic, AFrameWaitsOnlyWhileInputKeepsComingAndNotLongerThanItsShare)
         {5, 0.3, 600, true},    // moves still coming, a slow frame
         {24, 1, 600, true},     // still within the longest wait
         {25, 1, 600, false},    // the longest wait is over
-        {5, 2, 600, false},     // the burst is over
+        {5, 5, 600, true},      // a pause as long as an update tick
+        {5, 6, 600, false},     // the burst is over
+        {5, 8, 600, false},     // a hand's mouse at 125 Hz
         {5, 40, 600, false},    // a lone move
         {5, 0.3, 12, true},     // a cheap frame waits half its time
         {6, 0.3, 12, false},
