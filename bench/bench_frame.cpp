@@ -328,6 +328,20 @@ void BM_FrameBeyondBudget(benchmark::State& state)
 }
 BENCHMARK(BM_FrameBeyondBudget)->Arg(10)->Arg(50)->Arg(-1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The wire-frame mode's frame: the sides of every face as lines.
+void BM_WireFrame(benchmark::State& state)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    s.view.m_renderMode = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        s.Frame();
+        state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - t0));
+    }
+    s.view.m_renderMode = 1;
+}
+BENCHMARK(BM_WireFrame)->Arg(50)->Arg(-1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // The process's resident memory in MB.
 double ResidentMB()
 {

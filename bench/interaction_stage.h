@@ -25,7 +25,7 @@
 #include "app/frame/draw_frame.h"
 #include "app/model/draw_doc.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
-#include "app/tools/shared/tools_registration.h"
+#include "app/tools/registration/tools_registration.h"
 #include "app/views/toy_view.h"
 #include "bench/painted_sphere.h"
 #include "kernel/shape/undo_snapshots.h"

@@ -7,7 +7,7 @@
 #include "app/frame/atelion_app.h"
 #include "app/frame/draw_frame.h"
 #include "app/model/draw_doc.h"
-#include "app/tools/shared/tools_registration.h"
+#include "app/tools/registration/tools_registration.h"
 #include "platform/control_id.h"
 #include "services/log.h"
 #include "services/sys_manager.h"

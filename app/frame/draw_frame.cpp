@@ -5,6 +5,7 @@
 // active view and the bars' buttons in draw_frame_panes.cpp.
 #include "app/frame/draw_frame.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -68,6 +69,7 @@ CDrawFrame::CDrawFrame(QWidget* parent) : CBarChildFrame(parent)
 CDrawFrame::~CDrawFrame()
 {
     QObject::disconnect(m_focusConnection);
+    QObject::disconnect(m_focusWidgetConnection);
     SetColorBar(nullptr);
     m_colorBar.reset();
     platform::CommandRegistry& reg = platform::Commands();
@@ -131,6 +133,10 @@ bool CDrawFrame::Create(CDrawDoc* doc)
     ShowBars(false, true);
     m_focusConnection = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this,
         [this](QWindow*) { OnFocusWindowChanged(); });
+    // The splitter marks the pane whose widget has the focus; the frame's active
+    // view follows the same widget, so border, menus and commands agree.
+    m_focusWidgetConnection = QObject::connect(qApp, &QApplication::focusChanged, this,
+        [this](QWidget*, QWidget* now) { OnFocusWidgetChanged(now); });
     cLog.PutLog(1, "CDrawFrame::Create", "end");
     return true;
 }

@@ -159,6 +159,7 @@ private:
     void RefreshRecentFiles();
     void UpdateMenuGate();
     void OnFocusWindowChanged();
+    void OnFocusWidgetChanged(QWidget* now);
     void RouteActiveView();
     bool ToyActive() const;
     // The colour dialog for one of the 3D view's colours; the view renders after OK.
@@ -189,4 +190,5 @@ private:
     QMenu* m_renderModeMenu = nullptr;
     QMenu* m_viewPointMenu = nullptr;
     QMetaObject::Connection m_focusConnection;
+    QMetaObject::Connection m_focusWidgetConnection;
 };

@@ -106,8 +106,13 @@ void CDrawFrame::SetActiveView(int which)
     // The splitter's yellow border marks the active view. A click into a view
     // moves the focus between the views' own windows, which the splitter does not
     // follow by itself.
-    if (QWidget* pane = m_wndSplitter.GetPane(0, which); pane && m_wndSplitter.GetActivePane() != pane)
-        m_wndSplitter.SetActivePane(0, which);
+    // Panes are found by the view they show: their row and column change while
+    // one of them is hidden.
+    if (QWidget* pane = m_wndSplitter.CurrentView(which);
+        pane && !pane->isHidden() && m_wndSplitter.GetActivePane() != pane) {
+        const int id = platform::ControlId(pane) - platform::kFirstPaneId;
+        m_wndSplitter.SetActivePane(id / 16, id % 16);
+    }
     if (changed || !now->IsActive()) {
         before->OnActivateView(false, now, before);
         now->OnActivateView(true, now, before);
@@ -136,6 +141,18 @@ void CDrawFrame::OnFocusWindowChanged()
         SetActiveView(0);
     else if (focus == m_pPatView->GetGLWindow())
         SetActiveView(1);
+}
+
+void CDrawFrame::OnFocusWidgetChanged(QWidget* now)
+{
+    for (QWidget* w = now; w; w = w->parentWidget()) {
+        for (int which : {0, 1}) {
+            if (w == m_wndSplitter.CurrentView(which)) {
+                SetActiveView(which);
+                return;
+            }
+        }
+    }
 }
 
 void CDrawFrame::ActivateToyPane()

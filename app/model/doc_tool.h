@@ -48,4 +48,6 @@ public:
     virtual void HideOptionDialog() {}
     // Opens the option dialog of the drawn-in sub-mode again.
     virtual void ShowSketchDialog() {}
+    // An undo or redo made current a step taken in sub-mode stepMode.
+    virtual void StepRestored(int /*stepMode*/) {}
 };

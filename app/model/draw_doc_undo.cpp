@@ -281,6 +281,7 @@ void CDrawDoc::RestoreModelSnapshot(const XToyModelUndoRedoData& data, bool undo
 void CDrawDoc::RestoreCurrentStep(bool undo)
 {
     m_undoRecords = m_history.Step(m_history.Index());
+    int stepMode = -1;
     for (unsigned a = 0; a < m_undoRecords.size(); ++a) {
         const gomb::CtrlEntity* e = m_undoRecords[int(a)];
         if (!e)
@@ -288,6 +289,7 @@ void CDrawDoc::RestoreCurrentStep(bool undo)
         switch (e->ClassID()) {
         case gomb::classid::XToyModelUndoRedoData:
             RestoreModelSnapshot(ModelSnapshot(*e), undo);
+            stepMode = ModelSnapshot(*e).toolMode;
             break;
         case gomb::classid::XSketchUndoRedoData: {
             DocTool* tool = m_pToyView ? m_pToyView->CurrentTool() : nullptr;
@@ -328,6 +330,9 @@ void CDrawDoc::RestoreCurrentStep(bool undo)
         default: break;
         }
     }
+    if (DocTool* tool = m_pToyView ? m_pToyView->CurrentTool() : nullptr)
+        if (DocFreeHandTool* freeHand = tool->AsFreeHand())
+            freeHand->StepRestored(stepMode);
 }
 
 void CDrawDoc::AddUndoRedoData()

@@ -43,23 +43,53 @@ double SquaredDistance(const Pnt3& p, const Pnt3& a, const Pnt3& b, const Pnt3& 
     return sq(ap - ab * (vb * denom) - ac * (vc * denom));
 }
 
+// The point of the path farthest from the line through its ends: the tip of
+// the piece an arch from one side of the base loop to the other grew. -1 for a
+// path of two points or fewer.
+int ApexOf(const gomb::cvector<Pnt3>& path)
+{
+    const int n = int(path.size());
+    if (n <= 2)
+        return -1;
+    const Pnt3 a = path[0], chord = path[n - 1] - path[0];
+    const double len2 = Dot(chord, chord);
+    int apex = -1;
+    double far = -1;
+    for (int i = 1; i + 1 < n; ++i) {
+        Pnt3 d = path[i] - a;
+        if (len2 > 0)
+            d = d - chord * (Dot(d, chord) / len2);
+        const double h = Dot(d, d);
+        if (h > far) {
+            far = h;
+            apex = i;
+        }
+    }
+    return apex;
+}
+
 } // namespace
 
 bool TipOnSurface(const gomb::TMeshBase& mesh, const gomb::cvector<Pnt3>& path)
 {
     if (path.size() == 0 || mesh.GetFNum() == 0)
         return false;
-    const Pnt3& tip = path[int(path.size()) - 1];
-    double edges = 0, nearest = HUGE_VAL;
+    // Both ends of an arch lie on the base loop, which an edit of the piece
+    // leaves where it was: its apex tells whether the piece still reaches it.
+    const Pnt3& end = path[int(path.size()) - 1];
+    const int apex = ApexOf(path);
+    const Pnt3& top = apex >= 0 ? path[apex] : end;
+    double edges = 0, nearEnd = HUGE_VAL, nearTop = HUGE_VAL;
     for (int f = 0; f < mesh.GetFNum(); ++f) {
         const Pnt3& a = mesh.GetV(mesh.GetF(f).p(0)).Pos();
         const Pnt3& b = mesh.GetV(mesh.GetF(f).p(1)).Pos();
         const Pnt3& c = mesh.GetV(mesh.GetF(f).p(2)).Pos();
         edges += (b - a).Magnitude() + (c - b).Magnitude() + (a - c).Magnitude();
-        nearest = std::min(nearest, SquaredDistance(tip, a, b, c));
+        nearEnd = std::min(nearEnd, SquaredDistance(end, a, b, c));
+        nearTop = std::min(nearTop, SquaredDistance(top, a, b, c));
     }
     const double meanEdge = edges / (3.0 * mesh.GetFNum());
-    return nearest <= meanEdge * meanEdge;
+    return nearEnd <= meanEdge * meanEdge && nearTop <= meanEdge * meanEdge;
 }
 
 void DropStrayPaths(gomb::XToyModel& model)

@@ -13,7 +13,8 @@ class cvector;
 
 namespace stretchpath {
 
-// The path's far end (the tip of the piece it grew) still lies on the mesh:
+// The path still lies on the mesh: its far end and its apex (the point
+// farthest from the line through its ends, the tip of the piece it grew)
 // within one mean edge length of its surface.
 bool TipOnSurface(const gomb::TMeshBase& mesh, const gomb::cvector<gomb::Pnt3>& path);
 

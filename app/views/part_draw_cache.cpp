@@ -40,11 +40,6 @@ private:
     uint64_t h = 0x243F6A8885A308D3ull;
 };
 
-void Vertex(const Pnt3& p)
-{
-    glVertex3d(p.x, p.y, p.z);
-}
-
 // A vertex of the arrays: its normal at nrm and its position at pos, as floats.
 void PutVertex(float* nrm, float* pos, const Pnt3& n, const Pnt3& p)
 {
@@ -207,21 +202,6 @@ void AddFaces(TriangleArrays& a, const gomb::TMesh& mesh)
     a.nrm.resize(size_t(vertices) * 3);
     for (int v = 0; v < vertices; ++v)
         PutVertex(&a.nrm[size_t(v) * 3], &a.pos[size_t(v) * 3], mesh.GetV(v).Norm(), mesh.GetV(v).Pos());
-}
-
-void EmitWireLines(const gomb::TMesh& mesh, double lift)
-{
-    for (int f = 0; f < mesh.GetFNum(); ++f) {
-        const gomb::TFace& face = mesh.GetF(f);
-        if (!face.GetVisible())
-            continue;
-        glBegin(GL_LINE_LOOP);
-        for (int k = 0; k < 3; ++k) {
-            const gomb::TVert& v = mesh.GetV(face.p(k));
-            Vertex(v.Pos() + v.Norm() * lift);
-        }
-        glEnd();
-    }
 }
 
 // Room for the paint blocks of faces faces at once: grown block by block, the
@@ -510,7 +490,7 @@ void PartDrawCache::Draw(int part, const gomb::TMesh& mesh, Set set, double lift
     if (part < 0)
         return;
     if (set == Set::WireLines) {
-        EmitWireLines(mesh, lift);
+        DrawWireLines(mesh, lift);
         return;
     }
     Entry& e = Checked(part, mesh);
@@ -646,6 +626,46 @@ void PartDrawCache::DrawKept(Entry& e, Kept& kept, const gomb::TMesh& mesh, Set 
     }
     else
         DrawInPieces(mesh, set, image);
+}
+
+void PartDrawCache::DrawWireLines(const gomb::TMesh& mesh, double lift)
+{
+    // Each visible face's three sides as separate lines, the sides of a loop
+    // drawn as its own (a face a glBegin and glEnd took seconds for millions).
+    const int faceCount = mesh.GetFNum();
+    const int vertices = mesh.GetVNum();
+    const int piece = std::max(1, m_pieceFaces);
+    std::vector<float>& xyz = m_piece.pos;
+    xyz.reserve(std::size_t(std::min(piece, faceCount)) * 18);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    for (int from = 0; from < faceCount; from += piece) {
+        xyz.clear();
+        const int to = std::min(faceCount, from + piece);
+        for (int f = from; f < to; ++f) {
+            const gomb::TFace& face = mesh.GetF(f);
+            if (!face.GetVisible())
+                continue;
+            Pnt3 corner[3];
+            bool known = true;
+            for (int k = 0; k < 3 && known; ++k) {
+                known = face.p(k) >= 0 && face.p(k) < vertices;
+                if (known) {
+                    const gomb::TVert& v = mesh.GetV(face.p(k));
+                    corner[k] = v.Pos() + v.Norm() * lift;
+                }
+            }
+            if (!known)
+                continue;
+            for (int k = 0; k < 3; ++k)
+                for (const Pnt3* p : {&corner[k], &corner[(k + 1) % 3]})
+                    xyz.insert(xyz.end(), {float(p->x), float(p->y), float(p->z)});
+        }
+        if (xyz.empty())
+            continue;
+        glVertexPointer(3, GL_FLOAT, 0, xyz.data());
+        glDrawArrays(GL_LINES, 0, GLsizei(xyz.size() / 3));
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 void PartDrawCache::DrawInPieces(const gomb::TMesh& mesh, Set set, int image)

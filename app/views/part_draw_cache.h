@@ -86,9 +86,9 @@ public:
     // the last one (the picks of a stroke's moves): the fingerprints of that
     // pass stand, which keeps whole-scene work out of a move.
     void BeginFrame(bool recheck = true);
-    // Draws a set of part `part` whose mesh is `mesh`: WireLines vertex by
-    // vertex, lifted by `lift` along the normals, the others from kept arrays
-    // (in pieces beyond the budget).
+    // Draws a set of part `part` whose mesh is `mesh`: WireLines lifted by
+    // `lift` along the normals, in pieces made at each draw, the others from
+    // kept arrays (in pieces beyond the budget).
     void Draw(int part, const gomb::TMesh& mesh, Set set, double lift = 0);
     // Draws, for a selection pass whose clip volume is that of the column-major
     // matrix `clip`, the visible faces of the part that may reach that volume,
@@ -170,6 +170,8 @@ private:
     void DrawKept(Entry& e, Kept& kept, const gomb::TMesh& mesh, Set set, int image);
     // Draws a set beyond the budget through m_piece, m_pieceFaces faces at a time.
     void DrawInPieces(const gomb::TMesh& mesh, Set set, int image);
+    // Draws the sides of the visible faces, lifted, through m_piece's positions.
+    void DrawWireLines(const gomb::TMesh& mesh, double lift);
     // Keeps the arrays of a set (of paint image `image` when >= 0) when the
     // budget allows; beyond it the set is drawn in pieces.
     void Store(Entry& e, Kept& kept, TriangleArrays&& a, const gomb::TMesh& mesh, int image);

@@ -55,6 +55,54 @@ bool RunsWithBand(const TMeshBase& band, int points)
     return false;
 }
 
+// Faces the trim keeps (flag 1) that meet no kept face beyond a removed one:
+// where the curve runs nearly along an edge, an end of it can be read on the
+// wrong side, and the few faces around it stay kept although removed faces
+// close round them. Such an island would leave a second rim that no band
+// closes. Of the kept pieces that meet removed faces, one under a twentieth
+// of the largest goes; a piece the removed faces do not reach (another body)
+// is not touched, and pieces of like sizes (a curve whose sides were read
+// wrong) are left for the band's checks to refuse.
+void DropKeptIslands(const TMeshBase& m, cvector<int>& faceSide)
+{
+    const int nf = m.GetFNum();
+    std::vector<int> piece(static_cast<size_t>(nf), -1);
+    std::vector<int> size;
+    std::vector<char> meetsRemoved;
+    for (int f0 = 0; f0 < nf; ++f0) {
+        if (!guard::Valid(f0, faceSide.size()) || faceSide[f0] != 1 || piece[f0] >= 0)
+            continue;
+        const int id = static_cast<int>(size.size());
+        size.push_back(0);
+        meetsRemoved.push_back(0);
+        std::vector<int> stack{f0};
+        piece[f0] = id;
+        while (!stack.empty()) {
+            const int f = stack.back();
+            stack.pop_back();
+            ++size[id];
+            for (int k = 0; k < 3; ++k) {
+                const int g = m.GetF(f).GetAdjacent(k);
+                if (!guard::Valid(g, faceSide.size()))
+                    continue;
+                if (faceSide[g] != 1)
+                    meetsRemoved[id] = 1;
+                else if (piece[g] < 0) {
+                    piece[g] = id;
+                    stack.push_back(g);
+                }
+            }
+        }
+    }
+    int largest = -1;
+    for (int id = 0; id < static_cast<int>(size.size()); ++id)
+        if (meetsRemoved[id] && (largest < 0 || size[id] > size[largest]))
+            largest = id;
+    for (int f = 0; f < nf; ++f)
+        if (piece[f] >= 0 && meetsRemoved[piece[f]] && 20 * size[piece[f]] < size[largest])
+            faceSide[f] = -1;
+}
+
 } // namespace
 
 bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline)
@@ -96,6 +144,8 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline)
                     faceSide[adj[a]] = -1;
         }
     }
+
+    DropKeptIslands(*this, faceSide);
 
     TMeshBase kept;
     CreateMeshByFaceFlag(kept, faceSide);

@@ -6,6 +6,7 @@
 
 #include "app/model/doc_views.h"
 #include "app/model/tool_document.h"
+#include "app/tools/sketch/sketch_symmetry.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
 #include "viewlib/view_logic.h"
@@ -156,4 +157,9 @@ void FFreeHandDrawToy::RenderViews()
         if (DocFlatView* flat = m_pDoc->GetPatView())
             flat->Render();
     m_pView->Render();
+}
+
+bool FFreeHandDrawToy::IsSketchCentrallySymmetric() const
+{
+    return IsCentrallySymmetric(m_sketch.m_spline);
 }

@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "app/model/doc_tool.h"
+#include "app/tools/build/free_hand_primitives.h"
 #include "app/tools/build/part_build_tool.h"
 #include "app/tools/deform/contour_deform.h"
 #include "app/tools/deform/free_hand_axis.h"
 #include "app/tools/picture/picture_map_logic.h"
 #include "app/tools/shared/f3d_default_action.h"
+#include "app/tools/sketch/free_hand_sketch_edit.h"
 #include "app/tools/sketch/sketch_curve.h"
 #include "app/views/tool_ops.h"
 #include "foundation/cvector.h"
@@ -41,7 +43,8 @@ class XSubToy;
 }
 
 class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool,
-                         private AxisDeformTool, private PartBuildTool {
+                         private AxisDeformTool, private PartBuildTool, private PrimitiveTool,
+                         private SketchEditTool {
 public:
     // Makes the option dialog of a sketch sub-mode (null when that sub-mode has
     // none): a modeless top-level window owned by the tool from then on. The
@@ -115,6 +118,7 @@ public:
     void RebuildSketchPolyLines() override { m_sketch.RebuildPolyLines(); }
     void HideOptionDialog() override { ShowSketchDialog(false); }
     void ShowSketchDialog() override { ShowSketchDialog(true); }
+    void StepRestored(int stepMode) override;
 
     // ---- mode predicates
     bool IsPrimitiveMode() const { return m_nSubMode >= 3 && m_nSubMode <= 8; }
@@ -152,7 +156,7 @@ public:
     // The button-up commit of sub-mode 0.
     void CommitOutline();
     // Builds a part from the current sketch (the sketch dialog's OK).
-    bool BuildPartFromSketch();
+    bool BuildPartFromSketch() override;
     static bool IsOutlineValid(const gomb::cvector<CPoint>& points);
     template <class T>
     static void RemoveLastPoint(gomb::cvector<T>& points)
@@ -178,20 +182,12 @@ public:
     // first, as every step of this tool begins.
     void StartUndoRecords();
 
-    // ---- shapes placed by a drag and part transforms (free_hand_primitives.cpp,
-    // free_hand_transforms.cpp)
-    // Places the template of sub-modes 3-8 in the box or circle dragged to (x, y).
-    void PreviewPrimitive(int x, int y);
-    // Adds the placed primitive as a new part.
-    void CommitPrimitive();
-    // Places the ellipse or heart outline in the box dragged to (x, y).
-    void PreviewEllipseOrHeart(int x, int y);
-    // The placed outline becomes the sketch: edited with its dialog, or built at
-    // once (an ellipse as an ellipsoid, a heart inflated).
-    void CommitEllipseOrHeart();
+    // ---- shapes placed by a drag (a family of their own, FreeHandPrimitives)
+    // and part transforms (free_hand_transforms.cpp)
     // Adds the ellipsoid spanned by the sketch's control points 0, n/4 and n/2;
-    // false when nothing was added.
+    // false when nothing was added (handed on to FreeHandPrimitives).
     bool BuildEllipsoidFromSketch();
+    // Whether the sketch is an untouched ellipse sketch (IsCentrallySymmetric).
     bool IsSketchCentrallySymmetric() const;
     // The view's rotate, move and scale states: the press picks the part with
     // the handles, the drags transform the picked parts, the release snaps and
@@ -226,25 +222,12 @@ public:
     void TransformPickedParts(const gomb::Pnt3& c, const gomb::MatX4& M);
 
     // ---- sketch point drags (the move handler of sketch editing calls them)
-    void DragSketchPoints();
-    void DragSymmetricSketchPoints();
+    void DragSketchPoints() override;
+    void DragSymmetricSketchPoints() override;
 
-    // ---- sketch editing, bodies of revolution and pipes
-    // (free_hand_sketch_edit.cpp, free_hand_revolve.cpp)
-    // The sketch under the window point: 0 a control point (index, its position),
-    // 1 the curve (index: the spline segment, point: the nearest curve point), -1
-    // nothing.
-    int PickSketch(int x, int y, int& index, gomb::Pnt3& point);
-    // A click on the curve inserts a control point there (and its mirror on a
-    // symmetric sketch); a right click on a control point deletes it (with its
-    // mirror). Both false when nothing changed for want of a hit or of points.
-    bool InsertSketchPoint(int x, int y);
-    bool DeleteSketchPoint(int x, int y);
-    // Left button down, mouse move and left button up of sub-mode 11.
-    void SketchButtonDown(int x, int y);
-    void SketchMouseMove(int x, int y);
-    void CommitSketchEdit(int x, int y);
-    bool EndSketchPointDrag(int x, int y);
+    // ---- outlines closed, bodies of revolution and pipes (free_hand_outline.cpp,
+    // free_hand_revolve.cpp; sketch editing is a family of its own,
+    // FreeHandSketchEdit)
     // Both strokes end where they began.
     void CloseStroke();
     // The stroke of an outline commit closed; false when no part may be added,
@@ -537,6 +520,23 @@ private:
     float ThickRatio() override { return m_dThickRatio; }
     float PixelLength() override;
     gomb::Pnt3 ViewDirection() override;
+    bool& Pressed() override { return m_bPressed; }
+    const CPoint& PressPoint() override { return m_ptDown; }
+    CPoint& DragPoint() override { return m_ptDrag; }
+    const gomb::TMeshBase& TemplateMesh() override { return m_templateMesh; }
+    gomb::TMeshBase& PreviewMesh() override { return m_previewMesh; }
+    bool& MeshPreview() override { return m_bMeshPreview; }
+    const gomb::cvector<gomb::Pnt3>& TemplateCurve() override { return m_templateCurve; }
+    gomb::cvector<gomb::Pnt3>& PreviewCurve() override { return m_previewCurve; }
+    bool& CurvePreview() override { return m_bCurvePreview; }
+    int PickPointAt(gomb::TMeshBase& mesh, gomb::Pnt3& point, int x, int y) override;
+    CSketchCurve& EditedSketch() override { return m_sketch; }
+    void EditSketchFrom(int sketchSubMode) override;
+    CPoint& PressPointToSet() override { return m_ptDown; }
+    CPoint& PreviousPoint() override { return m_ptPrev; }
+    int SketchSubMode() override { return m_nSketchSubMode; }
+    gomb::Pnt3 ModelPointAt(int x, int y) override;
+    void RecordSketchStep() override;
 
     // Counts this tool among the living free-hand tools that Of answers with,
     // from its construction (alive) to its destruction.

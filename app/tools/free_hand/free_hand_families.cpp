@@ -6,6 +6,8 @@
 
 #include "app/model/tool_document.h"
 #include "app/tools/build/free_hand_extrude.h"
+#include "app/tools/build/free_hand_primitives.h"
+#include "app/tools/sketch/free_hand_sketch_edit.h"
 
 ToolView& FFreeHandDrawToy::View()
 {
@@ -40,4 +42,39 @@ gomb::Pnt3 FFreeHandDrawToy::ViewDirection()
 bool FFreeHandDrawToy::ExtrudeSketch()
 {
     return FreeHandExtrusion(*this).ExtrudeSketch();
+}
+
+int FFreeHandDrawToy::PickPointAt(gomb::TMeshBase& mesh, gomb::Pnt3& point, int x, int y)
+{
+    return PickMeshPoint(mesh, point, x, y);
+}
+
+void FFreeHandDrawToy::EditSketchFrom(int sketchSubMode)
+{
+    delete m_pOptionDlg;
+    m_pOptionDlg = nullptr;
+    m_nSketchSubMode = sketchSubMode;
+    ShowSketchDialog(true);
+    m_nSubMode = 11;
+    RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
+}
+
+bool FFreeHandDrawToy::BuildEllipsoidFromSketch()
+{
+    return FreeHandPrimitives(*this, *this).BuildEllipsoidFromSketch();
+}
+
+gomb::Pnt3 FFreeHandDrawToy::ModelPointAt(int x, int y)
+{
+    return WindowToModel(x, y);
+}
+
+void FFreeHandDrawToy::RecordSketchStep()
+{
+    RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
+}
+
+void FFreeHandDrawToy::TransformSketch(int x, int y)
+{
+    FreeHandSketchEdit(*this).TransformSketch(x, y);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/model/tool_document.h"
+#include "app/tools/build/free_hand_primitives.h"
 #include "app/tools/shared/point_lists.h"
 #include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/xtoymodel.h"
@@ -124,7 +125,7 @@ void FFreeHandDrawToy::TorusKey(unsigned key)
     else if (key == kVkDown)
         ratio = std::max(ratio - 0.05, 0.05);
     CreateTorusMesh(1.0f, float(ratio), m_templateMesh);
-    PreviewPrimitive(m_ptCur.x, m_ptCur.y);
+    FreeHandPrimitives(*this, *this).PreviewPrimitive(m_ptCur.x, m_ptCur.y);
 }
 
 void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)

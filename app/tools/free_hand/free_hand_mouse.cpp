@@ -7,8 +7,10 @@
 #include "app/model/doc_views.h"
 #include "app/model/tool_document.h"
 #include "app/tools/build/free_hand_extrude.h"
+#include "app/tools/build/free_hand_primitives.h"
 #include "app/tools/deform/free_hand_axis.h"
 #include "app/tools/shared/stroke_rules.h"
+#include "app/tools/sketch/free_hand_sketch_edit.h"
 #include "app/views/view_frame.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
@@ -46,7 +48,7 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
     } else {
         switch (m_nSubMode) {
         case -1: SelectButtonDown(point.x, point.y); break;
-        case 11: SketchButtonDown(point.x, point.y); break;
+        case 11: FreeHandSketchEdit(*this).SketchButtonDown(point.x, point.y); break;
         case 16: OnFlattenLButtonDown(point.x, point.y); break;
         case 18: StartMerge(point.x, point.y); break;
         case 20: OnJointLButtonDown(point.x, point.y); break;
@@ -150,9 +152,9 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
 
     switch (m_nSubMode) {
     case -1: SelectMouseMove(point.x, point.y); break;
-    case 3: case 4: case 5: case 6: case 7: case 8: PreviewPrimitive(point.x, point.y); break;
-    case 9: case 10: case 26: case 27: PreviewEllipseOrHeart(point.x, point.y); break;
-    case 11: SketchMouseMove(point.x, point.y); break;
+    case 3: case 4: case 5: case 6: case 7: case 8: FreeHandPrimitives(*this, *this).PreviewPrimitive(point.x, point.y); break;
+    case 9: case 10: case 26: case 27: FreeHandPrimitives(*this, *this).PreviewEllipseOrHeart(point.x, point.y); break;
+    case 11: FreeHandSketchEdit(*this).SketchMouseMove(point.x, point.y); break;
     case 16: OnFlattenMouseMove(point.x, point.y); break;
     case 20: OnJointMouseMove(point.x, point.y); break;
     case 21: OnContourMouseMove(point.x, point.y); break;
@@ -203,17 +205,17 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
         case 2: CommitPipe(); break;
         case 3: case 4: case 5: case 6: case 7: case 8:
             if (m_bMeshPreview)
-                CommitPrimitive();
+                FreeHandPrimitives(*this, *this).CommitPrimitive();
             else
                 EndPressWithoutPreview();
             break;
         case 9: case 10:
             if (m_bCurvePreview)
-                CommitEllipseOrHeart();
+                FreeHandPrimitives(*this, *this).CommitEllipseOrHeart();
             else
                 EndPressWithoutPreview();
             break;
-        case 11: CommitSketchEdit(point.x, point.y); break;
+        case 11: FreeHandSketchEdit(*this).CommitSketchEdit(point.x, point.y); break;
         case 12: CommitCut(); break;
         case 13: CommitTrim(); break;
         case 14: CommitLocalSmooth(); break;
@@ -299,7 +301,7 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
     if (!Alt()) {
         switch (m_nSubMode) {
         case 11:
-            if (DeleteSketchPoint(point.x, point.y))
+            if (FreeHandSketchEdit(*this).DeleteSketchPoint(point.x, point.y))
                 RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
             m_sketch.ClearSelection();
             break;

@@ -246,6 +246,15 @@ void FFreeHandDrawToy::StartPictureMapping(const gomb::cvector<Pnt3>& outline, c
     RecordUndoStep(ModelRecord::Geometry, gomb::cvector<bool>(), false);
 }
 
+void FFreeHandDrawToy::StepRestored(int stepMode)
+{
+    // The picture placed for mapping belongs to the steps taken while it was
+    // placed: an undo back past the step that placed it must not leave it
+    // floating over the model (over nothing once the parts go too).
+    if (stepMode != 32 && m_pView)
+        m_pView->m_mapActive = false;
+}
+
 bool FFreeHandDrawToy::MapPictureFromSketch()
 {
     picturemap::Frame frame;

@@ -2,15 +2,19 @@
 // the curve, inserting and deleting points (in pairs on a symmetric sketch),
 // selecting by click or rubber band, dragging the selection, and moving, turning
 // and scaling the whole sketch with Alt held.
+#include "app/tools/sketch/free_hand_sketch_edit.h"
+
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/shared/point_lists.h"
+#include "app/tools/sketch/sketch_curve.h"
 #include "app/tools/sketch/sketch_edit_rules.h"
+#include "app/views/tool_view.h"
 #include "foundation/point_ops.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/projection.h"
@@ -50,13 +54,24 @@ bool Contains(const cvector<int>& list, int value)
 
 } // namespace
 
-int FFreeHandDrawToy::PickSketch(int x, int y, int& index, Pnt3& point)
+FreeHandSketchEdit::FreeHandSketchEdit(SketchEditTool& tool)
+    : m_tool(tool)
+    , m_pView(&tool.View())
+    , m_sketch(tool.EditedSketch())
+    , m_bPressed(tool.Pressed())
+    , m_ptDown(tool.PressPointToSet())
+    , m_ptDrag(tool.DragPoint())
+    , m_ptPrev(tool.PreviousPoint())
+{
+}
+
+int FreeHandSketchEdit::PickSketch(int x, int y, int& index, Pnt3& point)
 {
     index = -1;
     point = Pnt3(0, 0, 0);
     const gomb::CSpline& s = m_sketch.m_spline;
     const int n = s.size();
-    const Pnt3 lift = ViewDir() * 1000.0;
+    const Pnt3 lift = m_tool.ViewDirection() * 1000.0;
 
     // Drawn where the sketch is shown: in front of the model.
     m_pView->BeginPicking(CPoint(x, y), kPointPickSize);
@@ -91,7 +106,7 @@ int FFreeHandDrawToy::PickSketch(int x, int y, int& index, Pnt3& point)
     if (names.size() == 0)
         return -1;
 
-    const Pnt3 m = WindowToModel(x, y);
+    const Pnt3 m = m_tool.ModelPointAt(x, y);
     double best = 1000000.0;
     for (int k = 0; k < int(names.size()); ++k) {
         int rest = names[k];
@@ -115,7 +130,7 @@ int FFreeHandDrawToy::PickSketch(int x, int y, int& index, Pnt3& point)
     return index >= 0 ? 1 : -1;
 }
 
-bool FFreeHandDrawToy::InsertSketchPoint(int x, int y)
+bool FreeHandSketchEdit::InsertSketchPoint(int x, int y)
 {
     int e = -1;
     Pnt3 X;
@@ -125,7 +140,7 @@ bool FFreeHandDrawToy::InsertSketchPoint(int x, int y)
     const int n = s.size();
     if (n == 0)
         return false;
-    const Pnt3 u = ViewDir().Cross(s.p(0) - s.p(n / 2)).Normalize();
+    const Pnt3 u = m_tool.ViewDirection().Cross(s.p(0) - s.p(n / 2)).Normalize();
     const Pnt3 p0 = s.p(0);
     s.InsertCtrlPoint(e, X);
     if (m_sketch.m_bSymmetric)
@@ -134,7 +149,7 @@ bool FFreeHandDrawToy::InsertSketchPoint(int x, int y)
     return true;
 }
 
-bool FFreeHandDrawToy::DeleteSketchPoint(int x, int y)
+bool FreeHandSketchEdit::DeleteSketchPoint(int x, int y)
 {
     int c = -1;
     Pnt3 at;
@@ -151,7 +166,7 @@ bool FFreeHandDrawToy::DeleteSketchPoint(int x, int y)
     return true;
 }
 
-void FFreeHandDrawToy::SketchButtonDown(int x, int y)
+void FreeHandSketchEdit::SketchButtonDown(int x, int y)
 {
     // An Alt press starts a move, turn or scale of the whole sketch: it must not
     // also insert or pick a point.
@@ -160,7 +175,7 @@ void FFreeHandDrawToy::SketchButtonDown(int x, int y)
     int c = -1;
     Pnt3 at;
     if (InsertSketchPoint(x, y)) {
-        RecordUndoStep(ModelRecord::Placement, cvector<bool>(), true);
+        m_tool.RecordSketchStep();
         // The new point is held at once, so that the click can drag it.
         if (PickSketch(x, y, c, at) == 0) {
             m_sketch.ClearSelection();
@@ -188,7 +203,7 @@ void FFreeHandDrawToy::SketchButtonDown(int x, int y)
     }
 }
 
-void FFreeHandDrawToy::SketchMouseMove(int x, int y)
+void FreeHandSketchEdit::SketchMouseMove(int x, int y)
 {
     if (platform::keystate::IsDown(platform::keystate::kLButton)) {
         if (m_sketch.m_nDragPoint < 0) {
@@ -198,9 +213,9 @@ void FFreeHandDrawToy::SketchMouseMove(int x, int y)
             if (x != m_ptPrev.x || y != m_ptPrev.y)
                 m_sketch.m_bMoved = true;
             if (m_sketch.m_bSymmetric)
-                DragSymmetricSketchPoints();
+                m_tool.DragSymmetricSketchPoints();
             else
-                DragSketchPoints();
+                m_tool.DragSketchPoints();
         }
         m_pView->Render();
         return;
@@ -217,7 +232,7 @@ void FFreeHandDrawToy::SketchMouseMove(int x, int y)
         m_pView->Render();
 }
 
-bool FFreeHandDrawToy::EndSketchPointDrag(int, int)
+bool FreeHandSketchEdit::EndSketchPointDrag(int, int)
 {
     if (m_sketch.m_nDragPoint < 0)
         return false;
@@ -225,7 +240,7 @@ bool FFreeHandDrawToy::EndSketchPointDrag(int, int)
     return true;
 }
 
-void FFreeHandDrawToy::CommitSketchEdit(int x, int y)
+void FreeHandSketchEdit::CommitSketchEdit(int x, int y)
 {
     if (m_sketch.m_nDragPoint < 0) {
         const bool wide = std::abs(m_ptDown.x - m_ptDrag.x) > kMinBand && std::abs(m_ptDown.y - m_ptDrag.y) > kMinBand;
@@ -259,12 +274,12 @@ void FFreeHandDrawToy::CommitSketchEdit(int x, int y)
     } else {
         EndSketchPointDrag(x, y);
         m_sketch.m_nDragPoint = -1;
-        RecordUndoStep(ModelRecord::Placement, cvector<bool>(), true);
+        m_tool.RecordSketchStep();
     }
     m_sketch.m_bMoved = false;
 }
 
-void FFreeHandDrawToy::TransformSketch(int x, int y)
+void FreeHandSketchEdit::TransformSketch(int x, int y)
 {
     if (!platform::keystate::IsAltDown())
         return;
@@ -284,12 +299,12 @@ void FFreeHandDrawToy::TransformSketch(int x, int y)
     } else if (L) {
         // A revolve sketch keeps its axis upright, and so does any sketch drawn
         // while symmetric sketching is on.
-        const int drawn = m_nSketchSubMode;
+        const int drawn = m_tool.SketchSubMode();
         if (drawn == 1 || ((drawn == 0 || drawn == 9 || drawn == 35) && m_pView->m_symmetricSketch))
             return;
-        const Pnt3 v = ViewDir().Normalize();
-        const Pnt3 B = WindowToModel(m_ptPrev.x, m_ptPrev.y);
-        const Pnt3 C = WindowToModel(x, y);
+        const Pnt3 v = m_tool.ViewDirection().Normalize();
+        const Pnt3 B = m_tool.ModelPointAt(m_ptPrev.x, m_ptPrev.y);
+        const Pnt3 C = m_tool.ModelPointAt(x, y);
         double angle = GetAngleOf2Vector(B - c, C - c);
         if (Dot((B - c).Cross(C - c), v) < 0)
             angle = -angle;
@@ -297,7 +312,7 @@ void FFreeHandDrawToy::TransformSketch(int x, int y)
             for (int i = 0; i < n; ++i)
                 s.SetCtrlPoint(i, Turned(pts[i], c, v, angle));
     } else if (R) {
-        const Pnt3 d = WindowToModel(x, y) - WindowToModel(m_ptPrev.x, m_ptPrev.y);
+        const Pnt3 d = m_tool.ModelPointAt(x, y) - m_tool.ModelPointAt(m_ptPrev.x, m_ptPrev.y);
         for (int i = 0; i < n; ++i)
             s.SetCtrlPoint(i, pts[i] + d);
     }

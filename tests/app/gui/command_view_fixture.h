@@ -9,7 +9,7 @@
 #include "app/model/draw_doc.h"
 #include "app/model/draw_doc_view_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
-#include "app/tools/shared/tools_registration.h"
+#include "app/tools/registration/tools_registration.h"
 #include "app/views/toy_view.h"
 #include "platform/command_registry.h"
 #include "platform/prompter.h"

@@ -131,6 +131,15 @@ std::vector<CPoint> Line(CPoint a, CPoint b, int step = 10)
     return s;
 }
 
+// Lays the contour guides beside a stroke along the limb's axis; true when
+// they were laid. The stroke records no step.
+bool LayGuidesAlongTheLimb(FreeHandView& t)
+{
+    t.tool->SetSubMode(21);
+    t.Stroke(Line(CPoint(160, 250), CPoint(440, 250)));
+    return t.tool->m_nDeformState == 1;
+}
+
 void Click(FreeHandView& t, CPoint p)
 {
     t.Press(p);
@@ -531,10 +540,8 @@ TEST(DeformGui, ARightClickDeletingAPointReshapesTheSideOfItsOwnGuide)
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
     Limb limb(t);
-    t.tool->SetSubMode(21);
     const int steps = t.doc.UndoStepCount();
-    t.Stroke(Line(CPoint(160, 250), CPoint(440, 250)));
-    ASSERT_EQ(t.tool->m_nDeformState, 1);
+    ASSERT_TRUE(LayGuidesAlongTheLimb(t));
     const ContourDeformRecord& rec = t.tool->m_contour;
     // Each guide's middle point pulled out by 30 pixels, guide 1 first.
     for (int g : {1, 0}) {
@@ -585,10 +592,8 @@ TEST(DeformGui, AGuideDraggedFasterThanFramesEndsAsWithSlowMoves)
             FreeHandView t;
             EXPECT_TRUE(t.s.exposed);
             Limb limb(t);
-            t.tool->SetSubMode(21);
             const int steps = t.doc.UndoStepCount();
-            t.Stroke(Line(CPoint(160, 250), CPoint(440, 250)));
-            EXPECT_EQ(t.tool->m_nDeformState, 1);
+            EXPECT_TRUE(LayGuidesAlongTheLimb(t));
             const gomb::CSpline& c = t.tool->m_contour.m_guides[0].m_curve;
             const int i = int(k.along);
             const CPoint grip = t.WindowOf(c.p(i) + (c.p(i + 1) - c.p(i)) * (k.along - i));
@@ -643,10 +648,8 @@ TEST(DeformGui, GuideMovesThePartCannotTakeStopWhereSlowMovesStop)
         FreeHandView t;
         EXPECT_TRUE(t.s.exposed);
         Limb limb(t, true);
-        t.tool->SetSubMode(21);
         const int steps = t.doc.UndoStepCount();
-        t.Stroke(Line(CPoint(160, 250), CPoint(440, 250)));
-        EXPECT_EQ(t.tool->m_nDeformState, 1);
+        EXPECT_TRUE(LayGuidesAlongTheLimb(t));
         const gomb::CSpline& c = t.tool->m_contour.m_guides[0].m_curve;
         const CPoint grip = t.WindowOf(c.pBack());
         EXPECT_GT(grip.y, 300);

@@ -20,7 +20,7 @@
 #include "app/frame/mode_commands.h"
 #include "app/frame/toy_view_commands.h"
 #include "app/model/draw_doc.h"
-#include "app/tools/shared/tools_registration.h"
+#include "app/tools/registration/tools_registration.h"
 #include "app/views/pat_view.h"
 #include "app/views/toy_view.h"
 #include "app/views/view_rules.h"
@@ -597,7 +597,16 @@ TEST(DrawFrameGui, EditAndPaintMenusFollowTheActiveView)
     // the yellow border has moved to the flat view.
     EXPECT_FALSE(p.State(cmd::kUndo).enabled);
     ST_SplitterWnd& splitter = *p.frame->m_pPatView->m_pSplitter;
-    EXPECT_EQ(splitter.GetActivePane(), splitter.GetPane(0, 1));
+    EXPECT_EQ(splitter.GetActivePane(), splitter.CurrentView(1));
+    // Shown alone and then beside the 3D view again (the panes change places
+    // while one is hidden), the border and the menus still name one view.
+    ASSERT_TRUE(Commands().Execute(cmd::kSplitFlatOnly));
+    EXPECT_TRUE(p.frame->IsPatViewActive());
+    EXPECT_EQ(splitter.GetActivePane(), splitter.CurrentView(1));
+    ASSERT_TRUE(Commands().Execute(cmd::kSplitBoth));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(splitter.GetActivePane(), splitter.CurrentView(p.frame->IsPatViewActive() ? 1 : 0));
+    EXPECT_EQ(tops[1]->isEnabled(), !p.frame->IsPatViewActive());
 
     // Back in the 3D view everything is as its own rules say.
     p.frame->SetActiveView(0);
@@ -605,7 +614,7 @@ TEST(DrawFrameGui, EditAndPaintMenusFollowTheActiveView)
     EXPECT_TRUE(tops[4]->isEnabled());
     EXPECT_TRUE(p.State(cmd::kMenuUndo).enabled);
     EXPECT_TRUE(p.State(cmd::kUndo).enabled);
-    EXPECT_EQ(splitter.GetActivePane(), splitter.GetPane(0, 0));
+    EXPECT_EQ(splitter.GetActivePane(), splitter.CurrentView(0));
 }
 
 // The focus going to the flat view and back draws the 3D view again only when

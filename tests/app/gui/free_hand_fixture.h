@@ -12,7 +12,7 @@
 #include "app/model/doc_views.h"
 #include "app/model/draw_doc_view_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
-#include "app/tools/shared/tools_registration.h"
+#include "app/tools/registration/tools_registration.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"

@@ -506,6 +506,57 @@ TEST(PartDrawCacheGui, FramesFromKeptArraysAreThoseSentInPieces)
     v.m_partDraws.SetKeptBudget(budget);
 }
 
+// The sides of the faces (the wire frame, and the outline of a selected part)
+// go as lines from arrays, in pieces; they look as the loops the view sends
+// vertex by vertex while it shows marked vertices, none of which is marked here.
+TEST(PartDrawCacheGui, WireFramesFromArraysAreTheLoopsSentVertexByVertex)
+{
+    RenderedView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    ShadeWithAtlas(t);
+    AddAtlasCube(t, Pnt3(-220, -100, -100), 150);
+    gomb::TMeshBase ball = meshfix::Icosphere(3, 90);
+    for (int k = 0; k < ball.GetVNum(); ++k)
+        ball.GetV(k).Pos() += Pnt3(90, 0, 0);
+    ball.ComputeNormals(true, true);
+    gomb::XSubToy part;
+    part.mesh3D = gomb::TMesh(ball);
+    t.doc.model.subToys.push_back(part);
+    t.doc.model.subToys[1].mesh3D.GetF(5).GetVisible() = false;
+    v.m_node.Rotate(&v.m_node, Pnt3(0.3, 1, 0.2), 0.6);
+    auto frame = [&](bool loops) {
+        for (gomb::XSubToy& p : t.doc.model.subToys)
+            p.mesh3D.ShowMarkedVert = loops;
+        std::vector<unsigned char> pixels;
+        int w = 0, h = 0;
+        EXPECT_TRUE(v.ReadFramePixels(pixels, w, h));
+        return pixels;
+    };
+    for (int mode : {0, 1})
+        for (bool selected : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << (selected ? ", selected" : ""));
+            v.m_renderMode = mode;
+            t.doc.model.selIdx.clear();
+            if (selected)
+                t.doc.model.selIdx.push_back(1);
+            const std::vector<unsigned char> loops = frame(true);
+            if (mode == 0) {
+                // The black sides of the faces are on the screen.
+                int dark = 0;
+                for (std::size_t i = 0; i + 3 < loops.size(); i += 4)
+                    dark += loops[i] < 64 && loops[i + 1] < 64 && loops[i + 2] < 64;
+                EXPECT_GT(dark, 200);
+            }
+            for (int pieceFaces : {7, 16384}) {
+                v.m_partDraws.SetPieceFaces(pieceFaces);
+                const std::vector<unsigned char> lines = frame(false);
+                ASSERT_EQ(loops.size(), lines.size());
+                EXPECT_TRUE(loops == lines) << "pieces of " << pieceFaces << " faces";
+            }
+        }
+}
+
 // Paint strokes give faces strips of their own at their moves, and an undo puts
 // the old paint back: changes of the paint alone. Each frame's paint images,
 // brought up to date from the arrays they held, look as drawn from new ones.

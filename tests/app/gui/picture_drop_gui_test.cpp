@@ -330,9 +330,17 @@ TEST(PictureDropGui, PlacedPicturesArePastedIntoThePaintUnderThem)
     EXPECT_GE(checked, 8);
     EXPECT_GE(outsideChecked, 8);
 
-    // Undo takes the paste back.
+    // Undo takes the paste back, the picture still placed as that step left
+    // it; the next undo takes back the step that placed a picture, and the
+    // picture goes from the screen. A redo does not place it again.
     ASSERT_TRUE(w.Execute(cmd::kUndo));
     EXPECT_EQ(doc.m_model.subToys[0].mesh3D.GetTexPaint().nDrawFace, 0);
+    EXPECT_TRUE(view.m_mapActive);
+    ASSERT_TRUE(w.Execute(cmd::kUndo));
+    EXPECT_FALSE(view.m_mapActive);
+    EXPECT_FALSE(Near(w.PixelAt(CPoint(c.x - qx, c.y - qy)), kQuarters[0], 3)) << "no picture over the model";
+    ASSERT_TRUE(w.Execute(cmd::kRedo));
+    EXPECT_FALSE(view.m_mapActive);
     EXPECT_TRUE(prompter.Texts().empty());
 }
 

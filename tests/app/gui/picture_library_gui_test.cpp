@@ -19,7 +19,7 @@
 #include "app/frame/doc_template.h"
 #include "app/frame/draw_frame.h"
 #include "app/model/draw_doc.h"
-#include "app/tools/shared/tools_registration.h"
+#include "app/tools/registration/tools_registration.h"
 #include "app/views/toy_view.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/command_registry.h"

@@ -417,6 +417,22 @@ TEST_F(PartCommandsTest, AStretchPathStaysWhileItsTipLiesOnThePart)
         partcmd::RecordResize(*doc);
         EXPECT_EQ(Model().subToys[part].sweepPts.size(), c.kept ? 2u : 0u);
     }
+
+    // A stretch's arch runs from one side of its base loop to the other over
+    // the piece's tip: here half a great circle from the sphere's pole over
+    // x = 5 to the other pole. Its ends stay on the part whatever becomes of
+    // the tip; the path goes once the tip no longer reaches its apex.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("arch, ") + c.edit);
+        Model().clear();
+        const int part = AddPart(meshfix::Icosphere(3, 5), Pnt3());
+        gomb::XSubToy& toy = Model().subToys[part];
+        for (int i = 0; i <= 12; ++i)
+            toy.sweepPts.push_back(Pnt3(5 * std::sin(M_PI * i / 12), 0, 5 * std::cos(M_PI * i / 12)));
+        c.apply(toy);
+        partcmd::RecordResize(*doc);
+        EXPECT_EQ(Model().subToys[part].sweepPts.size(), c.kept ? 13u : 0u);
+    }
 }
 
 TEST_F(PartCommandsTest, SymmetricBodyKeepsTheSideTheNormalPointsToAndItsPaint)

@@ -124,13 +124,14 @@ void Cut(Battery& b, const std::string& op, const TMeshBase& part, C3DSpline spl
     b.Record(op, ok ? CutFault(m, expected) : RefusalFault(part, m, log.texts, true), !ok);
 }
 
-void Trim(Battery& b, const std::string& op, const TMeshBase& part, C3DSpline spline, const double* expected)
+bool Trim(Battery& b, const std::string& op, const TMeshBase& part, C3DSpline spline, const double* expected)
 {
     TMeshBase m = part;
     MessageLog log;
     cvector<Pnt3> polyline;
     const bool ok = m.TrimMesh(spline, polyline);
     b.Record(op, ok ? OpenFault(m, expected) : RefusalFault(part, m, log.texts, false), !ok);
+    return ok;
 }
 
 // Cuts (seen from both sides) and splits along `count` random planes across
@@ -261,17 +262,16 @@ TEST(CutBattery, TrimsAcrossAThirdToEightEdgeLengthsAndAlongTheRidge)
 
 // Belts around the whole part, swaying out of every plane: the band between the
 // kept rim and a belt turns all the way round the part, so no one view sees it
-// flat.
+// flat. The kept seed's part had a belt running nearly along an edge, where a
+// few faces stayed kept inside the removed side and left a second rim.
 TEST(CutBattery, BeltsAroundTheWholePart)
 {
-    std::mt19937 rng(::battery::Seed(5303));
     Battery battery;
     int parts = 0, belts = 0;
-    const int wanted = ::battery::Cases(6);
-    for (int attempt = 0; parts < wanted && attempt < 5 * wanted; ++attempt) {
+    const auto beltsAround = [&](std::mt19937& rng, bool mustTrim) {
         TMeshBase part;
         if (!SoundStarPart(rng, part))
-            continue;
+            return;
         ++parts;
         for (int k = 0; k < 4; ++k) {
             Pnt3 axis;
@@ -279,12 +279,18 @@ TEST(CutBattery, BeltsAroundTheWholePart)
             if (!RandomBelt(rng, part, k, axis, belt))
                 continue;
             ++belts;
-            Trim(battery, "trim along a belt", part, belt, nullptr);
+            EXPECT_TRUE(Trim(battery, "trim along a belt", part, belt, nullptr) || !mustTrim) << "belt " << k;
             Cut(battery, "cut along a belt", part, belt, axis, nullptr);
         }
-    }
+    };
+    std::mt19937 rng(::battery::Seed(5303));
+    const int wanted = ::battery::Cases(6);
+    for (int attempt = 0; parts < wanted && attempt < 5 * wanted; ++attempt)
+        beltsAround(rng, false);
     EXPECT_GE(parts, 5);
     EXPECT_GE(belts, 16);
+    std::mt19937 kept(9270027);
+    beltsAround(kept, true);
 }
 
 // Parts a thousand times larger or smaller than usual, cut and trimmed along

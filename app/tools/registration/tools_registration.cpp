@@ -1,4 +1,4 @@
-#include "app/tools/shared/tools_registration.h"
+#include "app/tools/registration/tools_registration.h"
 
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/local_shape/edit_local_shape.h"

@@ -1,0 +1,77 @@
+#pragma once
+// The free-hand tool's shapes placed by a drag (sub-modes 3-10, and 26-27 for
+// their preview): spheres, ellipsoids, cubes, cylinders, cones and tori from
+// their unit templates, and the ellipse and heart outlines that become a
+// sketch, an ellipsoid or an inflated heart. It keeps no state: it works on the
+// tool's press, templates and previews through PrimitiveTool and adds parts
+// through PartBuildTool.
+#include "foundation/cvector.h"
+#include "foundation/points.h"
+#include "foundation/win_point.h"
+
+class CSketchCurve;
+class PartBuildTool;
+
+namespace gomb {
+class TMeshBase;
+class XToyModel;
+}
+
+// What the shapes placed by a drag use of the free-hand tool besides what
+// every part-building family uses.
+class PrimitiveTool {
+public:
+    virtual int GetSubMode() const = 0;
+    virtual void SetSubMode(int mode) = 0;
+    virtual gomb::XToyModel& Model() = 0;
+    // Whether the left button went down over the view and is not yet up, where
+    // it went down, and where the drag is now.
+    virtual bool& Pressed() = 0;
+    virtual const CPoint& PressPoint() = 0;
+    virtual CPoint& DragPoint() = 0;
+    // The unit template of the sub-mode's shape and its placed preview, shown
+    // while the flag is set; the same for the ellipse and heart outlines.
+    virtual const gomb::TMeshBase& TemplateMesh() = 0;
+    virtual gomb::TMeshBase& PreviewMesh() = 0;
+    virtual bool& MeshPreview() = 0;
+    virtual const gomb::cvector<gomb::Pnt3>& TemplateCurve() = 0;
+    virtual gomb::cvector<gomb::Pnt3>& PreviewCurve() = 0;
+    virtual bool& CurvePreview() = 0;
+    // Empties list and puts the part under the window point into it; whether one was.
+    virtual bool PickPartAt(gomb::cvector<int>& list, int x, int y) = 0;
+    // The point of mesh's front face under the window point into point; the
+    // face, or -1 with point untouched.
+    virtual int PickPointAt(gomb::TMeshBase& mesh, gomb::Pnt3& point, int x, int y) = 0;
+    // The sketch, to be replaced.
+    virtual CSketchCurve& EditedSketch() = 0;
+    // The placed outline is edited as a sketch of sketchSubMode: the option
+    // dialog made anew and shown, sketch editing entered, one undo step.
+    virtual void EditSketchFrom(int sketchSubMode) = 0;
+    // Builds an inflated part from the current sketch.
+    virtual bool BuildPartFromSketch() = 0;
+
+protected:
+    ~PrimitiveTool() = default;
+};
+
+class FreeHandPrimitives {
+public:
+    FreeHandPrimitives(PrimitiveTool& tool, PartBuildTool& build) : m_tool(tool), m_build(build) {}
+
+    // Places the template of sub-modes 3-8 in the box or circle dragged to (x, y).
+    void PreviewPrimitive(int x, int y);
+    // Adds the placed primitive as a new part.
+    void CommitPrimitive();
+    // Places the ellipse or heart outline in the box dragged to (x, y).
+    void PreviewEllipseOrHeart(int x, int y);
+    // The placed outline becomes the sketch: edited with its dialog, or built at
+    // once (an ellipse as an ellipsoid, a heart inflated).
+    void CommitEllipseOrHeart();
+    // Adds the ellipsoid spanned by the sketch's control points 0, n/4 and n/2;
+    // false when nothing was added.
+    bool BuildEllipsoidFromSketch();
+
+private:
+    PrimitiveTool& m_tool;
+    PartBuildTool& m_build;
+};
