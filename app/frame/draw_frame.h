@@ -160,6 +160,9 @@ private:
     void UpdateMenuGate();
     void OnFocusWindowChanged();
     void OnFocusWidgetChanged(QWidget* now);
+    // The splitter's active pane becomes the one that shows view `which` (0 the
+    // 3D view, 1 the flat view), unless that one is hidden.
+    void MarkPaneOf(int which);
     void RouteActiveView();
     bool ToyActive() const;
     // The colour dialog for one of the 3D view's colours; the view renders after OK.

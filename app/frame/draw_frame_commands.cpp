@@ -410,6 +410,9 @@ void CDrawFrame::OnLocalShapeTool()
             part.mesh3D.GetV(v).Marked = 0;
     }
     m_toyAdapter->UpdateTipsPage();
+    // The status line names the tool now on, not the one just left, before the
+    // mouse moves.
+    view.ShowToolHint();
     view.Render();
 }
 
@@ -428,6 +431,7 @@ void CDrawFrame::OnRulerTool()
         view.ChangeToRulerMeasure();
     }
     m_toyAdapter->UpdateTipsPage();
+    view.ShowToolHint();
     view.Render();
 }
 

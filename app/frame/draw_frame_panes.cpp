@@ -106,13 +106,8 @@ void CDrawFrame::SetActiveView(int which)
     // The splitter's yellow border marks the active view. A click into a view
     // moves the focus between the views' own windows, which the splitter does not
     // follow by itself.
-    // Panes are found by the view they show: their row and column change while
-    // one of them is hidden.
-    if (QWidget* pane = m_wndSplitter.CurrentView(which);
-        pane && !pane->isHidden() && m_wndSplitter.GetActivePane() != pane) {
-        const int id = platform::ControlId(pane) - platform::kFirstPaneId;
-        m_wndSplitter.SetActivePane(id / 16, id % 16);
-    }
+    if (m_wndSplitter.GetActivePane() != m_wndSplitter.CurrentView(which))
+        MarkPaneOf(which);
     if (changed || !now->IsActive()) {
         before->OnActivateView(false, now, before);
         now->OnActivateView(true, now, before);
@@ -155,9 +150,20 @@ void CDrawFrame::OnFocusWidgetChanged(QWidget* now)
     }
 }
 
+void CDrawFrame::MarkPaneOf(int which)
+{
+    // Panes are found by the view they show: their row and column change while
+    // one of them is hidden.
+    QWidget* pane = m_wndSplitter.CurrentView(which);
+    if (!pane || pane->isHidden())
+        return;
+    const int id = platform::ControlId(pane) - platform::kFirstPaneId;
+    m_wndSplitter.SetActivePane(id / 16, id % 16);
+}
+
 void CDrawFrame::ActivateToyPane()
 {
-    m_wndSplitter.SetActivePane(0, 0);
+    MarkPaneOf(0);
     SetActiveView(0);
 }
 

@@ -238,14 +238,11 @@ void CDrawDoc::RestoreModelSnapshot(const XToyModelUndoRedoData& data, bool undo
         parts.push_back(at >= 0 ? m_model.subToys[at] : gomb::XSubToy());
     }
     m_model.subToys = parts;
-    // The path of the last stretch only shows how that stretch went; the mesh it
-    // belongs to is not the one restored, so the view must not keep drawing it.
-    for (int i = 0; i < n; ++i)
-        m_model.subToys[i].sweepPts.clear();
     const int searchFrom = undo ? m_history.Index() : m_history.Index() - 1;
     for (int i = 0; i < n; ++i) {
         const XSubToyUndoRedoData& r = data.toySnaps[i];
-        // Identity, surface spline and the part's place in the tree.
+        // Identity, surface spline, the part's place in the tree and the path
+        // of its last stretch as the step left them.
         r.Restore(m_model.subToys[i], false, false, m_scene);
         const gomb::CtrlEntity* source = nullptr;
         int record = -1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "kernel/mesh/clip_outcodes.h"
 #include "kernel/mesh/tmesh.h"
@@ -202,6 +203,30 @@ void AddFaces(TriangleArrays& a, const gomb::TMesh& mesh)
     a.nrm.resize(size_t(vertices) * 3);
     for (int v = 0; v < vertices; ++v)
         PutVertex(&a.nrm[size_t(v) * 3], &a.pos[size_t(v) * 3], mesh.GetV(v).Norm(), mesh.GetV(v).Pos());
+}
+
+// The colour of a wire line's end at vertex v (see DrawWireLines).
+const float* CornerColour(const gomb::TMesh& mesh, const gomb::TVert& v, const float* colour, const float* marked)
+{
+    return marked && mesh.ShowMarkedVert && v.Marked != 0 ? marked : colour;
+}
+
+void EmitWireLoops(const gomb::TMesh& mesh, double lift, const float* colour, const float* marked)
+{
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const gomb::TFace& face = mesh.GetF(f);
+        if (!face.GetVisible())
+            continue;
+        glBegin(GL_LINE_LOOP);
+        for (int k = 0; k < 3; ++k) {
+            const gomb::TVert& v = mesh.GetV(face.p(k));
+            if (colour)
+                glColor3fv(CornerColour(mesh, v, colour, marked));
+            const Pnt3 p = v.Pos() + v.Norm() * lift;
+            glVertex3d(p.x, p.y, p.z);
+        }
+        glEnd();
+    }
 }
 
 // Room for the paint blocks of faces faces at once: grown block by block, the
@@ -497,6 +522,57 @@ void PartDrawCache::Draw(int part, const gomb::TMesh& mesh, Set set, double lift
     DrawKept(e, e.frameSets[set == Set::Faces ? 0 : 1], mesh, set, -1);
 }
 
+void PartDrawCache::DrawWireLines(const gomb::TMesh& mesh, double lift, const float* colour, const float* marked)
+{
+    if (m_wireLoops) {
+        EmitWireLoops(mesh, lift, colour, marked);
+        return;
+    }
+    // A loop's sides as separate lines, in the loop's order and direction:
+    // the same segments, and so the same pixels.
+    const int n = mesh.GetFNum();
+    const int piece = std::max(1, m_pieceFaces);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    if (colour)
+        glEnableClientState(GL_COLOR_ARRAY);
+    for (int from = 0; from < n; from += piece) {
+        m_wireEnds.clear();
+        m_wireColours.clear();
+        const int to = std::min(n, from + piece);
+        for (int f = from; f < to; ++f) {
+            const gomb::TFace& face = mesh.GetF(f);
+            if (!face.GetVisible())
+                continue;
+            bool known = true;
+            for (int k = 0; k < 3; ++k)
+                known = known && face.p(k) >= 0 && face.p(k) < mesh.GetVNum();
+            if (!known)
+                continue;
+            const gomb::TVert* v[3] = {&mesh.GetV(face.p(0)), &mesh.GetV(face.p(1)), &mesh.GetV(face.p(2))};
+            Pnt3 ends[3];
+            for (int k = 0; k < 3; ++k)
+                ends[k] = v[k]->Pos() + v[k]->Norm() * lift;
+            for (int k = 0; k < 3; ++k)
+                for (int e : {k, (k + 1) % 3}) {
+                    selectsend::Add(m_wireEnds, ends[e]);
+                    if (colour) {
+                        const float* c = CornerColour(mesh, *v[e], colour, marked);
+                        m_wireColours.insert(m_wireColours.end(), c, c + 3);
+                    }
+                }
+        }
+        if (m_wireEnds.empty())
+            continue;
+        glVertexPointer(3, GL_FLOAT, 0, m_wireEnds.data());
+        if (colour)
+            glColorPointer(3, GL_FLOAT, 0, m_wireColours.data());
+        glDrawArrays(GL_LINES, 0, GLsizei(m_wireEnds.size() / 3));
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    if (colour)
+        glDisableClientState(GL_COLOR_ARRAY);
+}
+
 void PartDrawCache::DrawPickFaces(int part, const gomb::TMesh& mesh, const double clip[16])
 {
     if (part < 0)
@@ -626,46 +702,6 @@ void PartDrawCache::DrawKept(Entry& e, Kept& kept, const gomb::TMesh& mesh, Set 
     }
     else
         DrawInPieces(mesh, set, image);
-}
-
-void PartDrawCache::DrawWireLines(const gomb::TMesh& mesh, double lift)
-{
-    // Each visible face's three sides as separate lines, the sides of a loop
-    // drawn as its own (a face a glBegin and glEnd took seconds for millions).
-    const int faceCount = mesh.GetFNum();
-    const int vertices = mesh.GetVNum();
-    const int piece = std::max(1, m_pieceFaces);
-    std::vector<float>& xyz = m_piece.pos;
-    xyz.reserve(std::size_t(std::min(piece, faceCount)) * 18);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    for (int from = 0; from < faceCount; from += piece) {
-        xyz.clear();
-        const int to = std::min(faceCount, from + piece);
-        for (int f = from; f < to; ++f) {
-            const gomb::TFace& face = mesh.GetF(f);
-            if (!face.GetVisible())
-                continue;
-            Pnt3 corner[3];
-            bool known = true;
-            for (int k = 0; k < 3 && known; ++k) {
-                known = face.p(k) >= 0 && face.p(k) < vertices;
-                if (known) {
-                    const gomb::TVert& v = mesh.GetV(face.p(k));
-                    corner[k] = v.Pos() + v.Norm() * lift;
-                }
-            }
-            if (!known)
-                continue;
-            for (int k = 0; k < 3; ++k)
-                for (const Pnt3* p : {&corner[k], &corner[(k + 1) % 3]})
-                    xyz.insert(xyz.end(), {float(p->x), float(p->y), float(p->z)});
-        }
-        if (xyz.empty())
-            continue;
-        glVertexPointer(3, GL_FLOAT, 0, xyz.data());
-        glDrawArrays(GL_LINES, 0, GLsizei(xyz.size() / 3));
-    }
-    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 void PartDrawCache::DrawInPieces(const gomb::TMesh& mesh, Set set, int image)

@@ -86,10 +86,17 @@ public:
     // the last one (the picks of a stroke's moves): the fingerprints of that
     // pass stand, which keeps whole-scene work out of a move.
     void BeginFrame(bool recheck = true);
-    // Draws a set of part `part` whose mesh is `mesh`: WireLines lifted by
-    // `lift` along the normals, in pieces made at each draw, the others from
-    // kept arrays (in pieces beyond the budget).
+    // Draws a set of part `part` whose mesh is `mesh`: WireLines as
+    // DrawWireLines in the current colour, the others from kept arrays (in
+    // pieces beyond the budget).
     void Draw(int part, const gomb::TMesh& mesh, Set set, double lift = 0);
+    // Draws the three sides of each visible face, their ends lifted by `lift`
+    // along the normals, from arrays made for the draw a piece at a time. In
+    // the current colour; given `colour`, a corner is in it, or in `marked`
+    // when the mesh shows its marked vertices and the corner is one. A loop
+    // per face vertex by vertex took a sixth of a frame of a picked part.
+    void DrawWireLines(const gomb::TMesh& mesh, double lift, const float* colour = nullptr,
+        const float* marked = nullptr);
     // Draws, for a selection pass whose clip volume is that of the column-major
     // matrix `clip`, the visible faces of the part that may reach that volume,
     // from an array made for the pass. They give the hits the whole set gives.
@@ -122,6 +129,9 @@ public:
     void SetKeptBudget(std::size_t bytes) { m_keptBudget = bytes; }
     // Faces a piece holds beyond the budget (tests make pieces small).
     void SetPieceFaces(int faces) { m_pieceFaces = faces; }
+    // Wire lines sent as a loop per face, vertex by vertex (tests compare the
+    // arrays with them).
+    void SetWireLoops(bool loops) { m_wireLoops = loops; }
 
 private:
     struct Kept {
@@ -170,8 +180,6 @@ private:
     void DrawKept(Entry& e, Kept& kept, const gomb::TMesh& mesh, Set set, int image);
     // Draws a set beyond the budget through m_piece, m_pieceFaces faces at a time.
     void DrawInPieces(const gomb::TMesh& mesh, Set set, int image);
-    // Draws the sides of the visible faces, lifted, through m_piece's positions.
-    void DrawWireLines(const gomb::TMesh& mesh, double lift);
     // Keeps the arrays of a set (of paint image `image` when >= 0) when the
     // budget allows; beyond it the set is drawn in pieces.
     void Store(Entry& e, Kept& kept, TriangleArrays&& a, const gomb::TMesh& mesh, int image);
@@ -189,6 +197,8 @@ private:
     std::vector<int> m_slots; // per face of a refreshed part: its place in the old arrays
     std::vector<unsigned char> m_movedVertices, m_movedFaces; // of the part FollowGeometry looks at
     std::vector<float> m_pickCorners; // the positions DrawPickFaces sends
+    std::vector<float> m_wireEnds, m_wireColours; // a piece of DrawWireLines
+    bool m_wireLoops = false;
     std::vector<uint32_t> m_blockIndices; // the paint blocks' triangles, shared by all
     TriangleArrays m_piece; // one piece of a set beyond the budget
     int m_pieceFaces = 16384; // a piece of paint blocks with texture: 6 MB

@@ -186,22 +186,9 @@ void CToyView::DrawWireFrame(int index, const float colour[3], double lineWidth)
     const double o = 0.01 * mesh.GetAverageELen();
     glDisable(GL_LIGHTING);
     if (mesh.ShowMarkedVert) {
-        // Marked vertices change colour along the lines: drawn as they are.
-        for (int f = 0; f < mesh.GetFNum(); ++f) {
-            const gomb::TFace& face = mesh.GetF(f);
-            if (!face.GetVisible())
-                continue;
-            glBegin(GL_LINE_LOOP);
-            for (int k = 0; k < 3; ++k) {
-                const gomb::TVert& v = mesh.GetV(face.p(k));
-                if (v.Marked != 0)
-                    glColor3f(0, 0, 1);
-                else
-                    glColor3fv(colour);
-                Vertex(v.Pos() + v.Norm() * o);
-            }
-            glEnd();
-        }
+        // Marked vertices change colour along the lines.
+        const float blue[3] = {0, 0, 1};
+        m_partDraws.DrawWireLines(mesh, o, colour, blue);
     } else {
         m_partDraws.Draw(index, mesh, PartDrawCache::Set::WireLines, o);
     }

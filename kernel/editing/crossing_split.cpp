@@ -419,9 +419,14 @@ private:
         for (const std::vector<int>& chord : chords)
             if (!Cut(polygons, chord))
                 return false;
-        for (const std::vector<int>& polygon : polygons)
-            if (!Triangulate(polygon, drop, sigma, tris))
+        for (const std::vector<int>& polygon : polygons) {
+            const size_t before = tris.size();
+            if (Triangulate(polygon, drop, sigma, tris))
+                continue;
+            tris.resize(before);
+            if (!TriangulateByDiagonals(polygon, drop, sigma, tris))
                 return false;
+        }
         return true;
     }
 
@@ -507,6 +512,98 @@ private:
             Quality(ring[0], ring[1], ring[2]) < kFlattest)
             return false;
         tris.insert(tris.end(), ring.begin(), ring.end());
+        return true;
+    }
+
+    // Whether the segment from ring[i] to ring[j] (not neighbours) runs inside
+    // the polygon: it leaves each end into the polygon's inside, meets no other
+    // corner and crosses no side. `o` is the orientation of three ring vertices,
+    // positive for the polygon's own turning.
+    template <class Orient>
+    bool InsideDiagonal(const std::vector<int>& ring, size_t i, size_t j, int drop, Orient o) const
+    {
+        const size_t n = ring.size();
+        for (const auto& ends : {std::make_pair(i, j), std::make_pair(j, i)}) {
+            const int c = ring[ends.first], b = ring[ends.second];
+            const int before = ring[(ends.first + n - 1) % n], after = ring[(ends.first + 1) % n];
+            const bool inCone = o(before, c, after) >= 0 ? o(c, b, before) > 0 && o(b, c, after) > 0
+                                                         : !(o(c, b, after) >= 0 && o(b, c, before) >= 0);
+            if (!inCone)
+                return false;
+        }
+        const int a = ring[i], b = ring[j];
+        const int u = (drop + 1) % 3, v = (drop + 2) % 3;
+        const Pnt3 &pa = Pos(a), &pb = Pos(b);
+        for (size_t k = 0; k < n; ++k) {
+            if (k == i || k == j)
+                continue;
+            const int x = ring[k];
+            const Pnt3& px = Pos(x);
+            const double along = (px[u] - pa[u]) * (pb[u] - pa[u]) + (px[v] - pa[v]) * (pb[v] - pa[v]);
+            const double back = (px[u] - pb[u]) * (pa[u] - pb[u]) + (px[v] - pb[v]) * (pa[v] - pb[v]);
+            if (o(a, b, x) == 0 && along >= 0 && back >= 0)
+                return false;
+            const size_t l = (k + 1) % n;
+            if (l == i || l == j)
+                continue;
+            const int y = ring[l];
+            if (o(a, b, x) * o(a, b, y) < 0 && o(x, y, a) * o(x, y, b) < 0)
+                return false;
+        }
+        return true;
+    }
+
+    // The polygon cut into triangles along diagonals that run inside it, chosen
+    // so that the flattest triangle is as far from flat as it can be. Clipping
+    // ears one by one can strand a corner of the curve that lies on the line
+    // through two others (a corner laid on a corner leaves such), with only a
+    // flat triangle left to take it; some other choice of diagonals serves.
+    bool TriangulateByDiagonals(const std::vector<int>& ring, int drop, int sigma, std::vector<int>& tris) const
+    {
+        constexpr size_t kLargest = 256;
+        constexpr double kFlattest = 1e-9;
+        const size_t n = ring.size();
+        if (n < 3 || n > kLargest)
+            return false;
+        auto o = [&](int a, int b, int c) { return sigma * ExactOrient2d(Pos(a), Pos(b), Pos(c), drop); };
+        auto at = [n](size_t i, size_t j) { return i * n + j; };
+        // best: over the ring from i to j closed by the segment j i, the least
+        // flatness of its best triangulation (-1: none; neighbours: no triangle).
+        std::vector<double> best(n * n, -1.0);
+        std::vector<size_t> apex(n * n, n);
+        for (size_t i = 0; i + 1 < n; ++i)
+            best[at(i, i + 1)] = 1e300;
+        for (size_t span = 2; span < n; ++span)
+            for (size_t i = 0; i + span < n; ++i) {
+                const size_t j = i + span;
+                if (!(i == 0 && j == n - 1) && !InsideDiagonal(ring, i, j, drop, o))
+                    continue;
+                for (size_t k = i + 1; k < j; ++k) {
+                    const double worst = std::min(best[at(i, k)], best[at(k, j)]);
+                    if (worst < 0 || o(ring[i], ring[k], ring[j]) <= 0)
+                        continue;
+                    const double value = std::min(worst, Quality(ring[i], ring[k], ring[j]));
+                    if (value > best[at(i, j)]) {
+                        best[at(i, j)] = value;
+                        apex[at(i, j)] = k;
+                    }
+                }
+            }
+        if (best[at(0, n - 1)] < kFlattest)
+            return false;
+        std::vector<std::pair<size_t, size_t>> spans = {{0, n - 1}};
+        while (!spans.empty()) {
+            const std::pair<size_t, size_t> sp = spans.back();
+            spans.pop_back();
+            if (sp.second - sp.first < 2)
+                continue;
+            const size_t k = apex[at(sp.first, sp.second)];
+            tris.push_back(ring[sp.first]);
+            tris.push_back(ring[k]);
+            tris.push_back(ring[sp.second]);
+            spans.emplace_back(sp.first, k);
+            spans.emplace_back(k, sp.second);
+        }
         return true;
     }
 

@@ -22,6 +22,8 @@ namespace gomb {
 namespace {
 
 constexpr unsigned long kClosedMode = 4;
+// The band's ways, in the order tried: flat, zipper, 2, 4 and 8 pieces.
+constexpr int kBandWays = 5;
 const char* const kCutFailed = "切割失败！";
 const char* const kRimFailed = "边界错误！";
 
@@ -103,9 +105,79 @@ void DropKeptIslands(const TMeshBase& m, cvector<int>& faceSide)
             faceSide[f] = -1;
 }
 
+enum class Capped { Sealed, NoRim, Crossed };
+
+// Seals the trimmed copy's opening: finds the rim the trim left beside the
+// polyline and lays the cap on it, flat or over a disc, each judged.
+Capped CapTrimmed(TMeshBase& copy, const cvector<Pnt3>& polyline)
+{
+    copy.SetBoundaryFlag(0, 0, 0);
+    cvector<cvector<int>> loops, loopEdges;
+    copy.FindBLoop(loops, loopEdges);
+    const float Lf = static_cast<float>(copy.GetAverageELen());
+
+    Pnt3 centre;
+    const int np = static_cast<int>(polyline.size());
+    for (int i = 0; i + 1 < np; ++i)
+        centre += polyline[i];
+    if (np > 1)
+        centre = centre * (1.0 / (np - 1));
+
+    int rim = -1;
+    float best = 1000000.0f;
+    for (unsigned k = 0; k < loops.size(); ++k) {
+        const int n = static_cast<int>(loops[k].size());
+        if (n < 2)
+            continue;
+        Pnt3 c;
+        for (int i = 0; i + 1 < n; ++i)
+            c += copy.GetV(loops[k][i]).Pos();
+        c = c * (1.0 / (n - 1));
+        const float d = FLen(c - centre);
+        if (d < best) {
+            best = d;
+            rim = static_cast<int>(k);
+        }
+    }
+    if (rim == -1 || 2.0f * Lf < best)
+        return Capped::NoRim;
+
+    // The cap: the rim's polygon triangulated in its own plane, wound against
+    // the faces along the rim. Rows of vertices along the view direction cross
+    // the surface wherever the section is not convex along it, and relaxing the
+    // rim's neighbourhood shrinks the part; the triangulated cap does neither.
+    // A rim that sways so far out of its plane that it folds over itself, seen
+    // along its normal, is sealed by a membrane over it instead.
+    const int rimsTrimmed = cutcap::OpenRims(copy);
+    auto seal = [&](TMeshBase& m, bool flat) {
+        const int F0 = m.GetFNum();
+        if (!(flat ? cutcap::SealRim(m, loops[rim], Lf) : cutcap::SealRimOverDisc(m, loops[rim], Lf)))
+            return false;
+        cvector<int> cap;
+        for (int f = F0; f < m.GetFNum(); ++f) {
+            MarkCreated(m.GetF(f));
+            cap.push_back(f);
+        }
+        m.CreateMeshEdges();
+        m.SetBoundaryFlag(0, 0, 0);
+        // The cap closes the one rim; an opening the cut removed stays gone. A
+        // rim far from flat can bring the surface through the cap; a cap face
+        // that only touches or overlaps a face beside it is caught by the exact
+        // check.
+        return rimsTrimmed >= 1 && cutcap::OpenRims(m) == rimsTrimmed - 1 && !facefolds::AnyCrosses(m, cap) &&
+               editing::SeamCrossesNothing(m, CornersOf(m, cap));
+    };
+    TMeshBase flat(copy);
+    if (seal(flat, true)) {
+        copy = flat;
+        return Capped::Sealed;
+    }
+    return seal(copy, false) ? Capped::Sealed : Capped::Crossed;
+}
+
 } // namespace
 
-bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline)
+bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBand, int* bandUsed)
 {
     AverageLenCalculation();
     const double L = GetAverageELen();
@@ -189,24 +261,29 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline)
         }
         return true;
     };
-    TMeshBase flat;
-    bool joined = trimband::FlatRing(kept, polyline, normal, flat) && join(flat);
-    if (joined) {
-        // The curve runs the way the band's rim does, as the zipper leaves it.
-        if (Dot(WindingNormal(polyline), normal) < 0)
-            std::reverse(polyline.begin(), polyline.end());
-    } else {
-        TMeshBase patch;
-        joined = MakeMeshPatchWithMeshBoundAndLoop(kept, polyline, patch) && join(patch);
-    }
-    // A curve round a whole part turns too far for one view and can defeat the
-    // zipper: the band in pieces, each seen flat along its own area vector.
-    for (int pieces = 2; !joined && pieces <= 8; pieces *= 2) {
-        TMeshBase band;
-        joined = trimband::PieceRing(kept, polyline, pieces, band) && join(band);
-        // The curve runs against the band's faces along it, as after the flat ring.
-        if (joined && RunsWithBand(band, static_cast<int>(polyline.size()) - 1))
-            std::reverse(polyline.begin(), polyline.end());
+    bool joined = false;
+    for (int way = std::max(firstBand, 0); !joined && way < kBandWays; ++way) {
+        if (way == 0) {
+            TMeshBase flat;
+            joined = trimband::FlatRing(kept, polyline, normal, flat) && join(flat);
+            // The curve runs the way the band's rim does, as the zipper leaves it.
+            if (joined && Dot(WindingNormal(polyline), normal) < 0)
+                std::reverse(polyline.begin(), polyline.end());
+        } else if (way == 1) {
+            TMeshBase patch;
+            joined = MakeMeshPatchWithMeshBoundAndLoop(kept, polyline, patch) && join(patch);
+        } else {
+            // A curve round a whole part turns too far for one view and can
+            // defeat the zipper: the band in 2, 4 or 8 pieces, each seen flat
+            // along its own area vector.
+            TMeshBase band;
+            joined = trimband::PieceRing(kept, polyline, 1 << (way - 1), band) && join(band);
+            // The curve runs against the band's faces along it, as after the flat ring.
+            if (joined && RunsWithBand(band, static_cast<int>(polyline.size()) - 1))
+                std::reverse(polyline.begin(), polyline.end());
+        }
+        if (joined && bandUsed)
+            *bandUsed = way;
     }
     if (!joined)
         return false;
@@ -226,78 +303,34 @@ bool TMeshBase::CutMesh(C3DSpline& spline, Pnt3 viewDir)
     (void)viewDir;
     TMeshBase copy(*this);
     cvector<Pnt3> polyline;
-    if (!copy.TrimMesh(spline, polyline)) {
+    int firstBand = 0, bandUsed = 0;
+    if (!copy.TrimMesh(spline, polyline, firstBand, &bandUsed)) {
         platform::Message(kCutFailed);
         return false;
     }
-    copy.SetBoundaryFlag(0, 0, 0);
-    cvector<cvector<int>> loops, loopEdges;
-    copy.FindBLoop(loops, loopEdges);
-    const float Lf = static_cast<float>(copy.GetAverageELen());
-
-    Pnt3 centre;
-    const int np = static_cast<int>(polyline.size());
-    for (int i = 0; i + 1 < np; ++i)
-        centre += polyline[i];
-    if (np > 1)
-        centre = centre * (1.0 / (np - 1));
-
-    int rim = -1;
-    float best = 1000000.0f;
-    for (unsigned k = 0; k < loops.size(); ++k) {
-        const int n = static_cast<int>(loops[k].size());
-        if (n < 2)
-            continue;
-        Pnt3 c;
-        for (int i = 0; i + 1 < n; ++i)
-            c += copy.GetV(loops[k][i]).Pos();
-        c = c * (1.0 / (n - 1));
-        const float d = FLen(c - centre);
-        if (d < best) {
-            best = d;
-            rim = static_cast<int>(k);
-        }
-    }
-    if (rim == -1 || 2.0f * Lf < best) {
-        platform::Message(kRimFailed);
-        return false;
-    }
-
-    // The cap: the rim's polygon triangulated in its own plane, wound against
-    // the faces along the rim. Rows of vertices along the view direction cross
-    // the surface wherever the section is not convex along it, and relaxing the
-    // rim's neighbourhood shrinks the part; the triangulated cap does neither.
-    // A rim that sways so far out of its plane that it folds over itself, seen
-    // along its normal, is sealed by a membrane over it instead.
-    const int rimsTrimmed = cutcap::OpenRims(copy);
-    auto seal = [&](TMeshBase& m, bool flat) {
-        const int F0 = m.GetFNum();
-        if (!(flat ? cutcap::SealRim(m, loops[rim], Lf) : cutcap::SealRimOverDisc(m, loops[rim], Lf)))
+    for (;;) {
+        switch (CapTrimmed(copy, polyline)) {
+        case Capped::Sealed:
+            copy.ComputeNormals(false, true);
+            *this = copy;
+            return true;
+        case Capped::NoRim:
+            platform::Message(firstBand == 0 ? kRimFailed : kCutFailed);
             return false;
-        cvector<int> cap;
-        for (int f = F0; f < m.GetFNum(); ++f) {
-            MarkCreated(m.GetF(f));
-            cap.push_back(f);
+        case Capped::Crossed:
+            break;
         }
-        m.CreateMeshEdges();
-        m.SetBoundaryFlag(0, 0, 0);
-        // The cap closes the one rim; an opening the cut removed stays gone. A
-        // rim far from flat can bring the surface through the cap; a cap face
-        // that only touches or overlaps a face beside it is caught by the exact
-        // check.
-        return rimsTrimmed >= 1 && cutcap::OpenRims(m) == rimsTrimmed - 1 && !facefolds::AnyCrosses(m, cap) &&
-               editing::SeamCrossesNothing(m, CornersOf(m, cap));
-    };
-    TMeshBase flat(copy);
-    if (seal(flat, true)) {
-        copy = flat;
-    } else if (!seal(copy, false)) {
-        platform::Message(kCutFailed);
-        return false;
+        // Where the curve runs close to the kept rim, the band can fold so
+        // sharply beside it that the surface there leans through any cap; a
+        // band made another way may not. Trimmed again with the next way.
+        firstBand = bandUsed + 1;
+        copy = *this;
+        polyline.clear();
+        if (firstBand >= kBandWays || !copy.TrimMesh(spline, polyline, firstBand, &bandUsed)) {
+            platform::Message(kCutFailed);
+            return false;
+        }
     }
-    copy.ComputeNormals(false, true);
-    *this = copy;
-    return true;
 }
 
 bool TMeshBase::RepairMesh(cvector<int>& aIds, cvector<Pnt3>& aPts, cvector<int>& bIds, cvector<Pnt3>& bPts,

@@ -4,7 +4,7 @@
 // travel, seen from the side the face normals point to. Distance thresholds are
 // multiples of the mean edge length L.
 //
-// TrimMesh(spline, polyline)
+// TrimMesh(spline, polyline, firstBand = 0, bandUsed = nullptr)
 //   Removes the inside of the spline and fills the opening with a band whose
 //   outer edge runs exactly along the spline sampled every 0.6 L (returned in
 //   `polyline`, possibly reversed). Crossed faces and outside faces with a corner
@@ -13,7 +13,9 @@
 //   area vector (kernel/editing/trim_band.h); where the two loops seen that way
 //   cross, the two-loop zipper is tried instead, and where that fails too (a
 //   curve round a whole part), the band in 2, 4 or 8 pieces, each seen flat
-//   along its own area vector. Kept faces get sub-mesh id 0 and keep their
+//   along its own area vector (the ways 0 to 4 in that order; the ways before
+//   `firstBand` are passed over, and the way taken is written to `bandUsed`).
+//   Kept faces get sub-mesh id 0 and keep their
 //   source face; band faces get source face -1. False, the mesh unchanged, for
 //   fewer than 4 control points or polyline points, a spline that is not closed
 //   or does not fit the mesh, a curve crossing the mesh's boundary, or no rim
@@ -23,7 +25,9 @@
 // CutMesh(spline, viewDir)
 //   Trims a copy, then seals the opening with a cap: the rim's polygon, seen
 //   along its own normal, triangulated with new vertices about L apart, wound
-//   against the faces along the rim (viewDir no longer shapes it). The mesh is
+//   against the faces along the rim (viewDir no longer shapes it). When every
+//   cap passes through the surface, the copy is trimmed again with the band's
+//   next way and capped again. The mesh is
 //   assigned the copy only on success. Failures: a spline that is not closed
 //   (false, no message); the trim failed, the rim seen along its normal crosses
 //   itself, or the sealed copy is not an oriented surface with the rims the part

@@ -1,7 +1,7 @@
 #include "kernel/geometry/exact_orientation.h"
 
 #include <cmath>
-#include <vector>
+#include <initializer_list>
 
 #include "kernel/geometry/filtered_orientation.h"
 
@@ -10,8 +10,25 @@ namespace gomb {
 namespace {
 
 // A number held exactly as the sum of its components, in increasing magnitude
-// and without overlapping bits (zeros may stand between them).
-using Expansion = std::vector<double>;
+// and without overlapping bits (zeros may stand between them). On the stack:
+// the predicates' largest sum has 192 components, and a vector for every step
+// made the exact stage dozens of allocations a call, which a drag's check of a
+// near-flat fan of faces met thousands of times a frame.
+struct Expansion {
+    static constexpr int kMost = 192;
+    double c[kMost];
+    int n = 0;
+
+    Expansion() = default;
+    Expansion(std::initializer_list<double> list)
+    {
+        for (double x : list)
+            c[n++] = x;
+    }
+    void Push(double x) { c[n++] = x; }
+    const double* begin() const { return c; }
+    const double* end() const { return c + n; }
+};
 
 void TwoSum(double a, double b, double& x, double& y)
 {
@@ -20,26 +37,27 @@ void TwoSum(double a, double b, double& x, double& y)
     y = (a - av) + (b - bv);
 }
 
-Expansion Grow(const Expansion& e, double b)
+// e + b, in place: component k of the result is written once component k of
+// e has been read.
+void Grow(Expansion& e, double b)
 {
-    Expansion h;
-    h.reserve(e.size() + 1);
     double q = b;
-    for (double c : e) {
+    int n = 0;
+    for (int k = 0; k < e.n; ++k) {
         double x, y;
-        TwoSum(q, c, x, y);
+        TwoSum(q, e.c[k], x, y);
         if (y != 0.0)
-            h.push_back(y);
+            e.c[n++] = y;
         q = x;
     }
-    h.push_back(q);
-    return h;
+    e.c[n++] = q;
+    e.n = n;
 }
 
 Expansion Sum(Expansion e, const Expansion& f)
 {
     for (double c : f)
-        e = Grow(e, c);
+        Grow(e, c);
     return e;
 }
 
@@ -49,7 +67,8 @@ Expansion Product(const Expansion& e, const Expansion& f)
     for (double a : e)
         for (double b : f) {
             const double x = a * b;
-            h = Grow(Grow(h, std::fma(a, b, -x)), x);
+            Grow(h, std::fma(a, b, -x));
+            Grow(h, x);
         }
     return h;
 }
@@ -63,16 +82,16 @@ Expansion Difference(double a, double b)
 
 Expansion Negated(Expansion e)
 {
-    for (double& c : e)
-        c = -c;
+    for (int k = 0; k < e.n; ++k)
+        e.c[k] = -e.c[k];
     return e;
 }
 
 int Sign(const Expansion& e)
 {
-    for (auto it = e.rbegin(); it != e.rend(); ++it)
-        if (*it != 0.0)
-            return *it > 0.0 ? 1 : -1;
+    for (int k = e.n - 1; k >= 0; --k)
+        if (e.c[k] != 0.0)
+            return e.c[k] > 0.0 ? 1 : -1;
     return 0;
 }
 

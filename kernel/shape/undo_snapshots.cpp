@@ -213,6 +213,7 @@ void XSubToyUndoRedoData::CopyMembers(const XSubToyUndoRedoData& o)
     oriBoundCtrlPts = o.oriBoundCtrlPts;
     outline = o.outline;
     oriOutline = o.oriOutline;
+    sweepPts = o.sweepPts;
     fineMesh2D = o.fineMesh2D;
     coarseMesh2D = o.coarseMesh2D;
     axisLines = o.axisLines;
@@ -250,6 +251,7 @@ void XSubToyUndoRedoData::Record(const XSubToy& part, bool withMesh, bool withPa
     oriBoundCtrlPts = part.oriBoundCtrlPts;
     outline = part.outline;
     oriOutline = part.oriOutline;
+    sweepPts = part.sweepPts;
     if (withMesh) {
         meshSnap.Record(part.mesh3D);
         for (const TMesh& m : part.extraMeshes) {
@@ -282,6 +284,7 @@ void XSubToyUndoRedoData::Restore(XSubToy& part, bool withMesh, bool withPaint, 
     part.oriBoundCtrlPts = oriBoundCtrlPts;
     part.outline = outline;
     part.oriOutline = oriOutline;
+    part.sweepPts = sweepPts;
     if (withMesh) {
         meshSnap.Restore(part.mesh3D);
         part.extraMeshes.resize(extraSnaps.size());

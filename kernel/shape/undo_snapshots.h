@@ -111,7 +111,7 @@ public:
     void clear();
 
     // Fills the snapshot from part: always the identity, shown state, surface
-    // spline, buffer names and the tree links, node, pivot and outline; with
+    // spline, buffer names, the tree links, node, pivot, outline and stretch path; with
     // withMesh also the main and extra meshes and the flat meshes; with withPaint
     // the main mesh's atlas and its textures. What is not recorded is released.
     void Record(const XSubToy& part, bool withMesh, bool withPaint, TScene& scene);
@@ -138,6 +138,9 @@ public:
     cvector<Pnt3> oriBoundCtrlPts;
     CSpline outline;
     CSpline oriOutline;
+    // The path of the part's last stretch, drawn over the piece it grew: a redo
+    // of the stretch shows it again, an undo shows the path the part had before.
+    cvector<Pnt3> sweepPts;
     // The flat meshes and the axis lines that index them, recorded with the mesh.
     TMesh fineMesh2D;
     TMesh coarseMesh2D;

@@ -1,13 +1,11 @@
 // What the families of sub-modes that are classes of their own take of the
 // free-hand tool: each family names the little it uses in its own interface,
-// and the tool lends it here. Where a caller outside the tool still asks the
-// tool, it hands the request on to the family.
+// and the tool lends it here. The requests that callers outside the tool still
+// make of the tool, and that it hands on to a family, are in
+// free_hand_handed_on.cpp.
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 
 #include "app/model/tool_document.h"
-#include "app/tools/build/free_hand_extrude.h"
-#include "app/tools/build/free_hand_primitives.h"
-#include "app/tools/sketch/free_hand_sketch_edit.h"
 
 ToolView& FFreeHandDrawToy::View()
 {
@@ -39,11 +37,6 @@ gomb::Pnt3 FFreeHandDrawToy::ViewDirection()
     return ViewDir();
 }
 
-bool FFreeHandDrawToy::ExtrudeSketch()
-{
-    return FreeHandExtrusion(*this).ExtrudeSketch();
-}
-
 int FFreeHandDrawToy::PickPointAt(gomb::TMeshBase& mesh, gomb::Pnt3& point, int x, int y)
 {
     return PickMeshPoint(mesh, point, x, y);
@@ -59,11 +52,6 @@ void FFreeHandDrawToy::EditSketchFrom(int sketchSubMode)
     RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
 }
 
-bool FFreeHandDrawToy::BuildEllipsoidFromSketch()
-{
-    return FreeHandPrimitives(*this, *this).BuildEllipsoidFromSketch();
-}
-
 gomb::Pnt3 FFreeHandDrawToy::ModelPointAt(int x, int y)
 {
     return WindowToModel(x, y);
@@ -72,9 +60,4 @@ gomb::Pnt3 FFreeHandDrawToy::ModelPointAt(int x, int y)
 void FFreeHandDrawToy::RecordSketchStep()
 {
     RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
-}
-
-void FFreeHandDrawToy::TransformSketch(int x, int y)
-{
-    FreeHandSketchEdit(*this).TransformSketch(x, y);
 }

@@ -506,9 +506,10 @@ TEST(PartDrawCacheGui, FramesFromKeptArraysAreThoseSentInPieces)
     v.m_partDraws.SetKeptBudget(budget);
 }
 
-// The sides of the faces (the wire frame, and the outline of a selected part)
-// go as lines from arrays, in pieces; they look as the loops the view sends
-// vertex by vertex while it shows marked vertices, none of which is marked here.
+// The sides of the faces (the wire frame, the outline of a selected part,
+// and the corners a joint marks, in their own colour) go as lines from arrays,
+// in pieces; they look as the loops sent face by face, vertex by vertex, looked.
+// Hidden faces are left out of both.
 TEST(PartDrawCacheGui, WireFramesFromArraysAreTheLoopsSentVertexByVertex)
 {
     RenderedView t;
@@ -523,38 +524,55 @@ TEST(PartDrawCacheGui, WireFramesFromArraysAreTheLoopsSentVertexByVertex)
     gomb::XSubToy part;
     part.mesh3D = gomb::TMesh(ball);
     t.doc.model.subToys.push_back(part);
-    t.doc.model.subToys[1].mesh3D.GetF(5).GetVisible() = false;
+    gomb::TMesh& mesh = t.doc.model.subToys[1].mesh3D;
+    for (int k = 0; k < mesh.GetVNum(); k += 3)
+        mesh.GetV(k).Marked = 1;
+    for (int f = 0; f < mesh.GetFNum(); f += 5)
+        mesh.GetF(f).GetVisible() = false;
     v.m_node.Rotate(&v.m_node, Pnt3(0.3, 1, 0.2), 0.6);
     auto frame = [&](bool loops) {
-        for (gomb::XSubToy& p : t.doc.model.subToys)
-            p.mesh3D.ShowMarkedVert = loops;
+        v.m_partDraws.SetWireLoops(loops);
         std::vector<unsigned char> pixels;
         int w = 0, h = 0;
         EXPECT_TRUE(v.ReadFramePixels(pixels, w, h));
         return pixels;
     };
+    // Pixels (blue, green, red, alpha) of the faces' black sides and of the
+    // marks' blue.
+    auto count = [](const std::vector<unsigned char>& px, bool blue) {
+        int n = 0;
+        for (std::size_t i = 0; i + 3 < px.size(); i += 4)
+            n += (blue ? px[i] > 150 : px[i] < 64) && px[i + 1] < 60 && px[i + 2] < 60;
+        return n;
+    };
     for (int mode : {0, 1})
-        for (bool selected : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "mode " << mode << (selected ? ", selected" : ""));
-            v.m_renderMode = mode;
-            t.doc.model.selIdx.clear();
-            if (selected)
-                t.doc.model.selIdx.push_back(1);
-            const std::vector<unsigned char> loops = frame(true);
-            if (mode == 0) {
-                // The black sides of the faces are on the screen.
-                int dark = 0;
-                for (std::size_t i = 0; i + 3 < loops.size(); i += 4)
-                    dark += loops[i] < 64 && loops[i + 1] < 64 && loops[i + 2] < 64;
-                EXPECT_GT(dark, 200);
+        for (bool selected : {false, true})
+            for (bool marks : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                    << "mode " << mode << (selected ? ", selected" : "") << (marks ? ", marks shown" : ""));
+                v.m_renderMode = mode;
+                t.doc.model.selIdx.clear();
+                if (selected)
+                    t.doc.model.selIdx.push_back(1);
+                mesh.ShowMarkedVert = marks;
+                const std::vector<unsigned char> loops = frame(true);
+                if (mode == 0 && !marks) {
+                    EXPECT_GT(count(loops, false), 200);
+                }
+                for (int pieceFaces : {7, 16384}) {
+                    v.m_partDraws.SetPieceFaces(pieceFaces);
+                    const std::vector<unsigned char> lines = frame(false);
+                    ASSERT_EQ(loops.size(), lines.size());
+                    EXPECT_TRUE(loops == lines) << "pieces of " << pieceFaces << " faces";
+                }
             }
-            for (int pieceFaces : {7, 16384}) {
-                v.m_partDraws.SetPieceFaces(pieceFaces);
-                const std::vector<unsigned char> lines = frame(false);
-                ASSERT_EQ(loops.size(), lines.size());
-                EXPECT_TRUE(loops == lines) << "pieces of " << pieceFaces << " faces";
-            }
-        }
+    // The marks show: many more blue pixels than the corner axes alone give.
+    v.m_renderMode = 0;
+    mesh.ShowMarkedVert = true;
+    const int marked = count(frame(false), true);
+    mesh.ShowMarkedVert = false;
+    EXPECT_GT(marked, count(frame(false), true) + 500);
+    v.m_partDraws.SetWireLoops(false);
 }
 
 // Paint strokes give faces strips of their own at their moves, and an undo puts

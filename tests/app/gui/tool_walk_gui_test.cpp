@@ -1,8 +1,9 @@
 // What a walk through the modelling tools found in the program's window, each
 // tool reached through the menus and keys and worked with the mouse: the tips
-// follow a gesture that ends its own mode, undo takes the drawn path of a
+// follow a gesture that ends its own mode, undo and redo take the drawn path of a
 // stretch along with the stretch, the symmetry dialog leaves the part it works
-// on in sight, and the joint's tips page names the colour the band is drawn in.
+// on in sight, the joint's tips page names the colour the band is drawn in, and
+// the status line names a tool as soon as it is chosen.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 
 #include "app/frame/command_table.h"
 #include "app/frame/plane_dialogs.h"
+#include "app/views/view_rules.h"
 #include "tests/app/gui/menu_choice.h"
 #include "tests/app/gui/tips_window_check.h"
 #include "tests/app/gui/view_mouse.h"
@@ -89,8 +91,9 @@ TEST(ToolWalkGui, AfterAMirrorLineTheTipsShowSelection)
 
 // A loop stretch draws its path over the part. Undo takes the stretch back, and
 // with it the path: a path left on the screen would show a stretch that is no
-// longer there (and a move or turn undone would leave it beside the part).
-TEST(ToolWalkGui, UndoTakesTheStretchPathAwayWithTheStretch)
+// longer there (and a move or turn undone would leave it beside the part). Redo
+// brings the stretch back, and its path with it, as the stretch left it.
+TEST(ToolWalkGui, UndoAndRedoTakeTheStretchPathWithTheStretch)
 {
     Walk p({{meshfix::Icosphere(4, 100), 0}});
     ASSERT_TRUE(p.exposed);
@@ -116,13 +119,51 @@ TEST(ToolWalkGui, UndoTakesTheStretchPathAwayWithTheStretch)
     const int vertices = p.doc->m_model.subToys[0].mesh3D.GetVNum();
     p.mouse.Stroke(arch);
     ASSERT_GT(p.doc->m_model.subToys[0].mesh3D.GetVNum(), vertices) << "no stretch";
-    EXPECT_FALSE(p.doc->m_model.subToys[0].sweepPts.empty());
+    const gomb::cvector<Pnt3> path = p.doc->m_model.subToys[0].sweepPts;
+    EXPECT_FALSE(path.empty());
 
-    ASSERT_TRUE(p.Menu("编辑(&E)", "撤消"));
-    EXPECT_EQ(p.doc->m_model.subToys[0].mesh3D.GetVNum(), vertices);
-    EXPECT_TRUE(p.doc->m_model.subToys[0].sweepPts.empty());
-    ASSERT_TRUE(p.Menu("编辑(&E)", "重复"));
-    EXPECT_GT(p.doc->m_model.subToys[0].mesh3D.GetVNum(), vertices);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(p.Menu("编辑(&E)", "撤消"));
+        EXPECT_EQ(p.doc->m_model.subToys[0].mesh3D.GetVNum(), vertices);
+        EXPECT_TRUE(p.doc->m_model.subToys[0].sweepPts.empty());
+        ASSERT_TRUE(p.Menu("编辑(&E)", "重复"));
+        EXPECT_GT(p.doc->m_model.subToys[0].mesh3D.GetVNum(), vertices);
+        const gomb::cvector<Pnt3>& back = p.doc->m_model.subToys[0].sweepPts;
+        ASSERT_EQ(back.size(), path.size());
+        for (int i = 0; i < int(path.size()); ++i)
+            EXPECT_EQ((back[i] - path[i]).Magnitude(), 0.0) << i;
+    }
+}
+
+// The status line names the tool just chosen from the menus at once, before
+// the mouse comes back to the view: the local-shape tool and the ruler, and the
+// sketch they give way to when chosen again.
+TEST(ToolWalkGui, TheStatusLineNamesTheChosenToolBeforeTheMouseMoves)
+{
+    Walk p({{meshfix::Icosphere(3, 100), 0}});
+    ASSERT_TRUE(p.exposed);
+    using views::ToolKind;
+    const struct {
+        const char* menu;
+        const char* item;
+        ToolKind tool;
+        int subMode;
+    } steps[] = {
+        {"绘制(&D)", "模型切割", ToolKind::FreeHand, 12},
+        {"绘制(&D)", "局部变形", ToolKind::LocalShape, 0},
+        {"绘制(&D)", "局部变形", ToolKind::FreeHand, 0},
+        {"绘制(&D)", "模型切割", ToolKind::FreeHand, 12},
+        {"设置(&S)", "量尺", ToolKind::Ruler, 0},
+        {"绘制(&D)", "局部变形", ToolKind::LocalShape, 0},
+        {"设置(&S)", "量尺", ToolKind::Ruler, 0},
+        {"设置(&S)", "量尺", ToolKind::FreeHand, 0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.item);
+        ASSERT_TRUE(p.Menu(s.menu, s.item));
+        EXPECT_EQ(p.statusBar->GetPaneText(0), views::ToolHintText(s.tool, s.subMode, -1));
+    }
 }
 
 // The symmetry dialog is open while the user places the plane on the part: it

@@ -115,13 +115,14 @@ std::string OpenFault(const TMeshBase& m, const double* expected)
     return "";
 }
 
-void Cut(Battery& b, const std::string& op, const TMeshBase& part, C3DSpline spline, const Pnt3& view,
+bool Cut(Battery& b, const std::string& op, const TMeshBase& part, C3DSpline spline, const Pnt3& view,
          const double* expected)
 {
     TMeshBase m = part;
     MessageLog log;
     const bool ok = m.CutMesh(spline, view);
     b.Record(op, ok ? CutFault(m, expected) : RefusalFault(part, m, log.texts, true), !ok);
+    return ok;
 }
 
 bool Trim(Battery& b, const std::string& op, const TMeshBase& part, C3DSpline spline, const double* expected)
@@ -262,13 +263,15 @@ TEST(CutBattery, TrimsAcrossAThirdToEightEdgeLengthsAndAlongTheRidge)
 
 // Belts around the whole part, swaying out of every plane: the band between the
 // kept rim and a belt turns all the way round the part, so no one view sees it
-// flat. The kept seed's part had a belt running nearly along an edge, where a
-// few faces stayed kept inside the removed side and left a second rim.
+// flat. The kept seeds' parts had a belt running nearly along an edge, where a
+// few faces stayed kept inside the removed side and left a second rim (9270027),
+// and one where the band folded so sharply beside the rim that the surface
+// leaned through every cap laid on it (8270000).
 TEST(CutBattery, BeltsAroundTheWholePart)
 {
     Battery battery;
     int parts = 0, belts = 0;
-    const auto beltsAround = [&](std::mt19937& rng, bool mustTrim) {
+    const auto beltsAround = [&](std::mt19937& rng, bool mustEdit) {
         TMeshBase part;
         if (!SoundStarPart(rng, part))
             return;
@@ -279,8 +282,8 @@ TEST(CutBattery, BeltsAroundTheWholePart)
             if (!RandomBelt(rng, part, k, axis, belt))
                 continue;
             ++belts;
-            EXPECT_TRUE(Trim(battery, "trim along a belt", part, belt, nullptr) || !mustTrim) << "belt " << k;
-            Cut(battery, "cut along a belt", part, belt, axis, nullptr);
+            EXPECT_TRUE(Trim(battery, "trim along a belt", part, belt, nullptr) || !mustEdit) << "belt " << k;
+            EXPECT_TRUE(Cut(battery, "cut along a belt", part, belt, axis, nullptr) || !mustEdit) << "belt " << k;
         }
     };
     std::mt19937 rng(::battery::Seed(5303));
@@ -289,8 +292,10 @@ TEST(CutBattery, BeltsAroundTheWholePart)
         beltsAround(rng, false);
     EXPECT_GE(parts, 5);
     EXPECT_GE(belts, 16);
-    std::mt19937 kept(9270027);
-    beltsAround(kept, true);
+    for (const unsigned seed : {9270027u, 8270000u}) {
+        std::mt19937 kept(seed);
+        beltsAround(kept, true);
+    }
 }
 
 // Parts a thousand times larger or smaller than usual, cut and trimmed along

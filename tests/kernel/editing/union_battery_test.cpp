@@ -431,15 +431,18 @@ TEST(UnionBattery, PartsLaidAsUsersLayThem)
 
 // A smaller part laid almost wholly inside a larger one, a corner of each on
 // the other's. The kept seeds were refused or unsound once: the split point
-// inside a crossing curve that stays in one face fell outside that curve, and
-// corners on corners that the crossing search did not list were left touching.
+// inside a crossing curve that stays in one face fell outside that curve,
+// corners on corners that the crossing search did not list were left touching,
+// and (5441, 6861) a piece of a split face beside the shared corner, with a
+// curve point on the line through two others, that clipping ears one by one
+// left with only a flat triangle.
 TEST(UnionBattery, SmallPartsLaidInsideCornerOnCorner)
 {
     Count count[5];
     const unsigned first = battery::Seed(5420);
     for (int i = 0, n = battery::Cases(4); i < n; ++i)
         LayAndUnite(first + unsigned(i), count, false, Placing::InsideCornerOnCorner);
-    for (const unsigned kept : {91173u, 91244u, 92072u})
+    for (const unsigned kept : {91173u, 91244u, 92072u, 5441u, 6861u})
         LayAndUnite(kept, count, true, Placing::InsideCornerOnCorner);
     const int k = int(Placing::InsideCornerOnCorner);
     std::printf("[ battery  ] union, %-22s cases %4d  sound %4d  refused %4d  faults %d  (apart %d)\n",

@@ -346,7 +346,8 @@ TEST(UndoSnapshots, PaintSnapshotBringsBackEveryFaceRecordWhateverTheAtlasHoldsM
     }
 }
 
-// Three parts: 0 is the parent of 1 and 2, 1 the parent of nothing.
+// Three parts: 0 is the parent of 1 and 2, 1 the parent of nothing; 1 carries
+// the path of a stretch.
 XToyModel TreeModel()
 {
     XToyModel m;
@@ -360,6 +361,7 @@ XToyModel TreeModel()
         m.subToys.push_back(t);
     }
     m.subToys[0].sonIdx = curvefix::List<int>({1, 2});
+    m.subToys[1].sweepPts = curvefix::List<Pnt3>({Pnt3(0, 0, 1), Pnt3(1, 2, 3), Pnt3(2, 0, 1)});
     return m;
 }
 
@@ -378,6 +380,7 @@ void ExpectSameTree(const XToyModel& m, const XToyModel& original)
         partfix::ExpectSameMatrix(b.axisNode.GetBaseMatrix(), a.axisNode.GetBaseMatrix());
         EXPECT_TRUE(curvefix::SamePoints(b.outline.GetCtrlPointArr(), a.outline.GetCtrlPointArr()));
         EXPECT_TRUE(curvefix::SamePoints(b.boundCtrlPts, a.boundCtrlPts));
+        EXPECT_TRUE(curvefix::SamePoints(b.sweepPts, a.sweepPts));
     }
 }
 
@@ -392,8 +395,11 @@ TEST(UndoSnapshots, ModelUndoKeepsTheTreeAndRecordedMeshes)
     EXPECT_TRUE(snap.toySnaps[1].meshSnap.empty());
 
     // A tool moves part 0's mesh and rebuilds its flat meshes, turns part 1's frame
-    // and hangs part 2 below part 1.
+    // and hangs part 2 below part 1; a stretch on part 0 leaves its path there
+    // and part 1's path goes.
     m.subToys[0].mesh3D.GetV(0).Pos().x += 100;
+    m.subToys[0].sweepPts = curvefix::List<Pnt3>({Pnt3(5, 5, 5), Pnt3(6, 7, 5)});
+    m.subToys[1].sweepPts.clear();
     m.subToys[0].fineMesh2D.clear();
     m.subToys[0].axisLines.clear();
     m.subToys[1].axisNode.GetBaseMatrix()[12] = 50;

@@ -1,0 +1,23 @@
+// The requests that callers outside the free-hand tool (the view, the dialogs,
+// the tests) still make of the tool and that a family of its own answers: the
+// tool hands each on to a family made for it.
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+
+#include "app/tools/build/free_hand_extrude.h"
+#include "app/tools/build/free_hand_primitives.h"
+#include "app/tools/sketch/free_hand_sketch_edit.h"
+
+bool FFreeHandDrawToy::ExtrudeSketch()
+{
+    return FreeHandExtrusion(*this).ExtrudeSketch();
+}
+
+bool FFreeHandDrawToy::BuildEllipsoidFromSketch()
+{
+    return FreeHandPrimitives(*this, *this).BuildEllipsoidFromSketch();
+}
+
+void FFreeHandDrawToy::TransformSketch(int x, int y)
+{
+    FreeHandSketchEdit(*this).TransformSketch(x, y);
+}
