@@ -35,6 +35,7 @@
 #include "tests/app/gui/screen_pixels.h"
 #include "tests/app/gui/tips_window_check.h"
 #include "tests/app/gui/toy_view_fixture.h"
+#include "tests/app/gui/view_mouse.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/support/test_support.h"
 #include "viewlib/st_splitter_wnd.h"
@@ -403,6 +404,63 @@ TEST(DrawFrameGui, SplitCommandsSetTheVisibleSides)
             EXPECT_EQ(ui.check, id == s.ticked ? 1 : 0) << "after " << s.command << ": " << id;
         }
     }
+}
+
+// With both views shown the 3D view is narrower and the tips window takes
+// more of it. The tips stay in its bottom-right corner, and the tools work in the
+// rest of the view as in the 3D view alone: a sketched outline becomes a part
+// (with its undo), a click selects it, Alt and a drag turn the view, and a brush
+// stroke over the part is one undo step.
+TEST(DrawFrameGui, ToolsWorkInThe3DViewBesideTheFlatView)
+{
+    ProgramWindow p;
+    ASSERT_TRUE(p.exposed);
+    CToyView& view = *p.frame->m_pToyView;
+    view.m_showTips = true;
+    ASSERT_TRUE(Commands().Execute(cmd::kSplitBoth));
+    ASSERT_TRUE(Commands().Execute(cmd::kSketch));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p.frame->m_pPatView->GetGLWindow(), testsupport::kEventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return bool(tipscheck::TipsWindowFits(view)); }, testsupport::kEventWaitMs))
+        << tipscheck::TipsWindowFits(view).message();
+    EXPECT_TRUE(p.frame->IsToyViewActive());
+
+    ViewMouse m{&view, view.GetGLWindow()};
+    const int W = view.m_gl.Width(), H = view.m_gl.Height();
+    // The view's size in device pixels, the tips window's corner in window points.
+    const double ratio = m.w->devicePixelRatio();
+    const QSize corner = CommandsOf(view)->m_pTipsDlg->CornerIn(QSize(W, H) / ratio) * ratio;
+    // The outline lies wholly in the larger strip the tips leave free: left of them or above them.
+    const QSize free = (W - corner.width()) * H >= W * (H - corner.height()) ? QSize(W - corner.width(), H)
+                                                                              : QSize(W, H - corner.height());
+    const int radius = std::min(free.width(), free.height()) / 3;
+    const CPoint centre(free.width() / 2, free.height() / 2);
+    ASSERT_GE(radius, 30) << "view " << W << "x" << H << ", tips corner " << corner.width() << "x"
+                          << corner.height();
+    std::vector<CPoint> outline;
+    for (int i = 0; i < 48; ++i)
+        outline.push_back(CPoint(centre.x + int(std::lround(radius * std::cos(i * M_PI / 24))),
+            centre.y + int(std::lround(radius * std::sin(i * M_PI / 24)))));
+    m.Stroke(outline);
+    ASSERT_EQ(p.doc->m_model.size(), 1);
+    EXPECT_TRUE(p.State(cmd::kUndo).enabled);
+
+    ASSERT_TRUE(Commands().Execute(cmd::kSelect));
+    m.Stroke({centre});
+    ASSERT_EQ(p.doc->m_model.selIdx.size(), 1u);
+    EXPECT_EQ(p.doc->m_model.selIdx[0], 0);
+
+    const int steps = p.doc->UndoStepCount();
+    const gomb::MatX4 before = view.GetNode().GetGlobalMatrix();
+    m.Stroke({centre, CPoint(centre.x + 20, centre.y), CPoint(centre.x + 40, centre.y + 10),
+                 CPoint(centre.x + 60, centre.y + 30)},
+        Qt::AltModifier);
+    EXPECT_NE(view.GetNode().GetGlobalMatrix().m[0], before.m[0]);
+    EXPECT_EQ(p.doc->m_model.size(), 1);
+    EXPECT_EQ(p.doc->UndoStepCount(), steps);
+
+    ASSERT_TRUE(Commands().Execute(cmd::kBrush));
+    m.Stroke({CPoint(centre.x - radius / 3, centre.y), centre, CPoint(centre.x + radius / 3, centre.y)});
+    EXPECT_EQ(p.doc->UndoStepCount(), steps + 1);
 }
 
 TEST(DrawFrameGui, RenderModeItemsFollowThePartsAndTheActiveView)
