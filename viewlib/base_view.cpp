@@ -461,13 +461,31 @@ void CBaseView::WindowResized()
     }
 }
 
+namespace {
+
+double MsBetween(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+} // namespace
+
 void CBaseView::WindowUpdateRequested()
 {
+    const auto now = std::chrono::steady_clock::now();
+    if (m_renderPending && m_window
+        && panorel::FrameWaitsForInput(MsBetween(m_renderAskedAt, now), MsBetween(m_inputHandledAt, now),
+            m_requestedFrameMs)) {
+        m_window->requestUpdate();
+        return;
+    }
     FlushRender();
 }
 
 void CBaseView::RequestRender()
 {
+    if (!m_renderPending)
+        m_renderAskedAt = std::chrono::steady_clock::now();
     m_renderPending = true;
     if (m_window)
         m_window->requestUpdate();
@@ -478,7 +496,9 @@ void CBaseView::FlushRender()
     if (!m_renderPending)
         return;
     m_renderPending = false;
+    const auto start = std::chrono::steady_clock::now();
     RenderRequested();
+    m_requestedFrameMs = MsBetween(start, std::chrono::steady_clock::now());
 }
 
 void CBaseView::WindowSurfaceAboutToBeDestroyed()
@@ -537,6 +557,7 @@ void CBaseView::WindowWheel(unsigned flags, int delta, const CPoint& point)
 
 void CBaseView::WindowKey(bool down, unsigned key, unsigned repeat)
 {
+    DeferDraws defer(*this);
     if (down)
         MsgKeyDown(key, repeat, 0);
     else

@@ -12,6 +12,7 @@
 // own handlers. All positions are window points in device pixels.
 #include <QPointer>
 
+#include <chrono>
 #include <cstdint>
 
 #include "foundation/cvector.h"
@@ -74,7 +75,9 @@ public:
     // display frame are drawn as one (QWindow::requestUpdate coalesces them).
     // A left-button press only asks for its frame too; a left-button release
     // defers its draws, and draws what it asked for as one frame before it
-    // returns.
+    // returns. Keys ask for their frames as moves do: a held arrow key repeats
+    // faster than a big model's frames. A frame asked for waits while input is
+    // still coming in quick succession (FrameWaitsForInput).
     bool DrawsDeferred() const { return m_deferDraws > 0; }
     void RequestRender();
     bool RenderPending() const { return m_renderPending; }
@@ -249,7 +252,11 @@ private:
     class DeferDraws {
     public:
         explicit DeferDraws(CBaseView& view) : m_view(view) { ++m_view.m_deferDraws; }
-        ~DeferDraws() { --m_view.m_deferDraws; }
+        ~DeferDraws()
+        {
+            if (--m_view.m_deferDraws == 0)
+                m_view.m_inputHandledAt = std::chrono::steady_clock::now();
+        }
         DeferDraws(const DeferDraws&) = delete;
         DeferDraws& operator=(const DeferDraws&) = delete;
 
@@ -268,4 +275,8 @@ private:
     bool m_contextPutOff = false;
     bool m_contextOwed = false;
     bool m_renderPending = false;
+    // When the pending frame was asked for, when input was last handled, and
+    // how long the last frame drawn for a request took (see FrameWaitsForInput).
+    std::chrono::steady_clock::time_point m_renderAskedAt, m_inputHandledAt;
+    double m_requestedFrameMs = 0;
 };

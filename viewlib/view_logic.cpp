@@ -1,5 +1,6 @@
 #include "viewlib/view_logic.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -150,6 +151,12 @@ void BillboardMatrix(double m[16])
         for (int r = 0; r < 3; ++r)
             m[4 * c + r] = r == c ? 1.0 : 0.0;
     }
+}
+
+bool FrameWaitsForInput(double sinceAskedMs, double sinceInputMs, double lastFrameMs)
+{
+    const double most = std::min(kMostFrameWaitMs, lastFrameMs / 2);
+    return sinceInputMs < kInputGapMs && sinceAskedMs < most;
 }
 
 } // namespace panorel

@@ -80,4 +80,18 @@ void MarkerSquareCorners(const gomb::Pnt3& centre, double r, const gomb::Pnt3& v
 // A column-major matrix with its upper-left 3 x 3 replaced by identity.
 void BillboardMatrix(double m[16]);
 
+// Whether a frame that input asked for `sinceAskedMs` ago waits for more input,
+// the last input handled `sinceInputMs` ago and the last frame asked for so
+// drawn in `lastFrameMs`. Begun while a burst of moves is still coming in (a
+// quick drag, moves queued behind a busy handler, a held key), a frame holds
+// the rest of the burst back by its whole time, and the burst's last move shows
+// only a frame later. It waits while input came less than kInputGapMs ago (a
+// little over the window's 5 ms between update requests: moves sent at once
+// arrive a few milliseconds apart on a busy machine, a hand's mouse at 125 Hz
+// 8 ms apart), for at most half the last frame's time (drawing a cheap frame
+// twice costs little) and never more than kMostFrameWaitMs.
+constexpr double kInputGapMs = 6;
+constexpr double kMostFrameWaitMs = 25;
+bool FrameWaitsForInput(double sinceAskedMs, double sinceInputMs, double lastFrameMs);
+
 } // namespace panorel

@@ -41,10 +41,15 @@ private:
     uint64_t h = 0x243F6A8885A308D3ull;
 };
 
-void AddCorner(TriangleArrays& a, const Pnt3& n, const Pnt3& p)
+// A vertex of the arrays: its normal at nrm and its position at pos, as floats.
+void PutVertex(float* nrm, float* pos, const Pnt3& n, const Pnt3& p)
 {
-    a.nrm.insert(a.nrm.end(), {float(n.x), float(n.y), float(n.z)});
-    a.pos.insert(a.pos.end(), {float(p.x), float(p.y), float(p.z)});
+    nrm[0] = float(n.x);
+    nrm[1] = float(n.y);
+    nrm[2] = float(n.z);
+    pos[0] = float(p.x);
+    pos[1] = float(p.y);
+    pos[2] = float(p.z);
 }
 
 // The corners of a face's paint blocks as vertices of the arrays: four a block
@@ -130,13 +135,35 @@ void PaintBlockUVs(const gomb::TMesh& mesh, int f, float* uv)
     });
 }
 
+// Writes face f's paint block vertices at pos and nrm and, unless uv is null,
+// their texture coordinates at uv. Arrays made afresh and arrays brought up to
+// date in place get the same values from here.
+void WritePaintBlocks(const gomb::TMesh& mesh, int f, float* pos, float* nrm, float* uv)
+{
+    ForPaintBlockCorners(mesh, f, [&](const Pnt3& normal, const Pnt3& p, const double* t) {
+        PutVertex(nrm, pos, normal, p);
+        nrm += 3;
+        pos += 3;
+        if (uv) {
+            uv[0] = float(t[0]);
+            uv[1] = float(t[1]);
+            uv += 2;
+        }
+    });
+}
+
 void AddPaintBlocks(TriangleArrays& a, const gomb::TMesh& mesh, int f, bool textured)
 {
-    ForPaintBlockCorners(mesh, f, [&](const Pnt3& normal, const Pnt3& pos, const double* uv) {
-        if (textured)
-            a.uv.insert(a.uv.end(), {float(uv[0]), float(uv[1])});
-        AddCorner(a, normal, pos);
-    });
+    const std::size_t at = a.pos.size();
+    a.pos.resize(at + kPaintBlockVertices * 3);
+    a.nrm.resize(at + kPaintBlockVertices * 3);
+    float* uv = nullptr;
+    if (textured) {
+        const std::size_t u = a.uv.size();
+        a.uv.resize(u + kPaintBlockVertices * 2);
+        uv = &a.uv[u];
+    }
+    WritePaintBlocks(mesh, f, &a.pos[at], &a.nrm[at], uv);
 }
 
 // Face f's corners in order, three vertices (left out when the mesh lacks one).
@@ -147,8 +174,12 @@ void AddFaceCorners(TriangleArrays& a, const gomb::TMesh& mesh, int f)
     for (int k = 0; k < 3; ++k)
         if (face.p(k) < 0 || face.p(k) >= vertices)
             return;
+    const std::size_t at = a.pos.size();
+    a.pos.resize(at + 9);
+    a.nrm.resize(at + 9);
     for (int k = 0; k < 3; ++k)
-        AddCorner(a, mesh.GetV(face.p(k)).Norm(), mesh.GetV(face.p(k)).Pos());
+        PutVertex(&a.nrm[at + 3 * size_t(k)], &a.pos[at + 3 * size_t(k)], mesh.GetV(face.p(k)).Norm(),
+            mesh.GetV(face.p(k)).Pos());
 }
 
 // The mesh's vertices, each once, and its faces as indices into them (a face
@@ -168,10 +199,10 @@ void AddFaces(TriangleArrays& a, const gomb::TMesh& mesh)
     }
     if (a.idx.empty())
         return;
-    a.pos.reserve(size_t(vertices) * 3);
-    a.nrm.reserve(size_t(vertices) * 3);
+    a.pos.resize(size_t(vertices) * 3);
+    a.nrm.resize(size_t(vertices) * 3);
     for (int v = 0; v < vertices; ++v)
-        AddCorner(a, mesh.GetV(v).Norm(), mesh.GetV(v).Pos());
+        PutVertex(&a.nrm[size_t(v) * 3], &a.pos[size_t(v) * 3], mesh.GetV(v).Norm(), mesh.GetV(v).Pos());
 }
 
 // The colour of a wire line's end at vertex v (see DrawWireLines).
@@ -291,6 +322,24 @@ uint64_t GeometryFingerprint(const gomb::TMesh& mesh)
     return h.Value();
 }
 
+// What of the geometry the arrays are laid out by: the counts, each face's
+// corners and visibility, and which of its edges lie on the rim.
+uint64_t FacesFingerprint(const gomb::TMesh& mesh)
+{
+    Fingerprint h;
+    h.Add(mesh.GetVNum());
+    h.Add(mesh.GetFNum());
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const gomb::TFace& face = mesh.GetF(f);
+        uint64_t rim = 0;
+        for (int k = 0; k < 3; ++k)
+            rim |= uint64_t(face.GetAdjacent(k) == -1 ? 1 : 0) << (k + 1);
+        h.Add(uint64_t(uint32_t(face.p(0))) | uint64_t(uint32_t(face.p(1))) << 32);
+        h.Add(uint64_t(uint32_t(face.p(2))) | (uint64_t(face.GetVisible() ? 1 : 0) | rim) << 32);
+    }
+    return h.Value();
+}
+
 // What the paint images add: the atlas's layout, each face's strip and the faces
 // of each image (the block points follow the vertices and faces).
 uint64_t PaintFingerprint(const gomb::TMesh& mesh)
@@ -346,18 +395,14 @@ PartDrawCache::Entry& PartDrawCache::Checked(int part, const gomb::TMesh& mesh)
             // Paint leaves the vertices and faces alone: the geometry is looked
             // at again only when they may have changed.
             const gomb::MeshStamp geometryStamp = mesh.VertexFaceStamp();
-            bool geometryChanged = false;
+            bool dropped = false;
             if (!e.known || geometryStamp != e.geometryStamp) {
-                const uint64_t now = GeometryFingerprint(mesh);
-                geometryChanged = !e.known || now != e.geometryFingerprint;
-                e.geometryFingerprint = now;
+                dropped = !FollowGeometry(e, mesh);
                 e.geometryStamp = geometryStamp;
             }
+            e.known = true;
             const uint64_t paint = PaintFingerprint(mesh);
-            if (geometryChanged) {
-                DropArrays(e);
-                e.known = true;
-            } else if (paint != e.paintFingerprint) {
+            if (!dropped && paint != e.paintFingerprint) {
                 // The images' arrays are brought up to date where they are drawn,
                 // from what they hold of the faces still in them.
                 for (Kept& kept : e.frameImages)
@@ -371,6 +416,100 @@ PartDrawCache::Entry& PartDrawCache::Checked(int part, const gomb::TMesh& mesh)
     return e;
 }
 
+bool PartDrawCache::FollowGeometry(Entry& e, const gomb::TMesh& mesh)
+{
+    // No arrays, nothing made from the old geometry.
+    if (e.shape.empty())
+        return true;
+    const int vertices = mesh.GetVNum(), faces = mesh.GetFNum();
+    if (FacesFingerprint(mesh) != e.facesFingerprint
+        || e.shape.size() != std::size_t(vertices) * 2 + std::size_t(faces)) {
+        DropArrays(e);
+        return false;
+    }
+    // Moved vertices, and faces with a moved corner or another normal (a face
+    // on the part's rim takes its normal for the rim's paint blocks).
+    m_movedVertices.assign(std::size_t(vertices), 0);
+    bool any = false;
+    auto changed = [](Pnt3& kept, const Pnt3& now) {
+        if (std::memcmp(&kept, &now, sizeof(Pnt3)) == 0)
+            return false;
+        kept = now;
+        return true;
+    };
+    for (int v = 0; v < vertices; ++v) {
+        const gomb::TVert& vert = mesh.GetV(v);
+        const bool moved = changed(e.shape[std::size_t(v) * 2], vert.Pos());
+        if (changed(e.shape[std::size_t(v) * 2 + 1], vert.Norm()) || moved) {
+            m_movedVertices[std::size_t(v)] = 1;
+            any = true;
+        }
+    }
+    m_movedFaces.assign(std::size_t(faces), 0);
+    Pnt3* faceNormals = &e.shape[std::size_t(vertices) * 2];
+    for (int f = 0; f < faces; ++f) {
+        const gomb::TFace& face = mesh.GetF(f);
+        bool moved = changed(faceNormals[f], face.Norm());
+        for (int k = 0; k < 3 && !moved; ++k) {
+            const int c = face.p(k);
+            moved = c < 0 || c >= vertices || m_movedVertices[std::size_t(c)] != 0;
+        }
+        if (moved) {
+            m_movedFaces[std::size_t(f)] = 1;
+            any = true;
+        }
+    }
+    if (any)
+        RewriteMoved(e, mesh);
+    return true;
+}
+
+void PartDrawCache::RewriteMoved(Entry& e, const gomb::TMesh& mesh)
+{
+    ++m_rewrites;
+    const std::size_t vertices = m_movedVertices.size(), faces = m_movedFaces.size();
+    TriangleArrays& plain = e.frameSets[0].arrays;
+    if (e.frameSets[0].made && plain.pos.size() == vertices * 3)
+        for (std::size_t v = 0; v < vertices; ++v)
+            if (m_movedVertices[v])
+                PutVertex(&plain.nrm[v * 3], &plain.pos[v * 3], mesh.GetV(int(v)).Norm(), mesh.GetV(int(v)).Pos());
+    constexpr std::size_t block = kPaintBlockVertices * 3;
+    TriangleArrays& blocks = e.frameSets[1].arrays;
+    if (e.frameSets[1].made && blocks.pos.size() == faces * block)
+        for (std::size_t f = 0; f < faces; ++f)
+            if (m_movedFaces[f])
+                WritePaintBlocks(mesh, int(f), &blocks.pos[f * block], &blocks.nrm[f * block], nullptr);
+    // A paint image's arrays hold the faces it held when made or refreshed, in
+    // order, less those the mesh does not have.
+    for (Kept& kept : e.frameImages) {
+        if (!kept.made)
+            continue;
+        std::size_t slot = 0;
+        for (int f : kept.faces) {
+            if (f < 0 || std::size_t(f) >= faces)
+                continue;
+            if (m_movedFaces[std::size_t(f)] && (slot + 1) * block <= kept.arrays.pos.size())
+                WritePaintBlocks(mesh, f, &kept.arrays.pos[slot * block], &kept.arrays.nrm[slot * block], nullptr);
+            ++slot;
+        }
+    }
+}
+
+void PartDrawCache::TakeShape(Entry& e, const gomb::TMesh& mesh)
+{
+    if (!e.shape.empty())
+        return;
+    const int vertices = mesh.GetVNum(), faces = mesh.GetFNum();
+    e.shape.resize(std::size_t(vertices) * 2 + std::size_t(faces));
+    for (int v = 0; v < vertices; ++v) {
+        e.shape[std::size_t(v) * 2] = mesh.GetV(v).Pos();
+        e.shape[std::size_t(v) * 2 + 1] = mesh.GetV(v).Norm();
+    }
+    for (int f = 0; f < faces; ++f)
+        e.shape[std::size_t(vertices) * 2 + std::size_t(f)] = mesh.GetF(f).Norm();
+    e.facesFingerprint = FacesFingerprint(mesh);
+}
+
 void PartDrawCache::Draw(int part, const gomb::TMesh& mesh, Set set, double lift)
 {
     if (part < 0)
@@ -380,7 +519,7 @@ void PartDrawCache::Draw(int part, const gomb::TMesh& mesh, Set set, double lift
         return;
     }
     Entry& e = Checked(part, mesh);
-    DrawKept(e.frameSets[set == Set::Faces ? 0 : 1], mesh, set, -1);
+    DrawKept(e, e.frameSets[set == Set::Faces ? 0 : 1], mesh, set, -1);
 }
 
 void PartDrawCache::DrawWireLines(const gomb::TMesh& mesh, double lift, const float* colour, const float* marked)
@@ -460,11 +599,11 @@ void PartDrawCache::DrawPaintImage(int part, const gomb::TMesh& mesh, int image)
         e.frameImages.resize(size_t(image) + 1);
     Kept& kept = e.frameImages[size_t(image)];
     if (kept.stale)
-        Refresh(kept, mesh, image);
-    DrawKept(kept, mesh, Set::Faces, image);
+        Refresh(e, kept, mesh, image);
+    DrawKept(e, kept, mesh, Set::Faces, image);
 }
 
-void PartDrawCache::Refresh(Kept& kept, const gomb::TMesh& mesh, int image)
+void PartDrawCache::Refresh(Entry& e, Kept& kept, const gomb::TMesh& mesh, int image)
 {
     kept.stale = false;
     if (!kept.made) {
@@ -525,15 +664,16 @@ void PartDrawCache::Refresh(Kept& kept, const gomb::TMesh& mesh, int image)
     m_madeBytes += a.Bytes();
     m_keptBytes -= kept.arrays.Bytes();
     kept = Kept();
-    Store(kept, std::move(a), mesh, image);
+    Store(e, kept, std::move(a), mesh, image);
 }
 
-void PartDrawCache::Store(Kept& kept, TriangleArrays&& a, const gomb::TMesh& mesh, int image)
+void PartDrawCache::Store(Entry& e, Kept& kept, TriangleArrays&& a, const gomb::TMesh& mesh, int image)
 {
     if (m_keptBytes + a.Bytes() > m_keptBudget) {
         kept.overBudget = true;
         return;
     }
+    TakeShape(e, mesh);
     kept.arrays = std::move(a);
     kept.made = true;
     if (image >= 0) {
@@ -543,7 +683,7 @@ void PartDrawCache::Store(Kept& kept, TriangleArrays&& a, const gomb::TMesh& mes
     m_keptBytes += kept.arrays.Bytes();
 }
 
-void PartDrawCache::DrawKept(Kept& kept, const gomb::TMesh& mesh, Set set, int image)
+void PartDrawCache::DrawKept(Entry& e, Kept& kept, const gomb::TMesh& mesh, Set set, int image)
 {
     if (!kept.made && !kept.overBudget) {
         if (m_keptBytes + FillBytes(mesh, set, image) > m_keptBudget) {
@@ -552,7 +692,7 @@ void PartDrawCache::DrawKept(Kept& kept, const gomb::TMesh& mesh, Set set, int i
             TriangleArrays a;
             Fill(a, mesh, set, image);
             m_madeBytes += a.Bytes();
-            Store(kept, std::move(a), mesh, image);
+            Store(e, kept, std::move(a), mesh, image);
         }
     }
     if (kept.made) {
@@ -649,6 +789,7 @@ void PartDrawCache::DropArrays(Entry& e)
     for (const Kept& kept : e.frameImages)
         m_keptBytes -= kept.arrays.Bytes();
     e.frameImages.clear();
+    std::vector<Pnt3>().swap(e.shape);
 }
 
 void PartDrawCache::Drop(int part)

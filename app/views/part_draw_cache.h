@@ -23,7 +23,11 @@
 // A change of the paint alone keeps the geometry's arrays, and each paint
 // image's arrays keep the corners of the faces still in it: a paint stroke
 // gives a few faces strips of their own at each move, and making the part's
-// arrays again took longer than the frame that draws them.
+// arrays again took longer than the frame that draws them. A change of the
+// positions and normals alone (flattening, the local-shape handle, the
+// transforms) keeps the arrays too: the vertices of the faces it touches are
+// written again in place, from a copy of the geometry the arrays were made
+// from, with the values new arrays would hold.
 // The fingerprint is taken again only when the mesh's draw stamp moved (every
 // access that could write its vertices, faces or paint moves it, and a part that
 // took another's place has another), so a frame of unchanged parts reads none of
@@ -37,6 +41,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/points.h"
 #include "kernel/mesh/change_counted.h"
 
 namespace gomb {
@@ -112,6 +117,8 @@ public:
     int Fingerprints() const { return m_fingerprints; }
     // Paint images' arrays brought up to date after a change of the paint alone.
     int Refreshes() const { return m_refreshes; }
+    // Parts' arrays written again in place after a change of positions or normals alone.
+    int Rewrites() const { return m_rewrites; }
     // Bytes of the arrays made since the cache was made, kept or not (tests).
     std::size_t MadeBytes() const { return m_madeBytes; }
     // Faces sent by DrawPickFaces.
@@ -139,7 +146,12 @@ private:
     struct Entry {
         gomb::MeshStamp stamp; // of the mesh when the fingerprints were last taken
         gomb::MeshStamp geometryStamp; // of its vertices and faces
-        uint64_t geometryFingerprint = 0, paintFingerprint = 0;
+        uint64_t paintFingerprint = 0;
+        // While arrays are kept, the geometry they were made from: each vertex's
+        // position and normal, then each face's normal; and a fingerprint of the
+        // faces' corners, visibility and rim edges, which lay the arrays out.
+        std::vector<gomb::Pnt3> shape;
+        uint64_t facesFingerprint = 0;
         unsigned checkedFrame = 0;
         bool known = false;
         // The frame's arrays of Faces and PaintBlocks, and of each paint image.
@@ -153,16 +165,26 @@ private:
     };
 
     Entry& Checked(int part, const gomb::TMesh& mesh);
+    // Brings the part's arrays up to date with its geometry, which may have
+    // changed: where only positions and normals did, the vertices of the faces
+    // they touch are written again in place (a drag that moves a few vertices,
+    // or all of them, at every frame then neither makes nor allocates arrays);
+    // otherwise the arrays are dropped, and false returned.
+    bool FollowGeometry(Entry& e, const gomb::TMesh& mesh);
+    // Writes again the arrays' vertices of the moved vertices and faces.
+    void RewriteMoved(Entry& e, const gomb::TMesh& mesh);
+    // Records the geometry arrays are made from, unless recorded already.
+    void TakeShape(Entry& e, const gomb::TMesh& mesh);
     // Gives back the part's kept arrays.
     void DropArrays(Entry& e);
-    void DrawKept(Kept& kept, const gomb::TMesh& mesh, Set set, int image);
+    void DrawKept(Entry& e, Kept& kept, const gomb::TMesh& mesh, Set set, int image);
     // Draws a set beyond the budget through m_piece, m_pieceFaces faces at a time.
     void DrawInPieces(const gomb::TMesh& mesh, Set set, int image);
     // Keeps the arrays of a set (of paint image `image` when >= 0) when the
     // budget allows; beyond it the set is drawn in pieces.
-    void Store(Kept& kept, TriangleArrays&& a, const gomb::TMesh& mesh, int image);
+    void Store(Entry& e, Kept& kept, TriangleArrays&& a, const gomb::TMesh& mesh, int image);
     // Brings a paint image's arrays up to date after a change of the paint alone.
-    void Refresh(Kept& kept, const gomb::TMesh& mesh, int image);
+    void Refresh(Entry& e, Kept& kept, const gomb::TMesh& mesh, int image);
     // Makes m_blockIndices hold the blocks of `faces` faces.
     void GrowBlockIndices(std::size_t faces);
 
@@ -171,7 +193,9 @@ private:
     int m_fingerprints = 0;
     int m_refreshes = 0;
     long m_pickFacesSent = 0;
+    int m_rewrites = 0;
     std::vector<int> m_slots; // per face of a refreshed part: its place in the old arrays
+    std::vector<unsigned char> m_movedVertices, m_movedFaces; // of the part FollowGeometry looks at
     std::vector<float> m_pickCorners; // the positions DrawPickFaces sends
     std::vector<float> m_wireEnds, m_wireColours; // a piece of DrawWireLines
     bool m_wireLoops = false;

@@ -4,7 +4,8 @@
 // selection passes of a press (the faces of the parts near the point, and one
 // face on its own). A first stroke or paint stroke paid for all
 // of them at once, a quarter of a second on a small model, and the part over
-// the scene 0.3 s more on a busy machine. They are built here instead, when the
+// the scene 0.3 s more on a busy machine; the first hover in a transform mode
+// waited for the handles' pass. They are built here instead, when the
 // loop is idle after a shown frame, with the state that frame left, as the
 // press will find it.
 #include <QTimer>
@@ -12,7 +13,9 @@
 #include <GL/gl.h>
 
 #include "app/model/view_document.h"
+#include "app/views/gizmo_shapes.h"
 #include "app/views/toy_view.h"
+#include "kernel/geometry/draw_helpers.h"
 #include "kernel/shape/xtoymodel.h"
 #include "viewlib/gl_window.h"
 #include "viewlib/select_send.h"
@@ -100,4 +103,13 @@ void CToyView::PrimePipelines()
     selectsend::Send(GL_TRIANGLES, xyz);
     gomb::cvector<int> names;
     EndPickingOnView(names);
+    // The transform handles' pass, which the first hover in a transform mode
+    // makes: lines, the centre ball and the rotate rings.
+    BeginPicking(point, 10);
+    glLoadName(0);
+    DrawLine(corners[0], corners[1]);
+    const double r = (corners[1] - corners[0]).Magnitude();
+    gizmo::DrawSphereAt(r, corners[0]);
+    gizmo::DrawArcAroundAxis(r, gomb::Pnt3(0, 0, 1), m_viewVec1, corners[0]);
+    EndPicking();
 }

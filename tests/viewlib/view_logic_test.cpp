@@ -159,3 +159,25 @@ TEST(ViewLogic, BillboardKeepsOnlyTheTranslation)
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(r.m[i], want[i]) << i;
 }
+
+TEST(ViewLogic, AFrameWaitsOnlyWhileInputKeepsComingAndNotLongerThanItsShare)
+{
+    const struct {
+        double sinceAsked, sinceInput, lastFrame;
+        bool waits;
+    } cases[] = {
+        {5, 0.3, 600, true},    // moves still coming, a slow frame
+        {24, 1, 600, true},     // still within the longest wait
+        {25, 1, 600, false},    // the longest wait is over
+        {5, 5, 600, true},      // a pause as long as an update tick
+        {5, 6, 600, false},     // the burst is over
+        {5, 8, 600, false},     // a hand's mouse at 125 Hz
+        {5, 40, 600, false},    // a lone move
+        {5, 0.3, 12, true},     // a cheap frame waits half its time
+        {6, 0.3, 12, false},
+        {0, 0, 0, false},       // no frame drawn yet: nothing to share
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FrameWaitsForInput(c.sinceAsked, c.sinceInput, c.lastFrame), c.waits)
+            << c.sinceAsked << " " << c.sinceInput << " " << c.lastFrame;
+}

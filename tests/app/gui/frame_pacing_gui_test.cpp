@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
@@ -26,17 +27,63 @@ using gomb::Pnt3;
 
 namespace {
 
-// Counts the moves the view's window has handled.
-class MoveCounter : public QObject {
+// Counts the events of one type (moves, key presses) the view's window has handled.
+class EventCounter : public QObject {
 public:
+    explicit EventCounter(QEvent::Type type) : m_type(type) {}
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::MouseMove)
-            ++moves;
+        if (e->type() == m_type)
+            ++count;
         return false;
     }
-    int moves = 0;
+    int count = 0;
+
+private:
+    QEvent::Type m_type;
 };
+
+// The drags and keys below end the same whether their input comes queued or
+// each drawn before the next: the points they leave, compared exactly.
+void ExpectSamePoints(const std::vector<Pnt3>& queued, const std::vector<Pnt3>& slow)
+{
+    ASSERT_EQ(queued.size(), slow.size());
+    for (size_t i = 0; i < queued.size(); ++i)
+        ASSERT_EQ((queued[i] - slow[i]).Magnitude(), 0.0) << i;
+}
+
+std::vector<Pnt3> VerticesAndNormals(const gomb::TMesh& mesh)
+{
+    std::vector<Pnt3> out;
+    for (int i = 0; i < mesh.GetVNum(); ++i) {
+        out.push_back(mesh.GetV(i).Pos());
+        out.push_back(mesh.GetV(i).Norm());
+    }
+    return out;
+}
+
+// How far the vertex that moved most went from `before`.
+double FarthestMove(const gomb::TMesh& mesh, const std::vector<Pnt3>& before)
+{
+    double moved = 0;
+    for (int i = 0; i < mesh.GetVNum() && size_t(i) < before.size(); ++i)
+        moved = std::max(moved, (mesh.GetV(i).Pos() - before[size_t(i)]).Magnitude());
+    return moved;
+}
+
+// The local-shape tool with its handle stood on the part by a click at `at`;
+// null when the tool did not come or the click stood no handle.
+FEditLocalShape* StandHandle(FreeHandView& t, const CPoint& at)
+{
+    CToyView& v = t.s.view;
+    v.ChangeToEditLocalShape();
+    auto* tool = v.ToolMagic() == toolmagic::kEditLocalShape ? static_cast<FEditLocalShape*>(v.GetTool()) : nullptr;
+    if (!tool)
+        return nullptr;
+    t.Press(at);
+    t.Release(at);
+    return tool->m_handle.bValid ? tool : nullptr;
+}
 
 // Puts the moves in the window's queue all at once, as X hands over the moves
 // that came while the program was busy.
@@ -62,11 +109,11 @@ bool WaitTillDrawn(FreeHandView& t)
 bool QueueMovesTillDrawn(FreeHandView& t, const std::vector<CPoint>& pts,
                          Qt::KeyboardModifiers mods = Qt::NoModifier, Qt::MouseButtons buttons = Qt::LeftButton)
 {
-    MoveCounter counter;
+    EventCounter counter(QEvent::MouseMove);
     t.w->installEventFilter(&counter);
     QueueMoves(t, pts, mods, buttons);
     const bool drawn = QTest::qWaitFor(
-        [&] { return counter.moves == int(pts.size()) && !t.s.view.RenderPending(); },
+        [&] { return counter.count == int(pts.size()) && !t.s.view.RenderPending(); },
         testsupport::kEventWaitMs);
     t.w->removeEventFilter(&counter);
     return drawn;
@@ -719,10 +766,7 @@ TEST(FramePacingGui, ATransformDragIsDrawnWithItsPressAndEndsAsWithSlowMoves)
             return at;
         };
         const std::vector<Pnt3> queued = drag(true);
-        const std::vector<Pnt3> slow = drag(false);
-        ASSERT_EQ(queued.size(), slow.size());
-        for (size_t i = 0; i < queued.size(); ++i)
-            ASSERT_EQ((queued[i] - slow[i]).Magnitude(), 0.0) << i;
+        ExpectSamePoints(queued, drag(false));
     }
 }
 
@@ -748,16 +792,10 @@ TEST(FramePacingGui, AHandlePullAndAFlatteningEndAsWithSlowMoves)
             const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
             CPoint press(c.x - 40, c.y);
             if (handle) {
-                // A click on the part stands the handle there.
-                v.ChangeToEditLocalShape();
-                auto* tool = v.ToolMagic() == toolmagic::kEditLocalShape ? static_cast<FEditLocalShape*>(v.GetTool())
-                                                                        : nullptr;
+                FEditLocalShape* tool = StandHandle(t, c);
                 EXPECT_NE(tool, nullptr);
                 if (!tool)
                     return out;
-                t.Press(c);
-                t.Release(c);
-                EXPECT_TRUE(tool->m_handle.bValid);
                 press = t.WindowOf(tool->m_handle.ptPos);
             } else {
                 t.tool->SetSubMode(16);
@@ -779,13 +817,8 @@ TEST(FramePacingGui, AHandlePullAndAFlatteningEndAsWithSlowMoves)
                 }
             }
             t.Release(moves.back());
-            double moved = 0;
-            for (int i = 0; i < mesh.GetVNum(); ++i) {
-                moved = std::max(moved, (mesh.GetV(i).Pos() - before[size_t(i)]).Magnitude());
-                out.push_back(mesh.GetV(i).Pos());
-                out.push_back(mesh.GetV(i).Norm());
-            }
-            EXPECT_GT(moved, 0.1);
+            EXPECT_GT(FarthestMove(mesh, before), 0.1);
+            out = VerticesAndNormals(mesh);
             if (handle) {
                 gomb::TMeshBase whole = mesh;
                 whole.ComputeNormals(true, true);
@@ -795,9 +828,54 @@ TEST(FramePacingGui, AHandlePullAndAFlatteningEndAsWithSlowMoves)
             return out;
         };
         const std::vector<Pnt3> queued = drag(true);
-        const std::vector<Pnt3> slow = drag(false);
-        ASSERT_EQ(queued.size(), slow.size());
-        for (size_t i = 0; i < queued.size(); ++i)
-            ASSERT_EQ((queued[i] - slow[i]).Magnitude(), 0.0) << i;
+        ExpectSamePoints(queued, drag(false));
     }
+}
+
+// A held arrow key repeats faster than a big model's frames. The presses queued
+// before a display frame all reach the tool and are drawn as one frame, and the
+// part ends as when each press is drawn before the next: here the arrow that
+// pulls the local-shape handle.
+TEST(FramePacingGui, HeldKeysAllReachTheToolAndAreDrawnInFewFrames)
+{
+    auto pull = [](bool queued) {
+        constexpr int kPresses = 20;
+        FreeHandView t;
+        EXPECT_TRUE(t.s.exposed);
+        CToyView& v = t.s.view;
+        t.HideTips();
+        const gomb::TMesh& mesh = t.AddSphere(Pnt3(0, 0, 0), 120).mesh3D;
+        freehandfix::RecordWholeModel(t.doc);
+        v.Render();
+        EXPECT_NE(StandHandle(t, t.WindowOf(Pnt3(0, 0, 0))), nullptr);
+        EXPECT_TRUE(WaitTillDrawn(t));
+        std::vector<Pnt3> before;
+        for (int i = 0; i < mesh.GetVNum(); ++i)
+            before.push_back(mesh.GetV(i).Pos());
+        const int framesBefore = v.FramesShown();
+        if (queued) {
+            EventCounter counter(QEvent::KeyPress);
+            t.w->installEventFilter(&counter);
+            for (int i = 0; i < kPresses; ++i)
+                QCoreApplication::postEvent(t.w,
+                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), i > 0));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return counter.count == kPresses && !v.RenderPending(); },
+                testsupport::kEventWaitMs));
+            t.w->removeEventFilter(&counter);
+            const int frames = v.FramesShown() - framesBefore;
+            EXPECT_GE(frames, 1);
+            EXPECT_LE(frames, kPresses / 5);
+        } else {
+            for (int i = 0; i < kPresses; ++i) {
+                QTest::keyPress(t.w, Qt::Key_Right);
+                t.Flush();
+            }
+            EXPECT_EQ(v.FramesShown() - framesBefore, kPresses);
+        }
+        QTest::keyRelease(t.w, Qt::Key_Right);
+        EXPECT_GT(FarthestMove(mesh, before), 0.1);
+        return VerticesAndNormals(mesh);
+    };
+    const std::vector<Pnt3> queued = pull(true);
+    ExpectSamePoints(queued, pull(false));
 }

@@ -636,3 +636,88 @@ TEST(PartDrawCacheGui, PaintedFramesLookAsFromNewArrays)
     EXPECT_GT(v.m_partDraws.Refreshes(), refreshed);
     EXPECT_EQ(differences(), 0);
 }
+
+// Drags that move vertices (flattening, the local-shape handle, the transforms)
+// change positions and normals alone: the kept arrays of the faces they touch
+// are written again in place, none made anew, and every frame looks as drawn
+// from new arrays. A change of the faces' layout makes them anew.
+TEST(PartDrawCacheGui, FramesAfterMovedVerticesLookAsFromNewArrays)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    t.HideTips();
+    t.AddSphere(Pnt3(0, 0, 0), 120, 3);
+    gomb::TMesh& mesh = t.ReadyBrush(0);
+    const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
+    t.Stroke({CPoint(c.x - 60, c.y), CPoint(c.x, c.y + 1), CPoint(c.x + 60, c.y)});
+    t.Flush();
+    ASSERT_GT(mesh.GetTexPaint().imageFaces.size(), 1u);
+    // The highlight draws the paint blocks; the shaded frame the paint images,
+    // the untextured one the plain faces.
+    t.doc.m_model.selIdx.push_back(0);
+    const struct {
+        int mode;
+        bool texture;
+    } looks[] = {{1, true}, {3, true}, {1, false}};
+    auto frames = [&]() {
+        std::vector<std::vector<unsigned char>> all;
+        for (const auto& look : looks) {
+            v.m_renderMode = look.mode;
+            v.m_showTexture = look.texture;
+            std::vector<unsigned char> px;
+            int w = 0, h = 0;
+            EXPECT_TRUE(v.ReadFramePixels(px, w, h));
+            all.push_back(px);
+        }
+        return all;
+    };
+    frames();
+
+    auto moveSome = [&](const Pnt3& d) {
+        for (int k = 0; k < mesh.GetVNum(); k += 7)
+            mesh.GetV(k).Pos() += d;
+    };
+    const struct {
+        const char* name;
+        bool inPlace;
+        std::function<void()> apply;
+    } edits[] = {
+        {"flattened by the tool", true, [&] {
+             t.tool->SetSubMode(16);
+             t.Press(CPoint(c.x - 40, c.y - 20));
+             for (int i = 1; i <= 12; ++i) {
+                 t.Move(CPoint(c.x - 40 + 6 * i, c.y - 20 + i % 2));
+                 t.Flush();
+             }
+             t.Release(CPoint(c.x + 32, c.y - 20));
+             t.Flush();
+             t.tool->SetSubMode(0);
+         }},
+        {"some vertices moved, normals kept", true, [&] { moveSome(Pnt3(0, 0, 4)); }},
+        {"normals made again", true, [&] { mesh.ComputeNormals(true, true); }},
+        {"one face's normal alone", true, [&] { mesh.GetF(5).Norm() = mesh.GetF(5).Norm() * -1.0; }},
+        {"every vertex scaled", true, [&] {
+             for (int k = 0; k < mesh.GetVNum(); ++k)
+                 mesh.GetV(k).Pos() = mesh.GetV(k).Pos() * 1.1;
+         }},
+        {"a face hidden", false, [&] { mesh.GetF(0).GetVisible() = false; }},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        const int rewrites = v.m_partDraws.Rewrites();
+        const std::size_t made = v.m_partDraws.MadeBytes();
+        edit.apply();
+        const std::vector<std::vector<unsigned char>> kept = frames();
+        if (edit.inPlace) {
+            EXPECT_GT(v.m_partDraws.Rewrites(), rewrites);
+            EXPECT_EQ(v.m_partDraws.MadeBytes(), made);
+        } else {
+            EXPECT_EQ(v.m_partDraws.Rewrites(), rewrites);
+        }
+        v.m_partDraws.Release();
+        const std::vector<std::vector<unsigned char>> fresh = frames();
+        for (size_t i = 0; i < kept.size(); ++i)
+            EXPECT_TRUE(kept[i] == fresh[i]) << i;
+    }
+}
