@@ -54,6 +54,19 @@ void AddAtlasCube(RenderedView& t, const Pnt3& lo, double side)
     t.doc.AddCube(lo, side).mesh3D.InitTMeshTexPaint(512, 16, 0);
 }
 
+// A ball of radius 90 around `centre` as the model's next part.
+gomb::TMesh& AddBall(RenderedView& t, const Pnt3& centre)
+{
+    gomb::TMeshBase ball = meshfix::Icosphere(3, 90);
+    for (int k = 0; k < ball.GetVNum(); ++k)
+        ball.GetV(k).Pos() += centre;
+    ball.ComputeNormals(true, true);
+    gomb::XSubToy part;
+    part.mesh3D = gomb::TMesh(ball);
+    t.doc.model.subToys.push_back(part);
+    return t.doc.model.subToys[t.doc.model.subToys.size() - 1].mesh3D;
+}
+
 } // namespace
 
 TEST(PartDrawCacheGui, EditsShowOnTheNextFrameAndUnchangedFramesUploadNothing)
@@ -460,14 +473,7 @@ TEST(PartDrawCacheGui, FramesFromKeptArraysAreThoseSentInPieces)
             px[size_t(y) * picture.Width() + size_t(x)] = 0xFF000000u | uint32_t(x * 37 % 256) << 16
                 | uint32_t(y * 53 % 256) << 8 | uint32_t((x ^ y) * 11 % 256);
     AddAtlasCube(t, Pnt3(-220, -100, -100), 150);
-    gomb::TMeshBase ball = meshfix::Icosphere(3, 90);
-    for (int k = 0; k < ball.GetVNum(); ++k)
-        ball.GetV(k).Pos() += Pnt3(90, 0, 0);
-    ball.ComputeNormals(true, true);
-    gomb::XSubToy part;
-    part.mesh3D = gomb::TMesh(ball);
-    t.doc.model.subToys.push_back(part);
-    gomb::TMesh& mesh = t.doc.model.subToys[1].mesh3D;
+    gomb::TMesh& mesh = AddBall(t, Pnt3(90, 0, 0));
     mesh.InitTMeshTexPaint(512, 16, 0);
     TexPaint& paint = mesh.GetTexPaint();
     for (int f = 0; f < mesh.GetFNum(); ++f) {
@@ -517,14 +523,7 @@ TEST(PartDrawCacheGui, WireFramesFromArraysAreTheLoopsSentVertexByVertex)
     CToyView& v = t.s.view;
     ShadeWithAtlas(t);
     AddAtlasCube(t, Pnt3(-220, -100, -100), 150);
-    gomb::TMeshBase ball = meshfix::Icosphere(3, 90);
-    for (int k = 0; k < ball.GetVNum(); ++k)
-        ball.GetV(k).Pos() += Pnt3(90, 0, 0);
-    ball.ComputeNormals(true, true);
-    gomb::XSubToy part;
-    part.mesh3D = gomb::TMesh(ball);
-    t.doc.model.subToys.push_back(part);
-    gomb::TMesh& mesh = t.doc.model.subToys[1].mesh3D;
+    gomb::TMesh& mesh = AddBall(t, Pnt3(90, 0, 0));
     for (int k = 0; k < mesh.GetVNum(); k += 3)
         mesh.GetV(k).Marked = 1;
     for (int f = 0; f < mesh.GetFNum(); f += 5)
