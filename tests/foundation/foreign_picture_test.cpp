@@ -126,7 +126,7 @@ std::string WriteJpeg(const PixelImage& img, const JpegOptions& o)
 
 // ---- PNG through libpng ----
 
-struct PngSpec {
+struct PngRecipe {
     int colourType = PNG_COLOR_TYPE_RGB;
     int depth = 8;
     bool interlaced = false;
@@ -144,7 +144,7 @@ void PngAppend(png_structp png, png_bytep p, png_size_t n)
 }
 void PngNoFlush(png_structp) {}
 
-std::string WritePng(unsigned w, unsigned h, const PngSpec& s)
+std::string WritePng(unsigned w, unsigned h, const PngRecipe& s)
 {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -283,12 +283,12 @@ TEST(ForeignPictures, PngsOfEveryColourTypeDepthAndTransparency)
     const std::vector<png_color> palette = {{0, 0, 0}, {255, 0, 0}, {0, 200, 0}, {10, 20, 250}, {255, 255, 255}};
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngRecipe recipe;
         // The colour read at (x, y).
         std::function<ColorI(unsigned x, unsigned y)> want;
     };
-    auto spec = [](int type, int depth, std::function<std::vector<unsigned>(unsigned, unsigned)> samples) {
-        PngSpec s;
+    auto recipe = [](int type, int depth, std::function<std::vector<unsigned>(unsigned, unsigned)> samples) {
+        PngRecipe s;
         s.colourType = type;
         s.depth = depth;
         s.samples = std::move(samples);
@@ -298,7 +298,7 @@ TEST(ForeignPictures, PngsOfEveryColourTypeDepthAndTransparency)
     std::vector<Case> cases;
     for (int depth : {1, 2, 4, 8, 16}) {
         const unsigned top = (1u << depth) - 1;
-        cases.push_back({"grey", spec(PNG_COLOR_TYPE_GRAY, depth, [=](unsigned x, unsigned y) {
+        cases.push_back({"grey", recipe(PNG_COLOR_TYPE_GRAY, depth, [=](unsigned x, unsigned y) {
                              return std::vector<unsigned>{wave(x, y, top + 1)};
                          }),
             [=](unsigned x, unsigned y) {
@@ -308,7 +308,7 @@ TEST(ForeignPictures, PngsOfEveryColourTypeDepthAndTransparency)
     }
     // A grey picture whose one grey is transparent (tRNS of a grey picture).
     {
-        PngSpec s = spec(PNG_COLOR_TYPE_GRAY, 4, [&](unsigned x, unsigned y) { return std::vector<unsigned>{wave(x, y, 16)}; });
+        PngRecipe s = recipe(PNG_COLOR_TYPE_GRAY, 4, [&](unsigned x, unsigned y) { return std::vector<unsigned>{wave(x, y, 16)}; });
         s.transparentColour = true;
         s.transparent.gray = 5;
         cases.push_back({"grey 4-bit with a transparent grey", s, [&](unsigned x, unsigned y) {
@@ -319,7 +319,7 @@ TEST(ForeignPictures, PngsOfEveryColourTypeDepthAndTransparency)
                          }});
     }
     for (int depth : {8, 16})
-        cases.push_back({"grey and alpha", spec(PNG_COLOR_TYPE_GRAY_ALPHA, depth, [=](unsigned x, unsigned y) {
+        cases.push_back({"grey and alpha", recipe(PNG_COLOR_TYPE_GRAY_ALPHA, depth, [=](unsigned x, unsigned y) {
                              const unsigned v = wave(x, y, 256), a = (x * 20) % 256;
                              return depth == 16 ? std::vector<unsigned>{v * 257, a * 257} : std::vector<unsigned>{v, a};
                          }),
@@ -330,7 +330,7 @@ TEST(ForeignPictures, PngsOfEveryColourTypeDepthAndTransparency)
             }});
     for (int depth : {1, 2, 4, 8}) {
         const unsigned colours = std::min<unsigned>(unsigned(palette.size()), 1u << depth);
-        PngSpec s = spec(PNG_COLOR_TYPE_PALETTE, depth, [=](unsigned x, unsigned y) {
+        PngRecipe s = recipe(PNG_COLOR_TYPE_PALETTE, depth, [=](unsigned x, unsigned y) {
             return std::vector<unsigned>{wave(x, y, colours)};
         });
         s.palette.assign(palette.begin(), palette.begin() + colours);
@@ -345,7 +345,7 @@ TEST(ForeignPictures, PngsOfEveryColourTypeDepthAndTransparency)
                          }});
     }
     {
-        PngSpec s = spec(PNG_COLOR_TYPE_RGB, 8, [&](unsigned x, unsigned y) {
+        PngRecipe s = recipe(PNG_COLOR_TYPE_RGB, 8, [&](unsigned x, unsigned y) {
             return std::vector<unsigned>{wave(x, y, 3) * 100, 50, 7};
         });
         s.transparentColour = true;
@@ -357,7 +357,7 @@ TEST(ForeignPictures, PngsOfEveryColourTypeDepthAndTransparency)
                              return ColorI((unsigned char)r, 50, 7, r == 100 ? 0 : 255);
                          }});
     }
-    cases.push_back({"colour and alpha 16-bit", spec(PNG_COLOR_TYPE_RGB_ALPHA, 16, [&](unsigned x, unsigned y) {
+    cases.push_back({"colour and alpha 16-bit", recipe(PNG_COLOR_TYPE_RGB_ALPHA, 16, [&](unsigned x, unsigned y) {
                          return std::vector<unsigned>{wave(x, y, 256) * 257, 65535 - x * 1000, y * 7000, 30000 + x};
                      }),
         [&](unsigned x, unsigned y) {
@@ -368,13 +368,13 @@ TEST(ForeignPictures, PngsOfEveryColourTypeDepthAndTransparency)
     const std::size_t plain = cases.size();
     for (std::size_t i = 0; i < plain; ++i) {
         Case c = cases[i];
-        c.spec.interlaced = true;
+        c.recipe.interlaced = true;
         cases.push_back(c);
     }
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.name << ", " << c.spec.depth << " bits"
-                                        << (c.spec.interlaced ? ", interlaced" : ""));
-        const std::string file = WritePng(w, h, c.spec);
+        SCOPED_TRACE(testing::Message() << c.name << ", " << c.recipe.depth << " bits"
+                                        << (c.recipe.interlaced ? ", interlaced" : ""));
+        const std::string file = WritePng(w, h, c.recipe);
         ASSERT_FALSE(file.empty());
         PixelImage got;
         ASSERT_TRUE(Read(false, file, got));
@@ -389,7 +389,7 @@ TEST(ForeignPictures, PngsOfEveryColourTypeDepthAndTransparency)
 TEST(ForeignPictures, PngsWithDamagedOrMissingChunksAndBombs)
 {
     const unsigned w = 40, h = 30;
-    PngSpec rgb;
+    PngRecipe rgb;
     rgb.samples = [](unsigned x, unsigned y) { return std::vector<unsigned>{x * 6, y * 8, 99}; };
     const std::string good = WritePng(w, h, rgb);
     ASSERT_EQ(good.substr(good.size() - 8, 4), "IEND");
@@ -400,7 +400,7 @@ TEST(ForeignPictures, PngsWithDamagedOrMissingChunksAndBombs)
 
     // A picture of one colour unpacks to far more than its file: 1-bit grey
     // rows of zeros.
-    PngSpec zeros;
+    PngRecipe zeros;
     zeros.colourType = PNG_COLOR_TYPE_GRAY;
     zeros.depth = 1;
     const std::string bomb = WritePng(16384, 16384, zeros);
