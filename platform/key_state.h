@@ -13,12 +13,20 @@ constexpr int kMButton = 0x04;
 constexpr int kShift = 0x10;
 constexpr int kControl = 0x11;
 constexpr int kAlt = 0x12;
+// Keys the tools read from key messages, in the same numbering; whether they
+// are held is not kept.
+constexpr int kSpace = 0x20;
+constexpr int kHome = 0x24;
+constexpr int kLeft = 0x25;
+constexpr int kUp = 0x26;
+constexpr int kRight = 0x27;
+constexpr int kDown = 0x28;
 
 // Records the modifiers an event carried.
 void SetModifiers(bool shift, bool control, bool alt);
 // Records the buttons held after an event.
 void SetButtons(bool left, bool middle, bool right);
-// Records one key going down or up (only the codes above are kept).
+// Records one key going down or up (only the buttons and modifiers are kept).
 void SetKey(int key, bool down);
 // Everything up, as when a view loses the keyboard.
 void Reset();

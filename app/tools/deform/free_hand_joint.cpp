@@ -16,16 +16,15 @@
 #include "kernel/geometry/draw_helpers.h"
 #include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/xtoymodel.h"
+#include "platform/key_state.h"
 #include "platform/prompter.h"
 
 using gomb::Pnt3;
 
+namespace keys = platform::keystate;
+
 namespace {
 
-constexpr unsigned kVkLeft = 0x25;
-constexpr unsigned kVkUp = 0x26;
-constexpr unsigned kVkRight = 0x27;
-constexpr unsigned kVkDown = 0x28;
 constexpr double kTwistStep = 0.0872664625997165; // 5 degrees
 
 } // namespace
@@ -353,8 +352,8 @@ void FFreeHandDrawToy::OnJointKeyDown(unsigned key)
         return;
     if (mesh->GetVNum() != m_nJointVertCount)
         return;
-    if (key == kVkUp || key == kVkDown) {
-        m_fJointRadius += float((key == kVkUp ? 0.05 : -0.05) * m_fJointUnit);
+    if (key == keys::kUp || key == keys::kDown) {
+        m_fJointRadius += float((key == keys::kUp ? 0.05 : -0.05) * m_fJointUnit);
         if (m_fJointRadius < 0.15f * m_fJointUnit)
             m_fJointRadius = 0.15f * m_fJointUnit;
         gomb::cvector<Pnt3> kept(unsigned(mesh->GetVNum()), Pnt3());
@@ -372,8 +371,8 @@ void FFreeHandDrawToy::OnJointKeyDown(unsigned key)
                 m_nDeformState = 3;
             m_pView->Render();
         }
-    } else if (key == kVkLeft || key == kVkRight) {
-        const double angle = key == kVkLeft ? kTwistStep : -kTwistStep;
+    } else if (key == keys::kLeft || key == keys::kRight) {
+        const double angle = key == keys::kLeft ? kTwistStep : -kTwistStep;
         if (!jointdeform::TwistRegions(*mesh, m_jointRegionA, m_jointRegionB, m_jointPlanePoint, m_jointAxis, angle,
                 &m_jointCheck)) {
             m_bJointRefused = true;
@@ -394,7 +393,7 @@ void FFreeHandDrawToy::OnJointKeyDown(unsigned key)
 
 void FFreeHandDrawToy::OnJointKeyUp(unsigned key)
 {
-    if (key != kVkLeft && key != kVkRight)
+    if (key != keys::kLeft && key != keys::kRight)
         return;
     if (m_bJointTwisted) {
         m_bJointTwisted = false;

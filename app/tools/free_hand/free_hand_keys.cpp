@@ -16,20 +16,17 @@
 
 using gomb::Pnt3;
 
+namespace keys = platform::keystate;
+
 namespace {
 
-constexpr unsigned kVkSpace = 0x20;
-constexpr unsigned kVkLeft = 0x25;
-constexpr unsigned kVkUp = 0x26;
-constexpr unsigned kVkRight = 0x27;
-constexpr unsigned kVkDown = 0x28;
 // The frame's command that toggles moving the selected parts.
 constexpr unsigned kCmdMoveAll = 32845;
 constexpr double kKeyTurn = 0.0314159265; // pi / 100
 
 bool IsArrow(unsigned key)
 {
-    return key == kVkLeft || key == kVkUp || key == kVkRight || key == kVkDown;
+    return key == keys::kLeft || key == keys::kUp || key == keys::kRight || key == keys::kDown;
 }
 
 bool Shift()
@@ -51,13 +48,13 @@ Pnt3 TurnAbout(const Pnt3& p, const Pnt3& c, const Pnt3& a, double angle)
 Pnt3 FFreeHandDrawToy::KeyStep(unsigned key)
 {
     CPoint to = m_ptCur;
-    if (key == kVkLeft)
+    if (key == keys::kLeft)
         to.x -= 3;
-    else if (key == kVkRight)
+    else if (key == keys::kRight)
         to.x += 3;
-    else if (key == kVkUp)
+    else if (key == keys::kUp)
         to.y -= 3;
-    else if (key == kVkDown)
+    else if (key == keys::kDown)
         to.y += 3;
     Pnt3 a, b;
     {
@@ -73,13 +70,13 @@ void FFreeHandDrawToy::PictureKey(unsigned key)
     m_ptPrev = m_ptCur;
     ToolView::Mapping& map = m_pView->m_mapping;
     if (Shift()) {
-        if (key == kVkUp)
+        if (key == keys::kUp)
             map.scale = float(map.scale * 1.01);
-        else if (key == kVkDown)
+        else if (key == keys::kDown)
             map.scale = float(map.scale * 0.99);
-        else if (key == kVkLeft)
+        else if (key == keys::kLeft)
             map.angle = float(map.angle - kKeyTurn);
-        else if (key == kVkRight)
+        else if (key == keys::kRight)
             map.angle = float(map.angle + kKeyTurn);
     } else {
         map.offset += KeyStep(key);
@@ -94,16 +91,16 @@ bool FFreeHandDrawToy::SketchKey(unsigned key)
     gomb::cvector<Pnt3>& pts = s.GetCtrlPointArr();
     const int n = int(pts.size());
     const Pnt3 c = Centroid(pts);
-    if (Shift() && (key == kVkLeft || key == kVkRight)) {
+    if (Shift() && (key == keys::kLeft || key == keys::kRight)) {
         const int drawn = m_nSketchSubMode;
         if (drawn == 1 || ((drawn == 0 || drawn == 9 || drawn == 35) && m_pView->m_symmetricSketch))
             return false;
         const Pnt3 axis = ViewDir().Normalize();
-        const double angle = key == kVkLeft ? -kKeyTurn : kKeyTurn;
+        const double angle = key == keys::kLeft ? -kKeyTurn : kKeyTurn;
         for (int i = 0; i < n; ++i)
             s.SetCtrlPoint(i, TurnAbout(pts[i], c, axis, angle));
     } else if (Shift()) {
-        const double f = key == kVkUp ? 1.01 : 0.99;
+        const double f = key == keys::kUp ? 1.01 : 0.99;
         for (int i = 0; i < n; ++i)
             s.SetCtrlPoint(i, c + (pts[i] - c) * f);
     } else {
@@ -120,9 +117,9 @@ void FFreeHandDrawToy::TorusKey(unsigned key)
 {
     // The tube radius of the unit torus: vertices 0 and 8 lie across the tube.
     double ratio = std::fabs(m_templateMesh.GetV(0).Pos().x - m_templateMesh.GetV(8).Pos().x) / 2;
-    if (key == kVkUp)
+    if (key == keys::kUp)
         ratio = std::min(ratio + 0.05, 0.85);
-    else if (key == kVkDown)
+    else if (key == keys::kDown)
         ratio = std::max(ratio - 0.05, 0.05);
     CreateTorusMesh(1.0f, float(ratio), m_templateMesh);
     FreeHandPrimitives(*this, *this).PreviewPrimitive(m_ptCur.x, m_ptCur.y);
@@ -133,22 +130,22 @@ void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
     ApplyPendingMoves();
     bool passOn = true;
     const int state = m_pView->m_transformMode;
-    if (key == kVkSpace) {
+    if (key == keys::kSpace) {
         platform::Commands().Execute(kCmdMoveAll);
     } else if (m_nSubMode == 8 && m_bLButtonDown && m_bPressed) {
         TorusKey(key);
     } else if (IsArrow(key)) {
         if (m_nSubMode == 16) {
             int& size = m_pView->m_brushRadius;
-            if (key == kVkUp)
+            if (key == keys::kUp)
                 size = std::min(size + 2, 40);
-            else if (key == kVkDown)
+            else if (key == keys::kDown)
                 size = std::max(size - 2, 5);
             m_pView->Render();
         } else if (m_nSubMode == 22 || m_nSubMode == 23 || m_nSubMode == 26 || m_nSubMode == 27) {
-            if (key == kVkUp)
+            if (key == keys::kUp)
                 m_nBrushSize = std::min(m_nBrushSize + 1, 20);
-            else if (key == kVkDown)
+            else if (key == keys::kDown)
                 m_nBrushSize = std::max(m_nBrushSize - 1, 2);
             // Only the brush circle shows the size: it is drawn again over the
             // kept scene. A whole frame of a big model per key held the keys
@@ -159,7 +156,7 @@ void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
                 m_pView->Render();
         } else if (m_nSubMode == 20) {
             OnJointKeyDown(key);
-        } else if (state == 6 || (state == 7 && (key == kVkUp || key == kVkDown))) {
+        } else if (state == 6 || (state == 7 && (key == keys::kUp || key == keys::kDown))) {
             TransformKey(key);
         } else if (m_nSubMode == 32) {
             PictureKey(key);
@@ -174,7 +171,7 @@ void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
 void FFreeHandDrawToy::OnKeyUp(unsigned key, unsigned repeat, unsigned flags)
 {
     const int state = m_pView->m_transformMode;
-    const bool upDown = key == kVkUp || key == kVkDown;
+    const bool upDown = key == keys::kUp || key == keys::kDown;
     if (((state == 6 && IsArrow(key)) || (state == 7 && upDown)) && m_bTransformed) {
         gomb::cvector<bool> changed;
         if (m_pDoc) {

@@ -18,14 +18,10 @@
 using gomb::cvector;
 using gomb::Pnt3;
 
+namespace keys = platform::keystate;
+
 namespace {
 
-constexpr unsigned kVkShift = 0x10;
-constexpr unsigned kVkHome = 0x24;
-constexpr unsigned kVkLeft = 0x25;
-constexpr unsigned kVkUp = 0x26;
-constexpr unsigned kVkRight = 0x27;
-constexpr unsigned kVkDown = 0x28;
 
 // A stroke shorter than this (window pixels along its path) is a click.
 constexpr float kStrokeMinLength = 5.0f;
@@ -501,8 +497,8 @@ void FEditLocalShape::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
         }
     };
     switch (key) {
-    case kVkShift: m_bShiftDown = true; break;
-    case kVkHome:
+    case keys::kShift: m_bShiftDown = true; break;
+    case keys::kHome:
         m_fRadiusFactor = localshape::kDefaultRadiusFactor;
         if (m_nState == 0)
             GatherPointRegion();
@@ -510,14 +506,14 @@ void FEditLocalShape::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
             GatherCurveRegion();
         m_pView->Render();
         break;
-    case kVkUp:
+    case keys::kUp:
         if (m_nState == 0 || curve) {
             m_fRadiusFactor += localshape::kRadiusStep;
             regather();
         }
         m_pView->Render();
         break;
-    case kVkDown:
+    case keys::kDown:
         if (m_nState == 0 || curve) {
             m_fRadiusFactor -= localshape::kRadiusStep;
             if (m_fRadiusFactor < 0)
@@ -526,9 +522,9 @@ void FEditLocalShape::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
         }
         m_pView->Render();
         break;
-    case kVkLeft:
-    case kVkRight: {
-        const int step = (key == kVkLeft ? -1 : 1) * (m_bShiftDown ? 3 : 1);
+    case keys::kLeft:
+    case keys::kRight: {
+        const int step = (key == keys::kLeft ? -1 : 1) * (m_bShiftDown ? 3 : 1);
         if (m_nState == 0)
             DeformAtHandle(step, 0, 0);
         else if (m_nState == 1 && m_nSelCtrlPoint >= 0)
@@ -543,9 +539,9 @@ void FEditLocalShape::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
 
 void FEditLocalShape::OnKeyUp(unsigned key, unsigned repeat, unsigned flags)
 {
-    if (key == kVkShift) {
+    if (key == keys::kShift) {
         m_bShiftDown = false;
-    } else if (key == kVkLeft || key == kVkRight) {
+    } else if (key == keys::kLeft || key == keys::kRight) {
         if (m_bModified && m_nEditToy >= 0)
             RecordUndoStep();
         m_bModified = false;

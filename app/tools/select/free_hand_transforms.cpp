@@ -290,7 +290,10 @@ void FFreeHandDrawToy::RecordTransformStep()
 
 void FFreeHandDrawToy::TransformKey(unsigned key)
 {
-    constexpr unsigned kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28;
+    using platform::keystate::kDown;
+    using platform::keystate::kLeft;
+    using platform::keystate::kRight;
+    using platform::keystate::kUp;
     CPoint to = m_ptCur;
     to.x += key == kLeft ? -3 : key == kRight ? 3 : 0;
     to.y += key == kUp ? -3 : key == kDown ? 3 : 0;
