@@ -1,8 +1,8 @@
 // Smoothing a whole part, smoothing and refining the region inside a closed
 // stroke, and the flattening brush, over random parts (inflated, extruded,
-// revolved, cut open) with a fixed seed: every result is as sound as the part
-// was (closed, or open at its cut), or the operation refuses and leaves the part
-// as it was.
+// revolved, cut and capped) with a fixed seed: every result is as sound as the
+// part was (closed, enclosing a positive volume), or the operation refuses and
+// leaves the part as it was.
 #include <gtest/gtest.h>
 
 #include <random>
