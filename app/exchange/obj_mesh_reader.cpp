@@ -98,6 +98,47 @@ std::string_view NextWord(std::string_view& rest)
     return word;
 }
 
+// A number from_chars found beyond the doubles: zero of its sign when it is too
+// small for them ("1e-400", as a program may print a float's leftover after a
+// subtraction), infinite when too large.
+double OutOfRange(std::string_view word)
+{
+    const bool negative = word[0] == '-';
+    const std::size_t e = word.find_first_of("eE");
+    // The digits before the exponent: how far the first non-zero one lies from
+    // the point.
+    long long lead = 0;
+    bool seenPoint = false, seenDigit = false;
+    for (std::size_t i = 0; i < std::min(e, word.size()); ++i) {
+        const char c = word[i];
+        if (c == '.')
+            seenPoint = true;
+        else if (c >= '0' && c <= '9') {
+            if (!seenDigit && c == '0') {
+                if (seenPoint)
+                    --lead;
+                continue;
+            }
+            seenDigit = true;
+            if (!seenPoint)
+                ++lead;
+        }
+    }
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = word.substr(e + 1);
+        const bool down = !digits.empty() && digits[0] == '-';
+        if (!digits.empty() && (digits[0] == '-' || digits[0] == '+'))
+            digits.remove_prefix(1);
+        const std::from_chars_result r = std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
+        if (r.ec == std::errc::result_out_of_range)
+            exponent = std::numeric_limits<long long>::max() / 2; // far beyond either end
+        exponent = down ? -exponent : exponent;
+    }
+    const double huge = std::numeric_limits<double>::infinity();
+    return lead + exponent > 0 ? (negative ? -huge : huge) : (negative ? -0.0 : 0.0);
+}
+
 // A decimal number filling the whole word (from_chars ignores the process's
 // locale and takes no plus sign of its own); v is not finite for "nan", "inf",
 // a number beyond the doubles, and the forms Windows programs print for such
@@ -114,7 +155,7 @@ bool ReadDouble(std::string_view word, double& v)
     if (r.ec == std::errc() && r.ptr == end)
         return true;
     if (r.ec == std::errc::result_out_of_range && r.ptr == end) {
-        v = std::numeric_limits<double>::infinity();
+        v = OutOfRange(word);
         return true;
     }
     std::string_view rest = word.substr(!word.empty() && word[0] == '-' ? 1 : 0);
@@ -140,6 +181,54 @@ bool ReadInt(std::string_view word, int& v)
     const char* end = word.data() + word.size();
     const std::from_chars_result r = std::from_chars(word.data(), end, v);
     return r.ec == std::errc() && r.ptr == end;
+}
+
+// Windows editors save "Unicode" text as UTF-16 behind a byte-order mark: 1 for
+// little-endian, -1 for big-endian, 0 for text without that mark.
+int Utf16Order(const char* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const unsigned char a = static_cast<unsigned char>(data[0]), b = static_cast<unsigned char>(data[1]);
+    return a == 0xFF && b == 0xFE ? 1 : a == 0xFE && b == 0xFF ? -1 : 0;
+}
+
+// UTF-16 text (without its mark) as UTF-8; a lone surrogate becomes U+FFFD and
+// an odd last byte is dropped.
+std::string Utf8FromUtf16(const char* data, std::size_t size, bool little)
+{
+    auto unit = [&](std::size_t at) {
+        const unsigned lo = static_cast<unsigned char>(data[at + (little ? 0 : 1)]);
+        const unsigned hi = static_cast<unsigned char>(data[at + (little ? 1 : 0)]);
+        return hi << 8 | lo;
+    };
+    std::string out;
+    out.reserve(size / 2);
+    for (std::size_t at = 0; at + 1 < size; at += 2) {
+        unsigned c = unit(at);
+        if (c >= 0xD800 && c < 0xDC00 && at + 3 < size && unit(at + 2) >= 0xDC00 && unit(at + 2) < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+            at += 2;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out.push_back(char(c));
+        } else if (c < 0x800) {
+            out.push_back(char(0xC0 | c >> 6));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(char(0xE0 | c >> 12));
+            out.push_back(char(0x80 | (c >> 6 & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(char(0xF0 | c >> 18));
+            out.push_back(char(0x80 | (c >> 12 & 0x3F)));
+            out.push_back(char(0x80 | (c >> 6 & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
 }
 
 class Parser {
@@ -321,12 +410,27 @@ private:
 
 bool Parse(std::FILE* file, Content& content)
 {
+    char mark[2];
+    if (std::fread(mark, 1, 2, file) == 2 && Utf16Order(mark, 2) != 0) {
+        std::string bytes(mark, 2);
+        std::vector<char> block(1 << 16);
+        for (std::size_t got; (got = std::fread(block.data(), 1, block.size(), file)) > 0;)
+            bytes.append(block.data(), got);
+        return Parse(bytes.data(), bytes.size(), content);
+    }
+    if (std::fseek(file, 0, SEEK_SET) != 0)
+        return false;
     Lines lines(file);
     return Parser(content).Run(lines);
 }
 
 bool Parse(const char* data, std::size_t size, Content& content)
 {
+    if (const int order = Utf16Order(data, size)) {
+        const std::string text = Utf8FromUtf16(data + 2, size - 2, order > 0);
+        Lines lines(text.data(), text.size());
+        return Parser(content).Run(lines);
+    }
     Lines lines(data, size);
     return Parser(content).Run(lines);
 }
