@@ -355,6 +355,8 @@ TEST_F(ObjFromOtherProgramsTest, ModelsComeInWholeOutwardAndInViewAndExportBackU
             {12}, true, -k, k},
         {"UTF-16 with its bytes the other way round", "utf16be.obj", Utf16(cube + CubeQuads(), false), {12}, true,
             -k, k},
+        {"UTF-16 of many blocks, a character astride two", "utf16long.obj",
+            Utf16("#" + std::string(16382, '-') + "\U0001F9F8\n" + WavyStarPrism(200), true), {796}, true, -k, k},
         {"classic Mac: each line ended by a CR alone, a line continued", "mac.obj",
             CrOnly("# written on a Mac\ng Box\n" + cube + "f 1 2 4 3\nf 3 4 \\\n6 5\nf 5 6 8 7\nf 7 8 2 1\n"
                    "f 2 8 6 4\nf 7 1 3 5\n"),
