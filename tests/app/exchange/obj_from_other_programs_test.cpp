@@ -571,12 +571,17 @@ TEST_F(ObjFromOtherProgramsTest, BrokenFilesAreRefusedWithTheProgramsMessage)
 }
 
 // Files named in other scripts, with blanks, or under an upper-case extension
-// come in as any other; the file beside it named in "mtllib" need not exist.
+// come in as any other; the file beside it named in "mtllib" need not exist,
+// and one that names maps no reader could take is never read.
 TEST_F(ObjFromOtherProgramsTest, FileNamesInOtherScriptsAndCases)
 {
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("hostile toy.mtl"),
+        "newmtl a\nKd 5 -1 nan\nmap_Kd -s 2 2 1 -o 0.5 0 0 -clamp on maps\\sub\\wood.png\n"
+        "map_bump -bm 0.3 /dev/zero\nmap_Kd " + dir.path().string() + "\nmap_Ka C:\\Textures\\missing.tga\n"));
     for (const char* name : {"玩具 模型.obj", "Modèle Été.OBJ", "ИГРУШКА.Obj"}) {
         const std::string path = dir.file(name);
-        ASSERT_TRUE(testsupport::WriteFile(path, "mtllib missing.mtl\nusemtl none\n" + CubePoints(1, 0, 0, 0) + CubeQuads()));
+        ASSERT_TRUE(testsupport::WriteFile(
+            path, "mtllib missing.mtl \"hostile toy.mtl\"\nusemtl a\n" + CubePoints(1, 0, 0, 0) + CubeQuads()));
         prompter.Clear();
         ASSERT_TRUE(doc->ImportFile(path)) << name;
         EXPECT_EQ(prompter.Texts(), Texts {}) << name;
