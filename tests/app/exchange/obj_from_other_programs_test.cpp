@@ -355,6 +355,8 @@ TEST_F(ObjFromOtherProgramsTest, ModelsComeInWholeOutwardAndInViewAndExportBackU
             {12}, true, -k, k},
         {"UTF-16 with its bytes the other way round", "utf16be.obj", Utf16(cube + CubeQuads(), false), {12}, true,
             -k, k},
+        {"UTF-16 of many blocks, a character astride two", "utf16long.obj",
+            Utf16("#" + std::string(16382, '-') + "\U0001F9F8\n" + WavyStarPrism(200), true), {796}, true, -k, k},
         {"classic Mac: each line ended by a CR alone, a line continued", "mac.obj",
             CrOnly("# written on a Mac\ng Box\n" + cube + "f 1 2 4 3\nf 3 4 \\\n6 5\nf 5 6 8 7\nf 7 8 2 1\n"
                    "f 2 8 6 4\nf 7 1 3 5\n"),
@@ -404,6 +406,10 @@ TEST_F(ObjFromOtherProgramsTest, ModelsComeInWholeOutwardAndInViewAndExportBackU
             CubePoints(0.001, 1e9, -1e9, 250, "%.6f") + CubeQuads(), {12}, true, -k, k},
         {"concave caps of 8 corners out of their plane", "wavy8.obj", WavyStarPrism(8), {28}, true, -k, k},
         {"concave caps of 200 corners out of their plane", "wavy200.obj", WavyStarPrism(200), {796}, true, -k, k},
+        {"a group whose faces all lie on one point, among whole ones", "collapsed.obj",
+            "g left\n" + cube + CubeQuads() + "g speck\nv 0 1.5 0\nv 0 1.5 0\nv 0 1.5 0\nf -1 -2 -3\ng right\n"
+                + CubePoints(1, 0, 3, 0) + CubeQuads(12),
+            {12, 12}, true, -k / 2.5, k / 2.5},
         {"millions of units large", "large.obj", CubePoints(3e6, 0, 0, 0, "%.1f") + CubeQuads(), {12}, true, -r, r},
         {"a model far from the origin", "far.obj", CubePoints(200, 1e7, -2e7, 3e6, "%.4f") + CubeQuads(), {12},
             true, -200, 200},
@@ -549,6 +555,8 @@ TEST_F(ObjFromOtherProgramsTest, BrokenFilesAreRefusedWithTheProgramsMessage)
         {"UTF-16 points without a face, half a character at the end", "utf16.obj", Utf16(cube, true) + "f",
             {kCannotOpen}},
         {"a UTF-16 byte-order mark and nothing else", "mark16.obj", "\xFF\xFE", {kCannotOpen}},
+        {"every face on one point", "point.obj", "v 1 1 1\nv 1 1 1\nv 1 1 1\nv 1 1 1\nf 1 2 3\nf 1 3 4\n",
+            {kCannotOpen}},
         {"an empty file", "empty.obj", "", {kCannotOpen}},
         {"a byte-order mark and nothing else", "bom.obj", "\xEF\xBB\xBF", {kCannotOpen}},
     };
@@ -563,12 +571,17 @@ TEST_F(ObjFromOtherProgramsTest, BrokenFilesAreRefusedWithTheProgramsMessage)
 }
 
 // Files named in other scripts, with blanks, or under an upper-case extension
-// come in as any other; the file beside it named in "mtllib" need not exist.
+// come in as any other; the file beside it named in "mtllib" need not exist,
+// and one that names maps no reader could take is never read.
 TEST_F(ObjFromOtherProgramsTest, FileNamesInOtherScriptsAndCases)
 {
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("hostile toy.mtl"),
+        "newmtl a\nKd 5 -1 nan\nmap_Kd -s 2 2 1 -o 0.5 0 0 -clamp on maps\\sub\\wood.png\n"
+        "map_bump -bm 0.3 /dev/zero\nmap_Kd " + dir.path().string() + "\nmap_Ka C:\\Textures\\missing.tga\n"));
     for (const char* name : {"玩具 模型.obj", "Modèle Été.OBJ", "ИГРУШКА.Obj"}) {
         const std::string path = dir.file(name);
-        ASSERT_TRUE(testsupport::WriteFile(path, "mtllib missing.mtl\nusemtl none\n" + CubePoints(1, 0, 0, 0) + CubeQuads()));
+        ASSERT_TRUE(testsupport::WriteFile(
+            path, "mtllib missing.mtl \"hostile toy.mtl\"\nusemtl a\n" + CubePoints(1, 0, 0, 0) + CubeQuads()));
         prompter.Clear();
         ASSERT_TRUE(doc->ImportFile(path)) << name;
         EXPECT_EQ(prompter.Texts(), Texts {}) << name;
