@@ -17,12 +17,13 @@
 #include <vector>
 
 #include "app/model/doc_tool.h"
-#include "app/tools/part_build/free_hand_primitives.h"
-#include "app/tools/part_build/part_build_tool.h"
 #include "app/tools/deform/contour_deform.h"
 #include "app/tools/deform/free_hand_axis.h"
+#include "app/tools/part_build/free_hand_primitives.h"
+#include "app/tools/part_build/part_build_tool.h"
 #include "app/tools/picture/picture_map_logic.h"
 #include "app/tools/shared/f3d_default_action.h"
+#include "app/tools/sketch/free_hand_outline.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"
 #include "app/tools/sketch/sketch_curve.h"
 #include "app/views/tool_ops.h"
@@ -44,7 +45,7 @@ class XSubToy;
 
 class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool,
                          private AxisDeformTool, private PartBuildTool, private PrimitiveTool,
-                         private SketchEditTool {
+                         private SketchEditTool, private OutlineTool {
 public:
     // Makes the option dialog of a sketch sub-mode (null when that sub-mode has
     // none): a modeless top-level window owned by the tool from then on. The
@@ -152,18 +153,10 @@ public:
     bool HitFacePlane(gomb::Pnt3& point, const gomb::Pnt3& a, const gomb::Pnt3& b, int face, bool& onFace,
         const gomb::TMeshBase* mesh);
 
-    // ---- the outline commit
-    // The button-up commit of sub-mode 0.
-    void CommitOutline();
-    // Builds a part from the current sketch (the sketch dialog's OK).
+    // ---- the outline commit (a family of its own, FreeHandOutline)
+    // Builds a part from the current sketch (the sketch dialog's OK; handed on
+    // to FreeHandOutline).
     bool BuildPartFromSketch() override;
-    static bool IsOutlineValid(const gomb::cvector<CPoint>& points);
-    template <class T>
-    static void RemoveLastPoint(gomb::cvector<T>& points)
-    {
-        if (points.size() > 0)
-            points.pop_back();
-    }
     // ---- adding a part (free_hand_new_part.cpp)
     // Whether another part may be added; when the model is full, shows the limit
     // message and answers false.
@@ -225,13 +218,14 @@ public:
     void DragSketchPoints() override;
     void DragSymmetricSketchPoints() override;
 
-    // ---- outlines closed, bodies of revolution and pipes (free_hand_outline.cpp,
-    // free_hand_revolve.cpp; sketch editing is a family of its own,
-    // FreeHandSketchEdit)
+    // ---- outlines closed, bodies of revolution and pipes (free_hand_revolve.cpp;
+    // the outline commit and sketch editing are families of their own,
+    // FreeHandOutline and FreeHandSketchEdit)
     // Both strokes end where they began.
-    void CloseStroke();
+    void CloseStroke() override;
     // The stroke of an outline commit closed; false when no part may be added,
-    // the stroke is too short or it makes no valid outline.
+    // the stroke is too short or it makes no valid outline (handed on to
+    // FreeHandOutline).
     bool CloseOutlineStroke() override;
     // The button-up commits of sub-modes 1 and 2.
     void CommitRevolve();
@@ -557,10 +551,9 @@ private:
     // Clears every vertex mark and every mesh's marked flag.
     void ClearAllMarks();
     // The sketch path of the outline commits: the sketch of the given kind, drawn
-    // in sketchSubMode (0 the inflated outline, 35 the extrusion).
-    void MakeOutlineSketch(int sketchSubMode = 0, int kind = CSketchCurve::kOutline) override;
-    // The direct path of the outline commit.
-    void BuildOutlinePart();
+    // in sketchSubMode (0 the inflated outline, 35 the extrusion; handed on to
+    // FreeHandOutline).
+    void MakeOutlineSketch(int sketchSubMode, int kind) override;
     // The displacement that puts an outline drawn wholly over one part on its
     // surface (zero otherwise). The surface point under the outline's centre comes
     // from the face pick and the point on that face with facePick, else from the

@@ -6,9 +6,9 @@
 
 #include "app/model/doc_views.h"
 #include "app/model/tool_document.h"
+#include "app/tools/deform/free_hand_axis.h"
 #include "app/tools/part_build/free_hand_extrude.h"
 #include "app/tools/part_build/free_hand_primitives.h"
-#include "app/tools/deform/free_hand_axis.h"
 #include "app/tools/shared/stroke_rules.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"
 #include "app/views/view_frame.h"
@@ -112,6 +112,14 @@ void FFreeHandDrawToy::ExtendStroke()
         m_pView->RenderToolOverlay();
 }
 
+void FFreeHandDrawToy::CloseStroke()
+{
+    const CPoint first2 = m_stroke2D[0];
+    const Pnt3 first3 = m_stroke3D[0];
+    m_stroke2D.push_back(first2);
+    m_stroke3D.push_back(first3);
+}
+
 void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
 {
     m_ptPrev = m_ptCur;
@@ -200,7 +208,7 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
         // commit may switch the sub-mode (to a sketch, or back to selection).
         switch (m_nSubMode) {
         case -1: CommitSelect(point.x, point.y); break;
-        case 0: CommitOutline(); break;
+        case 0: FreeHandOutline(*this, *this).CommitOutline(); break;
         case 1: CommitRevolve(); break;
         case 2: CommitPipe(); break;
         case 3: case 4: case 5: case 6: case 7: case 8:
