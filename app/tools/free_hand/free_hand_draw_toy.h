@@ -22,6 +22,7 @@
 #include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/part_build/part_build_tool.h"
 #include "app/tools/picture/picture_map_logic.h"
+#include "app/tools/select/free_hand_select.h"
 #include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/sketch/free_hand_outline.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"
@@ -45,7 +46,8 @@ class XSubToy;
 
 class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool,
                          private AxisDeformTool, private PartBuildTool, private PrimitiveTool,
-                         private SketchEditTool, private OutlineTool {
+                         private SketchEditTool, private OutlineTool,
+                         private SelectionTool {
 public:
     // Makes the option dialog of a sketch sub-mode (null when that sub-mode has
     // none): a modeless top-level window owned by the tool from then on. The
@@ -257,19 +259,10 @@ public:
     void DrawCopyPreview();
     void DrawHoverCross(const gomb::Pnt3& point, int halfSize);
 
-    // ---- selection, mirror and merge of whole parts (free_hand_select.cpp);
-    // strokes laid on a part (free_hand_surface_curve.cpp, over SurfaceStroke);
-    // cutting, trimming, splitting, local smoothing and refinement along them
-    // (free_hand_divide.cpp)
-    void SelectButtonDown(int x, int y);
-    void SelectMouseMove(int x, int y);
-    void CommitSelect(int x, int y);
-    void PreviewMirror(int x, int y);
-    void CommitMirror(int x, int y);
-    // Forgets the mirrored copies shown while a mirror line was dragged.
-    void DropMirrorPreview();
-    void StartMerge(int x, int y);
-    void CommitMerge(int x, int y);
+    // ---- strokes laid on a part (free_hand_surface_curve.cpp, over
+    // SurfaceStroke); cutting, trimming, splitting, local smoothing and
+    // refinement along them (free_hand_divide.cpp). Selection, mirror and merge
+    // of whole parts are a family of their own, FreeHandSelection.
     // The stroke laid on part as curve; mode as SurfaceStroke::Mode.
     bool StrokeToSurfaceCurve(int part, gomb::cvector<CPoint>& stroke, gomb::C3DSpline& curve, int mode);
     bool BuildLoopThroughPart(const gomb::cvector<CPoint>& stroke, gomb::C3DSpline& curve, int part);
@@ -322,7 +315,7 @@ public:
     void FillButtonDown(int x, int y);
     // Makes palette colour colourIndex the part's colour when more of its plain
     // faces show it than show the part's colour.
-    bool UpdateBaseColorAfterFill(int part, int colourIndex);
+    bool UpdateBaseColorAfterFill(int part, int colourIndex) override;
     void PickColorButtonDown(int x, int y);
     void CommitLinePaint();
     void CommitShapePaint();
@@ -531,6 +524,13 @@ private:
     int SketchSubMode() override { return m_nSketchSubMode; }
     gomb::Pnt3 ModelPointAt(int x, int y) override;
     void RecordSketchStep() override;
+    ToolDocument* Document() override { return m_pDoc; }
+    gomb::cvector<gomb::TMeshBase>& CopyMeshes() override { return m_copyMeshes; }
+    bool& CopyPreview() override { return m_bCopyPreview; }
+    int& DeformedPart() override { return m_nDeformToy; }
+    gomb::cvector<gomb::C3DLine>& MergeLinesA() override { return m_mergeLinesA; }
+    gomb::cvector<gomb::C3DLine>& MergeLinesB() override { return m_mergeLinesB; }
+    void RecordGeometryStep(const gomb::cvector<bool>& flags) override;
 
     // Counts this tool among the living free-hand tools that Of answers with,
     // from its construction (alive) to its destruction.
@@ -563,7 +563,7 @@ private:
     void SetUpAxisNode(gomb::XSubToy& part) override;
     // After a part was added: nothing picked, the model tree rebuilt.
     void AfterPartAdded() override;
-    void RefreshModelTree();
+    void RefreshModelTree() override;
     void EndPressWithoutPreview();
 
     // ---- helpers of the extruded, revolved and pipe parts

@@ -61,3 +61,8 @@ void FFreeHandDrawToy::RecordSketchStep()
 {
     RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
 }
+
+void FFreeHandDrawToy::RecordGeometryStep(const gomb::cvector<bool>& flags)
+{
+    RecordUndoStep(ModelRecord::Geometry, flags, false);
+}

@@ -47,10 +47,10 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
         TransformButtonDown(point.x, point.y);
     } else {
         switch (m_nSubMode) {
-        case -1: SelectButtonDown(point.x, point.y); break;
+        case -1: FreeHandSelection(*this).SelectButtonDown(point.x, point.y); break;
         case 11: FreeHandSketchEdit(*this).SketchButtonDown(point.x, point.y); break;
         case 16: OnFlattenLButtonDown(point.x, point.y); break;
-        case 18: StartMerge(point.x, point.y); break;
+        case 18: FreeHandSelection(*this).StartMerge(point.x, point.y); break;
         case 20: OnJointLButtonDown(point.x, point.y); break;
         case 21: OnContourLButtonDown(point.x, point.y); break;
         case 22: BrushButtonDown(point.x, point.y); break;
@@ -159,7 +159,7 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
         DragChildOverParent(m_nDraggedChild, point.x, point.y);
 
     switch (m_nSubMode) {
-    case -1: SelectMouseMove(point.x, point.y); break;
+    case -1: FreeHandSelection(*this).SelectMouseMove(point.x, point.y); break;
     case 3: case 4: case 5: case 6: case 7: case 8: FreeHandPrimitives(*this, *this).PreviewPrimitive(point.x, point.y); break;
     case 9: case 10: case 26: case 27: FreeHandPrimitives(*this, *this).PreviewEllipseOrHeart(point.x, point.y); break;
     case 11: FreeHandSketchEdit(*this).SketchMouseMove(point.x, point.y); break;
@@ -177,7 +177,7 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
     }
     case 31: FreeLineMouseMove(point.x, point.y); break;
     case 32: PictureMapMouseMove(point.x, point.y); break;
-    case 34: PreviewMirror(point.x, point.y); break;
+    case 34: FreeHandSelection(*this).PreviewMirror(point.x, point.y); break;
     default:
         if (IsStrokeSubMode(m_nSubMode) && m_bStroking
             && platform::keystate::IsDown(platform::keystate::kLButton) && !m_bStrokeClosed)
@@ -207,7 +207,7 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
         // One commit per release, chosen by the sub-mode the gesture ran in: a
         // commit may switch the sub-mode (to a sketch, or back to selection).
         switch (m_nSubMode) {
-        case -1: CommitSelect(point.x, point.y); break;
+        case -1: FreeHandSelection(*this).CommitSelect(point.x, point.y); break;
         case 0: FreeHandOutline(*this, *this).CommitOutline(); break;
         case 1: CommitRevolve(); break;
         case 2: CommitPipe(); break;
@@ -232,7 +232,7 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
             if (m_bFlattenStarted)
                 OnFlattenLButtonUp();
             break;
-        case 18: CommitMerge(point.x, point.y); break;
+        case 18: FreeHandSelection(*this).CommitMerge(point.x, point.y); break;
         case 19: CommitSplit(); break;
         case 20: OnJointLButtonUp(point.x, point.y); break;
         case 21: OnContourLButtonUp(point.x, point.y); break;
@@ -261,7 +261,7 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
         case 30: CommitLineStretch(point.x, point.y); break;
         case 31: m_bFreeLineActive = false; break;
         case 32: CommitPictureOutline(); break;
-        case 34: CommitMirror(point.x, point.y); break;
+        case 34: FreeHandSelection(*this).CommitMirror(point.x, point.y); break;
         case 35: FreeHandExtrusion(*this).CommitExtrusion(); break;
         default: break;
         }
@@ -350,7 +350,7 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
                 m_previewCurve.clear();
                 m_bCurvePreview = false;
             } else if (m_nSubMode == 34) {
-                DropMirrorPreview();
+                FreeHandSelection(*this).DropMirrorPreview();
             } else if (m_nSubMode == 29 && m_nDeformState == 0) {
                 DropStretchLoop();
                 m_nDeformState = -1;
