@@ -20,6 +20,7 @@
 #include "app/tools/deform/contour_deform.h"
 #include "app/tools/deform/free_hand_axis.h"
 #include "app/tools/part_build/free_hand_primitives.h"
+#include "app/tools/part_build/free_hand_sweep.h"
 #include "app/tools/part_build/part_build_tool.h"
 #include "app/tools/picture/picture_map_logic.h"
 #include "app/tools/select/free_hand_select.h"
@@ -47,7 +48,7 @@ class XSubToy;
 class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool,
                          private AxisDeformTool, private PartBuildTool, private PrimitiveTool,
                          private SketchEditTool, private OutlineTool,
-                         private SelectionTool {
+                         private SelectionTool, private SweepTool {
 public:
     // Makes the option dialog of a sketch sub-mode (null when that sub-mode has
     // none): a modeless top-level window owned by the tool from then on. The
@@ -220,35 +221,22 @@ public:
     void DragSketchPoints() override;
     void DragSymmetricSketchPoints() override;
 
-    // ---- outlines closed, bodies of revolution and pipes (free_hand_revolve.cpp;
-    // the outline commit and sketch editing are families of their own,
-    // FreeHandOutline and FreeHandSketchEdit)
+    // ---- strokes closed and sketches built (the outline commit, sketch
+    // editing, revolves and pipes are families of their own: FreeHandOutline,
+    // FreeHandSketchEdit, FreeHandSweep)
     // Both strokes end where they began.
     void CloseStroke() override;
     // The stroke of an outline commit closed; false when no part may be added,
     // the stroke is too short or it makes no valid outline (handed on to
     // FreeHandOutline).
     bool CloseOutlineStroke() override;
-    // The button-up commits of sub-modes 1 and 2.
-    void CommitRevolve();
-    void CommitPipe();
     // The option dialogs' OK: a part from the edited sketch. False when nothing
-    // was added (the builder failed or the model is full). The extrusion is a
-    // family of its own (FreeHandExtrusion); the tool hands its OK on.
+    // was added (the builder failed or the model is full). The extrusion, the
+    // revolve and the pipe are families of their own (FreeHandExtrusion,
+    // FreeHandSweep); the tool hands their OK on.
     bool ExtrudeSketch();
     bool RevolveSketch();
     bool PipeSketch();
-    // A closed outline's right half revolved about its middle line, and a tube
-    // along a stroke (window points), placed on the part under them when they lie
-    // wholly over it. False, mesh untouched, when the kernel built nothing.
-    bool BuildRevolveMesh(const gomb::cvector<CPoint>& outline, gomb::TMeshBase& mesh);
-    bool BuildPipeMesh(const gomb::cvector<CPoint>& stroke, gomb::TMeshBase& mesh);
-    using SweptMeshBuilder = bool (FFreeHandDrawToy::*)(const gomb::cvector<CPoint>&, gomb::TMeshBase&);
-    // The part a builder above makes of the stroke just drawn.
-    void SweptPartFromStroke(SweptMeshBuilder build);
-    // The part a builder above makes of the sketch as the window shows it; the
-    // strokes of the two-stroke drawing are dropped whatever it adds.
-    bool SweptPartFromSketch(SweptMeshBuilder build);
     // Back to the first of two strokes: both strokes and the picked parts go.
     void ForgetBothStrokes() override;
 
@@ -531,6 +519,9 @@ private:
     gomb::cvector<gomb::C3DLine>& MergeLinesA() override { return m_mergeLinesA; }
     gomb::cvector<gomb::C3DLine>& MergeLinesB() override { return m_mergeLinesB; }
     void RecordGeometryStep(const gomb::cvector<bool>& flags) override;
+    int PickFrontFaceAt(gomb::TMeshBase& mesh, int x, int y) override;
+    gomb::Pnt3 PointOnFaceAt(gomb::TMeshBase& mesh, int face, int x, int y) override;
+    void KeepSketchIn(int sketchSubMode) override;
 
     // Counts this tool among the living free-hand tools that Of answers with,
     // from its construction (alive) to its destruction.
@@ -565,22 +556,6 @@ private:
     void AfterPartAdded() override;
     void RefreshModelTree() override;
     void EndPressWithoutPreview();
-
-    // ---- helpers of the extruded, revolved and pipe parts
-    // Window points lifted to the depth of the model origin, and model points
-    // projected to window points (truncated).
-    gomb::cvector<gomb::Pnt3> LiftToModel(const gomb::cvector<CPoint>& pts);
-    gomb::cvector<CPoint> ProjectToWindow(const gomb::cvector<gomb::Pnt3>& pts);
-    // The move that puts a body drawn over a part on its surface: the surface
-    // point under anchor minus anchorModel, when the part under anchor has its
-    // front under every point of cover; zero otherwise.
-    gomb::Pnt3 PlacementOnPart(const CPoint& anchor, const gomb::Pnt3& anchorModel,
-        const gomb::cvector<CPoint>& cover);
-    // A built revolve or pipe mesh becomes a new part through AddNewPart.
-    bool AddSweptPart(const gomb::TMeshBase& mesh);
-    // Keeps spline as the sketch of a revolve or pipe commit when it is long
-    // enough: opens the sub-mode's dialog, enters sketch editing, one undo step.
-    void KeepSweepSketch(const gomb::CSpline& spline, int kind, bool symmetric, int sketchSubMode);
 
     // ---- picture mapping helpers (free_hand_picture.cpp)
     // The background picture's frame; false when there is no background picture.

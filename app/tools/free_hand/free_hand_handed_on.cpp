@@ -5,6 +5,7 @@
 
 #include "app/tools/part_build/free_hand_extrude.h"
 #include "app/tools/part_build/free_hand_primitives.h"
+#include "app/tools/part_build/free_hand_sweep.h"
 #include "app/tools/sketch/free_hand_outline.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"
 
@@ -36,4 +37,14 @@ bool FFreeHandDrawToy::CloseOutlineStroke()
 void FFreeHandDrawToy::MakeOutlineSketch(int sketchSubMode, int kind)
 {
     FreeHandOutline(*this, *this).MakeOutlineSketch(sketchSubMode, kind);
+}
+
+bool FFreeHandDrawToy::RevolveSketch()
+{
+    return FreeHandSweep(*this, *this).RevolveSketch();
+}
+
+bool FFreeHandDrawToy::PipeSketch()
+{
+    return FreeHandSweep(*this, *this).PipeSketch();
 }

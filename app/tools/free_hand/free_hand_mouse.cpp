@@ -120,6 +120,16 @@ void FFreeHandDrawToy::CloseStroke()
     m_stroke3D.push_back(first3);
 }
 
+void FFreeHandDrawToy::ForgetBothStrokes()
+{
+    m_nDeformState = -1;
+    m_firstStroke2D.clear();
+    m_stroke2D.clear();
+    m_pickedToys.clear();
+    m_firstStroke3D.clear();
+    m_stroke3D.clear();
+}
+
 void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
 {
     m_ptPrev = m_ptCur;
@@ -209,8 +219,8 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
         switch (m_nSubMode) {
         case -1: FreeHandSelection(*this).CommitSelect(point.x, point.y); break;
         case 0: FreeHandOutline(*this, *this).CommitOutline(); break;
-        case 1: CommitRevolve(); break;
-        case 2: CommitPipe(); break;
+        case 1: FreeHandSweep(*this, *this).CommitRevolve(); break;
+        case 2: FreeHandSweep(*this, *this).CommitPipe(); break;
         case 3: case 4: case 5: case 6: case 7: case 8:
             if (m_bMeshPreview)
                 FreeHandPrimitives(*this, *this).CommitPrimitive();
