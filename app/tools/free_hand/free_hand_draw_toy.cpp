@@ -103,7 +103,7 @@ void FFreeHandDrawToy::Reset()
     m_bCurvePreview = false;
     // Copies of a mirror left unfinished would otherwise stay drawn in every
     // sub-mode, after undo and in the next document.
-    DropMirrorPreview();
+    FreeHandSelection(*this).DropMirrorPreview();
 }
 
 void FFreeHandDrawToy::ClearPickedParts()
