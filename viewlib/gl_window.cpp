@@ -241,6 +241,11 @@ void CGLWindow::keyPressEvent(QKeyEvent* e)
 void CGLWindow::keyReleaseEvent(QKeyEvent* e)
 {
     RecordModifiers(e->modifiers());
+    // A held key repeats as release and press pairs here; the views expect a
+    // held key to stay down, repeating its press, until the one real release,
+    // which is where a keyboard edit records its single undo step.
+    if (e->isAutoRepeat())
+        return;
     unsigned vk = VirtualKeyOf(e->key());
     platform::keystate::SetKey(int(vk), false);
     if (m_client && vk)

@@ -2,6 +2,8 @@
 // driven by synthetic mouse and key events: the handle under the cursor, the
 // drags, the snap onto a lined-up part, one undo step per drag, and everything a
 // part carries following its mesh.
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWindow>
 
@@ -338,8 +340,23 @@ TEST(FreeHandTransformsGui, AxisHandleAndArrowKeysConstrainTheMove)
     EXPECT_NEAR(BoxCentre(part.mesh3D).y - held.y, 3 * px, 1e-4);
     QTest::keyRelease(t.w, Qt::Key_Up);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 3);
-    t.Release(CPoint(c.x - 10, c.y + 10));
+
+    // A key held down repeats as release and press pairs marked as repeats:
+    // every repeat steps again, and only the real release records, one step.
+    const Pnt3 before = BoxCentre(part.mesh3D);
+    QTest::keyPress(t.w, Qt::Key_Left);
+    for (int k = 0; k < 4; ++k) {
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(t.w, &up);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(t.w, &down);
+    }
+    EXPECT_NEAR(before.x - BoxCentre(part.mesh3D).x, 15 * px, 1e-4);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 3);
+    QTest::keyRelease(t.w, Qt::Key_Left);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 4);
+    t.Release(CPoint(c.x - 10, c.y + 10));
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 4);
 }
 
 TEST(FreeHandTransformsGui, TurnedPartsKeepEverythingTheyCarryInPlace)
