@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+#include "platform/key_repeat.h"
 #include "platform/key_state.h"
 #include "viewlib/view_logic.h"
 
@@ -85,6 +86,9 @@ unsigned VirtualKeyOf(int k)
 CGLWindow::CGLWindow(CGLWindowClient* client) : m_client(client)
 {
     KeepEveryMouseMove();
+    // Once per process: a held key then repeats with presses alone.
+    static const bool repeatsAsPresses = platform::RepeatHeldKeysAsPressesOnly();
+    (void)repeatsAsPresses;
     setSurfaceType(QSurface::OpenGLSurface);
     setFormat(ViewFormat(true));
     // A new screen may have another device pixel ratio.
