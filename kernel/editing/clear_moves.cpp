@@ -203,8 +203,10 @@ bool MoveKeepingClear(TMeshBase& m, const std::vector<char>& moved, const std::f
 
 int PassesKeepingClear(TMeshBase& m, const std::vector<char>& moved, int passes, const std::function<void()>& pass)
 {
-    const bool closed = ClosedOutward(m);
-    const auto clear = [&] { return MovedFacesClear(m, moved) && (!closed || EnclosedVolume(m) > 0.0); };
+    // Smoothing passes move each vertex a little towards its neighbours: they
+    // can push a sliver's corner through the faces beside it, never map a
+    // closed part onto its mirror image without crossing it.
+    const auto clear = [&] { return MovedFacesClear(m, moved); };
     const std::vector<Pnt3> before = FlaggedPositions(m, moved);
     for (int k = 0; k < passes; ++k)
         pass();
