@@ -387,10 +387,12 @@ TEST_F(ObjFromOtherProgramsTest, ModelsComeInWholeOutwardAndInViewAndExportBackU
             "mtllib mm.mtl\n" + CubePoints(60, 0, 0, 0, "%.6f", " 0.501961 0.501961 0.501961") + "vn 0 0 1\n"
                 + "usemtl material_0\n" + CubeTriangles(1, "%d//1"),
             {12}, true, -60, 60},
-        {"a 3ds Max object: smoothing groups, materials, points, lines and empty groups among its faces", "mixed.obj",
+        {"a 3ds Max object: smoothing groups, materials, points, lines and empty groups among its faces, a backslash "
+         "ending the file",
+            "mixed.obj",
             "mtllib \"my toy.mtl\" second.mtl C:\\Users\\Li Lei\\maps\\toy.mtl\n" + cube
                 + "o Box001\ng Box001\ns 1\nf 1 2 4 3\ns off\nusemtl a\nf 3 4 6 5\np 1 2\nl 1 2 \\\n 3\ns 2\n"
-                  "f 5 6 8 7\nusemtl b\nf 7 8 2 1\ns 0\nmg 1 0.5\nf 2 8 6 4\nlod 1\nf 7 1 3 5\n",
+                  "f 5 6 8 7\nusemtl b\nf 7 8 2 1\ns 0\nmg 1 0.5\nf 2 8 6 4\nlod 1\nf 7 1 3 \\\n5 \\",
             {12}, true, -k, k},
         {"texture and normal lines before the points, corners counted both ways in one face", "both.obj",
             "vt 0 0\nvt 1 0\nvn 0 0 1\n" + cube
