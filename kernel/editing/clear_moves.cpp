@@ -24,6 +24,18 @@ bool Flagged(const std::vector<char>& flags, int v) { return v >= 0 && v < int(f
 
 bool Same(const Pnt3& a, const Pnt3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
+// Every edge of the edge table lies between two faces, and the faces enclose
+// a positive volume.
+bool ClosedOutward(const TMeshBase& m)
+{
+    if (m.GetENum() == 0)
+        return false;
+    for (int e = 0; e < m.GetENum(); ++e)
+        if (m.GetE(e).GetAdjFCount() != 2)
+            return false;
+    return EnclosedVolume(m) > 0.0;
+}
+
 } // namespace
 
 bool MovedFacesClear(const TMeshBase& m, const std::vector<char>& moved)
@@ -148,7 +160,13 @@ bool MovedFacesCheck::Clear(const TMeshBase& m, const std::vector<char>& moved)
 bool MoveKeepingClear(TMeshBase& m, const std::vector<char>& moved, const std::function<void()>& move,
     MovedFacesCheck* kept)
 {
-    const auto clear = [&] { return kept ? kept->Clear(m, moved) : MovedFacesClear(m, moved); };
+    // A move whose displacement falls off faster than it reaches can map a
+    // closed part onto its own mirror image: nothing crosses, but the part is
+    // inside out. Its volume tells.
+    const bool closed = ClosedOutward(m);
+    const auto clear = [&] {
+        return (kept ? kept->Clear(m, moved) : MovedFacesClear(m, moved)) && (!closed || EnclosedVolume(m) > 0.0);
+    };
     std::vector<Pnt3> before;
     for (int v = 0; v < m.GetVNum(); ++v)
         if (Flagged(moved, v))

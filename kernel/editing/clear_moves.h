@@ -48,9 +48,11 @@ private:
 };
 
 // Runs `move`, which changes the positions of the flagged vertices only. When
-// their faces then fail MovedFacesClear although they passed it before, every
-// flagged vertex gets its position back and the answer is false; a surface
-// that already passed through itself there is not held to it. A drag passes
+// their faces then fail MovedFacesClear although they passed it before, or a
+// closed surface that enclosed a positive volume no longer does (turned inside
+// out without crossing itself), every flagged vertex gets its position back
+// and the answer is false; a surface that already passed through itself there
+// is not held to it. A drag passes
 // its kept check (`kept`) to spare the binning of the faces that stay.
 bool MoveKeepingClear(TMeshBase& m, const std::vector<char>& moved, const std::function<void()>& move,
     MovedFacesCheck* kept = nullptr);

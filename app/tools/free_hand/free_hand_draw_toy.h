@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/model/doc_tool.h"
-#include "app/tools/build/free_hand_primitives.h"
-#include "app/tools/build/part_build_tool.h"
+#include "app/tools/part_build/free_hand_primitives.h"
+#include "app/tools/part_build/part_build_tool.h"
 #include "app/tools/deform/contour_deform.h"
 #include "app/tools/deform/free_hand_axis.h"
 #include "app/tools/picture/picture_map_logic.h"

@@ -3,8 +3,8 @@
 // tool hands each on to a family made for it.
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 
-#include "app/tools/build/free_hand_extrude.h"
-#include "app/tools/build/free_hand_primitives.h"
+#include "app/tools/part_build/free_hand_extrude.h"
+#include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"
 
 bool FFreeHandDrawToy::ExtrudeSketch()

@@ -6,8 +6,8 @@
 
 #include "app/model/doc_views.h"
 #include "app/model/tool_document.h"
-#include "app/tools/build/free_hand_extrude.h"
-#include "app/tools/build/free_hand_primitives.h"
+#include "app/tools/part_build/free_hand_extrude.h"
+#include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/deform/free_hand_axis.h"
 #include "app/tools/shared/stroke_rules.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"

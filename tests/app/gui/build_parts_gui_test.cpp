@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/tools/build/sketch_build_dlgs.h"
+#include "app/tools/part_build/sketch_build_dlgs.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "foundation/point_ops.h"
 #include "kernel/shape/xtoymodel.h"

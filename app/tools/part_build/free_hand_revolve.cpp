@@ -5,8 +5,8 @@
 // dialog builds the part, and both sit on the part under the stroke when the
 // stroke lies wholly over it. A build that yields no mesh adds nothing.
 #include "app/model/tool_document.h"
-#include "app/tools/build/revolve_outline.h"
-#include "app/tools/build/sweep_profile.h"
+#include "app/tools/part_build/revolve_outline.h"
+#include "app/tools/part_build/sweep_profile.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/shared/face_pick.h"
 #include "kernel/curves/cpolyline.h"
