@@ -57,5 +57,12 @@ private:
 bool MoveKeepingClear(TMeshBase& m, const std::vector<char>& moved, const std::function<void()>& move,
     MovedFacesCheck* kept = nullptr);
 
+// Runs `pass`, which changes the positions of the flagged vertices only,
+// `passes` times. When the result fails the check of MoveKeepingClear although
+// the start passed it, the flagged vertices are left where the last pass that
+// passed left them (where they were, when the first failed). Returns the
+// number of passes kept: `passes` when the start already failed.
+int PassesKeepingClear(TMeshBase& m, const std::vector<char>& moved, int passes, const std::function<void()>& pass);
+
 } // namespace editing
 } // namespace gomb

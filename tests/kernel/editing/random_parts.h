@@ -1,7 +1,7 @@
 #pragma once
 // Random parts of the kinds users build, for the batteries of the operations
 // that work on a finished part: inflated and extruded star outlines, revolved
-// profiles, and inflated parts cut open along a plane; by hand also pipes,
+// profiles, and inflated parts cut along a plane (the cut capped); by hand also pipes,
 // stretched spheres and the placed primitives (sharp edges, flat caps, tips).
 // Each comes ready for surface curves (edges, normals, mean edge length).
 #include <cmath>
@@ -85,7 +85,7 @@ inline bool OutlinePart(std::mt19937& rng, bool extrude, TMeshBase& out)
     return built;
 }
 
-// An inflated part cut open along a random plane (the part left open at the cut).
+// An inflated part cut along a random plane, the section closed by the cut's cap.
 inline bool CutPart(std::mt19937& rng, TMeshBase& out)
 {
     TMeshBase part;
@@ -184,8 +184,7 @@ inline bool PlacedPrimitive(Kind kind, std::mt19937& rng, TMeshBase& out)
     return true;
 }
 
-// A random part of the kind that the referee finds sound (closed, or open at a
-// cut); false when none came in a few tries (the builders' own batteries answer
+// A random part of the kind that the referee finds sound and closed; false when none came in a few tries (the builders' own batteries answer
 // for their unsound results).
 inline bool Part(Kind kind, std::mt19937& rng, TMeshBase& out)
 {
@@ -204,7 +203,7 @@ inline bool Part(Kind kind, std::mt19937& rng, TMeshBase& out)
         if (!built)
             continue;
         const referee::Verdict v = referee::Judge(m);
-        if (kind == Kind::Cut ? !v.SoundOpen() : !v.SoundClosed())
+        if (!v.SoundClosed())
             continue;
         out = trimfix::Ready(m);
         return true;
@@ -212,8 +211,9 @@ inline bool Part(Kind kind, std::mt19937& rng, TMeshBase& out)
     return false;
 }
 
-// How a result on a part of the kind is judged: a cut part is open at its cut.
-inline battery::Shape ShapeOf(Kind k) { return k == Kind::Cut ? battery::Shape::Open : battery::Shape::Closed; }
+// How a result on a part of the kind is judged: every kind is closed, the cut
+// one by its cap, so a result must enclose a positive volume too.
+inline battery::Shape ShapeOf(Kind) { return battery::Shape::Closed; }
 
 inline std::string Label(Kind k, unsigned seed) { return std::string(Name(k)) + " seed " + std::to_string(seed); }
 

@@ -1,5 +1,5 @@
 // Drags of the local-shape handle and of a control curve's points over random parts (inflated, extruded,
-// revolved, cut open) with a fixed seed: radii and displacements as the keys
+// revolved, cut and capped) with a fixed seed: radii and displacements as the keys
 // and the mouse reach them, along the handle and across it. Every drag leaves
 // the part sound; a move that would break it is not taken.
 #include <gtest/gtest.h>
