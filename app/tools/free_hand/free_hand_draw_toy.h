@@ -39,6 +39,10 @@
 
 class QWidget;
 
+namespace partpaint {
+struct PaintBefore;
+}
+
 namespace gomb {
 class MatX4;
 class TMesh;
@@ -472,8 +476,10 @@ public:
     bool PickFacesNearPoint(gomb::TMeshBase& mesh, gomb::cvector<int>& faces, int x, int y);
     bool SnapToSurfaceLine(gomb::TMeshBase& mesh, const gomb::cvector<int>& candidates, float pickSize,
         const gomb::C3DLine& line, gomb::Pnt3& out, int& face, int x, int y);
-    // The new paint and the undo step of a stretched part, recorded under mode.
-    void AfterStretch(int part, int mode);
+    // The paint and the undo step of a stretched part, recorded under mode: the
+    // faces the sweep kept show the paint (as it was before the sweep) of the
+    // faces they came from.
+    void AfterStretch(int part, int mode, const partpaint::PaintBefore& paint);
     ContourDeformRecord m_contour;
     int m_nJointVertCount = -1; // vertex count of the mesh when the region was made
     bool m_bJointTwisted = false; // a twist not yet recorded
