@@ -23,6 +23,7 @@
 #include "app/tools/part_build/free_hand_sweep.h"
 #include "app/tools/part_build/part_build_tool.h"
 #include "app/tools/picture/picture_map_logic.h"
+#include "app/tools/select/free_hand_divide.h"
 #include "app/tools/select/free_hand_select.h"
 #include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/sketch/free_hand_outline.h"
@@ -48,7 +49,8 @@ class XSubToy;
 class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool,
                          private AxisDeformTool, private PartBuildTool, private PrimitiveTool,
                          private SketchEditTool, private OutlineTool,
-                         private SelectionTool, private SweepTool {
+                         private SelectionTool, private SweepTool,
+                         private DivideTool {
 public:
     // Makes the option dialog of a sketch sub-mode (null when that sub-mode has
     // none): a modeless top-level window owned by the tool from then on. The
@@ -248,23 +250,16 @@ public:
     void DrawHoverCross(const gomb::Pnt3& point, int halfSize);
 
     // ---- strokes laid on a part (free_hand_surface_curve.cpp, over
-    // SurfaceStroke); cutting, trimming, splitting, local smoothing and
-    // refinement along them (free_hand_divide.cpp). Selection, mirror and merge
-    // of whole parts are a family of their own, FreeHandSelection.
+    // SurfaceStroke). Cutting, trimming, splitting, local smoothing and
+    // refinement along them, and selection, mirror and merge of whole parts,
+    // are families of their own: FreeHandDivide, FreeHandSelection.
     // The stroke laid on part as curve; mode as SurfaceStroke::Mode.
-    bool StrokeToSurfaceCurve(int part, gomb::cvector<CPoint>& stroke, gomb::C3DSpline& curve, int mode);
+    bool StrokeToSurfaceCurve(int part, gomb::cvector<CPoint>& stroke, gomb::C3DSpline& curve, int mode) override;
     bool BuildLoopThroughPart(const gomb::cvector<CPoint>& stroke, gomb::C3DSpline& curve, int part);
     bool ChooseLoopDirection(int part, const gomb::cvector<CPoint>& stroke);
-    bool BuildSplitLoop(int part, gomb::cvector<CPoint>& stroke, gomb::C3DSpline& curve);
-    void CommitCut();
-    void CommitTrim();
-    void CommitSplit();
-    void CutFromSketch();
-    void TrimFromSketch();
-    void CommitLocalSmooth();
-    void CommitLocalRefine();
-    void SmoothFromSketch();
-    void RefineFromSketch();
+    bool BuildSplitLoop(int part, gomb::cvector<CPoint>& stroke, gomb::C3DSpline& curve) override;
+    // The divide dialog's OK (edit) or Cancel (handed on to FreeHandDivide).
+    void FinishDivideSketch(bool edit);
 
     // ---- pictures over the model and dropped files (free_hand_picture.cpp)
     // Sub-mode 32: a press starts an outline over the background picture, or the
@@ -522,6 +517,8 @@ private:
     int PickFrontFaceAt(gomb::TMeshBase& mesh, int x, int y) override;
     gomb::Pnt3 PointOnFaceAt(gomb::TMeshBase& mesh, int face, int x, int y) override;
     void KeepSketchIn(int sketchSubMode) override;
+    gomb::C3DSpline& SurfaceCurve() override { return m_surfaceCurve; }
+    void RecordPlacementStep(const gomb::cvector<bool>& flags) override;
 
     // Counts this tool among the living free-hand tools that Of answers with,
     // from its construction (alive) to its destruction.

@@ -85,3 +85,8 @@ void FFreeHandDrawToy::KeepSketchIn(int sketchSubMode)
     m_nSubMode = 11;
     RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
 }
+
+void FFreeHandDrawToy::RecordPlacementStep(const gomb::cvector<bool>& flags)
+{
+    RecordUndoStep(ModelRecord::Placement, flags, false);
+}

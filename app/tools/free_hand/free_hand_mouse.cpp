@@ -234,16 +234,16 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
                 EndPressWithoutPreview();
             break;
         case 11: FreeHandSketchEdit(*this).CommitSketchEdit(point.x, point.y); break;
-        case 12: CommitCut(); break;
-        case 13: CommitTrim(); break;
-        case 14: CommitLocalSmooth(); break;
-        case 15: CommitLocalRefine(); break;
+        case 12: FreeHandDivide(*this).CommitCut(); break;
+        case 13: FreeHandDivide(*this).CommitTrim(); break;
+        case 14: FreeHandDivide(*this).CommitLocalSmooth(); break;
+        case 15: FreeHandDivide(*this).CommitLocalRefine(); break;
         case 16:
             if (m_bFlattenStarted)
                 OnFlattenLButtonUp();
             break;
         case 18: FreeHandSelection(*this).CommitMerge(point.x, point.y); break;
-        case 19: CommitSplit(); break;
+        case 19: FreeHandDivide(*this).CommitSplit(); break;
         case 20: OnJointLButtonUp(point.x, point.y); break;
         case 21: OnContourLButtonUp(point.x, point.y); break;
         case 22:
