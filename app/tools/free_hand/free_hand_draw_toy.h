@@ -203,6 +203,11 @@ public:
     // Records the parts a transform drag changed as one undo step (nothing when
     // it changed none) and ends the drag.
     void RecordTransformStep();
+    // Records what a drag of the brush, the fill, flattening, a joint or a
+    // contour guide has already changed, as its release would (nothing when
+    // it changed nothing): a command, a key, an undo or a right click may end
+    // the drag before the button comes up.
+    void RecordUnreleasedEdit();
     // Arrow keys in the move state, Up and Down in the scale state: one step to
     // the point 3 pixels from the cursor in the key's direction.
     void TransformKey(unsigned key);

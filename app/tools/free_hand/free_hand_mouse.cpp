@@ -317,6 +317,8 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
     ApplyPendingMoves();
     m_ptPrev = point;
     if (!Alt()) {
+        // Whatever the click does to the gesture, the change it made so far stays.
+        RecordUnreleasedEdit();
         switch (m_nSubMode) {
         case 11:
             if (FreeHandSketchEdit(*this).DeleteSketchPoint(point.x, point.y))
