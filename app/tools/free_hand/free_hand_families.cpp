@@ -90,3 +90,13 @@ void FFreeHandDrawToy::RecordPlacementStep(const gomb::cvector<bool>& flags)
 {
     RecordUndoStep(ModelRecord::Placement, flags, false);
 }
+
+void FFreeHandDrawToy::SurfacePointAt(gomb::Pnt3& point, int face, gomb::TMeshBase& mesh, int x, int y)
+{
+    GetSurfacePoint(point, face, mesh, x, y);
+}
+
+gomb::Pnt3 FFreeHandDrawToy::ModelPointNear(int x, int y, const gomb::Pnt3& ref)
+{
+    return WindowToModel(x, y, ref);
+}
