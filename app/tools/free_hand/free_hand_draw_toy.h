@@ -23,6 +23,7 @@
 #include "app/tools/deform/free_hand_axis.h"
 #include "app/tools/picture/picture_map_logic.h"
 #include "app/tools/shared/f3d_default_action.h"
+#include "app/tools/shared/face_window_grid.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"
 #include "app/tools/sketch/sketch_curve.h"
 #include "app/views/tool_ops.h"
@@ -395,6 +396,10 @@ public:
     int m_nStretchState = -1;
     gomb::cvector<gomb::Pnt3> m_stretchData;
     bool m_bFlattenStarted = false;
+    // The faces of the part the flattening brush last picked on, binned in the
+    // window: a move picks among those round the pointer.
+    FaceWindowGrid m_flattenGrid;
+    int m_nFlattenGridPart = -1;
     int m_nDeformToy = -1;
     int m_nJointPick = -1;
     int m_nJointPick2 = -1;
