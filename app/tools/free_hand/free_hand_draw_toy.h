@@ -27,6 +27,7 @@
 #include "app/tools/select/free_hand_divide.h"
 #include "app/tools/select/free_hand_select.h"
 #include "app/tools/shared/f3d_default_action.h"
+#include "app/tools/shared/face_window_grid.h"
 #include "app/tools/sketch/free_hand_outline.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"
 #include "app/tools/sketch/sketch_curve.h"
@@ -375,6 +376,10 @@ public:
     int m_nStretchState = -1;
     gomb::cvector<gomb::Pnt3> m_stretchData;
     bool m_bFlattenStarted = false;
+    // The faces of the part the flattening brush last picked on, binned in the
+    // window: a move picks among those round the pointer.
+    FaceWindowGrid m_flattenGrid;
+    int m_nFlattenGridPart = -1;
     int m_nDeformToy = -1;
     // (the joint deformation's state is JointState, a base of the tool)
     // Guide moves since the last frame wait for one reshape there; the guides as
