@@ -6,6 +6,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 #include "app/model/view_document.h"
 #include "app/views/tool_ops.h"
 #include "app/views/toy_view.h"
@@ -45,9 +47,9 @@ bool AtlasMatches(const gomb::TMesh& mesh)
 
 } // namespace
 
-void CToyView::RestoreKeptScene()
+void CToyView::RestoreKeptScene(SceneKeep& keep)
 {
-    m_sceneKeep.Restore();
+    keep.Restore();
     // As a whole frame leaves them before the parts are drawn.
     glDisable(GL_BLEND);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -111,7 +113,8 @@ void CToyView::DrawModel(int mode)
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
     for (int i = 0; i < model.size(); ++i)
-        DrawPart(i, mode);
+        if (!std::binary_search(m_partsLeftOut.begin(), m_partsLeftOut.end(), i))
+            DrawPart(i, mode);
     glColor4fv(saved);
 }
 
@@ -314,12 +317,24 @@ bool CToyView::ReleaseSubToyBuffers(int index)
 
 bool CToyView::PartsMayBeUnder(const CPoint& point, double pickSize, bool recheckParts)
 {
-    if (!m_pDoc || !m_gl.Initialized())
+    return PartsUnder(point, pickSize, recheckParts, -1) != PartsReach::None;
+}
+
+bool CToyView::OnlyPartMayBeUnder(const CPoint& point, double pickSize, int part)
+{
+    if (!m_pDoc || part < 0 || part >= m_pDoc->Model().size() || !PartShown(m_pDoc->Model().subToys[part]))
         return false;
+    return PartsUnder(point, pickSize, false, part) == PartsReach::None;
+}
+
+CToyView::PartsReach CToyView::PartsUnder(const CPoint& point, double pickSize, bool recheckParts, int leaveOut)
+{
+    if (!m_pDoc || !m_gl.Initialized())
+        return PartsReach::None;
     gomb::XToyModel& model = m_pDoc->Model();
     m_gl.SceneBegin();
     if (!m_gl.IsCurrent())
-        return true; // no context to reckon with: the pick itself decides
+        return PartsReach::Unknown; // no context to reckon with: the pick itself decides
     // The matrices BeginPicking sets, without entering selection mode.
     SetProjection(point.x, point.y, pickSize);
     SetModelView();
@@ -330,10 +345,10 @@ bool CToyView::PartsMayBeUnder(const CPoint& point, double pickSize, bool rechec
     m_partDraws.Truncate(model.size());
     bool any = false;
     for (int i = 0; i < model.size() && !any; ++i)
-        any = PartShown(model.subToys[i]) && m_partDraws.MayShow(i, model.subToys[i].mesh3D, clip);
+        any = i != leaveOut && PartShown(model.subToys[i]) && m_partDraws.MayShow(i, model.subToys[i].mesh3D, clip);
     SetProjection();
     m_gl.SceneEnd();
-    return any;
+    return any ? PartsReach::Some : PartsReach::None;
 }
 
 void CToyView::DrawPartsForPicking(bool recheckParts)

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "app/model/tool_document.h"
-#include "app/tools/build/free_hand_primitives.h"
+#include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/shared/point_lists.h"
 #include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/xtoymodel.h"
@@ -155,7 +155,7 @@ void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
             else
                 m_pView->Render();
         } else if (m_nSubMode == 20) {
-            OnJointKeyDown(key);
+            FreeHandJoint(*this).OnJointKeyDown(key);
         } else if (state == 6 || (state == 7 && (key == keys::kUp || key == keys::kDown))) {
             TransformKey(key);
         } else if (m_nSubMode == 32) {
@@ -186,7 +186,7 @@ void FFreeHandDrawToy::OnKeyUp(unsigned key, unsigned repeat, unsigned flags)
     } else if (m_nSubMode == 11 && IsArrow(key)) {
         RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
     } else if (m_nSubMode == 20) {
-        OnJointKeyUp(key);
+        FreeHandJoint(*this).OnJointKeyUp(key);
     }
     Base()->OnKeyUp(key, repeat, flags);
 }
