@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+#include "platform/key_repeat.h"
 #include "platform/key_state.h"
 #include "viewlib/view_logic.h"
 
@@ -85,6 +86,9 @@ unsigned VirtualKeyOf(int k)
 CGLWindow::CGLWindow(CGLWindowClient* client) : m_client(client)
 {
     KeepEveryMouseMove();
+    // Once per process: a held key then repeats with presses alone.
+    static const bool repeatsAsPresses = platform::RepeatHeldKeysAsPressesOnly();
+    (void)repeatsAsPresses;
     setSurfaceType(QSurface::OpenGLSurface);
     setFormat(ViewFormat(true));
     // A new screen may have another device pixel ratio.
@@ -241,6 +245,11 @@ void CGLWindow::keyPressEvent(QKeyEvent* e)
 void CGLWindow::keyReleaseEvent(QKeyEvent* e)
 {
     RecordModifiers(e->modifiers());
+    // A held key repeats as release and press pairs here; the views expect a
+    // held key to stay down, repeating its press, until the one real release,
+    // which is where a keyboard edit records its single undo step.
+    if (e->isAutoRepeat())
+        return;
     unsigned vk = VirtualKeyOf(e->key());
     platform::keystate::SetKey(int(vk), false);
     if (m_client && vk)

@@ -75,6 +75,10 @@ bool ReadObjForModel(const std::string& path, gomb::cvector<gomb::TMeshBase>& me
         platform::Message(kBadTopology);
         return false;
     }
+    if (meshes.size() == 0) {
+        platform::Message(kCannotOpen); // every face lay on a single point
+        return false;
+    }
     return true;
 }
 

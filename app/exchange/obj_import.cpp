@@ -90,6 +90,16 @@ bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes)
                     n = gomb::Pnt3(n.x / len, n.y / len, n.z / len);
             }
     }
+    // A group whose faces all lie on one point has nothing left to show: it
+    // would become a part without a face.
+    unsigned kept = 0;
+    for (unsigned m = 0; m < meshes.size(); ++m)
+        if (meshes[int(m)].GetFNum() > 0) {
+            if (kept != m)
+                meshes[int(kept)] = std::move(meshes[int(m)]);
+            ++kept;
+        }
+    meshes.resize(kept);
     return true;
 }
 

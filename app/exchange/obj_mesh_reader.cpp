@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,13 +17,91 @@ namespace objreader {
 
 namespace {
 
+// Windows editors save "Unicode" text as UTF-16 behind a byte-order mark: 1 for
+// little-endian, -1 for big-endian, 0 for text without that mark.
+int Utf16Order(const char* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const unsigned char a = static_cast<unsigned char>(data[0]), b = static_cast<unsigned char>(data[1]);
+    return a == 0xFF && b == 0xFE ? 1 : a == 0xFE && b == 0xFF ? -1 : 0;
+}
+
+// UTF-16 text (after its mark) turned into UTF-8 piece by piece: a unit or a
+// surrogate pair cut between two pieces waits for the next. A lone surrogate
+// becomes U+FFFD and an odd last byte is dropped.
+class Utf16Decoder {
+public:
+    explicit Utf16Decoder(bool little) : m_little(little) {}
+
+    // Appends the UTF-8 of data[0..size) to out; end: no piece follows.
+    void Decode(const char* data, std::size_t size, bool end, std::string& out)
+    {
+        m_pending.append(data, size);
+        const std::string& in = m_pending;
+        std::size_t at = 0;
+        for (; at + 1 < in.size(); at += 2) {
+            unsigned c = Unit(in, at);
+            if (c >= 0xD800 && c < 0xDC00) {
+                if (at + 3 >= in.size() && !end)
+                    break; // its low half may come with the next piece
+                if (at + 3 < in.size() && Unit(in, at + 2) >= 0xDC00 && Unit(in, at + 2) < 0xE000) {
+                    c = 0x10000 + ((c - 0xD800) << 10) + (Unit(in, at + 2) - 0xDC00);
+                    at += 2;
+                } else {
+                    c = 0xFFFD;
+                }
+            } else if (c >= 0xDC00 && c < 0xE000) {
+                c = 0xFFFD;
+            }
+            Put(c, out);
+        }
+        m_pending.erase(0, end ? in.size() : at);
+    }
+
+private:
+    unsigned Unit(const std::string& in, std::size_t at) const
+    {
+        const unsigned lo = static_cast<unsigned char>(in[at + (m_little ? 0 : 1)]);
+        const unsigned hi = static_cast<unsigned char>(in[at + (m_little ? 1 : 0)]);
+        return hi << 8 | lo;
+    }
+
+    static void Put(unsigned c, std::string& out)
+    {
+        if (c < 0x80) {
+            out.push_back(char(c));
+        } else if (c < 0x800) {
+            out.push_back(char(0xC0 | c >> 6));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(char(0xE0 | c >> 12));
+            out.push_back(char(0x80 | (c >> 6 & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(char(0xF0 | c >> 18));
+            out.push_back(char(0x80 | (c >> 12 & 0x3F)));
+            out.push_back(char(0x80 | (c >> 6 & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+
+    bool m_little;
+    std::string m_pending;
+};
+
 // The lines of a file, read in blocks, or of bytes in memory, each without its
 // line end. A line that spans two blocks is put together in a string of its own.
 // A line longer than kObjLineMax is cut there (the rest is read past, never
 // kept): bytes of another kind may hold no line end at all.
 class Lines {
 public:
-    explicit Lines(std::FILE* file) : m_file(file), m_block(1 << 16) {}
+    // A file in UTF-16 (its mark already read) is read as its UTF-8 form.
+    explicit Lines(std::FILE* file, int utf16 = 0) : m_file(file), m_block(1 << 16)
+    {
+        if (utf16 != 0)
+            m_utf16.emplace(utf16 > 0);
+    }
     Lines(const char* data, std::size_t size) : m_data(data), m_size(size) {}
 
     bool Next(std::string_view& line)
@@ -43,7 +122,7 @@ public:
         bool any = false;
         for (;;) {
             if (m_pos >= m_size) {
-                m_size = std::fread(m_block.data(), 1, m_block.size(), m_file);
+                m_size = Fill();
                 m_pos = 0;
                 if (m_size == 0) {
                     line = m_joined;
@@ -73,9 +152,30 @@ public:
     bool Cut() const { return m_cut; }
 
 private:
+    // The next block of the file's text into m_block; 0 at its end.
+    std::size_t Fill()
+    {
+        if (!m_utf16)
+            return std::fread(m_block.data(), 1, m_block.size(), m_file);
+        // UTF-8 takes at most one and a half times the bytes of its UTF-16.
+        char raw[1 << 15];
+        m_block.clear();
+        m_decoded.clear();
+        while (m_decoded.empty()) {
+            const std::size_t got = std::fread(raw, 1, sizeof raw, m_file);
+            m_utf16->Decode(raw, got, got == 0, m_decoded);
+            if (got == 0)
+                break;
+        }
+        m_block.assign(m_decoded.begin(), m_decoded.end());
+        return m_block.size();
+    }
+
     std::FILE* m_file = nullptr;
     std::vector<char> m_block;
     std::string m_joined;
+    std::optional<Utf16Decoder> m_utf16;
+    std::string m_decoded;
     const char* m_data = nullptr;
     std::size_t m_size = 0;
     std::size_t m_pos = 0;
@@ -98,6 +198,47 @@ std::string_view NextWord(std::string_view& rest)
     return word;
 }
 
+// A number from_chars found beyond the doubles: zero of its sign when it is too
+// small for them ("1e-400", as a program may print a float's leftover after a
+// subtraction), infinite when too large.
+double OutOfRange(std::string_view word)
+{
+    const bool negative = word[0] == '-';
+    const std::size_t e = word.find_first_of("eE");
+    // The digits before the exponent: how far the first non-zero one lies from
+    // the point.
+    long long lead = 0;
+    bool seenPoint = false, seenDigit = false;
+    for (std::size_t i = 0; i < std::min(e, word.size()); ++i) {
+        const char c = word[i];
+        if (c == '.')
+            seenPoint = true;
+        else if (c >= '0' && c <= '9') {
+            if (!seenDigit && c == '0') {
+                if (seenPoint)
+                    --lead;
+                continue;
+            }
+            seenDigit = true;
+            if (!seenPoint)
+                ++lead;
+        }
+    }
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = word.substr(e + 1);
+        const bool down = !digits.empty() && digits[0] == '-';
+        if (!digits.empty() && (digits[0] == '-' || digits[0] == '+'))
+            digits.remove_prefix(1);
+        const std::from_chars_result r = std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
+        if (r.ec == std::errc::result_out_of_range)
+            exponent = std::numeric_limits<long long>::max() / 2; // far beyond either end
+        exponent = down ? -exponent : exponent;
+    }
+    const double huge = std::numeric_limits<double>::infinity();
+    return lead + exponent > 0 ? (negative ? -huge : huge) : (negative ? -0.0 : 0.0);
+}
+
 // A decimal number filling the whole word (from_chars ignores the process's
 // locale and takes no plus sign of its own); v is not finite for "nan", "inf",
 // a number beyond the doubles, and the forms Windows programs print for such
@@ -114,7 +255,7 @@ bool ReadDouble(std::string_view word, double& v)
     if (r.ec == std::errc() && r.ptr == end)
         return true;
     if (r.ec == std::errc::result_out_of_range && r.ptr == end) {
-        v = std::numeric_limits<double>::infinity();
+        v = OutOfRange(word);
         return true;
     }
     std::string_view rest = word.substr(!word.empty() && word[0] == '-' ? 1 : 0);
@@ -321,12 +462,22 @@ private:
 
 bool Parse(std::FILE* file, Content& content)
 {
-    Lines lines(file);
+    char mark[2];
+    const int order = std::fread(mark, 1, 2, file) == 2 ? Utf16Order(mark, 2) : 0;
+    if (order == 0 && std::fseek(file, 0, SEEK_SET) != 0)
+        return false;
+    Lines lines(file, order);
     return Parser(content).Run(lines);
 }
 
 bool Parse(const char* data, std::size_t size, Content& content)
 {
+    if (const int order = Utf16Order(data, size)) {
+        std::string text;
+        Utf16Decoder(order > 0).Decode(data + 2, size - 2, true, text);
+        Lines lines(text.data(), text.size());
+        return Parser(content).Run(lines);
+    }
     Lines lines(data, size);
     return Parser(content).Run(lines);
 }

@@ -4,7 +4,8 @@
 //
 // Read: "v" lines (x, y, z; further values are not read; a point that is not
 // finite, as scanners write for pixels they could not measure, may stand where
-// no face names it), "f" lines (polygons of any number of corners, concave ones
+// no face names it; one too small for the doubles, such as "1e-400", is read
+// as zero), "f" lines (polygons of any number of corners, concave ones
 // too; each corner's first number names the point, "v/vt/vn" and "v//vn" alike;
 // a negative number counts back from the last point read; a corner repeating a
 // point of its face is dropped), and "g" and "o" lines, each of which ends a
@@ -12,8 +13,10 @@
 // the next line, the backslash parting words as a blank does. A byte-order
 // mark, blanks before a keyword and comments ("#" to the end of the line) are
 // ignored, as are all other lines. Lines end in LF, CR LF or, as classic Mac
-// programs wrote them, a CR alone. The caps on points and
-// triangles bound the work, and so does kObjEarTestsMax for concave polygons.
+// programs wrote them, a CR alone. Text in UTF-16 behind its byte-order mark
+// (as Windows editors save "Unicode" text) is read as its UTF-8 form. The caps
+// on points and triangles bound the work, and so does kObjEarTestsMax for
+// concave polygons.
 // A point or face line, with the lines that continue it, may be up to
 // kObjLineMax bytes long (far more than a face of kObjPointsMax corners takes);
 // other lines longer than that are read past without being kept (bytes of

@@ -44,7 +44,7 @@ CUnitGridDlg::CUnitGridDlg(int unit, int precision, double gridSize, bool gridFi
     m_grid->setDecimals(m_precision->value());
     m_grid->setRange(std::pow(10.0, -m_precision->value()), kMaxGrid);
     m_grid->setSuffix(Suffix(m_shownUnit));
-    m_grid->setValue(gridSize);
+    ShowGrid(gridSize);
 
     auto* form = new QFormLayout;
     form->addRow(QString::fromUtf8("长度单位："), m_unit);
@@ -80,7 +80,20 @@ int CUnitGridDlg::Precision() const
 
 double CUnitGridDlg::GridSize() const
 {
-    return m_grid->value();
+    return ExactGrid();
+}
+
+double CUnitGridDlg::ExactGrid() const
+{
+    return m_grid->value() == m_shownGrid ? m_exactGrid : m_grid->value();
+}
+
+void CUnitGridDlg::ShowGrid(double exact)
+{
+    // A size beyond the field's bounds is kept as the bound it shows.
+    m_exactGrid = std::clamp(exact, m_grid->minimum(), m_grid->maximum());
+    m_grid->setValue(m_exactGrid);
+    m_shownGrid = m_grid->value();
 }
 
 void CUnitGridDlg::OnUnitChanged(int unit)
@@ -88,16 +101,16 @@ void CUnitGridDlg::OnUnitChanged(int unit)
     if (unit < 0 || unit > 2 || unit == m_shownUnit)
         return;
     // The same grid on the screen, in the new unit's numbers.
-    const double value = m_grid->value() * docunits::RatioBetweenUnits(unit, m_shownUnit);
+    const double value = ExactGrid() * docunits::RatioBetweenUnits(unit, m_shownUnit);
     m_shownUnit = unit;
     m_grid->setSuffix(Suffix(unit));
-    m_grid->setValue(value);
+    ShowGrid(value);
 }
 
 void CUnitGridDlg::OnPrecisionChanged(int precision)
 {
-    const double value = m_grid->value();
+    const double value = ExactGrid();
     m_grid->setDecimals(precision);
     m_grid->setMinimum(std::pow(10.0, -precision));
-    m_grid->setValue(value);
+    ShowGrid(value);
 }

@@ -3,7 +3,8 @@
 // the length unit (厘米, 毫米, 英寸), the number of decimals the lengths are
 // shown with (1 to 4) and the size of the background grid in that unit. While
 // the user changes the unit the grid keeps its size on the screen: its number
-// is turned into the new unit.
+// is turned into the new unit from the exact size, not from the rounded number
+// the field shows, so going to another unit and back does not move the grid.
 #include <QDialog>
 
 class QComboBox;
@@ -30,9 +31,15 @@ public:
 private:
     void OnUnitChanged(int unit);
     void OnPrecisionChanged(int precision);
+    // The grid size in the shown unit: the exact one while the field still
+    // shows it rounded, else the number the user put in.
+    double ExactGrid() const;
+    void ShowGrid(double exact);
 
     QComboBox* m_unit = nullptr;
     QSpinBox* m_precision = nullptr;
     QDoubleSpinBox* m_grid = nullptr;
     int m_shownUnit = 0;
+    double m_exactGrid = 0.0;  // in m_shownUnit
+    double m_shownGrid = 0.0;  // what the field showed for it
 };

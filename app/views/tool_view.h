@@ -88,6 +88,9 @@ public:
     virtual void DrawPartsForPicking(bool recheckParts = true) = 0;
     // False when no shown part can be hit by a pick of pickSize pixels at point.
     virtual bool PartsMayBeUnder(const CPoint& point, double pickSize, bool recheckParts = true) = 0;
+    // True when `part` is shown and no other shown part can be hit by a pick of
+    // pickSize pixels at point.
+    virtual bool OnlyPartMayBeUnder(const CPoint& point, double pickSize, int part) = 0;
     // Drops the compiled drawing of a part whose mesh a tool changed.
     virtual bool ReleaseSubToyBuffers(int part) = 0;
 

@@ -201,6 +201,10 @@ public:
     // selection pass would send none of them. Answered without a selection pass
     // (a stroke over empty space picks at every move).
     bool PartsMayBeUnder(const CPoint& point, double pickSize, bool recheckParts = true) override;
+    // The same test for the parts but `part`, which must be shown: true when it
+    // alone could be hit (a flattening drag then keeps to it without a pick of
+    // the parts at each move).
+    bool OnlyPartMayBeUnder(const CPoint& point, double pickSize, int part) override;
 
     // ---- settings
     void ReadSettings();
@@ -277,6 +281,10 @@ private:
         CToyView& m_view;
     };
 
+    // Whether a shown part other than leaveOut (-1: any) may be hit by a pick
+    // of pickSize pixels at point; Unknown without a current context.
+    enum class PartsReach { None, Some, Unknown };
+    PartsReach PartsUnder(const CPoint& point, double pickSize, bool recheckParts, int leaveOut);
     // The free-hand tool's and the local-shape tool's state (null for others).
     FreeHandToolOps* FreeHand() const;
     LocalShapeToolOps* LocalShape() const;

@@ -252,6 +252,12 @@ void CToyView::ChangeToFreeHandDrawToy()
         m_pTool->Reset();
         f->SetSubMode(0);
     } else {
+        // The tool going may be in the middle of a drag: it records what the
+        // drag changed before it goes.
+        if (m_pTool) {
+            ToolCallScope scope(*this);
+            m_pTool->Reset();
+        }
         MakeTool(ToolClass::FreeHand);
     }
     if (m_pDoc) {

@@ -317,12 +317,24 @@ bool CToyView::ReleaseSubToyBuffers(int index)
 
 bool CToyView::PartsMayBeUnder(const CPoint& point, double pickSize, bool recheckParts)
 {
-    if (!m_pDoc || !m_gl.Initialized())
+    return PartsUnder(point, pickSize, recheckParts, -1) != PartsReach::None;
+}
+
+bool CToyView::OnlyPartMayBeUnder(const CPoint& point, double pickSize, int part)
+{
+    if (!m_pDoc || part < 0 || part >= m_pDoc->Model().size() || !PartShown(m_pDoc->Model().subToys[part]))
         return false;
+    return PartsUnder(point, pickSize, false, part) == PartsReach::None;
+}
+
+CToyView::PartsReach CToyView::PartsUnder(const CPoint& point, double pickSize, bool recheckParts, int leaveOut)
+{
+    if (!m_pDoc || !m_gl.Initialized())
+        return PartsReach::None;
     gomb::XToyModel& model = m_pDoc->Model();
     m_gl.SceneBegin();
     if (!m_gl.IsCurrent())
-        return true; // no context to reckon with: the pick itself decides
+        return PartsReach::Unknown; // no context to reckon with: the pick itself decides
     // The matrices BeginPicking sets, without entering selection mode.
     SetProjection(point.x, point.y, pickSize);
     SetModelView();
@@ -333,10 +345,10 @@ bool CToyView::PartsMayBeUnder(const CPoint& point, double pickSize, bool rechec
     m_partDraws.Truncate(model.size());
     bool any = false;
     for (int i = 0; i < model.size() && !any; ++i)
-        any = PartShown(model.subToys[i]) && m_partDraws.MayShow(i, model.subToys[i].mesh3D, clip);
+        any = i != leaveOut && PartShown(model.subToys[i]) && m_partDraws.MayShow(i, model.subToys[i].mesh3D, clip);
     SetProjection();
     m_gl.SceneEnd();
-    return any;
+    return any ? PartsReach::Some : PartsReach::None;
 }
 
 void CToyView::DrawPartsForPicking(bool recheckParts)

@@ -24,6 +24,18 @@ bool Flagged(const std::vector<char>& flags, int v) { return v >= 0 && v < int(f
 
 bool Same(const Pnt3& a, const Pnt3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
+// Every edge of the edge table lies between two faces, and the faces enclose
+// a positive volume.
+bool ClosedOutward(const TMeshBase& m)
+{
+    if (m.GetENum() == 0)
+        return false;
+    for (int e = 0; e < m.GetENum(); ++e)
+        if (m.GetE(e).GetAdjFCount() != 2)
+            return false;
+    return EnclosedVolume(m) > 0.0;
+}
+
 } // namespace
 
 bool MovedFacesClear(const TMeshBase& m, const std::vector<char>& moved)
@@ -145,31 +157,77 @@ bool MovedFacesCheck::Clear(const TMeshBase& m, const std::vector<char>& moved)
     return true;
 }
 
+namespace {
+
+// The flagged vertices' positions, in index order.
+std::vector<Pnt3> FlaggedPositions(const TMeshBase& m, const std::vector<char>& moved)
+{
+    std::vector<Pnt3> p;
+    for (int v = 0; v < m.GetVNum(); ++v)
+        if (Flagged(moved, v))
+            p.push_back(m.GetV(v).Pos());
+    return p;
+}
+
+void PutFlagged(TMeshBase& m, const std::vector<char>& moved, const std::vector<Pnt3>& p)
+{
+    size_t k = 0;
+    for (int v = 0; v < m.GetVNum(); ++v)
+        if (Flagged(moved, v))
+            m.GetV(v).Pos() = p[k++];
+}
+
+} // namespace
+
 bool MoveKeepingClear(TMeshBase& m, const std::vector<char>& moved, const std::function<void()>& move,
     MovedFacesCheck* kept)
 {
-    const auto clear = [&] { return kept ? kept->Clear(m, moved) : MovedFacesClear(m, moved); };
-    std::vector<Pnt3> before;
-    for (int v = 0; v < m.GetVNum(); ++v)
-        if (Flagged(moved, v))
-            before.push_back(m.GetV(v).Pos());
+    // A move whose displacement falls off faster than it reaches can map a
+    // closed part onto its own mirror image: nothing crosses, but the part is
+    // inside out. Its volume tells.
+    const bool closed = ClosedOutward(m);
+    const auto clear = [&] {
+        return (kept ? kept->Clear(m, moved) : MovedFacesClear(m, moved)) && (!closed || EnclosedVolume(m) > 0.0);
+    };
+    const std::vector<Pnt3> before = FlaggedPositions(m, moved);
     move();
     if (clear())
         return true;
-    std::vector<Pnt3> after;
-    size_t k = 0;
-    for (int v = 0; v < m.GetVNum(); ++v)
-        if (Flagged(moved, v)) {
-            after.push_back(m.GetV(v).Pos());
-            m.GetV(v).Pos() = before[k++];
-        }
+    const std::vector<Pnt3> after = FlaggedPositions(m, moved);
+    PutFlagged(m, moved, before);
     if (clear())
         return false;
-    k = 0;
-    for (int v = 0; v < m.GetVNum(); ++v)
-        if (Flagged(moved, v))
-            m.GetV(v).Pos() = after[k++];
+    PutFlagged(m, moved, after);
     return true;
+}
+
+int PassesKeepingClear(TMeshBase& m, const std::vector<char>& moved, int passes, const std::function<void()>& pass)
+{
+    const bool closed = ClosedOutward(m);
+    const auto clear = [&] { return MovedFacesClear(m, moved) && (!closed || EnclosedVolume(m) > 0.0); };
+    const std::vector<Pnt3> before = FlaggedPositions(m, moved);
+    for (int k = 0; k < passes; ++k)
+        pass();
+    if (clear())
+        return passes;
+    const std::vector<Pnt3> after = FlaggedPositions(m, moved);
+    PutFlagged(m, moved, before);
+    if (!clear()) {
+        PutFlagged(m, moved, after);
+        return passes;
+    }
+    // Pass by pass again, keeping the last that stayed clear.
+    std::vector<Pnt3> last = before;
+    int kept = 0;
+    for (int k = 0; k < passes; ++k) {
+        pass();
+        if (!clear())
+            break;
+        last = FlaggedPositions(m, moved);
+        kept = k + 1;
+    }
+    PutFlagged(m, moved, last);
+    return kept;
 }
 
 } // namespace editing

@@ -48,12 +48,21 @@ private:
 };
 
 // Runs `move`, which changes the positions of the flagged vertices only. When
-// their faces then fail MovedFacesClear although they passed it before, every
-// flagged vertex gets its position back and the answer is false; a surface
-// that already passed through itself there is not held to it. A drag passes
+// their faces then fail MovedFacesClear although they passed it before, or a
+// closed surface that enclosed a positive volume no longer does (turned inside
+// out without crossing itself), every flagged vertex gets its position back
+// and the answer is false; a surface that already passed through itself there
+// is not held to it. A drag passes
 // its kept check (`kept`) to spare the binning of the faces that stay.
 bool MoveKeepingClear(TMeshBase& m, const std::vector<char>& moved, const std::function<void()>& move,
     MovedFacesCheck* kept = nullptr);
+
+// Runs `pass`, which changes the positions of the flagged vertices only,
+// `passes` times. When the result fails the check of MoveKeepingClear although
+// the start passed it, the flagged vertices are left where the last pass that
+// passed left them (where they were, when the first failed). Returns the
+// number of passes kept: `passes` when the start already failed.
+int PassesKeepingClear(TMeshBase& m, const std::vector<char>& moved, int passes, const std::function<void()>& pass);
 
 } // namespace editing
 } // namespace gomb

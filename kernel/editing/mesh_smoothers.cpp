@@ -4,9 +4,11 @@
 // Every pass writes each new position at once, so later vertices of the same
 // pass see it. A vertex without edges has no neighbours and is left alone.
 #include <cmath>
+#include <vector>
 
 #include "kernel/curves/c3dline.h"
 #include "kernel/curves/c3dspline.h"
+#include "kernel/editing/clear_moves.h"
 #include "kernel/editing/neighbour_mean.h"
 #include "kernel/mesh/mesh_base.h"
 
@@ -46,9 +48,14 @@ bool TMeshBase::SmoothenMeshByLines(const cvector<C3DLine>& lines)
     GetLineRegion(lines, flags);
     const double cap = 0.025 * GetAverageELen();
     const int nv = GetVNum();
-    for (int pass = 0; pass < 50; ++pass) {
+    std::vector<char> region(static_cast<size_t>(nv), 0);
+    for (int j = 0; j < nv; ++j)
+        region[j] = flags[j] == 1;
+    // Passes that would make the region pass through the rest (a sliver's
+    // corner a hair from its neighbour overshoots it) are not taken.
+    const int kept = editing::PassesKeepingClear(*this, region, 50, [&] {
         for (int j = 0; j < nv; ++j) {
-            if (flags[j] != 1)
+            if (!region[j])
                 continue;
             Pnt3 mean;
             if (!NeighbourMean(*this, j, mean))
@@ -65,11 +72,10 @@ bool TMeshBase::SmoothenMeshByLines(const cvector<C3DLine>& lines)
                 }
             }
             m_verts[j].Pos() += d;
-            ComputeVertNormal(j);
         }
-    }
+    });
     ComputeNormals(false, true);
-    return true;
+    return kept > 0;
 }
 
 void TMeshBase::SmoothenMeshNew(const cvector<int>& verts, int iterations, double divisor, double edgeLen)
@@ -280,13 +286,18 @@ void TMeshBase::MakeLocalSmooth(int face, Pnt3 centre, double radius)
             });
     }
 
-    for (int pass = 0; pass < 10; ++pass)
+    // A dab keeps the passes that leave the part clear of itself.
+    std::vector<char> region(static_cast<size_t>(nv), 0);
+    for (unsigned i = 0; i < list.size(); ++i)
+        region[list[i]] = 1;
+    editing::PassesKeepingClear(*this, region, 10, [&] {
         for (unsigned i = 0; i < list.size(); ++i) {
             const int v = list[i];
             Pnt3 mean;
             if (NeighbourMean(*this, v, mean))
                 m_verts[v].Pos() += (mean - m_verts[v].Pos()) * (1.0 / 40.0);
         }
+    });
     for (unsigned i = 0; i < list.size(); ++i)
         ComputeVertNormal(list[i]);
 }

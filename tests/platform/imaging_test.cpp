@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -63,6 +64,59 @@ TEST_F(Imaging, ReadsTypesTheOwnCodecsDoNotAndMakesThemOpaque)
     EXPECT_EQ(d.pixels[1], 0xFF00FF00u);
     EXPECT_EQ(d.pixels[3], 0xFFFF0000u);
     EXPECT_EQ(d.pixels[2] >> 24, 0xFFu); // the transparent colour comes out opaque
+}
+
+// TIFF as scanners, cameras and editors write it: every depth, sample format,
+// compression and layout comes in with the picture's colours, opaque.
+TEST_F(Imaging, TiffsInTheFormsOtherProgramsWrite)
+{
+    ASSERT_EQ(std::system("/usr/bin/convert -version >/dev/null 2>&1"), 0) << "ImageMagick is needed (scripts/setup)";
+    // Six colours in a 3 x 2 picture: black, white and four in between.
+    const std::string rgb("\x00\x00\x00\xff\xff\xff\xc0\x40\x20\x20\x80\xe0\x60\xa0\x10\x80\x80\x80", 18);
+    struct Case {
+        const char* what;
+        const char* options; // before the output name
+        int tolerance;       // per channel
+        unsigned scale = 1;  // each colour a square of this side
+    } cases[] = {
+        {"8 bits, no compression", "-compress None", 0},
+        {"16 bits a sample", "-depth 16", 0},
+        {"half-float samples, deflate", "-compress Zip -define quantum:format=floating-point -depth 16", 1},
+        {"LZW with predictor", "-compress LZW -define tiff:predictor=2", 0},
+        {"deflate", "-compress Zip", 0},
+        {"PackBits", "-compress RLE", 0},
+        {"JPEG inside", "-compress JPEG -quality 98", 40},
+        {"tiles, the last ones partly outside", "-scale 800% -compress LZW -define tiff:tile-geometry=16x16", 0, 8},
+        {"big-endian", "-endian MSB", 0},
+        {"a palette", "-type Palette", 0},
+        {"samples in planes", "-interlace Plane", 0},
+        {"an alpha channel that hides nothing", "-alpha on", 0},
+        {"colours at half cover, multiplied by it",
+            "-define tiff:alpha=associated -alpha set -channel A -evaluate set 50% +channel", 2},
+        {"CMYK", "-colorspace CMYK", 2},
+        {"JPEG inside, colours as YCbCr at half resolution", "-compress JPEG -sampling-factor 2x2 -quality 98", 40},
+        {"two pages: the first is read", "\\( +clone -negate \\)", 0},
+    };
+    platform::StartImagingService();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string tif = dir.file("p.tif");
+        ASSERT_TRUE(MakePicture(dir, rgb, 3, 2, std::string(c.options) + " TIFF:" + tif));
+        platform::PictureData d;
+        ASSERT_TRUE(platform::ReadPicture(tif, d));
+        ASSERT_EQ(d.width, 3 * c.scale);
+        ASSERT_EQ(d.height, 2 * c.scale);
+        ASSERT_EQ(d.pixels.size(), std::size_t(d.width) * d.height);
+        for (std::size_t k = 0; k < 6; ++k) {
+            const std::uint32_t pixel = d.pixels[(k / 3 * d.width + k % 3) * c.scale];
+            EXPECT_EQ(pixel >> 24, 0xFFu) << k;
+            for (int ch = 0; ch < 3; ++ch) {
+                const int want = static_cast<unsigned char>(rgb[k * 3 + std::size_t(ch)]);
+                const int got = int(pixel >> (16 - 8 * ch) & 0xFF);
+                EXPECT_NEAR(got, want, c.tolerance) << "pixel " << k << ", channel " << ch;
+            }
+        }
+    }
 }
 
 TEST_F(Imaging, RefusesWhatItCannotOrMustNotRead)

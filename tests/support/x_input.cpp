@@ -48,6 +48,28 @@ bool XPointer::Tap(unsigned long keysym)
     return true;
 }
 
+bool XPointer::KeyDown(unsigned long keysym)
+{
+    return Key(keysym, true);
+}
+
+bool XPointer::KeyUp(unsigned long keysym)
+{
+    return Key(keysym, false);
+}
+
+bool XPointer::Key(unsigned long keysym, bool down)
+{
+    if (!m_ok)
+        return false;
+    const KeyCode code = XKeysymToKeycode(m_display, KeySym(keysym));
+    if (code == 0)
+        return false;
+    XTestFakeKeyEvent(m_display, code, down ? True : False, CurrentTime);
+    XSync(m_display, False);
+    return true;
+}
+
 void XPointer::Send()
 {
     if (m_ok)

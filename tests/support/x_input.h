@@ -32,8 +32,14 @@ public:
     // Presses and releases the key of that X key symbol (XK_Caps_Lock ...) and
     // waits until the server has taken it; false when the keyboard has no such key.
     bool Tap(unsigned long keysym);
+    // Holds the key down, or lets it go, and waits until the server has taken
+    // it. While held the server repeats it as a user's held key repeats.
+    bool KeyDown(unsigned long keysym);
+    bool KeyUp(unsigned long keysym);
 
 private:
+    bool Key(unsigned long keysym, bool down);
+
     _XDisplay* m_display = nullptr;
     bool m_ok = false;
 };

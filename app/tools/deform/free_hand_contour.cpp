@@ -419,17 +419,32 @@ void FFreeHandDrawToy::OnFlattenMouseMove(int x, int y)
 {
     if (!LeftDown())
         return;
-    PickToys(m_strokeParts, x, y);
-    if (m_strokeParts.size() > 0)
-        if (gomb::TMesh* mesh = DeformMesh(m_strokeParts[0])) {
-            Pnt3 point;
-            const int f = PickMeshPoint(*mesh, point, x, y);
-            if (f >= 0) {
-                const double r = 2 * m_pView->PixelsToModelLength();
-                mesh->MakeLocalSmooth(f, point, r);
-                m_bFlattenStarted = true;
-            }
-        }
+    // The part under the pointer is the nearest part within a pick of 10 pixels.
+    // While the part of the last move is the only one whose box reaches that
+    // pick, and a visible face of it lies under the pointer, the pick of the
+    // parts can only give that part: the face pick on it stands alone. A pick
+    // of the parts at every move took most of each move's time.
+    Pnt3 point;
+    int f = -1;
+    gomb::TMesh* mesh = nullptr;
+    const int last = m_strokeParts.size() == 1 ? m_strokeParts[0] : -1;
+    if (last >= 0 && m_pView->OnlyPartMayBeUnder(CPoint(x, y), 10, last)) {
+        mesh = DeformMesh(last);
+        if (mesh)
+            f = PickMeshPoint(*mesh, point, x, y);
+        if (f < 0 || !mesh->GetF(f).GetVisible())
+            mesh = nullptr;
+    }
+    if (!mesh) {
+        PickToys(m_strokeParts, x, y);
+        mesh = m_strokeParts.size() > 0 ? DeformMesh(m_strokeParts[0]) : nullptr;
+        f = mesh ? PickMeshPoint(*mesh, point, x, y) : -1;
+    }
+    if (mesh && f >= 0) {
+        const double r = 2 * m_pView->PixelsToModelLength();
+        mesh->MakeLocalSmooth(f, point, r);
+        m_bFlattenStarted = true;
+    }
     m_pView->Render();
 }
 

@@ -72,10 +72,11 @@ void FFreeHandDrawToy::ApplyPendingMoves()
 void FFreeHandDrawToy::Reset()
 {
     ApplyPendingMoves();
-    // A transform drag ended by anything but its release (a right click, a
-    // command, an undo) has already moved the parts: it is recorded as the
+    // A drag ended by anything but its release (a right click, a command, an
+    // undo) has already moved or changed the parts: it is recorded as the
     // release would record it, so that the history holds what the model shows.
     RecordTransformStep();
+    RecordUnreleasedEdit();
     m_bStroking = false;
     m_bStrokeClosed = false;
     m_bPressed = false;
@@ -103,7 +104,25 @@ void FFreeHandDrawToy::Reset()
     m_bCurvePreview = false;
     // Copies of a mirror left unfinished would otherwise stay drawn in every
     // sub-mode, after undo and in the next document.
-    DropMirrorPreview();
+    FreeHandSelection(*this).DropMirrorPreview();
+}
+
+void FFreeHandDrawToy::RecordUnreleasedEdit()
+{
+    if (m_bPainted && PaintedPart())
+        CommitPaint();
+    m_bPainted = false;
+    if (m_bFlattenStarted)
+        OnFlattenLButtonUp();
+    if (m_bJointChanged || m_bJointTwisted) {
+        m_bJointChanged = false;
+        m_bJointTwisted = false;
+        RecordDeformStep(m_nDeformToy);
+    }
+    if (m_nDeformState == 1 && m_contour.m_bChanged) {
+        m_contour.m_bChanged = false;
+        RecordDeformStep(m_nFirstPickedToy);
+    }
 }
 
 void FFreeHandDrawToy::ClearPickedParts()

@@ -17,12 +17,15 @@
 #include <vector>
 
 #include "app/model/doc_tool.h"
-#include "app/tools/build/free_hand_primitives.h"
-#include "app/tools/build/part_build_tool.h"
 #include "app/tools/deform/contour_deform.h"
 #include "app/tools/deform/free_hand_axis.h"
+#include "app/tools/part_build/free_hand_primitives.h"
+#include "app/tools/part_build/free_hand_sweep.h"
+#include "app/tools/part_build/part_build_tool.h"
 #include "app/tools/picture/picture_map_logic.h"
+#include "app/tools/select/free_hand_select.h"
 #include "app/tools/shared/f3d_default_action.h"
+#include "app/tools/sketch/free_hand_outline.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"
 #include "app/tools/sketch/sketch_curve.h"
 #include "app/views/tool_ops.h"
@@ -44,7 +47,8 @@ class XSubToy;
 
 class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool,
                          private AxisDeformTool, private PartBuildTool, private PrimitiveTool,
-                         private SketchEditTool {
+                         private SketchEditTool, private OutlineTool,
+                         private SelectionTool, private SweepTool {
 public:
     // Makes the option dialog of a sketch sub-mode (null when that sub-mode has
     // none): a modeless top-level window owned by the tool from then on. The
@@ -152,18 +156,10 @@ public:
     bool HitFacePlane(gomb::Pnt3& point, const gomb::Pnt3& a, const gomb::Pnt3& b, int face, bool& onFace,
         const gomb::TMeshBase* mesh);
 
-    // ---- the outline commit
-    // The button-up commit of sub-mode 0.
-    void CommitOutline();
-    // Builds a part from the current sketch (the sketch dialog's OK).
+    // ---- the outline commit (a family of its own, FreeHandOutline)
+    // Builds a part from the current sketch (the sketch dialog's OK; handed on
+    // to FreeHandOutline).
     bool BuildPartFromSketch() override;
-    static bool IsOutlineValid(const gomb::cvector<CPoint>& points);
-    template <class T>
-    static void RemoveLastPoint(gomb::cvector<T>& points)
-    {
-        if (points.size() > 0)
-            points.pop_back();
-    }
     // ---- adding a part (free_hand_new_part.cpp)
     // Whether another part may be added; when the model is full, shows the limit
     // message and answers false.
@@ -205,6 +201,11 @@ public:
     // Records the parts a transform drag changed as one undo step (nothing when
     // it changed none) and ends the drag.
     void RecordTransformStep();
+    // Records what a drag of the brush, the fill, flattening, a joint or a
+    // contour guide has already changed, as its release would (nothing when
+    // it changed nothing): a command, a key, an undo or a right click may end
+    // the drag before the button comes up.
+    void RecordUnreleasedEdit();
     // Arrow keys in the move state, Up and Down in the scale state: one step to
     // the point 3 pixels from the cursor in the key's direction.
     void TransformKey(unsigned key);
@@ -225,34 +226,22 @@ public:
     void DragSketchPoints() override;
     void DragSymmetricSketchPoints() override;
 
-    // ---- outlines closed, bodies of revolution and pipes (free_hand_outline.cpp,
-    // free_hand_revolve.cpp; sketch editing is a family of its own,
-    // FreeHandSketchEdit)
+    // ---- strokes closed and sketches built (the outline commit, sketch
+    // editing, revolves and pipes are families of their own: FreeHandOutline,
+    // FreeHandSketchEdit, FreeHandSweep)
     // Both strokes end where they began.
-    void CloseStroke();
+    void CloseStroke() override;
     // The stroke of an outline commit closed; false when no part may be added,
-    // the stroke is too short or it makes no valid outline.
+    // the stroke is too short or it makes no valid outline (handed on to
+    // FreeHandOutline).
     bool CloseOutlineStroke() override;
-    // The button-up commits of sub-modes 1 and 2.
-    void CommitRevolve();
-    void CommitPipe();
     // The option dialogs' OK: a part from the edited sketch. False when nothing
-    // was added (the builder failed or the model is full). The extrusion is a
-    // family of its own (FreeHandExtrusion); the tool hands its OK on.
+    // was added (the builder failed or the model is full). The extrusion, the
+    // revolve and the pipe are families of their own (FreeHandExtrusion,
+    // FreeHandSweep); the tool hands their OK on.
     bool ExtrudeSketch();
     bool RevolveSketch();
     bool PipeSketch();
-    // A closed outline's right half revolved about its middle line, and a tube
-    // along a stroke (window points), placed on the part under them when they lie
-    // wholly over it. False, mesh untouched, when the kernel built nothing.
-    bool BuildRevolveMesh(const gomb::cvector<CPoint>& outline, gomb::TMeshBase& mesh);
-    bool BuildPipeMesh(const gomb::cvector<CPoint>& stroke, gomb::TMeshBase& mesh);
-    using SweptMeshBuilder = bool (FFreeHandDrawToy::*)(const gomb::cvector<CPoint>&, gomb::TMeshBase&);
-    // The part a builder above makes of the stroke just drawn.
-    void SweptPartFromStroke(SweptMeshBuilder build);
-    // The part a builder above makes of the sketch as the window shows it; the
-    // strokes of the two-stroke drawing are dropped whatever it adds.
-    bool SweptPartFromSketch(SweptMeshBuilder build);
     // Back to the first of two strokes: both strokes and the picked parts go.
     void ForgetBothStrokes() override;
 
@@ -263,19 +252,10 @@ public:
     void DrawCopyPreview();
     void DrawHoverCross(const gomb::Pnt3& point, int halfSize);
 
-    // ---- selection, mirror and merge of whole parts (free_hand_select.cpp);
-    // strokes laid on a part (free_hand_surface_curve.cpp, over SurfaceStroke);
-    // cutting, trimming, splitting, local smoothing and refinement along them
-    // (free_hand_divide.cpp)
-    void SelectButtonDown(int x, int y);
-    void SelectMouseMove(int x, int y);
-    void CommitSelect(int x, int y);
-    void PreviewMirror(int x, int y);
-    void CommitMirror(int x, int y);
-    // Forgets the mirrored copies shown while a mirror line was dragged.
-    void DropMirrorPreview();
-    void StartMerge(int x, int y);
-    void CommitMerge(int x, int y);
+    // ---- strokes laid on a part (free_hand_surface_curve.cpp, over
+    // SurfaceStroke); cutting, trimming, splitting, local smoothing and
+    // refinement along them (free_hand_divide.cpp). Selection, mirror and merge
+    // of whole parts are a family of their own, FreeHandSelection.
     // The stroke laid on part as curve; mode as SurfaceStroke::Mode.
     bool StrokeToSurfaceCurve(int part, gomb::cvector<CPoint>& stroke, gomb::C3DSpline& curve, int mode);
     bool BuildLoopThroughPart(const gomb::cvector<CPoint>& stroke, gomb::C3DSpline& curve, int part);
@@ -328,7 +308,7 @@ public:
     void FillButtonDown(int x, int y);
     // Makes palette colour colourIndex the part's colour when more of its plain
     // faces show it than show the part's colour.
-    bool UpdateBaseColorAfterFill(int part, int colourIndex);
+    bool UpdateBaseColorAfterFill(int part, int colourIndex) override;
     void PickColorButtonDown(int x, int y);
     void CommitLinePaint();
     void CommitShapePaint();
@@ -537,6 +517,16 @@ private:
     int SketchSubMode() override { return m_nSketchSubMode; }
     gomb::Pnt3 ModelPointAt(int x, int y) override;
     void RecordSketchStep() override;
+    ToolDocument* Document() override { return m_pDoc; }
+    gomb::cvector<gomb::TMeshBase>& CopyMeshes() override { return m_copyMeshes; }
+    bool& CopyPreview() override { return m_bCopyPreview; }
+    int& DeformedPart() override { return m_nDeformToy; }
+    gomb::cvector<gomb::C3DLine>& MergeLinesA() override { return m_mergeLinesA; }
+    gomb::cvector<gomb::C3DLine>& MergeLinesB() override { return m_mergeLinesB; }
+    void RecordGeometryStep(const gomb::cvector<bool>& flags) override;
+    int PickFrontFaceAt(gomb::TMeshBase& mesh, int x, int y) override;
+    gomb::Pnt3 PointOnFaceAt(gomb::TMeshBase& mesh, int face, int x, int y) override;
+    void KeepSketchIn(int sketchSubMode) override;
 
     // Counts this tool among the living free-hand tools that Of answers with,
     // from its construction (alive) to its destruction.
@@ -557,10 +547,9 @@ private:
     // Clears every vertex mark and every mesh's marked flag.
     void ClearAllMarks();
     // The sketch path of the outline commits: the sketch of the given kind, drawn
-    // in sketchSubMode (0 the inflated outline, 35 the extrusion).
-    void MakeOutlineSketch(int sketchSubMode = 0, int kind = CSketchCurve::kOutline) override;
-    // The direct path of the outline commit.
-    void BuildOutlinePart();
+    // in sketchSubMode (0 the inflated outline, 35 the extrusion; handed on to
+    // FreeHandOutline).
+    void MakeOutlineSketch(int sketchSubMode, int kind) override;
     // The displacement that puts an outline drawn wholly over one part on its
     // surface (zero otherwise). The surface point under the outline's centre comes
     // from the face pick and the point on that face with facePick, else from the
@@ -570,24 +559,8 @@ private:
     void SetUpAxisNode(gomb::XSubToy& part) override;
     // After a part was added: nothing picked, the model tree rebuilt.
     void AfterPartAdded() override;
-    void RefreshModelTree();
+    void RefreshModelTree() override;
     void EndPressWithoutPreview();
-
-    // ---- helpers of the extruded, revolved and pipe parts
-    // Window points lifted to the depth of the model origin, and model points
-    // projected to window points (truncated).
-    gomb::cvector<gomb::Pnt3> LiftToModel(const gomb::cvector<CPoint>& pts);
-    gomb::cvector<CPoint> ProjectToWindow(const gomb::cvector<gomb::Pnt3>& pts);
-    // The move that puts a body drawn over a part on its surface: the surface
-    // point under anchor minus anchorModel, when the part under anchor has its
-    // front under every point of cover; zero otherwise.
-    gomb::Pnt3 PlacementOnPart(const CPoint& anchor, const gomb::Pnt3& anchorModel,
-        const gomb::cvector<CPoint>& cover);
-    // A built revolve or pipe mesh becomes a new part through AddNewPart.
-    bool AddSweptPart(const gomb::TMeshBase& mesh);
-    // Keeps spline as the sketch of a revolve or pipe commit when it is long
-    // enough: opens the sub-mode's dialog, enters sketch editing, one undo step.
-    void KeepSweepSketch(const gomb::CSpline& spline, int kind, bool symmetric, int sketchSubMode);
 
     // ---- picture mapping helpers (free_hand_picture.cpp)
     // The background picture's frame; false when there is no background picture.

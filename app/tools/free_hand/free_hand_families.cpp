@@ -6,6 +6,7 @@
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 
 #include "app/model/tool_document.h"
+#include "app/tools/shared/face_pick.h"
 
 ToolView& FFreeHandDrawToy::View()
 {
@@ -59,5 +60,28 @@ gomb::Pnt3 FFreeHandDrawToy::ModelPointAt(int x, int y)
 
 void FFreeHandDrawToy::RecordSketchStep()
 {
+    RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
+}
+
+void FFreeHandDrawToy::RecordGeometryStep(const gomb::cvector<bool>& flags)
+{
+    RecordUndoStep(ModelRecord::Geometry, flags, false);
+}
+
+int FFreeHandDrawToy::PickFrontFaceAt(gomb::TMeshBase& mesh, int x, int y)
+{
+    return PickAFaceOnMesh(*this, mesh, false, x, y);
+}
+
+gomb::Pnt3 FFreeHandDrawToy::PointOnFaceAt(gomb::TMeshBase& mesh, int face, int x, int y)
+{
+    return GetPointOnFace(mesh, face, x, y);
+}
+
+void FFreeHandDrawToy::KeepSketchIn(int sketchSubMode)
+{
+    m_nSketchSubMode = sketchSubMode;
+    ShowSketchDialog(true);
+    m_nSubMode = 11;
     RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
 }

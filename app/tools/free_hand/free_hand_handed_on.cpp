@@ -3,8 +3,10 @@
 // tool hands each on to a family made for it.
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 
-#include "app/tools/build/free_hand_extrude.h"
-#include "app/tools/build/free_hand_primitives.h"
+#include "app/tools/part_build/free_hand_extrude.h"
+#include "app/tools/part_build/free_hand_primitives.h"
+#include "app/tools/part_build/free_hand_sweep.h"
+#include "app/tools/sketch/free_hand_outline.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"
 
 bool FFreeHandDrawToy::ExtrudeSketch()
@@ -20,4 +22,29 @@ bool FFreeHandDrawToy::BuildEllipsoidFromSketch()
 void FFreeHandDrawToy::TransformSketch(int x, int y)
 {
     FreeHandSketchEdit(*this).TransformSketch(x, y);
+}
+
+bool FFreeHandDrawToy::BuildPartFromSketch()
+{
+    return FreeHandOutline(*this, *this).BuildPartFromSketch();
+}
+
+bool FFreeHandDrawToy::CloseOutlineStroke()
+{
+    return FreeHandOutline(*this, *this).CloseOutlineStroke();
+}
+
+void FFreeHandDrawToy::MakeOutlineSketch(int sketchSubMode, int kind)
+{
+    FreeHandOutline(*this, *this).MakeOutlineSketch(sketchSubMode, kind);
+}
+
+bool FFreeHandDrawToy::RevolveSketch()
+{
+    return FreeHandSweep(*this, *this).RevolveSketch();
+}
+
+bool FFreeHandDrawToy::PipeSketch()
+{
+    return FreeHandSweep(*this, *this).PipeSketch();
 }

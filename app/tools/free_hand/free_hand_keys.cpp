@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "app/model/tool_document.h"
-#include "app/tools/build/free_hand_primitives.h"
+#include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/shared/point_lists.h"
 #include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/xtoymodel.h"

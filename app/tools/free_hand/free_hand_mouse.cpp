@@ -6,9 +6,9 @@
 
 #include "app/model/doc_views.h"
 #include "app/model/tool_document.h"
-#include "app/tools/build/free_hand_extrude.h"
-#include "app/tools/build/free_hand_primitives.h"
 #include "app/tools/deform/free_hand_axis.h"
+#include "app/tools/part_build/free_hand_extrude.h"
+#include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/shared/stroke_rules.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"
 #include "app/views/view_frame.h"
@@ -47,10 +47,10 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
         TransformButtonDown(point.x, point.y);
     } else {
         switch (m_nSubMode) {
-        case -1: SelectButtonDown(point.x, point.y); break;
+        case -1: FreeHandSelection(*this).SelectButtonDown(point.x, point.y); break;
         case 11: FreeHandSketchEdit(*this).SketchButtonDown(point.x, point.y); break;
         case 16: OnFlattenLButtonDown(point.x, point.y); break;
-        case 18: StartMerge(point.x, point.y); break;
+        case 18: FreeHandSelection(*this).StartMerge(point.x, point.y); break;
         case 20: OnJointLButtonDown(point.x, point.y); break;
         case 21: OnContourLButtonDown(point.x, point.y); break;
         case 22: BrushButtonDown(point.x, point.y); break;
@@ -112,6 +112,24 @@ void FFreeHandDrawToy::ExtendStroke()
         m_pView->RenderToolOverlay();
 }
 
+void FFreeHandDrawToy::CloseStroke()
+{
+    const CPoint first2 = m_stroke2D[0];
+    const Pnt3 first3 = m_stroke3D[0];
+    m_stroke2D.push_back(first2);
+    m_stroke3D.push_back(first3);
+}
+
+void FFreeHandDrawToy::ForgetBothStrokes()
+{
+    m_nDeformState = -1;
+    m_firstStroke2D.clear();
+    m_stroke2D.clear();
+    m_pickedToys.clear();
+    m_firstStroke3D.clear();
+    m_stroke3D.clear();
+}
+
 void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
 {
     m_ptPrev = m_ptCur;
@@ -151,7 +169,7 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
         DragChildOverParent(m_nDraggedChild, point.x, point.y);
 
     switch (m_nSubMode) {
-    case -1: SelectMouseMove(point.x, point.y); break;
+    case -1: FreeHandSelection(*this).SelectMouseMove(point.x, point.y); break;
     case 3: case 4: case 5: case 6: case 7: case 8: FreeHandPrimitives(*this, *this).PreviewPrimitive(point.x, point.y); break;
     case 9: case 10: case 26: case 27: FreeHandPrimitives(*this, *this).PreviewEllipseOrHeart(point.x, point.y); break;
     case 11: FreeHandSketchEdit(*this).SketchMouseMove(point.x, point.y); break;
@@ -169,7 +187,7 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
     }
     case 31: FreeLineMouseMove(point.x, point.y); break;
     case 32: PictureMapMouseMove(point.x, point.y); break;
-    case 34: PreviewMirror(point.x, point.y); break;
+    case 34: FreeHandSelection(*this).PreviewMirror(point.x, point.y); break;
     default:
         if (IsStrokeSubMode(m_nSubMode) && m_bStroking
             && platform::keystate::IsDown(platform::keystate::kLButton) && !m_bStrokeClosed)
@@ -199,10 +217,10 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
         // One commit per release, chosen by the sub-mode the gesture ran in: a
         // commit may switch the sub-mode (to a sketch, or back to selection).
         switch (m_nSubMode) {
-        case -1: CommitSelect(point.x, point.y); break;
-        case 0: CommitOutline(); break;
-        case 1: CommitRevolve(); break;
-        case 2: CommitPipe(); break;
+        case -1: FreeHandSelection(*this).CommitSelect(point.x, point.y); break;
+        case 0: FreeHandOutline(*this, *this).CommitOutline(); break;
+        case 1: FreeHandSweep(*this, *this).CommitRevolve(); break;
+        case 2: FreeHandSweep(*this, *this).CommitPipe(); break;
         case 3: case 4: case 5: case 6: case 7: case 8:
             if (m_bMeshPreview)
                 FreeHandPrimitives(*this, *this).CommitPrimitive();
@@ -224,7 +242,7 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
             if (m_bFlattenStarted)
                 OnFlattenLButtonUp();
             break;
-        case 18: CommitMerge(point.x, point.y); break;
+        case 18: FreeHandSelection(*this).CommitMerge(point.x, point.y); break;
         case 19: CommitSplit(); break;
         case 20: OnJointLButtonUp(point.x, point.y); break;
         case 21: OnContourLButtonUp(point.x, point.y); break;
@@ -253,7 +271,7 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
         case 30: CommitLineStretch(point.x, point.y); break;
         case 31: m_bFreeLineActive = false; break;
         case 32: CommitPictureOutline(); break;
-        case 34: CommitMirror(point.x, point.y); break;
+        case 34: FreeHandSelection(*this).CommitMirror(point.x, point.y); break;
         case 35: FreeHandExtrusion(*this).CommitExtrusion(); break;
         default: break;
         }
@@ -299,6 +317,8 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
     ApplyPendingMoves();
     m_ptPrev = point;
     if (!Alt()) {
+        // Whatever the click does to the gesture, the change it made so far stays.
+        RecordUnreleasedEdit();
         switch (m_nSubMode) {
         case 11:
             if (FreeHandSketchEdit(*this).DeleteSketchPoint(point.x, point.y))
@@ -342,7 +362,7 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
                 m_previewCurve.clear();
                 m_bCurvePreview = false;
             } else if (m_nSubMode == 34) {
-                DropMirrorPreview();
+                FreeHandSelection(*this).DropMirrorPreview();
             } else if (m_nSubMode == 29 && m_nDeformState == 0) {
                 DropStretchLoop();
                 m_nDeformState = -1;

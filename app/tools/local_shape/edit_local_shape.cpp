@@ -61,6 +61,10 @@ FActionT* FEditLocalShape::Clone() const
 
 void FEditLocalShape::Reset()
 {
+    // A drag or a held arrow key ended by a command or an undo has already
+    // moved the vertices: recorded as the release would record it.
+    if (m_bModified && m_nEditToy >= 0)
+        RecordUndoStep();
     m_nState = -1;
     m_nEditToy = -1;
     m_bModified = false;

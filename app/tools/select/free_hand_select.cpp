@@ -5,11 +5,16 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/model/tool_document.h"
+#include "app/tools/select/free_hand_select.h"
+
+#include "app/model/part_commands.h"
 #include "app/model/part_paint_copy.h"
-#include "app/model/part_tex_paint.h"
-#include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/model/part_reflection.h"
+#include "app/model/part_tex_paint.h"
+#include "app/model/tool_document.h"
+#include "app/tools/shared/f3d_default_action.h"
+#include "app/views/tool_view.h"
+#include "kernel/curves/c3dline.h"
 #include "kernel/editing/face_source.h"
 #include "kernel/editing/mesh_union.h"
 #include "kernel/shape/undo_snapshots.h"
@@ -22,7 +27,6 @@ using gomb::Pnt3;
 
 namespace {
 
-const char* const kTooManyParts = "不能生成多于50个模型！";
 // A band must be wider and higher than this to select by its area.
 constexpr int kBandMinimum = 3;
 
@@ -43,64 +47,64 @@ bool LeftButtonHeld()
 
 // ------------------------------------------------------------------ selection
 
-void FFreeHandDrawToy::SelectButtonDown(int x, int y)
+void FreeHandSelection::SelectButtonDown(int x, int y)
 {
-    m_bPressed = true;
-    m_ptDown = CPoint(x, y);
-    m_ptDrag = m_ptDown;
+    m_tool.Pressed() = true;
+    m_tool.PressPointToSet() = CPoint(x, y);
+    m_tool.DragPoint() = m_tool.PressPointToSet();
     gomb::cvector<int> hit;
-    PickToys(hit, x, y);
+    m_tool.PickPartAt(hit, x, y);
     if (!platform::keystate::IsShiftDown()) {
-        m_pickedToys = hit;
+        m_tool.PickedParts() = hit;
         return;
     }
     for (int i = 0; i < int(hit.size()); ++i)
-        if (!Contains(m_pickedToys, hit[i]))
-            m_pickedToys.push_back(hit[i]);
+        if (!Contains(m_tool.PickedParts(), hit[i]))
+            m_tool.PickedParts().push_back(hit[i]);
 }
 
-void FFreeHandDrawToy::SelectMouseMove(int x, int y)
+void FreeHandSelection::SelectMouseMove(int x, int y)
 {
     if (!LeftButtonHeld())
         return;
-    m_ptDrag = CPoint(x, y);
+    m_tool.DragPoint() = CPoint(x, y);
     // Only the band changed: it is drawn over the view's copy of the scene. A
     // whole frame per move fell behind the pointer on a busy or slow machine,
     // and the queued moves kept the band on screen and the selection unmade
     // long after the release.
-    m_pView->RenderToolOverlay();
+    m_tool.View().RenderToolOverlay();
 }
 
-void FFreeHandDrawToy::CommitSelect(int, int)
+void FreeHandSelection::CommitSelect(int, int)
 {
     // Only a press in selection starts a band: a release that ends a gesture
     // begun in another sub-mode (left by a right click) has no corner of its own.
-    const bool band = m_bPressed && std::abs(m_ptDown.x - m_ptDrag.x) > kBandMinimum
-        && std::abs(m_ptDown.y - m_ptDrag.y) > kBandMinimum;
-    if (band && m_pDoc && m_pDoc->Model().size() > 0) {
-        const double x0 = std::min(m_ptDown.x, m_ptDrag.x), x1 = std::max(m_ptDown.x, m_ptDrag.x);
-        const double y0 = std::min(m_ptDown.y, m_ptDrag.y), y1 = std::max(m_ptDown.y, m_ptDrag.y);
-        gomb::XToyModel& model = m_pDoc->Model();
+    const bool band = m_tool.Pressed() && std::abs(m_tool.PressPointToSet().x - m_tool.DragPoint().x) > kBandMinimum
+        && std::abs(m_tool.PressPointToSet().y - m_tool.DragPoint().y) > kBandMinimum;
+    if (band && m_tool.Document() && m_tool.Document()->Model().size() > 0) {
+        const double x0 = std::min(m_tool.PressPointToSet().x, m_tool.DragPoint().x), x1 = std::max(m_tool.PressPointToSet().x, m_tool.DragPoint().x);
+        const double y0 = std::min(m_tool.PressPointToSet().y, m_tool.DragPoint().y), y1 = std::max(m_tool.PressPointToSet().y, m_tool.DragPoint().y);
+        gomb::XToyModel& model = m_tool.Document()->Model();
         gomb::cvector<int> inside;
         for (int i = 0; i < model.size(); ++i) {
             // A hidden part is not picked by a click either.
             if (!model.subToys[i].visible)
                 continue;
             const gomb::TMesh& mesh = model.subToys[i].mesh3D;
-            ModelSpaceScope scope(*m_pView);
+            ModelSpaceScope scope(m_tool.View());
             for (int v = 0; v < mesh.GetVNum(); ++v) {
                 Pnt3 w;
-                m_pView->m_gl.Cvt3Dto2D(&w, &mesh.GetV(v).Pos());
+                m_tool.View().m_gl.Cvt3Dto2D(&w, &mesh.GetV(v).Pos());
                 if (w.x >= x0 && w.x <= x1 && w.y >= y0 && w.y <= y1) {
                     inside.push_back(i);
                     break;
                 }
             }
         }
-        m_pickedToys = inside;
+        m_tool.PickedParts() = inside;
     }
-    m_bPressed = false;
-    m_ptDown = m_ptDrag;
+    m_tool.Pressed() = false;
+    m_tool.PressPointToSet() = m_tool.DragPoint();
 }
 
 // ------------------------------------------------------------------ mirror
@@ -123,61 +127,61 @@ static MirrorPlane PlaneThrough(const Pnt3& p0, const Pnt3& p1, const Pnt3& view
     return plane;
 }
 
-void FFreeHandDrawToy::PreviewMirror(int x, int y)
+void FreeHandSelection::PreviewMirror(int x, int y)
 {
     if (!LeftButtonHeld())
         return;
-    if (std::abs(x - m_ptDown.x) <= 1 && std::abs(y - m_ptDown.y) <= 1)
+    if (std::abs(x - m_tool.PressPointToSet().x) <= 1 && std::abs(y - m_tool.PressPointToSet().y) <= 1)
         return;
-    m_ptDrag = CPoint(x, y);
-    if (m_bPressed && m_pDoc) {
+    m_tool.DragPoint() = CPoint(x, y);
+    if (m_tool.Pressed() && m_tool.Document()) {
         const MirrorPlane plane =
-            PlaneThrough(WindowToModel(m_ptDown.x, m_ptDown.y), WindowToModel(x, y), ViewDir());
-        gomb::XToyModel& model = m_pDoc->Model();
-        const int n = int(m_pickedToys.size());
-        if (!m_bCopyPreview) {
-            m_copyMeshes.clear();
-            m_copyMeshes.resize(unsigned(n));
+            PlaneThrough(m_tool.ModelPointAt(m_tool.PressPointToSet().x, m_tool.PressPointToSet().y), m_tool.ModelPointAt(x, y), m_tool.ViewDirection());
+        gomb::XToyModel& model = m_tool.Document()->Model();
+        const int n = int(m_tool.PickedParts().size());
+        if (!m_tool.CopyPreview()) {
+            m_tool.CopyMeshes().clear();
+            m_tool.CopyMeshes().resize(unsigned(n));
             for (int i = 0; i < n; ++i) {
-                const int part = m_pickedToys[i];
+                const int part = m_tool.PickedParts()[i];
                 if (part < 0 || part >= model.size())
                     continue;
-                m_copyMeshes[i] = model.subToys[part].mesh3D;
-                gomb::TMeshBase& copy = m_copyMeshes[i];
+                m_tool.CopyMeshes()[i] = model.subToys[part].mesh3D;
+                gomb::TMeshBase& copy = m_tool.CopyMeshes()[i];
                 for (int v = 0; v < copy.GetVNum(); ++v)
                     copy.GetV(v).Pos() = partreflect::ReflectPoint(copy.GetV(v).Pos(), plane.origin, plane.normal);
                 copy.ComputeNormals(false, true);
             }
-            m_bCopyPreview = true;
+            m_tool.CopyPreview() = true;
         } else {
             // Only the positions follow the line: normals are not worth a move.
-            for (int i = 0; i < n && i < int(m_copyMeshes.size()); ++i) {
-                const int part = m_pickedToys[i];
+            for (int i = 0; i < n && i < int(m_tool.CopyMeshes().size()); ++i) {
+                const int part = m_tool.PickedParts()[i];
                 if (part < 0 || part >= model.size())
                     continue;
                 const gomb::TMesh& source = model.subToys[part].mesh3D;
-                gomb::TMeshBase& copy = m_copyMeshes[i];
+                gomb::TMeshBase& copy = m_tool.CopyMeshes()[i];
                 for (int v = 0; v < copy.GetVNum() && v < source.GetVNum(); ++v)
                     copy.GetV(v).Pos() = partreflect::ReflectPoint(source.GetV(v).Pos(), plane.origin, plane.normal);
             }
         }
     }
-    m_pView->Render();
+    m_tool.View().Render();
 }
 
-void FFreeHandDrawToy::CommitMirror(int x, int y)
+void FreeHandSelection::CommitMirror(int x, int y)
 {
-    if (!m_bCopyPreview || !m_pDoc)
+    if (!m_tool.CopyPreview() || !m_tool.Document())
         return;
-    const MirrorPlane plane = PlaneThrough(WindowToModel(m_ptDown.x, m_ptDown.y), WindowToModel(x, y), ViewDir());
-    gomb::XToyModel& model = m_pDoc->Model();
-    if (model.size() + int(m_pickedToys.size()) > kMaxParts) {
-        platform::Message(kTooManyParts);
+    const MirrorPlane plane = PlaneThrough(m_tool.ModelPointAt(m_tool.PressPointToSet().x, m_tool.PressPointToSet().y), m_tool.ModelPointAt(x, y), m_tool.ViewDirection());
+    gomb::XToyModel& model = m_tool.Document()->Model();
+    if (model.size() + int(m_tool.PickedParts().size()) > partcmd::kMaxParts) {
+        platform::Message(partcmd::kTooManyParts);
         return;
     }
     const int before = model.size();
-    for (int i = 0; i < int(m_pickedToys.size()); ++i) {
-        const int source = m_pickedToys[i];
+    for (int i = 0; i < int(m_tool.PickedParts().size()); ++i) {
+        const int source = m_tool.PickedParts()[i];
         if (source < 0 || source >= before)
             continue;
         gomb::XSubToy copy = model.subToys[source];
@@ -187,87 +191,87 @@ void FFreeHandDrawToy::CommitMirror(int x, int y)
             id = 0;
         copy.buffersReady = false;
         partreflect::ReflectPart(copy, plane.origin, plane.normal);
-        copy.id = m_pDoc->NewPartId();
+        copy.id = m_tool.Document()->NewPartId();
         char name[32];
         std::snprintf(name, sizeof name, "Toy%d", int(copy.id));
         copy.name = name;
         model.subToys.push_back(copy);
         gomb::XSubToy& made = model.subToys[model.size() - 1];
-        partpaint::CopyMirroredPaint(m_pDoc->Scene(), model.subToys[source], made);
+        partpaint::CopyMirroredPaint(m_tool.Document()->Scene(), model.subToys[source], made);
     }
-    m_nSubMode = -1;
+    m_tool.SetSubMode(-1);
 
-    m_pDoc->UndoRecords().clear();
+    m_tool.Document()->UndoRecords().clear();
     gomb::cvector<bool> flags(unsigned(model.size()), false);
     for (int i = before; i < model.size(); ++i)
         flags[i] = true;
     auto* record = new gomb::XToyModelUndoRedoData;
-    m_pDoc->SetToysUndoRedoData(record, flags, flags);
+    m_tool.Document()->SetToysUndoRedoData(record, flags, flags);
     record->toolMode = -1;
-    m_pDoc->UndoRecords().push_back(record);
-    m_pDoc->AddUndoRedoData();
-    RefreshModelTree();
+    m_tool.Document()->UndoRecords().push_back(record);
+    m_tool.Document()->AddUndoRedoData();
+    m_tool.RefreshModelTree();
 
     DropMirrorPreview();
-    m_bPressed = false;
+    m_tool.Pressed() = false;
 }
 
-void FFreeHandDrawToy::DropMirrorPreview()
+void FreeHandSelection::DropMirrorPreview()
 {
-    m_bCopyPreview = false;
-    m_copyMeshes.clear();
+    m_tool.CopyPreview() = false;
+    m_tool.CopyMeshes().clear();
 }
 
 // ------------------------------------------------------------------ merge
 
-void FFreeHandDrawToy::StartMerge(int x, int y)
+void FreeHandSelection::StartMerge(int x, int y)
 {
     gomb::cvector<int> hit;
-    PickToys(hit, x, y);
+    m_tool.PickPartAt(hit, x, y);
     if (hit.size() == 0) {
-        m_nDeformToy = -1;
+        m_tool.DeformedPart() = -1;
         return;
     }
-    if (m_nDeformState == -1) {
-        m_pickedToys = hit;
-        m_nDeformToy = hit[0];
+    if (m_tool.DeformState() == -1) {
+        m_tool.PickedParts() = hit;
+        m_tool.DeformedPart() = hit[0];
     }
 }
 
-void FFreeHandDrawToy::CommitMerge(int x, int y)
+void FreeHandSelection::CommitMerge(int x, int y)
 {
-    if (!m_pDoc)
+    if (!m_tool.Document())
         return;
-    gomb::XToyModel& model = m_pDoc->Model();
+    gomb::XToyModel& model = m_tool.Document()->Model();
     gomb::cvector<int> hit;
-    PickToys(hit, x, y);
+    m_tool.PickPartAt(hit, x, y);
     const int second = hit.size() == 1 ? hit[0] : -1;
-    int first = m_nDeformToy;
+    int first = m_tool.DeformedPart();
     if (first < 0 || second < 0 || first == second || first >= model.size() || second >= model.size())
         return;
 
     platform::WaitCursor wait;
-    m_mergeLinesA.clear();
-    m_mergeLinesB.clear();
+    m_tool.MergeLinesA().clear();
+    m_tool.MergeLinesB().clear();
     gomb::TMeshBase merged;
-    if (!MeshBoolOperator(merged, model.subToys[first].mesh3D, model.subToys[second].mesh3D, 0, m_mergeLinesA,
-            m_mergeLinesB))
+    if (!MeshBoolOperator(merged, model.subToys[first].mesh3D, model.subToys[second].mesh3D, 0, m_tool.MergeLinesA(),
+            m_tool.MergeLinesB()))
         return;
     const partpaint::PaintBefore firstPaint = partpaint::PaintOf(model.subToys[first].mesh3D);
     const partpaint::PaintBefore secondPaint = partpaint::PaintOf(model.subToys[second].mesh3D);
     const uint32_t secondColour = model.subToys[second].color;
     model.subToys[first].mesh3D = gomb::TMesh(merged);
-    m_pView->ReleaseSubToyBuffers(second);
+    m_tool.View().ReleaseSubToyBuffers(second);
     model.DeleteOneModel(second);
     if (second < first)
         --first;
-    m_nDeformToy = first;
+    m_tool.DeformedPart() = first;
 
-    m_nSubMode = -1;
-    m_nDeformState = -1;
-    m_pickedToys.clear();
+    m_tool.SetSubMode(-1);
+    m_tool.DeformState() = -1;
+    m_tool.PickedParts().clear();
     model.selIdx.clear();
-    m_pView->m_copyList.clear();
+    m_tool.View().m_copyList.clear();
 
     gomb::XSubToy& part = model.subToys[first];
     part.mesh3D.AverageELenValid = false;
@@ -276,14 +280,14 @@ void FFreeHandDrawToy::CommitMerge(int x, int y)
     // Each face of the union shows the paint of its source face in the atlas of
     // the part it came from.
     gomb::TMesh& mesh = part.mesh3D;
-    partpaint::TransferMergedPaint(*m_pDoc, mesh, part.color, firstPaint, secondPaint);
+    partpaint::TransferMergedPaint(*m_tool.Document(), mesh, part.color, firstPaint, secondPaint);
     const uint32_t c = secondColour;
     const int secondIndex =
-        m_pDoc->AddTexPaintColor(0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+        m_tool.Document()->AddTexPaintColor(0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
     if (secondIndex >= 0)
-        UpdateBaseColorAfterFill(first, secondIndex);
+        m_tool.UpdateBaseColorAfterFill(first, secondIndex);
 
     gomb::cvector<bool> flags(unsigned(model.size()), false);
     flags[first] = true;
-    RecordUndoStep(ModelRecord::Geometry, flags, false);
+    m_tool.RecordGeometryStep(flags);
 }

@@ -1,8 +1,11 @@
 // The outline commit of the free-hand tool: a closed stroke becomes a new
 // inflated part at once, or an editable sketch whose dialog builds the part.
-#include "app/model/tool_document.h"
-#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/sketch/free_hand_outline.h"
+
+#include "app/tools/part_build/part_build_tool.h"
+#include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/shared/stroke_rules.h"
+#include "app/views/tool_view.h"
 #include "kernel/geometry/polyline_simplify.h"
 #include "kernel/shape/mirror_profile.h"
 #include "kernel/shape/sketch_polyline.h"
@@ -11,89 +14,81 @@
 
 using gomb::Pnt3;
 
-bool FFreeHandDrawToy::IsOutlineValid(const gomb::cvector<CPoint>& points)
+bool FreeHandOutline::IsOutlineValid(const gomb::cvector<CPoint>& points)
 {
     return strokerules::IsOutlineValid(points);
 }
 
-void FFreeHandDrawToy::CloseStroke()
+bool FreeHandOutline::CloseOutlineStroke()
 {
-    const CPoint first2 = m_stroke2D[0];
-    const Pnt3 first3 = m_stroke3D[0];
-    m_stroke2D.push_back(first2);
-    m_stroke3D.push_back(first3);
+    if (!m_build.CanAddPart())
+        return false;
+    if (m_tool.Stroke2D().size() < 2 || m_build.Stroke3D().size() < 2)
+        return false;
+    m_tool.CloseStroke();
+    return IsOutlineValid(m_tool.Stroke2D());
 }
 
-bool FFreeHandDrawToy::CloseOutlineStroke()
-{
-    if (!CanAddPart())
-        return false;
-    if (m_stroke2D.size() < 2 || m_stroke3D.size() < 2)
-        return false;
-    CloseStroke();
-    return IsOutlineValid(m_stroke2D);
-}
-
-void FFreeHandDrawToy::CommitOutline()
+void FreeHandOutline::CommitOutline()
 {
     if (!CloseOutlineStroke())
         return;
-    if (m_pView->m_advanceFun)
+    if (m_build.View().m_advanceFun)
         MakeOutlineSketch();
     else
         BuildOutlinePart();
 }
 
-void FFreeHandDrawToy::BuildOutlinePart()
+void FreeHandOutline::BuildOutlinePart()
 {
     platform::WaitCursor wait;
     gomb::XSubToy part;
-    SetUpAxisNode(part);
-    part.unitLen = GetPixelLength();
-    const Pnt3 displacement = SurfaceDisplacement(m_stroke3D, false);
+    m_build.SetUpAxisNode(part);
+    part.unitLen = m_build.PixelLength();
+    const Pnt3 displacement = m_build.SurfaceDisplacement(m_build.Stroke3D(), false);
     // The kernel replaces the list it is given; the stroke stays as drawn.
-    gomb::cvector<Pnt3> outline = m_stroke3D;
-    if (!part.Create3dSubToyBy2DInput(outline, ViewDir(), displacement, m_dThickRatio, false))
+    gomb::cvector<Pnt3> outline = m_build.Stroke3D();
+    if (!part.Create3dSubToyBy2DInput(outline, m_build.ViewDirection(), displacement, m_build.ThickRatio(), false))
         return;
-    if (AddNewPart(part))
-        AfterPartAdded();
+    if (m_build.AddNewPart(part))
+        m_build.AfterPartAdded();
 }
 
-bool FFreeHandDrawToy::BuildPartFromSketch()
+bool FreeHandOutline::BuildPartFromSketch()
 {
     // The dialog's OK adds a part like every other path: the limit holds here too.
-    if (!CanAddPart())
+    if (!m_build.CanAddPart())
         return false;
     platform::WaitCursor wait;
     gomb::XSubToy part;
-    SetUpAxisNode(part);
+    m_build.SetUpAxisNode(part);
     gomb::cvector<Pnt3> points;
-    m_sketch.GetPolyLinePoints(points);
-    const Pnt3 displacement = SurfaceDisplacement(points, true);
-    part.unitLen = GetPixelLength();
-    if (!part.Create3dSubToyBy2DInput(points, ViewDir(), displacement, m_dThickRatio, true))
+    m_tool.EditedSketch().GetPolyLinePoints(points);
+    const Pnt3 displacement = m_build.SurfaceDisplacement(points, true);
+    part.unitLen = m_build.PixelLength();
+    if (!part.Create3dSubToyBy2DInput(points, m_build.ViewDirection(), displacement, m_build.ThickRatio(), true))
         return false;
-    if (!AddNewPart(part))
+    if (!m_build.AddNewPart(part))
         return false;
-    AfterPartAdded();
+    m_build.AfterPartAdded();
     return true;
 }
 
-void FFreeHandDrawToy::MakeOutlineSketch(int sketchSubMode, int kind)
+void FreeHandOutline::MakeOutlineSketch(int sketchSubMode, int kind)
 {
-    const double u = GetPixelLength();
+    const double u = m_build.PixelLength();
     gomb::CSpline spline;
     spline.ChangeMode(CSketchCurve::kClosedMode);
     bool symmetric = false;
 
-    if (m_pView->m_symmetricSketch) {
+    if (m_build.View().m_symmetricSketch) {
         gomb::cvector<CPoint> right;
-        GetRightPartPointsForRevolve(m_stroke2D, right);
+        GetRightPartPointsForRevolve(m_tool.Stroke2D(), right);
         gomb::cvector<Pnt3> rightModel;
         {
-            ModelSpaceScope scope(*m_pView);
+            ModelSpaceScope scope(m_build.View());
             for (int i = 0; i < int(right.size()); ++i)
-                rightModel.push_back(m_pView->m_gl.Cvt2Dto3D(right[i].x, right[i].y, Pnt3(0, 0, 0)));
+                rightModel.push_back(m_build.View().m_gl.Cvt2Dto3D(right[i].x, right[i].y, Pnt3(0, 0, 0)));
         }
         gomb::cvector<Pnt3> simplified, r;
         if (rightModel.size() > 0) {
@@ -103,7 +98,7 @@ void FFreeHandDrawToy::MakeOutlineSketch(int sketchSubMode, int kind)
         // A stroke too short to have a right half has no mirror axis: it is kept
         // as a plain sketch.
         if (r.size() >= 2) {
-            const Pnt3 n = ViewDir().Cross(r[int(r.size()) - 1] - r[0]).Normalize();
+            const Pnt3 n = m_build.ViewDirection().Cross(r[int(r.size()) - 1] - r[0]).Normalize();
             if (n.Magnitude() > 0) {
                 gomb::cvector<Pnt3> left;
                 GetLeftPtsByMirrorRightPts(r, left, n);
@@ -117,9 +112,9 @@ void FFreeHandDrawToy::MakeOutlineSketch(int sketchSubMode, int kind)
     }
     if (!symmetric) {
         double t = 10 * u;
-        ReComputeTol(m_stroke2D, t);
+        ReComputeTol(m_tool.Stroke2D(), t);
         gomb::cvector<Pnt3> simplified, pts;
-        SimplifyPolyLine(m_stroke3D, simplified, t);
+        SimplifyPolyLine(m_build.Stroke3D(), simplified, t);
         UniformPolyLine(simplified, pts, 80 * u);
         if (pts.size() > 1 && (pts[int(pts.size()) - 1] - pts[0]).Magnitude() < 0.001)
             RemoveLastPoint(pts);
@@ -127,15 +122,10 @@ void FFreeHandDrawToy::MakeOutlineSketch(int sketchSubMode, int kind)
             spline.AddCtrlPoint(pts[i]);
     }
 
-    m_sketch.Reset();
-    m_sketch.SetSketch(spline, kind, symmetric);
-    m_sketch.RebuildPolyLines();
-    m_sketch.m_bSymmetric = symmetric;
+    m_tool.EditedSketch().Reset();
+    m_tool.EditedSketch().SetSketch(spline, kind, symmetric);
+    m_tool.EditedSketch().RebuildPolyLines();
+    m_tool.EditedSketch().m_bSymmetric = symmetric;
 
-    m_nSketchSubMode = sketchSubMode;
-    delete m_pOptionDlg;
-    m_pOptionDlg = nullptr;
-    ShowSketchDialog(true);
-    m_nSubMode = 11;
-    RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
+    m_tool.EditSketchFrom(sketchSubMode);
 }

@@ -1,8 +1,8 @@
 #include "app/tools/sketch/sketch_dialogs.h"
 
-#include "app/tools/build/sketch_build_dlgs.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/paint/line_paint_dlg.h"
+#include "app/tools/part_build/sketch_build_dlgs.h"
 #include "app/tools/picture/sketch_image_paint_dlg.h"
 #include "app/tools/select/sketch_divide_dlg.h"
 #include "app/tools/shared/f3d_default_action.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -127,6 +128,94 @@ std::string BlenderStar()
         text += "f " + std::to_string(a - 20) + "//1 " + std::to_string(b - 20) + "//1 " + std::to_string(b - 10)
             + "//1 " + std::to_string(a - 10) + "//1\n";
     }
+    return text;
+}
+
+// The cube's sides as triangles sharing the points, each corner written by the
+// pattern as in CubeQuads.
+std::string CubeTriangles(int first = 1, const char* corner = "%d")
+{
+    std::string text;
+    std::string quads = CubeQuads(first, "%d");
+    for (std::size_t at = 0; at < quads.size();) {
+        const std::size_t end = quads.find('\n', at);
+        int c[4];
+        std::sscanf(quads.c_str() + at, "f %d %d %d %d", &c[0], &c[1], &c[2], &c[3]);
+        for (const auto& t : {std::array<int, 3> {c[0], c[1], c[2]}, std::array<int, 3> {c[0], c[2], c[3]}}) {
+            text += "f";
+            for (int n : t) {
+                char word[64];
+                std::snprintf(word, sizeof word, corner, n, n, n);
+                text += std::string(" ") + word;
+            }
+            text += "\n";
+        }
+        at = end + 1;
+    }
+    return text;
+}
+
+// A prism standing on a wavy star of n corners (every other corner drawn in; n
+// a multiple of 4, so that the star spans x evenly): its two caps are single
+// concave faces that do not lie in a plane.
+// Each side quad names its lower corners by counting back from the last point
+// and its upper ones by their numbers.
+std::string WavyStarPrism(int n)
+{
+    std::string text;
+    for (int z = 0; z < 2; ++z)
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * M_PI * i / n, r = i % 2 ? 1.2 : 2.0;
+            const double h = z ? 2 + 0.15 * std::cos(5 * a) : 0.2 * std::sin(3 * a);
+            text += "v " + std::to_string(r * std::cos(a)) + " " + std::to_string(r * std::sin(a)) + " "
+                + std::to_string(h) + "\n";
+        }
+    text += "f";
+    for (int i = n; i >= 1; --i)
+        text += " " + std::to_string(i);
+    text += "\nf";
+    for (int i = n + 1; i <= 2 * n; ++i)
+        text += " " + std::to_string(i);
+    text += "\n";
+    for (int i = 0; i < n; ++i) {
+        const int a = i, b = (i + 1) % n;
+        text += "f " + std::to_string(a - 2 * n) + " " + std::to_string(b - 2 * n) + " " + std::to_string(b + n + 1)
+            + " " + std::to_string(a + n + 1) + "\n";
+    }
+    return text;
+}
+
+// UTF-8 text in UTF-16 behind its byte-order mark, as Windows editors save
+// "Unicode" text.
+std::string Utf16(const std::string& text, bool little)
+{
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    auto put = [&](unsigned u) {
+        const char lo = char(u & 0xFF), hi = char(u >> 8);
+        out += little ? std::string {lo, hi} : std::string {hi, lo};
+    };
+    for (std::size_t at = 0; at < text.size();) {
+        const unsigned char b = static_cast<unsigned char>(text[at]);
+        const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+        unsigned c = extra == 0 ? b : b & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k)
+            c = c << 6 | (static_cast<unsigned char>(text[at + k]) & 0x3F);
+        at += std::size_t(extra) + 1;
+        if (c >= 0x10000) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(c);
+        }
+    }
+    return out;
+}
+
+// The text with every occurrence of from replaced by to.
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
     return text;
 }
 
@@ -259,6 +348,15 @@ TEST_F(ObjFromOtherProgramsTest, ModelsComeInWholeOutwardAndInViewAndExportBackU
             "v -0.5 0.5 -0.5\r\nv 0.5 0.5 -0.5\r\nv -0.5 -0.5 -0.5\r\nv 0.5 -0.5 -5.0e-1 \r\n"
             "f 1 2 4 3 \r\nf 3/1 4/1 \\\r\n6/1 5/1\r\nf\t5//1\t6//1\t8//1\t7//1\r\nf 7 8 2 1\r\nf 2 8 6 4\r\nf 7 1 3 5\r\n",
             {12}, true, -k, k},
+        {"UTF-16 as Windows editors save it: CRLF, a Chinese group name, a face continued", "utf16.obj",
+            Utf16("# 玩具 \U0001F9F8\r\ng 身体\r\n" + cube + "f 1 2 4 3\r\nf 3 4 \\\r\n6 5\r\n"
+                      + CubeQuads(1).substr(20),
+                true),
+            {12}, true, -k, k},
+        {"UTF-16 with its bytes the other way round", "utf16be.obj", Utf16(cube + CubeQuads(), false), {12}, true,
+            -k, k},
+        {"UTF-16 of many blocks, a character astride two", "utf16long.obj",
+            Utf16("#" + std::string(16382, '-') + "\U0001F9F8\n" + WavyStarPrism(200), true), {796}, true, -k, k},
         {"classic Mac: each line ended by a CR alone, a line continued", "mac.obj",
             CrOnly("# written on a Mac\ng Box\n" + cube + "f 1 2 4 3\nf 3 4 \\\n6 5\nf 5 6 8 7\nf 7 8 2 1\n"
                    "f 2 8 6 4\nf 7 1 3 5\n"),
@@ -274,6 +372,44 @@ TEST_F(ObjFromOtherProgramsTest, ModelsComeInWholeOutwardAndInViewAndExportBackU
         {"scanner: open, sides turned either way, survey coordinates", "survey.obj",
             CubePoints(1, 512000.25, 4123000.5, 85.5, "%.3f") + "f 3 4 6 5\nf 7 8 6 5\nf 7 8 2 1\nf 2 8 6 4\nf 5 3 1 7\n",
             {10}, false, -k, k},
+        {"Fusion 360: a group per body, shared points, v/vt/vn triangles", "fusion.obj",
+            "# WaveFront *.obj file (generated by Autodesk ATF)\n\nmtllib fusion.mtl\n\ng Body1\n\n"
+                + CubePoints(2.54, 0, 0, 0, "%.6f") + "\nvn 0 0 1\n\nvt 0 0\n\nusemtl Steel_-_Satin\n\n"
+                + CubeTriangles(1, "%d/1/1") + "\ng Body2\n\n" + CubePoints(1, 10, 0, 0, "%.6f")
+                + "usemtl Plastic_-_Glossy_(Red)\n" + CubeTriangles(9, "%d/1/1"),
+            {12, 12}, true, -k, k},
+        {"FreeCAD: an object per part, n-gons, colours in the material names", "freecad.obj",
+            "# FreeCAD v0.21 Arch module\n# https://www.freecad.org\nmtllib freecad.mtl\no Cube\n"
+                "usemtl color_cccccc\n" + CubePoints(10, 0, 0, 0, "%.6f") + CubeQuads() + "o Cube001\n"
+                + "usemtl color_ff0000\n" + CubePoints(10, 30, 0, 0, "%.6f") + CubeQuads(9),
+            {12, 12}, true, -k, k},
+        {"Meshmixer: colours after the points, normals, v//vn triangles", "mm.obj",
+            "mtllib mm.mtl\n" + CubePoints(60, 0, 0, 0, "%.6f", " 0.501961 0.501961 0.501961") + "vn 0 0 1\n"
+                + "usemtl material_0\n" + CubeTriangles(1, "%d//1"),
+            {12}, true, -60, 60},
+        {"a 3ds Max object: smoothing groups, materials, points, lines and empty groups among its faces", "mixed.obj",
+            "mtllib \"my toy.mtl\" second.mtl C:\\Users\\Li Lei\\maps\\toy.mtl\n" + cube
+                + "o Box001\ng Box001\ns 1\nf 1 2 4 3\ns off\nusemtl a\nf 3 4 6 5\np 1 2\nl 1 2 \\\n 3\ns 2\n"
+                  "f 5 6 8 7\nusemtl b\nf 7 8 2 1\ns 0\nmg 1 0.5\nf 2 8 6 4\nlod 1\nf 7 1 3 5\n",
+            {12}, true, -k, k},
+        {"texture and normal lines before the points, corners counted both ways in one face", "both.obj",
+            "vt 0 0\nvt 1 0\nvn 0 0 1\n" + cube
+                + "f 1/1/1 2/2/1 -5/1/1 3\nf -6 4 6//1 -4\nf 5 -3 8/2 7\nf -2 8 2 -8\nf 2 -1 6 4\nf -2 1 3 -4\n",
+            {12}, true, -k, k},
+        {"numbers too small for the doubles, read as zero", "underflow.obj",
+            Replaced(CubePoints(1, 1, 1, 1, "%g"), " 0", " 1e-400") + "v -4.9e-330 0.000001e-320 -1e-99999\n"
+                + CubeQuads(),
+            {12}, true, -k, k},
+        {"a cube of the smallest doubles", "denormal.obj", CubePoints(1e-310, 0, 0, 0, "%.6e") + CubeQuads(), {12},
+            true, -k, k},
+        {"survey coordinates near a billion, sides of a millimetre", "gis.obj",
+            CubePoints(0.001, 1e9, -1e9, 250, "%.6f") + CubeQuads(), {12}, true, -k, k},
+        {"concave caps of 8 corners out of their plane", "wavy8.obj", WavyStarPrism(8), {28}, true, -k, k},
+        {"concave caps of 200 corners out of their plane", "wavy200.obj", WavyStarPrism(200), {796}, true, -k, k},
+        {"a group whose faces all lie on one point, among whole ones", "collapsed.obj",
+            "g left\n" + cube + CubeQuads() + "g speck\nv 0 1.5 0\nv 0 1.5 0\nv 0 1.5 0\nf -1 -2 -3\ng right\n"
+                + CubePoints(1, 0, 3, 0) + CubeQuads(12),
+            {12, 12}, true, -k / 2.5, k / 2.5},
         {"millions of units large", "large.obj", CubePoints(3e6, 0, 0, 0, "%.1f") + CubeQuads(), {12}, true, -r, r},
         {"a model far from the origin", "far.obj", CubePoints(200, 1e7, -2e7, 3e6, "%.4f") + CubeQuads(), {12},
             true, -200, 200},
@@ -413,6 +549,14 @@ TEST_F(ObjFromOtherProgramsTest, BrokenFilesAreRefusedWithTheProgramsMessage)
             cube + "p 1 2\nl 1 2 3 \\\n 4\ncstype bezier\ndeg 3\ncurv 0 1 1 2 3 4\nend\n", {kCannotOpen}},
         {"the material library alone", "mtl.obj", "mtllib a.mtl b.mtl\nusemtl a\n", {kCannotOpen}},
         {"a program named .obj", "prog.obj", binary, {kCannotOpen}},
+        {"texture and normal numbers without a point", "uvonly.obj",
+            "vt 0 0\nvt 1 0\nvt 0 1\nvn 0 0 1\nf 1/1/1 2/2/1 3/3/1\n", {kBadTopology}},
+        {"corners without their point number", "nopoint.obj", cube + "f /1/1 /2/1 /3/1\n", {kBadTopology}},
+        {"UTF-16 points without a face, half a character at the end", "utf16.obj", Utf16(cube, true) + "f",
+            {kCannotOpen}},
+        {"a UTF-16 byte-order mark and nothing else", "mark16.obj", "\xFF\xFE", {kCannotOpen}},
+        {"every face on one point", "point.obj", "v 1 1 1\nv 1 1 1\nv 1 1 1\nv 1 1 1\nf 1 2 3\nf 1 3 4\n",
+            {kCannotOpen}},
         {"an empty file", "empty.obj", "", {kCannotOpen}},
         {"a byte-order mark and nothing else", "bom.obj", "\xEF\xBB\xBF", {kCannotOpen}},
     };
@@ -427,12 +571,17 @@ TEST_F(ObjFromOtherProgramsTest, BrokenFilesAreRefusedWithTheProgramsMessage)
 }
 
 // Files named in other scripts, with blanks, or under an upper-case extension
-// come in as any other; the file beside it named in "mtllib" need not exist.
+// come in as any other; the file beside it named in "mtllib" need not exist,
+// and one that names maps no reader could take is never read.
 TEST_F(ObjFromOtherProgramsTest, FileNamesInOtherScriptsAndCases)
 {
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("hostile toy.mtl"),
+        "newmtl a\nKd 5 -1 nan\nmap_Kd -s 2 2 1 -o 0.5 0 0 -clamp on maps\\sub\\wood.png\n"
+        "map_bump -bm 0.3 /dev/zero\nmap_Kd " + dir.path().string() + "\nmap_Ka C:\\Textures\\missing.tga\n"));
     for (const char* name : {"玩具 模型.obj", "Modèle Été.OBJ", "ИГРУШКА.Obj"}) {
         const std::string path = dir.file(name);
-        ASSERT_TRUE(testsupport::WriteFile(path, "mtllib missing.mtl\nusemtl none\n" + CubePoints(1, 0, 0, 0) + CubeQuads()));
+        ASSERT_TRUE(testsupport::WriteFile(
+            path, "mtllib missing.mtl \"hostile toy.mtl\"\nusemtl a\n" + CubePoints(1, 0, 0, 0) + CubeQuads()));
         prompter.Clear();
         ASSERT_TRUE(doc->ImportFile(path)) << name;
         EXPECT_EQ(prompter.Texts(), Texts {}) << name;

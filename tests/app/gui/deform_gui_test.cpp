@@ -577,6 +577,91 @@ TEST(DeformGui, ARightClickDeletingAPointReshapesTheSideOfItsOwnGuide)
     EXPECT_LT(back, moved * 1e-6);
 }
 
+// Each move of a flattening drag smooths the part a pick of the parts finds under
+// the pointer, at the face under it: over a ball, onto a smaller ball in front
+// of it, across that one and back, queued as X hands them over or each drawn
+// before the next. The parts end as when each move picks the parts and the
+// face, and smooths there, by itself.
+TEST(DeformGui, AFlatteningDragSmoothsThePartAPickOfThePartsFindsAtEachMove)
+{
+    auto setUp = [](FreeHandView& t) {
+        t.HideTips();
+        const CPoint c = t.Centre();
+        const Pnt3 o = t.ModelAt(c.x, c.y);
+        const Pnt3 right = t.ModelAt(c.x + 1, c.y) - o, up = t.ModelAt(c.x, c.y - 1) - o;
+        // Towards the viewer: screen right across screen up.
+        const Pnt3 towards = right.Cross(up).Normalize() * right.Magnitude();
+        t.AddSphere(o - right * 40, right.Magnitude() * 110, 3);
+        t.AddSphere(o + right * 90 + towards * 200, right.Magnitude() * 60, 3);
+        RecordWholeModel(t.doc);
+        t.tool->SetSubMode(16);
+        t.s.view.Render();
+    };
+    std::vector<CPoint> moves;
+    auto parts = [](FreeHandView& t) {
+        std::vector<Pnt3> out;
+        for (int i = 0; i < t.doc.m_model.size(); ++i)
+            for (int v = 0; v < t.doc.m_model.subToys[i].mesh3D.GetVNum(); ++v)
+                out.push_back(t.doc.m_model.subToys[i].mesh3D.GetV(v).Pos());
+        return out;
+    };
+
+    // Each move by itself, the press as a user's.
+    std::vector<Pnt3> expected, rest;
+    size_t firstBall = 0;
+    {
+        FreeHandView t;
+        ASSERT_TRUE(t.s.exposed);
+        setUp(t);
+        const CPoint c = t.Centre();
+        // The smaller ball is in front where the two overlap.
+        gomb::cvector<int> hit;
+        ASSERT_TRUE(t.tool->PickToys(hit, c.x + 60, c.y + 5));
+        ASSERT_EQ(hit[0], 1);
+        for (int x = c.x - 120; x <= c.x + 170; x += 3)
+            moves.push_back(CPoint(x, c.y + 5 + (x / 3) % 2));
+        for (int x = c.x + 170; x >= c.x + 20; x -= 4)
+            moves.push_back(CPoint(x, c.y + 20));
+        rest = parts(t);
+        firstBall = size_t(t.doc.m_model.subToys[0].mesh3D.GetVNum());
+        t.Press(moves.front());
+        for (size_t i = 1; i < moves.size(); ++i) {
+            const CPoint& p = moves[i];
+            if (!t.tool->PickToys(hit, p.x, p.y))
+                continue;
+            gomb::TMesh& mesh = t.doc.m_model.subToys[hit[0]].mesh3D;
+            Pnt3 point;
+            const int f = t.tool->PickMeshPoint(mesh, point, p.x, p.y);
+            if (f >= 0)
+                mesh.MakeLocalSmooth(f, point, 2 * t.s.view.PixelsToModelLength());
+        }
+        expected = parts(t);
+        t.Release(moves.front());
+    }
+    // Both balls were smoothed.
+    double moved[2] = {0, 0};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        double& m = moved[i < firstBall ? 0 : 1];
+        m = std::max(m, (expected[i] - rest[i]).Magnitude());
+    }
+    EXPECT_GT(moved[0], 0.0);
+    EXPECT_GT(moved[1], 0.0);
+
+    for (const bool queued : {true, false}) {
+        SCOPED_TRACE(queued ? "queued" : "drawn");
+        FreeHandView t;
+        ASSERT_TRUE(t.s.exposed);
+        setUp(t);
+        t.Press(moves.front());
+        Drag(t, std::vector<CPoint>(moves.begin() + 1, moves.end()), queued);
+        const std::vector<Pnt3> now = parts(t);
+        t.Release(moves.back());
+        ASSERT_EQ(now.size(), expected.size());
+        for (size_t i = 0; i < now.size(); ++i)
+            ASSERT_EQ((now[i] - expected[i]).Magnitude(), 0.0) << i;
+    }
+}
+
 // Guide moves that come faster than frames reshape the part once a frame, from
 // the guides as the latest move left them: the part and the guides end as when
 // each move is drawn before the next, also for a point inserted by the press.

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/tools/build/primitive_placement.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/part_build/primitive_placement.h"
 #include "app/tools/sketch/sketch_draw_dlg.h"
 #include "kernel/shape/frame_placement.h"
 #include "kernel/shape/primitive_meshes.h"

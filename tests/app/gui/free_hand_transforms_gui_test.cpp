@@ -2,18 +2,24 @@
 // driven by synthetic mouse and key events: the handle under the cursor, the
 // drags, the snap onto a lined-up part, one undo step per drag, and everything a
 // part carries following its mesh.
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWindow>
 
 #include <cmath>
 #include <vector>
 
+#include <X11/keysym.h>
+
 #include "app/frame/view_adapters.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "kernel/curves/c3dspline.h"
 #include "kernel/shape/xtoymodel.h"
+#include "platform/key_state.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/support/test_support.h"
+#include "tests/support/x_input.h"
 
 using gomb::Pnt3;
 
@@ -133,6 +139,19 @@ double Volume(const gomb::TMeshBase& m)
     }
     return v / 6;
 }
+
+// Counts the releases of one key a window receives, repeats included.
+struct KeyReleases : QObject {
+    explicit KeyReleases(int key) : key(key) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == key)
+            ++count;
+        return false;
+    }
+    int key;
+    int count = 0;
+};
 
 // The signed angle from window vector a to window vector b.
 double WindowAngle(const Pnt3& a, const Pnt3& b)
@@ -338,8 +357,66 @@ TEST(FreeHandTransformsGui, AxisHandleAndArrowKeysConstrainTheMove)
     EXPECT_NEAR(BoxCentre(part.mesh3D).y - held.y, 3 * px, 1e-4);
     QTest::keyRelease(t.w, Qt::Key_Up);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 3);
-    t.Release(CPoint(c.x - 10, c.y + 10));
+
+    // A key held down repeats as release and press pairs marked as repeats:
+    // every repeat steps again, and only the real release records, one step.
+    const Pnt3 before = BoxCentre(part.mesh3D);
+    QTest::keyPress(t.w, Qt::Key_Left);
+    for (int k = 0; k < 4; ++k) {
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(t.w, &up);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(t.w, &down);
+    }
+    EXPECT_NEAR(before.x - BoxCentre(part.mesh3D).x, 15 * px, 1e-4);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 3);
+    QTest::keyRelease(t.w, Qt::Key_Left);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 4);
+    t.Release(CPoint(c.x - 10, c.y + 10));
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 4);
+}
+
+TEST(FreeHandTransformsGui, AnArrowKeyHeldDownStepsOnAndIsOneUndoStep)
+{
+    // The key comes from the X server, which repeats it while it is held, as a
+    // user's keyboard does.
+    testsupport::XPointer x;
+    ASSERT_TRUE(x.Ok());
+    TransformView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.w->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.w, testsupport::kEventWaitMs));
+    const double px = t.Px();
+    t.AddSphere(Pnt3(0, 0, 0), 30);
+    t.Enter(6);
+    t.Click(t.WindowOf(Pnt3(0, 0, 0)));
+    ASSERT_EQ(t.tool->m_nFirstPickedToy, 0);
+    gomb::XSubToy& part = t.doc.m_model.subToys[0];
+    const Pnt3 start = BoxCentre(part.mesh3D);
+    const CPoint c = t.WindowOf(start);
+    const CPoint on(c.x - 10, c.y + 10);
+    t.Move(on);
+    ASSERT_EQ(t.tool->m_nActiveHandle, 3);
+    t.RecordStart();
+    const int steps = t.doc.UndoStepCount();
+
+    // The server repeats it with presses alone, without a release between.
+    KeyReleases releases(Qt::Key_Right);
+    t.w->installEventFilter(&releases);
+    t.Press(on);
+    ASSERT_TRUE(x.KeyDown(XK_Right));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return BoxCentre(part.mesh3D).x - start.x > 4 * 3 * px - 1e-6; },
+        testsupport::kEventWaitMs));
+    ASSERT_TRUE(x.KeyUp(XK_Right));
+    // Shift, pressed after the release, arrives after it.
+    ASSERT_TRUE(x.KeyDown(XK_Shift_L));
+    EXPECT_TRUE(QTest::qWaitFor([] { return platform::keystate::IsShiftDown(); }, testsupport::kEventWaitMs));
+    ASSERT_TRUE(x.KeyUp(XK_Shift_L));
+    t.Release(on);
+    EXPECT_EQ(releases.count, 1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    t.doc.Undo();
+    EXPECT_NEAR((BoxCentre(t.doc.m_model.subToys[0].mesh3D) - start).Magnitude(), 0, 1e-9);
 }
 
 TEST(FreeHandTransformsGui, TurnedPartsKeepEverythingTheyCarryInPlace)

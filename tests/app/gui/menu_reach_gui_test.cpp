@@ -289,3 +289,51 @@ TEST(MenuReachGui, UnitAndGridReachTheRulerTheModelSizeAndTheStatusLine)
     EXPECT_EQ(cm.size() - cm.find('.') - 1, 1u) << cm;
     EXPECT_NEAR(std::stod(cm), inches * 2.54, 0.06) << cm;
 }
+
+TEST(MenuReachGui, GoingThroughOtherUnitsLeavesTheGridWhereItWas)
+{
+    ReachWindow p;
+    ASSERT_TRUE(p.exposed);
+    ASSERT_EQ(p.doc->m_unit, 0);
+    ASSERT_DOUBLE_EQ(p.doc->GetGridSize(), 10.0);
+    const QString settings = QString::fromUtf8("设置(&S)");
+
+    // 10 cm shows as 3.94 inch; back in centimetres it is 10, not 10.01, and
+    // fewer decimals and back again do not move it either.
+    ToyViewCommands::SetModalRunner([](QDialog& dlg) {
+        auto* d = dynamic_cast<CUnitGridDlg*>(&dlg);
+        ASSERT_NE(d, nullptr);
+        d->UnitBox()->setCurrentIndex(2);
+        EXPECT_DOUBLE_EQ(d->GridBox()->value(), 3.94);
+        d->UnitBox()->setCurrentIndex(0);
+        EXPECT_DOUBLE_EQ(d->GridBox()->value(), 10.0);
+        d->UnitBox()->setCurrentIndex(2);
+        d->PrecisionBox()->setValue(1);
+        d->PrecisionBox()->setValue(4);
+        EXPECT_DOUBLE_EQ(d->GridBox()->value(), 3.937);
+        dlg.accept();
+    });
+    ASSERT_TRUE(Choose(p.main, {settings, QString::fromUtf8("长度单位")}));
+    ASSERT_EQ(p.doc->m_unit, 2);
+    EXPECT_NEAR(p.doc->GetGridSize() * 2.54, 10.0, 1e-9);
+
+    // OK without a change keeps the exact size; a number typed in is taken as typed,
+    // and a unit chosen after it turns that number.
+    ToyViewCommands::SetModalRunner([](QDialog& dlg) {
+        dlg.accept();
+    });
+    ASSERT_TRUE(Choose(p.main, {settings, QString::fromUtf8("网格大小")}));
+    EXPECT_NEAR(p.doc->GetGridSize() * 2.54, 10.0, 1e-9);
+    ToyViewCommands::SetModalRunner([](QDialog& dlg) {
+        auto* d = dynamic_cast<CUnitGridDlg*>(&dlg);
+        ASSERT_NE(d, nullptr);
+        d->GridBox()->selectAll();
+        QTest::keyClicks(d->GridBox(), "2");
+        d->UnitBox()->setCurrentIndex(1);
+        EXPECT_DOUBLE_EQ(d->GridBox()->value(), 50.8);
+        dlg.accept();
+    });
+    ASSERT_TRUE(Choose(p.main, {settings, QString::fromUtf8("网格大小")}));
+    ASSERT_EQ(p.doc->m_unit, 1);
+    EXPECT_NEAR(p.doc->GetGridSize(), 50.8, 1e-9);
+}

@@ -2,8 +2,9 @@
 // tool reached through the menus and keys and worked with the mouse: the tips
 // follow a gesture that ends its own mode, undo and redo take the drawn path of a
 // stretch along with the stretch, the symmetry dialog leaves the part it works
-// on in sight, the joint's tips page names the colour the band is drawn in, and
-// the status line names a tool as soon as it is chosen.
+// on in sight, the joint's tips page names the colour the band is drawn in, the
+// status line names a tool as soon as it is chosen, and a drag that a command,
+// a right click or an undo ends before its release stays in the history.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 
 #include "app/frame/command_table.h"
 #include "app/frame/plane_dialogs.h"
+#include "app/model/part_tex_paint.h"
 #include "app/views/view_rules.h"
 #include "tests/app/gui/menu_choice.h"
 #include "tests/app/gui/tips_window_check.h"
@@ -58,6 +60,45 @@ std::vector<CPoint> Line(CPoint a, CPoint b, int step = 8)
     for (int i = 0; i <= n; ++i)
         s.push_back(CPoint(a.x + (b.x - a.x) * i / n, a.y + (b.y - a.y) * i / n));
     return s;
+}
+
+// What a drag can change in part 0: its vertices and which faces carry paint
+// of their own.
+struct PartPrint {
+    std::vector<Pnt3> at;
+    std::vector<bool> painted;
+    bool operator==(const PartPrint& o) const
+    {
+        if (painted != o.painted || at.size() != o.at.size())
+            return false;
+        for (size_t i = 0; i < at.size(); ++i)
+            if ((at[i] - o.at[i]).Magnitude() != 0)
+                return false;
+        return true;
+    }
+};
+
+PartPrint PrintOf(const gomb::XSubToy& part)
+{
+    PartPrint p;
+    const gomb::TMesh& mesh = part.mesh3D;
+    for (int v = 0; v < mesh.GetVNum(); ++v)
+        p.at.push_back(mesh.GetV(v).Pos());
+    const TexPaint& paint = const_cast<gomb::TMesh&>(mesh).GetTexPaint();
+    for (int f = 0; f < int(paint.faceInfo.size()); ++f)
+        p.painted.push_back(paint.faceInfo[f].painted);
+    return p;
+}
+
+gomb::TMeshBase LimbAlongX()
+{
+    gomb::TMeshBase limb = meshfix::ClosedCylinder(24, 40, 40, 400);
+    for (int v = 0; v < limb.GetVNum(); ++v) {
+        const Pnt3 q = limb.GetV(v).Pos(); // along z: lay it along x
+        limb.GetV(v).Pos() = Pnt3(q.z, q.y, q.x);
+    }
+    limb.ComputeNormals(true, true);
+    return limb;
 }
 
 } // namespace
@@ -206,13 +247,7 @@ TEST(ToolWalkGui, TheSymmetryDialogLeavesThePartAndTheTipsInSight)
 // page tells the colour they are drawn in, and the view draws them so.
 TEST(ToolWalkGui, TheJointTipsNameTheColourTheBandIsDrawnIn)
 {
-    gomb::TMeshBase limb = meshfix::ClosedCylinder(24, 40, 40, 400);
-    for (int v = 0; v < limb.GetVNum(); ++v) {
-        const Pnt3 q = limb.GetV(v).Pos(); // along z: lay it along x
-        limb.GetV(v).Pos() = Pnt3(q.z, q.y, q.x);
-    }
-    limb.ComputeNormals(true, true);
-    Walk p({{limb, 0}});
+    Walk p({{LimbAlongX(), 0}});
     ASSERT_TRUE(p.exposed);
     ASSERT_TRUE(p.Menu("绘制(&D)", "关节变形"));
     ASSERT_EQ(p.SubMode(), 20);
@@ -241,4 +276,84 @@ TEST(ToolWalkGui, TheJointTipsNameTheColourTheBandIsDrawnIn)
     }
     EXPECT_GT(blue, 20);
     EXPECT_EQ(red, 0);
+}
+
+// The brush, flattening and a joint change the part while the button is down
+// and record the change at the release. A command key (Q), a right click or an
+// undo may come first: what the drag changed is one step all the same. Undo
+// after such a drag gives the part as it was before it (paint that no step held
+// was lost for good before), redo gives it back; an undo in the middle of the
+// drag takes the drag back at once.
+TEST(ToolWalkGui, ADragEndedBeforeItsReleaseIsOneStep)
+{
+    const struct {
+        const char* name;
+        const char* menu;
+        const char* item;
+        bool limb;
+    } tools[] = {
+        {"brush", "画图(&P)", "画笔", false},
+        {"flattening", "绘制(&D)", "表面抹平", false},
+        {"joint", "绘制(&D)", "关节变形", true},
+    };
+    enum class End { CommandKey, RightClick, Undo };
+    for (const auto& tool : tools) {
+        SCOPED_TRACE(tool.name);
+        Walk p({{tool.limb ? LimbAlongX() : meshfix::Icosphere(4, 100), 0}});
+        ASSERT_TRUE(p.exposed);
+        InitSubToyTexPaint(*p.doc, 0, 0xC00000);
+        p.doc->m_undoRecords.clear();
+        auto* data = new gomb::XToyModelUndoRedoData;
+        p.doc->SetToysUndoRedoData(data, gomb::cvector<bool>(1u, true), gomb::cvector<bool>(1u, true));
+        p.doc->m_undoRecords.push_back(data);
+        p.doc->AddUndoRedoData();
+        p.View().m_curColor = 0x00FF00;
+        const PartPrint before = PrintOf(p.doc->m_model.subToys[0]);
+
+        for (End end : {End::CommandKey, End::RightClick, End::Undo}) {
+            SCOPED_TRACE(int(end));
+            ASSERT_TRUE(p.Menu(tool.menu, tool.item));
+            std::vector<CPoint> drag;
+            if (tool.limb) {
+                // The joint at the first click, the handle at the second, dragged up.
+                for (double x : {-40.0, 120.0}) {
+                    p.mouse.Press(p.At(x, 0));
+                    p.mouse.Release(p.At(x, 0));
+                }
+                drag = Line(p.At(120, 0), p.At(120, 90), 6);
+            } else {
+                drag = Line(p.At(-60, 10), p.At(60, -10), 4);
+            }
+            const int steps = p.doc->UndoIndex();
+            p.mouse.Drag(drag);
+            p.View().FlushRender();
+            const PartPrint dragged = PrintOf(p.doc->m_model.subToys[0]);
+            ASSERT_FALSE(dragged == before) << "the drag changed nothing";
+
+            const QPoint at = p.mouse.At(drag.back().x, drag.back().y);
+            switch (end) {
+            case End::CommandKey: QTest::keyClick(&p.main, Qt::Key_Q); break;
+            case End::RightClick:
+                QTest::mousePress(p.mouse.w, Qt::RightButton, Qt::NoModifier, at);
+                QTest::mouseRelease(p.mouse.w, Qt::RightButton, Qt::NoModifier, at);
+                break;
+            case End::Undo:
+                QTest::keyClick(&p.main, Qt::Key_Z, Qt::ControlModifier);
+                EXPECT_TRUE(PrintOf(p.doc->m_model.subToys[0]) == before) << "undo mid-drag";
+                break;
+            }
+            p.mouse.Release(drag.back());
+            if (end != End::Undo) {
+                EXPECT_EQ(p.doc->UndoIndex(), steps + 1);
+                EXPECT_TRUE(PrintOf(p.doc->m_model.subToys[0]) == dragged);
+                ASSERT_TRUE(p.Menu("编辑(&E)", "撤消"));
+                EXPECT_TRUE(PrintOf(p.doc->m_model.subToys[0]) == before) << "undo";
+            }
+            EXPECT_EQ(p.doc->UndoIndex(), steps);
+            ASSERT_TRUE(p.Menu("编辑(&E)", "重复"));
+            EXPECT_TRUE(PrintOf(p.doc->m_model.subToys[0]) == dragged) << "redo";
+            ASSERT_TRUE(p.Menu("编辑(&E)", "撤消"));
+            ASSERT_TRUE(PrintOf(p.doc->m_model.subToys[0]) == before);
+        }
+    }
 }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -121,6 +123,24 @@ public:
         EXPECT_TRUE(ReadContainer(path, whole));
         EXPECT_GT(whole.BodySize(), 4 * 900000u);
         return path;
+    }
+
+    // The plain body of a project holding model: the document's own chunks and
+    // model when it is the document's, else the model alone.
+    std::string ModelBody(gomb::XToyModel& model)
+    {
+        gomb::CStreamMem out;
+        out.set_ascii(false);
+        out << "TYDATA" << "\n";
+        if (&model == &doc->m_model) {
+            EXPECT_TRUE(doc->SaveToy(out, view.scene, 0, 500));
+        } else {
+            out << "TOYMSH " << "\n";
+            EXPECT_TRUE(model.SaveToy(out, doc->m_scene));
+            out << "FILEND";
+        }
+        out.flush();
+        return std::string(reinterpret_cast<const char*>(out.get_buffer().begin()), out.get_buffer().size());
     }
 
     std::string BodyOf(const std::string& path)
@@ -769,20 +789,7 @@ TEST_F(DrawDocTest, ProjectsAtTheEdgesOfTheirFormat)
     AddPart(0, 0x000000FF);
     AddPart(30, 0x00FF0000);
     doc->m_unit = 2;
-    auto bodyOf = [this](gomb::XToyModel& model) {
-        gomb::CStreamMem out;
-        out.set_ascii(false);
-        out << "TYDATA" << "\n";
-        if (&model == &doc->m_model) {
-            EXPECT_TRUE(doc->SaveToy(out, view.scene, 0, 500));
-        } else {
-            out << "TOYMSH " << "\n";
-            EXPECT_TRUE(model.SaveToy(out, doc->m_scene));
-            out << "FILEND";
-        }
-        out.flush();
-        return std::string(reinterpret_cast<const char*>(out.get_buffer().begin()), out.get_buffer().size());
-    };
+    auto bodyOf = [this](gomb::XToyModel& model) { return ModelBody(model); };
     const std::string current = bodyOf(doc->m_model);
     const std::size_t modelAt = current.find("TOYMSH ");
     const std::size_t endAt = current.size() - 6;
@@ -886,6 +893,86 @@ TEST_F(DrawDocTest, ProjectsAtTheEdgesOfTheirFormat)
             for (int i = 0; i < doc->m_model.size(); ++i)
                 EXPECT_GT(doc->m_model.subToys[i].mesh3D.GetFNum(), 0);
         }
+    }
+}
+
+// Part records a writer of ours never leaves, as a damaged file or another
+// program may hold them: each is refused with the program's message, leaving the
+// open project as it was, or opens as a sound part.
+TEST_F(DrawDocTest, HostilePartRecordsAreRefusedOrOpenSound)
+{
+    AddPart(0, 0x000000FF);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::function<void(gomb::XSubToy&)> change; // made to a copy of a whole part
+        std::vector<std::pair<const char*, std::int32_t>> counts; // the first count after each tag set so
+        bool opens;
+    } cases[] = {
+        {"a vertex not a number", [nan](gomb::XSubToy& p) { p.mesh3D.GetV(3).Pos().y = nan; }, {}, false},
+        {"a vertex beyond the doubles", [inf](gomb::XSubToy& p) { p.mesh3D.GetV(0).Pos().z = -inf; }, {}, false},
+        {"a face naming a vertex the part has not",
+            [](gomb::XSubToy& p) { p.mesh3D.GetF(5).SetIndex(0, 1, p.mesh3D.GetVNum()); }, {}, false},
+        {"a face naming a vertex before the first", [](gomb::XSubToy& p) { p.mesh3D.GetF(0).SetIndex(-1, 1, 2); },
+            {}, false},
+        {"a paint record naming a picture the part has not",
+            [](gomb::XSubToy& p) { p.mesh3D.GetTexPaint().faceInfo.Edit()[4].image = 99; }, {}, false},
+        {"a paint record outside the atlas",
+            [](gomb::XSubToy& p) { p.mesh3D.GetTexPaint().faceInfo.Edit()[7].x = p.mesh3D.GetTexPaint().texWidth; },
+            {}, false},
+        {"a name not in UTF-8 (GBK, as older Windows programs write)",
+            [](gomb::XSubToy& p) { p.name = "\xCD\xE6\xBE\xDF\xFF"; }, {}, true},
+        {"a parent and children the model has not",
+            [](gomb::XSubToy& p) {
+                p.fatherIdx = 7;
+                p.sonIdx.push_back(3);
+                p.sonIdx.push_back(0);
+            },
+            {}, true},
+        {"more vertices than the data holds", nullptr, {{"MSVERT ", 2000000}}, false},
+        {"more faces than the data holds", nullptr, {{"MSFACE ", 2000000}}, false},
+        {"more parts than the data holds", nullptr, {{"TOYSIZ ", 1 << 30}}, false},
+        {"more paint records than the data holds", nullptr, {{"TPFINF ", 1 << 24}}, false},
+        {"a name longer than the data", nullptr, {{"TYNAME ", 1 << 30}}, false},
+        {"a negative count", nullptr, {{"MSVERT ", -5}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gomb::XToyModel model;
+        model.subToys.push_back(doc->m_model.subToys[0]);
+        if (c.change)
+            c.change(model.subToys[0]);
+        std::string body = ModelBody(model);
+        for (const auto& [tag, count] : c.counts) {
+            const std::size_t at = body.find(tag);
+            ASSERT_NE(at, std::string::npos) << tag;
+            body.replace(at + 7, 4, doctest::LE32(count));
+        }
+        const std::string path = dir.file("hostile.toy");
+        ASSERT_TRUE(testsupport::WriteFile(path, doctest::Container(body)));
+        CSysManager::GetInstance()->CloseProject(false);
+        AddPart(90, 0x00112233);
+        const int steps = doc->UndoStepCount();
+        prompter.Clear();
+        const bool opened = CSysManager::GetInstance()->OpenFileVersion(path);
+        EXPECT_EQ(opened, c.opens);
+        if (!c.opens) {
+            EXPECT_EQ(prompter.Texts(), Texts {kCannotOpen});
+            ASSERT_EQ(doc->m_model.size(), 1);
+            EXPECT_EQ(doc->m_model.subToys[0].mesh3D.GetFNum(), 12);
+            EXPECT_EQ(doc->UndoStepCount(), steps);
+            continue;
+        }
+        EXPECT_EQ(prompter.Texts(), Texts {});
+        ASSERT_EQ(doc->m_model.size(), 1);
+        const gomb::TMesh& m = doc->m_model.subToys[0].mesh3D;
+        EXPECT_EQ(m.GetFNum(), 12);
+        for (int v = 0; v < m.GetVNum(); ++v)
+            EXPECT_TRUE(std::isfinite(m.GetV(v).Pos().x + m.GetV(v).Pos().y + m.GetV(v).Pos().z));
+        EXPECT_EQ(doc->m_model.subToys[0].name, "Toy0"); // names in the file never reach the user
+        EXPECT_EQ(doc->m_model.subToys[0].fatherIdx, -1);
+        EXPECT_EQ(doc->m_model.subToys[0].sonIdx.size(), 0u);
     }
 }
 

@@ -1,10 +1,12 @@
 // The check kept across a drag's frames answers as the whole pass does, over
 // random parts (fixed seed) whose random regions are turned, pushed and snapped
-// onto other vertices move after move, with one kept check for the drag.
+// onto other vertices move after move, with one kept check for the drag; and
+// a move that would turn a closed part inside out is taken back.
 #include "kernel/editing/clear_moves.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -120,5 +122,63 @@ TEST(MovedFacesCheck, MeshesItCannotBinAreJudgedByTheWholePass)
     for (const Case& c : cases) {
         EXPECT_EQ(kept.Clear(c.mesh, moved), MovedFacesClear(c.mesh, moved)) << c.name;
         EXPECT_EQ(kept.Clear(part, moved), MovedFacesClear(part, moved)) << c.name << ", then the part again";
+    }
+}
+
+// An inflated part trimmed open along a plane across it.
+bool OpenPart(std::mt19937& rng, TMeshBase& out)
+{
+    TMeshBase part;
+    if (!randomparts::Part(randomparts::Kind::Inflated, rng, part))
+        return false;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const cutfix::Plane pl = cutfix::RandomPlane(part, rng);
+        cutfix::PlaneCurve curve;
+        if (!cutfix::AlongPlane(part, pl.point, pl.normal, 12, false, curve))
+            continue;
+        TMeshBase m = part;
+        gomb::cvector<Pnt3> polyline;
+        inflatetest::MessageLog quiet;
+        if (m.TrimMesh(curve.spline, polyline) && referee::Judge(m).SoundOpen()) {
+            out = trimfix::Ready(m);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A move whose shift falls off across the part faster than it reaches maps the
+// part onto its mirror image: nothing crosses, but a closed part would be
+// inside out and is given back as it was. An open part has no inside to lose.
+TEST(MoveKeepingClear, AClosedPartIsNotTurnedIntoItsMirrorImage)
+{
+    struct Case {
+        randomparts::Kind kind;
+        bool open;
+        double shift; // the move along x: mirrored about the middle, or pushed along
+        bool taken;
+    };
+    const Case cases[] = {{randomparts::Kind::Revolved, false, -2, false},
+        {randomparts::Kind::Extruded, false, -2, false}, {randomparts::Kind::Revolved, false, 0.5, true},
+        {randomparts::Kind::Inflated, true, -2, true}};
+    for (const Case& c : cases) {
+        std::mt19937 rng(31);
+        TMeshBase part;
+        ASSERT_TRUE(c.open ? OpenPart(rng, part) : randomparts::Part(c.kind, rng, part)) << randomparts::Name(c.kind);
+        double lo = part.GetV(0).Pos().x;
+        for (int v = 1; v < part.GetVNum(); ++v)
+            lo = std::min(lo, part.GetV(v).Pos().x);
+        const std::vector<char> every(size_t(part.GetVNum()), 1);
+        TMeshBase m = part;
+        const bool taken = gomb::editing::MoveKeepingClear(m, every, [&] {
+            for (int v = 0; v < m.GetVNum(); ++v)
+                m.GetV(v).Pos().x += c.shift * (m.GetV(v).Pos().x - lo);
+        });
+        const std::string name =
+            std::string(randomparts::Name(c.kind)) + (c.open ? " open" : "") + " shift " + std::to_string(c.shift);
+        EXPECT_EQ(taken, c.taken) << name;
+        EXPECT_EQ(unionfix::SameMesh(m, part), !c.taken) << name;
+        const referee::Verdict v = referee::Judge(m);
+        EXPECT_TRUE(c.open ? v.SoundOpen() && v.boundaryEdges > 0 : v.SoundClosed()) << name << ": " << v.Describe();
     }
 }

@@ -1,27 +1,37 @@
 #pragma once
 // Random parts of the kinds users build, for the batteries of the operations
 // that work on a finished part: inflated and extruded star outlines, revolved
-// profiles, and inflated parts cut open along a plane. Each comes ready for
-// surface curves (edges, normals, mean edge length).
+// profiles, and inflated parts cut along a plane (the cut capped); by hand also pipes,
+// stretched spheres and the placed primitives (sharp edges, flat caps, tips).
+// Each comes ready for surface curves (edges, normals, mean edge length).
+#include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "kernel/shape/pipe_mesh.h"
 #include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/xsubtoy.h"
 #include "tests/kernel/editing/cut_fixtures.h"
 #include "tests/kernel/editing/trim_fixtures.h"
 #include "tests/kernel/shape/battery_tally.h"
 #include "tests/kernel/shape/inflate_fixtures.h"
+#include "tests/kernel/shape/sweep_fixtures.h"
 #include "tests/referee/mesh_referee_kernel.h"
 
 namespace randomparts {
 
+using gomb::C3DSpline;
 using gomb::cvector;
 using gomb::Pnt3;
 using gomb::TMeshBase;
 
-enum class Kind { Inflated, Extruded, Revolved, Cut };
+enum class Kind { Inflated, Extruded, Revolved, Cut, Pipe, Swept, Cube, Cylinder, Cone, Sphere, Torus };
+// The kinds a battery runs in the suite; the others by hand (QUILLON_BATTERY_KINDS).
 constexpr Kind kKinds[] = {Kind::Inflated, Kind::Extruded, Kind::Revolved, Kind::Cut};
+constexpr Kind kEveryKind[] = {Kind::Inflated, Kind::Extruded, Kind::Revolved, Kind::Cut,    Kind::Pipe, Kind::Swept,
+                               Kind::Cube,     Kind::Cylinder, Kind::Cone,     Kind::Sphere, Kind::Torus};
 
 inline const char* Name(Kind k)
 {
@@ -30,6 +40,13 @@ inline const char* Name(Kind k)
     case Kind::Extruded: return "extruded";
     case Kind::Revolved: return "revolved";
     case Kind::Cut: return "cut";
+    case Kind::Pipe: return "pipe";
+    case Kind::Swept: return "swept";
+    case Kind::Cube: return "cube";
+    case Kind::Cylinder: return "cylinder";
+    case Kind::Cone: return "cone";
+    case Kind::Sphere: return "sphere";
+    case Kind::Torus: return "torus";
     }
     return "";
 }
@@ -68,7 +85,7 @@ inline bool OutlinePart(std::mt19937& rng, bool extrude, TMeshBase& out)
     return built;
 }
 
-// An inflated part cut open along a random plane (the part left open at the cut).
+// An inflated part cut along a random plane, the section closed by the cut's cap.
 inline bool CutPart(std::mt19937& rng, TMeshBase& out)
 {
     TMeshBase part;
@@ -89,8 +106,85 @@ inline bool CutPart(std::mt19937& rng, TMeshBase& out)
     return false;
 }
 
-// A random part of the kind that the referee finds sound (closed, or open at a
-// cut); false when none came in a few tries (the builders' own batteries answer
+// A pipe along a stroke of steps of 8 that turns gently, or (one in three) along
+// two straight legs meeting at a corner of up to 150 degrees.
+inline bool PipePart(std::mt19937& rng, TMeshBase& out)
+{
+    std::uniform_real_distribution<double> turn(-0.15, 0.15), lift(-0.2, 0.2), corner(-2.6, 2.6);
+    std::uniform_int_distribution<int> count(3, 25), third(0, 2);
+    cvector<Pnt3> p;
+    Pnt3 at(0, 0, 0);
+    if (third(rng) == 0) {
+        const double t = corner(rng);
+        for (int i = -20; i <= 20; ++i)
+            p.push_back(i <= 0 ? Pnt3(4.0 * i, 0, 0) : Pnt3(4.0 * i * std::cos(t), 4.0 * i * std::sin(t), 0));
+    } else {
+        double heading = 0, climb = 0;
+        for (int i = 0, n = count(rng); i < n; ++i) {
+            p.push_back(at);
+            heading += turn(rng);
+            climb = 0.5 * climb + 0.5 * lift(rng);
+            at += Pnt3(std::cos(heading), std::sin(heading), climb) * 8.0;
+        }
+    }
+    return CreatePipelineMeshByCurvePts(p, Pnt3(0, 0, 1), out);
+}
+
+// A sphere stretched by one of the three sweeps over an arch of random height
+// and lean.
+inline bool SweptPart(std::mt19937& rng, TMeshBase& out)
+{
+    std::uniform_real_distribution<double> foot(5, 20), height(2, 50), lean(-10, 10);
+    std::uniform_int_distribution<int> sweep(0, 2), coin(0, 1);
+    gomb::XSubToy part = sweepfix::PaintedSphere(3);
+    C3DSpline footprint = sweepfix::Footprint(part.mesh3D, coin(rng) == 1, 0, foot(rng));
+    cvector<Pnt3> arch;
+    cvector<CPoint> screen;
+    sweepfix::ArchOver(footprint, arch, screen, height(rng));
+    const Pnt3 a = arch[0], b = arch[arch.size() - 1];
+    const Pnt3 side = Pnt3(0, 0, 1).Cross(b - a).Normalize() * lean(rng);
+    for (unsigned i = 0; i < arch.size(); ++i) {
+        arch[i] += side * std::sin(M_PI * i / (arch.size() - 1));
+        screen[i] = sweepfix::ToScreen(arch[i]);
+    }
+    TMeshBase swept;
+    if (!sweepfix::RunSweep(sweepfix::Sweep(sweep(rng)), part, swept, footprint, arch, screen))
+        return false;
+    out = part.mesh3D;
+    return true;
+}
+
+// A primitive as the tool places it: the unit template (the tool's own counts)
+// mapped onto two axes across each other of 15 to 60 and a depth axis as long
+// as the first, turned at random.
+inline bool PlacedPrimitive(Kind kind, std::mt19937& rng, TMeshBase& out)
+{
+    TMeshBase t;
+    switch (kind) {
+    case Kind::Cube: CreateCubeMesh(10, 10, 10, t); break;
+    case Kind::Cylinder: CreateCylinderMesh(5, 15, t); break;
+    case Kind::Cone: CreateConeMesh(5, 15, t); break;
+    case Kind::Sphere: CreateIcoSphereMesh(4, t); break;
+    default: CreateTorusMesh(1.0f, 0.3f, t); break;
+    }
+    std::uniform_real_distribution<double> length(15, 60), unit(-1, 1);
+    Pnt3 x(unit(rng), unit(rng), unit(rng)), y(unit(rng), unit(rng), unit(rng));
+    x = x.Normalize();
+    y = (y - x * x.dotmultiple(y)).Normalize();
+    if (!(x.Magnitude() > 0.5 && y.Magnitude() > 0.5))
+        return false;
+    x = x * length(rng);
+    y = y * (kind == Kind::Sphere || kind == Kind::Torus ? x.Magnitude() : length(rng));
+    const Pnt3 z = x.Cross(y).Normalize() * x.Magnitude();
+    for (int v = 0; v < t.GetVNum(); ++v) {
+        const Pnt3 q = t.GetV(v).Pos();
+        t.GetV(v).Pos() = x * q.x + y * q.y + z * q.z;
+    }
+    out = t;
+    return true;
+}
+
+// A random part of the kind that the referee finds sound and closed; false when none came in a few tries (the builders' own batteries answer
 // for their unsound results).
 inline bool Part(Kind kind, std::mt19937& rng, TMeshBase& out)
 {
@@ -102,11 +196,14 @@ inline bool Part(Kind kind, std::mt19937& rng, TMeshBase& out)
         case Kind::Extruded: built = OutlinePart(rng, true, m); break;
         case Kind::Revolved: built = RevolvedPart(rng, m); break;
         case Kind::Cut: built = CutPart(rng, m); break;
+        case Kind::Pipe: built = PipePart(rng, m); break;
+        case Kind::Swept: built = SweptPart(rng, m); break;
+        default: built = PlacedPrimitive(kind, rng, m); break;
         }
         if (!built)
             continue;
         const referee::Verdict v = referee::Judge(m);
-        if (kind == Kind::Cut ? !v.SoundOpen() : !v.SoundClosed())
+        if (!v.SoundClosed())
             continue;
         out = trimfix::Ready(m);
         return true;
@@ -114,8 +211,9 @@ inline bool Part(Kind kind, std::mt19937& rng, TMeshBase& out)
     return false;
 }
 
-// How a result on a part of the kind is judged: a cut part is open at its cut.
-inline battery::Shape ShapeOf(Kind k) { return k == Kind::Cut ? battery::Shape::Open : battery::Shape::Closed; }
+// How a result on a part of the kind is judged: every kind is closed, the cut
+// one by its cap, so a result must enclose a positive volume too.
+inline battery::Shape ShapeOf(Kind) { return battery::Shape::Closed; }
 
 inline std::string Label(Kind k, unsigned seed) { return std::string(Name(k)) + " seed " + std::to_string(seed); }
 
@@ -133,17 +231,38 @@ bool ForPart(Kind kind, unsigned seed, Each each)
     return true;
 }
 
+// The kinds named in QUILLON_BATTERY_KINDS (names, commas between; "all" for
+// every kind), or none.
+inline std::vector<Kind> KindsByHand()
+{
+    std::vector<Kind> kinds;
+    const char* s = std::getenv("QUILLON_BATTERY_KINDS");
+    if (!s)
+        return kinds;
+    const std::string list = std::string(",") + s + ",";
+    for (const Kind k : kEveryKind)
+        if (list == ",all," || list.find(std::string(",") + Name(k) + ",") != std::string::npos)
+            kinds.push_back(k);
+    return kinds;
+}
+
 // The parts of a battery: `suiteRounds` of each kind (QUILLON_BATTERY_CASES by
 // hand), each from a seed of its own, the battery's first seed
 // (QUILLON_BATTERY_SEED by hand) + 4 × round + kind, so that any case can be
-// run again alone with ForPart.
+// run again alone with ForPart. Kinds chosen by hand take seeds first +
+// 16 × round + kind instead.
 template <class Each>
 void ForEachPart(unsigned suiteSeed, int suiteRounds, Each each)
 {
     const unsigned first = battery::Seed(suiteSeed);
-    for (int i = 0, n = battery::Cases(suiteRounds); i < n; ++i)
-        for (const Kind kind : kKinds)
-            ForPart(kind, first + unsigned(4 * i + int(kind)), each);
+    const std::vector<Kind> byHand = KindsByHand();
+    for (int i = 0, n = battery::Cases(suiteRounds); i < n; ++i) {
+        if (byHand.empty())
+            for (const Kind kind : kKinds)
+                ForPart(kind, first + unsigned(4 * i + int(kind)), each);
+        for (const Kind kind : byHand)
+            ForPart(kind, first + unsigned(16 * i + int(kind)), each);
+    }
 }
 
 } // namespace randomparts

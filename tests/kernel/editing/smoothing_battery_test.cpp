@@ -1,16 +1,18 @@
 // Smoothing a whole part, smoothing and refining the region inside a closed
 // stroke, and the flattening brush, over random parts (inflated, extruded,
-// revolved, cut open) with a fixed seed: every result is as sound as the part
-// was (closed, or open at its cut), or the operation refuses and leaves the part
-// as it was.
+// revolved, cut and capped) with a fixed seed: every result is as sound as the
+// part was (closed, enclosing a positive volume), or the operation refuses and
+// leaves the part as it was.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 
 #include "kernel/curves/c3dspline.h"
 #include "kernel/editing/part_smoothing.h"
 #include "tests/kernel/editing/random_parts.h"
+#include "tests/kernel/editing/sliver_parts.h"
 #include "tests/kernel/shape/battery_tally.h"
 
 using gomb::C3DSpline;
@@ -40,39 +42,74 @@ void Flatten(TMeshBase& m, std::mt19937& rng, int moves, double r)
         m.GetV(v).Marked = 0;
 }
 
+struct Tallies {
+    battery::Tally whole{"smoothing (whole part)"}, band{"smoothing (inside a stroke)"}, brush{"flattening brush"},
+        refine{"refinement (inside a stroke)"};
+};
+
+// The whole part smoothed, two strokes' insides smoothed and refined, and a
+// drag of the flattening brush.
+void SmoothFlattenRefine(const std::string& name, const TMeshBase& part, std::mt19937& rng, Tallies& t)
+{
+    const battery::Shape shape = battery::Shape::Closed;
+    const double L = part.GetAverageELen();
+    {
+        TMeshBase m = part;
+        gomb::editing::SmoothWholePart(m);
+        t.whole.Judge(name, true, m, part, shape);
+    }
+    std::uniform_int_distribution<int> vertex(0, part.GetVNum() - 1);
+    std::uniform_real_distribution<double> radius(0.8, 6.0);
+    for (int k = 0; k < 2; ++k) {
+        TMeshBase at = part;
+        C3DSpline stroke;
+        if (!cutfix::StrokeAround(at, vertex(rng), radius(rng) * L, 10, stroke))
+            continue;
+        TMeshBase m = part;
+        const bool smoothed = m.SmoothenMesh(stroke);
+        t.band.Judge(name, smoothed, m, part, shape);
+        m = part;
+        inflatetest::MessageLog quiet;
+        const bool refined = m.RefineLocalMesh(stroke);
+        t.refine.Judge(name, refined, m, part, shape);
+    }
+    TMeshBase m = part;
+    std::uniform_real_distribution<double> r(0.3, 4.0);
+    std::uniform_int_distribution<int> moves(10, 200);
+    Flatten(m, rng, moves(rng), r(rng) * L);
+    t.brush.Judge(name, true, m, part, shape);
+}
+
 TEST(SmoothingBattery, RandomPartsSmoothedFlattenedAndRefined)
 {
-    battery::Tally whole("smoothing (whole part)"), band("smoothing (inside a stroke)"),
-        brush("flattening brush"), refine("refinement (inside a stroke)");
+    Tallies t;
     randomparts::ForEachPart(5340, 2, [&](Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
-        const std::string name = randomparts::Label(kind, seed);
-        const battery::Shape shape = randomparts::ShapeOf(kind);
-        const double L = part.GetAverageELen();
-        {
-            TMeshBase m = part;
-            gomb::editing::SmoothWholePart(m);
-            whole.Judge(name, true, m, part, shape);
-        }
-        std::uniform_int_distribution<int> vertex(0, part.GetVNum() - 1);
-        std::uniform_real_distribution<double> radius(0.8, 6.0);
-        for (int k = 0; k < 2; ++k) {
-            C3DSpline stroke;
-            if (!cutfix::StrokeAround(part, vertex(rng), radius(rng) * L, 10, stroke))
-                continue;
-            TMeshBase m = part;
-            const bool smoothed = m.SmoothenMesh(stroke);
-            band.Judge(name, smoothed, m, part, shape);
-            m = part;
-            inflatetest::MessageLog quiet;
-            const bool refined = m.RefineLocalMesh(stroke);
-            refine.Judge(name, refined, m, part, shape);
-        }
-        TMeshBase m = part;
-        std::uniform_real_distribution<double> r(0.3, 4.0);
-        std::uniform_int_distribution<int> moves(10, 200);
-        Flatten(m, rng, moves(rng), r(rng) * L);
-        brush.Judge(name, true, m, part, shape);
+        SmoothFlattenRefine(randomparts::Label(kind, seed), part, rng, t);
     });
+}
+
+// Parts with slivers: corners a hair (a thousandth to a billionth of an edge)
+// from their neighbour, or creases a hair off flat. A pass of the flattening
+// brush or of the smoothing inside a stroke moved such a corner past its
+// neighbour and the faces around it through the part; the passes that would
+// are not taken.
+TEST(SmoothingBattery, SliversAHairFromTheirNeighbours)
+{
+    struct Case {
+        Kind kind;
+        unsigned seed;
+    };
+    const Case cases[] = {{Kind::Cylinder, 11}, {Kind::Cone, 28}, {Kind::Extruded, 37}, {Kind::Extruded, 53}};
+    Tallies t;
+    for (const Case& c : cases)
+        EXPECT_TRUE(randomparts::ForPart(c.kind, c.seed, [&](Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
+            std::uniform_real_distribution<double> share(0.05, 0.4);
+            std::uniform_int_distribution<int> power(3, 9);
+            const double hair = std::pow(10.0, -power(rng));
+            const TMeshBase slivered = sliverparts::Slivered(part, rng, share(rng), hair);
+            ASSERT_TRUE(referee::Judge(slivered).SoundClosed()) << seed;
+            SmoothFlattenRefine(randomparts::Label(kind, seed) + " slivered", slivered, rng, t);
+        })) << c.seed;
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The three sweeps that stretch a piece out of a part, over random parts
-// (inflated, extruded, revolved, cut open) with a fixed seed: a base loop laid
+// (inflated, extruded, revolved, cut and capped) with a fixed seed: a base loop laid
 // on the surface around a random vertex, from two to eight edges wide, round or
 // squashed, and an arch over it of any height from a thousandth of an edge up,
 // upright, leaning or lying on its side. The part is as sound afterwards as it

@@ -1,4 +1,4 @@
-// Bends of random parts (inflated, extruded, revolved, cut open) along a new
+// Bends of random parts (inflated, extruded, revolved, cut and capped) along a new
 // course for their axis, with a fixed seed: the part seen from above, an axis
 // stroke straight across it, and a course that runs straight, turns by up to
 // 150 degrees on an arc as tight as 10 pixels and runs straight on. Every

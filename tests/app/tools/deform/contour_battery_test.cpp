@@ -1,4 +1,4 @@
-// Contour reshaping of random parts (inflated, extruded, revolved, cut open)
+// Contour reshaping of random parts (inflated, extruded, revolved, cut and capped)
 // with a fixed seed: the part seen from a random side, a stroke from one of its
 // vertices to another (or a stroke a pixel long, or along one of its edges),
 // and a few drags of a guide's control points, ends or the whole guide, with a

@@ -1,5 +1,5 @@
 // Drags of the local-shape handle and of a control curve's points over random parts (inflated, extruded,
-// revolved, cut open) with a fixed seed: radii and displacements as the keys
+// revolved, cut and capped) with a fixed seed: radii and displacements as the keys
 // and the mouse reach them, along the handle and across it. Every drag leaves
 // the part sound; a move that would break it is not taken.
 #include <gtest/gtest.h>
@@ -104,21 +104,40 @@ bool RunCurveDrag(TMeshBase& m, const Drag& d, std::mt19937& rng)
     return true;
 }
 
+// Two handle drags and two curve drags on the part.
+void DragsOn(Kind kind, unsigned seed, const TMeshBase& part, std::mt19937& rng, battery::Tally& handles,
+             battery::Tally& curves)
+{
+    for (int k = 0; k < 2; ++k) {
+        TMeshBase m = part;
+        RunDrag(m, RandomDrag(m, rng));
+        const std::string name = randomparts::Label(kind, seed) + " drag " + std::to_string(k);
+        const battery::Shape shape = randomparts::ShapeOf(kind);
+        handles.Judge(name, true, m, part, shape);
+        m = part;
+        if (RunCurveDrag(m, RandomDrag(m, rng), rng))
+            curves.Judge(name, true, m, part, shape);
+    }
+}
+
 TEST(LocalShapeBattery, HandleDragsOverRandomParts)
 {
     battery::Tally tally("local shape (handle drags)"), curves("local shape (curve drags)");
     randomparts::ForEachPart(5350, 2, [&](Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
-        for (int k = 0; k < 2; ++k) {
-            TMeshBase m = part;
-            RunDrag(m, RandomDrag(m, rng));
-            const std::string name = randomparts::Label(kind, seed) + " drag " + std::to_string(k);
-            const battery::Shape shape = randomparts::ShapeOf(kind);
-            tally.Judge(name, true, m, part, shape);
-            m = part;
-            if (RunCurveDrag(m, RandomDrag(m, rng), rng))
-                curves.Judge(name, true, m, part, shape);
-        }
+        DragsOn(kind, seed, part, rng, tally, curves);
     });
+}
+
+// A small revolved part wholly inside a wide curve region, the curve dragged in
+// long moves: the shift fell off across the part faster than it reached, and
+// the part came out as its own mirror image, inside out but crossing nothing.
+TEST(LocalShapeBattery, LongMovesThatWouldTurnThePartInsideOut)
+{
+    battery::Tally tally("local shape (handle drags)"), curves("local shape (curve drags, inside out)");
+    EXPECT_TRUE(randomparts::ForPart(Kind::Revolved, 10360034, [&](Kind kind, unsigned seed, TMeshBase& part,
+                                                                   std::mt19937& rng) {
+        DragsOn(kind, seed, part, rng, tally, curves);
+    }));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // The free-hand tool's shapes placed by a drag: spheres, ellipsoids, cubes,
 // cylinders, cones and tori from their unit templates, and the ellipse and heart
 // outlines that become a sketch, an ellipsoid or an inflated heart.
-#include "app/tools/build/free_hand_primitives.h"
+#include "app/tools/part_build/free_hand_primitives.h"
 
-#include "app/tools/build/part_build_tool.h"
-#include "app/tools/build/primitive_placement.h"
+#include "app/tools/part_build/part_build_tool.h"
+#include "app/tools/part_build/primitive_placement.h"
 #include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/sketch/sketch_curve.h"
 #include "app/views/tool_view.h"

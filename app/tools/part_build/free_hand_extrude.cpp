@@ -2,9 +2,9 @@
 // part of constant thickness, at once or through an editable sketch whose
 // dialog builds it. The commit follows the outline commit step for step; only
 // the builder, the sketch kind and the dialog differ.
-#include "app/tools/build/free_hand_extrude.h"
+#include "app/tools/part_build/free_hand_extrude.h"
 
-#include "app/tools/build/part_build_tool.h"
+#include "app/tools/part_build/part_build_tool.h"
 #include "app/tools/sketch/sketch_curve.h"
 #include "app/views/tool_view.h"
 #include "kernel/shape/xtoymodel.h"

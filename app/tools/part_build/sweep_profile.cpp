@@ -1,4 +1,4 @@
-#include "app/tools/build/sweep_profile.h"
+#include "app/tools/part_build/sweep_profile.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/tools/build/primitive_placement.h"
+#include "app/tools/part_build/primitive_placement.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/tools/build/sketch_build_logic.h"
+#include "app/tools/part_build/sketch_build_logic.h"
 
 #include "app/tools/shared/ratio_rules.h"
 

@@ -2,8 +2,8 @@
 // see them.
 #include <memory>
 
-#include "app/tools/build/sketch_build_dlgs.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/part_build/sketch_build_dlgs.h"
 #include "app/views/tool_view.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/tools/build/revolve_outline.h"
+#include "app/tools/part_build/revolve_outline.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,15 @@
 // stroke. Both build at once, or keep the stroke as an editable sketch whose
 // dialog builds the part, and both sit on the part under the stroke when the
 // stroke lies wholly over it. A build that yields no mesh adds nothing.
+#include "app/tools/part_build/free_hand_sweep.h"
+
 #include "app/model/tool_document.h"
-#include "app/tools/build/revolve_outline.h"
-#include "app/tools/build/sweep_profile.h"
-#include "app/tools/free_hand/free_hand_draw_toy.h"
-#include "app/tools/shared/face_pick.h"
+#include "app/tools/part_build/part_build_tool.h"
+#include "app/tools/part_build/revolve_outline.h"
+#include "app/tools/part_build/sweep_profile.h"
+#include "app/tools/shared/f3d_default_action.h"
+#include "app/tools/sketch/sketch_curve.h"
+#include "app/views/tool_view.h"
 #include "kernel/curves/cpolyline.h"
 #include "kernel/geometry/polyline_simplify.h"
 #include "kernel/shape/mirror_profile.h"
@@ -45,101 +49,98 @@ Pnt3 MirrorNormal(const Pnt3& viewDir, const cvector<Pnt3>& profile)
 
 // ------------------------------------------------------------------ shared steps
 
-cvector<Pnt3> FFreeHandDrawToy::LiftToModel(const cvector<CPoint>& pts)
+cvector<Pnt3> FreeHandSweep::LiftToModel(const cvector<CPoint>& pts)
 {
     cvector<Pnt3> out;
-    ModelSpaceScope scope(*m_pView);
+    ModelSpaceScope scope(m_build.View());
     for (int i = 0; i < int(pts.size()); ++i)
-        out.push_back(m_pView->m_gl.Cvt2Dto3D(pts[i].x, pts[i].y, Pnt3(0, 0, 0)));
+        out.push_back(m_build.View().m_gl.Cvt2Dto3D(pts[i].x, pts[i].y, Pnt3(0, 0, 0)));
     return out;
 }
 
-cvector<CPoint> FFreeHandDrawToy::ProjectToWindow(const cvector<Pnt3>& pts)
+cvector<CPoint> FreeHandSweep::ProjectToWindow(const cvector<Pnt3>& pts)
 {
     cvector<CPoint> out;
-    ModelSpaceScope scope(*m_pView);
+    ModelSpaceScope scope(m_build.View());
     for (int i = 0; i < int(pts.size()); ++i) {
         Pnt3 w;
-        m_pView->m_gl.Cvt3Dto2D(&w, &pts[i]);
+        m_build.View().m_gl.Cvt3Dto2D(&w, &pts[i]);
         out.push_back(CPoint(int(w.x), int(w.y)));
     }
     return out;
 }
 
-Pnt3 FFreeHandDrawToy::PlacementOnPart(const CPoint& anchor, const Pnt3& anchorModel, const cvector<CPoint>& cover)
+Pnt3 FreeHandSweep::PlacementOnPart(const CPoint& anchor, const Pnt3& anchorModel, const cvector<CPoint>& cover)
 {
     const Pnt3 none(0, 0, 0);
     cvector<int> under;
-    if (!m_pDoc || !PickToys(under, anchor.x, anchor.y))
+    if (!m_tool.Document() || !m_tool.PickPartAt(under, anchor.x, anchor.y))
         return none;
-    gomb::TMesh& mesh = m_pDoc->Model().subToys[under[0]].mesh3D;
+    gomb::TMesh& mesh = m_tool.Document()->Model().subToys[under[0]].mesh3D;
     for (int i = 0; i < int(cover.size()); ++i)
-        if (PickAFaceOnMesh(*this, mesh, false, cover[i].x, cover[i].y) < 0)
+        if (m_tool.PickFrontFaceAt(mesh, cover[i].x, cover[i].y) < 0)
             return none;
-    const int face = PickMeshFace(mesh, anchor.x, anchor.y);
+    const int face = m_tool.PickFaceAt(mesh, anchor.x, anchor.y);
     if (face < 0)
         return none;
-    return GetPointOnFace(mesh, face, anchor.x, anchor.y) - anchorModel;
+    return m_tool.PointOnFaceAt(mesh, face, anchor.x, anchor.y) - anchorModel;
 }
 
-bool FFreeHandDrawToy::AddSweptPart(const gomb::TMeshBase& mesh)
+bool FreeHandSweep::AddSweptPart(const gomb::TMeshBase& mesh)
 {
     gomb::XSubToy part;
-    SetUpAxisNode(part);
-    part.unitLen = GetPixelLength();
+    m_build.SetUpAxisNode(part);
+    part.unitLen = m_build.PixelLength();
     part.mesh3D = gomb::TMesh(mesh);
     part.BackUpOriData();
-    if (!AddNewPart(part))
+    if (!m_build.AddNewPart(part))
         return false;
-    AfterPartAdded();
+    m_build.AfterPartAdded();
     return true;
 }
 
-void FFreeHandDrawToy::KeepSweepSketch(const gomb::CSpline& spline, int kind, bool symmetric, int sketchSubMode)
+void FreeHandSweep::KeepSweepSketch(const gomb::CSpline& spline, int kind, bool symmetric, int sketchSubMode)
 {
-    m_sketch.Reset();
-    m_sketch.SetSketch(spline, kind, symmetric);
-    m_sketch.RebuildPolyLines();
-    if (!m_sketch.IsLongerThan(kMinSketchLength)) {
-        m_sketch.Reset();
+    m_tool.EditedSketch().Reset();
+    m_tool.EditedSketch().SetSketch(spline, kind, symmetric);
+    m_tool.EditedSketch().RebuildPolyLines();
+    if (!m_tool.EditedSketch().IsLongerThan(kMinSketchLength)) {
+        m_tool.EditedSketch().Reset();
         return;
     }
-    m_nSketchSubMode = sketchSubMode;
-    ShowSketchDialog(true);
-    m_nSubMode = 11;
-    RecordUndoStep(ModelRecord::Placement, cvector<bool>(), true);
+    m_tool.KeepSketchIn(sketchSubMode);
 }
 
 // ------------------------------------------------------------------ revolve
 
-void FFreeHandDrawToy::CommitRevolve()
+void FreeHandSweep::CommitRevolve()
 {
-    if (m_stroke3D.size() < kMinStrokePoints)
+    if (m_build.Stroke3D().size() < kMinStrokePoints)
         return;
     // The limit holds before any work, for the sketch as for the part.
-    if (!CanAddPart())
+    if (!m_build.CanAddPart())
         return;
-    if (!m_pView->m_advanceFun) {
-        SweptPartFromStroke(&FFreeHandDrawToy::BuildRevolveMesh);
+    if (!m_build.View().m_advanceFun) {
+        SweptPartFromStroke(&FreeHandSweep::BuildRevolveMesh);
         return;
     }
 
     cvector<CPoint> right;
-    GetRightPartPointsForRevolve(m_stroke2D, right);
+    GetRightPartPointsForRevolve(m_tool.Stroke2D(), right);
     if (right.size() == 0)
         return;
-    if (revolveoutline::CrossesItself(m_stroke2D)) {
+    if (revolveoutline::CrossesItself(m_tool.Stroke2D())) {
         platform::Message(shape::kMsgBadOutline);
         return;
     }
-    const double S = GetPixelLength();
+    const double S = m_build.PixelLength();
     cvector<Pnt3> simplified, profile;
     SimplifyPolyLine(LiftToModel(right), simplified, 10 * S);
     UniformPolyLine(simplified, profile, 80 * S);
     if (profile.size() < 2)
         return;
     cvector<Pnt3> left;
-    GetLeftPtsByMirrorRightPts(profile, left, MirrorNormal(ViewDir(), profile));
+    GetLeftPtsByMirrorRightPts(profile, left, MirrorNormal(m_build.ViewDirection(), profile));
 
     gomb::CSpline spline;
     spline.ChangeMode(CSketchCurve::kClosedMode);
@@ -150,7 +151,7 @@ void FFreeHandDrawToy::CommitRevolve()
     KeepSweepSketch(spline, CSketchCurve::kRevolve, true, 1);
 }
 
-bool FFreeHandDrawToy::BuildRevolveMesh(const cvector<CPoint>& outline, gomb::TMeshBase& mesh)
+bool FreeHandSweep::BuildRevolveMesh(const cvector<CPoint>& outline, gomb::TMeshBase& mesh)
 {
     if (outline.size() <= 9)
         return false;
@@ -166,13 +167,13 @@ bool FFreeHandDrawToy::BuildRevolveMesh(const cvector<CPoint>& outline, gomb::TM
     const CPoint& w0 = W[0];
     const CPoint& w1 = W[int(W.size()) - 1];
     const CPoint M((w0.x + w1.x) / 2, (w0.y + w1.y) / 2);
-    const Pnt3 m = WindowToModel(M.x, M.y);
+    const Pnt3 m = m_tool.ModelPointAt(M.x, M.y);
 
     // The body sits on a part only when its whole silhouette, both halves,
     // lies over that part's front.
-    if (m_pDoc && m_pDoc->Model().size() > 0) {
+    if (m_tool.Document() && m_tool.Document()->Model().size() > 0) {
         cvector<Pnt3> left;
-        GetLeftPtsByMirrorRightPts(R, left, MirrorNormal(ViewDir(), R));
+        GetLeftPtsByMirrorRightPts(R, left, MirrorNormal(m_build.ViewDirection(), R));
         cvector<CPoint> cover = ProjectToWindow(left);
         for (int i = 0; i < int(W.size()); ++i)
             cover.push_back(W[i]);
@@ -181,7 +182,7 @@ bool FFreeHandDrawToy::BuildRevolveMesh(const cvector<CPoint>& outline, gomb::TM
             R[i] += shift;
     }
 
-    const double S = GetPixelLength();
+    const double S = m_build.PixelLength();
     const double K = 10 * S;
     cvector<Pnt3> simplified, uniform;
     SimplifyPolyLine(R, simplified, S);
@@ -208,62 +209,52 @@ bool FFreeHandDrawToy::BuildRevolveMesh(const cvector<CPoint>& outline, gomb::TM
 
 // Without the advanced functions the stroke becomes the part at once; the stroke
 // itself is cleared with the others at the button-up.
-void FFreeHandDrawToy::SweptPartFromStroke(SweptMeshBuilder build)
+void FreeHandSweep::SweptPartFromStroke(SweptMeshBuilder build)
 {
     platform::WaitCursor wait;
     gomb::TMeshBase mesh;
-    if ((this->*build)(m_stroke2D, mesh))
+    if ((this->*build)(m_tool.Stroke2D(), mesh))
         AddSweptPart(mesh);
-    m_nDeformState = -1;
-    m_firstStroke2D.clear();
-    m_firstStroke3D.clear();
+    m_tool.DeformState() = -1;
+    m_tool.FirstStroke2D().clear();
+    m_tool.FirstStroke3D().clear();
 }
 
-bool FFreeHandDrawToy::SweptPartFromSketch(SweptMeshBuilder build)
+bool FreeHandSweep::SweptPartFromSketch(SweptMeshBuilder build)
 {
     bool added = false;
-    if (CanAddPart()) {
+    if (m_build.CanAddPart()) {
         platform::WaitCursor wait;
         cvector<Pnt3> points;
-        m_sketch.GetPolyLinePoints(points);
+        m_tool.EditedSketch().GetPolyLinePoints(points);
         gomb::TMeshBase mesh;
         added = (this->*build)(ProjectToWindow(points), mesh) && AddSweptPart(mesh);
     }
-    ForgetBothStrokes();
+    m_tool.ForgetBothStrokes();
     return added;
 }
 
-void FFreeHandDrawToy::ForgetBothStrokes()
+bool FreeHandSweep::RevolveSketch()
 {
-    m_nDeformState = -1;
-    m_firstStroke2D.clear();
-    m_stroke2D.clear();
-    m_pickedToys.clear();
-    m_firstStroke3D.clear();
-    m_stroke3D.clear();
-}
-
-bool FFreeHandDrawToy::RevolveSketch()
-{
-    return SweptPartFromSketch(&FFreeHandDrawToy::BuildRevolveMesh);
+    return SweptPartFromSketch(&FreeHandSweep::BuildRevolveMesh);
 }
 
 // ------------------------------------------------------------------ pipe
 
-void FFreeHandDrawToy::CommitPipe()
+void FreeHandSweep::CommitPipe()
 {
-    if (m_stroke3D.size() < kMinStrokePoints)
+    if (m_build.Stroke3D().size() < kMinStrokePoints)
         return;
-    if (!CanAddPart())
+    if (!m_build.CanAddPart())
         return;
-    if (!m_pView->m_advanceFun) {
-        SweptPartFromStroke(&FFreeHandDrawToy::BuildPipeMesh);
+    if (!m_build.View().m_advanceFun) {
+        SweptPartFromStroke(&FreeHandSweep::BuildPipeMesh);
         return;
     }
 
-    const double S = GetPixelLength();
+    const double S = m_build.PixelLength();
     cvector<Pnt3> simplified, pts;
-    SimplifyPolyLine(m_stroke3D, simplified, 10 * S);
+    SimplifyPolyLine(m_build.Stroke3D(), simplified, 10 * S);
     UniformPolyLine(simplified, pts, 80 * S);
     gomb::CSpline spline;
     spline.ChangeMode(kOpenMode);
@@ -272,25 +263,25 @@ void FFreeHandDrawToy::CommitPipe()
     KeepSweepSketch(spline, CSketchCurve::kPipe, false, 2);
 }
 
-bool FFreeHandDrawToy::BuildPipeMesh(const cvector<CPoint>& stroke, gomb::TMeshBase& mesh)
+bool FreeHandSweep::BuildPipeMesh(const cvector<CPoint>& stroke, gomb::TMeshBase& mesh)
 {
     if (stroke.size() <= 9)
         return false;
     cvector<Pnt3> R = LiftToModel(stroke);
     const CPoint M = stroke[int(stroke.size()) / 2];
-    const Pnt3 m = WindowToModel(M.x, M.y);
-    if (m_pDoc && m_pDoc->Model().size() > 0) {
+    const Pnt3 m = m_tool.ModelPointAt(M.x, M.y);
+    if (m_tool.Document() && m_tool.Document()->Model().size() > 0) {
         const Pnt3 shift = PlacementOnPart(M, m, stroke);
         for (int i = 0; i < int(R.size()); ++i)
             R[i] += shift;
     }
 
-    const double S = GetPixelLength();
+    const double S = m_build.PixelLength();
     const double K = 10 * S;
     cvector<Pnt3> simplified;
     SimplifyPolyLine(R, simplified, S);
     const cvector<Pnt3> line = sweepprofile::PipeCentreLine(sweepprofile::HalveLongSegments(simplified, K), K, S);
-    if (CreatePipelineMeshByCurvePts(line, ViewDir(), mesh))
+    if (CreatePipelineMeshByCurvePts(line, m_build.ViewDirection(), mesh))
         return true;
     // A line of a few pixels is let go like a click; a longer one was refused
     // (a tube that passes through itself, a line that turns straight back).
@@ -299,7 +290,7 @@ bool FFreeHandDrawToy::BuildPipeMesh(const cvector<CPoint>& stroke, gomb::TMeshB
     return false;
 }
 
-bool FFreeHandDrawToy::PipeSketch()
+bool FreeHandSweep::PipeSketch()
 {
-    return SweptPartFromSketch(&FFreeHandDrawToy::BuildPipeMesh);
+    return SweptPartFromSketch(&FreeHandSweep::BuildPipeMesh);
 }

@@ -10,7 +10,7 @@
 // classes move values between the controls and those objects.
 #include <functional>
 
-#include "app/tools/build/sketch_build_logic.h"
+#include "app/tools/part_build/sketch_build_logic.h"
 #include "app/tools/shared/ratio_group.h"
 #include "app/tools/shared/ratio_sketch_dlg.h"
 #include "app/tools/shared/tool_option_dlg.h"
