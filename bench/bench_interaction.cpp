@@ -10,7 +10,9 @@
 //   - BrushHover: 40 moves of the brush circle over a part, no button held;
 //   - Joint, Axis, Contour: a bend dragged at a joint, a new course stroked for
 //     a part's axis, a guide's point of the contour dragged;
-//   - FlatView: an Alt drag that pans the flat view beside the 3D view.
+//   - FlatView: an Alt drag that pans the flat view beside the 3D view;
+//   - MovePaced, FlattenPaced: the drags of Move and Flatten with a move every
+//     16 ms, as a hand sends them, so that the drag spans many frames.
 // The moves are made by the X server's test extension and sent in one go, as
 // fast as the server takes them; another thread of this process sends them and
 // reads a row of the screen back on the same clock, while the main thread runs
@@ -45,6 +47,9 @@ using namespace interactionbench;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+// Milliseconds between the moves of RunDrags; 0: one burst.
+int g_paceMs = 0;
 
 void BM_Stroke(benchmark::State& state)
 {
@@ -270,7 +275,8 @@ void RunDrags(benchmark::State& state, Stage& s, double frame,
         double last = 0;
         s.Act([&] {
             XUser x;
-            const int sent = x.PressAndSweep(path, alt, button);
+            const int sent = g_paceMs > 0 ? x.PressAndSweepPaced(path, g_paceMs, alt, button)
+                                          : x.PressAndSweep(path, alt, button);
             last = x.SettledAfter(Clock::now(), origin.x(), row, W, Quiet(frame),
                 [&] { return tally.moves >= sent; });
             x.Button(false, button);
@@ -754,6 +760,21 @@ void BM_FlatView(benchmark::State& state)
     state.counters["last_ms"] = lastSum / double(state.iterations());
 }
 
+// The drags of Move and Flatten at a hand's pace.
+void BM_MovePaced(benchmark::State& state)
+{
+    g_paceMs = 16;
+    RunTransform(state, 6);
+    g_paceMs = 0;
+}
+
+void BM_FlattenPaced(benchmark::State& state)
+{
+    g_paceMs = 16;
+    BM_Flatten(state);
+    g_paceMs = 0;
+}
+
 void Sizes(benchmark::internal::Benchmark* b)
 {
     b->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -778,6 +799,8 @@ BENCHMARK(BM_Joint)->Apply(Sizes);
 BENCHMARK(BM_Axis)->Apply(Sizes);
 BENCHMARK(BM_Contour)->Apply(Sizes);
 BENCHMARK(BM_FlatView)->Apply(Sizes);
+BENCHMARK(BM_MovePaced)->Apply(Sizes);
+BENCHMARK(BM_FlattenPaced)->Apply(Sizes);
 
 int main(int argc, char** argv)
 {

@@ -69,20 +69,40 @@ public:
     void Alt(bool down) { Key(XK_Alt_L, down); }
     // Hands everything queued to the server and waits until it has taken it.
     void Send() { XSync(m_d, False); }
-
-    // Presses at the path's start (with Alt held if asked) and sends every
-    // further point of it as one burst; returns the number of moves sent.
-    int PressAndSweep(const std::vector<QPoint>& path, bool alt = false, unsigned button = 1)
+    // Moves to `at` and presses there, with Alt held if asked.
+    void PressAt(const QPoint& at, bool alt, unsigned button)
     {
-        MoveTo(path[0]);
+        MoveTo(at);
         if (alt)
             Alt(true);
         Send();
         Button(true, button);
         Send();
+    }
+
+    // Presses at the path's start (with Alt held if asked) and sends every
+    // further point of it as one burst; returns the number of moves sent.
+    int PressAndSweep(const std::vector<QPoint>& path, bool alt = false, unsigned button = 1)
+    {
+        PressAt(path[0], alt, button);
         for (size_t i = 1; i < path.size(); ++i)
             MoveTo(path[i]);
         Send();
+        return int(path.size()) - 1;
+    }
+
+    // As PressAndSweep, but a move every `everyMs` milliseconds, as a hand
+    // moves a mouse.
+    int PressAndSweepPaced(const std::vector<QPoint>& path, int everyMs, bool alt = false, unsigned button = 1)
+    {
+        PressAt(path[0], alt, button);
+        Clock::time_point next = Clock::now();
+        for (size_t i = 1; i < path.size(); ++i) {
+            next += std::chrono::milliseconds(everyMs);
+            std::this_thread::sleep_until(next);
+            MoveTo(path[i]);
+            Send();
+        }
         return int(path.size()) - 1;
     }
 

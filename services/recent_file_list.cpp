@@ -43,26 +43,41 @@ void CRecentFileList::ReadList()
 
 void CRecentFileList::WriteList() const
 {
+    WriteEntries(m_entries);
+}
+
+void CRecentFileList::WriteEntries(const std::vector<std::string>& list) const
+{
     // One write for the whole list: every open and save rewrites it.
     std::vector<std::pair<std::string, std::string>> entries;
-    for (std::size_t i = 0; i < m_entries.size(); ++i)
-        entries.emplace_back(m_entryPrefix + std::to_string(i + 1), m_entries[i]);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        entries.emplace_back(m_entryPrefix + std::to_string(i + 1), list[i]);
     platform::WriteProfileSection(m_section, entries);
+}
+
+bool CRecentFileList::EntriesAfterAdd(const std::string& path, std::vector<std::string>& entries) const
+{
+    entries = m_entries;
+    if (path.empty() || m_size == 0)
+        return false;
+    const std::string entry = Normalised(path);
+    // Opening or saving the project already at the top changes nothing to write
+    // (a synced rewrite of the profile costs milliseconds).
+    if (!entries.empty() && entries.front() == entry)
+        return false;
+    entries.erase(std::remove(entries.begin(), entries.end(), entry), entries.end());
+    entries.insert(entries.begin(), entry);
+    if (int(entries.size()) > m_size)
+        entries.resize(std::size_t(m_size));
+    return true;
 }
 
 void CRecentFileList::Add(const std::string& path)
 {
-    if (path.empty() || m_size == 0)
+    std::vector<std::string> entries;
+    if (!EntriesAfterAdd(path, entries))
         return;
-    const std::string entry = Normalised(path);
-    // Opening or saving the project already at the top changes nothing to write
-    // (a synced rewrite of the profile costs milliseconds).
-    if (!m_entries.empty() && m_entries.front() == entry)
-        return;
-    m_entries.erase(std::remove(m_entries.begin(), m_entries.end(), entry), m_entries.end());
-    m_entries.insert(m_entries.begin(), entry);
-    if (int(m_entries.size()) > m_size)
-        m_entries.resize(std::size_t(m_size));
+    m_entries = std::move(entries);
     WriteList();
 }
 

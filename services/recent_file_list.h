@@ -24,6 +24,15 @@ public:
     // entry of the same path moves there, the oldest drops off past GetSize().
     // Writes the list. An empty path is ignored.
     void Add(const std::string& path);
+    // The entries Add(path) would leave; true when they differ from the entries
+    // now (Add would write them).
+    bool EntriesAfterAdd(const std::string& path, std::vector<std::string>& entries) const;
+    // Writes entries to the profile as the list would write them; the list
+    // itself is left as it is. Touches no member that changes, so that it may
+    // run on another thread while the list is only read.
+    void WriteEntries(const std::vector<std::string>& entries) const;
+    // Takes entries as the list without writing them.
+    void TakeEntries(std::vector<std::string> entries) { m_entries = std::move(entries); }
     // Removes entry index and writes the list; an index outside the list is ignored.
     void Remove(int index);
 

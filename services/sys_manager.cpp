@@ -5,10 +5,12 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/file_dialog.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
+#include "platform/side_jobs.h"
 #include "platform/wait_cursor.h"
 #include "platform/window_title.h"
 #include "services/base_operation.h"
@@ -199,6 +201,7 @@ bool CSysManager::CheckOpenable(const std::string& path)
 bool CSysManager::OpenFileVersion(const std::string& path)
 {
     bool documentCalled = false;
+    bool recentWritten = false;
     try {
         // A file that is no readable project is refused before anything of the
         // current project changes: it stays open, locked and unchanged, and the
@@ -218,16 +221,35 @@ bool CSysManager::OpenFileVersion(const std::string& path)
         m_version = float(version);
         ReleaseCurFile();
         documentCalled = true;
+        // The recent-file list goes to the profile (a synced rewrite) while the
+        // document puts the project in place; the list itself changes only when
+        // the open succeeds, and a failed one writes it back as it was.
+        std::vector<std::string> recent;
+        platform::SideJobs recentWrite(2);
+        if (m_recentFiles.EntriesAfterAdd(path, recent)) {
+            recentWritten = true;
+            recentWrite.Add([this, &recent] {
+                try {
+                    m_recentFiles.WriteEntries(recent);
+                } catch (...) {
+                    // The list stays as the profile held it.
+                }
+            });
+        }
         const bool ok = OnOpenFileV1000(path, version);
+        recentWrite.Wait();
         ForgetPreparedOpen();
         if (!ok) {
+            if (recentWritten)
+                m_recentFiles.WriteList();
             CloseProject(false);
             return false;
         }
         // The lock follows the project that is open now.
         if (!m_path.empty())
             CaptureCurFile(m_path);
-        m_recentFiles.Add(path);
+        if (recentWritten)
+            m_recentFiles.TakeEntries(std::move(recent));
         return true;
     } catch (const std::exception& e) {
         cLog.PutLog(4, "CSysManager::OpenFileVersion", e.what());
@@ -235,6 +257,12 @@ bool CSysManager::OpenFileVersion(const std::string& path)
     }
     ForgetPreparedOpen();
     platform::Message(kCannotOpen);
+    if (recentWritten) {
+        try {
+            m_recentFiles.WriteList();
+        } catch (...) {
+        }
+    }
     if (documentCalled) {
         // The document may hold half of the file: never let a save go over the old one.
         try {

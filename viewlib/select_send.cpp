@@ -67,6 +67,15 @@ void SendNamedFaces(const gomb::TMeshBase& mesh, const FaceFilter& keep)
     SendNamed(GL_TRIANGLES, 3, xyz, faces);
 }
 
+void SendNamedFaceList(const gomb::TMeshBase& mesh, const std::vector<int>& faces)
+{
+    std::vector<float> xyz;
+    for (int f : faces)
+        for (int k = 0; k < 3; ++k)
+            Add(xyz, mesh.GetV(mesh.GetF(f).p(k)).Pos());
+    SendNamed(GL_TRIANGLES, 3, xyz, faces);
+}
+
 void SendNamedVertices(const gomb::TMeshBase& mesh)
 {
     std::vector<float> xyz;

@@ -25,6 +25,8 @@ void Send(unsigned mode, const std::vector<float>& xyz);
 using FaceFilter = std::function<bool(int face)>;
 void SendFaces(const gomb::TMeshBase& mesh, const FaceFilter& keep = {});
 void SendNamedFaces(const gomb::TMeshBase& mesh, const FaceFilter& keep = {});
+// Sends the listed faces as triangles, each under its face index, in list order.
+void SendNamedFaceList(const gomb::TMeshBase& mesh, const std::vector<int>& faces);
 // Sends each vertex of the mesh as a point under its index.
 void SendNamedVertices(const gomb::TMeshBase& mesh);
 

@@ -76,7 +76,7 @@ bool ReadObjForModel(const std::string& path, gomb::cvector<gomb::TMeshBase>& me
         return false;
     }
     if (meshes.size() == 0) {
-        platform::Message(kCannotOpen); // every face lay on a single point
+        platform::Message(kCannotOpen); // no face spans an area
         return false;
     }
     return true;

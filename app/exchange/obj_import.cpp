@@ -63,6 +63,24 @@ bool FitIntoView(gomb::cvector<gomb::TMeshBase>& meshes, double* lengthScale)
     return true;
 }
 
+namespace {
+
+// Whether some face of the mesh spans an area: its sides not along one line (to
+// within a millionth of a millionth of a radian).
+bool HasArea(const gomb::TMeshBase& mesh)
+{
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const gomb::TFace& face = mesh.GetF(f);
+        const gomb::Pnt3& a = mesh.GetV(face.p(0)).Pos();
+        const gomb::Pnt3 u = mesh.GetV(face.p(1)).Pos() - a, v = mesh.GetV(face.p(2)).Pos() - a;
+        if (u.Cross(v).Magnitude() > 1e-12 * u.Magnitude() * v.Magnitude())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes)
 {
     for (unsigned m = 0; m < meshes.size(); ++m) {
@@ -90,11 +108,11 @@ bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes)
                     n = gomb::Pnt3(n.x / len, n.y / len, n.z / len);
             }
     }
-    // A group whose faces all lie on one point has nothing left to show: it
-    // would become a part without a face.
+    // A group whose faces all lie on one point or one line has nothing to show:
+    // it would become a part that can be neither seen nor picked.
     unsigned kept = 0;
     for (unsigned m = 0; m < meshes.size(); ++m)
-        if (meshes[int(m)].GetFNum() > 0) {
+        if (HasArea(meshes[int(m)])) {
             if (kept != m)
                 meshes[int(kept)] = std::move(meshes[int(m)]);
             ++kept;

@@ -36,8 +36,8 @@ bool FitIntoView(gomb::cvector<gomb::TMeshBase>& meshes, double* lengthScale = n
 // Rims that lie on each other joined, faces turned to agree and closed pieces
 // to face outward, then normals and edges of each mesh; the normal of every
 // vertex of a face scaled to unit length (a zero normal stays zero). False when
-// a face is left without one of its edges. Meshes left without a face (all
-// their corners on one point) are taken out of meshes.
+// a face is left without one of its edges. Meshes without a face that spans an
+// area (all their corners on one point or one line) are taken out of meshes.
 bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes);
 
 // Gives every vertex that belongs to a face the colour of the Windows colour

@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QToolButton>
 
+#include <utility>
+
 #include "app/frame/command_table.h"
 #include "app/frame/recent_files_menu.h"
 #include "platform/command_registry.h"
@@ -91,12 +93,14 @@ void CDrawFrame::BuildMenus()
 {
     m_renderModeMenu = BuildDropDown(DropDownMenu(kMenuRenderMode), this);
     m_viewPointMenu = BuildDropDown(DropDownMenu(kMenuViewPoint), this);
-    if (auto* b = qobject_cast<QToolButton*>(
-            m_wndMainToolBar->widgetForAction(platform::Commands().Action(kRenderMode))))
-        b->setMenu(m_renderModeMenu);
-    if (auto* b = qobject_cast<QToolButton*>(
-            m_wndMainToolBar->widgetForAction(platform::Commands().Action(kViewPoint))))
-        b->setMenu(m_viewPointMenu);
+    // Split buttons: a click on the button runs its command, a click on the
+    // arrow beside it opens the menu.
+    for (auto [button, menu] : {std::pair{kRenderMode, m_renderModeMenu}, std::pair{kViewPoint, m_viewPointMenu}})
+        if (auto* b = qobject_cast<QToolButton*>(
+                m_wndMainToolBar->widgetForAction(platform::Commands().Action(button)))) {
+            b->setMenu(menu);
+            b->setPopupMode(QToolButton::MenuButtonPopup);
+        }
 
     // The document's menu takes the main window's menu bar while the window exists.
     m_menuBar = m_pMainFrame->menuBar();

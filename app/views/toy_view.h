@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/views/drag_keep_plan.h"
 #include "app/views/part_draw_cache.h"
 #include "app/views/scene_keep.h"
 #include "app/views/scene_texture_cache.h"
@@ -98,8 +99,13 @@ public:
     void RenderKeepingScene(int paintedPart = -1) override;
     // Frames shown on screen since the view was made (tests).
     int FramesShown() const { return m_framesShown; }
-    // The frame on screen is a light one of an Alt drag, the exact one to follow.
+    // The frame on screen is a light one of a drag, or one drawn over the
+    // drag's kept scene: the exact one is to follow.
     bool LightFrameOnScreen() const { return m_lightShown; }
+    // The frames of the drag under way are drawn over its kept scene, which
+    // leaves out these parts (tests).
+    bool DrawsOverDragScene() const { return m_dragPlan.KeptServes(); }
+    const std::vector<int>& DragPartsLeftOut() const { return m_dragPlan.LeftOut(); }
     // Whole frames slower than slowFrameMs make an Alt drag's later frames light
     // (below it the pointer is not left behind enough to be worth the change of
     // look); no move of the drag for pauseMs counts as a pause, which draws the
@@ -325,8 +331,8 @@ private:
 
     // ---- lighter frames during a drag (toy_view_drag_frames.cpp)
     // A move of a drag: an Alt drag turned, panned or zoomed the view, or the
-    // tool got a move with the left button held.
-    void NoteDragMove();
+    // tool got a move with the left button held (byTool).
+    void NoteDragMove(bool byTool = false);
     // A button went up: the drag is over, and the exact frame is drawn if a
     // light one is on screen.
     void DragEnds();
@@ -334,11 +340,27 @@ private:
     bool TakeLightFrame(bool flip);
     // A whole frame begun at `start` was shown, light or exact.
     void NoteFrameShown(bool light, std::chrono::steady_clock::time_point start);
+    // A frame not drawn in the whole frame's order was shown: the exact one
+    // follows when the drag pauses or ends.
+    void ExactFrameToFollow();
+    // How the frame about to be drawn goes: whole, or for a tool's drag, a
+    // whole frame that keeps its scene without the parts the drag changes, or
+    // the kept scene with those parts and the overlays drawn over it.
+    enum class DragFrame { Whole, Keep, OverKept };
+    DragFrame ChooseDragFrame(bool shown, bool overlayOnTop);
+    // What is drawn of each part now, and what else the kept scene depends on.
+    std::vector<PartDrawState> PartStamps() const;
+    std::vector<double> DragSceneLook();
+    // The parts the drag changes, the tool's overlay, the curves and the
+    // symmetry plane, over the scene drawn without them.
+    void DrawDragTail(const std::vector<int>& parts);
+    // The kept scene put back and the tail drawn over it.
+    void DrawOverDragScene(bool flip);
     // The brush circle's radius in model units, negative when none is drawn.
     double BrushCircleRadius();
     void DrawToolOverlay();
-    // Puts the kept scene back, with the state a whole frame draws its parts in.
-    void RestoreKeptScene();
+    // Puts a kept scene back, with the state a whole frame draws its parts in.
+    void RestoreKeptScene(SceneKeep& keep);
     void DrawPartsOverScene(const std::vector<int>& parts);
     // A part whose paint changed since the last shown frame.
     void NotePaintedPart(int part);
@@ -369,6 +391,12 @@ private:
     std::unique_ptr<ToyViewCompanion> m_companion;
     // The last frame's scene without the tool's overlay.
     SceneKeep m_sceneKeep;
+    // A tool drag's scene without the parts it changes (toy_view_drag_frames.cpp),
+    // which parts those are and whether it still serves; the parts a whole
+    // frame leaves out while it keeps that scene.
+    SceneKeep m_dragKeep;
+    DragKeepPlan m_dragPlan;
+    std::vector<int> m_partsLeftOut;
     // Parts drawn over the kept scene since with newer paint: the kept picture
     // of them is old. Every overlay over that scene draws them again; past a
     // few, the overlay keeps the scene with them instead.
@@ -389,6 +417,10 @@ private:
     // the next frame may be light; the frame being drawn is light; a light frame
     // is on screen; how long the last exact whole frame took.
     bool m_dragging = false;
+    // A press of the left button (no Alt) is held: a tool's drag may follow.
+    bool m_toolDragging = false;
+    // The pause of a drag asked for the exact frame.
+    bool m_exactWanted = false;
     unsigned m_dragMoves = 0;
     int m_framesAtDragStart = 0;
     bool m_lightWanted = false;

@@ -8,7 +8,9 @@
 // of the triangles, no textures). The exact frame follows as soon as the drag
 // pauses or ends. A drag whose moves all came before its first frame shows that
 // frame exact and no other. Frames that draw over the kept scene (strokes, paint
-// strokes, the selection band) are never light.
+// strokes, the selection band) are never light. Frames drawn over a drag's
+// kept scene (toy_view_drag_scene.cpp) are not light, but neither are they
+// drawn in the whole frame's order: they too are followed by the exact frame.
 #include <QTimer>
 
 #include <chrono>
@@ -22,12 +24,16 @@ void CToyView::SetDragFrameTiming(double slowFrameMs, int pauseMs)
     m_dragPauseMs = pauseMs;
 }
 
-void CToyView::NoteDragMove()
+void CToyView::NoteDragMove(bool byTool)
 {
     if (!m_dragging) {
         m_dragging = true;
         m_framesAtDragStart = m_framesShown;
     }
+    // A turn of the view in the middle of a tool's drag ends what the drag kept.
+    if (!byTool && m_toolDragging)
+        m_dragPlan.Forget();
+    m_toolDragging = byTool;
     ++m_dragMoves;
     if (m_framesShown > m_framesAtDragStart && m_exactFrameMs >= m_slowFrameMs)
         m_lightWanted = true;
@@ -36,7 +42,11 @@ void CToyView::NoteDragMove()
 void CToyView::DragEnds()
 {
     m_dragging = false;
+    m_toolDragging = false;
     m_lightWanted = false;
+    m_exactWanted = false;
+    m_dragPlan.Forget();
+    m_dragKeep.Forget();
     if (m_lightShown)
         Render();
 }
@@ -59,6 +69,11 @@ void CToyView::NoteFrameShown(bool light, std::chrono::steady_clock::time_point 
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         return;
     }
+    ExactFrameToFollow();
+}
+
+void CToyView::ExactFrameToFollow()
+{
     m_lightShown = true;
     CGLWindow* window = GetGLWindow();
     if (!window)
@@ -66,7 +81,9 @@ void CToyView::NoteFrameShown(bool light, std::chrono::steady_clock::time_point 
     // The window goes with the view: a view gone takes the call with it.
     const unsigned moves = m_dragMoves;
     QTimer::singleShot(m_dragPauseMs, window, [this, moves] {
-        if (m_lightShown && m_dragMoves == moves)
+        if (m_lightShown && m_dragMoves == moves) {
+            m_exactWanted = true;
             Render();
+        }
     });
 }

@@ -61,6 +61,8 @@ void CToyView::MsgLButtonDown(unsigned flags, const CPoint& p)
         CBaseView::OnLButtonDown(flags, p);
         return;
     }
+    // The press's own frame may keep the scene for the drag that follows.
+    m_toolDragging = true;
     const uint32_t magic = ToolMagic();
     if (magic == toolmagic::kFreeHandDrawToy || IsTransform(m_transformMode)) {
         m_lDownPoint = p;
@@ -129,7 +131,7 @@ void CToyView::MsgMouseMove(unsigned flags, const CPoint& p)
     // A left drag of the tool may draw light frames (an Alt drag notes its own
     // moves as it turns, pans or zooms).
     if ((flags & panorel::kMkLButton) && !Alt())
-        NoteDragMove();
+        NoteDragMove(true);
     const uint32_t magic = ToolMagic();
     if (magic == toolmagic::kFreeHandDrawToy || IsTransform(m_transformMode)) {
         ShowCoordinateReadout(p);

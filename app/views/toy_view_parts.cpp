@@ -6,6 +6,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 #include "app/model/view_document.h"
 #include "app/views/tool_ops.h"
 #include "app/views/toy_view.h"
@@ -45,9 +47,9 @@ bool AtlasMatches(const gomb::TMesh& mesh)
 
 } // namespace
 
-void CToyView::RestoreKeptScene()
+void CToyView::RestoreKeptScene(SceneKeep& keep)
 {
-    m_sceneKeep.Restore();
+    keep.Restore();
     // As a whole frame leaves them before the parts are drawn.
     glDisable(GL_BLEND);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -111,7 +113,8 @@ void CToyView::DrawModel(int mode)
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
     for (int i = 0; i < model.size(); ++i)
-        DrawPart(i, mode);
+        if (!std::binary_search(m_partsLeftOut.begin(), m_partsLeftOut.end(), i))
+            DrawPart(i, mode);
     glColor4fv(saved);
 }
 

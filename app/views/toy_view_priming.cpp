@@ -67,7 +67,7 @@ void CToyView::PrimePipelines()
         const int w = m_gl.Width(), h = m_gl.Height();
         const bool held = m_sceneKeep.Holds(serial, w, h);
         if (held || (m_gl.IsCurrent() && m_sceneKeep.Keep(serial, w, h))) {
-            RestoreKeptScene();
+            RestoreKeptScene(m_sceneKeep);
             if (partDue)
                 DrawPartsOverScene({part});
             if (!held)

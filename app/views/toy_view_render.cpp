@@ -111,11 +111,19 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
     if (m_pTool)
         m_pTool->ApplyPendingMoves();
     const auto start = std::chrono::steady_clock::now();
-    // A frame whose scene is kept for overlays must be exact.
-    const bool light = TakeLightFrame(flip) && !keepScene;
+    m_gl.SceneBegin();
+    const bool overlayOnTop = (keepScene || WholeFramesKeepScene()) && m_pTool;
+    const DragFrame drag = ChooseDragFrame(flip && !keepScene, overlayOnTop);
+    if (drag == DragFrame::OverKept) {
+        TakeLightFrame(flip);
+        DrawOverDragScene(flip);
+        m_gl.SceneEnd();
+        return;
+    }
+    // A frame whose scene is kept, for overlays or for a drag, must be exact.
+    const bool light = TakeLightFrame(flip) && !keepScene && drag == DragFrame::Whole;
     m_lightFrame = light;
     m_sceneKeep.Forget();
-    m_gl.SceneBegin();
     m_sceneTextures.BeginFrame(m_gl.Serial());
     SetProjection();
     SetModelView();
@@ -135,7 +143,9 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
 
     RotAxis();
 
-    const bool toolOnTop = (keepScene || (!light && WholeFramesKeepScene())) && m_pTool;
+    // A drag's scene is kept without the tool's overlay, and the overlay drawn
+    // over it as over the overlays' kept scene.
+    const bool toolOnTop = (keepScene || (!light && WholeFramesKeepScene()) || drag == DragFrame::Keep) && m_pTool;
     if (m_pTool) {
         const uint32_t magic = ToolMagic();
         // The brush circle follows the mouse: over a kept scene it goes with the overlay.
@@ -152,18 +162,30 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
                 m_pTool->Draw(this);
         }
     }
-    DrawPartCurves();
-    if (m_symShown && m_pGizmos)
-        m_pGizmos->DrawSymmetryPlane(*this);
+    if (drag == DragFrame::Keep) {
+        glDisable(GL_BLEND);
+        std::vector<int> leftOut;
+        leftOut.swap(m_partsLeftOut);
+        // Without the keep the tail still completes this frame.
+        if (m_dragKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height()))
+            m_dragPlan.Kept(leftOut);
+        DrawDragTail(leftOut);
+    } else {
+        DrawPartCurves();
+        if (m_symShown && m_pGizmos)
+            m_pGizmos->DrawSymmetryPlane(*this);
 
-    glDisable(GL_BLEND);
-    if (toolOnTop) {
-        m_sceneKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height());
-        m_keptStaleParts.clear();
-        DrawToolOverlay();
+        glDisable(GL_BLEND);
+        if (toolOnTop) {
+            m_sceneKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height());
+            m_keptStaleParts.clear();
+            DrawToolOverlay();
+        }
     }
     m_lightFrame = false;
+    m_dragPlan.FrameEnds(PartStamps());
     if (flip) {
+        m_exactWanted = false;
         m_gl.Flip();
         FrameShown();
         NoteFrameShown(light, start);
@@ -268,7 +290,7 @@ void CToyView::DrawToolOverlayFrame(bool flip)
     // stroke, say.
     const bool paintStill = m_paintedParts.empty();
     m_gl.SceneBegin();
-    RestoreKeptScene();
+    RestoreKeptScene(m_sceneKeep);
     for (int part : m_paintedParts)
         AddOnce(m_keptStaleParts, part);
     // In the whole frame's order.

@@ -30,6 +30,7 @@
 #endif
 
 #include "foundation/scratch_arena.h"
+#include "kernel/editing/clear_moves.h"
 #include "kernel/editing/decimation_crossing.h"
 #include "kernel/editing/decimation_work.h"
 #include "kernel/editing/edge_flips.h"
@@ -591,7 +592,8 @@ private:
     }
 
     // G and K may share no more neighbours than the two faces of their edge give
-    // (one on the boundary): more would pinch the surface.
+    // (one on the boundary): more would pinch the surface. Nor may a shared
+    // neighbour be left with fewer than three edges.
     bool LinkAllows(int g, int k)
     {
         for (unsigned i = 0; i < m_w.adjE.Size(g); ++i) {
@@ -600,17 +602,23 @@ private:
                 m_w.verts[w].neighbour = 1;
         }
         int shared = 0;
+        bool thin = false;
         for (unsigned i = 0; i < m_w.adjE.Size(k); ++i) {
             const int w = FarEnd(m_w.adjE.At(k, i), k);
-            if (ValidVert(w) && m_w.verts[w].neighbour)
+            if (ValidVert(w) && m_w.verts[w].neighbour) {
                 ++shared;
+                // A shared neighbour inside the surface with three edges would
+                // be left with two, its two faces lying on each other (the
+                // last collapse of a tetrahedron).
+                thin = thin || (!OnBoundary(w) && m_w.adjE.Size(w) <= 3);
+            }
         }
         for (unsigned i = 0; i < m_w.adjE.Size(g); ++i) {
             const int w = FarEnd(m_w.adjE.At(g, i), g);
             if (ValidVert(w))
                 m_w.verts[w].neighbour = 0;
         }
-        return !(shared > 2 || (OnBoundary(g) && OnBoundary(k) && shared > 1));
+        return !(thin || shared > 2 || (OnBoundary(g) && OnBoundary(k) && shared > 1));
     }
 
     void Refuse(int e)
@@ -776,6 +784,24 @@ struct KeptRecords {
 // The bytes of a decimation's working memory: records, adjacency lists,
 // queue, renumbering and the result's normals, so that one mapping holds it
 // all (an arena that runs out takes a second one as large).
+// A face whose height is below a ten-thousandth of its longest side.
+bool HasHairlineFace(const TMeshBase& m)
+{
+    const int nv = m.GetVNum();
+    for (int f = 0; f < m.GetFNum(); ++f) {
+        const int a = m.GetF(f).p(0), b = m.GetF(f).p(1), c = m.GetF(f).p(2);
+        if (a < 0 || b < 0 || c < 0 || a >= nv || b >= nv || c >= nv)
+            continue;
+        const Pnt3 &pa = m.GetV(a).Pos(), &pb = m.GetV(b).Pos(), &pc = m.GetV(c).Pos();
+        const double longest =
+            std::max({(pb - pa).SquareMagnitude(), (pc - pb).SquareMagnitude(), (pa - pc).SquareMagnitude()});
+        // Twice the area over the longest side squared is the height over it.
+        if ((pb - pa).Cross(pc - pa).Magnitude() < 1e-4 * longest)
+            return true;
+    }
+    return false;
+}
+
 size_t WorkingBytes(const TMeshBase& in)
 {
     const size_t nv = static_cast<size_t>(in.GetVNum());
@@ -841,6 +867,17 @@ bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool coll
     if (!normalsWritten)
         out.ComputeNormals(false, true);
     out.SetBoundaryFlag(0, 0, 0);
+    // Each collapse and flip is judged against the faces near it, and faces
+    // that only touch pass there; corners a hair apart (a sliver beside a
+    // needle) can still leave faces lying on or through each other. On such a
+    // part the result is judged whole: one that was clear of itself and no
+    // longer is comes back as it was.
+    const std::vector<char> every(static_cast<size_t>(out.GetVNum()), 1);
+    if (HasHairlineFace(*source) && !MovedFacesClear(out, every)
+        && MovedFacesClear(*source, std::vector<char>(static_cast<size_t>(source->GetVNum()), 1))) {
+        out = *source;
+        return false;
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/editing/crossing_split.h"
+#include "kernel/editing/face_contact.h"
 #include "kernel/geometry/centres_bounds.h"
 #include "platform/prompter.h"
 
@@ -47,7 +48,11 @@ void ChainAndBuild(TMeshBase& m, TMeshBase& other, InterLineSegLists& segs, Inte
 
 } // namespace
 
-bool MeshBoolOperator(TMeshBase& out, TMeshBase& meshA, TMeshBase& meshB, int sideMode, cvector<C3DLine>& linesA,
+namespace {
+
+// The union of a and b as they lie; false, without a message, when they have
+// no crossing or it gives no sound union.
+bool UniteAsTheyLie(TMeshBase& out, TMeshBase& meshA, TMeshBase& meshB, int sideMode, cvector<C3DLine>& linesA,
     cvector<C3DLine>& linesB)
 {
     meshA.AverageLenCalculation();
@@ -67,7 +72,7 @@ bool MeshBoolOperator(TMeshBase& out, TMeshBase& meshA, TMeshBase& meshB, int si
         for (const InterLineSeg& s : segsA[f])
             seeds.push_back({f, s.OtherFace});
     if (meshA.GetFNum() == 0 || seeds.empty())
-        return Fail();
+        return false;
 
     // The chained lines are the callers' view of the crossing curve.
     C3DSpline curveA, curveB;
@@ -82,11 +87,48 @@ bool MeshBoolOperator(TMeshBase& out, TMeshBase& meshA, TMeshBase& meshB, int si
     }
     // Only the outer side of each mesh makes a union.
     if (sideMode != 0)
-        return Fail();
-
+        return false;
     std::vector<char> seam;
     // The curve's points are rounded: the split judges what came out.
-    if (!SplitUnion(meshA, meshB, seeds, out, seam, nullptr))
+    return SplitUnion(meshA, meshB, seeds, out, seam, nullptr);
+}
+
+double Size(const TMeshBase& m)
+{
+    Pnt3 lo = m.GetV(0).Pos(), hi = lo;
+    for (int v = 1; v < m.GetVNum(); ++v)
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = std::min(lo[i], m.GetV(v).Pos()[i]);
+            hi[i] = std::max(hi[i], m.GetV(v).Pos()[i]);
+        }
+    return (hi - lo).Magnitude();
+}
+
+} // namespace
+
+bool MeshBoolOperator(TMeshBase& out, TMeshBase& meshA, TMeshBase& meshB, int sideMode, cvector<C3DLine>& linesA,
+    cvector<C3DLine>& linesB)
+{
+    if (UniteAsTheyLie(out, meshA, meshB, sideMode, linesA, linesB))
+        return true;
+    // Parts stacked face to face meet in a plane and do not cross: B pressed a
+    // millionth, then ten millionths of its size into A across the face they
+    // share crosses A cleanly, and the union differs by far less than it may.
+    Pnt3 normal;
+    if (sideMode != 0 || meshB.GetVNum() == 0 || !gomb::editing::FaceContactNormal(meshA, meshB, normal))
         return Fail();
-    return true;
+    const double size = Size(meshB);
+    for (const double step : {1e-6, 1e-5}) {
+        TMeshBase pressed = meshB;
+        for (int v = 0; v < pressed.GetVNum(); ++v)
+            pressed.GetV(v).Pos() -= normal * (step * size);
+        cvector<C3DLine> pressedA, pressedB;
+        if (UniteAsTheyLie(out, meshA, pressed, 0, pressedA, pressedB)) {
+            linesA = pressedA;
+            linesB = pressedB;
+            meshB.AverageLenCalculation();
+            return true;
+        }
+    }
+    return Fail();
 }

@@ -18,7 +18,9 @@
 //   Every failure shows kMeshUnionFailedText (OK button, through the prompter)
 //   and returns false: meshes that do not cross, a curve that runs into a rim,
 //   and contacts that give no clean crossing and sound union even with B moved
-//   by a millionth, then ten millionths of its size (crossing_split.h).
+//   by a millionth, then ten millionths of its size (crossing_split.h). Meshes
+//   that only rest on each other face to face (face_contact.h) are united with
+//   B pressed that far into A across the face they share.
 //   `out` is untouched on failure. meshA and meshB keep their geometry and faces;
 //   their mean edge length and box-related caches are refreshed.
 //

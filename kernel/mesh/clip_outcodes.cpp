@@ -20,19 +20,22 @@ void CurrentClipMatrix(double clip[16])
         }
 }
 
-std::vector<unsigned char> ClipOutcodes(const TMeshBase& mesh, const double clip[16])
+unsigned char ClipOutcode(const Pnt3& q, const double clip[16])
 {
     const double* m = clip;
+    const double cx = m[0] * q.x + m[4] * q.y + m[8] * q.z + m[12];
+    const double cy = m[1] * q.x + m[5] * q.y + m[9] * q.z + m[13];
+    const double cw = m[3] * q.x + m[7] * q.y + m[11] * q.z + m[15];
+    if (!(cw > 0))
+        return 0;
+    return (cx < -cw ? 1 : 0) | (cx > cw ? 2 : 0) | (cy < -cw ? 4 : 0) | (cy > cw ? 8 : 0);
+}
+
+std::vector<unsigned char> ClipOutcodes(const TMeshBase& mesh, const double clip[16])
+{
     std::vector<unsigned char> codes(size_t(mesh.GetVNum()), 0);
-    for (int v = 0; v < mesh.GetVNum(); ++v) {
-        const Pnt3& q = mesh.GetV(v).Pos();
-        const double cx = m[0] * q.x + m[4] * q.y + m[8] * q.z + m[12];
-        const double cy = m[1] * q.x + m[5] * q.y + m[9] * q.z + m[13];
-        const double cw = m[3] * q.x + m[7] * q.y + m[11] * q.z + m[15];
-        if (!(cw > 0))
-            continue;
-        codes[size_t(v)] = (cx < -cw ? 1 : 0) | (cx > cw ? 2 : 0) | (cy < -cw ? 4 : 0) | (cy > cw ? 8 : 0);
-    }
+    for (int v = 0; v < mesh.GetVNum(); ++v)
+        codes[size_t(v)] = ClipOutcode(mesh.GetV(v).Pos(), clip);
     return codes;
 }
 

@@ -5,6 +5,8 @@
 // all lie beyond one side plane cannot be hit, so it need not be sent.
 #include <vector>
 
+#include "foundation/points.h"
+
 namespace gomb {
 class TFace;
 class TMeshBase;
@@ -16,6 +18,9 @@ void CurrentClipMatrix(double clip[16]);
 // column-major matrix `clip` (projection times model view) it lies beyond.
 // Corners behind the eye get no bit: the planes swap sides there.
 std::vector<unsigned char> ClipOutcodes(const TMeshBase& mesh, const double clip[16]);
+
+// The bits of one point, as ClipOutcodes gives them.
+unsigned char ClipOutcode(const Pnt3& q, const double clip[16]);
 
 // False when all three corners of the face lie beyond one side plane.
 bool FaceMayReachClip(const std::vector<unsigned char>& codes, const TFace& face);

@@ -338,7 +338,8 @@ public:
     // boundary flags rebuilt. With collapseBoundary false no boundary vertex is
     // removed; boundary vertices never move. The callback is accepted and never
     // called. False, with out a plain copy, when target is at least the vertex
-    // count or no edge could be collapsed. This mesh is not changed.
+    // count, no edge could be collapsed, or the result would pass through itself
+    // where this mesh did not. This mesh is not changed.
     bool Simplification(TMeshBase& out, int target, bool collapseBoundary, bool (*callback)(double) = nullptr) const;
     // Two passes of edge flips that shorten diagonals of non-acute face pairs;
     // never flips a boundary edge or an edge of a face next to one.

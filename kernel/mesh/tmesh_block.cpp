@@ -149,17 +149,21 @@ struct KeptLists {
     // positions.
     void PutInto(TMeshBase& mesh, MeshReadForm* form = nullptr)
     {
-        if (haveVerts) {
-            mesh.SetVNum(int(positions.size()));
-            for (int k = 0; k < int(positions.size()); ++k)
-                mesh.GetV(k).Pos() = positions[k];
+        // The lists of a vertex go into its record in one pass over the array.
+        const int nv = haveVerts ? int(positions.size()) : mesh.GetVNum();
+        const int nc = haveColours ? std::min(int(colours.size()), nv) : 0;
+        const int ns = haveST ? std::min(int(st.size()), nv) : 0;
+        if (haveVerts)
+            mesh.SetVNum(nv);
+        for (int k = 0; k < (haveVerts ? nv : std::max(nc, ns)); ++k) {
+            TVert& v = mesh.GetV(k);
+            if (haveVerts)
+                v.Pos() = positions[k];
+            if (k < nc)
+                v.Color() = colours[k];
+            if (k < ns)
+                v.ST() = st[k];
         }
-        if (haveColours)
-            for (int k = 0; k < int(colours.size()); ++k)
-                mesh.GetV(k).Color() = colours[k];
-        if (haveST)
-            for (int k = 0; k < int(st.size()); ++k)
-                mesh.GetV(k).ST() = st[k];
         if (haveFaces) {
             mesh.SetFNum(int(faces.size()));
             for (int j = 0; j < int(faces.size()); ++j) {
@@ -618,7 +622,25 @@ void TMesh::FinishBlock(int stripUVs)
     CreateMeshEdges();
     ComputeNormals(false, true);
     NormDetectAndAdjust(false, nullptr);
-    SetBoundaryFlag(0, 0, 0);
+    // SetBoundaryFlag(0, 0, 0) for a block read into a cleared mesh: its
+    // vertices and faces are new, so they carry no marks, and the edges were
+    // just made unmarked. Only the open edges and what they touch are written,
+    // instead of every element of the large arrays twice over.
+    for (int e = 0; e < GetENum(); ++e) {
+        TEdge& edge = GetE(e);
+        if (edge.GetFIdx(1) != -1)
+            continue;
+        edge.IsBoundary() = true;
+        for (int k = 0; k < 2; ++k)
+            if (guard::Valid(edge.GetIndex(k), static_cast<unsigned>(GetVNum()))) {
+                TVert& v = GetV(edge.GetIndex(k));
+                v.IsOnBoundary() = true;
+                v.BoundaryMark = 1;
+            }
+        if (guard::Valid(edge.GetFIdx(0), static_cast<unsigned>(GetFNum())))
+            GetF(edge.GetFIdx(0)).IsBoundary() = true;
+    }
+    SetBoundaryFlagSet(true);
     EdgeLenInited = false;
     AverageELenValid = false;
 

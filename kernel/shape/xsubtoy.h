@@ -130,9 +130,11 @@ public:
     // into the hole, closed and oriented as mesh3D was when the footprint runs
     // anticlockwise seen from outside (the trim removes the left of its travel).
     // The vertices that survive keep their colour and the swept ones take `color`
-    // (lowest byte red, alpha 1), except in Extrusion_1. On any failure mesh3D is
-    // left bit for bit as it was, with no message; swept may already hold the
-    // swept part. The mean edge length is measured on a copy; footprint may be
+    // (lowest byte red, alpha 1), except in Extrusion_1. Each face that survives
+    // names the face of mesh3D it was copied from as its source face
+    // (editing/face_source.h); the faces the sweep made name none (-1). On any
+    // failure mesh3D is left bit for bit as it was, with no message; swept may
+    // already hold the swept part. The mean edge length is measured on a copy; footprint may be
     // changed by the trim; arch and the other members stay.
     //
     // Extrusion: rings are the footprint turned and scaled with the rails.

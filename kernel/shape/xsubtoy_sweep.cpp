@@ -152,6 +152,15 @@ void ColourLinked(TMeshBase& result, const TMeshBase& work, const cvector<ColorF
         result.GetV(swept.GetV(v).MapIdx).Color() = own;
 }
 
+// The link merges the trimmed part, the band or patches and the swept piece in
+// that order, face for face: the trimmed part's faces keep the part's face each
+// came from, so that the part's paint can follow them; the others are new.
+void CarrySourceFaces(const TMeshBase& work, TMeshBase& result)
+{
+    for (int f = 0; f < result.GetFNum(); ++f)
+        SrcFaceID(result.GetF(f)) = f < work.GetFNum() ? SrcFaceID(work.GetF(f)) : -1;
+}
+
 } // namespace
 
 float XSubToy::GetSclForExtrusion(float t, float a, float b) { return shape::SweepProfile(t, a, b); }
@@ -183,6 +192,7 @@ bool XSubToy::Extrusion(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& a
     if (!LinkTwoMeshs(work, swept, result) || !Sound(result, mesh3D))
         return false;
     ColourLinked(result, work, kept, swept, PartColour(color));
+    CarrySourceFaces(work, result);
     static_cast<TMeshBase&>(mesh3D) = result;
     return true;
 }
@@ -206,6 +216,7 @@ bool XSubToy::Extrusion_2(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>&
         !Sound(result, mesh3D))
         return false;
     ColourLinked(result, work, kept, swept, PartColour(color));
+    CarrySourceFaces(work, result);
     static_cast<TMeshBase&>(mesh3D) = result;
     return true;
 }
@@ -226,6 +237,7 @@ bool XSubToy::Extrusion_1(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>&
     TMeshBase result;
     if (!LinkTwoMeshs(work, swept, result) || !Sound(result, mesh3D))
         return false;
+    CarrySourceFaces(work, result);
     static_cast<TMeshBase&>(mesh3D) = result;
     return true;
 }

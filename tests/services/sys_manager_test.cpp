@@ -545,6 +545,32 @@ TEST_F(Manager, ARefusingDocumentClosesTheProject)
     EXPECT_TRUE(prompter.Texts().empty());
 }
 
+// The profile's list is written while the document opens the project: it ends
+// as the list in memory, and a refused open leaves both as they were.
+TEST_F(Manager, TheRecentListInTheProfileFollowsOnlyOpensThatSucceed)
+{
+    const std::string a = Path("a.toy");
+    const std::string b = Path("b.toy");
+    SaveAs(a);
+    SaveAs(b);
+    auto onDisk = [] {
+        CRecentFileList list;
+        list.ReadList();
+        return list.Entries();
+    };
+    ASSERT_EQ(mgr->RecentFiles().Entries(), (std::vector<std::string>{b, a}));
+    EXPECT_EQ(onDisk(), mgr->RecentFiles().Entries());
+
+    EXPECT_TRUE(mgr->OpenFileVersion(a));
+    EXPECT_EQ(mgr->RecentFiles().Entries(), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(onDisk(), mgr->RecentFiles().Entries());
+
+    doc.refuseOpen = true;
+    EXPECT_FALSE(mgr->OpenFileVersion(b));
+    EXPECT_EQ(mgr->RecentFiles().Entries(), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(onDisk(), mgr->RecentFiles().Entries());
+}
+
 TEST_F(Manager, SaveWithNothingToSaveWritesNothing)
 {
     EXPECT_TRUE(mgr->SaveProject(Path("n.toy"), false));

@@ -401,6 +401,9 @@ void FFreeHandDrawToy::DrawContourHandles()
 
 void FFreeHandDrawToy::OnFlattenLButtonDown(int x, int y)
 {
+    // The grid of an earlier drag may follow another mesh in that part's place.
+    m_flattenGrid.Clear();
+    m_nFlattenGridPart = -1;
     gomb::cvector<int> hit;
     if (!PickToys(hit, x, y))
         return;
@@ -425,20 +428,27 @@ void FFreeHandDrawToy::OnFlattenMouseMove(int x, int y)
     // parts can only give that part: the face pick on it stands alone. A pick
     // of the parts at every move took most of each move's time.
     Pnt3 point;
+    auto pickFace = [&](int part, gomb::TMesh& on) {
+        if (part != m_nFlattenGridPart) {
+            m_flattenGrid.Clear();
+            m_nFlattenGridPart = part;
+        }
+        return PickMeshPoint(on, m_flattenGrid, point, x, y);
+    };
     int f = -1;
     gomb::TMesh* mesh = nullptr;
     const int last = m_strokeParts.size() == 1 ? m_strokeParts[0] : -1;
     if (last >= 0 && m_pView->OnlyPartMayBeUnder(CPoint(x, y), 10, last)) {
         mesh = DeformMesh(last);
         if (mesh)
-            f = PickMeshPoint(*mesh, point, x, y);
+            f = pickFace(last, *mesh);
         if (f < 0 || !mesh->GetF(f).GetVisible())
             mesh = nullptr;
     }
     if (!mesh) {
         PickToys(m_strokeParts, x, y);
         mesh = m_strokeParts.size() > 0 ? DeformMesh(m_strokeParts[0]) : nullptr;
-        f = mesh ? PickMeshPoint(*mesh, point, x, y) : -1;
+        f = mesh ? pickFace(m_strokeParts[0], *mesh) : -1;
     }
     if (mesh && f >= 0) {
         const double r = 2 * m_pView->PixelsToModelLength();

@@ -8,9 +8,11 @@
 #include <initializer_list>
 #include <vector>
 
+#include "app/tools/deform/free_hand_joint.h"
+
 #include "app/model/tool_document.h"
 #include "app/tools/deform/joint_deform.h"
-#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/shared/f3d_default_action.h"
 #include "app/views/tool_view.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/draw_helpers.h"
@@ -29,45 +31,7 @@ constexpr double kTwistStep = 0.0872664625997165; // 5 degrees
 
 } // namespace
 
-gomb::TMesh* FFreeHandDrawToy::DeformMesh(int part)
-{
-    if (!m_pDoc || part < 0 || part >= m_pDoc->Model().size())
-        return nullptr;
-    return &m_pDoc->Model().subToys[part].mesh3D;
-}
-
-void FFreeHandDrawToy::ResetDeformations()
-{
-    m_nDeformToy = -1;
-    m_jointRegionA.clear();
-    m_jointRegionB.clear();
-    m_nJointVertCount = -1;
-    m_bJointTwisted = false;
-    m_contour.m_vertSide.clear();
-    m_contour.m_vertParam.clear();
-    m_contour.m_nSelGuide = -1;
-    m_contour.m_bChanged = false;
-    m_contour.m_editPos.clear();
-    m_contour.m_editParam.clear();
-    m_bContourPending = false;
-    m_contourMoves.clear();
-}
-
-void FFreeHandDrawToy::RecordDeformStep(int part)
-{
-    gomb::cvector<bool> flags;
-    if (m_pDoc) {
-        flags.resize(unsigned(m_pDoc->Model().size()), false);
-        if (part >= 0 && part < int(flags.size())) {
-            flags[part] = true;
-            m_pDoc->Model().subToys[part].meshChanged = true;
-            m_pDoc->Model().subToys[part].mesh3D.AverageELenValid = false;
-        }
-    }
-    RecordUndoStep(ModelRecord::Placement, flags, false);
-}
-
-void FFreeHandDrawToy::MarkRegion(gomb::TMesh& mesh, const gomb::cvector<int>& a, const gomb::cvector<int>& b)
+void FreeHandJoint::MarkRegion(gomb::TMesh& mesh, const gomb::cvector<int>& a, const gomb::cvector<int>& b)
 {
     for (int v = 0; v < mesh.GetVNum(); ++v)
         mesh.GetV(v).Marked = 0;
@@ -77,28 +41,28 @@ void FFreeHandDrawToy::MarkRegion(gomb::TMesh& mesh, const gomb::cvector<int>& a
             mesh.GetV((*list)[i]).Marked = 1;
 }
 
-int FFreeHandDrawToy::PickJointHandle(int x, int y)
+int FreeHandJoint::PickJointHandle(int x, int y)
 {
-    const Pnt3 lift = ViewDir() * 1000.0;
-    const double radius = 2 * m_pView->m_pointRadius * (m_pView->GetHalfWidth() / 500);
-    m_pView->BeginPicking(CPoint(x, y), 10);
-    if (m_nDeformState >= 0) {
+    const Pnt3 lift = m_tool.ViewDirection() * 1000.0;
+    const double radius = 2 * m_tool.View().m_pointRadius * (m_tool.View().GetHalfWidth() / 500);
+    m_tool.View().BeginPicking(CPoint(x, y), 10);
+    if (m_tool.DeformState() >= 0) {
         glLoadName(0);
-        DrawOnePt(m_jointPoints[0] + lift, radius);
+        DrawOnePt(m_joint.m_jointPoints[0] + lift, radius);
     }
-    if (m_nDeformState > 0) {
+    if (m_tool.DeformState() > 0) {
         glLoadName(1);
-        DrawOnePt(m_jointPoints[1] + lift, radius);
+        DrawOnePt(m_joint.m_jointPoints[1] + lift, radius);
     }
-    const int hit = m_pView->EndPicking();
+    const int hit = m_tool.View().EndPicking();
     return hit == 0 || hit == 1 ? hit : -1;
 }
 
-bool FFreeHandDrawToy::FindJointPlane(gomb::XSubToy& part, Pnt3& centre, Pnt3& axis, float& width, const Pnt3& X)
+bool FreeHandJoint::FindJointPlane(gomb::XSubToy& part, Pnt3& centre, Pnt3& axis, float& width, const Pnt3& X)
 {
-    const Pnt3 v = ViewDir();
-    ModelSpaceScope scope(*m_pView);
-    Cgl& gl = m_pView->m_gl;
+    const Pnt3 v = m_tool.ViewDirection();
+    ModelSpaceScope scope(m_tool.View());
+    Cgl& gl = m_tool.View().m_gl;
     Pnt3 sx;
     gl.Cvt3Dto2D(&sx, &X);
     const Pnt3 right = gl.Cvt2Dto3D(int(sx.x + 1.5), int(sx.y + 0.5), X);
@@ -138,91 +102,91 @@ bool FFreeHandDrawToy::FindJointPlane(gomb::XSubToy& part, Pnt3& centre, Pnt3& a
     return true;
 }
 
-int FFreeHandDrawToy::ActivateJoint(int a)
+int FreeHandJoint::ActivateJoint(int a)
 {
-    gomb::TMesh* mesh = DeformMesh(m_nDeformToy);
+    gomb::TMesh* mesh = m_tool.DeformMesh(m_tool.DeformedPart());
     if (!mesh || a < 0 || a > 1)
         return 0;
     const int o = 1 - a;
-    const Pnt3 dir = (m_jointPoints[a] - m_jointPoints[o]).Normalize();
+    const Pnt3 dir = (m_joint.m_jointPoints[a] - m_joint.m_jointPoints[o]).Normalize();
     int result = 1;
-    if (m_jointFaces[o] == -1) {
-        m_jointPlanePoint = m_jointPoints[o];
-        m_jointAxis = dir;
-        m_nDeformState = 2;
+    if (m_joint.m_jointFaces[o] == -1) {
+        m_joint.m_jointPlanePoint = m_joint.m_jointPoints[o];
+        m_joint.m_jointAxis = dir;
+        m_tool.DeformState() = 2;
     } else {
         float width = 0;
-        if (FindJointPlane(m_pDoc->Model().subToys[m_nDeformToy], m_jointPlanePoint, m_jointAxis, width,
-                m_jointPoints[o])) {
+        if (FindJointPlane(m_tool.Document()->Model().subToys[m_tool.DeformedPart()], m_joint.m_jointPlanePoint, m_joint.m_jointAxis, width,
+                m_joint.m_jointPoints[o])) {
             // The section's width is measured on the screen: the band is a model
             // length, so the width goes through the model length of one pixel.
-            m_fJointUnit = width * GetPixelLength();
-            m_fJointRadius = 0.4f * m_fJointUnit;
+            m_joint.m_fJointUnit = width * m_tool.PixelLength();
+            m_joint.m_fJointRadius = 0.4f * m_joint.m_fJointUnit;
             result = 2;
         }
-        const Pnt3& n = m_jointAxis;
+        const Pnt3& n = m_joint.m_jointAxis;
         if (float(n.x * dir.x + n.y * dir.y + n.z * dir.z) < 0)
-            m_jointAxis = n * -1.0;
+            m_joint.m_jointAxis = n * -1.0;
     }
-    if (!jointdeform::ComputeJointRegion(*mesh, m_fJointRadius, m_jointPlanePoint, m_jointAxis, m_jointRegionA,
-            m_jointRegionB, m_jointBandStart, m_jointBandEnd))
+    if (!jointdeform::ComputeJointRegion(*mesh, m_joint.m_fJointRadius, m_joint.m_jointPlanePoint, m_joint.m_jointAxis, m_joint.m_jointRegionA,
+            m_joint.m_jointRegionB, m_joint.m_jointBandStart, m_joint.m_jointBandEnd))
         return -result;
     for (int v = 0; v < mesh->GetVNum(); ++v)
         mesh->GetV(v).Pos_Org() = mesh->GetV(v).Pos();
-    m_jointPoints[2] = m_jointPoints[0];
-    m_jointPoints[3] = m_jointPoints[1];
-    m_nJointVertCount = mesh->GetVNum();
-    MarkRegion(*mesh, m_jointRegionA, m_jointRegionB);
+    m_joint.m_jointPoints[2] = m_joint.m_jointPoints[0];
+    m_joint.m_jointPoints[3] = m_joint.m_jointPoints[1];
+    m_joint.m_nJointVertCount = mesh->GetVNum();
+    MarkRegion(*mesh, m_joint.m_jointRegionA, m_joint.m_jointRegionB);
     return result;
 }
 
-void FFreeHandDrawToy::OnJointLButtonDown(int x, int y)
+void FreeHandJoint::OnJointLButtonDown(int x, int y)
 {
-    m_bJointRefused = false;
+    m_joint.m_bJointRefused = false;
     gomb::cvector<int> hit;
-    if (PickToys(hit, x, y)) {
-        m_bJointChanged = false;
-        if (m_nDeformState == -1)
-            m_pickedToys = hit;
+    if (m_tool.PickPartAt(hit, x, y)) {
+        m_joint.m_bJointChanged = false;
+        if (m_tool.DeformState() == -1)
+            m_tool.PickedParts() = hit;
     }
-    m_nDraggedChild = PickPivot(x, y);
-    if (!DeformMesh(m_nDeformToy))
+    m_tool.DraggedChild() = m_tool.PickPivotAt(x, y);
+    if (!m_tool.DeformMesh(m_tool.DeformedPart()))
         return;
-    if (m_nDeformState == 3) {
+    if (m_tool.DeformState() == 3) {
         const int h = PickJointHandle(x, y);
-        if (h >= 0 && h == m_nJointPick2) {
-            m_nJointPick = h;
-            m_nDeformState = 2;
+        if (h >= 0 && h == m_joint.m_nJointPick2) {
+            m_joint.m_nJointPick = h;
+            m_tool.DeformState() = 2;
             return;
         }
         if (h != 0 && h != 1)
             return;
-        m_nDeformState = 1;
+        m_tool.DeformState() = 1;
     }
-    if (m_nDeformState == 1) {
+    if (m_tool.DeformState() == 1) {
         const int h = PickJointHandle(x, y);
-        m_nJointPick = m_nJointPick2 = h;
+        m_joint.m_nJointPick = m_joint.m_nJointPick2 = h;
         if (h == 0 || h == 1) {
             const int r = ActivateJoint(h);
             if (r == 2 || r == -2)
-                m_nDeformState = 2;
+                m_tool.DeformState() = 2;
             if (r <= 0)
-                m_nDeformState = 1;
+                m_tool.DeformState() = 1;
         }
     }
 }
 
-bool FFreeHandDrawToy::BendJoint(const Pnt3& fixedRef, const Pnt3& activeRef, const Pnt3& target)
+bool FreeHandJoint::BendJoint(const Pnt3& fixedRef, const Pnt3& activeRef, const Pnt3& target)
 {
-    gomb::TMesh* mesh = DeformMesh(m_nDeformToy);
-    if (!mesh || mesh->GetVNum() != m_nJointVertCount)
+    gomb::TMesh* mesh = m_tool.DeformMesh(m_tool.DeformedPart());
+    if (!mesh || mesh->GetVNum() != m_joint.m_nJointVertCount)
         return false;
     Pnt3 f, s, t;
     {
-        ModelSpaceScope scope(*m_pView);
-        m_pView->m_gl.Cvt3Dto2D(&f, &fixedRef);
-        m_pView->m_gl.Cvt3Dto2D(&s, &activeRef);
-        m_pView->m_gl.Cvt3Dto2D(&t, &target);
+        ModelSpaceScope scope(m_tool.View());
+        m_tool.View().m_gl.Cvt3Dto2D(&f, &fixedRef);
+        m_tool.View().m_gl.Cvt3Dto2D(&s, &activeRef);
+        m_tool.View().m_gl.Cvt3Dto2D(&t, &target);
     }
     f.z = s.z = t.z = 0;
     if ((s - f).Magnitude() < 0.001)
@@ -231,151 +195,151 @@ bool FFreeHandDrawToy::BendJoint(const Pnt3& fixedRef, const Pnt3& activeRef, co
     float theta = float(GetAngleOf2Vector(u, w));
     if (u.x * w.y - u.y * w.x > 0)
         theta = -theta;
-    if (!jointdeform::BendRegions(*mesh, m_jointRegionA, m_jointRegionB, m_jointBandStart, m_jointBandEnd,
-            m_jointPlanePoint, ViewDir(), theta, &m_jointCheck)) {
-        m_bJointRefused = true;
+    if (!jointdeform::BendRegions(*mesh, m_joint.m_jointRegionA, m_joint.m_jointRegionB, m_joint.m_jointBandStart, m_joint.m_jointBandEnd,
+            m_joint.m_jointPlanePoint, m_tool.ViewDirection(), theta, &m_joint.m_jointCheck)) {
+        m_joint.m_bJointRefused = true;
         return false;
     }
     mesh->ComputeNormals(false, true);
     return true;
 }
 
-void FFreeHandDrawToy::OnJointMouseMove(int x, int y)
+void FreeHandJoint::OnJointMouseMove(int x, int y)
 {
-    if (m_nDeformState == 2 && m_nJointPick >= 0 && m_nJointPick <= 1 && DeformMesh(m_nDeformToy)) {
-        const int a = m_nJointPick, o = 1 - a;
-        const Pnt3 fixedRef = m_jointPoints[2 + o];
-        const Pnt3 v = ViewDir();
-        const Pnt3 M = WindowToModel(x, y, fixedRef);
+    if (m_tool.DeformState() == 2 && m_joint.m_nJointPick >= 0 && m_joint.m_nJointPick <= 1 && m_tool.DeformMesh(m_tool.DeformedPart())) {
+        const int a = m_joint.m_nJointPick, o = 1 - a;
+        const Pnt3 fixedRef = m_joint.m_jointPoints[2 + o];
+        const Pnt3 v = m_tool.ViewDirection();
+        const Pnt3 M = m_tool.ModelPointNear(x, y, fixedRef);
         Pnt3 T;
         // The bend (with its check that the part stays clear of itself) costs
         // more than a frame of a small model: the moves queued before the next
         // frame make one bend there (ApplyJointTargets).
         if (jointdeform::IntersectLineWithPlane(T, M, v, fixedRef, v)) {
-            m_jointTargets.push_back(T);
-            m_pView->Render();
+            m_joint.m_jointTargets.push_back(T);
+            m_tool.View().Render();
         }
         return;
     }
     // Only the dashed line to the second handle, not yet placed, follows the
     // pointer; any other move shows nothing new. A whole frame per move fell
     // far behind the pointer on a model of many parts.
-    if (m_nDeformState == 0)
-        m_pView->RenderToolOverlay();
+    if (m_tool.DeformState() == 0)
+        m_tool.View().RenderToolOverlay();
 }
 
-void FFreeHandDrawToy::ApplyJointTargets()
+void FreeHandJoint::ApplyJointTargets()
 {
-    if (m_jointTargets.empty())
+    if (m_joint.m_jointTargets.empty())
         return;
     std::vector<Pnt3> targets;
-    targets.swap(m_jointTargets);
-    if (m_nDeformState != 2 || m_nJointPick < 0 || m_nJointPick > 1 || !DeformMesh(m_nDeformToy))
+    targets.swap(m_joint.m_jointTargets);
+    if (m_tool.DeformState() != 2 || m_joint.m_nJointPick < 0 || m_joint.m_nJointPick > 1 || !m_tool.DeformMesh(m_tool.DeformedPart()))
         return;
-    const int a = m_nJointPick, o = 1 - a;
-    const Pnt3 fixedRef = m_jointPoints[2 + o], activeRef = m_jointPoints[2 + a];
+    const int a = m_joint.m_nJointPick, o = 1 - a;
+    const Pnt3 fixedRef = m_joint.m_jointPoints[2 + o], activeRef = m_joint.m_jointPoints[2 + a];
     // Every bend is made from the part's stored positions (those before the
     // bend), so the latest gives what every move in turn gives. One that would
     // make the part pass through itself is not taken: the handle stays at the
     // last bend taken, the latest of the earlier moves' the part can take.
     for (auto t = targets.rbegin(); t != targets.rend(); ++t)
         if (BendJoint(fixedRef, activeRef, *t)) {
-            m_jointPoints[a] = *t;
-            m_bJointChanged = true;
+            m_joint.m_jointPoints[a] = *t;
+            m_joint.m_bJointChanged = true;
             return;
         }
 }
 
-void FFreeHandDrawToy::OnJointLButtonUp(int x, int y)
+void FreeHandJoint::OnJointLButtonUp(int x, int y)
 {
-    if (!m_pDoc)
+    if (!m_tool.Document())
         return;
-    gomb::XToyModel& model = m_pDoc->Model();
-    if (m_nDeformState == -1) {
-        if (model.size() == 0 || m_pickedToys.size() == 0)
+    gomb::XToyModel& model = m_tool.Document()->Model();
+    if (m_tool.DeformState() == -1) {
+        if (model.size() == 0 || m_tool.PickedParts().size() == 0)
             return;
-        const int part = m_pickedToys[0];
-        gomb::TMesh* mesh = DeformMesh(part);
+        const int part = m_tool.PickedParts()[0];
+        gomb::TMesh* mesh = m_tool.DeformMesh(part);
         if (!mesh)
             return;
-        m_nDeformToy = part;
+        m_tool.DeformedPart() = part;
         Pnt3 p;
-        const int f = PickMeshFace(*mesh, x, y);
+        const int f = m_tool.PickFaceAt(*mesh, x, y);
         if (f != -1) {
-            GetSurfacePoint(p, f, *mesh, x, y);
-            m_jointFaces[0] = f;
-            m_nDeformState = 0;
-            m_jointPoints[0] = p;
+            m_tool.SurfacePointAt(p, f, *mesh, x, y);
+            m_joint.m_jointFaces[0] = f;
+            m_tool.DeformState() = 0;
+            m_joint.m_jointPoints[0] = p;
         }
-    } else if (m_nDeformState == 0) {
-        gomb::TMesh* mesh = DeformMesh(m_nDeformToy);
+    } else if (m_tool.DeformState() == 0) {
+        gomb::TMesh* mesh = m_tool.DeformMesh(m_tool.DeformedPart());
         if (!mesh)
             return;
-        const Pnt3 v = ViewDir();
-        const int f = PickMeshFace(*mesh, x, y);
+        const Pnt3 v = m_tool.ViewDirection();
+        const int f = m_tool.PickFaceAt(*mesh, x, y);
         Pnt3 H;
         if (f == -1) {
-            if (!jointdeform::IntersectLineWithPlane(H, WindowToModel(x, y, m_jointPoints[0]), v, m_jointPoints[0], v))
+            if (!jointdeform::IntersectLineWithPlane(H, m_tool.ModelPointNear(x, y, m_joint.m_jointPoints[0]), v, m_joint.m_jointPoints[0], v))
                 return;
-            m_jointFaces[1] = -1;
+            m_joint.m_jointFaces[1] = -1;
         } else {
             Pnt3 p;
-            GetSurfacePoint(p, f, *mesh, x, y);
-            if (!jointdeform::IntersectLineWithPlane(H, p, v, m_jointPoints[0], v))
+            m_tool.SurfacePointAt(p, f, *mesh, x, y);
+            if (!jointdeform::IntersectLineWithPlane(H, p, v, m_joint.m_jointPoints[0], v))
                 return;
-            m_jointFaces[1] = f;
+            m_joint.m_jointFaces[1] = f;
         }
-        m_jointPoints[1] = H;
-        m_nJointPick = 1;
+        m_joint.m_jointPoints[1] = H;
+        m_joint.m_nJointPick = 1;
         // The joint lies at the first handle, on the part: both the section search
         // and the region must succeed.
-        m_nDeformState = ActivateJoint(1) == 2 ? 1 : -1;
-    } else if (m_nDeformState == 2) {
-        if (m_bJointChanged) {
-            m_bJointChanged = false;
-            m_nDeformState = 3;
-            RecordDeformStep(m_nDeformToy);
+        m_tool.DeformState() = ActivateJoint(1) == 2 ? 1 : -1;
+    } else if (m_tool.DeformState() == 2) {
+        if (m_joint.m_bJointChanged) {
+            m_joint.m_bJointChanged = false;
+            m_tool.DeformState() = 3;
+            m_tool.RecordDeformStep(m_tool.DeformedPart());
         }
         // The handle stopped where the part would have passed through itself:
         // said once the drag is over, the bend up to there kept.
-        if (m_bJointRefused) {
-            m_bJointRefused = false;
+        if (m_joint.m_bJointRefused) {
+            m_joint.m_bJointRefused = false;
             platform::Message(shape::kMsgFailed);
         }
     }
 }
 
-void FFreeHandDrawToy::OnJointKeyDown(unsigned key)
+void FreeHandJoint::OnJointKeyDown(unsigned key)
 {
-    gomb::TMesh* mesh = DeformMesh(m_nDeformToy);
-    if (m_nDeformState <= 0 || !mesh || m_nJointPick < 0 || m_nJointPick > 1 || m_jointFaces[1 - m_nJointPick] == -1)
+    gomb::TMesh* mesh = m_tool.DeformMesh(m_tool.DeformedPart());
+    if (m_tool.DeformState() <= 0 || !mesh || m_joint.m_nJointPick < 0 || m_joint.m_nJointPick > 1 || m_joint.m_jointFaces[1 - m_joint.m_nJointPick] == -1)
         return;
-    if (mesh->GetVNum() != m_nJointVertCount)
+    if (mesh->GetVNum() != m_joint.m_nJointVertCount)
         return;
     if (key == keys::kUp || key == keys::kDown) {
-        m_fJointRadius += float((key == keys::kUp ? 0.05 : -0.05) * m_fJointUnit);
-        if (m_fJointRadius < 0.15f * m_fJointUnit)
-            m_fJointRadius = 0.15f * m_fJointUnit;
+        m_joint.m_fJointRadius += float((key == keys::kUp ? 0.05 : -0.05) * m_joint.m_fJointUnit);
+        if (m_joint.m_fJointRadius < 0.15f * m_joint.m_fJointUnit)
+            m_joint.m_fJointRadius = 0.15f * m_joint.m_fJointUnit;
         gomb::cvector<Pnt3> kept(unsigned(mesh->GetVNum()), Pnt3());
         for (int v = 0; v < mesh->GetVNum(); ++v) {
             kept[v] = mesh->GetV(v).Pos();
             mesh->GetV(v).Pos() = mesh->GetV(v).Pos_Org();
         }
-        const bool ok = jointdeform::ComputeJointRegion(*mesh, m_fJointRadius, m_jointPlanePoint, m_jointAxis,
-            m_jointRegionA, m_jointRegionB, m_jointBandStart, m_jointBandEnd);
+        const bool ok = jointdeform::ComputeJointRegion(*mesh, m_joint.m_fJointRadius, m_joint.m_jointPlanePoint, m_joint.m_jointAxis,
+            m_joint.m_jointRegionA, m_joint.m_jointRegionB, m_joint.m_jointBandStart, m_joint.m_jointBandEnd);
         for (int v = 0; v < mesh->GetVNum(); ++v)
             mesh->GetV(v).Pos() = kept[v];
         if (ok) {
-            MarkRegion(*mesh, m_jointRegionA, m_jointRegionB);
-            if (m_nDeformState == 1)
-                m_nDeformState = 3;
-            m_pView->Render();
+            MarkRegion(*mesh, m_joint.m_jointRegionA, m_joint.m_jointRegionB);
+            if (m_tool.DeformState() == 1)
+                m_tool.DeformState() = 3;
+            m_tool.View().Render();
         }
     } else if (key == keys::kLeft || key == keys::kRight) {
         const double angle = key == keys::kLeft ? kTwistStep : -kTwistStep;
-        if (!jointdeform::TwistRegions(*mesh, m_jointRegionA, m_jointRegionB, m_jointPlanePoint, m_jointAxis, angle,
-                &m_jointCheck)) {
-            m_bJointRefused = true;
+        if (!jointdeform::TwistRegions(*mesh, m_joint.m_jointRegionA, m_joint.m_jointRegionB, m_joint.m_jointPlanePoint, m_joint.m_jointAxis, angle,
+                &m_joint.m_jointCheck)) {
+            m_joint.m_bJointRefused = true;
             return;
         }
         mesh->ComputeNormals(false, true);
@@ -384,28 +348,28 @@ void FFreeHandDrawToy::OnJointKeyDown(unsigned key)
         // the shape before it.
         for (int v = 0; v < mesh->GetVNum(); ++v)
             mesh->GetV(v).Pos_Org() = mesh->GetV(v).Pos();
-        m_jointPoints[2] = m_jointPoints[0];
-        m_jointPoints[3] = m_jointPoints[1];
-        m_bJointTwisted = true;
-        m_pView->Render();
+        m_joint.m_jointPoints[2] = m_joint.m_jointPoints[0];
+        m_joint.m_jointPoints[3] = m_joint.m_jointPoints[1];
+        m_joint.m_bJointTwisted = true;
+        m_tool.View().Render();
     }
 }
 
-void FFreeHandDrawToy::OnJointKeyUp(unsigned key)
+void FreeHandJoint::OnJointKeyUp(unsigned key)
 {
     if (key != keys::kLeft && key != keys::kRight)
         return;
-    if (m_bJointTwisted) {
-        m_bJointTwisted = false;
+    if (m_joint.m_bJointTwisted) {
+        m_joint.m_bJointTwisted = false;
         // The step holds the bend not yet recorded as well.
-        m_bJointChanged = false;
-        if (m_nDeformState == 2)
-            m_nDeformState = 3;
-        RecordDeformStep(m_nDeformToy);
+        m_joint.m_bJointChanged = false;
+        if (m_tool.DeformState() == 2)
+            m_tool.DeformState() = 3;
+        m_tool.RecordDeformStep(m_tool.DeformedPart());
     }
     // A twist that would have made the part pass through itself was not taken.
-    if (m_bJointRefused) {
-        m_bJointRefused = false;
+    if (m_joint.m_bJointRefused) {
+        m_joint.m_bJointRefused = false;
         platform::Message(shape::kMsgFailed);
     }
 }

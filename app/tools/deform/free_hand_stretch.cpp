@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "app/model/tool_document.h"
-#include "app/model/part_tex_paint.h"
+#include "app/model/part_paint_copy.h"
 #include "app/tools/deform/axis_deform.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/views/tool_view.h"
@@ -34,13 +34,13 @@ void AddOnce(cvector<int>& list, int v)
 
 } // namespace
 
-void FFreeHandDrawToy::AfterStretch(int part, int mode)
+void FFreeHandDrawToy::AfterStretch(int part, int mode, const partpaint::PaintBefore& paint)
 {
     gomb::XSubToy& toy = m_pDoc->Model().subToys[part];
     toy.mesh3D.AverageELenValid = false;
-    // The sweep gave the part new faces: its paint starts afresh in its colour, so
-    // that no paint record points at faces that are gone.
-    m_pDoc->InitSubToyTexPaint(part, toy.color);
+    // The sweep gave the part new faces: the faces it kept show their paint
+    // still, the new piece the part's colour.
+    partpaint::TransferPaintToNewMesh(*m_pDoc, toy.mesh3D, paint, toy.color);
     gomb::cvector<bool> flags(unsigned(m_pDoc->Model().size()), false);
     flags[part] = true;
     const int keep = m_nSubMode;
@@ -77,10 +77,11 @@ void FFreeHandDrawToy::CommitLoopStretch(int, int)
     }
     toy.sweepPts = m_stretchData;
     gomb::TMeshBase swept;
+    const partpaint::PaintBefore paint = partpaint::PaintOf(toy.mesh3D);
     if (toy.Extrusion(swept, toy.surfSpline, m_stretchData, m_stroke2D)) {
         m_nDeformState = -1;
         toy.surfSpline.Clear();
-        AfterStretch(part, 29);
+        AfterStretch(part, 29, paint);
     } else {
         // Loop and path were laid, but no sound piece could be swept along
         // them (a low arch, say): the part stays as it was, and says so.
@@ -121,9 +122,10 @@ void FFreeHandDrawToy::CommitLineStretch(int, int)
     }
     toy.sweepPts = m_stretchData;
     gomb::TMeshBase swept;
+    const partpaint::PaintBefore paint = partpaint::PaintOf(toy.mesh3D);
     if (toy.Extrusion_2(swept, toy.surfSpline, m_stretchData, m_stroke2D)) {
         toy.extraMeshes.push_back(gomb::TMesh(swept));
-        AfterStretch(part, 30);
+        AfterStretch(part, 30, paint);
     } else {
         // A stroke too short for a loop is refused quietly; a loop and path
         // along which no sound piece could be swept say so.

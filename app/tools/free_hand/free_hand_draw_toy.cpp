@@ -65,7 +65,7 @@ void FFreeHandDrawToy::ClearAllMarks()
 
 void FFreeHandDrawToy::ApplyPendingMoves()
 {
-    ApplyJointTargets();
+    FreeHandJoint(*this).ApplyJointTargets();
     ApplyContourMoves();
 }
 

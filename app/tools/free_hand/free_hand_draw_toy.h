@@ -19,12 +19,15 @@
 #include "app/model/doc_tool.h"
 #include "app/tools/deform/contour_deform.h"
 #include "app/tools/deform/free_hand_axis.h"
+#include "app/tools/deform/free_hand_joint.h"
 #include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/part_build/free_hand_sweep.h"
 #include "app/tools/part_build/part_build_tool.h"
 #include "app/tools/picture/picture_map_logic.h"
+#include "app/tools/select/free_hand_divide.h"
 #include "app/tools/select/free_hand_select.h"
 #include "app/tools/shared/f3d_default_action.h"
+#include "app/tools/shared/face_window_grid.h"
 #include "app/tools/sketch/free_hand_outline.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"
 #include "app/tools/sketch/sketch_curve.h"
@@ -39,16 +42,21 @@
 
 class QWidget;
 
+namespace partpaint {
+struct PaintBefore;
+}
+
 namespace gomb {
 class MatX4;
 class TMesh;
 class XSubToy;
 }
 
-class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool,
+class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool, public JointState,
                          private AxisDeformTool, private PartBuildTool, private PrimitiveTool,
                          private SketchEditTool, private OutlineTool,
-                         private SelectionTool, private SweepTool {
+                         private SelectionTool, private SweepTool,
+                         private DivideTool, private JointTool {
 public:
     // Makes the option dialog of a sketch sub-mode (null when that sub-mode has
     // none): a modeless top-level window owned by the tool from then on. The
@@ -253,23 +261,16 @@ public:
     void DrawHoverCross(const gomb::Pnt3& point, int halfSize);
 
     // ---- strokes laid on a part (free_hand_surface_curve.cpp, over
-    // SurfaceStroke); cutting, trimming, splitting, local smoothing and
-    // refinement along them (free_hand_divide.cpp). Selection, mirror and merge
-    // of whole parts are a family of their own, FreeHandSelection.
+    // SurfaceStroke). Cutting, trimming, splitting, local smoothing and
+    // refinement along them, and selection, mirror and merge of whole parts,
+    // are families of their own: FreeHandDivide, FreeHandSelection.
     // The stroke laid on part as curve; mode as SurfaceStroke::Mode.
-    bool StrokeToSurfaceCurve(int part, gomb::cvector<CPoint>& stroke, gomb::C3DSpline& curve, int mode);
+    bool StrokeToSurfaceCurve(int part, gomb::cvector<CPoint>& stroke, gomb::C3DSpline& curve, int mode) override;
     bool BuildLoopThroughPart(const gomb::cvector<CPoint>& stroke, gomb::C3DSpline& curve, int part);
     bool ChooseLoopDirection(int part, const gomb::cvector<CPoint>& stroke);
-    bool BuildSplitLoop(int part, gomb::cvector<CPoint>& stroke, gomb::C3DSpline& curve);
-    void CommitCut();
-    void CommitTrim();
-    void CommitSplit();
-    void CutFromSketch();
-    void TrimFromSketch();
-    void CommitLocalSmooth();
-    void CommitLocalRefine();
-    void SmoothFromSketch();
-    void RefineFromSketch();
+    bool BuildSplitLoop(int part, gomb::cvector<CPoint>& stroke, gomb::C3DSpline& curve) override;
+    // The divide dialog's OK (edit) or Cancel (handed on to FreeHandDivide).
+    void FinishDivideSketch(bool edit);
 
     // ---- pictures over the model and dropped files (free_hand_picture.cpp)
     // Sub-mode 32: a press starts an outline over the background picture, or the
@@ -375,24 +376,12 @@ public:
     int m_nStretchState = -1;
     gomb::cvector<gomb::Pnt3> m_stretchData;
     bool m_bFlattenStarted = false;
+    // The faces of the part the flattening brush last picked on, binned in the
+    // window: a move picks among those round the pointer.
+    FaceWindowGrid m_flattenGrid;
+    int m_nFlattenGridPart = -1;
     int m_nDeformToy = -1;
-    int m_nJointPick = -1;
-    int m_nJointPick2 = -1;
-    gomb::Pnt3 m_jointPoints[4];
-    int m_jointFaces[2] = {-1, -1};
-    gomb::Pnt3 m_jointPlanePoint, m_jointAxis;
-    float m_fJointRadius = 0.0f;
-    float m_fJointUnit = 0.0f;
-    gomb::cvector<int> m_jointRegionA, m_jointRegionB;
-    gomb::Pnt3 m_jointBandStart, m_jointBandEnd;
-    // The check that a bend keeps the part clear of itself, with the faces
-    // that do not move binned once for the drag's frames.
-    gomb::editing::MovedFacesCheck m_jointCheck;
-    bool m_bJointChanged = false;
-    // Where the moves of a bend put the handle since the last frame, oldest
-    // first: every bend is worked out from the part's stored positions, so
-    // only the latest one the part can take need be made.
-    std::vector<gomb::Pnt3> m_jointTargets;
+    // (the joint deformation's state is JointState, a base of the tool)
     // Guide moves since the last frame wait for one reshape there; the guides as
     // the last reshape taken left them, and as each waiting move left them,
     // oldest first.
@@ -400,36 +389,16 @@ public:
     ContourSplineRecord m_contourTaken[2];
     std::vector<std::array<ContourSplineRecord, 2>> m_contourMoves;
 
-    // ---- deformations: joint, contour, flattening and stretching
-    // (free_hand_joint.cpp, free_hand_contour.cpp, free_hand_stretch.cpp; the
-    // axis deformation is a family of its own, FreeHandAxisDeform)
+    // ---- deformations: contour, flattening and stretching
+    // (free_hand_contour.cpp, free_hand_stretch.cpp; the axis and joint
+    // deformations are families of their own, FreeHandAxisDeform and
+    // FreeHandJoint). What they share (free_hand_deformations.cpp):
     // The main mesh of part, or null for an index outside the model.
     gomb::TMesh* DeformMesh(int part) override;
     // Forgets the deformed part and its per-vertex data (Reset calls it).
     void ResetDeformations();
     // One undo step of a deformed part's mesh (none flagged for -1).
     void RecordDeformStep(int part) override;
-    void MarkRegion(gomb::TMesh& mesh, const gomb::cvector<int>& a, const gomb::cvector<int>& b);
-    void OnJointLButtonDown(int x, int y);
-    void OnJointMouseMove(int x, int y);
-    void OnJointLButtonUp(int x, int y);
-    void OnJointKeyDown(unsigned key);
-    void OnJointKeyUp(unsigned key);
-    // Bends the part to the latest handle position the part can take, if any.
-    void ApplyJointTargets();
-    // 0 or 1 for the handle under the window point, -1 when none.
-    int PickJointHandle(int x, int y);
-    // The narrowest section through point: centre, unit axis and its width on the
-    // screen in pixels. False when no closed section was found.
-    bool FindJointPlane(gomb::XSubToy& part, gomb::Pnt3& centre, gomb::Pnt3& axis, float& width,
-        const gomb::Pnt3& point);
-    // The joint at the handle other than a and its region: 2 after a found
-    // section, 1 without a search or after a failed one; negated when the region
-    // could not be made; 0 without a part.
-    int ActivateJoint(int a);
-    // False when the bend is not taken; m_bJointRefused is set when it would have
-    // made the part pass through itself.
-    bool BendJoint(const gomb::Pnt3& fixedRef, const gomb::Pnt3& activeRef, const gomb::Pnt3& target);
     bool FindPartAlongStroke(int& part, const CPoint& a, const CPoint& b);
     bool BuildContourGuides(gomb::TMesh& mesh, const CPoint& a, const CPoint& b);
     // 0 for a control point (index, point), 1 for a guide segment (span, nearest
@@ -472,14 +441,11 @@ public:
     bool PickFacesNearPoint(gomb::TMeshBase& mesh, gomb::cvector<int>& faces, int x, int y);
     bool SnapToSurfaceLine(gomb::TMeshBase& mesh, const gomb::cvector<int>& candidates, float pickSize,
         const gomb::C3DLine& line, gomb::Pnt3& out, int& face, int x, int y);
-    // The new paint and the undo step of a stretched part, recorded under mode.
-    void AfterStretch(int part, int mode);
+    // The paint and the undo step of a stretched part, recorded under mode: the
+    // faces the sweep kept show the paint (as it was before the sweep) of the
+    // faces they came from.
+    void AfterStretch(int part, int mode, const partpaint::PaintBefore& paint);
     ContourDeformRecord m_contour;
-    int m_nJointVertCount = -1; // vertex count of the mesh when the region was made
-    bool m_bJointTwisted = false; // a twist not yet recorded
-    // A bend of this drag or a twist of this key press was refused; the user is
-    // told once the button or the key is up.
-    bool m_bJointRefused = false;
 
     // Both views redraw: the flat view shows a new part's outline too.
     void RenderViews();
@@ -527,6 +493,13 @@ private:
     int PickFrontFaceAt(gomb::TMeshBase& mesh, int x, int y) override;
     gomb::Pnt3 PointOnFaceAt(gomb::TMeshBase& mesh, int face, int x, int y) override;
     void KeepSketchIn(int sketchSubMode) override;
+    gomb::C3DSpline& SurfaceCurve() override { return m_surfaceCurve; }
+    void RecordPlacementStep(const gomb::cvector<bool>& flags) override;
+    JointState& Joint() override { return *this; }
+    int PickPivotAt(int x, int y) override { return PickPivot(x, y); }
+    int& DraggedChild() override { return m_nDraggedChild; }
+    void SurfacePointAt(gomb::Pnt3& point, int face, gomb::TMeshBase& mesh, int x, int y) override;
+    gomb::Pnt3 ModelPointNear(int x, int y, const gomb::Pnt3& ref) override;
 
     // Counts this tool among the living free-hand tools that Of answers with,
     // from its construction (alive) to its destruction.

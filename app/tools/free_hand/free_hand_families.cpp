@@ -85,3 +85,18 @@ void FFreeHandDrawToy::KeepSketchIn(int sketchSubMode)
     m_nSubMode = 11;
     RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
 }
+
+void FFreeHandDrawToy::RecordPlacementStep(const gomb::cvector<bool>& flags)
+{
+    RecordUndoStep(ModelRecord::Placement, flags, false);
+}
+
+void FFreeHandDrawToy::SurfacePointAt(gomb::Pnt3& point, int face, gomb::TMeshBase& mesh, int x, int y)
+{
+    GetSurfacePoint(point, face, mesh, x, y);
+}
+
+gomb::Pnt3 FFreeHandDrawToy::ModelPointNear(int x, int y, const gomb::Pnt3& ref)
+{
+    return WindowToModel(x, y, ref);
+}

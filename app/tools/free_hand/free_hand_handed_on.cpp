@@ -6,6 +6,7 @@
 #include "app/tools/part_build/free_hand_extrude.h"
 #include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/part_build/free_hand_sweep.h"
+#include "app/tools/select/free_hand_divide.h"
 #include "app/tools/sketch/free_hand_outline.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"
 
@@ -47,4 +48,12 @@ bool FFreeHandDrawToy::RevolveSketch()
 bool FFreeHandDrawToy::PipeSketch()
 {
     return FreeHandSweep(*this, *this).PipeSketch();
+}
+
+void FFreeHandDrawToy::FinishDivideSketch(bool edit)
+{
+    if (edit)
+        FreeHandDivide(*this).OnOK();
+    else
+        FreeHandDivide(*this).OnCancel();
 }

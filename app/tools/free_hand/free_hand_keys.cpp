@@ -155,7 +155,7 @@ void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
             else
                 m_pView->Render();
         } else if (m_nSubMode == 20) {
-            OnJointKeyDown(key);
+            FreeHandJoint(*this).OnJointKeyDown(key);
         } else if (state == 6 || (state == 7 && (key == keys::kUp || key == keys::kDown))) {
             TransformKey(key);
         } else if (m_nSubMode == 32) {
@@ -186,7 +186,7 @@ void FFreeHandDrawToy::OnKeyUp(unsigned key, unsigned repeat, unsigned flags)
     } else if (m_nSubMode == 11 && IsArrow(key)) {
         RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
     } else if (m_nSubMode == 20) {
-        OnJointKeyUp(key);
+        FreeHandJoint(*this).OnJointKeyUp(key);
     }
     Base()->OnKeyUp(key, repeat, flags);
 }

@@ -51,7 +51,7 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
         case 11: FreeHandSketchEdit(*this).SketchButtonDown(point.x, point.y); break;
         case 16: OnFlattenLButtonDown(point.x, point.y); break;
         case 18: FreeHandSelection(*this).StartMerge(point.x, point.y); break;
-        case 20: OnJointLButtonDown(point.x, point.y); break;
+        case 20: FreeHandJoint(*this).OnJointLButtonDown(point.x, point.y); break;
         case 21: OnContourLButtonDown(point.x, point.y); break;
         case 22: BrushButtonDown(point.x, point.y); break;
         case 24: FillButtonDown(point.x, point.y); break;
@@ -174,7 +174,7 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
     case 9: case 10: case 26: case 27: FreeHandPrimitives(*this, *this).PreviewEllipseOrHeart(point.x, point.y); break;
     case 11: FreeHandSketchEdit(*this).SketchMouseMove(point.x, point.y); break;
     case 16: OnFlattenMouseMove(point.x, point.y); break;
-    case 20: OnJointMouseMove(point.x, point.y); break;
+    case 20: FreeHandJoint(*this).OnJointMouseMove(point.x, point.y); break;
     case 21: OnContourMouseMove(point.x, point.y); break;
     case 22: {
         // A move paints only the part it started on: the stroke there goes on,
@@ -234,17 +234,17 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
                 EndPressWithoutPreview();
             break;
         case 11: FreeHandSketchEdit(*this).CommitSketchEdit(point.x, point.y); break;
-        case 12: CommitCut(); break;
-        case 13: CommitTrim(); break;
-        case 14: CommitLocalSmooth(); break;
-        case 15: CommitLocalRefine(); break;
+        case 12: FreeHandDivide(*this).CommitCut(); break;
+        case 13: FreeHandDivide(*this).CommitTrim(); break;
+        case 14: FreeHandDivide(*this).CommitLocalSmooth(); break;
+        case 15: FreeHandDivide(*this).CommitLocalRefine(); break;
         case 16:
             if (m_bFlattenStarted)
                 OnFlattenLButtonUp();
             break;
         case 18: FreeHandSelection(*this).CommitMerge(point.x, point.y); break;
-        case 19: CommitSplit(); break;
-        case 20: OnJointLButtonUp(point.x, point.y); break;
+        case 19: FreeHandDivide(*this).CommitSplit(); break;
+        case 20: FreeHandJoint(*this).OnJointLButtonUp(point.x, point.y); break;
         case 21: OnContourLButtonUp(point.x, point.y); break;
         case 22:
             if (m_nFirstPickedToy >= 0)

@@ -1,6 +1,7 @@
 #pragma once
 // What the divide sketch's dialog does to the free-hand tool, kept apart from
-// the dialog's window so that it runs without one.
+// the dialog's window so that it runs without one. The tool hands both buttons
+// on to its edits along a stroke (FreeHandDivide, free_hand_divide.h).
 //
 // Sketch sub-modes: 12 cut, 13 trim, 19 split, 14 local smoothing, 15 local
 // refinement. OK puts the tool back in that sub-mode and runs the edit on the

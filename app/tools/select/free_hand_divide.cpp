@@ -6,12 +6,17 @@
 // the edit (CutFromSketch, TrimFromSketch and the smoothing pair).
 #include <cmath>
 
-#include "app/model/tool_document.h"
+#include "app/tools/select/free_hand_divide.h"
+
 #include "app/model/part_paint_copy.h"
 #include "app/model/part_tex_paint.h"
-#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/model/tool_document.h"
 #include "app/tools/select/divide_sketch.h"
+#include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/shared/surface_stroke.h"
+#include "app/tools/sketch/sketch_curve.h"
+#include "app/views/tool_view.h"
+#include "kernel/curves/c3dspline.h"
 #include "kernel/geometry/polyline_simplify.h"
 #include "kernel/shape/sketch_polyline.h"
 #include "kernel/shape/xtoymodel.h"
@@ -51,7 +56,7 @@ void MarkMeshChanged(gomb::XSubToy& part)
 // Runs the cut or trim along m_surfaceCurve on part k, carries its paint over
 // and records one undo step; false, the part unchanged and nothing recorded,
 // when the mesh edit fails.
-static bool EditAlongCurve(FFreeHandDrawToy& tool, ToolDocument& doc, int k, Edit edit)
+static bool EditAlongCurve(DivideTool& tool, ToolDocument& doc, int k, Edit edit)
 {
     if (k < 0 || k >= doc.Model().size())
         return false;
@@ -61,25 +66,25 @@ static bool EditAlongCurve(FFreeHandDrawToy& tool, ToolDocument& doc, int k, Edi
     const partpaint::PaintBefore oldPaint = partpaint::PaintOf(part.mesh3D);
     bool done = false;
     if (edit == Edit::Cut) {
-        done = part.mesh3D.CutMesh(tool.m_surfaceCurve, tool.GetView()->m_viewVec1);
+        done = part.mesh3D.CutMesh(tool.SurfaceCurve(), tool.View().m_viewVec1);
     } else {
         gomb::cvector<Pnt3> resampled;
-        done = part.mesh3D.TrimMesh(tool.m_surfaceCurve, resampled);
+        done = part.mesh3D.TrimMesh(tool.SurfaceCurve(), resampled);
     }
     if (!done)
         return false;
     MarkMeshChanged(part);
     partpaint::TransferPaintToNewMesh(doc, part.mesh3D, oldPaint, colour);
-    tool.RecordUndoStep(FFreeHandDrawToy::ModelRecord::Geometry, OnlyPart(doc.Model(), k), false);
+    tool.RecordGeometryStep(OnlyPart(doc.Model(), k));
     return true;
 }
 
 // The stroke kept as an editable divide sketch with its dialog open; no sketch
 // when it comes out 10 model units long or shorter.
-static void MakeDivideSketch(FFreeHandDrawToy& tool, const gomb::cvector<Pnt3>& model, int kind, int sketchSubMode,
+static void MakeDivideSketch(DivideTool& tool, const gomb::cvector<Pnt3>& model, int kind, int sketchSubMode,
     bool mayClose)
 {
-    const double u = tool.GetPixelLength();
+    const double u = tool.PixelLength();
     gomb::cvector<Pnt3> simple, even;
     SimplifyPolyLine(model, simple, 10 * u);
     UniformPolyLine(simple, even, 80 * u);
@@ -91,71 +96,68 @@ static void MakeDivideSketch(FFreeHandDrawToy& tool, const gomb::cvector<Pnt3>& 
         spline.AddCtrlPoint(even[i]);
     if (ends && mayClose)
         spline.ChangeMode(4);
-    tool.m_sketch.Reset();
-    tool.m_sketch.SetSketch(spline, kind, false);
-    tool.m_sketch.RebuildPolyLines();
-    if (!tool.m_sketch.IsLongerThan(kShortestSketch)) {
-        tool.m_sketch.Reset();
+    tool.EditedSketch().Reset();
+    tool.EditedSketch().SetSketch(spline, kind, false);
+    tool.EditedSketch().RebuildPolyLines();
+    if (!tool.EditedSketch().IsLongerThan(kShortestSketch)) {
+        tool.EditedSketch().Reset();
         return;
     }
-    tool.m_nSketchSubMode = sketchSubMode;
-    tool.m_nSubMode = 11;
-    tool.ShowSketchDialog(true);
-    tool.RecordUndoStep(FFreeHandDrawToy::ModelRecord::Placement, gomb::cvector<bool>(), true);
+    tool.KeepSketchIn(sketchSubMode);
 }
 
 // ------------------------------------------------------------------ cut, trim, split
 
-void FFreeHandDrawToy::CommitCut()
+void FreeHandDivide::CommitCut()
 {
-    if (m_stroke3D.size() <= 2 || !m_pDoc)
+    if (m_tool.Stroke3D().size() <= 2 || !m_tool.Document())
         return;
-    if (!StrokeToSurfaceCurve(m_nFirstPickedToy, m_stroke2D, m_surfaceCurve, SurfaceStroke::kAround))
+    if (!m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), m_tool.Stroke2D(), m_tool.SurfaceCurve(), SurfaceStroke::kAround))
         return;
-    if (m_pView->m_advanceFun) {
-        MakeDivideSketch(*this, m_stroke3D, kCutSketch, 12, false);
+    if (m_tool.View().m_advanceFun) {
+        MakeDivideSketch(m_tool, m_tool.Stroke3D(), kCutSketch, 12, false);
         return;
     }
-    EditAlongCurve(*this, *m_pDoc, m_nFirstPickedToy, Edit::Cut);
-    m_nFirstPickedToy = -1;
+    EditAlongCurve(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Edit::Cut);
+    m_tool.CurPickedPart() = -1;
 }
 
-void FFreeHandDrawToy::CommitTrim()
+void FreeHandDivide::CommitTrim()
 {
-    if (m_stroke3D.size() <= 2 || !m_pDoc)
+    if (m_tool.Stroke3D().size() <= 2 || !m_tool.Document())
         return;
     // The stroke as drawn: laying it on the part may add and remove a closing point.
-    const gomb::cvector<CPoint> drawn = m_stroke2D;
-    if (!StrokeToSurfaceCurve(m_nFirstPickedToy, m_stroke2D, m_surfaceCurve, SurfaceStroke::kClosed))
+    const gomb::cvector<CPoint> drawn = m_tool.Stroke2D();
+    if (!m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), m_tool.Stroke2D(), m_tool.SurfaceCurve(), SurfaceStroke::kClosed))
         return;
-    if (m_pView->m_advanceFun) {
+    if (m_tool.View().m_advanceFun) {
         gomb::cvector<Pnt3> model;
         {
-            ModelSpaceScope scope(*m_pView);
+            ModelSpaceScope scope(m_tool.View());
             for (int i = 0; i < int(drawn.size()); ++i)
-                model.push_back(m_pView->m_gl.Cvt2Dto3D(drawn[i].x, drawn[i].y, Pnt3(0, 0, 0)));
+                model.push_back(m_tool.View().m_gl.Cvt2Dto3D(drawn[i].x, drawn[i].y, Pnt3(0, 0, 0)));
         }
-        MakeDivideSketch(*this, model, kTrimSketch, 13, true);
+        MakeDivideSketch(m_tool, model, kTrimSketch, 13, true);
         return;
     }
-    EditAlongCurve(*this, *m_pDoc, m_nFirstPickedToy, Edit::Trim);
-    m_nFirstPickedToy = -1;
+    EditAlongCurve(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Edit::Trim);
+    m_tool.CurPickedPart() = -1;
 }
 
-void FFreeHandDrawToy::CommitSplit()
+void FreeHandDivide::CommitSplit()
 {
-    if (m_stroke3D.size() <= 2 || !m_pDoc)
+    if (m_tool.Stroke3D().size() <= 2 || !m_tool.Document())
         return;
-    if (!BuildSplitLoop(m_nFirstPickedToy, m_stroke2D, m_surfaceCurve))
+    if (!m_tool.BuildSplitLoop(m_tool.CurPickedPart(), m_tool.Stroke2D(), m_tool.SurfaceCurve()))
         return;
-    if (m_pView->m_advanceFun) {
+    if (m_tool.View().m_advanceFun) {
         // The dialog's OK splits the edited sketch with the split's own loop, so
         // it keeps the side a direct split keeps.
-        MakeDivideSketch(*this, m_stroke3D, kTrimSketch, 19, true);
+        MakeDivideSketch(m_tool, m_tool.Stroke3D(), kTrimSketch, 19, true);
         return;
     }
     // The part stays chosen: a split is often followed by another.
-    EditAlongCurve(*this, *m_pDoc, m_nFirstPickedToy, Edit::Trim);
+    EditAlongCurve(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Edit::Trim);
 }
 
 // ------------------------------------------------------------------ the sketch dialog's operations
@@ -164,12 +166,12 @@ namespace {
 
 // The sketch's poly-line as window points; the part under the first control
 // point over one when none is chosen yet.
-gomb::cvector<CPoint> SketchWindowPoints(FFreeHandDrawToy& tool)
+gomb::cvector<CPoint> SketchWindowPoints(DivideTool& tool)
 {
     gomb::cvector<Pnt3> points;
-    tool.m_sketch.GetPolyLinePoints(points);
+    tool.EditedSketch().GetPolyLinePoints(points);
     gomb::cvector<CPoint> out;
-    ToolView& view = *tool.GetView();
+    ToolView& view = tool.View();
     ModelSpaceScope scope(view);
     for (int i = 0; i < int(points.size()); ++i) {
         Pnt3 w;
@@ -179,12 +181,12 @@ gomb::cvector<CPoint> SketchWindowPoints(FFreeHandDrawToy& tool)
     return out;
 }
 
-void ChoosePartUnderSketch(FFreeHandDrawToy& tool)
+void ChoosePartUnderSketch(DivideTool& tool)
 {
-    if (tool.m_nFirstPickedToy >= 0)
+    if (tool.CurPickedPart() >= 0)
         return;
-    const gomb::CSpline& s = tool.m_sketch.m_spline;
-    ToolView& view = *tool.GetView();
+    const gomb::CSpline& s = tool.EditedSketch().m_spline;
+    ToolView& view = tool.View();
     for (int i = 0; i < s.size(); ++i) {
         Pnt3 w;
         {
@@ -192,8 +194,8 @@ void ChoosePartUnderSketch(FFreeHandDrawToy& tool)
             view.m_gl.Cvt3Dto2D(&w, &s.p(i));
         }
         gomb::cvector<int> hit;
-        if (tool.PickToys(hit, int(w.x), int(w.y))) {
-            tool.m_nFirstPickedToy = hit[0];
+        if (tool.PickPartAt(hit, int(w.x), int(w.y))) {
+            tool.CurPickedPart() = hit[0];
             return;
         }
     }
@@ -201,25 +203,25 @@ void ChoosePartUnderSketch(FFreeHandDrawToy& tool)
 
 } // namespace
 
-void FFreeHandDrawToy::CutFromSketch()
+void FreeHandDivide::CutFromSketch()
 {
-    gomb::cvector<CPoint> pts = SketchWindowPoints(*this);
-    ChoosePartUnderSketch(*this);
-    if (m_nFirstPickedToy < 0 || pts.size() < 4 || !m_pDoc)
+    gomb::cvector<CPoint> pts = SketchWindowPoints(m_tool);
+    ChoosePartUnderSketch(m_tool);
+    if (m_tool.CurPickedPart() < 0 || pts.size() < 4 || !m_tool.Document())
         return;
-    if (StrokeToSurfaceCurve(m_nFirstPickedToy, pts, m_surfaceCurve, SurfaceStroke::kAround))
-        EditAlongCurve(*this, *m_pDoc, m_nFirstPickedToy, Edit::Cut);
+    if (m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), pts, m_tool.SurfaceCurve(), SurfaceStroke::kAround))
+        EditAlongCurve(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Edit::Cut);
 }
 
-void FFreeHandDrawToy::TrimFromSketch()
+void FreeHandDivide::TrimFromSketch()
 {
-    gomb::cvector<CPoint> pts = SketchWindowPoints(*this);
-    ChoosePartUnderSketch(*this);
-    if (m_nFirstPickedToy < 0 || pts.size() < 4 || !m_pDoc)
+    gomb::cvector<CPoint> pts = SketchWindowPoints(m_tool);
+    ChoosePartUnderSketch(m_tool);
+    if (m_tool.CurPickedPart() < 0 || pts.size() < 4 || !m_tool.Document())
         return;
-    if (StrokeToSurfaceCurve(m_nFirstPickedToy, pts, m_surfaceCurve, SurfaceStroke::kClosed))
-        EditAlongCurve(*this, *m_pDoc, m_nFirstPickedToy, Edit::Trim);
-    ClearStrokes();
+    if (m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), pts, m_tool.SurfaceCurve(), SurfaceStroke::kClosed))
+        EditAlongCurve(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Edit::Trim);
+    m_tool.ClearStrokes();
 }
 
 // ------------------------------------------------------------------ local smoothing and refinement
@@ -233,66 +235,66 @@ enum class Local { Smooth, Refine };
 // nothing. Smoothing keeps the paint on the moved faces; refinement makes new
 // faces, so the part starts again from its plain colour, and the undo step
 // holds the whole mesh, not only the paint.
-bool LocalEdit(FFreeHandDrawToy& tool, ToolDocument& doc, int k, Local what)
+bool LocalEdit(DivideTool& tool, ToolDocument& doc, int k, Local what)
 {
     if (k < 0 || k >= doc.Model().size())
         return false;
     platform::WaitCursor wait;
     gomb::XSubToy& part = doc.Model().subToys[k];
     if (what == Local::Smooth) {
-        if (!part.mesh3D.SmoothenMesh(tool.m_surfaceCurve))
+        if (!part.mesh3D.SmoothenMesh(tool.SurfaceCurve()))
             return false;
         MarkMeshChanged(part);
-        tool.RecordUndoStep(FFreeHandDrawToy::ModelRecord::Placement, OnlyPart(doc.Model(), k), false);
+        tool.RecordPlacementStep(OnlyPart(doc.Model(), k));
         return true;
     }
     const uint32_t colour = part.color;
-    if (!part.mesh3D.RefineLocalMesh(tool.m_surfaceCurve))
+    if (!part.mesh3D.RefineLocalMesh(tool.SurfaceCurve()))
         return false;
     MarkMeshChanged(part);
     doc.InitSubToyTexPaint(k, colour);
-    tool.RecordUndoStep(FFreeHandDrawToy::ModelRecord::Geometry, OnlyPart(doc.Model(), k), false);
+    tool.RecordGeometryStep(OnlyPart(doc.Model(), k));
     return true;
 }
 
 } // namespace
 
-void FFreeHandDrawToy::CommitLocalSmooth()
+void FreeHandDivide::CommitLocalSmooth()
 {
-    if (m_stroke2D.size() < 3 || !m_pDoc)
+    if (m_tool.Stroke2D().size() < 3 || !m_tool.Document())
         return;
-    if (StrokeToSurfaceCurve(m_nFirstPickedToy, m_stroke2D, m_surfaceCurve, SurfaceStroke::kClosed))
-        LocalEdit(*this, *m_pDoc, m_nFirstPickedToy, Local::Smooth);
-    m_nFirstPickedToy = -1;
+    if (m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), m_tool.Stroke2D(), m_tool.SurfaceCurve(), SurfaceStroke::kClosed))
+        LocalEdit(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Local::Smooth);
+    m_tool.CurPickedPart() = -1;
 }
 
-void FFreeHandDrawToy::CommitLocalRefine()
+void FreeHandDivide::CommitLocalRefine()
 {
-    if (m_stroke2D.size() < 3 || !m_pDoc)
+    if (m_tool.Stroke2D().size() < 3 || !m_tool.Document())
         return;
-    if (StrokeToSurfaceCurve(m_nFirstPickedToy, m_stroke2D, m_surfaceCurve, SurfaceStroke::kClosed))
-        LocalEdit(*this, *m_pDoc, m_nFirstPickedToy, Local::Refine);
-    m_nFirstPickedToy = -1;
+    if (m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), m_tool.Stroke2D(), m_tool.SurfaceCurve(), SurfaceStroke::kClosed))
+        LocalEdit(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Local::Refine);
+    m_tool.CurPickedPart() = -1;
 }
 
-void FFreeHandDrawToy::SmoothFromSketch()
+void FreeHandDivide::SmoothFromSketch()
 {
-    gomb::cvector<CPoint> pts = SketchWindowPoints(*this);
-    ChoosePartUnderSketch(*this);
-    if (m_nFirstPickedToy < 0 || pts.size() < 4 || !m_pDoc)
+    gomb::cvector<CPoint> pts = SketchWindowPoints(m_tool);
+    ChoosePartUnderSketch(m_tool);
+    if (m_tool.CurPickedPart() < 0 || pts.size() < 4 || !m_tool.Document())
         return;
-    if (StrokeToSurfaceCurve(m_nFirstPickedToy, pts, m_surfaceCurve, SurfaceStroke::kClosed))
-        LocalEdit(*this, *m_pDoc, m_nFirstPickedToy, Local::Smooth);
+    if (m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), pts, m_tool.SurfaceCurve(), SurfaceStroke::kClosed))
+        LocalEdit(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Local::Smooth);
 }
 
-void FFreeHandDrawToy::RefineFromSketch()
+void FreeHandDivide::RefineFromSketch()
 {
-    gomb::cvector<CPoint> pts = SketchWindowPoints(*this);
-    ChoosePartUnderSketch(*this);
-    if (m_nFirstPickedToy < 0 || pts.size() < 4 || !m_pDoc)
+    gomb::cvector<CPoint> pts = SketchWindowPoints(m_tool);
+    ChoosePartUnderSketch(m_tool);
+    if (m_tool.CurPickedPart() < 0 || pts.size() < 4 || !m_tool.Document())
         return;
-    if (StrokeToSurfaceCurve(m_nFirstPickedToy, pts, m_surfaceCurve, SurfaceStroke::kClosed))
-        LocalEdit(*this, *m_pDoc, m_nFirstPickedToy, Local::Refine);
+    if (m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), pts, m_tool.SurfaceCurve(), SurfaceStroke::kClosed))
+        LocalEdit(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Local::Refine);
 }
 
 // ------------------------------------------------------------------ the divide dialog
@@ -300,19 +302,19 @@ void FFreeHandDrawToy::RefineFromSketch()
 namespace {
 
 // The split of the sketch: its own loop, trimmed.
-void SplitFromSketch(FFreeHandDrawToy& tool)
+void SplitFromSketch(DivideTool& tool)
 {
     gomb::cvector<CPoint> pts = SketchWindowPoints(tool);
     ChoosePartUnderSketch(tool);
-    ToolDocument* doc = tool.GetDocument();
-    if (tool.m_nFirstPickedToy < 0 || pts.size() < 4 || !doc)
+    ToolDocument* doc = tool.Document();
+    if (tool.CurPickedPart() < 0 || pts.size() < 4 || !doc)
         return;
-    if (tool.BuildSplitLoop(tool.m_nFirstPickedToy, pts, tool.m_surfaceCurve))
-        EditAlongCurve(tool, *doc, tool.m_nFirstPickedToy, Edit::Trim);
+    if (tool.BuildSplitLoop(tool.CurPickedPart(), pts, tool.SurfaceCurve()))
+        EditAlongCurve(tool, *doc, tool.CurPickedPart(), Edit::Trim);
     tool.ClearStrokes();
 }
 
-void CleanUp(FFreeHandDrawToy& tool)
+void CleanUp(DivideTool& tool)
 {
     tool.EndSketchEdit();
 }
@@ -326,31 +328,31 @@ bool IsDivideSubMode(int m)
     return m == 12 || m == 13 || m == 14 || m == 15 || m == 19;
 }
 
-void OnOK(FFreeHandDrawToy& tool)
-{
-    const int m = tool.m_nSketchSubMode;
-    if (IsDivideSubMode(m)) {
-        tool.m_nSubMode = m;
-        switch (m) {
-        case 12: tool.CutFromSketch(); break;
-        case 13: tool.TrimFromSketch(); break;
-        case 14: tool.SmoothFromSketch(); break;
-        case 15: tool.RefineFromSketch(); break;
-        default: SplitFromSketch(tool); break;
-        }
-        tool.m_nFirstPickedToy = -1;
-    }
-    CleanUp(tool);
-}
-
-void OnCancel(FFreeHandDrawToy& tool)
-{
-    const int m = tool.m_nSketchSubMode;
-    if (IsDivideSubMode(m)) {
-        tool.m_nSubMode = m;
-        tool.m_nFirstPickedToy = -1;
-    }
-    CleanUp(tool);
-}
-
 } // namespace dividesketch
+
+void FreeHandDivide::OnOK()
+{
+    const int m = m_tool.SketchSubMode();
+    if (dividesketch::IsDivideSubMode(m)) {
+        m_tool.SetSubMode(m);
+        switch (m) {
+        case 12: CutFromSketch(); break;
+        case 13: TrimFromSketch(); break;
+        case 14: SmoothFromSketch(); break;
+        case 15: RefineFromSketch(); break;
+        default: SplitFromSketch(m_tool); break;
+        }
+        m_tool.CurPickedPart() = -1;
+    }
+    CleanUp(m_tool);
+}
+
+void FreeHandDivide::OnCancel()
+{
+    const int m = m_tool.SketchSubMode();
+    if (dividesketch::IsDivideSubMode(m)) {
+        m_tool.SetSubMode(m);
+        m_tool.CurPickedPart() = -1;
+    }
+    CleanUp(m_tool);
+}

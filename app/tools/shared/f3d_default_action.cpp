@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "app/tools/shared/face_hit.h"
+#include "app/tools/shared/face_window_grid.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/triangle_coords.h"
 #include "kernel/mesh/clip_outcodes.h"
@@ -70,6 +71,50 @@ int F3DDefaultAction::PickMeshFace(gomb::TMeshBase& mesh, int x, int y)
     // Triangles tied at the nearest depth give the first of them, not a miss.
     const int hit = m_pView->EndPicking_Plane();
     return hit < 0 ? -1 : hit;
+}
+
+int F3DDefaultAction::PickMeshFace(gomb::TMeshBase& mesh, FaceWindowGrid& grid, int x, int y)
+{
+    double clip[16];
+    int viewport[4] = {0, 0, 0, 0};
+    {
+        ModelSpaceScope scope(*m_pView);
+        gomb::CurrentClipMatrix(clip);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+    }
+    grid.Follow(mesh, clip, viewport);
+    std::vector<int> near;
+    // The pick region's centre, as the pick matrix places it.
+    if (!grid.FacesNear(x, viewport[3] - y, near))
+        return PickMeshFace(mesh, x, y);
+    const Pnt3 dir = ViewDir();
+    m_pView->BeginPicking(CPoint(x, y), 0.001);
+    double pick[16];
+    gomb::CurrentClipMatrix(pick);
+    // The test PickMeshFace makes of every face, made of the near ones: the
+    // same faces are sent, in the same order.
+    std::vector<int> sent;
+    for (int f : near) {
+        const gomb::TFace& face = mesh.GetF(f);
+        unsigned char all = 0x0F;
+        for (int k = 0; k < 3; ++k) {
+            const int v = face.p(k);
+            all &= v >= 0 && v < mesh.GetVNum() ? gomb::ClipOutcode(mesh.GetV(v).Pos(), pick) : 0;
+        }
+        if (all == 0 && IsSharpAngleOfTwoVert(face.Norm(), dir))
+            sent.push_back(f);
+    }
+    selectsend::SendNamedFaceList(mesh, sent);
+    const int hit = m_pView->EndPicking_Plane();
+    return hit < 0 ? -1 : hit;
+}
+
+int F3DDefaultAction::PickMeshPoint(gomb::TMeshBase& mesh, FaceWindowGrid& grid, Pnt3& point, int x, int y)
+{
+    const int face = PickMeshFace(mesh, grid, x, y);
+    if (face >= 0)
+        point = GetPointOnFace(mesh, face, x, y);
+    return face;
 }
 
 bool F3DDefaultAction::IntersectLineWithFace(int face, bool& onFace, Pnt3& point, const Pnt3& a,

@@ -7,6 +7,7 @@
 #include "app/views/tool_view.h"
 #include "foundation/points.h"
 
+class FaceWindowGrid;
 namespace gomb {
 class TMeshBase;
 }
@@ -26,6 +27,11 @@ public:
         const gomb::Pnt3& b, const gomb::TMeshBase& mesh);
     // PickMeshFace, then GetPointOnFace into point; the face or -1 (point untouched).
     int PickMeshPoint(gomb::TMeshBase& mesh, gomb::Pnt3& point, int x, int y);
+    // PickMeshFace and PickMeshPoint for the mesh `grid` follows (a drag that
+    // picks the same part at every move): the same face, from the faces the
+    // grid bins round the point instead of every face.
+    int PickMeshFace(gomb::TMeshBase& mesh, FaceWindowGrid& grid, int x, int y);
+    int PickMeshPoint(gomb::TMeshBase& mesh, FaceWindowGrid& grid, gomb::Pnt3& point, int x, int y);
     // 0 when the window point lies over the mesh's bounding box, else -1.
     int PickMeshBox(gomb::TMeshBase& mesh, int x, int y);
     // The model length of one window pixel at the depth of the model origin.

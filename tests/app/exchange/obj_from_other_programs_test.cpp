@@ -387,10 +387,12 @@ TEST_F(ObjFromOtherProgramsTest, ModelsComeInWholeOutwardAndInViewAndExportBackU
             "mtllib mm.mtl\n" + CubePoints(60, 0, 0, 0, "%.6f", " 0.501961 0.501961 0.501961") + "vn 0 0 1\n"
                 + "usemtl material_0\n" + CubeTriangles(1, "%d//1"),
             {12}, true, -60, 60},
-        {"a 3ds Max object: smoothing groups, materials, points, lines and empty groups among its faces", "mixed.obj",
+        {"a 3ds Max object: smoothing groups, materials, points, lines and empty groups among its faces, a backslash "
+         "ending the file",
+            "mixed.obj",
             "mtllib \"my toy.mtl\" second.mtl C:\\Users\\Li Lei\\maps\\toy.mtl\n" + cube
                 + "o Box001\ng Box001\ns 1\nf 1 2 4 3\ns off\nusemtl a\nf 3 4 6 5\np 1 2\nl 1 2 \\\n 3\ns 2\n"
-                  "f 5 6 8 7\nusemtl b\nf 7 8 2 1\ns 0\nmg 1 0.5\nf 2 8 6 4\nlod 1\nf 7 1 3 5\n",
+                  "f 5 6 8 7\nusemtl b\nf 7 8 2 1\ns 0\nmg 1 0.5\nf 2 8 6 4\nlod 1\nf 7 1 3 \\\n5 \\",
             {12}, true, -k, k},
         {"texture and normal lines before the points, corners counted both ways in one face", "both.obj",
             "vt 0 0\nvt 1 0\nvn 0 0 1\n" + cube
@@ -406,9 +408,9 @@ TEST_F(ObjFromOtherProgramsTest, ModelsComeInWholeOutwardAndInViewAndExportBackU
             CubePoints(0.001, 1e9, -1e9, 250, "%.6f") + CubeQuads(), {12}, true, -k, k},
         {"concave caps of 8 corners out of their plane", "wavy8.obj", WavyStarPrism(8), {28}, true, -k, k},
         {"concave caps of 200 corners out of their plane", "wavy200.obj", WavyStarPrism(200), {796}, true, -k, k},
-        {"a group whose faces all lie on one point, among whole ones", "collapsed.obj",
+        {"groups whose faces all lie on one point or one line, among whole ones", "collapsed.obj",
             "g left\n" + cube + CubeQuads() + "g speck\nv 0 1.5 0\nv 0 1.5 0\nv 0 1.5 0\nf -1 -2 -3\ng right\n"
-                + CubePoints(1, 0, 3, 0) + CubeQuads(12),
+                + CubePoints(1, 0, 3, 0) + CubeQuads(12) + "g thread\nv 0 0 0\nv 0 1 0\nv 0 2 0\nf -3 -2 -1\n",
             {12, 12}, true, -k / 2.5, k / 2.5},
         {"millions of units large", "large.obj", CubePoints(3e6, 0, 0, 0, "%.1f") + CubeQuads(), {12}, true, -r, r},
         {"a model far from the origin", "far.obj", CubePoints(200, 1e7, -2e7, 3e6, "%.4f") + CubeQuads(), {12},
@@ -557,6 +559,8 @@ TEST_F(ObjFromOtherProgramsTest, BrokenFilesAreRefusedWithTheProgramsMessage)
         {"a UTF-16 byte-order mark and nothing else", "mark16.obj", "\xFF\xFE", {kCannotOpen}},
         {"every face on one point", "point.obj", "v 1 1 1\nv 1 1 1\nv 1 1 1\nv 1 1 1\nf 1 2 3\nf 1 3 4\n",
             {kCannotOpen}},
+        {"every face on one line", "line.obj",
+            "v 0.1 0.2 0.3\nv 0.2 0.4 0.6\nv 0.3 0.6 0.9\nv 0.7 1.4 2.1\nf 1 2 3\nf 1 3 4\n", {kCannotOpen}},
         {"an empty file", "empty.obj", "", {kCannotOpen}},
         {"a byte-order mark and nothing else", "bom.obj", "\xEF\xBB\xBF", {kCannotOpen}},
     };

@@ -17,13 +17,17 @@
 #include <utility>
 #include <vector>
 
+#include "app/model/part_tex_paint.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/paint/paint_texels.h"
+#include "foundation/texture.h"
 #include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "tests/app/gui/exposure_hold.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/app/gui/wired_toy_view.h"
 #include "tests/app/model/doc_fakes.h"
+#include "tests/app/model/paint_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/referee/mesh_referee_kernel.h"
 #include "tests/support/test_support.h"
@@ -1031,6 +1035,70 @@ TEST(DeformGui, AnArchDrawnEitherWayRoundPullsThePieceOutOfTheBall)
             const referee::Verdict v = referee::Judge(mesh);
             EXPECT_TRUE(v.SoundClosed()) << v.Describe();
         }
+}
+
+// A painted ball keeps its paint through either stretch: the faces the sweep
+// keeps show the texels they showed (the paint started afresh before), the new
+// piece shows the ball's colour, and undo gives the paint back as it was.
+TEST(DeformGui, StretchesKeepThePaintOfTheFacesTheyKeep)
+{
+    constexpr uint32_t kBase = 0x00C000, kDab = 0x2020E0;
+    for (int subMode : {29, 30}) {
+        SCOPED_TRACE(subMode);
+        FreeHandView t;
+        ASSERT_TRUE(t.s.exposed);
+        const StretchBall ball = AddStretchBall(t, 4, subMode);
+        const CPoint c = ball.c;
+        t.doc.m_model.subToys[0].color = kBase;
+        InitSubToyTexPaint(t.doc, 0, kBase);
+        t.doc.m_model.subToys[0].mesh3D.AverageLenCalculation();
+        RecordWholeModel(t.doc);
+        // Texels of the dab's colour, and faces with a strip of their own.
+        auto count = [&t](int& faces) {
+            gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+            const TexPaint& paint = mesh.GetTexPaint();
+            const gomb::ColorI dab = painttexels::FromColorRef(kDab);
+            int texels = 0;
+            faces = 0;
+            for (int f = 0; f < mesh.GetFNum(); ++f) {
+                const FacePaintInfo& info = paint.faceInfo[f];
+                if (!info.painted)
+                    continue;
+                ++faces;
+                const gomb::Texture* image = painttexels::ImageTexture(mesh, t.doc.m_scene, info.image);
+                for (int x = 0; x < 3 * paint.blockWidth; ++x)
+                    for (int y = 0; y < paint.blockWidth; ++y)
+                        texels += paintfix::Same(image->GetImage()(unsigned(info.x + x), unsigned(info.y + y)), dab);
+            }
+            return texels;
+        };
+        t.Brush(kDab);
+        const CPoint dab(c.x - 100, c.y + 70);
+        t.Stroke({dab, CPoint(dab.x + 20, dab.y)});
+        t.tool->SetSubMode(subMode);
+        int facesBefore = 0;
+        const int texelsBefore = count(facesBefore);
+        ASSERT_GT(texelsBefore, 0);
+
+        if (subMode == 29) {
+            t.Stroke(ClosedLoop(c, 40));
+            t.Stroke(ArchOver(c, 40, 60));
+        } else {
+            t.Stroke(ArchOver(CPoint(c.x, c.y - 10), 45, 60));
+        }
+        const gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+        ASSERT_GT(mesh.GetVNum(), ball.vertices) << "no stretch";
+        ASSERT_EQ(mesh.GetTexPaint().faceInfo.size(), unsigned(mesh.GetFNum()));
+        int facesAfter = 0;
+        EXPECT_EQ(count(facesAfter), texelsBefore);
+        EXPECT_EQ(facesAfter, facesBefore);
+
+        t.doc.Undo();
+        int facesBack = 0;
+        EXPECT_EQ(count(facesBack), texelsBefore);
+        EXPECT_EQ(facesBack, facesBefore);
+        EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), ball.vertices);
+    }
 }
 
 TEST(DeformGui, ALineStretchPullsAPieceOutOfABall)

@@ -6,8 +6,12 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <cmath>
@@ -370,6 +374,52 @@ TEST(DrawFrameGui, RenderModeAndViewPointCycle)
     Commands().Execute(cmd::kViewPoint);
     EXPECT_EQ(view.m_renderMode, 1);
     EXPECT_EQ(view.m_viewIndex, 0);
+}
+
+TEST(DrawFrameGui, AClickOnADropDownArrowOpensTheMenuAndOnTheButtonRunsTheCommand)
+{
+    ProgramWindow p;
+    ASSERT_NE(p.frame, nullptr);
+    CToyView& view = *p.frame->m_pToyView;
+    auto* main = qobject_cast<QToolBar*>(platform::FindDescendantById(&p.main, 146));
+    ASSERT_NE(main, nullptr);
+    for (const unsigned id : {cmd::kRenderMode, cmd::kViewPoint}) {
+        auto* b = qobject_cast<QToolButton*>(main->widgetForAction(Commands().Action(id)));
+        ASSERT_NE(b, nullptr);
+        ASSERT_NE(b->menu(), nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(b->window(), testsupport::kEventWaitMs));
+        const int mode = view.m_renderMode;
+        const int index = view.m_viewIndex;
+
+        // The arrow's part of the button, as the style lays it out.
+        QStyleOptionToolButton option;
+        option.initFrom(b);
+        option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+        option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+        const QRect arrow = b->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, b);
+        ASSERT_FALSE(arrow.isEmpty()) << id;
+
+        // The menu runs a loop of its own while it is open: it is closed from there.
+        bool opened = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (b->menu()->isVisible()) {
+                opened = true;
+                b->menu()->close();
+            }
+        });
+        closer.start(0);
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, arrow.center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }, testsupport::kEventWaitMs)) << id;
+        closer.stop();
+        EXPECT_EQ(view.m_renderMode, mode) << id;
+        EXPECT_EQ(view.m_viewIndex, index) << id;
+
+        // The rest of the button runs the command and opens nothing.
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(arrow.left() / 2, b->height() / 2));
+        EXPECT_FALSE(b->menu()->isVisible()) << id;
+        EXPECT_TRUE(view.m_renderMode != mode || view.m_viewIndex != index) << id;
+    }
 }
 
 TEST(DrawFrameGui, SplitCommandsSetTheVisibleSides)

@@ -879,3 +879,107 @@ TEST(FramePacingGui, HeldKeysAllReachTheToolAndAreDrawnInFewFrames)
     const std::vector<Pnt3> queued = pull(true);
     ExpectSamePoints(queued, pull(false));
 }
+
+// A drag that changes one part of several keeps the scene without that part
+// at its first frame and draws the later frames as that scene with the part
+// and the overlays over it. The part passes behind one sphere and in front of
+// another; with its highlight, its handles, in every opaque render mode, what
+// is on screen is what a whole frame of the same moment draws. Transparent
+// parts, whose blending depends on the order, keep whole frames. A turn of the
+// view in the middle of the drag forgets the kept scene; the drag's next frame
+// keeps one again, as does a change of another part. The release leaves the
+// exact frame.
+TEST(FramePacingGui, ADragOfOnePartIsDrawnOverTheSceneKeptWithoutIt)
+{
+    struct DragCase {
+        const char* name;
+        int renderMode;
+        int transformMode; // -1: the flattening brush
+        bool keeps;
+    };
+    const DragCase cases[] = {
+        {"moved, solid", 1, 6, true},
+        {"turned, painted look", 2, 5, true},
+        {"scaled, wire frame", 0, 7, true},
+        {"flattened, selected", 2, -1, true},
+        {"moved, transparent", 3, 6, false},
+    };
+    for (const DragCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeHandView t;
+        ASSERT_TRUE(t.s.exposed);
+        CToyView& v = t.s.view;
+        t.HideTips();
+        t.AddSphere(Pnt3(0, 0, 0), 100);
+        t.AddSphere(Pnt3(130, 10, -160), 90); // behind it, to the right
+        t.AddSphere(Pnt3(-100, 30, 150), 45);  // in front of it, to the left
+        t.AddSphere(Pnt3(0, -170, 0), 40);
+        t.AddSphere(Pnt3(-250, 150, 0), 30);
+        t.AddSphere(Pnt3(250, 150, 0), 30);
+        gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+        freehandfix::RecordWholeModel(t.doc);
+        mesh.Centre3D = mesh.GetMeshBoxCenter3D();
+        v.m_renderMode = c.renderMode;
+        // No light frames, and no pause within the test's steps.
+        v.SetDragFrameTiming(1e9, 60000);
+        const CPoint centre = t.WindowOf(Pnt3(0, 0, 0));
+        CPoint press(centre.x - 40, centre.y + 30);
+        if (c.transformMode >= 0) {
+            t.tool->SetSubMode(-1);
+            t.tool->m_pickedToys.push_back(0);
+            t.tool->m_nFirstPickedToy = 0;
+            v.m_transformMode = c.transformMode;
+        } else {
+            t.tool->SetSubMode(16);
+            t.doc.m_model.selIdx.push_back(0);
+            // Over the middle of the part, clear of the others.
+            press = CPoint(centre.x - 30, centre.y - 20);
+        }
+        const int step = c.transformMode >= 0 ? 3 : 1;
+        v.Render();
+        auto moves = [&](int from, int to) {
+            std::vector<CPoint> pts;
+            for (int i = from; i <= to; ++i)
+                pts.push_back(CPoint(press.x + step * i, press.y - i % 3));
+            return pts;
+        };
+        std::vector<Pnt3> before;
+        for (int i = 0; i < mesh.GetVNum(); ++i)
+            before.push_back(mesh.GetV(i).Pos());
+
+        t.Press(press);
+        ASSERT_TRUE(QueueMovesTillDrawn(t, moves(1, 10)));
+        ASSERT_TRUE(QueueMovesTillDrawn(t, moves(11, 20)));
+        EXPECT_EQ(v.DrawsOverDragScene(), c.keeps);
+        // Drawn over the kept scene, not in a whole frame.
+        EXPECT_EQ(v.LightFrameOnScreen(), c.keeps);
+        if (c.keeps) { // with any part the brush also went over
+            EXPECT_EQ(std::count(v.DragPartsLeftOut().begin(), v.DragPartsLeftOut().end(), 0), 1);
+        }
+        EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+
+        // Alt held: the moves turn the view.
+        ASSERT_TRUE(QueueMovesTillDrawn(t, moves(21, 25), Qt::AltModifier));
+        EXPECT_FALSE(v.DrawsOverDragScene());
+        EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+        ASSERT_TRUE(QueueMovesTillDrawn(t, moves(26, 30)));
+        ASSERT_TRUE(QueueMovesTillDrawn(t, moves(31, 40)));
+        EXPECT_EQ(v.DrawsOverDragScene(), c.keeps);
+        EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+
+        // Another part changed in the middle of the drag: the kept scene holds
+        // its old look, and is kept again without it.
+        t.doc.m_model.subToys[3].mesh3D.GetV(0).Pos() += Pnt3(0, 0, 60);
+        ASSERT_TRUE(QueueMovesTillDrawn(t, moves(41, 45)));
+        EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+        if (c.keeps) {
+            EXPECT_EQ(std::count(v.DragPartsLeftOut().begin(), v.DragPartsLeftOut().end(), 3), 1);
+        }
+
+        t.Release(moves(45, 45).back());
+        ASSERT_TRUE(WaitTillDrawn(t));
+        EXPECT_FALSE(v.LightFrameOnScreen());
+        EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+        EXPECT_GT(FarthestMove(mesh, before), 1.0);
+    }
+}

@@ -1,14 +1,17 @@
 // Decimation (with its closing edge flips) of random inflated parts, of such
-// parts squashed thin and of spheres with a few vertices of three neighbours,
-// down to a fraction of their vertices, with a fixed seed: every result is a
-// sound closed mesh.
+// parts squashed thin or slivered and of spheres with a few vertices of three
+// neighbours, down to a fraction of their vertices, with a fixed seed: every
+// result is a sound closed mesh (or, for the slivered parts, a plain copy).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 
 #include "kernel/shape/xsubtoy.h"
+#include "tests/kernel/editing/random_parts.h"
+#include "tests/kernel/editing/sliver_parts.h"
 #include "tests/kernel/editing/trim_fixtures.h"
 #include "tests/kernel/editing/union_fixtures.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
@@ -100,6 +103,35 @@ TEST(DecimationBattery, SquashedPartsKeepTheirSidesApart)
         const bool done = in.Simplification(out, c.half ? in.GetVNum() / 2 : share, true);
         EXPECT_TRUE(done) << "seed " << c.seed;
         tally.Judge("seed " + std::to_string(c.seed), done, out, before);
+    }
+}
+
+// Parts with slivers, corners a hair from their neighbour: collapses and flips
+// beside them, each clear of the faces near it, left faces lying through each
+// other. The decimation gives a sound part or hands back a plain copy.
+TEST(DecimationBattery, SliversAHairFromTheirNeighbours)
+{
+    using randomparts::Kind;
+    struct Case {
+        Kind kind;
+        unsigned seed;
+    };
+    const Case cases[] = {{Kind::Cylinder, 411}, {Kind::Cone, 336}, {Kind::Inflated, 668}};
+    battery::Tally tally("decimation of slivered parts");
+    for (const Case& c : cases) {
+        std::mt19937 rng(c.seed);
+        TMeshBase part;
+        ASSERT_TRUE(randomparts::Part(c.kind, rng, part)) << c.seed;
+        std::uniform_real_distribution<double> share(0.05, 0.4), keep(0.1, 0.6);
+        std::uniform_int_distribution<int> power(3, 9);
+        const double hair = std::pow(10.0, -power(rng));
+        const double shared = share(rng);
+        const TMeshBase in = sliverparts::Slivered(part, rng, shared, hair);
+        ASSERT_TRUE(referee::Judge(in).SoundClosed()) << c.seed;
+        TMeshBase out;
+        const bool done = in.Simplification(out, int(in.GetVNum() * keep(rng)), true);
+        // A refusal hands back the part as it was.
+        tally.Judge(randomparts::Label(c.kind, c.seed), done, out, done ? TMeshBase() : in);
     }
 }
 

@@ -360,7 +360,9 @@ TEST(Decimation, ResultIsPinnedOnFixedMeshes)
     const Case cases[] = {
         {"icosphere", meshfix::Icosphere(3, 50), 0.5, true, 0x7135a8ecf639549full},
         {"icosphere to a seventh, boundary kept", meshfix::Icosphere(3, 50), 0.15, false, 0x0355d5ae4c75a19aull},
-        {"icosphere to a few", meshfix::Icosphere(2, 10), 0.02, true, 0x5b9174ed2a1bc41dull},
+        // Down to the tetrahedron: its last collapse would leave two faces
+        // lying on each other and is refused.
+        {"icosphere to a few", meshfix::Icosphere(2, 10), 0.02, true, 0x0522721a2a650f17ull},
         {"torus", editfix::Torus(10, 3, 30, 12), 0.5, true, 0xbc880f7aaec8b49dull},
         {"hemisphere", editfix::Hemisphere(10, 6, 16, true), 0.4, true, 0x31c05eedabfa4da5ull},
         {"bumpy sheet", BumpySheet(14, 5), 0.3, true, 0x30dd48a22ac0ad4full},

@@ -2,7 +2,8 @@
 // Random parts of the kinds users build, for the batteries of the operations
 // that work on a finished part: inflated and extruded star outlines, revolved
 // profiles, and inflated parts cut along a plane (the cut capped); by hand also pipes,
-// stretched spheres and the placed primitives (sharp edges, flat caps, tips).
+// stretched spheres, the placed primitives (sharp edges, flat caps, tips) and
+// meshes as other programs write them (slivers, vertices of high valence).
 // Each comes ready for surface curves (edges, normals, mean edge length).
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "kernel/shape/xsubtoy.h"
 #include "tests/kernel/editing/cut_fixtures.h"
 #include "tests/kernel/editing/trim_fixtures.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/kernel/shape/battery_tally.h"
 #include "tests/kernel/shape/inflate_fixtures.h"
 #include "tests/kernel/shape/sweep_fixtures.h"
@@ -27,11 +29,12 @@ using gomb::cvector;
 using gomb::Pnt3;
 using gomb::TMeshBase;
 
-enum class Kind { Inflated, Extruded, Revolved, Cut, Pipe, Swept, Cube, Cylinder, Cone, Sphere, Torus };
+enum class Kind { Inflated, Extruded, Revolved, Cut, Pipe, Swept, Cube, Cylinder, Cone, Sphere, Torus, Fanned, Globe };
 // The kinds a battery runs in the suite; the others by hand (QUILLON_BATTERY_KINDS).
 constexpr Kind kKinds[] = {Kind::Inflated, Kind::Extruded, Kind::Revolved, Kind::Cut};
-constexpr Kind kEveryKind[] = {Kind::Inflated, Kind::Extruded, Kind::Revolved, Kind::Cut,    Kind::Pipe, Kind::Swept,
-                               Kind::Cube,     Kind::Cylinder, Kind::Cone,     Kind::Sphere, Kind::Torus};
+constexpr Kind kEveryKind[] = {Kind::Inflated, Kind::Extruded, Kind::Revolved, Kind::Cut,   Kind::Pipe,
+                               Kind::Swept,    Kind::Cube,     Kind::Cylinder, Kind::Cone,  Kind::Sphere,
+                               Kind::Torus,    Kind::Fanned,   Kind::Globe};
 
 inline const char* Name(Kind k)
 {
@@ -47,6 +50,8 @@ inline const char* Name(Kind k)
     case Kind::Cone: return "cone";
     case Kind::Sphere: return "sphere";
     case Kind::Torus: return "torus";
+    case Kind::Fanned: return "fanned";
+    case Kind::Globe: return "globe";
     }
     return "";
 }
@@ -184,6 +189,66 @@ inline bool PlacedPrimitive(Kind kind, std::mt19937& rng, TMeshBase& out)
     return true;
 }
 
+// Closed meshes as other programs write them. A prism over a convex polygon of
+// 16 to 200 sides, each cap a fan from one rim corner (long slivers, one corner
+// of high valence) and each side one quad of two triangles (tall ones thin).
+inline bool FannedPrism(std::mt19937& rng, TMeshBase& out)
+{
+    std::uniform_int_distribution<int> sides(16, 200);
+    std::uniform_real_distribution<double> radius(10, 80), height(2, 200), squash(0.2, 1);
+    const int n = sides(rng);
+    const double r = radius(rng), h = height(rng), q = squash(rng);
+    std::vector<Pnt3> p;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n;
+        p.push_back(Pnt3(r * std::cos(a), q * r * std::sin(a), 0));
+    }
+    for (int i = 0; i < n; ++i)
+        p.push_back(p[size_t(i)] + Pnt3(0, 0, h));
+    std::vector<meshfix::Tri> t;
+    for (int i = 1; i + 1 < n; ++i) {
+        t.push_back({0, i + 1, i});
+        t.push_back({n, n + i, n + i + 1});
+    }
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        t.push_back({i, j, n + j});
+        t.push_back({i, n + j, n + i});
+    }
+    out = meshfix::Make(p, t);
+    return true;
+}
+
+// A globe of 16 to 128 meridians and 3 to 20 parallels, each pole one vertex of
+// every meridian, squashed along one axis.
+inline bool Globe(std::mt19937& rng, TMeshBase& out)
+{
+    std::uniform_int_distribution<int> meridians(16, 128), parallels(3, 20);
+    std::uniform_real_distribution<double> radius(20, 80), squash(0.1, 1);
+    const int m = meridians(rng), k = parallels(rng);
+    const double r = radius(rng), q = squash(rng);
+    std::vector<Pnt3> p = {Pnt3(0, 0, q * r), Pnt3(0, 0, -q * r)};
+    for (int j = 1; j <= k; ++j) {
+        const double lat = M_PI * j / (k + 1);
+        for (int i = 0; i < m; ++i) {
+            const double lon = 2 * M_PI * i / m;
+            p.push_back(Pnt3(r * std::sin(lat) * std::cos(lon), r * std::sin(lat) * std::sin(lon), q * r * std::cos(lat)));
+        }
+    }
+    const auto at = [&](int j, int i) { return 2 + (j - 1) * m + (i % m); };
+    std::vector<meshfix::Tri> t;
+    for (int i = 0; i < m; ++i) {
+        t.push_back({0, at(1, i), at(1, i + 1)});
+        t.push_back({1, at(k, i + 1), at(k, i)});
+        for (int j = 1; j < k; ++j) {
+            t.push_back({at(j, i), at(j + 1, i), at(j + 1, i + 1)});
+            t.push_back({at(j, i), at(j + 1, i + 1), at(j, i + 1)});
+        }
+    }
+    out = meshfix::Make(p, t);
+    return true;
+}
+
 // A random part of the kind that the referee finds sound and closed; false when none came in a few tries (the builders' own batteries answer
 // for their unsound results).
 inline bool Part(Kind kind, std::mt19937& rng, TMeshBase& out)
@@ -198,6 +263,8 @@ inline bool Part(Kind kind, std::mt19937& rng, TMeshBase& out)
         case Kind::Cut: built = CutPart(rng, m); break;
         case Kind::Pipe: built = PipePart(rng, m); break;
         case Kind::Swept: built = SweptPart(rng, m); break;
+        case Kind::Fanned: built = FannedPrism(rng, m); break;
+        case Kind::Globe: built = Globe(rng, m); break;
         default: built = PlacedPrimitive(kind, rng, m); break;
         }
         if (!built)

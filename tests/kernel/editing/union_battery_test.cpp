@@ -507,3 +507,64 @@ TEST(UnionBattery, APartOfTwoBodiesCrossedAtOne)
             }
     }
 }
+
+namespace {
+
+// A placed primitive in its unit frame scaled along the axes and moved: its
+// flat faces lie exactly where the numbers say.
+TMeshBase Placed(int kind, const Pnt3& scale, const Pnt3& centre)
+{
+    TMeshBase t;
+    if (kind == 0)
+        CreateCubeMesh(10, 10, 10, t);
+    else if (kind == 1)
+        CreateCylinderMesh(5, 15, t);
+    else
+        CreateConeMesh(5, 15, t);
+    for (int v = 0; v < t.GetVNum(); ++v) {
+        const Pnt3 q = t.GetV(v).Pos();
+        t.GetV(v).Pos() = Pnt3(q.x * scale.x, q.y * scale.y, q.z * scale.z) + centre;
+    }
+    return trimfix::Ready(t);
+}
+
+} // namespace
+
+// Parts stacked by hand: one resting on another face to face, or beside it,
+// meeting in a shared plane without passing through it. They were refused (no
+// crossing curve); the union now presses the second a hair into the first
+// across the face they share, and must come out sound and within 0.1 % of the
+// two volumes together, whichever of the two is named first.
+TEST(UnionBattery, PartsStackedFaceToFace)
+{
+    enum { Cube, Cylinder, Cone };
+    struct Case {
+        const char* name;
+        int lower;
+        Pnt3 lowerScale;
+        int upper;
+        Pnt3 upperScale, upperCentre;
+    };
+    const Case cases[] = {
+        {"cube centred on a cube", Cube, Pnt3(20, 20, 20), Cube, Pnt3(10, 10, 10), Pnt3(0, 30, 0)},
+        {"cube overhanging a cube", Cube, Pnt3(20, 20, 20), Cube, Pnt3(10, 10, 10), Pnt3(15, 30, 0)},
+        {"cube beside a cube", Cube, Pnt3(20, 20, 20), Cube, Pnt3(10, 10, 10), Pnt3(30, 0, 0)},
+        {"cylinder standing on a cube", Cube, Pnt3(20, 20, 20), Cylinder, Pnt3(10, 10, 10), Pnt3(0, 30, 0)},
+        {"cube on a cylinder", Cylinder, Pnt3(20, 20, 20), Cube, Pnt3(10, 10, 10), Pnt3(0, 30, 0)},
+        {"cone on a flat box", Cube, Pnt3(40, 5, 30), Cone, Pnt3(12, 25, 12), Pnt3(-6, 30, 4)},
+    };
+    for (const Case& c : cases) {
+        const TMeshBase a = Placed(c.lower, c.lowerScale, Pnt3()), b = Placed(c.upper, c.upperScale, c.upperCentre);
+        // They share no volume.
+        const double exact = referee::Judge(a).volume + referee::Judge(b).volume;
+        for (const bool swapped : {false, true}) {
+            const std::string name = std::string(c.name) + (swapped ? ", named second" : "");
+            const Result r = swapped ? Unite(Route::Bool, b, a) : Unite(Route::Bool, a, b);
+            ASSERT_TRUE(r.ok) << name;
+            EXPECT_TRUE(r.inputsKept) << name;
+            const referee::Verdict v = referee::Judge(r.united);
+            EXPECT_TRUE(v.SoundClosed()) << name << ": " << v.Describe();
+            EXPECT_LE(std::fabs(v.volume - exact), kVolumeSlack * exact) << name;
+        }
+    }
+}

@@ -10,6 +10,7 @@
 
 #include "foundation/image_bmp.h"
 #include "kernel/mesh/block_values.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/kernel/mesh/tmesh_block_fixtures.h"
 
 using blockfix::Bytes;
@@ -265,6 +266,48 @@ TEST(MeshBlock, AMeshReadForAnOpenHoldsItsReadListsUntilItChanges)
         TMesh plain;
         ASSERT_TRUE(Load(plain, again, scene, true, c.binary, c.version));
         EXPECT_EQ(plain.ReadForm(), nullptr);
+    }
+}
+
+TEST(MeshBlock, ReadMeshesCarryTheBoundaryMarksOfTheFullPass)
+{
+    const std::pair<const char*, TMesh> cases[] = {
+        {"closed", TMesh(meshfix::Icosphere(1, 10.0))},
+        {"grid with a hole", TMesh(meshfix::Grid(5, [](int i, int j) { return i == 2 && j >= 1 && j <= 3; }))},
+        {"three faces on an edge", TMesh(meshfix::Book())},
+    };
+    for (const auto& c : cases) {
+        for (const bool leaving : {false, true}) {
+            SCOPED_TRACE(std::string(c.first) + (leaving ? ", finished later" : ", finished at once"));
+            TScene scene;
+            CStreamMem block(1u << 20);
+            Save(c.second, block, scene, true, true);
+            TMesh read;
+            if (leaving) {
+                std::function<void()> finish;
+                ASSERT_TRUE(read.LoadToyFreeVersionLeavingFinish(block, scene, kVersion, "", true, finish));
+                finish();
+            } else {
+                ASSERT_TRUE(Load(read, block, scene, true, true));
+            }
+            TMesh full = read;
+            full.SetBoundaryFlag(0, 0, 0);
+            const TMesh& r = read;
+            EXPECT_TRUE(r.HasBoundaryFlagSet());
+            ASSERT_EQ(r.GetENum(), full.GetENum());
+            int open = 0;
+            for (int e = 0; e < r.GetENum(); ++e) {
+                EXPECT_EQ(r.GetE(e).IsBoundary(), full.GetE(e).IsBoundary()) << "edge " << e;
+                open += r.GetE(e).IsBoundary() ? 1 : 0;
+            }
+            EXPECT_EQ(open > 0, std::string(c.first) != "closed");
+            for (int v = 0; v < r.GetVNum(); ++v) {
+                EXPECT_EQ(r.GetV(v).IsOnBoundary(), full.GetV(v).IsOnBoundary()) << "vertex " << v;
+                EXPECT_EQ(r.GetV(v).BoundaryMark, full.GetV(v).BoundaryMark) << "vertex " << v;
+            }
+            for (int f = 0; f < r.GetFNum(); ++f)
+                EXPECT_EQ(r.GetF(f).IsBoundary(), full.GetF(f).IsBoundary()) << "face " << f;
+        }
     }
 }
 

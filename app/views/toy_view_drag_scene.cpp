@@ -1,0 +1,127 @@
+// The frames of a tool's drag over a kept scene. A drag of one part (or a few)
+// changes only those at each move, yet every frame drew every part: at ten
+// parts and more the frame was the whole cost of a move.
+//
+// While such parts are known (the part under the transform handles, which a
+// press on them drags; during a drag, the parts it changed), a whole frame
+// draws them after the other parts, and keeps the colours and depths of the
+// scene drawn so far (SceneKeep) before it draws them, the curves, the
+// symmetry plane and the tool's overlay. Each later frame of the drag, while
+// nothing else changed, puts the kept scene back and draws only that tail
+// again: the same drawing in the same order, so the same pixels. The depth test
+// gives the parts in front of and behind the others what it gives them in the
+// whole frame. When the drag pauses or ends a whole frame follows all the same.
+//
+// Transparent parts keep the whole frame's order of parts; an Alt drag, which
+// turns the view at every move, and the strokes' overlays (toy_view_render.cpp)
+// draw as before.
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <iterator>
+
+#include "app/model/view_document.h"
+#include "app/views/tool_ops.h"
+#include "app/views/toy_view.h"
+#include "kernel/shape/xtoymodel.h"
+#include "platform/key_state.h"
+
+std::vector<PartDrawState> CToyView::PartStamps() const
+{
+    std::vector<PartDrawState> parts;
+    if (!m_pDoc)
+        return parts;
+    const gomb::XToyModel& model = m_pDoc->Model();
+    parts.resize(size_t(model.size()));
+    for (int i = 0; i < model.size(); ++i) {
+        const gomb::XSubToy& part = model.subToys[i];
+        parts[size_t(i)].stamp = part.mesh3D.DrawStamp();
+        parts[size_t(i)].flags = (part.visible ? 1u : 0u) | (part.mesh3D.ShowMarkedVert ? 2u : 0u);
+    }
+    auto flag = [&](const gomb::cvector<int>& list, unsigned bit) {
+        for (int k = 0; k < int(list.size()); ++k)
+            if (list[k] >= 0 && list[k] < model.size())
+                parts[size_t(list[k])].flags |= bit;
+    };
+    flag(model.selIdx, 4);
+    flag(model.pickIdx, 8);
+    return parts;
+}
+
+std::vector<double> CToyView::DragSceneLook()
+{
+    std::vector<double> look;
+    // The camera as the parts are drawn with it.
+    SetProjection();
+    SetModelView();
+    RotAxis();
+    double m[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, m);
+    look.insert(look.end(), m, m + 16);
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    look.insert(look.end(), m, m + 16);
+    SetProjection();
+    SetModelView();
+    FreeHandToolOps* f = FreeHand();
+    // The handles' state (their axis, the turn's arm and readout) is drawn with
+    // their part, which is left out of every keep.
+    const double numbers[] = {double(m_gl.Serial()), double(m_gl.Width()), double(m_gl.Height()),
+        double(m_renderMode), double(m_showTexture), double(m_showGrid), double(m_showPicture),
+        double(m_bgColor), double(m_mapActive), m_pictureOffset.x, m_pictureOffset.y, m_pictureOffset.z,
+        double(m_pictureHalfWidth), double(reinterpret_cast<uintptr_t>(m_pTool)), double(ToolMagic()),
+        double(m_transformMode), double(f ? f->GetSubMode() : -2), double(f ? f->CurPickedPart() : -2)};
+    look.insert(look.end(), std::begin(numbers), std::end(numbers));
+    return look;
+}
+
+CToyView::DragFrame CToyView::ChooseDragFrame(bool shown, bool overlayOnTop)
+{
+    m_partsLeftOut.clear();
+    if (!m_pDoc)
+        return DragFrame::Whole;
+    // Every frame follows the parts' changes, so that a kept scene holding a
+    // part changed since is never put back.
+    m_dragPlan.FrameBegins(PartStamps(), DragSceneLook());
+    const bool opaque = m_renderMode >= 0 && m_renderMode <= 2;
+    if (!m_pTool || overlayOnTop || !opaque || platform::keystate::IsAltDown())
+        return DragFrame::Whole;
+    if (shown && m_toolDragging && !m_exactWanted && m_dragPlan.KeptServes()
+        && m_dragKeep.Holds(m_gl.Serial(), m_gl.Width(), m_gl.Height()))
+        return DragFrame::OverKept;
+    // The part under the transform handles is drawn with them: a press on
+    // them drags it, so it is left out before the drag begins.
+    FreeHandToolOps* f = FreeHand();
+    const int handled = f && m_transformMode >= 5 && m_transformMode <= 7 ? f->CurPickedPart() : -1;
+    std::vector<int> parts;
+    if (!m_dragPlan.PlanKeep(handled, m_toolDragging, parts))
+        return DragFrame::Whole;
+    m_partsLeftOut = parts;
+    return DragFrame::Keep;
+}
+
+void CToyView::DrawDragTail(const std::vector<int>& parts)
+{
+    SetProjection();
+    SetModelView();
+    RotAxis();
+    DrawPartsOverScene(parts);
+    DrawPartCurves();
+    if (m_symShown && m_pGizmos)
+        m_pGizmos->DrawSymmetryPlane(*this);
+    glDisable(GL_BLEND);
+    DrawToolOverlay();
+}
+
+void CToyView::DrawOverDragScene(bool flip)
+{
+    // The overlays' kept scene is not what is on screen any more.
+    m_sceneKeep.Forget();
+    RestoreKeptScene(m_dragKeep);
+    DrawDragTail(m_dragPlan.LeftOut());
+    m_dragPlan.FrameEnds(PartStamps());
+    if (flip) {
+        m_gl.Flip();
+        FrameShown();
+        ExactFrameToFollow();
+    }
+}
