@@ -80,11 +80,11 @@ Measures Measure(gomb::XToyModel& model, const gomb::cvector<int>& parts, double
     return m;
 }
 
-std::string RangeMessage(int field, double maxValue)
+std::string RangeMessage(int field)
 {
     static const char* const kNames[3] = {"长度数值越界！ ", "宽度数值越界！ ", "厚度数值越界！ "};
     char tail[96];
-    std::snprintf(tail, sizeof tail, "请输入一个在0.001和%.4f之间的数字。", maxValue);
+    std::snprintf(tail, sizeof tail, "请输入一个在0.001和%.4f之间的数字。", kMaxValue);
     return std::string(kNames[field < 0 || field > 2 ? 0 : field]) + tail;
 }
 
@@ -119,10 +119,9 @@ bool ModelSizeLogic::FieldEdited(int f, double value, bool hasFocus)
 ModelSizeLogic::ApplyResult ModelSizeLogic::Apply(gomb::XToyModel& model)
 {
     const gomb::cvector<int> parts = ChosenParts(model);
-    const double maxValue = unit.MaxValue();
     for (int f = 0; f < 3; ++f)
-        if (!(newSize[f] >= kMinValue && newSize[f] <= maxValue)) {
-            platform::Message(RangeMessage(f, maxValue));
+        if (!(newSize[f] >= kMinValue && newSize[f] <= kMaxValue)) {
+            platform::Message(RangeMessage(f));
             return ApplyResult::OutOfRange;
         }
 

@@ -18,8 +18,9 @@ namespace modelsize {
 // Field order: height (y extent), width (x extent), thickness (z extent).
 enum Field { kHeight = 0, kWidth = 1, kThickness = 2 };
 
+// The range of every typed size, in whatever unit the dialog speaks: the
+// message names these very numbers, so the check and the message agree.
 constexpr double kMinValue = 0.001;
-// The largest size, in centimetres.
 constexpr double kMaxValue = 200.0;
 
 // The length unit the dialog speaks: model millimetres per unit and the names of
@@ -29,8 +30,6 @@ struct LengthUnit {
     const char* length = "厘米";
     const char* area = "平方厘米";
     const char* volume = "立方厘米";
-    // The largest size in this unit (kMaxValue centimetres).
-    double MaxValue() const { return kMaxValue * 10.0 / modelPerUnit; }
 };
 // The unit of the project's unit index (0 cm, 1 mm, 2 inch; any other: cm) with
 // modelPerUnit model millimetres in one of it.
@@ -51,8 +50,8 @@ struct Measures {
 // modelPerUnit model millimetres to the unit.
 Measures Measure(gomb::XToyModel& model, const gomb::cvector<int>& parts, double modelPerUnit = 10.0);
 
-// The message for a value outside [kMinValue, maxValue] in field f.
-std::string RangeMessage(int field, double maxValue = kMaxValue);
+// The message for a value outside [kMinValue, kMaxValue] in field f.
+std::string RangeMessage(int field);
 // A value as the dialog shows it ("%.4f").
 std::string Format(double value);
 

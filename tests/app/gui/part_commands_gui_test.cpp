@@ -218,6 +218,31 @@ TEST(PartCommandsGui, ModelSizeDialogAndWholeMeshCommands)
     t.doc.Undo();
     EXPECT_NEAR((t.doc.m_model.subToys[0].mesh3D.GetV(7).Pos() - corner).Magnitude(), 0, 1e-9);
 
+    // In inches the range is the same numbers: 150 is taken (more than 200 cm),
+    // 250 is refused with a message naming 200.
+    ASSERT_TRUE(t.doc.SetUnitAndGrid(2, 4, 1.0));
+    t.messages.clear();
+    std::vector<std::string> heights;
+    ToyViewCommands::SetModalRunner([&](QDialog& dlg) {
+        dlg.show();
+        auto* height = PartView::Control<QLineEdit>(dlg, 220);
+        auto* apply = PartView::Control<QAbstractButton>(dlg, 3);
+        ASSERT_NE(height, nullptr);
+        ASSERT_NE(apply, nullptr);
+        for (const char* typed : {"150", "250"}) {
+            height->selectAll();
+            QTest::keyClicks(height, typed);
+            apply->click();
+            heights.push_back(PartView::Control<QWidget>(dlg, 284)->property("text").toString().toStdString());
+        }
+        dlg.reject();
+    });
+    ASSERT_TRUE(t.Execute(cmd::kModelSize));
+    EXPECT_EQ(heights, (std::vector<std::string>{"150.0000", "150.0000"}));
+    EXPECT_EQ(t.messages, std::vector<std::string>{"长度数值越界！ 请输入一个在0.001和200.0000之间的数字。"});
+    t.doc.Undo();
+    ASSERT_TRUE(t.doc.SetUnitAndGrid(0, 4, 1.0));
+
     // Whole refinement of the only, unselected part selects and refines it.
     ToyViewCommands::SetModalRunner(nullptr);
     t.doc.m_model.selIdx.clear();

@@ -146,41 +146,41 @@ TEST(ModelSizeLogic, ValuesOutsideTheRangeAreRefusedWithTheFieldsMessage)
 TEST(ModelSizeLogic, SizesSpeakTheProjectsUnitAndItsRange)
 {
     // The 40 x 20 x 10 mm box in each unit (model millimetres per unit as the
-    // document gives them), with the largest size, 200 cm, in that unit.
+    // document gives them). The range is the same numbers in every unit, as the
+    // message says.
     const struct {
         int unit;
         double perUnit;
         const char* length;
         const char* volume;
         double width;
-        double max;
     } units[] = {
-        {0, 10.0, "厘米", "立方厘米", 4.0, 200.0},
-        {1, 1.0, "毫米", "立方毫米", 40.0, 2000.0},
-        {2, double(25.4f), "英寸", "立方英寸", 40.0 / double(25.4f), 2000.0 / double(25.4f)},
+        {0, 10.0, "厘米", "立方厘米", 4.0},
+        {1, 1.0, "毫米", "立方毫米", 40.0},
+        {2, double(25.4f), "英寸", "立方英寸", 40.0 / double(25.4f)},
     };
+    const double max = modelsize::kMaxValue;
     for (const auto& u : units) {
         SCOPED_TRACE(u.length);
         Fixture t;
         t.logic.unit = modelsize::UnitOf(u.unit, u.perUnit);
         EXPECT_STREQ(t.logic.unit.length, u.length);
         EXPECT_STREQ(t.logic.unit.volume, u.volume);
-        EXPECT_NEAR(t.logic.unit.MaxValue(), u.max, 1e-9);
         t.logic.Start(modelsize::Measure(t.model, modelsize::ChosenParts(t.model), u.perUnit));
         EXPECT_NEAR(t.logic.current.size[modelsize::kWidth], u.width, 1e-9);
         EXPECT_NEAR(t.logic.current.volume, 8000.0 / (u.perUnit * u.perUnit * u.perUnit), 1e-9);
-        // Just above the largest size is refused, naming the largest in the unit.
+        // Just above the largest size is refused, naming the largest.
         t.logic.keepRatio = false;
-        t.logic.newSize[modelsize::kWidth] = u.max * 1.001;
+        t.logic.newSize[modelsize::kWidth] = max * 1.001;
         EXPECT_EQ(t.logic.Apply(t.model), ModelSizeLogic::ApplyResult::OutOfRange);
-        EXPECT_EQ(t.prompter.Texts(), std::vector<std::string>{modelsize::RangeMessage(modelsize::kWidth, u.max)});
+        EXPECT_EQ(t.prompter.Texts(),
+            std::vector<std::string>{"宽度数值越界！ 请输入一个在0.001和200.0000之间的数字。"});
         // The largest itself is taken, and the new size is measured in the unit.
-        t.logic.newSize[modelsize::kWidth] = u.max;
+        t.logic.newSize[modelsize::kWidth] = max;
         EXPECT_EQ(t.logic.Apply(t.model), ModelSizeLogic::ApplyResult::Scaled);
         const modelsize::Measures after = modelsize::Measure(t.model, modelsize::ChosenParts(t.model), u.perUnit);
-        EXPECT_NEAR(after.size[modelsize::kWidth], u.max, 1e-6);
+        EXPECT_NEAR(after.size[modelsize::kWidth], max, 1e-6);
     }
-    EXPECT_EQ(modelsize::RangeMessage(modelsize::kHeight, 2000.0), "长度数值越界！ 请输入一个在0.001和2000.0000之间的数字。");
 }
 
 TEST(ModelSizeLogic, AZeroSizeIsNeverScaledByAnInfiniteRatio)
