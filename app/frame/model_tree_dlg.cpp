@@ -221,12 +221,13 @@ int CModelTreeDlg::ShowStateOf(QTreeWidgetItem* item)
     if (index < 0)
         return -1;
     SetCounts(c.vertices, c.faces);
-    // A lone part is neither deleted nor hidden from here.
+    // A lone part is neither deleted nor hidden from here, and 显示 stands set
+    // for it even when it was hidden before the others went.
     const bool several = m_pModel->size() > 1;
     m_delete->setEnabled(several);
     m_show->setEnabled(several);
     m_hide->setEnabled(several);
-    SetShownButtons(m_pModel->subToys[unsigned(index)].visible);
+    SetShownButtons(!several || m_pModel->subToys[unsigned(index)].visible);
     return index;
 }
 

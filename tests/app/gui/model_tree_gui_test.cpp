@@ -310,3 +310,60 @@ TEST(ModelTreeGui, TheTreeFollowsASelectionMadeInTheView)
     EXPECT_EQ(dlg.Tree()->currentItem(), ItemNamed(dlg, "Toy2"));
     EXPECT_TRUE(dlg.HideButton()->isChecked());
 }
+
+// A tree built again while every part is hidden opens on 显示, both radios
+// disabled, until a part is chosen; a lone part, hidden or not, keeps 显示.
+TEST(ModelTreeGui, ARebuiltTreeWithEveryPartHiddenSetsShow)
+{
+    ProgramWindowFixture p;
+    ASSERT_TRUE(p.exposed);
+    platform::Prompter previous =
+        platform::SetPrompter([](const platform::MsgRequest&) { return platform::MsgAnswer::Yes; });
+    CToyView& view = p.View();
+    p.AddParts({{meshfix::Cube(80), -200}, {meshfix::Cube(60), 0}, {meshfix::Cube(60), 200}});
+    gomb::XToyModel& model = p.doc->m_model;
+    p.RecordStep();
+    ASSERT_TRUE(p.Execute(cmd::kModelTree));
+    CModelTreeDlg& dlg = *CommandsOf(view)->m_pTreeDlg;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg, testsupport::kEventWaitMs));
+    for (const char* name : {"Toy2", "Toy1"}) {
+        ClickItem(dlg, ItemNamed(dlg, name));
+        QTest::mouseClick(dlg.HideButton(), Qt::LeftButton);
+        ASSERT_TRUE(dlg.HideButton()->isChecked()) << name;
+    }
+    auto expectShowSetAndDisabled = [&dlg](const char* after) {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dlg.ShowButton()->isChecked()) << after;
+        EXPECT_FALSE(dlg.HideButton()->isChecked()) << after;
+        EXPECT_FALSE(dlg.ShowButton()->isEnabled()) << after;
+        EXPECT_FALSE(dlg.HideButton()->isEnabled()) << after;
+    };
+    // Deleting the one part still shown leaves only hidden ones.
+    ClickItem(dlg, ItemNamed(dlg, "Toy0"));
+    QTest::mouseClick(dlg.DeleteButton(), Qt::LeftButton);
+    ASSERT_EQ(model.size(), 2);
+    ASSERT_FALSE(model.subToys[0].visible);
+    ASSERT_FALSE(model.subToys[1].visible);
+    expectShowSetAndDisabled("delete");
+    // Choosing a hidden part sets 隐藏; undo and redo build the tree again.
+    ClickItem(dlg, ItemNamed(dlg, "Toy1"));
+    ASSERT_TRUE(dlg.HideButton()->isChecked());
+    ASSERT_TRUE(p.Execute(cmd::kUndo));
+    ASSERT_TRUE(p.Execute(cmd::kRedo));
+    ASSERT_EQ(model.size(), 2);
+    expectShowSetAndDisabled("redo");
+    ClickItem(dlg, ItemNamed(dlg, "Toy1"));
+    ASSERT_TRUE(p.Execute(cmd::kModelTree)); // closes the window
+    ASSERT_TRUE(p.Execute(cmd::kModelTree)); // opens it on a tree built again
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg, testsupport::kEventWaitMs));
+    expectShowSetAndDisabled("reopening");
+    // A lone hidden part, chosen, cannot be shown or hidden from here: 显示 stays.
+    ClickItem(dlg, ItemNamed(dlg, "Toy1"));
+    QTest::mouseClick(dlg.DeleteButton(), Qt::LeftButton);
+    ASSERT_EQ(model.size(), 1);
+    ASSERT_FALSE(model.subToys[0].visible);
+    ClickItem(dlg, ItemNamed(dlg, "Toy2"));
+    ASSERT_EQ(dlg.Tree()->currentItem(), ItemNamed(dlg, "Toy2"));
+    expectShowSetAndDisabled("choosing the lone part");
+    platform::SetPrompter(previous);
+}
