@@ -21,6 +21,9 @@ public:
     virtual int& CurPickedPart() { return m_noPart; }
     // Empties the window-point and the model-point stroke.
     virtual void ClearStrokes() {}
+    // The left button came up where the view could not see it (a menu held the
+    // pointer): a stroke still being drawn is dropped. True when one was.
+    virtual bool DropUnreleasedStroke() { return false; }
     // Drops the deformation's selection (flags, force; see the tool for when it
     // applies).
     virtual void ClearDeformSelection(unsigned, bool) {}

@@ -128,6 +128,17 @@ void CToyView::MsgMouseMove(unsigned flags, const CPoint& p)
         SetCurCursor();
     if (!m_pTool)
         return;
+    // A release the view never saw (it went to a menu opened from the keyboard
+    // in the middle of a stroke): the half-drawn stroke goes, and the screen with it.
+    if (m_lButtonHeld && !(flags & panorel::kMkLButton) && !IsTransform(m_transformMode)) {
+        FreeHandToolOps* f = FreeHand();
+        if (f && f->DropUnreleasedStroke()) {
+            m_lButtonHeld = false;
+            DragEnds();
+            ReleaseCaptureWhenButtonsUp(flags);
+            Render();
+        }
+    }
     // A left drag of the tool may draw light frames (an Alt drag notes its own
     // moves as it turns, pans or zooms).
     if ((flags & panorel::kMkLButton) && !Alt())

@@ -106,6 +106,7 @@ public:
     void SetSubMode(int mode) override { m_nSubMode = mode; }
     gomb::cvector<int>& PickedParts() override { return m_pickedToys; }
     int& CurPickedPart() override { return m_nFirstPickedToy; }
+    bool DropUnreleasedStroke() override;
     void ClearStrokes() override
     {
         m_stroke2D.clear();

@@ -178,6 +178,19 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
     }
 }
 
+bool FFreeHandDrawToy::DropUnreleasedStroke()
+{
+    if (!m_bStroking || !IsStrokeSubMode(m_nSubMode))
+        return false;
+    // Without its release the stroke was never finished: nothing is built from it.
+    m_bStroking = false;
+    m_bStrokeClosed = false;
+    m_bLButtonDown = false;
+    ClearStrokes();
+    m_strokeParts.clear();
+    return true;
+}
+
 void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
 {
     ApplyPendingMoves();
