@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernel/editing/dab_clear_check.h"
 #include "kernel/editing/union_soundness.h"
 #include "kernel/geometry/exact_orientation.h"
 #include "kernel/mesh/mesh_base.h"
@@ -10,9 +11,7 @@
 namespace gomb {
 namespace editing {
 
-namespace {
-
-bool Collinear(const Pnt3& a, const Pnt3& b, const Pnt3& c)
+bool CornersCollinear(const Pnt3& a, const Pnt3& b, const Pnt3& c)
 {
     for (int drop = 0; drop < 3; ++drop)
         if (ExactOrient2d(a, b, c, drop) != 0)
@@ -20,12 +19,14 @@ bool Collinear(const Pnt3& a, const Pnt3& b, const Pnt3& c)
     return true;
 }
 
+namespace {
+
 bool Flagged(const std::vector<char>& flags, int v) { return v >= 0 && v < int(flags.size()) && flags[v]; }
 
 bool Same(const Pnt3& a, const Pnt3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-// Every edge of the edge table lies between two faces, and the faces enclose
-// a positive volume.
+} // namespace
+
 bool ClosedOutward(const TMeshBase& m)
 {
     if (m.GetENum() == 0)
@@ -36,8 +37,6 @@ bool ClosedOutward(const TMeshBase& m)
     return EnclosedVolume(m) > 0.0;
 }
 
-} // namespace
-
 bool MovedFacesClear(const TMeshBase& m, const std::vector<char>& moved)
 {
     const int nv = m.GetVNum();
@@ -46,7 +45,7 @@ bool MovedFacesClear(const TMeshBase& m, const std::vector<char>& moved)
         if (a < 0 || b < 0 || c < 0 || a >= nv || b >= nv || c >= nv)
             return false;
         if ((Flagged(moved, a) || Flagged(moved, b) || Flagged(moved, c)) &&
-            Collinear(m.GetV(a).Pos(), m.GetV(b).Pos(), m.GetV(c).Pos()))
+            CornersCollinear(m.GetV(a).Pos(), m.GetV(b).Pos(), m.GetV(c).Pos()))
             return false;
     }
     return SeamCrossesNothing(m, moved);
@@ -121,7 +120,7 @@ bool MovedFacesCheck::Clear(const TMeshBase& m, const std::vector<char>& moved)
         return MovedFacesClear(m, moved);
     for (int f : m_movedFaces) {
         const int a = m.GetF(f).p(0), b = m.GetF(f).p(1), c = m.GetF(f).p(2);
-        if (Collinear(m.GetV(a).Pos(), m.GetV(b).Pos(), m.GetV(c).Pos()))
+        if (CornersCollinear(m.GetV(a).Pos(), m.GetV(b).Pos(), m.GetV(c).Pos()))
             return false;
     }
     if (m_movedFaces.empty())
@@ -201,10 +200,15 @@ bool MoveKeepingClear(TMeshBase& m, const std::vector<char>& moved, const std::f
     return true;
 }
 
-int PassesKeepingClear(TMeshBase& m, const std::vector<char>& moved, int passes, const std::function<void()>& pass)
+namespace {
+
+int PassesKept(TMeshBase& m, const std::vector<char>& moved, int passes, const std::function<void()>& pass,
+    DabClearCheck* kept)
 {
-    const bool closed = ClosedOutward(m);
-    const auto clear = [&] { return MovedFacesClear(m, moved) && (!closed || EnclosedVolume(m) > 0.0); };
+    const bool closed = kept ? kept->Begin(m, moved) : ClosedOutward(m);
+    const auto clear = [&] {
+        return kept ? kept->Clear(m) : MovedFacesClear(m, moved) && (!closed || EnclosedVolume(m) > 0.0);
+    };
     const std::vector<Pnt3> before = FlaggedPositions(m, moved);
     for (int k = 0; k < passes; ++k)
         pass();
@@ -218,16 +222,28 @@ int PassesKeepingClear(TMeshBase& m, const std::vector<char>& moved, int passes,
     }
     // Pass by pass again, keeping the last that stayed clear.
     std::vector<Pnt3> last = before;
-    int kept = 0;
+    int taken = 0;
     for (int k = 0; k < passes; ++k) {
         pass();
         if (!clear())
             break;
         last = FlaggedPositions(m, moved);
-        kept = k + 1;
+        taken = k + 1;
     }
     PutFlagged(m, moved, last);
-    return kept;
+    return taken;
+}
+
+} // namespace
+
+int PassesKeepingClear(TMeshBase& m, const std::vector<char>& moved, int passes, const std::function<void()>& pass,
+    DabClearCheck* kept)
+{
+    if (!kept)
+        return PassesKept(m, moved, passes, pass, nullptr);
+    const int n = PassesKept(m, moved, passes, pass, kept);
+    kept->End(m);
+    return n;
 }
 
 } // namespace editing
