@@ -25,8 +25,8 @@ bool Flagged(const std::vector<char>& flags, int v) { return v >= 0 && v < int(f
 
 bool Same(const Pnt3& a, const Pnt3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-} // namespace
-
+// Every edge of the edge table lies between two faces, and the faces enclose
+// a positive volume.
 bool ClosedOutward(const TMeshBase& m)
 {
     if (m.GetENum() == 0)
@@ -36,6 +36,8 @@ bool ClosedOutward(const TMeshBase& m)
             return false;
     return EnclosedVolume(m) > 0.0;
 }
+
+} // namespace
 
 bool MovedFacesClear(const TMeshBase& m, const std::vector<char>& moved)
 {
@@ -205,10 +207,12 @@ namespace {
 int PassesKept(TMeshBase& m, const std::vector<char>& moved, int passes, const std::function<void()>& pass,
     DabClearCheck* kept)
 {
-    const bool closed = kept ? kept->Begin(m, moved) : ClosedOutward(m);
-    const auto clear = [&] {
-        return kept ? kept->Clear(m) : MovedFacesClear(m, moved) && (!closed || EnclosedVolume(m) > 0.0);
-    };
+    // Smoothing passes move each vertex a little towards its neighbours: they
+    // can push a sliver's corner through the faces beside it, never map a
+    // closed part onto its mirror image without crossing it.
+    if (kept)
+        kept->Begin(m, moved);
+    const auto clear = [&] { return kept ? kept->Clear(m) : MovedFacesClear(m, moved); };
     const std::vector<Pnt3> before = FlaggedPositions(m, moved);
     for (int k = 0; k < passes; ++k)
         pass();

@@ -18,10 +18,6 @@ class DabClearCheck;
 // Whether the three points lie on one line. Decided exactly.
 bool CornersCollinear(const Pnt3& a, const Pnt3& b, const Pnt3& c);
 
-// Every edge of the edge table lies between two faces, and the faces enclose
-// a positive volume.
-bool ClosedOutward(const TMeshBase& m);
-
 // No face with a corner flagged in `moved` (one flag per vertex) has three
 // collinear corners, crosses or touches another face beyond the corners they
 // share, or folds flat onto a neighbour. Decided exactly.
@@ -66,8 +62,8 @@ bool MoveKeepingClear(TMeshBase& m, const std::vector<char>& moved, const std::f
     MovedFacesCheck* kept = nullptr);
 
 // Runs `pass`, which changes the positions of the flagged vertices only,
-// `passes` times. When the result fails the check of MoveKeepingClear although
-// the start passed it, the flagged vertices are left where the last pass that
+// `passes` times. When the result fails MovedFacesClear although the start
+// passed it, the flagged vertices are left where the last pass that
 // passed left them (where they were, when the first failed). Returns the
 // number of passes kept: `passes` when the start already failed. The dabs of a
 // brush's drag pass their kept check (`kept`), which gives the same answers at

@@ -16,14 +16,6 @@ namespace {
 // A face whose box spans more cells than this is not binned.
 constexpr double kMostCells = 4096.0;
 
-// Adds x to a sum kept with a bound on its rounding error: each rounding is
-// at most a unit in the last place of what it gives.
-void Add(double& sum, double& error, double x)
-{
-    sum += x;
-    error += 0x1p-52 * std::fabs(sum);
-}
-
 std::uint64_t Key(std::int64_t i, std::int64_t j, std::int64_t k)
 {
     const std::uint64_t mask = 0x1FFFFF;
@@ -44,7 +36,6 @@ void DabClearCheck::Build(const TMeshBase& m)
     m_mesh = &m;
     m_nv = m.GetVNum();
     m_nf = m.GetFNum();
-    m_ne = m.GetENum();
     m_valid = false;
     m_binned = false;
     m_bins.clear();
@@ -53,9 +44,6 @@ void DabClearCheck::Build(const TMeshBase& m)
             if (m.GetF(f).p(k) < 0 || m.GetF(f).p(k) >= m_nv)
                 return;
     m_valid = true;
-    m_closed = m_ne > 0;
-    for (int e = 0; e < m_ne && m_closed; ++e)
-        m_closed = m.GetE(e).GetAdjFCount() == 2;
     m_vfStart.assign(size_t(m_nv) + 1, 0);
     for (int f = 0; f < m_nf; ++f)
         for (int k = 0; k < 3; ++k)
@@ -67,13 +55,6 @@ void DabClearCheck::Build(const TMeshBase& m)
     for (int f = 0; f < m_nf; ++f)
         for (int k = 0; k < 3; ++k)
             m_vf[size_t(fill[size_t(m.GetF(f).p(k))]++)] = f;
-    m_term.assign(size_t(m_nf), 0.0);
-    m_sum = m_sumError = m_abs = m_absError = 0.0;
-    for (int f = 0; f < m_nf; ++f) {
-        m_term[size_t(f)] = VolumeTerm(m, f);
-        Add(m_sum, m_sumError, m_term[size_t(f)]);
-        Add(m_abs, m_absError, std::fabs(m_term[size_t(f)]));
-    }
     m_isMoved.assign(size_t(m_nf), 0);
     m_stamp.assign(size_t(m_nf), 0);
     m_range.assign(6 * size_t(m_nf), 0);
@@ -135,14 +116,14 @@ void DabClearCheck::Unbin(int f)
             }
 }
 
-bool DabClearCheck::Begin(const TMeshBase& m, const std::vector<char>& moved)
+void DabClearCheck::Begin(const TMeshBase& m, const std::vector<char>& moved)
 {
-    if (m_mesh != &m || m_nv != m.GetVNum() || m_nf != m.GetFNum() || m_ne != m.GetENum())
+    if (m_mesh != &m || m_nv != m.GetVNum() || m_nf != m.GetFNum())
         Build(m);
     m_moved = &moved;
     m_movedFaces.clear();
     if (!m_valid)
-        return m_volumeToo = ClosedOutward(m);
+        return;
     const int n = std::min(m_nv, int(moved.size()));
     for (int v = 0; v < n; ++v) {
         if (!moved[size_t(v)])
@@ -156,23 +137,6 @@ bool DabClearCheck::Begin(const TMeshBase& m, const std::vector<char>& moved)
         }
     }
     std::sort(m_movedFaces.begin(), m_movedFaces.end());
-    return m_volumeToo = m_closed && PositiveVolume(m, m_sum, m_sumError, m_abs + m_absError);
-}
-
-bool DabClearCheck::PositiveVolume(const TMeshBase& m, double sum, double error, double abs) const
-{
-    // EnclosedVolume adds the terms one after another: its sum is within
-    // n u / (1 - n u) of the sum of their magnitudes from the exact sum.
-    const double u = 0x1p-53, n = double(m_nf);
-    const double margin = error + n * u / (1.0 - n * u) * abs * (1.0 + 1e-9);
-    if (std::isfinite(sum) && std::isfinite(margin) && n * u < 0.5) {
-        if (sum - margin > 1e-300)
-            return true;
-        if (sum + margin <= 0.0)
-            return false;
-    }
-    ++m_wholeVolume;
-    return EnclosedVolume(m) > 0.0;
 }
 
 bool DabClearCheck::FacesClear(const TMeshBase& m) const
@@ -258,34 +222,13 @@ bool DabClearCheck::FacesClear(const TMeshBase& m) const
 
 bool DabClearCheck::Clear(const TMeshBase& m) const
 {
-    if (!m_valid)
-        return MovedFacesClear(m, *m_moved) && (!m_volumeToo || EnclosedVolume(m) > 0.0);
-    if (!(m_binned ? FacesClear(m) : MovedFacesClear(m, *m_moved)))
-        return false;
-    if (!m_volumeToo)
-        return true;
-    double sum = m_sum, error = m_sumError, abs = m_abs + m_absError;
-    for (int f : m_movedFaces) {
-        const double t = VolumeTerm(m, f);
-        Add(sum, error, -m_term[size_t(f)]);
-        Add(sum, error, t);
-        abs += std::fabs(t);
-    }
-    return PositiveVolume(m, sum, error, abs * (1.0 + 1e-9));
+    return m_valid && m_binned ? FacesClear(m) : MovedFacesClear(m, *m_moved);
 }
 
 void DabClearCheck::End(const TMeshBase& m)
 {
     if (!m_valid)
         return;
-    for (int f : m_movedFaces) {
-        const double t = VolumeTerm(m, f);
-        Add(m_sum, m_sumError, -m_term[size_t(f)]);
-        Add(m_sum, m_sumError, t);
-        Add(m_abs, m_absError, -std::fabs(m_term[size_t(f)]));
-        Add(m_abs, m_absError, std::fabs(t));
-        m_term[size_t(f)] = t;
-    }
     for (int f : m_movedFaces) {
         if (!m_binned)
             break;

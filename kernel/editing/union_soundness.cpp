@@ -267,17 +267,13 @@ bool SeamCrossesNothing(const TMeshBase& m, const std::vector<char>& nearSeam)
     return true;
 }
 
-double VolumeTerm(const TMeshBase& m, int f)
-{
-    const Pnt3& a = P(m, m.GetF(f).GetIndex(0));
-    return a.dotmultiple((P(m, m.GetF(f).GetIndex(1)) - a).Cross(P(m, m.GetF(f).GetIndex(2)) - a));
-}
-
 double EnclosedVolume(const TMeshBase& m)
 {
     double v = 0.0;
-    for (int f = 0; f < m.GetFNum(); ++f)
-        v += VolumeTerm(m, f);
+    for (int f = 0; f < m.GetFNum(); ++f) {
+        const Pnt3& a = P(m, m.GetF(f).GetIndex(0));
+        v += a.dotmultiple((P(m, m.GetF(f).GetIndex(1)) - a).Cross(P(m, m.GetF(f).GetIndex(2)) - a));
+    }
     return v / 6.0;
 }
 

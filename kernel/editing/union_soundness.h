@@ -28,9 +28,6 @@ bool SeamCrossesNothing(const TMeshBase& m, const std::vector<char>& nearSeam);
 // The volume the faces enclose (positive when they face outward).
 double EnclosedVolume(const TMeshBase& m);
 
-// Face f's term of six times EnclosedVolume, as it adds it.
-double VolumeTerm(const TMeshBase& m, int f);
-
 // The whole check of a union of closed meshes a and b: a closed oriented
 // surface, nothing crossing near the seam, and a volume no smaller than the
 // larger input's and no larger than both together (1 % slack for the seam's

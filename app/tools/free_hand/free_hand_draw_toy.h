@@ -490,6 +490,7 @@ private:
     ToolDocument* Document() override { return m_pDoc; }
     gomb::cvector<gomb::TMeshBase>& CopyMeshes() override { return m_copyMeshes; }
     bool& CopyPreview() override { return m_bCopyPreview; }
+    void DropMirrorPreview() override;
     int& DeformedPart() override { return m_nDeformToy; }
     gomb::cvector<gomb::C3DLine>& MergeLinesA() override { return m_mergeLinesA; }
     gomb::cvector<gomb::C3DLine>& MergeLinesB() override { return m_mergeLinesB; }

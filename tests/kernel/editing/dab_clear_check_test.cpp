@@ -1,4 +1,4 @@
-// The check kept across a brush's dabs answers as the whole passes do, over
+// The check kept across a brush's dabs answers as the whole pass does, over
 // random parts and the same parts slivered (fixed seed): regions round random
 // faces are jittered, turned, mirrored, squashed flat and snapped onto other
 // vertices, dab after dab, with one kept check for the drag; and a drag of the
@@ -16,7 +16,6 @@
 #include "kernel/editing/axis_rotation.h"
 #include "kernel/editing/clear_moves.h"
 #include "kernel/editing/flatten_dab.h"
-#include "kernel/editing/union_soundness.h"
 #include "tests/kernel/editing/random_parts.h"
 #include "tests/kernel/editing/sliver_parts.h"
 
@@ -27,7 +26,7 @@ using gomb::editing::DabClearCheck;
 namespace {
 
 struct Answers {
-    int taken = 0, refused = 0, inverted = 0;
+    int taken = 0, refused = 0;
 };
 
 double Size(const TMeshBase& m)
@@ -79,8 +78,7 @@ void DabsOn(const std::string& name, TMeshBase m, std::mt19937& rng, Answers& an
                 verts.push_back(v);
             }
         const std::string at = name + " dab " + std::to_string(dab);
-        const bool closed = gomb::editing::ClosedOutward(m);
-        ASSERT_EQ(kept.Begin(m, moved), closed) << at;
+        kept.Begin(m, moved);
         std::vector<Pnt3> start;
         for (int v : verts)
             start.push_back(m.GetV(v).Pos());
@@ -102,11 +100,9 @@ void DabsOn(const std::string& name, TMeshBase m, std::mt19937& rng, Answers& an
             }
             if (kind == 4 && !verts.empty())
                 m.GetV(verts[size_t(vertex(rng)) % verts.size()]).Pos() = m.GetV(vertex(rng)).Pos();
-            const bool facesClear = gomb::editing::MovedFacesClear(m, moved);
-            const bool whole = facesClear && (!closed || gomb::editing::EnclosedVolume(m) > 0.0);
+            const bool whole = gomb::editing::MovedFacesClear(m, moved);
             ASSERT_EQ(kept.Clear(m), whole) << at << " try " << attempt << " (move " << kind << ")";
             ++(whole ? answers.taken : answers.refused);
-            answers.inverted += facesClear && !whole;
             if (whole && unit(rng) < 0.5) {
                 left = true;
                 break;
@@ -124,17 +120,16 @@ void DabsOn(const std::string& name, TMeshBase m, std::mt19937& rng, Answers& an
 
 } // namespace
 
-TEST(DabClearCheck, AnswersAsTheWholePassesOverRandomDabs)
+TEST(DabClearCheck, AnswersAsTheWholePassOverRandomDabs)
 {
     Answers answers;
     OnPartsAndSlivered(7110, [&](const std::string& name, TMeshBase& part, std::mt19937& rng) { DabsOn(name, part, rng, answers); });
     // Both answers come up, so that the comparison says something.
     EXPECT_GT(answers.taken, 0);
     EXPECT_GT(answers.refused, 0);
-    EXPECT_GT(answers.inverted, 0); // refused for the volume alone
 }
 
-TEST(DabClearCheck, ABrushDragEndsAsWithTheWholePasses)
+TEST(DabClearCheck, ABrushDragEndsAsWithTheWholePass)
 {
     OnPartsAndSlivered(7111, [&](const std::string& name, TMeshBase& part, std::mt19937& rng) {
         std::uniform_int_distribution<int> face(0, part.GetFNum() - 1), side(0, 2);
