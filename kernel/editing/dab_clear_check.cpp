@@ -168,24 +168,20 @@ bool DabClearCheck::FacesClear(const TMeshBase& m) const
             meets = meets && a.first[c] <= b.second[c] && b.first[c] <= a.second[c];
         return meets;
     };
-    // A dab moves a few dozen faces: each pair's boxes are compared, which
-    // costs less than binning them.
-    if (m_movedFaces.size() <= 96) {
-        for (size_t i = 0; i < m_movedFaces.size(); ++i)
-            for (size_t j = i + 1; j < m_movedFaces.size(); ++j)
-                if (meet(boxes[i], boxes[j]) && FacesClash(m, m_movedFaces[i], m_movedFaces[j]))
-                    return false;
-    } else {
-        const FaceBoxGrid grid(m, m_movedFaces, cell);
-        if (!grid.usable)
-            return false;
-        std::vector<int> near;
-        for (size_t i = 0; i < m_movedFaces.size(); ++i) {
-            const int g = m_movedFaces[i];
-            grid.Near(boxes[i].first, boxes[i].second, near);
-            for (int f : near)
-                if (f < g && FacesClash(m, f, g))
-                    return false;
+    // The pairs whose boxes meet, swept along x: fewer steps than binning the
+    // moved faces at every check.
+    std::vector<int> order(m_movedFaces.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return boxes[size_t(a)].first[0] < boxes[size_t(b)].first[0]; });
+    for (size_t i = 0; i < order.size(); ++i) {
+        const auto& a = boxes[size_t(order[i])];
+        for (size_t j = i + 1; j < order.size() && boxes[size_t(order[j])].first[0] <= a.second[0]; ++j) {
+            if (!meet(a, boxes[size_t(order[j])]))
+                continue;
+            const int f = m_movedFaces[size_t(order[i])], g = m_movedFaces[size_t(order[j])];
+            if (FacesClash(m, std::min(f, g), std::max(f, g)))
+                return false;
         }
     }
     // Each moved face against the others whose boxes meet its box.
