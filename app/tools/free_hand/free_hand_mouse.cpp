@@ -328,7 +328,11 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
             break;
         case 32:
             m_nSubMode = -1;
-            m_pView->m_mapActive = false;
+            // A placed picture that was never pasted leaves the screen with the mode.
+            if (m_pView->m_mapActive) {
+                m_pView->m_mapActive = false;
+                m_pView->Render();
+            }
             break;
         default: {
             // The right click abandons the gesture under way: its preview goes
