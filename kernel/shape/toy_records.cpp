@@ -300,15 +300,15 @@ public:
     int Settle(cvector<XSubToy>& parts)
     {
         m_jobs.Wait();
+        // Sized once: growing the list a slot at a time would copy every mesh in it.
+        if (m_copies && m_copies->size() < parts.size())
+            m_copies->resize(unsigned(parts.size()));
         for (FlatOutline& o : m_outlines)
             if (o.made && o.part < int(parts.size()) && parts[o.part].coarseMesh2D.GetVNum() == 0) {
                 parts[o.part].coarseMesh2D = std::move(o.coarse);
                 parts[o.part].axisLines = std::move(o.axisLines);
-                if (m_copies) {
-                    if (int(m_copies->size()) <= o.part)
-                        m_copies->resize(unsigned(o.part + 1));
+                if (m_copies)
                     (*m_copies)[o.part] = std::move(o.copy);
-                }
             }
         m_outlines.clear();
         int failed = -1;
