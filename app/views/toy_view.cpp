@@ -43,6 +43,16 @@ void CToyView::UpdateTipsPage()
 {
     if (m_companion)
         m_companion->UpdateTipsPage();
+    ShowFreeHandHint();
+}
+
+void CToyView::ShowFreeHandHint()
+{
+    // The free-hand tool's hint names its sub-mode; a gesture, a dialog's button
+    // or a key that changes the sub-mode shows the new one at once, not only when
+    // the mouse next moves over the view.
+    if (FreeHand())
+        ShowToolHint();
 }
 
 void CToyView::ShowTipsPage(const std::string& page)
@@ -97,6 +107,7 @@ void CToyView::DeleteRetiredTools()
 void CToyView::AfterToolCall()
 {
     DeleteRetiredTools();
+    ShowFreeHandHint();
     if (DocToyView* adapter = m_pHandedDoc ? m_pHandedDoc->GetToyView() : nullptr)
         if (DocModelTree* tree = adapter->ModelTree())
             tree->FollowSelection();

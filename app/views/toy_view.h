@@ -307,6 +307,9 @@ private:
     // Once no handler runs: the retired tools go, and a shown model tree
     // follows the selection the handler may have made.
     void AfterToolCall();
+    // The hint of the free-hand tool's current sub-mode (nothing for other tools,
+    // whose status texts are their own).
+    void ShowFreeHandHint();
 
     // ---- frame parts (toy_view_render.cpp)
     void RenderRequested() override;

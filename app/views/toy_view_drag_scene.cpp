@@ -14,7 +14,7 @@
 //
 // Transparent parts keep the whole frame's order of parts; an Alt drag, which
 // turns the view at every move, and the strokes' overlays (toy_view_render.cpp)
-// draw as before.
+// draw as before. Here the view chooses the frame; toy_view_render.cpp draws it.
 #include <GL/gl.h>
 
 #include <cstdint>
@@ -97,31 +97,4 @@ CToyView::DragFrame CToyView::ChooseDragFrame(bool shown, bool overlayOnTop)
         return DragFrame::Whole;
     m_partsLeftOut = parts;
     return DragFrame::Keep;
-}
-
-void CToyView::DrawDragTail(const std::vector<int>& parts)
-{
-    SetProjection();
-    SetModelView();
-    RotAxis();
-    DrawPartsOverScene(parts);
-    DrawPartCurves();
-    if (m_symShown && m_pGizmos)
-        m_pGizmos->DrawSymmetryPlane(*this);
-    glDisable(GL_BLEND);
-    DrawToolOverlay();
-}
-
-void CToyView::DrawOverDragScene(bool flip)
-{
-    // The overlays' kept scene is not what is on screen any more.
-    m_sceneKeep.Forget();
-    RestoreKeptScene(m_dragKeep);
-    DrawDragTail(m_dragPlan.LeftOut());
-    m_dragPlan.FrameEnds(PartStamps());
-    if (flip) {
-        m_gl.Flip();
-        FrameShown();
-        ExactFrameToFollow();
-    }
 }

@@ -194,6 +194,33 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
     ShowPartAndViewNames();
 }
 
+void CToyView::DrawDragTail(const std::vector<int>& parts)
+{
+    SetProjection();
+    SetModelView();
+    RotAxis();
+    DrawPartsOverScene(parts);
+    DrawPartCurves();
+    if (m_symShown && m_pGizmos)
+        m_pGizmos->DrawSymmetryPlane(*this);
+    glDisable(GL_BLEND);
+    DrawToolOverlay();
+}
+
+void CToyView::DrawOverDragScene(bool flip)
+{
+    // The overlays' kept scene is not what is on screen any more.
+    m_sceneKeep.Forget();
+    RestoreKeptScene(m_dragKeep);
+    DrawDragTail(m_dragPlan.LeftOut());
+    m_dragPlan.FrameEnds(PartStamps());
+    if (flip) {
+        m_gl.Flip();
+        FrameShown();
+        ExactFrameToFollow();
+    }
+}
+
 void CToyView::RenderKeepingScene(int paintedPart)
 {
     NoteOverlayGesture();

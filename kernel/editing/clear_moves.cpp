@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernel/editing/dab_clear_check.h"
 #include "kernel/editing/union_soundness.h"
 #include "kernel/geometry/exact_orientation.h"
 #include "kernel/mesh/mesh_base.h"
@@ -10,15 +11,15 @@
 namespace gomb {
 namespace editing {
 
-namespace {
-
-bool Collinear(const Pnt3& a, const Pnt3& b, const Pnt3& c)
+bool CornersCollinear(const Pnt3& a, const Pnt3& b, const Pnt3& c)
 {
     for (int drop = 0; drop < 3; ++drop)
         if (ExactOrient2d(a, b, c, drop) != 0)
             return false;
     return true;
 }
+
+namespace {
 
 bool Flagged(const std::vector<char>& flags, int v) { return v >= 0 && v < int(flags.size()) && flags[v]; }
 
@@ -46,7 +47,7 @@ bool MovedFacesClear(const TMeshBase& m, const std::vector<char>& moved)
         if (a < 0 || b < 0 || c < 0 || a >= nv || b >= nv || c >= nv)
             return false;
         if ((Flagged(moved, a) || Flagged(moved, b) || Flagged(moved, c)) &&
-            Collinear(m.GetV(a).Pos(), m.GetV(b).Pos(), m.GetV(c).Pos()))
+            CornersCollinear(m.GetV(a).Pos(), m.GetV(b).Pos(), m.GetV(c).Pos()))
             return false;
     }
     return SeamCrossesNothing(m, moved);
@@ -121,7 +122,7 @@ bool MovedFacesCheck::Clear(const TMeshBase& m, const std::vector<char>& moved)
         return MovedFacesClear(m, moved);
     for (int f : m_movedFaces) {
         const int a = m.GetF(f).p(0), b = m.GetF(f).p(1), c = m.GetF(f).p(2);
-        if (Collinear(m.GetV(a).Pos(), m.GetV(b).Pos(), m.GetV(c).Pos()))
+        if (CornersCollinear(m.GetV(a).Pos(), m.GetV(b).Pos(), m.GetV(c).Pos()))
             return false;
     }
     if (m_movedFaces.empty())
@@ -201,10 +202,17 @@ bool MoveKeepingClear(TMeshBase& m, const std::vector<char>& moved, const std::f
     return true;
 }
 
-int PassesKeepingClear(TMeshBase& m, const std::vector<char>& moved, int passes, const std::function<void()>& pass)
+namespace {
+
+int PassesKept(TMeshBase& m, const std::vector<char>& moved, int passes, const std::function<void()>& pass,
+    DabClearCheck* kept)
 {
-    const bool closed = ClosedOutward(m);
-    const auto clear = [&] { return MovedFacesClear(m, moved) && (!closed || EnclosedVolume(m) > 0.0); };
+    // Smoothing passes move each vertex a little towards its neighbours: they
+    // can push a sliver's corner through the faces beside it, never map a
+    // closed part onto its mirror image without crossing it.
+    if (kept)
+        kept->Begin(m, moved);
+    const auto clear = [&] { return kept ? kept->Clear(m) : MovedFacesClear(m, moved); };
     const std::vector<Pnt3> before = FlaggedPositions(m, moved);
     for (int k = 0; k < passes; ++k)
         pass();
@@ -218,16 +226,28 @@ int PassesKeepingClear(TMeshBase& m, const std::vector<char>& moved, int passes,
     }
     // Pass by pass again, keeping the last that stayed clear.
     std::vector<Pnt3> last = before;
-    int kept = 0;
+    int taken = 0;
     for (int k = 0; k < passes; ++k) {
         pass();
         if (!clear())
             break;
         last = FlaggedPositions(m, moved);
-        kept = k + 1;
+        taken = k + 1;
     }
     PutFlagged(m, moved, last);
-    return kept;
+    return taken;
+}
+
+} // namespace
+
+int PassesKeepingClear(TMeshBase& m, const std::vector<char>& moved, int passes, const std::function<void()>& pass,
+    DabClearCheck* kept)
+{
+    if (!kept)
+        return PassesKept(m, moved, passes, pass, nullptr);
+    const int n = PassesKept(m, moved, passes, pass, kept);
+    kept->End(m);
+    return n;
 }
 
 } // namespace editing

@@ -13,6 +13,10 @@ namespace gomb {
 class TMeshBase;
 
 namespace editing {
+class DabClearCheck;
+
+// Whether the three points lie on one line. Decided exactly.
+bool CornersCollinear(const Pnt3& a, const Pnt3& b, const Pnt3& c);
 
 // No face with a corner flagged in `moved` (one flag per vertex) has three
 // collinear corners, crosses or touches another face beyond the corners they
@@ -58,11 +62,14 @@ bool MoveKeepingClear(TMeshBase& m, const std::vector<char>& moved, const std::f
     MovedFacesCheck* kept = nullptr);
 
 // Runs `pass`, which changes the positions of the flagged vertices only,
-// `passes` times. When the result fails the check of MoveKeepingClear although
-// the start passed it, the flagged vertices are left where the last pass that
+// `passes` times. When the result fails MovedFacesClear although the start
+// passed it, the flagged vertices are left where the last pass that
 // passed left them (where they were, when the first failed). Returns the
-// number of passes kept: `passes` when the start already failed.
-int PassesKeepingClear(TMeshBase& m, const std::vector<char>& moved, int passes, const std::function<void()>& pass);
+// number of passes kept: `passes` when the start already failed. The dabs of a
+// brush's drag pass their kept check (`kept`), which gives the same answers at
+// the cost of the faces each dab moves.
+int PassesKeepingClear(TMeshBase& m, const std::vector<char>& moved, int passes, const std::function<void()>& pass,
+    DabClearCheck* kept = nullptr);
 
 } // namespace editing
 } // namespace gomb

@@ -9,6 +9,7 @@
 #include "kernel/curves/c3dline.h"
 #include "kernel/curves/c3dspline.h"
 #include "kernel/editing/clear_moves.h"
+#include "kernel/editing/flatten_dab.h"
 #include "kernel/editing/neighbour_mean.h"
 #include "kernel/mesh/mesh_base.h"
 
@@ -235,71 +236,7 @@ void TMeshBase::SmoothenMeshByLaplacian_HC(const cvector<int>& verts, int iterat
 
 void TMeshBase::MakeLocalSmooth(int face, Pnt3 centre, double radius)
 {
-    const int nv = GetVNum();
-    if (!guard::Valid(face, m_faces.size()))
-        return;
-    auto within = [&](int v) { return (m_verts[v].Pos() - centre).Magnitude() <= radius; };
-
-    cvector<int> list;
-    for (int a = 0; a < 3; ++a) {
-        const int v = m_faces[face].GetIndex(a);
-        if (guard::Valid(v, static_cast<unsigned>(nv)) && within(v)) {
-            list.push_back(v);
-            m_verts[v].Marked = 1;
-        }
-    }
-
-    auto forNeighbours = [&](int v, auto&& visit) {
-        const cvector<int>& adj = m_verts[v].AdjE();
-        for (unsigned k = 0; k < adj.size(); ++k) {
-            if (!guard::Valid(adj[k], m_edges.size()))
-                continue;
-            const TEdge& e = m_edges[adj[k]];
-            const int w = e.p(0) != v ? e.p(0) : e.p(1);
-            if (guard::Valid(w, static_cast<unsigned>(nv)))
-                visit(w);
-        }
-    };
-
-    // Flood within the radius, the last collected vertex first.
-    cvector<int> stack = list;
-    while (stack.size() > 0) {
-        const int v = stack[stack.size() - 1];
-        stack.pop_back();
-        forNeighbours(v, [&](int w) {
-            if (m_verts[w].Marked == 0 && within(w)) {
-                m_verts[w].Marked = 1;
-                list.push_back(w);
-                stack.push_back(w);
-            }
-        });
-    }
-    // Two rings beyond it, whatever their distance.
-    for (int ring = 0; ring < 2; ++ring) {
-        const unsigned n = list.size();
-        for (unsigned i = 0; i < n; ++i)
-            forNeighbours(list[i], [&](int w) {
-                if (m_verts[w].Marked == 0) {
-                    m_verts[w].Marked = 1;
-                    list.push_back(w);
-                }
-            });
-    }
-
-    // A dab keeps the passes that leave the part clear of itself.
-    std::vector<char> region(static_cast<size_t>(nv), 0);
-    for (unsigned i = 0; i < list.size(); ++i)
-        region[list[i]] = 1;
-    editing::PassesKeepingClear(*this, region, 10, [&] {
-        for (unsigned i = 0; i < list.size(); ++i) {
-            const int v = list[i];
-            Pnt3 mean;
-            if (NeighbourMean(*this, v, mean))
-                m_verts[v].Pos() += (mean - m_verts[v].Pos()) * (1.0 / 40.0);
-        }
-    });
-    for (unsigned i = 0; i < list.size(); ++i)
-        ComputeVertNormal(list[i]);
+    editing::FlattenDab(*this, face, centre, radius);
 }
 
 } // namespace gomb

@@ -10,6 +10,7 @@
 #include "app/model/tool_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/views/tool_view.h"
+#include "kernel/editing/flatten_dab.h"
 #include "kernel/geometry/draw_helpers.h"
 #include "kernel/geometry/index_lists.h"
 #include "kernel/geometry/projection.h"
@@ -403,6 +404,7 @@ void FFreeHandDrawToy::OnFlattenLButtonDown(int x, int y)
 {
     // The grid of an earlier drag may follow another mesh in that part's place.
     m_flattenGrid.Clear();
+    m_flattenCheck.Reset();
     m_nFlattenGridPart = -1;
     gomb::cvector<int> hit;
     if (!PickToys(hit, x, y))
@@ -431,6 +433,7 @@ void FFreeHandDrawToy::OnFlattenMouseMove(int x, int y)
     auto pickFace = [&](int part, gomb::TMesh& on) {
         if (part != m_nFlattenGridPart) {
             m_flattenGrid.Clear();
+            m_flattenCheck.Reset();
             m_nFlattenGridPart = part;
         }
         return PickMeshPoint(on, m_flattenGrid, point, x, y);
@@ -452,7 +455,7 @@ void FFreeHandDrawToy::OnFlattenMouseMove(int x, int y)
     }
     if (mesh && f >= 0) {
         const double r = 2 * m_pView->PixelsToModelLength();
-        mesh->MakeLocalSmooth(f, point, r);
+        gomb::editing::FlattenDab(*mesh, f, point, r, &m_flattenCheck);
         m_bFlattenStarted = true;
     }
     m_pView->Render();

@@ -63,12 +63,6 @@ void FFreeHandDrawToy::ClearAllMarks()
     }
 }
 
-void FFreeHandDrawToy::ApplyPendingMoves()
-{
-    FreeHandJoint(*this).ApplyJointTargets();
-    ApplyContourMoves();
-}
-
 void FFreeHandDrawToy::Reset()
 {
     ApplyPendingMoves();
@@ -104,7 +98,7 @@ void FFreeHandDrawToy::Reset()
     m_bCurvePreview = false;
     // Copies of a mirror left unfinished would otherwise stay drawn in every
     // sub-mode, after undo and in the next document.
-    FreeHandSelection(*this).DropMirrorPreview();
+    DropMirrorPreview();
 }
 
 void FFreeHandDrawToy::RecordUnreleasedEdit()

@@ -38,6 +38,7 @@
 #include "kernel/curves/c3dline.h"
 #include "kernel/curves/c3dspline.h"
 #include "kernel/editing/clear_moves.h"
+#include "kernel/editing/dab_clear_check.h"
 #include "kernel/mesh/mesh_base.h"
 
 class QWidget;
@@ -380,6 +381,9 @@ public:
     // window: a move picks among those round the pointer.
     FaceWindowGrid m_flattenGrid;
     int m_nFlattenGridPart = -1;
+    // What the brush's dabs on that part keep of the check that they leave it
+    // clear of itself.
+    gomb::editing::DabClearCheck m_flattenCheck;
     int m_nDeformToy = -1;
     // (the joint deformation's state is JointState, a base of the tool)
     // Guide moves since the last frame wait for one reshape there; the guides as
@@ -486,6 +490,7 @@ private:
     ToolDocument* Document() override { return m_pDoc; }
     gomb::cvector<gomb::TMeshBase>& CopyMeshes() override { return m_copyMeshes; }
     bool& CopyPreview() override { return m_bCopyPreview; }
+    void DropMirrorPreview() override;
     int& DeformedPart() override { return m_nDeformToy; }
     gomb::cvector<gomb::C3DLine>& MergeLinesA() override { return m_mergeLinesA; }
     gomb::cvector<gomb::C3DLine>& MergeLinesB() override { return m_mergeLinesB; }

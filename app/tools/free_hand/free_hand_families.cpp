@@ -2,7 +2,10 @@
 // free-hand tool: each family names the little it uses in its own interface,
 // and the tool lends it here. The requests that callers outside the tool still
 // make of the tool, and that it hands on to a family, are in
-// free_hand_handed_on.cpp.
+// free_hand_handed_on.cpp (free_hand_outline_handed_on.cpp for the outline
+// commit's work that other families use too). A file of the core that makes a
+// family defines nothing a family calls back, so the core and the families
+// never call each other round.
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 
 #include "app/model/tool_document.h"
@@ -99,4 +102,28 @@ void FFreeHandDrawToy::SurfacePointAt(gomb::Pnt3& point, int face, gomb::TMeshBa
 gomb::Pnt3 FFreeHandDrawToy::ModelPointNear(int x, int y, const gomb::Pnt3& ref)
 {
     return WindowToModel(x, y, ref);
+}
+
+void FFreeHandDrawToy::CloseStroke()
+{
+    const CPoint first2 = m_stroke2D[0];
+    const gomb::Pnt3 first3 = m_stroke3D[0];
+    m_stroke2D.push_back(first2);
+    m_stroke3D.push_back(first3);
+}
+
+void FFreeHandDrawToy::ForgetBothStrokes()
+{
+    m_nDeformState = -1;
+    m_firstStroke2D.clear();
+    m_stroke2D.clear();
+    m_pickedToys.clear();
+    m_firstStroke3D.clear();
+    m_stroke3D.clear();
+}
+
+void FFreeHandDrawToy::DropMirrorPreview()
+{
+    m_bCopyPreview = false;
+    m_copyMeshes.clear();
 }

@@ -7,7 +7,6 @@
 #include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/part_build/free_hand_sweep.h"
 #include "app/tools/select/free_hand_divide.h"
-#include "app/tools/sketch/free_hand_outline.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"
 
 bool FFreeHandDrawToy::ExtrudeSketch()
@@ -23,21 +22,6 @@ bool FFreeHandDrawToy::BuildEllipsoidFromSketch()
 void FFreeHandDrawToy::TransformSketch(int x, int y)
 {
     FreeHandSketchEdit(*this).TransformSketch(x, y);
-}
-
-bool FFreeHandDrawToy::BuildPartFromSketch()
-{
-    return FreeHandOutline(*this, *this).BuildPartFromSketch();
-}
-
-bool FFreeHandDrawToy::CloseOutlineStroke()
-{
-    return FreeHandOutline(*this, *this).CloseOutlineStroke();
-}
-
-void FFreeHandDrawToy::MakeOutlineSketch(int sketchSubMode, int kind)
-{
-    FreeHandOutline(*this, *this).MakeOutlineSketch(sketchSubMode, kind);
 }
 
 bool FFreeHandDrawToy::RevolveSketch()
@@ -56,4 +40,10 @@ void FFreeHandDrawToy::FinishDivideSketch(bool edit)
         FreeHandDivide(*this).OnOK();
     else
         FreeHandDivide(*this).OnCancel();
+}
+
+void FFreeHandDrawToy::ApplyPendingMoves()
+{
+    FreeHandJoint(*this).ApplyJointTargets();
+    ApplyContourMoves();
 }

@@ -112,24 +112,6 @@ void FFreeHandDrawToy::ExtendStroke()
         m_pView->RenderToolOverlay();
 }
 
-void FFreeHandDrawToy::CloseStroke()
-{
-    const CPoint first2 = m_stroke2D[0];
-    const Pnt3 first3 = m_stroke3D[0];
-    m_stroke2D.push_back(first2);
-    m_stroke3D.push_back(first3);
-}
-
-void FFreeHandDrawToy::ForgetBothStrokes()
-{
-    m_nDeformState = -1;
-    m_firstStroke2D.clear();
-    m_stroke2D.clear();
-    m_pickedToys.clear();
-    m_firstStroke3D.clear();
-    m_stroke3D.clear();
-}
-
 void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
 {
     m_ptPrev = m_ptCur;
@@ -346,7 +328,11 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
             break;
         case 32:
             m_nSubMode = -1;
-            m_pView->m_mapActive = false;
+            // A placed picture that was never pasted leaves the screen with the mode.
+            if (m_pView->m_mapActive) {
+                m_pView->m_mapActive = false;
+                m_pView->Render();
+            }
             break;
         default: {
             // The right click abandons the gesture under way: its preview goes
@@ -362,7 +348,7 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
                 m_previewCurve.clear();
                 m_bCurvePreview = false;
             } else if (m_nSubMode == 34) {
-                FreeHandSelection(*this).DropMirrorPreview();
+                DropMirrorPreview();
             } else if (m_nSubMode == 29 && m_nDeformState == 0) {
                 DropStretchLoop();
                 m_nDeformState = -1;

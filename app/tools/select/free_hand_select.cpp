@@ -212,14 +212,8 @@ void FreeHandSelection::CommitMirror(int x, int y)
     m_tool.Document()->AddUndoRedoData();
     m_tool.RefreshModelTree();
 
-    DropMirrorPreview();
+    m_tool.DropMirrorPreview();
     m_tool.Pressed() = false;
-}
-
-void FreeHandSelection::DropMirrorPreview()
-{
-    m_tool.CopyPreview() = false;
-    m_tool.CopyMeshes().clear();
 }
 
 // ------------------------------------------------------------------ merge

@@ -39,6 +39,8 @@ public:
     // they are shown.
     virtual gomb::cvector<gomb::TMeshBase>& CopyMeshes() = 0;
     virtual bool& CopyPreview() = 0;
+    // Forgets the mirrored copies shown while a mirror line was dragged.
+    virtual void DropMirrorPreview() = 0;
     // -1 idle; the first part of a merge.
     virtual int& DeformState() = 0;
     virtual int& DeformedPart() = 0;
@@ -69,8 +71,6 @@ public:
     // press; the release adds the copies as one undo step.
     void PreviewMirror(int x, int y);
     void CommitMirror(int x, int y);
-    // Forgets the mirrored copies shown while a mirror line was dragged.
-    void DropMirrorPreview();
     // Merge: the press picks the first part, the release over another merges
     // the two by a mesh union as one undo step.
     void StartMerge(int x, int y);

@@ -28,6 +28,7 @@
 #include "app/views/pat_view.h"
 #include "app/views/toy_view.h"
 #include "app/views/view_rules.h"
+#include "kernel/shape/pipe_mesh.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/command_registry.h"
 #include "platform/control_id.h"
@@ -667,6 +668,19 @@ TEST(DrawFrameGui, AnOpenedProjectShowsItsFlatOutlines)
     const int faces = part.coarseMesh2D.GetFNum();
     p.doc->m_model.subToys.push_back(part);
     p.doc->GetToyView()->InitSubToyTexPaint(0, 0xFF3080C0);
+    // A pipe beside it has a tube and no outline: it has no flat outline to
+    // show, neither before the save nor after the open.
+    gomb::cvector<gomb::Pnt3> centre;
+    for (int i = 0; i < 12; ++i)
+        centre.push_back(gomb::Pnt3(-120 + 20 * i, 200 + 40 * std::sin(i * M_PI / 11), 0));
+    gomb::TMeshBase tube;
+    ASSERT_TRUE(CreatePipelineMeshByCurvePts(centre, gomb::Pnt3(0, 0, 1), tube));
+    gomb::XSubToy pipe;
+    pipe.mesh3D = gomb::TMesh(tube);
+    pipe.BackUpOriData();
+    p.doc->m_model.subToys.push_back(pipe);
+    p.doc->GetToyView()->InitSubToyTexPaint(1, 0xFF3080C0);
+    ASSERT_EQ(p.doc->m_model.subToys[1].coarseMesh2D.GetVNum(), 0);
     p.RecordStep();
     flat.Render();
     ASSERT_TRUE(QTest::qWaitFor([&] { return drawnInTheMiddle() > 0; }, testsupport::kEventWaitMs));
@@ -676,9 +690,11 @@ TEST(DrawFrameGui, AnOpenedProjectShowsItsFlatOutlines)
     CSysManager* manager = CSysManager::GetInstance();
     ASSERT_TRUE(manager->SaveProject(path, false));
     ASSERT_TRUE(manager->OpenFileVersion(path));
-    ASSERT_EQ(p.doc->m_model.size(), 1);
+    ASSERT_EQ(p.doc->m_model.size(), 2);
     EXPECT_EQ(p.doc->m_model.subToys[0].coarseMesh2D.GetFNum(), faces);
     EXPECT_FALSE(p.doc->m_model.subToys[0].axisLines.empty());
+    EXPECT_EQ(p.doc->m_model.subToys[1].coarseMesh2D.GetVNum(), 0);
+    EXPECT_TRUE(p.doc->m_model.subToys[1].axisLines.empty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return drawnInTheMiddle() > 0; }, testsupport::kEventWaitMs));
 }
 

@@ -39,6 +39,16 @@ struct TransformView : FreeHandView {
             mesh.Centre3D = mesh.GetMeshBoxCenter3D();
         }
     }
+    // The view with the keyboard, one ball of radius 30 at the origin, in move mode.
+    bool MoveModeOnABall()
+    {
+        w->requestActivate();
+        if (!QTest::qWaitForWindowActive(w, testsupport::kEventWaitMs))
+            return false;
+        AddSphere(Pnt3(0, 0, 0), 30);
+        Enter(6);
+        return true;
+    }
     // One undo step holding the parts as they are now, to undo back to.
     void RecordStart()
     {
@@ -299,11 +309,8 @@ TEST(FreeHandTransformsGui, AxisHandleAndArrowKeysConstrainTheMove)
 {
     TransformView t;
     ASSERT_TRUE(t.s.exposed);
-    t.w->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(t.w, testsupport::kEventWaitMs));
+    ASSERT_TRUE(t.MoveModeOnABall());
     const double px = t.Px();
-    t.AddSphere(Pnt3(0, 0, 0), 30);
-    t.Enter(6);
     const CPoint o = t.WindowOf(Pnt3(0, 0, 0));
     const int steps = t.doc.UndoStepCount();
     t.Click(o);
@@ -384,11 +391,8 @@ TEST(FreeHandTransformsGui, AnArrowKeyHeldDownStepsOnAndIsOneUndoStep)
     ASSERT_TRUE(x.Ok());
     TransformView t;
     ASSERT_TRUE(t.s.exposed);
-    t.w->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(t.w, testsupport::kEventWaitMs));
+    ASSERT_TRUE(t.MoveModeOnABall());
     const double px = t.Px();
-    t.AddSphere(Pnt3(0, 0, 0), 30);
-    t.Enter(6);
     t.Click(t.WindowOf(Pnt3(0, 0, 0)));
     ASSERT_EQ(t.tool->m_nFirstPickedToy, 0);
     gomb::XSubToy& part = t.doc.m_model.subToys[0];

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QUrl>
 #include <QWindow>
@@ -24,6 +27,7 @@
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "foundation/texture.h"
 #include "kernel/mesh/texpaint.h"
+#include "tests/app/gui/exposure_hold.h"
 #include "tests/app/gui/program_window_fixture.h"
 #include "tests/foundation/image_test_support.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
@@ -341,6 +345,52 @@ TEST(PictureDropGui, PlacedPicturesArePastedIntoThePaintUnderThem)
     EXPECT_FALSE(Near(w.PixelAt(CPoint(c.x - qx, c.y - qy)), kQuarters[0], 3)) << "no picture over the model";
     ASSERT_TRUE(w.Execute(cmd::kRedo));
     EXPECT_FALSE(view.m_mapActive);
+    EXPECT_TRUE(prompter.Texts().empty());
+}
+
+// Leaving the mode with a right click takes a picture that was placed but never
+// pasted from the screen at once: it must not look as if it were on the part.
+TEST(PictureDropGui, ARightClickTakesAnUnpastedPictureFromTheScreen)
+{
+    servicestest::RecordingPrompter prompter;
+    testsupport::TempDir dir;
+    PictureWindow w;
+    ASSERT_TRUE(w.exposed);
+    // Only the program's own frames count: an exposure would draw one anyway.
+    const ExposureHold hold(w.glWindow);
+    CDrawDoc& doc = *w.doc;
+    CToyView& view = *w.view;
+    const CPoint c = w.Centre();
+    w.AddParts({{meshfix::Icosphere(4, 260), 0.0}});
+    InitSubToyTexPaint(doc, 0, 0xC0C0C0);
+
+    const std::string picture = dir.file("quarters.png");
+    gomb::PixelImage quarters = QuarterPicture(192, 128);
+    ASSERT_TRUE(imagetest::WriteFileWith<gomb::PNGImage>(picture, quarters, true));
+    ASSERT_TRUE(w.DropAt(picture, c));
+    ASSERT_TRUE(view.m_mapActive);
+    const CPoint topLeft = w.WindowOf(view.m_mapping.outline[1], false);
+    const CPoint bottomRight = w.WindowOf(view.m_mapping.outline[3], false);
+    const CPoint inTopLeft(
+        (3 * topLeft.x + bottomRight.x) / 4, (3 * topLeft.y + bottomRight.y) / 4);
+    auto shown = [&](const CPoint& p) {
+        view.FlushRender();
+        const QPoint g = w.glWindow->mapToGlobal(w.At(p));
+        const QColor q = w.glWindow->screen()->grabWindow(0, g.x(), g.y(), 1, 1).toImage().pixelColor(0, 0);
+        return gomb::ColorI(q.red(), q.green(), q.blue(), 255);
+    };
+    view.Render();
+    ASSERT_TRUE(Near(shown(inTopLeft), kQuarters[0], 3)) << "the placed picture is on the screen";
+    const int steps = doc.UndoStepCount();
+
+    const CPoint beside(c.x, bottomRight.y + 60);
+    QTest::mouseEvent(QTest::MouseMove, w.glWindow, Qt::NoButton, Qt::NoModifier, w.At(beside));
+    QTest::mouseClick(w.glWindow, Qt::RightButton, Qt::NoModifier, w.At(beside));
+    EXPECT_EQ(w.Tool()->GetSubMode(), -1);
+    EXPECT_FALSE(view.m_mapActive);
+    EXPECT_FALSE(Near(shown(inTopLeft), kQuarters[0], 3)) << "the picture is gone from the screen";
+    EXPECT_EQ(doc.UndoStepCount(), steps);
+    EXPECT_EQ(doc.m_model.subToys[0].mesh3D.GetTexPaint().nDrawFace, 0) << "nothing was pasted";
     EXPECT_TRUE(prompter.Texts().empty());
 }
 

@@ -3,11 +3,13 @@
 // follow a gesture that ends its own mode, undo and redo take the drawn path of a
 // stretch along with the stretch, the symmetry dialog leaves the part it works
 // on in sight, the joint's tips page names the colour the band is drawn in, the
-// status line names a tool as soon as it is chosen, and a drag that a command,
-// a right click or an undo ends before its release stays in the history.
+// status line names a tool as soon as it is chosen and follows a sub-mode that a
+// sketch dialog's buttons change, and a drag that a command, a right click or an
+// undo ends before its release stays in the history.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -17,6 +19,7 @@
 #include "app/frame/command_table.h"
 #include "app/frame/plane_dialogs.h"
 #include "app/model/part_tex_paint.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/views/view_rules.h"
 #include "tests/app/gui/menu_choice.h"
 #include "tests/app/gui/tips_window_check.h"
@@ -205,6 +208,42 @@ TEST(ToolWalkGui, TheStatusLineNamesTheChosenToolBeforeTheMouseMoves)
         ASSERT_TRUE(p.Menu(s.menu, s.item));
         EXPECT_EQ(p.statusBar->GetPaneText(0), views::ToolHintText(s.tool, s.subMode, -1));
     }
+}
+
+// The buttons of a sketch's dialog end the sketch's editing: the status line
+// names the mode drawing goes back to at once, as the tips window does, not
+// the editing the sketch has left.
+TEST(ToolWalkGui, ASketchDialogsButtonsBringBackTheDrawingHint)
+{
+    Walk p({{meshfix::Icosphere(3, 60), 200}});
+    ASSERT_TRUE(p.exposed);
+    p.View().m_advanceFun = true;
+    using views::ToolKind;
+    const char* const buttons[] = {"取消", "确定"};
+    for (const char* button : buttons) {
+        SCOPED_TRACE(button);
+        ASSERT_EQ(p.SubMode(), 0);
+        std::vector<CPoint> circle;
+        const CPoint c = p.At(-100, 0);
+        for (int i = 0; i <= 48; ++i) {
+            const double a = 2 * M_PI * (i % 48) / 48;
+            circle.push_back(CPoint(c.x + int(std::lround(80 * std::cos(a))), c.y + int(std::lround(80 * std::sin(a)))));
+        }
+        p.mouse.Stroke(circle);
+        ASSERT_EQ(p.SubMode(), 11);
+        EXPECT_EQ(p.statusBar->GetPaneText(0), views::ToolHintText(ToolKind::FreeHand, 11, -1));
+        auto* tool = static_cast<FFreeHandDrawToy*>(p.View().GetTool());
+        ASSERT_NE(tool->OptionDialog(), nullptr);
+        QPushButton* b = nullptr;
+        for (QPushButton* candidate : tool->OptionDialog()->findChildren<QPushButton*>())
+            if (candidate->text() == QString::fromUtf8(button))
+                b = candidate;
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::LeftButton);
+        ASSERT_EQ(p.SubMode(), 0);
+        EXPECT_EQ(p.statusBar->GetPaneText(0), views::ToolHintText(ToolKind::FreeHand, 0, -1));
+    }
+    EXPECT_EQ(p.doc->m_model.size(), 2);
 }
 
 // The symmetry dialog is open while the user places the plane on the part: it

@@ -1,0 +1,83 @@
+#include "kernel/editing/flatten_dab.h"
+
+#include <vector>
+
+#include "kernel/editing/clear_moves.h"
+#include "kernel/editing/neighbour_mean.h"
+#include "kernel/mesh/mesh_base.h"
+
+namespace gomb {
+namespace editing {
+
+void FlattenDab(TMeshBase& m, int face, const Pnt3& centre, double radius, DabClearCheck* kept)
+{
+    const int nv = m.GetVNum();
+    if (!guard::Valid(face, static_cast<unsigned>(m.GetFNum())))
+        return;
+    auto within = [&](int v) { return (m.GetV(v).Pos() - centre).Magnitude() <= radius; };
+
+    cvector<int> list;
+    for (int a = 0; a < 3; ++a) {
+        const int v = m.GetF(face).GetIndex(a);
+        if (guard::Valid(v, static_cast<unsigned>(nv)) && within(v)) {
+            list.push_back(v);
+            m.GetV(v).Marked = 1;
+        }
+    }
+
+    auto forNeighbours = [&](int v, auto&& visit) {
+        const cvector<int>& adj = m.GetV(v).AdjE();
+        for (unsigned k = 0; k < adj.size(); ++k) {
+            if (!guard::Valid(adj[k], static_cast<unsigned>(m.GetENum())))
+                continue;
+            const TEdge& e = m.GetE(adj[k]);
+            const int w = e.p(0) != v ? e.p(0) : e.p(1);
+            if (guard::Valid(w, static_cast<unsigned>(nv)))
+                visit(w);
+        }
+    };
+
+    // Flood within the radius, the last collected vertex first.
+    cvector<int> stack = list;
+    while (stack.size() > 0) {
+        const int v = stack[stack.size() - 1];
+        stack.pop_back();
+        forNeighbours(v, [&](int w) {
+            if (m.GetV(w).Marked == 0 && within(w)) {
+                m.GetV(w).Marked = 1;
+                list.push_back(w);
+                stack.push_back(w);
+            }
+        });
+    }
+    // Two rings beyond it, whatever their distance.
+    for (int ring = 0; ring < 2; ++ring) {
+        const unsigned n = list.size();
+        for (unsigned i = 0; i < n; ++i)
+            forNeighbours(list[i], [&](int w) {
+                if (m.GetV(w).Marked == 0) {
+                    m.GetV(w).Marked = 1;
+                    list.push_back(w);
+                }
+            });
+    }
+
+    // The dab keeps the passes that leave the part clear of itself.
+    std::vector<char> region(static_cast<size_t>(nv), 0);
+    for (unsigned i = 0; i < list.size(); ++i)
+        region[list[i]] = 1;
+    PassesKeepingClear(m, region, 10, [&] {
+        for (unsigned i = 0; i < list.size(); ++i) {
+            const int v = list[i];
+            Pnt3 mean;
+            if (NeighbourMean(m, v, mean))
+                m.GetV(v).Pos() += (mean - m.GetV(v).Pos()) * (1.0 / 40.0);
+        }
+    }, kept);
+    for (unsigned i = 0; i < list.size(); ++i)
+        m.ComputeVertNormal(list[i]);
+}
+
+
+} // namespace editing
+} // namespace gomb
