@@ -198,6 +198,9 @@ public:
     void SetToysChangeUndoRedoData(gomb::XToyModelUndoRedoData* data, gomb::cvector<bool> meshFlags) override;
     void SetToysPaintUndoRedoData(gomb::XToyModelUndoRedoData* data, gomb::cvector<bool> paintFlags) override;
     void RecoverToyFromUndoRedoData(const gomb::XToyModelUndoRedoData* data, int record, int part);
+    // SetToysUndoRedoData, the snapshots taking the flat-mesh copies given.
+    void RecordToys(gomb::XToyModelUndoRedoData* data, const gomb::cvector<bool>& meshFlags,
+        const gomb::cvector<bool>& paintFlags, gomb::cvector<gomb::TMesh>* flatCopies);
     void RecoverPaintFromUndoRedoData(const gomb::XToyModelUndoRedoData* data, int record, int part);
     // Frees the steps and records one step of the whole model, with the view when
     // withView (a new project) and without it (an opened one).
@@ -315,5 +318,8 @@ private:
     // The project the check before an open read (ReadOpeningProject), until the
     // open puts it in place or the manager drops it.
     std::unique_ptr<OpeningProject> m_opening;
+    // Copies of the opened parts' coarse flat meshes, made while the project was
+    // read, for its base step to take (RecordBaseStep empties it).
+    gomb::cvector<gomb::TMesh> m_openedFlatCopies;
     UndoHistory m_history;
 };

@@ -115,13 +115,19 @@ int CDrawDoc::CurrentToolMode() const
 void CDrawDoc::SetToysUndoRedoData(XToyModelUndoRedoData* data, gomb::cvector<bool> meshFlags,
     gomb::cvector<bool> paintFlags)
 {
+    RecordToys(data, meshFlags, paintFlags, nullptr);
+}
+
+void CDrawDoc::RecordToys(XToyModelUndoRedoData* data, const gomb::cvector<bool>& meshFlags,
+    const gomb::cvector<bool>& paintFlags, gomb::cvector<gomb::TMesh>* flatCopies)
+{
     if (!data)
         return;
     const int n = m_model.size();
     // Every edit that changes a part records its step here: a stretch's path
     // whose piece the edit took away or reshaped goes with it.
     stretchpath::DropStrayPaths(m_model);
-    data->Record(m_model, FlagsFor(meshFlags, n), FlagsFor(paintFlags, n), m_scene);
+    data->Record(m_model, FlagsFor(meshFlags, n), FlagsFor(paintFlags, n), m_scene, flatCopies);
     // A part that no longer matches the lists it was read from lets go of them
     // (the steps that share them keep them).
     for (int i = 0; i < n; ++i)
@@ -160,7 +166,11 @@ void CDrawDoc::RecordBaseStep(bool withView)
     }
     XToyModelUndoRedoData* model = new XToyModelUndoRedoData;
     const unsigned n = unsigned(m_model.size());
-    SetToysUndoRedoData(model, gomb::cvector<bool>(n, true), gomb::cvector<bool>(n, true));
+    // An opened project's flat meshes were copied while it was read: the step
+    // takes those copies rather than copying them again at the end of the open.
+    RecordToys(model, gomb::cvector<bool>(n, true), gomb::cvector<bool>(n, true),
+        m_openedFlatCopies.empty() ? nullptr : &m_openedFlatCopies);
+    m_openedFlatCopies.clear();
     model->toolMode = mode;
     m_undoRecords.push_back(model);
     // The step takes the snapshot itself: an opened model is copied once, not twice.

@@ -28,7 +28,7 @@ bool ReadOpeningProject(gomb::CStreamI& in, const std::string& path, int version
         };
         const std::string extension = projectpath::LowerExtension(path);
         hooks.readModel = [&project, version, extension, text](gomb::CStreamI& stream) {
-            return project.model.LoadToy(stream, project.scene, version, extension, !text);
+            return project.model.LoadToy(stream, project.scene, version, extension, !text, &project.flatCopies);
         };
         return projectbody::ReadChunks(in, project.values, hooks);
     } catch (const std::exception& e) {

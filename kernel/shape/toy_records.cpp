@@ -230,7 +230,9 @@ void ReadPoints(PartReader& r, int64_t n, cvector<Pnt3>& pts)
 // its part takes once all are finished (Settle).
 class MeshFinishing {
 public:
-    MeshFinishing() : m_jobs(platform::WorkerThreads()) {}
+    // copies, when given, receives a copy of each flat outline made here (see
+    // XToyModel::LoadToy).
+    explicit MeshFinishing(cvector<TMesh>* copies = nullptr) : m_copies(copies), m_jobs(platform::WorkerThreads()) {}
 
     // The index of the part whose record is read next.
     void SetPart(int part) { m_part = part; }
@@ -277,14 +279,17 @@ public:
         if (part.coarseMesh2D.GetVNum() > 0)
             return;
         m_outlines.push_back(FlatOutline{m_part, part.oriBoundCtrlPts, part.oriPlaneNorm, part.boundCtrlPts,
-                                         part.planeNorm, TMesh(), cvector<C3DLine>(), false});
+                                         part.planeNorm, TMesh(), TMesh(), cvector<C3DLine>(), false});
         FlatOutline* o = &m_outlines.back();
-        m_jobs.Add([o] {
+        m_jobs.Add([o, copy = m_copies != nullptr] {
             try {
                 o->made = shape::RebuildCoarseOutline(o->saved, o->savedNormal, o->coarse, o->axisLines)
                     || shape::RebuildCoarseOutline(o->now, o->nowNormal, o->coarse, o->axisLines);
+                if (o->made && copy)
+                    o->copy = o->coarse;
             } catch (const std::exception&) {
                 o->made = false; // the part shows no flat outline
+                o->copy = TMesh();
             }
         });
     }
@@ -295,10 +300,15 @@ public:
     int Settle(cvector<XSubToy>& parts)
     {
         m_jobs.Wait();
+        // Sized once: growing the list a slot at a time would copy every mesh in it.
+        if (m_copies && m_copies->size() < parts.size())
+            m_copies->resize(unsigned(parts.size()));
         for (FlatOutline& o : m_outlines)
             if (o.made && o.part < int(parts.size()) && parts[o.part].coarseMesh2D.GetVNum() == 0) {
                 parts[o.part].coarseMesh2D = std::move(o.coarse);
                 parts[o.part].axisLines = std::move(o.axisLines);
+                if (m_copies)
+                    (*m_copies)[o.part] = std::move(o.copy);
             }
         m_outlines.clear();
         int failed = -1;
@@ -327,12 +337,14 @@ private:
         cvector<Pnt3> now;
         Pnt3 nowNormal;
         TMesh coarse;
+        TMesh copy; // of coarse, when copies are asked for
         cvector<C3DLine> axisLines;
         bool made; // written by the job, read after the wait
     };
     // Before the jobs: they are waited for before the meshes go.
     std::deque<Entry> m_entries;
     std::deque<FlatOutline> m_outlines;
+    cvector<TMesh>* m_copies;
     platform::SideJobs m_jobs;
     int m_part = 0;
 };
@@ -565,7 +577,8 @@ bool XToyModel::SaveToy(CStreamO& out, TScene& scene)
     return true;
 }
 
-bool XToyModel::LoadToy(CStreamI& in, TScene& scene, int version, std::string pass, bool binary)
+bool XToyModel::LoadToy(CStreamI& in, TScene& scene, int version, std::string pass, bool binary,
+                        cvector<TMesh>* flatCopies)
 {
     in.set_ascii(!binary);
     char tag[6];
@@ -585,7 +598,9 @@ bool XToyModel::LoadToy(CStreamI& in, TScene& scene, int version, std::string pa
     // more than room for the parts of a model of everyday use (empty parts), so
     // that the parts read are not copied again each time the array grows.
     subToys.reserve(unsigned(std::min<int32_t>(count, kPartsReservedAhead)));
-    MeshFinishing finishing;
+    if (flatCopies)
+        flatCopies->clear();
+    MeshFinishing finishing(flatCopies);
     for (int32_t i = 0; i < count; ++i) {
         if (i >= size())
             subToys.push_back(XSubToy());

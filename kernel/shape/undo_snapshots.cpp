@@ -6,6 +6,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "foundation/scene.h"
@@ -233,7 +234,8 @@ void XSubToyUndoRedoData::clear()
     vertAxisType.clear();
 }
 
-void XSubToyUndoRedoData::Record(const XSubToy& part, bool withMesh, bool withPaint, TScene& scene)
+void XSubToyUndoRedoData::Record(const XSubToy& part, bool withMesh, bool withPaint, TScene& scene,
+                                 TMesh* flatCopy)
 {
     clear();
     toyId = part.id;
@@ -259,7 +261,12 @@ void XSubToyUndoRedoData::Record(const XSubToy& part, bool withMesh, bool withPa
             extraSnaps[int(extraSnaps.size()) - 1].Record(m);
         }
         fineMesh2D = part.fineMesh2D;
-        coarseMesh2D = part.coarseMesh2D;
+        const TMesh& coarse = part.coarseMesh2D;
+        if (flatCopy && flatCopy->GetVNum() > 0 && flatCopy->GetVNum() == coarse.GetVNum() && flatCopy->GetFNum() == coarse.GetFNum()
+            && flatCopy->GetENum() == coarse.GetENum())
+            coarseMesh2D = std::move(*flatCopy);
+        else
+            coarseMesh2D = coarse;
         axisLines = part.axisLines;
         vertAxisType = part.vertAxisType;
     }
@@ -348,7 +355,7 @@ void XToyModelUndoRedoData::CopyMembers(const XToyModelUndoRedoData& o)
 }
 
 void XToyModelUndoRedoData::Record(const XToyModel& model, const cvector<bool>& meshes,
-                                   const cvector<bool>& paints, TScene& scene)
+                                   const cvector<bool>& paints, TScene& scene, cvector<TMesh>* flatCopies)
 {
     const int n = model.size();
     toySnaps.clear();
@@ -361,7 +368,10 @@ void XToyModelUndoRedoData::Record(const XToyModel& model, const cvector<bool>& 
     // Every slot first: the snapshots are then taken in place, each reading only
     // its own part and the scene's images.
     toySnaps.resize(unsigned(std::max(n, 0)));
-    auto take = [&](int i) { toySnaps[i].Record(model.subToys[i], meshFlags[i], paintFlags[i], scene); };
+    auto take = [&](int i) {
+        TMesh* copy = flatCopies && i < int(flatCopies->size()) ? &(*flatCopies)[i] : nullptr;
+        toySnaps[i].Record(model.subToys[i], meshFlags[i], paintFlags[i], scene, copy);
+    };
 
     // The first step of an opened project copies every part: with many parts the
     // copies run side by side. A step that records no mesh or paint of several

@@ -114,7 +114,9 @@ public:
     // spline, buffer names, the tree links, node, pivot, outline and stretch path; with
     // withMesh also the main and extra meshes and the flat meshes; with withPaint
     // the main mesh's atlas and its textures. What is not recorded is released.
-    void Record(const XSubToy& part, bool withMesh, bool withPaint, TScene& scene);
+    // flatCopy, when given with the same vertices and faces as the part's coarse
+    // flat mesh, is a copy of it made earlier: it is moved in instead.
+    void Record(const XSubToy& part, bool withMesh, bool withPaint, TScene& scene, TMesh* flatCopy = nullptr);
     // Writes the recorded state back into part; the meshes and the paint only when
     // the flags say they were recorded. Marks the part's mesh changed.
     void Restore(XSubToy& part, bool withMesh, bool withPaint, TScene& scene) const;
@@ -166,9 +168,11 @@ public:
     XToyModelUndoRedoData* CreateMe() const override;
 
     // One part snapshot per part; part i's meshes when meshFlags[i] and its paint
-    // when paintFlags[i] (a missing flag counts as false).
+    // when paintFlags[i] (a missing flag counts as false). flatCopies, when given,
+    // holds by part index copies of the coarse flat meshes made earlier, which
+    // the part snapshots take (see XSubToyUndoRedoData::Record).
     void Record(const XToyModel& model, const cvector<bool>& meshFlags, const cvector<bool>& paintFlags,
-                TScene& scene);
+                TScene& scene, cvector<TMesh>* flatCopies = nullptr);
     // Gives the model exactly the recorded parts: parts added since are removed,
     // parts removed since come back with what was recorded of them. The links are
     // made consistent afterwards.

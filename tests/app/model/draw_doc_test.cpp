@@ -1208,6 +1208,15 @@ TEST_F(DrawDocTest, TheFirstStepOfAnOpenedProjectSharesItsRecordsAndGivesTheOpen
 {
     const int a = AddPart(0, 0x000000FF);
     AddPart(30, 0x0000FF00);
+    // Outlines, from which the open makes the flat meshes the file does not keep.
+    for (int i = 0; i < 2; ++i) {
+        gomb::XSubToy& part = doc->m_model.subToys[i];
+        part.boundCtrlPts.clear();
+        for (int k = 0; k < 12; ++k)
+            part.boundCtrlPts.push_back(gomb::Pnt3(30 * i + 8 * std::cos(k * M_PI / 6), 8 * std::sin(k * M_PI / 6), 0));
+        part.oriBoundCtrlPts = part.boundCtrlPts;
+        part.planeNorm = part.oriPlaneNorm = gomb::Pnt3(0, 0, 1);
+    }
     paintfix::PaintPattern(*doc, doc->m_model.subToys[a].mesh3D, 3);
     Record({}, {a});
     const std::string path = dir.file("shared.toy");
@@ -1222,15 +1231,30 @@ TEST_F(DrawDocTest, TheFirstStepOfAnOpenedProjectSharesItsRecordsAndGivesTheOpen
         std::vector<int> images;
         std::vector<std::uint32_t> texels;
         std::vector<int> palette;
+        std::vector<double> flat; // the coarse flat meshes: positions, then face corners
         bool operator==(const State& o) const
         {
             return positions == o.positions && colours == o.colours && corners == o.corners && records == o.records
-                && images == o.images && texels == o.texels && palette == o.palette;
+                && images == o.images && texels == o.texels && palette == o.palette && flat == o.flat;
         }
     };
-    auto take = [this] {
+    auto flatOf = [](const gomb::TMesh& mesh) {
+        std::vector<double> out;
+        for (int v = 0; v < mesh.GetVNum(); ++v) {
+            const gomb::Pnt3& p = mesh.GetV(v).Pos();
+            out.insert(out.end(), {p.x, p.y, p.z});
+        }
+        for (int f = 0; f < mesh.GetFNum(); ++f)
+            for (int k = 0; k < 3; ++k)
+                out.push_back(mesh.GetF(f).GetIndex(k));
+        out.push_back(mesh.GetENum());
+        return out;
+    };
+    auto take = [this, &flatOf] {
         State s;
         for (int i = 0; i < doc->m_model.size(); ++i) {
+            const std::vector<double> flat = flatOf(doc->m_model.subToys[i].coarseMesh2D);
+            s.flat.insert(s.flat.end(), flat.begin(), flat.end());
             const gomb::TMesh& mesh = doc->m_model.subToys[i].mesh3D;
             for (int v = 0; v < mesh.GetVNum(); ++v) {
                 const gomb::Pnt3& p = mesh.GetV(v).Pos();
@@ -1283,6 +1307,11 @@ TEST_F(DrawDocTest, TheFirstStepOfAnOpenedProjectSharesItsRecordsAndGivesTheOpen
         ASSERT_EQ(base.toySnaps.size(), 2u);
         std::vector<std::vector<unsigned char>> baseRecords;
         for (int i = 0; i < 2; ++i) {
+            // The flat mesh the step holds is the part's, in a copy of its own.
+            const gomb::TMesh& flat = doc->m_model.subToys[i].coarseMesh2D;
+            ASSERT_GT(flat.GetFNum(), 0) << i;
+            EXPECT_EQ(flatOf(base.toySnaps[i].coarseMesh2D), flatOf(flat)) << i;
+            EXPECT_NE(&base.toySnaps[i].coarseMesh2D.GetV(0), &flat.GetV(0)) << i;
             const auto& records = base.toySnaps[i].paintSnap.faceRecords;
             EXPECT_TRUE(records.Shares(doc->m_model.subToys[i].mesh3D.GetTexPaint().faceInfo)) << i;
             const auto* bytes = reinterpret_cast<const unsigned char*>(records.begin());
@@ -1317,6 +1346,7 @@ TEST_F(DrawDocTest, TheFirstStepOfAnOpenedProjectSharesItsRecordsAndGivesTheOpen
         paintfix::PlainColour(painted, 0, 1);
         Record({}, {a});
         doc->m_model.subToys[1].mesh3D.GetV(0).Pos().x += 5;
+        doc->m_model.subToys[1].coarseMesh2D.GetV(0).Pos().x += 5;
         Record({1});
         const State edited = take();
         ASSERT_FALSE(edited == opened);

@@ -418,6 +418,36 @@ TEST(UndoSnapshots, ModelUndoKeepsTheTreeAndRecordedMeshes)
     EXPECT_EQ(m.subToys[1].mesh3D.GetV(0).Pos().x, original.subToys[1].mesh3D.GetV(0).Pos().x + 100);
 }
 
+// Copies of the coarse flat meshes made ahead (while a project is read) are taken
+// only where they have the part's vertices, faces and edges; otherwise, and for a
+// part without a copy, the part's own mesh is copied.
+TEST(UndoSnapshots, FlatMeshCopiesMadeAheadAreTakenOnlyWhereTheyFit)
+{
+    TScene scene;
+    XToyModel m;
+    for (int i = 0; i < 3; ++i)
+        m.subToys.push_back(partfix::FilledPart(i * 4.0));
+    // Part 0's copy fits; part 1's is of another mesh (the fine one); part 2 has none.
+    gomb::cvector<TMesh> copies;
+    copies.push_back(m.subToys[0].coarseMesh2D);
+    copies.push_back(m.subToys[1].fineMesh2D);
+    const TMesh otherMesh = copies[1];
+    const gomb::cvector<bool> all = curvefix::List<bool>({true, true, true});
+    XToyModelUndoRedoData snap;
+    snap.Record(m, all, all, scene, &copies);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        partfix::ExpectSameMesh(snap.toySnaps[i].coarseMesh2D, m.subToys[i].coarseMesh2D);
+    }
+    EXPECT_EQ(copies[0].GetVNum(), 0) << "the fitting copy is moved into the snapshot";
+    partfix::ExpectSameMesh(copies[1], otherMesh);
+
+    // The taken copy is the snapshot's own: a later change of the part leaves it.
+    const TMesh recorded = snap.toySnaps[0].coarseMesh2D;
+    m.subToys[0].coarseMesh2D.GetV(0).Pos().x += 9;
+    partfix::ExpectSameMesh(snap.toySnaps[0].coarseMesh2D, recorded);
+}
+
 TEST(UndoSnapshots, ManyPartsEachComeBackFromTheirOwnSnapshot)
 {
     // The parts' snapshots are taken side by side: each slot must hold its own part,
