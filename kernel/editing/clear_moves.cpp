@@ -39,6 +39,16 @@ bool ClosedOutward(const TMeshBase& m)
 
 } // namespace
 
+bool AnyFaceFlat(const TMeshBase& m, const std::vector<int>& faces)
+{
+    for (int f : faces) {
+        const int a = m.GetF(f).p(0), b = m.GetF(f).p(1), c = m.GetF(f).p(2);
+        if (CornersCollinear(m.GetV(a).Pos(), m.GetV(b).Pos(), m.GetV(c).Pos()))
+            return true;
+    }
+    return false;
+}
+
 bool MovedFacesClear(const TMeshBase& m, const std::vector<char>& moved)
 {
     const int nv = m.GetVNum();
@@ -120,11 +130,8 @@ bool MovedFacesCheck::Clear(const TMeshBase& m, const std::vector<char>& moved)
         Build(m, moved);
     if (!m_binned)
         return MovedFacesClear(m, moved);
-    for (int f : m_movedFaces) {
-        const int a = m.GetF(f).p(0), b = m.GetF(f).p(1), c = m.GetF(f).p(2);
-        if (CornersCollinear(m.GetV(a).Pos(), m.GetV(b).Pos(), m.GetV(c).Pos()))
-            return false;
-    }
+    if (AnyFaceFlat(m, m_movedFaces))
+        return false;
     if (m_movedFaces.empty())
         return true;
     // The moved faces against each other, binned as the whole pass bins them

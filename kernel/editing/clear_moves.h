@@ -18,6 +18,9 @@ class DabClearCheck;
 // Whether the three points lie on one line. Decided exactly.
 bool CornersCollinear(const Pnt3& a, const Pnt3& b, const Pnt3& c);
 
+// One of the faces has three collinear corners.
+bool AnyFaceFlat(const TMeshBase& m, const std::vector<int>& faces);
+
 // No face with a corner flagged in `moved` (one flag per vertex) has three
 // collinear corners, crosses or touches another face beyond the corners they
 // share, or folds flat onto a neighbour. Decided exactly.

@@ -141,11 +141,8 @@ void DabClearCheck::Begin(const TMeshBase& m, const std::vector<char>& moved)
 
 bool DabClearCheck::FacesClear(const TMeshBase& m) const
 {
-    for (int f : m_movedFaces) {
-        const int a = m.GetF(f).p(0), b = m.GetF(f).p(1), c = m.GetF(f).p(2);
-        if (CornersCollinear(m.GetV(a).Pos(), m.GetV(b).Pos(), m.GetV(c).Pos()))
-            return false;
-    }
+    if (AnyFaceFlat(m, m_movedFaces))
+        return false;
     if (m_movedFaces.empty())
         return true;
     // The moved faces against each other. The whole pass bins them in cells as

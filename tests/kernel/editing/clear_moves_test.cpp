@@ -36,24 +36,13 @@ std::vector<char> RegionAround(const TMeshBase& m, const Pnt3& centre, double re
     return flags;
 }
 
-double Size(const TMeshBase& m)
-{
-    Pnt3 lo = m.GetV(0).Pos(), hi = lo;
-    for (int v = 1; v < m.GetVNum(); ++v)
-        for (int i = 0; i < 3; ++i) {
-            lo[i] = std::min(lo[i], m.GetV(v).Pos()[i]);
-            hi[i] = std::max(hi[i], m.GetV(v).Pos()[i]);
-        }
-    return (hi - lo).Magnitude();
-}
-
 // Two regions dragged in turn, twelve moves each from the rest positions: a
 // turn about a random line through the region, a push along a random
 // direction, and now and then one moved vertex snapped exactly onto another
 // vertex (faces that touch).
 void DragsOn(const std::string& name, TMeshBase part, std::mt19937& rng, Answers& answers)
 {
-    const double size = Size(part);
+    const double size = randomparts::Size(part);
     std::uniform_int_distribution<int> vertex(0, part.GetVNum() - 1), snap(0, 3);
     std::uniform_real_distribution<double> reach(0.05, 0.4), angle(-0.6, 0.6), push(-0.05, 0.05);
     MovedFacesCheck kept;
@@ -104,7 +93,7 @@ TEST(MovedFacesCheck, MeshesItCannotBinAreJudgedByTheWholePass)
     std::mt19937 rng(11);
     TMeshBase part;
     ASSERT_TRUE(randomparts::Part(randomparts::Kind::Inflated, rng, part));
-    const std::vector<char> moved = RegionAround(part, part.GetV(0).Pos(), 0.2 * Size(part));
+    const std::vector<char> moved = RegionAround(part, part.GetV(0).Pos(), 0.2 * randomparts::Size(part));
     int still = 0;
     while (moved[size_t(still)])
         ++still;

@@ -29,17 +29,6 @@ struct Answers {
     int taken = 0, refused = 0;
 };
 
-double Size(const TMeshBase& m)
-{
-    Pnt3 lo = m.GetV(0).Pos(), hi = lo;
-    for (int v = 1; v < m.GetVNum(); ++v)
-        for (int i = 0; i < 3; ++i) {
-            lo[i] = std::min(lo[i], m.GetV(v).Pos()[i]);
-            hi[i] = std::max(hi[i], m.GetV(v).Pos()[i]);
-        }
-    return (hi - lo).Magnitude();
-}
-
 Pnt3 Centre(const TMeshBase& m, int f)
 {
     return (m.GetV(m.GetF(f).p(0)).Pos() + m.GetV(m.GetF(f).p(1)).Pos() + m.GetV(m.GetF(f).p(2)).Pos()) * (1.0 / 3);
@@ -62,7 +51,7 @@ void OnPartsAndSlivered(unsigned suiteSeed, Each each)
 // within a random reach (now and then the whole part) in four tries.
 void DabsOn(const std::string& name, TMeshBase m, std::mt19937& rng, Answers& answers)
 {
-    const double size = Size(m);
+    const double size = randomparts::Size(m);
     std::uniform_int_distribution<int> face(0, m.GetFNum() - 1), side(0, 2), vertex(0, m.GetVNum() - 1), how(0, 4);
     std::uniform_real_distribution<double> reach(0.02, 0.3), unit(0, 1), angle(-1.5, 1.5);
     DabClearCheck kept;
@@ -134,7 +123,7 @@ TEST(DabClearCheck, ABrushDragEndsAsWithTheWholePass)
     OnPartsAndSlivered(7111, [&](const std::string& name, TMeshBase& part, std::mt19937& rng) {
         std::uniform_int_distribution<int> face(0, part.GetFNum() - 1), side(0, 2);
         std::uniform_real_distribution<double> reach(0.03, 0.2);
-        const double r = reach(rng) * Size(part);
+        const double r = reach(rng) * randomparts::Size(part);
         TMeshBase whole = part, kept = part;
         DabClearCheck check;
         int f = face(rng);

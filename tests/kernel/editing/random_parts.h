@@ -5,6 +5,7 @@
 // stretched spheres, the placed primitives (sharp edges, flat caps, tips) and
 // meshes as other programs write them (slivers, vertices of high valence).
 // Each comes ready for surface curves (edges, normals, mean edge length).
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -28,6 +29,18 @@ using gomb::C3DSpline;
 using gomb::cvector;
 using gomb::Pnt3;
 using gomb::TMeshBase;
+
+// The length of the part's bounding box diagonal.
+inline double Size(const TMeshBase& m)
+{
+    Pnt3 lo = m.GetV(0).Pos(), hi = lo;
+    for (int v = 1; v < m.GetVNum(); ++v)
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = std::min(lo[i], m.GetV(v).Pos()[i]);
+            hi[i] = std::max(hi[i], m.GetV(v).Pos()[i]);
+        }
+    return (hi - lo).Magnitude();
+}
 
 enum class Kind { Inflated, Extruded, Revolved, Cut, Pipe, Swept, Cube, Cylinder, Cone, Sphere, Torus, Fanned, Globe };
 // The kinds a battery runs in the suite; the others by hand (QUILLON_BATTERY_KINDS).
