@@ -631,16 +631,21 @@ TEST_F(ObjFromOtherProgramsTest, BrokenFilesAreRefusedWithTheProgramsMessage)
 
 // Files named in other scripts, with blanks, or under an upper-case extension
 // come in as any other; the file beside it named in "mtllib" need not exist,
-// and one that names maps no reader could take is never read.
+// nor the materials it names, and one that names maps no reader could take is
+// never read.
 TEST_F(ObjFromOtherProgramsTest, FileNamesInOtherScriptsAndCases)
 {
     ASSERT_TRUE(testsupport::WriteFile(dir.file("hostile toy.mtl"),
         "newmtl a\nKd 5 -1 nan\nmap_Kd -s 2 2 1 -o 0.5 0 0 -clamp on maps\\sub\\wood.png\n"
-        "map_bump -bm 0.3 /dev/zero\nmap_Kd " + dir.path().string() + "\nmap_Ka C:\\Textures\\missing.tga\n"));
+        "map_bump -bm 0.3 /dev/zero\nmap_Kd " + dir.path().string() + "\nmap_Ka C:\\Textures\\missing.tga\n"
+        // Physically based fields, the same material again, map names quoted, in UTF-8 and in GBK.
+        "newmtl a\nPr 0.5\nPm 1\nPs 0.2\nPc 0.1\nPcr 0.03\naniso 0.4\nanisor 0\nnorm -bm 2 \"normal map.png\"\n"
+        "map_Pr \"粗糙度 贴图.png\"\nmap_Pm \xB2\xC4\xD6\xCA.png\nmap_Ke \"\nKe 1e400 nan -1\n"));
     for (const char* name : {"玩具 模型.obj", "Modèle Été.OBJ", "ИГРУШКА.Obj"}) {
         const std::string path = dir.file(name);
         ASSERT_TRUE(testsupport::WriteFile(
-            path, "mtllib missing.mtl \"hostile toy.mtl\"\nusemtl a\n" + CubePoints(1, 0, 0, 0) + CubeQuads()));
+            path, "mtllib missing.mtl \"hostile toy.mtl\"\nusemtl a\n" + CubePoints(1, 0, 0, 0)
+                + "usemtl 不存在的材质\n" + CubeQuads()));
         prompter.Clear();
         ASSERT_TRUE(doc->ImportFile(path)) << name;
         EXPECT_EQ(prompter.Texts(), Texts {}) << name;
