@@ -106,6 +106,8 @@ public:
     // leaves out these parts (tests).
     bool DrawsOverDragScene() const { return m_dragPlan.KeptServes(); }
     const std::vector<int>& DragPartsLeftOut() const { return m_dragPlan.LeftOut(); }
+    // Shown frames that drew every part, the kept scene's included (tests).
+    int WholeFramesShown() const { return m_wholeFramesShown; }
     // Whole frames slower than slowFrameMs make an Alt drag's later frames light
     // (below it the pointer is not left behind enough to be worth the change of
     // look); no move of the drag for pauseMs counts as a pause, which draws the
@@ -350,14 +352,21 @@ private:
     // How the frame about to be drawn goes: whole, or for a tool's drag, a
     // whole frame that keeps its scene without the parts the drag changes, or
     // the kept scene with those parts and the overlays drawn over it.
+    // keepScene: the frame keeps its scene for the overlays (RenderKeepingScene);
+    // pressTarget: the part a press would drag, for a frame between drags.
     enum class DragFrame { Whole, Keep, OverKept };
-    DragFrame ChooseDragFrame(bool shown, bool overlayOnTop);
+    DragFrame ChooseDragFrame(bool shown, bool keepScene, int pressTarget);
+    // The part the next drag is likely to change, for a shown frame between
+    // drags: the one the tool names for a press at the pointer, else the one
+    // the last drag of one part changed; -1 for none.
+    int PartAPressWouldDrag();
     // What is drawn of each part now, and what else the kept scene depends on.
     std::vector<PartDrawState> PartStamps() const;
     std::vector<double> DragSceneLook();
     // The parts the drag changes, the tool's overlay, the curves and the
-    // symmetry plane, over the scene drawn without them.
-    void DrawDragTail(const std::vector<int>& parts);
+    // symmetry plane, over the scene drawn without them; keepOverlayScene keeps
+    // the scene for the overlays too, before the overlay is drawn.
+    void DrawDragTail(const std::vector<int>& parts, bool keepOverlayScene = false);
     // The kept scene put back and the tail drawn over it.
     void DrawOverDragScene(bool flip);
     // The brush circle's radius in model units, negative when none is drawn.
@@ -404,6 +413,9 @@ private:
     SceneKeep m_dragKeep;
     DragKeepPlan m_dragPlan;
     std::vector<int> m_partsLeftOut;
+    // The one part the last drag of one part changed.
+    int m_lastDragPart = -1;
+    int m_wholeFramesShown = 0;
     // Parts drawn over the kept scene since with newer paint: the kept picture
     // of them is old. Every overlay over that scene draws them again; past a
     // few, the overlay keeps the scene with them instead.

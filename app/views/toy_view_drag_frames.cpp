@@ -41,6 +41,11 @@ void CToyView::NoteDragMove(bool byTool)
 
 void CToyView::DragEnds()
 {
+    // The part a drag of one part changed: the next drag in the same mode
+    // often goes to it again.
+    const std::vector<int>& changed = m_dragPlan.LeftOut();
+    if (m_toolDragging && changed.size() == 1)
+        m_lastDragPart = changed[0];
     m_dragging = false;
     m_toolDragging = false;
     m_lightWanted = false;
