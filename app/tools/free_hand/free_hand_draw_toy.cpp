@@ -6,6 +6,7 @@
 
 #include "app/model/doc_views.h"
 #include "app/model/tool_document.h"
+#include "app/tools/paint/free_hand_paint.h"
 #include "app/tools/sketch/sketch_symmetry.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"

@@ -532,7 +532,7 @@ private:
     int DroppedPictureTexture(const std::string& path);
 
     // ---- what painting, a family of its own (FreeHandPaint), takes besides
-    bool RepickPartAt(gomb::cvector<int>& list, int x, int y) override { return PickToys(list, x, y, false); }
+    bool RepickPartAt(gomb::cvector<int>& list, int x, int y) override;
     int PickFrontFaceInBoxAt(gomb::TMeshBase& mesh, int x, int y) override;
     gomb::Pnt3 WindowPointOf(const gomb::Pnt3& model) override { return ModelToWindow(model); }
     bool& Painted() override { return m_bPainted; }

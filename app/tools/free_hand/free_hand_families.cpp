@@ -26,6 +26,11 @@ bool FFreeHandDrawToy::PickPartAt(gomb::cvector<int>& list, int x, int y)
     return PickToys(list, x, y);
 }
 
+bool FFreeHandDrawToy::RepickPartAt(gomb::cvector<int>& list, int x, int y)
+{
+    return PickToys(list, x, y, false);
+}
+
 int FFreeHandDrawToy::PickFaceAt(gomb::TMeshBase& mesh, int x, int y)
 {
     return PickMeshFace(mesh, x, y);

@@ -15,7 +15,7 @@
 #include "app/model/draw_doc_view_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/registration/tools_registration.h"
-#include "app/tools/sketch/sketch_dialogs.h"
+#include "app/tools/registration/sketch_dialogs.h"
 #include "app/tools/sketch/sketch_draw_dlg.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/prompter.h"
