@@ -121,6 +121,15 @@ void FFreeHandDrawToy::RecordUnreleasedEdit()
     }
 }
 
+void FFreeHandDrawToy::StepRestored(int stepMode)
+{
+    // The picture placed for mapping belongs to the steps taken while it was
+    // placed: an undo back past the step that placed it must not leave it
+    // floating over the model (over nothing once the parts go too).
+    if (stepMode != 32 && m_pView)
+        m_pView->m_mapActive = false;
+}
+
 void FFreeHandDrawToy::ClearPickedParts()
 {
     m_pickedToys.clear();

@@ -24,7 +24,7 @@
 #include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/part_build/free_hand_sweep.h"
 #include "app/tools/part_build/part_build_tool.h"
-#include "app/tools/picture/picture_map_logic.h"
+#include "app/tools/picture/free_hand_picture.h"
 #include "app/tools/select/free_hand_divide.h"
 #include "app/tools/select/free_hand_select.h"
 #include "app/tools/shared/f3d_default_action.h"
@@ -58,7 +58,8 @@ class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public
                          private AxisDeformTool, private PartBuildTool, private PrimitiveTool,
                          private SketchEditTool, private OutlineTool,
                          private SelectionTool, private SweepTool,
-                         private DivideTool, private JointTool, private PaintTool {
+                         private DivideTool, private JointTool, private PaintTool,
+                         private PictureTool {
 public:
     // Makes the option dialog of a sketch sub-mode (null when that sub-mode has
     // none): a modeless top-level window owned by the tool from then on. The
@@ -279,30 +280,11 @@ public:
     // The divide dialog's OK (edit) or Cancel (handed on to FreeHandDivide).
     void FinishDivideSketch(bool edit);
 
-    // ---- pictures over the model and dropped files (free_hand_picture.cpp)
-    // Sub-mode 32: a press starts an outline over the background picture, or the
-    // drag of the placed picture; a move extends the one or moves the other; the
-    // release maps the closed outline (or, with the sketch workflow, makes it a
-    // sketch whose dialog maps it).
-    void PictureMapButtonDown(int x, int y);
-    void PictureMapMouseMove(int x, int y);
-    void CommitPictureOutline();
-    // Maps the current sketch; false when there is no background picture.
-    bool MapPictureFromSketch();
-    // The sketch dialog's OK (map) or Cancel: back to sub-mode 32, the sketch
-    // and the stroke gone, the dialog hidden.
+    // ---- pictures over the model and dropped files (a family of its own,
+    // FreeHandPicture): the sketch dialog's OK (map) or Cancel, and a file
+    // dropped on the view at a window point (handed on).
     void FinishPictureSketch(bool map);
-    // A file dropped on the view at window point (x, y): a part library adds its
-    // parts there, a picture is placed over the model there (or becomes the
-    // background picture of an empty model); anything else, a directory, pipe or
-    // oversized file is refused without a word.
     void HandleDroppedFile(const std::string& path, int x, int y) override;
-    // Places a picture file over the model centred at the window point, one
-    // picture pixel a model unit; false, nothing changed, when it was not read.
-    bool DropPictureOnModel(const std::string& path, int x, int y);
-    // The double click of sub-mode 32: pastes the placed picture into the paint
-    // of the part under its outline, as one undo step; silent when it cannot.
-    void PasteMappedPicture(int x, int y);
 
     // ---- painting (a family of its own, FreeHandPaint)
     // The sketch dialog of line and shape paint closes: OK paints, Cancel drops
@@ -520,16 +502,11 @@ private:
     void RefreshModelTree() override;
     void EndPressWithoutPreview();
 
-    // ---- picture mapping helpers (free_hand_picture.cpp)
-    // The background picture's frame; false when there is no background picture.
-    bool BackgroundFrame(picturemap::Frame& frame) const;
-    // Window points simplified and taken to the placed picture's plane (z 1000).
-    gomb::cvector<gomb::Pnt3> PictureOutlineOf(const gomb::cvector<CPoint>& window);
-    void StartPictureMapping(const gomb::cvector<gomb::Pnt3>& outline, const picturemap::Frame& frame);
-    void MakePictureSketch(const gomb::cvector<gomb::Pnt3>& outline);
-    // The scene texture a dropped picture is shown from, loaded from path; -1
-    // when the picture cannot be read.
-    int DroppedPictureTexture(const std::string& path);
+    // ---- what the pictures, a family of their own (FreeHandPicture), take besides
+    bool Stroking() override { return m_bStroking; }
+    bool& StrokeClosed() override { return m_bStrokeClosed; }
+    const CPoint& CurrentPoint() override { return m_ptCur; }
+    const gomb::Pnt3& CurrentModelPoint() override { return m_ptCur3D; }
 
     // ---- what painting, a family of its own (FreeHandPaint), takes besides
     bool RepickPartAt(gomb::cvector<int>& list, int x, int y) override;

@@ -5,6 +5,7 @@
 
 #include "app/tools/paint/free_hand_paint.h"
 #include "app/tools/part_build/free_hand_extrude.h"
+#include "app/tools/picture/free_hand_picture.h"
 #include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/part_build/free_hand_sweep.h"
 #include "app/tools/select/free_hand_divide.h"
@@ -46,6 +47,21 @@ void FFreeHandDrawToy::FinishDivideSketch(bool edit)
 void FFreeHandDrawToy::FinishLinePaintSketch(bool paint)
 {
     FreeHandPaint(*this).FinishLinePaintSketch(paint);
+}
+
+void FFreeHandDrawToy::FinishPictureSketch(bool map)
+{
+    FreeHandPicture(*this).FinishPictureSketch(map);
+}
+
+void FFreeHandDrawToy::AdjustMappedPicture(int x, int y)
+{
+    FreeHandPicture(*this).AdjustMappedPicture(x, y);
+}
+
+void FFreeHandDrawToy::HandleDroppedFile(const std::string& path, int x, int y)
+{
+    FreeHandPicture(*this).HandleDroppedFile(path, x, y);
 }
 
 void FFreeHandDrawToy::ApplyPendingMoves()

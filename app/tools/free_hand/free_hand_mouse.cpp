@@ -8,6 +8,7 @@
 #include "app/model/tool_document.h"
 #include "app/tools/deform/free_hand_axis.h"
 #include "app/tools/paint/free_hand_paint.h"
+#include "app/tools/picture/free_hand_picture.h"
 #include "app/tools/part_build/free_hand_extrude.h"
 #include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/shared/stroke_rules.h"
@@ -59,7 +60,7 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
         case 25: FreeHandPaint(*this).PickColorButtonDown(point.x, point.y); break;
         case 28: FreeHandAxisDeform(*this).StartAxisDeform(point.x, point.y); break;
         case 31: FreeHandPaint(*this).FreeLineButtonDown(point.x, point.y); break;
-        case 32: PictureMapButtonDown(point.x, point.y); break;
+        case 32: FreeHandPicture(*this).PictureMapButtonDown(point.x, point.y); break;
         // Shapes dragged out from the press, and the mirror plane.
         case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 26: case 27: case 34:
             m_bPressed = true;
@@ -169,7 +170,7 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
         break;
     }
     case 31: FreeHandPaint(*this).FreeLineMouseMove(point.x, point.y); break;
-    case 32: PictureMapMouseMove(point.x, point.y); break;
+    case 32: FreeHandPicture(*this).PictureMapMouseMove(point.x, point.y); break;
     case 34: FreeHandSelection(*this).PreviewMirror(point.x, point.y); break;
     default:
         if (IsStrokeSubMode(m_nSubMode) && m_bStroking
@@ -266,7 +267,7 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
         case 29: CommitLoopStretch(point.x, point.y); break;
         case 30: CommitLineStretch(point.x, point.y); break;
         case 31: m_bFreeLineActive = false; break;
-        case 32: CommitPictureOutline(); break;
+        case 32: FreeHandPicture(*this).CommitPictureOutline(); break;
         case 34: FreeHandSelection(*this).CommitMirror(point.x, point.y); break;
         case 35: FreeHandExtrusion(*this).CommitExtrusion(); break;
         default: break;
@@ -304,7 +305,7 @@ void FFreeHandDrawToy::EndPressWithoutPreview()
 void FFreeHandDrawToy::OnLButtonDblClk(unsigned, const CPoint& point)
 {
     if (m_nSubMode == 32)
-        PasteMappedPicture(point.x, point.y);
+        FreeHandPicture(*this).PasteMappedPicture(point.x, point.y);
     m_ptPrev = point;
 }
 
