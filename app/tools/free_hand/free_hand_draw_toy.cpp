@@ -84,7 +84,7 @@ void FFreeHandDrawToy::Reset()
     m_fJointRadius = 0.0f;
     m_nFirstPickedToy = -1;
     m_nDraggedChild = -1;
-    DropStretchLoop();
+    FreeHandStretch(*this).DropStretchLoop();
     m_nDeformState = -1;
     m_nJointPick2 = -1;
     m_nJointPick = -1;

@@ -20,6 +20,7 @@
 #include "app/tools/deform/contour_deform.h"
 #include "app/tools/deform/free_hand_axis.h"
 #include "app/tools/deform/free_hand_joint.h"
+#include "app/tools/deform/free_hand_stretch.h"
 #include "app/tools/paint/free_hand_paint.h"
 #include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/part_build/free_hand_sweep.h"
@@ -44,10 +45,6 @@
 
 class QWidget;
 
-namespace partpaint {
-struct PaintBefore;
-}
-
 namespace gomb {
 class MatX4;
 class TMesh;
@@ -59,7 +56,7 @@ class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public
                          private SketchEditTool, private OutlineTool,
                          private SelectionTool, private SweepTool,
                          private DivideTool, private JointTool, private PaintTool,
-                         private PictureTool {
+                         private PictureTool, private StretchTool {
 public:
     // Makes the option dialog of a sketch sub-mode (null when that sub-mode has
     // none): a modeless top-level window owned by the tool from then on. The
@@ -356,9 +353,9 @@ public:
     std::vector<std::array<ContourSplineRecord, 2>> m_contourMoves;
 
     // ---- deformations: contour, flattening and stretching
-    // (free_hand_contour.cpp, free_hand_stretch.cpp; the axis and joint
-    // deformations are families of their own, FreeHandAxisDeform and
-    // FreeHandJoint). What they share (free_hand_deformations.cpp):
+    // (free_hand_contour.cpp; the axis, joint and stretch deformations are
+    // families of their own, FreeHandAxisDeform, FreeHandJoint and
+    // FreeHandStretch). What they share (free_hand_deformations.cpp):
     // The main mesh of part, or null for an index outside the model.
     gomb::TMesh* DeformMesh(int part) override;
     // Forgets the deformed part and its per-vertex data (Reset calls it).
@@ -390,27 +387,6 @@ public:
     void OnFlattenLButtonDown(int x, int y);
     void OnFlattenMouseMove(int x, int y);
     void OnFlattenLButtonUp();
-    // Stretching (free_hand_stretch.cpp): the button-up commits of the loop and
-    // the line stretch, their base loops and paths, and the picks they snap with.
-    void CommitLoopStretch(int x, int y);
-    void CommitLineStretch(int x, int y);
-    // Takes from its part the base loop of a loop stretch that no path used.
-    void DropStretchLoop();
-    bool BuildStretchLoop(gomb::C3DSpline& out, gomb::cvector<CPoint>& stroke, int part);
-    bool BuildLineStretchLoop(const gomb::cvector<CPoint>& stroke, int part, gomb::C3DSpline& out);
-    bool BuildLoopStretchPath(const gomb::C3DSpline& base, int part, const gomb::cvector<CPoint>& stroke,
-        gomb::cvector<gomb::Pnt3>& out);
-    bool BuildLineStretchPath(const gomb::C3DSpline& base, int part, const gomb::cvector<CPoint>& stroke,
-        gomb::cvector<gomb::Pnt3>& out);
-    bool BuildStretchPath(const gomb::C3DSpline& base, int part, const gomb::cvector<CPoint>& stroke,
-        gomb::cvector<gomb::Pnt3>& out, bool snapToLoop);
-    bool PickFacesNearPoint(gomb::TMeshBase& mesh, gomb::cvector<int>& faces, int x, int y);
-    bool SnapToSurfaceLine(gomb::TMeshBase& mesh, const gomb::cvector<int>& candidates, float pickSize,
-        const gomb::C3DLine& line, gomb::Pnt3& out, int& face, int x, int y);
-    // The paint and the undo step of a stretched part, recorded under mode: the
-    // faces the sweep kept show the paint (as it was before the sweep) of the
-    // faces they came from.
-    void AfterStretch(int part, int mode, const partpaint::PaintBefore& paint);
     ContourDeformRecord m_contour;
 
     // Both views redraw: the flat view shows a new part's outline too.
@@ -501,6 +477,11 @@ private:
     void AfterPartAdded() override;
     void RefreshModelTree() override;
     void EndPressWithoutPreview();
+
+    // ---- what stretching, a family of its own (FreeHandStretch), takes besides
+    gomb::cvector<int>& StrokeParts() override { return m_strokeParts; }
+    int& StretchState() override { return m_nStretchState; }
+    gomb::cvector<gomb::Pnt3>& StretchData() override { return m_stretchData; }
 
     // ---- what the pictures, a family of their own (FreeHandPicture), take besides
     bool Stroking() override { return m_bStroking; }

@@ -7,6 +7,7 @@
 #include "app/model/doc_views.h"
 #include "app/model/tool_document.h"
 #include "app/tools/deform/free_hand_axis.h"
+#include "app/tools/deform/free_hand_stretch.h"
 #include "app/tools/paint/free_hand_paint.h"
 #include "app/tools/picture/free_hand_picture.h"
 #include "app/tools/part_build/free_hand_extrude.h"
@@ -264,8 +265,8 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
                 EndPressWithoutPreview();
             break;
         case 28: FreeHandAxisDeform(*this).CommitAxisDeform(point.x, point.y); break;
-        case 29: CommitLoopStretch(point.x, point.y); break;
-        case 30: CommitLineStretch(point.x, point.y); break;
+        case 29: FreeHandStretch(*this).CommitLoopStretch(point.x, point.y); break;
+        case 30: FreeHandStretch(*this).CommitLineStretch(point.x, point.y); break;
         case 31: m_bFreeLineActive = false; break;
         case 32: FreeHandPicture(*this).CommitPictureOutline(); break;
         case 34: FreeHandSelection(*this).CommitMirror(point.x, point.y); break;
@@ -365,7 +366,7 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
             } else if (m_nSubMode == 34) {
                 DropMirrorPreview();
             } else if (m_nSubMode == 29 && m_nDeformState == 0) {
-                DropStretchLoop();
+                FreeHandStretch(*this).DropStretchLoop();
                 m_nDeformState = -1;
                 m_pView->Render();
             }
