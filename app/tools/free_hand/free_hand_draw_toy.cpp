@@ -6,6 +6,7 @@
 
 #include "app/model/doc_views.h"
 #include "app/model/tool_document.h"
+#include "app/tools/deform/free_hand_flatten.h"
 #include "app/tools/paint/free_hand_paint.h"
 #include "app/tools/sketch/sketch_symmetry.h"
 #include "kernel/shape/xtoymodel.h"
@@ -109,7 +110,7 @@ void FFreeHandDrawToy::RecordUnreleasedEdit()
         paint.CommitPaint();
     m_bPainted = false;
     if (m_bFlattenStarted)
-        OnFlattenLButtonUp();
+        FreeHandFlatten(*this).OnFlattenLButtonUp();
     if (m_bJointChanged || m_bJointTwisted) {
         m_bJointChanged = false;
         m_bJointTwisted = false;

@@ -17,8 +17,9 @@
 #include <vector>
 
 #include "app/model/doc_tool.h"
-#include "app/tools/deform/contour_deform.h"
 #include "app/tools/deform/free_hand_axis.h"
+#include "app/tools/deform/free_hand_contour.h"
+#include "app/tools/deform/free_hand_flatten.h"
 #include "app/tools/deform/free_hand_joint.h"
 #include "app/tools/deform/free_hand_stretch.h"
 #include "app/tools/paint/free_hand_paint.h"
@@ -56,7 +57,8 @@ class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public
                          private SketchEditTool, private OutlineTool,
                          private SelectionTool, private SweepTool,
                          private DivideTool, private JointTool, private PaintTool,
-                         private PictureTool, private StretchTool {
+                         private PictureTool, private StretchTool, private ContourTool,
+                         private FlattenTool {
 public:
     // Makes the option dialog of a sketch sub-mode (null when that sub-mode has
     // none): a modeless top-level window owned by the tool from then on. The
@@ -353,40 +355,15 @@ public:
     std::vector<std::array<ContourSplineRecord, 2>> m_contourMoves;
 
     // ---- deformations: contour, flattening and stretching
-    // (free_hand_contour.cpp; the axis, joint and stretch deformations are
-    // families of their own, FreeHandAxisDeform, FreeHandJoint and
-    // FreeHandStretch). What they share (free_hand_deformations.cpp):
+    // (each a family of its own: FreeHandAxisDeform, FreeHandJoint,
+    // FreeHandStretch, FreeHandContour, FreeHandFlatten). What they share
+    // (free_hand_deformations.cpp):
     // The main mesh of part, or null for an index outside the model.
     gomb::TMesh* DeformMesh(int part) override;
     // Forgets the deformed part and its per-vertex data (Reset calls it).
     void ResetDeformations();
     // One undo step of a deformed part's mesh (none flagged for -1).
     void RecordDeformStep(int part) override;
-    bool FindPartAlongStroke(int& part, const CPoint& a, const CPoint& b);
-    bool BuildContourGuides(gomb::TMesh& mesh, const CPoint& a, const CPoint& b);
-    // 0 for a control point (index, point), 1 for a guide segment (span, nearest
-    // point), -1 for neither; guide receives the guide.
-    int PickContourGuide(int x, int y, int& index, gomb::Pnt3& point, int& guide);
-    bool InsertContourPoint(int x, int y);
-    bool DeleteContourPoint(int x, int y);
-    bool MoveContourPoint(int x, int y);
-    // Applies the selected guide to the part. A change that would make the part
-    // pass through itself is not taken: both guides go back to kept (two
-    // records) and the user is told (false).
-    bool ApplyContourDeform(const ContourSplineRecord* kept);
-    // Reshapes the part once by the guides as the moves since the last frame
-    // left them; when that is refused, by the latest of the earlier moves' the
-    // part can take, else the guides go back to where the last reshape taken
-    // left them.
-    void ApplyContourMoves();
-    void OnContourLButtonDown(int x, int y);
-    void OnContourMouseMove(int x, int y);
-    void OnContourLButtonUp(int x, int y);
-    void OnContourRButtonDown(int x, int y);
-    void DrawContourHandles();
-    void OnFlattenLButtonDown(int x, int y);
-    void OnFlattenMouseMove(int x, int y);
-    void OnFlattenLButtonUp();
     ContourDeformRecord m_contour;
 
     // Both views redraw: the flat view shows a new part's outline too.
@@ -477,6 +454,19 @@ private:
     void AfterPartAdded() override;
     void RefreshModelTree() override;
     void EndPressWithoutPreview();
+
+    // ---- what the contour deformation and the flattening brush, families of
+    // their own (FreeHandContour, FreeHandFlatten), take besides
+    bool LeftPressHeld() override { return m_bLButtonDown; }
+    ContourDeformRecord& Contour() override { return m_contour; }
+    bool& ContourPending() override { return m_bContourPending; }
+    ContourSplineRecord* ContourTaken() override { return m_contourTaken; }
+    std::vector<std::array<ContourSplineRecord, 2>>& ContourMoves() override { return m_contourMoves; }
+    int PickPointInGridAt(gomb::TMeshBase& mesh, FaceWindowGrid& grid, gomb::Pnt3& point, int x, int y) override;
+    bool& FlattenStarted() override { return m_bFlattenStarted; }
+    FaceWindowGrid& FlattenGrid() override { return m_flattenGrid; }
+    int& FlattenGridPart() override { return m_nFlattenGridPart; }
+    gomb::editing::DabClearCheck& FlattenCheck() override { return m_flattenCheck; }
 
     // ---- what stretching, a family of its own (FreeHandStretch), takes besides
     gomb::cvector<int>& StrokeParts() override { return m_strokeParts; }
