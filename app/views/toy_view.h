@@ -304,6 +304,8 @@ private:
     // The set-cursor message: the free-hand tool chooses, else SetCurCursor.
     void OnSetCursorMsg(unsigned message);
     void ReleaseCaptureWhenButtonsUp(unsigned flags);
+    // Ends a left drag whose release the view never saw (see the source).
+    void EndUnseenRelease(unsigned flags);
     void RecomputeViewVectors();
     // Deletes the tools replaced during a handler once no handler runs.
     void DeleteRetiredTools();
