@@ -1,78 +1,140 @@
 #include "platform/side_jobs.h"
 
+#include <algorithm>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace platform {
+
+// The process's side threads and the SideJobs that have jobs queued for them.
+// Never destroyed: the threads wait for work until the process ends.
+class SideThreads {
+public:
+    static SideThreads& Get()
+    {
+        static SideThreads* threads = new SideThreads;
+        return *threads;
+    }
+
+    std::mutex lock;
+
+    // Queues job for owner (under lock) and makes sure a thread may take it;
+    // false when there is no side thread at all and none can be started.
+    bool Queue(SideJobs& owner, std::function<void()>& job)
+    {
+        if (m_idle > 0) {
+            // Each job wakes a thread of its own, counted off at once: jobs
+            // queued one after another find the others still waiting.
+            --m_idle;
+            ++m_calls;
+            m_wake.notify_one();
+        } else if (m_started < owner.m_workers) {
+            try {
+                std::thread([this] { Work(); }).detach();
+                ++m_started;
+            } catch (const std::system_error&) {
+                // Those running take the jobs; with none the caller runs them.
+            }
+        }
+        if (m_started == 0)
+            return false;
+        owner.m_queue.push_back(std::move(job));
+        if (std::find(m_owners.begin(), m_owners.end(), &owner) == m_owners.end())
+            m_owners.push_back(&owner);
+        return true;
+    }
+
+    // Takes owner's first queued job, to run with the lock released.
+    std::function<void()> Take(SideJobs& owner)
+    {
+        std::function<void()> job = std::move(owner.m_queue.front());
+        owner.m_queue.pop_front();
+        if (owner.m_queue.empty())
+            m_owners.erase(std::find(m_owners.begin(), m_owners.end(), &owner));
+        ++owner.m_running;
+        return job;
+    }
+
+private:
+    // The first owner with a job queued that may have one more side thread.
+    SideJobs* Ready() const
+    {
+        for (SideJobs* owner : m_owners)
+            if (owner->m_sideRunning < owner->m_workers)
+                return owner;
+        return nullptr;
+    }
+
+    void Work()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            SideJobs* owner = Ready();
+            if (!owner) {
+                ++m_idle;
+                m_wake.wait(hold, [this] { return m_calls > 0; });
+                --m_calls;
+                continue;
+            }
+            std::function<void()> job = Take(*owner);
+            ++owner->m_sideRunning;
+            hold.unlock();
+            job();
+            job = nullptr; // what it holds goes before the owner may
+            hold.lock();
+            --owner->m_sideRunning;
+            --owner->m_running;
+            // Under the lock: once it is released the owner may be gone.
+            owner->m_done.notify_all();
+        }
+    }
+
+    std::condition_variable m_wake;
+    std::vector<SideJobs*> m_owners;
+    unsigned m_started = 0;
+    unsigned m_idle = 0;  // waiting threads no job has called yet
+    unsigned m_calls = 0; // wake-ups owed to waiting threads
+};
 
 SideJobs::SideJobs(unsigned threads) : m_workers(threads > 1 ? threads - 1 : 0) {}
 
 SideJobs::~SideJobs()
 {
     Wait();
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = true;
-    }
-    m_wake.notify_all();
-    for (std::thread& t : m_threads)
-        t.join();
 }
 
 void SideJobs::Add(std::function<void()> job)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_threads.size() < m_workers) {
-        try {
-            m_threads.emplace_back([this] { Work(); });
-        } catch (const std::system_error&) {
-            m_workers = unsigned(m_threads.size());
-        }
+    if (m_workers > 0) {
+        SideThreads& threads = SideThreads::Get();
+        std::lock_guard<std::mutex> hold(threads.lock);
+        if (threads.Queue(*this, job))
+            return;
+        m_workers = 0;
     }
-    if (m_threads.empty()) {
-        lock.unlock();
-        job();
-        return;
-    }
-    m_queue.push_back(std::move(job));
-    lock.unlock();
-    m_wake.notify_one();
+    job();
 }
 
 void SideJobs::Wait()
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    SideThreads& threads = SideThreads::Get();
+    std::unique_lock<std::mutex> hold(threads.lock);
     for (;;) {
         if (!m_queue.empty()) {
-            RunFront(lock);
+            std::function<void()> job = threads.Take(*this);
+            hold.unlock();
+            job();
+            job = nullptr;
+            hold.lock();
+            --m_running;
             continue;
         }
         if (m_running == 0)
             return;
-        m_done.wait(lock);
-    }
-}
-
-void SideJobs::RunFront(std::unique_lock<std::mutex>& lock)
-{
-    std::function<void()> job = std::move(m_queue.front());
-    m_queue.pop_front();
-    ++m_running;
-    lock.unlock();
-    job();
-    lock.lock();
-    --m_running;
-    m_done.notify_all();
-}
-
-void SideJobs::Work()
-{
-    std::unique_lock<std::mutex> lock(m_mutex);
-    for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-        if (m_queue.empty())
-            return;
-        RunFront(lock);
+        m_done.wait(hold);
     }
 }
 

@@ -1,13 +1,17 @@
 #pragma once
-// Jobs run beside the calling thread: up to threads - 1 threads of their own,
-// started as jobs arrive, take them in order. The caller goes on with its own
-// work and calls Wait() where it needs the results. Jobs must not throw.
+// Jobs run beside the calling thread: up to threads - 1 of the process's side
+// threads take them in order. The caller goes on with its own work and calls
+// Wait() where it needs the results. Jobs must not throw.
+//
+// The side threads are started as jobs arrive and then kept for the rest of the
+// process, shared by every SideJobs: the steps of an open that follow the
+// reading (the first undo step, the recent-file list) find them running. A new
+// thread has to be scheduled before it can take a job, and on a busy machine
+// that wait was longer than the step itself. Wait() runs the jobs still queued
+// on the caller, so it waits only for jobs a side thread has already begun.
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 namespace platform {
 
@@ -26,18 +30,15 @@ public:
     void Wait();
 
 private:
-    void Work();
-    // Takes the first queued job and runs it with the lock released.
-    void RunFront(std::unique_lock<std::mutex>& lock);
+    friend class SideThreads;
 
+    // Side threads that may run this one's jobs at once.
     unsigned m_workers;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_done;
+    // The rest is guarded by the side threads' common lock.
     std::deque<std::function<void()>> m_queue;
-    unsigned m_running = 0;
-    bool m_stop = false;
-    std::vector<std::thread> m_threads;
+    unsigned m_running = 0;     // jobs begun and not finished, on any thread
+    unsigned m_sideRunning = 0; // of those, the ones on side threads
+    std::condition_variable m_done;
 };
 
 } // namespace platform

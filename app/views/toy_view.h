@@ -389,8 +389,11 @@ private:
     void DrawBrushCircle(double radius);
     void DrawModel(int mode);
     void DrawPart(int index, int mode);
-    void DrawWireFrame(int index, const float colour[3], double lineWidth);
-    void DrawSolidPart(int index, int mode);
+    // The part's lines in `colour`, hidden where its own faces are in front;
+    // depthPass false: the part's opaque faces were just drawn and hide them.
+    void DrawWireFrame(int index, const float colour[3], double lineWidth, bool depthPass = true);
+    // True when every face of the part was drawn (each paint image bound).
+    bool DrawSolidPart(int index, int mode);
     void DrawPartCurves();
     bool BindSceneTexture(int index);
 

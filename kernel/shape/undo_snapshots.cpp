@@ -4,8 +4,6 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "kernel/shape/toy_records.h"
 #include "kernel/shape/xsubtoy.h"
 #include "kernel/shape/xtoymodel.h"
+#include "platform/side_jobs.h"
 #include "platform/worker_threads.h"
 
 namespace gomb {
@@ -385,30 +384,28 @@ void XToyModelUndoRedoData::Record(const XToyModel& model, const cvector<bool>& 
             take(i);
         return;
     }
-    std::atomic<int> next{0};
+    // On the side threads that are running already (those of the reading, for
+    // an open): starting new ones cost more than the copies on a busy machine.
+    std::atomic<bool> failed{false};
     std::exception_ptr failure;
     std::mutex failureMutex;
-    auto work = [&] {
-        try {
-            for (int i = next++; i < n; i = next++)
-                take(i);
-        } catch (...) {
-            std::lock_guard<std::mutex> lock(failureMutex);
-            if (!failure)
-                failure = std::current_exception();
-            next = n; // the others stop at their next part
-        }
-    };
-    std::vector<std::thread> threads;
-    try {
-        for (int t = 1; t < workers; ++t)
-            threads.emplace_back(work);
-    } catch (const std::system_error&) {
-        // No more threads to be had: the ones started and this one share the rest.
+    {
+        platform::SideJobs jobs(static_cast<unsigned>(workers));
+        for (int i = 0; i < n; ++i)
+            jobs.Add([&, i] {
+                if (failed)
+                    return; // the others stop at their next part
+                try {
+                    take(i);
+                } catch (...) {
+                    std::lock_guard<std::mutex> lock(failureMutex);
+                    if (!failure)
+                        failure = std::current_exception();
+                    failed = true;
+                }
+            });
+        jobs.Wait();
     }
-    work();
-    for (std::thread& t : threads)
-        t.join();
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -1,9 +1,15 @@
 // Work handed to threads beside the caller: jobs run beside it and are all done
-// once Wait returns; what is handed over for freeing is freed on another thread.
+// once Wait returns, on threads kept for later jobs; what is handed over for
+// freeing is freed on another thread.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -44,6 +50,60 @@ TEST(SideJobs, EveryJobHasRunOnceWaitReturnsAndOneThreadRunsThemInAdd)
         for (std::size_t i = 0; i < done.size(); ++i)
             ASSERT_EQ(done[i], 2) << i;
     }
+}
+
+// The threads a SideJobs starts stay for the next: jobs that need as many side
+// threads at once as before start none, and jobs of two owners share them.
+TEST(SideJobs, LaterJobsRunOnTheThreadsStartedBefore)
+{
+    auto threadsNow = [] {
+        std::size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+            (void)entry;
+            ++n;
+        }
+        return n;
+    };
+    const std::thread::id caller = std::this_thread::get_id();
+    // Three jobs held until each runs on a side thread of its own; the count of
+    // the process's threads while they are held.
+    auto heldOnThreeThreads = [&](platform::SideJobs& jobs) {
+        std::mutex m;
+        std::condition_variable cv;
+        std::set<std::thread::id> in;
+        bool release = false;
+        for (int i = 0; i < 3; ++i)
+            jobs.Add([&] {
+                std::unique_lock<std::mutex> hold(m);
+                in.insert(std::this_thread::get_id());
+                cv.notify_all();
+                cv.wait(hold, [&] { return release; });
+            });
+        std::size_t during = 0;
+        {
+            std::unique_lock<std::mutex> hold(m);
+            EXPECT_TRUE(cv.wait_for(hold, std::chrono::seconds(60), [&] { return in.size() == 3; }));
+            EXPECT_EQ(in.count(caller), 0u);
+            during = threadsNow();
+            release = true;
+        }
+        cv.notify_all();
+        jobs.Wait();
+        return during;
+    };
+    {
+        platform::SideJobs first(4);
+        heldOnThreeThreads(first);
+    }
+    const std::size_t before = threadsNow();
+    platform::SideJobs second(4);
+    platform::SideJobs other(2);
+    std::atomic<int> ran{0};
+    other.Add([&ran] { ++ran; });
+    EXPECT_EQ(heldOnThreeThreads(second), before);
+    other.Wait();
+    EXPECT_EQ(ran.load(), 1);
+    EXPECT_EQ(threadsNow(), before);
 }
 
 struct Recorder {

@@ -103,8 +103,9 @@ void FFreeHandDrawToy::Reset()
 
 void FFreeHandDrawToy::RecordUnreleasedEdit()
 {
-    if (m_bPainted && PaintedPart())
-        CommitPaint();
+    FreeHandPaint paint(*this);
+    if (m_bPainted && paint.PaintedPart())
+        paint.CommitPaint();
     m_bPainted = false;
     if (m_bFlattenStarted)
         OnFlattenLButtonUp();

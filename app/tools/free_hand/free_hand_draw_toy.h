@@ -20,6 +20,7 @@
 #include "app/tools/deform/contour_deform.h"
 #include "app/tools/deform/free_hand_axis.h"
 #include "app/tools/deform/free_hand_joint.h"
+#include "app/tools/paint/free_hand_paint.h"
 #include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/part_build/free_hand_sweep.h"
 #include "app/tools/part_build/part_build_tool.h"
@@ -57,7 +58,7 @@ class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public
                          private AxisDeformTool, private PartBuildTool, private PrimitiveTool,
                          private SketchEditTool, private OutlineTool,
                          private SelectionTool, private SweepTool,
-                         private DivideTool, private JointTool {
+                         private DivideTool, private JointTool, private PaintTool {
 public:
     // Makes the option dialog of a sketch sub-mode (null when that sub-mode has
     // none): a modeless top-level window owned by the tool from then on. The
@@ -150,7 +151,7 @@ public:
     void ShowSketchDialog(bool show);
     // A sketch dialog's OK or Cancel is done: the sketch and strokes go, the
     // view redraws with its tips page, and the dialog hides.
-    void EndSketchEdit();
+    void EndSketchEdit() override;
     QWidget* OptionDialog() const { return m_pOptionDlg; }
 
     // ---- picking
@@ -303,36 +304,10 @@ public:
     // of the part under its outline, as one undo step; silent when it cannot.
     void PasteMappedPicture(int x, int y);
 
-    // ---- painting: brush, fill, colour pick, line and shape paint, pencil lines
-    // (free_hand_paint.cpp, free_hand_paint_lines.cpp)
-    void BrushButtonDown(int x, int y);
-    void BrushMouseMove(int x, int y);
-    // Paints the brush stroke of the part being painted in the current colour.
-    bool ApplyBrushStroke();
-    // The brush's and the fill's button up: one paint undo step when something
-    // was painted.
-    void CommitPaint();
-    void FillButtonDown(int x, int y);
-    // Makes palette colour colourIndex the part's colour when more of its plain
-    // faces show it than show the part's colour.
-    bool UpdateBaseColorAfterFill(int part, int colourIndex) override;
-    void PickColorButtonDown(int x, int y);
-    void CommitLinePaint();
-    void CommitShapePaint();
-    // Lays the sketch on a part and paints it.
-    void LinePaintFromSketch();
-    // The sketch dialog of line and shape paint closes: OK paints, Cancel drops.
+    // ---- painting (a family of its own, FreeHandPaint)
+    // The sketch dialog of line and shape paint closes: OK paints, Cancel drops
+    // (handed on to FreeHandPaint).
     void FinishLinePaintSketch(bool paint);
-    // Turns a surface curve into the brush stroke of the part being painted.
-    bool StrokeFromSurfaceSpline(const gomb::C3DSpline& curve);
-    // Lays a window stroke on the part being painted as m_surfaceCurve.
-    bool LayPaintStroke(gomb::cvector<CPoint>& stroke);
-    // Paints m_surfaceCurve on the picked part as one undo step of the kind.
-    void PaintLaidStroke(ModelRecord kind);
-    void FreeLineButtonDown(int x, int y);
-    void FreeLineMouseMove(int x, int y);
-    // The pencil lines of every part's mesh.
-    void DrawFreeLines();
     // The part the current pencil line belongs to (-1 none).
     int m_nFreeLinePart = -1;
 
@@ -556,11 +531,14 @@ private:
     // when the picture cannot be read.
     int DroppedPictureTexture(const std::string& path);
 
-    // ---- painting helpers (free_hand_paint.cpp)
-    gomb::XSubToy* PaintedPart();
-    void StartBrushStroke(int x, int y, int face);
-    // The face under the cursor of the first part there, which becomes the
-    // painted part; -1 when Alt is down or no part's face is there.
-    int PickPaintFace(int x, int y);
-    void RecordPaintStep(const gomb::cvector<bool>& flags);
+    // ---- what painting, a family of its own (FreeHandPaint), takes besides
+    bool RepickPartAt(gomb::cvector<int>& list, int x, int y) override { return PickToys(list, x, y, false); }
+    int PickFrontFaceInBoxAt(gomb::TMeshBase& mesh, int x, int y) override;
+    gomb::Pnt3 WindowPointOf(const gomb::Pnt3& model) override { return ModelToWindow(model); }
+    bool& Painted() override { return m_bPainted; }
+    gomb::Pnt3& PreviousModelPoint() override { return m_ptPrev3D; }
+    void RecordPaintStep(const gomb::cvector<bool>& flags) override;
+    void RecordPaintStepAndShow(const gomb::cvector<bool>& flags) override;
+    bool& FreeLineActive() override { return m_bFreeLineActive; }
+    int& FreeLinePart() override { return m_nFreeLinePart; }
 };

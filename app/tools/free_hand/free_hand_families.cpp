@@ -76,6 +76,11 @@ int FFreeHandDrawToy::PickFrontFaceAt(gomb::TMeshBase& mesh, int x, int y)
     return PickAFaceOnMesh(*this, mesh, false, x, y);
 }
 
+int FFreeHandDrawToy::PickFrontFaceInBoxAt(gomb::TMeshBase& mesh, int x, int y)
+{
+    return PickAFaceOnMesh(*this, mesh, true, x, y);
+}
+
 gomb::Pnt3 FFreeHandDrawToy::PointOnFaceAt(gomb::TMeshBase& mesh, int face, int x, int y)
 {
     return GetPointOnFace(mesh, face, x, y);

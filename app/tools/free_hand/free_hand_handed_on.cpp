@@ -3,6 +3,7 @@
 // tool hands each on to a family made for it.
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 
+#include "app/tools/paint/free_hand_paint.h"
 #include "app/tools/part_build/free_hand_extrude.h"
 #include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/part_build/free_hand_sweep.h"
@@ -40,6 +41,11 @@ void FFreeHandDrawToy::FinishDivideSketch(bool edit)
         FreeHandDivide(*this).OnOK();
     else
         FreeHandDivide(*this).OnCancel();
+}
+
+void FFreeHandDrawToy::FinishLinePaintSketch(bool paint)
+{
+    FreeHandPaint(*this).FinishLinePaintSketch(paint);
 }
 
 void FFreeHandDrawToy::ApplyPendingMoves()

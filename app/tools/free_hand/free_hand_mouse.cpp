@@ -7,6 +7,7 @@
 #include "app/model/doc_views.h"
 #include "app/model/tool_document.h"
 #include "app/tools/deform/free_hand_axis.h"
+#include "app/tools/paint/free_hand_paint.h"
 #include "app/tools/part_build/free_hand_extrude.h"
 #include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/shared/stroke_rules.h"
@@ -53,11 +54,11 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
         case 18: FreeHandSelection(*this).StartMerge(point.x, point.y); break;
         case 20: FreeHandJoint(*this).OnJointLButtonDown(point.x, point.y); break;
         case 21: OnContourLButtonDown(point.x, point.y); break;
-        case 22: BrushButtonDown(point.x, point.y); break;
-        case 24: FillButtonDown(point.x, point.y); break;
-        case 25: PickColorButtonDown(point.x, point.y); break;
+        case 22: FreeHandPaint(*this).BrushButtonDown(point.x, point.y); break;
+        case 24: FreeHandPaint(*this).FillButtonDown(point.x, point.y); break;
+        case 25: FreeHandPaint(*this).PickColorButtonDown(point.x, point.y); break;
         case 28: FreeHandAxisDeform(*this).StartAxisDeform(point.x, point.y); break;
-        case 31: FreeLineButtonDown(point.x, point.y); break;
+        case 31: FreeHandPaint(*this).FreeLineButtonDown(point.x, point.y); break;
         case 32: PictureMapButtonDown(point.x, point.y); break;
         // Shapes dragged out from the press, and the mirror plane.
         case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 26: case 27: case 34:
@@ -163,11 +164,11 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
         // or is committed when the pointer left it. The part it goes on to is
         // not painted before the next move.
         const int painted = m_nFirstPickedToy;
-        BrushMouseMove(point.x, point.y);
+        FreeHandPaint(*this).BrushMouseMove(point.x, point.y);
         m_pView->RenderPaintedPart(painted);
         break;
     }
-    case 31: FreeLineMouseMove(point.x, point.y); break;
+    case 31: FreeHandPaint(*this).FreeLineMouseMove(point.x, point.y); break;
     case 32: PictureMapMouseMove(point.x, point.y); break;
     case 34: FreeHandSelection(*this).PreviewMirror(point.x, point.y); break;
     default:
@@ -243,21 +244,21 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
         case 21: OnContourLButtonUp(point.x, point.y); break;
         case 22:
             if (m_nFirstPickedToy >= 0)
-                CommitPaint();
+                FreeHandPaint(*this).CommitPaint();
             else
                 m_bPainted = false;
             break;
         case 24:
             if (m_nFirstPickedToy >= 0)
-                CommitPaint();
+                FreeHandPaint(*this).CommitPaint();
             break;
         case 23:
             if (m_nFirstPickedToy >= 0)
-                CommitLinePaint();
+                FreeHandPaint(*this).CommitLinePaint();
             break;
         case 26: case 27:
             if (m_bCurvePreview)
-                CommitShapePaint();
+                FreeHandPaint(*this).CommitShapePaint();
             else
                 EndPressWithoutPreview();
             break;

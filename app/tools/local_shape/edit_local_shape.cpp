@@ -167,7 +167,7 @@ void FEditLocalShape::DeformAtHandle(int step, int x, int y)
         return;
     // A move that would make the part pass through itself is not taken; the
     // next one is measured from the last move taken, so the drag goes on from there.
-    if (!localshape::DeformAtHandle(*m_pTargetMesh, m_handle, m_fRadiusFactor, D, m_vertDistance)) {
+    if (!localshape::DeformAtHandle(*m_pTargetMesh, m_handle, m_fRadiusFactor, D, m_vertDistance, &m_clearCheck)) {
         m_bRefused = true;
         return;
     }
@@ -183,7 +183,8 @@ void FEditLocalShape::DeformAlongCurve(int step, int x, int y)
     if (!StepDisplacement(step, x, y, D))
         return;
     if (!localshape::DeformAlongCurve(*m_pTargetMesh, m_ctrlCurve, m_handle, m_nSelCtrlPoint,
-            platform::keystate::IsControlDown(), m_fRadiusFactor, D, m_vertDistance, m_nearestSegment)) {
+            platform::keystate::IsControlDown(), m_fRadiusFactor, D, m_vertDistance, m_nearestSegment,
+            &m_clearCheck)) {
         m_bRefused = true;
         return;
     }
