@@ -111,7 +111,8 @@ public:
     // Whole frames slower than slowFrameMs make an Alt drag's later frames light
     // (below it the pointer is not left behind enough to be worth the change of
     // look); no move of the drag for pauseMs counts as a pause, which draws the
-    // exact frame. Tests change them.
+    // exact frame (after a frame over the drag's kept scene, which looks as the
+    // exact one, the pause is at least kKeptScenePauseMs). Tests change them.
     void SetDragFrameTiming(double slowFrameMs, int pauseMs);
     // Builds, once per context, the renderer's pipelines that a press, the
     // scene's keep and a painted part drawn over it use (toy_view_priming.cpp);
@@ -303,6 +304,8 @@ private:
     // The set-cursor message: the free-hand tool chooses, else SetCurCursor.
     void OnSetCursorMsg(unsigned message);
     void ReleaseCaptureWhenButtonsUp(unsigned flags);
+    // Ends a left drag whose release the view never saw (see the source).
+    void EndUnseenRelease(unsigned flags);
     void RecomputeViewVectors();
     // Deletes the tools replaced during a handler once no handler runs.
     void DeleteRetiredTools();
@@ -346,8 +349,8 @@ private:
     // A whole frame begun at `start` was shown, light or exact.
     void NoteFrameShown(bool light, std::chrono::steady_clock::time_point start);
     // A frame not drawn in the whole frame's order was shown: the exact one
-    // follows when the drag pauses or ends.
-    void ExactFrameToFollow();
+    // follows when the drag pauses (no move for pauseMs) or ends.
+    void ExactFrameToFollow(int pauseMs);
     // How the frame about to be drawn goes: whole, or for a tool's drag, a
     // whole frame that keeps its scene without the parts the drag changes, or
     // the kept scene with those parts and the overlays drawn over it.
@@ -445,8 +448,12 @@ private:
     bool m_lightFrame = false;
     bool m_lightShown = false;
     double m_exactFrameMs = 0;
-    double m_slowFrameMs = 60;
-    int m_dragPauseMs = 100;
+    // A hand's mouse sends a move every 8 to 16 ms: 30 ms without one is a
+    // pause. The last move of a drag shows only in the exact frame after the
+    // pause, so a light frame pays only when whole frames are slow.
+    double m_slowFrameMs = 100;
+    int m_dragPauseMs = 30;
+    static constexpr int kKeptScenePauseMs = 100;
     // The contexts whose pipelines PrimePipelines built.
     uint64_t m_keepPrimedSerial = 0;
     uint64_t m_picksPrimedSerial = 0;

@@ -74,10 +74,10 @@ void CToyView::NoteFrameShown(bool light, std::chrono::steady_clock::time_point 
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         return;
     }
-    ExactFrameToFollow();
+    ExactFrameToFollow(m_dragPauseMs);
 }
 
-void CToyView::ExactFrameToFollow()
+void CToyView::ExactFrameToFollow(int pauseMs)
 {
     m_lightShown = true;
     CGLWindow* window = GetGLWindow();
@@ -85,7 +85,7 @@ void CToyView::ExactFrameToFollow()
         return;
     // The window goes with the view: a view gone takes the call with it.
     const unsigned moves = m_dragMoves;
-    QTimer::singleShot(m_dragPauseMs, window, [this, moves] {
+    QTimer::singleShot(pauseMs, window, [this, moves] {
         if (m_lightShown && m_dragMoves == moves) {
             m_exactWanted = true;
             Render();

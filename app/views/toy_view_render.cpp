@@ -236,7 +236,8 @@ void CToyView::DrawOverDragScene(bool flip)
     if (flip) {
         m_gl.Flip();
         FrameShown();
-        ExactFrameToFollow();
+        // It looks as the exact frame: that one can wait for a longer pause.
+        ExactFrameToFollow(std::max(m_dragPauseMs, kKeptScenePauseMs));
     }
 }
 

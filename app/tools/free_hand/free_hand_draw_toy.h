@@ -17,14 +17,16 @@
 #include <vector>
 
 #include "app/model/doc_tool.h"
-#include "app/tools/deform/contour_deform.h"
 #include "app/tools/deform/free_hand_axis.h"
+#include "app/tools/deform/free_hand_contour.h"
+#include "app/tools/deform/free_hand_flatten.h"
 #include "app/tools/deform/free_hand_joint.h"
+#include "app/tools/deform/free_hand_stretch.h"
 #include "app/tools/paint/free_hand_paint.h"
 #include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/part_build/free_hand_sweep.h"
 #include "app/tools/part_build/part_build_tool.h"
-#include "app/tools/picture/picture_map_logic.h"
+#include "app/tools/picture/free_hand_picture.h"
 #include "app/tools/select/free_hand_divide.h"
 #include "app/tools/select/free_hand_select.h"
 #include "app/tools/shared/f3d_default_action.h"
@@ -44,10 +46,6 @@
 
 class QWidget;
 
-namespace partpaint {
-struct PaintBefore;
-}
-
 namespace gomb {
 class MatX4;
 class TMesh;
@@ -58,7 +56,9 @@ class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public
                          private AxisDeformTool, private PartBuildTool, private PrimitiveTool,
                          private SketchEditTool, private OutlineTool,
                          private SelectionTool, private SweepTool,
-                         private DivideTool, private JointTool, private PaintTool {
+                         private DivideTool, private JointTool, private PaintTool,
+                         private PictureTool, private StretchTool, private ContourTool,
+                         private FlattenTool {
 public:
     // Makes the option dialog of a sketch sub-mode (null when that sub-mode has
     // none): a modeless top-level window owned by the tool from then on. The
@@ -113,6 +113,7 @@ public:
     gomb::cvector<int>& PickedParts() override { return m_pickedToys; }
     int& CurPickedPart() override { return m_nFirstPickedToy; }
     bool DropUnreleasedStroke() override;
+    bool FinishUnreleasedDrag() override;
     void ClearStrokes() override
     {
         m_stroke2D.clear();
@@ -279,30 +280,11 @@ public:
     // The divide dialog's OK (edit) or Cancel (handed on to FreeHandDivide).
     void FinishDivideSketch(bool edit);
 
-    // ---- pictures over the model and dropped files (free_hand_picture.cpp)
-    // Sub-mode 32: a press starts an outline over the background picture, or the
-    // drag of the placed picture; a move extends the one or moves the other; the
-    // release maps the closed outline (or, with the sketch workflow, makes it a
-    // sketch whose dialog maps it).
-    void PictureMapButtonDown(int x, int y);
-    void PictureMapMouseMove(int x, int y);
-    void CommitPictureOutline();
-    // Maps the current sketch; false when there is no background picture.
-    bool MapPictureFromSketch();
-    // The sketch dialog's OK (map) or Cancel: back to sub-mode 32, the sketch
-    // and the stroke gone, the dialog hidden.
+    // ---- pictures over the model and dropped files (a family of its own,
+    // FreeHandPicture): the sketch dialog's OK (map) or Cancel, and a file
+    // dropped on the view at a window point (handed on).
     void FinishPictureSketch(bool map);
-    // A file dropped on the view at window point (x, y): a part library adds its
-    // parts there, a picture is placed over the model there (or becomes the
-    // background picture of an empty model); anything else, a directory, pipe or
-    // oversized file is refused without a word.
     void HandleDroppedFile(const std::string& path, int x, int y) override;
-    // Places a picture file over the model centred at the window point, one
-    // picture pixel a model unit; false, nothing changed, when it was not read.
-    bool DropPictureOnModel(const std::string& path, int x, int y);
-    // The double click of sub-mode 32: pastes the placed picture into the paint
-    // of the part under its outline, as one undo step; silent when it cannot.
-    void PasteMappedPicture(int x, int y);
 
     // ---- painting (a family of its own, FreeHandPaint)
     // The sketch dialog of line and shape paint closes: OK paints, Cancel drops
@@ -374,61 +356,15 @@ public:
     std::vector<std::array<ContourSplineRecord, 2>> m_contourMoves;
 
     // ---- deformations: contour, flattening and stretching
-    // (free_hand_contour.cpp, free_hand_stretch.cpp; the axis and joint
-    // deformations are families of their own, FreeHandAxisDeform and
-    // FreeHandJoint). What they share (free_hand_deformations.cpp):
+    // (each a family of its own: FreeHandAxisDeform, FreeHandJoint,
+    // FreeHandStretch, FreeHandContour, FreeHandFlatten). What they share
+    // (free_hand_deformations.cpp):
     // The main mesh of part, or null for an index outside the model.
     gomb::TMesh* DeformMesh(int part) override;
     // Forgets the deformed part and its per-vertex data (Reset calls it).
     void ResetDeformations();
     // One undo step of a deformed part's mesh (none flagged for -1).
     void RecordDeformStep(int part) override;
-    bool FindPartAlongStroke(int& part, const CPoint& a, const CPoint& b);
-    bool BuildContourGuides(gomb::TMesh& mesh, const CPoint& a, const CPoint& b);
-    // 0 for a control point (index, point), 1 for a guide segment (span, nearest
-    // point), -1 for neither; guide receives the guide.
-    int PickContourGuide(int x, int y, int& index, gomb::Pnt3& point, int& guide);
-    bool InsertContourPoint(int x, int y);
-    bool DeleteContourPoint(int x, int y);
-    bool MoveContourPoint(int x, int y);
-    // Applies the selected guide to the part. A change that would make the part
-    // pass through itself is not taken: both guides go back to kept (two
-    // records) and the user is told (false).
-    bool ApplyContourDeform(const ContourSplineRecord* kept);
-    // Reshapes the part once by the guides as the moves since the last frame
-    // left them; when that is refused, by the latest of the earlier moves' the
-    // part can take, else the guides go back to where the last reshape taken
-    // left them.
-    void ApplyContourMoves();
-    void OnContourLButtonDown(int x, int y);
-    void OnContourMouseMove(int x, int y);
-    void OnContourLButtonUp(int x, int y);
-    void OnContourRButtonDown(int x, int y);
-    void DrawContourHandles();
-    void OnFlattenLButtonDown(int x, int y);
-    void OnFlattenMouseMove(int x, int y);
-    void OnFlattenLButtonUp();
-    // Stretching (free_hand_stretch.cpp): the button-up commits of the loop and
-    // the line stretch, their base loops and paths, and the picks they snap with.
-    void CommitLoopStretch(int x, int y);
-    void CommitLineStretch(int x, int y);
-    // Takes from its part the base loop of a loop stretch that no path used.
-    void DropStretchLoop();
-    bool BuildStretchLoop(gomb::C3DSpline& out, gomb::cvector<CPoint>& stroke, int part);
-    bool BuildLineStretchLoop(const gomb::cvector<CPoint>& stroke, int part, gomb::C3DSpline& out);
-    bool BuildLoopStretchPath(const gomb::C3DSpline& base, int part, const gomb::cvector<CPoint>& stroke,
-        gomb::cvector<gomb::Pnt3>& out);
-    bool BuildLineStretchPath(const gomb::C3DSpline& base, int part, const gomb::cvector<CPoint>& stroke,
-        gomb::cvector<gomb::Pnt3>& out);
-    bool BuildStretchPath(const gomb::C3DSpline& base, int part, const gomb::cvector<CPoint>& stroke,
-        gomb::cvector<gomb::Pnt3>& out, bool snapToLoop);
-    bool PickFacesNearPoint(gomb::TMeshBase& mesh, gomb::cvector<int>& faces, int x, int y);
-    bool SnapToSurfaceLine(gomb::TMeshBase& mesh, const gomb::cvector<int>& candidates, float pickSize,
-        const gomb::C3DLine& line, gomb::Pnt3& out, int& face, int x, int y);
-    // The paint and the undo step of a stretched part, recorded under mode: the
-    // faces the sweep kept show the paint (as it was before the sweep) of the
-    // faces they came from.
-    void AfterStretch(int part, int mode, const partpaint::PaintBefore& paint);
     ContourDeformRecord m_contour;
 
     // Both views redraw: the flat view shows a new part's outline too.
@@ -520,19 +456,32 @@ private:
     void RefreshModelTree() override;
     void EndPressWithoutPreview();
 
-    // ---- picture mapping helpers (free_hand_picture.cpp)
-    // The background picture's frame; false when there is no background picture.
-    bool BackgroundFrame(picturemap::Frame& frame) const;
-    // Window points simplified and taken to the placed picture's plane (z 1000).
-    gomb::cvector<gomb::Pnt3> PictureOutlineOf(const gomb::cvector<CPoint>& window);
-    void StartPictureMapping(const gomb::cvector<gomb::Pnt3>& outline, const picturemap::Frame& frame);
-    void MakePictureSketch(const gomb::cvector<gomb::Pnt3>& outline);
-    // The scene texture a dropped picture is shown from, loaded from path; -1
-    // when the picture cannot be read.
-    int DroppedPictureTexture(const std::string& path);
+    // ---- what the contour deformation and the flattening brush, families of
+    // their own (FreeHandContour, FreeHandFlatten), take besides
+    bool LeftPressHeld() override { return m_bLButtonDown; }
+    ContourDeformRecord& Contour() override { return m_contour; }
+    bool& ContourPending() override { return m_bContourPending; }
+    ContourSplineRecord* ContourTaken() override { return m_contourTaken; }
+    std::vector<std::array<ContourSplineRecord, 2>>& ContourMoves() override { return m_contourMoves; }
+    int PickPointInGridAt(gomb::TMeshBase& mesh, FaceWindowGrid& grid, gomb::Pnt3& point, int x, int y) override;
+    bool& FlattenStarted() override { return m_bFlattenStarted; }
+    FaceWindowGrid& FlattenGrid() override { return m_flattenGrid; }
+    int& FlattenGridPart() override { return m_nFlattenGridPart; }
+    gomb::editing::DabClearCheck& FlattenCheck() override { return m_flattenCheck; }
+
+    // ---- what stretching, a family of its own (FreeHandStretch), takes besides
+    gomb::cvector<int>& StrokeParts() override { return m_strokeParts; }
+    int& StretchState() override { return m_nStretchState; }
+    gomb::cvector<gomb::Pnt3>& StretchData() override { return m_stretchData; }
+
+    // ---- what the pictures, a family of their own (FreeHandPicture), take besides
+    bool Stroking() override { return m_bStroking; }
+    bool& StrokeClosed() override { return m_bStrokeClosed; }
+    const CPoint& CurrentPoint() override { return m_ptCur; }
+    const gomb::Pnt3& CurrentModelPoint() override { return m_ptCur3D; }
 
     // ---- what painting, a family of its own (FreeHandPaint), takes besides
-    bool RepickPartAt(gomb::cvector<int>& list, int x, int y) override { return PickToys(list, x, y, false); }
+    bool RepickPartAt(gomb::cvector<int>& list, int x, int y) override;
     int PickFrontFaceInBoxAt(gomb::TMeshBase& mesh, int x, int y) override;
     gomb::Pnt3 WindowPointOf(const gomb::Pnt3& model) override { return ModelToWindow(model); }
     bool& Painted() override { return m_bPainted; }

@@ -7,7 +7,11 @@
 #include "app/model/doc_views.h"
 #include "app/model/tool_document.h"
 #include "app/tools/deform/free_hand_axis.h"
+#include "app/tools/deform/free_hand_contour.h"
+#include "app/tools/deform/free_hand_flatten.h"
+#include "app/tools/deform/free_hand_stretch.h"
 #include "app/tools/paint/free_hand_paint.h"
+#include "app/tools/picture/free_hand_picture.h"
 #include "app/tools/part_build/free_hand_extrude.h"
 #include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/shared/stroke_rules.h"
@@ -50,16 +54,16 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
         switch (m_nSubMode) {
         case -1: FreeHandSelection(*this).SelectButtonDown(point.x, point.y); break;
         case 11: FreeHandSketchEdit(*this).SketchButtonDown(point.x, point.y); break;
-        case 16: OnFlattenLButtonDown(point.x, point.y); break;
+        case 16: FreeHandFlatten(*this).OnFlattenLButtonDown(point.x, point.y); break;
         case 18: FreeHandSelection(*this).StartMerge(point.x, point.y); break;
         case 20: FreeHandJoint(*this).OnJointLButtonDown(point.x, point.y); break;
-        case 21: OnContourLButtonDown(point.x, point.y); break;
+        case 21: FreeHandContour(*this).OnContourLButtonDown(point.x, point.y); break;
         case 22: FreeHandPaint(*this).BrushButtonDown(point.x, point.y); break;
         case 24: FreeHandPaint(*this).FillButtonDown(point.x, point.y); break;
         case 25: FreeHandPaint(*this).PickColorButtonDown(point.x, point.y); break;
         case 28: FreeHandAxisDeform(*this).StartAxisDeform(point.x, point.y); break;
         case 31: FreeHandPaint(*this).FreeLineButtonDown(point.x, point.y); break;
-        case 32: PictureMapButtonDown(point.x, point.y); break;
+        case 32: FreeHandPicture(*this).PictureMapButtonDown(point.x, point.y); break;
         // Shapes dragged out from the press, and the mirror plane.
         case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 26: case 27: case 34:
             m_bPressed = true;
@@ -156,9 +160,9 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
     case 3: case 4: case 5: case 6: case 7: case 8: FreeHandPrimitives(*this, *this).PreviewPrimitive(point.x, point.y); break;
     case 9: case 10: case 26: case 27: FreeHandPrimitives(*this, *this).PreviewEllipseOrHeart(point.x, point.y); break;
     case 11: FreeHandSketchEdit(*this).SketchMouseMove(point.x, point.y); break;
-    case 16: OnFlattenMouseMove(point.x, point.y); break;
+    case 16: FreeHandFlatten(*this).OnFlattenMouseMove(point.x, point.y); break;
     case 20: FreeHandJoint(*this).OnJointMouseMove(point.x, point.y); break;
-    case 21: OnContourMouseMove(point.x, point.y); break;
+    case 21: FreeHandContour(*this).OnContourMouseMove(point.x, point.y); break;
     case 22: {
         // A move paints only the part it started on: the stroke there goes on,
         // or is committed when the pointer left it. The part it goes on to is
@@ -169,7 +173,7 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
         break;
     }
     case 31: FreeHandPaint(*this).FreeLineMouseMove(point.x, point.y); break;
-    case 32: PictureMapMouseMove(point.x, point.y); break;
+    case 32: FreeHandPicture(*this).PictureMapMouseMove(point.x, point.y); break;
     case 34: FreeHandSelection(*this).PreviewMirror(point.x, point.y); break;
     default:
         if (IsStrokeSubMode(m_nSubMode) && m_bStroking
@@ -189,6 +193,20 @@ bool FFreeHandDrawToy::DropUnreleasedStroke()
     m_bLButtonDown = false;
     ClearStrokes();
     m_strokeParts.clear();
+    return true;
+}
+
+bool FFreeHandDrawToy::FinishUnreleasedDrag()
+{
+    if (!m_bLButtonDown)
+        return false;
+    ApplyPendingMoves();
+    m_bLButtonDown = false;
+    const int state = m_pView->m_transformMode;
+    if (state >= 5 && state <= 7)
+        CommitTransform(m_ptCur.x, m_ptCur.y);
+    else
+        RecordUnreleasedEdit();
     return true;
 }
 
@@ -236,12 +254,12 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
         case 15: FreeHandDivide(*this).CommitLocalRefine(); break;
         case 16:
             if (m_bFlattenStarted)
-                OnFlattenLButtonUp();
+                FreeHandFlatten(*this).OnFlattenLButtonUp();
             break;
         case 18: FreeHandSelection(*this).CommitMerge(point.x, point.y); break;
         case 19: FreeHandDivide(*this).CommitSplit(); break;
         case 20: FreeHandJoint(*this).OnJointLButtonUp(point.x, point.y); break;
-        case 21: OnContourLButtonUp(point.x, point.y); break;
+        case 21: FreeHandContour(*this).OnContourLButtonUp(point.x, point.y); break;
         case 22:
             if (m_nFirstPickedToy >= 0)
                 FreeHandPaint(*this).CommitPaint();
@@ -263,10 +281,10 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
                 EndPressWithoutPreview();
             break;
         case 28: FreeHandAxisDeform(*this).CommitAxisDeform(point.x, point.y); break;
-        case 29: CommitLoopStretch(point.x, point.y); break;
-        case 30: CommitLineStretch(point.x, point.y); break;
+        case 29: FreeHandStretch(*this).CommitLoopStretch(point.x, point.y); break;
+        case 30: FreeHandStretch(*this).CommitLineStretch(point.x, point.y); break;
         case 31: m_bFreeLineActive = false; break;
-        case 32: CommitPictureOutline(); break;
+        case 32: FreeHandPicture(*this).CommitPictureOutline(); break;
         case 34: FreeHandSelection(*this).CommitMirror(point.x, point.y); break;
         case 35: FreeHandExtrusion(*this).CommitExtrusion(); break;
         default: break;
@@ -304,7 +322,7 @@ void FFreeHandDrawToy::EndPressWithoutPreview()
 void FFreeHandDrawToy::OnLButtonDblClk(unsigned, const CPoint& point)
 {
     if (m_nSubMode == 32)
-        PasteMappedPicture(point.x, point.y);
+        FreeHandPicture(*this).PasteMappedPicture(point.x, point.y);
     m_ptPrev = point;
 }
 
@@ -322,7 +340,7 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
             m_sketch.ClearSelection();
             break;
         case 21:
-            OnContourRButtonDown(point.x, point.y);
+            FreeHandContour(*this).OnContourRButtonDown(point.x, point.y);
             break;
         case 20:
             if (m_nDeformState == -1)
@@ -364,7 +382,7 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
             } else if (m_nSubMode == 34) {
                 DropMirrorPreview();
             } else if (m_nSubMode == 29 && m_nDeformState == 0) {
-                DropStretchLoop();
+                FreeHandStretch(*this).DropStretchLoop();
                 m_nDeformState = -1;
                 m_pView->Render();
             }
