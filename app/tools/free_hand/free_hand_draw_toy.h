@@ -92,6 +92,10 @@ public:
     void SetView(ToolView* view) override;
     void Reset() override;
     void ApplyPendingMoves() override;
+    // The transformed part (with none picked, the part a press there picks),
+    // the part under the flattening brush, the part of a shown joint or of
+    // shown contour guides.
+    int PartAPressWouldChange(const CPoint& point) override;
     FreeHandToolOps* FreeHandOps() override { return this; }
     DocTool* DocOps() override { return this; }
 

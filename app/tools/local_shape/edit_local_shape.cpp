@@ -226,6 +226,15 @@ void FEditLocalShape::PlaceHandleOnCtrlPoint(int i)
     ComputeCurveDistances();
 }
 
+int FEditLocalShape::PartAPressWouldChange(const CPoint&)
+{
+    const bool handleShown = (m_nState == 0 && m_handle.bValid)
+        || (m_nState == 1 && m_ctrlCurve.GetCtrlPointCount() > 0 && m_nSelCtrlPoint >= 0);
+    if (!handleShown || !m_pTargetMesh || !m_pDoc || m_nEditToy >= m_pDoc->Model().size())
+        return -1;
+    return m_nEditToy;
+}
+
 void FEditLocalShape::OnLButtonDown(unsigned flags, const CPoint& point)
 {
     if (Alt())

@@ -45,6 +45,8 @@ public:
     void SetView(ToolView*) override {}
     void Draw(CBaseView* view) override;
     void Reset() override;
+    // The part under a shown handle: a press on the handle pulls that part.
+    int PartAPressWouldChange(const CPoint& point) override;
 
     // LocalShapeToolOps: empties both stroke lists.
     void ClearWorkLists() override;
