@@ -29,6 +29,7 @@
 #include "app/tools/picture/free_hand_picture.h"
 #include "app/tools/select/free_hand_divide.h"
 #include "app/tools/select/free_hand_select.h"
+#include "app/tools/select/free_hand_transforms.h"
 #include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/shared/face_window_grid.h"
 #include "app/tools/sketch/free_hand_outline.h"
@@ -58,7 +59,7 @@ class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public
                          private SelectionTool, private SweepTool,
                          private DivideTool, private JointTool, private PaintTool,
                          private PictureTool, private StretchTool, private ContourTool,
-                         private FlattenTool {
+                         private FlattenTool, private TransformTool {
 public:
     // Makes the option dialog of a sketch sub-mode (null when that sub-mode has
     // none): a modeless top-level window owned by the tool from then on. The
@@ -195,48 +196,16 @@ public:
     void StartUndoRecords();
 
     // ---- shapes placed by a drag (a family of their own, FreeHandPrimitives)
-    // and part transforms (free_hand_transforms.cpp)
     // Adds the ellipsoid spanned by the sketch's control points 0, n/4 and n/2;
     // false when nothing was added (handed on to FreeHandPrimitives).
     bool BuildEllipsoidFromSketch();
     // Whether the sketch is an untouched ellipse sketch (IsCentrallySymmetric).
     bool IsSketchCentrallySymmetric() const;
-    // The view's rotate, move and scale states: the press picks the part with
-    // the handles, the drags transform the picked parts, the release snaps and
-    // records the undo step.
-    void TransformButtonDown(int x, int y);
-    void MovePickedParts(int x, int y);
-    void ScalePickedParts(int x, int y);
-    void RotatePickedParts(int x, int y);
-    // The handle under the window point (0-2 the axes, 3 centre or outer ring), or -1.
-    int PickTransformHandle(int x, int y);
-    // The other parts whose centres line up on screen with part's centre, when
-    // the view looks along an axis.
-    void FindAlignedToys(gomb::cvector<int>& list, int part);
-    void CommitTransform(int x, int y);
-    // Records the parts a transform drag changed as one undo step (nothing when
-    // it changed none) and ends the drag.
-    void RecordTransformStep();
     // Records what a drag of the brush, the fill, flattening, a joint or a
     // contour guide has already changed, as its release would (nothing when
     // it changed nothing): a command, a key, an undo or a right click may end
     // the drag before the button comes up.
     void RecordUnreleasedEdit();
-    // Arrow keys in the move state, Up and Down in the scale state: one step to
-    // the point 3 pixels from the cursor in the key's direction.
-    void TransformKey(unsigned key);
-    // A part is picked and the model has it.
-    bool HasTransformTarget() const;
-    // Moves a part and its handle centre by d.
-    void MovePartBy(int index, const gomb::Pnt3& d);
-    // The model step from m_ptPrev to (x, y) at the depth of the origin.
-    gomb::Pnt3 CursorStep(int x, int y);
-    // A mouse move of the move, scale and rotate sub-modes: without the left
-    // button it only marks the handle under the cursor; true when the button
-    // drags the picked parts to a new point.
-    bool IsTransformDrag(int x, int y);
-    // Maps every picked part by p -> (p - c) * M + c.
-    void TransformPickedParts(const gomb::Pnt3& c, const gomb::MatX4& M);
 
     // ---- sketch point drags (the move handler of sketch editing calls them)
     void DragSketchPoints() override;
@@ -455,6 +424,12 @@ private:
     void AfterPartAdded() override;
     void RefreshModelTree() override;
     void EndPressWithoutPreview();
+
+    // ---- what the transforms, a family of their own (FreeHandTransforms), take besides
+    ToolView* ViewIfAny() override { return m_pView; }
+    int& ActiveHandle() override { return m_nActiveHandle; }
+    gomb::cvector<int>& PartsLinedUp() override { return m_alignedToys; }
+    bool& Transformed() override { return m_bTransformed; }
 
     // ---- what the contour deformation and the flattening brush, families of
     // their own (FreeHandContour, FreeHandFlatten), take besides

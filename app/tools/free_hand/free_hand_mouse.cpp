@@ -14,6 +14,7 @@
 #include "app/tools/picture/free_hand_picture.h"
 #include "app/tools/part_build/free_hand_extrude.h"
 #include "app/tools/part_build/free_hand_primitives.h"
+#include "app/tools/select/free_hand_transforms.h"
 #include "app/tools/shared/stroke_rules.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"
 #include "app/views/view_frame.h"
@@ -49,7 +50,7 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
     m_ptCur = point;
     const int state = m_pView->m_transformMode;
     if (state >= 5 && state <= 7) {
-        TransformButtonDown(point.x, point.y);
+        FreeHandTransforms(*this).TransformButtonDown(point.x, point.y);
     } else {
         switch (m_nSubMode) {
         case -1: FreeHandSelection(*this).SelectButtonDown(point.x, point.y); break;
@@ -145,11 +146,11 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
     const int state = m_pView->m_transformMode;
     if (state == 6 || state == 7 || state == 5) {
         if (state == 6)
-            MovePickedParts(point.x, point.y);
+            FreeHandTransforms(*this).MovePickedParts(point.x, point.y);
         else if (state == 7)
-            ScalePickedParts(point.x, point.y);
+            FreeHandTransforms(*this).ScalePickedParts(point.x, point.y);
         else
-            RotatePickedParts(point.x, point.y);
+            FreeHandTransforms(*this).RotatePickedParts(point.x, point.y);
         return;
     }
     if (m_nDraggedChild != -1)
@@ -226,7 +227,7 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
     const bool painting = m_nSubMode == 22 && !(state >= 5 && state <= 7);
     const int paintedLast = m_nFirstPickedToy;
     if (state >= 5 && state <= 7) {
-        CommitTransform(point.x, point.y);
+        FreeHandTransforms(*this).CommitTransform(point.x, point.y);
     } else {
         // One commit per release, chosen by the sub-mode the gesture ran in: a
         // commit may switch the sub-mode (to a sketch, or back to selection).

@@ -496,3 +496,46 @@ TEST(ToolWalkGui, ADragWhoseReleaseWentElsewhereIsItsOwnStep)
         }
     }
 }
+
+// Delete pressed in the middle of moving the picked part, answered Yes: the
+// question takes the release. Undo must give back the part where the drag left
+// it, as the user saw it when deleting; before, the drag was in no step and
+// undo put the part back where it stood before the drag.
+TEST(ToolWalkGui, APartDeletedInTheMiddleOfItsMoveComesBackWhereTheMoveLeftIt)
+{
+    for (platform::MsgAnswer answer : {platform::MsgAnswer::Yes, platform::MsgAnswer::No}) {
+        SCOPED_TRACE(answer == platform::MsgAnswer::Yes ? "deleted" : "kept");
+        Walk p({{meshfix::Icosphere(3, 60), 0}, {meshfix::Icosphere(3, 40), 150}});
+        ASSERT_TRUE(p.exposed);
+        std::vector<std::string> asked;
+        const platform::Prompter previous = platform::SetPrompter([&](const platform::MsgRequest& r) {
+            asked.push_back(r.text);
+            return answer;
+        });
+        QTest::keyClick(&p.main, Qt::Key_W);
+        p.mouse.Press(p.At(0, 0));
+        p.mouse.Release(p.At(0, 0));
+        const std::vector<CPoint> drag = Line(p.At(-40, -40), p.At(20, -30), 4);
+        const PartPrint before = PrintOf(p.doc->m_model.subToys[0]);
+        p.mouse.Press(drag[0]);
+        for (size_t i = 1; i < drag.size(); ++i)
+            p.mouse.Move(drag[i]);
+        p.View().FlushRender();
+        const PartPrint dragged = PrintOf(p.doc->m_model.subToys[0]);
+        ASSERT_FALSE(dragged == before) << "the drag changed nothing";
+
+        ASSERT_TRUE(p.Execute(cmd::kDelete));
+        QTest::mouseRelease(&p.main, Qt::LeftButton, Qt::NoModifier, p.main.mapFromGlobal(p.Global(drag.back())));
+        platform::SetPrompter(previous);
+        ASSERT_EQ(asked, std::vector<std::string>{"确定要删除选中的模型吗？"});
+        EXPECT_FALSE(p.View().m_lButtonHeld);
+        if (answer == platform::MsgAnswer::Yes) {
+            ASSERT_EQ(p.doc->m_model.size(), 1);
+            ASSERT_TRUE(p.Menu("编辑(&E)", "撤消"));
+            ASSERT_EQ(p.doc->m_model.size(), 2);
+        }
+        EXPECT_TRUE(PrintOf(p.doc->m_model.subToys[0]) == dragged);
+        ASSERT_TRUE(p.Menu("编辑(&E)", "撤消"));
+        EXPECT_TRUE(PrintOf(p.doc->m_model.subToys[0]) == before) << "the drag is its own step";
+    }
+}
