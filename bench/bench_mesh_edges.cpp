@@ -3,7 +3,8 @@
 // torus of 20 000 to 320 000 faces, with the faces in rows (neighbours close
 // in the arrays, as a triangulation makes them) and shuffled (as after a
 // refinement or a merge); built on fresh vertices, whose lists are still to
-// be made, and again on vertices that already hold them.
+// be made, and again on vertices that already hold them; and a fan, whose
+// middle vertex holds every edge.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -100,6 +101,32 @@ BENCHMARK(BM_EdgesRebuilt)
     ->Args({400, 1})
     ->ArgNames({"n", "shuffled"})
     ->Unit(benchmark::kMillisecond);
+
+// A closed fan of n faces around its first vertex, as an imported polygon of
+// n corners is cut: the middle vertex holds n edges.
+void BM_EdgesOfAFan(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    TMeshBase bare;
+    bare.SetVNum(n + 1);
+    for (int i = 0; i < n; ++i)
+        bare.GetV(i + 1).Pos() = Pnt3(std::cos(2 * M_PI * i / n), std::sin(2 * M_PI * i / n), 0);
+    bare.SetFNum(n);
+    for (int i = 0; i < n; ++i)
+        bare.GetF(i).SetIndex(0, i + 1, (i + 1) % n + 1);
+    double building = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TMeshBase m = bare;
+        state.ResumeTiming();
+        const double t0 = ThreadSeconds();
+        m.CreateMeshEdges();
+        building += ThreadSeconds() - t0;
+        benchmark::DoNotOptimize(m.GetENum());
+    }
+    CountPerFace(state, building, n);
+}
+BENCHMARK(BM_EdgesOfAFan)->Arg(1000)->Arg(100000)->ArgNames({"n"})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "viewlib/gl_window.h"
 
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 #include <cmath>
 
 #include "platform/key_repeat.h"
+#include "platform/missed_leave.h"
 #include "platform/key_state.h"
 #include "viewlib/view_logic.h"
 
@@ -147,6 +149,11 @@ bool CGLWindow::event(QEvent* e)
         if (m_client)
             m_client->WindowSurfaceAboutToBeDestroyed();
     }
+    // The pointer is in this window now: no widget of the window around it may
+    // still show it over itself.
+    if (e->type() == QEvent::Enter && m_container)
+        platform::SendMissedLeaves(m_container->window(),
+            static_cast<QEnterEvent*>(e)->globalPosition().toPoint());
     if (e->type() == QEvent::UpdateRequest && m_client) {
         m_client->WindowUpdateRequested();
         return true;

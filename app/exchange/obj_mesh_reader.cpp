@@ -182,7 +182,9 @@ private:
     bool m_cut = false;
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+// Zero bytes count as blanks: a file that a crash or a copy cut short may hold
+// runs of them where text was, between lines or after a number.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\0'; }
 
 // The next blank-separated word of rest, taken off its front; empty at the end.
 std::string_view NextWord(std::string_view& rest)
@@ -394,8 +396,47 @@ private:
         return true;
     }
 
+    // Some writers put blanks beside the slashes of a corner ("1 / 2 / 3",
+    // "3 /1/ 1", "7/ 1"). Their corners, taken as words, then differ in how many
+    // slashes they hold, which a line of corners written alike never does;
+    // such a line is read with the blanks beside its slashes taken out. A line
+    // whose corners all end in slashes ("1/ 2/ 3/") is read as it stands.
+    static bool SlashesDiffer(std::string_view rest)
+    {
+        long first = -1;
+        for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
+            const long n = long(std::count(word.begin(), word.end(), '/'));
+            if (first >= 0 && n != first)
+                return true;
+            first = n;
+        }
+        return false;
+    }
+
+    // The line without the blanks that stand beside a slash.
+    std::string_view SlashesClosed(std::string_view rest)
+    {
+        m_closed.clear();
+        for (std::size_t i = 0; i < rest.size();) {
+            if (!IsBlank(rest[i])) {
+                m_closed.push_back(rest[i++]);
+                continue;
+            }
+            std::size_t j = i;
+            while (j < rest.size() && IsBlank(rest[j]))
+                ++j;
+            const bool besideSlash = (!m_closed.empty() && m_closed.back() == '/') || (j < rest.size() && rest[j] == '/');
+            if (!besideSlash)
+                m_closed.push_back(' ');
+            i = j;
+        }
+        return m_closed;
+    }
+
     bool OnFace(std::string_view rest)
     {
+        if (SlashesDiffer(rest))
+            rest = SlashesClosed(rest);
         const long long known = (long long)m_c.points.size();
         if ((long long)m_seen.size() < known)
             m_seen.resize(std::size_t(known), 0);
@@ -453,6 +494,7 @@ private:
     std::vector<unsigned> m_seen;
     unsigned m_face = 0;
     std::vector<int> m_corners;
+    std::string m_closed;
     std::vector<gomb::Pnt3> m_polygon;
     std::vector<std::array<int, 3>> m_cut;
     long long m_earTests = kObjEarTestsMax;

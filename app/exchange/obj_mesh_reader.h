@@ -8,11 +8,13 @@
 // as zero), "f" lines (polygons of any number of corners, concave ones
 // too; each corner's first number names the point, "v/vt/vn" and "v//vn" alike;
 // a negative number counts back from the last point read; a corner repeating a
-// point of its face is dropped), and "g" and "o" lines, each of which ends a
+// point of its face is dropped; blanks beside a corner's slashes, as in
+// "1 / 2 / 3", are read past when the line's corners would otherwise differ in
+// their slashes), and "g" and "o" lines, each of which ends a
 // group. A line whose text before its comment ends in a backslash goes on in
 // the next line, the backslash parting words as a blank does. A byte-order
-// mark, blanks before a keyword and comments ("#" to the end of the line) are
-// ignored, as are all other lines. Lines end in LF, CR LF or, as classic Mac
+// mark, blanks before a keyword, zero bytes (read as blanks) and comments ("#"
+// to the end of the line) are ignored, as are all other lines. Lines end in LF, CR LF or, as classic Mac
 // programs wrote them, a CR alone. Text in UTF-16 behind its byte-order mark
 // (as Windows editors save "Unicode" text) is read as its UTF-8 form. The caps
 // on points and triangles bound the work, and so does kObjEarTestsMax for

@@ -26,7 +26,7 @@
 #include "app/frame/view_adapters.h"
 #include "app/model/draw_doc.h"
 #include "app/tools/sketch/sketch_curve.h"
-#include "app/tools/sketch/sketch_dialogs.h"
+#include "app/tools/registration/sketch_dialogs.h"
 #include "app/tools/sketch/sketch_draw_logic.h"
 #include "app/views/faction.h"
 #include "app/views/pat_view.h"

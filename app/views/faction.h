@@ -70,6 +70,13 @@ public:
     // frame. The view calls it before it draws.
     virtual void ApplyPendingMoves() {}
     virtual gomb::Pnt3 GetPoint(int32_t, int32_t) { return gomb::Pnt3(0, 0, 0); }
+    // The part a left press at window point `point` would go on to change with
+    // its drag, as the tool stands now (the part under the flattening brush,
+    // the part whose handle or joint is shown); -1 for none. The view draws its
+    // still frames without that part first and keeps the scene drawn so far, so
+    // that such a drag's first frame draws only that part. Called between
+    // frames; it may pick.
+    virtual int PartAPressWouldChange(const CPoint&) { return -1; }
 
     // The free-hand and local-shape tools' own state as the view reaches it; null
     // for every other tool. The class magic still decides what the view does.

@@ -106,10 +106,13 @@ public:
     // leaves out these parts (tests).
     bool DrawsOverDragScene() const { return m_dragPlan.KeptServes(); }
     const std::vector<int>& DragPartsLeftOut() const { return m_dragPlan.LeftOut(); }
+    // Shown frames that drew every part, the kept scene's included (tests).
+    int WholeFramesShown() const { return m_wholeFramesShown; }
     // Whole frames slower than slowFrameMs make an Alt drag's later frames light
     // (below it the pointer is not left behind enough to be worth the change of
     // look); no move of the drag for pauseMs counts as a pause, which draws the
-    // exact frame. Tests change them.
+    // exact frame (after a frame over the drag's kept scene, which looks as the
+    // exact one, the pause is at least kKeptScenePauseMs). Tests change them.
     void SetDragFrameTiming(double slowFrameMs, int pauseMs);
     // Builds, once per context, the renderer's pipelines that a press, the
     // scene's keep and a painted part drawn over it use (toy_view_priming.cpp);
@@ -344,19 +347,26 @@ private:
     // A whole frame begun at `start` was shown, light or exact.
     void NoteFrameShown(bool light, std::chrono::steady_clock::time_point start);
     // A frame not drawn in the whole frame's order was shown: the exact one
-    // follows when the drag pauses or ends.
-    void ExactFrameToFollow();
+    // follows when the drag pauses (no move for pauseMs) or ends.
+    void ExactFrameToFollow(int pauseMs);
     // How the frame about to be drawn goes: whole, or for a tool's drag, a
     // whole frame that keeps its scene without the parts the drag changes, or
     // the kept scene with those parts and the overlays drawn over it.
+    // keepScene: the frame keeps its scene for the overlays (RenderKeepingScene);
+    // pressTarget: the part a press would drag, for a frame between drags.
     enum class DragFrame { Whole, Keep, OverKept };
-    DragFrame ChooseDragFrame(bool shown, bool overlayOnTop);
+    DragFrame ChooseDragFrame(bool shown, bool keepScene, int pressTarget);
+    // The part the next drag is likely to change, for a shown frame between
+    // drags: the one the tool names for a press at the pointer, else the one
+    // the last drag of one part changed; -1 for none.
+    int PartAPressWouldDrag();
     // What is drawn of each part now, and what else the kept scene depends on.
     std::vector<PartDrawState> PartStamps() const;
     std::vector<double> DragSceneLook();
     // The parts the drag changes, the tool's overlay, the curves and the
-    // symmetry plane, over the scene drawn without them.
-    void DrawDragTail(const std::vector<int>& parts);
+    // symmetry plane, over the scene drawn without them; keepOverlayScene keeps
+    // the scene for the overlays too, before the overlay is drawn.
+    void DrawDragTail(const std::vector<int>& parts, bool keepOverlayScene = false);
     // The kept scene put back and the tail drawn over it.
     void DrawOverDragScene(bool flip);
     // The brush circle's radius in model units, negative when none is drawn.
@@ -380,8 +390,11 @@ private:
     void DrawBrushCircle(double radius);
     void DrawModel(int mode);
     void DrawPart(int index, int mode);
-    void DrawWireFrame(int index, const float colour[3], double lineWidth);
-    void DrawSolidPart(int index, int mode);
+    // The part's lines in `colour`, hidden where its own faces are in front;
+    // depthPass false: the part's opaque faces were just drawn and hide them.
+    void DrawWireFrame(int index, const float colour[3], double lineWidth, bool depthPass = true);
+    // True when every face of the part was drawn (each paint image bound).
+    bool DrawSolidPart(int index, int mode);
     void DrawPartCurves();
     bool BindSceneTexture(int index);
 
@@ -400,6 +413,9 @@ private:
     SceneKeep m_dragKeep;
     DragKeepPlan m_dragPlan;
     std::vector<int> m_partsLeftOut;
+    // The one part the last drag of one part changed.
+    int m_lastDragPart = -1;
+    int m_wholeFramesShown = 0;
     // Parts drawn over the kept scene since with newer paint: the kept picture
     // of them is old. Every overlay over that scene draws them again; past a
     // few, the overlay keeps the scene with them instead.
@@ -430,8 +446,12 @@ private:
     bool m_lightFrame = false;
     bool m_lightShown = false;
     double m_exactFrameMs = 0;
-    double m_slowFrameMs = 60;
-    int m_dragPauseMs = 100;
+    // A hand's mouse sends a move every 8 to 16 ms: 30 ms without one is a
+    // pause. The last move of a drag shows only in the exact frame after the
+    // pause, so a light frame pays only when whole frames are slow.
+    double m_slowFrameMs = 100;
+    int m_dragPauseMs = 30;
+    static constexpr int kKeptScenePauseMs = 100;
     // The contexts whose pipelines PrimePipelines built.
     uint64_t m_keepPrimedSerial = 0;
     uint64_t m_picksPrimedSerial = 0;

@@ -41,6 +41,11 @@ void CToyView::NoteDragMove(bool byTool)
 
 void CToyView::DragEnds()
 {
+    // The part a drag of one part changed: the next drag in the same mode
+    // often goes to it again.
+    const std::vector<int>& changed = m_dragPlan.LeftOut();
+    if (m_toolDragging && changed.size() == 1)
+        m_lastDragPart = changed[0];
     m_dragging = false;
     m_toolDragging = false;
     m_lightWanted = false;
@@ -69,10 +74,10 @@ void CToyView::NoteFrameShown(bool light, std::chrono::steady_clock::time_point 
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         return;
     }
-    ExactFrameToFollow();
+    ExactFrameToFollow(m_dragPauseMs);
 }
 
-void CToyView::ExactFrameToFollow()
+void CToyView::ExactFrameToFollow(int pauseMs)
 {
     m_lightShown = true;
     CGLWindow* window = GetGLWindow();
@@ -80,7 +85,7 @@ void CToyView::ExactFrameToFollow()
         return;
     // The window goes with the view: a view gone takes the call with it.
     const unsigned moves = m_dragMoves;
-    QTimer::singleShot(m_dragPauseMs, window, [this, moves] {
+    QTimer::singleShot(pauseMs, window, [this, moves] {
         if (m_lightShown && m_dragMoves == moves) {
             m_exactWanted = true;
             Render();

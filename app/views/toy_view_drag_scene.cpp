@@ -3,18 +3,23 @@
 // parts and more the frame was the whole cost of a move.
 //
 // While such parts are known (the part under the transform handles, which a
-// press on them drags; during a drag, the parts it changed), a whole frame
-// draws them after the other parts, and keeps the colours and depths of the
-// scene drawn so far (SceneKeep) before it draws them, the curves, the
-// symmetry plane and the tool's overlay. Each later frame of the drag, while
-// nothing else changed, puts the kept scene back and draws only that tail
-// again: the same drawing in the same order, so the same pixels. The depth test
-// gives the parts in front of and behind the others what it gives them in the
-// whole frame. When the drag pauses or ends a whole frame follows all the same.
+// press on them drags; the part the tool says a press at the pointer would
+// drag, or else the part the last drag changed; during a drag, the parts it
+// changed), a whole frame draws them after the other parts, and keeps the
+// colours and depths of the scene drawn so far (SceneKeep) before it draws
+// them, the curves, the symmetry plane and the tool's overlay. Each later
+// frame of the drag, while nothing else changed, puts the kept scene back and
+// draws only that tail again: the same drawing in the same order, so the same
+// pixels. The depth test gives the parts in front of and behind the others
+// what it gives them in the whole frame. When the drag pauses or ends a whole
+// frame follows all the same. Kept by the still frame before the press, the
+// scene serves the drag's first frame too: in a burst of moves that frame is
+// the one that shows them.
 //
-// Transparent parts keep the whole frame's order of parts; an Alt drag, which
-// turns the view at every move, and the strokes' overlays (toy_view_render.cpp)
-// draw as before. Here the view chooses the frame; toy_view_render.cpp draws it.
+// Wire-frame and transparent parts keep the whole frame's order of parts; an
+// Alt drag, which turns the view at every move, and the strokes' overlays
+// (toy_view_render.cpp) draw as before. Here the view chooses the frame;
+// toy_view_render.cpp draws it.
 #include <GL/gl.h>
 
 #include <cstdint>
@@ -23,6 +28,7 @@
 #include "app/model/view_document.h"
 #include "app/views/tool_ops.h"
 #include "app/views/toy_view.h"
+#include "app/views/view_rules.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
 
@@ -45,6 +51,19 @@ std::vector<PartDrawState> CToyView::PartStamps() const
     };
     flag(model.selIdx, 4);
     flag(model.pickIdx, 8);
+    // The part drawn with the transform handles, and the parts drawn with the
+    // highlight, as DrawPart chooses them: a press that picks another part, or
+    // a change of sub-mode, changes only the parts whose drawing it changes.
+    FreeHandToolOps* f = FreeHand();
+    if (!f)
+        return parts;
+    const int handled = m_transformMode >= 5 && m_transformMode <= 7 ? f->CurPickedPart() : -1;
+    if (handled >= 0 && handled < model.size())
+        parts[size_t(handled)].flags |= 16 | 32;
+    if (!views::SelectionHighlightSuppressed(f->GetSubMode()))
+        for (PartDrawState& part : parts)
+            if (part.flags & 4)
+                part.flags |= 32;
     return parts;
 }
 
@@ -62,19 +81,20 @@ std::vector<double> CToyView::DragSceneLook()
     look.insert(look.end(), m, m + 16);
     SetProjection();
     SetModelView();
-    FreeHandToolOps* f = FreeHand();
     // The handles' state (their axis, the turn's arm and readout) is drawn with
-    // their part, which is left out of every keep.
+    // their part, which is left out of every keep; the tool's sub-mode changes
+    // only its overlay, drawn over every keep, and the parts' highlight
+    // (PartStamps).
     const double numbers[] = {double(m_gl.Serial()), double(m_gl.Width()), double(m_gl.Height()),
         double(m_renderMode), double(m_showTexture), double(m_showGrid), double(m_showPicture),
         double(m_bgColor), double(m_mapActive), m_pictureOffset.x, m_pictureOffset.y, m_pictureOffset.z,
         double(m_pictureHalfWidth), double(reinterpret_cast<uintptr_t>(m_pTool)), double(ToolMagic()),
-        double(m_transformMode), double(f ? f->GetSubMode() : -2), double(f ? f->CurPickedPart() : -2)};
+        double(m_transformMode)};
     look.insert(look.end(), std::begin(numbers), std::end(numbers));
     return look;
 }
 
-CToyView::DragFrame CToyView::ChooseDragFrame(bool shown, bool overlayOnTop)
+CToyView::DragFrame CToyView::ChooseDragFrame(bool shown, bool keepScene, int pressTarget)
 {
     m_partsLeftOut.clear();
     if (!m_pDoc)
@@ -82,19 +102,41 @@ CToyView::DragFrame CToyView::ChooseDragFrame(bool shown, bool overlayOnTop)
     // Every frame follows the parts' changes, so that a kept scene holding a
     // part changed since is never put back.
     m_dragPlan.FrameBegins(PartStamps(), DragSceneLook());
-    const bool opaque = m_renderMode >= 0 && m_renderMode <= 2;
-    if (!m_pTool || overlayOnTop || !opaque || platform::keystate::IsAltDown())
+    // Frames read back and not shown (snapshots, tests) are drawn whole, in
+    // the whole frame's order. Only solid parts give the whole frame's pixels
+    // when drawn after the others: the wire frame hides the lines behind a part
+    // only when that part's faces come first, and transparent parts blend in
+    // the order drawn.
+    const bool opaque = m_renderMode == 1 || m_renderMode == 2;
+    if (!shown || !m_pTool || keepScene || !opaque || platform::keystate::IsAltDown())
         return DragFrame::Whole;
-    if (shown && m_toolDragging && !m_exactWanted && m_dragPlan.KeptServes()
+    if (m_toolDragging && !m_exactWanted && m_dragPlan.KeptServes()
         && m_dragKeep.Holds(m_gl.Serial(), m_gl.Width(), m_gl.Height()))
         return DragFrame::OverKept;
     // The part under the transform handles is drawn with them: a press on
-    // them drags it, so it is left out before the drag begins.
+    // them drags it, so it is left out before the drag begins, as is the part
+    // the tool says a press would drag: the drag's first frame then finds the
+    // scene kept without it.
     FreeHandToolOps* f = FreeHand();
-    const int handled = f && m_transformMode >= 5 && m_transformMode <= 7 ? f->CurPickedPart() : -1;
+    int always = f && m_transformMode >= 5 && m_transformMode <= 7 ? f->CurPickedPart() : -1;
+    if (always < 0 && !m_toolDragging)
+        always = pressTarget;
     std::vector<int> parts;
-    if (!m_dragPlan.PlanKeep(handled, m_toolDragging, parts))
+    if (!m_dragPlan.PlanKeep(always, m_toolDragging, parts))
         return DragFrame::Whole;
     m_partsLeftOut = parts;
     return DragFrame::Keep;
+}
+
+int CToyView::PartAPressWouldDrag()
+{
+    const bool opaque = m_renderMode == 1 || m_renderMode == 2;
+    if (m_toolDragging || !m_pTool || !m_pDoc || !opaque || platform::keystate::IsAltDown())
+        return -1;
+    const int named = m_pTool->PartAPressWouldChange(m_mousePoint);
+    if (named >= 0)
+        return named;
+    // The pointer is off the part, say after an undo: the part dragged last is
+    // likeliest to be dragged again.
+    return m_lastDragPart < m_pDoc->Model().size() ? m_lastDragPart : -1;
 }

@@ -294,6 +294,8 @@ void CToyView::ResetForProject()
         m_pPatView->BuildScene();
     m_halfWidth = 500;
     m_renderMode = 1;
+    // The last drag's part was one of the old project's.
+    m_lastDragPart = -1;
     if (m_pDoc) {
         gomb::TScene& scene = m_pDoc->Scene();
         const unsigned i = scene.CreateTexture();

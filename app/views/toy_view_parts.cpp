@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstddef>
 
 #include "app/model/view_document.h"
 #include "app/views/tool_ops.h"
@@ -143,6 +144,15 @@ void CToyView::DrawPart(int i, int mode)
     if (f && ((selected && !views::SelectionHighlightSuppressed(f->GetSubMode())) || transformed)) {
         float hl[3];
         views::ColourComponents(0xFF8080, hl);
+        // Opaque faces, all drawn, leave the depths the lines are tested
+        // against, as the faces' own depth-only pass would: the lines drawn
+        // after them need no such pass, which cost a drag frame of a picked
+        // part as much as its faces. Where a line lies in front it stays
+        // either way, and the faces show everywhere else.
+        if ((mode == 1 || mode == 2) && DrawSolidPart(i, mode)) {
+            DrawWireFrame(i, hl, 1, false);
+            return;
+        }
         DrawWireFrame(i, hl, 1);
         if (mode == 0)
             return;
@@ -161,7 +171,7 @@ void CToyView::DrawPart(int i, int mode)
     }
 }
 
-void CToyView::DrawWireFrame(int index, const float colour[3], double lineWidth)
+void CToyView::DrawWireFrame(int index, const float colour[3], double lineWidth, bool depthPass)
 {
     // Read through a const mesh: a non-const access counts as a change of the
     // mesh, and would have the next frame fingerprint it again.
@@ -175,14 +185,14 @@ void CToyView::DrawWireFrame(int index, const float colour[3], double lineWidth)
     glPolygonOffset(1, 1);
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glEnable(GL_DEPTH_TEST);
-
-    m_partDraws.Draw(index, mesh,
-        m_showTexture && !m_lightFrame && AtlasMatches(mesh) ? PartDrawCache::Set::PaintBlocks
-                                                             : PartDrawCache::Set::Faces);
-
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (depthPass) {
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        m_partDraws.Draw(index, mesh,
+            m_showTexture && !m_lightFrame && AtlasMatches(mesh) ? PartDrawCache::Set::PaintBlocks
+                                                                 : PartDrawCache::Set::Faces);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
     glColor3fv(colour);
     if (!mesh.AverageELenValid)
         editable.AverageLenCalculation();
@@ -201,11 +211,11 @@ void CToyView::DrawWireFrame(int index, const float colour[3], double lineWidth)
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void CToyView::DrawSolidPart(int index, int mode)
+bool CToyView::DrawSolidPart(int index, int mode)
 {
     const gomb::TMesh& mesh = m_pDoc->Model().subToys[index].mesh3D;
     if (mesh.GetVNum() <= 2 || !m_pDoc || m_pDoc->Scene().GetTextureCount() == 0)
-        return;
+        return false;
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1, 1);
@@ -233,6 +243,7 @@ void CToyView::DrawSolidPart(int index, int mode)
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
+    bool everyFace = mesh.GetFNum() > 0;
     if (!textured) {
         m_partDraws.Draw(index, mesh, PartDrawCache::Set::Faces);
     } else {
@@ -240,17 +251,21 @@ void CToyView::DrawSolidPart(int index, int mode)
         const int images = int(paint.imageTexIdx.size()) < int(paint.imageFaces.size())
             ? int(paint.imageTexIdx.size())
             : int(paint.imageFaces.size());
+        std::size_t faces = 0;
         for (int j = 0; j < images; ++j) {
             if (!BindSceneTexture(paint.imageTexIdx[j]))
                 continue;
             m_partDraws.DrawPaintImage(index, mesh, j);
             m_gl.ReleaseTexture();
+            faces += paint.imageFaces[j].size();
         }
+        everyFace = everyFace && faces >= std::size_t(mesh.GetFNum());
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glColor4fv(saved);
+    return everyFace;
 }
 
 void CToyView::DrawPartCurves()

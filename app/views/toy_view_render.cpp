@@ -111,9 +111,10 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
     if (m_pTool)
         m_pTool->ApplyPendingMoves();
     const auto start = std::chrono::steady_clock::now();
+    // Asked before the frame takes the context: the tool may pick.
+    const int pressTarget = flip && !keepScene ? PartAPressWouldDrag() : -1;
     m_gl.SceneBegin();
-    const bool overlayOnTop = (keepScene || WholeFramesKeepScene()) && m_pTool;
-    const DragFrame drag = ChooseDragFrame(flip && !keepScene, overlayOnTop);
+    const DragFrame drag = ChooseDragFrame(flip && !keepScene, keepScene, pressTarget);
     if (drag == DragFrame::OverKept) {
         TakeLightFrame(flip);
         DrawOverDragScene(flip);
@@ -145,7 +146,8 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
 
     // A drag's scene is kept without the tool's overlay, and the overlay drawn
     // over it as over the overlays' kept scene.
-    const bool toolOnTop = (keepScene || (!light && WholeFramesKeepScene()) || drag == DragFrame::Keep) && m_pTool;
+    const bool keepsOverlayScene = (keepScene || (!light && WholeFramesKeepScene())) && m_pTool;
+    const bool toolOnTop = keepsOverlayScene || (drag == DragFrame::Keep && m_pTool);
     if (m_pTool) {
         const uint32_t magic = ToolMagic();
         // The brush circle follows the mouse: over a kept scene it goes with the overlay.
@@ -169,7 +171,7 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
         // Without the keep the tail still completes this frame.
         if (m_dragKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height()))
             m_dragPlan.Kept(leftOut);
-        DrawDragTail(leftOut);
+        DrawDragTail(leftOut, keepsOverlayScene);
     } else {
         DrawPartCurves();
         if (m_symShown && m_pGizmos)
@@ -186,6 +188,7 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
     m_dragPlan.FrameEnds(PartStamps());
     if (flip) {
         m_exactWanted = false;
+        ++m_wholeFramesShown;
         m_gl.Flip();
         FrameShown();
         NoteFrameShown(light, start);
@@ -194,30 +197,47 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
     ShowPartAndViewNames();
 }
 
-void CToyView::DrawDragTail(const std::vector<int>& parts)
+void CToyView::DrawDragTail(const std::vector<int>& parts, bool keepOverlayScene)
 {
     SetProjection();
     SetModelView();
     RotAxis();
     DrawPartsOverScene(parts);
+    // The local-shape tool's handle and curve go into the scene right after
+    // the parts, as in a whole frame, their depths written: drawn over the
+    // finished scene instead, their own pieces would not hide one another.
+    const bool toolInScene = m_pTool && ToolMagic() == toolmagic::kEditLocalShape;
+    if (toolInScene) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_LIGHTING);
+        glColor4f(1, 1, 1, 1);
+        glLineWidth(1);
+        m_pTool->Draw(this);
+    }
     DrawPartCurves();
     if (m_symShown && m_pGizmos)
         m_pGizmos->DrawSymmetryPlane(*this);
     glDisable(GL_BLEND);
-    DrawToolOverlay();
+    if (keepOverlayScene && m_sceneKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height()))
+        m_keptStaleParts.clear();
+    if (!toolInScene)
+        DrawToolOverlay();
 }
 
 void CToyView::DrawOverDragScene(bool flip)
 {
-    // The overlays' kept scene is not what is on screen any more.
+    // The overlays' kept scene is not what is on screen any more; where the
+    // tool draws overlays, the whole scene drawn here is kept for them again.
     m_sceneKeep.Forget();
     RestoreKeptScene(m_dragKeep);
-    DrawDragTail(m_dragPlan.LeftOut());
+    DrawDragTail(m_dragPlan.LeftOut(), WholeFramesKeepScene() && m_pTool);
     m_dragPlan.FrameEnds(PartStamps());
     if (flip) {
         m_gl.Flip();
         FrameShown();
-        ExactFrameToFollow();
+        // It looks as the exact frame: that one can wait for a longer pause.
+        ExactFrameToFollow(std::max(m_dragPauseMs, kKeptScenePauseMs));
     }
 }
 

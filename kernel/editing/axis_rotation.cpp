@@ -7,21 +7,18 @@ namespace {
 const double kPi = 3.14159265358979323846;
 const double kTiny = 1e-6;
 
-gomb::Pnt3 TurnX(const gomb::Pnt3& p, double a)
+gomb::Pnt3 TurnX(const gomb::Pnt3& p, double c, double s)
 {
-    double c = std::cos(a), s = std::sin(a);
     return gomb::Pnt3(p.x, p.y * c - p.z * s, p.y * s + p.z * c);
 }
 
-gomb::Pnt3 TurnY(const gomb::Pnt3& p, double a)
+gomb::Pnt3 TurnY(const gomb::Pnt3& p, double c, double s)
 {
-    double c = std::cos(a), s = std::sin(a);
     return gomb::Pnt3(p.x * c + p.z * s, p.y, -p.x * s + p.z * c);
 }
 
-gomb::Pnt3 TurnZ(const gomb::Pnt3& p, double a)
+gomb::Pnt3 TurnZ(const gomb::Pnt3& p, double c, double s)
 {
-    double c = std::cos(a), s = std::sin(a);
     return gomb::Pnt3(p.x * c - p.y * s, p.x * s + p.y * c, p.z);
 }
 
@@ -81,11 +78,25 @@ void GetRotAnglesToZAxis(const gomb::Pnt3& d, double& ax, double& ay)
 
 gomb::Pnt3 RotatePointAroundAxis(gomb::Pnt3 p, gomb::Pnt3 axis, double angle)
 {
+    return AxisTurn(axis, angle)(p);
+}
+
+AxisTurn::AxisTurn(const gomb::Pnt3& axis, double angle)
+{
     double ax = 0, ay = 0;
     GetRotAnglesToZAxis(axis, ax, ay);
-    gomb::Pnt3 q = TurnY(TurnX(p, ax), ay);
-    q = TurnZ(q, angle);
-    return TurnX(TurnY(q, -ay), -ax);
+    const double a[5] = {ax, ay, angle, -ay, -ax};
+    for (int i = 0; i < 5; ++i) {
+        m_c[i] = std::cos(a[i]);
+        m_s[i] = std::sin(a[i]);
+    }
+}
+
+gomb::Pnt3 AxisTurn::operator()(const gomb::Pnt3& p) const
+{
+    gomb::Pnt3 q = TurnY(TurnX(p, m_c[0], m_s[0]), m_c[1], m_s[1]);
+    q = TurnZ(q, m_c[2], m_s[2]);
+    return TurnX(TurnY(q, m_c[3], m_s[3]), m_c[4], m_s[4]);
 }
 
 void GetRotMatrixByAxis(double angle, const gomb::Pnt3& axis, gomb::MatX4& m)

@@ -74,7 +74,13 @@ bool OnTriangle(const Pnt3& a, const Pnt3& b, const Pnt3& c, const Pnt3& p)
 
 } // namespace
 
-bool FaceContactNormal(const TMeshBase& a, const TMeshBase& b, Pnt3& normal)
+namespace {
+
+// Calls visit(p0, p1, p2, on) for each face of a that holds `on` > 0 of b's
+// vertices in its plane, on or inside its sides; false for meshes it cannot
+// bin.
+template <class Visit>
+bool ForFacesHoldingB(const TMeshBase& a, const TMeshBase& b, Visit visit)
 {
     const int nva = a.GetVNum(), nvb = b.GetVNum();
     if (nvb == 0 || a.GetFNum() == 0)
@@ -90,8 +96,6 @@ bool FaceContactNormal(const TMeshBase& a, const TMeshBase& b, Pnt3& normal)
     if (!(across > 0) || !std::isfinite(across))
         return false;
     const VertexGrid grid(b, across / std::max(1.0, std::cbrt(double(nvb))));
-    int best = 0, total = 0;
-    Pnt3 corners[3];
     for (int f = 0; f < a.GetFNum(); ++f) {
         const int i0 = a.GetF(f).p(0), i1 = a.GetF(f).p(1), i2 = a.GetF(f).p(2);
         if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= nva || i1 >= nva || i2 >= nva)
@@ -115,6 +119,19 @@ bool FaceContactNormal(const TMeshBase& a, const TMeshBase& b, Pnt3& normal)
         }
         int on = 0;
         grid.Near(flo, fhi, [&](int v) { on += OnTriangle(p0, p1, p2, b.GetV(v).Pos()) ? 1 : 0; });
+        if (on > 0)
+            visit(p0, p1, p2, on);
+    }
+    return true;
+}
+
+} // namespace
+
+bool FaceContactNormal(const TMeshBase& a, const TMeshBase& b, Pnt3& normal)
+{
+    int best = 0, total = 0;
+    Pnt3 corners[3];
+    const bool binned = ForFacesHoldingB(a, b, [&](const Pnt3& p0, const Pnt3& p1, const Pnt3& p2, int on) {
         total += on;
         const Pnt3 n = (p1 - p0).Cross(p2 - p0);
         if (on > best && n.Magnitude() > 0) {
@@ -124,16 +141,30 @@ bool FaceContactNormal(const TMeshBase& a, const TMeshBase& b, Pnt3& normal)
             corners[1] = p1;
             corners[2] = p2;
         }
-    }
-    if (best == 0 || total < 3)
+    });
+    if (!binned || best == 0 || total < 3)
         return false;
     // b rests on that face: none of its vertices lies behind the face's plane
     // (a part laid over another as its copy does not).
     const int outside = ExactOrient3d(corners[0], corners[1], corners[2], corners[0] + normal);
-    for (int v = 0; v < nvb; ++v)
+    for (int v = 0; v < b.GetVNum(); ++v)
         if (ExactOrient3d(corners[0], corners[1], corners[2], b.GetV(v).Pos()) == -outside)
             return false;
     return outside != 0;
+}
+
+bool TouchNormal(const TMeshBase& a, const TMeshBase& b, Pnt3& normal)
+{
+    Pnt3 sum;
+    const bool binned = ForFacesHoldingB(a, b, [&](const Pnt3& p0, const Pnt3& p1, const Pnt3& p2, int on) {
+        const Pnt3 n = (p1 - p0).Cross(p2 - p0);
+        if (n.Magnitude() > 0)
+            sum += n * (on / n.Magnitude());
+    });
+    if (!binned || !(sum.Magnitude() > 1e-9))
+        return false;
+    normal = sum * (1.0 / sum.Magnitude());
+    return true;
 }
 
 } // namespace editing

@@ -114,21 +114,44 @@ bool MeshBoolOperator(TMeshBase& out, TMeshBase& meshA, TMeshBase& meshB, int si
     // Parts stacked face to face meet in a plane and do not cross: B pressed a
     // millionth, then ten millionths of its size into A across the face they
     // share crosses A cleanly, and the union differs by far less than it may.
-    Pnt3 normal;
-    if (sideMode != 0 || meshB.GetVNum() == 0 || !gomb::editing::FaceContactNormal(meshA, meshB, normal))
+    // Where B's sides run flush with A's (the same width), pressed B's walls
+    // lie in A's and nothing crosses cleanly: B is then also narrowed across
+    // the normal by a hair about its centre, leaving a ledge that wide. Where
+    // B rests on A along a line or a few corners (a cylinder lying on a box),
+    // A's faces may hold too few of B's vertices while B's faces hold A's: A
+    // is pressed into B the same ways after. Last, parts that only touch along
+    // a line or at a point are pressed together across the faces they touch.
+    if (sideMode != 0 || meshA.GetVNum() == 0 || meshB.GetVNum() == 0)
         return Fail();
-    const double size = Size(meshB);
-    for (const double step : {1e-6, 1e-5}) {
-        TMeshBase pressed = meshB;
-        for (int v = 0; v < pressed.GetVNum(); ++v)
-            pressed.GetV(v).Pos() -= normal * (step * size);
-        cvector<C3DLine> pressedA, pressedB;
-        if (UniteAsTheyLie(out, meshA, pressed, 0, pressedA, pressedB)) {
-            linesA = pressedA;
-            linesB = pressedB;
-            meshB.AverageLenCalculation();
-            return true;
-        }
+    for (const int route : {0, 1, 2, 3}) {
+        const bool pressB = route % 2 == 0;
+        TMeshBase& base = pressB ? meshA : meshB;
+        TMeshBase& moved = pressB ? meshB : meshA;
+        Pnt3 normal;
+        if (!(route < 2 ? gomb::editing::FaceContactNormal(base, moved, normal)
+                        : gomb::editing::TouchNormal(base, moved, normal)))
+            continue;
+        const double size = Size(moved);
+        Pnt3 centre;
+        for (int v = 0; v < moved.GetVNum(); ++v)
+            centre += moved.GetV(v).Pos();
+        centre = centre * (1.0 / moved.GetVNum());
+        for (const double narrow : {0.0, 1e-5})
+            for (const double step : {1e-6, 1e-5}) {
+                TMeshBase pressed = moved;
+                for (int v = 0; v < pressed.GetVNum(); ++v) {
+                    const Pnt3 d = pressed.GetV(v).Pos() - centre;
+                    pressed.GetV(v).Pos() -= normal * (step * size) + (d - normal * d.dotmultiple(normal)) * narrow;
+                }
+                cvector<C3DLine> pressedA, pressedB;
+                if (UniteAsTheyLie(out, pressB ? meshA : pressed, pressB ? pressed : meshB, 0, pressedA, pressedB)) {
+                    linesA = pressedA;
+                    linesB = pressedB;
+                    meshA.AverageLenCalculation();
+                    meshB.AverageLenCalculation();
+                    return true;
+                }
+            }
     }
     return Fail();
 }

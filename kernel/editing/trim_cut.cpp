@@ -22,8 +22,10 @@ namespace gomb {
 namespace {
 
 constexpr unsigned long kClosedMode = 4;
-// The band's ways, in the order tried: flat, zipper, 2, 4 and 8 pieces.
-constexpr int kBandWays = 5;
+// The ways of closing the trimmed opening: the band laid flat, the zipper, the
+// band in 2, 4 and 8 pieces, and the crossed faces split along the curve.
+constexpr int kWays = 6;
+constexpr int kSplitWay = 5;
 const char* const kCutFailed = "切割失败！";
 const char* const kRimFailed = "边界错误！";
 
@@ -103,6 +105,130 @@ void DropKeptIslands(const TMeshBase& m, cvector<int>& faceSide)
     for (int f = 0; f < nf; ++f)
         if (piece[f] >= 0 && meetsRemoved[piece[f]] && 20 * size[piece[f]] < size[largest])
             faceSide[f] = -1;
+}
+
+// Whether the face has no area to speak of (its corners on one line).
+bool Flat(const TMeshBase& m, const TFace& f)
+{
+    const Pnt3 a = m.GetV(f.p(0)).Pos(), e1 = m.GetV(f.p(1)).Pos() - a, e2 = m.GetV(f.p(2)).Pos() - a;
+    const double scale = std::max(e1.SquareMagnitude(), e2.SquareMagnitude());
+    return !(e1.Cross(e2).SquareMagnitude() > 1e-24 * scale * scale);
+}
+
+// A straight curve through a flat face leaves three of its points on one line
+// in one piece, and the piece's triangulation can lay a triangle on them. Such
+// a triangle a b c, b between a and c, and its neighbour c a d across the long
+// side become a b d and b c d (the same surface without the flat one); the
+// neighbour joins the split faces. False when a flat face has no neighbour
+// there or a few passes leave one.
+bool MendFlatFaces(TMeshBase& m, cvector<int>& split, std::vector<char>& isSplit)
+{
+    for (int pass = 0; pass < 4; ++pass) {
+        bool flat = false;
+        for (unsigned i = 0; i < split.size(); ++i) {
+            const int f = split[i];
+            if (!Flat(m, m.GetF(f)))
+                continue;
+            flat = true;
+            // The corner opposite the longest side lies between the other two.
+            int k = 0;
+            double longest = -1;
+            for (int j = 0; j < 3; ++j) {
+                const double d = (m.GetV(m.GetF(f).p((j + 1) % 3)).Pos() - m.GetV(m.GetF(f).p((j + 2) % 3)).Pos())
+                                     .SquareMagnitude();
+                if (d > longest) {
+                    longest = d;
+                    k = j;
+                }
+            }
+            const int b = m.GetF(f).p(k), c = m.GetF(f).p((k + 1) % 3), a = m.GetF(f).p((k + 2) % 3);
+            int g = -1, d = -1;
+            for (int h = 0; h < m.GetFNum() && g < 0; ++h)
+                for (int j = 0; j < 3; ++j)
+                    if (h != f && m.GetF(h).p(j) == a && m.GetF(h).p((j + 1) % 3) == c) {
+                        g = h;
+                        d = m.GetF(h).p((j + 2) % 3);
+                    }
+            if (g < 0 || d == b)
+                return false;
+            m.GetF(f).SetIndex(a, b, d);
+            m.GetF(g).SetIndex(b, c, d);
+            if (!isSplit[static_cast<size_t>(g)]) {
+                isSplit[static_cast<size_t>(g)] = 1;
+                split.push_back(g);
+            }
+        }
+        if (!flat)
+            return true;
+    }
+    for (unsigned i = 0; i < split.size(); ++i)
+        if (Flat(m, m.GetF(split[i])))
+            return false;
+    return true;
+}
+
+// The kept side cut exactly along the curve: each crossed face split where the
+// curve crosses it and its kept part triangulated, so the new rim is the curve
+// itself and no band is needed. Where the crossed faces are long (slivers
+// fanned from one corner, the tall sides of a prism), removing them whole
+// takes the kept rim far from the curve, and a band laid across that gap
+// either cuts across the surface or cannot be laid clear of it. Judged as a
+// band is (oriented, one rim more, nothing crossing near the curve, no face
+// without area). False, the mesh unchanged, otherwise.
+bool SplitAlongCurve(TMeshBase& m, const C3DSpline& spline, int rimsKept)
+{
+    // The split keeps the curve's left; the trim keeps its right, so the curve
+    // is walked the other way round: its surface lines in reverse order, each
+    // reversed.
+    C3DSpline reversed(spline);
+    reversed.lines.clear();
+    for (int k = static_cast<int>(spline.lines.size()) - 1; k >= 0; --k) {
+        const C3DLine& line = spline.lines[k];
+        C3DLine back;
+        back.Setcpt(line.Getcpt(1), 0);
+        back.Setcpt(line.Getcpt(0), 1);
+        back.Setcf(line.Getcf(1), 0);
+        back.Setcf(line.Getcf(0), 1);
+        for (int j = line.GetedgesCount() - 1; j >= 0; --j) {
+            back.Setedges(line.Getedges(j));
+            back.Setipt(line.Getipt(j));
+        }
+        for (int j = line.GetifsCount() - 1; j >= 0; --j)
+            back.Setifs(line.Getifs(j));
+        reversed.lines.push_back(back);
+    }
+    TMeshBase kept;
+    if (!m.SurfaceTrim(reversed, &kept) || kept.GetFNum() == 0)
+        return false;
+    // The split faces are those that are not a whole face of the part.
+    cvector<int> split;
+    std::vector<char> isSplit(static_cast<size_t>(kept.GetFNum()), 0);
+    for (int f = 0; f < kept.GetFNum(); ++f) {
+        TFace& face = kept.GetF(f);
+        face.GetSubMeshID() = 0;
+        const int src = SrcFaceID(face);
+        bool whole = guard::Valid(src, static_cast<unsigned>(m.GetFNum()));
+        for (int k = 0; whole && k < 3; ++k)
+            whole = (kept.GetV(face.p(k)).Pos() - m.GetV(m.GetF(src).p(k)).Pos()).SquareMagnitude() == 0;
+        if (!whole) {
+            split.push_back(f);
+            isSplit[static_cast<size_t>(f)] = 1;
+        }
+    }
+    if (split.empty() || !MendFlatFaces(kept, split, isSplit))
+        return false;
+    std::vector<char> near(static_cast<size_t>(kept.GetVNum()), 0);
+    for (unsigned i = 0; i < split.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            near[static_cast<size_t>(kept.GetF(split[i]).p(k))] = 1;
+    kept.CreateMeshEdges();
+    kept.ComputeNormals(false, true);
+    kept.SetBoundaryFlag(0, 0, 0);
+    if (rimsKept < 0 || cutcap::OpenRims(kept) != rimsKept + 1 || facefolds::AnyCrosses(kept, split) ||
+        !editing::SeamCrossesNothing(kept, near))
+        return false;
+    m = kept;
+    return true;
 }
 
 enum class Capped { Sealed, NoRim, Crossed };
@@ -261,9 +387,26 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
         }
         return true;
     };
+    // The ways in the order tried. Where the curve crosses faces much thinner
+    // than its own steps (slivers fanned from one corner, the tall sides of a
+    // prism), a band laid on the polyline cuts across the surface between its
+    // points, so the split along the curve comes first there; elsewhere last,
+    // where no band joins.
+    int crossings = 0;
+    for (unsigned k = 0; k < spline.lines.size(); ++k)
+        crossings += spline.lines[k].GetedgesCount();
+    const bool thinFaces = crossings > 4 * static_cast<int>(polyline.size());
+    int order[kWays];
+    for (int i = 0; i < kWays; ++i)
+        order[i] = thinFaces ? (i + kWays - 1) % kWays : i;
     bool joined = false;
-    for (int way = std::max(firstBand, 0); !joined && way < kBandWays; ++way) {
-        if (way == 0) {
+    for (int i = std::max(firstBand, 0); !joined && i < kWays; ++i) {
+        const int way = order[i];
+        if (way == kSplitWay) {
+            joined = SplitAlongCurve(*this, spline, rimsKept);
+            if (joined && Dot(WindingNormal(polyline), normal) < 0)
+                std::reverse(polyline.begin(), polyline.end());
+        } else if (way == 0) {
             TMeshBase flat;
             joined = trimband::FlatRing(kept, polyline, normal, flat) && join(flat);
             // The curve runs the way the band's rim does, as the zipper leaves it.
@@ -283,7 +426,7 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
                 std::reverse(polyline.begin(), polyline.end());
         }
         if (joined && bandUsed)
-            *bandUsed = way;
+            *bandUsed = i;
     }
     if (!joined)
         return false;
@@ -326,7 +469,7 @@ bool TMeshBase::CutMesh(C3DSpline& spline, Pnt3 viewDir)
         firstBand = bandUsed + 1;
         copy = *this;
         polyline.clear();
-        if (firstBand >= kBandWays || !copy.TrimMesh(spline, polyline, firstBand, &bandUsed)) {
+        if (firstBand >= kWays || !copy.TrimMesh(spline, polyline, firstBand, &bandUsed)) {
             platform::Message(kCutFailed);
             return false;
         }

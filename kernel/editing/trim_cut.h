@@ -13,14 +13,20 @@
 //   area vector (kernel/editing/trim_band.h); where the two loops seen that way
 //   cross, the two-loop zipper is tried instead, and where that fails too (a
 //   curve round a whole part), the band in 2, 4 or 8 pieces, each seen flat
-//   along its own area vector (the ways 0 to 4 in that order; the ways before
-//   `firstBand` are passed over, and the way taken is written to `bandUsed`).
-//   Kept faces get sub-mesh id 0 and keep their
-//   source face; band faces get source face -1. False, the mesh unchanged, for
+//   along its own area vector; last, the crossed faces are split exactly along
+//   the curve (the new rim is the curve's own crossings), with no band. Where
+//   the curve crosses more than 4 edges for each polyline point (faces far
+//   thinner than its steps: slivers fanned from a corner, tall prism sides)
+//   the split is tried first and the bands after it. `firstBand` passes over
+//   that many ways of the order, and the position of the way taken is written
+//   to `bandUsed`. Kept faces get sub-mesh id 0 and keep their source face;
+//   band faces get source face -1, split faces keep the face they came from.
+//   A flat triangle the split lays on three points of the curve in a line is
+//   turned into two with its neighbour. False, the mesh unchanged, for
 //   fewer than 4 control points or polyline points, a spline that is not closed
 //   or does not fit the mesh, a curve crossing the mesh's boundary, or no rim
-//   near the polyline, or when no band gives an
-//   oriented surface with one rim more than the mesh had whose band passes
+//   near the polyline, or when no way gives an
+//   oriented surface with one rim more than the mesh had whose new faces pass
 //   through no face. No messages.
 // CutMesh(spline, viewDir)
 //   Trims a copy, then seals the opening with a cap: the rim's polygon, seen

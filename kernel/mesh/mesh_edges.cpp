@@ -23,12 +23,19 @@ namespace gomb {
 namespace {
 
 // An edge as the look-up finds it: its ends as its first face has them, the
-// corner (3 × face + corner) that made it, and the edge made before it under
-// the same lower end (-1 for none). Numbered as the edges.
+// corner (3 × face + corner) that made it, and for each end the edge made
+// before it at that end (-1 for none). Numbered as the edges.
+//
+// Each vertex chains the edges at it, and a look-up walks the chain of the end
+// with fewer edges so far: the middle of a fan of many faces (the cap of a fine
+// cylinder, a polygon of a million corners cut into a fan) would otherwise be
+// walked once for each of its edges, a time that grows with their square.
 struct Link {
     int v[2];
     int corner;
-    int next;
+    int next[2];
+    // The chain slot of end x.
+    int& NextAt(int x) { return next[v[0] == x ? 0 : 1]; }
 };
 
 // The corners of a face joined to another by an edge (corners outside the
@@ -69,8 +76,8 @@ void TMeshBase::CreateMeshEdges()
     TFace* faces = m_faces.begin();
 
     ScratchArena arena(ScratchBytes(nv, nf));
-    // Per vertex: the last edge made under it as the lower end, and how many
-    // edges and faces it will list.
+    // Per vertex: the last edge made at it, and how many edges and faces it
+    // will list.
     int* latest = arena.Take<int>(size_t(nv));
     int* edgeCount = arena.Take<int>(size_t(nv));
     int* faceCount = arena.Take<int>(size_t(nv));
@@ -99,15 +106,18 @@ void TMeshBase::CreateMeshEdges()
             const int w = c[a == 2 ? 0 : a + 1];
             if (!guard::Valid(u, vn) || !guard::Valid(w, vn))
                 continue;
-            const int lower = std::min(u, w), upper = std::max(u, w);
-            int en = latest[lower];
-            while (en >= 0 && links[en].v[0] + links[en].v[1] - lower != upper)
-                en = links[en].next;
+            const bool fromU = edgeCount[u] <= edgeCount[w];
+            const int x = fromU ? u : w, y = fromU ? w : u;
+            int en = latest[x];
+            while (en >= 0 && links[en].v[0] + links[en].v[1] - x != y)
+                en = links[en].NextAt(x);
             if (en < 0) {
                 en = ne++;
-                links[en] = Link{{u, w}, 3 * f + a, latest[lower]};
+                // An edge from a vertex to itself is chained once.
+                links[en] = Link{{u, w}, 3 * f + a, {latest[u], u == w ? -1 : latest[w]}};
                 secondFace[en] = -1;
-                latest[lower] = en;
+                latest[u] = en;
+                latest[w] = en;
                 ++edgeCount[u];
                 ++edgeCount[w];
             } else {

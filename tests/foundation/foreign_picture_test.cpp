@@ -43,6 +43,7 @@ struct JpegOptions {
     unsigned restartInterval = 0;    // in MCUs
     int restartRows = 0;             // in MCU rows
     bool adobe = false;
+    bool arithmetic = false;         // arithmetic coding instead of Huffman tables
 };
 
 struct JpegSink {
@@ -99,6 +100,7 @@ std::string WriteJpeg(const PixelImage& img, const JpegOptions& o)
     c.restart_interval = o.restartInterval;
     c.restart_in_rows = o.restartRows;
     c.write_Adobe_marker = o.adobe ? TRUE : FALSE;
+    c.arith_code = o.arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&c, TRUE);
     std::vector<JSAMPLE> row(std::size_t(img.Width()) * unsigned(o.components));
     while (c.next_scanline < c.image_height) {
@@ -241,6 +243,9 @@ TEST(ForeignPictures, JpegsAsCamerasAndEditorsWriteThem)
         {"Adobe YCCK", with([](JpegOptions& o) { o.components = 4, o.stored = JCS_YCCK, o.adobe = true; })},
         {"Adobe YCCK progressive",
             with([](JpegOptions& o) { o.components = 4, o.stored = JCS_YCCK, o.adobe = true, o.progressive = true; })},
+        {"arithmetic-coded", with([](JpegOptions& o) { o.arithmetic = true; })},
+        {"arithmetic-coded progressive with restart markers",
+            with([](JpegOptions& o) { o.arithmetic = true, o.progressive = true, o.restartInterval = 2; })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,6 +279,16 @@ TEST(ForeignPictures, JpegsAsCamerasAndEditorsWriteThem)
             EXPECT_FALSE(Read(true, file.substr(0, keep), cut)) << "cut to " << keep << " bytes";
         }
     }
+
+    // Samples of 12 bits (medical and raw-photo tools) are more than the reader
+    // decodes: the frame header says so and the file is refused.
+    std::string twelve = WriteJpeg(src, JpegOptions());
+    const std::size_t frame = twelve.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    twelve[frame + 1] = '\xC1'; // extended sequential, the frame type of 12-bit files
+    twelve[frame + 4] = 12;
+    PixelImage got;
+    EXPECT_FALSE(Read(true, twelve, got));
 }
 
 TEST(ForeignPictures, PngsOfEveryColourTypeDepthAndTransparency)

@@ -1,6 +1,8 @@
 // The free-hand tool's stretching: a base loop laid on a part (a closed stroke,
 // or a thin loop around a line), a path stroke stood up on the part, and the
 // kernel's sweep that pulls the new piece out of the surface.
+#include "app/tools/deform/free_hand_stretch.h"
+
 #include <GL/gl.h>
 
 #include <cmath>
@@ -8,7 +10,7 @@
 #include "app/model/tool_document.h"
 #include "app/model/part_paint_copy.h"
 #include "app/tools/deform/axis_deform.h"
-#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/shared/f3d_default_action.h"
 #include "app/views/tool_view.h"
 #include "foundation/point_ops.h"
 #include "kernel/editing/axis_rotation.h"
@@ -34,96 +36,96 @@ void AddOnce(cvector<int>& list, int v)
 
 } // namespace
 
-void FFreeHandDrawToy::AfterStretch(int part, int mode, const partpaint::PaintBefore& paint)
+void FreeHandStretch::AfterStretch(int part, int mode, const partpaint::PaintBefore& paint)
 {
-    gomb::XSubToy& toy = m_pDoc->Model().subToys[part];
+    gomb::XSubToy& toy = m_tool.Document()->Model().subToys[part];
     toy.mesh3D.AverageELenValid = false;
     // The sweep gave the part new faces: the faces it kept show their paint
     // still, the new piece the part's colour.
-    partpaint::TransferPaintToNewMesh(*m_pDoc, toy.mesh3D, paint, toy.color);
-    gomb::cvector<bool> flags(unsigned(m_pDoc->Model().size()), false);
+    partpaint::TransferPaintToNewMesh(*m_tool.Document(), toy.mesh3D, paint, toy.color);
+    gomb::cvector<bool> flags(unsigned(m_tool.Document()->Model().size()), false);
     flags[part] = true;
-    const int keep = m_nSubMode;
-    m_nSubMode = mode;
-    RecordUndoStep(ModelRecord::Geometry, flags, false);
-    m_nSubMode = keep;
+    const int keep = m_tool.GetSubMode();
+    m_tool.SetSubMode(mode);
+    m_tool.RecordGeometryStep(flags);
+    m_tool.SetSubMode(keep);
 }
 
-void FFreeHandDrawToy::CommitLoopStretch(int, int)
+void FreeHandStretch::CommitLoopStretch(int, int)
 {
     // A stroke over no part (or after Alt navigation) has nothing to stretch.
-    if (m_strokeParts.size() == 0 || !DeformMesh(m_strokeParts[0]))
+    if (m_tool.StrokeParts().size() == 0 || !m_tool.DeformMesh(m_tool.StrokeParts()[0]))
         return;
-    const int part = m_strokeParts[0];
-    gomb::XSubToy& toy = m_pDoc->Model().subToys[part];
-    if (m_nDeformState == -1) {
-        if (!axisdeform::IsClosedStroke(m_stroke2D))
+    const int part = m_tool.StrokeParts()[0];
+    gomb::XSubToy& toy = m_tool.Document()->Model().subToys[part];
+    if (m_tool.DeformState() == -1) {
+        if (!axisdeform::IsClosedStroke(m_tool.Stroke2D()))
             return;
-        if (BuildStretchLoop(m_surfaceCurve, m_stroke2D, part)) {
-            m_nDeformState = 0;
-            toy.surfSpline = m_surfaceCurve;
-            m_nStretchState = part;
+        if (BuildStretchLoop(m_tool.SurfaceCurve(), m_tool.Stroke2D(), part)) {
+            m_tool.DeformState() = 0;
+            toy.surfSpline = m_tool.SurfaceCurve();
+            m_tool.StretchState() = part;
         } else {
             toy.surfSpline.Clear();
         }
         return;
     }
-    if (m_nDeformState != 0 || part != m_nStretchState)
+    if (m_tool.DeformState() != 0 || part != m_tool.StretchState())
         return;
-    if (!BuildLoopStretchPath(toy.surfSpline, part, m_stroke2D, m_stretchData)) {
-        m_stroke2D.clear();
-        m_stretchData.clear();
+    if (!BuildLoopStretchPath(toy.surfSpline, part, m_tool.Stroke2D(), m_tool.StretchData())) {
+        m_tool.Stroke2D().clear();
+        m_tool.StretchData().clear();
         return;
     }
-    toy.sweepPts = m_stretchData;
+    toy.sweepPts = m_tool.StretchData();
     gomb::TMeshBase swept;
     const partpaint::PaintBefore paint = partpaint::PaintOf(toy.mesh3D);
-    if (toy.Extrusion(swept, toy.surfSpline, m_stretchData, m_stroke2D)) {
-        m_nDeformState = -1;
+    if (toy.Extrusion(swept, toy.surfSpline, m_tool.StretchData(), m_tool.Stroke2D())) {
+        m_tool.DeformState() = -1;
         toy.surfSpline.Clear();
         AfterStretch(part, 29, paint);
     } else {
         // Loop and path were laid, but no sound piece could be swept along
         // them (a low arch, say): the part stays as it was, and says so.
         platform::Message(shape::kMsgFailed);
-        m_stroke2D.clear();
-        m_stretchData.clear();
+        m_tool.Stroke2D().clear();
+        m_tool.StretchData().clear();
         toy.sweepPts.clear();
     }
 }
 
-void FFreeHandDrawToy::DropStretchLoop()
+void FreeHandStretch::DropStretchLoop()
 {
     // The part carries the loop only for the path stroke that should follow;
     // once the gesture is left no path can use it, and it would stay drawn on
     // the part (and be saved with it).
-    if (m_pDoc && m_nSubMode == 29 && m_nDeformState == 0 && m_nStretchState >= 0
-        && m_nStretchState < m_pDoc->Model().size())
-        m_pDoc->Model().subToys[m_nStretchState].surfSpline.Clear();
-    m_nStretchState = -1;
+    if (m_tool.Document() && m_tool.GetSubMode() == 29 && m_tool.DeformState() == 0 && m_tool.StretchState() >= 0
+        && m_tool.StretchState() < m_tool.Document()->Model().size())
+        m_tool.Document()->Model().subToys[m_tool.StretchState()].surfSpline.Clear();
+    m_tool.StretchState() = -1;
 }
 
-void FFreeHandDrawToy::CommitLineStretch(int, int)
+void FreeHandStretch::CommitLineStretch(int, int)
 {
-    if (m_strokeParts.size() == 0 || !DeformMesh(m_strokeParts[0]))
+    if (m_tool.StrokeParts().size() == 0 || !m_tool.DeformMesh(m_tool.StrokeParts()[0]))
         return;
-    const int part = m_strokeParts[0];
-    gomb::XSubToy& toy = m_pDoc->Model().subToys[part];
-    const bool looped = BuildLineStretchLoop(m_stroke2D, part, m_surfaceCurve);
+    const int part = m_tool.StrokeParts()[0];
+    gomb::XSubToy& toy = m_tool.Document()->Model().subToys[part];
+    const bool looped = BuildLineStretchLoop(m_tool.Stroke2D(), part, m_tool.SurfaceCurve());
     if (looped)
-        toy.surfSpline = m_surfaceCurve;
+        toy.surfSpline = m_tool.SurfaceCurve();
     else
         toy.surfSpline.Clear();
-    if (!BuildLineStretchPath(toy.surfSpline, part, m_stroke2D, m_stretchData)) {
-        m_stroke2D.clear();
-        m_stretchData.clear();
+    if (!BuildLineStretchPath(toy.surfSpline, part, m_tool.Stroke2D(), m_tool.StretchData())) {
+        m_tool.Stroke2D().clear();
+        m_tool.StretchData().clear();
         toy.surfSpline.Clear();
         return;
     }
-    toy.sweepPts = m_stretchData;
+    toy.sweepPts = m_tool.StretchData();
     gomb::TMeshBase swept;
     const partpaint::PaintBefore paint = partpaint::PaintOf(toy.mesh3D);
-    if (toy.Extrusion_2(swept, toy.surfSpline, m_stretchData, m_stroke2D)) {
+    if (toy.Extrusion_2(swept, toy.surfSpline, m_tool.StretchData(), m_tool.Stroke2D())) {
         toy.extraMeshes.push_back(gomb::TMesh(swept));
         AfterStretch(part, 30, paint);
     } else {
@@ -131,16 +133,16 @@ void FFreeHandDrawToy::CommitLineStretch(int, int)
         // along which no sound piece could be swept say so.
         if (looped)
             platform::Message(shape::kMsgFailed);
-        m_stroke2D.clear();
-        m_stretchData.clear();
+        m_tool.Stroke2D().clear();
+        m_tool.StretchData().clear();
         toy.surfSpline.Clear();
         toy.sweepPts.clear();
     }
 }
 
-bool FFreeHandDrawToy::BuildStretchLoop(gomb::C3DSpline& out, cvector<CPoint>& stroke, int part)
+bool FreeHandStretch::BuildStretchLoop(gomb::C3DSpline& out, cvector<CPoint>& stroke, int part)
 {
-    gomb::TMesh* mesh = DeformMesh(part);
+    gomb::TMesh* mesh = m_tool.DeformMesh(part);
     if (!mesh)
         return false;
     // A pointer held still for a moment repeats its window point; two equal
@@ -169,10 +171,10 @@ bool FFreeHandDrawToy::BuildStretchLoop(gomb::C3DSpline& out, cvector<CPoint>& s
     cvector<Pnt3> pts;
     cvector<int> faces;
     for (int i = 0; i < int(stroke.size()); ++i) {
-        const int f = PickMeshFace(*mesh, stroke[i].x, stroke[i].y);
+        const int f = m_tool.PickFaceAt(*mesh, stroke[i].x, stroke[i].y);
         if (f < 0)
             return false;
-        pts.push_back(GetPointOnFace(*mesh, f, stroke[i].x, stroke[i].y));
+        pts.push_back(m_tool.PointOnFaceAt(*mesh, f, stroke[i].x, stroke[i].y));
         faces.push_back(f);
     }
     const int n = int(pts.size());
@@ -198,20 +200,20 @@ bool FFreeHandDrawToy::BuildStretchLoop(gomb::C3DSpline& out, cvector<CPoint>& s
     return true;
 }
 
-bool FFreeHandDrawToy::BuildLineStretchLoop(const cvector<CPoint>& stroke, int part, gomb::C3DSpline& out)
+bool FreeHandStretch::BuildLineStretchLoop(const cvector<CPoint>& stroke, int part, gomb::C3DSpline& out)
 {
-    gomb::TMesh* mesh = DeformMesh(part);
+    gomb::TMesh* mesh = m_tool.DeformMesh(part);
     if (!mesh || stroke.size() == 0)
         return false;
     const CPoint first = stroke[0], last = stroke[int(stroke.size()) - 1];
     Pnt3 A, B;
-    const int fA = PickMeshPoint(*mesh, A, first.x, first.y);
-    const int fB = PickMeshPoint(*mesh, B, last.x, last.y);
+    const int fA = m_tool.PickPointAt(*mesh, A, first.x, first.y);
+    const int fB = m_tool.PickPointAt(*mesh, B, last.x, last.y);
     if (fA < 0 || fB < 0)
         return false;
     mesh->AverageLenCalculation();
     const float w = float(0.125 * mesh->GetAverageELen());
-    const Pnt3 V = ViewDir();
+    const Pnt3 V = m_tool.ViewDirection();
     gomb::C3DSpline guide;
     guide.spline.AddCtrlPoint(A);
     guide.spline.AddCtrlPoint(B);
@@ -219,7 +221,7 @@ bool FFreeHandDrawToy::BuildLineStretchLoop(const cvector<CPoint>& stroke, int p
     guide.ctrlFaces.push_back(fB);
     guide.spline.ChangeMode(1);
     {
-        ModelSpaceScope scope(*m_pView);
+        ModelSpaceScope scope(m_tool.View());
         if (!guide.Draw(*mesh, V, false, true, 0))
             return false;
     }
@@ -274,7 +276,7 @@ bool FFreeHandDrawToy::BuildLineStretchLoop(const cvector<CPoint>& stroke, int p
         out.ctrlFaces.push_back(rightFaces[k]);
     }
     out.spline.ChangeMode(4);
-    ModelSpaceScope scope(*m_pView);
+    ModelSpaceScope scope(m_tool.View());
     if (!out.Draw(*mesh, V, true, true, 0)) {
         out.Clear();
         return false;
@@ -282,17 +284,17 @@ bool FFreeHandDrawToy::BuildLineStretchLoop(const cvector<CPoint>& stroke, int p
     return true;
 }
 
-bool FFreeHandDrawToy::BuildStretchPath(const gomb::C3DSpline& base, int part, const cvector<CPoint>& stroke,
+bool FreeHandStretch::BuildStretchPath(const gomb::C3DSpline& base, int part, const cvector<CPoint>& stroke,
     cvector<Pnt3>& out, bool snapToLoop)
 {
-    gomb::TMesh* mesh = DeformMesh(part);
+    gomb::TMesh* mesh = m_tool.DeformMesh(part);
     if (!mesh || stroke.size() <= 2)
         return false;
     out.clear();
     const CPoint first = stroke[0], last = stroke[int(stroke.size()) - 1];
     Pnt3 S, E;
     if (snapToLoop) {
-        const double pick = 2 * m_pView->m_pointRadius;
+        const double pick = 2 * m_tool.View().m_pointRadius;
         auto snap = [&](const CPoint& at, Pnt3& result) {
             cvector<int> faces;
             if (!PickFacesNearPoint(*mesh, faces, at.x, at.y))
@@ -307,7 +309,7 @@ bool FFreeHandDrawToy::BuildStretchPath(const gomb::C3DSpline& base, int part, c
         if (!snap(first, S) || !snap(last, E))
             return false;
     } else {
-        if (PickMeshPoint(*mesh, S, first.x, first.y) < 0 || PickMeshPoint(*mesh, E, last.x, last.y) < 0)
+        if (m_tool.PickPointAt(*mesh, S, first.x, first.y) < 0 || m_tool.PickPointAt(*mesh, E, last.x, last.y) < 0)
             return false;
     }
     const Pnt3 J = (E - S).Normalize();
@@ -325,12 +327,12 @@ bool FFreeHandDrawToy::BuildStretchPath(const gomb::C3DSpline& base, int part, c
             n += mesh->GetF(loopFaces[i]).Norm();
     n = n.Normalize();
     Pnt3 K = J.Cross(n).Normalize();
-    const Pnt3 V = ViewDir();
+    const Pnt3 V = m_tool.ViewDirection();
     cvector<Pnt3> path;
     {
-        ModelSpaceScope scope(*m_pView);
+        ModelSpaceScope scope(m_tool.View());
         for (int i = 0; i < int(stroke.size()); ++i)
-            path.push_back(m_pView->m_gl.Cvt2Dto3D(stroke[i].x, stroke[i].y, Pnt3(0, 0, 0)));
+            path.push_back(m_tool.View().m_gl.Cvt2Dto3D(stroke[i].x, stroke[i].y, Pnt3(0, 0, 0)));
     }
     const Pnt3 origin = path[0];
     for (int i = 0; i < int(path.size()); ++i)
@@ -382,28 +384,28 @@ bool FFreeHandDrawToy::BuildStretchPath(const gomb::C3DSpline& base, int part, c
     return true;
 }
 
-bool FFreeHandDrawToy::BuildLoopStretchPath(const gomb::C3DSpline& base, int part, const cvector<CPoint>& stroke,
+bool FreeHandStretch::BuildLoopStretchPath(const gomb::C3DSpline& base, int part, const cvector<CPoint>& stroke,
     cvector<Pnt3>& out)
 {
     return BuildStretchPath(base, part, stroke, out, true);
 }
 
-bool FFreeHandDrawToy::BuildLineStretchPath(const gomb::C3DSpline& base, int part, const cvector<CPoint>& stroke,
+bool FreeHandStretch::BuildLineStretchPath(const gomb::C3DSpline& base, int part, const cvector<CPoint>& stroke,
     cvector<Pnt3>& out)
 {
     return BuildStretchPath(base, part, stroke, out, false);
 }
 
-bool FFreeHandDrawToy::PickFacesNearPoint(gomb::TMeshBase& mesh, cvector<int>& faces, int x, int y)
+bool FreeHandStretch::PickFacesNearPoint(gomb::TMeshBase& mesh, cvector<int>& faces, int x, int y)
 {
     if (mesh.GetFNum() == 0)
         return false;
     faces.clear();
-    const Pnt3 V = ViewDir();
-    m_pView->BeginPicking(CPoint(x, y), 2 * m_pView->m_pointRadius);
+    const Pnt3 V = m_tool.ViewDirection();
+    m_tool.View().BeginPicking(CPoint(x, y), 2 * m_tool.View().m_pointRadius);
     selectsend::SendNamedFaces(mesh, [&](int f) { return IsSharpAngleOfTwoVert(mesh.GetF(f).Norm(), V); });
     cvector<int> hits;
-    m_pView->EndPickingOnView(hits);
+    m_tool.View().EndPickingOnView(hits);
     if (hits.size() == 0)
         return false;
     const int F0 = hits[0];
@@ -443,13 +445,13 @@ bool FFreeHandDrawToy::PickFacesNearPoint(gomb::TMeshBase& mesh, cvector<int>& f
     return faces.size() > 0;
 }
 
-bool FFreeHandDrawToy::SnapToSurfaceLine(gomb::TMeshBase& mesh, const cvector<int>& candidates, float pickSize,
+bool FreeHandStretch::SnapToSurfaceLine(gomb::TMeshBase& mesh, const cvector<int>& candidates, float pickSize,
     const gomb::C3DLine& line, Pnt3& out, int& face, int x, int y)
 {
     face = -1;
     if (candidates.size() == 0)
         return false;
-    const Pnt3 V = ViewDir();
+    const Pnt3 V = m_tool.ViewDirection();
     auto point = [](const Pnt3& p) {
         glBegin(GL_POINTS);
         glVertex3d(p.x, p.y, p.z);
@@ -457,13 +459,13 @@ bool FFreeHandDrawToy::SnapToSurfaceLine(gomb::TMeshBase& mesh, const cvector<in
     };
     // Crossings with other lines first.
     if (line.interp.size() > 0) {
-        m_pView->BeginPicking(CPoint(x, y), pickSize);
+        m_tool.View().BeginPicking(CPoint(x, y), pickSize);
         for (int i = 0; i < int(line.interp.size()); ++i) {
             glLoadName(GLuint(i));
             point(line.interp[i]);
         }
         cvector<int> hits;
-        m_pView->EndPicking(hits);
+        m_tool.View().EndPicking(hits);
         for (int i = 0; i < int(hits.size()); ++i) {
             const int k = hits[i];
             if (k >= 0 && k < int(line.interpinfid.size()) && IsInTheVarray(line.interpinfid[k], candidates)) {
@@ -474,12 +476,12 @@ bool FFreeHandDrawToy::SnapToSurfaceLine(gomb::TMeshBase& mesh, const cvector<in
         }
     }
     // Then the line's ends.
-    m_pView->BeginPicking(CPoint(x, y), pickSize);
+    m_tool.View().BeginPicking(CPoint(x, y), pickSize);
     for (int i = 0; i < 2; ++i) {
         glLoadName(GLuint(i));
         point(line.cpt[i]);
     }
-    const int end = m_pView->EndPicking();
+    const int end = m_tool.View().EndPicking();
     if (end == 0 || end == 1) {
         out = line.cpt[end];
         face = line.cf[end];
@@ -509,7 +511,7 @@ bool FFreeHandDrawToy::SnapToSurfaceLine(gomb::TMeshBase& mesh, const cvector<in
         eligible.push_back(ok);
     }
     eligible.push_back(cand(line.cf[1]) && faces(line.cf[1]));
-    m_pView->BeginPicking(CPoint(x, y), pickSize);
+    m_tool.View().BeginPicking(CPoint(x, y), pickSize);
     for (int i = 0; i + 1 < int(poly.size()); ++i) {
         if (!(eligible[i] || eligible[i + 1]) || (poly[i + 1] - poly[i]).SquareMagnitude() < 0.01)
             continue;
@@ -520,9 +522,9 @@ bool FFreeHandDrawToy::SnapToSurfaceLine(gomb::TMeshBase& mesh, const cvector<in
         glEnd();
     }
     cvector<int> pieces;
-    m_pView->EndPicking(pieces);
+    m_tool.View().EndPicking(pieces);
     // The surface point under the cursor.
-    int under = PickMeshFace(mesh, x, y);
+    int under = m_tool.PickFaceAt(mesh, x, y);
     if (under < 0) {
         for (int i = 0; i < int(candidates.size()) && under < 0; ++i)
             if (candidates[i] < mesh.GetFNum() && mesh.GetF(candidates[i]).IsBoundary())
@@ -532,7 +534,7 @@ bool FFreeHandDrawToy::SnapToSurfaceLine(gomb::TMeshBase& mesh, const cvector<in
     }
     if (under < 0)
         return false;
-    const Pnt3 P = GetPointOnFace(mesh, under, x, y);
+    const Pnt3 P = m_tool.PointOnFaceAt(mesh, under, x, y);
     double best = 1e6;
     int bestPiece = -1;
     Pnt3 bestPoint;

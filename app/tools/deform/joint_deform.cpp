@@ -294,12 +294,13 @@ bool BendRegions(gomb::TMeshBase& mesh, const cvector<int>& regionA, const cvect
     const Pnt3& bandStart, const Pnt3& bandEnd, const Pnt3& C, const Pnt3& axis, double angle,
     gomb::editing::MovedFacesCheck* check)
 {
+    const AxisTurn turn(axis, angle);
     return gomb::editing::MoveKeepingClear(mesh, Flags(mesh, regionA, regionB), [&] {
         for (int i = 0; i < int(regionA.size()); ++i) {
             if (!ValidVertex(mesh, regionA[i]))
                 continue;
             gomb::TVert& v = mesh.GetV(regionA[i]);
-            v.Pos() = C + RotatePointAroundAxis(v.Pos_Org() - C, axis, angle);
+            v.Pos() = C + turn(v.Pos_Org() - C);
         }
         const Pnt3 e = (bandEnd - bandStart).Normalize();
         const float l = float((bandEnd - bandStart).Magnitude());
@@ -307,7 +308,7 @@ bool BendRegions(gomb::TMeshBase& mesh, const cvector<int>& regionA, const cvect
             if (!ValidVertex(mesh, regionB[i]))
                 continue;
             gomb::TVert& v = mesh.GetV(regionB[i]);
-            const Pnt3 R = C + RotatePointAroundAxis(v.Pos_Org() - C, axis, angle);
+            const Pnt3 R = C + turn(v.Pos_Org() - C);
             float k = l > 0 ? float(std::fabs(Dot(v.Pos_Org() - bandEnd, e))) / l : 1.0f;
             if (k > 1.0f)
                 k = 1.0f;

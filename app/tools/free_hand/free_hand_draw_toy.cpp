@@ -6,6 +6,7 @@
 
 #include "app/model/doc_views.h"
 #include "app/model/tool_document.h"
+#include "app/tools/paint/free_hand_paint.h"
 #include "app/tools/sketch/sketch_symmetry.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
@@ -83,7 +84,7 @@ void FFreeHandDrawToy::Reset()
     m_fJointRadius = 0.0f;
     m_nFirstPickedToy = -1;
     m_nDraggedChild = -1;
-    DropStretchLoop();
+    FreeHandStretch(*this).DropStretchLoop();
     m_nDeformState = -1;
     m_nJointPick2 = -1;
     m_nJointPick = -1;
@@ -103,8 +104,9 @@ void FFreeHandDrawToy::Reset()
 
 void FFreeHandDrawToy::RecordUnreleasedEdit()
 {
-    if (m_bPainted && PaintedPart())
-        CommitPaint();
+    FreeHandPaint paint(*this);
+    if (m_bPainted && paint.PaintedPart())
+        paint.CommitPaint();
     m_bPainted = false;
     if (m_bFlattenStarted)
         OnFlattenLButtonUp();
@@ -117,6 +119,15 @@ void FFreeHandDrawToy::RecordUnreleasedEdit()
         m_contour.m_bChanged = false;
         RecordDeformStep(m_nFirstPickedToy);
     }
+}
+
+void FFreeHandDrawToy::StepRestored(int stepMode)
+{
+    // The picture placed for mapping belongs to the steps taken while it was
+    // placed: an undo back past the step that placed it must not leave it
+    // floating over the model (over nothing once the parts go too).
+    if (stepMode != 32 && m_pView)
+        m_pView->m_mapActive = false;
 }
 
 void FFreeHandDrawToy::ClearPickedParts()

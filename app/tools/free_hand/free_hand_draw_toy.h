@@ -20,10 +20,12 @@
 #include "app/tools/deform/contour_deform.h"
 #include "app/tools/deform/free_hand_axis.h"
 #include "app/tools/deform/free_hand_joint.h"
+#include "app/tools/deform/free_hand_stretch.h"
+#include "app/tools/paint/free_hand_paint.h"
 #include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/part_build/free_hand_sweep.h"
 #include "app/tools/part_build/part_build_tool.h"
-#include "app/tools/picture/picture_map_logic.h"
+#include "app/tools/picture/free_hand_picture.h"
 #include "app/tools/select/free_hand_divide.h"
 #include "app/tools/select/free_hand_select.h"
 #include "app/tools/shared/f3d_default_action.h"
@@ -43,10 +45,6 @@
 
 class QWidget;
 
-namespace partpaint {
-struct PaintBefore;
-}
-
 namespace gomb {
 class MatX4;
 class TMesh;
@@ -57,7 +55,8 @@ class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public
                          private AxisDeformTool, private PartBuildTool, private PrimitiveTool,
                          private SketchEditTool, private OutlineTool,
                          private SelectionTool, private SweepTool,
-                         private DivideTool, private JointTool {
+                         private DivideTool, private JointTool, private PaintTool,
+                         private PictureTool, private StretchTool {
 public:
     // Makes the option dialog of a sketch sub-mode (null when that sub-mode has
     // none): a modeless top-level window owned by the tool from then on. The
@@ -91,6 +90,10 @@ public:
     void SetView(ToolView* view) override;
     void Reset() override;
     void ApplyPendingMoves() override;
+    // The transformed part (with none picked, the part a press there picks),
+    // the part under the flattening brush, the part of a shown joint or of
+    // shown contour guides.
+    int PartAPressWouldChange(const CPoint& point) override;
     FreeHandToolOps* FreeHandOps() override { return this; }
     DocTool* DocOps() override { return this; }
 
@@ -146,7 +149,7 @@ public:
     void ShowSketchDialog(bool show);
     // A sketch dialog's OK or Cancel is done: the sketch and strokes go, the
     // view redraws with its tips page, and the dialog hides.
-    void EndSketchEdit();
+    void EndSketchEdit() override;
     QWidget* OptionDialog() const { return m_pOptionDlg; }
 
     // ---- picking
@@ -274,61 +277,16 @@ public:
     // The divide dialog's OK (edit) or Cancel (handed on to FreeHandDivide).
     void FinishDivideSketch(bool edit);
 
-    // ---- pictures over the model and dropped files (free_hand_picture.cpp)
-    // Sub-mode 32: a press starts an outline over the background picture, or the
-    // drag of the placed picture; a move extends the one or moves the other; the
-    // release maps the closed outline (or, with the sketch workflow, makes it a
-    // sketch whose dialog maps it).
-    void PictureMapButtonDown(int x, int y);
-    void PictureMapMouseMove(int x, int y);
-    void CommitPictureOutline();
-    // Maps the current sketch; false when there is no background picture.
-    bool MapPictureFromSketch();
-    // The sketch dialog's OK (map) or Cancel: back to sub-mode 32, the sketch
-    // and the stroke gone, the dialog hidden.
+    // ---- pictures over the model and dropped files (a family of its own,
+    // FreeHandPicture): the sketch dialog's OK (map) or Cancel, and a file
+    // dropped on the view at a window point (handed on).
     void FinishPictureSketch(bool map);
-    // A file dropped on the view at window point (x, y): a part library adds its
-    // parts there, a picture is placed over the model there (or becomes the
-    // background picture of an empty model); anything else, a directory, pipe or
-    // oversized file is refused without a word.
     void HandleDroppedFile(const std::string& path, int x, int y) override;
-    // Places a picture file over the model centred at the window point, one
-    // picture pixel a model unit; false, nothing changed, when it was not read.
-    bool DropPictureOnModel(const std::string& path, int x, int y);
-    // The double click of sub-mode 32: pastes the placed picture into the paint
-    // of the part under its outline, as one undo step; silent when it cannot.
-    void PasteMappedPicture(int x, int y);
 
-    // ---- painting: brush, fill, colour pick, line and shape paint, pencil lines
-    // (free_hand_paint.cpp, free_hand_paint_lines.cpp)
-    void BrushButtonDown(int x, int y);
-    void BrushMouseMove(int x, int y);
-    // Paints the brush stroke of the part being painted in the current colour.
-    bool ApplyBrushStroke();
-    // The brush's and the fill's button up: one paint undo step when something
-    // was painted.
-    void CommitPaint();
-    void FillButtonDown(int x, int y);
-    // Makes palette colour colourIndex the part's colour when more of its plain
-    // faces show it than show the part's colour.
-    bool UpdateBaseColorAfterFill(int part, int colourIndex) override;
-    void PickColorButtonDown(int x, int y);
-    void CommitLinePaint();
-    void CommitShapePaint();
-    // Lays the sketch on a part and paints it.
-    void LinePaintFromSketch();
-    // The sketch dialog of line and shape paint closes: OK paints, Cancel drops.
+    // ---- painting (a family of its own, FreeHandPaint)
+    // The sketch dialog of line and shape paint closes: OK paints, Cancel drops
+    // (handed on to FreeHandPaint).
     void FinishLinePaintSketch(bool paint);
-    // Turns a surface curve into the brush stroke of the part being painted.
-    bool StrokeFromSurfaceSpline(const gomb::C3DSpline& curve);
-    // Lays a window stroke on the part being painted as m_surfaceCurve.
-    bool LayPaintStroke(gomb::cvector<CPoint>& stroke);
-    // Paints m_surfaceCurve on the picked part as one undo step of the kind.
-    void PaintLaidStroke(ModelRecord kind);
-    void FreeLineButtonDown(int x, int y);
-    void FreeLineMouseMove(int x, int y);
-    // The pencil lines of every part's mesh.
-    void DrawFreeLines();
     // The part the current pencil line belongs to (-1 none).
     int m_nFreeLinePart = -1;
 
@@ -395,9 +353,9 @@ public:
     std::vector<std::array<ContourSplineRecord, 2>> m_contourMoves;
 
     // ---- deformations: contour, flattening and stretching
-    // (free_hand_contour.cpp, free_hand_stretch.cpp; the axis and joint
-    // deformations are families of their own, FreeHandAxisDeform and
-    // FreeHandJoint). What they share (free_hand_deformations.cpp):
+    // (free_hand_contour.cpp; the axis, joint and stretch deformations are
+    // families of their own, FreeHandAxisDeform, FreeHandJoint and
+    // FreeHandStretch). What they share (free_hand_deformations.cpp):
     // The main mesh of part, or null for an index outside the model.
     gomb::TMesh* DeformMesh(int part) override;
     // Forgets the deformed part and its per-vertex data (Reset calls it).
@@ -429,27 +387,6 @@ public:
     void OnFlattenLButtonDown(int x, int y);
     void OnFlattenMouseMove(int x, int y);
     void OnFlattenLButtonUp();
-    // Stretching (free_hand_stretch.cpp): the button-up commits of the loop and
-    // the line stretch, their base loops and paths, and the picks they snap with.
-    void CommitLoopStretch(int x, int y);
-    void CommitLineStretch(int x, int y);
-    // Takes from its part the base loop of a loop stretch that no path used.
-    void DropStretchLoop();
-    bool BuildStretchLoop(gomb::C3DSpline& out, gomb::cvector<CPoint>& stroke, int part);
-    bool BuildLineStretchLoop(const gomb::cvector<CPoint>& stroke, int part, gomb::C3DSpline& out);
-    bool BuildLoopStretchPath(const gomb::C3DSpline& base, int part, const gomb::cvector<CPoint>& stroke,
-        gomb::cvector<gomb::Pnt3>& out);
-    bool BuildLineStretchPath(const gomb::C3DSpline& base, int part, const gomb::cvector<CPoint>& stroke,
-        gomb::cvector<gomb::Pnt3>& out);
-    bool BuildStretchPath(const gomb::C3DSpline& base, int part, const gomb::cvector<CPoint>& stroke,
-        gomb::cvector<gomb::Pnt3>& out, bool snapToLoop);
-    bool PickFacesNearPoint(gomb::TMeshBase& mesh, gomb::cvector<int>& faces, int x, int y);
-    bool SnapToSurfaceLine(gomb::TMeshBase& mesh, const gomb::cvector<int>& candidates, float pickSize,
-        const gomb::C3DLine& line, gomb::Pnt3& out, int& face, int x, int y);
-    // The paint and the undo step of a stretched part, recorded under mode: the
-    // faces the sweep kept show the paint (as it was before the sweep) of the
-    // faces they came from.
-    void AfterStretch(int part, int mode, const partpaint::PaintBefore& paint);
     ContourDeformRecord m_contour;
 
     // Both views redraw: the flat view shows a new part's outline too.
@@ -541,22 +478,25 @@ private:
     void RefreshModelTree() override;
     void EndPressWithoutPreview();
 
-    // ---- picture mapping helpers (free_hand_picture.cpp)
-    // The background picture's frame; false when there is no background picture.
-    bool BackgroundFrame(picturemap::Frame& frame) const;
-    // Window points simplified and taken to the placed picture's plane (z 1000).
-    gomb::cvector<gomb::Pnt3> PictureOutlineOf(const gomb::cvector<CPoint>& window);
-    void StartPictureMapping(const gomb::cvector<gomb::Pnt3>& outline, const picturemap::Frame& frame);
-    void MakePictureSketch(const gomb::cvector<gomb::Pnt3>& outline);
-    // The scene texture a dropped picture is shown from, loaded from path; -1
-    // when the picture cannot be read.
-    int DroppedPictureTexture(const std::string& path);
+    // ---- what stretching, a family of its own (FreeHandStretch), takes besides
+    gomb::cvector<int>& StrokeParts() override { return m_strokeParts; }
+    int& StretchState() override { return m_nStretchState; }
+    gomb::cvector<gomb::Pnt3>& StretchData() override { return m_stretchData; }
 
-    // ---- painting helpers (free_hand_paint.cpp)
-    gomb::XSubToy* PaintedPart();
-    void StartBrushStroke(int x, int y, int face);
-    // The face under the cursor of the first part there, which becomes the
-    // painted part; -1 when Alt is down or no part's face is there.
-    int PickPaintFace(int x, int y);
-    void RecordPaintStep(const gomb::cvector<bool>& flags);
+    // ---- what the pictures, a family of their own (FreeHandPicture), take besides
+    bool Stroking() override { return m_bStroking; }
+    bool& StrokeClosed() override { return m_bStrokeClosed; }
+    const CPoint& CurrentPoint() override { return m_ptCur; }
+    const gomb::Pnt3& CurrentModelPoint() override { return m_ptCur3D; }
+
+    // ---- what painting, a family of its own (FreeHandPaint), takes besides
+    bool RepickPartAt(gomb::cvector<int>& list, int x, int y) override;
+    int PickFrontFaceInBoxAt(gomb::TMeshBase& mesh, int x, int y) override;
+    gomb::Pnt3 WindowPointOf(const gomb::Pnt3& model) override { return ModelToWindow(model); }
+    bool& Painted() override { return m_bPainted; }
+    gomb::Pnt3& PreviousModelPoint() override { return m_ptPrev3D; }
+    void RecordPaintStep(const gomb::cvector<bool>& flags) override;
+    void RecordPaintStepAndShow(const gomb::cvector<bool>& flags) override;
+    bool& FreeLineActive() override { return m_bFreeLineActive; }
+    int& FreeLinePart() override { return m_nFreeLinePart; }
 };

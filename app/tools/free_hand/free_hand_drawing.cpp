@@ -133,7 +133,7 @@ void FFreeHandDrawToy::Draw(CBaseView*)
     }
 
     DrawSketchFeedback();
-    DrawFreeLines();
+    FreeHandPaint(*this).DrawFreeLines();
     if (m_bCurvePreview)
         DrawCurvePreview();
     if (m_bMeshPreview)

@@ -26,6 +26,11 @@ bool FFreeHandDrawToy::PickPartAt(gomb::cvector<int>& list, int x, int y)
     return PickToys(list, x, y);
 }
 
+bool FFreeHandDrawToy::RepickPartAt(gomb::cvector<int>& list, int x, int y)
+{
+    return PickToys(list, x, y, false);
+}
+
 int FFreeHandDrawToy::PickFaceAt(gomb::TMeshBase& mesh, int x, int y)
 {
     return PickMeshFace(mesh, x, y);
@@ -74,6 +79,11 @@ void FFreeHandDrawToy::RecordGeometryStep(const gomb::cvector<bool>& flags)
 int FFreeHandDrawToy::PickFrontFaceAt(gomb::TMeshBase& mesh, int x, int y)
 {
     return PickAFaceOnMesh(*this, mesh, false, x, y);
+}
+
+int FFreeHandDrawToy::PickFrontFaceInBoxAt(gomb::TMeshBase& mesh, int x, int y)
+{
+    return PickAFaceOnMesh(*this, mesh, true, x, y);
 }
 
 gomb::Pnt3 FFreeHandDrawToy::PointOnFaceAt(gomb::TMeshBase& mesh, int face, int x, int y)

@@ -3,7 +3,9 @@
 // tool hands each on to a family made for it.
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 
+#include "app/tools/paint/free_hand_paint.h"
 #include "app/tools/part_build/free_hand_extrude.h"
+#include "app/tools/picture/free_hand_picture.h"
 #include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/part_build/free_hand_sweep.h"
 #include "app/tools/select/free_hand_divide.h"
@@ -40,6 +42,26 @@ void FFreeHandDrawToy::FinishDivideSketch(bool edit)
         FreeHandDivide(*this).OnOK();
     else
         FreeHandDivide(*this).OnCancel();
+}
+
+void FFreeHandDrawToy::FinishLinePaintSketch(bool paint)
+{
+    FreeHandPaint(*this).FinishLinePaintSketch(paint);
+}
+
+void FFreeHandDrawToy::FinishPictureSketch(bool map)
+{
+    FreeHandPicture(*this).FinishPictureSketch(map);
+}
+
+void FFreeHandDrawToy::AdjustMappedPicture(int x, int y)
+{
+    FreeHandPicture(*this).AdjustMappedPicture(x, y);
+}
+
+void FFreeHandDrawToy::HandleDroppedFile(const std::string& path, int x, int y)
+{
+    FreeHandPicture(*this).HandleDroppedFile(path, x, y);
 }
 
 void FFreeHandDrawToy::ApplyPendingMoves()

@@ -7,6 +7,9 @@
 #include "app/model/doc_views.h"
 #include "app/model/tool_document.h"
 #include "app/tools/deform/free_hand_axis.h"
+#include "app/tools/deform/free_hand_stretch.h"
+#include "app/tools/paint/free_hand_paint.h"
+#include "app/tools/picture/free_hand_picture.h"
 #include "app/tools/part_build/free_hand_extrude.h"
 #include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/shared/stroke_rules.h"
@@ -53,12 +56,12 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
         case 18: FreeHandSelection(*this).StartMerge(point.x, point.y); break;
         case 20: FreeHandJoint(*this).OnJointLButtonDown(point.x, point.y); break;
         case 21: OnContourLButtonDown(point.x, point.y); break;
-        case 22: BrushButtonDown(point.x, point.y); break;
-        case 24: FillButtonDown(point.x, point.y); break;
-        case 25: PickColorButtonDown(point.x, point.y); break;
+        case 22: FreeHandPaint(*this).BrushButtonDown(point.x, point.y); break;
+        case 24: FreeHandPaint(*this).FillButtonDown(point.x, point.y); break;
+        case 25: FreeHandPaint(*this).PickColorButtonDown(point.x, point.y); break;
         case 28: FreeHandAxisDeform(*this).StartAxisDeform(point.x, point.y); break;
-        case 31: FreeLineButtonDown(point.x, point.y); break;
-        case 32: PictureMapButtonDown(point.x, point.y); break;
+        case 31: FreeHandPaint(*this).FreeLineButtonDown(point.x, point.y); break;
+        case 32: FreeHandPicture(*this).PictureMapButtonDown(point.x, point.y); break;
         // Shapes dragged out from the press, and the mirror plane.
         case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 26: case 27: case 34:
             m_bPressed = true;
@@ -163,12 +166,12 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
         // or is committed when the pointer left it. The part it goes on to is
         // not painted before the next move.
         const int painted = m_nFirstPickedToy;
-        BrushMouseMove(point.x, point.y);
+        FreeHandPaint(*this).BrushMouseMove(point.x, point.y);
         m_pView->RenderPaintedPart(painted);
         break;
     }
-    case 31: FreeLineMouseMove(point.x, point.y); break;
-    case 32: PictureMapMouseMove(point.x, point.y); break;
+    case 31: FreeHandPaint(*this).FreeLineMouseMove(point.x, point.y); break;
+    case 32: FreeHandPicture(*this).PictureMapMouseMove(point.x, point.y); break;
     case 34: FreeHandSelection(*this).PreviewMirror(point.x, point.y); break;
     default:
         if (IsStrokeSubMode(m_nSubMode) && m_bStroking
@@ -243,29 +246,29 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
         case 21: OnContourLButtonUp(point.x, point.y); break;
         case 22:
             if (m_nFirstPickedToy >= 0)
-                CommitPaint();
+                FreeHandPaint(*this).CommitPaint();
             else
                 m_bPainted = false;
             break;
         case 24:
             if (m_nFirstPickedToy >= 0)
-                CommitPaint();
+                FreeHandPaint(*this).CommitPaint();
             break;
         case 23:
             if (m_nFirstPickedToy >= 0)
-                CommitLinePaint();
+                FreeHandPaint(*this).CommitLinePaint();
             break;
         case 26: case 27:
             if (m_bCurvePreview)
-                CommitShapePaint();
+                FreeHandPaint(*this).CommitShapePaint();
             else
                 EndPressWithoutPreview();
             break;
         case 28: FreeHandAxisDeform(*this).CommitAxisDeform(point.x, point.y); break;
-        case 29: CommitLoopStretch(point.x, point.y); break;
-        case 30: CommitLineStretch(point.x, point.y); break;
+        case 29: FreeHandStretch(*this).CommitLoopStretch(point.x, point.y); break;
+        case 30: FreeHandStretch(*this).CommitLineStretch(point.x, point.y); break;
         case 31: m_bFreeLineActive = false; break;
-        case 32: CommitPictureOutline(); break;
+        case 32: FreeHandPicture(*this).CommitPictureOutline(); break;
         case 34: FreeHandSelection(*this).CommitMirror(point.x, point.y); break;
         case 35: FreeHandExtrusion(*this).CommitExtrusion(); break;
         default: break;
@@ -303,7 +306,7 @@ void FFreeHandDrawToy::EndPressWithoutPreview()
 void FFreeHandDrawToy::OnLButtonDblClk(unsigned, const CPoint& point)
 {
     if (m_nSubMode == 32)
-        PasteMappedPicture(point.x, point.y);
+        FreeHandPicture(*this).PasteMappedPicture(point.x, point.y);
     m_ptPrev = point;
 }
 
@@ -363,7 +366,7 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
             } else if (m_nSubMode == 34) {
                 DropMirrorPreview();
             } else if (m_nSubMode == 29 && m_nDeformState == 0) {
-                DropStretchLoop();
+                FreeHandStretch(*this).DropStretchLoop();
                 m_nDeformState = -1;
                 m_pView->Render();
             }

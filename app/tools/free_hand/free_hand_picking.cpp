@@ -124,3 +124,28 @@ bool FFreeHandDrawToy::HitFacePlane(Pnt3& point, const Pnt3& a, const Pnt3& b, i
         onFace = true;
     return true;
 }
+
+int FFreeHandDrawToy::PartAPressWouldChange(const CPoint& point)
+{
+    if (!m_pDoc)
+        return -1;
+    const int parts = m_pDoc->Model().size();
+    auto part = [parts](int i) { return i >= 0 && i < parts ? i : -1; };
+    auto under = [&] {
+        gomb::cvector<int> hit;
+        return PickToys(hit, point.x, point.y) ? part(hit[0]) : -1;
+    };
+    const int state = m_pView->m_transformMode;
+    if (state >= 5 && state <= 7)
+        // A press off the handles picks the part under it; with one picked,
+        // the handles move that one.
+        return m_nFirstPickedToy >= 0 ? part(m_nFirstPickedToy) : under();
+    switch (m_nSubMode) {
+    case 16: return under();
+    // A shown joint (before or after a bend): a press on an end handle bends its part.
+    case 20: return m_nDeformState == 1 || m_nDeformState == 3 ? part(m_nDeformToy) : -1;
+    // Shown guides: a press on one of their points reshapes the part.
+    case 21: return m_nDeformState == 1 ? part(m_nFirstPickedToy) : -1;
+    default: return -1;
+    }
+}

@@ -62,3 +62,25 @@ void FFreeHandDrawToy::RefreshModelTree()
             if (tree->IsShown())
                 tree->UpdateModelTree();
 }
+
+void FFreeHandDrawToy::RecordPaintStep(const gomb::cvector<bool>& flags)
+{
+    // A paint step neither rebuilds the model tree nor renders here: the
+    // button-up dispatch draws both views afterwards.
+    if (!m_pDoc)
+        return;
+    StartUndoRecords();
+    auto* model = new gomb::XToyModelUndoRedoData;
+    gomb::cvector<bool> all(unsigned(m_pDoc->Model().size()), false);
+    for (unsigned i = 0; i < all.size() && i < flags.size(); ++i)
+        all[int(i)] = flags[int(i)];
+    m_pDoc->SetToysPaintUndoRedoData(model, all);
+    model->toolMode = m_nSubMode;
+    m_pDoc->UndoRecords().push_back(model);
+    m_pDoc->AddUndoRedoData();
+}
+
+void FFreeHandDrawToy::RecordPaintStepAndShow(const gomb::cvector<bool>& flags)
+{
+    RecordUndoStep(ModelRecord::Paint, flags, false);
+}

@@ -167,7 +167,7 @@ void FEditLocalShape::DeformAtHandle(int step, int x, int y)
         return;
     // A move that would make the part pass through itself is not taken; the
     // next one is measured from the last move taken, so the drag goes on from there.
-    if (!localshape::DeformAtHandle(*m_pTargetMesh, m_handle, m_fRadiusFactor, D, m_vertDistance)) {
+    if (!localshape::DeformAtHandle(*m_pTargetMesh, m_handle, m_fRadiusFactor, D, m_vertDistance, &m_clearCheck)) {
         m_bRefused = true;
         return;
     }
@@ -183,7 +183,8 @@ void FEditLocalShape::DeformAlongCurve(int step, int x, int y)
     if (!StepDisplacement(step, x, y, D))
         return;
     if (!localshape::DeformAlongCurve(*m_pTargetMesh, m_ctrlCurve, m_handle, m_nSelCtrlPoint,
-            platform::keystate::IsControlDown(), m_fRadiusFactor, D, m_vertDistance, m_nearestSegment)) {
+            platform::keystate::IsControlDown(), m_fRadiusFactor, D, m_vertDistance, m_nearestSegment,
+            &m_clearCheck)) {
         m_bRefused = true;
         return;
     }
@@ -223,6 +224,15 @@ void FEditLocalShape::PlaceHandleOnCtrlPoint(int i)
     m_handle.Set(m_ctrlCurve.GetCtrlPoint(i), normal, face);
     m_nSelCtrlPoint = i;
     ComputeCurveDistances();
+}
+
+int FEditLocalShape::PartAPressWouldChange(const CPoint&)
+{
+    const bool handleShown = (m_nState == 0 && m_handle.bValid)
+        || (m_nState == 1 && m_ctrlCurve.GetCtrlPointCount() > 0 && m_nSelCtrlPoint >= 0);
+    if (!handleShown || !m_pTargetMesh || !m_pDoc || m_nEditToy >= m_pDoc->Model().size())
+        return -1;
+    return m_nEditToy;
 }
 
 void FEditLocalShape::OnLButtonDown(unsigned flags, const CPoint& point)

@@ -22,6 +22,7 @@
 #include "app/views/tool_ops.h"
 #include "foundation/cvector.h"
 #include "kernel/curves/c3dspline.h"
+#include "kernel/editing/clear_moves.h"
 
 class CSpline3DControlDlg;
 
@@ -44,6 +45,8 @@ public:
     void SetView(ToolView*) override {}
     void Draw(CBaseView* view) override;
     void Reset() override;
+    // The part under a shown handle: a press on the handle pulls that part.
+    int PartAPressWouldChange(const CPoint& point) override;
 
     // LocalShapeToolOps: empties both stroke lists.
     void ClearWorkLists() override;
@@ -90,6 +93,9 @@ public:
     CSpline3DControlDlg* m_pCurveDlg = nullptr;
     gomb::cvector<int> m_nearestSegment;
     gomb::cvector<float> m_vertDistance;
+    // The check of the moves of a drag or of held keys: the faces the region
+    // leaves where they are binned once, not at every move.
+    gomb::editing::MovedFacesCheck m_clearCheck;
     float m_fRadiusFactor = localshape::kDefaultRadiusFactor;
     bool m_bModified = false;
     // A move of this drag or key press was refused (the part would have passed

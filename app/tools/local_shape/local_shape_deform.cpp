@@ -229,7 +229,8 @@ std::vector<char> RegionFlags(const TMeshBase& mesh, unsigned reach)
 
 } // namespace
 
-bool MoveRegion(TMeshBase& mesh, const cvector<float>& dist, float radius, const Pnt3& D)
+bool MoveRegion(TMeshBase& mesh, const cvector<float>& dist, float radius, const Pnt3& D,
+    gomb::editing::MovedFacesCheck* check)
 {
     const std::vector<char> region = RegionFlags(mesh, dist.size());
     // Normals this left on the mesh untouched since need work around the region only.
@@ -238,7 +239,7 @@ bool MoveRegion(TMeshBase& mesh, const cvector<float>& dist, float radius, const
             for (int v = 0; v < mesh.GetVNum() && v < int(dist.size()); ++v)
                 if (region[v])
                     mesh.GetV(v).Pos() += D * double(Weight(dist[v], radius));
-        }))
+        }, check))
         return false;
     if (normalsKept)
         gomb::ComputeMovedNormals(mesh, region, true, true);
@@ -249,7 +250,7 @@ bool MoveRegion(TMeshBase& mesh, const cvector<float>& dist, float radius, const
 }
 
 bool MoveRegionAlongCurve(TMeshBase& mesh, const cvector<float>& dist, const cvector<int>& segment, float radius,
-    const cvector<Pnt3>& sampleMoves)
+    const cvector<Pnt3>& sampleMoves, gomb::editing::MovedFacesCheck* check)
 {
     const std::vector<char> region = RegionFlags(mesh, std::min(dist.size(), segment.size()));
     if (!gomb::editing::MoveKeepingClear(mesh, region, [&] {
@@ -260,7 +261,7 @@ bool MoveRegionAlongCurve(TMeshBase& mesh, const cvector<float>& dist, const cve
                 const Pnt3 move = (sampleMoves[j] + sampleMoves[j + 1]) * 0.5;
                 mesh.GetV(v).Pos() += move * double(Weight(dist[v], radius));
             }
-        }))
+        }, check))
         return false;
     mesh.ComputeNormals(true, true);
     return true;
@@ -282,13 +283,14 @@ Pnt3 PointFromWeights(const TMeshBase& mesh, int face, const Pnt3& w)
     return mesh.GetV(f.p(0)).Pos() * w.x + mesh.GetV(f.p(1)).Pos() * w.y + mesh.GetV(f.p(2)).Pos() * w.z;
 }
 
-bool DeformAtHandle(TMeshBase& mesh, LocalShapeHandle& handle, float factor, const Pnt3& D, const cvector<float>& dist)
+bool DeformAtHandle(TMeshBase& mesh, LocalShapeHandle& handle, float factor, const Pnt3& D, const cvector<float>& dist,
+    gomb::editing::MovedFacesCheck* check)
 {
     if (!handle.bValid)
         return false;
     const Pnt3 weights = WeightsInFace(mesh, handle.nFace, handle.ptPos);
     const float radius = factor * float(mesh.GetAverageELen());
-    if (!MoveRegion(mesh, dist, radius, D))
+    if (!MoveRegion(mesh, dist, radius, D, check))
         return false;
     if (FaceInMesh(mesh, handle.nFace))
         handle.ptPos = PointFromWeights(mesh, handle.nFace, weights);
@@ -296,7 +298,8 @@ bool DeformAtHandle(TMeshBase& mesh, LocalShapeHandle& handle, float factor, con
 }
 
 bool DeformAlongCurve(TMeshBase& mesh, gomb::C3DSpline& curve, LocalShapeHandle& handle, int selected, bool moveAll,
-    float factor, const Pnt3& D, const cvector<float>& dist, const cvector<int>& segment)
+    float factor, const Pnt3& D, const cvector<float>& dist, const cvector<int>& segment,
+    gomb::editing::MovedFacesCheck* check)
 {
     const int n = curve.GetCtrlPointCount();
     if (!handle.bValid || selected < 0 || selected >= n)
@@ -324,7 +327,7 @@ bool DeformAlongCurve(TMeshBase& mesh, gomb::C3DSpline& curve, LocalShapeHandle&
         sampleMoves.push_back(after[j] - before[j]);
 
     const float radius = factor * float(mesh.GetAverageELen());
-    if (!MoveRegionAlongCurve(mesh, dist, segment, radius, sampleMoves))
+    if (!MoveRegionAlongCurve(mesh, dist, segment, radius, sampleMoves, check))
         return false;
 
     if (FaceInMesh(mesh, handle.nFace))

@@ -16,6 +16,9 @@ namespace gomb {
 class CSpline;
 class C3DSpline;
 class TMeshBase;
+namespace editing {
+class MovedFacesCheck;
+}
 } // namespace gomb
 
 // The handle of the point mode: a surface point with the normal of its face.
@@ -79,15 +82,19 @@ void ComputeCurveDistances(gomb::TMeshBase& mesh, gomb::C3DSpline& curve, gomb::
 
 // Moves every flagged vertex by w(dist) × D and recomputes the normals. False,
 // with nothing moved, when the moved faces would pass through (or fold onto)
-// the surface: a drag stops where it would break the part.
-bool MoveRegion(gomb::TMeshBase& mesh, const gomb::cvector<float>& dist, float radius, const gomb::Pnt3& D);
+// the surface: a drag stops where it would break the part. A drag hands the
+// same `check` to each of its moves: the faces the region leaves where they
+// are are then binned once, not at every move (the same answers).
+bool MoveRegion(gomb::TMeshBase& mesh, const gomb::cvector<float>& dist, float radius, const gomb::Pnt3& D,
+    gomb::editing::MovedFacesCheck* check = nullptr);
 
 // Moves every flagged vertex by w(dist) × the mean of the displacements of the two
 // ends of its nearest sample segment and recomputes the normals. A vertex without
 // a segment (it joined the region after the distances were taken) stays. False,
 // with nothing moved, as for MoveRegion.
 bool MoveRegionAlongCurve(gomb::TMeshBase& mesh, const gomb::cvector<float>& dist,
-    const gomb::cvector<int>& segment, float radius, const gomb::cvector<gomb::Pnt3>& sampleMoves);
+    const gomb::cvector<int>& segment, float radius, const gomb::cvector<gomb::Pnt3>& sampleMoves,
+    gomb::editing::MovedFacesCheck* check = nullptr);
 
 // The point with the given barycentric weights in a face of the mesh as it is now.
 gomb::Pnt3 PointFromWeights(const gomb::TMeshBase& mesh, int face, const gomb::Pnt3& weights);
@@ -102,13 +109,13 @@ gomb::Pnt3 WeightsInFace(const gomb::TMeshBase& mesh, int face, const gomb::Pnt3
 // the surface pass through itself.
 bool DeformAlongCurve(gomb::TMeshBase& mesh, gomb::C3DSpline& curve, LocalShapeHandle& handle, int selected,
     bool moveAll, float factor, const gomb::Pnt3& D, const gomb::cvector<float>& dist,
-    const gomb::cvector<int>& segment);
+    const gomb::cvector<int>& segment, gomb::editing::MovedFacesCheck* check = nullptr);
 
 // The point-mode move: the region moves by D and the handle point follows the
 // surface of its face. False, with nothing changed, when the move would make the
 // surface pass through itself.
 bool DeformAtHandle(gomb::TMeshBase& mesh, LocalShapeHandle& handle, float factor, const gomb::Pnt3& D,
-    const gomb::cvector<float>& dist);
+    const gomb::cvector<float>& dist, gomb::editing::MovedFacesCheck* check = nullptr);
 
 // Clears every vertex's mark word and visited flag.
 void ClearMarks(gomb::TMeshBase& mesh);

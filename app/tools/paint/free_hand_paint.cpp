@@ -2,16 +2,17 @@
 // the current colour along the cursor's path, the fill (24) floods the region
 // of one colour under the cursor and the colour pick (25) takes the colour
 // under the cursor. Every paint change is one undo step of the paint kind.
+#include "app/tools/paint/free_hand_paint.h"
+
 #include <cmath>
 
 #include "app/model/tool_document.h"
-#include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/paint/face_bary.h"
+#include "app/tools/paint/fill_base_colour.h"
 #include "app/tools/paint/paint_texels.h"
-#include "app/tools/shared/face_pick.h"
+#include "app/views/tool_view.h"
 #include "app/views/view_frame.h"
 #include "kernel/mesh/tmesh.h"
-#include "kernel/shape/undo_snapshots.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
 
@@ -50,46 +51,46 @@ bool Alt()
 
 } // namespace
 
-gomb::XSubToy* FFreeHandDrawToy::PaintedPart()
+gomb::XSubToy* FreeHandPaint::PaintedPart()
 {
-    if (!m_pDoc || m_nFirstPickedToy < 0 || m_nFirstPickedToy >= m_pDoc->Model().size())
+    if (!m_tool.Document() || m_tool.CurPickedPart() < 0 || m_tool.CurPickedPart() >= m_tool.Document()->Model().size())
         return nullptr;
-    return &m_pDoc->Model().subToys[m_nFirstPickedToy];
+    return &m_tool.Document()->Model().subToys[m_tool.CurPickedPart()];
 }
 
-void FFreeHandDrawToy::StartBrushStroke(int x, int y, int face)
+void FreeHandPaint::StartBrushStroke(int x, int y, int face)
 {
-    gomb::TMesh& mesh = m_pDoc->Model().subToys[m_nFirstPickedToy].mesh3D;
+    gomb::TMesh& mesh = m_tool.Document()->Model().subToys[m_tool.CurPickedPart()].mesh3D;
     // The brush's least radius follows the part's edges, which paint does not
     // move: measured once per stroke, not at every move.
     mesh.AverageLenCalculation();
     Pnt3 p;
-    GetSurfacePoint(p, face, mesh, x, y);
+    m_tool.SurfacePointAt(p, face, mesh, x, y);
     gomb::FreehandLine& line = mesh.GetTexPaint().brushLine;
     line.Clear();
     AppendPoint(line, p, face, -1, Bary(mesh, p, face));
-    m_ptPrev3D = p;
-    m_ptPrev = CPoint(x, y);
+    m_tool.PreviousModelPoint() = p;
+    m_tool.PreviousPoint() = CPoint(x, y);
 }
 
-int FFreeHandDrawToy::PickPaintFace(int x, int y)
+int FreeHandPaint::PickPaintFace(int x, int y)
 {
-    m_bPainted = false;
-    if (Alt() || !m_pDoc)
+    m_tool.Painted() = false;
+    if (Alt() || !m_tool.Document())
         return -1;
     gomb::cvector<int> picks;
-    if (!PickToys(picks, x, y))
+    if (!m_tool.PickPartAt(picks, x, y))
         return -1;
-    m_pickedToys = picks;
-    gomb::TMesh& mesh = m_pDoc->Model().subToys[m_pickedToys[0]].mesh3D;
-    const int face = PickAFaceOnMesh(*this, mesh, true, x, y);
+    m_tool.PickedParts() = picks;
+    gomb::TMesh& mesh = m_tool.Document()->Model().subToys[m_tool.PickedParts()[0]].mesh3D;
+    const int face = m_tool.PickFrontFaceInBoxAt(mesh, x, y);
     if (face < 0)
         return -1;
-    m_nFirstPickedToy = m_pickedToys[0];
+    m_tool.CurPickedPart() = m_tool.PickedParts()[0];
     return face;
 }
 
-void FFreeHandDrawToy::BrushButtonDown(int x, int y)
+void FreeHandPaint::BrushButtonDown(int x, int y)
 {
     const int face = PickPaintFace(x, y);
     if (face < 0)
@@ -98,55 +99,55 @@ void FFreeHandDrawToy::BrushButtonDown(int x, int y)
     ApplyBrushStroke();
 }
 
-void FFreeHandDrawToy::BrushMouseMove(int x, int y)
+void FreeHandPaint::BrushMouseMove(int x, int y)
 {
-    if (!m_pDoc || !platform::keystate::IsDown(platform::keystate::kLButton))
+    if (!m_tool.Document() || !platform::keystate::IsDown(platform::keystate::kLButton))
         return;
     // The press picked with fresh fingerprints; paint moves no vertex or face.
-    PickToys(m_pickedToys, x, y, false);
-    if (m_pickedToys.size() == 0) {
-        if (m_nFirstPickedToy > -1)
+    m_tool.RepickPartAt(m_tool.PickedParts(), x, y);
+    if (m_tool.PickedParts().size() == 0) {
+        if (m_tool.CurPickedPart() > -1)
             CommitPaint();
-        m_nFirstPickedToy = -1;
+        m_tool.CurPickedPart() = -1;
         return;
     }
-    if (m_pickedToys[0] != m_nFirstPickedToy) {
-        if (m_nFirstPickedToy > -1)
+    if (m_tool.PickedParts()[0] != m_tool.CurPickedPart()) {
+        if (m_tool.CurPickedPart() > -1)
             CommitPaint();
-        m_nFirstPickedToy = m_pickedToys[0];
-        gomb::TMesh& mesh = m_pDoc->Model().subToys[m_nFirstPickedToy].mesh3D;
-        const int face = PickAFaceOnMesh(*this, mesh, true, x, y);
+        m_tool.CurPickedPart() = m_tool.PickedParts()[0];
+        gomb::TMesh& mesh = m_tool.Document()->Model().subToys[m_tool.CurPickedPart()].mesh3D;
+        const int face = m_tool.PickFrontFaceInBoxAt(mesh, x, y);
         if (face >= 0)
             StartBrushStroke(x, y, face);
         return;
     }
 
-    gomb::TMesh& mesh = m_pDoc->Model().subToys[m_nFirstPickedToy].mesh3D;
+    gomb::TMesh& mesh = m_tool.Document()->Model().subToys[m_tool.CurPickedPart()].mesh3D;
     gomb::FreehandLine& line = mesh.GetTexPaint().brushLine;
-    const double threshold = 0.1 * m_fBrushUnit;
+    const double threshold = 0.1 * m_tool.BrushUnitLength();
     KeepLastPoint(line);
-    const int face = PickAFaceOnMesh(*this, mesh, true, x, y);
+    const int face = m_tool.PickFrontFaceInBoxAt(mesh, x, y);
     if (face < 0) {
         ApplyBrushStroke();
         return;
     }
     Pnt3 p;
-    GetSurfacePoint(p, face, mesh, x, y);
+    m_tool.SurfacePointAt(p, face, mesh, x, y);
     if (facebary::AddPathCrossings(mesh, line, p, face, [&](const Pnt3& q, int f, int edge, const Pnt3& bary) {
             AppendPoint(line, q, f, edge, bary);
         })) {
-        m_ptPrev3D = line.SurfacePts[int(line.SurfacePts.size()) - 1];
-        m_ptPrev = CPoint(x, y);
+        m_tool.PreviousModelPoint() = line.SurfacePts[int(line.SurfacePts.size()) - 1];
+        m_tool.PreviousPoint() = CPoint(x, y);
     }
-    if ((p - m_ptPrev3D).GetLength() > threshold) {
+    if ((p - m_tool.PreviousModelPoint()).GetLength() > threshold) {
         AppendPoint(line, p, face, -1, ClampBary(Bary(mesh, p, face)));
-        m_ptPrev3D = p;
-        m_ptPrev = CPoint(x, y);
+        m_tool.PreviousModelPoint() = p;
+        m_tool.PreviousPoint() = CPoint(x, y);
     }
     ApplyBrushStroke();
 }
 
-bool FFreeHandDrawToy::ApplyBrushStroke()
+bool FreeHandPaint::ApplyBrushStroke()
 {
     gomb::XSubToy* part = PaintedPart();
     if (!part)
@@ -154,71 +155,54 @@ bool FFreeHandDrawToy::ApplyBrushStroke()
     gomb::TMesh& mesh = part->mesh3D;
     if (!mesh.AverageELenValid)
         mesh.AverageLenCalculation();
-    double radius = m_nBrushSize * m_fBrushUnit * 0.5;
+    double radius = m_tool.BrushSize() * m_tool.BrushUnitLength() * 0.5;
     if (mesh.GetAverageELen() / 10 > radius)
         radius = mesh.GetAverageELen() / 10;
     mesh.GetTexPaint().brushRadius = radius;
 
-    const gomb::ColorI brush = painttexels::FromColorRef(m_pView->m_curColor);
-    m_pDoc->AddTexPaintColor(painttexels::PackedFromColorRef(m_pView->m_curColor));
+    const gomb::ColorI brush = painttexels::FromColorRef(m_tool.View().m_curColor);
+    m_tool.Document()->AddTexPaintColor(painttexels::PackedFromColorRef(m_tool.View().m_curColor));
 
     gomb::cvector<ColorFace> colorFaces;
     gomb::cvector<DrawFace> drawFaces;
     mesh.TexPaintDrawMesh(colorFaces, drawFaces);
-    if (painttexels::WriteStamp(mesh, m_pDoc->Scene(), m_pDoc->Palette(), colorFaces, drawFaces, brush))
-        m_bPainted = true;
+    if (painttexels::WriteStamp(mesh, m_tool.Document()->Scene(), m_tool.Document()->Palette(), colorFaces, drawFaces, brush))
+        m_tool.Painted() = true;
     return true;
 }
 
-void FFreeHandDrawToy::CommitPaint()
+void FreeHandPaint::CommitPaint()
 {
-    if (m_bPainted) {
+    if (m_tool.Painted()) {
         if (gomb::XSubToy* part = PaintedPart())
             part->mesh3D.GetTexPaint().brushLine.Clear();
         gomb::cvector<bool> flags;
-        if (m_pDoc && m_nFirstPickedToy >= 0) {
-            flags.resize(unsigned(m_pDoc->Model().size()), false);
-            flags[m_nFirstPickedToy] = true;
+        if (m_tool.Document() && m_tool.CurPickedPart() >= 0) {
+            flags.resize(unsigned(m_tool.Document()->Model().size()), false);
+            flags[m_tool.CurPickedPart()] = true;
         }
-        RecordPaintStep(flags);
+        m_tool.RecordPaintStep(flags);
     }
-    m_nFirstPickedToy = -1;
-    m_bPainted = false;
+    m_tool.CurPickedPart() = -1;
+    m_tool.Painted() = false;
 }
 
-void FFreeHandDrawToy::RecordPaintStep(const gomb::cvector<bool>& flags)
-{
-    // A paint step neither rebuilds the model tree nor renders here: the
-    // button-up dispatch draws both views afterwards.
-    if (!m_pDoc)
-        return;
-    StartUndoRecords();
-    auto* model = new gomb::XToyModelUndoRedoData;
-    gomb::cvector<bool> all(unsigned(m_pDoc->Model().size()), false);
-    for (unsigned i = 0; i < all.size() && i < flags.size(); ++i)
-        all[int(i)] = flags[int(i)];
-    m_pDoc->SetToysPaintUndoRedoData(model, all);
-    model->toolMode = m_nSubMode;
-    m_pDoc->UndoRecords().push_back(model);
-    m_pDoc->AddUndoRedoData();
-}
-
-void FFreeHandDrawToy::FillButtonDown(int x, int y)
+void FreeHandPaint::FillButtonDown(int x, int y)
 {
     const int face = PickPaintFace(x, y);
     if (face < 0)
         return;
-    gomb::TMesh& mesh = m_pDoc->Model().subToys[m_nFirstPickedToy].mesh3D;
-    const int newIndex = m_pDoc->AddTexPaintColor(painttexels::PackedFromColorRef(m_pView->m_curColor));
+    gomb::TMesh& mesh = m_tool.Document()->Model().subToys[m_tool.CurPickedPart()].mesh3D;
+    const int newIndex = m_tool.Document()->AddTexPaintColor(painttexels::PackedFromColorRef(m_tool.View().m_curColor));
 
     Pnt3 p;
-    GetSurfacePoint(p, face, mesh, x, y);
+    m_tool.SurfacePointAt(p, face, mesh, x, y);
     int block = 0;
     const CPoint seedTexel = mesh.GetFillSeed(face, p, block);
     gomb::ColorI old;
-    if (!painttexels::ReadFaceTexel(mesh, m_pDoc->Scene(), face, block, seedTexel, old))
+    if (!painttexels::ReadFaceTexel(mesh, m_tool.Document()->Scene(), face, block, seedTexel, old))
         return;
-    const int oldIndex = m_pDoc->AddTexPaintColor(
+    const int oldIndex = m_tool.Document()->AddTexPaintColor(
         0xFF000000u | std::uint32_t(old.r) << 16 | std::uint32_t(old.g) << 8 | std::uint32_t(old.b));
     if (oldIndex == newIndex)
         return;
@@ -227,44 +211,32 @@ void FFreeHandDrawToy::FillButtonDown(int x, int y)
     seed.face = face;
     seed.blockIdx = block;
     seed.seeds.push_back(seedTexel);
-    gomb::cvector<gomb::ColorI> palette = painttexels::PaletteTexels(m_pDoc->Palette());
-    if (mesh.TexPaintFillMesh(palette, seed, newIndex, oldIndex, m_pDoc->Scene())) {
-        UpdateBaseColorAfterFill(m_nFirstPickedToy, newIndex);
-        m_bPainted = true;
+    gomb::cvector<gomb::ColorI> palette = painttexels::PaletteTexels(m_tool.Document()->Palette());
+    if (mesh.TexPaintFillMesh(palette, seed, newIndex, oldIndex, m_tool.Document()->Scene())) {
+        UpdateBaseColorAfterFill(*m_tool.Document(), m_tool.CurPickedPart(), newIndex);
+        m_tool.Painted() = true;
     }
 }
 
-bool FFreeHandDrawToy::UpdateBaseColorAfterFill(int part, int colourIndex)
+void FreeHandPaint::PickColorButtonDown(int x, int y)
 {
-    if (!m_pDoc || part < 0 || part >= m_pDoc->Model().size())
-        return false;
-    gomb::XSubToy& toy = m_pDoc->Model().subToys[part];
-    const int base = m_pDoc->AddTexPaintColor(painttexels::PackedFromColorRef(toy.color));
-    if (!painttexels::FillOutnumbersBase(toy.mesh3D, colourIndex, base))
-        return false;
-    toy.color = painttexels::ToColorRef(painttexels::PaletteColour(m_pDoc->Palette(), colourIndex));
-    return true;
-}
-
-void FFreeHandDrawToy::PickColorButtonDown(int x, int y)
-{
-    if (!m_pDoc)
+    if (!m_tool.Document())
         return;
-    std::uint32_t colour = std::uint32_t(m_pView->GetPixelColor(x, y));
+    std::uint32_t colour = std::uint32_t(m_tool.View().GetPixelColor(x, y));
     gomb::cvector<int> picks;
-    if (PickToys(picks, x, y)) {
-        gomb::TMesh& mesh = m_pDoc->Model().subToys[picks[0]].mesh3D;
+    if (m_tool.PickPartAt(picks, x, y)) {
+        gomb::TMesh& mesh = m_tool.Document()->Model().subToys[picks[0]].mesh3D;
         Pnt3 p;
-        const int face = PickMeshPoint(mesh, p, x, y);
+        const int face = m_tool.PickPointAt(mesh, p, x, y);
         if (face >= 0) {
             int block = 0;
             const CPoint t = mesh.GetFillSeed(face, p, block);
             gomb::ColorI texel;
-            if (painttexels::ReadFaceTexel(mesh, m_pDoc->Scene(), face, block, t, texel))
+            if (painttexels::ReadFaceTexel(mesh, m_tool.Document()->Scene(), face, block, t, texel))
                 colour = painttexels::ToColorRef(texel);
         }
     }
-    m_pView->m_curColor = colour;
-    if (m_pView->m_pFrame)
-        m_pView->m_pFrame->SetPaletteButtonColour(colour);
+    m_tool.View().m_curColor = colour;
+    if (m_tool.View().m_pFrame)
+        m_tool.View().m_pFrame->SetPaletteButtonColour(colour);
 }

@@ -2,13 +2,15 @@
 // heart outline (26, 27) painted as a band as wide as the brush, at once or
 // after the sketch was edited; and the pencil lines (31) that follow the cursor
 // over a part and stay with its mesh without changing a texel.
+#include "app/tools/paint/free_hand_paint.h"
+
 #include <GL/gl.h>
 
 #include "app/model/tool_document.h"
-#include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/paint/face_bary.h"
-#include "app/tools/shared/face_pick.h"
 #include "app/tools/shared/surface_stroke.h"
+#include "app/tools/sketch/sketch_curve.h"
+#include "app/views/tool_view.h"
 #include "kernel/geometry/polyline_simplify.h"
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/sketch_polyline.h"
@@ -60,21 +62,21 @@ void AppendPencilPoint(gomb::FreehandLine& line, const gomb::TMeshBase& mesh, co
 
 // ------------------------------------------------------------------ curve and shape paint
 
-bool FFreeHandDrawToy::LayPaintStroke(gomb::cvector<CPoint>& stroke)
+bool FreeHandPaint::LayPaintStroke(gomb::cvector<CPoint>& stroke)
 {
     // Followed along the stroke on the part, or the loop around it where a
     // point of the stroke misses the part.
-    return StrokeToSurfaceCurve(m_nFirstPickedToy, stroke, m_surfaceCurve, SurfaceStroke::kFollow);
+    return m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), stroke, m_tool.SurfaceCurve(), SurfaceStroke::kFollow);
 }
 
-void FFreeHandDrawToy::CommitLinePaint()
+void FreeHandPaint::CommitLinePaint()
 {
-    if (!m_pDoc || m_stroke3D.size() < 3)
+    if (!m_tool.Document() || m_tool.Stroke3D().size() < 3)
         return;
-    if (m_pView->m_advanceFun) {
-        const double p = GetPixelLength();
+    if (m_tool.View().m_advanceFun) {
+        const double p = m_tool.PixelLength();
         gomb::cvector<Pnt3> simple, even;
-        SimplifyPolyLine(m_stroke3D, simple, 10 * p);
+        SimplifyPolyLine(m_tool.Stroke3D(), simple, 10 * p);
         UniformPolyLine(simple, even, 80 * p);
         gomb::CSpline spline;
         spline.ChangeMode(1);
@@ -85,97 +87,94 @@ void FFreeHandDrawToy::CommitLinePaint()
         if (even.size() < 2)
             return;
         spline.SetCtrlPointArr(even);
-        m_sketch.Reset();
-        m_sketch.SetSketch(spline, kCurveSketch, false);
-        m_sketch.RebuildPolyLines();
-        m_nSketchSubMode = 23;
-        ShowSketchDialog(true);
-        m_nSubMode = 11;
-        RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
+        m_tool.EditedSketch().Reset();
+        m_tool.EditedSketch().SetSketch(spline, kCurveSketch, false);
+        m_tool.EditedSketch().RebuildPolyLines();
+        m_tool.KeepSketchIn(23);
         return;
     }
-    if (!LayPaintStroke(m_stroke2D))
+    if (!LayPaintStroke(m_tool.Stroke2D()))
         return;
-    PaintLaidStroke(ModelRecord::Paint);
-    m_nFirstPickedToy = -1;
-    m_bPainted = false;
+    PaintLaidStroke(false);
+    m_tool.CurPickedPart() = -1;
+    m_tool.Painted() = false;
 }
 
-void FFreeHandDrawToy::CommitShapePaint()
+void FreeHandPaint::CommitShapePaint()
 {
     gomb::CSpline spline;
     spline.ChangeMode(4);
-    const int last = int(m_previewCurve.size()) - 1;
+    const int last = int(m_tool.PreviewCurve().size()) - 1;
     for (int i = 0; i < last; i += 8)
-        spline.AddCtrlPoint(m_previewCurve[i]);
-    m_sketch.Reset();
-    m_sketch.SetSketch(spline, kOutlineSketch, false);
-    m_sketch.RebuildPolyLines();
-    if (m_pView->m_advanceFun) {
-        m_nSketchSubMode = m_nSubMode;
-        ShowSketchDialog(true);
-        m_nSubMode = 11;
-        RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
+        spline.AddCtrlPoint(m_tool.PreviewCurve()[i]);
+    m_tool.EditedSketch().Reset();
+    m_tool.EditedSketch().SetSketch(spline, kOutlineSketch, false);
+    m_tool.EditedSketch().RebuildPolyLines();
+    if (m_tool.View().m_advanceFun) {
+        m_tool.KeepSketchIn(m_tool.GetSubMode());
     } else {
         LinePaintFromSketch();
-        m_nFirstPickedToy = -1;
+        m_tool.CurPickedPart() = -1;
     }
-    m_bCurvePreview = false;
-    m_bPressed = false;
+    m_tool.CurvePreview() = false;
+    m_tool.Pressed() = false;
 }
 
-void FFreeHandDrawToy::LinePaintFromSketch()
+void FreeHandPaint::LinePaintFromSketch()
 {
-    if (!m_pDoc)
+    if (!m_tool.Document())
         return;
     gomb::cvector<Pnt3> points;
-    m_sketch.GetPolyLinePoints(points);
+    m_tool.EditedSketch().GetPolyLinePoints(points);
     gomb::cvector<CPoint> window;
     for (int i = 0; i < int(points.size()); ++i) {
-        const Pnt3 w = ModelToWindow(points[i]);
+        const Pnt3 w = m_tool.WindowPointOf(points[i]);
         window.push_back(CPoint(int(w.x), int(w.y)));
     }
-    if (m_nFirstPickedToy < 0) {
+    if (m_tool.CurPickedPart() < 0) {
         // The last control point over a part decides.
-        const gomb::cvector<Pnt3>& ctrl = m_sketch.m_spline.GetCtrlPointArr();
+        const gomb::cvector<Pnt3>& ctrl = m_tool.EditedSketch().m_spline.GetCtrlPointArr();
         for (int i = 0; i < int(ctrl.size()); ++i) {
-            const Pnt3 w = ModelToWindow(ctrl[i]);
+            const Pnt3 w = m_tool.WindowPointOf(ctrl[i]);
             gomb::cvector<int> picks;
-            if (PickToys(picks, int(w.x), int(w.y)))
-                m_nFirstPickedToy = picks[0];
+            if (m_tool.PickPartAt(picks, int(w.x), int(w.y)))
+                m_tool.CurPickedPart() = picks[0];
         }
     }
-    if (m_nFirstPickedToy == -1 || window.size() < 4)
+    if (m_tool.CurPickedPart() == -1 || window.size() < 4)
         return;
     if (!LayPaintStroke(window))
         return;
-    PaintLaidStroke(ModelRecord::Geometry);
+    PaintLaidStroke(true);
 }
 
-void FFreeHandDrawToy::PaintLaidStroke(ModelRecord kind)
+void FreeHandPaint::PaintLaidStroke(bool asGeometry)
 {
-    StrokeFromSurfaceSpline(m_surfaceCurve);
+    StrokeFromSurfaceSpline(m_tool.SurfaceCurve());
     if (gomb::XSubToy* part = PaintedPart())
         part->mesh3D.AverageLenCalculation();
     ApplyBrushStroke();
-    gomb::cvector<bool> flags(unsigned(m_pDoc->Model().size()), false);
-    if (m_nFirstPickedToy >= 0 && m_nFirstPickedToy < int(flags.size()))
-        flags[m_nFirstPickedToy] = true;
-    RecordUndoStep(kind, flags, false);
+    gomb::cvector<bool> flags(unsigned(m_tool.Document()->Model().size()), false);
+    if (m_tool.CurPickedPart() >= 0 && m_tool.CurPickedPart() < int(flags.size()))
+        flags[m_tool.CurPickedPart()] = true;
+    if (asGeometry)
+        m_tool.RecordGeometryStep(flags);
+    else
+        m_tool.RecordPaintStepAndShow(flags);
 }
 
-void FFreeHandDrawToy::FinishLinePaintSketch(bool paint)
+void FreeHandPaint::FinishLinePaintSketch(bool paint)
 {
-    if (IsLinePaintMode(m_nSketchSubMode)) {
-        m_nSubMode = m_nSketchSubMode;
+    if (IsLinePaintMode(m_tool.SketchSubMode())) {
+        m_tool.SetSubMode(m_tool.SketchSubMode());
         if (paint)
             LinePaintFromSketch();
-        m_nFirstPickedToy = -1;
+        m_tool.CurPickedPart() = -1;
     }
-    EndSketchEdit();
+    m_tool.EndSketchEdit();
 }
 
-bool FFreeHandDrawToy::StrokeFromSurfaceSpline(const gomb::C3DSpline& curve)
+bool FreeHandPaint::StrokeFromSurfaceSpline(const gomb::C3DSpline& curve)
 {
     gomb::XSubToy* part = PaintedPart();
     if (!part)
@@ -206,74 +205,74 @@ bool FFreeHandDrawToy::StrokeFromSurfaceSpline(const gomb::C3DSpline& curve)
 
 // ------------------------------------------------------------------ pencil lines
 
-void FFreeHandDrawToy::FreeLineButtonDown(int x, int y)
+void FreeHandPaint::FreeLineButtonDown(int x, int y)
 {
-    if (!m_pDoc)
+    if (!m_tool.Document())
         return;
     gomb::cvector<int> picks;
-    if (!PickToys(picks, x, y))
+    if (!m_tool.PickPartAt(picks, x, y))
         return;
-    m_pickedToys = picks;
+    m_tool.PickedParts() = picks;
     const int part = picks[0];
-    gomb::TMesh& mesh = m_pDoc->Model().subToys[part].mesh3D;
-    const int face = PickAFaceOnMesh(*this, mesh, true, x, y);
+    gomb::TMesh& mesh = m_tool.Document()->Model().subToys[part].mesh3D;
+    const int face = m_tool.PickFrontFaceInBoxAt(mesh, x, y);
     if (face < 0)
         return;
     Pnt3 p;
-    GetSurfacePoint(p, face, mesh, x, y);
+    m_tool.SurfacePointAt(p, face, mesh, x, y);
     gomb::FreehandLine line;
     AppendPencilPoint(line, mesh, p, face, -1, Bary(mesh, p, face));
     mesh.GetPencilLine()->push_back(line);
     mesh.GetCurrPencilLine() = int(mesh.GetPencilLine()->size()) - 1;
-    m_ptPrev3D = p;
-    m_ptPrev = CPoint(x, y);
-    m_bFreeLineActive = true;
-    m_nFreeLinePart = part;
+    m_tool.PreviousModelPoint() = p;
+    m_tool.PreviousPoint() = CPoint(x, y);
+    m_tool.FreeLineActive() = true;
+    m_tool.FreeLinePart() = part;
 }
 
-void FFreeHandDrawToy::FreeLineMouseMove(int x, int y)
+void FreeHandPaint::FreeLineMouseMove(int x, int y)
 {
-    if (!m_pDoc || !m_bFreeLineActive || !platform::keystate::IsDown(platform::keystate::kLButton))
+    if (!m_tool.Document() || !m_tool.FreeLineActive() || !platform::keystate::IsDown(platform::keystate::kLButton))
         return;
     gomb::cvector<int> picks;
-    if (!PickToys(picks, x, y))
+    if (!m_tool.PickPartAt(picks, x, y))
         return;
-    m_pickedToys = picks;
+    m_tool.PickedParts() = picks;
     const int part = picks[0];
-    if (part != m_nFreeLinePart) {
+    if (part != m_tool.FreeLinePart()) {
         // A line never jumps from one part to another: on a new part a new line
         // starts, so an older line of that part is not extended to here.
         FreeLineButtonDown(x, y);
-        m_pView->Render();
+        m_tool.View().Render();
         return;
     }
-    gomb::TMesh& mesh = m_pDoc->Model().subToys[part].mesh3D;
-    const int face = PickAFaceOnMesh(*this, mesh, true, x, y);
+    gomb::TMesh& mesh = m_tool.Document()->Model().subToys[part].mesh3D;
+    const int face = m_tool.PickFrontFaceInBoxAt(mesh, x, y);
     gomb::cvector<gomb::FreehandLine>& lines = *mesh.GetPencilLine();
     if (face >= 0 && lines.size() > 0) {
         gomb::FreehandLine& line = lines[int(lines.size()) - 1];
         Pnt3 p;
-        GetSurfacePoint(p, face, mesh, x, y);
+        m_tool.SurfacePointAt(p, face, mesh, x, y);
         if (facebary::AddPathCrossings(mesh, line, p, face, [&](const Pnt3& q, int f, int edge, const Pnt3& bary) {
                 AppendPencilPoint(line, mesh, q, f, edge, bary);
             })) {
-            m_ptPrev3D = line.SurfacePts[int(line.SurfacePts.size()) - 1];
-            m_ptPrev = CPoint(x, y);
+            m_tool.PreviousModelPoint() = line.SurfacePts[int(line.SurfacePts.size()) - 1];
+            m_tool.PreviousPoint() = CPoint(x, y);
         }
-        if ((p - m_ptPrev3D).GetLength() > kPencilStep) {
+        if ((p - m_tool.PreviousModelPoint()).GetLength() > kPencilStep) {
             AppendPencilPoint(line, mesh, p, face, -1, ClampBary(Bary(mesh, p, face)));
-            m_ptPrev3D = p;
-            m_ptPrev = CPoint(x, y);
+            m_tool.PreviousModelPoint() = p;
+            m_tool.PreviousPoint() = CPoint(x, y);
         }
     }
-    m_pView->Render();
+    m_tool.View().Render();
 }
 
-void FFreeHandDrawToy::DrawFreeLines()
+void FreeHandPaint::DrawFreeLines()
 {
-    if (!m_pDoc)
+    if (!m_tool.Document())
         return;
-    const gomb::XToyModel& model = m_pDoc->Model();
+    const gomb::XToyModel& model = m_tool.Document()->Model();
     // Draw restores the colour and the width afterwards.
     glColor3d(0, 0, 0);
     glLineWidth(2.0f);

@@ -2,9 +2,6 @@
 
 #include <QVBoxLayout>
 
-#include "app/tools/free_hand/free_hand_draw_toy.h"
-#include "app/views/tool_view.h"
-
 CSketchLinePaintDlg::CSketchLinePaintDlg(ToolView* view, std::function<void(bool paint)> finish)
     : CToolOptionDlg(view, "轮廓线编辑", true), m_finish(std::move(finish))
 {
@@ -29,13 +26,4 @@ void CSketchLinePaintDlg::OnCancel()
         m_finish(false);
     else
         hide();
-}
-
-QDialog* NewLinePaintDialog(FFreeHandDrawToy& tool)
-{
-    ToolView* view = tool.GetView();
-    return new CSketchLinePaintDlg(view, [view](bool paint) {
-        if (FFreeHandDrawToy* freeHand = FFreeHandDrawToy::Of(view))
-            freeHand->FinishLinePaintSketch(paint);
-    });
 }

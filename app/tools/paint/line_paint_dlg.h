@@ -9,8 +9,6 @@
 
 #include "app/tools/shared/tool_option_dlg.h"
 
-class FFreeHandDrawToy;
-
 class CSketchLinePaintDlg : public CToolOptionDlg {
 public:
     // finish(paint) is what OK (true) and Cancel (false) do.
@@ -23,7 +21,3 @@ public:
 private:
     std::function<void(bool)> m_finish;
 };
-
-// The dialog for the tool's view; its buttons finish the sketch of whatever
-// free-hand tool is current in that view when they are pressed.
-QDialog* NewLinePaintDialog(FFreeHandDrawToy& tool);

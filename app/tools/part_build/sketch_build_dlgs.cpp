@@ -82,20 +82,10 @@ void CSketchSweepDlg::OnCancel()
     hide();
 }
 
-CSketchRevolveDlg::CSketchRevolveDlg(ToolView* view)
-    : CSketchRevolveDlg(view, [view]() { return FreeHandBuildTarget(view); })
-{
-}
-
 CSketchRevolveDlg::CSketchRevolveDlg(ToolView* view, TargetFinder target)
     : CSketchSweepDlg(view, 1, std::move(target))
 {
     AddPicture(new RevolvePicture(this));
-}
-
-CSketchPipelineDlg::CSketchPipelineDlg(ToolView* view)
-    : CSketchPipelineDlg(view, [view]() { return FreeHandBuildTarget(view); })
-{
 }
 
 CSketchPipelineDlg::CSketchPipelineDlg(ToolView* view, TargetFinder target)
@@ -104,11 +94,6 @@ CSketchPipelineDlg::CSketchPipelineDlg(ToolView* view, TargetFinder target)
 }
 
 // ---- CSketchExtrudeDlg
-
-CSketchExtrudeDlg::CSketchExtrudeDlg(ToolView* view)
-    : CSketchExtrudeDlg(view, [view]() { return FreeHandBuildTarget(view); })
-{
-}
 
 CSketchExtrudeDlg::CSketchExtrudeDlg(ToolView* view, TargetFinder target)
     : CRatioSketchDlg(view, kCaption, std::move(target), new C2DExtrude)

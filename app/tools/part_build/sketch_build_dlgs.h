@@ -17,10 +17,6 @@
 
 class ToolView;
 
-// The view's current free-hand tool as these dialogs' target, valid until the
-// next call; null when another tool (or none) is current.
-SketchBuildTarget* FreeHandBuildTarget(ToolView* view);
-
 // The extrusion preview: a rectangle m_fPreviewRatio times as wide as high, in
 // red on the control's background.
 class C2DExtrude : public CRatioPreview {
@@ -56,21 +52,18 @@ private:
 // its axis.
 class CSketchRevolveDlg : public CSketchSweepDlg {
 public:
-    explicit CSketchRevolveDlg(ToolView* view);
     CSketchRevolveDlg(ToolView* view, TargetFinder target);
 };
 
 // Pipes: the buttons alone.
 class CSketchPipelineDlg : public CSketchSweepDlg {
 public:
-    explicit CSketchPipelineDlg(ToolView* view);
     CSketchPipelineDlg(ToolView* view, TargetFinder target);
 };
 
 // Extrusions: the thickness ratio over the buttons.
 class CSketchExtrudeDlg : public CRatioSketchDlg<SketchExtrudeLogic, SketchBuildTarget> {
 public:
-    explicit CSketchExtrudeDlg(ToolView* view);
     CSketchExtrudeDlg(ToolView* view, TargetFinder target);
     ~CSketchExtrudeDlg() override;
 

@@ -6,16 +6,20 @@
 // The placed picture lives in the camera's frame (the view's model-view matrix
 // without the model's own turn), as the background picture does: its outline is
 // converted to and from window points there. Parts are picked in model space.
+#include "app/tools/picture/free_hand_picture.h"
+
 #include <cmath>
 #include <exception>
 
 #include "app/exchange/background_picture.h"
 #include "app/exchange/dropped_file.h"
 #include "app/model/tool_document.h"
-#include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/picture/picture_map_logic.h"
 #include "app/tools/picture/picture_paste.h"
+#include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/shared/stroke_rules.h"
+#include "app/tools/sketch/sketch_curve.h"
+#include "app/views/tool_view.h"
 #include "foundation/scene.h"
 #include "foundation/texture.h"
 #include "kernel/curves/c3dline.h"
@@ -107,102 +111,102 @@ gomb::cvector<CPoint> PictureWindowPoints(ToolView& view, const gomb::cvector<Pn
 
 // ------------------------------------------------------------------ placing
 
-void FFreeHandDrawToy::PictureMapButtonDown(int x, int y)
+void FreeHandPicture::PictureMapButtonDown(int x, int y)
 {
     if (platform::keystate::IsAltDown())
         return;
-    if (m_pView->m_mapActive)
-        m_ptPrev = CPoint(x, y);
+    if (m_tool.View().m_mapActive)
+        m_tool.PreviousPoint() = CPoint(x, y);
     else
-        m_pView->m_mapping.state = 2;
+        m_tool.View().m_mapping.state = 2;
 }
 
-void FFreeHandDrawToy::PictureMapMouseMove(int x, int y)
+void FreeHandPicture::PictureMapMouseMove(int x, int y)
 {
     if (!ButtonDown(platform::keystate::kLButton))
         return;
-    if (m_pView->m_mapActive) {
+    if (m_tool.View().m_mapActive) {
         Pnt3 previous, current;
         {
-            PictureSpaceScope scope(*m_pView);
-            previous = m_pView->m_gl.Cvt2Dto3D(m_ptPrev.x, m_ptPrev.y, Pnt3(0, 0, 0));
-            current = m_pView->m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
+            PictureSpaceScope scope(m_tool.View());
+            previous = m_tool.View().m_gl.Cvt2Dto3D(m_tool.PreviousPoint().x, m_tool.PreviousPoint().y, Pnt3(0, 0, 0));
+            current = m_tool.View().m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
         }
-        m_pView->m_mapping.offset += current - previous;
-        m_pView->Render();
+        m_tool.View().m_mapping.offset += current - previous;
+        m_tool.View().Render();
         return;
     }
-    if (!m_bStroking)
+    if (!m_tool.Stroking())
         return;
-    if (!m_bStrokeClosed) {
-        m_stroke3D.push_back(m_ptCur3D);
-        m_stroke2D.push_back(m_ptCur);
-        if (strokerules::ReachesStart(m_stroke2D)) {
-            CloseStroke();
-            m_bStrokeClosed = true;
+    if (!m_tool.StrokeClosed()) {
+        m_tool.Stroke3D().push_back(m_tool.CurrentModelPoint());
+        m_tool.Stroke2D().push_back(m_tool.CurrentPoint());
+        if (strokerules::ReachesStart(m_tool.Stroke2D())) {
+            m_tool.CloseStroke();
+            m_tool.StrokeClosed() = true;
         }
     }
-    m_pView->RenderToolOverlay();
+    m_tool.View().RenderToolOverlay();
 }
 
-bool FFreeHandDrawToy::BackgroundFrame(picturemap::Frame& frame) const
+bool FreeHandPicture::BackgroundFrame(picturemap::Frame& frame)
 {
     // Without a background picture there is nothing to cut a region from: its
     // height over its width would divide by zero.
-    if (!m_pDoc || m_pDoc->PictureTexture() < 0 || !m_pDoc->Scene().GetTexture(unsigned(m_pDoc->PictureTexture())))
+    if (!m_tool.Document() || m_tool.Document()->PictureTexture() < 0 || !m_tool.Document()->Scene().GetTexture(unsigned(m_tool.Document()->PictureTexture())))
         return false;
-    return picturemap::PictureFrame(m_pView->m_pictureOffset, m_pView->m_pictureHalfWidth,
-        m_pDoc->PictureWidth(), m_pDoc->PictureHeight(), frame);
+    return picturemap::PictureFrame(m_tool.View().m_pictureOffset, m_tool.View().m_pictureHalfWidth,
+        m_tool.Document()->PictureWidth(), m_tool.Document()->PictureHeight(), frame);
 }
 
-gomb::cvector<Pnt3> FFreeHandDrawToy::PictureOutlineOf(const gomb::cvector<CPoint>& window)
+gomb::cvector<Pnt3> FreeHandPicture::PictureOutlineOf(const gomb::cvector<CPoint>& window)
 {
     gomb::cvector<Pnt3> flat, simplified, outline;
     for (int i = 0; i < int(window.size()); ++i)
         flat.push_back(Pnt3(window[i].x, window[i].y, 0));
     SimplifyPolyLine(flat, simplified, 2);
-    PictureSpaceScope scope(*m_pView);
+    PictureSpaceScope scope(m_tool.View());
     for (int i = 0; i < int(simplified.size()); ++i)
         outline.push_back(
-            m_pView->m_gl.Cvt2Dto3D(int(simplified[i].x), int(simplified[i].y), Pnt3(0, 0, 1000)));
+            m_tool.View().m_gl.Cvt2Dto3D(int(simplified[i].x), int(simplified[i].y), Pnt3(0, 0, 1000)));
     return outline;
 }
 
-void FFreeHandDrawToy::CommitPictureOutline()
+void FreeHandPicture::CommitPictureOutline()
 {
-    if (m_pView->m_mapActive)
+    if (m_tool.View().m_mapActive)
         return;
     picturemap::Frame frame;
     if (!BackgroundFrame(frame))
         return;
-    const int n = int(m_stroke2D.size());
-    if (n <= 5 || m_stroke2D[0] != m_stroke2D[n - 1])
+    const int n = int(m_tool.Stroke2D().size());
+    if (n <= 5 || m_tool.Stroke2D()[0] != m_tool.Stroke2D()[n - 1])
         return;
-    picturemap::MakeAnticlockwise(m_stroke2D);
-    gomb::cvector<Pnt3> outline = PictureOutlineOf(m_stroke2D);
+    picturemap::MakeAnticlockwise(m_tool.Stroke2D());
+    gomb::cvector<Pnt3> outline = PictureOutlineOf(m_tool.Stroke2D());
     if (outline.size() < 3)
         return;
     Pnt3 minimum, maximum;
     Compute3DBoundingBox(outline, minimum, maximum);
     if (!picturemap::OverlapsFrame(minimum, maximum, frame))
         return;
-    if (!m_pView->m_advanceFun) {
+    if (!m_tool.View().m_advanceFun) {
         StartPictureMapping(outline, frame);
         return;
     }
     MakePictureSketch(outline);
 }
 
-void FFreeHandDrawToy::MakePictureSketch(const gomb::cvector<Pnt3>& outline)
+void FreeHandPicture::MakePictureSketch(const gomb::cvector<Pnt3>& outline)
 {
-    gomb::cvector<CPoint> window = PictureWindowPoints(*m_pView, outline);
+    gomb::cvector<CPoint> window = PictureWindowPoints(m_tool.View(), outline);
     gomb::cvector<Pnt3> model;
     {
-        ModelSpaceScope scope(*m_pView);
+        ModelSpaceScope scope(m_tool.View());
         for (int i = 0; i < int(window.size()); ++i)
-            model.push_back(m_pView->m_gl.Cvt2Dto3D(window[i].x, window[i].y, Pnt3(0, 0, 0)));
+            model.push_back(m_tool.View().m_gl.Cvt2Dto3D(window[i].x, window[i].y, Pnt3(0, 0, 0)));
     }
-    const double p = GetPixelLength();
+    const double p = m_tool.PixelLength();
     double t = 10 * p;
     ReComputeTol(window, t);
     gomb::cvector<Pnt3> simplified, pts;
@@ -214,20 +218,15 @@ void FFreeHandDrawToy::MakePictureSketch(const gomb::cvector<Pnt3>& outline)
         spline.AddCtrlPoint(pts[i]);
     if (spline.size() < 3)
         return;
-    m_sketch.Reset();
-    m_sketch.SetSketch(spline, CSketchCurve::kPictureMapping, false);
-    m_sketch.RebuildPolyLines();
-    m_nSketchSubMode = 32;
-    delete m_pOptionDlg;
-    m_pOptionDlg = nullptr;
-    ShowSketchDialog(true);
-    m_nSubMode = 11;
-    RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
+    m_tool.EditedSketch().Reset();
+    m_tool.EditedSketch().SetSketch(spline, CSketchCurve::kPictureMapping, false);
+    m_tool.EditedSketch().RebuildPolyLines();
+    m_tool.EditSketchFrom(32);
 }
 
-void FFreeHandDrawToy::StartPictureMapping(const gomb::cvector<Pnt3>& outline, const picturemap::Frame& frame)
+void FreeHandPicture::StartPictureMapping(const gomb::cvector<Pnt3>& outline, const picturemap::Frame& frame)
 {
-    ToolView::Mapping& map = m_pView->m_mapping;
+    ToolView::Mapping& map = m_tool.View().m_mapping;
     Pnt3 centre(0, 0, 0);
     gomb::cvector<double> coords;
     for (int i = 0; i < int(outline.size()); ++i) {
@@ -242,27 +241,18 @@ void FFreeHandDrawToy::StartPictureMapping(const gomb::cvector<Pnt3>& outline, c
     map.outline = outline;
     map.texCoords = coords;
     map.centre = centre;
-    ShowMappedPicture(*m_pView, *m_pDoc, frame, m_pDoc->PictureTexture());
-    RecordUndoStep(ModelRecord::Geometry, gomb::cvector<bool>(), false);
+    ShowMappedPicture(m_tool.View(), *m_tool.Document(), frame, m_tool.Document()->PictureTexture());
+    m_tool.RecordGeometryStep(gomb::cvector<bool>());
 }
 
-void FFreeHandDrawToy::StepRestored(int stepMode)
-{
-    // The picture placed for mapping belongs to the steps taken while it was
-    // placed: an undo back past the step that placed it must not leave it
-    // floating over the model (over nothing once the parts go too).
-    if (stepMode != 32 && m_pView)
-        m_pView->m_mapActive = false;
-}
-
-bool FFreeHandDrawToy::MapPictureFromSketch()
+bool FreeHandPicture::MapPictureFromSketch()
 {
     picturemap::Frame frame;
     if (!BackgroundFrame(frame))
         return false;
     gomb::cvector<Pnt3> points;
-    m_sketch.GetPolyLinePoints(points);
-    const gomb::cvector<CPoint> window = PictureWindowPoints(*m_pView, points);
+    m_tool.EditedSketch().GetPolyLinePoints(points);
+    const gomb::cvector<CPoint> window = PictureWindowPoints(m_tool.View(), points);
     const gomb::cvector<Pnt3> outline = PictureOutlineOf(window);
     if (outline.size() < 3)
         return false;
@@ -270,38 +260,38 @@ bool FFreeHandDrawToy::MapPictureFromSketch()
     return true;
 }
 
-void FFreeHandDrawToy::FinishPictureSketch(bool map)
+void FreeHandPicture::FinishPictureSketch(bool map)
 {
-    if (m_nSketchSubMode == 32) {
-        m_nSubMode = 32;
+    if (m_tool.SketchSubMode() == 32) {
+        m_tool.SetSubMode(32);
         if (map)
             MapPictureFromSketch();
-        m_nFirstPickedToy = -1;
+        m_tool.CurPickedPart() = -1;
     }
-    EndSketchEdit();
+    m_tool.EndSketchEdit();
 }
 
-void FFreeHandDrawToy::AdjustMappedPicture(int x, int y)
+void FreeHandPicture::AdjustMappedPicture(int x, int y)
 {
-    if (!m_pView->m_mapActive) {
-        m_ptPrev = CPoint(x, y);
+    if (!m_tool.View().m_mapActive) {
+        m_tool.PreviousPoint() = CPoint(x, y);
         return;
     }
-    ToolView::Mapping& map = m_pView->m_mapping;
+    ToolView::Mapping& map = m_tool.View().m_mapping;
     if (platform::keystate::IsAltDown()) {
         using platform::keystate::kLButton;
         using platform::keystate::kMButton;
         using platform::keystate::kRButton;
         const bool left = ButtonDown(kLButton), right = ButtonDown(kRButton), middle = ButtonDown(kMButton);
         if ((left && right) || middle) {
-            map.scale = float(map.scale * picturemap::DragScaleFactor(x - m_ptPrev.x, y - m_ptPrev.y));
+            map.scale = float(map.scale * picturemap::DragScaleFactor(x - m_tool.PreviousPoint().x, y - m_tool.PreviousPoint().y));
         } else if (left) {
             const Pnt3 pivot = map.offset + map.centre;
             Pnt3 a, b;
             {
-                PictureSpaceScope scope(*m_pView);
-                a = m_pView->m_gl.Cvt2Dto3D(m_ptPrev.x, m_ptPrev.y, Pnt3(0, 0, 1000));
-                b = m_pView->m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 1000));
+                PictureSpaceScope scope(m_tool.View());
+                a = m_tool.View().m_gl.Cvt2Dto3D(m_tool.PreviousPoint().x, m_tool.PreviousPoint().y, Pnt3(0, 0, 1000));
+                b = m_tool.View().m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 1000));
             }
             const double angle = GetAngleOf2Vector(a - pivot, b - pivot);
             if (std::isfinite(angle)) {
@@ -311,34 +301,34 @@ void FFreeHandDrawToy::AdjustMappedPicture(int x, int y)
         } else if (right) {
             Pnt3 a, b;
             {
-                PictureSpaceScope scope(*m_pView);
-                a = m_pView->m_gl.Cvt2Dto3D(m_ptPrev.x, m_ptPrev.y, Pnt3(0, 0, 0));
-                b = m_pView->m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
+                PictureSpaceScope scope(m_tool.View());
+                a = m_tool.View().m_gl.Cvt2Dto3D(m_tool.PreviousPoint().x, m_tool.PreviousPoint().y, Pnt3(0, 0, 0));
+                b = m_tool.View().m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
             }
             map.offset += b - a;
         }
     }
-    m_ptPrev = CPoint(x, y);
+    m_tool.PreviousPoint() = CPoint(x, y);
 }
 
 // ------------------------------------------------------------------ dropped files
 
-void FFreeHandDrawToy::HandleDroppedFile(const std::string& path, int x, int y)
+void FreeHandPicture::HandleDroppedFile(const std::string& path, int x, int y)
 {
-    if (path.empty() || !m_pDoc)
+    if (path.empty() || !m_tool.Document())
         return;
     switch (droppedfile::Classify(path)) {
     case droppedfile::Kind::Library:
-        m_pView->DropLibrary(path, x, y);
+        m_tool.View().DropLibrary(path, x, y);
         break;
     case droppedfile::Kind::Picture:
-        if (m_pDoc->Model().size() > 0) {
+        if (m_tool.Document()->Model().size() > 0) {
             DropPictureOnModel(path, x, y);
         } else {
-            m_pDoc->LoadBackgroundPicture(path);
-            m_nSubMode = -1;
+            m_tool.Document()->LoadBackgroundPicture(path);
+            m_tool.SetSubMode(-1);
         }
-        m_pView->Render();
+        m_tool.View().Render();
         break;
     case droppedfile::Kind::None:
         // A directory, pipe, device, oversized file or other type: refused quietly.
@@ -346,16 +336,16 @@ void FFreeHandDrawToy::HandleDroppedFile(const std::string& path, int x, int y)
     }
 }
 
-int FFreeHandDrawToy::DroppedPictureTexture(const std::string& path)
+int FreeHandPicture::DroppedPictureTexture(const std::string& path)
 {
-    gomb::TScene& scene = m_pDoc->Scene();
-    int& index = m_pView->m_mapping.droppedTexture;
+    gomb::TScene& scene = m_tool.Document()->Scene();
+    int& index = m_tool.View().m_mapping.droppedTexture;
     // The texture of an earlier drop is reused only while it still is one that
     // nothing else shows: the palette, the background picture and the parts'
     // paint images keep theirs.
-    bool own = index > 0 && index != m_pDoc->PictureTexture() && scene.GetTexture(unsigned(index));
-    for (int i = 0; own && i < m_pDoc->Model().size(); ++i) {
-        const TexPaint& paint = m_pDoc->Model().subToys[i].mesh3D.GetTexPaint();
+    bool own = index > 0 && index != m_tool.Document()->PictureTexture() && scene.GetTexture(unsigned(index));
+    for (int i = 0; own && i < m_tool.Document()->Model().size(); ++i) {
+        const TexPaint& paint = m_tool.Document()->Model().subToys[i].mesh3D.GetTexPaint();
         for (int k = 0; k < int(paint.imageTexIdx.size()); ++k)
             own = own && paint.imageTexIdx[k] != index;
     }
@@ -377,9 +367,9 @@ int FFreeHandDrawToy::DroppedPictureTexture(const std::string& path)
     return index;
 }
 
-bool FFreeHandDrawToy::DropPictureOnModel(const std::string& path, int x, int y)
+bool FreeHandPicture::DropPictureOnModel(const std::string& path, int x, int y)
 {
-    if (!m_pDoc || droppedfile::Classify(path) != droppedfile::Kind::Picture)
+    if (!m_tool.Document() || droppedfile::Classify(path) != droppedfile::Kind::Picture)
         return false;
     // The codecs cap the picture's size before they allocate it.
     gomb::PixelImage picture;
@@ -387,8 +377,8 @@ bool FFreeHandDrawToy::DropPictureOnModel(const std::string& path, int x, int y)
         return false;
     Pnt3 p;
     {
-        PictureSpaceScope scope(*m_pView);
-        p = m_pView->m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
+        PictureSpaceScope scope(m_tool.View());
+        p = m_tool.View().m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
     }
     picturemap::Frame frame;
     gomb::cvector<Pnt3> outline;
@@ -399,7 +389,7 @@ bool FFreeHandDrawToy::DropPictureOnModel(const std::string& path, int x, int y)
     if (texture < 0)
         return false;
 
-    ToolView::Mapping& map = m_pView->m_mapping;
+    ToolView::Mapping& map = m_tool.View().m_mapping;
     map.state = 0;
     map.outline = outline;
     map.texCoords.clear();
@@ -408,19 +398,19 @@ bool FFreeHandDrawToy::DropPictureOnModel(const std::string& path, int x, int y)
         map.texCoords.push_back(uv[i].y);
     }
     map.centre = frame.centre;
-    ShowMappedPicture(*m_pView, *m_pDoc, frame, texture);
-    m_nSubMode = 32;
+    ShowMappedPicture(m_tool.View(), *m_tool.Document(), frame, texture);
+    m_tool.SetSubMode(32);
     return true;
 }
 
 // ------------------------------------------------------------------ paste
 
-void FFreeHandDrawToy::PasteMappedPicture(int x, int y)
+void FreeHandPicture::PasteMappedPicture(int x, int y)
 {
-    if (!m_pDoc || m_pDoc->MappedPictureTexture() < 0 || !m_pView->m_mapActive)
+    if (!m_tool.Document() || m_tool.Document()->MappedPictureTexture() < 0 || !m_tool.View().m_mapActive)
         return;
-    gomb::Texture* mapped = m_pDoc->Scene().GetTexture(unsigned(m_pDoc->MappedPictureTexture()));
-    const ToolView::Mapping& map = m_pView->m_mapping;
+    gomb::Texture* mapped = m_tool.Document()->Scene().GetTexture(unsigned(m_tool.Document()->MappedPictureTexture()));
+    const ToolView::Mapping& map = m_tool.View().m_mapping;
     const picturemap::Frame frame = FrameOf(map);
     if (!mapped || mapped->GetImage().Empty() || map.outline.size() < 4 || !(frame.halfWidth > 0)
         || !(frame.halfHeight > 0))
@@ -437,11 +427,11 @@ void FFreeHandDrawToy::PasteMappedPicture(int x, int y)
     gomb::cvector<CPoint> window;
     gomb::cvector<Pnt2> polygon;
     {
-        PictureSpaceScope scope(*m_pView);
+        PictureSpaceScope scope(m_tool.View());
         for (int i = 0; i < n; ++i) {
             const Pnt3 q = picturemap::Place(placement, map.outline[i]);
             Pnt3 w;
-            m_pView->m_gl.Cvt3Dto2D(&w, &q);
+            m_tool.View().m_gl.Cvt3Dto2D(&w, &q);
             window.push_back(CPoint(int(w.x), int(w.y)));
             polygon.push_back(Pnt2(w.x, w.y));
         }
@@ -450,29 +440,29 @@ void FFreeHandDrawToy::PasteMappedPicture(int x, int y)
         return;
 
     // The part under the outline.
-    m_nFirstPickedToy = -1;
+    m_tool.CurPickedPart() = -1;
     gomb::cvector<int> hits;
-    for (int i = 0; i < n && m_nFirstPickedToy < 0; ++i)
-        if (PickToys(hits, window[i].x, window[i].y) && hits.size() > 0)
-            m_nFirstPickedToy = hits[0];
-    if (m_nFirstPickedToy < 0 || m_nFirstPickedToy >= m_pDoc->Model().size())
+    for (int i = 0; i < n && m_tool.CurPickedPart() < 0; ++i)
+        if (m_tool.PickPartAt(hits, window[i].x, window[i].y) && hits.size() > 0)
+            m_tool.CurPickedPart() = hits[0];
+    if (m_tool.CurPickedPart() < 0 || m_tool.CurPickedPart() >= m_tool.Document()->Model().size())
         return;
-    const int target = m_nFirstPickedToy;
-    gomb::TMesh& mesh = m_pDoc->Model().subToys[target].mesh3D;
+    const int target = m_tool.CurPickedPart();
+    gomb::TMesh& mesh = m_tool.Document()->Model().subToys[target].mesh3D;
 
     // The outline laid on its surface as a closed curve.
     gomb::cvector<Pnt3> points;
     gomb::cvector<int> faces;
     for (int i = 0; i < n; ++i) {
-        const int face = PickMeshFace(mesh, window[i].x, window[i].y);
+        const int face = m_tool.PickFaceAt(mesh, window[i].x, window[i].y);
         if (face < 0)
             return;
         faces.push_back(face);
-        points.push_back(GetPointOnFace(mesh, face, window[i].x, window[i].y));
+        points.push_back(m_tool.PointOnFaceAt(mesh, face, window[i].x, window[i].y));
     }
     gomb::C3DSpline curve(points, faces, 0, true);
     curve.spline.ChangeMode(CSketchCurve::kClosedMode);
-    const Pnt3 v = ViewDir();
+    const Pnt3 v = m_tool.ViewDirection();
     const int m = curve.GetCtrlPointCount();
     if (m < 3)
         return;
@@ -503,12 +493,12 @@ void FFreeHandDrawToy::PasteMappedPicture(int x, int y)
     gomb::cvector<CPoint> pointWindow(unsigned(np), CPoint(0, 0));
     int inside = 0;
     {
-        PictureSpaceScope scope(*m_pView);
+        PictureSpaceScope scope(m_tool.View());
         for (int i = 0; i < np; ++i) {
             if (region.pointFlags[i] == -1)
                 continue;
             Pnt3 w;
-            m_pView->m_gl.Cvt3Dto2D(&w, &region.points[i]);
+            m_tool.View().m_gl.Cvt3Dto2D(&w, &region.points[i]);
             pointWindow[i] = CPoint(int(w.x), int(w.y));
             ++inside;
         }
@@ -519,11 +509,11 @@ void FFreeHandDrawToy::PasteMappedPicture(int x, int y)
     // Picture coordinates of the points not outside.
     region.uv = gomb::cvector<Pnt2>(unsigned(np), Pnt2());
     {
-        PictureSpaceScope scope(*m_pView);
+        PictureSpaceScope scope(m_tool.View());
         for (int i = 0; i < np; ++i) {
             if (region.pointFlags[i] == -1)
                 continue;
-            const Pnt3 q = m_pView->m_gl.Cvt2Dto3D(pointWindow[i].x, pointWindow[i].y, Pnt3(0, 0, 0));
+            const Pnt3 q = m_tool.View().m_gl.Cvt2Dto3D(pointWindow[i].x, pointWindow[i].y, Pnt3(0, 0, 0));
             const Pnt3 d = q - placement.centre - placement.offset;
             const double rx = inverse[0] * d.x + inverse[1] * d.y + inverse[2] * d.z;
             const double ry = inverse[3] * d.x + inverse[4] * d.y + inverse[5] * d.z;
@@ -532,10 +522,10 @@ void FFreeHandDrawToy::PasteMappedPicture(int x, int y)
         }
     }
 
-    if (!picturepaste::PastePicture(mesh, m_pDoc->Scene(), m_pDoc->Palette(), mapped->GetImage(), region))
+    if (!picturepaste::PastePicture(mesh, m_tool.Document()->Scene(), m_tool.Document()->Palette(), mapped->GetImage(), region))
         return;
-    gomb::cvector<bool> flags(unsigned(m_pDoc->Model().size()), false);
+    gomb::cvector<bool> flags(unsigned(m_tool.Document()->Model().size()), false);
     flags[target] = true;
-    RecordUndoStep(ModelRecord::Paint, flags, false);
-    m_nFirstPickedToy = -1;
+    m_tool.RecordPaintStepAndShow(flags);
+    m_tool.CurPickedPart() = -1;
 }

@@ -3,11 +3,9 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "app/tools/free_hand/free_hand_draw_toy.h"
-#include "app/views/tool_view.h"
 
-CSketchImagePaintDlg::CSketchImagePaintDlg(ToolView* view)
-    : CToolOptionDlg(view, "轮廓线编辑", true)
+CSketchImagePaintDlg::CSketchImagePaintDlg(ToolView* view, std::function<bool(bool map)> finish)
+    : CToolOptionDlg(view, "轮廓线编辑", true), m_finish(std::move(finish))
 {
     auto* row = new QHBoxLayout(this);
     row->addWidget(OkButton());
@@ -26,8 +24,6 @@ void CSketchImagePaintDlg::OnCancel()
 
 void CSketchImagePaintDlg::Finish(bool map)
 {
-    if (FFreeHandDrawToy* f = FFreeHandDrawToy::Of(m_pView))
-        f->FinishPictureSketch(map);
-    else
+    if (!m_finish || !m_finish(map))
         hide();
 }

@@ -3,7 +3,7 @@
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/local_shape/edit_local_shape.h"
 #include "app/tools/ruler/ruler_measure.h"
-#include "app/tools/sketch/sketch_dialogs.h"
+#include "app/tools/registration/sketch_dialogs.h"
 
 void RegisterAtelionTools()
 {

@@ -12,6 +12,7 @@
 #include "app/model/part_reflection.h"
 #include "app/model/part_tex_paint.h"
 #include "app/model/tool_document.h"
+#include "app/tools/paint/fill_base_colour.h"
 #include "app/tools/shared/f3d_default_action.h"
 #include "app/views/tool_view.h"
 #include "kernel/curves/c3dline.h"
@@ -279,7 +280,7 @@ void FreeHandSelection::CommitMerge(int x, int y)
     const int secondIndex =
         m_tool.Document()->AddTexPaintColor(0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
     if (secondIndex >= 0)
-        m_tool.UpdateBaseColorAfterFill(first, secondIndex);
+        UpdateBaseColorAfterFill(*m_tool.Document(), first, secondIndex);
 
     gomb::cvector<bool> flags(unsigned(model.size()), false);
     flags[first] = true;

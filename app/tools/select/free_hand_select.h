@@ -47,9 +47,6 @@ public:
     // The lines where a merge's two meshes cross, drawn over the view.
     virtual gomb::cvector<gomb::C3DLine>& MergeLinesA() = 0;
     virtual gomb::cvector<gomb::C3DLine>& MergeLinesB() = 0;
-    // Makes palette colour colourIndex the part's colour when more of its plain
-    // faces show it than show the part's colour.
-    virtual bool UpdateBaseColorAfterFill(int part, int colourIndex) = 0;
     // One undo step of the changed meshes of the flagged parts.
     virtual void RecordGeometryStep(const gomb::cvector<bool>& flags) = 0;
     virtual void RefreshModelTree() = 0;

@@ -8,8 +8,6 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-#include "app/tools/free_hand/free_hand_draw_toy.h"
-#include "app/tools/select/divide_sketch.h"
 #include "app/views/tool_view.h"
 
 namespace {
@@ -46,7 +44,8 @@ QPixmap DividePicture()
 
 } // namespace
 
-CSketchDivideDlg::CSketchDivideDlg(ToolView* view) : CToolOptionDlg(view, "轮廓线编辑")
+CSketchDivideDlg::CSketchDivideDlg(ToolView* view, std::function<void(bool edit)> finish)
+    : CToolOptionDlg(view, "轮廓线编辑"), m_finish(std::move(finish))
 {
     auto* picture = new QLabel(this);
     picture->setPixmap(DividePicture());
@@ -66,14 +65,14 @@ CSketchDivideDlg::~CSketchDivideDlg() = default;
 
 void CSketchDivideDlg::OnOK()
 {
-    if (FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(m_pView))
-        dividesketch::OnOK(*tool);
+    if (m_finish)
+        m_finish(true);
     hide();
 }
 
 void CSketchDivideDlg::OnCancel()
 {
-    if (FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(m_pView))
-        dividesketch::OnCancel(*tool);
+    if (m_finish)
+        m_finish(false);
     hide();
 }

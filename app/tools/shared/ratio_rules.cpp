@@ -102,6 +102,11 @@ void RatioControls::FollowText(const std::string& text)
 float RatioControls::RatioForOK()
 {
     m_fRatio = ClampRatio(m_fRatio);
+    // A ratio of nothing (0 typed, or text that is no number) builds no body, and
+    // the tool keeps the ratio for the strokes drawn after: OK takes the slider's
+    // first step, where the slider stands.
+    if (!(m_fRatio > 0.0f))
+        m_fRatio = RatioForSliderPos(kSliderMin);
     m_nSliderPos = SliderPosForRatio(m_fRatio);
     return m_fRatio;
 }

@@ -45,7 +45,8 @@ struct RatioControls {
     // The edit box changed: the ratio follows the text, the slider too.
     void FollowText(const std::string& text);
     // The ratio the edit box shows, clamped, with the slider in step (the slider
-    // cannot show 0.0): the ratio OK builds with.
+    // cannot show 0.0): the ratio OK builds with; 0.0 becomes the slider's first
+    // step.
     float RatioForOK();
 };
 

@@ -187,7 +187,7 @@ TEST(ObjGroups, BrokenFilesAreRefusedAsAWhole)
         {"number beyond int", tri + "f 1 2 99999999999\n"},
         {"number in exponent form", tri + "f 1 2 3e0\n"},
         {"hexadecimal number", tri + "f 1 2 0x3\n"},
-        {"corner without its point number", tri + "f 1 2 /3\n"},
+        {"corner without its point number", tri + "f /1 /2 /3\n"},
         {"plus before minus", tri + "f 1 2 +-1\n"},
         {"missing coordinate", "v 0 0 0\nv 1 0\nv 0 1 0\nf 1 2 3\n"},
         {"coordinate not a number", "v 0 0 0\nv 1 0 zero\nv 0 1 0\nf 1 2 3\n"},

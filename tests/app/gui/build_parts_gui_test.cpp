@@ -16,6 +16,7 @@
 
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/part_build/sketch_build_dlgs.h"
+#include "app/tools/registration/sketch_dialogs.h"
 #include "foundation/point_ops.h"
 #include "kernel/shape/xtoymodel.h"
 #include "tests/app/gui/free_hand_fixture.h"

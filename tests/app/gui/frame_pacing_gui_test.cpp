@@ -883,26 +883,37 @@ TEST(FramePacingGui, HeldKeysAllReachTheToolAndAreDrawnInFewFrames)
 // A drag that changes one part of several keeps the scene without that part
 // at its first frame and draws the later frames as that scene with the part
 // and the overlays over it. The part passes behind one sphere and in front of
-// another; with its highlight, its handles, in every opaque render mode, what
-// is on screen is what a whole frame of the same moment draws. Transparent
-// parts, whose blending depends on the order, keep whole frames. A turn of the
+// another; with its highlight, its handles, in the solid render modes, what
+// is on screen is what a whole frame of the same moment draws. The wire frame
+// (whose hidden lines depend on the order) and transparent parts (whose
+// blending does) keep whole frames. A turn of the
 // view in the middle of the drag forgets the kept scene; the drag's next frame
 // keeps one again, as does a change of another part. The release leaves the
-// exact frame.
+// exact frame. Where the tool names the part a press would drag (the part
+// under the flattening brush, the part whose local-shape handle is shown), the
+// still frame before the press already keeps the scene without it, and no
+// frame of the drag draws every part.
 TEST(FramePacingGui, ADragOfOnePartIsDrawnOverTheSceneKeptWithoutIt)
 {
+    enum class Tool { Transform, Flatten, Handle };
     struct DragCase {
         const char* name;
         int renderMode;
-        int transformMode; // -1: the flattening brush
+        Tool tool;
+        int transformMode;
         bool keeps;
+        // The pointer rests over the part, and a still frame is drawn, before the press.
+        bool hovered;
     };
     const DragCase cases[] = {
-        {"moved, solid", 1, 6, true},
-        {"turned, painted look", 2, 5, true},
-        {"scaled, wire frame", 0, 7, true},
-        {"flattened, selected", 2, -1, true},
-        {"moved, transparent", 3, 6, false},
+        {"moved, solid", 1, Tool::Transform, 6, true, false},
+        {"turned, painted look", 2, Tool::Transform, 5, true, false},
+        {"scaled, solid", 1, Tool::Transform, 7, true, false},
+        {"scaled, wire frame", 0, Tool::Transform, 7, false, false},
+        {"flattened, selected", 2, Tool::Flatten, -1, true, false},
+        {"flattened after a hover", 1, Tool::Flatten, -1, true, true},
+        {"handle pulled after a hover", 1, Tool::Handle, -1, true, true},
+        {"moved, transparent", 3, Tool::Transform, 6, false, false},
     };
     for (const DragCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -924,19 +935,30 @@ TEST(FramePacingGui, ADragOfOnePartIsDrawnOverTheSceneKeptWithoutIt)
         v.SetDragFrameTiming(1e9, 60000);
         const CPoint centre = t.WindowOf(Pnt3(0, 0, 0));
         CPoint press(centre.x - 40, centre.y + 30);
-        if (c.transformMode >= 0) {
+        if (c.tool == Tool::Transform) {
             t.tool->SetSubMode(-1);
             t.tool->m_pickedToys.push_back(0);
             t.tool->m_nFirstPickedToy = 0;
             v.m_transformMode = c.transformMode;
-        } else {
+        } else if (c.tool == Tool::Flatten) {
             t.tool->SetSubMode(16);
             t.doc.m_model.selIdx.push_back(0);
             // Over the middle of the part, clear of the others.
-            press = CPoint(centre.x - 30, centre.y - 20);
+            press = c.hovered ? t.WindowOf(Pnt3(30, 40, 0)) : CPoint(centre.x - 30, centre.y - 20);
+        } else {
+            FEditLocalShape* handle = StandHandle(t, t.WindowOf(Pnt3(30, 40, 0)));
+            ASSERT_NE(handle, nullptr);
+            press = t.WindowOf(handle->m_handle.ptPos);
         }
-        const int step = c.transformMode >= 0 ? 3 : 1;
+        const int step = c.tool == Tool::Transform ? 3 : 1;
+        if (c.hovered)
+            t.Move(press);
         v.Render();
+        if (c.hovered) {
+            EXPECT_TRUE(v.DrawsOverDragScene());
+            EXPECT_EQ(v.DragPartsLeftOut(), std::vector<int>{0});
+            EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+        }
         auto moves = [&](int from, int to) {
             std::vector<CPoint> pts;
             for (int i = from; i <= to; ++i)
@@ -947,8 +969,12 @@ TEST(FramePacingGui, ADragOfOnePartIsDrawnOverTheSceneKeptWithoutIt)
         for (int i = 0; i < mesh.GetVNum(); ++i)
             before.push_back(mesh.GetV(i).Pos());
 
+        const int wholeFrames = v.WholeFramesShown();
         t.Press(press);
         ASSERT_TRUE(QueueMovesTillDrawn(t, moves(1, 10)));
+        if (c.hovered) {
+            EXPECT_EQ(v.WholeFramesShown(), wholeFrames);
+        }
         ASSERT_TRUE(QueueMovesTillDrawn(t, moves(11, 20)));
         EXPECT_EQ(v.DrawsOverDragScene(), c.keeps);
         // Drawn over the kept scene, not in a whole frame.

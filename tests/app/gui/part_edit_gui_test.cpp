@@ -18,7 +18,7 @@
 
 #include "app/model/part_tex_paint.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
-#include "app/tools/select/divide_sketch.h"
+#include "app/tools/registration/divide_sketch_buttons.h"
 #include "kernel/shape/xtoymodel.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"

@@ -15,7 +15,7 @@
 #include "app/model/draw_doc_view_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/registration/tools_registration.h"
-#include "app/tools/sketch/sketch_dialogs.h"
+#include "app/tools/registration/sketch_dialogs.h"
 #include "app/tools/sketch/sketch_draw_dlg.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/prompter.h"
@@ -121,6 +121,33 @@ TEST(SketchDialogGui, OKBuildsWithTheTypedRatioAndKeepsTheSliderInStep)
     QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
     EXPECT_FLOAT_EQ(t.tool->m_dThickRatio, 0.01f);
     EXPECT_EQ(dlg->RatioEdit()->text().toStdString(), "0.01");
+}
+
+TEST(SketchDialogGui, OKWithARatioOfNothingBuildsAtTheSlidersFirstStep)
+{
+    // 0 typed (or text that is no number) refused the part with 模型生成失败！ and
+    // left the tool at ratio 0: every stroke after, with the dialog or without,
+    // was refused the same way.
+    SketchView t;
+    ASSERT_TRUE(t.s.exposed);
+    for (const char* typed : {"0", "abc"}) {
+        SCOPED_TRACE(typed);
+        const int parts = t.doc.m_model.size();
+        t.DrawCircle();
+        CSketchDrawDlg* dlg = t.Dialog();
+        ASSERT_NE(dlg, nullptr);
+        dlg->RatioEdit()->setText(QString::fromUtf8(typed));
+        EXPECT_EQ(dlg->Slider()->value(), 1);
+        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        EXPECT_TRUE(t.messages.empty());
+        EXPECT_FLOAT_EQ(t.tool->m_dThickRatio, 0.02f);
+        EXPECT_EQ(dlg->RatioEdit()->text().toStdString(), "0.02");
+        EXPECT_EQ(t.doc.m_model.size(), parts + 1);
+    }
+    t.s.view.m_advanceFun = false;
+    t.DrawCircle(70);
+    EXPECT_TRUE(t.messages.empty());
+    EXPECT_EQ(t.doc.m_model.size(), 3) << "a stroke without the dialog builds at the kept ratio";
 }
 
 TEST(SketchDialogGui, OKWithFiftyPartsShowsTheLimitAndAddsNothing)

@@ -9,6 +9,7 @@
 
 #include "foundation/matrix.h"
 #include "viewlib/view_logic.h"
+#include "tests/app/gui/free_hand_fixture.h"
 #include "tests/app/gui/rendered_view_fixture.h"
 
 using gomb::Pnt3;
@@ -179,6 +180,63 @@ TEST(ToyViewRenderGui, CubeInWireModeHighlightedAndHidden)
     t.doc.model.subToys[0].visible = false;
     v.RenderFrame(false);
     EXPECT_FALSE(AnyInRow(v, edge - 2, edge + 2, row, [](const Rgb& p) { return p.r < 250; }));
+}
+
+// A highlighted part in the shaded modes shows its faces, and over them its
+// highlight's lines exactly where the wire frame mode shows them (hidden by
+// its own faces in front): painted in several paint pictures or untextured.
+TEST(ToyViewRenderGui, AHighlightedShadedPartShowsTheWireModesHighlightOverItsFaces)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    t.HideTips();
+    t.AddSphere(Pnt3(-40, 0, 0), 120, 3);
+    t.AddSphere(Pnt3(260, 0, 0), 60, 2);
+    gomb::TMesh& mesh = t.ReadyBrush(0);
+    const CPoint c = t.WindowOf(Pnt3(-40, 0, 0));
+    t.Stroke({CPoint(c.x - 60, c.y), CPoint(c.x, c.y + 1), CPoint(c.x + 60, c.y)});
+    t.Flush();
+    ASSERT_GT(mesh.GetTexPaint().imageFaces.size(), 1u);
+    // Turned, so that the lines of the far side lie behind the near faces.
+    v.m_node.Rotate(nullptr, Pnt3(1, 0, 0), 0.6);
+    v.SetViewDir();
+    t.tool->SetSubMode(16);
+
+    auto frame = [&](int mode, bool selected) {
+        v.m_renderMode = mode;
+        t.doc.m_model.selIdx.clear();
+        if (selected)
+            t.doc.m_model.selIdx.push_back(0);
+        std::vector<unsigned char> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(v.ReadFramePixels(px, w, h));
+        return px;
+    };
+    for (bool texture : {true, false}) {
+        v.m_showTexture = texture;
+        const std::vector<unsigned char> lines = frame(0, true);
+        for (int mode : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << (texture ? ", textured" : ""));
+            const std::vector<unsigned char> plain = frame(mode, false);
+            const std::vector<unsigned char> shown = frame(mode, true);
+            ASSERT_EQ(shown.size(), plain.size());
+            ASSERT_EQ(lines.size(), plain.size());
+            size_t linePixels = 0, differ = 0;
+            for (size_t k = 0; k + 3 < shown.size(); k += 4) {
+                // BGRA; the highlight is (128, 128, 255) in RGB.
+                const bool line = lines[k] == 0xFF && lines[k + 1] == 0x80 && lines[k + 2] == 0x80;
+                linePixels += line;
+                for (size_t b = 0; b < 3; ++b)
+                    if (shown[k + b] != (line ? lines[k + b] : plain[k + b])) {
+                        ++differ;
+                        break;
+                    }
+            }
+            EXPECT_GT(linePixels, 1000u);
+            EXPECT_EQ(differ, 0u);
+        }
+    }
 }
 
 TEST(ToyViewRenderGui, TransparentModeBlendsOverTheBackground)

@@ -5,6 +5,7 @@
 // keys reach the window again once a dialog or a tool window has closed.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -245,4 +246,58 @@ TEST(WindowFaultsGui, KeysReachTheWindowAgainOnceAToolWindowIsClosed)
         EXPECT_TRUE(QTest::qWaitFor([&p] { return p.View().m_viewIndex == 2; }, testsupport::kEventWaitMs))
             << "the key did not reach the window";
     }
+}
+
+TEST(WindowFaultsGui, AButtonUnderAClosedDialogDropsItsHoverFrameWhenThePointerGoesIntoTheView)
+{
+    // A menu item lying over a toolbar button opened a dialog. Once the dialog
+    // had closed and the pointer had gone into the view, the button kept its
+    // raised frame and looked chosen beside the tool that was.
+    ReachWindow p;
+    ASSERT_TRUE(p.exposed);
+    testsupport::XPointer x;
+    ASSERT_TRUE(x.Ok());
+    QWidget* select = p.frame->m_wndDrawToolBar->widgetForAction(Commands().Action(cmd::kSelect));
+    ASSERT_NE(select, nullptr);
+    const QPoint over = select->mapToGlobal(select->rect().center());
+    bool closed = false;
+    QMenu menu(&p.main);
+    QObject::connect(menu.addAction(QStringLiteral("dialog")), &QAction::triggered, [&] {
+        QDialog dialog(&p.main);
+        QTimer::singleShot(0, [&] {
+            if (QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; },
+                    testsupport::kEventWaitMs))
+                closed = x.Tap(XK_Escape);
+            if (!closed)
+                dialog.reject();
+        });
+        dialog.exec();
+    });
+    // The menu's item lies over the button. The pointer comes to it along the
+    // item (a menu takes a move as a choice only once the pointer has gone some
+    // way) and clicks.
+    x.MoveTo(over * select->devicePixelRatio());
+    x.Send();
+    ASSERT_TRUE(QTest::qWaitFor([select] { return select->underMouse(); }, testsupport::kEventWaitMs));
+    menu.popup(over - QPoint(10, menu.sizeHint().height() / 2));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu, testsupport::kEventWaitMs));
+    for (int i = 40; i >= 0; i -= 4)
+        x.MoveTo((over + QPoint(i, 0)) * select->devicePixelRatio());
+    x.Send();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.activeAction() != nullptr; }, testsupport::kEventWaitMs));
+    x.Press(1);
+    x.Release(1);
+    x.Send();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed && !QApplication::activeModalWidget(); },
+        testsupport::kEventWaitMs));
+    QWindow* view = p.View().GetGLWindow();
+    const QPoint inside(view->width() / 2, view->height() / 2);
+    for (int i = 0; i <= 10; ++i)
+        x.MoveTo(view->mapToGlobal(inside + QPoint(i * 4, 0)) * view->devicePixelRatio());
+    x.Send();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return p.View().m_mousePoint.x >= (inside.x() + 30) * view->devicePixelRatio(); },
+        testsupport::kEventWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([select] { return !select->underMouse(); }, testsupport::kEventWaitMs))
+        << "the button still shows the pointer over it";
 }

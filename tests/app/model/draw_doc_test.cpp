@@ -20,6 +20,7 @@
 #include "kernel/shape/toy_records.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "services/bz_container.h"
+#include "services/bz_parallel.h"
 #include "services/container_body.h"
 #include "services/ini_file.h"
 #include "services/sys_manager.h"
@@ -893,6 +894,60 @@ TEST_F(DrawDocTest, ProjectsAtTheEdgesOfTheirFormat)
             for (int i = 0; i < doc->m_model.size(); ++i)
                 EXPECT_GT(doc->m_model.subToys[i].mesh3D.GetFNum(), 0);
         }
+    }
+}
+
+// A project cut short, as a full disk or a broken copy leaves it: the body cut
+// at the start of each of its chunks and records (an end tag put back, so that
+// only the body's own structure can tell), and the compressed file cut at each
+// compression block or with each block's check sum wrong. Each is refused with
+// the program's message before anything of the open project changes.
+TEST_F(DrawDocTest, ProjectsCutAtEveryRecordOrBlockAreRefused)
+{
+    AddPart(0, 0x000000FF);
+    AddPart(30, 0x00FF0000);
+    const std::string body = ModelBody(doc->m_model);
+    const std::size_t end = body.size() - 6;
+    ASSERT_EQ(body.substr(end), "FILEND");
+    std::vector<std::pair<std::string, std::string>> files; // what, bytes
+    auto isTagLetter = [](char c) { return c >= 'A' && c <= 'Z'; };
+    for (std::size_t at = 7; at < end; ++at)
+        if (!isTagLetter(body[at - 1]) && std::all_of(body.begin() + long(at), body.begin() + long(at) + 6, isTagLetter))
+            files.emplace_back("body cut before " + body.substr(at, 6) + " at " + std::to_string(at),
+                doctest::Container(body.substr(0, at) + "FILEND"));
+    ASSERT_GT(files.size(), 30u);
+
+    const std::string several = testsupport::ReadFile(SaveSeveralBlocks());
+    const std::size_t hend = several.find("HEND\n") + 5;
+    const std::vector<std::uint64_t> blocks = FindBzBlockMagics(
+        reinterpret_cast<const unsigned char*>(several.data()) + hend, several.size() - hend);
+    ASSERT_GE(blocks.size(), 4u);
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const std::size_t byte = hend + std::size_t(blocks[b] / 8);
+        if (b > 0)
+            files.emplace_back("compressed file cut at block " + std::to_string(b), several.substr(0, byte));
+        // The block's check sum follows its 48-bit magic.
+        std::string wrongSum = several;
+        const std::uint64_t bit = (hend * 8) + blocks[b] + 48 + 13;
+        wrongSum[std::size_t(bit / 8)] = char(wrongSum[std::size_t(bit / 8)] ^ (0x80 >> (bit % 8)));
+        files.emplace_back("wrong check sum of block " + std::to_string(b), wrongSum);
+    }
+
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
+        const std::string path = dir.file("cut.toy");
+        ASSERT_TRUE(testsupport::WriteFile(path, bytes));
+        CSysManager::GetInstance()->CloseProject(false);
+        AddPart(90, 0x00112233);
+        const gomb::Pnt3 first = FirstVertex(0);
+        const int steps = doc->UndoStepCount();
+        prompter.Clear();
+        EXPECT_FALSE(CSysManager::GetInstance()->OpenFileVersion(path));
+        EXPECT_EQ(prompter.Texts(), Texts {kCannotOpen});
+        ASSERT_EQ(doc->m_model.size(), 1);
+        EXPECT_EQ(FirstVertex(0).x, first.x);
+        EXPECT_EQ(doc->m_model.subToys[0].mesh3D.GetFNum(), 12);
+        EXPECT_EQ(doc->UndoStepCount(), steps);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "kernel/editing/cut_cap.h"
 #include "kernel/editing/trim_cut.h"
 #include "tests/kernel/editing/cut_fixtures.h"
+#include "tests/kernel/editing/random_parts.h"
 #include "tests/kernel/shape/battery_tally.h"
 #include "tests/kernel/message_log.h"
 
@@ -218,6 +219,60 @@ TEST(CutBattery, RandomPartsCutSplitAndTrimmed)
     EXPECT_GE(planes, 20);
 }
 
+
+
+// Parts of the kinds users build (by hand also pipes, sweeps, the placed
+// primitives, and prisms and globes as other programs write them: long
+// slivers fanned from one corner of high valence), cut and split along planes
+// and trimmed and cut along small strokes. A curve across a fan crosses faces
+// that run far from it to the fan's corner.
+TEST(CutBattery, PartsOfEveryMakingMode)
+{
+    Battery battery;
+    randomparts::ForEachPart(5450, 1, [&](randomparts::Kind, unsigned, TMeshBase& part, std::mt19937& rng) {
+        const referee::Soup soup = referee::FromMesh(part);
+        AlongPlanes(battery, part, soup, rng, 2, true);
+        const double L = part.GetAverageELen();
+        std::uniform_int_distribution<int> vertex(0, part.GetVNum() - 1);
+        std::uniform_real_distribution<double> radius(0.6, 5.0);
+        for (int k = 0; k < 2; ++k) {
+            const int centre = vertex(rng);
+            C3DSpline stroke;
+            if (!cutfix::StrokeAround(part, centre, radius(rng) * L, 10, stroke))
+                continue;
+            Trim(battery, "trim along a stroke", part, stroke, nullptr);
+            Cut(battery, "cut along a stroke", part, stroke, cutfix::VertexNormal(part, centre) * -1.0, nullptr);
+        }
+    });
+}
+
+// Prisms whose caps are fans of long slivers from one rim corner and whose
+// sides are single tall quads, as other programs write them: a plane across
+// one crosses faces that reach far from it, and removed whole they left a gap
+// no band could bridge clear of the surface, so most such cuts were refused.
+// Cut and split along planes, every one must succeed and leave the volume the
+// plane does.
+TEST(CutBattery, PrismsWithFannedCapsAlongPlanes)
+{
+    Battery battery;
+    for (const unsigned seed : {101u, 103u, 114u, 116u}) {
+        EXPECT_TRUE(randomparts::ForPart(randomparts::Kind::Fanned, seed,
+                                         [&](randomparts::Kind, unsigned, TMeshBase& part, std::mt19937& rng) {
+            const referee::Soup soup = referee::FromMesh(part);
+            for (int k = 0; k < 3; ++k) {
+                const cutfix::Plane pl = cutfix::RandomPlane(part, rng);
+                cutfix::PlaneCurve curve;
+                if (!cutfix::AlongPlane(part, pl.point, pl.normal, 12, k % 2 == 1, curve))
+                    continue;
+                const Pnt3 p = curve.point, n = curve.removed;
+                double kept = 0;
+                ASSERT_TRUE(referee::ExactClippedVolume(soup, {p.x, p.y, p.z}, {n.x, n.y, n.z}, kept));
+                EXPECT_TRUE(Cut(battery, "cut along a plane", part, curve.spline, pl.view, &kept)) << seed;
+                EXPECT_TRUE(Trim(battery, "split along a plane", part, curve.spline, &kept)) << seed;
+            }
+        }));
+    }
+}
 
 // Strokes from a third of an edge length to eight edge lengths long, round or
 // narrow, laid anywhere and along the ridge where the part's two halves meet:

@@ -568,3 +568,65 @@ TEST(UnionBattery, PartsStackedFaceToFace)
         }
     }
 }
+
+namespace {
+
+// The placed primitive turned a quarter about z (a cylinder or cone lying on
+// its side) before it is scaled and moved.
+TMeshBase PlacedLying(int kind, const Pnt3& scale, const Pnt3& centre)
+{
+    TMeshBase m = Placed(kind, Pnt3(1, 1, 1), Pnt3());
+    for (int v = 0; v < m.GetVNum(); ++v) {
+        const Pnt3 q = m.GetV(v).Pos();
+        m.GetV(v).Pos() = Pnt3(-q.y * scale.x, q.x * scale.y, q.z * scale.z) + centre;
+    }
+    return trimfix::Ready(m);
+}
+
+} // namespace
+
+// Cubes, cylinders and cones stacked on cubes and cylinders as users stack
+// them: flush (the same width, so their walls run on in one another's
+// planes), lying on their sides on the other's top (touching along a line or
+// at a point) and beside it. Each pair meets without passing through; the
+// union must come out sound within the slack of the two volumes together.
+// Flush boxes, and parts touching along a line or at a point, were refused.
+// (A cylinder or cone beside another, curved walls touching with the
+// trigonometry's rounding between them, still is.)
+TEST(UnionBattery, PrimitivesStackedFlushLyingAndBeside)
+{
+    enum { Cube, Cylinder, Cone };
+    const char* const names[] = {"cube", "cylinder", "cone"};
+    for (int lower = Cube; lower <= Cylinder; ++lower)
+        for (int upper = Cube; upper <= Cone; ++upper)
+            for (int placing = 1; placing < 4; ++placing) {
+                const double up = 1;
+                const TMeshBase a = Placed(lower, Pnt3(20, 20, 20), Pnt3());
+                TMeshBase b;
+                const char* how = "";
+                switch (placing) {
+                case 1: how = "flush"; b = Placed(upper, Pnt3(20, 10, 20), Pnt3(0, up * 30, 0)); break;
+                case 2: how = "lying"; b = PlacedLying(upper, Pnt3(10, 10, 10), Pnt3(0, up * 30, 0)); break;
+                default: how = "beside"; b = Placed(upper, Pnt3(10, 20, 10), Pnt3(30, 0, 0)); break;
+                }
+                // Curved walls side by side touch only as far as the
+                // trigonometry's rounding lets them: left out.
+                if (placing == 3 && lower != Cube && upper != Cube)
+                    continue;
+                // They share no volume.
+                const double exact = referee::Judge(a).volume + referee::Judge(b).volume;
+                for (const bool swapped : {false, true}) {
+                    const std::string name = std::string(names[upper]) + " " + how + " on a " + names[lower] +
+                        (swapped ? ", named second" : "");
+                    const Result r = swapped ? Unite(Route::Bool, b, a) : Unite(Route::Bool, a, b);
+                    EXPECT_TRUE(r.ok) << name << " was refused";
+                    EXPECT_TRUE(r.inputsKept) << name;
+                    if (!r.ok)
+                        continue;
+                    const referee::Verdict v = referee::Judge(r.united);
+                    const bool good = v.SoundClosed() && std::fabs(v.volume - exact) <= kVolumeSlack * exact;
+                    EXPECT_TRUE(good) << name << ": " << v.Describe() << ", volume " << v.volume << " against "
+                                      << exact;
+                }
+            }
+}

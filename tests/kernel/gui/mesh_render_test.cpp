@@ -164,6 +164,42 @@ TEST_F(MeshRender, WireFrameDrawsTheFrontEdgesOnly)
             EXPECT_LT(Pixel(x, y).r, 30);
 }
 
+// The lines are drawn from arrays: a caller's client arrays stay as they were,
+// and the lines take the colour of the marked vertices when asked to show them.
+TEST_F(MeshRender, WireFrameColoursMarkedCornersAndLeavesTheCallersArrays)
+{
+    const float stale[3] = {0, 0, 0};
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, stale);
+    const struct {
+        bool show;
+        bool blue;
+    } cases[] = {{false, false}, {true, true}};
+    // On white: the marked colour is the usual background's.
+    glClearColor(1, 1, 1, 1);
+    for (const auto& c : cases) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        TMeshBase m = Cube();
+        for (int v = 0; v < m.GetVNum(); ++v)
+            m.GetV(v).Marked = 1;
+        m.ShowMarkedVert = c.show;
+        m.RenderMeshWire(kGreen, 1.0);
+        ExpectColourUnchanged();
+        int green = 0, blue = 0;
+        for (int y = 0; y < kSize; ++y) {
+            const Rgb p = Pixel(int(0.2 / 4 * kSize + kSize / 2), y);
+            green += p.g > 200 && p.r < 30 && p.b < 30;
+            blue += p.b > 200 && p.r < 30 && p.g < 30;
+        }
+        EXPECT_EQ(green > 0, !c.blue) << c.show;
+        EXPECT_EQ(blue > 0, c.blue) << c.show;
+        EXPECT_TRUE(glIsEnabled(GL_NORMAL_ARRAY));
+        EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+        EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+    }
+    glDisableClientState(GL_NORMAL_ARRAY);
+}
+
 TEST_F(MeshRender, WireFrameHidesLinesBehindTheMesh)
 {
     // Two squares, the far one triangulated along the other diagonal.
@@ -205,4 +241,3 @@ TEST_F(MeshRender, HiddenFacesAreNotDrawnButTheirVerticesAre)
     EXPECT_GT(corner.g, 200);
     EXPECT_EQ(corner.r, 0);
 }
-

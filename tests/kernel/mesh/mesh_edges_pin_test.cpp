@@ -6,6 +6,7 @@
 // a rebuild over old lists) are where a faster builder would drift first.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -123,6 +124,22 @@ TMeshBase FacesDropped()
     return m;
 }
 
+// A closed fan of n faces around one vertex, numbered first or last, as a
+// polygon of many corners is cut: the vertex in the middle holds n edges.
+TMeshBase Fan(int n, bool middleFirst)
+{
+    std::vector<Pnt3> points;
+    std::vector<meshfix::Tri> faces;
+    const int middle = middleFirst ? 0 : n, first = middleFirst ? 1 : 0;
+    for (int i = 0; i <= n; ++i) {
+        const double a = 2 * M_PI * (i - first) / n;
+        points.push_back(i == middle ? Pnt3(0, 0, 0) : Pnt3(std::cos(a), std::sin(a), 0));
+    }
+    for (int i = 0; i < n; ++i)
+        faces.push_back({middle, first + i, first + (i + 1) % n});
+    return meshfix::Make(points, faces);
+}
+
 } // namespace
 
 TEST(MeshEdgesPin, RecordsAsBuiltBefore)
@@ -158,6 +175,8 @@ TEST(MeshEdgesPin, RecordsAsBuiltBefore)
         {"soup with corners out of range", Soup(20, 200, true, 11), 11676771464433757913ull},
         {"icosphere rebuilt shuffled", Rebuilt(meshfix::Icosphere(2, 50.0), 3), 9175697952700957878ull},
         {"soup rebuilt shuffled", Rebuilt(Soup(12, 60, false, 5), 9), 3317239000092019986ull},
+        {"fan around the first vertex", Fan(300, true), 11265302042316460988ull},
+        {"fan around the last vertex", Fan(300, false), 3796576131666782399ull},
     };
     for (const Case& c : cases)
         EXPECT_EQ(EdgeRecords(c.mesh), c.fingerprint) << c.name;

@@ -1,7 +1,8 @@
 // Drags of the local-shape handle and of a control curve's points over random parts (inflated, extruded,
 // revolved, cut and capped) with a fixed seed: radii and displacements as the keys
 // and the mouse reach them, along the handle and across it. Every drag leaves
-// the part sound; a move that would break it is not taken.
+// the part sound; a move that would break it is not taken. A drag whose moves
+// share the check the tool keeps takes the moves the whole pass takes.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,6 +10,7 @@
 
 #include "app/tools/local_shape/local_shape_deform.h"
 #include "kernel/curves/c3dspline.h"
+#include "kernel/editing/clear_moves.h"
 #include "tests/kernel/editing/random_parts.h"
 #include "tests/kernel/shape/battery_tally.h"
 
@@ -51,7 +53,7 @@ Pnt3 FaceCentre(const TMeshBase& m, int f)
     return c * (1.0 / 3);
 }
 
-void RunDrag(TMeshBase& m, const Drag& d)
+void RunDrag(TMeshBase& m, const Drag& d, gomb::editing::MovedFacesCheck* check)
 {
     LocalShapeHandle handle;
     handle.Set(FaceCentre(m, d.face), m.GetF(d.face).Norm(), d.face);
@@ -60,14 +62,14 @@ void RunDrag(TMeshBase& m, const Drag& d)
     const double R = localshape::RegionRadius(m, d.factor);
     const Pnt3 dir = d.alongHandle ? handle.vNormal : d.across;
     for (int k = 0; k < d.moves; ++k)
-        localshape::DeformAtHandle(m, handle, d.factor, dir * (d.reach * R / d.moves), dist);
+        localshape::DeformAtHandle(m, handle, d.factor, dir * (d.reach * R / d.moves), dist, check);
     localshape::ClearMarks(m);
 }
 
 // A drag of one control point (or of the whole curve) of a curve of 3 to 6
 // points laid on the surface, each a few faces on from the last. False when
 // the curve cannot be laid.
-bool RunCurveDrag(TMeshBase& m, const Drag& d, std::mt19937& rng)
+bool RunCurveDrag(TMeshBase& m, const Drag& d, std::mt19937& rng, gomb::editing::MovedFacesCheck* check)
 {
     std::uniform_int_distribution<int> count(3, 6), walk(2, 6), side(0, 2), coin(0, 1);
     cvector<Pnt3> points;
@@ -99,24 +101,49 @@ bool RunCurveDrag(TMeshBase& m, const Drag& d, std::mt19937& rng)
     const Pnt3 dir = d.alongHandle ? handle.vNormal : d.across;
     for (int k = 0; k < d.moves; ++k)
         localshape::DeformAlongCurve(m, curve, handle, selected, all, d.factor, dir * (d.reach * R / d.moves), dist,
-                                     segment);
+                                     segment, check);
     localshape::ClearMarks(m);
     return true;
 }
 
-// Two handle drags and two curve drags on the part.
+void ExpectSamePositions(const TMeshBase& a, const TMeshBase& b, const std::string& name)
+{
+    ASSERT_EQ(a.GetVNum(), b.GetVNum()) << name;
+    int differ = 0;
+    for (int v = 0; v < a.GetVNum(); ++v) {
+        const Pnt3& p = a.GetV(v).Pos();
+        const Pnt3& q = b.GetV(v).Pos();
+        differ += p.x != q.x || p.y != q.y || p.z != q.z;
+    }
+    EXPECT_EQ(differ, 0) << name;
+}
+
+// Two handle drags and two curve drags on the part, each made with the check
+// the tool keeps across a drag and again with the whole pass at every move.
 void DragsOn(Kind kind, unsigned seed, const TMeshBase& part, std::mt19937& rng, battery::Tally& handles,
              battery::Tally& curves)
 {
     for (int k = 0; k < 2; ++k) {
         TMeshBase m = part;
-        RunDrag(m, RandomDrag(m, rng));
+        const Drag drag = RandomDrag(m, rng);
+        gomb::editing::MovedFacesCheck kept;
+        RunDrag(m, drag, &kept);
         const std::string name = randomparts::Label(kind, seed) + " drag " + std::to_string(k);
         const battery::Shape shape = randomparts::ShapeOf(kind);
         handles.Judge(name, true, m, part, shape);
+        TMeshBase whole = part;
+        RunDrag(whole, drag, nullptr);
+        ExpectSamePositions(m, whole, name + " (handle, whole pass)");
         m = part;
-        if (RunCurveDrag(m, RandomDrag(m, rng), rng))
+        const Drag curveDrag = RandomDrag(m, rng);
+        std::mt19937 again = rng;
+        gomb::editing::MovedFacesCheck keptOnCurve;
+        if (RunCurveDrag(m, curveDrag, rng, &keptOnCurve)) {
             curves.Judge(name, true, m, part, shape);
+            whole = part;
+            ASSERT_TRUE(RunCurveDrag(whole, curveDrag, again, nullptr));
+            ExpectSamePositions(m, whole, name + " (curve, whole pass)");
+        }
     }
 }
 

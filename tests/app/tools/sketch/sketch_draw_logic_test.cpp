@@ -173,9 +173,11 @@ TEST(SketchDrawLogic, OKBuildsWithTheTypedRatioNotTheSlidersStep)
         float built;
         int slider;
     };
-    // 0.0 lies below the slider's first position, 1.23 between two positions,
-    // 9 above the range.
-    const Case cases[] = {{"0.0", 0.0f, 1}, {"1.23", 1.23f, 61}, {"9", 2.0f, 100}};
+    // 0.0 lies below the slider's first position and builds nothing: OK takes
+    // that first step, as for text that is no number. 0.01 lies below it too,
+    // 1.23 between two positions, 9 above the range.
+    const Case cases[] = {{"0.0", 0.02f, 1}, {"abc", 0.02f, 1}, {"0.01", 0.01f, 1}, {"1.23", 1.23f, 61},
+        {"9", 2.0f, 100}};
     for (const Case& c : cases) {
         FakeTarget t;
         SketchDrawLogic logic;

@@ -1,9 +1,10 @@
-#include "app/tools/sketch/sketch_dialogs.h"
+#include "app/tools/registration/sketch_dialogs.h"
 
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/paint/line_paint_dlg.h"
 #include "app/tools/part_build/sketch_build_dlgs.h"
 #include "app/tools/picture/sketch_image_paint_dlg.h"
+#include "app/tools/registration/divide_sketch_buttons.h"
 #include "app/tools/select/sketch_divide_dlg.h"
 #include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/sketch/sketch_draw_dlg.h"
@@ -94,6 +95,47 @@ bool IsSketchCentrallySymmetric(const FFreeHandDrawToy& tool)
     return IsCentrallySymmetric(tool.m_sketch.m_spline);
 }
 
+namespace {
+
+QDialog* NewDivideDialog(ToolView* view)
+{
+    return new CSketchDivideDlg(view, [view](bool edit) {
+        if (FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(view)) {
+            if (edit)
+                dividesketch::OnOK(*tool);
+            else
+                dividesketch::OnCancel(*tool);
+        }
+    });
+}
+
+QDialog* NewPictureSketchDialog(ToolView* view)
+{
+    return new CSketchImagePaintDlg(view, [view](bool map) {
+        FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(view);
+        if (tool)
+            tool->FinishPictureSketch(map);
+        return tool != nullptr;
+    });
+}
+
+// Its buttons finish the sketch of whatever free-hand tool is current in the
+// view when they are pressed.
+QDialog* NewLinePaintDialog(ToolView* view)
+{
+    return new CSketchLinePaintDlg(view, [view](bool paint) {
+        if (FFreeHandDrawToy* freeHand = FFreeHandDrawToy::Of(view))
+            freeHand->FinishLinePaintSketch(paint);
+    });
+}
+
+std::function<SketchBuildTarget*()> BuildTargetOf(ToolView* view)
+{
+    return [view]() { return FreeHandBuildTarget(view); };
+}
+
+} // namespace
+
 void RegisterSketchDialogs()
 {
     CSketchDrawDlg::SetTargetResolver(&FreeHandSketchTarget);
@@ -103,13 +145,13 @@ void RegisterSketchDialogs()
         case 9:
         case 10:
             return new CSketchDrawDlg(tool.GetView());
-        case 1: return new CSketchRevolveDlg(tool.GetView());
-        case 2: return new CSketchPipelineDlg(tool.GetView());
-        case 35: return new CSketchExtrudeDlg(tool.GetView());
-        case 12: case 13: case 14: case 15: case 19: return new CSketchDivideDlg(tool.GetView());
-        case 32: return new CSketchImagePaintDlg(tool.GetView());
+        case 1: return new CSketchRevolveDlg(tool.GetView(), BuildTargetOf(tool.GetView()));
+        case 2: return new CSketchPipelineDlg(tool.GetView(), BuildTargetOf(tool.GetView()));
+        case 35: return new CSketchExtrudeDlg(tool.GetView(), BuildTargetOf(tool.GetView()));
+        case 12: case 13: case 14: case 15: case 19: return NewDivideDialog(tool.GetView());
+        case 32: return NewPictureSketchDialog(tool.GetView());
         case 23: case 26: case 27:
-            return NewLinePaintDialog(tool);
+            return NewLinePaintDialog(tool.GetView());
         default:
             return nullptr;
         }

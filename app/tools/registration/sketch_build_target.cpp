@@ -3,7 +3,8 @@
 #include <memory>
 
 #include "app/tools/free_hand/free_hand_draw_toy.h"
-#include "app/tools/part_build/sketch_build_dlgs.h"
+#include "app/tools/part_build/sketch_build_logic.h"
+#include "app/tools/registration/sketch_dialogs.h"
 #include "app/views/tool_view.h"
 
 namespace {

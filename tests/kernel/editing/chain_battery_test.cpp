@@ -1,0 +1,117 @@
+// Operations in a row, as a user works a part: cut, union with a ball, the
+// whole part smoothed, cut again, mirrored and decimated, each step on what the
+// last one left, over random parts at a hundredth, at or a hundred times
+// their usual size. Every step ends sound (closed, oriented, nothing crossing,
+// a positive volume) or refuses and leaves its input as it was; a refused step
+// passes the part on unchanged.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "kernel/editing/mesh_union.h"
+#include "kernel/editing/part_smoothing.h"
+#include "tests/kernel/editing/random_parts.h"
+#include "tests/kernel/editing/union_fixtures.h"
+#include "tests/kernel/shape/battery_tally.h"
+
+using gomb::C3DLine;
+using gomb::cvector;
+using gomb::Pnt3;
+using gomb::TMeshBase;
+using randomparts::Kind;
+
+namespace {
+
+struct Tallies {
+    battery::Tally cut{"chain: cut"}, unite{"chain: union with a ball"}, smooth{"chain: smoothing"},
+        recut{"chain: cut again"}, mirror{"chain: mirror"}, decimate{"chain: decimation"};
+};
+
+TMeshBase Scaled(const TMeshBase& part, double scale)
+{
+    TMeshBase m = part;
+    for (int v = 0; v < m.GetVNum(); ++v)
+        m.GetV(v).Pos() = m.GetV(v).Pos() * scale;
+    return trimfix::Ready(m);
+}
+
+// A cut along a random plane across the part; false when the plane gives no
+// curve or the cut refuses (judged either way when it was tried).
+bool CutAcross(battery::Tally& tally, const std::string& name, TMeshBase& part, std::mt19937& rng)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const cutfix::Plane pl = cutfix::RandomPlane(part, rng);
+        cutfix::PlaneCurve curve;
+        if (!cutfix::AlongPlane(part, pl.point, pl.normal, 12, attempt % 2 == 1, curve))
+            continue;
+        TMeshBase m = part;
+        inflatetest::MessageLog quiet;
+        const bool cut = m.CutMesh(curve.spline, pl.view);
+        tally.Judge(name, cut, m, part);
+        if (cut)
+            part = trimfix::Ready(m);
+        return cut;
+    }
+    return false;
+}
+
+void Chain(Tallies& t, const std::string& name, TMeshBase part, std::mt19937& rng)
+{
+    CutAcross(t.cut, name, part, rng);
+
+    // A ball about a third of the part's size, centred on one of its vertices.
+    {
+        std::uniform_int_distribution<int> vertex(0, part.GetVNum() - 1);
+        std::uniform_real_distribution<double> share(0.15, 0.4);
+        TMeshBase ball = trimfix::Ready(
+            unionfix::Sphere(share(rng) * randomparts::Size(part), part.GetV(vertex(rng)).Pos(), 3));
+        TMeshBase a = part, out;
+        const TMeshBase before;
+        cvector<C3DLine> la, lb;
+        inflatetest::MessageLog quiet;
+        const bool united = MeshBoolOperator(out, a, ball, 0, la, lb);
+        t.unite.Judge(name, united, out, before);
+        if (united)
+            part = trimfix::Ready(out);
+    }
+    {
+        TMeshBase m = part;
+        gomb::editing::SmoothWholePart(m);
+        t.smooth.Judge(name, true, m, part);
+        part = trimfix::Ready(m);
+    }
+    CutAcross(t.recut, name, part, rng);
+    {
+        part.ComputeMeshBox3D();
+        const Pnt3 mid = (part.MeshBox.pmin + part.MeshBox.pmax) * 0.5;
+        std::uniform_real_distribution<double> unit(-1, 1);
+        const Pnt3 normal(unit(rng), unit(rng), unit(rng));
+        TMeshBase m = part;
+        inflatetest::MessageLog quiet;
+        const bool mirrored = m.CreateSymMesh(mid, normal);
+        t.mirror.Judge(name, mirrored, m, part);
+        if (mirrored)
+            part = trimfix::Ready(m);
+    }
+    {
+        TMeshBase out;
+        const TMeshBase before;
+        std::uniform_real_distribution<double> keep(0.2, 0.8);
+        inflatetest::MessageLog quiet;
+        const bool done = part.Simplification(out, int(part.GetVNum() * keep(rng)), true);
+        t.decimate.Judge(name, done, out, before);
+    }
+}
+
+} // namespace
+
+TEST(ChainBattery, CutUniteSmoothCutMirrorDecimateAtEveryScale)
+{
+    Tallies t;
+    // Each part at one of the three sizes, by its seed.
+    randomparts::ForEachPart(5460, 1, [&](Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
+        const double scale = seed % 3 == 0 ? 0.01 : seed % 3 == 1 ? 1.0 : 100.0;
+        Chain(t, randomparts::Label(kind, seed) + " at " + std::to_string(scale), Scaled(part, scale), rng);
+    });
+}
