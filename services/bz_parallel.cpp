@@ -308,7 +308,7 @@ private:
 };
 
 BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std::uint64_t maxBody,
-                            const BzChunkSink& sink, unsigned threads, std::uint64_t* decoded)
+                            const BzChunkSink& sink, unsigned threads, std::uint64_t* decoded, bool callerDecodes)
 {
     if (end < begin)
         return BzParallelResult::Undecided;
@@ -333,7 +333,7 @@ BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std:
 
     // The pool goes before the pieces it may still be decoding.
     std::deque<std::unique_ptr<Piece>> pieces;
-    CWorkPool pool(threads);
+    CWorkPool pool(threads, callerDecodes);
     std::uint32_t combined = 0;
     std::uint64_t total = 0;
     for (;;) {
@@ -430,7 +430,20 @@ BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t
     if (decoded)
         *decoded = 0;
     try {
-        return Decompress(fd, begin, end, maxBody, sink, threads, decoded);
+        return Decompress(fd, begin, end, maxBody, sink, threads, decoded, true);
+    } catch (const std::bad_alloc&) {
+        return BzParallelResult::Undecided;
+    }
+}
+
+BzParallelResult DecompressBzParallelToReader(int fd, std::uint64_t begin, std::uint64_t end,
+                                              std::uint64_t maxBody, const BzChunkSink& sink, unsigned threads,
+                                              std::uint64_t* decoded)
+{
+    if (decoded)
+        *decoded = 0;
+    try {
+        return Decompress(fd, begin, end, maxBody, sink, threads, decoded, false);
     } catch (const std::bad_alloc&) {
         return BzParallelResult::Undecided;
     }

@@ -57,6 +57,14 @@ BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t
 BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t end,
                                       std::uint64_t maxBody, const BzChunkSink& sink,
                                       unsigned threads = 0, std::uint64_t* decoded = nullptr);
+// The same for a sink that hands the bytes on to a reader on another thread: the
+// calling thread decodes no block itself, threads others do, and each block goes
+// to sink as soon as it and those before it are decoded. Where the caller decodes
+// too, the blocks finished meanwhile wait for the one it is on, and reach the
+// reader in bursts; the reader, behind, then holds up the end of the work.
+BzParallelResult DecompressBzParallelToReader(int fd, std::uint64_t begin, std::uint64_t end,
+                                              std::uint64_t maxBody, const BzChunkSink& sink,
+                                              unsigned threads = 0, std::uint64_t* decoded = nullptr);
 
 // The bit offsets (counted from the first bit of data, most significant bit of each
 // byte first) of every occurrence of the block magic that lies wholly inside the

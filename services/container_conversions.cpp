@@ -189,7 +189,7 @@ ContainerRead ReadContainerAlong(const std::string& source, CContainerBody& body
             std::atomic<bool> decoded{false};
             auto decode = [&] {
                 try {
-                    result = DecompressBzParallel(fd, begin, end, maxBody,
+                    result = DecompressBzParallelToReader(fd, begin, end, maxBody,
                         BzChunkSink([&feed](std::unique_ptr<char[]> chunk, std::size_t size) {
                             feed.Adopt(std::move(chunk), size);
                             return true;

@@ -1,9 +1,13 @@
 #include "services/work_pool.h"
 
+#include <algorithm>
 #include <new>
 #include <system_error>
 
-CWorkPool::CWorkPool(unsigned threads) : m_workers(threads > 1 ? threads - 1 : 0) {}
+CWorkPool::CWorkPool(unsigned threads, bool callerRuns)
+    : m_workers(callerRuns ? (threads > 1 ? threads - 1 : 0) : std::max(threads, 1u)), m_callerRuns(callerRuns)
+{
+}
 
 CWorkPool::~CWorkPool()
 {
@@ -29,7 +33,7 @@ void CWorkPool::Add(Job& job)
     m_wake.notify_one();
     // The caller takes the first job while it waits: a worker is needed only for
     // the jobs queued behind it.
-    if (queued > 1 && m_threads.size() < m_workers) {
+    if (queued > (m_callerRuns ? 1u : 0u) && m_threads.size() < m_workers) {
         try {
             m_threads.emplace_back([this] { Work(); });
         } catch (const std::system_error&) {
@@ -44,7 +48,7 @@ void CWorkPool::Await(Job& job)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!job.finished) {
-        if (!m_queue.empty())
+        if (!m_queue.empty() && (m_callerRuns || m_threads.empty()))
             RunOne(lock);
         else
             m_done.wait(lock);

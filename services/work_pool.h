@@ -24,7 +24,10 @@ public:
     };
 
     // threads counts the calling thread; 0 or 1 runs every job on the caller.
-    explicit CWorkPool(unsigned threads);
+    // With callerRuns false the caller runs no job while it awaits one (unless
+    // no worker can be started): threads workers run them all, and the caller
+    // learns of each finished job at once rather than after a job of its own.
+    explicit CWorkPool(unsigned threads, bool callerRuns = true);
     // Drops the jobs still queued and waits for the running ones.
     ~CWorkPool();
     CWorkPool(const CWorkPool&) = delete;
@@ -41,6 +44,7 @@ private:
     void RunOne(std::unique_lock<std::mutex>& lock);
 
     std::size_t m_workers;
+    bool m_callerRuns;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;

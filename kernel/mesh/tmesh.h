@@ -145,6 +145,10 @@ public:
     // is used or moved in any way.
     bool LoadToyFreeVersionLeavingFinish(CStreamI& in, TScene& scene, int version, std::string text, bool binary,
         std::function<void()>& finish);
+    // The same with the full paint records left to finishPaint: the two touch
+    // different parts of the mesh and may run at the same time on two threads.
+    bool LoadToyFreeVersionLeavingFinish(CStreamI& in, TScene& scene, int version, std::string text, bool binary,
+        std::function<void()>& finish, std::function<void()>& finishPaint);
     bool SaveToy(CStreamO& out, TScene& scene) const;
     bool LoadToy(CStreamI& in, TScene& scene, int version, std::string text, bool binary);
     // The part library's block: written by SaveToy. Read as LoadToy does, except
@@ -229,10 +233,16 @@ private:
         bool otherScramble;
         bool needEnd;
         std::function<void()>* leaveFinish = nullptr;
+        // With leaveFinish: where the making of the full paint records goes,
+        // apart from the rest; null leaves it to *leaveFinish too.
+        std::function<void()>* leavePaint = nullptr;
     };
-    // What follows from a block's lists: edges, normals, boundary flags and the
-    // full paint records, the first stripUVs with their texture coordinates.
-    void FinishBlock(int stripUVs);
+    // What follows from a block's lists: edges, normals, boundary flags and,
+    // withPaint, the full paint records (FinishPaintRecords).
+    void FinishBlock(int stripUVs, bool withPaint = true);
+    // The full paint records of the atlas read, the first stripUVs with their
+    // texture coordinates.
+    void FinishPaintRecords(int stripUVs);
     bool SaveBlock(CStreamO& out, TScene& scene, bool current) const;
     bool LoadBlock(CStreamI& in, TScene& scene, int version, const std::string& text, bool binary,
         const BlockReading& how);

@@ -238,6 +238,12 @@ bool TMesh::LoadToyFreeVersionLeavingFinish(CStreamI& in, TScene& scene, int ver
     return LoadBlock(in, scene, version, text, binary, BlockReading{true, false, false, &finish});
 }
 
+bool TMesh::LoadToyFreeVersionLeavingFinish(CStreamI& in, TScene& scene, int version, std::string text,
+    bool binary, std::function<void()>& finish, std::function<void()>& finishPaint)
+{
+    return LoadBlock(in, scene, version, text, binary, BlockReading{true, false, false, &finish, &finishPaint});
+}
+
 bool TMesh::LoadToy(CStreamI& in, TScene& scene, int version, std::string text, bool binary)
 {
     return LoadBlock(in, scene, version, text, binary, BlockReading{false, false, false});
@@ -601,10 +607,13 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
     // of the current form.
     const int stripUVs = !olderAtlas && records > 0 && records >= nf ? nf : 0;
     if (how.leaveFinish) {
-        *how.leaveFinish = [this, lists = std::move(kept), stripUVs]() mutable {
+        const bool paintApart = how.leavePaint != nullptr;
+        if (paintApart)
+            *how.leavePaint = [this, stripUVs] { FinishPaintRecords(stripUVs); };
+        *how.leaveFinish = [this, lists = std::move(kept), stripUVs, paintApart]() mutable {
             MeshReadForm form;
             lists.PutInto(*this, &form);
-            FinishBlock(stripUVs);
+            FinishBlock(stripUVs, !paintApart);
             if (!form.positions.empty() || !form.corners.empty()) {
                 m_readForm = std::move(form);
                 m_readFormChanges = VertexFaceStamp().changes;
@@ -617,7 +626,7 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
     return true;
 }
 
-void TMesh::FinishBlock(int stripUVs)
+void TMesh::FinishBlock(int stripUVs, bool withPaint)
 {
     CreateMeshEdges();
     ComputeNormals(false, true);
@@ -643,7 +652,12 @@ void TMesh::FinishBlock(int stripUVs)
     SetBoundaryFlagSet(true);
     EdgeLenInited = false;
     AverageELenValid = false;
+    if (withPaint)
+        FinishPaintRecords(stripUVs);
+}
 
+void TMesh::FinishPaintRecords(int stripUVs)
+{
     TexPaint& paint = GetTexPaint();
     if (!paint.readRecords.empty()) {
         paint.LayOutReadRecords(stripUVs);

@@ -252,11 +252,14 @@ public:
     bool Read(CStreamI& in, TScene& scene, int version, const std::string& pass, bool binary)
     {
         auto mesh = std::make_unique<TMesh>();
-        std::function<void()> finish;
-        if (!mesh->LoadToyFreeVersionLeavingFinish(in, scene, version, pass, binary, finish))
+        std::function<void()> finish, finishPaint;
+        if (!mesh->LoadToyFreeVersionLeavingFinish(in, scene, version, pass, binary, finish, finishPaint))
             return false;
-        m_entries.push_back(Entry{m_part, std::move(mesh), false});
+        m_entries.push_back(Entry{m_part, std::move(mesh), false, false});
         Entry* e = &m_entries.back();
+        // The paint records on a thread of their own: the last parts read are
+        // finished after the decoding, and there the records and the rest of
+        // a part are made side by side.
         m_jobs.Add([e, finish = std::move(finish)]() mutable {
             // The mesh's arrays are written once here and kept: fresh huge
             // pages would cost more than they save (see PlainPagesHere).
@@ -265,6 +268,14 @@ public:
                 finish();
             } catch (...) {
                 e->failed = true;
+            }
+        });
+        m_jobs.Add([e, finishPaint = std::move(finishPaint)]() mutable {
+            const PlainPagesHere plain;
+            try {
+                finishPaint();
+            } catch (...) {
+                e->paintFailed = true;
             }
         });
         return true;
@@ -313,7 +324,7 @@ public:
         m_outlines.clear();
         int failed = -1;
         for (Entry& e : m_entries) {
-            if (e.failed) {
+            if (e.failed || e.paintFailed) {
                 if (failed < 0 || e.part < failed)
                     failed = e.part;
             } else if (e.part < int(parts.size())) {
@@ -328,7 +339,9 @@ private:
     struct Entry {
         int part;
         std::unique_ptr<TMesh> mesh;
-        bool failed; // written by the job, read after the wait
+        // Written by the jobs, read after the wait.
+        bool failed;
+        bool paintFailed;
     };
     struct FlatOutline {
         int part;

@@ -2,6 +2,7 @@
 
 #include <bzlib.h>
 #include <fcntl.h>
+#include <memory>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -28,21 +29,32 @@ struct Decoded {
     std::string bytes;
 };
 
-// Runs the parallel decoder over a stream that lies behind some other bytes in a file.
+// Runs the parallel decoder over a stream that lies behind some other bytes in a
+// file; toReader takes the decoder that hands the blocks on to a reader.
 Decoded DecodeParallel(const testsupport::TempDir& dir, const std::string& stream,
-                       std::uint64_t maxBody = UINT64_MAX, unsigned threads = 4)
+                       std::uint64_t maxBody = UINT64_MAX, unsigned threads = 4, bool toReader = false)
 {
     const std::string path = dir.file("stream.bin");
     EXPECT_TRUE(testsupport::WriteFile(path, kHeader + stream));
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     EXPECT_GE(fd, 0);
     Decoded d;
-    d.result = DecompressBzParallel(fd, kHeader.size(), kHeader.size() + stream.size(), maxBody,
-                                    [&d](const char* p, std::size_t n) {
-                                        d.bytes.append(p, n);
-                                        return true;
-                                    },
-                                    threads);
+    const std::uint64_t begin = kHeader.size(), end = kHeader.size() + stream.size();
+    if (toReader) {
+        d.result = DecompressBzParallelToReader(fd, begin, end, maxBody,
+                                                BzChunkSink([&d](std::unique_ptr<char[]> p, std::size_t n) {
+                                                    d.bytes.append(p.get(), n);
+                                                    return true;
+                                                }),
+                                                threads);
+    } else {
+        d.result = DecompressBzParallel(fd, begin, end, maxBody,
+                                        [&d](const char* p, std::size_t n) {
+                                            d.bytes.append(p, n);
+                                            return true;
+                                        },
+                                        threads);
+    }
     ::close(fd);
     return d;
 }
@@ -161,12 +173,13 @@ TEST(BzParallelDecode, DeliversEveryBodyByteForByteOnAnyNumberOfThreads)
                           .size(),
                       c.blocks);
         }
-        for (unsigned threads : {1u, 3u, 8u}) {
-            SCOPED_TRACE(threads);
-            const Decoded d = DecodeParallel(dir, stream, UINT64_MAX, threads);
-            EXPECT_EQ(d.result, BzParallelResult::Done);
-            EXPECT_TRUE(d.bytes == c.body) << d.bytes.size() << " bytes of " << c.body.size();
-        }
+        for (unsigned threads : {1u, 3u, 8u})
+            for (bool toReader : {false, true}) {
+                SCOPED_TRACE(testing::Message() << threads << " threads" << (toReader ? ", to a reader" : ""));
+                const Decoded d = DecodeParallel(dir, stream, UINT64_MAX, threads, toReader);
+                EXPECT_EQ(d.result, BzParallelResult::Done);
+                EXPECT_TRUE(d.bytes == c.body) << d.bytes.size() << " bytes of " << c.body.size();
+            }
         // The container gives the header and the body, as always.
         const std::string out = dir.file("out.toy");
         ASSERT_TRUE(testsupport::WriteFile(dir.file("c.toy"), kHeader + stream));
@@ -261,6 +274,7 @@ TEST(BzParallelFallback, DamagedStreamsAreRefusedAndOnlyCertainDamageWithoutTheO
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(DecodeParallel(dir, c.stream).result, c.result);
+        EXPECT_EQ(DecodeParallel(dir, c.stream, UINT64_MAX, 4, true).result, c.result);
         ASSERT_TRUE(testsupport::WriteFile(dir.file("bad.toy"), kHeader + c.stream));
         ASSERT_TRUE(testsupport::WriteFile(dir.file("out.toy"), "previous"));
         EXPECT_EQ(DecompressContainer(dir.file("bad.toy"), dir.file("out.toy")), c.readAs != nullptr);

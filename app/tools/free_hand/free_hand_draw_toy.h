@@ -114,6 +114,7 @@ public:
     gomb::cvector<int>& PickedParts() override { return m_pickedToys; }
     int& CurPickedPart() override { return m_nFirstPickedToy; }
     bool DropUnreleasedStroke() override;
+    bool FinishUnreleasedDrag() override;
     void ClearStrokes() override
     {
         m_stroke2D.clear();

@@ -197,6 +197,20 @@ bool FFreeHandDrawToy::DropUnreleasedStroke()
     return true;
 }
 
+bool FFreeHandDrawToy::FinishUnreleasedDrag()
+{
+    if (!m_bLButtonDown)
+        return false;
+    ApplyPendingMoves();
+    m_bLButtonDown = false;
+    const int state = m_pView->m_transformMode;
+    if (state >= 5 && state <= 7)
+        FreeHandTransforms(*this).CommitTransform(m_ptCur.x, m_ptCur.y);
+    else
+        RecordUnreleasedEdit();
+    return true;
+}
+
 void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
 {
     ApplyPendingMoves();

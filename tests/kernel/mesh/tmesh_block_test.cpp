@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "foundation/image_bmp.h"
@@ -267,6 +269,58 @@ TEST(MeshBlock, AMeshReadForAnOpenHoldsItsReadListsUntilItChanges)
         ASSERT_TRUE(Load(plain, again, scene, true, c.binary, c.version));
         EXPECT_EQ(plain.ReadForm(), nullptr);
     }
+}
+
+// An open finishes a block's paint records on one thread while the rest of the
+// mesh is made on another: the mesh is the one a whole read gives.
+TEST(MeshBlock, ABlockFinishedInTwoHalvesAtOnceIsTheBlockReadWhole)
+{
+    TScene paintedScene;
+    const TMesh painted = blockfix::PaintedMesh(paintedScene);
+    TScene scene;
+    CStreamMem whole(4u << 20), halves(4u << 20);
+    Save(painted, whole, paintedScene, true, true);
+    Save(painted, halves, paintedScene, true, true);
+    TMesh expected, read;
+    ASSERT_TRUE(Load(expected, whole, scene, true, true));
+    std::function<void()> finish, finishPaint;
+    ASSERT_TRUE(read.LoadToyFreeVersionLeavingFinish(halves, scene, kVersion, "", true, finish, finishPaint));
+    std::thread paint(finishPaint);
+    finish();
+    paint.join();
+
+    const TMesh& a = expected;
+    const TMesh& b = read;
+    ASSERT_EQ(b.GetVNum(), a.GetVNum());
+    ASSERT_EQ(b.GetFNum(), a.GetFNum());
+    ASSERT_EQ(b.GetENum(), a.GetENum());
+    for (int v = 0; v < a.GetVNum(); ++v)
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(b.GetV(v).Pos()[i], a.GetV(v).Pos()[i]) << v;
+            EXPECT_EQ(b.GetV(v).Norm()[i], a.GetV(v).Norm()[i]) << v;
+        }
+    for (int f = 0; f < a.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(b.GetF(f).GetIndex(k), a.GetF(f).GetIndex(k)) << f;
+    const TexPaint& pa = a.GetTexPaint();
+    const TexPaint& pb = b.GetTexPaint();
+    EXPECT_TRUE(pb.readRecords.empty());
+    ASSERT_EQ(pb.faceInfo.size(), pa.faceInfo.size());
+    ASSERT_EQ(int(pa.faceInfo.size()), a.GetFNum());
+    for (int f = 0; f < a.GetFNum(); ++f) {
+        const FacePaintInfo& x = pa.faceInfo[f];
+        const FacePaintInfo& y = pb.faceInfo[f];
+        EXPECT_EQ(y.x, x.x);
+        EXPECT_EQ(y.y, x.y);
+        EXPECT_EQ(y.painted, x.painted);
+        EXPECT_EQ(y.image, x.image);
+        EXPECT_EQ(std::memcmp(y.stripUV, x.stripUV, sizeof x.stripUV), 0) << f;
+    }
+    ASSERT_EQ(pb.imageFaces.size(), pa.imageFaces.size());
+    for (int i = 0; i < int(pa.imageFaces.size()); ++i)
+        EXPECT_EQ(std::vector<int>(pb.imageFaces[i].begin(), pb.imageFaces[i].end()),
+                  std::vector<int>(pa.imageFaces[i].begin(), pa.imageFaces[i].end()))
+            << i;
 }
 
 TEST(MeshBlock, ReadMeshesCarryTheBoundaryMarksOfTheFullPass)
