@@ -4,7 +4,7 @@
 // the builder, the sketch kind and the dialog differ.
 #include "app/tools/part_build/free_hand_extrude.h"
 
-#include "app/tools/part_build/part_build_tool.h"
+#include "app/tools/shared/part_build_tool.h"
 #include "app/tools/sketch/sketch_curve.h"
 #include "app/views/tool_view.h"
 #include "kernel/shape/xtoymodel.h"

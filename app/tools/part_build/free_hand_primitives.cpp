@@ -3,9 +3,9 @@
 // outlines that become a sketch, an ellipsoid or an inflated heart.
 #include "app/tools/part_build/free_hand_primitives.h"
 
-#include "app/tools/part_build/part_build_tool.h"
 #include "app/tools/part_build/primitive_placement.h"
 #include "app/tools/shared/f3d_default_action.h"
+#include "app/tools/shared/part_build_tool.h"
 #include "app/tools/sketch/sketch_curve.h"
 #include "app/views/tool_view.h"
 #include "kernel/shape/frame_placement.h"

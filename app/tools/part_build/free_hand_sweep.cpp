@@ -7,10 +7,10 @@
 #include "app/tools/part_build/free_hand_sweep.h"
 
 #include "app/model/tool_document.h"
-#include "app/tools/part_build/part_build_tool.h"
 #include "app/tools/part_build/revolve_outline.h"
 #include "app/tools/part_build/sweep_profile.h"
 #include "app/tools/shared/f3d_default_action.h"
+#include "app/tools/shared/part_build_tool.h"
 #include "app/tools/sketch/sketch_curve.h"
 #include "app/views/tool_view.h"
 #include "kernel/curves/cpolyline.h"

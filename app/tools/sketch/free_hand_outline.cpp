@@ -2,8 +2,8 @@
 // inflated part at once, or an editable sketch whose dialog builds the part.
 #include "app/tools/sketch/free_hand_outline.h"
 
-#include "app/tools/part_build/part_build_tool.h"
 #include "app/tools/shared/f3d_default_action.h"
+#include "app/tools/shared/part_build_tool.h"
 #include "app/tools/shared/stroke_rules.h"
 #include "app/views/tool_view.h"
 #include "kernel/geometry/polyline_simplify.h"
