@@ -74,11 +74,7 @@ public:
     void Render() override;
     // A command that asks a question in the middle of a left drag: the question
     // will take the release, so the drag ends here as its release would end it.
-    void EndDragBeforeQuestion()
-    {
-        if (m_lButtonHeld)
-            EndUnseenRelease(0);
-    }
+    void EndDragBeforeQuestion();
     // A whole frame asked for, drawn at the next display frame with whatever
     // else is asked for until then.
     void RenderSoon();

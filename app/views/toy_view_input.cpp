@@ -108,6 +108,12 @@ void CToyView::MsgLButtonUp(unsigned flags, const CPoint& p)
     ReleaseCaptureWhenButtonsUp(flags);
 }
 
+void CToyView::EndDragBeforeQuestion()
+{
+    if (m_lButtonHeld)
+        EndUnseenRelease(0);
+}
+
 void CToyView::EndUnseenRelease(unsigned flags)
 {
     // The release went to a menu opened from the keyboard, or to a question a
