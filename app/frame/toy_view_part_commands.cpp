@@ -92,6 +92,8 @@ void ToyViewPartCommands::OnDelete()
     FFreeHandDrawToy* tool = FreeHandTool();
     if (!doc || !tool || doc->m_model.size() == 0 || tool->m_nSubMode == 11 || tool->m_nSubMode == 20)
         return;
+    // Undo after the delete gives back the parts as the drag left them.
+    m_view.EndDragBeforeQuestion();
     if (platform::Prompt(partcmd::kAskDelete, platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
         return;
     const gomb::cvector<int> picked = tool->m_pickedToys;

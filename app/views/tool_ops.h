@@ -24,6 +24,11 @@ public:
     // The left button came up where the view could not see it (a menu held the
     // pointer): a stroke still being drawn is dropped. True when one was.
     virtual bool DropUnreleasedStroke() { return false; }
+    // The same for a drag that changes parts as it goes (a transform, the brush,
+    // flattening, a joint or a contour guide; a question opened by a key took
+    // the release): what it changed is recorded as the release would record it.
+    // True when a drag was ended.
+    virtual bool FinishUnreleasedDrag() { return false; }
     // Drops the deformation's selection (flags, force; see the tool for when it
     // applies).
     virtual void ClearDeformSelection(unsigned, bool) {}
@@ -58,4 +63,7 @@ public:
     virtual ~LocalShapeToolOps() = default;
     // Empties the tool's two working index lists.
     virtual void ClearWorkLists() {}
+    // A handle or control-point drag whose release the view never saw is
+    // ended as its release would end it. True when one was.
+    virtual bool FinishUnreleasedDrag() { return false; }
 };

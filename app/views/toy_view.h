@@ -72,6 +72,9 @@ public:
     void ReDo() override;
     void SetCurCursor() override;
     void Render() override;
+    // A command that asks a question in the middle of a left drag: the question
+    // will take the release, so the drag ends here as its release would end it.
+    void EndDragBeforeQuestion();
     // A whole frame asked for, drawn at the next display frame with whatever
     // else is asked for until then.
     void RenderSoon();
@@ -304,6 +307,8 @@ private:
     // The set-cursor message: the free-hand tool chooses, else SetCurCursor.
     void OnSetCursorMsg(unsigned message);
     void ReleaseCaptureWhenButtonsUp(unsigned flags);
+    // Ends a left drag whose release the view never saw (see the source).
+    void EndUnseenRelease(unsigned flags);
     void RecomputeViewVectors();
     // Deletes the tools replaced during a handler once no handler runs.
     void DeleteRetiredTools();

@@ -53,6 +53,9 @@ void CToyView::MsgLButtonDown(unsigned flags, const CPoint& p)
     if (!m_pTool)
         return;
     ToolCallScope scope(*this);
+    // The last drag's release never came here: it ends before this one starts.
+    if (m_lButtonHeld)
+        EndUnseenRelease(flags & ~panorel::kMkLButton);
     OnSetCursorMsg(kMsgLButtonDown);
     SetCapture();
     m_lButtonHeld = true;
@@ -105,6 +108,30 @@ void CToyView::MsgLButtonUp(unsigned flags, const CPoint& p)
     ReleaseCaptureWhenButtonsUp(flags);
 }
 
+void CToyView::EndDragBeforeQuestion()
+{
+    if (m_lButtonHeld)
+        EndUnseenRelease(0);
+}
+
+void CToyView::EndUnseenRelease(unsigned flags)
+{
+    // The release went to a menu opened from the keyboard, or to a question a
+    // command key opened, in the middle of a drag. A half-drawn stroke goes, and
+    // the screen with it; what a drag already changed stays, as one undo step.
+    bool ended = false;
+    if (FreeHandToolOps* f = FreeHand())
+        ended = (!IsTransform(m_transformMode) && f->DropUnreleasedStroke()) || f->FinishUnreleasedDrag();
+    else if (LocalShapeToolOps* l = LocalShape())
+        ended = l->FinishUnreleasedDrag();
+    if (!ended)
+        return;
+    m_lButtonHeld = false;
+    DragEnds();
+    ReleaseCaptureWhenButtonsUp(flags);
+    Render();
+}
+
 void CToyView::MsgLButtonDblClk(unsigned flags, const CPoint& p)
 {
     if (Alt() || !IsFreeHandToolActive())
@@ -128,17 +155,8 @@ void CToyView::MsgMouseMove(unsigned flags, const CPoint& p)
         SetCurCursor();
     if (!m_pTool)
         return;
-    // A release the view never saw (it went to a menu opened from the keyboard
-    // in the middle of a stroke): the half-drawn stroke goes, and the screen with it.
-    if (m_lButtonHeld && !(flags & panorel::kMkLButton) && !IsTransform(m_transformMode)) {
-        FreeHandToolOps* f = FreeHand();
-        if (f && f->DropUnreleasedStroke()) {
-            m_lButtonHeld = false;
-            DragEnds();
-            ReleaseCaptureWhenButtonsUp(flags);
-            Render();
-        }
-    }
+    if (m_lButtonHeld && !(flags & panorel::kMkLButton))
+        EndUnseenRelease(flags);
     // A left drag of the tool may draw light frames (an Alt drag notes its own
     // moves as it turns, pans or zooms).
     if ((flags & panorel::kMkLButton) && !Alt())

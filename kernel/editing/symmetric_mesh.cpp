@@ -1,6 +1,7 @@
 // Making a mesh symmetric about a plane: keep the positive half, flatten the
 // faces that straddle the plane onto it, add the reflection, weld and relax the
-// seam.
+// seam; where that folds a closed part, clip the straddling faces at the plane
+// instead.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -24,6 +25,124 @@ constexpr double kOnPlane = 0.00001;
 constexpr int kSeamPasses = 20;
 
 double PlaneValue(const Pnt3& p, const Pnt3& q, const Pnt3& n) { return n.dotmultiple(p - q); }
+
+// The mirror made by clipping instead: each face that straddles the plane cut
+// where its edges cross it (the crossings shared by the faces on each edge),
+// its positive part kept and fanned into triangles, faces lying in the plane
+// dropped, so that the seam lies on the plane and needs no relaxing; then the
+// reflection added and welded. Where flattening the straddling faces onto the
+// plane folds them (a plane slanting across long faces), the clipped half
+// does not. False, `m` unchanged, when the result is not a closed oriented
+// surface clear of itself at the seam.
+bool ClippedMirror(TMeshBase& m, const Pnt3& point, const Pnt3& n, double onPlane, double weld)
+{
+    const int nv = m.GetVNum(), nf = m.GetFNum();
+    std::vector<double> side(static_cast<size_t>(nv));
+    for (int v = 0; v < nv; ++v) {
+        const double s = PlaneValue(m.GetV(v).Pos(), point, n);
+        side[static_cast<size_t>(v)] = std::fabs(s) < onPlane ? 0.0 : s;
+    }
+    TMeshBase half;
+    std::vector<int> vertexAt(static_cast<size_t>(nv), -1);
+    auto keep = [&](int v) {
+        if (vertexAt[static_cast<size_t>(v)] < 0) {
+            TVert x;
+            const Pnt3 p = m.GetV(v).Pos();
+            x.Pos() = side[static_cast<size_t>(v)] == 0.0 ? p - n * PlaneValue(p, point, n) : p;
+            vertexAt[static_cast<size_t>(v)] = half.GetVNum();
+            half.SetV(x);
+        }
+        return vertexAt[static_cast<size_t>(v)];
+    };
+    // The crossing on edge a b, one vertex for both faces along it.
+    std::vector<std::pair<std::pair<int, int>, int>> crossings;
+    auto cross = [&](int a, int b) {
+        const std::pair<int, int> key(std::min(a, b), std::max(a, b));
+        for (const auto& c : crossings)
+            if (c.first == key)
+                return c.second;
+        const Pnt3 pa = m.GetV(key.first).Pos(), pb = m.GetV(key.second).Pos();
+        const double sa = side[static_cast<size_t>(key.first)], sb = side[static_cast<size_t>(key.second)];
+        Pnt3 x = pa + (pb - pa) * (sa / (sa - sb));
+        x = x - n * PlaneValue(x, point, n);
+        TVert vx;
+        vx.Pos() = x;
+        crossings.push_back({key, half.GetVNum()});
+        half.SetV(vx);
+        return crossings.back().second;
+    };
+    for (int f = 0; f < nf; ++f) {
+        const TFace& face = m.GetF(f);
+        int c[3];
+        double s[3];
+        bool below = false, above = false;
+        for (int k = 0; k < 3; ++k) {
+            c[k] = face.p(k);
+            if (!guard::Valid(c[k], static_cast<unsigned>(nv)))
+                return false;
+            s[k] = side[static_cast<size_t>(c[k])];
+            below = below || s[k] < 0;
+            above = above || s[k] > 0;
+        }
+        if (!above)
+            continue; // behind the plane or lying in it
+        std::vector<int> poly;
+        for (int k = 0; k < 3; ++k) {
+            const int j = (k + 1) % 3;
+            if (s[k] >= 0)
+                poly.push_back(keep(c[k]));
+            if ((s[k] < 0 && s[j] > 0) || (s[k] > 0 && s[j] < 0))
+                poly.push_back(cross(c[k], c[j]));
+        }
+        for (unsigned k = 1; k + 1 < poly.size(); ++k) {
+            TFace t;
+            t.SetIndex(poly[0], poly[k], poly[k + 1]);
+            t.GetSubMeshID() = 0;
+            SrcFaceID(t) = below ? -1 : SrcFaceID(face);
+            half.SetF(t);
+        }
+    }
+    if (half.GetFNum() == 0)
+        return false;
+    half.CreateMeshEdges();
+    half.ComputeNormals(false, true);
+    half.SetBoundaryFlag(0, 0, 0);
+    TMeshBase mirror(half);
+    for (int v = 0; v < mirror.GetVNum(); ++v) {
+        Pnt3& p = mirror.GetV(v).Pos();
+        p = p - n * (2.0 * PlaneValue(p, point, n));
+    }
+    for (int f = 0; f < mirror.GetFNum(); ++f) {
+        TFace& face = mirror.GetF(f);
+        face.SetIndex(face.p(2), face.p(1), face.p(0));
+        face.GetSubMeshID() = 1;
+    }
+    mirror.CreateMeshEdges();
+    mirror.ComputeNormals(false, true);
+    mirror.SetBoundaryFlag(0, 0, 0);
+    TMeshBase out;
+    TMeshBase* parts[2] = {&half, &mirror};
+    MergeMeshNew(&out, parts, 2, weld);
+    std::vector<char> seam(static_cast<size_t>(out.GetVNum()), 0);
+    for (int f = 0; f < out.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k)
+            if (std::fabs(PlaneValue(out.GetV(out.GetF(f).p(k)).Pos(), point, n)) < onPlane)
+                for (int j = 0; j < 3; ++j)
+                    seam[static_cast<size_t>(out.GetF(f).p(j))] = 1;
+    if (!editing::IsClosedOrientedSurface(out) || !editing::SeamCrossesNothing(out, seam))
+        return false;
+    // As in the flattened mirror, the faces all of whose corners lie on the
+    // seam carry no source face's paint.
+    for (int f = 0; f < out.GetFNum(); ++f) {
+        TFace& face = out.GetF(f);
+        if (seam[static_cast<size_t>(face.p(0))] && seam[static_cast<size_t>(face.p(1))] &&
+            seam[static_cast<size_t>(face.p(2))])
+            SrcFaceID(face) = -1;
+    }
+    out.ComputeNormals(true, true);
+    m = out;
+    return true;
+}
 
 } // namespace
 
@@ -161,7 +280,7 @@ bool TMeshBase::CreateSymMesh(Pnt3 point, Pnt3 normal)
         std::vector<char> nearSeam(seam.begin(), seam.end());
         if (!editing::IsClosedOrientedSurface(*this) || !editing::SeamCrossesNothing(*this, nearSeam)) {
             *this = before;
-            return false;
+            return ClippedMirror(*this, point, n, onPlane, weld);
         }
     }
     for (int f = 0; f < GetFNum(); ++f) {

@@ -6,7 +6,9 @@
 
 #include "app/model/doc_views.h"
 #include "app/model/tool_document.h"
+#include "app/tools/deform/free_hand_flatten.h"
 #include "app/tools/paint/free_hand_paint.h"
+#include "app/tools/select/free_hand_transforms.h"
 #include "app/tools/sketch/sketch_symmetry.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
@@ -70,7 +72,7 @@ void FFreeHandDrawToy::Reset()
     // A drag ended by anything but its release (a right click, a command, an
     // undo) has already moved or changed the parts: it is recorded as the
     // release would record it, so that the history holds what the model shows.
-    RecordTransformStep();
+    FreeHandTransforms(*this).RecordTransformStep();
     RecordUnreleasedEdit();
     m_bStroking = false;
     m_bStrokeClosed = false;
@@ -109,7 +111,7 @@ void FFreeHandDrawToy::RecordUnreleasedEdit()
         paint.CommitPaint();
     m_bPainted = false;
     if (m_bFlattenStarted)
-        OnFlattenLButtonUp();
+        FreeHandFlatten(*this).OnFlattenLButtonUp();
     if (m_bJointChanged || m_bJointTwisted) {
         m_bJointChanged = false;
         m_bJointTwisted = false;

@@ -17,8 +17,9 @@
 #include <vector>
 
 #include "app/model/doc_tool.h"
-#include "app/tools/deform/contour_deform.h"
 #include "app/tools/deform/free_hand_axis.h"
+#include "app/tools/deform/free_hand_contour.h"
+#include "app/tools/deform/free_hand_flatten.h"
 #include "app/tools/deform/free_hand_joint.h"
 #include "app/tools/deform/free_hand_stretch.h"
 #include "app/tools/paint/free_hand_paint.h"
@@ -28,6 +29,7 @@
 #include "app/tools/picture/free_hand_picture.h"
 #include "app/tools/select/free_hand_divide.h"
 #include "app/tools/select/free_hand_select.h"
+#include "app/tools/select/free_hand_transforms.h"
 #include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/shared/face_window_grid.h"
 #include "app/tools/sketch/free_hand_outline.h"
@@ -56,7 +58,8 @@ class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public
                          private SketchEditTool, private OutlineTool,
                          private SelectionTool, private SweepTool,
                          private DivideTool, private JointTool, private PaintTool,
-                         private PictureTool, private StretchTool {
+                         private PictureTool, private StretchTool, private ContourTool,
+                         private FlattenTool, private TransformTool {
 public:
     // Makes the option dialog of a sketch sub-mode (null when that sub-mode has
     // none): a modeless top-level window owned by the tool from then on. The
@@ -111,6 +114,7 @@ public:
     gomb::cvector<int>& PickedParts() override { return m_pickedToys; }
     int& CurPickedPart() override { return m_nFirstPickedToy; }
     bool DropUnreleasedStroke() override;
+    bool FinishUnreleasedDrag() override;
     void ClearStrokes() override
     {
         m_stroke2D.clear();
@@ -192,48 +196,16 @@ public:
     void StartUndoRecords();
 
     // ---- shapes placed by a drag (a family of their own, FreeHandPrimitives)
-    // and part transforms (free_hand_transforms.cpp)
     // Adds the ellipsoid spanned by the sketch's control points 0, n/4 and n/2;
     // false when nothing was added (handed on to FreeHandPrimitives).
     bool BuildEllipsoidFromSketch();
     // Whether the sketch is an untouched ellipse sketch (IsCentrallySymmetric).
     bool IsSketchCentrallySymmetric() const;
-    // The view's rotate, move and scale states: the press picks the part with
-    // the handles, the drags transform the picked parts, the release snaps and
-    // records the undo step.
-    void TransformButtonDown(int x, int y);
-    void MovePickedParts(int x, int y);
-    void ScalePickedParts(int x, int y);
-    void RotatePickedParts(int x, int y);
-    // The handle under the window point (0-2 the axes, 3 centre or outer ring), or -1.
-    int PickTransformHandle(int x, int y);
-    // The other parts whose centres line up on screen with part's centre, when
-    // the view looks along an axis.
-    void FindAlignedToys(gomb::cvector<int>& list, int part);
-    void CommitTransform(int x, int y);
-    // Records the parts a transform drag changed as one undo step (nothing when
-    // it changed none) and ends the drag.
-    void RecordTransformStep();
     // Records what a drag of the brush, the fill, flattening, a joint or a
     // contour guide has already changed, as its release would (nothing when
     // it changed nothing): a command, a key, an undo or a right click may end
     // the drag before the button comes up.
     void RecordUnreleasedEdit();
-    // Arrow keys in the move state, Up and Down in the scale state: one step to
-    // the point 3 pixels from the cursor in the key's direction.
-    void TransformKey(unsigned key);
-    // A part is picked and the model has it.
-    bool HasTransformTarget() const;
-    // Moves a part and its handle centre by d.
-    void MovePartBy(int index, const gomb::Pnt3& d);
-    // The model step from m_ptPrev to (x, y) at the depth of the origin.
-    gomb::Pnt3 CursorStep(int x, int y);
-    // A mouse move of the move, scale and rotate sub-modes: without the left
-    // button it only marks the handle under the cursor; true when the button
-    // drags the picked parts to a new point.
-    bool IsTransformDrag(int x, int y);
-    // Maps every picked part by p -> (p - c) * M + c.
-    void TransformPickedParts(const gomb::Pnt3& c, const gomb::MatX4& M);
 
     // ---- sketch point drags (the move handler of sketch editing calls them)
     void DragSketchPoints() override;
@@ -353,40 +325,15 @@ public:
     std::vector<std::array<ContourSplineRecord, 2>> m_contourMoves;
 
     // ---- deformations: contour, flattening and stretching
-    // (free_hand_contour.cpp; the axis, joint and stretch deformations are
-    // families of their own, FreeHandAxisDeform, FreeHandJoint and
-    // FreeHandStretch). What they share (free_hand_deformations.cpp):
+    // (each a family of its own: FreeHandAxisDeform, FreeHandJoint,
+    // FreeHandStretch, FreeHandContour, FreeHandFlatten). What they share
+    // (free_hand_deformations.cpp):
     // The main mesh of part, or null for an index outside the model.
     gomb::TMesh* DeformMesh(int part) override;
     // Forgets the deformed part and its per-vertex data (Reset calls it).
     void ResetDeformations();
     // One undo step of a deformed part's mesh (none flagged for -1).
     void RecordDeformStep(int part) override;
-    bool FindPartAlongStroke(int& part, const CPoint& a, const CPoint& b);
-    bool BuildContourGuides(gomb::TMesh& mesh, const CPoint& a, const CPoint& b);
-    // 0 for a control point (index, point), 1 for a guide segment (span, nearest
-    // point), -1 for neither; guide receives the guide.
-    int PickContourGuide(int x, int y, int& index, gomb::Pnt3& point, int& guide);
-    bool InsertContourPoint(int x, int y);
-    bool DeleteContourPoint(int x, int y);
-    bool MoveContourPoint(int x, int y);
-    // Applies the selected guide to the part. A change that would make the part
-    // pass through itself is not taken: both guides go back to kept (two
-    // records) and the user is told (false).
-    bool ApplyContourDeform(const ContourSplineRecord* kept);
-    // Reshapes the part once by the guides as the moves since the last frame
-    // left them; when that is refused, by the latest of the earlier moves' the
-    // part can take, else the guides go back to where the last reshape taken
-    // left them.
-    void ApplyContourMoves();
-    void OnContourLButtonDown(int x, int y);
-    void OnContourMouseMove(int x, int y);
-    void OnContourLButtonUp(int x, int y);
-    void OnContourRButtonDown(int x, int y);
-    void DrawContourHandles();
-    void OnFlattenLButtonDown(int x, int y);
-    void OnFlattenMouseMove(int x, int y);
-    void OnFlattenLButtonUp();
     ContourDeformRecord m_contour;
 
     // Both views redraw: the flat view shows a new part's outline too.
@@ -477,6 +424,25 @@ private:
     void AfterPartAdded() override;
     void RefreshModelTree() override;
     void EndPressWithoutPreview();
+
+    // ---- what the transforms, a family of their own (FreeHandTransforms), take besides
+    ToolView* ViewIfAny() override { return m_pView; }
+    int& ActiveHandle() override { return m_nActiveHandle; }
+    gomb::cvector<int>& PartsLinedUp() override { return m_alignedToys; }
+    bool& Transformed() override { return m_bTransformed; }
+
+    // ---- what the contour deformation and the flattening brush, families of
+    // their own (FreeHandContour, FreeHandFlatten), take besides
+    bool LeftPressHeld() override { return m_bLButtonDown; }
+    ContourDeformRecord& Contour() override { return m_contour; }
+    bool& ContourPending() override { return m_bContourPending; }
+    ContourSplineRecord* ContourTaken() override { return m_contourTaken; }
+    std::vector<std::array<ContourSplineRecord, 2>>& ContourMoves() override { return m_contourMoves; }
+    int PickPointInGridAt(gomb::TMeshBase& mesh, FaceWindowGrid& grid, gomb::Pnt3& point, int x, int y) override;
+    bool& FlattenStarted() override { return m_bFlattenStarted; }
+    FaceWindowGrid& FlattenGrid() override { return m_flattenGrid; }
+    int& FlattenGridPart() override { return m_nFlattenGridPart; }
+    gomb::editing::DabClearCheck& FlattenCheck() override { return m_flattenCheck; }
 
     // ---- what stretching, a family of its own (FreeHandStretch), takes besides
     gomb::cvector<int>& StrokeParts() override { return m_strokeParts; }

@@ -91,7 +91,7 @@ void FFreeHandDrawToy::Draw(CBaseView*)
         glLineWidth(1.5f);
         DashedLine(m_jointPoints[0] + lift, (m_nDeformState >= 1 ? m_jointPoints[1] : m_ptCur3D) + lift);
     } else if (m_nSubMode == 21) {
-        DrawContourHandles();
+        FreeHandContour(*this).DrawContourHandles();
     } else if (m_nSubMode == -1 || m_nSubMode == 11 || m_nSubMode == 32) {
         const bool selecting = !platform::keystate::IsControlDown() && m_pDoc && m_pDoc->Model().size() > 0;
         const int shape = m_pView->m_mapping.state;

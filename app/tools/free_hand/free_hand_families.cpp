@@ -31,6 +31,11 @@ bool FFreeHandDrawToy::RepickPartAt(gomb::cvector<int>& list, int x, int y)
     return PickToys(list, x, y, false);
 }
 
+int FFreeHandDrawToy::PickPointInGridAt(gomb::TMeshBase& mesh, FaceWindowGrid& grid, gomb::Pnt3& point, int x, int y)
+{
+    return PickMeshPoint(mesh, grid, point, x, y);
+}
+
 int FFreeHandDrawToy::PickFaceAt(gomb::TMeshBase& mesh, int x, int y)
 {
     return PickMeshFace(mesh, x, y);

@@ -3,11 +3,12 @@
 // tool hands each on to a family made for it.
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 
+#include "app/tools/deform/free_hand_contour.h"
 #include "app/tools/paint/free_hand_paint.h"
 #include "app/tools/part_build/free_hand_extrude.h"
-#include "app/tools/picture/free_hand_picture.h"
 #include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/part_build/free_hand_sweep.h"
+#include "app/tools/picture/free_hand_picture.h"
 #include "app/tools/select/free_hand_divide.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"
 
@@ -67,5 +68,5 @@ void FFreeHandDrawToy::HandleDroppedFile(const std::string& path, int x, int y)
 void FFreeHandDrawToy::ApplyPendingMoves()
 {
     FreeHandJoint(*this).ApplyJointTargets();
-    ApplyContourMoves();
+    FreeHandContour(*this).ApplyContourMoves();
 }

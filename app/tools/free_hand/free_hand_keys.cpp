@@ -8,6 +8,7 @@
 
 #include "app/model/tool_document.h"
 #include "app/tools/part_build/free_hand_primitives.h"
+#include "app/tools/select/free_hand_transforms.h"
 #include "app/tools/shared/point_lists.h"
 #include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/xtoymodel.h"
@@ -157,7 +158,7 @@ void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
         } else if (m_nSubMode == 20) {
             FreeHandJoint(*this).OnJointKeyDown(key);
         } else if (state == 6 || (state == 7 && (key == keys::kUp || key == keys::kDown))) {
-            TransformKey(key);
+            FreeHandTransforms(*this).TransformKey(key);
         } else if (m_nSubMode == 32) {
             PictureKey(key);
         } else if (m_nSubMode == 11) {

@@ -7,11 +7,14 @@
 #include "app/model/doc_views.h"
 #include "app/model/tool_document.h"
 #include "app/tools/deform/free_hand_axis.h"
+#include "app/tools/deform/free_hand_contour.h"
+#include "app/tools/deform/free_hand_flatten.h"
 #include "app/tools/deform/free_hand_stretch.h"
 #include "app/tools/paint/free_hand_paint.h"
 #include "app/tools/picture/free_hand_picture.h"
 #include "app/tools/part_build/free_hand_extrude.h"
 #include "app/tools/part_build/free_hand_primitives.h"
+#include "app/tools/select/free_hand_transforms.h"
 #include "app/tools/shared/stroke_rules.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"
 #include "app/views/view_frame.h"
@@ -47,15 +50,15 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
     m_ptCur = point;
     const int state = m_pView->m_transformMode;
     if (state >= 5 && state <= 7) {
-        TransformButtonDown(point.x, point.y);
+        FreeHandTransforms(*this).TransformButtonDown(point.x, point.y);
     } else {
         switch (m_nSubMode) {
         case -1: FreeHandSelection(*this).SelectButtonDown(point.x, point.y); break;
         case 11: FreeHandSketchEdit(*this).SketchButtonDown(point.x, point.y); break;
-        case 16: OnFlattenLButtonDown(point.x, point.y); break;
+        case 16: FreeHandFlatten(*this).OnFlattenLButtonDown(point.x, point.y); break;
         case 18: FreeHandSelection(*this).StartMerge(point.x, point.y); break;
         case 20: FreeHandJoint(*this).OnJointLButtonDown(point.x, point.y); break;
-        case 21: OnContourLButtonDown(point.x, point.y); break;
+        case 21: FreeHandContour(*this).OnContourLButtonDown(point.x, point.y); break;
         case 22: FreeHandPaint(*this).BrushButtonDown(point.x, point.y); break;
         case 24: FreeHandPaint(*this).FillButtonDown(point.x, point.y); break;
         case 25: FreeHandPaint(*this).PickColorButtonDown(point.x, point.y); break;
@@ -143,11 +146,11 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
     const int state = m_pView->m_transformMode;
     if (state == 6 || state == 7 || state == 5) {
         if (state == 6)
-            MovePickedParts(point.x, point.y);
+            FreeHandTransforms(*this).MovePickedParts(point.x, point.y);
         else if (state == 7)
-            ScalePickedParts(point.x, point.y);
+            FreeHandTransforms(*this).ScalePickedParts(point.x, point.y);
         else
-            RotatePickedParts(point.x, point.y);
+            FreeHandTransforms(*this).RotatePickedParts(point.x, point.y);
         return;
     }
     if (m_nDraggedChild != -1)
@@ -158,9 +161,9 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
     case 3: case 4: case 5: case 6: case 7: case 8: FreeHandPrimitives(*this, *this).PreviewPrimitive(point.x, point.y); break;
     case 9: case 10: case 26: case 27: FreeHandPrimitives(*this, *this).PreviewEllipseOrHeart(point.x, point.y); break;
     case 11: FreeHandSketchEdit(*this).SketchMouseMove(point.x, point.y); break;
-    case 16: OnFlattenMouseMove(point.x, point.y); break;
+    case 16: FreeHandFlatten(*this).OnFlattenMouseMove(point.x, point.y); break;
     case 20: FreeHandJoint(*this).OnJointMouseMove(point.x, point.y); break;
-    case 21: OnContourMouseMove(point.x, point.y); break;
+    case 21: FreeHandContour(*this).OnContourMouseMove(point.x, point.y); break;
     case 22: {
         // A move paints only the part it started on: the stroke there goes on,
         // or is committed when the pointer left it. The part it goes on to is
@@ -194,6 +197,20 @@ bool FFreeHandDrawToy::DropUnreleasedStroke()
     return true;
 }
 
+bool FFreeHandDrawToy::FinishUnreleasedDrag()
+{
+    if (!m_bLButtonDown)
+        return false;
+    ApplyPendingMoves();
+    m_bLButtonDown = false;
+    const int state = m_pView->m_transformMode;
+    if (state >= 5 && state <= 7)
+        CommitTransform(m_ptCur.x, m_ptCur.y);
+    else
+        RecordUnreleasedEdit();
+    return true;
+}
+
 void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
 {
     ApplyPendingMoves();
@@ -210,7 +227,7 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
     const bool painting = m_nSubMode == 22 && !(state >= 5 && state <= 7);
     const int paintedLast = m_nFirstPickedToy;
     if (state >= 5 && state <= 7) {
-        CommitTransform(point.x, point.y);
+        FreeHandTransforms(*this).CommitTransform(point.x, point.y);
     } else {
         // One commit per release, chosen by the sub-mode the gesture ran in: a
         // commit may switch the sub-mode (to a sketch, or back to selection).
@@ -238,12 +255,12 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
         case 15: FreeHandDivide(*this).CommitLocalRefine(); break;
         case 16:
             if (m_bFlattenStarted)
-                OnFlattenLButtonUp();
+                FreeHandFlatten(*this).OnFlattenLButtonUp();
             break;
         case 18: FreeHandSelection(*this).CommitMerge(point.x, point.y); break;
         case 19: FreeHandDivide(*this).CommitSplit(); break;
         case 20: FreeHandJoint(*this).OnJointLButtonUp(point.x, point.y); break;
-        case 21: OnContourLButtonUp(point.x, point.y); break;
+        case 21: FreeHandContour(*this).OnContourLButtonUp(point.x, point.y); break;
         case 22:
             if (m_nFirstPickedToy >= 0)
                 FreeHandPaint(*this).CommitPaint();
@@ -324,7 +341,7 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
             m_sketch.ClearSelection();
             break;
         case 21:
-            OnContourRButtonDown(point.x, point.y);
+            FreeHandContour(*this).OnContourRButtonDown(point.x, point.y);
             break;
         case 20:
             if (m_nDeformState == -1)

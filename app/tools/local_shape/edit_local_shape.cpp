@@ -486,6 +486,15 @@ void FEditLocalShape::OnLButtonUp(unsigned flags, const CPoint& point)
     Base()->OnLButtonUp(flags, point);
 }
 
+bool FEditLocalShape::FinishUnreleasedDrag()
+{
+    // Only a drag that moved the part: a curve being drawn is no edit yet.
+    if (!m_bLButtonDown || !m_bModified)
+        return false;
+    OnLButtonUp(0, m_ptLast);
+    return true;
+}
+
 void FEditLocalShape::TellRefusal()
 {
     // The region stopped where the part would have passed through itself: said

@@ -50,6 +50,8 @@ public:
 
     // LocalShapeToolOps: empties both stroke lists.
     void ClearWorkLists() override;
+    // LocalShapeToolOps: a drag that moved the part, ended as its release would.
+    bool FinishUnreleasedDrag() override;
     // Forgets the control curve and the handle and clears the region's marks;
     // the state stays.
     void ClearControlCurve();

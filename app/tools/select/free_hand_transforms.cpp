@@ -4,14 +4,17 @@
 // picked parts (along one axis when it started on an axis handle), and the
 // button up snaps a moved part onto parts lined up with it and records one undo
 // step for the whole drag.
+#include "app/tools/select/free_hand_transforms.h"
+
 #include <GL/gl.h>
 
 #include <cmath>
 
 #include "app/model/tool_document.h"
-#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/select/part_transform.h"
 #include "app/views/gizmo_shapes.h"
+#include "app/views/tool_view.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/draw_helpers.h"
 #include "kernel/shape/trackball_point.h"
@@ -38,45 +41,45 @@ constexpr double kOuterRing = 1.2;
 
 } // namespace
 
-bool FFreeHandDrawToy::HasTransformTarget() const
+bool FreeHandTransforms::HasTransformTarget()
 {
-    return m_pDoc && m_pDoc->Model().size() > 0 && m_pickedToys.size() > 0 && m_nFirstPickedToy >= 0
-        && m_nFirstPickedToy < m_pDoc->Model().size();
+    return m_tool.Document() && m_tool.Document()->Model().size() > 0 && m_tool.PickedParts().size() > 0 && m_tool.CurPickedPart() >= 0
+        && m_tool.CurPickedPart() < m_tool.Document()->Model().size();
 }
 
-void FFreeHandDrawToy::TransformButtonDown(int x, int y)
+void FreeHandTransforms::TransformButtonDown(int x, int y)
 {
     gomb::cvector<int> hit;
-    PickToys(hit, x, y);
-    if (m_nFirstPickedToy >= 0) {
+    m_tool.PickPartAt(hit, x, y);
+    if (m_tool.CurPickedPart() >= 0) {
         // A click on another part picks that one instead, unless the click grabs
         // a handle or several parts are picked.
-        if (hit.size() > 0 && m_nActiveHandle == parttransform::kNoHandle && m_pickedToys.size() == 1) {
-            m_nFirstPickedToy = hit[0];
-            m_pickedToys[0] = hit[0];
+        if (hit.size() > 0 && m_tool.ActiveHandle() == parttransform::kNoHandle && m_tool.PickedParts().size() == 1) {
+            m_tool.CurPickedPart() = hit[0];
+            m_tool.PickedParts()[0] = hit[0];
         }
     } else if (hit.size() > 0) {
-        m_nFirstPickedToy = hit[0];
-        m_pickedToys.push_back(hit[0]);
+        m_tool.CurPickedPart() = hit[0];
+        m_tool.PickedParts().push_back(hit[0]);
     }
-    const int state = m_pView->m_transformMode;
+    const int state = m_tool.View().m_transformMode;
     if (state == kRotateState)
-        m_pView->m_rotateAngle = 0;
+        m_tool.View().m_rotateAngle = 0;
     else if (state == kMoveState)
-        FindAlignedToys(m_alignedToys, m_nFirstPickedToy);
+        FindAlignedToys(m_tool.PartsLinedUp(), m_tool.CurPickedPart());
 }
 
-int FFreeHandDrawToy::PickTransformHandle(int x, int y)
+int FreeHandTransforms::PickTransformHandle(int x, int y)
 {
-    if (!m_pDoc || m_nFirstPickedToy < 0 || m_nFirstPickedToy >= m_pDoc->Model().size())
+    if (!m_tool.Document() || m_tool.CurPickedPart() < 0 || m_tool.CurPickedPart() >= m_tool.Document()->Model().size())
         return parttransform::kNoHandle;
-    const double s = m_pView->ScreenScale();
-    const Pnt3 v = ViewDir();
+    const double s = m_tool.View().ScreenScale();
+    const Pnt3 v = m_tool.ViewDirection();
     // The handles are drawn in front of the model, and picked there.
-    const Pnt3 p = m_pDoc->Model().subToys[m_nFirstPickedToy].mesh3D.Centre3D + v * 1000.0;
+    const Pnt3 p = m_tool.Document()->Model().subToys[m_tool.CurPickedPart()].mesh3D.Centre3D + v * 1000.0;
     const Pnt3 axes[3] = {Pnt3(1, 0, 0), Pnt3(0, 1, 0), Pnt3(0, 0, 1)};
-    m_pView->BeginPicking(CPoint(x, y), 10);
-    if (m_pView->m_transformMode == kRotateState) {
+    m_tool.View().BeginPicking(CPoint(x, y), 10);
+    if (m_tool.View().m_transformMode == kRotateState) {
         const double r = kRingRadius * s;
         for (int a = 0; a < 3; ++a) {
             glLoadName(GLuint(a));
@@ -92,23 +95,23 @@ int FFreeHandDrawToy::PickTransformHandle(int x, int y)
         glLoadName(GLuint(parttransform::kCentreHandle));
         gizmo::DrawSphereAt(kCentreRadius * s, p);
     }
-    const int hit = m_pView->EndPicking();
+    const int hit = m_tool.View().EndPicking();
     return hit >= 0 && hit <= parttransform::kCentreHandle ? hit : parttransform::kNoHandle;
 }
 
-void FFreeHandDrawToy::FindAlignedToys(gomb::cvector<int>& list, int part)
+void FreeHandTransforms::FindAlignedToys(gomb::cvector<int>& list, int part)
 {
     list.clear();
-    if (!m_pDoc || part < 0 || part >= m_pDoc->Model().size())
+    if (!m_tool.Document() || part < 0 || part >= m_tool.Document()->Model().size())
         return;
     // Lining up on screen means lining up in the model only when the view looks
     // along an axis.
-    const Pnt3 v = ViewDir();
+    const Pnt3 v = m_tool.ViewDirection();
     if (std::fabs(v.x) <= 0.99 && std::fabs(v.y) <= 0.99 && std::fabs(v.z) <= 0.99)
         return;
-    gomb::XToyModel& model = m_pDoc->Model();
-    ModelSpaceScope scope(*m_pView);
-    Cgl& gl = m_pView->m_gl;
+    gomb::XToyModel& model = m_tool.Document()->Model();
+    ModelSpaceScope scope(m_tool.View());
+    Cgl& gl = m_tool.View().m_gl;
     Pnt3 at;
     gl.Cvt3Dto2D(&at, &model.subToys[part].mesh3D.Centre3D);
     for (int i = 0; i < model.size(); ++i) {
@@ -121,9 +124,9 @@ void FFreeHandDrawToy::FindAlignedToys(gomb::cvector<int>& list, int part)
     }
 }
 
-void FFreeHandDrawToy::MovePartBy(int index, const Pnt3& d)
+void FreeHandTransforms::MovePartBy(int index, const Pnt3& d)
 {
-    gomb::XSubToy& part = m_pDoc->Model().subToys[index];
+    gomb::XSubToy& part = m_tool.Document()->Model().subToys[index];
     part.TransSubToy(d);
     // The handles sit on this centre: they travel with the part.
     part.mesh3D.Centre3D += d;
@@ -131,97 +134,97 @@ void FFreeHandDrawToy::MovePartBy(int index, const Pnt3& d)
     part.mesh3D.AverageELenValid = false;
 }
 
-Pnt3 FFreeHandDrawToy::CursorStep(int x, int y)
+Pnt3 FreeHandTransforms::CursorStep(int x, int y)
 {
-    ModelSpaceScope scope(*m_pView);
+    ModelSpaceScope scope(m_tool.View());
     const Pnt3 o(0, 0, 0);
-    return m_pView->m_gl.Cvt2Dto3D(x, y, o) - m_pView->m_gl.Cvt2Dto3D(m_ptPrev.x, m_ptPrev.y, o);
+    return m_tool.View().m_gl.Cvt2Dto3D(x, y, o) - m_tool.View().m_gl.Cvt2Dto3D(m_tool.PreviousPoint().x, m_tool.PreviousPoint().y, o);
 }
 
-bool FFreeHandDrawToy::IsTransformDrag(int x, int y)
+bool FreeHandTransforms::IsTransformDrag(int x, int y)
 {
     if (!LeftButtonDown()) {
         // Only the handle under the cursor is drawn differently: a move that
         // leaves it the same draws nothing (a whole frame of a big model per
         // move kept the view busy, and the press after it waited).
         const int handle = PickTransformHandle(x, y);
-        if (handle != m_nActiveHandle) {
-            m_nActiveHandle = handle;
-            m_pView->Render();
+        if (handle != m_tool.ActiveHandle()) {
+            m_tool.ActiveHandle() = handle;
+            m_tool.View().Render();
         }
         return false;
     }
-    return HasTransformTarget() && (x != m_ptPrev.x || y != m_ptPrev.y);
+    return HasTransformTarget() && (x != m_tool.PreviousPoint().x || y != m_tool.PreviousPoint().y);
 }
 
-void FFreeHandDrawToy::MovePickedParts(int x, int y)
+void FreeHandTransforms::MovePickedParts(int x, int y)
 {
     if (!IsTransformDrag(x, y))
         return;
-    const Pnt3 d = parttransform::ConstrainMove(CursorStep(x, y), m_nActiveHandle, ViewDir());
-    const int n = m_pDoc->Model().size();
-    for (int i = 0; i < int(m_pickedToys.size()); ++i)
-        if (m_pickedToys[i] >= 0 && m_pickedToys[i] < n)
-            MovePartBy(m_pickedToys[i], d);
-    FindAlignedToys(m_alignedToys, m_nFirstPickedToy);
-    m_ptPrev = CPoint(x, y);
-    m_bTransformed = true;
-    m_pView->Render();
+    const Pnt3 d = parttransform::ConstrainMove(CursorStep(x, y), m_tool.ActiveHandle(), m_tool.ViewDirection());
+    const int n = m_tool.Document()->Model().size();
+    for (int i = 0; i < int(m_tool.PickedParts().size()); ++i)
+        if (m_tool.PickedParts()[i] >= 0 && m_tool.PickedParts()[i] < n)
+            MovePartBy(m_tool.PickedParts()[i], d);
+    FindAlignedToys(m_tool.PartsLinedUp(), m_tool.CurPickedPart());
+    m_tool.PreviousPoint() = CPoint(x, y);
+    m_tool.Transformed() = true;
+    m_tool.View().Render();
 }
 
-void FFreeHandDrawToy::TransformPickedParts(const Pnt3& c, const gomb::MatX4& M)
+void FreeHandTransforms::TransformPickedParts(const Pnt3& c, const gomb::MatX4& M)
 {
-    const int n = m_pDoc->Model().size();
-    for (int i = 0; i < int(m_pickedToys.size()); ++i)
-        if (m_pickedToys[i] >= 0 && m_pickedToys[i] < n)
-            parttransform::TransformPart(m_pDoc->Model().subToys[m_pickedToys[i]], c, M);
+    const int n = m_tool.Document()->Model().size();
+    for (int i = 0; i < int(m_tool.PickedParts().size()); ++i)
+        if (m_tool.PickedParts()[i] >= 0 && m_tool.PickedParts()[i] < n)
+            parttransform::TransformPart(m_tool.Document()->Model().subToys[m_tool.PickedParts()[i]], c, M);
 }
 
-void FFreeHandDrawToy::ScalePickedParts(int x, int y)
+void FreeHandTransforms::ScalePickedParts(int x, int y)
 {
     if (!IsTransformDrag(x, y))
         return;
     // ScreenScale records the reference size the first time it is needed.
-    m_pView->ScreenScale();
-    const double width = m_pView->m_gl.Width();
-    const double k = 1.0 / ((width > 0 ? m_pView->m_initialWidth / width : 1.0) * m_pView->m_halfWidth);
+    m_tool.View().ScreenScale();
+    const double width = m_tool.View().m_gl.Width();
+    const double k = 1.0 / ((width > 0 ? m_tool.View().m_initialWidth / width : 1.0) * m_tool.View().m_halfWidth);
     const Pnt3 d = CursorStep(x, y);
-    const Pnt3 s = parttransform::StepScale(m_nActiveHandle, d, CPoint(x - m_ptPrev.x, y - m_ptPrev.y), k, ViewDir());
-    const Pnt3 c = m_pDoc->Model().subToys[m_nFirstPickedToy].mesh3D.GetMeshBoxCenter3D();
+    const Pnt3 s = parttransform::StepScale(m_tool.ActiveHandle(), d, CPoint(x - m_tool.PreviousPoint().x, y - m_tool.PreviousPoint().y), k, m_tool.ViewDirection());
+    const Pnt3 c = m_tool.Document()->Model().subToys[m_tool.CurPickedPart()].mesh3D.GetMeshBoxCenter3D();
     TransformPickedParts(c, parttransform::ScaleMatrix(s));
-    m_ptPrev = CPoint(x, y);
-    m_bTransformed = true;
-    m_pView->Render();
+    m_tool.PreviousPoint() = CPoint(x, y);
+    m_tool.Transformed() = true;
+    m_tool.View().Render();
 }
 
-void FFreeHandDrawToy::RotatePickedParts(int x, int y)
+void FreeHandTransforms::RotatePickedParts(int x, int y)
 {
     if (!IsTransformDrag(x, y))
         return;
-    const double g = kRingRadius * m_pView->ScreenScale();
-    const Pnt3 c = m_pDoc->Model().subToys[m_nFirstPickedToy].mesh3D.Centre3D;
-    const Pnt3 v = ViewDir();
+    const double g = kRingRadius * m_tool.View().ScreenScale();
+    const Pnt3 c = m_tool.Document()->Model().subToys[m_tool.CurPickedPart()].mesh3D.Centre3D;
+    const Pnt3 v = m_tool.ViewDirection();
     Pnt3 D, B, C;
     {
-        ModelSpaceScope scope(*m_pView);
-        Cgl& gl = m_pView->m_gl;
+        ModelSpaceScope scope(m_tool.View());
+        Cgl& gl = m_tool.View().m_gl;
         gl.Cvt3Dto2D(&D, &c);
-        B = gl.Cvt2Dto3D(m_ptPrev.x, m_ptPrev.y, c);
+        B = gl.Cvt2Dto3D(m_tool.PreviousPoint().x, m_tool.PreviousPoint().y, c);
         C = gl.Cvt2Dto3D(x, y, c);
     }
-    const double pixels = std::hypot(double(x - m_ptPrev.x), double(y - m_ptPrev.y));
+    const double pixels = std::hypot(double(x - m_tool.PreviousPoint().x), double(y - m_tool.PreviousPoint().y));
     const double span = (C - B).Magnitude();
     if (span <= 0 || g <= 0) {
-        m_ptPrev = CPoint(x, y);
+        m_tool.PreviousPoint() = CPoint(x, y);
         return;
     }
     // The ring's radius in pixels: window positions become trackball positions.
     const double rho = pixels * g / span;
     Pnt3 S0, S1;
-    GetMapPtOnSphere(float((m_ptPrev.x - D.x) / rho), float((m_ptPrev.y - D.y) / rho), S0);
+    GetMapPtOnSphere(float((m_tool.PreviousPoint().x - D.x) / rho), float((m_tool.PreviousPoint().y - D.y) / rho), S0);
     GetMapPtOnSphere(float((x - D.x) / rho), float((y - D.y) / rho), S1);
 
-    const int handle = m_nActiveHandle;
+    const int handle = m_tool.ActiveHandle();
     Pnt3 axis;
     double angle = 0;
     if (handle == parttransform::kCentreHandle) {
@@ -243,62 +246,62 @@ void FFreeHandDrawToy::RotatePickedParts(int x, int y)
         }
     }
     if (handle >= 0 && handle <= parttransform::kCentreHandle) {
-        m_pView->m_rotateDrag[0] = c;
-        m_pView->m_rotateDrag[1] = c + (B - c).Normalize() * g;
-        m_pView->m_rotateDrag[2] = c + (C - c).Normalize() * g;
-        m_pView->m_rotateAngle += angle;
+        m_tool.View().m_rotateDrag[0] = c;
+        m_tool.View().m_rotateDrag[1] = c + (B - c).Normalize() * g;
+        m_tool.View().m_rotateDrag[2] = c + (C - c).Normalize() * g;
+        m_tool.View().m_rotateAngle += angle;
     }
     if (axis.Magnitude() > 0 && std::isfinite(angle))
         TransformPickedParts(c, parttransform::TurnMatrix(axis, angle));
-    m_ptPrev = CPoint(x, y);
-    m_bTransformed = true;
-    m_pView->Render();
+    m_tool.PreviousPoint() = CPoint(x, y);
+    m_tool.Transformed() = true;
+    m_tool.View().Render();
 }
 
-void FFreeHandDrawToy::CommitTransform(int, int)
+void FreeHandTransforms::CommitTransform(int, int)
 {
-    if (m_bTransformed && HasTransformTarget()) {
-        gomb::XToyModel& model = m_pDoc->Model();
-        if (m_pView->m_transformMode == kMoveState && m_alignedToys.size() > 0) {
-            const Pnt3 c = model.subToys[m_nFirstPickedToy].mesh3D.GetMeshBoxCenter3D();
+    if (m_tool.Transformed() && HasTransformTarget()) {
+        gomb::XToyModel& model = m_tool.Document()->Model();
+        if (m_tool.View().m_transformMode == kMoveState && m_tool.PartsLinedUp().size() > 0) {
+            const Pnt3 c = model.subToys[m_tool.CurPickedPart()].mesh3D.GetMeshBoxCenter3D();
             gomb::cvector<Pnt3> centres;
-            for (int i = 0; i < int(m_alignedToys.size()); ++i)
-                if (m_alignedToys[i] >= 0 && m_alignedToys[i] < model.size())
-                    centres.push_back(model.subToys[m_alignedToys[i]].mesh3D.GetMeshBoxCenter3D());
-            const Pnt3 shift = parttransform::SnapOffset(c, centres, 2.0 * GetPixelLength());
-            MovePartBy(m_nFirstPickedToy, shift);
+            for (int i = 0; i < int(m_tool.PartsLinedUp().size()); ++i)
+                if (m_tool.PartsLinedUp()[i] >= 0 && m_tool.PartsLinedUp()[i] < model.size())
+                    centres.push_back(model.subToys[m_tool.PartsLinedUp()[i]].mesh3D.GetMeshBoxCenter3D());
+            const Pnt3 shift = parttransform::SnapOffset(c, centres, 2.0 * m_tool.PixelLength());
+            MovePartBy(m_tool.CurPickedPart(), shift);
         }
     }
     RecordTransformStep();
 }
 
-void FFreeHandDrawToy::RecordTransformStep()
+void FreeHandTransforms::RecordTransformStep()
 {
-    if (m_bTransformed && HasTransformTarget()) {
-        gomb::XToyModel& model = m_pDoc->Model();
+    if (m_tool.Transformed() && HasTransformTarget()) {
+        gomb::XToyModel& model = m_tool.Document()->Model();
         gomb::cvector<bool> changed(unsigned(model.size()), false);
-        for (int i = 0; i < int(m_pickedToys.size()); ++i)
-            if (m_pickedToys[i] >= 0 && m_pickedToys[i] < model.size())
-                changed[m_pickedToys[i]] = true;
-        RecordUndoStep(ModelRecord::Placement, changed, false);
+        for (int i = 0; i < int(m_tool.PickedParts().size()); ++i)
+            if (m_tool.PickedParts()[i] >= 0 && m_tool.PickedParts()[i] < model.size())
+                changed[m_tool.PickedParts()[i]] = true;
+        m_tool.RecordPlacementStep(changed);
     }
-    m_alignedToys.clear();
-    if (m_pView)
-        m_pView->m_rotateAngle = 0;
-    m_bTransformed = false;
+    m_tool.PartsLinedUp().clear();
+    if (ToolView* view = m_tool.ViewIfAny())
+        view->m_rotateAngle = 0;
+    m_tool.Transformed() = false;
 }
 
-void FFreeHandDrawToy::TransformKey(unsigned key)
+void FreeHandTransforms::TransformKey(unsigned key)
 {
     using platform::keystate::kDown;
     using platform::keystate::kLeft;
     using platform::keystate::kRight;
     using platform::keystate::kUp;
-    CPoint to = m_ptCur;
+    CPoint to = m_tool.CurrentPoint();
     to.x += key == kLeft ? -3 : key == kRight ? 3 : 0;
     to.y += key == kUp ? -3 : key == kDown ? 3 : 0;
-    m_ptPrev = m_ptCur;
-    if (m_pView->m_transformMode == kMoveState)
+    m_tool.PreviousPoint() = m_tool.CurrentPoint();
+    if (m_tool.View().m_transformMode == kMoveState)
         MovePickedParts(to.x, to.y);
     else if (key == kUp || key == kDown)
         ScalePickedParts(to.x, to.y);

@@ -5,7 +5,8 @@
 // on in sight, the joint's tips page names the colour the band is drawn in, the
 // status line names a tool as soon as it is chosen and follows a sub-mode that a
 // sketch dialog's buttons change, and a drag that a command, a right click or an
-// undo ends before its release stays in the history.
+// undo ends before its release, or whose release goes to another window, stays
+// in the history as its own step.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -394,5 +395,147 @@ TEST(ToolWalkGui, ADragEndedBeforeItsReleaseIsOneStep)
             ASSERT_TRUE(p.Menu("编辑(&E)", "撤消"));
             ASSERT_TRUE(PrintOf(p.doc->m_model.subToys[0]) == before);
         }
+    }
+}
+
+// A key may open a question in the middle of a drag (Delete asks whether to
+// delete the picked parts): the release then goes to the question, and the view
+// never sees it. Once the question is answered, the next move over the view with
+// the button up, or the next press, ends the drag as its release would. Before,
+// a move, brush, flattening or joint drag so ended stayed in no step until the
+// next drag's release took it into its own: one undo took both back.
+TEST(ToolWalkGui, ADragWhoseReleaseWentElsewhereIsItsOwnStep)
+{
+    const struct {
+        const char* name;
+        const char* menu;
+        const char* item; // none: the move mode's key, W
+        bool limb;
+    } tools[] = {
+        {"move", nullptr, nullptr, false},
+        {"brush", "画图(&P)", "画笔", false},
+        {"flattening", "绘制(&D)", "表面抹平", false},
+        {"joint", "绘制(&D)", "关节变形", true},
+    };
+    enum class Next { MoveWithButtonUp, Press };
+    for (const auto& tool : tools) {
+        for (Next next : {Next::MoveWithButtonUp, Next::Press}) {
+            SCOPED_TRACE(std::string(tool.name) + (next == Next::Press ? ", then a press" : ", then a move"));
+            Walk p({{tool.limb ? LimbAlongX() : meshfix::Icosphere(4, 100), 0}});
+            ASSERT_TRUE(p.exposed);
+            InitSubToyTexPaint(*p.doc, 0, 0xC00000);
+            p.doc->m_undoRecords.clear();
+            auto* data = new gomb::XToyModelUndoRedoData;
+            p.doc->SetToysUndoRedoData(data, gomb::cvector<bool>(1u, true), gomb::cvector<bool>(1u, true));
+            p.doc->m_undoRecords.push_back(data);
+            p.doc->AddUndoRedoData();
+            p.View().m_curColor = 0x00FF00;
+            if (tool.menu)
+                ASSERT_TRUE(p.Menu(tool.menu, tool.item));
+            else
+                QTest::keyClick(&p.main, Qt::Key_W);
+            std::vector<CPoint> drag;
+            if (tool.limb) {
+                // The joint at the first click, the handle at the second, dragged up.
+                for (double x : {-40.0, 120.0}) {
+                    p.mouse.Press(p.At(x, 0));
+                    p.mouse.Release(p.At(x, 0));
+                }
+                drag = Line(p.At(120, 0), p.At(120, 90), 6);
+            } else if (!tool.menu) {
+                // A click picks the ball; a drag beside its handles moves it.
+                p.mouse.Press(p.At(0, 0));
+                p.mouse.Release(p.At(0, 0));
+                drag = Line(p.At(-50, -50), p.At(10, -40), 4);
+            } else {
+                drag = Line(p.At(-60, 10), p.At(60, -10), 4);
+            }
+            const PartPrint before = PrintOf(p.doc->m_model.subToys[0]);
+            const int steps = p.doc->UndoIndex();
+            p.mouse.Drag(drag);
+            p.View().FlushRender();
+            const PartPrint dragged = PrintOf(p.doc->m_model.subToys[0]);
+            ASSERT_FALSE(dragged == before) << "the drag changed nothing";
+            ASSERT_EQ(p.doc->UndoIndex(), steps);
+
+            // The button comes up where the pointer is, but to the main window, as
+            // it goes to a question: the view's own window never sees it.
+            QTest::mouseRelease(&p.main, Qt::LeftButton, Qt::NoModifier, p.main.mapFromGlobal(p.Global(drag.back())));
+            ASSERT_TRUE(p.View().m_lButtonHeld) << "the view saw the release";
+            if (next == Next::MoveWithButtonUp) {
+                p.mouse.Move(CPoint(drag.back().x + 3, drag.back().y + 3));
+                EXPECT_FALSE(p.View().m_lButtonHeld);
+                EXPECT_EQ(p.doc->UndoIndex(), steps + 1);
+            }
+
+            // A second drag of the same tool, with its own release: the joint's
+            // handle back part of the way, the others a little lower.
+            std::vector<CPoint> again;
+            if (tool.limb) {
+                again = Line(drag.back(), p.At(120, 50), 6);
+            } else {
+                for (const CPoint& q : drag)
+                    again.push_back(CPoint(q.x, q.y + 12));
+            }
+            // Pressed where the pointer is, with no move before: the press itself
+            // ends the last drag.
+            if (next == Next::Press)
+                QTest::mousePress(p.mouse.w, Qt::LeftButton, Qt::NoModifier, p.mouse.At(drag.back().x, drag.back().y));
+            else
+                p.mouse.Press(again[0]);
+            for (size_t i = 1; i < again.size(); ++i)
+                p.mouse.Move(again[i]);
+            p.mouse.Release(again.back());
+            p.View().FlushRender();
+            const PartPrint twice = PrintOf(p.doc->m_model.subToys[0]);
+            ASSERT_FALSE(twice == dragged) << "the second drag changed nothing";
+            ASSERT_TRUE(p.Menu("编辑(&E)", "撤消"));
+            EXPECT_TRUE(PrintOf(p.doc->m_model.subToys[0]) == dragged) << "one undo";
+            ASSERT_TRUE(p.Menu("编辑(&E)", "撤消"));
+            EXPECT_TRUE(PrintOf(p.doc->m_model.subToys[0]) == before) << "two undos";
+        }
+    }
+}
+
+// Delete pressed in the middle of moving the picked part, answered Yes: the
+// question takes the release. Undo must give back the part where the drag left
+// it, as the user saw it when deleting; before, the drag was in no step and
+// undo put the part back where it stood before the drag.
+TEST(ToolWalkGui, APartDeletedInTheMiddleOfItsMoveComesBackWhereTheMoveLeftIt)
+{
+    for (platform::MsgAnswer answer : {platform::MsgAnswer::Yes, platform::MsgAnswer::No}) {
+        SCOPED_TRACE(answer == platform::MsgAnswer::Yes ? "deleted" : "kept");
+        Walk p({{meshfix::Icosphere(3, 60), 0}, {meshfix::Icosphere(3, 40), 150}});
+        ASSERT_TRUE(p.exposed);
+        std::vector<std::string> asked;
+        const platform::Prompter previous = platform::SetPrompter([&](const platform::MsgRequest& r) {
+            asked.push_back(r.text);
+            return answer;
+        });
+        QTest::keyClick(&p.main, Qt::Key_W);
+        p.mouse.Press(p.At(0, 0));
+        p.mouse.Release(p.At(0, 0));
+        const std::vector<CPoint> drag = Line(p.At(-40, -40), p.At(20, -30), 4);
+        const PartPrint before = PrintOf(p.doc->m_model.subToys[0]);
+        p.mouse.Press(drag[0]);
+        for (size_t i = 1; i < drag.size(); ++i)
+            p.mouse.Move(drag[i]);
+        p.View().FlushRender();
+        const PartPrint dragged = PrintOf(p.doc->m_model.subToys[0]);
+        ASSERT_FALSE(dragged == before) << "the drag changed nothing";
+
+        ASSERT_TRUE(p.Execute(cmd::kDelete));
+        QTest::mouseRelease(&p.main, Qt::LeftButton, Qt::NoModifier, p.main.mapFromGlobal(p.Global(drag.back())));
+        platform::SetPrompter(previous);
+        ASSERT_EQ(asked, std::vector<std::string>{"确定要删除选中的模型吗？"});
+        EXPECT_FALSE(p.View().m_lButtonHeld);
+        if (answer == platform::MsgAnswer::Yes) {
+            ASSERT_EQ(p.doc->m_model.size(), 1);
+            ASSERT_TRUE(p.Menu("编辑(&E)", "撤消"));
+            ASSERT_EQ(p.doc->m_model.size(), 2);
+        }
+        EXPECT_TRUE(PrintOf(p.doc->m_model.subToys[0]) == dragged);
+        ASSERT_TRUE(p.Menu("编辑(&E)", "撤消"));
+        EXPECT_TRUE(PrintOf(p.doc->m_model.subToys[0]) == before) << "the drag is its own step";
     }
 }

@@ -74,8 +74,9 @@ TEST(SymmetricMeshBattery, RandomPartsAndPlanes)
 // Parts far smaller than a unit, far from the origin or a thousand times
 // larger, against planes through a vertex, along an axis or at a slant: the
 // fixed tolerances of the seam reached across whole faces of the tiny parts,
-// and a few planes pinched the seam or gave an edge a third face. Each case is
-// sound or refused with the part as it was; the tiny ones must be built.
+// and a few planes pinched the seam or gave an edge a third face (refused
+// since, then mirrored by clipping the faces across the plane). Each must be
+// built sound.
 TEST(SymmetricMeshBattery, TinyLargeAndDistantParts)
 {
     struct Case {
@@ -83,13 +84,12 @@ TEST(SymmetricMeshBattery, TinyLargeAndDistantParts)
         double scale;
         Pnt3 shift;
         int plane; // 0 upright, 1 through a vertex, 2 across x, 3 slanted
-        bool mustBuild;
     };
     const Case cases[] = {
-        {1006, 1e-3, Pnt3(), 2, true},  {2864, 1e-3, Pnt3(), 0, true},
-        {1017, 1e3, Pnt3(), 1, false},  {1593, 1, Pnt3(1e4, -2e4, 3e3), 1, false},
-        {2360, 1, Pnt3(), 0, false},    {3980, 1, Pnt3(), 0, false},
-        {2029, 0.01, Pnt3(500, 500, -300), 1, false}, {3519, 1, Pnt3(1e4, -2e4, 3e3), 3, false},
+        {1006, 1e-3, Pnt3(), 2},  {2864, 1e-3, Pnt3(), 0},
+        {1017, 1e3, Pnt3(), 1},  {1593, 1, Pnt3(1e4, -2e4, 3e3), 1},
+        {2360, 1, Pnt3(), 0},    {3980, 1, Pnt3(), 0},
+        {2029, 0.01, Pnt3(500, 500, -300), 1}, {3519, 1, Pnt3(1e4, -2e4, 3e3), 3},
     };
     battery::Tally tally("mirror, tiny to large parts");
     for (const Case& c : cases) {
@@ -113,10 +113,7 @@ TEST(SymmetricMeshBattery, TinyLargeAndDistantParts)
             normal = Pnt3(1, 0, 0);
         const std::string name = "seed " + std::to_string(c.seed);
         const bool built = mesh.CreateSymMesh(point, normal);
-        if (c.mustBuild)
-            tally.JudgeBuilt(name, built, mesh, before);
-        else
-            tally.Judge(name, built, mesh, before);
+        tally.JudgeBuilt(name, built, mesh, before);
     }
 }
 
