@@ -18,6 +18,7 @@ namespace {
 
 const char* const kCannotOpen = "无法打开该文件！";
 const char* const kUnreadablePicture = "不能打开这种格式的图片文件！";
+const char* const kSaveFailed = "保存文件失败！";
 const char* const kPictureFilter =
     "所有图片文件|*.bmp;*.jpg;*.jpeg;*.png;*.tga;*.tiff;*.tif|BMP Files (*.bmp)|*.bmp|JPG Files (*.jpg)|*.jpg;*.jpeg|"
     "PNG Files (*.png)|*.png|TGA Files (*.tga)|*.tga|Tiff Files (*.tiff,*.tif)|*.tiff;*.tif|所有文件(*.*)|*.*||";
@@ -110,8 +111,10 @@ void OnToySnapShotSave(ExchangeDocument& doc)
     if (!chosen || chosen->empty())
         return;
     const std::string path = bgpicture::SnapshotPath(*chosen, filter);
-    if (bgpicture::IsSnapshotExtension(bgpicture::LowerExtension(path)))
-        SaveSnapShot(doc, path);
+    // A folder that cannot be written, or a full disk, would otherwise leave the
+    // user believing the picture was saved.
+    if (bgpicture::IsSnapshotExtension(bgpicture::LowerExtension(path)) && !SaveSnapShot(doc, path))
+        platform::Message(kSaveFailed);
 }
 
 bool SaveSnapShot(ExchangeDocument& doc, const std::string& path)

@@ -205,7 +205,7 @@ bool FFreeHandDrawToy::FinishUnreleasedDrag()
     m_bLButtonDown = false;
     const int state = m_pView->m_transformMode;
     if (state >= 5 && state <= 7)
-        CommitTransform(m_ptCur.x, m_ptCur.y);
+        FreeHandTransforms(*this).CommitTransform(m_ptCur.x, m_ptCur.y);
     else
         RecordUnreleasedEdit();
     return true;

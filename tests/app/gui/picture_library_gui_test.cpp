@@ -146,6 +146,11 @@ TEST(PictureLibraryGui, PictureShowsInTheViewAndSnapshotsKeepItsTopLeftCorner)
     ASSERT_TRUE(Commands().Execute(cmd::kSaveSnapshot));
     EXPECT_FALSE(std::filesystem::exists(dir.file("shot.gif")));
     EXPECT_TRUE(prompter.Texts().empty());
+    // A folder that cannot be written says so.
+    dialog.Choose(dir.file("missing/shot.png"), 2);
+    ASSERT_TRUE(Commands().Execute(cmd::kSaveSnapshot));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string> {"保存文件失败！"});
 }
 
 TEST(PictureLibraryGui, LibraryCommandsFollowTheSelectionAndAddParts)
