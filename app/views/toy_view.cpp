@@ -22,11 +22,6 @@ CToyView* g_currentView = nullptr;
 
 constexpr unsigned kHitClient = 1;
 
-bool Alt()
-{
-    return platform::keystate::IsAltDown();
-}
-
 } // namespace
 
 CToyView* CurrentToyView()
@@ -175,7 +170,7 @@ void CToyView::ShowPartAndViewNames()
 void CToyView::SetCurCursor()
 {
     const FreeHandToolOps* f = FreeHand();
-    const int id = views::ToyViewCursorId(Alt(), m_lButtonHeld, m_rButtonHeld, m_transformMode,
+    const int id = views::ToyViewCursorId(platform::keystate::IsAltDown(), m_lButtonHeld, m_rButtonHeld, m_transformMode,
         views::ToolKindOf(m_pTool != nullptr, ToolMagic()), f ? f->GetSubMode() : 0);
     if (id == views::kCursorBase)
         CBaseView::SetCurCursor();

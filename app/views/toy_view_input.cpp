@@ -19,11 +19,6 @@ constexpr unsigned kMsgMouseMove = 0x0200;
 constexpr unsigned kMsgLButtonDown = 0x0201;
 constexpr unsigned kMsgRButtonDown = 0x0204;
 
-bool Alt()
-{
-    return platform::keystate::IsAltDown();
-}
-
 bool IsTransform(int mode)
 {
     return mode == 5 || mode == 6 || mode == 7;
@@ -59,7 +54,7 @@ void CToyView::MsgLButtonDown(unsigned flags, const CPoint& p)
     OnSetCursorMsg(kMsgLButtonDown);
     SetCapture();
     m_lButtonHeld = true;
-    if (Alt()) {
+    if (platform::keystate::IsAltDown()) {
         m_pTool->OnViewNavigation();
         CBaseView::OnLButtonDown(flags, p);
         return;
@@ -134,7 +129,7 @@ void CToyView::EndUnseenRelease(unsigned flags)
 
 void CToyView::MsgLButtonDblClk(unsigned flags, const CPoint& p)
 {
-    if (Alt() || !IsFreeHandToolActive())
+    if (platform::keystate::IsAltDown() || !IsFreeHandToolActive())
         return;
     ToolCallScope scope(*this);
     m_pTool->OnLButtonDblClk(flags, p);
@@ -159,13 +154,13 @@ void CToyView::MsgMouseMove(unsigned flags, const CPoint& p)
         EndUnseenRelease(flags);
     // A left drag of the tool may draw light frames (an Alt drag notes its own
     // moves as it turns, pans or zooms).
-    if ((flags & panorel::kMkLButton) && !Alt())
+    if ((flags & panorel::kMkLButton) && !platform::keystate::IsAltDown())
         NoteDragMove(true);
     const uint32_t magic = ToolMagic();
     if (magic == toolmagic::kFreeHandDrawToy || IsTransform(m_transformMode)) {
         ShowCoordinateReadout(p);
         ShowToolHint();
-        if (Alt()) {
+        if (platform::keystate::IsAltDown()) {
             if (FreeHandToolOps* f = FreeHand()) {
                 f->ClearDeformSelection(flags, false);
                 f->ClearStrokes();
@@ -178,7 +173,7 @@ void CToyView::MsgMouseMove(unsigned flags, const CPoint& p)
             m_pTool->OnMouseMove(flags, p);
         }
     } else if (magic == toolmagic::kEditLocalShape) {
-        if (!Alt()) {
+        if (!platform::keystate::IsAltDown()) {
             ShowCoordinateReadout(p);
             ShowToolHint();
             m_pTool->OnMouseMove(flags, p);
@@ -191,7 +186,7 @@ void CToyView::MsgMouseMove(unsigned flags, const CPoint& p)
         }
     } else if (magic == toolmagic::kRulerMeasure) {
         ShowToolHint();
-        if (!Alt()) {
+        if (!platform::keystate::IsAltDown()) {
             m_pTool->OnMouseMove(flags, p);
         } else {
             m_pTool->OnViewNavigation();
@@ -218,7 +213,7 @@ void CToyView::MsgRButtonDown(unsigned flags, const CPoint& p)
         return;
     }
     if (IsTransform(m_transformMode)) {
-        if (!Alt()) {
+        if (!platform::keystate::IsAltDown()) {
             // A drag under way has moved its parts: the reset records it while
             // the tool still knows them.
             m_pTool->Reset();
@@ -236,7 +231,7 @@ void CToyView::MsgRButtonDown(unsigned flags, const CPoint& p)
         return;
     }
     if (FreeHandToolOps* f = FreeHand()) {
-        if (f->GetSubMode() == -1 && !Alt()) {
+        if (f->GetSubMode() == -1 && !platform::keystate::IsAltDown()) {
             f->PickedParts().clear();
             if (m_pDoc)
                 m_pDoc->Model().selIdx.clear();
@@ -263,7 +258,7 @@ void CToyView::MsgRButtonUp(unsigned flags, const CPoint& p)
         ReleaseCaptureWhenButtonsUp(flags);
         return;
     }
-    if (m_pTool && ToolMagic() == toolmagic::kEditLocalShape && !Alt()) {
+    if (m_pTool && ToolMagic() == toolmagic::kEditLocalShape && !platform::keystate::IsAltDown()) {
         m_transformMode = -1;
         ChangeToFreeHandDrawToy();
         if (FreeHandToolOps* f = FreeHand())

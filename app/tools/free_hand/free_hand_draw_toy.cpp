@@ -14,15 +14,6 @@
 #include "platform/key_state.h"
 #include "viewlib/view_logic.h"
 
-namespace {
-
-bool Alt()
-{
-    return platform::keystate::IsAltDown();
-}
-
-} // namespace
-
 // ------------------------------------------------------------------ life cycle
 
 FFreeHandDrawToy::FFreeHandDrawToy(ToolView* view, ToolDocument* doc) : F3DDefaultAction(view, doc)
@@ -154,7 +145,7 @@ void FFreeHandDrawToy::ClearDeformSelection(unsigned flags, bool force)
         m_nDeformState = -1;
     } else if (m_nSubMode == 21) {
         const bool leftOnly = (flags & panorel::kMkLButton) && !(flags & panorel::kMkRButton);
-        if (force || (Alt() && leftOnly)) {
+        if (force || (platform::keystate::IsAltDown() && leftOnly)) {
             ClearAllMarks();
             m_nDeformState = -1;
         }

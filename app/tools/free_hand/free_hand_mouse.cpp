@@ -23,15 +23,6 @@
 
 using gomb::Pnt3;
 
-namespace {
-
-bool Alt()
-{
-    return platform::keystate::IsAltDown();
-}
-
-} // namespace
-
 void FFreeHandDrawToy::PickAtPress(const CPoint& point)
 {
     // A stroke works on the part under its own press: the part of an earlier
@@ -86,7 +77,7 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
     }
     m_bLButtonDown = true;
     // The moves of a stroke, a paint stroke or a selection draw over this frame's scene.
-    const bool overlays = !(state >= 5 && state <= 7) && !Alt() && PressDrawsOverScene();
+    const bool overlays = !(state >= 5 && state <= 7) && !platform::keystate::IsAltDown() && PressDrawsOverScene();
     if (overlays)
         m_pView->RenderKeepingScene(m_nSubMode == 22 ? m_nFirstPickedToy : -1);
     else
@@ -128,7 +119,7 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
         m_pView->BaseViewMouseMove(flags, point.x, point.y);
         return;
     }
-    if (Alt()) {
+    if (platform::keystate::IsAltDown()) {
         m_pView->BaseViewMouseMove(flags, point.x, point.y);
         m_strokeParts.clear();
         m_pickedToys.clear();
@@ -217,7 +208,7 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
     m_bStroking = false;
     m_bStrokeClosed = true;
     m_bLButtonDown = false;
-    if (Alt()) {
+    if (platform::keystate::IsAltDown()) {
         Base()->OnLButtonUp(flags, point);
         return;
     }
@@ -331,7 +322,7 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
 {
     ApplyPendingMoves();
     m_ptPrev = point;
-    if (!Alt()) {
+    if (!platform::keystate::IsAltDown()) {
         // Whatever the click does to the gesture, the change it made so far stays.
         RecordUnreleasedEdit();
         switch (m_nSubMode) {
@@ -411,7 +402,7 @@ void FFreeHandDrawToy::OnRButtonUp(unsigned flags, const CPoint& point)
 
 bool FFreeHandDrawToy::OnSetCursor(QWindow*, unsigned, unsigned)
 {
-    if (Alt())
+    if (platform::keystate::IsAltDown())
         m_pView->CBaseView::SetCurCursor();
     else
         m_pView->SetCurCursor();

@@ -31,11 +31,6 @@ constexpr double kSpacingPixels = 80.0;
 // The view-snapshot mode of this tool's undo steps.
 constexpr int kUndoViewMode = -2;
 
-bool Alt()
-{
-    return platform::keystate::IsAltDown();
-}
-
 FEditLocalShape* LocalShapeTool(ToolView* view)
 {
     if (!view || view->ToolMagic() != toolmagic::kEditLocalShape)
@@ -237,7 +232,7 @@ int FEditLocalShape::PartAPressWouldChange(const CPoint&)
 
 void FEditLocalShape::OnLButtonDown(unsigned flags, const CPoint& point)
 {
-    if (Alt())
+    if (platform::keystate::IsAltDown())
         return;
     m_bLButtonDown = true;
     m_bStrokeActive = true;

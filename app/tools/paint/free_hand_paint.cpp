@@ -44,11 +44,6 @@ void KeepLastPoint(gomb::FreehandLine& line)
     AppendPoint(line, p, face, edge, bary);
 }
 
-bool Alt()
-{
-    return platform::keystate::IsAltDown();
-}
-
 } // namespace
 
 gomb::XSubToy* FreeHandPaint::PaintedPart()
@@ -76,7 +71,7 @@ void FreeHandPaint::StartBrushStroke(int x, int y, int face)
 int FreeHandPaint::PickPaintFace(int x, int y)
 {
     m_tool.Painted() = false;
-    if (Alt() || !m_tool.Document())
+    if (platform::keystate::IsAltDown() || !m_tool.Document())
         return -1;
     gomb::cvector<int> picks;
     if (!m_tool.PickPartAt(picks, x, y))

@@ -21,11 +21,6 @@ namespace {
 // Markers and the line are drawn this far towards the viewer, before the model.
 constexpr double kFrontDistance = 2000.0;
 
-bool Alt()
-{
-    return platform::keystate::IsAltDown();
-}
-
 } // namespace
 
 CRulerMeasure::CRulerMeasure(ToolView* view, ToolDocument* doc) : F3DDefaultAction(view, doc)
@@ -96,7 +91,7 @@ void CRulerMeasure::OnLButtonDown(unsigned flags, const CPoint& point)
         Base()->OnLButtonDown(flags, point);
         return;
     }
-    if (Alt()) {
+    if (platform::keystate::IsAltDown()) {
         OnViewNavigation();
         Base()->OnLButtonDown(flags, point);
         return;
@@ -156,7 +151,7 @@ void CRulerMeasure::OnLButtonDown(unsigned flags, const CPoint& point)
 
 void CRulerMeasure::OnRButtonDown(unsigned flags, const CPoint& point)
 {
-    if (Alt()) {
+    if (platform::keystate::IsAltDown()) {
         OnViewNavigation();
         return;
     }
@@ -190,7 +185,7 @@ void CRulerMeasure::OnMouseMove(unsigned flags, const CPoint& point)
         return;
     }
     const Pnt3 P = Convert(point);
-    if (!Alt()) {
+    if (!platform::keystate::IsAltDown()) {
         if (m_nStep == 0) {
             m_ptFirst = m_ptSecond = P;
         } else if (m_nStep == 1) {
@@ -213,14 +208,14 @@ bool CRulerMeasure::OnMouseWheel(unsigned flags, short delta, const CPoint& poin
 
 bool CRulerMeasure::OnSetCursor(QWindow*, unsigned, unsigned)
 {
-    if (!(Alt() && !Navigating()))
+    if (!(platform::keystate::IsAltDown() && !Navigating()))
         m_pView->CBaseView::SetCurCursor();
     return false;
 }
 
 void CRulerMeasure::Draw(CBaseView*)
 {
-    if (Alt() || m_nStep < 1 || m_nStep > 2)
+    if (platform::keystate::IsAltDown() || m_nStep < 1 || m_nStep > 2)
         return;
     // The unit or the precision changed while a measurement is shown (the view
     // is drawn again after every change of them): the box follows at once.
