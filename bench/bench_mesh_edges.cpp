@@ -57,10 +57,10 @@ TMeshBase Torus(int n, bool shuffled)
     return m;
 }
 
-// Each build on a fresh copy of the bare mesh, copied outside the timing.
-void BM_EdgesOnFreshVertices(benchmark::State& state)
+// Builds the edges of a fresh copy of bare at each iteration; the copying and
+// the freeing are outside the timing.
+void BuildOnFreshCopies(benchmark::State& state, const TMeshBase& bare)
 {
-    const TMeshBase bare = Torus(int(state.range(0)), state.range(1) != 0);
     double building = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -75,6 +75,12 @@ void BM_EdgesOnFreshVertices(benchmark::State& state)
         state.ResumeTiming();
     }
     CountPerFace(state, building, bare.GetFNum());
+}
+
+// Each build on a fresh copy of the bare mesh, copied outside the timing.
+void BM_EdgesOnFreshVertices(benchmark::State& state)
+{
+    BuildOnFreshCopies(state, Torus(int(state.range(0)), state.range(1) != 0));
 }
 BENCHMARK(BM_EdgesOnFreshVertices)
     ->Args({100, 0})
@@ -114,17 +120,7 @@ void BM_EdgesOfAFan(benchmark::State& state)
     bare.SetFNum(n);
     for (int i = 0; i < n; ++i)
         bare.GetF(i).SetIndex(0, i + 1, (i + 1) % n + 1);
-    double building = 0.0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        TMeshBase m = bare;
-        state.ResumeTiming();
-        const double t0 = ThreadSeconds();
-        m.CreateMeshEdges();
-        building += ThreadSeconds() - t0;
-        benchmark::DoNotOptimize(m.GetENum());
-    }
-    CountPerFace(state, building, n);
+    BuildOnFreshCopies(state, bare);
 }
 BENCHMARK(BM_EdgesOfAFan)->Arg(1000)->Arg(100000)->ArgNames({"n"})->Unit(benchmark::kMillisecond);
 

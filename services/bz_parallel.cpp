@@ -413,6 +413,24 @@ std::vector<std::uint64_t> FindBzBlockMagics(const unsigned char* data, std::siz
     return hits;
 }
 
+namespace {
+
+// Memory running out while decoding leaves the caller to read the body otherwise.
+BzParallelResult DecompressOrUndecided(int fd, std::uint64_t begin, std::uint64_t end, std::uint64_t maxBody,
+                                       const BzChunkSink& sink, unsigned threads, std::uint64_t* decoded,
+                                       bool callerDecodes)
+{
+    if (decoded)
+        *decoded = 0;
+    try {
+        return Decompress(fd, begin, end, maxBody, sink, threads, decoded, callerDecodes);
+    } catch (const std::bad_alloc&) {
+        return BzParallelResult::Undecided;
+    }
+}
+
+} // namespace
+
 BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t end,
                                       std::uint64_t maxBody, const BzSink& sink, unsigned threads,
                                       std::uint64_t* decoded)
@@ -427,24 +445,12 @@ BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t
                                       std::uint64_t maxBody, const BzChunkSink& sink, unsigned threads,
                                       std::uint64_t* decoded)
 {
-    if (decoded)
-        *decoded = 0;
-    try {
-        return Decompress(fd, begin, end, maxBody, sink, threads, decoded, true);
-    } catch (const std::bad_alloc&) {
-        return BzParallelResult::Undecided;
-    }
+    return DecompressOrUndecided(fd, begin, end, maxBody, sink, threads, decoded, true);
 }
 
 BzParallelResult DecompressBzParallelToReader(int fd, std::uint64_t begin, std::uint64_t end,
                                               std::uint64_t maxBody, const BzChunkSink& sink, unsigned threads,
                                               std::uint64_t* decoded)
 {
-    if (decoded)
-        *decoded = 0;
-    try {
-        return Decompress(fd, begin, end, maxBody, sink, threads, decoded, false);
-    } catch (const std::bad_alloc&) {
-        return BzParallelResult::Undecided;
-    }
+    return DecompressOrUndecided(fd, begin, end, maxBody, sink, threads, decoded, false);
 }

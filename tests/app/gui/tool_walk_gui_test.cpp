@@ -94,6 +94,19 @@ PartPrint PrintOf(const gomb::XSubToy& part)
     return p;
 }
 
+// Part 0 painted dark red as the history's only step, and green as the brush's
+// colour: a paint stroke shows in the faces' own paint.
+void PaintBaseAsTheFirstStep(Walk& p)
+{
+    InitSubToyTexPaint(*p.doc, 0, 0xC00000);
+    p.doc->m_undoRecords.clear();
+    auto* data = new gomb::XToyModelUndoRedoData;
+    p.doc->SetToysUndoRedoData(data, gomb::cvector<bool>(1u, true), gomb::cvector<bool>(1u, true));
+    p.doc->m_undoRecords.push_back(data);
+    p.doc->AddUndoRedoData();
+    p.View().m_curColor = 0x00FF00;
+}
+
 gomb::TMeshBase LimbAlongX()
 {
     gomb::TMeshBase limb = meshfix::ClosedCylinder(24, 40, 40, 400);
@@ -341,13 +354,7 @@ TEST(ToolWalkGui, ADragEndedBeforeItsReleaseIsOneStep)
         SCOPED_TRACE(tool.name);
         Walk p({{tool.limb ? LimbAlongX() : meshfix::Icosphere(4, 100), 0}});
         ASSERT_TRUE(p.exposed);
-        InitSubToyTexPaint(*p.doc, 0, 0xC00000);
-        p.doc->m_undoRecords.clear();
-        auto* data = new gomb::XToyModelUndoRedoData;
-        p.doc->SetToysUndoRedoData(data, gomb::cvector<bool>(1u, true), gomb::cvector<bool>(1u, true));
-        p.doc->m_undoRecords.push_back(data);
-        p.doc->AddUndoRedoData();
-        p.View().m_curColor = 0x00FF00;
+        PaintBaseAsTheFirstStep(p);
         const PartPrint before = PrintOf(p.doc->m_model.subToys[0]);
 
         for (End end : {End::CommandKey, End::RightClick, End::Undo}) {
@@ -423,13 +430,7 @@ TEST(ToolWalkGui, ADragWhoseReleaseWentElsewhereIsItsOwnStep)
             SCOPED_TRACE(std::string(tool.name) + (next == Next::Press ? ", then a press" : ", then a move"));
             Walk p({{tool.limb ? LimbAlongX() : meshfix::Icosphere(4, 100), 0}});
             ASSERT_TRUE(p.exposed);
-            InitSubToyTexPaint(*p.doc, 0, 0xC00000);
-            p.doc->m_undoRecords.clear();
-            auto* data = new gomb::XToyModelUndoRedoData;
-            p.doc->SetToysUndoRedoData(data, gomb::cvector<bool>(1u, true), gomb::cvector<bool>(1u, true));
-            p.doc->m_undoRecords.push_back(data);
-            p.doc->AddUndoRedoData();
-            p.View().m_curColor = 0x00FF00;
+            PaintBaseAsTheFirstStep(p);
             if (tool.menu)
                 ASSERT_TRUE(p.Menu(tool.menu, tool.item));
             else
