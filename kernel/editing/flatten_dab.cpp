@@ -25,24 +25,12 @@ void FlattenDab(TMeshBase& m, int face, const Pnt3& centre, double radius, DabCl
         }
     }
 
-    auto forNeighbours = [&](int v, auto&& visit) {
-        const cvector<int>& adj = m.GetV(v).AdjE();
-        for (unsigned k = 0; k < adj.size(); ++k) {
-            if (!guard::Valid(adj[k], static_cast<unsigned>(m.GetENum())))
-                continue;
-            const TEdge& e = m.GetE(adj[k]);
-            const int w = e.p(0) != v ? e.p(0) : e.p(1);
-            if (guard::Valid(w, static_cast<unsigned>(nv)))
-                visit(w);
-        }
-    };
-
     // Flood within the radius, the last collected vertex first.
     cvector<int> stack = list;
     while (stack.size() > 0) {
         const int v = stack[stack.size() - 1];
         stack.pop_back();
-        forNeighbours(v, [&](int w) {
+        ForNeighbours(m, v, [&](int w) {
             if (m.GetV(w).Marked == 0 && within(w)) {
                 m.GetV(w).Marked = 1;
                 list.push_back(w);
@@ -54,7 +42,7 @@ void FlattenDab(TMeshBase& m, int face, const Pnt3& centre, double radius, DabCl
     for (int ring = 0; ring < 2; ++ring) {
         const unsigned n = list.size();
         for (unsigned i = 0; i < n; ++i)
-            forNeighbours(list[i], [&](int w) {
+            ForNeighbours(m, list[i], [&](int w) {
                 if (m.GetV(w).Marked == 0) {
                     m.GetV(w).Marked = 1;
                     list.push_back(w);

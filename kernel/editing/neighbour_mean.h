@@ -8,6 +8,22 @@
 namespace gomb {
 namespace editing {
 
+// Calls visit with the other end of each of v's edges, skipping edges and ends
+// outside the mesh.
+template <typename Visit>
+void ForNeighbours(const TMeshBase& mesh, int v, Visit&& visit)
+{
+    const cvector<int>& adj = mesh.GetV(v).AdjE();
+    for (unsigned k = 0; k < adj.size(); ++k) {
+        if (!guard::Valid(adj[k], static_cast<unsigned>(mesh.GetENum())))
+            continue;
+        const TEdge& e = mesh.GetE(adj[k]);
+        const int w = e.p(0) != v ? e.p(0) : e.p(1);
+        if (guard::Valid(w, static_cast<unsigned>(mesh.GetVNum())))
+            visit(w);
+    }
+}
+
 // Mean of the other ends of the edges in v's adjacent-edge list. False for a
 // vertex outside the mesh or without edges: it has no neighbours to move towards.
 inline bool NeighbourMean(const TMeshBase& mesh, int v, Pnt3& mean)

@@ -26,19 +26,7 @@ bool ValidFaceCorners(const TMeshBase& m, int f)
     return true;
 }
 
-template <typename Visit>
-void ForNeighbours(const TMeshBase& m, int v, Visit visit)
-{
-    const cvector<int>& adj = m.GetV(v).AdjE();
-    for (unsigned k = 0; k < adj.size(); ++k) {
-        if (!guard::Valid(adj[k], static_cast<unsigned>(m.GetENum())))
-            continue;
-        const TEdge& e = m.GetE(adj[k]);
-        const int w = e.p(0) != v ? e.p(0) : e.p(1);
-        if (ValidVert(m, w))
-            visit(w);
-    }
-}
+using editing::ForNeighbours;
 
 // The vertices within radius of centre that are connected to the corners of face
 // through such vertices, tagged (Marked) as they are collected: the corners in
