@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exchange/obj_commands.h"
 #include "app/model/draw_doc.h"
 #include "foundation/image_png.h"
 #include "foundation/stream_mem.h"
@@ -170,6 +171,10 @@ TEST_F(ProjectsFromElsewhereTest, WindowsAndOlderProjectsOpenAsSavedOrAreRefused
             EXPECT_EQ(prompter.Texts(), Texts {kCannotOpen});
             ASSERT_EQ(doc->m_model.size(), 1);
             EXPECT_EQ(doc->m_model.subToys[0].mesh3D.GetVNum(), 8);
+            EXPECT_EQ(doc->m_scene.GetTextureCount(), textures);
+            // Added to the open project, it adds nothing either.
+            EXPECT_FALSE(AppendToy(*doc, path));
+            EXPECT_EQ(doc->m_model.size(), 1);
             EXPECT_EQ(doc->m_scene.GetTextureCount(), textures);
             continue;
         }
