@@ -395,15 +395,8 @@ private:
     void PickAtPress(const CPoint& point);
     // Appends the cursor to the stroke and closes it on its first point.
     void ExtendStroke();
-    // The arrow keys of sketch editing; false when the key is refused.
-    bool SketchKey(unsigned key);
-    // The arrow keys of the placed picture.
-    void PictureKey(unsigned key);
     // The tube ratio of the torus template (0.05 to 0.85) while it is dragged.
     void TorusKey(unsigned key);
-    // The model step between the current point and the point three pixels away
-    // in the arrow key's direction (at the depth of the model origin).
-    gomb::Pnt3 KeyStep(unsigned key);
     // Clears every vertex mark and every mesh's marked flag.
     void ClearAllMarks();
     // The sketch path of the outline commits: the sketch of the given kind, drawn
