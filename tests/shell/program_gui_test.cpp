@@ -78,6 +78,15 @@ TEST_F(ProgramTest, AProjectNamedAtTheStartDrawsItsMarkersAtTheirSize)
     EXPECT_DOUBLE_EQ(view->ScreenScale(), view->GetHalfWidth() / 700);
 }
 
+// Shown maximised, the window takes the keyboard at once, so its shortcuts
+// (Ctrl+O, the view keys) work before any click; the test server runs no window
+// manager that would hand the keyboard over.
+TEST_F(ProgramTest, TheStartedWindowTakesTheKeyboard)
+{
+    Start();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Frame(), testsupport::kEventWaitMs));
+}
+
 TEST_F(ProgramTest, StartedWithAMeshOpensNoProjectAndKeepsRunning)
 {
     const std::string mesh = dir.file("mesh.obj");
