@@ -16,7 +16,9 @@
 //     a part's axis, a guide's point of the contour dragged;
 //   - FlatView: an Alt drag that pans the flat view beside the 3D view;
 //   - MovePaced, FlattenPaced: the drags of Move and Flatten with a move every
-//     16 ms, as a hand sends them, so that the drag spans many frames.
+//     16 ms, as a hand sends them, so that the drag spans many frames;
+//   - MoveUnkept: Move pressed on a part no kept scene leaves out (none picked,
+//     the pointer off every part before, the last drag on another part).
 // The moves are made by the X server's test extension and sent in one go, as
 // fast as the server takes them; another thread of this process sends them and
 // reads a row of the screen back on the same clock, while the main thread runs
@@ -426,6 +428,46 @@ void RunTransform(benchmark::State& state, int transformState)
 }
 
 void BM_Move(benchmark::State& state) { RunTransform(state, 6); }
+
+// Move with no part picked, the pointer resting off every part and the last
+// drag on another part, so that no kept scene leaves out the part pressed: the
+// press picks the part under it and the burst drags it.
+void BM_MoveUnkept(benchmark::State& state)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    FFreeHandDrawToy* tool = ToolIn(state, s, -1);
+    if (!tool)
+        return;
+    CToyView& v = s.View();
+    const int W = v.m_gl.Width(), H = v.m_gl.Height();
+    const QPoint away = s.Screen(CPoint(W - W / 16, H / 8));
+    const auto unpick = [&] {
+        tool->m_pickedToys.clear();
+        tool->m_nFirstPickedToy = -1;
+        s.doc->m_model.selIdx.clear();
+        v.Render();
+        s.Settle();
+        s.Act([&] {
+            XUser x;
+            x.MoveTo(away);
+            x.Send();
+        });
+    };
+    v.m_transformMode = 6;
+    unpick();
+    const double frame = s.FrameMs();
+    const int last = s.doc->m_model.size() - 1;
+    RunDrags(state, s, frame, [&](int i) {
+        double rad = 0;
+        const Pnt3 front = FrontOf(s, std::max(0, last - i % 2), rad);
+        return Sweep(s, s.WindowOf(front + Pnt3(-rad * 0.6, -rad * 0.3, 0)));
+    }, -1, false, 1, [&] {
+        UndoTheDrag(s)();
+        unpick();
+    });
+    v.m_transformMode = -1;
+    unpick();
+}
 void BM_Rotate(benchmark::State& state) { RunTransform(state, 5); }
 void BM_Scale(benchmark::State& state) { RunTransform(state, 7); }
 
@@ -872,6 +914,7 @@ BENCHMARK(BM_BrushAcross)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kM
 BENCHMARK(BM_BrushAcrossOpened)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Turn)->Apply(Sizes);
 BENCHMARK(BM_Move)->Apply(Sizes);
+BENCHMARK(BM_MoveUnkept)->Apply(Sizes);
 BENCHMARK(BM_Rotate)->Apply(Sizes);
 BENCHMARK(BM_Scale)->Apply(Sizes);
 BENCHMARK(BM_Band)->Apply(Sizes);
