@@ -271,7 +271,9 @@ bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::strin
                         imageTexIdx.push_back(static_cast<int>(idx));
                         gomb::Texture* tex = scene.GetTexture(idx);
                         tex->SetName(path.c_str());
-                        tex->Reload(true);
+                        // A picture that does not read would leave its faces
+                        // without paint and the brush nothing to paint on.
+                        ok = tex->Reload(true);
                     }
                 }
                 if (!ok)
@@ -282,9 +284,9 @@ bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::strin
     } catch (...) {
         ok = false;
     }
-    if (ok && version > kInlinePictureVersion && texWidth > 0) {
-        // Inline pictures must have the atlas's size: the painting addresses
-        // their texels by strip position.
+    if (ok && texWidth > 0) {
+        // The pictures must have the atlas's size: the painting addresses their
+        // texels by strip position.
         for (unsigned i = 1; i < imageTexIdx.size() && ok; ++i) {
             gomb::Texture* tex = scene.GetTexture(static_cast<unsigned>(imageTexIdx[static_cast<int>(i)]));
             ok = tex != nullptr && tex->GetImage().Width() == static_cast<unsigned>(texWidth)
