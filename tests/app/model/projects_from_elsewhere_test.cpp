@@ -12,6 +12,7 @@
 
 #include "app/exchange/obj_commands.h"
 #include "app/model/draw_doc.h"
+#include "foundation/image_bmp.h"
 #include "foundation/image_png.h"
 #include "foundation/stream_mem.h"
 #include "foundation/texture.h"
@@ -124,11 +125,16 @@ TEST_F(ProjectsFromElsewhereTest, WindowsAndOlderProjectsOpenAsSavedOrAreRefused
     ASSERT_FALSE(painted.empty());
     const std::string body = Body();
     // A picture of another kind where the BMP belongs, as a converter may leave.
-    gomb::PixelImage red(64, 64);
+    gomb::PixelImage red(gomb::Texture::kSize, gomb::Texture::kSize);
     red.Fill(gomb::ColorI(200, 10, 10, 255));
     gomb::CStreamMem png;
     ASSERT_TRUE(gomb::PNGImage(red, true).Write(png));
     const std::string pngBytes(png.get_buffer().begin(), png.get_buffer().end());
+    gomb::PixelImage dot(1, 1);
+    dot.Fill(gomb::ColorI(1, 2, 3, 255));
+    gomb::CStreamMem dotBmp;
+    ASSERT_TRUE(gomb::BMPImage(dot, 24).Write(dotBmp));
+    const std::string onePixel(dotBmp.get_buffer().begin(), dotBmp.get_buffer().end());
     auto older = [&](const std::function<std::string(int, const std::string&)>& picture) {
         return doctest::Container(WithCountedPictures(body, picture), 12000);
     };
@@ -155,6 +161,8 @@ TEST_F(ProjectsFromElsewhereTest, WindowsAndOlderProjectsOpenAsSavedOrAreRefused
             false, false},
         {"a picture of no bytes", older([](int k, const std::string& b) { return k == 0 ? std::string() : b; }),
             false, false},
+        {"a picture of one pixel", older([&](int k, const std::string& b) { return k == 1 ? onePixel : b; }), false,
+            false},
         {"a BMP cut in half", older([](int k, const std::string& b) { return k == 1 ? b.substr(0, b.size() / 2) : b; }),
             false, false},
     };
