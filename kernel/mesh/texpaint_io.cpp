@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/image_bmp.h"
+#include "foundation/picture_file.h"
 #include "foundation/scene.h"
 #include "foundation/stream.h"
 #include "foundation/texture.h"
@@ -263,15 +264,23 @@ bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::strin
                 } else {
                     if (!(ok = nImage >= 0 && nImage <= kMaxImages))
                         break;
+                    // Each picture must read and have the atlas's size as
+                    // stored: one that does not read would leave its faces
+                    // without paint and the brush nothing to paint on, and one
+                    // of a few pixels, scaled up, would cost a whole texture for
+                    // a few bytes of the file.
+                    const unsigned side = texWidth > 0 ? static_cast<unsigned>(texWidth) : gomb::Texture::kSize;
                     for (int i = 1; i < nImage && ok; ++i) {
                         std::string path;
-                        if (!(ok = ReadPictureToTempFile(in, path)))
+                        gomb::PixelImage picture;
+                        if (!(ok = ReadPictureToTempFile(in, path) && gomb::ReadPictureByContent(path.c_str(), picture)
+                                  && picture.Width() == side && picture.Height() == side))
                             break;
                         const unsigned idx = scene.CreateTexture();
                         imageTexIdx.push_back(static_cast<int>(idx));
                         gomb::Texture* tex = scene.GetTexture(idx);
                         tex->SetName(path.c_str());
-                        tex->Reload(true);
+                        ok = tex->FitPicture(picture, false);
                     }
                 }
                 if (!ok)
@@ -282,9 +291,9 @@ bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::strin
     } catch (...) {
         ok = false;
     }
-    if (ok && version > kInlinePictureVersion && texWidth > 0) {
-        // Inline pictures must have the atlas's size: the painting addresses
-        // their texels by strip position.
+    if (ok && texWidth > 0) {
+        // The pictures must have the atlas's size: the painting addresses their
+        // texels by strip position.
         for (unsigned i = 1; i < imageTexIdx.size() && ok; ++i) {
             gomb::Texture* tex = scene.GetTexture(static_cast<unsigned>(imageTexIdx[static_cast<int>(i)]));
             ok = tex != nullptr && tex->GetImage().Width() == static_cast<unsigned>(texWidth)

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "foundation/image_bmp.h"
+#include "foundation/texture.h"
 #include "kernel/mesh/block_values.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/kernel/mesh/tmesh_block_fixtures.h"
@@ -741,17 +742,33 @@ TEST(TexPaintChunks, UnpaintedAtlasWritesNoPicture)
 
 TEST(TexPaintChunks, PicturesOfVersion12000PassThroughTheTemporaryFile)
 {
-    gomb::PixelImage pic(8, 4);
-    pic.Fill(gomb::ColorI(10, 20, 30, 255));
-    CStreamMem bmp;
-    ASSERT_TRUE(gomb::BMPImage(pic, 24).Write(bmp));
-    const std::string bytes(bmp.get_buffer().begin(), bmp.get_buffer().end());
-
+    // A picture of the atlas's size as stored, and one of a few pixels that
+    // would be scaled up to a whole texture.
+    auto bmpOf = [](unsigned w, unsigned h) {
+        gomb::PixelImage pic(w, h);
+        pic.Fill(gomb::ColorI(10, 20, 30, 255));
+        CStreamMem bmp;
+        EXPECT_TRUE(gomb::BMPImage(pic, 24).Write(bmp));
+        return std::string(bmp.get_buffer().begin(), bmp.get_buffer().end());
+    };
+    auto chunks = [](const std::string& bytes) {
+        return "TPNIMG " + Le32(2) + "\n" + "TPIMAG " + Le32(2) + "\n" + Le32(static_cast<uint32_t>(bytes.size())) + " "
+            + bytes + "TPEND \n";
+    };
+    {
+        TScene scene;
+        scene.CreateTexture();
+        CStreamMem s(4u << 20);
+        Put(s, chunks(bmpOf(8, 4)));
+        TexPaint t;
+        EXPECT_FALSE(t.LoadTexPaint(s, scene, 12000, "", true));
+        EXPECT_EQ(scene.GetTextureCount(), 1u);
+    }
+    const std::string bytes = bmpOf(gomb::Texture::kSize, gomb::Texture::kSize);
     TScene scene;
     scene.CreateTexture();
     CStreamMem s(4u << 20);
-    Put(s, "TPNIMG " + Le32(2) + "\n" + "TPIMAG " + Le32(2) + "\n" + Le32(static_cast<uint32_t>(bytes.size())) + " "
-           + bytes + "TPEND \n");
+    Put(s, chunks(bytes));
     TexPaint t;
     ASSERT_TRUE(t.LoadTexPaint(s, scene, 12000, "", true));
     ASSERT_EQ(t.imageTexIdx.size(), 2u);
@@ -759,7 +776,7 @@ TEST(TexPaintChunks, PicturesOfVersion12000PassThroughTheTemporaryFile)
     ASSERT_NE(tex, nullptr);
     const std::string name = static_cast<const char*>(tex->GetName());
     EXPECT_NE(name.find("image.bmp"), std::string::npos);
-    // The picture was reloaded from the file, at the textures' own size.
+    // The picture was read from the file.
     ASSERT_FALSE(tex->GetImage().Empty());
     EXPECT_NEAR(tex->GetImage()(256, 256).r, 10, 2);
     EXPECT_NEAR(tex->GetImage()(256, 256).b, 30, 2);
