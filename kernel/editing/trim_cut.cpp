@@ -107,6 +107,33 @@ void DropKeptIslands(const TMeshBase& m, cvector<int>& faceSide)
             faceSide[f] = -1;
 }
 
+// Whether the curve's surface lines run on unbroken: each line leaves its first
+// face across its first crossed edge and ends in the face beyond its last, and
+// the next line starts in the face where this one ends. A line walked along a
+// plane moved off a vertex a hair from it can take another way round the vertex
+// than its neighbours, and the crossings it skips leave a gap.
+bool LinesJoin(const TMeshBase& m, const cvector<C3DLine>& lines)
+{
+    const auto onFace = [&](int e, int f) {
+        for (int k = 0; k < 3; ++k)
+            if (m.GetF(f).GetEdgeRef(k) == e)
+                return true;
+        return false;
+    };
+    const unsigned n = lines.size();
+    for (unsigned k = 0; k < n; ++k) {
+        const C3DLine& line = lines[k];
+        const int first = line.Getcf(0), last = line.Getcf(1);
+        const unsigned nf = static_cast<unsigned>(m.GetFNum());
+        if (!guard::Valid(first, nf) || !guard::Valid(last, nf) || lines[(k + 1) % n].Getcf(0) != last)
+            return false;
+        const int crossings = line.GetedgesCount();
+        if (crossings > 0 && (!onFace(line.Getedges(0), first) || !onFace(line.Getedges(crossings - 1), last)))
+            return false;
+    }
+    return true;
+}
+
 // Whether, once the kept islands are dropped, no edge the curve leaves
 // uncrossed lies between a kept and a removed face. A curve whose surface lines
 // skip crossings (each line walking its own section, the plane moved off a
@@ -353,7 +380,7 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
 
     cvector<int> vertSide, faceSide;
     cvector<bool> edgeCut;
-    if (!DivideByClose3DSpline(spline, vertSide, faceSide, edgeCut))
+    if (!DivideByClose3DSpline(spline, vertSide, faceSide, edgeCut) || !LinesJoin(*this, spline.lines))
         return false;
 
     if (!SidesAgree(*this, faceSide, edgeCut))

@@ -452,16 +452,17 @@ TEST(CutBattery, ARimThatFoldsSeenFlatIsSealedByAMembrane)
 // Planes a hair (1e-7 or 1e-8 of the part's size) beside a vertex of parts of
 // every kind, cut and split: each must leave the volume the plane does, or be
 // refused. Surface lines laid from a point that near a vertex took the faces
-// around it as holding the point and skipped crossings, the inside flooded
-// through the gap, and the trim kept up to the whole part; a kept vertex a hair
-// from the curve took its far-reaching faces with it and the band cut off a
-// slab. Each row is the part's kind and the plane's place in its run.
+// around it as holding the point and skipped crossings, and the inside flooded
+// through the gap: the trim kept up to the whole part, or lost a slab where one
+// line walked another way round the vertex than its neighbours. A kept vertex a
+// hair from the curve took its far-reaching faces with it and the band cut off
+// a slab. Each row is the part's kind and the plane's place in its run.
 TEST(CutBattery, PlanesAHairBesideAVertex)
 {
     using randomparts::Kind;
     const std::pair<Kind, int> rows[] = {{Kind::Inflated, 2}, {Kind::Revolved, 1}, {Kind::Cut, 5}, {Kind::Pipe, 0},
                                          {Kind::Pipe, 3},     {Kind::Pipe, 4},     {Kind::Cube, 2}, {Kind::Cone, 0},
-                                         {Kind::Sphere, 0},   {Kind::Torus, 0},    {Kind::Globe, 2}};
+                                         {Kind::Sphere, 0},   {Kind::Torus, 0},    {Kind::Fanned, 3}, {Kind::Globe, 2}};
     Battery battery;
     for (const auto& [kind, row] : rows) {
         const unsigned seed = 7100 + unsigned(kind);
