@@ -17,14 +17,19 @@
 //   the curve (the new rim is the curve's own crossings), with no band. Where
 //   the curve crosses more than 4 edges for each polyline point (faces far
 //   thinner than its steps: slivers fanned from a corner, tall prism sides)
-//   the split is tried first and the bands after it. `firstBand` passes over
+//   the split is tried first and the bands after it, and so it is where a kept
+//   vertex lies within L / 1000 of a crossing (its faces, which hug the curve,
+//   go, and a band across the hole they leave would cut off a slab). `firstBand` passes over
 //   that many ways of the order, and the position of the way taken is written
 //   to `bandUsed`. Kept faces get sub-mesh id 0 and keep their source face;
 //   band faces get source face -1, split faces keep the face they came from.
 //   A flat triangle the split lays on three points of the curve in a line is
 //   turned into two with its neighbour. False, the mesh unchanged, for
 //   fewer than 4 control points or polyline points, a spline that is not closed
-//   or does not fit the mesh, a curve crossing the mesh's boundary, or no rim
+//   or does not fit the mesh, a curve crossing the mesh's boundary, surface
+//   lines that do not join (each must end in the face the next starts in), sides
+//   that disagree (once the kept islands are dropped, a kept and a removed face
+//   meet across an edge the curve does not cross), or no rim
 //   near the polyline, or when no way gives an
 //   oriented surface with one rim more than the mesh had whose new faces pass
 //   through no face. No messages.
