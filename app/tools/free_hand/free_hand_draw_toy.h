@@ -10,7 +10,6 @@
 // The view and the document reach it three ways: as the view's FAction, through
 // FreeHandToolOps (what the view reads and changes) and through DocFreeHandTool
 // (what undo and redo restore).
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,7 +29,6 @@
 #include "app/tools/select/free_hand_select.h"
 #include "app/tools/select/free_hand_transforms.h"
 #include "app/tools/shared/f3d_default_action.h"
-#include "app/tools/shared/face_window_grid.h"
 #include "app/tools/shared/part_build_tool.h"
 #include "app/tools/sketch/free_hand_outline.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"
@@ -41,8 +39,6 @@
 #include "foundation/win_point.h"
 #include "kernel/curves/c3dline.h"
 #include "kernel/curves/c3dspline.h"
-#include "kernel/editing/clear_moves.h"
-#include "kernel/editing/dab_clear_check.h"
 #include "kernel/mesh/mesh_base.h"
 
 class QWidget;
@@ -53,7 +49,12 @@ class TMesh;
 class XSubToy;
 }
 
-class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool, public JointState,
+// The state of the families between events is theirs (JointState,
+// ContourState, ...), declared beside each family and held by the tool as a
+// base; this class holds the dispatch's own state.
+class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool,
+                         public JointState, public ContourState, public FlattenState, public StretchLoopState,
+                         public TransformState, public SelectionState, public PaintState, public ShapePreviewState,
                          private AxisDeformTool, private PartBuildTool, private PrimitiveTool,
                          private SketchEditTool, private OutlineTool,
                          private SelectionTool, private SweepTool,
@@ -256,14 +257,14 @@ public:
     // The sketch dialog of line and shape paint closes: OK paints, Cancel drops
     // (handed on to FreeHandPaint).
     void FinishLinePaintSketch(bool paint);
-    // The part the current pencil line belongs to (-1 none).
-    int m_nFreeLinePart = -1;
 
     // The model's part limit.
     static constexpr int kMaxParts = 50;
 
-    // ---- state (the family handlers use these names)
-    gomb::cvector<gomb::C3DLine> m_mergeLinesA, m_mergeLinesB;
+    // ---- the dispatch's state: the buttons and points of the gesture, its
+    // strokes, the sub-modes, the picked parts, the sketch and its dialog, and
+    // the part the deformations work on (the family handlers use these names;
+    // each family's own state is its base above)
     bool m_bLButtonDown = false;
     CPoint m_ptPrev, m_ptCur;
     gomb::Pnt3 m_ptPrev3D;
@@ -284,42 +285,12 @@ public:
     gomb::cvector<int> m_strokeParts;
     int m_nFirstPickedToy = -1;
     gomb::C3DSpline m_surfaceCurve;
-    int m_nActiveHandle = -1;
-    bool m_bTransformed = false;
-    gomb::cvector<int> m_alignedToys;
     CSketchCurve m_sketch;
     QWidget* m_pOptionDlg = nullptr;
     float m_dThickRatio = 1.0f;
-    bool m_bFreeLineActive = false;
-    gomb::cvector<gomb::Pnt3> m_templateCurve, m_previewCurve;
-    bool m_bCurvePreview = false;
-    gomb::TMeshBase m_templateMesh, m_previewMesh;
-    bool m_bMeshPreview = false;
-    bool m_bCopyPreview = false;
-    gomb::cvector<gomb::TMeshBase> m_copyMeshes;
-    bool m_bPainted = false;
-    int m_nBrushSize = 4;
-    float m_fBrushUnit = -1.0f;
     int m_nDraggedChild = -1;
     int m_nDeformState = -1;
-    int m_nStretchState = -1;
-    gomb::cvector<gomb::Pnt3> m_stretchData;
-    bool m_bFlattenStarted = false;
-    // The faces of the part the flattening brush last picked on, binned in the
-    // window: a move picks among those round the pointer.
-    FaceWindowGrid m_flattenGrid;
-    int m_nFlattenGridPart = -1;
-    // What the brush's dabs on that part keep of the check that they leave it
-    // clear of itself.
-    gomb::editing::DabClearCheck m_flattenCheck;
     int m_nDeformToy = -1;
-    // (the joint deformation's state is JointState, a base of the tool)
-    // Guide moves since the last frame wait for one reshape there; the guides as
-    // the last reshape taken left them, and as each waiting move left them,
-    // oldest first.
-    bool m_bContourPending = false;
-    ContourSplineRecord m_contourTaken[2];
-    std::vector<std::array<ContourSplineRecord, 2>> m_contourMoves;
 
     // ---- deformations: contour, flattening and stretching
     // (each a family of its own: FreeHandAxisDeform, FreeHandJoint,
@@ -331,7 +302,6 @@ public:
     void ResetDeformations();
     // One undo step of a deformed part's mesh (none flagged for -1).
     void RecordDeformStep(int part) override;
-    ContourDeformRecord m_contour;
 
     // Both views redraw: the flat view shows a new part's outline too.
     void RenderViews();
