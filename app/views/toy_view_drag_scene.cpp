@@ -133,11 +133,12 @@ CToyView::DragFrame CToyView::ChooseDragFrame(bool shown, bool keepScene, int pr
     if (!m_dragPlan.PlanKeep(always, m_toolDragging, parts)) {
         // No part known: the next press may name one, and in a burst of
         // moves its drag's first frame is the one that shows them. A keep of
-        // one part is never planned with fewer than two.
-        // The free-hand tool's overlay alone goes over a keep as it goes over
-        // the whole frame; the local-shape tool's handle goes into the scene.
+        // one part is never planned with fewer than two; a drag of the view
+        // changes the look at every frame. The free-hand tool's overlay alone
+        // goes over a keep as it goes over the whole frame (the local-shape
+        // tool's handle goes into the scene).
         const bool keepWhole =
-            !m_toolDragging && m_pDoc->Model().size() >= 2 && ToolMagic() == toolmagic::kFreeHandDrawToy;
+            !m_dragging && m_pDoc->Model().size() >= 2 && ToolMagic() == toolmagic::kFreeHandDrawToy;
         return keepWhole ? DragFrame::KeepWhole : DragFrame::Whole;
     }
     m_partsLeftOut = parts;
