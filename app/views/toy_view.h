@@ -156,6 +156,8 @@ public:
 
     // ---- status line
     void ShowToolHint();
+    // The text ShowToolHint writes for the current tool, sub-mode and transform.
+    std::string CurrentToolHint() const;
     void ShowCoordinateReadout(const CPoint& point);
     // The selected part's name and the view's name; also after every whole frame,
     // so that a new, opened or undone model does not keep the old part's name
@@ -322,6 +324,7 @@ private:
     // The hint of the free-hand tool's current sub-mode (nothing for other tools,
     // whose status texts are their own).
     void ShowFreeHandHint();
+    std::string m_shownHint; // the hint ShowToolHint wrote last
 
     // ---- frame parts (toy_view_render.cpp)
     void RenderRequested() override;

@@ -78,7 +78,7 @@ public:
     ~FFreeHandDrawToy() override;
 
     // ---- FAction
-    uint32_t GetClassMagic() const override { return toolmagic::kFreeHandDrawToy; }
+    uint32_t GetClassMagic() const override;
     FActionT* Clone() const override;
     void OnLButtonDown(unsigned flags, const CPoint& point) override;
     void OnRButtonDown(unsigned flags, const CPoint& point) override;
@@ -97,8 +97,8 @@ public:
     // the part under the flattening brush, the part of a shown joint or of
     // shown contour guides.
     int PartAPressWouldChange(const CPoint& point) override;
-    FreeHandToolOps* FreeHandOps() override { return this; }
-    DocTool* DocOps() override { return this; }
+    FreeHandToolOps* FreeHandOps() override;
+    DocTool* DocOps() override;
 
     // ---- the free-hand tool behind what a view holds (free_hand_tool_of.cpp),
     // for the frame and the dialogs that work on its members. Null for no tool
@@ -108,37 +108,34 @@ public:
     // The view's current tool (null also for no view).
     static FFreeHandDrawToy* Of(const ToolView* view);
 
-    // ---- FreeHandToolOps (and DocFreeHandTool)
-    int GetSubMode() const override { return m_nSubMode; }
-    void SetSubMode(int mode) override { m_nSubMode = mode; }
-    gomb::cvector<int>& PickedParts() override { return m_pickedToys; }
-    int& CurPickedPart() override { return m_nFirstPickedToy; }
+    // ---- FreeHandToolOps (and DocFreeHandTool), defined in free_hand_tool_ops.cpp
+    // (this header defines no member a family also calls by name)
+    int GetSubMode() const override;
+    void SetSubMode(int mode) override;
+    gomb::cvector<int>& PickedParts() override;
+    int& CurPickedPart() override;
     bool DropUnreleasedStroke() override;
     bool FinishUnreleasedDrag() override;
-    void ClearStrokes() override
-    {
-        m_stroke2D.clear();
-        m_stroke3D.clear();
-    }
+    void ClearStrokes() override;
     void ClearDeformSelection(unsigned flags, bool force) override;
     void TransformSketch(int x, int y) override;
     void AdjustMappedPicture(int x, int y) override;
-    gomb::CSpline& SketchSpline() override { return m_sketch.m_spline; }
-    int TransformAxis() const override { return m_nActiveHandle; }
+    gomb::CSpline& SketchSpline() override;
+    int TransformAxis() const override;
     bool PressDrawsOverScene() const override;
-    int BrushSize() const override { return m_nBrushSize; }
-    float BrushUnitLength() const override { return m_fBrushUnit; }
-    const gomb::cvector<int>* AlignedParts() const override { return &m_alignedToys; }
+    int BrushSize() const override;
+    float BrushUnitLength() const override;
+    const gomb::cvector<int>* AlignedParts() const override;
 
     // ---- DocFreeHandTool
-    void SetDrawnInSubMode(int mode) override { m_nSketchSubMode = mode; }
+    void SetDrawnInSubMode(int mode) override;
     void ClearPickedParts() override;
     void SetSketch(const gomb::CSpline& spline, int kind) override;
-    void SetSketchShown(bool shown) override { m_sketch.m_bHasSketch = shown; }
-    void SetSketchSymmetric(bool symmetric) override { m_sketch.m_bSymmetric = symmetric; }
-    void RebuildSketchPolyLines() override { m_sketch.RebuildPolyLines(); }
-    void HideOptionDialog() override { ShowSketchDialog(false); }
-    void ShowSketchDialog() override { ShowSketchDialog(true); }
+    void SetSketchShown(bool shown) override;
+    void SetSketchSymmetric(bool symmetric) override;
+    void RebuildSketchPolyLines() override;
+    void HideOptionDialog() override;
+    void ShowSketchDialog() override;
     void StepRestored(int stepMode) override;
 
     // ---- mode predicates
@@ -346,48 +343,48 @@ private:
     gomb::XToyModel& Model() override;
     bool PickPartAt(gomb::cvector<int>& list, int x, int y) override;
     int PickFaceAt(gomb::TMeshBase& mesh, int x, int y) override;
-    int& DeformState() override { return m_nDeformState; }
-    gomb::cvector<CPoint>& Stroke2D() override { return m_stroke2D; }
-    gomb::cvector<gomb::Pnt3>& Stroke3D() override { return m_stroke3D; }
-    gomb::cvector<CPoint>& FirstStroke2D() override { return m_firstStroke2D; }
-    gomb::cvector<gomb::Pnt3>& FirstStroke3D() override { return m_firstStroke3D; }
-    const CSketchCurve& Sketch() override { return m_sketch; }
-    float ThickRatio() override { return m_dThickRatio; }
+    int& DeformState() override;
+    gomb::cvector<CPoint>& Stroke2D() override;
+    gomb::cvector<gomb::Pnt3>& Stroke3D() override;
+    gomb::cvector<CPoint>& FirstStroke2D() override;
+    gomb::cvector<gomb::Pnt3>& FirstStroke3D() override;
+    const CSketchCurve& Sketch() override;
+    float ThickRatio() override;
     float PixelLength() override;
     gomb::Pnt3 ViewDirection() override;
-    bool& Pressed() override { return m_bPressed; }
-    const CPoint& PressPoint() override { return m_ptDown; }
-    CPoint& DragPoint() override { return m_ptDrag; }
-    const gomb::TMeshBase& TemplateMesh() override { return m_templateMesh; }
-    gomb::TMeshBase& PreviewMesh() override { return m_previewMesh; }
-    bool& MeshPreview() override { return m_bMeshPreview; }
-    const gomb::cvector<gomb::Pnt3>& TemplateCurve() override { return m_templateCurve; }
-    gomb::cvector<gomb::Pnt3>& PreviewCurve() override { return m_previewCurve; }
-    bool& CurvePreview() override { return m_bCurvePreview; }
+    bool& Pressed() override;
+    const CPoint& PressPoint() override;
+    CPoint& DragPoint() override;
+    const gomb::TMeshBase& TemplateMesh() override;
+    gomb::TMeshBase& PreviewMesh() override;
+    bool& MeshPreview() override;
+    const gomb::cvector<gomb::Pnt3>& TemplateCurve() override;
+    gomb::cvector<gomb::Pnt3>& PreviewCurve() override;
+    bool& CurvePreview() override;
     int PickPointAt(gomb::TMeshBase& mesh, gomb::Pnt3& point, int x, int y) override;
-    CSketchCurve& EditedSketch() override { return m_sketch; }
+    CSketchCurve& EditedSketch() override;
     void EditSketchFrom(int sketchSubMode) override;
-    CPoint& PressPointToSet() override { return m_ptDown; }
-    CPoint& PreviousPoint() override { return m_ptPrev; }
-    int SketchSubMode() override { return m_nSketchSubMode; }
+    CPoint& PressPointToSet() override;
+    CPoint& PreviousPoint() override;
+    int SketchSubMode() override;
     gomb::Pnt3 ModelPointAt(int x, int y) override;
     void RecordSketchStep() override;
-    ToolDocument* Document() override { return m_pDoc; }
-    gomb::cvector<gomb::TMeshBase>& CopyMeshes() override { return m_copyMeshes; }
-    bool& CopyPreview() override { return m_bCopyPreview; }
+    ToolDocument* Document() override;
+    gomb::cvector<gomb::TMeshBase>& CopyMeshes() override;
+    bool& CopyPreview() override;
     void DropMirrorPreview() override;
-    int& DeformedPart() override { return m_nDeformToy; }
-    gomb::cvector<gomb::C3DLine>& MergeLinesA() override { return m_mergeLinesA; }
-    gomb::cvector<gomb::C3DLine>& MergeLinesB() override { return m_mergeLinesB; }
+    int& DeformedPart() override;
+    gomb::cvector<gomb::C3DLine>& MergeLinesA() override;
+    gomb::cvector<gomb::C3DLine>& MergeLinesB() override;
     void RecordGeometryStep(const gomb::cvector<bool>& flags) override;
     int PickFrontFaceAt(gomb::TMeshBase& mesh, int x, int y) override;
     gomb::Pnt3 PointOnFaceAt(gomb::TMeshBase& mesh, int face, int x, int y) override;
     void KeepSketchIn(int sketchSubMode) override;
-    gomb::C3DSpline& SurfaceCurve() override { return m_surfaceCurve; }
+    gomb::C3DSpline& SurfaceCurve() override;
     void RecordPlacementStep(const gomb::cvector<bool>& flags) override;
-    JointState& Joint() override { return *this; }
-    int PickPivotAt(int x, int y) override { return PickPivot(x, y); }
-    int& DraggedChild() override { return m_nDraggedChild; }
+    JointState& Joint() override;
+    int PickPivotAt(int x, int y) override;
+    int& DraggedChild() override;
     void SurfacePointAt(gomb::Pnt3& point, int face, gomb::TMeshBase& mesh, int x, int y) override;
     gomb::Pnt3 ModelPointNear(int x, int y, const gomb::Pnt3& ref) override;
 
@@ -398,15 +395,8 @@ private:
     void PickAtPress(const CPoint& point);
     // Appends the cursor to the stroke and closes it on its first point.
     void ExtendStroke();
-    // The arrow keys of sketch editing; false when the key is refused.
-    bool SketchKey(unsigned key);
-    // The arrow keys of the placed picture.
-    void PictureKey(unsigned key);
     // The tube ratio of the torus template (0.05 to 0.85) while it is dragged.
     void TorusKey(unsigned key);
-    // The model step between the current point and the point three pixels away
-    // in the arrow key's direction (at the depth of the model origin).
-    gomb::Pnt3 KeyStep(unsigned key);
     // Clears every vertex mark and every mesh's marked flag.
     void ClearAllMarks();
     // The sketch path of the outline commits: the sketch of the given kind, drawn
@@ -426,43 +416,43 @@ private:
     void EndPressWithoutPreview();
 
     // ---- what the transforms, a family of their own (FreeHandTransforms), take besides
-    ToolView* ViewIfAny() override { return m_pView; }
-    int& ActiveHandle() override { return m_nActiveHandle; }
-    gomb::cvector<int>& PartsLinedUp() override { return m_alignedToys; }
-    bool& Transformed() override { return m_bTransformed; }
+    ToolView* ViewIfAny() override;
+    int& ActiveHandle() override;
+    gomb::cvector<int>& PartsLinedUp() override;
+    bool& Transformed() override;
 
     // ---- what the contour deformation and the flattening brush, families of
     // their own (FreeHandContour, FreeHandFlatten), take besides
-    bool LeftPressHeld() override { return m_bLButtonDown; }
-    ContourDeformRecord& Contour() override { return m_contour; }
-    bool& ContourPending() override { return m_bContourPending; }
-    ContourSplineRecord* ContourTaken() override { return m_contourTaken; }
-    std::vector<std::array<ContourSplineRecord, 2>>& ContourMoves() override { return m_contourMoves; }
+    bool LeftPressHeld() override;
+    ContourDeformRecord& Contour() override;
+    bool& ContourPending() override;
+    ContourSplineRecord* ContourTaken() override;
+    std::vector<std::array<ContourSplineRecord, 2>>& ContourMoves() override;
     int PickPointInGridAt(gomb::TMeshBase& mesh, FaceWindowGrid& grid, gomb::Pnt3& point, int x, int y) override;
-    bool& FlattenStarted() override { return m_bFlattenStarted; }
-    FaceWindowGrid& FlattenGrid() override { return m_flattenGrid; }
-    int& FlattenGridPart() override { return m_nFlattenGridPart; }
-    gomb::editing::DabClearCheck& FlattenCheck() override { return m_flattenCheck; }
+    bool& FlattenStarted() override;
+    FaceWindowGrid& FlattenGrid() override;
+    int& FlattenGridPart() override;
+    gomb::editing::DabClearCheck& FlattenCheck() override;
 
     // ---- what stretching, a family of its own (FreeHandStretch), takes besides
-    gomb::cvector<int>& StrokeParts() override { return m_strokeParts; }
-    int& StretchState() override { return m_nStretchState; }
-    gomb::cvector<gomb::Pnt3>& StretchData() override { return m_stretchData; }
+    gomb::cvector<int>& StrokeParts() override;
+    int& StretchState() override;
+    gomb::cvector<gomb::Pnt3>& StretchData() override;
 
     // ---- what the pictures, a family of their own (FreeHandPicture), take besides
-    bool Stroking() override { return m_bStroking; }
-    bool& StrokeClosed() override { return m_bStrokeClosed; }
-    const CPoint& CurrentPoint() override { return m_ptCur; }
-    const gomb::Pnt3& CurrentModelPoint() override { return m_ptCur3D; }
+    bool Stroking() override;
+    bool& StrokeClosed() override;
+    const CPoint& CurrentPoint() override;
+    const gomb::Pnt3& CurrentModelPoint() override;
 
     // ---- what painting, a family of its own (FreeHandPaint), takes besides
     bool RepickPartAt(gomb::cvector<int>& list, int x, int y) override;
     int PickFrontFaceInBoxAt(gomb::TMeshBase& mesh, int x, int y) override;
-    gomb::Pnt3 WindowPointOf(const gomb::Pnt3& model) override { return ModelToWindow(model); }
-    bool& Painted() override { return m_bPainted; }
-    gomb::Pnt3& PreviousModelPoint() override { return m_ptPrev3D; }
+    gomb::Pnt3 WindowPointOf(const gomb::Pnt3& model) override;
+    bool& Painted() override;
+    gomb::Pnt3& PreviousModelPoint() override;
     void RecordPaintStep(const gomb::cvector<bool>& flags) override;
     void RecordPaintStepAndShow(const gomb::cvector<bool>& flags) override;
-    bool& FreeLineActive() override { return m_bFreeLineActive; }
-    int& FreeLinePart() override { return m_nFreeLinePart; }
+    bool& FreeLineActive() override;
+    int& FreeLinePart() override;
 };
