@@ -265,15 +265,16 @@ public:
     }
 
     // One whole frame of the view, shown (median of three). The camera moves
-    // by a hair before each, so that no scene the view kept serves it: a frame
-    // of an unchanged view may be drawn from one.
+    // by a twentieth of a pixel or so before each (enough for the matrices GL
+    // keeps in single precision), so that no scene the view kept serves it: a
+    // frame of an unchanged view may be drawn from one.
     double FrameMs()
     {
         CToyView& v = View();
         const double x = v.m_center.x;
         std::vector<double> t;
         for (int i = 0; i < 3; ++i) {
-            v.m_center.x = x + (i % 2 ? 1e-9 : -1e-9) * v.m_halfWidth;
+            v.m_center.x = x + (i % 2 ? 1e-4 : -1e-4) * v.m_halfWidth;
             const Clock::time_point a = Clock::now();
             v.Render();
             t.push_back(Ms(a, Clock::now()));
