@@ -54,7 +54,7 @@ class XSubToy;
 // base; this class holds the dispatch's own state.
 class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool,
                          public JointState, public ContourState, public FlattenState, public StretchLoopState,
-                         public TransformState, public SelectionState, public PaintState, public ShapePreviewState,
+                         public TransformState, public SelectionState, public PaintingState, public ShapePreviewState,
                          private AxisDeformTool, private PartBuildTool, private PrimitiveTool,
                          private SketchEditTool, private OutlineTool,
                          private SelectionTool, private SweepTool,

@@ -2,7 +2,7 @@
 // The free-hand tool's painting: the brush (sub-mode 22), the fill (24), the
 // colour pick (25), a curve stroke (23) or a placed ellipse or heart outline
 // (26, 27) painted as a band as wide as the brush, and the pencil lines (31).
-// Its state between events (PaintState: the brush's size, whether a stroke
+// Its state between events (PaintingState: the brush's size, whether a stroke
 // painted, the pencil line) is kept by the tool; it works on that, the tool's
 // picked part, strokes and sketch through PaintTool, the little the tool lends
 // it.
@@ -21,7 +21,7 @@ class XSubToy;
 }
 
 // Painting's state between events.
-struct PaintState {
+struct PaintingState {
     // Whether the brush or the fill changed the part since the press.
     bool m_bPainted = false;
     // The brush's size in steps, and the model length of a step (-1 until the
