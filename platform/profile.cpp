@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "platform/side_jobs.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QString>
 
@@ -18,10 +19,14 @@ namespace {
 constexpr const char* kOrganisation = "Tavernel";
 constexpr const char* kApplication = "Quillon";
 
+void WaitForLaterWrites();
+
 // Profile writes left to a side thread, run one at a time in the order given.
 // Every reader and writer of the profile waits for them first: a value is never
 // read from before a write the process already made, nor overwritten by one
-// made earlier. The process waits for them before it ends.
+// made earlier. The process waits for them before it ends: as the application
+// object goes, while Qt is whole (static objects such as QSettings' file cache
+// may be gone by the time this one is), else when this one goes.
 class LaterWrites {
 public:
     static LaterWrites& Get()
@@ -33,6 +38,10 @@ public:
     void Add(std::function<void()> write)
     {
         std::lock_guard<std::mutex> hold(m_lock);
+        if (QCoreApplication* app = QCoreApplication::instance(); app && app != m_waitingApp) {
+            qAddPostRoutine(&WaitForLaterWrites);
+            m_waitingApp = app;
+        }
         m_queue.push_back(std::move(write));
         if (m_draining)
             return;
@@ -68,6 +77,7 @@ private:
     std::mutex m_lock;
     std::deque<std::function<void()>> m_queue;
     bool m_draining = false;
+    QCoreApplication* m_waitingApp = nullptr; // the one whose end waits for the writes
     // Last: its end waits for the drain, which uses the members above.
     SideJobs m_jobs{2};
 };
