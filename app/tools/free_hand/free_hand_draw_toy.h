@@ -1,10 +1,12 @@
 #pragma once
 // FFreeHandDrawToy: the main tool of the 3D view. One object serves sketching,
 // building, editing, deforming, painting and transforming parts; its sub-mode
-// chooses what each mouse and key event does. This class holds the tool's state,
-// collects strokes in window and model points, dispatches the events by sub-mode,
-// handles the keys, records the undo step of every commit, picks parts, faces and
-// surface points, commits a closed outline into a new inflated part and draws
+// chooses what each mouse and key event does. This class holds the dispatch's
+// state (the gesture, its strokes, the sub-modes, the picked parts, the
+// sketch), collects strokes in window and model points, dispatches the events
+// by sub-mode to the families of sub-modes (each a class of its own in its
+// family's folder, its state between events a base of this class), records the
+// undo step of every commit, picks parts, faces and surface points and draws
 // its feedback over the model.
 //
 // The view and the document reach it three ways: as the view's FAction, through
