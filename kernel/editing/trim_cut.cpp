@@ -111,12 +111,23 @@ void DropKeptIslands(const TMeshBase& m, cvector<int>& faceSide)
             faceSide[f] = -1;
 }
 
-// Whether the face has no area to speak of (its corners on one line).
+// Whether the face has no area to speak of: its corners on one line, or its
+// height across its longest side within the rounding of its coordinates (far
+// from the origin, a turn or a mirror of the part could fold it over).
 bool Flat(const TMeshBase& m, const TFace& f)
 {
-    const Pnt3 a = m.GetV(f.p(0)).Pos(), e1 = m.GetV(f.p(1)).Pos() - a, e2 = m.GetV(f.p(2)).Pos() - a;
+    const Pnt3 a = m.GetV(f.p(0)).Pos(), b = m.GetV(f.p(1)).Pos(), c = m.GetV(f.p(2)).Pos();
+    const Pnt3 e1 = b - a, e2 = c - a;
     const double scale = std::max(e1.SquareMagnitude(), e2.SquareMagnitude());
-    return !(e1.Cross(e2).SquareMagnitude() > 1e-24 * scale * scale);
+    const double area = e1.Cross(e2).Magnitude();
+    if (!(area > 1e-12 * scale))
+        return true;
+    double reach = 0;
+    for (const Pnt3* p : {&a, &b, &c})
+        for (int i = 0; i < 3; ++i)
+            reach = std::max(reach, std::fabs((*p)[i]));
+    const double longest = std::sqrt(std::max(scale, (c - b).SquareMagnitude()));
+    return !(area > 1e-14 * reach * longest);
 }
 
 // A straight curve through a flat face leaves three of its points on one line
