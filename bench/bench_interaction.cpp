@@ -6,13 +6,19 @@
 //   - Brush: a paint stroke of 40 moves over a part;
 //   - BrushAcross: a paint stroke of 40 moves over three parts of a row (10
 //     and 50 parts), each part it leaves ending an undo step;
+//   - BrushAcrossOpened: a project of parts in one row, saved and opened
+//     through the program's own open, then a quick paint stroke (moves 4
+//     pixels apart) over every part: the first paint of each part after an
+//     open;
 //   - Turn: an Alt-drag of 40 moves that turns the view;
 //   - BrushHover: 40 moves of the brush circle over a part, no button held;
 //   - Joint, Axis, Contour: a bend dragged at a joint, a new course stroked for
 //     a part's axis, a guide's point of the contour dragged;
 //   - FlatView: an Alt drag that pans the flat view beside the 3D view;
 //   - MovePaced, FlattenPaced: the drags of Move and Flatten with a move every
-//     16 ms, as a hand sends them, so that the drag spans many frames.
+//     16 ms, as a hand sends them, so that the drag spans many frames;
+//   - MoveUnkept: Move pressed on a part no kept scene leaves out (none picked,
+//     the pointer off every part before, the last drag on another part).
 // The moves are made by the X server's test extension and sent in one go, as
 // fast as the server takes them; another thread of this process sends them and
 // reads a row of the screen back on the same clock, while the main thread runs
@@ -38,6 +44,8 @@
 #include "app/views/pat_view.h"
 #include "app/tools/local_shape/edit_local_shape.h"
 #include "platform/heap_tuning.h"
+#include "platform/prompter.h"
+#include "services/sys_manager.h"
 // Last: it brings in Xlib, whose macros (None, Status, ...) would clash with
 // the names above.
 #include "bench/interaction_stage.h"
@@ -220,6 +228,84 @@ void BM_BrushAcross(benchmark::State& state)
     RunBrushStrokes(state, s, tool, frame, Distinct(path));
 }
 
+// The parts of a project saved by the program and opened again through its
+// own Open, in one row across the view; a paint stroke with a move every 4
+// pixels from the first part to the last. Each iteration opens the project
+// anew, so that every stroke is the first on its parts since the open.
+void BM_BrushAcrossOpened(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    Stage& s = StageOf(n);
+    platform::SetPrompter([](const platform::MsgRequest&) { return platform::MsgAnswer::OK; });
+    for (int i = 0; i < n; ++i)
+        s.doc->m_model.subToys[i].mesh3D = benchmesh::PaintedSphere(Pnt3(100.0 * i, 0, 0), 40);
+    const std::filesystem::path dir = std::filesystem::temp_directory_path()
+        / ("quillon-interaction-opened-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "row.toy").string();
+    s.doc->m_modified = true;
+    if (!CSysManager::GetInstance()->SaveProject(path, false)) {
+        state.SkipWithError("saving failed");
+        g_stage.reset();
+        return;
+    }
+    CToyView& v = s.View();
+    const int W = v.m_gl.Width();
+    const QPoint origin = s.Screen(CPoint(0, 0));
+    double lastSum = 0, frameSum = 0;
+    int colour = 0;
+    for (auto _ : state) {
+        s.doc->m_askOpenFile = false;
+        s.doc->m_openingPath = path;
+        s.doc->OnToyFileOpenImpl();
+        if (s.doc->m_model.size() != n) {
+            state.SkipWithError("opening failed");
+            break;
+        }
+        FFreeHandDrawToy* tool = BrushOf(state, s);
+        if (!tool)
+            break;
+        v.m_showTips = false;
+        v.UpdateTipsPage();
+        v.m_renderMode = 1;
+        v.ZoomToModel(false);
+        v.Render();
+        s.Settle();
+        const double frame = s.FrameMs();
+        double rad = 0;
+        const CPoint a = s.WindowOf(FrontOf(s, 0, rad));
+        const CPoint e = s.WindowOf(FrontOf(s, n - 1, rad));
+        tool->m_fBrushUnit = float(s.doc->m_model.subToys[0].mesh3D.GetAverageELen() / 10);
+        std::vector<QPoint> path;
+        for (int x = a.x; x < e.x; x += 4)
+            path.push_back(s.Screen(CPoint(x, a.y + (x - a.x) / 4 % 2)));
+        path.push_back(s.Screen(e));
+        path = Distinct(path);
+        v.m_curColor = (++colour % 2) ? 0x2020E0 : 0x20E020;
+        EventTally tally(v.GetGLWindow());
+        double last = 0;
+        s.Act([&] {
+            XUser x;
+            const int sent = x.PressAndSweep(path);
+            last = x.SettledAfter(Clock::now(), origin.x(), path.back().y(), W, Quiet(frame),
+                [&] { return tally.moves >= sent; });
+            x.Button(false);
+            x.Send();
+        });
+        state.SetIterationTime(last / 1000);
+        lastSum += last;
+        frameSum += frame;
+        state.counters["moves"] = double(path.size() - 1);
+    }
+    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["frame_ms"] = frameSum / iterations;
+    state.counters["last_ms"] = lastSum / iterations;
+    // The stage holds the opened row now: the next case makes its own.
+    g_stage.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
 void BM_Turn(benchmark::State& state)
 {
     Stage& s = StageOf(int(state.range(0)));
@@ -342,6 +428,46 @@ void RunTransform(benchmark::State& state, int transformState)
 }
 
 void BM_Move(benchmark::State& state) { RunTransform(state, 6); }
+
+// Move with no part picked, the pointer resting off every part and the last
+// drag on another part, so that no kept scene leaves out the part pressed: the
+// press picks the part under it and the burst drags it.
+void BM_MoveUnkept(benchmark::State& state)
+{
+    Stage& s = StageOf(int(state.range(0)));
+    FFreeHandDrawToy* tool = ToolIn(state, s, -1);
+    if (!tool)
+        return;
+    CToyView& v = s.View();
+    const int W = v.m_gl.Width(), H = v.m_gl.Height();
+    const QPoint away = s.Screen(CPoint(W - W / 16, H / 8));
+    const auto unpick = [&] {
+        tool->m_pickedToys.clear();
+        tool->m_nFirstPickedToy = -1;
+        s.doc->m_model.selIdx.clear();
+        v.Render();
+        s.Settle();
+        s.Act([&] {
+            XUser x;
+            x.MoveTo(away);
+            x.Send();
+        });
+    };
+    v.m_transformMode = 6;
+    unpick();
+    const double frame = s.FrameMs();
+    const int last = s.doc->m_model.size() - 1;
+    RunDrags(state, s, frame, [&](int i) {
+        double rad = 0;
+        const Pnt3 front = FrontOf(s, std::max(0, last - i % 2), rad);
+        return Sweep(s, s.WindowOf(front + Pnt3(-rad * 0.6, -rad * 0.3, 0)));
+    }, -1, false, 1, [&] {
+        UndoTheDrag(s)();
+        unpick();
+    });
+    v.m_transformMode = -1;
+    unpick();
+}
 void BM_Rotate(benchmark::State& state) { RunTransform(state, 5); }
 void BM_Scale(benchmark::State& state) { RunTransform(state, 7); }
 
@@ -785,8 +911,10 @@ void Sizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_Stroke)->Apply(Sizes);
 BENCHMARK(BM_Brush)->Apply(Sizes);
 BENCHMARK(BM_BrushAcross)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_BrushAcrossOpened)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Turn)->Apply(Sizes);
 BENCHMARK(BM_Move)->Apply(Sizes);
+BENCHMARK(BM_MoveUnkept)->Apply(Sizes);
 BENCHMARK(BM_Rotate)->Apply(Sizes);
 BENCHMARK(BM_Scale)->Apply(Sizes);
 BENCHMARK(BM_Band)->Apply(Sizes);

@@ -22,6 +22,16 @@ void ClearProfileSection(const std::string& section);
 bool WriteProfileSection(const std::string& section,
                          const std::vector<std::pair<std::string, std::string>>& entries);
 
+// As WriteProfileSection, on a side thread, while the caller goes on (a synced
+// rewrite of the file takes milliseconds, and far more when the disk is busy).
+// Every later read or write of the profile waits for it first, and so does the
+// end of the process.
+void WriteProfileSectionLater(const std::string& section,
+                              std::vector<std::pair<std::string, std::string>> entries);
+// Returns once the writes left to the side thread are in the file: for those
+// who read the file itself.
+void WaitForProfileWrites();
+
 // The file that holds the profile (for tests and diagnostics).
 std::string ProfileFileName();
 

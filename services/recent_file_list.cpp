@@ -46,13 +46,24 @@ void CRecentFileList::WriteList() const
     WriteEntries(m_entries);
 }
 
-void CRecentFileList::WriteEntries(const std::vector<std::string>& list) const
+std::vector<std::pair<std::string, std::string>> CRecentFileList::SectionOf(
+    const std::vector<std::string>& list) const
 {
-    // One write for the whole list: every open and save rewrites it.
     std::vector<std::pair<std::string, std::string>> entries;
     for (std::size_t i = 0; i < list.size(); ++i)
         entries.emplace_back(m_entryPrefix + std::to_string(i + 1), list[i]);
-    platform::WriteProfileSection(m_section, entries);
+    return entries;
+}
+
+void CRecentFileList::WriteEntries(const std::vector<std::string>& list) const
+{
+    // One write for the whole list: every open and save rewrites it.
+    platform::WriteProfileSection(m_section, SectionOf(list));
+}
+
+void CRecentFileList::WriteEntriesLater(const std::vector<std::string>& list) const
+{
+    platform::WriteProfileSectionLater(m_section, SectionOf(list));
 }
 
 bool CRecentFileList::EntriesAfterAdd(const std::string& path, std::vector<std::string>& entries) const

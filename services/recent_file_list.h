@@ -4,6 +4,7 @@
 // survives the program. The menus show it as "&1 <path>", "&2 <path>", ...; a
 // path too long for a menu is shortened in its middle, keeping the file name.
 #include <string>
+#include <utility>
 #include <vector>
 
 class CRecentFileList {
@@ -28,9 +29,12 @@ public:
     // now (Add would write them).
     bool EntriesAfterAdd(const std::string& path, std::vector<std::string>& entries) const;
     // Writes entries to the profile as the list would write them; the list
-    // itself is left as it is. Touches no member that changes, so that it may
-    // run on another thread while the list is only read.
+    // itself is left as it is.
     void WriteEntries(const std::vector<std::string>& entries) const;
+    // As WriteEntries, left to a side thread of the profile's (see
+    // platform::WriteProfileSectionLater): the caller goes on at once, and every
+    // later reader of the profile finds the entries there.
+    void WriteEntriesLater(const std::vector<std::string>& entries) const;
     // Takes entries as the list without writing them.
     void TakeEntries(std::vector<std::string> entries) { m_entries = std::move(entries); }
     // Removes entry index and writes the list; an index outside the list is ignored.
@@ -50,6 +54,9 @@ public:
     static std::string Abbreviate(const std::string& path, std::size_t maxLength);
 
 private:
+    // The profile section's entries for list.
+    std::vector<std::pair<std::string, std::string>> SectionOf(const std::vector<std::string>& list) const;
+
     int m_size;
     std::string m_section;
     std::string m_entryPrefix;

@@ -10,7 +10,6 @@
 #include "platform/file_dialog.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
-#include "platform/side_jobs.h"
 #include "platform/wait_cursor.h"
 #include "platform/window_title.h"
 #include "services/base_operation.h"
@@ -221,23 +220,17 @@ bool CSysManager::OpenFileVersion(const std::string& path)
         m_version = float(version);
         ReleaseCurFile();
         documentCalled = true;
-        // The recent-file list goes to the profile (a synced rewrite) while the
-        // document puts the project in place; the list itself changes only when
-        // the open succeeds, and a failed one writes it back as it was.
+        // The recent-file list goes to the profile (a synced rewrite) on a side
+        // thread, while the document puts the project in place and after: the
+        // open does not wait for the disk, and whoever reads the profile next
+        // waits for the write. The list itself changes only when the open
+        // succeeds, and a failed one writes it back as it was (after the first).
         std::vector<std::string> recent;
-        platform::SideJobs recentWrite(2);
         if (m_recentFiles.EntriesAfterAdd(path, recent)) {
             recentWritten = true;
-            recentWrite.Add([this, &recent] {
-                try {
-                    m_recentFiles.WriteEntries(recent);
-                } catch (...) {
-                    // The list stays as the profile held it.
-                }
-            });
+            m_recentFiles.WriteEntriesLater(recent);
         }
         const bool ok = OnOpenFileV1000(path, version);
-        recentWrite.Wait();
         ForgetPreparedOpen();
         if (!ok) {
             if (recentWritten)

@@ -143,6 +143,9 @@ bool CQuillonApp::InitInstance()
     if (const QScreen* screen = m_pMainFrame->screen())
         m_pMainFrame->setGeometry(screen->availableGeometry());
     m_pMainFrame->showMaximized();
+    // Shown maximised it takes the keyboard too: the shortcuts work before the
+    // first click, even where no window manager hands the keyboard over.
+    m_pMainFrame->activateWindow();
     m_pMainFrame->update();
     Log("-----------5");
 

@@ -260,6 +260,18 @@ void ToyViewPartCommands::ResetToolKeepingSelection()
     doc->m_model.selIdx = selection;
 }
 
+void ToyViewPartCommands::KeepChangedPartsPicked()
+{
+    FFreeHandDrawToy* tool = FreeHandTool();
+    CDrawDoc* doc = Document();
+    if (!tool || !doc)
+        return;
+    // The view shows the selection list as picked; the picked list is what
+    // Delete, Copy and the transforms work on. Kept apart, the changed parts
+    // looked picked while Delete and Copy stayed grey.
+    tool->m_pickedToys = doc->m_model.selIdx;
+}
+
 gomb::cvector<int> ToyViewPartCommands::StartWholeMesh(int helpId)
 {
     CDrawDoc* doc = Document();
@@ -281,6 +293,7 @@ void ToyViewPartCommands::OnRefineAll()
         return;
     SetSubMode(-1);
     ResetToolKeepingSelection();
+    KeepChangedPartsPicked();
     m_view.Render();
 }
 
@@ -293,6 +306,7 @@ void ToyViewPartCommands::OnSimplifyAll()
         return;
     SetSubMode(-1);
     ResetToolKeepingSelection();
+    KeepChangedPartsPicked();
     m_view.Render();
 }
 
@@ -304,5 +318,6 @@ void ToyViewPartCommands::OnSmoothAll()
     if (!doc || partcmd::SmoothParts(*doc, targets) != partcmd::Outcome::Done)
         return;
     SetSubMode(-1);
+    KeepChangedPartsPicked();
     m_view.Render();
 }

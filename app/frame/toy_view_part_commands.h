@@ -40,6 +40,9 @@ private:
     // the selection kept, the context help id set; the parts to work on.
     gomb::cvector<int> StartWholeMesh(int helpId);
     void ResetToolKeepingSelection();
+    // The end of a whole-mesh command that changed its parts: they stay
+    // selected, and picked as they are shown.
+    void KeepChangedPartsPicked();
 
     CToyView& m_view;
     ToyViewCommands& m_commands;

@@ -16,6 +16,7 @@ void DragKeepPlan::FrameBegins(const std::vector<PartDrawState>& stamps, const s
     m_changed.clear();
     m_look = look;
     m_parts = stamps.size();
+    m_servesBut = false;
     if (stamps.size() != m_stamps.size()) {
         // Parts came or went: every part counts as changed.
         for (int i = 0; i < int(stamps.size()); ++i)
@@ -28,6 +29,7 @@ void DragKeepPlan::FrameBegins(const std::vector<PartDrawState>& stamps, const s
             m_changed.push_back(int(i));
     if (m_kept && m_look != m_keptLook)
         m_kept = false;
+    m_servesBut = m_kept;
     for (int part : m_changed)
         if (m_kept && !Has(m_leftOut, part))
             m_kept = false;
@@ -60,6 +62,7 @@ void DragKeepPlan::Kept(const std::vector<int>& parts)
 void DragKeepPlan::Forget()
 {
     m_kept = false;
+    m_servesBut = false;
     m_leftOut.clear();
     m_keptLook.clear();
 }

@@ -43,8 +43,16 @@ public:
     // are none, or too many of the parts for drawing them over a kept scene to
     // be worth the keep.
     bool PlanKeep(int always, bool dragging, std::vector<int>& parts) const;
-    // The scene without `parts` was kept, drawn from the look of the frame begun.
+    // The scene without `parts` (none: the scene whole) was kept, drawn from
+    // the look of the frame begun.
     void Kept(const std::vector<int>& parts);
+    // At the frame begun: the scene kept (LeftOut: the parts it left out, none
+    // when kept whole) still held at the end of the last frame and was drawn
+    // from this look; of the parts it shows, those changed since (Changed) are
+    // the only ones it shows as they no longer are. A keep that leaves those
+    // out too is then that scene drawn again where they lay.
+    bool KeptServesBut() const { return m_servesBut; }
+    const std::vector<int>& Changed() const { return m_changed; }
     // The parts the kept scene leaves out.
     const std::vector<int>& LeftOut() const { return m_leftOut; }
     // The drag ended, or the keep went: nothing is kept and no part is left out.
@@ -57,4 +65,5 @@ private:
     std::vector<int> m_leftOut;
     size_t m_parts = 0; // at the frame begun
     bool m_kept = false;
+    bool m_servesBut = false;
 };

@@ -102,7 +102,12 @@ void CToyView::DeleteRetiredTools()
 void CToyView::AfterToolCall()
 {
     DeleteRetiredTools();
-    ShowFreeHandHint();
+    // Every frame ends a tool call too: the hint is written again only when the
+    // call changed it, so a frame drawn while the pointer rests on a toolbar
+    // button or a menu item (a tooltip or a menu closing over the view redraws
+    // it) leaves that command's prompt on the status line.
+    if (FreeHand() && CurrentToolHint() != m_shownHint)
+        ShowToolHint();
     if (DocToyView* adapter = m_pHandedDoc ? m_pHandedDoc->GetToyView() : nullptr)
         if (DocModelTree* tree = adapter->ModelTree())
             tree->FollowSelection();
@@ -120,10 +125,15 @@ void CToyView::ShowToolHint()
 {
     if (!m_pStatusBar)
         return;
+    m_shownHint = CurrentToolHint();
+    m_pStatusBar->SetPaneText(0, m_shownHint);
+}
+
+std::string CToyView::CurrentToolHint() const
+{
     const views::ToolKind kind = views::ToolKindOf(m_pTool != nullptr, ToolMagic());
     const FreeHandToolOps* f = FreeHand();
-    m_pStatusBar->SetPaneText(0,
-        views::ToolHintText(kind, f ? f->GetSubMode() : 0, m_transformMode));
+    return views::ToolHintText(kind, f ? f->GetSubMode() : 0, m_transformMode);
 }
 
 void CToyView::ShowCoordinateReadout(const CPoint& point)

@@ -14,6 +14,7 @@
 
 #include "app/views/drag_keep_plan.h"
 #include "app/views/part_draw_cache.h"
+#include "app/views/part_screen_rect.h"
 #include "app/views/scene_keep.h"
 #include "app/views/scene_texture_cache.h"
 #include "app/views/tool_view.h"
@@ -111,6 +112,9 @@ public:
     const std::vector<int>& DragPartsLeftOut() const { return m_dragPlan.LeftOut(); }
     // Shown frames that drew every part, the kept scene's included (tests).
     int WholeFramesShown() const { return m_wholeFramesShown; }
+    // Scenes kept by drawing the scene kept before again only where the parts
+    // the new keep leaves out lay (tests).
+    int PatchedKeeps() const { return m_patchedKeeps; }
     // Whole frames slower than slowFrameMs make an Alt drag's later frames light
     // (below it the pointer is not left behind enough to be worth the change of
     // look); no move of the drag for pauseMs counts as a pause, which draws the
@@ -152,6 +156,8 @@ public:
 
     // ---- status line
     void ShowToolHint();
+    // The text ShowToolHint writes for the current tool, sub-mode and transform.
+    std::string CurrentToolHint() const;
     void ShowCoordinateReadout(const CPoint& point);
     // The selected part's name and the view's name; also after every whole frame,
     // so that a new, opened or undone model does not keep the old part's name
@@ -318,6 +324,7 @@ private:
     // The hint of the free-hand tool's current sub-mode (nothing for other tools,
     // whose status texts are their own).
     void ShowFreeHandHint();
+    std::string m_shownHint; // the hint ShowToolHint wrote last
 
     // ---- frame parts (toy_view_render.cpp)
     void RenderRequested() override;
@@ -359,8 +366,17 @@ private:
     // the kept scene with those parts and the overlays drawn over it.
     // keepScene: the frame keeps its scene for the overlays (RenderKeepingScene);
     // pressTarget: the part a press would drag, for a frame between drags.
-    enum class DragFrame { Whole, Keep, OverKept };
+    // Between drags, when no part is known to be dragged next, a whole frame
+    // keeps its scene with every part (KeepWhole); the first frame that leaves
+    // parts out of a keep then makes it from that scene, drawn again only where
+    // those parts lay (PatchKept: a press with nothing kept before it).
+    enum class DragFrame { Whole, Keep, OverKept, KeepWhole, PatchKept };
     DragFrame ChooseDragFrame(bool shown, bool keepScene, int pressTarget);
+    // Whether the keep leaving out `parts` can be made from the scene kept
+    // whole: sets m_patchRect and m_partsOutsidePatch when it can.
+    bool PlanPatch(const std::vector<int>& parts);
+    // The screen rectangles of the parts as the scene kept whole shows them.
+    void NoteKeptRects();
     // The part the next drag is likely to change, for a shown frame between
     // drags: the one the tool names for a press at the pointer, else the one
     // the last drag of one part changed; -1 for none.
@@ -418,9 +434,26 @@ private:
     SceneKeep m_dragKeep;
     DragKeepPlan m_dragPlan;
     std::vector<int> m_partsLeftOut;
+    // For the frame that draws the scene kept whole again where the parts left
+    // out lay: that rectangle, and the parts that lie wholly outside it.
+    ScreenRect m_patchRect;
+    std::vector<int> m_partsOutsidePatch;
+    // Each part's box and the stamp it was found at, and each part's
+    // rectangle and state in the scene kept whole.
+    struct PartBox {
+        gomb::MeshStamp stamp;
+        gomb::Pnt3 lo, hi;
+        bool known = false;
+    };
+    std::vector<PartBox> m_partBoxes;
+    std::vector<ScreenRect> m_keptRects;
+    std::vector<PartDrawState> m_keptStates;
+    // The camera of the frame begun: projection, then model view (column-major).
+    std::vector<double> m_frameLook;
     // The one part the last drag of one part changed.
     int m_lastDragPart = -1;
     int m_wholeFramesShown = 0;
+    int m_patchedKeeps = 0;
     // Parts drawn over the kept scene since with newer paint: the kept picture
     // of them is old. Every overlay over that scene draws them again; past a
     // few, the overlay keeps the scene with them instead.

@@ -14,7 +14,12 @@
 // what it gives them in the whole frame. When the drag pauses or ends a whole
 // frame follows all the same. Kept by the still frame before the press, the
 // scene serves the drag's first frame too: in a burst of moves that frame is
-// the one that shows them.
+// the one that shows them. When no part is known, the still frame keeps the
+// scene whole, with each part's rectangle on screen; the first frame that
+// leaves parts out then makes its keep from the scene kept before, drawn again
+// (the same drawing, cut to that rectangle) only where those parts lay: a
+// press on a part no keep left out, and a burst of moves behind it, cost the
+// parts near it instead of every part.
 //
 // Wire-frame and transparent parts keep the whole frame's order of parts; an
 // Alt drag, which turns the view at every move, and the strokes' overlays
@@ -22,6 +27,7 @@
 // toy_view_render.cpp draws it.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 
@@ -97,11 +103,13 @@ std::vector<double> CToyView::DragSceneLook()
 CToyView::DragFrame CToyView::ChooseDragFrame(bool shown, bool keepScene, int pressTarget)
 {
     m_partsLeftOut.clear();
+    m_partsOutsidePatch.clear();
     if (!m_pDoc)
         return DragFrame::Whole;
     // Every frame follows the parts' changes, so that a kept scene holding a
     // part changed since is never put back.
-    m_dragPlan.FrameBegins(PartStamps(), DragSceneLook());
+    m_frameLook = DragSceneLook();
+    m_dragPlan.FrameBegins(PartStamps(), m_frameLook);
     // Frames read back and not shown (snapshots, tests) are drawn whole, in
     // the whole frame's order. Only solid parts give the whole frame's pixels
     // when drawn after the others: the wire frame hides the lines behind a part
@@ -122,10 +130,92 @@ CToyView::DragFrame CToyView::ChooseDragFrame(bool shown, bool keepScene, int pr
     if (always < 0 && !m_toolDragging)
         always = pressTarget;
     std::vector<int> parts;
-    if (!m_dragPlan.PlanKeep(always, m_toolDragging, parts))
-        return DragFrame::Whole;
+    if (!m_dragPlan.PlanKeep(always, m_toolDragging, parts)) {
+        // No part known: the next press may name one, and in a burst of
+        // moves its drag's first frame is the one that shows them. A keep of
+        // one part is never planned with fewer than two.
+        // The free-hand tool's overlay alone goes over a keep as it goes over
+        // the whole frame; the local-shape tool's handle goes into the scene.
+        const bool keepWhole =
+            !m_toolDragging && m_pDoc->Model().size() >= 2 && ToolMagic() == toolmagic::kFreeHandDrawToy;
+        return keepWhole ? DragFrame::KeepWhole : DragFrame::Whole;
+    }
     m_partsLeftOut = parts;
-    return DragFrame::Keep;
+    return PlanPatch(parts) ? DragFrame::PatchKept : DragFrame::Keep;
+}
+
+namespace {
+
+constexpr int kPatchMargin = 8; // pixels: the lines over a part's faces, rounding
+
+bool Has(const std::vector<int>& sorted, int part)
+{
+    return std::binary_search(sorted.begin(), sorted.end(), part);
+}
+
+} // namespace
+
+bool CToyView::PlanPatch(const std::vector<int>& parts)
+{
+    if (!m_dragPlan.KeptServesBut() || !m_dragKeep.Holds(m_gl.Serial(), m_gl.Width(), m_gl.Height()))
+        return false;
+    const int n = m_pDoc->Model().size();
+    if (int(m_keptRects.size()) != n || int(m_keptStates.size()) != n)
+        return false;
+    // The new keep leaves out what the kept scene left out, and every part
+    // changed since: the kept scene shows those as they were.
+    const std::vector<int>& keptOut = m_dragPlan.LeftOut();
+    for (int part : keptOut)
+        if (!Has(parts, part))
+            return false;
+    for (int part : m_dragPlan.Changed())
+        if (!Has(parts, part))
+            return false;
+    ScreenRect patch;
+    patch.valid = true;
+    for (int part : parts) {
+        if (Has(keptOut, part))
+            continue;
+        // Handles reach beyond their part's box.
+        if (!m_keptRects[size_t(part)].valid || (m_keptStates[size_t(part)].flags & 16))
+            return false;
+        patch.Add(m_keptRects[size_t(part)]);
+    }
+    m_patchRect = patch;
+    for (int i = 0; i < n; ++i)
+        if (!Has(parts, i) && m_keptRects[size_t(i)].valid && !m_keptRects[size_t(i)].Meets(patch))
+            m_partsOutsidePatch.push_back(i);
+    return true;
+}
+
+void CToyView::NoteKeptRects()
+{
+    const gomb::XToyModel& model = m_pDoc->Model();
+    const size_t n = size_t(model.size());
+    m_partBoxes.resize(n);
+    m_keptRects.assign(n, ScreenRect());
+    m_keptStates = PartStamps();
+    if (m_frameLook.size() < 32)
+        return;
+    for (size_t i = 0; i < n; ++i) {
+        const gomb::TMesh& mesh = model.subToys[int(i)].mesh3D;
+        PartBox& box = m_partBoxes[i];
+        if (!box.known || box.stamp != mesh.DrawStamp()) {
+            box.stamp = mesh.DrawStamp();
+            box.known = true;
+            box.lo = gomb::Pnt3(1, 1, 1);
+            box.hi = gomb::Pnt3(-1, -1, -1);
+            for (int v = 0; v < mesh.GetVNum(); ++v) {
+                const gomb::Pnt3& p = mesh.GetV(v).Pos();
+                for (int k = 0; k < 3; ++k) {
+                    box.lo[k] = v == 0 ? p[k] : std::min(box.lo[k], p[k]);
+                    box.hi[k] = v == 0 ? p[k] : std::max(box.hi[k], p[k]);
+                }
+            }
+        }
+        m_keptRects[i] = BoxOnScreen(box.lo, box.hi, m_frameLook.data(), m_frameLook.data() + 16, m_gl.Width(),
+            m_gl.Height(), kPatchMargin);
+    }
 }
 
 int CToyView::PartAPressWouldDrag()

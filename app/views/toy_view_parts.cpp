@@ -114,7 +114,8 @@ void CToyView::DrawModel(int mode)
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
     for (int i = 0; i < model.size(); ++i)
-        if (!std::binary_search(m_partsLeftOut.begin(), m_partsLeftOut.end(), i))
+        if (!std::binary_search(m_partsLeftOut.begin(), m_partsLeftOut.end(), i)
+            && !std::binary_search(m_partsOutsidePatch.begin(), m_partsOutsidePatch.end(), i))
             DrawPart(i, mode);
     glColor4fv(saved);
 }

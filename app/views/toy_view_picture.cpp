@@ -3,6 +3,8 @@
 // back from the back buffer.
 #include <GL/gl.h>
 
+#include <QWidget>
+
 #include "app/views/toy_view.h"
 
 #include "app/exchange/dropped_file.h"
@@ -35,6 +37,11 @@ void CToyView::PlacePicture(float halfWidth, const gomb::Pnt3& offset)
 bool CToyView::ReadFramePixels(std::vector<unsigned char>& pixels, int& width, int& height)
 {
     if (!m_gl.Initialized())
+        return false;
+    // With only the flat view shown, the 3D view's pane is hidden and its
+    // window a few pixels wide: there is no frame to give, rather than a
+    // sliver of one.
+    if (const QWidget* pane = GetContainer(); pane && pane->window()->isVisible() && !pane->isVisible())
         return false;
     // The frame is drawn into the back buffer and read there: the front buffer
     // of an X window cannot be read reliably.

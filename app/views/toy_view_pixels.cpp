@@ -10,7 +10,11 @@ using gomb::Pnt3;
 double CToyView::ScreenScale()
 {
     const double W = m_gl.Width(), H = m_gl.Height();
-    if (!m_initialSizeKnown) {
+    // A frame drawn before the window has its size (a project opened from the
+    // command line draws one) records nothing: a width of 0 would shrink every
+    // marker to nothing and make the scale drag's step infinite until the next
+    // open.
+    if (!m_initialSizeKnown && W > 0 && H > 0) {
         m_initialWidth = W;
         m_initialHeight = H;
         m_initialSizeKnown = true;

@@ -123,6 +123,7 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
     }
     // A frame whose scene is kept, for overlays or for a drag, must be exact.
     const bool light = TakeLightFrame(flip) && !keepScene && drag == DragFrame::Whole;
+    const bool keeps = drag == DragFrame::Keep || drag == DragFrame::PatchKept;
     m_lightFrame = light;
     m_sceneKeep.Forget();
     m_sceneTextures.BeginFrame(m_gl.Serial());
@@ -133,6 +134,14 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
     float bg[3];
     views::ColourComponents(m_bgColor, bg);
     glClearColor(bg[0], bg[1], bg[2], 0);
+    if (drag == DragFrame::PatchKept) {
+        // The scene kept whole, drawn again where the parts left out lay: the
+        // same drawing as a whole frame's, in the same order, cut to there.
+        m_dragKeep.Restore();
+        glScissor(m_patchRect.x0, m_patchRect.y0, m_patchRect.x1 - m_patchRect.x0 + 1,
+            m_patchRect.y1 - m_patchRect.y0 + 1);
+        glEnable(GL_SCISSOR_TEST);
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glColor4f(1, 1, 1, 1);
     glEnable(GL_LIGHTING);
@@ -147,7 +156,7 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
     // A drag's scene is kept without the tool's overlay, and the overlay drawn
     // over it as over the overlays' kept scene.
     const bool keepsOverlayScene = (keepScene || (!light && WholeFramesKeepScene())) && m_pTool;
-    const bool toolOnTop = keepsOverlayScene || (drag == DragFrame::Keep && m_pTool);
+    const bool toolOnTop = keepsOverlayScene || ((keeps || drag == DragFrame::KeepWhole) && m_pTool);
     if (m_pTool) {
         const uint32_t magic = ToolMagic();
         // The brush circle follows the mouse: over a kept scene it goes with the overlay.
@@ -164,25 +173,39 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
                 m_pTool->Draw(this);
         }
     }
-    if (drag == DragFrame::Keep) {
+    glDisable(GL_SCISSOR_TEST);
+    if (keeps) {
         glDisable(GL_BLEND);
         std::vector<int> leftOut;
         leftOut.swap(m_partsLeftOut);
+        m_partsOutsidePatch.clear();
         // Without the keep the tail still completes this frame.
-        if (m_dragKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height()))
+        if (m_dragKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height())) {
             m_dragPlan.Kept(leftOut);
+            NoteKeptRects();
+            if (drag == DragFrame::PatchKept)
+                ++m_patchedKeeps;
+        }
         DrawDragTail(leftOut, keepsOverlayScene);
     } else {
+        if (drag == DragFrame::KeepWhole) {
+            glDisable(GL_BLEND);
+            if (m_dragKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height())) {
+                m_dragPlan.Kept({});
+                NoteKeptRects();
+            }
+        }
         DrawPartCurves();
         if (m_symShown && m_pGizmos)
             m_pGizmos->DrawSymmetryPlane(*this);
 
         glDisable(GL_BLEND);
-        if (toolOnTop) {
+        if (keepsOverlayScene) {
             m_sceneKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height());
             m_keptStaleParts.clear();
-            DrawToolOverlay();
         }
+        if (toolOnTop)
+            DrawToolOverlay();
     }
     m_lightFrame = false;
     m_dragPlan.FrameEnds(PartStamps());

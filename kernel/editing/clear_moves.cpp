@@ -146,14 +146,9 @@ bool MovedFacesCheck::Clear(const TMeshBase& m, const std::vector<char>& moved)
     const FaceBoxGrid grid(m, m_movedFaces, cell);
     if (!grid.usable)
         return false;
+    if (!grid.EachPairMeeting([&](int f, int g) { return !FacesClash(m, f, g); }))
+        return false;
     std::vector<int> near;
-    for (size_t i = 0; i < m_movedFaces.size(); ++i) {
-        const int g = m_movedFaces[i];
-        grid.Near(boxes[i].first, boxes[i].second, near);
-        for (int f : near)
-            if (f < g && FacesClash(m, f, g))
-                return false;
-    }
     // Each moved face against the faces that stay.
     for (size_t i = 0; i < m_movedFaces.size(); ++i) {
         const int f = m_movedFaces[i];

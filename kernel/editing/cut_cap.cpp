@@ -188,6 +188,72 @@ void AppendCap(TMeshBase& mesh, const std::vector<int>& ring, const FlatCap& cap
     }
 }
 
+// The rim points the triangulator is given, and for each of them the ring
+// vertices left out after it (before the next point given).
+struct Thinned {
+    std::vector<int> kept;               // positions in the ring
+    std::vector<std::vector<int>> after; // per kept point, positions left out
+};
+
+// Leaves out each ring point within a hundred-thousandth of the polygon's size
+// (some hundred steps of single precision) from the last point kept, or from
+// the first point, which is always kept.
+Thinned ThinForTriangulation(const std::vector<P2>& flat)
+{
+    double size = 0;
+    for (const P2& p : flat)
+        size = std::max(size, std::max(std::fabs(p.x), std::fabs(p.y)));
+    const double tooClose = 1e-5 * size;
+    auto near = [tooClose](const P2& a, const P2& b) { return std::hypot(a.x - b.x, a.y - b.y) < tooClose; };
+    Thinned t;
+    const int n = int(flat.size());
+    for (int i = 0; i < n; ++i) {
+        if (!t.kept.empty() && (near(flat[t.kept.back()], flat[i]) || (i > 0 && near(flat[0], flat[i])))) {
+            t.after.back().push_back(i);
+            continue;
+        }
+        t.kept.push_back(i);
+        t.after.emplace_back();
+    }
+    return t;
+}
+
+// Splits the cap triangle along each side whose rim points were left out into
+// a fan through them, so that every rim edge has its cap face.
+void PutBackLeftOut(TMeshBase& mesh, int firstCapFace, const std::vector<int>& ring, const Thinned& thin)
+{
+    // Each kept side, as the vertices at its ends, with the vertices left out along it.
+    std::map<std::pair<int, int>, std::vector<int>> between;
+    const int nk = int(thin.kept.size());
+    for (int k = 0; k < nk; ++k) {
+        if (thin.after[k].empty())
+            continue;
+        std::vector<int>& inner = between[{ring[thin.kept[k]], ring[thin.kept[(k + 1) % nk]]}];
+        for (int pos : thin.after[k])
+            inner.push_back(ring[pos]);
+    }
+    if (between.empty())
+        return;
+    const int nf = mesh.GetFNum();
+    for (int f = firstCapFace; f < nf; ++f) {
+        for (int c = 0; c < 3; ++c) {
+            const int a = mesh.GetF(f).p(c), b = mesh.GetF(f).p((c + 1) % 3), x = mesh.GetF(f).p((c + 2) % 3);
+            const auto it = between.find({a, b});
+            if (it == between.end())
+                continue;
+            int from = a;
+            for (int v : it->second) {
+                gomb::TFace piece;
+                piece.SetIndex(from, v, x);
+                mesh.SetF(piece);
+                from = v;
+            }
+            mesh.GetF(f).SetIndex(from, b, x);
+            break;
+        }
+    }
+}
+
 } // namespace
 
 bool SealRim(TMeshBase& mesh, const cvector<int>& rim, double edgeLen)
@@ -220,15 +286,33 @@ bool SealRim(TMeshBase& mesh, const cvector<int>& rim, double edgeLen)
         flat.push_back({d.dotmultiple(u), d.dotmultiple(w)});
         height.push_back(d.dotmultiple(normal));
     }
+    if (!Simple(flat))
+        return false;
+
+    // The triangulator works in single precision: rim points closer than it
+    // can tell apart (a cut crossing two edges a hair from their shared
+    // corner) would become one and lose their side. They are left out of the
+    // triangulation and put back into the cap triangle along their side.
+    const Thinned thin = ThinForTriangulation(flat);
+    std::vector<P2> keptFlat;
+    std::vector<int> keptRing;
+    std::vector<double> keptHeight;
+    for (int k : thin.kept) {
+        keptFlat.push_back(flat[k]);
+        keptRing.push_back(ring[k]);
+        keptHeight.push_back(height[k]);
+    }
+    const int kept = int(keptRing.size());
     FlatCap cap;
-    if (!Simple(flat) || !Triangulate(flat, edgeLen, cap))
+    if (kept < 3 || !Triangulate(keptFlat, edgeLen, cap))
         return false;
 
     // Heights of the new points relaxed from the rim's (all zero for a flat rim).
     const int np = int(cap.points.size());
+    height = keptHeight;
     height.resize(size_t(np), 0.0);
     for (int pass = 0; pass < 100; ++pass)
-        for (int i = n; i < np; ++i) {
+        for (int i = kept; i < np; ++i) {
             if (cap.next[i].empty())
                 continue;
             double sum = 0;
@@ -237,9 +321,11 @@ bool SealRim(TMeshBase& mesh, const cvector<int>& rim, double edgeLen)
             height[i] = sum / double(cap.next[i].size());
         }
     std::vector<Pnt3> placed(static_cast<size_t>(np));
-    for (int i = n; i < np; ++i)
+    for (int i = kept; i < np; ++i)
         placed[i] = centre + u * cap.points[i].x + w * cap.points[i].y + normal * height[i];
-    AppendCap(mesh, ring, cap, placed);
+    const int firstCapFace = mesh.GetFNum();
+    AppendCap(mesh, keptRing, cap, placed);
+    PutBackLeftOut(mesh, firstCapFace, ring, thin);
     return true;
 }
 

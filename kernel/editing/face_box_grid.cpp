@@ -46,11 +46,15 @@ FaceBoxGrid::FaceBoxGrid(const TMeshBase& m, const std::vector<int>& faces, doub
     }
     m_faces = faces;
     m_boxes.resize(faces.size());
+    // Each face's cells, first and last along each axis.
+    std::vector<std::int64_t> spans(6 * faces.size());
+    double binned = 0.0;
     for (size_t slot = 0; slot < faces.size(); ++slot) {
         const int f = faces[slot];
         Pnt3 lo, hi;
         FaceBounds(m, f, lo, hi);
-        std::int64_t a[3], z[3];
+        std::int64_t* a = &spans[6 * slot];
+        std::int64_t* z = a + 3;
         double cells = 1.0;
         for (int i = 0; i < 3; ++i) {
             if (!std::isfinite(lo[i]) || !std::isfinite(hi[i])) {
@@ -67,12 +71,62 @@ FaceBoxGrid::FaceBoxGrid(const TMeshBase& m, const std::vector<int>& faces, doub
             usable = false;
             return;
         }
+        binned += cells;
         m_boxes[slot] = {lo, hi};
+    }
+    if (faces.empty())
+        return;
+    // When the cells the faces span are not many more than the faces, the
+    // bins are one table indexed by cell: a look-up is arithmetic, where a
+    // hashed bin cost a search per cell of every query.
+    double range = 1.0;
+    for (int i = 0; i < 3; ++i) {
+        m_dims[i] = m_hi[i] - m_lo[i] + 1;
+        range *= static_cast<double>(m_dims[i]);
+    }
+    m_dense = range <= 8.0 * static_cast<double>(faces.size()) + 4096.0;
+    if (m_dense) {
+        m_first.assign(static_cast<size_t>(range) + 1, 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                for (size_t c = 1; c < m_first.size(); ++c)
+                    m_first[c] += m_first[c - 1];
+                m_slots.resize(static_cast<size_t>(binned));
+            }
+            for (size_t slot = 0; slot < faces.size(); ++slot) {
+                const std::int64_t* a = &spans[6 * slot];
+                const std::int64_t* z = a + 3;
+                for (std::int64_t i = a[0]; i <= z[0]; ++i)
+                    for (std::int64_t j = a[1]; j <= z[1]; ++j)
+                        for (std::int64_t k = a[2]; k <= z[2]; ++k) {
+                            const size_t c = DenseIndex(i, j, k);
+                            if (pass == 0)
+                                ++m_first[c + 1];
+                            else
+                                m_slots[static_cast<size_t>(m_first[c]++)] = static_cast<int>(slot);
+                        }
+            }
+        }
+        // The fill moved each cell's start to the next cell's: back by one.
+        for (size_t c = m_first.size() - 1; c > 0; --c)
+            m_first[c] = m_first[c - 1];
+        m_first[0] = 0;
+        m_spans = std::move(spans);
+        return;
+    }
+    for (size_t slot = 0; slot < faces.size(); ++slot) {
+        const std::int64_t* a = &spans[6 * slot];
+        const std::int64_t* z = a + 3;
         for (std::int64_t i = a[0]; i <= z[0]; ++i)
             for (std::int64_t j = a[1]; j <= z[1]; ++j)
                 for (std::int64_t k = a[2]; k <= z[2]; ++k)
                     m_bins[Key(i, j, k)].push_back(static_cast<int>(slot));
     }
+}
+
+size_t FaceBoxGrid::DenseIndex(std::int64_t i, std::int64_t j, std::int64_t k) const
+{
+    return static_cast<size_t>(((i - m_lo[0]) * m_dims[1] + (j - m_lo[1])) * m_dims[2] + (k - m_lo[2]));
 }
 
 void FaceBoxGrid::Near(const Pnt3& lo, const Pnt3& hi, std::vector<int>& out) const
@@ -85,23 +139,75 @@ void FaceBoxGrid::Near(const Pnt3& lo, const Pnt3& hi, std::vector<int>& out) co
         if (a[i] > z[i])
             return;
     }
+    const auto take = [&](const int* begin, const int* end) {
+        for (const int* s = begin; s != end; ++s) {
+            const auto& box = m_boxes[static_cast<size_t>(*s)];
+            bool meets = true;
+            for (int c = 0; c < 3; ++c)
+                meets = meets && box.first[c] <= hi[c] && lo[c] <= box.second[c];
+            if (meets)
+                out.push_back(m_faces[static_cast<size_t>(*s)]);
+        }
+    };
     for (std::int64_t i = a[0]; i <= z[0]; ++i)
         for (std::int64_t j = a[1]; j <= z[1]; ++j)
             for (std::int64_t k = a[2]; k <= z[2]; ++k) {
-                const auto bin = m_bins.find(Key(i, j, k));
-                if (bin == m_bins.end())
+                if (m_dense) {
+                    const size_t c = DenseIndex(i, j, k);
+                    take(m_slots.data() + m_first[c], m_slots.data() + m_first[c + 1]);
                     continue;
-                for (int slot : bin->second) {
-                    const auto& box = m_boxes[slot];
-                    bool meets = true;
-                    for (int c = 0; c < 3; ++c)
-                        meets = meets && box.first[c] <= hi[c] && lo[c] <= box.second[c];
-                    if (meets)
-                        out.push_back(m_faces[slot]);
                 }
+                const auto bin = m_bins.find(Key(i, j, k));
+                if (bin != m_bins.end())
+                    take(bin->second.data(), bin->second.data() + bin->second.size());
             }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+bool FaceBoxGrid::EachPairMeeting(const std::function<bool(int f, int g)>& each) const
+{
+    const auto meet = [&](size_t s, size_t t) {
+        const auto &x = m_boxes[s], &y = m_boxes[t];
+        for (int c = 0; c < 3; ++c)
+            if (!(x.first[c] <= y.second[c] && y.first[c] <= x.second[c]))
+                return false;
+        return true;
+    };
+    const auto call = [&](size_t s, size_t t) {
+        const int f = m_faces[s], g = m_faces[t];
+        return f == g || each(std::min(f, g), std::max(f, g));
+    };
+    if (!m_dense) {
+        std::vector<int> near;
+        for (size_t s = 0; s < m_faces.size(); ++s) {
+            Near(m_boxes[s].first, m_boxes[s].second, near);
+            for (int f : near)
+                if (f < m_faces[s] && !each(f, m_faces[s]))
+                    return false;
+        }
+        return true;
+    }
+    // Two faces meet in every cell both span; the pair is taken in the first
+    // of those cells only.
+    for (std::int64_t i = m_lo[0]; i <= m_hi[0]; ++i)
+        for (std::int64_t j = m_lo[1]; j <= m_hi[1]; ++j)
+            for (std::int64_t k = m_lo[2]; k <= m_hi[2]; ++k) {
+                const size_t c = DenseIndex(i, j, k);
+                const std::int64_t here[3] = {i, j, k};
+                for (int u = m_first[c]; u < m_first[c + 1]; ++u) {
+                    const size_t s = static_cast<size_t>(m_slots[static_cast<size_t>(u)]);
+                    for (int v = u + 1; v < m_first[c + 1]; ++v) {
+                        const size_t t = static_cast<size_t>(m_slots[static_cast<size_t>(v)]);
+                        bool first = true;
+                        for (int a = 0; a < 3 && first; ++a)
+                            first = std::max(m_spans[6 * s + size_t(a)], m_spans[6 * t + size_t(a)]) == here[a];
+                        if (first && meet(s, t) && !call(s, t))
+                            return false;
+                    }
+                }
+            }
+    return true;
 }
 
 } // namespace editing

@@ -1,7 +1,9 @@
 #pragma once
 // Faces of a mesh binned by their boxes in a uniform grid, so that the faces
 // whose boxes meet a given box are found without testing every face.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -29,15 +31,30 @@ public:
     // index order, each once.
     void Near(const Pnt3& lo, const Pnt3& hi, std::vector<int>& out) const;
 
+    // Calls each(f, g), f < g, once for every two listed faces whose boxes
+    // meet (touching counts), in no set order; stops at the first call that
+    // returns false, and returns false then.
+    bool EachPairMeeting(const std::function<bool(int f, int g)>& each) const;
+
 private:
     std::int64_t Cell(double x) const;
     static std::uint64_t Key(std::int64_t i, std::int64_t j, std::int64_t k);
+    size_t DenseIndex(std::int64_t i, std::int64_t j, std::int64_t k) const;
 
     double m_cell;
     // The bins and boxes go by place in the list of faces, so that a grid of a
     // few faces of a large mesh stays small.
     std::vector<int> m_faces;
+    // The bins: hashed by cell, or where the faces span few cells beyond
+    // their number, one table over the cells from m_lo to m_hi (each cell's
+    // slots from m_first[c] up to m_first[c + 1]).
     std::unordered_map<std::uint64_t, std::vector<int>> m_bins;
+    bool m_dense = false;
+    std::int64_t m_dims[3] = {0, 0, 0};
+    std::vector<int> m_first;
+    std::vector<int> m_slots;
+    // In a table, the first and last cells of each slot's face along each axis.
+    std::vector<std::int64_t> m_spans;
     std::vector<std::pair<Pnt3, Pnt3>> m_boxes;
     std::int64_t m_lo[3], m_hi[3];
 };

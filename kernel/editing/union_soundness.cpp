@@ -65,9 +65,22 @@ int DominantAxis(const Pnt3& a, const Pnt3& b, const Pnt3& c)
     return x >= y && x >= z ? 0 : (y >= z ? 1 : 2);
 }
 
+// A point both share lies in both boxes: boxes apart decide it exactly, at a
+// fraction of the orientations' cost. Most pairs of faces round a shared
+// corner, or near each other on a smooth surface, are decided so.
+bool BoxesApart(const Pnt3& p, const Pnt3& q, const Pnt3& a, const Pnt3& b, const Pnt3& c)
+{
+    for (int i = 0; i < 3; ++i)
+        if (std::max(p[i], q[i]) < std::min({a[i], b[i], c[i]}) || std::min(p[i], q[i]) > std::max({a[i], b[i], c[i]}))
+            return true;
+    return false;
+}
+
 // Segment p q touches or crosses the closed triangle a b c.
 bool SegmentMeetsTriangle(const Pnt3& p, const Pnt3& q, const Pnt3& a, const Pnt3& b, const Pnt3& c)
 {
+    if (BoxesApart(p, q, a, b, c))
+        return false;
     const int sp = ExactOrient3d(a, b, c, p), sq = ExactOrient3d(a, b, c, q);
     if (sp == sq && sp != 0)
         return false;
@@ -127,7 +140,9 @@ bool FacesClash(const TMeshBase& m, int f, int g)
         }
         const Pnt3 na = (P(m, a[1]) - P(m, a[0])).Cross(P(m, a[2]) - P(m, a[0]));
         const Pnt3 nb = (P(m, b[1]) - P(m, b[0])).Cross(P(m, b[2]) - P(m, b[0]));
-        return ExactOrient3d(P(m, a[0]), P(m, a[1]), P(m, a[2]), P(m, ob)) == 0 && na.dotmultiple(nb) < 0 && oa != ob;
+        // Facing apart first: neighbours on a smooth surface never do, and
+        // the exact orientation is the dearer test.
+        return na.dotmultiple(nb) < 0 && oa != ob && ExactOrient3d(P(m, a[0]), P(m, a[1]), P(m, a[2]), P(m, ob)) == 0;
     }
     return true; // the same three corners twice
 }

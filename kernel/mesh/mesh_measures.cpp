@@ -205,10 +205,13 @@ void TMeshBase::InitEdgeLen()
 
 void TMeshBase::AverageLenCalculation()
 {
+    // Measured through the const mesh: the vertices are only read, and a
+    // non-const read would tell the views they may have moved.
+    const TMeshBase& shape = *this;
     double sum = 0.0;
     for (int e = 0; e < GetENum(); ++e) {
-        const TEdge& edge = m_edges[e];
-        sum += (GetV(edge.GetIndex(0)).Pos() - GetV(edge.GetIndex(1)).Pos()).Magnitude();
+        const TEdge& edge = shape.m_edges[e];
+        sum += (shape.GetV(edge.GetIndex(0)).Pos() - shape.GetV(edge.GetIndex(1)).Pos()).Magnitude();
     }
     m_averageELen = GetENum() > 0 ? sum / GetENum() : 0.0;
     AverageELenValid = true;

@@ -2,13 +2,16 @@
 // current layout and the older one (whose face records and pictures are not
 // taken over).
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "foundation/image_bmp.h"
+#include "foundation/picture_file.h"
 #include "foundation/scene.h"
 #include "foundation/stream.h"
+#include "foundation/stream_mem.h"
 #include "foundation/texture.h"
 #include "kernel/mesh/block_values.h"
 #include "kernel/mesh/texpaint.h"
@@ -102,6 +105,39 @@ bool NextTag(CStreamI& in, char (&tag)[7])
     unsigned char c;
     in.read(&c, 1);
     return false;
+}
+
+// A paint picture inside the block, as the format's writer stores it: a BMP of
+// 24 bits a pixel without compression, side x side pixels, its rows right after
+// its 54 bytes of headers. Its bytes are taken whole before they are decoded:
+// a run-length or few-bit picture would make a whole texture of a few bytes of
+// the file, and a body of them would take all memory.
+bool ReadStoredPicture(CStreamI& in, unsigned side, gomb::PixelImage& image)
+{
+    unsigned char head[54];
+    if (side == 0 || side > static_cast<unsigned>(kMaxTexWidth) || !gomb::block::ReadRaw(in, head, sizeof head))
+        return false;
+    auto u32 = [&head](int at) {
+        return static_cast<uint32_t>(head[at]) | static_cast<uint32_t>(head[at + 1]) << 8
+            | static_cast<uint32_t>(head[at + 2]) << 16 | static_cast<uint32_t>(head[at + 3]) << 24;
+    };
+    const int32_t width = static_cast<int32_t>(u32(18)), height = static_cast<int32_t>(u32(22));
+    const int32_t s = static_cast<int32_t>(side);
+    if (head[0] != 'B' || head[1] != 'M' || u32(10) != sizeof head || u32(14) != 40
+        || (head[28] | head[29] << 8) != 24 || u32(30) != 0 || width != s || (height != s && height != -s))
+        return false;
+    const unsigned rows = ((3 * side + 3) & ~3u) * side;
+    gomb::CStreamMem whole(static_cast<unsigned>(sizeof head) + rows);
+    whole.write(head, sizeof head);
+    unsigned char chunk[65536];
+    for (unsigned left = rows; left > 0;) {
+        const unsigned k = left < sizeof chunk ? left : static_cast<unsigned>(sizeof chunk);
+        if (!gomb::block::ReadRaw(in, chunk, k))
+            return false;
+        whole.write(chunk, k);
+        left -= k;
+    }
+    return gomb::BMPImage(image, 24).Read(whole);
 }
 
 } // namespace
@@ -254,24 +290,34 @@ bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::strin
                 imageTexIdx.clear();
                 imageTexIdx.push_back(0);
                 if (version > kInlinePictureVersion) {
+                    // The writer's side: the atlas's, or one pixel without one.
+                    const unsigned side = texWidth > 0 ? static_cast<unsigned>(texWidth) : 1u;
                     for (int i = 1; i < count && ok; ++i) {
                         const unsigned idx = scene.CreateTexture();
                         imageTexIdx.push_back(static_cast<int>(idx));
                         gomb::Texture* tex = scene.GetTexture(idx);
-                        ok = tex != nullptr && gomb::BMPImage(tex->GetImage(), 24).Read(in);
+                        ok = tex != nullptr && ReadStoredPicture(in, side, tex->GetImage());
                     }
                 } else {
                     if (!(ok = nImage >= 0 && nImage <= kMaxImages))
                         break;
+                    // Each picture must read and have the atlas's size as
+                    // stored: one that does not read would leave its faces
+                    // without paint and the brush nothing to paint on, and one
+                    // of a few pixels, scaled up, would cost a whole texture for
+                    // a few bytes of the file.
+                    const unsigned side = texWidth > 0 ? static_cast<unsigned>(texWidth) : gomb::Texture::kSize;
                     for (int i = 1; i < nImage && ok; ++i) {
                         std::string path;
-                        if (!(ok = ReadPictureToTempFile(in, path)))
+                        gomb::PixelImage picture;
+                        if (!(ok = ReadPictureToTempFile(in, path) && gomb::ReadPictureByContent(path.c_str(), picture)
+                                  && picture.Width() == side && picture.Height() == side))
                             break;
                         const unsigned idx = scene.CreateTexture();
                         imageTexIdx.push_back(static_cast<int>(idx));
                         gomb::Texture* tex = scene.GetTexture(idx);
                         tex->SetName(path.c_str());
-                        tex->Reload(true);
+                        ok = tex->FitPicture(picture, false);
                     }
                 }
                 if (!ok)
@@ -282,9 +328,9 @@ bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::strin
     } catch (...) {
         ok = false;
     }
-    if (ok && version > kInlinePictureVersion && texWidth > 0) {
-        // Inline pictures must have the atlas's size: the painting addresses
-        // their texels by strip position.
+    if (ok && texWidth > 0) {
+        // The pictures must have the atlas's size: the painting addresses their
+        // texels by strip position.
         for (unsigned i = 1; i < imageTexIdx.size() && ok; ++i) {
             gomb::Texture* tex = scene.GetTexture(static_cast<unsigned>(imageTexIdx[static_cast<int>(i)]));
             ok = tex != nullptr && tex->GetImage().Width() == static_cast<unsigned>(texWidth)

@@ -123,6 +123,19 @@ int KeptCorner(int64_t c)
     return (c >= 0 && c < kMaxVertices) ? static_cast<int>(c) : -1;
 }
 
+// A face record as the mesh takes it: its corners kept (see KeptCorner) and its
+// sub-mesh. Half the size of the record as read: a block's face list is the
+// largest that reading holds, a few hundred kilobytes a part of everyday size.
+struct KeptFace {
+    int c[3];
+    int sub;
+};
+
+KeptFace Kept(const FaceRecord& r)
+{
+    return KeptFace{{KeptCorner(r.c[0]), KeptCorner(r.c[1]), KeptCorner(r.c[2])}, r.sub};
+}
+
 // The vertex and face lists of a block, kept as read while a block read for an
 // open leaves building the mesh's own arrays (240 bytes a vertex, 176 a face, in
 // fresh memory) to the thread that finishes it. Only the usual shape is kept so:
@@ -136,7 +149,7 @@ struct KeptLists {
     bool haveColours = false;
     bool haveST = false;
     cvector<Pnt3> positions; // by vertex
-    cvector<FaceRecord> faces;
+    cvector<KeptFace> faces;
     cvector<ColorF> colours; // the first colours.size() vertices
     cvector<Pnt2> st;
 
@@ -168,7 +181,7 @@ struct KeptLists {
             mesh.SetFNum(int(faces.size()));
             for (int j = 0; j < int(faces.size()); ++j) {
                 TFace& face = mesh.GetF(j);
-                face.SetIndex(KeptCorner(faces[j].c[0]), KeptCorner(faces[j].c[1]), KeptCorner(faces[j].c[2]));
+                face.SetIndex(faces[j].c[0], faces[j].c[1], faces[j].c[2]);
                 face.GetSubMeshID() = faces[j].sub;
             }
         }
@@ -177,7 +190,7 @@ struct KeptLists {
             cvector<IntVec3>& corners = form->corners.Edit();
             corners.resize(faces.size());
             for (unsigned j = 0; j < faces.size(); ++j)
-                corners[int(j)] = IntVec3(KeptCorner(faces[j].c[0]), KeptCorner(faces[j].c[1]), KeptCorner(faces[j].c[2]));
+                corners[int(j)] = IntVec3(faces[j].c[0], faces[j].c[1], faces[j].c[2]);
             // Vertices beyond the colours read keep a new vertex's colour.
             if (colours.size() < nv)
                 colours.resize(nv, TVert().Color());
@@ -460,13 +473,13 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                 int count = 0;
                 if (!(ok = block::ReadInt(in, count) && count >= 0 && count <= kMaxFaces))
                     break;
-                cvector<FaceRecord> recs;
+                cvector<KeptFace> recs;
                 recs.reserve(static_cast<unsigned>(count < 65536 ? count : 65536));
                 for (int j = 0; j < count && ok; ++j) {
                     int w[4];
                     ok = block::ReadInts(in, w);
                     const FaceRecord r{{w[0], w[1], w[2]}, w[3]};
-                    recs.push_back(scrambled ? DecodeFace(current, j, r) : r);
+                    recs.push_back(Kept(scrambled ? DecodeFace(current, j, r) : r));
                     if (keepWritten)
                         writtenFaces.push_back(r);
                 }
@@ -481,7 +494,7 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                 SetFNum(count);
                 for (int j = 0; j < count; ++j) {
                     TFace& face = GetF(j);
-                    face.SetIndex(KeptCorner(recs[j].c[0]), KeptCorner(recs[j].c[1]), KeptCorner(recs[j].c[2]));
+                    face.SetIndex(recs[j].c[0], recs[j].c[1], recs[j].c[2]);
                     face.GetSubMeshID() = recs[j].sub;
                 }
             } else if (std::strcmp(tag, "MSTFNM") == 0) {
@@ -584,7 +597,7 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
     }
     for (int f = 0; ok && f < nf; ++f) {
         for (int i = 0; i < 3; ++i) {
-            const int c = kept.haveFaces ? KeptCorner(kept.faces[f].c[i]) : GetF(f).p(i);
+            const int c = kept.haveFaces ? kept.faces[f].c[i] : GetF(f).p(i);
             if (c < 0 || c >= nv) {
                 ok = false;
                 break;

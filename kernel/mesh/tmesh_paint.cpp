@@ -376,7 +376,10 @@ void TMesh::SearchAdjBlock(int k, int j, cvector<DrawFace>& list, cvector<bool>&
     const int e1 = b - 1;
     DrawFace self = list[j];
     const int f = self.face;
-    const int vk = GetF(f).p(k);
+    // Paint reads the geometry: through the const mesh, so that the views do
+    // not take the faces and vertices for changed at every dab.
+    const TMesh& shape = *this;
+    const int vk = shape.GetF(f).p(k);
     const cvector<bool>& M = self.block[k].mask;
     auto set = [&](int x, int y) { return static_cast<bool>(M[y * b + x]); };
     const int next = (k + 1) % 3;
@@ -394,7 +397,7 @@ void TMesh::SearchAdjBlock(int k, int j, cvector<DrawFace>& list, cvector<bool>&
     auto usable = [&](int g) { return g >= 0 && g != f && !visited[g]; };
 
     if (set(0, 0)) {
-        const TVert& v = GetV(vk);
+        const TVert& v = shape.GetV(vk);
         for (int i = 0; i < v.GetAdjFNum(); ++i) {
             const int g = v.AdjF(i);
             if (g < 0 || g >= GetFNum() || !usable(g))

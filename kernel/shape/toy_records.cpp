@@ -293,6 +293,10 @@ public:
                                          part.planeNorm, TMesh(), TMesh(), cvector<C3DLine>(), false});
         FlatOutline* o = &m_outlines.back();
         m_jobs.Add([o, copy = m_copies != nullptr] {
+            // As the meshes' jobs: the outline is written once and kept, and its
+            // working arrays are small, so a fresh huge page (cleared whole at
+            // its first touch) would cost more than the pages it saves.
+            const PlainPagesHere plain;
             try {
                 o->made = shape::RebuildCoarseOutline(o->saved, o->savedNormal, o->coarse, o->axisLines)
                     || shape::RebuildCoarseOutline(o->now, o->nowNormal, o->coarse, o->axisLines);

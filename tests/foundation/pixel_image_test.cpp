@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <new>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/images.h"
+#include "foundation/pixel_spares.h"
 
 using gomb::ColorI;
 using gomb::PixelImage;
@@ -115,6 +118,36 @@ TEST(PixelImage, AWriteThroughAnyAccessLeavesTheSharingCopyUnchanged)
     EXPECT_EQ(Packed(b(2, 2)), Packed(a(2, 2)));
     EXPECT_EQ(b.GetBuffer(), a.GetBuffer());
     EXPECT_TRUE(b.SharesPixels(a));
+}
+
+// A paint picture's copy at its first write goes into an array a side thread
+// made ready (when one is): every copy written, with or without one ready,
+// holds the original's pixels but the one written, and leaves the original and
+// the other copies as they were.
+TEST(PixelImage, PaintPictureCopiesWrittenOneAfterAnotherEachKeepTheirOwnPixels)
+{
+    const unsigned side = 512;
+    const PixelImage original = Numbered(side, side);
+    const PixelImage before = Numbered(side, side);
+    gomb::pixelspares::Expect(std::size_t(side) * side);
+    std::vector<PixelImage> copies;
+    for (unsigned i = 0; i < 10; ++i) {
+        if (i % 3 == 1) {
+            // Now and then with an array ready: waited for, with a generous limit.
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (gomb::pixelspares::Ready(std::size_t(side) * side) == 0 && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_GT(gomb::pixelspares::Ready(std::size_t(side) * side), 0u);
+        }
+        copies.push_back(original);
+        copies.back()(i, 2 * i) = ColorI(1, 2, 3, 4);
+    }
+    EXPECT_TRUE(SamePixels(original, before));
+    for (unsigned i = 0; i < copies.size(); ++i) {
+        PixelImage expected = Numbered(side, side);
+        expected(i, 2 * i) = ColorI(1, 2, 3, 4);
+        EXPECT_TRUE(SamePixels(copies[i], expected)) << i;
+    }
 }
 
 TEST(PixelImage, BitBltClipsAtNegativePlacement)

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -36,6 +41,56 @@ TEST(Profile, ASectionWrittenWholeReplacesItsEntriesOnly)
     EXPECT_EQ(platform::GetProfileString("Other", "Keep", ""), "kept");
     ASSERT_TRUE(platform::WriteProfileSection("List", {}));
     EXPECT_EQ(platform::GetProfileString("List", "File1", "gone"), "gone");
+}
+
+// Writes left to the side thread and writes made at once, one after the other:
+// every read, and the file itself once the writes are done, shows the last one
+// made, never an earlier one that ran late.
+TEST(Profile, WritesLeftToASideThreadKeepTheirOrderAndAreReadAtOnce)
+{
+    struct Write {
+        bool later;
+        const char* value;
+    };
+    const std::vector<std::vector<Write>> cases = {
+        {{true, "/a.toy"}},
+        {{true, "/a.toy"}, {true, "/b.toy"}, {true, "/c.toy"}},
+        {{true, "/a.toy"}, {false, "/b.toy"}},
+        {{false, "/a.toy"}, {true, "/b.toy"}},
+        {{true, "/a.toy"}, {false, "/b.toy"}, {true, "/c.toy"}, {true, "/d.toy"}},
+    };
+    for (const std::vector<Write>& writes : cases) {
+        for (const Write& w : writes) {
+            if (w.later)
+                platform::WriteProfileSectionLater("Later", {{"File1", w.value}});
+            else
+                ASSERT_TRUE(platform::WriteProfileSection("Later", {{"File1", w.value}}));
+        }
+        const std::string last = writes.back().value;
+        EXPECT_EQ(platform::GetProfileString("Later", "File1", ""), last);
+
+        platform::WriteProfileSectionLater("Later", {{"File1", last + ".again"}});
+        platform::WaitForProfileWrites();
+        std::ifstream in(platform::ProfileFileName());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(last + ".again"), std::string::npos) << text;
+    }
+    platform::ClearProfileSection("Later");
+}
+
+// A write left to the side thread goes to the profile of the home it was made
+// in, even when the home changes before it runs.
+TEST(Profile, AWriteLeftToASideThreadGoesToTheProfileOfItsTime)
+{
+    const std::string first = std::getenv("QUILLON_HOME");
+    testsupport::TempDir other;
+    platform::ClearProfileSection("Later");
+    platform::WriteProfileSectionLater("Later", {{"File1", "/first.toy"}});
+    setenv("QUILLON_HOME", other.path().c_str(), 1);
+    EXPECT_EQ(platform::GetProfileString("Later", "File1", "none"), "none");
+    setenv("QUILLON_HOME", first.c_str(), 1);
+    EXPECT_EQ(platform::GetProfileString("Later", "File1", "none"), "/first.toy");
+    platform::ClearProfileSection("Later");
 }
 
 } // namespace

@@ -299,6 +299,32 @@ TEST_F(DrawingProgramTest, TheHintOfAToolChosenFromTheToolbarStaysWhenThePointer
     EXPECT_EQ(Hint(), kSketchHint);
 }
 
+// The view draws frames while the pointer rests on a button or a menu item (a
+// tooltip or a menu closing over the view is enough): the prompt stays on the
+// status line until the pointer leaves, as long as the frame changes no mode.
+TEST_F(DrawingProgramTest, AFrameDrawnUnderAButtonsPromptLeavesThePrompt)
+{
+    StartDrawing();
+    DrawCircle(Middle());
+    ASSERT_EQ(Doc()->m_model.size(), 1);
+    ASSERT_EQ(Hint(), kSketchHint);
+    auto tip = [this](const QString& text) {
+        QStatusTipEvent event(text);
+        QCoreApplication::sendEvent(Frame(), &event);
+    };
+    const std::string prompt = platform::Commands().FindAction(kRotate)->statusTip().toStdString();
+    ASSERT_FALSE(prompt.empty());
+    ASSERT_NE(prompt, kSketchHint);
+    tip(QString::fromStdString(prompt));
+    ASSERT_EQ(Hint(), prompt);
+    view->Render();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !view->RenderPending(); }, testsupport::kEventWaitMs));
+    Settle();
+    EXPECT_EQ(Hint(), prompt);
+    tip(QString());
+    EXPECT_EQ(Hint(), kSketchHint);
+}
+
 TEST_F(DrawingProgramTest, EveryMoveOfAStrokeRightAfterAToolbarClickReachesTheTool)
 {
     StartDrawing();

@@ -22,10 +22,12 @@
 #include "app/frame/mode_commands.h"
 #include "app/frame/toy_view_commands.h"
 #include "app/model/doc_tool.h"
+#include "app/views/toy_view.h"
 #include "platform/control_id.h"
 #include "platform/paths.h"
 #include "services/log.h"
 #include "services/prog_status_bar.h"
+#include "viewlib/gl_window.h"
 #include "tests/app/gui/tips_window_check.h"
 #include "tests/shell/program_test_fixture.h"
 
@@ -51,6 +53,38 @@ TEST_F(ProgramTest, StartedWithAProjectShowsItsPartsAndName)
     EXPECT_TRUE(Frame()->windowTitle().contains(QStringLiteral("two cubes.toy")))
         << Frame()->windowTitle().toStdString();
     EXPECT_TRUE(prompter.Texts().empty());
+}
+
+// The project named on the command line opens before the 3D view has its size:
+// the markers drawn at a constant screen size (the axis mark, the transform
+// handles, the brush circle) and the scale drag measure from the size the view
+// has, as after an open from the menu, not from an empty window.
+TEST_F(ProgramTest, AProjectNamedAtTheStartDrawsItsMarkersAtTheirSize)
+{
+    Start();
+    const std::string path = dir.file("cube.toy");
+    SaveFixture(path, 1);
+    app.reset();
+
+    Start({path});
+    ASSERT_NE(Doc(), nullptr);
+    ASSERT_EQ(Doc()->m_model.size(), 1);
+    CToyView* view = CurrentToyView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->GetGLWindow(), testsupport::kEventWaitMs));
+    Settle();
+    ASSERT_GT(view->m_gl.Width(), 0);
+    EXPECT_EQ(view->m_initialWidth, view->m_gl.Width());
+    EXPECT_DOUBLE_EQ(view->ScreenScale(), view->GetHalfWidth() / 700);
+}
+
+// Shown maximised, the window takes the keyboard at once, so its shortcuts
+// (Ctrl+O, the view keys) work before any click; the test server runs no window
+// manager that would hand the keyboard over.
+TEST_F(ProgramTest, TheStartedWindowTakesTheKeyboard)
+{
+    Start();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Frame(), testsupport::kEventWaitMs));
 }
 
 TEST_F(ProgramTest, StartedWithAMeshOpensNoProjectAndKeepsRunning)

@@ -1,9 +1,9 @@
 #pragma once
 // The free-hand tool's contour deformation (sub-mode 21): a stroke across a
 // part lays two guides beside it, and dragging, adding (a click on a guide) or
-// deleting (a right click) their points reshapes the part. It keeps no state:
-// the guides and the moves waiting for the next frame are the tool's, reached
-// through ContourTool, the little the tool lends it.
+// deleting (a right click) their points reshapes the part. Its state between
+// events (ContourState: the guides and the moves waiting for the next frame) is
+// kept by the tool, reached through ContourTool, the little the tool lends it.
 #include <array>
 #include <vector>
 
@@ -17,6 +17,17 @@ class ToolView;
 namespace gomb {
 class TMesh;
 }
+
+// The contour deformation's state between events.
+struct ContourState {
+    ContourDeformRecord m_contour;
+    // Guide moves since the last frame wait for one reshape there; the guides as
+    // the last reshape taken left them, and as each waiting move left them,
+    // oldest first.
+    bool m_bContourPending = false;
+    ContourSplineRecord m_contourTaken[2];
+    std::vector<std::array<ContourSplineRecord, 2>> m_contourMoves;
+};
 
 // What the contour deformation uses of the free-hand tool.
 class ContourTool {

@@ -1,22 +1,32 @@
 #pragma once
 // The free-hand tool's flattening brush (sub-mode 16): each move of a drag
 // over a part flattens the surface under the pointer, keeping only what leaves
-// the part clear of itself; the release records the part's undo step. It
-// keeps no state: the faces binned for the picks and the dabs' check are the
-// tool's for the length of a drag, reached through FlattenTool.
+// the part clear of itself; the release records the part's undo step. Its
+// state for the length of a drag (FlattenState: the faces binned for the picks
+// and the dabs' check) is kept by the tool, reached through FlattenTool.
+#include "app/tools/shared/face_window_grid.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
+#include "kernel/editing/dab_clear_check.h"
 
-class FaceWindowGrid;
 class ToolView;
 
 namespace gomb {
 class TMesh;
 class TMeshBase;
-namespace editing {
-class DabClearCheck;
 }
-}
+
+// The flattening brush's state for the length of a drag.
+struct FlattenState {
+    bool m_bFlattenStarted = false;
+    // The faces of the part the flattening brush last picked on, binned in the
+    // window: a move picks among those round the pointer.
+    FaceWindowGrid m_flattenGrid;
+    int m_nFlattenGridPart = -1;
+    // What the brush's dabs on that part keep of the check that they leave it
+    // clear of itself.
+    gomb::editing::DabClearCheck m_flattenCheck;
+};
 
 // What the flattening brush uses of the free-hand tool.
 class FlattenTool {

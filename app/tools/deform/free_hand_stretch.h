@@ -1,9 +1,9 @@
 #pragma once
 // The free-hand tool's stretching: a base loop laid on a part (a closed stroke,
 // sub-mode 29, or a thin loop around a line, 30), a path stroke stood up on the
-// part, and the kernel's sweep that pulls the new piece out of the surface. It
-// keeps no state: the loop waiting for its path is the tool's, reached through
-// StretchTool, the little the tool lends it.
+// part, and the kernel's sweep that pulls the new piece out of the surface. Its
+// state between events (StretchLoopState: the loop waiting for its path) is
+// kept by the tool, reached through StretchTool, the little the tool lends it.
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
@@ -21,6 +21,13 @@ class TMeshBase;
 namespace partpaint {
 struct PaintBefore;
 }
+
+// Stretching's state between events.
+struct StretchLoopState {
+    // The part whose base loop waits for its path (-1 none), and the loop's data.
+    int m_nStretchState = -1;
+    gomb::cvector<gomb::Pnt3> m_stretchData;
+};
 
 // What stretching uses of the free-hand tool.
 class StretchTool {

@@ -10,7 +10,6 @@
 // The view and the document reach it three ways: as the view's FAction, through
 // FreeHandToolOps (what the view reads and changes) and through DocFreeHandTool
 // (what undo and redo restore).
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,7 +29,6 @@
 #include "app/tools/select/free_hand_select.h"
 #include "app/tools/select/free_hand_transforms.h"
 #include "app/tools/shared/f3d_default_action.h"
-#include "app/tools/shared/face_window_grid.h"
 #include "app/tools/shared/part_build_tool.h"
 #include "app/tools/sketch/free_hand_outline.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"
@@ -41,8 +39,6 @@
 #include "foundation/win_point.h"
 #include "kernel/curves/c3dline.h"
 #include "kernel/curves/c3dspline.h"
-#include "kernel/editing/clear_moves.h"
-#include "kernel/editing/dab_clear_check.h"
 #include "kernel/mesh/mesh_base.h"
 
 class QWidget;
@@ -53,7 +49,12 @@ class TMesh;
 class XSubToy;
 }
 
-class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool, public JointState,
+// The state of the families between events is theirs (JointState,
+// ContourState, ...), declared beside each family and held by the tool as a
+// base; this class holds the dispatch's own state.
+class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool,
+                         public JointState, public ContourState, public FlattenState, public StretchLoopState,
+                         public TransformState, public SelectionState, public PaintState, public ShapePreviewState,
                          private AxisDeformTool, private PartBuildTool, private PrimitiveTool,
                          private SketchEditTool, private OutlineTool,
                          private SelectionTool, private SweepTool,
@@ -78,7 +79,7 @@ public:
     ~FFreeHandDrawToy() override;
 
     // ---- FAction
-    uint32_t GetClassMagic() const override { return toolmagic::kFreeHandDrawToy; }
+    uint32_t GetClassMagic() const override;
     FActionT* Clone() const override;
     void OnLButtonDown(unsigned flags, const CPoint& point) override;
     void OnRButtonDown(unsigned flags, const CPoint& point) override;
@@ -97,8 +98,8 @@ public:
     // the part under the flattening brush, the part of a shown joint or of
     // shown contour guides.
     int PartAPressWouldChange(const CPoint& point) override;
-    FreeHandToolOps* FreeHandOps() override { return this; }
-    DocTool* DocOps() override { return this; }
+    FreeHandToolOps* FreeHandOps() override;
+    DocTool* DocOps() override;
 
     // ---- the free-hand tool behind what a view holds (free_hand_tool_of.cpp),
     // for the frame and the dialogs that work on its members. Null for no tool
@@ -108,37 +109,34 @@ public:
     // The view's current tool (null also for no view).
     static FFreeHandDrawToy* Of(const ToolView* view);
 
-    // ---- FreeHandToolOps (and DocFreeHandTool)
-    int GetSubMode() const override { return m_nSubMode; }
-    void SetSubMode(int mode) override { m_nSubMode = mode; }
-    gomb::cvector<int>& PickedParts() override { return m_pickedToys; }
-    int& CurPickedPart() override { return m_nFirstPickedToy; }
+    // ---- FreeHandToolOps (and DocFreeHandTool), defined in free_hand_tool_ops.cpp
+    // (this header defines no member a family also calls by name)
+    int GetSubMode() const override;
+    void SetSubMode(int mode) override;
+    gomb::cvector<int>& PickedParts() override;
+    int& CurPickedPart() override;
     bool DropUnreleasedStroke() override;
     bool FinishUnreleasedDrag() override;
-    void ClearStrokes() override
-    {
-        m_stroke2D.clear();
-        m_stroke3D.clear();
-    }
+    void ClearStrokes() override;
     void ClearDeformSelection(unsigned flags, bool force) override;
     void TransformSketch(int x, int y) override;
     void AdjustMappedPicture(int x, int y) override;
-    gomb::CSpline& SketchSpline() override { return m_sketch.m_spline; }
-    int TransformAxis() const override { return m_nActiveHandle; }
+    gomb::CSpline& SketchSpline() override;
+    int TransformAxis() const override;
     bool PressDrawsOverScene() const override;
-    int BrushSize() const override { return m_nBrushSize; }
-    float BrushUnitLength() const override { return m_fBrushUnit; }
-    const gomb::cvector<int>* AlignedParts() const override { return &m_alignedToys; }
+    int BrushSize() const override;
+    float BrushUnitLength() const override;
+    const gomb::cvector<int>* AlignedParts() const override;
 
     // ---- DocFreeHandTool
-    void SetDrawnInSubMode(int mode) override { m_nSketchSubMode = mode; }
+    void SetDrawnInSubMode(int mode) override;
     void ClearPickedParts() override;
     void SetSketch(const gomb::CSpline& spline, int kind) override;
-    void SetSketchShown(bool shown) override { m_sketch.m_bHasSketch = shown; }
-    void SetSketchSymmetric(bool symmetric) override { m_sketch.m_bSymmetric = symmetric; }
-    void RebuildSketchPolyLines() override { m_sketch.RebuildPolyLines(); }
-    void HideOptionDialog() override { ShowSketchDialog(false); }
-    void ShowSketchDialog() override { ShowSketchDialog(true); }
+    void SetSketchShown(bool shown) override;
+    void SetSketchSymmetric(bool symmetric) override;
+    void RebuildSketchPolyLines() override;
+    void HideOptionDialog() override;
+    void ShowSketchDialog() override;
     void StepRestored(int stepMode) override;
 
     // ---- mode predicates
@@ -259,14 +257,14 @@ public:
     // The sketch dialog of line and shape paint closes: OK paints, Cancel drops
     // (handed on to FreeHandPaint).
     void FinishLinePaintSketch(bool paint);
-    // The part the current pencil line belongs to (-1 none).
-    int m_nFreeLinePart = -1;
 
     // The model's part limit.
     static constexpr int kMaxParts = 50;
 
-    // ---- state (the family handlers use these names)
-    gomb::cvector<gomb::C3DLine> m_mergeLinesA, m_mergeLinesB;
+    // ---- the dispatch's state: the buttons and points of the gesture, its
+    // strokes, the sub-modes, the picked parts, the sketch and its dialog, and
+    // the part the deformations work on (the family handlers use these names;
+    // each family's own state is its base above)
     bool m_bLButtonDown = false;
     CPoint m_ptPrev, m_ptCur;
     gomb::Pnt3 m_ptPrev3D;
@@ -287,42 +285,12 @@ public:
     gomb::cvector<int> m_strokeParts;
     int m_nFirstPickedToy = -1;
     gomb::C3DSpline m_surfaceCurve;
-    int m_nActiveHandle = -1;
-    bool m_bTransformed = false;
-    gomb::cvector<int> m_alignedToys;
     CSketchCurve m_sketch;
     QWidget* m_pOptionDlg = nullptr;
     float m_dThickRatio = 1.0f;
-    bool m_bFreeLineActive = false;
-    gomb::cvector<gomb::Pnt3> m_templateCurve, m_previewCurve;
-    bool m_bCurvePreview = false;
-    gomb::TMeshBase m_templateMesh, m_previewMesh;
-    bool m_bMeshPreview = false;
-    bool m_bCopyPreview = false;
-    gomb::cvector<gomb::TMeshBase> m_copyMeshes;
-    bool m_bPainted = false;
-    int m_nBrushSize = 4;
-    float m_fBrushUnit = -1.0f;
     int m_nDraggedChild = -1;
     int m_nDeformState = -1;
-    int m_nStretchState = -1;
-    gomb::cvector<gomb::Pnt3> m_stretchData;
-    bool m_bFlattenStarted = false;
-    // The faces of the part the flattening brush last picked on, binned in the
-    // window: a move picks among those round the pointer.
-    FaceWindowGrid m_flattenGrid;
-    int m_nFlattenGridPart = -1;
-    // What the brush's dabs on that part keep of the check that they leave it
-    // clear of itself.
-    gomb::editing::DabClearCheck m_flattenCheck;
     int m_nDeformToy = -1;
-    // (the joint deformation's state is JointState, a base of the tool)
-    // Guide moves since the last frame wait for one reshape there; the guides as
-    // the last reshape taken left them, and as each waiting move left them,
-    // oldest first.
-    bool m_bContourPending = false;
-    ContourSplineRecord m_contourTaken[2];
-    std::vector<std::array<ContourSplineRecord, 2>> m_contourMoves;
 
     // ---- deformations: contour, flattening and stretching
     // (each a family of its own: FreeHandAxisDeform, FreeHandJoint,
@@ -334,7 +302,6 @@ public:
     void ResetDeformations();
     // One undo step of a deformed part's mesh (none flagged for -1).
     void RecordDeformStep(int part) override;
-    ContourDeformRecord m_contour;
 
     // Both views redraw: the flat view shows a new part's outline too.
     void RenderViews();
@@ -346,48 +313,48 @@ private:
     gomb::XToyModel& Model() override;
     bool PickPartAt(gomb::cvector<int>& list, int x, int y) override;
     int PickFaceAt(gomb::TMeshBase& mesh, int x, int y) override;
-    int& DeformState() override { return m_nDeformState; }
-    gomb::cvector<CPoint>& Stroke2D() override { return m_stroke2D; }
-    gomb::cvector<gomb::Pnt3>& Stroke3D() override { return m_stroke3D; }
-    gomb::cvector<CPoint>& FirstStroke2D() override { return m_firstStroke2D; }
-    gomb::cvector<gomb::Pnt3>& FirstStroke3D() override { return m_firstStroke3D; }
-    const CSketchCurve& Sketch() override { return m_sketch; }
-    float ThickRatio() override { return m_dThickRatio; }
+    int& DeformState() override;
+    gomb::cvector<CPoint>& Stroke2D() override;
+    gomb::cvector<gomb::Pnt3>& Stroke3D() override;
+    gomb::cvector<CPoint>& FirstStroke2D() override;
+    gomb::cvector<gomb::Pnt3>& FirstStroke3D() override;
+    const CSketchCurve& Sketch() override;
+    float ThickRatio() override;
     float PixelLength() override;
     gomb::Pnt3 ViewDirection() override;
-    bool& Pressed() override { return m_bPressed; }
-    const CPoint& PressPoint() override { return m_ptDown; }
-    CPoint& DragPoint() override { return m_ptDrag; }
-    const gomb::TMeshBase& TemplateMesh() override { return m_templateMesh; }
-    gomb::TMeshBase& PreviewMesh() override { return m_previewMesh; }
-    bool& MeshPreview() override { return m_bMeshPreview; }
-    const gomb::cvector<gomb::Pnt3>& TemplateCurve() override { return m_templateCurve; }
-    gomb::cvector<gomb::Pnt3>& PreviewCurve() override { return m_previewCurve; }
-    bool& CurvePreview() override { return m_bCurvePreview; }
+    bool& Pressed() override;
+    const CPoint& PressPoint() override;
+    CPoint& DragPoint() override;
+    const gomb::TMeshBase& TemplateMesh() override;
+    gomb::TMeshBase& PreviewMesh() override;
+    bool& MeshPreview() override;
+    const gomb::cvector<gomb::Pnt3>& TemplateCurve() override;
+    gomb::cvector<gomb::Pnt3>& PreviewCurve() override;
+    bool& CurvePreview() override;
     int PickPointAt(gomb::TMeshBase& mesh, gomb::Pnt3& point, int x, int y) override;
-    CSketchCurve& EditedSketch() override { return m_sketch; }
+    CSketchCurve& EditedSketch() override;
     void EditSketchFrom(int sketchSubMode) override;
-    CPoint& PressPointToSet() override { return m_ptDown; }
-    CPoint& PreviousPoint() override { return m_ptPrev; }
-    int SketchSubMode() override { return m_nSketchSubMode; }
+    CPoint& PressPointToSet() override;
+    CPoint& PreviousPoint() override;
+    int SketchSubMode() override;
     gomb::Pnt3 ModelPointAt(int x, int y) override;
     void RecordSketchStep() override;
-    ToolDocument* Document() override { return m_pDoc; }
-    gomb::cvector<gomb::TMeshBase>& CopyMeshes() override { return m_copyMeshes; }
-    bool& CopyPreview() override { return m_bCopyPreview; }
+    ToolDocument* Document() override;
+    gomb::cvector<gomb::TMeshBase>& CopyMeshes() override;
+    bool& CopyPreview() override;
     void DropMirrorPreview() override;
-    int& DeformedPart() override { return m_nDeformToy; }
-    gomb::cvector<gomb::C3DLine>& MergeLinesA() override { return m_mergeLinesA; }
-    gomb::cvector<gomb::C3DLine>& MergeLinesB() override { return m_mergeLinesB; }
+    int& DeformedPart() override;
+    gomb::cvector<gomb::C3DLine>& MergeLinesA() override;
+    gomb::cvector<gomb::C3DLine>& MergeLinesB() override;
     void RecordGeometryStep(const gomb::cvector<bool>& flags) override;
     int PickFrontFaceAt(gomb::TMeshBase& mesh, int x, int y) override;
     gomb::Pnt3 PointOnFaceAt(gomb::TMeshBase& mesh, int face, int x, int y) override;
     void KeepSketchIn(int sketchSubMode) override;
-    gomb::C3DSpline& SurfaceCurve() override { return m_surfaceCurve; }
+    gomb::C3DSpline& SurfaceCurve() override;
     void RecordPlacementStep(const gomb::cvector<bool>& flags) override;
-    JointState& Joint() override { return *this; }
-    int PickPivotAt(int x, int y) override { return PickPivot(x, y); }
-    int& DraggedChild() override { return m_nDraggedChild; }
+    JointState& Joint() override;
+    int PickPivotAt(int x, int y) override;
+    int& DraggedChild() override;
     void SurfacePointAt(gomb::Pnt3& point, int face, gomb::TMeshBase& mesh, int x, int y) override;
     gomb::Pnt3 ModelPointNear(int x, int y, const gomb::Pnt3& ref) override;
 
@@ -398,15 +365,8 @@ private:
     void PickAtPress(const CPoint& point);
     // Appends the cursor to the stroke and closes it on its first point.
     void ExtendStroke();
-    // The arrow keys of sketch editing; false when the key is refused.
-    bool SketchKey(unsigned key);
-    // The arrow keys of the placed picture.
-    void PictureKey(unsigned key);
     // The tube ratio of the torus template (0.05 to 0.85) while it is dragged.
     void TorusKey(unsigned key);
-    // The model step between the current point and the point three pixels away
-    // in the arrow key's direction (at the depth of the model origin).
-    gomb::Pnt3 KeyStep(unsigned key);
     // Clears every vertex mark and every mesh's marked flag.
     void ClearAllMarks();
     // The sketch path of the outline commits: the sketch of the given kind, drawn
@@ -426,43 +386,43 @@ private:
     void EndPressWithoutPreview();
 
     // ---- what the transforms, a family of their own (FreeHandTransforms), take besides
-    ToolView* ViewIfAny() override { return m_pView; }
-    int& ActiveHandle() override { return m_nActiveHandle; }
-    gomb::cvector<int>& PartsLinedUp() override { return m_alignedToys; }
-    bool& Transformed() override { return m_bTransformed; }
+    ToolView* ViewIfAny() override;
+    int& ActiveHandle() override;
+    gomb::cvector<int>& PartsLinedUp() override;
+    bool& Transformed() override;
 
     // ---- what the contour deformation and the flattening brush, families of
     // their own (FreeHandContour, FreeHandFlatten), take besides
-    bool LeftPressHeld() override { return m_bLButtonDown; }
-    ContourDeformRecord& Contour() override { return m_contour; }
-    bool& ContourPending() override { return m_bContourPending; }
-    ContourSplineRecord* ContourTaken() override { return m_contourTaken; }
-    std::vector<std::array<ContourSplineRecord, 2>>& ContourMoves() override { return m_contourMoves; }
+    bool LeftPressHeld() override;
+    ContourDeformRecord& Contour() override;
+    bool& ContourPending() override;
+    ContourSplineRecord* ContourTaken() override;
+    std::vector<std::array<ContourSplineRecord, 2>>& ContourMoves() override;
     int PickPointInGridAt(gomb::TMeshBase& mesh, FaceWindowGrid& grid, gomb::Pnt3& point, int x, int y) override;
-    bool& FlattenStarted() override { return m_bFlattenStarted; }
-    FaceWindowGrid& FlattenGrid() override { return m_flattenGrid; }
-    int& FlattenGridPart() override { return m_nFlattenGridPart; }
-    gomb::editing::DabClearCheck& FlattenCheck() override { return m_flattenCheck; }
+    bool& FlattenStarted() override;
+    FaceWindowGrid& FlattenGrid() override;
+    int& FlattenGridPart() override;
+    gomb::editing::DabClearCheck& FlattenCheck() override;
 
     // ---- what stretching, a family of its own (FreeHandStretch), takes besides
-    gomb::cvector<int>& StrokeParts() override { return m_strokeParts; }
-    int& StretchState() override { return m_nStretchState; }
-    gomb::cvector<gomb::Pnt3>& StretchData() override { return m_stretchData; }
+    gomb::cvector<int>& StrokeParts() override;
+    int& StretchState() override;
+    gomb::cvector<gomb::Pnt3>& StretchData() override;
 
     // ---- what the pictures, a family of their own (FreeHandPicture), take besides
-    bool Stroking() override { return m_bStroking; }
-    bool& StrokeClosed() override { return m_bStrokeClosed; }
-    const CPoint& CurrentPoint() override { return m_ptCur; }
-    const gomb::Pnt3& CurrentModelPoint() override { return m_ptCur3D; }
+    bool Stroking() override;
+    bool& StrokeClosed() override;
+    const CPoint& CurrentPoint() override;
+    const gomb::Pnt3& CurrentModelPoint() override;
 
     // ---- what painting, a family of its own (FreeHandPaint), takes besides
     bool RepickPartAt(gomb::cvector<int>& list, int x, int y) override;
     int PickFrontFaceInBoxAt(gomb::TMeshBase& mesh, int x, int y) override;
-    gomb::Pnt3 WindowPointOf(const gomb::Pnt3& model) override { return ModelToWindow(model); }
-    bool& Painted() override { return m_bPainted; }
-    gomb::Pnt3& PreviousModelPoint() override { return m_ptPrev3D; }
+    gomb::Pnt3 WindowPointOf(const gomb::Pnt3& model) override;
+    bool& Painted() override;
+    gomb::Pnt3& PreviousModelPoint() override;
     void RecordPaintStep(const gomb::cvector<bool>& flags) override;
     void RecordPaintStepAndShow(const gomb::cvector<bool>& flags) override;
-    bool& FreeLineActive() override { return m_bFreeLineActive; }
-    int& FreeLinePart() override { return m_nFreeLinePart; }
+    bool& FreeLineActive() override;
+    int& FreeLinePart() override;
 };

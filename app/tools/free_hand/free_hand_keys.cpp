@@ -1,21 +1,22 @@
-// The free-hand tool's keys: arrows move, turn and scale what the sub-mode
-// holds (a placed picture, the edited sketch, the torus preview), the others
-// end or step its gesture.
+// The free-hand tool's keys, dispatched by sub-mode: arrows move, turn and
+// scale what the sub-mode holds (each family does it to its own: the placed
+// picture, the edited sketch, the picked parts, the joint; the brush sizes and
+// the torus preview are here), the others end or step its gesture.
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "app/model/tool_document.h"
+#include "app/tools/deform/free_hand_joint.h"
 #include "app/tools/part_build/free_hand_primitives.h"
+#include "app/tools/picture/free_hand_picture.h"
 #include "app/tools/select/free_hand_transforms.h"
-#include "app/tools/shared/point_lists.h"
+#include "app/tools/sketch/free_hand_sketch_edit.h"
 #include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/command_registry.h"
 #include "platform/key_state.h"
-
-using gomb::Pnt3;
 
 namespace keys = platform::keystate;
 
@@ -23,96 +24,13 @@ namespace {
 
 // The frame's command that toggles moving the selected parts.
 constexpr unsigned kCmdMoveAll = 32845;
-constexpr double kKeyTurn = 0.0314159265; // pi / 100
 
 bool IsArrow(unsigned key)
 {
     return key == keys::kLeft || key == keys::kUp || key == keys::kRight || key == keys::kDown;
 }
 
-bool Shift()
-{
-    return platform::keystate::IsShiftDown();
-}
-
-// p turned by angle about the axis through c along the unit vector a.
-Pnt3 TurnAbout(const Pnt3& p, const Pnt3& c, const Pnt3& a, double angle)
-{
-    const Pnt3 v = p - c;
-    const double cs = std::cos(angle), sn = std::sin(angle);
-    const double av = a.x * v.x + a.y * v.y + a.z * v.z;
-    return c + v * cs + a.Cross(v) * sn + a * (av * (1 - cs));
-}
-
 } // namespace
-
-Pnt3 FFreeHandDrawToy::KeyStep(unsigned key)
-{
-    CPoint to = m_ptCur;
-    if (key == keys::kLeft)
-        to.x -= 3;
-    else if (key == keys::kRight)
-        to.x += 3;
-    else if (key == keys::kUp)
-        to.y -= 3;
-    else if (key == keys::kDown)
-        to.y += 3;
-    Pnt3 a, b;
-    {
-        ModelSpaceScope scope(*m_pView);
-        a = m_pView->m_gl.Cvt2Dto3D(m_ptCur.x, m_ptCur.y, Pnt3(0, 0, 0));
-        b = m_pView->m_gl.Cvt2Dto3D(to.x, to.y, Pnt3(0, 0, 0));
-    }
-    return b - a;
-}
-
-void FFreeHandDrawToy::PictureKey(unsigned key)
-{
-    m_ptPrev = m_ptCur;
-    ToolView::Mapping& map = m_pView->m_mapping;
-    if (Shift()) {
-        if (key == keys::kUp)
-            map.scale = float(map.scale * 1.01);
-        else if (key == keys::kDown)
-            map.scale = float(map.scale * 0.99);
-        else if (key == keys::kLeft)
-            map.angle = float(map.angle - kKeyTurn);
-        else if (key == keys::kRight)
-            map.angle = float(map.angle + kKeyTurn);
-    } else {
-        map.offset += KeyStep(key);
-    }
-    m_pView->Render();
-}
-
-bool FFreeHandDrawToy::SketchKey(unsigned key)
-{
-    m_ptPrev = m_ptCur;
-    gomb::CSpline& s = m_sketch.m_spline;
-    gomb::cvector<Pnt3>& pts = s.GetCtrlPointArr();
-    const int n = int(pts.size());
-    const Pnt3 c = Centroid(pts);
-    if (Shift() && (key == keys::kLeft || key == keys::kRight)) {
-        const int drawn = m_nSketchSubMode;
-        if (drawn == 1 || ((drawn == 0 || drawn == 9 || drawn == 35) && m_pView->m_symmetricSketch))
-            return false;
-        const Pnt3 axis = ViewDir().Normalize();
-        const double angle = key == keys::kLeft ? -kKeyTurn : kKeyTurn;
-        for (int i = 0; i < n; ++i)
-            s.SetCtrlPoint(i, TurnAbout(pts[i], c, axis, angle));
-    } else if (Shift()) {
-        const double f = key == keys::kUp ? 1.01 : 0.99;
-        for (int i = 0; i < n; ++i)
-            s.SetCtrlPoint(i, c + (pts[i] - c) * f);
-    } else {
-        const Pnt3 d = KeyStep(key);
-        for (int i = 0; i < n; ++i)
-            s.SetCtrlPoint(i, pts[i] + d);
-    }
-    m_sketch.RebuildPolyLines();
-    m_pView->Render();
-    return true;
-}
 
 void FFreeHandDrawToy::TorusKey(unsigned key)
 {
@@ -160,9 +78,9 @@ void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
         } else if (state == 6 || (state == 7 && (key == keys::kUp || key == keys::kDown))) {
             FreeHandTransforms(*this).TransformKey(key);
         } else if (m_nSubMode == 32) {
-            PictureKey(key);
+            FreeHandPicture(*this).PictureKey(key);
         } else if (m_nSubMode == 11) {
-            passOn = SketchKey(key);
+            passOn = FreeHandSketchEdit(*this).SketchKey(key);
         }
     }
     if (passOn)

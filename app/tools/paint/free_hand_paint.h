@@ -2,8 +2,10 @@
 // The free-hand tool's painting: the brush (sub-mode 22), the fill (24), the
 // colour pick (25), a curve stroke (23) or a placed ellipse or heart outline
 // (26, 27) painted as a band as wide as the brush, and the pencil lines (31).
-// It keeps no state: it works on the tool's picked part, strokes and sketch
-// through PaintTool, the little the tool lends it.
+// Its state between events (PaintState: the brush's size, whether a stroke
+// painted, the pencil line) is kept by the tool; it works on that, the tool's
+// picked part, strokes and sketch through PaintTool, the little the tool lends
+// it.
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
@@ -17,6 +19,19 @@ class C3DSpline;
 class TMeshBase;
 class XSubToy;
 }
+
+// Painting's state between events.
+struct PaintState {
+    // Whether the brush or the fill changed the part since the press.
+    bool m_bPainted = false;
+    // The brush's size in steps, and the model length of a step (-1 until the
+    // first part is painted).
+    int m_nBrushSize = 4;
+    float m_fBrushUnit = -1.0f;
+    // Whether a pencil line is being drawn, and the part it belongs to (-1 none).
+    bool m_bFreeLineActive = false;
+    int m_nFreeLinePart = -1;
+};
 
 // What painting uses of the free-hand tool.
 class PaintTool {

@@ -2,12 +2,14 @@
 // The free-hand tool's shapes placed by a drag (sub-modes 3-10, and 26-27 for
 // their preview): spheres, ellipsoids, cubes, cylinders, cones and tori from
 // their unit templates, and the ellipse and heart outlines that become a
-// sketch, an ellipsoid or an inflated heart. It keeps no state: it works on the
-// tool's press, templates and previews through PrimitiveTool and adds parts
+// sketch, an ellipsoid or an inflated heart. Its state between events
+// (ShapePreviewState: the templates and their previews) is kept by the tool; it
+// works on that and the tool's press through PrimitiveTool and adds parts
 // through PartBuildTool.
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
+#include "kernel/mesh/mesh_base.h"
 
 class CSketchCurve;
 class PartBuildTool;
@@ -16,6 +18,17 @@ namespace gomb {
 class TMeshBase;
 class XToyModel;
 }
+
+// The state of the shapes placed by a drag between events: the unit template
+// of the sub-mode's shape (a curve for the outlines, a mesh for the solids)
+// and its preview as the drag places it, with whether it shows. The painted
+// ellipse and heart outlines show theirs too.
+struct ShapePreviewState {
+    gomb::cvector<gomb::Pnt3> m_templateCurve, m_previewCurve;
+    bool m_bCurvePreview = false;
+    gomb::TMeshBase m_templateMesh, m_previewMesh;
+    bool m_bMeshPreview = false;
+};
 
 // What the shapes placed by a drag use of the free-hand tool besides what
 // every part-building family uses.

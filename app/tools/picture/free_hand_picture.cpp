@@ -16,6 +16,7 @@
 #include "app/model/tool_document.h"
 #include "app/tools/picture/picture_map_logic.h"
 #include "app/tools/picture/picture_paste.h"
+#include "app/tools/shared/arrow_keys.h"
 #include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/shared/stroke_rules.h"
 #include "app/tools/sketch/sketch_curve.h"
@@ -528,4 +529,24 @@ void FreeHandPicture::PasteMappedPicture(int x, int y)
     flags[target] = true;
     m_tool.RecordPaintStepAndShow(flags);
     m_tool.CurPickedPart() = -1;
+}
+
+void FreeHandPicture::PictureKey(unsigned key)
+{
+    namespace keys = platform::keystate;
+    m_tool.PreviousPoint() = m_tool.CurrentPoint();
+    ToolView::Mapping& map = m_tool.View().m_mapping;
+    if (keys::IsShiftDown()) {
+        if (key == keys::kUp)
+            map.scale = float(map.scale * 1.01);
+        else if (key == keys::kDown)
+            map.scale = float(map.scale * 0.99);
+        else if (key == keys::kLeft)
+            map.angle = float(map.angle - kArrowKeyTurn);
+        else if (key == keys::kRight)
+            map.angle = float(map.angle + kArrowKeyTurn);
+    } else {
+        map.offset += ArrowKeyStep(m_tool.View(), m_tool.CurrentPoint(), key);
+    }
+    m_tool.View().Render();
 }

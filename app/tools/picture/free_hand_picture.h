@@ -87,6 +87,9 @@ public:
     // A move with Alt held over the placed picture: both buttons (or the
     // middle one) scale it, the left turns it, the right moves it.
     void AdjustMappedPicture(int x, int y);
+    // An arrow key moves the placed picture three pixels; with Shift, up and
+    // down scale it, left and right turn it.
+    void PictureKey(unsigned key);
     // A file dropped on the view at window point (x, y): a part library adds its
     // parts there, a picture is placed over the model there (or becomes the
     // background picture of an empty model); anything else, a directory, pipe or

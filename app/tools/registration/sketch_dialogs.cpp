@@ -5,6 +5,7 @@
 #include "app/tools/part_build/sketch_build_dlgs.h"
 #include "app/tools/picture/sketch_image_paint_dlg.h"
 #include "app/tools/registration/divide_sketch_buttons.h"
+#include "app/tools/registration/free_hand_target.h"
 #include "app/tools/select/sketch_divide_dlg.h"
 #include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/sketch/sketch_draw_dlg.h"
@@ -16,36 +17,16 @@ using gomb::Pnt3;
 namespace {
 
 // The free-hand tool and its view as the sketch dialog sees them.
-class FreeHandTarget : public SketchDialogTarget {
+class FreeHandTarget : public FreeHandTargetOf<SketchDialogTarget> {
 public:
-    FreeHandTarget(ToolView& view, FFreeHandDrawToy& tool) : m_view(view), m_tool(tool) {}
-    bool Serves(const ToolView& view, const FFreeHandDrawToy& tool) const
-    {
-        return &m_view == &view && &m_tool == &tool;
-    }
+    using FreeHandTargetOf::FreeHandTargetOf;
 
-    float ThickRatio() const override { return m_tool.m_dThickRatio; }
-    void SetThickRatio(float ratio) override { m_tool.m_dThickRatio = ratio; }
-    int SketchSubMode() const override { return m_tool.m_nSketchSubMode; }
-    void SetSubMode(int mode) override { m_tool.m_nSubMode = mode; }
     CSketchCurve& Sketch() override { return m_tool.m_sketch; }
-    void ClearStrokes() override
-    {
-        m_tool.m_stroke2D.clear();
-        m_tool.m_stroke3D.clear();
-    }
+    void ClearStrokes() override { m_tool.ClearStrokes(); }
     void BuildPartFromSketch() override { m_tool.BuildPartFromSketch(); }
-    bool IsSketchCentrallySymmetric() override { return ::IsSketchCentrallySymmetric(m_tool); }
+    bool IsSketchCentrallySymmetric() override { return m_tool.IsSketchCentrallySymmetric(); }
     void BuildEllipsoidFromSketch() override { m_tool.BuildEllipsoidFromSketch(); }
     void MakeSketchSymmetric() override;
-    void SetViewSymmetricSketch(bool on) override { m_view.m_symmetricSketch = on; }
-    // A part built by the dialog shows in the flat view as well as in the 3D view.
-    void RenderView() override { m_tool.RenderViews(); }
-    void UpdateTipsPage() override { m_view.UpdateTipsPage(); }
-
-private:
-    ToolView& m_view;
-    FFreeHandDrawToy& m_tool;
 };
 
 void FreeHandTarget::MakeSketchSymmetric()
@@ -57,16 +38,7 @@ void FreeHandTarget::MakeSketchSymmetric()
 
 SketchDialogTarget* FreeHandSketchTarget(ToolView* view)
 {
-    static std::unique_ptr<FreeHandTarget> target;
-    FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(view);
-    if (!tool)
-        return nullptr;
-    // A dialog's OK may still work on the target it was given while a message
-    // box it showed repaints the dialogs, which ask again: the same view and
-    // tool keep the same target.
-    if (!target || !target->Serves(*view, *tool))
-        target = std::make_unique<FreeHandTarget>(*view, *tool);
-    return target.get();
+    return FreeHandTargetIn<FreeHandTarget>(view);
 }
 
 void MakeSketchSymmetric(FFreeHandDrawToy& tool)
@@ -88,11 +60,6 @@ void MakeSketchSymmetric(FFreeHandDrawToy& tool)
             sketch.RebuildPolyLines();
     }
     tool.RecordUndoStep(FFreeHandDrawToy::ModelRecord::Placement, gomb::cvector<bool>(), true);
-}
-
-bool IsSketchCentrallySymmetric(const FFreeHandDrawToy& tool)
-{
-    return IsCentrallySymmetric(tool.m_sketch.m_spline);
 }
 
 namespace {

@@ -28,6 +28,3 @@ SketchBuildTarget* FreeHandBuildTarget(ToolView* view);
 // Mirrors the sketch's right half (as seen in the tool's view) onto its left when
 // its symmetric flag is set, then records a sketch undo step (also when it is not).
 void MakeSketchSymmetric(FFreeHandDrawToy& tool);
-
-// Whether the tool's sketch is an untouched ellipse sketch (IsCentrallySymmetric).
-bool IsSketchCentrallySymmetric(const FFreeHandDrawToy& tool);

@@ -1,12 +1,15 @@
 #pragma once
 // The free-hand tool's work on whole parts: selecting them by click and rubber
 // band (sub-mode -1), adding mirrored copies across a line dragged in the view
-// (34), and merging two parts into one by a mesh union (18). It keeps no
-// state: it works on the tool's press, picked parts and previews through
+// (34), and merging two parts into one by a mesh union (18). Its state between
+// events (SelectionState: the mirror's copies shown, the merge's lines) is kept
+// by the tool; it works on that, the tool's press and picked parts through
 // SelectionTool, the little the tool lends it.
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
+#include "kernel/curves/c3dline.h"
+#include "kernel/mesh/mesh_base.h"
 
 class ToolDocument;
 class ToolView;
@@ -15,6 +18,15 @@ namespace gomb {
 class C3DLine;
 class TMeshBase;
 }
+
+// The state of selection, mirror and merge between events.
+struct SelectionState {
+    // The lines where the two parts of a merge meet, as each part has them.
+    gomb::cvector<gomb::C3DLine> m_mergeLinesA, m_mergeLinesB;
+    // The mirrored copies shown while the mirror line is dragged.
+    bool m_bCopyPreview = false;
+    gomb::cvector<gomb::TMeshBase> m_copyMeshes;
+};
 
 // What selection, mirror and merge use of the free-hand tool.
 class SelectionTool {

@@ -4,9 +4,9 @@
 // cursor is tracked while no button is held, a drag turns, moves or scales the
 // picked parts (along one axis when it started on an axis handle), and the
 // button up snaps a moved part onto parts lined up with it and records one undo
-// step for the whole drag. It keeps no state: the handle, the parts lined up
-// and whether the drag changed anything are the tool's, reached through
-// TransformTool, the little the tool lends it.
+// step for the whole drag. Its state between events (TransformState: the
+// handle, the parts lined up and whether the drag changed anything) is kept by
+// the tool, reached through TransformTool, the little the tool lends it.
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
@@ -17,6 +17,16 @@ class ToolView;
 namespace gomb {
 class MatX4;
 }
+
+// The transforms' state between events.
+struct TransformState {
+    // The handle under the cursor or dragged (-1 none).
+    int m_nActiveHandle = -1;
+    // Whether the drag (or the arrow keys) moved the parts since the last step.
+    bool m_bTransformed = false;
+    // The parts a moved part lines up with.
+    gomb::cvector<int> m_alignedToys;
+};
 
 // What the transforms use of the free-hand tool.
 class TransformTool {

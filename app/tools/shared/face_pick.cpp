@@ -16,6 +16,9 @@ int PickAFaceOnMesh(F3DDefaultAction& tool, gomb::TMeshBase& mesh, bool boxTest,
         cLog.PutLog(1, "PickAFaceOnMesh------box faild", "end");
         return -1;
     }
+    // Read through the const mesh: a pick changes nothing, and a non-const read
+    // counts as a change to the views watching the mesh.
+    const gomb::TMeshBase& shape = mesh;
     ToolView& view = *tool.GetView();
     view.BeginPicking(CPoint(x, y), 0.001);
     // The pick region is the clip volume now: a face whose corners all lie beyond
@@ -23,14 +26,14 @@ int PickAFaceOnMesh(F3DDefaultAction& tool, gomb::TMeshBase& mesh, bool boxTest,
     // each face through a software pipeline: a brush stroke picks at every move).
     double clip[16];
     gomb::CurrentClipMatrix(clip);
-    const std::vector<unsigned char> outside = gomb::ClipOutcodes(mesh, clip);
-    selectsend::SendNamedFaces(mesh, [&](int j) { return gomb::FaceMayReachClip(outside, mesh.GetF(j)); });
+    const std::vector<unsigned char> outside = gomb::ClipOutcodes(shape, clip);
+    selectsend::SendNamedFaces(shape, [&](int j) { return gomb::FaceMayReachClip(outside, shape.GetF(j)); });
     gomb::cvector<int> names;
     view.EndPickingOnView(names);
     const gomb::Pnt3 dir = view.m_viewVec1;
     for (int i = 0; i < int(names.size()); ++i) {
         const int j = names[i];
-        if (j >= 0 && j < mesh.GetFNum() && IsSharpAngleOfTwoVert(mesh.GetF(j).Norm(), dir))
+        if (j >= 0 && j < shape.GetFNum() && IsSharpAngleOfTwoVert(shape.GetF(j).Norm(), dir))
             return j;
     }
     return -1;

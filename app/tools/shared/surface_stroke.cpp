@@ -27,6 +27,9 @@ constexpr float kSplitSpacing = 5;
 constexpr double kBridgeDistance = 0.01;
 // A plane normal shorter than this is replaced by a cross product.
 constexpr double kDegenerateNormal = 0.01;
+// Two directions whose cross product is below this share of the product of
+// their lengths (about a degree apart) give no plane.
+constexpr double kFlatPlane = 0.02;
 // The type and layer of the surface lines the curves are made of.
 constexpr int kLineType = 5;
 constexpr int kLineLayer = 0;
@@ -203,11 +206,26 @@ bool SurfaceStroke::SurfaceLine(const SurfacePoint& a, const SurfacePoint& b, C3
     if (a.face < 0 || b.face < 0 || a.face >= m_mesh.GetFNum() || b.face >= m_mesh.GetFNum())
         return false;
     const Pnt3 d = UnitOrZero(m_mesh.GetF(a.face).Norm() + m_mesh.GetF(b.face).Norm());
-    const Pnt3 n = m_mesh.GetIntersectPlaneNorm(a.p, a.face, b.p, b.face, 0);
+    const Pnt3 n = StrokePlane(a, b);
     int endFace = b.face;
     Pnt3 end = b.p;
     line = C3DLine();
     return line.CreateInModel(d, &m_mesh, a.face, a.p, endFace, end, b.p, n, kLineType, kLineLayer);
+}
+
+Pnt3 SurfaceStroke::StrokePlane(const SurfacePoint& a, const SurfacePoint& b) const
+{
+    // Both points lie under the stroke (or on a bridge that lies in its
+    // plane), so the plane through them along the viewing direction is the
+    // one the user drew; the line between them then runs under the stroke on
+    // the part, not off across a face turned away (a cube's underside between
+    // its front and a cylinder under it). Points one behind the other give no
+    // such plane: the plane through them and their faces' mean normal.
+    const Pnt3 ab = b.p - a.p;
+    const Pnt3 n = ab.Cross(m_viewDir);
+    if (n.Magnitude() > kFlatPlane * ab.Magnitude() * m_viewDir.Magnitude())
+        return n.Normalize();
+    return m_mesh.GetIntersectPlaneNorm(a.p, a.face, b.p, b.face, 0);
 }
 
 bool SurfaceStroke::Realise(C3DSpline& curve)
@@ -241,9 +259,20 @@ SurfaceStroke::SurfacePoint SurfaceStroke::EndOf(const C3DLine& line, int end)
 
 bool SurfaceStroke::Bridge(const SurfacePoint& p, SurfacePoint q, const Pnt3& third, C3DLine& h1, C3DLine& h2)
 {
-    Pnt3 n = m_mesh.GetIntersectPlaneNorm(p.p, p.face, q.p, q.face, 0);
-    if (n.Magnitude() < kDegenerateNormal)
-        n = UnitOrZero((p.p - third).Cross(p.p - q.p));
+    // The crossing's two ends lie under the same window point, and the stroke
+    // runs on through it: the bridge lies in the plane through both ends and
+    // the stroke's last step, so that the loop crosses the part where the user
+    // drew. The plane holding the ends and the faces' mean normal lies across
+    // the stroke where the part ends in a flat face (the bottom of a cylinder)
+    // or is thin (a pipe), and the loop then cut the part askew or not at all;
+    // it serves where the stroke's step gives no plane.
+    const Pnt3 stepped = (p.p - third).Cross(p.p - q.p);
+    Pnt3 n = UnitOrZero(stepped);
+    if (!(stepped.Magnitude() > kFlatPlane * (p.p - third).Magnitude() * (p.p - q.p).Magnitude())) {
+        n = m_mesh.GetIntersectPlaneNorm(p.p, p.face, q.p, q.face, 0);
+        if (n.Magnitude() < kDegenerateNormal)
+            n = UnitOrZero(stepped);
+    }
     // A walk that meets an opening of the part ends at its rim, short of q:
     // that is no bridge, and the other way round still aims at q itself.
     C3DLine l1, l2;
@@ -303,7 +332,8 @@ bool SurfaceStroke::BuildLoopThroughPart(const gomb::cvector<CPoint>& stroke, C3
         c[0] = a[al];
     } else {
         C3DLine h1, h2;
-        if (!Bridge(a[al], c[0], a[1].p, h1, h2))
+        // The stroke's step into this crossing: the front point before it.
+        if (!Bridge(a[al], c[0], a[al - 1].p, h1, h2))
             return false;
         a.push_back(EndOf(h1, 1));
         PushFront(c, EndOf(h2, 0));

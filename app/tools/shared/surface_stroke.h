@@ -86,6 +86,9 @@ private:
     bool Bridge(const SurfacePoint& p, SurfacePoint q, const gomb::Pnt3& third, gomb::C3DLine& h1,
         gomb::C3DLine& h2);
     bool SurfaceLine(const SurfacePoint& a, const SurfacePoint& b, gomb::C3DLine& line);
+    // The normal of the plane a surface line between two points of a loop
+    // lies in.
+    gomb::Pnt3 StrokePlane(const SurfacePoint& a, const SurfacePoint& b) const;
     bool Realise(gomb::C3DSpline& curve);
 
     F3DDefaultAction& m_tool;

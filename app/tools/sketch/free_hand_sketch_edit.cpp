@@ -1,7 +1,7 @@
 // Sketch editing, sub-mode 11 of the free-hand tool: picking control points and
 // the curve, inserting and deleting points (in pairs on a symmetric sketch),
 // selecting by click or rubber band, dragging the selection, and moving, turning
-// and scaling the whole sketch with Alt held.
+// and scaling the whole sketch with Alt held or with the arrow keys.
 #include "app/tools/sketch/free_hand_sketch_edit.h"
 
 #include <GL/gl.h>
@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/tools/shared/arrow_keys.h"
 #include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/shared/point_lists.h"
 #include "app/tools/sketch/sketch_curve.h"
@@ -318,4 +319,34 @@ void FreeHandSketchEdit::TransformSketch(int x, int y)
     }
     m_ptPrev = CPoint(x, y);
     m_sketch.RebuildPolyLines();
+}
+
+bool FreeHandSketchEdit::SketchKey(unsigned key)
+{
+    namespace keys = platform::keystate;
+    m_ptPrev = m_tool.CurrentPoint();
+    gomb::CSpline& s = m_sketch.m_spline;
+    gomb::cvector<Pnt3>& pts = s.GetCtrlPointArr();
+    const int n = int(pts.size());
+    const Pnt3 c = Centroid(pts);
+    if (keys::IsShiftDown() && (key == keys::kLeft || key == keys::kRight)) {
+        const int drawn = m_tool.SketchSubMode();
+        if (drawn == 1 || ((drawn == 0 || drawn == 9 || drawn == 35) && m_pView->m_symmetricSketch))
+            return false;
+        const Pnt3 axis = m_tool.ViewDirection().Normalize();
+        const double angle = key == keys::kLeft ? -kArrowKeyTurn : kArrowKeyTurn;
+        for (int i = 0; i < n; ++i)
+            s.SetCtrlPoint(i, Turned(pts[i], c, axis, angle));
+    } else if (keys::IsShiftDown()) {
+        const double f = key == keys::kUp ? 1.01 : 0.99;
+        for (int i = 0; i < n; ++i)
+            s.SetCtrlPoint(i, c + (pts[i] - c) * f);
+    } else {
+        const Pnt3 d = ArrowKeyStep(*m_pView, m_tool.CurrentPoint(), key);
+        for (int i = 0; i < n; ++i)
+            s.SetCtrlPoint(i, pts[i] + d);
+    }
+    m_sketch.RebuildPolyLines();
+    m_pView->Render();
+    return true;
 }

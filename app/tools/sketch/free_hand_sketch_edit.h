@@ -2,7 +2,7 @@
 // Sketch editing, sub-mode 11 of the free-hand tool: picking control points and
 // the curve, inserting and deleting points (in pairs on a symmetric sketch),
 // selecting by click or rubber band, dragging the selection, and moving, turning
-// and scaling the whole sketch with Alt held. It keeps no state of its own: it
+// and scaling the whole sketch with Alt held or with the arrow keys. It keeps no state of its own: it
 // works on the tool's sketch and press through SketchEditTool, and holds
 // references to them under the names the tool gives them.
 #include "foundation/cvector.h"
@@ -23,6 +23,8 @@ public:
     virtual CPoint& PressPointToSet() = 0;
     virtual CPoint& DragPoint() = 0;
     virtual CPoint& PreviousPoint() = 0;
+    // The pointer's window point now.
+    virtual const CPoint& CurrentPoint() = 0;
     // The sub-mode the sketch was drawn in.
     virtual int SketchSubMode() = 0;
     // The view's viewing direction (from the scene towards the viewer), and the
@@ -61,6 +63,10 @@ public:
     // An Alt drag moves (right button), turns (left) or scales (both, or the
     // middle one) the whole sketch.
     void TransformSketch(int x, int y);
+    // An arrow key moves the whole sketch three pixels; with Shift, left and
+    // right turn it about the view direction (refused, false, for a sketch
+    // kept symmetric about its axis) and up and down scale it.
+    bool SketchKey(unsigned key);
 
 private:
     SketchEditTool& m_tool;

@@ -246,6 +246,13 @@ TEST_F(BackgroundPictureTest, RefusedFilesChangeNothingAndSayWhy)
     ASSERT_TRUE(testsupport::WriteFile(dir.file("anim.gif"), "GIF89a\x01\x00\x01\x00\x00\x00\x00;"));
     ASSERT_TRUE(testsupport::WriteFile(dir.file("broken.png"), "\x89PNG\r\n\x1a\n truncated"));
     ASSERT_TRUE(testsupport::WriteFile(dir.file("empty.bmp"), ""));
+    // A JPEG cut short, as a broken download leaves it: in its tables before
+    // the first scan, or inside the scan. Neither may load as a grey rectangle.
+    const std::string jpeg = testsupport::ReadFile(Picture("whole.jpg", 64, 48, gomb::ColorI(200, 40, 40, 255)));
+    const std::size_t scan = jpeg.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("cut-tables.jpg"), jpeg.substr(0, scan - 7)));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("cut-scan.jpg"), jpeg.substr(0, (scan + jpeg.size()) / 2)));
 
     struct Case {
         const char* name;
@@ -259,6 +266,8 @@ TEST_F(BackgroundPictureTest, RefusedFilesChangeNothingAndSayWhy)
         {"a GIF given directly", dir.file("anim.gif"), false, kUnreadable},
         {"a damaged PNG", dir.file("broken.png"), false, kUnreadable},
         {"an empty BMP", dir.file("empty.bmp"), false, kUnreadable},
+        {"a JPEG cut in its tables", dir.file("cut-tables.jpg"), false, kUnreadable},
+        {"a JPEG cut in its scan", dir.file("cut-scan.jpg"), false, kUnreadable},
         {"a missing file given directly", dir.file("gone.png"), false, kUnreadable},
         {"a folder", dir.file(""), false, kUnreadable},
     };

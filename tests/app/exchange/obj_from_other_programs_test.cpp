@@ -327,6 +327,13 @@ TEST_F(ObjFromOtherProgramsTest, ModelsComeInWholeOutwardAndInViewAndExportBackU
                 + "vn 0.0000 0.0000 -1.0000\n\ng Box001\nusemtl wire_028089177\ns 2\n" + CubeQuadsBack()
                 + "# 6 polygons\n",
             {12}, true, -100, 100},
+        {"Windows: several material files by drive letter, '..', a Mac path and blanks, map lines, a GBK material",
+            "win.obj",
+            "\xEF\xBB\xBFmtllib ..\\mat\\Toy Model.MTL C:\\Users\\Li\\tex\\b.mtl /Users/li/My Toys/c.mtl\r\n"
+                "maplib C:\\maps\\a.mpc \"wood grain.mpc\"\r\nusemap Texture.PNG\r\n"
+                + Replaced(CubePoints(1, 0, 0, 0), "\n", "\r\n") + "g Box body\r\nusemtl \xC4\xBE\xCE\xC6\r\n"
+                + Replaced(CubeQuads(1, "%d/1/1"), "\n", "\r\n") + "usemap off\r\n",
+            {12}, true, -k, k},
         {"ZBrush: polygroups are parts of their own, colour comments", "zb.obj",
             "#\n#ZBRUSH\n#\nmtllib zb.mtl\ng default\n" + cube + "vt 0 0\ng PolyGroup1\n"
                 + "f 1/1 2/1 4/1 3/1\nf 3/1 4/1 6/1 5/1\nf 5/1 6/1 8/1 7/1\n#MRGB ff7a3b2cff7a3b2c\ng PolyGroup2\n"

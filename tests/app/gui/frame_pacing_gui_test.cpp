@@ -892,7 +892,10 @@ TEST(FramePacingGui, HeldKeysAllReachTheToolAndAreDrawnInFewFrames)
 // exact frame. Where the tool names the part a press would drag (the part
 // under the flattening brush, the part whose local-shape handle is shown), the
 // still frame before the press already keeps the scene without it, and no
-// frame of the drag draws every part.
+// frame of the drag draws every part. Where it names none (no part picked, the
+// pointer off every part), the still frame keeps the scene whole, and the
+// drag's first frame keeps it without the part the press picked by drawing
+// it again only where that part lay.
 TEST(FramePacingGui, ADragOfOnePartIsDrawnOverTheSceneKeptWithoutIt)
 {
     enum class Tool { Transform, Flatten, Handle };
@@ -904,6 +907,10 @@ TEST(FramePacingGui, ADragOfOnePartIsDrawnOverTheSceneKeptWithoutIt)
         bool keeps;
         // The pointer rests over the part, and a still frame is drawn, before the press.
         bool hovered;
+        // No part picked and the pointer off every part before the press: the
+        // still frame keeps the scene whole, and the drag's first frame keeps
+        // it without the part by drawing it again only where the part lay.
+        bool unpicked = false;
     };
     const DragCase cases[] = {
         {"moved, solid", 1, Tool::Transform, 6, true, false},
@@ -914,6 +921,8 @@ TEST(FramePacingGui, ADragOfOnePartIsDrawnOverTheSceneKeptWithoutIt)
         {"flattened after a hover", 1, Tool::Flatten, -1, true, true},
         {"handle pulled after a hover", 1, Tool::Handle, -1, true, true},
         {"moved, transparent", 3, Tool::Transform, 6, false, false},
+        {"moved, picked by the press", 1, Tool::Transform, 6, true, false, true},
+        {"turned, picked by the press, painted look", 2, Tool::Transform, 5, true, false, true},
     };
     for (const DragCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -937,8 +946,10 @@ TEST(FramePacingGui, ADragOfOnePartIsDrawnOverTheSceneKeptWithoutIt)
         CPoint press(centre.x - 40, centre.y + 30);
         if (c.tool == Tool::Transform) {
             t.tool->SetSubMode(-1);
-            t.tool->m_pickedToys.push_back(0);
-            t.tool->m_nFirstPickedToy = 0;
+            if (!c.unpicked) {
+                t.tool->m_pickedToys.push_back(0);
+                t.tool->m_nFirstPickedToy = 0;
+            }
             v.m_transformMode = c.transformMode;
         } else if (c.tool == Tool::Flatten) {
             t.tool->SetSubMode(16);
@@ -953,6 +964,8 @@ TEST(FramePacingGui, ADragOfOnePartIsDrawnOverTheSceneKeptWithoutIt)
         const int step = c.tool == Tool::Transform ? 3 : 1;
         if (c.hovered)
             t.Move(press);
+        if (c.unpicked)
+            t.Move(t.WindowOf(Pnt3(250, -170, 0)));
         v.Render();
         if (c.hovered) {
             EXPECT_TRUE(v.DrawsOverDragScene());
@@ -969,12 +982,16 @@ TEST(FramePacingGui, ADragOfOnePartIsDrawnOverTheSceneKeptWithoutIt)
         for (int i = 0; i < mesh.GetVNum(); ++i)
             before.push_back(mesh.GetV(i).Pos());
 
-        const int wholeFrames = v.WholeFramesShown();
+        const int wholeFrames = v.WholeFramesShown(), patched = v.PatchedKeeps();
         t.Press(press);
         ASSERT_TRUE(QueueMovesTillDrawn(t, moves(1, 10)));
         if (c.hovered) {
             EXPECT_EQ(v.WholeFramesShown(), wholeFrames);
         }
+        if (c.unpicked) {
+            EXPECT_EQ(v.PatchedKeeps(), patched + 1);
+        }
+        EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
         ASSERT_TRUE(QueueMovesTillDrawn(t, moves(11, 20)));
         EXPECT_EQ(v.DrawsOverDragScene(), c.keeps);
         // Drawn over the kept scene, not in a whole frame.

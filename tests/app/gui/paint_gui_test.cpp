@@ -484,3 +484,144 @@ TEST(PaintGui, PaintedCurvesAndOutlinesBecomeSketchesWhoseDialogReturnsToTheirMo
     t.doc.Undo();
     EXPECT_EQ(texelsOf(), before);
 }
+
+namespace {
+
+// What a stroke leaves of each part's paint: every face's record and the
+// pixels of every paint picture of its own, by part and picture (the scene's
+// numbering of the pictures may differ from one document to another).
+struct PaintState {
+    std::vector<std::vector<int>> records;
+    std::vector<std::vector<std::vector<uint32_t>>> pictures;
+    bool operator==(const PaintState& o) const { return records == o.records && pictures == o.pictures; }
+};
+
+PaintState PaintOf(FreeHandView& t)
+{
+    PaintState s;
+    for (int i = 0; i < t.doc.m_model.size(); ++i) {
+        const gomb::TMesh& mesh = t.doc.m_model.subToys[i].mesh3D;
+        const TexPaint& paint = mesh.GetTexPaint();
+        std::vector<int> records;
+        for (int f = 0; f < int(paint.faceInfo.size()); ++f) {
+            const FacePaintInfo& info = paint.faceInfo[f];
+            records.insert(records.end(), {info.x, info.y, info.image, info.painted ? 1 : 0});
+        }
+        s.records.push_back(records);
+        std::vector<std::vector<uint32_t>> pictures;
+        for (int k = 1; k < int(paint.imageTexIdx.size()); ++k) {
+            std::vector<uint32_t> pixels;
+            if (const gomb::Texture* tex = painttexels::ImageTexture(mesh, t.doc.m_scene, k)) {
+                const gomb::PixelImage& image = tex->GetImage();
+                for (const gomb::ColorI* p = image.GetBuffer(); p != image.GetBufferEnd(); ++p)
+                    pixels.push_back(uint32_t((unsigned long)*p));
+            }
+            pictures.push_back(pixels);
+        }
+        s.pictures.push_back(pictures);
+    }
+    return s;
+}
+
+// The states of one brush stroke over the row of parts: right after it, after
+// undoing back to the first step, after redoing it all, and the project saved then.
+struct StrokeStates {
+    PaintState painted, undone, redone;
+    std::string saved;
+};
+
+StrokeStates StrokeAcross(FreeHandView& t, const std::string& savePath)
+{
+    StrokeStates out;
+    // The brush's unit follows the first part's mean edge length.
+    t.doc.m_model.subToys[0].mesh3D.AverageLenCalculation();
+    t.Brush(0x3080E0);
+    const int steps = t.doc.UndoIndex();
+    // From the middle of the first part to the middle of the last, across
+    // the row's middle, a move every 4 pixels.
+    const CPoint c = t.Centre();
+    const int width = 2 * c.x;
+    auto columnOf = [&](double modelX) {
+        int best = 0;
+        for (int x = 1; x < width; ++x)
+            if (std::abs(t.ModelAt(x, c.y).x - modelX) < std::abs(t.ModelAt(best, c.y).x - modelX))
+                best = x;
+        return best;
+    };
+    const int parts = t.doc.m_model.size();
+    const int from = columnOf(-220.0 * (parts - 1) / 2), to = columnOf(220.0 * (parts - 1) / 2);
+    std::vector<CPoint> path;
+    for (int x = from; x <= to; x += 4)
+        path.push_back(CPoint(x, c.y + (x / 4) % 2));
+    t.Stroke(path);
+    EXPECT_GT(t.doc.UndoIndex(), steps);
+    out.painted = PaintOf(t);
+    // Back to the first step (the list keeps only the last few paint steps).
+    int undone = 0;
+    for (;;) {
+        const int before = t.doc.UndoIndex();
+        t.doc.Undo();
+        if (t.doc.UndoIndex() == before)
+            break;
+        ++undone;
+    }
+    out.undone = PaintOf(t);
+    for (size_t i = 0; i < out.painted.records.size(); ++i)
+        EXPECT_NE(out.painted.records[i], out.undone.records[i]) << "the stroke paints part " << i;
+    for (int i = 0; i < undone; ++i)
+        t.doc.Redo();
+    out.redone = PaintOf(t);
+    EXPECT_TRUE(CSysManager::GetInstance()->SaveProject(savePath, false));
+    out.saved = testsupport::ReadFile(savePath);
+    for (int i = 0; i < undone; ++i)
+        t.doc.Undo();
+    return out;
+}
+
+} // namespace
+
+// An opened project's first step shares the paint the parts hold. The first
+// stroke over its parts, and the undo and redo of it, must give what the same
+// stroke gives in a project that was never saved and opened.
+TEST(PaintGui, TheFirstStrokeAfterAnOpenPaintsUndoesAndSavesAsInAProjectNeverSaved)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.HideTips();
+    const int parts = 3;
+    for (int i = 0; i < parts; ++i) {
+        gomb::XSubToy& part = t.AddSphere(Pnt3(220.0 * (i - 1), 0, 0), 100);
+        part.color = kBase + 0x200000u * unsigned(i);
+        part.id = t.doc.m_nextToyId++;
+        part.name = "Toy" + std::to_string(part.id);
+        InitSubToyTexPaint(t.doc, i, part.color);
+    }
+    // As a new part's step records them: each part's mesh and paint.
+    t.doc.m_undoRecords.clear();
+    auto* model = new gomb::XToyModelUndoRedoData;
+    t.doc.SetToysUndoRedoData(model, gomb::cvector<bool>(unsigned(parts), true), gomb::cvector<bool>(unsigned(parts), true));
+    t.doc.m_undoRecords.push_back(model);
+    t.doc.AddUndoRedoData();
+    t.s.view.ZoomToModel(false, false);
+    t.s.view.Render();
+
+    testsupport::TempDir dir;
+    const StrokeStates fresh = StrokeAcross(t, dir.file("fresh.toy"));
+    EXPECT_FALSE(fresh.painted == fresh.undone);
+    EXPECT_TRUE(fresh.redone == fresh.painted);
+
+    // The same parts saved and opened again, then the same stroke.
+    const PaintState before = PaintOf(t);
+    ASSERT_TRUE(CSysManager::GetInstance()->SaveProject(dir.file("before.toy"), false));
+    ASSERT_TRUE(CSysManager::GetInstance()->OpenFileVersion(dir.file("before.toy")));
+    ASSERT_EQ(t.doc.m_model.size(), parts);
+    ASSERT_TRUE(PaintOf(t) == before);
+    t.s.view.Render();
+    testsupport::TempDir other;
+    const StrokeStates opened = StrokeAcross(t, other.file("fresh.toy"));
+    EXPECT_TRUE(opened.painted == fresh.painted);
+    EXPECT_TRUE(opened.undone == fresh.undone);
+    EXPECT_TRUE(opened.redone == fresh.redone);
+    EXPECT_TRUE(opened.saved == fresh.saved);
+    EXPECT_TRUE(PaintOf(t) == before);
+}

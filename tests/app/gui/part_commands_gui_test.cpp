@@ -285,6 +285,31 @@ TEST(PartCommandsGui, ModelSizeDialogAndWholeMeshCommands)
     EXPECT_EQ(t.doc.UndoIndex(), before + 3);
 }
 
+// The parts a whole-mesh command changed stay selected and are drawn picked:
+// Delete and Copy then take them, as they take parts picked by a click.
+TEST(PartCommandsGui, PartsAWholeMeshCommandChangedAreThePickedParts)
+{
+    for (unsigned id : {cmd::kRefineAll, cmd::kSmoothAll, cmd::kSimplifyAll}) {
+        SCOPED_TRACE(id);
+        PartView t;
+        ASSERT_TRUE(t.s.exposed);
+        t.SetParts(3);
+        t.Select({0, 2});
+        ASSERT_TRUE(t.Execute(id));
+        auto list = [](const gomb::cvector<int>& v) { return std::vector<int>(v.begin(), v.end()); };
+        EXPECT_EQ(list(t.doc.m_model.selIdx), (std::vector<int>{0, 2}));
+        EXPECT_EQ(list(t.Tool()->m_pickedToys), (std::vector<int>{0, 2}));
+        EXPECT_TRUE(t.Enabled(cmd::kDelete));
+        ASSERT_TRUE(t.Enabled(cmd::kCopy));
+        ASSERT_TRUE(t.Execute(cmd::kCopy));
+        EXPECT_EQ(t.s.view.m_copyList.size(), 2u);
+        t.answers = {platform::MsgAnswer::Yes};
+        ASSERT_TRUE(t.Execute(cmd::kDelete));
+        ASSERT_EQ(t.doc.m_model.size(), 1);
+        EXPECT_EQ(t.doc.m_model.subToys[0].name, "Part1");
+    }
+}
+
 TEST(PartCommandsGui, SymmetryDialogDrawsThePlaneAndMakesASnappedCopy)
 {
     PartView t;

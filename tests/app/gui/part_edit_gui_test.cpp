@@ -19,6 +19,7 @@
 #include "app/model/part_tex_paint.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/registration/divide_sketch_buttons.h"
+#include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/xtoymodel.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
@@ -659,6 +660,77 @@ TEST(PartEditGui, StrokesAcrossAnExtrudedSlabCutTrimAndSplitIt)
         EXPECT_TRUE(e.subMode == 12 ? v.SoundClosed() : v.SoundOpen()) << v.Describe();
         t.doc.Undo();
         EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetFNum(), faces);
+    }
+}
+
+// A straight stroke across a part with flat ends (a standing cylinder or a
+// cube crossed through its top and bottom) is a straight cut in the
+// stroke's own plane. The loop round the part was joined over the flat ends
+// in the plane holding the two faces' mean normal, which there lies along the
+// flat face itself: the loop wandered round the cylinder's rim and the cut
+// came out as a crescent.
+TEST(PartEditGui, AStraightStrokeAcrossFlatEndsCutsInItsOwnPlane)
+{
+    struct Case {
+        const char* what;
+        void (*make)(gomb::TMeshBase&);
+        double across; // the stroke's offset from the part's axis, in half widths
+    };
+    const Case cases[] = {
+        {"a cylinder, through its axis", [](gomb::TMeshBase& m) { CreateCylinderMesh(5, 15, m); }, 0.0},
+        {"a cylinder, off its axis", [](gomb::TMeshBase& m) { CreateCylinderMesh(5, 15, m); }, 0.45},
+        {"a cube", [](gomb::TMeshBase& m) { CreateCubeMesh(10, 10, 10, m); }, 0.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreeHandView t;
+        ASSERT_TRUE(t.s.exposed);
+        const double r = 80, h = 120;
+        gomb::TMeshBase part;
+        c.make(part);
+        for (int v = 0; v < part.GetVNum(); ++v) {
+            Pnt3& p = part.GetV(v).Pos();
+            p = Pnt3(p.x * r, p.y * h, p.z * r);
+        }
+        part.CreateMeshEdges();
+        part.ComputeNormals(true, true);
+        part.SetBoundaryFlag(0, 0, 0);
+        part.InitEdgeLen();
+        part.AverageLenCalculation();
+        t.AddPart(part);
+        InitSubToyTexPaint(t.doc, 0, 0x3366CC);
+        RecordParts(t);
+        const int steps = t.doc.UndoStepCount();
+
+        // Straight down the screen across the whole part, both ends turning right.
+        const CPoint origin = t.WindowOf(Pnt3(0, 0, 0));
+        const double pixels = (t.WindowOf(Pnt3(r, 0, 0)).x - origin.x) / r;
+        const CPoint top = t.WindowOf(Pnt3(c.across * r, 1.5 * h, 0));
+        const CPoint bottom = t.WindowOf(Pnt3(c.across * r, -1.5 * h, 0));
+        std::vector<CPoint> stroke;
+        for (int k = 0; k <= 4; ++k)
+            stroke.push_back(CPoint(top.x + 24 - 6 * k, top.y - 16 + 4 * k));
+        for (int y = top.y + 6; y < bottom.y; y += 6)
+            stroke.push_back(CPoint(top.x, y));
+        for (int k = 0; k <= 4; ++k)
+            stroke.push_back(CPoint(top.x + 6 * k, bottom.y + 4 * k));
+        t.tool->SetSubMode(12);
+        t.Stroke(stroke);
+        EXPECT_TRUE(t.messages.empty()) << (t.messages.empty() ? "" : t.messages[0]);
+        ASSERT_EQ(t.doc.UndoStepCount(), steps + 1);
+
+        // Sound, and as large as the part on the left of the stroke's plane.
+        const gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+        const referee::Verdict v = referee::Judge(mesh);
+        EXPECT_TRUE(v.SoundClosed()) << v.Describe();
+        const double planeX = (top.x - origin.x) / pixels;
+        double kept = 0;
+        ASSERT_TRUE(referee::ExactClippedVolume(referee::FromMesh(part), {planeX, 0, 0}, {1, 0, 0}, kept));
+        EXPECT_NEAR(v.volume, kept, 0.02 * kept);
+        double right = -1e300;
+        for (int i = 0; i < mesh.GetVNum(); ++i)
+            right = std::max(right, mesh.GetV(i).Pos().x);
+        EXPECT_LT(right, planeX + 0.05 * r);
     }
 }
 

@@ -151,6 +151,19 @@ TEST(PictureLibraryGui, PictureShowsInTheViewAndSnapshotsKeepItsTopLeftCorner)
     ASSERT_TRUE(Commands().Execute(cmd::kSaveSnapshot));
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
     EXPECT_EQ(prompter.Texts(), std::vector<std::string> {"保存文件失败！"});
+
+    // With only the flat view shown there is no 3D frame to save: nothing is
+    // written (not a sliver of the hidden view) and the user is told.
+    prompter.Clear();
+    ASSERT_TRUE(Commands().Execute(cmd::kSplitFlatOnly));
+    dialog.Choose(dir.file("hidden.png"), 2);
+    ASSERT_TRUE(Commands().Execute(cmd::kSaveSnapshot));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("hidden.png")));
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string> {"保存文件失败！"});
+    ASSERT_TRUE(Commands().Execute(cmd::kSplitBoth));
+    dialog.Choose(dir.file("shown.png"), 2);
+    ASSERT_TRUE(Commands().Execute(cmd::kSaveSnapshot));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("shown.png")));
 }
 
 TEST(PictureLibraryGui, LibraryCommandsFollowTheSelectionAndAddParts)

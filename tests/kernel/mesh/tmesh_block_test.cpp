@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "foundation/image_bmp.h"
+#include "foundation/texture.h"
 #include "kernel/mesh/block_values.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/kernel/mesh/tmesh_block_fixtures.h"
@@ -741,17 +742,33 @@ TEST(TexPaintChunks, UnpaintedAtlasWritesNoPicture)
 
 TEST(TexPaintChunks, PicturesOfVersion12000PassThroughTheTemporaryFile)
 {
-    gomb::PixelImage pic(8, 4);
-    pic.Fill(gomb::ColorI(10, 20, 30, 255));
-    CStreamMem bmp;
-    ASSERT_TRUE(gomb::BMPImage(pic, 24).Write(bmp));
-    const std::string bytes(bmp.get_buffer().begin(), bmp.get_buffer().end());
-
+    // A picture of the atlas's size as stored, and one of a few pixels that
+    // would be scaled up to a whole texture.
+    auto bmpOf = [](unsigned w, unsigned h) {
+        gomb::PixelImage pic(w, h);
+        pic.Fill(gomb::ColorI(10, 20, 30, 255));
+        CStreamMem bmp;
+        EXPECT_TRUE(gomb::BMPImage(pic, 24).Write(bmp));
+        return std::string(bmp.get_buffer().begin(), bmp.get_buffer().end());
+    };
+    auto chunks = [](const std::string& bytes) {
+        return "TPNIMG " + Le32(2) + "\n" + "TPIMAG " + Le32(2) + "\n" + Le32(static_cast<uint32_t>(bytes.size())) + " "
+            + bytes + "TPEND \n";
+    };
+    {
+        TScene scene;
+        scene.CreateTexture();
+        CStreamMem s(4u << 20);
+        Put(s, chunks(bmpOf(8, 4)));
+        TexPaint t;
+        EXPECT_FALSE(t.LoadTexPaint(s, scene, 12000, "", true));
+        EXPECT_EQ(scene.GetTextureCount(), 1u);
+    }
+    const std::string bytes = bmpOf(gomb::Texture::kSize, gomb::Texture::kSize);
     TScene scene;
     scene.CreateTexture();
     CStreamMem s(4u << 20);
-    Put(s, "TPNIMG " + Le32(2) + "\n" + "TPIMAG " + Le32(2) + "\n" + Le32(static_cast<uint32_t>(bytes.size())) + " "
-           + bytes + "TPEND \n");
+    Put(s, chunks(bytes));
     TexPaint t;
     ASSERT_TRUE(t.LoadTexPaint(s, scene, 12000, "", true));
     ASSERT_EQ(t.imageTexIdx.size(), 2u);
@@ -759,7 +776,7 @@ TEST(TexPaintChunks, PicturesOfVersion12000PassThroughTheTemporaryFile)
     ASSERT_NE(tex, nullptr);
     const std::string name = static_cast<const char*>(tex->GetName());
     EXPECT_NE(name.find("image.bmp"), std::string::npos);
-    // The picture was reloaded from the file, at the textures' own size.
+    // The picture was read from the file.
     ASSERT_FALSE(tex->GetImage().Empty());
     EXPECT_NEAR(tex->GetImage()(256, 256).r, 10, 2);
     EXPECT_NEAR(tex->GetImage()(256, 256).b, 30, 2);
@@ -816,6 +833,56 @@ TEST(TexPaintHostile, InconsistentAtlasesAreRefused)
     TexPaint t;
     EXPECT_FALSE(t.LoadTexPaint(s, scene, kVersion, "", true));
     EXPECT_EQ(scene.GetTextureCount(), before) << "the picture read is dropped again";
+}
+
+// A paint picture is stored as the writer stores it: 24 bits a pixel, not
+// compressed, of the atlas's side. Another form of the same picture is refused:
+// one of run-length codes takes a few bytes of the file for a whole texture.
+TEST(TexPaintHostile, PicturesInAnotherFormThanTheWritersAreRefused)
+{
+    const unsigned side = 64;
+    gomb::PixelImage plain(side, side);
+    plain.Fill(gomb::ColorI(7, 7, 7, 255));
+    auto written = [&plain](int bits) {
+        CStreamMem out;
+        EXPECT_TRUE(gomb::BMPImage(plain, bits).Write(out));
+        return std::string(out.get_buffer().begin(), out.get_buffer().end());
+    };
+    // The picture in 8-bit run-length codes: a grey palette, each row one run.
+    std::string runs = "BM" + Le32(0) + Le32(0) + Le32(54 + 1024) + Le32(40) + Le32(side) + Le32(side)
+        + std::string("\x01\x00\x08\x00", 4) + Le32(1) + Le32(0) + Le32(2834) + Le32(2834) + Le32(256) + Le32(0);
+    for (int i = 0; i < 256; ++i)
+        runs += std::string(3, char(i)) + std::string(1, '\0');
+    for (unsigned r = 0; r < side; ++r)
+        runs += std::string({char(side), char(7), '\0', '\0'});
+    runs += std::string("\x00\x01", 2);
+
+    auto atlas = [&](const std::string& picture) {
+        return "TPTWTH " + std::to_string(side) + "\nTPBWTH 16\nTPBSZE 4\nTPNIMG 2\nTPNDRF 1\nTPFINF 1\n0 0\n1\n1\n"
+            + "TPIMAG 2\n" + picture + "TPEND \n";
+    };
+    struct Case {
+        const char* what;
+        std::string picture;
+        bool read;
+    } cases[] = {
+        {"as the writer stores it", written(24), true},
+        {"in run-length codes", runs, false},
+        {"in a palette of 8 bits", written(8), false},
+        {"of 32 bits", written(32), false},
+    };
+    for (const Case& c : cases) {
+        TScene scene;
+        CStreamMem s(4u << 20);
+        Put(s, atlas(c.picture));
+        TexPaint t;
+        EXPECT_EQ(t.LoadTexPaint(s, scene, kVersion, "", false), c.read) << c.what;
+        EXPECT_EQ(scene.GetTextureCount(), c.read ? 1u : 0u) << c.what;
+        if (c.read) {
+            ASSERT_EQ(scene.GetTexture(0)->GetImage().Width(), side);
+            EXPECT_EQ(int(scene.GetTexture(0)->GetImage()(5, 9).r), 7);
+        }
+    }
 }
 
 TEST(MeshBlockHostile, HugeCountsAreRefusedWithoutLargeAllocations)

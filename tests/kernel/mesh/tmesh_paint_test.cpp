@@ -305,3 +305,23 @@ TEST(SurfacePaint, BlockPointsUseFaceNormalsOnBoundaryEdges)
         EXPECT_NEAR(r.centerNorm.Magnitude(), 1.0, 1e-12);
     }
 }
+
+// The views watch the vertex-and-face stamp to know when to look at a part's
+// shape again; painting reads the shape only, so a stroke over many parts must
+// not make every one of them look moved.
+TEST(SurfacePaint, AStrokeLeavesTheShapeStampAlone)
+{
+    TMesh m = PaintGrid();
+    m.GetTexPaint().brushRadius = 4.0;
+    const gomb::MeshStamp before = static_cast<const TMesh&>(m).VertexFaceStamp();
+    m.AverageLenCalculation();
+    Stroke(m, {Pnt3(12.0, 17.0, 0), Pnt3(17.0, 12.5, 0), Pnt3(25.0, 14.0, 0)});
+    cvector<ColorFace> colours;
+    cvector<DrawFace> draws;
+    ASSERT_TRUE(m.TexPaintDrawMesh(colours, draws));
+    std::set<int> faces;
+    for (unsigned i = 0; i < draws.size(); ++i)
+        faces.insert(draws[int(i)].face);
+    ASSERT_GT(faces.size(), 2u); // the dabs spread over neighbouring faces
+    EXPECT_EQ(static_cast<const TMesh&>(m).VertexFaceStamp(), before);
+}
