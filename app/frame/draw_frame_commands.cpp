@@ -1,9 +1,11 @@
 // The document window's commands: the table that ties each command id of the
 // menus, bars and keys to its handler and its enabled and ticked state, and the
 // handlers the frame keeps itself (undo, transforms, render modes, panes, bars,
-// tools, colours, unit and grid, the manual). The 3D view's own commands are in
+// tools, colours, unit and grid, the manual) and the document's file commands
+// (new, open, save, import). The 3D view's own commands are in
 // toy_view_commands.cpp and toy_view_part_commands.cpp, the tool modes in
-// mode_commands.cpp, the files in doc_file_commands.cpp.
+// mode_commands.cpp, the part libraries, the background picture and the
+// snapshots in library_picture_commands.cpp.
 #include "app/frame/draw_frame.h"
 
 #include <QDesktopServices>
@@ -19,8 +21,8 @@
 #include "app/exchange/obj_commands.h"
 #include "app/frame/color_toolbar.h"
 #include "app/frame/command_table.h"
-#include "app/frame/doc_file_commands.h"
 #include "app/frame/library_drop.h"
+#include "app/frame/library_picture_commands.h"
 #include "app/frame/toy_view_commands.h"
 #include "app/frame/unit_grid_dlg.h"
 #include "app/frame/view_adapters.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "app/views/mesh_draw_fingerprint.h"
 #include "kernel/mesh/clip_outcodes.h"
 #include "kernel/mesh/tmesh.h"
 #include "viewlib/select_send.h"
@@ -13,33 +14,6 @@
 using gomb::Pnt3;
 
 namespace {
-
-// A 64-bit running hash of words; order matters.
-class Fingerprint {
-public:
-    void Add(uint64_t w)
-    {
-        h ^= w * 0x9E3779B97F4A7C15ull;
-        h = ((h << 29) | (h >> 35)) * 0xBF58476D1CE4E5B9ull;
-    }
-    void Add(double d)
-    {
-        uint64_t w;
-        std::memcpy(&w, &d, sizeof w);
-        Add(w);
-    }
-    void Add(int i) { Add(uint64_t(uint32_t(i))); }
-    void Add(const Pnt3& p)
-    {
-        Add(p.x);
-        Add(p.y);
-        Add(p.z);
-    }
-    uint64_t Value() const { return h ^ (h >> 31); }
-
-private:
-    uint64_t h = 0x243F6A8885A308D3ull;
-};
 
 // A vertex of the arrays: its normal at nrm and its position at pos, as floats.
 void PutVertex(float* nrm, float* pos, const Pnt3& n, const Pnt3& p)
@@ -303,79 +277,7 @@ void FaceBox(const gomb::TMesh& mesh, double lo[3], double hi[3])
         }
 }
 
-// What the geometry sets draw: the vertices and the faces.
-uint64_t GeometryFingerprint(const gomb::TMesh& mesh)
-{
-    Fingerprint h;
-    h.Add(mesh.GetVNum());
-    for (int v = 0; v < mesh.GetVNum(); ++v) {
-        const gomb::TVert& vert = mesh.GetV(v);
-        h.Add(vert.Pos());
-        h.Add(vert.Norm());
-    }
-    h.Add(mesh.GetFNum());
-    for (int f = 0; f < mesh.GetFNum(); ++f) {
-        const gomb::TFace& face = mesh.GetF(f);
-        h.Add(uint64_t(uint32_t(face.p(0))) | uint64_t(uint32_t(face.p(1))) << 32);
-        h.Add(uint64_t(uint32_t(face.p(2))) | uint64_t(face.GetVisible() ? 1 : 0) << 32);
-    }
-    return h.Value();
-}
-
-// What of the geometry the arrays are laid out by: the counts, each face's
-// corners and visibility, and which of its edges lie on the rim.
-uint64_t FacesFingerprint(const gomb::TMesh& mesh)
-{
-    Fingerprint h;
-    h.Add(mesh.GetVNum());
-    h.Add(mesh.GetFNum());
-    for (int f = 0; f < mesh.GetFNum(); ++f) {
-        const gomb::TFace& face = mesh.GetF(f);
-        uint64_t rim = 0;
-        for (int k = 0; k < 3; ++k)
-            rim |= uint64_t(face.GetAdjacent(k) == -1 ? 1 : 0) << (k + 1);
-        h.Add(uint64_t(uint32_t(face.p(0))) | uint64_t(uint32_t(face.p(1))) << 32);
-        h.Add(uint64_t(uint32_t(face.p(2))) | (uint64_t(face.GetVisible() ? 1 : 0) | rim) << 32);
-    }
-    return h.Value();
-}
-
-// What the paint images add: the atlas's layout, each face's strip and the faces
-// of each image (the block points follow the vertices and faces).
-uint64_t PaintFingerprint(const gomb::TMesh& mesh)
-{
-    Fingerprint h;
-    const TexPaint& paint = mesh.GetTexPaint();
-    h.Add(paint.texWidth);
-    h.Add(paint.blockWidth);
-    h.Add(paint.blockSize);
-    h.Add(int(paint.faceInfo.size()));
-    for (int f = 0; f < int(paint.faceInfo.size()); ++f) {
-        const FacePaintInfo& info = paint.faceInfo[f];
-        h.Add(uint64_t(uint32_t(info.x)) | uint64_t(uint32_t(info.y)) << 32);
-        h.Add(uint64_t(uint32_t(info.image)) | uint64_t(info.painted ? 1 : 0) << 32);
-        h.Add(info.stripUV[0][0][0]);
-        h.Add(info.stripUV[0][0][1]);
-    }
-    h.Add(int(paint.imageFaces.size()));
-    for (int j = 0; j < int(paint.imageFaces.size()); ++j) {
-        const gomb::cvector<int>& faces = paint.imageFaces[j];
-        h.Add(int(faces.size()));
-        for (int n = 0; n < int(faces.size()); ++n)
-            h.Add(faces[n]);
-    }
-    return h.Value();
-}
-
 } // namespace
-
-uint64_t MeshDrawFingerprint(const gomb::TMesh& mesh)
-{
-    Fingerprint h;
-    h.Add(GeometryFingerprint(mesh));
-    h.Add(PaintFingerprint(mesh));
-    return h.Value();
-}
 
 void PartDrawCache::BeginFrame(bool recheck)
 {

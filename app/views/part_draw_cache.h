@@ -41,16 +41,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/views/mesh_draw_fingerprint.h"
 #include "foundation/points.h"
 #include "kernel/mesh/change_counted.h"
 
 namespace gomb {
 class TMesh;
 }
-
-// What is drawn of a mesh, in a 64-bit fingerprint (see above; colours, marks
-// and the texture pictures are not in it).
-uint64_t MeshDrawFingerprint(const gomb::TMesh& mesh);
 
 // Triangles as arrays for one indexed draw: three coordinates of position and
 // of normal per vertex, and two texture coordinates when textured; the

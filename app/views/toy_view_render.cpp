@@ -305,14 +305,34 @@ bool CToyView::PaintShowsOverScene(int part) const
 {
     // Only opaque parts drawn again over their own picture give the whole frame's
     // pixels. A paint stroke across overlapping parts changes part every few
-    // moves; beyond a handful of parts to draw again, a whole frame is as quick.
-    constexpr size_t kMostPartsOverScene = 8;
-    auto has = [part](const std::vector<int>& parts) {
-        return std::find(parts.begin(), parts.end(), part) != parts.end();
+    // moves, and a quick one crosses many parts before a frame comes. A few
+    // parts are drawn again over the scene whatever their size; more while
+    // they hold at most half the scene's faces (restoring the kept scene and
+    // keeping it again later cost too), past that a whole frame is as quick.
+    constexpr size_t kFewParts = 8;
+    if (m_renderMode != 1 && m_renderMode != 2)
+        return false;
+    auto has = [](const std::vector<int>& parts, int p) {
+        return std::find(parts.begin(), parts.end(), p) != parts.end();
     };
-    return (m_renderMode == 1 || m_renderMode == 2)
-        && (has(m_paintedParts) || has(m_keptStaleParts)
-            || m_paintedParts.size() + m_keptStaleParts.size() < kMostPartsOverScene);
+    if (has(m_paintedParts, part) || has(m_keptStaleParts, part)
+        || m_paintedParts.size() + m_keptStaleParts.size() < kFewParts)
+        return true;
+    if (!m_pDoc)
+        return false;
+    const gomb::XToyModel& model = m_pDoc->Model();
+    auto faces = [&model](int p) {
+        return p >= 0 && p < model.size() ? int64_t(model.subToys[p].mesh3D.GetFNum()) : int64_t(0);
+    };
+    int64_t again = faces(part), scene = 0;
+    for (int p : m_paintedParts)
+        again += faces(p);
+    for (int p : m_keptStaleParts)
+        if (!has(m_paintedParts, p))
+            again += faces(p);
+    for (int p = 0; p < model.size(); ++p)
+        scene += faces(p);
+    return 2 * again <= scene;
 }
 
 void CToyView::NotePaintedPart(int part)

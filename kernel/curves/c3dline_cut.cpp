@@ -1,5 +1,6 @@
 // Cutting a surface polyline from a mesh by a plane through its two control points,
 // and the barycentric bookkeeping that lets the line follow a deformed mesh.
+#include <algorithm>
 #include <cmath>
 
 #include "kernel/curves/c3dline.h"
@@ -30,6 +31,28 @@ bool Holds(const TMeshBase& m, const Pnt3& p, int f)
     const TFace& face = m.GetF(f);
     return IsPointIn3DTriangle(p, m.GetV(face.GetIndex(0)).Pos(), m.GetV(face.GetIndex(1)).Pos(),
         m.GetV(face.GetIndex(2)).Pos(), false);
+}
+
+// Whether p lies on face f: near its plane, and seen along its normal inside
+// it or on its edges to a part in a billion. The loose test above takes a
+// point a ten-thousandth from a corner as inside every face around that
+// corner.
+bool HoldsExactly(const TMeshBase& m, const Pnt3& p, int f)
+{
+    if (!ValidFace(m, f))
+        return false;
+    const TFace& face = m.GetF(f);
+    const Pnt3 a = m.GetV(face.GetIndex(0)).Pos(), b = m.GetV(face.GetIndex(1)).Pos(),
+               c = m.GetV(face.GetIndex(2)).Pos();
+    const Pnt3 n = (b - a).Cross(c - a);
+    const double nn = n.SquareMagnitude();
+    const double size = std::max({(b - a).Magnitude(), (c - b).Magnitude(), (a - c).Magnitude()});
+    if (!(nn > 0.0) || std::fabs((p - a).dotmultiple(n)) > 1e-4 * size * std::sqrt(nn))
+        return false;
+    // Signed areas of the three corners' sub-triangles, each a share of the whole.
+    const double wa = (c - b).Cross(p - b).dotmultiple(n) / nn, wb = (a - c).Cross(p - c).dotmultiple(n) / nn,
+                 wc = (b - a).Cross(p - a).dotmultiple(n) / nn;
+    return wa >= -1e-9 && wb >= -1e-9 && wc >= -1e-9;
 }
 
 int SharedFace(const TMeshBase& m, int e1, int e2)
@@ -284,9 +307,9 @@ bool C3DLine::Create2(TMeshBase* mesh, unsigned startFace, const Pnt3& start, un
     int rs = -1, rt = -1;
     for (int j = 0; j < nc; ++j) {
         const int k = forward ? j : nc - 1 - j;
-        if (Holds(m, start, chain[k]))
+        if (HoldsExactly(m, start, chain[k]))
             rs = k;
-        if (rt == -1 && Holds(m, end, chain[k]))
+        if (rt == -1 && HoldsExactly(m, end, chain[k]))
             rt = k;
     }
     if (rs != -1) {

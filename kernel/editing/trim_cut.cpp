@@ -111,6 +111,44 @@ void DropKeptIslands(const TMeshBase& m, cvector<int>& faceSide)
             faceSide[f] = -1;
 }
 
+// Whether, once the kept islands are dropped, no edge the curve leaves
+// uncrossed lies between a kept and a removed face. A curve whose surface lines
+// skip crossings (each line walking its own section, the plane moved off a
+// vertex a hair from it) has a gap, and the inside floods through it: the trim
+// would remove faces on both sides of the curve.
+bool SidesAgree(const TMeshBase& m, cvector<int> faceSide, const cvector<bool>& edgeCut)
+{
+    DropKeptIslands(m, faceSide);
+    for (int e = 0; e < m.GetENum(); ++e) {
+        if (guard::Valid(e, edgeCut.size()) && edgeCut[e])
+            continue;
+        const int f = m.GetE(e).GetFIdx(0), g = m.GetE(e).GetFIdx(1);
+        if (guard::Valid(f, faceSide.size()) && guard::Valid(g, faceSide.size()) && faceSide[f] * faceSide[g] < 0)
+            return false;
+    }
+    return true;
+}
+
+// Whether the curve crosses an edge within `hair` of its kept (outside) end.
+bool KeptVertexAtAHair(const TMeshBase& m, const C3DSpline& spline, const cvector<int>& vertSide, double hair)
+{
+    for (unsigned k = 0; k < spline.lines.size(); ++k) {
+        const C3DLine& line = spline.lines[k];
+        for (int j = 0; j < line.GetedgesCount(); ++j) {
+            const int e = line.Getedges(j);
+            if (!guard::Valid(e, static_cast<unsigned>(m.GetENum())))
+                continue;
+            for (int end = 0; end < 2; ++end) {
+                const int v = m.GetE(e).p(end);
+                if (guard::Valid(v, vertSide.size()) && vertSide[v] == -1 &&
+                    (m.GetV(v).Pos() - line.Getipt(j)).Magnitude() < hair)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Whether the face has no area to speak of: its corners on one line, or its
 // height across its longest side within the rounding of its coordinates (far
 // from the origin, a turn or a mirror of the part could fold it over).
@@ -401,6 +439,9 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
     if (!DivideByClose3DSpline(spline, vertSide, faceSide, edgeCut))
         return false;
 
+    if (!SidesAgree(*this, faceSide, edgeCut))
+        return false;
+
     // Outside vertices hugging the curve would leave slivers against the band.
     for (int f = 0; f < GetFNum(); ++f) {
         bool cut = false;
@@ -479,9 +520,14 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
     for (unsigned k = 0; k < spline.lines.size(); ++k)
         crossings += spline.lines[k].GetedgesCount();
     const bool thinFaces = crossings > 4 * static_cast<int>(polyline.size());
+    // A kept vertex a hair from the curve takes all its faces with it (they
+    // hug the curve), and where they reach far from it, a band laid across
+    // the hole they leave cuts off a slab of the part: the split along the
+    // curve comes first there too.
+    const bool hugged = KeptVertexAtAHair(*this, spline, vertSide, 1e-3 * L);
     int order[kWays];
     for (int i = 0; i < kWays; ++i)
-        order[i] = thinFaces ? (i + kWays - 1) % kWays : i;
+        order[i] = thinFaces || hugged ? (i + kWays - 1) % kWays : i;
     bool joined = false;
     int wayTaken = -1;
     const cvector<Pnt3> curvePoints = polyline;

@@ -535,60 +535,82 @@ TEST(FramePacingGui, BrushHoversAndSizeKeysAfterAStrokeDrawOnlyTheCircleOverTheK
     EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
 }
 
-// A paint stroke across two overlapping parts changes part on the way: the
-// stroke on the first is committed and the second is painted from the next
-// move on. Both are drawn again over the scene the press kept, with no whole
-// frame, and the screen ends as a whole frame shows both.
+// A paint stroke across overlapping parts changes part on the way: the stroke
+// on each is committed and the next is painted from the next move on. They
+// are drawn again over the scene the press kept, with no whole frame, and the
+// screen ends as a whole frame shows them all. A quick stroke crosses many
+// parts before a frame comes: past a handful, still drawn over the scene while
+// they hold at most half of the scene's faces.
 TEST(FramePacingGui, APaintStrokeAcrossPartsDrawsThemOverTheKeptScene)
 {
-    FreeHandView t;
-    ASSERT_TRUE(t.s.exposed);
-    CToyView& v = t.s.view;
-    t.HideTips();
-    t.AddSphere(Pnt3(-70, 0, 0), 100);
-    t.AddSphere(Pnt3(70, 0, 0), 100);
-    // Both get a paint picture; the brush's unit is the first part's.
-    t.ReadyBrush(1);
-    t.ReadyBrush(0);
-    v.m_renderMode = 1;
-    v.Render();
-    const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
-    const int reach = std::abs(t.WindowOf(Pnt3(170, 0, 0)).x - c.x);
-    // A stroke from the first part's left to the second's right; `held` looks
-    // at the screen once its moves are drawn, before the release.
-    auto stroke = [&](uint32_t colour, int dy, const std::function<void()>& held) {
-        v.m_curColor = colour;
-        const CPoint press(c.x - reach + 30, c.y + dy);
-        std::vector<CPoint> moves;
-        for (int i = 1; i <= 40; ++i)
-            moves.push_back(CPoint(press.x + (2 * reach - 60) * i / 40, press.y + (i % 2)));
-        t.Press(press);
-        const bool handled = QueueMovesTillDrawn(t, moves);
-        held();
-        t.Release(moves.back());
-        return handled && WaitTillDrawn(t);
+    struct RowCase {
+        const char* name;
+        int parts;
+        double radius, step;
+        // A part beside the row, unpainted, of this subdivision level (0: none).
+        int besideLevel;
     };
-    auto painted = [&](int part) {
-        const TexPaint& paint = t.doc.m_model.subToys[part].mesh3D.GetTexPaint();
-        return paint.imageFaces.size() > 1 && paint.imageFaces[1].size() > 0;
+    const RowCase cases[] = {
+        {"two large parts", 2, 100, 140, 0},
+        {"twelve small parts beside one of more faces", 12, 24, 34, 4},
     };
+    for (const RowCase& rc : cases) {
+        SCOPED_TRACE(rc.name);
+        FreeHandView t;
+        ASSERT_TRUE(t.s.exposed);
+        CToyView& v = t.s.view;
+        t.HideTips();
+        const double x0 = -rc.step * (rc.parts - 1) / 2;
+        for (int i = 0; i < rc.parts; ++i)
+            t.AddSphere(Pnt3(x0 + rc.step * i, 0, 0), rc.radius);
+        if (rc.besideLevel > 0)
+            t.AddSphere(Pnt3(0, -120, 0), 60, rc.besideLevel);
+        // Each gets a paint picture; the brush's unit is the first part's.
+        for (int i = rc.parts - 1; i >= 0; --i)
+            t.ReadyBrush(i);
+        v.m_renderMode = 1;
+        v.Render();
+        const CPoint left = t.WindowOf(Pnt3(x0 - 0.7 * rc.radius, 0, 0));
+        const CPoint right = t.WindowOf(Pnt3(-x0 + 0.7 * rc.radius, 0, 0));
+        // A stroke from the first part's left to the last's right; `held` looks
+        // at the screen once its moves are drawn, before the release.
+        auto stroke = [&](uint32_t colour, int dy, const std::function<void()>& held) {
+            v.m_curColor = colour;
+            const CPoint press(left.x, left.y + dy);
+            const int span = right.x - press.x;
+            std::vector<CPoint> moves;
+            for (int i = 1; i <= 40; ++i)
+                moves.push_back(CPoint(press.x + span * i / 40, press.y + (i % 2)));
+            t.Press(press);
+            const bool handled = QueueMovesTillDrawn(t, moves);
+            held();
+            t.Release(moves.back());
+            return handled && WaitTillDrawn(t);
+        };
+        auto painted = [&](int part) {
+            const TexPaint& paint = t.doc.m_model.subToys[part].mesh3D.GetTexPaint();
+            return paint.imageFaces.size() > 1 && paint.imageFaces[1].size() > 0;
+        };
 
-    ASSERT_TRUE(stroke(0x2020E0, 0, [&] { EXPECT_EQ(DifferencesFromAWholeFrame(t), 0); }));
-    EXPECT_TRUE(painted(0));
-    EXPECT_TRUE(painted(1));
-    EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+        ASSERT_TRUE(stroke(0x2020E0, 0, [&] { EXPECT_EQ(DifferencesFromAWholeFrame(t), 0); }));
+        for (int i = 0; i < rc.parts; ++i)
+            EXPECT_TRUE(painted(i)) << "part " << i;
+        EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
 
-    // A background changed without a frame is not seen until a whole frame:
-    // the press, the moves across both parts and the release drew over the
-    // kept scene.
-    const QImage before = Shown(t);
-    const QPoint corner(before.width() - 4, 3);
-    v.m_bgColor = 0x0000FF;
-    ASSERT_TRUE(stroke(0x20E020, 30, [&] { EXPECT_EQ(Shown(t).pixel(corner), before.pixel(corner)); }));
-    EXPECT_EQ(Shown(t).pixel(corner), before.pixel(corner));
-    v.Render();
-    EXPECT_EQ(qBlue(Shown(t).pixel(corner)), 0);
-    EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+        // The first press kept the scene. A background changed without a frame
+        // is not seen until a whole frame: the press, the moves across the
+        // parts and the release drew over the kept scene.
+        const QImage before = Shown(t);
+        const QPoint corner(before.width() - 4, 3);
+        v.m_bgColor = 0x0000FF;
+        const int wholeFrames = v.WholeFramesShown();
+        ASSERT_TRUE(stroke(0x20E020, int(rc.radius / 4), [&] { EXPECT_EQ(Shown(t).pixel(corner), before.pixel(corner)); }));
+        EXPECT_EQ(Shown(t).pixel(corner), before.pixel(corner));
+        EXPECT_EQ(v.WholeFramesShown(), wholeFrames);
+        v.Render();
+        EXPECT_EQ(qBlue(Shown(t).pixel(corner)), 0);
+        EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+    }
 }
 
 // A release that commits an edit records its undo step and draws the views,

@@ -480,3 +480,42 @@ TEST(CutBattery, ARimThatFoldsSeenFlatIsSealedByAMembrane)
     }
     FAIL() << "no belt in the run left a rim that folds seen flat";
 }
+
+// Planes a hair (1e-7 or 1e-8 of the part's size) beside a vertex of parts of
+// every kind, cut and split: each must leave the volume the plane does, or be
+// refused. Surface lines laid from a point that near a vertex took the faces
+// around it as holding the point and skipped crossings, the inside flooded
+// through the gap, and the trim kept up to the whole part; a kept vertex a hair
+// from the curve took its far-reaching faces with it and the band cut off a
+// slab. Each row is the part's kind and the plane's place in its run.
+TEST(CutBattery, PlanesAHairBesideAVertex)
+{
+    using randomparts::Kind;
+    const std::pair<Kind, int> rows[] = {{Kind::Inflated, 2}, {Kind::Revolved, 1}, {Kind::Cut, 5}, {Kind::Pipe, 0},
+                                         {Kind::Pipe, 3},     {Kind::Pipe, 4},     {Kind::Cube, 2}, {Kind::Cone, 0},
+                                         {Kind::Sphere, 0},   {Kind::Torus, 0},    {Kind::Globe, 2}};
+    Battery battery;
+    for (const auto& [kind, row] : rows) {
+        const unsigned seed = 7100 + unsigned(kind);
+        EXPECT_TRUE(randomparts::ForPart(kind, seed, [&](Kind, unsigned, TMeshBase& part, std::mt19937& rng) {
+            const referee::Soup soup = referee::FromMesh(part);
+            const double size = randomparts::Size(part);
+            std::uniform_int_distribution<int> vertex(0, part.GetVNum() - 1);
+            for (int k = 0; k <= row; ++k) {
+                cutfix::Plane pl = cutfix::RandomPlane(part, rng);
+                const int v = vertex(rng);
+                if (k < row)
+                    continue;
+                const double hair = (k % 2 ? 1e-8 : 1e-7) * (k % 4 < 2 ? 1 : -1);
+                pl.point = part.GetV(v).Pos() + pl.normal * (hair * size);
+                cutfix::PlaneCurve curve;
+                ASSERT_TRUE(cutfix::AlongPlane(part, pl.point, pl.normal, 12, k % 2 == 1, curve));
+                const Pnt3 p = curve.point, n = curve.removed;
+                double kept = 0;
+                ASSERT_TRUE(referee::ExactClippedVolume(soup, {p.x, p.y, p.z}, {n.x, n.y, n.z}, kept));
+                Cut(battery, "cut beside a vertex", part, curve.spline, pl.view, &kept);
+                Trim(battery, "split beside a vertex", part, curve.spline, &kept);
+            }
+        })) << randomparts::Name(kind);
+    }
+}

@@ -122,11 +122,20 @@ inline bool AlongPlane(TMeshBase& m, const Pnt3& p, Pnt3 n, int count, bool reve
     out.spline = C3DSpline(pts, faces, 0, true);
     out.spline.lines = lines;
     out.point = p;
-    // The curve sets apart the region on its left, seen from outside.
-    const C3DLine& first = lines[0];
-    const Pnt3 ahead = (first.GetiptCount() > 0 ? first.ipt[0] : first.cpt[1]) - first.cpt[0];
-    const Pnt3 left = m.GetF(faces[0]).Norm().Cross(ahead);
-    out.removed = left.dotmultiple(n) > 0 ? n : n * -1.0;
+    // The curve sets apart the region on its left, seen from outside: the side
+    // its loop winds counter-clockwise about. The whole loop decides it; a
+    // single step beside a vertex is too short to tell.
+    Pnt3 area;
+    const Pnt3 o = lines[0].cpt[0];
+    Pnt3 last = o;
+    for (const C3DLine& line : lines) {
+        for (int j = 0; j <= line.GetiptCount(); ++j) {
+            const Pnt3 next = j < line.GetiptCount() ? line.ipt[j] : line.cpt[1];
+            area += (last - o).Cross(next - o);
+            last = next;
+        }
+    }
+    out.removed = area.dotmultiple(n) > 0 ? n : n * -1.0;
     return true;
 }
 

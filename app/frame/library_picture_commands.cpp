@@ -1,4 +1,4 @@
-#include "app/frame/doc_file_commands.h"
+#include "app/frame/library_picture_commands.h"
 
 #include "app/exchange/library_commands.h"
 #include "app/exchange/picture_commands.h"
