@@ -42,12 +42,15 @@ int Turn(const P2& a, const P2& b, const P2& c)
 bool Meet(const P2& a, const P2& b, const P2& c, const P2& d)
 {
     const int t1 = Turn(a, b, c), t2 = Turn(a, b, d), t3 = Turn(c, d, a), t4 = Turn(c, d, b);
-    if (t1 == 0 || t2 == 0 || t3 == 0 || t4 == 0) {
+    if (t1 == 0 && t2 == 0) {
         // Near-collinear: they meet when their boxes overlap.
         return std::min(a.x, b.x) <= std::max(c.x, d.x) && std::min(c.x, d.x) <= std::max(a.x, b.x)
                && std::min(a.y, b.y) <= std::max(c.y, d.y) && std::min(c.y, d.y) <= std::max(a.y, b.y);
     }
-    return t1 != t2 && t3 != t4;
+    // One end on the other's line (a turn too close to call) meets it only
+    // when the other's ends are not both on one side: an end on the line
+    // beyond the other segment is clear of it.
+    return t1 * t2 <= 0 && t3 * t4 <= 0;
 }
 
 // The polygon is simple: no two of its sides meet but neighbours at their

@@ -72,15 +72,46 @@ bool OnTriangle(const Pnt3& a, const Pnt3& b, const Pnt3& c, const Pnt3& p)
     return s != 0 && s1 != -s && s2 != -s && s3 != -s;
 }
 
+// The square of the distance from p to triangle abc (closest point by the
+// triangle's regions).
+double SquareDistance(const Pnt3& a, const Pnt3& b, const Pnt3& c, const Pnt3& p)
+{
+    const Pnt3 ab = b - a, ac = c - a, ap = p - a;
+    const double d1 = ab.dotmultiple(ap), d2 = ac.dotmultiple(ap);
+    if (d1 <= 0 && d2 <= 0)
+        return ap.SquareMagnitude();
+    const Pnt3 bp = p - b;
+    const double d3 = ab.dotmultiple(bp), d4 = ac.dotmultiple(bp);
+    if (d3 >= 0 && d4 <= d3)
+        return bp.SquareMagnitude();
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0)
+        return (ap - ab * (d1 / (d1 - d3))).SquareMagnitude();
+    const Pnt3 cp = p - c;
+    const double d5 = ab.dotmultiple(cp), d6 = ac.dotmultiple(cp);
+    if (d6 >= 0 && d5 <= d6)
+        return cp.SquareMagnitude();
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0)
+        return (ap - ac * (d2 / (d2 - d6))).SquareMagnitude();
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0)
+        return (bp - (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)))).SquareMagnitude();
+    const double den = va + vb + vc;
+    if (!(den > 0))
+        return ap.SquareMagnitude();
+    return (ap - ab * (vb / den) - ac * (vc / den)).SquareMagnitude();
+}
+
 } // namespace
 
 namespace {
 
 // Calls visit(p0, p1, p2, on) for each face of a that holds `on` > 0 of b's
-// vertices in its plane, on or inside its sides; false for meshes it cannot
-// bin.
+// vertices in its plane, on or inside its sides, or with `near` > 0 within
+// that distance of it; false for meshes it cannot bin.
 template <class Visit>
-bool ForFacesHoldingB(const TMeshBase& a, const TMeshBase& b, Visit visit)
+bool ForFacesHoldingB(const TMeshBase& a, const TMeshBase& b, Visit visit, double near = 0)
 {
     const int nva = a.GetVNum(), nvb = b.GetVNum();
     if (nvb == 0 || a.GetFNum() == 0)
@@ -108,8 +139,11 @@ bool ForFacesHoldingB(const TMeshBase& a, const TMeshBase& b, Visit visit)
                 fhi[i] = std::max(fhi[i], (*p)[i]);
             }
         bool meets = true;
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
+            flo[i] -= near;
+            fhi[i] += near;
             meets = meets && flo[i] <= hi[i] && fhi[i] >= lo[i];
+        }
         if (!meets)
             continue;
         // Only the part of the face's box within b's box holds b's vertices.
@@ -118,7 +152,10 @@ bool ForFacesHoldingB(const TMeshBase& a, const TMeshBase& b, Visit visit)
             fhi[i] = std::min(fhi[i], hi[i]);
         }
         int on = 0;
-        grid.Near(flo, fhi, [&](int v) { on += OnTriangle(p0, p1, p2, b.GetV(v).Pos()) ? 1 : 0; });
+        grid.Near(flo, fhi, [&](int v) {
+            const Pnt3& p = b.GetV(v).Pos();
+            on += (near > 0 ? SquareDistance(p0, p1, p2, p) <= near * near : OnTriangle(p0, p1, p2, p)) ? 1 : 0;
+        });
         if (on > 0)
             visit(p0, p1, p2, on);
     }
@@ -153,14 +190,14 @@ bool FaceContactNormal(const TMeshBase& a, const TMeshBase& b, Pnt3& normal)
     return outside != 0;
 }
 
-bool TouchNormal(const TMeshBase& a, const TMeshBase& b, Pnt3& normal)
+bool TouchNormal(const TMeshBase& a, const TMeshBase& b, Pnt3& normal, double near)
 {
     Pnt3 sum;
     const bool binned = ForFacesHoldingB(a, b, [&](const Pnt3& p0, const Pnt3& p1, const Pnt3& p2, int on) {
         const Pnt3 n = (p1 - p0).Cross(p2 - p0);
         if (n.Magnitude() > 0)
             sum += n * (on / n.Magnitude());
-    });
+    }, near);
     if (!binned || !(sum.Magnitude() > 1e-9))
         return false;
     normal = sum * (1.0 / sum.Magnitude());

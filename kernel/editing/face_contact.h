@@ -15,11 +15,12 @@ namespace editing {
 // vertex of b lies behind that face's plane (b does not rest on it).
 bool FaceContactNormal(const TMeshBase& a, const TMeshBase& b, Pnt3& normal);
 
-// Where b only touches a, along a line or at a few points (cylinders side by
-// side, a cone's rim on a box): the mean outward normal (unit) of a's faces
+// Where b only touches a, along a line or at a few points (a cylinder lying on
+// a box, a cone's rim on a box): the mean outward normal (unit) of a's faces
 // holding b's vertices, each weighted by how many it holds; false when none
-// holds one.
-bool TouchNormal(const TMeshBase& a, const TMeshBase& b, Pnt3& normal);
+// holds one. With `near` > 0, a face holds the vertices within that distance
+// of it: curved walls side by side touch only up to their points' rounding.
+bool TouchNormal(const TMeshBase& a, const TMeshBase& b, Pnt3& normal, double near = 0);
 
 } // namespace editing
 } // namespace gomb

@@ -119,17 +119,22 @@ bool MeshBoolOperator(TMeshBase& out, TMeshBase& meshA, TMeshBase& meshB, int si
     // the normal by a hair about its centre, leaving a ledge that wide. Where
     // B rests on A along a line or a few corners (a cylinder lying on a box),
     // A's faces may hold too few of B's vertices while B's faces hold A's: A
-    // is pressed into B the same ways after. Last, parts that only touch along
-    // a line or at a point are pressed together across the faces they touch.
+    // is pressed into B the same ways after. Then parts that only touch along
+    // a line or at a point are pressed together across the faces they touch;
+    // last, those whose points touch only up to rounding (curved walls side by
+    // side, their trigonometry rounded apart), across the faces within a
+    // billionth of the parts' size.
     if (sideMode != 0 || meshA.GetVNum() == 0 || meshB.GetVNum() == 0)
         return Fail();
-    for (const int route : {0, 1, 2, 3}) {
+    const double near = 1e-9 * std::max(Size(meshA), Size(meshB));
+    for (const int route : {0, 1, 2, 3, 4, 5}) {
         const bool pressB = route % 2 == 0;
         TMeshBase& base = pressB ? meshA : meshB;
         TMeshBase& moved = pressB ? meshB : meshA;
         Pnt3 normal;
-        if (!(route < 2 ? gomb::editing::FaceContactNormal(base, moved, normal)
-                        : gomb::editing::TouchNormal(base, moved, normal)))
+        if (!(route < 2   ? gomb::editing::FaceContactNormal(base, moved, normal)
+                  : route < 4 ? gomb::editing::TouchNormal(base, moved, normal)
+                              : gomb::editing::TouchNormal(base, moved, normal, near)))
             continue;
         const double size = Size(moved);
         Pnt3 centre;

@@ -2,6 +2,7 @@
 #include "kernel/editing/trim_cut.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "foundation/point_ops.h"
@@ -26,6 +27,9 @@ constexpr unsigned long kClosedMode = 4;
 // band in 2, 4 and 8 pieces, and the crossed faces split along the curve.
 constexpr int kWays = 6;
 constexpr int kSplitWay = 5;
+// The share of the kept side's volume a band may add or take against the
+// surface split along the curve, before the split is taken instead.
+constexpr double kBandVolumeShare = 1e-3;
 const char* const kCutFailed = "切割失败！";
 const char* const kRimFailed = "边界错误！";
 
@@ -172,27 +176,42 @@ bool KeptVertexAtAHair(const TMeshBase& m, const C3DSpline& spline, const cvecto
     return false;
 }
 
-// Whether the face has no area to speak of (its corners on one line).
+// Whether the face has no area to speak of: its corners on one line, or its
+// height across its longest side within the rounding of its coordinates (far
+// from the origin, a turn or a mirror of the part could fold it over).
 bool Flat(const TMeshBase& m, const TFace& f)
 {
-    const Pnt3 a = m.GetV(f.p(0)).Pos(), e1 = m.GetV(f.p(1)).Pos() - a, e2 = m.GetV(f.p(2)).Pos() - a;
+    const Pnt3 a = m.GetV(f.p(0)).Pos(), b = m.GetV(f.p(1)).Pos(), c = m.GetV(f.p(2)).Pos();
+    const Pnt3 e1 = b - a, e2 = c - a;
     const double scale = std::max(e1.SquareMagnitude(), e2.SquareMagnitude());
-    return !(e1.Cross(e2).SquareMagnitude() > 1e-24 * scale * scale);
+    const double area = e1.Cross(e2).Magnitude();
+    if (!(area > 1e-12 * scale))
+        return true;
+    double reach = 0;
+    for (const Pnt3* p : {&a, &b, &c})
+        for (int i = 0; i < 3; ++i)
+            reach = std::max(reach, std::fabs((*p)[i]));
+    const double longest = std::sqrt(std::max(scale, (c - b).SquareMagnitude()));
+    return !(area > 1e-14 * reach * longest);
 }
 
 // A straight curve through a flat face leaves three of its points on one line
 // in one piece, and the piece's triangulation can lay a triangle on them. Such
 // a triangle a b c, b between a and c, and its neighbour c a d across the long
 // side become a b d and b c d (the same surface without the flat one); the
-// neighbour joins the split faces. False when a flat face has no neighbour
-// there or a few passes leave one.
+// neighbour joins the split faces. Where the long side is itself on the rim
+// (another piece runs along it the same way), the flat triangle is a flap
+// folded onto that piece's side: it goes, and the rim runs along the side.
+// False when a flat face has neither, or a few passes leave one.
 bool MendFlatFaces(TMeshBase& m, cvector<int>& split, std::vector<char>& isSplit)
 {
-    for (int pass = 0; pass < 4; ++pass) {
+    std::vector<char> flap(static_cast<size_t>(m.GetFNum()), 0);
+    bool flaps = false, mended = false;
+    for (int pass = 0; pass < 4 && !mended; ++pass) {
         bool flat = false;
         for (unsigned i = 0; i < split.size(); ++i) {
             const int f = split[i];
-            if (!Flat(m, m.GetF(f)))
+            if (flap[static_cast<size_t>(f)] || !Flat(m, m.GetF(f)))
                 continue;
             flat = true;
             // The corner opposite the longest side lies between the other two.
@@ -207,13 +226,23 @@ bool MendFlatFaces(TMeshBase& m, cvector<int>& split, std::vector<char>& isSplit
                 }
             }
             const int b = m.GetF(f).p(k), c = m.GetF(f).p((k + 1) % 3), a = m.GetF(f).p((k + 2) % 3);
-            int g = -1, d = -1;
+            int g = -1, d = -1, along = -1;
             for (int h = 0; h < m.GetFNum() && g < 0; ++h)
-                for (int j = 0; j < 3; ++j)
-                    if (h != f && m.GetF(h).p(j) == a && m.GetF(h).p((j + 1) % 3) == c) {
+                for (int j = 0; j < 3; ++j) {
+                    if (h == f || flap[static_cast<size_t>(h)])
+                        continue;
+                    if (m.GetF(h).p(j) == a && m.GetF(h).p((j + 1) % 3) == c) {
                         g = h;
                         d = m.GetF(h).p((j + 2) % 3);
+                    } else if (m.GetF(h).p(j) == c && m.GetF(h).p((j + 1) % 3) == a) {
+                        along = h;
                     }
+                }
+            if (g < 0 && along >= 0) {
+                flap[static_cast<size_t>(f)] = 1;
+                flaps = true;
+                continue;
+            }
             if (g < 0 || d == b)
                 return false;
             m.GetF(f).SetIndex(a, b, d);
@@ -223,12 +252,52 @@ bool MendFlatFaces(TMeshBase& m, cvector<int>& split, std::vector<char>& isSplit
                 split.push_back(g);
             }
         }
-        if (!flat)
-            return true;
+        mended = !flat;
     }
     for (unsigned i = 0; i < split.size(); ++i)
-        if (Flat(m, m.GetF(split[i])))
+        if (!flap[static_cast<size_t>(split[i])] && Flat(m, m.GetF(split[i])))
             return false;
+    if (!flaps)
+        return true;
+    // The flaps go, with the one point of the curve each held alone.
+    std::vector<int> face(static_cast<size_t>(m.GetFNum()), -1), vert(static_cast<size_t>(m.GetVNum()), -1);
+    int faces = 0, verts = 0;
+    for (int f = 0; f < m.GetFNum(); ++f) {
+        if (flap[static_cast<size_t>(f)])
+            continue;
+        face[static_cast<size_t>(f)] = faces++;
+        for (int k = 0; k < 3; ++k)
+            vert[static_cast<size_t>(m.GetF(f).p(k))] = 0;
+    }
+    for (int& v : vert)
+        if (v == 0)
+            v = verts++;
+    TMeshBase without(m);
+    without.SetVNum(verts);
+    without.SetFNum(faces);
+    for (int v = 0; v < m.GetVNum(); ++v)
+        if (vert[static_cast<size_t>(v)] >= 0)
+            without.GetV(vert[static_cast<size_t>(v)]) = m.GetV(v);
+    for (int f = 0; f < m.GetFNum(); ++f) {
+        if (face[static_cast<size_t>(f)] < 0)
+            continue;
+        TFace copy = m.GetF(f);
+        copy.SetIndex(vert[static_cast<size_t>(copy.p(0))], vert[static_cast<size_t>(copy.p(1))],
+                      vert[static_cast<size_t>(copy.p(2))]);
+        without.GetF(face[static_cast<size_t>(f)]) = copy;
+    }
+    cvector<int> splitLeft;
+    std::vector<char> isSplitLeft(static_cast<size_t>(faces), 0);
+    for (unsigned i = 0; i < split.size(); ++i) {
+        const int f = face[static_cast<size_t>(split[i])];
+        if (f < 0)
+            continue;
+        splitLeft.push_back(f);
+        isSplitLeft[static_cast<size_t>(f)] = 1;
+    }
+    m = without;
+    split = splitLeft;
+    isSplit = isSplitLeft;
     return true;
 }
 
@@ -294,6 +363,20 @@ bool SplitAlongCurve(TMeshBase& m, const C3DSpline& spline, int rimsKept)
         return false;
     m = kept;
     return true;
+}
+
+// The signed volume the faces enclose with the origin moved to `about`
+// (positive for a closed part whose faces point out). For two surfaces with
+// (nearly) the same rims, the difference is the volume between them.
+double VolumeAbout(const TMeshBase& m, const Pnt3& about)
+{
+    double v = 0;
+    for (int f = 0; f < m.GetFNum(); ++f) {
+        const Pnt3 a = m.GetV(m.GetF(f).p(0)).Pos() - about, b = m.GetV(m.GetF(f).p(1)).Pos() - about,
+                   c = m.GetV(m.GetF(f).p(2)).Pos() - about;
+        v += Dot(a, b.Cross(c));
+    }
+    return v / 6;
 }
 
 enum class Capped { Sealed, NoRim, Crossed };
@@ -368,7 +451,7 @@ Capped CapTrimmed(TMeshBase& copy, const cvector<Pnt3>& polyline)
 
 } // namespace
 
-bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBand, int* bandUsed)
+bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBand, int* bandUsed, bool keepBand)
 {
     AverageLenCalculation();
     const double L = GetAverageELen();
@@ -473,8 +556,11 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
     for (int i = 0; i < kWays; ++i)
         order[i] = thinFaces || hugged ? (i + kWays - 1) % kWays : i;
     bool joined = false;
+    int wayTaken = -1;
+    const cvector<Pnt3> curvePoints = polyline;
     for (int i = std::max(firstBand, 0); !joined && i < kWays; ++i) {
         const int way = order[i];
+        wayTaken = way;
         if (way == kSplitWay) {
             joined = SplitAlongCurve(*this, spline, rimsKept);
             if (joined && Dot(WindingNormal(polyline), normal) < 0)
@@ -503,6 +589,28 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
     }
     if (!joined)
         return false;
+    // A band is laid straight from the kept rim to the curve. Where the faces
+    // are large against the part's curves (a coarse revolve, a prism's fans),
+    // it chords off a slice of the part the curve never crossed; the split
+    // keeps the surface as it was.
+    if (!keepBand && wayTaken != kSplitWay) {
+        TMeshBase split(before);
+        if (SplitAlongCurve(split, spline, rimsKept)) {
+            Pnt3 centre;
+            for (const Pnt3& p : curvePoints)
+                centre += p;
+            centre = centre * (1.0 / curvePoints.size());
+            // About a point on the curve, the opening adds next to nothing:
+            // the split's volume is the kept side's.
+            const double kept = VolumeAbout(split, centre);
+            if (std::fabs(VolumeAbout(*this, centre) - kept) > kBandVolumeShare * std::fabs(kept)) {
+                *this = split;
+                polyline = curvePoints;
+                if (Dot(WindingNormal(polyline), normal) < 0)
+                    std::reverse(polyline.begin(), polyline.end());
+            }
+        }
+    }
     // The mean edge length of the mesh before the trim stays the reference for
     // the cap, until something recomputes it.
     m_averageELen = L;
@@ -520,7 +628,8 @@ bool TMeshBase::CutMesh(C3DSpline& spline, Pnt3 viewDir)
     TMeshBase copy(*this);
     cvector<Pnt3> polyline;
     int firstBand = 0, bandUsed = 0;
-    if (!copy.TrimMesh(spline, polyline, firstBand, &bandUsed)) {
+    bool keepBand = false;
+    if (!copy.TrimMesh(spline, polyline, firstBand, &bandUsed, keepBand)) {
         platform::Message(kCutFailed);
         return false;
     }
@@ -538,11 +647,13 @@ bool TMeshBase::CutMesh(C3DSpline& spline, Pnt3 viewDir)
         }
         // Where the curve runs close to the kept rim, the band can fold so
         // sharply beside it that the surface there leans through any cap; a
-        // band made another way may not. Trimmed again with the next way.
-        firstBand = bandUsed + 1;
+        // band made another way may not. Trimmed again with the band the
+        // split replaced, then with the next way.
+        firstBand = keepBand ? bandUsed + 1 : bandUsed;
+        keepBand = true;
         copy = *this;
         polyline.clear();
-        if (firstBand >= kWays || !copy.TrimMesh(spline, polyline, firstBand, &bandUsed)) {
+        if (firstBand >= kWays || !copy.TrimMesh(spline, polyline, firstBand, &bandUsed, keepBand)) {
             platform::Message(kCutFailed);
             return false;
         }

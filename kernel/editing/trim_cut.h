@@ -4,7 +4,7 @@
 // travel, seen from the side the face normals point to. Distance thresholds are
 // multiples of the mean edge length L.
 //
-// TrimMesh(spline, polyline, firstBand = 0, bandUsed = nullptr)
+// TrimMesh(spline, polyline, firstBand = 0, bandUsed = nullptr, keepBand = false)
 //   Removes the inside of the spline and fills the opening with a band whose
 //   outer edge runs exactly along the spline sampled every 0.6 L (returned in
 //   `polyline`, possibly reversed). Crossed faces and outside faces with a corner
@@ -19,9 +19,14 @@
 //   thinner than its steps: slivers fanned from a corner, tall prism sides)
 //   the split is tried first and the bands after it, and so it is where a kept
 //   vertex lies within L / 1000 of a crossing (its faces, which hug the curve,
-//   go, and a band across the hole they leave would cut off a slab). `firstBand` passes over
-//   that many ways of the order, and the position of the way taken is written
-//   to `bandUsed`. Kept faces get sub-mesh id 0 and keep their source face;
+//   go, and a band across the hole they leave would cut off a slab). A band,
+//   laid straight from the kept rim to the curve, chords off the part where its
+//   faces are large against its curves (a coarse revolve or pipe): where the
+//   band's surface and the split's differ by more than a thousandth of the kept
+//   side's volume, the split is taken instead, unless `keepBand`. `firstBand`
+//   passes over that many ways of the order, and the position of the way taken
+//   is written to `bandUsed` (the band's, where the split replaced it). Kept
+//   faces get sub-mesh id 0 and keep their source face;
 //   band faces get source face -1, split faces keep the face they came from.
 //   A flat triangle the split lays on three points of the curve in a line is
 //   turned into two with its neighbour. False, the mesh unchanged, for
@@ -38,7 +43,7 @@
 //   along its own normal, triangulated with new vertices about L apart, wound
 //   against the faces along the rim (viewDir no longer shapes it). When every
 //   cap passes through the surface, the copy is trimmed again with the band's
-//   next way and capped again. The mesh is
+//   next way and capped again (first the band the split replaced). The mesh is
 //   assigned the copy only on success. Failures: a spline that is not closed
 //   (false, no message); the trim failed, the rim seen along its normal crosses
 //   itself, or the sealed copy is not an oriented surface with the rims the part

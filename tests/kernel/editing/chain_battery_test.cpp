@@ -3,14 +3,18 @@
 // last one left, over random parts at a hundredth, at or a hundred times
 // their usual size. Every step ends sound (closed, oriented, nothing crossing,
 // a positive volume) or refuses and leaves its input as it was; a refused step
-// passes the part on unchanged.
+// passes the part on unchanged. In a second test the parts lie far from the
+// origin and are saved and read back between steps.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
+#include "foundation/scene.h"
+#include "foundation/stream_mem.h"
 #include "kernel/editing/mesh_union.h"
 #include "kernel/editing/part_smoothing.h"
+#include "kernel/mesh/tmesh.h"
 #include "tests/kernel/editing/random_parts.h"
 #include "tests/kernel/editing/union_fixtures.h"
 #include "tests/kernel/shape/battery_tally.h"
@@ -36,6 +40,35 @@ TMeshBase Scaled(const TMeshBase& part, double scale)
     return trimfix::Ready(m);
 }
 
+TMeshBase Moved(const TMeshBase& part, const Pnt3& by)
+{
+    TMeshBase m = part;
+    for (int v = 0; v < m.GetVNum(); ++v)
+        m.GetV(v).Pos() += by;
+    return trimfix::Ready(m);
+}
+
+// The part's mesh saved as a project holds it and read back: it must come
+// back with the very points and faces it had.
+void Reopen(const std::string& name, TMeshBase& part)
+{
+    const gomb::TMesh saved(part);
+    gomb::TScene scene;
+    // Room for the whole record: the memory stream grows to the exact size at
+    // each write.
+    gomb::CStreamMem out(4096 + 256u * unsigned(part.GetVNum() + part.GetFNum()));
+    out.set_ascii(false);
+    ASSERT_TRUE(saved.SaveToyFreeVersion(out, scene)) << name;
+    gomb::CStreamMem in(out.get_buffer().size());
+    in.set_ascii(false);
+    in.write(out.get_buffer().begin(), out.get_buffer().size());
+    gomb::TMesh read;
+    gomb::TScene readScene;
+    ASSERT_TRUE(read.LoadToyFreeVersion(in, readScene, 12100, ".toy", true)) << name;
+    ASSERT_TRUE(unionfix::SameMesh(read, part)) << name << ": read back otherwise than saved";
+    part = trimfix::Ready(read);
+}
+
 // A cut along a random plane across the part; false when the plane gives no
 // curve or the cut refuses (judged either way when it was tried).
 bool CutAcross(battery::Tally& tally, const std::string& name, TMeshBase& part, std::mt19937& rng)
@@ -56,9 +89,14 @@ bool CutAcross(battery::Tally& tally, const std::string& name, TMeshBase& part, 
     return false;
 }
 
-void Chain(Tallies& t, const std::string& name, TMeshBase part, std::mt19937& rng)
+void Chain(Tallies& t, const std::string& name, TMeshBase part, std::mt19937& rng, bool reopen = false)
 {
+    const auto step = [&]() {
+        if (reopen)
+            Reopen(name, part);
+    };
     CutAcross(t.cut, name, part, rng);
+    step();
 
     // A ball about a third of the part's size, centred on one of its vertices.
     {
@@ -75,13 +113,16 @@ void Chain(Tallies& t, const std::string& name, TMeshBase part, std::mt19937& rn
         if (united)
             part = trimfix::Ready(out);
     }
+    step();
     {
         TMeshBase m = part;
         gomb::editing::SmoothWholePart(m);
         t.smooth.Judge(name, true, m, part);
         part = trimfix::Ready(m);
     }
+    step();
     CutAcross(t.recut, name, part, rng);
+    step();
     {
         part.ComputeMeshBox3D();
         const Pnt3 mid = (part.MeshBox.pmin + part.MeshBox.pmax) * 0.5;
@@ -94,13 +135,14 @@ void Chain(Tallies& t, const std::string& name, TMeshBase part, std::mt19937& rn
         if (mirrored)
             part = trimfix::Ready(m);
     }
+    step();
     {
         TMeshBase out;
-        const TMeshBase before;
         std::uniform_real_distribution<double> keep(0.2, 0.8);
         inflatetest::MessageLog quiet;
         const bool done = part.Simplification(out, int(part.GetVNum() * keep(rng)), true);
-        t.decimate.Judge(name, done, out, before);
+        // A refusal hands back the part as it was.
+        t.decimate.Judge(name, done, out, done ? TMeshBase() : part);
     }
 }
 
@@ -114,4 +156,23 @@ TEST(ChainBattery, CutUniteSmoothCutMirrorDecimateAtEveryScale)
         const double scale = seed % 3 == 0 ? 0.01 : seed % 3 == 1 ? 1.0 : 100.0;
         Chain(t, randomparts::Label(kind, seed) + " at " + std::to_string(scale), Scaled(part, scale), rng);
     });
+}
+
+// The same chain on parts ten thousand units from the origin in a random
+// direction, at each of the three sizes, saved and read back after every step
+// as a user saving between edits would. A cut through a tiny revolve and cone
+// there left slivers flat within the rounding of their coordinates, which
+// the mirror turned over through their neighbours.
+TEST(ChainBattery, FarFromTheOriginSavedAndReadBackBetweenSteps)
+{
+    Tallies t;
+    const auto farOff = [&](Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
+        const double scale = seed % 3 == 0 ? 0.01 : seed % 3 == 1 ? 1.0 : 100.0;
+        const Pnt3 away = cutfix::RandomUnit(rng) * 1e4;
+        Chain(t, randomparts::Label(kind, seed) + " at " + std::to_string(scale) + " far off",
+              Moved(Scaled(part, scale), away), rng, true);
+    };
+    randomparts::ForEachPart(5470, 1, farOff);
+    EXPECT_TRUE(randomparts::ForPart(Kind::Revolved, 14470038, farOff));
+    EXPECT_TRUE(randomparts::ForPart(Kind::Cone, 15470088, farOff));
 }

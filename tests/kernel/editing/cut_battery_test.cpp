@@ -12,6 +12,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/editing/cut_cap.h"
@@ -229,7 +230,8 @@ TEST(CutBattery, RandomPartsCutSplitAndTrimmed)
 TEST(CutBattery, PartsOfEveryMakingMode)
 {
     Battery battery;
-    randomparts::ForEachPart(5450, 1, [&](randomparts::Kind, unsigned, TMeshBase& part, std::mt19937& rng) {
+    randomparts::ForEachPart(5450, 1, [&](randomparts::Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
+        SCOPED_TRACE(std::string(randomparts::Name(kind)) + " part, seed " + std::to_string(seed));
         const referee::Soup soup = referee::FromMesh(part);
         AlongPlanes(battery, part, soup, rng, 2, true);
         const double L = part.GetAverageELen();
@@ -271,6 +273,36 @@ TEST(CutBattery, PrismsWithFannedCapsAlongPlanes)
                 EXPECT_TRUE(Trim(battery, "split along a plane", part, curve.spline, &kept)) << seed;
             }
         }));
+    }
+}
+
+// Coarse revolves and pipes, whose faces are large against their curves: the
+// band laid straight from the kept rim to the curve chorded off up to a tenth
+// of the kept side, and the faces split along the curve were refused where
+// the split laid a flat flap on the rim or the cap's outline was read as
+// crossing itself (a corner on the line of a far side). Cut and split along
+// planes, every one must succeed and leave the volume the plane does.
+TEST(CutBattery, CoarsePartsKeepTheVolumeThePlaneLeaves)
+{
+    using randomparts::Kind;
+    Battery battery;
+    const std::pair<Kind, unsigned> parts[] = {
+        {Kind::Revolved, 14180002u}, {Kind::Revolved, 14180242u}, {Kind::Pipe, 14180100u}};
+    for (const auto& [kind, seed] : parts) {
+        EXPECT_TRUE(randomparts::ForPart(kind, seed, [&](Kind, unsigned, TMeshBase& part, std::mt19937& rng) {
+            const referee::Soup soup = referee::FromMesh(part);
+            for (int k = 0; k < 2; ++k) {
+                const cutfix::Plane pl = cutfix::RandomPlane(part, rng);
+                cutfix::PlaneCurve curve;
+                if (!cutfix::AlongPlane(part, pl.point, pl.normal, 12, k % 2 == 1, curve))
+                    continue;
+                const Pnt3 p = curve.point, n = curve.removed;
+                double kept = 0;
+                ASSERT_TRUE(referee::ExactClippedVolume(soup, {p.x, p.y, p.z}, {n.x, n.y, n.z}, kept));
+                EXPECT_TRUE(Cut(battery, "cut along a plane", part, curve.spline, pl.view, &kept)) << seed;
+                EXPECT_TRUE(Trim(battery, "split along a plane", part, curve.spline, &kept)) << seed;
+            }
+        })) << seed;
     }
 }
 

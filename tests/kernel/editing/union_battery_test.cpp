@@ -590,9 +590,9 @@ TMeshBase PlacedLying(int kind, const Pnt3& scale, const Pnt3& centre)
 // planes), lying on their sides on the other's top (touching along a line or
 // at a point) and beside it. Each pair meets without passing through; the
 // union must come out sound within the slack of the two volumes together.
-// Flush boxes, and parts touching along a line or at a point, were refused.
-// (A cylinder or cone beside another, curved walls touching with the
-// trigonometry's rounding between them, still is.)
+// Flush boxes, parts touching along a line or at a point, and cylinders or
+// cones beside a cylinder (curved walls touching only up to the rounding of
+// their trigonometry) were refused.
 TEST(UnionBattery, PrimitivesStackedFlushLyingAndBeside)
 {
     enum { Cube, Cylinder, Cone };
@@ -609,10 +609,6 @@ TEST(UnionBattery, PrimitivesStackedFlushLyingAndBeside)
                 case 2: how = "lying"; b = PlacedLying(upper, Pnt3(10, 10, 10), Pnt3(0, up * 30, 0)); break;
                 default: how = "beside"; b = Placed(upper, Pnt3(10, 20, 10), Pnt3(30, 0, 0)); break;
                 }
-                // Curved walls side by side touch only as far as the
-                // trigonometry's rounding lets them: left out.
-                if (placing == 3 && lower != Cube && upper != Cube)
-                    continue;
                 // They share no volume.
                 const double exact = referee::Judge(a).volume + referee::Judge(b).volume;
                 for (const bool swapped : {false, true}) {
