@@ -490,15 +490,15 @@ namespace {
 // What a stroke leaves of each part's paint: every face's record and the
 // pixels of every paint picture of its own, by part and picture (the scene's
 // numbering of the pictures may differ from one document to another).
-struct PaintState {
+struct PaintPixels {
     std::vector<std::vector<int>> records;
     std::vector<std::vector<std::vector<uint32_t>>> pictures;
-    bool operator==(const PaintState& o) const { return records == o.records && pictures == o.pictures; }
+    bool operator==(const PaintPixels& o) const { return records == o.records && pictures == o.pictures; }
 };
 
-PaintState PaintOf(FreeHandView& t)
+PaintPixels PaintOf(FreeHandView& t)
 {
-    PaintState s;
+    PaintPixels s;
     for (int i = 0; i < t.doc.m_model.size(); ++i) {
         const gomb::TMesh& mesh = t.doc.m_model.subToys[i].mesh3D;
         const TexPaint& paint = mesh.GetTexPaint();
@@ -526,7 +526,7 @@ PaintState PaintOf(FreeHandView& t)
 // The states of one brush stroke over the row of parts: right after it, after
 // undoing back to the first step, after redoing it all, and the project saved then.
 struct StrokeStates {
-    PaintState painted, undone, redone;
+    PaintPixels painted, undone, redone;
     std::string saved;
 };
 
@@ -611,7 +611,7 @@ TEST(PaintGui, TheFirstStrokeAfterAnOpenPaintsUndoesAndSavesAsInAProjectNeverSav
     EXPECT_TRUE(fresh.redone == fresh.painted);
 
     // The same parts saved and opened again, then the same stroke.
-    const PaintState before = PaintOf(t);
+    const PaintPixels before = PaintOf(t);
     ASSERT_TRUE(CSysManager::GetInstance()->SaveProject(dir.file("before.toy"), false));
     ASSERT_TRUE(CSysManager::GetInstance()->OpenFileVersion(dir.file("before.toy")));
     ASSERT_EQ(t.doc.m_model.size(), parts);
