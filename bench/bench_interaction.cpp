@@ -111,28 +111,37 @@ void BM_Stroke(benchmark::State& state)
     state.counters["parts"] = double(s.doc->m_model.size());
 }
 
+// One paint stroke along path sent as fast as X takes it, in the stroke's
+// colour (two colours in turn, so each stroke changes what it covers); the
+// milliseconds from the last move until its effect settles on screen.
+double PaintSweep(Stage& s, const std::vector<QPoint>& path, double frame, int stroke)
+{
+    CToyView& v = s.View();
+    const int W = v.m_gl.Width();
+    const QPoint origin = s.Screen(CPoint(0, 0));
+    v.m_curColor = (stroke % 2) ? 0x2020E0 : 0x20E020;
+    EventTally tally(v.GetGLWindow());
+    double last = 0;
+    s.Act([&] {
+        XUser x;
+        const int sent = x.PressAndSweep(path);
+        last = x.SettledAfter(Clock::now(), origin.x(), path.back().y(), W, Quiet(frame),
+            [&] { return tally.moves >= sent; });
+        x.Button(false);
+        x.Send();
+    });
+    return last;
+}
+
 // Paint strokes along `path` (screen points), the colour changing at each
 // iteration; last_ms as the others.
 void RunBrushStrokes(benchmark::State& state, Stage& s, FFreeHandDrawToy* tool, double frame,
     const std::vector<QPoint>& path)
 {
-    CToyView& v = s.View();
-    const int W = v.m_gl.Width();
-    const QPoint origin = s.Screen(CPoint(0, 0));
     double lastSum = 0;
     int colour = 0;
     for (auto _ : state) {
-        v.m_curColor = (++colour % 2) ? 0x2020E0 : 0x20E020;
-        EventTally tally(v.GetGLWindow());
-        double last = 0;
-        s.Act([&] {
-            XUser x;
-            const int sent = x.PressAndSweep(path);
-            last = x.SettledAfter(Clock::now(), origin.x(), path.back().y(), W, Quiet(frame),
-                [&] { return tally.moves >= sent; });
-            x.Button(false);
-            x.Send();
-        });
+        const double last = PaintSweep(s, path, frame, ++colour);
         state.SetIterationTime(last / 1000);
         lastSum += last;
     }
@@ -250,8 +259,6 @@ void BM_BrushAcrossOpened(benchmark::State& state)
         return;
     }
     CToyView& v = s.View();
-    const int W = v.m_gl.Width();
-    const QPoint origin = s.Screen(CPoint(0, 0));
     double lastSum = 0, frameSum = 0;
     int colour = 0;
     for (auto _ : state) {
@@ -281,17 +288,7 @@ void BM_BrushAcrossOpened(benchmark::State& state)
             path.push_back(s.Screen(CPoint(x, a.y + (x - a.x) / 4 % 2)));
         path.push_back(s.Screen(e));
         path = Distinct(path);
-        v.m_curColor = (++colour % 2) ? 0x2020E0 : 0x20E020;
-        EventTally tally(v.GetGLWindow());
-        double last = 0;
-        s.Act([&] {
-            XUser x;
-            const int sent = x.PressAndSweep(path);
-            last = x.SettledAfter(Clock::now(), origin.x(), path.back().y(), W, Quiet(frame),
-                [&] { return tally.moves >= sent; });
-            x.Button(false);
-            x.Send();
-        });
+        const double last = PaintSweep(s, path, frame, ++colour);
         state.SetIterationTime(last / 1000);
         lastSum += last;
         frameSum += frame;

@@ -163,6 +163,25 @@ int AlongPlanes(Battery& b, TMeshBase& part, const referee::Soup& soup, std::mt1
     return planes;
 }
 
+// Cuts (seen from the plane's own side) and splits along `count` random
+// planes across the part; every one must succeed and leave the volume the
+// plane does.
+void EveryPlaneKeepsItsVolume(Battery& b, TMeshBase& part, std::mt19937& rng, int count, unsigned seed)
+{
+    const referee::Soup soup = referee::FromMesh(part);
+    for (int k = 0; k < count; ++k) {
+        const cutfix::Plane pl = cutfix::RandomPlane(part, rng);
+        cutfix::PlaneCurve curve;
+        if (!cutfix::AlongPlane(part, pl.point, pl.normal, 12, k % 2 == 1, curve))
+            continue;
+        const Pnt3 p = curve.point, n = curve.removed;
+        double kept = 0;
+        ASSERT_TRUE(referee::ExactClippedVolume(soup, {p.x, p.y, p.z}, {n.x, n.y, n.z}, kept));
+        EXPECT_TRUE(Cut(b, "cut along a plane", part, curve.spline, pl.view, &kept)) << seed;
+        EXPECT_TRUE(Trim(b, "split along a plane", part, curve.spline, &kept)) << seed;
+    }
+}
+
 // A random part that the referee finds sound (the inflation's own battery
 // answers for the others).
 bool SoundStarPart(std::mt19937& rng, TMeshBase& part)
@@ -260,18 +279,7 @@ TEST(CutBattery, PrismsWithFannedCapsAlongPlanes)
     for (const unsigned seed : {101u, 103u, 114u, 116u}) {
         EXPECT_TRUE(randomparts::ForPart(randomparts::Kind::Fanned, seed,
                                          [&](randomparts::Kind, unsigned, TMeshBase& part, std::mt19937& rng) {
-            const referee::Soup soup = referee::FromMesh(part);
-            for (int k = 0; k < 3; ++k) {
-                const cutfix::Plane pl = cutfix::RandomPlane(part, rng);
-                cutfix::PlaneCurve curve;
-                if (!cutfix::AlongPlane(part, pl.point, pl.normal, 12, k % 2 == 1, curve))
-                    continue;
-                const Pnt3 p = curve.point, n = curve.removed;
-                double kept = 0;
-                ASSERT_TRUE(referee::ExactClippedVolume(soup, {p.x, p.y, p.z}, {n.x, n.y, n.z}, kept));
-                EXPECT_TRUE(Cut(battery, "cut along a plane", part, curve.spline, pl.view, &kept)) << seed;
-                EXPECT_TRUE(Trim(battery, "split along a plane", part, curve.spline, &kept)) << seed;
-            }
+            EveryPlaneKeepsItsVolume(battery, part, rng, 3, seed);
         }));
     }
 }
@@ -290,18 +298,7 @@ TEST(CutBattery, CoarsePartsKeepTheVolumeThePlaneLeaves)
         {Kind::Revolved, 14180002u}, {Kind::Revolved, 14180242u}, {Kind::Pipe, 14180100u}};
     for (const auto& [kind, seed] : parts) {
         EXPECT_TRUE(randomparts::ForPart(kind, seed, [&](Kind, unsigned, TMeshBase& part, std::mt19937& rng) {
-            const referee::Soup soup = referee::FromMesh(part);
-            for (int k = 0; k < 2; ++k) {
-                const cutfix::Plane pl = cutfix::RandomPlane(part, rng);
-                cutfix::PlaneCurve curve;
-                if (!cutfix::AlongPlane(part, pl.point, pl.normal, 12, k % 2 == 1, curve))
-                    continue;
-                const Pnt3 p = curve.point, n = curve.removed;
-                double kept = 0;
-                ASSERT_TRUE(referee::ExactClippedVolume(soup, {p.x, p.y, p.z}, {n.x, n.y, n.z}, kept));
-                EXPECT_TRUE(Cut(battery, "cut along a plane", part, curve.spline, pl.view, &kept)) << seed;
-                EXPECT_TRUE(Trim(battery, "split along a plane", part, curve.spline, &kept)) << seed;
-            }
+            EveryPlaneKeepsItsVolume(battery, part, rng, 2, seed);
         })) << seed;
     }
 }
