@@ -19,6 +19,8 @@ constexpr std::size_t kKept = 4;
 struct Pool {
     std::mutex lock;
     std::condition_variable wake;
+    // Told each time an array is made ready.
+    std::condition_variable made;
     // The size the arrays are made for; 0 while none was asked for.
     std::size_t pixels = 0;
     std::vector<std::shared_ptr<cvector<ColorI>>> ready;
@@ -45,8 +47,10 @@ void Make(Pool& pool)
         // that the copy does not take the faults.
         std::memset(static_cast<void*>(array->begin()), 0, n * sizeof(ColorI));
         held.lock();
-        if (n == pool.pixels && pool.ready.size() < kKept)
+        if (n == pool.pixels && pool.ready.size() < kKept) {
             pool.ready.push_back(std::move(array));
+            pool.made.notify_all();
+        }
     }
 }
 
@@ -90,11 +94,11 @@ void Expect(std::size_t n)
     Want(pool, n);
 }
 
-std::size_t Ready(std::size_t n)
+bool WaitReady(std::size_t n, std::chrono::milliseconds limit)
 {
     Pool& pool = ThePool();
-    std::lock_guard<std::mutex> held(pool.lock);
-    return pool.pixels == n ? pool.ready.size() : 0;
+    std::unique_lock<std::mutex> held(pool.lock);
+    return pool.made.wait_for(held, limit, [&pool, n] { return pool.pixels == n && !pool.ready.empty(); });
 }
 
 } // namespace gomb::pixelspares

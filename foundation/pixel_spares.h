@@ -10,6 +10,7 @@
 //
 // Only arrays of a paint picture's size (512 x 512) are served; other pictures
 // are copied as before. At most a few such arrays wait at any time.
+#include <chrono>
 #include <cstddef>
 #include <memory>
 
@@ -27,7 +28,8 @@ std::shared_ptr<cvector<ColorI>> Take(std::size_t n);
 // (nothing for any other size than a paint picture's).
 void Expect(std::size_t n);
 
-// Arrays of n pixels ready now.
-std::size_t Ready(std::size_t n);
+// Waits until an array of n pixels is ready or `limit` has passed; whether one
+// is ready.
+bool WaitReady(std::size_t n, std::chrono::milliseconds limit);
 
 } // namespace gomb::pixelspares

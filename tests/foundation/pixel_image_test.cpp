@@ -5,7 +5,6 @@
 #include <new>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/images.h"
@@ -134,10 +133,7 @@ TEST(PixelImage, PaintPictureCopiesWrittenOneAfterAnotherEachKeepTheirOwnPixels)
     for (unsigned i = 0; i < 10; ++i) {
         if (i % 3 == 1) {
             // Now and then with an array ready: waited for, with a generous limit.
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-            while (gomb::pixelspares::Ready(std::size_t(side) * side) == 0 && std::chrono::steady_clock::now() < limit)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            ASSERT_GT(gomb::pixelspares::Ready(std::size_t(side) * side), 0u);
+            ASSERT_TRUE(gomb::pixelspares::WaitReady(std::size_t(side) * side, std::chrono::seconds(120)));
         }
         copies.push_back(original);
         copies.back()(i, 2 * i) = ColorI(1, 2, 3, 4);
