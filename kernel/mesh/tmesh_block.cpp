@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <stdexcept>
-#include <vector>
 
 #include "foundation/record_io.h"
 #include "foundation/stream.h"
@@ -141,38 +141,72 @@ KeptFace Kept(const FaceRecord& r)
 // A list of fixed-size binary records taken as its bytes, to be decoded later
 // (see KeptLists): count records of a given width, each value followed by one
 // separator byte.
+// Copies share the bytes (the finishing job that holds them is a std::function).
 struct RawRecords {
-    std::vector<unsigned char> bytes;
+    std::shared_ptr<unsigned char[]> bytes;
     int count = 0;
     unsigned width = 0;
 
     // Takes count records of width bytes; false when the data ends before the
     // last value is whole (its separator alone may be missing, as for the
-    // record readers). The bytes are taken as they arrive: a count larger than
-    // the data costs no more memory than twice the data.
+    // record readers). Room for up to a megabyte is made at once, more only as
+    // the data delivers it: a count larger than the data costs no more memory
+    // than that or twice the data.
     bool Take(CStreamI& in, int n, unsigned recordWidth)
     {
         count = n;
         width = recordWidth;
-        bytes.clear();
         const std::size_t total = std::size_t(n) * recordWidth;
+        std::size_t room = std::min<std::size_t>(total, std::size_t(1) << 20);
+        bytes.reset(room > 0 ? new unsigned char[room] : nullptr);
         std::size_t have = 0;
         while (have < total) {
-            const std::size_t step = std::min(total - have, std::max<std::size_t>(std::size_t(1) << 16, have));
-            bytes.resize(have + step);
-            const int got = in.read(bytes.data() + have, static_cast<unsigned>(step));
+            if (have == room) {
+                const std::size_t more = std::min(total, 2 * room);
+                std::shared_ptr<unsigned char[]> grown(new unsigned char[more]);
+                std::memcpy(grown.get(), bytes.get(), have);
+                bytes = std::move(grown);
+                room = more;
+            }
+            const std::size_t step = room - have;
+            const int got = in.read(bytes.get() + have, static_cast<unsigned>(step));
             have += std::size_t(got > 0 ? got : 0);
             if (std::size_t(got) < step)
                 break;
         }
-        if (have + 1 < total)
-            return false;
-        bytes.resize(total);
-        return true;
+        return have + 1 >= total;
     }
 
-    const unsigned char* Record(int i) const { return bytes.data() + std::size_t(i) * width; }
+    const unsigned char* Record(int i) const { return bytes.get() + std::size_t(i) * width; }
 };
+
+// Reads past count binary records of three doubles (a block's stored normals,
+// which finishing works out anew), as their reader would: false when the data
+// ends first or a value is not finite.
+bool PassNormals(CStreamI& in, int count)
+{
+    constexpr unsigned kWidth = 27;
+    constexpr int kAtOnce = 1024;
+    unsigned char buf[kWidth * kAtOnce];
+    for (int done = 0; done < count;) {
+        const int n = std::min(kAtOnce, count - done);
+        const unsigned want = kWidth * unsigned(n);
+        const int got = in.read(buf, want);
+        const bool last = done + n == count;
+        if (!(unsigned(got) == want || (last && unsigned(got) + 1 == want)))
+            return false;
+        for (int r = 0; r < n; ++r)
+            for (int i = 0; i < 3; ++i) {
+                double v;
+                const uint64_t bits = block::LoadLE64(buf + kWidth * unsigned(r) + 9 * unsigned(i));
+                std::memcpy(&v, &bits, sizeof v);
+                if (!std::isfinite(v))
+                    return false;
+            }
+        done += n;
+    }
+    return true;
+}
 
 // The value at slot i of a binary record: each value is followed by its separator.
 double RecordDouble(const unsigned char* record, int i)
@@ -225,7 +259,7 @@ struct KeptLists {
     bool raw = false;
     bool current = false;
     bool scrambled = false;
-    RawRecords rawVerts, rawNormals, rawColours, rawFaces, rawST;
+    RawRecords rawVerts, rawColours, rawFaces, rawST;
     // With raw faces: the vertex count their corners must stay below, once the
     // block is read whole; -1 leaves the check to the block's reader.
     int cornerLimit = -1;
@@ -257,10 +291,6 @@ struct KeptLists {
                 positions[k] = scrambled ? DecodeVertex(current, k, p) : p;
             }
         }
-        // Stored normals are not kept, but a damaged one refuses the block.
-        for (int s = 0; haveNormals && s < rawNormals.count; ++s)
-            for (int i = 0; i < 3; ++i)
-                RecordDouble(rawNormals.Record(s), i);
         if (haveColours) {
             const int n = rawColours.count;
             colours.resize(static_cast<unsigned>(n));
@@ -290,7 +320,7 @@ struct KeptLists {
                 st[k] = Pnt2(RecordDouble(r, 0), RecordDouble(r, 1));
             }
         }
-        rawVerts = rawNormals = rawColours = rawFaces = rawST = RawRecords();
+        rawVerts = rawColours = rawFaces = rawST = RawRecords();
     }
 
     // Writes what is kept into mesh as reading each list at once would have.
@@ -592,8 +622,7 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                 if (!keep)
                     kept.PutInto(*this);
                 if (keep && kept.raw) {
-                    RawRecords& list = colours ? kept.rawColours : kept.rawNormals;
-                    if (!(ok = list.Take(in, count, colours ? 20 : 27)))
+                    if (!(ok = colours ? kept.rawColours.Take(in, count, 20) : PassNormals(in, count)))
                         break;
                     (colours ? kept.haveColours : kept.haveNormals) = true;
                     continue;

@@ -979,6 +979,7 @@ TEST(MeshBlockHostile, ABlockReadForAnOpenRefusesWhatAWholeReadRefuses)
         {"a corner beyond the vertices", with(at("MSFACE ", 4, 20, 1, 4), Le32(uint32_t(painted.GetVNum() + 50)))},
         {"a negative corner", with(at("MSFACE ", 0, 20, 2, 4), Le32(0xFFFFFFF0u))},
         {"the positions cut short", good.substr(0, at("MSVERT ", 5, 27, 1, 8))},
+        {"the stored normals cut short", good.substr(0, at("MSNORM ", 2, 27, 2, 8) + 3)},
         {"the faces cut short", good.substr(0, at("MSFACE ", 7, 20, 0, 4) + 2)},
         {"more faces than the data holds", good.substr(0, faces) + "MSFACE " + Le32(5000000) + "\n" + Le32(0)},
     };
