@@ -904,23 +904,12 @@ TEST(PartEditGui, SlantedStrokesCutACylinderOfLongSlivers)
 {
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
-    const int n = 128;
     const double r = 160, h = 400;
-    std::vector<Pnt3> points;
-    for (int ring = 0; ring < 2; ++ring)
-        for (int j = 0; j < n; ++j)
-            points.push_back(Pnt3(r * std::cos(2 * M_PI * j / n), ring ? h : -h, r * std::sin(2 * M_PI * j / n)));
-    points.push_back(Pnt3(0, -h, 0));
-    points.push_back(Pnt3(0, h, 0));
-    std::vector<meshfix::Tri> faces;
-    for (int j = 0; j < n; ++j) {
-        const int a = j, b = (j + 1) % n, c = n + (j + 1) % n, d = n + j;
-        faces.push_back({a, c, b});
-        faces.push_back({a, d, c});
-        faces.push_back({2 * n, a, b});
-        faces.push_back({2 * n + 1, n + b, n + a});
+    gomb::TMeshBase part = meshfix::ClosedCylinder(128, 1, r, 2 * h);
+    for (int v = 0; v < part.GetVNum(); ++v) {
+        const Pnt3 p = part.GetV(v).Pos();
+        part.GetV(v).Pos() = Pnt3(p.x, p.z - h, -p.y); // standing along y
     }
-    gomb::TMeshBase part = meshfix::Make(points, faces);
     part.ComputeNormals(true, true);
     part.SetBoundaryFlag(0, 0, 0);
     part.InitEdgeLen();
