@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -707,11 +708,16 @@ TEST_F(ObjFromOtherProgramsTest, FileNamesInOtherScriptsAndCases)
         "map_bump -bm 0.3 /dev/zero\nmap_Kd " + dir.path().string() + "\nmap_Ka C:\\Textures\\missing.tga\n"
         // Physically based fields, the same material again, map names quoted, in UTF-8 and in GBK.
         "newmtl a\nPr 0.5\nPm 1\nPs 0.2\nPc 0.1\nPcr 0.03\naniso 0.4\nanisor 0\nnorm -bm 2 \"normal map.png\"\n"
-        "map_Pr \"粗糙度 贴图.png\"\nmap_Pm \xB2\xC4\xD6\xCA.png\nmap_Ke \"\nKe 1e400 nan -1\n"));
+        "map_Pr \"粗糙度 贴图.png\"\nmap_Pm \xB2\xC4\xD6\xCA.png\nmap_Ke \"\nKe 1e400 nan -1\n"
+        // Colours out of range, negative or missing, maps of no bytes or that no one may read.
+        "newmtl b\nKd 1.5 -0.2 255\nKs -1\nmap_Kd empty.png\nnewmtl c\nKa 0 0 0\nmap_Kd locked.png\n"));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("empty.png"), ""));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("locked.png"), "\x89PNG"));
+    std::filesystem::permissions(dir.file("locked.png"), std::filesystem::perms::none);
     for (const char* name : {"玩具 模型.obj", "Modèle Été.OBJ", "ИГРУШКА.Obj"}) {
         const std::string path = dir.file(name);
         ASSERT_TRUE(testsupport::WriteFile(
-            path, "mtllib missing.mtl \"hostile toy.mtl\"\nusemtl a\n" + CubePoints(1, 0, 0, 0)
+            path, "mtllib missing.mtl \"hostile toy.mtl\"\nusemtl a\n" + CubePoints(1, 0, 0, 0) + "usemtl c\n"
                 + "usemtl 不存在的材质\n" + CubeQuads()));
         prompter.Clear();
         ASSERT_TRUE(doc->ImportFile(path)) << name;
