@@ -349,8 +349,11 @@ TEST(CutBattery, TrimsAcrossAThirdToEightEdgeLengthsAndAlongTheRidge)
 // kept rim and a belt turns all the way round the part, so no one view sees it
 // flat. The kept seeds' parts had a belt running nearly along an edge, where a
 // few faces stayed kept inside the removed side and left a second rim (9270027),
-// and one where the band folded so sharply beside the rim that the surface
-// leaned through every cap laid on it (8270000).
+// one where the band folded so sharply beside the rim that the surface
+// leaned through every cap laid on it (8270000), and belts whose first control
+// point lies on the edge their last line crosses: the crossing there gave no
+// direction, both ends of the edge were read as outside, and the sides flooded
+// into each other (9000366, 9000371, 9000388).
 TEST(CutBattery, BeltsAroundTheWholePart)
 {
     Battery battery;
@@ -376,7 +379,7 @@ TEST(CutBattery, BeltsAroundTheWholePart)
         beltsAround(rng, false);
     EXPECT_GE(parts, 5);
     EXPECT_GE(belts, 16);
-    for (const unsigned seed : {9270027u, 8270000u}) {
+    for (const unsigned seed : {9270027u, 8270000u, 9000366u, 9000371u, 9000388u}) {
         std::mt19937 kept(seed);
         beltsAround(kept, true);
     }
