@@ -491,8 +491,10 @@ TEST(CutBattery, ARimThatFoldsSeenFlatIsSealedByAMembrane)
 // a slab. Where the curve crosses an edge a hair from its kept end, the split
 // along the curve read that end as lying on the curve, not left of it, and its
 // pieces pinched the rim at the crossing; the band it fell back on chorded off
-// up to a fifth of the kept side (globe, extruded and inflated rows). Each row
-// is the part's kind, its seed and the plane's place in its run.
+// up to a fifth of the kept side (globe, extruded and inflated rows). Where the
+// split's cap passed through the surface, the cut kept a band that chorded
+// off 2 % (the last row). Each row is the part's kind, its seed and the
+// plane's place in its run.
 TEST(CutBattery, PlanesAHairBesideAVertex)
 {
     using randomparts::Kind;
@@ -507,7 +509,7 @@ TEST(CutBattery, PlanesAHairBesideAVertex)
                         {Kind::Torus, 7110, 0},    {Kind::Fanned, 7111, 3},   {Kind::Globe, 7112, 2},
                         {Kind::Globe, 7112, 0},    {Kind::Cut, 7103, 4},      {Kind::Sphere, 7109, 2},
                         {Kind::Extruded, 7133, 0}, {Kind::Inflated, 7116, 1}, {Kind::Fanned, 7143, 1},
-                        {Kind::Revolved, 16300066, 5}};
+                        {Kind::Revolved, 16300066, 5}, {Kind::Revolved, 16300034, 2}};
     Battery battery;
     for (const Row& r : rows) {
         EXPECT_TRUE(randomparts::ForPart(r.kind, r.seed, [&](Kind, unsigned, TMeshBase& part, std::mt19937& rng) {
