@@ -480,19 +480,30 @@ void PartDrawCache::DrawWireLines(const gomb::TMesh& mesh, double lift, const fl
         glDisableClientState(GL_COLOR_ARRAY);
 }
 
-void PartDrawCache::DrawPickFaces(int part, const gomb::TMesh& mesh, const double clip[16])
+void PartDrawCache::DrawPickFaces(int part, const gomb::TMesh& mesh, const double clip[16], const std::vector<int>* among)
 {
     if (part < 0)
         return;
-    const std::vector<unsigned char> codes = gomb::ClipOutcodes(mesh, clip);
     m_pickCorners.clear();
-    for (int f = 0; f < mesh.GetFNum(); ++f) {
-        const gomb::TFace& face = mesh.GetF(f);
-        if (!face.GetVisible() || !gomb::FaceMayReachClip(codes, face))
-            continue;
+    auto send = [&](const gomb::TFace& face) {
         ++m_pickFacesSent;
         for (int k = 0; k < 3; ++k)
             selectsend::Add(m_pickCorners, mesh.GetV(face.p(k)).Pos());
+    };
+    if (among) {
+        // The same test as below, on the listed faces' own corners.
+        for (int f : *among) {
+            const gomb::TFace& face = mesh.GetF(f);
+            if (face.GetVisible() && gomb::FaceMayReachClip(mesh, face, clip))
+                send(face);
+        }
+    } else {
+        const std::vector<unsigned char> codes = gomb::ClipOutcodes(mesh, clip);
+        for (int f = 0; f < mesh.GetFNum(); ++f) {
+            const gomb::TFace& face = mesh.GetF(f);
+            if (face.GetVisible() && gomb::FaceMayReachClip(codes, face))
+                send(face);
+        }
     }
     selectsend::Send(GL_TRIANGLES, m_pickCorners);
 }

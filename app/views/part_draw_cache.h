@@ -97,7 +97,9 @@ public:
     // Draws, for a selection pass whose clip volume is that of the column-major
     // matrix `clip`, the visible faces of the part that may reach that volume,
     // from an array made for the pass. They give the hits the whole set gives.
-    void DrawPickFaces(int part, const gomb::TMesh& mesh, const double clip[16]);
+    // Given `among` (in increasing order), only faces in it are looked at.
+    void DrawPickFaces(int part, const gomb::TMesh& mesh, const double clip[16],
+        const std::vector<int>* among = nullptr);
     // Draws the faces of paint image `image` with their texture coordinates.
     void DrawPaintImage(int part, const gomb::TMesh& mesh, int image);
 

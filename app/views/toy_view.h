@@ -209,6 +209,9 @@ public:
     // recheckParts false: the parts are not fingerprinted again (see
     // PartDrawCache::BeginFrame).
     void DrawPartsForPicking(bool recheckParts = true) override;
+    // Which faces wholly inside a pick region the current GL state surely hits
+    // (culling and the depth range).
+    FaceScreenIndex::Facing FacingSurelyHit();
     // False when no shown part can be hit by a pick of pickSize pixels at point:
     // the box of every part lies wholly outside the pick region, so the
     // selection pass would send none of them. Answered without a selection pass
@@ -274,6 +277,7 @@ public:
     gomb::Pnt3 m_gridCorner1;
     // The parts' kept arrays and the scene pictures' textures (toy_view_render.cpp).
     PartDrawCache m_partDraws;
+    std::vector<int> m_pickFaces; // a part's faces the index gives a pick
     SceneTextureCache m_sceneTextures;
 
 private:

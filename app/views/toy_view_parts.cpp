@@ -438,6 +438,25 @@ CToyView::PartsReach CToyView::PartsUnder(const CPoint& point, double pickSize, 
     return any ? PartsReach::Some : PartsReach::None;
 }
 
+FaceScreenIndex::Facing CToyView::FacingSurelyHit()
+{
+    // A face the pass culls gives no hit; and the index's depths are those of
+    // the whole depth range.
+    GLdouble range[2] = {0, 1};
+    glGetDoublev(GL_DEPTH_RANGE, range);
+    if (range[0] != 0 || range[1] != 1)
+        return FaceScreenIndex::Facing::None;
+    if (!glIsEnabled(GL_CULL_FACE))
+        return FaceScreenIndex::Facing::Both;
+    GLint cull = GL_BACK, front = GL_CCW;
+    glGetIntegerv(GL_CULL_FACE_MODE, &cull);
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    if (cull == GL_FRONT_AND_BACK)
+        return FaceScreenIndex::Facing::None;
+    return (cull == GL_BACK) == (front == GL_CCW) ? FaceScreenIndex::Facing::CounterClockwise
+                                                  : FaceScreenIndex::Facing::Clockwise;
+}
+
 void CToyView::DrawPartsForPicking(bool recheckParts)
 {
     if (!m_pDoc)
@@ -450,12 +469,15 @@ void CToyView::DrawPartsForPicking(bool recheckParts)
     // lie wholly outside it.
     double clip[16];
     gomb::CurrentClipMatrix(clip);
+    const FaceScreenIndex::Facing facing = FacingSurelyHit();
     for (int i = 0; i < model.size(); ++i) {
         const gomb::TMesh& mesh = model.subToys[i].mesh3D;
         // A hidden part is not on screen: a click there reaches what lies behind it.
         if (!PartShown(model.subToys[i]) || !m_partDraws.MayShow(i, mesh, clip))
             continue;
         glLoadName(GLuint(i));
-        m_partDraws.DrawPickFaces(i, mesh, clip);
+        // Only the part's least depth counts: the faces that may give it.
+        const bool indexed = m_pickIndex.NearestCandidates(mesh, CurrentPickPass(), facing, !recheckParts, m_pickFaces);
+        m_partDraws.DrawPickFaces(i, mesh, clip, indexed ? &m_pickFaces : nullptr);
     }
 }
