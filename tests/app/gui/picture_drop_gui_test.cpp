@@ -274,9 +274,17 @@ TEST(PictureDropGui, FilesDraggedOverTheViewsGoOnToTheWindowsAroundThem)
     ASSERT_EQ(reachedMain.size(), 2u) << "left to the main window";
     EXPECT_FALSE(w.view->m_showPicture);
     EXPECT_LT(w.doc->m_bgTexture, 0);
+    // With the flat view alone, where the 3D view was before.
+    const QPoint overHidden = w.glWindow->mapToGlobal(w.At(w.Centre()));
+    ASSERT_TRUE(w.Execute(cmd::kSplitFlatOnly));
+    ASSERT_TRUE(w.DropAtScreen(picture, overHidden));
+    ASSERT_EQ(reachedMain.size(), 3u) << "left to the main window";
+    EXPECT_FALSE(w.view->m_showPicture);
     // Over the 3D view the same picture is the 3D view's.
+    ASSERT_TRUE(w.Execute(cmd::kSplitBoth));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.glWindow, testsupport::kEventWaitMs));
     ASSERT_TRUE(w.DropAt(picture, w.Centre()));
-    EXPECT_EQ(reachedMain.size(), 2u);
+    EXPECT_EQ(reachedMain.size(), 3u);
     EXPECT_TRUE(w.view->m_showPicture);
 }
 
