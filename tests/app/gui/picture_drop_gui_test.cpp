@@ -29,6 +29,7 @@
 #include "foundation/texture.h"
 #include "kernel/mesh/texpaint.h"
 #include "tests/app/gui/exposure_hold.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tests/app/gui/program_window_fixture.h"
 #include "tests/foundation/image_test_support.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
@@ -439,8 +440,11 @@ TEST(PictureDropGui, ARightClickTakesAnUnpastedPictureFromTheScreen)
     const std::string picture = dir.file("quarters.png");
     gomb::PixelImage quarters = QuarterPicture(192, 128);
     ASSERT_TRUE(imagetest::WriteFileWith<gomb::PNGImage>(picture, quarters, true));
+    ASSERT_EQ(w.Tool()->GetSubMode(), 0);
     ASSERT_TRUE(w.DropAt(picture, c));
     ASSERT_TRUE(view.m_mapActive);
+    ASSERT_EQ(w.Tool()->GetSubMode(), 32);
+    EXPECT_EQ(menuchoice::TipsPageOf(view), 10001 + 32) << "the tips window names picture mapping";
     const CPoint topLeft = w.WindowOf(view.m_mapping.outline[1], false);
     const CPoint bottomRight = w.WindowOf(view.m_mapping.outline[3], false);
     const CPoint inTopLeft(
