@@ -460,6 +460,10 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
     if (spline.GetCtrlPointCount() < 4)
         return false;
     spline.GetUniformPolyLine(polyline, static_cast<float>(0.6 * L));
+    // A curve a few mean edges long on a part of long faces (round the tip of
+    // a cone fanned from its apex) is sampled at an eighth of its length.
+    if (polyline.size() < 4 && spline.GetLength() > 0)
+        spline.GetUniformPolyLine(polyline, static_cast<float>(spline.GetLength() / 8));
     if (polyline.size() < 4)
         return false;
 

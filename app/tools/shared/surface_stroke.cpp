@@ -24,6 +24,9 @@ namespace {
 constexpr double kOnPartSpacing = 80;
 // Window spacing of the split's resampled stroke.
 constexpr float kSplitSpacing = 5;
+// Window spacing of the loop's stroke where points a mean edge apart do not
+// cross the part.
+constexpr double kFineLoopSpacing = 10;
 // A pass adds the point nearest the part's outline where its last point on
 // the part (or its first) lies farther inside than this, in pixels.
 constexpr int kOutlineGap = 4;
@@ -343,10 +346,20 @@ bool SurfaceStroke::BuildLoopThroughPart(const gomb::cvector<CPoint>& stroke, C3
     curve = C3DSpline();
     if (stroke.size() < 2)
         return false;
-    const gomb::cvector<CPoint> pts = Resample(stroke, MeanEdge(), true);
+    gomb::cvector<CPoint> pts = Resample(stroke, MeanEdge(), true);
     Points a, c;
-    if (!TwoPasses(pts, a, c, false, true) || a.size() < 2 || c.size() < 2)
-        return false;
+    const auto passes = [&] { return TwoPasses(pts, a, c, false, true) && a.size() >= 2 && c.size() >= 2; };
+    // Where the mean edge is longer than the part is wide on the screen (the
+    // long faces of a fanned cone near its apex), no resampled point fell on
+    // the part and the stroke did nothing: it is resampled finer.
+    if (!passes()) {
+        const double fine = kFineLoopSpacing * m_tool.GetPixelLength();
+        if (!(fine < MeanEdge()))
+            return false;
+        pts = Resample(stroke, fine, true);
+        if (!passes())
+            return false;
+    }
     if (ChooseLoopDirection(pts))
         Reverse(a);
     else

@@ -894,60 +894,76 @@ TEST(PartEditGui, DivideSketchesEditOnlyAtTheDialogsOk)
     EXPECT_TRUE(t.messages.empty());
 }
 
-// A cylinder as other programs write it: two rings joined by faces as long as
-// the part and a hundred times thinner, capped by fans from a centre point.
-// Its mean edge is most of the part's width, and the loop round the part was
-// resampled that far apart: a stroke across it left the part between two
-// points far inside the outline, the crossing was bridged from there round
-// the wrong side, and the cut said "切割失败！".
-TEST(PartEditGui, SlantedStrokesCutACylinderOfLongSlivers)
+// Parts as other programs write them, of faces as long as the part: a
+// cylinder of two rings joined by slivers a hundred times thinner, and a cone
+// fanned from its apex, both capped by fans. Their mean edge is most of the
+// part's width, and the loop round the part was resampled that far apart: a
+// stroke across the cylinder left the part between two points far inside the
+// outline, the crossing was bridged from there round the wrong side, and the
+// cut said "切割失败！" or cut off next to nothing; one across the cone near
+// its apex had no point on the part and did nothing.
+TEST(PartEditGui, StrokesAcrossPartsOfLongFacesCutThem)
 {
-    FreeHandView t;
-    ASSERT_TRUE(t.s.exposed);
     const double r = 160, h = 400;
-    gomb::TMeshBase part = meshfix::ClosedCylinder(128, 1, r, 2 * h);
-    for (int v = 0; v < part.GetVNum(); ++v) {
-        const Pnt3 p = part.GetV(v).Pos();
-        part.GetV(v).Pos() = Pnt3(p.x, p.z - h, -p.y); // standing along y
+    // Standing along y, centred on the origin.
+    gomb::TMeshBase cylinder = meshfix::ClosedCylinder(128, 1, r, 2 * h);
+    for (int v = 0; v < cylinder.GetVNum(); ++v) {
+        const Pnt3 p = cylinder.GetV(v).Pos();
+        cylinder.GetV(v).Pos() = Pnt3(p.x, p.z - h, -p.y);
     }
-    part.ComputeNormals(true, true);
-    part.SetBoundaryFlag(0, 0, 0);
-    part.InitEdgeLen();
-    part.AverageLenCalculation();
-    ASSERT_TRUE(referee::Judge(part).SoundClosed());
-    t.AddPart(part);
-    InitSubToyTexPaint(t.doc, 0, 0x3366CC);
-    RecordParts(t);
-    const int steps = t.doc.UndoStepCount();
+    std::vector<Pnt3> conePoints = {Pnt3(0, h, 0), Pnt3(0, -h, 0)};
+    std::vector<meshfix::Tri> coneFaces;
+    for (int j = 0; j < 256; ++j) {
+        conePoints.push_back(Pnt3(r * std::cos(2 * M_PI * j / 256), -h, r * std::sin(2 * M_PI * j / 256)));
+        const int a = 2 + j, b = 2 + (j + 1) % 256;
+        coneFaces.push_back({0, b, a});
+        coneFaces.push_back({1, a, b});
+    }
+    const gomb::TMeshBase cone = meshfix::Make(conePoints, coneFaces);
 
-    // Strokes across the part, in model points at its front: straight at a
-    // slant, and the walk's stroke that bends a little where it crosses the
-    // middle (the last point on the part before it left was that bend).
-    const std::vector<std::vector<Pnt3>> strokes = {
-        {Pnt3(-254, 127, 0), Pnt3(-5, 18, 0), Pnt3(255, -113, 0)},
-        {Pnt3(-260, 260, 0), Pnt3(260, -260, 0)},
-        {Pnt3(-260, -100, 0), Pnt3(260, 100, 0)},
-        {Pnt3(-260, -30, 0), Pnt3(260, 30, 0)},
+    struct Case {
+        const char* what;
+        const gomb::TMeshBase* part;
+        std::vector<Pnt3> stroke; // model points at the part's front
     };
-    for (const std::vector<Pnt3>& corners : strokes) {
-        SCOPED_TRACE(testing::Message() << "from " << corners[0].x << "," << corners[0].y);
+    const Case cases[] = {
+        // The walk's stroke, bending a little where it crosses the middle.
+        {"cylinder, bent", &cylinder, {Pnt3(-254, 127, 0), Pnt3(-5, 18, 0), Pnt3(255, -113, 0)}},
+        {"cylinder, steep", &cylinder, {Pnt3(-260, 260, 0), Pnt3(260, -260, 0)}},
+        {"cylinder, rising", &cylinder, {Pnt3(-260, -100, 0), Pnt3(260, 100, 0)}},
+        {"cylinder, nearly level", &cylinder, {Pnt3(-260, -30, 0), Pnt3(260, 30, 0)}},
+        {"cone, near the apex", &cone, {Pnt3(-150, 0.7 * h, 0), Pnt3(150, 0.7 * h, 0)}},
+        {"cone, slanted", &cone, {Pnt3(-260, 0, 0), Pnt3(260, -200, 0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreeHandView t;
+        ASSERT_TRUE(t.s.exposed);
+        gomb::TMeshBase part = *c.part;
+        part.ComputeNormals(true, true);
+        part.SetBoundaryFlag(0, 0, 0);
+        part.InitEdgeLen();
+        part.AverageLenCalculation();
+        const referee::Verdict whole = referee::Judge(part);
+        ASSERT_TRUE(whole.SoundClosed());
+        t.AddPart(part);
+        InitSubToyTexPaint(t.doc, 0, 0x3366CC);
+        RecordParts(t);
+        const int steps = t.doc.UndoStepCount();
         std::vector<CPoint> stroke;
-        for (size_t k = 0; k + 1 < corners.size(); ++k) {
-            const CPoint a = t.WindowOf(corners[k]), b = t.WindowOf(corners[k + 1]);
-            const int steps = int(std::hypot(b.x - a.x, b.y - a.y) / 3);
-            for (int i = 0; i < steps; ++i)
-                stroke.push_back(CPoint(a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps));
+        for (size_t k = 0; k + 1 < c.stroke.size(); ++k) {
+            const CPoint a = t.WindowOf(c.stroke[k]), b = t.WindowOf(c.stroke[k + 1]);
+            const int n = int(std::hypot(b.x - a.x, b.y - a.y) / 3);
+            for (int i = 0; i < n; ++i)
+                stroke.push_back(CPoint(a.x + (b.x - a.x) * i / n, a.y + (b.y - a.y) * i / n));
         }
-        stroke.push_back(t.WindowOf(corners.back()));
-        t.messages.clear();
-        t.tool->Reset();
+        stroke.push_back(t.WindowOf(c.stroke.back()));
         t.tool->SetSubMode(12);
         t.Stroke(stroke);
         EXPECT_TRUE(t.messages.empty()) << (t.messages.empty() ? "" : t.messages[0]);
         ASSERT_EQ(t.doc.UndoStepCount(), steps + 1);
         const referee::Verdict v = referee::Judge(t.doc.m_model.subToys[0].mesh3D);
         EXPECT_TRUE(v.SoundClosed()) << v.Describe();
-        EXPECT_LT(v.volume, 0.9 * M_PI * r * r * 2 * h);
-        t.doc.Undo();
+        EXPECT_LT(v.volume, 0.9 * whole.volume);
     }
 }
