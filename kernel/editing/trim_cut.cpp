@@ -113,6 +113,39 @@ void DropKeptIslands(const TMeshBase& m, cvector<int>& faceSide)
             faceSide[f] = -1;
 }
 
+// The faces of the pieces of the mesh (bodies joined by no edge) that the
+// curve does not reach. No flood from the curve reaches them, so their sides
+// stay undecided, and a trim would drop them with the removed side: a cut of
+// one ball of a part made of three took the other two.
+std::vector<char> PiecesAside(const TMeshBase& m, const C3DSpline& spline)
+{
+    const int nf = m.GetFNum();
+    std::vector<char> reached(static_cast<size_t>(nf), 0);
+    std::vector<int> stack;
+    const auto reach = [&](int f) {
+        if (guard::Valid(f, static_cast<unsigned>(nf)) && !reached[static_cast<size_t>(f)]) {
+            reached[static_cast<size_t>(f)] = 1;
+            stack.push_back(f);
+        }
+    };
+    for (unsigned k = 0; k < spline.lines.size(); ++k) {
+        const C3DLine& line = spline.lines[k];
+        reach(line.Getcf(0));
+        reach(line.Getcf(1));
+        for (int i = 0; i < line.GetifsCount(); ++i)
+            reach(line.Getifs(i));
+    }
+    while (!stack.empty()) {
+        const int f = stack.back();
+        stack.pop_back();
+        for (int k = 0; k < 3; ++k)
+            reach(m.GetF(f).GetAdjacent(k));
+    }
+    for (char& r : reached)
+        r = !r;
+    return reached;
+}
+
 // Whether the curve's surface lines run on unbroken: each line leaves its first
 // face across its first crossed edge and ends in the face beyond its last, and
 // the next line starts in the face where this one ends. A line walked along a
@@ -336,6 +369,17 @@ bool SplitAlongCurve(TMeshBase& m, const C3DSpline& spline, int rimsKept)
     TMeshBase kept;
     if (!m.SurfaceTrim(reversed, &kept) || kept.GetFNum() == 0)
         return false;
+    cvector<int> aside;
+    bool anyAside = false;
+    for (const char a : PiecesAside(m, spline)) {
+        aside.push_back(a ? 1 : 0);
+        anyAside = anyAside || a;
+    }
+    if (anyAside) {
+        TMeshBase pieces;
+        m.CreateMeshByFaceFlag(pieces, aside);
+        kept.AddMesh(pieces);
+    }
     // The split faces are those that are not a whole face of the part.
     cvector<int> split;
     std::vector<char> isSplit(static_cast<size_t>(kept.GetFNum()), 0);
@@ -471,6 +515,15 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
     cvector<bool> edgeCut;
     if (!DivideByClose3DSpline(spline, vertSide, faceSide, edgeCut) || !LinesJoin(*this, spline.lines))
         return false;
+    const std::vector<char> aside = PiecesAside(*this, spline);
+    for (int f = 0; f < GetFNum(); ++f) {
+        if (!aside[static_cast<size_t>(f)] || !guard::Valid(f, faceSide.size()))
+            continue;
+        faceSide[f] = 1;
+        for (int k = 0; k < 3; ++k)
+            if (guard::Valid(GetF(f).p(k), vertSide.size()))
+                vertSide[GetF(f).p(k)] = -1;
+    }
 
     if (!SidesAgree(*this, faceSide, edgeCut))
         return false;

@@ -967,3 +967,54 @@ TEST(PartEditGui, StrokesAcrossPartsOfLongFacesCutThem)
         EXPECT_LT(v.volume, 0.9 * whole.volume);
     }
 }
+
+// A part of several bodies, as an imported group often is (a body with its
+// eyes): an edit along a curve on one body leaves the others as they are. The
+// bodies the curve never reached kept no side, and the cut or trim dropped
+// them with the side it removed.
+TEST(PartEditGui, AnEditOfOneBodyOfAPartLeavesItsOtherBodies)
+{
+    for (const int subMode : {12, 13}) {
+        SCOPED_TRACE(subMode == 12 ? "cut" : "trim");
+        SphereView t;
+        ASSERT_TRUE(t.s.exposed);
+        const double r = 100;
+        gomb::TMeshBase two = meshfix::Icosphere(3, r);
+        gomb::TMeshBase other = meshfix::Icosphere(3, r);
+        for (int v = 0; v < two.GetVNum(); ++v)
+            two.GetV(v).Pos().x -= 1.5 * r;
+        for (int v = 0; v < other.GetVNum(); ++v)
+            other.GetV(v).Pos().x += 1.5 * r;
+        two.AddMesh(other);
+        two.ComputeNormals(true, true);
+        two.SetBoundaryFlag(0, 0, 0);
+        two.InitEdgeLen();
+        two.AverageLenCalculation();
+        const referee::Verdict whole = referee::Judge(two);
+        ASSERT_TRUE(whole.SoundClosed());
+        t.AddPart(two);
+        InitSubToyTexPaint(t.doc, 0, 0x3366CC);
+        RecordParts(t);
+        const int steps = t.doc.UndoStepCount();
+
+        const CPoint left = t.WindowOf(Pnt3(-1.5 * r, 0, 0));
+        const int px = t.WindowOf(Pnt3(-0.5 * r, 0, 0)).x - left.x;
+        t.tool->SetSubMode(subMode);
+        if (subMode == 12)
+            t.Stroke(Across(left, px, left.y - px / 3, 20));
+        else
+            t.Stroke(Circle(left, px / 2, 40));
+        EXPECT_TRUE(t.messages.empty()) << (t.messages.empty() ? "" : t.messages[0]);
+        ASSERT_EQ(t.doc.UndoStepCount(), steps + 1);
+        const gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+        const referee::Verdict v = referee::Judge(mesh);
+        EXPECT_TRUE(subMode == 12 ? v.SoundClosed() : v.SoundOpen()) << v.Describe();
+        // The right body is whole: all its vertices, where they were.
+        int right = 0;
+        for (int i = 0; i < mesh.GetVNum(); ++i)
+            right += mesh.GetV(i).Pos().x > 0.4 * r;
+        EXPECT_EQ(right, other.GetVNum());
+        EXPECT_GT(v.volume, 0.5 * whole.volume);
+        EXPECT_LT(v.volume, 0.99 * whole.volume);
+    }
+}
