@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -1016,5 +1017,89 @@ TEST(PartEditGui, AnEditOfOneBodyOfAPartLeavesItsOtherBodies)
         EXPECT_EQ(right, other.GetVNum());
         EXPECT_GT(v.volume, 0.5 * whole.volume);
         EXPECT_LT(v.volume, 0.99 * whole.volume);
+    }
+}
+
+// A chain of edits on one part, each drawn as the user draws it: all undone
+// step by step, each undo giving back exactly the part before that edit, then
+// all redone, each redo exactly the part after it.
+TEST(PartEditGui, AChainOfEditsUndoneAndRedoneGivesBackEachPartExactly)
+{
+    SphereView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.OneSphere(150);
+    struct Shape {
+        std::vector<Pnt3> points;
+        std::vector<std::array<int, 3>> faces;
+        bool operator==(const Shape& o) const
+        {
+            if (points.size() != o.points.size() || faces != o.faces)
+                return false;
+            for (size_t i = 0; i < points.size(); ++i)
+                if (points[i].x != o.points[i].x || points[i].y != o.points[i].y || points[i].z != o.points[i].z)
+                    return false;
+            return true;
+        }
+    };
+    const auto shape = [&t] {
+        const gomb::TMesh& m = t.doc.m_model.subToys[0].mesh3D;
+        Shape s{Positions(m), {}};
+        for (int f = 0; f < m.GetFNum(); ++f)
+            s.faces.push_back({m.GetF(f).p(0), m.GetF(f).p(1), m.GetF(f).p(2)});
+        return s;
+    };
+    const CPoint c = t.c;
+    const int r = t.radius;
+    struct Edit {
+        int subMode;
+        std::vector<std::vector<CPoint>> strokes;
+    };
+    const std::vector<Edit> edits = {
+        {12, {Across(c, r, c.y - r / 2, -20)}},
+        {13, {Circle(CPoint(c.x - r / 3, c.y + r / 4), r / 5, 30)}},
+        {14, {Circle(CPoint(c.x + r / 3, c.y + r / 4), r / 4, 30)}},
+        {15, {Circle(CPoint(c.x + r / 3, c.y + r / 4), r / 4, 30)}},
+        {29, {Circle(CPoint(c.x + r / 3, c.y + r / 3), r / 6, 36), {}}},
+        {12, {Across(c, r, c.y + 2 * r / 3, 20)}},
+        {16, {{CPoint(c.x - r / 2, c.y), CPoint(c.x - r / 3, c.y + 4), CPoint(c.x - r / 6, c.y + 8), CPoint(c.x, c.y + 8)}}},
+        {14, {Circle(CPoint(c.x - r / 3, c.y - r / 4), r / 6, 30)}},
+        {13, {Circle(CPoint(c.x + r / 4, c.y - r / 8), r / 6, 30)}},
+        {15, {Circle(CPoint(c.x - r / 3, c.y - r / 4), r / 6, 30)}},
+    };
+    std::vector<Shape> states{shape()};
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(testing::Message() << "edit " << states.size() << ", sub-mode " << e.subMode);
+        const int steps = t.doc.UndoStepCount();
+        t.tool->Reset();
+        t.tool->SetSubMode(e.subMode);
+        for (const std::vector<CPoint>& s : e.strokes) {
+            if (!s.empty()) {
+                t.Stroke(s);
+                continue;
+            }
+            // The stretch's path: an arch over the base loop just laid.
+            const CPoint base(c.x + r / 3, c.y + r / 3);
+            std::vector<CPoint> arch;
+            for (int i = 0; i <= 20; ++i) {
+                const double a = M_PI * i / 20;
+                arch.push_back(CPoint(base.x - int(std::lround(r / 6 * std::cos(a))),
+                    base.y - int(std::lround(r / 2 * std::sin(a)))));
+            }
+            t.Stroke(arch);
+        }
+        ASSERT_EQ(t.doc.UndoStepCount(), steps + 1);
+        EXPECT_TRUE(t.messages.empty()) << (t.messages.empty() ? "" : t.messages[0]);
+        const referee::Verdict v = referee::Judge(t.doc.m_model.subToys[0].mesh3D);
+        EXPECT_TRUE(v.SoundOpen()) << v.Describe();
+        states.push_back(shape());
+        EXPECT_FALSE(states.back() == states[states.size() - 2]);
+    }
+    for (size_t k = states.size() - 1; k > 0; --k) {
+        t.doc.Undo();
+        EXPECT_TRUE(shape() == states[k - 1]) << "undo to " << k - 1;
+    }
+    for (size_t k = 1; k < states.size(); ++k) {
+        t.doc.Redo();
+        EXPECT_TRUE(shape() == states[k]) << "redo to " << k;
     }
 }
