@@ -91,6 +91,26 @@ Outline SquareWithCornersOnItsSides(int k)
     return o;
 }
 
+// A square ring of height 1: a square of side 4 with a hole of side 2 in its
+// middle. Each cap is one face whose outline goes round the outside, over to
+// the hole, round it the other way and back, naming the two corners of that
+// bridge twice.
+std::string SquareRing()
+{
+    std::string text;
+    for (int z = 0; z < 2; ++z)
+        for (const auto& p : Outline {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {1, 1}, {3, 1}, {3, 3}, {1, 3}})
+            text += Point(p[0], p[1], z);
+    text += "f 5 6 7 8 5 1 4 3 2 1\nf 9 10 11 12 9 13 16 15 14 13\n";
+    for (int i = 0; i < 4; ++i) {
+        const int a = i + 1, b = (i + 1) % 4 + 1;
+        text += "f " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(b + 8) + " " + std::to_string(a + 8)
+            + "\nf " + std::to_string(b + 4) + " " + std::to_string(a + 4) + " " + std::to_string(a + 12) + " "
+            + std::to_string(b + 12) + "\n";
+    }
+    return text;
+}
+
 std::string Numbers(int from, int to, int step = 1)
 {
     std::string text;
@@ -150,6 +170,7 @@ TEST_F(ObjPolygonsTest, CapsOfManyCornersComeInWholeAndOutward)
             5 * std::sin(2 * M_PI / 5) / 2, 16},
         {"caps naming corners by number and counting back alike", Prism(five, "5 -7 3 2 1 -10", "6 7 8 9 -1 10"),
             5 * std::sin(2 * M_PI / 5) / 2, 16},
+        {"caps with a hole bridged into their outline", SquareRing(), 12, 32},
         {"caps of many corners written inward", Prism(many, Numbers(1, 200), Numbers(400, 201, -1)),
             100 * std::sin(2 * M_PI / 200), 796},
     };
