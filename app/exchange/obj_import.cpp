@@ -107,7 +107,7 @@ int DropRepeatedFaces(gomb::TMeshBase& mesh)
         point[std::size_t(places[i].vertex)] = int(id);
     }
     places = std::vector<Place>();
-    // Each face's points in ascending order, then its number: a repeat sorts
+    // Each face's points in their order round, then its number: a repeat sorts
     // right after the face it repeats.
     std::vector<std::pair<std::array<int, 3>, int>> keys;
     keys.reserve(std::size_t(nf));
@@ -119,8 +119,9 @@ int DropRepeatedFaces(gomb::TMeshBase& mesh)
                 return 0; // not a mesh to judge
             p[std::size_t(k)] = point[std::size_t(v)];
         }
-        std::sort(p.begin(), p.end());
-        if (p[0] != p[1] && p[1] != p[2])
+        // Turned to start at its least point, keeping the order round.
+        std::rotate(p.begin(), std::min_element(p.begin(), p.end()), p.end());
+        if (p[0] != p[1] && p[1] != p[2] && p[2] != p[0])
             keys.emplace_back(p, f);
     }
     std::sort(keys.begin(), keys.end());

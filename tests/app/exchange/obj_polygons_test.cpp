@@ -217,15 +217,33 @@ std::string CubeSides(int first = 1, bool inward = false)
     return text;
 }
 
-// The same sides as triangles: each quad (a, b, c, d) split along a-c.
-std::string CubeTriangles(bool inward = false)
+// The same sides as triangles: each quad (a, b, c, d) split along a-c, each
+// triangle written from its corner number turn (0 to 2).
+std::string CubeTriangles(int turn = 0)
 {
     static const int sides[6][4] = {{1, 2, 4, 3}, {3, 4, 6, 5}, {5, 6, 8, 7}, {7, 8, 2, 1}, {2, 8, 6, 4}, {7, 1, 3, 5}};
     std::string text;
     for (const auto& q : sides)
         for (const std::array<int, 3>& t : {std::array<int, 3> {q[0], q[1], q[2]}, std::array<int, 3> {q[0], q[2], q[3]}})
-            text += "f " + std::to_string(t[0]) + " " + std::to_string(t[inward ? 2 : 1]) + " "
-                + std::to_string(t[inward ? 1 : 2]) + "\n";
+            text += "f " + std::to_string(t[std::size_t(turn % 3)]) + " " + std::to_string(t[std::size_t((turn + 1) % 3)])
+                + " " + std::to_string(t[std::size_t((turn + 2) % 3)]) + "\n";
+    return text;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// The cube above moved up by its side, with points of its own.
+std::string StackedCube()
+{
+    std::string text;
+    static const int corners[8][3] = {
+        {-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {-1, 1, -1}, {1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
+    for (const auto& c : corners)
+        text += Point(c[0], c[1] + 2, c[2]);
     return text;
 }
 
@@ -259,11 +277,9 @@ TEST_F(ObjPolygonsTest, FacesWrittenTwiceShellsInShellsAndPointsNamedThroughCopi
     } cases[] = {
         {"a side written twice", cube + sides + "f 1 2 4 3\n", true, 8, 12},
         {"every side written twice", cube + sides + sides, true, 8, 12},
-        {"every triangle written again inward, as for a two-sided look", cube + CubeTriangles()
-                + CubeTriangles(true), true, 8, 12},
-        {"the inward copy first", cube + CubeTriangles(true) + CubeTriangles(), true, 8, 12},
+        {"every triangle written twice, the second starting at another corner", cube + CubeTriangles()
+                + CubeTriangles(1), true, 8, 12},
         {"loose triangles exported twice", LooseCube(1) + LooseCube(1), true, 8, 12},
-        {"a sheet with a back face of its own", cube + "f 1 2 4\nf 4 2 1\nf 1 4 3\nf 1 3 4\n", false, 0, 2},
         {"a side naming a copy of a corner", cube + Point(-1, -1, 1) + "f 9 2 4 3\n" + sides.substr(sides.find('\n') + 1),
             true, 8, 12},
         {"a shell inside another, both outward", CubePoints(2) + cube + sides + CubeSides(9), true, 56, 24},
@@ -274,6 +290,10 @@ TEST_F(ObjPolygonsTest, FacesWrittenTwiceShellsInShellsAndPointsNamedThroughCopi
                 + CubeSides(17), true, 216 - 64 + 8, 36},
         {"a shell inside one of two", CubePoints(2) + cube + CubePoints(2, 10) + sides + CubeSides(9) + CubeSides(17),
             true, 64 - 8 + 64, 36},
+        {"two cubes stacked, each with points of its own", CubePoints(1) + StackedCube() + sides + CubeSides(9), true,
+            16, 24},
+        {"two cubes stacked, their touching sides split alike", CubePoints(1) + StackedCube() + sides
+                + Replaced(CubeSides(9), "f 15 16 10 9\n", "f 9 16 10\nf 9 15 16\n"), true, 16, 24},
         {"points and lines among the faces", cube + "p 1 2 3\nl 1 2\n" + sides.substr(0, 30) + "l 3 4 5\np 8\n"
                 + sides.substr(30), true, 8, 12},
     };
