@@ -36,8 +36,10 @@ bool FitIntoView(gomb::cvector<gomb::TMeshBase>& meshes, double* lengthScale = n
 // Drops every face over the same three points (positions) as an earlier face,
 // the same way round: an object or some of its faces exported twice into one
 // group. Such faces add nothing to see and give their edges more than two
-// faces. Faces on the same points the other way round stay: two bodies that
-// touch along a face each have it. Returns how many it dropped.
+// faces. Faces on the same points the other way round are dropped too where
+// every face of their piece has such a twin (a surface written from both
+// sides, which would show dark); elsewhere they stay: two bodies that touch
+// along a face each have it. Returns how many it dropped.
 int DropRepeatedFaces(gomb::TMeshBase& mesh);
 
 // Repeated faces dropped, rims that lie on each other joined, faces turned to agree and closed pieces

@@ -218,15 +218,16 @@ std::string CubeSides(int first = 1, bool inward = false)
 }
 
 // The same sides as triangles: each quad (a, b, c, d) split along a-c, each
-// triangle written from its corner number turn (0 to 2).
-std::string CubeTriangles(int turn = 0)
+// triangle written from its corner number turn (0 to 2), inward turns each.
+std::string CubeTriangles(int turn = 0, bool inward = false)
 {
     static const int sides[6][4] = {{1, 2, 4, 3}, {3, 4, 6, 5}, {5, 6, 8, 7}, {7, 8, 2, 1}, {2, 8, 6, 4}, {7, 1, 3, 5}};
     std::string text;
     for (const auto& q : sides)
         for (const std::array<int, 3>& t : {std::array<int, 3> {q[0], q[1], q[2]}, std::array<int, 3> {q[0], q[2], q[3]}})
-            text += "f " + std::to_string(t[std::size_t(turn % 3)]) + " " + std::to_string(t[std::size_t((turn + 1) % 3)])
-                + " " + std::to_string(t[std::size_t((turn + 2) % 3)]) + "\n";
+            text += "f " + std::to_string(t[std::size_t(turn % 3)]) + " "
+                + std::to_string(t[std::size_t((turn + (inward ? 2 : 1)) % 3)]) + " "
+                + std::to_string(t[std::size_t((turn + (inward ? 1 : 2)) % 3)]) + "\n";
     return text;
 }
 
@@ -279,6 +280,10 @@ TEST_F(ObjPolygonsTest, FacesWrittenTwiceShellsInShellsAndPointsNamedThroughCopi
         {"every side written twice", cube + sides + sides, true, 8, 12},
         {"every triangle written twice, the second starting at another corner", cube + CubeTriangles()
                 + CubeTriangles(1), true, 8, 12},
+        {"every triangle written again the other way round, for a two-sided look", cube + CubeTriangles()
+                + CubeTriangles(0, true), true, 8, 12},
+        {"the copy the other way round first", cube + CubeTriangles(0, true) + CubeTriangles(), true, 8, 12},
+        {"a sheet with a back face of its own", cube + "f 1 2 4\nf 4 2 1\nf 1 4 3\nf 1 3 4\n", false, 0, 2},
         {"loose triangles exported twice", LooseCube(1) + LooseCube(1), true, 8, 12},
         {"a side naming a copy of a corner", cube + Point(-1, -1, 1) + "f 9 2 4 3\n" + sides.substr(sides.find('\n') + 1),
             true, 8, 12},
