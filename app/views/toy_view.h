@@ -398,6 +398,7 @@ private:
     void DrawPartsOverScene(const std::vector<int>& parts);
     // A part whose paint changed since the last shown frame.
     void NotePaintedPart(int part);
+    // What a frame draws behind the parts (toy_view_backdrop.cpp).
     void DrawAxisGizmo();
     // The axes' lines and labels from origin (a point of the current model
     // view), each label at its end.

@@ -235,6 +235,16 @@ std::string LooseCubeTriangles(const std::string& extra)
     return text;
 }
 
+// n points at the origin and a face on the first three.
+std::string ManyPoints(int n)
+{
+    std::string text;
+    text.reserve(std::size_t(n) * 8 + 16);
+    for (int i = 0; i < n; ++i)
+        text += "v 0 0 0\n";
+    return text + "f 1 2 3\n";
+}
+
 struct Box {
     gomb::Pnt3 lo, hi;
 };
@@ -362,6 +372,10 @@ TEST_F(ObjFromOtherProgramsTest, ModelsComeInWholeOutwardAndInViewAndExportBackU
             {12}, true, -k, k},
         {"UTF-16 with its bytes the other way round", "utf16be.obj", Utf16(cube + CubeQuads(), false), {12}, true,
             -k, k},
+        {"UTF-16 without its byte-order mark, as .NET writers leave it", "utf16bare.obj",
+            Utf16("# 玩具\r\n" + cube + CubeQuads(), true).substr(2), {12}, true, -k, k},
+        {"UTF-16 the other way round without its mark", "utf16bebare.obj",
+            Utf16("g body\n" + cube + CubeQuads(), false).substr(2), {12}, true, -k, k},
         {"UTF-16 of many blocks, a character astride two", "utf16long.obj",
             Utf16("#" + std::string(16382, '-') + "\U0001F9F8\n" + WavyStarPrism(200), true), {796}, true, -k, k},
         {"classic Mac: each line ended by a CR alone, a line continued", "mac.obj",
@@ -625,6 +639,8 @@ TEST_F(ObjFromOtherProgramsTest, BrokenFilesAreRefusedWithTheProgramsMessage)
         {"cut after a point's second coordinate", "cut_point.obj", cube + CubeQuads() + "v 1.5 2.5", {kBadTopology}},
         {"slashes without a point number before them", "slash_first.obj", cube + "f / 1 / 2 / 3\n", {kBadTopology}},
         {"a byte-order mark and nothing else", "bom.obj", "\xEF\xBB\xBF", {kCannotOpen}},
+        {"more points than the program takes: too large, not broken", "points.obj", ManyPoints(kObjPointsMax + 1),
+            {kCannotOpen}},
     };
     for (const Case& c : cases) {
         const std::string path = dir.file(c.file);

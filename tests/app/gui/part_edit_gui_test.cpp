@@ -893,3 +893,61 @@ TEST(PartEditGui, DivideSketchesEditOnlyAtTheDialogsOk)
     }
     EXPECT_TRUE(t.messages.empty());
 }
+
+// A cylinder as other programs write it: two rings joined by faces as long as
+// the part and a hundred times thinner, capped by fans from a centre point.
+// Its mean edge is most of the part's width, and the loop round the part was
+// resampled that far apart: a stroke across it left the part between two
+// points far inside the outline, the crossing was bridged from there round
+// the wrong side, and the cut said "切割失败！".
+TEST(PartEditGui, SlantedStrokesCutACylinderOfLongSlivers)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const double r = 160, h = 400;
+    gomb::TMeshBase part = meshfix::ClosedCylinder(128, 1, r, 2 * h);
+    for (int v = 0; v < part.GetVNum(); ++v) {
+        const Pnt3 p = part.GetV(v).Pos();
+        part.GetV(v).Pos() = Pnt3(p.x, p.z - h, -p.y); // standing along y
+    }
+    part.ComputeNormals(true, true);
+    part.SetBoundaryFlag(0, 0, 0);
+    part.InitEdgeLen();
+    part.AverageLenCalculation();
+    ASSERT_TRUE(referee::Judge(part).SoundClosed());
+    t.AddPart(part);
+    InitSubToyTexPaint(t.doc, 0, 0x3366CC);
+    RecordParts(t);
+    const int steps = t.doc.UndoStepCount();
+
+    // Strokes across the part, in model points at its front: straight at a
+    // slant, and the walk's stroke that bends a little where it crosses the
+    // middle (the last point on the part before it left was that bend).
+    const std::vector<std::vector<Pnt3>> strokes = {
+        {Pnt3(-254, 127, 0), Pnt3(-5, 18, 0), Pnt3(255, -113, 0)},
+        {Pnt3(-260, 260, 0), Pnt3(260, -260, 0)},
+        {Pnt3(-260, -100, 0), Pnt3(260, 100, 0)},
+        {Pnt3(-260, -30, 0), Pnt3(260, 30, 0)},
+    };
+    for (const std::vector<Pnt3>& corners : strokes) {
+        SCOPED_TRACE(testing::Message() << "from " << corners[0].x << "," << corners[0].y);
+        std::vector<CPoint> stroke;
+        for (size_t k = 0; k + 1 < corners.size(); ++k) {
+            const CPoint a = t.WindowOf(corners[k]), b = t.WindowOf(corners[k + 1]);
+            const int steps = int(std::hypot(b.x - a.x, b.y - a.y) / 3);
+            for (int i = 0; i < steps; ++i)
+                stroke.push_back(CPoint(a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps));
+        }
+        stroke.push_back(t.WindowOf(corners.back()));
+        t.messages.clear();
+        t.tool->Reset();
+        t.tool->SetSubMode(12);
+        t.Stroke(stroke);
+        EXPECT_TRUE(t.messages.empty()) << (t.messages.empty() ? "" : t.messages[0]);
+        ASSERT_EQ(t.doc.UndoStepCount(), steps + 1);
+        const referee::Verdict v = referee::Judge(t.doc.m_model.subToys[0].mesh3D);
+        EXPECT_TRUE(v.SoundClosed()) << v.Describe();
+        EXPECT_LT(v.volume, 0.9 * M_PI * r * r * 2 * h);
+        t.doc.Undo();
+    }
+}
