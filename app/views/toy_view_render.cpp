@@ -345,14 +345,7 @@ void CToyView::DrawStaleOverScene()
 {
     if (!m_pDoc || m_staleParts.Empty())
         return;
-    SetProjection();
-    SetModelView();
-    RotAxis();
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_LIGHTING);
-    glColor4f(1, 1, 1, 1);
-    glLineWidth(1);
+    PartsOverSceneState();
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
     // In the whole frame's order. The textures and the paint arrays are those
