@@ -101,6 +101,19 @@ bool CToyView::BindSceneTexture(int index)
     return true;
 }
 
+bool CToyView::SyncSceneTexture(int index, TexelChanges& changed)
+{
+    changed.Clear();
+    if (!m_pDoc || index < 0)
+        return false;
+    const gomb::Texture* t = m_pDoc->Scene().GetTexture(unsigned(index));
+    if (!t)
+        return false;
+    const gomb::PixelImage& img = t->GetImage();
+    return m_sceneTextures.Sync(index, reinterpret_cast<const uint32_t*>(img.GetBuffer()), int(img.Width()),
+        int(img.Height()), &changed);
+}
+
 void CToyView::DrawModel(int mode)
 {
     if (!m_pDoc)
@@ -170,6 +183,64 @@ void CToyView::DrawPart(int i, int mode)
     case 3: DrawSolidPart(i, mode); break;
     default: break;
     }
+}
+
+CToyView::PaintRedraw CToyView::PaintRedrawOf(int index)
+{
+    const gomb::XToyModel& model = m_pDoc->Model();
+    const gomb::XSubToy& part = model.subToys[index];
+    if (!PartShown(part))
+        return PaintRedraw::None;
+    if (m_renderMode != 1 && m_renderMode != 2)
+        return PaintRedraw::Whole;
+    // The highlight's lines and the transform handle, as DrawPart draws them.
+    FreeHandToolOps* f = FreeHand();
+    const bool selected = Contains(model.selIdx, index);
+    const bool transformed = f && index == f->CurPickedPart() && m_transformMode >= 5 && m_transformMode <= 7;
+    if (f && ((selected && !views::SelectionHighlightSuppressed(f->GetSubMode())) || transformed))
+        return PaintRedraw::Whole;
+    const gomb::TMesh& mesh = part.mesh3D;
+    if (mesh.GetVNum() <= 2 || m_pDoc->Scene().GetTextureCount() == 0)
+        return PaintRedraw::Whole;
+    // Without the paint shown, the part's faces are plain: paint changes nothing.
+    return m_showTexture && AtlasMatches(mesh) ? PaintRedraw::Faces : PaintRedraw::None;
+}
+
+void CToyView::DrawPaintFaces(int index, const std::vector<int>& faces)
+{
+    const gomb::TMesh& mesh = m_pDoc->Model().subToys[index].mesh3D;
+    if (faces.empty())
+        return;
+    // The state DrawSolidPart draws opaque paint in.
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1, 1);
+    glLineWidth(1);
+    glEnable(GL_LIGHTING);
+    GLfloat saved[4];
+    glGetFloatv(GL_CURRENT_COLOR, saved);
+    glColor4f(1, 1, 1, 1);
+    const TexPaint& paint = mesh.GetTexPaint();
+    const int images = std::min(int(paint.imageTexIdx.size()), int(paint.imageFaces.size()));
+    m_facePicked.assign(std::size_t(mesh.GetFNum()), 0);
+    for (int f : faces)
+        if (f >= 0 && f < mesh.GetFNum())
+            m_facePicked[std::size_t(f)] = 1;
+    std::vector<int> listed;
+    for (int j = 0; j < images; ++j) {
+        listed.clear();
+        for (int f : paint.imageFaces[j])
+            if (f >= 0 && f < mesh.GetFNum() && m_facePicked[std::size_t(f)])
+                listed.push_back(f);
+        if (listed.empty() || !BindSceneTexture(paint.imageTexIdx[j]))
+            continue;
+        m_partDraws.DrawPaintFaces(mesh, listed);
+        m_gl.ReleaseTexture();
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColor4fv(saved);
 }
 
 void CToyView::DrawWireFrame(int index, const float colour[3], double lineWidth, bool depthPass)

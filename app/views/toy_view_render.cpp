@@ -1,7 +1,8 @@
-// One frame of the 3D view: background, corner axes, grid, pictures, the brush
-// circle, the tool's overlay, the parts (toy_view_parts.cpp) with their gizmos
-// and the symmetry plane, and the frames that keep the scene and draw only what
-// changed over it. Immediate mode.
+// One frame of the 3D view: what lies behind the parts (toy_view_backdrop.cpp),
+// the brush circle, the tool's overlay, the parts (toy_view_parts.cpp) with
+// their gizmos and the symmetry plane; and the frames that keep the scene and
+// draw only what changed over it (a tool's overlay, a painted part; a drag's
+// frames are in toy_view_drag_scene.cpp). Immediate mode.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include "app/views/view_rules.h"
 #include "foundation/scene.h"
 #include "kernel/geometry/draw_helpers.h"
-#include "kernel/geometry/text_agent.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
 #include "services/base_operation.h"
@@ -25,12 +25,6 @@ using gomb::Pnt3;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-Pnt3 TurnDirection(const gomb::MatX4& m, const Pnt3& v)
-{
-    gomb::Pnt4 r = m * gomb::Pnt4(v.x, v.y, v.z, 0);
-    return Pnt3(r.x, r.y, r.z);
-}
 
 void Vertex(const Pnt3& p)
 {
@@ -202,7 +196,7 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
         glDisable(GL_BLEND);
         if (keepsOverlayScene) {
             m_sceneKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height());
-            m_keptStaleParts.clear();
+            m_staleParts.Clear();
         }
         if (toolOnTop)
             DrawToolOverlay();
@@ -220,50 +214,6 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
     ShowPartAndViewNames();
 }
 
-void CToyView::DrawDragTail(const std::vector<int>& parts, bool keepOverlayScene)
-{
-    SetProjection();
-    SetModelView();
-    RotAxis();
-    DrawPartsOverScene(parts);
-    // The local-shape tool's handle and curve go into the scene right after
-    // the parts, as in a whole frame, their depths written: drawn over the
-    // finished scene instead, their own pieces would not hide one another.
-    const bool toolInScene = m_pTool && ToolMagic() == toolmagic::kEditLocalShape;
-    if (toolInScene) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_LIGHTING);
-        glColor4f(1, 1, 1, 1);
-        glLineWidth(1);
-        m_pTool->Draw(this);
-    }
-    DrawPartCurves();
-    if (m_symShown && m_pGizmos)
-        m_pGizmos->DrawSymmetryPlane(*this);
-    glDisable(GL_BLEND);
-    if (keepOverlayScene && m_sceneKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height()))
-        m_keptStaleParts.clear();
-    if (!toolInScene)
-        DrawToolOverlay();
-}
-
-void CToyView::DrawOverDragScene(bool flip)
-{
-    // The overlays' kept scene is not what is on screen any more; where the
-    // tool draws overlays, the whole scene drawn here is kept for them again.
-    m_sceneKeep.Forget();
-    RestoreKeptScene(m_dragKeep);
-    DrawDragTail(m_dragPlan.LeftOut(), WholeFramesKeepScene() && m_pTool);
-    m_dragPlan.FrameEnds(PartStamps());
-    if (flip) {
-        m_gl.Flip();
-        FrameShown();
-        // It looks as the exact frame: that one can wait for a longer pause.
-        ExactFrameToFollow(std::max(m_dragPauseMs, kKeptScenePauseMs));
-    }
-}
-
 void CToyView::RenderKeepingScene(int paintedPart)
 {
     NoteOverlayGesture();
@@ -271,7 +221,7 @@ void CToyView::RenderKeepingScene(int paintedPart)
     // and shown in the same frame. The scene the last whole frame kept serves
     // when nothing changed since but the paint of that part.
     if (m_sceneKeep.Holds(m_gl.Serial(), m_gl.Width(), m_gl.Height())
-        && (paintedPart < 0 || PaintShowsOverScene(paintedPart))) {
+        && (paintedPart < 0 || PaintShowsOverScene())) {
         if (paintedPart >= 0)
             NotePaintedPart(paintedPart);
         m_overlayWanted = true;
@@ -301,38 +251,122 @@ bool CToyView::WholeFramesKeepScene()
         && !(m_transformMode >= 5 && m_transformMode <= 7);
 }
 
-bool CToyView::PaintShowsOverScene(int part) const
+bool CToyView::PaintShowsOverScene() const
 {
-    // Only opaque parts drawn again over their own picture give the whole frame's
-    // pixels. A paint stroke across overlapping parts changes part every few
-    // moves, and a quick one crosses many parts before a frame comes. A few
-    // parts are drawn again over the scene whatever their size; more while
-    // they hold at most half the scene's faces (restoring the kept scene and
-    // keeping it again later cost too), past that a whole frame is as quick.
-    constexpr size_t kFewParts = 8;
-    if (m_renderMode != 1 && m_renderMode != 2)
-        return false;
-    auto has = [](const std::vector<int>& parts, int p) {
-        return std::find(parts.begin(), parts.end(), p) != parts.end();
-    };
-    if (has(m_paintedParts, part) || has(m_keptStaleParts, part)
-        || m_paintedParts.size() + m_keptStaleParts.size() < kFewParts)
-        return true;
+    // Only opaque parts drawn again over their own picture give the whole
+    // frame's pixels: the faces drawn again have the depths the scene kept for
+    // them, and where they are in front they replace their old pixels.
+    return m_renderMode == 1 || m_renderMode == 2;
+}
+
+bool CToyView::FollowPaintedParts()
+{
     if (!m_pDoc)
-        return false;
+        return true;
     const gomb::XToyModel& model = m_pDoc->Model();
-    auto faces = [&model](int p) {
-        return p >= 0 && p < model.size() ? int64_t(model.subToys[p].mesh3D.GetFNum()) : int64_t(0);
-    };
-    int64_t again = faces(part), scene = 0;
-    for (int p : m_paintedParts)
-        again += faces(p);
-    for (int p : m_keptStaleParts)
-        if (!has(m_paintedParts, p))
-            again += faces(p);
-    for (int p = 0; p < model.size(); ++p)
-        scene += faces(p);
-    return 2 * again <= scene;
+    m_sceneTextures.BeginFrame(m_gl.Serial());
+    m_partDraws.BeginFrame();
+    // The palette, image 0 of every atlas, is one picture shared by all parts.
+    int palette = -1;
+    m_paletteChanges.Clear();
+    for (int part : m_paintedParts) {
+        if (part < 0 || part >= model.size())
+            continue;
+        const PaintRedraw redraw = PaintRedrawOf(part);
+        if (redraw == PaintRedraw::None)
+            continue;
+        const gomb::TMesh& mesh = model.subToys[part].mesh3D;
+        m_changedFaces.clear();
+        const PartDrawCache::PaintChange change =
+            redraw == PaintRedraw::Whole ? PartDrawCache::PaintChange::WholePart
+                                         : m_partDraws.FollowPaint(part, mesh, m_changedFaces);
+        if (change == PartDrawCache::PaintChange::Shape)
+            return false;
+        if (change == PartDrawCache::PaintChange::WholePart) {
+            m_staleParts.AddWhole(part);
+            continue;
+        }
+        const TexPaint& paint = mesh.GetTexPaint();
+        const int images = std::min(int(paint.imageTexIdx.size()), int(paint.imageFaces.size()));
+        bool known = true;
+        for (int j = 0; j < images && known; ++j) {
+            const int index = paint.imageTexIdx[j];
+            if (j == 0) {
+                // Another palette than the first part's is not followed.
+                known = palette < 0 ? SyncSceneTexture(index, m_paletteChanges) : index == palette;
+                palette = index;
+                continue;
+            }
+            known = SyncSceneTexture(index, m_texelChanges);
+            FacesMeetingChanges(paint, j, m_texelChanges, m_changedFaces);
+        }
+        if (known)
+            m_staleParts.Add(part, m_changedFaces);
+        else
+            m_staleParts.AddWhole(part);
+    }
+    if (!m_paletteChanges.Any())
+        return true;
+    // A colour new to the palette: the faces of any part on its changed texels.
+    for (int part = 0; part < model.size(); ++part) {
+        const gomb::TMesh& mesh = model.subToys[part].mesh3D;
+        const TexPaint& paint = mesh.GetTexPaint();
+        if (paint.imageTexIdx.size() == 0 || paint.imageTexIdx[0] != palette)
+            continue;
+        m_changedFaces.clear();
+        FacesMeetingChanges(paint, 0, m_paletteChanges, m_changedFaces);
+        if (m_changedFaces.empty())
+            continue;
+        const PaintRedraw redraw = PaintRedrawOf(part);
+        if (redraw == PaintRedraw::Whole) {
+            m_staleParts.AddWhole(part);
+            continue;
+        }
+        if (redraw == PaintRedraw::None)
+            continue;
+        // A painted part's paint was followed above.
+        if (std::find(m_paintedParts.begin(), m_paintedParts.end(), part) == m_paintedParts.end()) {
+            std::vector<int> moved;
+            const PartDrawCache::PaintChange change = m_partDraws.FollowPaint(part, mesh, moved);
+            if (change == PartDrawCache::PaintChange::Shape)
+                return false;
+            if (change == PartDrawCache::PaintChange::WholePart) {
+                m_staleParts.AddWhole(part);
+                continue;
+            }
+            m_changedFaces.insert(m_changedFaces.end(), moved.begin(), moved.end());
+        }
+        m_staleParts.Add(part, m_changedFaces);
+    }
+    return true;
+}
+
+void CToyView::DrawStaleOverScene()
+{
+    if (!m_pDoc || m_staleParts.Empty())
+        return;
+    SetProjection();
+    SetModelView();
+    RotAxis();
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_LIGHTING);
+    glColor4f(1, 1, 1, 1);
+    glLineWidth(1);
+    GLfloat saved[4];
+    glGetFloatv(GL_CURRENT_COLOR, saved);
+    // In the whole frame's order. The textures and the paint arrays are those
+    // FollowPaintedParts brought up to date in this frame.
+    for (int part : m_staleParts.Parts()) {
+        if (part < 0 || part >= m_pDoc->Model().size())
+            continue;
+        if (m_staleParts.Whole(part))
+            DrawPart(part, m_renderMode);
+        else
+            DrawPaintFaces(part, m_staleParts.Faces(part));
+    }
+    glColor4fv(saved);
+    glDisable(GL_BLEND);
 }
 
 void CToyView::NotePaintedPart(int part)
@@ -357,7 +391,7 @@ void CToyView::RenderPaintedPart(int part)
         RenderToolOverlay();
         return;
     }
-    if (!PaintShowsOverScene(part)) {
+    if (!PaintShowsOverScene()) {
         Render();
         return;
     }
@@ -380,22 +414,27 @@ void CToyView::DrawToolOverlayFrame(bool flip)
     // stroke, say.
     const bool paintStill = m_paintedParts.empty();
     m_gl.SceneBegin();
+    if (!FollowPaintedParts()) {
+        m_gl.SceneEnd();
+        m_sceneKeep.Forget();
+        DrawFrame(flip, true);
+        return;
+    }
     RestoreKeptScene(m_sceneKeep);
-    for (int part : m_paintedParts)
-        AddOnce(m_keptStaleParts, part);
-    // In the whole frame's order.
-    std::sort(m_keptStaleParts.begin(), m_keptStaleParts.end());
-    DrawPartsOverScene(m_keptStaleParts);
-    // Paint strokes on one part after another pile the parts up here while no
-    // whole frame comes (their releases draw over the scene too): past a few,
-    // the scene with them is kept instead, which costs less than drawing them
-    // again at every frame and keeps the next strokes from a whole frame. Once
-    // the paint stands still it is kept at once: the hovers between strokes
-    // then draw the brush circle alone.
-    constexpr size_t kKeepAgainAt = 4;
-    if (!m_keptStaleParts.empty() && (paintStill || m_keptStaleParts.size() >= kKeepAgainAt)
+    DrawStaleOverScene();
+    // Paint strokes on one part after another pile up faces and parts drawn
+    // again here while no whole frame comes (their releases draw over the
+    // scene too): past a few, the scene with them is kept instead, which costs
+    // less than drawing them again at every frame. Once the paint stands still
+    // it is kept at once: the hovers between strokes then draw the brush
+    // circle alone.
+    constexpr int kKeepAgainAtParts = 4;
+    constexpr std::size_t kKeepAgainAtFaces = 2000;
+    if (!m_staleParts.Empty()
+        && (paintStill || m_staleParts.WholeParts() >= kKeepAgainAtParts
+            || m_staleParts.FaceCount() >= kKeepAgainAtFaces)
         && m_sceneKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height()))
-        m_keptStaleParts.clear();
+        m_staleParts.Clear();
     DrawToolOverlay();
     if (flip) {
         m_gl.Flip();
@@ -425,215 +464,6 @@ void CToyView::DrawToolOverlay()
     m_pTool->Draw(this);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-}
-
-void CToyView::DrawAxisGizmo()
-{
-    const double g = ScreenScale();
-    const gomb::MatX4& m = m_orientNode.GetGlobalMatrix();
-    Pnt3 ends[3] = {TurnDirection(m, Pnt3(30, 0, 0)), TurnDirection(m, Pnt3(0, 30, 0)),
-        TurnDirection(m, Pnt3(0, 0, 30))};
-    for (Pnt3& e : ends)
-        e = Pnt3(e.x * g, e.y * g, e.z * g);
-    const Pnt3 a = m_gl.Cvt2Dto3D(30, 0, Pnt3(0, 0, 0));
-    const Pnt3 b = m_gl.Cvt2Dto3D(20, int(m_gl.Height()) - 20, Pnt3(0, 0, 0));
-    DrawAxes(Pnt3(a.x, b.y, 1000.0), ends, float(0.4 * g));
-}
-
-void CToyView::DrawAxes(const Pnt3& origin, const Pnt3 ends[3], float labelScale)
-{
-    GLfloat saved[4];
-    glGetFloatv(GL_CURRENT_COLOR, saved);
-    glPushMatrix();
-    glTranslatef(float(origin.x), float(origin.y), float(origin.z));
-    // Full colours saturate under the light anyway: unlit, the lines look the
-    // same, and an empty view's first frame need not wait for the software
-    // renderer to build its lit pipeline.
-    const GLboolean lit = glIsEnabled(GL_LIGHTING);
-    glDisable(GL_LIGHTING);
-    glBegin(GL_LINES);
-    static const float kAxisColour[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-    for (int i = 0; i < 3; ++i) {
-        glColor3fv(kAxisColour[i]);
-        glVertex3d(0, 0, 0);
-        Vertex(ends[i]);
-    }
-    glEnd();
-    static const char* const kNames[3] = {"X", "Y", "Z"};
-    static const uint32_t kLabelColour[3] = {0x0000FF, 0x00FF00, 0xFF0000};
-    for (int i = 0; i < 3; ++i) {
-        CGLText label;
-        label.SetText(kNames[i]);
-        label.SetColor(kLabelColour[i]);
-        label.SetPosition(ends[i]);
-        label.SetScale(labelScale);
-        label.Display(m_textAgent);
-    }
-    glPopMatrix();
-    if (lit)
-        glEnable(GL_LIGHTING);
-    glColor4fv(saved);
-}
-
-void CToyView::BuildGizmoPipelines()
-{
-    // The state a frame has when it draws the axes (see DrawFrame), and the axes.
-    GLint texture = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-    GLfloat width = 1;
-    glGetFloatv(GL_LINE_WIDTH, &width);
-    const GLboolean lit = glIsEnabled(GL_LIGHTING);
-    glLineWidth(1);
-    glColor4f(1, 1, 1, 1);
-    glEnable(GL_LIGHTING);
-    const Pnt3 ends[3] = {Pnt3(30, 0, 0), Pnt3(0, 30, 0), Pnt3(0, 0, 30)};
-    DrawAxes(Pnt3(0, 0, 0), ends, 0.4f);
-    glFinish();
-    if (!lit)
-        glDisable(GL_LIGHTING);
-    glLineWidth(width);
-    glBindTexture(GL_TEXTURE_2D, GLuint(texture));
-}
-
-void CToyView::DrawGrid()
-{
-    GLfloat saved[4];
-    GLfloat savedWidth = 1;
-    glGetFloatv(GL_CURRENT_COLOR, saved);
-    glGetFloatv(GL_LINE_WIDTH, &savedWidth);
-
-    double d = 0;
-    if (m_pDoc)
-        d = m_pDoc->Operations().m_gridSize * m_pDoc->Operations().GetUnitScale()
-            * m_pDoc->ModelScale();
-
-    Pnt3 c0 = m_gl.Cvt2Dto3D(0, 0, Pnt3(0, 0, 0));
-    Pnt3 c1 = m_gl.Cvt2Dto3D(m_gl.Width(), m_gl.Height(), Pnt3(0, 0, 0));
-    c0.z = c1.z = 0;
-    m_gridCorner0 = Pnt3(std::fmin(c0.x, c1.x), std::fmax(c0.y, c1.y), 0);
-    m_gridCorner1 = Pnt3(std::fmax(c0.x, c1.x), std::fmin(c0.y, c1.y), 0);
-    m_gridCornersKnown = true;
-
-    const views::GridPlan plan = views::PlanGrid(m_gridCorner0, m_gridCorner1, d);
-    m_gridColor = 0xC8C8C8;
-    if (plan.draw) {
-        glDisable(GL_LIGHTING);
-        glLineWidth(1);
-        const float major = 200 / 255.0f;
-        const float minor = (200 + 25) / 255.0f;
-        const double z = -500;
-        auto horizontal = [&](double y) {
-            glVertex3d(plan.xLeft, y, z);
-            glVertex3d(plan.xRight, y, z);
-        };
-        auto vertical = [&](double x) {
-            glVertex3d(x, plan.yTop, z);
-            glVertex3d(x, plan.yBottom, z);
-        };
-        glColor3f(major, major, major);
-        glBegin(GL_LINES);
-        for (int k = 0; k < plan.nh; ++k) {
-            horizontal(plan.yc - k * plan.d);
-            horizontal(plan.yc + k * plan.d);
-        }
-        for (int k = 0; k < plan.nv; ++k) {
-            vertical(k * plan.d);
-            vertical(-k * plan.d);
-        }
-        glEnd();
-        glColor3f(minor, minor, minor);
-        glBegin(GL_LINES);
-        for (int k = 0; k < plan.nh; ++k)
-            for (int j = 1; j < 5; ++j) {
-                const double off = (k + j / 5.0) * plan.d;
-                horizontal(plan.yc - off);
-                horizontal(plan.yc + off);
-            }
-        for (int k = 0; k < plan.nv; ++k)
-            for (int j = 1; j < 5; ++j) {
-                const double off = (k + j / 5.0) * plan.d;
-                vertical(off);
-                vertical(-off);
-            }
-        glEnd();
-        glEnable(GL_LIGHTING);
-    }
-    glLineWidth(savedWidth);
-    glColor4fv(saved);
-}
-
-void CToyView::DrawPictures()
-{
-    GLfloat saved[4];
-    GLfloat savedWidth = 1;
-    glGetFloatv(GL_CURRENT_COLOR, saved);
-    glGetFloatv(GL_LINE_WIDTH, &savedWidth);
-    float bg[3];
-    views::ColourComponents(m_bgColor, bg);
-    glColor4f(bg[0], bg[1], bg[2], 0);
-    glLineWidth(1);
-    glDisable(GL_LIGHTING);
-
-    // Returns false when a texture index names no texture: the pictures end there.
-    auto drawMapped = [&]() {
-        if (!m_mapActive)
-            return true;
-        const int tex = m_pDoc ? m_pDoc->MappedPictureTexture() : -1;
-        if (tex >= 0 && !BindSceneTexture(tex))
-            return false;
-        const Pnt3 c = m_mapping.centre, t = m_mapping.offset;
-        const float f = m_mapping.scale;
-        const float ca = std::cos(m_mapping.angle), sa = std::sin(m_mapping.angle);
-        const int n = int(m_mapping.outline.size());
-        std::vector<Pnt3> q(size_t(n > 0 ? n : 0));
-        for (int i = 0; i < n; ++i) {
-            const Pnt3& p = m_mapping.outline[i];
-            q[size_t(i)] = Pnt3(c.x + f * ca * (p.x - c.x) - f * sa * (p.y - c.y) + t.x,
-                c.y + f * sa * (p.x - c.x) + f * ca * (p.y - c.y) + t.y, p.z + t.z);
-        }
-        glBegin(GL_POLYGON);
-        glNormal3f(0, 0, 1);
-        for (int i = 0; i < n; ++i) {
-            if (2 * i + 1 < int(m_mapping.texCoords.size()))
-                glTexCoord2d(m_mapping.texCoords[2 * i], m_mapping.texCoords[2 * i + 1]);
-            Vertex(q[size_t(i)]);
-        }
-        glEnd();
-        m_gl.ReleaseTexture();
-        glEnable(GL_LINE_STIPPLE);
-        glLineStipple(2, 0x00FF);
-        glBegin(GL_LINES);
-        for (int i = 0; i + 1 < n; ++i) {
-            Vertex(q[size_t(i)]);
-            Vertex(q[size_t(i + 1)]);
-        }
-        glEnd();
-        glDisable(GL_LINE_STIPPLE);
-        return true;
-    };
-
-    if (drawMapped() && m_pDoc && m_pDoc->HasBackgroundPicture() && m_showPicture
-        && m_pDoc->PictureWidth() > 0) {
-        const float w = m_pictureHalfWidth;
-        const float h = w * float(m_pDoc->PictureHeight()) / float(m_pDoc->PictureWidth());
-        const double cx = m_pictureOffset.x, cy = m_pictureOffset.y;
-        if (BindSceneTexture(m_pDoc->PictureTexture())) {
-            glBegin(GL_QUADS);
-            glTexCoord2d(0, 0);
-            glVertex3d(cx - w, cy + h, -1000);
-            glTexCoord2d(1, 0);
-            glVertex3d(cx + w, cy + h, -1000);
-            glTexCoord2d(1, 1);
-            glVertex3d(cx + w, cy - h, -1000);
-            glTexCoord2d(0, 1);
-            glVertex3d(cx - w, cy - h, -1000);
-            glEnd();
-            m_gl.ReleaseTexture();
-        }
-    }
-    glLineWidth(savedWidth);
-    glColor4fv(saved);
-    glEnable(GL_LIGHTING);
 }
 
 void CToyView::DrawBrushCircle(double radius)

@@ -2,6 +2,8 @@
 // surface under the pointer.
 #include "app/tools/deform/free_hand_flatten.h"
 
+#include <algorithm>
+
 #include "app/tools/shared/face_window_grid.h"
 #include "app/views/tool_view.h"
 #include "kernel/editing/dab_clear_check.h"
@@ -92,4 +94,15 @@ void FreeHandFlatten::OnFlattenLButtonUp()
         part = m_tool.PickedParts()[0];
     m_tool.DeformMesh(part);
     m_tool.RecordDeformStep(part);
+}
+
+void FreeHandFlatten::BrushRadiusKey(unsigned key)
+{
+    namespace keys = platform::keystate;
+    int& size = m_tool.View().m_brushRadius;
+    if (key == keys::kUp)
+        size = std::min(size + 2, 40);
+    else if (key == keys::kDown)
+        size = std::max(size - 2, 5);
+    m_tool.View().Render();
 }

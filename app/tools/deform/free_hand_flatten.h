@@ -63,6 +63,8 @@ public:
     void OnFlattenLButtonDown(int x, int y);
     void OnFlattenMouseMove(int x, int y);
     void OnFlattenLButtonUp();
+    // Up and Down: the brush's radius in pixels (5 to 40).
+    void BrushRadiusKey(unsigned key);
 
 private:
     FlattenTool& m_tool;

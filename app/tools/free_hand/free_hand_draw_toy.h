@@ -327,7 +327,7 @@ private:
     bool& Pressed() override;
     const CPoint& PressPoint() override;
     CPoint& DragPoint() override;
-    const gomb::TMeshBase& TemplateMesh() override;
+    gomb::TMeshBase& TemplateMesh() override;
     gomb::TMeshBase& PreviewMesh() override;
     bool& MeshPreview() override;
     const gomb::cvector<gomb::Pnt3>& TemplateCurve() override;
@@ -367,8 +367,6 @@ private:
     void PickAtPress(const CPoint& point);
     // Appends the cursor to the stroke and closes it on its first point.
     void ExtendStroke();
-    // The tube ratio of the torus template (0.05 to 0.85) while it is dragged.
-    void TorusKey(unsigned key);
     // Clears every vertex mark and every mesh's marked flag.
     void ClearAllMarks();
     // The sketch path of the outline commits: the sketch of the given kind, drawn
@@ -422,6 +420,7 @@ private:
     int PickFrontFaceInBoxAt(gomb::TMeshBase& mesh, int x, int y) override;
     gomb::Pnt3 WindowPointOf(const gomb::Pnt3& model) override;
     bool& Painted() override;
+    int& BrushSizeSteps() override;
     gomb::Pnt3& PreviousModelPoint() override;
     void RecordPaintStep(const gomb::cvector<bool>& flags) override;
     void RecordPaintStepAndShow(const gomb::cvector<bool>& flags) override;

@@ -194,7 +194,7 @@ CPoint& FFreeHandDrawToy::DragPoint()
     return m_ptDrag;
 }
 
-const gomb::TMeshBase& FFreeHandDrawToy::TemplateMesh()
+gomb::TMeshBase& FFreeHandDrawToy::TemplateMesh()
 {
     return m_templateMesh;
 }
@@ -402,6 +402,11 @@ gomb::Pnt3 FFreeHandDrawToy::WindowPointOf(const gomb::Pnt3& model)
 bool& FFreeHandDrawToy::Painted()
 {
     return m_bPainted;
+}
+
+int& FFreeHandDrawToy::BrushSizeSteps()
+{
+    return m_nBrushSize;
 }
 
 gomb::Pnt3& FFreeHandDrawToy::PreviousModelPoint()

@@ -1,19 +1,18 @@
 // The free-hand tool's keys, dispatched by sub-mode: arrows move, turn and
-// scale what the sub-mode holds (each family does it to its own: the placed
-// picture, the edited sketch, the picked parts, the joint; the brush sizes and
-// the torus preview are here), the others end or step its gesture.
+// scale what the sub-mode holds and Up and Down size the brush or the torus's
+// tube (each family does it to its own: the placed picture, the edited sketch,
+// the picked parts, the joint, the flattening brush, the paint brush, the
+// torus preview), the others end or step its gesture.
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "app/model/tool_document.h"
+#include "app/tools/deform/free_hand_flatten.h"
 #include "app/tools/deform/free_hand_joint.h"
+#include "app/tools/paint/free_hand_paint.h"
 #include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/picture/free_hand_picture.h"
 #include "app/tools/select/free_hand_transforms.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"
-#include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/command_registry.h"
 #include "platform/key_state.h"
@@ -32,18 +31,6 @@ bool IsArrow(unsigned key)
 
 } // namespace
 
-void FFreeHandDrawToy::TorusKey(unsigned key)
-{
-    // The tube radius of the unit torus: vertices 0 and 8 lie across the tube.
-    double ratio = std::fabs(m_templateMesh.GetV(0).Pos().x - m_templateMesh.GetV(8).Pos().x) / 2;
-    if (key == keys::kUp)
-        ratio = std::min(ratio + 0.05, 0.85);
-    else if (key == keys::kDown)
-        ratio = std::max(ratio - 0.05, 0.05);
-    CreateTorusMesh(1.0f, float(ratio), m_templateMesh);
-    FreeHandPrimitives(*this, *this).PreviewPrimitive(m_ptCur.x, m_ptCur.y);
-}
-
 void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
 {
     ApplyPendingMoves();
@@ -52,27 +39,12 @@ void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
     if (key == keys::kSpace) {
         platform::Commands().Execute(kCmdMoveAll);
     } else if (m_nSubMode == 8 && m_bLButtonDown && m_bPressed) {
-        TorusKey(key);
+        FreeHandPrimitives(*this, *this).TorusKey(key);
     } else if (IsArrow(key)) {
         if (m_nSubMode == 16) {
-            int& size = m_pView->m_brushRadius;
-            if (key == keys::kUp)
-                size = std::min(size + 2, 40);
-            else if (key == keys::kDown)
-                size = std::max(size - 2, 5);
-            m_pView->Render();
+            FreeHandFlatten(*this).BrushRadiusKey(key);
         } else if (m_nSubMode == 22 || m_nSubMode == 23 || m_nSubMode == 26 || m_nSubMode == 27) {
-            if (key == keys::kUp)
-                m_nBrushSize = std::min(m_nBrushSize + 1, 20);
-            else if (key == keys::kDown)
-                m_nBrushSize = std::max(m_nBrushSize - 1, 2);
-            // Only the brush circle shows the size: it is drawn again over the
-            // kept scene. A whole frame of a big model per key held the keys
-            // back by most of a second each.
-            if (m_nSubMode == 22 || m_nSubMode == 23)
-                m_pView->RenderToolOverlay();
-            else
-                m_pView->Render();
+            FreeHandPaint(*this).BrushSizeKey(key);
         } else if (m_nSubMode == 20) {
             FreeHandJoint(*this).OnJointKeyDown(key);
         } else if (state == 6 || (state == 7 && (key == keys::kUp || key == keys::kDown))) {

@@ -18,10 +18,7 @@
 using gomb::cvector;
 using gomb::Pnt3;
 
-namespace keys = platform::keystate;
-
 namespace {
-
 
 // A stroke shorter than this (window pixels along its path) is a click.
 constexpr float kStrokeMinLength = 5.0f;
@@ -109,95 +106,6 @@ bool FEditLocalShape::StrokeLongerThan5() const
             return true;
     }
     return false;
-}
-
-// ------------------------------------------------------------------ deformation
-
-void FEditLocalShape::GatherPointRegion()
-{
-    if (m_pTargetMesh)
-        localshape::GatherPointRegion(*m_pTargetMesh, m_handle, m_fRadiusFactor, m_vertDistance);
-}
-
-void FEditLocalShape::GatherCurveRegion()
-{
-    if (m_pTargetMesh)
-        localshape::GatherCurveRegion(*m_pTargetMesh, m_ctrlCurve, m_fRadiusFactor);
-}
-
-void FEditLocalShape::ComputeCurveDistances()
-{
-    if (m_pTargetMesh)
-        localshape::ComputeCurveDistances(*m_pTargetMesh, m_ctrlCurve, m_vertDistance, m_nearestSegment);
-}
-
-Pnt3 FEditLocalShape::ProjectOnHandleLine(int x, int y)
-{
-    const Pnt3 q = WindowToModel(x, y, m_handle.ptPos);
-    const Pnt3 n = m_handle.vNormal;
-    return m_handle.ptPos + n * (q - m_handle.ptPos).dotmultiple(n);
-}
-
-bool FEditLocalShape::StepDisplacement(int step, int x, int y, Pnt3& D)
-{
-    if (step != 0) {
-        D = m_handle.vNormal * (0.5 * step);
-        return true;
-    }
-    if (std::abs(x - m_ptLast.x) < 1 && std::abs(y - m_ptLast.y) < 1)
-        return false;
-    if (m_handle.nGrab > 0)
-        D = ProjectOnHandleLine(x, y) - ProjectOnHandleLine(m_ptLast.x, m_ptLast.y);
-    else
-        D = WindowToModel(x, y, m_handle.ptPos) - WindowToModel(m_ptLast.x, m_ptLast.y, m_handle.ptPos);
-    return true;
-}
-
-void FEditLocalShape::DeformAtHandle(int step, int x, int y)
-{
-    if (!m_pTargetMesh || !m_handle.bValid)
-        return;
-    Pnt3 D;
-    if (!StepDisplacement(step, x, y, D))
-        return;
-    // A move that would make the part pass through itself is not taken; the
-    // next one is measured from the last move taken, so the drag goes on from there.
-    if (!localshape::DeformAtHandle(*m_pTargetMesh, m_handle, m_fRadiusFactor, D, m_vertDistance, &m_clearCheck)) {
-        m_bRefused = true;
-        return;
-    }
-    m_ptLast = CPoint(x, y);
-    m_bModified = true;
-}
-
-void FEditLocalShape::DeformAlongCurve(int step, int x, int y)
-{
-    if (!m_pTargetMesh || !m_handle.bValid || m_nSelCtrlPoint < 0)
-        return;
-    Pnt3 D;
-    if (!StepDisplacement(step, x, y, D))
-        return;
-    if (!localshape::DeformAlongCurve(*m_pTargetMesh, m_ctrlCurve, m_handle, m_nSelCtrlPoint,
-            platform::keystate::IsControlDown(), m_fRadiusFactor, D, m_vertDistance, m_nearestSegment,
-            &m_clearCheck)) {
-        m_bRefused = true;
-        return;
-    }
-    m_ptLast = CPoint(x, y);
-    m_bModified = true;
-}
-
-bool FEditLocalShape::MoveCtrlPoint(int index, int x, int y)
-{
-    if (!m_pTargetMesh || index < 0 || index >= m_ctrlCurve.GetCtrlPointCount())
-        return false;
-    Pnt3 p;
-    const int face = PickMeshPoint(*m_pTargetMesh, p, x, y);
-    if (face < 0)
-        return false;
-    m_ctrlCurve.SetCtrlPoint(index, p);
-    m_ctrlCurve.SetCtrlFaceIdx(index, face);
-    return m_ctrlCurve.Create3DSpline(*m_pTargetMesh);
 }
 
 // ------------------------------------------------------------------ mouse
@@ -498,74 +406,6 @@ void FEditLocalShape::TellRefusal()
         return;
     m_bRefused = false;
     platform::Message(shape::kMsgFailed);
-}
-
-// ------------------------------------------------------------------ keys
-
-void FEditLocalShape::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
-{
-    const bool curve = m_nState == 1 || m_nState == 2;
-    auto regather = [&] {
-        if (m_nState == 0) {
-            GatherPointRegion();
-        } else if (curve) {
-            GatherCurveRegion();
-            if (m_nSelCtrlPoint >= 0)
-                ComputeCurveDistances();
-        }
-    };
-    switch (key) {
-    case keys::kShift: m_bShiftDown = true; break;
-    case keys::kHome:
-        m_fRadiusFactor = localshape::kDefaultRadiusFactor;
-        if (m_nState == 0)
-            GatherPointRegion();
-        else if (m_nState == 1)
-            GatherCurveRegion();
-        m_pView->Render();
-        break;
-    case keys::kUp:
-        if (m_nState == 0 || curve) {
-            m_fRadiusFactor += localshape::kRadiusStep;
-            regather();
-        }
-        m_pView->Render();
-        break;
-    case keys::kDown:
-        if (m_nState == 0 || curve) {
-            m_fRadiusFactor -= localshape::kRadiusStep;
-            if (m_fRadiusFactor < 0)
-                m_fRadiusFactor = localshape::kSmallestRadiusFactor;
-            regather();
-        }
-        m_pView->Render();
-        break;
-    case keys::kLeft:
-    case keys::kRight: {
-        const int step = (key == keys::kLeft ? -1 : 1) * (m_bShiftDown ? 3 : 1);
-        if (m_nState == 0)
-            DeformAtHandle(step, 0, 0);
-        else if (m_nState == 1 && m_nSelCtrlPoint >= 0)
-            DeformAlongCurve(step, 0, 0);
-        m_pView->Render();
-        break;
-    }
-    default: break;
-    }
-    Base()->OnKeyDown(key, repeat, flags);
-}
-
-void FEditLocalShape::OnKeyUp(unsigned key, unsigned repeat, unsigned flags)
-{
-    if (key == keys::kShift) {
-        m_bShiftDown = false;
-    } else if (key == keys::kLeft || key == keys::kRight) {
-        if (m_bModified && m_nEditToy >= 0)
-            RecordUndoStep();
-        m_bModified = false;
-        TellRefusal();
-    }
-    Base()->OnKeyUp(key, repeat, flags);
 }
 
 bool FEditLocalShape::OnSetCursor(QWindow*, unsigned, unsigned)

@@ -1,9 +1,11 @@
 // The painting sub-modes of the free-hand tool: the brush (22) paints a band of
 // the current colour along the cursor's path, the fill (24) floods the region
 // of one colour under the cursor and the colour pick (25) takes the colour
-// under the cursor. Every paint change is one undo step of the paint kind.
+// under the cursor. Every paint change is one undo step of the paint kind. Up
+// and Down size the brush.
 #include "app/tools/paint/free_hand_paint.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/model/tool_document.h"
@@ -238,4 +240,21 @@ void FreeHandPaint::PickColorButtonDown(int x, int y)
     m_tool.View().m_curColor = colour;
     if (m_tool.View().m_pFrame)
         m_tool.View().m_pFrame->SetPaletteButtonColour(colour);
+}
+
+void FreeHandPaint::BrushSizeKey(unsigned key)
+{
+    namespace keys = platform::keystate;
+    int& size = m_tool.BrushSizeSteps();
+    if (key == keys::kUp)
+        size = std::min(size + 1, 20);
+    else if (key == keys::kDown)
+        size = std::max(size - 1, 2);
+    // Only the brush circle shows the size: it is drawn again over the
+    // kept scene. A whole frame of a big model per key held the keys
+    // back by most of a second each.
+    if (m_tool.GetSubMode() == 22 || m_tool.GetSubMode() == 23)
+        m_tool.View().RenderToolOverlay();
+    else
+        m_tool.View().Render();
 }

@@ -67,6 +67,8 @@ public:
     virtual gomb::Pnt3& PreviousModelPoint() = 0;
     virtual CPoint& PreviousPoint() = 0;
     virtual int BrushSize() const = 0;
+    // The brush's size in steps, for its keys to change.
+    virtual int& BrushSizeSteps() = 0;
     virtual float BrushUnitLength() const = 0;
     virtual gomb::cvector<CPoint>& Stroke2D() = 0;
     virtual gomb::cvector<gomb::Pnt3>& Stroke3D() = 0;
@@ -112,6 +114,9 @@ public:
     void CommitPaint();
     void FillButtonDown(int x, int y);
     void PickColorButtonDown(int x, int y);
+    // Up and Down: the brush's size in steps (2 to 20), for the brush, the
+    // curve stroke and the placed outlines.
+    void BrushSizeKey(unsigned key);
     // The part being painted, or null.
     gomb::XSubToy* PaintedPart();
 

@@ -1,7 +1,11 @@
 // The free-hand tool's shapes placed by a drag: spheres, ellipsoids, cubes,
 // cylinders, cones and tori from their unit templates, and the ellipse and heart
-// outlines that become a sketch, an ellipsoid or an inflated heart.
+// outlines that become a sketch, an ellipsoid or an inflated heart; the keys
+// that size the torus's tube while it is dragged.
 #include "app/tools/part_build/free_hand_primitives.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include "app/tools/part_build/primitive_placement.h"
 #include "app/tools/shared/f3d_default_action.h"
@@ -71,6 +75,20 @@ void FreeHandPrimitives::CommitPrimitive()
     m_tool.MeshPreview() = false;
     m_tool.Pressed() = false;
     m_build.AddNewPart(part);
+}
+
+void FreeHandPrimitives::TorusKey(unsigned key)
+{
+    namespace keys = platform::keystate;
+    // The tube radius of the unit torus: vertices 0 and 8 lie across the tube.
+    gomb::TMeshBase& templateMesh = m_tool.TemplateMesh();
+    double ratio = std::fabs(templateMesh.GetV(0).Pos().x - templateMesh.GetV(8).Pos().x) / 2;
+    if (key == keys::kUp)
+        ratio = std::min(ratio + 0.05, 0.85);
+    else if (key == keys::kDown)
+        ratio = std::max(ratio - 0.05, 0.05);
+    CreateTorusMesh(1.0f, float(ratio), templateMesh);
+    PreviewPrimitive(m_tool.CurrentPoint().x, m_tool.CurrentPoint().y);
 }
 
 void FreeHandPrimitives::PreviewEllipseOrHeart(int x, int y)

@@ -42,9 +42,12 @@ public:
     virtual bool& Pressed() = 0;
     virtual const CPoint& PressPoint() = 0;
     virtual CPoint& DragPoint() = 0;
-    // The unit template of the sub-mode's shape and its placed preview, shown
-    // while the flag is set; the same for the ellipse and heart outlines.
-    virtual const gomb::TMeshBase& TemplateMesh() = 0;
+    // Where the pointer is now.
+    virtual const CPoint& CurrentPoint() = 0;
+    // The unit template of the sub-mode's shape (the torus's remade by its
+    // keys) and its placed preview, shown while the flag is set; the same for
+    // the ellipse and heart outlines.
+    virtual gomb::TMeshBase& TemplateMesh() = 0;
     virtual gomb::TMeshBase& PreviewMesh() = 0;
     virtual bool& MeshPreview() = 0;
     virtual const gomb::cvector<gomb::Pnt3>& TemplateCurve() = 0;
@@ -75,6 +78,8 @@ public:
     void PreviewPrimitive(int x, int y);
     // Adds the placed primitive as a new part.
     void CommitPrimitive();
+    // Up and Down while a torus is dragged: its tube ratio (0.05 to 0.85).
+    void TorusKey(unsigned key);
     // Places the ellipse or heart outline in the box dragged to (x, y).
     void PreviewEllipseOrHeart(int x, int y);
     // The placed outline becomes the sketch: edited with its dialog, or built at
