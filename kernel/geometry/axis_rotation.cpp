@@ -1,4 +1,4 @@
-#include "kernel/editing/axis_rotation.h"
+#include "kernel/geometry/axis_rotation.h"
 
 #include <cmath>
 
