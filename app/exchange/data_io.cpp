@@ -144,7 +144,7 @@ ObjRead Grouped(bool parsed, const objreader::Content& content, gomb::cvector<go
 {
     meshes.clear();
     if (!parsed)
-        return ObjRead::Refused;
+        return content.tooLarge ? ObjRead::TooLarge : ObjRead::Refused;
     objreader::BuildGroupMeshes(content, meshes);
     return ObjRead::Ok;
 }

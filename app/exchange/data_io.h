@@ -29,6 +29,7 @@ enum class ObjRead {
     Ok,         // the meshes are filled (possibly none, for a file without faces)
     CannotOpen, // the file could not be opened
     Refused,    // hostile or broken content: the meshes are left empty
+    TooLarge,   // more than the reader takes (see obj_mesh_reader.h): the meshes are left empty
 };
 
 class CDataIO {

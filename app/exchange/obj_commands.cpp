@@ -57,11 +57,13 @@ std::string StartFolder(const std::string& lastPath)
 // refusal. False leaves meshes empty. A file without a single face (points or
 // poly-lines only, or bytes of another kind) is refused as one that cannot be
 // opened: the user chose it to get a part and would otherwise see nothing happen.
+// So is a file larger than the reader takes: nothing in it is wrong.
 // lengthScale (when given) gets the factor the model was scaled by to fit the view.
 bool ReadObjForModel(const std::string& path, gomb::cvector<gomb::TMeshBase>& meshes, double* lengthScale = nullptr)
 {
     switch (CDataIO::ReadObjGroups(path, meshes)) {
-    case ObjRead::CannotOpen: platform::Message(kCannotOpen); return false;
+    case ObjRead::CannotOpen:
+    case ObjRead::TooLarge: platform::Message(kCannotOpen); return false;
     case ObjRead::Refused: platform::Message(kBadTopology); return false;
     case ObjRead::Ok: break;
     }

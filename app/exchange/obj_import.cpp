@@ -1,7 +1,10 @@
 #include "app/exchange/obj_import.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "app/model/palette_swatches.h"
 #include "kernel/editing/rim_weld.h"
@@ -81,6 +84,63 @@ bool HasArea(const gomb::TMeshBase& mesh)
 
 } // namespace
 
+int DropRepeatedFaces(gomb::TMeshBase& mesh)
+{
+    const int nv = mesh.GetVNum(), nf = mesh.GetFNum();
+    // Vertices at one position are one point: loose triangles name their own.
+    // Sorted as a list of their own, the positions are read in order.
+    struct Place {
+        double x, y, z;
+        int vertex;
+        bool operator<(const Place& o) const { return std::tie(x, y, z) < std::tie(o.x, o.y, o.z); }
+    };
+    std::vector<Place> places(std::size_t(nv), Place {});
+    for (int v = 0; v < nv; ++v) {
+        const gomb::Pnt3& p = mesh.GetV(v).Pos();
+        places[std::size_t(v)] = {p.x, p.y, p.z, v};
+    }
+    std::sort(places.begin(), places.end());
+    std::vector<int> point(std::size_t(nv), 0);
+    for (std::size_t i = 0, id = 0; i < places.size(); ++i) {
+        if (i > 0 && places[i - 1] < places[i])
+            ++id;
+        point[std::size_t(places[i].vertex)] = int(id);
+    }
+    places = std::vector<Place>();
+    // Each face's points in ascending order, then its number: a repeat sorts
+    // right after the face it repeats.
+    std::vector<std::pair<std::array<int, 3>, int>> keys;
+    keys.reserve(std::size_t(nf));
+    for (int f = 0; f < nf; ++f) {
+        std::array<int, 3> p;
+        for (int k = 0; k < 3; ++k) {
+            const int v = mesh.GetF(f).p(k);
+            if (v < 0 || v >= nv)
+                return 0; // not a mesh to judge
+            p[std::size_t(k)] = point[std::size_t(v)];
+        }
+        std::sort(p.begin(), p.end());
+        if (p[0] != p[1] && p[1] != p[2])
+            keys.emplace_back(p, f);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<char> repeat(std::size_t(nf), 0);
+    int dropped = 0;
+    for (std::size_t i = 1; i < keys.size(); ++i)
+        if (keys[i].first == keys[i - 1].first) {
+            repeat[std::size_t(keys[i].second)] = 1;
+            ++dropped;
+        }
+    if (dropped == 0)
+        return 0;
+    int kept = 0;
+    for (int f = 0; f < nf; ++f)
+        if (!repeat[std::size_t(f)])
+            mesh.GetF(kept++) = mesh.GetF(f);
+    mesh.SetFNum(kept);
+    return dropped;
+}
+
 bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes)
 {
     for (unsigned m = 0; m < meshes.size(); ++m) {
@@ -89,9 +149,10 @@ bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes)
             gomb::TFace& face = mesh.GetF(f);
             face.SetIndex(std::abs(face.p(0)), std::abs(face.p(1)), std::abs(face.p(2)));
         }
-        // Other programs write a vertex per face or per seam, and faces either
-        // way round; the tools need faces joined over their edges and take a
-        // face's winding for its outward side.
+        // Other programs write a vertex per face or per seam, faces either way
+        // round, and some faces twice; the tools need faces joined over their
+        // edges and take a face's winding for its outward side.
+        DropRepeatedFaces(mesh);
         gomb::WeldCoincidentRims(mesh);
         gomb::OrientFacesConsistently(mesh);
         mesh.CreateMeshEdges();

@@ -33,7 +33,13 @@ constexpr double kImportSmallest = 50;
 // scaled by, 1 when they kept their size.
 bool FitIntoView(gomb::cvector<gomb::TMeshBase>& meshes, double* lengthScale = nullptr);
 
-// Rims that lie on each other joined, faces turned to agree and closed pieces
+// Drops every face over the same three points (positions) as an earlier face,
+// either way round: an object exported twice into one group, or a sheet written
+// with a back face of its own. Such faces add nothing to see, would lie on each
+// other and give their edges more than two faces. Returns how many it dropped.
+int DropRepeatedFaces(gomb::TMeshBase& mesh);
+
+// Repeated faces dropped, rims that lie on each other joined, faces turned to agree and closed pieces
 // to face outward, then normals and edges of each mesh; the normal of every
 // vertex of a face scaled to unit length (a zero normal stays zero). False when
 // a face is left without one of its edges. Meshes without a face that spans an

@@ -17,14 +17,36 @@ namespace objreader {
 
 namespace {
 
-// Windows editors save "Unicode" text as UTF-16 behind a byte-order mark: 1 for
-// little-endian, -1 for big-endian, 0 for text without that mark.
-int Utf16Order(const char* data, std::size_t size)
+// Windows editors save "Unicode" text as UTF-16 behind a byte-order mark;
+// other programs (.NET's writers without a preamble, some converters) leave the
+// mark out. The byte order (1 little-endian, -1 big-endian, 0 not UTF-16) and
+// the length of the mark to skip.
+struct Utf16Form {
+    int order = 0;
+    std::size_t mark = 0;
+};
+
+// Without a mark, text is taken for UTF-16 when it starts with two characters
+// of plain ASCII, each beside a zero byte (a keyword, or "#" and a blank): no
+// line of 8-bit text starts so, as a zero byte there is only ever padding.
+constexpr std::size_t kUtf16Probe = 4;
+
+Utf16Form Utf16Of(const char* data, std::size_t size)
 {
-    if (size < 2)
-        return 0;
-    const unsigned char a = static_cast<unsigned char>(data[0]), b = static_cast<unsigned char>(data[1]);
-    return a == 0xFF && b == 0xFE ? 1 : a == 0xFE && b == 0xFF ? -1 : 0;
+    auto byte = [data](std::size_t i) { return static_cast<unsigned char>(data[i]); };
+    if (size >= 2 && byte(0) == 0xFF && byte(1) == 0xFE)
+        return {1, 2};
+    if (size >= 2 && byte(0) == 0xFE && byte(1) == 0xFF)
+        return {-1, 2};
+    if (size < kUtf16Probe)
+        return {};
+    bool little = true, big = true;
+    for (std::size_t i = 0; i < kUtf16Probe; i += 2) {
+        const bool loText = byte(i) != 0 && byte(i) < 0x80, hiText = byte(i + 1) != 0 && byte(i + 1) < 0x80;
+        little = little && loText && byte(i + 1) == 0;
+        big = big && hiText && byte(i) == 0;
+    }
+    return {little ? 1 : big ? -1 : 0, 0};
 }
 
 // UTF-16 text (after its mark) turned into UTF-8 piece by piece: a unit or a
@@ -387,7 +409,7 @@ private:
         if (!ReadDouble(NextWord(rest), p.x) || !ReadDouble(NextWord(rest), p.y) || !ReadDouble(NextWord(rest), p.z))
             return false;
         if (int(m_c.points.size()) >= kObjPointsMax)
-            return false;
+            return TooLarge();
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
             m_c.notFinite.push_back(int(m_c.points.size()));
             p = gomb::Pnt3(0, 0, 0); // kept out of every mesh: no face may name it
@@ -457,7 +479,7 @@ private:
                 continue; // the face names this point already
             seen = m_face;
             if ((long long)m_corners.size() >= room)
-                return false;
+                return TooLarge();
             m_corners.push_back(int(at));
         }
         if (m_corners.size() < 3)
@@ -471,11 +493,17 @@ private:
             m_polygon.push_back(m_c.points[std::size_t(c)]);
         m_cut.clear();
         if (!EarClipPolygon(m_polygon, m_cut, m_earTests))
-            return false;
+            return TooLarge();
         for (const std::array<int, 3>& t : m_cut)
             m_c.triangles.push_back(gomb::IntVec3(m_corners[std::size_t(t[0])], m_corners[std::size_t(t[1])],
                 m_corners[std::size_t(t[2])]));
         return true;
+    }
+
+    bool TooLarge()
+    {
+        m_c.tooLarge = true;
+        return false;
     }
 
     void EndGroup()
@@ -504,19 +532,20 @@ private:
 
 bool Parse(std::FILE* file, Content& content)
 {
-    char mark[2];
-    const int order = std::fread(mark, 1, 2, file) == 2 ? Utf16Order(mark, 2) : 0;
-    if (order == 0 && std::fseek(file, 0, SEEK_SET) != 0)
+    char start[kUtf16Probe];
+    const Utf16Form form = Utf16Of(start, std::fread(start, 1, sizeof start, file));
+    if (std::fseek(file, long(form.mark), SEEK_SET) != 0)
         return false;
-    Lines lines(file, order);
+    Lines lines(file, form.order);
     return Parser(content).Run(lines);
 }
 
 bool Parse(const char* data, std::size_t size, Content& content)
 {
-    if (const int order = Utf16Order(data, size)) {
+    const Utf16Form form = Utf16Of(data, size);
+    if (form.order != 0) {
         std::string text;
-        Utf16Decoder(order > 0).Decode(data + 2, size - 2, true, text);
+        Utf16Decoder(form.order > 0).Decode(data + form.mark, size - form.mark, true, text);
         Lines lines(text.data(), text.size());
         return Parser(content).Run(lines);
     }

@@ -15,8 +15,9 @@
 // the next line, the backslash parting words as a blank does. A byte-order
 // mark, blanks before a keyword, zero bytes (read as blanks) and comments ("#"
 // to the end of the line) are ignored, as are all other lines. Lines end in LF, CR LF or, as classic Mac
-// programs wrote them, a CR alone. Text in UTF-16 behind its byte-order mark
-// (as Windows editors save "Unicode" text) is read as its UTF-8 form. The caps
+// programs wrote them, a CR alone. Text in UTF-16, behind its byte-order mark
+// (as Windows editors save "Unicode" text) or without one, is read as its
+// UTF-8 form. The caps
 // on points and triangles bound the work, and so does kObjEarTestsMax for
 // concave polygons.
 // A point or face line, with the lines that continue it, may be up to
@@ -29,8 +30,8 @@
 // (zero, beyond the points so far, or counting back past the first) or names a
 // point that is not finite, more than kObjPointsMax points, more than
 // kObjTrianglesMax triangles, concave polygons that need more than
-// kObjEarTestsMax tests to be cut into triangles, or a point, face or continued
-// line longer than kObjLineMax.
+// kObjEarTestsMax tests to be cut into triangles (these three: too large, not
+// broken), or a point, face or continued line longer than kObjLineMax.
 #include <cstddef>
 #include <cstdio>
 #include <vector>
@@ -58,6 +59,9 @@ struct Content {
     // The numbers of the points that are not finite, ascending (their entries in
     // points are zero; no triangle names them).
     std::vector<int> notFinite;
+    // Refused for its size alone: more points, triangles or cutting of concave
+    // polygons than the caps allow.
+    bool tooLarge = false;
 };
 
 // False refuses the text (see above); content is then partly filled.

@@ -211,7 +211,9 @@ bool CDrawFrame::CreateClient()
     m_flatAdapter = std::make_unique<FlatViewDocAdapter>(*m_pPatView);
     m_pDoc->SetViews(m_toyAdapter.get(), m_flatAdapter.get());
     m_pDoc->SetFrame(this);
-    new LibraryDropFilter(this, m_pToyView);
+    auto* drops = new LibraryDropFilter(this, m_pToyView);
+    drops->PassDragsOn(m_pToyView->GetContainer());
+    drops->PassDragsOn(m_pPatView->GetContainer());
 
     // Column 0 takes half of the client; then only the 3D view shows.
     const int half = (width() - m_wndSplitter.GetCxSplitter()) / 2;

@@ -2,6 +2,7 @@
 
 #include <QDropEvent>
 #include <QMimeData>
+#include <QRect>
 #include <QUrl>
 #include <QWidget>
 #include <QWindow>
@@ -43,15 +44,49 @@ LibraryDropFilter::LibraryDropFilter(QWidget* frame, CToyView* view) : QObject(f
     frame->installEventFilter(this);
 }
 
+void LibraryDropFilter::PassDragsOn(QWidget* viewWindow)
+{
+    if (!viewWindow)
+        return;
+    m_viewWindows.push_back(viewWindow);
+    viewWindow->installEventFilter(this);
+}
+
+bool LibraryDropFilter::OverTheView(const QPointF& framePoint, QPoint* local) const
+{
+    QWindow* window = m_view ? m_view->GetGLWindow() : nullptr;
+    // A hidden 3D view (only the flat view shown) takes nothing.
+    if (!window || !window->isVisible())
+        return false;
+    const QPoint at = window->mapFromGlobal(m_frame->mapToGlobal(framePoint.toPoint()));
+    if (local)
+        *local = at;
+    return QRect(QPoint(0, 0), window->size()).contains(at);
+}
+
 bool LibraryDropFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_frame)
+    const QEvent::Type type = event->type();
+    const bool dragEvent = type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::DragLeave
+        || type == QEvent::Drop;
+    if (watched != m_frame) {
+        // A view's window container hands drags to its native window, which
+        // takes them and does nothing: they go on to this frame (and the main
+        // window around it) as over any other child.
+        if (!dragEvent)
+            return false;
+        for (QWidget* w : m_viewWindows)
+            if (w == watched) {
+                event->ignore();
+                return true;
+            }
         return false;
-    switch (event->type()) {
+    }
+    switch (type) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (DroppedViewFile(drag->mimeData()).empty()) {
+        if (DroppedViewFile(drag->mimeData()).empty() || !OverTheView(drag->position())) {
             // Left to the main window.
             drag->ignore();
             return false;
@@ -62,17 +97,13 @@ bool LibraryDropFilter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         const std::string path = DroppedViewFile(drop->mimeData());
-        if (path.empty()) {
+        QPoint local;
+        if (path.empty() || !OverTheView(drop->position(), &local)) {
             drop->ignore();
             return false;
         }
         drop->acceptProposedAction();
-        QWindow* window = m_view ? m_view->GetGLWindow() : nullptr;
-        if (!window)
-            return true;
-        const QPoint global = m_frame->mapToGlobal(drop->position().toPoint());
-        const QPoint local = window->mapFromGlobal(global);
-        const qreal ratio = window->devicePixelRatio();
+        const qreal ratio = m_view->GetGLWindow()->devicePixelRatio();
         m_view->DropFile(path, int(local.x() * ratio), int(local.y() * ratio));
         return true;
     }

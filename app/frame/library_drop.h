@@ -4,10 +4,13 @@
 // the windows around (the main window opens projects and imports meshes): their
 // drags are not accepted here.
 #include <string>
+#include <vector>
 
 #include <QObject>
+#include <QPointF>
 
 class QMimeData;
+class QPoint;
 class QWidget;
 class CToyView;
 
@@ -20,13 +23,21 @@ std::string DroppedLibrary(const QMimeData* data);
 std::string DroppedViewFile(const QMimeData* data);
 
 // Watches the document window (made its child): accepts library and picture
-// drags and hands the dropped file to the 3D view at the point under the drop.
+// drags over the 3D view and hands the dropped file to it at the point under
+// the drop.
 class LibraryDropFilter : public QObject {
 public:
     LibraryDropFilter(QWidget* frame, CToyView* view);
+    // A view's window container inside the frame: drags over it are not kept
+    // there but go on to the frame and the main window.
+    void PassDragsOn(QWidget* viewWindow);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The frame point lies over the 3D view's window; local: that point in it.
+    bool OverTheView(const QPointF& framePoint, QPoint* local = nullptr) const;
+
     QWidget* m_frame;
     CToyView* m_view;
+    std::vector<QWidget*> m_viewWindows;
 };

@@ -198,15 +198,28 @@ GridPlan PlanGrid(const gomb::Pnt3& corner0, const gomb::Pnt3& corner1, double d
     g.yTop = std::fmax(corner0.y, corner1.y);
     g.yBottom = std::fmin(corner0.y, corner1.y);
     g.yc = (g.yTop + g.yBottom) / 2;
+    const double height = g.yTop - g.yBottom;
+    const double width = g.xRight - g.xLeft;
+    auto lines = [](double extent, double step) { return std::trunc(std::trunc(extent / step) / 2) + 8; };
+    // Lines closer than the cap allows would stop short and leave a grey cross in
+    // the middle of the view: every m-th line is drawn instead, still on multiples
+    // of the spacing, so that the grid reaches the edges (so dense a grid is
+    // finer than the pixels anyway).
+    const double most = std::fmax(lines(height, d), lines(width, d));
+    if (!(most <= kMaxGridLinesPerSide)) {
+        const double wide = std::fmax(height, width) / (2.0 * (kMaxGridLinesPerSide - 8));
+        const double m = std::ceil(wide / d);
+        d = std::isfinite(m) && std::isfinite(m * d) && m * d > 0 ? m * d : wide;
+    }
     g.d = d;
-    auto count = [](double extent, double step) {
-        double n = std::trunc(std::trunc(extent / step) / 2) + 8;
+    auto count = [&lines](double extent, double step) {
+        const double n = lines(extent, step);
         if (!(n <= kMaxGridLinesPerSide))
             return kMaxGridLinesPerSide;
         return int(n);
     };
-    g.nh = count(g.yTop - g.yBottom, d);
-    g.nv = count(g.xRight - g.xLeft, d);
+    g.nh = count(height, d);
+    g.nv = count(width, d);
     g.draw = true;
     return g;
 }

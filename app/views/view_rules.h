@@ -73,7 +73,8 @@ struct GridPlan {
     double xLeft = 0, xRight = 0, yTop = 0, yBottom = 0;
 };
 // At most this many lines each way from the middle, so that a tiny spacing
-// cannot make the frame endless.
+// cannot make the frame endless: a spacing that would need more is widened to a
+// multiple of itself (the plan's d) that still reaches the edges of the view.
 constexpr int kMaxGridLinesPerSide = 1000;
 // Nothing to draw when d is not positive and finite or the corners are not finite.
 GridPlan PlanGrid(const gomb::Pnt3& corner0, const gomb::Pnt3& corner1, double d);

@@ -81,6 +81,15 @@ struct FaceView {
         int reentry = -1;  // cut point where the walk comes back in, -1 for none
     };
 
+    // Whether the step d along the exit edge goes to the left c of the curve.
+    // The margin keeps a curve running along the edge from choosing either
+    // way; it shrinks with steps under a unit, so that a corner a hair from
+    // the crossing (a curve passing beside a vertex) still counts as left.
+    static bool Left(const Pnt3& c, const Pnt3& d)
+    {
+        return Dot(c, d) > 1e-4 * std::min(1.0, d.Magnitude());
+    }
+
     // Left along the exit edge from crossing x, `before` the polygon point before it.
     Turn TurnAt(int x, int before) const
     {
@@ -90,12 +99,12 @@ struct FaceView {
         const TEdge& edge = mesh.GetE(X.EdgeId);
         for (int end = 0; end < 2; ++end) {
             const int t = edge.p(end);
-            if (Dot(c, mesh.GetV(t).Pos() - X.Pos) > 1e-4)
+            if (Left(c, mesh.GetV(t).Pos() - X.Pos))
                 turn.vertex = t;
         }
         double bound = turn.vertex == -1 ? 1e6 : (mesh.GetV(turn.vertex).Pos() - X.Pos).Magnitude();
         for (int q = 0; q < Size(); ++q) {
-            if (Cp(q).EdgeId != X.EdgeId || Dot(c, Cp(q).Pos - X.Pos) <= 1e-4)
+            if (Cp(q).EdgeId != X.EdgeId || !Left(c, Cp(q).Pos - X.Pos))
                 continue;
             const double d = (Cp(q).Pos - X.Pos).Magnitude();
             if (d < bound) {

@@ -50,6 +50,8 @@ constexpr double kMaxNormalChange = 2.0;
 constexpr double kMaxCornerCos = 0.985;
 // A boundary vertex goes only where the boundary is this straight.
 constexpr double kStraightness = 0.1;
+// The most faces a decimation made again judges against every face.
+constexpr int kEveryFaceLimit = 20000;
 // Where a vertex index outside the mesh is taken to lie.
 const Pnt3 kOrigin(0, 0, 0);
 
@@ -819,11 +821,13 @@ size_t WorkingBytes(const TMeshBase& in)
     return nv * perVertex + ne * perEdge + nf * perFace + lists + CandidateQueue::ReservedBytes(ne) + slack;
 }
 
-// Decimate, which also sets lengthSum (when given) to the source's edge
-// lengths added up in edge order when it returns true.
-bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoundary, EdgeChoice choice,
-                      double* lengthSum)
+// One decimation of `in` into `out`, as DecimateMeasured, with the crossing
+// checks near folds only, or (`everywhere`) at every collapse and flip.
+// `folds` is set when the checks ran anywhere.
+bool DecimateOnce(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoundary, EdgeChoice choice,
+                  double* lengthSum, bool everywhere, bool& folds)
 {
+    folds = false;
     const int nv = in.GetVNum();
     if (target >= nv) {
         if (&out != &in)
@@ -839,9 +843,16 @@ bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool coll
         // own working memory can take its mapping instead of fresh pages.
         ScratchArena arena(WorkingBytes(in));
         Work work(in, arena);
+        if (everywhere)
+            work.MarkEverywhere();
+        folds = work.anyFold;
         if (lengthSum)
             *lengthSum = work.lengthSum;
         CrossingCheck crossing(work, arena);
+        // Judging every face at every change costs the face count each time:
+        // parts of the size a user models, not large imports.
+        if (everywhere && work.nf <= kEveryFaceLimit)
+            crossing.ReachEveryFace();
         const bool collapsed = Collapser(work, collapseBoundary, choice, crossing, arena).Run(nv, target) < nv;
         if (!collapsed) {
             // Nothing collapsed: hand back a plain copy.
@@ -867,18 +878,40 @@ bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool coll
     if (!normalsWritten)
         out.ComputeNormals(false, true);
     out.SetBoundaryFlag(0, 0, 0);
+    return true;
+}
+
+bool ClearOfItself(const TMeshBase& m)
+{
+    return MovedFacesClear(m, std::vector<char>(static_cast<size_t>(m.GetVNum()), 1));
+}
+
+// Decimate, which also sets lengthSum (when given) to the source's edge
+// lengths added up in edge order when it returns true.
+bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoundary, EdgeChoice choice,
+                      double* lengthSum)
+{
+    // A source that is also the result is read from a copy while it is written.
+    TMeshBase copy;
+    const TMeshBase& source = &out == &in ? (copy = in) : in;
+    bool folds = false;
+    if (!DecimateOnce(source, out, target, collapseBoundary, choice, lengthSum, false, folds))
+        return false;
     // Each collapse and flip is judged against the faces near it, and faces
     // that only touch pass there; corners a hair apart (a sliver beside a
-    // needle) can still leave faces lying on or through each other. On such a
-    // part the result is judged whole: one that was clear of itself and no
-    // longer is comes back as it was.
-    const std::vector<char> every(static_cast<size_t>(out.GetVNum()), 1);
-    if (HasHairlineFace(*source) && !MovedFacesClear(out, every)
-        && MovedFacesClear(*source, std::vector<char>(static_cast<size_t>(source->GetVNum()), 1))) {
-        out = *source;
-        return false;
-    }
-    return true;
+    // needle) can still leave faces lying on or through each other. Where the
+    // part folds, only changes near a fold are judged, and a long sliver from
+    // elsewhere (a fan from a corner of high valence) can reach past a change
+    // that is not. On such parts the result is judged whole: one that was
+    // clear of itself and no longer is is made again with every change judged
+    // (against every face, on a part of modelling size), and comes back as it
+    // was when that crosses too.
+    if (!(folds || HasHairlineFace(source)) || ClearOfItself(out) || !ClearOfItself(source))
+        return true;
+    if (DecimateOnce(source, out, target, collapseBoundary, choice, lengthSum, true, folds) && ClearOfItself(out))
+        return true;
+    out = source;
+    return false;
 }
 
 } // namespace

@@ -137,6 +137,11 @@ public:
     {
     }
 
+    // Every live face is judged against the new ones, not only those reached
+    // from them through faces whose boxes meet theirs: a long sliver fanned
+    // from a far corner can pass through a change with no such path to it.
+    void ReachEveryFace() { m_everyFace = true; }
+
     // The collapse of e moving g and k to x.
     bool CollapseCrosses(int e, int g, int k, const Pnt3& x)
     {
@@ -235,6 +240,8 @@ private:
     }
     bool Explore()
     {
+        if (m_everyFace)
+            return AnyFaceCrosses();
         for (const Tri& t : m_fan)
             for (int a = 0; a < 3; ++a)
                 Reach(t.v[a]);
@@ -266,7 +273,29 @@ private:
         return false;
     }
 
+    bool AnyFaceCrosses()
+    {
+        for (int f = 0; f < m_w.nf; ++f) {
+            const Face& face = m_w.faces[f];
+            if (face.visit == m_visit || face.removed)
+                continue;
+            Tri t;
+            for (int a = 0; a < 3; ++a) {
+                t.v[a] = face.v[a];
+                t.p[a] = m_w.At(face.v[a]);
+            }
+            t.Bound();
+            if (!BoxesMeet(t.lo, t.hi, m_lo, m_hi))
+                continue;
+            for (const Tri& n : m_fan)
+                if (BoxesMeet(t.lo, t.hi, n.lo, n.hi) && TrianglesCross(n, t))
+                    return true;
+        }
+        return false;
+    }
+
     Work& m_w;
+    bool m_everyFace = false;
     // The new faces and their box, the vertices still to look around, and the
     // number of the check under way.
     ScratchVector<Tri> m_fan;

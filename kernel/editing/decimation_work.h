@@ -305,6 +305,15 @@ struct Work {
             }
     }
 
+    // Every vertex counts as near a fold, so that every collapse and flip is
+    // judged against the faces near it.
+    void MarkEverywhere()
+    {
+        for (Vert& v : verts)
+            v.nearFold = 1;
+        anyFold = true;
+    }
+
     // Keeps only the kept records, renumbered densely in their order by r
     // (made from these records); every link to a removed record becomes -1.
     // Each record moves down, never up, so one pass in order does it in place.

@@ -30,6 +30,8 @@ constexpr int kSplitWay = 5;
 // The share of the kept side's volume a band may add or take against the
 // surface split along the curve, before the split is taken instead.
 constexpr double kBandVolumeShare = 1e-3;
+// The share past which a band kept where the split cannot serve is refused.
+constexpr double kBandRefusedShare = 1e-2;
 const char* const kCutFailed = "切割失败！";
 const char* const kRimFailed = "边界错误！";
 
@@ -109,6 +111,39 @@ void DropKeptIslands(const TMeshBase& m, cvector<int>& faceSide)
     for (int f = 0; f < nf; ++f)
         if (piece[f] >= 0 && meetsRemoved[piece[f]] && 20 * size[piece[f]] < size[largest])
             faceSide[f] = -1;
+}
+
+// The faces of the pieces of the mesh (bodies joined by no edge) that the
+// curve does not reach. No flood from the curve reaches them, so their sides
+// stay undecided, and a trim would drop them with the removed side: a cut of
+// one ball of a part made of three took the other two.
+std::vector<char> PiecesAside(const TMeshBase& m, const C3DSpline& spline)
+{
+    const int nf = m.GetFNum();
+    std::vector<char> reached(static_cast<size_t>(nf), 0);
+    std::vector<int> stack;
+    const auto reach = [&](int f) {
+        if (guard::Valid(f, static_cast<unsigned>(nf)) && !reached[static_cast<size_t>(f)]) {
+            reached[static_cast<size_t>(f)] = 1;
+            stack.push_back(f);
+        }
+    };
+    for (unsigned k = 0; k < spline.lines.size(); ++k) {
+        const C3DLine& line = spline.lines[k];
+        reach(line.Getcf(0));
+        reach(line.Getcf(1));
+        for (int i = 0; i < line.GetifsCount(); ++i)
+            reach(line.Getifs(i));
+    }
+    while (!stack.empty()) {
+        const int f = stack.back();
+        stack.pop_back();
+        for (int k = 0; k < 3; ++k)
+            reach(m.GetF(f).GetAdjacent(k));
+    }
+    for (char& r : reached)
+        r = !r;
+    return reached;
 }
 
 // Whether the curve's surface lines run on unbroken: each line leaves its first
@@ -334,6 +369,17 @@ bool SplitAlongCurve(TMeshBase& m, const C3DSpline& spline, int rimsKept)
     TMeshBase kept;
     if (!m.SurfaceTrim(reversed, &kept) || kept.GetFNum() == 0)
         return false;
+    cvector<int> aside;
+    bool anyAside = false;
+    for (const char a : PiecesAside(m, spline)) {
+        aside.push_back(a ? 1 : 0);
+        anyAside = anyAside || a;
+    }
+    if (anyAside) {
+        TMeshBase pieces;
+        m.CreateMeshByFaceFlag(pieces, aside);
+        kept.AddMesh(pieces);
+    }
     // The split faces are those that are not a whole face of the part.
     cvector<int> split;
     std::vector<char> isSplit(static_cast<size_t>(kept.GetFNum()), 0);
@@ -458,6 +504,10 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
     if (spline.GetCtrlPointCount() < 4)
         return false;
     spline.GetUniformPolyLine(polyline, static_cast<float>(0.6 * L));
+    // A curve a few mean edges long on a part of long faces (round the tip of
+    // a cone fanned from its apex) is sampled at an eighth of its length.
+    if (polyline.size() < 4 && spline.GetLength() > 0)
+        spline.GetUniformPolyLine(polyline, static_cast<float>(spline.GetLength() / 8));
     if (polyline.size() < 4)
         return false;
 
@@ -465,6 +515,15 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
     cvector<bool> edgeCut;
     if (!DivideByClose3DSpline(spline, vertSide, faceSide, edgeCut) || !LinesJoin(*this, spline.lines))
         return false;
+    const std::vector<char> aside = PiecesAside(*this, spline);
+    for (int f = 0; f < GetFNum(); ++f) {
+        if (!aside[static_cast<size_t>(f)] || !guard::Valid(f, faceSide.size()))
+            continue;
+        faceSide[f] = 1;
+        for (int k = 0; k < 3; ++k)
+            if (guard::Valid(GetF(f).p(k), vertSide.size()))
+                vertSide[GetF(f).p(k)] = -1;
+    }
 
     if (!SidesAgree(*this, faceSide, edgeCut))
         return false;
@@ -558,6 +617,30 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
     bool joined = false;
     int wayTaken = -1;
     const cvector<Pnt3> curvePoints = polyline;
+    // A band is laid straight from the kept rim to the curve. Where the faces
+    // are large against the part's curves (a coarse revolve, a prism's fans),
+    // it chords off a slice of the part the curve never crossed; the split
+    // keeps the surface as it was. Whether the band in the mesh chords off
+    // more than `share` of the kept side (the split is made once, when first
+    // asked for).
+    TMeshBase split;
+    int splitMade = 0; // 0 not yet tried, 1 made, -1 none
+    Pnt3 centre;
+    for (const Pnt3& p : curvePoints)
+        centre += p;
+    centre = centre * (1.0 / curvePoints.size());
+    const auto bandChordsOff = [&](double share) {
+        if (splitMade == 0) {
+            split = before;
+            splitMade = SplitAlongCurve(split, spline, rimsKept) ? 1 : -1;
+        }
+        if (splitMade < 0)
+            return false;
+        // About a point on the curve, the opening adds next to nothing: the
+        // split's volume is the kept side's.
+        const double keptVolume = VolumeAbout(split, centre);
+        return std::fabs(VolumeAbout(*this, centre) - keptVolume) > share * std::fabs(keptVolume);
+    };
     for (int i = std::max(firstBand, 0); !joined && i < kWays; ++i) {
         const int way = order[i];
         wayTaken = way;
@@ -584,32 +667,25 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
             if (joined && RunsWithBand(band, static_cast<int>(polyline.size()) - 1))
                 std::reverse(polyline.begin(), polyline.end());
         }
+        // A band kept where the split could not serve (its cap passed
+        // through the surface) must not cut off a slab either: one that
+        // chords off more than a hundredth of the kept side gives way to the
+        // next.
+        if (joined && keepBand && way != kSplitWay && bandChordsOff(kBandRefusedShare)) {
+            *this = before;
+            polyline = curvePoints;
+            joined = false;
+        }
         if (joined && bandUsed)
             *bandUsed = i;
     }
     if (!joined)
         return false;
-    // A band is laid straight from the kept rim to the curve. Where the faces
-    // are large against the part's curves (a coarse revolve, a prism's fans),
-    // it chords off a slice of the part the curve never crossed; the split
-    // keeps the surface as it was.
-    if (!keepBand && wayTaken != kSplitWay) {
-        TMeshBase split(before);
-        if (SplitAlongCurve(split, spline, rimsKept)) {
-            Pnt3 centre;
-            for (const Pnt3& p : curvePoints)
-                centre += p;
-            centre = centre * (1.0 / curvePoints.size());
-            // About a point on the curve, the opening adds next to nothing:
-            // the split's volume is the kept side's.
-            const double kept = VolumeAbout(split, centre);
-            if (std::fabs(VolumeAbout(*this, centre) - kept) > kBandVolumeShare * std::fabs(kept)) {
-                *this = split;
-                polyline = curvePoints;
-                if (Dot(WindingNormal(polyline), normal) < 0)
-                    std::reverse(polyline.begin(), polyline.end());
-            }
-        }
+    if (!keepBand && wayTaken != kSplitWay && bandChordsOff(kBandVolumeShare)) {
+        *this = split;
+        polyline = curvePoints;
+        if (Dot(WindingNormal(polyline), normal) < 0)
+            std::reverse(polyline.begin(), polyline.end());
     }
     // The mean edge length of the mesh before the trim stays the reference for
     // the cap, until something recomputes it.

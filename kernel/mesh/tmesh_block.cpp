@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <stdexcept>
 
 #include "foundation/record_io.h"
 #include "foundation/stream.h"
@@ -136,11 +138,112 @@ KeptFace Kept(const FaceRecord& r)
     return KeptFace{{KeptCorner(r.c[0]), KeptCorner(r.c[1]), KeptCorner(r.c[2])}, r.sub};
 }
 
+// A list of fixed-size binary records taken as its bytes, to be decoded later
+// (see KeptLists): count records of a given width, each value followed by one
+// separator byte.
+// Copies share the bytes (the finishing job that holds them is a std::function).
+struct RawRecords {
+    std::shared_ptr<unsigned char[]> bytes;
+    int count = 0;
+    unsigned width = 0;
+
+    // Takes count records of width bytes; false when the data ends before the
+    // last value is whole (its separator alone may be missing, as for the
+    // record readers). Room for up to a megabyte is made at once, more only as
+    // the data delivers it: a count larger than the data costs no more memory
+    // than that or twice the data.
+    bool Take(CStreamI& in, int n, unsigned recordWidth)
+    {
+        count = n;
+        width = recordWidth;
+        const std::size_t total = std::size_t(n) * recordWidth;
+        std::size_t room = std::min<std::size_t>(total, std::size_t(1) << 20);
+        bytes.reset(room > 0 ? new unsigned char[room] : nullptr);
+        std::size_t have = 0;
+        while (have < total) {
+            if (have == room) {
+                const std::size_t more = std::min(total, 2 * room);
+                std::shared_ptr<unsigned char[]> grown(new unsigned char[more]);
+                std::memcpy(grown.get(), bytes.get(), have);
+                bytes = std::move(grown);
+                room = more;
+            }
+            const std::size_t step = room - have;
+            const int got = in.read(bytes.get() + have, static_cast<unsigned>(step));
+            have += std::size_t(got > 0 ? got : 0);
+            if (std::size_t(got) < step)
+                break;
+        }
+        return have + 1 >= total;
+    }
+
+    const unsigned char* Record(int i) const { return bytes.get() + std::size_t(i) * width; }
+};
+
+// Reads past count binary records of three doubles (a block's stored normals,
+// which finishing works out anew), as their reader would: false when the data
+// ends first or a value is not finite.
+bool PassNormals(CStreamI& in, int count)
+{
+    constexpr unsigned kWidth = 27;
+    constexpr int kAtOnce = 1024;
+    unsigned char buf[kWidth * kAtOnce];
+    for (int done = 0; done < count;) {
+        const int n = std::min(kAtOnce, count - done);
+        const unsigned want = kWidth * unsigned(n);
+        const int got = in.read(buf, want);
+        const bool last = done + n == count;
+        if (!(unsigned(got) == want || (last && unsigned(got) + 1 == want)))
+            return false;
+        for (int r = 0; r < n; ++r)
+            for (int i = 0; i < 3; ++i) {
+                double v;
+                const uint64_t bits = block::LoadLE64(buf + kWidth * unsigned(r) + 9 * unsigned(i));
+                std::memcpy(&v, &bits, sizeof v);
+                if (!std::isfinite(v))
+                    return false;
+            }
+        done += n;
+    }
+    return true;
+}
+
+// The value at slot i of a binary record: each value is followed by its separator.
+double RecordDouble(const unsigned char* record, int i)
+{
+    const uint64_t bits = block::LoadLE64(record + 9 * i);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (!std::isfinite(v))
+        throw std::runtime_error("a value of the mesh block is not finite");
+    return v;
+}
+
+float RecordFloat(const unsigned char* record, int i)
+{
+    const uint32_t bits = block::LoadLE32(record + 5 * i);
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (!std::isfinite(v))
+        throw std::runtime_error("a value of the mesh block is not finite");
+    return v;
+}
+
+int RecordInt(const unsigned char* record, int i)
+{
+    return static_cast<int>(static_cast<int32_t>(block::LoadLE32(record + 5 * i)));
+}
+
 // The vertex and face lists of a block, kept as read while a block read for an
 // open leaves building the mesh's own arrays (240 bytes a vertex, 176 a face, in
 // fresh memory) to the thread that finishes it. Only the usual shape is kept so:
 // one list of each kind, read into a mesh without vertices or faces. Anything
 // else puts what is kept into the mesh at once and reads on as usual.
+//
+// A binary block's lists are kept as their bytes (RawRecords) and decoded by
+// the thread that finishes the block too: the reading of an open is one thread
+// that falls behind the decoding of the file whenever a burst of blocks comes
+// in, and those lists are most of its work.
 struct KeptLists {
     bool on = false;
     bool haveVerts = false;
@@ -152,9 +255,73 @@ struct KeptLists {
     cvector<KeptFace> faces;
     cvector<ColorF> colours; // the first colours.size() vertices
     cvector<Pnt2> st;
+    // Lists of a binary block not decoded yet, with the layout's scramble.
+    bool raw = false;
+    bool current = false;
+    bool scrambled = false;
+    RawRecords rawVerts, rawColours, rawFaces, rawST;
+    // With raw faces: the vertex count their corners must stay below, once the
+    // block is read whole; -1 leaves the check to the block's reader.
+    int cornerLimit = -1;
 
-    int VNum(const TMeshBase& mesh) const { return haveVerts ? int(positions.size()) : mesh.GetVNum(); }
-    int FNum(const TMeshBase& mesh) const { return haveFaces ? int(faces.size()) : mesh.GetFNum(); }
+    int VNum(const TMeshBase& mesh) const
+    {
+        return haveVerts ? (raw ? rawVerts.count : int(positions.size())) : mesh.GetVNum();
+    }
+    int FNum(const TMeshBase& mesh) const
+    {
+        return haveFaces ? (raw ? rawFaces.count : int(faces.size())) : mesh.GetFNum();
+    }
+
+    // Decodes the raw lists into the lists above, as the record readers would
+    // have read them; throws when a value is not finite or, with cornerLimit, a
+    // corner falls outside the vertices.
+    void Decode()
+    {
+        if (!raw)
+            return;
+        raw = false;
+        if (haveVerts) {
+            const int n = rawVerts.count;
+            positions.resize(static_cast<unsigned>(n));
+            for (int s = 0; s < n; ++s) {
+                const int k = current ? n - 1 - s : s;
+                const unsigned char* r = rawVerts.Record(s);
+                const Pnt3 p(RecordDouble(r, 0), RecordDouble(r, 1), RecordDouble(r, 2));
+                positions[k] = scrambled ? DecodeVertex(current, k, p) : p;
+            }
+        }
+        if (haveColours) {
+            const int n = rawColours.count;
+            colours.resize(static_cast<unsigned>(n));
+            for (int s = 0; s < n; ++s) {
+                const int k = current ? n - 1 - s : s;
+                const unsigned char* r = rawColours.Record(s);
+                colours[k].Set(RecordFloat(r, 0), RecordFloat(r, 1), RecordFloat(r, 2), RecordFloat(r, 3));
+            }
+        }
+        if (haveFaces) {
+            const int n = rawFaces.count;
+            faces.resize(static_cast<unsigned>(n));
+            for (int j = 0; j < n; ++j) {
+                const unsigned char* r = rawFaces.Record(j);
+                const FaceRecord w{{RecordInt(r, 0), RecordInt(r, 1), RecordInt(r, 2)}, RecordInt(r, 3)};
+                faces[j] = Kept(scrambled ? DecodeFace(current, j, w) : w);
+                for (int i = 0; cornerLimit >= 0 && i < 3; ++i)
+                    if (faces[j].c[i] < 0 || faces[j].c[i] >= cornerLimit)
+                        throw std::runtime_error("a face of the mesh block names no vertex");
+            }
+        }
+        if (haveST) {
+            const int n = rawST.count;
+            st.resize(static_cast<unsigned>(n));
+            for (int k = 0; k < n; ++k) {
+                const unsigned char* r = rawST.Record(k);
+                st[k] = Pnt2(RecordDouble(r, 0), RecordDouble(r, 1));
+            }
+        }
+        rawVerts = rawColours = rawFaces = rawST = RawRecords();
+    }
 
     // Writes what is kept into mesh as reading each list at once would have.
     // With form, a block of one list of each kind also leaves there the lists
@@ -162,6 +329,7 @@ struct KeptLists {
     // positions.
     void PutInto(TMeshBase& mesh, MeshReadForm* form = nullptr)
     {
+        Decode();
         // The lists of a vertex go into its record in one pass over the array.
         const int nv = haveVerts ? int(positions.size()) : mesh.GetVNum();
         const int nc = haveColours ? std::min(int(colours.size()), nv) : 0;
@@ -361,6 +529,9 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
     bool endSeen = false;
     KeptLists kept;
     kept.on = how.leaveFinish != nullptr && !keepWritten;
+    // Binary lists kept for the finishing thread go there undecoded.
+    kept.current = current;
+    kept.scrambled = scrambled;
 
     bool ok = true;
     try {
@@ -406,6 +577,13 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                     ok = false; // a second, larger list has no room
                     break;
                 }
+                if (keep && binary) {
+                    if (!(ok = kept.rawVerts.Take(in, count, 27)))
+                        break;
+                    kept.raw = true;
+                    kept.haveVerts = true;
+                    continue;
+                }
                 // Positions are collected first, so that the vertex array is sized
                 // only once the data has really delivered every record.
                 cvector<Pnt3> pts;
@@ -443,6 +621,12 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                 const bool keep = kept.haveVerts && !(colours ? kept.haveColours : kept.haveNormals);
                 if (!keep)
                     kept.PutInto(*this);
+                if (keep && kept.raw) {
+                    if (!(ok = colours ? kept.rawColours.Take(in, count, 20) : PassNormals(in, count)))
+                        break;
+                    (colours ? kept.haveColours : kept.haveNormals) = true;
+                    continue;
+                }
                 // Stored normals are read past when kept: finishing the block
                 // works every vertex normal out from the faces anyway.
                 if (keep && colours) {
@@ -473,6 +657,13 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                 int count = 0;
                 if (!(ok = block::ReadInt(in, count) && count >= 0 && count <= kMaxFaces))
                     break;
+                if (kept.on && binary && !kept.haveFaces && GetFNum() == 0) {
+                    if (!(ok = kept.rawFaces.Take(in, count, 20)))
+                        break;
+                    kept.raw = true;
+                    kept.haveFaces = true;
+                    continue;
+                }
                 cvector<KeptFace> recs;
                 recs.reserve(static_cast<unsigned>(count < 65536 ? count : 65536));
                 for (int j = 0; j < count && ok; ++j) {
@@ -535,6 +726,12 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                 if (!(ok = block::ReadInt(in, count) && count >= 0 && count <= kept.VNum(*this)))
                     break;
                 const bool keep = kept.haveVerts && !kept.haveST;
+                if (keep && kept.raw) {
+                    if (!(ok = kept.rawST.Take(in, count, 18)))
+                        break;
+                    kept.haveST = true;
+                    continue;
+                }
                 if (keep) {
                     kept.st.resize(static_cast<unsigned>(count));
                     kept.haveST = true;
@@ -595,7 +792,10 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
             GetF(j).SetIndex(KeptCorner(r.c[0]), KeptCorner(r.c[1]), KeptCorner(r.c[2]));
         }
     }
-    for (int f = 0; ok && f < nf; ++f) {
+    // Faces not decoded yet are checked as they are, by the finishing thread.
+    if (kept.raw && kept.haveFaces)
+        kept.cornerLimit = nv;
+    for (int f = 0; ok && !(kept.raw && kept.haveFaces) && f < nf; ++f) {
         for (int i = 0; i < 3; ++i) {
             const int c = kept.haveFaces ? kept.faces[f].c[i] : GetF(f).p(i);
             if (c < 0 || c >= nv) {

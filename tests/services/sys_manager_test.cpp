@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -644,6 +646,8 @@ TEST_F(Manager, AFailedSaveLeavesTheOldFileAndTheStateIntact)
     const std::string before = ReadFile(path);
     doc.Touch();
     doc.body = "new content that must not land";
+    rlimit sizeLimit {};
+    void (*oldSignal)(int) = SIG_DFL;
 
     struct Case {
         const char* what;
@@ -656,6 +660,22 @@ TEST_F(Manager, AFailedSaveLeavesTheOldFileAndTheStateIntact)
         {"document reports a failure", [&] { doc.failSave = true; }, [&] { doc.failSave = false; },
          false},
         {"document throws", [&] { doc.throwOnSave = true; }, [&] { doc.throwOnSave = false; }, false},
+        // The disk filling up while the new file is written: writes past a file
+        // size limit fail as on a full disk (the limit's signal ignored).
+        {"the disk full midway",
+         [&] {
+             doc.body = BigBody().substr(0, 1 << 20);
+             getrlimit(RLIMIT_FSIZE, &sizeLimit);
+             oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+             rlimit lower = sizeLimit;
+             lower.rlim_cur = 64 * 1024;
+             setrlimit(RLIMIT_FSIZE, &lower);
+         },
+         [&] {
+             setrlimit(RLIMIT_FSIZE, &sizeLimit);
+             std::signal(SIGXFSZ, oldSignal);
+         },
+         false},
     };
     for (const Case& c : cases) {
         prompter.Clear();

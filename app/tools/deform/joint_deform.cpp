@@ -309,9 +309,15 @@ bool BendRegions(gomb::TMeshBase& mesh, const cvector<int>& regionA, const cvect
                 continue;
             gomb::TVert& v = mesh.GetV(regionB[i]);
             const Pnt3 R = C + turn(v.Pos_Org() - C);
-            float k = l > 0 ? float(std::fabs(Dot(v.Pos_Org() - bandEnd, e))) / l : 1.0f;
-            if (k > 1.0f)
-                k = 1.0f;
+            // The share of the way from the moving-side end to the fixed-side
+            // end. A band vertex can lie beyond either end (faces longer than
+            // the band, as on a part of long slivers): past the moving-side
+            // end it turns fully with the side, as the faces it shares with
+            // that side do. Measured as a distance from that end, it stayed
+            // put while the rest of the side turned, and the side's end was
+            // torn from its rim (the bend was refused as crossing itself).
+            float k = l > 0 ? float(Dot(bandEnd - v.Pos_Org(), e)) / l : 1.0f;
+            k = std::min(std::max(k, 0.0f), 1.0f);
             v.Pos() = R * double(1 - k) + v.Pos_Org() * double(k);
         }
     }, check);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/shared/loop_rules.h"
@@ -23,6 +24,12 @@ namespace {
 constexpr double kOnPartSpacing = 80;
 // Window spacing of the split's resampled stroke.
 constexpr float kSplitSpacing = 5;
+// Window spacing of the loop's stroke where points a mean edge apart do not
+// cross the part.
+constexpr double kFineLoopSpacing = 10;
+// A pass adds the point nearest the part's outline where its last point on
+// the part (or its first) lies farther inside than this, in pixels.
+constexpr int kOutlineGap = 4;
 // Ends of the front and back lists nearer than this are merged, not bridged.
 constexpr double kBridgeDistance = 0.01;
 // A plane normal shorter than this is replaced by a cross product.
@@ -156,7 +163,7 @@ SurfaceStroke::OnPartResult SurfaceStroke::OnPart(const gomb::cvector<CPoint>& s
 
 // ------------------------------------------------------------------ passes under the stroke
 
-bool SurfaceStroke::Pass(const gomb::cvector<CPoint>& pts, Points& list, bool mayRunOut)
+bool SurfaceStroke::Pass(const gomb::cvector<CPoint>& pts, Points& list, bool mayRunOut, bool toOutline)
 {
     list.clear();
     if (pts.size() == 0 || m_tool.PickMeshFace(m_mesh, pts[0].x, pts[0].y) >= 0)
@@ -165,24 +172,57 @@ bool SurfaceStroke::Pass(const gomb::cvector<CPoint>& pts, Points& list, bool ma
     for (int i = 1; i < int(pts.size()); ++i) {
         const int face = m_tool.PickMeshFace(m_mesh, pts[i].x, pts[i].y);
         if (face >= 0) {
+            if (!onPart && toOutline)
+                AddOutlinePoint(pts[i - 1], pts[i], list);
             SurfacePoint sp;
             sp.p = m_tool.GetPointOnFace(m_mesh, face, pts[i].x, pts[i].y);
             sp.face = face;
             list.push_back(sp);
             onPart = true;
         } else if (onPart) {
+            if (toOutline)
+                AddOutlinePoint(pts[i], pts[i - 1], list);
             return true;
         }
     }
     return mayRunOut;
 }
 
-bool SurfaceStroke::TwoPasses(const gomb::cvector<CPoint>& pts, Points& front, Points& back, bool backMayRunOut)
+void SurfaceStroke::AddOutlinePoint(CPoint off, CPoint on, Points& list)
 {
-    if (!Pass(pts, front, false))
+    // The loop's resampled stroke has its points a mean edge apart, and on a
+    // part of long faces (slivers as other programs write a cylinder) that can
+    // be most of the way across it: the crossing was then bridged from a point
+    // far inside the outline, round whichever side the bridge found, and the
+    // loop doubled back on itself. The point on the part nearest the outline
+    // between the two, found to a pixel, keeps the bridge at the outline.
+    const CPoint far = on;
+    int face = -1;
+    while (std::max(std::abs(off.x - on.x), std::abs(off.y - on.y)) > 1) {
+        const CPoint mid((off.x + on.x) / 2, (off.y + on.y) / 2);
+        const int hit = m_tool.PickMeshFace(m_mesh, mid.x, mid.y);
+        if (hit >= 0) {
+            on = mid;
+            face = hit;
+        } else {
+            off = mid;
+        }
+    }
+    if (face < 0 || std::max(std::abs(far.x - on.x), std::abs(far.y - on.y)) < kOutlineGap)
+        return;
+    SurfacePoint sp;
+    sp.p = m_tool.GetPointOnFace(m_mesh, face, on.x, on.y);
+    sp.face = face;
+    list.push_back(sp);
+}
+
+bool SurfaceStroke::TwoPasses(
+    const gomb::cvector<CPoint>& pts, Points& front, Points& back, bool backMayRunOut, bool toOutline)
+{
+    if (!Pass(pts, front, false, toOutline))
         return false;
     ReversedViewDir reversed(m_view);
-    return Pass(pts, back, backMayRunOut);
+    return Pass(pts, back, backMayRunOut, toOutline);
 }
 
 bool SurfaceStroke::ChooseLoopDirection(const gomb::cvector<CPoint>& stroke)
@@ -306,18 +346,31 @@ bool SurfaceStroke::BuildLoopThroughPart(const gomb::cvector<CPoint>& stroke, C3
     curve = C3DSpline();
     if (stroke.size() < 2)
         return false;
-    const gomb::cvector<CPoint> pts = Resample(stroke, MeanEdge(), true);
+    gomb::cvector<CPoint> pts = Resample(stroke, MeanEdge(), true);
     Points a, c;
-    if (!TwoPasses(pts, a, c, false) || a.size() < 2 || c.size() < 2)
-        return false;
+    const auto passes = [&] { return TwoPasses(pts, a, c, false, true) && a.size() >= 2 && c.size() >= 2; };
+    // Where the mean edge is longer than the part is wide on the screen (the
+    // long faces of a fanned cone near its apex), no resampled point fell on
+    // the part and the stroke did nothing: it is resampled finer.
+    if (!passes()) {
+        const double fine = kFineLoopSpacing * m_tool.GetPixelLength();
+        if (!(fine < MeanEdge()))
+            return false;
+        pts = Resample(stroke, fine, true);
+        if (!passes())
+            return false;
+    }
     if (ChooseLoopDirection(pts))
         Reverse(a);
     else
         Reverse(c);
 
-    // The crossing where the front list starts and the back list ends.
+    // The crossing where the front list starts and the back list ends. Ends
+    // found at the outline lie less than a pixel apart: there is nothing to
+    // bridge, and a bridge that short has no middle of its own.
+    const double merge = std::max(kBridgeDistance, double(m_tool.GetPixelLength()));
     const int cl = int(c.size()) - 1;
-    if ((a[0].p - c[cl].p).Magnitude() <= kBridgeDistance) {
+    if ((a[0].p - c[cl].p).Magnitude() <= merge) {
         a[0] = c[cl];
     } else {
         C3DLine h1, h2;
@@ -328,7 +381,7 @@ bool SurfaceStroke::BuildLoopThroughPart(const gomb::cvector<CPoint>& stroke, C3
     }
     // The crossing where the front list ends and the back list starts.
     const int al = int(a.size()) - 1;
-    if ((a[al].p - c[0].p).Magnitude() <= kBridgeDistance) {
+    if ((a[al].p - c[0].p).Magnitude() <= merge) {
         c[0] = a[al];
     } else {
         C3DLine h1, h2;
@@ -376,7 +429,7 @@ bool SurfaceStroke::BuildSplitLoop(gomb::cvector<CPoint>& stroke, C3DSpline& cur
         stroke.push_back(CPoint(int(even[i].x + 0.5), int(even[i].y + 0.5)));
 
     Points front, back;
-    if (!TwoPasses(stroke, front, back, true) || front.size() < 1 || back.size() < 1)
+    if (!TwoPasses(stroke, front, back, true, false) || front.size() < 1 || back.size() < 1)
         return false;
 
     gomb::cvector<C3DLine> frontSegs, backSegs;

@@ -75,9 +75,15 @@ private:
     enum class OnPartResult { Made, Missed, Failed };
     OnPartResult OnPart(const gomb::cvector<CPoint>& stroke, gomb::C3DSpline& curve);
     // Front and back passes under the window points; false when either fails.
-    // backMayRunOut lets the back pass end with the points.
-    bool TwoPasses(const gomb::cvector<CPoint>& pts, Points& front, Points& back, bool backMayRunOut);
-    bool Pass(const gomb::cvector<CPoint>& pts, Points& list, bool mayRunOut);
+    // backMayRunOut lets the back pass end with the points; toOutline adds
+    // the points nearest the outline where a pass enters and leaves the part.
+    bool TwoPasses(
+        const gomb::cvector<CPoint>& pts, Points& front, Points& back, bool backMayRunOut, bool toOutline);
+    bool Pass(const gomb::cvector<CPoint>& pts, Points& list, bool mayRunOut, bool toOutline);
+    // Appends the point on the part nearest its outline on the window segment
+    // from off (beside the part) to on (over it), unless on is already within
+    // a few pixels of the outline.
+    void AddOutlinePoint(CPoint off, CPoint on, Points& list);
     // The unprojected stroke simplified and resampled at spacing, back in window
     // points (a point equal to the one before it dropped when skipEqual).
     gomb::cvector<CPoint> Resample(const gomb::cvector<CPoint>& stroke, double spacing, bool skipEqual);

@@ -3,8 +3,12 @@
 // refused file leaves unchanged.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -21,6 +25,7 @@
 #include "services/sys_manager.h"
 #include "tests/app/model/doc_fixture.h"
 #include "tests/services/recording_prompter.h"
+#include "tests/services/services_test_util.h"
 #include "tests/support/test_support.h"
 
 // The sanitizers' allocator calls these hooks on every allocation and release;
@@ -84,6 +89,27 @@ std::atomic<long long> BlockBytes::peak{0};
 const char* const kCannotOpen = "无法打开该文件！";
 const char* const kUnreadable = "不能打开这种格式的图片文件！";
 
+// A w x h PNG of 1-bit grey zeros: a few kilobytes whatever its size.
+std::string BlankGreyPng(unsigned w, unsigned h)
+{
+    auto be32 = [](std::uint32_t v) {
+        return std::string {char(v >> 24), char(v >> 16 & 0xFF), char(v >> 8 & 0xFF), char(v & 0xFF)};
+    };
+    auto chunk = [&](const std::string& type, const std::string& data) {
+        const std::string body = type + data;
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+        return be32(std::uint32_t(data.size())) + body + be32(std::uint32_t(crc));
+    };
+    const std::string rows(std::size_t(h) * (1 + (w + 7) / 8), '\0');
+    std::string packed(compressBound(uLong(rows.size())), '\0');
+    uLongf size = uLongf(packed.size());
+    compress2(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(rows.data()),
+        uLong(rows.size()), 9);
+    packed.resize(size);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", be32(w) + be32(h) + std::string("\x01\0\0\0\0", 5))
+        + chunk("IDAT", packed) + chunk("IEND", "");
+}
+
 class BackgroundPictureTest : public docfake::DocFileTest {
 public:
     BackgroundPictureTest() : DocFileTest(false) {}
@@ -136,6 +162,8 @@ TEST_F(BackgroundPictureTest, PicturesSitCentredAtTwoThirdsOfTheViewAndAtMostAUn
         {"square counts as landscape", 300, 300, 450, 900, 150},
         {"portrait by the height", 300, 600, 1200, 900, 150},
         {"a small portrait, one unit a pixel", 20, 40, 1200, 900, 20},
+        {"a picture of one row", 65536, 1, 600, 450, 200},
+        {"a picture of one column", 1, 65536, 600, 450, float(150.0 / 65536)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,6 +274,11 @@ TEST_F(BackgroundPictureTest, RefusedFilesChangeNothingAndSayWhy)
     ASSERT_TRUE(testsupport::WriteFile(dir.file("anim.gif"), "GIF89a\x01\x00\x01\x00\x00\x00\x00;"));
     ASSERT_TRUE(testsupport::WriteFile(dir.file("broken.png"), "\x89PNG\r\n\x1a\n truncated"));
     ASSERT_TRUE(testsupport::WriteFile(dir.file("empty.bmp"), ""));
+    // 20000 x 20000 pixels would take 1.6 GB: refused from its header.
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("huge.png"), BlankGreyPng(20000, 20000)));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("webp.png"), std::string("RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0\x2f\0\0\0\x10\x07\x10\x11\x11\x88\x88\xfe\x07\0", 34)));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("locked.png"), testsupport::ReadFile(good)));
+    std::filesystem::permissions(dir.file("locked.png"), std::filesystem::perms::none);
     // A JPEG cut short, as a broken download leaves it: in its tables before
     // the first scan, or inside the scan. Neither may load as a grey rectangle.
     const std::string jpeg = testsupport::ReadFile(Picture("whole.jpg", 64, 48, gomb::ColorI(200, 40, 40, 255)));
@@ -270,6 +303,9 @@ TEST_F(BackgroundPictureTest, RefusedFilesChangeNothingAndSayWhy)
         {"a JPEG cut in its scan", dir.file("cut-scan.jpg"), false, kUnreadable},
         {"a missing file given directly", dir.file("gone.png"), false, kUnreadable},
         {"a folder", dir.file(""), false, kUnreadable},
+        {"a PNG of 20000 x 20000", dir.file("huge.png"), false, kUnreadable},
+        {"a WebP named .png", dir.file("webp.png"), false, kUnreadable},
+        {"a PNG the user may not read", dir.file("locked.png"), false, kUnreadable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,7 +314,8 @@ TEST_F(BackgroundPictureTest, RefusedFilesChangeNothingAndSayWhy)
             dialog.Choose(c.path);
             OnSetBGPicture(*doc);
         } else {
-            EXPECT_FALSE(LoadBGPicture(*doc, c.path));
+            // As a user, not as root, whom no permission stops.
+            servicestest::RunObeyingPermissions([&] { EXPECT_FALSE(LoadBGPicture(*doc, c.path)); });
         }
         EXPECT_EQ(prompter.Texts(), std::vector<std::string>{c.message});
         EXPECT_EQ(doc->m_bgPath, good);

@@ -205,15 +205,23 @@ TEST(ObjGroups, BrokenFilesAreRefusedAsAWhole)
     }
 }
 
-TEST(ObjGroups, HugeCountsAreRefusedWithoutBuildingThem)
+TEST(ObjGroups, HugeCountsAreRefusedAsTooLargeWithoutBuildingThem)
 {
-    // One point line more than allowed; the faces never come.
-    std::string text;
-    text.reserve(std::size_t(kObjPointsMax + 1) * 8);
+    // One point line more than allowed, the faces never come; or one triangle
+    // more than allowed on three points.
+    std::string points, triangles = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    points.reserve(std::size_t(kObjPointsMax + 1) * 8);
     for (int i = 0; i <= kObjPointsMax; ++i)
-        text += "v 0 0 0\n";
-    gomb::cvector<gomb::TMeshBase> meshes;
-    EXPECT_EQ(Read(text, meshes), ObjRead::Refused);
+        points += "v 0 0 0\n";
+    triangles.reserve(std::size_t(kObjTrianglesMax + 1) * 8 + triangles.size());
+    for (int i = 0; i <= kObjTrianglesMax; ++i)
+        triangles += "f 1 2 3\n";
+    for (const std::string* text : {&points, &triangles}) {
+        gomb::cvector<gomb::TMeshBase> meshes;
+        meshes.push_back(meshfix::Tetrahedron());
+        EXPECT_EQ(Read(*text, meshes), ObjRead::TooLarge);
+        EXPECT_EQ(meshes.size(), 0u);
+    }
 }
 
 TEST(ObjFile, ListFormFromAFile)

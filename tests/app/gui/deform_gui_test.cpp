@@ -1204,3 +1204,56 @@ TEST(DeformGui, ALowArchIsRefusedWithAMessageInEitherStretch)
         EXPECT_EQ(t.messages, std::vector<std::string>{"模型生成失败！"});
     }
 }
+
+// A part of faces far longer than the band, as other programs write a
+// cylinder (two rings joined by slivers the whole length, fanned ends): every
+// band vertex lies beyond the band. Those past its moving-side end stayed put
+// while the end's centre turned, and the bend said "模型生成失败！". The far
+// end now turns whole and the near one stays.
+TEST(DeformGui, ABendOfAPartOfLongSliversTurnsItsFarEndWhole)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const double r = 40, h = 100;
+    gomb::TMeshBase part = meshfix::ClosedCylinder(128, 1, r, 2 * h);
+    for (int v = 0; v < part.GetVNum(); ++v) {
+        const Pnt3 p = part.GetV(v).Pos();
+        part.GetV(v).Pos() = Pnt3(p.x, p.z - h, -p.y); // standing along y
+    }
+    part.ComputeNormals(true, true);
+    part.SetBoundaryFlag(0, 0, 0);
+    part.InitEdgeLen();
+    part.AverageLenCalculation();
+    t.AddPart(part);
+    RecordWholeModel(t.doc);
+    const int steps = t.doc.UndoStepCount();
+    t.tool->SetSubMode(20);
+    const CPoint joint = t.WindowOf(Pnt3(0, 0, 0)), end = t.WindowOf(Pnt3(0, 0.6 * h, 0));
+    Click(t, joint);
+    Click(t, end);
+    ASSERT_EQ(t.tool->m_nDeformState, 1);
+    t.Press(end);
+    const CPoint to(end.x + 20, end.y + 3);
+    for (const CPoint& p : Line(end, to, 2))
+        t.Move(p);
+    t.Release(to);
+    EXPECT_TRUE(t.messages.empty()) << (t.messages.empty() ? "" : t.messages[0]);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    const gomb::TMesh& bent = t.doc.m_model.subToys[0].mesh3D;
+    const referee::Verdict v = referee::Judge(bent);
+    EXPECT_TRUE(v.SoundClosed()) << v.Describe();
+    // Each end turned as one: its rim's centre is its centre vertex, and the
+    // far end's rim keeps its radius; the near end has not moved.
+    const int n = 128, farCentre = 2 * n + 1, nearCentre = 2 * n;
+    for (const int ring : {0, 1}) {
+        Pnt3 centre;
+        for (int i = 0; i < n; ++i)
+            centre += bent.GetV(ring * n + i).Pos();
+        centre = centre * (1.0 / n);
+        const Pnt3 middle = bent.GetV(ring ? farCentre : nearCentre).Pos();
+        EXPECT_LT((centre - middle).Magnitude(), 1e-6 * r) << ring;
+        EXPECT_NEAR((bent.GetV(ring * n).Pos() - middle).Magnitude(), r, 1e-6 * r) << ring;
+    }
+    EXPECT_EQ((bent.GetV(nearCentre).Pos() - part.GetV(nearCentre).Pos()).Magnitude(), 0.0);
+    EXPECT_GT((bent.GetV(farCentre).Pos() - part.GetV(farCentre).Pos()).Magnitude(), 0.1 * r);
+}

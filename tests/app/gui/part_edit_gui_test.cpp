@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -892,4 +893,213 @@ TEST(PartEditGui, DivideSketchesEditOnlyAtTheDialogsOk)
         t.doc.Undo();
     }
     EXPECT_TRUE(t.messages.empty());
+}
+
+// Parts as other programs write them, of faces as long as the part: a
+// cylinder of two rings joined by slivers a hundred times thinner, and a cone
+// fanned from its apex, both capped by fans. Their mean edge is most of the
+// part's width, and the loop round the part was resampled that far apart: a
+// stroke across the cylinder left the part between two points far inside the
+// outline, the crossing was bridged from there round the wrong side, and the
+// cut said "切割失败！" or cut off next to nothing; one across the cone near
+// its apex had no point on the part and did nothing.
+TEST(PartEditGui, StrokesAcrossPartsOfLongFacesCutThem)
+{
+    const double r = 160, h = 400;
+    // Standing along y, centred on the origin.
+    gomb::TMeshBase cylinder = meshfix::ClosedCylinder(128, 1, r, 2 * h);
+    for (int v = 0; v < cylinder.GetVNum(); ++v) {
+        const Pnt3 p = cylinder.GetV(v).Pos();
+        cylinder.GetV(v).Pos() = Pnt3(p.x, p.z - h, -p.y);
+    }
+    std::vector<Pnt3> conePoints = {Pnt3(0, h, 0), Pnt3(0, -h, 0)};
+    std::vector<meshfix::Tri> coneFaces;
+    for (int j = 0; j < 256; ++j) {
+        conePoints.push_back(Pnt3(r * std::cos(2 * M_PI * j / 256), -h, r * std::sin(2 * M_PI * j / 256)));
+        const int a = 2 + j, b = 2 + (j + 1) % 256;
+        coneFaces.push_back({0, b, a});
+        coneFaces.push_back({1, a, b});
+    }
+    const gomb::TMeshBase cone = meshfix::Make(conePoints, coneFaces);
+
+    struct Case {
+        const char* what;
+        const gomb::TMeshBase* part;
+        std::vector<Pnt3> stroke; // model points at the part's front
+    };
+    const Case cases[] = {
+        // The walk's stroke, bending a little where it crosses the middle.
+        {"cylinder, bent", &cylinder, {Pnt3(-254, 127, 0), Pnt3(-5, 18, 0), Pnt3(255, -113, 0)}},
+        {"cylinder, steep", &cylinder, {Pnt3(-260, 260, 0), Pnt3(260, -260, 0)}},
+        {"cylinder, rising", &cylinder, {Pnt3(-260, -100, 0), Pnt3(260, 100, 0)}},
+        {"cylinder, nearly level", &cylinder, {Pnt3(-260, -30, 0), Pnt3(260, 30, 0)}},
+        {"cone, near the apex", &cone, {Pnt3(-150, 0.7 * h, 0), Pnt3(150, 0.7 * h, 0)}},
+        {"cone, slanted", &cone, {Pnt3(-260, 0, 0), Pnt3(260, -200, 0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreeHandView t;
+        ASSERT_TRUE(t.s.exposed);
+        gomb::TMeshBase part = *c.part;
+        part.ComputeNormals(true, true);
+        part.SetBoundaryFlag(0, 0, 0);
+        part.InitEdgeLen();
+        part.AverageLenCalculation();
+        const referee::Verdict whole = referee::Judge(part);
+        ASSERT_TRUE(whole.SoundClosed());
+        t.AddPart(part);
+        InitSubToyTexPaint(t.doc, 0, 0x3366CC);
+        RecordParts(t);
+        const int steps = t.doc.UndoStepCount();
+        std::vector<CPoint> stroke;
+        for (size_t k = 0; k + 1 < c.stroke.size(); ++k) {
+            const CPoint a = t.WindowOf(c.stroke[k]), b = t.WindowOf(c.stroke[k + 1]);
+            const int n = int(std::hypot(b.x - a.x, b.y - a.y) / 3);
+            for (int i = 0; i < n; ++i)
+                stroke.push_back(CPoint(a.x + (b.x - a.x) * i / n, a.y + (b.y - a.y) * i / n));
+        }
+        stroke.push_back(t.WindowOf(c.stroke.back()));
+        t.tool->SetSubMode(12);
+        t.Stroke(stroke);
+        EXPECT_TRUE(t.messages.empty()) << (t.messages.empty() ? "" : t.messages[0]);
+        ASSERT_EQ(t.doc.UndoStepCount(), steps + 1);
+        const referee::Verdict v = referee::Judge(t.doc.m_model.subToys[0].mesh3D);
+        EXPECT_TRUE(v.SoundClosed()) << v.Describe();
+        EXPECT_LT(v.volume, 0.9 * whole.volume);
+    }
+}
+
+// A part of several bodies, as an imported group often is (a body with its
+// eyes): an edit along a curve on one body leaves the others as they are. The
+// bodies the curve never reached kept no side, and the cut or trim dropped
+// them with the side it removed.
+TEST(PartEditGui, AnEditOfOneBodyOfAPartLeavesItsOtherBodies)
+{
+    for (const int subMode : {12, 13}) {
+        SCOPED_TRACE(subMode == 12 ? "cut" : "trim");
+        SphereView t;
+        ASSERT_TRUE(t.s.exposed);
+        const double r = 100;
+        gomb::TMeshBase two = meshfix::Icosphere(3, r);
+        gomb::TMeshBase other = meshfix::Icosphere(3, r);
+        for (int v = 0; v < two.GetVNum(); ++v)
+            two.GetV(v).Pos().x -= 1.5 * r;
+        for (int v = 0; v < other.GetVNum(); ++v)
+            other.GetV(v).Pos().x += 1.5 * r;
+        two.AddMesh(other);
+        two.ComputeNormals(true, true);
+        two.SetBoundaryFlag(0, 0, 0);
+        two.InitEdgeLen();
+        two.AverageLenCalculation();
+        const referee::Verdict whole = referee::Judge(two);
+        ASSERT_TRUE(whole.SoundClosed());
+        t.AddPart(two);
+        InitSubToyTexPaint(t.doc, 0, 0x3366CC);
+        RecordParts(t);
+        const int steps = t.doc.UndoStepCount();
+
+        const CPoint left = t.WindowOf(Pnt3(-1.5 * r, 0, 0));
+        const int px = t.WindowOf(Pnt3(-0.5 * r, 0, 0)).x - left.x;
+        t.tool->SetSubMode(subMode);
+        if (subMode == 12)
+            t.Stroke(Across(left, px, left.y - px / 3, 20));
+        else
+            t.Stroke(Circle(left, px / 2, 40));
+        EXPECT_TRUE(t.messages.empty()) << (t.messages.empty() ? "" : t.messages[0]);
+        ASSERT_EQ(t.doc.UndoStepCount(), steps + 1);
+        const gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+        const referee::Verdict v = referee::Judge(mesh);
+        EXPECT_TRUE(subMode == 12 ? v.SoundClosed() : v.SoundOpen()) << v.Describe();
+        // The right body is whole: all its vertices, where they were.
+        int right = 0;
+        for (int i = 0; i < mesh.GetVNum(); ++i)
+            right += mesh.GetV(i).Pos().x > 0.4 * r;
+        EXPECT_EQ(right, other.GetVNum());
+        EXPECT_GT(v.volume, 0.5 * whole.volume);
+        EXPECT_LT(v.volume, 0.99 * whole.volume);
+    }
+}
+
+// A chain of edits on one part, each drawn as the user draws it: all undone
+// step by step, each undo giving back exactly the part before that edit, then
+// all redone, each redo exactly the part after it.
+TEST(PartEditGui, AChainOfEditsUndoneAndRedoneGivesBackEachPartExactly)
+{
+    SphereView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.OneSphere(150);
+    struct Shape {
+        std::vector<Pnt3> points;
+        std::vector<std::array<int, 3>> faces;
+        bool operator==(const Shape& o) const
+        {
+            if (points.size() != o.points.size() || faces != o.faces)
+                return false;
+            for (size_t i = 0; i < points.size(); ++i)
+                if (points[i].x != o.points[i].x || points[i].y != o.points[i].y || points[i].z != o.points[i].z)
+                    return false;
+            return true;
+        }
+    };
+    const auto shape = [&t] {
+        const gomb::TMesh& m = t.doc.m_model.subToys[0].mesh3D;
+        Shape s{Positions(m), {}};
+        for (int f = 0; f < m.GetFNum(); ++f)
+            s.faces.push_back({m.GetF(f).p(0), m.GetF(f).p(1), m.GetF(f).p(2)});
+        return s;
+    };
+    const CPoint c = t.c;
+    const int r = t.radius;
+    struct Edit {
+        int subMode;
+        std::vector<std::vector<CPoint>> strokes;
+    };
+    const std::vector<Edit> edits = {
+        {12, {Across(c, r, c.y - r / 2, -20)}},
+        {13, {Circle(CPoint(c.x - r / 3, c.y + r / 4), r / 5, 30)}},
+        {14, {Circle(CPoint(c.x + r / 3, c.y + r / 4), r / 4, 30)}},
+        {15, {Circle(CPoint(c.x + r / 3, c.y + r / 4), r / 4, 30)}},
+        {29, {Circle(CPoint(c.x + r / 3, c.y + r / 3), r / 6, 36), {}}},
+        {12, {Across(c, r, c.y + 2 * r / 3, 20)}},
+        {16, {{CPoint(c.x - r / 2, c.y), CPoint(c.x - r / 3, c.y + 4), CPoint(c.x - r / 6, c.y + 8), CPoint(c.x, c.y + 8)}}},
+        {14, {Circle(CPoint(c.x - r / 3, c.y - r / 4), r / 6, 30)}},
+        {13, {Circle(CPoint(c.x + r / 4, c.y - r / 8), r / 6, 30)}},
+        {15, {Circle(CPoint(c.x - r / 3, c.y - r / 4), r / 6, 30)}},
+    };
+    std::vector<Shape> states{shape()};
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(testing::Message() << "edit " << states.size() << ", sub-mode " << e.subMode);
+        const int steps = t.doc.UndoStepCount();
+        t.tool->Reset();
+        t.tool->SetSubMode(e.subMode);
+        for (const std::vector<CPoint>& s : e.strokes) {
+            if (!s.empty()) {
+                t.Stroke(s);
+                continue;
+            }
+            // The stretch's path: an arch over the base loop just laid.
+            const CPoint base(c.x + r / 3, c.y + r / 3);
+            std::vector<CPoint> arch;
+            for (int i = 0; i <= 20; ++i) {
+                const double a = M_PI * i / 20;
+                arch.push_back(CPoint(base.x - int(std::lround(r / 6 * std::cos(a))),
+                    base.y - int(std::lround(r / 2 * std::sin(a)))));
+            }
+            t.Stroke(arch);
+        }
+        ASSERT_EQ(t.doc.UndoStepCount(), steps + 1);
+        EXPECT_TRUE(t.messages.empty()) << (t.messages.empty() ? "" : t.messages[0]);
+        const referee::Verdict v = referee::Judge(t.doc.m_model.subToys[0].mesh3D);
+        EXPECT_TRUE(v.SoundOpen()) << v.Describe();
+        states.push_back(shape());
+        EXPECT_FALSE(states.back() == states[states.size() - 2]);
+    }
+    for (size_t k = states.size() - 1; k > 0; --k) {
+        t.doc.Undo();
+        EXPECT_TRUE(shape() == states[k - 1]) << "undo to " << k - 1;
+    }
+    for (size_t k = 1; k < states.size(); ++k) {
+        t.doc.Redo();
+        EXPECT_TRUE(shape() == states[k]) << "redo to " << k;
+    }
 }

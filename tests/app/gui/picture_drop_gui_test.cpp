@@ -23,11 +23,13 @@
 
 #include "app/exchange/picture_commands.h"
 #include "app/frame/command_table.h"
+#include "app/views/pat_view.h"
 #include "app/model/part_tex_paint.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "foundation/texture.h"
 #include "kernel/mesh/texpaint.h"
 #include "tests/app/gui/exposure_hold.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tests/app/gui/program_window_fixture.h"
 #include "tests/foundation/image_test_support.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
@@ -77,19 +79,31 @@ struct PictureWindow : ProgramWindowFixture {
     }
     CPoint Centre() const { return CPoint(view->m_gl.Width() / 2, view->m_gl.Height() / 2); }
 
-    // Drags a file onto the document window at window point p and drops it there;
+    // Drags a file over window point p of the 3D view and drops it there;
     // false when the drag was not accepted.
-    bool DropAt(const std::string& file, const CPoint& p)
+    bool DropAt(const std::string& file, const CPoint& p) { return DropAtScreen(file, glWindow->mapToGlobal(At(p))); }
+
+    // The drag and drop as the window system hands them over: to the widget
+    // under the point that takes drops (Qt passes a refused drag on to its
+    // parents); false when no widget accepted the drag.
+    bool DropAtScreen(const std::string& file, const QPoint& global)
     {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
-        const QPoint at = frame->mapFromGlobal(glWindow->mapToGlobal(At(p)));
+        QWidget* target = main.childAt(main.mapFromGlobal(global));
+        if (!target)
+            target = &main;
+        while (!target->isWindow() && !target->acceptDrops())
+            target = target->parentWidget();
+        if (!target->acceptDrops())
+            return false;
+        const QPoint at = target->mapFromGlobal(global);
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(frame, &enter);
+        QApplication::sendEvent(target, &enter);
         if (!enter.isAccepted())
             return false;
         QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(frame, &drop);
+        QApplication::sendEvent(target, &drop);
         return true;
     }
 
@@ -214,6 +228,65 @@ TEST(PictureDropGui, DroppedFilesAreTakenOrRefusedQuietly)
     EXPECT_TRUE(w.DropAt(dir.file("cube.tob"), c));
     EXPECT_EQ(doc.m_model.size(), 50);
     EXPECT_TRUE(prompter.Texts().empty());
+}
+
+TEST(PictureDropGui, FilesDraggedOverTheViewsGoOnToTheWindowsAroundThem)
+{
+    // The views' native windows do not keep drags: a project over the 3D view
+    // reaches the main window (which opens projects), and a picture over the
+    // flat view is not taken for the 3D view.
+    testsupport::TempDir dir;
+    PictureWindow w;
+    ASSERT_TRUE(w.exposed);
+    std::vector<std::string> reachedMain;
+    struct MainDrops : QObject {
+        std::vector<std::string>* seen = nullptr;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::DragEnter) {
+                static_cast<QDragEnterEvent*>(e)->acceptProposedAction();
+                return true;
+            }
+            if (e->type() == QEvent::Drop) {
+                auto* drop = static_cast<QDropEvent*>(e);
+                seen->push_back(drop->mimeData()->urls().first().toLocalFile().toStdString());
+                drop->acceptProposedAction();
+                return true;
+            }
+            return false;
+        }
+    } mainDrops;
+    mainDrops.seen = &reachedMain;
+    w.main.setAcceptDrops(true);
+    w.main.installEventFilter(&mainDrops);
+
+    const std::string project = dir.file("model.toy");
+    ASSERT_TRUE(w.DropAt(project, w.Centre()));
+    ASSERT_EQ(reachedMain.size(), 1u);
+    EXPECT_EQ(reachedMain[0], project);
+
+    const std::string picture = dir.file("quarters.png");
+    gomb::PixelImage quarters = QuarterPicture(64, 48);
+    ASSERT_TRUE(imagetest::WriteFileWith<gomb::PNGImage>(picture, quarters, true));
+    ASSERT_TRUE(w.Execute(cmd::kSplitBoth));
+    QWidget* flat = w.frame->m_pPatView->GetContainer();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.frame->m_pPatView->GetGLWindow(), testsupport::kEventWaitMs));
+    ASSERT_TRUE(w.DropAtScreen(picture, flat->mapToGlobal(flat->rect().center())));
+    ASSERT_EQ(reachedMain.size(), 2u) << "left to the main window";
+    EXPECT_FALSE(w.view->m_showPicture);
+    EXPECT_LT(w.doc->m_bgTexture, 0);
+    // With the flat view alone, where the 3D view was before.
+    const QPoint overHidden = w.glWindow->mapToGlobal(w.At(w.Centre()));
+    ASSERT_TRUE(w.Execute(cmd::kSplitFlatOnly));
+    ASSERT_TRUE(w.DropAtScreen(picture, overHidden));
+    ASSERT_EQ(reachedMain.size(), 3u) << "left to the main window";
+    EXPECT_FALSE(w.view->m_showPicture);
+    // Over the 3D view the same picture is the 3D view's.
+    ASSERT_TRUE(w.Execute(cmd::kSplitBoth));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.glWindow, testsupport::kEventWaitMs));
+    ASSERT_TRUE(w.DropAt(picture, w.Centre()));
+    EXPECT_EQ(reachedMain.size(), 3u);
+    EXPECT_TRUE(w.view->m_showPicture);
 }
 
 TEST(PictureDropGui, PlacedPicturesArePastedIntoThePaintUnderThem)
@@ -367,8 +440,11 @@ TEST(PictureDropGui, ARightClickTakesAnUnpastedPictureFromTheScreen)
     const std::string picture = dir.file("quarters.png");
     gomb::PixelImage quarters = QuarterPicture(192, 128);
     ASSERT_TRUE(imagetest::WriteFileWith<gomb::PNGImage>(picture, quarters, true));
+    ASSERT_EQ(w.Tool()->GetSubMode(), 0);
     ASSERT_TRUE(w.DropAt(picture, c));
     ASSERT_TRUE(view.m_mapActive);
+    ASSERT_EQ(w.Tool()->GetSubMode(), 32);
+    EXPECT_EQ(menuchoice::TipsPageOf(view), 10001 + 32) << "the tips window names picture mapping";
     const CPoint topLeft = w.WindowOf(view.m_mapping.outline[1], false);
     const CPoint bottomRight = w.WindowOf(view.m_mapping.outline[3], false);
     const CPoint inTopLeft(

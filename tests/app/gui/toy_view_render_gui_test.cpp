@@ -147,6 +147,27 @@ TEST(ToyViewRenderGui, GridGreysStayOnMultiplesOfTheSpacingAfterAPan)
     EXPECT_TRUE(Near(PixelAt(v, t.W / 2, row), 0, 0, 0, 1));
 }
 
+TEST(ToyViewRenderGui, AGridFinerThanThePixelsReachesTheCornersOfTheView)
+{
+    // A hundredth of a millimetre: far more lines than a frame draws. The grid
+    // still covers the whole view, not a grey cross about the middle.
+    RenderedView t;
+    ASSERT_TRUE(t.s.exposed);
+    CToyView& v = t.s.view;
+    v.m_bgColor = 0;
+    v.m_showGrid = true;
+    t.doc.ops.m_gridSize = 0.001;
+    t.doc.AddCube(Pnt3(-5, -5, -5), 10);
+    t.tool->subMode = -1;
+    v.m_renderMode = 0;
+    v.RenderFrame(false);
+    auto grey = [](const Rgb& p) { return p.r > 100 && std::abs(p.r - p.g) <= 2 && std::abs(p.r - p.b) <= 2; };
+    for (int y : {3, t.H - 4}) {
+        EXPECT_TRUE(AnyInRow(v, 0, 12, y, grey)) << "left, row " << y;
+        EXPECT_TRUE(AnyInRow(v, t.W - 13, t.W - 1, y, grey)) << "right, row " << y;
+    }
+}
+
 TEST(ToyViewRenderGui, CubeInWireModeHighlightedAndHidden)
 {
     RenderedView t;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/exchange/obj_commands.h"
 #include "app/model/draw_doc.h"
 #include "foundation/stream_mem.h"
 #include "foundation/texture.h"
@@ -556,7 +557,8 @@ TEST_F(DrawDocTest, RefusedFilesWithTheirMessages)
     const std::size_t model = good.find("TOYMSH");
     ASSERT_NE(model, std::string::npos);
     const std::string withoutModel = good.substr(0, model) + "FILEND";
-    enum Route { Dialog, Manager };
+    enum Route { Dialog, Manager, Import, Append };
+    const std::string objText = "# Blender\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
     struct Case {
         const char* what;
         std::string file;
@@ -585,6 +587,12 @@ TEST_F(DrawDocTest, RefusedFilesWithTheirMessages)
         {"text flag over a binary body", "n.toy", doctest::Container(good, 12100, 1), Dialog, {kCannotOpen}, -1},
         {"part count 0 before part records", "o.toy", doctest::Container(patched("TOYSIZ", 0)), Dialog,
             {kCannotOpen}, -1},
+        {"an OBJ renamed .toy", "p.toy", objText, Dialog, {kReadError}, -1},
+        {"an OBJ in UTF-16 renamed .toy", "q.toy", std::string("\xFF\xFE#\0 \0", 6), Dialog, {kReadError}, -1},
+        {"a project renamed .obj, imported", "r.obj", doctest::Container(good), Import, {kCannotOpen}, -1},
+        {"a project renamed .obj, added", "r.obj", doctest::Container(good), Append, {kCannotOpen}, -1},
+        // Read as a project of no version, whose body lacks the end tag: refused without a word.
+        {"an OBJ renamed .toy, added", "p.toy", objText, Append, {}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -601,6 +609,11 @@ TEST_F(DrawDocTest, RefusedFilesWithTheirMessages)
         if (c.route == Dialog) {
             dialog.Choose(path);
             doc->OnToyFileOpen();
+        } else if (c.route == Import) {
+            EXPECT_FALSE(doc->ImportFile(path));
+        } else if (c.route == Append) {
+            dialog.Choose(path);
+            EXPECT_FALSE(AppendToy(*doc));
         } else {
             CSysManager::GetInstance()->OpenFileVersion(path);
         }

@@ -191,10 +191,28 @@ TEST(ViewRules, GridPlanCountsAndGuards)
     for (double d : {0.0, -10.0, nan, inf})
         EXPECT_FALSE(PlanGrid(Pnt3(-200, 150, 0), Pnt3(200, -150, 0), d).draw) << d;
     EXPECT_FALSE(PlanGrid(Pnt3(nan, 150, 0), Pnt3(200, -150, 0), 10).draw);
-    GridPlan tiny = PlanGrid(Pnt3(-200, 150, 0), Pnt3(200, -150, 0), 1e-300);
-    ASSERT_TRUE(tiny.draw);
-    EXPECT_EQ(tiny.nh, kMaxGridLinesPerSide);
-    EXPECT_EQ(tiny.nv, kMaxGridLinesPerSide);
+    // Spacings too fine for the cap are widened to a multiple of themselves whose
+    // lines still reach every edge of the area (the origin in its middle).
+    const struct {
+        double d;
+        bool multiple; // the widened spacing is a whole multiple of d
+    } fine[] = {{0.1, true}, {0.01, true}, {0.003, true}, {1e-300, true}, {4.9e-324, false}};
+    for (const auto& f : fine) {
+        SCOPED_TRACE(f.d);
+        GridPlan tiny = PlanGrid(Pnt3(-200, 150, 0), Pnt3(200, -150, 0), f.d);
+        ASSERT_TRUE(tiny.draw);
+        EXPECT_LE(tiny.nh, kMaxGridLinesPerSide);
+        EXPECT_LE(tiny.nv, kMaxGridLinesPerSide);
+        EXPECT_GE(tiny.nh * tiny.d, 150);
+        EXPECT_GE(tiny.nv * tiny.d, 200);
+        ASSERT_GT(tiny.d, 0);
+        if (f.multiple) {
+            const double m = tiny.d / f.d;
+            EXPECT_NEAR(m, std::round(m), 1e-6 * m);
+        }
+    }
+    // A spacing the cap allows is kept as it is.
+    EXPECT_DOUBLE_EQ(PlanGrid(Pnt3(-200, 150, 0), Pnt3(200, -150, 0), 0.25).d, 0.25);
 }
 
 TEST(ViewRules, BrushRadiusAndHighlight)

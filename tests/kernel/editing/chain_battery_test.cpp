@@ -152,10 +152,16 @@ TEST(ChainBattery, CutUniteSmoothCutMirrorDecimateAtEveryScale)
 {
     Tallies t;
     // Each part at one of the three sizes, by its seed.
-    randomparts::ForEachPart(5460, 1, [&](Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
+    const auto each = [&](Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
         const double scale = seed % 3 == 0 ? 0.01 : seed % 3 == 1 ? 1.0 : 100.0;
         Chain(t, randomparts::Label(kind, seed) + " at " + std::to_string(scale), Scaled(part, scale), rng);
-    });
+    };
+    randomparts::ForEachPart(5460, 1, each);
+    // A fanned prism cut, united, smoothed, cut and mirrored folds at its cut
+    // rims, far from the corners its long slivers fan from: the decimation
+    // judged only changes near the folds, and one beside a sliver pushed a face
+    // through it.
+    EXPECT_TRUE(randomparts::ForPart(Kind::Fanned, 17100155, each));
 }
 
 // The same chain on parts ten thousand units from the origin in a random

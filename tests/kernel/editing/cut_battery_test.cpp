@@ -349,8 +349,11 @@ TEST(CutBattery, TrimsAcrossAThirdToEightEdgeLengthsAndAlongTheRidge)
 // kept rim and a belt turns all the way round the part, so no one view sees it
 // flat. The kept seeds' parts had a belt running nearly along an edge, where a
 // few faces stayed kept inside the removed side and left a second rim (9270027),
-// and one where the band folded so sharply beside the rim that the surface
-// leaned through every cap laid on it (8270000).
+// one where the band folded so sharply beside the rim that the surface
+// leaned through every cap laid on it (8270000), and belts whose first control
+// point lies on the edge their last line crosses: the crossing there gave no
+// direction, both ends of the edge were read as outside, and the sides flooded
+// into each other (9000366, 9000371, 9000388).
 TEST(CutBattery, BeltsAroundTheWholePart)
 {
     Battery battery;
@@ -376,7 +379,7 @@ TEST(CutBattery, BeltsAroundTheWholePart)
         beltsAround(rng, false);
     EXPECT_GE(parts, 5);
     EXPECT_GE(belts, 16);
-    for (const unsigned seed : {9270027u, 8270000u}) {
+    for (const unsigned seed : {9270027u, 8270000u, 9000366u, 9000371u, 9000388u}) {
         std::mt19937 kept(seed);
         beltsAround(kept, true);
     }
@@ -485,24 +488,38 @@ TEST(CutBattery, ARimThatFoldsSeenFlatIsSealedByAMembrane)
 // through the gap: the trim kept up to the whole part, or lost a slab where one
 // line walked another way round the vertex than its neighbours. A kept vertex a
 // hair from the curve took its far-reaching faces with it and the band cut off
-// a slab. Each row is the part's kind and the plane's place in its run.
+// a slab. Where the curve crosses an edge a hair from its kept end, the split
+// along the curve read that end as lying on the curve, not left of it, and its
+// pieces pinched the rim at the crossing; the band it fell back on chorded off
+// up to a fifth of the kept side (globe, extruded and inflated rows). Where the
+// split's cap passed through the surface, the cut kept a band that chorded
+// off 2 % (the last row). Each row is the part's kind, its seed and the
+// plane's place in its run.
 TEST(CutBattery, PlanesAHairBesideAVertex)
 {
     using randomparts::Kind;
-    const std::pair<Kind, int> rows[] = {{Kind::Inflated, 2}, {Kind::Revolved, 1}, {Kind::Cut, 5}, {Kind::Pipe, 0},
-                                         {Kind::Pipe, 3},     {Kind::Pipe, 4},     {Kind::Cube, 2}, {Kind::Cone, 0},
-                                         {Kind::Sphere, 0},   {Kind::Torus, 0},    {Kind::Fanned, 3}, {Kind::Globe, 2}};
+    struct Row {
+        Kind kind;
+        unsigned seed;
+        int plane;
+    };
+    const Row rows[] = {{Kind::Inflated, 7100, 2}, {Kind::Revolved, 7102, 1}, {Kind::Cut, 7103, 5},
+                        {Kind::Pipe, 7104, 0},     {Kind::Pipe, 7104, 3},     {Kind::Pipe, 7104, 4},
+                        {Kind::Cube, 7106, 2},     {Kind::Cone, 7108, 0},     {Kind::Sphere, 7109, 0},
+                        {Kind::Torus, 7110, 0},    {Kind::Fanned, 7111, 3},   {Kind::Globe, 7112, 2},
+                        {Kind::Globe, 7112, 0},    {Kind::Cut, 7103, 4},      {Kind::Sphere, 7109, 2},
+                        {Kind::Extruded, 7133, 0}, {Kind::Inflated, 7116, 1}, {Kind::Fanned, 7143, 1},
+                        {Kind::Revolved, 16300066, 5}, {Kind::Revolved, 16300034, 2}};
     Battery battery;
-    for (const auto& [kind, row] : rows) {
-        const unsigned seed = 7100 + unsigned(kind);
-        EXPECT_TRUE(randomparts::ForPart(kind, seed, [&](Kind, unsigned, TMeshBase& part, std::mt19937& rng) {
+    for (const Row& r : rows) {
+        EXPECT_TRUE(randomparts::ForPart(r.kind, r.seed, [&](Kind, unsigned, TMeshBase& part, std::mt19937& rng) {
             const referee::Soup soup = referee::FromMesh(part);
             const double size = randomparts::Size(part);
             std::uniform_int_distribution<int> vertex(0, part.GetVNum() - 1);
-            for (int k = 0; k <= row; ++k) {
+            for (int k = 0; k <= r.plane; ++k) {
                 cutfix::Plane pl = cutfix::RandomPlane(part, rng);
                 const int v = vertex(rng);
-                if (k < row)
+                if (k < r.plane)
                     continue;
                 const double hair = (k % 2 ? 1e-8 : 1e-7) * (k % 4 < 2 ? 1 : -1);
                 pl.point = part.GetV(v).Pos() + pl.normal * (hair * size);
@@ -514,6 +531,6 @@ TEST(CutBattery, PlanesAHairBesideAVertex)
                 Cut(battery, "cut beside a vertex", part, curve.spline, pl.view, &kept);
                 Trim(battery, "split beside a vertex", part, curve.spline, &kept);
             }
-        })) << randomparts::Name(kind);
+        })) << randomparts::Name(r.kind) << " " << r.seed;
     }
 }

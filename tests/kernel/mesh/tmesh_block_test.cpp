@@ -939,6 +939,91 @@ TEST(MeshBlockHostile, HugeCountsAreRefusedWithoutLargeAllocations)
     }
 }
 
+// A block read for an open leaves its binary lists to the thread that finishes
+// it, undecoded: whatever makes a whole read refuse the block makes the read or
+// its finish fail, and a block both take is the same mesh.
+TEST(MeshBlockHostile, ABlockReadForAnOpenRefusesWhatAWholeReadRefuses)
+{
+    TScene paintedScene;
+    const TMesh painted = blockfix::PaintedMesh(paintedScene);
+    CStreamMem saved(4u << 20);
+    Save(painted, saved, paintedScene, true, true);
+    const std::string good(reinterpret_cast<const char*>(saved.get_buffer().begin()), saved.get_buffer().size());
+    // The byte where record `record`, value `value` of the list after tag starts;
+    // values are width bytes, each followed by one separator.
+    auto at = [&good](const char* tag, int record, int recordWidth, int value, int width) {
+        const std::string::size_type t = good.find(tag);
+        EXPECT_NE(t, std::string::npos) << tag;
+        return t + 7 + 5 + std::size_t(record) * recordWidth + std::size_t(value) * (width + 1);
+    };
+    auto with = [&good](std::size_t where, const std::string& bytes) {
+        std::string b = good;
+        b.replace(where, bytes.size(), bytes);
+        return b;
+    };
+    const std::string nan = LeF64(std::nan(""));
+    const float inf = HUGE_VALF;
+    uint32_t infBits;
+    std::memcpy(&infBits, &inf, 4);
+    const std::size_t faces = good.find("MSFACE ");
+    const struct {
+        const char* name;
+        std::string block;
+    } cases[] = {
+        {"whole", good},
+        {"a position no number", with(at("MSVERT ", 3, 27, 1, 8), nan)},
+        {"the last position no number", with(at("MSVERT ", painted.GetVNum() - 1, 27, 2, 8), LeF64(-HUGE_VAL))},
+        {"a stored normal no number", with(at("MSNORM ", 0, 27, 0, 8), nan)},
+        {"a colour no number", with(at("VTCOLR ", 5, 20, 3, 4), Le32(infBits))},
+        {"a texture coordinate no number", with(at("STCORD ", 2, 18, 1, 8), nan)},
+        {"a corner beyond the vertices", with(at("MSFACE ", 4, 20, 1, 4), Le32(uint32_t(painted.GetVNum() + 50)))},
+        {"a negative corner", with(at("MSFACE ", 0, 20, 2, 4), Le32(0xFFFFFFF0u))},
+        {"the positions cut short", good.substr(0, at("MSVERT ", 5, 27, 1, 8))},
+        {"the stored normals cut short", good.substr(0, at("MSNORM ", 2, 27, 2, 8) + 3)},
+        {"the faces cut short", good.substr(0, at("MSFACE ", 7, 20, 0, 4) + 2)},
+        {"more faces than the data holds", good.substr(0, faces) + "MSFACE " + Le32(5000000) + "\n" + Le32(0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScene wholeScene, openScene;
+        CStreamMem a(4u << 20), b(4u << 20);
+        Put(a, c.block);
+        Put(b, c.block);
+        TMesh whole, opened;
+        const bool wholeRead = Load(whole, a, wholeScene, true, true);
+        std::function<void()> finish, finishPaint;
+        bool openRead = opened.LoadToyFreeVersionLeavingFinish(b, openScene, kVersion, "", true, finish, finishPaint);
+        if (openRead) {
+            try {
+                finish();
+                finishPaint();
+            } catch (...) {
+                openRead = false;
+            }
+        }
+        ASSERT_EQ(openRead, wholeRead);
+        if (!wholeRead)
+            continue;
+        const TMesh& x = whole;
+        const TMesh& y = opened;
+        ASSERT_EQ(y.GetVNum(), x.GetVNum());
+        ASSERT_EQ(y.GetFNum(), x.GetFNum());
+        for (int v = 0; v < x.GetVNum(); ++v) {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(y.GetV(v).Pos()[i], x.GetV(v).Pos()[i]) << v;
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(y.GetV(v).Color().v[i], x.GetV(v).Color().v[i]) << v;
+            EXPECT_EQ(y.GetV(v).ST().x, x.GetV(v).ST().x) << v;
+            EXPECT_EQ(y.GetV(v).ST().y, x.GetV(v).ST().y) << v;
+        }
+        for (int f = 0; f < x.GetFNum(); ++f) {
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(y.GetF(f).GetIndex(k), x.GetF(f).GetIndex(k)) << f;
+            EXPECT_EQ(y.GetF(f).GetSubMeshID(), x.GetF(f).GetSubMeshID()) << f;
+        }
+    }
+}
+
 namespace {
 
 // Reads a record of N values of type T at once and one by one from the same

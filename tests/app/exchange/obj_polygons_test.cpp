@@ -1,0 +1,273 @@
+// OBJ faces as exporters write them beyond the triangle and the quad: caps of
+// five to two hundred corners, convex or concave, with corners along one line,
+// repeated or named twice; faces written twice; points named through copies.
+// Each file comes in whole and outward, its caps cut into triangles that span an
+// area, or is refused with the program's message, the open project kept.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/model/draw_doc.h"
+#include "tests/app/model/doc_fixture.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+using Outline = std::vector<std::array<double, 2>>;
+
+std::string Point(double x, double y, double z)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, "v %.9g %.9g %.9g\n", x, y, z);
+    return line;
+}
+
+// A prism of height 1 standing on the outline (counter-clockwise seen from
+// above): its bottom and top caps are single faces, its sides quads, all
+// counter-clockwise from outside. Points 1..n are the bottom, n+1..2n the top.
+// bottom and top replace the caps' corner lists when given.
+std::string Prism(const Outline& outline, const std::string& bottom = "", const std::string& top = "")
+{
+    const int n = int(outline.size());
+    std::string text;
+    for (int z = 0; z < 2; ++z)
+        for (const auto& p : outline)
+            text += Point(p[0], p[1], z);
+    std::string down = "f", up = "f";
+    for (int i = n; i >= 1; --i)
+        down += " " + std::to_string(i);
+    for (int i = 1; i <= n; ++i)
+        up += " " + std::to_string(n + i);
+    text += (bottom.empty() ? down : "f " + bottom) + "\n" + (top.empty() ? up : "f " + top) + "\n";
+    for (int i = 0; i < n; ++i) {
+        const int a = i + 1, b = (i + 1) % n + 1;
+        text += "f " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(b + n) + " "
+            + std::to_string(a + n) + "\n";
+    }
+    return text;
+}
+
+Outline Regular(int n, double r = 1)
+{
+    Outline o;
+    for (int i = 0; i < n; ++i)
+        o.push_back({r * std::cos(2 * M_PI * i / n), r * std::sin(2 * M_PI * i / n)});
+    return o;
+}
+
+// A comb of teeth of height 3 on a back of height 1, counter-clockwise: a
+// concave outline of 4 * teeth corners and area 4 * teeth - 1.
+Outline Comb(int teeth)
+{
+    Outline o {{0, 0}, {2.0 * teeth - 1, 0}};
+    for (int t = teeth - 1; t >= 0; --t) {
+        o.push_back({2.0 * t + 1, 3});
+        o.push_back({2.0 * t, 3});
+        if (t > 0) {
+            o.push_back({2.0 * t, 1});
+            o.push_back({2.0 * t - 1, 1});
+        }
+    }
+    return o;
+}
+
+// A square of side 2 with k corners along each side, many on one line.
+Outline SquareWithCornersOnItsSides(int k)
+{
+    Outline o;
+    const double c[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int s = 0; s < 4; ++s)
+        for (int i = 0; i < k; ++i) {
+            const double t = double(i) / k;
+            o.push_back({c[s][0] + t * (c[(s + 1) % 4][0] - c[s][0]), c[s][1] + t * (c[(s + 1) % 4][1] - c[s][1])});
+        }
+    return o;
+}
+
+std::string Numbers(int from, int to, int step = 1)
+{
+    std::string text;
+    for (int i = from; step > 0 ? i <= to : i >= to; i += step)
+        text += (text.empty() ? "" : " ") + std::to_string(i);
+    return text;
+}
+
+double Volume(const gomb::TMeshBase& m)
+{
+    double v = 0;
+    for (int f = 0; f < m.GetFNum(); ++f)
+        v += m.GetV(m.GetF(f).p(0)).Pos().dotmultiple(
+                 m.GetV(m.GetF(f).p(1)).Pos().Cross(m.GetV(m.GetF(f).p(2)).Pos()))
+            / 6;
+    return v;
+}
+
+// Faces whose area is below a millionth of the square of the part's longest edge.
+int FacesWithoutArea(const gomb::TMeshBase& m)
+{
+    double longest = 0;
+    for (int f = 0; f < m.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k)
+            longest = std::max(longest,
+                (m.GetV(m.GetF(f).p(k)).Pos() - m.GetV(m.GetF(f).p((k + 1) % 3)).Pos()).Magnitude());
+    int flat = 0;
+    for (int f = 0; f < m.GetFNum(); ++f) {
+        const gomb::Pnt3& a = m.GetV(m.GetF(f).p(0)).Pos();
+        const double area =
+            (m.GetV(m.GetF(f).p(1)).Pos() - a).Cross(m.GetV(m.GetF(f).p(2)).Pos() - a).Magnitude() / 2;
+        flat += area < 1e-6 * longest * longest ? 1 : 0;
+    }
+    return flat;
+}
+
+class ObjPolygonsTest : public docfake::DocFileTest {};
+
+} // namespace
+
+TEST_F(ObjPolygonsTest, CapsOfManyCornersComeInWholeAndOutward)
+{
+    const Outline five = Regular(5), many = Regular(200), comb = Comb(16), sides = SquareWithCornersOnItsSides(4);
+    struct Case {
+        const char* name;
+        std::string text;
+        double volume; // of the one part
+        int faces;
+    } cases[] = {
+        {"convex caps of five corners", Prism(five), 5 * std::sin(2 * M_PI / 5) / 2, 16},
+        {"convex caps of two hundred corners", Prism(many), 100 * std::sin(2 * M_PI / 200), 796},
+        {"concave caps of a comb", Prism(comb), 63, 2 * (int(comb.size()) - 2) + 2 * int(comb.size())},
+        {"caps with corners along their sides", Prism(sides), 4, 2 * 14 + 32},
+        {"caps closed by naming their first corner again", Prism(five, "5 4 3 2 1 5", "6 7 8 9 10 6"),
+            5 * std::sin(2 * M_PI / 5) / 2, 16},
+        {"caps naming a corner twice in a row", Prism(five, "5 4 4 3 2 1", "6 7 8 8 9 10 10"),
+            5 * std::sin(2 * M_PI / 5) / 2, 16},
+        {"caps naming corners by number and counting back alike", Prism(five, "5 -7 3 2 1 -10", "6 7 8 9 -1 10"),
+            5 * std::sin(2 * M_PI / 5) / 2, 16},
+        {"caps of many corners written inward", Prism(many, Numbers(1, 200), Numbers(400, 201, -1)),
+            100 * std::sin(2 * M_PI / 200), 796},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.file("caps.obj");
+        ASSERT_TRUE(testsupport::WriteFile(path, c.text));
+        prompter.Clear();
+        ASSERT_TRUE(doc->ImportFile(path)) << c.name;
+        EXPECT_EQ(prompter.Texts(), Texts {}) << c.name;
+        ASSERT_EQ(doc->m_model.size(), 1) << c.name;
+        const gomb::TMesh& m = doc->m_model.subToys[0].mesh3D;
+        EXPECT_EQ(m.GetFNum(), c.faces) << c.name;
+        EXPECT_TRUE(meshfix::IsClosedAndConsistent(m)) << c.name;
+        EXPECT_EQ(FacesWithoutArea(m), 0) << c.name;
+        // Small models come in scaled up to the view; the volume in the file's own lengths:
+        EXPECT_NEAR(Volume(m) / std::pow(doc->ModelScale(), 3), c.volume, 1e-6 * c.volume) << c.name;
+    }
+}
+
+namespace {
+
+// The corners of a cube of half side s around (x, 0, 0) and its six sides as
+// quads counter-clockwise from outside, corners counted from first.
+std::string CubePoints(double s, double x = 0)
+{
+    static const int corners[8][3] = {
+        {-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {-1, 1, -1}, {1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
+    std::string text;
+    for (const auto& c : corners)
+        text += Point(x + s * c[0], s * c[1], s * c[2]);
+    return text;
+}
+
+std::string CubeSides(int first = 1, bool inward = false)
+{
+    static const int sides[6][4] = {{1, 2, 4, 3}, {3, 4, 6, 5}, {5, 6, 8, 7}, {7, 8, 2, 1}, {2, 8, 6, 4}, {7, 1, 3, 5}};
+    std::string text;
+    for (const auto& side : sides) {
+        text += "f";
+        for (int q = 0; q < 4; ++q)
+            text += " " + std::to_string(first - 1 + side[inward ? 3 - q : q]);
+        text += "\n";
+    }
+    return text;
+}
+
+// The same sides as triangles: each quad (a, b, c, d) split along a-c.
+std::string CubeTriangles(bool inward = false)
+{
+    static const int sides[6][4] = {{1, 2, 4, 3}, {3, 4, 6, 5}, {5, 6, 8, 7}, {7, 8, 2, 1}, {2, 8, 6, 4}, {7, 1, 3, 5}};
+    std::string text;
+    for (const auto& q : sides)
+        for (const std::array<int, 3>& t : {std::array<int, 3> {q[0], q[1], q[2]}, std::array<int, 3> {q[0], q[2], q[3]}})
+            text += "f " + std::to_string(t[0]) + " " + std::to_string(t[inward ? 2 : 1]) + " "
+                + std::to_string(t[inward ? 1 : 2]) + "\n";
+    return text;
+}
+
+// Every triangle of the cube above with corners of its own, as converters of
+// triangle lists write them.
+std::string LooseCube(double s)
+{
+    std::string text;
+    const gomb::TMeshBase cube = meshfix::Cube(2 * s);
+    for (int f = 0; f < cube.GetFNum(); ++f) {
+        for (int k = 0; k < 3; ++k) {
+            const gomb::Pnt3& p = cube.GetV(cube.GetF(f).p(k)).Pos();
+            text += Point(p.x, p.y, p.z);
+        }
+        text += "f -3 -2 -1\n";
+    }
+    return text;
+}
+
+} // namespace
+
+TEST_F(ObjPolygonsTest, FacesWrittenTwiceShellsInShellsAndPointsNamedThroughCopies)
+{
+    const std::string cube = CubePoints(1), sides = CubeSides();
+    struct Case {
+        const char* name;
+        std::string text;
+        bool closed;
+        double volume;
+        int faces;
+    } cases[] = {
+        {"a side written twice", cube + sides + "f 1 2 4 3\n", true, 8, 12},
+        {"every side written twice", cube + sides + sides, true, 8, 12},
+        {"every triangle written again inward, as for a two-sided look", cube + CubeTriangles()
+                + CubeTriangles(true), true, 8, 12},
+        {"the inward copy first", cube + CubeTriangles(true) + CubeTriangles(), true, 8, 12},
+        {"loose triangles exported twice", LooseCube(1) + LooseCube(1), true, 8, 12},
+        {"a sheet with a back face of its own", cube + "f 1 2 4\nf 4 2 1\nf 1 4 3\nf 1 3 4\n", false, 0, 2},
+        {"a side naming a copy of a corner", cube + Point(-1, -1, 1) + "f 9 2 4 3\n" + sides.substr(sides.find('\n') + 1),
+            true, 8, 12},
+        {"a shell inside another, both outward", CubePoints(2) + cube + sides + CubeSides(9), true, 56, 24},
+        {"a shell inside another, the inner inward", CubePoints(2) + cube + sides + CubeSides(9, true), true, 56, 24},
+        {"a shell inside another, the outer inward", CubePoints(2) + cube + CubeSides(1, true) + CubeSides(9), true,
+            56, 24},
+        {"three shells inside each other", CubePoints(3) + CubePoints(2) + cube + sides + CubeSides(9)
+                + CubeSides(17), true, 216 - 64 + 8, 36},
+        {"a shell inside one of two", CubePoints(2) + cube + CubePoints(2, 10) + sides + CubeSides(9) + CubeSides(17),
+            true, 64 - 8 + 64, 36},
+        {"points and lines among the faces", cube + "p 1 2 3\nl 1 2\n" + sides.substr(0, 30) + "l 3 4 5\np 8\n"
+                + sides.substr(30), true, 8, 12},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.file("twice.obj");
+        ASSERT_TRUE(testsupport::WriteFile(path, c.text));
+        prompter.Clear();
+        ASSERT_TRUE(doc->ImportFile(path)) << c.name;
+        EXPECT_EQ(prompter.Texts(), Texts {}) << c.name;
+        ASSERT_EQ(doc->m_model.size(), 1) << c.name;
+        const gomb::TMesh& m = doc->m_model.subToys[0].mesh3D;
+        EXPECT_EQ(m.GetFNum(), c.faces) << c.name;
+        EXPECT_EQ(meshfix::IsClosedAndConsistent(m), c.closed) << c.name;
+        if (c.closed) {
+            EXPECT_NEAR(Volume(m) / std::pow(doc->ModelScale(), 3), c.volume, 1e-6 * c.volume) << c.name;
+        }
+    }
+}
