@@ -3,10 +3,23 @@
 
 #include "viewlib/base_view.h"
 
+#include "kernel/mesh/clip_outcodes.h"
+
 void CBaseView::BeginPicking(const CPoint& point, double pickSize)
 {
     m_gl.SceneBegin();
     SetProjection();
+    m_pickPass.known = m_gl.IsCurrent();
+    if (m_pickPass.known) {
+        SetModelView();
+        RotAxis();
+        gomb::CurrentClipMatrix(m_pickPass.viewClip);
+        glGetIntegerv(GL_VIEWPORT, m_pickPass.viewport);
+        // Where SetProjection places the pick region.
+        m_pickPass.x = point.x;
+        m_pickPass.y = m_pickPass.viewport[3] - point.y;
+        m_pickPass.size = pickSize;
+    }
     glSelectBuffer(GLsizei(panorel::kSelectBufferSize), m_selectBuffer);
     glRenderMode(GL_SELECT);
     glInitNames();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numeric>
 #include <tuple>
 #include <vector>
 
@@ -89,19 +88,25 @@ int DropRepeatedFaces(gomb::TMeshBase& mesh)
 {
     const int nv = mesh.GetVNum(), nf = mesh.GetFNum();
     // Vertices at one position are one point: loose triangles name their own.
-    const auto before = [&mesh](int a, int b) {
-        const gomb::Pnt3 &p = mesh.GetV(a).Pos(), &q = mesh.GetV(b).Pos();
-        return std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z);
+    // Sorted as a list of their own, the positions are read in order.
+    struct Place {
+        double x, y, z;
+        int vertex;
+        bool operator<(const Place& o) const { return std::tie(x, y, z) < std::tie(o.x, o.y, o.z); }
     };
-    std::vector<int> order(std::size_t(nv), 0);
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), before);
-    std::vector<int> point(std::size_t(nv), 0);
-    for (int i = 0, id = -1; i < nv; ++i) {
-        if (i == 0 || before(order[std::size_t(i - 1)], order[std::size_t(i)]))
-            ++id;
-        point[std::size_t(order[std::size_t(i)])] = id;
+    std::vector<Place> places(std::size_t(nv), Place {});
+    for (int v = 0; v < nv; ++v) {
+        const gomb::Pnt3& p = mesh.GetV(v).Pos();
+        places[std::size_t(v)] = {p.x, p.y, p.z, v};
     }
+    std::sort(places.begin(), places.end());
+    std::vector<int> point(std::size_t(nv), 0);
+    for (std::size_t i = 0, id = 0; i < places.size(); ++i) {
+        if (i > 0 && places[i - 1] < places[i])
+            ++id;
+        point[std::size_t(places[i].vertex)] = int(id);
+    }
+    places = std::vector<Place>();
     // Each face's points in ascending order, then its number: a repeat sorts
     // right after the face it repeats.
     std::vector<std::pair<std::array<int, 3>, int>> keys;

@@ -55,7 +55,8 @@ void LibraryDropFilter::PassDragsOn(QWidget* viewWindow)
 bool LibraryDropFilter::OverTheView(const QPointF& framePoint, QPoint* local) const
 {
     QWindow* window = m_view ? m_view->GetGLWindow() : nullptr;
-    if (!window)
+    // A hidden 3D view (only the flat view shown) takes nothing.
+    if (!window || !window->isVisible())
         return false;
     const QPoint at = window->mapFromGlobal(m_frame->mapToGlobal(framePoint.toPoint()));
     if (local)

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "foundation/pixel_spares.h"
 #include "foundation/stream.h"
 #include "foundation/texture.h"
 #include "services/log.h"
@@ -25,6 +26,12 @@ bool ReadOpeningProject(gomb::CStreamI& in, const std::string& path, int version
         hooks.textureWidth = int(gomb::Texture::kSize);
         hooks.onPalette = [&project](ProjectBodyValues& v) {
             project.paletteWrites.push_back({v.palette, v.texWidth, v.blockWidth});
+            // The document paints the swatches into its palette texture as the
+            // project is put in place; a new document's shares the blank
+            // picture, so the first swatch copies it. An array touched ahead
+            // on a side thread while the body is read spares that moment the
+            // first touch of fresh memory.
+            gomb::pixelspares::Expect(std::size_t(gomb::Texture::kSize) * gomb::Texture::kSize);
         };
         const std::string extension = projectpath::LowerExtension(path);
         hooks.readModel = [&project, version, extension, text](gomb::CStreamI& stream) {

@@ -299,7 +299,9 @@ PartDrawCache::Entry& PartDrawCache::Checked(int part, const gomb::TMesh& mesh)
             const gomb::MeshStamp geometryStamp = mesh.VertexFaceStamp();
             bool dropped = false;
             if (!e.known || geometryStamp != e.geometryStamp) {
-                dropped = !FollowGeometry(e, mesh);
+                bool moved = false;
+                dropped = !FollowGeometry(e, mesh, moved);
+                e.shapeMoved = e.shapeMoved || !e.known || dropped || moved;
                 e.geometryStamp = geometryStamp;
             }
             e.known = true;
@@ -318,9 +320,10 @@ PartDrawCache::Entry& PartDrawCache::Checked(int part, const gomb::TMesh& mesh)
     return e;
 }
 
-bool PartDrawCache::FollowGeometry(Entry& e, const gomb::TMesh& mesh)
+bool PartDrawCache::FollowGeometry(Entry& e, const gomb::TMesh& mesh, bool& moved)
 {
-    // No arrays, nothing made from the old geometry.
+    // No arrays, nothing made from the old geometry; nor a record of it.
+    moved = true;
     if (e.shape.empty())
         return true;
     const int vertices = mesh.GetVNum(), faces = mesh.GetFNum();
@@ -363,6 +366,7 @@ bool PartDrawCache::FollowGeometry(Entry& e, const gomb::TMesh& mesh)
     }
     if (any)
         RewriteMoved(e, mesh);
+    moved = any;
     return true;
 }
 
@@ -421,6 +425,7 @@ void PartDrawCache::Draw(int part, const gomb::TMesh& mesh, Set set, double lift
         return;
     }
     Entry& e = Checked(part, mesh);
+    e.shapeMoved = false;
     DrawKept(e, e.frameSets[set == Set::Faces ? 0 : 1], mesh, set, -1);
 }
 
@@ -475,19 +480,30 @@ void PartDrawCache::DrawWireLines(const gomb::TMesh& mesh, double lift, const fl
         glDisableClientState(GL_COLOR_ARRAY);
 }
 
-void PartDrawCache::DrawPickFaces(int part, const gomb::TMesh& mesh, const double clip[16])
+void PartDrawCache::DrawPickFaces(int part, const gomb::TMesh& mesh, const double clip[16], const std::vector<int>* among)
 {
     if (part < 0)
         return;
-    const std::vector<unsigned char> codes = gomb::ClipOutcodes(mesh, clip);
     m_pickCorners.clear();
-    for (int f = 0; f < mesh.GetFNum(); ++f) {
-        const gomb::TFace& face = mesh.GetF(f);
-        if (!face.GetVisible() || !gomb::FaceMayReachClip(codes, face))
-            continue;
+    auto send = [&](const gomb::TFace& face) {
         ++m_pickFacesSent;
         for (int k = 0; k < 3; ++k)
             selectsend::Add(m_pickCorners, mesh.GetV(face.p(k)).Pos());
+    };
+    if (among) {
+        // The same test as below, on the listed faces' own corners.
+        for (int f : *among) {
+            const gomb::TFace& face = mesh.GetF(f);
+            if (face.GetVisible() && gomb::FaceMayReachClip(mesh, face, clip))
+                send(face);
+        }
+    } else {
+        const std::vector<unsigned char> codes = gomb::ClipOutcodes(mesh, clip);
+        for (int f = 0; f < mesh.GetFNum(); ++f) {
+            const gomb::TFace& face = mesh.GetF(f);
+            if (face.GetVisible() && gomb::FaceMayReachClip(codes, face))
+                send(face);
+        }
     }
     selectsend::Send(GL_TRIANGLES, m_pickCorners);
 }
@@ -497,6 +513,7 @@ void PartDrawCache::DrawPaintImage(int part, const gomb::TMesh& mesh, int image)
     if (part < 0 || image < 0 || image >= int(mesh.GetTexPaint().imageFaces.size()))
         return;
     Entry& e = Checked(part, mesh);
+    e.shapeMoved = false;
     if (image >= int(e.frameImages.size()))
         e.frameImages.resize(size_t(image) + 1);
     Kept& kept = e.frameImages[size_t(image)];
@@ -505,7 +522,96 @@ void PartDrawCache::DrawPaintImage(int part, const gomb::TMesh& mesh, int image)
     DrawKept(e, kept, mesh, Set::Faces, image);
 }
 
-void PartDrawCache::Refresh(Entry& e, Kept& kept, const gomb::TMesh& mesh, int image)
+PartDrawCache::PaintChange PartDrawCache::FollowPaint(int part, const gomb::TMesh& mesh, std::vector<int>& moved)
+{
+    if (part < 0 || part >= int(m_entries.size()) || !m_entries[size_t(part)].known)
+        return PaintChange::Shape;
+    Entry& e = m_entries[size_t(part)];
+    // The shape as Checked follows it. The paint's fingerprint is not taken:
+    // it reads every face's record, and a stroke across many parts changes
+    // them all; each image is looked at instead.
+    const gomb::MeshStamp geometryStamp = mesh.VertexFaceStamp();
+    if (geometryStamp != e.geometryStamp) {
+        bool shapeMoved = false;
+        const bool dropped = !FollowGeometry(e, mesh, shapeMoved);
+        e.shapeMoved = e.shapeMoved || dropped || shapeMoved;
+        e.geometryStamp = geometryStamp;
+    }
+    if (e.shapeMoved)
+        return PaintChange::Shape;
+    const int images = int(mesh.GetTexPaint().imageFaces.size());
+    if (int(e.frameImages.size()) < images)
+        e.frameImages.resize(size_t(images));
+    for (int image = 0; image < images; ++image) {
+        Kept& kept = e.frameImages[size_t(image)];
+        if (!kept.made && !kept.overBudget) {
+            // Never drawn: every face of it is new on screen.
+            Make(e, kept, mesh, Set::Faces, image);
+            for (int f : kept.faces)
+                moved.push_back(f);
+        }
+        if (!kept.made)
+            return PaintChange::WholePart;
+        // An image of many faces (the palette's, which a stroke takes faces
+        // from) is only compared: making its arrays again would copy them all,
+        // and is left to the part's next whole draw.
+        constexpr std::size_t kComparedFrom = 4096;
+        if (kept.faces.size() >= kComparedFrom) {
+            NoteMoved(kept, mesh, image, moved);
+            kept.stale = true;
+        } else {
+            kept.stale = true;
+            Refresh(e, kept, mesh, image, &moved);
+        }
+    }
+    return PaintChange::Faces;
+}
+
+void PartDrawCache::NoteMoved(const Kept& kept, const gomb::TMesh& mesh, int image, std::vector<int>& moved)
+{
+    const int faceCount = mesh.GetFNum();
+    const std::size_t corners = kPaintBlockVertices;
+    m_slots.assign(std::size_t(faceCount), -1);
+    int slots = 0;
+    for (int f : kept.faces)
+        if (f >= 0 && f < faceCount)
+            m_slots[std::size_t(f)] = slots++;
+    m_uvs.resize(corners * 2);
+    for (int f : mesh.GetTexPaint().imageFaces[image]) {
+        if (f < 0 || f >= faceCount)
+            continue;
+        const int slot = m_slots[std::size_t(f)];
+        if (slot < 0 || (std::size_t(slot) + 1) * corners * 2 > kept.arrays.uv.size()) {
+            moved.push_back(f);
+            continue;
+        }
+        PaintBlockUVs(mesh, f, m_uvs.data());
+        if (std::memcmp(&kept.arrays.uv[std::size_t(slot) * corners * 2], m_uvs.data(), corners * 2 * sizeof(float)) != 0)
+            moved.push_back(f);
+    }
+}
+
+void PartDrawCache::DrawPaintFaces(const gomb::TMesh& mesh, const std::vector<int>& faces)
+{
+    const int faceCount = mesh.GetFNum();
+    TriangleArrays& a = m_piece;
+    a.blocks = true;
+    a.corners = false;
+    const std::size_t piece = std::size_t(std::max(1, m_pieceFaces));
+    GrowBlockIndices(std::min(piece, faces.size()));
+    for (std::size_t from = 0; from < faces.size(); from += piece) {
+        a.pos.clear();
+        a.nrm.clear();
+        a.uv.clear();
+        const std::size_t to = std::min(faces.size(), from + piece);
+        for (std::size_t i = from; i < to; ++i)
+            if (faces[i] >= 0 && faces[i] < faceCount)
+                AddPaintBlocks(a, mesh, faces[i], true);
+        DrawArrays(a, m_blockIndices);
+    }
+}
+
+void PartDrawCache::Refresh(Entry& e, Kept& kept, const gomb::TMesh& mesh, int image, std::vector<int>* moved)
 {
     kept.stale = false;
     if (!kept.made) {
@@ -521,12 +627,25 @@ void PartDrawCache::Refresh(Entry& e, Kept& kept, const gomb::TMesh& mesh, int i
     const int faceCount = mesh.GetFNum();
     auto drawn = [faceCount](int f) { return f >= 0 && f < faceCount; };
     ++m_refreshes;
+    // Writes face f's texture coordinates at uv, noting the face when they change.
+    m_uvs.resize(corners * 2);
+    auto writeUVs = [&](int f, float* uv) {
+        if (!moved) {
+            PaintBlockUVs(mesh, f, uv);
+            return;
+        }
+        PaintBlockUVs(mesh, f, m_uvs.data());
+        if (std::memcmp(uv, m_uvs.data(), corners * 2 * sizeof(float)) != 0) {
+            std::memcpy(uv, m_uvs.data(), corners * 2 * sizeof(float));
+            moved->push_back(f);
+        }
+    };
     if (n == kept.faces.size() && std::equal(faces.begin(), faces.end(), kept.faces.begin())) {
         // Only strips may have moved: the coordinates are written again in place.
         size_t slot = 0;
         for (size_t i = 0; i < n; ++i)
             if (drawn(faces[int(i)]))
-                PaintBlockUVs(mesh, faces[int(i)], &kept.arrays.uv[slot++ * corners * 2]);
+                writeUVs(faces[int(i)], &kept.arrays.uv[slot++ * corners * 2]);
         return;
     }
     // Faces came and went (a dab gives faces strips of their own, out of the
@@ -555,13 +674,16 @@ void PartDrawCache::Refresh(Entry& e, Kept& kept, const gomb::TMesh& mesh, int i
         const int slot = m_slots[size_t(f)];
         if (slot < 0) {
             AddPaintBlocks(a, mesh, f, true);
+            if (moved)
+                moved->push_back(f);
             continue;
         }
         const size_t from = size_t(slot) * corners * 3;
         a.pos.insert(a.pos.end(), &kept.arrays.pos[from], &kept.arrays.pos[from] + corners * 3);
         a.nrm.insert(a.nrm.end(), &kept.arrays.nrm[from], &kept.arrays.nrm[from] + corners * 3);
-        a.uv.resize(a.uv.size() + corners * 2);
-        PaintBlockUVs(mesh, f, &a.uv[a.uv.size() - corners * 2]);
+        a.uv.insert(a.uv.end(), &kept.arrays.uv[size_t(slot) * corners * 2],
+            &kept.arrays.uv[size_t(slot) * corners * 2] + corners * 2);
+        writeUVs(f, &a.uv[a.uv.size() - corners * 2]);
     }
     m_madeBytes += a.Bytes();
     m_keptBytes -= kept.arrays.Bytes();
@@ -585,18 +707,23 @@ void PartDrawCache::Store(Entry& e, Kept& kept, TriangleArrays&& a, const gomb::
     m_keptBytes += kept.arrays.Bytes();
 }
 
+void PartDrawCache::Make(Entry& e, Kept& kept, const gomb::TMesh& mesh, Set set, int image)
+{
+    if (kept.made || kept.overBudget)
+        return;
+    if (m_keptBytes + FillBytes(mesh, set, image) > m_keptBudget) {
+        kept.overBudget = true;
+        return;
+    }
+    TriangleArrays a;
+    Fill(a, mesh, set, image);
+    m_madeBytes += a.Bytes();
+    Store(e, kept, std::move(a), mesh, image);
+}
+
 void PartDrawCache::DrawKept(Entry& e, Kept& kept, const gomb::TMesh& mesh, Set set, int image)
 {
-    if (!kept.made && !kept.overBudget) {
-        if (m_keptBytes + FillBytes(mesh, set, image) > m_keptBudget) {
-            kept.overBudget = true;
-        } else {
-            TriangleArrays a;
-            Fill(a, mesh, set, image);
-            m_madeBytes += a.Bytes();
-            Store(e, kept, std::move(a), mesh, image);
-        }
-    }
+    Make(e, kept, mesh, set, image);
     if (kept.made) {
         if (kept.arrays.blocks)
             GrowBlockIndices(kept.arrays.pos.size() / 3 / kPaintBlockVertices);

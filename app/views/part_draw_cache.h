@@ -97,9 +97,26 @@ public:
     // Draws, for a selection pass whose clip volume is that of the column-major
     // matrix `clip`, the visible faces of the part that may reach that volume,
     // from an array made for the pass. They give the hits the whole set gives.
-    void DrawPickFaces(int part, const gomb::TMesh& mesh, const double clip[16]);
+    // Given `among` (in increasing order), only faces in it are looked at.
+    void DrawPickFaces(int part, const gomb::TMesh& mesh, const double clip[16],
+        const std::vector<int>* among = nullptr);
     // Draws the faces of paint image `image` with their texture coordinates.
     void DrawPaintImage(int part, const gomb::TMesh& mesh, int image);
+
+    // What a frame that draws the part's changed paint over a kept picture of
+    // it may draw: the faces alone, the whole part, or nothing short of a
+    // whole frame (the part's shape changed: its old outline is in the picture).
+    enum class PaintChange { Faces, WholePart, Shape };
+    // Brings the part's paint arrays up to date as its draw would, and appends
+    // to `moved` the faces drawn from another strip than when last drawn (a
+    // dab gives a face a strip of its own in another image). Faces alone
+    // unless the part's shape changed since its last draw or a paint image is
+    // drawn in pieces.
+    PaintChange FollowPaint(int part, const gomb::TMesh& mesh, std::vector<int>& moved);
+    // Draws the paint blocks of `faces`, with their texture coordinates, from
+    // the values the part's arrays hold: over a picture of the part they give
+    // its own depths and replace its pixels exactly.
+    void DrawPaintFaces(const gomb::TMesh& mesh, const std::vector<int>& faces);
     // False when no vertex of the part can reach the clip volume of the column-major
     // matrix `clip` (projection times model view): its box lies wholly beyond one
     // of the six planes. A picking pass skips such parts, which could not be hit.
@@ -159,6 +176,9 @@ private:
         double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
         gomb::MeshStamp boxStamp;
         bool boxKnown = false;
+        // The vertices or faces changed since the part was last drawn (or it
+        // never was): a picture of it shows another shape.
+        bool shapeMoved = true;
     };
 
     Entry& Checked(int part, const gomb::TMesh& mesh);
@@ -167,7 +187,7 @@ private:
     // they touch are written again in place (a drag that moves a few vertices,
     // or all of them, at every frame then neither makes nor allocates arrays);
     // otherwise the arrays are dropped, and false returned.
-    bool FollowGeometry(Entry& e, const gomb::TMesh& mesh);
+    bool FollowGeometry(Entry& e, const gomb::TMesh& mesh, bool& moved);
     // Writes again the arrays' vertices of the moved vertices and faces.
     void RewriteMoved(Entry& e, const gomb::TMesh& mesh);
     // Records the geometry arrays are made from, unless recorded already.
@@ -180,8 +200,15 @@ private:
     // Keeps the arrays of a set (of paint image `image` when >= 0) when the
     // budget allows; beyond it the set is drawn in pieces.
     void Store(Entry& e, Kept& kept, TriangleArrays&& a, const gomb::TMesh& mesh, int image);
-    // Brings a paint image's arrays up to date after a change of the paint alone.
-    void Refresh(Entry& e, Kept& kept, const gomb::TMesh& mesh, int image);
+    // Brings a paint image's arrays up to date after a change of the paint
+    // alone; appends to `moved` (when given) the faces that came into the
+    // image or whose texture coordinates changed.
+    void Refresh(Entry& e, Kept& kept, const gomb::TMesh& mesh, int image, std::vector<int>* moved = nullptr);
+    // Appends to `moved` the faces of paint image `image` that its kept arrays
+    // do not hold, or hold with other texture coordinates; the arrays stay.
+    void NoteMoved(const Kept& kept, const gomb::TMesh& mesh, int image, std::vector<int>& moved);
+    // Makes the arrays of a set unless made or beyond the budget.
+    void Make(Entry& e, Kept& kept, const gomb::TMesh& mesh, Set set, int image);
     // Makes m_blockIndices hold the blocks of `faces` faces.
     void GrowBlockIndices(std::size_t faces);
 
@@ -192,6 +219,7 @@ private:
     long m_pickFacesSent = 0;
     int m_rewrites = 0;
     std::vector<int> m_slots; // per face of a refreshed part: its place in the old arrays
+    std::vector<float> m_uvs; // a face's texture coordinates, to compare with the kept
     std::vector<unsigned char> m_movedVertices, m_movedFaces; // of the part FollowGeometry looks at
     std::vector<float> m_pickCorners; // the positions DrawPickFaces sends
     std::vector<float> m_wireEnds, m_wireColours; // a piece of DrawWireLines

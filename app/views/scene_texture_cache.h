@@ -7,14 +7,18 @@
 // lower-left corner, modulated, repeated, linear), and is uploaded again only
 // when the picture's pixels or size changed. The pixels are compared
 // with a copy of those last sent, at most once per picture and frame, so that
-// paint shows on the next frame without anyone announcing it; only the
-// rectangle holding the changed pixels is sent again (a brush dab changes a few
-// blocks of a 512 x 512 picture).
+// paint shows on the next frame without anyone announcing it; only the tiles
+// holding changed pixels are sent again (a brush dab changes a few blocks of a
+// 512 x 512 picture). A texture is made holding the blank white picture, which
+// a new paint picture is a copy of: its first upload sends only what was
+// painted on it.
 //
 // All calls need the view's context current; textures belong to the context
 // whose serial number they were made under (Cgl::Serial).
 #include <cstdint>
 #include <vector>
+
+#include "app/views/texel_changes.h"
 
 class SceneTextureCache {
 public:
@@ -28,6 +32,10 @@ public:
     // needed. False, with nothing bound, for a picture the context's texture
     // could not hold (no pixels, or larger than it): the caller falls back to it.
     bool Bind(int index, const uint32_t* bgra, int w, int h);
+    // Brings the texture of picture `index` up to date as Bind does, without
+    // binding it, and tells where its texels changed since they were last sent
+    // (`changed` may be null). False as Bind.
+    bool Sync(int index, const uint32_t* bgra, int w, int h, TexelChanges* changed);
     // Deletes the textures (context current) or forgets them (context gone).
     void Release(bool contextCurrent);
 
@@ -45,7 +53,12 @@ private:
         unsigned checkedFrame = 0;
     };
 
+    // The entry of picture `index`, its texture made; null when the picture
+    // cannot be held.
+    Entry* Prepared(int index, const uint32_t* bgra, int w, int h);
+
     std::vector<Entry> m_entries;
+    TexelChanges m_changes; // Bind's, kept for their memory
     uint64_t m_contextSerial = 0;
     unsigned m_frame = 1;
     int m_uploads = 0;

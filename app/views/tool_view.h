@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "app/views/face_screen_index.h"
 #include "app/views/faction.h"
 #include "foundation/cvector.h"
 #include "foundation/node.h"
@@ -140,4 +141,8 @@ public:
     float m_pictureHalfWidth = 512.0f;
     bool m_mapActive = false;
     Mapping m_mapping;
+
+    // ---- where the faces of picked meshes lie on screen, while the view and
+    // they stand still (the picks of a stroke's moves look only near the point)
+    FaceScreenIndex m_pickIndex;
 };

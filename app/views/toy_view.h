@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/views/drag_keep_plan.h"
+#include "app/views/paint_stale_faces.h"
 #include "app/views/part_draw_cache.h"
 #include "app/views/part_screen_rect.h"
 #include "app/views/scene_keep.h"
@@ -208,6 +209,9 @@ public:
     // recheckParts false: the parts are not fingerprinted again (see
     // PartDrawCache::BeginFrame).
     void DrawPartsForPicking(bool recheckParts = true) override;
+    // Which faces wholly inside a pick region the current GL state surely hits
+    // (culling and the depth range).
+    FaceScreenIndex::Facing FacingSurelyHit();
     // False when no shown part can be hit by a pick of pickSize pixels at point:
     // the box of every part lies wholly outside the pick region, so the
     // selection pass would send none of them. Answered without a selection pass
@@ -273,6 +277,7 @@ public:
     gomb::Pnt3 m_gridCorner1;
     // The parts' kept arrays and the scene pictures' textures (toy_view_render.cpp).
     PartDrawCache m_partDraws;
+    std::vector<int> m_pickFaces; // a part's faces the index gives a pick
     SceneTextureCache m_sceneTextures;
 
 private:
@@ -338,8 +343,14 @@ private:
     // overlay (a whole frame of many parts would hold back the moves behind it).
     void NoteOverlayGesture();
     bool WholeFramesKeepScene();
-    // Paint on this part can be shown by drawing it again over the kept scene.
-    bool PaintShowsOverScene(int part) const;
+    // Paint can be shown by drawing what it changed again over the kept scene.
+    bool PaintShowsOverScene() const;
+    // Notes in m_staleParts what the paint of the parts painted since the last
+    // frame changed since then, sending the pictures' changed texels. False
+    // when a part's shape changed too: only a whole frame shows that.
+    bool FollowPaintedParts();
+    // The stale faces and parts drawn again over the kept scene.
+    void DrawStaleOverScene();
     // Asks for PrimePipelines when the loop is idle, if anything is left to build.
     void PrimeWhenIdle();
     int FirstPickablePart();
@@ -417,8 +428,20 @@ private:
     void DrawWireFrame(int index, const float colour[3], double lineWidth, bool depthPass = true);
     // True when every face of the part was drawn (each paint image bound).
     bool DrawSolidPart(int index, int mode);
+    // How a change of the part's paint is drawn again over a picture of it:
+    // not at all (hidden, or its paint not shown), face by face, or whole (its
+    // highlight goes over the faces).
+    enum class PaintRedraw { None, Faces, Whole };
+    PaintRedraw PaintRedrawOf(int index);
+    // The paint blocks of the part's `faces` (ascending), as DrawSolidPart
+    // draws them, each paint image's in its order there.
+    void DrawPaintFaces(int index, const std::vector<int>& faces);
     void DrawPartCurves();
     bool BindSceneTexture(int index);
+    // Brings the texture of scene picture `index` up to date without binding
+    // it; `changed` tells where its texels changed. False when the view's
+    // textures do not hold the picture.
+    bool SyncSceneTexture(int index, TexelChanges& changed);
 
     ViewDocument* m_pDoc = nullptr;
     ToyViewDocument* m_pHandedDoc = nullptr;
@@ -455,10 +478,13 @@ private:
     int m_lastDragPart = -1;
     int m_wholeFramesShown = 0;
     int m_patchedKeeps = 0;
-    // Parts drawn over the kept scene since with newer paint: the kept picture
-    // of them is old. Every overlay over that scene draws them again; past a
-    // few, the overlay keeps the scene with them instead.
-    std::vector<int> m_keptStaleParts;
+    // What was drawn over the kept scene since with newer paint: the kept
+    // picture of it is old. Every overlay over that scene draws it again; past
+    // a few parts or faces, the overlay keeps the scene with them instead.
+    PaintStaleFaces m_staleParts;
+    TexelChanges m_texelChanges, m_paletteChanges; // FollowPaintedParts', kept for their memory
+    std::vector<int> m_changedFaces;
+    std::vector<unsigned char> m_facePicked; // per face of the part DrawPaintFaces draws
     // What the moves since the last shown frame asked for: a whole frame, and
     // the tool's overlay over the kept scene (a whole frame when both).
     bool m_frameWanted = false;

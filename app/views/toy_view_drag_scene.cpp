@@ -256,7 +256,7 @@ void CToyView::DrawDragTail(const std::vector<int>& parts, bool keepOverlayScene
         m_pGizmos->DrawSymmetryPlane(*this);
     glDisable(GL_BLEND);
     if (keepOverlayScene && m_sceneKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height()))
-        m_keptStaleParts.clear();
+        m_staleParts.Clear();
     if (!toolInScene)
         DrawToolOverlay();
 }

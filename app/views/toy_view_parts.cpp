@@ -101,6 +101,19 @@ bool CToyView::BindSceneTexture(int index)
     return true;
 }
 
+bool CToyView::SyncSceneTexture(int index, TexelChanges& changed)
+{
+    changed.Clear();
+    if (!m_pDoc || index < 0)
+        return false;
+    const gomb::Texture* t = m_pDoc->Scene().GetTexture(unsigned(index));
+    if (!t)
+        return false;
+    const gomb::PixelImage& img = t->GetImage();
+    return m_sceneTextures.Sync(index, reinterpret_cast<const uint32_t*>(img.GetBuffer()), int(img.Width()),
+        int(img.Height()), &changed);
+}
+
 void CToyView::DrawModel(int mode)
 {
     if (!m_pDoc)
@@ -170,6 +183,64 @@ void CToyView::DrawPart(int i, int mode)
     case 3: DrawSolidPart(i, mode); break;
     default: break;
     }
+}
+
+CToyView::PaintRedraw CToyView::PaintRedrawOf(int index)
+{
+    const gomb::XToyModel& model = m_pDoc->Model();
+    const gomb::XSubToy& part = model.subToys[index];
+    if (!PartShown(part))
+        return PaintRedraw::None;
+    if (m_renderMode != 1 && m_renderMode != 2)
+        return PaintRedraw::Whole;
+    // The highlight's lines and the transform handle, as DrawPart draws them.
+    FreeHandToolOps* f = FreeHand();
+    const bool selected = Contains(model.selIdx, index);
+    const bool transformed = f && index == f->CurPickedPart() && m_transformMode >= 5 && m_transformMode <= 7;
+    if (f && ((selected && !views::SelectionHighlightSuppressed(f->GetSubMode())) || transformed))
+        return PaintRedraw::Whole;
+    const gomb::TMesh& mesh = part.mesh3D;
+    if (mesh.GetVNum() <= 2 || m_pDoc->Scene().GetTextureCount() == 0)
+        return PaintRedraw::Whole;
+    // Without the paint shown, the part's faces are plain: paint changes nothing.
+    return m_showTexture && AtlasMatches(mesh) ? PaintRedraw::Faces : PaintRedraw::None;
+}
+
+void CToyView::DrawPaintFaces(int index, const std::vector<int>& faces)
+{
+    const gomb::TMesh& mesh = m_pDoc->Model().subToys[index].mesh3D;
+    if (faces.empty())
+        return;
+    // The state DrawSolidPart draws opaque paint in.
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1, 1);
+    glLineWidth(1);
+    glEnable(GL_LIGHTING);
+    GLfloat saved[4];
+    glGetFloatv(GL_CURRENT_COLOR, saved);
+    glColor4f(1, 1, 1, 1);
+    const TexPaint& paint = mesh.GetTexPaint();
+    const int images = std::min(int(paint.imageTexIdx.size()), int(paint.imageFaces.size()));
+    m_facePicked.assign(std::size_t(mesh.GetFNum()), 0);
+    for (int f : faces)
+        if (f >= 0 && f < mesh.GetFNum())
+            m_facePicked[std::size_t(f)] = 1;
+    std::vector<int> listed;
+    for (int j = 0; j < images; ++j) {
+        listed.clear();
+        for (int f : paint.imageFaces[j])
+            if (f >= 0 && f < mesh.GetFNum() && m_facePicked[std::size_t(f)])
+                listed.push_back(f);
+        if (listed.empty() || !BindSceneTexture(paint.imageTexIdx[j]))
+            continue;
+        m_partDraws.DrawPaintFaces(mesh, listed);
+        m_gl.ReleaseTexture();
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColor4fv(saved);
 }
 
 void CToyView::DrawWireFrame(int index, const float colour[3], double lineWidth, bool depthPass)
@@ -367,6 +438,25 @@ CToyView::PartsReach CToyView::PartsUnder(const CPoint& point, double pickSize, 
     return any ? PartsReach::Some : PartsReach::None;
 }
 
+FaceScreenIndex::Facing CToyView::FacingSurelyHit()
+{
+    // A face the pass culls gives no hit; and the index's depths are those of
+    // the whole depth range.
+    GLdouble range[2] = {0, 1};
+    glGetDoublev(GL_DEPTH_RANGE, range);
+    if (range[0] != 0 || range[1] != 1)
+        return FaceScreenIndex::Facing::None;
+    if (!glIsEnabled(GL_CULL_FACE))
+        return FaceScreenIndex::Facing::Both;
+    GLint cull = GL_BACK, front = GL_CCW;
+    glGetIntegerv(GL_CULL_FACE_MODE, &cull);
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    if (cull == GL_FRONT_AND_BACK)
+        return FaceScreenIndex::Facing::None;
+    return (cull == GL_BACK) == (front == GL_CCW) ? FaceScreenIndex::Facing::CounterClockwise
+                                                  : FaceScreenIndex::Facing::Clockwise;
+}
+
 void CToyView::DrawPartsForPicking(bool recheckParts)
 {
     if (!m_pDoc)
@@ -379,12 +469,15 @@ void CToyView::DrawPartsForPicking(bool recheckParts)
     // lie wholly outside it.
     double clip[16];
     gomb::CurrentClipMatrix(clip);
+    const FaceScreenIndex::Facing facing = FacingSurelyHit();
     for (int i = 0; i < model.size(); ++i) {
         const gomb::TMesh& mesh = model.subToys[i].mesh3D;
         // A hidden part is not on screen: a click there reaches what lies behind it.
         if (!PartShown(model.subToys[i]) || !m_partDraws.MayShow(i, mesh, clip))
             continue;
         glLoadName(GLuint(i));
-        m_partDraws.DrawPickFaces(i, mesh, clip);
+        // Only the part's least depth counts: the faces that may give it.
+        const bool indexed = m_pickIndex.NearestCandidates(mesh, CurrentPickPass(), facing, !recheckParts, m_pickFaces);
+        m_partDraws.DrawPickFaces(i, mesh, clip, indexed ? &m_pickFaces : nullptr);
     }
 }

@@ -88,8 +88,15 @@ bool CToyView::DropLibrary(std::string path, int x, int y)
 void CToyView::DropFile(const std::string& path, int x, int y)
 {
     if (FreeHandToolOps* f = FreeHand()) {
-        ToolCallScope scope(*this);
-        f->HandleDroppedFile(path, x, y);
+        const int before = f->GetSubMode();
+        {
+            ToolCallScope scope(*this);
+            f->HandleDroppedFile(path, x, y);
+        }
+        // A picture dropped on the model starts picture mapping (one on an empty
+        // model, selection): the tips window and the status line follow the mode.
+        if (FreeHandToolOps* now = FreeHand(); now && now->GetSubMode() != before)
+            UpdateTipsPage();
         return;
     }
     if (droppedfile::Classify(path) == droppedfile::Kind::Library)

@@ -54,7 +54,9 @@ int CToyView::FirstPickablePart()
 
 void CToyView::PrimePipelines()
 {
-    if (!m_gl.Initialized() || m_toolCallDepth > 0)
+    // Paint not shown yet: the part drawn here would take up the changes the
+    // next frame draws over the kept scene (its textures, its paint arrays).
+    if (!m_gl.Initialized() || m_toolCallDepth > 0 || !m_paintedParts.empty())
         return;
     const uint64_t serial = m_gl.Serial();
     const int part = FirstPickablePart();

@@ -196,7 +196,7 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
         glDisable(GL_BLEND);
         if (keepsOverlayScene) {
             m_sceneKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height());
-            m_keptStaleParts.clear();
+            m_staleParts.Clear();
         }
         if (toolOnTop)
             DrawToolOverlay();
@@ -221,7 +221,7 @@ void CToyView::RenderKeepingScene(int paintedPart)
     // and shown in the same frame. The scene the last whole frame kept serves
     // when nothing changed since but the paint of that part.
     if (m_sceneKeep.Holds(m_gl.Serial(), m_gl.Width(), m_gl.Height())
-        && (paintedPart < 0 || PaintShowsOverScene(paintedPart))) {
+        && (paintedPart < 0 || PaintShowsOverScene())) {
         if (paintedPart >= 0)
             NotePaintedPart(paintedPart);
         m_overlayWanted = true;
@@ -251,38 +251,122 @@ bool CToyView::WholeFramesKeepScene()
         && !(m_transformMode >= 5 && m_transformMode <= 7);
 }
 
-bool CToyView::PaintShowsOverScene(int part) const
+bool CToyView::PaintShowsOverScene() const
 {
-    // Only opaque parts drawn again over their own picture give the whole frame's
-    // pixels. A paint stroke across overlapping parts changes part every few
-    // moves, and a quick one crosses many parts before a frame comes. A few
-    // parts are drawn again over the scene whatever their size; more while
-    // they hold at most half the scene's faces (restoring the kept scene and
-    // keeping it again later cost too), past that a whole frame is as quick.
-    constexpr size_t kFewParts = 8;
-    if (m_renderMode != 1 && m_renderMode != 2)
-        return false;
-    auto has = [](const std::vector<int>& parts, int p) {
-        return std::find(parts.begin(), parts.end(), p) != parts.end();
-    };
-    if (has(m_paintedParts, part) || has(m_keptStaleParts, part)
-        || m_paintedParts.size() + m_keptStaleParts.size() < kFewParts)
-        return true;
+    // Only opaque parts drawn again over their own picture give the whole
+    // frame's pixels: the faces drawn again have the depths the scene kept for
+    // them, and where they are in front they replace their old pixels.
+    return m_renderMode == 1 || m_renderMode == 2;
+}
+
+bool CToyView::FollowPaintedParts()
+{
     if (!m_pDoc)
-        return false;
+        return true;
     const gomb::XToyModel& model = m_pDoc->Model();
-    auto faces = [&model](int p) {
-        return p >= 0 && p < model.size() ? int64_t(model.subToys[p].mesh3D.GetFNum()) : int64_t(0);
-    };
-    int64_t again = faces(part), scene = 0;
-    for (int p : m_paintedParts)
-        again += faces(p);
-    for (int p : m_keptStaleParts)
-        if (!has(m_paintedParts, p))
-            again += faces(p);
-    for (int p = 0; p < model.size(); ++p)
-        scene += faces(p);
-    return 2 * again <= scene;
+    m_sceneTextures.BeginFrame(m_gl.Serial());
+    m_partDraws.BeginFrame();
+    // The palette, image 0 of every atlas, is one picture shared by all parts.
+    int palette = -1;
+    m_paletteChanges.Clear();
+    for (int part : m_paintedParts) {
+        if (part < 0 || part >= model.size())
+            continue;
+        const PaintRedraw redraw = PaintRedrawOf(part);
+        if (redraw == PaintRedraw::None)
+            continue;
+        const gomb::TMesh& mesh = model.subToys[part].mesh3D;
+        m_changedFaces.clear();
+        const PartDrawCache::PaintChange change =
+            redraw == PaintRedraw::Whole ? PartDrawCache::PaintChange::WholePart
+                                         : m_partDraws.FollowPaint(part, mesh, m_changedFaces);
+        if (change == PartDrawCache::PaintChange::Shape)
+            return false;
+        if (change == PartDrawCache::PaintChange::WholePart) {
+            m_staleParts.AddWhole(part);
+            continue;
+        }
+        const TexPaint& paint = mesh.GetTexPaint();
+        const int images = std::min(int(paint.imageTexIdx.size()), int(paint.imageFaces.size()));
+        bool known = true;
+        for (int j = 0; j < images && known; ++j) {
+            const int index = paint.imageTexIdx[j];
+            if (j == 0) {
+                // Another palette than the first part's is not followed.
+                known = palette < 0 ? SyncSceneTexture(index, m_paletteChanges) : index == palette;
+                palette = index;
+                continue;
+            }
+            known = SyncSceneTexture(index, m_texelChanges);
+            FacesMeetingChanges(paint, j, m_texelChanges, m_changedFaces);
+        }
+        if (known)
+            m_staleParts.Add(part, m_changedFaces);
+        else
+            m_staleParts.AddWhole(part);
+    }
+    if (!m_paletteChanges.Any())
+        return true;
+    // A colour new to the palette: the faces of any part on its changed texels.
+    for (int part = 0; part < model.size(); ++part) {
+        const gomb::TMesh& mesh = model.subToys[part].mesh3D;
+        const TexPaint& paint = mesh.GetTexPaint();
+        if (paint.imageTexIdx.size() == 0 || paint.imageTexIdx[0] != palette)
+            continue;
+        m_changedFaces.clear();
+        FacesMeetingChanges(paint, 0, m_paletteChanges, m_changedFaces);
+        if (m_changedFaces.empty())
+            continue;
+        const PaintRedraw redraw = PaintRedrawOf(part);
+        if (redraw == PaintRedraw::Whole) {
+            m_staleParts.AddWhole(part);
+            continue;
+        }
+        if (redraw == PaintRedraw::None)
+            continue;
+        // A painted part's paint was followed above.
+        if (std::find(m_paintedParts.begin(), m_paintedParts.end(), part) == m_paintedParts.end()) {
+            std::vector<int> moved;
+            const PartDrawCache::PaintChange change = m_partDraws.FollowPaint(part, mesh, moved);
+            if (change == PartDrawCache::PaintChange::Shape)
+                return false;
+            if (change == PartDrawCache::PaintChange::WholePart) {
+                m_staleParts.AddWhole(part);
+                continue;
+            }
+            m_changedFaces.insert(m_changedFaces.end(), moved.begin(), moved.end());
+        }
+        m_staleParts.Add(part, m_changedFaces);
+    }
+    return true;
+}
+
+void CToyView::DrawStaleOverScene()
+{
+    if (!m_pDoc || m_staleParts.Empty())
+        return;
+    SetProjection();
+    SetModelView();
+    RotAxis();
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_LIGHTING);
+    glColor4f(1, 1, 1, 1);
+    glLineWidth(1);
+    GLfloat saved[4];
+    glGetFloatv(GL_CURRENT_COLOR, saved);
+    // In the whole frame's order. The textures and the paint arrays are those
+    // FollowPaintedParts brought up to date in this frame.
+    for (int part : m_staleParts.Parts()) {
+        if (part < 0 || part >= m_pDoc->Model().size())
+            continue;
+        if (m_staleParts.Whole(part))
+            DrawPart(part, m_renderMode);
+        else
+            DrawPaintFaces(part, m_staleParts.Faces(part));
+    }
+    glColor4fv(saved);
+    glDisable(GL_BLEND);
 }
 
 void CToyView::NotePaintedPart(int part)
@@ -307,7 +391,7 @@ void CToyView::RenderPaintedPart(int part)
         RenderToolOverlay();
         return;
     }
-    if (!PaintShowsOverScene(part)) {
+    if (!PaintShowsOverScene()) {
         Render();
         return;
     }
@@ -330,22 +414,27 @@ void CToyView::DrawToolOverlayFrame(bool flip)
     // stroke, say.
     const bool paintStill = m_paintedParts.empty();
     m_gl.SceneBegin();
+    if (!FollowPaintedParts()) {
+        m_gl.SceneEnd();
+        m_sceneKeep.Forget();
+        DrawFrame(flip, true);
+        return;
+    }
     RestoreKeptScene(m_sceneKeep);
-    for (int part : m_paintedParts)
-        AddOnce(m_keptStaleParts, part);
-    // In the whole frame's order.
-    std::sort(m_keptStaleParts.begin(), m_keptStaleParts.end());
-    DrawPartsOverScene(m_keptStaleParts);
-    // Paint strokes on one part after another pile the parts up here while no
-    // whole frame comes (their releases draw over the scene too): past a few,
-    // the scene with them is kept instead, which costs less than drawing them
-    // again at every frame and keeps the next strokes from a whole frame. Once
-    // the paint stands still it is kept at once: the hovers between strokes
-    // then draw the brush circle alone.
-    constexpr size_t kKeepAgainAt = 4;
-    if (!m_keptStaleParts.empty() && (paintStill || m_keptStaleParts.size() >= kKeepAgainAt)
+    DrawStaleOverScene();
+    // Paint strokes on one part after another pile up faces and parts drawn
+    // again here while no whole frame comes (their releases draw over the
+    // scene too): past a few, the scene with them is kept instead, which costs
+    // less than drawing them again at every frame. Once the paint stands still
+    // it is kept at once: the hovers between strokes then draw the brush
+    // circle alone.
+    constexpr int kKeepAgainAtParts = 4;
+    constexpr std::size_t kKeepAgainAtFaces = 2000;
+    if (!m_staleParts.Empty()
+        && (paintStill || m_staleParts.WholeParts() >= kKeepAgainAtParts
+            || m_staleParts.FaceCount() >= kKeepAgainAtFaces)
         && m_sceneKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height()))
-        m_keptStaleParts.clear();
+        m_staleParts.Clear();
     DrawToolOverlay();
     if (flip) {
         m_gl.Flip();

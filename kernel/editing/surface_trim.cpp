@@ -197,6 +197,19 @@ bool TMeshBase::CheckXVertBelongInByCloseFitSpline(const cvector<C3DLine>& lines
     const int lastPoint = static_cast<int>(points.size()) - 1;
     std::vector<char> done(static_cast<size_t>(ne), 0);
     auto point = [&](int i) { return guard::Valid(i, points.size()) ? points[i] : Pnt3(); };
+    // The first curve point from point i on, `step` by `step` round the
+    // closed curve, that lies apart from it (point i itself when none does).
+    const int curvePoints = lastPoint - firstCurveIndex + 1;
+    auto Apart = [&](int i, int step) {
+        const Pnt3 at = point(i);
+        const double hair = 1e-12 * (1.0 + std::fabs(at.x) + std::fabs(at.y) + std::fabs(at.z));
+        for (int k = 1; k < curvePoints; ++k) {
+            const int j = firstCurveIndex + ((i - firstCurveIndex + k * step) % curvePoints + curvePoints) % curvePoints;
+            if ((point(j) - at).Magnitude() > hair)
+                return point(j);
+        }
+        return at;
+    };
 
     for (unsigned k = 0; k < lines.size(); ++k) {
         const C3DLine& line = lines[k];
@@ -247,6 +260,14 @@ bool TMeshBase::CheckXVertBelongInByCloseFitSpline(const cvector<C3DLine>& lines
                         }
                     }
                 }
+                // A control point on the edge itself (the curve's first one
+                // where its last line crosses into its first face) coincides
+                // with the crossing and gives no direction: the curve's way
+                // there is taken from the nearest points on either side that
+                // lie apart from it.
+                const double hair = 1e-9 * (P[1] - P[0]).Magnitude();
+                if (!(t.Magnitude() > hair))
+                    t = Apart(i, 1) - Apart(i, -1);
                 const Pnt3 b = normal.Cross(t).Normalize();
                 const Pnt3 dir = (P[end] - x.Pos).Normalize();
                 vertFlags[ends[end]] = Dot(dir, b) > 1e-4 ? 1 : -1;

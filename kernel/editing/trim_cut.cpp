@@ -30,6 +30,8 @@ constexpr int kSplitWay = 5;
 // The share of the kept side's volume a band may add or take against the
 // surface split along the curve, before the split is taken instead.
 constexpr double kBandVolumeShare = 1e-3;
+// The share past which a band kept where the split cannot serve is refused.
+constexpr double kBandRefusedShare = 1e-2;
 const char* const kCutFailed = "切割失败！";
 const char* const kRimFailed = "边界错误！";
 
@@ -615,6 +617,30 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
     bool joined = false;
     int wayTaken = -1;
     const cvector<Pnt3> curvePoints = polyline;
+    // A band is laid straight from the kept rim to the curve. Where the faces
+    // are large against the part's curves (a coarse revolve, a prism's fans),
+    // it chords off a slice of the part the curve never crossed; the split
+    // keeps the surface as it was. Whether the band in the mesh chords off
+    // more than `share` of the kept side (the split is made once, when first
+    // asked for).
+    TMeshBase split;
+    int splitMade = 0; // 0 not yet tried, 1 made, -1 none
+    Pnt3 centre;
+    for (const Pnt3& p : curvePoints)
+        centre += p;
+    centre = centre * (1.0 / curvePoints.size());
+    const auto bandChordsOff = [&](double share) {
+        if (splitMade == 0) {
+            split = before;
+            splitMade = SplitAlongCurve(split, spline, rimsKept) ? 1 : -1;
+        }
+        if (splitMade < 0)
+            return false;
+        // About a point on the curve, the opening adds next to nothing: the
+        // split's volume is the kept side's.
+        const double keptVolume = VolumeAbout(split, centre);
+        return std::fabs(VolumeAbout(*this, centre) - keptVolume) > share * std::fabs(keptVolume);
+    };
     for (int i = std::max(firstBand, 0); !joined && i < kWays; ++i) {
         const int way = order[i];
         wayTaken = way;
@@ -641,32 +667,25 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
             if (joined && RunsWithBand(band, static_cast<int>(polyline.size()) - 1))
                 std::reverse(polyline.begin(), polyline.end());
         }
+        // A band kept where the split could not serve (its cap passed
+        // through the surface) must not cut off a slab either: one that
+        // chords off more than a hundredth of the kept side gives way to the
+        // next.
+        if (joined && keepBand && way != kSplitWay && bandChordsOff(kBandRefusedShare)) {
+            *this = before;
+            polyline = curvePoints;
+            joined = false;
+        }
         if (joined && bandUsed)
             *bandUsed = i;
     }
     if (!joined)
         return false;
-    // A band is laid straight from the kept rim to the curve. Where the faces
-    // are large against the part's curves (a coarse revolve, a prism's fans),
-    // it chords off a slice of the part the curve never crossed; the split
-    // keeps the surface as it was.
-    if (!keepBand && wayTaken != kSplitWay) {
-        TMeshBase split(before);
-        if (SplitAlongCurve(split, spline, rimsKept)) {
-            Pnt3 centre;
-            for (const Pnt3& p : curvePoints)
-                centre += p;
-            centre = centre * (1.0 / curvePoints.size());
-            // About a point on the curve, the opening adds next to nothing:
-            // the split's volume is the kept side's.
-            const double kept = VolumeAbout(split, centre);
-            if (std::fabs(VolumeAbout(*this, centre) - kept) > kBandVolumeShare * std::fabs(kept)) {
-                *this = split;
-                polyline = curvePoints;
-                if (Dot(WindingNormal(polyline), normal) < 0)
-                    std::reverse(polyline.begin(), polyline.end());
-            }
-        }
+    if (!keepBand && wayTaken != kSplitWay && bandChordsOff(kBandVolumeShare)) {
+        *this = split;
+        polyline = curvePoints;
+        if (Dot(WindingNormal(polyline), normal) < 0)
+            std::reverse(polyline.begin(), polyline.end());
     }
     // The mean edge length of the mesh before the trim stays the reference for
     // the cap, until something recomputes it.

@@ -23,7 +23,9 @@
 //   laid straight from the kept rim to the curve, chords off the part where its
 //   faces are large against its curves (a coarse revolve or pipe): where the
 //   band's surface and the split's differ by more than a thousandth of the kept
-//   side's volume, the split is taken instead, unless `keepBand`. `firstBand`
+//   side's volume, the split is taken instead; with `keepBand` (the split's
+//   cap failed) a band that differs by more than a hundredth gives way to the
+//   next way instead. `firstBand`
 //   passes over that many ways of the order, and the position of the way taken
 //   is written to `bandUsed` (the band's, where the split replaced it). Kept
 //   faces get sub-mesh id 0 and keep their source face;

@@ -48,4 +48,17 @@ bool FaceMayReachClip(const std::vector<unsigned char>& codes, const TFace& face
     return !(codes[size_t(a)] & codes[size_t(b)] & codes[size_t(c)]);
 }
 
+bool FaceMayReachClip(const TMeshBase& mesh, const TFace& face, const double clip[16])
+{
+    const int n = mesh.GetVNum();
+    unsigned char common = 0xFF;
+    for (int k = 0; k < 3; ++k) {
+        const int v = face.p(k);
+        if (v < 0 || v >= n)
+            return true;
+        common &= ClipOutcode(mesh.GetV(v).Pos(), clip);
+    }
+    return !common;
+}
+
 } // namespace gomb

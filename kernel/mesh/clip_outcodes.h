@@ -24,4 +24,6 @@ unsigned char ClipOutcode(const Pnt3& q, const double clip[16]);
 
 // False when all three corners of the face lie beyond one side plane.
 bool FaceMayReachClip(const std::vector<unsigned char>& codes, const TFace& face);
+// The same answer from the face's own corners, for a few faces of a big mesh.
+bool FaceMayReachClip(const TMeshBase& mesh, const TFace& face, const double clip[16]);
 } // namespace gomb

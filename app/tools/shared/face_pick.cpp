@@ -26,8 +26,18 @@ int PickAFaceOnMesh(F3DDefaultAction& tool, gomb::TMeshBase& mesh, bool boxTest,
     // each face through a software pipeline: a brush stroke picks at every move).
     double clip[16];
     gomb::CurrentClipMatrix(clip);
-    const std::vector<unsigned char> outside = gomb::ClipOutcodes(shape, clip);
-    selectsend::SendNamedFaces(shape, [&](int j) { return gomb::FaceMayReachClip(outside, shape.GetF(j)); });
+    std::vector<int> near;
+    if (view.m_pickIndex.Candidates(shape, view.CurrentPickPass(), near)) {
+        // The faces near the point, as the test below sends them.
+        std::vector<int> faces;
+        for (int j : near)
+            if (gomb::FaceMayReachClip(shape, shape.GetF(j), clip))
+                faces.push_back(j);
+        selectsend::SendNamedFaceList(shape, faces);
+    } else {
+        const std::vector<unsigned char> outside = gomb::ClipOutcodes(shape, clip);
+        selectsend::SendNamedFaces(shape, [&](int j) { return gomb::FaceMayReachClip(outside, shape.GetF(j)); });
+    }
     gomb::cvector<int> names;
     view.EndPickingOnView(names);
     const gomb::Pnt3 dir = view.m_viewVec1;

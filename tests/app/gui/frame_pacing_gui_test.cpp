@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "app/model/part_tex_paint.h"
 #include "app/tools/local_shape/edit_local_shape.h"
+#include "services/sys_manager.h"
 #include "tests/app/gui/exposure_hold.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/support/test_support.h"
@@ -610,6 +612,80 @@ TEST(FramePacingGui, APaintStrokeAcrossPartsDrawsThemOverTheKeptScene)
         v.Render();
         EXPECT_EQ(qBlue(Shown(t).pixel(corner)), 0);
         EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+    }
+}
+
+// A quick paint stroke over every part of a project just opened: the first
+// paint of each part since the open (a new picture for each) in a colour new
+// to the palette. The moves and the release draw over the kept scene only the
+// faces the paint changed, send only the changed texels of the pictures, and
+// the screen is what a whole frame shows, in both opaque render modes.
+TEST(FramePacingGui, AQuickStrokeOverEveryPartOfAnOpenedProjectShowsAsAWholeFrame)
+{
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        FreeHandView t;
+        ASSERT_TRUE(t.s.exposed);
+        CToyView& v = t.s.view;
+        t.HideTips();
+        constexpr int kParts = 8;
+        constexpr double kRadius = 26, kStep = 60;
+        const double x0 = -kStep * (kParts - 1) / 2;
+        for (int i = 0; i < kParts; ++i) {
+            gomb::XSubToy& part = t.AddSphere(Pnt3(x0 + kStep * i, 0, 0), kRadius, 3);
+            part.id = t.doc.m_nextToyId++;
+            part.name = "Toy" + std::to_string(part.id);
+            part.color = 0x40A0E0;
+            InitSubToyTexPaint(t.doc, i, part.color);
+        }
+        auto* model = new gomb::XToyModelUndoRedoData;
+        t.doc.SetToysUndoRedoData(model, gomb::cvector<bool>(unsigned(kParts), true), gomb::cvector<bool>(unsigned(kParts), true));
+        t.doc.m_undoRecords.push_back(model);
+        t.doc.AddUndoRedoData();
+        testsupport::TempDir dir;
+        ASSERT_TRUE(CSysManager::GetInstance()->SaveProject(dir.file("row.toy"), false));
+        ASSERT_TRUE(CSysManager::GetInstance()->OpenFileVersion(dir.file("row.toy")));
+        ASSERT_EQ(t.doc.m_model.size(), kParts);
+        t.doc.m_model.subToys[0].mesh3D.AverageLenCalculation();
+        v.m_renderMode = mode;
+        v.ZoomToModel(false, false);
+        t.Brush(0x2020E0);
+        v.Render();
+        ASSERT_TRUE(WaitTillDrawn(t));
+        const CPoint left = t.WindowOf(Pnt3(x0 - 0.7 * kRadius, 0, kRadius));
+        const CPoint right = t.WindowOf(Pnt3(-x0 + 0.7 * kRadius, 0, kRadius));
+
+        // Two strokes, the second over another band in another new colour.
+        const struct {
+            uint32_t colour;
+            int dy;
+        } strokes[] = {{0x2020E0, 0}, {0x20E020, int(std::lround(std::abs(left.x - right.x) * 0.02))}};
+        for (const auto& k : strokes) {
+            SCOPED_TRACE(k.colour);
+            v.m_curColor = k.colour;
+            const CPoint press(left.x, left.y + k.dy);
+            std::vector<CPoint> moves;
+            for (int x = press.x + 4; x < right.x; x += 4)
+                moves.push_back(CPoint(x, press.y + (x - press.x) / 4 % 2));
+            const int64_t texels = v.m_sceneTextures.TexelsSent();
+            t.Press(press);
+            ASSERT_TRUE(WaitTillDrawn(t));
+            const int wholeFrames = v.WholeFramesShown();
+            ASSERT_TRUE(QueueMovesTillDrawn(t, moves));
+            EXPECT_EQ(v.WholeFramesShown(), wholeFrames);
+            for (int i = 0; i < kParts; ++i) {
+                const TexPaint& paint = t.doc.m_model.subToys[i].mesh3D.GetTexPaint();
+                EXPECT_TRUE(paint.imageFaces.size() > 1 && paint.imageFaces[1].size() > 0) << "part " << i;
+            }
+            // The painted strips and the new colour's swatch (a strip sent
+            // again for each frame a dab changed it): less than half of each
+            // part's new picture, which was not sent whole.
+            EXPECT_LT(v.m_sceneTextures.TexelsSent() - texels, int64_t(kParts) * 512 * 512 / 2);
+            EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+            t.Release(moves.back());
+            ASSERT_TRUE(WaitTillDrawn(t));
+            EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+        }
     }
 }
 

@@ -22,6 +22,16 @@
 
 namespace menuchoice {
 
+// The page the tips window of a view shows, as its number; 0 when it shows none.
+inline int TipsPageOf(const CToyView& view)
+{
+    CInstructorDlg* tips = CommandsOf(view)->m_pTipsDlg.get();
+    if (!tips || !tips->isVisible())
+        return 0;
+    const QStringList parts = tips->Html()->source().toLocalFile().split('/');
+    return parts.size() >= 2 ? parts[parts.size() - 2].toInt() : 0;
+}
+
 // The program's window with two cubes side by side, and modal dialogs answered
 // by the test.
 struct ReachWindow : ProgramWindowFixture {
@@ -37,15 +47,7 @@ struct ReachWindow : ProgramWindowFixture {
         FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(View().GetTool());
         return tool ? tool->m_nSubMode : -99;
     }
-    // The page the tips window shows, as its number; 0 when it shows none.
-    int TipsPage()
-    {
-        CInstructorDlg* tips = CommandsOf(View())->m_pTipsDlg.get();
-        if (!tips || !tips->isVisible())
-            return 0;
-        const QStringList parts = tips->Html()->source().toLocalFile().split('/');
-        return parts.size() >= 2 ? parts[parts.size() - 2].toInt() : 0;
-    }
+    int TipsPage() { return TipsPageOf(View()); }
     CColorToolbar* ColourBar() { return dynamic_cast<CColorToolbar*>(frame->m_pColorBar); }
 };
 

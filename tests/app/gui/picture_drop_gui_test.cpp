@@ -29,6 +29,7 @@
 #include "foundation/texture.h"
 #include "kernel/mesh/texpaint.h"
 #include "tests/app/gui/exposure_hold.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tests/app/gui/program_window_fixture.h"
 #include "tests/foundation/image_test_support.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
@@ -274,9 +275,17 @@ TEST(PictureDropGui, FilesDraggedOverTheViewsGoOnToTheWindowsAroundThem)
     ASSERT_EQ(reachedMain.size(), 2u) << "left to the main window";
     EXPECT_FALSE(w.view->m_showPicture);
     EXPECT_LT(w.doc->m_bgTexture, 0);
+    // With the flat view alone, where the 3D view was before.
+    const QPoint overHidden = w.glWindow->mapToGlobal(w.At(w.Centre()));
+    ASSERT_TRUE(w.Execute(cmd::kSplitFlatOnly));
+    ASSERT_TRUE(w.DropAtScreen(picture, overHidden));
+    ASSERT_EQ(reachedMain.size(), 3u) << "left to the main window";
+    EXPECT_FALSE(w.view->m_showPicture);
     // Over the 3D view the same picture is the 3D view's.
+    ASSERT_TRUE(w.Execute(cmd::kSplitBoth));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.glWindow, testsupport::kEventWaitMs));
     ASSERT_TRUE(w.DropAt(picture, w.Centre()));
-    EXPECT_EQ(reachedMain.size(), 2u);
+    EXPECT_EQ(reachedMain.size(), 3u);
     EXPECT_TRUE(w.view->m_showPicture);
 }
 
@@ -431,8 +440,11 @@ TEST(PictureDropGui, ARightClickTakesAnUnpastedPictureFromTheScreen)
     const std::string picture = dir.file("quarters.png");
     gomb::PixelImage quarters = QuarterPicture(192, 128);
     ASSERT_TRUE(imagetest::WriteFileWith<gomb::PNGImage>(picture, quarters, true));
+    ASSERT_EQ(w.Tool()->GetSubMode(), 0);
     ASSERT_TRUE(w.DropAt(picture, c));
     ASSERT_TRUE(view.m_mapActive);
+    ASSERT_EQ(w.Tool()->GetSubMode(), 32);
+    EXPECT_EQ(menuchoice::TipsPageOf(view), 10001 + 32) << "the tips window names picture mapping";
     const CPoint topLeft = w.WindowOf(view.m_mapping.outline[1], false);
     const CPoint bottomRight = w.WindowOf(view.m_mapping.outline[3], false);
     const CPoint inTopLeft(

@@ -349,8 +349,11 @@ TEST(CutBattery, TrimsAcrossAThirdToEightEdgeLengthsAndAlongTheRidge)
 // kept rim and a belt turns all the way round the part, so no one view sees it
 // flat. The kept seeds' parts had a belt running nearly along an edge, where a
 // few faces stayed kept inside the removed side and left a second rim (9270027),
-// and one where the band folded so sharply beside the rim that the surface
-// leaned through every cap laid on it (8270000).
+// one where the band folded so sharply beside the rim that the surface
+// leaned through every cap laid on it (8270000), and belts whose first control
+// point lies on the edge their last line crosses: the crossing there gave no
+// direction, both ends of the edge were read as outside, and the sides flooded
+// into each other (9000366, 9000371, 9000388).
 TEST(CutBattery, BeltsAroundTheWholePart)
 {
     Battery battery;
@@ -376,7 +379,7 @@ TEST(CutBattery, BeltsAroundTheWholePart)
         beltsAround(rng, false);
     EXPECT_GE(parts, 5);
     EXPECT_GE(belts, 16);
-    for (const unsigned seed : {9270027u, 8270000u}) {
+    for (const unsigned seed : {9270027u, 8270000u, 9000366u, 9000371u, 9000388u}) {
         std::mt19937 kept(seed);
         beltsAround(kept, true);
     }
@@ -488,8 +491,10 @@ TEST(CutBattery, ARimThatFoldsSeenFlatIsSealedByAMembrane)
 // a slab. Where the curve crosses an edge a hair from its kept end, the split
 // along the curve read that end as lying on the curve, not left of it, and its
 // pieces pinched the rim at the crossing; the band it fell back on chorded off
-// up to a fifth of the kept side (globe, extruded and inflated rows). Each row
-// is the part's kind, its seed and the plane's place in its run.
+// up to a fifth of the kept side (globe, extruded and inflated rows). Where the
+// split's cap passed through the surface, the cut kept a band that chorded
+// off 2 % (the last row). Each row is the part's kind, its seed and the
+// plane's place in its run.
 TEST(CutBattery, PlanesAHairBesideAVertex)
 {
     using randomparts::Kind;
@@ -504,7 +509,7 @@ TEST(CutBattery, PlanesAHairBesideAVertex)
                         {Kind::Torus, 7110, 0},    {Kind::Fanned, 7111, 3},   {Kind::Globe, 7112, 2},
                         {Kind::Globe, 7112, 0},    {Kind::Cut, 7103, 4},      {Kind::Sphere, 7109, 2},
                         {Kind::Extruded, 7133, 0}, {Kind::Inflated, 7116, 1}, {Kind::Fanned, 7143, 1},
-                        {Kind::Revolved, 16300066, 5}};
+                        {Kind::Revolved, 16300066, 5}, {Kind::Revolved, 16300034, 2}};
     Battery battery;
     for (const Row& r : rows) {
         EXPECT_TRUE(randomparts::ForPart(r.kind, r.seed, [&](Kind, unsigned, TMeshBase& part, std::mt19937& rng) {
