@@ -1,6 +1,7 @@
 #include "viewlib/base_view.h"
 
 #include <QOpenGLContext>
+#include <QThread>
 #include <QWidget>
 
 #include <GL/gl.h>
@@ -480,6 +481,24 @@ void CBaseView::WindowUpdateRequested()
         return;
     }
     FlushRender();
+}
+
+CBaseView::DeferDraws::DeferDraws(CBaseView& view) : m_view(view), m_outerLoopLevel(view.m_deferLoopLevel)
+{
+    ++m_view.m_deferDraws;
+    m_view.m_deferLoopLevel = QThread::currentThread()->loopLevel();
+}
+
+CBaseView::DeferDraws::~DeferDraws()
+{
+    m_view.m_deferLoopLevel = m_outerLoopLevel;
+    if (--m_view.m_deferDraws == 0)
+        m_view.m_inputHandledAt = std::chrono::steady_clock::now();
+}
+
+bool CBaseView::DrawsDeferred() const
+{
+    return m_deferDraws > 0 && QThread::currentThread()->loopLevel() <= m_deferLoopLevel;
 }
 
 void CBaseView::RequestRender()

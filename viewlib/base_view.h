@@ -78,7 +78,12 @@ public:
     // returns. Keys ask for their frames as moves do: a held arrow key repeats
     // faster than a big model's frames. A frame asked for waits while input is
     // still coming in quick succession (FrameWaitsForInput).
-    bool DrawsDeferred() const { return m_deferDraws > 0; }
+    // A handler that runs an event loop of its own (a message box, a modal
+    // dialog) no longer defers: the view draws at once while that loop runs, as
+    // it does outside handlers. Deferred there, the frames of a resize or an
+    // exposure waited for an update request and came out wrong or not at all
+    // until the box closed; no input reaches the view meanwhile to be paced.
+    bool DrawsDeferred() const;
     void RequestRender();
     bool RenderPending() const { return m_renderPending; }
     // Draws the frame asked for now, when one is pending (tests that read the
@@ -263,17 +268,14 @@ private:
     // Defers the draws of the handler it spans (see DrawsDeferred).
     class DeferDraws {
     public:
-        explicit DeferDraws(CBaseView& view) : m_view(view) { ++m_view.m_deferDraws; }
-        ~DeferDraws()
-        {
-            if (--m_view.m_deferDraws == 0)
-                m_view.m_inputHandledAt = std::chrono::steady_clock::now();
-        }
+        explicit DeferDraws(CBaseView& view);
+        ~DeferDraws();
         DeferDraws(const DeferDraws&) = delete;
         DeferDraws& operator=(const DeferDraws&) = delete;
 
     private:
         CBaseView& m_view;
+        int m_outerLoopLevel;
     };
 
     // The hit records of the pick that just ended (after its common end).
@@ -283,6 +285,9 @@ private:
     QPointer<QWidget> m_container;
     bool m_hasCapture = false;
     int m_deferDraws = 0;
+    // The event loop level of the innermost deferring handler: a loop run
+    // deeper than it (a modal dialog the handler opened) draws at once.
+    int m_deferLoopLevel = 0;
     // The initial update is to make no context; it made none and one is still owed.
     bool m_contextPutOff = false;
     bool m_contextOwed = false;
