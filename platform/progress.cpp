@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+#include <algorithm>
+#include <thread>
+
 namespace platform {
 
 ProgressSink* FindProgressSink()
@@ -50,6 +53,43 @@ void ProgressSteps::Report(unsigned percent)
     m_any = true;
     m_last = percent;
     ReportProgress(percent);
+}
+
+namespace {
+ProgressRun* g_run = nullptr;
+std::thread::id g_runThread;
+} // namespace
+
+ProgressRun::ProgressRun(double expectedUnits)
+{
+    if (g_run)
+        return;
+    m_open = true;
+    m_expected = expectedUnits > 1 ? expectedUnits : 1;
+    g_run = this;
+    g_runThread = std::this_thread::get_id();
+}
+
+ProgressRun::~ProgressRun()
+{
+    if (!m_open)
+        return;
+    g_run = nullptr;
+    m_steps.Report(0);
+}
+
+void ProgressRun::Add(double units)
+{
+    m_done += units;
+    const double share = std::min(99.0, m_done * 100 / m_expected);
+    // Below 1 the bar would read as hidden.
+    m_steps.Report(std::max(1u, unsigned(share)));
+}
+
+void ProgressUnits(double units)
+{
+    if (g_run && std::this_thread::get_id() == g_runThread)
+        g_run->Add(units);
 }
 
 } // namespace platform

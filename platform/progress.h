@@ -36,6 +36,34 @@ private:
     unsigned m_last = 0;
 };
 
+// The progress of one long command whose work lies in loops it does not own
+// (the passes of a smoothing, the collapses of a simplification). The command
+// opens a run with the number of units of work it expects; the loops report
+// the units they finish with ProgressUnits, and the run shows the share done
+// through ProgressSteps, never past 99 (a loop that does more than expected
+// holds there), and 0 when it closes however the command ends. A run opened
+// inside another adds nothing of its own: its units count towards the outer
+// one. Without an open run, or off the thread that opened it, ProgressUnits
+// returns after one test: the loops may call it per item.
+class ProgressRun {
+public:
+    explicit ProgressRun(double expectedUnits);
+    ~ProgressRun();
+    ProgressRun(const ProgressRun&) = delete;
+    ProgressRun& operator=(const ProgressRun&) = delete;
+
+    void Add(double units);
+
+private:
+    bool m_open = false;
+    double m_expected = 1;
+    double m_done = 0;
+    ProgressSteps m_steps;
+};
+
+// Counts units of work done towards the open run, if any.
+void ProgressUnits(double units = 1);
+
 // The shortest time between two positions handed on by passes (50 ms at the
 // start); 0 lets every step through. Returns the interval it replaces.
 std::chrono::milliseconds SetProgressInterval(std::chrono::milliseconds interval);

@@ -12,6 +12,7 @@
 #include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "kernel/shape/xtoymodel.h"
+#include "platform/progress.h"
 #include "platform/prompter.h"
 
 using gomb::Pnt3;
@@ -290,6 +291,24 @@ gomb::cvector<int> WholeMeshTargets(CDrawDoc& doc)
     return kept;
 }
 
+namespace {
+
+// The passes a whole-part smoothing makes over every vertex (15 Laplacian, 20
+// of the normal filter), for its progress.
+constexpr double kWholeSmoothingPasses = 35;
+
+// The vertices of the parts targets names, for the progress of a command on them.
+double TargetVertices(CDrawDoc& doc, const gomb::cvector<int>& targets)
+{
+    double n = 0;
+    for (int i = 0; i < int(targets.size()); ++i)
+        if (IsPart(doc, targets[i]))
+            n += doc.m_model.subToys[targets[i]].mesh3D.GetVNum();
+    return n;
+}
+
+} // namespace
+
 Outcome RefineParts(CDrawDoc& doc, const gomb::cvector<int>& targets)
 {
     if (targets.size() == 0)
@@ -299,12 +318,16 @@ Outcome RefineParts(CDrawDoc& doc, const gomb::cvector<int>& targets)
             platform::Message(kTooDense);
             return Outcome::Refused;
         }
+    // A part at a time: the refinement reports nothing of its own.
+    platform::ProgressRun progress(TargetVertices(doc, targets));
     for (int i = 0; i < int(targets.size()); ++i) {
         if (!IsPart(doc, targets[i]))
             continue;
         gomb::XSubToy& part = doc.m_model.subToys[targets[i]];
-        gomb::cvector<int> flags(unsigned(part.mesh3D.GetVNum()), 1);
+        const int vertices = part.mesh3D.GetVNum();
+        gomb::cvector<int> flags(unsigned(vertices), 1);
         part.mesh3D.RefineLocalMesh(flags, false);
+        platform::ProgressUnits(vertices);
         InitSubToyTexPaint(doc, targets[i], part.color);
         MarkChanged(part.mesh3D);
     }
@@ -315,6 +338,8 @@ Outcome RefineParts(CDrawDoc& doc, const gomb::cvector<int>& targets)
 Outcome SimplifyParts(CDrawDoc& doc, const gomb::cvector<int>& targets)
 {
     bool changed = false;
+    // The decimation counts its collapses, half of each part's vertices.
+    platform::ProgressRun progress(TargetVertices(doc, targets) / 2);
     for (int i = 0; i < int(targets.size()); ++i) {
         if (!IsPart(doc, targets[i]))
             continue;
@@ -337,6 +362,8 @@ Outcome SmoothParts(CDrawDoc& doc, const gomb::cvector<int>& targets)
 {
     if (targets.size() == 0)
         return Outcome::Nothing;
+    // The smoothing's passes count the vertices they move.
+    platform::ProgressRun progress(kWholeSmoothingPasses * TargetVertices(doc, targets));
     for (int i = 0; i < int(targets.size()); ++i) {
         if (!IsPart(doc, targets[i]))
             continue;

@@ -36,6 +36,7 @@
 #include "kernel/editing/edge_flips.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/exact_orientation.h"
+#include "platform/progress.h"
 
 namespace gomb {
 namespace editing {
@@ -372,8 +373,10 @@ public:
             // The edge examined before is no longer excluded.
             if (previous >= 0 && m_w.edges[previous].state != kRemoved)
                 Push(previous);
-            if (TryCollapse(e))
+            if (TryCollapse(e)) {
                 --left;
+                platform::ProgressUnits();
+            }
         }
         return left;
     }

@@ -12,6 +12,7 @@
 #include "kernel/editing/flatten_dab.h"
 #include "kernel/editing/neighbour_mean.h"
 #include "kernel/mesh/mesh_base.h"
+#include "platform/progress.h"
 
 namespace gomb {
 
@@ -94,6 +95,7 @@ void TMeshBase::SmoothenMeshNew(const cvector<int>& verts, int iterations, doubl
                 continue;
             m_verts[u].Pos() += CapStep((mean - m_verts[u].Pos()) * scale, cap);
         }
+        platform::ProgressUnits(double(verts.size()));
     }
     ComputeNormals(false, true);
 }
@@ -183,6 +185,7 @@ void TMeshBase::SmoothenMeshByEvenFilter(const cvector<int>& verts, int iteratio
             m_verts[u].Pos() += CapStep(sum * (weight / total), cap);
         }
         ComputeNormals(false, true);
+        platform::ProgressUnits(double(verts.size()));
     }
 }
 

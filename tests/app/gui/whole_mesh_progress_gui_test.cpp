@@ -1,0 +1,83 @@
+// The whole-mesh commands take seconds on a dense part: they show their progress
+// on the main window's status bar as they go, rising, and hide it (0) at the end.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/model/draw_doc.h"
+#include "app/model/part_commands.h"
+#include "kernel/shape/xtoymodel.h"
+#include "platform/control_id.h"
+#include "platform/progress.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
+
+namespace {
+
+class RecordingBar : public QWidget, public platform::ProgressSink {
+public:
+    explicit RecordingBar(QWidget* parent) : QWidget(parent) {}
+    void OnProgress(unsigned percent) override { positions.push_back(percent); }
+    std::vector<unsigned> positions;
+};
+
+struct EveryStep {
+    EveryStep() : old(platform::SetProgressInterval(std::chrono::milliseconds(0))) {}
+    ~EveryStep() { platform::SetProgressInterval(old); }
+    std::chrono::milliseconds old;
+};
+
+} // namespace
+
+TEST(WholeMeshProgress, PositionsRiseThroughTheWorkAndEndAtZero)
+{
+    QWidget main;
+    auto* bar = new RecordingBar(new QWidget(&main));
+    platform::SetControlId(bar, platform::kStatusBarId);
+    platform::SetMainWindow(&main);
+    const EveryStep everyStep;
+
+    const struct {
+        const char* name;
+        std::function<partcmd::Outcome(CDrawDoc&, const gomb::cvector<int>&)> run;
+        int level; // of the ball, within the refinement's vertex limit
+    } cases[] = {
+        {"smooth", partcmd::SmoothParts, 5},
+        {"simplify", partcmd::SimplifyParts, 5},
+        {"refine", partcmd::RefineParts, 4},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        CDrawDoc doc;
+        doc.OnNewDocument();
+        // Two balls: the progress goes on from the first part into the second.
+        gomb::cvector<int> targets;
+        for (int i = 0; i < 2; ++i) {
+            gomb::XSubToy part;
+            gomb::TMeshBase m = meshfix::Icosphere(k.level, 50);
+            m.ComputeNormals(true, true);
+            part.mesh3D = gomb::TMesh(m);
+            part.name = "Part" + std::to_string(i);
+            doc.m_model.subToys.push_back(part);
+            targets.push_back(i);
+        }
+        bar->positions.clear();
+        ASSERT_EQ(k.run(doc, targets), partcmd::Outcome::Done);
+        const std::vector<unsigned>& p = bar->positions;
+        ASSERT_GE(p.size(), 3u);
+        EXPECT_EQ(p.back(), 0u);
+        for (size_t i = 0; i + 1 < p.size(); ++i) {
+            EXPECT_GT(p[i], 0u) << i;
+            EXPECT_LT(p[i], 100u) << i;
+            if (i > 0)
+                EXPECT_GT(p[i], p[i - 1]) << i;
+        }
+        // Both parts count: the last position reached is near the whole.
+        EXPECT_GE(p[p.size() - 2], 90u);
+    }
+    platform::SetMainWindow(nullptr);
+}
