@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench/painted_sphere.h"
-#include "kernel/editing/axis_rotation.h"
 #include "kernel/editing/clear_moves.h"
+#include "kernel/geometry/axis_rotation.h"
 
 namespace {
 

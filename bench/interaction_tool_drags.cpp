@@ -147,20 +147,7 @@ void BM_LocalHandle(benchmark::State& state)
     double rad = 0;
     const Pnt3 front = FrontOf(s, s.doc->m_model.size() - 1, rad);
     // A click on the part stands the handle there.
-    const QPoint at = s.Screen(s.WindowOf(front));
-    {
-        EventTally tally(v.GetGLWindow());
-        s.Act([&] {
-            XUser x;
-            x.MoveTo(at);
-            x.Send();
-            x.Button(true);
-            x.Button(false);
-            x.Send();
-            while (!tally.released)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        });
-    }
+    ClickAt(s, s.Screen(s.WindowOf(front)));
     if (!tool->m_handle.bValid) {
         state.SkipWithError("no handle on the part");
         v.ChangeToFreeHandDrawToy();

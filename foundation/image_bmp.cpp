@@ -114,20 +114,7 @@ bool BMPImage::Write(CStreamO& out)
         return false;
     std::vector<uint8_t> row(std::size_t(rowSize), 0);
     for (unsigned y = img.Height(); y-- > 0;) {
-        uint8_t* o = row.data();
-        for (unsigned x = 0; x < img.Width(); ++x) {
-            const ColorI& c = img(x, y);
-            if (bpp == 16) {
-                PutU16(o, uint32_t(((c[2] >> 3) << 10) | ((c[1] >> 3) << 5) | (c[0] >> 3)));
-                o += 2;
-            } else {
-                *o++ = c[0];
-                *o++ = c[1];
-                *o++ = c[2];
-                if (bpp == 32)
-                    *o++ = c[3];
-            }
-        }
+        PackPixelRow(img, y, bpp, row.data());
         out.write(row.data(), unsigned(row.size()));
     }
     return true;

@@ -6,6 +6,7 @@
 
 #include "foundation/pixel_image.h"
 #include "foundation/stream.h"
+#include "foundation/stream_bytes.h"
 
 namespace gomb {
 
@@ -28,6 +29,26 @@ inline void OpaqueWhenAlphaIsBlank(PixelImage& img)
             return;
     for (ColorI* p = img.GetBuffer(); p != img.GetBufferEnd(); ++p)
         p->a = 255;
+}
+
+// Row y of img as BMP and TGA store it, from o on: blue, green and red bytes,
+// and alpha at 32 bits; at 16 bits one little-endian word of 5 bits each of
+// red, green and blue.
+inline void PackPixelRow(const PixelImage& img, unsigned y, int bpp, uint8_t* o)
+{
+    for (unsigned x = 0; x < img.Width(); ++x) {
+        const ColorI& c = img(x, y);
+        if (bpp == 16) {
+            PutU16(o, uint32_t(((c[2] >> 3) << 10) | ((c[1] >> 3) << 5) | (c[0] >> 3)));
+            o += 2;
+        } else {
+            *o++ = c[0];
+            *o++ = c[1];
+            *o++ = c[2];
+            if (bpp == 32)
+                *o++ = c[3];
+        }
+    }
 }
 
 class ImageIO {

@@ -107,7 +107,7 @@ int DropRepeatedFaces(gomb::TMeshBase& mesh)
         point[std::size_t(places[i].vertex)] = int(id);
     }
     places = std::vector<Place>();
-    // Each face's points in ascending order, then its number: a repeat sorts
+    // Each face's points in their order round, then its number: a repeat sorts
     // right after the face it repeats.
     std::vector<std::pair<std::array<int, 3>, int>> keys;
     keys.reserve(std::size_t(nf));
@@ -119,8 +119,9 @@ int DropRepeatedFaces(gomb::TMeshBase& mesh)
                 return 0; // not a mesh to judge
             p[std::size_t(k)] = point[std::size_t(v)];
         }
-        std::sort(p.begin(), p.end());
-        if (p[0] != p[1] && p[1] != p[2])
+        // Turned to start at its least point, keeping the order round.
+        std::rotate(p.begin(), std::min_element(p.begin(), p.end()), p.end());
+        if (p[0] != p[1] && p[1] != p[2] && p[2] != p[0])
             keys.emplace_back(p, f);
     }
     std::sort(keys.begin(), keys.end());
@@ -131,6 +132,44 @@ int DropRepeatedFaces(gomb::TMeshBase& mesh)
             repeat[std::size_t(keys[i].second)] = 1;
             ++dropped;
         }
+    // A piece whose every face has its twin the other way round is a surface
+    // written from both sides (a "two-sided" export): its later twins go. A
+    // face with a twin on a piece that has others too is where two bodies
+    // touch, and both stay.
+    std::vector<int> twin(std::size_t(nf), -1);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const int f = keys[i].second;
+        if (repeat[std::size_t(f)])
+            continue;
+        const std::array<int, 3>& p = keys[i].first;
+        const std::pair<std::array<int, 3>, int> back {{p[0], p[2], p[1]}, -1};
+        auto at = std::lower_bound(keys.begin(), keys.end(), back);
+        if (at != keys.end() && at->first == back.first)
+            twin[std::size_t(f)] = at->second; // the first of its kind: never a repeat
+    }
+    std::vector<int> root(point.empty() ? 0 : std::size_t(*std::max_element(point.begin(), point.end()) + 1), 0);
+    for (std::size_t i = 0; i < root.size(); ++i)
+        root[i] = int(i);
+    const auto find = [&root](int a) {
+        while (root[std::size_t(a)] != a)
+            a = root[std::size_t(a)] = root[std::size_t(root[std::size_t(a)])];
+        return a;
+    };
+    for (const auto& key : keys)
+        if (!repeat[std::size_t(key.second)])
+            for (int k = 1; k < 3; ++k)
+                root[std::size_t(find(key.first[std::size_t(k)]))] = find(key.first[0]);
+    std::vector<char> alone(root.size(), 0); // a piece with a face without a twin
+    for (const auto& key : keys)
+        if (!repeat[std::size_t(key.second)] && twin[std::size_t(key.second)] < 0)
+            alone[std::size_t(find(key.first[0]))] = 1;
+    for (const auto& key : keys) {
+        const int f = key.second, g = twin[std::size_t(f)];
+        if (!repeat[std::size_t(f)] && g >= 0 && g < f && !alone[std::size_t(find(key.first[0]))]) {
+            repeat[std::size_t(f)] = 1;
+            ++dropped;
+        }
+    }
     if (dropped == 0)
         return 0;
     int kept = 0;

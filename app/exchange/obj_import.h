@@ -34,9 +34,12 @@ constexpr double kImportSmallest = 50;
 bool FitIntoView(gomb::cvector<gomb::TMeshBase>& meshes, double* lengthScale = nullptr);
 
 // Drops every face over the same three points (positions) as an earlier face,
-// either way round: an object exported twice into one group, or a sheet written
-// with a back face of its own. Such faces add nothing to see, would lie on each
-// other and give their edges more than two faces. Returns how many it dropped.
+// the same way round: an object or some of its faces exported twice into one
+// group. Such faces add nothing to see and give their edges more than two
+// faces. Faces on the same points the other way round are dropped too where
+// every face of their piece has such a twin (a surface written from both
+// sides, which would show dark); elsewhere they stay: two bodies that touch
+// along a face each have it. Returns how many it dropped.
 int DropRepeatedFaces(gomb::TMeshBase& mesh);
 
 // Repeated faces dropped, rims that lie on each other joined, faces turned to agree and closed pieces

@@ -464,6 +464,8 @@ private:
             m_seen.resize(std::size_t(known), 0);
         ++m_face;
         m_corners.clear();
+        int distinct = 0;
+        bool revisits = false;
         // A face of k corners makes k - 2 triangles: the cap bounds the corners too.
         const long long room = (long long)kObjTrianglesMax - (long long)m_c.triangles.size() + 2;
         for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
@@ -475,14 +477,25 @@ private:
                 || std::binary_search(m_c.notFinite.begin(), m_c.notFinite.end(), int(at)))
                 return false;
             unsigned& seen = m_seen[std::size_t(at)];
-            if (seen == m_face)
-                continue; // the face names this point already
-            seen = m_face;
+            if (seen == m_face) {
+                // Named again right after itself: nothing to keep. Named again
+                // after other corners: the outline comes back to it, as writers
+                // bridge a hole into a face's outline ("1 2 3 4 1 5 8 7 6 5").
+                if (m_corners.back() == int(at))
+                    continue;
+                revisits = true;
+            } else {
+                seen = m_face;
+                ++distinct;
+            }
             if ((long long)m_corners.size() >= room)
                 return TooLarge();
             m_corners.push_back(int(at));
         }
-        if (m_corners.size() < 3)
+        // A face closed by naming its first corner again ends where it began.
+        while (m_corners.size() > 1 && m_corners.back() == m_corners.front())
+            m_corners.pop_back();
+        if (distinct < 3)
             return true;
         if (m_corners.size() == 3) {
             m_c.triangles.push_back(gomb::IntVec3(m_corners[0], m_corners[1], m_corners[2]));
@@ -494,9 +507,15 @@ private:
         m_cut.clear();
         if (!EarClipPolygon(m_polygon, m_cut, m_earTests))
             return TooLarge();
-        for (const std::array<int, 3>& t : m_cut)
-            m_c.triangles.push_back(gomb::IntVec3(m_corners[std::size_t(t[0])], m_corners[std::size_t(t[1])],
-                m_corners[std::size_t(t[2])]));
+        for (const std::array<int, 3>& t : m_cut) {
+            const int a = m_corners[std::size_t(t[0])], b = m_corners[std::size_t(t[1])],
+                      c = m_corners[std::size_t(t[2])];
+            // Across a bridge, or at a spike out and back, a cut may fall on one
+            // point twice: such a triangle has no area.
+            if (revisits && (a == b || b == c || c == a))
+                continue;
+            m_c.triangles.push_back(gomb::IntVec3(a, b, c));
+        }
         return true;
     }
 

@@ -7,8 +7,11 @@
 // no face names it; one too small for the doubles, such as "1e-400", is read
 // as zero), "f" lines (polygons of any number of corners, concave ones
 // too; each corner's first number names the point, "v/vt/vn" and "v//vn" alike;
-// a negative number counts back from the last point read; a corner repeating a
-// point of its face is dropped; blanks beside a corner's slashes, as in
+// a negative number counts back from the last point read; a corner repeating
+// the corner before it, or closing the face on its first corner, is dropped,
+// while one the outline comes back to after other corners (a hole bridged into
+// the outline) keeps its place, and the triangles that would fall on one point
+// twice are dropped; blanks beside a corner's slashes, as in
 // "1 / 2 / 3", are read past when the line's corners would otherwise differ in
 // their slashes), and "g" and "o" lines, each of which ends a
 // group. A line whose text before its comment ends in a backslash goes on in

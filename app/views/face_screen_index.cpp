@@ -9,8 +9,10 @@
 
 namespace {
 
-// Indexes kept at once (a row of 50 parts and then some).
+// Indexes kept at once (a row of 50 parts and then some), and the faces they
+// may hold together (about 30 bytes a face): a mesh beyond it is not indexed.
 constexpr std::size_t kMaxEntries = 96;
+constexpr std::size_t kMaxFaces = std::size_t(4) << 20;
 // The margin, in window depth (0 to 1), above the nearest corner of a face
 // wholly inside the region within which other faces are still sent: the GL's
 // single-precision rounding of a depth is below 1e-7.
@@ -92,6 +94,23 @@ FaceScreenIndex::Entry* FaceScreenIndex::Find(const gomb::TMeshBase& mesh, const
             return nullptr;
     }
     if (!e.built) {
+        const std::size_t faces = std::size_t(std::max(mesh.GetFNum(), 0));
+        if (faces > kMaxFaces)
+            return nullptr;
+        // Room for it: the indexes used longest ago give theirs back.
+        for (;;) {
+            std::size_t held = 0;
+            auto oldest = m_entries.end();
+            for (auto i = m_entries.begin(); i != m_entries.end(); ++i) {
+                held += i->second.x0.size();
+                const bool older = oldest == m_entries.end() || i->second.lastUse < oldest->second.lastUse;
+                if (i->second.built && &i->second != &e && older)
+                    oldest = i;
+            }
+            if (held + faces <= kMaxFaces || oldest == m_entries.end())
+                break;
+            m_entries.erase(oldest);
+        }
         Build(e, mesh);
         e.built = true;
         ++m_built;

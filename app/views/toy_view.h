@@ -407,6 +407,9 @@ private:
     // Puts a kept scene back, with the state a whole frame draws its parts in.
     void RestoreKeptScene(SceneKeep& keep);
     void DrawPartsOverScene(const std::vector<int>& parts);
+    // The matrices and the state a whole frame draws its parts in, for parts
+    // drawn again over a kept scene.
+    void PartsOverSceneState();
     // A part whose paint changed since the last shown frame.
     void NotePaintedPart(int part);
     // What a frame draws behind the parts (toy_view_backdrop.cpp).

@@ -23,9 +23,8 @@
 //
 // Wire-frame and transparent parts keep the whole frame's order of parts; an
 // Alt drag, which turns the view at every move, and the strokes' overlays
-// (toy_view_render.cpp) draw as before. Here the view chooses the frame and
-// draws a drag's tail over the kept scene; toy_view_render.cpp draws the whole
-// frame.
+// (toy_view_render.cpp) draw as before. Here the view chooses the frame;
+// toy_view_render.cpp draws it.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -231,48 +230,4 @@ int CToyView::PartAPressWouldDrag()
     // The pointer is off the part, say after an undo: the part dragged last is
     // likeliest to be dragged again.
     return m_lastDragPart < m_pDoc->Model().size() ? m_lastDragPart : -1;
-}
-
-void CToyView::DrawDragTail(const std::vector<int>& parts, bool keepOverlayScene)
-{
-    SetProjection();
-    SetModelView();
-    RotAxis();
-    DrawPartsOverScene(parts);
-    // The local-shape tool's handle and curve go into the scene right after
-    // the parts, as in a whole frame, their depths written: drawn over the
-    // finished scene instead, their own pieces would not hide one another.
-    const bool toolInScene = m_pTool && ToolMagic() == toolmagic::kEditLocalShape;
-    if (toolInScene) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_LIGHTING);
-        glColor4f(1, 1, 1, 1);
-        glLineWidth(1);
-        m_pTool->Draw(this);
-    }
-    DrawPartCurves();
-    if (m_symShown && m_pGizmos)
-        m_pGizmos->DrawSymmetryPlane(*this);
-    glDisable(GL_BLEND);
-    if (keepOverlayScene && m_sceneKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height()))
-        m_staleParts.Clear();
-    if (!toolInScene)
-        DrawToolOverlay();
-}
-
-void CToyView::DrawOverDragScene(bool flip)
-{
-    // The overlays' kept scene is not what is on screen any more; where the
-    // tool draws overlays, the whole scene drawn here is kept for them again.
-    m_sceneKeep.Forget();
-    RestoreKeptScene(m_dragKeep);
-    DrawDragTail(m_dragPlan.LeftOut(), WholeFramesKeepScene() && m_pTool);
-    m_dragPlan.FrameEnds(PartStamps());
-    if (flip) {
-        m_gl.Flip();
-        FrameShown();
-        // It looks as the exact frame: that one can wait for a longer pause.
-        ExactFrameToFollow(std::max(m_dragPauseMs, kKeptScenePauseMs));
-    }
 }

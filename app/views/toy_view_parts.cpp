@@ -46,6 +46,18 @@ bool AtlasMatches(const gomb::TMesh& mesh)
     return int(mesh.GetTexPaint().faceInfo.size()) >= mesh.GetFNum() && mesh.GetFNum() > 0;
 }
 
+// The state opaque faces are drawn in: filled, pushed back a little behind
+// the lines drawn over them, lit, in white (the paint modulates it).
+void OpaqueFacesState()
+{
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1, 1);
+    glLineWidth(1);
+    glEnable(GL_LIGHTING);
+    glColor4f(1, 1, 1, 1);
+}
+
 } // namespace
 
 void CToyView::RestoreKeptScene(SceneKeep& keep)
@@ -67,14 +79,7 @@ void CToyView::DrawPartsOverScene(const std::vector<int>& parts)
 {
     if (!m_pDoc || parts.empty())
         return;
-    SetProjection();
-    SetModelView();
-    RotAxis();
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_LIGHTING);
-    glColor4f(1, 1, 1, 1);
-    glLineWidth(1);
+    PartsOverSceneState();
     m_sceneTextures.BeginFrame(m_gl.Serial());
     m_partDraws.BeginFrame();
     GLfloat saved[4];
@@ -84,6 +89,18 @@ void CToyView::DrawPartsOverScene(const std::vector<int>& parts)
             DrawPart(part, m_renderMode);
     glColor4fv(saved);
     glDisable(GL_BLEND);
+}
+
+void CToyView::PartsOverSceneState()
+{
+    SetProjection();
+    SetModelView();
+    RotAxis();
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_LIGHTING);
+    glColor4f(1, 1, 1, 1);
+    glLineWidth(1);
 }
 
 bool CToyView::BindSceneTexture(int index)
@@ -212,14 +229,9 @@ void CToyView::DrawPaintFaces(int index, const std::vector<int>& faces)
     if (faces.empty())
         return;
     // The state DrawSolidPart draws opaque paint in.
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1, 1);
-    glLineWidth(1);
-    glEnable(GL_LIGHTING);
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
-    glColor4f(1, 1, 1, 1);
+    OpaqueFacesState();
     const TexPaint& paint = mesh.GetTexPaint();
     const int images = std::min(int(paint.imageTexIdx.size()), int(paint.imageFaces.size()));
     m_facePicked.assign(std::size_t(mesh.GetFNum()), 0);
@@ -288,14 +300,9 @@ bool CToyView::DrawSolidPart(int index, int mode)
     const gomb::TMesh& mesh = m_pDoc->Model().subToys[index].mesh3D;
     if (mesh.GetVNum() <= 2 || !m_pDoc || m_pDoc->Scene().GetTextureCount() == 0)
         return false;
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1, 1);
-    glLineWidth(1);
-    glEnable(GL_LIGHTING);
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
-    glColor4f(1, 1, 1, 1);
+    OpaqueFacesState();
 
     // A light frame draws the plain faces, without the paint.
     const bool textured = m_showTexture && !m_lightFrame && AtlasMatches(mesh);

@@ -1,8 +1,8 @@
 // One frame of the 3D view: what lies behind the parts (toy_view_backdrop.cpp),
 // the brush circle, the tool's overlay, the parts (toy_view_parts.cpp) with
 // their gizmos and the symmetry plane; and the frames that keep the scene and
-// draw only what changed over it (a tool's overlay, a painted part; a drag's
-// frames are in toy_view_drag_scene.cpp). Immediate mode.
+// draw only what changed over it (a tool's overlay, a painted part, the tail of
+// a drag, which toy_view_drag_scene.cpp chooses). Immediate mode.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -214,6 +214,50 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
     ShowPartAndViewNames();
 }
 
+void CToyView::DrawDragTail(const std::vector<int>& parts, bool keepOverlayScene)
+{
+    SetProjection();
+    SetModelView();
+    RotAxis();
+    DrawPartsOverScene(parts);
+    // The local-shape tool's handle and curve go into the scene right after
+    // the parts, as in a whole frame, their depths written: drawn over the
+    // finished scene instead, their own pieces would not hide one another.
+    const bool toolInScene = m_pTool && ToolMagic() == toolmagic::kEditLocalShape;
+    if (toolInScene) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_LIGHTING);
+        glColor4f(1, 1, 1, 1);
+        glLineWidth(1);
+        m_pTool->Draw(this);
+    }
+    DrawPartCurves();
+    if (m_symShown && m_pGizmos)
+        m_pGizmos->DrawSymmetryPlane(*this);
+    glDisable(GL_BLEND);
+    if (keepOverlayScene && m_sceneKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height()))
+        m_staleParts.Clear();
+    if (!toolInScene)
+        DrawToolOverlay();
+}
+
+void CToyView::DrawOverDragScene(bool flip)
+{
+    // The overlays' kept scene is not what is on screen any more; where the
+    // tool draws overlays, the whole scene drawn here is kept for them again.
+    m_sceneKeep.Forget();
+    RestoreKeptScene(m_dragKeep);
+    DrawDragTail(m_dragPlan.LeftOut(), WholeFramesKeepScene() && m_pTool);
+    m_dragPlan.FrameEnds(PartStamps());
+    if (flip) {
+        m_gl.Flip();
+        FrameShown();
+        // It looks as the exact frame: that one can wait for a longer pause.
+        ExactFrameToFollow(std::max(m_dragPauseMs, kKeptScenePauseMs));
+    }
+}
+
 void CToyView::RenderKeepingScene(int paintedPart)
 {
     NoteOverlayGesture();
@@ -345,14 +389,7 @@ void CToyView::DrawStaleOverScene()
 {
     if (!m_pDoc || m_staleParts.Empty())
         return;
-    SetProjection();
-    SetModelView();
-    RotAxis();
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_LIGHTING);
-    glColor4f(1, 1, 1, 1);
-    glLineWidth(1);
+    PartsOverSceneState();
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
     // In the whole frame's order. The textures and the paint arrays are those

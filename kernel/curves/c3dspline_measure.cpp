@@ -3,8 +3,8 @@
 #include "kernel/curves/c3dspline.h"
 #include "kernel/curves/surface_lookups.h"
 #include "kernel/geometry/polyline_simplify.h"
+#include "kernel/geometry/sketch_polyline.h"
 #include "kernel/mesh/mesh_base.h"
-#include "kernel/shape/sketch_polyline.h"
 
 namespace gomb {
 

@@ -4,9 +4,9 @@
 #include <new>
 
 #include "foundation/matrix.h"
-#include "kernel/editing/axis_rotation.h"
 #include "kernel/editing/plane_crossing.h"
 #include "kernel/geometry/angles_distances.h"
+#include "kernel/geometry/axis_rotation.h"
 #include "kernel/geometry/centres_bounds.h"
 
 namespace gomb {

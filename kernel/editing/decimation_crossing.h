@@ -255,19 +255,12 @@ private:
                 face.visit = m_visit;
                 if (face.removed)
                     continue;
-                Tri t;
-                for (int a = 0; a < 3; ++a) {
-                    t.v[a] = face.v[a];
-                    t.p[a] = m_w.At(face.v[a]);
-                }
-                t.Bound();
-                if (!BoxesMeet(t.lo, t.hi, m_lo, m_hi))
-                    continue;
-                for (const Tri& n : m_fan)
-                    if (BoxesMeet(t.lo, t.hi, n.lo, n.hi) && TrianglesCross(n, t))
-                        return true;
-                for (int a = 0; a < 3; ++a)
-                    Reach(t.v[a]);
+                bool near = false;
+                if (CrossesNew(face, near))
+                    return true;
+                if (near)
+                    for (int a = 0; a < 3; ++a)
+                        Reach(face.v[a]);
             }
         }
         return false;
@@ -275,22 +268,31 @@ private:
 
     bool AnyFaceCrosses()
     {
+        bool near = false;
         for (int f = 0; f < m_w.nf; ++f) {
             const Face& face = m_w.faces[f];
-            if (face.visit == m_visit || face.removed)
-                continue;
-            Tri t;
-            for (int a = 0; a < 3; ++a) {
-                t.v[a] = face.v[a];
-                t.p[a] = m_w.At(face.v[a]);
-            }
-            t.Bound();
-            if (!BoxesMeet(t.lo, t.hi, m_lo, m_hi))
-                continue;
-            for (const Tri& n : m_fan)
-                if (BoxesMeet(t.lo, t.hi, n.lo, n.hi) && TrianglesCross(n, t))
-                    return true;
+            if (face.visit != m_visit && !face.removed && CrossesNew(face, near))
+                return true;
         }
+        return false;
+    }
+
+    // Whether the face crosses one of the new ones; `near` tells whether its
+    // box meets theirs.
+    bool CrossesNew(const Face& face, bool& near) const
+    {
+        Tri t;
+        for (int a = 0; a < 3; ++a) {
+            t.v[a] = face.v[a];
+            t.p[a] = m_w.At(face.v[a]);
+        }
+        t.Bound();
+        near = BoxesMeet(t.lo, t.hi, m_lo, m_hi);
+        if (!near)
+            return false;
+        for (const Tri& n : m_fan)
+            if (BoxesMeet(t.lo, t.hi, n.lo, n.hi) && TrianglesCross(n, t))
+                return true;
         return false;
     }
 

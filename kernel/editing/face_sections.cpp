@@ -2,10 +2,10 @@
 // section both ways from there: open from boundary to boundary, or closed.
 #include <cmath>
 
-#include "kernel/editing/axis_rotation.h"
 #include "kernel/editing/plane_crossing.h"
 #include "kernel/editing/section_hull.h"
 #include "kernel/geometry/angles_distances.h"
+#include "kernel/geometry/axis_rotation.h"
 
 namespace gomb {
 

@@ -270,7 +270,13 @@ bool TMeshBase::CheckXVertBelongInByCloseFitSpline(const cvector<C3DLine>& lines
                     t = Apart(i, 1) - Apart(i, -1);
                 const Pnt3 b = normal.Cross(t).Normalize();
                 const Pnt3 dir = (P[end] - x.Pos).Normalize();
-                vertFlags[ends[end]] = Dot(dir, b) > 1e-4 ? 1 : -1;
+                // A curve running nearly along the edge (across a sliver
+                // lying almost in the curve's own surface) tells neither end
+                // its side: the crossings of the ends' other edges, or the
+                // flood, decide them.
+                const double side = Dot(dir, b);
+                if (std::fabs(side) > 1e-4)
+                    vertFlags[ends[end]] = side > 0 ? 1 : -1;
             }
             done[e] = 1;
         }

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "foundation/triangulateio.h"
+#include "kernel/editing/loop_patches.h"
 #include "kernel/geometry/flat_sides.h"
 #include "kernel/mesh/mesh_append.h"
 #include "kernel/mesh/mesh_base.h"
-#include "kernel/shape/loop_patches.h"
 
 namespace trimband {
 

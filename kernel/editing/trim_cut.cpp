@@ -7,15 +7,15 @@
 
 #include "foundation/point_ops.h"
 #include "kernel/curves/c3dspline.h"
+#include "kernel/editing/boundary_patch.h"
 #include "kernel/editing/cut_cap.h"
 #include "kernel/editing/face_folds.h"
 #include "kernel/editing/face_source.h"
+#include "kernel/editing/loop_patches.h"
 #include "kernel/editing/mesh_merge.h"
 #include "kernel/editing/trim_band.h"
 #include "kernel/editing/union_soundness.h"
 #include "kernel/geometry/angles_distances.h"
-#include "kernel/shape/boundary_patch.h"
-#include "kernel/shape/loop_patches.h"
 #include "platform/prompter.h"
 
 namespace gomb {

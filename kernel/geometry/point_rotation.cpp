@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "foundation/matrix.h"
-#include "kernel/editing/axis_rotation.h"
+#include "kernel/geometry/axis_rotation.h"
 #include "kernel/geometry/plane_vec.h"
 
 using gomb::Pnt3;

@@ -183,7 +183,7 @@ public:
     double CalCurvTFunc(int v);
     double CalDerivativeOfT(int v);
 
-    // ---- chordal axis of a flat triangulation -------------------------------------
+    // ---- chordal axis of a flat triangulation (kernel/curves/mesh_chordal_axis.cpp)
     void LabelXFaceType();
     void GetJunctionFaces(cvector<int>& out);
     void GetChordalAxisLines(cvector<C3DLine>& lines);

@@ -7,8 +7,8 @@
 #include "foundation/spline.h"
 #include "kernel/curves/c3dline.h"
 #include "kernel/curves/c3dspline.h"
-#include "kernel/editing/axis_rotation.h"
 #include "kernel/geometry/angles_distances.h"
+#include "kernel/geometry/axis_rotation.h"
 #include "kernel/geometry/loop_resampling.h"
 #include "kernel/shape/outline_prep.h"
 

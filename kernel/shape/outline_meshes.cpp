@@ -8,13 +8,13 @@
 #include "kernel/curves/c3dline.h"
 #include "kernel/geometry/polyline_simplify.h"
 #include "kernel/geometry/side_tests.h"
+#include "kernel/geometry/sketch_polyline.h"
 #include "kernel/geometry/spline_sampling.h"
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/axis_heights.h"
 #include "kernel/shape/flat_refinement.h"
 #include "kernel/shape/outline_prep.h"
 #include "kernel/shape/outline_triangulation.h"
-#include "kernel/shape/sketch_polyline.h"
 #include "platform/prompter.h"
 
 using gomb::cvector;

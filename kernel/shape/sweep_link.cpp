@@ -1,9 +1,9 @@
 // Welding a swept part into its trimmed hole by two strip patches (see sweep_link.h).
 #include "kernel/shape/sweep_link.h"
 
+#include "kernel/editing/loop_patches.h"
 #include "kernel/editing/mesh_merge.h"
 #include "kernel/mesh/mesh_base.h"
-#include "kernel/shape/loop_patches.h"
 
 using gomb::cvector;
 using gomb::Pnt3;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "kernel/geometry/angles_distances.h"
-#include "kernel/shape/sketch_polyline.h"
+#include "kernel/geometry/sketch_polyline.h"
 #include "kernel/shape/xsubtoy.h"
 
 namespace gomb {

@@ -1,11 +1,11 @@
 // The outline operations of a part: building its mesh from a sketched outline and
 // the steps that building is made of, each on the part's unit length and
 // reference area.
+#include "kernel/geometry/loop_normal.h"
 #include "kernel/shape/axis_heights.h"
 #include "kernel/shape/extrude.h"
 #include "kernel/shape/flat_refinement.h"
 #include "kernel/shape/inflate.h"
-#include "kernel/shape/loop_normal.h"
 #include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/outline_prep.h"
 #include "kernel/shape/outline_triangulation.h"

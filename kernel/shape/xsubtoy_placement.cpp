@@ -1,5 +1,5 @@
 // Rigid placement of a part: moving and turning everything it carries.
-#include "kernel/editing/axis_rotation.h"
+#include "kernel/geometry/axis_rotation.h"
 #include "kernel/shape/xsubtoy.h"
 
 namespace gomb {

@@ -5,10 +5,10 @@
 
 #include "kernel/editing/clear_moves.h"
 #include "kernel/editing/face_source.h"
+#include "kernel/editing/loop_patches.h"
 #include "kernel/editing/union_soundness.h"
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/shape/arch_sweep.h"
-#include "kernel/shape/loop_patches.h"
 #include "kernel/shape/self_crossing.h"
 #include "kernel/shape/sweep_link.h"
 #include "kernel/shape/xsubtoy.h"

@@ -8,8 +8,8 @@
 #include "app/tools/shared/stroke_rules.h"
 #include "foundation/point_ops.h"
 #include "kernel/editing/clear_moves.h"
+#include "kernel/geometry/sketch_polyline.h"
 #include "kernel/mesh/mesh_base.h"
-#include "kernel/shape/sketch_polyline.h"
 
 using gomb::cvector;
 using gomb::Pnt2;

@@ -7,14 +7,14 @@
 
 #include <cmath>
 
-#include "app/model/tool_document.h"
 #include "app/model/part_paint_copy.h"
+#include "app/model/tool_document.h"
 #include "app/tools/deform/axis_deform.h"
 #include "app/tools/shared/f3d_default_action.h"
 #include "app/views/tool_view.h"
 #include "foundation/point_ops.h"
-#include "kernel/editing/axis_rotation.h"
 #include "kernel/geometry/angles_distances.h"
+#include "kernel/geometry/axis_rotation.h"
 #include "kernel/geometry/index_lists.h"
 #include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/outline_prep.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "foundation/point_ops.h"
-#include "kernel/editing/axis_rotation.h"
 #include "kernel/editing/clear_moves.h"
+#include "kernel/geometry/axis_rotation.h"
 #include "kernel/mesh/mesh_base.h"
 
 using gomb::cvector;

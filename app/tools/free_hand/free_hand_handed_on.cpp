@@ -4,12 +4,12 @@
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 
 #include "app/tools/deform/free_hand_contour.h"
+#include "app/tools/divide/free_hand_divide.h"
 #include "app/tools/paint/free_hand_paint.h"
 #include "app/tools/part_build/free_hand_extrude.h"
 #include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/part_build/free_hand_sweep.h"
 #include "app/tools/picture/free_hand_picture.h"
-#include "app/tools/select/free_hand_divide.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"
 
 bool FFreeHandDrawToy::ExtrudeSketch()

@@ -12,8 +12,8 @@
 #include "app/tools/sketch/sketch_curve.h"
 #include "app/views/tool_view.h"
 #include "kernel/geometry/polyline_simplify.h"
+#include "kernel/geometry/sketch_polyline.h"
 #include "kernel/mesh/tmesh.h"
-#include "kernel/shape/sketch_polyline.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
 

@@ -1,5 +1,8 @@
 #include "app/tools/paint/paint_texels.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "foundation/scene.h"
 #include "foundation/texture.h"
 #include "kernel/mesh/colour_packing.h"
@@ -24,6 +27,35 @@ void RemoveFirst(gomb::cvector<int>& list, int value)
             list.erase(list.begin() + i);
             return;
         }
+}
+
+// Removes from list the first entry of each value in `values` (a value given
+// twice, its first two entries), keeping the order of the rest: the list
+// RemoveFirst would leave for each value in turn.
+void RemoveFirstOf(gomb::cvector<int>& list, const std::vector<int>& values)
+{
+    if (values.empty())
+        return;
+    if (values.size() == 1) {
+        RemoveFirst(list, values[0]);
+        return;
+    }
+    std::vector<int> sorted(values);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<unsigned> left(sorted.size(), 0); // entries of sorted[i]'s value still to remove
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        ++left[std::size_t(std::lower_bound(sorted.begin(), sorted.end(), sorted[i]) - sorted.begin())];
+    unsigned kept = 0;
+    for (unsigned i = 0; i < list.size(); ++i) {
+        const int v = list[int(i)];
+        const auto at = std::lower_bound(sorted.begin(), sorted.end(), v);
+        if (at != sorted.end() && *at == v && left[std::size_t(at - sorted.begin())] > 0) {
+            --left[std::size_t(at - sorted.begin())];
+            continue;
+        }
+        list[int(kept++)] = v;
+    }
+    list.resize(kept);
 }
 
 } // namespace
@@ -95,15 +127,24 @@ bool WriteStamp(gomb::TMesh& mesh, gomb::TScene& scene, const gomb::cvector<int>
     if (b <= 0)
         return colorFaces.size() > 0 || drawFaces.size() > 0;
 
+    // Faces given strips of their own leave the palette's list: in one pass
+    // over it after the loop, not a search of that list of thousands of faces
+    // for each of them. Before the loop puts a face into that list itself, the
+    // removals so far are made: the order of its entries then matters.
+    std::vector<int> leaving;
     for (unsigned i = 0; i < colorFaces.size(); ++i) {
         const int f = colorFaces[int(i)].face;
         if (f < 0 || f >= faces)
             continue;
         const FacePaintInfo& info = paint.faceInfo[f];
+        if (info.image == 0 && paint.imageFaces.size() > 0) {
+            RemoveFirstOf(paint.imageFaces[0], leaving);
+            leaving.clear();
+        }
         if (info.image >= 0 && info.image < int(paint.imageFaces.size()))
             paint.imageFaces[info.image].push_back(f);
         if (paint.imageFaces.size() > 0)
-            RemoveFirst(paint.imageFaces[0], f);
+            leaving.push_back(f);
         gomb::Texture* t = ImageTexture(mesh, scene, info.image);
         if (!t)
             continue;
@@ -113,6 +154,9 @@ bool WriteStamp(gomb::TMesh& mesh, gomb::TScene& scene, const gomb::cvector<int>
                 if (gomb::ColorI* texel = TexelAt(*t, info.x + c, info.y + r))
                     gomb::colour::SetTexelColour(*texel, former);
     }
+
+    if (paint.imageFaces.size() > 0)
+        RemoveFirstOf(paint.imageFaces[0], leaving);
 
     // Grouped by image so that each image's texture is looked up once. Image 0
     // is the document's palette, shared by every part: never written here.

@@ -30,7 +30,7 @@
 #include "kernel/geometry/centres_bounds.h"
 #include "kernel/geometry/polyline_simplify.h"
 #include "kernel/geometry/side_tests.h"
-#include "kernel/shape/sketch_polyline.h"
+#include "kernel/geometry/sketch_polyline.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
 

@@ -1,12 +1,12 @@
 #include "app/tools/registration/sketch_dialogs.h"
 
+#include "app/tools/divide/sketch_divide_dlg.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/paint/line_paint_dlg.h"
 #include "app/tools/part_build/sketch_build_dlgs.h"
 #include "app/tools/picture/sketch_image_paint_dlg.h"
 #include "app/tools/registration/divide_sketch_buttons.h"
 #include "app/tools/registration/free_hand_target.h"
-#include "app/tools/select/sketch_divide_dlg.h"
 #include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/sketch/sketch_draw_dlg.h"
 #include "app/tools/sketch/sketch_symmetry.h"

@@ -10,9 +10,9 @@
 #include "kernel/curves/c3dline.h"
 #include "kernel/curves/c3dspline.h"
 #include "kernel/geometry/polyline_simplify.h"
+#include "kernel/geometry/sketch_polyline.h"
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/shape/outline_prep.h"
-#include "kernel/shape/sketch_polyline.h"
 
 using gomb::C3DLine;
 using gomb::C3DSpline;

@@ -7,8 +7,8 @@
 #include "app/tools/shared/stroke_rules.h"
 #include "app/views/tool_view.h"
 #include "kernel/geometry/polyline_simplify.h"
+#include "kernel/geometry/sketch_polyline.h"
 #include "kernel/shape/mirror_profile.h"
-#include "kernel/shape/sketch_polyline.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/wait_cursor.h"
 

@@ -91,6 +91,26 @@ Outline SquareWithCornersOnItsSides(int k)
     return o;
 }
 
+// A square ring of height 1: a square of side 4 with a hole of side 2 in its
+// middle. Each cap is one face whose outline goes round the outside, over to
+// the hole, round it the other way and back, naming the two corners of that
+// bridge twice.
+std::string SquareRing()
+{
+    std::string text;
+    for (int z = 0; z < 2; ++z)
+        for (const auto& p : Outline {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {1, 1}, {3, 1}, {3, 3}, {1, 3}})
+            text += Point(p[0], p[1], z);
+    text += "f 5 6 7 8 5 1 4 3 2 1\nf 9 10 11 12 9 13 16 15 14 13\n";
+    for (int i = 0; i < 4; ++i) {
+        const int a = i + 1, b = (i + 1) % 4 + 1;
+        text += "f " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(b + 8) + " " + std::to_string(a + 8)
+            + "\nf " + std::to_string(b + 4) + " " + std::to_string(a + 4) + " " + std::to_string(a + 12) + " "
+            + std::to_string(b + 12) + "\n";
+    }
+    return text;
+}
+
 std::string Numbers(int from, int to, int step = 1)
 {
     std::string text;
@@ -150,6 +170,7 @@ TEST_F(ObjPolygonsTest, CapsOfManyCornersComeInWholeAndOutward)
             5 * std::sin(2 * M_PI / 5) / 2, 16},
         {"caps naming corners by number and counting back alike", Prism(five, "5 -7 3 2 1 -10", "6 7 8 9 -1 10"),
             5 * std::sin(2 * M_PI / 5) / 2, 16},
+        {"caps with a hole bridged into their outline", SquareRing(), 12, 32},
         {"caps of many corners written inward", Prism(many, Numbers(1, 200), Numbers(400, 201, -1)),
             100 * std::sin(2 * M_PI / 200), 796},
     };
@@ -196,15 +217,34 @@ std::string CubeSides(int first = 1, bool inward = false)
     return text;
 }
 
-// The same sides as triangles: each quad (a, b, c, d) split along a-c.
-std::string CubeTriangles(bool inward = false)
+// The same sides as triangles: each quad (a, b, c, d) split along a-c, each
+// triangle written from its corner number turn (0 to 2), inward turns each.
+std::string CubeTriangles(int turn = 0, bool inward = false)
 {
     static const int sides[6][4] = {{1, 2, 4, 3}, {3, 4, 6, 5}, {5, 6, 8, 7}, {7, 8, 2, 1}, {2, 8, 6, 4}, {7, 1, 3, 5}};
     std::string text;
     for (const auto& q : sides)
         for (const std::array<int, 3>& t : {std::array<int, 3> {q[0], q[1], q[2]}, std::array<int, 3> {q[0], q[2], q[3]}})
-            text += "f " + std::to_string(t[0]) + " " + std::to_string(t[inward ? 2 : 1]) + " "
-                + std::to_string(t[inward ? 1 : 2]) + "\n";
+            text += "f " + std::to_string(t[std::size_t(turn % 3)]) + " "
+                + std::to_string(t[std::size_t((turn + (inward ? 2 : 1)) % 3)]) + " "
+                + std::to_string(t[std::size_t((turn + (inward ? 1 : 2)) % 3)]) + "\n";
+    return text;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// The cube above moved up by its side, with points of its own.
+std::string StackedCube()
+{
+    std::string text;
+    static const int corners[8][3] = {
+        {-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {-1, 1, -1}, {1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
+    for (const auto& c : corners)
+        text += Point(c[0], c[1] + 2, c[2]);
     return text;
 }
 
@@ -238,11 +278,13 @@ TEST_F(ObjPolygonsTest, FacesWrittenTwiceShellsInShellsAndPointsNamedThroughCopi
     } cases[] = {
         {"a side written twice", cube + sides + "f 1 2 4 3\n", true, 8, 12},
         {"every side written twice", cube + sides + sides, true, 8, 12},
-        {"every triangle written again inward, as for a two-sided look", cube + CubeTriangles()
-                + CubeTriangles(true), true, 8, 12},
-        {"the inward copy first", cube + CubeTriangles(true) + CubeTriangles(), true, 8, 12},
-        {"loose triangles exported twice", LooseCube(1) + LooseCube(1), true, 8, 12},
+        {"every triangle written twice, the second starting at another corner", cube + CubeTriangles()
+                + CubeTriangles(1), true, 8, 12},
+        {"every triangle written again the other way round, for a two-sided look", cube + CubeTriangles()
+                + CubeTriangles(0, true), true, 8, 12},
+        {"the copy the other way round first", cube + CubeTriangles(0, true) + CubeTriangles(), true, 8, 12},
         {"a sheet with a back face of its own", cube + "f 1 2 4\nf 4 2 1\nf 1 4 3\nf 1 3 4\n", false, 0, 2},
+        {"loose triangles exported twice", LooseCube(1) + LooseCube(1), true, 8, 12},
         {"a side naming a copy of a corner", cube + Point(-1, -1, 1) + "f 9 2 4 3\n" + sides.substr(sides.find('\n') + 1),
             true, 8, 12},
         {"a shell inside another, both outward", CubePoints(2) + cube + sides + CubeSides(9), true, 56, 24},
@@ -253,6 +295,10 @@ TEST_F(ObjPolygonsTest, FacesWrittenTwiceShellsInShellsAndPointsNamedThroughCopi
                 + CubeSides(17), true, 216 - 64 + 8, 36},
         {"a shell inside one of two", CubePoints(2) + cube + CubePoints(2, 10) + sides + CubeSides(9) + CubeSides(17),
             true, 64 - 8 + 64, 36},
+        {"two cubes stacked, each with points of its own", CubePoints(1) + StackedCube() + sides + CubeSides(9), true,
+            16, 24},
+        {"two cubes stacked, their touching sides split alike", CubePoints(1) + StackedCube() + sides
+                + Replaced(CubeSides(9), "f 15 16 10 9\n", "f 9 16 10\nf 9 15 16\n"), true, 16, 24},
         {"points and lines among the faces", cube + "p 1 2 3\nl 1 2\n" + sides.substr(0, 30) + "l 3 4 5\np 8\n"
                 + sides.substr(30), true, 8, 12},
     };

@@ -67,14 +67,8 @@ TEST(FaceScreenIndexGui, PicksFromTheIndexGiveTheRecordsPartsAndFacesOfPicksOver
     // one cut open (its inside shows through), small on screen as in a row of
     // many parts: a pick region holds much of a part.
     const Pnt3 toward = v.m_viewVec1;
-    for (int i = 0; i < 5; ++i) {
-        gomb::TMeshBase m = meshfix::Icosphere(4, 30 + 8 * (i % 3));
-        const Pnt3 centre = Pnt3(-120 + 55 * i, 6 * (i % 2), 0) + toward * (25.0 * ((i * 7) % 4));
-        for (int k = 0; k < m.GetVNum(); ++k)
-            m.GetV(k).Pos() += centre;
-        m.ComputeNormals(true, true);
-        t.AddPart(m);
-    }
+    for (int i = 0; i < 5; ++i)
+        t.AddSphere(Pnt3(-120 + 55 * i, 6 * (i % 2), 0) + toward * (25.0 * ((i * 7) % 4)), 30 + 8 * (i % 3), 4);
     gomb::TMesh& hidden = t.doc.m_model.subToys[2].mesh3D;
     for (int f = 0; f < hidden.GetFNum(); f += 3)
         hidden.GetF(f).GetVisible() = false;

@@ -119,6 +119,19 @@ void RecordParts(FreeHandView& t)
         FFreeHandDrawToy::ModelRecord::Geometry, gomb::cvector<bool>(unsigned(t.doc.m_model.size()), true), false);
 }
 
+// Adds the mesh as a part ready for surface curves (normals, rim flags, edge
+// lengths), painted plain, in an undo step of its own.
+void AddReadyPart(FreeHandView& t, gomb::TMeshBase part)
+{
+    part.ComputeNormals(true, true);
+    part.SetBoundaryFlag(0, 0, 0);
+    part.InitEdgeLen();
+    part.AverageLenCalculation();
+    t.AddPart(part);
+    InitSubToyTexPaint(t.doc, t.doc.m_model.size() - 1, 0x3366CC);
+    RecordParts(t);
+}
+
 struct SphereView : FreeHandView {
     // One sphere of radius r at the origin, ready for surface curves and
     // painted plain; its centre and radius in window pixels.
@@ -694,13 +707,7 @@ TEST(PartEditGui, AStraightStrokeAcrossFlatEndsCutsInItsOwnPlane)
             p = Pnt3(p.x * r, p.y * h, p.z * r);
         }
         part.CreateMeshEdges();
-        part.ComputeNormals(true, true);
-        part.SetBoundaryFlag(0, 0, 0);
-        part.InitEdgeLen();
-        part.AverageLenCalculation();
-        t.AddPart(part);
-        InitSubToyTexPaint(t.doc, 0, 0x3366CC);
-        RecordParts(t);
+        AddReadyPart(t, part);
         const int steps = t.doc.UndoStepCount();
 
         // Straight down the screen across the whole part, both ends turning right.
@@ -940,16 +947,9 @@ TEST(PartEditGui, StrokesAcrossPartsOfLongFacesCutThem)
         SCOPED_TRACE(c.what);
         FreeHandView t;
         ASSERT_TRUE(t.s.exposed);
-        gomb::TMeshBase part = *c.part;
-        part.ComputeNormals(true, true);
-        part.SetBoundaryFlag(0, 0, 0);
-        part.InitEdgeLen();
-        part.AverageLenCalculation();
-        const referee::Verdict whole = referee::Judge(part);
+        AddReadyPart(t, *c.part);
+        const referee::Verdict whole = referee::Judge(t.doc.m_model.subToys[0].mesh3D);
         ASSERT_TRUE(whole.SoundClosed());
-        t.AddPart(part);
-        InitSubToyTexPaint(t.doc, 0, 0x3366CC);
-        RecordParts(t);
         const int steps = t.doc.UndoStepCount();
         std::vector<CPoint> stroke;
         for (size_t k = 0; k + 1 < c.stroke.size(); ++k) {
@@ -987,15 +987,9 @@ TEST(PartEditGui, AnEditOfOneBodyOfAPartLeavesItsOtherBodies)
         for (int v = 0; v < other.GetVNum(); ++v)
             other.GetV(v).Pos().x += 1.5 * r;
         two.AddMesh(other);
-        two.ComputeNormals(true, true);
-        two.SetBoundaryFlag(0, 0, 0);
-        two.InitEdgeLen();
-        two.AverageLenCalculation();
-        const referee::Verdict whole = referee::Judge(two);
+        AddReadyPart(t, two);
+        const referee::Verdict whole = referee::Judge(t.doc.m_model.subToys[0].mesh3D);
         ASSERT_TRUE(whole.SoundClosed());
-        t.AddPart(two);
-        InitSubToyTexPaint(t.doc, 0, 0x3366CC);
-        RecordParts(t);
         const int steps = t.doc.UndoStepCount();
 
         const CPoint left = t.WindowOf(Pnt3(-1.5 * r, 0, 0));

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "foundation/matrix.h"
-#include "kernel/editing/axis_rotation.h"
 #include "kernel/editing/plane_crossing.h"
+#include "kernel/geometry/axis_rotation.h"
 #include "tests/kernel/editing/editing_fixtures.h"
 
 using gomb::cvector;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/editing/axis_rotation.h"
+#include "kernel/geometry/axis_rotation.h"
 #include "tests/kernel/editing/random_parts.h"
 
 using gomb::Pnt3;

@@ -493,8 +493,11 @@ TEST(CutBattery, ARimThatFoldsSeenFlatIsSealedByAMembrane)
 // pieces pinched the rim at the crossing; the band it fell back on chorded off
 // up to a fifth of the kept side (globe, extruded and inflated rows). Where the
 // split's cap passed through the surface, the cut kept a band that chorded
-// off 2 % (the last row). Each row is the part's kind, its seed and the
-// plane's place in its run.
+// off 2 % (the revolve at 16300034). Where the curve ran almost along an
+// edge of a sliver lying nearly in the plane, both ends of the edge were read
+// as outside, and the split lost the faces around the vertex beside the plane
+// (the last row, 9 % too little). Each row is the part's kind, its seed and
+// the plane's place in its run.
 TEST(CutBattery, PlanesAHairBesideAVertex)
 {
     using randomparts::Kind;
@@ -509,7 +512,7 @@ TEST(CutBattery, PlanesAHairBesideAVertex)
                         {Kind::Torus, 7110, 0},    {Kind::Fanned, 7111, 3},   {Kind::Globe, 7112, 2},
                         {Kind::Globe, 7112, 0},    {Kind::Cut, 7103, 4},      {Kind::Sphere, 7109, 2},
                         {Kind::Extruded, 7133, 0}, {Kind::Inflated, 7116, 1}, {Kind::Fanned, 7143, 1},
-                        {Kind::Revolved, 16300066, 5}, {Kind::Revolved, 16300034, 2}};
+                        {Kind::Revolved, 16300066, 5}, {Kind::Revolved, 16300034, 2}, {Kind::Fanned, 7111, 7}};
     Battery battery;
     for (const Row& r : rows) {
         EXPECT_TRUE(randomparts::ForPart(r.kind, r.seed, [&](Kind, unsigned, TMeshBase& part, std::mt19937& rng) {

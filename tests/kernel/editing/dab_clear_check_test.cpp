@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/editing/axis_rotation.h"
 #include "kernel/editing/clear_moves.h"
 #include "kernel/editing/flatten_dab.h"
+#include "kernel/geometry/axis_rotation.h"
 #include "tests/kernel/editing/random_parts.h"
 #include "tests/kernel/editing/sliver_parts.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/editing/mesh_union.h"
-#include "kernel/shape/loop_normal.h"
+#include "kernel/geometry/loop_normal.h"
 #include "tests/kernel/editing/editing_fixtures.h"
 #include "tests/kernel/editing/union_fixtures.h"
 

@@ -9,8 +9,8 @@
 
 #include "kernel/editing/face_source.h"
 #include "kernel/editing/intersect_merge.h"
+#include "kernel/editing/loop_patches.h"
 #include "kernel/editing/union_soundness.h"
-#include "kernel/shape/loop_patches.h"
 #include "kernel/shape/primitive_meshes.h"
 #include "tests/kernel/editing/editing_fixtures.h"
 #include "tests/kernel/editing/union_fixtures.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <random>
 
-#include "kernel/editing/axis_rotation.h"
+#include "kernel/geometry/axis_rotation.h"
 #include "kernel/geometry/point_rotation.h"
 #include "kernel/geometry/projection.h"
 #include "tests/kernel/geometry/geo_test_util.h"

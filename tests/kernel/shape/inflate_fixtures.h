@@ -17,8 +17,8 @@
 #include "foundation/spline.h"
 #include "foundation/win_point.h"
 #include "kernel/geometry/polyline_simplify.h"
+#include "kernel/geometry/sketch_polyline.h"
 #include "kernel/mesh/tmesh.h"
-#include "kernel/shape/sketch_polyline.h"
 #include "kernel/shape/xsubtoy.h"
 #include "tests/kernel/message_log.h"
 

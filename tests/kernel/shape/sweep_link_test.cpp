@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "kernel/editing/loop_patches.h"
 #include "kernel/mesh/mesh_base.h"
-#include "kernel/shape/loop_patches.h"
 #include "kernel/shape/sweep_link.h"
 #include "tests/kernel/editing/editing_fixtures.h"
 #include "tests/kernel/editing/union_fixtures.h"

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "app/tools/deform/joint_deform.h"
-#include "kernel/editing/axis_rotation.h"
+#include "kernel/geometry/axis_rotation.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 
 using gomb::cvector;

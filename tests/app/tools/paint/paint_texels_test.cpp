@@ -3,6 +3,10 @@
 // a face's texel, and when a fill takes over a part's base colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "app/tools/paint/paint_texels.h"
 #include "foundation/scene.h"
 #include "foundation/texture.h"
@@ -171,5 +175,49 @@ TEST(PaintTexels, AFillTakesOverTheBaseColourOnlyWithMoreFaces)
         if (c.filled + c.base + c.other == 0)
             paint.imageFaces[0].clear();
         EXPECT_EQ(painttexels::FillOutnumbersBase(mesh, 1, 2), c.takes);
+    }
+}
+
+TEST(PaintTexels, FacesGivenStripsLeaveThePaletteListWhichKeepsTheOrderOfTheRest)
+{
+    // A fan of eight faces, all on the palette image.
+    std::vector<Pnt3> corners = {Pnt3(0, 0, 0)};
+    std::vector<meshfix::Tri> fan;
+    for (int i = 0; i < 9; ++i)
+        corners.push_back(Pnt3(std::cos(i * 0.3), std::sin(i * 0.3), 0));
+    for (int i = 0; i < 8; ++i)
+        fan.push_back({0, i + 1, i + 2});
+    struct Case {
+        std::vector<int> faces; // given strips, in the stamp's order
+    };
+    for (const Case& c : {Case{{5}}, Case{{6, 1, 3}}, Case{{7, 0, 2, 4, 6, 1, 3, 5}}, Case{{2, 2, 4}}}) {
+        SCOPED_TRACE(testing::PrintToString(c.faces));
+        gomb::TScene scene;
+        scene.GetTexture(scene.CreateTexture())->Reload(false);
+        gomb::cvector<int> palette;
+        palette.push_back(int(0xFF102030));
+        gomb::TMesh mesh(meshfix::Make(corners, fan));
+        mesh.InitTMeshTexPaint(512, 16, 0);
+        TexPaint& paint = mesh.GetTexPaint();
+        ASSERT_GE(paint.imageFaces.size(), 1u);
+        std::vector<int> expected(paint.imageFaces[0].begin(), paint.imageFaces[0].end());
+        ASSERT_EQ(expected.size(), 8u);
+        gomb::cvector<ColorFace> given;
+        for (int f : c.faces) {
+            if (!paint.faceInfo[f].painted)
+                paint.TransDrawFacePos(f);
+            paint.faceInfo.Edit()[f].painted = true;
+            ColorFace cf;
+            cf.face = f;
+            given.push_back(cf);
+            const auto at = std::find(expected.begin(), expected.end(), f);
+            if (at != expected.end())
+                expected.erase(at);
+        }
+        EXPECT_TRUE(painttexels::WriteStamp(mesh, scene, palette, given, gomb::cvector<DrawFace>(),
+            gomb::ColorI(1, 2, 3, 255)));
+        EXPECT_EQ(std::vector<int>(paint.imageFaces[0].begin(), paint.imageFaces[0].end()), expected);
+        ASSERT_GE(paint.imageFaces.size(), 2u);
+        EXPECT_EQ(std::vector<int>(paint.imageFaces[1].begin(), paint.imageFaces[1].end()), c.faces);
     }
 }

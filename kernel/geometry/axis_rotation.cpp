@@ -1,4 +1,4 @@
-#include "kernel/editing/axis_rotation.h"
+#include "kernel/geometry/axis_rotation.h"
 
 #include <cmath>
 
@@ -101,16 +101,5 @@ gomb::Pnt3 AxisTurn::operator()(const gomb::Pnt3& p) const
 
 void GetRotMatrixByAxis(double angle, const gomb::Pnt3& axis, gomb::MatX4& m)
 {
-    m.SetIdentity();
-    const double c = std::cos(angle), s = std::sin(angle), t = 1 - c;
-    const double x = axis.x, y = axis.y, z = axis.z;
-    m[0] = x * x + c * (1 - x * x);
-    m[1] = t * x * y - z * s;
-    m[2] = t * x * z + y * s;
-    m[4] = t * x * y + z * s;
-    m[5] = y * y + c * (1 - y * y);
-    m[6] = t * y * z - x * s;
-    m[8] = t * x * z - y * s;
-    m[9] = t * y * z + x * s;
-    m[10] = z * z + c * (1 - z * z);
+    m.SetRotate(axis, angle);
 }

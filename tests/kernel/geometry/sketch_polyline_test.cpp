@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "kernel/shape/sketch_polyline.h"
+#include "kernel/geometry/sketch_polyline.h"
 
 using gomb::cvector;
 using gomb::Pnt2;

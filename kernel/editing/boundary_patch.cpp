@@ -1,10 +1,10 @@
 // The band between a mesh's open rim and a closed loop near it.
-#include "kernel/shape/boundary_patch.h"
+#include "kernel/editing/boundary_patch.h"
 
 #include <algorithm>
 
+#include "kernel/editing/loop_patches.h"
 #include "kernel/geometry/centres_bounds.h"
-#include "kernel/shape/loop_patches.h"
 
 using gomb::cvector;
 using gomb::Pnt3;

@@ -1,6 +1,6 @@
 // Strips between point sequences, sweep tubes and the band that joins two open
 // meshes.
-#include "kernel/shape/loop_patches.h"
+#include "kernel/editing/loop_patches.h"
 
 #include <algorithm>
 

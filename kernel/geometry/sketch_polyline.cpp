@@ -1,4 +1,4 @@
-#include "kernel/shape/sketch_polyline.h"
+#include "kernel/geometry/sketch_polyline.h"
 
 #include <cmath>
 #include <utility>

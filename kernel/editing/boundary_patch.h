@@ -10,11 +10,11 @@
 //   without such a rim or when the band cannot be built.
 //   The trim's rim runs along its loop, so twice the edge length is ample; the
 //   union's rims lie a ring or two of faces off a slanting curve and need more.
-// GetLoopNormal lives in loop_normal.h.
+// GetLoopNormal lives in kernel/geometry/loop_normal.h.
 #include "foundation/cvector.h"
 #include "foundation/points.h"
+#include "kernel/geometry/loop_normal.h"
 #include "kernel/mesh/mesh_base.h"
-#include "kernel/shape/loop_normal.h"
 
 bool MakeMeshPatchWithMeshBoundAndLoop(gomb::TMeshBase& mesh, gomb::cvector<gomb::Pnt3>& loop,
     gomb::TMeshBase& patch, double reach = 2.0);

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
+#include "kernel/editing/boundary_patch.h"
+#include "kernel/editing/loop_patches.h"
 #include "kernel/editing/mesh_merge.h"
-#include "kernel/shape/boundary_patch.h"
-#include "kernel/shape/loop_patches.h"
 #include "tests/kernel/editing/editing_fixtures.h"
 #include "tests/kernel/editing/union_fixtures.h"
 

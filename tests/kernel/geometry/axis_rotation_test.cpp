@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/matrix.h"
-#include "kernel/editing/axis_rotation.h"
+#include "kernel/geometry/axis_rotation.h"
 
 using gomb::Pnt3;
 

@@ -1,4 +1,4 @@
-#include "kernel/shape/loop_normal.h"
+#include "kernel/geometry/loop_normal.h"
 
 using gomb::Pnt3;
 

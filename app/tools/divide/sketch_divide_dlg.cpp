@@ -1,4 +1,4 @@
-#include "app/tools/select/sketch_divide_dlg.h"
+#include "app/tools/divide/sketch_divide_dlg.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -6,19 +6,19 @@
 // the edit (CutFromSketch, TrimFromSketch and the smoothing pair).
 #include <cmath>
 
-#include "app/tools/select/free_hand_divide.h"
+#include "app/tools/divide/free_hand_divide.h"
 
 #include "app/model/part_paint_copy.h"
 #include "app/model/part_tex_paint.h"
 #include "app/model/tool_document.h"
-#include "app/tools/select/divide_sketch.h"
+#include "app/tools/divide/divide_sketch.h"
 #include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/shared/surface_stroke.h"
 #include "app/tools/sketch/sketch_curve.h"
 #include "app/views/tool_view.h"
 #include "kernel/curves/c3dspline.h"
 #include "kernel/geometry/polyline_simplify.h"
-#include "kernel/shape/sketch_polyline.h"
+#include "kernel/geometry/sketch_polyline.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/wait_cursor.h"
 
