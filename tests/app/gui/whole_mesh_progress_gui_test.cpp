@@ -73,8 +73,9 @@ TEST(WholeMeshProgress, PositionsRiseThroughTheWorkAndEndAtZero)
         for (size_t i = 0; i + 1 < p.size(); ++i) {
             EXPECT_GT(p[i], 0u) << i;
             EXPECT_LT(p[i], 100u) << i;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GT(p[i], p[i - 1]) << i;
+            }
         }
         // Both parts count: the last position reached is near the whole.
         EXPECT_GE(p[p.size() - 2], 90u);
