@@ -298,16 +298,6 @@ Box BoxOf(const gomb::TMeshBase& m)
     return b;
 }
 
-double Volume(const gomb::TMeshBase& m)
-{
-    double v = 0;
-    for (int f = 0; f < m.GetFNum(); ++f)
-        v += m.GetV(m.GetF(f).p(0)).Pos().dotmultiple(
-                 m.GetV(m.GetF(f).p(1)).Pos().Cross(m.GetV(m.GetF(f).p(2)).Pos()))
-            / 6;
-    return v;
-}
-
 class ObjFromOtherProgramsTest : public docfake::DocFileTest {
 public:
     // Positions and faces of every part, to compare a model with its round trip.
@@ -548,7 +538,7 @@ TEST_F(ObjFromOtherProgramsTest, ModelsComeInWholeOutwardAndInViewAndExportBackU
             const gomb::TMesh& m = doc->m_model.subToys[i].mesh3D;
             if (c.closed) {
                 EXPECT_TRUE(meshfix::IsClosedAndConsistent(m)) << c.name << ", part " << i;
-                EXPECT_GT(Volume(m), 0) << c.name << ", part " << i;
+                EXPECT_GT(meshfix::Volume(m), 0) << c.name << ", part " << i;
             }
             for (int v = 0; v < m.GetVNum(); ++v)
                 EXPECT_NEAR(m.GetV(v).Norm().Magnitude(), 1.0, 1e-9) << c.name << ", part " << i << ", vertex " << v;

@@ -119,16 +119,6 @@ std::string Numbers(int from, int to, int step = 1)
     return text;
 }
 
-double Volume(const gomb::TMeshBase& m)
-{
-    double v = 0;
-    for (int f = 0; f < m.GetFNum(); ++f)
-        v += m.GetV(m.GetF(f).p(0)).Pos().dotmultiple(
-                 m.GetV(m.GetF(f).p(1)).Pos().Cross(m.GetV(m.GetF(f).p(2)).Pos()))
-            / 6;
-    return v;
-}
-
 // Faces whose area is below a millionth of the square of the part's longest edge.
 int FacesWithoutArea(const gomb::TMeshBase& m)
 {
@@ -186,7 +176,7 @@ TEST_F(ObjPolygonsTest, CapsOfManyCornersComeInWholeAndOutward)
         EXPECT_TRUE(meshfix::IsClosedAndConsistent(m)) << c.name;
         EXPECT_EQ(FacesWithoutArea(m), 0) << c.name;
         // Small models come in scaled up to the view; the volume in the file's own lengths:
-        EXPECT_NEAR(Volume(m) / std::pow(doc->ModelScale(), 3), c.volume, 1e-6 * c.volume) << c.name;
+        EXPECT_NEAR(meshfix::Volume(m) / std::pow(doc->ModelScale(), 3), c.volume, 1e-6 * c.volume) << c.name;
     }
 }
 
@@ -313,7 +303,7 @@ TEST_F(ObjPolygonsTest, FacesWrittenTwiceShellsInShellsAndPointsNamedThroughCopi
         EXPECT_EQ(m.GetFNum(), c.faces) << c.name;
         EXPECT_EQ(meshfix::IsClosedAndConsistent(m), c.closed) << c.name;
         if (c.closed) {
-            EXPECT_NEAR(Volume(m) / std::pow(doc->ModelScale(), 3), c.volume, 1e-6 * c.volume) << c.name;
+            EXPECT_NEAR(meshfix::Volume(m) / std::pow(doc->ModelScale(), 3), c.volume, 1e-6 * c.volume) << c.name;
         }
     }
 }

@@ -221,4 +221,13 @@ inline bool IsClosedAndConsistent(const TMeshBase& mesh)
     return mesh.GetFNum() > 0;
 }
 
+// The volume the faces enclose (positive when they face outward).
+inline double Volume(const TMeshBase& m)
+{
+    double v = 0;
+    for (int f = 0; f < m.GetFNum(); ++f)
+        v += m.GetV(m.GetF(f).p(0)).Pos().dotmultiple(m.GetV(m.GetF(f).p(1)).Pos().Cross(m.GetV(m.GetF(f).p(2)).Pos())) / 6;
+    return v;
+}
+
 } // namespace meshfix
