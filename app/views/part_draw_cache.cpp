@@ -15,7 +15,6 @@
 using gomb::Pnt3;
 using namespace partdraw;
 
-
 void PartDrawCache::BeginFrame(bool recheck)
 {
     if (recheck && ++m_frame == 0)
