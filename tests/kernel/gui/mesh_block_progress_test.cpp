@@ -13,16 +13,12 @@
 #include "kernel/mesh/tmesh.h"
 #include "platform/control_id.h"
 #include "platform/progress.h"
+#include "tests/support/recording_progress_bar.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 
 namespace {
 
-class RecordingBar : public QWidget, public platform::ProgressSink {
-public:
-    explicit RecordingBar(QWidget* parent) : QWidget(parent) {}
-    void OnProgress(unsigned percent) override { positions.push_back(percent); }
-    std::vector<unsigned> positions;
-};
+using RecordingBar = testsupport::RecordingProgressBar;
 
 gomb::TMesh Mesh(int n = 6)
 {
