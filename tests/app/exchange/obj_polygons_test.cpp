@@ -137,7 +137,21 @@ int FacesWithoutArea(const gomb::TMeshBase& m)
     return flat;
 }
 
-class ObjPolygonsTest : public docfake::DocFileTest {};
+class ObjPolygonsTest : public docfake::DocFileTest {
+protected:
+    // Imports text as an OBJ file that must come in without a message as one
+    // part, and points mesh at that part's mesh.
+    void ImportOnePart(const std::string& text, const std::string& name, const gomb::TMesh*& mesh)
+    {
+        const std::string path = dir.file("import.obj");
+        ASSERT_TRUE(testsupport::WriteFile(path, text));
+        prompter.Clear();
+        ASSERT_TRUE(doc->ImportFile(path)) << name;
+        EXPECT_EQ(prompter.Texts(), Texts {}) << name;
+        ASSERT_EQ(doc->m_model.size(), 1) << name;
+        mesh = &doc->m_model.subToys[0].mesh3D;
+    }
+};
 
 } // namespace
 
@@ -165,13 +179,9 @@ TEST_F(ObjPolygonsTest, CapsOfManyCornersComeInWholeAndOutward)
             100 * std::sin(2 * M_PI / 200), 796},
     };
     for (const Case& c : cases) {
-        const std::string path = dir.file("caps.obj");
-        ASSERT_TRUE(testsupport::WriteFile(path, c.text));
-        prompter.Clear();
-        ASSERT_TRUE(doc->ImportFile(path)) << c.name;
-        EXPECT_EQ(prompter.Texts(), Texts {}) << c.name;
-        ASSERT_EQ(doc->m_model.size(), 1) << c.name;
-        const gomb::TMesh& m = doc->m_model.subToys[0].mesh3D;
+        const gomb::TMesh* imported = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ImportOnePart(c.text, c.name, imported));
+        const gomb::TMesh& m = *imported;
         EXPECT_EQ(m.GetFNum(), c.faces) << c.name;
         EXPECT_TRUE(meshfix::IsClosedAndConsistent(m)) << c.name;
         EXPECT_EQ(FacesWithoutArea(m), 0) << c.name;
@@ -293,13 +303,9 @@ TEST_F(ObjPolygonsTest, FacesWrittenTwiceShellsInShellsAndPointsNamedThroughCopi
                 + sides.substr(30), true, 8, 12},
     };
     for (const Case& c : cases) {
-        const std::string path = dir.file("twice.obj");
-        ASSERT_TRUE(testsupport::WriteFile(path, c.text));
-        prompter.Clear();
-        ASSERT_TRUE(doc->ImportFile(path)) << c.name;
-        EXPECT_EQ(prompter.Texts(), Texts {}) << c.name;
-        ASSERT_EQ(doc->m_model.size(), 1) << c.name;
-        const gomb::TMesh& m = doc->m_model.subToys[0].mesh3D;
+        const gomb::TMesh* imported = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ImportOnePart(c.text, c.name, imported));
+        const gomb::TMesh& m = *imported;
         EXPECT_EQ(m.GetFNum(), c.faces) << c.name;
         EXPECT_EQ(meshfix::IsClosedAndConsistent(m), c.closed) << c.name;
         if (c.closed) {
