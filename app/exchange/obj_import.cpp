@@ -11,6 +11,7 @@
 #include "kernel/mesh/face_orientation.h"
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/mesh/texpaint.h"
+#include "platform/progress.h"
 
 namespace objimport {
 
@@ -180,10 +181,21 @@ int DropRepeatedFaces(gomb::TMeshBase& mesh)
     return dropped;
 }
 
-bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes)
+double FaceCount(const gomb::cvector<gomb::TMeshBase>& meshes)
 {
+    double n = 0;
+    for (unsigned m = 0; m < meshes.size(); ++m)
+        n += meshes[int(m)].GetFNum();
+    return n;
+}
+
+bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes, double fileBytes)
+{
+    const double faces = FaceCount(meshes);
     for (unsigned m = 0; m < meshes.size(); ++m) {
         gomb::TMeshBase& mesh = meshes[int(m)];
+        // This mesh's part of the file, in bytes, for each step's share.
+        const double bytes = faces > 0 ? fileBytes * mesh.GetFNum() / faces : 0;
         for (int f = 0; f < mesh.GetFNum(); ++f) {
             gomb::TFace& face = mesh.GetF(f);
             face.SetIndex(std::abs(face.p(0)), std::abs(face.p(1)), std::abs(face.p(2)));
@@ -192,9 +204,13 @@ bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes)
         // round, and some faces twice; the tools need faces joined over their
         // edges and take a face's winding for its outward side.
         DropRepeatedFaces(mesh);
+        platform::ProgressUnits(importshare::kRepeats * bytes);
         gomb::WeldCoincidentRims(mesh);
+        platform::ProgressUnits(importshare::kWeld * bytes);
         gomb::OrientFacesConsistently(mesh);
+        platform::ProgressUnits(importshare::kOrient * bytes);
         mesh.CreateMeshEdges();
+        platform::ProgressUnits(importshare::kEdges * bytes);
         mesh.ComputeNormals();
         for (int f = 0; f < mesh.GetFNum(); ++f)
             for (int k = 0; k < 3; ++k)
@@ -207,6 +223,7 @@ bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes)
                 if (len > 0)
                     n = gomb::Pnt3(n.x / len, n.y / len, n.z / len);
             }
+        platform::ProgressUnits(importshare::kNormals * bytes);
     }
     // A group whose faces all lie on one point or one line has nothing to show:
     // it would become a part that can be neither seen nor picked.
