@@ -39,7 +39,10 @@ bool FitIntoView(gomb::cvector<gomb::TMeshBase>& meshes, double* lengthScale = n
 // faces. Faces on the same points the other way round are dropped too where
 // every face of their piece has such a twin (a surface written from both
 // sides, which would show dark); elsewhere they stay: two bodies that touch
-// along a face each have it. Returns how many it dropped.
+// along a face each have it. Two faces of a quad count as the twins of the two
+// that cover it the other way round split along its other diagonal (a quad
+// written again with its corners the other way round, from another corner).
+// Returns how many it dropped.
 int DropRepeatedFaces(gomb::TMeshBase& mesh);
 
 // The progress of an import (platform::ProgressRun) is counted in the file's
