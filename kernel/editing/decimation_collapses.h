@@ -12,7 +12,7 @@
 #endif
 
 #include "foundation/scratch_arena.h"
-#include "kernel/editing/decimation.h"
+#include "kernel/editing/decimation_choice.h"
 #include "kernel/editing/decimation_crossing.h"
 #include "kernel/editing/decimation_queue.h"
 #include "kernel/editing/decimation_work.h"
