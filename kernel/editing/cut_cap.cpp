@@ -51,7 +51,20 @@ bool Meet(const P2& a, const P2& b, const P2& c, const P2& d)
     // One end on the other's line (a turn too close to call) meets it only
     // when the other's ends are not both on one side: an end on the line
     // beyond the other segment is clear of it.
-    return t1 * t2 <= 0 && t3 * t4 <= 0;
+    if (!(t1 * t2 <= 0 && t3 * t4 <= 0))
+        return false;
+    if (t1 * t2 < 0 && t3 * t4 < 0)
+        return true;
+    // Touching through such an end, which must then lie within the other
+    // segment's extent: sides of a straight run of the rim rounded a hair off
+    // their line (coordinates far from the origin) each read the next but one
+    // as on their line, beyond their ends.
+    const auto within = [](const P2& p, const P2& q, const P2& r) {
+        return std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) && std::min(p.y, q.y) <= r.y &&
+               r.y <= std::max(p.y, q.y);
+    };
+    return (t1 == 0 && within(a, b, c)) || (t2 == 0 && within(a, b, d)) || (t3 == 0 && within(c, d, a)) ||
+           (t4 == 0 && within(c, d, b));
 }
 
 // The polygon is simple: no two of its sides meet but neighbours at their
