@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/huge_pages.h"
+
 namespace gomb::pixelspares {
 
 namespace {
@@ -36,6 +38,11 @@ Pool& ThePool()
 
 void Make(Pool& pool)
 {
+    // The arrays come in plain pages: each is written whole right away, and
+    // a fresh 2 MB page costs several times the same megabyte in 4 KB pages
+    // at its first touch here (see PlainPagesHere). Their making runs beside
+    // an open's decoding, which it slowed by some 10 ms of CPU an array.
+    const PlainPagesHere plain;
     std::unique_lock<std::mutex> held(pool.lock);
     for (;;) {
         pool.wake.wait(held, [&pool] { return pool.pixels > 0 && pool.ready.size() < kKept; });

@@ -1,6 +1,7 @@
 #include "platform/progress.h"
 
 #include "platform/control_id.h"
+#include "platform/window_shown_whole.h"
 
 #include <QWidget>
 
@@ -68,6 +69,9 @@ ProgressRun::ProgressRun(double expectedUnits)
     m_expected = expectedUnits > 1 ? expectedUnits : 1;
     g_run = this;
     g_runThread = std::this_thread::get_id();
+    // The work ahead keeps the main thread: the window first shows itself whole.
+    if (FindProgressSink())
+        ShowMainWindowWhole();
 }
 
 ProgressRun::~ProgressRun()

@@ -44,7 +44,10 @@ private:
 // holds there), and 0 when it closes however the command ends. A run opened
 // inside another adds nothing of its own: its units count towards the outer
 // one. Without an open run, or off the thread that opened it, ProgressUnits
-// returns after one test: the loops may call it per item.
+// returns after one test: the loops may call it per item. A run that opens
+// under a main window with a bar first paints the window again whole
+// (ShowMainWindowWhole): a menu closed over it is not left standing in it
+// while the work runs.
 class ProgressRun {
 public:
     explicit ProgressRun(double expectedUnits);

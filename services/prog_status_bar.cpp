@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QResizeEvent>
 
@@ -106,6 +107,11 @@ void CProgStatusBar::OnProgress(unsigned percent)
 {
     bool show = percent != 0;
     if (show == m_progress->isHidden()) {
+        // A long command keeps the main thread, so a layout asked for by a pane's
+        // new text (the part's name) would wait for its end: the panes are laid
+        // out now, and the bar goes over pane 0 as it stands.
+        if (layout())
+            layout()->activate();
         PlaceProgress();
         // The bar covers pane 0 while it runs (a save, an export); once it goes,
         // the text it covered (the tool's hint) shows again.

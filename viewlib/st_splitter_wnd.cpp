@@ -6,7 +6,6 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLayout>
-#include <QPainter>
 #include <QSplitterHandle>
 
 #include <algorithm>
@@ -14,62 +13,6 @@
 #include <cstdlib>
 #include <cerrno>
 #include <climits>
-
-namespace {
-const QColor kActiveBorder(255, 255, 0); // 0x0000FFFF
-
-// Two yellow rectangles, the second one border inside the first.
-void DrawActiveFrame(QPainter& p, const QRect& outer)
-{
-    p.setPen(kActiveBorder);
-    p.setBrush(Qt::NoBrush);
-    QRect r = outer;
-    for (int i = 0; i < ST_SplitterWnd::kBorder; ++i) {
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-        r.adjust(1, 1, -1, -1);
-    }
-}
-} // namespace
-
-// The bar between the two sides: drags report their start and end, a double click
-// does nothing, and the border of an active pane next to it is drawn on it.
-class ST_SplitterHandle : public QSplitterHandle {
-public:
-    ST_SplitterHandle(Qt::Orientation o, ST_SplitterWnd* parent) : QSplitterHandle(o, parent) {}
-
-protected:
-    ST_SplitterWnd* Owner() const { return static_cast<ST_SplitterWnd*>(splitter()); }
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        if (e->button() == Qt::LeftButton)
-            Owner()->StartTracking(0);
-        QSplitterHandle::mousePressEvent(e);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        QSplitterHandle::mouseReleaseEvent(e);
-        if (e->button() == Qt::LeftButton && Owner()->m_tracking)
-            Owner()->StopTracking(true);
-    }
-    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
-    void paintEvent(QPaintEvent* e) override
-    {
-        QSplitterHandle::paintEvent(e);
-        ST_SplitterWnd* s = Owner();
-        QRect border;
-        QWidget* active = s->GetActivePane();
-        if (!active || !s->IsSplitted())
-            return;
-        QRect paneRect = active->geometry().adjusted(-ST_SplitterWnd::kBorder,
-                                                     -ST_SplitterWnd::kBorder,
-                                                     ST_SplitterWnd::kBorder,
-                                                     ST_SplitterWnd::kBorder);
-        QPainter p(this);
-        p.translate(-geometry().topLeft());
-        p.setClipRect(geometry());
-        s->OnDrawSplitter(&p, ST_SplitterWnd::splitBorder, paneRect);
-    }
-};
 
 ST_SplitterWnd::ST_SplitterWnd(int id) : m_id(id)
 {
@@ -92,11 +35,6 @@ ST_SplitterWnd::~ST_SplitterWnd()
     for (ST_SplitterWnd*& sub : m_pSubSplitter)
         if (sub && !sub->parent())
             delete sub;
-}
-
-QSplitterHandle* ST_SplitterWnd::createHandle()
-{
-    return new ST_SplitterHandle(orientation(), this);
 }
 
 void ST_SplitterWnd::SideToRowCol(int side, int& row, int& col) const
@@ -248,32 +186,6 @@ void ST_SplitterWnd::SaveToRegistry()
             sub->SaveToRegistry();
 }
 
-void ST_SplitterWnd::SetInitialStatus()
-{
-    std::string text = platform::GetProfileString(m_registryKey, "Panes_" + std::to_string(m_id),
-                                                  kDefaultPanes);
-    int v[4] = {-1, m_sideSize[0], -1, m_sideSize[1]};
-    // A value that is not four integers is ignored as a whole; an index other
-    // than -1, 0 or 1 hides nothing, and sizes stay within what a screen can hold.
-    if (ParsePanesValue(text, v))
-        m_sizesKnown = true;
-    int hiddenCol = v[0] >= -1 && v[0] <= 1 ? v[0] : -1;
-    int hiddenRow = v[2] >= -1 && v[2] <= 1 ? v[2] : -1;
-    m_sideSize[0] = std::clamp(v[1], 0, kMaxSideSize);
-    m_sideSize[1] = std::clamp(v[3], 0, kMaxSideSize);
-    if (m_created && m_nRows + m_nCols == 3) {
-        ApplySizes();
-        int hidden = m_vertical ? hiddenCol : hiddenRow;
-        if (hidden >= 0)
-            ToggleSide(hidden);
-        else
-            RecalcLayout();
-    }
-    for (ST_SplitterWnd* sub : m_pSubSplitter)
-        if (sub)
-            sub->SetInitialStatus();
-}
-
 void ST_SplitterWnd::ApplySizes()
 {
     if (count() < 2)
@@ -353,117 +265,6 @@ void ST_SplitterWnd::SetRegistryKey(const char* section)
 bool ST_SplitterWnd::IsSideHidden(int side) const
 {
     return m_vertical ? m_hiddenCol == side : m_hiddenRow == side;
-}
-
-void ST_SplitterWnd::ToggleSide(int side)
-{
-    if (side != 0 && side != 1)
-        return;
-    if (m_vertical) {
-        if (m_hiddenCol == -1)
-            HideColumn(side);
-        else if (m_hiddenCol == side)
-            ShowColumn();
-    } else {
-        if (m_hiddenRow == -1)
-            HideRow(side);
-        else if (m_hiddenRow == side)
-            ShowRow();
-    }
-}
-
-void ST_SplitterWnd::HideColumn(int col)
-{
-    if (m_hiddenCol != -1 || col < 0 || col >= m_nCols || m_nCols < 2)
-        return;
-    RememberSize();
-    m_hiddenCol = col;
-    int activeRow = 0, activeCol = -1;
-    if (GetActivePane(&activeRow, &activeCol) && activeCol == col)
-        SetActivePane(activeRow, (col + 1) % m_nCols);
-    for (int row = 0; row < m_nRows; ++row) {
-        QWidget* hidden = GetPane(row, col);
-        std::vector<QWidget*> right;
-        for (int c = col + 1; c < m_nCols; ++c)
-            right.push_back(GetPane(row, c));
-        for (std::size_t i = 0; i < right.size(); ++i)
-            platform::SetControlId(right[i], IdFromRowCol(row, col + int(i)));
-        if (hidden) {
-            hidden->hide();
-            platform::SetControlId(hidden, IdFromRowCol(row, m_nCols - 1));
-        }
-    }
-    --m_nCols;
-    RecalcLayout();
-}
-
-void ST_SplitterWnd::HideRow(int row)
-{
-    if (m_hiddenRow != -1 || row < 0 || row >= m_nRows || m_nRows < 2)
-        return;
-    RememberSize();
-    m_hiddenRow = row;
-    int activeRow = -1, activeCol = 0;
-    if (GetActivePane(&activeRow, &activeCol) && activeRow == row)
-        SetActivePane((row + 1) % m_nRows, activeCol);
-    for (int col = 0; col < m_nCols; ++col) {
-        QWidget* hidden = GetPane(row, col);
-        std::vector<QWidget*> below;
-        for (int r = row + 1; r < m_nRows; ++r)
-            below.push_back(GetPane(r, col));
-        for (std::size_t i = 0; i < below.size(); ++i)
-            platform::SetControlId(below[i], IdFromRowCol(row + int(i), col));
-        if (hidden) {
-            hidden->hide();
-            platform::SetControlId(hidden, IdFromRowCol(m_nRows - 1, col));
-        }
-    }
-    --m_nRows;
-    RecalcLayout();
-}
-
-void ST_SplitterWnd::ShowColumn()
-{
-    if (m_hiddenCol == -1)
-        return;
-    ++m_nCols;
-    int col = m_hiddenCol;
-    m_hiddenCol = -1;
-    for (int row = 0; row < m_nRows; ++row) {
-        QWidget* parked = GetPane(row, m_nCols - 1);
-        for (int c = m_nCols - 2; c >= col; --c)
-            if (QWidget* w = GetPane(row, c); w && w != parked)
-                platform::SetControlId(w, IdFromRowCol(row, c + 1));
-        if (parked) {
-            platform::SetControlId(parked, IdFromRowCol(row, col));
-            parked->setAttribute(Qt::WA_ShowWithoutActivating);
-            parked->show();
-        }
-    }
-    ApplyShownSizes();
-    RecalcLayout();
-}
-
-void ST_SplitterWnd::ShowRow()
-{
-    if (m_hiddenRow == -1)
-        return;
-    ++m_nRows;
-    int row = m_hiddenRow;
-    m_hiddenRow = -1;
-    for (int col = 0; col < m_nCols; ++col) {
-        QWidget* parked = GetPane(m_nRows - 1, col);
-        for (int r = m_nRows - 2; r >= row; --r)
-            if (QWidget* w = GetPane(r, col); w && w != parked)
-                platform::SetControlId(w, IdFromRowCol(r + 1, col));
-        if (parked) {
-            platform::SetControlId(parked, IdFromRowCol(row, col));
-            parked->setAttribute(Qt::WA_ShowWithoutActivating);
-            parked->show();
-        }
-    }
-    ApplyShownSizes();
-    RecalcLayout();
 }
 
 // ---------------------------------------------------------------- views of a side
@@ -685,44 +486,4 @@ void ST_SplitterWnd::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-}
-
-// ---------------------------------------------------------------- drawing
-
-void ST_SplitterWnd::OnDrawSplitter(QPainter* dc, ESplitType type, const QRect& rect)
-{
-    if (type != splitBorder || !IsSplitted())
-        return;
-    QRect border;
-    if (!ActiveBorderTouches(rect, &border))
-        return;
-    if (!dc) {
-        update(rect);
-        return;
-    }
-    DrawActiveFrame(*dc, border);
-}
-
-// True when rect is the border of the active pane.
-bool ST_SplitterWnd::ActiveBorderTouches(const QRect& paneRect, QRect* border) const
-{
-    QWidget* active = GetActivePane();
-    if (!active)
-        return false;
-    QRect expected = active->geometry().adjusted(-kBorder, -kBorder, kBorder, kBorder);
-    if (paneRect != expected)
-        return false;
-    *border = expected;
-    return true;
-}
-
-void ST_SplitterWnd::paintEvent(QPaintEvent* event)
-{
-    QSplitter::paintEvent(event);
-    QWidget* active = GetActivePane();
-    if (!active || !IsSplitted())
-        return;
-    QPainter p(this);
-    OnDrawSplitter(&p, splitBorder,
-                   active->geometry().adjusted(-kBorder, -kBorder, kBorder, kBorder));
 }

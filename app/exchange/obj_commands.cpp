@@ -8,12 +8,14 @@
 #include <utility>
 
 #include "app/exchange/data_io.h"
+#include "app/exchange/model_export.h"
 #include "app/exchange/obj_import.h"
 #include "app/model/doc_views.h"
 #include "app/model/exchange_document.h"
 #include "app/model/palette_swatches.h"
 #include "app/model/project_body.h"
 #include "foundation/ctrl_entity.h"
+#include "foundation/huge_pages.h"
 #include "foundation/scene.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"
@@ -22,6 +24,7 @@
 #include "kernel/shape/xtoymodel.h"
 #include "platform/file_dialog.h"
 #include "platform/paths.h"
+#include "platform/progress.h"
 #include "platform/prompter.h"
 #include "platform/wait_cursor.h"
 #include "services/bz_container.h"
@@ -42,6 +45,27 @@ bool IsNonEmptyFile(const std::string& path)
         && st.st_size > 0;
 }
 
+double FileBytes(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? double(st.st_size) : 0;
+}
+
+// The progress of reading an OBJ file into parts, shown on the status bar: a
+// model of millions of faces takes seconds. Its fresh arrays come in plain
+// pages: they are written once and kept, and on these machines a fresh huge
+// page costs far more at its first touch (see PlainPagesHere); that was most of
+// the time of a large import.
+struct ObjImportRun {
+    explicit ObjImportRun(const std::string& path)
+        : bytes(FileBytes(path)), progress(objimport::importshare::kWhole * bytes)
+    {
+    }
+    const gomb::PlainPagesHere plain;
+    const double bytes;
+    platform::ProgressRun progress;
+};
+
 // The folder a dialog starts in: that of the path last used, or the program's
 // data folder when there is none.
 std::string StartFolder(const std::string& lastPath)
@@ -53,42 +77,50 @@ std::string StartFolder(const std::string& lastPath)
     return folder;
 }
 
-// Reads, checks and prepares the meshes of an OBJ file, showing the message of a
-// refusal. False leaves meshes empty. A file without a single face (points or
+// Reads, checks and prepares the meshes of an OBJ file: null, or the message of
+// a refusal, which leaves meshes empty. A file without a single face (points or
 // poly-lines only, or bytes of another kind) is refused as one that cannot be
 // opened: the user chose it to get a part and would otherwise see nothing happen.
 // So is a file larger than the reader takes: nothing in it is wrong.
 // lengthScale (when given) gets the factor the model was scaled by to fit the view.
-bool ReadObjForModel(const std::string& path, gomb::cvector<gomb::TMeshBase>& meshes, double* lengthScale = nullptr)
+// The steps count towards the progress of run.
+const char* ReadObjForModel(const std::string& path, gomb::cvector<gomb::TMeshBase>& meshes, const ObjImportRun& run,
+    double* lengthScale = nullptr)
 {
     switch (CDataIO::ReadObjGroups(path, meshes)) {
     case ObjRead::CannotOpen:
-    case ObjRead::TooLarge: platform::Message(kCannotOpen); return false;
-    case ObjRead::Refused: platform::Message(kBadTopology); return false;
+    case ObjRead::TooLarge: return kCannotOpen;
+    case ObjRead::Refused: return kBadTopology;
     case ObjRead::Ok: break;
     }
-    if (meshes.size() == 0) {
-        platform::Message(kCannotOpen);
-        return false;
-    }
+    platform::ProgressUnits(objimport::importshare::kGroups * run.bytes);
+    if (meshes.size() == 0)
+        return kCannotOpen;
     objimport::FitIntoView(meshes, lengthScale);
-    if (!objimport::PrepareMeshes(meshes)) {
+    if (!objimport::PrepareMeshes(meshes, run.bytes)) {
         meshes.clear();
-        platform::Message(kBadTopology);
-        return false;
+        return kBadTopology;
     }
-    if (meshes.size() == 0) {
-        platform::Message(kCannotOpen); // no face spans an area
-        return false;
-    }
-    return true;
+    if (meshes.size() == 0)
+        return kCannotOpen; // no face spans an area
+    return nullptr;
+}
+
+// Shows the message of a refused import once its progress is hidden.
+bool Refuse(std::optional<ObjImportRun>& run, const char* message)
+{
+    run.reset();
+    platform::Message(message);
+    return false;
 }
 
 // Adds each mesh as a part in the model colour of the 3D view, with its paint
 // (setAlpha as for ColourVertices), and takes centimetres as the unit and path
-// as the last imported file.
-void AddObjParts(ExchangeDocument& doc, gomb::cvector<gomb::TMeshBase>& meshes, bool setAlpha, const std::string& path)
+// as the last imported file. Each part counts towards the progress of run.
+void AddObjParts(ExchangeDocument& doc, gomb::cvector<gomb::TMeshBase>& meshes, bool setAlpha, const std::string& path,
+    const ObjImportRun& run)
 {
+    const double faces = objimport::FaceCount(meshes);
     DocToyView* view = doc.GetToyView();
     const std::uint32_t colour = view ? view->ModelColour() : 0x33FFFF;
     // Each mesh moves into its place among the parts: a large file is never held
@@ -105,6 +137,8 @@ void AddObjParts(ExchangeDocument& doc, gomb::cvector<gomb::TMeshBase>& meshes, 
         part.id = doc.NewPartId();
         part.name = "Toy" + std::to_string(part.id);
         doc.InitSubToyTexPaint(index, colour);
+        if (faces > 0)
+            platform::ProgressUnits(objimport::importshare::kParts * run.bytes * part.mesh3D.GetFNum() / faces);
     }
     doc.MeasureInCentimetres();
     doc.ImportPath() = path;
@@ -139,16 +173,15 @@ bool ImportObj(ExchangeDocument& doc, const std::string& path)
         platform::Message(kCannotOpen);
         return false;
     }
+    std::optional<ObjImportRun> run(std::in_place, path);
     // Everything is read and checked before the project is replaced: a refused
     // file leaves the open project as it was.
     gomb::cvector<gomb::TMeshBase> meshes;
     double lengthScale = 1;
-    if (!ReadObjForModel(path, meshes, &lengthScale))
-        return false;
-    if (int(meshes.size()) > objimport::kMaxParts) {
-        platform::Message(kTooManyParts);
-        return false;
-    }
+    if (const char* refusal = ReadObjForModel(path, meshes, *run, &lengthScale))
+        return Refuse(run, refusal);
+    if (int(meshes.size()) > objimport::kMaxParts)
+        return Refuse(run, kTooManyParts);
     // The file is good: a changed model about to be replaced is offered for
     // saving first, as Open does.
     if (!doc.AskToSaveChanges())
@@ -164,7 +197,7 @@ bool ImportObj(ExchangeDocument& doc, const std::string& path)
     if (manager)
         manager->SetFilePath(path.substr(0, path.size() - 4));
 
-    AddObjParts(doc, meshes, false, path);
+    AddObjParts(doc, meshes, false, path, *run);
     // The ruler and the coordinates read lengths in the file's own numbers.
     if (lengthScale != 1)
         doc.RecordFitScale(gomb::Pnt3(0, 0, 0), lengthScale);
@@ -197,15 +230,14 @@ bool AppendToy(ExchangeDocument& doc)
         return true;
     }
 
+    std::optional<ObjImportRun> run(std::in_place, path);
     gomb::cvector<gomb::TMeshBase> meshes;
-    if (!ReadObjForModel(path, meshes))
-        return false;
-    if (doc.Model().size() + int(meshes.size()) > objimport::kMaxParts) {
-        platform::Message(kTooManyParts);
-        return false;
-    }
+    if (const char* refusal = ReadObjForModel(path, meshes, *run))
+        return Refuse(run, refusal);
+    if (doc.Model().size() + int(meshes.size()) > objimport::kMaxParts)
+        return Refuse(run, kTooManyParts);
     const int first = doc.Model().size();
-    AddObjParts(doc, meshes, true, path);
+    AddObjParts(doc, meshes, true, path, *run);
     doc.RecordAppendStep(first);
     ShowWholeModel(doc);
     return true;

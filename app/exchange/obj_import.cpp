@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "kernel/mesh/face_orientation.h"
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/mesh/texpaint.h"
+#include "platform/progress.h"
 
 namespace objimport {
 
@@ -80,6 +82,99 @@ bool HasArea(const gomb::TMeshBase& mesh)
             return true;
     }
     return false;
+}
+
+// The cross product of a face's sides: its normal times twice its area.
+gomb::Pnt3 Normal(const gomb::TMeshBase& mesh, int f)
+{
+    const gomb::TFace& face = mesh.GetF(f);
+    const gomb::Pnt3& a = mesh.GetV(face.p(0)).Pos();
+    return (mesh.GetV(face.p(1)).Pos() - a).Cross(mesh.GetV(face.p(2)).Pos() - a);
+}
+
+// A face's points in their order round, turned to start at the least.
+using FaceKey = std::array<int, 3>;
+
+FaceKey KeyOf(int a, int b, int c)
+{
+    FaceKey p {a, b, c};
+    std::rotate(p.begin(), std::min_element(p.begin(), p.end()), p.end());
+    return p;
+}
+
+// A quad written twice, the second time the other way round, is split along
+// the other diagonal when its corners are listed from another one: "f 1 2 3 4"
+// gives (1 2 3) (1 3 4), "f 4 3 2 1" gives (4 3 2) (4 2 1). Neither triangle
+// of the back has its exact twin, yet the two pairs cover the same quad, each
+// from one side. Where such pairs are found, each face is given a twin: the
+// later pair's faces the earlier pair's first face (to be dropped as the later
+// twin), the earlier pair's faces kept (twin past every face number).
+//
+// Only pieces that may be two-sided are searched: a surface written once has
+// about twice as many faces as points, written from both sides about four
+// times; small pieces are always searched.
+void MatchSplitQuadTwins(const gomb::TMeshBase& mesh, const std::vector<std::pair<FaceKey, int>>& keys,
+    const std::vector<char>& repeat, std::vector<int>& twin, const std::vector<int>& root,
+    const std::function<int(int)>& find)
+{
+    constexpr std::size_t kAlwaysSearched = 64;
+    constexpr double kTwoSided = 2.5;
+    std::vector<std::size_t> faces(root.size(), 0), points(root.size(), 0);
+    for (std::size_t p = 0; p < root.size(); ++p)
+        ++points[std::size_t(find(int(p)))];
+    for (const auto& key : keys)
+        if (!repeat[std::size_t(key.second)])
+            ++faces[std::size_t(find(key.first[0]))];
+    // Each side of the faces still without a twin: from, to, the face and its
+    // third point.
+    std::vector<std::array<int, 4>> sides;
+    for (const auto& key : keys) {
+        const int f = key.second;
+        if (repeat[std::size_t(f)] || twin[std::size_t(f)] >= 0)
+            continue;
+        const std::size_t piece = std::size_t(find(key.first[0]));
+        if (faces[piece] > kAlwaysSearched && double(faces[piece]) <= kTwoSided * double(points[piece]))
+            continue;
+        for (std::size_t k = 0; k < 3; ++k)
+            sides.push_back({key.first[k], key.first[(k + 1) % 3], f, key.first[(k + 2) % 3]});
+    }
+    if (sides.empty())
+        return;
+    std::sort(sides.begin(), sides.end());
+    // The face on points p in that order round, when it is one still without a
+    // twin; else -1.
+    const auto faceOn = [&](const FaceKey& p) {
+        const auto at = std::lower_bound(keys.begin(), keys.end(), std::make_pair(p, -1));
+        if (at == keys.end() || at->first != p || repeat[std::size_t(at->second)] || twin[std::size_t(at->second)] >= 0)
+            return -1;
+        return at->second;
+    };
+    const int past = int(twin.size());
+    for (const auto& side : sides) {
+        // f = (u v w) and a face g = (v u x) across u-v make the quad u x v w,
+        // whose back split along x-w is (w v x) and (w x u).
+        const int u = side[0], v = side[1], f = side[2], w = side[3];
+        if (twin[std::size_t(f)] >= 0)
+            continue;
+        for (auto s = std::lower_bound(sides.begin(), sides.end(), std::array<int, 4> {v, u, -1, -1});
+             s != sides.end() && (*s)[0] == v && (*s)[1] == u; ++s) {
+            const int g = (*s)[2], x = (*s)[3];
+            // The two halves of a quad face the same way; a face of the back
+            // across a side of the quad lies on f the other way round.
+            if (g == f || x == w || twin[std::size_t(g)] >= 0 || Normal(mesh, f).dotmultiple(Normal(mesh, g)) <= 0)
+                continue;
+            const int b1 = faceOn(KeyOf(w, v, x)), b2 = faceOn(KeyOf(w, x, u));
+            if (b1 < 0 || b2 < 0 || b1 == b2)
+                continue;
+            const bool frontFirst = std::min(f, g) < std::min(b1, b2);
+            const int kept = frontFirst ? std::min(f, g) : std::min(b1, b2);
+            for (int face : {f, g})
+                twin[std::size_t(face)] = frontFirst ? past : kept;
+            for (int face : {b1, b2})
+                twin[std::size_t(face)] = frontFirst ? kept : past;
+            break;
+        }
+    }
 }
 
 } // namespace
@@ -159,6 +254,7 @@ int DropRepeatedFaces(gomb::TMeshBase& mesh)
         if (!repeat[std::size_t(key.second)])
             for (int k = 1; k < 3; ++k)
                 root[std::size_t(find(key.first[std::size_t(k)]))] = find(key.first[0]);
+    MatchSplitQuadTwins(mesh, keys, repeat, twin, root, find);
     std::vector<char> alone(root.size(), 0); // a piece with a face without a twin
     for (const auto& key : keys)
         if (!repeat[std::size_t(key.second)] && twin[std::size_t(key.second)] < 0)
@@ -180,10 +276,21 @@ int DropRepeatedFaces(gomb::TMeshBase& mesh)
     return dropped;
 }
 
-bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes)
+double FaceCount(const gomb::cvector<gomb::TMeshBase>& meshes)
 {
+    double n = 0;
+    for (unsigned m = 0; m < meshes.size(); ++m)
+        n += meshes[int(m)].GetFNum();
+    return n;
+}
+
+bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes, double fileBytes)
+{
+    const double faces = FaceCount(meshes);
     for (unsigned m = 0; m < meshes.size(); ++m) {
         gomb::TMeshBase& mesh = meshes[int(m)];
+        // This mesh's part of the file, in bytes, for each step's share.
+        const double bytes = faces > 0 ? fileBytes * mesh.GetFNum() / faces : 0;
         for (int f = 0; f < mesh.GetFNum(); ++f) {
             gomb::TFace& face = mesh.GetF(f);
             face.SetIndex(std::abs(face.p(0)), std::abs(face.p(1)), std::abs(face.p(2)));
@@ -192,9 +299,13 @@ bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes)
         // round, and some faces twice; the tools need faces joined over their
         // edges and take a face's winding for its outward side.
         DropRepeatedFaces(mesh);
+        platform::ProgressUnits(importshare::kRepeats * bytes);
         gomb::WeldCoincidentRims(mesh);
+        platform::ProgressUnits(importshare::kWeld * bytes);
         gomb::OrientFacesConsistently(mesh);
+        platform::ProgressUnits(importshare::kOrient * bytes);
         mesh.CreateMeshEdges();
+        platform::ProgressUnits(importshare::kEdges * bytes);
         mesh.ComputeNormals();
         for (int f = 0; f < mesh.GetFNum(); ++f)
             for (int k = 0; k < 3; ++k)
@@ -207,6 +318,7 @@ bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes)
                 if (len > 0)
                     n = gomb::Pnt3(n.x / len, n.y / len, n.z / len);
             }
+        platform::ProgressUnits(importshare::kNormals * bytes);
     }
     // A group whose faces all lie on one point or one line has nothing to show:
     // it would become a part that can be neither seen nor picked.

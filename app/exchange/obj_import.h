@@ -39,15 +39,34 @@ bool FitIntoView(gomb::cvector<gomb::TMeshBase>& meshes, double* lengthScale = n
 // faces. Faces on the same points the other way round are dropped too where
 // every face of their piece has such a twin (a surface written from both
 // sides, which would show dark); elsewhere they stay: two bodies that touch
-// along a face each have it. Returns how many it dropped.
+// along a face each have it. Two faces of a quad count as the twins of the two
+// that cover it the other way round split along its other diagonal (a quad
+// written again with its corners the other way round, from another corner).
+// Returns how many it dropped.
 int DropRepeatedFaces(gomb::TMeshBase& mesh);
+
+// The progress of an import (platform::ProgressRun) is counted in the file's
+// bytes: the reader counts each byte once as it reads it, and each later step
+// the file's size times its share below, split between the meshes by their
+// faces. The shares follow the time each step takes of a large file's import.
+namespace importshare {
+constexpr double kRead = 1;     // the text, as the reader goes through it
+constexpr double kGroups = 0.5; // the meshes of the groups built
+constexpr double kRepeats = 1.2, kWeld = 0.6, kOrient = 1.8, kEdges = 0.9, kNormals = 0.6; // PrepareMeshes
+constexpr double kParts = 0.7;  // the parts made with their paint
+constexpr double kWhole = kRead + kGroups + kRepeats + kWeld + kOrient + kEdges + kNormals + kParts;
+} // namespace importshare
 
 // Repeated faces dropped, rims that lie on each other joined, faces turned to agree and closed pieces
 // to face outward, then normals and edges of each mesh; the normal of every
 // vertex of a face scaled to unit length (a zero normal stays zero). False when
 // a face is left without one of its edges. Meshes without a face that spans an
 // area (all their corners on one point or one line) are taken out of meshes.
-bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes);
+// Each step counts its share of fileBytes towards the open progress run.
+bool PrepareMeshes(gomb::cvector<gomb::TMeshBase>& meshes, double fileBytes = 0);
+
+// The faces of all meshes.
+double FaceCount(const gomb::cvector<gomb::TMeshBase>& meshes);
 
 // Gives every vertex that belongs to a face the colour of the Windows colour
 // reference (red in the low byte); alpha is set to 1 when setAlpha, else kept.

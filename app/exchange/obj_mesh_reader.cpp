@@ -12,6 +12,7 @@
 
 #include "kernel/geometry/polygon_ear_clip.h"
 #include "kernel/mesh/mesh_base.h"
+#include "platform/progress.h"
 
 namespace objreader {
 
@@ -175,16 +176,21 @@ public:
 
 private:
     // The next block of the file's text into m_block; 0 at its end.
+    // Each block read counts its bytes towards the import's progress.
     std::size_t Fill()
     {
-        if (!m_utf16)
-            return std::fread(m_block.data(), 1, m_block.size(), m_file);
+        if (!m_utf16) {
+            const std::size_t got = std::fread(m_block.data(), 1, m_block.size(), m_file);
+            platform::ProgressUnits(double(got));
+            return got;
+        }
         // UTF-8 takes at most one and a half times the bytes of its UTF-16.
         char raw[1 << 15];
         m_block.clear();
         m_decoded.clear();
         while (m_decoded.empty()) {
             const std::size_t got = std::fread(raw, 1, sizeof raw, m_file);
+            platform::ProgressUnits(double(got));
             m_utf16->Decode(raw, got, got == 0, m_decoded);
             if (got == 0)
                 break;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "kernel/editing/brush_region.h"
 #include "kernel/editing/clear_moves.h"
 #include "kernel/editing/neighbour_mean.h"
 #include "kernel/mesh/mesh_base.h"
@@ -14,30 +15,7 @@ void FlattenDab(TMeshBase& m, int face, const Pnt3& centre, double radius, DabCl
     const int nv = m.GetVNum();
     if (!guard::Valid(face, static_cast<unsigned>(m.GetFNum())))
         return;
-    auto within = [&](int v) { return (m.GetV(v).Pos() - centre).Magnitude() <= radius; };
-
-    cvector<int> list;
-    for (int a = 0; a < 3; ++a) {
-        const int v = m.GetF(face).GetIndex(a);
-        if (guard::Valid(v, static_cast<unsigned>(nv)) && within(v)) {
-            list.push_back(v);
-            m.GetV(v).Marked = 1;
-        }
-    }
-
-    // Flood within the radius, the last collected vertex first.
-    cvector<int> stack = list;
-    while (stack.size() > 0) {
-        const int v = stack[stack.size() - 1];
-        stack.pop_back();
-        ForNeighbours(m, v, [&](int w) {
-            if (m.GetV(w).Marked == 0 && within(w)) {
-                m.GetV(w).Marked = 1;
-                list.push_back(w);
-                stack.push_back(w);
-            }
-        });
-    }
+    cvector<int> list = CollectBrush(m, face, centre, radius, BrushStart::EachCorner);
     // Two rings beyond it, whatever their distance.
     for (int ring = 0; ring < 2; ++ring) {
         const unsigned n = list.size();

@@ -7,163 +7,18 @@
 
 #include "foundation/scratch_arena.h"
 #include "kernel/editing/neighbour_mean.h"
+#include "kernel/editing/smoothing_compact.h"
 #include "kernel/mesh/mesh_base.h"
 
 namespace gomb {
 namespace editing {
 
+using smoothwork::Build;
+using smoothwork::Compact;
+using smoothwork::Guard;
+using smoothwork::WritePositions;
+
 namespace {
-
-// A face's unit normal before the smoothing (zero for a face without area),
-// and the least squared cross product a step may leave it: a twentieth of its
-// area before the step.
-struct Guard {
-    Pnt3 first;
-    double floor = 0.0;
-};
-
-// What the passes read of a mesh, in flat arrays: positions, corners and edge
-// neighbours of faces, the edges, and per vertex the other ends of its edges and
-// the faces around it (both in the order of the vertex's own lists), with the
-// corners of each face of the fan as a step of the vertex reads them.
-// They live in one scratch arena: made afresh on every call, as separate
-// arrays they took fresh 4 KB pages each time, which cost more than the passes.
-struct Compact {
-    explicit Compact(ScratchArena& arena)
-        : pos(arena), corner(arena), adjacent(arena), edgeEnd(arena), nbrStart(arena), nbr(arena), hasMean(arena),
-          fanStart(arena), fan(arena), fanCorner(arena), guard(arena)
-    {
-    }
-
-    int nv = 0, nf = 0;
-    // One more than the vertices: slot nv holds the point a step tries.
-    ScratchVector<Pnt3> pos;
-    ScratchVector<int> corner;   // 3 per face
-    ScratchVector<int> adjacent; // 3 per face, -1 or out of range for none
-    ScratchVector<int> edgeEnd;  // 2 per edge
-    ScratchVector<int> nbrStart, nbr;
-    ScratchVector<char> hasMean; // the Laplacian pass has a mean to move towards
-    ScratchVector<int> fanStart, fan;
-    // 3 per fan entry: the corners of its face, the fan's own vertex as nv, so
-    // that a try reads the moved corner from the try's slot without comparing
-    // each corner with the vertex (which slot it is in cannot be predicted).
-    ScratchVector<int> fanCorner;
-    // Per face, what the guarded steps check a move against: empty without
-    // the guard. Side by side, a step reads both from one cache line.
-    ScratchVector<Guard> guard;
-    // The floors are kept up to date by the steps themselves, so that a try
-    // works out only the faces with the moved vertex at its new place; not
-    // when the fans do not list every face at each of its corners, and then
-    // worked out afresh on every try.
-    bool keptFloors = false;
-};
-
-// The faces' numbers in the compact copy: the order in which the passes first
-// reach them through the listed vertices' fans (the rest after, in their
-// order), so that the faces around one vertex lie near those around the
-// vertices just before it. After a refinement a vertex's faces are numbered far
-// apart, and every look-up of one missed the cache. Nothing the passes work out
-// depends on the order of the faces, only on the order of the vertices and of
-// each vertex's fan, which stay.
-ScratchVector<int> VisitOrder(const Compact& c, const cvector<int>& verts)
-{
-    ScratchVector<int> id(size_t(c.nf), -1, c.pos.get_allocator());
-    int next = 0;
-    for (unsigned i = 0; i < verts.size(); ++i) {
-        const int u = verts[i];
-        if (u < 0 || u >= c.nv)
-            continue;
-        for (int k = c.fanStart[u]; k < c.fanStart[u + 1]; ++k) {
-            const int f = c.fan[k];
-            if (f >= 0 && f < c.nf && id[size_t(f)] < 0)
-                id[size_t(f)] = next++;
-        }
-    }
-    for (int f = 0; f < c.nf; ++f)
-        if (id[size_t(f)] < 0)
-            id[size_t(f)] = next++;
-    return id;
-}
-
-// False when a record refers outside the arrays: such a mesh is left to the
-// member functions, which guard every access. The faces are renumbered in the
-// order the listed vertices reach them; a reference to a face outside the
-// array becomes -1, outside it still.
-bool Build(const TMeshBase& mesh, const cvector<int>& verts, Compact& c)
-{
-    c.nv = mesh.GetVNum();
-    c.nf = mesh.GetFNum();
-    const int ne = mesh.GetENum();
-    c.pos.resize(size_t(c.nv) + 1);
-    for (int v = 0; v < c.nv; ++v)
-        c.pos[v] = mesh.GetV(v).Pos();
-    for (int f = 0; f < c.nf; ++f)
-        for (int i = 0; i < 3; ++i) {
-            const int v = mesh.GetF(f).GetIndex(i);
-            if (v < 0 || v >= c.nv)
-                return false;
-        }
-    c.edgeEnd.resize(size_t(ne) * 2);
-    for (int e = 0; e < ne; ++e)
-        for (int k = 0; k < 2; ++k) {
-            const int v = mesh.GetE(e).GetIndex(k);
-            if (v < 0 || v >= c.nv)
-                return false;
-            c.edgeEnd[size_t(e) * 2 + k] = v;
-        }
-    size_t edgeEnds = 0, fanFaces = 0;
-    for (int v = 0; v < c.nv; ++v) {
-        edgeEnds += mesh.GetV(v).AdjE().size();
-        fanFaces += mesh.GetV(v).AdjF().size();
-    }
-    c.nbr.reserve(edgeEnds);
-    c.fan.reserve(fanFaces);
-    c.nbrStart.assign(size_t(c.nv) + 1, 0);
-    c.hasMean.assign(size_t(c.nv), 0);
-    c.fanStart.assign(size_t(c.nv) + 1, 0);
-    for (int v = 0; v < c.nv; ++v) {
-        const cvector<int>& adj = mesh.GetV(v).AdjE();
-        bool ok = adj.size() > 0;
-        for (unsigned k = 0; k < adj.size() && ok; ++k) {
-            ok = adj[k] >= 0 && adj[k] < ne;
-            if (ok) {
-                const int a = c.edgeEnd[size_t(adj[k]) * 2], b = c.edgeEnd[size_t(adj[k]) * 2 + 1];
-                c.nbr.push_back(a != v ? a : b);
-            }
-        }
-        if (!ok)
-            c.nbr.resize(size_t(c.nbrStart[v]));
-        c.hasMean[v] = ok ? 1 : 0;
-        c.nbrStart[v + 1] = int(c.nbr.size());
-        const cvector<int>& faces = mesh.GetV(v).AdjF();
-        for (unsigned k = 0; k < faces.size(); ++k)
-            c.fan.push_back(faces[k]);
-        c.fanStart[v + 1] = int(c.fan.size());
-    }
-
-    const ScratchVector<int> id = VisitOrder(c, verts);
-    auto renumbered = [&id, &c](int f) { return f >= 0 && f < c.nf ? id[size_t(f)] : -1; };
-    c.corner.resize(size_t(c.nf) * 3);
-    c.adjacent.resize(size_t(c.nf) * 3);
-    for (int f = 0; f < c.nf; ++f)
-        for (int i = 0; i < 3; ++i) {
-            const size_t at = size_t(id[size_t(f)]) * 3 + size_t(i);
-            c.corner[at] = mesh.GetF(f).GetIndex(i);
-            c.adjacent[at] = renumbered(mesh.GetF(f).GetAdjacent(i));
-        }
-    for (size_t k = 0; k < c.fan.size(); ++k)
-        c.fan[k] = renumbered(c.fan[k]);
-    c.fanCorner.resize(c.fan.size() * 3);
-    for (int v = 0; v < c.nv; ++v)
-        for (int k = c.fanStart[v]; k < c.fanStart[v + 1]; ++k) {
-            const int f = c.fan[k];
-            for (int i = 0; i < 3; ++i) {
-                const int w = f >= 0 && f < c.nf ? c.corner[size_t(f) * 3 + i] : v;
-                c.fanCorner[size_t(k) * 3 + i] = w == v ? c.nv : w;
-            }
-        }
-    return true;
-}
 
 #if defined(__SSE2__)
 // Two points, or vectors, side by side: one per lane. Worked out lane by lane
@@ -590,12 +445,6 @@ size_t WorkingBytes(const TMeshBase& mesh, bool guarded)
     const size_t perEdge = 2 * sizeof(int) + 2 * sizeof(int);
     // Each array may be padded up to its alignment; a dozen arrays.
     return (nv + 1) * perVertex + nf * perFace + ne * perEdge + 16 * 64;
-}
-
-void WritePositions(const Compact& c, TMeshBase& mesh)
-{
-    for (int v = 0; v < c.nv; ++v)
-        mesh.GetV(v).Pos() = c.pos[v];
 }
 
 } // namespace

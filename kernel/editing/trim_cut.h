@@ -52,7 +52,7 @@
 //   had or has a cap face passing through the surface ("切割失败！"); no rim
 //   within 2 L of the polyline's centre ("边界错误！"). One message at most,
 //   through the platform prompter.
-// RepairMesh(aIds, aPts, bIds, bPts, dir)
+// RepairMesh(aIds, aPts, bIds, bPts, dir)   (rim_repair.cpp)
 //   Appends the cap between the two halves of a rim (both from the same start
 //   vertex to the same end vertex; chain B lies on the -dir side of chain A) and
 //   rebuilds edges, normals and boundary flags. On failure it shows "切割失败！",

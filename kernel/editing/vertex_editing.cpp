@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "kernel/editing/brush_region.h"
 #include "kernel/editing/neighbour_mean.h"
 #include "kernel/mesh/mesh_base.h"
 
@@ -13,51 +14,8 @@ namespace {
 constexpr int kRelaxPasses = 20;
 constexpr double kRelaxDivisor = 30.0;
 
-bool ValidVert(const TMeshBase& m, int v) { return guard::Valid(v, static_cast<unsigned>(m.GetVNum())); }
-
-// A face whose index and three corners are valid.
-bool ValidFaceCorners(const TMeshBase& m, int f)
-{
-    if (!guard::Valid(f, static_cast<unsigned>(m.GetFNum())))
-        return false;
-    for (int a = 0; a < 3; ++a)
-        if (!ValidVert(m, m.GetF(f).p(a)))
-            return false;
-    return true;
-}
-
 using editing::ForNeighbours;
-
-// The vertices within radius of centre that are connected to the corners of face
-// through such vertices, tagged (Marked) as they are collected: the corners in
-// order, then a flood from the last collected vertex first.
-cvector<int> CollectBrush(TMeshBase& m, int face, const Pnt3& centre, double radius)
-{
-    cvector<int> list;
-    if (!ValidFaceCorners(m, face) || !(radius > 0.0))
-        return list;
-    auto within = [&](int v) { return (m.GetV(v).Pos() - centre).Magnitude() <= radius; };
-    for (int a = 0; a < 3; ++a) {
-        const int v = m.GetF(face).p(a);
-        if (within(v)) {
-            list.push_back(v);
-            m.GetV(v).Marked = 1;
-        }
-    }
-    cvector<int> stack = list;
-    while (stack.size() > 0) {
-        const int v = stack[stack.size() - 1];
-        stack.pop_back();
-        ForNeighbours(m, v, [&](int w) {
-            if (m.GetV(w).Marked == 0 && within(w)) {
-                m.GetV(w).Marked = 1;
-                list.push_back(w);
-                stack.push_back(w);
-            }
-        });
-    }
-    return list;
-}
+using editing::ValidFaceCorners;
 
 ColorF FromColourRef(uint32_t c)
 {
@@ -180,7 +138,7 @@ void TMeshBase::ModifyConvexOrConcave(int face, Pnt3 centre, double radius, doub
     const double sign = convex ? 1.0 : -1.0;
     const double limit = convex ? 1.5 * height : 2.0 * height;
 
-    cvector<int> list = CollectBrush(*this, face, centre, radius);
+    cvector<int> list = editing::CollectBrush(*this, face, centre, radius, editing::BrushStart::WholeFace);
     if (list.size() == 0)
         return;
     for (unsigned i = 0; i < list.size(); ++i) {
@@ -212,7 +170,7 @@ void TMeshBase::VertexPaint(int face, Pnt3 centre, double radius, uint32_t colou
 {
     for (int v = 0; v < GetVNum(); ++v)
         m_verts[v].Marked = 0;
-    const cvector<int> list = CollectBrush(*this, face, centre, radius);
+    const cvector<int> list = editing::CollectBrush(*this, face, centre, radius, editing::BrushStart::WholeFace);
     const ColorF c = FromColourRef(colour);
     for (unsigned i = 0; i < list.size(); ++i)
         m_verts[list[i]].Color() = c;

@@ -153,21 +153,16 @@ int OrientFacesConsistently(TMeshBase& mesh)
     std::vector<int> pieceOf(static_cast<std::size_t>(nf), -1);
     const auto runsUp = [&](const Side& s) { return s.upward != (turned[std::size_t(s.face)] != 0); };
     std::vector<int> queue;
-    std::vector<Piece> closedPieces;
-    // Open pieces are settled at once and kept no longer: a scan of loose
-    // triangles has as many pieces as faces.
-    Piece piece;
-    for (int seed = 0, pieces = 0; seed < nf; ++seed) {
+    int pieces = 0;
+    for (int seed = 0; seed < nf; ++seed) {
         if (turned[std::size_t(seed)] >= 0)
             continue;
         const int id = pieces++;
-        piece.faces.clear();
         queue.assign(1, seed);
         turned[std::size_t(seed)] = 0;
         while (!queue.empty()) {
             const int f = queue.back();
             queue.pop_back();
-            piece.faces.push_back(f);
             pieceOf[std::size_t(f)] = id;
             for (int k = 0; k < 3; ++k) {
                 const int pair = partner[std::size_t(3) * std::size_t(f) + std::size_t(k)];
@@ -185,13 +180,36 @@ int OrientFacesConsistently(TMeshBase& mesh)
                 queue.push_back(g);
             }
         }
+    }
+    queue = std::vector<int>();
+    // Each piece's faces in increasing order: the passes over a piece below
+    // then read the face and vertex records in the order they lie in memory.
+    // In the order the walk reached them every face cost a few cache misses,
+    // most of the time of a mesh of millions of faces.
+    std::vector<int> pieceStart(std::size_t(pieces) + 1, 0);
+    for (int f = 0; f < nf; ++f)
+        ++pieceStart[std::size_t(pieceOf[std::size_t(f)]) + 1];
+    for (std::size_t p = 0; p < std::size_t(pieces); ++p)
+        pieceStart[p + 1] += pieceStart[p];
+    std::vector<int> byPiece(std::size_t(nf), 0);
+    {
+        std::vector<int> fill(pieceStart.begin(), pieceStart.end() - 1);
+        for (int f = 0; f < nf; ++f)
+            byPiece[std::size_t(fill[std::size_t(pieceOf[std::size_t(f)])]++)] = f;
+    }
+    std::vector<Piece> closedPieces;
+    // Open pieces are settled at once and kept no longer: a scan of loose
+    // triangles has as many pieces as faces.
+    for (int id = 0; id < pieces; ++id) {
+        const int* first = byPiece.data() + pieceStart[std::size_t(id)];
+        const int* last = byPiece.data() + pieceStart[std::size_t(id) + 1];
         // Closed when its own faces, as turned, run every edge they have as
         // often one way as the other: then it bounds a solid, also where it
         // meets another piece on an edge of four faces (two shells of a scan
         // that touch along an edge).
         bool closed = true;
-        for (std::size_t i = 0; closed && i < piece.faces.size(); ++i) {
-            const int f = piece.faces[i];
+        for (const int* at = first; closed && at != last; ++at) {
+            const int f = *at;
             if (partner[std::size_t(3) * std::size_t(f) + 2] >= 0)
                 continue; // each of its edges joins it to one other face of the piece
             for (int k = 0; closed && k < 3; ++k) {
@@ -207,28 +225,27 @@ int OrientFacesConsistently(TMeshBase& mesh)
                 closed = run == 0;
             }
         }
-        piece.lo = piece.hi = mesh.GetV(mesh.GetF(seed).p(0)).Pos();
-        for (int f : piece.faces)
+        Pnt3 lo = mesh.GetV(mesh.GetF(*first).p(0)).Pos(), hi = lo;
+        for (const int* at = first; at != last; ++at)
             for (int k = 0; k < 3; ++k) {
-                const Pnt3& x = mesh.GetV(mesh.GetF(f).p(k)).Pos();
-                piece.lo = Pnt3(std::min(piece.lo.x, x.x), std::min(piece.lo.y, x.y), std::min(piece.lo.z, x.z));
-                piece.hi = Pnt3(std::max(piece.hi.x, x.x), std::max(piece.hi.y, x.y), std::max(piece.hi.z, x.z));
+                const Pnt3& x = mesh.GetV(mesh.GetF(*at).p(k)).Pos();
+                lo = Pnt3(std::min(lo.x, x.x), std::min(lo.y, x.y), std::min(lo.z, x.z));
+                hi = Pnt3(std::max(hi.x, x.x), std::max(hi.y, x.y), std::max(hi.z, x.z));
             }
         if (closed) {
-            closedPieces.push_back(std::move(piece));
-            piece = Piece();
+            closedPieces.push_back(Piece {std::vector<int>(first, last), lo, hi});
             continue;
         }
         // An open piece that all but wraps the middle of its box (a scanned
         // shell with holes) faces away from it; others (sheets, bowls, tubes)
         // keep the side they were written with.
-        const Pnt3 middle = (piece.lo + piece.hi) * 0.5;
+        const Pnt3 middle = (lo + hi) * 0.5;
         double w = 0;
-        for (int f : piece.faces)
-            w += turned[std::size_t(f)] != 0 ? -WindingTerm(mesh, f, middle) : WindingTerm(mesh, f, middle);
+        for (const int* at = first; at != last; ++at)
+            w += turned[std::size_t(*at)] != 0 ? -WindingTerm(mesh, *at, middle) : WindingTerm(mesh, *at, middle);
         if (w < -kWrapped)
-            for (int f : piece.faces)
-                turned[std::size_t(f)] = turned[std::size_t(f)] != 0 ? 0 : 1;
+            for (const int* at = first; at != last; ++at)
+                turned[std::size_t(*at)] = turned[std::size_t(*at)] != 0 ? 0 : 1;
     }
 
     // Each closed piece bounds a solid, or a hollow when it lies inside an odd

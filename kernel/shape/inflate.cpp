@@ -327,8 +327,11 @@ bool Inflate(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, Pnt3 tr
     // The heights as smoothed, for the same part built as heights over the
     // flat mesh should this one pass through itself; not when the flat mesh
     // folds, where heights over it fold too.
+    // A face turned against the faces around one of its corners (the smoothing
+    // folded the surface over at a concave notch of the outline) can pass
+    // through its neighbours: such a part is checked too.
     std::vector<double> heights;
-    const bool checked = flatSpots || thin;
+    const bool checked = flatSpots || thin || FoldsAtACorner(result);
     if (checked && int(flat.size()) == result.GetVNum() && int(side.size()) == result.GetVNum() &&
         !FlatMeshFolds(result, flat, side))
         for (int v = 0; v < result.GetVNum(); ++v)

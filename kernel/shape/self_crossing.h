@@ -13,4 +13,10 @@ namespace shape {
 // compared.
 bool CrossesItself(const gomb::TMeshBase& mesh);
 
+// True when some face turns against the faces around one of its corners (its
+// normal and their area-weighted sum point apart): the surface folds back over
+// itself there, where it may pass through itself. One pass over the faces, to
+// tell when the costlier check above is worth running.
+bool FoldsAtACorner(const gomb::TMeshBase& mesh);
+
 } // namespace shape

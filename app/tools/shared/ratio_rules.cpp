@@ -12,6 +12,26 @@ float ClampRatio(float ratio)
     return ratio > kMaxRatio ? kMaxRatio : ratio;
 }
 
+namespace {
+
+// What the C library's conversion gives for a number past a double's range: a
+// huge number keeps its sign at infinity, a tiny one is 0.
+double OutOfRangeValue(const char* begin, const char* end)
+{
+    const bool negative = begin < end && *begin == '-';
+    bool tiny = false;
+    for (const char* c = begin; c < end; ++c)
+        if (*c == 'e' || *c == 'E') {
+            tiny = c + 1 < end && c[1] == '-';
+            break;
+        }
+    if (tiny)
+        return 0.0;
+    return negative ? -HUGE_VAL : HUGE_VAL;
+}
+
+} // namespace
+
 float ParseRatioText(const std::string& text)
 {
     const char* p = text.data();
@@ -24,7 +44,9 @@ float ParseRatioText(const std::string& text)
     // The number at the start counts, as the C library's conversion reads it;
     // anything after it is ignored.
     const std::from_chars_result r = std::from_chars(p, end, value, std::chars_format::general);
-    if (r.ec != std::errc())
+    if (r.ec == std::errc::result_out_of_range)
+        value = OutOfRangeValue(p, r.ptr);
+    else if (r.ec != std::errc())
         value = 0.0;
     return ClampRatio(float(value));
 }

@@ -231,6 +231,26 @@ std::string CubeTriangles(int turn = 0, bool inward = false)
     return text;
 }
 
+// A wavy sheet of n x n quads on its own (n + 1)^2 points (withPoints), each
+// quad's corners listed the other way round when back.
+std::string WavySheet(int n, bool back, bool withPoints = true)
+{
+    std::string text;
+    if (withPoints)
+        for (int y = 0; y <= n; ++y)
+            for (int x = 0; x <= n; ++x)
+                text += Point(x, y, 0.1 * ((x * 7 + y * 3) % 5));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int a = y * (n + 1) + x + 1, b = a + 1, c = b + n + 1, d = a + n + 1;
+            text += back ? "f " + std::to_string(d) + " " + std::to_string(c) + " " + std::to_string(b) + " "
+                    + std::to_string(a) + "\n"
+                         : "f " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + " "
+                    + std::to_string(d) + "\n";
+        }
+    return text;
+}
+
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
 {
     const std::size_t at = text.find(from);
@@ -284,6 +304,13 @@ TEST_F(ObjPolygonsTest, FacesWrittenTwiceShellsInShellsAndPointsNamedThroughCopi
                 + CubeTriangles(0, true), true, 8, 12},
         {"the copy the other way round first", cube + CubeTriangles(0, true) + CubeTriangles(), true, 8, 12},
         {"a sheet with a back face of its own", cube + "f 1 2 4\nf 4 2 1\nf 1 4 3\nf 1 3 4\n", false, 0, 2},
+        {"every quad written again the other way round, so split along the other diagonal", cube + sides
+                + CubeSides(1, true), true, 8, 12},
+        {"the quads the other way round first", cube + CubeSides(1, true) + sides, true, 8, 12},
+        {"a sheet of one quad with its back split along the other diagonal", cube + "f 1 2 4 3\nf 3 4 2 1\n", false,
+            0, 2},
+        {"a wavy sheet of 10 x 10 quads with its back", WavySheet(10, false) + WavySheet(10, true, false), false, 0,
+            200},
         {"loose triangles exported twice", LooseCube(1) + LooseCube(1), true, 8, 12},
         {"a side naming a copy of a corner", cube + Point(-1, -1, 1) + "f 9 2 4 3\n" + sides.substr(sides.find('\n') + 1),
             true, 8, 12},

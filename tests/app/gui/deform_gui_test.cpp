@@ -26,6 +26,7 @@
 #include "kernel/shape/undo_snapshots.h"
 #include "tests/app/gui/exposure_hold.h"
 #include "tests/app/gui/free_hand_fixture.h"
+#include "tests/app/gui/window_strokes.h"
 #include "tests/app/gui/wired_toy_view.h"
 #include "tests/app/model/doc_fakes.h"
 #include "tests/app/model/paint_fixture.h"
@@ -34,18 +35,12 @@
 #include "tests/support/test_support.h"
 
 using gomb::Pnt3;
+using strokes::ClosedCircle;
+using strokes::Line;
 
 namespace {
 
 using freehandfix::RecordWholeModel;
-
-// A closed loop of 36 window points round c, its first point repeated last.
-std::vector<CPoint> ClosedLoop(const CPoint& c, int radius)
-{
-    std::vector<CPoint> loop = freehandfix::Circle(c, radius, 36);
-    loop.push_back(loop[0]);
-    return loop;
-}
 
 // An arch of 21 window points from half a width left of c to as far right,
 // rising height above c at its top.
@@ -126,15 +121,6 @@ struct Limb {
     // The window position of the limb's far end (the centre of its end cap).
     CPoint FarEnd() { return t.WindowOf(Mesh().GetV(Mesh().GetVNum() - 1).Pos()); }
 };
-
-std::vector<CPoint> Line(CPoint a, CPoint b, int step = 10)
-{
-    std::vector<CPoint> s;
-    const int n = std::max(1, int(std::hypot(b.x - a.x, b.y - a.y) / step));
-    for (int i = 0; i <= n; ++i)
-        s.push_back(CPoint(a.x + (b.x - a.x) * i / n, a.y + (b.y - a.y) * i / n));
-    return s;
-}
 
 // Lays the contour guides beside a stroke along the limb's axis; true when
 // they were laid. The stroke records no step.
@@ -785,7 +771,7 @@ TEST(DeformGui, ALoopStretchPullsAClosedPieceOutOfABall)
     ASSERT_TRUE(meshfix::IsClosedAndConsistent(t.doc.m_model.subToys[0].mesh3D));
 
     // A closed loop on the ball's front lays the base loop on its surface.
-    const std::vector<CPoint> loop = ClosedLoop(c, 40);
+    const std::vector<CPoint> loop = ClosedCircle(c, 40, 36);
     t.Stroke(loop);
     ASSERT_EQ(t.tool->m_nDeformState, 0);
     EXPECT_GT(t.doc.m_model.subToys[0].surfSpline.lines.size(), 2u);
@@ -872,7 +858,7 @@ TEST(DeformGui, LoopStretchesOnTheSlopesOfAnInflatedBallAreSound)
         const CPoint at(c.x + s.dx, c.y + s.dy);
         t.tool->Reset();
         t.tool->SetSubMode(29);
-        t.Stroke(ClosedLoop(at, s.radius));
+        t.Stroke(ClosedCircle(at, s.radius, 36));
         ASSERT_EQ(t.tool->m_nDeformState, 0);
         t.Stroke(ArchOver(at, s.radius, s.height));
         const gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
@@ -899,8 +885,8 @@ TEST(DeformGui, BothStretchesWorkOnAPartWithAnOpeningElsewhere)
     const CPoint c = t.Centre();
     ASSERT_TRUE(InflateBall(t));
     t.tool->SetSubMode(13);
-    t.Stroke(ClosedLoop(CPoint(c.x + 50, c.y + 50), 25));
-    t.Stroke(ClosedLoop(CPoint(c.x + 60, c.y - 60), 20));
+    t.Stroke(ClosedCircle(CPoint(c.x + 50, c.y + 50), 25, 36));
+    t.Stroke(ClosedCircle(CPoint(c.x + 60, c.y - 60), 20, 36));
     const gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
     const referee::Verdict opened = referee::Judge(mesh);
     ASSERT_TRUE(opened.SoundOpen()) << opened.Describe();
@@ -918,7 +904,7 @@ TEST(DeformGui, BothStretchesWorkOnAPartWithAnOpeningElsewhere)
         t.tool->Reset();
         t.tool->SetSubMode(s.subMode);
         if (s.subMode == 29) {
-            t.Stroke(ClosedLoop(s.at, s.radius));
+            t.Stroke(ClosedCircle(s.at, s.radius, 36));
             ASSERT_EQ(t.tool->m_nDeformState, 0);
         }
         t.Stroke(ArchOver(s.at, s.radius, 70));
@@ -950,7 +936,7 @@ TEST(DeformGui, ABaseLoopLeftWithoutItsPathGoesFromThePart)
     t.AddSphere(t.ModelAt(c.x, c.y), r);
     RecordWholeModel(t.doc);
     const int steps = t.doc.UndoStepCount();
-    const std::vector<CPoint> loop = ClosedLoop(c, 40);
+    const std::vector<CPoint> loop = ClosedCircle(c, 40, 36);
     const gomb::XSubToy& part = t.doc.m_model.subToys[0];
     auto layLoop = [&] {
         t.tool->SetSubMode(29);
@@ -1020,7 +1006,7 @@ TEST(DeformGui, AnArchDrawnEitherWayRoundPullsThePieceOutOfTheBall)
             const double radius = (t.ModelAt(c.x + 150, c.y) - centre).Magnitude();
             std::vector<CPoint> arch = ArchOver(CPoint(c.x, c.y + (k.lift > 0 ? -10 : 10)), 40, k.lift);
             if (subMode == 29) {
-                t.Stroke(ClosedLoop(CPoint(c.x, c.y + (k.lift > 0 ? -10 : 10)), 40));
+                t.Stroke(ClosedCircle(CPoint(c.x, c.y + (k.lift > 0 ? -10 : 10)), 40, 36));
                 ASSERT_EQ(t.tool->m_nDeformState, 0);
             }
             if (k.backward)
@@ -1082,7 +1068,7 @@ TEST(DeformGui, StretchesKeepThePaintOfTheFacesTheyKeep)
         ASSERT_GT(texelsBefore, 0);
 
         if (subMode == 29) {
-            t.Stroke(ClosedLoop(c, 40));
+            t.Stroke(ClosedCircle(c, 40, 36));
             t.Stroke(ArchOver(c, 40, 60));
         } else {
             t.Stroke(ArchOver(CPoint(c.x, c.y - 10), 45, 60));
@@ -1187,7 +1173,7 @@ TEST(DeformGui, ALowArchIsRefusedWithAMessageInEitherStretch)
         ASSERT_TRUE(t.s.exposed);
         const auto [c, vertices, steps] = AddStretchBall(t, 4, subMode);
         if (subMode == 29) {
-            const std::vector<CPoint> loop = ClosedLoop(c, 40);
+            const std::vector<CPoint> loop = ClosedCircle(c, 40, 36);
             t.Stroke(loop);
             ASSERT_EQ(t.tool->m_nDeformState, 0);
         }

@@ -32,9 +32,12 @@
 #include "platform/prompter.h"
 #include "tests/app/gui/program_window_fixture.h"
 #include "tests/app/gui/view_mouse.h"
+#include "tests/app/gui/window_strokes.h"
 #include "tests/referee/mesh_referee_kernel.h"
 
 using gomb::Pnt3;
+using strokes::Across;
+using strokes::Circle;
 
 namespace {
 
@@ -67,33 +70,6 @@ std::vector<CPoint> StarOutline(const CPoint& c, double radius, std::mt19937& rn
         const double t = 2 * M_PI * i / 64;
         const double r = radius * (1 + a2 * std::cos(2 * t + p2) + a3 * std::cos(3 * t + p3));
         pts.push_back(CPoint(c.x + int(std::lround(r * std::cos(t))), c.y + int(std::lround(r * std::sin(t)))));
-    }
-    return pts;
-}
-
-// A stroke from beside a part of window radius r centred at c, across it at
-// height y, to beside it again, whose ends bend by `bend` pixels (positive:
-// down the screen, so the side below the line is the one cut away).
-std::vector<CPoint> Across(const CPoint& c, int r, int y, int bend)
-{
-    std::vector<CPoint> pts;
-    const int x0 = c.x - int(1.6 * r), x1 = c.x + int(1.6 * r);
-    for (int k = 0; k <= 6; ++k)
-        pts.push_back(CPoint(x0 + k * 4, y + bend - bend * k / 6));
-    for (int x = x0 + 28; x <= x1 - 28; x += 6)
-        pts.push_back(CPoint(x, y));
-    for (int k = 0; k <= 6; ++k)
-        pts.push_back(CPoint(x1 - 24 + k * 4, y + bend * k / 6));
-    return pts;
-}
-
-// A closed stroke of n points on a circle, the last one step before the first.
-std::vector<CPoint> Ring(const CPoint& c, double radius, int n)
-{
-    std::vector<CPoint> pts;
-    for (int i = 0; i < n; ++i) {
-        const double t = 2 * M_PI * i / n;
-        pts.push_back(CPoint(c.x + int(std::lround(radius * std::cos(t))), c.y + int(std::lround(radius * std::sin(t)))));
     }
     return pts;
 }
@@ -382,7 +358,7 @@ TEST(EditGesturesGui, TrimLoopOnADrawnPart)
         const int r = anchor.Radius(g);
         const double loop = std::max(20.0, r * (0.3 + 0.15 * unit(rng)));
         const CPoint c(anchor.Centre(g).x + int(0.25 * r * unit(rng)), anchor.Centre(g).y + int(0.25 * r * unit(rng)));
-        g.Stroke(Ring(c, loop, 40));
+        g.Stroke(Circle(c, loop, 40));
 
         const gomb::TMeshBase& after = g.Model().subToys[0].mesh3D;
         Row row{"trim", z.what, Outcome::Sound, ""};

@@ -19,6 +19,7 @@
 #include "platform/prompter.h"
 #include "tests/app/gui/screen_pixels.h"
 #include "tests/app/gui/view_mouse.h"
+#include "tests/app/gui/window_strokes.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/viewlib/view_fixture.h"
 
@@ -117,17 +118,7 @@ struct FreeHandView : ViewMouse {
 
 namespace freehandfix {
 
-// A closed polygon of n window points on a circle, the last one step before the
-// first.
-inline std::vector<CPoint> Circle(const CPoint& c, int radius, int n)
-{
-    std::vector<CPoint> pts;
-    for (int i = 0; i < n; ++i) {
-        const double a = 2 * M_PI * i / n;
-        pts.push_back(CPoint(c.x + int(std::lround(radius * std::cos(a))), c.y + int(std::lround(radius * std::sin(a)))));
-    }
-    return pts;
-}
+using strokes::Circle;
 
 // One undo step holding every part, as a commit that added them records.
 inline void RecordWholeModel(CDrawDoc& doc)

@@ -23,10 +23,13 @@
 #include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/xtoymodel.h"
 #include "tests/app/gui/free_hand_fixture.h"
+#include "tests/app/gui/window_strokes.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/referee/mesh_referee_kernel.h"
 
 using gomb::Pnt3;
+using strokes::Across;
+using strokes::Circle;
 
 namespace {
 
@@ -82,33 +85,6 @@ bool Same(const std::vector<Pnt3>& a, const std::vector<Pnt3>& b)
         if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].z != b[i].z)
             return false;
     return true;
-}
-
-// A closed polygon of n points on a circle, the last one step before the first;
-// clockwise as seen on the screen unless reversed.
-std::vector<CPoint> Circle(const CPoint& c, int radius, int n, bool reversed = false)
-{
-    std::vector<CPoint> pts;
-    for (int i = 0; i < n; ++i) {
-        const double a = 2 * M_PI * i / n * (reversed ? -1 : 1);
-        pts.push_back(CPoint(c.x + int(std::lround(radius * std::cos(a))), c.y + int(std::lround(radius * std::sin(a)))));
-    }
-    return pts;
-}
-
-// A stroke from beside the part, across it at height y, to beside it again,
-// whose ends bend by `bend` pixels (positive: down the screen).
-std::vector<CPoint> Across(const CPoint& c, int r, int y, int bend)
-{
-    std::vector<CPoint> pts;
-    const int x0 = c.x - int(1.6 * r), x1 = c.x + int(1.6 * r);
-    for (int k = 0; k <= 6; ++k)
-        pts.push_back(CPoint(x0 + k * 4, y + bend - bend * k / 6));
-    for (int x = x0 + 28; x <= x1 - 28; x += 6)
-        pts.push_back(CPoint(x, y));
-    for (int k = 0; k <= 6; ++k)
-        pts.push_back(CPoint(x1 - 24 + k * 4, y + bend * k / 6));
-    return pts;
 }
 
 // One undo step holding every part as it is, so that undoing an edit goes back

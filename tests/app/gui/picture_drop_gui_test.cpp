@@ -31,12 +31,15 @@
 #include "tests/app/gui/exposure_hold.h"
 #include "tests/app/gui/menu_choice.h"
 #include "tests/app/gui/program_window_fixture.h"
+#include "tests/app/gui/view_mouse.h"
+#include "tests/app/gui/window_strokes.h"
 #include "tests/foundation/image_test_support.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/services/recording_prompter.h"
 #include "tests/support/test_support.h"
 
 using gomb::Pnt3;
+using strokes::ClosedCircle;
 
 namespace {
 
@@ -111,15 +114,7 @@ struct PictureWindow : ProgramWindowFixture {
     // point of the placed picture (without it).
     CPoint WindowOf(const Pnt3& p, bool model)
     {
-        CToyView& v = *view;
-        v.m_gl.SceneBegin();
-        v.SetProjection();
-        v.SetModelView();
-        if (model)
-            v.RotAxis();
-        Pnt3 out;
-        v.m_gl.Cvt3Dto2D(&out, &p);
-        v.m_gl.SceneEnd();
+        const Pnt3 out = WindowPointOf(*view, p, model);
         return CPoint(int(out.x), int(out.y));
     }
 
@@ -152,17 +147,6 @@ struct PictureWindow : ProgramWindowFixture {
     CToyView* view = nullptr;
     QWindow* glWindow = nullptr;
 };
-
-// A closed loop of n window points on a circle, back at its start.
-std::vector<CPoint> Loop(const CPoint& c, int radius, int n)
-{
-    std::vector<CPoint> pts;
-    for (int i = 0; i <= n; ++i) {
-        const double a = 2 * M_PI * i / n;
-        pts.push_back(CPoint(c.x + int(std::lround(radius * std::cos(a))), c.y + int(std::lround(radius * std::sin(a)))));
-    }
-    return pts;
-}
 
 } // namespace
 
@@ -321,7 +305,7 @@ TEST(PictureDropGui, PlacedPicturesArePastedIntoThePaintUnderThem)
     int steps = doc.UndoStepCount();
     w.Stroke({CPoint(c.x - 40, c.y), CPoint(c.x, c.y - 40), CPoint(c.x + 40, c.y)});
     EXPECT_FALSE(view.m_mapActive);
-    w.Stroke(Loop(c, 40, 16));
+    w.Stroke(ClosedCircle(c, 40, 16));
     ASSERT_TRUE(view.m_mapActive);
     EXPECT_EQ(doc.m_mapTexture, doc.m_bgTexture);
     EXPECT_EQ(doc.UndoStepCount(), steps + 1);
@@ -486,7 +470,7 @@ TEST(PictureDropGui, OutlineSketchMapsOnOkAndPlacedPictureFollowsTheDrag)
     // in it maps nothing.
     EXPECT_FALSE(platform::Commands().Query(cmd::kPictureMap).enabled);
     w.Tool()->SetSubMode(32);
-    w.Stroke(Loop(c, 50, 16));
+    w.Stroke(ClosedCircle(c, 50, 16));
     EXPECT_FALSE(view.m_mapActive);
     EXPECT_EQ(w.Tool()->GetSubMode(), 32);
 
@@ -501,7 +485,7 @@ TEST(PictureDropGui, OutlineSketchMapsOnOkAndPlacedPictureFollowsTheDrag)
     // drops it, OK maps it.
     for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
-        w.Stroke(Loop(c, 50, 16));
+        w.Stroke(ClosedCircle(c, 50, 16));
         EXPECT_FALSE(view.m_mapActive);
         EXPECT_EQ(w.Tool()->GetSubMode(), 11);
         EXPECT_EQ(w.Tool()->m_nSketchSubMode, 32);

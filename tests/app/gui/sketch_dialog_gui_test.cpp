@@ -116,6 +116,8 @@ TEST(SketchDialogGui, OKBuildsWithTheTypedRatioAndKeepsTheSliderInStep)
     // A ratio the slider cannot show is built as typed, clamped into range.
     dlg->RatioEdit()->setText("7");
     EXPECT_EQ(dlg->Slider()->value(), 100);
+    dlg->RatioEdit()->setText("1e400"); // past a double's range: the largest ratio
+    EXPECT_EQ(dlg->Slider()->value(), 100);
     dlg->RatioEdit()->setText("0.01");
     EXPECT_EQ(dlg->Slider()->value(), 1);
     QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);

@@ -25,10 +25,12 @@
 #include "tests/app/gui/menu_choice.h"
 #include "tests/app/gui/tips_window_check.h"
 #include "tests/app/gui/view_mouse.h"
+#include "tests/app/gui/window_strokes.h"
 #include "tests/viewlib/view_fixture.h"
 
 using gomb::Pnt3;
 using menuchoice::Choose;
+using strokes::Line;
 
 namespace {
 
@@ -56,15 +58,6 @@ struct Walk : menuchoice::ReachWindow {
         return Choose(main, {QString::fromUtf8(top), QString::fromUtf8(item)});
     }
 };
-
-std::vector<CPoint> Line(CPoint a, CPoint b, int step = 8)
-{
-    std::vector<CPoint> s;
-    const int n = std::max(1, int(std::hypot(b.x - a.x, b.y - a.y) / step));
-    for (int i = 0; i <= n; ++i)
-        s.push_back(CPoint(a.x + (b.x - a.x) * i / n, a.y + (b.y - a.y) * i / n));
-    return s;
-}
 
 // What a drag can change in part 0: its vertices and which faces carry paint
 // of their own.
@@ -141,7 +134,7 @@ TEST(ToolWalkGui, AfterAMirrorLineTheTipsShowSelection)
     EXPECT_EQ(p.TipsPage(), 10035);
 
     const CPoint top = p.At(0, 150), bottom = p.At(0, -150);
-    p.mouse.Stroke(Line(top, bottom));
+    p.mouse.Stroke(Line(top, bottom, 8));
     EXPECT_EQ(p.doc->m_model.size(), 3);
     EXPECT_EQ(p.SubMode(), -1);
     EXPECT_EQ(p.TipsPage(), 10000);

@@ -177,6 +177,23 @@ TEST(OutlineBattery, InflationDrawnSmallWhileZoomedIn)
         }
 }
 
+// A star with a deep concave notch, sketched (the eleventh star of seed
+// 19100000): the smoothing folded the surface over beside the notch, half way
+// up each half, a face turned against its neighbours and through them, and the
+// part was not checked since it was neither thin nor flat anywhere.
+TEST(OutlineBattery, InflationOfAStarFoldedBesideANotch)
+{
+    battery::Tally tally("inflation (folded beside a notch)");
+    std::mt19937 rng(19100000);
+    std::uniform_real_distribution<double> thickness(0.3, 2.0);
+    for (int k = 0; k <= 10; ++k) {
+        const cvector<Pnt3> star = RandomStar(rng);
+        const double t = thickness(rng);
+        if (k == 10)
+            ::Run(tally, Build::Inflate, true, {"star 10", star, t, nullptr}, 1.0f, true);
+    }
+}
+
 TEST(OutlineBattery, InflationFreeHand) { Battery(Build::Inflate, false, "inflation (free-hand)", 5310); }
 TEST(OutlineBattery, InflationSketch) { Battery(Build::Inflate, true, "inflation (sketch)", 5311); }
 TEST(OutlineBattery, ExtrusionFreeHand) { Battery(Build::Extrude, false, "extrusion (free-hand)", 5312); }

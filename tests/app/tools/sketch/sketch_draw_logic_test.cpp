@@ -81,6 +81,8 @@ TEST(SketchDrawLogic, RatioTextIsReadAsADecimalNumberAndClamped)
         {"1.25", 1.25f}, {" 0.5 ", 0.5f}, {"+1", 1.0f}, {".75", 0.75f}, {"1e0", 1.0f},
         {"1.5abc", 1.5f}, {"5", 2.0f}, {"-1", 0.0f}, {"abc", 0.0f}, {"", 0.0f},
         {"nan", 0.0f}, {"inf", 2.0f}, {"1,5", 1.0f}, {"0", 0.0f},
+        // Past a double's range, as the C library reads them.
+        {"1e400", 2.0f}, {"-1e400", 0.0f}, {"1e-400", 0.0f}, {"9e99999x", 2.0f},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(ParseRatioText(c.text), c.ratio) << '"' << c.text << '"';
