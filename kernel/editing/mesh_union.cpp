@@ -132,22 +132,24 @@ bool MeshBoolOperator(TMeshBase& out, TMeshBase& meshA, TMeshBase& meshB, int si
     // A's faces may hold too few of B's vertices while B's faces hold A's: A
     // is pressed into B the same ways after. Then parts that only touch along
     // a line or at a point are pressed together across the faces they touch;
-    // last, those whose points touch only up to rounding (curved walls side by
+    // then those whose points touch only up to rounding (curved walls side by
     // side, their trigonometry rounded apart), across the faces within a
-    // billionth of the parts' size.
+    // billionth of the parts' size; last, those where a corner sank a hair
+    // into the other part (a cone's apex a ten-millionth into a face), whose
+    // crossing is too small to follow, across the faces within a millionth.
     if (sideMode != 0 || meshA.GetVNum() == 0 || meshB.GetVNum() == 0)
         return Fail();
-    const double near = 1e-9 * std::max(Size(meshA), Size(meshB));
-    for (const int route : {0, 1, 2, 3, 4, 5}) {
+    const double size = std::max(Size(meshA), Size(meshB));
+    for (const int route : {0, 1, 2, 3, 4, 5, 6, 7}) {
         const bool pressB = route % 2 == 0;
         TMeshBase& base = pressB ? meshA : meshB;
         TMeshBase& moved = pressB ? meshB : meshA;
         Pnt3 normal;
         if (!(route < 2   ? gomb::editing::FaceContactNormal(base, moved, normal)
                   : route < 4 ? gomb::editing::TouchNormal(base, moved, normal)
-                              : gomb::editing::TouchNormal(base, moved, normal, near)))
+                              : gomb::editing::TouchNormal(base, moved, normal, (route < 6 ? 1e-9 : 1e-6) * size)))
             continue;
-        const double size = Size(moved);
+        const double movedSize = Size(moved);
         Pnt3 centre;
         for (int v = 0; v < moved.GetVNum(); ++v)
             centre += moved.GetV(v).Pos();
@@ -157,7 +159,7 @@ bool MeshBoolOperator(TMeshBase& out, TMeshBase& meshA, TMeshBase& meshB, int si
                 TMeshBase pressed = moved;
                 for (int v = 0; v < pressed.GetVNum(); ++v) {
                     const Pnt3 d = pressed.GetV(v).Pos() - centre;
-                    pressed.GetV(v).Pos() -= normal * (step * size) + (d - normal * d.dotmultiple(normal)) * narrow;
+                    pressed.GetV(v).Pos() -= normal * (step * movedSize) + (d - normal * d.dotmultiple(normal)) * narrow;
                 }
                 cvector<C3DLine> pressedA, pressedB;
                 if (UniteAsTheyLie(out, pressB ? meshA : pressed, pressB ? pressed : meshB, 0, pressedA, pressedB)) {
