@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exchange/model_export.h"
 #include "app/exchange/obj_commands.h"
 #include "app/exchange/obj_import.h"
 #include "app/exchange/obj_mesh_reader.h"

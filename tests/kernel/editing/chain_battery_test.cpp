@@ -181,4 +181,8 @@ TEST(ChainBattery, FarFromTheOriginSavedAndReadBackBetweenSteps)
     randomparts::ForEachPart(5470, 1, farOff);
     EXPECT_TRUE(randomparts::ForPart(Kind::Revolved, 14470038, farOff));
     EXPECT_TRUE(randomparts::ForPart(Kind::Cone, 15470088, farOff));
+    // A part with slivers, cut where its rim seen along the cut folds: the rim
+    // laid round a disc put the sliver's ends closer than single precision
+    // tells apart, and the triangulator, given one point twice, crashed.
+    EXPECT_TRUE(randomparts::ForPart(Kind::Slivered, 18100049, farOff));
 }
