@@ -26,6 +26,14 @@ std::function<void()> UndoTheDrag(Stage& s)
     };
 }
 
+void UndoBackTo(Stage& s, int from)
+{
+    while (s.doc->UndoIndex() > from && s.doc->IsCanUnDo())
+        s.doc->Undo();
+    s.View().Render();
+    s.Settle();
+}
+
 Pnt3 FrontOf(Stage& s, int i, double& rad)
 {
     const gomb::XSubToy& part = s.doc->m_model.subToys[i];

@@ -20,6 +20,10 @@ extern int g_paceMs;
 FFreeHandDrawToy* ToolIn(benchmark::State& state, Stage& s, int subMode);
 // Between repetitions: the drag's undo step taken back and the scene settled.
 std::function<void()> UndoTheDrag(Stage& s);
+// Takes back every step recorded since the undo index `from`: a case that left
+// its part reshaped handed the cases after it another part (a sphere with a
+// lump pulled out refuses the axis bend the next case times).
+void UndoBackTo(Stage& s, int from);
 // The middle of the front of part i, and its radius.
 Pnt3 FrontOf(Stage& s, int i, double& rad);
 

@@ -138,6 +138,7 @@ void BM_LocalHandle(benchmark::State& state)
 {
     Stage& s = StageOf(int(state.range(0)));
     CToyView& v = s.View();
+    const int undoFrom = s.doc->UndoIndex();
     v.ChangeToEditLocalShape();
     auto* tool = v.ToolMagic() == toolmagic::kEditLocalShape ? static_cast<FEditLocalShape*>(v.GetTool()) : nullptr;
     if (!tool) {
@@ -164,8 +165,7 @@ void BM_LocalHandle(benchmark::State& state)
         return Distinct(path);
     }, -1, false, 1, nullptr);
     v.ChangeToFreeHandDrawToy();
-    v.Render();
-    s.Settle();
+    UndoBackTo(s, undoFrom);
 }
 
 // The joint at the middle of the last part, its end handle on the right side
@@ -176,6 +176,7 @@ void BM_Joint(benchmark::State& state)
     FFreeHandDrawToy* tool = ToolIn(state, s, 20);
     if (!tool)
         return;
+    const int undoFrom = s.doc->UndoIndex();
     double rad = 0;
     const Pnt3 front = FrontOf(s, s.doc->m_model.size() - 1, rad);
     ClickAt(s, s.Screen(s.WindowOf(front)));
@@ -196,8 +197,7 @@ void BM_Joint(benchmark::State& state)
         return Distinct(path);
     }, -1, false, 1, nullptr);
     tool->SetSubMode(0);
-    s.View().Render();
-    s.Settle();
+    UndoBackTo(s, undoFrom);
 }
 
 // The axis across the last part, then the timed stroke of its new course:
@@ -252,6 +252,7 @@ void BM_Contour(benchmark::State& state)
     FFreeHandDrawToy* tool = ToolIn(state, s, 21);
     if (!tool)
         return;
+    const int undoFrom = s.doc->UndoIndex();
     double rad = 0;
     const Pnt3 front = FrontOf(s, s.doc->m_model.size() - 1, rad);
     // The tool takes strokes of 30 pixels or more.
@@ -280,8 +281,7 @@ void BM_Contour(benchmark::State& state)
         return Distinct(path);
     }, -1, false, 1, nullptr);
     tool->SetSubMode(0);
-    s.View().Render();
-    s.Settle();
+    UndoBackTo(s, undoFrom);
 }
 
 // The drags of Move and Flatten at a hand's pace.

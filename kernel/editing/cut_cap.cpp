@@ -153,6 +153,14 @@ bool Triangulate(const std::vector<P2>& polygon, double edgeLen, FlatCap& cap)
         in.segmentlist[2 * i] = i;
         in.segmentlist[2 * i + 1] = (i + 1) % n;
     }
+    // Points the triangulator would take as one leave it a segment with no
+    // length, which it mishandles (at worst it crashes): such a cap is refused.
+    std::vector<std::pair<float, float>> rounded;
+    for (int i = 0; i < n; ++i)
+        rounded.push_back({in.pointlist[2 * i], in.pointlist[2 * i + 1]});
+    std::sort(rounded.begin(), rounded.end());
+    if (std::adjacent_find(rounded.begin(), rounded.end()) != rounded.end())
+        return false;
     char switches[64];
     // New points keep off the rim ('Y'); triangles of about the mesh's own size.
     std::snprintf(switches, sizeof switches, "pq25a%.6fYz", 0.5 * edgeLen * edgeLen);
@@ -360,15 +368,22 @@ bool SealRimOverDisc(TMeshBase& mesh, const cvector<int>& rim, double edgeLen)
         return false;
     const int n = int(ring.size());
     // The ring laid round a circle as long as the rim, each side keeping its
-    // share of the length: a convex polygon whatever way the rim turns.
-    std::vector<double> along(size_t(n) + 1, 0.0);
+    // share of the length: a convex polygon whatever way the rim turns. A side
+    // a hair long (a cut crossing two edges beside their corner) gets at least
+    // a tenth of the mean side: the triangulator works in single precision,
+    // and two disc points it cannot tell apart made it fail or crash.
+    std::vector<double> sides(static_cast<size_t>(n));
+    double total = 0;
     for (int i = 0; i < n; ++i) {
-        const double side = (mesh.GetV(ring[(i + 1) % n]).Pos() - mesh.GetV(ring[i]).Pos()).Magnitude();
-        if (!(side > 1e-9 * edgeLen))
+        sides[i] = (mesh.GetV(ring[(i + 1) % n]).Pos() - mesh.GetV(ring[i]).Pos()).Magnitude();
+        if (!(sides[i] > 1e-9 * edgeLen))
             return false;
-        along[i + 1] = along[i] + side;
+        total += sides[i];
     }
-    const double length = along[n], radius = length / (2 * M_PI);
+    std::vector<double> along(size_t(n) + 1, 0.0);
+    for (int i = 0; i < n; ++i)
+        along[i + 1] = along[i] + std::max(sides[i], 0.1 * total / n);
+    const double length = along[n], radius = total / (2 * M_PI);
     std::vector<P2> disc;
     for (int i = 0; i < n; ++i) {
         const double a = 2 * M_PI * along[i] / length;

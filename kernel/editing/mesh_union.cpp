@@ -8,6 +8,7 @@
 #include "kernel/editing/crossing_split.h"
 #include "kernel/editing/face_contact.h"
 #include "kernel/geometry/centres_bounds.h"
+#include "platform/progress.h"
 #include "platform/prompter.h"
 
 using gomb::C3DLine;
@@ -67,6 +68,8 @@ bool UniteAsTheyLie(TMeshBase& out, TMeshBase& meshA, TMeshBase& meshB, int side
         BuildTree(meshB, treeB);
         BuildSplitGroup(meshA, meshB, treeA, treeB, segsB, segsA);
     }
+    const double faces = meshA.GetFNum() + meshB.GetFNum();
+    platform::ProgressUnits(faces);
     std::vector<FacePair> seeds;
     for (int f = 0; f < static_cast<int>(segsA.size()); ++f)
         for (const InterLineSeg& s : segsA[f])
@@ -85,12 +88,15 @@ bool UniteAsTheyLie(TMeshBase& out, TMeshBase& meshA, TMeshBase& meshB, int side
         curveB.Clear();
         ChainAndBuild(meshB, meshA, segsB, segsA, linesB, curveB);
     }
+    platform::ProgressUnits(faces);
     // Only the outer side of each mesh makes a union.
     if (sideMode != 0)
         return false;
     std::vector<char> seam;
     // The curve's points are rounded: the split judges what came out.
-    return SplitUnion(meshA, meshB, seeds, out, seam, nullptr);
+    const bool united = SplitUnion(meshA, meshB, seeds, out, seam, nullptr);
+    platform::ProgressUnits(faces);
+    return united;
 }
 
 double Size(const TMeshBase& m)
@@ -105,6 +111,11 @@ double Size(const TMeshBase& m)
 }
 
 } // namespace
+
+double MeshUnionProgressUnits(const TMeshBase& a, const TMeshBase& b)
+{
+    return 3.0 * (a.GetFNum() + b.GetFNum());
+}
 
 bool MeshBoolOperator(TMeshBase& out, TMeshBase& meshA, TMeshBase& meshB, int sideMode, cvector<C3DLine>& linesA,
     cvector<C3DLine>& linesB)

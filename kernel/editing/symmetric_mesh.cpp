@@ -285,7 +285,12 @@ bool TMeshBase::CreateSymMesh(Pnt3 point, Pnt3 normal)
         const std::vector<char> every(static_cast<size_t>(mv), 1);
         if (!editing::IsClosedOrientedSurface(*this) || !editing::SeamCrossesNothing(*this, every)) {
             *this = before;
-            return ClippedMirror(*this, point, n, onPlane, weld);
+            // The clipped half meets its mirror image exactly on the plane: the
+            // weld only joins those twins. With the flattened mirror's tolerance
+            // it also joined distinct points of the seam lying closer together
+            // (a part united with its own mirror image has such a seam) and
+            // folded the result.
+            return ClippedMirror(*this, point, n, onPlane, 1e-9 * push);
         }
     }
     for (int f = 0; f < GetFNum(); ++f) {
