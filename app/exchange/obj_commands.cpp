@@ -286,7 +286,8 @@ bool AppendToy(ExchangeDocument& doc, const std::string& path)
             hooks.readModel = [&doc, &added, version, extension, text](gomb::CStreamI& stream) {
                 return added.LoadToy(stream, doc.Scene(), version, extension, !text);
             };
-            ok = projectbody::ReadChunks(in, values, hooks);
+            // Parts the view can never show are refused as on an open.
+            ok = projectbody::ReadChunks(in, values, hooks) && added.WithinReach();
         }
     } catch (const std::exception& e) {
         cLog.PutLog(4, "AppendToy", e.what());

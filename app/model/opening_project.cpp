@@ -37,7 +37,14 @@ bool ReadOpeningProject(gomb::CStreamI& in, const std::string& path, int version
         hooks.readModel = [&project, version, extension, text](gomb::CStreamI& stream) {
             return project.model.LoadToy(stream, project.scene, version, extension, !text, &project.flatCopies);
         };
-        return projectbody::ReadChunks(in, project.values, hooks);
+        if (!projectbody::ReadChunks(in, project.values, hooks))
+            return false;
+        // Parts the view can never show are refused rather than opened unseen.
+        if (!project.model.WithinReach()) {
+            cLog.PutLog(4, "ReadOpeningProject", "a part lies beyond the view's reach");
+            return false;
+        }
+        return true;
     } catch (const std::exception& e) {
         cLog.PutLog(4, "ReadOpeningProject", e.what());
     }

@@ -42,13 +42,14 @@ PartDrawCache::Entry& PartDrawCache::Checked(int part, const gomb::TMesh& mesh)
             }
             e.known = true;
             const uint64_t paint = PaintFingerprint(mesh);
-            if (!dropped && paint != e.paintFingerprint) {
+            if (!dropped && (paint != e.paintFingerprint || e.paintFollowed)) {
                 // The images' arrays are brought up to date where they are drawn,
                 // from what they hold of the faces still in them.
                 for (Kept& kept : e.frameImages)
                     kept.stale = true;
             }
             e.paintFingerprint = paint;
+            e.paintFollowed = false;
             e.stamp = stamp;
         }
         e.checkedFrame = m_frame;
@@ -275,6 +276,7 @@ PartDrawCache::PaintChange PartDrawCache::FollowPaint(int part, const gomb::TMes
     }
     if (e.shapeMoved)
         return PaintChange::Shape;
+    e.paintFollowed = true;
     const int images = int(mesh.GetTexPaint().imageFaces.size());
     if (int(e.frameImages.size()) < images)
         e.frameImages.resize(size_t(images));

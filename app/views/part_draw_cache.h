@@ -161,6 +161,7 @@ private:
         gomb::MeshStamp stamp; // of the mesh when the fingerprints were last taken
         gomb::MeshStamp geometryStamp; // of its vertices and faces
         uint64_t paintFingerprint = 0;
+        bool paintFollowed = false;
         // While arrays are kept, the geometry they were made from: each vertex's
         // position and normal, then each face's normal; and a fingerprint of the
         // faces' corners, visibility and rim edges, which lay the arrays out.

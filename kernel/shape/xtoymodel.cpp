@@ -1,5 +1,6 @@
 #include "kernel/shape/xtoymodel.h"
 
+#include <cmath>
 #include <vector>
 
 namespace gomb {
@@ -7,7 +8,7 @@ namespace gomb {
 namespace {
 
 // Where the running box starts; a part beyond it cannot push the box past it.
-constexpr double kBoxStart = 1000000.0;
+constexpr double kBoxStart = XToyModel::kReach;
 
 bool IsPart(int i, int count) { return i >= 0 && i < count; }
 
@@ -101,6 +102,20 @@ bool XToyModel::GetToyBoxOfSelected(double& o1, double& o2, double& o3, double& 
             FoldBox(selIdx[k], max, min);
     }
     WriteBox(max, min, o1, o2, o3, o4, o5, o6);
+    return true;
+}
+
+bool XToyModel::WithinReach() const
+{
+    for (int i = 0; i < size(); ++i) {
+        const TMesh& mesh = subToys[i].mesh3D;
+        for (int v = 0; v < mesh.GetVNum(); ++v) {
+            const Pnt3& p = mesh.GetV(v).Pos();
+            // Written so that a value that is no number is out of reach too.
+            if (!(std::fabs(p.x) <= kReach && std::fabs(p.y) <= kReach && std::fabs(p.z) <= kReach))
+                return false;
+        }
+    }
     return true;
 }
 

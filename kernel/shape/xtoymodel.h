@@ -26,6 +26,10 @@ class TScene;
 class XToyModel {
 public:
     static constexpr uint32_t kClassID = classid::XToyModel;
+    // How far from the origin, on each axis, a part can lie and still be seen:
+    // the box of the parts starts from it, and the view's fit and drawing keep
+    // their precision within it. A part at 1e12 showed nothing, even after the fit.
+    static constexpr double kReach = 1000000.0;
 
     XToyModel() = default;
     XToyModel(const XToyModel&) = default;
@@ -53,6 +57,9 @@ public:
     // skipped. With nothing selected, the inverted starting box
     // (1e6, -1e6, -1e6, 1e6, -1e6, 1e6). Always true.
     bool GetToyBoxOfSelected(double& o1, double& o2, double& o3, double& o4, double& o5, double& o6);
+    // Whether every vertex of every part's main mesh lies within kReach of the
+    // origin on each axis.
+    bool WithinReach() const;
     // Index of the first part with the given id, -1 when none.
     int GetToyIdxBasedonToyID(int id) const;
     // Removes part idx: its children lose their parent, later parts move down one

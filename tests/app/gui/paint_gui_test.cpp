@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -624,4 +625,57 @@ TEST(PaintGui, TheFirstStrokeAfterAnOpenPaintsUndoesAndSavesAsInAProjectNeverSav
     EXPECT_TRUE(opened.redone == fresh.redone);
     EXPECT_TRUE(opened.saved == fresh.saved);
     EXPECT_TRUE(PaintOf(t) == before);
+}
+
+// A stroke drawn over the kept frame, undone before any whole frame: the frame
+// after the undo must show the part as before the stroke (its faces had been
+// drawn from the stroke's strips, white in the pictures the undo put back).
+// Once in a project painted before, once in the same project saved and opened.
+TEST(PaintGui, UndoRightAfterAStrokeShowsThePartAsBeforeIt)
+{
+    for (const bool reopen : {false, true}) {
+        SCOPED_TRACE(reopen ? "opened" : "never saved");
+        PaintView t;
+        ASSERT_TRUE(t.s.exposed);
+        t.Brush(0x3080E0);
+        t.Stroke({t.Off(-0.3, -0.4), t.Off(0.0, -0.42), t.Off(0.3, -0.4)});
+        testsupport::TempDir dir;
+        if (reopen) {
+            const std::string path = dir.file("painted.toy");
+            CSysManager* manager = CSysManager::GetInstance();
+            ASSERT_TRUE(manager->SaveProject(path, false));
+            ASSERT_TRUE(manager->OpenFileVersion(path));
+            ASSERT_EQ(t.doc.m_model.size(), 1);
+        }
+        ASSERT_GT(t.Paint().imageTexIdx.size(), 1u) << "the part has a paint picture of its own";
+
+        // The pointer, and so the brush circle, off the part for both frames.
+        const CPoint aside(8, 8);
+        t.Move(aside);
+        std::vector<unsigned char> before, undone;
+        int w = 0, h = 0;
+        ASSERT_TRUE(t.s.view.ReadFramePixels(before, w, h));
+        const PaintPixels beforePaint = PaintOf(t);
+
+        const int steps = t.doc.UndoIndex();
+        t.Brush(0x20C040);
+        t.Stroke({t.Off(-0.3, 0.3), t.Off(0.0, 0.32), t.Off(0.3, 0.3)});
+        ASSERT_EQ(t.doc.UndoIndex(), steps + 1);
+        t.doc.Undo();
+        EXPECT_TRUE(PaintOf(t) == beforePaint);
+        t.Move(aside);
+        ASSERT_TRUE(t.s.view.ReadFramePixels(undone, w, h));
+        ASSERT_EQ(undone.size(), before.size());
+        // The part's pixels.
+        const CPoint c = t.Centre();
+        const double r = 0.95 * t.radiusPixels;
+        int differ = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double dx = x - c.x, dy = (h - 1 - y) - c.y;
+                const size_t at = (size_t(y) * size_t(w) + size_t(x)) * 4;
+                differ += dx * dx + dy * dy < r * r && std::memcmp(&before[at], &undone[at], 3) != 0;
+            }
+        EXPECT_EQ(differ, 0) << "pixels unlike the part before the stroke";
+    }
 }

@@ -989,6 +989,20 @@ TEST_F(DrawDocTest, HostilePartRecordsAreRefusedOrOpenSound)
         {"a paint record outside the atlas",
             [](gomb::XSubToy& p) { p.mesh3D.GetTexPaint().faceInfo.Edit()[7].x = p.mesh3D.GetTexPaint().texWidth; },
             {}, false},
+        // The view fits and draws the model within a million units of the
+        // origin: a part far beyond showed nothing, even after the fit.
+        {"a part a million million units out",
+            [](gomb::XSubToy& p) {
+                for (int v = 0; v < p.mesh3D.GetVNum(); ++v)
+                    p.mesh3D.GetV(v).Pos().x += 1e12;
+            },
+            {}, false},
+        {"a part just within a million units",
+            [](gomb::XSubToy& p) {
+                for (int v = 0; v < p.mesh3D.GetVNum(); ++v)
+                    p.mesh3D.GetV(v).Pos().z -= 999000;
+            },
+            {}, true},
         {"a name not in UTF-8 (GBK, as older Windows programs write)",
             [](gomb::XSubToy& p) { p.name = "\xCD\xE6\xBE\xDF\xFF"; }, {}, true},
         {"a parent and children the model has not",
@@ -1030,6 +1044,11 @@ TEST_F(DrawDocTest, HostilePartRecordsAreRefusedOrOpenSound)
             ASSERT_EQ(doc->m_model.size(), 1);
             EXPECT_EQ(doc->m_model.subToys[0].mesh3D.GetFNum(), 12);
             EXPECT_EQ(doc->UndoStepCount(), steps);
+            // Nor do its parts join the open project (what the append says
+            // differs by where the file failed).
+            dialog.Choose(path);
+            EXPECT_FALSE(AppendToy(*doc));
+            EXPECT_EQ(doc->m_model.size(), 1);
             continue;
         }
         EXPECT_EQ(prompter.Texts(), Texts {});
