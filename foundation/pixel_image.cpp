@@ -19,7 +19,8 @@ PixelImage::PixelImage(unsigned w, unsigned h) : resX(100.0), resY(100.0), width
 }
 
 PixelImage::PixelImage(const PixelImage& o)
-    : resX(o.resX), resY(o.resY), pixels(o.pixels), width(o.width), height(o.height)
+    : resX(o.resX), resY(o.resY), pixels(o.pixels), width(o.width), height(o.height), version(o.Version()),
+      writes(o.writes ? std::make_unique<PixelWrites>(*o.writes) : nullptr)
 {
 }
 
@@ -31,6 +32,10 @@ PixelImage& PixelImage::operator=(const PixelImage& o)
         pixels = o.pixels;
         width = o.width;
         height = o.height;
+        // Both hold the version now: a write to either must leave it.
+        version = o.Version();
+        versionSeen.store(true, std::memory_order_relaxed);
+        writes = o.writes ? std::make_unique<PixelWrites>(*o.writes) : nullptr;
     }
     return *this;
 }
@@ -47,13 +52,51 @@ PixelImage& PixelImage::operator=(PixelImage&& o) noexcept
     pixels.swap(o.pixels);
     std::swap(width, o.width);
     std::swap(height, o.height);
+    std::swap(version, o.version);
+    const bool seen = versionSeen.load(std::memory_order_relaxed);
+    versionSeen.store(o.versionSeen.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    o.versionSeen.store(seen, std::memory_order_relaxed);
+    writes.swap(o.writes);
     return *this;
 }
 
 PixelImage::~PixelImage() = default;
 
+uint64_t PixelImage::NewVersion()
+{
+    static std::atomic<uint64_t> last{ 0 };
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+uint64_t PixelImage::Version() const
+{
+    versionSeen.store(true, std::memory_order_relaxed);
+    return version;
+}
+
+void PixelImage::NoteWritten(uint64_t before, int x0, int y0, int x1, int y1)
+{
+    if (writes)
+        writes->Note(before, Version(), x0, y0, x1, y1);
+}
+
+uint64_t PixelImage::MarkVersion() const
+{
+    if (!writes)
+        writes = std::make_unique<PixelWrites>();
+    const uint64_t v = Version();
+    writes->Mark(v, int(width), int(height));
+    return v;
+}
+
+const PixelWrites::Tiles* PixelImage::WrittenSince(uint64_t since) const
+{
+    return writes ? writes->Since(since, version) : nullptr;
+}
+
 ColorI* PixelImage::Own()
 {
+    Touch();
     if (!pixels)
         return nullptr;
     if (pixels.use_count() > 1) {
@@ -82,6 +125,7 @@ void PixelImage::SetSizeToFill(unsigned w, unsigned h)
     const uint64_t n = uint64_t(w) * h;
     if (n > 0xFFFFFFFFull)
         throw std::bad_alloc();
+    Touch();
     pixels.reset();
     width = height = 0;
     if (n > 0) {
@@ -95,6 +139,7 @@ void PixelImage::SetSizeToFill(unsigned w, unsigned h)
 
 void PixelImage::Clear()
 {
+    Touch();
     pixels.reset();
     width = height = 0;
 }

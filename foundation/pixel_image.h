@@ -8,11 +8,17 @@
 // snapshot of a picture thus costs nothing until the picture changes. A pointer
 // from GetBuffer() is for writing now: copying the image and then writing
 // through an older pointer would change the copy too.
+//
+// Each image has a version, which readers that keep a copy of the pixels
+// compare with the one they copied, and a record of where it was written since
+// versions they marked (see pixel_writes.h).
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
 #include "foundation/color.h"
 #include "foundation/cvector.h"
+#include "foundation/pixel_writes.h"
 
 namespace gomb {
 
@@ -65,6 +71,21 @@ public:
     // True when this image and o hold the very same pixels (a copy not yet written).
     bool SharesPixels(const PixelImage& o) const { return pixels && pixels == o.pixels; }
 
+    // A number that differs whenever the pixels may: an access that may write,
+    // once the number was read, gives the image a new one; a copy carries its
+    // original's. Images of one version hold the same pixels.
+    uint64_t Version() const;
+    // For a writer that knows where it wrote: pixels [x0, x1) x [y0, y1), and
+    // no others, were written since Version() gave `before`.
+    void NoteWritten(uint64_t before, int x0, int y0, int x1, int y1);
+    // For a reader that keeps a copy of the pixels as they are now: marks the
+    // current version, which it gives, so that later noted writes are gathered.
+    uint64_t MarkVersion() const;
+    // The tiles (kTile x kTile, as PixelWrites numbers them) that may differ
+    // from the pixels of the marked version `since`; null when that is not
+    // known (no such mark, or a write since that was not noted).
+    const PixelWrites::Tiles* WrittenSince(uint64_t since) const;
+
     // Combines src, placed with its top left corner at (x, y), into this image
     // with the blender; the parts outside this image are clipped away.
     void BitBlt(int x, int y, const PixelImage& src, PixelBlender& b);
@@ -94,12 +115,27 @@ private:
 
     // The pixels, taken over from a shared copy first when another image holds them.
     ColorI* Own();
+    // The pixels may change: a new version, if the current one was read.
+    void Touch()
+    {
+        if (versionSeen.load(std::memory_order_relaxed)) {
+            version = NewVersion();
+            versionSeen.store(false, std::memory_order_relaxed);
+        }
+    }
+    static uint64_t NewVersion();
     std::size_t PixelCount() const { return std::size_t(width) * height; }
 
     double resX, resY;
     // Null for an empty image.
     std::shared_ptr<cvector<ColorI>> pixels;
     uint32_t width, height;
+    uint64_t version = 0;
+    // Whether the version was read (or copied) since it was given: only then
+    // does a write need a new one, so that writing pixel by pixel stays cheap.
+    mutable std::atomic<bool> versionSeen{ true };
+    // Made by the first reader's mark; readers mark through const access.
+    mutable std::unique_ptr<PixelWrites> writes;
 };
 
 // Palette form of a picture, used when a picture is written with a palette.

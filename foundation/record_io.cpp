@@ -124,6 +124,30 @@ bool ReadDouble(CStreamI& s, double& v, bool separated)
     return true;
 }
 
+bool ReadFloat(CStreamI& s, float& v, bool separated)
+{
+    if (s.ascii()) {
+        char buf[1024];
+        const char *first, *last;
+        float x = 0.0f;
+        if (!NumberToken(s, buf, sizeof buf, first, last) || !Parse(first, last, x) || !std::isfinite(x))
+            return false;
+        v = x;
+        return true;
+    }
+    unsigned char b[4];
+    if (!ReadBytes(s, b, 4))
+        return false;
+    const uint32_t bits = LoadLE32(b);
+    float x = 0.0f;
+    std::memcpy(&x, &bits, sizeof x);
+    DropSeparator(s, separated);
+    if (!std::isfinite(x))
+        return false;
+    v = x;
+    return true;
+}
+
 bool Skip(CStreamI& s, unsigned n)
 {
     unsigned char b[64];

@@ -25,6 +25,8 @@ namespace record {
 bool ReadU32(CStreamI& s, uint32_t& v, bool separated = false);
 bool ReadI32(CStreamI& s, int32_t& v, bool separated = false);
 bool ReadDouble(CStreamI& s, double& v, bool separated = false);
+// A 4-byte float; not finite is no value either.
+bool ReadFloat(CStreamI& s, float& v, bool separated = false);
 // Skips n raw bytes (binary tags); false when fewer remain.
 bool Skip(CStreamI& s, unsigned n);
 

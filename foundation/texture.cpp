@@ -69,6 +69,9 @@ const PixelImage& Texture::Blank()
     static const PixelImage blank = [] {
         PixelImage result(Texture::kSize, Texture::kSize);
         result.Fill(ColorI(255, 255, 255, 255));
+        // Copies carry the mark: a reader holding the blank picture learns
+        // where a new paint picture was written since it was blank.
+        result.MarkVersion();
         return result;
     }();
     return blank;

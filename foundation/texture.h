@@ -28,7 +28,7 @@ public:
     ~Texture() = default;
 
     // The opaque white kSize x kSize picture a texture is blanked to, made on
-    // first use (by any thread).
+    // first use (by any thread). Its version is marked (PixelImage::MarkVersion).
     static const PixelImage& Blank();
 
     PixelImage& GetImage() { return image; }

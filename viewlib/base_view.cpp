@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/cursors.h"
@@ -446,6 +447,11 @@ void CBaseView::ShowStatusCoordinateInfo(const Pnt3& p)
 
 void CBaseView::WindowExposed()
 {
+    // Sizes given while the window was hidden were not taken (WindowResized).
+    if (m_window && m_gl.Initialized()
+        && (std::max(5, m_window->DeviceWidth()) != m_gl.Width()
+            || std::max(5, m_window->DeviceHeight()) != m_gl.Height()))
+        MsgSize(m_window->DeviceWidth(), m_window->DeviceHeight());
     CreatePutOffContext();
     OnDraw();
 }
@@ -453,6 +459,12 @@ void CBaseView::WindowExposed()
 void CBaseView::WindowResized()
 {
     if (!m_window)
+        return;
+    // A hidden view (its side of the splitter closed) keeps the size it was
+    // shown at, as a hidden window does: the layout squeezes it to nothing, and
+    // what works through it while hidden (a sketch dialog's OK measures the
+    // outline in its pixels) must still find the view the user drew in.
+    if (!m_window->isVisible())
         return;
     MsgSize(m_window->DeviceWidth(), m_window->DeviceHeight());
     // An expose alone leaves parts of a resized window unpainted.

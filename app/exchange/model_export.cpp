@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "app/exchange/data_io.h"
-#include "app/exchange/obj_commands.h"
 #include "app/model/exchange_document.h"
 #include "foundation/image_png.h"
 #include "foundation/scene.h"

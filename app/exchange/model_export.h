@@ -1,14 +1,28 @@
 #pragma once
-// The pieces of the model export that need no document: the atlas size for a
-// count of cells, the names of the three files, and the flattening of one painted
-// face into its atlas cell. SaveObj (obj_commands.h) puts them
-// together: "<name>.obj" with the meshes, "<name>.mtl" with one material and
-// "<name>.png", an atlas whose cells hold the palette colours and every painted
-// face's paint.
+// The model export (model_export.cpp): SaveObj writes "<name>.obj" with the
+// meshes, "<name>.mtl" with one material and "<name>.png", an atlas whose cells
+// hold the palette colours and every painted face's paint (SaveObjTexImage
+// fills a part's cells). The pieces it puts together that need no document, in
+// modelexport: the atlas size for a count of cells, the names of the three
+// files, and the flattening of one painted face into its atlas cell.
 #include <string>
 
+#include "foundation/cvector.h"
 #include "foundation/pixel_image.h"
 #include "foundation/points.h"
+
+class ExchangeDocument;
+namespace gomb {
+class TMesh;
+}
+
+// Exports the selected parts (all parts when none is selected) to path with the
+// material file and the texture atlas beside it; "保存文件失败！" on failure.
+bool SaveObj(ExchangeDocument& doc, const std::string& path);
+// Fills the atlas cells and texture coordinates of one mesh (cell side n);
+// nextCell advances by the mesh's painted faces, firstFace by its faces.
+bool SaveObjTexImage(ExchangeDocument& doc, gomb::TMesh& mesh, gomb::PixelImage& atlas, gomb::cvector<gomb::Pnt2>& uv,
+    int& firstFace, int& nextCell, int n);
 
 namespace modelexport {
 

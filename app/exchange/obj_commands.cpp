@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/exchange/data_io.h"
+#include "app/exchange/model_export.h"
 #include "app/exchange/obj_import.h"
 #include "app/model/doc_views.h"
 #include "app/model/exchange_document.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <tuple>
@@ -118,6 +119,7 @@ void MatchSplitQuadTwins(const gomb::TMeshBase& mesh, const std::vector<std::pai
     const std::function<int(int)>& find)
 {
     constexpr std::size_t kAlwaysSearched = 64;
+    constexpr long kMostAcross = 4;
     constexpr double kTwoSided = 2.5;
     std::vector<std::size_t> faces(root.size(), 0), points(root.size(), 0);
     for (std::size_t p = 0; p < root.size(); ++p)
@@ -156,8 +158,14 @@ void MatchSplitQuadTwins(const gomb::TMeshBase& mesh, const std::vector<std::pai
         const int u = side[0], v = side[1], f = side[2], w = side[3];
         if (twin[std::size_t(f)] >= 0)
             continue;
-        for (auto s = std::lower_bound(sides.begin(), sides.end(), std::array<int, 4> {v, u, -1, -1});
-             s != sides.end() && (*s)[0] == v && (*s)[1] == u; ++s) {
+        // A quad's side has at most its own other half and the back's faces
+        // across it; an edge with more (pages of a book) is no quad's, and
+        // trying them all could take the square of their number.
+        const auto across = std::lower_bound(sides.begin(), sides.end(), std::array<int, 4> {v, u, -1, -1});
+        const auto end = std::upper_bound(across, sides.end(), std::array<int, 4> {v, u, INT_MAX, INT_MAX});
+        if (end - across > kMostAcross)
+            continue;
+        for (auto s = across; s != end; ++s) {
             const int g = (*s)[2], x = (*s)[3];
             // The two halves of a quad face the same way; a face of the back
             // across a side of the quad lies on f the other way round.

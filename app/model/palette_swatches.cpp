@@ -39,6 +39,7 @@ bool PaintSwatch(gomb::Texture& texture, int texWidth, int blockWidth, int n, st
     const unsigned char red = (colour >> 16) & 0xFF;
     const unsigned char green = (colour >> 8) & 0xFF;
     const unsigned char blue = colour & 0xFF;
+    const uint64_t before = image.Version();
     for (unsigned y = top; y < top + unsigned(blockWidth); ++y)
         for (unsigned x = left; x < left + 3u * unsigned(blockWidth); ++x) {
             gomb::ColorI& p = image(x, y);
@@ -46,6 +47,7 @@ bool PaintSwatch(gomb::Texture& texture, int texWidth, int blockWidth, int n, st
             p.g = green;
             p.r = red;
         }
+    image.NoteWritten(before, int(left), int(top), int(left) + 3 * blockWidth, int(top) + blockWidth);
     return true;
 }
 

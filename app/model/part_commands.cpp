@@ -318,8 +318,10 @@ Outcome RefineParts(CDrawDoc& doc, const gomb::cvector<int>& targets)
             platform::Message(kTooDense);
             return Outcome::Refused;
         }
-    // A part at a time: the refinement reports nothing of its own.
-    platform::ProgressRun progress(TargetVertices(doc, targets));
+    // The refinement reports nothing of its own: a part counts its vertices
+    // once refined and once more when its paint has started again (a part at
+    // the vertex limit takes about a second).
+    platform::ProgressRun progress(2 * TargetVertices(doc, targets));
     for (int i = 0; i < int(targets.size()); ++i) {
         if (!IsPart(doc, targets[i]))
             continue;
@@ -329,6 +331,7 @@ Outcome RefineParts(CDrawDoc& doc, const gomb::cvector<int>& targets)
         part.mesh3D.RefineLocalMesh(flags, false);
         platform::ProgressUnits(vertices);
         InitSubToyTexPaint(doc, targets[i], part.color);
+        platform::ProgressUnits(vertices);
         MarkChanged(part.mesh3D);
     }
     RecordStep(doc, Snapshot::Geometry, FlagsOf(doc, targets), -1);

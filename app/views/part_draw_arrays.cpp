@@ -66,6 +66,26 @@ void ForPaintBlockVertexOrder(Emit emit)
             emit(k, c);
 }
 
+// A texture coordinate as drawn.
+struct DrawnUV {
+    float u, v;
+};
+
+// The texture coordinate drawn at quad corner c of block k of a face. A face
+// that shows a palette colour (its strip lies in the palette's image 0, one
+// colour throughout) takes the middle of its strip at every corner. Over the
+// slivers of a large polygon cut into a fan, the coordinate the rasteriser
+// works out for a pixel lies well beyond the face's corners, and strayed off
+// the swatch into the white cells beside it: pale speckles over large flat
+// faces. With one coordinate at every corner there is nowhere to stray to.
+DrawnUV DrawnCorner(const FacePaintInfo& strip, int k, int c)
+{
+    if (strip.image == 0 && !strip.painted)
+        return {float((strip.stripUV[1][0][0] + strip.stripUV[1][2][0]) / 2),
+            float((strip.stripUV[1][0][1] + strip.stripUV[1][2][1]) / 2)};
+    return {float(strip.stripUV[k][c][0]), float(strip.stripUV[k][c][1])};
+}
+
 // Hands emit(normal, position, uv) the quad corners of face f's paint blocks,
 // each once (the arrays' vertices).
 template <typename Emit>
@@ -79,7 +99,7 @@ void ForPaintBlockCorners(const gomb::TMesh& mesh, int f, Emit emit)
             &info.edgeMid[prev]};
         const Pnt3* nrm[4] = {&info.cornerNorm[k], &info.edgeNorm[k], &info.centerNorm,
             &info.edgeNorm[prev]};
-        emit(*nrm[c], *pos[c], strip.stripUV[k][c]);
+        emit(*nrm[c], *pos[c], DrawnCorner(strip, k, c));
     };
     ForPaintBlockVertexOrder(corner);
 }
@@ -89,8 +109,9 @@ void PaintBlockUVs(const gomb::TMesh& mesh, int f, float* uv)
 {
     const FacePaintInfo& strip = mesh.GetTexPaint().faceInfo[f];
     ForPaintBlockVertexOrder([&](int k, int c) {
-        *uv++ = float(strip.stripUV[k][c][0]);
-        *uv++ = float(strip.stripUV[k][c][1]);
+        const DrawnUV t = DrawnCorner(strip, k, c);
+        *uv++ = t.u;
+        *uv++ = t.v;
     });
 }
 
@@ -99,13 +120,13 @@ void PaintBlockUVs(const gomb::TMesh& mesh, int f, float* uv)
 // date in place get the same values from here.
 void WritePaintBlocks(const gomb::TMesh& mesh, int f, float* pos, float* nrm, float* uv)
 {
-    ForPaintBlockCorners(mesh, f, [&](const Pnt3& normal, const Pnt3& p, const double* t) {
+    ForPaintBlockCorners(mesh, f, [&](const Pnt3& normal, const Pnt3& p, const DrawnUV& t) {
         PutVertex(nrm, pos, normal, p);
         nrm += 3;
         pos += 3;
         if (uv) {
-            uv[0] = float(t[0]);
-            uv[1] = float(t[1]);
+            uv[0] = t.u;
+            uv[1] = t.v;
             uv += 2;
         }
     });

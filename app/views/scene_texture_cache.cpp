@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/pixel_image.h"
+#include "foundation/texture.h"
 #include "viewlib/gl_context.h"
 
 namespace {
@@ -41,8 +43,6 @@ void SceneTextureCache::BeginFrame(uint64_t contextSerial)
         Release(false);
         m_contextSerial = contextSerial;
     }
-    if (++m_frame == 0)
-        m_frame = 1;
 }
 
 SceneTextureCache::Entry* SceneTextureCache::Prepared(int index, const uint32_t* bgra, int w, int h)
@@ -58,7 +58,7 @@ SceneTextureCache::Entry* SceneTextureCache::Prepared(int index, const uint32_t*
         if (id == 0)
             return nullptr;
         e.texture = id;
-        e.pixels = nullptr;
+        e.versionKnown = false;
         SetUp(id);
         SetParameters();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -66,29 +66,49 @@ SceneTextureCache::Entry* SceneTextureCache::Prepared(int index, const uint32_t*
             GL_UNSIGNED_BYTE, White().data());
         // What the texture holds of the picture's place: white.
         e.shown.assign(White().begin(), White().begin() + ptrdiff_t(w) * h);
+        const size_t tiles = size_t((w + TexelChanges::kTile - 1) / TexelChanges::kTile)
+            * size_t((h + TexelChanges::kTile - 1) / TexelChanges::kTile);
+        e.notBlank.assign((tiles + 63) / 64, 0);
         e.w = w;
         e.h = h;
     }
     return &e;
 }
 
-bool SceneTextureCache::Sync(int index, const uint32_t* bgra, int w, int h, TexelChanges* changed)
+bool SceneTextureCache::Sync(int index, const gomb::PixelImage& picture, TexelChanges* changed)
 {
     if (changed)
         changed->Clear();
+    const uint32_t* bgra = reinterpret_cast<const uint32_t*>(picture.GetBuffer());
+    const int w = int(picture.Width()), h = int(picture.Height());
     Entry* found = Prepared(index, bgra, w, h);
     if (!found)
         return false;
     Entry& e = *found;
-    if (e.checkedFrame == m_frame && e.pixels == bgra && e.w == w && e.h == h)
+    const size_t n = size_t(w) * size_t(h);
+    const bool sameSize = e.w == w && e.h == h && e.shown.size() == n;
+    if (sameSize && e.versionKnown && e.version == picture.Version())
         return true;
     TexelChanges& c = changed ? *changed : m_changes;
-    const size_t n = size_t(w) * size_t(h);
-    // A picture that moved to another buffer is compared all the same: the
+    // The version and the record follow the pixels, not their buffer: the
     // first dab of a paint stroke gives the picture a copy of its own (its
     // undo step keeps the old one), and only the dab needs sending.
-    if (e.w != w || e.h != h || e.shown.size() != n)
+    const gomb::PixelWrites::Tiles* written = e.versionKnown ? picture.WrittenSince(e.version) : nullptr;
+    // A picture new since the texture was last sent, a copy of the blank one
+    // written since: it differs from what was sent only where it was written
+    // or where the texture is no longer blank.
+    if (!written && sameSize)
+        if (const gomb::PixelWrites::Tiles* sinceBlank = picture.WrittenSince(gomb::Texture::Blank().Version()))
+            if (sinceBlank->size() == e.notBlank.size()) {
+                m_tiles = *sinceBlank;
+                for (size_t i = 0; i < m_tiles.size(); ++i)
+                    m_tiles[i] |= e.notBlank[i];
+                written = &m_tiles;
+            }
+    if (!sameSize)
         c.All(w, h);
+    else if (written)
+        c.CompareTiles(bgra, e.shown.data(), w, h, *written);
     else
         c.Compare(bgra, e.shown.data(), w, h);
     if (c.Any()) {
@@ -96,6 +116,9 @@ bool SceneTextureCache::Sync(int index, const uint32_t* bgra, int w, int h, Texe
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, w);
         e.shown.resize(n);
+        const int cols = (w + TexelChanges::kTile - 1) / TexelChanges::kTile;
+        const int rows = (h + TexelChanges::kTile - 1) / TexelChanges::kTile;
+        e.notBlank.resize((size_t(cols) * size_t(rows) + 63) / 64);
         c.ForEachRun([&](const TexelChanges::Box& r) {
             glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.x0);
             glPixelStorei(GL_UNPACK_SKIP_ROWS, r.y0);
@@ -105,6 +128,11 @@ bool SceneTextureCache::Sync(int index, const uint32_t* bgra, int w, int h, Texe
                 std::memcpy(&e.shown[size_t(y) * w + r.x0], bgra + size_t(y) * w + r.x0,
                     size_t(r.x1 - r.x0) * sizeof(uint32_t));
             m_texelsSent += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
+            for (int ty = r.y0 / TexelChanges::kTile; ty <= (r.y1 - 1) / TexelChanges::kTile; ++ty)
+                for (int tx = r.x0 / TexelChanges::kTile; tx <= (r.x1 - 1) / TexelChanges::kTile; ++tx) {
+                    const size_t i = size_t(ty) * size_t(cols) + size_t(tx);
+                    e.notBlank[i / 64] |= uint64_t(1) << (i % 64);
+                }
         });
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
@@ -113,15 +141,16 @@ bool SceneTextureCache::Sync(int index, const uint32_t* bgra, int w, int h, Texe
         e.h = h;
         ++m_uploads;
     }
-    e.pixels = bgra;
-    e.checkedFrame = m_frame;
+    // What was sent is now this version; later noted writes gather from here.
+    e.version = picture.MarkVersion();
+    e.versionKnown = true;
     return true;
 }
 
-bool SceneTextureCache::Bind(int index, const uint32_t* bgra, int w, int h)
+bool SceneTextureCache::Bind(int index, const gomb::PixelImage& picture)
 {
     glDisable(GL_TEXTURE_2D);
-    if (!Sync(index, bgra, w, h, nullptr))
+    if (!Sync(index, picture, nullptr))
         return false;
     SetUp(m_entries[size_t(index)].texture);
     glEnable(GL_TEXTURE_2D);

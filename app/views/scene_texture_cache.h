@@ -5,13 +5,15 @@
 // part. Here each picture index keeps a texture of its own, set up like the
 // context's texture (Cgl::SetTexture: a kTextureSize square, the picture in its
 // lower-left corner, modulated, repeated, linear), and is uploaded again only
-// when the picture's pixels or size changed. The pixels are compared
-// with a copy of those last sent, at most once per picture and frame, so that
-// paint shows on the next frame without anyone announcing it; only the tiles
-// holding changed pixels are sent again (a brush dab changes a few blocks of a
-// 512 x 512 picture). A texture is made holding the blank white picture, which
-// a new paint picture is a copy of: its first upload sends only what was
-// painted on it.
+// when the picture's pixels or size changed. A picture's version tells
+// whether it changed since it was last sent; where it did, the pixels are
+// compared with a copy of those last sent, only in the tiles the picture's
+// record of its writes names when it has one (a brush dab notes the strips it
+// writes), else all of them. Paint thus shows on the next frame without anyone
+// announcing it, and only the tiles holding changed pixels are sent again (a
+// brush dab changes a few blocks of a 512 x 512 picture). A texture is made
+// holding the blank white picture, which a new paint picture is a copy of: its
+// first upload sends only what was painted on it.
 //
 // All calls need the view's context current; textures belong to the context
 // whose serial number they were made under (Cgl::Serial).
@@ -19,6 +21,10 @@
 #include <vector>
 
 #include "app/views/texel_changes.h"
+
+namespace gomb {
+class PixelImage;
+}
 
 class SceneTextureCache {
 public:
@@ -31,11 +37,11 @@ public:
     // Binds and enables the texture of picture `index`, uploading it first when
     // needed. False, with nothing bound, for a picture the context's texture
     // could not hold (no pixels, or larger than it): the caller falls back to it.
-    bool Bind(int index, const uint32_t* bgra, int w, int h);
+    bool Bind(int index, const gomb::PixelImage& picture);
     // Brings the texture of picture `index` up to date as Bind does, without
     // binding it, and tells where its texels changed since they were last sent
     // (`changed` may be null). False as Bind.
-    bool Sync(int index, const uint32_t* bgra, int w, int h, TexelChanges* changed);
+    bool Sync(int index, const gomb::PixelImage& picture, TexelChanges* changed);
     // Deletes the textures (context current) or forgets them (context gone).
     void Release(bool contextCurrent);
 
@@ -47,10 +53,11 @@ public:
 private:
     struct Entry {
         unsigned texture = 0;
-        const uint32_t* pixels = nullptr;
         int w = 0, h = 0;
         std::vector<uint32_t> shown; // the pixels as last sent
-        unsigned checkedFrame = 0;
+        uint64_t version = 0;        // the picture's version they are of
+        bool versionKnown = false;
+        gomb::PixelWrites::Tiles notBlank; // tiles sent since the texture was blank
     };
 
     // The entry of picture `index`, its texture made; null when the picture
@@ -59,8 +66,8 @@ private:
 
     std::vector<Entry> m_entries;
     TexelChanges m_changes; // Bind's, kept for their memory
+    gomb::PixelWrites::Tiles m_tiles; // Sync's, kept for their memory
     uint64_t m_contextSerial = 0;
-    unsigned m_frame = 1;
     int m_uploads = 0;
     int64_t m_texelsSent = 0;
 };

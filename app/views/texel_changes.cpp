@@ -29,14 +29,41 @@ void TexelChanges::All(int w, int h)
     m_any = true;
 }
 
-void TexelChanges::Compare(const uint32_t* now, const uint32_t* before, int w, int h)
+bool TexelChanges::Start(int w, int h)
 {
     Clear();
     if (w <= 0 || h <= 0)
-        return;
+        return false;
     m_cols = (w + kTile - 1) / kTile;
     m_rows = (h + kTile - 1) / kTile;
     m_boxes.assign(size_t(m_cols) * m_rows, Box());
+    return true;
+}
+
+void TexelChanges::CompareRow(const uint32_t* p, const uint32_t* q, int y, int x0, int x1, Box& b)
+{
+    if (std::memcmp(p + x0, q + x0, size_t(x1 - x0) * sizeof(uint32_t)) == 0)
+        return;
+    int l = x0;
+    while (p[l] == q[l])
+        ++l;
+    int r = x1 - 1;
+    while (p[r] == q[r])
+        --r;
+    if (b.Empty()) {
+        b = Box{l, y, r + 1, y + 1};
+    } else {
+        b.x0 = std::min(b.x0, l);
+        b.x1 = std::max(b.x1, r + 1);
+        b.y1 = y + 1;
+    }
+    m_any = true;
+}
+
+void TexelChanges::Compare(const uint32_t* now, const uint32_t* before, int w, int h)
+{
+    if (!Start(w, h))
+        return;
     const size_t rowBytes = size_t(w) * sizeof(uint32_t);
     for (int y = 0; y < h; ++y) {
         const uint32_t* p = now + size_t(y) * w;
@@ -45,27 +72,27 @@ void TexelChanges::Compare(const uint32_t* now, const uint32_t* before, int w, i
         if (std::memcmp(p, q, rowBytes) == 0)
             continue;
         Box* tiles = &m_boxes[size_t(y / kTile) * m_cols];
-        for (int tx = 0; tx < m_cols; ++tx) {
-            const int x0 = tx * kTile, x1 = std::min(w, x0 + kTile);
-            if (std::memcmp(p + x0, q + x0, size_t(x1 - x0) * sizeof(uint32_t)) == 0)
-                continue;
-            int l = x0;
-            while (p[l] == q[l])
-                ++l;
-            int r = x1 - 1;
-            while (p[r] == q[r])
-                --r;
-            Box& b = tiles[tx];
-            if (b.Empty()) {
-                b = Box{l, y, r + 1, y + 1};
-            } else {
-                b.x0 = std::min(b.x0, l);
-                b.x1 = std::max(b.x1, r + 1);
-                b.y1 = y + 1;
-            }
-            m_any = true;
-        }
+        for (int tx = 0; tx < m_cols; ++tx)
+            CompareRow(p, q, y, tx * kTile, std::min(w, tx * kTile + kTile), tiles[tx]);
     }
+}
+
+void TexelChanges::CompareTiles(
+    const uint32_t* now, const uint32_t* before, int w, int h, const gomb::PixelWrites::Tiles& tiles)
+{
+    if (!Start(w, h))
+        return;
+    const size_t count = m_boxes.size();
+    for (size_t word = 0; word < tiles.size() && word * 64 < count; ++word)
+        for (uint64_t bits = tiles[word]; bits != 0; bits &= bits - 1) {
+            const size_t i = word * 64 + size_t(__builtin_ctzll(bits));
+            if (i >= count)
+                break;
+            const int tx = int(i % size_t(m_cols)), ty = int(i / size_t(m_cols));
+            const int x0 = tx * kTile, x1 = std::min(w, x0 + kTile);
+            for (int y = ty * kTile; y < std::min(h, ty * kTile + kTile); ++y)
+                CompareRow(now + size_t(y) * w, before + size_t(y) * w, y, x0, x1, m_boxes[i]);
+        }
 }
 
 bool TexelChanges::Meets(int x0, int y0, int x1, int y1) const

@@ -8,9 +8,12 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/pixel_writes.h"
+
 class TexelChanges {
 public:
-    static constexpr int kTile = 16;
+    // The tiles of a picture's record of its writes.
+    static constexpr int kTile = gomb::PixelWrites::kTile;
 
     // A rectangle of texels, ends excluded; empty when x0 == x1.
     struct Box {
@@ -20,6 +23,9 @@ public:
 
     // The texels where `now` and `before` (w x h each, rows of w) differ.
     void Compare(const uint32_t* now, const uint32_t* before, int w, int h);
+    // The same where every changed texel lies in the given tiles (numbered
+    // as gomb::PixelWrites does): only those are read.
+    void CompareTiles(const uint32_t* now, const uint32_t* before, int w, int h, const gomb::PixelWrites::Tiles& tiles);
     // Every texel of a w x h picture.
     void All(int w, int h);
     // Nothing changed.
@@ -35,6 +41,11 @@ public:
     int64_t RunTexels() const;
 
 private:
+    // Clears the record for a w x h picture; false when it has no texel.
+    bool Start(int w, int h);
+    // Widens the box of the tile holding row y, x in [x0, x1), by that row's changes.
+    void CompareRow(const uint32_t* p, const uint32_t* q, int y, int x0, int x1, Box& b);
+
     int m_cols = 0, m_rows = 0;
     std::vector<Box> m_boxes; // per tile, row by row
     bool m_any = false;

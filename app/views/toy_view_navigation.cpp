@@ -226,7 +226,7 @@ void CToyView::ZoomToModel(bool render, bool besideTips)
     // The fit is for the size the window has now: a project closed just before
     // (an import, an open) shows the flat view beside this one, and the window's
     // resize event comes only after the command.
-    if (const CGLWindow* window = GetGLWindow())
+    if (const CGLWindow* window = GetGLWindow(); window && window->isVisible())
         if (window->DeviceWidth() != m_gl.Width() || window->DeviceHeight() != m_gl.Height())
             MsgSize(window->DeviceWidth(), window->DeviceHeight());
     const double ex = x1 - x0, ey = y1 - y0, ez = z1 - z0;

@@ -112,9 +112,8 @@ bool CToyView::BindSceneTexture(int index)
         return false;
     // Read through const access: a picture an undo step shares stays shared.
     const gomb::PixelImage& img = static_cast<const gomb::Texture*>(t)->GetImage();
-    const uint32_t* pixels = reinterpret_cast<const uint32_t*>(img.GetBuffer());
-    if (!m_sceneTextures.Bind(index, pixels, int(img.Width()), int(img.Height())))
-        m_gl.SetTexture(pixels, int(img.Width()), int(img.Height()));
+    if (!m_sceneTextures.Bind(index, img))
+        m_gl.SetTexture(reinterpret_cast<const uint32_t*>(img.GetBuffer()), int(img.Width()), int(img.Height()));
     return true;
 }
 
@@ -127,8 +126,7 @@ bool CToyView::SyncSceneTexture(int index, TexelChanges& changed)
     if (!t)
         return false;
     const gomb::PixelImage& img = t->GetImage();
-    return m_sceneTextures.Sync(index, reinterpret_cast<const uint32_t*>(img.GetBuffer()), int(img.Width()),
-        int(img.Height()), &changed);
+    return m_sceneTextures.Sync(index, img, &changed);
 }
 
 void CToyView::DrawModel(int mode)

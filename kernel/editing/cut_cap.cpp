@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/triangulateio.h"
+#include "kernel/geometry/flat_sides.h"
 #include "kernel/mesh/mesh_base.h"
 
 namespace cutcap {
@@ -50,7 +51,20 @@ bool Meet(const P2& a, const P2& b, const P2& c, const P2& d)
     // One end on the other's line (a turn too close to call) meets it only
     // when the other's ends are not both on one side: an end on the line
     // beyond the other segment is clear of it.
-    return t1 * t2 <= 0 && t3 * t4 <= 0;
+    if (!(t1 * t2 <= 0 && t3 * t4 <= 0))
+        return false;
+    if (t1 * t2 < 0 && t3 * t4 < 0)
+        return true;
+    // Touching through such an end, which must then lie within the other
+    // segment's extent: sides of a straight run of the rim rounded a hair off
+    // their line (coordinates far from the origin) each read the next but one
+    // as on their line, beyond their ends.
+    const auto within = [](const P2& p, const P2& q, const P2& r) {
+        return std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) && std::min(p.y, q.y) <= r.y &&
+               r.y <= std::max(p.y, q.y);
+    };
+    return (t1 == 0 && within(a, b, c)) || (t2 == 0 && within(a, b, d)) || (t3 == 0 && within(c, d, a)) ||
+           (t4 == 0 && within(c, d, b));
 }
 
 // The polygon is simple: no two of its sides meet but neighbours at their
@@ -139,23 +153,41 @@ bool Triangulate(const std::vector<P2>& polygon, double edgeLen, FlatCap& cap)
         in.segmentlist[2 * i] = i;
         in.segmentlist[2 * i + 1] = (i + 1) % n;
     }
+    // Points the triangulator would take as one leave it a segment with no
+    // length, which it mishandles (at worst it crashes): such a cap is refused.
+    std::vector<std::pair<float, float>> rounded;
+    for (int i = 0; i < n; ++i)
+        rounded.push_back({in.pointlist[2 * i], in.pointlist[2 * i + 1]});
+    std::sort(rounded.begin(), rounded.end());
+    if (std::adjacent_find(rounded.begin(), rounded.end()) != rounded.end())
+        return false;
     char switches[64];
     // New points keep off the rim ('Y'); triangles of about the mesh's own size.
     std::snprintf(switches, sizeof switches, "pq25a%.6fYz", 0.5 * edgeLen * edgeLen);
-    if (!DoTriangulation(switches, &in, &out) || out.numberoftriangles < n - 2 || out.numberofpoints < n)
+    // The triangulator reads single precision: rim points a hair apart become
+    // one point there, and sides through a repeated point send it through
+    // freed memory, so such a polygon never reaches it.
+    std::vector<Pnt3> read(static_cast<size_t>(n));
+    std::vector<std::pair<int, int>> sides(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        read[i] = Pnt3(in.pointlist[2 * i], in.pointlist[2 * i + 1], 0.0);
+        sides[i] = {i, (i + 1) % n};
+    }
+    if (!gomb::FlatSidesApart(read, sides) || !DoTriangulation(switches, &in, &out) ||
+        out.numberoftriangles < n - 2 || out.numberofpoints < n)
         return false;
 
     // Every rim side must be a side of exactly one cap triangle, running along the ring.
-    std::map<std::pair<int, int>, int> sides;
+    std::map<std::pair<int, int>, int> used;
     for (int t = 0; t < out.numberoftriangles; ++t)
         for (int k = 0; k < 3; ++k) {
             const int a = out.trianglelist[3 * t + k], b = out.trianglelist[3 * t + (k + 1) % 3];
             if (a < 0 || b < 0 || a >= out.numberofpoints || b >= out.numberofpoints)
                 return false;
-            ++sides[{a, b}];
+            ++used[{a, b}];
         }
     for (int i = 0; i < n; ++i)
-        if (sides[{i, (i + 1) % n}] != 1 || sides.count({(i + 1) % n, i}) != 0)
+        if (used[{i, (i + 1) % n}] != 1 || used.count({(i + 1) % n, i}) != 0)
             return false;
 
     const int np = out.numberofpoints;
@@ -164,7 +196,7 @@ bool Triangulate(const std::vector<P2>& polygon, double edgeLen, FlatCap& cap)
         cap.points.push_back({double(out.pointlist[2 * i]), double(out.pointlist[2 * i + 1])});
     cap.triangles.assign(out.trianglelist, out.trianglelist + 3 * out.numberoftriangles);
     cap.next.assign(size_t(np), std::vector<int>());
-    for (const auto& s : sides) {
+    for (const auto& s : used) {
         cap.next[s.first.first].push_back(s.first.second);
         cap.next[s.first.second].push_back(s.first.first);
     }
@@ -336,35 +368,55 @@ bool SealRimOverDisc(TMeshBase& mesh, const cvector<int>& rim, double edgeLen)
         return false;
     const int n = int(ring.size());
     // The ring laid round a circle as long as the rim, each side keeping its
-    // share of the length: a convex polygon whatever way the rim turns.
-    std::vector<double> along(size_t(n) + 1, 0.0);
+    // share of the length: a convex polygon whatever way the rim turns. A side
+    // a hair long (a cut crossing two edges beside their corner) gets at least
+    // a tenth of the mean side: the triangulator works in single precision,
+    // and two disc points it cannot tell apart made it fail or crash.
+    std::vector<double> sides(static_cast<size_t>(n));
+    double total = 0;
     for (int i = 0; i < n; ++i) {
-        const double side = (mesh.GetV(ring[(i + 1) % n]).Pos() - mesh.GetV(ring[i]).Pos()).Magnitude();
-        if (!(side > 1e-9 * edgeLen))
+        sides[i] = (mesh.GetV(ring[(i + 1) % n]).Pos() - mesh.GetV(ring[i]).Pos()).Magnitude();
+        if (!(sides[i] > 1e-9 * edgeLen))
             return false;
-        along[i + 1] = along[i] + side;
+        total += sides[i];
     }
-    const double length = along[n], radius = length / (2 * M_PI);
+    std::vector<double> along(size_t(n) + 1, 0.0);
+    for (int i = 0; i < n; ++i)
+        along[i + 1] = along[i] + std::max(sides[i], 0.1 * total / n);
+    const double length = along[n], radius = total / (2 * M_PI);
     std::vector<P2> disc;
     for (int i = 0; i < n; ++i) {
         const double a = 2 * M_PI * along[i] / length;
         disc.push_back({radius * std::cos(a), radius * std::sin(a)});
     }
+    if (!Simple(disc))
+        return false;
+    // Sides far shorter than the rim (a slivered part's) put points closer on
+    // the disc than single precision tells apart: they are left out and put
+    // back along their side, as for a flat rim.
+    const Thinned thin = ThinForTriangulation(disc);
+    std::vector<P2> keptDisc;
+    std::vector<int> keptRing;
+    for (int k : thin.kept) {
+        keptDisc.push_back(disc[k]);
+        keptRing.push_back(ring[k]);
+    }
+    const int kept = int(keptRing.size());
     FlatCap cap;
-    if (!Simple(disc) || !Triangulate(disc, edgeLen, cap))
+    if (kept < 3 || !Triangulate(keptDisc, edgeLen, cap))
         return false;
 
     // Each new point is the mean of its neighbours (a membrane stretched over
     // the rim), starting from the rim's points weighted by nearness on the disc.
     const int np = int(cap.points.size());
     std::vector<Pnt3> placed(static_cast<size_t>(np));
-    for (int i = 0; i < n; ++i)
-        placed[i] = mesh.GetV(ring[i]).Pos();
-    for (int i = n; i < np; ++i) {
+    for (int i = 0; i < kept; ++i)
+        placed[i] = mesh.GetV(keptRing[i]).Pos();
+    for (int i = kept; i < np; ++i) {
         Pnt3 sum;
         double weights = 0;
-        for (int j = 0; j < n; ++j) {
-            const double dx = cap.points[i].x - disc[j].x, dy = cap.points[i].y - disc[j].y;
+        for (int j = 0; j < kept; ++j) {
+            const double dx = cap.points[i].x - keptDisc[j].x, dy = cap.points[i].y - keptDisc[j].y;
             const double wgt = 1.0 / (dx * dx + dy * dy);
             sum += placed[j] * wgt;
             weights += wgt;
@@ -372,7 +424,7 @@ bool SealRimOverDisc(TMeshBase& mesh, const cvector<int>& rim, double edgeLen)
         placed[i] = sum * (1.0 / weights);
     }
     for (int pass = 0; pass < 400; ++pass)
-        for (int i = n; i < np; ++i) {
+        for (int i = kept; i < np; ++i) {
             if (cap.next[i].empty())
                 continue;
             Pnt3 sum;
@@ -380,7 +432,9 @@ bool SealRimOverDisc(TMeshBase& mesh, const cvector<int>& rim, double edgeLen)
                 sum += placed[j];
             placed[i] = sum * (1.0 / double(cap.next[i].size()));
         }
-    AppendCap(mesh, ring, cap, placed);
+    const int firstCapFace = mesh.GetFNum();
+    AppendCap(mesh, keptRing, cap, placed);
+    PutBackLeftOut(mesh, firstCapFace, ring, thin);
     return true;
 }
 

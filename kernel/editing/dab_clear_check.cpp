@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kernel/editing/clear_moves.h"
 #include "kernel/editing/face_box_grid.h"
+#include "kernel/editing/moved_faces_check.h"
 #include "kernel/editing/union_soundness.h"
 #include "kernel/mesh/mesh_base.h"
 

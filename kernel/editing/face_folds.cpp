@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "kernel/editing/face_box_grid.h"
 #include "kernel/geometry/filtered_orientation.h"
 #include "kernel/mesh/mesh_base.h"
 
@@ -84,7 +85,10 @@ bool Cross(const TMeshBase& m, int f, int g)
 
 } // namespace
 
-bool AnyCrosses(const TMeshBase& mesh, const gomb::cvector<int>& faces)
+namespace {
+
+// Every face against every listed face whose box meets its own.
+bool AnyCrossesTestingAll(const TMeshBase& mesh, const gomb::cvector<int>& faces)
 {
     const int nf = mesh.GetFNum();
     std::vector<Box> boxes;
@@ -97,6 +101,45 @@ bool AnyCrosses(const TMeshBase& mesh, const gomb::cvector<int>& faces)
             continue;
         for (int g = 0; g < nf; ++g)
             if (g != f && Overlap(boxes[f], boxes[g]) && Cross(mesh, f, g))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool AnyCrosses(const TMeshBase& mesh, const gomb::cvector<int>& faces)
+{
+    // The listed faces (a cut's rim and cap: thousands) binned by their boxes;
+    // each face of the mesh (hundreds of thousands) then meets only the listed
+    // faces near it, the same pairs the test of every pair would find.
+    const int nf = mesh.GetFNum();
+    std::vector<int> listed;
+    double extent = 0;
+    for (unsigned i = 0; i < faces.size(); ++i) {
+        const int f = faces[i];
+        if (f < 0 || f >= nf)
+            continue;
+        listed.push_back(f);
+        Pnt3 lo, hi;
+        gomb::editing::FaceBounds(mesh, f, lo, hi);
+        extent += std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+    }
+    if (listed.empty())
+        return false;
+    const double cell = extent / double(listed.size());
+    if (!(cell > 0) || !std::isfinite(cell))
+        return AnyCrossesTestingAll(mesh, faces);
+    const gomb::editing::FaceBoxGrid grid(mesh, listed, cell);
+    if (!grid.usable)
+        return AnyCrossesTestingAll(mesh, faces);
+    std::vector<int> near;
+    for (int g = 0; g < nf; ++g) {
+        Pnt3 lo, hi;
+        gomb::editing::FaceBounds(mesh, g, lo, hi);
+        grid.Near(lo, hi, near);
+        for (int f : near)
+            if (f != g && Cross(mesh, f, g))
                 return true;
     }
     return false;

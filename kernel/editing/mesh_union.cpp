@@ -8,6 +8,7 @@
 #include "kernel/editing/crossing_split.h"
 #include "kernel/editing/face_contact.h"
 #include "kernel/geometry/centres_bounds.h"
+#include "platform/progress.h"
 #include "platform/prompter.h"
 
 using gomb::C3DLine;
@@ -67,6 +68,8 @@ bool UniteAsTheyLie(TMeshBase& out, TMeshBase& meshA, TMeshBase& meshB, int side
         BuildTree(meshB, treeB);
         BuildSplitGroup(meshA, meshB, treeA, treeB, segsB, segsA);
     }
+    const double faces = meshA.GetFNum() + meshB.GetFNum();
+    platform::ProgressUnits(faces);
     std::vector<FacePair> seeds;
     for (int f = 0; f < static_cast<int>(segsA.size()); ++f)
         for (const InterLineSeg& s : segsA[f])
@@ -85,12 +88,15 @@ bool UniteAsTheyLie(TMeshBase& out, TMeshBase& meshA, TMeshBase& meshB, int side
         curveB.Clear();
         ChainAndBuild(meshB, meshA, segsB, segsA, linesB, curveB);
     }
+    platform::ProgressUnits(faces);
     // Only the outer side of each mesh makes a union.
     if (sideMode != 0)
         return false;
     std::vector<char> seam;
     // The curve's points are rounded: the split judges what came out.
-    return SplitUnion(meshA, meshB, seeds, out, seam, nullptr);
+    const bool united = SplitUnion(meshA, meshB, seeds, out, seam, nullptr);
+    platform::ProgressUnits(faces);
+    return united;
 }
 
 double Size(const TMeshBase& m)
@@ -105,6 +111,11 @@ double Size(const TMeshBase& m)
 }
 
 } // namespace
+
+double MeshUnionProgressUnits(const TMeshBase& a, const TMeshBase& b)
+{
+    return 3.0 * (a.GetFNum() + b.GetFNum());
+}
 
 bool MeshBoolOperator(TMeshBase& out, TMeshBase& meshA, TMeshBase& meshB, int sideMode, cvector<C3DLine>& linesA,
     cvector<C3DLine>& linesB)
@@ -121,22 +132,24 @@ bool MeshBoolOperator(TMeshBase& out, TMeshBase& meshA, TMeshBase& meshB, int si
     // A's faces may hold too few of B's vertices while B's faces hold A's: A
     // is pressed into B the same ways after. Then parts that only touch along
     // a line or at a point are pressed together across the faces they touch;
-    // last, those whose points touch only up to rounding (curved walls side by
+    // then those whose points touch only up to rounding (curved walls side by
     // side, their trigonometry rounded apart), across the faces within a
-    // billionth of the parts' size.
+    // billionth of the parts' size; last, those where a corner sank a hair
+    // into the other part (a cone's apex a ten-millionth into a face), whose
+    // crossing is too small to follow, across the faces within a millionth.
     if (sideMode != 0 || meshA.GetVNum() == 0 || meshB.GetVNum() == 0)
         return Fail();
-    const double near = 1e-9 * std::max(Size(meshA), Size(meshB));
-    for (const int route : {0, 1, 2, 3, 4, 5}) {
+    const double size = std::max(Size(meshA), Size(meshB));
+    for (const int route : {0, 1, 2, 3, 4, 5, 6, 7}) {
         const bool pressB = route % 2 == 0;
         TMeshBase& base = pressB ? meshA : meshB;
         TMeshBase& moved = pressB ? meshB : meshA;
         Pnt3 normal;
         if (!(route < 2   ? gomb::editing::FaceContactNormal(base, moved, normal)
                   : route < 4 ? gomb::editing::TouchNormal(base, moved, normal)
-                              : gomb::editing::TouchNormal(base, moved, normal, near)))
+                              : gomb::editing::TouchNormal(base, moved, normal, (route < 6 ? 1e-9 : 1e-6) * size)))
             continue;
-        const double size = Size(moved);
+        const double movedSize = Size(moved);
         Pnt3 centre;
         for (int v = 0; v < moved.GetVNum(); ++v)
             centre += moved.GetV(v).Pos();
@@ -146,7 +159,7 @@ bool MeshBoolOperator(TMeshBase& out, TMeshBase& meshA, TMeshBase& meshB, int si
                 TMeshBase pressed = moved;
                 for (int v = 0; v < pressed.GetVNum(); ++v) {
                     const Pnt3 d = pressed.GetV(v).Pos() - centre;
-                    pressed.GetV(v).Pos() -= normal * (step * size) + (d - normal * d.dotmultiple(normal)) * narrow;
+                    pressed.GetV(v).Pos() -= normal * (step * movedSize) + (d - normal * d.dotmultiple(normal)) * narrow;
                 }
                 cvector<C3DLine> pressedA, pressedB;
                 if (UniteAsTheyLie(out, pressB ? meshA : pressed, pressB ? pressed : meshB, 0, pressedA, pressedB)) {

@@ -51,6 +51,13 @@ inline constexpr const char* kMeshUnionFailedText = "模型合并失败! 请调�
 bool MeshBoolOperator(gomb::TMeshBase& out, gomb::TMeshBase& meshA, gomb::TMeshBase& meshB, int sideMode,
     gomb::cvector<gomb::C3DLine>& linesA, gomb::cvector<gomb::C3DLine>& linesB);
 
+// The units of work MeshBoolOperator reports to an open progress run
+// (platform::ProgressRun) when a and b cross as they lie: the faces of both, at
+// each of its three steps (the crossing faces found, the curves chained, the
+// faces split and joined). Meshes pressed together first report more, which the
+// run holds below its end.
+double MeshUnionProgressUnits(const gomb::TMeshBase& a, const gomb::TMeshBase& b);
+
 bool GetIntersect3DClines(gomb::TMeshBase& meshA, gomb::TMeshBase& meshB, InterLineSegLists& segsA,
     InterLineSegLists& segsB, gomb::cvector<gomb::C3DLine>& lines);
 

@@ -129,7 +129,9 @@ bool ClippedMirror(TMeshBase& m, const Pnt3& point, const Pnt3& n, double onPlan
             if (std::fabs(PlaneValue(out.GetV(out.GetF(f).p(k)).Pos(), point, n)) < onPlane)
                 for (int j = 0; j < 3; ++j)
                     seam[static_cast<size_t>(out.GetF(f).p(j))] = 1;
-    if (!editing::IsClosedOrientedSurface(out) || !editing::SeamCrossesNothing(out, seam))
+    // Every face is checked, not only the seam's: see CreateSymMesh.
+    if (!editing::IsClosedOrientedSurface(out) ||
+        !editing::SeamCrossesNothing(out, std::vector<char>(static_cast<size_t>(out.GetVNum()), 1)))
         return false;
     // As in the flattened mirror, the faces all of whose corners lie on the
     // seam carry no source face's paint.
@@ -277,10 +279,18 @@ bool TMeshBase::CreateSymMesh(Pnt3 point, Pnt3 normal)
     ComputeNormals(true, true);
 
     if (wasClosed) {
-        std::vector<char> nearSeam(seam.begin(), seam.end());
-        if (!editing::IsClosedOrientedSurface(*this) || !editing::SeamCrossesNothing(*this, nearSeam)) {
+        // Every face is checked, not only those at the seam: on a part of long
+        // faces slanting across the plane, faces far from it (a third of the
+        // part away) came out through each other on the mirrored side.
+        const std::vector<char> every(static_cast<size_t>(mv), 1);
+        if (!editing::IsClosedOrientedSurface(*this) || !editing::SeamCrossesNothing(*this, every)) {
             *this = before;
-            return ClippedMirror(*this, point, n, onPlane, weld);
+            // The clipped half meets its mirror image exactly on the plane: the
+            // weld only joins those twins. With the flattened mirror's tolerance
+            // it also joined distinct points of the seam lying closer together
+            // (a part united with its own mirror image has such a seam) and
+            // folded the result.
+            return ClippedMirror(*this, point, n, onPlane, 1e-9 * push);
         }
     }
     for (int f = 0; f < GetFNum(); ++f) {

@@ -1,7 +1,5 @@
 #include "kernel/mesh/block_values.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstring>
 
 #include "foundation/record_io.h"
@@ -18,19 +16,6 @@ void DropSeparator(CStreamI& in)
         unsigned char c;
         in.take(&c, 1);
     }
-}
-
-bool Token(CStreamI& in, char* buf, unsigned size, const char*& first, const char*& last)
-{
-    buf[0] = 0;
-    in.get_token(buf, size);
-    first = buf;
-    last = buf + std::strlen(buf);
-    if (last > first && last[-1] == '\r')
-        --last;
-    if (first < last && *first == '+')
-        ++first;
-    return first < last;
 }
 
 } // namespace
@@ -51,29 +36,7 @@ bool ReadDouble(CStreamI& in, double& v)
 
 bool ReadFloat(CStreamI& in, float& v)
 {
-    if (in.ascii()) {
-        char buf[1024];
-        const char *first, *last;
-        if (!Token(in, buf, sizeof buf, first, last))
-            return false;
-        float x = 0;
-        const auto r = std::from_chars(first, last, x);
-        if (r.ec != std::errc() || r.ptr != last || !std::isfinite(x))
-            return false;
-        v = x;
-        return true;
-    }
-    unsigned char b[4];
-    if (!ReadRaw(in, b, 4))
-        return false;
-    const uint32_t bits = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    float x = 0.0f;
-    std::memcpy(&x, &bits, sizeof x);
-    DropSeparator(in);
-    if (!std::isfinite(x))
-        return false;
-    v = x;
-    return true;
+    return record::ReadFloat(in, v, true);
 }
 
 bool ReadBool(CStreamI& in, bool& v)

@@ -197,34 +197,50 @@ int OrientFacesConsistently(TMeshBase& mesh)
         for (int f = 0; f < nf; ++f)
             byPiece[std::size_t(fill[std::size_t(pieceOf[std::size_t(f)])]++)] = f;
     }
+    // A piece is closed when its own faces, as turned, run every edge they
+    // have as often one way as the other: then it bounds a solid, also where
+    // it meets another piece on an edge of four faces (two shells of a scan
+    // that touch along an edge). The edges looked at are those of its faces
+    // that are not joined to another face on each side. Summed edge by edge
+    // in one pass over the sides: an edge of many faces (the spine of a book
+    // of pages) is summed once, not once for each of its faces.
+    std::vector<char> open(std::size_t(pieces), 0);
+    struct Run {
+        int piece, sign;
+        bool looked; // a face of the piece here is not joined on each side
+        bool operator<(const Run& o) const { return piece < o.piece; }
+    };
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < sides.size();) {
+        std::size_t j = i;
+        runs.clear();
+        for (; j < sides.size() && sides[j].key == sides[i].key; ++j) {
+            const int f = sides[j].face;
+            runs.push_back({pieceOf[std::size_t(f)], runsUp(sides[j]) ? 1 : -1,
+                partner[std::size_t(3) * std::size_t(f) + 2] < 0});
+        }
+        i = j;
+        std::sort(runs.begin(), runs.end());
+        for (std::size_t a = 0; a < runs.size();) {
+            std::size_t b = a;
+            int run = 0;
+            bool looked = false;
+            for (; b < runs.size() && runs[b].piece == runs[a].piece; ++b) {
+                run += runs[b].sign;
+                looked = looked || runs[b].looked;
+            }
+            if (looked && run != 0)
+                open[std::size_t(runs[a].piece)] = 1;
+            a = b;
+        }
+    }
     std::vector<Piece> closedPieces;
     // Open pieces are settled at once and kept no longer: a scan of loose
     // triangles has as many pieces as faces.
     for (int id = 0; id < pieces; ++id) {
         const int* first = byPiece.data() + pieceStart[std::size_t(id)];
         const int* last = byPiece.data() + pieceStart[std::size_t(id) + 1];
-        // Closed when its own faces, as turned, run every edge they have as
-        // often one way as the other: then it bounds a solid, also where it
-        // meets another piece on an edge of four faces (two shells of a scan
-        // that touch along an edge).
-        bool closed = true;
-        for (const int* at = first; closed && at != last; ++at) {
-            const int f = *at;
-            if (partner[std::size_t(3) * std::size_t(f) + 2] >= 0)
-                continue; // each of its edges joins it to one other face of the piece
-            for (int k = 0; closed && k < 3; ++k) {
-                const int a = mesh.GetF(f).p(k), b = mesh.GetF(f).p((k + 1) % 3);
-                if (a < 0 || b < 0 || a >= nv || b >= nv || a == b)
-                    continue;
-                const Side key {EdgeKey(a, b), -1, false};
-                int run = 0;
-                for (auto s = std::lower_bound(sides.begin(), sides.end(), key); s != sides.end() && s->key == key.key;
-                     ++s)
-                    if (pieceOf[std::size_t(s->face)] == id)
-                        run += runsUp(*s) ? 1 : -1;
-                closed = run == 0;
-            }
-        }
+        const bool closed = !open[std::size_t(id)];
         Pnt3 lo = mesh.GetV(mesh.GetF(*first).p(0)).Pos(), hi = lo;
         for (const int* at = first; at != last; ++at)
             for (int k = 0; k < 3; ++k) {

@@ -14,6 +14,8 @@
 // and the lists were grown a push at a time. The lists are filled last, each
 // allocated once at its final size.
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
 #include "foundation/scratch_arena.h"
 #include "kernel/mesh/mesh_base.h"
@@ -52,6 +54,16 @@ inline int JoinedCorners(const int* c, unsigned nv, int out[3])
     if (ok2 && (ok0 || ok1) && !(ok0 && c[2] == c[0]) && !(ok1 && (ok0 || ok2) && c[2] == c[1]))
         out[n++] = c[2];
     return n;
+}
+
+// The most edges a look-up walks at a vertex; beyond, the index answers.
+constexpr int kChainWalked = 64;
+
+// An edge's ends, either way round, as one key.
+inline std::uint64_t PairKey(int a, int b)
+{
+    const std::uint32_t lo = std::uint32_t(std::min(a, b)), hi = std::uint32_t(std::max(a, b));
+    return (std::uint64_t(lo) << 32) | hi;
 }
 
 // The arena's bytes for nv vertices and nf faces, with each array's padding:
@@ -93,6 +105,11 @@ void TMeshBase::CreateMeshEdges()
     Link* links = arena.Take<Link>(size_t(nf) * 3);
     int* secondFace = arena.Take<int>(size_t(nf) * 3);
 
+    // Edges at a vertex of more than kChainWalked edges (the spine of a book
+    // of pages, the middle of two fans) are also kept in an index by their
+    // ends: the chains of both ends of such an edge are long, and walking one
+    // for each face on it would take the square of their length.
+    std::unordered_map<std::uint64_t, int> heavy;
     int ne = 0;
     for (int f = 0; f < nf; ++f) {
         int* c = corner + 3 * f;
@@ -108,9 +125,15 @@ void TMeshBase::CreateMeshEdges()
                 continue;
             const bool fromU = edgeCount[u] <= edgeCount[w];
             const int x = fromU ? u : w, y = fromU ? w : u;
-            int en = latest[x];
-            while (en >= 0 && links[en].v[0] + links[en].v[1] - x != y)
-                en = links[en].NextAt(x);
+            int en = -1;
+            if (edgeCount[x] <= kChainWalked) {
+                en = latest[x];
+                while (en >= 0 && links[en].v[0] + links[en].v[1] - x != y)
+                    en = links[en].NextAt(x);
+            } else {
+                const auto at = heavy.find(PairKey(u, w));
+                en = at == heavy.end() ? -1 : at->second;
+            }
             if (en < 0) {
                 en = ne++;
                 // An edge from a vertex to itself is chained once.
@@ -118,8 +141,17 @@ void TMeshBase::CreateMeshEdges()
                 secondFace[en] = -1;
                 latest[u] = en;
                 latest[w] = en;
-                ++edgeCount[u];
-                ++edgeCount[w];
+                // An edge from a vertex to itself is listed there twice.
+                for (const int end : {u, w}) {
+                    if (++edgeCount[end] == kChainWalked + 1) {
+                        // From now on its edges are looked up in the index:
+                        // all it has so far go in.
+                        for (int e = latest[end]; e >= 0; e = links[e].NextAt(end))
+                            heavy.emplace(PairKey(links[e].v[0], links[e].v[1]), e);
+                    } else if (edgeCount[end] > kChainWalked + 1) {
+                        heavy.emplace(PairKey(u, w), en);
+                    }
+                }
             } else {
                 // The face that made the edge saw it first at the corner that
                 // made it; it may be this face itself, at an earlier corner.

@@ -23,7 +23,7 @@ enum class RimFit { AsFound, NoFolds };
 // inside by 0.5 and 0.3 of their outer neighbours' moves. With NoFolds, a fit
 // that turned any face over (seen from +z, decided exactly) is made again from
 // the places before it, each move kept only where it turns none of the faces
-// around its vertex over.
+// around its vertex over. (In rim_fit.cpp.)
 void AdjustMeshToBound(gomb::TMeshBase& mesh, gomb::cvector<gomb::Pnt3>& outline, gomb::cvector<gomb::Pnt3>& fixed,
                        float unitLen, RimFit fit = RimFit::AsFound);
 // Relaxes the two rings of vertices inside the rim towards it and pulls the inner

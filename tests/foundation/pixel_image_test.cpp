@@ -146,6 +146,103 @@ TEST(PixelImage, PaintPictureCopiesWrittenOneAfterAnotherEachKeepTheirOwnPixels)
     }
 }
 
+// The tiles a record names, as a set of tile numbers.
+std::set<int> TilesOf(const gomb::PixelWrites::Tiles* tiles)
+{
+    std::set<int> out;
+    if (tiles)
+        for (int i = 0; i < int(tiles->size()) * 64; ++i)
+            if (gomb::PixelWrites::Has(*tiles, i))
+                out.insert(i);
+    return out;
+}
+
+// A reader that marked a version learns where noted writes went since; a write
+// nobody noted, by any of the ways to write, leaves it nothing to rely on (it
+// then compares the whole picture), and a later noted write does not bring the
+// record back. Each way gives the picture a new version.
+TEST(PixelImage, AWriteNobodyNotedDropsTheRecordOfWrites)
+{
+    const PixelImage other = Numbered(40, 40);
+    struct Way {
+        const char* name;
+        void (*write)(PixelImage& img, const PixelImage& other);
+    };
+    const Way ways[] = {
+        {"pixel", [](PixelImage& img, const PixelImage&) { img(30, 30) = ColorI(1, 2, 3, 4); }},
+        {"buffer", [](PixelImage& img, const PixelImage&) { img.GetBuffer()[5] = ColorI(1, 2, 3, 4); }},
+        {"fill", [](PixelImage& img, const PixelImage&) { img.Fill(ColorI(9, 9, 9, 9)); }},
+        {"flip", [](PixelImage& img, const PixelImage&) { img.FlipY(); }},
+        {"blit", [](PixelImage& img, const PixelImage& o) { img.BitBlt(3, 3, o); }},
+        {"same size again", [](PixelImage& img, const PixelImage&) { img.SetSize(40, 40); }},
+        {"assigned", [](PixelImage& img, const PixelImage& o) { img = o; }},
+        {"moved into", [](PixelImage& img, const PixelImage& o) { img = PixelImage(o); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        PixelImage img = Numbered(40, 40);
+        const uint64_t marked = img.MarkVersion();
+        EXPECT_EQ(TilesOf(img.WrittenSince(marked)), std::set<int>());
+        uint64_t before = img.Version();
+        img(20, 5) = ColorI(7, 7, 7, 7);
+        img.NoteWritten(before, 20, 5, 21, 6);
+        EXPECT_NE(img.Version(), marked);
+        EXPECT_EQ(TilesOf(img.WrittenSince(marked)), std::set<int>({1}));
+
+        const uint64_t noted = img.Version();
+        way.write(img, other);
+        EXPECT_NE(img.Version(), noted);
+        EXPECT_EQ(img.WrittenSince(marked), nullptr);
+        before = img.Version();
+        img(0, 0) = ColorI(8, 8, 8, 8);
+        img.NoteWritten(before, 0, 0, 1, 1);
+        EXPECT_EQ(img.WrittenSince(marked), nullptr);
+    }
+}
+
+// Noted writes gather under every mark; a copy carries the record and the
+// version (it holds the same pixels) until either is written; a mark at the
+// version now is empty again; past four marks the oldest goes.
+TEST(PixelImage, NotedWritesGatherUnderEveryMarkAndTravelWithCopies)
+{
+    PixelImage img = Numbered(40, 40); // 3 x 3 tiles of 16
+    auto write = [](PixelImage& p, unsigned x, unsigned y) {
+        const uint64_t before = p.Version();
+        p(x, y) = ColorI(1, 1, 1, 1);
+        // Boxes reaching past the picture are clipped.
+        p.NoteWritten(before, int(x), int(y), int(x) + 60, int(y) + 1);
+    };
+    const uint64_t first = img.MarkVersion();
+    write(img, 20, 5);
+    const uint64_t second = img.MarkVersion();
+    write(img, 39, 39);
+    EXPECT_EQ(TilesOf(img.WrittenSince(first)), std::set<int>({1, 2, 8}));
+    EXPECT_EQ(TilesOf(img.WrittenSince(second)), std::set<int>({8}));
+
+    PixelImage copy = img;
+    EXPECT_EQ(copy.Version(), img.Version());
+    EXPECT_EQ(TilesOf(copy.WrittenSince(first)), std::set<int>({1, 2, 8}));
+    write(copy, 0, 0);
+    EXPECT_NE(copy.Version(), img.Version());
+    EXPECT_EQ(TilesOf(copy.WrittenSince(first)), std::set<int>({0, 1, 2, 8}));
+    EXPECT_EQ(TilesOf(img.WrittenSince(first)), std::set<int>({1, 2, 8}));
+    const uint64_t parted = img.Version();
+    write(img, 17, 17);
+    EXPECT_NE(img.Version(), copy.Version());
+    EXPECT_NE(img.Version(), parted);
+    EXPECT_EQ(TilesOf(img.WrittenSince(second)), std::set<int>({4, 5, 8}));
+
+    EXPECT_EQ(img.MarkVersion(), img.MarkVersion());
+    EXPECT_EQ(TilesOf(img.WrittenSince(img.Version())), std::set<int>());
+    std::vector<uint64_t> marks = {img.Version()};
+    for (int i = 0; i < 4; ++i) {
+        write(img, 2, 2);
+        marks.push_back(img.MarkVersion());
+    }
+    EXPECT_EQ(img.WrittenSince(marks[0]), nullptr);
+    EXPECT_EQ(TilesOf(img.WrittenSince(marks[1])), std::set<int>({0, 1, 2}));
+}
+
 TEST(PixelImage, BitBltClipsAtNegativePlacement)
 {
     PixelImage src = Numbered(4, 4);

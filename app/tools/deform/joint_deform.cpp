@@ -73,11 +73,15 @@ void GrowBand(const gomb::TMeshBase& mesh, const cvector<int>& seeds, bool posit
 // least half the section's radius. Near a convex corner (the outside of an
 // elbow, say) a plane almost touching the surface gives the shortest loop of
 // all, and with it as the joint the whole part would turn.
-bool CutsAcross(const gomb::TMeshBase& mesh, const Pnt3& point, const Pnt3& normal, float length)
+enum class Section { Across, Shaves, Undivided };
+
+// Undivided: the loop leaves the part in one piece, as round an arm of a ring
+// (a torus, a handle), which no joint can bend, or the part has other shells.
+Section SectionKind(const gomb::TMeshBase& mesh, const Pnt3& point, const Pnt3& normal, float length)
 {
     cvector<int> positive;
     if (!SplitMeshAtLoop(mesh, positive, point, normal))
-        return false;
+        return Section::Undivided;
     cvector<char> onPositive(unsigned(mesh.GetVNum()), 0);
     for (int i = 0; i < int(positive.size()); ++i)
         onPositive[positive[i]] = 1;
@@ -90,7 +94,7 @@ bool CutsAcross(const gomb::TMeshBase& mesh, const Pnt3& point, const Pnt3& norm
             behind = std::max(behind, -d);
     }
     const double reach = 0.5 * length / (2 * M_PI);
-    return ahead >= reach && behind >= reach;
+    return ahead >= reach && behind >= reach ? Section::Across : Section::Shaves;
 }
 
 } // namespace
@@ -160,12 +164,20 @@ bool ShortestSection(const gomb::TMeshBase& mesh, const Pnt3& point, const Pnt3&
     // Shortest first; an earlier plane wins a tie.
     std::stable_sort(found.begin(), found.end(),
         [](const Candidate& a, const Candidate& b) { return a.length < b.length; });
+    // The shortest section that does not merely shave the surface is the
+    // joint. Where that one goes round an arm of a ring there is no joint: a
+    // longer section along the arm, or a shaved cap, would turn part of the
+    // ring away from the rest and tear it.
     const Candidate* chosen = &found[0];
-    for (const Candidate& c : found)
-        if (CutsAcross(mesh, point, c.normal, c.length)) {
+    for (const Candidate& c : found) {
+        const Section kind = SectionKind(mesh, point, c.normal, c.length);
+        if (kind == Section::Undivided)
+            return false;
+        if (kind == Section::Across) {
             chosen = &c;
             break;
         }
+    }
     normal = chosen->normal;
     loop = chosen->loop;
     return true;
@@ -216,6 +228,22 @@ bool SplitMeshAtLoop(const gomb::TMeshBase& mesh, cvector<int>& positive, const 
             return false;
         if (side[v] == 1)
             result.push_back(v);
+    }
+    // On a ring (a torus, a handle) the positive side runs on round the far
+    // arm and comes back to the loop from below: an uncut edge then joins the
+    // two sides with an end lying on the wrong side of the plane. (Where the
+    // loop runs through a vertex on the plane, an uncut edge may join the
+    // sides with each end where it belongs.)
+    for (int e = 0; e < mesh.GetENum(); ++e) {
+        if (cut[e])
+            continue;
+        const gomb::TEdge& edge = mesh.GetE(e);
+        const int p = edge.GetIndex(0), q = edge.GetIndex(1);
+        if (!ValidVertex(mesh, p) || !ValidVertex(mesh, q) || side[p] == side[q])
+            continue;
+        for (const int v : {p, q})
+            if (float(side[v]) * float(Dot(N, mesh.GetV(v).Pos() - P)) < -0.0001f)
+                return false;
     }
     positive = result;
     return true;

@@ -35,7 +35,9 @@ gomb::Pnt3 LoopCentre(const gomb::cvector<gomb::Pnt3>& loop);
 // its loop; an earlier plane wins a tie. Sections that only shave a cap off the
 // surface (a side reaching less than half the section's radius beyond the
 // plane) are passed over while one goes across the part. False (outputs
-// untouched) when no plane gives a closed section.
+// untouched) when no plane gives a closed section, or when the shortest one
+// that does not shave the surface leaves the part in one piece (it goes round
+// an arm of a ring, or the part has other shells).
 bool ShortestSection(const gomb::TMeshBase& mesh, const gomb::Pnt3& point, const gomb::Pnt3& right,
     const gomb::Pnt3& view, gomb::Pnt3& normal, gomb::cvector<gomb::Pnt3>& loop);
 

@@ -4,6 +4,7 @@
 // refinement of the region a stroke encloses. With "AdvanceFun" on, cut, trim
 // and split first keep the stroke as an editable sketch whose dialog's OK runs
 // the edit (CutFromSketch, TrimFromSketch and the smoothing pair).
+#include <algorithm>
 #include <cmath>
 
 #include "app/tools/divide/free_hand_divide.h"
@@ -20,6 +21,7 @@
 #include "kernel/geometry/polyline_simplify.h"
 #include "kernel/geometry/sketch_polyline.h"
 #include "kernel/shape/xtoymodel.h"
+#include "platform/progress.h"
 #include "platform/wait_cursor.h"
 
 using gomb::Pnt3;
@@ -49,6 +51,42 @@ void MarkMeshChanged(gomb::XSubToy& part)
     part.mesh3D.BoxValid = false;
 }
 
+// The progress of an edit along a stroke on a dense part (a cut of a part of
+// 200,000 faces takes seconds). Laying the stroke on the part picks the part
+// at each of its points, a mean edge apart, twice (a pass in front and one
+// behind, for a cut; one along a closed stroke), and each pick reads the
+// whole part: the picks count one unit each towards the run, and the edit
+// itself as much as one pass.
+class StrokeEditProgress {
+public:
+    StrokeEditProgress(DivideTool& tool, int part, const gomb::cvector<CPoint>& stroke, int passes)
+        : m_pass(PassPoints(tool, part, stroke)), m_run((passes + 1) * m_pass)
+    {
+    }
+    // The mesh edit done, then what follows it.
+    void Edited() { platform::ProgressUnits(0.6 * m_pass); }
+    void PaintCarried() { platform::ProgressUnits(0.2 * m_pass); }
+
+private:
+    static double PassPoints(DivideTool& tool, int part, const gomb::cvector<CPoint>& stroke)
+    {
+        ToolDocument* doc = tool.Document();
+        if (!doc || part < 0 || part >= doc->Model().size())
+            return 1;
+        gomb::TMeshBase& mesh = doc->Model().subToys[part].mesh3D;
+        if (!mesh.AverageELenValid)
+            mesh.AverageLenCalculation();
+        double pixels = 0;
+        for (int i = 1; i < int(stroke.size()); ++i)
+            pixels += std::hypot(double(stroke[i].x - stroke[i - 1].x), double(stroke[i].y - stroke[i - 1].y));
+        const double edge = mesh.GetAverageELen();
+        return edge > 0 ? std::max(1.0, pixels * tool.PixelLength() / edge) : 1;
+    }
+
+    double m_pass;
+    platform::ProgressRun m_run;
+};
+
 } // namespace
 
 // ------------------------------------------------------------------ the edit itself
@@ -56,7 +94,7 @@ void MarkMeshChanged(gomb::XSubToy& part)
 // Runs the cut or trim along m_surfaceCurve on part k, carries its paint over
 // and records one undo step; false, the part unchanged and nothing recorded,
 // when the mesh edit fails.
-static bool EditAlongCurve(DivideTool& tool, ToolDocument& doc, int k, Edit edit)
+static bool EditAlongCurve(DivideTool& tool, ToolDocument& doc, int k, Edit edit, StrokeEditProgress* progress = nullptr)
 {
     if (k < 0 || k >= doc.Model().size())
         return false;
@@ -73,8 +111,12 @@ static bool EditAlongCurve(DivideTool& tool, ToolDocument& doc, int k, Edit edit
     }
     if (!done)
         return false;
+    if (progress)
+        progress->Edited();
     MarkMeshChanged(part);
     partpaint::TransferPaintToNewMesh(doc, part.mesh3D, oldPaint, colour);
+    if (progress)
+        progress->PaintCarried();
     tool.RecordGeometryStep(OnlyPart(doc.Model(), k));
     return true;
 }
@@ -112,13 +154,14 @@ void FreeHandDivide::CommitCut()
 {
     if (m_tool.Stroke3D().size() <= 2 || !m_tool.Document())
         return;
+    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), m_tool.Stroke2D(), 2);
     if (!m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), m_tool.Stroke2D(), m_tool.SurfaceCurve(), SurfaceStroke::kAround))
         return;
     if (m_tool.View().m_advanceFun) {
         MakeDivideSketch(m_tool, m_tool.Stroke3D(), kCutSketch, 12, false);
         return;
     }
-    EditAlongCurve(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Edit::Cut);
+    EditAlongCurve(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Edit::Cut, &progress);
     m_tool.CurPickedPart() = -1;
 }
 
@@ -128,6 +171,7 @@ void FreeHandDivide::CommitTrim()
         return;
     // The stroke as drawn: laying it on the part may add and remove a closing point.
     const gomb::cvector<CPoint> drawn = m_tool.Stroke2D();
+    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), drawn, 1);
     if (!m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), m_tool.Stroke2D(), m_tool.SurfaceCurve(), SurfaceStroke::kClosed))
         return;
     if (m_tool.View().m_advanceFun) {
@@ -140,7 +184,7 @@ void FreeHandDivide::CommitTrim()
         MakeDivideSketch(m_tool, model, kTrimSketch, 13, true);
         return;
     }
-    EditAlongCurve(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Edit::Trim);
+    EditAlongCurve(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Edit::Trim, &progress);
     m_tool.CurPickedPart() = -1;
 }
 
@@ -148,6 +192,7 @@ void FreeHandDivide::CommitSplit()
 {
     if (m_tool.Stroke3D().size() <= 2 || !m_tool.Document())
         return;
+    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), m_tool.Stroke2D(), 2);
     if (!m_tool.BuildSplitLoop(m_tool.CurPickedPart(), m_tool.Stroke2D(), m_tool.SurfaceCurve()))
         return;
     if (m_tool.View().m_advanceFun) {
@@ -157,7 +202,7 @@ void FreeHandDivide::CommitSplit()
         return;
     }
     // The part stays chosen: a split is often followed by another.
-    EditAlongCurve(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Edit::Trim);
+    EditAlongCurve(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Edit::Trim, &progress);
 }
 
 // ------------------------------------------------------------------ the sketch dialog's operations
@@ -209,8 +254,9 @@ void FreeHandDivide::CutFromSketch()
     ChoosePartUnderSketch(m_tool);
     if (m_tool.CurPickedPart() < 0 || pts.size() < 4 || !m_tool.Document())
         return;
+    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), pts, 2);
     if (m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), pts, m_tool.SurfaceCurve(), SurfaceStroke::kAround))
-        EditAlongCurve(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Edit::Cut);
+        EditAlongCurve(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Edit::Cut, &progress);
 }
 
 void FreeHandDivide::TrimFromSketch()
@@ -219,8 +265,9 @@ void FreeHandDivide::TrimFromSketch()
     ChoosePartUnderSketch(m_tool);
     if (m_tool.CurPickedPart() < 0 || pts.size() < 4 || !m_tool.Document())
         return;
+    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), pts, 1);
     if (m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), pts, m_tool.SurfaceCurve(), SurfaceStroke::kClosed))
-        EditAlongCurve(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Edit::Trim);
+        EditAlongCurve(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Edit::Trim, &progress);
     m_tool.ClearStrokes();
 }
 
@@ -263,6 +310,7 @@ void FreeHandDivide::CommitLocalSmooth()
 {
     if (m_tool.Stroke2D().size() < 3 || !m_tool.Document())
         return;
+    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), m_tool.Stroke2D(), 1);
     if (m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), m_tool.Stroke2D(), m_tool.SurfaceCurve(), SurfaceStroke::kClosed))
         LocalEdit(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Local::Smooth);
     m_tool.CurPickedPart() = -1;
@@ -272,6 +320,7 @@ void FreeHandDivide::CommitLocalRefine()
 {
     if (m_tool.Stroke2D().size() < 3 || !m_tool.Document())
         return;
+    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), m_tool.Stroke2D(), 1);
     if (m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), m_tool.Stroke2D(), m_tool.SurfaceCurve(), SurfaceStroke::kClosed))
         LocalEdit(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Local::Refine);
     m_tool.CurPickedPart() = -1;

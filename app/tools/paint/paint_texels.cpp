@@ -12,13 +12,44 @@ namespace painttexels {
 
 namespace {
 
-gomb::ColorI* TexelAt(gomb::Texture& texture, int x, int y)
+// Read through const access: reading leaves a picture an undo step shares
+// shared, and its version as it was.
+const gomb::ColorI* TexelAt(const gomb::Texture& texture, int x, int y)
 {
-    gomb::PixelImage& image = texture.GetImage();
+    const gomb::PixelImage& image = texture.GetImage();
     if (x < 0 || y < 0 || unsigned(x) >= image.Width() || unsigned(y) >= image.Height())
         return nullptr;
     return &image(unsigned(x), unsigned(y));
 }
+
+// Writes texels of one face's strip (three b x b blocks from (x, y)): the
+// picture's pixels are taken for writing once, and when done the strip is
+// noted as all that was written, so that the 3D view compares only there.
+class StripWrite {
+public:
+    StripWrite(gomb::Texture& texture, const FacePaintInfo& info, int b)
+        : m_image(texture.GetImage()), m_before(m_image.Version()), m_pixels(m_image.GetBuffer()),
+          m_w(int(m_image.Width())), m_h(int(m_image.Height())), m_x(info.x), m_y(info.y), m_b(b)
+    {
+    }
+    StripWrite(const StripWrite&) = delete;
+    StripWrite& operator=(const StripWrite&) = delete;
+    ~StripWrite() { m_image.NoteWritten(m_before, m_x, m_y, m_x + 3 * m_b, m_y + m_b); }
+
+    // Texel (c, r) of the strip takes the colour; nothing outside the picture.
+    void Set(int c, int r, const gomb::ColorI& colour)
+    {
+        const int x = m_x + c, y = m_y + r;
+        if (x >= 0 && y >= 0 && x < m_w && y < m_h)
+            gomb::colour::SetTexelColour(m_pixels[size_t(y) * size_t(m_w) + size_t(x)], colour);
+    }
+
+private:
+    gomb::PixelImage& m_image;
+    const uint64_t m_before;
+    gomb::ColorI* const m_pixels;
+    const int m_w, m_h, m_x, m_y, m_b;
+};
 
 void RemoveFirst(gomb::cvector<int>& list, int value)
 {
@@ -149,10 +180,10 @@ bool WriteStamp(gomb::TMesh& mesh, gomb::TScene& scene, const gomb::cvector<int>
         if (!t)
             continue;
         const gomb::ColorI former = PaletteColour(palette, colorFaces[int(i)].colorIdx);
+        StripWrite strip(*t, info, b);
         for (int r = 0; r < b; ++r)
             for (int c = 0; c < 3 * b; ++c)
-                if (gomb::ColorI* texel = TexelAt(*t, info.x + c, info.y + r))
-                    gomb::colour::SetTexelColour(*texel, former);
+                strip.Set(c, r, former);
     }
 
     if (paint.imageFaces.size() > 0)
@@ -170,16 +201,14 @@ bool WriteStamp(gomb::TMesh& mesh, gomb::TScene& scene, const gomb::cvector<int>
                 t = ImageTexture(mesh, scene, image);
             if (!t)
                 break;
-            const FacePaintInfo& info = paint.faceInfo[d.face];
+            StripWrite strip(*t, paint.faceInfo[d.face], b);
             for (int k = 0; k < 3; ++k) {
                 const gomb::cvector<bool>& mask = d.block[k].mask;
                 for (int r = 0; r < b; ++r)
                     for (int c = 0; c < b; ++c) {
                         const int at = r * b + c;
-                        if (at >= int(mask.size()) || !mask[at])
-                            continue;
-                        if (gomb::ColorI* texel = TexelAt(*t, info.x + k * b + c, info.y + r))
-                            gomb::colour::SetTexelColour(*texel, brush);
+                        if (at < int(mask.size()) && mask[at])
+                            strip.Set(k * b + c, r, brush);
                     }
             }
         }
@@ -194,7 +223,7 @@ bool ReadFaceTexel(const gomb::TMesh& mesh, gomb::TScene& scene, int face, int b
     if (face < 0 || face >= int(paint.faceInfo.size()) || block < 0 || block > 2)
         return false;
     const FacePaintInfo& info = paint.faceInfo[face];
-    gomb::Texture* texture = ImageTexture(mesh, scene, info.image);
+    const gomb::Texture* texture = ImageTexture(mesh, scene, info.image);
     if (!texture)
         return false;
     const gomb::ColorI* texel = TexelAt(*texture, info.x + block * paint.blockWidth + t.x, info.y + t.y);

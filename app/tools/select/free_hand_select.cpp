@@ -22,6 +22,7 @@
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
 #include "platform/prompter.h"
+#include "platform/progress.h"
 #include "platform/wait_cursor.h"
 
 using gomb::Pnt3;
@@ -246,6 +247,11 @@ void FreeHandSelection::CommitMerge(int x, int y)
         return;
 
     platform::WaitCursor wait;
+    // Dense parts take seconds: the union counts its steps, the paint carried
+    // over to the united part one more.
+    const double parts = model.subToys[first].mesh3D.GetFNum() + model.subToys[second].mesh3D.GetFNum();
+    platform::ProgressRun progress(
+        MeshUnionProgressUnits(model.subToys[first].mesh3D, model.subToys[second].mesh3D) + parts);
     m_tool.MergeLinesA().clear();
     m_tool.MergeLinesB().clear();
     gomb::TMeshBase merged;
@@ -276,6 +282,7 @@ void FreeHandSelection::CommitMerge(int x, int y)
     // the part it came from.
     gomb::TMesh& mesh = part.mesh3D;
     partpaint::TransferMergedPaint(*m_tool.Document(), mesh, part.color, firstPaint, secondPaint);
+    platform::ProgressUnits(parts);
     const uint32_t c = secondColour;
     const int secondIndex =
         m_tool.Document()->AddTexPaintColor(0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));

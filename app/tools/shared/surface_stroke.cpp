@@ -13,6 +13,7 @@
 #include "kernel/geometry/sketch_polyline.h"
 #include "kernel/mesh/mesh_base.h"
 #include "kernel/shape/outline_prep.h"
+#include "platform/progress.h"
 
 using gomb::C3DLine;
 using gomb::C3DSpline;
@@ -149,6 +150,7 @@ SurfaceStroke::OnPartResult SurfaceStroke::OnPart(const gomb::cvector<CPoint>& s
     gomb::cvector<int> faces;
     for (int i = 0; i < int(pts.size()); ++i) {
         const int face = m_tool.PickMeshFace(m_mesh, pts[i].x, pts[i].y);
+        platform::ProgressUnits();
         if (face < 0)
             return OnPartResult::Missed;
         points.push_back(m_tool.GetPointOnFace(m_mesh, face, pts[i].x, pts[i].y));
@@ -170,7 +172,9 @@ bool SurfaceStroke::Pass(const gomb::cvector<CPoint>& pts, Points& list, bool ma
         return false;
     bool onPart = false;
     for (int i = 1; i < int(pts.size()); ++i) {
+        // Each pick reads the whole part: on a dense one the passes take seconds.
         const int face = m_tool.PickMeshFace(m_mesh, pts[i].x, pts[i].y);
+        platform::ProgressUnits();
         if (face >= 0) {
             if (!onPart && toOutline)
                 AddOutlinePoint(pts[i - 1], pts[i], list);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exchange/model_export.h"
 #include "app/exchange/obj_commands.h"
 #include "app/model/draw_doc.h"
 #include "foundation/scene.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exchange/model_export.h"
 #include "app/exchange/obj_commands.h"
 #include "app/exchange/obj_import.h"
 #include "app/exchange/obj_mesh_reader.h"
@@ -522,6 +523,21 @@ TEST_F(ObjFromOtherProgramsTest, ModelsComeInWholeOutwardAndInViewAndExportBackU
             "# pasted together\r\n" + Replaced(cube.substr(0, cube.size() / 2), "\n", "\r\n")
                 + CrOnly(cube.substr(cube.size() / 2)) + "f 1 2 4 3\r\nf 3 4 6 5\rf 5 6 8 7\nf 7 8 2 1\r\r\n"
                 + "f 2 8 6 4\n\rf 7 1 3 5",
+            {12}, true, -k, k},
+        {"Blender: an object with a group per material run, each group a part", "runs.obj",
+            "# Blender 3.6.0\nmtllib runs.mtl\no Cube\n" + cube + "vt 0 0\nvn 0 0 1\ns 0\ng Cube_Red\nusemtl Red\n"
+                + "f 1/1/1 2/1/1 4/1/1 3/1/1\nf 3/1/1 4/1/1 6/1/1 5/1/1\nf 5/1/1 6/1/1 8/1/1 7/1/1\ng Cube_Blue\n"
+                + "usemtl Blue\nf 7/1/1 8/1/1 2/1/1 1/1/1\nf 2/1/1 8/1/1 6/1/1 4/1/1\nf 7/1/1 1/1/1 3/1/1 5/1/1\n",
+            {6, 6}, false, -k, k},
+        {"comments after the data on its line", "comments.obj",
+            Replaced(cube, "\n", " # a corner\n")
+                + "f 1 2 4 3 # front\nf 3 4 6 5\t# top\nf 5 6 8 7#back\nf 7 8 2 1 ## bottom\nf 2 8 6 4 # \\\n"
+                + "f 7 1 3 5 # the last\n",
+            {12}, true, -k, k},
+        {"texture coordinates tiled far outside 0 to 1, of one to three values", "tiled.obj",
+            cube + "vt -2.5 3.75 0\nvt 10 -4\nvt 1e3\nvt 0.5 0.5 7\n"
+                + "f 1/1 2/2 4/3 3/4\nf 3/1 4/2 6/3 5/4\nf 5/-4 6/-3 8/-2 7/-1\nf 7/4 8/3 2/2 1/1\nf 2/1 8/1 6/1 4/1\n"
+                + "f 7/2 1/2 3/2 5/2\n",
             {12}, true, -k, k},
         {"numbers near the largest doubles", "huge.obj", CubePoints(1e300, 0, 0, 0, "%.6e") + CubeQuads(), {12}, true,
             -r, r},

@@ -340,3 +340,22 @@ TEST_F(ObjPolygonsTest, FacesWrittenTwiceShellsInShellsAndPointsNamedThroughCopi
         }
     }
 }
+
+// Faces by the ten thousand on one edge (pages of a book, each written from
+// both sides, their outer edges joined to the spine's ends) come in as one
+// part with every face; the steps that look at each edge's faces do so once
+// per edge, where once per face took minutes.
+TEST_F(ObjPolygonsTest, PagesByTheTenThousandOnOneEdge)
+{
+    const int n = 20000;
+    std::string text = Point(0, 0, 0) + Point(0, 0, 1);
+    for (int i = 0; i < n; ++i)
+        text += Point(std::cos(2 * M_PI * i / n), std::sin(2 * M_PI * i / n), 0.5);
+    for (int i = 0; i < n; ++i) {
+        const std::string p = std::to_string(3 + i), q = std::to_string(3 + (i + 1) % n);
+        text += "f 1 2 " + p + "\nf 2 1 " + q + "\nf " + p + " " + q + " 2\nf " + q + " " + p + " 1\n";
+    }
+    const gomb::TMesh* imported = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ImportOnePart(text, "pages", imported));
+    EXPECT_EQ(imported->GetFNum(), 4 * n);
+}

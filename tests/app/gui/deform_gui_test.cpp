@@ -22,6 +22,7 @@
 #include "app/tools/paint/paint_texels.h"
 #include "foundation/texture.h"
 #include "kernel/shape/outline_meshes.h"
+#include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "tests/app/gui/exposure_hold.h"
 #include "tests/app/gui/free_hand_fixture.h"
@@ -1196,6 +1197,46 @@ TEST(DeformGui, ALowArchIsRefusedWithAMessageInEitherStretch)
 // band vertex lies beyond the band. Those past its moving-side end stayed put
 // while the end's centre turned, and the bend said "模型生成失败！". The far
 // end now turns whole and the near one stays.
+// An arm of a ring has no joint: the section round it leaves the ring whole.
+// The joint was taken all the same and the bend turned nearly the whole ring
+// about it (or, once that was refused, a lengthwise section tore the arm
+// open). Now the handles are not set and a drag leaves the ring as it was.
+TEST(DeformGui, AJointOnAnArmOfARingIsNotSet)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const double R = 60, r = 20;
+    gomb::TMeshBase ring;
+    CreateTorusMesh(1.0f, float(r / R), ring);
+    for (int v = 0; v < ring.GetVNum(); ++v)
+        ring.GetV(v).Pos() = ring.GetV(v).Pos() * R; // facing the front view
+    ring.ComputeNormals(true, true);
+    ring.SetBoundaryFlag(0, 0, 0);
+    ring.InitEdgeLen();
+    ring.AverageLenCalculation();
+    t.AddPart(ring);
+    RecordWholeModel(t.doc);
+    const int steps = t.doc.UndoStepCount();
+    const gomb::TMesh before = t.doc.m_model.subToys[0].mesh3D;
+    t.tool->SetSubMode(20);
+    const double a = 0.02, b = 0.45; // off the rings of vertices
+    const CPoint joint = t.WindowOf(Pnt3(R * std::cos(a), R * std::sin(a), r));
+    const CPoint end = t.WindowOf(Pnt3(R * std::cos(b), R * std::sin(b), r));
+    Click(t, joint);
+    Click(t, end);
+    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    t.Press(end);
+    const CPoint to(end.x + 40, end.y + 10);
+    for (const CPoint& p : Line(end, to, 2))
+        t.Move(p);
+    t.Release(to);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps);
+    const gomb::TMesh& after = t.doc.m_model.subToys[0].mesh3D;
+    ASSERT_EQ(after.GetVNum(), before.GetVNum());
+    for (int v = 0; v < after.GetVNum(); ++v)
+        ASSERT_EQ((after.GetV(v).Pos() - before.GetV(v).Pos()).Magnitude(), 0.0) << v;
+}
+
 TEST(DeformGui, ABendOfAPartOfLongSliversTurnsItsFarEndWhole)
 {
     FreeHandView t;

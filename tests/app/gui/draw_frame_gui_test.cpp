@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QPushButton>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
@@ -24,6 +26,7 @@
 #include "app/frame/mode_commands.h"
 #include "app/frame/toy_view_commands.h"
 #include "app/model/draw_doc.h"
+#include "app/tools/sketch/sketch_draw_dlg.h"
 #include "app/tools/registration/tools_registration.h"
 #include "app/views/pat_view.h"
 #include "app/views/toy_view.h"
@@ -512,6 +515,55 @@ TEST(DrawFrameGui, ToolsWorkInThe3DViewBesideTheFlatView)
     ASSERT_TRUE(Commands().Execute(cmd::kBrush));
     m.Stroke({CPoint(centre.x - radius / 3, centre.y), centre, CPoint(centre.x + radius / 3, centre.y)});
     EXPECT_EQ(p.doc->UndoStepCount(), steps + 1);
+}
+
+// A sketch finished with only the flat view shown: its dialog's OK builds the
+// part as it does beside the 3D view. The hidden 3D view was squeezed to a few
+// pixels, the outline measured in those pixels, and OK said the outline was
+// wrong (绘制的轮廓线不正确，无法生成三维模型！).
+TEST(DrawFrameGui, ASketchFinishedWithOnlyTheFlatViewShownBuildsItsPart)
+{
+    ProgramWindow p;
+    ASSERT_TRUE(p.exposed);
+    std::vector<std::string> messages;
+    const platform::Prompter previous = platform::SetPrompter([&messages](const platform::MsgRequest& r) {
+        messages.push_back(r.text);
+        return platform::MsgAnswer::OK;
+    });
+    CToyView& view = *p.frame->m_pToyView;
+    view.m_showTips = false;
+    view.m_advanceFun = true;
+    ASSERT_TRUE(Commands().Execute(cmd::kSketch));
+    ViewMouse m{&view, view.GetGLWindow()};
+    const int W = view.m_gl.Width(), H = view.m_gl.Height();
+    std::vector<CPoint> outline;
+    for (int i = 0; i < 48; ++i)
+        outline.push_back(CPoint(W / 2 + int(std::lround(100 * std::cos(i * M_PI / 24))),
+            H / 2 + int(std::lround(100 * std::sin(i * M_PI / 24)))));
+    m.Stroke(outline);
+    CSketchDrawDlg* dlg = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* d = dynamic_cast<CSketchDrawDlg*>(w); d && d->isVisible())
+            dlg = d;
+    ASSERT_NE(dlg, nullptr) << "the stroke became a sketch with its dialog";
+    ASSERT_EQ(p.doc->m_model.size(), 0);
+
+    ASSERT_TRUE(Commands().Execute(cmd::kSplitFlatOnly));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.m_gl.Width(), W) << "the hidden view keeps the size it was shown at";
+    EXPECT_EQ(view.m_gl.Height(), H);
+    QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+    EXPECT_EQ(p.doc->m_model.size(), 1);
+
+    // Shown again, the view takes the size its side has now.
+    ASSERT_TRUE(Commands().Execute(cmd::kSplitBoth));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.GetGLWindow(), testsupport::kEventWaitMs));
+    const CGLWindow* window = view.GetGLWindow();
+    EXPECT_EQ(view.m_gl.Width(), std::max(5, window->DeviceWidth()));
+    EXPECT_EQ(view.m_gl.Height(), std::max(5, window->DeviceHeight()));
+    EXPECT_LT(view.m_gl.Width(), W) << "beside the flat view";
+    platform::SetPrompter(previous);
 }
 
 TEST(DrawFrameGui, RenderModeItemsFollowThePartsAndTheActiveView)

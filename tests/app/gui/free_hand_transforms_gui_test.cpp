@@ -63,18 +63,7 @@ struct TransformView : FreeHandView {
     // A pixel length of the view as a model length.
     double Px() { return tool->GetPixelLength(); }
     // The window point of a model point, kept as doubles.
-    Pnt3 Window(const Pnt3& p)
-    {
-        CToyView& v = s.view;
-        v.m_gl.SceneBegin();
-        v.SetProjection();
-        v.SetModelView();
-        v.RotAxis();
-        Pnt3 out;
-        v.m_gl.Cvt3Dto2D(&out, &p);
-        v.m_gl.SceneEnd();
-        return out;
-    }
+    Pnt3 Window(const Pnt3& p) { return WindowPointOf(s.view, p); }
 };
 
 // Gives the part something in each of its other geometric members.

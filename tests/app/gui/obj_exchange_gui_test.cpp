@@ -7,6 +7,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -202,4 +205,76 @@ TEST(ObjExchangeGui, ImportedModelLiesClearOfTheTipsWindow)
         }
     EXPECT_EQ(under, 0) << "under the tips " << tipscheck::Text(covered);
     EXPECT_GT(shown, 100 * 100) << "the model is in sight";
+}
+
+// A flat polygon of many corners, as CAD programs write a disc's cap, is cut
+// into a fan of slivers. It is drawn in the part's colour all over: no pixel
+// of it shows the white of the palette cells beside the colour's swatch, which
+// the texture coordinates worked out for a pixel of a sliver strayed into
+// (pale speckles, thickest where the slivers meet).
+TEST(ObjExchangeGui, AFlatPolygonOfManyCornersShowsNoPaleSpeckles)
+{
+    ExchangeWindow w(QSize(1000, 800));
+    ASSERT_TRUE(w.active);
+    ASSERT_NE(w.frame, nullptr);
+    CToyView& view = *w.frame->m_pToyView;
+    testsupport::TempDir dir;
+    // A flat prism: caps of 20,000 corners on a circle, joined by quads.
+    const int n = 20000;
+    std::string text;
+    char line[96];
+    for (int z : {0, 20})
+        for (int k = 0; k < n; ++k) {
+            const double a = 2 * M_PI * k / n;
+            std::snprintf(line, sizeof line, "v %.6f %.6f %d\n", 100 * std::cos(a), 100 * std::sin(a), z);
+            text += line;
+        }
+    text += "f";
+    for (int k = n; k >= 1; --k)
+        text += " " + std::to_string(k);
+    text += "\nf";
+    for (int k = 1; k <= n; ++k)
+        text += " " + std::to_string(n + k);
+    text += "\n";
+    for (int k = 1; k <= n; ++k) {
+        const int next = k % n + 1;
+        text += "f " + std::to_string(k) + " " + std::to_string(next) + " " + std::to_string(next + n) + " "
+            + std::to_string(k + n) + "\n";
+    }
+    const std::string path = dir.file("disc.obj");
+    ASSERT_TRUE(testsupport::WriteFile(path, text));
+    w.answers.push_back(path);
+    ASSERT_TRUE(Commands().Execute(cmd::kImport));
+    EXPECT_EQ(w.messages, std::vector<std::string> {});
+    ASSERT_EQ(w.doc->m_model.size(), 1);
+    CGLWindow* glWindow = view.GetGLWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.frame->SplitWindowMode() == 2 && glWindow->DeviceWidth() == view.GetGL().Width(); },
+        testsupport::kEventWaitMs));
+    ASSERT_TRUE(Commands().Execute(cmd::kZoomToModel));
+
+    std::vector<unsigned char> px;
+    int width = 0, height = 0;
+    ASSERT_TRUE(view.ReadFramePixels(px, width, height));
+    auto at = [&](int x, int y) { return &px[(std::size_t(height - 1 - y) * std::size_t(width) + std::size_t(x)) * 4]; };
+    // The top cap faces the view: the part's colour, shaded, has far less blue
+    // than red (the view's model colour is not grey); a white texel, lit, has as
+    // much of each.
+    const std::uint32_t colour = view.m_curColor;
+    ASSERT_GT(int(colour & 0xFF) - int((colour >> 16) & 0xFF), 100);
+    const unsigned char* middle = at(width / 2, height / 2);
+    ASSERT_GT(int(middle[2]) - int(middle[0]), 60) << "the cap is in the middle of the view";
+    int cap = 0, pale = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = at(x, y);
+            const int b = p[0], r = p[2]; // blue, green, red, alpha
+            // Well inside the cap: its outline blends with the background.
+            const double dx = x - width / 2.0, dy = y - height / 2.0;
+            if (dx * dx + dy * dy > 0.2 * double(std::min(width, height)) * std::min(width, height) / 4)
+                continue;
+            ++cap;
+            pale += r - b < 40 ? 1 : 0;
+        }
+    EXPECT_GT(cap, 100 * 100);
+    EXPECT_EQ(pale, 0);
 }

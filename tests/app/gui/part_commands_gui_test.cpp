@@ -31,6 +31,7 @@
 #include "platform/prompter.h"
 #include "tests/app/gui/command_view_fixture.h"
 #include "tests/app/gui/rendered_view_fixture.h"
+#include "tests/app/gui/view_mouse.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/viewlib/view_fixture.h"
 
@@ -317,16 +318,7 @@ TEST(PartCommandsGui, SymmetryDialogDrawsThePlaneAndMakesASnappedCopy)
     t.SetParts(3);
     t.Select({0}); // x -150..-110; the third part's centre is at x = 70
     // The window point of a model point, with the view's matrices.
-    auto toWindow = [&](const Pnt3& p) {
-        CToyView& v = t.s.view;
-        v.m_gl.SceneBegin();
-        v.SetProjection();
-        v.SetModelView();
-        Pnt3 w;
-        v.m_gl.Cvt3Dto2D(&w, &p);
-        v.m_gl.SceneEnd();
-        return w;
-    };
+    auto toWindow = [&](const Pnt3& p) { return WindowPointOf(t.s.view, p, false); };
     const int steps = t.doc.UndoStepCount();
 
     int blackOnPlane = 0, whiteBeside = 0;

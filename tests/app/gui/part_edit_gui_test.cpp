@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
@@ -22,10 +23,13 @@
 #include "app/tools/registration/divide_sketch_buttons.h"
 #include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/xtoymodel.h"
+#include "platform/control_id.h"
+#include "platform/progress.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/app/gui/window_strokes.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/referee/mesh_referee_kernel.h"
+#include "tests/support/recording_progress_bar.h"
 
 using gomb::Pnt3;
 using strokes::Across;
@@ -1072,4 +1076,67 @@ TEST(PartEditGui, AChainOfEditsUndoneAndRedoneGivesBackEachPartExactly)
         t.doc.Redo();
         EXPECT_TRUE(shape() == states[k]) << "redo to " << k;
     }
+}
+
+TEST(PartEditGui, EditsAlongStrokesAndMergesShowRisingProgressEndingAtZero)
+{
+    QWidget main;
+    auto* bar = new testsupport::RecordingProgressBar(&main);
+    platform::SetControlId(bar, platform::kStatusBarId);
+    QWidget* const oldMain = platform::MainWindow();
+    platform::SetMainWindow(&main);
+    const std::chrono::milliseconds oldInterval = platform::SetProgressInterval(std::chrono::milliseconds(0));
+
+    // Each on a ball of its own; the merge drags from it to a second ball
+    // through its bottom.
+    enum Stroke { kAcross, kCircle, kToSecond };
+    const struct {
+        const char* what;
+        int subMode;
+        Stroke stroke;
+    } cases[] = {
+        {"cut", 12, kAcross},
+        {"trim", 13, kCircle},
+        {"split", 19, kAcross},
+        {"local smoothing", 14, kCircle},
+        {"local refinement", 15, kCircle},
+        {"merge", 18, kToSecond},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SphereView t;
+        ASSERT_TRUE(t.s.exposed);
+        t.OneSphere(150);
+        std::vector<CPoint> stroke;
+        if (c.stroke == kAcross) {
+            stroke = Across(t.c, t.radius, t.c.y + t.radius / 3, 40);
+        } else if (c.stroke == kCircle) {
+            stroke = Circle(t.c, t.radius / 2, 40);
+        } else {
+            gomb::TMeshBase other = meshfix::Icosphere(3, 120);
+            for (int v = 0; v < other.GetVNum(); ++v)
+                other.GetV(v).Pos() += Pnt3(0, -250, 3);
+            AddReadyPart(t, other);
+            const CPoint a = t.WindowOf(Pnt3(0, 50, 0)), b = t.WindowOf(Pnt3(0, -300, 0));
+            stroke = {a, CPoint(a.x + 5, (a.y + b.y) / 2), b};
+        }
+        const int steps = t.doc.UndoStepCount();
+        bar->positions.clear();
+        t.tool->SetSubMode(c.subMode);
+        t.Stroke(stroke);
+        ASSERT_TRUE(t.messages.empty()) << t.messages[0];
+        ASSERT_EQ(t.doc.UndoStepCount(), steps + 1);
+        const std::vector<unsigned>& p = bar->positions;
+        ASSERT_GE(p.size(), 3u);
+        EXPECT_EQ(p.back(), 0u);
+        for (size_t i = 0; i + 1 < p.size(); ++i) {
+            EXPECT_GT(p[i], 0u) << i;
+            EXPECT_LT(p[i], 100u) << i;
+            if (i > 0) {
+                EXPECT_GT(p[i], p[i - 1]) << i;
+            }
+        }
+    }
+    platform::SetProgressInterval(oldInterval);
+    platform::SetMainWindow(oldMain);
 }

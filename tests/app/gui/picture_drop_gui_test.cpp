@@ -31,6 +31,7 @@
 #include "tests/app/gui/exposure_hold.h"
 #include "tests/app/gui/menu_choice.h"
 #include "tests/app/gui/program_window_fixture.h"
+#include "tests/app/gui/view_mouse.h"
 #include "tests/app/gui/window_strokes.h"
 #include "tests/foundation/image_test_support.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
@@ -113,15 +114,7 @@ struct PictureWindow : ProgramWindowFixture {
     // point of the placed picture (without it).
     CPoint WindowOf(const Pnt3& p, bool model)
     {
-        CToyView& v = *view;
-        v.m_gl.SceneBegin();
-        v.SetProjection();
-        v.SetModelView();
-        if (model)
-            v.RotAxis();
-        Pnt3 out;
-        v.m_gl.Cvt3Dto2D(&out, &p);
-        v.m_gl.SceneEnd();
+        const Pnt3 out = WindowPointOf(*view, p, model);
         return CPoint(int(out.x), int(out.y));
     }
 

@@ -14,6 +14,22 @@
 #include "foundation/points.h"
 #include "foundation/win_point.h"
 
+// The window point of a model point, kept as doubles, with the view's camera
+// and, unless `turned` is false (a point placed apart from the turned model,
+// such as a picture's), the model's turn.
+inline gomb::Pnt3 WindowPointOf(CToyView& v, const gomb::Pnt3& p, bool turned = true)
+{
+    v.m_gl.SceneBegin();
+    v.SetProjection();
+    v.SetModelView();
+    if (turned)
+        v.RotAxis();
+    gomb::Pnt3 out;
+    v.m_gl.Cvt3Dto2D(&out, &p);
+    v.m_gl.SceneEnd();
+    return out;
+}
+
 struct ViewMouse {
     CToyView* view = nullptr;
     QWindow* w = nullptr;
@@ -83,14 +99,7 @@ struct ViewMouse {
     // The window position of a model point.
     CPoint WindowOf(const gomb::Pnt3& p)
     {
-        CToyView& v = *view;
-        v.m_gl.SceneBegin();
-        v.SetProjection();
-        v.SetModelView();
-        v.RotAxis();
-        gomb::Pnt3 out;
-        v.m_gl.Cvt3Dto2D(&out, &p);
-        v.m_gl.SceneEnd();
+        const gomb::Pnt3 out = WindowPointOf(*view, p);
         return CPoint(int(out.x), int(out.y));
     }
 };

@@ -41,10 +41,12 @@ TEST(WholeMeshProgress, PositionsRiseThroughTheWorkAndEndAtZero)
         const char* name;
         std::function<partcmd::Outcome(CDrawDoc&, const gomb::cvector<int>&)> run;
         int level; // of the ball, within the refinement's vertex limit
+        int parts;
     } cases[] = {
-        {"smooth", partcmd::SmoothParts, 5},
-        {"simplify", partcmd::SimplifyParts, 5},
-        {"refine", partcmd::RefineParts, 4},
+        {"smooth", partcmd::SmoothParts, 5, 2},
+        {"simplify", partcmd::SimplifyParts, 5, 2},
+        {"refine", partcmd::RefineParts, 4, 2},
+        {"refine one part", partcmd::RefineParts, 5, 1},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -52,7 +54,7 @@ TEST(WholeMeshProgress, PositionsRiseThroughTheWorkAndEndAtZero)
         doc.OnNewDocument();
         // Two balls: the progress goes on from the first part into the second.
         gomb::cvector<int> targets;
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < k.parts; ++i) {
             gomb::XSubToy part;
             gomb::TMeshBase m = meshfix::Icosphere(k.level, 50);
             m.ComputeNormals(true, true);

@@ -162,6 +162,11 @@ TEST(ChainBattery, CutUniteSmoothCutMirrorDecimateAtEveryScale)
     // judged only changes near the folds, and one beside a sliver pushed a face
     // through it.
     EXPECT_TRUE(randomparts::ForPart(Kind::Fanned, 17100155, each));
+    // A slivered part at a hundred times its size, cut, united, smoothed and
+    // cut again into long faces slanting across the mirror plane: faces a third
+    // of the part from the plane came out through each other on the mirrored
+    // side, where only the seam's faces were checked.
+    EXPECT_TRUE(randomparts::ForPart(Kind::Slivered, 19500401, each));
 }
 
 // The same chain on parts ten thousand units from the origin in a random
@@ -181,4 +186,8 @@ TEST(ChainBattery, FarFromTheOriginSavedAndReadBackBetweenSteps)
     randomparts::ForEachPart(5470, 1, farOff);
     EXPECT_TRUE(randomparts::ForPart(Kind::Revolved, 14470038, farOff));
     EXPECT_TRUE(randomparts::ForPart(Kind::Cone, 15470088, farOff));
+    // A part with slivers, cut where its rim seen along the cut folds: the rim
+    // laid round a disc put the sliver's ends closer than single precision
+    // tells apart, and the triangulator, given one point twice, crashed.
+    EXPECT_TRUE(randomparts::ForPart(Kind::Slivered, 18100049, farOff));
 }

@@ -537,3 +537,28 @@ TEST(CutBattery, PlanesAHairBesideAVertex)
         })) << randomparts::Name(r.kind) << " " << r.seed;
     }
 }
+
+// A coarse revolve a hundredth of its size, ten thousand units from the origin:
+// its cut rim runs straight along a generator for several sides, and rounded
+// to the coordinates there, each side read the next but one as touching it,
+// beyond its own end. The flat cap was refused as crossing itself, the
+// membrane over a disc crossed the part, and the cut said it failed (as it
+// does at the origin, every cut must succeed).
+TEST(CutBattery, FarFromTheOriginAStraightRunOfTheRim)
+{
+    using randomparts::Kind;
+    Battery battery;
+    EXPECT_TRUE(randomparts::ForPart(Kind::Revolved, 14470038, [&](Kind, unsigned, TMeshBase& unit, std::mt19937& rng) {
+        const Pnt3 away = cutfix::RandomUnit(rng) * 1e4;
+        for (int v = 0; v < unit.GetVNum(); ++v)
+            unit.GetV(v).Pos() = unit.GetV(v).Pos() * 0.01 + away;
+        TMeshBase part = trimfix::Ready(unit);
+        for (int k = 0; k < 6; ++k) {
+            const cutfix::Plane pl = cutfix::RandomPlane(part, rng);
+            cutfix::PlaneCurve curve;
+            if (!cutfix::AlongPlane(part, pl.point, pl.normal, 12, k % 2 == 1, curve))
+                continue;
+            EXPECT_TRUE(Cut(battery, "cut far off", part, curve.spline, pl.view, nullptr)) << k;
+        }
+    }));
+}

@@ -2,8 +2,10 @@
 // Random parts of the kinds users build, for the batteries of the operations
 // that work on a finished part: inflated and extruded star outlines, revolved
 // profiles, and inflated parts cut along a plane (the cut capped); by hand also pipes,
-// stretched spheres, the placed primitives (sharp edges, flat caps, tips) and
-// meshes as other programs write them (slivers, vertices of high valence).
+// stretched spheres, the placed primitives (sharp edges, flat caps, tips),
+// meshes as other programs write them (slivers, vertices of high valence), and
+// parts as whole-part commands leave them (smoothed, refined, decimated, two
+// united, slivered, scaled by a thousandth to ten thousand).
 // Each comes ready for surface curves (edges, normals, mean edge length).
 #include <algorithm>
 #include <cmath>
@@ -12,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "kernel/editing/mesh_union.h"
+#include "kernel/editing/part_smoothing.h"
 #include "kernel/shape/pipe_mesh.h"
 #include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/xsubtoy.h"
 #include "tests/kernel/editing/cut_fixtures.h"
+#include "tests/kernel/editing/sliver_parts.h"
 #include "tests/kernel/editing/trim_fixtures.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/kernel/shape/battery_tally.h"
@@ -42,12 +47,16 @@ inline double Size(const TMeshBase& m)
     return (hi - lo).Magnitude();
 }
 
-enum class Kind { Inflated, Extruded, Revolved, Cut, Pipe, Swept, Cube, Cylinder, Cone, Sphere, Torus, Fanned, Globe };
+enum class Kind {
+    Inflated, Extruded, Revolved, Cut, Pipe, Swept, Cube, Cylinder, Cone, Sphere, Torus, Fanned, Globe,
+    Smoothed, Refined, Decimated, Merged, Slivered, Scaled
+};
 // The kinds a battery runs in the suite; the others by hand (QUILLON_BATTERY_KINDS).
 constexpr Kind kKinds[] = {Kind::Inflated, Kind::Extruded, Kind::Revolved, Kind::Cut};
 constexpr Kind kEveryKind[] = {Kind::Inflated, Kind::Extruded, Kind::Revolved, Kind::Cut,   Kind::Pipe,
                                Kind::Swept,    Kind::Cube,     Kind::Cylinder, Kind::Cone,  Kind::Sphere,
-                               Kind::Torus,    Kind::Fanned,   Kind::Globe};
+                               Kind::Torus,    Kind::Fanned,   Kind::Globe,    Kind::Smoothed, Kind::Refined,
+                               Kind::Decimated, Kind::Merged,  Kind::Slivered, Kind::Scaled};
 
 inline const char* Name(Kind k)
 {
@@ -65,6 +74,12 @@ inline const char* Name(Kind k)
     case Kind::Torus: return "torus";
     case Kind::Fanned: return "fanned";
     case Kind::Globe: return "globe";
+    case Kind::Smoothed: return "smoothed";
+    case Kind::Refined: return "refined";
+    case Kind::Decimated: return "decimated";
+    case Kind::Merged: return "merged";
+    case Kind::Slivered: return "slivered";
+    case Kind::Scaled: return "scaled";
     }
     return "";
 }
@@ -262,6 +277,64 @@ inline bool Globe(std::mt19937& rng, TMeshBase& out)
     return true;
 }
 
+bool Part(Kind kind, std::mt19937& rng, TMeshBase& out);
+
+// A part of one of the suite's kinds as a whole-part command leaves it: the
+// whole part smoothed, refined or decimated to a fifth to four fifths of its
+// vertices, two such parts overlapping united, some edges split a hair from an
+// end or off their middle, or the part scaled by 1e-3 to 1e4.
+inline bool WorkedPart(Kind kind, std::mt19937& rng, TMeshBase& out)
+{
+    std::uniform_int_distribution<int> base(0, 3);
+    std::uniform_real_distribution<double> unit(0, 1);
+    TMeshBase m;
+    if (!Part(kKinds[base(rng)], rng, m))
+        return false;
+    inflatetest::MessageLog quiet;
+    switch (kind) {
+    case Kind::Smoothed: gomb::editing::SmoothWholePart(m); break;
+    case Kind::Refined: {
+        if (m.GetVNum() > 20000)
+            return false;
+        gomb::cvector<int> flags(unsigned(m.GetVNum()), 1);
+        if (!m.RefineLocalMesh(flags, false))
+            return false;
+        break;
+    }
+    case Kind::Decimated: {
+        TMeshBase reduced;
+        if (!m.Simplification(reduced, int(m.GetVNum() * (0.2 + 0.6 * unit(rng))), true))
+            return false;
+        m = reduced;
+        break;
+    }
+    case Kind::Merged: {
+        TMeshBase other;
+        if (!Part(kKinds[base(rng)], rng, other))
+            return false;
+        const Pnt3 by = cutfix::RandomUnit(rng) * ((0.15 + 0.3 * unit(rng)) * (Size(m) + Size(other)));
+        for (int v = 0; v < other.GetVNum(); ++v)
+            other.GetV(v).Pos() += by;
+        other = trimfix::Ready(other);
+        TMeshBase united;
+        gomb::cvector<gomb::C3DLine> la, lb;
+        if (!MeshBoolOperator(united, m, other, 0, la, lb))
+            return false;
+        m = united;
+        break;
+    }
+    case Kind::Slivered: m = sliverparts::Slivered(m, rng, 0.05 + 0.35 * unit(rng), std::pow(10.0, -3 - 6 * unit(rng))); break;
+    default: {
+        const double scale = std::pow(10.0, -3 + 7 * unit(rng));
+        for (int v = 0; v < m.GetVNum(); ++v)
+            m.GetV(v).Pos() = m.GetV(v).Pos() * scale;
+        break;
+    }
+    }
+    out = m;
+    return true;
+}
+
 // A random part of the kind that the referee finds sound and closed; false when none came in a few tries (the builders' own batteries answer
 // for their unsound results).
 inline bool Part(Kind kind, std::mt19937& rng, TMeshBase& out)
@@ -278,7 +351,12 @@ inline bool Part(Kind kind, std::mt19937& rng, TMeshBase& out)
         case Kind::Swept: built = SweptPart(rng, m); break;
         case Kind::Fanned: built = FannedPrism(rng, m); break;
         case Kind::Globe: built = Globe(rng, m); break;
-        default: built = PlacedPrimitive(kind, rng, m); break;
+        case Kind::Cube:
+        case Kind::Cylinder:
+        case Kind::Cone:
+        case Kind::Sphere:
+        case Kind::Torus: built = PlacedPrimitive(kind, rng, m); break;
+        default: built = WorkedPart(kind, rng, m); break;
         }
         if (!built)
             continue;
@@ -330,18 +408,23 @@ inline std::vector<Kind> KindsByHand()
 // hand), each from a seed of its own, the battery's first seed
 // (QUILLON_BATTERY_SEED by hand) + 4 × round + kind, so that any case can be
 // run again alone with ForPart. Kinds chosen by hand take seeds first +
-// 16 × round + kind instead.
+// 16 × round + kind instead (32 × round once a kind past the sixteenth is
+// chosen).
 template <class Each>
 void ForEachPart(unsigned suiteSeed, int suiteRounds, Each each)
 {
     const unsigned first = battery::Seed(suiteSeed);
     const std::vector<Kind> byHand = KindsByHand();
+    unsigned stride = 16;
+    for (const Kind kind : byHand)
+        if (int(kind) >= 16)
+            stride = 32;
     for (int i = 0, n = battery::Cases(suiteRounds); i < n; ++i) {
         if (byHand.empty())
             for (const Kind kind : kKinds)
                 ForPart(kind, first + unsigned(4 * i + int(kind)), each);
         for (const Kind kind : byHand)
-            ForPart(kind, first + unsigned(16 * i + int(kind)), each);
+            ForPart(kind, first + stride * unsigned(i) + unsigned(kind), each);
     }
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "kernel/editing/face_source.h"
+#include "kernel/editing/intersect_merge.h"
+#include "tests/referee/mesh_referee_kernel.h"
 #include "tests/kernel/editing/editing_fixtures.h"
 #include "tests/kernel/editing/union_fixtures.h"
 
@@ -132,4 +135,47 @@ TEST(SymmetricMesh, DegenerateFaceAfterWeldWarnsOnce)
     ASSERT_GT(degenerate, 0);
     ASSERT_EQ(log.texts.size(), 1u);
     EXPECT_EQ(log.texts[0], kWarning);
+}
+
+// A part united with its own mirror image has its seam on the plane, with
+// points of the seam lying closer together than the flattened mirror's weld
+// tolerance. The clipped mirror welded them as well as the twins across the
+// plane, folded the result and refused it ("模型生成失败！" in the window).
+TEST(SymmetricMesh, APartUnitedWithItsMirrorImageIsMadeSymmetricAtTheSeam)
+{
+    const unsigned seeds[] = {3, 11};
+    for (const unsigned seed : seeds) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<double> turn(-1.0, 1.0);
+        TMeshBase a = unionfix::Sphere(50, Pnt3(), 4);
+        // Turned so that it is not symmetric about the plane by itself, then
+        // laid across it.
+        const double ax = turn(rng), ay = turn(rng);
+        for (int v = 0; v < a.GetVNum(); ++v) {
+            Pnt3 p = a.GetV(v).Pos();
+            p = Pnt3(p.x, p.y * std::cos(ax) - p.z * std::sin(ax), p.y * std::sin(ax) + p.z * std::cos(ax));
+            p = Pnt3(p.x * std::cos(ay) + p.z * std::sin(ay), p.y, -p.x * std::sin(ay) + p.z * std::cos(ay));
+            a.GetV(v).Pos() = p + Pnt3(-30, 0, 0);
+        }
+        a.ComputeNormals(true, true);
+        TMeshBase b = a;
+        for (int v = 0; v < b.GetVNum(); ++v) {
+            Pnt3& p = b.GetV(v).Pos();
+            p.x = -p.x;
+        }
+        for (int f = 0; f < b.GetFNum(); ++f) {
+            gomb::TFace& face = b.GetF(f);
+            face.SetIndex(face.p(2), face.p(1), face.p(0));
+        }
+        b.CreateMeshEdges();
+        b.ComputeNormals(true, true);
+        ASSERT_TRUE(IntersectAndMergeMesh(&a, &b));
+        const referee::Verdict united = referee::Judge(a);
+        ASSERT_TRUE(united.SoundClosed()) << united.Describe();
+        ASSERT_TRUE(a.CreateSymMesh(Pnt3(0, 0, 0), Pnt3(1, 0, 0)));
+        const referee::Verdict v = referee::Judge(a);
+        EXPECT_TRUE(v.SoundClosed()) << v.Describe();
+        EXPECT_NEAR(v.volume, united.volume, 1e-3 * united.volume);
+    }
 }

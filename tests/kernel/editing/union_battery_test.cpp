@@ -626,3 +626,45 @@ TEST(UnionBattery, PrimitivesStackedFlushLyingAndBeside)
                 }
             }
 }
+
+// A cone lying on its side over a standing cone of twice its size. Laid at the
+// height the other stacked parts take, its slant passes 4.5 units above the
+// apex: the parts do not meet, and the union refuses them (as for any two
+// parts apart) with both kept. Lowered by 5 its slant rests on the apex (a
+// single point of contact) and, slid along its slant or sunk a hair into the
+// apex (a ten-millionth to a hundred-thousandth: too small a crossing to follow,
+// refused once), the two unite; a thousandth above it they are apart again.
+TEST(UnionBattery, AConeLyingOnAConesApex)
+{
+    enum { Cone = 2 };
+    struct Case {
+        const char* name;
+        Pnt3 centre;
+        bool meets;
+    };
+    const Case cases[] = {
+        {"at the stacking height", Pnt3(0, 30, 0), false},
+        {"its slant on the apex", Pnt3(0, 25, 0), true},
+        {"slid along its slant", Pnt3(0.5, 24.75, 0), true},
+        {"a ten-millionth into the apex", Pnt3(0, 25 - 1e-7, 0), true},
+        {"a millionth into the apex", Pnt3(0, 25 - 1e-6, 0), true},
+        {"a hundred-thousandth into the apex", Pnt3(0, 25 - 1e-5, 0), true},
+        {"a thousandth above the apex", Pnt3(0, 25.001, 0), false},
+    };
+    const TMeshBase a = Placed(Cone, Pnt3(20, 20, 20), Pnt3());
+    for (const Case& c : cases) {
+        const TMeshBase b = PlacedLying(Cone, Pnt3(10, 10, 10), c.centre);
+        const double exact = referee::Judge(a).volume + referee::Judge(b).volume;
+        for (const bool swapped : {false, true}) {
+            const std::string name = std::string(c.name) + (swapped ? ", named second" : "");
+            const Result r = swapped ? Unite(Route::Bool, b, a) : Unite(Route::Bool, a, b);
+            EXPECT_EQ(r.ok, c.meets) << name;
+            EXPECT_TRUE(r.inputsKept) << name;
+            if (!r.ok)
+                continue;
+            const referee::Verdict v = referee::Judge(r.united);
+            EXPECT_TRUE(v.SoundClosed()) << name << ": " << v.Describe();
+            EXPECT_LE(std::fabs(v.volume - exact), kVolumeSlack * exact) << name;
+        }
+    }
+}

@@ -140,6 +140,28 @@ TMeshBase Fan(int n, bool middleFirst)
     return meshfix::Make(points, faces);
 }
 
+// n pages on the spine from vertex 0 to vertex 1, written from both sides,
+// their outer edges joined to the spine's ends, and a corner of a face on 0
+// twice: both ends of the spine and of many other edges hold hundreds of edges.
+TMeshBase Pages(int n)
+{
+    std::vector<Pnt3> points {{0, 0, 0}, {0, 0, 1}};
+    std::vector<meshfix::Tri> faces;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n;
+        points.push_back(Pnt3(std::cos(a), std::sin(a), 0.5));
+    }
+    for (int i = 0; i < n; ++i) {
+        const int p = 2 + i, q = 2 + (i + 1) % n;
+        faces.push_back({0, 1, p});
+        faces.push_back({1, 0, q});
+        faces.push_back({p, q, 1});
+        faces.push_back({q, p, 0});
+    }
+    faces.push_back({0, 0, 2});
+    return meshfix::Make(points, faces);
+}
+
 } // namespace
 
 TEST(MeshEdgesPin, RecordsAsBuiltBefore)
@@ -177,6 +199,7 @@ TEST(MeshEdgesPin, RecordsAsBuiltBefore)
         {"soup rebuilt shuffled", Rebuilt(Soup(12, 60, false, 5), 9), 3317239000092019986ull},
         {"fan around the first vertex", Fan(300, true), 11265302042316460988ull},
         {"fan around the last vertex", Fan(300, false), 3796576131666782399ull},
+        {"pages on one spine, both ends of hundreds of edges", Pages(300), 15519639508763444709ull},
     };
     for (const Case& c : cases)
         EXPECT_EQ(EdgeRecords(c.mesh), c.fingerprint) << c.name;

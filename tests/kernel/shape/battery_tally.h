@@ -52,6 +52,9 @@ public:
         if (!built) {
             if (unionfix::SameMesh(out, before)) {
                 ++m_refused;
+                // QUILLON_BATTERY_SHOW names each refusal, for a run by hand.
+                if (std::getenv("QUILLON_BATTERY_SHOW"))
+                    std::printf("[ refused  ] %s %s\n", m_op.c_str(), name.c_str());
                 return;
             }
             ++m_faults;

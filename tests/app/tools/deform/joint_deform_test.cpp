@@ -8,6 +8,7 @@
 
 #include "app/tools/deform/joint_deform.h"
 #include "kernel/geometry/axis_rotation.h"
+#include "kernel/shape/primitive_meshes.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 
 using gomb::cvector;
@@ -143,6 +144,55 @@ TEST(JointGeometry, SplitTakesTheWholePositiveSideAndRefusesTwoShells)
     kept.push_back(42);
     EXPECT_FALSE(jointdeform::SplitMeshAtLoop(two, kept, Pnt3(0, 0, 3.5), kUp));
     EXPECT_EQ(kept.size(), 1u);
+}
+
+// A section around one arm of a ring leaves it in one piece: the sides meet
+// again round the far arm. Taking such a loop as a joint turned the whole ring
+// about it and tore it open at the band.
+TEST(JointGeometry, ALoopAroundTheArmOfARingDividesNothing)
+{
+    TMeshBase ring;
+    CreateTorusMesh(3.0f, 1.0f, ring);
+    for (int v = 0; v < ring.GetVNum(); ++v)
+        ring.GetV(v).Pos_Org() = ring.GetV(v).Pos();
+    const struct {
+        const char* name;
+        Pnt3 point, normal;
+    } cases[] = {
+        {"across the arm, through a ring of vertices", {3, 0, 0}, {0, 1, 0}},
+        {"across the arm between rings", {3, 0.2, 0}, {0, 1, 0}},
+        {"slanted across the arm", {0.2, 3, 0}, {1, 0.3, 0}},
+        {"across the far arm, reversed", {-3, 0.1, 0}, {0, -1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Pnt3 n = c.normal * (1.0 / c.normal.Magnitude());
+        cvector<Pnt3> loop;
+        cvector<int> edges;
+        ASSERT_TRUE(ring.IntersectPlane(c.point, n, loop, edges)) << "the arm has a closed section";
+        cvector<int> positive;
+        EXPECT_FALSE(jointdeform::SplitMeshAtLoop(ring, positive, c.point, n));
+        cvector<int> a, b;
+        Pnt3 start, end;
+        EXPECT_FALSE(jointdeform::ComputeJointRegion(ring, 0.5, c.point, n, a, b, start, end));
+        EXPECT_EQ(a.size() + b.size(), 0u) << "no region to turn";
+    }
+    // Nor is a cap shaved off the arm taken as the joint instead, seen from
+    // above or from the side.
+    const struct {
+        const char* name;
+        Pnt3 point, right, view;
+    } looks[] = {
+        {"top of the arm, seen from above", {3, 0.2, 1}, {1, 0, 0}, {0, 0, -1}},
+        {"outer rim, seen from the front", {4, 0.2, 0}, {1, 0, 0}, {0, -1, 0}},
+    };
+    for (const auto& l : looks) {
+        SCOPED_TRACE(l.name);
+        Pnt3 normal(7, 7, 7);
+        cvector<Pnt3> loop;
+        EXPECT_FALSE(jointdeform::ShortestSection(ring, l.point, l.right, l.view, normal, loop));
+        EXPECT_EQ(Dist(normal, Pnt3(7, 7, 7)), 0.0) << "outputs untouched";
+    }
 }
 
 TEST(JointGeometry, BandReachesTheRadiusOnBothSidesAndTheRestTurnsRigidly)

@@ -1,12 +1,15 @@
 // The texel work of the painting tools without a window: colour packings, the
-// images a stamp opens, what a stamp writes (and where it must not), reading
-// a face's texel, and when a fill takes over a part's base colour.
+// images a stamp opens, what a stamp writes (and where it must not) and the
+// record it leaves of where, reading a face's texel, and when a fill takes over
+// a part's base colour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
+#include "app/model/palette_swatches.h"
 #include "app/tools/paint/paint_texels.h"
 #include "foundation/scene.h"
 #include "foundation/texture.h"
@@ -220,4 +223,111 @@ TEST(PaintTexels, FacesGivenStripsLeaveThePaletteListWhichKeepsTheOrderOfTheRest
         ASSERT_GE(paint.imageFaces.size(), 2u);
         EXPECT_EQ(std::vector<int>(paint.imageFaces[1].begin(), paint.imageFaces[1].end()), c.faces);
     }
+}
+
+// The 3D view sends again only the tiles a picture's record names as written
+// since the version it last sent; a texel changed outside them would stay
+// wrong on screen. Random dabs of new and known colours, some on faces still
+// on palette strips, some again on painted ones, with the view's marks taken
+// now and then: every texel that differs from a marked copy lies in a tile
+// the record names, for the pictures the stamps write and for the palette
+// picture new colours are added to, pictures opened during the dabs included
+// (they are compared with the blank picture they started as).
+TEST(PaintTexels, TheRecordOfWhatStampsWroteCoversEveryTexelTheyChanged)
+{
+    // Strips 39 texels wide, thirteen a row: their ends fall all over a tile,
+    // on its first column too, and so do the blocks' last rows.
+    constexpr int kB = 13;
+    constexpr int kTile = gomb::PixelWrites::kTile;
+    gomb::TScene scene;
+    scene.GetTexture(scene.CreateTexture())->Reload(false);
+    gomb::cvector<int> swatches;
+    palette::AddColor(swatches, 0xFF808080u, *scene.GetTexture(0), 512, kB);
+    gomb::TMeshBase base = meshfix::Grid(12);
+    for (int v = 0; v < base.GetVNum(); ++v) {
+        base.GetV(v).Pos() *= 10.0;
+        base.GetV(v).Pos2d() *= 10.0;
+    }
+    gomb::TMesh mesh(base);
+    mesh.ComputeNormals();
+    mesh.SetBoundaryFlag(0, 0, 0);
+    mesh.InitTMeshTexPaint(512, kB, 0);
+
+    struct Marked {
+        gomb::PixelImage copy; // the pixels as the mark saw them
+        uint64_t version = 0;
+    };
+    std::vector<Marked> marks; // by scene texture
+    auto markAll = [&] {
+        for (unsigned t = 0; t < scene.GetTextureCount(); ++t) {
+            const gomb::PixelImage& image = static_cast<const gomb::Texture*>(scene.GetTexture(t))->GetImage();
+            if (marks.size() <= t)
+                marks.emplace_back();
+            marks[t].copy = image;
+            marks[t].version = image.MarkVersion();
+        }
+    };
+    markAll();
+
+    std::mt19937 rng(7501);
+    std::uniform_real_distribution<double> along(0.5, 119.5), radius(0.3, 6.0), step(-8.0, 8.0);
+    std::uniform_int_distribution<int> points(1, 4), colours(0, 11), markEvery(1, 4);
+    int changedTexels = 0;
+    int untilMark = markEvery(rng);
+    for (int dab = 0; dab < 80; ++dab) {
+        SCOPED_TRACE(dab);
+        gomb::FreehandLine& line = mesh.GetTexPaint().brushLine;
+        line.Clear();
+        Pnt3 p(along(rng), along(rng), 0);
+        for (int i = points(rng); i > 0; --i) {
+            const int face = mesh.FindLoacatedFaceIn2D(p);
+            if (face < 0)
+                break;
+            line.SurfacePts.push_back(p);
+            line.FaceIdx.push_back(face);
+            line.EdgeIdx.push_back(-1);
+            line.BaryCoords.push_back(Pnt3());
+            p = Pnt3(std::clamp(p.x + step(rng), 0.5, 119.5), std::clamp(p.y + step(rng), 0.5, 119.5), 0);
+        }
+        mesh.GetTexPaint().brushRadius = radius(rng);
+        // Twelve colours in turn: the first dabs of each add a swatch.
+        const uint32_t colour = 0xFF000000u | uint32_t(colours(rng)) * 0x151515u;
+        palette::AddColor(swatches, colour, *scene.GetTexture(0), 512, kB);
+        gomb::cvector<ColorFace> given;
+        gomb::cvector<DrawFace> drawn;
+        if (mesh.TexPaintDrawMesh(given, drawn))
+            painttexels::WriteStamp(mesh, scene, swatches, given, drawn,
+                painttexels::FromColorRef(colour & 0xFFFFFFu));
+
+        for (unsigned t = 0; t < scene.GetTextureCount(); ++t) {
+            const gomb::PixelImage& image = static_cast<const gomb::Texture*>(scene.GetTexture(t))->GetImage();
+            // A picture opened since the last mark started as the blank one.
+            const bool opened = t >= marks.size();
+            const gomb::PixelImage& before = opened ? gomb::Texture::Blank() : marks[t].copy;
+            const uint64_t since = opened ? gomb::Texture::Blank().Version() : marks[t].version;
+            const gomb::PixelWrites::Tiles* tiles = image.WrittenSince(since);
+            ASSERT_NE(tiles, nullptr) << "picture " << t;
+            ASSERT_EQ(image.Width(), before.Width());
+            ASSERT_EQ(image.Height(), before.Height());
+            const int w = int(image.Width()), h = int(image.Height()), cols = (w + kTile - 1) / kTile;
+            int outside = 0;
+            const uint32_t* now = reinterpret_cast<const uint32_t*>(image.GetBuffer());
+            const uint32_t* was = reinterpret_cast<const uint32_t*>(before.GetBuffer());
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    if (now[size_t(y) * w + x] == was[size_t(y) * w + x])
+                        continue;
+                    ++changedTexels;
+                    if (!gomb::PixelWrites::Has(*tiles, (y / kTile) * cols + x / kTile))
+                        ++outside;
+                }
+            EXPECT_EQ(outside, 0) << "picture " << t;
+        }
+        if (--untilMark == 0) {
+            markAll();
+            untilMark = markEvery(rng);
+        }
+    }
+    EXPECT_GT(changedTexels, 5000);
+    EXPECT_EQ(scene.GetTextureCount(), 2u);
 }

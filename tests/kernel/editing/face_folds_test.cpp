@@ -1,0 +1,97 @@
+// Whether listed faces cross the rest of their mesh: a sound ball has no
+// crossing; a corner pushed through the ball makes its faces pierce the far
+// wall, found from either side of the pair; a large face laid through the ball
+// (a cut's cap is such a face among small ones) crosses it, laid beside it not.
+#include "kernel/editing/face_folds.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kernel/mesh/mesh_base.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
+
+using gomb::Pnt3;
+using gomb::TMeshBase;
+
+namespace {
+
+// The faces with a corner within `reach` of p.
+gomb::cvector<int> FacesNear(const TMeshBase& m, const Pnt3& p, double reach)
+{
+    gomb::cvector<int> out;
+    for (int f = 0; f < m.GetFNum(); ++f)
+        for (int k = 0; k < 3; ++k)
+            if ((m.GetV(m.GetF(f).p(k)).Pos() - p).Magnitude() < reach) {
+                out.push_back(f);
+                break;
+            }
+    return out;
+}
+
+void AddTriangle(TMeshBase& m, const Pnt3& a, const Pnt3& b, const Pnt3& c)
+{
+    const int n = m.GetVNum();
+    for (const Pnt3& p : {a, b, c}) {
+        gomb::TVert v;
+        v.Pos() = p;
+        m.SetV(v);
+    }
+    gomb::TFace f;
+    f.SetIndex(n, n + 1, n + 2);
+    m.SetF(f);
+}
+
+} // namespace
+
+TEST(FaceFolds, ListedFacesCrossingTheRestAreFoundFromEitherSide)
+{
+    const double r = 10;
+    const TMeshBase ball = meshfix::Icosphere(4, r); // 5120 faces
+    gomb::cvector<int> all;
+    for (int f = 0; f < ball.GetFNum(); ++f)
+        all.push_back(f);
+    EXPECT_FALSE(facefolds::AnyCrosses(ball, all));
+    EXPECT_FALSE(facefolds::AnyCrosses(ball, gomb::cvector<int>()));
+
+    // The corner nearest +x pushed through the ball to 1.4 r beyond -x, a little
+    // aside so that its spokes miss the far wall's corners.
+    TMeshBase pushed = ball;
+    int top = 0;
+    for (int v = 1; v < pushed.GetVNum(); ++v)
+        if (pushed.GetV(v).Pos().x > pushed.GetV(top).Pos().x)
+            top = v;
+    const Pnt3 was = pushed.GetV(top).Pos();
+    pushed.GetV(top).Pos() = Pnt3(-1.4 * r, was.y + 0.37, was.z + 0.23);
+    const Pnt3 farWall(-r, was.y + 0.3, was.z + 0.2);
+    const Pnt3 equator(0, 0, r);
+
+    // A large face through the ball's middle, and the same face beside it.
+    TMeshBase through = ball;
+    AddTriangle(through, Pnt3(-3 * r, -r / 2, 0), Pnt3(3 * r, -r / 2, 0), Pnt3(0, 3 * r, 0.1));
+    TMeshBase beside = ball;
+    AddTriangle(beside, Pnt3(-3 * r, -r / 2, 2 * r), Pnt3(3 * r, -r / 2, 2 * r), Pnt3(0, 3 * r, 2 * r));
+    gomb::cvector<int> lastThrough, lastBeside;
+    lastThrough.push_back(through.GetFNum() - 1);
+    lastBeside.push_back(beside.GetFNum() - 1);
+
+    const struct {
+        const char* name;
+        const TMeshBase& mesh;
+        gomb::cvector<int> faces;
+        bool crosses;
+    } cases[] = {
+        {"the pushed corner's fan", pushed, FacesNear(pushed, pushed.GetV(top).Pos(), 0.01), true},
+        {"the far wall it pierces", pushed, FacesNear(pushed, farWall, 0.25 * r), true},
+        {"faces far from both", pushed, FacesNear(pushed, equator, 0.2 * r), false},
+        {"a large face through the ball", through, lastThrough, true},
+        {"the ball's faces it cuts", through, FacesNear(through, Pnt3(r, -r / 2, 0), 0.2 * r), true},
+        {"a large face beside the ball", beside, lastBeside, false},
+        {"every face with one beside", beside, all, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.faces.size(), 0u);
+        EXPECT_EQ(facefolds::AnyCrosses(c.mesh, c.faces), c.crosses);
+    }
+}
