@@ -81,6 +81,11 @@ SurfaceStroke::SurfaceStroke(F3DDefaultAction& tool, gomb::TMeshBase& mesh)
 {
 }
 
+int SurfaceStroke::PickFace(int x, int y)
+{
+    return m_tool.PickMeshFace(m_mesh, m_grid, x, y);
+}
+
 double SurfaceStroke::MeanEdge()
 {
     if (!m_mesh.AverageELenValid)
@@ -149,7 +154,7 @@ SurfaceStroke::OnPartResult SurfaceStroke::OnPart(const gomb::cvector<CPoint>& s
     gomb::cvector<Pnt3> points;
     gomb::cvector<int> faces;
     for (int i = 0; i < int(pts.size()); ++i) {
-        const int face = m_tool.PickMeshFace(m_mesh, pts[i].x, pts[i].y);
+        const int face = PickFace(pts[i].x, pts[i].y);
         platform::ProgressUnits();
         if (face < 0)
             return OnPartResult::Missed;
@@ -168,12 +173,11 @@ SurfaceStroke::OnPartResult SurfaceStroke::OnPart(const gomb::cvector<CPoint>& s
 bool SurfaceStroke::Pass(const gomb::cvector<CPoint>& pts, Points& list, bool mayRunOut, bool toOutline)
 {
     list.clear();
-    if (pts.size() == 0 || m_tool.PickMeshFace(m_mesh, pts[0].x, pts[0].y) >= 0)
+    if (pts.size() == 0 || PickFace(pts[0].x, pts[0].y) >= 0)
         return false;
     bool onPart = false;
     for (int i = 1; i < int(pts.size()); ++i) {
-        // Each pick reads the whole part: on a dense one the passes take seconds.
-        const int face = m_tool.PickMeshFace(m_mesh, pts[i].x, pts[i].y);
+        const int face = PickFace(pts[i].x, pts[i].y);
         platform::ProgressUnits();
         if (face >= 0) {
             if (!onPart && toOutline)
@@ -204,7 +208,7 @@ void SurfaceStroke::AddOutlinePoint(CPoint off, CPoint on, Points& list)
     int face = -1;
     while (std::max(std::abs(off.x - on.x), std::abs(off.y - on.y)) > 1) {
         const CPoint mid((off.x + on.x) / 2, (off.y + on.y) / 2);
-        const int hit = m_tool.PickMeshFace(m_mesh, mid.x, mid.y);
+        const int hit = PickFace(mid.x, mid.y);
         if (hit >= 0) {
             on = mid;
             face = hit;
@@ -234,7 +238,7 @@ bool SurfaceStroke::ChooseLoopDirection(const gomb::cvector<CPoint>& stroke)
     std::vector<bool> hits(stroke.size(), false);
     bool entered = false;
     for (int i = 0; i < int(stroke.size()); ++i) {
-        hits[i] = m_tool.PickMeshFace(m_mesh, stroke[i].x, stroke[i].y) >= 0;
+        hits[i] = PickFace(stroke[i].x, stroke[i].y) >= 0;
         // Past the exit, the tail ends at the first point over the part again.
         if (entered && hits[i] && i > 0 && !hits[i - 1])
             break;

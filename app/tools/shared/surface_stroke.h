@@ -21,6 +21,7 @@
 // negates the view's viewing direction for a while; it is restored on every
 // way out, and nothing in between processes events. On failure the curve is
 // left empty.
+#include "app/tools/shared/face_window_grid.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
@@ -60,6 +61,11 @@ public:
     // True when the stroke's ends beside the part turn to the right of its way
     // across it as the user sees it (or straight on, or an end is too short).
     bool ChooseLoopDirection(const gomb::cvector<CPoint>& stroke);
+    // The face of the part under the window point that the tool's
+    // PickMeshFace gives (turned towards the view direction as it stands),
+    // found among the faces near the point: a stroke picks at every point,
+    // and each pick of a dense part through every face took milliseconds.
+    int PickFace(int x, int y);
 
 private:
     struct SurfacePoint {
@@ -101,6 +107,7 @@ private:
     ToolView& m_view;
     gomb::TMeshBase& m_mesh;
     gomb::Pnt3 m_viewDir; // as it was when the operation began
+    FaceWindowGrid m_grid; // the part's faces by where they lie in the window
 };
 
 // Negates the view's viewing direction for its lifetime, so that face picks find
