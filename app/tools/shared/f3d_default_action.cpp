@@ -94,17 +94,19 @@ int F3DDefaultAction::PickMeshFace(gomb::TMeshBase& mesh, FaceWindowGrid& grid, 
     // The test PickMeshFace makes of every face, made of the near ones: the
     // same faces are sent, in the same order.
     std::vector<int> sent;
+    // Read through a const view: the grid's stamp of the mesh stays as it is.
+    const gomb::TMeshBase& faces = mesh;
     for (int f : near) {
-        const gomb::TFace& face = mesh.GetF(f);
+        const gomb::TFace& face = faces.GetF(f);
         unsigned char all = 0x0F;
         for (int k = 0; k < 3; ++k) {
             const int v = face.p(k);
-            all &= v >= 0 && v < mesh.GetVNum() ? gomb::ClipOutcode(mesh.GetV(v).Pos(), pick) : 0;
+            all &= v >= 0 && v < faces.GetVNum() ? gomb::ClipOutcode(faces.GetV(v).Pos(), pick) : 0;
         }
         if (all == 0 && IsSharpAngleOfTwoVert(face.Norm(), dir))
             sent.push_back(f);
     }
-    selectsend::SendNamedFaceList(mesh, sent);
+    selectsend::SendNamedFaceList(faces, sent);
     const int hit = m_pView->EndPicking_Plane();
     return hit < 0 ? -1 : hit;
 }
@@ -139,10 +141,12 @@ Pnt3 F3DDefaultAction::GetPointOnFace(gomb::TMeshBase& mesh, int face, int x, in
     CursorRay(x, y, a, b);
     Pnt3 p;
     bool onFace = false;
-    if (face < 0 || face >= mesh.GetFNum())
+    // Read only: a const view leaves the mesh's stamp as it is.
+    const gomb::TMeshBase& m = mesh;
+    if (face < 0 || face >= m.GetFNum())
         return p;
-    const gomb::TFace& f = mesh.GetF(face);
-    const Pnt3 c0 = mesh.GetV(f.p(0)).Pos(), c1 = mesh.GetV(f.p(1)).Pos(), c2 = mesh.GetV(f.p(2)).Pos();
+    const gomb::TFace& f = m.GetF(face);
+    const Pnt3 c0 = m.GetV(f.p(0)).Pos(), c1 = m.GetV(f.p(1)).Pos(), c2 = m.GetV(f.p(2)).Pos();
     // A line along the face has no single point on it: the face's centre stands in.
     if (!IntersectLineWithFace(face, onFace, p, a, b, mesh))
         p = (c0 + c1 + c2) * (1.0 / 3);

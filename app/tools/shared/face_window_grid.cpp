@@ -20,6 +20,7 @@ constexpr long kMostCells = 256;
 void FaceWindowGrid::Clear()
 {
     m_faceCount = -1;
+    m_stamp = gomb::MeshStamp();
     m_positions.clear();
     m_cells.clear();
     m_everywhere.clear();
@@ -102,8 +103,14 @@ void FaceWindowGrid::Build(const gomb::TMeshBase& mesh)
 
 void FaceWindowGrid::Follow(const gomb::TMeshBase& mesh, const double clip[16], const int viewport[4])
 {
+    const gomb::MeshStamp stamp = mesh.VertexFaceStamp();
+    const bool sameView
+        = std::memcmp(m_clip, clip, sizeof(m_clip)) == 0 && std::memcmp(m_viewport, viewport, sizeof(m_viewport)) == 0;
+    if (sameView && m_faceCount >= 0 && stamp == m_stamp)
+        return;
+    m_stamp = stamp;
     if (m_faceCount != mesh.GetFNum() || m_positions.size() != size_t(mesh.GetVNum())
-        || std::memcmp(m_clip, clip, sizeof(m_clip)) != 0 || std::memcmp(m_viewport, viewport, sizeof(m_viewport)) != 0) {
+        || !sameView) {
         std::memcpy(m_clip, clip, sizeof(m_clip));
         std::memcpy(m_viewport, viewport, sizeof(m_viewport));
         Build(mesh);

@@ -8,10 +8,13 @@
 // Vertices that moved since the grid last looked are found against the
 // positions it binned from, and the faces round them are binned again where
 // they now lie (their old places stay: a few stale entries only widen the set).
+// A mesh whose stamp is unchanged is not read again: a stroke's picks, one
+// per point on a part that stays still, each read every vertex before.
 #include <cstdint>
 #include <vector>
 
 #include "foundation/points.h"
+#include "kernel/mesh/change_counted.h"
 
 namespace gomb {
 class TMeshBase;
@@ -40,6 +43,8 @@ private:
     int m_columns = 0, m_rows = 0;
     std::vector<gomb::Pnt3> m_positions;
     int m_faceCount = -1;
+    // The mesh as the grid last followed it.
+    gomb::MeshStamp m_stamp;
     std::vector<std::vector<int>> m_cells;
     // Faces every point may reach: a corner behind the eye, or a box too wide to bin.
     std::vector<int> m_everywhere;

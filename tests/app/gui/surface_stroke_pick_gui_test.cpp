@@ -126,15 +126,16 @@ TEST(SurfaceStrokePickGui, PicksNearThePointGiveTheFaceAndPointOfPicksThroughEve
             if (away)
                 reversed.reset(new ReversedViewDir(*t.tool->GetView()));
             for (const auto& s : segments) {
-                for (const CPoint& p : PointsAcross(t, mesh, t.WindowOf(s.first), t.WindowOf(s.second))) {
-                    const int whole = t.tool->PickMeshFace(mesh, p.x, p.y);
-                    const int near = stroke.PickFace(p.x, p.y);
-                    ASSERT_EQ(near, whole) << "at " << p.x << ", " << p.y;
-                    if (whole < 0) {
-                        ++misses[away];
-                        continue;
-                    }
-                    ++hits[away];
+                const std::vector<CPoint> points = PointsAcross(t, mesh, t.WindowOf(s.first), t.WindowOf(s.second));
+                // The stroke's picks one after another, as a stroke makes them
+                // (nothing else reads the part in between), then the others.
+                std::vector<int> near;
+                for (const CPoint& p : points)
+                    near.push_back(stroke.PickFace(p.x, p.y));
+                for (size_t i = 0; i < points.size(); ++i) {
+                    const int whole = t.tool->PickMeshFace(mesh, points[i].x, points[i].y);
+                    ASSERT_EQ(near[i], whole) << "at " << points[i].x << ", " << points[i].y;
+                    ++(whole < 0 ? misses : hits)[away];
                 }
             }
         }
