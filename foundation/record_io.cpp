@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "foundation/stream.h"
 
@@ -63,6 +64,36 @@ uint32_t LoadLE32(const unsigned char* b)
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
+// A float or a double: in ascii a number token, in binary its little-endian
+// bytes; a value that is not finite is none.
+template <typename T>
+bool ReadFloating(CStreamI& s, T& v, bool separated)
+{
+    if (s.ascii()) {
+        char buf[1024];
+        const char *first, *last;
+        T x = 0;
+        if (!NumberToken(s, buf, sizeof buf, first, last) || !Parse(first, last, x) || !std::isfinite(x))
+            return false;
+        v = x;
+        return true;
+    }
+    unsigned char b[sizeof(T)];
+    if (!ReadBytes(s, b, sizeof b))
+        return false;
+    using Bits = std::conditional_t<sizeof(T) == 8, uint64_t, uint32_t>;
+    Bits bits = LoadLE32(b);
+    if constexpr (sizeof(T) == 8)
+        bits |= Bits(LoadLE32(b + 4)) << 32;
+    T x = 0;
+    std::memcpy(&x, &bits, sizeof x);
+    DropSeparator(s, separated);
+    if (!std::isfinite(x))
+        return false;
+    v = x;
+    return true;
+}
+
 } // namespace
 
 bool ReadU32(CStreamI& s, uint32_t& v, bool separated)
@@ -102,50 +133,12 @@ bool ReadI32(CStreamI& s, int32_t& v, bool separated)
 
 bool ReadDouble(CStreamI& s, double& v, bool separated)
 {
-    if (s.ascii()) {
-        char buf[1024];
-        const char *first, *last;
-        double x = 0.0;
-        if (!NumberToken(s, buf, sizeof buf, first, last) || !Parse(first, last, x) || !std::isfinite(x))
-            return false;
-        v = x;
-        return true;
-    }
-    unsigned char b[8];
-    if (!ReadBytes(s, b, 8))
-        return false;
-    const uint64_t bits = uint64_t(LoadLE32(b)) | uint64_t(LoadLE32(b + 4)) << 32;
-    double x = 0.0;
-    std::memcpy(&x, &bits, sizeof x);
-    DropSeparator(s, separated);
-    if (!std::isfinite(x))
-        return false;
-    v = x;
-    return true;
+    return ReadFloating(s, v, separated);
 }
 
 bool ReadFloat(CStreamI& s, float& v, bool separated)
 {
-    if (s.ascii()) {
-        char buf[1024];
-        const char *first, *last;
-        float x = 0.0f;
-        if (!NumberToken(s, buf, sizeof buf, first, last) || !Parse(first, last, x) || !std::isfinite(x))
-            return false;
-        v = x;
-        return true;
-    }
-    unsigned char b[4];
-    if (!ReadBytes(s, b, 4))
-        return false;
-    const uint32_t bits = LoadLE32(b);
-    float x = 0.0f;
-    std::memcpy(&x, &bits, sizeof x);
-    DropSeparator(s, separated);
-    if (!std::isfinite(x))
-        return false;
-    v = x;
-    return true;
+    return ReadFloating(s, v, separated);
 }
 
 bool Skip(CStreamI& s, unsigned n)

@@ -43,15 +43,11 @@
 //   runs into a rim, or when no move gives clean crossings and a sound union.
 #include <vector>
 
+#include "kernel/editing/face_pair.h"
 #include "kernel/mesh/mesh_base.h"
 
 namespace gomb {
 namespace editing {
-
-struct FacePair {
-    int fa = -1;
-    int fb = -1;
-};
 
 bool SplitUnion(const TMeshBase& a, const TMeshBase& b, const std::vector<FacePair>& seeds, TMeshBase& united,
     std::vector<char>& seam, TMeshBase* outsideB);

@@ -12,7 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "kernel/editing/crossing_split.h"
+#include "kernel/editing/face_pair.h"
+#include "kernel/mesh/mesh_base.h"
 
 namespace gomb {
 namespace editing {

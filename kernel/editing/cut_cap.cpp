@@ -153,20 +153,13 @@ bool Triangulate(const std::vector<P2>& polygon, double edgeLen, FlatCap& cap)
         in.segmentlist[2 * i] = i;
         in.segmentlist[2 * i + 1] = (i + 1) % n;
     }
-    // Points the triangulator would take as one leave it a segment with no
-    // length, which it mishandles (at worst it crashes): such a cap is refused.
-    std::vector<std::pair<float, float>> rounded;
-    for (int i = 0; i < n; ++i)
-        rounded.push_back({in.pointlist[2 * i], in.pointlist[2 * i + 1]});
-    std::sort(rounded.begin(), rounded.end());
-    if (std::adjacent_find(rounded.begin(), rounded.end()) != rounded.end())
-        return false;
     char switches[64];
     // New points keep off the rim ('Y'); triangles of about the mesh's own size.
     std::snprintf(switches, sizeof switches, "pq25a%.6fYz", 0.5 * edgeLen * edgeLen);
     // The triangulator reads single precision: rim points a hair apart become
-    // one point there, and sides through a repeated point send it through
-    // freed memory, so such a polygon never reaches it.
+    // one point there, leaving it a side of no length, and sides through a
+    // repeated point or touching send it through freed memory (at worst it
+    // crashes), so such a cap is refused before it is tried.
     std::vector<Pnt3> read(static_cast<size_t>(n));
     std::vector<std::pair<int, int>> sides(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -389,34 +382,21 @@ bool SealRimOverDisc(TMeshBase& mesh, const cvector<int>& rim, double edgeLen)
         const double a = 2 * M_PI * along[i] / length;
         disc.push_back({radius * std::cos(a), radius * std::sin(a)});
     }
-    if (!Simple(disc))
-        return false;
-    // Sides far shorter than the rim (a slivered part's) put points closer on
-    // the disc than single precision tells apart: they are left out and put
-    // back along their side, as for a flat rim.
-    const Thinned thin = ThinForTriangulation(disc);
-    std::vector<P2> keptDisc;
-    std::vector<int> keptRing;
-    for (int k : thin.kept) {
-        keptDisc.push_back(disc[k]);
-        keptRing.push_back(ring[k]);
-    }
-    const int kept = int(keptRing.size());
     FlatCap cap;
-    if (kept < 3 || !Triangulate(keptDisc, edgeLen, cap))
+    if (!Simple(disc) || !Triangulate(disc, edgeLen, cap))
         return false;
 
     // Each new point is the mean of its neighbours (a membrane stretched over
     // the rim), starting from the rim's points weighted by nearness on the disc.
     const int np = int(cap.points.size());
     std::vector<Pnt3> placed(static_cast<size_t>(np));
-    for (int i = 0; i < kept; ++i)
-        placed[i] = mesh.GetV(keptRing[i]).Pos();
-    for (int i = kept; i < np; ++i) {
+    for (int i = 0; i < n; ++i)
+        placed[i] = mesh.GetV(ring[i]).Pos();
+    for (int i = n; i < np; ++i) {
         Pnt3 sum;
         double weights = 0;
-        for (int j = 0; j < kept; ++j) {
-            const double dx = cap.points[i].x - keptDisc[j].x, dy = cap.points[i].y - keptDisc[j].y;
+        for (int j = 0; j < n; ++j) {
+            const double dx = cap.points[i].x - disc[j].x, dy = cap.points[i].y - disc[j].y;
             const double wgt = 1.0 / (dx * dx + dy * dy);
             sum += placed[j] * wgt;
             weights += wgt;
@@ -424,7 +404,7 @@ bool SealRimOverDisc(TMeshBase& mesh, const cvector<int>& rim, double edgeLen)
         placed[i] = sum * (1.0 / weights);
     }
     for (int pass = 0; pass < 400; ++pass)
-        for (int i = kept; i < np; ++i) {
+        for (int i = n; i < np; ++i) {
             if (cap.next[i].empty())
                 continue;
             Pnt3 sum;
@@ -432,9 +412,7 @@ bool SealRimOverDisc(TMeshBase& mesh, const cvector<int>& rim, double edgeLen)
                 sum += placed[j];
             placed[i] = sum * (1.0 / double(cap.next[i].size()));
         }
-    const int firstCapFace = mesh.GetFNum();
-    AppendCap(mesh, keptRing, cap, placed);
-    PutBackLeftOut(mesh, firstCapFace, ring, thin);
+    AppendCap(mesh, ring, cap, placed);
     return true;
 }
 

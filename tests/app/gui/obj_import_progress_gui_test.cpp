@@ -107,15 +107,7 @@ TEST(ObjImportProgress, PositionsRiseThroughReadingAndPreparingAndEndAtZero)
         EXPECT_TRUE(messages.empty());
         EXPECT_EQ(doc.m_model.size(), k.parts);
         const std::vector<unsigned>& p = bar->positions;
-        ASSERT_GE(p.size(), 4u);
-        EXPECT_EQ(p.back(), 0u);
-        for (size_t i = 0; i + 1 < p.size(); ++i) {
-            EXPECT_GT(p[i], 0u) << i;
-            EXPECT_LT(p[i], 100u) << i;
-            if (i > 0) {
-                EXPECT_GT(p[i], p[i - 1]) << i;
-            }
-        }
+        ASSERT_TRUE(testsupport::RoseAndClosedAtZero(p, 4u));
         // Every step counts: the last position reached is near the whole.
         EXPECT_GE(p[p.size() - 2], 90u);
     }

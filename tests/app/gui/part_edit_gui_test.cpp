@@ -1127,15 +1127,7 @@ TEST(PartEditGui, EditsAlongStrokesAndMergesShowRisingProgressEndingAtZero)
         ASSERT_TRUE(t.messages.empty()) << t.messages[0];
         ASSERT_EQ(t.doc.UndoStepCount(), steps + 1);
         const std::vector<unsigned>& p = bar->positions;
-        ASSERT_GE(p.size(), 3u);
-        EXPECT_EQ(p.back(), 0u);
-        for (size_t i = 0; i + 1 < p.size(); ++i) {
-            EXPECT_GT(p[i], 0u) << i;
-            EXPECT_LT(p[i], 100u) << i;
-            if (i > 0) {
-                EXPECT_GT(p[i], p[i - 1]) << i;
-            }
-        }
+        ASSERT_TRUE(testsupport::RoseAndClosedAtZero(p, 3u));
     }
     platform::SetProgressInterval(oldInterval);
     platform::SetMainWindow(oldMain);

@@ -66,15 +66,7 @@ TEST(WholeMeshProgress, PositionsRiseThroughTheWorkAndEndAtZero)
         bar->positions.clear();
         ASSERT_EQ(k.run(doc, targets), partcmd::Outcome::Done);
         const std::vector<unsigned>& p = bar->positions;
-        ASSERT_GE(p.size(), 3u);
-        EXPECT_EQ(p.back(), 0u);
-        for (size_t i = 0; i + 1 < p.size(); ++i) {
-            EXPECT_GT(p[i], 0u) << i;
-            EXPECT_LT(p[i], 100u) << i;
-            if (i > 0) {
-                EXPECT_GT(p[i], p[i - 1]) << i;
-            }
-        }
+        ASSERT_TRUE(testsupport::RoseAndClosedAtZero(p, 3u));
         // Both parts count: the last position reached is near the whole.
         EXPECT_GE(p[p.size() - 2], 90u);
     }
