@@ -285,6 +285,25 @@ inline bool Globe(std::mt19937& rng, TMeshBase& out)
 
 bool Part(Kind kind, std::mt19937& rng, TMeshBase& out);
 
+inline void Move(TMeshBase& m, const Pnt3& by)
+{
+    for (int v = 0; v < m.GetVNum(); ++v)
+        m.GetV(v).Pos() += by;
+}
+
+// m united with `other` moved by `by`; false, m unchanged, when the union refuses.
+inline bool UnitedWithMoved(TMeshBase& m, TMeshBase other, const Pnt3& by)
+{
+    Move(other, by);
+    other = trimfix::Ready(other);
+    TMeshBase united;
+    gomb::cvector<gomb::C3DLine> la, lb;
+    if (!MeshBoolOperator(united, m, other, 0, la, lb))
+        return false;
+    m = united;
+    return true;
+}
+
 // A part of one of the suite's kinds as a whole-part command leaves it: the
 // whole part smoothed, refined or decimated to a fifth to four fifths of its
 // vertices, two such parts overlapping united, some edges split a hair from an
@@ -322,21 +341,13 @@ inline bool WorkedPart(Kind kind, std::mt19937& rng, TMeshBase& out)
         if (!Part(kKinds[base(rng)], rng, other))
             return false;
         const Pnt3 by = cutfix::RandomUnit(rng) * ((0.15 + 0.3 * unit(rng)) * (Size(m) + Size(other)));
-        for (int v = 0; v < other.GetVNum(); ++v)
-            other.GetV(v).Pos() += by;
-        other = trimfix::Ready(other);
-        TMeshBase united;
-        gomb::cvector<gomb::C3DLine> la, lb;
-        if (!MeshBoolOperator(united, m, other, 0, la, lb))
+        if (!UnitedWithMoved(m, other, by))
             return false;
-        m = united;
         break;
     }
     case Kind::Slivered: m = sliverparts::Slivered(m, rng, 0.05 + 0.35 * unit(rng), std::pow(10.0, -3 - 6 * unit(rng))); break;
     case Kind::Distant: {
-        const Pnt3 by = cutfix::RandomUnit(rng) * std::pow(10.0, 3 + 2 * unit(rng));
-        for (int v = 0; v < m.GetVNum(); ++v)
-            m.GetV(v).Pos() += by;
+        Move(m, cutfix::RandomUnit(rng) * std::pow(10.0, 3 + 2 * unit(rng)));
         break;
     }
     case Kind::Thin: {
@@ -349,16 +360,9 @@ inline bool WorkedPart(Kind kind, std::mt19937& rng, TMeshBase& out)
         break;
     }
     case Kind::Doubled: {
-        TMeshBase other = m;
         const Pnt3 by = cutfix::RandomUnit(rng) * (std::pow(10.0, -6 + 3 * unit(rng)) * Size(m));
-        for (int v = 0; v < other.GetVNum(); ++v)
-            other.GetV(v).Pos() += by;
-        other = trimfix::Ready(other);
-        TMeshBase united;
-        gomb::cvector<gomb::C3DLine> la, lb;
-        if (!MeshBoolOperator(united, m, other, 0, la, lb))
+        if (!UnitedWithMoved(m, m, by))
             return false;
-        m = united;
         break;
     }
     default: {
