@@ -1,74 +1,11 @@
 #include "app/views/scene_keep.h"
 
-#include <QOpenGLContext>
+#include "app/views/framebuffer_calls.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
-
-namespace {
-
-// The framebuffer object calls, which libGL does not export by name.
-struct FramebufferCalls {
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
-    PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
-    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
-    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
-    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
-    PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
-
-    bool Complete() const
-    {
-        return genFramebuffers && deleteFramebuffers && bindFramebuffer && checkFramebufferStatus
-            && genRenderbuffers && deleteRenderbuffers && bindRenderbuffer && renderbufferStorage
-            && framebufferRenderbuffer && blitFramebuffer;
-    }
-};
-
-template <typename F>
-void Resolve(QOpenGLContext& c, F& f, const char* name)
-{
-    f = reinterpret_cast<F>(c.getProcAddress(name));
-}
-
-// The calls of the current context; all null when it has no framebuffer objects.
-FramebufferCalls Calls()
-{
-    FramebufferCalls f;
-    QOpenGLContext* c = QOpenGLContext::currentContext();
-    if (!c || !(c->format().majorVersion() >= 3 || c->hasExtension("GL_ARB_framebuffer_object")))
-        return f;
-    Resolve(*c, f.genFramebuffers, "glGenFramebuffers");
-    Resolve(*c, f.deleteFramebuffers, "glDeleteFramebuffers");
-    Resolve(*c, f.bindFramebuffer, "glBindFramebuffer");
-    Resolve(*c, f.checkFramebufferStatus, "glCheckFramebufferStatus");
-    Resolve(*c, f.genRenderbuffers, "glGenRenderbuffers");
-    Resolve(*c, f.deleteRenderbuffers, "glDeleteRenderbuffers");
-    Resolve(*c, f.bindRenderbuffer, "glBindRenderbuffer");
-    Resolve(*c, f.renderbufferStorage, "glRenderbufferStorage");
-    Resolve(*c, f.framebufferRenderbuffer, "glFramebufferRenderbuffer");
-    Resolve(*c, f.blitFramebuffer, "glBlitFramebuffer");
-    if (!f.Complete())
-        f = FramebufferCalls();
-    return f;
-}
-
-unsigned WindowFramebuffer()
-{
-    QOpenGLContext* c = QOpenGLContext::currentContext();
-    return c ? c->defaultFramebufferObject() : 0;
-}
-
-void ClearErrors()
-{
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-    }
-}
-
-} // namespace
+using fbcalls::Calls;
+using fbcalls::ClearErrors;
+using fbcalls::FramebufferCalls;
+using fbcalls::WindowFramebuffer;
 
 bool SceneKeep::Prepare(uint64_t contextSerial, int w, int h)
 {
