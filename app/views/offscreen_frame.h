@@ -1,4 +1,6 @@
 #pragma once
+#include "app/views/framebuffer_calls.h"
+
 // A framebuffer of its own for a frame drawn while the view's window is hidden
 // (only the flat view shown): the window's buffers then have the size the
 // splitter squeezed it to, not the view's, and what lies outside them is never
@@ -26,8 +28,6 @@ public:
     void Release();
 
 private:
-    unsigned m_framebuffer = 0;
-    unsigned m_colour = 0;
-    unsigned m_depth = 0;
+    fbcalls::FramebufferNames m_names;
     int m_w = 0, m_h = 0;
 };

@@ -36,31 +36,16 @@ bool SceneKeep::Prepare(uint64_t contextSerial, int w, int h)
         m_refusedSerial = contextSerial;
         return false;
     }
-    ClearErrors();
-    GLuint ids[2] = {0, 0};
-    f.genRenderbuffers(2, ids);
-    m_colour = ids[0];
-    m_depth = ids[1];
-    f.bindRenderbuffer(GL_RENDERBUFFER, m_colour);
-    f.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    f.bindRenderbuffer(GL_RENDERBUFFER, m_depth);
-    f.renderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
-    f.bindRenderbuffer(GL_RENDERBUFFER, 0);
-    GLuint fb = 0;
-    f.genFramebuffers(1, &fb);
-    m_framebuffer = fb;
+    fbcalls::FramebufferNames names;
+    const bool made = fbcalls::MakeFramebuffer(f, w, h, GL_RGBA8, depthFormat, stencilBits > 0, names);
+    m_framebuffer = names.framebuffer;
+    m_colour = names.colour;
+    m_depth = names.depth;
     m_serial = contextSerial;
     m_w = w;
     m_h = h;
-    f.bindFramebuffer(GL_FRAMEBUFFER, fb);
-    f.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colour);
-    f.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
-    if (stencilBits > 0)
-        f.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depth);
-    const bool complete = f.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    f.bindFramebuffer(GL_FRAMEBUFFER, WindowFramebuffer());
     m_mask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (stencilBits > 0 ? GL_STENCIL_BUFFER_BIT : 0);
-    if (!complete || glGetError() != GL_NO_ERROR) {
+    if (!made) {
         Release(true);
         m_refusedSerial = contextSerial;
         return false;
@@ -117,12 +102,9 @@ void SceneKeep::Release(bool contextCurrent)
 {
     if (contextCurrent && m_framebuffer != 0) {
         const FramebufferCalls f = Calls();
-        if (f.Complete()) {
-            const GLuint fb = m_framebuffer;
-            f.deleteFramebuffers(1, &fb);
-            const GLuint ids[2] = {m_colour, m_depth};
-            f.deleteRenderbuffers(2, ids);
-        }
+        fbcalls::FramebufferNames names{m_framebuffer, m_colour, m_depth};
+        if (f.Complete())
+            fbcalls::DeleteFramebuffer(f, names);
     }
     m_framebuffer = m_colour = m_depth = 0;
     m_valid = false;
