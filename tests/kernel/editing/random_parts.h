@@ -253,33 +253,40 @@ inline bool FannedPrism(std::mt19937& rng, TMeshBase& out)
     return true;
 }
 
-// A globe of 16 to 128 meridians and 3 to 20 parallels, each pole one vertex of
-// every meridian, squashed along one axis.
+// A globe of radius r about the origin, squashed by q along z: `parallels`
+// rings of `meridians` vertices and each pole one vertex of every meridian
+// (on +z and -z), faces pointing out.
+inline TMeshBase GlobeOf(int meridians, int parallels, double r, double q)
+{
+    std::vector<Pnt3> p = {Pnt3(0, 0, q * r), Pnt3(0, 0, -q * r)};
+    for (int j = 1; j <= parallels; ++j) {
+        const double lat = M_PI * j / (parallels + 1);
+        for (int i = 0; i < meridians; ++i) {
+            const double lon = 2 * M_PI * i / meridians;
+            p.push_back(Pnt3(r * std::sin(lat) * std::cos(lon), r * std::sin(lat) * std::sin(lon), q * r * std::cos(lat)));
+        }
+    }
+    const auto at = [&](int j, int i) { return 2 + (j - 1) * meridians + (i % meridians); };
+    std::vector<meshfix::Tri> t;
+    for (int i = 0; i < meridians; ++i) {
+        t.push_back({0, at(1, i), at(1, i + 1)});
+        t.push_back({1, at(parallels, i + 1), at(parallels, i)});
+        for (int j = 1; j < parallels; ++j) {
+            t.push_back({at(j, i), at(j + 1, i), at(j + 1, i + 1)});
+            t.push_back({at(j, i), at(j + 1, i + 1), at(j, i + 1)});
+        }
+    }
+    return meshfix::Make(p, t);
+}
+
+// A globe of 16 to 128 meridians and 3 to 20 parallels, squashed along one axis.
 inline bool Globe(std::mt19937& rng, TMeshBase& out)
 {
     std::uniform_int_distribution<int> meridians(16, 128), parallels(3, 20);
     std::uniform_real_distribution<double> radius(20, 80), squash(0.1, 1);
     const int m = meridians(rng), k = parallels(rng);
     const double r = radius(rng), q = squash(rng);
-    std::vector<Pnt3> p = {Pnt3(0, 0, q * r), Pnt3(0, 0, -q * r)};
-    for (int j = 1; j <= k; ++j) {
-        const double lat = M_PI * j / (k + 1);
-        for (int i = 0; i < m; ++i) {
-            const double lon = 2 * M_PI * i / m;
-            p.push_back(Pnt3(r * std::sin(lat) * std::cos(lon), r * std::sin(lat) * std::sin(lon), q * r * std::cos(lat)));
-        }
-    }
-    const auto at = [&](int j, int i) { return 2 + (j - 1) * m + (i % m); };
-    std::vector<meshfix::Tri> t;
-    for (int i = 0; i < m; ++i) {
-        t.push_back({0, at(1, i), at(1, i + 1)});
-        t.push_back({1, at(k, i + 1), at(k, i)});
-        for (int j = 1; j < k; ++j) {
-            t.push_back({at(j, i), at(j + 1, i), at(j + 1, i + 1)});
-            t.push_back({at(j, i), at(j + 1, i + 1), at(j, i + 1)});
-        }
-    }
-    out = meshfix::Make(p, t);
+    out = GlobeOf(m, k, r, q);
     return true;
 }
 
