@@ -36,105 +36,75 @@ void ST_SplitterWnd::ToggleSide(int side)
 {
     if (side != 0 && side != 1)
         return;
-    if (m_vertical) {
-        if (m_hiddenCol == -1)
-            HideColumn(side);
-        else if (m_hiddenCol == side)
-            ShowColumn();
-    } else {
-        if (m_hiddenRow == -1)
-            HideRow(side);
-        else if (m_hiddenRow == side)
-            ShowRow();
-    }
+    const int hidden = m_vertical ? m_hiddenCol : m_hiddenRow;
+    if (hidden == -1)
+        HideLine(m_vertical, side);
+    else if (hidden == side)
+        ShowLine(m_vertical);
 }
 
-void ST_SplitterWnd::HideColumn(int col)
+// A side is a column of panes side by side, or a row of them one above the
+// other; the two are handled alike, with the roles of rows and columns swapped.
+QWidget* ST_SplitterWnd::PaneOnLine(bool column, int line, int at) const
 {
-    if (m_hiddenCol != -1 || col < 0 || col >= m_nCols || m_nCols < 2)
+    return column ? GetPane(at, line) : GetPane(line, at);
+}
+
+int ST_SplitterWnd::IdOnLine(bool column, int line, int at)
+{
+    return column ? IdFromRowCol(at, line) : IdFromRowCol(line, at);
+}
+
+// The panes after the hidden line move up one place each (their ids with them)
+// and the hidden panes are parked with the last line's ids, where ShowLine
+// finds them again.
+void ST_SplitterWnd::HideLine(bool column, int line)
+{
+    int& lines = column ? m_nCols : m_nRows;
+    int& hiddenLine = column ? m_hiddenCol : m_hiddenRow;
+    const int across = column ? m_nRows : m_nCols;
+    if (hiddenLine != -1 || line < 0 || line >= lines || lines < 2)
         return;
     RememberSize();
-    m_hiddenCol = col;
-    int activeRow = 0, activeCol = -1;
-    if (GetActivePane(&activeRow, &activeCol) && activeCol == col)
-        SetActivePane(activeRow, (col + 1) % m_nCols);
-    for (int row = 0; row < m_nRows; ++row) {
-        QWidget* hidden = GetPane(row, col);
-        std::vector<QWidget*> right;
-        for (int c = col + 1; c < m_nCols; ++c)
-            right.push_back(GetPane(row, c));
-        for (std::size_t i = 0; i < right.size(); ++i)
-            platform::SetControlId(right[i], IdFromRowCol(row, col + int(i)));
+    hiddenLine = line;
+    int activeRow = column ? 0 : -1, activeCol = column ? -1 : 0;
+    if (GetActivePane(&activeRow, &activeCol) && (column ? activeCol : activeRow) == line) {
+        const int next = (line + 1) % lines;
+        SetActivePane(column ? activeRow : next, column ? next : activeCol);
+    }
+    for (int a = 0; a < across; ++a) {
+        QWidget* hidden = PaneOnLine(column, line, a);
+        std::vector<QWidget*> after;
+        for (int l = line + 1; l < lines; ++l)
+            after.push_back(PaneOnLine(column, l, a));
+        for (std::size_t i = 0; i < after.size(); ++i)
+            platform::SetControlId(after[i], IdOnLine(column, line + int(i), a));
         if (hidden) {
             hidden->hide();
-            platform::SetControlId(hidden, IdFromRowCol(row, m_nCols - 1));
+            platform::SetControlId(hidden, IdOnLine(column, lines - 1, a));
         }
     }
-    --m_nCols;
+    --lines;
     RecalcLayout();
 }
 
-void ST_SplitterWnd::HideRow(int row)
+void ST_SplitterWnd::ShowLine(bool column)
 {
-    if (m_hiddenRow != -1 || row < 0 || row >= m_nRows || m_nRows < 2)
+    int& lines = column ? m_nCols : m_nRows;
+    int& hiddenLine = column ? m_hiddenCol : m_hiddenRow;
+    const int across = column ? m_nRows : m_nCols;
+    if (hiddenLine == -1)
         return;
-    RememberSize();
-    m_hiddenRow = row;
-    int activeRow = -1, activeCol = 0;
-    if (GetActivePane(&activeRow, &activeCol) && activeRow == row)
-        SetActivePane((row + 1) % m_nRows, activeCol);
-    for (int col = 0; col < m_nCols; ++col) {
-        QWidget* hidden = GetPane(row, col);
-        std::vector<QWidget*> below;
-        for (int r = row + 1; r < m_nRows; ++r)
-            below.push_back(GetPane(r, col));
-        for (std::size_t i = 0; i < below.size(); ++i)
-            platform::SetControlId(below[i], IdFromRowCol(row + int(i), col));
-        if (hidden) {
-            hidden->hide();
-            platform::SetControlId(hidden, IdFromRowCol(m_nRows - 1, col));
-        }
-    }
-    --m_nRows;
-    RecalcLayout();
-}
-
-void ST_SplitterWnd::ShowColumn()
-{
-    if (m_hiddenCol == -1)
-        return;
-    ++m_nCols;
-    int col = m_hiddenCol;
-    m_hiddenCol = -1;
-    for (int row = 0; row < m_nRows; ++row) {
-        QWidget* parked = GetPane(row, m_nCols - 1);
-        for (int c = m_nCols - 2; c >= col; --c)
-            if (QWidget* w = GetPane(row, c); w && w != parked)
-                platform::SetControlId(w, IdFromRowCol(row, c + 1));
+    ++lines;
+    const int line = hiddenLine;
+    hiddenLine = -1;
+    for (int a = 0; a < across; ++a) {
+        QWidget* parked = PaneOnLine(column, lines - 1, a);
+        for (int l = lines - 2; l >= line; --l)
+            if (QWidget* w = PaneOnLine(column, l, a); w && w != parked)
+                platform::SetControlId(w, IdOnLine(column, l + 1, a));
         if (parked) {
-            platform::SetControlId(parked, IdFromRowCol(row, col));
-            parked->setAttribute(Qt::WA_ShowWithoutActivating);
-            parked->show();
-        }
-    }
-    ApplyShownSizes();
-    RecalcLayout();
-}
-
-void ST_SplitterWnd::ShowRow()
-{
-    if (m_hiddenRow == -1)
-        return;
-    ++m_nRows;
-    int row = m_hiddenRow;
-    m_hiddenRow = -1;
-    for (int col = 0; col < m_nCols; ++col) {
-        QWidget* parked = GetPane(m_nRows - 1, col);
-        for (int r = m_nRows - 2; r >= row; --r)
-            if (QWidget* w = GetPane(r, col); w && w != parked)
-                platform::SetControlId(w, IdFromRowCol(r + 1, col));
-        if (parked) {
-            platform::SetControlId(parked, IdFromRowCol(row, col));
+            platform::SetControlId(parked, IdOnLine(column, line, a));
             parked->setAttribute(Qt::WA_ShowWithoutActivating);
             parked->show();
         }

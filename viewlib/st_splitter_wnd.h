@@ -95,10 +95,9 @@ public:
 
 protected:
     void SaveToRegistry();
-    void HideColumn(int col);
-    void HideRow(int row);
-    void ShowColumn();
-    void ShowRow();
+    // Hides the column (column) or row `line` of panes, or shows the hidden one again.
+    void HideLine(bool column, int line);
+    void ShowLine(bool column);
     void RememberSize();
     bool HideView(int row, int col);
     bool ShowView(int row, int col, QWidget* view);
@@ -114,6 +113,9 @@ protected:
 
 private:
     void SideToRowCol(int side, int& row, int& col) const;
+    // The pane, and its id, at `at` along the column (column) or row `line`.
+    QWidget* PaneOnLine(bool column, int line, int at) const;
+    static int IdOnLine(bool column, int line, int at);
     int SideOfWidget(const QWidget* w) const;
     void ApplySizes();
     // The sizes for a side shown again: the remembered ones, or an even share when

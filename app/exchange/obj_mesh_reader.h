@@ -39,17 +39,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/exchange/obj_limits.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 
 namespace gomb {
 class TMeshBase;
 }
-
-constexpr int kObjPointsMax = 1 << 21;
-constexpr int kObjTrianglesMax = 1 << 22;
-constexpr long long kObjEarTestsMax = 1LL << 28;
-constexpr std::size_t kObjLineMax = std::size_t(1) << 27;
 
 namespace objreader {
 

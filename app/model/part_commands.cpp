@@ -8,6 +8,7 @@
 #include "app/model/part_reflection.h"
 #include "app/model/part_tex_paint.h"
 #include "kernel/editing/part_smoothing.h"
+#include "kernel/geometry/index_lists.h"
 #include "kernel/mesh/mesh_mirror.h"
 #include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/undo_snapshots.h"
@@ -21,13 +22,6 @@ namespace partcmd {
 
 namespace {
 
-bool Contains(const gomb::cvector<int>& list, int value)
-{
-    for (int i = 0; i < int(list.size()); ++i)
-        if (list[i] == value)
-            return true;
-    return false;
-}
 
 bool IsPart(const CDrawDoc& doc, int index)
 {
@@ -172,7 +166,7 @@ Pnt3 AxisVectorOfPlane(int plane)
 void DeleteParts(CDrawDoc& doc, const gomb::cvector<int>& picked, const std::function<void(int)>& release)
 {
     for (int n = doc.m_model.size() - 1; n >= 0; --n) {
-        if (!doc.m_model.subToys[n].visible || !Contains(picked, n))
+        if (!doc.m_model.subToys[n].visible || !IsInTheVarray(n, picked))
             continue;
         if (release)
             release(n);
@@ -283,7 +277,7 @@ gomb::cvector<int> WholeMeshTargets(CDrawDoc& doc)
     gomb::cvector<int>& sel = doc.m_model.selIdx;
     gomb::cvector<int> kept;
     for (int i = 0; i < int(sel.size()); ++i)
-        if (IsPart(doc, sel[i]) && !Contains(kept, sel[i]))
+        if (IsPart(doc, sel[i]) && !IsInTheVarray(sel[i], kept))
             kept.push_back(sel[i]);
     if (kept.size() == 0 && doc.m_model.size() == 1)
         kept.push_back(0);

@@ -14,6 +14,7 @@
 #include "app/views/toy_view.h"
 #include "app/views/view_rules.h"
 #include "foundation/scene.h"
+#include "kernel/geometry/index_lists.h"
 #include "kernel/mesh/clip_outcodes.h"
 #include "kernel/shape/xtoymodel.h"
 
@@ -26,13 +27,6 @@ void Vertex(const Pnt3& p)
     glVertex3d(p.x, p.y, p.z);
 }
 
-bool Contains(const gomb::cvector<int>& list, int v)
-{
-    for (int i = 0; i < int(list.size()); ++i)
-        if (list[i] == v)
-            return true;
-    return false;
-}
 
 // The drawing tests this flag of a part.
 bool PartShown(const gomb::XSubToy& part)
@@ -156,9 +150,9 @@ void CToyView::DrawPart(int i, int mode)
         return;
 
     uint32_t lineColour = 0x000000;
-    if (Contains(model.pickIdx, i))
+    if (IsInTheVarray(i, model.pickIdx))
         lineColour = 0x00FF00;
-    const bool selected = Contains(model.selIdx, i);
+    const bool selected = IsInTheVarray(i, model.selIdx);
     if (selected)
         lineColour = 0xC86464;
 
@@ -210,7 +204,7 @@ CToyView::PaintRedraw CToyView::PaintRedrawOf(int index)
         return PaintRedraw::Whole;
     // The highlight's lines and the transform handle, as DrawPart draws them.
     FreeHandToolOps* f = FreeHand();
-    const bool selected = Contains(model.selIdx, index);
+    const bool selected = IsInTheVarray(index, model.selIdx);
     const bool transformed = f && index == f->CurPickedPart() && m_transformMode >= 5 && m_transformMode <= 7;
     if (f && ((selected && !views::SelectionHighlightSuppressed(f->GetSubMode())) || transformed))
         return PaintRedraw::Whole;

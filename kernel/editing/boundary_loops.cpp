@@ -1,19 +1,8 @@
 // Walking the open rim of a mesh into ordered loops of vertices and edges.
+#include "kernel/geometry/index_lists.h"
 #include "kernel/mesh/mesh_base.h"
 
 namespace gomb {
-
-namespace {
-
-bool Contains(const cvector<int>& list, int value)
-{
-    for (unsigned i = 0; i < list.size(); ++i)
-        if (list[i] == value)
-            return true;
-    return false;
-}
-
-} // namespace
 
 bool TMeshBase::FindBLoop(cvector<cvector<int>>& loopVerts, cvector<cvector<int>>& loopEdges)
 {
@@ -117,7 +106,7 @@ bool TMeshBase::FindOneBLoop(int first, int second, cvector<int>& verts, cvector
         edges.push_back(e);
         const TEdge& edge = m_edges[e];
         for (int k = 0; k < 2; ++k)
-            if (!Contains(verts, edge.p(k)))
+            if (!IsInTheVarray(edge.p(k), verts))
                 verts.push_back(edge.p(k));
         if (edge.p(0) == first || edge.p(1) == first)
             break;

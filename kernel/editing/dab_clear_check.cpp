@@ -16,20 +16,7 @@ namespace {
 // A face whose box spans more cells than this is not binned.
 constexpr double kMostCells = 4096.0;
 
-std::uint64_t Key(std::int64_t i, std::int64_t j, std::int64_t k)
-{
-    const std::uint64_t mask = 0x1FFFFF;
-    return ((static_cast<std::uint64_t>(i) & mask) << 42) | ((static_cast<std::uint64_t>(j) & mask) << 21) |
-        (static_cast<std::uint64_t>(k) & mask);
-}
-
 } // namespace
-
-std::int64_t DabClearCheck::Cell(double x) const
-{
-    const double c = std::floor(x / m_cell);
-    return c < -1e15 ? -1000000000000000LL : (c > 1e15 ? 1000000000000000LL : static_cast<std::int64_t>(c));
-}
 
 void DabClearCheck::Build(const TMeshBase& m)
 {
@@ -59,16 +46,11 @@ void DabClearCheck::Build(const TMeshBase& m)
     m_stamp.assign(size_t(m_nf), 0);
     m_range.assign(6 * size_t(m_nf), 0);
     m_box.assign(size_t(m_nf), {});
-    // Cells about twice a face across, as the check of a drag's frames bins.
-    double largest = 0.0, sum = 0.0;
-    for (int f = 0; f < m_nf; ++f) {
-        Pnt3 lo, hi;
-        FaceBounds(m, f, lo, hi);
-        const double across = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
-        largest = std::max(largest, across);
-        sum += across;
-    }
-    m_cell = m_nf == 0 ? 1.0 : std::max(2.0 * sum / double(m_nf), largest / 8.0);
+    // Cells as the check of a drag's frames bins.
+    FaceCellSize cell;
+    for (int f = 0; f < m_nf; ++f)
+        cell.Add(m, f);
+    m_cell = cell.Cell();
     if (!(m_cell > 0.0) || !std::isfinite(m_cell))
         return;
     m_binned = true;
@@ -97,7 +79,7 @@ bool DabClearCheck::Bin(const TMeshBase& m, int f)
     for (std::int64_t i = r[0]; i <= r[3]; ++i)
         for (std::int64_t j = r[1]; j <= r[4]; ++j)
             for (std::int64_t k = r[2]; k <= r[5]; ++k)
-                m_bins[Key(i, j, k)].push_back(f);
+                m_bins[GridCellKey(i, j, k)].push_back(f);
     return true;
 }
 
@@ -107,7 +89,7 @@ void DabClearCheck::Unbin(int f)
     for (std::int64_t i = r[0]; i <= r[3]; ++i)
         for (std::int64_t j = r[1]; j <= r[4]; ++j)
             for (std::int64_t k = r[2]; k <= r[5]; ++k) {
-                std::vector<int>& bin = m_bins[Key(i, j, k)];
+                std::vector<int>& bin = m_bins[GridCellKey(i, j, k)];
                 const auto at = std::find(bin.begin(), bin.end(), f);
                 if (at != bin.end()) {
                     *at = bin.back();
@@ -147,16 +129,12 @@ bool DabClearCheck::FacesClear(const TMeshBase& m) const
         return true;
     // The moved faces against each other. The whole pass bins them in cells as
     // large as the largest of them, and refuses when they cannot be binned.
-    std::vector<std::pair<Pnt3, Pnt3>> boxes(m_movedFaces.size());
-    double cell = 0.0;
+    std::vector<std::pair<Pnt3, Pnt3>> boxes;
+    const double cell = FaceBoxes(m, m_movedFaces, boxes);
     bool finite = true;
-    for (size_t i = 0; i < m_movedFaces.size(); ++i) {
-        FaceBounds(m, m_movedFaces[i], boxes[i].first, boxes[i].second);
-        for (int k = 0; k < 3; ++k) {
-            cell = std::max(cell, boxes[i].second[k] - boxes[i].first[k]);
-            finite = finite && std::isfinite(boxes[i].first[k]) && std::isfinite(boxes[i].second[k]);
-        }
-    }
+    for (const std::pair<Pnt3, Pnt3>& box : boxes)
+        for (int k = 0; k < 3; ++k)
+            finite = finite && std::isfinite(box.first[k]) && std::isfinite(box.second[k]);
     if (!finite || !(cell > 0.0) || !std::isfinite(cell))
         return false;
     const auto meet = [](const std::pair<Pnt3, Pnt3>& a, const std::pair<Pnt3, Pnt3>& b) {
@@ -198,7 +176,7 @@ bool DabClearCheck::FacesClear(const TMeshBase& m) const
         for (std::int64_t x = a[0]; x <= z[0]; ++x)
             for (std::int64_t y = a[1]; y <= z[1]; ++y)
                 for (std::int64_t w = a[2]; w <= z[2]; ++w) {
-                    const auto bin = m_bins.find(Key(x, y, w));
+                    const auto bin = m_bins.find(GridCellKey(x, y, w));
                     if (bin == m_bins.end())
                         continue;
                     for (int g : bin->second) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/points.h"
+#include "kernel/editing/face_box_grid.h"
 
 namespace gomb {
 class TMeshBase;
@@ -39,7 +40,7 @@ private:
     bool FacesClear(const TMeshBase& m) const;
     bool Bin(const TMeshBase& m, int f);
     void Unbin(int f);
-    std::int64_t Cell(double x) const;
+    std::int64_t Cell(double x) const { return GridCell(x, m_cell); }
 
     const TMeshBase* m_mesh = nullptr;
     int m_nv = 0, m_nf = 0;

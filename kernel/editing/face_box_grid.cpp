@@ -21,17 +21,44 @@ void FaceBounds(const TMeshBase& m, int f, Pnt3& lo, Pnt3& hi)
     }
 }
 
-std::int64_t FaceBoxGrid::Cell(double x) const
+double FaceBoxes(const TMeshBase& m, const std::vector<int>& faces, std::vector<std::pair<Pnt3, Pnt3>>& boxes)
 {
-    const double c = std::floor(x / m_cell);
+    boxes.resize(faces.size());
+    double largest = 0.0;
+    for (size_t i = 0; i < faces.size(); ++i) {
+        FaceBounds(m, faces[i], boxes[i].first, boxes[i].second);
+        for (int k = 0; k < 3; ++k)
+            largest = std::max(largest, boxes[i].second[k] - boxes[i].first[k]);
+    }
+    return largest;
+}
+
+std::int64_t GridCell(double x, double cell)
+{
+    const double c = std::floor(x / cell);
     return c < -1e15 ? -1000000000000000LL : (c > 1e15 ? 1000000000000000LL : static_cast<std::int64_t>(c));
 }
 
-std::uint64_t FaceBoxGrid::Key(std::int64_t i, std::int64_t j, std::int64_t k)
+std::uint64_t GridCellKey(std::int64_t i, std::int64_t j, std::int64_t k)
 {
     const std::uint64_t mask = 0x1FFFFF;
     return ((static_cast<std::uint64_t>(i) & mask) << 42) | ((static_cast<std::uint64_t>(j) & mask) << 21) |
         (static_cast<std::uint64_t>(k) & mask);
+}
+
+void FaceCellSize::Add(const TMeshBase& m, int f)
+{
+    Pnt3 lo, hi;
+    FaceBounds(m, f, lo, hi);
+    const double across = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    m_largest = std::max(m_largest, across);
+    m_sum += across;
+    ++m_faces;
+}
+
+double FaceCellSize::Cell() const
+{
+    return m_faces == 0 ? 1.0 : std::max(2.0 * m_sum / double(m_faces), m_largest / 8.0);
 }
 
 FaceBoxGrid::FaceBoxGrid(const TMeshBase& m, const std::vector<int>& faces, double cell) : m_cell(cell)
@@ -120,7 +147,7 @@ FaceBoxGrid::FaceBoxGrid(const TMeshBase& m, const std::vector<int>& faces, doub
         for (std::int64_t i = a[0]; i <= z[0]; ++i)
             for (std::int64_t j = a[1]; j <= z[1]; ++j)
                 for (std::int64_t k = a[2]; k <= z[2]; ++k)
-                    m_bins[Key(i, j, k)].push_back(static_cast<int>(slot));
+                    m_bins[GridCellKey(i, j, k)].push_back(static_cast<int>(slot));
     }
 }
 
@@ -157,7 +184,7 @@ void FaceBoxGrid::Near(const Pnt3& lo, const Pnt3& hi, std::vector<int>& out) co
                     take(m_slots.data() + m_first[c], m_slots.data() + m_first[c + 1]);
                     continue;
                 }
-                const auto bin = m_bins.find(Key(i, j, k));
+                const auto bin = m_bins.find(GridCellKey(i, j, k));
                 if (bin != m_bins.end())
                     take(bin->second.data(), bin->second.data() + bin->second.size());
             }

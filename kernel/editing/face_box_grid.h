@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/points.h"
@@ -16,6 +17,29 @@ namespace editing {
 
 // The bounds of face f's three corners.
 void FaceBounds(const TMeshBase& m, int f, Pnt3& lo, Pnt3& hi);
+
+// The bounds of each listed face, in the list's order; returns the largest
+// extent of any of them along an axis (0 without faces).
+double FaceBoxes(const TMeshBase& m, const std::vector<int>& faces, std::vector<std::pair<Pnt3, Pnt3>>& boxes);
+
+// The cell along one axis that x falls in, in cells of the given size, held far
+// beyond any real coordinate; and the key of a cell in a hash of bins.
+std::int64_t GridCell(double x, double cell);
+std::uint64_t GridCellKey(std::int64_t i, std::int64_t j, std::int64_t k);
+
+// The cell size for binning faces: about twice a face across, where a face much
+// larger than the others spans a few more cells rather than making every cell
+// hold many faces.
+class FaceCellSize {
+public:
+    void Add(const TMeshBase& m, int f);
+    // 1 when no face was added.
+    double Cell() const;
+
+private:
+    double m_largest = 0.0, m_sum = 0.0;
+    std::size_t m_faces = 0;
+};
 
 class FaceBoxGrid {
 public:
@@ -37,8 +61,7 @@ public:
     bool EachPairMeeting(const std::function<bool(int f, int g)>& each) const;
 
 private:
-    std::int64_t Cell(double x) const;
-    static std::uint64_t Key(std::int64_t i, std::int64_t j, std::int64_t k);
+    std::int64_t Cell(double x) const { return GridCell(x, m_cell); }
     size_t DenseIndex(std::int64_t i, std::int64_t j, std::int64_t k) const;
 
     double m_cell;

@@ -341,7 +341,7 @@ bool LinkTwoMeshs(TMeshBase& first, TMeshBase& second, TMeshBase& result)
         if (edge.p(0) != v && edge.p(1) != v)
             continue;
         if (found < 2)
-            ends[found] = edge.p(0) == v ? edge.p(1) : edge.p(0);
+            ends[found] = edge.OtherEnd(v);
         ++found;
     }
     if (found != 2)

@@ -38,7 +38,7 @@ Pnt3 AdjustBoundaryVertex(TMeshBase* mesh, int vertex)
         const gomb::TEdge& edge = mesh->GetE(e);
         if (edge.GetFIdx(1) == -1)
             continue;
-        const int other = edge.p(0) == vertex ? edge.p(1) : edge.p(0);
+        const int other = edge.OtherEnd(vertex);
         sum += mesh->GetV(other).Pos() - pos;
         ++count;
     }

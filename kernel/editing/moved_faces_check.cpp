@@ -96,18 +96,10 @@ void MovedFacesCheck::Build(const TMeshBase& m, const std::vector<char>& moved)
     }
     if (!valid)
         return;
-    // Cells about twice a face across; a face much larger than the others
-    // spans a few more of them rather than making every cell hold many faces.
-    double largest = 0.0, sum = 0.0;
-    for (int f : still) {
-        Pnt3 lo, hi;
-        FaceBounds(m, f, lo, hi);
-        const double across = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
-        largest = std::max(largest, across);
-        sum += across;
-    }
-    const double cell = still.empty() ? 1.0 : std::max(2.0 * sum / double(still.size()), largest / 8.0);
-    m_still.emplace(m, still, cell);
+    FaceCellSize cell;
+    for (int f : still)
+        cell.Add(m, f);
+    m_still.emplace(m, still, cell.Cell());
     m_binned = m_still->usable;
 }
 
@@ -123,14 +115,8 @@ bool MovedFacesCheck::Clear(const TMeshBase& m, const std::vector<char>& moved)
         return true;
     // The moved faces against each other, binned as the whole pass bins them
     // (and refused as it refuses when they cannot be).
-    std::vector<std::pair<Pnt3, Pnt3>> boxes(m_movedFaces.size());
-    double cell = 0.0;
-    for (size_t i = 0; i < m_movedFaces.size(); ++i) {
-        FaceBounds(m, m_movedFaces[i], boxes[i].first, boxes[i].second);
-        for (int k = 0; k < 3; ++k)
-            cell = std::max(cell, boxes[i].second[k] - boxes[i].first[k]);
-    }
-    const FaceBoxGrid grid(m, m_movedFaces, cell);
+    std::vector<std::pair<Pnt3, Pnt3>> boxes;
+    const FaceBoxGrid grid(m, m_movedFaces, FaceBoxes(m, m_movedFaces, boxes));
     if (!grid.usable)
         return false;
     if (!grid.EachPairMeeting([&](int f, int g) { return !FacesClash(m, f, g); }))

@@ -296,7 +296,7 @@ bool TMeshBase::CheckXVertBelongInByCloseFitSpline(const cvector<C3DLine>& lines
                 const int e = adj[a];
                 if (!guard::Valid(e, static_cast<unsigned>(ne)) || (guard::Valid(e, edgeCut.size()) && edgeCut[e]))
                     continue;
-                const int w = GetE(e).p(0) == v ? GetE(e).p(1) : GetE(e).p(0);
+                const int w = GetE(e).OtherEnd(v);
                 if (guard::Valid(w, static_cast<unsigned>(nv)) && vertFlags[w] == 0) {
                     vertFlags[w] = flag;
                     queue.push_back(w);

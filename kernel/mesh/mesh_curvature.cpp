@@ -247,7 +247,7 @@ double TMeshBase::SignedDefect(int v, double angleSum) const
     const TVert& vert = m_verts[v];
     for (unsigned k = 0; k < vert.AdjE().size(); ++k) {
         const TEdge& edge = GetE(vert.AdjE()[k]);
-        const int w = edge.GetIndex(0) == v ? edge.GetIndex(1) : edge.GetIndex(0);
+        const int w = edge.OtherEnd(v);
         const Pnt3 d = GetV(w).Pos() - vert.Pos();
         const double len = d.Magnitude();
         if (len > 0.0)
@@ -273,10 +273,6 @@ void TMeshBase::CurvatureOnVertexCalculation()
             continue;
         m_verts[v].GetCurvature() = SignedDefect(v, RestAngleSumAt(v));
     }
-    auto otherEnd = [this](int e, int v) {
-        const TEdge& edge = GetE(e);
-        return edge.GetIndex(0) == v ? edge.GetIndex(1) : edge.GetIndex(0);
-    };
     auto length = [this](int e) {
         const TEdge& edge = GetE(e);
         return (GetV(edge.GetIndex(0)).Pos() - GetV(edge.GetIndex(1)).Pos()).Magnitude();
@@ -290,7 +286,7 @@ void TMeshBase::CurvatureOnVertexCalculation()
         for (int k = 1; k < vert.GetAdjENum(); ++k) {
             const int e = vert.AdjE()[k];
             const double len = length(e);
-            const int w = otherEnd(e, v);
+            const int w = GetE(e).OtherEnd(v);
             if (d > len && !GetV(w).IsOnBoundary()) {
                 vert.GetCurvature() = GetV(w).GetCurvature();
                 d = len;
@@ -304,7 +300,7 @@ void TMeshBase::CurvatureOnVertexCalculation()
             continue;
         const int e0 = vert.AdjE()[0];
         const int e1 = vert.AdjE()[1];
-        const int w = otherEnd(e1, v);
+        const int w = GetE(e1).OtherEnd(v);
         if (length(e1) < length(e0) && GetV(w).IsOnBoundary())
             vert.GetCurvature() = GetV(w).GetCurvature();
     }
@@ -336,7 +332,7 @@ double TMeshBase::CalCurvTFunc(int v)
     const cvector<int> edges = m_verts[v].AdjE();
     for (unsigned k = 0; k < edges.size(); ++k) {
         const TEdge& edge = GetE(edges[k]);
-        const int w = edge.GetIndex(0) == v ? edge.GetIndex(1) : edge.GetIndex(0);
+        const int w = edge.OtherEnd(v);
         if (!guard::Valid(w, m_verts.size()))
             continue;
         const double cw = CurvatureOnVertexCalculation(w);

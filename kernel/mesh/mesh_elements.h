@@ -122,6 +122,8 @@ public:
     int& p(int i) { return guard::InRange(i, 2) ? m_v[i] : guard::Scratch<int>(); }
     int p(int i) const { return guard::InRange(i, 2) ? m_v[i] : -1; }
     int GetIndex(int i) const { return guard::InRange(i, 2) ? m_v[i] : -1; }
+    // The vertex at the other end from v (the first end when v is neither).
+    int OtherEnd(int v) const { return m_v[0] == v ? m_v[1] : m_v[0]; }
     void SetIndex(int a, int b)
     {
         m_v[0] = a;

@@ -24,7 +24,7 @@ void TMeshBase::SmoothAlongNormals(int iterations, const cvector<int>& verts, do
             Pnt3 umbrella(0, 0, 0);
             for (int k = 0; k < m; ++k) {
                 const TEdge& edge = GetE(vert.AdjE()[k]);
-                const int w = edge.GetIndex(0) == v ? edge.GetIndex(1) : edge.GetIndex(0);
+                const int w = edge.OtherEnd(v);
                 umbrella += GetV(w).Pos() - vert.Pos();
             }
             const Pnt3 n = vert.Norm();

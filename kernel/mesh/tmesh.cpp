@@ -250,11 +250,6 @@ void TMesh::CurvatureOnVertexCalculation()
     for (int v = 0; v < nv; ++v)
         GetV(v).GetCurvature() = 0.0;
 
-    auto otherEnd = [this](int e, int v) {
-        const TEdge& edge = GetE(e);
-        return edge.GetIndex(0) == v ? edge.GetIndex(1) : edge.GetIndex(0);
-    };
-
     for (int v = 0; v < nv; ++v) {
         TVert& vert = GetV(v);
         if (vert.IsOnBoundary() || vert.GetAdjFNum() == 1)
@@ -272,7 +267,7 @@ void TMesh::CurvatureOnVertexCalculation()
         double curvature = std::fabs((kFullTurn - sum) / kFullTurn);
         Pnt3 dir(0, 0, 0);
         for (int k = 0; k < vert.GetAdjENum(); ++k) {
-            const int w = otherEnd(vert.AdjE(k), v);
+            const int w = GetE(vert.AdjE(k)).OtherEnd(v);
             const Pnt3 d = GetV(w).Pos() - vert.Pos();
             const double len = d.Magnitude();
             if (len > 0.0)
@@ -291,7 +286,7 @@ void TMesh::CurvatureOnVertexCalculation()
         for (int k = 1; k < vert.GetAdjENum(); ++k) {
             const int e = vert.AdjE(k);
             const double len = GetE(e).OriLen();
-            const int w = otherEnd(e, v);
+            const int w = GetE(e).OtherEnd(v);
             if (len < m && !GetV(w).IsOnBoundary()) {
                 vert.GetCurvature() = GetV(w).GetCurvature();
                 m = len;
@@ -305,7 +300,7 @@ void TMesh::CurvatureOnVertexCalculation()
             continue;
         const int e0 = vert.AdjE(0);
         const int e1 = vert.AdjE(1);
-        const int w = otherEnd(e1, v);
+        const int w = GetE(e1).OtherEnd(v);
         if (GetE(e0).OriLen() > GetE(e1).OriLen() && GetV(w).IsOnBoundary())
             vert.GetCurvature() = GetV(w).GetCurvature();
     }

@@ -258,7 +258,7 @@ float SleeveOrTerminalHeight(const Pnt3& p, TMeshBase& coarse, int face, const C
         if (d < 0)
             return 0.0f;
     }
-    const int t = crossed.GetIndex(0) == d ? crossed.GetIndex(1) : crossed.GetIndex(0);
+    const int t = crossed.OtherEnd(d);
     const int o = coarse.GetTirVid(face, line->Getedges(j));
     if (t < 0 || o < 0 || t >= coarse.GetVNum() || o >= coarse.GetVNum())
         return 0.0f;

@@ -20,9 +20,6 @@ namespace shape {
 
 namespace {
 
-// The vertex at the other end of edge e from v.
-int Other(const TEdge& e, int v) { return e.GetIndex(0) == v ? e.GetIndex(1) : e.GetIndex(0); }
-
 // Twice the signed area of face f seen from +z, with v placed at p.
 double FlatArea(const TMeshBase& mesh, int f, int v, const Pnt3& p)
 {
@@ -126,7 +123,7 @@ void Refine2DMesh(TMeshBase& mesh, double thickness)
             Pnt3 sum;
             int count = 0;
             for (int k = 0; k < vert.GetAdjENum(); ++k) {
-                const int u = Other(mesh.GetE(vert.AdjE(k)), v);
+                const int u = mesh.GetE(vert.AdjE(k)).OtherEnd(v);
                 if (u >= 0 && u < nv && flags[u] == ring) {
                     sum += mesh.GetV(u).Pos();
                     ++count;
@@ -145,7 +142,7 @@ void Refine2DMesh(TMeshBase& mesh, double thickness)
                 Pnt3 move;
                 for (int k = 0; k < vert.GetAdjENum(); ++k) {
                     const TEdge& edge = mesh.GetE(vert.AdjE(k));
-                    const int u = Other(edge, v);
+                    const int u = edge.OtherEnd(v);
                     if (u < 0 || u >= nv)
                         continue;
                     const Pnt3 d = mesh.GetV(u).Pos() - vert.Pos();
@@ -243,7 +240,7 @@ void Refine2DMesh1(TMeshBase& mesh)
             continue;
         flags[v] = 1;
         for (int k = 0; k < vert.GetAdjENum(); ++k) {
-            const int u = Other(mesh.GetE(vert.AdjE(k)), v);
+            const int u = mesh.GetE(vert.AdjE(k)).OtherEnd(v);
             if (u >= 0 && u < nv)
                 flags[u] = 1;
         }
@@ -308,7 +305,7 @@ void ExpandMesh(TMeshBase& mesh, cvector<int>& vertices, int rounds)
                     if (e < 0 || e >= ne)
                         continue;
                     const TEdge& edge = mesh.GetE(e);
-                    const int u = Other(edge, v);
+                    const int u = edge.OtherEnd(v);
                     if (u < 0 || u >= nv)
                         continue;
                     const Pnt3 d = pos(u) - pos(v);

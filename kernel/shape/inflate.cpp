@@ -52,8 +52,6 @@ private:
     bool m_shown;
 };
 
-int Other(const TEdge& e, int v) { return e.GetIndex(0) == v ? e.GetIndex(1) : e.GetIndex(0); }
-
 // Raises (or, for the lower half, lowers) every inner vertex that stayed next to
 // the sketch plane to the mean height of its neighbours, in index order. True
 // when there was such a vertex.
@@ -71,7 +69,7 @@ bool FillFlatSpots(TMesh& half, bool upper)
         float sum = 0.0f;
         int count = 0;
         for (int k = 0; k < vert.GetAdjENum(); ++k) {
-            const int w = Other(half.GetE(vert.AdjE(k)), v);
+            const int w = half.GetE(vert.AdjE(k)).OtherEnd(v);
             if (w < 0 || w >= half.GetVNum())
                 continue;
             sum += float(half.GetV(w).Pos().z);

@@ -21,9 +21,6 @@ namespace shape {
 
 namespace {
 
-// The vertex at the other end of edge e from v.
-int Other(const TEdge& e, int v) { return e.GetIndex(0) == v ? e.GetIndex(1) : e.GetIndex(0); }
-
 // The mean of the offsets of v's neighbours flagged `ring`, into mean; false
 // when none is.
 bool MeanNeighbourOffset(const TMeshBase& mesh, int v, const cvector<int>& flags, int ring,
@@ -33,7 +30,7 @@ bool MeanNeighbourOffset(const TMeshBase& mesh, int v, const cvector<int>& flags
     Pnt3 sum;
     int count = 0;
     for (int k = 0; k < vert.GetAdjENum(); ++k) {
-        const int w = Other(mesh.GetE(vert.AdjE(k)), v);
+        const int w = mesh.GetE(vert.AdjE(k)).OtherEnd(v);
         if (w < 0 || w >= mesh.GetVNum() || flags[w] != ring)
             continue;
         sum += offsets[w];
@@ -197,7 +194,7 @@ void FitRimToOutline(TMeshBase& mesh, cvector<Pnt3>& outline, cvector<Pnt3>& fix
         Pnt3 rim[2];
         int onRim = 0;
         for (int k = 0; k < vert.GetAdjENum() && onRim <= 2; ++k) {
-            const int w = Other(mesh.GetE(vert.AdjE(k)), v);
+            const int w = mesh.GetE(vert.AdjE(k)).OtherEnd(v);
             if (w >= 0 && w < nv && mesh.GetV(w).IsOnBoundary()) {
                 if (onRim < 2)
                     rim[onRim] = mesh.GetV(w).Pos();

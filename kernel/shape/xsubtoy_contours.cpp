@@ -13,12 +13,6 @@ namespace {
 const double kTwoPi = 6.283185307179586;
 const double kSharpCorner = 1.8849555921538759; // 0.6 pi: 108 degrees
 
-int OtherEnd(const TMeshBase& mesh, int e, int v)
-{
-    const TEdge& edge = mesh.GetE(e);
-    return edge.GetIndex(0) == v ? edge.GetIndex(1) : edge.GetIndex(0);
-}
-
 // Unit vector from a to b in the x-y plane; zero when they coincide there.
 Pnt3 FlatUnit(const Pnt3& a, const Pnt3& b) { return Pnt3(b.x - a.x, b.y - a.y, 0).Normalize(); }
 
@@ -73,7 +67,7 @@ bool XSubToy::SearchContEdge(Pnt3 dir)
             if (e < 0 || e >= ne || e == previous || !silhouette[e])
                 continue;
             contEdges.push_back(e);
-            current = OtherEnd(m, e, current);
+            current = m.GetE(e).OtherEnd(current);
             previous = e;
             break;
         }
@@ -105,7 +99,7 @@ bool XSubToy::SearchContEdge1()
         int chosen = -1, next = -1;
         for (int k = 0; k < cv.GetAdjENum(); ++k) {
             const int e = cv.AdjE(k);
-            const int other = OtherEnd(m, e, current);
+            const int other = m.GetE(e).OtherEnd(current);
             if (other == previous || other < 0)
                 continue;
             const Pnt3 u = FlatUnit(at, m.GetV(other).Pos2d());
@@ -231,7 +225,7 @@ void XSubToy::Adpative2DMesh(TMesh& mesh)
                 }
                 if (nextEdge < 0)
                     break;
-                const int next = OtherEnd(mesh, nextEdge, loop[loop.size() - 1]);
+                const int next = mesh.GetE(nextEdge).OtherEnd(loop[loop.size() - 1]);
                 if (next == loop[0])
                     break;
                 loop.push_back(next);
@@ -265,7 +259,7 @@ void XSubToy::Adpative2DMesh(TMesh& mesh)
         flagged[v] = true;
         const TVert& vert = mesh.GetV(v);
         for (int k = 0; k < vert.GetAdjENum(); ++k) {
-            const int other = OtherEnd(mesh, vert.AdjE(k), v);
+            const int other = mesh.GetE(vert.AdjE(k)).OtherEnd(v);
             if (other >= 0 && other < nv)
                 flagged[other] = true;
         }
@@ -324,7 +318,7 @@ void XSubToy::Adpative2DMesh(TMesh& mesh)
             Pnt3 sum;
             int count = 0;
             for (int k = 0; k < vert.GetAdjENum(); ++k) {
-                const int other = OtherEnd(mesh, vert.AdjE(k), v);
+                const int other = mesh.GetE(vert.AdjE(k)).OtherEnd(v);
                 if (other < 0 || other >= mesh.GetVNum())
                     continue;
                 sum += mesh.GetV(other).Pos();

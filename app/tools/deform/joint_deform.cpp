@@ -23,13 +23,6 @@ bool ValidVertex(const gomb::TMeshBase& mesh, int v)
     return v >= 0 && v < mesh.GetVNum();
 }
 
-// The vertex at the other end of edge e from v.
-int OtherEnd(const gomb::TMeshBase& mesh, int e, int v)
-{
-    const gomb::TEdge& edge = mesh.GetE(e);
-    return edge.GetIndex(0) == v ? edge.GetIndex(1) : edge.GetIndex(0);
-}
-
 // Grows a band from seeds over edges not yet visited, keeping vertices on the
 // wanted side, within radius of the plane along the axis and within 1.5 radius
 // of the loop's centre. At most 100 rounds.
@@ -50,7 +43,7 @@ void GrowBand(const gomb::TMeshBase& mesh, const cvector<int>& seeds, bool posit
                 if (e < 0 || e >= mesh.GetENum() || edgeVisited[e])
                     continue;
                 edgeVisited[e] = 1;
-                const int w = OtherEnd(mesh, e, front[i]);
+                const int w = mesh.GetE(e).OtherEnd(front[i]);
                 if (!ValidVertex(mesh, w) || inBand[w])
                     continue;
                 const Pnt3& pos = mesh.GetV(w).Pos();
@@ -214,7 +207,7 @@ bool SplitMeshAtLoop(const gomb::TMeshBase& mesh, cvector<int>& positive, const 
                 const int e = vert.AdjE(k);
                 if (e < 0 || e >= mesh.GetENum() || cut[e])
                     continue;
-                const int w = OtherEnd(mesh, e, queue[head]);
+                const int w = mesh.GetE(e).OtherEnd(queue[head]);
                 if (ValidVertex(mesh, w) && side[w] == 0) {
                     side[w] = s;
                     queue.push_back(w);

@@ -56,7 +56,7 @@ void Flood(TMeshBase& mesh, const cvector<int>& seeds, float bound, Distance dis
         const gomb::TVert& vert = mesh.GetV(v);
         for (int k = 0; k < vert.GetAdjENum(); ++k) {
             const gomb::TEdge& e = mesh.GetE(vert.AdjE(k));
-            const int m = e.p(0) == v ? e.p(1) : e.p(0);
+            const int m = e.OtherEnd(v);
             if (m < 0 || m >= mesh.GetVNum() || mesh.GetV(m).IsVisited())
                 continue;
             gomb::TVert& other = mesh.GetV(m);

@@ -18,6 +18,7 @@
 #include "kernel/curves/c3dline.h"
 #include "kernel/editing/face_source.h"
 #include "kernel/editing/mesh_union.h"
+#include "kernel/geometry/index_lists.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
@@ -32,13 +33,6 @@ namespace {
 // A band must be wider and higher than this to select by its area.
 constexpr int kBandMinimum = 3;
 
-bool Contains(const gomb::cvector<int>& list, int v)
-{
-    for (int i = 0; i < int(list.size()); ++i)
-        if (list[i] == v)
-            return true;
-    return false;
-}
 
 bool LeftButtonHeld()
 {
@@ -61,7 +55,7 @@ void FreeHandSelection::SelectButtonDown(int x, int y)
         return;
     }
     for (int i = 0; i < int(hit.size()); ++i)
-        if (!Contains(m_tool.PickedParts(), hit[i]))
+        if (!IsInTheVarray(hit[i], m_tool.PickedParts()))
             m_tool.PickedParts().push_back(hit[i]);
 }
 

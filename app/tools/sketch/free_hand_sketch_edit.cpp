@@ -18,6 +18,7 @@
 #include "app/views/tool_view.h"
 #include "foundation/point_ops.h"
 #include "kernel/geometry/angles_distances.h"
+#include "kernel/geometry/index_lists.h"
 #include "kernel/geometry/projection.h"
 #include "platform/key_state.h"
 
@@ -45,13 +46,6 @@ Pnt3 Turned(const Pnt3& p, const Pnt3& c, const Pnt3& a, double angle)
     return c + v * cs + a.Cross(v) * sn + a * (Dot(a, v) * (1 - cs));
 }
 
-bool Contains(const cvector<int>& list, int value)
-{
-    for (int i = 0; i < int(list.size()); ++i)
-        if (list[i] == value)
-            return true;
-    return false;
-}
 
 } // namespace
 
@@ -199,7 +193,7 @@ void FreeHandSketchEdit::SketchButtonDown(int x, int y)
         m_sketch.m_selected.push_back(selected);
     } else {
         m_sketch.m_nDragPoint = c;
-        if (!Contains(m_sketch.m_selected, selected))
+        if (!IsInTheVarray(selected, m_sketch.m_selected))
             m_sketch.m_selected.push_back(selected);
     }
 }
@@ -266,7 +260,7 @@ void FreeHandSketchEdit::CommitSketchEdit(int x, int y)
                 if (wx <= left || wx >= right || wy <= top || wy >= bottom)
                     continue;
                 const int selected = sketchedit::SelectedIndex(n, m_sketch.m_bSymmetric, i);
-                if (!Contains(m_sketch.m_selected, selected))
+                if (!IsInTheVarray(selected, m_sketch.m_selected))
                     m_sketch.m_selected.push_back(selected);
             }
         }
