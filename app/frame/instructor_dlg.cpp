@@ -107,8 +107,32 @@ QSize CInstructorDlg::CornerIn(const QSize& view) const
     return QSize(view.width() - left, view.height() - top);
 }
 
+void CInstructorDlg::ShowBesideView()
+{
+    QWidget* container = m_pView ? m_pView->GetContainer() : nullptr;
+    WatchView(); // its return is to be seen even if the window was never shown
+    m_awayWithView = container && container->isHidden();
+    if (m_awayWithView)
+        hide();
+    else
+        show();
+}
+
+void CInstructorDlg::Withdraw()
+{
+    m_awayWithView = false;
+    hide();
+}
+
 bool CInstructorDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_watchedContainer && event->type() == QEvent::Hide && isVisible()) {
+        m_awayWithView = true;
+        hide();
+    } else if (watched == m_watchedContainer && event->type() == QEvent::Show && m_awayWithView) {
+        m_awayWithView = false;
+        show();
+    }
     if ((watched == m_watchedContainer || watched == m_watchedWindow)
         && (event->type() == QEvent::Resize || event->type() == QEvent::Move
             || event->type() == QEvent::Show))

@@ -28,6 +28,13 @@ public:
     // window, frame included, takes where PlaceInView puts it in a view of that size.
     QSize CornerIn(const QSize& view) const;
 
+    // Shows the window, or, while the view's side of the splitter is closed,
+    // keeps it for when the view is shown again: the tips speak of the 3D view
+    // and would otherwise sit over the flat view's drawing.
+    void ShowBesideView();
+    // Hides the window and forgets any showing kept for the view's return.
+    void Withdraw();
+
     // The page shown.
     std::string m_strPage;
 
@@ -49,4 +56,6 @@ private:
     QTextBrowser* m_html = nullptr;
     QPointer<QWidget> m_watchedContainer;
     QPointer<QWidget> m_watchedWindow;
+    // Hidden with the view, to be shown with it again.
+    bool m_awayWithView = false;
 };

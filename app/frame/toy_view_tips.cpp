@@ -69,7 +69,7 @@ void ToyViewCommands::HideTips()
 {
     m_putOffTipsPage.clear();
     if (m_pTipsDlg)
-        m_pTipsDlg->hide();
+        m_pTipsDlg->Withdraw();
 }
 
 void ToyViewCommands::ShowTipsPage(const std::string& page)
@@ -96,5 +96,5 @@ void ToyViewCommands::ShowTipsPage(const std::string& page)
     if (!m_pTipsDlg)
         m_pTipsDlg = std::make_unique<CInstructorDlg>(&m_view);
     m_pTipsDlg->Navigate(page);
-    m_pTipsDlg->show();
+    m_pTipsDlg->ShowBesideView();
 }

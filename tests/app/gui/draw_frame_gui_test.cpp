@@ -969,6 +969,43 @@ TEST(DrawFrameGui, TheMainWindowsOwnMenuComesBackAndItsEndTakesTheWindowAlong)
     platform::SetMainWindow(nullptr);
 }
 
+// The tips speak of the 3D view: with only the flat view shown they leave
+// with the 3D view (a page asked for meanwhile waits) and come back with it,
+// in its corner, instead of sitting over the flat view's drawing.
+TEST(DrawFrameGui, TipsWindowLeavesAndComesBackWithThe3DView)
+{
+    ProgramWindow p;
+    ASSERT_TRUE(p.exposed);
+    CToyView& view = *p.frame->m_pToyView;
+    view.m_showTips = true;
+    view.UpdateTipsPage();
+    ASSERT_NE(CommandsOf(view)->m_pTipsDlg, nullptr);
+    QDialog* tips = CommandsOf(view)->m_pTipsDlg.get();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tips, testsupport::kEventWaitMs));
+
+    ASSERT_TRUE(Commands().Execute(cmd::kSplitFlatOnly));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tips->isVisible()) << "the tips stayed over the flat view";
+    view.UpdateTipsPage();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tips->isVisible()) << "a page showed the tips while the 3D view is hidden";
+
+    ASSERT_TRUE(Commands().Execute(cmd::kSplitBoth));
+    EXPECT_TRUE(QTest::qWaitFor([tips] { return tips->isVisible(); }, testsupport::kEventWaitMs))
+        << "the tips did not come back with the 3D view";
+    [[maybe_unused]] const bool settled =
+        QTest::qWaitFor([&view] { return bool(tipscheck::TipsWindowFits(view)); }, testsupport::kEventWaitMs);
+    EXPECT_TRUE(tipscheck::TipsWindowFits(view));
+
+    // Turned off while away, they stay off when the view returns.
+    ASSERT_TRUE(Commands().Execute(cmd::kSplitFlatOnly));
+    view.m_showTips = false;
+    view.UpdateTipsPage();
+    ASSERT_TRUE(Commands().Execute(cmd::kSplitBoth));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tips->isVisible());
+}
+
 TEST(DrawFrameGui, TipsWindowFollowsTheViewCornerAndShowsEveryPage)
 {
     ProgramWindow p;
