@@ -6,9 +6,11 @@
 // mode; the streams never write separators themselves, so every record writer
 // decides where blanks and newlines go. Output may collect in a buffer that is
 // handed on only by flush() or by a write that does not fit (never implicitly:
-// not by set_buffered(false), close() or the destructors). Input always goes
-// through a 4096-byte read buffer. Faults throw IOException; reaching the end of
-// the data is no fault.
+// not by set_buffered(false), close() or the destructors). Input goes through a
+// 4096-byte read buffer; a read() that finds the buffer empty takes whole
+// buffers' worth from the source straight into its destination, the rest
+// through the buffer, so that the end of the data shows as it would have.
+// Faults throw IOException; reaching the end of the data is no fault.
 //
 // Widths: binary int, unsigned int, long and unsigned long are 4 bytes little-endian,
 // whatever the width of long on this platform. long values are cut to their low 32

@@ -133,6 +133,27 @@ int CStreamI::read(void* p, unsigned n)
     unsigned char* out = static_cast<unsigned char*>(p);
     unsigned left = n;
     while (left > 0) {
+        if (is_rbuffer_empty() && left >= ReadBufferSize) {
+            // Whole buffers' worth go from the source straight into the
+            // destination, as if each had been a refill taken whole: a
+            // project's vertex and face lists are read in blocks of up to a
+            // megabyte, and passing them through the read buffer copied every
+            // byte of the body once more. The rest comes through the buffer,
+            // so that the end of the data is seen where a refill would see it.
+            const unsigned whole = left / ReadBufferSize * ReadBufferSize;
+            unsigned char* end = read_to_buffer(out, whole);
+            if (!end) {
+                initialize();
+                throw_exception(kReadRead);
+            }
+            const unsigned k = unsigned(std::clamp<std::ptrdiff_t>(end - out, 0, whole));
+            out += k;
+            left -= k;
+            m_eof = k < whole;
+            if (m_eof)
+                break;
+            continue;
+        }
         if (is_rbuffer_empty())
             refill(kReadRead);
         unsigned k = std::min(left, m_rend - m_rpos);

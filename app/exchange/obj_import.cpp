@@ -382,8 +382,8 @@ void MovePlainFacesToSwatches(TexPaint& paint, const gomb::cvector<int>& map, in
             const double v = (info.y + 0.5) / w;
             const double corners[4][2] = {{u, v}, {u, v + d}, {u + d, v + d}, {u + d, v}};
             for (int c = 0; c < 4; ++c) {
-                info.stripUV[j][c][0] = corners[c][0];
-                info.stripUV[j][c][1] = corners[c][1];
+                info.stripUV[j][c][0] = float(corners[c][0]);
+                info.stripUV[j][c][1] = float(corners[c][1]);
             }
         }
     }

@@ -189,7 +189,10 @@ void PlaceOnSwatch(gomb::TMesh& mesh, int face, int m, int texWidth, int blockWi
     for (int j = 0; j < 3; ++j) {
         const double u = (info.x + 0.5) / W + j * b / W;
         const double corners[4][2] = {{u, v}, {u, v + d}, {u + d, v + d}, {u + d, v}};
-        std::memcpy(info.stripUV[j], corners, sizeof corners);
+        for (int c = 0; c < 4; ++c) {
+            info.stripUV[j][c][0] = float(corners[c][0]);
+            info.stripUV[j][c][1] = float(corners[c][1]);
+        }
     }
 }
 

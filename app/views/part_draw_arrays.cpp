@@ -81,9 +81,9 @@ struct DrawnUV {
 DrawnUV DrawnCorner(const FacePaintInfo& strip, int k, int c)
 {
     if (strip.image == 0 && !strip.painted)
-        return {float((strip.stripUV[1][0][0] + strip.stripUV[1][2][0]) / 2),
-            float((strip.stripUV[1][0][1] + strip.stripUV[1][2][1]) / 2)};
-    return {float(strip.stripUV[k][c][0]), float(strip.stripUV[k][c][1])};
+        return {float((double(strip.stripUV[1][0][0]) + strip.stripUV[1][2][0]) / 2),
+            float((double(strip.stripUV[1][0][1]) + strip.stripUV[1][2][1]) / 2)};
+    return {strip.stripUV[k][c][0], strip.stripUV[k][c][1]};
 }
 
 // Hands emit(normal, position, uv) the quad corners of face f's paint blocks,

@@ -22,15 +22,15 @@ void TexPaint::ComputeStripUV(FacePaintInfo& info) const
     const double d = (b - 1.0) / W;
     for (int k = 0; k < 3; ++k) {
         const double ul = (info.x + 0.5) / W + k * b / W;
-        double(&uv)[4][2] = info.stripUV[k];
-        uv[0][0] = ul;
-        uv[0][1] = vt;
-        uv[1][0] = ul;
-        uv[1][1] = vt + d;
-        uv[2][0] = ul + d;
-        uv[2][1] = vt + d;
-        uv[3][0] = ul + d;
-        uv[3][1] = vt;
+        float(&uv)[4][2] = info.stripUV[k];
+        uv[0][0] = float(ul);
+        uv[0][1] = float(vt);
+        uv[1][0] = float(ul);
+        uv[1][1] = float(vt + d);
+        uv[2][0] = float(ul + d);
+        uv[2][1] = float(vt + d);
+        uv[3][0] = float(ul + d);
+        uv[3][1] = float(vt);
     }
 }
 

@@ -36,8 +36,11 @@ struct FacePaintInfo {
     int image = 0;
     // Texture coordinates of the block corners: stripUV[k][c] = (u, v) of corner c
     // of block k, in the order corner k, midpoint towards the next corner,
-    // centroid, midpoint from the previous corner.
-    double stripUV[3][4][2] = {};
+    // centroid, midpoint from the previous corner. Kept as drawn, in single
+    // precision: the record is held for every face of every part (a project of
+    // fifty parts holds over half a million), and doubles made it twice as
+    // large with nothing read from the extra digits.
+    float stripUV[3][4][2] = {};
 };
 
 // The fields of a face record that a file holds.
@@ -121,7 +124,7 @@ public:
     int oldColorIdx = -1;
     gomb::cvector<gomb::cvector<int>> imageFaces;
     // Face records as LoadTexPaint read them into an atlas that had none, until
-    // LayOutReadRecords makes faceInfo of them: the full records are 208 bytes a
+    // LayOutReadRecords makes faceInfo of them: the full records are 112 bytes a
     // face, and a mesh read for an open leaves writing them to another thread.
     std::vector<StoredPaintRecord> readRecords;
 

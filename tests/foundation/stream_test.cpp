@@ -275,6 +275,64 @@ TEST(StreamReading, ReadDeliversAcrossRefills)
     EXPECT_EQ(s.refills, 3); // 4096 + 4096 + 1808
 }
 
+// A read of a buffer's worth or more that finds the buffer empty hands the
+// source its destination, whole buffers at a time; everything a caller sees
+// (the bytes, the counts, the end of the data, what waits in the buffer) is as
+// when the same bytes are read in pieces smaller than the buffer.
+TEST(StreamReading, LargeReadsGoStraightIntoTheirDestinationAndReadAsSmallOnesDo)
+{
+    struct Case {
+        const char* what;
+        std::size_t dataSize;
+        std::vector<unsigned> reads;
+    };
+    const Case cases[] = {
+        {"a buffer and a half, then past the end", 10000, {5000, 6000}},
+        {"whole buffers to the exact end", 12288, {4096, 8192, 4096}},
+        {"into the buffer's middle, then large", 10003, {100, 9000, 3, 5000}},
+        {"one byte short of two buffers", 9000, {8191, 1, 8192}},
+        {"larger than all the data", 5000, {20000, 10}},
+        {"empty data", 0, {4096}},
+    };
+    for (const Case& c : cases) {
+        std::string data(c.dataSize, 0);
+        for (std::size_t k = 0; k < data.size(); ++k)
+            data[k] = char(k * 31 + 7);
+        ProbeStream large, small;
+        large.input = small.input = data;
+        std::string gotLarge, gotSmall;
+        for (std::size_t r = 0; r < c.reads.size(); ++r) {
+            const unsigned n = c.reads[r];
+            const bool emptyBefore = large.is_rbuffer_empty();
+            const std::size_t askedBefore = large.asked.size();
+            std::string a(n, 0);
+            const int fromLarge = large.read(&a[0], n);
+            if (emptyBefore && n >= CStreamI::ReadBufferSize) {
+                ASSERT_LT(askedBefore, large.targets.size()) << c.what << " read " << r;
+                EXPECT_EQ(large.targets[askedBefore], reinterpret_cast<const unsigned char*>(a.data()))
+                    << c.what << " read " << r;
+            }
+            int fromSmall = 0;
+            std::string b(n, 0);
+            for (unsigned at = 0; at < n;) {
+                const unsigned piece = std::min(n - at, 1000u);
+                const int got = small.read(&b[at], piece);
+                fromSmall += got;
+                at += piece;
+                if (got < int(piece))
+                    break;
+            }
+            ASSERT_EQ(fromLarge, fromSmall) << c.what << " read " << r;
+            EXPECT_EQ(large.eof(), small.eof()) << c.what << " read " << r;
+            EXPECT_EQ(large.is_rbuffer_empty(), small.is_rbuffer_empty()) << c.what << " read " << r;
+            gotLarge.append(a, 0, std::size_t(fromLarge));
+            gotSmall.append(b, 0, std::size_t(fromSmall));
+        }
+        EXPECT_EQ(gotLarge, gotSmall) << c.what;
+        EXPECT_EQ(gotLarge, data.substr(0, gotLarge.size())) << c.what;
+    }
+}
+
 // take() is read() made cheap for small records: records of every size the
 // readers use, straddling the buffer's edge and cut short by the end of the data,
 // come out with the same bytes, counts and end as through read().

@@ -20,6 +20,9 @@ public:
     std::string input;
     std::size_t inPos = 0;
     int refills = 0;
+    // The size of each request to the source and where it was to go.
+    std::vector<unsigned> asked;
+    std::vector<const unsigned char*> targets;
     bool failWrites = false;
     bool failReads = false;
 
@@ -43,6 +46,8 @@ protected:
     unsigned char* read_to_buffer(unsigned char* p, unsigned n) override
     {
         ++refills;
+        asked.push_back(n);
+        targets.push_back(p);
         if (failReads)
             return nullptr;
         std::size_t k = std::min<std::size_t>(n, input.size() - inPos);

@@ -317,7 +317,7 @@ TEST(UndoSnapshots, PaintSnapshotBringsBackEveryFaceRecordWhateverTheAtlasHoldsM
             r.image = i % 2;
             for (int k = 0; k < 3; ++k)
                 for (int q = 0; q < 4; ++q)
-                    r.stripUV[k][q][0] = r.stripUV[k][q][1] = 0.001 * (100 * i + 10 * k + q);
+                    r.stripUV[k][q][0] = r.stripUV[k][q][1] = 0.001f * float(100 * i + 10 * k + q);
         }
         gomb::TexPaintSnapshot snap;
         snap.Record(mesh, scene);
@@ -341,7 +341,7 @@ TEST(UndoSnapshots, PaintSnapshotBringsBackEveryFaceRecordWhateverTheAtlasHoldsM
             EXPECT_EQ(r.image, i % 2) << c.what << " face " << i;
             for (int k = 0; k < 3; ++k)
                 for (int q = 0; q < 4; ++q)
-                    EXPECT_EQ(r.stripUV[k][q][1], 0.001 * (100 * i + 10 * k + q)) << c.what << " face " << i;
+                    EXPECT_EQ(r.stripUV[k][q][1], 0.001f * float(100 * i + 10 * k + q)) << c.what << " face " << i;
         }
     }
 }
