@@ -96,6 +96,25 @@ double VolumeAbout(const TMeshBase& m, const Pnt3& about)
     return v / 6;
 }
 
+// The centre of a closed polyline's length (its last point repeats its
+// first): each side weighs as much as it is long. A loop of one point, or of
+// sides of no length, has the mean of its points.
+Pnt3 LengthCentre(const cvector<Pnt3>& loop)
+{
+    Pnt3 sum, mean;
+    double length = 0;
+    const int n = static_cast<int>(loop.size());
+    for (int i = 0; i + 1 < n; ++i) {
+        const double side = (loop[i + 1] - loop[i]).Magnitude();
+        sum += (loop[i] + loop[i + 1]) * (0.5 * side);
+        length += side;
+        mean += loop[i];
+    }
+    if (length > 0)
+        return sum * (1.0 / length);
+    return n > 1 ? mean * (1.0 / (n - 1)) : (n == 1 ? loop[0] : Pnt3());
+}
+
 enum class Capped { Sealed, NoRim, Crossed };
 
 // Seals the trimmed copy's opening: finds the rim the trim left beside the
@@ -108,24 +127,21 @@ Capped CapTrimmed(TMeshBase& copy, const cvector<Pnt3>& polyline)
     platform::ProgressUnits(cutshare::kLoops);
     const float Lf = static_cast<float>(copy.GetAverageELen());
 
-    Pnt3 centre;
-    const int np = static_cast<int>(polyline.size());
-    for (int i = 0; i + 1 < np; ++i)
-        centre += polyline[i];
-    if (np > 1)
-        centre = centre * (1.0 / (np - 1));
-
+    // The centres are those of the loops' lengths, not the means of their
+    // points: the polyline's points are evenly spaced, but a rim split along
+    // the curve has a point at every edge it crosses, and where it passes the
+    // fanned pole of a globe they crowd so thickly that their mean lies many
+    // mean edges from the curve's centre.
+    const Pnt3 centre = LengthCentre(polyline);
     int rim = -1;
     float best = 1000000.0f;
     for (unsigned k = 0; k < loops.size(); ++k) {
-        const int n = static_cast<int>(loops[k].size());
-        if (n < 2)
+        if (loops[k].size() < 2)
             continue;
-        Pnt3 c;
-        for (int i = 0; i + 1 < n; ++i)
-            c += copy.GetV(loops[k][i]).Pos();
-        c = c * (1.0 / (n - 1));
-        const float d = FLen(c - centre);
+        cvector<Pnt3> points;
+        for (unsigned i = 0; i < loops[k].size(); ++i)
+            points.push_back(copy.GetV(loops[k][i]).Pos());
+        const float d = FLen(LengthCentre(points) - centre);
         if (d < best) {
             best = d;
             rim = static_cast<int>(k);
