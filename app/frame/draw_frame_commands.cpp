@@ -92,16 +92,6 @@ private:
 
 } // namespace
 
-bool CDrawFrame::ToyActive() const
-{
-    return m_pToyView && m_pToyView->IsActive();
-}
-
-bool CDrawFrame::HasParts() const
-{
-    return m_pDoc && m_pDoc->m_model.size() > 0;
-}
-
 void CDrawFrame::RegisterCommands()
 {
     auto enable = [](CmdUI& ui) { ui.Enable(); };

@@ -26,6 +26,16 @@
 #include "platform/paths.h"
 #include "platform/prompter.h"
 
+bool CDrawFrame::ToyActive() const
+{
+    return m_pToyView && m_pToyView->IsActive();
+}
+
+bool CDrawFrame::HasParts() const
+{
+    return m_pDoc && m_pDoc->m_model.size() > 0;
+}
+
 void CDrawFrame::OnUndo()
 {
     if (ToyActive())
