@@ -243,6 +243,31 @@ bool AppendToy(ExchangeDocument& doc)
     return true;
 }
 
+namespace {
+
+// Notes whether the readers told the user of a fault themselves while it
+// lives (a part record's reader does), so that a refusal is not told twice.
+class ToldWhileReading {
+public:
+    ToldWhileReading()
+        : m_old(platform::SetPrompter([this](const platform::MsgRequest& r) {
+              told = true;
+              return m_old ? m_old(r) : platform::FallbackAnswer(r);
+          }))
+    {
+    }
+    ~ToldWhileReading() { platform::SetPrompter(m_old); }
+    ToldWhileReading(const ToldWhileReading&) = delete;
+    ToldWhileReading& operator=(const ToldWhileReading&) = delete;
+
+    bool told = false;
+
+private:
+    platform::Prompter m_old;
+};
+
+} // namespace
+
 bool AppendToy(ExchangeDocument& doc, const std::string& path)
 {
     int version = 0;
@@ -259,15 +284,16 @@ bool AppendToy(ExchangeDocument& doc, const std::string& path)
         }
         source = manager->GetTempProjectPath();
     }
+    // A project refused past this point is damaged or out of the view's reach:
+    // the user hears of it as of any file that cannot be opened, as an open of
+    // the same file tells them, rather than seeing nothing happen.
     ContainerHeader header;
-    if (!ReadContainerHeader(source, header))
-        return false;
-    if (!projectbody::EndsWithFileEnd(source))
-        return false;
-
     gomb::CStreamFile in;
-    if (!in.open(source.c_str(), gomb::CStreamFile::modeRead))
+    if (!ReadContainerHeader(source, header) || !projectbody::EndsWithFileEnd(source)
+        || !in.open(source.c_str(), gomb::CStreamFile::modeRead)) {
+        platform::Message(kCannotOpen);
         return false;
+    }
     const bool text = header.hasAscii && header.ascii != 0;
     in.set_ascii(text);
     gomb::Texture& swatches = doc.FirstTexture();
@@ -278,6 +304,7 @@ bool AppendToy(ExchangeDocument& doc, const std::string& path)
     values.texWidth = doc.PaintTexWidth();
     values.blockWidth = doc.PaintBlockWidth();
     bool ok = false;
+    ToldWhileReading reading;
     try {
         if (projectbody::SkipToBodyStart(in)) {
             projectbody::ReadHooks hooks;
@@ -295,8 +322,11 @@ bool AppendToy(ExchangeDocument& doc, const std::string& path)
     }
     in.close();
     // Nothing of a refused project stays: neither its parts nor its paint images.
+    // A sound project without parts adds nothing and is no fault of the file.
     if (!ok || added.size() == 0) {
         TexPaint::DropSceneTextures(doc.Scene(), texturesBefore);
+        if (!ok && !reading.told)
+            platform::Message(kCannotOpen);
         return false;
     }
     if (doc.Model().size() + added.size() > objimport::kMaxParts) {

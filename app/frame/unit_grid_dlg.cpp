@@ -45,6 +45,10 @@ CUnitGridDlg::CUnitGridDlg(int unit, int precision, double gridSize, bool gridFi
     m_grid->setRange(std::pow(10.0, -m_precision->value()), kMaxGrid);
     m_grid->setSuffix(Suffix(m_shownUnit));
     ShowGrid(gridSize);
+    // A number typed past a bound (0 decimals, a grid of 0) becomes the bound,
+    // in sight, rather than the field quietly going back to what it held.
+    m_precision->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    m_grid->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
 
     auto* form = new QFormLayout;
     form->addRow(QString::fromUtf8("长度单位："), m_unit);

@@ -237,7 +237,12 @@ public:
     gomb::cvector<int>& PaletteToEdit() override { return m_palette; }
     gomb::PixelImage& PictureImage() override { return m_bgImage; }
     void SetPictureTexture(int texture) override { m_bgTexture = texture; }
-    void CountOneChange() override { SetModify(true); }
+    // A change as an undo step counts one: the project then holds something to save.
+    void CountOneChange() override
+    {
+        SetModify(true);
+        m_modified = true;
+    }
     void MeasureInCentimetres() override
     {
         m_unit = 0;

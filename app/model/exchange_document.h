@@ -42,7 +42,7 @@ public:
     virtual void RecordBaseStep(bool withView) = 0;
     // Records the parts from firstNew on, just appended, as one step.
     virtual void RecordAppendStep(int firstNew) = 0;
-    // Counts one change of the project.
+    // Counts one change of the project, which then has something to save.
     virtual void CountOneChange() = 0;
 
     // ---- the project around what the exchange reads

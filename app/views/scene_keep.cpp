@@ -1,74 +1,11 @@
 #include "app/views/scene_keep.h"
 
-#include <QOpenGLContext>
+#include "app/views/framebuffer_calls.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
-
-namespace {
-
-// The framebuffer object calls, which libGL does not export by name.
-struct FramebufferCalls {
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
-    PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
-    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
-    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
-    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
-    PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
-
-    bool Complete() const
-    {
-        return genFramebuffers && deleteFramebuffers && bindFramebuffer && checkFramebufferStatus
-            && genRenderbuffers && deleteRenderbuffers && bindRenderbuffer && renderbufferStorage
-            && framebufferRenderbuffer && blitFramebuffer;
-    }
-};
-
-template <typename F>
-void Resolve(QOpenGLContext& c, F& f, const char* name)
-{
-    f = reinterpret_cast<F>(c.getProcAddress(name));
-}
-
-// The calls of the current context; all null when it has no framebuffer objects.
-FramebufferCalls Calls()
-{
-    FramebufferCalls f;
-    QOpenGLContext* c = QOpenGLContext::currentContext();
-    if (!c || !(c->format().majorVersion() >= 3 || c->hasExtension("GL_ARB_framebuffer_object")))
-        return f;
-    Resolve(*c, f.genFramebuffers, "glGenFramebuffers");
-    Resolve(*c, f.deleteFramebuffers, "glDeleteFramebuffers");
-    Resolve(*c, f.bindFramebuffer, "glBindFramebuffer");
-    Resolve(*c, f.checkFramebufferStatus, "glCheckFramebufferStatus");
-    Resolve(*c, f.genRenderbuffers, "glGenRenderbuffers");
-    Resolve(*c, f.deleteRenderbuffers, "glDeleteRenderbuffers");
-    Resolve(*c, f.bindRenderbuffer, "glBindRenderbuffer");
-    Resolve(*c, f.renderbufferStorage, "glRenderbufferStorage");
-    Resolve(*c, f.framebufferRenderbuffer, "glFramebufferRenderbuffer");
-    Resolve(*c, f.blitFramebuffer, "glBlitFramebuffer");
-    if (!f.Complete())
-        f = FramebufferCalls();
-    return f;
-}
-
-unsigned WindowFramebuffer()
-{
-    QOpenGLContext* c = QOpenGLContext::currentContext();
-    return c ? c->defaultFramebufferObject() : 0;
-}
-
-void ClearErrors()
-{
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-    }
-}
-
-} // namespace
+using fbcalls::Calls;
+using fbcalls::ClearErrors;
+using fbcalls::FramebufferCalls;
+using fbcalls::WindowFramebuffer;
 
 bool SceneKeep::Prepare(uint64_t contextSerial, int w, int h)
 {
@@ -99,31 +36,16 @@ bool SceneKeep::Prepare(uint64_t contextSerial, int w, int h)
         m_refusedSerial = contextSerial;
         return false;
     }
-    ClearErrors();
-    GLuint ids[2] = {0, 0};
-    f.genRenderbuffers(2, ids);
-    m_colour = ids[0];
-    m_depth = ids[1];
-    f.bindRenderbuffer(GL_RENDERBUFFER, m_colour);
-    f.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    f.bindRenderbuffer(GL_RENDERBUFFER, m_depth);
-    f.renderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
-    f.bindRenderbuffer(GL_RENDERBUFFER, 0);
-    GLuint fb = 0;
-    f.genFramebuffers(1, &fb);
-    m_framebuffer = fb;
+    fbcalls::FramebufferNames names;
+    const bool made = fbcalls::MakeFramebuffer(f, w, h, GL_RGBA8, depthFormat, stencilBits > 0, names);
+    m_framebuffer = names.framebuffer;
+    m_colour = names.colour;
+    m_depth = names.depth;
     m_serial = contextSerial;
     m_w = w;
     m_h = h;
-    f.bindFramebuffer(GL_FRAMEBUFFER, fb);
-    f.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colour);
-    f.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
-    if (stencilBits > 0)
-        f.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depth);
-    const bool complete = f.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    f.bindFramebuffer(GL_FRAMEBUFFER, WindowFramebuffer());
     m_mask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (stencilBits > 0 ? GL_STENCIL_BUFFER_BIT : 0);
-    if (!complete || glGetError() != GL_NO_ERROR) {
+    if (!made) {
         Release(true);
         m_refusedSerial = contextSerial;
         return false;
@@ -180,12 +102,9 @@ void SceneKeep::Release(bool contextCurrent)
 {
     if (contextCurrent && m_framebuffer != 0) {
         const FramebufferCalls f = Calls();
-        if (f.Complete()) {
-            const GLuint fb = m_framebuffer;
-            f.deleteFramebuffers(1, &fb);
-            const GLuint ids[2] = {m_colour, m_depth};
-            f.deleteRenderbuffers(2, ids);
-        }
+        fbcalls::FramebufferNames names{m_framebuffer, m_colour, m_depth};
+        if (f.Complete())
+            fbcalls::DeleteFramebuffer(f, names);
     }
     m_framebuffer = m_colour = m_depth = 0;
     m_valid = false;

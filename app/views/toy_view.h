@@ -27,6 +27,7 @@
 #include "viewlib/base_view.h"
 
 class CPatView;
+class OffscreenFrame;
 class CToyView;
 class ST_SplitterWnd;
 class ToyViewDocument;
@@ -445,6 +446,9 @@ private:
     // it; `changed` tells where its texels changed. False when the view's
     // textures do not hold the picture.
     bool SyncSceneTexture(int index, TexelChanges& changed);
+    // ReadFramePixels while the window is hidden: drawn at the view's kept size
+    // into buffers of its own.
+    bool ReadHiddenFramePixels(std::vector<unsigned char>& pixels, int& width, int& height);
 
     ViewDocument* m_pDoc = nullptr;
     ToyViewDocument* m_pHandedDoc = nullptr;
@@ -460,6 +464,9 @@ private:
     // frame leaves out while it keeps that scene.
     SceneKeep m_dragKeep;
     DragKeepPlan m_dragPlan;
+    // Where a frame read back while the window is hidden is drawn instead of
+    // the window's buffers (ReadFramePixels); kept scenes are not taken from it.
+    OffscreenFrame* m_frameTarget = nullptr;
     std::vector<int> m_partsLeftOut;
     // For the frame that draws the scene kept whole again where the parts left
     // out lay: that rectangle, and the parts that lie wholly outside it.

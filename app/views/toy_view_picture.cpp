@@ -10,6 +10,7 @@
 #include "app/exchange/dropped_file.h"
 #include "app/exchange/library_commands.h"
 #include "app/model/toy_view_document.h"
+#include "app/views/offscreen_frame.h"
 #include "app/views/tool_ops.h"
 
 bool CToyView::GetVisibleCorners(gomb::Pnt3& topLeft, gomb::Pnt3& bottomRight)
@@ -39,10 +40,10 @@ bool CToyView::ReadFramePixels(std::vector<unsigned char>& pixels, int& width, i
     if (!m_gl.Initialized())
         return false;
     // With only the flat view shown, the 3D view's pane is hidden and its
-    // window a few pixels wide: there is no frame to give, rather than a
-    // sliver of one.
+    // window squeezed to a few pixels, while the view keeps the size it was
+    // last shown at: its frame is drawn at that size in buffers of its own.
     if (const QWidget* pane = GetContainer(); pane && pane->window()->isVisible() && !pane->isVisible())
-        return false;
+        return ReadHiddenFramePixels(pixels, width, height);
     // The frame is drawn into the back buffer and read there: the front buffer
     // of an X window cannot be read reliably.
     RenderFrame(false);
@@ -63,6 +64,27 @@ bool CToyView::ReadFramePixels(std::vector<unsigned char>& pixels, int& width, i
         glReadBuffer(GLenum(readBuffer));
         ok = glGetError() == GL_NO_ERROR;
     }
+    m_gl.SceneEnd();
+    return ok;
+}
+
+bool CToyView::ReadHiddenFramePixels(std::vector<unsigned char>& pixels, int& width, int& height)
+{
+    width = m_gl.Width();
+    height = m_gl.Height();
+    OffscreenFrame target;
+    m_gl.SceneBegin();
+    const bool prepared = m_gl.IsCurrent() && target.Prepare(width, height);
+    m_gl.SceneEnd();
+    if (!prepared)
+        return false;
+    m_frameTarget = &target;
+    RenderFrame(false);
+    m_frameTarget = nullptr;
+    m_gl.SceneBegin();
+    pixels.assign(std::size_t(width) * std::size_t(height) * 4, 0);
+    const bool ok = m_gl.IsCurrent() && target.Read(pixels.data());
+    target.Release();
     m_gl.SceneEnd();
     return ok;
 }

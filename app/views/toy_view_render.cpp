@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/model/view_document.h"
+#include "app/views/offscreen_frame.h"
 #include "app/views/tool_ops.h"
 #include "app/views/toy_view.h"
 #include "app/views/view_rules.h"
@@ -108,6 +109,8 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
     // Asked before the frame takes the context: the tool may pick.
     const int pressTarget = flip && !keepScene ? PartAPressWouldDrag() : -1;
     m_gl.SceneBegin();
+    if (m_frameTarget)
+        m_frameTarget->Bind();
     const DragFrame drag = ChooseDragFrame(flip && !keepScene, keepScene, pressTarget);
     if (drag == DragFrame::OverKept) {
         TakeLightFrame(flip);
@@ -149,7 +152,8 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
 
     // A drag's scene is kept without the tool's overlay, and the overlay drawn
     // over it as over the overlays' kept scene.
-    const bool keepsOverlayScene = (keepScene || (!light && WholeFramesKeepScene())) && m_pTool;
+    const bool keepsOverlayScene =
+        (keepScene || (!light && WholeFramesKeepScene())) && m_pTool && !m_frameTarget;
     const bool toolOnTop = keepsOverlayScene || ((keeps || drag == DragFrame::KeepWhole) && m_pTool);
     if (m_pTool) {
         const uint32_t magic = ToolMagic();

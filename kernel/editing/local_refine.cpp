@@ -4,6 +4,7 @@
 #include "kernel/curves/c3dspline.h"
 #include "kernel/editing/neighbour_mean.h"
 #include "kernel/mesh/mesh_base.h"
+#include "platform/progress.h"
 
 namespace gomb {
 
@@ -85,8 +86,11 @@ bool TMeshBase::RefineLocalMesh(C3DSpline spline)
 
 bool TMeshBase::RefineLocalMeshByLines(const cvector<C3DLine>& lines)
 {
+    // The region found takes about as long as its refinement.
+    const platform::ProgressWithin progress(2);
     cvector<int> flags;
     GetLineRegion(lines, flags);
+    platform::ProgressUnits(1);
     return RefineLocalMesh(flags, false);
 }
 

@@ -46,8 +46,13 @@ bool TMeshBase::SmoothenMesh(C3DSpline spline)
 
 bool TMeshBase::SmoothenMeshByLines(const cvector<C3DLine>& lines)
 {
+    // The region found (as long as a few passes), then up to 50 passes over it.
+    constexpr int kPasses = 50;
+    constexpr int kRegion = 10;
+    const platform::ProgressWithin progress(kRegion + kPasses);
     cvector<int> flags;
     GetLineRegion(lines, flags);
+    platform::ProgressUnits(kRegion);
     const double cap = 0.025 * GetAverageELen();
     const int nv = GetVNum();
     std::vector<char> region(static_cast<size_t>(nv), 0);
@@ -55,7 +60,7 @@ bool TMeshBase::SmoothenMeshByLines(const cvector<C3DLine>& lines)
         region[j] = flags[j] == 1;
     // Passes that would make the region pass through the rest (a sliver's
     // corner a hair from its neighbour overshoots it) are not taken.
-    const int kept = editing::PassesKeepingClear(*this, region, 50, [&] {
+    const int kept = editing::PassesKeepingClear(*this, region, kPasses, [&] {
         for (int j = 0; j < nv; ++j) {
             if (!region[j])
                 continue;
@@ -75,6 +80,7 @@ bool TMeshBase::SmoothenMeshByLines(const cvector<C3DLine>& lines)
             }
             m_verts[j].Pos() += d;
         }
+        platform::ProgressUnits();
     });
     ComputeNormals(false, true);
     return kept > 0;

@@ -21,6 +21,7 @@
 #include "kernel/editing/trim_sides.h"
 #include "kernel/editing/union_soundness.h"
 #include "kernel/geometry/angles_distances.h"
+#include "platform/progress.h"
 #include "platform/prompter.h"
 
 namespace gomb {
@@ -38,6 +39,17 @@ constexpr double kBandVolumeShare = 1e-3;
 // The share past which a band kept where the split cannot serve is refused.
 constexpr double kBandRefusedShare = 1e-2;
 const char* const kCutFailed = "切割失败！";
+// The progress of a trim and of a cut on a dense part (seconds at 200,000
+// faces), in hundredths of each, by the share of the time each step took there.
+namespace trimshare {
+constexpr double kDivided = 9, kAside = 3, kSides = 2, kKept = 4, kRims = 13, kBefore = 23, kHugged = 2,
+                 kJoined = 16;
+constexpr double kWhole = 100;
+} // namespace trimshare
+namespace cutshare {
+constexpr double kCopied = 8, kTrimmed = 58, kLoops = 3, kSealed = 8, kEdges = 1, kChecked = 21;
+constexpr double kWhole = 100;
+} // namespace cutshare
 const char* const kRimFailed = "边界错误！";
 
 // One flag per vertex: set for the corners of the given faces.
@@ -84,6 +96,25 @@ double VolumeAbout(const TMeshBase& m, const Pnt3& about)
     return v / 6;
 }
 
+// The centre of a closed polyline's length (its last point repeats its
+// first): each side weighs as much as it is long. A loop of one point, or of
+// sides of no length, has the mean of its points.
+Pnt3 LengthCentre(const cvector<Pnt3>& loop)
+{
+    Pnt3 sum, mean;
+    double length = 0;
+    const int n = static_cast<int>(loop.size());
+    for (int i = 0; i + 1 < n; ++i) {
+        const double side = (loop[i + 1] - loop[i]).Magnitude();
+        sum += (loop[i] + loop[i + 1]) * (0.5 * side);
+        length += side;
+        mean += loop[i];
+    }
+    if (length > 0)
+        return sum * (1.0 / length);
+    return n > 1 ? mean * (1.0 / (n - 1)) : (n == 1 ? loop[0] : Pnt3());
+}
+
 enum class Capped { Sealed, NoRim, Crossed };
 
 // Seals the trimmed copy's opening: finds the rim the trim left beside the
@@ -93,26 +124,24 @@ Capped CapTrimmed(TMeshBase& copy, const cvector<Pnt3>& polyline)
     copy.SetBoundaryFlag(0, 0, 0);
     cvector<cvector<int>> loops, loopEdges;
     copy.FindBLoop(loops, loopEdges);
+    platform::ProgressUnits(cutshare::kLoops);
     const float Lf = static_cast<float>(copy.GetAverageELen());
 
-    Pnt3 centre;
-    const int np = static_cast<int>(polyline.size());
-    for (int i = 0; i + 1 < np; ++i)
-        centre += polyline[i];
-    if (np > 1)
-        centre = centre * (1.0 / (np - 1));
-
+    // The centres are those of the loops' lengths, not the means of their
+    // points: the polyline's points are evenly spaced, but a rim split along
+    // the curve has a point at every edge it crosses, and where it passes the
+    // fanned pole of a globe they crowd so thickly that their mean lies many
+    // mean edges from the curve's centre.
+    const Pnt3 centre = LengthCentre(polyline);
     int rim = -1;
     float best = 1000000.0f;
     for (unsigned k = 0; k < loops.size(); ++k) {
-        const int n = static_cast<int>(loops[k].size());
-        if (n < 2)
+        if (loops[k].size() < 2)
             continue;
-        Pnt3 c;
-        for (int i = 0; i + 1 < n; ++i)
-            c += copy.GetV(loops[k][i]).Pos();
-        c = c * (1.0 / (n - 1));
-        const float d = FLen(c - centre);
+        cvector<Pnt3> points;
+        for (unsigned i = 0; i < loops[k].size(); ++i)
+            points.push_back(copy.GetV(loops[k][i]).Pos());
+        const float d = FLen(LengthCentre(points) - centre);
         if (d < best) {
             best = d;
             rim = static_cast<int>(k);
@@ -132,6 +161,7 @@ Capped CapTrimmed(TMeshBase& copy, const cvector<Pnt3>& polyline)
         const int F0 = m.GetFNum();
         if (!(flat ? cutcap::SealRim(m, loops[rim], Lf) : cutcap::SealRimOverDisc(m, loops[rim], Lf)))
             return false;
+        platform::ProgressUnits(cutshare::kSealed);
         cvector<int> cap;
         for (int f = F0; f < m.GetFNum(); ++f) {
             MarkCreated(m.GetF(f));
@@ -139,12 +169,15 @@ Capped CapTrimmed(TMeshBase& copy, const cvector<Pnt3>& polyline)
         }
         m.CreateMeshEdges();
         m.SetBoundaryFlag(0, 0, 0);
+        platform::ProgressUnits(cutshare::kEdges);
         // The cap closes the one rim; an opening the cut removed stays gone. A
         // rim far from flat can bring the surface through the cap; a cap face
         // that only touches or overlaps a face beside it is caught by the exact
         // check.
-        return rimsTrimmed >= 1 && cutcap::OpenRims(m) == rimsTrimmed - 1 && !facefolds::AnyCrosses(m, cap) &&
-               editing::SeamCrossesNothing(m, CornersOf(m, cap));
+        const bool sound = rimsTrimmed >= 1 && cutcap::OpenRims(m) == rimsTrimmed - 1 &&
+                           !facefolds::AnyCrosses(m, cap) && editing::SeamCrossesNothing(m, CornersOf(m, cap));
+        platform::ProgressUnits(cutshare::kChecked);
+        return sound;
     };
     TMeshBase flat(copy);
     if (seal(flat, true)) {
@@ -158,6 +191,7 @@ Capped CapTrimmed(TMeshBase& copy, const cvector<Pnt3>& polyline)
 
 bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBand, int* bandUsed, bool keepBand)
 {
+    const platform::ProgressWithin progress(trimshare::kWhole);
     AverageLenCalculation();
     const double L = GetAverageELen();
     if (spline.GetCtrlPointCount() < 4)
@@ -174,7 +208,9 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
     cvector<bool> edgeCut;
     if (!DivideByClose3DSpline(spline, vertSide, faceSide, edgeCut) || !trimsides::LinesJoin(*this, spline.lines))
         return false;
+    platform::ProgressUnits(trimshare::kDivided);
     const std::vector<char> aside = trimsides::PiecesAside(*this, spline);
+    platform::ProgressUnits(trimshare::kAside);
     for (int f = 0; f < GetFNum(); ++f) {
         if (!aside[static_cast<size_t>(f)] || !guard::Valid(f, faceSide.size()))
             continue;
@@ -213,9 +249,11 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
     }
 
     trimsides::DropKeptIslands(*this, faceSide);
+    platform::ProgressUnits(trimshare::kSides);
 
     TMeshBase kept;
     CreateMeshByFaceFlag(kept, faceSide);
+    platform::ProgressUnits(trimshare::kKept);
     for (int f = 0; f < kept.GetFNum(); ++f)
         kept.GetF(f).GetSubMeshID() = 0;
     // The surface the band replaces, seen from outside: the area vector of the
@@ -236,7 +274,9 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
     // one, with a band that passes through no face; else the trim is refused,
     // the mesh left as it was.
     const int rimsKept = cutcap::RimsKept(*this, faceSide);
+    platform::ProgressUnits(trimshare::kRims);
     const TMeshBase before(*this);
+    platform::ProgressUnits(trimshare::kBefore);
     auto join = [&](TMeshBase& patch) {
         for (int f = 0; f < patch.GetFNum(); ++f)
             MarkCreated(patch.GetF(f));
@@ -270,6 +310,7 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
     // the hole they leave cuts off a slab of the part: the split along the
     // curve comes first there too.
     const bool hugged = trimsides::KeptVertexAtAHair(*this, spline, vertSide, 1e-3 * L);
+    platform::ProgressUnits(trimshare::kHugged);
     int order[kWays];
     for (int i = 0; i < kWays; ++i)
         order[i] = thinFaces || hugged ? (i + kWays - 1) % kWays : i;
@@ -338,6 +379,7 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
         if (joined && bandUsed)
             *bandUsed = i;
     }
+    platform::ProgressUnits(trimshare::kJoined);
     if (!joined)
         return false;
     if (!keepBand && wayTaken != kSplitWay && bandChordsOff(kBandVolumeShare)) {
@@ -360,11 +402,18 @@ bool TMeshBase::CutMesh(C3DSpline& spline, Pnt3 viewDir)
         return false;
     // The cap lies in the rim's own plane, whichever way the part is seen.
     (void)viewDir;
+    const platform::ProgressWithin progress(cutshare::kWhole);
     TMeshBase copy(*this);
+    platform::ProgressUnits(cutshare::kCopied);
     cvector<Pnt3> polyline;
     int firstBand = 0, bandUsed = 0;
     bool keepBand = false;
-    if (!copy.TrimMesh(spline, polyline, firstBand, &bandUsed, keepBand)) {
+    bool trimmed = false;
+    {
+        const platform::ProgressShare trim(cutshare::kTrimmed);
+        trimmed = copy.TrimMesh(spline, polyline, firstBand, &bandUsed, keepBand);
+    }
+    if (!trimmed) {
         platform::Message(kCutFailed);
         return false;
     }

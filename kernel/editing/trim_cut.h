@@ -50,7 +50,8 @@
 //   (false, no message); the trim failed, the rim seen along its normal crosses
 //   itself, or the sealed copy is not an oriented surface with the rims the part
 //   had or has a cap face passing through the surface ("切割失败！"); no rim
-//   within 2 L of the polyline's centre ("边界错误！"). One message at most,
+//   within 2 L of the polyline's centre, each loop's centre that of its
+//   length ("边界错误！"). One message at most,
 //   through the platform prompter.
 // RepairMesh(aIds, aPts, bIds, bPts, dir)   (rim_repair.cpp)
 //   Appends the cap between the two halves of a rim (both from the same start

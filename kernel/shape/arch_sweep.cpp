@@ -173,10 +173,15 @@ int NearestControlPoint(const C3DSpline& spline, const Pnt3& p)
     return best;
 }
 
-cvector<Pnt3> Resampled(const cvector<Pnt3>& line, int least)
+// A footprint line resampled every 20 units, at least `least` pieces. On a
+// part whose mean edge m is longer than 80 units the step is a quarter of m
+// instead: a part scaled far up would otherwise be swept with tens of
+// thousands of points a ring, and its piece would outgrow memory.
+cvector<Pnt3> Resampled(const cvector<Pnt3>& line, int least, double m)
 {
+    const float step = std::max(20.0f, static_cast<float>(m / 4));
     cvector<Pnt3> out;
-    MakePolyline(line, out, std::max(least, int(PathLength(line) / 20.0f + 0.5f)));
+    MakePolyline(line, out, std::max(least, int(PathLength(line) / step + 0.5f)));
     return out;
 }
 
@@ -326,8 +331,8 @@ bool ProfiledSweepRings(const SweepArch& arch, const C3DSpline& footprint, doubl
     // Tips on one control point leave side 1 without a line.
     if (X < 0 || Y <= 0 || Y >= lines)
         return false;
-    out.side1 = Resampled(LinePoints(footprint.lines, 0, Y, Y), 4);
-    out.side2 = Resampled(LinePoints(footprint.lines, Y, lines, 0), 4);
+    out.side1 = Resampled(LinePoints(footprint.lines, 0, Y, Y), 4, m);
+    out.side2 = Resampled(LinePoints(footprint.lines, Y, lines, 0), 4, m);
     cvector<Pnt3> F = out.side1;
     for (unsigned i = 1; i < out.side2.size(); ++i)
         F.push_back(out.side2[i]);
@@ -425,7 +430,7 @@ bool BulgeSweepRings(const SweepArch& arch, double m, Rings& rings)
     const int n = static_cast<int>(R1.size());
     if (ArchFolds(R1, R2, arch.normal))
         return false;
-    const cvector<Pnt3> F = Resampled(arch.loop, 20);
+    const cvector<Pnt3> F = Resampled(arch.loop, 20, m);
 
     const Pnt3& N = arch.normal;
     const Pnt3 o0 = (R1[0] + R2[0]) * 0.5;

@@ -77,7 +77,8 @@ struct ProfiledSweep {
 // profile. The footprint's tips are its control points nearest the arch's ends;
 // side 1 runs from control point 0 over the lines before the second tip. False
 // when m is not a positive number, the arch folds over itself in its own
-// plane, or the second tip is control point 0 itself (or has no line).
+// plane, or the second tip is control point 0 itself (or has no line). The
+// sides take a point every 20 units, or every quarter of m where m is longer.
 bool ProfiledSweepRings(const SweepArch& arch, const gomb::C3DSpline& footprint, double m, ProfiledSweep& out);
 
 // The variant without key level: every ring is the footprint turned with the

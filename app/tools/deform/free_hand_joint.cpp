@@ -16,10 +16,8 @@
 #include "app/views/tool_view.h"
 #include "kernel/geometry/angles_distances.h"
 #include "kernel/geometry/draw_helpers.h"
-#include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
-#include "platform/prompter.h"
 
 using gomb::Pnt3;
 
@@ -142,7 +140,6 @@ int FreeHandJoint::ActivateJoint(int a)
 
 void FreeHandJoint::OnJointLButtonDown(int x, int y)
 {
-    m_joint.m_bJointRefused = false;
     gomb::cvector<int> hit;
     if (m_tool.PickPartAt(hit, x, y)) {
         m_joint.m_bJointChanged = false;
@@ -196,10 +193,8 @@ bool FreeHandJoint::BendJoint(const Pnt3& fixedRef, const Pnt3& activeRef, const
     if (u.x * w.y - u.y * w.x > 0)
         theta = -theta;
     if (!jointdeform::BendRegions(*mesh, m_joint.m_jointRegionA, m_joint.m_jointRegionB, m_joint.m_jointBandStart, m_joint.m_jointBandEnd,
-            m_joint.m_jointPlanePoint, m_tool.ViewDirection(), theta, &m_joint.m_jointCheck)) {
-        m_joint.m_bJointRefused = true;
+            m_joint.m_jointPlanePoint, m_tool.ViewDirection(), theta, &m_joint.m_jointCheck))
         return false;
-    }
     mesh->ComputeNormals(false, true);
     return true;
 }
@@ -300,12 +295,8 @@ void FreeHandJoint::OnJointLButtonUp(int x, int y)
             m_tool.DeformState() = 3;
             m_tool.RecordDeformStep(m_tool.DeformedPart());
         }
-        // The handle stopped where the part would have passed through itself:
-        // said once the drag is over, the bend up to there kept.
-        if (m_joint.m_bJointRefused) {
-            m_joint.m_bJointRefused = false;
-            platform::Message(shape::kMsgFailed);
-        }
+        // A handle that stopped where the part would have passed through
+        // itself says so by staying there: the joint shows no messages.
     }
 }
 
@@ -338,10 +329,8 @@ void FreeHandJoint::OnJointKeyDown(unsigned key)
     } else if (key == keys::kLeft || key == keys::kRight) {
         const double angle = key == keys::kLeft ? kTwistStep : -kTwistStep;
         if (!jointdeform::TwistRegions(*mesh, m_joint.m_jointRegionA, m_joint.m_jointRegionB, m_joint.m_jointPlanePoint, m_joint.m_jointAxis, angle,
-                &m_joint.m_jointCheck)) {
-            m_joint.m_bJointRefused = true;
-            return;
-        }
+                &m_joint.m_jointCheck))
+            return; // it would make the part pass through itself: not taken, silently
         mesh->ComputeNormals(false, true);
         // The twisted shape is the new rest shape, measured from where the handles
         // are now: a following bend keeps the twist instead of starting again from
@@ -366,10 +355,5 @@ void FreeHandJoint::OnJointKeyUp(unsigned key)
         if (m_tool.DeformState() == 2)
             m_tool.DeformState() = 3;
         m_tool.RecordDeformStep(m_tool.DeformedPart());
-    }
-    // A twist that would have made the part pass through itself was not taken.
-    if (m_joint.m_bJointRefused) {
-        m_joint.m_bJointRefused = false;
-        platform::Message(shape::kMsgFailed);
     }
 }

@@ -43,9 +43,6 @@ struct JointState {
     std::vector<gomb::Pnt3> m_jointTargets;
     int m_nJointVertCount = -1; // vertex count of the mesh when the region was made
     bool m_bJointTwisted = false; // a twist not yet recorded
-    // A bend of this drag or a twist of this key press was refused; the user is
-    // told once the button or the key is up.
-    bool m_bJointRefused = false;
 };
 
 // What the joint deformation uses of the free-hand tool.
@@ -109,8 +106,8 @@ private:
     // section, 1 without a search or after a failed one; negated when the region
     // could not be made; 0 without a part.
     int ActivateJoint(int a);
-    // False when the bend is not taken; m_bJointRefused is set when it would have
-    // made the part pass through itself.
+    // False when the bend is not taken: the references share a pixel, or the
+    // bend would make the part pass through itself.
     bool BendJoint(const gomb::Pnt3& fixedRef, const gomb::Pnt3& activeRef, const gomb::Pnt3& target);
 
     JointTool& m_tool;

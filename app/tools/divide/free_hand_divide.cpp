@@ -6,6 +6,7 @@
 // the edit (CutFromSketch, TrimFromSketch and the smoothing pair).
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/tools/divide/free_hand_divide.h"
 
@@ -53,21 +54,28 @@ void MarkMeshChanged(gomb::XSubToy& part)
 
 // The progress of an edit along a stroke on a dense part (a cut of a part of
 // 200,000 faces takes seconds). Laying the stroke on the part picks the part
-// at each of its points, a mean edge apart, twice (a pass in front and one
-// behind, for a cut; one along a closed stroke), and each pick reads the
-// whole part: the picks count one unit each towards the run, and the edit
-// itself as much as one pass.
+// at each of its points, a mean edge apart, once or twice (a pass in front
+// and one behind, for a cut; one along a closed stroke): each pick counts one
+// unit. The mesh edit then reads the whole part, and takes far longer than a
+// pick for every few dozen of its faces: it has a share of the run in
+// proportion to the part's faces, filled as the edit reports its steps.
+enum class StrokeEdit { Cut, Trim, Smooth, Refine };
+
 class StrokeEditProgress {
 public:
-    StrokeEditProgress(DivideTool& tool, int part, const gomb::cvector<CPoint>& stroke, int passes)
-        : m_pass(PassPoints(tool, part, stroke)), m_run((passes + 1) * m_pass)
+    StrokeEditProgress(DivideTool& tool, int part, const gomb::cvector<CPoint>& stroke, int passes, StrokeEdit edit)
+        : m_pass(PassPoints(tool, part, stroke)), m_edit(EditUnits(tool, part, edit)),
+          m_run(passes * m_pass + m_edit * (1 + kAfterEdit))
     {
     }
-    // The mesh edit done, then what follows it.
-    void Edited() { platform::ProgressUnits(0.6 * m_pass); }
-    void PaintCarried() { platform::ProgressUnits(0.2 * m_pass); }
+    // The units of the mesh edit's share of the run, then of what follows it
+    // (the paint carried over, the undo step).
+    double EditShare() const { return m_edit; }
+    double AfterEditShare() const { return m_edit * kAfterEdit; }
 
 private:
+    static constexpr double kAfterEdit = 0.05;
+
     static double PassPoints(DivideTool& tool, int part, const gomb::cvector<CPoint>& stroke)
     {
         ToolDocument* doc = tool.Document();
@@ -82,8 +90,25 @@ private:
         const double edge = mesh.GetAverageELen();
         return edge > 0 ? std::max(1.0, pixels * tool.PixelLength() / edge) : 1;
     }
+    // Faces of the part an edit gets through in the time of one pick, as
+    // measured on a ball of 200,000 faces.
+    static double EditUnits(DivideTool& tool, int part, StrokeEdit edit)
+    {
+        ToolDocument* doc = tool.Document();
+        if (!doc || part < 0 || part >= doc->Model().size())
+            return 1;
+        double facesPerPick = 20;
+        switch (edit) {
+        case StrokeEdit::Cut: facesPerPick = 20; break;
+        case StrokeEdit::Trim: facesPerPick = 34; break;
+        case StrokeEdit::Smooth: facesPerPick = 120; break;
+        case StrokeEdit::Refine: facesPerPick = 80; break;
+        }
+        return std::max(1.0, doc->Model().subToys[part].mesh3D.GetFNum() / facesPerPick);
+    }
 
     double m_pass;
+    double m_edit;
     platform::ProgressRun m_run;
 };
 
@@ -103,20 +128,24 @@ static bool EditAlongCurve(DivideTool& tool, ToolDocument& doc, int k, Edit edit
     const uint32_t colour = part.color;
     const partpaint::PaintBefore oldPaint = partpaint::PaintOf(part.mesh3D);
     bool done = false;
-    if (edit == Edit::Cut) {
-        done = part.mesh3D.CutMesh(tool.SurfaceCurve(), tool.View().m_viewVec1);
-    } else {
-        gomb::cvector<Pnt3> resampled;
-        done = part.mesh3D.TrimMesh(tool.SurfaceCurve(), resampled);
+    {
+        std::optional<platform::ProgressShare> share;
+        if (progress)
+            share.emplace(progress->EditShare());
+        if (edit == Edit::Cut) {
+            done = part.mesh3D.CutMesh(tool.SurfaceCurve(), tool.View().m_viewVec1);
+        } else {
+            gomb::cvector<Pnt3> resampled;
+            done = part.mesh3D.TrimMesh(tool.SurfaceCurve(), resampled);
+        }
     }
     if (!done)
         return false;
+    std::optional<platform::ProgressShare> after;
     if (progress)
-        progress->Edited();
+        after.emplace(progress->AfterEditShare());
     MarkMeshChanged(part);
     partpaint::TransferPaintToNewMesh(doc, part.mesh3D, oldPaint, colour);
-    if (progress)
-        progress->PaintCarried();
     tool.RecordGeometryStep(OnlyPart(doc.Model(), k));
     return true;
 }
@@ -154,7 +183,7 @@ void FreeHandDivide::CommitCut()
 {
     if (m_tool.Stroke3D().size() <= 2 || !m_tool.Document())
         return;
-    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), m_tool.Stroke2D(), 2);
+    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), m_tool.Stroke2D(), 2, StrokeEdit::Cut);
     if (!m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), m_tool.Stroke2D(), m_tool.SurfaceCurve(), SurfaceStroke::kAround))
         return;
     if (m_tool.View().m_advanceFun) {
@@ -171,7 +200,7 @@ void FreeHandDivide::CommitTrim()
         return;
     // The stroke as drawn: laying it on the part may add and remove a closing point.
     const gomb::cvector<CPoint> drawn = m_tool.Stroke2D();
-    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), drawn, 1);
+    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), drawn, 1, StrokeEdit::Trim);
     if (!m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), m_tool.Stroke2D(), m_tool.SurfaceCurve(), SurfaceStroke::kClosed))
         return;
     if (m_tool.View().m_advanceFun) {
@@ -192,7 +221,7 @@ void FreeHandDivide::CommitSplit()
 {
     if (m_tool.Stroke3D().size() <= 2 || !m_tool.Document())
         return;
-    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), m_tool.Stroke2D(), 2);
+    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), m_tool.Stroke2D(), 2, StrokeEdit::Trim);
     if (!m_tool.BuildSplitLoop(m_tool.CurPickedPart(), m_tool.Stroke2D(), m_tool.SurfaceCurve()))
         return;
     if (m_tool.View().m_advanceFun) {
@@ -254,7 +283,7 @@ void FreeHandDivide::CutFromSketch()
     ChoosePartUnderSketch(m_tool);
     if (m_tool.CurPickedPart() < 0 || pts.size() < 4 || !m_tool.Document())
         return;
-    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), pts, 2);
+    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), pts, 2, StrokeEdit::Cut);
     if (m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), pts, m_tool.SurfaceCurve(), SurfaceStroke::kAround))
         EditAlongCurve(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Edit::Cut, &progress);
 }
@@ -265,7 +294,7 @@ void FreeHandDivide::TrimFromSketch()
     ChoosePartUnderSketch(m_tool);
     if (m_tool.CurPickedPart() < 0 || pts.size() < 4 || !m_tool.Document())
         return;
-    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), pts, 1);
+    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), pts, 1, StrokeEdit::Trim);
     if (m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), pts, m_tool.SurfaceCurve(), SurfaceStroke::kClosed))
         EditAlongCurve(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Edit::Trim, &progress);
     m_tool.ClearStrokes();
@@ -282,15 +311,19 @@ enum class Local { Smooth, Refine };
 // nothing. Smoothing keeps the paint on the moved faces; refinement makes new
 // faces, so the part starts again from its plain colour, and the undo step
 // holds the whole mesh, not only the paint.
-bool LocalEdit(DivideTool& tool, ToolDocument& doc, int k, Local what)
+bool LocalEdit(DivideTool& tool, ToolDocument& doc, int k, Local what, const StrokeEditProgress* progress = nullptr)
 {
     if (k < 0 || k >= doc.Model().size())
         return false;
     platform::WaitCursor wait;
+    std::optional<platform::ProgressShare> share;
+    if (progress)
+        share.emplace(progress->EditShare());
     gomb::XSubToy& part = doc.Model().subToys[k];
     if (what == Local::Smooth) {
         if (!part.mesh3D.SmoothenMesh(tool.SurfaceCurve()))
             return false;
+        share.reset();
         MarkMeshChanged(part);
         tool.RecordPlacementStep(OnlyPart(doc.Model(), k));
         return true;
@@ -298,6 +331,7 @@ bool LocalEdit(DivideTool& tool, ToolDocument& doc, int k, Local what)
     const uint32_t colour = part.color;
     if (!part.mesh3D.RefineLocalMesh(tool.SurfaceCurve()))
         return false;
+    share.reset();
     MarkMeshChanged(part);
     doc.InitSubToyTexPaint(k, colour);
     tool.RecordGeometryStep(OnlyPart(doc.Model(), k));
@@ -310,9 +344,9 @@ void FreeHandDivide::CommitLocalSmooth()
 {
     if (m_tool.Stroke2D().size() < 3 || !m_tool.Document())
         return;
-    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), m_tool.Stroke2D(), 1);
+    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), m_tool.Stroke2D(), 1, StrokeEdit::Smooth);
     if (m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), m_tool.Stroke2D(), m_tool.SurfaceCurve(), SurfaceStroke::kClosed))
-        LocalEdit(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Local::Smooth);
+        LocalEdit(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Local::Smooth, &progress);
     m_tool.CurPickedPart() = -1;
 }
 
@@ -320,9 +354,9 @@ void FreeHandDivide::CommitLocalRefine()
 {
     if (m_tool.Stroke2D().size() < 3 || !m_tool.Document())
         return;
-    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), m_tool.Stroke2D(), 1);
+    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), m_tool.Stroke2D(), 1, StrokeEdit::Refine);
     if (m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), m_tool.Stroke2D(), m_tool.SurfaceCurve(), SurfaceStroke::kClosed))
-        LocalEdit(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Local::Refine);
+        LocalEdit(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Local::Refine, &progress);
     m_tool.CurPickedPart() = -1;
 }
 

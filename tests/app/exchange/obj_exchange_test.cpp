@@ -544,7 +544,7 @@ TEST_F(ObjExchangeTest, ImportedFacesAgreeAndFaceOutward)
         const std::string path = dir.file("cube.obj");
         ASSERT_TRUE(testsupport::WriteFile(path, text));
         prompter.Clear();
-        ASSERT_TRUE(doc->ImportFile(path)) << c.name;
+        ASSERT_TRUE(ImportOver(path)) << c.name;
         EXPECT_EQ(prompter.Texts(), Texts {}) << c.name;
         ASSERT_EQ(doc->m_model.size(), 1) << c.name;
         const gomb::TMesh& m = doc->m_model.subToys[0].mesh3D;
@@ -609,6 +609,30 @@ TEST_F(ObjExchangeTest, ImportAsksToSaveAChangedModelFirst)
     EXPECT_EQ(prompter.Texts(), Texts {kAskSave});
     ASSERT_EQ(doc->m_model.size(), 1);
     EXPECT_EQ(doc->m_model.subToys[0].mesh3D.GetFNum(), 1);
+}
+
+// A model just imported exists nowhere as a project: it is offered for saving
+// before anything replaces it, as any changed model is; once saved it is not.
+TEST_F(ObjExchangeTest, AModelJustImportedIsOfferedForSavingBeforeItIsReplaced)
+{
+    const std::string tri = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    const std::string first = dir.file("first.obj"), second = dir.file("second.obj");
+    ASSERT_TRUE(testsupport::WriteFile(first, tri + "f 1 2 3\n"));
+    ASSERT_TRUE(testsupport::WriteFile(second, tri + "v 0 0 1\nf 1 2 3\nf 1 3 4\n"));
+    ASSERT_TRUE(doc->ImportFile(first));
+    EXPECT_TRUE(doc->IsNeedSave());
+
+    prompter.Clear();
+    prompter.Script({platform::MsgAnswer::Cancel});
+    EXPECT_FALSE(doc->ImportFile(second));
+    EXPECT_EQ(prompter.Texts(), Texts {kAskSave});
+    ASSERT_EQ(doc->m_model.size(), 1);
+    EXPECT_EQ(doc->m_model.subToys[0].mesh3D.GetFNum(), 1) << "Cancel keeps the imported model";
+
+    dialog.Choose(dir.file("first"));
+    ASSERT_TRUE(doc->SaveProject());
+    ASSERT_TRUE(fs::exists(dir.file("first.toy")));
+    EXPECT_FALSE(doc->IsNeedSave());
 }
 
 TEST_F(ObjExchangeTest, RefusedImportsLeaveTheProjectAsItWas)

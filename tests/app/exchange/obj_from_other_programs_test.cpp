@@ -546,7 +546,7 @@ TEST_F(ObjFromOtherProgramsTest, ModelsComeInWholeOutwardAndInViewAndExportBackU
         const std::string path = dir.file(c.file);
         ASSERT_TRUE(testsupport::WriteFile(path, c.text));
         prompter.Clear();
-        ASSERT_TRUE(doc->ImportFile(path)) << c.name;
+        ASSERT_TRUE(ImportOver(path)) << c.name;
         EXPECT_EQ(prompter.Texts(), Texts {}) << c.name;
         ASSERT_EQ(FaceCounts(), c.faces) << c.name;
         Box whole = BoxOf(doc->m_model.subToys[0].mesh3D);
@@ -570,7 +570,7 @@ TEST_F(ObjFromOtherProgramsTest, ModelsComeInWholeOutwardAndInViewAndExportBackU
         const std::vector<std::vector<double>> before = Positions();
         const std::string out = dir.file("exported.obj");
         ASSERT_TRUE(SaveObj(*doc, out)) << c.name;
-        ASSERT_TRUE(doc->ImportFile(out)) << c.name;
+        ASSERT_TRUE(ImportOver(out)) << c.name;
         EXPECT_EQ(prompter.Texts(), Texts {}) << c.name;
         EXPECT_EQ(FaceCounts(), c.faces) << c.name;
         const std::vector<std::vector<double>> after = Positions();
@@ -639,7 +639,7 @@ TEST_F(ObjFromOtherProgramsTest, AScaledModelIsMeasuredInTheFilesOwnLengths)
     for (const Case& c : cases) {
         const std::string path = dir.file(c.file);
         ASSERT_TRUE(testsupport::WriteFile(path, CubePoints(c.half, 0, 0, 0, "%.9e") + CubeQuads()));
-        ASSERT_TRUE(doc->ImportFile(path)) << c.file;
+        ASSERT_TRUE(ImportOver(path)) << c.file;
         const Box b = BoxOf(doc->m_model.subToys[0].mesh3D);
         EXPECT_NEAR((b.hi.x - b.lo.x) / doc->ModelScale(), 2 * c.half, 1e-9 * c.half) << c.file;
     }
@@ -697,7 +697,7 @@ TEST_F(ObjFromOtherProgramsTest, BrokenFilesAreRefusedWithTheProgramsMessage)
         const std::string path = dir.file(c.file);
         ASSERT_TRUE(testsupport::WriteFile(path, c.text));
         prompter.Clear();
-        EXPECT_FALSE(doc->ImportFile(path)) << c.name;
+        EXPECT_FALSE(ImportOver(path)) << c.name;
         EXPECT_EQ(prompter.Texts(), c.messages) << c.name;
         EXPECT_EQ(doc->m_model.size(), 0) << c.name;
     }
@@ -726,7 +726,7 @@ TEST_F(ObjFromOtherProgramsTest, FileNamesInOtherScriptsAndCases)
             path, "mtllib missing.mtl \"hostile toy.mtl\"\nusemtl a\n" + CubePoints(1, 0, 0, 0) + "usemtl c\n"
                 + "usemtl 不存在的材质\n" + CubeQuads()));
         prompter.Clear();
-        ASSERT_TRUE(doc->ImportFile(path)) << name;
+        ASSERT_TRUE(ImportOver(path)) << name;
         EXPECT_EQ(prompter.Texts(), Texts {}) << name;
         EXPECT_EQ(FaceCounts(), std::vector<int> {12}) << name;
     }
@@ -760,7 +760,7 @@ TEST_F(ObjFromOtherProgramsTest, LinesBeyondAnyFaceAreReadPast)
             std::fputc(0, f);
         std::fclose(f);
         prompter.Clear();
-        EXPECT_EQ(doc->ImportFile(path), c.messages.empty()) << c.name;
+        EXPECT_EQ(ImportOver(path), c.messages.empty()) << c.name;
         EXPECT_EQ(prompter.Texts(), c.messages) << c.name;
         std::remove(path.c_str());
     }

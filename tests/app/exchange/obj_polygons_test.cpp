@@ -146,7 +146,7 @@ protected:
         const std::string path = dir.file("import.obj");
         ASSERT_TRUE(testsupport::WriteFile(path, text));
         prompter.Clear();
-        ASSERT_TRUE(doc->ImportFile(path)) << name;
+        ASSERT_TRUE(ImportOver(path)) << name;
         EXPECT_EQ(prompter.Texts(), Texts {}) << name;
         ASSERT_EQ(doc->m_model.size(), 1) << name;
         mesh = &doc->m_model.subToys[0].mesh3D;

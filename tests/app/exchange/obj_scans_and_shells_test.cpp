@@ -187,7 +187,7 @@ TEST_F(ObjScansAndShellsTest, ShellsComeInLitFromOutside)
         const std::string path = dir.file("model.obj");
         ASSERT_TRUE(testsupport::WriteFile(path, c.text));
         prompter.Clear();
-        ASSERT_TRUE(doc->ImportFile(path)) << c.name;
+        ASSERT_TRUE(ImportOver(path)) << c.name;
         EXPECT_EQ(prompter.Texts(), Texts {}) << c.name;
         ASSERT_GT(doc->m_model.size(), 0) << c.name;
         for (int i = 0; c.closed && i < doc->m_model.size(); ++i)

@@ -362,8 +362,8 @@ TEST(DeformGui, ABendDraggedFasterThanFramesEndsAsWithSlowMoves)
 
 // A quarter turn would fold the inner side of the band into the fixed side:
 // the bend follows the handle as far as the limb stays clear of itself and
-// stops there, the step holds that bend, and the user is told once the button
-// is up why the handle stopped.
+// stops there, and the step holds that bend. The joint shows no messages: the
+// handle left where the bend stopped is what the user sees.
 TEST(DeformGui, ABendStopsWhereTheLimbWouldPassThroughItself)
 {
     FreeHandView t;
@@ -389,7 +389,10 @@ TEST(DeformGui, ABendStopsWhereTheLimbWouldPassThroughItself)
     const CPoint far = limb.FarEnd();
     EXPECT_LT(far.x, eighth.x - 4);
     EXPECT_GT(far.x, 300 + 4);
-    EXPECT_EQ(t.messages, std::vector<std::string>{shape::kMsgFailed});
+    // The handle stayed where the bend stopped, short of the release.
+    const CPoint handle = t.WindowOf(t.tool->m_jointPoints[1]);
+    EXPECT_GT(handle.x, 300 + 8);
+    EXPECT_TRUE(t.messages.empty()) << t.messages[0];
 }
 
 TEST(DeformGui, ANewCourseForTheAxisBendsThePartAlongIt)

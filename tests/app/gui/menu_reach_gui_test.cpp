@@ -290,6 +290,52 @@ TEST(MenuReachGui, UnitAndGridReachTheRulerTheModelSizeAndTheStatusLine)
     EXPECT_NEAR(std::stod(cm), inches * 2.54, 0.06) << cm;
 }
 
+// A number typed past a field's bounds and confirmed with Enter is taken as the
+// nearest number the field allows, which it then shows; the field does not
+// quietly go back to what it held before.
+TEST(MenuReachGui, UnitDialogTakesTheNearestAllowedNumberForOneTypedPastItsBounds)
+{
+    ReachWindow p;
+    ASSERT_TRUE(p.exposed);
+    ASSERT_EQ(p.doc->m_precision, 2);
+    ASSERT_DOUBLE_EQ(p.doc->GetGridSize(), 10.0);
+    const struct {
+        bool precisionField; // else the grid field
+        const char* typed;
+        int precision; // afterwards
+        double grid;
+    } rows[] = {
+        {true, "0", 1, 10.0},     // no decimals: the fewest there are
+        {true, "3", 3, 10.0},     // within the bounds, as typed
+        {true, "9", 3, 10.0},     // a key that cannot begin a number there is refused
+        {false, "0", 3, 0.001},   // a grid of nothing: the finest at three decimals
+        {false, "0.0004", 3, 0.001},
+        {false, "2.5", 3, 2.5},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.precisionField ? "decimals " : "grid ") + r.typed);
+        bool accepted = false;
+        ToyViewCommands::SetModalRunner([&](QDialog& dlg) {
+            auto* d = dynamic_cast<CUnitGridDlg*>(&dlg);
+            ASSERT_NE(d, nullptr);
+            dlg.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+            QAbstractSpinBox* box = r.precisionField ? static_cast<QAbstractSpinBox*>(d->PrecisionBox())
+                                                     : d->GridBox();
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(r.typed));
+            QTest::keyClick(box, Qt::Key_Return);
+            accepted = dlg.result() == QDialog::Accepted && !dlg.isVisible();
+        });
+        ASSERT_TRUE(Choose(p.main, {QString::fromUtf8("设置(&S)"), QString::fromUtf8("长度单位")}));
+        EXPECT_TRUE(accepted);
+        EXPECT_EQ(p.doc->m_precision, r.precision);
+        EXPECT_NEAR(p.doc->GetGridSize(), r.grid, 1e-12);
+    }
+    ToyViewCommands::SetModalRunner(nullptr);
+}
+
 TEST(MenuReachGui, GoingThroughOtherUnitsLeavesTheGridWhereItWas)
 {
     ReachWindow p;

@@ -152,18 +152,39 @@ TEST(PictureLibraryGui, PictureShowsInTheViewAndSnapshotsKeepItsTopLeftCorner)
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
     EXPECT_EQ(prompter.Texts(), std::vector<std::string> {"保存文件失败！"});
 
-    // With only the flat view shown there is no 3D frame to save: nothing is
-    // written (not a sliver of the hidden view) and the user is told.
+    // With only the flat view shown the snapshot is the 3D view's frame at the
+    // size it was last shown at, the same picture as with both views shown (not
+    // a sliver of the squeezed window, nor a refusal), and alike for every type.
     prompter.Clear();
     ASSERT_TRUE(Commands().Execute(cmd::kSplitFlatOnly));
-    dialog.Choose(dir.file("hidden.png"), 2);
-    ASSERT_TRUE(Commands().Execute(cmd::kSaveSnapshot));
-    EXPECT_FALSE(std::filesystem::exists(dir.file("hidden.png")));
-    EXPECT_EQ(prompter.Texts(), std::vector<std::string> {"保存文件失败！"});
+    ASSERT_FALSE(view.GetContainer()->isVisible());
+    for (const Case& c : {cases[0], cases[1], cases[2], cases[3]}) {
+        SCOPED_TRACE("hidden " + c.written);
+        const std::string hidden = dir.file("hidden-" + c.written);
+        dialog.Choose(hidden, c.filter);
+        ASSERT_TRUE(Commands().Execute(cmd::kSaveSnapshot));
+        const bool tga = c.written.find(".tga") != std::string::npos;
+        gomb::PixelImage shown, read;
+        ASSERT_TRUE(imagetest::ReadWithMagick(dir, dir.file(c.written), unsigned(W), unsigned(H), shown,
+            tga ? "-auto-orient" : ""));
+        ASSERT_TRUE(imagetest::ReadWithMagick(dir, hidden, unsigned(W), unsigned(H), read,
+            tga ? "-auto-orient" : ""));
+        int differ = 0;
+        for (unsigned y = 0; y < unsigned(H); ++y)
+            for (unsigned x = 0; x < unsigned(W); ++x)
+                differ += Near(read(x, y), shown(x, y).r, shown(x, y).g, shown(x, y).b, 1) ? 0 : 1;
+        EXPECT_EQ(differ, 0);
+        EXPECT_TRUE(Near(read(2, 2), 255, 0, 0, c.tolerance));
+    }
+    EXPECT_TRUE(prompter.Texts().empty());
+    // The 3D view shown again draws and snapshots as before.
     ASSERT_TRUE(Commands().Execute(cmd::kSplitBoth));
     dialog.Choose(dir.file("shown.png"), 2);
     ASSERT_TRUE(Commands().Execute(cmd::kSaveSnapshot));
-    EXPECT_TRUE(std::filesystem::exists(dir.file("shown.png")));
+    gomb::PixelImage again;
+    ASSERT_TRUE(imagetest::ReadWithMagick(dir, dir.file("shown.png"), unsigned(W), unsigned(H), again));
+    EXPECT_TRUE(Near(again(2, 2), 255, 0, 0, 6));
+    EXPECT_TRUE(prompter.Texts().empty());
 }
 
 TEST(PictureLibraryGui, LibraryCommandsFollowTheSelectionAndAddParts)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "app/model/draw_doc.h"
 #include "services/sys_manager.h"
@@ -49,6 +50,14 @@ public:
     servicestest::ScriptedFileDialog dialog;
     docfake::Frame frame;
     testsupport::TempDir dir;
+
+    // Imports path as a user who kept or let go of the model before it: a
+    // model just imported is otherwise offered for saving first.
+    bool ImportOver(const std::string& path)
+    {
+        doc->ClearModify();
+        return doc->ImportFile(path);
+    }
 
 protected:
     explicit DocFileTest(bool withFrame = true) : DocTest(withFrame ? &frame : nullptr) {}

@@ -591,8 +591,15 @@ TEST_F(DrawDocTest, RefusedFilesWithTheirMessages)
         {"an OBJ in UTF-16 renamed .toy", "q.toy", std::string("\xFF\xFE#\0 \0", 6), Dialog, {kReadError}, -1},
         {"a project renamed .obj, imported", "r.obj", doctest::Container(good), Import, {kCannotOpen}, -1},
         {"a project renamed .obj, added", "r.obj", doctest::Container(good), Append, {kCannotOpen}, -1},
-        // Read as a project of no version, whose body lacks the end tag: refused without a word.
-        {"an OBJ renamed .toy, added", "p.toy", objText, Append, {}, -1},
+        // Added to the open project, a damaged project is refused as an open refuses it,
+        // and says so.
+        {"an OBJ renamed .toy, added", "p.toy", objText, Append, {kCannotOpen}, -1},
+        {"no end tag, added", "a.toy", doctest::Container(noEnd), Append, {kCannotOpen}, -1},
+        {"part count beyond the data, added", "k.toy", doctest::Container(patched("TOYSIZ", 0x7FFFFFFF)), Append,
+            {kCannotOpen}, -1},
+        {"no model block, added", "l.toy", doctest::Container(withoutModel), Append, {kCannotOpen}, -1},
+        {"text flag over a binary body, added", "n.toy", doctest::Container(good, 12100, 1), Append, {kCannotOpen},
+            -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1044,11 +1051,12 @@ TEST_F(DrawDocTest, HostilePartRecordsAreRefusedOrOpenSound)
             ASSERT_EQ(doc->m_model.size(), 1);
             EXPECT_EQ(doc->m_model.subToys[0].mesh3D.GetFNum(), 12);
             EXPECT_EQ(doc->UndoStepCount(), steps);
-            // Nor do its parts join the open project (what the append says
-            // differs by where the file failed).
+            // Nor do its parts join the open project, which says so too.
+            prompter.Clear();
             dialog.Choose(path);
             EXPECT_FALSE(AppendToy(*doc));
             EXPECT_EQ(doc->m_model.size(), 1);
+            EXPECT_EQ(prompter.Texts(), Texts {kCannotOpen});
             continue;
         }
         EXPECT_EQ(prompter.Texts(), Texts {});

@@ -180,8 +180,10 @@ TEST_F(ProjectsFromElsewhereTest, WindowsAndOlderProjectsOpenAsSavedOrAreRefused
             ASSERT_EQ(doc->m_model.size(), 1);
             EXPECT_EQ(doc->m_model.subToys[0].mesh3D.GetVNum(), 8);
             EXPECT_EQ(doc->m_scene.GetTextureCount(), textures);
-            // Added to the open project, it adds nothing either.
+            // Added to the open project, it adds nothing either, and says so.
+            prompter.Clear();
             EXPECT_FALSE(AppendToy(*doc, path));
+            EXPECT_EQ(prompter.Texts(), Texts {kCannotOpen});
             EXPECT_EQ(doc->m_model.size(), 1);
             EXPECT_EQ(doc->m_scene.GetTextureCount(), textures);
             continue;

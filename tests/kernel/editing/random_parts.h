@@ -5,7 +5,9 @@
 // stretched spheres, the placed primitives (sharp edges, flat caps, tips),
 // meshes as other programs write them (slivers, vertices of high valence), and
 // parts as whole-part commands leave them (smoothed, refined, decimated, two
-// united, slivered, scaled by a thousandth to ten thousand).
+// united, slivered, scaled by a thousandth to ten thousand), and parts far
+// from the origin, squashed thin, or united with a copy of themselves moved
+// by a hair (faces nearly on faces).
 // Each comes ready for surface curves (edges, normals, mean edge length).
 #include <algorithm>
 #include <cmath>
@@ -49,14 +51,15 @@ inline double Size(const TMeshBase& m)
 
 enum class Kind {
     Inflated, Extruded, Revolved, Cut, Pipe, Swept, Cube, Cylinder, Cone, Sphere, Torus, Fanned, Globe,
-    Smoothed, Refined, Decimated, Merged, Slivered, Scaled
+    Smoothed, Refined, Decimated, Merged, Slivered, Scaled, Distant, Thin, Doubled
 };
 // The kinds a battery runs in the suite; the others by hand (QUILLON_BATTERY_KINDS).
 constexpr Kind kKinds[] = {Kind::Inflated, Kind::Extruded, Kind::Revolved, Kind::Cut};
 constexpr Kind kEveryKind[] = {Kind::Inflated, Kind::Extruded, Kind::Revolved, Kind::Cut,   Kind::Pipe,
                                Kind::Swept,    Kind::Cube,     Kind::Cylinder, Kind::Cone,  Kind::Sphere,
                                Kind::Torus,    Kind::Fanned,   Kind::Globe,    Kind::Smoothed, Kind::Refined,
-                               Kind::Decimated, Kind::Merged,  Kind::Slivered, Kind::Scaled};
+                               Kind::Decimated, Kind::Merged,  Kind::Slivered, Kind::Scaled,
+                               Kind::Distant,  Kind::Thin,     Kind::Doubled};
 
 inline const char* Name(Kind k)
 {
@@ -80,6 +83,9 @@ inline const char* Name(Kind k)
     case Kind::Merged: return "merged";
     case Kind::Slivered: return "slivered";
     case Kind::Scaled: return "scaled";
+    case Kind::Distant: return "distant";
+    case Kind::Thin: return "thin";
+    case Kind::Doubled: return "doubled";
     }
     return "";
 }
@@ -247,42 +253,71 @@ inline bool FannedPrism(std::mt19937& rng, TMeshBase& out)
     return true;
 }
 
-// A globe of 16 to 128 meridians and 3 to 20 parallels, each pole one vertex of
-// every meridian, squashed along one axis.
+// A globe of radius r about the origin, squashed by q along z: `parallels`
+// rings of `meridians` vertices and each pole one vertex of every meridian
+// (on +z and -z), faces pointing out.
+inline TMeshBase GlobeOf(int meridians, int parallels, double r, double q)
+{
+    std::vector<Pnt3> p = {Pnt3(0, 0, q * r), Pnt3(0, 0, -q * r)};
+    for (int j = 1; j <= parallels; ++j) {
+        const double lat = M_PI * j / (parallels + 1);
+        for (int i = 0; i < meridians; ++i) {
+            const double lon = 2 * M_PI * i / meridians;
+            p.push_back(Pnt3(r * std::sin(lat) * std::cos(lon), r * std::sin(lat) * std::sin(lon), q * r * std::cos(lat)));
+        }
+    }
+    const auto at = [&](int j, int i) { return 2 + (j - 1) * meridians + (i % meridians); };
+    std::vector<meshfix::Tri> t;
+    for (int i = 0; i < meridians; ++i) {
+        t.push_back({0, at(1, i), at(1, i + 1)});
+        t.push_back({1, at(parallels, i + 1), at(parallels, i)});
+        for (int j = 1; j < parallels; ++j) {
+            t.push_back({at(j, i), at(j + 1, i), at(j + 1, i + 1)});
+            t.push_back({at(j, i), at(j + 1, i + 1), at(j, i + 1)});
+        }
+    }
+    return meshfix::Make(p, t);
+}
+
+// A globe of 16 to 128 meridians and 3 to 20 parallels, squashed along one axis.
 inline bool Globe(std::mt19937& rng, TMeshBase& out)
 {
     std::uniform_int_distribution<int> meridians(16, 128), parallels(3, 20);
     std::uniform_real_distribution<double> radius(20, 80), squash(0.1, 1);
     const int m = meridians(rng), k = parallels(rng);
     const double r = radius(rng), q = squash(rng);
-    std::vector<Pnt3> p = {Pnt3(0, 0, q * r), Pnt3(0, 0, -q * r)};
-    for (int j = 1; j <= k; ++j) {
-        const double lat = M_PI * j / (k + 1);
-        for (int i = 0; i < m; ++i) {
-            const double lon = 2 * M_PI * i / m;
-            p.push_back(Pnt3(r * std::sin(lat) * std::cos(lon), r * std::sin(lat) * std::sin(lon), q * r * std::cos(lat)));
-        }
-    }
-    const auto at = [&](int j, int i) { return 2 + (j - 1) * m + (i % m); };
-    std::vector<meshfix::Tri> t;
-    for (int i = 0; i < m; ++i) {
-        t.push_back({0, at(1, i), at(1, i + 1)});
-        t.push_back({1, at(k, i + 1), at(k, i)});
-        for (int j = 1; j < k; ++j) {
-            t.push_back({at(j, i), at(j + 1, i), at(j + 1, i + 1)});
-            t.push_back({at(j, i), at(j + 1, i + 1), at(j, i + 1)});
-        }
-    }
-    out = meshfix::Make(p, t);
+    out = GlobeOf(m, k, r, q);
     return true;
 }
 
 bool Part(Kind kind, std::mt19937& rng, TMeshBase& out);
 
+inline void Move(TMeshBase& m, const Pnt3& by)
+{
+    for (int v = 0; v < m.GetVNum(); ++v)
+        m.GetV(v).Pos() += by;
+}
+
+// m united with `other` moved by `by`; false, m unchanged, when the union refuses.
+inline bool UnitedWithMoved(TMeshBase& m, TMeshBase other, const Pnt3& by)
+{
+    Move(other, by);
+    other = trimfix::Ready(other);
+    TMeshBase united;
+    gomb::cvector<gomb::C3DLine> la, lb;
+    if (!MeshBoolOperator(united, m, other, 0, la, lb))
+        return false;
+    m = united;
+    return true;
+}
+
 // A part of one of the suite's kinds as a whole-part command leaves it: the
 // whole part smoothed, refined or decimated to a fifth to four fifths of its
 // vertices, two such parts overlapping united, some edges split a hair from an
-// end or off their middle, or the part scaled by 1e-3 to 1e4.
+// end or off their middle, the part scaled by 1e-3 to 1e4, moved 1e3 to 1e5
+// from the origin, squashed along a random axis to a hundredth to a tenth of
+// its depth, or united with a copy of itself moved a millionth to a
+// thousandth of its size.
 inline bool WorkedPart(Kind kind, std::mt19937& rng, TMeshBase& out)
 {
     std::uniform_int_distribution<int> base(0, 3);
@@ -313,17 +348,30 @@ inline bool WorkedPart(Kind kind, std::mt19937& rng, TMeshBase& out)
         if (!Part(kKinds[base(rng)], rng, other))
             return false;
         const Pnt3 by = cutfix::RandomUnit(rng) * ((0.15 + 0.3 * unit(rng)) * (Size(m) + Size(other)));
-        for (int v = 0; v < other.GetVNum(); ++v)
-            other.GetV(v).Pos() += by;
-        other = trimfix::Ready(other);
-        TMeshBase united;
-        gomb::cvector<gomb::C3DLine> la, lb;
-        if (!MeshBoolOperator(united, m, other, 0, la, lb))
+        if (!UnitedWithMoved(m, other, by))
             return false;
-        m = united;
         break;
     }
     case Kind::Slivered: m = sliverparts::Slivered(m, rng, 0.05 + 0.35 * unit(rng), std::pow(10.0, -3 - 6 * unit(rng))); break;
+    case Kind::Distant: {
+        Move(m, cutfix::RandomUnit(rng) * std::pow(10.0, 3 + 2 * unit(rng)));
+        break;
+    }
+    case Kind::Thin: {
+        const Pnt3 axis = cutfix::RandomUnit(rng);
+        const double keep = std::pow(10.0, -2 + unit(rng));
+        for (int v = 0; v < m.GetVNum(); ++v) {
+            const Pnt3 p = m.GetV(v).Pos();
+            m.GetV(v).Pos() = p - axis * ((1 - keep) * axis.dotmultiple(p));
+        }
+        break;
+    }
+    case Kind::Doubled: {
+        const Pnt3 by = cutfix::RandomUnit(rng) * (std::pow(10.0, -6 + 3 * unit(rng)) * Size(m));
+        if (!UnitedWithMoved(m, m, by))
+            return false;
+        break;
+    }
     default: {
         const double scale = std::pow(10.0, -3 + 7 * unit(rng));
         for (int v = 0; v < m.GetVNum(); ++v)

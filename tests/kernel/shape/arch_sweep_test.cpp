@@ -362,3 +362,35 @@ TEST(ArchSweep, ProfiledRingsStayFiniteAndSkipCollapsedRings)
         EXPECT_EQ(bulge[0].size(), 20u);
     }
 }
+
+// The same footprint and arch on parts of every size, the spacing the part's
+// mean edge: the footprint is resampled every 20 units, but never finer than a
+// quarter of the mean edge. On a part scaled ten thousand times up a ring had
+// tens of thousands of points and the swept piece outgrew memory.
+TEST(ArchSweep, RingsOfAPartScaledFarUpKeepTheirPointsPerMeanEdge)
+{
+    struct Case {
+        double scale;
+        unsigned bulgePoints, sidePoints; // a bulge ring's points; each profiled side's
+    } cases[] = {
+        {1, 20, 5},          // 62.8 / 20 = 3, at least 20; 31.4 / 20 = 2, at least 4 pieces
+        {10, 31, 17},        // every 20 units
+        {100, 126, 64},      // mean edge 200: every 50 units
+        {1e4, 126, 64},      // mean edge 20,000: every 5,000 units
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        const C3DSpline foot = FlatFootprint(10 * c.scale);
+        const SweepArch p = Prepared(foot, SineArch(Pnt3(10, 0, 0) * c.scale, Pnt3(-10, 0, 0) * c.scale, 30 * c.scale));
+        const double m = 2 * c.scale;
+        Rings bulge;
+        ASSERT_TRUE(BulgeSweepRings(p, m, bulge));
+        ExpectWellFormed(bulge, p);
+        EXPECT_EQ(bulge[0].size(), c.bulgePoints);
+        ProfiledSweep s;
+        ASSERT_TRUE(ProfiledSweepRings(p, foot, m, s));
+        ExpectWellFormed(s.rings, p);
+        EXPECT_EQ(s.side1.size(), c.sidePoints);
+        EXPECT_EQ(s.side2.size(), c.sidePoints);
+    }
+}
