@@ -222,9 +222,9 @@ void ReserveBlocks(TriangleArrays& a, std::size_t faces, bool textured)
 }
 
 // Gathers the triangles of a set (of a paint image when image >= 0) as arrays.
-void Fill(TriangleArrays& a, const gomb::TMesh& mesh, PartDrawCache::Set set, int image)
+void Fill(TriangleArrays& a, const gomb::TMesh& mesh, PartDrawSet set, int image)
 {
-    a.blocks = image >= 0 || set == PartDrawCache::Set::PaintBlocks;
+    a.blocks = image >= 0 || set == PartDrawSet::PaintBlocks;
     if (image >= 0) {
         const gomb::cvector<int>& faces = mesh.GetTexPaint().imageFaces[image];
         ReserveBlocks(a, faces.size(), true);
@@ -236,29 +236,29 @@ void Fill(TriangleArrays& a, const gomb::TMesh& mesh, PartDrawCache::Set set, in
         return;
     }
     switch (set) {
-    case PartDrawCache::Set::Faces: AddFaces(a, mesh); break;
-    case PartDrawCache::Set::PaintBlocks:
+    case PartDrawSet::Faces: AddFaces(a, mesh); break;
+    case PartDrawSet::PaintBlocks:
         ReserveBlocks(a, std::size_t(mesh.GetFNum()), false);
         for (int f = 0; f < mesh.GetFNum(); ++f)
             AddPaintBlocks(a, mesh, f, false);
         break;
-    case PartDrawCache::Set::WireLines: break;
+    case PartDrawSet::WireLines: break;
     }
 }
 
 // The bytes Fill's arrays of a set will take at most, known before they are
 // made: a part of millions of faces would otherwise build arrays of more than a
 // gigabyte only to find them beyond the budget and drop them.
-std::size_t FillBytes(const gomb::TMesh& mesh, PartDrawCache::Set set, int image)
+std::size_t FillBytes(const gomb::TMesh& mesh, PartDrawSet set, int image)
 {
     const std::size_t f = sizeof(float);
     if (image >= 0)
         return mesh.GetTexPaint().imageFaces[image].size() * kPaintBlockVertices * 8 * f;
     switch (set) {
-    case PartDrawCache::Set::Faces:
+    case PartDrawSet::Faces:
         return std::size_t(mesh.GetVNum()) * 6 * f + std::size_t(mesh.GetFNum()) * 3 * sizeof(uint32_t);
-    case PartDrawCache::Set::PaintBlocks: return std::size_t(mesh.GetFNum()) * kPaintBlockVertices * 6 * f;
-    case PartDrawCache::Set::WireLines: break;
+    case PartDrawSet::PaintBlocks: return std::size_t(mesh.GetFNum()) * kPaintBlockVertices * 6 * f;
+    case PartDrawSet::WireLines: break;
     }
     return 0;
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/views/part_draw_cache.h"
+#include "app/views/triangle_arrays.h"
 #include "foundation/points.h"
 
 namespace gomb {
@@ -44,9 +44,9 @@ void EmitWireLoops(const gomb::TMesh& mesh, double lift, const float* colour, co
 // Room for the paint blocks of `faces` faces at once.
 void ReserveBlocks(TriangleArrays& a, std::size_t faces, bool textured);
 // Gathers the triangles of a set (of a paint image when image >= 0) as arrays.
-void Fill(TriangleArrays& a, const gomb::TMesh& mesh, PartDrawCache::Set set, int image);
+void Fill(TriangleArrays& a, const gomb::TMesh& mesh, PartDrawSet set, int image);
 // The bytes Fill's arrays of a set will take at most, known before they are made.
-std::size_t FillBytes(const gomb::TMesh& mesh, PartDrawCache::Set set, int image);
+std::size_t FillBytes(const gomb::TMesh& mesh, PartDrawSet set, int image);
 // The box of the vertices that faces use (empty, lo above hi, without faces).
 void FaceBox(const gomb::TMesh& mesh, double lo[3], double hi[3]);
 

@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "app/views/mesh_draw_fingerprint.h"
+#include "app/views/triangle_arrays.h"
 #include "foundation/points.h"
 #include "kernel/mesh/change_counted.h"
 
@@ -49,30 +50,10 @@ namespace gomb {
 class TMesh;
 }
 
-// Triangles as arrays for one indexed draw: three coordinates of position and
-// of normal per vertex, and two texture coordinates when textured; the
-// triangles' corners as indices into them, or, for paint blocks, four vertices
-// a block (its quad's corners in order) whose two triangles all blocks share.
-struct TriangleArrays {
-    std::vector<float> pos, nrm, uv;
-    std::vector<uint32_t> idx;
-    bool blocks = false;
-    bool corners = false; // no indices: each triangle's three corners in order
-
-    std::size_t Bytes() const
-    {
-        return (pos.size() + nrm.size() + uv.size()) * sizeof(float) + idx.size() * sizeof(uint32_t);
-    }
-};
-
 class PartDrawCache {
 public:
     // The triangle and line sets of one part.
-    enum class Set {
-        Faces,           // every face: normal and position of its corners
-        PaintBlocks,     // every face as its three paint blocks, without texture coordinates
-        WireLines,       // a line loop per visible face, lifted along the normals
-    };
+    using Set = PartDrawSet;
 
     PartDrawCache() = default;
     PartDrawCache(const PartDrawCache&) = delete;

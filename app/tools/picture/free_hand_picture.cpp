@@ -1,7 +1,7 @@
 // The free-hand tool's pictures: a region of the background picture, or a
 // dropped picture file, placed over the model and moved, turned and scaled
-// there; the placed picture pasted into the paint of the part under it; and the
-// files dropped on the 3D view.
+// there (the paste into the paint of the part under it is in
+// free_hand_picture_paste.cpp); and the files dropped on the 3D view.
 //
 // The placed picture lives in the camera's frame (the view's model-view matrix
 // without the model's own turn), as the background picture does: its outline is
@@ -15,7 +15,7 @@
 #include "app/exchange/dropped_file.h"
 #include "app/model/tool_document.h"
 #include "app/tools/picture/picture_map_logic.h"
-#include "app/tools/picture/picture_paste.h"
+#include "app/tools/picture/picture_space.h"
 #include "app/tools/shared/arrow_keys.h"
 #include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/shared/stroke_rules.h"
@@ -38,42 +38,6 @@ using gomb::Pnt2;
 using gomb::Pnt3;
 
 namespace {
-
-// The view's context with the camera's matrices, without the model's turn.
-class PictureSpaceScope {
-public:
-    explicit PictureSpaceScope(ToolView& view) : m_view(view)
-    {
-        m_view.m_gl.SceneBegin();
-        m_view.SetProjection();
-        m_view.SetModelView();
-    }
-    ~PictureSpaceScope() { m_view.m_gl.SceneEnd(); }
-    PictureSpaceScope(const PictureSpaceScope&) = delete;
-    PictureSpaceScope& operator=(const PictureSpaceScope&) = delete;
-
-private:
-    ToolView& m_view;
-};
-
-picturemap::Placement PlacementOf(const ToolView::Mapping& map)
-{
-    picturemap::Placement p;
-    p.centre = map.centre;
-    p.offset = map.offset;
-    p.scale = map.scale;
-    p.angle = map.angle;
-    return p;
-}
-
-picturemap::Frame FrameOf(const ToolView::Mapping& map)
-{
-    picturemap::Frame f;
-    f.centre = map.frameCentre;
-    f.halfWidth = map.frameHalfWidth;
-    f.halfHeight = map.frameHalfHeight;
-    return f;
-}
 
 // Shows the picture of texture `texture` mapped in its frame, not yet moved,
 // turned or scaled.
@@ -99,7 +63,7 @@ bool ButtonDown(int button)
 gomb::cvector<CPoint> PictureWindowPoints(ToolView& view, const gomb::cvector<Pnt3>& points)
 {
     gomb::cvector<CPoint> window;
-    PictureSpaceScope scope(view);
+    picturespace::Scope scope(view);
     for (int i = 0; i < int(points.size()); ++i) {
         Pnt3 w;
         view.m_gl.Cvt3Dto2D(&w, &points[i]);
@@ -129,7 +93,7 @@ void FreeHandPicture::PictureMapMouseMove(int x, int y)
     if (m_tool.View().m_mapActive) {
         Pnt3 previous, current;
         {
-            PictureSpaceScope scope(m_tool.View());
+            picturespace::Scope scope(m_tool.View());
             previous = m_tool.View().m_gl.Cvt2Dto3D(m_tool.PreviousPoint().x, m_tool.PreviousPoint().y, Pnt3(0, 0, 0));
             current = m_tool.View().m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
         }
@@ -166,7 +130,7 @@ gomb::cvector<Pnt3> FreeHandPicture::PictureOutlineOf(const gomb::cvector<CPoint
     for (int i = 0; i < int(window.size()); ++i)
         flat.push_back(Pnt3(window[i].x, window[i].y, 0));
     SimplifyPolyLine(flat, simplified, 2);
-    PictureSpaceScope scope(m_tool.View());
+    picturespace::Scope scope(m_tool.View());
     for (int i = 0; i < int(simplified.size()); ++i)
         outline.push_back(
             m_tool.View().m_gl.Cvt2Dto3D(int(simplified[i].x), int(simplified[i].y), Pnt3(0, 0, 1000)));
@@ -290,7 +254,7 @@ void FreeHandPicture::AdjustMappedPicture(int x, int y)
             const Pnt3 pivot = map.offset + map.centre;
             Pnt3 a, b;
             {
-                PictureSpaceScope scope(m_tool.View());
+                picturespace::Scope scope(m_tool.View());
                 a = m_tool.View().m_gl.Cvt2Dto3D(m_tool.PreviousPoint().x, m_tool.PreviousPoint().y, Pnt3(0, 0, 1000));
                 b = m_tool.View().m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 1000));
             }
@@ -302,7 +266,7 @@ void FreeHandPicture::AdjustMappedPicture(int x, int y)
         } else if (right) {
             Pnt3 a, b;
             {
-                PictureSpaceScope scope(m_tool.View());
+                picturespace::Scope scope(m_tool.View());
                 a = m_tool.View().m_gl.Cvt2Dto3D(m_tool.PreviousPoint().x, m_tool.PreviousPoint().y, Pnt3(0, 0, 0));
                 b = m_tool.View().m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
             }
@@ -378,7 +342,7 @@ bool FreeHandPicture::DropPictureOnModel(const std::string& path, int x, int y)
         return false;
     Pnt3 p;
     {
-        PictureSpaceScope scope(m_tool.View());
+        picturespace::Scope scope(m_tool.View());
         p = m_tool.View().m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
     }
     picturemap::Frame frame;
@@ -402,133 +366,6 @@ bool FreeHandPicture::DropPictureOnModel(const std::string& path, int x, int y)
     ShowMappedPicture(m_tool.View(), *m_tool.Document(), frame, texture);
     m_tool.SetSubMode(32);
     return true;
-}
-
-// ------------------------------------------------------------------ paste
-
-void FreeHandPicture::PasteMappedPicture(int x, int y)
-{
-    if (!m_tool.Document() || m_tool.Document()->MappedPictureTexture() < 0 || !m_tool.View().m_mapActive)
-        return;
-    gomb::Texture* mapped = m_tool.Document()->Scene().GetTexture(unsigned(m_tool.Document()->MappedPictureTexture()));
-    const ToolView::Mapping& map = m_tool.View().m_mapping;
-    const picturemap::Frame frame = FrameOf(map);
-    if (!mapped || mapped->GetImage().Empty() || map.outline.size() < 4 || !(frame.halfWidth > 0)
-        || !(frame.halfHeight > 0))
-        return;
-    const picturemap::Placement placement = PlacementOf(map);
-    double inverse[9];
-    picturemap::PlacementMatrix(placement, inverse);
-    // A picture scaled to nothing has no inside to paste.
-    if (!picturemap::InvertMatrix3x3(inverse))
-        return;
-
-    // The current outline in window points.
-    const int n = int(map.outline.size());
-    gomb::cvector<CPoint> window;
-    gomb::cvector<Pnt2> polygon;
-    {
-        PictureSpaceScope scope(m_tool.View());
-        for (int i = 0; i < n; ++i) {
-            const Pnt3 q = picturemap::Place(placement, map.outline[i]);
-            Pnt3 w;
-            m_tool.View().m_gl.Cvt3Dto2D(&w, &q);
-            window.push_back(CPoint(int(w.x), int(w.y)));
-            polygon.push_back(Pnt2(w.x, w.y));
-        }
-    }
-    if (!IsPointInPolygon(Pnt2(x, y), polygon))
-        return;
-
-    // The part under the outline.
-    m_tool.CurPickedPart() = -1;
-    gomb::cvector<int> hits;
-    for (int i = 0; i < n && m_tool.CurPickedPart() < 0; ++i)
-        if (m_tool.PickPartAt(hits, window[i].x, window[i].y) && hits.size() > 0)
-            m_tool.CurPickedPart() = hits[0];
-    if (m_tool.CurPickedPart() < 0 || m_tool.CurPickedPart() >= m_tool.Document()->Model().size())
-        return;
-    const int target = m_tool.CurPickedPart();
-    gomb::TMesh& mesh = m_tool.Document()->Model().subToys[target].mesh3D;
-
-    // The outline laid on its surface as a closed curve.
-    gomb::cvector<Pnt3> points;
-    gomb::cvector<int> faces;
-    for (int i = 0; i < n; ++i) {
-        const int face = m_tool.PickFaceAt(mesh, window[i].x, window[i].y);
-        if (face < 0)
-            return;
-        faces.push_back(face);
-        points.push_back(m_tool.PointOnFaceAt(mesh, face, window[i].x, window[i].y));
-    }
-    gomb::C3DSpline curve(points, faces, 0, true);
-    curve.spline.ChangeMode(CSketchCurve::kClosedMode);
-    const Pnt3 v = m_tool.ViewDirection();
-    const int m = curve.GetCtrlPointCount();
-    if (m < 3)
-        return;
-    for (int i = 0; i < m; ++i) {
-        const int j = (i + 1) % m;
-        const Pnt3 pi = curve.GetCtrlPoint(i), pj = curve.GetCtrlPoint(j);
-        const Pnt3 normal = (pj - pi).Cross(v).Normalize();
-        if (normal.Magnitude() < 0.01)
-            return;
-        int endFace = curve.GetCtrlFaceIdx(j);
-        Pnt3 endPt = pj;
-        gomb::C3DLine line;
-        line.CreateInModel(v, &mesh, curve.GetCtrlFaceIdx(i), pi, endFace, endPt, pj, normal, 0, 0);
-        curve.lines.push_back(line);
-    }
-
-    picturepaste::Region region;
-    gomb::cvector<bool> edgeCut;
-    try {
-        if (!mesh.SurfaceTrim(curve, region.pointFlags, region.faceFlags, edgeCut, region.points, region.newFaces))
-            return;
-    } catch (const std::exception&) {
-        return;
-    }
-
-    // The pasted region is the smaller side of the curve.
-    const int np = int(region.points.size());
-    gomb::cvector<CPoint> pointWindow(unsigned(np), CPoint(0, 0));
-    int inside = 0;
-    {
-        PictureSpaceScope scope(m_tool.View());
-        for (int i = 0; i < np; ++i) {
-            if (region.pointFlags[i] == -1)
-                continue;
-            Pnt3 w;
-            m_tool.View().m_gl.Cvt3Dto2D(&w, &region.points[i]);
-            pointWindow[i] = CPoint(int(w.x), int(w.y));
-            ++inside;
-        }
-    }
-    if (inside > np / 2)
-        return;
-
-    // Picture coordinates of the points not outside.
-    region.uv = gomb::cvector<Pnt2>(unsigned(np), Pnt2());
-    {
-        PictureSpaceScope scope(m_tool.View());
-        for (int i = 0; i < np; ++i) {
-            if (region.pointFlags[i] == -1)
-                continue;
-            const Pnt3 q = m_tool.View().m_gl.Cvt2Dto3D(pointWindow[i].x, pointWindow[i].y, Pnt3(0, 0, 0));
-            const Pnt3 d = q - placement.centre - placement.offset;
-            const double rx = inverse[0] * d.x + inverse[1] * d.y + inverse[2] * d.z;
-            const double ry = inverse[3] * d.x + inverse[4] * d.y + inverse[5] * d.z;
-            region.uv[i] = Pnt2((placement.centre.x + rx - (frame.centre.x - frame.halfWidth)) / (2 * frame.halfWidth),
-                1 - (placement.centre.y + ry - (frame.centre.y - frame.halfHeight)) / (2 * frame.halfHeight));
-        }
-    }
-
-    if (!picturepaste::PastePicture(mesh, m_tool.Document()->Scene(), m_tool.Document()->Palette(), mapped->GetImage(), region))
-        return;
-    gomb::cvector<bool> flags(unsigned(m_tool.Document()->Model().size()), false);
-    flags[target] = true;
-    m_tool.RecordPaintStepAndShow(flags);
-    m_tool.CurPickedPart() = -1;
 }
 
 void FreeHandPicture::PictureKey(unsigned key)
