@@ -969,6 +969,16 @@ TEST(DrawFrameGui, TheMainWindowsOwnMenuComesBackAndItsEndTakesTheWindowAlong)
     platform::SetMainWindow(nullptr);
 }
 
+// Turns the view's tips on and returns their window once it is on the screen;
+// null when it never came.
+static QDialog* ShowTipsWindow(CToyView& view)
+{
+    view.m_showTips = true;
+    view.UpdateTipsPage();
+    QDialog* tips = CommandsOf(view)->m_pTipsDlg.get();
+    return tips && QTest::qWaitForWindowExposed(tips, testsupport::kEventWaitMs) ? tips : nullptr;
+}
+
 // The tips speak of the 3D view: with only the flat view shown they leave
 // with the 3D view (a page asked for meanwhile waits) and come back with it,
 // in its corner, instead of sitting over the flat view's drawing.
@@ -977,11 +987,8 @@ TEST(DrawFrameGui, TipsWindowLeavesAndComesBackWithThe3DView)
     ProgramWindow p;
     ASSERT_TRUE(p.exposed);
     CToyView& view = *p.frame->m_pToyView;
-    view.m_showTips = true;
-    view.UpdateTipsPage();
-    ASSERT_NE(CommandsOf(view)->m_pTipsDlg, nullptr);
-    QDialog* tips = CommandsOf(view)->m_pTipsDlg.get();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(tips, testsupport::kEventWaitMs));
+    QDialog* tips = ShowTipsWindow(view);
+    ASSERT_NE(tips, nullptr);
 
     ASSERT_TRUE(Commands().Execute(cmd::kSplitFlatOnly));
     QCoreApplication::processEvents();
@@ -1011,10 +1018,7 @@ TEST(DrawFrameGui, TipsWindowFollowsTheViewCornerAndShowsEveryPage)
     ProgramWindow p;
     ASSERT_TRUE(p.exposed);
     CToyView& view = *p.frame->m_pToyView;
-    view.m_showTips = true;
-    view.UpdateTipsPage();
-    ASSERT_NE(CommandsOf(view)->m_pTipsDlg, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(CommandsOf(view)->m_pTipsDlg.get(), testsupport::kEventWaitMs));
+    ASSERT_NE(ShowTipsWindow(view), nullptr);
     // Resizes reach the view through the window system: wait for the placement.
     auto fitsSoon = [&view] {
         [[maybe_unused]] const bool settled =
