@@ -36,6 +36,7 @@
 #include "app/tools/ruler/ruler_measure.h"
 #include "services/sys_manager.h"
 #include "tests/app/gui/menu_choice.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -319,7 +320,7 @@ TEST(MenuReachGui, UnitDialogTakesTheNearestAllowedNumberForOneTypedPastItsBound
             auto* d = dynamic_cast<CUnitGridDlg*>(&dlg);
             ASSERT_NE(d, nullptr);
             dlg.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg, testsupport::kEventWaitMs));
             QAbstractSpinBox* box = r.precisionField ? static_cast<QAbstractSpinBox*>(d->PrecisionBox())
                                                      : d->GridBox();
             box->setFocus();
