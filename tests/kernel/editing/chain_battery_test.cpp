@@ -203,6 +203,10 @@ TEST(ChainBattery, CutUniteSmoothCutMirrorDecimateAtEveryScale)
     // of the part from the plane came out through each other on the mirrored
     // side, where only the seam's faces were checked.
     EXPECT_TRUE(randomparts::ForPart(Kind::Slivered, 19500401, each));
+    // A fanned prism a hundred times its size, cut, united, smoothed and cut
+    // again, kept a sliver flat within rounding: the mirror took the part for
+    // an open one, checked nothing, and handed back an edge of four faces.
+    EXPECT_TRUE(randomparts::ForPart(Kind::Fanned, 23100107, each));
 }
 
 // The same chain on parts ten thousand units from the origin in a random
