@@ -313,8 +313,13 @@ struct RandomOrder {
 TEST(ChainBattery, StepsInRandomOrderSomeTakenBack)
 {
     RandomOrder chain;
-    randomparts::ForEachPart(5480, 1, [&](Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
+    const auto each = [&](Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
         const double scale = seed % 3 == 0 ? 0.01 : seed % 3 == 1 ? 1.0 : 100.0;
         chain.Run(randomparts::Label(kind, seed) + " at " + std::to_string(scale), Scaled(part, scale), rng);
-    });
+    };
+    randomparts::ForEachPart(5480, 1, each);
+    // A slivered part a hundredth of its size, united, cut and mirrored, then
+    // refined whole: the midpoints, each a rounding off its edge, split the
+    // faces beside a sliver flat within rounding through their neighbours.
+    EXPECT_TRUE(randomparts::ForPart(Kind::Slivered, 26100177, each));
 }
