@@ -51,10 +51,13 @@ int LibraryMeshCount(const std::string& path, int version, int texWidth, int blo
     return -1;
 }
 
-// The progress of a library's parts as they come in, in hundredths of the
-// load: each part read, then placed and given its paint, then the undo step.
+// The progress of a library coming in (seconds for a part of 200,000 faces),
+// in hundredths, by the share of the time each step took there: unpacked and
+// its parts counted, then each part read, moved onto the document's swatches
+// and placed with its paint, then the undo step.
 namespace libshare {
-constexpr double kRead = 60, kPlaced = 30, kStep = 10;
+constexpr double kUnpacked = 18, kCounted = 1, kLoaded = 81;
+constexpr double kRead = 58, kSwatches = 20, kPlaced = 20, kStep = 2;
 constexpr double kWhole = 100;
 } // namespace libshare
 
@@ -171,6 +174,7 @@ bool LoadToyLib(ExchangeDocument& doc, std::string path, int version, gomb::Pnt3
         gomb::cvector<int> counts(doc.PaletteToEdit().size(), 0);
         const gomb::cvector<int> unmapped =
             partlib::MoveFacesToSwatches(mesh, map, rec.texWidth, rec.blockWidth, counts);
+        progress.Add(libshare::kSwatches / double(meshes.size()));
         const int colourIdx = partlib::PartColourIndex(counts, int(doc.PaletteToEdit().size()));
         // Faces whose colour the library does not list show the part colour.
         if (colourIdx >= 0)
@@ -253,14 +257,14 @@ void OnOpenToyLib(ExchangeDocument& doc)
     platform::WaitCursor wait;
     // A dense part's library takes seconds: unpacked, its parts counted, then
     // read and placed. The bar goes before any refusal is said.
-    std::optional<platform::ProgressRun> progress(std::in_place, 100.0);
+    std::optional<platform::ProgressRun> progress(std::in_place, libshare::kWhole);
     const auto refuse = [&](const char* text) {
         progress.reset();
         wait.Restore();
         platform::Message(text);
     };
     {
-        const platform::ProgressShare share(15);
+        const platform::ProgressShare share(libshare::kUnpacked);
         DecompressToyLib(path, version);
     }
     if (path.empty()) {
@@ -271,7 +275,7 @@ void OnOpenToyLib(ExchangeDocument& doc)
     // the origin.
     int count = -1;
     {
-        const platform::ProgressShare share(5);
+        const platform::ProgressShare share(libshare::kCounted);
         count = LibraryMeshCount(path, version, doc.PaintTexWidth(), doc.PaintBlockWidth());
     }
     if (count >= 0 && doc.Model().size() + count > partlib::kMaxMeshes) {
@@ -280,7 +284,7 @@ void OnOpenToyLib(ExchangeDocument& doc)
     }
     bool loaded = false;
     {
-        const platform::ProgressShare share(80);
+        const platform::ProgressShare share(libshare::kLoaded);
         loaded = LoadToyLib(doc, path, version, gomb::Pnt3(0, 0, 0), true);
     }
     if (!loaded) {
