@@ -205,8 +205,10 @@ bool TMeshBase::CreateSymMesh(Pnt3 point, Pnt3 normal)
         return false;
 
     // A closed part must come out closed, oriented and free of crossings at the
-    // seam; otherwise the part is given back as it was.
-    const bool wasClosed = editing::IsClosedOrientedSurface(*this);
+    // seam; otherwise the part is given back as it was. A closed part with a
+    // sliver flat within rounding is closed too: it was mirrored unchecked,
+    // and a face folded onto its neighbours came out on an edge of four.
+    const bool wasClosed = editing::IsClosedOrientedTopology(*this);
     const TMeshBase before = wasClosed ? *this : TMeshBase();
 
     for (int v = 0; v < nv; ++v)

@@ -128,14 +128,16 @@ bool Finite(const TMeshBase& mesh)
 // see faces that only touch, faces folded flat onto a neighbour across a shared
 // corner, or flat faces (a tall arch leaning over a cut part's rim, a profiled
 // piece pressed onto the surface beside its foot): a part that was clear of
-// them must stay so.
+// them must stay so. A closed part with a sliver flat within rounding must
+// stay closed too.
 bool Sound(const TMeshBase& mesh, const TMeshBase& before)
 {
     platform::ProgressUnits(sweepshare::kLinked);
     if (!Finite(mesh) || shape::CrossesItself(mesh))
         return false;
     platform::ProgressUnits(sweepshare::kCrossings);
-    if (!editing::IsClosedOrientedSurface(mesh) && editing::IsClosedOrientedSurface(before))
+    if ((!editing::IsClosedOrientedSurface(mesh) && editing::IsClosedOrientedSurface(before)) ||
+        (!editing::IsClosedOrientedTopology(mesh) && editing::IsClosedOrientedTopology(before)))
         return false;
     platform::ProgressUnits(sweepshare::kClosed);
     const std::vector<char> every(static_cast<size_t>(mesh.GetVNum()), 1);
