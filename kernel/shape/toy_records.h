@@ -4,7 +4,8 @@
 //
 // The writers and readers themselves are members of XSubToy and XToyModel
 // (toy_records.cpp); this header holds what they share with their callers and
-// tests: the limits a record must keep and the repair of the part links.
+// tests: the limits a record must keep (the repair of the part links that
+// follows a read is in part_links.h).
 //
 // Counts in a record are never trusted: the readers refuse negative counts and
 // counts beyond the limits below, and grow every list value by value as the data
@@ -16,8 +17,6 @@
 #include "foundation/cvector.h"
 
 namespace gomb {
-
-class XSubToy;
 
 namespace toyrec {
 
@@ -47,20 +46,5 @@ void CutName(std::string& s);
 void DropPartialCharacter(std::string& s);
 
 } // namespace toyrec
-
-// Makes the parent and child links of the parts a consistent forest:
-// - a parent or child index outside the array, or naming the part itself, is
-//   dropped, and so is a child listed twice;
-// - a part listed as a child of p that has no parent of its own gets p (the first
-//   such p in index order);
-// - a cycle of parent links is broken: walking up the parents from each part in
-//   index order, the last part walked before the walk comes back to its own path
-//   loses its parent;
-// - every child list then holds exactly the parts whose parent it is: entries
-//   whose parent is another part are dropped (the order of the rest is kept) and
-//   parts that name p as parent but are missing from p's list are appended in
-//   index order.
-// Returns true when anything changed.
-bool RepairPartLinks(cvector<XSubToy>& parts);
 
 } // namespace gomb
