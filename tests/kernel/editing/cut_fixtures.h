@@ -9,8 +9,6 @@
 #include <random>
 #include <vector>
 
-#include "kernel/curves/c3dspline.h"
-#include "kernel/mesh/mesh_base.h"
 #include "kernel/shape/inflate.h"
 #include "tests/kernel/editing/plane_curve.h"
 #include "tests/kernel/editing/trim_fixtures.h"
@@ -19,12 +17,6 @@
 #include "tests/referee/mesh_referee_kernel.h"
 
 namespace cutfix {
-
-using gomb::C3DLine;
-using gomb::C3DSpline;
-using gomb::cvector;
-using gomb::Pnt3;
-using gomb::TMeshBase;
 
 // A part inflated from a star-shaped outline: a radius of 60 to 110 with a few
 // random waves on it, 120 points counter-clockwise in the xy plane. False when
