@@ -9,7 +9,7 @@
 #include "app/model/model_snapshot_access.h"
 #include "app/model/paint_image_release.h"
 #include "app/model/stretch_path_fit.h"
-#include "kernel/shape/toy_records.h"
+#include "kernel/shape/part_links.h"
 #include "kernel/shape/undo_snapshots.h"
 
 namespace {

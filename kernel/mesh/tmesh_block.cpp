@@ -1,373 +1,38 @@
 // The mesh's block of the project file, "TYMSID " .. "MSEND ", in the current and
-// the older layout. Positions and corner indices are stored scrambled (see the
-// VertexOrder and FaceForm functions): files of version 12000 and later depend on
-// these exact rules, so they must never change. Part libraries hold older-layout
+// the older layout. Positions and corner indices are stored scrambled (the rules
+// are in block_scramble.h); a read for an open keeps its lists for the thread that
+// finishes the block (block_kept_lists.h). Part libraries hold older-layout
 // blocks; those written before the library took the older layout's own scramble
 // hold the older records under the current layout's scramble, and are still read.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
-#include <memory>
-#include <stdexcept>
 
 #include "foundation/record_io.h"
 #include "foundation/stream.h"
+#include "kernel/mesh/block_kept_lists.h"
+#include "kernel/mesh/block_scramble.h"
 #include "kernel/mesh/block_values.h"
 #include "kernel/mesh/tmesh.h"
 #include "platform/progress.h"
 
 namespace gomb {
 
+using namespace meshblock;
+
 namespace {
 
-// Files below this version hold plain positions and corner indices.
-constexpr int kScrambleVersion = 12000;
-// Caps on what a block may claim; far above any model the system builds.
-constexpr int kMaxVertices = 1 << 24;
-constexpr int kMaxFaces = 1 << 25;
 // The readers' name buffer: names are cut to one byte less.
 constexpr int kNameBuffer = 2000;
 // Longest name a block may state at all (the rest beyond the buffer is skipped).
 constexpr int kMaxNameLength = 1 << 20;
-
-// Position of the three written coordinates in (x, y, z): written[i] = p[order[i]].
-struct Order {
-    int a, b, c;
-};
-
-Order VertexOrder(bool current, int i)
-{
-    if (current)
-        return (i % 2 == 0) ? Order{2, 0, 1} : Order{1, 2, 0};
-    return (i % 3 == 0) ? Order{1, 0, 2} : Order{0, 2, 1};
-}
-
-// A face record is either a permutation of the corners or the corners in order
-// with offsets added to two of them.
-struct FaceForm {
-    bool permuted;
-    int perm[3];       // written[i] = corner[perm[i]] when permuted
-    int64_t add[3];    // written[i] = corner[i] + add[i] otherwise
-};
-
-FaceForm FaceRule(bool current, int j)
-{
-    FaceForm f{};
-    if (current) {
-        if (j % 3 == 0) {
-            f.permuted = true;
-            f.perm[0] = 2;
-            f.perm[1] = 0;
-            f.perm[2] = 1;
-        } else {
-            f.add[1] = j % 7 + 1;
-            f.add[2] = j % 5 + 1;
-        }
-    } else {
-        if (j % 2 == 0) {
-            f.permuted = true;
-            f.perm[0] = 1;
-            f.perm[1] = 2;
-            f.perm[2] = 0;
-        } else {
-            f.add[0] = j % 11 + 1;
-            f.add[2] = j % 13 + 1;
-        }
-    }
-    return f;
-}
-
-// The form of the older writer whose records report progress.
-bool OlderVertexReports(int i) { return i % 3 == 0; }
-bool OlderFaceReports(int j) { return j % 2 == 0; }
 
 void Report(platform::ProgressSteps& progress, double position)
 {
     // Positions below zero can arise from the rounding of the step.
     progress.Report(position > 0 ? static_cast<unsigned>(position) : 0u);
 }
-
-struct FaceRecord {
-    int64_t c[3];
-    int sub;
-};
-
-// The position a vertex record of index k holds under a layout's scramble.
-Pnt3 DecodeVertex(bool currentRule, int k, const Pnt3& w)
-{
-    const Order o = VertexOrder(currentRule, k);
-    Pnt3 p;
-    p[o.a] = w[0];
-    p[o.b] = w[1];
-    p[o.c] = w[2];
-    return p;
-}
-
-// The corners face record j holds under a layout's scramble.
-FaceRecord DecodeFace(bool currentRule, int j, const FaceRecord& w)
-{
-    const FaceForm form = FaceRule(currentRule, j);
-    FaceRecord r = w;
-    for (int i = 0; i < 3; ++i) {
-        if (form.permuted)
-            r.c[form.perm[i]] = w.c[i];
-        else
-            r.c[i] = w.c[i] - form.add[i];
-    }
-    return r;
-}
-
-// A corner as the face keeps it: out-of-range values become -1 (refused after the
-// end tag) rather than being cut to another value.
-int KeptCorner(int64_t c)
-{
-    return (c >= 0 && c < kMaxVertices) ? static_cast<int>(c) : -1;
-}
-
-// A face record as the mesh takes it: its corners kept (see KeptCorner) and its
-// sub-mesh. Half the size of the record as read: a block's face list is the
-// largest that reading holds, a few hundred kilobytes a part of everyday size.
-struct KeptFace {
-    int c[3];
-    int sub;
-};
-
-KeptFace Kept(const FaceRecord& r)
-{
-    return KeptFace{{KeptCorner(r.c[0]), KeptCorner(r.c[1]), KeptCorner(r.c[2])}, r.sub};
-}
-
-// A list of fixed-size binary records taken as its bytes, to be decoded later
-// (see KeptLists): count records of a given width, each value followed by one
-// separator byte.
-// Copies share the bytes (the finishing job that holds them is a std::function).
-struct RawRecords {
-    std::shared_ptr<unsigned char[]> bytes;
-    int count = 0;
-    unsigned width = 0;
-
-    // Takes count records of width bytes; false when the data ends before the
-    // last value is whole (its separator alone may be missing, as for the
-    // record readers). Room for up to a megabyte is made at once, more only as
-    // the data delivers it: a count larger than the data costs no more memory
-    // than that or twice the data.
-    bool Take(CStreamI& in, int n, unsigned recordWidth)
-    {
-        count = n;
-        width = recordWidth;
-        const std::size_t total = std::size_t(n) * recordWidth;
-        std::size_t room = std::min<std::size_t>(total, std::size_t(1) << 20);
-        bytes.reset(room > 0 ? new unsigned char[room] : nullptr);
-        std::size_t have = 0;
-        while (have < total) {
-            if (have == room) {
-                const std::size_t more = std::min(total, 2 * room);
-                std::shared_ptr<unsigned char[]> grown(new unsigned char[more]);
-                std::memcpy(grown.get(), bytes.get(), have);
-                bytes = std::move(grown);
-                room = more;
-            }
-            const std::size_t step = room - have;
-            const int got = in.read(bytes.get() + have, static_cast<unsigned>(step));
-            have += std::size_t(got > 0 ? got : 0);
-            if (std::size_t(got) < step)
-                break;
-        }
-        return have + 1 >= total;
-    }
-
-    const unsigned char* Record(int i) const { return bytes.get() + std::size_t(i) * width; }
-};
-
-// Reads past count binary records of three doubles (a block's stored normals,
-// which finishing works out anew), as their reader would: false when the data
-// ends first or a value is not finite.
-bool PassNormals(CStreamI& in, int count)
-{
-    constexpr unsigned kWidth = 27;
-    constexpr int kAtOnce = 1024;
-    unsigned char buf[kWidth * kAtOnce];
-    for (int done = 0; done < count;) {
-        const int n = std::min(kAtOnce, count - done);
-        const unsigned want = kWidth * unsigned(n);
-        const int got = in.read(buf, want);
-        const bool last = done + n == count;
-        if (!(unsigned(got) == want || (last && unsigned(got) + 1 == want)))
-            return false;
-        for (int r = 0; r < n; ++r)
-            for (int i = 0; i < 3; ++i) {
-                double v;
-                const uint64_t bits = block::LoadLE64(buf + kWidth * unsigned(r) + 9 * unsigned(i));
-                std::memcpy(&v, &bits, sizeof v);
-                if (!std::isfinite(v))
-                    return false;
-            }
-        done += n;
-    }
-    return true;
-}
-
-// The value at slot i of a binary record: each value is followed by its separator.
-double RecordDouble(const unsigned char* record, int i)
-{
-    const uint64_t bits = block::LoadLE64(record + 9 * i);
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    if (!std::isfinite(v))
-        throw std::runtime_error("a value of the mesh block is not finite");
-    return v;
-}
-
-float RecordFloat(const unsigned char* record, int i)
-{
-    const uint32_t bits = block::LoadLE32(record + 5 * i);
-    float v;
-    std::memcpy(&v, &bits, sizeof v);
-    if (!std::isfinite(v))
-        throw std::runtime_error("a value of the mesh block is not finite");
-    return v;
-}
-
-int RecordInt(const unsigned char* record, int i)
-{
-    return static_cast<int>(static_cast<int32_t>(block::LoadLE32(record + 5 * i)));
-}
-
-// The vertex and face lists of a block, kept as read while a block read for an
-// open leaves building the mesh's own arrays (240 bytes a vertex, 176 a face, in
-// fresh memory) to the thread that finishes it. Only the usual shape is kept so:
-// one list of each kind, read into a mesh without vertices or faces. Anything
-// else puts what is kept into the mesh at once and reads on as usual.
-//
-// A binary block's lists are kept as their bytes (RawRecords) and decoded by
-// the thread that finishes the block too: the reading of an open is one thread
-// that falls behind the decoding of the file whenever a burst of blocks comes
-// in, and those lists are most of its work.
-struct KeptLists {
-    bool on = false;
-    bool haveVerts = false;
-    bool haveFaces = false;
-    bool haveNormals = false;
-    bool haveColours = false;
-    bool haveST = false;
-    cvector<Pnt3> positions; // by vertex
-    cvector<KeptFace> faces;
-    cvector<ColorF> colours; // the first colours.size() vertices
-    cvector<Pnt2> st;
-    // Lists of a binary block not decoded yet, with the layout's scramble.
-    bool raw = false;
-    bool current = false;
-    bool scrambled = false;
-    RawRecords rawVerts, rawColours, rawFaces, rawST;
-    // With raw faces: the vertex count their corners must stay below, once the
-    // block is read whole; -1 leaves the check to the block's reader.
-    int cornerLimit = -1;
-
-    int VNum(const TMeshBase& mesh) const
-    {
-        return haveVerts ? (raw ? rawVerts.count : int(positions.size())) : mesh.GetVNum();
-    }
-    int FNum(const TMeshBase& mesh) const
-    {
-        return haveFaces ? (raw ? rawFaces.count : int(faces.size())) : mesh.GetFNum();
-    }
-
-    // Decodes the raw lists into the lists above, as the record readers would
-    // have read them; throws when a value is not finite or, with cornerLimit, a
-    // corner falls outside the vertices.
-    void Decode()
-    {
-        if (!raw)
-            return;
-        raw = false;
-        if (haveVerts) {
-            const int n = rawVerts.count;
-            positions.resize(static_cast<unsigned>(n));
-            for (int s = 0; s < n; ++s) {
-                const int k = current ? n - 1 - s : s;
-                const unsigned char* r = rawVerts.Record(s);
-                const Pnt3 p(RecordDouble(r, 0), RecordDouble(r, 1), RecordDouble(r, 2));
-                positions[k] = scrambled ? DecodeVertex(current, k, p) : p;
-            }
-        }
-        if (haveColours) {
-            const int n = rawColours.count;
-            colours.resize(static_cast<unsigned>(n));
-            for (int s = 0; s < n; ++s) {
-                const int k = current ? n - 1 - s : s;
-                const unsigned char* r = rawColours.Record(s);
-                colours[k].Set(RecordFloat(r, 0), RecordFloat(r, 1), RecordFloat(r, 2), RecordFloat(r, 3));
-            }
-        }
-        if (haveFaces) {
-            const int n = rawFaces.count;
-            faces.resize(static_cast<unsigned>(n));
-            for (int j = 0; j < n; ++j) {
-                const unsigned char* r = rawFaces.Record(j);
-                const FaceRecord w{{RecordInt(r, 0), RecordInt(r, 1), RecordInt(r, 2)}, RecordInt(r, 3)};
-                faces[j] = Kept(scrambled ? DecodeFace(current, j, w) : w);
-                for (int i = 0; cornerLimit >= 0 && i < 3; ++i)
-                    if (faces[j].c[i] < 0 || faces[j].c[i] >= cornerLimit)
-                        throw std::runtime_error("a face of the mesh block names no vertex");
-            }
-        }
-        if (haveST) {
-            const int n = rawST.count;
-            st.resize(static_cast<unsigned>(n));
-            for (int k = 0; k < n; ++k) {
-                const unsigned char* r = rawST.Record(k);
-                st[k] = Pnt2(RecordDouble(r, 0), RecordDouble(r, 1));
-            }
-        }
-        rawVerts = rawColours = rawFaces = rawST = RawRecords();
-    }
-
-    // Writes what is kept into mesh as reading each list at once would have.
-    // With form, a block of one list of each kind also leaves there the lists
-    // the mesh now holds, in the form of an undo step, without copying the
-    // positions.
-    void PutInto(TMeshBase& mesh, MeshReadForm* form = nullptr)
-    {
-        Decode();
-        // The lists of a vertex go into its record in one pass over the array.
-        const int nv = haveVerts ? int(positions.size()) : mesh.GetVNum();
-        const int nc = haveColours ? std::min(int(colours.size()), nv) : 0;
-        const int ns = haveST ? std::min(int(st.size()), nv) : 0;
-        if (haveVerts)
-            mesh.SetVNum(nv);
-        for (int k = 0; k < (haveVerts ? nv : std::max(nc, ns)); ++k) {
-            TVert& v = mesh.GetV(k);
-            if (haveVerts)
-                v.Pos() = positions[k];
-            if (k < nc)
-                v.Color() = colours[k];
-            if (k < ns)
-                v.ST() = st[k];
-        }
-        if (haveFaces) {
-            mesh.SetFNum(int(faces.size()));
-            for (int j = 0; j < int(faces.size()); ++j) {
-                TFace& face = mesh.GetF(j);
-                face.SetIndex(faces[j].c[0], faces[j].c[1], faces[j].c[2]);
-                face.GetSubMeshID() = faces[j].sub;
-            }
-        }
-        if (form && haveVerts && haveFaces) {
-            const unsigned nv = positions.size();
-            cvector<IntVec3>& corners = form->corners.Edit();
-            corners.resize(faces.size());
-            for (unsigned j = 0; j < faces.size(); ++j)
-                corners[int(j)] = IntVec3(faces[j].c[0], faces[j].c[1], faces[j].c[2]);
-            // Vertices beyond the colours read keep a new vertex's colour.
-            if (colours.size() < nv)
-                colours.resize(nv, TVert().Color());
-            form->colours.Adopt(std::move(colours));
-            form->positions.Adopt(std::move(positions));
-        }
-        *this = KeptLists();
-    }
-};
 
 // How many vertices have a stored normal on the same side as the sum of their
 // faces' normals when the records are read with a scramble; -1 when a corner

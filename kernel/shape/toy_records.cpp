@@ -8,25 +8,18 @@
 #include "kernel/shape/toy_records.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstring>
-#include <deque>
-#include <exception>
-#include <functional>
-#include <memory>
 #include <string>
 
-#include "foundation/huge_pages.h"
 #include "foundation/record_io.h"
 #include "foundation/scene.h"
 #include "foundation/stream.h"
-#include "kernel/shape/outline_meshes.h"
+#include "kernel/shape/part_links.h"
+#include "kernel/shape/part_mesh_finishing.h"
+#include "kernel/shape/part_record_reader.h"
 #include "kernel/shape/xsubtoy.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/prompter.h"
-#include "platform/side_jobs.h"
-#include "platform/worker_threads.h"
 
 namespace gomb {
 
@@ -40,331 +33,15 @@ namespace toyrec {
 
 const char* const kOpenFailedText = "无法打开该文件！";
 
-void DropPartialCharacter(std::string& s)
-{
-    // Step back over the continuation bytes to the lead byte of the last character;
-    // drop that character when it lacks bytes.
-    size_t lead = s.size();
-    while (lead > 0 && (static_cast<unsigned char>(s[lead - 1]) & 0xC0) == 0x80)
-        --lead;
-    if (lead == 0)
-        return; // no lead byte at all: not UTF-8, keep the bytes
-    const unsigned char c = static_cast<unsigned char>(s[lead - 1]);
-    const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if (s.size() - (lead - 1) < need)
-        s.resize(lead - 1);
-}
-
-void CutName(std::string& s)
-{
-    if (s.size() <= size_t(kMaxNameKept))
-        return;
-    s.resize(size_t(kMaxNameKept));
-    DropPartialCharacter(s);
-}
-
 } // namespace toyrec
 
 namespace {
 
-// A record that breaks off, or a value that is no number or out of bounds.
-struct RecordFault {};
-
-void WritePoint(CStreamO& out, const Pnt3& p)
-{
-    out << p.x << " " << p.y << " " << p.z;
-}
-
-// Reads the values of one part record; every failure throws RecordFault.
-class PartReader {
-public:
-    PartReader(CStreamI& in, bool binary) : m_in(in), m_binary(binary) {}
-
-    // The next six bytes, zero-terminated; the data ending first ends the record
-    // before "ENDTOY", which is a fault.
-    void Tag(char (&tag)[7])
-    {
-        std::memset(tag, 0, sizeof tag);
-        if (m_in.read(tag, 6) != 6)
-            throw RecordFault{};
-    }
-
-    void Skip(unsigned n)
-    {
-        if (!record::Skip(m_in, n))
-            throw RecordFault{};
-    }
-    // Binary separators: n bytes; ascii mode needs no step.
-    void SkipBinary(unsigned n)
-    {
-        if (m_binary)
-            Skip(n);
-    }
-    // One-byte reads up to and including a newline, at most 2000 of them.
-    void ToLineEnd()
-    {
-        for (int k = 0; k < 2000; ++k) {
-            unsigned char c = 0;
-            if (m_in.read(&c, 1) != 1)
-                throw RecordFault{};
-            if (c == '\n')
-                return;
-        }
-    }
-
-    int32_t Int()
-    {
-        int32_t v = 0;
-        if (!record::ReadI32(m_in, v))
-            throw RecordFault{};
-        return v;
-    }
-    uint32_t Unsigned()
-    {
-        uint32_t v = 0;
-        if (!record::ReadU32(m_in, v))
-            throw RecordFault{};
-        return v;
-    }
-    double Double()
-    {
-        double v = 0.0;
-        if (!record::ReadDouble(m_in, v))
-            throw RecordFault{};
-        return v;
-    }
-    float Float()
-    {
-        if (m_binary) {
-            unsigned char b[4];
-            if (m_in.read(b, 4) != 4)
-                throw RecordFault{};
-            const uint32_t bits =
-                uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-            float v;
-            std::memcpy(&v, &bits, sizeof v);
-            if (!std::isfinite(v))
-                throw RecordFault{};
-            return v;
-        }
-        char buf[1024];
-        buf[0] = 0;
-        m_in.get_token(buf, sizeof buf);
-        const char* first = buf;
-        const char* last = buf + std::strlen(buf);
-        if (last > first && last[-1] == '\r')
-            --last;
-        if (first < last && *first == '+')
-            ++first;
-        float v = 0.0f;
-        const auto r = std::from_chars(first, last, v);
-        if (first == last || r.ec != std::errc() || r.ptr != last || !std::isfinite(v))
-            throw RecordFault{};
-        return v;
-    }
-    // A value followed by one separator (binary) or a token (ascii).
-    int32_t IntSep()
-    {
-        const int32_t v = Int();
-        SkipBinary(1);
-        return v;
-    }
-    double DoubleSep()
-    {
-        const double v = Double();
-        SkipBinary(1);
-        return v;
-    }
-    Pnt3 PointSep()
-    {
-        Pnt3 p;
-        p.x = DoubleSep();
-        p.y = DoubleSep();
-        p.z = DoubleSep();
-        return p;
-    }
-    // A count in 0 .. limit.
-    int32_t Count(int64_t limit)
-    {
-        const int32_t n = Int();
-        if (n < 0 || n > limit)
-            throw RecordFault{};
-        return n;
-    }
-
-    // n raw bytes into s, keeping at most kMaxNameKept of them.
-    void Name(int32_t n, std::string& s)
-    {
-        const int32_t keep = n < toyrec::kMaxNameKept ? n : toyrec::kMaxNameKept;
-        std::string bytes(size_t(keep), '\0');
-        if (keep > 0 && m_in.read(&bytes[0], unsigned(keep)) != keep)
-            throw RecordFault{};
-        Skip(unsigned(n - keep));
-        if (n > keep)
-            toyrec::DropPartialCharacter(bytes);
-        s = bytes;
-    }
-
-private:
-    CStreamI& m_in;
-    bool m_binary;
-};
-
-bool TagIs(const char (&tag)[7], const char* name)
-{
-    // All seven bytes: the six letters and the terminator.
-    return std::memcmp(tag, name, 7) == 0;
-}
-
-// Reads the rest of a point list of n points into pts, value by value.
-void ReadPoints(PartReader& r, int64_t n, cvector<Pnt3>& pts)
-{
-    pts.clear();
-    for (int64_t k = 0; k < n; ++k)
-        pts.push_back(r.PointSep());
-}
-
-// The main meshes of a model's parts, read as their records come and built from
-// the lists read (arrays, edges, normals, the full paint records) on other threads
-// while the next records are read. Each is read into a mesh of its own, which
-// its part takes once all are finished (Settle).
-class MeshFinishing {
-public:
-    // copies, when given, receives a copy of each flat outline made here (see
-    // XToyModel::LoadToy).
-    explicit MeshFinishing(cvector<TMesh>* copies = nullptr) : m_copies(copies), m_jobs(platform::WorkerThreads()) {}
-
-    // The index of the part whose record is read next.
-    void SetPart(int part) { m_part = part; }
-
-    // Whether the main mesh of part can be read here: a part with no mesh yet,
-    // whose mesh read here is not waiting to be finished.
-    bool Takes(const XSubToy& part) const
-    {
-        if (part.mesh3D.GetVNum() != 0 || part.mesh3D.GetFNum() != 0 || !part.mesh3D.GetTexPaint().faceInfo.empty())
-            return false;
-        for (const Entry& e : m_entries)
-            if (e.part == m_part)
-                return false;
-        return true;
-    }
-
-    bool Read(CStreamI& in, TScene& scene, int version, const std::string& pass, bool binary)
-    {
-        auto mesh = std::make_unique<TMesh>();
-        std::function<void()> finish, finishPaint;
-        if (!mesh->LoadToyFreeVersionLeavingFinish(in, scene, version, pass, binary, finish, finishPaint))
-            return false;
-        m_entries.push_back(Entry{m_part, std::move(mesh), false, false});
-        Entry* e = &m_entries.back();
-        // The paint records on a thread of their own: the last parts read are
-        // finished after the decoding, and there the records and the rest of
-        // a part are made side by side.
-        m_jobs.Add([e, finish = std::move(finish)]() mutable {
-            // The mesh's arrays are written once here and kept: fresh huge
-            // pages would cost more than they save (see PlainPagesHere).
-            const PlainPagesHere plain;
-            try {
-                finish();
-            } catch (...) {
-                e->failed = true;
-            }
-        });
-        m_jobs.Add([e, finishPaint = std::move(finishPaint)]() mutable {
-            const PlainPagesHere plain;
-            try {
-                finishPaint();
-            } catch (...) {
-                e->paintFailed = true;
-            }
-        });
-        return true;
-    }
-
-    // The flat outline the file does not keep, made from the part's outline (the
-    // saved copy first) on another core while the next records are read. The
-    // triangulator takes one part at a time: alongside the decoding its share of
-    // a big open is hidden; after it, it held the open up.
-    void MakeFlatOutline(const XSubToy& part)
-    {
-        if (part.coarseMesh2D.GetVNum() > 0)
-            return;
-        m_outlines.push_back(FlatOutline{m_part, part.oriBoundCtrlPts, part.oriPlaneNorm, part.boundCtrlPts,
-                                         part.planeNorm, TMesh(), TMesh(), cvector<C3DLine>(), false});
-        FlatOutline* o = &m_outlines.back();
-        m_jobs.Add([o, copy = m_copies != nullptr] {
-            // As the meshes' jobs: the outline is written once and kept, and its
-            // working arrays are small, so a fresh huge page (cleared whole at
-            // its first touch) would cost more than the pages it saves.
-            const PlainPagesHere plain;
-            try {
-                o->made = shape::RebuildCoarseOutline(o->saved, o->savedNormal, o->coarse, o->axisLines)
-                    || shape::RebuildCoarseOutline(o->now, o->nowNormal, o->coarse, o->axisLines);
-                if (o->made && copy)
-                    o->copy = o->coarse;
-            } catch (const std::exception&) {
-                o->made = false; // the part shows no flat outline
-                o->copy = TMesh();
-            }
-        });
-    }
-
-    // Waits for the meshes and gives each to its part, in the order read; a part
-    // beyond the array gets nothing. Returns the first part whose mesh could not
-    // be finished, or -1.
-    int Settle(cvector<XSubToy>& parts)
-    {
-        m_jobs.Wait();
-        // Sized once: growing the list a slot at a time would copy every mesh in it.
-        if (m_copies && m_copies->size() < parts.size())
-            m_copies->resize(unsigned(parts.size()));
-        for (FlatOutline& o : m_outlines)
-            if (o.made && o.part < int(parts.size()) && parts[o.part].coarseMesh2D.GetVNum() == 0) {
-                parts[o.part].coarseMesh2D = std::move(o.coarse);
-                parts[o.part].axisLines = std::move(o.axisLines);
-                if (m_copies)
-                    (*m_copies)[o.part] = std::move(o.copy);
-            }
-        m_outlines.clear();
-        int failed = -1;
-        for (Entry& e : m_entries) {
-            if (e.failed || e.paintFailed) {
-                if (failed < 0 || e.part < failed)
-                    failed = e.part;
-            } else if (e.part < int(parts.size())) {
-                parts[e.part].mesh3D = std::move(*e.mesh);
-            }
-        }
-        m_entries.clear();
-        return failed;
-    }
-
-private:
-    struct Entry {
-        int part;
-        std::unique_ptr<TMesh> mesh;
-        // Written by the jobs, read after the wait.
-        bool failed;
-        bool paintFailed;
-    };
-    struct FlatOutline {
-        int part;
-        cvector<Pnt3> saved;
-        Pnt3 savedNormal;
-        cvector<Pnt3> now;
-        Pnt3 nowNormal;
-        TMesh coarse;
-        TMesh copy; // of coarse, when copies are asked for
-        cvector<C3DLine> axisLines;
-        bool made; // written by the job, read after the wait
-    };
-    // Before the jobs: they are waited for before the meshes go.
-    std::deque<Entry> m_entries;
-    std::deque<FlatOutline> m_outlines;
-    cvector<TMesh>* m_copies;
-    platform::SideJobs m_jobs;
-    int m_part = 0;
-};
+using toyrec::MeshFinishing;
+using toyrec::PartReader;
+using toyrec::ReadPoints;
+using toyrec::RecordFault;
+using toyrec::TagIs;
 
 // One part record into part; the fields read before a fault keep their new values.
 // finishing, when given, reads the main mesh of the current layout.
@@ -486,6 +163,11 @@ bool LoadPart(XSubToy& part, CStreamI& in, TScene& scene, int version, const std
     }
     platform::Message(toyrec::kOpenFailedText);
     return false;
+}
+
+void WritePoint(CStreamO& out, const Pnt3& p)
+{
+    out << p.x << " " << p.y << " " << p.z;
 }
 
 void WriteName(CStreamO& out, const std::string& name)
@@ -648,87 +330,6 @@ bool XToyModel::LoadToy(CStreamI& in, TScene& scene, int version, std::string pa
         subToys.resize(unsigned(count));
     RepairPartLinks(subToys);
     return true;
-}
-
-// ---- links -------------------------------------------------------------------------
-
-bool RepairPartLinks(cvector<XSubToy>& parts)
-{
-    const int n = int(parts.size());
-    bool changed = false;
-    auto valid = [n](int i) { return i >= 0 && i < n; };
-
-    // Indices outside the array, self links and repeated children. seenBy[c] == i
-    // marks c as already listed by part i.
-    cvector<int> seenBy(unsigned(n), -1);
-    for (int i = 0; i < n; ++i) {
-        XSubToy& p = parts[i];
-        if (p.fatherIdx != -1 && (!valid(p.fatherIdx) || p.fatherIdx == i)) {
-            p.fatherIdx = -1;
-            changed = true;
-        }
-        cvector<int> kept;
-        for (int c : p.sonIdx)
-            if (valid(c) && c != i && seenBy[c] != i) {
-                seenBy[c] = i;
-                kept.push_back(c);
-            }
-        if (kept.size() != p.sonIdx.size()) {
-            p.sonIdx = kept;
-            changed = true;
-        }
-    }
-    // A listed child without a parent of its own is adopted by the first part that
-    // lists it.
-    for (int i = 0; i < n; ++i)
-        for (int c : parts[i].sonIdx)
-            if (parts[c].fatherIdx == -1) {
-                parts[c].fatherIdx = i;
-                changed = true;
-            }
-    // Cycles of parent links: walk up from each part; a walk that comes back to a
-    // part of its own path has found a cycle, and the last part walked loses its
-    // parent.
-    cvector<int> state(unsigned(n), 0); // 0 unseen, 1 on the current path, 2 done
-    for (int i = 0; i < n; ++i) {
-        int at = i;
-        int prev = -1;
-        while (at != -1 && state[at] == 0) {
-            state[at] = 1;
-            prev = at;
-            at = parts[at].fatherIdx;
-        }
-        if (at != -1 && state[at] == 1) {
-            parts[prev].fatherIdx = -1;
-            changed = true;
-        }
-        for (at = i; at != -1 && state[at] == 1; at = parts[at].fatherIdx)
-            state[at] = 2;
-    }
-    // Child lists follow the parent links: entries whose parent is another part go,
-    // parts missing from their parent's list are appended in index order.
-    cvector<bool> listed(unsigned(n), false);
-    cvector<cvector<int>> lists{unsigned(n)};
-    for (int i = 0; i < n; ++i)
-        for (int c : parts[i].sonIdx)
-            if (parts[c].fatherIdx == i) {
-                lists[i].push_back(c);
-                listed[c] = true;
-            }
-    for (int c = 0; c < n; ++c)
-        if (parts[c].fatherIdx != -1 && !listed[c])
-            lists[parts[c].fatherIdx].push_back(c);
-    for (int i = 0; i < n; ++i) {
-        XSubToy& p = parts[i];
-        bool same = lists[i].size() == p.sonIdx.size();
-        for (int k = 0; same && k < int(p.sonIdx.size()); ++k)
-            same = lists[i][k] == p.sonIdx[k];
-        if (!same) {
-            p.sonIdx = lists[i];
-            changed = true;
-        }
-    }
-    return changed;
 }
 
 } // namespace gomb

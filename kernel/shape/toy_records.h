@@ -4,20 +4,18 @@
 //
 // The writers and readers themselves are members of XSubToy and XToyModel
 // (toy_records.cpp); this header holds what they share with their callers and
-// tests: the limits a record must keep and the repair of the part links.
+// tests: the limits a record must keep (the repair of the part links that
+// follows a read is in part_links.h).
 //
 // Counts in a record are never trusted: the readers refuse negative counts and
 // counts beyond the limits below, and grow every list value by value as the data
 // arrives, so a count larger than the data costs no more memory than the data.
 // A record that breaks off before "ENDTOY" is a damaged file, not a short one.
 #include <cstdint>
-#include <string>
 
 #include "foundation/cvector.h"
 
 namespace gomb {
-
-class XSubToy;
 
 namespace toyrec {
 
@@ -27,10 +25,8 @@ extern const char* const kOpenFailedText;
 // Files below this version keep the main mesh of a part in the older mesh layout.
 constexpr int kFreeVersion = 12000;
 
-// A part name keeps at most this many bytes; longer stored names are read whole
-// (so that the stream stays in step) and cut.
-constexpr int kMaxNameKept = 255;
-// Longest stored name length accepted at all.
+// Longest stored name length accepted at all (a name keeps fewer bytes: see
+// part_names.h).
 constexpr int32_t kMaxNameStored = 1 << 16;
 // Most parts in one model record.
 constexpr int32_t kMaxParts = 100000;
@@ -41,26 +37,6 @@ constexpr int32_t kMaxExtraMeshes = 10000;
 // Most children of one part.
 constexpr int32_t kMaxChildren = kMaxParts;
 
-// Cuts s to at most kMaxNameKept bytes without splitting a UTF-8 character.
-void CutName(std::string& s);
-// Drops the last character of s when its UTF-8 sequence is incomplete (s was cut).
-void DropPartialCharacter(std::string& s);
-
 } // namespace toyrec
-
-// Makes the parent and child links of the parts a consistent forest:
-// - a parent or child index outside the array, or naming the part itself, is
-//   dropped, and so is a child listed twice;
-// - a part listed as a child of p that has no parent of its own gets p (the first
-//   such p in index order);
-// - a cycle of parent links is broken: walking up the parents from each part in
-//   index order, the last part walked before the walk comes back to its own path
-//   loses its parent;
-// - every child list then holds exactly the parts whose parent it is: entries
-//   whose parent is another part are dropped (the order of the rest is kept) and
-//   parts that name p as parent but are missing from p's list are appended in
-//   index order.
-// Returns true when anything changed.
-bool RepairPartLinks(cvector<XSubToy>& parts);
 
 } // namespace gomb

@@ -9,7 +9,7 @@
 
 #include "foundation/scene.h"
 #include "kernel/mesh/mesh_base.h"
-#include "kernel/shape/toy_records.h"
+#include "kernel/shape/part_links.h"
 #include "kernel/shape/xsubtoy.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/side_jobs.h"

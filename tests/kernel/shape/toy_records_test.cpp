@@ -12,6 +12,7 @@
 #include "foundation/scene.h"
 #include "foundation/stream_bytes.h"
 #include "foundation/stream_mem.h"
+#include "kernel/shape/part_links.h"
 #include "kernel/shape/toy_records.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/prompter.h"

@@ -1,0 +1,100 @@
+// Reading a part's main mesh and leaving its finishing, and the making of its
+// flat outline, to other threads during an open.
+#include "kernel/shape/part_mesh_finishing.h"
+
+#include <exception>
+#include <functional>
+
+#include "foundation/huge_pages.h"
+#include "kernel/shape/outline_meshes.h"
+
+namespace gomb {
+
+namespace toyrec {
+
+bool MeshFinishing::Read(CStreamI& in, TScene& scene, int version, const std::string& pass, bool binary)
+{
+    auto mesh = std::make_unique<TMesh>();
+    std::function<void()> finish, finishPaint;
+    if (!mesh->LoadToyFreeVersionLeavingFinish(in, scene, version, pass, binary, finish, finishPaint))
+        return false;
+    m_entries.push_back(Entry{m_part, std::move(mesh), false, false});
+    Entry* e = &m_entries.back();
+    // The paint records on a thread of their own: the last parts read are
+    // finished after the decoding, and there the records and the rest of
+    // a part are made side by side.
+    m_jobs.Add([e, finish = std::move(finish)]() mutable {
+        // The mesh's arrays are written once here and kept: fresh huge
+        // pages would cost more than they save (see PlainPagesHere).
+        const PlainPagesHere plain;
+        try {
+            finish();
+        } catch (...) {
+            e->failed = true;
+        }
+    });
+    m_jobs.Add([e, finishPaint = std::move(finishPaint)]() mutable {
+        const PlainPagesHere plain;
+        try {
+            finishPaint();
+        } catch (...) {
+            e->paintFailed = true;
+        }
+    });
+    return true;
+}
+
+void MeshFinishing::MakeFlatOutline(const XSubToy& part)
+{
+    if (part.coarseMesh2D.GetVNum() > 0)
+        return;
+    m_outlines.push_back(FlatOutline{m_part, part.oriBoundCtrlPts, part.oriPlaneNorm, part.boundCtrlPts,
+                                     part.planeNorm, TMesh(), TMesh(), cvector<C3DLine>(), false});
+    FlatOutline* o = &m_outlines.back();
+    m_jobs.Add([o, copy = m_copies != nullptr] {
+        // As the meshes' jobs: the outline is written once and kept, and its
+        // working arrays are small, so a fresh huge page (cleared whole at
+        // its first touch) would cost more than the pages it saves.
+        const PlainPagesHere plain;
+        try {
+            o->made = shape::RebuildCoarseOutline(o->saved, o->savedNormal, o->coarse, o->axisLines)
+                || shape::RebuildCoarseOutline(o->now, o->nowNormal, o->coarse, o->axisLines);
+            if (o->made && copy)
+                o->copy = o->coarse;
+        } catch (const std::exception&) {
+            o->made = false; // the part shows no flat outline
+            o->copy = TMesh();
+        }
+    });
+}
+
+int MeshFinishing::Settle(cvector<XSubToy>& parts)
+{
+    m_jobs.Wait();
+    // Sized once: growing the list a slot at a time would copy every mesh in it.
+    if (m_copies && m_copies->size() < parts.size())
+        m_copies->resize(unsigned(parts.size()));
+    for (FlatOutline& o : m_outlines)
+        if (o.made && o.part < int(parts.size()) && parts[o.part].coarseMesh2D.GetVNum() == 0) {
+            parts[o.part].coarseMesh2D = std::move(o.coarse);
+            parts[o.part].axisLines = std::move(o.axisLines);
+            if (m_copies)
+                (*m_copies)[o.part] = std::move(o.copy);
+        }
+    m_outlines.clear();
+    int failed = -1;
+    for (Entry& e : m_entries) {
+        if (e.failed || e.paintFailed) {
+            if (failed < 0 || e.part < failed)
+                failed = e.part;
+        } else if (e.part < int(parts.size())) {
+            parts[e.part].mesh3D = std::move(*e.mesh);
+        }
+    }
+    m_entries.clear();
+    return failed;
+}
+
+} // namespace toyrec
+
+} // namespace gomb
