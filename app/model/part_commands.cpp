@@ -301,6 +301,36 @@ double TargetVertices(CDrawDoc& doc, const gomb::cvector<int>& targets)
     return n;
 }
 
+// Refines every part of targets whole, adding those refined to refined; true
+// when the kernel left a part as it was (a closed part whose split faces would
+// cross the rest), which then takes no new paint and no part of the step.
+// The refinement reports nothing of its own: a part counts its vertices once
+// refined and once more when its paint has started again (a part at the
+// vertex limit takes about a second). The bar closes before a refusal is said.
+bool RefineEach(CDrawDoc& doc, const gomb::cvector<int>& targets, gomb::cvector<int>& refined)
+{
+    bool refused = false;
+    platform::ProgressRun progress(2 * TargetVertices(doc, targets));
+    for (int i = 0; i < int(targets.size()); ++i) {
+        if (!IsPart(doc, targets[i]))
+            continue;
+        gomb::XSubToy& part = doc.m_model.subToys[targets[i]];
+        const int vertices = part.mesh3D.GetVNum();
+        gomb::cvector<int> flags(unsigned(vertices), 1);
+        if (!part.mesh3D.RefineLocalMesh(flags, false)) {
+            refused = true;
+            platform::ProgressUnits(2.0 * vertices);
+            continue;
+        }
+        platform::ProgressUnits(vertices);
+        InitSubToyTexPaint(doc, targets[i], part.color);
+        platform::ProgressUnits(vertices);
+        MarkChanged(part.mesh3D);
+        refined.push_back(targets[i]);
+    }
+    return refused;
+}
+
 } // namespace
 
 Outcome RefineParts(CDrawDoc& doc, const gomb::cvector<int>& targets)
@@ -312,24 +342,13 @@ Outcome RefineParts(CDrawDoc& doc, const gomb::cvector<int>& targets)
             platform::Message(kTooDense);
             return Outcome::Refused;
         }
-    // The refinement reports nothing of its own: a part counts its vertices
-    // once refined and once more when its paint has started again (a part at
-    // the vertex limit takes about a second).
-    platform::ProgressRun progress(2 * TargetVertices(doc, targets));
-    for (int i = 0; i < int(targets.size()); ++i) {
-        if (!IsPart(doc, targets[i]))
-            continue;
-        gomb::XSubToy& part = doc.m_model.subToys[targets[i]];
-        const int vertices = part.mesh3D.GetVNum();
-        gomb::cvector<int> flags(unsigned(vertices), 1);
-        part.mesh3D.RefineLocalMesh(flags, false);
-        platform::ProgressUnits(vertices);
-        InitSubToyTexPaint(doc, targets[i], part.color);
-        platform::ProgressUnits(vertices);
-        MarkChanged(part.mesh3D);
-    }
-    RecordStep(doc, Snapshot::Geometry, FlagsOf(doc, targets), -1);
-    return Outcome::Done;
+    gomb::cvector<int> refined;
+    const bool refused = RefineEach(doc, targets, refined);
+    if (refined.size() > 0)
+        RecordStep(doc, Snapshot::Geometry, FlagsOf(doc, refined), -1);
+    if (refused)
+        platform::Message(shape::kMsgFailed);
+    return refined.size() > 0 ? Outcome::Done : Outcome::Refused;
 }
 
 Outcome SimplifyParts(CDrawDoc& doc, const gomb::cvector<int>& targets)

@@ -557,6 +557,54 @@ TEST_F(PartCommandsTest, RefinementRefusesAModelOverItsVertexLimitAndChangesNoPa
     EXPECT_EQ(doc->UndoStepCount(), steps);
 }
 
+TEST_F(PartCommandsTest, ARefinementTheKernelRefusesIsSaidAndLeavesThatPartOutOfTheStep)
+{
+    // One part made of two closed cubes passing through each other, as an
+    // imported model may be: its refined faces would cross, so the kernel
+    // leaves it as it was. The plain cube beside it is refined.
+    std::vector<Pnt3> points;
+    std::vector<meshfix::Tri> faces;
+    for (int copy = 0; copy < 2; ++copy) {
+        const gomb::TMeshBase cube = meshfix::Cube(10);
+        const int base = int(points.size());
+        for (int v = 0; v < cube.GetVNum(); ++v)
+            points.push_back(cube.GetV(v).Pos() + Pnt3(4.0 * copy, 3.0 * copy, 2.0 * copy));
+        for (int f = 0; f < cube.GetFNum(); ++f)
+            faces.push_back({base + cube.GetF(f).GetIndex(0), base + cube.GetF(f).GetIndex(1),
+                base + cube.GetF(f).GetIndex(2)});
+    }
+    const int crossing = AddPart(meshfix::Make(points, faces), Pnt3(0, 0, 0));
+    const int plain = AddCube(Pnt3(50, 0, 0));
+    Base();
+
+    gomb::cvector<int> order[2];
+    order[0].push_back(crossing);
+    order[0].push_back(plain);
+    order[1].push_back(crossing);
+    for (const gomb::cvector<int>& which : order) {
+        SCOPED_TRACE(which.size());
+        prompter.Clear();
+        const int plainBefore = Mesh(plain).GetVNum();
+        const int stepsBefore = doc->UndoStepCount();
+        const partcmd::Outcome outcome = partcmd::RefineParts(*doc, which);
+        EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"模型生成失败！"});
+        EXPECT_EQ(Mesh(crossing).GetVNum(), 16);
+        EXPECT_EQ(Mesh(crossing).GetFNum(), 24);
+        if (which.size() == 2) {
+            EXPECT_EQ(outcome, partcmd::Outcome::Done);
+            EXPECT_GT(Mesh(plain).GetVNum(), plainBefore);
+            EXPECT_EQ(doc->UndoStepCount(), stepsBefore + 1);
+        } else {
+            EXPECT_EQ(outcome, partcmd::Outcome::Refused);
+            EXPECT_EQ(Mesh(plain).GetVNum(), plainBefore);
+            EXPECT_EQ(doc->UndoStepCount(), stepsBefore);
+        }
+    }
+    doc->Undo();
+    EXPECT_EQ(Mesh(plain).GetVNum(), 8);
+    EXPECT_EQ(Mesh(crossing).GetVNum(), 16);
+}
+
 TEST_F(PartCommandsTest, ASimplifyThatRemovesNoVertexRecordsNoStep)
 {
     // Points without faces have no edge to collapse: the command finds nothing to do.
