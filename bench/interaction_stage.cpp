@@ -18,15 +18,13 @@ std::vector<QPoint> Distinct(const std::vector<QPoint>& path)
 }
 
 std::unique_ptr<Stage> g_stage;
-int g_parts = 0;
 
 Stage& StageOf(int n)
 {
-    if (!g_stage || g_parts != n) {
-        g_stage.reset();
-        g_stage = std::make_unique<Stage>(n);
-        g_parts = n;
-    }
+    // A case moves the camera, opens projects, splits the view and leaves the
+    // tool as its gesture ends: the next case would set up on what it left.
+    g_stage.reset();
+    g_stage = std::make_unique<Stage>(n);
     return *g_stage;
 }
 

@@ -305,8 +305,9 @@ public:
     CDrawDoc* doc = nullptr;
 };
 
-// The stage of n parts, made anew when the last one had another count; the
-// stage lives until the run ends (main drops it before the application).
+// A new stage of n parts for the case that asks, whatever ran before it (each
+// case asks once); the last stage lives until the run ends (main drops it
+// before the application).
 extern std::unique_ptr<Stage> g_stage;
 Stage& StageOf(int n);
 

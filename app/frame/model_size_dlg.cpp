@@ -12,6 +12,7 @@
 
 #include "app/views/toy_view.h"
 #include "platform/control_id.h"
+#include "services/super_edit.h"
 
 namespace {
 
@@ -68,7 +69,10 @@ void CModelSizeDlg::Build()
     auto* changeGrid = new QGridLayout(change);
     row = 0;
     for (int f = 0; f < 3; ++f) {
-        m_edits[f] = new QLineEdit(change);
+        // A number field: signed, with as many decimals as the values show.
+        auto* edit = new CSuperEdit(change);
+        edit->SetPrecision(4);
+        m_edits[f] = edit;
         platform::SetControlId(m_edits[f], kEditIds[f]);
         addRow(changeGrid, kEditNames[f], m_edits[f], m_logic.unit.length);
         // Only the user's typing counts as an edit of this field: the values the

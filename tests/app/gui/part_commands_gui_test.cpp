@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <deque>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,53 @@ TEST(PartCommandsGui, ModelSizeDialogAndWholeMeshCommands)
     EXPECT_EQ(CommandsOf(t.s.view)->ContextHelpId(), 10050);
     EXPECT_EQ(t.Tool()->m_nSubMode, -1);
     EXPECT_EQ(t.doc.UndoIndex(), before + 3);
+}
+
+// The size fields take a number key by key, as the user types it: a sign only
+// first, one point, at most four decimals; letters, spaces and a second point are
+// dropped, so the other fields never follow a text that is no number.
+TEST(PartCommandsGui, ModelSizeFieldsTakeOnlyANumberAsItIsTyped)
+{
+    PartView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.SetParts(1);
+    const struct {
+        const char* typed; // over the whole height, selected
+        const char* height;
+        const char* width; // follows while the ratio is kept
+    } rows[] = {
+        {"abc", "4.0000", "4.0000"}, // nothing typed replaces the selection
+        {"1e3", "13", "13.0000"},
+        {"-5", "-5", "-5.0000"},
+        {"5-", "5", "5.0000"},
+        {" 6", "6", "6.0000"},
+        {"1.2.3", "1.23", "1.2300"},
+        {"2.123456", "2.1234", "2.1234"},
+        {"+3x", "+3", "3.0000"},
+    };
+    std::vector<std::string> heights, widths;
+    ToyViewCommands::SetModalRunner([&](QDialog& dlg) {
+        dlg.show();
+        auto* height = PartView::Control<QLineEdit>(dlg, 220);
+        auto* width = PartView::Control<QLineEdit>(dlg, 221);
+        ASSERT_NE(height, nullptr);
+        ASSERT_NE(width, nullptr);
+        height->setFocus();
+        for (const auto& r : rows) {
+            height->selectAll();
+            QTest::keyClicks(height, QString::fromLatin1(r.typed));
+            heights.push_back(height->text().toStdString());
+            widths.push_back(width->text().toStdString());
+        }
+        dlg.reject();
+    });
+    ASSERT_TRUE(t.Execute(cmd::kModelSize));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].typed);
+        ASSERT_LT(i, heights.size());
+        EXPECT_EQ(heights[i], rows[i].height);
+        EXPECT_EQ(widths[i], rows[i].width);
+    }
 }
 
 // The parts a whole-mesh command changed stay selected and are drawn picked:

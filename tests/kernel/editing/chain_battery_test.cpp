@@ -7,6 +7,7 @@
 // origin and are saved and read back between steps.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <random>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "kernel/editing/mesh_union.h"
 #include "kernel/editing/part_smoothing.h"
 #include "kernel/mesh/tmesh.h"
+#include "kernel/shape/undo_snapshots.h"
 #include "tests/kernel/editing/random_parts.h"
 #include "tests/kernel/editing/union_fixtures.h"
 #include "tests/kernel/shape/battery_tally.h"
@@ -89,6 +91,78 @@ bool CutAcross(battery::Tally& tally, const std::string& name, TMeshBase& part, 
     return false;
 }
 
+// A ball about a third of the part's size, centred on one of its vertices,
+// united with the part.
+bool UniteBall(battery::Tally& tally, const std::string& name, TMeshBase& part, std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> vertex(0, part.GetVNum() - 1);
+    std::uniform_real_distribution<double> share(0.15, 0.4);
+    TMeshBase ball =
+        trimfix::Ready(unionfix::Sphere(share(rng) * randomparts::Size(part), part.GetV(vertex(rng)).Pos(), 3));
+    TMeshBase a = part, out;
+    const TMeshBase before;
+    cvector<C3DLine> la, lb;
+    inflatetest::MessageLog quiet;
+    const bool united = MeshBoolOperator(out, a, ball, 0, la, lb);
+    tally.Judge(name, united, out, before);
+    if (united)
+        part = trimfix::Ready(out);
+    return united;
+}
+
+bool SmoothWhole(battery::Tally& tally, const std::string& name, TMeshBase& part, std::mt19937&)
+{
+    TMeshBase m = part;
+    gomb::editing::SmoothWholePart(m);
+    tally.Judge(name, true, m, part);
+    part = trimfix::Ready(m);
+    return true;
+}
+
+// The part made symmetric about a random plane through the middle of its box.
+bool Mirror(battery::Tally& tally, const std::string& name, TMeshBase& part, std::mt19937& rng)
+{
+    part.ComputeMeshBox3D();
+    const Pnt3 mid = (part.MeshBox.pmin + part.MeshBox.pmax) * 0.5;
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const Pnt3 normal(unit(rng), unit(rng), unit(rng));
+    TMeshBase m = part;
+    inflatetest::MessageLog quiet;
+    const bool mirrored = m.CreateSymMesh(mid, normal);
+    tally.Judge(name, mirrored, m, part);
+    if (mirrored)
+        part = trimfix::Ready(m);
+    return mirrored;
+}
+
+bool Decimate(battery::Tally& tally, const std::string& name, TMeshBase& part, std::mt19937& rng)
+{
+    TMeshBase out;
+    std::uniform_real_distribution<double> keep(0.2, 0.8);
+    inflatetest::MessageLog quiet;
+    const bool done = part.Simplification(out, int(part.GetVNum() * keep(rng)), true);
+    // A refusal hands back the part as it was.
+    tally.Judge(name, done, out, done ? TMeshBase() : part);
+    if (done)
+        part = trimfix::Ready(out);
+    return done;
+}
+
+// Every face of the part split once (parts past 20,000 vertices are left).
+bool Refine(battery::Tally& tally, const std::string& name, TMeshBase& part, std::mt19937&)
+{
+    if (part.GetVNum() > 20000)
+        return false;
+    TMeshBase m = part;
+    gomb::cvector<int> flags(unsigned(m.GetVNum()), 1);
+    inflatetest::MessageLog quiet;
+    const bool done = m.RefineLocalMesh(flags, false);
+    tally.Judge(name, done, m, part);
+    if (done)
+        part = trimfix::Ready(m);
+    return done;
+}
+
 void Chain(Tallies& t, const std::string& name, TMeshBase part, std::mt19937& rng, bool reopen = false)
 {
     const auto step = [&]() {
@@ -97,53 +171,15 @@ void Chain(Tallies& t, const std::string& name, TMeshBase part, std::mt19937& rn
     };
     CutAcross(t.cut, name, part, rng);
     step();
-
-    // A ball about a third of the part's size, centred on one of its vertices.
-    {
-        std::uniform_int_distribution<int> vertex(0, part.GetVNum() - 1);
-        std::uniform_real_distribution<double> share(0.15, 0.4);
-        TMeshBase ball = trimfix::Ready(
-            unionfix::Sphere(share(rng) * randomparts::Size(part), part.GetV(vertex(rng)).Pos(), 3));
-        TMeshBase a = part, out;
-        const TMeshBase before;
-        cvector<C3DLine> la, lb;
-        inflatetest::MessageLog quiet;
-        const bool united = MeshBoolOperator(out, a, ball, 0, la, lb);
-        t.unite.Judge(name, united, out, before);
-        if (united)
-            part = trimfix::Ready(out);
-    }
+    UniteBall(t.unite, name, part, rng);
     step();
-    {
-        TMeshBase m = part;
-        gomb::editing::SmoothWholePart(m);
-        t.smooth.Judge(name, true, m, part);
-        part = trimfix::Ready(m);
-    }
+    SmoothWhole(t.smooth, name, part, rng);
     step();
     CutAcross(t.recut, name, part, rng);
     step();
-    {
-        part.ComputeMeshBox3D();
-        const Pnt3 mid = (part.MeshBox.pmin + part.MeshBox.pmax) * 0.5;
-        std::uniform_real_distribution<double> unit(-1, 1);
-        const Pnt3 normal(unit(rng), unit(rng), unit(rng));
-        TMeshBase m = part;
-        inflatetest::MessageLog quiet;
-        const bool mirrored = m.CreateSymMesh(mid, normal);
-        t.mirror.Judge(name, mirrored, m, part);
-        if (mirrored)
-            part = trimfix::Ready(m);
-    }
+    Mirror(t.mirror, name, part, rng);
     step();
-    {
-        TMeshBase out;
-        std::uniform_real_distribution<double> keep(0.2, 0.8);
-        inflatetest::MessageLog quiet;
-        const bool done = part.Simplification(out, int(part.GetVNum() * keep(rng)), true);
-        // A refusal hands back the part as it was.
-        t.decimate.Judge(name, done, out, done ? TMeshBase() : part);
-    }
+    Decimate(t.decimate, name, part, rng);
 }
 
 } // namespace
@@ -190,4 +226,61 @@ TEST(ChainBattery, FarFromTheOriginSavedAndReadBackBetweenSteps)
     // laid round a disc put the sliver's ends closer than single precision
     // tells apart, and the triangulator, given one point twice, crashed.
     EXPECT_TRUE(randomparts::ForPart(Kind::Slivered, 18100049, farOff));
+}
+
+namespace {
+
+using Step = bool (*)(battery::Tally&, const std::string&, TMeshBase&, std::mt19937&);
+
+// Three to six steps drawn from the cut, the union with a ball, whole
+// smoothing, the mirror, decimation and refinement. After one in three steps
+// that changed the part the step is taken back as the undo takes it back: the
+// snapshot recorded before it put back into the changed mesh, nothing else
+// made ready again, and the next step works on what came back.
+struct RandomOrder {
+    struct Op {
+        const char* name;
+        Step run;
+    };
+    const Op ops[6] = {{"cut", CutAcross},        {"union with a ball", UniteBall}, {"smoothing", SmoothWhole},
+                       {"mirror", Mirror},        {"decimation", Decimate},         {"refinement", Refine}};
+    std::deque<battery::Tally> tallies;
+    battery::Tally restored{"random order: taken back"};
+
+    RandomOrder()
+    {
+        for (const Op& op : ops)
+            tallies.emplace_back(std::string("random order: ") + op.name);
+    }
+
+    void Run(const std::string& name, TMeshBase part, std::mt19937& rng)
+    {
+        std::uniform_int_distribution<int> count(3, 6), pick(0, 5), third(0, 2);
+        for (int s = 0, n = count(rng); s < n; ++s) {
+            const int o = pick(rng);
+            const std::string what = name + ", step " + std::to_string(s + 1) + " " + ops[o].name;
+            gomb::MeshSnapshot snap;
+            snap.Record(part);
+            const TMeshBase before = part;
+            if (!ops[o].run(tallies[size_t(o)], what, part, rng) || third(rng) != 0)
+                continue;
+            part.AverageELenValid = false;
+            snap.Restore(part);
+            EXPECT_TRUE(unionfix::SameMesh(part, before)) << what << ": taken back otherwise than it was";
+            restored.Judge(what, true, part, before);
+        }
+    }
+};
+
+} // namespace
+
+// A user trying things: random parts at a hundredth, at or a hundred times
+// their size worked by steps in random order, some taken back.
+TEST(ChainBattery, StepsInRandomOrderSomeTakenBack)
+{
+    RandomOrder chain;
+    randomparts::ForEachPart(5480, 1, [&](Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
+        const double scale = seed % 3 == 0 ? 0.01 : seed % 3 == 1 ? 1.0 : 100.0;
+        chain.Run(randomparts::Label(kind, seed) + " at " + std::to_string(scale), Scaled(part, scale), rng);
+    });
 }

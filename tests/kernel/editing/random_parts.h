@@ -7,7 +7,8 @@
 // parts as whole-part commands leave them (smoothed, refined, decimated, two
 // united, slivered, scaled by a thousandth to ten thousand), and parts far
 // from the origin, squashed thin, or united with a copy of themselves moved
-// by a hair (faces nearly on faces).
+// by a hair (faces nearly on faces), and boxes of quads as other programs
+// export them (each quad split along a diagonal of its own, rows crowded).
 // Each comes ready for surface curves (edges, normals, mean edge length).
 #include <algorithm>
 #include <cmath>
@@ -51,7 +52,7 @@ inline double Size(const TMeshBase& m)
 
 enum class Kind {
     Inflated, Extruded, Revolved, Cut, Pipe, Swept, Cube, Cylinder, Cone, Sphere, Torus, Fanned, Globe,
-    Smoothed, Refined, Decimated, Merged, Slivered, Scaled, Distant, Thin, Doubled
+    Smoothed, Refined, Decimated, Merged, Slivered, Scaled, Distant, Thin, Doubled, Quadded
 };
 // The kinds a battery runs in the suite; the others by hand (QUILLON_BATTERY_KINDS).
 constexpr Kind kKinds[] = {Kind::Inflated, Kind::Extruded, Kind::Revolved, Kind::Cut};
@@ -59,7 +60,7 @@ constexpr Kind kEveryKind[] = {Kind::Inflated, Kind::Extruded, Kind::Revolved, K
                                Kind::Swept,    Kind::Cube,     Kind::Cylinder, Kind::Cone,  Kind::Sphere,
                                Kind::Torus,    Kind::Fanned,   Kind::Globe,    Kind::Smoothed, Kind::Refined,
                                Kind::Decimated, Kind::Merged,  Kind::Slivered, Kind::Scaled,
-                               Kind::Distant,  Kind::Thin,     Kind::Doubled};
+                               Kind::Distant,  Kind::Thin,     Kind::Doubled,  Kind::Quadded};
 
 inline const char* Name(Kind k)
 {
@@ -86,6 +87,7 @@ inline const char* Name(Kind k)
     case Kind::Distant: return "distant";
     case Kind::Thin: return "thin";
     case Kind::Doubled: return "doubled";
+    case Kind::Quadded: return "quadded";
     }
     return "";
 }
@@ -290,6 +292,74 @@ inline bool Globe(std::mt19937& rng, TMeshBase& out)
     return true;
 }
 
+// A box of quads as another program exports a subdivided box: 1 to 12 rows a
+// side, the rows' spacing uneven (some rows a hundredth of the others: long
+// slivers), each quad split along a diagonal drawn at random, the box rounded
+// part of the way to a ball and stretched along its axes.
+inline bool QuaddedBox(std::mt19937& rng, TMeshBase& out)
+{
+    std::uniform_int_distribution<int> rows(1, 12), coin(0, 1), crowd(0, 5);
+    std::uniform_real_distribution<double> unit(0, 1), half(5, 60);
+    int n[3];
+    std::vector<double> at[3];
+    for (int a = 0; a < 3; ++a) {
+        n[a] = rows(rng);
+        std::vector<double> w;
+        double sum = 0;
+        for (int i = 0; i < n[a]; ++i) {
+            w.push_back(crowd(rng) == 0 ? 0.01 : 0.5 + unit(rng));
+            sum += w.back();
+        }
+        at[a].push_back(-1);
+        for (int i = 0; i < n[a]; ++i)
+            at[a].push_back(at[a].back() + 2 * w[size_t(i)] / sum);
+        at[a].back() = 1;
+    }
+    const double round = unit(rng);
+    const Pnt3 size(half(rng), half(rng), half(rng));
+    std::vector<Pnt3> p;
+    std::vector<int> index(size_t((n[0] + 1) * (n[1] + 1) * (n[2] + 1)), -1);
+    const auto vertex = [&](int i, int j, int k) {
+        int& slot = index[size_t((i * (n[1] + 1) + j) * (n[2] + 1) + k)];
+        if (slot < 0) {
+            const Pnt3 c(at[0][size_t(i)], at[1][size_t(j)], at[2][size_t(k)]);
+            const Pnt3 s = c.Normalize() * std::max({std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)});
+            const Pnt3 q = c * (1 - round) + s * round;
+            slot = int(p.size());
+            p.push_back(Pnt3(q.x * size.x, q.y * size.y, q.z * size.z));
+        }
+        return slot;
+    };
+    std::vector<meshfix::Tri> t;
+    for (int a = 0; a < 3; ++a) {
+        const int u = (a + 1) % 3, v = (a + 2) % 3;
+        for (const int side : {0, n[a]})
+            for (int i = 0; i < n[u]; ++i)
+                for (int j = 0; j < n[v]; ++j) {
+                    int q[4];
+                    const int du[4] = {0, 1, 1, 0}, dv[4] = {0, 0, 1, 1};
+                    for (int c = 0; c < 4; ++c) {
+                        int g[3];
+                        g[a] = side;
+                        g[u] = i + du[c];
+                        g[v] = j + dv[c];
+                        q[c] = vertex(g[0], g[1], g[2]);
+                    }
+                    if (side == 0)
+                        std::swap(q[1], q[3]);
+                    if (coin(rng) == 0) {
+                        t.push_back({q[0], q[1], q[2]});
+                        t.push_back({q[0], q[2], q[3]});
+                    } else {
+                        t.push_back({q[0], q[1], q[3]});
+                        t.push_back({q[1], q[2], q[3]});
+                    }
+                }
+    }
+    out = meshfix::Make(p, t);
+    return true;
+}
+
 bool Part(Kind kind, std::mt19937& rng, TMeshBase& out);
 
 inline void Move(TMeshBase& m, const Pnt3& by)
@@ -399,6 +469,7 @@ inline bool Part(Kind kind, std::mt19937& rng, TMeshBase& out)
         case Kind::Swept: built = SweptPart(rng, m); break;
         case Kind::Fanned: built = FannedPrism(rng, m); break;
         case Kind::Globe: built = Globe(rng, m); break;
+        case Kind::Quadded: built = QuaddedBox(rng, m); break;
         case Kind::Cube:
         case Kind::Cylinder:
         case Kind::Cone:
