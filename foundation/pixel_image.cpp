@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "foundation/image_scaler.h"
 #include "foundation/pixel_blender.h"
 #include "foundation/pixel_spares.h"
 
@@ -164,23 +163,6 @@ void PixelImage::BitBlt(int x, int y, const PixelImage& src)
 {
     CopyBlendFunction copy;
     BitBlt(x, y, src, copy);
-}
-
-bool PixelImage::BitBlt(int x, int y, int w, int h, const PixelImage& src, int sx, int sy, int sw, int sh,
-    PixelBlender& b, ImageScaler& s)
-{
-    if (w <= 0 || h <= 0)
-        return false;
-    PixelImage scaled{ unsigned(w), unsigned(h) };
-    if (!s(scaled, src, sx, sy, sw, sh))
-        return false;
-    BitBlt(x, y, scaled, b);
-    return true;
-}
-
-bool PixelImage::FitImage(const PixelImage& src, int x, int y, int w, int h, ImageScaler& s)
-{
-    return s(*this, src, x, y, w, h);
 }
 
 void PixelImage::FlipX()

@@ -10,6 +10,7 @@
 #include "app/exchange/part_library.h"
 #include "app/model/doc_views.h"
 #include "app/model/exchange_document.h"
+#include "app/model/part_limit.h"
 #include "foundation/ctrl_entity.h"
 #include "foundation/scene.h"
 #include "foundation/stream_file.h"
@@ -27,7 +28,6 @@
 namespace {
 
 const char* const kCannotOpen = "无法打开该文件！";
-const char* const kTooManyParts = "不能生成多于50个模型！";
 const char* const kLibraryFilter = "部件库文件 (*.tob)|*.tob||";
 // The part colour (red in the low byte) when there is no palette entry at all.
 constexpr std::uint32_t kNoPaletteColour = 0xC0C0C0;
@@ -249,7 +249,7 @@ void OnOpenToyLib(ExchangeDocument& doc)
     const int count = LibraryMeshCount(path, version, doc.PaintTexWidth(), doc.PaintBlockWidth());
     if (count >= 0 && doc.Model().size() + count > partlib::kMaxMeshes) {
         wait.Restore();
-        platform::Message(kTooManyParts);
+        platform::Message(partlimit::kTooManyParts);
         return;
     }
     if (!LoadToyLib(doc, path, version, gomb::Pnt3(0, 0, 0), true)) {

@@ -13,6 +13,7 @@
 #include "app/model/doc_views.h"
 #include "app/model/exchange_document.h"
 #include "app/model/palette_swatches.h"
+#include "app/model/part_limit.h"
 #include "app/model/project_body.h"
 #include "foundation/ctrl_entity.h"
 #include "foundation/huge_pages.h"
@@ -36,7 +37,6 @@ namespace {
 
 const char* const kCannotOpen = "无法打开该文件！";
 const char* const kBadTopology = "因为模型的拓扑不正确，无法读入数据！";
-const char* const kTooManyParts = "不能生成多于50个模型！";
 
 bool IsNonEmptyFile(const std::string& path)
 {
@@ -180,8 +180,8 @@ bool ImportObj(ExchangeDocument& doc, const std::string& path)
     double lengthScale = 1;
     if (const char* refusal = ReadObjForModel(path, meshes, *run, &lengthScale))
         return Refuse(run, refusal);
-    if (int(meshes.size()) > objimport::kMaxParts)
-        return Refuse(run, kTooManyParts);
+    if (int(meshes.size()) > partlimit::kMaxParts)
+        return Refuse(run, partlimit::kTooManyParts);
     // The file is good: a changed model about to be replaced is offered for
     // saving first, as Open does.
     if (!doc.AskToSaveChanges())
@@ -234,8 +234,8 @@ bool AppendToy(ExchangeDocument& doc)
     gomb::cvector<gomb::TMeshBase> meshes;
     if (const char* refusal = ReadObjForModel(path, meshes, *run))
         return Refuse(run, refusal);
-    if (doc.Model().size() + int(meshes.size()) > objimport::kMaxParts)
-        return Refuse(run, kTooManyParts);
+    if (doc.Model().size() + int(meshes.size()) > partlimit::kMaxParts)
+        return Refuse(run, partlimit::kTooManyParts);
     const int first = doc.Model().size();
     AddObjParts(doc, meshes, true, path, *run);
     doc.RecordAppendStep(first);
@@ -329,9 +329,9 @@ bool AppendToy(ExchangeDocument& doc, const std::string& path)
             platform::Message(kCannotOpen);
         return false;
     }
-    if (doc.Model().size() + added.size() > objimport::kMaxParts) {
+    if (doc.Model().size() + added.size() > partlimit::kMaxParts) {
         TexPaint::DropSceneTextures(doc.Scene(), texturesBefore);
-        platform::Message(kTooManyParts);
+        platform::Message(partlimit::kTooManyParts);
         return false;
     }
 

@@ -13,9 +13,6 @@ class TexPaint;
 
 namespace objimport {
 
-// The most parts a model holds.
-constexpr int kMaxParts = 50;
-
 // The room the 3D view shows a model in: it zooms between half widths of 50
 // and 4500 and sees a depth of 20000 either side of its eye; a model smaller
 // than the closest zoom vanishes at the first turn of the wheel, one larger or

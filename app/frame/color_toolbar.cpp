@@ -125,7 +125,7 @@ void CColorToolbar::SetLinkOpener(std::function<bool(const std::string& url)> op
 
 CColorToolbar::CColorToolbar(QWidget* parent) : QWidget(parent)
 {
-    platform::SetControlId(this, CDrawFrame::kColorBarId);
+    platform::SetControlId(this, kControlId);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(6);

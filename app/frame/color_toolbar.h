@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/frame/colour_swatch_button.h"
-#include "app/frame/draw_frame.h"
+#include "app/frame/frame_color_bar.h"
 #include "app/frame/news_rotation.h"
 
 class CToyView;

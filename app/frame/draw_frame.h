@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "app/frame/frame_color_bar.h"
 #include "app/model/doc_views.h"
 #include "app/views/view_frame.h"
 #include "platform/command_registry.h"
@@ -31,23 +32,13 @@ class QMenu;
 class QMenuBar;
 class ToyViewDocAdapter;
 
-// The colour bar as the frame and the views reach it; the bar's widget sits in
-// the frame's colour-bar place.
-class FrameColorBar : public DocColorBar {
-public:
-    virtual QWidget* Widget() = 0;
-    virtual void SetPaletteButtonColour(std::uint32_t colour) = 0;
-    // The 3D view whose current colour the bar sets.
-    virtual void SetTargetView(CToyView* view) = 0;
-};
-
 class CDrawFrame : public CBarChildFrame,
                    public ViewFrame,
                    public DocFrame,
                    public CSysNotify,
                    public platform::CommandMap {
 public:
-    static constexpr int kColorBarId = 301;
+    static constexpr int kColorBarId = FrameColorBar::kControlId;
     static constexpr int kSplitterId = 0xE900;
 
     // Stores itself as the project manager's frame.

@@ -7,7 +7,6 @@
 #include "app/frame/document_of_view.h"
 #include "app/frame/instructor_dlg.h"
 #include "app/frame/model_tree_dlg.h"
-#include "app/frame/toy_view_part_commands.h"
 #include "app/model/view_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/views/pat_view.h"
@@ -118,6 +117,12 @@ ToyViewCommands::~ToyViewCommands()
         m_view.m_commandMap.Remove(id);
     m_pTipsDlg.reset();
     m_pTreeDlg.reset();
+}
+
+void ToyViewCommands::RefreshModelTree()
+{
+    if (m_pTreeDlg && m_view.m_treeShown)
+        m_pTreeDlg->UpdateModelTree();
 }
 
 FFreeHandDrawToy* ToyViewCommands::FreeHandTool() const

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/frame/mode_commands.h"
+#include "app/frame/toy_view_part_commands.h"
 #include "app/views/toy_view_companion.h"
 #include "platform/command_registry.h"
 
@@ -21,9 +22,8 @@ class CModelTreeDlg;
 class CToyView;
 class FFreeHandDrawToy;
 class QDialog;
-class ToyViewPartCommands;
 
-class ToyViewCommands : public ToyViewCompanion {
+class ToyViewCommands : public ToyViewCompanion, public PartCommandsOwner {
 public:
     // Makes every view made from now on get an object of this class. The library
     // does it itself when it is loaded.
@@ -41,7 +41,7 @@ public:
     // The view window's context help id, as the last mode command set it (0 none).
     int ContextHelpId() const { return m_helpId; }
 
-    void SetContextHelpId(int id) { m_helpId = id; }
+    void SetContextHelpId(int id) override { m_helpId = id; }
 
     // How the view's modal dialogs are run (tests answer them from here).
     using ModalRunner = std::function<void(QDialog&)>;
@@ -51,6 +51,9 @@ public:
 
     // The whole-part commands.
     ToyViewPartCommands* Parts() const { return m_parts.get(); }
+    // ---- PartCommandsOwner
+    void RefreshModelTree() override;
+    int RunDialog(QDialog& dialog) override { return RunModal(dialog); }
 
     // ---- the tips window (toy_view_tips.cpp)
     void UpdateTipsPage() override;

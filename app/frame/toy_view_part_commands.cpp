@@ -1,14 +1,13 @@
 #include "app/frame/toy_view_part_commands.h"
 
+#include <QDialog>
 #include <QWidget>
 
 #include "app/frame/command_table.h"
 #include "app/frame/document_of_view.h"
 #include "app/frame/model_size_dlg.h"
-#include "app/frame/model_tree_dlg.h"
 #include "app/frame/part_command_state.h"
 #include "app/frame/plane_dialogs.h"
-#include "app/frame/toy_view_commands.h"
 #include "app/model/part_commands.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/views/toy_view.h"
@@ -22,8 +21,8 @@ using platform::CmdUI;
 const unsigned ToyViewPartCommands::kIds[9] = {cmd::kDelete, cmd::kCopy, cmd::kPaste, cmd::kMirrorPaste,
     cmd::kMirror, cmd::kModelSize, cmd::kRefineAll, cmd::kSimplifyAll, cmd::kSmoothAll};
 
-ToyViewPartCommands::ToyViewPartCommands(CToyView& view, ToyViewCommands& commands)
-    : m_view(view), m_commands(commands)
+ToyViewPartCommands::ToyViewPartCommands(CToyView& view, PartCommandsOwner& owner)
+    : m_view(view), m_owner(owner)
 {
     void (ToyViewPartCommands::*handlers[9])() = {&ToyViewPartCommands::OnDelete, &ToyViewPartCommands::OnCopy,
         &ToyViewPartCommands::OnPaste, &ToyViewPartCommands::OnMirrorPaste, &ToyViewPartCommands::OnSymmetry,
@@ -78,12 +77,6 @@ void ToyViewPartCommands::SetSubMode(int mode)
     m_view.ShowToolHint();
 }
 
-void ToyViewPartCommands::RefreshModelTree()
-{
-    if (m_commands.m_pTreeDlg && m_view.m_treeShown)
-        m_commands.m_pTreeDlg->UpdateModelTree();
-}
-
 // ---- delete, copy, paste
 
 void ToyViewPartCommands::OnDelete()
@@ -100,7 +93,7 @@ void ToyViewPartCommands::OnDelete()
     tool->ClearPickedParts();
     m_view.m_copyList.clear();
     partcmd::DeleteParts(*doc, picked, [this](int n) { m_view.ReleaseSubToyBuffers(n); });
-    RefreshModelTree();
+    m_owner.RefreshModelTree();
     if (doc->m_model.size() > 0) {
         // The deleted parts must not stay on the screen until something else draws.
         m_view.Render();
@@ -147,7 +140,7 @@ void ToyViewPartCommands::OnPaste()
         SetSubMode(0);
         return;
     }
-    RefreshModelTree();
+    m_owner.RefreshModelTree();
     m_view.Render();
 }
 
@@ -161,10 +154,10 @@ void ToyViewPartCommands::OnMirrorPaste()
         return;
     CSetMirrorPlaneDlg dlg(&m_view, m_view.GetContainer() ? m_view.GetContainer()->window() : nullptr);
     dlg.m_nPlane = 1;
-    const bool ok = ToyViewCommands::RunModal(dlg) == QDialog::Accepted;
+    const bool ok = m_owner.RunDialog(dlg) == QDialog::Accepted;
     SetSubMode(-1);
     if (ok && partcmd::MirrorPasteParts(*doc, m_view.m_copyList, dlg.m_nPlane, -1) == partcmd::Outcome::Done)
-        RefreshModelTree();
+        m_owner.RefreshModelTree();
     m_view.Render();
 }
 
@@ -182,7 +175,7 @@ void ToyViewPartCommands::OnSymmetry()
     m_view.m_symToy = toy;
     m_view.ChangeToFreeHandDrawToy();
     SetSubMode(17);
-    m_commands.SetContextHelpId(10045);
+    m_owner.SetContextHelpId(10045);
     m_view.UpdateTipsPage();
 
     gomb::TMesh& mesh = model.subToys[toy].mesh3D;
@@ -199,7 +192,7 @@ void ToyViewPartCommands::OnSymmetry()
         (box.pmax.z + box.pmin.z) / 2);
     m_view.Render();
 
-    const bool ok = ToyViewCommands::RunModal(dlg) == QDialog::Accepted;
+    const bool ok = m_owner.RunDialog(dlg) == QDialog::Accepted;
     auto end = [this] {
         m_view.m_symToy = -1;
         m_view.m_symShown = false;
@@ -222,7 +215,7 @@ void ToyViewPartCommands::OnSymmetry()
         partcmd::SymmetricBody(*doc, m_view.m_symToy, m_view.m_symPlane, m_view.m_symSide, m_view.m_symCentre,
             m_view.m_node, m_view.m_orientNode, 17);
     }
-    RefreshModelTree();
+    m_owner.RefreshModelTree();
     end();
 }
 
@@ -240,7 +233,7 @@ void ToyViewPartCommands::OnModelSize()
         modelsize::Measure(model, modelsize::ChosenParts(model), unit.modelPerUnit);
     CModelSizeDlg dlg(&m_view, &model, measures,
         m_view.GetContainer() ? m_view.GetContainer()->window() : nullptr, unit);
-    ToyViewCommands::RunModal(dlg);
+    m_owner.RunDialog(dlg);
     if (dlg.Applied())
         partcmd::RecordResize(*doc);
 }
@@ -280,7 +273,7 @@ gomb::cvector<int> ToyViewPartCommands::StartWholeMesh(int helpId)
     const gomb::cvector<int> selection = doc->m_model.selIdx;
     m_view.ChangeToFreeHandDrawToy();
     doc->m_model.selIdx = selection;
-    m_commands.SetContextHelpId(helpId);
+    m_owner.SetContextHelpId(helpId);
     return partcmd::WholeMeshTargets(*doc);
 }
 

@@ -4,17 +4,32 @@
 // smoothing. The changes of the model and their undo steps are partcmd's
 // (part_commands.h); these handlers add the tool's state, the question, the
 // dialogs and the drawing around them. The view's command object owns one of
-// these, which puts its commands into the view's command map.
+// these, which puts its commands into the view's command map, and gives it
+// what it needs of that object through PartCommandsOwner.
 #include "foundation/cvector.h"
 
 class CToyView;
 class CDrawDoc;
 class FFreeHandDrawToy;
-class ToyViewCommands;
+class QDialog;
+
+// What the whole-part commands ask of the view's command object that owns them.
+class PartCommandsOwner {
+public:
+    // The model tree, when it is shown, lists the parts anew.
+    virtual void RefreshModelTree() = 0;
+    // The view window's context help id.
+    virtual void SetContextHelpId(int id) = 0;
+    // Runs one of the commands' modal dialogs as the view runs its dialogs; its result.
+    virtual int RunDialog(QDialog& dialog) = 0;
+
+protected:
+    ~PartCommandsOwner() = default;
+};
 
 class ToyViewPartCommands {
 public:
-    ToyViewPartCommands(CToyView& view, ToyViewCommands& commands);
+    ToyViewPartCommands(CToyView& view, PartCommandsOwner& owner);
     ~ToyViewPartCommands();
     ToyViewPartCommands(const ToyViewPartCommands&) = delete;
     ToyViewPartCommands& operator=(const ToyViewPartCommands&) = delete;
@@ -35,7 +50,6 @@ private:
     FFreeHandDrawToy* FreeHandTool() const;
     CDrawDoc* Document() const;
     void SetSubMode(int mode);
-    void RefreshModelTree();
     // The start of the whole-mesh commands: back to a fresh free-hand tool with
     // the selection kept, the context help id set; the parts to work on.
     gomb::cvector<int> StartWholeMesh(int helpId);
@@ -45,5 +59,5 @@ private:
     void KeepChangedPartsPicked();
 
     CToyView& m_view;
-    ToyViewCommands& m_commands;
+    PartCommandsOwner& m_owner;
 };

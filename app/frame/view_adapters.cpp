@@ -105,6 +105,7 @@ void ToyViewDocAdapter::Render()
 void ToyViewDocAdapter::FileNewIn3DOpen()
 {
     m_view.ResetForProject();
+    m_view.BackToFrontView();
 }
 
 void ToyViewDocAdapter::RegisterAsCurrentView()
@@ -126,6 +127,7 @@ void ToyViewDocAdapter::ResetNodesToDefault()
 {
     m_view.BuildScene();
     m_view.m_halfWidth = 500;
+    m_view.BackToFrontView();
 }
 
 void ToyViewDocAdapter::ReleasePartBuffers(int part)

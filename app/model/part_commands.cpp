@@ -86,8 +86,8 @@ gomb::cvector<int> FindParts(const CDrawDoc& doc, const gomb::cvector<int>& ids)
 
 bool RoomFor(const CDrawDoc& doc, int more)
 {
-    if (doc.m_model.size() + more > kMaxParts) {
-        platform::Message(kTooManyParts);
+    if (doc.m_model.size() + more > partlimit::kMaxParts) {
+        platform::Message(partlimit::kTooManyParts);
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 // them; their enable and tick rules are part_command_state.h.
 #include <functional>
 
+#include "app/model/part_limit.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 
@@ -21,10 +22,8 @@ class XSubToy;
 
 namespace partcmd {
 
-constexpr const char* kTooManyParts = "不能生成多于50个模型！";
 constexpr const char* kTooDense = "模型的网格已经很密了，不能对该模型的网格加密！";
 constexpr const char* kAskDelete = "确定要删除选中的模型吗？";
-constexpr int kMaxParts = 50;
 // A mesh with more vertices is not refined.
 constexpr int kRefineVertexLimit = 25000;
 

@@ -172,6 +172,9 @@ public:
     // standard views keep the whole view's fit, centred.
     void ZoomToModel(bool render, bool besideTips = true);
     void SetStandardView(int index);
+    // The scene nodes were set back to identity: the front view again, ticked
+    // and named on the status line at once.
+    void BackToFrontView();
     void ResetForProject();
     void MeasureViewCorners();
     void ResetViewState();
@@ -282,6 +285,8 @@ public:
     SceneTextureCache m_sceneTextures;
 
 private:
+    // Pane 2 of the status line names the standard view m_viewIndex.
+    void ShowViewName();
     // Counts the view's handlers that are calling into the current tool, so that a
     // tool replaced by its own handler is deleted only after that handler returned.
     class ToolCallScope {

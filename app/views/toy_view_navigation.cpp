@@ -275,12 +275,23 @@ void CToyView::SetStandardView(int index)
         m_gl.SceneEnd();
     RecomputeViewVectors();
     ShowToolHint();
-    // The status line names the view at once, not only when the pointer moves.
-    if (m_pStatusBar)
-        m_pStatusBar->SetPaneText(2, views::ViewNameText(m_viewIndex));
+    ShowViewName();
     if (FreeHandToolOps* f = FreeHand())
         f->ClearDeformSelection(0, true);
     Render();
+}
+
+void CToyView::BackToFrontView()
+{
+    m_viewIndex = 0;
+    ShowViewName();
+}
+
+void CToyView::ShowViewName()
+{
+    // The status line names the view at once, not only when the pointer moves.
+    if (m_pStatusBar)
+        m_pStatusBar->SetPaneText(2, views::ViewNameText(m_viewIndex));
 }
 
 void CToyView::ResetForProject()

@@ -147,7 +147,11 @@ bool FacesClash(const TMeshBase& m, int f, int g)
     return true; // the same three corners twice
 }
 
-bool IsClosedOrientedSurface(const TMeshBase& m)
+namespace {
+
+// The check of IsClosedOrientedSurface; faces of zero area pass when
+// `flatFacesPass`.
+bool ClosedOriented(const TMeshBase& m, bool flatFacesPass)
 {
     const int nf = m.GetFNum(), nv = m.GetVNum();
     if (nf == 0)
@@ -169,7 +173,7 @@ bool IsClosedOrientedSurface(const TMeshBase& m)
         const Pnt3 e1 = P(m, c[1]) - P(m, c[0]), e2 = P(m, c[2]) - P(m, c[0]);
         const double area2 = e1.Cross(e2).SquareMagnitude();
         const double scale = std::max(e1.SquareMagnitude(), e2.SquareMagnitude());
-        if (!(area2 > 1e-24 * scale * scale))
+        if (!flatFacesPass && !(area2 > 1e-24 * scale * scale))
             return false;
         for (int k = 0; k < 3; ++k)
             ++first[c[k] + 1];
@@ -217,6 +221,12 @@ bool IsClosedOrientedSurface(const TMeshBase& m)
     }
     return true;
 }
+
+} // namespace
+
+bool IsClosedOrientedSurface(const TMeshBase& m) { return ClosedOriented(m, false); }
+
+bool IsClosedOrientedTopology(const TMeshBase& m) { return ClosedOriented(m, true); }
 
 bool SeamCrossesNothing(const TMeshBase& m, const std::vector<char>& nearSeam)
 {

@@ -14,6 +14,9 @@ namespace editing {
 // two faces that run along it in opposite directions, the faces around every
 // vertex form one fan, and no face has two equal corners or zero area.
 bool IsClosedOrientedSurface(const TMeshBase& m);
+// The same, faces of zero area allowed: a closed part whose faces are not all
+// sound, as a part with a sliver flat within rounding is.
+bool IsClosedOrientedTopology(const TMeshBase& m);
 
 // Faces f and g (different) overlap beyond the corners they share, or two
 // neighbours across an edge fold flat onto each other. Exact.

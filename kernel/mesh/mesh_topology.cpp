@@ -2,19 +2,9 @@
 // queries that navigate the edges and adjacency (built in mesh_edges.cpp).
 #include "kernel/mesh/mesh_base.h"
 
+#include "kernel/geometry/index_lists.h"
+
 namespace gomb {
-
-namespace {
-
-bool Contains(const cvector<int>& list, int value)
-{
-    for (unsigned i = 0; i < list.size(); ++i)
-        if (list[i] == value)
-            return true;
-    return false;
-}
-
-} // namespace
 
 TMeshBase::TMeshBase()
 {
@@ -136,7 +126,7 @@ int TMeshBase::GetEdgeIdBy(int a, int b) const
     const cvector<int>& ea = GetV(a).AdjE();
     const cvector<int>& eb = GetV(b).AdjE();
     for (unsigned i = 0; i < ea.size(); ++i)
-        if (Contains(eb, ea[i]))
+        if (IsInTheVarray(ea[i], eb))
             return ea[i];
     return -1;
 }
@@ -201,7 +191,7 @@ void TMeshBase::GetTirVid(int f, int g, int v, int& pos, int& w, int& x) const
     if (shared == -1)
         return; // the faces must share an edge; nothing to report otherwise
     const TEdge& edge = GetE(shared);
-    w = edge.GetIndex(0) == v ? edge.GetIndex(1) : edge.GetIndex(0);
+    w = edge.OtherEnd(v);
     const TFace& a = GetF(f);
     for (int i = 0; i < 3; ++i)
         if (a.p(i) == w)
@@ -239,7 +229,7 @@ void TMeshBase::GetEidByVertexAndFace(int v, int f, cvector<int>& out) const
     const cvector<int>& adj = GetV(v).AdjE();
     for (int i = 0; i < 3; ++i) {
         const int e = face.GetEdgeRef(i);
-        if (e != -1 && Contains(adj, e))
+        if (e != -1 && IsInTheVarray(e, adj))
             out.push_back(e);
     }
 }
@@ -326,7 +316,7 @@ bool TMeshBase::GetEidOnwise(int v, int e, cvector<int>& edges, cvector<int>& fa
     edges.resize(0);
     faces.resize(0);
     const cvector<int>& adj = GetV(v).AdjE();
-    if (!Contains(adj, e))
+    if (!IsInTheVarray(e, adj))
         return false;
     cvector<bool> taken(adj.size(), false);
     for (unsigned i = 0; i < adj.size(); ++i)
@@ -386,7 +376,7 @@ bool TMeshBase::GetAdjVOnWise(int v, cvector<int>& out) const
     out.resize(walked.size());
     for (unsigned i = 0; i < walked.size(); ++i) {
         const TEdge& e = GetE(walked[i]);
-        out[i] = e.GetIndex(0) == v ? e.GetIndex(1) : e.GetIndex(0);
+        out[i] = e.OtherEnd(v);
     }
     return true;
 }
@@ -397,7 +387,7 @@ void TMeshBase::GetAdjFids(const cvector<int>& verts, cvector<int>& faces) const
     for (unsigned i = 0; i < verts.size(); ++i) {
         const cvector<int>& adj = GetV(verts[i]).AdjF();
         for (unsigned k = 0; k < adj.size(); ++k)
-            if (!Contains(faces, adj[k]))
+            if (!IsInTheVarray(adj[k], faces))
                 faces.push_back(adj[k]);
     }
 }
@@ -419,12 +409,12 @@ void TMeshBase::GetAdjFids(int f, cvector<int>& faces, int rings) const
         for (unsigned i = 0; i < front.size(); ++i) {
             const TVert& v = GetV(front[i]);
             for (unsigned k = 0; k < v.AdjF().size(); ++k)
-                if (!Contains(faces, v.AdjF()[k]))
+                if (!IsInTheVarray(v.AdjF()[k], faces))
                     faces.push_back(v.AdjF()[k]);
             for (unsigned k = 0; k < v.AdjE().size(); ++k) {
                 const TEdge& e = GetE(v.AdjE()[k]);
-                const int w = e.GetIndex(0) == front[i] ? e.GetIndex(1) : e.GetIndex(0);
-                if (!Contains(next, w) && !Contains(earlier, w))
+                const int w = e.OtherEnd(front[i]);
+                if (!IsInTheVarray(w, next) && !IsInTheVarray(w, earlier))
                     next.push_back(w);
             }
         }
@@ -505,7 +495,7 @@ int TMeshBase::GetLoopNum(cvector<int>& loops, int vStart, int eStart, int) cons
                 const int e = adj[i];
                 if (!guard::Valid(e, static_cast<unsigned>(ne)) || !boundary[e])
                     continue;
-                const int w = m_edges[e].GetIndex(0) == cur ? m_edges[e].GetIndex(1) : m_edges[e].GetIndex(0);
+                const int w = m_edges[e].OtherEnd(cur);
                 if (guard::Valid(w, static_cast<unsigned>(nv)) && !taken[w])
                     next = w;
             }

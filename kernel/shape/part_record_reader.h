@@ -12,7 +12,7 @@
 #include "foundation/points.h"
 #include "foundation/record_io.h"
 #include "foundation/stream.h"
-#include "kernel/shape/toy_records.h"
+#include "kernel/shape/part_names.h"
 
 namespace gomb {
 

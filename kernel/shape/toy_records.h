@@ -12,7 +12,6 @@
 // arrives, so a count larger than the data costs no more memory than the data.
 // A record that breaks off before "ENDTOY" is a damaged file, not a short one.
 #include <cstdint>
-#include <string>
 
 #include "foundation/cvector.h"
 
@@ -26,10 +25,8 @@ extern const char* const kOpenFailedText;
 // Files below this version keep the main mesh of a part in the older mesh layout.
 constexpr int kFreeVersion = 12000;
 
-// A part name keeps at most this many bytes; longer stored names are read whole
-// (so that the stream stays in step) and cut.
-constexpr int kMaxNameKept = 255;
-// Longest stored name length accepted at all.
+// Longest stored name length accepted at all (a name keeps fewer bytes: see
+// part_names.h).
 constexpr int32_t kMaxNameStored = 1 << 16;
 // Most parts in one model record.
 constexpr int32_t kMaxParts = 100000;
@@ -39,11 +36,6 @@ constexpr int64_t kMaxPoints = 1 << 24;
 constexpr int32_t kMaxExtraMeshes = 10000;
 // Most children of one part.
 constexpr int32_t kMaxChildren = kMaxParts;
-
-// Cuts s to at most kMaxNameKept bytes without splitting a UTF-8 character.
-void CutName(std::string& s);
-// Drops the last character of s when its UTF-8 sequence is incomplete (s was cut).
-void DropPartialCharacter(std::string& s);
 
 } // namespace toyrec
 

@@ -114,11 +114,13 @@ bool Finite(const TMeshBase& mesh)
 // see faces that only touch, faces folded flat onto a neighbour across a shared
 // corner, or flat faces (a tall arch leaning over a cut part's rim, a profiled
 // piece pressed onto the surface beside its foot): a part that was clear of
-// them must stay so.
+// them must stay so. A closed part with a sliver flat within rounding must
+// stay closed too.
 bool Sound(const TMeshBase& mesh, const TMeshBase& before)
 {
     if (!Finite(mesh) || shape::CrossesItself(mesh) ||
-        (!editing::IsClosedOrientedSurface(mesh) && editing::IsClosedOrientedSurface(before)))
+        (!editing::IsClosedOrientedSurface(mesh) && editing::IsClosedOrientedSurface(before)) ||
+        (!editing::IsClosedOrientedTopology(mesh) && editing::IsClosedOrientedTopology(before)))
         return false;
     const std::vector<char> every(static_cast<size_t>(mesh.GetVNum()), 1);
     if (editing::MovedFacesClear(mesh, every))

@@ -260,9 +260,6 @@ public:
     // (handed on to FreeHandPaint).
     void FinishLinePaintSketch(bool paint);
 
-    // The model's part limit.
-    static constexpr int kMaxParts = 50;
-
     // ---- the dispatch's state: the buttons and points of the gesture, its
     // strokes, the sub-modes, the picked parts, the sketch and its dialog, and
     // the part the deformations work on (the family handlers use these names;

@@ -3,6 +3,7 @@
 // over, its name, colour, paint and undo step, and what follows the adding.
 #include <cstdio>
 
+#include "app/model/part_limit.h"
 #include "app/model/tool_document.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/shared/face_pick.h"
@@ -12,18 +13,12 @@
 
 using gomb::Pnt3;
 
-namespace {
-
-const char* const kTooManyParts = "不能生成多于50个模型！";
-
-} // namespace
-
 bool FFreeHandDrawToy::CanAddPart()
 {
     if (!m_pDoc)
         return false;
-    if (m_pDoc->Model().size() >= kMaxParts) {
-        platform::Message(kTooManyParts);
+    if (m_pDoc->Model().size() >= partlimit::kMaxParts) {
+        platform::Message(partlimit::kTooManyParts);
         return false;
     }
     return true;

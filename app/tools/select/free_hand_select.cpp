@@ -7,7 +7,7 @@
 
 #include "app/tools/select/free_hand_select.h"
 
-#include "app/model/part_commands.h"
+#include "app/model/part_limit.h"
 #include "app/model/part_paint_copy.h"
 #include "app/model/part_reflection.h"
 #include "app/model/part_tex_paint.h"
@@ -171,8 +171,8 @@ void FreeHandSelection::CommitMirror(int x, int y)
         return;
     const MirrorPlane plane = PlaneThrough(m_tool.ModelPointAt(m_tool.PressPointToSet().x, m_tool.PressPointToSet().y), m_tool.ModelPointAt(x, y), m_tool.ViewDirection());
     gomb::XToyModel& model = m_tool.Document()->Model();
-    if (model.size() + int(m_tool.PickedParts().size()) > partcmd::kMaxParts) {
-        platform::Message(partcmd::kTooManyParts);
+    if (model.size() + int(m_tool.PickedParts().size()) > partlimit::kMaxParts) {
+        platform::Message(partlimit::kTooManyParts);
         return;
     }
     const int before = model.size();

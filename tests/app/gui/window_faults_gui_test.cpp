@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "app/frame/toy_view_commands.h"
 #include "app/tools/ruler/dlg_ruler.h"
 #include "app/tools/ruler/ruler_measure.h"
+#include "platform/prompter.h"
 #include "tests/app/gui/menu_choice.h"
 #include "tests/app/gui/tips_window_check.h"
 #include "tests/app/gui/view_mouse.h"
@@ -85,6 +87,34 @@ TEST(WindowFaultsGui, StatusLineNamesTheViewAKeyTurnedTo)
     // Through the view-point button's cycle as well.
     ASSERT_TRUE(p.Execute(cmd::kViewPoint));
     EXPECT_EQ(p.statusBar->GetPaneText(2), "视图: 后视图");
+}
+
+// 新建 and 关闭 set the view back to the front: the view-point menu ticks the front
+// view and the status line names it at once, not the view turned to before.
+TEST(WindowFaultsGui, ANewProjectIsSeenFromTheFrontAndSaysSo)
+{
+    ReachWindow p;
+    ASSERT_TRUE(p.exposed);
+    const platform::Prompter previous =
+        platform::SetPrompter([](const platform::MsgRequest&) { return platform::MsgAnswer::Yes; });
+    const std::function<void()> resets[] = {
+        [&p] { ASSERT_TRUE(p.Execute(cmd::kFileNew)); },
+        [&p] {
+            std::string folder, name;
+            ASSERT_TRUE(p.doc->OnCloseProject(folder, name));
+        },
+    };
+    for (size_t i = 0; i < std::size(resets); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(p.Execute(cmd::kViewAxono));
+        ASSERT_EQ(p.statusBar->GetPaneText(2), "视图: 透视图");
+        resets[i]();
+        EXPECT_EQ(p.View().m_viewIndex, 0);
+        EXPECT_EQ(Commands().Query(cmd::kViewFront).check, 1);
+        EXPECT_EQ(Commands().Query(cmd::kViewAxono).check, 0);
+        EXPECT_EQ(p.statusBar->GetPaneText(2), "视图: 正视图");
+    }
+    platform::SetPrompter(previous);
 }
 
 TEST(WindowFaultsGui, TipsWindowExplainsTheSymmetryDialogWhileItIsOpen)

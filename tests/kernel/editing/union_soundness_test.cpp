@@ -12,6 +12,7 @@ using gomb::Pnt3;
 using gomb::TMeshBase;
 using gomb::editing::EnclosedVolume;
 using gomb::editing::IsClosedOrientedSurface;
+using gomb::editing::IsClosedOrientedTopology;
 using gomb::editing::SeamCrossesNothing;
 
 namespace {
@@ -58,8 +59,12 @@ TEST(UnionSoundness, EachFaultOfTheSurfaceIsSeen)
     flat.GetV(f0.GetIndex(2)).Pos() = (flat.GetV(f0.GetIndex(0)).Pos() + flat.GetV(f0.GetIndex(1)).Pos()) * 0.5;
     cases.push_back({"a face of zero area", flat});
     cases.push_back({"two spheres sharing a corner", Pinched()});
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_FALSE(IsClosedOrientedSurface(c.mesh)) << c.name;
+        // Only a flat face leaves the surface closed and oriented.
+        EXPECT_EQ(IsClosedOrientedTopology(c.mesh), c.name == "a face of zero area") << c.name;
+    }
+    EXPECT_TRUE(IsClosedOrientedTopology(sphere));
 }
 
 TEST(UnionSoundness, CrossingsAreSoughtNearTheSeamOnly)
