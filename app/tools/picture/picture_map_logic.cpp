@@ -131,7 +131,10 @@ bool DroppedPictureOutline(int w, int h, const Pnt3& p, Frame& frame, gomb::cvec
 double DragScaleFactor(int dx, int dy)
 {
     const int d = std::abs(dx) >= std::abs(dy) ? dx : dy;
-    return 1 + 0.01 * d;
+    // One quick step of 100 pixels or more would make the scale zero or turn the
+    // picture over, and a zero scale never grows again: such a step shrinks the
+    // picture tenfold at most.
+    return std::max(1 + 0.01 * d, kSmallestDragScaleFactor);
 }
 
 Pnt2 BlockTexelCoords(const Pnt2 K[3], int k, int b, int c, int r)

@@ -78,6 +78,8 @@ bool DroppedPictureOutline(int w, int h, const gomb::Pnt3& p, Frame& frame, gomb
 
 // The factor of one Alt-drag step that scales the placed picture: 1 + 0.01 d, d the
 // larger of the step's x and y movement (x when equal); right and down enlarge.
+// Never below kSmallestDragScaleFactor, so the picture keeps a positive scale.
+constexpr double kSmallestDragScaleFactor = 0.1;
 double DragScaleFactor(int dx, int dy);
 
 // The picture coordinates shown by texel (column c, row r) of block k of a face

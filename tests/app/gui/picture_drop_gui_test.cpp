@@ -37,6 +37,9 @@
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/services/recording_prompter.h"
 #include "tests/support/test_support.h"
+#include "tests/support/x_input.h"
+
+#include <X11/keysym.h>
 
 using gomb::Pnt3;
 using strokes::ClosedCircle;
@@ -531,4 +534,64 @@ TEST(PictureDropGui, OutlineSketchMapsOnOkAndPlacedPictureFollowsTheDrag)
     EXPECT_EQ(doc.UndoStepCount(), steps);
     EXPECT_TRUE(view.m_mapActive);
     EXPECT_TRUE(prompter.Texts().empty());
+}
+
+// An Alt drag with both buttons scales the placed picture by one per cent a
+// pixel; one quick step of a hundred pixels or more to the left used to make the
+// scale zero or negative: the picture vanished (or turned over) and no drag
+// brought it back. Real X input, so that Alt and the buttons are read as the
+// user holds them.
+TEST(PictureDropGui, AQuickShrinkingDragKeepsThePlacedPictureAndItsWayBack)
+{
+    testsupport::TempDir dir;
+    PictureWindow w;
+    ASSERT_TRUE(w.exposed);
+    testsupport::XPointer x;
+    ASSERT_TRUE(x.Ok());
+    CDrawDoc& doc = *w.doc;
+    CToyView& view = *w.view;
+    const CPoint c = w.Centre();
+    const std::string background = dir.file("quarters.bmp");
+    gomb::PixelImage quarters = QuarterPicture(160, 120);
+    ASSERT_TRUE(imagetest::WriteFileWith<gomb::BMPImage>(background, quarters, 24, false, true));
+    ASSERT_TRUE(LoadBGPicture(doc, background));
+    w.AddParts({{meshfix::Icosphere(3, 200), 0.0}});
+    ASSERT_TRUE(w.Execute(cmd::kPictureMap));
+    w.Stroke(ClosedCircle(c, 40, 16));
+    ASSERT_TRUE(view.m_mapActive);
+
+    const qreal r = w.glWindow->devicePixelRatio();
+    auto screen = [&](const CPoint& p) { return w.glWindow->mapToGlobal(w.At(p)) * r; };
+    auto reach = [&](const CPoint& p) {
+        x.MoveTo(screen(p));
+        x.Send();
+        return QTest::qWaitFor([&] { return view.m_mousePoint.x == p.x && view.m_mousePoint.y == p.y; },
+            testsupport::kEventWaitMs);
+    };
+    // One Alt drag with both buttons from the centre by dx in a single move.
+    auto scaleDrag = [&](int dx) {
+        ASSERT_TRUE(x.KeyDown(XK_Alt_L));
+        ASSERT_TRUE(reach(c));
+        x.Press(1);
+        x.Press(3);
+        x.Send();
+        EXPECT_TRUE(reach(CPoint(c.x + dx, c.y))) << dx;
+        x.Release(3);
+        x.Release(1);
+        x.Send();
+        ASSERT_TRUE(x.KeyUp(XK_Alt_L));
+    };
+    const struct { int dx; bool shrinks; } steps[] = {
+        {-100, true}, {-150, true}, {-400, true}, {60, false}, {150, false}};
+    for (const auto& step : steps) {
+        const float before = view.m_mapping.scale;
+        scaleDrag(step.dx);
+        const float after = view.m_mapping.scale;
+        EXPECT_GT(after, 0.f) << "step " << step.dx << ": the picture stays the right way up and on screen";
+        if (step.shrinks)
+            EXPECT_LT(after, before) << step.dx;
+        else
+            EXPECT_GT(after, before) << step.dx;
+    }
+    EXPECT_TRUE(view.m_mapActive);
 }

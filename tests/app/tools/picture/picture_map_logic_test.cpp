@@ -203,7 +203,8 @@ TEST(PictureMapLogic, AltDragScaleStep)
     const struct {
         int dx, dy;
         double factor;
-    } cases[] = {{10, 0, 1.1}, {0, -10, 0.9}, {0, 10, 1.1}, {-3, 5, 1.05}, {5, -5, 1.05}, {0, 0, 1.0}};
+    } cases[] = {{10, 0, 1.1}, {0, -10, 0.9}, {0, 10, 1.1}, {-3, 5, 1.05}, {5, -5, 1.05}, {0, 0, 1.0},
+        {-90, 0, 0.1}, {-100, 0, 0.1}, {0, -300, 0.1}};
     for (const auto& c : cases)
         EXPECT_NEAR(DragScaleFactor(c.dx, c.dy), c.factor, 1e-12) << c.dx << ", " << c.dy;
 }
