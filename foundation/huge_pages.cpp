@@ -27,6 +27,27 @@ void AdviseHuge(void* memory, size_t bytes)
 #endif
 }
 
+// Plain pages for an array about to be written whole (a cvector constructs all
+// its elements): all of them at once, in one call, rather than one fault per
+// 4 KB page at the first write. On the virtual machines we run on, that fault
+// costs the guest some 8 to 10 microseconds besides the host's own work at the
+// first write, about 5 to 7 ms per MB written in all, against some 3 to 3.5
+// with the pages made at once (0.3 of it for the call). The tail of the last
+// 2 MB that the array does not fill is made too, at the call's small price: as
+// an array in huge pages holds it. A kernel without the call leaves the pages
+// to the first writes.
+void Populate(void* memory, size_t bytes)
+{
+#if defined(__linux__)
+#ifndef MADV_POPULATE_WRITE
+    constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+    madvise(memory, bytes, MADV_POPULATE_WRITE);
+#else
+    (void)memory, (void)bytes;
+#endif
+}
+
 struct KeptMapping {
     char* base;
     size_t bytes;
@@ -109,6 +130,8 @@ void* MapFresh(size_t bytes)
         munmap(reinterpret_cast<void*>(aligned + bytes), start + kHugePage - aligned);
     if (!t_plainPages)
         AdviseHuge(reinterpret_cast<void*>(aligned), bytes);
+    else
+        Populate(reinterpret_cast<void*>(aligned), bytes);
     return reinterpret_cast<void*>(aligned);
 #else
     return ::operator new(bytes, std::align_val_t(kHugePage));

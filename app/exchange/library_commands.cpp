@@ -19,6 +19,7 @@
 #include "kernel/shape/undo_snapshots.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/file_dialog.h"
+#include "platform/progress.h"
 #include "platform/prompter.h"
 #include "platform/wait_cursor.h"
 #include "services/log.h"
@@ -49,6 +50,16 @@ int LibraryMeshCount(const std::string& path, int version, int texWidth, int blo
     }
     return -1;
 }
+
+// The progress of a library coming in (seconds for a part of 200,000 faces),
+// in hundredths, by the share of the time each step took there: unpacked and
+// its parts counted, then each part read, moved onto the document's swatches
+// and placed with its paint, then the undo step.
+namespace libshare {
+constexpr double kUnpacked = 18, kCounted = 1, kLoaded = 81;
+constexpr double kRead = 58, kSwatches = 20, kPlaced = 20, kStep = 2;
+constexpr double kWhole = 100;
+} // namespace libshare
 
 // The library dialogs start where the user last kept or took a library, else
 // beside the project.
@@ -103,6 +114,8 @@ bool LoadToyLib(ExchangeDocument& doc, std::string path, int version, gomb::Pnt3
     rec.blockWidth = doc.PaintBlockWidth();
     gomb::cvector<int> map;
     std::vector<gomb::TMesh> meshes;
+    // Opened by itself, or inside the run of the command that asked.
+    platform::ProgressRun progress(libshare::kWhole);
     bool ok = false;
     try {
         ok = partlib::ReadRecords(in, in.size(), rec) && doc.Model().size() + rec.meshCount <= partlib::kMaxMeshes;
@@ -116,6 +129,7 @@ bool LoadToyLib(ExchangeDocument& doc, std::string path, int version, gomb::Pnt3
                 ok = ok && mesh.LoadLibraryToy(in, doc.Scene(), rec.version, ".tob", binary) && mesh.GetFNum() > 0;
                 if (ok)
                     meshes.push_back(mesh);
+                progress.Add(libshare::kRead / rec.meshCount);
             }
         }
     } catch (const std::exception& e) {
@@ -160,6 +174,7 @@ bool LoadToyLib(ExchangeDocument& doc, std::string path, int version, gomb::Pnt3
         gomb::cvector<int> counts(doc.PaletteToEdit().size(), 0);
         const gomb::cvector<int> unmapped =
             partlib::MoveFacesToSwatches(mesh, map, rec.texWidth, rec.blockWidth, counts);
+        progress.Add(libshare::kSwatches / double(meshes.size()));
         const int colourIdx = partlib::PartColourIndex(counts, int(doc.PaletteToEdit().size()));
         // Faces whose colour the library does not list show the part colour.
         if (colourIdx >= 0)
@@ -176,6 +191,7 @@ bool LoadToyLib(ExchangeDocument& doc, std::string path, int version, gomb::Pnt3
         // A mesh without paint records gets them in its part colour.
         if (!hasAtlas)
             doc.InitSubToyTexPaint(doc.Model().size() - 1, part.color);
+        progress.Add(libshare::kPlaced / double(meshes.size()));
     }
 
     doc.UndoRecords().clear();
@@ -194,6 +210,7 @@ bool LoadToyLib(ExchangeDocument& doc, std::string path, int version, gomb::Pnt3
     model->toolMode = -1;
     doc.UndoRecords().push_back(model);
     doc.AddUndoRedoData();
+    progress.Add(libshare::kStep);
 
     doc.MeasureInCentimetres();
     // The readable copy lives in the private temporary folder: no dialog should
@@ -238,25 +255,43 @@ void OnOpenToyLib(ExchangeDocument& doc)
     doc.LibraryPath() = path;
     int version = 0;
     platform::WaitCursor wait;
-    DecompressToyLib(path, version);
-    if (path.empty()) {
+    // A dense part's library takes seconds: unpacked, its parts counted, then
+    // read and placed. The bar goes before any refusal is said.
+    std::optional<platform::ProgressRun> progress(std::in_place, libshare::kWhole);
+    const auto refuse = [&](const char* text) {
+        progress.reset();
         wait.Restore();
-        platform::Message(kCannotOpen);
+        platform::Message(text);
+    };
+    {
+        const platform::ProgressShare share(libshare::kUnpacked);
+        DecompressToyLib(path, version);
+    }
+    if (path.empty()) {
+        refuse(kCannotOpen);
         return;
     }
     // The library lands in front of the model, on the line of sight through
     // the origin.
-    const int count = LibraryMeshCount(path, version, doc.PaintTexWidth(), doc.PaintBlockWidth());
+    int count = -1;
+    {
+        const platform::ProgressShare share(libshare::kCounted);
+        count = LibraryMeshCount(path, version, doc.PaintTexWidth(), doc.PaintBlockWidth());
+    }
     if (count >= 0 && doc.Model().size() + count > partlib::kMaxMeshes) {
-        wait.Restore();
-        platform::Message(partlimit::kTooManyParts);
+        refuse(partlimit::kTooManyParts);
         return;
     }
-    if (!LoadToyLib(doc, path, version, gomb::Pnt3(0, 0, 0), true)) {
-        wait.Restore();
-        platform::Message(kCannotOpen);
+    bool loaded = false;
+    {
+        const platform::ProgressShare share(libshare::kLoaded);
+        loaded = LoadToyLib(doc, path, version, gomb::Pnt3(0, 0, 0), true);
+    }
+    if (!loaded) {
+        refuse(kCannotOpen);
         return;
     }
+    progress.reset();
     if (doc.GetToyView()) {
         if (DocModelTree* tree = doc.GetToyView()->ModelTree())
             tree->UpdateModelTree();

@@ -11,6 +11,7 @@
 #include "app/model/stretch_path_fit.h"
 #include "kernel/shape/part_links.h"
 #include "kernel/shape/undo_snapshots.h"
+#include "platform/progress.h"
 
 namespace {
 
@@ -238,6 +239,9 @@ void CDrawDoc::RecoverPaintFromUndoRedoData(const XToyModelUndoRedoData* data, i
 void CDrawDoc::RestoreModelSnapshot(const XToyModelUndoRedoData& data, bool undo)
 {
     const int n = int(data.toySnaps.size());
+    // A step over many dense parts takes seconds: each part taken over, then
+    // each restored, counts one.
+    const platform::ProgressRun progress(2.0 * n);
     // Each part keeps what the snapshot does not hold (working data of the
     // tools): the part with the same id is the starting point, a part that
     // comes back starts fresh.
@@ -246,6 +250,7 @@ void CDrawDoc::RestoreModelSnapshot(const XToyModelUndoRedoData& data, bool undo
     for (int i = 0; i < n; ++i) {
         const int at = m_model.GetToyIdxBasedonToyID(data.toySnaps[i].toyId);
         parts.push_back(at >= 0 ? m_model.subToys[at] : gomb::XSubToy());
+        platform::ProgressUnits();
     }
     m_model.subToys = parts;
     const int searchFrom = undo ? m_history.Index() : m_history.Index() - 1;
@@ -266,6 +271,7 @@ void CDrawDoc::RestoreModelSnapshot(const XToyModelUndoRedoData& data, bool undo
             RecoverPaintFromUndoRedoData(&data, i, i);
         else if (m_history.FindRecord(searchFrom, r.toyId, true, source, record))
             RecoverPaintFromUndoRedoData(&ModelSnapshot(*source), record, i);
+        platform::ProgressUnits();
     }
     gomb::RepairPartLinks(m_model.subToys);
 

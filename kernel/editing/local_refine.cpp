@@ -1,8 +1,11 @@
 // Refining a region of a mesh by splitting its faces at the midpoints of the
 // edges between selected vertices, and the region that a surface curve encloses.
+#include <vector>
+
 #include "kernel/curves/c3dline.h"
 #include "kernel/curves/c3dspline.h"
 #include "kernel/editing/neighbour_mean.h"
+#include "kernel/editing/union_soundness.h"
 #include "kernel/mesh/mesh_base.h"
 #include "platform/progress.h"
 
@@ -97,6 +100,12 @@ bool TMeshBase::RefineLocalMeshByLines(const cvector<C3DLine>& lines)
 bool TMeshBase::RefineLocalMesh(cvector<int>& flags, bool smooth)
 {
     const int nv = GetVNum();
+    // A closed part must not come out crossing itself: a midpoint is the
+    // rounded mean of its edge's ends, a hair off the edge, and beside a
+    // sliver flat within rounding the faces split there passed through their
+    // neighbours. Such a refinement is refused, the part left as it was.
+    const bool closed = editing::IsClosedOrientedTopology(*this);
+    const TMeshBase before = closed ? *this : TMeshBase();
     if (!SplitFlaggedFaces(flags))
         return false;
     ComputeNormals(false, true);
@@ -115,6 +124,15 @@ bool TMeshBase::RefineLocalMesh(cvector<int>& flags, bool smooth)
             }
         }
         ComputeNormals(false, true);
+    }
+    if (closed) {
+        std::vector<char> split(static_cast<size_t>(GetVNum()), 0);
+        for (int v = nv; v < GetVNum(); ++v)
+            split[static_cast<size_t>(v)] = 1;
+        if (!editing::SeamCrossesNothing(*this, split)) {
+            *this = before;
+            return false;
+        }
     }
     flags.resize(0);
     return true;

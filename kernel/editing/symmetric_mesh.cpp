@@ -291,8 +291,15 @@ bool TMeshBase::CreateSymMesh(Pnt3 point, Pnt3 normal)
             // weld only joins those twins. With the flattened mirror's tolerance
             // it also joined distinct points of the seam lying closer together
             // (a part united with its own mirror image has such a seam) and
-            // folded the result.
-            return ClippedMirror(*this, point, n, onPlane, 1e-9 * push);
+            // folded the result. Far from the origin the twins differ by the
+            // rounding of their coordinates, which on a tiny part is more
+            // than a billionth of the push: the seam was left open there.
+            double reach = std::fabs(point.x) + std::fabs(point.y) + std::fabs(point.z);
+            for (int v = 0; v < nv; ++v) {
+                const Pnt3& p = pos[v];
+                reach = std::max({reach, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+            }
+            return ClippedMirror(*this, point, n, onPlane, std::max(1e-9 * push, 1e-13 * reach));
         }
     }
     for (int f = 0; f < GetFNum(); ++f) {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "foundation/point_ops.h"
@@ -181,7 +183,7 @@ Capped CapTrimmed(TMeshBase& copy, const cvector<Pnt3>& polyline)
     };
     TMeshBase flat(copy);
     if (seal(flat, true)) {
-        copy = flat;
+        copy = std::move(flat);
         return Capped::Sealed;
     }
     return seal(copy, false) ? Capped::Sealed : Capped::Crossed;
@@ -189,7 +191,8 @@ Capped CapTrimmed(TMeshBase& copy, const cvector<Pnt3>& polyline)
 
 } // namespace
 
-bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBand, int* bandUsed, bool keepBand)
+bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBand, int* bandUsed, bool keepBand,
+    const TMeshBase* unchanged)
 {
     const platform::ProgressWithin progress(trimshare::kWhole);
     AverageLenCalculation();
@@ -275,7 +278,10 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
     // the mesh left as it was.
     const int rimsKept = cutcap::RimsKept(*this, faceSide);
     platform::ProgressUnits(trimshare::kRims);
-    const TMeshBase before(*this);
+    // What a refused way goes back to. Nothing above changed the mesh (the mean
+    // edge is worked out again on demand), so a caller's equal mesh serves.
+    std::optional<TMeshBase> own;
+    const TMeshBase& before = unchanged ? *unchanged : own.emplace(*this);
     platform::ProgressUnits(trimshare::kBefore);
     auto join = [&](TMeshBase& patch) {
         for (int f = 0; f < patch.GetFNum(); ++f)
@@ -411,7 +417,7 @@ bool TMeshBase::CutMesh(C3DSpline& spline, Pnt3 viewDir)
     bool trimmed = false;
     {
         const platform::ProgressShare trim(cutshare::kTrimmed);
-        trimmed = copy.TrimMesh(spline, polyline, firstBand, &bandUsed, keepBand);
+        trimmed = copy.TrimMesh(spline, polyline, firstBand, &bandUsed, keepBand, this);
     }
     if (!trimmed) {
         platform::Message(kCutFailed);
@@ -421,7 +427,7 @@ bool TMeshBase::CutMesh(C3DSpline& spline, Pnt3 viewDir)
         switch (CapTrimmed(copy, polyline)) {
         case Capped::Sealed:
             copy.ComputeNormals(false, true);
-            *this = copy;
+            *this = std::move(copy);
             return true;
         case Capped::NoRim:
             platform::Message(firstBand == 0 ? kRimFailed : kCutFailed);
@@ -437,7 +443,7 @@ bool TMeshBase::CutMesh(C3DSpline& spline, Pnt3 viewDir)
         keepBand = true;
         copy = *this;
         polyline.clear();
-        if (firstBand >= kWays || !copy.TrimMesh(spline, polyline, firstBand, &bandUsed, keepBand)) {
+        if (firstBand >= kWays || !copy.TrimMesh(spline, polyline, firstBand, &bandUsed, keepBand, this)) {
             platform::Message(kCutFailed);
             return false;
         }

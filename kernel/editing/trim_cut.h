@@ -4,7 +4,7 @@
 // travel, seen from the side the face normals point to. Distance thresholds are
 // multiples of the mean edge length L.
 //
-// TrimMesh(spline, polyline, firstBand = 0, bandUsed = nullptr, keepBand = false)
+// TrimMesh(spline, polyline, firstBand = 0, bandUsed = nullptr, keepBand = false, unchanged = nullptr)
 //   Removes the inside of the spline and fills the opening with a band whose
 //   outer edge runs exactly along the spline sampled every 0.6 L (returned in
 //   `polyline`, possibly reversed). Crossed faces and outside faces with a corner
@@ -39,14 +39,16 @@
 //   meet across an edge the curve does not cross), or no rim
 //   near the polyline, or when no way gives an
 //   oriented surface with one rim more than the mesh had whose new faces pass
-//   through no face. No messages.
+//   through no face. No messages. `unchanged`, when given, is a mesh equal to
+//   this one that the caller keeps meanwhile (a cut trims a copy of the part):
+//   the trim goes back to it on failure instead of copying the mesh itself.
 // CutMesh(spline, viewDir)
 //   Trims a copy, then seals the opening with a cap: the rim's polygon, seen
 //   along its own normal, triangulated with new vertices about L apart, wound
 //   against the faces along the rim (viewDir no longer shapes it). When every
 //   cap passes through the surface, the copy is trimmed again with the band's
 //   next way and capped again (first the band the split replaced). The mesh is
-//   assigned the copy only on success. Failures: a spline that is not closed
+//   given the copy only on success (moved in: the part is copied once a try). Failures: a spline that is not closed
 //   (false, no message); the trim failed, the rim seen along its normal crosses
 //   itself, or the sealed copy is not an oriented surface with the rims the part
 //   had or has a cap face passing through the surface ("切割失败！"); no rim

@@ -253,7 +253,7 @@ public:
 
     // Trim, cut and cap along a closed surface spline (kernel/editing/trim_cut.h).
     bool TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBand = 0, int* bandUsed = nullptr,
-                  bool keepBand = false);
+                  bool keepBand = false, const TMeshBase* unchanged = nullptr);
     bool CutMesh(C3DSpline& spline, Pnt3 viewDir);
     bool RepairMesh(cvector<int>& aIds, cvector<Pnt3>& aPts, cvector<int>& bIds, cvector<Pnt3>& bPts, Pnt3 dir);
 

@@ -12,10 +12,19 @@
 #include "kernel/shape/self_crossing.h"
 #include "kernel/shape/sweep_link.h"
 #include "kernel/shape/xsubtoy.h"
+#include "platform/progress.h"
 
 namespace gomb {
 
 namespace {
+
+// The progress of a sweep welded into a dense part (seconds at 300,000 faces),
+// in hundredths, by the share of the time each step took there: the trim most,
+// then the checks that the joined part does not pass through itself.
+namespace sweepshare {
+constexpr double kCopied = 1, kRings = 1, kTrimmed = 62, kLinked = 3, kCrossings = 20, kClosed = 1, kClear = 10;
+constexpr double kWhole = 100;
+} // namespace sweepshare
 
 ColorF PartColour(uint32_t c)
 {
@@ -75,6 +84,7 @@ TMeshBase WorkingCopy(const TMeshBase& part)
 {
     TMeshBase work = part;
     work.AverageLenCalculation();
+    platform::ProgressUnits(sweepshare::kCopied);
     return work;
 }
 
@@ -84,6 +94,7 @@ void BuildSweptMesh(const cvector<cvector<Pnt3>>& rings, TMeshBase& swept)
     MakeSweepMesh(rings, swept);
     swept.CreateMeshEdges();
     swept.ComputeNormals(true, true);
+    platform::ProgressUnits(sweepshare::kRings);
 }
 
 // Trims the working copy; whether the trim worked shows in the link, which
@@ -91,7 +102,10 @@ void BuildSweptMesh(const cvector<cvector<Pnt3>>& rings, TMeshBase& swept)
 void TrimAlong(const TMeshBase& part, TMeshBase& work, C3DSpline& footprint)
 {
     cvector<Pnt3> polyline;
-    work.TrimMesh(footprint, polyline);
+    {
+        const platform::ProgressShare trim(sweepshare::kTrimmed);
+        work.TrimMesh(footprint, polyline);
+    }
     CarryColours(part, work);
 }
 
@@ -118,10 +132,14 @@ bool Finite(const TMeshBase& mesh)
 // stay closed too.
 bool Sound(const TMeshBase& mesh, const TMeshBase& before)
 {
-    if (!Finite(mesh) || shape::CrossesItself(mesh) ||
-        (!editing::IsClosedOrientedSurface(mesh) && editing::IsClosedOrientedSurface(before)) ||
+    platform::ProgressUnits(sweepshare::kLinked);
+    if (!Finite(mesh) || shape::CrossesItself(mesh))
+        return false;
+    platform::ProgressUnits(sweepshare::kCrossings);
+    if ((!editing::IsClosedOrientedSurface(mesh) && editing::IsClosedOrientedSurface(before)) ||
         (!editing::IsClosedOrientedTopology(mesh) && editing::IsClosedOrientedTopology(before)))
         return false;
+    platform::ProgressUnits(sweepshare::kClosed);
     const std::vector<char> every(static_cast<size_t>(mesh.GetVNum()), 1);
     if (editing::MovedFacesClear(mesh, every))
         return true;
@@ -175,6 +193,7 @@ bool XSubToy::LinkTwoMeshsNew(TMeshBase& surface, TMeshBase& swept, TMeshBase& r
 
 bool XSubToy::Extrusion(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& arch, cvector<CPoint>& archOnScreen)
 {
+    const platform::ProgressWithin progress(sweepshare::kWhole);
     shape::SweepArch prepared;
     if (!shape::PrepareSweep(footprint, arch, archOnScreen, prepared))
         return false;
@@ -202,6 +221,7 @@ bool XSubToy::Extrusion(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& a
 bool XSubToy::Extrusion_2(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& arch,
                           cvector<CPoint>& archOnScreen)
 {
+    const platform::ProgressWithin progress(sweepshare::kWhole);
     shape::SweepArch prepared;
     if (!shape::PrepareSweep(footprint, arch, archOnScreen, prepared))
         return false;
@@ -226,6 +246,7 @@ bool XSubToy::Extrusion_2(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>&
 bool XSubToy::Extrusion_1(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& arch,
                           cvector<CPoint>& archOnScreen)
 {
+    const platform::ProgressWithin progress(sweepshare::kWhole);
     shape::SweepArch prepared;
     if (!shape::PrepareSweep(footprint, arch, archOnScreen, prepared))
         return false;

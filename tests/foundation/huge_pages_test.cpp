@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/mman.h>
 
 #include "foundation/cvector.h"
@@ -46,7 +47,38 @@ bool AdvisedHuge(const void* p)
     return false;
 }
 
+// How many of the 4 KB pages of [p, p + bytes) are resident.
+size_t ResidentPages(const void* p, size_t bytes)
+{
+    std::vector<unsigned char> state(bytes / 4096);
+    if (mincore(const_cast<void*>(p), bytes, state.data()) != 0)
+        return 0;
+    size_t resident = 0;
+    for (unsigned char s : state)
+        resident += s & 1;
+    return resident;
+}
+
 } // namespace
+
+// A fresh plain mapping is made whole at once, before anything is written: its
+// array is about to be written whole, and one call costs far less than a fault
+// for each page. One advised for huge pages is left to its first writes. (Sizes
+// larger than any other test's arrays, so that no kept mapping serves them.)
+TEST(HugePages, AFreshPlainMappingIsMadeWholeAtOnce)
+{
+    const size_t bytes = 43 * kHugePage;
+    char* plain = nullptr;
+    {
+        const gomb::PlainPagesHere here;
+        plain = static_cast<char*>(MapHugePages(bytes));
+    }
+    EXPECT_EQ(ResidentPages(plain, bytes), bytes / 4096);
+    char* huge = static_cast<char*>(MapHugePages(bytes + kHugePage));
+    EXPECT_EQ(ResidentPages(huge, bytes + kHugePage), 0u);
+    UnmapHugePages(huge, bytes + kHugePage);
+    UnmapHugePages(plain, bytes);
+}
 
 // A thread under PlainPagesHere gets fresh mappings in plain pages; a mapping
 // it gave back is advised for huge pages again when taken up elsewhere, and

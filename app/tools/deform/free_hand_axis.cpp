@@ -5,9 +5,7 @@
 #include "app/tools/deform/axis_deform.h"
 #include "app/tools/shared/f3d_default_action.h"
 #include "app/views/tool_view.h"
-#include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/xtoymodel.h"
-#include "platform/prompter.h"
 
 using gomb::Pnt2;
 using gomb::Pnt3;
@@ -89,12 +87,11 @@ bool FreeHandAxisDeform::DeformByAxisStrokes(gomb::XSubToy& part, const gomb::cv
         ModelSpaceScope scope(m_tool.View());
         Cgl& gl = m_tool.View().m_gl;
         if (!axisdeform::PlaceByWindow(mesh, in.verts, placed,
-                [&gl](const Pnt2& w) { return gl.Cvt2Dto3D(Pnt3(w.x, w.y, 0)); })) {
+                [&gl](const Pnt2& w) { return gl.Cvt2Dto3D(Pnt3(w.x, w.y, 0)); }))
             // The course was laid, but the part would pass through itself along
-            // it: the user learns why the part did not follow.
-            platform::Message(shape::kMsgFailed);
+            // it. Like every other refusal of this gesture it says nothing: the
+            // axis stroke stays, and the user draws another course.
             return false;
-        }
     }
     mesh.ComputeNormals(true, true);
     return true;

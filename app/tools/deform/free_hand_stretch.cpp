@@ -4,6 +4,7 @@
 #include "app/tools/deform/free_hand_stretch.h"
 
 #include <cmath>
+#include <optional>
 
 #include "app/model/part_paint_copy.h"
 #include "app/model/tool_document.h"
@@ -16,6 +17,7 @@
 #include "kernel/shape/outline_meshes.h"
 #include "kernel/shape/outline_prep.h"
 #include "kernel/shape/xtoymodel.h"
+#include "platform/progress.h"
 #include "platform/prompter.h"
 #include "viewlib/select_send.h"
 
@@ -23,8 +25,21 @@ using gomb::cvector;
 using gomb::Pnt2;
 using gomb::Pnt3;
 
+namespace {
+
+// The progress of a stretch of a dense part (seconds at 300,000 faces), in
+// hundredths, by the share of the time each step took there: the path stood
+// up on the part, the sweep welded into it, then its paint and undo step.
+namespace stretchshare {
+constexpr double kPath = 5, kSweep = 92, kAfter = 3;
+constexpr double kWhole = 100;
+} // namespace stretchshare
+
+} // namespace
+
 void FreeHandStretch::AfterStretch(int part, int mode, const partpaint::PaintBefore& paint)
 {
+    const platform::ProgressShare share(stretchshare::kAfter);
     gomb::XSubToy& toy = m_tool.Document()->Model().subToys[part];
     toy.mesh3D.AverageELenValid = false;
     // The sweep gave the part new faces: the faces it kept show their paint
@@ -48,6 +63,8 @@ void FreeHandStretch::CommitLoopStretch(int, int)
     if (m_tool.DeformState() == -1) {
         if (!axisdeform::IsClosedStroke(m_tool.Stroke2D()))
             return;
+        // A pick and a surface line for each point of the stroke.
+        const platform::ProgressRun progress(2.0 * m_tool.Stroke2D().size());
         if (BuildStretchLoop(m_tool.SurfaceCurve(), m_tool.Stroke2D(), part)) {
             m_tool.DeformState() = 0;
             toy.surfSpline = m_tool.SurfaceCurve();
@@ -59,7 +76,13 @@ void FreeHandStretch::CommitLoopStretch(int, int)
     }
     if (m_tool.DeformState() != 0 || part != m_tool.StretchState())
         return;
-    if (!BuildLoopStretchPath(toy.surfSpline, part, m_tool.Stroke2D(), m_tool.StretchData())) {
+    std::optional<platform::ProgressRun> progress(std::in_place, stretchshare::kWhole);
+    bool laid = false;
+    {
+        const platform::ProgressShare share(stretchshare::kPath);
+        laid = BuildLoopStretchPath(toy.surfSpline, part, m_tool.Stroke2D(), m_tool.StretchData());
+    }
+    if (!laid) {
         m_tool.Stroke2D().clear();
         m_tool.StretchData().clear();
         return;
@@ -67,13 +90,19 @@ void FreeHandStretch::CommitLoopStretch(int, int)
     toy.sweepPts = m_tool.StretchData();
     gomb::TMeshBase swept;
     const partpaint::PaintBefore paint = partpaint::PaintOf(toy.mesh3D);
-    if (toy.Extrusion(swept, toy.surfSpline, m_tool.StretchData(), m_tool.Stroke2D())) {
+    bool made = false;
+    {
+        const platform::ProgressShare share(stretchshare::kSweep);
+        made = toy.Extrusion(swept, toy.surfSpline, m_tool.StretchData(), m_tool.Stroke2D());
+    }
+    if (made) {
         m_tool.DeformState() = -1;
         toy.surfSpline.Clear();
         AfterStretch(part, 29, paint);
     } else {
         // Loop and path were laid, but no sound piece could be swept along
         // them (a low arch, say): the part stays as it was, and says so.
+        progress.reset();
         platform::Message(shape::kMsgFailed);
         m_tool.Stroke2D().clear();
         m_tool.StretchData().clear();
@@ -98,12 +127,18 @@ void FreeHandStretch::CommitLineStretch(int, int)
         return;
     const int part = m_tool.StrokeParts()[0];
     gomb::XSubToy& toy = m_tool.Document()->Model().subToys[part];
-    const bool looped = BuildLineStretchLoop(m_tool.Stroke2D(), part, m_tool.SurfaceCurve());
-    if (looped)
-        toy.surfSpline = m_tool.SurfaceCurve();
-    else
-        toy.surfSpline.Clear();
-    if (!BuildLineStretchPath(toy.surfSpline, part, m_tool.Stroke2D(), m_tool.StretchData())) {
+    std::optional<platform::ProgressRun> progress(std::in_place, stretchshare::kWhole);
+    bool looped = false, laid = false;
+    {
+        const platform::ProgressShare share(stretchshare::kPath);
+        looped = BuildLineStretchLoop(m_tool.Stroke2D(), part, m_tool.SurfaceCurve());
+        if (looped)
+            toy.surfSpline = m_tool.SurfaceCurve();
+        else
+            toy.surfSpline.Clear();
+        laid = BuildLineStretchPath(toy.surfSpline, part, m_tool.Stroke2D(), m_tool.StretchData());
+    }
+    if (!laid) {
         m_tool.Stroke2D().clear();
         m_tool.StretchData().clear();
         toy.surfSpline.Clear();
@@ -112,12 +147,18 @@ void FreeHandStretch::CommitLineStretch(int, int)
     toy.sweepPts = m_tool.StretchData();
     gomb::TMeshBase swept;
     const partpaint::PaintBefore paint = partpaint::PaintOf(toy.mesh3D);
-    if (toy.Extrusion_2(swept, toy.surfSpline, m_tool.StretchData(), m_tool.Stroke2D())) {
+    bool made = false;
+    {
+        const platform::ProgressShare share(stretchshare::kSweep);
+        made = toy.Extrusion_2(swept, toy.surfSpline, m_tool.StretchData(), m_tool.Stroke2D());
+    }
+    if (made) {
         toy.extraMeshes.push_back(gomb::TMesh(swept));
         AfterStretch(part, 30, paint);
     } else {
         // A stroke too short for a loop is refused quietly; a loop and path
         // along which no sound piece could be swept say so.
+        progress.reset();
         if (looped)
             platform::Message(shape::kMsgFailed);
         m_tool.Stroke2D().clear();
@@ -163,6 +204,7 @@ bool FreeHandStretch::BuildStretchLoop(gomb::C3DSpline& out, cvector<CPoint>& st
             return false;
         pts.push_back(m_tool.PointOnFaceAt(*mesh, f, stroke[i].x, stroke[i].y));
         faces.push_back(f);
+        platform::ProgressUnits();
     }
     const int n = int(pts.size());
     for (int i = 0; i + 1 < n; ++i) {
@@ -183,6 +225,7 @@ bool FreeHandStretch::BuildStretchLoop(gomb::C3DSpline& out, cvector<CPoint>& st
             return false;
         }
         out.lines.push_back(line);
+        platform::ProgressUnits();
     }
     return true;
 }

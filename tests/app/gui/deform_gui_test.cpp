@@ -438,9 +438,10 @@ TEST(DeformGui, ANewCourseForTheAxisBendsThePartAlongIt)
 }
 
 // A course that turns straight back beside itself would lay the limb's far
-// half into its near half: the limb stays as it was, the axis stroke stays for
-// another course, and the user is told.
-TEST(DeformGui, ACourseFoldingTheLimbOntoItselfIsRefusedWithAMessage)
+// half into its near half: the limb stays as it was and the axis stroke stays
+// for another course, without a message (the gesture shows none), and the
+// next course bends the limb.
+TEST(DeformGui, ACourseFoldingTheLimbOntoItselfIsRefusedSilently)
 {
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
@@ -455,10 +456,16 @@ TEST(DeformGui, ACourseFoldingTheLimbOntoItselfIsRefusedWithAMessage)
     for (const CPoint& p : Line(CPoint(300, 270), CPoint(100, 270)))
         course.push_back(p);
     t.Stroke(course);
-    EXPECT_EQ(t.messages, std::vector<std::string>{shape::kMsgFailed});
+    EXPECT_TRUE(t.messages.empty()) << t.messages[0];
     EXPECT_EQ(t.tool->m_nDeformState, 1);
     EXPECT_EQ(t.doc.UndoStepCount(), steps);
     EXPECT_EQ(limb.Off(limb.rest), 0.0);
+
+    t.Stroke(Line(CPoint(100, 250), CPoint(500, 210)));
+    EXPECT_TRUE(t.messages.empty()) << t.messages[0];
+    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    EXPECT_GT(limb.Off(limb.rest), 0.0);
 }
 
 TEST(DeformGui, GuidesBesideAStrokeReshapeOneSideAndEachEditIsOneStep)

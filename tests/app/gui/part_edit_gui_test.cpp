@@ -1088,19 +1088,24 @@ TEST(PartEditGui, EditsAlongStrokesAndMergesShowRisingProgressEndingAtZero)
     const std::chrono::milliseconds oldInterval = platform::SetProgressInterval(std::chrono::milliseconds(0));
 
     // Each on a ball of its own; the merge drags from it to a second ball
-    // through its bottom.
-    enum Stroke { kAcross, kCircle, kToSecond };
+    // through its bottom. The stretch lays its base loop (a stroke with
+    // progress of its own and no step) before the arch it is swept along.
+    enum Stroke { kAcross, kCircle, kToSecond, kSmallCircle, kArch, kLoopThenArch };
     const struct {
         const char* what;
         int subMode;
         Stroke stroke;
+        int newSteps;
     } cases[] = {
-        {"cut", 12, kAcross},
-        {"trim", 13, kCircle},
-        {"split", 19, kAcross},
-        {"local smoothing", 14, kCircle},
-        {"local refinement", 15, kCircle},
-        {"merge", 18, kToSecond},
+        {"cut", 12, kAcross, 1},
+        {"trim", 13, kCircle, 1},
+        {"split", 19, kAcross, 1},
+        {"local smoothing", 14, kCircle, 1},
+        {"local refinement", 15, kCircle, 1},
+        {"merge", 18, kToSecond, 1},
+        {"stretch's base loop", 29, kSmallCircle, 0},
+        {"stretch along its loop", 29, kLoopThenArch, 1},
+        {"stretch around a line", 30, kArch, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1108,10 +1113,26 @@ TEST(PartEditGui, EditsAlongStrokesAndMergesShowRisingProgressEndingAtZero)
         ASSERT_TRUE(t.s.exposed);
         t.OneSphere(150);
         std::vector<CPoint> stroke;
+        // The stretch's path (or its line): an arch over the base loop.
+        const CPoint loopCentre(t.c.x + t.radius / 3, t.c.y + t.radius / 3);
+        std::vector<CPoint> arch;
+        for (int i = 0; i <= 20; ++i) {
+            const double a = M_PI * i / 20;
+            arch.push_back(CPoint(loopCentre.x - int(std::lround(t.radius / 6 * std::cos(a))),
+                loopCentre.y - int(std::lround(t.radius / 2 * std::sin(a)))));
+        }
+        t.tool->SetSubMode(c.subMode);
         if (c.stroke == kAcross) {
             stroke = Across(t.c, t.radius, t.c.y + t.radius / 3, 40);
         } else if (c.stroke == kCircle) {
             stroke = Circle(t.c, t.radius / 2, 40);
+        } else if (c.stroke == kSmallCircle) {
+            stroke = Circle(loopCentre, t.radius / 6, 36);
+        } else if (c.stroke == kLoopThenArch) {
+            t.Stroke(Circle(loopCentre, t.radius / 6, 36));
+            stroke = arch;
+        } else if (c.stroke == kArch) {
+            stroke = arch;
         } else {
             gomb::TMeshBase other = meshfix::Icosphere(3, 120);
             for (int v = 0; v < other.GetVNum(); ++v)
@@ -1122,12 +1143,14 @@ TEST(PartEditGui, EditsAlongStrokesAndMergesShowRisingProgressEndingAtZero)
         }
         const int steps = t.doc.UndoStepCount();
         bar->positions.clear();
-        t.tool->SetSubMode(c.subMode);
         t.Stroke(stroke);
         ASSERT_TRUE(t.messages.empty()) << t.messages[0];
-        ASSERT_EQ(t.doc.UndoStepCount(), steps + 1);
+        ASSERT_EQ(t.doc.UndoStepCount(), steps + c.newSteps);
         const std::vector<unsigned>& p = bar->positions;
         ASSERT_TRUE(testsupport::RoseAndClosedAtZero(p, 3u));
+        // No step of the work stands unreported for long.
+        for (size_t i = 1; i + 1 < p.size(); ++i)
+            EXPECT_LE(p[i] - p[i - 1], 30u) << "rise to position " << i;
     }
     platform::SetProgressInterval(oldInterval);
     platform::SetMainWindow(oldMain);

@@ -11,12 +11,15 @@
 #include <QScreen>
 #include <QTest>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
 
 #include "app/frame/command_table.h"
+#include "foundation/stream_file.h"
 #include "app/frame/doc_template.h"
+#include "app/exchange/library_commands.h"
 #include "app/frame/draw_frame.h"
 #include "app/model/draw_doc.h"
 #include "app/tools/registration/tools_registration.h"
@@ -24,6 +27,7 @@
 #include "kernel/shape/xtoymodel.h"
 #include "platform/command_registry.h"
 #include "platform/control_id.h"
+#include "platform/progress.h"
 #include "services/prog_status_bar.h"
 #include "services/sys_manager.h"
 #include "tests/app/gui/program_window_fixture.h"
@@ -31,6 +35,7 @@
 #include "tests/foundation/image_test_support.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/services/recording_prompter.h"
+#include "tests/support/recording_progress_bar.h"
 
 namespace {
 
@@ -268,4 +273,47 @@ TEST(PictureLibraryGui, LibraryCommandsFollowTheSelectionAndAddParts)
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(centre[k], expected[k], 2 * pixel) << "axis " << k;
     EXPECT_TRUE(prompter.Texts().empty());
+}
+
+// A dense part's library takes seconds to come in: the status bar rises as its
+// parts are read and placed, and hides at the end.
+TEST(PictureLibraryGui, APartLibraryComesInWithRisingProgress)
+{
+    testsupport::TempDir dir;
+    CDrawDoc doc;
+    doc.OnNewDocument();
+    for (int i = 0; i < 2; ++i) {
+        gomb::XSubToy part;
+        part.id = doc.m_nextToyId++;
+        part.mesh3D = gomb::TMesh(meshfix::Cube(100));
+        doc.m_model.subToys.push_back(part);
+        doc.m_model.subToys[i].mesh3D.InitTMeshTexPaint(doc.m_texWidth, doc.m_blockWidth, 0);
+        doc.m_model.selIdx.push_back(i);
+    }
+    doc.AddTexPaintColor(0xFF3366CC);
+    // The readable form the project manager writes before compressing.
+    const std::string path = dir.file("two.tob");
+    {
+        gomb::CStreamFile out;
+        ASSERT_TRUE(out.open(path.c_str(), gomb::CStreamFile::modeCreate));
+        out.set_ascii(true);
+        out.textout("VER 12200\nHEND\n");
+        ASSERT_TRUE(doc.AddToToyLib(out));
+        out.flush();
+        out.close();
+    }
+    doc.OnNewDocument();
+
+    QWidget main;
+    auto* bar = new testsupport::RecordingProgressBar(&main);
+    platform::SetControlId(bar, platform::kStatusBarId);
+    QWidget* const oldMain = platform::MainWindow();
+    platform::SetMainWindow(&main);
+    const std::chrono::milliseconds oldInterval = platform::SetProgressInterval(std::chrono::milliseconds(0));
+    const bool loaded = LoadToyLib(doc, path, 12200, gomb::Pnt3(0, 0, 0), true);
+    platform::SetProgressInterval(oldInterval);
+    platform::SetMainWindow(oldMain);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(doc.m_model.size(), 2);
+    EXPECT_TRUE(testsupport::RoseAndClosedAtZero(bar->positions, 4u));
 }

@@ -11,6 +11,7 @@
 
 #include "app/model/draw_doc.h"
 #include "app/model/part_commands.h"
+#include "kernel/shape/undo_snapshots.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/control_id.h"
 #include "platform/progress.h"
@@ -26,6 +27,21 @@ struct EveryStep {
     ~EveryStep() { platform::SetProgressInterval(old); }
     std::chrono::milliseconds old;
 };
+
+// Records the parts as they are and a change of every one, then takes the
+// change back: every part is restored.
+partcmd::Outcome UndoOfEveryPart(CDrawDoc& doc, const gomb::cvector<int>&)
+{
+    doc.RecordBaseStep(false);
+    const gomb::cvector<bool> every(unsigned(doc.m_model.size()), true);
+    auto* step = new gomb::XToyModelUndoRedoData;
+    doc.SetToysUndoRedoData(step, every, every);
+    doc.m_undoRecords.clear();
+    doc.m_undoRecords.push_back(step);
+    doc.AddUndoRedoData();
+    doc.Undo();
+    return doc.IsCanReDo() ? partcmd::Outcome::Done : partcmd::Outcome::Nothing;
+}
 
 } // namespace
 
@@ -47,6 +63,7 @@ TEST(WholeMeshProgress, PositionsRiseThroughTheWorkAndEndAtZero)
         {"simplify", partcmd::SimplifyParts, 5, 2},
         {"refine", partcmd::RefineParts, 4, 2},
         {"refine one part", partcmd::RefineParts, 5, 1},
+        {"undo of a step over every part", UndoOfEveryPart, 5, 2},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);

@@ -10,6 +10,7 @@
 #include <deque>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "foundation/scene.h"
 #include "foundation/stream_mem.h"
@@ -163,7 +164,8 @@ bool Refine(battery::Tally& tally, const std::string& name, TMeshBase& part, std
     return done;
 }
 
-void Chain(Tallies& t, const std::string& name, TMeshBase part, std::mt19937& rng, bool reopen = false)
+// The chain; true when its mirror was made.
+bool Chain(Tallies& t, const std::string& name, TMeshBase part, std::mt19937& rng, bool reopen = false)
 {
     const auto step = [&]() {
         if (reopen)
@@ -177,9 +179,10 @@ void Chain(Tallies& t, const std::string& name, TMeshBase part, std::mt19937& rn
     step();
     CutAcross(t.recut, name, part, rng);
     step();
-    Mirror(t.mirror, name, part, rng);
+    const bool mirrored = Mirror(t.mirror, name, part, rng);
     step();
     Decimate(t.decimate, name, part, rng);
+    return mirrored;
 }
 
 } // namespace
@@ -214,14 +217,25 @@ TEST(ChainBattery, CutUniteSmoothCutMirrorDecimateAtEveryScale)
 // as a user saving between edits would. A cut through a tiny revolve and cone
 // there left slivers flat within the rounding of their coordinates, which
 // the mirror turned over through their neighbours.
+namespace {
+
+// The chain on the part at the size its seed gives, ten thousand units off in
+// a random direction, saved and read back after every step.
+bool FarOff(Tallies& t, Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng)
+{
+    const double scale = seed % 3 == 0 ? 0.01 : seed % 3 == 1 ? 1.0 : 100.0;
+    const Pnt3 away = cutfix::RandomUnit(rng) * 1e4;
+    return Chain(t, randomparts::Label(kind, seed) + " at " + std::to_string(scale) + " far off",
+                 Moved(Scaled(part, scale), away), rng, true);
+}
+
+} // namespace
+
 TEST(ChainBattery, FarFromTheOriginSavedAndReadBackBetweenSteps)
 {
     Tallies t;
     const auto farOff = [&](Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
-        const double scale = seed % 3 == 0 ? 0.01 : seed % 3 == 1 ? 1.0 : 100.0;
-        const Pnt3 away = cutfix::RandomUnit(rng) * 1e4;
-        Chain(t, randomparts::Label(kind, seed) + " at " + std::to_string(scale) + " far off",
-              Moved(Scaled(part, scale), away), rng, true);
+        FarOff(t, kind, seed, part, rng);
     };
     randomparts::ForEachPart(5470, 1, farOff);
     EXPECT_TRUE(randomparts::ForPart(Kind::Revolved, 14470038, farOff));
@@ -230,6 +244,22 @@ TEST(ChainBattery, FarFromTheOriginSavedAndReadBackBetweenSteps)
     // laid round a disc put the sliver's ends closer than single precision
     // tells apart, and the triangulator, given one point twice, crashed.
     EXPECT_TRUE(randomparts::ForPart(Kind::Slivered, 18100049, farOff));
+}
+
+// Parts a hundredth of their size far off, worked by the chain up to its
+// mirror across long faces: the flattened mirror folds them, and the clipped
+// one, welding only twin points, left its seam open, the twins apart by the
+// rounding of coordinates ten thousand units off (the same parts at the
+// origin are mirrored). The mirror must be made.
+TEST(ChainBattery, TinyPartsFarOffAreMirrored)
+{
+    Tallies t;
+    const std::pair<Kind, unsigned> parts[] = {{Kind::Extruded, 22100001u}, {Kind::Revolved, 23100042u},
+                                               {Kind::Inflated, 23100036u}};
+    for (const auto& [kind, seed] : parts)
+        EXPECT_TRUE(randomparts::ForPart(kind, seed, [&](Kind k, unsigned s, TMeshBase& part, std::mt19937& rng) {
+            EXPECT_TRUE(FarOff(t, k, s, part, rng)) << randomparts::Label(k, s) << ": the mirror was refused";
+        }));
 }
 
 namespace {
@@ -283,8 +313,13 @@ struct RandomOrder {
 TEST(ChainBattery, StepsInRandomOrderSomeTakenBack)
 {
     RandomOrder chain;
-    randomparts::ForEachPart(5480, 1, [&](Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
+    const auto each = [&](Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
         const double scale = seed % 3 == 0 ? 0.01 : seed % 3 == 1 ? 1.0 : 100.0;
         chain.Run(randomparts::Label(kind, seed) + " at " + std::to_string(scale), Scaled(part, scale), rng);
-    });
+    };
+    randomparts::ForEachPart(5480, 1, each);
+    // A slivered part a hundredth of its size, united, cut and mirrored, then
+    // refined whole: the midpoints, each a rounding off its edge, split the
+    // faces beside a sliver flat within rounding through their neighbours.
+    EXPECT_TRUE(randomparts::ForPart(Kind::Slivered, 26100177, each));
 }
