@@ -3,9 +3,11 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "platform/control_id.h"
 #include "platform/progress.h"
 
 namespace testsupport {
@@ -15,6 +17,31 @@ public:
     explicit RecordingProgressBar(QWidget* parent) : QWidget(parent) {}
     void OnProgress(unsigned percent) override { positions.push_back(percent); }
     std::vector<unsigned> positions;
+};
+
+// Every progress position handed on as it comes, not held back by the
+// interval, while this lives.
+struct EveryProgressStep {
+    EveryProgressStep() : old(platform::SetProgressInterval(std::chrono::milliseconds(0))) {}
+    ~EveryProgressStep() { platform::SetProgressInterval(old); }
+    EveryProgressStep(const EveryProgressStep&) = delete;
+    EveryProgressStep& operator=(const EveryProgressStep&) = delete;
+    std::chrono::milliseconds old;
+};
+
+// A main window of its own whose status bar records every position, for as
+// long as this lives; the program's main window comes back after.
+struct ProgressRecorder {
+    ProgressRecorder() : bar(new RecordingProgressBar(&main)), oldMain(platform::MainWindow())
+    {
+        platform::SetControlId(bar, platform::kStatusBarId);
+        platform::SetMainWindow(&main);
+    }
+    ~ProgressRecorder() { platform::SetMainWindow(oldMain); }
+    QWidget main;
+    RecordingProgressBar* bar;
+    QWidget* oldMain;
+    EveryProgressStep everyStep;
 };
 
 // Whether positions, at least `least` of them, rose strictly within 1..99 and

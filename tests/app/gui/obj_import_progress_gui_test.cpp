@@ -46,12 +46,6 @@ std::string Grid(int side, int groups, const std::string& tail = "")
     return text + tail;
 }
 
-struct EveryStep {
-    EveryStep() : old(platform::SetProgressInterval(std::chrono::milliseconds(0))) {}
-    ~EveryStep() { platform::SetProgressInterval(old); }
-    std::chrono::milliseconds old;
-};
-
 } // namespace
 
 TEST(ObjImportProgress, PositionsRiseThroughReadingAndPreparingAndEndAtZero)
@@ -60,7 +54,7 @@ TEST(ObjImportProgress, PositionsRiseThroughReadingAndPreparingAndEndAtZero)
     auto* bar = new testsupport::RecordingProgressBar(new QWidget(&main));
     platform::SetControlId(bar, platform::kStatusBarId);
     platform::SetMainWindow(&main);
-    const EveryStep everyStep;
+    const testsupport::EveryProgressStep everyStep;
     // Each message notes where the bar stood when it came up; the question
     // whether to save the model an import replaces is answered No.
     std::vector<std::string> messages;

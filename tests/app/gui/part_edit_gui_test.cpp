@@ -1080,12 +1080,8 @@ TEST(PartEditGui, AChainOfEditsUndoneAndRedoneGivesBackEachPartExactly)
 
 TEST(PartEditGui, EditsAlongStrokesAndMergesShowRisingProgressEndingAtZero)
 {
-    QWidget main;
-    auto* bar = new testsupport::RecordingProgressBar(&main);
-    platform::SetControlId(bar, platform::kStatusBarId);
-    QWidget* const oldMain = platform::MainWindow();
-    platform::SetMainWindow(&main);
-    const std::chrono::milliseconds oldInterval = platform::SetProgressInterval(std::chrono::milliseconds(0));
+    testsupport::ProgressRecorder progress;
+    testsupport::RecordingProgressBar* const bar = progress.bar;
 
     // Each on a ball of its own; the merge drags from it to a second ball
     // through its bottom. The stretch lays its base loop (a stroke with
@@ -1152,6 +1148,4 @@ TEST(PartEditGui, EditsAlongStrokesAndMergesShowRisingProgressEndingAtZero)
         for (size_t i = 1; i + 1 < p.size(); ++i)
             EXPECT_LE(p[i] - p[i - 1], 30u) << "rise to position " << i;
     }
-    platform::SetProgressInterval(oldInterval);
-    platform::SetMainWindow(oldMain);
 }

@@ -304,16 +304,8 @@ TEST(PictureLibraryGui, APartLibraryComesInWithRisingProgress)
     }
     doc.OnNewDocument();
 
-    QWidget main;
-    auto* bar = new testsupport::RecordingProgressBar(&main);
-    platform::SetControlId(bar, platform::kStatusBarId);
-    QWidget* const oldMain = platform::MainWindow();
-    platform::SetMainWindow(&main);
-    const std::chrono::milliseconds oldInterval = platform::SetProgressInterval(std::chrono::milliseconds(0));
-    const bool loaded = LoadToyLib(doc, path, 12200, gomb::Pnt3(0, 0, 0), true);
-    platform::SetProgressInterval(oldInterval);
-    platform::SetMainWindow(oldMain);
-    ASSERT_TRUE(loaded);
+    testsupport::ProgressRecorder progress;
+    ASSERT_TRUE(LoadToyLib(doc, path, 12200, gomb::Pnt3(0, 0, 0), true));
     EXPECT_EQ(doc.m_model.size(), 2);
-    EXPECT_TRUE(testsupport::RoseAndClosedAtZero(bar->positions, 4u));
+    EXPECT_TRUE(testsupport::RoseAndClosedAtZero(progress.bar->positions, 4u));
 }

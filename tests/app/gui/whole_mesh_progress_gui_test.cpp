@@ -22,12 +22,6 @@ namespace {
 
 using RecordingBar = testsupport::RecordingProgressBar;
 
-struct EveryStep {
-    EveryStep() : old(platform::SetProgressInterval(std::chrono::milliseconds(0))) {}
-    ~EveryStep() { platform::SetProgressInterval(old); }
-    std::chrono::milliseconds old;
-};
-
 // Records the parts as they are and a change of every one, then takes the
 // change back: every part is restored.
 partcmd::Outcome UndoOfEveryPart(CDrawDoc& doc, const gomb::cvector<int>&)
@@ -51,7 +45,7 @@ TEST(WholeMeshProgress, PositionsRiseThroughTheWorkAndEndAtZero)
     auto* bar = new RecordingBar(new QWidget(&main));
     platform::SetControlId(bar, platform::kStatusBarId);
     platform::SetMainWindow(&main);
-    const EveryStep everyStep;
+    const testsupport::EveryProgressStep everyStep;
 
     const struct {
         const char* name;
