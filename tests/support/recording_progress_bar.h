@@ -19,20 +19,24 @@ public:
     std::vector<unsigned> positions;
 };
 
-// Every progress position handed on as it comes, not held back by the
-// interval, while this lives.
-struct EveryProgressStep {
-    EveryProgressStep() : old(platform::SetProgressInterval(std::chrono::milliseconds(0))) {}
-    ~EveryProgressStep() { platform::SetProgressInterval(old); }
-    EveryProgressStep(const EveryProgressStep&) = delete;
-    EveryProgressStep& operator=(const EveryProgressStep&) = delete;
+// The interval progress positions are held back by, set while this lives;
+// 0 hands every position on as it comes.
+struct ProgressInterval {
+    explicit ProgressInterval(std::chrono::milliseconds interval = std::chrono::milliseconds(0))
+        : old(platform::SetProgressInterval(interval))
+    {
+    }
+    ~ProgressInterval() { platform::SetProgressInterval(old); }
+    ProgressInterval(const ProgressInterval&) = delete;
+    ProgressInterval& operator=(const ProgressInterval&) = delete;
     std::chrono::milliseconds old;
 };
 
-// A main window of its own whose status bar records every position, for as
-// long as this lives; the program's main window comes back after.
+// A main window of its own whose status bar records every position it is
+// handed, for as long as this lives; the program's main window comes back after.
 struct ProgressRecorder {
-    ProgressRecorder() : bar(new RecordingProgressBar(&main)), oldMain(platform::MainWindow())
+    explicit ProgressRecorder(std::chrono::milliseconds interval = std::chrono::milliseconds(0))
+        : bar(new RecordingProgressBar(&main)), oldMain(platform::MainWindow()), held(interval)
     {
         platform::SetControlId(bar, platform::kStatusBarId);
         platform::SetMainWindow(&main);
@@ -41,7 +45,7 @@ struct ProgressRecorder {
     QWidget main;
     RecordingProgressBar* bar;
     QWidget* oldMain;
-    EveryProgressStep everyStep;
+    ProgressInterval held;
 };
 
 // Whether positions, at least `least` of them, rose strictly within 1..99 and

@@ -54,7 +54,7 @@ TEST(ObjImportProgress, PositionsRiseThroughReadingAndPreparingAndEndAtZero)
     auto* bar = new testsupport::RecordingProgressBar(new QWidget(&main));
     platform::SetControlId(bar, platform::kStatusBarId);
     platform::SetMainWindow(&main);
-    const testsupport::EveryProgressStep everyStep;
+    const testsupport::ProgressInterval everyStep;
     // Each message notes where the bar stood when it came up; the question
     // whether to save the model an import replaces is answered No.
     std::vector<std::string> messages;

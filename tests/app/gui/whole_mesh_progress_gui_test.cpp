@@ -45,7 +45,7 @@ TEST(WholeMeshProgress, PositionsRiseThroughTheWorkAndEndAtZero)
     auto* bar = new RecordingBar(new QWidget(&main));
     platform::SetControlId(bar, platform::kStatusBarId);
     platform::SetMainWindow(&main);
-    const testsupport::EveryProgressStep everyStep;
+    const testsupport::ProgressInterval everyStep;
 
     const struct {
         const char* name;

@@ -24,25 +24,6 @@ using platform::ProgressShare;
 using platform::ProgressUnits;
 using platform::ProgressWithin;
 
-// A main window with the recording bar, every step handed on unless the case
-// sets another interval.
-struct BarUnderMainWindow {
-    explicit BarUnderMainWindow(std::chrono::milliseconds interval = std::chrono::milliseconds(0))
-        : bar(new testsupport::RecordingProgressBar(&main)), old(platform::SetProgressInterval(interval))
-    {
-        platform::SetControlId(bar, platform::kStatusBarId);
-        platform::SetMainWindow(&main);
-    }
-    ~BarUnderMainWindow()
-    {
-        platform::SetMainWindow(nullptr);
-        platform::SetProgressInterval(old);
-    }
-    QWidget main;
-    testsupport::RecordingProgressBar* bar;
-    std::chrono::milliseconds old;
-};
-
 } // namespace
 
 TEST(ProgressShare, WorkFillsTheShareItWasGivenAndNoMore)
@@ -118,7 +99,7 @@ TEST(ProgressShare, WorkFillsTheShareItWasGivenAndNoMore)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        BarUnderMainWindow w(c.interval);
+        testsupport::ProgressRecorder w(c.interval);
         {
             const ProgressRun run(100);
             c.work();
@@ -129,7 +110,7 @@ TEST(ProgressShare, WorkFillsTheShareItWasGivenAndNoMore)
 
 TEST(ProgressShare, LongEditsOfAPartRiseThroughTheirSteps)
 {
-    BarUnderMainWindow w;
+    testsupport::ProgressRecorder w;
     kerneltest::MessageLog log;
     const struct {
         const char* what;
