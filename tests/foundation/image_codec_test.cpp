@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/bmp_runs.h"
 #include "tests/foundation/image_test_support.h"
 
 using gomb::ColorI;
@@ -643,6 +644,38 @@ TEST_F(Codecs, BmpRunLengthCodesReadAsAnIndependentReaderReadsThem)
         const std::string cut = dir.file("cut.bmp");
         ASSERT_TRUE(testsupport::WriteFile(cut, testsupport::ReadFile(file).substr(0, offset + 9)));
         EXPECT_FALSE(ReadFileWith<gomb::BMPImage>(cut, got, 24, false, false));
+    }
+}
+
+// A run-length picture may claim up to the size cap in a few bytes of header;
+// cut short, it must end in false before anything near that size is reserved
+// (only what the codes that came can fill), whichever code leads it there.
+TEST_F(Codecs, BmpRunsCutShortReserveOnlyWhatTheirCodesFill)
+{
+    using namespace std::string_literals;
+    std::string jumps; // to the last row of the claimed picture, 255 rows at a time
+    for (int k = 0; k < 32; ++k)
+        jumps += "\x00\x02\x00\xFF"s;
+    const struct {
+        const char* name;
+        unsigned bits;
+        std::string codes;
+    } cases[] = {
+        { "rle8 a few runs", 8, "\x10\x01\x10\x02\x00\x00\x10\x03"s },
+        { "rle4 a few runs", 4, "\x10\x12\x00\x00\x10\x34"s },
+        { "rle8 jumps to the last row, one run", 8, jumps + "\x04\x01"s },
+        { "rle8 rows ended one by one", 8, [] { std::string r; for (int k = 0; k < 300; ++k) r += "\x01\x05\x00\x00"s; return r; }() },
+        { "rle8 cut inside a literal", 8, "\x00\x20\x01\x02"s },
+        { "nothing at all", 8, "" },
+    };
+    const uint32_t side = 8192; // within the cap: 64 M pixels
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gomb::CStreamMem mem;
+        Fill(mem, c.codes);
+        std::vector<uint8_t> indices;
+        EXPECT_FALSE(gomb::DecodeBmpRuns(mem, c.bits, side, side, indices));
+        EXPECT_LE(indices.capacity(), std::size_t(1) << 20);
     }
 }
 
