@@ -769,6 +769,21 @@ std::string PngWithHeader(uint32_t w, uint32_t h)
     return s;
 }
 
+// A PNG header followed by an image-data chunk holding bytes (its CRC right):
+// the reader gets past the header and finds its rows short.
+std::string PngWithHeaderAndData(uint32_t w, uint32_t h, const std::string& bytes)
+{
+    std::string chunk = "IDAT" + bytes;
+    const uint32_t crc = Crc32(chunk);
+    std::string s = PngWithHeader(w, h);
+    for (int k = 24; k >= 0; k -= 8)
+        s += char((bytes.size() >> k) & 0xFF);
+    s += chunk;
+    for (int k = 24; k >= 0; k -= 8)
+        s += char((crc >> k) & 0xFF);
+    return s;
+}
+
 std::string JpegWithSize(uint16_t w, uint16_t h)
 {
     // SOI, a baseline frame header and nothing of the scan.
@@ -896,6 +911,36 @@ TEST_F(Codecs, HostilePicturesEndInFalse)
     for (const Case& c : cases) {
         PixelImage got;
         EXPECT_FALSE(ReadBytes(c.reader, c.bytes, got)) << c.name;
+    }
+}
+
+// A header that claims a picture near the size cap over no rows at all is
+// refused before the picture is made: the target keeps what it held, and no
+// picture of the claimed size is ever reserved or cleared.
+TEST_F(Codecs, HeadersOverNoRowsLeaveTheTargetAsItWas)
+{
+    const struct {
+        const char* name;
+        Reader reader;
+        std::string bytes;
+    } cases[] = {
+        { "png", Reader::Png, PngWithHeader(8192, 8192) },
+        { "png with a little image data", Reader::Png, PngWithHeaderAndData(8192, 8192, "\x78\x9c") },
+        { "png image data cut short", Reader::Png, PngWithHeaderAndData(8192, 8192, "\x78\x9c\x63") },
+        { "jpeg", Reader::Jpg, JpegWithSize(8192, 8192) },
+        { "bmp", Reader::Bmp, Bmp(8192, 8192, 32, 0, 0, "abc") },
+        { "bmp run-length", Reader::Bmp, Bmp(8192, 8192, 8, 1, 0, std::string(1024, '\0') + "\x10\x01") },
+        { "tga", Reader::Tga, Tga(8192, 8192, 2, 32, "abc") },
+        { "ppm", Reader::Ppm, "P6 8192 8192 255\nabc" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelImage got(2, 2);
+        got.Fill(ColorI(1, 2, 3, 4));
+        EXPECT_FALSE(ReadBytes(c.reader, c.bytes, got));
+        ASSERT_EQ(got.Width(), 2u);
+        ASSERT_EQ(got.Height(), 2u);
+        EXPECT_EQ(Packed(got(1, 1)), Packed(ColorI(1, 2, 3, 4)));
     }
 }
 
