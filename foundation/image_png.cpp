@@ -15,6 +15,9 @@ namespace {
 // stores the matching file gamma so that its own files read back unchanged.
 constexpr double kScreenGamma = 2.2;
 constexpr double kWrittenFileGamma = 1.0 / 2.2;
+// The chunks of any length that the picture does not need (texts, colour
+// profiles, suggested palettes, EXIF, calibrations), each name with its 0.
+constexpr png_byte kPassedOver[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL";
 
 enum class Outcome { Ok, Refused, Fault };
 
@@ -61,6 +64,11 @@ Outcome ReadHeader(ReadState& st)
         return st.fault ? Outcome::Fault : Outcome::Refused;
     png_set_read_fn(st.png, &st, ReadData);
     png_set_user_limits(st.png, png_uint_32(kMaxImagePixels), png_uint_32(kMaxImagePixels));
+    // The library takes memory for the whole of a text or profile chunk before
+    // its bytes arrive, as long as the chunk's length says (a 120-byte file
+    // asked for 1.1 GB). Nothing of them is shown: they are passed over a piece
+    // at a time, unread.
+    png_set_keep_unknown_chunks(st.png, PNG_HANDLE_CHUNK_NEVER, kPassedOver, int(sizeof kPassedOver / 5));
     png_read_info(st.png, st.info);
     const png_uint_32 w = png_get_image_width(st.png, st.info);
     const png_uint_32 h = png_get_image_height(st.png, st.info);
