@@ -468,4 +468,9 @@ private:
     }
 };
 
+// Whether p lies on face f: near its plane (a ten-thousandth of its longest
+// side), and seen along its normal inside it or on its edges to a part in a
+// billion. False for an invalid face or one of no area.
+bool HoldsExactly(const TMeshBase& m, const Pnt3& p, int f);
+
 } // namespace gomb

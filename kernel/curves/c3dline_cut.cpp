@@ -33,28 +33,6 @@ bool Holds(const TMeshBase& m, const Pnt3& p, int f)
         m.GetV(face.GetIndex(2)).Pos(), false);
 }
 
-// Whether p lies on face f: near its plane, and seen along its normal inside
-// it or on its edges to a part in a billion. The loose test above takes a
-// point a ten-thousandth from a corner as inside every face around that
-// corner.
-bool HoldsExactly(const TMeshBase& m, const Pnt3& p, int f)
-{
-    if (!ValidFace(m, f))
-        return false;
-    const TFace& face = m.GetF(f);
-    const Pnt3 a = m.GetV(face.GetIndex(0)).Pos(), b = m.GetV(face.GetIndex(1)).Pos(),
-               c = m.GetV(face.GetIndex(2)).Pos();
-    const Pnt3 n = (b - a).Cross(c - a);
-    const double nn = n.SquareMagnitude();
-    const double size = std::max({(b - a).Magnitude(), (c - b).Magnitude(), (a - c).Magnitude()});
-    if (!(nn > 0.0) || std::fabs((p - a).dotmultiple(n)) > 1e-4 * size * std::sqrt(nn))
-        return false;
-    // Signed areas of the three corners' sub-triangles, each a share of the whole.
-    const double wa = (c - b).Cross(p - b).dotmultiple(n) / nn, wb = (a - c).Cross(p - c).dotmultiple(n) / nn,
-                 wc = (b - a).Cross(p - a).dotmultiple(n) / nn;
-    return wa >= -1e-9 && wb >= -1e-9 && wc >= -1e-9;
-}
-
 int SharedFace(const TMeshBase& m, int e1, int e2)
 {
     if (!ValidEdge(m, e1) || !ValidEdge(m, e2))
@@ -119,6 +97,26 @@ void DropFirst(cvector<T>& list)
 }
 
 } // namespace
+
+// The loose test Holds takes a point a ten-thousandth from a corner as inside
+// every face around that corner.
+bool HoldsExactly(const TMeshBase& m, const Pnt3& p, int f)
+{
+    if (!ValidFace(m, f))
+        return false;
+    const TFace& face = m.GetF(f);
+    const Pnt3 a = m.GetV(face.GetIndex(0)).Pos(), b = m.GetV(face.GetIndex(1)).Pos(),
+               c = m.GetV(face.GetIndex(2)).Pos();
+    const Pnt3 n = (b - a).Cross(c - a);
+    const double nn = n.SquareMagnitude();
+    const double size = std::max({(b - a).Magnitude(), (c - b).Magnitude(), (a - c).Magnitude()});
+    if (!(nn > 0.0) || std::fabs((p - a).dotmultiple(n)) > 1e-4 * size * std::sqrt(nn))
+        return false;
+    // Signed areas of the three corners' sub-triangles, each a share of the whole.
+    const double wa = (c - b).Cross(p - b).dotmultiple(n) / nn, wb = (a - c).Cross(p - c).dotmultiple(n) / nn,
+                 wc = (b - a).Cross(p - a).dotmultiple(n) / nn;
+    return wa >= -1e-9 && wb >= -1e-9 && wc >= -1e-9;
+}
 
 bool C3DLine::Create(TMeshBase* mesh, unsigned startFace, const Pnt3& start, unsigned endFace, const Pnt3& end,
     Pnt3 normal, int type, int layer)

@@ -209,6 +209,7 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
 
     cvector<int> vertSide, faceSide;
     cvector<bool> edgeCut;
+    trimsides::BridgeLineJoints(*this, spline.lines);
     if (!DivideByClose3DSpline(spline, vertSide, faceSide, edgeCut) || !trimsides::LinesJoin(*this, spline.lines))
         return false;
     platform::ProgressUnits(trimshare::kDivided);
@@ -388,7 +389,17 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
     platform::ProgressUnits(trimshare::kJoined);
     if (!joined)
         return false;
-    if (!keepBand && wayTaken != kSplitWay && bandChordsOff(kBandVolumeShare)) {
+    const bool chords = !keepBand && wayTaken != kSplitWay && bandChordsOff(kBandVolumeShare);
+    // Across faces much thinner than the curve's steps a band cuts across the
+    // surface between its points, and without the split there is nothing to
+    // measure what it chords off (a slab of 6 % beside the corner of a fanned
+    // cap): refused.
+    if (thinFaces && wayTaken != kSplitWay && splitMade < 0) {
+        *this = before;
+        polyline = curvePoints;
+        return false;
+    }
+    if (chords) {
         *this = split;
         polyline = curvePoints;
         if (Dot(WindingNormal(polyline), normal) < 0)

@@ -93,6 +93,37 @@ std::vector<char> PiecesAside(const TMeshBase& m, const C3DSpline& spline)
     return reached;
 }
 
+void BridgeLineJoints(TMeshBase& m, cvector<C3DLine>& lines)
+{
+    const unsigned n = lines.size();
+    const unsigned nf = static_cast<unsigned>(m.GetFNum());
+    if (!m.AverageELenValid)
+        m.AverageLenCalculation();
+    const double near = 1e-3 * m.GetAverageELen();
+    for (unsigned k = 0; k < n; ++k) {
+        C3DLine& next = lines[(k + 1) % n];
+        const int from = lines[k].Getcf(1), start = next.Getcf(0), end = next.Getcf(1);
+        if (from == start || !guard::Valid(from, nf) || !guard::Valid(start, nf) || !guard::Valid(end, nf) ||
+            !HoldsExactly(m, next.cpt[0], from) || !HoldsExactly(m, next.cpt[0], start))
+            continue;
+        C3DLine laid = next;
+        if (!laid.CreateForSpline(&m, unsigned(from), next.cpt[0], unsigned(end), next.cpt[1], next.GetNorm(),
+                                  next.GetType(), next.GetLayerId()) ||
+            laid.Getcf(0) != from || laid.Getcf(1) != end)
+            continue;
+        // Only the crossings lost beside the point go in: the line laid again
+        // is the old one with a few crossings at the point in front of it.
+        const int extra = laid.GetedgesCount() - next.GetedgesCount();
+        bool same = extra > 0;
+        for (int i = 0; same && i < next.GetedgesCount(); ++i)
+            same = laid.Getedges(extra + i) == next.Getedges(i);
+        for (int i = 0; same && i < extra; ++i)
+            same = (laid.ipt[i] - next.cpt[0]).Magnitude() <= near;
+        if (same)
+            next = std::move(laid);
+    }
+}
+
 // Whether the curve's surface lines run on unbroken: each line leaves its first
 // face across its first crossed edge and ends in the face beyond its last, and
 // the next line starts in the face where this one ends. A line walked along a

@@ -22,6 +22,14 @@ void DropKeptIslands(const TMeshBase& m, cvector<int>& faceSide);
 // (no flood from the faces its lines pass through gets there).
 std::vector<char> PiecesAside(const TMeshBase& m, const C3DSpline& spline);
 
+// Where a line ends in another face than the next one starts in, with both
+// faces holding their shared point (beside the corner of a fan of slivers the
+// point lies on several of them to rounding, and each line keeps the face
+// nearest its own way), the next line is laid again from the face the line
+// before ended in, so that no crossing between the two is lost. A line that
+// cannot be laid so is left as it was, for LinesJoin to refuse.
+void BridgeLineJoints(TMeshBase& m, cvector<C3DLine>& lines);
+
 // Whether the curve's surface lines run on unbroken, each ending in the face
 // the next starts in and leaving its faces across its first and last crossed
 // edges.

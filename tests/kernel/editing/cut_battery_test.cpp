@@ -505,6 +505,7 @@ TEST(CutBattery, PlanesAHairBesideAVertex)
         Kind kind;
         unsigned seed;
         int plane;
+        bool cuts = false; // must be cut and split, not refused
     };
     const Row rows[] = {{Kind::Inflated, 7100, 2}, {Kind::Revolved, 7102, 1}, {Kind::Cut, 7103, 5},
                         {Kind::Pipe, 7104, 0},     {Kind::Pipe, 7104, 3},     {Kind::Pipe, 7104, 4},
@@ -512,30 +513,56 @@ TEST(CutBattery, PlanesAHairBesideAVertex)
                         {Kind::Torus, 7110, 0},    {Kind::Fanned, 7111, 3},   {Kind::Globe, 7112, 2},
                         {Kind::Globe, 7112, 0},    {Kind::Cut, 7103, 4},      {Kind::Sphere, 7109, 2},
                         {Kind::Extruded, 7133, 0}, {Kind::Inflated, 7116, 1}, {Kind::Fanned, 7143, 1},
-                        {Kind::Revolved, 16300066, 5}, {Kind::Revolved, 16300034, 2}, {Kind::Fanned, 7111, 7}};
+                        {Kind::Revolved, 16300066, 5}, {Kind::Revolved, 16300034, 2}, {Kind::Fanned, 7111, 7},
+                        // Beside the corner a prism's cap fans its slivers from, the
+                        // curve's point lies on several slivers to rounding; one line
+                        // ended on the first of them and the next began on the last,
+                        // and the crossings between were lost: the cuts were refused.
+                        {Kind::Fanned, 7127, 4, true}, {Kind::Fanned, 7143, 5, true},
+                        {Kind::Fanned, 7159, 0, true},
+                        // Bridged there too, the split along the curve fails, and the
+                        // band laid across the thin faces chorded off 6 % of the part.
+                        {Kind::Fanned, 7159, 1}};
     Battery battery;
+    // Planes first to last of the part's run, each a hair beside a vertex.
+    const auto hairPlanes = [&](TMeshBase& part, std::mt19937& rng, int first, int last, bool mustCut) {
+        const referee::Soup soup = referee::FromMesh(part);
+        const double size = randomparts::Size(part);
+        std::uniform_int_distribution<int> vertex(0, part.GetVNum() - 1);
+        for (int k = 0; k <= last; ++k) {
+            cutfix::Plane pl = cutfix::RandomPlane(part, rng);
+            const int v = vertex(rng);
+            if (k < first)
+                continue;
+            const double hair = (k % 2 ? 1e-8 : 1e-7) * (k % 4 < 2 ? 1 : -1);
+            pl.point = part.GetV(v).Pos() + pl.normal * (hair * size);
+            cutfix::PlaneCurve curve;
+            if (!cutfix::AlongPlane(part, pl.point, pl.normal, 12, k % 2 == 1, curve)) {
+                EXPECT_LT(first, last) << "no curve along plane " << k;
+                continue;
+            }
+            const Pnt3 p = curve.point, n = curve.removed;
+            double kept = 0;
+            ASSERT_TRUE(referee::ExactClippedVolume(soup, {p.x, p.y, p.z}, {n.x, n.y, n.z}, kept));
+            const bool cut = Cut(battery, "cut beside a vertex", part, curve.spline, pl.view, &kept);
+            const bool split = Trim(battery, "split beside a vertex", part, curve.spline, &kept);
+            EXPECT_TRUE(!mustCut || (cut && split)) << "plane " << k << " refused";
+            if ((!cut || !split) && std::getenv("QUILLON_BATTERY_SHOW"))
+                std::printf("[ refused  ]%s%s plane %d\n", cut ? "" : " cut", split ? "" : " split", k);
+        }
+    };
     for (const Row& r : rows) {
         EXPECT_TRUE(randomparts::ForPart(r.kind, r.seed, [&](Kind, unsigned, TMeshBase& part, std::mt19937& rng) {
-            const referee::Soup soup = referee::FromMesh(part);
-            const double size = randomparts::Size(part);
-            std::uniform_int_distribution<int> vertex(0, part.GetVNum() - 1);
-            for (int k = 0; k <= r.plane; ++k) {
-                cutfix::Plane pl = cutfix::RandomPlane(part, rng);
-                const int v = vertex(rng);
-                if (k < r.plane)
-                    continue;
-                const double hair = (k % 2 ? 1e-8 : 1e-7) * (k % 4 < 2 ? 1 : -1);
-                pl.point = part.GetV(v).Pos() + pl.normal * (hair * size);
-                cutfix::PlaneCurve curve;
-                ASSERT_TRUE(cutfix::AlongPlane(part, pl.point, pl.normal, 12, k % 2 == 1, curve));
-                const Pnt3 p = curve.point, n = curve.removed;
-                double kept = 0;
-                ASSERT_TRUE(referee::ExactClippedVolume(soup, {p.x, p.y, p.z}, {n.x, n.y, n.z}, kept));
-                Cut(battery, "cut beside a vertex", part, curve.spline, pl.view, &kept);
-                Trim(battery, "split beside a vertex", part, curve.spline, &kept);
-            }
+            hairPlanes(part, rng, r.plane, r.plane, r.cuts);
         })) << randomparts::Name(r.kind) << " " << r.seed;
     }
+    // By hand (QUILLON_BATTERY_KINDS): eight planes on each part of the kinds.
+    if (!randomparts::KindsByHand().empty())
+        randomparts::ForEachPart(7100, 1, [&](Kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
+            if (std::getenv("QUILLON_BATTERY_SHOW"))
+                std::printf("[ part     ] seed %u\n", seed);
+            hairPlanes(part, rng, 0, 7, false);
+        });
 }
 
 // A coarse revolve a hundredth of its size, ten thousand units from the origin:

@@ -25,6 +25,7 @@ using sweepfix::Sweep;
 namespace {
 
 constexpr int kLoopPoints = 12;
+const char* const kArchForms[] = {", upright", ", a thousandth of an edge high", ", leaning", ", lying on its side"};
 
 // The arch from the loop's first point to the one halfway round, `height`
 // along the normal and `lean` across at its top, seen from its side (eight
@@ -59,7 +60,8 @@ void Stretch(Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng, batte
             continue;
         // Upright, a thousandth of an edge high, leaning, or lying on its side.
         double height = foot * (0.5 + 5 * unit(rng)), lean = 0;
-        switch (shape(rng)) {
+        const int form = shape(rng);
+        switch (form) {
         case 1: height = 0.001 * L; break;
         case 2: lean = foot * (unit(rng) - 0.5) * 4; break;
         case 3: lean = height; height = 0; break;
@@ -74,7 +76,7 @@ void Stretch(Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng, batte
         TMeshBase swept;
         inflatetest::MessageLog quiet;
         const bool built = sweepfix::RunSweep(sweep, toy, swept, loop, arch, screen);
-        tally[int(sweep)].Judge(randomparts::Label(kind, seed), built, toy.mesh3D, before, randomparts::ShapeOf(kind));
+        tally[int(sweep)].Judge(randomparts::Label(kind, seed) + kArchForms[form], built, toy.mesh3D, before, randomparts::ShapeOf(kind));
     }
 }
 

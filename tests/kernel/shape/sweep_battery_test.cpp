@@ -1,6 +1,7 @@
 // The three sweeps over arches of every height (flat to tall), leaning arches,
-// arches with repeated points and footprints of several sizes around the top
-// of a coarse sphere, with a fixed seed: the part is a sound closed mesh afterwards,
+// arches with repeated points, arches drawn by hand (straying from the curve)
+// and footprints of several sizes around the top of a coarse sphere, with a
+// fixed seed: the part is a sound closed mesh afterwards,
 // or the sweep is refused and the part left bit-identical.
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@ struct ArchCase {
     double height;  // apex above the chord
     double lean;    // sideways shift of the apex, across the arch plane
     bool repeated;  // every arch point given twice
+    double wobble = 0; // how far a hand strays from the arch at each inner point
+    unsigned hand = 0; // the seed of its straying
 };
 
 void Bend(cvector<Pnt3>& arch, cvector<CPoint>& screen, const ArchCase& c)
@@ -29,9 +32,13 @@ void Bend(cvector<Pnt3>& arch, cvector<CPoint>& screen, const ArchCase& c)
     const Pnt3 side = Pnt3(0, 0, 1).Cross(b - a).Normalize();
     cvector<Pnt3> bent;
     cvector<CPoint> drawn;
+    std::mt19937 hand(c.hand);
+    std::uniform_real_distribution<double> stray(-c.wobble, c.wobble);
     for (unsigned i = 0; i < arch.size(); ++i) {
         const double s = double(i) / (arch.size() - 1), lift = std::sin(M_PI * s);
-        const Pnt3 p = a + (b - a) * s + Pnt3(0, 0, c.height * lift) + side * (c.lean * lift);
+        Pnt3 p = a + (b - a) * s + Pnt3(0, 0, c.height * lift) + side * (c.lean * lift);
+        if (i > 0 && i + 1 < arch.size())
+            p += (b - a).Normalize() * stray(hand) + Pnt3(0, 0, stray(hand)); // in the arch's plane, as drawn
         for (int k = 0; k < (c.repeated ? 2 : 1); ++k) {
             bent.push_back(p);
             drawn.push_back(ToScreen(p));
@@ -75,9 +82,11 @@ void Battery(Sweep kind, const char* title)
     for (const ArchCase& c : kTable)
         Run(tally, kind, c, false, 0);
     std::mt19937 rng(battery::Seed(5301) + unsigned(kind));
-    std::uniform_real_distribution<double> foot(5, 20), height(2, 50), lean(-10, 10);
+    std::uniform_real_distribution<double> foot(5, 20), height(2, 50), lean(-10, 10), wobble(0, 3);
     for (int k = 0, n = battery::Cases(4); k < n; ++k) {
-        const ArchCase c{"random " + std::to_string(k), foot(rng), height(rng), lean(rng), false};
+        // Every other arch as a hand draws it, straying from the curve.
+        const double stray = k % 2 == 1 ? wobble(rng) : 0;
+        const ArchCase c{"random " + std::to_string(k), foot(rng), height(rng), lean(rng), false, stray, unsigned(k)};
         Run(tally, kind, c, k % 2 == 1, k < 2 ? 0 : 6);
     }
 }
