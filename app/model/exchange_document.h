@@ -13,6 +13,9 @@
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 
+class DocFlatView;
+class DocToyView;
+
 namespace gomb {
 class PixelImage;
 class Texture;
@@ -71,4 +74,9 @@ public:
     // Texts of a library's company and author records.
     virtual const std::string& LibraryCompany() const = 0;
     virtual const std::string& LibraryAuthor() const = 0;
+
+    // ---- the windows to refresh after an exchange (either may be null); the
+    // tools refresh their own view through ToolView instead
+    virtual DocToyView* GetToyView() const = 0;
+    virtual DocFlatView* GetPatView() const = 0;
 };

@@ -1,16 +1,13 @@
 #pragma once
 // PartsDocument: what the tools and the exchange with files both reach of the
 // document: the parts of the model, their paint in the scene's textures, the
-// background picture's texture, the undo step of an edit, the user's unit and
-// the windows to refresh. ToolDocument and ExchangeDocument each add what only
+// background picture's texture, the undo step of an edit and the user's unit.
+// ToolDocument and ExchangeDocument each add what only
 // they need; the document implements both, with one copy of this base. Plain
 // C++: no window.
 #include <cstdint>
 
 #include "foundation/cvector.h"
-
-class DocFlatView;
-class DocToyView;
 
 namespace gomb {
 class CtrlEntPtrArray;
@@ -55,8 +52,4 @@ public:
 
     // ---- the unit (0 cm, 1 mm, 2 inch)
     virtual int Unit() const = 0;
-
-    // ---- the windows to refresh after an edit (either may be null)
-    virtual DocToyView* GetToyView() const = 0;
-    virtual DocFlatView* GetPatView() const = 0;
 };

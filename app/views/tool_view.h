@@ -97,6 +97,10 @@ public:
 
     // ---- the tips window: the page of the current tool
     virtual void UpdateTipsPage() = 0;
+    // ---- the windows beside the view: the model tree, when it is shown,
+    // rebuilt from the model; the flat view drawn again
+    virtual void RefreshModelTree() = 0;
+    virtual void RenderFlatView() = 0;
 
     // ---- dropped files: a part library landing at window point (x, y)
     virtual bool DropLibrary(std::string path, int x, int y) = 0;

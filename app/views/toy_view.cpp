@@ -41,6 +41,20 @@ void CToyView::UpdateTipsPage()
     ShowFreeHandHint();
 }
 
+void CToyView::RefreshModelTree()
+{
+    if (DocToyView* adapter = m_pHandedDoc ? m_pHandedDoc->GetToyView() : nullptr)
+        if (DocModelTree* tree = adapter->ModelTree())
+            if (tree->IsShown())
+                tree->UpdateModelTree();
+}
+
+void CToyView::RenderFlatView()
+{
+    if (DocFlatView* flat = m_pHandedDoc ? m_pHandedDoc->GetPatView() : nullptr)
+        flat->Render();
+}
+
 void CToyView::ShowFreeHandHint()
 {
     // The free-hand tool's hint names its sub-mode; a gesture, a dialog's button

@@ -234,6 +234,8 @@ public:
     // Shows the help page of the current tool, or hides the tips window when tips
     // are off.
     void UpdateTipsPage() override;
+    void RefreshModelTree() override;
+    void RenderFlatView() override;
     // After a gesture: a tool that ended its mode by itself (a mirror or a merge
     // falls back to selection) gets the page of the mode it is in now.
     void FollowToolTips();

@@ -105,8 +105,8 @@ public:
     // through the start point that also holds the end point, and the kind and layer
     // to store. On success the line runs cpt[0], ipt[0] .. ipt[n-1], cpt[1] with
     // ipt[i] on edges[i], ifs[i] the face between crossings i and i + 1 (n - 1 of
-    // them), barycentercoor filled (n + 2 entries, except CreateForSpline/Create1
-    // leave it as their steps say), and type, layerid and norm from the arguments.
+    // them), barycentercoor filled (n + 2 entries), and type, layerid and norm from
+    // the arguments.
     // Failure before the line is cleared leaves it unchanged; a later failure leaves
     // the control points, faces, kind, layer and normal of the attempt with empty
     // crossing lists. id and the crossing bookkeeping are never touched.
@@ -434,6 +434,9 @@ private:
     bool CollectClosed(const TMeshBase& mesh, const cvector<Pnt3>& P, const cvector<int>& E, int u, int e,
         bool forward, bool limited);
     bool CollectOpen(const TMeshBase& mesh, const cvector<Pnt3>& P, const cvector<int>& E, int s, int t);
+    // CreateForSpline, and with lookBeyond Create1.
+    bool CreateByCount(TMeshBase* mesh, unsigned startFace, const Pnt3& start, unsigned endFace,
+        const Pnt3& end, const Pnt3& normal, int type, int layer, bool lookBeyond);
     // Direction guard and end separation shared by the constructions.
     bool LeavesTowardsEnd(TMeshBase& mesh, double fraction) const;
     void SeparateCoincidentEnds();

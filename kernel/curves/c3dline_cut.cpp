@@ -367,55 +367,21 @@ bool C3DLine::Create2(TMeshBase* mesh, unsigned startFace, const Pnt3& start, un
 bool C3DLine::CreateForSpline(TMeshBase* mesh, unsigned startFace, const Pnt3& start, unsigned endFace,
     const Pnt3& end, Pnt3 normal, int type, int layer)
 {
-    if (!mesh || !ValidFace(*mesh, int(startFace)) || !ValidFace(*mesh, int(endFace)))
-        return false;
-    TMeshBase& m = *mesh;
-    cvector<Pnt3> P;
-    cvector<int> E;
-    if (!m.IntersectPlane(start, int(startFace), normal, P, E, false) || E.size() == 0)
-        return false;
-    SetCutMembers(startFace, start, endFace, end, normal, type, layer);
-    if (startFace == endFace) {
-        barycentercoor.push_back(Bary(m, start, int(startFace)));
-        barycentercoor.push_back(Bary(m, end, int(endFace)));
-        return true;
-    }
-    bool ok;
-    if (IsBoundaryEdge(m, E[0])) {
-        const cvector<int> chain = ChainFaces(m, E);
-        const int s = FirstPosition(chain, int(startFace));
-        const int t = FirstPosition(chain, int(endFace));
-        if (s == -1 || t == -1)
-            return false;
-        ok = CollectOpen(m, P, E, s, t);
-    } else {
-        DropFirst(P);
-        DropFirst(E);
-        const int L = int(E.size());
-        int e = -1;
-        for (int k = 1; k <= L && e == -1; ++k)
-            if (SharedFace(m, E[Mod(k - 1, L)], E[Mod(k, L)]) == int(endFace))
-                e = k;
-        if (e == -1)
-            return false;
-        ok = CollectClosed(m, P, E, 0, e, e < L / 2, false);
-    }
-    if (!ok || !LeavesTowardsEnd(m, 0.2)) {
-        EmptyCrossings();
-        return false;
-    }
-    SeparateCoincidentEnds();
-    CalulateBaryCenterCoorOfPoints(m);
-    return edges.size() == ifs.size() + 1;
+    return CreateByCount(mesh, startFace, start, endFace, end, normal, type, layer, false);
 }
 
 bool C3DLine::Create1(TMeshBase* mesh, unsigned startFace, const Pnt3& start, unsigned endFace, const Pnt3& end,
     const Pnt3& normal, int type, int layer)
 {
+    return CreateByCount(mesh, startFace, start, endFace, end, normal, type, layer, true);
+}
+
+bool C3DLine::CreateByCount(TMeshBase* mesh, unsigned startFace, const Pnt3& start, unsigned endFace,
+    const Pnt3& end, const Pnt3& normal, int type, int layer, bool lookBeyond)
+{
     if (!mesh || !ValidFace(*mesh, int(startFace)) || !ValidFace(*mesh, int(endFace)))
         return false;
     TMeshBase& m = *mesh;
-    barycentercoor.clear();
     cvector<Pnt3> P;
     cvector<int> E;
     if (!m.IntersectPlane(start, int(startFace), normal, P, E, false) || E.size() == 0)
@@ -445,9 +411,11 @@ bool C3DLine::Create1(TMeshBase* mesh, unsigned startFace, const Pnt3& start, un
         }
         return found;
     };
+    // The position of face f on the cut; when looking beyond, also the face across
+    // an edge p lies on, or any face about a corner p lies at.
     auto locate = [&](const cvector<int>& faces, const Pnt3& p, int f, bool last) {
         int pos = FirstPosition(faces, f);
-        if (pos != -1)
+        if (pos != -1 || !lookBeyond)
             return pos;
         const int beyond = acrossEdge(p, f, last);
         if (beyond != -1)
@@ -486,7 +454,7 @@ bool C3DLine::Create1(TMeshBase* mesh, unsigned startFace, const Pnt3& start, un
             return -1;
         };
         int e = find(int(endFace));
-        if (e == -1) {
+        if (e == -1 && lookBeyond) {
             const int beyond = acrossEdge(end, int(endFace), false);
             if (beyond != -1)
                 e = find(beyond);
@@ -495,8 +463,11 @@ bool C3DLine::Create1(TMeshBase* mesh, unsigned startFace, const Pnt3& start, un
             return false;
         ok = CollectClosed(m, P, E, 0, e, e < L / 2, false);
     }
-    if (!ok || !LeavesTowardsEnd(m, 0.2))
+    if (!ok || !LeavesTowardsEnd(m, 0.2)) {
+        EmptyCrossings();
         return false;
+    }
+    SeparateCoincidentEnds();
     CalulateBaryCenterCoorOfPoints(m);
     return edges.size() == ifs.size() + 1;
 }

@@ -4,7 +4,6 @@
 // step every commit records in free_hand_undo.cpp.
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 
-#include "app/model/doc_views.h"
 #include "app/model/tool_document.h"
 #include "app/tools/deform/free_hand_flatten.h"
 #include "app/tools/paint/free_hand_paint.h"
@@ -170,9 +169,7 @@ bool FFreeHandDrawToy::IsStrokeSubMode(int mode)
 
 void FFreeHandDrawToy::RenderViews()
 {
-    if (m_pDoc)
-        if (DocFlatView* flat = m_pDoc->GetPatView())
-            flat->Render();
+    m_pView->RenderFlatView();
     m_pView->Render();
 }
 

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "app/model/doc_views.h"
 #include "app/model/tool_document.h"
 #include "app/tools/deform/free_hand_axis.h"
 #include "app/tools/deform/free_hand_contour.h"
@@ -294,9 +293,7 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
         // Committing the paint changes nothing on screen (the selection is not
         // shown while painting): the part is drawn over the kept scene as at
         // each move, not the whole model again.
-        if (m_pDoc)
-            if (DocFlatView* flat = m_pDoc->GetPatView())
-                flat->Render();
+        m_pView->RenderFlatView();
         m_pView->RenderPaintedPart(paintedLast);
     } else {
         RenderViews();

@@ -4,7 +4,6 @@
 // tool's families call it; it calls none of them.
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 
-#include "app/model/doc_views.h"
 #include "app/model/tool_document.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "kernel/shape/xtoymodel.h"
@@ -57,10 +56,8 @@ void FFreeHandDrawToy::RefreshModelTree()
 {
     if (!m_pDoc || m_pDoc->Model().size() == 0)
         return;
-    if (DocToyView* view = m_pDoc->GetToyView())
-        if (DocModelTree* tree = view->ModelTree())
-            if (tree->IsShown())
-                tree->UpdateModelTree();
+    if (m_pView)
+        m_pView->RefreshModelTree();
 }
 
 void FFreeHandDrawToy::RecordPaintStep(const gomb::cvector<bool>& flags)

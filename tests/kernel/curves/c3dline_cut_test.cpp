@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "kernel/curves/c3dline.h"
@@ -286,6 +287,37 @@ TEST(SurfaceLineCut, VariantsAgreeAwayFromEdges)
         else
             EXPECT_GE(same, tried * 9 / 10);
         EXPECT_GT(tried, 40);
+    }
+}
+
+// A variant that cannot cut the mesh at all (a plane lying in the flat grid
+// crosses none of its edges) fails before it clears the line: the line it was
+// handed stays whole, its barycentric coordinates with it.
+TEST(SurfaceLineCut, AVariantThatCannotCutLeavesTheLineWhole)
+{
+    TMeshBase m = FlatGrid(4);
+    const Pnt3 p = InFace(m, 5, 0.2, 0.2), q = InFace(m, 20, 0.3, 0.3);
+    Pnt3 pp = p, qq = q;
+    const Pnt3 n = m.GetIntersectPlaneNorm(pp, 5, qq, 20);
+    const Pnt3 inPlane(0, 0, 1);
+    struct Variant {
+        const char* name;
+        std::function<bool(C3DLine&)> create;
+    };
+    const Variant variants[] = {
+        {"CreateForSpline", [&](C3DLine& l) { return l.CreateForSpline(&m, 5, p, 20, q, inPlane, 5, 1); }},
+        {"Create1", [&](C3DLine& l) { return l.Create1(&m, 5, p, 20, q, inPlane, 5, 1); }},
+    };
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        C3DLine l;
+        ASSERT_TRUE(l.Create2(&m, 5, p, 20, q, n, 7, 2));
+        const C3DLine before = l;
+        ASSERT_GT(before.barycentercoor.size(), 2u);
+        EXPECT_FALSE(v.create(l));
+        EXPECT_TRUE(l.Equals(before, 1e-12));
+        EXPECT_EQ(l.barycentercoor.size(), before.barycentercoor.size());
+        EXPECT_EQ(l.GetType(), 7);
     }
 }
 
