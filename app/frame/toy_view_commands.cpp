@@ -12,8 +12,6 @@
 #include "app/views/pat_view.h"
 #include "app/views/toy_view.h"
 #include "app/views/view_frame.h"
-#include "kernel/shape/preset_curves.h"
-#include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/keyboard_return.h"
 
@@ -39,32 +37,6 @@ std::vector<unsigned> OwnIds()
              kModelTree, kAbout})
         ids.push_back(id);
     return ids;
-}
-
-// The shape a primitive command places with the mouse, in its unit frame.
-void BuildTemplateMesh(Primitive kind, gomb::TMeshBase& mesh)
-{
-    switch (kind) {
-    case Primitive::IcoSphere:
-        mesh.clear();
-        CreateIcoSphereMesh(4, mesh);
-        break;
-    case Primitive::Cube:
-        mesh.clear();
-        CreateCubeMesh(10, 10, 10, mesh);
-        break;
-    case Primitive::Cylinder:
-        CreateCylinderMesh(5, 15, mesh);
-        break;
-    case Primitive::Cone:
-        CreateConeMesh(5, 15, mesh);
-        break;
-    case Primitive::Torus:
-        CreateTorusMesh(1.0f, 0.3f, mesh);
-        break;
-    case Primitive::None:
-        break;
-    }
 }
 
 // Views get their commands, tips window and model tree as this library is
@@ -191,11 +163,11 @@ void ToyViewCommands::RunModeCommand(const ModeCommand& cmd)
         m_view.Render();
         if (m_view.m_pPatView)
             m_view.m_pPatView->Render();
-        BuildTemplateMesh(cmd.primitive, tool->m_templateMesh);
+        tool->MakeTemplatesFor(cmd.subMode);
         tool->m_bPressed = false;
     }
     if (cmd.outline != 0) {
-        CreateCurvePts(tool->m_templateCurve, cmd.outline);
+        tool->MakeTemplatesFor(cmd.subMode);
         tool->m_bPressed = false;
     }
     if (cmd.paintButton >= 0)

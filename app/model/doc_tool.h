@@ -35,6 +35,9 @@ public:
     // The sub-mode (-1 for none), and the sub-mode the sketch was drawn in.
     virtual int GetSubMode() const { return -1; }
     virtual void SetSubMode(int) {}
+    // The sub-mode an undo or redo step recorded, entered with what it needs to
+    // work (a primitive's template); SetSubMode unless the tool says otherwise.
+    virtual void RestoreSubMode(int mode) { SetSubMode(mode); }
     virtual void SetDrawnInSubMode(int) {}
     // Empties the picked-part lists and sets the current picked part to -1.
     virtual void ClearPickedParts() {}

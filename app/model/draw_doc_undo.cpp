@@ -283,7 +283,7 @@ void CDrawDoc::RestoreModelSnapshot(const XToyModelUndoRedoData& data, bool undo
         }
         DocTool* tool = m_pToyView->CurrentTool();
         if (DocFreeHandTool* freeHand = tool ? tool->AsFreeHand() : nullptr)
-            freeHand->SetSubMode(data.toolMode);
+            freeHand->RestoreSubMode(data.toolMode);
     }
     if (m_pFrame)
         if (DocColorBar* bar = m_pFrame->ColorBar())

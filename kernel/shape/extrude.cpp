@@ -7,6 +7,7 @@
 #include "kernel/geometry/centres_bounds.h"
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/outline_prep.h"
+#include "kernel/shape/outline_triangulation.h"
 #include "platform/prompter.h"
 
 using gomb::cvector;
@@ -69,6 +70,39 @@ bool LoopFollowsFaces(const TMeshBase& flat, const cvector<int>& loop)
     return false;
 }
 
+// True when the flat mesh laps over itself seen from +z: its rim crosses itself,
+// its faces turn both ways, or together they cover more than the rim encloses.
+// A flat mesh that does none of these lies in its plane once over, and a prism
+// over it does not pass through itself.
+bool OverlapsItself(const TMeshBase& flat, const cvector<Pnt3>& rim)
+{
+    const int h = int(rim.size());
+    cvector<gomb::Pnt2> closed;
+    double enclosed = 0.0;
+    for (int i = 0; i < h; ++i) {
+        const Pnt3& a = rim[i];
+        const Pnt3& b = rim[(i + 1) % h];
+        closed.push_back(gomb::Pnt2(a.x, a.y));
+        enclosed += a.x * b.y - b.x * a.y;
+    }
+    closed.push_back(closed[0]);
+    if (IsLineSelfIntersect(closed))
+        return true;
+    double covered = 0.0;
+    bool up = false, down = false;
+    for (int f = 0; f < flat.GetFNum(); ++f) {
+        const TFace& face = flat.GetF(f);
+        const Pnt3& a = flat.GetV(face.GetIndex(0)).Pos();
+        const Pnt3& b = flat.GetV(face.GetIndex(1)).Pos();
+        const Pnt3& c = flat.GetV(face.GetIndex(2)).Pos();
+        const double twice = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        covered += std::fabs(twice);
+        up = up || twice > 0.0;
+        down = down || twice < 0.0;
+    }
+    return (up && down) || covered > std::fabs(enclosed) * (1.0 + 1e-7);
+}
+
 // The prism over a flat mesh, worked out before any mesh is written: its
 // vertices' positions in their final order (top cap, bottom cap, the strip's
 // inner rows), the rim loop of the flat mesh that its strip follows, and the
@@ -110,6 +144,9 @@ PrismResult PlanPrism(TMeshBase& flat, double thickness, PrismPlan& plan)
     // Thinner, a merge would weld the two rims into each other.
     if (!(depth > float(2.0 * kWeld)) || !std::isfinite(depth))
         return PrismResult::NoDepth;
+    // Both caps are the flat mesh itself: where it laps over itself, so does each cap.
+    if (OverlapsItself(flat, rim))
+        return PrismResult::Overlaps;
     const float half = depth / 2.0f;
 
     float length = 0.0f;
@@ -183,6 +220,20 @@ void WritePrism(const TMeshBase& flat, const PrismPlan& plan, TMeshBase& prism)
     prism.AverageLenCalculation();
 }
 
+// The fine mesh made again as a quality triangulation whose rim is the prepared
+// outline (parts.boundCtrlPts, closed, in the horizontal frame) point for point.
+bool TriangulateOutlineAsRim(InflationParts& parts)
+{
+    cvector<gomb::Pnt2> loop;
+    for (unsigned i = 0; i + 1 < parts.boundCtrlPts.size(); ++i)
+        loop.push_back(gomb::Pnt2(parts.boundCtrlPts[i].x, parts.boundCtrlPts[i].y));
+    gomb::TMesh mesh;
+    if (loop.size() < 3 || !Triangulation(loop, mesh, kTriQuality, parts.refArea) || mesh.GetFNum() == 0)
+        return false;
+    parts.fineMesh2D = std::move(mesh);
+    return true;
+}
+
 } // namespace
 
 float ExtrusionDepth(double width, double height, double thickness)
@@ -210,12 +261,20 @@ bool ExtrudeOutline(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, 
         return false;
 
     PrismPlan plan;
-    switch (PlanPrism(parts.fineMesh2D, thickness, plan)) {
+    PrismResult planned = PlanPrism(parts.fineMesh2D, thickness, plan);
+    // The fine mesh's rim, fitted onto the outline, can lap over another stretch
+    // of it where the outline runs close to itself (the teeth of a comb) without
+    // turning a face over. The outline itself was checked not to cross itself: a
+    // triangulation that keeps it as its rim cannot lap over, and serves instead.
+    if (planned == PrismResult::Overlaps && TriangulateOutlineAsRim(parts))
+        planned = PlanPrism(parts.fineMesh2D, thickness, plan);
+    switch (planned) {
     case PrismResult::Built:
         break;
     case PrismResult::NotOneLoop:
         return false;
     case PrismResult::NoDepth:
+    case PrismResult::Overlaps:
         platform::Message(kMsgFailed);
         return false;
     }

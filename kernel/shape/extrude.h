@@ -22,6 +22,8 @@ enum class PrismResult {
     Built,
     NotOneLoop, // the flat mesh has no boundary loop, or more than one (a hole)
     NoDepth,    // the depth is not a number above twice the welding tolerance, or the rim has under 3 points
+    Overlaps,   // the flat mesh laps over itself (its rim crosses itself, faces turn both ways, or
+                // they cover more than the rim encloses): each cap would pass through itself
 };
 
 // The depth of the prism over a rim that spans width by height: the geometric
@@ -52,7 +54,10 @@ PrismResult ExtrudeFlatMesh(gomb::TMeshBase& flat, double thickness, gomb::TMesh
 // False on failure: a thickness that is not a positive number shows kMsgFailed
 // and changes nothing; the failures of PrepareOutlineMeshes with their messages;
 // a fine triangulation with a hole, without a message; a prism with no depth,
-// with kMsgFailed. What the steps before a failure wrote stays, but mesh3D
+// with kMsgFailed. A fine triangulation that laps over itself (its rim fitted
+// onto the outline across a narrow place) is replaced by a quality
+// triangulation of the resampled outline itself; should that lap over itself
+// too, kMsgFailed. What the steps before a failure wrote stays, but mesh3D
 // changes only on success, and only to a closed mesh with finite coordinates.
 // boundCtrlPts ends turned back into the sketch plane (not translated).
 bool ExtrudeOutline(InflationParts& parts, gomb::cvector<gomb::Pnt3>& outline, gomb::Pnt3 normal,

@@ -115,6 +115,7 @@ public:
     // (this header defines no member a family also calls by name)
     int GetSubMode() const override;
     void SetSubMode(int mode) override;
+    void RestoreSubMode(int mode) override;
     gomb::cvector<int>& PickedParts() override;
     int& CurPickedPart() override;
     bool DropUnreleasedStroke() override;

@@ -31,6 +31,13 @@ void FFreeHandDrawToy::SetSubMode(int mode)
     m_nSubMode = mode;
 }
 
+void FFreeHandDrawToy::RestoreSubMode(int mode)
+{
+    m_nSubMode = mode;
+    if (!HasTemplateFor(mode))
+        MakeTemplatesFor(mode);
+}
+
 gomb::cvector<int>& FFreeHandDrawToy::PickedParts()
 {
     return m_pickedToys;

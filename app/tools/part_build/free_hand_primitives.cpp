@@ -29,6 +29,21 @@ bool LeftButtonDown()
 
 } // namespace
 
+void ShapePreviewState::MakeTemplatesFor(int subMode)
+{
+    if (primitiveplace::BuildTemplate(subMode, m_templateMesh, m_templateCurve))
+        m_nTemplateMode = subMode;
+}
+
+bool ShapePreviewState::HasTemplateFor(int subMode) const
+{
+    if (subMode >= 3 && subMode <= 8)
+        return m_nTemplateMode == subMode && m_templateMesh.GetVNum() > 0;
+    if (subMode == 9 || subMode == 10)
+        return m_nTemplateMode == subMode && m_templateCurve.size() > 0;
+    return true;
+}
+
 void FreeHandPrimitives::PreviewPrimitive(int x, int y)
 {
     if (!LeftButtonDown() || !m_tool.Pressed())
@@ -82,7 +97,11 @@ void FreeHandPrimitives::TorusKey(unsigned key)
     namespace keys = platform::keystate;
     // The tube radius of the unit torus: vertices 0 and 8 lie across the tube.
     gomb::TMeshBase& templateMesh = m_tool.TemplateMesh();
-    double ratio = std::fabs(templateMesh.GetV(0).Pos().x - templateMesh.GetV(8).Pos().x) / 2;
+    // Without a torus's template (none, or another shape's) there is no tube to
+    // read: the key starts from the command's tube.
+    double ratio = 0.3;
+    if (templateMesh.GetVNum() > 8)
+        ratio = std::fabs(templateMesh.GetV(0).Pos().x - templateMesh.GetV(8).Pos().x) / 2;
     if (key == keys::kUp)
         ratio = std::min(ratio + 0.05, 0.85);
     else if (key == keys::kDown)

@@ -28,6 +28,15 @@ struct ShapePreviewState {
     bool m_bCurvePreview = false;
     gomb::TMeshBase m_templateMesh, m_previewMesh;
     bool m_bMeshPreview = false;
+    // The sub-mode the templates were last made for (-1: none yet).
+    int m_nTemplateMode = -1;
+
+    // Makes the template of a shape sub-mode (3 to 10) as its command does.
+    void MakeTemplatesFor(int subMode);
+    // Whether the sub-mode's template is the one its drag needs: a sub-mode
+    // entered again by an undo or redo may find none (a right click emptied it)
+    // or another shape's.
+    bool HasTemplateFor(int subMode) const;
 };
 
 // What the shapes placed by a drag use of the free-hand tool besides what

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "kernel/mesh/mesh_base.h"
+#include "kernel/shape/preset_curves.h"
+#include "kernel/shape/primitive_meshes.h"
+
 using gomb::Pnt3;
 
 namespace primitiveplace {
@@ -70,6 +74,36 @@ gomb::cvector<Pnt3> SketchControlPoints(const gomb::cvector<Pnt3>& outline)
     for (int i = 0; i < n - 1; i += 8)
         out.push_back(outline[i]);
     return out;
+}
+
+bool BuildTemplate(int subMode, gomb::TMeshBase& mesh, gomb::cvector<Pnt3>& outline)
+{
+    switch (subMode) {
+    case 3: // sphere
+    case 4: // ellipsoid
+        mesh.clear();
+        CreateIcoSphereMesh(4, mesh);
+        return true;
+    case 5:
+        mesh.clear();
+        CreateCubeMesh(10, 10, 10, mesh);
+        return true;
+    case 6:
+        CreateCylinderMesh(5, 15, mesh);
+        return true;
+    case 7:
+        CreateConeMesh(5, 15, mesh);
+        return true;
+    case 8:
+        CreateTorusMesh(1.0f, 0.3f, mesh);
+        return true;
+    case 9:
+    case 10:
+        CreateCurvePts(outline, subMode == 9 ? 1 : 2);
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace primitiveplace

@@ -11,6 +11,10 @@
 #include "foundation/points.h"
 #include "foundation/win_point.h"
 
+namespace gomb {
+class TMeshBase;
+}
+
 namespace primitiveplace {
 
 struct WindowFrame {
@@ -37,6 +41,11 @@ struct Axes {
     gomb::Pnt3 x, y, z;
 };
 Axes PrimitiveAxes(const gomb::Pnt3& C, const gomb::Pnt3& Px, const gomb::Pnt3& Py);
+
+// The unit template a sub-mode places, as its command makes it: a mesh for 3 to
+// 8 (the torus's tube 0.3), an outline for 9 (ellipse) and 10 (heart); the other
+// of the two is left as it is. False, and nothing made, for any other sub-mode.
+bool BuildTemplate(int subMode, gomb::TMeshBase& mesh, gomb::cvector<gomb::Pnt3>& outline);
 
 // The ellipsoid spanned by a closed sketch of n >= 4 control points P: centre
 // c = (P[0] + P[n/2]) / 2, axes A = P[n/2] - c and B = P[n/4] - c, and a depth

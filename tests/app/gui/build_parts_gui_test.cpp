@@ -152,6 +152,39 @@ TEST(BuildPartsGui, ExtrusionAtOnceAndThroughItsDialogWithTheRatio)
 // event loop repaints the open dialogs while OK is still at work; they ask for
 // the tool again. The OK goes on with the tool it had: nothing is added, the
 // sketch is dropped and the dialog hides.
+TEST(BuildPartsGui, ACombExtrudedFromAZigzagDoesNotPassThroughItself)
+{
+    // A zigzag closed by the line back to its start was extruded into a comb
+    // whose caps lapped over themselves between the teeth (up to thousands of
+    // crossing face pairs): the flat mesh's rim, fitted onto the outline, reached
+    // across to the neighbouring tooth without turning a face over.
+    BuildView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    const struct {
+        int halfWidth, step, amplitude; // pixels
+    } cases[] = {{60, 3, 25}, {90, 3, 15}, {120, 5, 15}, {240, 8, 25}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE("half width " + std::to_string(k.halfWidth) + ", step " + std::to_string(k.step) +
+                     ", amplitude " + std::to_string(k.amplitude));
+        t.doc.OnNewDocument();
+        t.tool->SetSubMode(35);
+        std::vector<CPoint> zigzag;
+        for (int x = c.x - k.halfWidth, i = 0; x <= c.x + k.halfWidth; x += k.step, ++i)
+            zigzag.push_back(CPoint(x, c.y + (i % 2 ? k.amplitude : -k.amplitude)));
+        const int steps = t.doc.UndoStepCount();
+        t.messages.clear();
+        t.Stroke(zigzag);
+        ASSERT_EQ(t.doc.m_model.size(), 1) << (t.messages.empty() ? "" : t.messages.back());
+        EXPECT_TRUE(t.messages.empty());
+        EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+        const referee::Verdict v = referee::Judge(t.doc.m_model.subToys[0].mesh3D);
+        EXPECT_TRUE(v.SoundClosed()) << v.Describe();
+        // The comb is as wide as the zigzag was drawn.
+        EXPECT_NEAR(Extent(t.doc.m_model.subToys[0].mesh3D, t.Right()), 2 * k.halfWidth * t.Pixel(), 12 * t.Pixel());
+    }
+}
+
 TEST(BuildPartsGui, ExtrusionOKGoesOnAfterARefusalWhoseMessageRepaintsTheDialogs)
 {
     BuildView t;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/frame/view_adapters.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/part_build/primitive_placement.h"
 #include "app/tools/sketch/sketch_draw_dlg.h"
@@ -207,6 +208,48 @@ TEST(FreeHandShapesGui, TorusTubeKeysReshapeThePreviewThatIsAdded)
     ASSERT_EQ(mesh.GetVNum(), after.GetVNum());
     for (int v = 0; v < mesh.GetVNum(); ++v)
         ASSERT_NEAR((mesh.GetV(v).Pos() - after.GetV(v).Pos()).Magnitude(), 0, 1e-9) << v;
+}
+
+TEST(FreeHandShapesGui, AnUndoBackIntoAShapeModeDragsThatShapeAgain)
+{
+    // Undo enters the sub-mode its step recorded, but the drag kept the template
+    // it had: back in the torus mode after a cube, it placed cubes, and its tube
+    // keys read the cube's corners as a tube.
+    const int kTorusVertices = 768;
+    ShapeView t;
+    ASSERT_TRUE(t.s.exposed);
+    // The document reaches the view's tool on undo as in the program.
+    ToyViewDocAdapter adapter(t.s.view, t.doc);
+    t.doc.SetViews(&adapter, nullptr);
+    struct Detach {
+        CDrawDoc& doc;
+        ~Detach() { doc.SetViews(nullptr, nullptr); }
+    } detach{t.doc};
+    const CPoint m = t.Centre();
+    ASSERT_TRUE(t.Execute(33114)); // torus
+    t.DragTo(CPoint(m.x - 120, m.y), CPoint(m.x - 80, m.y));
+    t.Release(CPoint(m.x - 80, m.y));
+    ASSERT_TRUE(t.Execute(33068)); // cube
+    t.DragTo(CPoint(m.x + 100, m.y + 60), CPoint(m.x + 160, m.y + 120));
+    t.Release(CPoint(m.x + 160, m.y + 120));
+    ASSERT_EQ(t.doc.m_model.size(), 2);
+    t.doc.Undo();
+    ASSERT_EQ(t.tool->GetSubMode(), 8);
+    ASSERT_EQ(t.doc.m_model.size(), 1);
+
+    t.DragTo(CPoint(m.x, m.y + 100), CPoint(m.x + 40, m.y + 100));
+    t.Release(CPoint(m.x + 40, m.y + 100));
+    ASSERT_EQ(t.doc.m_model.size(), 2);
+    EXPECT_EQ(t.doc.m_model.subToys[1].mesh3D.GetVNum(), kTorusVertices);
+
+    // The tube keys start from the command's tube.
+    t.DragTo(CPoint(m.x, m.y - 100), CPoint(m.x + 40, m.y - 100));
+    QTest::keyClick(t.w, Qt::Key_Up);
+    t.Release(CPoint(m.x + 40, m.y - 100));
+    ASSERT_EQ(t.doc.m_model.size(), 3);
+    const gomb::TMeshBase& tube = t.tool->m_templateMesh;
+    ASSERT_EQ(tube.GetVNum(), kTorusVertices);
+    EXPECT_NEAR(std::fabs(tube.GetV(0).Pos().x - tube.GetV(8).Pos().x) / 2, 0.35, 1e-6);
 }
 
 TEST(FreeHandShapesGui, EllipseAndHeartBuiltAtOnceOrThroughTheirSketch)

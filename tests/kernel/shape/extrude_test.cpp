@@ -57,6 +57,13 @@ TMeshBase FlatGrid(double w, double h, int nx, int ny, int hx = -1, int hy = -1)
     return m;
 }
 
+// The mesh with vertex v moved to p.
+TMeshBase Pulled(TMeshBase m, int v, const Pnt3& p)
+{
+    m.GetV(v).Pos() = p;
+    return m;
+}
+
 double FlatArea(const TMeshBase& m)
 {
     double a = 0.0;
@@ -212,6 +219,8 @@ TEST(Extrusion, FlatMeshesWithoutAProperRim)
         {"no thickness", FlatGrid(30, 30, 3, 3), 0.0, shape::PrismResult::NoDepth},
         {"no width", FlatGrid(0, 30, 3, 3), 1.0, shape::PrismResult::NoDepth},
         {"thickness not a number", FlatGrid(30, 30, 3, 3), std::nan(""), shape::PrismResult::NoDepth},
+        {"a rim point pulled across the mesh", Pulled(FlatGrid(30, 30, 3, 3), 7, Pnt3(5, 25, 0)), 1.0,
+         shape::PrismResult::Overlaps},
     };
     for (Case& c : cases) {
         TMeshBase prism = Marker();
