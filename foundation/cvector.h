@@ -140,6 +140,30 @@ public:
             items[i] = keep;
     }
 
+    // Makes the array n elements long, each a value-initialised T handed to
+    // set(element, index) as soon as it is made; what it held before is gone.
+    // For an array written whole this is one pass over its memory instead of
+    // two (every slot constructed, then every slot written again), which for
+    // a large fresh array is a second trip to memory per element. A larger
+    // array keeps its capacity, the slots beyond n their old values.
+    template <typename Set>
+    void AssignEach(unsigned n, Set set)
+    {
+        if (cap >= n) {
+            for (uint32_t i = 0; i < n; ++i) {
+                items[i] = T();
+                set(items[i], i);
+            }
+            count = n;
+            return;
+        }
+        T* fresh = AllocateEach(n, set);
+        Release(items, cap);
+        items = fresh;
+        count = n;
+        cap = n;
+    }
+
     void push_back(const T& v)
     {
         if (cap < count + 1) {
@@ -243,6 +267,41 @@ protected:
         try {
             std::uninitialized_value_construct_n(fresh, n);
         } catch (...) {
+            UnmapHugePages(fresh, bytes);
+            throw;
+        }
+        return fresh;
+    }
+
+    // n elements, each value-initialised and handed to set at once (see
+    // AssignEach); frees with Release(n) as Allocate's do.
+    template <typename Set>
+    static T* AllocateEach(unsigned n, Set& set)
+    {
+        if (!Large(n)) {
+            T* fresh = new T[n]();
+            try {
+                for (uint32_t i = 0; i < n; ++i)
+                    set(fresh[i], i);
+            } catch (...) {
+                delete[] fresh;
+                throw;
+            }
+            return fresh;
+        }
+        const size_t bytes = LargeBytes(n);
+        T* fresh = static_cast<T*>(MapHugePages(bytes));
+        PoisonTail(fresh, n, bytes);
+        uint32_t made = 0;
+        try {
+            while (made < n) {
+                T* slot = ::new (static_cast<void*>(fresh + made)) T();
+                ++made;
+                set(*slot, made - 1);
+            }
+        } catch (...) {
+            std::destroy_n(fresh, made);
+            UnpoisonTail(fresh, n, bytes);
             UnmapHugePages(fresh, bytes);
             throw;
         }

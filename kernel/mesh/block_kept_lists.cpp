@@ -143,29 +143,30 @@ void KeptLists::Decode()
 void KeptLists::PutInto(TMeshBase& mesh, MeshReadForm* form)
 {
     Decode();
-    // The lists of a vertex go into its record in one pass over the array.
+    // The lists of a vertex go into its record in one pass over the array;
+    // kept positions and faces make the records anew, each written as it is
+    // made (a list is kept only for a mesh that has none of its kind yet).
     const int nv = haveVerts ? int(positions.size()) : mesh.GetVNum();
     const int nc = haveColours ? std::min(int(colours.size()), nv) : 0;
     const int ns = haveST ? std::min(int(st.size()), nv) : 0;
-    if (haveVerts)
-        mesh.SetVNum(nv);
-    for (int k = 0; k < (haveVerts ? nv : std::max(nc, ns)); ++k) {
-        TVert& v = mesh.GetV(k);
+    auto fill = [this, nc, ns](TVert& v, int k) {
         if (haveVerts)
             v.Pos() = positions[k];
         if (k < nc)
             v.Color() = colours[k];
         if (k < ns)
             v.ST() = st[k];
-    }
-    if (haveFaces) {
-        mesh.SetFNum(int(faces.size()));
-        for (int j = 0; j < int(faces.size()); ++j) {
-            TFace& face = mesh.GetF(j);
+    };
+    if (haveVerts)
+        mesh.MakeVerts(nv, [&fill](TVert& v, unsigned k) { fill(v, int(k)); });
+    else
+        for (int k = 0; k < std::max(nc, ns); ++k)
+            fill(mesh.GetV(k), k);
+    if (haveFaces)
+        mesh.MakeFaces(int(faces.size()), [this](TFace& face, unsigned j) {
             face.SetIndex(faces[j].c[0], faces[j].c[1], faces[j].c[2]);
             face.GetSubMeshID() = faces[j].sub;
-        }
-    }
+        });
     if (form && haveVerts && haveFaces) {
         const unsigned nv = positions.size();
         cvector<IntVec3>& corners = form->corners.Edit();

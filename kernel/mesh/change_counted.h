@@ -62,6 +62,8 @@ public:
     unsigned size() const { return m_items.size(); }
     void push_back(const T& v) { Edit().push_back(v); }
     void resize(unsigned n) { Edit().resize(n); }
+    template <typename Set>
+    void AssignEach(unsigned n, Set set) { Edit().AssignEach(n, set); }
     void reserve(unsigned n) { m_items.reserve(n); }
     void clear() { Edit().clear(); }
     T* begin() { return Edit().begin(); }

@@ -48,6 +48,10 @@ public:
     void SetV(const TVert& v) { m_verts.push_back(v); }
     int GetVNum() const { return static_cast<int>(m_verts.size()); }
     void SetVNum(int n) { m_verts.resize(n > 0 ? static_cast<unsigned>(n) : 0u); }
+    // The vertices become n new ones, each handed to set(vertex, index) as it
+    // is made: one pass over the array for vertices written whole.
+    template <typename Set>
+    void MakeVerts(int n, Set set) { m_verts.AssignEach(n > 0 ? static_cast<unsigned>(n) : 0u, set); }
 
     TEdge& GetE(int i) { return guard::InRange(i, m_edges.size()) ? m_edges[i] : guard::Scratch<TEdge>(); }
     const TEdge& GetE(int i) const { return guard::InRange(i, m_edges.size()) ? m_edges[i] : guard::Scratch<TEdge>(); }
@@ -60,6 +64,9 @@ public:
     void SetF(const TFace& f) { m_faces.push_back(f); }
     int GetFNum() const { return static_cast<int>(m_faces.size()); }
     void SetFNum(int n) { m_faces.resize(n > 0 ? static_cast<unsigned>(n) : 0u); }
+    // As MakeVerts, for the faces.
+    template <typename Set>
+    void MakeFaces(int n, Set set) { m_faces.AssignEach(n > 0 ? static_cast<unsigned>(n) : 0u, set); }
 
     // Differs from any earlier stamp of this object once its vertices or faces
     // may have changed, and from every other object's (see change_counted.h).

@@ -151,10 +151,8 @@ void TexPaint::LayOutReadRecords(int stripUVs)
 {
     if (readRecords.empty())
         return;
-    const unsigned n = static_cast<unsigned>(readRecords.size());
-    gomb::cvector<FacePaintInfo> records(n);
-    for (unsigned i = 0; i < n; ++i) {
-        FacePaintInfo& r = records.at(i);
+    gomb::cvector<FacePaintInfo> records;
+    records.AssignEach(static_cast<unsigned>(readRecords.size()), [this, stripUVs](FacePaintInfo& r, unsigned i) {
         const StoredPaintRecord& s = readRecords[i];
         r.x = s.x;
         r.y = s.y;
@@ -162,7 +160,7 @@ void TexPaint::LayOutReadRecords(int stripUVs)
         r.image = s.image;
         if (static_cast<int>(i) < stripUVs)
             ComputeStripUV(r);
-    }
+    });
     faceInfo.Adopt(std::move(records));
     std::vector<StoredPaintRecord>().swap(readRecords);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -383,6 +385,78 @@ TEST(CVector, LargeArraysSitOnHugePageBoundariesAndKeepTheRules)
         EXPECT_EQ(t[count - 1].s, "last");
     }
     EXPECT_EQ(Tracked::alive, 0);
+}
+
+// AssignEach makes every element anew and hands it to set at once, each index
+// once and in order: set always finds a value-initialised element, also where a
+// large array's memory was given back by another array (kept mappings are not
+// cleared) or where the array already had the room.
+struct AssignEachCase {
+    const char* name;
+    unsigned before; // elements the array held, each 7
+    unsigned n;
+    bool freedFirst; // a large array of 9s was freed just before
+};
+
+class CVectorAssignEach : public ::testing::TestWithParam<AssignEachCase> {};
+
+TEST_P(CVectorAssignEach, SetFindsEveryElementFreshOnceInOrder)
+{
+    const AssignEachCase& c = GetParam();
+    if (c.freedFirst)
+        cvector<int>(c.n, 9).clear();
+    cvector<int> v(c.before, 7);
+    unsigned next = 0, stale = 0;
+    v.AssignEach(c.n, [&](int& element, unsigned i) {
+        EXPECT_EQ(i, next++);
+        stale += element != 0 ? 1 : 0;
+        element = int(i) * 3 + 1;
+    });
+    EXPECT_EQ(next, c.n) << c.name;
+    EXPECT_EQ(stale, 0u) << c.name;
+    ASSERT_EQ(v.size(), c.n) << c.name;
+    EXPECT_EQ(v.capacity(), std::max(c.before, c.n)) << c.name;
+    unsigned wrong = 0;
+    for (unsigned i = 0; i < c.n; ++i)
+        wrong += v[int(i)] != int(i) * 3 + 1 ? 1 : 0;
+    EXPECT_EQ(wrong, 0u) << c.name;
+    if (c.before > c.n)
+        EXPECT_EQ(v.begin()[c.before - 1], 7) << c.name << ": a slot beyond the count keeps its value";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CVectorAssignEach,
+    ::testing::Values(AssignEachCase{"small into empty", 0, 5, false},
+        AssignEachCase{"small into a fuller array", 9, 5, false},
+        AssignEachCase{"none", 4, 0, false},
+        AssignEachCase{"large into empty", 0, 3u << 20, false},
+        AssignEachCase{"large into memory another array gave back", 0, 3u << 20, true},
+        AssignEachCase{"large into a smaller array", 1000, 3u << 20, false},
+        AssignEachCase{"large into a fuller array", (3u << 20) + 11, 3u << 20, false}));
+
+// Every slot is constructed once and destroyed once, also when set throws part
+// of the way through a large or a small array (the leak checker sees the rest).
+TEST(CVector, AssignEachConstructsEverySlotOnceAndCleansUpWhenSetThrows)
+{
+    const unsigned large = unsigned((8u << 20) / sizeof(Tracked)) + 1;
+    for (unsigned n : {6u, large}) {
+        Tracked::alive = 0;
+        {
+            cvector<Tracked> t;
+            t.AssignEach(n, [](Tracked& e, unsigned i) { e.s = i == 0 ? "first" : ""; });
+            EXPECT_EQ(Tracked::alive, int(n));
+            EXPECT_EQ(t[0].s, "first");
+            cvector<Tracked> u;
+            EXPECT_THROW(u.AssignEach(n, [n](Tracked&, unsigned i) {
+                if (i == n / 2)
+                    throw std::runtime_error("set failed");
+            }),
+                std::runtime_error);
+            EXPECT_EQ(u.size(), 0u);
+            EXPECT_EQ(u.begin(), nullptr);
+            EXPECT_EQ(Tracked::alive, int(n)) << n;
+        }
+        EXPECT_EQ(Tracked::alive, 0) << n;
+    }
 }
 
 #if defined(__SANITIZE_ADDRESS__)
