@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/exchange/part_library.h"
+#include "app/exchange/views_shown_now.h"
 #include "app/model/doc_views.h"
 #include "app/model/exchange_document.h"
 #include "app/model/part_limit.h"
@@ -235,6 +236,7 @@ void OnAddToyToLib(ExchangeDocument& doc)
     const std::optional<std::string> chosen = platform::AskFilePath(request);
     if (!chosen || chosen->empty())
         return;
+    ShowViewsNow(doc);
     std::string path = *chosen;
     if (projectpath::LowerExtension(path) != ".tob")
         path += ".tob";
@@ -251,6 +253,7 @@ void OnOpenToyLib(ExchangeDocument& doc)
         platform::AskFileToOpen("", "tob", kLibraryFilter, LibraryDialogFolder(doc));
     if (!chosen)
         return;
+    ShowViewsNow(doc);
     std::string path = *chosen;
     doc.LibraryPath() = path;
     int version = 0;

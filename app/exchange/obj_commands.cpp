@@ -10,6 +10,7 @@
 #include "app/exchange/data_io.h"
 #include "app/exchange/model_export.h"
 #include "app/exchange/obj_import.h"
+#include "app/exchange/views_shown_now.h"
 #include "app/model/doc_views.h"
 #include "app/model/exchange_document.h"
 #include "app/model/palette_swatches.h"
@@ -163,6 +164,7 @@ bool ImportObj(ExchangeDocument& doc)
         platform::AskFileToOpen("输入", "obj", "Obj Files (*.obj)|*.obj||", StartFolder(doc.ImportPath()));
     if (!chosen)
         return false;
+    ShowViewsNow(doc);
     return ImportObj(doc, *chosen);
 }
 
@@ -215,6 +217,7 @@ bool AppendToy(ExchangeDocument& doc)
         "增添", "toy", "Toy Files (*.toy)|*.toy|Obj Files (*.obj)|*.obj||", StartFolder(doc.AppendPath()));
     if (!chosen)
         return false;
+    ShowViewsNow(doc);
     const std::string path = *chosen;
 
     platform::WaitCursor wait;
@@ -394,6 +397,7 @@ void OnFileExport(ExchangeDocument& doc)
     const std::optional<std::string> chosen = platform::AskFilePath(request);
     if (!chosen || chosen->empty())
         return;
+    ShowViewsNow(doc);
     if (SaveObj(doc, *chosen))
         doc.ExportPath() = *chosen;
 }

@@ -102,6 +102,11 @@ void ToyViewDocAdapter::Render()
     m_view.Render();
 }
 
+void ToyViewDocAdapter::ShowNow()
+{
+    m_view.ShowNow();
+}
+
 void ToyViewDocAdapter::FileNewIn3DOpen()
 {
     m_view.ResetForProject();
@@ -225,6 +230,11 @@ bool FlatViewDocAdapter::IsActive() const
 void FlatViewDocAdapter::Render()
 {
     m_view.Render();
+}
+
+void FlatViewDocAdapter::ShowNow()
+{
+    m_view.ShowNow();
 }
 
 void FlatViewDocAdapter::MarkNeedsFreshRender()

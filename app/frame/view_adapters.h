@@ -34,6 +34,7 @@ public:
     void SetSymmetricSketch(bool on) override;
     void TakeFocus() override;
     void Render() override;
+    void ShowNow() override;
     void FileNewIn3DOpen() override;
     void RegisterAsCurrentView() override;
     void ClearPickedPoints() override;
@@ -70,6 +71,7 @@ public:
     explicit FlatViewDocAdapter(CPatView& view) : m_view(view) {}
     bool IsActive() const override;
     void Render() override;
+    void ShowNow() override;
     void MarkNeedsFreshRender() override;
     void ShowStatusMessage() override;
 

@@ -64,6 +64,10 @@ public:
     virtual void TakeFocus() {}
 
     virtual void Render() {}
+    // Draws the view now, also inside an input handler that only asks for its
+    // frames: long work is about to keep the main thread, and what a dialog
+    // left over the window as it closed would stand there until the work ends.
+    virtual void ShowNow() {}
     // Resets the view for a new model.
     virtual void FileNewIn3DOpen() {}
     // Becomes the application's current 3D view.
@@ -126,6 +130,8 @@ public:
     virtual ~DocFlatView() = default;
     virtual bool IsActive() const { return false; }
     virtual void Render() {}
+    // As DocToyView::ShowNow.
+    virtual void ShowNow() {}
     // The next drawing builds its data afresh.
     virtual void MarkNeedsFreshRender() {}
     // Shows the view's message in the status bar.

@@ -14,6 +14,7 @@
 #include "platform/key_state.h"
 #include "services/base_operation.h"
 #include "services/ini_file.h"
+#include "viewlib/gl_window.h"
 
 using gomb::Pnt3;
 
@@ -86,6 +87,12 @@ void CPatView::Render()
         return;
     }
     RenderFrame(true);
+}
+
+void CPatView::ShowNow()
+{
+    if (GetGLWindow() && GetGLWindow()->isExposed())
+        RenderFrame(true);
 }
 
 void CPatView::RenderFrame(bool flip)

@@ -37,6 +37,9 @@ public:
     using CBaseView::ShowStatusCoordinateInfo;
     // One frame; without flip the frame stays in the back buffer.
     void RenderFrame(bool flip);
+    // A frame now, also where frames are only asked for; nothing while the
+    // window is off the screen.
+    void ShowNow();
 
     // ---- message entries
     void MsgLButtonDown(unsigned flags, const CPoint& p) override;

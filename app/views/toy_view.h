@@ -81,6 +81,9 @@ public:
     // A whole frame asked for, drawn at the next display frame with whatever
     // else is asked for until then.
     void RenderSoon();
+    // A whole frame now, also where frames are only asked for (see
+    // DocToyView::ShowNow); nothing while the window is off the screen.
+    void ShowNow();
     // One frame; without flip the frame stays in the back buffer (snapshots, tests).
     void RenderFrame(bool flip);
     // For a change of the tool's overlay alone (a stroke being drawn): draws the

@@ -20,6 +20,7 @@
 #include "platform/key_state.h"
 #include "services/base_operation.h"
 #include "services/log.h"
+#include "viewlib/gl_window.h"
 
 using gomb::Pnt3;
 
@@ -55,6 +56,14 @@ void CToyView::RenderSoon()
     // The scene changes: an overlay asked for later must not go over the old one.
     m_sceneKeep.Forget();
     RequestRender();
+}
+
+void CToyView::ShowNow()
+{
+    if (!GetGLWindow() || !GetGLWindow()->isExposed())
+        return;
+    RenderSoon();
+    FlushRender();
 }
 
 void CToyView::RenderRequested()

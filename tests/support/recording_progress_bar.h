@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,15 @@ namespace testsupport {
 class RecordingProgressBar : public QWidget, public platform::ProgressSink {
 public:
     explicit RecordingProgressBar(QWidget* parent) : QWidget(parent) {}
-    void OnProgress(unsigned percent) override { positions.push_back(percent); }
+    void OnProgress(unsigned percent) override
+    {
+        positions.push_back(percent);
+        if (heard)
+            heard(percent);
+    }
     std::vector<unsigned> positions;
+    // Called with each position as it comes, when set.
+    std::function<void(unsigned)> heard;
 };
 
 // The interval progress positions are held back by, set while this lives;

@@ -71,7 +71,7 @@ bool FreeHandJoint::FindJointPlane(gomb::XSubToy& part, Pnt3& centre, Pnt3& axis
     axis = r;
     Pnt3 normal;
     gomb::cvector<Pnt3> loop;
-    if (!jointdeform::ShortestSection(part.mesh3D, X, r, v, normal, loop))
+    if (!m_joint.m_jointMemo.ShortestSection(part.mesh3D, X, r, v, normal, loop))
         return false;
     axis = normal;
     const Pnt3 M = jointdeform::LoopCentre(loop);
@@ -126,15 +126,19 @@ int FreeHandJoint::ActivateJoint(int a)
         if (float(n.x * dir.x + n.y * dir.y + n.z * dir.z) < 0)
             m_joint.m_jointAxis = n * -1.0;
     }
-    if (!jointdeform::ComputeJointRegion(*mesh, m_joint.m_fJointRadius, m_joint.m_jointPlanePoint, m_joint.m_jointAxis, m_joint.m_jointRegionA,
-            m_joint.m_jointRegionB, m_joint.m_jointBandStart, m_joint.m_jointBandEnd))
+    if (!m_joint.m_jointMemo.ComputeJointRegion(*mesh, m_joint.m_fJointRadius, m_joint.m_jointPlanePoint, m_joint.m_jointAxis,
+            m_joint.m_jointRegionA, m_joint.m_jointRegionB, m_joint.m_jointBandStart, m_joint.m_jointBandEnd))
         return -result;
+    // The rest positions and the marks are not read by the search or the
+    // region: what the memo keeps still holds after them.
+    const gomb::MeshStamp before = mesh->VertexFaceStamp();
     for (int v = 0; v < mesh->GetVNum(); ++v)
         mesh->GetV(v).Pos_Org() = mesh->GetV(v).Pos();
     m_joint.m_jointPoints[2] = m_joint.m_jointPoints[0];
     m_joint.m_jointPoints[3] = m_joint.m_jointPoints[1];
     m_joint.m_nJointVertCount = mesh->GetVNum();
     MarkRegion(*mesh, m_joint.m_jointRegionA, m_joint.m_jointRegionB);
+    m_joint.m_jointMemo.Touched(before, mesh->VertexFaceStamp());
     return result;
 }
 

@@ -7,6 +7,7 @@
 // JointTool, the little the tool lends it.
 #include <vector>
 
+#include "app/tools/deform/joint_memo.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "kernel/editing/clear_moves.h"
@@ -42,6 +43,9 @@ struct JointState {
     // only the latest one the part can take need be made.
     std::vector<gomb::Pnt3> m_jointTargets;
     int m_nJointVertCount = -1; // vertex count of the mesh when the region was made
+    // The last section search and region, handed back while the part and the
+    // handles stand: a press on a handle makes the joint again.
+    JointMemo m_jointMemo;
     bool m_bJointTwisted = false; // a twist not yet recorded
 };
 

@@ -116,6 +116,16 @@ void Click(FreeHandView& t, CPoint p)
     t.Release(p);
 }
 
+// The joint gesture on the limb: the joint handle at x = 300, the end handle
+// at 420, both placed.
+void PlaceJointHandles(FreeHandView& t)
+{
+    t.tool->SetSubMode(20);
+    Click(t, CPoint(300, 250));
+    Click(t, CPoint(420, 250));
+    EXPECT_EQ(t.tool->m_nDeformState, 1);
+}
+
 // Moves with the left button held, either each drawn before the next or all in
 // the window's queue at once, as X hands over the moves that came while the
 // program was busy; then every asked-for frame is drawn.
@@ -289,10 +299,7 @@ TEST(DeformGui, ABendDraggedFasterThanFramesEndsAsWithSlowMoves)
             FreeHandView t;
             EXPECT_TRUE(t.s.exposed);
             Limb limb(t);
-            t.tool->SetSubMode(20);
-            Click(t, CPoint(300, 250));
-            Click(t, CPoint(420, 250));
-            EXPECT_EQ(t.tool->m_nDeformState, 1);
+            PlaceJointHandles(t);
             std::vector<CPoint> moves = Line(CPoint(420, 250), CPoint(385, 165), 8);
             for (const CPoint& p : Line(CPoint(385, 165), k.to, 8))
                 moves.push_back(p);
@@ -346,6 +353,75 @@ TEST(DeformGui, ABendStopsWhereTheLimbWouldPassThroughItself)
     const CPoint handle = t.WindowOf(t.tool->m_jointPoints[1]);
     EXPECT_GT(handle.x, 300 + 8);
     EXPECT_TRUE(t.messages.empty()) << t.messages[0];
+}
+
+// A press on a handle makes the joint at the other one. While the limb and the
+// handles stand as they were since the joint was made, the joint is handed
+// back as it was made; after a change of the limb it is made again, exactly as
+// a tool that kept nothing makes it.
+TEST(DeformGui, APressOnAHandleMakesTheJointAgainOnlyAfterTheLimbChanged)
+{
+    enum Between { kNothing, kTwist, kMoved };
+    const struct {
+        const char* what;
+        Between between;
+        bool madeAgain;
+    } cases[] = {
+        {"nothing between", kNothing, false},
+        {"a twist between", kTwist, true},
+        {"the limb moved down three pixels between", kMoved, true},
+    };
+    struct Joint {
+        Pnt3 planePoint, axis, bandStart, bandEnd;
+        float radius = 0, unit = 0;
+        std::vector<int> regionA, regionB;
+        int made = 0; // searches and regions made by the press
+    };
+    auto same = [](const Pnt3& a, const Pnt3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto press = [&c](bool keepNothing) {
+            FreeHandView t;
+            EXPECT_TRUE(t.s.exposed);
+            Limb limb(t);
+            PlaceJointHandles(t);
+            if (c.between == kTwist)
+                QTest::keyClick(t.w, Qt::Key_Left);
+            if (c.between == kMoved) {
+                const Pnt3 down = t.ModelAt(300, 253) - t.ModelAt(300, 250);
+                for (int v = 0; v < limb.Mesh().GetVNum(); ++v)
+                    limb.Mesh().GetV(v).Pos() += down;
+            }
+            if (keepNothing)
+                t.tool->m_jointMemo = JointMemo();
+            const int made = t.tool->m_jointMemo.Made();
+            t.Press(CPoint(420, 250));
+            EXPECT_EQ(t.tool->m_nDeformState, 2);
+            Joint j;
+            j.planePoint = t.tool->m_jointPlanePoint;
+            j.axis = t.tool->m_jointAxis;
+            j.bandStart = t.tool->m_jointBandStart;
+            j.bandEnd = t.tool->m_jointBandEnd;
+            j.radius = t.tool->m_fJointRadius;
+            j.unit = t.tool->m_fJointUnit;
+            j.regionA.assign(t.tool->m_jointRegionA.begin(), t.tool->m_jointRegionA.end());
+            j.regionB.assign(t.tool->m_jointRegionB.begin(), t.tool->m_jointRegionB.end());
+            j.made = t.tool->m_jointMemo.Made() - made;
+            t.Release(CPoint(420, 250));
+            return j;
+        };
+        const Joint kept = press(false), fresh = press(true);
+        EXPECT_EQ(kept.made > 0, c.madeAgain) << kept.made << " made";
+        EXPECT_TRUE(same(kept.planePoint, fresh.planePoint));
+        EXPECT_TRUE(same(kept.axis, fresh.axis));
+        EXPECT_TRUE(same(kept.bandStart, fresh.bandStart));
+        EXPECT_TRUE(same(kept.bandEnd, fresh.bandEnd));
+        EXPECT_EQ(kept.radius, fresh.radius);
+        EXPECT_EQ(kept.unit, fresh.unit);
+        EXPECT_EQ(kept.regionA, fresh.regionA);
+        EXPECT_EQ(kept.regionB, fresh.regionB);
+        EXPECT_FALSE(fresh.regionB.empty());
+    }
 }
 
 TEST(DeformGui, ANewCourseForTheAxisBendsThePartAlongIt)

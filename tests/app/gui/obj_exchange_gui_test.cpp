@@ -28,6 +28,7 @@
 #include "services/prog_status_bar.h"
 #include "tests/app/gui/program_window_fixture.h"
 #include "tests/app/gui/tips_window_check.h"
+#include "tests/support/recording_progress_bar.h"
 #include "tests/support/test_support.h"
 #include "viewlib/gl_window.h"
 
@@ -148,6 +149,61 @@ TEST(ObjExchangeGui, ImportFitsTheViewExportWritesThreeFilesAppendAddsOneStep)
     Commands().Execute(cmd::kImport);
     EXPECT_EQ(w.messages, std::vector<std::string> {"因为模型的拓扑不正确，无法读入数据！"});
     EXPECT_EQ(w.doc->m_model.size(), 3);
+}
+
+// A file dialog that closes over the 3D view is followed by seconds of work on
+// the main thread: the view draws a frame between the dialog's close and the
+// work's first progress, so that the dialog is not left standing in it.
+TEST(ObjExchangeGui, TheViewDrawsBetweenAFileDialogAndTheWorkItAskedFor)
+{
+    ExchangeWindow w;
+    ASSERT_TRUE(w.active);
+    ASSERT_NE(w.frame, nullptr);
+    ASSERT_TRUE(w.exposed);
+    CToyView& view = *w.frame->m_pToyView;
+    testsupport::TempDir dir;
+    const std::string in = dir.file("three.obj"), more = dir.file("more.obj"), library = dir.file("parts.tob");
+    ASSERT_TRUE(testsupport::WriteFile(in, Triangles(3, 2000)));
+    ASSERT_TRUE(testsupport::WriteFile(more, Triangles(1, 10)));
+
+    int atDialog = -1, atWork = -1;
+    const platform::FileDialogHook exchangeDialog = platform::SetFileDialog(
+        [&](const platform::FileDialogRequest&) -> std::optional<std::string> {
+            atDialog = view.FramesShown();
+            const std::string a = w.answers.front();
+            w.answers.erase(w.answers.begin());
+            return a;
+        });
+    testsupport::ProgressRecorder progress;
+    progress.bar->heard = [&](unsigned position) {
+        if (position > 0 && atWork < 0)
+            atWork = view.FramesShown();
+    };
+    const struct {
+        const char* what;
+        unsigned command;
+        std::string answer;
+    } cases[] = {
+        {"import", cmd::kImport, in},
+        {"append", cmd::kAppendModel, more},
+        {"export", cmd::kExport, dir.file("out.obj")},
+        {"part library written", cmd::kSaveToyLib, library},
+        {"part library read", cmd::kOpenToyLib, library},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.command == cmd::kSaveToyLib)
+            w.doc->m_model.selIdx.push_back(0);
+        w.answers = {c.answer};
+        atDialog = atWork = -1;
+        Commands().Execute(c.command);
+        EXPECT_EQ(w.messages, std::vector<std::string> {});
+        ASSERT_GE(atDialog, 0) << "no dialog";
+        ASSERT_GE(atWork, 0) << "no progress";
+        EXPECT_GT(atWork, atDialog);
+    }
+    EXPECT_EQ(w.doc->m_model.size(), 5);
+    platform::SetFileDialog(exchangeDialog);
 }
 
 // With the tips shown, an imported model is fitted into the part of the 3D view
