@@ -216,7 +216,12 @@ void CDrawDoc::RecoverToyFromUndoRedoData(const XToyModelUndoRedoData* data, int
         p.bufferIds[k] = r.bufferIds[k];
     p.buffersReady = false;
     p.mesh3D.AverageELenValid = false;
+    const int faces = p.mesh3D.GetFNum(), vertices = p.mesh3D.GetVNum();
     r.meshSnap.Restore(p.mesh3D);
+    // Pencil lines record no step: when a step puts the same faces back in other
+    // places (a move, a turn), the lines go back with them.
+    if (p.mesh3D.GetFNum() == faces && p.mesh3D.GetVNum() == vertices)
+        p.mesh3D.SeatPencilPoints();
     p.extraMeshes.resize(r.extraSnaps.size());
     for (int k = 0; k < int(r.extraSnaps.size()); ++k)
         r.extraSnaps[k].Restore(p.extraMeshes[k]);

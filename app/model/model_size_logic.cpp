@@ -156,13 +156,15 @@ ModelSizeLogic::ApplyResult ModelSizeLogic::Apply(gomb::XToyModel& model)
             return ApplyResult::Unchanged;
     }
 
+    auto scaled = [&](gomb::Pnt3& p) {
+        for (int f = 0; f < 3; ++f)
+            p[kAxisOfField[f]] *= scale[f];
+    };
     for (int i = 0; i < int(parts.size()); ++i) {
         gomb::TMesh& mesh = model.subToys[parts[i]].mesh3D;
-        for (int v = 0; v < mesh.GetVNum(); ++v) {
-            gomb::Pnt3& p = mesh.GetV(v).Pos();
-            for (int f = 0; f < 3; ++f)
-                p[kAxisOfField[f]] *= scale[f];
-        }
+        for (int v = 0; v < mesh.GetVNum(); ++v)
+            scaled(mesh.GetV(v).Pos());
+        mesh.MapPencilPoints(scaled);
         // A scale that differs per axis turns the faces: lighting and the volume
         // need their new normals.
         mesh.ComputeNormals(false, true);

@@ -64,6 +64,7 @@ void ReflectMesh(gomb::TMeshBase& mesh, const Pnt3& origin, const Pnt3& n)
 void ReflectPart(gomb::XSubToy& part, const Pnt3& origin, const Pnt3& n)
 {
     ReflectMesh(part.mesh3D, origin, n);
+    part.mesh3D.MapPencilPoints([&](Pnt3& p) { p = ReflectPoint(p, origin, n); });
     ReflectMesh(part.fineMesh2D, origin, n);
     ReflectMesh(part.coarseMesh2D, origin, n);
     for (int i = 0; i < int(part.extraMeshes.size()); ++i)

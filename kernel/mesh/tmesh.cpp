@@ -220,6 +220,33 @@ void TMesh::Translate(Pnt3 d)
     }
 }
 
+void TMesh::MapPencilPoints(const std::function<void(Pnt3&)>& map)
+{
+    for (unsigned i = 0; i < m_pencilLines.size(); ++i) {
+        cvector<Pnt3>& pts = m_pencilLines[i].SurfacePts;
+        for (unsigned k = 0; k < pts.size(); ++k)
+            map(pts[k]);
+    }
+}
+
+void TMesh::SeatPencilPoints()
+{
+    for (unsigned i = 0; i < m_pencilLines.size(); ++i) {
+        FreehandLine& line = m_pencilLines[i];
+        const unsigned n = line.SurfacePts.size();
+        if (line.FaceIdx.size() < n || line.BaryCoords.size() < n)
+            continue;
+        for (unsigned k = 0; k < n; ++k) {
+            const int f = line.FaceIdx[k];
+            if (f < 0 || f >= GetFNum())
+                continue;
+            const TFace& face = GetF(f);
+            const Pnt3& b = line.BaryCoords[k];
+            line.SurfacePts[k] = GetV(face.p(0)).Pos() * b.x + GetV(face.p(1)).Pos() * b.y + GetV(face.p(2)).Pos() * b.z;
+        }
+    }
+}
+
 void TMesh::ComputeVertSt(double size)
 {
     const double s = std::floor(size);

@@ -106,6 +106,12 @@ public:
     void RotateByStrech(Pnt3 from, Pnt3 to);
     void Translate(Pnt3 d);
     void ComputeVertSt(double size);
+    // The pencil lines lie on the surface: a move, turn or scale of the vertices
+    // as one body takes their points along by the same map.
+    void MapPencilPoints(const std::function<void(Pnt3&)>& map);
+    // Puts every pencil point back on its face at its barycentric coordinates:
+    // for vertices that moved while the faces stayed the same.
+    void SeatPencilPoints();
 
     // ---- drawing stubs the views call --------------------------------------------
     void DrawSplines(bool, const cvector<int>&);

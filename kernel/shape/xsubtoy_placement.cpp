@@ -43,6 +43,7 @@ void TurnNode(TNode& node, float a, float b)
 void XSubToy::TransSubToy(Pnt3 v)
 {
     MoveVertices(mesh3D, v);
+    mesh3D.MapPencilPoints([&](Pnt3& p) { p += v; });
     for (unsigned i = 0; i < boundCtrlPts.size(); ++i)
         boundCtrlPts[i] += v;
     for (int i = 0; i < outline.size(); ++i)
@@ -72,6 +73,7 @@ void XSubToy::RotateSubToy(Pnt3 c, float a, float b)
     auto turn = [&](Pnt3& p) { p = (p - c) * M + c; };
 
     TurnVertices(mesh3D, c, M);
+    mesh3D.MapPencilPoints(turn);
     for (unsigned i = 0; i < boundCtrlPts.size(); ++i)
         turn(boundCtrlPts[i]);
     for (int i = 0; i < outline.size(); ++i) {

@@ -90,6 +90,7 @@ void TransformPart(gomb::XSubToy& part, const Pnt3& c, const gomb::MatX4& M)
     auto map = [&](Pnt3& p) { p = (p - c) * M + c; };
     gomb::TMesh& mesh = part.mesh3D;
     MapMesh(mesh, c, M);
+    mesh.MapPencilPoints(map);
     mesh.BoxValid = false;
     mesh.AverageELenValid = false;
     for (unsigned k = 0; k < part.extraMeshes.size(); ++k)

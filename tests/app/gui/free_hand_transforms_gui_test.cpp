@@ -87,6 +87,19 @@ void Load(gomb::XSubToy& part, const Pnt3& at)
     part.sweepPts.push_back(at + Pnt3(0, -50, 10));
     part.pivot = at + Pnt3(0, 40, 0);
     part.center = at + Pnt3(2, 3, 4);
+    // A pencil line across two faces, drawn on the surface as the free line
+    // lays it: each point at its face's centre.
+    gomb::FreehandLine pencil;
+    for (int f : {0, 1}) {
+        const gomb::TMesh& m = part.mesh3D;
+        const gomb::TFace& t = m.GetF(f);
+        pencil.FlatPts.push_back(Pnt3());
+        pencil.SurfacePts.push_back((m.GetV(t.p(0)).Pos() + m.GetV(t.p(1)).Pos() + m.GetV(t.p(2)).Pos()) * (1.0 / 3));
+        pencil.FaceIdx.push_back(f);
+        pencil.EdgeIdx.push_back(-1);
+        pencil.BaryCoords.push_back(Pnt3(1.0 / 3, 1.0 / 3, 1.0 / 3));
+    }
+    part.mesh3D.GetPencilLine()->push_back(pencil);
 }
 
 // Points of every geometric member of a part, in a fixed order.
@@ -107,6 +120,10 @@ std::vector<Pnt3> Members(const gomb::XSubToy& part, bool withSweep = true)
         p.push_back(part.surfSpline.GetCtrlPoint(i));
     for (unsigned i = 0; withSweep && i < part.sweepPts.size(); ++i)
         p.push_back(part.sweepPts[int(i)]);
+    const gomb::cvector<gomb::FreehandLine>& pencil = *m.GetPencilLine();
+    for (unsigned l = 0; l < pencil.size(); ++l)
+        for (unsigned k = 0; k < pencil[int(l)].SurfacePts.size(); ++k)
+            p.push_back(pencil[int(l)].SurfacePts[int(k)]);
     p.push_back(part.pivot);
     p.push_back(part.center);
     return p;

@@ -100,12 +100,18 @@ TEST(ModelSizeLogic, WithoutTheRatioEachAxisTakesItsOwnScale)
     EXPECT_FALSE(t.logic.FieldEdited(modelsize::kWidth, 2.0, true));
     EXPECT_NEAR(t.logic.newSize[modelsize::kHeight], 2.0, 1e-12);
     t.logic.FieldEdited(modelsize::kThickness, 3.0, true);
-    const Pnt3 before = t.model.subToys[0].mesh3D.GetV(7).Pos();
+    // A pencil line on the surface, through a corner: it stays on that corner.
+    gomb::TMesh& mesh = t.model.subToys[0].mesh3D;
+    gomb::FreehandLine pencil;
+    pencil.SurfacePts.push_back(mesh.GetV(7).Pos());
+    mesh.GetPencilLine()->push_back(pencil);
+    const Pnt3 before = mesh.GetV(7).Pos();
     ASSERT_EQ(t.logic.Apply(t.model), ModelSizeLogic::ApplyResult::Scaled);
-    const Pnt3 after = t.model.subToys[0].mesh3D.GetV(7).Pos();
+    const Pnt3 after = mesh.GetV(7).Pos();
     EXPECT_NEAR(after.x, before.x * 0.5, 1e-9);
     EXPECT_NEAR(after.y, before.y, 1e-9);
     EXPECT_NEAR(after.z, before.z * 3, 1e-9);
+    EXPECT_NEAR(((*mesh.GetPencilLine())[0].SurfacePts[0] - after).Magnitude(), 0, 1e-9);
     EXPECT_NEAR(t.logic.current.volume, 2.0 * 2.0 * 3.0, 1e-9);
 }
 

@@ -63,6 +63,9 @@ gomb::XSubToy PartAt(const Pnt3& c)
     part.axisLines.push_back(line);
     part.surfLines.push_back(line);
     part.surfSpline.spline.AddCtrlPoint(c + Pnt3(5, 0, 0));
+    gomb::FreehandLine pencil;
+    pencil.SurfacePts.push_back(c + Pnt3(6, 0, 8));
+    part.mesh3D.GetPencilLine()->push_back(pencil);
     return part;
 }
 
@@ -91,6 +94,7 @@ TEST(PartReflection, EveryPositionFollowsThePlaneAndMeshesStayOutwards)
     EXPECT_LT(Dist(part.axisLines[0].Getcpt(0), m(Pnt3(3, 0, 0))), 1e-9);
     EXPECT_LT(Dist(part.surfLines[0].Getcpt(1), m(Pnt3(4, 0, 0))), 1e-9);
     EXPECT_LT(Dist(part.surfSpline.GetCtrlPoint(0), m(Pnt3(5, 0, 0))), 1e-9);
+    EXPECT_LT(Dist((*part.mesh3D.GetPencilLine())[0].SurfacePts[0], m(Pnt3(6, 0, 8))), 1e-9);
 
     // Both meshes moved across and still face outwards.
     gomb::TMeshBase main = part.mesh3D, extra = part.extraMeshes[0];
