@@ -111,6 +111,7 @@ void FFreeHandDrawToy::RecordUnreleasedEdit()
         m_contour.m_bChanged = false;
         RecordDeformStep(m_nFirstPickedToy);
     }
+    RecordChildDrag();
 }
 
 void FFreeHandDrawToy::StepRestored(int stepMode)

@@ -207,6 +207,9 @@ public:
     // it changed nothing): a command, a key, an undo or a right click may end
     // the drag before the button comes up.
     void RecordUnreleasedEdit();
+    // The undo step of a child part dragged over its parent (the part and the
+    // parts under it), once it moved.
+    void RecordChildDrag();
 
     // ---- sketch point drags (the move handler of sketch editing calls them)
     void DragSketchPoints() override;
@@ -289,6 +292,8 @@ public:
     QWidget* m_pOptionDlg = nullptr;
     float m_dThickRatio = 1.0f;
     int m_nDraggedChild = -1;
+    // The dragged child part moved since the press: its release records it.
+    bool m_bChildDragged = false;
     int m_nDeformState = -1;
     int m_nDeformToy = -1;
 

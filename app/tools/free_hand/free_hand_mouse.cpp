@@ -287,6 +287,7 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
         m_pDoc->Model().pickIdx = m_strokeParts;
     }
     ClearStrokes();
+    RecordChildDrag();
     m_nDraggedChild = -1;
     m_ptPrev = point;
     if (painting) {

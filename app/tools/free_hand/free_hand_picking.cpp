@@ -93,12 +93,33 @@ void FFreeHandDrawToy::DragChildOverParent(int child, int x, int y)
         Pnt3 hit;
         if (PickMeshPoint(model.subToys[parent].mesh3D, hit, x, y) >= 0) {
             model.TransSubToy(child, hit - model.subToys[child].pivot);
+            m_bChildDragged = true;
             m_ptPrev = CPoint(x, y);
             m_pView->Render();
             return;
         }
     }
     m_ptPrev = CPoint(x, y);
+}
+
+void FFreeHandDrawToy::RecordChildDrag()
+{
+    if (!m_bChildDragged)
+        return;
+    m_bChildDragged = false;
+    if (!m_pDoc || m_nDraggedChild < 0 || m_nDraggedChild >= m_pDoc->Model().size())
+        return;
+    // The drag moved the child and every part under it: the step holds them
+    // all, or an undo or redo past it would put them back where they were.
+    const gomb::XToyModel& model = m_pDoc->Model();
+    const int n = model.size();
+    gomb::cvector<bool> flags(unsigned(n), false);
+    for (int i = 0; i < n; ++i) {
+        int at = i;
+        for (int up = 0; up <= n && at >= 0 && at < n && !flags[i]; ++up, at = model.subToys[at].fatherIdx)
+            flags[i] = at == m_nDraggedChild;
+    }
+    RecordUndoStep(ModelRecord::Placement, flags, false);
 }
 
 void FFreeHandDrawToy::GetSurfacePoint(Pnt3& point, int face, gomb::TMeshBase& mesh, int x, int y)

@@ -867,6 +867,54 @@ TEST(DeformGui, AJointOnAnArmOfARingIsNotSet)
         ASSERT_EQ((after.GetV(v).Pos() - before.GetV(v).Pos()).Magnitude(), 0.0) << v;
 }
 
+// In the joint tool a press on the marker of a picked child part drags it over
+// its parent. The release records the move as one step, so undo puts the child
+// back and redo moves it again; the parent stays as it is.
+TEST(DeformGui, AChildDraggedOverItsParentInTheJointToolIsOneStep)
+{
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.HideTips();
+    const CPoint c = t.Centre();
+    const Pnt3 o = t.ModelAt(c.x, c.y);
+    const Pnt3 right = t.ModelAt(c.x + 1, c.y) - o, up = t.ModelAt(c.x, c.y - 1) - o;
+    const double pixel = right.Magnitude();
+    const Pnt3 towards = right.Cross(up).Normalize();
+    t.AddSphere(o, pixel * 150, 3);
+    const Pnt3 pivot = o + towards * (pixel * 150);
+    gomb::XSubToy& child = t.AddSphere(pivot, pixel * 20, 2);
+    child.fatherIdx = 0;
+    child.pivot = pivot;
+    for (int i = 0; i < t.doc.m_model.size(); ++i)
+        t.doc.m_model.subToys[i].id = t.doc.NewPartId();
+    RecordWholeModel(t.doc);
+    auto mesh = [&](int i) -> gomb::TMesh& { return t.doc.m_model.subToys[i].mesh3D; };
+    const Pnt3 parentAt = mesh(0).GetV(0).Pos(), childAt = mesh(1).GetV(0).Pos();
+    const int steps = t.doc.UndoStepCount();
+
+    t.tool->SetSubMode(20);
+    Click(t, c); // picks the child, whose marker is then drawn
+    ASSERT_GT(t.tool->m_pickedToys.size(), 0u);
+    ASSERT_EQ(t.tool->m_pickedToys[0], 1);
+    t.Press(c);
+    ASSERT_EQ(t.tool->m_nDraggedChild, 1);
+    for (int dx = 5; dx <= 60; dx += 5) {
+        t.Move(CPoint(c.x + dx, c.y));
+        t.Flush();
+    }
+    t.Release(CPoint(c.x + 60, c.y));
+    const Pnt3 dragged = mesh(1).GetV(0).Pos();
+    EXPECT_GT((dragged - childAt).Magnitude(), pixel * 30);
+    ASSERT_EQ(t.doc.UndoStepCount(), steps + 1);
+
+    t.doc.Undo();
+    EXPECT_EQ((mesh(1).GetV(0).Pos() - childAt).Magnitude(), 0.0);
+    t.doc.Redo();
+    EXPECT_EQ((mesh(1).GetV(0).Pos() - dragged).Magnitude(), 0.0);
+    EXPECT_EQ((mesh(0).GetV(0).Pos() - parentAt).Magnitude(), 0.0);
+    EXPECT_TRUE(t.messages.empty());
+}
+
 // A part of faces far longer than the band, as other programs write a
 // cylinder (two rings joined by slivers the whole length, fanned ends): every
 // band vertex lies beyond the band. Those past its moving-side end stayed put
