@@ -4,10 +4,11 @@ namespace gomb {
 
 namespace {
 
-// Bytes from the stream through a buffer: the runs are read a byte at a time.
-class ByteSource {
+// Bytes from the stream through a buffer, each one kept as it is handed out: the
+// first walk over the codes reads the file, the second reads what the first kept.
+class StreamSource {
 public:
-    explicit ByteSource(CStreamI& in) : in(in) {}
+    explicit StreamSource(CStreamI& in) : in(in) {}
 
     bool Next(uint8_t& b)
     {
@@ -19,8 +20,11 @@ public:
             at = 0;
         }
         b = buffer[at++];
+        kept.push_back(b);
         return true;
     }
+
+    std::vector<uint8_t> kept;
 
 private:
     CStreamI& in;
@@ -28,16 +32,31 @@ private:
     unsigned size = 0, at = 0;
 };
 
-} // namespace
+class KeptSource {
+public:
+    explicit KeptSource(const std::vector<uint8_t>& bytes) : bytes(bytes) {}
 
-bool DecodeBmpRuns(CStreamI& in, unsigned bits, uint32_t w, uint32_t h, std::vector<uint8_t>& indices)
+    bool Next(uint8_t& b)
+    {
+        if (at == bytes.size())
+            return false;
+        b = bytes[at++];
+        return true;
+    }
+
+private:
+    const std::vector<uint8_t>& bytes;
+    std::size_t at = 0;
+};
+
+// Walks the codes, handing each pixel to put(x, y, index); true when the
+// picture ends (the end code, or every row filled) before the data does.
+template <class Source, class Put>
+bool WalkRuns(Source& src, unsigned bits, uint32_t h, Put put)
 {
-    indices.assign(std::size_t(w) * h, 0);
-    ByteSource src(in);
     uint64_t x = 0, y = 0;
-    auto put = [&](uint8_t v) {
-        if (x < w && y < h)
-            indices[std::size_t(y) * w + std::size_t(x)] = v;
+    auto one = [&](uint8_t v) {
+        put(x, y, v);
         ++x;
     };
     for (;;) {
@@ -47,7 +66,7 @@ bool DecodeBmpRuns(CStreamI& in, unsigned bits, uint32_t w, uint32_t h, std::vec
         if (count > 0) {
             // A run: one index, or two alternating ones at 4 bits.
             for (unsigned k = 0; k < count; ++k)
-                put(bits == 8 ? value : uint8_t((k & 1) ? (value & 0xF) : (value >> 4)));
+                one(bits == 8 ? value : uint8_t((k & 1) ? (value & 0xF) : (value >> 4)));
             continue;
         }
         if (value == 0) { // end of row
@@ -69,7 +88,7 @@ bool DecodeBmpRuns(CStreamI& in, unsigned bits, uint32_t w, uint32_t h, std::vec
                     if (!src.Next(b))
                         return false;
                 }
-                put(bits == 8 ? b : uint8_t((k & 1) ? (b & 0xF) : (b >> 4)));
+                one(bits == 8 ? b : uint8_t((k & 1) ? (b & 0xF) : (b >> 4)));
             }
             if (bytes & 1u) {
                 if (!src.Next(b))
@@ -79,6 +98,25 @@ bool DecodeBmpRuns(CStreamI& in, unsigned bits, uint32_t w, uint32_t h, std::vec
         if (y > h) // far past the last row: nothing more can land
             return true;
     }
+}
+
+} // namespace
+
+bool DecodeBmpRuns(CStreamI& in, unsigned bits, uint32_t w, uint32_t h, std::vector<uint8_t>& indices)
+{
+    // A few bytes of codes may claim the whole picture, and jumps reach its last
+    // row without data: the picture is reserved only once its codes are known to
+    // be whole, and until then only the codes that came are kept.
+    indices.clear();
+    StreamSource first(in);
+    if (!WalkRuns(first, bits, h, [](uint64_t, uint64_t, uint8_t) {}))
+        return false;
+    indices.assign(std::size_t(w) * h, 0);
+    KeptSource again(first.kept);
+    return WalkRuns(again, bits, h, [&](uint64_t x, uint64_t y, uint8_t v) {
+        if (x < w && y < h)
+            indices[std::size_t(y) * w + std::size_t(x)] = v;
+    });
 }
 
 } // namespace gomb

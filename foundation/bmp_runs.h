@@ -10,7 +10,8 @@ namespace gomb {
 // Decodes runs of palette indices until the end-of-picture code. indices gets
 // w x h entries, the file's first row first; pixels the runs skip stay 0.
 // False when the data ends before the picture does (the end code, or every row
-// filled); codes that would write outside the picture are clipped.
+// filled), and then nothing of the picture is reserved; codes that would write
+// outside the picture are clipped.
 bool DecodeBmpRuns(CStreamI& in, unsigned bits, uint32_t w, uint32_t h, std::vector<uint8_t>& indices);
 
 } // namespace gomb

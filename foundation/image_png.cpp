@@ -1,5 +1,6 @@
 #include "foundation/image_png.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <exception>
 #include <vector>
@@ -27,7 +28,7 @@ struct ReadState {
     png_infop info = nullptr;
     CStreamI* stream = nullptr;
     std::exception_ptr fault;
-    std::vector<png_bytep> rows;
+    int passes = 1;
 
     ~ReadState()
     {
@@ -84,18 +85,33 @@ Outcome ReadHeader(ReadState& st)
     double fileGamma = 0;
     if (png_get_gAMA(st.png, st.info, &fileGamma))
         png_set_gamma(st.png, kScreenGamma, fileGamma);
-    png_set_interlace_handling(st.png);
+    st.passes = png_set_interlace_handling(st.png);
     png_read_update_info(st.png, st.info);
     return Outcome::Ok;
 }
 
-// Every row straight into its place in the picture (all passes of an interlaced
-// one): the picture is the only buffer of its size.
-Outcome ReadRows(ReadState& st)
+// The first row (of the first pass of an interlaced picture) into row, before
+// the picture is made: a header that claims a huge picture over no data ends
+// here, before anything of that size exists.
+Outcome ReadFirstRow(ReadState& st, png_bytep row)
 {
     if (setjmp(png_jmpbuf(st.png)))
         return st.fault ? Outcome::Fault : Outcome::Refused;
-    png_read_image(st.png, st.rows.data());
+    png_read_row(st.png, row, nullptr);
+    return Outcome::Ok;
+}
+
+// Every later row straight into its place in the picture (all passes of an
+// interlaced one, each pass over every row): the picture is the only buffer of
+// its size.
+Outcome ReadOtherRows(ReadState& st, PixelImage& img)
+{
+    if (setjmp(png_jmpbuf(st.png)))
+        return st.fault ? Outcome::Fault : Outcome::Refused;
+    const png_uint_32 h = img.Height();
+    const unsigned long calls = (unsigned long)st.passes * h;
+    for (unsigned long k = 1; k < calls; ++k)
+        png_read_row(st.png, reinterpret_cast<png_bytep>(&img(0, unsigned(k % h))), nullptr);
     return Outcome::Ok;
 }
 
@@ -192,12 +208,16 @@ bool PNGImage::Read(CStreamI& in)
         || png_get_bit_depth(st.png, st.info) != 8 || png_get_rowbytes(st.png, st.info) != std::size_t(w) * 4)
         return false;
 
+    std::vector<ColorI> first(w);
+    r = ReadFirstRow(st, reinterpret_cast<png_bytep>(first.data()));
+    if (r == Outcome::Fault)
+        std::rethrow_exception(st.fault);
+    if (r != Outcome::Ok)
+        return false;
     PixelImage& img = *image;
     img.SetSize(w, h);
-    st.rows.resize(h);
-    for (png_uint_32 y = 0; y < h; ++y)
-        st.rows[y] = reinterpret_cast<png_bytep>(&img(0, y));
-    r = ReadRows(st);
+    std::copy(first.begin(), first.end(), &img(0, 0));
+    r = ReadOtherRows(st, img);
     if (r == Outcome::Fault) {
         img.Clear();
         std::rethrow_exception(st.fault);

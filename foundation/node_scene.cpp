@@ -14,9 +14,6 @@ namespace gomb {
 
 namespace {
 
-// The pending index of a node that points to no object or property (as the
-// node's constructor sets it).
-constexpr uint32_t kNone = 0xFFFFFFFFu;
 // Longest line tail skipped after a value or the end tag of the node record.
 constexpr int kLongestLineTail = 2000;
 

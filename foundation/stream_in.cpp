@@ -21,44 +21,35 @@ const char kReadToken[] = "read error(CStreamI::get_token)";
 
 // Number scans of a whole token, as the C runtime's formatted scan reads them:
 // leading blanks skipped, the longest valid prefix taken; false when no digit came.
-bool ScanSigned(const char* t, int base, long long& v)
+template <typename T, typename Parse>
+bool Scan(const char* t, T& v, Parse parse)
 {
     char* end = nullptr;
-    long long r = strtoll_l(t, &end, base, CLocale());
+    const T r = parse(t, &end);
     if (end == t)
         return false;
     v = r;
     return true;
+}
+
+bool ScanSigned(const char* t, int base, long long& v)
+{
+    return Scan(t, v, [base](const char* s, char** end) { return strtoll_l(s, end, base, CLocale()); });
 }
 
 bool ScanUnsigned(const char* t, int base, unsigned long long& v)
 {
-    char* end = nullptr;
-    unsigned long long r = strtoull_l(t, &end, base, CLocale());
-    if (end == t)
-        return false;
-    v = r;
-    return true;
+    return Scan(t, v, [base](const char* s, char** end) { return strtoull_l(s, end, base, CLocale()); });
 }
 
 bool ScanDouble(const char* t, double& v)
 {
-    char* end = nullptr;
-    double r = strtod_l(t, &end, CLocale());
-    if (end == t)
-        return false;
-    v = r;
-    return true;
+    return Scan(t, v, [](const char* s, char** end) { return strtod_l(s, end, CLocale()); });
 }
 
 bool ScanFloat(const char* t, float& v)
 {
-    char* end = nullptr;
-    float r = strtof_l(t, &end, CLocale());
-    if (end == t)
-        return false;
-    v = r;
-    return true;
+    return Scan(t, v, [](const char* s, char** end) { return strtof_l(s, end, CLocale()); });
 }
 
 } // namespace

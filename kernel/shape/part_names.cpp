@@ -19,14 +19,6 @@ void DropPartialCharacter(std::string& s)
         s.resize(lead - 1);
 }
 
-void CutName(std::string& s)
-{
-    if (s.size() <= size_t(kMaxNameKept))
-        return;
-    s.resize(size_t(kMaxNameKept));
-    DropPartialCharacter(s);
-}
-
 } // namespace toyrec
 
 } // namespace gomb

@@ -11,8 +11,6 @@ namespace toyrec {
 // A part name keeps at most this many bytes.
 constexpr int kMaxNameKept = 255;
 
-// Cuts s to at most kMaxNameKept bytes without splitting a UTF-8 character.
-void CutName(std::string& s);
 // Drops the last character of s when its UTF-8 sequence is incomplete (s was cut).
 void DropPartialCharacter(std::string& s);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/bmp_runs.h"
 #include "tests/foundation/image_test_support.h"
 
 using gomb::ColorI;
@@ -646,6 +647,38 @@ TEST_F(Codecs, BmpRunLengthCodesReadAsAnIndependentReaderReadsThem)
     }
 }
 
+// A run-length picture may claim up to the size cap in a few bytes of header;
+// cut short, it must end in false before anything near that size is reserved
+// (only what the codes that came can fill), whichever code leads it there.
+TEST_F(Codecs, BmpRunsCutShortReserveOnlyWhatTheirCodesFill)
+{
+    using namespace std::string_literals;
+    std::string jumps; // to the last row of the claimed picture, 255 rows at a time
+    for (int k = 0; k < 32; ++k)
+        jumps += "\x00\x02\x00\xFF"s;
+    const struct {
+        const char* name;
+        unsigned bits;
+        std::string codes;
+    } cases[] = {
+        { "rle8 a few runs", 8, "\x10\x01\x10\x02\x00\x00\x10\x03"s },
+        { "rle4 a few runs", 4, "\x10\x12\x00\x00\x10\x34"s },
+        { "rle8 jumps to the last row, one run", 8, jumps + "\x04\x01"s },
+        { "rle8 rows ended one by one", 8, [] { std::string r; for (int k = 0; k < 300; ++k) r += "\x01\x05\x00\x00"s; return r; }() },
+        { "rle8 cut inside a literal", 8, "\x00\x20\x01\x02"s },
+        { "nothing at all", 8, "" },
+    };
+    const uint32_t side = 8192; // within the cap: 64 M pixels
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gomb::CStreamMem mem;
+        Fill(mem, c.codes);
+        std::vector<uint8_t> indices;
+        EXPECT_FALSE(gomb::DecodeBmpRuns(mem, c.bits, side, side, indices));
+        EXPECT_LE(indices.capacity(), std::size_t(1) << 20);
+    }
+}
+
 TEST_F(Codecs, ForeignPngGammaIsCorrectedForTheScreen)
 {
     // One of our PNGs with its gamma chunk changed to a file gamma of 1.0, as a
@@ -731,6 +764,21 @@ std::string PngWithHeader(uint32_t w, uint32_t h)
     const uint32_t crc = Crc32(ihdr);
     std::string s("\x89PNG\r\n\x1a\n", 8);
     s += std::string("\x00\x00\x00\x0d", 4) + ihdr;
+    for (int k = 24; k >= 0; k -= 8)
+        s += char((crc >> k) & 0xFF);
+    return s;
+}
+
+// A PNG header followed by an image-data chunk holding bytes (its CRC right):
+// the reader gets past the header and finds its rows short.
+std::string PngWithHeaderAndData(uint32_t w, uint32_t h, const std::string& bytes)
+{
+    std::string chunk = "IDAT" + bytes;
+    const uint32_t crc = Crc32(chunk);
+    std::string s = PngWithHeader(w, h);
+    for (int k = 24; k >= 0; k -= 8)
+        s += char((bytes.size() >> k) & 0xFF);
+    s += chunk;
     for (int k = 24; k >= 0; k -= 8)
         s += char((crc >> k) & 0xFF);
     return s;
@@ -863,6 +911,36 @@ TEST_F(Codecs, HostilePicturesEndInFalse)
     for (const Case& c : cases) {
         PixelImage got;
         EXPECT_FALSE(ReadBytes(c.reader, c.bytes, got)) << c.name;
+    }
+}
+
+// A header that claims a picture near the size cap over no rows at all is
+// refused before the picture is made: the target keeps what it held, and no
+// picture of the claimed size is ever reserved or cleared.
+TEST_F(Codecs, HeadersOverNoRowsLeaveTheTargetAsItWas)
+{
+    const struct {
+        const char* name;
+        Reader reader;
+        std::string bytes;
+    } cases[] = {
+        { "png", Reader::Png, PngWithHeader(8192, 8192) },
+        { "png with a little image data", Reader::Png, PngWithHeaderAndData(8192, 8192, "\x78\x9c") },
+        { "png image data cut short", Reader::Png, PngWithHeaderAndData(8192, 8192, "\x78\x9c\x63") },
+        { "jpeg", Reader::Jpg, JpegWithSize(8192, 8192) },
+        { "bmp", Reader::Bmp, Bmp(8192, 8192, 32, 0, 0, "abc") },
+        { "bmp run-length", Reader::Bmp, Bmp(8192, 8192, 8, 1, 0, std::string(1024, '\0') + "\x10\x01") },
+        { "tga", Reader::Tga, Tga(8192, 8192, 2, 32, "abc") },
+        { "ppm", Reader::Ppm, "P6 8192 8192 255\nabc" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelImage got(2, 2);
+        got.Fill(ColorI(1, 2, 3, 4));
+        EXPECT_FALSE(ReadBytes(c.reader, c.bytes, got));
+        ASSERT_EQ(got.Width(), 2u);
+        ASSERT_EQ(got.Height(), 2u);
+        EXPECT_EQ(Packed(got(1, 1)), Packed(ColorI(1, 2, 3, 4)));
     }
 }
 

@@ -28,6 +28,7 @@ void FreeHandFlatten::OnFlattenLButtonDown(int x, int y)
     m_tool.FlattenGrid().Clear();
     m_tool.FlattenCheck().Reset();
     m_tool.FlattenGridPart() = -1;
+    m_tool.FlattenedParts().clear();
     gomb::cvector<int> hit;
     if (!m_tool.PickPartAt(hit, x, y))
         return;
@@ -62,23 +63,27 @@ void FreeHandFlatten::OnFlattenMouseMove(int x, int y)
     };
     int f = -1;
     gomb::TMesh* mesh = nullptr;
-    const int last = m_tool.StrokeParts().size() == 1 ? m_tool.StrokeParts()[0] : -1;
-    if (last >= 0 && m_tool.View().OnlyPartMayBeUnder(CPoint(x, y), 10, last)) {
-        mesh = m_tool.DeformMesh(last);
+    int part = m_tool.StrokeParts().size() == 1 ? m_tool.StrokeParts()[0] : -1;
+    if (part >= 0 && m_tool.View().OnlyPartMayBeUnder(CPoint(x, y), 10, part)) {
+        mesh = m_tool.DeformMesh(part);
         if (mesh)
-            f = pickFace(last, *mesh);
+            f = pickFace(part, *mesh);
         if (f < 0 || !mesh->GetF(f).GetVisible())
             mesh = nullptr;
     }
     if (!mesh) {
         m_tool.PickPartAt(m_tool.StrokeParts(), x, y);
-        mesh = m_tool.StrokeParts().size() > 0 ? m_tool.DeformMesh(m_tool.StrokeParts()[0]) : nullptr;
-        f = mesh ? pickFace(m_tool.StrokeParts()[0], *mesh) : -1;
+        part = m_tool.StrokeParts().size() > 0 ? m_tool.StrokeParts()[0] : -1;
+        mesh = m_tool.DeformMesh(part);
+        f = mesh ? pickFace(part, *mesh) : -1;
     }
     if (mesh && f >= 0) {
         const double r = 2 * m_tool.View().PixelsToModelLength();
         gomb::editing::FlattenDab(*mesh, f, point, r, &m_tool.FlattenCheck());
         m_tool.FlattenStarted() = true;
+        gomb::cvector<int>& flattened = m_tool.FlattenedParts();
+        if (std::find(flattened.begin(), flattened.end(), part) == flattened.end())
+            flattened.push_back(part);
     }
     m_tool.View().Render();
 }
@@ -87,13 +92,18 @@ void FreeHandFlatten::OnFlattenLButtonUp()
 {
     m_tool.FlattenStarted() = false;
     m_tool.DeformState() = -1;
-    int part = -1;
-    if (m_tool.StrokeParts().size() > 0)
-        part = m_tool.StrokeParts()[0];
-    else if (m_tool.PickedParts().size() > 0)
-        part = m_tool.PickedParts()[0];
-    m_tool.DeformMesh(part);
-    m_tool.RecordDeformStep(part);
+    // The step holds every part the drag flattened, not only the one under the
+    // pointer at the release: a part left out would lose its flattening at a
+    // redo, and at the undo of any later step, which finds its older record.
+    gomb::cvector<int> parts;
+    parts.swap(m_tool.FlattenedParts());
+    if (parts.size() == 0) {
+        if (m_tool.StrokeParts().size() > 0)
+            parts.push_back(m_tool.StrokeParts()[0]);
+        else if (m_tool.PickedParts().size() > 0)
+            parts.push_back(m_tool.PickedParts()[0]);
+    }
+    m_tool.RecordDeformStep(parts);
 }
 
 void FreeHandFlatten::BrushRadiusKey(unsigned key)

@@ -1,7 +1,8 @@
 #pragma once
 // The free-hand tool's flattening brush (sub-mode 16): each move of a drag
 // over a part flattens the surface under the pointer, keeping only what leaves
-// the part clear of itself; the release records the part's undo step. Its
+// the part clear of itself; the release records one undo step of every part
+// the drag flattened. Its
 // state for the length of a drag (FlattenState: the faces binned for the picks
 // and the dabs' check) is kept by the tool, reached through FlattenTool.
 #include "app/tools/shared/face_window_grid.h"
@@ -26,6 +27,10 @@ struct FlattenState {
     // What the brush's dabs on that part keep of the check that they leave it
     // clear of itself.
     gomb::editing::DabClearCheck m_flattenCheck;
+    // Every part a dab changed since the press, in the order first reached: a
+    // drag over the edge between parts changes each of them, and its step
+    // must hold them all.
+    gomb::cvector<int> m_flattenedParts;
 };
 
 // What the flattening brush uses of the free-hand tool.
@@ -44,6 +49,8 @@ public:
     // undo step of a deformed part's mesh.
     virtual gomb::TMesh* DeformMesh(int part) = 0;
     virtual void RecordDeformStep(int part) = 0;
+    // One undo step of the deformed parts' meshes.
+    virtual void RecordDeformStep(const gomb::cvector<int>& parts) = 0;
     // Whether a dab changed the part since the press; the faces of the part
     // the brush last picked on, binned in the window, and that part; what the
     // dabs on that part keep of their check that it stays clear of itself.
@@ -51,6 +58,8 @@ public:
     virtual FaceWindowGrid& FlattenGrid() = 0;
     virtual int& FlattenGridPart() = 0;
     virtual gomb::editing::DabClearCheck& FlattenCheck() = 0;
+    // The parts a dab changed since the press.
+    virtual gomb::cvector<int>& FlattenedParts() = 0;
 
 protected:
     ~FlattenTool() = default;

@@ -32,14 +32,22 @@ void FFreeHandDrawToy::ResetDeformations()
 
 void FFreeHandDrawToy::RecordDeformStep(int part)
 {
+    gomb::cvector<int> parts;
+    parts.push_back(part);
+    RecordDeformStep(parts);
+}
+
+void FFreeHandDrawToy::RecordDeformStep(const gomb::cvector<int>& parts)
+{
     gomb::cvector<bool> flags;
     if (m_pDoc) {
         flags.resize(unsigned(m_pDoc->Model().size()), false);
-        if (part >= 0 && part < int(flags.size())) {
-            flags[part] = true;
-            m_pDoc->Model().subToys[part].meshChanged = true;
-            m_pDoc->Model().subToys[part].mesh3D.AverageELenValid = false;
-        }
+        for (int part : parts)
+            if (part >= 0 && part < int(flags.size())) {
+                flags[part] = true;
+                m_pDoc->Model().subToys[part].meshChanged = true;
+                m_pDoc->Model().subToys[part].mesh3D.AverageELenValid = false;
+            }
     }
     RecordUndoStep(ModelRecord::Placement, flags, false);
 }

@@ -300,8 +300,10 @@ public:
     gomb::TMesh* DeformMesh(int part) override;
     // Forgets the deformed part and its per-vertex data (Reset calls it).
     void ResetDeformations();
-    // One undo step of a deformed part's mesh (none flagged for -1).
+    // One undo step of a deformed part's mesh (none flagged for -1), or of
+    // several parts' meshes.
     void RecordDeformStep(int part) override;
+    void RecordDeformStep(const gomb::cvector<int>& parts) override;
 
     // Both views redraw: the flat view shows a new part's outline too.
     void RenderViews();
@@ -401,6 +403,7 @@ private:
     FaceWindowGrid& FlattenGrid() override;
     int& FlattenGridPart() override;
     gomb::editing::DabClearCheck& FlattenCheck() override;
+    gomb::cvector<int>& FlattenedParts() override;
 
     // ---- what stretching, a family of its own (FreeHandStretch), takes besides
     gomb::cvector<int>& StrokeParts() override;

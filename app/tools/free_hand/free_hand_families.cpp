@@ -359,6 +359,11 @@ gomb::editing::DabClearCheck& FFreeHandDrawToy::FlattenCheck()
     return m_flattenCheck;
 }
 
+gomb::cvector<int>& FFreeHandDrawToy::FlattenedParts()
+{
+    return m_flattenedParts;
+}
+
 gomb::cvector<int>& FFreeHandDrawToy::StrokeParts()
 {
     return m_strokeParts;

@@ -89,55 +89,53 @@ int NearestCorner(const Pnt3 c[3], const Pnt3& q)
     return corner;
 }
 
+// The two rules for a point outside the triangle differ only in where it goes.
+enum class Outside {
+    Strict, // onto the edge towards corner 1, else the nearest corner; a miss when neither is found
+    Lenient // onto the edge towards the opposite corner, else into the corner's angle; never a miss
+};
+
+bool KeepOnTriangle(const Pnt3 corners[3], const Pnt3& n, const Pnt3& a, const Pnt3& b, Outside rule, Hit& hit)
+{
+    const bool lenient = rule == Outside::Lenient;
+    Pnt3 q;
+    if (!PointOnPlane(corners, n, a, b, q))
+        return false;
+    if (IsPointInTriangle(q, corners[0], corners[1], corners[2])) {
+        hit.point = q;
+        hit.onFace = true;
+        return true;
+    }
+    Pnt3 m;
+    const int edge = NearestEdge(corners, q, m);
+    if (edge < 0 && !lenient)
+        return false;
+    if (edge >= 0 && FootOnEdge(corners, edge, m)) {
+        hit.point = Towards(m, corners[lenient ? (edge + 2) % 3 : 1], 0.01);
+        return true;
+    }
+    int corner = NearestCorner(corners, q);
+    if (corner < 0) {
+        if (!lenient)
+            return false;
+        corner = 0;
+    }
+    hit.point = Towards(corners[corner], corners[(corner + 1) % 3], 0.01);
+    if (lenient)
+        hit.point = Towards(hit.point, corners[(corner + 2) % 3], 0.01);
+    return true;
+}
+
 } // namespace
 
 bool IntersectLineWithTriangle(const Pnt3 corners[3], const Pnt3& n, const Pnt3& a, const Pnt3& b, Hit& hit)
 {
-    Pnt3 q;
-    if (!PointOnPlane(corners, n, a, b, q))
-        return false;
-    if (IsPointInTriangle(q, corners[0], corners[1], corners[2])) {
-        hit.point = q;
-        hit.onFace = true;
-        return true;
-    }
-    Pnt3 m;
-    const int edge = NearestEdge(corners, q, m);
-    if (edge < 0)
-        return false;
-    if (FootOnEdge(corners, edge, m)) {
-        hit.point = Towards(m, corners[1], 0.01);
-        return true;
-    }
-    const int corner = NearestCorner(corners, q);
-    if (corner < 0)
-        return false;
-    hit.point = Towards(corners[corner], corners[(corner + 1) % 3], 0.01);
-    return true;
+    return KeepOnTriangle(corners, n, a, b, Outside::Strict, hit);
 }
 
 bool HitTrianglePlane(const Pnt3 corners[3], const Pnt3& n, const Pnt3& a, const Pnt3& b, Hit& hit)
 {
-    Pnt3 q;
-    if (!PointOnPlane(corners, n, a, b, q))
-        return false;
-    if (IsPointInTriangle(q, corners[0], corners[1], corners[2])) {
-        hit.point = q;
-        hit.onFace = true;
-        return true;
-    }
-    Pnt3 m;
-    const int edge = NearestEdge(corners, q, m);
-    if (edge >= 0 && FootOnEdge(corners, edge, m)) {
-        hit.point = Towards(m, corners[(edge + 2) % 3], 0.01);
-        return true;
-    }
-    int corner = NearestCorner(corners, q);
-    if (corner < 0)
-        corner = 0;
-    const Pnt3 p = Towards(corners[corner], corners[(corner + 1) % 3], 0.01);
-    hit.point = Towards(p, corners[(corner + 2) % 3], 0.01);
-    return true;
+    return KeepOnTriangle(corners, n, a, b, Outside::Lenient, hit);
 }
 
 Pnt3 RayDepthReference(const Pnt3& viewDir)

@@ -594,6 +594,10 @@ TEST(DeformGui, AFlatteningDragSmoothsThePartAPickOfThePartsFindsAtEachMove)
         const Pnt3 towards = right.Cross(up).Normalize() * right.Magnitude();
         t.AddSphere(o - right * 40, right.Magnitude() * 110, 3);
         t.AddSphere(o + right * 90 + towards * 200, right.Magnitude() * 60, 3);
+        // Each ball its own id, as every part made in the program has: the
+        // undo finds a part's last record by it.
+        for (int i = 0; i < t.doc.m_model.size(); ++i)
+            t.doc.m_model.subToys[i].id = t.doc.NewPartId();
         RecordWholeModel(t.doc);
         t.tool->SetSubMode(16);
         t.s.view.Render();
@@ -653,13 +657,34 @@ TEST(DeformGui, AFlatteningDragSmoothsThePartAPickOfThePartsFindsAtEachMove)
         FreeHandView t;
         ASSERT_TRUE(t.s.exposed);
         setUp(t);
+        const CPoint c = t.Centre();
         t.Press(moves.front());
         Drag(t, std::vector<CPoint>(moves.begin() + 1, moves.end()), queued);
         const std::vector<Pnt3> now = parts(t);
+        const int steps = t.doc.UndoStepCount();
         t.Release(moves.back());
         ASSERT_EQ(now.size(), expected.size());
         for (size_t i = 0; i < now.size(); ++i)
             ASSERT_EQ((now[i] - expected[i]).Magnitude(), 0.0) << i;
+
+        // The drag is one step holding both balls it smoothed: undo, redo and
+        // a later step on one ball taken back leave each ball as the drag did.
+        EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+        auto same = [&](const std::vector<Pnt3>& want, const char* when) {
+            const std::vector<Pnt3> got = parts(t);
+            ASSERT_EQ(got.size(), want.size()) << when;
+            for (size_t i = 0; i < got.size(); ++i)
+                ASSERT_EQ((got[i] - want[i]).Magnitude(), 0.0) << when << ", ball " << (i < firstBall ? 0 : 1);
+        };
+        t.doc.Undo();
+        same(rest, "undone");
+        t.doc.Redo();
+        same(expected, "redone");
+        t.tool->SetSubMode(16);
+        t.Stroke(Line(CPoint(c.x - 110, c.y - 40), CPoint(c.x - 60, c.y - 40)));
+        EXPECT_EQ(t.doc.UndoStepCount(), steps + 2);
+        t.doc.Undo();
+        same(expected, "a later step undone");
     }
 }
 

@@ -271,6 +271,76 @@ TEST(BuilderBattery, PipeAlongSharpCorners)
     }
 }
 
+// Curves as hands draw them, a seed each, without the care the random cases
+// above take, at scales from a hundredth to a hundred, about a tilted axis and
+// sometimes far from the origin: revolve profiles whose tips lie off the axis,
+// some whose heights go back and forth and whose radii cross the axis; pipes
+// along walks in three dimensions turning gently to wildly, a few with the
+// side at any angle and steps from a hair to 40 units. Every result is sound
+// or a refusal that leaves the mesh as it was.
+TEST(BuilderBattery, WildProfilesAndPaths)
+{
+    battery::Tally revolve("revolve (wild)"), pipe("pipe (wild)");
+    const unsigned first = battery::Seed(5420);
+    for (int k = 0, rounds = battery::Cases(24); k < rounds; ++k) {
+        std::mt19937 rng(first + unsigned(k));
+        std::uniform_real_distribution<double> unit(0, 1);
+        const double scale = std::pow(10.0, -2 + 4 * unit(rng)), far = unit(rng) < 0.3 ? 1e5 * unit(rng) : 0;
+        const Pnt3 off = Pnt3(unit(rng) - 0.5, unit(rng) - 0.5, unit(rng) - 0.5) * far;
+        Pnt3 axis(unit(rng) - 0.5, unit(rng) - 0.5, unit(rng) - 0.5);
+        axis = axis.Magnitude() > 1e-3 ? axis.Normalize() : Pnt3(0, 1, 0);
+        const Pnt3 across = (std::fabs(axis.x) < 0.9 ? Pnt3(1, 0, 0) : Pnt3(0, 0, 1)).Cross(axis).Normalize();
+        const std::string name = "seed " + std::to_string(first + unsigned(k));
+        {
+            // One case in three draws back and forth across the axis; the others
+            // wander only off the tips.
+            const bool wild = unit(rng) < 0.3;
+            const int n = 3 + int(unit(rng) * 30);
+            cvector<Pnt3> p;
+            double h = 0;
+            int tipsOff = 0;
+            for (int i = 0; i < n; ++i) {
+                const bool tip = i == 0 || i == n - 1;
+                double r = tip ? (unit(rng) < 0.7 ? 0 : 3 * unit(rng)) : 2 + 58 * unit(rng);
+                tipsOff += tip && r > 0;
+                if (wild && !tip && unit(rng) < 0.1)
+                    r -= 70;
+                p.push_back(off + (axis * (-h) + across * r) * scale);
+                h += wild && unit(rng) < 0.15 ? -5 * unit(rng) : 20 * unit(rng);
+            }
+            TMeshBase mesh = inflatetest::Marker(), before = mesh;
+            revolve.Judge(name + (wild ? " back and forth" : "") + " tips off " + std::to_string(tipsOff),
+                          CreateRevolveMeshByAxisAndPts(p[p.size() - 1], axis, p, mesh), mesh, before);
+        }
+        {
+            // A tube of radius 10 × scale along steps of 1.6 to 12 × scale,
+            // drawn on the plane across its side and turning by up to 0.01 to
+            // 1 radian a step; or, with the side drawn at random, a walk in
+            // space of steps from a hair to 40.
+            const int n = 3 + int(unit(rng) * 60);
+            const double wildness = std::pow(10.0, -2 + 2 * unit(rng));
+            const bool anySide = unit(rng) < 0.2;
+            const double step = anySide ? std::pow(10.0, -3 + 4.6 * unit(rng)) : 8 * scale;
+            cvector<Pnt3> p;
+            Pnt3 at = off, heading = axis;
+            for (int i = 0; i < n; ++i) {
+                p.push_back(at);
+                Pnt3 wobble = Pnt3(unit(rng) - 0.5, unit(rng) - 0.5, unit(rng) - 0.5);
+                // Drawn on the plane across the side, as the tool draws it.
+                if (!anySide)
+                    wobble -= across * across.dotmultiple(wobble);
+                const Pnt3 turned = heading + wobble * (2 * wildness);
+                if (turned.Magnitude() > 1e-6)
+                    heading = turned.Normalize();
+                at += heading * (step * (0.2 + 1.3 * unit(rng)));
+            }
+            const Pnt3 side = anySide ? Pnt3(unit(rng) - 0.5, unit(rng) - 0.5, unit(rng) - 0.5) : across * scale;
+            TMeshBase mesh = inflatetest::Marker(), before = mesh;
+            pipe.Judge(name + " turning " + std::to_string(wildness) + (anySide ? " any side" : ""), CreatePipelineMeshByCurvePts(p, side, mesh), mesh, before);
+        }
+    }
+}
+
 TEST(BuilderBattery, TorusRadii)
 {
     battery::Tally tally("torus");

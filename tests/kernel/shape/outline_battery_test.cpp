@@ -5,7 +5,10 @@
 // the mesh left as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -34,8 +37,8 @@ struct OutlineCase {
 
 // Builds the part on the xy plane and judges its mesh, and any refusal's message;
 // a case that `mustBuild` may not be refused.
-void Run(battery::Tally& tally, Build build, bool keep, const OutlineCase& c, float unitLen = 1.0f,
-         bool mustBuild = false)
+bool Run(battery::Tally& tally, Build build, bool keep, const OutlineCase& c, float unitLen = 1.0f,
+         bool mustBuild = false, Pnt3 normal = Pnt3(0, 0, 1), Pnt3 translation = Pnt3())
 {
     MessageLog log;
     gomb::XSubToy part;
@@ -44,18 +47,21 @@ void Run(battery::Tally& tally, Build build, bool keep, const OutlineCase& c, fl
     const gomb::TMesh before = part.mesh3D;
     cvector<Pnt3> outline = c.outline;
     const bool built = build == Build::Inflate
-        ? part.Create3dSubToyBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), c.thickness, keep)
-        : part.CreateExtrudeBy2DInput(outline, Pnt3(0, 0, 1), Pnt3(), c.thickness, keep);
+        ? part.Create3dSubToyBy2DInput(outline, normal, translation, c.thickness, keep)
+        : part.CreateExtrudeBy2DInput(outline, normal, translation, c.thickness, keep);
     if (mustBuild)
         tally.JudgeBuilt(c.name, built, part.mesh3D, before);
     else
         tally.Judge(c.name, built, part.mesh3D, before);
     if (c.message) {
         EXPECT_FALSE(built) << c.name;
-        ASSERT_EQ(log.texts.size(), 1u) << c.name;
-        EXPECT_EQ(log.texts[0], c.message) << c.name;
+        EXPECT_EQ(log.texts.size(), 1u) << c.name;
+        if (!log.texts.empty()) {
+            EXPECT_EQ(log.texts[0], c.message) << c.name;
+        }
     }
     EXPECT_LE(log.texts.size(), built ? 0u : 1u) << c.name;
+    return built;
 }
 
 cvector<Pnt3> Each(const cvector<Pnt3>& v, int times)
@@ -266,6 +272,128 @@ TEST(OutlineBattery, InflationOfAWalkNarrowWhereItCloses)
     battery::Tally tally("inflation (narrow where it closes)");
     for (const unsigned seed : {21197u, 9200023u})
         HardOutline(seed, tally);
+}
+
+} // namespace
+
+namespace {
+
+// The closed polygon through the corners with a point every step, as a stroke
+// gives it.
+cvector<Pnt3> Densified(const cvector<Pnt3>& corners, double step)
+{
+    cvector<Pnt3> v;
+    const unsigned n = corners.size();
+    for (unsigned i = 0; i < n; ++i) {
+        const Pnt3 a = corners[i], b = corners[(i + 1) % n];
+        const int pieces = std::max(1, int((b - a).Magnitude() / step));
+        for (int k = 0; k < pieces; ++k)
+            v.push_back(a + (b - a) * (double(k) / pieces));
+    }
+    return v;
+}
+
+// Outlines users draw by mistake or at the view's extremes, a seed each, built
+// by inflation or extrusion, free-hand or sketched: strokes crossing themselves,
+// spirals closed by the build, outlines of a fraction of a pixel and of a
+// million units, outlines far from the origin, slivers enclosing almost
+// nothing, strokes with many points crowded together, and outlines on tilted
+// planes. An outline far off that is refused where the same one at the origin
+// builds is named (QUILLON_BATTERY_SHOW) but not a fault.
+void WildOutline(unsigned seed, battery::Tally& tally)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> kind(0, 7);
+    std::uniform_real_distribution<double> unit(0, 1), thickness(0.3, 2.0);
+    const int k = kind(rng);
+    const bool keep = unit(rng) < 0.5;
+    const Build build = unit(rng) < 0.5 ? Build::Inflate : Build::Extrude;
+    const std::string how = std::string(build == Build::Inflate ? "inflated " : "extruded ")
+        + (keep ? "sketch " : "free-hand ");
+    cvector<Pnt3> outline;
+    std::string name;
+    float pixel = 1.0f;
+    Pnt3 normal(0, 0, 1), translation;
+    if (k == 0) {
+        cvector<Pnt3> corners;
+        for (int n = 4 + int(unit(rng) * 30); n > 0; --n)
+            corners.push_back(Pnt3(200 * unit(rng), 200 * unit(rng), 0));
+        outline = Densified(corners, 3);
+        name = "crossing polygon";
+    } else if (k == 1) {
+        const double turns = 1.2 + 4 * unit(rng), a = 5 + 20 * unit(rng), b = 3 + 12 * unit(rng);
+        for (double t = 0; t < 2 * kPi * turns;) {
+            const double r = a + b * t;
+            outline.push_back(Pnt3(r * std::cos(t), r * std::sin(t), 0));
+            t += 3 / r;
+        }
+        name = "spiral of " + std::to_string(turns) + " turns";
+    } else if (k <= 4 || k == 7) {
+        outline = RandomStar(rng);
+        double r = 0;
+        for (unsigned i = 0; i < outline.size(); ++i)
+            r = std::max(r, outline[i].Magnitude());
+        if (k == 2) {
+            const double size = std::pow(10.0, -1.5 + 2.2 * unit(rng));
+            for (unsigned i = 0; i < outline.size(); ++i)
+                outline[i] = outline[i] * (size / r);
+            name = "tiny star " + std::to_string(size);
+        } else if (k == 3) {
+            const double size = std::pow(10.0, 5 + 2 * unit(rng));
+            for (unsigned i = 0; i < outline.size(); ++i)
+                outline[i] = outline[i] * (size / r);
+            if (unit(rng) < 0.5)
+                pixel = float(size / 100);
+            name = "huge star " + std::to_string(size) + " pixel " + std::to_string(pixel);
+        } else if (k == 4) {
+            const double far = std::pow(10.0, 3 + 3 * unit(rng)), a = 2 * kPi * unit(rng);
+            const Pnt3 off(far * std::cos(a), far * std::sin(a), 0);
+            const cvector<Pnt3> atOrigin = outline;
+            for (unsigned i = 0; i < outline.size(); ++i)
+                outline[i] = outline[i] + off;
+            name = "star " + std::to_string(far) + " off";
+            const OutlineCase c{how + name + " seed " + std::to_string(seed), outline, thickness(rng), nullptr};
+            if (::Run(tally, build, keep, c) || !std::getenv("QUILLON_BATTERY_SHOW"))
+                return;
+            battery::Tally origin("the same at the origin");
+            if (::Run(origin, build, keep, {c.name, atOrigin, c.thickness, nullptr}))
+                std::printf("[ far off  ] refused only far off: %s\n", c.name.c_str());
+            return;
+        } else {
+            Pnt3 n(unit(rng) - 0.5, unit(rng) - 0.5, unit(rng) - 0.5);
+            normal = n.Magnitude() > 1e-3 ? n.Normalize() : Pnt3(0, 1, 0);
+            outline = OnPlane(outline, normal, 500 * (unit(rng) - 0.5));
+            translation = normal * (100 * (unit(rng) - 0.5));
+            name = "tilted star";
+        }
+    } else if (k == 5) {
+        const double length = 50 + 300 * unit(rng), width = std::pow(10.0, -6 + 4 * unit(rng));
+        const int n = 20 + int(unit(rng) * 100);
+        for (int i = 0; i <= n; ++i)
+            outline.push_back(Pnt3(length * i / n, width * (unit(rng) - 0.5), 0));
+        for (int i = n - 1; i > 0; --i)
+            outline.push_back(Pnt3(length * i / n, width * (unit(rng) + 0.5), 0));
+        name = "sliver " + std::to_string(length) + " by " + std::to_string(width);
+    } else {
+        const cvector<Pnt3> star = RandomStar(rng);
+        const double spread = std::pow(10.0, -9 + 7 * unit(rng));
+        for (unsigned i = 0; i < star.size(); ++i) {
+            const int copies = unit(rng) < 0.3 ? 2 + int(unit(rng) * 12) : 1;
+            for (int c = 0; c < copies; ++c)
+                outline.push_back(star[i] + Pnt3(unit(rng) - 0.5, unit(rng) - 0.5, 0) * spread);
+        }
+        name = "crowded star spread " + std::to_string(spread);
+    }
+    name = how + name + " seed " + std::to_string(seed);
+    ::Run(tally, build, keep, {name, outline, thickness(rng), nullptr}, pixel, false, normal, translation);
+}
+
+TEST(OutlineBattery, WildOutlines)
+{
+    battery::Tally tally("inflation, extrusion (wild)");
+    const unsigned first = battery::Seed(5400);
+    for (int i = 0, n = battery::Cases(16); i < n; ++i)
+        WildOutline(first + unsigned(i), tally);
 }
 
 } // namespace

@@ -1,0 +1,388 @@
+// The document's undo and redo over real parts: the step limit, the scenarios,
+// the base step of a new or opened project.
+#include "tests/app/model/draw_doc_fixture.h"
+
+using namespace drawdoctest;
+
+// ------------------------------------------------------------------ undo and redo
+
+TEST_F(DrawDocTest, TwentyFiveStepsKeepTheLimitAndTheOldestRestoresEveryPart)
+{
+    AddPart(0, 0x00FF0000);
+    AddPart(20, 0x0000FF00);
+    AddPart(40, 0x000000FF);
+    // 22 more steps, each moving one part up by one.
+    std::vector<std::vector<gomb::Pnt3>> state; // first vertex of every part after each step
+    for (int n = 0; n < 22; ++n) {
+        const int p = n % 3;
+        for (int i = 0; i < doc->m_model.subToys[p].mesh3D.GetVNum(); ++i)
+            doc->m_model.subToys[p].mesh3D.GetV(i).Pos().y += 1;
+        Record({p});
+        state.push_back({FirstVertex(0), FirstVertex(1), FirstVertex(2)});
+    }
+    // 1 base step + 3 parts + 22 moves = 26 recorded.
+    EXPECT_EQ(doc->UndoStepCount(), 21);
+    EXPECT_EQ(doc->UndoIndex(), 20);
+    int undos = 0;
+    while (doc->IsCanUnDo()) {
+        doc->Undo();
+        ++undos;
+    }
+    EXPECT_EQ(undos, 20);
+    // The oldest kept step is the 6th move (index 5 in state).
+    ASSERT_EQ(doc->m_model.size(), 3);
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_EQ(doc->m_model.subToys[p].mesh3D.GetFNum(), 12) << p;
+        EXPECT_EQ(FirstVertex(p).x, state[1][p].x) << p;
+        EXPECT_EQ(FirstVertex(p).y, state[1][p].y) << p;
+    }
+    while (doc->IsCanReDo())
+        doc->Redo();
+    for (int p = 0; p < 3; ++p)
+        EXPECT_EQ(FirstVertex(p).y, state.back()[p].y) << p;
+}
+
+TEST_F(DrawDocTest, UndoScenarios)
+{
+    struct Case {
+        const char* what;
+        std::function<void(DrawDocTest&)> run;
+    };
+    const Case cases[] = {
+        {"a new step drops the redo tail",
+            [](DrawDocTest& t) {
+                t.AddPart(0, 0x00FF0000);
+                t.AddPart(20, 0x0000FF00);
+                t.AddPart(40, 0x000000FF);
+                t.doc->Undo();
+                t.doc->Undo();
+                EXPECT_TRUE(t.doc->IsCanReDo());
+                EXPECT_EQ(t.doc->m_model.size(), 1);
+                t.AddPart(60, 0x00000000);
+                EXPECT_EQ(t.doc->UndoStepCount(), 3);
+                EXPECT_EQ(t.doc->UndoIndex(), 2);
+                EXPECT_FALSE(t.doc->IsCanReDo());
+            }},
+        {"paint with a second image trims to three older steps",
+            [](DrawDocTest& t) {
+                const int p = t.AddPart(0, 0x00FF0000);
+                for (int n = 0; n < 4; ++n)
+                    t.Record({p});
+                // The part's paint gets a second image.
+                TexPaint& paint = t.doc->m_model.subToys[p].mesh3D.GetTexPaint();
+                const unsigned tex = t.doc->m_scene.CreateTexture();
+                t.doc->m_scene.GetTexture(tex)->Reload(false);
+                paint.nImage = 2;
+                paint.imageTexIdx.resize(2);
+                paint.imageTexIdx[1] = int(tex);
+                paint.imageFaces.resize(2);
+                t.Record({}, {p}, 22);
+                EXPECT_EQ(t.doc->UndoStepCount(), 7);
+                t.Record({p});
+                EXPECT_EQ(t.doc->UndoStepCount(), 4);
+                int undos = 0;
+                while (t.doc->IsCanUnDo()) {
+                    t.doc->Undo();
+                    ++undos;
+                }
+                EXPECT_EQ(undos, 3);
+                EXPECT_EQ(t.doc->m_model.subToys[p].mesh3D.GetFNum(), 12) << "the oldest kept step has the mesh";
+            }},
+        {"undo of a colour step keeps every part's tree links",
+            [](DrawDocTest& t) {
+                t.AddPart(0, 0x00FF0000);
+                t.AddPart(20, 0x0000FF00);
+                t.AddPart(40, 0x000000FF);
+                auto& parts = t.doc->m_model.subToys;
+                parts[1].fatherIdx = 0;
+                parts[2].fatherIdx = 0;
+                parts[0].sonIdx.push_back(1);
+                parts[0].sonIdx.push_back(2);
+                parts[2].visible = false;
+                t.Record({});
+                parts[1].color = 0x00123456;
+                t.Record({}, {}, 22);
+                t.view.tree = std::make_unique<docfake::ModelTree>();
+                t.doc->Undo();
+                EXPECT_EQ(parts[1].color, 0x0000FF00u);
+                EXPECT_EQ(parts[1].fatherIdx, 0);
+                EXPECT_EQ(parts[2].fatherIdx, 0);
+                ASSERT_EQ(parts[0].sonIdx.size(), 2u);
+                EXPECT_EQ(parts[0].sonIdx[0], 1);
+                EXPECT_EQ(parts[0].sonIdx[1], 2);
+                EXPECT_FALSE(parts[2].visible);
+                EXPECT_EQ(t.view.tree->updates, 1);
+                for (int p = 0; p < 3; ++p)
+                    EXPECT_EQ(parts[p].mesh3D.GetFNum(), 12) << p;
+                t.doc->Redo();
+                EXPECT_EQ(parts[1].color, 0x00123456u);
+                EXPECT_TRUE(t.frame.bar.states[0]) << "recorded in brush mode";
+                EXPECT_FALSE(t.frame.bar.states[1] || t.frame.bar.states[2] || t.frame.bar.states[3]);
+                EXPECT_EQ(t.view.FreeHand()->subMode, 22);
+            }},
+        {"deleting a part is one step and undo brings it back",
+            [](DrawDocTest& t) {
+                t.AddPart(0, 0x00FF0000);
+                t.AddPart(20, 0x0000FF00);
+                const int steps = t.doc->UndoStepCount();
+                EXPECT_FALSE(t.doc->DeleteOneModel(2));
+                EXPECT_FALSE(t.doc->DeleteOneModel(-1));
+                EXPECT_EQ(t.doc->UndoStepCount(), steps);
+                EXPECT_TRUE(t.doc->DeleteOneModel(0));
+                EXPECT_EQ(t.doc->UndoStepCount(), steps + 1);
+                EXPECT_EQ(t.doc->m_model.size(), 1);
+                t.doc->Undo();
+                ASSERT_EQ(t.doc->m_model.size(), 2);
+                EXPECT_EQ(t.doc->m_model.subToys[0].id, 0);
+                EXPECT_EQ(t.doc->m_model.subToys[0].mesh3D.GetFNum(), 12);
+            }},
+        {"undo with the ruler resets it and leaves the rest",
+            [](DrawDocTest& t) {
+                t.AddPart(0, 0x00FF0000);
+                t.AddPart(20, 0x0000FF00);
+                auto ruler = std::make_unique<docfake::OtherTool>();
+                docfake::OtherTool* r = ruler.get();
+                t.view.tool = std::move(ruler);
+                t.doc->Undo();
+                EXPECT_EQ(r->resets, 1);
+                EXPECT_EQ(t.doc->m_model.size(), 1);
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        view.tool = std::make_unique<docfake::FreeHandTool>();
+        view.tree.reset();
+        SetUp();
+        doc->OnNewDocument();
+        c.run(*this);
+    }
+}
+
+TEST_F(DrawDocTest, NewDocumentLeavesTheBaseStep)
+{
+    AddPart(0, 0x00FF0000);
+    doc->AddTexPaintColor(0xFF0000FFu); // a swatch painted into the palette texture
+    doc->OnNewDocument();
+    EXPECT_EQ(doc->m_model.size(), 0);
+    EXPECT_EQ(doc->UndoStepCount(), 1);
+    EXPECT_EQ(doc->UndoIndex(), 0);
+    EXPECT_FALSE(doc->IsNeedSave());
+    ASSERT_EQ(doc->m_scene.GetTextureCount(), 1u);
+    // The palette texture is blank again, whether it was kept or made anew.
+    for (int round = 0; round < 2; ++round) {
+        const gomb::PixelImage& palette = doc->m_scene.GetTexture(0)->GetImage();
+        ASSERT_EQ(palette.Width(), gomb::Texture::kSize);
+        ASSERT_EQ(palette.Height(), gomb::Texture::kSize);
+        const gomb::ColorI* p = palette.GetBuffer();
+        const std::size_t white = std::size_t(std::count_if(p, palette.GetBufferEnd(), [](const gomb::ColorI& c) {
+            return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+        }));
+        EXPECT_EQ(white, std::size_t(palette.Width()) * palette.Height()) << round;
+        // A texture 0 that is not the document's own plain one is replaced.
+        doc->m_scene.GetTexture(0)->SetName("other.png");
+        doc->m_scene.GetTexture(0)->GetImage().SetSize(4, 4);
+        doc->OnNewDocument();
+        ASSERT_EQ(doc->m_scene.GetTextureCount(), 1u);
+        EXPECT_EQ(doc->m_scene.GetTexture(0)->GetName().len(), 0);
+    }
+}
+
+TEST_F(DrawDocTest, UndoingBackToANewProjectKeepsTheModeItStartedIn)
+{
+    // A new project starts with the tool drawing outlines (sub-mode 0); a part is
+    // drawn and undone: the next stroke must draw again, not select.
+    doc->OnNewDocument();
+    ASSERT_NE(view.FreeHand(), nullptr);
+    ASSERT_EQ(view.FreeHand()->subMode, 0);
+    AddPart(0, 0x00FF0000);
+    view.FreeHand()->subMode = -1; // whatever the tool did since
+    doc->Undo();
+    EXPECT_EQ(doc->m_model.size(), 0);
+    EXPECT_EQ(view.FreeHand()->subMode, 0);
+
+    // An opened project starts, and comes back, in selection.
+    const std::string path = SaveSample("opened");
+    dialog.Choose(path);
+    doc->OnToyFileOpen();
+    ASSERT_EQ(doc->m_model.size(), 2);
+    AddPart(60, 0x0000FF00);
+    view.FreeHand()->subMode = 0;
+    doc->Undo();
+    EXPECT_EQ(view.FreeHand()->subMode, -1);
+}
+
+// The first step of an opened project holds the parts' meshes and paint records
+// without a copy of its own. Edits after the open leave that step as it was read,
+// undoing them gives the opened model back to the last bit and redoing gives the
+// edits back.
+TEST_F(DrawDocTest, TheFirstStepOfAnOpenedProjectSharesItsRecordsAndGivesTheOpenedModelBack)
+{
+    const int a = AddPart(0, 0x000000FF);
+    AddPart(30, 0x0000FF00);
+    // Outlines, from which the open makes the flat meshes the file does not keep.
+    for (int i = 0; i < 2; ++i) {
+        gomb::XSubToy& part = doc->m_model.subToys[i];
+        part.boundCtrlPts.clear();
+        for (int k = 0; k < 12; ++k)
+            part.boundCtrlPts.push_back(gomb::Pnt3(30 * i + 8 * std::cos(k * M_PI / 6), 8 * std::sin(k * M_PI / 6), 0));
+        part.oriBoundCtrlPts = part.boundCtrlPts;
+        part.planeNorm = part.oriPlaneNorm = gomb::Pnt3(0, 0, 1);
+    }
+    paintfix::PaintPattern(*doc, doc->m_model.subToys[a].mesh3D, 3);
+    Record({}, {a});
+    const std::string path = dir.file("shared.toy");
+    dialog.Choose(dir.file("shared"));
+    ASSERT_TRUE(doc->SaveProject());
+
+    struct State {
+        std::vector<double> positions;
+        std::vector<float> colours;
+        std::vector<int> corners;
+        std::vector<unsigned char> records;
+        std::vector<int> images;
+        std::vector<std::uint32_t> texels;
+        std::vector<int> palette;
+        std::vector<double> flat; // the coarse flat meshes: positions, then face corners
+        bool operator==(const State& o) const
+        {
+            return positions == o.positions && colours == o.colours && corners == o.corners && records == o.records
+                && images == o.images && texels == o.texels && palette == o.palette && flat == o.flat;
+        }
+    };
+    auto flatOf = [](const gomb::TMesh& mesh) {
+        std::vector<double> out;
+        for (int v = 0; v < mesh.GetVNum(); ++v) {
+            const gomb::Pnt3& p = mesh.GetV(v).Pos();
+            out.insert(out.end(), {p.x, p.y, p.z});
+        }
+        for (int f = 0; f < mesh.GetFNum(); ++f)
+            for (int k = 0; k < 3; ++k)
+                out.push_back(mesh.GetF(f).GetIndex(k));
+        out.push_back(mesh.GetENum());
+        return out;
+    };
+    auto take = [this, &flatOf] {
+        State s;
+        for (int i = 0; i < doc->m_model.size(); ++i) {
+            const std::vector<double> flat = flatOf(doc->m_model.subToys[i].coarseMesh2D);
+            s.flat.insert(s.flat.end(), flat.begin(), flat.end());
+            const gomb::TMesh& mesh = doc->m_model.subToys[i].mesh3D;
+            for (int v = 0; v < mesh.GetVNum(); ++v) {
+                const gomb::Pnt3& p = mesh.GetV(v).Pos();
+                const gomb::ColorF& c = mesh.GetV(v).Color();
+                s.positions.insert(s.positions.end(), {p.x, p.y, p.z});
+                s.colours.insert(s.colours.end(), {c[0], c[1], c[2], c[3]});
+            }
+            for (int f = 0; f < mesh.GetFNum(); ++f)
+                for (int k = 0; k < 3; ++k)
+                    s.corners.push_back(mesh.GetF(f).GetIndex(k));
+            const TexPaint& paint = mesh.GetTexPaint();
+            const auto* bytes = reinterpret_cast<const unsigned char*>(paint.faceInfo.begin());
+            s.records.insert(s.records.end(), bytes, bytes + paint.faceInfo.size() * sizeof(FacePaintInfo));
+            s.images.push_back(paint.nImage);
+            s.images.push_back(paint.nDrawFace);
+            for (int t : paint.imageTexIdx)
+                s.images.push_back(t);
+            for (const gomb::cvector<int>& list : paint.imageFaces)
+                s.images.insert(s.images.end(), list.begin(), list.end());
+        }
+        for (unsigned t = 0; t < doc->m_scene.GetTextureCount(); ++t) {
+            const gomb::PixelImage& image = doc->m_scene.GetTexture(t)->GetImage();
+            const auto* p = reinterpret_cast<const std::uint32_t*>(image.GetBuffer());
+            s.texels.insert(s.texels.end(), p, p + image.Width() * image.Height());
+        }
+        s.palette.assign(doc->m_palette.begin(), doc->m_palette.end());
+        return s;
+    };
+    // The model snapshot of the step at index i.
+    auto snapshot = [this](int i) -> const gomb::XToyModelUndoRedoData& {
+        const gomb::CtrlEntPtrArray& step = doc->History().Step(i);
+        for (unsigned k = 0; k < step.size(); ++k)
+            if (step[int(k)] && step[int(k)]->ClassID() == gomb::classid::XToyModelUndoRedoData)
+                return static_cast<const gomb::XToyModelUndoRedoData&>(*step[int(k)]);
+        ADD_FAILURE() << "no model snapshot in step " << i;
+        static const gomb::XToyModelUndoRedoData none;
+        return none;
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "opened over the saved project" : "opened over a change of the opened one");
+        if (round == 1)
+            prompter.Script({platform::MsgAnswer::No}); // the change is not saved
+        dialog.Choose(path);
+        doc->OnToyFileOpen();
+        ASSERT_EQ(doc->m_model.size(), 2);
+        ASSERT_EQ(doc->UndoStepCount(), 1);
+        const State opened = take();
+        const gomb::XToyModelUndoRedoData& base = snapshot(0);
+        ASSERT_EQ(base.toySnaps.size(), 2u);
+        std::vector<std::vector<unsigned char>> baseRecords;
+        for (int i = 0; i < 2; ++i) {
+            // The flat mesh the step holds is the part's, in a copy of its own.
+            const gomb::TMesh& flat = doc->m_model.subToys[i].coarseMesh2D;
+            ASSERT_GT(flat.GetFNum(), 0) << i;
+            EXPECT_EQ(flatOf(base.toySnaps[i].coarseMesh2D), flatOf(flat)) << i;
+            EXPECT_NE(&base.toySnaps[i].coarseMesh2D.GetV(0), &flat.GetV(0)) << i;
+            const auto& records = base.toySnaps[i].paintSnap.faceRecords;
+            EXPECT_TRUE(records.Shares(doc->m_model.subToys[i].mesh3D.GetTexPaint().faceInfo)) << i;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(records.begin());
+            baseRecords.emplace_back(bytes, bytes + records.size() * sizeof(FacePaintInfo));
+        }
+        // The meshes as the step holds them, shared with the lists each part was read from.
+        auto meshBytes = [](const gomb::MeshSnapshot& m) {
+            std::vector<unsigned char> out;
+            auto add = [&out](const auto& array) {
+                const auto* bytes = reinterpret_cast<const unsigned char*>(array.begin());
+                out.insert(out.end(), bytes, bytes + array.size() * sizeof(*array.begin()));
+            };
+            add(m.faces);
+            add(m.positions);
+            add(m.colors);
+            return out;
+        };
+        std::vector<std::vector<unsigned char>> baseMeshes;
+        for (int i = 0; i < 2; ++i) {
+            const gomb::MeshSnapshot& m = base.toySnaps[i].meshSnap;
+            const gomb::MeshReadForm* read = doc->m_model.subToys[i].mesh3D.ReadForm();
+            ASSERT_NE(read, nullptr) << i;
+            EXPECT_TRUE(m.faces.Shares(read->corners) && m.positions.Shares(read->positions)
+                && m.colors.Shares(read->colours))
+                << i;
+            baseMeshes.push_back(meshBytes(m));
+        }
+
+        // A face painted and recoloured on the painted part, a vertex moved on the other.
+        gomb::TMesh& painted = doc->m_model.subToys[a].mesh3D;
+        paintfix::PaintPattern(*doc, painted, 5);
+        paintfix::PlainColour(painted, 0, 1);
+        Record({}, {a});
+        doc->m_model.subToys[1].mesh3D.GetV(0).Pos().x += 5;
+        doc->m_model.subToys[1].coarseMesh2D.GetV(0).Pos().x += 5;
+        Record({1});
+        const State edited = take();
+        ASSERT_FALSE(edited == opened);
+        for (int i = 0; i < 2; ++i) {
+            const auto& records = base.toySnaps[i].paintSnap.faceRecords;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(records.begin());
+            EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + records.size() * sizeof(FacePaintInfo)),
+                baseRecords[i])
+                << "the first step still holds part " << i << " as read";
+            EXPECT_EQ(meshBytes(base.toySnaps[i].meshSnap), baseMeshes[i]) << "the mesh of part " << i;
+        }
+
+        doc->Undo();
+        doc->Undo();
+        EXPECT_EQ(doc->UndoIndex(), 0);
+        EXPECT_TRUE(take() == opened);
+        doc->Redo();
+        doc->Redo();
+        EXPECT_TRUE(take() == edited);
+        doc->Undo();
+        doc->Undo();
+        EXPECT_TRUE(take() == opened);
+        // Changed again, so that the next open replaces a changed project.
+        doc->m_model.subToys[1].mesh3D.GetV(1).Pos().y -= 3;
+        Record({1});
+    }
+}
