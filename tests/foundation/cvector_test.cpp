@@ -420,8 +420,9 @@ TEST_P(CVectorAssignEach, SetFindsEveryElementFreshOnceInOrder)
     for (unsigned i = 0; i < c.n; ++i)
         wrong += v[int(i)] != int(i) * 3 + 1 ? 1 : 0;
     EXPECT_EQ(wrong, 0u) << c.name;
-    if (c.before > c.n)
+    if (c.before > c.n) {
         EXPECT_EQ(v.begin()[c.before - 1], 7) << c.name << ": a slot beyond the count keeps its value";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CVectorAssignEach,
