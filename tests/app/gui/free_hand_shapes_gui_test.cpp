@@ -8,7 +8,6 @@
 #include <cmath>
 #include <vector>
 
-#include "app/frame/view_adapters.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/part_build/primitive_placement.h"
 #include "app/tools/sketch/sketch_draw_dlg.h"
@@ -16,6 +15,7 @@
 #include "kernel/shape/primitive_meshes.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/command_registry.h"
+#include "tests/app/gui/document_sees_view.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -218,13 +218,7 @@ TEST(FreeHandShapesGui, AnUndoBackIntoAShapeModeDragsThatShapeAgain)
     const int kTorusVertices = 768;
     ShapeView t;
     ASSERT_TRUE(t.s.exposed);
-    // The document reaches the view's tool on undo as in the program.
-    ToyViewDocAdapter adapter(t.s.view, t.doc);
-    t.doc.SetViews(&adapter, nullptr);
-    struct Detach {
-        CDrawDoc& doc;
-        ~Detach() { doc.SetViews(nullptr, nullptr); }
-    } detach{t.doc};
+    const DocumentSeesView sees(t.s.view, t.doc);
     const CPoint m = t.Centre();
     ASSERT_TRUE(t.Execute(33114)); // torus
     t.DragTo(CPoint(m.x - 120, m.y), CPoint(m.x - 80, m.y));

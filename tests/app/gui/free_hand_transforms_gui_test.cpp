@@ -12,11 +12,11 @@
 
 #include <X11/keysym.h>
 
-#include "app/frame/view_adapters.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "kernel/curves/c3dspline.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
+#include "tests/app/gui/document_sees_view.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/x_input.h"
@@ -249,14 +249,7 @@ TEST(FreeHandTransformsGui, ADragEndedBeforeItsReleaseIsStillOneUndoStep)
     // next undo took it back along with the step before.
     TransformView t;
     ASSERT_TRUE(t.s.exposed);
-    // The document resets the view's tool before an undo or a redo, as in the
-    // program.
-    ToyViewDocAdapter adapter(t.s.view, t.doc);
-    t.doc.SetViews(&adapter, nullptr);
-    struct Detach {
-        CDrawDoc& doc;
-        ~Detach() { doc.SetViews(nullptr, nullptr); }
-    } detach{t.doc};
+    const DocumentSeesView sees(t.s.view, t.doc);
     const double px = t.Px();
     t.AddSphere(Pnt3(-100, 0, 0), 30);
     t.AddSphere(Pnt3(100, 80, 0), 30);
