@@ -39,6 +39,10 @@ struct Tally {
 
 class Battery {
 public:
+    // Whether each result is judged again after moves a user makes (every
+    // coordinate rounded again): faces within rounding of crossing cross there.
+    bool judgeMoved = false;
+
     // One edit's outcome: a sound result, a clean refusal, or a fault (described).
     void Record(const std::string& op, const std::string& fault, bool refused)
     {
@@ -117,13 +121,19 @@ std::string OpenFault(const TMeshBase& m, const double* expected)
     return "";
 }
 
+std::string Judged(const Battery& b, const std::string& fault, const TMeshBase& m, bool closed)
+{
+    return fault.empty() && b.judgeMoved ? cutfix::MovedFault(m, {Pnt3(1e3, -2e3, 3e3), Pnt3(3e4, -5e4, 7e4)}, closed)
+                                        : fault;
+}
+
 bool Cut(Battery& b, const std::string& op, const TMeshBase& part, C3DSpline spline, const Pnt3& view,
          const double* expected)
 {
     TMeshBase m = part;
     MessageLog log;
     const bool ok = m.CutMesh(spline, view);
-    b.Record(op, ok ? CutFault(m, expected) : RefusalFault(part, m, log.texts, true), !ok);
+    b.Record(op, ok ? Judged(b, CutFault(m, expected), m, true) : RefusalFault(part, m, log.texts, true), !ok);
     return ok;
 }
 
@@ -133,7 +143,7 @@ bool Trim(Battery& b, const std::string& op, const TMeshBase& part, C3DSpline sp
     MessageLog log;
     cvector<Pnt3> polyline;
     const bool ok = m.TrimMesh(spline, polyline);
-    b.Record(op, ok ? OpenFault(m, expected) : RefusalFault(part, m, log.texts, false), !ok);
+    b.Record(op, ok ? Judged(b, OpenFault(m, expected), m, false) : RefusalFault(part, m, log.texts, false), !ok);
     return ok;
 }
 
@@ -525,7 +535,10 @@ TEST(CutBattery, PlanesAHairBesideAVertex)
                         // Bridged there too, the split along the curve fails, and the
                         // band laid across the thin faces chorded off 6 % of the part.
                         {Kind::Fanned, 7159, 1}};
+    // Folded back onto a neighbour within rounding, a piece crossed nothing
+    // where it was made and crossed once moved (the cut part's fifth plane).
     Battery battery;
+    battery.judgeMoved = true;
     // Planes first to last of the part's run, each a hair beside a vertex.
     const auto hairPlanes = [&](TMeshBase& part, std::mt19937& rng, int first, int last, bool mustCut) {
         const referee::Soup soup = referee::FromMesh(part);

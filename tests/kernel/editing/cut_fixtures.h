@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "kernel/shape/inflate.h"
@@ -215,6 +217,23 @@ inline double VolumeWithFannedRims(const TMeshBase& m)
         }
     }
     return v;
+}
+
+// What the referee finds wrong with a sound part (closed, or open at its
+// rims) once it is moved by each of `moves`, every coordinate rounded again:
+// faces within rounding of crossing cross there. Empty when it stays sound.
+inline std::string MovedFault(const TMeshBase& m, std::initializer_list<Pnt3> moves, bool closed = true)
+{
+    for (const Pnt3& by : moves) {
+        TMeshBase moved = m;
+        for (int v = 0; v < moved.GetVNum(); ++v)
+            moved.GetV(v).Pos() += by;
+        const referee::Verdict v = referee::Judge(moved);
+        if (closed ? !v.SoundClosed() : !v.SoundOpen())
+            return "moved by " + std::to_string(by.x) + ", " + std::to_string(by.y) + ", " + std::to_string(by.z) +
+                   ": " + v.Describe();
+    }
+    return "";
 }
 
 } // namespace cutfix

@@ -199,13 +199,7 @@ TEST(CutMesh, ThePartStaysSoundWhenMoved)
             continue;
         }
         EXPECT_TRUE(referee::Judge(cut).SoundClosed()) << referee::Judge(cut).Describe();
-        for (const Pnt3& by : {r.move, Pnt3(1e3, -2e3, 3e3), Pnt3(-7e5, 4e5, 1e6)}) {
-            TMeshBase moved = cut;
-            randomparts::Move(moved, by);
-            const referee::Verdict v = referee::Judge(moved);
-            EXPECT_TRUE(v.SoundClosed()) << "moved by " << by.x << ", " << by.y << ", " << by.z << ": "
-                                         << v.Describe();
-        }
+        EXPECT_EQ(cutfix::MovedFault(cut, {r.move, Pnt3(1e3, -2e3, 3e3), Pnt3(-7e5, 4e5, 1e6)}), "");
     }
 }
 
