@@ -154,7 +154,7 @@ bool MendFlatFaces(TMeshBase& m, cvector<int>& split, std::vector<char>& isSplit
 // either cuts across the surface or cannot be laid clear of it. Judged as a
 // band is (oriented, one rim more, nothing crossing near the curve, no face
 // without area). False, the mesh unchanged, otherwise.
-bool SplitAlongCurve(TMeshBase& m, const C3DSpline& spline, int rimsKept)
+bool SplitAlongCurve(TMeshBase& m, const C3DSpline& spline, int rimsKept, bool toMeasure)
 {
     // The split keeps the curve's left; the trim keeps its right, so the curve
     // is walked the other way round: its surface lines in reverse order, each
@@ -215,7 +215,7 @@ bool SplitAlongCurve(TMeshBase& m, const C3DSpline& spline, int rimsKept)
     kept.ComputeNormals(false, true);
     kept.SetBoundaryFlag(0, 0, 0);
     if (rimsKept < 0 || cutcap::OpenRims(kept) != rimsKept + 1 || facefolds::AnyCrosses(kept, split) ||
-        facefolds::SharpestFold(kept, split) < facefolds::kFlatFold || !editing::SeamCrossesNothing(kept, near))
+        (!toMeasure && facefolds::SharpestFold(kept, split) < facefolds::kFlatFold) || !editing::SeamCrossesNothing(kept, near))
         return false;
     m = kept;
     return true;

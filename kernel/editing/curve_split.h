@@ -12,10 +12,12 @@ namespace curvesplit {
 // is the curve itself; flat triangles laid on three points of the curve in a
 // line are turned with their neighbours, or dropped where they fold onto a
 // piece's side. Bodies the curve never reaches are kept. The result must be an
-// oriented surface with `rimsKept` + 1 rims, its split faces crossing nothing.
-// False, the mesh unchanged, otherwise. Kept faces get sub-mesh id 0; split
-// faces keep the face they came from.
-bool SplitAlongCurve(TMeshBase& m, const C3DSpline& spline, int rimsKept);
+// oriented surface with `rimsKept` + 1 rims, its split faces crossing nothing
+// and, unless the split only serves to measure the kept volume (`toMeasure`),
+// none folded back onto a neighbour within rounding (it would cross once the
+// part is moved). False, the mesh unchanged, otherwise. Kept faces get
+// sub-mesh id 0; split faces keep the face they came from.
+bool SplitAlongCurve(TMeshBase& m, const C3DSpline& spline, int rimsKept, bool toMeasure = false);
 
 } // namespace curvesplit
 } // namespace gomb

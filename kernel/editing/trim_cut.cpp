@@ -335,7 +335,7 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
     // more than `share` of the kept side (the split is made once, when first
     // asked for).
     TMeshBase split;
-    int splitMade = 0; // 0 not yet tried, 1 made, -1 none
+    int splitMade = 0; // 0 not yet tried, 1 made, 2 made to measure only, -1 none
     Pnt3 centre;
     for (const Pnt3& p : curvePoints)
         centre += p;
@@ -344,6 +344,12 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
         if (splitMade == 0) {
             split = before;
             splitMade = curvesplit::SplitAlongCurve(split, spline, rimsKept) ? 1 : -1;
+            // A split with a piece folded within rounding cannot be the
+            // result, but it still measures what a band chords off.
+            if (splitMade < 0) {
+                split = before;
+                splitMade = curvesplit::SplitAlongCurve(split, spline, rimsKept, true) ? 2 : -1;
+            }
         }
         if (splitMade < 0)
             return false;
@@ -399,6 +405,11 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
     // measure what it chords off (a slab of 6 % beside the corner of a fanned
     // cap): refused.
     if (thinFaces && wayTaken != kSplitWay && splitMade < 0) {
+        *this = before;
+        polyline = curvePoints;
+        return false;
+    }
+    if (chords && splitMade == 2) {
         *this = before;
         polyline = curvePoints;
         return false;
