@@ -11,7 +11,9 @@
 // line or right after starting the program ("OpenProjectFresh"). A fresh open
 // is also set beside the parallel decoding done first thing in a fresh process
 // ("fresh_parallel_ms", "vs_fresh_parallel"): new threads, and memory that is
-// touched for the first time, cost the decoding there too.
+// touched for the first time, cost the decoding there too. Both fresh children
+// also report the CPU time and page faults of their work ("fresh_cpu_ms",
+// "fresh_faults", "cpu_vs_fresh_parallel"), which hold on a busy machine.
 //
 // Projects: 1, 10 and 50 inflated parts of about 10 000 triangles each (the
 // largest model of everyday use), and one closed part of about 1 M triangles.
@@ -34,6 +36,7 @@
 #include <string>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -307,6 +310,29 @@ void BM_SaveProject(benchmark::State& state)
     SetRatio(state, pathTime, baseTime, body.size());
 }
 
+// The whole process's CPU and memory faults at one moment. A fresh child
+// reports what its work cost beside its wall time: on a shared machine the
+// CPU and the faults hold where the wall time does not, and a fresh open's
+// extra cost is mostly that of memory touched for the first time.
+struct ProcessUse {
+    static ProcessUse Now()
+    {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        auto ms = [](const timeval& t) { return 1e3 * double(t.tv_sec) + 1e-3 * double(t.tv_usec); };
+        return {ms(u.ru_utime) + ms(u.ru_stime), ms(u.ru_stime), double(u.ru_minflt)};
+    }
+    ProcessUse Since(const ProcessUse& a) const { return {cpuMs - a.cpuMs, sysMs - a.sysMs, faults - a.faults}; }
+    ProcessUse& operator+=(const ProcessUse& o)
+    {
+        cpuMs += o.cpuMs;
+        sysMs += o.sysMs;
+        faults += o.faults;
+        return *this;
+    }
+    double cpuMs = 0, sysMs = 0, faults = 0; // faults counts those of pages made ahead too
+};
+
 // Runs a fresh copy of this program with mode (see main) on the project at
 // path and returns what it wrote to stdout; false when the child failed.
 bool RunFreshChild(const char* mode, const std::string& path, std::string& text)
@@ -336,13 +362,15 @@ bool RunFreshChild(const char* mode, const std::string& path, std::string& text)
 }
 
 // Opens the project at path once in a fresh copy of this program and returns
-// the seconds of the open and the number of parts it gave; a negative time
-// when the child failed.
-double OpenInFreshProcess(const std::string& path, int& parts)
+// the seconds of the open, the number of parts it gave and what the open cost
+// the process; a negative time when the child failed.
+double OpenInFreshProcess(const std::string& path, int& parts, ProcessUse& use)
 {
     std::string text;
     double seconds = -1;
-    if (!RunFreshChild("--open-once", path, text) || std::sscanf(text.c_str(), "%lf %d", &seconds, &parts) != 2)
+    if (!RunFreshChild("--open-once", path, text)
+        || std::sscanf(text.c_str(), "%lf %d %lf %lf %lf", &seconds, &parts, &use.cpuMs, &use.sysMs, &use.faults)
+            != 5)
         return -1;
     return seconds;
 }
@@ -350,11 +378,12 @@ double OpenInFreshProcess(const std::string& path, int& parts)
 // The seconds of the parallel decoding of the body of the project at path in
 // a fresh copy of this program, whose threads and memory are as new as those
 // of a fresh open; negative when the child failed.
-double DecodeInFreshProcess(const std::string& path)
+double DecodeInFreshProcess(const std::string& path, ProcessUse& use)
 {
     std::string text;
     double seconds = -1;
-    if (!RunFreshChild("--decode-once", path, text) || std::sscanf(text.c_str(), "%lf", &seconds) != 1)
+    if (!RunFreshChild("--decode-once", path, text)
+        || std::sscanf(text.c_str(), "%lf %lf %lf %lf", &seconds, &use.cpuMs, &use.sysMs, &use.faults) != 4)
         return -1;
     return seconds;
 }
@@ -381,17 +410,21 @@ void MeasureOpen(benchmark::State& state, bool fresh)
     const std::string body = BodyOf(path, packed);
     std::string out(body.size(), '\0');
     double pathTime = 0, baseTime = 0, parallelTime = 0, freshDecodeTime = 0;
+    ProcessUse openUse, decodeUse;
     for (auto _ : state) {
         double seconds = -1;
         int opened = 0;
         if (fresh) {
-            seconds = OpenInFreshProcess(path, opened);
-            const double decoding = DecodeInFreshProcess(path);
+            ProcessUse open, decode;
+            seconds = OpenInFreshProcess(path, opened, open);
+            const double decoding = DecodeInFreshProcess(path, decode);
             if (decoding < 0) {
                 state.SkipWithError("decoding in a fresh process failed");
                 break;
             }
             freshDecodeTime += decoding;
+            openUse += open;
+            decodeUse += decode;
         } else {
             // The Open command without its file dialog: the check, the close of
             // the current project, the new document and the reading.
@@ -423,6 +456,15 @@ void MeasureOpen(benchmark::State& state, bool fresh)
         // open cannot avoid, beside the warm figure above.
         state.counters["fresh_parallel_ms"] = freshDecodeTime / double(state.iterations()) * 1e3;
         state.counters["vs_fresh_parallel"] = freshDecodeTime > 0 ? pathTime / freshDecodeTime : 0;
+        // The same comparison in CPU time (all threads, user and system),
+        // which a busy machine disturbs far less, and what goes with it.
+        const double n = double(state.iterations());
+        state.counters["fresh_cpu_ms"] = openUse.cpuMs / n;
+        state.counters["fresh_sys_ms"] = openUse.sysMs / n;
+        state.counters["fresh_faults"] = openUse.faults / n;
+        state.counters["fresh_parallel_cpu_ms"] = decodeUse.cpuMs / n;
+        state.counters["fresh_parallel_faults"] = decodeUse.faults / n;
+        state.counters["cpu_vs_fresh_parallel"] = decodeUse.cpuMs > 0 ? openUse.cpuMs / decodeUse.cpuMs : 0;
     }
 }
 
@@ -505,24 +547,36 @@ int main(int argc, char** argv)
         program.doc->m_modified = true;
         return CSysManager::GetInstance()->SaveProject(argv[3], false) ? 0 : 1;
     }
-    // The child of OpenProjectFresh: one open, its seconds and parts on stdout.
-    if (argc == 3 && std::string(argv[1]) == "--open-once") {
+    // The child of OpenProjectFresh: one open; its seconds, parts and what it
+    // cost the process (CPU ms, of it system ms, page faults) on stdout. By
+    // hand, --open-warm opens the project twice first and reports the third
+    // open, which finds its memory as OpenProject's repeated opens do.
+    const bool warm = argc == 3 && std::string(argv[1]) == "--open-warm";
+    if (argc == 3 && (warm || std::string(argv[1]) == "--open-once")) {
         Program program;
         program.doc->m_openingPath = argv[2];
+        for (int i = 0; warm && i < 2; ++i)
+            program.doc->OnToyFileOpenImpl();
+        const ProcessUse before = ProcessUse::Now();
         const Clock::time_point a = Clock::now();
         program.doc->OnToyFileOpenImpl();
         const Clock::time_point b = Clock::now();
-        std::printf("%.9f %d\n", Seconds(a, b), program.doc->m_model.size());
+        const ProcessUse use = ProcessUse::Now().Since(before);
+        std::printf("%.9f %d %.1f %.1f %.0f\n", Seconds(a, b), program.doc->m_model.size(), use.cpuMs, use.sysMs,
+            use.faults);
         std::fflush(stdout);
         return program.doc->m_model.size() > 0 ? 0 : 1;
     }
     // The child of OpenProjectFresh's second figure: the parallel decoding of
-    // the project's body alone, its seconds on stdout.
+    // the project's body alone; its seconds and cost on stdout, as above.
     if (argc == 3 && std::string(argv[1]) == "--decode-once") {
         const std::size_t packedSize = PackedBodyOf(argv[2]).size();
+        const ProcessUse before = ProcessUse::Now();
         const Clock::time_point a = Clock::now();
         DecompressParallel(argv[2], packedSize);
-        std::printf("%.9f\n", Seconds(a, Clock::now()));
+        const Clock::time_point b = Clock::now();
+        const ProcessUse use = ProcessUse::Now().Since(before);
+        std::printf("%.9f %.1f %.1f %.0f\n", Seconds(a, b), use.cpuMs, use.sysMs, use.faults);
         std::fflush(stdout);
         return 0;
     }

@@ -261,7 +261,7 @@ protected:
         if (!Large(n))
             return new T[n]();
         const size_t bytes = LargeBytes(n);
-        T* fresh = static_cast<T*>(MapHugePages(bytes));
+        T* fresh = static_cast<T*>(MapHugePages(bytes, size_t(n) * sizeof(T)));
         // The rounding up to 2 MB is no one's: a read or write there is an overrun.
         PoisonTail(fresh, n, bytes);
         try {
@@ -290,7 +290,7 @@ protected:
             return fresh;
         }
         const size_t bytes = LargeBytes(n);
-        T* fresh = static_cast<T*>(MapHugePages(bytes));
+        T* fresh = static_cast<T*>(MapHugePages(bytes, size_t(n) * sizeof(T)));
         PoisonTail(fresh, n, bytes);
         uint32_t made = 0;
         try {

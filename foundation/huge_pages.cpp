@@ -1,5 +1,6 @@
 #include "foundation/huge_pages.h"
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -32,17 +33,20 @@ void AdviseHuge(void* memory, size_t bytes)
 // 4 KB page at the first write. On the virtual machines we run on, that fault
 // costs the guest some 8 to 10 microseconds besides the host's own work at the
 // first write, about 5 to 7 ms per MB written in all, against some 3 to 3.5
-// with the pages made at once (0.3 of it for the call). The tail of the last
-// 2 MB that the array does not fill is made too, at the call's small price: as
-// an array in huge pages holds it. A kernel without the call leaves the pages
-// to the first writes.
+// with the pages made at once (0.3 of it for the call). Only the pages the
+// array fills are made: the tail of its last 2 MB is often most of a huge
+// page (a part's vertices fill 1.4 MB of 2, its paint records 1.3), and
+// clearing it at once cost an open of fifty parts some 80 MB of fresh memory
+// that nothing writes. A kernel without the call leaves the pages to the first
+// writes.
 void Populate(void* memory, size_t bytes)
 {
 #if defined(__linux__)
 #ifndef MADV_POPULATE_WRITE
     constexpr int MADV_POPULATE_WRITE = 23;
 #endif
-    madvise(memory, bytes, MADV_POPULATE_WRITE);
+    constexpr size_t kPage = 4096;
+    madvise(memory, (bytes + kPage - 1) / kPage * kPage, MADV_POPULATE_WRITE);
 #else
     (void)memory, (void)bytes;
 #endif
@@ -116,7 +120,7 @@ void Unmap(void* memory, size_t bytes)
 #endif
 }
 
-void* MapFresh(size_t bytes)
+void* MapFresh(size_t bytes, size_t used)
 {
 #if defined(__linux__)
     void* raw = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -131,7 +135,7 @@ void* MapFresh(size_t bytes)
     if (!t_plainPages)
         AdviseHuge(reinterpret_cast<void*>(aligned), bytes);
     else
-        Populate(reinterpret_cast<void*>(aligned), bytes);
+        Populate(reinterpret_cast<void*>(aligned), std::min(used, bytes));
     return reinterpret_cast<void*>(aligned);
 #else
     return ::operator new(bytes, std::align_val_t(kHugePage));
@@ -140,7 +144,7 @@ void* MapFresh(size_t bytes)
 
 } // namespace
 
-void* MapHugePages(size_t bytes)
+void* MapHugePages(size_t bytes, size_t used)
 {
     size_t got = 0;
     if (char* base = TakeKept(bytes, got)) {
@@ -156,7 +160,7 @@ void* MapHugePages(size_t bytes)
             AdviseHuge(base, bytes);
         return base;
     }
-    return MapFresh(bytes);
+    return MapFresh(bytes, used);
 }
 
 void UnmapHugePages(void* memory, size_t bytes)

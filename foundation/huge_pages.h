@@ -28,9 +28,13 @@ constexpr size_t kKeptHugePagesAtMost = size_t(1) << 30;
 inline size_t HugePageBytes(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 
 // bytes (a multiple of kHugePage) on a 2 MB boundary: the smallest kept mapping
-// that holds them (its tail beyond bytes is unmapped), else a fresh one. Throws
-// std::bad_alloc when there is no memory.
-void* MapHugePages(size_t bytes);
+// that holds them (its tail beyond bytes is unmapped), else a fresh one. used is
+// what the caller is about to write, from the start: a fresh mapping on a
+// PlainPagesHere thread makes those pages at once and leaves the rest of the
+// last 2 MB to whatever writes it later. Throws std::bad_alloc when there is no
+// memory.
+void* MapHugePages(size_t bytes, size_t used);
+inline void* MapHugePages(size_t bytes) { return MapHugePages(bytes, bytes); }
 
 // Gives back memory MapHugePages(bytes) handed out: kept for reuse while there
 // is room, else unmapped.

@@ -10,6 +10,15 @@ namespace {
 // what a model of a million triangles and its first undo step take together.
 constexpr int kTrimThreshold = 1 << 30;
 
+// Each heap grows by this much beyond the request that made it grow, and a
+// thread's heap starts this large (the C library caps it at its 64 MB heap
+// size). Every growth is a system call that takes the process's memory map for
+// writing; by the default 128 KB the threads of a fifty-part open asked some
+// 3,500 times, each call waiting for the other threads' page faults and
+// mappings, the reading thread among them. Address space only: a page is
+// still made at its first touch.
+constexpr int kGrowthStep = 64 << 20;
+
 } // namespace
 
 bool KeepFreedMemoryForReuse()
@@ -21,7 +30,8 @@ bool KeepFreedMemoryForReuse()
     const bool map = mallopt(M_MMAP_MAX, 0) != 0;
     // Fixing the value also stops the allocator from moving it on its own.
     const bool trim = mallopt(M_TRIM_THRESHOLD, kTrimThreshold) != 0;
-    return map && trim;
+    const bool step = mallopt(M_TOP_PAD, kGrowthStep) != 0;
+    return map && trim && step;
 }
 
 } // namespace platform

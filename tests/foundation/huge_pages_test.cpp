@@ -61,23 +61,53 @@ size_t ResidentPages(const void* p, size_t bytes)
 
 } // namespace
 
-// A fresh plain mapping is made whole at once, before anything is written: its
-// array is about to be written whole, and one call costs far less than a fault
-// for each page. One advised for huge pages is left to its first writes. (Sizes
-// larger than any other test's arrays, so that no kept mapping serves them.)
-TEST(HugePages, AFreshPlainMappingIsMadeWholeAtOnce)
+// A fresh plain mapping has the pages its array will write made at once, before
+// anything is written: one call costs far less than a fault for each page. The
+// rest of its last 2 MB is left to whatever writes it, as is all of one advised
+// for huge pages. (Sizes larger than any other test's arrays, so that no kept
+// mapping serves them.)
+TEST(HugePages, AFreshPlainMappingMakesAtOnceThePagesItsArrayWrites)
 {
-    const size_t bytes = 43 * kHugePage;
-    char* plain = nullptr;
-    {
-        const gomb::PlainPagesHere here;
-        plain = static_cast<char*>(MapHugePages(bytes));
+    struct Case {
+        const char* what;
+        size_t bytes;
+        size_t used;
+        size_t resident; // pages
+    };
+    // Growing sizes: a mapping given back never serves the next case.
+    const Case cases[] = {
+        {"a byte into the last huge page", 41 * kHugePage, 40 * kHugePage + 1, 40 * kHugePage / 4096 + 1},
+        {"a few pages of one", 42 * kHugePage, 3 * 4096 + 5, 4},
+        {"whole", 43 * kHugePage, 43 * kHugePage, 43 * kHugePage / 4096},
+        {"exactly some pages", 45 * kHugePage, 44 * kHugePage + 7 * 4096, 44 * kHugePage / 4096 + 7},
+    };
+    for (const Case& c : cases) {
+        char* plain = nullptr;
+        {
+            const gomb::PlainPagesHere here;
+            plain = static_cast<char*>(MapHugePages(c.bytes, c.used));
+        }
+        EXPECT_EQ(ResidentPages(plain, c.bytes), c.resident) << c.what;
+        UnmapHugePages(plain, c.bytes);
     }
-    EXPECT_EQ(ResidentPages(plain, bytes), bytes / 4096);
-    char* huge = static_cast<char*>(MapHugePages(bytes + kHugePage));
-    EXPECT_EQ(ResidentPages(huge, bytes + kHugePage), 0u);
-    UnmapHugePages(huge, bytes + kHugePage);
-    UnmapHugePages(plain, bytes);
+    const size_t bytes = 46 * kHugePage;
+    char* huge = static_cast<char*>(MapHugePages(bytes));
+    EXPECT_EQ(ResidentPages(huge, bytes), 0u);
+    UnmapHugePages(huge, bytes);
+}
+
+// A large array made on a PlainPagesHere thread holds no more pages than its
+// elements fill: the tail of its last 2 MB stays unmade.
+TEST(HugePages, APlainLargeArrayHoldsOnlyThePagesOfItsElements)
+{
+    struct Record {
+        char bytes[240];
+    };
+    const unsigned n = unsigned(47 * kHugePage / sizeof(Record)) - 3000; // about 1.4 MB short of 47 huge pages
+    const gomb::PlainPagesHere here;
+    const cvector<Record> records(n);
+    const size_t filled = (size_t(n) * sizeof(Record) + 4095) / 4096;
+    EXPECT_EQ(ResidentPages(records.begin(), 47 * kHugePage), filled);
 }
 
 // A thread under PlainPagesHere gets fresh mappings in plain pages; a mapping
