@@ -1,26 +1,21 @@
+// The project manager: the one instance, a new project, the prepared open
+// dropped, the lock on the open project's file and its title, and what the
+// manager keeps for the document (grid, unit) or hands straight on to it. The
+// open is in sys_manager_open.cpp, the save, close and part library in
+// sys_manager_save.cpp.
 #include "services/sys_manager.h"
 
-#include <exception>
 #include <new>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #include "platform/paths.h"
-#include "platform/prompter.h"
 #include "platform/window_title.h"
 #include "services/base_operation.h"
-#include "services/bz_container.h"
-#include "services/container_stream.h"
-#include "services/held_messages.h"
-#include "services/log.h"
-#include "services/project_file_check.h"
 #include "services/project_paths.h"
 
 namespace {
 
-const char* const kCannotOpen = "无法打开该文件！";
 const char* const kUntitled = "未命名";
 
 // Removes a temporary file that holds something; an empty one stays.
@@ -60,7 +55,7 @@ CSysManager::~CSysManager()
         s_instance = nullptr;
 }
 
-// ------------------------------------------------------------------ new, open
+// ------------------------------------------------------------------ new, the prepared open dropped
 
 bool CSysManager::NewProject()
 {
@@ -78,182 +73,12 @@ bool CSysManager::NewProject()
     return true;
 }
 
-namespace {
-// What tells one state of a file from another: a changed file is checked again.
-bool StatOf(const std::string& path, struct stat& st)
-{
-    return !path.empty() && stat(path.c_str(), &st) == 0;
-}
-} // namespace
-
-ProjectFileCheck CSysManager::PrepareOpen(const std::string& path)
-{
-    ForgetPreparedOpen();
-    // What the document's readers say while the body is read beside its decoding
-    // waits for the verdict on the whole file: a read cut short by a damaged
-    // block, or done again in full, is not reported.
-    std::optional<CHeldMessages> held;
-    ProjectBodyReader read;
-    if (m_sysOp) {
-        held.emplace();
-        read = [this, &path, &held](CContainerBodyStream& in, int version) {
-            held->Drop();
-            // The body's mode, as the open will take it: from the header lines,
-            // which usually end with "HEND"; only a header that does not end there
-            // may go on into the body.
-            ContainerHeader header;
-            if (!ReadContainerHeaderLines(m_openingBody.Header(), header)) {
-                in.BodyEndsWith("", 0);
-                ReadContainerHeader(m_openingBody, header);
-            }
-            // Without a name the document is never asked to open the file.
-            if (!header.hasName)
-                return true;
-            const bool text = header.hasAscii ? header.ascii != 0 : m_ascii != 0;
-            return m_sysOp->ReadOpeningProject(in, path, version, text);
-        };
-    }
-    ProjectFileCheck check = CheckProjectFile(path, m_openingBody, read);
-    if (held && (check.problem == ProjectFileProblem::None || check.problem == ProjectFileProblem::UnreadableBody)) {
-        // A part record's reader says why it refused the body: the refusal of the
-        // whole file would only say the same again.
-        check.told = held->Holds(ProjectFileMessage(check.problem));
-        held->Release();
-    }
-    struct stat st {};
-    if (check.problem == ProjectFileProblem::None && StatOf(path, st)) {
-        m_prepared.path = path;
-        m_prepared.device = st.st_dev;
-        m_prepared.inode = st.st_ino;
-        m_prepared.size = (unsigned long long)st.st_size;
-        m_prepared.modified = st.st_mtim.tv_sec;
-        m_prepared.modifiedNs = st.st_mtim.tv_nsec;
-        m_prepared.version = check.version;
-    } else {
-        ForgetPreparedOpen();
-    }
-    return check;
-}
-
 void CSysManager::ForgetPreparedOpen()
 {
     m_prepared = PreparedOpen();
     m_openingBody.Clear();
     if (m_sysOp)
         m_sysOp->DropOpeningProject();
-}
-
-bool CSysManager::IsPrepared(const std::string& path) const
-{
-    struct stat st {};
-    return !m_prepared.path.empty() && m_prepared.path == path && StatOf(path, st)
-           && m_prepared.device == st.st_dev && m_prepared.inode == st.st_ino
-           && m_prepared.size == (unsigned long long)st.st_size && m_prepared.modified == st.st_mtim.tv_sec
-           && m_prepared.modifiedNs == st.st_mtim.tv_nsec;
-}
-
-bool CSysManager::CheckOpenable(const std::string& path)
-{
-    const ProjectFileCheck check = PrepareOpen(path);
-    ReportProjectFileProblem(check);
-    return check.problem == ProjectFileProblem::None;
-}
-
-bool CSysManager::OpenFileVersion(const std::string& path)
-{
-    bool documentCalled = false;
-    bool recentWritten = false;
-    try {
-        // A file that is no readable project is refused before anything of the
-        // current project changes: it stays open, locked and unchanged, and the
-        // user is told once why nothing was opened.
-        // A compressed body is decompressed by the check itself (or was, by the
-        // check just before this open).
-        int version = m_prepared.version;
-        if (!IsPrepared(path)) {
-            const ProjectFileCheck check = PrepareOpen(path);
-            if (check.problem != ProjectFileProblem::None) {
-                ReportProjectFileProblem(check);
-                return false;
-            }
-            version = check.version;
-        }
-        m_prepared = PreparedOpen();
-        m_version = float(version);
-        ReleaseCurFile();
-        documentCalled = true;
-        // The recent-file list goes to the profile (a synced rewrite) on a side
-        // thread, while the document puts the project in place and after: the
-        // open does not wait for the disk, and whoever reads the profile next
-        // waits for the write. The list itself changes only when the open
-        // succeeds, and a failed one writes it back as it was (after the first).
-        std::vector<std::string> recent;
-        if (m_recentFiles.EntriesAfterAdd(path, recent)) {
-            recentWritten = true;
-            m_recentFiles.WriteEntriesLater(recent);
-        }
-        const bool ok = OnOpenFileV1000(path, version);
-        ForgetPreparedOpen();
-        if (!ok) {
-            if (recentWritten)
-                m_recentFiles.WriteList();
-            CloseProject(false);
-            return false;
-        }
-        // The lock follows the project that is open now.
-        if (!m_path.empty())
-            CaptureCurFile(m_path);
-        if (recentWritten)
-            m_recentFiles.TakeEntries(std::move(recent));
-        return true;
-    } catch (const std::exception& e) {
-        cLog.PutLog(4, "CSysManager::OpenFileVersion", e.what());
-    } catch (...) {
-    }
-    ForgetPreparedOpen();
-    platform::Message(kCannotOpen);
-    if (recentWritten) {
-        try {
-            m_recentFiles.WriteList();
-        } catch (...) {
-        }
-    }
-    if (documentCalled) {
-        // The document may hold half of the file: never let a save go over the old one.
-        try {
-            CloseProject(false);
-        } catch (...) {
-        }
-    }
-    return false;
-}
-
-bool CSysManager::OnOpenFileV1000(const std::string& path, int version)
-{
-    cLog.PutLog(1, "CSysManager::OnOpenFileV1000", path);
-    ContainerHeader header;
-    if (version >= 11000) {
-        ReadContainerHeader(m_openingBody, header);
-    } else if (!ReadContainerHeader(path, header)) {
-        platform::Message(kCannotOpen);
-        return false;
-    }
-    if (header.hasAscii)
-        m_ascii = header.ascii;
-    if (header.hasName) {
-        std::string folder, fileName;
-        projectpath::Split(path, folder, fileName);
-        if (!m_sysOp || !m_sysOp->OnOpenFileV1000(folder, fileName, version))
-            return false;
-        m_path = path;
-        std::string::size_type dot = fileName.find_last_of('.');
-        m_name = dot == std::string::npos ? fileName : fileName.substr(0, dot);
-        m_folder = folder;
-        m_hasFile = true;
-    }
-    if (m_sysOp)
-        m_sysOp->ClearModify();
-    return true;
 }
 
 // ------------------------------------------------------------------ small operations
@@ -316,6 +141,16 @@ void CSysManager::ReleaseCurFile()
 {
     m_lock.Close();
     m_lockedPath.clear();
+}
+
+void CSysManager::RelockProject()
+{
+    if (m_path.empty()) {
+        ReleaseCurFile();
+        return;
+    }
+    if (!m_lock.IsOpen() || m_lockedPath != m_path)
+        CaptureCurFile(m_path);
 }
 
 void CSysManager::SetModifyClear()

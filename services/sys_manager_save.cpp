@@ -1,6 +1,6 @@
 // The project manager's writes: saving the project (in place, under a name the
 // user chooses, or as the auto-save), closing it with the question whether to
-// save, writing a part library, and the lock kept on the open project's file.
+// save, and writing a part library.
 #include <exception>
 #include <optional>
 #include <string>
@@ -220,14 +220,4 @@ void CSysManager::AutoSave()
 {
     if (platform::paths::MakeDirs(m_autoSaveFolder))
         SaveProject(m_autoSaveFolder + "/Auto Save .toy", true);
-}
-
-void CSysManager::RelockProject()
-{
-    if (m_path.empty()) {
-        ReleaseCurFile();
-        return;
-    }
-    if (!m_lock.IsOpen() || m_lockedPath != m_path)
-        CaptureCurFile(m_path);
 }
