@@ -326,6 +326,8 @@ private:
     void AfterStepRestored();
     void ReleasePaintButtons();
     bool IsActiveInFrame() const;
+    // A press makes this view the current and the active one at once.
+    void ActivateOnPress();
     // The set-cursor message: the free-hand tool chooses, else SetCurCursor.
     void OnSetCursorMsg(unsigned message);
     void ReleaseCaptureWhenButtonsUp(unsigned flags);

@@ -38,13 +38,20 @@ void CToyView::ReleaseCaptureWhenButtonsUp(unsigned flags)
         ReleaseCapture();
 }
 
+void CToyView::ActivateOnPress()
+{
+    // The keyboard focus a click asks for arrives after the press: a drag begun
+    // from the flat view would find its moves turned away as the other view's.
+    const bool another = CurrentToyView() != this;
+    if (another)
+        SetCurrentToyView(this);
+    if (m_pFrame && (another || !m_pFrame->IsToyViewActive()))
+        m_pFrame->ActivateToyPane();
+}
+
 void CToyView::MsgLButtonDown(unsigned flags, const CPoint& p)
 {
-    if (CurrentToyView() != this) {
-        SetCurrentToyView(this);
-        if (m_pFrame)
-            m_pFrame->ActivateToyPane();
-    }
+    ActivateOnPress();
     if (!m_pTool)
         return;
     ToolCallScope scope(*this);
@@ -203,6 +210,7 @@ void CToyView::MsgMouseMove(unsigned flags, const CPoint& p)
 
 void CToyView::MsgRButtonDown(unsigned flags, const CPoint& p)
 {
+    ActivateOnPress();
     m_rButtonHeld = true;
     if (!m_pTool)
         return;
