@@ -217,11 +217,11 @@ bool UndoHistory::FindRecord(int from, int partId, bool paint, const gomb::CtrlE
 
 bool UndoHistory::FindRecord(int from, int partId, bool paint, gomb::CtrlEntity*& snapshot, int& record)
 {
-    RecordPlace place;
-    if (!Locate(from, partId, paint, place))
+    const gomb::CtrlEntity* found = nullptr;
+    if (!static_cast<const UndoHistory&>(*this).FindRecord(from, partId, paint, found, record))
         return false;
-    snapshot = m_undoSteps[place.step][int(place.entity)];
-    record = place.record;
+    // The steps are this history's own, so the record may be changed through it.
+    snapshot = const_cast<gomb::CtrlEntity*>(found);
     return true;
 }
 
