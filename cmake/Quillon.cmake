@@ -47,6 +47,7 @@ function(quillon_tests target)
   endif()
   add_executable(${target} ${sources} ${QUILLON_TEST_MAIN})
   target_link_libraries(${target} PRIVATE test_support ${QT_LIBS} GTest::gtest GTest::gmock)
+  quillon_test_headers(${target} ${QT_GUI})
   target_compile_definitions(${target} PRIVATE
     QUILLON_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   if(QT_GUI)
@@ -55,6 +56,46 @@ function(quillon_tests target)
       CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/support/with-xvfb)
   endif()
   quillon_test_suites(${target})
+endfunction()
+
+# quillon_test_headers(<target> <gui>): the headers that nearly every file of a test
+# program reads, precompiled once for the program. GoogleTest's and Qt's headers cost
+# a test file more to read than its own code costs to compile (seconds each in the
+# sanitizer build); a GUI program also takes the Qt widgets and, when it links Qt's
+# test library, QTest.
+set(QUILLON_TEST_HEADERS <gtest/gtest.h> <algorithm> <cmath> <functional> <memory>
+  <random> <string> <vector>)
+set(QUILLON_GUI_TEST_HEADERS <QApplication> <QImage> <QMainWindow> <QMenu> <QPushButton>
+  <QScreen> <QTimer> <QWidget> <QWindow>)
+function(quillon_test_headers target gui)
+  set(headers ${QUILLON_TEST_HEADERS})
+  if(gui)
+    list(APPEND headers ${QUILLON_GUI_TEST_HEADERS})
+    get_target_property(linked ${target} LINK_LIBRARIES)
+    if(Qt6::Test IN_LIST linked)
+      list(APPEND headers <QTest>)
+    endif()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+  quillon_cache_precompiled(${target})
+endfunction()
+
+# quillon_cache_precompiled(<target>): lets the compiler cache serve a target that
+# uses a precompiled header. A precompiled header's bytes differ from one build to
+# the next, so the cache keeps the header it made first and hands the same bytes to
+# every later build (each worktree's included), whose files then hit as well. That
+# needs ccache told that the header was just made (the mtime and ctime sloppiness)
+# and that no definition of the files' own comes before it; GCC must name the
+# header in its preprocessed output.
+function(quillon_cache_precompiled target)
+  if(NOT CCACHE_PROGRAM)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+    "env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;CCACHE_INODECACHE=true;${CCACHE_PROGRAM}")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fpch-preprocess)
+  endif()
 endfunction()
 
 # quillon_test_suites(<target> [SUFFIX s] [FILTER f] [ENVIRONMENT var=value...]):
