@@ -4,6 +4,14 @@ namespace gomb {
 
 namespace {
 
+// A run code fills at most 255 pixels from two bytes. The codes that skip (to
+// the row's end, to a point further on, to the end of the picture) fill
+// nothing, so a kilobyte may claim 8192 x 8192 pixels that no data fills.
+// Pictures up to kAlwaysRead pixels are read whatever their codes skip; a
+// larger one must have the bytes to fill it.
+constexpr uint64_t kPixelsPerCodeByte = 128;
+constexpr uint64_t kAlwaysRead = uint64_t(1) << 20;
+
 // Bytes from the stream through a buffer, each one kept as it is handed out: the
 // first walk over the codes reads the file, the second reads what the first kept.
 class StreamSource {
@@ -110,6 +118,9 @@ bool DecodeBmpRuns(CStreamI& in, unsigned bits, uint32_t w, uint32_t h, std::vec
     indices.clear();
     StreamSource first(in);
     if (!WalkRuns(first, bits, h, [](uint64_t, uint64_t, uint8_t) {}))
+        return false;
+    const uint64_t pixels = uint64_t(w) * h;
+    if (pixels > kAlwaysRead && pixels > kPixelsPerCodeByte * first.kept.size())
         return false;
     indices.assign(std::size_t(w) * h, 0);
     KeptSource again(first.kept);

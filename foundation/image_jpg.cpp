@@ -62,6 +62,25 @@ void InstallErrors(ErrorManager& err)
 
 // ---- reading ----
 
+// Whether the rest of the data could hold the first scan the header leads to.
+// With Huffman codes every block of a scan costs at least a bit for its DC
+// difference and, unless the scan is progressive, one more for its AC codes;
+// a few hundred bytes may otherwise claim 64 M pixels and have them made,
+// cleared and (progressive) held as coefficients first. Arithmetic codes and
+// a progressive file starting with an AC scan have no such floor, and a stream
+// that cannot tell its length passes.
+bool ScanCouldFill(const jpeg_decompress_struct& cinfo, CStreamI& in, std::size_t buffered)
+{
+    uint64_t left = 0;
+    if (cinfo.arith_code || (cinfo.progressive_mode && cinfo.Ss != 0) || !in.bytes_left(left))
+        return true;
+    uint64_t blocks = 0;
+    for (int i = 0; i < cinfo.comps_in_scan; ++i)
+        blocks += uint64_t(cinfo.cur_comp_info[i]->width_in_blocks) * cinfo.cur_comp_info[i]->height_in_blocks;
+    const uint64_t bitsPerBlock = cinfo.progressive_mode ? 1 : 2;
+    return blocks * bitsPerBlock <= 8 * (left + buffered);
+}
+
 struct Source {
     jpeg_source_mgr pub;
     CStreamI* stream;
@@ -168,7 +187,8 @@ Outcome DecodeCore(ReadState& st)
     // inks inverted; the own writer's four channels (red, green, blue, alpha)
     // go out without that marker.
     st.inks = st.cinfo.num_components == 4 && st.cinfo.saw_Adobe_marker;
-    if (!ImageSizeAllowed(st.cinfo.image_width, st.cinfo.image_height))
+    if (!ImageSizeAllowed(st.cinfo.image_width, st.cinfo.image_height)
+        || !ScanCouldFill(st.cinfo, *st.src.stream, st.src.pub.bytes_in_buffer))
         return Outcome::Refused;
     jpeg_start_decompress(&st.cinfo);
     const int comps = st.cinfo.output_components;

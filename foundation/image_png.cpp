@@ -18,6 +18,9 @@ constexpr double kWrittenFileGamma = 1.0 / 2.2;
 // The chunks of any length that the picture does not need (texts, colour
 // profiles, suggested palettes, EXIF, calibrations), each name with its 0.
 constexpr png_byte kPassedOver[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL";
+// Deflate makes at most 1032 bytes of each compressed byte (a 258-byte copy
+// in two one-bit codes).
+constexpr uint64_t kMostInflation = 1032;
 
 enum class Outcome { Ok, Refused, Fault };
 
@@ -32,6 +35,7 @@ struct ReadState {
     CStreamI* stream = nullptr;
     std::exception_ptr fault;
     int passes = 1;
+    unsigned fileBitsPerPixel = 0; // as the rows are stored, before any change
 
     ~ReadState()
     {
@@ -76,6 +80,7 @@ Outcome ReadHeader(ReadState& st)
         return Outcome::Refused;
     const int colorType = png_get_color_type(st.png, st.info);
     const int depth = png_get_bit_depth(st.png, st.info);
+    st.fileBitsPerPixel = unsigned(depth) * png_get_channels(st.png, st.info);
     if (colorType == PNG_COLOR_TYPE_PALETTE)
         png_set_palette_to_rgb(st.png);
     if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8)
@@ -96,6 +101,18 @@ Outcome ReadHeader(ReadState& st)
     st.passes = png_set_interlace_handling(st.png);
     png_read_update_info(st.png, st.info);
     return Outcome::Ok;
+}
+
+// Whether the rest of the stream could hold the rows the header claims: a
+// hundred bytes may claim a picture of 248 MB whose first row they fill.
+// A stream that cannot tell its length passes.
+bool DataCouldFill(CStreamI& in, uint64_t w, uint64_t h, unsigned bitsPerPixel)
+{
+    uint64_t left = 0;
+    if (!in.bytes_left(left))
+        return true;
+    const uint64_t rowBytes = (w * bitsPerPixel + 7) / 8;
+    return h * rowBytes <= kMostInflation * left;
 }
 
 // The first row (of the first pass of an interlaced picture) into row, before
@@ -216,6 +233,8 @@ bool PNGImage::Read(CStreamI& in)
         || png_get_bit_depth(st.png, st.info) != 8 || png_get_rowbytes(st.png, st.info) != std::size_t(w) * 4)
         return false;
 
+    if (!DataCouldFill(in, w, h, st.fileBitsPerPixel))
+        return false;
     std::vector<ColorI> first(w);
     r = ReadFirstRow(st, reinterpret_cast<png_bytep>(first.data()));
     if (r == Outcome::Fault)

@@ -157,6 +157,12 @@ public:
     virtual CStreamI& operator>>(char& v);
     virtual CStreamI& operator>>(unsigned char& v);
 
+    // The bytes still to come, when the source can tell (a file, bytes in
+    // memory): a picture reader checks that the data could fill the size its
+    // header claims before it makes a picture of that size. False when the
+    // source cannot tell.
+    bool bytes_left(std::uint64_t& n) const;
+
     virtual bool is_rbuffer_empty() const { return m_rpos == m_rend; }
     virtual void set_eof(bool on) { m_eof = on; }
     // Clears the end-of-file and fail flags and empties the read buffer.
@@ -166,6 +172,8 @@ protected:
     // The source: fills up to n bytes at p and returns p plus the number delivered
     // (p itself at the end of the data), or null for a fault.
     virtual unsigned char* read_to_buffer(unsigned char* p, unsigned n) = 0;
+    // The bytes the source has not yet handed out, when it can tell.
+    virtual bool source_left(std::uint64_t&) const { return false; }
     // Marks the stream failed and throws IOException(text).
     virtual void throw_exception(const char* text);
 

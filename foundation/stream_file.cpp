@@ -37,6 +37,16 @@ bool CStreamFile::write_buffer(const unsigned char* p, unsigned n)
     return m_file.Write(p, n);
 }
 
+bool CStreamFile::source_left(std::uint64_t& n) const
+{
+    std::uint64_t at = 0;
+    if (!m_file.Position(at))
+        return false;
+    const std::uint64_t size = m_file.Size();
+    n = at < size ? size - at : 0;
+    return true;
+}
+
 unsigned char* CStreamFile::read_to_buffer(unsigned char* p, unsigned n)
 {
     if (!m_file.IsOpen())

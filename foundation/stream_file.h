@@ -37,6 +37,7 @@ public:
 protected:
     bool write_buffer(const unsigned char* p, unsigned n) override;
     unsigned char* read_to_buffer(unsigned char* p, unsigned n) override;
+    bool source_left(std::uint64_t& n) const override;
 
 private:
     platform::File m_file;

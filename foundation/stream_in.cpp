@@ -119,6 +119,15 @@ void CStreamI::refill(const char* failText)
     m_eof = m_rend < ReadBufferSize;
 }
 
+bool CStreamI::bytes_left(std::uint64_t& n) const
+{
+    std::uint64_t source = 0;
+    if (!source_left(source))
+        return false;
+    n = source + (m_rend - m_rpos);
+    return true;
+}
+
 int CStreamI::read(void* p, unsigned n)
 {
     unsigned char* out = static_cast<unsigned char*>(p);

@@ -65,6 +65,12 @@ bool CStreamMem::write_buffer(const unsigned char* p, unsigned n)
     return true;
 }
 
+bool CStreamMem::source_left(std::uint64_t& n) const
+{
+    n = size();
+    return true;
+}
+
 unsigned char* CStreamMem::read_to_buffer(unsigned char* p, unsigned n)
 {
     const unsigned k = std::min(n, size());

@@ -46,6 +46,7 @@ protected:
     // Appends the bytes, growing the data to exactly the new size.
     bool write_buffer(const unsigned char* p, unsigned n) override;
     unsigned char* read_to_buffer(unsigned char* p, unsigned n) override;
+    bool source_left(std::uint64_t& n) const override;
 
 private:
     // Empties the read buffer: its bytes came from data that is no longer there.

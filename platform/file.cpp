@@ -109,6 +109,17 @@ std::uint64_t File::Size() const
     return std::uint64_t(st.st_size);
 }
 
+bool File::Position(std::uint64_t& at) const
+{
+    if (m_fd < 0)
+        return false;
+    const off_t r = ::lseek(m_fd, 0, SEEK_CUR);
+    if (r < 0)
+        return false;
+    at = std::uint64_t(r);
+    return true;
+}
+
 bool IsRegularFile(const std::string& path)
 {
     struct stat st {};

@@ -33,6 +33,9 @@ public:
     // Forces the written data to the disk.
     bool Sync();
     std::uint64_t Size() const;
+    // The offset the next Read starts at; false when there is none to tell
+    // (no file open, or a pipe).
+    bool Position(std::uint64_t& at) const;
     int Handle() const { return m_fd; }
     const std::string& LastError() const { return m_error; }
 

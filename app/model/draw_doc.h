@@ -201,6 +201,10 @@ public:
     // SetToysUndoRedoData, the snapshots taking the flat-mesh copies given.
     void RecordToys(gomb::XToyModelUndoRedoData* data, const gomb::cvector<bool>& meshFlags,
         const gomb::cvector<bool>& paintFlags, gomb::cvector<gomb::TMesh>* flatCopies);
+    // Before a step records them, the pencil lines of the flagged parts are laid
+    // onto their meshes as the edit left them.
+    void BringPencilLinesAlong(const gomb::cvector<bool>& meshFlags);
+    void KeepPencilLines(int part) override;
     void RecoverPaintFromUndoRedoData(const gomb::XToyModelUndoRedoData* data, int record, int part);
     // Frees the steps and records one step of the whole model, with the view when
     // withView (a new project) and without it (an opened one).

@@ -11,6 +11,7 @@
 #include "app/model/paint_image_release.h"
 #include "app/model/stretch_path_fit.h"
 #include "foundation/huge_pages.h"
+#include "kernel/mesh/pencil_carry.h"
 #include "kernel/shape/part_links.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "platform/late_release.h"
@@ -71,6 +72,7 @@ public:
         XSubToyUndoRedoData& to = ModelSnapshot(t).toySnaps[r];
         const XSubToyUndoRedoData& from = ModelSnapshot(s).toySnaps[sr];
         to.meshSnap = from.meshSnap;
+        to.pencilLines = from.pencilLines;
         to.extraSnaps = from.extraSnaps;
         to.fineMesh2D = from.fineMesh2D;
         to.coarseMesh2D = from.coarseMesh2D;
@@ -88,6 +90,7 @@ public:
         XSubToyUndoRedoData& to = ModelSnapshot(t).toySnaps[r];
         XSubToyUndoRedoData& from = ModelSnapshot(s).toySnaps[sr];
         to.meshSnap = std::move(from.meshSnap);
+        to.pencilLines = std::move(from.pencilLines);
         to.extraSnaps = std::move(from.extraSnaps);
         to.fineMesh2D = std::move(from.fineMesh2D);
         to.coarseMesh2D = std::move(from.coarseMesh2D);
@@ -133,11 +136,41 @@ void CDrawDoc::RecordToys(XToyModelUndoRedoData* data, const gomb::cvector<bool>
     // Every edit that changes a part records its step here: a stretch's path
     // whose piece the edit took away or reshaped goes with it.
     stretchpath::DropStrayPaths(m_model);
+    BringPencilLinesAlong(meshFlags);
     data->Record(m_model, FlagsFor(meshFlags, n), FlagsFor(paintFlags, n), m_scene, flatCopies);
     // A part that no longer matches the lists it was read from lets go of them
     // (the steps that share them keep them).
     for (int i = 0; i < n; ++i)
         m_model.subToys[i].mesh3D.ForgetChangedReadForm();
+}
+
+void CDrawDoc::KeepPencilLines(int part)
+{
+    if (part < 0 || part >= m_model.size())
+        return;
+    gomb::CtrlEntity* source = nullptr;
+    int record = -1;
+    if (m_history.FindRecord(m_history.Index(), m_model.subToys[part].id, false, source, record))
+        ModelSnapshot(*source).toySnaps[record].pencilLines = *m_model.subToys[part].mesh3D.GetPencilLine();
+}
+
+void CDrawDoc::BringPencilLinesAlong(const gomb::cvector<bool>& meshFlags)
+{
+    for (int i = 0; i < m_model.size(); ++i) {
+        gomb::TMesh& mesh = m_model.subToys[i].mesh3D;
+        if (!FlagAt(meshFlags, i) || mesh.GetPencilLine()->size() == 0)
+            continue;
+        // The part's last recorded mesh is what its lines lie on. The same faces
+        // moved (smoothing, a deformation) take their points along; remade faces
+        // (a cut, a merge, a refinement) have the points laid onto them.
+        const gomb::CtrlEntity* source = nullptr;
+        int record = -1;
+        if (m_history.FindRecord(m_history.Index(), m_model.subToys[i].id, false, source, record)
+            && ModelSnapshot(*source).toySnaps[record].meshSnap.SameFaces(mesh))
+            mesh.SeatPencilPoints();
+        else
+            *mesh.GetPencilLine() = gomb::CarryPencilLines(*mesh.GetPencilLine(), mesh, gomb::PencilCarryReach(mesh));
+    }
 }
 
 void CDrawDoc::SetToysChangeUndoRedoData(XToyModelUndoRedoData* data, gomb::cvector<bool> meshFlags)
@@ -221,12 +254,7 @@ void CDrawDoc::RecoverToyFromUndoRedoData(const XToyModelUndoRedoData* data, int
         p.bufferIds[k] = r.bufferIds[k];
     p.buffersReady = false;
     p.mesh3D.AverageELenValid = false;
-    const int faces = p.mesh3D.GetFNum(), vertices = p.mesh3D.GetVNum();
-    r.meshSnap.Restore(p.mesh3D);
-    // Pencil lines record no step: when a step puts the same faces back in other
-    // places (a move, a turn), the lines go back with them.
-    if (p.mesh3D.GetFNum() == faces && p.mesh3D.GetVNum() == vertices)
-        p.mesh3D.SeatPencilPoints();
+    r.RestoreMainMesh(p.mesh3D);
     p.extraMeshes.resize(r.extraSnaps.size());
     for (int k = 0; k < int(r.extraSnaps.size()); ++k)
         r.extraSnaps[k].Restore(p.extraMeshes[k]);

@@ -1,5 +1,7 @@
 #include "app/model/part_reflection.h"
 
+#include <utility>
+
 #include "foundation/matrix.h"
 #include "foundation/point_ops.h"
 #include "kernel/mesh/mesh_mirror.h"
@@ -65,6 +67,11 @@ void ReflectPart(gomb::XSubToy& part, const Pnt3& origin, const Pnt3& n)
 {
     ReflectMesh(part.mesh3D, origin, n);
     part.mesh3D.MapPencilPoints([&](Pnt3& p) { p = ReflectPoint(p, origin, n); });
+    // Each face's first and third corners changed places: so do the coordinates
+    // the line's points keep in their faces.
+    for (gomb::FreehandLine& line : *part.mesh3D.GetPencilLine())
+        for (Pnt3& b : line.BaryCoords)
+            std::swap(b.x, b.z);
     ReflectMesh(part.fineMesh2D, origin, n);
     ReflectMesh(part.coarseMesh2D, origin, n);
     for (int i = 0; i < int(part.extraMeshes.size()); ++i)

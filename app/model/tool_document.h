@@ -41,6 +41,10 @@ public:
     // Meshes only, and paint only.
     virtual void SetToysChangeUndoRedoData(gomb::XToyModelUndoRedoData* data, gomb::cvector<bool> meshFlags) = 0;
     virtual void SetToysPaintUndoRedoData(gomb::XToyModelUndoRedoData* data, gomb::cvector<bool> paintFlags) = 0;
+    // A pencil line was drawn on the part: drawing records no step, so the
+    // part's last recorded mesh takes its lines as they stand, for an undo back
+    // to it across an edit that remakes the faces.
+    virtual void KeepPencilLines(int part) = 0;
 
     // ---- lengths as the user reads them (the unit: PartsDocument::Unit)
     // The decimals shown (1 to 4).

@@ -215,6 +215,16 @@ bool UndoHistory::FindRecord(int from, int partId, bool paint, const gomb::CtrlE
     return true;
 }
 
+bool UndoHistory::FindRecord(int from, int partId, bool paint, gomb::CtrlEntity*& snapshot, int& record)
+{
+    RecordPlace place;
+    if (!Locate(from, partId, paint, place))
+        return false;
+    snapshot = m_undoSteps[place.step][int(place.entity)];
+    record = place.record;
+    return true;
+}
+
 bool UndoHistory::Locate(int from, int partId, bool paint, RecordPlace& place) const
 {
     if (from >= Count())

@@ -45,6 +45,8 @@ public:
     // (paint) flag is set. False when there is none.
     bool FindRecord(int from, int partId, bool paint, const gomb::CtrlEntity*& snapshot,
         int& record) const;
+    // The same, for a record the caller amends.
+    bool FindRecord(int from, int partId, bool paint, gomb::CtrlEntity*& snapshot, int& record);
 
 private:
     // Where a record is: step, entity in the step, record in the snapshot.

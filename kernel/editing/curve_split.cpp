@@ -215,7 +215,7 @@ bool SplitAlongCurve(TMeshBase& m, const C3DSpline& spline, int rimsKept)
     kept.ComputeNormals(false, true);
     kept.SetBoundaryFlag(0, 0, 0);
     if (rimsKept < 0 || cutcap::OpenRims(kept) != rimsKept + 1 || facefolds::AnyCrosses(kept, split) ||
-        !editing::SeamCrossesNothing(kept, near))
+        facefolds::SharpestFold(kept, split) < facefolds::kFlatFold || !editing::SeamCrossesNothing(kept, near))
         return false;
     m = kept;
     return true;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "kernel/editing/face_box_grid.h"
@@ -107,6 +109,50 @@ bool AnyCrossesTestingAll(const TMeshBase& mesh, const gomb::cvector<int>& faces
 }
 
 } // namespace
+
+double SharpestFold(const TMeshBase& mesh, const gomb::cvector<int>& faces)
+{
+    // The listed faces' sides by their corners, lower index first; then every
+    // face of the mesh meets the listed faces across its own sides.
+    const int nf = mesh.GetFNum();
+    std::unordered_map<std::uint64_t, std::vector<int>> sides;
+    const auto key = [](int a, int b) {
+        return (std::uint64_t(std::uint32_t(std::min(a, b))) << 32) | std::uint32_t(std::max(a, b));
+    };
+    for (unsigned i = 0; i < faces.size(); ++i)
+        if (faces[i] >= 0 && faces[i] < nf)
+            for (int k = 0; k < 3; ++k)
+                sides[key(mesh.GetF(faces[i]).p(k), mesh.GetF(faces[i]).p((k + 1) % 3))].push_back(faces[i]);
+    double sharpest = M_PI;
+    for (int g = 0; g < nf && !sides.empty(); ++g)
+        for (int k = 0; k < 3; ++k) {
+            const int a = mesh.GetF(g).p(k), b = mesh.GetF(g).p((k + 1) % 3), d = mesh.GetF(g).p((k + 2) % 3);
+            const auto at = sides.find(key(a, b));
+            if (at == sides.end())
+                continue;
+            for (const int f : at->second) {
+                if (f == g)
+                    continue;
+                int c = -1;
+                for (int j = 0; j < 3; ++j)
+                    if (mesh.GetF(f).p(j) != a && mesh.GetF(f).p(j) != b)
+                        c = mesh.GetF(f).p(j);
+                if (c < 0)
+                    continue;
+                // The two far corners' offsets square to the side.
+                const Pnt3 A = mesh.GetV(a).Pos(), along = mesh.GetV(b).Pos() - A;
+                const double ll = along.SquareMagnitude();
+                if (!(ll > 0))
+                    continue;
+                Pnt3 u = mesh.GetV(c).Pos() - A, w = mesh.GetV(d).Pos() - A;
+                u = u - along * (u.dotmultiple(along) / ll);
+                w = w - along * (w.dotmultiple(along) / ll);
+                const double angle = std::atan2(u.Cross(w).Magnitude(), u.dotmultiple(w));
+                sharpest = std::min(sharpest, angle);
+            }
+        }
+    return sharpest;
+}
 
 bool AnyCrosses(const TMeshBase& mesh, const gomb::cvector<int>& faces)
 {

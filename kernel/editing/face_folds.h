@@ -17,4 +17,17 @@ namespace facefolds {
 // not count.
 bool AnyCrosses(const gomb::TMeshBase& mesh, const gomb::cvector<int>& faces);
 
+// The smallest angle, in radians, between one of `faces` and a face sharing an
+// edge with it, measured between the two half-planes about the edge: pi where
+// they lie flat side by side, 0 where one is folded back onto the other. pi
+// without such a pair.
+double SharpestFold(const gomb::TMeshBase& mesh, const gomb::cvector<int>& faces);
+
+// Two faces folded back onto each other closer than this lie on each other
+// within rounding: no crossing shows, but moving the part (whose coordinates
+// round again) can tip one through the other. Far below the sharpest crease a
+// sound part keeps (a rim squashed to a hundredth of its depth meets at about
+// half a degree, 0.008).
+constexpr double kFlatFold = 1e-4;
+
 } // namespace facefolds

@@ -177,7 +177,8 @@ Capped CapTrimmed(TMeshBase& copy, const cvector<Pnt3>& polyline)
         // that only touches or overlaps a face beside it is caught by the exact
         // check.
         const bool sound = rimsTrimmed >= 1 && cutcap::OpenRims(m) == rimsTrimmed - 1 &&
-                           !facefolds::AnyCrosses(m, cap) && editing::SeamCrossesNothing(m, CornersOf(m, cap));
+                           !facefolds::AnyCrosses(m, cap) && facefolds::SharpestFold(m, cap) >= facefolds::kFlatFold &&
+                           editing::SeamCrossesNothing(m, CornersOf(m, cap));
         platform::ProgressUnits(cutshare::kChecked);
         return sound;
     };
@@ -295,8 +296,11 @@ bool TMeshBase::TrimMesh(C3DSpline& spline, cvector<Pnt3>& polyline, int firstBa
         for (int f = keptFaces; f < GetFNum(); ++f)
             band.push_back(f);
         // Piercing is seen quickly; a band face that only touches or lies on a
-        // face beside it needs the exact check.
+        // face beside it needs the exact check. A band face folded back onto
+        // its neighbour within rounding crosses nothing yet, but can once the
+        // part is moved.
         if (rimsKept < 0 || cutcap::OpenRims(*this) != rimsKept + 1 || facefolds::AnyCrosses(*this, band) ||
+            facefolds::SharpestFold(*this, band) < facefolds::kFlatFold ||
             !editing::SeamCrossesNothing(*this, CornersOf(*this, band))) {
             *this = before;
             return false;

@@ -92,6 +92,29 @@ Pnt3 PointAtX(const cvector<Pnt3>& line, int i, double x)
     return Lerp(line[i], line[i + 1], (x - xi) / (xn - xi));
 }
 
+// Cuts line at the first (or the last) segment that reaches x; both halves
+// empty and false when the line is shorter than a segment, x lies beyond its
+// ends' span or no segment reaches it.
+bool CutAtX(const cvector<Pnt3>& line, cvector<Pnt3>& first, cvector<Pnt3>& second, double x, bool last)
+{
+    first.clear();
+    second.clear();
+    const int n = int(line.size());
+    if (n < 2)
+        return false;
+    const double x0 = line[0].x, xL = line[n - 1].x;
+    if (x < std::min(x0, xL) || x > std::max(x0, xL))
+        return false;
+    int cut = -1;
+    for (int i = 0; i + 1 < n && (last || cut < 0); ++i)
+        if (ReachesX(line, i, x))
+            cut = i;
+    if (cut < 0)
+        return false;
+    Split(line, cut, PointAtX(line, cut, x), first, second);
+    return true;
+}
+
 } // namespace
 
 void MakePolyline(const cvector<Pnt3>& line, cvector<Pnt3>& out, int n)
@@ -354,40 +377,12 @@ bool DivideSegmentsToTwoByLenScl(const cvector<Pnt3>& line, cvector<Pnt3>& first
 
 bool DivideSegmentsToTwoByMidX(const cvector<Pnt3>& line, cvector<Pnt3>& first, cvector<Pnt3>& second, double x)
 {
-    first.clear();
-    second.clear();
-    const int n = int(line.size());
-    if (n < 2)
-        return false;
-    const double x0 = line[0].x, xL = line[n - 1].x;
-    if (x < std::min(x0, xL) || x > std::max(x0, xL))
-        return false;
-    for (int i = 0; i + 1 < n; ++i)
-        if (ReachesX(line, i, x)) {
-            Split(line, i, PointAtX(line, i, x), first, second);
-            return true;
-        }
-    return false;
+    return CutAtX(line, first, second, x, false);
 }
 
 bool DivideSegmentsToTwoByMidX(const cvector<Pnt3>& line, cvector<Pnt3>& first, cvector<Pnt3>& second, Pnt3 p)
 {
-    first.clear();
-    second.clear();
-    const int n = int(line.size());
-    if (n < 2)
-        return false;
-    const double x = p.x, x0 = line[0].x, xL = line[n - 1].x;
-    if (x < std::min(x0, xL) || x > std::max(x0, xL))
-        return false;
-    int cut = -1;
-    for (int i = 0; i + 1 < n; ++i)
-        if (ReachesX(line, i, x))
-            cut = i;
-    if (cut < 0)
-        return false;
-    Split(line, cut, PointAtX(line, cut, x), first, second);
-    return true;
+    return CutAtX(line, first, second, p.x, true);
 }
 
 Pnt3 GetPointFromLinePtsArrByLength(double length, double total, const cvector<Pnt3>& line)

@@ -63,33 +63,36 @@ bool IsPointOnPlane(Pnt3 P, Pnt3 Q, Pnt3 n, double tol)
     return std::fabs(Dot(P - Q, n)) / len < tol;
 }
 
-bool IsPointInPolygon(Pnt2 P, const cvector<Pnt2>& poly)
+namespace {
+
+// The winding number around P (x and y) of the first `edges` sides of poly,
+// side i running from point i to point i + 1 (the last side back to point 0).
+template <class Point>
+int WindingNumber(const Point& P, const cvector<Point>& poly, int edges)
 {
+    const int n = int(poly.size());
     int wn = 0;
-    for (int i = 0; i + 1 < int(poly.size()); ++i) {
-        const Pnt2 &a = poly[i], &b = poly[i + 1];
+    for (int i = 0; i < edges; ++i) {
+        const Point &a = poly[i], &b = poly[(i + 1) % n];
         const double s = (b.x - a.x) * (P.y - a.y) - (P.x - a.x) * (b.y - a.y);
         if (a.y <= P.y && P.y < b.y && s > 0)
             ++wn;
         else if (b.y <= P.y && P.y < a.y && s < 0)
             --wn;
     }
-    return wn != 0;
+    return wn;
+}
+
+} // namespace
+
+bool IsPointInPolygon(Pnt2 P, const cvector<Pnt2>& poly)
+{
+    return WindingNumber(P, poly, int(poly.size()) - 1) != 0;
 }
 
 bool IsPointInPolygon(Pnt3 P, const cvector<Pnt3>& poly)
 {
-    const int n = int(poly.size());
-    int wn = 0;
-    for (int i = 0; i < n; ++i) {
-        const Pnt3 &a = poly[i], &b = poly[(i + 1) % n];
-        const double s = (b.x - a.x) * (P.y - a.y) - (P.x - a.x) * (b.y - a.y);
-        if (a.y <= P.y && P.y < b.y && s > 0)
-            ++wn;
-        else if (b.y <= P.y && P.y < a.y && s < 0)
-            --wn;
-    }
-    return wn != 0;
+    return WindingNumber(P, poly, int(poly.size())) != 0;
 }
 
 bool IsPointInConexPolygon(Pnt2 P, const cvector<Pnt2>& poly)

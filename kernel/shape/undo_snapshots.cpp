@@ -6,6 +6,7 @@
 
 #include "foundation/scene.h"
 #include "kernel/mesh/mesh_base.h"
+#include "kernel/mesh/pencil_carry.h"
 #include "kernel/shape/part_links.h"
 #include "kernel/shape/xsubtoy.h"
 #include "kernel/shape/xtoymodel.h"
@@ -60,17 +61,22 @@ void MeshSnapshot::Record(const TMesh& mesh)
     colors = read->colours;
 }
 
-bool MeshSnapshot::Restore(TMeshBase& mesh) const
+bool MeshSnapshot::SameFaces(const TMeshBase& mesh) const
 {
-    const int nv = int(positions.size());
-    const bool haveColors = colors.size() == positions.size();
-    bool same = mesh.GetVNum() == nv && mesh.GetFNum() == int(faces.size());
+    bool same = mesh.GetVNum() == int(positions.size()) && mesh.GetFNum() == int(faces.size());
     for (int f = 0; same && f < int(faces.size()); ++f) {
         const TFace& face = mesh.GetF(f);
         same = face.GetIndex(0) == faces[f].x && face.GetIndex(1) == faces[f].y && face.GetIndex(2) == faces[f].z;
     }
+    return same;
+}
+
+bool MeshSnapshot::Restore(TMeshBase& mesh) const
+{
+    const int nv = int(positions.size());
+    const bool haveColors = colors.size() == positions.size();
     bool whole = haveColors;
-    if (same) {
+    if (SameFaces(mesh)) {
         for (int v = 0; v < nv; ++v) {
             mesh.GetV(v).Pos() = positions[v];
             if (haveColors)
@@ -217,6 +223,7 @@ XSubToyUndoRedoData* XSubToyUndoRedoData::CreateMe() const
 void XSubToyUndoRedoData::CopyMembers(const XSubToyUndoRedoData& o)
 {
     meshSnap = o.meshSnap;
+    pencilLines = o.pencilLines;
     extraSnaps = o.extraSnaps;
     surfSpline = o.surfSpline;
     toyId = o.toyId;
@@ -244,6 +251,7 @@ void XSubToyUndoRedoData::CopyMembers(const XSubToyUndoRedoData& o)
 void XSubToyUndoRedoData::clear()
 {
     meshSnap.clear();
+    pencilLines.clear();
     for (MeshSnapshot& m : extraSnaps)
         m.clear();
     extraSnaps.clear();
@@ -276,6 +284,7 @@ void XSubToyUndoRedoData::Record(const XSubToy& part, bool withMesh, bool withPa
     sweepPts = part.sweepPts;
     if (withMesh) {
         meshSnap.Record(part.mesh3D);
+        pencilLines = *part.mesh3D.GetPencilLine();
         for (const TMesh& m : part.extraMeshes) {
             extraSnaps.push_back(MeshSnapshot());
             extraSnaps[int(extraSnaps.size()) - 1].Record(m);
@@ -292,6 +301,20 @@ void XSubToyUndoRedoData::Record(const XSubToy& part, bool withMesh, bool withPa
     }
     if (withPaint)
         paintSnap.Record(part.mesh3D, scene);
+}
+
+void XSubToyUndoRedoData::RestoreMainMesh(TMesh& mesh) const
+{
+    if (meshSnap.SameFaces(mesh)) {
+        meshSnap.Restore(mesh);
+        mesh.SeatPencilPoints();
+        return;
+    }
+    const cvector<FreehandLine> current = *mesh.GetPencilLine();
+    meshSnap.Restore(mesh);
+    *mesh.GetPencilLine() = pencilLines;
+    const double reach = PencilCarryReach(mesh);
+    AddMissingPencilLines(*mesh.GetPencilLine(), CarryPencilLines(current, mesh, reach), reach);
 }
 
 void XSubToyUndoRedoData::Restore(XSubToy& part, bool withMesh, bool withPaint, TScene& scene) const
@@ -313,7 +336,7 @@ void XSubToyUndoRedoData::Restore(XSubToy& part, bool withMesh, bool withPaint, 
     part.oriOutline = oriOutline;
     part.sweepPts = sweepPts;
     if (withMesh) {
-        meshSnap.Restore(part.mesh3D);
+        RestoreMainMesh(part.mesh3D);
         part.extraMeshes.resize(extraSnaps.size());
         for (int k = 0; k < int(extraSnaps.size()); ++k)
             extraSnaps[k].Restore(part.extraMeshes[k]);

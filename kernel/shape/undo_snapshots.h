@@ -65,6 +65,8 @@ public:
     // The same; a mesh that then holds exactly the recorded lists keeps them as
     // the lists it was read from (TMesh::ReadForm), for the next step to share.
     void Restore(TMesh& mesh) const;
+    // The mesh has exactly the recorded faces (the vertices may have moved).
+    bool SameFaces(const TMeshBase& mesh) const;
 };
 
 // The copy of a mesh's texture-paint atlas and of the scene textures its paint
@@ -124,8 +126,16 @@ public:
     // Writes the recorded state back into part; the meshes and the paint only when
     // the flags say they were recorded. Marks the part's mesh changed.
     void Restore(XSubToy& part, bool withMesh, bool withPaint, TScene& scene) const;
+    // Puts the recorded main mesh back into mesh with its pencil lines. Drawing a
+    // line records no step, so lines drawn since stay: when the faces are the
+    // same as recorded every line is seated on its face again; otherwise the
+    // recorded lines come back and the others are laid onto the restored surface
+    // (CarryPencilLines), those already there left out.
+    void RestoreMainMesh(TMesh& mesh) const;
 
     MeshSnapshot meshSnap;
+    // The main mesh's pencil lines, recorded with it.
+    cvector<FreehandLine> pencilLines;
     cvector<MeshSnapshot> extraSnaps;
     C3DSpline surfSpline;
     int toyId = -1;

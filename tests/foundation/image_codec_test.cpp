@@ -753,14 +753,14 @@ uint32_t Crc32(const std::string& s)
     return ~c;
 }
 
-std::string PngWithHeader(uint32_t w, uint32_t h)
+std::string PngWithHeader(uint32_t w, uint32_t h, char colourType = 6)
 {
     // A valid signature and IHDR (with its CRC computed by zlib) and nothing after.
     std::string ihdr = "IHDR";
     for (uint32_t v : { w, h })
         for (int s = 24; s >= 0; s -= 8)
             ihdr += char((v >> s) & 0xFF);
-    ihdr += std::string("\x08\x06\x00\x00\x00", 5);
+    ihdr += std::string("\x08") + colourType + std::string("\x00\x00\x00", 3);
     const uint32_t crc = Crc32(ihdr);
     std::string s("\x89PNG\r\n\x1a\n", 8);
     s += std::string("\x00\x00\x00\x0d", 4) + ihdr;
@@ -771,17 +771,38 @@ std::string PngWithHeader(uint32_t w, uint32_t h)
 
 // A PNG header followed by an image-data chunk holding bytes (its CRC right):
 // the reader gets past the header and finds its rows short.
-std::string PngWithHeaderAndData(uint32_t w, uint32_t h, const std::string& bytes)
+std::string PngWithHeaderAndData(uint32_t w, uint32_t h, const std::string& bytes, char colourType = 6)
 {
     std::string chunk = "IDAT" + bytes;
     const uint32_t crc = Crc32(chunk);
-    std::string s = PngWithHeader(w, h);
+    std::string s = PngWithHeader(w, h, colourType);
     for (int k = 24; k >= 0; k -= 8)
         s += char((bytes.size() >> k) & 0xFF);
     s += chunk;
     for (int k = 24; k >= 0; k -= 8)
         s += char((crc >> k) & 0xFF);
     return s;
+}
+
+// raw as a zlib stream of one stored block, as image data.
+std::string ZlibStored(const std::string& raw)
+{
+    std::string z("\x78\x01\x01", 3);
+    const uint32_t n = uint32_t(raw.size());
+    for (uint32_t v : { n, ~n & 0xFFFFu }) {
+        z += char(v & 0xFF);
+        z += char((v >> 8) & 0xFF);
+    }
+    z += raw;
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    const uint32_t adler = (b << 16) | a;
+    for (int k = 24; k >= 0; k -= 8)
+        z += char((adler >> k) & 0xFF);
+    return z;
 }
 
 std::string JpegWithSize(uint16_t w, uint16_t h)
@@ -812,17 +833,22 @@ std::string JpegClaimingSize(std::string jpg, uint16_t w, uint16_t h)
 
 enum class Reader { Bmp, Tga, Ppm, Png, Jpg };
 
+bool ReadStream(Reader r, gomb::CStreamI& in, PixelImage& img)
+{
+    switch (r) {
+    case Reader::Bmp: { gomb::BMPImage c(img); return c.Read(in); }
+    case Reader::Tga: { gomb::TGAImage c(img); return c.Read(in); }
+    case Reader::Ppm: { gomb::PPMImage c(img); return c.Read(in); }
+    case Reader::Png: { gomb::PNGImage c(img); return c.Read(in); }
+    default: { gomb::JPGImage c(img); return c.Read(in); }
+    }
+}
+
 bool ReadBytes(Reader r, const std::string& bytes, PixelImage& img)
 {
     gomb::CStreamMem mem;
     Fill(mem, bytes);
-    switch (r) {
-    case Reader::Bmp: { gomb::BMPImage c(img); return c.Read(mem); }
-    case Reader::Tga: { gomb::TGAImage c(img); return c.Read(mem); }
-    case Reader::Ppm: { gomb::PPMImage c(img); return c.Read(mem); }
-    case Reader::Png: { gomb::PNGImage c(img); return c.Read(mem); }
-    default: { gomb::JPGImage c(img); return c.Read(mem); }
-    }
+    return ReadStream(r, mem, img);
 }
 
 TEST_F(Codecs, HostilePicturesEndInFalse)
@@ -914,11 +940,17 @@ TEST_F(Codecs, HostilePicturesEndInFalse)
     }
 }
 
-// A header that claims a picture near the size cap over no rows at all is
-// refused before the picture is made: the target keeps what it held, and no
-// picture of the claimed size is ever reserved or cleared.
+// A header that claims a picture near the size cap over no rows at all, or
+// over data that could fill only a sliver of it, is refused before the picture
+// is made: the target keeps what it held, and no picture of the claimed size
+// is ever reserved or cleared.
 TEST_F(Codecs, HeadersOverNoRowsLeaveTheTargetAsItWas)
 {
+    PixelImage small = OddPicture();
+    gomb::CStreamMem jpgMem;
+    gomb::JPGImage jpgW(small, 80, 1); // grey: the first row comes out of the first row of blocks alone
+    ASSERT_TRUE(jpgW.Write(jpgMem));
+    const std::string jpg = Bytes(jpgMem);
     const struct {
         const char* name;
         Reader reader;
@@ -929,18 +961,80 @@ TEST_F(Codecs, HeadersOverNoRowsLeaveTheTargetAsItWas)
         { "png image data cut short", Reader::Png, PngWithHeaderAndData(8192, 8192, "\x78\x9c\x63") },
         { "jpeg", Reader::Jpg, JpegWithSize(8192, 8192) },
         { "bmp", Reader::Bmp, Bmp(8192, 8192, 32, 0, 0, "abc") },
+        { "png whose data fills its first row of 8.8 million", Reader::Png,
+          PngWithHeaderAndData(7, 8847365, ZlibStored(std::string(22, '\0')), 2) },
+        { "jpeg whose scan fills its first row of blocks", Reader::Jpg,
+          JpegClaimingSize(jpg, uint16_t(small.Width()), 65000) },
         { "bmp run-length", Reader::Bmp, Bmp(8192, 8192, 8, 1, 0, std::string(1024, '\0') + "\x10\x01") },
+        { "bmp run-length ended after one run", Reader::Bmp,
+          Bmp(8192, 8192, 8, 1, 0, std::string(1024, '\0') + std::string("\x10\x05\x00\x01", 4)) },
+        { "bmp run-length skipping to its last row", Reader::Bmp,
+          Bmp(4096, 4096, 8, 1, 0, std::string(1024, '\0') + [] {
+              std::string jumps;
+              for (int k = 0; k < 17; ++k)
+                  jumps += std::string("\x00\x02\x00\xFF", 4);
+              return jumps + std::string("\x00\x00\x00\x01", 4);
+          }()) },
         { "tga", Reader::Tga, Tga(8192, 8192, 2, 32, "abc") },
         { "ppm", Reader::Ppm, "P6 8192 8192 255\nabc" },
     };
+    // From memory and, as the program reads them, from a file.
+    const std::string file = dir.file("claim.bin");
+    for (const auto& c : cases)
+        for (bool fromFile : { false, true }) {
+            SCOPED_TRACE(std::string(c.name) + (fromFile ? " (file)" : ""));
+            PixelImage got(2, 2);
+            got.Fill(ColorI(1, 2, 3, 4));
+            if (fromFile) {
+                ASSERT_TRUE(testsupport::WriteFile(file, c.bytes));
+                gomb::CStreamFile f(file.c_str(), gomb::CStreamFile::modeRead);
+                EXPECT_FALSE(ReadStream(c.reader, f, got));
+            } else {
+                EXPECT_FALSE(ReadBytes(c.reader, c.bytes, got));
+            }
+            EXPECT_EQ(got.Width(), 2u);
+            EXPECT_EQ(got.Height(), 2u);
+            if (got.Width() == 2 && got.Height() == 2) {
+                EXPECT_EQ(Packed(got(1, 1)), Packed(ColorI(1, 2, 3, 4)));
+            }
+        }
+}
+
+// The size checks against the data go by what each format's codes could fill
+// at best: blank pictures compressed as far as their writers go still read.
+TEST_F(Codecs, BlankPicturesAtTheirBestCompressionStillRead)
+{
+    PixelImage blank(1024, 2048);
+    blank.Fill(ColorI(0, 0, 0, 0));
+    auto encode = [&](gomb::ImageIO&& codec) {
+        gomb::CStreamMem mem;
+        EXPECT_TRUE(codec.Write(mem));
+        return Bytes(mem);
+    };
+    // Run-length rows of 255-pixel runs, each row ended: 12 bytes a row.
+    std::string runs;
+    for (int row = 0; row < 2048; ++row) {
+        for (int k = 0; k < 4; ++k)
+            runs += std::string("\xFF\x00", 2);
+        runs += std::string("\x04\x00\x00\x00", 4);
+    }
+    const struct {
+        const char* name;
+        Reader reader;
+        std::string bytes;
+    } cases[] = {
+        { "png", Reader::Png, encode(gomb::PNGImage(blank, true)) },
+        { "jpeg", Reader::Jpg, encode(gomb::JPGImage(blank, 75, 3)) },
+        { "jpeg grey", Reader::Jpg, encode(gomb::JPGImage(blank, 75, 1)) },
+        { "bmp run-length", Reader::Bmp, Bmp(1024, 2048, 8, 1, 0, std::string(1024, '\0') + runs) },
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PixelImage got(2, 2);
-        got.Fill(ColorI(1, 2, 3, 4));
-        EXPECT_FALSE(ReadBytes(c.reader, c.bytes, got));
-        ASSERT_EQ(got.Width(), 2u);
-        ASSERT_EQ(got.Height(), 2u);
-        EXPECT_EQ(Packed(got(1, 1)), Packed(ColorI(1, 2, 3, 4)));
+        PixelImage got;
+        ASSERT_TRUE(ReadBytes(c.reader, c.bytes, got));
+        EXPECT_EQ(got.Width(), 1024u);
+        EXPECT_EQ(got.Height(), 2048u);
+        EXPECT_EQ(got(1023, 2047).r, 0);
     }
 }
 

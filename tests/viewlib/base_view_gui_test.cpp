@@ -11,6 +11,7 @@
 
 #include "platform/cursors.h"
 #include "platform/key_state.h"
+#include "tests/support/recording_status_panes.h"
 #include "tests/viewlib/view_fixture.h"
 #include "viewlib/texture_maps.h"
 #include "viewlib/view_logic.h"
@@ -39,17 +40,7 @@ public:
     bool IsNeedSaveAs() override { return false; }
 };
 
-class FakePanes : public platform::StatusPanes {
-public:
-    int PaneCount() const override { return 7; }
-    void SetPaneText(int i, const std::string& t) override { texts[i] = t; }
-    std::string GetPaneText(int i) const override
-    {
-        auto it = texts.find(i);
-        return it == texts.end() ? std::string() : it->second;
-    }
-    std::map<int, std::string> texts;
-};
+using testsupport::FakePanes;
 
 void ExpectMatrixNear(const gomb::MatX4& a, const gomb::MatX4& b, double eps)
 {

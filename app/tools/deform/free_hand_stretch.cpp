@@ -60,6 +60,10 @@ void FreeHandStretch::CommitLoopStretch(int, int)
         return;
     const int part = m_tool.StrokeParts()[0];
     gomb::XSubToy& toy = m_tool.Document()->Model().subToys[part];
+    // A loop whose part went (deleted with the loop waiting) waits for nothing:
+    // this stroke may lay a new one.
+    if (m_tool.DeformState() == 0 && WaitingPart() < 0)
+        m_tool.DeformState() = -1;
     if (m_tool.DeformState() == -1) {
         if (!axisdeform::IsClosedStroke(m_tool.Stroke2D()))
             return;
@@ -69,12 +73,13 @@ void FreeHandStretch::CommitLoopStretch(int, int)
             m_tool.DeformState() = 0;
             toy.surfSpline = m_tool.SurfaceCurve();
             m_tool.StretchState() = part;
+            m_tool.StretchPartId() = toy.id;
         } else {
             toy.surfSpline.Clear();
         }
         return;
     }
-    if (m_tool.DeformState() != 0 || part != m_tool.StretchState())
+    if (m_tool.DeformState() != 0 || part != WaitingPart())
         return;
     std::optional<platform::ProgressRun> progress(std::in_place, stretchshare::kWhole);
     bool laid = false;
@@ -115,10 +120,22 @@ void FreeHandStretch::DropStretchLoop()
     // The part carries the loop only for the path stroke that should follow;
     // once the gesture is left no path can use it, and it would stay drawn on
     // the part (and be saved with it).
-    if (m_tool.Document() && m_tool.GetSubMode() == 29 && m_tool.DeformState() == 0 && m_tool.StretchState() >= 0
-        && m_tool.StretchState() < m_tool.Document()->Model().size())
-        m_tool.Document()->Model().subToys[m_tool.StretchState()].surfSpline.Clear();
+    const int part = WaitingPart();
+    if (m_tool.GetSubMode() == 29 && m_tool.DeformState() == 0 && part >= 0)
+        m_tool.Document()->Model().subToys[part].surfSpline.Clear();
     m_tool.StretchState() = -1;
+}
+
+int FreeHandStretch::WaitingPart()
+{
+    if (!m_tool.Document())
+        return -1;
+    const gomb::XToyModel& model = m_tool.Document()->Model();
+    const int part = m_tool.StretchState();
+    if (part >= 0 && part < model.size() && model.subToys[part].id == m_tool.StretchPartId())
+        return part;
+    // Deleting an earlier part moved it down the model: its id finds it.
+    return m_tool.StretchPartId() >= 0 ? model.GetToyIdxBasedonToyID(m_tool.StretchPartId()) : -1;
 }
 
 void FreeHandStretch::CommitLineStretch(int, int)

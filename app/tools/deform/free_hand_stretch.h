@@ -24,8 +24,10 @@ struct PaintBefore;
 
 // Stretching's state between events.
 struct StretchLoopState {
-    // The part whose base loop waits for its path (-1 none), and the loop's data.
+    // The part whose base loop waits for its path (-1 none), its id, and the
+    // loop's data.
     int m_nStretchState = -1;
+    int m_nStretchPartId = -1;
     gomb::cvector<gomb::Pnt3> m_stretchData;
 };
 
@@ -45,9 +47,10 @@ public:
     // The main mesh of part, or null for an index outside the model.
     virtual gomb::TMesh* DeformMesh(int part) = 0;
     // -1 idle, 0 a loop stretch's base loop waits for its path; the part that
-    // carries it (-1 none); the path's points.
+    // carries it (-1 none) and its id; the path's points.
     virtual int& DeformState() = 0;
     virtual int& StretchState() = 0;
+    virtual int& StretchPartId() = 0;
     virtual gomb::cvector<gomb::Pnt3>& StretchData() = 0;
     // The face of mesh under the window point (-1 none), the point on a face
     // there, and the face and point together.
@@ -73,6 +76,9 @@ public:
     void DropStretchLoop();
 
 private:
+    // The index of the part whose base loop waits for its path, -1 when none
+    // (or when that part is gone).
+    int WaitingPart();
     // The paint and the undo step of a stretched part, recorded under mode: the
     // faces the sweep kept show the paint (as it was before the sweep) of the
     // faces they came from.

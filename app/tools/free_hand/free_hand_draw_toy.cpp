@@ -64,6 +64,9 @@ void FFreeHandDrawToy::Reset()
     // release would record it, so that the history holds what the model shows.
     FreeHandTransforms(*this).RecordTransformStep();
     RecordUnreleasedEdit();
+    // A pencil line ends with whatever ends the drag: an undo may remake the
+    // faces it was being drawn on.
+    FreeHandPaint(*this).FreeLineButtonUp();
     m_bStroking = false;
     m_bStrokeClosed = false;
     m_bPressed = false;

@@ -413,6 +413,7 @@ private:
     // ---- what stretching, a family of its own (FreeHandStretch), takes besides
     gomb::cvector<int>& StrokeParts() override;
     int& StretchState() override;
+    int& StretchPartId() override;
     gomb::cvector<gomb::Pnt3>& StretchData() override;
 
     // ---- what the pictures, a family of their own (FreeHandPicture), take besides

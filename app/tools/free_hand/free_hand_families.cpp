@@ -374,6 +374,11 @@ int& FFreeHandDrawToy::StretchState()
     return m_nStretchState;
 }
 
+int& FFreeHandDrawToy::StretchPartId()
+{
+    return m_nStretchPartId;
+}
+
 gomb::cvector<gomb::Pnt3>& FFreeHandDrawToy::StretchData()
 {
     return m_stretchData;

@@ -274,7 +274,7 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
         case 28: FreeHandAxisDeform(*this).CommitAxisDeform(point.x, point.y); break;
         case 29: FreeHandStretch(*this).CommitLoopStretch(point.x, point.y); break;
         case 30: FreeHandStretch(*this).CommitLineStretch(point.x, point.y); break;
-        case 31: m_bFreeLineActive = false; break;
+        case 31: FreeHandPaint(*this).FreeLineButtonUp(); break;
         case 32: FreeHandPicture(*this).CommitPictureOutline(); break;
         case 34: FreeHandSelection(*this).CommitMirror(point.x, point.y); break;
         case 35: FreeHandExtrusion(*this).CommitExtrusion(); break;

@@ -37,6 +37,9 @@ bool FFreeHandDrawToy::PickToys(gomb::cvector<int>& list, int x, int y, bool rec
         double best = -1e8;
         int chosen = -1;
         for (int i = 0; i < model.size(); ++i) {
+            // A hidden part is not there to be picked.
+            if (!model.subToys[i].visible)
+                continue;
             gomb::TMeshBase mesh = model.subToys[i].mesh3D;
             const int face = PickAFaceOnMesh(*this, mesh, true, x, y);
             if (face < 0)

@@ -30,7 +30,9 @@ bool AddPathCrossings(const gomb::TMeshBase& mesh, const gomb::FreehandLine& lin
 {
     const int n = int(line.SurfacePts.size());
     const int lastFace = n > 0 && int(line.FaceIdx.size()) == n ? line.FaceIdx[n - 1] : -1;
-    if (lastFace == face || lastFace == -1)
+    // A last face the mesh no longer has (its faces were remade under the
+    // line) starts no path.
+    if (lastFace == face || lastFace < 0 || lastFace >= mesh.GetFNum())
         return false;
     gomb::cvector<Pnt3> points;
     gomb::cvector<int> edges, faces;

@@ -131,6 +131,8 @@ public:
     bool StrokeFromSurfaceSpline(const gomb::C3DSpline& curve);
     void FreeLineButtonDown(int x, int y);
     void FreeLineMouseMove(int x, int y);
+    // Ends the line; the document keeps the part's lines for its undo.
+    void FreeLineButtonUp();
     // The pencil lines of every part's mesh.
     void DrawFreeLines();
 

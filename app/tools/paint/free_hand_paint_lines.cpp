@@ -230,6 +230,13 @@ void FreeHandPaint::FreeLineButtonDown(int x, int y)
     m_tool.FreeLinePart() = part;
 }
 
+void FreeHandPaint::FreeLineButtonUp()
+{
+    if (m_tool.Document() && m_tool.FreeLineActive())
+        m_tool.Document()->KeepPencilLines(m_tool.FreeLinePart());
+    m_tool.FreeLineActive() = false;
+}
+
 void FreeHandPaint::FreeLineMouseMove(int x, int y)
 {
     if (!m_tool.Document() || !m_tool.FreeLineActive() || !platform::keystate::IsDown(platform::keystate::kLButton))
@@ -242,6 +249,7 @@ void FreeHandPaint::FreeLineMouseMove(int x, int y)
     if (part != m_tool.FreeLinePart()) {
         // A line never jumps from one part to another: on a new part a new line
         // starts, so an older line of that part is not extended to here.
+        m_tool.Document()->KeepPencilLines(m_tool.FreeLinePart());
         FreeLineButtonDown(x, y);
         m_tool.View().Render();
         return;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "app/tools/select/free_hand_select.h"
 
@@ -255,7 +256,12 @@ void FreeHandSelection::CommitMerge(int x, int y)
     const partpaint::PaintBefore firstPaint = partpaint::PaintOf(model.subToys[first].mesh3D);
     const partpaint::PaintBefore secondPaint = partpaint::PaintOf(model.subToys[second].mesh3D);
     const uint32_t secondColour = model.subToys[second].color;
+    // The pencil lines of both parts, laid onto the union when its step is recorded.
+    gomb::cvector<gomb::FreehandLine> pencil = *model.subToys[first].mesh3D.GetPencilLine();
+    for (const gomb::FreehandLine& line : *model.subToys[second].mesh3D.GetPencilLine())
+        pencil.push_back(line);
     model.subToys[first].mesh3D = gomb::TMesh(merged);
+    *model.subToys[first].mesh3D.GetPencilLine() = std::move(pencil);
     m_tool.View().ReleaseSubToyBuffers(second);
     model.DeleteOneModel(second);
     if (second < first)

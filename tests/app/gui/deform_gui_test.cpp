@@ -429,6 +429,10 @@ TEST(DeformGui, ANewCourseForTheAxisBendsThePartAlongIt)
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
     Limb limb(t);
+    // Pencil lines along the limb and across it go with the bent surface.
+    freehandfix::DrawPencilCross(t, CPoint(300, 250), 420, 245, 130);
+    ASSERT_GE(limb.Mesh().GetPencilLine()->size(), 1u);
+    const gomb::FreehandLine drawn = (*limb.Mesh().GetPencilLine())[0];
     t.tool->SetSubMode(28);
     const int steps = t.doc.UndoStepCount();
 
@@ -461,9 +465,16 @@ TEST(DeformGui, ANewCourseForTheAxisBendsThePartAlongIt)
         const Pnt3 d = limb.Mesh().GetV(v).Pos() - limb.rest[v];
         ASSERT_NEAR(d.x * view.x + d.y * view.y + d.z * view.z, 0.0, 1e-3) << v;
     }
+    EXPECT_EQ(freehandfix::PencilPointsOffTheirFaces(limb.Mesh(), 1e-6), 0);
+    const gomb::FreehandLine& bent = (*limb.Mesh().GetPencilLine())[0];
+    ASSERT_EQ(bent.SurfacePts.size(), drawn.SurfacePts.size());
+    const int last = int(drawn.SurfacePts.size()) - 1;
+    EXPECT_LT(t.WindowOf(bent.SurfacePts[last]).y, 200);
 
     t.doc.Undo();
     EXPECT_EQ(limb.Off(limb.rest), 0.0);
+    for (int k = 0; k <= last; ++k)
+        EXPECT_LT(((*limb.Mesh().GetPencilLine())[0].SurfacePts[k] - drawn.SurfacePts[k]).Magnitude(), 1e-6);
 }
 
 // A course that turns straight back beside itself would lay the limb's far

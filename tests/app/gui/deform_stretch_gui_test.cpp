@@ -13,6 +13,7 @@
 #include "app/tools/paint/paint_texels.h"
 #include "foundation/texture.h"
 #include "kernel/shape/primitive_meshes.h"
+#include "tests/app/gui/document_sees_view.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/app/gui/window_strokes.h"
 #include "tests/app/gui/wired_toy_view.h"
@@ -265,6 +266,36 @@ TEST(DeformGui, ABaseLoopLeftWithoutItsPathGoesFromThePart)
     t.tool->Reset();
     EXPECT_EQ(part.surfSpline.lines.size(), 0u);
     EXPECT_EQ(t.doc.UndoStepCount(), steps);
+}
+
+TEST(DeformGui, ALoopWaitsForItsPathOnItsOwnPartAfterAnEarlierPartGoes)
+{
+    // The loop's part was held by its place in the model: deleting a part
+    // before it left the loop waiting at the wrong place, and every path drawn
+    // on its own part was ignored.
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    const double r = (t.ModelAt(c.x + 150, c.y) - t.ModelAt(c.x, c.y)).Magnitude();
+    t.AddSphere(t.ModelAt(c.x - 400, c.y), r / 3).id = 7;
+    const int vertices = t.AddSphere(t.ModelAt(c.x, c.y), r, 4).mesh3D.GetVNum();
+    t.doc.m_model.subToys[1].id = 8;
+    RecordWholeModel(t.doc);
+    t.tool->SetSubMode(29);
+    t.Stroke(ClosedCircle(c, 40, 36));
+    ASSERT_EQ(t.tool->m_nDeformState, 0);
+
+    // The model tree's delete of the first part, with the document reaching
+    // the view and its tool as in the program.
+    const DocumentSeesView sees(t.s.view, t.doc);
+    ASSERT_TRUE(t.doc.DeleteOneModel(0));
+    ASSERT_EQ(t.doc.m_model.size(), 1);
+    const int steps = t.doc.UndoStepCount();
+    t.Stroke(ArchOver(c, 40, 60));
+    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+    EXPECT_GT(t.doc.m_model.subToys[0].mesh3D.GetVNum(), vertices);
+    EXPECT_TRUE(t.messages.empty());
 }
 
 TEST(DeformGui, ALineStretchWithAnEndOffThePartLeavesNoTrace)

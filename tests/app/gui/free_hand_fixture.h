@@ -131,4 +131,55 @@ inline void RecordWholeModel(CDrawDoc& doc)
     doc.AddUndoRedoData();
 }
 
+// Draws two pencil lines with the free-line tool over part pixels around c: one
+// across at height y, one down at column x, each from -half to +half. The tool
+// is left in its free-line mode.
+inline void DrawPencilCross(FreeHandView& t, CPoint c, int x, int y, int half)
+{
+    t.tool->Reset();
+    t.tool->SetSubMode(31);
+    std::vector<CPoint> across, down;
+    for (int d = -half; d <= half; d += 6) {
+        across.push_back(CPoint(c.x + d, y));
+        down.push_back(CPoint(x, c.y + d));
+    }
+    t.Stroke(across);
+    t.Stroke(down);
+}
+
+inline int PencilPointCount(const gomb::TMesh& mesh)
+{
+    int n = 0;
+    for (const gomb::FreehandLine& line : *mesh.GetPencilLine())
+        n += int(line.SurfacePts.size());
+    return n;
+}
+
+// The pencil points that are not where their face and their coordinates in it
+// put them, or whose face is not a face of the mesh: a line left in the air by
+// an edit, or one pointing at faces that are gone.
+inline int PencilPointsOffTheirFaces(const gomb::TMesh& mesh, double tolerance)
+{
+    int off = 0;
+    for (const gomb::FreehandLine& line : *mesh.GetPencilLine()) {
+        const int n = int(line.SurfacePts.size());
+        if (int(line.FaceIdx.size()) != n || int(line.BaryCoords.size()) != n)
+            return n > 0 ? n : 1;
+        for (int k = 0; k < n; ++k) {
+            const int f = line.FaceIdx[k];
+            if (f < 0 || f >= mesh.GetFNum()) {
+                ++off;
+                continue;
+            }
+            const gomb::TFace& face = mesh.GetF(f);
+            const gomb::Pnt3& b = line.BaryCoords[k];
+            const gomb::Pnt3 at = mesh.GetV(face.p(0)).Pos() * b.x + mesh.GetV(face.p(1)).Pos() * b.y
+                + mesh.GetV(face.p(2)).Pos() * b.z;
+            if (!((at - line.SurfacePts[k]).Magnitude() <= tolerance))
+                ++off;
+        }
+    }
+    return off;
+}
+
 } // namespace freehandfix

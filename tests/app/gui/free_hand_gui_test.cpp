@@ -313,6 +313,10 @@ TEST(FreeHandGui, TiedPartsGiveTheFirstNotAMiss)
     gomb::cvector<int> picked;
     ASSERT_TRUE(t.tool->PickToys(picked, at.x, at.y));
     EXPECT_EQ(picked[0], 0);
+    // A hidden part in front of the tied ones is not there to be picked.
+    t.AddSphere(t.s.view.m_viewVec1 * 40.0, 80).visible = false;
+    ASSERT_TRUE(t.tool->PickToys(picked, at.x, at.y));
+    EXPECT_EQ(picked[0], 0);
 }
 
 TEST(FreeHandGui, AFaceSeenFromBehindIsNotPicked)

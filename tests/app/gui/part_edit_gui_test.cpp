@@ -34,6 +34,9 @@ using gomb::Pnt3;
 using strokes::Across;
 using strokes::Circle;
 using namespace parteditfix;
+using freehandfix::DrawPencilCross;
+using freehandfix::PencilPointCount;
+using freehandfix::PencilPointsOffTheirFaces;
 
 TEST(PartEditGui, SelectionByClickShiftClickAndRubberBand)
 {
@@ -294,7 +297,22 @@ TEST(PartEditGui, MergeJoinsTwoOverlappingSpheresIntoOne)
     sphere(Pnt3(-40, 3, 2), 60);
     sphere(Pnt3(37, -4, -3), 55);
     const CPoint a = t.WindowOf(Pnt3(-80, 0, 0)), b = t.WindowOf(Pnt3(75, 0, 0));
+    for (int i = 0; i < 3; ++i)
+        t.doc.m_model.subToys[i].id = 10 + i;
     RecordParts(t);
+    // A pencil line over both spheres: one line on each. The union keeps both
+    // on its surface, and the undo gives each sphere its own back.
+    t.tool->SetSubMode(31);
+    std::vector<CPoint> pencilStroke;
+    for (int x = a.x; x <= b.x; x += 6)
+        pencilStroke.push_back(CPoint(x, a.y - 25));
+    t.Stroke(pencilStroke);
+    ASSERT_EQ(t.doc.m_model.subToys[1].mesh3D.GetPencilLine()->size(), 1u);
+    ASSERT_EQ(t.doc.m_model.subToys[2].mesh3D.GetPencilLine()->size(), 1u);
+    const gomb::FreehandLine& drawn = (*t.doc.m_model.subToys[1].mesh3D.GetPencilLine())[0];
+    const std::vector<Pnt3> pencilBefore(drawn.SurfacePts.begin(), drawn.SurfacePts.end());
+    const int drawnPoints = PencilPointCount(t.doc.m_model.subToys[1].mesh3D)
+        + PencilPointCount(t.doc.m_model.subToys[2].mesh3D);
     const int steps = t.doc.UndoStepCount();
     t.tool->SetSubMode(18);
     // From the third part to the second: the merged part keeps the third's name
@@ -311,8 +329,20 @@ TEST(PartEditGui, MergeJoinsTwoOverlappingSpheresIntoOne)
     EXPECT_NEAR(t.doc.m_model.subToys[1].mesh3D.MeshBox.pmin.x, -100, 3);
     EXPECT_NEAR(t.doc.m_model.subToys[1].mesh3D.MeshBox.pmax.x, 92, 3);
     EXPECT_TRUE(t.messages.empty());
+    EXPECT_EQ(PencilPointsOffTheirFaces(t.doc.m_model.subToys[1].mesh3D, 1e-6), 0);
+    EXPECT_GT(PencilPointCount(t.doc.m_model.subToys[1].mesh3D), drawnPoints / 2);
     t.doc.Undo();
     EXPECT_EQ(t.doc.m_model.size(), 3);
+    for (int i : {1, 2}) {
+        SCOPED_TRACE(i);
+        const gomb::TMesh& m = t.doc.m_model.subToys[i].mesh3D;
+        EXPECT_EQ(PencilPointsOffTheirFaces(m, 1e-6), 0);
+        ASSERT_EQ(m.GetPencilLine()->size(), 1u);
+    }
+    const gomb::FreehandLine& back = (*t.doc.m_model.subToys[1].mesh3D.GetPencilLine())[0];
+    ASSERT_EQ(back.SurfacePts.size(), pencilBefore.size());
+    for (size_t k = 0; k < pencilBefore.size(); ++k)
+        EXPECT_LT((back.SurfacePts[int(k)] - pencilBefore[k]).Magnitude(), 1e-6);
 
     // Two parts apart: the kernel's message, nothing deleted, no step.
     const int stepsBefore = t.doc.UndoStepCount();
@@ -395,28 +425,49 @@ TEST(PartEditGui, AChainOfEditsUndoneAndRedoneGivesBackEachPartExactly)
     SphereView t;
     ASSERT_TRUE(t.s.exposed);
     t.OneSphere(150);
+    // The part's vertices and faces, and its pencil lines' points and faces.
     struct Shape {
         std::vector<Pnt3> points;
         std::vector<std::array<int, 3>> faces;
+        std::vector<Pnt3> pencil;
+        std::vector<int> pencilFaces; // -1 starts each line
         bool operator==(const Shape& o) const
         {
-            if (points.size() != o.points.size() || faces != o.faces)
+            if (points.size() != o.points.size() || faces != o.faces || pencilFaces != o.pencilFaces)
                 return false;
             for (size_t i = 0; i < points.size(); ++i)
                 if (points[i].x != o.points[i].x || points[i].y != o.points[i].y || points[i].z != o.points[i].z)
+                    return false;
+            // A line put back on the faces it had is where they place it.
+            for (size_t i = 0; i < pencil.size(); ++i)
+                if (!((pencil[i] - o.pencil[i]).Magnitude() <= 1e-9))
                     return false;
             return true;
         }
     };
     const auto shape = [&t] {
         const gomb::TMesh& m = t.doc.m_model.subToys[0].mesh3D;
-        Shape s{Positions(m), {}};
+        Shape s{Positions(m), {}, {}, {}};
         for (int f = 0; f < m.GetFNum(); ++f)
             s.faces.push_back({m.GetF(f).p(0), m.GetF(f).p(1), m.GetF(f).p(2)});
+        for (const gomb::FreehandLine& line : *m.GetPencilLine()) {
+            s.pencil.push_back(Pnt3());
+            s.pencilFaces.push_back(-1);
+            s.pencil.insert(s.pencil.end(), line.SurfacePts.begin(), line.SurfacePts.end());
+            s.pencilFaces.insert(s.pencilFaces.end(), line.FaceIdx.begin(), line.FaceIdx.end());
+        }
         return s;
     };
     const CPoint c = t.c;
     const int r = t.radius;
+    // Pencil lines over the part, through the regions the edits change: each
+    // edit takes them along with the surface, and each undo and redo puts back
+    // the lines of its step.
+    DrawPencilCross(t, c, c.x + r / 3, c.y + r / 4, 4 * r / 5);
+    const gomb::TMesh& part = t.doc.m_model.subToys[0].mesh3D;
+    ASSERT_EQ(part.GetPencilLine()->size(), 2u);
+    const int pencilPoints = PencilPointCount(part);
+    ASSERT_GT(pencilPoints, 20);
     struct Edit {
         int subMode;
         std::vector<std::vector<CPoint>> strokes;
@@ -458,6 +509,8 @@ TEST(PartEditGui, AChainOfEditsUndoneAndRedoneGivesBackEachPartExactly)
         EXPECT_TRUE(t.messages.empty()) << (t.messages.empty() ? "" : t.messages[0]);
         const referee::Verdict v = referee::Judge(t.doc.m_model.subToys[0].mesh3D);
         EXPECT_TRUE(v.SoundOpen()) << v.Describe();
+        EXPECT_EQ(PencilPointsOffTheirFaces(t.doc.m_model.subToys[0].mesh3D, 1e-6), 0);
+        EXPECT_GT(PencilPointCount(t.doc.m_model.subToys[0].mesh3D), pencilPoints / 3);
         states.push_back(shape());
         EXPECT_FALSE(states.back() == states[states.size() - 2]);
     }

@@ -15,6 +15,7 @@
 #include "platform/status_panes.h"
 #include "services/base_operation.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
+#include "tests/support/recording_status_panes.h"
 
 class FakeOperations : public CBaseOperation {
 public:
@@ -71,17 +72,7 @@ public:
     int undos = 0, redos = 0;
 };
 
-class FakePanes : public platform::StatusPanes {
-public:
-    int PaneCount() const override { return 7; }
-    void SetPaneText(int i, const std::string& t) override { texts[i] = t; }
-    std::string GetPaneText(int i) const override
-    {
-        auto it = texts.find(i);
-        return it == texts.end() ? std::string() : it->second;
-    }
-    std::map<int, std::string> texts;
-};
+using testsupport::FakePanes;
 
 // A tool that records what reaches it. With the free-hand or local-shape magic it
 // also offers that tool's state to the view.

@@ -63,8 +63,17 @@ gomb::XSubToy PartAt(const Pnt3& c)
     part.axisLines.push_back(line);
     part.surfLines.push_back(line);
     part.surfSpline.spline.AddCtrlPoint(c + Pnt3(5, 0, 0));
+    // One pencil point off the surface and one on face 3 at uneven coordinates.
     gomb::FreehandLine pencil;
     pencil.SurfacePts.push_back(c + Pnt3(6, 0, 8));
+    pencil.FaceIdx.push_back(-1);
+    pencil.BaryCoords.push_back(Pnt3());
+    const gomb::TFace& f = part.mesh3D.GetF(3);
+    const Pnt3 bary(0.2, 0.3, 0.5);
+    pencil.SurfacePts.push_back(part.mesh3D.GetV(f.p(0)).Pos() * bary.x + part.mesh3D.GetV(f.p(1)).Pos() * bary.y
+        + part.mesh3D.GetV(f.p(2)).Pos() * bary.z);
+    pencil.FaceIdx.push_back(3);
+    pencil.BaryCoords.push_back(bary);
     part.mesh3D.GetPencilLine()->push_back(pencil);
     return part;
 }
@@ -95,6 +104,14 @@ TEST(PartReflection, EveryPositionFollowsThePlaneAndMeshesStayOutwards)
     EXPECT_LT(Dist(part.surfLines[0].Getcpt(1), m(Pnt3(4, 0, 0))), 1e-9);
     EXPECT_LT(Dist(part.surfSpline.GetCtrlPoint(0), m(Pnt3(5, 0, 0))), 1e-9);
     EXPECT_LT(Dist((*part.mesh3D.GetPencilLine())[0].SurfacePts[0], m(Pnt3(6, 0, 8))), 1e-9);
+    // The point on a face stays on it: seated again by its coordinates in its
+    // face (as after a later deformation), it is where the reflection put it.
+    gomb::TMesh seated = part.mesh3D;
+    seated.SeatPencilPoints();
+    const Pnt3 onFace = (*part.mesh3D.GetPencilLine())[0].SurfacePts[1];
+    EXPECT_LT(Dist((*seated.GetPencilLine())[0].SurfacePts[1], onFace), 1e-9);
+    const gomb::XSubToy unreflected = PartAt(c);
+    EXPECT_GT(Dist(onFace, (*unreflected.mesh3D.GetPencilLine())[0].SurfacePts[1]), 10.0);
 
     // Both meshes moved across and still face outwards.
     gomb::TMeshBase main = part.mesh3D, extra = part.extraMeshes[0];

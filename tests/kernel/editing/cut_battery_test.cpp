@@ -235,8 +235,10 @@ TEST(CutBattery, RandomPartsCutSplitAndTrimmed)
             Cut(battery, "cut along a stroke", part, stroke, N.Normalize() * -1.0, nullptr);
         }
     }
-    EXPECT_GE(parts, 8);
-    EXPECT_GE(planes, 20);
+    // Nearly every part inflates and about half the planes across it give a
+    // curve, whatever the number of cases asked for.
+    EXPECT_GE(parts, wanted - wanted / 5);
+    EXPECT_GE(planes, 2 * wanted);
 }
 
 

@@ -18,9 +18,22 @@
 
 namespace cutfix {
 
-// A part inflated from a star-shaped outline: a radius of 60 to 110 with a few
-// random waves on it, 120 points counter-clockwise in the xy plane. False when
-// the inflation refuses it.
+// A part inflated from a star-shaped outline of radius R with waves on it (each
+// its share of R and its phase), 120 points counter-clockwise in the xy plane.
+// False when the inflation refuses it.
+inline bool StarPartOf(double R, const std::vector<std::pair<double, double>>& waves, TMeshBase& out)
+{
+    cvector<Pnt3> outline = inflatetest::StarOutline(R, waves, 120);
+    inflatetest::PartMembers part;
+    shape::InflationParts parts = part.Parts();
+    inflatetest::MessageLog quiet;
+    if (!shape::InflateOutline(parts, outline, Pnt3(0, 0, 1), Pnt3(), 1.0, false))
+        return false;
+    out = trimfix::Ready(part.mesh3D);
+    return true;
+}
+
+// A star part of a radius of 60 to 110 with four random waves on it.
 inline bool StarPart(std::mt19937& rng, TMeshBase& out)
 {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -30,14 +43,7 @@ inline bool StarPart(std::mt19937& rng, TMeshBase& out)
         w.first = 0.12 * unit(rng);
         w.second = 2 * M_PI * unit(rng);
     }
-    cvector<Pnt3> outline = inflatetest::StarOutline(R, waves, 120);
-    inflatetest::PartMembers part;
-    shape::InflationParts parts = part.Parts();
-    inflatetest::MessageLog quiet;
-    if (!shape::InflateOutline(parts, outline, Pnt3(0, 0, 1), Pnt3(), 1.0, false))
-        return false;
-    out = trimfix::Ready(part.mesh3D);
-    return true;
+    return StarPartOf(R, waves, out);
 }
 
 // A random plane through a point near the middle of the part's box, and a

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "kernel/mesh/mesh_base.h"
@@ -94,4 +95,30 @@ TEST(FaceFolds, ListedFacesCrossingTheRestAreFoundFromEitherSide)
         ASSERT_GT(c.faces.size(), 0u);
         EXPECT_EQ(facefolds::AnyCrosses(c.mesh, c.faces), c.crosses);
     }
+}
+
+// Two triangles hinged on the x axis, the second turned about it: lying flat
+// side by side, creased, and folded back onto the first (one a sliver a
+// hundredth as high), down to within rounding of lying on it.
+TEST(FaceFolds, SharpestFoldIsTheAngleBetweenTheHalfPlanes)
+{
+    const struct {
+        double angle, height;
+    } rows[] = {{M_PI, 1}, {M_PI / 2, 1}, {0.3, 0.01}, {1e-3, 1}, {1e-9, 0.01}, {1e-13, 1}};
+    for (const auto& r : rows) {
+        TMeshBase m;
+        AddTriangle(m, Pnt3(0, 0, 0), Pnt3(4, 0, 0), Pnt3(1, 2, 0));
+        AddTriangle(m, Pnt3(4, 0, 0), Pnt3(0, 0, 0), Pnt3(3, r.height * std::cos(r.angle), r.height * std::sin(r.angle)));
+        // One mesh: the hinge's two corners are the first triangle's.
+        m.GetF(1).SetIndex(1, 0, 5);
+        gomb::cvector<int> second;
+        second.push_back(1);
+        EXPECT_NEAR(facefolds::SharpestFold(m, second), r.angle, 1e-6 * r.angle) << r.angle;
+        EXPECT_EQ(facefolds::SharpestFold(m, second) < facefolds::kFlatFold, r.angle < 1e-6) << r.angle;
+    }
+    TMeshBase lone;
+    AddTriangle(lone, Pnt3(0, 0, 0), Pnt3(4, 0, 0), Pnt3(1, 2, 0));
+    gomb::cvector<int> only;
+    only.push_back(0);
+    EXPECT_EQ(facefolds::SharpestFold(lone, only), M_PI);
 }

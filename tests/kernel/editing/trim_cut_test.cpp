@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/editing/trim_cut.h"
 #include "kernel/geometry/angles_distances.h"
+#include "tests/kernel/editing/cut_fixtures.h"
+#include "tests/kernel/editing/random_parts.h"
 #include "tests/kernel/editing/trim_fixtures.h"
 #include "tests/kernel/editing/union_fixtures.h"
 #include "tests/kernel/message_log.h"
@@ -139,6 +144,68 @@ TEST(CutMesh, FailuresLeaveThePartAlone)
         EXPECT_FALSE(c.mesh->CutMesh(*c.spline, Pnt3(0, 1, 0)));
         EXPECT_EQ(log.texts, c.messages);
         EXPECT_TRUE(Identical(*c.mesh, before));
+    }
+}
+
+// A cut part is moved as freely as any other part, and a move rounds every
+// coordinate again. The zipper joining the kept rim to the curve laid a sliver
+// beside the outline's rim folded back onto its neighbour, the two within
+// 1e-13 of a radian of each other: nothing crossed where the part was cut,
+// three face pairs did after a plain move. Split along a plane a hair beside a
+// vertex, a piece folded back onto its neighbour within 1e-9 of a radian, and
+// 173 of 200 moves of 10^2 to 10^7 made faces cross. Each row is a part, the
+// plane it is cut along (the curve run one way or the other) and the move that
+// showed it; the cut must be sound there and after every move, or refused
+// with the part as it was.
+TEST(CutMesh, ThePartStaysSoundWhenMoved)
+{
+    struct Row {
+        const char* name;
+        std::function<bool(TMeshBase&)> part;
+        Pnt3 point, normal, move;
+        bool reversed, mustCut;
+    };
+    const Row rows[] = {
+        {"star beside its rim",
+         [](TMeshBase& m) {
+             return cutfix::StarPartOf(106.10321479799786, {{0.095540426015795432, 1.4664796787085892},
+                                                            {0.077785382040702761, 1.9156512696301904},
+                                                            {0.027712447235554459, 5.5398324674734365},
+                                                            {0.012333935356096459, 4.4437751682285489}},
+                                       m);
+         },
+         Pnt3(23.763135878442, 23.88982422248742, 7.4759197773521606),
+         Pnt3(0.83630315013268852, 0.066894546430823792, -0.54417107671756715),
+         Pnt3(-58.463611133116224, -348.71369343080971, 520.65480833639219), false, true},
+        {"cut part a hair beside a vertex",
+         [](TMeshBase& m) {
+             return randomparts::ForPart(randomparts::Kind::Cut, 7103,
+                                         [&](randomparts::Kind, unsigned, TMeshBase& p, std::mt19937&) { m = p; });
+         },
+         Pnt3(29.304045382136849, 13.136411991335155, 59.394169897803827),
+         Pnt3(-0.77538576692346906, -0.63052149360795684, -0.034922178495836051), Pnt3(3e4, -5e4, 7e4), true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TMeshBase part;
+        ASSERT_TRUE(r.part(part));
+        cutfix::PlaneCurve curve;
+        ASSERT_TRUE(cutfix::AlongPlane(part, r.point, r.normal, 12, r.reversed, curve));
+        MessageLog log;
+        TMeshBase cut = part;
+        if (!cut.CutMesh(curve.spline, r.normal.Cross(Pnt3(0, 0, 1)).Normalize())) {
+            EXPECT_FALSE(r.mustCut) << "refused";
+            EXPECT_TRUE(Identical(cut, part));
+            continue;
+        }
+        EXPECT_TRUE(referee::Judge(cut).SoundClosed()) << referee::Judge(cut).Describe();
+        for (const Pnt3& by : {r.move, Pnt3(1e3, -2e3, 3e3), Pnt3(-7e5, 4e5, 1e6)}) {
+            TMeshBase moved = cut;
+            randomparts::Move(moved, by);
+            const referee::Verdict v = referee::Judge(moved);
+            EXPECT_TRUE(v.SoundClosed()) << "moved by " << by.x << ", " << by.y << ", " << by.z << ": "
+                                         << v.Describe();
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "kernel/mesh/pencil_carry.h"
 #include "kernel/mesh/tmesh.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 
@@ -425,4 +426,84 @@ TEST(TexPaint, InitPointsEveryFaceAtThePaletteStrip)
     EXPECT_DOUBLE_EQ(r.centerPos.x, 2.0 / 3.0);
     EXPECT_DOUBLE_EQ(r.centerPos.y, 1.0 / 3.0);
     EXPECT_NEAR(r.centerNorm.z, 1.0, 1e-12);
+}
+
+// Pencil lines laid onto a remade surface: every kept point lies on its face at
+// its coordinates with the flat point they give; points beyond reach of the
+// surface are dropped and break the line.
+TEST(PencilCarry, PointsGoToTheNearestSurfaceWithinReachOrAreDropped)
+{
+    struct Case {
+        const char* name;
+        bool gap;         // the grid's column of squares 3 is gone
+        double height;    // of the line above the grid
+        bool staleLists;  // faces out of range, coordinates missing
+        std::vector<int> pieces; // points of each resulting line
+    };
+    // A line along x at y = 2.5 from x = -1 to 7 in steps of 0.5 over a 6 x 6 grid:
+    // the ends hang off the grid beyond reach.
+    const std::vector<Case> cases = {
+        {"on the surface", false, 0.0, false, {13}},
+        {"hovering within reach", false, 0.2, false, {13}},
+        {"hovering beyond reach", false, 0.5, false, {}},
+        {"over a gap", true, 0.0, false, {7, 5}},
+        {"faces out of range", false, 0.0, true, {13}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const gomb::TMeshBase grid = meshfix::Grid(6, [&](int i, int) { return c.gap && i == 3; });
+        FreehandLine line;
+        for (int k = 0; k <= 16; ++k) {
+            line.SurfacePts.push_back(Pnt3(-1 + 0.5 * k, 2.5, c.height));
+            line.FaceIdx.push_back(c.staleLists ? 100000 + k : 0);
+            if (!c.staleLists)
+                line.BaryCoords.push_back(Pnt3(1, 0, 0));
+        }
+        gomb::cvector<FreehandLine> lines;
+        lines.push_back(line);
+        const double reach = gomb::PencilCarryReach(grid);
+        EXPECT_NEAR(reach, 0.25 * (2 + std::sqrt(2.0)) / 3, 1e-12);
+        const gomb::cvector<FreehandLine> out = gomb::CarryPencilLines(lines, grid, reach);
+        ASSERT_EQ(out.size(), c.pieces.size());
+        for (unsigned l = 0; l < out.size(); ++l) {
+            const FreehandLine& o = out[int(l)];
+            const int n = int(o.SurfacePts.size());
+            EXPECT_EQ(n, c.pieces[l]);
+            ASSERT_EQ(int(o.FaceIdx.size()), n);
+            ASSERT_EQ(int(o.BaryCoords.size()), n);
+            ASSERT_EQ(int(o.FlatPts.size()), n);
+            ASSERT_EQ(int(o.EdgeIdx.size()), n);
+            for (int k = 0; k < n; ++k) {
+                const Pnt3& p = o.SurfacePts[k];
+                EXPECT_NEAR(p.z, 0, 1e-12);
+                EXPECT_NEAR(p.y, 2.5, 1e-12);
+                EXPECT_TRUE(p.x >= 0 && p.x <= 6 && !(c.gap && p.x > 3 && p.x < 4)) << p.x;
+                ASSERT_GE(o.FaceIdx[k], 0);
+                ASSERT_LT(o.FaceIdx[k], grid.GetFNum());
+                const gomb::TFace& f = grid.GetF(o.FaceIdx[k]);
+                const Pnt3& b = o.BaryCoords[k];
+                EXPECT_GE(std::min(b.x, std::min(b.y, b.z)), -1e-12);
+                const Pnt3 at = grid.GetV(f.p(0)).Pos() * b.x + grid.GetV(f.p(1)).Pos() * b.y + grid.GetV(f.p(2)).Pos() * b.z;
+                EXPECT_LT((at - p).Magnitude(), 1e-12);
+                EXPECT_LT((o.FlatPts[k] - p).Magnitude(), 1e-12); // the grid's flat positions are its positions
+                EXPECT_EQ(o.EdgeIdx[k], -1);
+            }
+        }
+    }
+}
+
+// Lines already held (every point within reach of a held point) are not added
+// again; a line with one point elsewhere is.
+TEST(PencilCarry, AddMissingLinesLeavesOutLinesAlreadyThere)
+{
+    gomb::cvector<FreehandLine> held;
+    held.push_back(LineThrough({Pnt3(0, 0, 0), Pnt3(1, 0, 0), Pnt3(2, 0, 0)}));
+    gomb::cvector<FreehandLine> more;
+    more.push_back(LineThrough({Pnt3(0.05, 0, 0), Pnt3(2, 0.05, 0)}));
+    more.push_back(LineThrough({Pnt3(1, 0, 0), Pnt3(3, 0, 0)}));
+    more.push_back(LineThrough({Pnt3(-5, 4, 1), Pnt3(-6, 4, 1)}));
+    gomb::AddMissingPencilLines(held, more, 0.1);
+    ASSERT_EQ(held.size(), 3u);
+    EXPECT_EQ(held[1].SurfacePts[1].x, 3.0);
+    EXPECT_EQ(held[2].SurfacePts[0].x, -5.0);
 }
