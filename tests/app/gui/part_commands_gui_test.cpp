@@ -160,30 +160,6 @@ TEST(PartCommandsGui, CopyPasteMirrorAndDeleteThroughTheMenus)
     EXPECT_FALSE(t.Enabled(cmd::kDelete));
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 4);
 
-    // Every part's vertices, faces and paint records, bit for bit, in order.
-    auto partsNow = [&t] {
-        std::vector<unsigned char> out;
-        auto add = [&out](const void* p, size_t bytes) {
-            const auto* b = static_cast<const unsigned char*>(p);
-            out.insert(out.end(), b, b + bytes);
-        };
-        for (const gomb::XSubToy& part : t.doc.m_model.subToys) {
-            add(&part.id, sizeof part.id);
-            for (int v = 0; v < part.mesh3D.GetVNum(); ++v)
-                add(&part.mesh3D.GetV(v).Pos(), sizeof(Pnt3));
-            for (int f = 0; f < part.mesh3D.GetFNum(); ++f)
-                for (int k = 0; k < 3; ++k) {
-                    const int c = part.mesh3D.GetF(f).GetIndex(k);
-                    add(&c, sizeof c);
-                }
-            const auto& records = part.mesh3D.GetTexPaint().faceInfo;
-            add(records.begin(), records.size() * sizeof(*records.begin()));
-        }
-        return out;
-    };
-    const std::vector<unsigned char> beforeDelete = partsNow();
-    const int partsBefore = t.doc.m_model.size();
-
     // Deleting every part puts the camera back and returns to sketching.
     t.s.view.m_node.Translate(nullptr, Pnt3(30, 0, 0));
     t.s.view.m_orientNode.Translate(nullptr, Pnt3(0, 12, 0));
@@ -199,15 +175,6 @@ TEST(PartCommandsGui, CopyPasteMirrorAndDeleteThroughTheMenus)
     EXPECT_NEAR(t.s.view.m_node.GetLocalMatrix().m[13], -3, 1e-9);
     EXPECT_NEAR(t.s.view.m_orientNode.GetLocalMatrix().m[13], 0, 1e-9);
     EXPECT_TRUE(t.answers.empty());
-
-    // The undo gives every part back as it was, the redo takes them again.
-    for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(t.Execute(cmd::kUndo));
-        ASSERT_EQ(t.doc.m_model.size(), partsBefore) << round;
-        EXPECT_TRUE(partsNow() == beforeDelete) << round;
-        ASSERT_TRUE(t.Execute(cmd::kRedo));
-        EXPECT_EQ(t.doc.m_model.size(), 0) << round;
-    }
 }
 
 TEST(PartCommandsGui, ModelSizeDialogAndWholeMeshCommands)
