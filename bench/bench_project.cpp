@@ -14,6 +14,8 @@
 // touched for the first time, cost the decoding there too. Both fresh children
 // also report the CPU time and page faults of their work ("fresh_cpu_ms",
 // "fresh_faults", "cpu_vs_fresh_parallel"), which hold on a busy machine.
+// The undo and redo of commands over every part are timed beside an open of
+// the same project ("UndoStep").
 //
 // Projects: 1, 10 and 50 inflated parts of about 10 000 triangles each (the
 // largest model of everyday use), and one closed part of about 1 M triangles.
@@ -41,6 +43,7 @@
 #include <unistd.h>
 
 #include "app/model/draw_doc.h"
+#include "app/model/part_commands.h"
 #include "app/model/part_tex_paint.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
@@ -478,6 +481,77 @@ void BM_OpenProjectFresh(benchmark::State& state)
     MeasureOpen(state, true);
 }
 
+// The undo and the redo of a command over every part of an opened project,
+// beside that open in the same iteration ("open_ms", "undo_vs_open",
+// "redo_ms"): an undo that brings back as many parts as the open makes is
+// expected to take about as long. range(0) parts as for the open; range(1)
+// the command: 0 delete, 1 paste, 2 move (recorded as the model-size dialog
+// records), 3 mirrored paste. The pastes copy every part, so they run on half
+// the parts, within the model's limit.
+void BM_UndoStep(benchmark::State& state)
+{
+    Program& program = TheProgram();
+    Setup(state, program);
+    CDrawDoc& doc = *program.doc;
+    const int command = int(state.range(1));
+    if (command == 1 || command == 3)
+        while (doc.m_model.size() > 1 && doc.m_model.size() * 2 > partlimit::kMaxParts)
+            doc.m_model.DeleteOneModel(doc.m_model.size() - 1);
+    Folder dir;
+    const std::string path = (dir.path / "bench.toy").string();
+    doc.m_modified = true;
+    if (!CSysManager::GetInstance()->SaveProject(path, false)) {
+        state.SkipWithError("saving failed");
+        return;
+    }
+    const int parts = doc.m_model.size();
+    gomb::cvector<int> all, ids;
+    for (int i = 0; i < parts; ++i)
+        all.push_back(i);
+    double undoTime = 0, redoTime = 0, openTime = 0;
+    for (auto _ : state) {
+        doc.m_openingPath = path;
+        const Clock::time_point a = Clock::now();
+        doc.OnToyFileOpenImpl();
+        const Clock::time_point b = Clock::now();
+        if (doc.m_model.size() != parts) {
+            state.SkipWithError("opening failed");
+            break;
+        }
+        ids.clear();
+        for (int i = 0; i < parts; ++i)
+            ids.push_back(doc.m_model.subToys[i].id);
+        gomb::Pnt3 offset(0, 300, 0);
+        switch (command) {
+        case 0: partcmd::DeleteParts(doc, all, nullptr); break;
+        case 1: partcmd::PasteParts(doc, ids, offset, -1); break;
+        case 2:
+            for (int i = 0; i < parts; ++i)
+                doc.m_model.subToys[i].TransSubToy(gomb::Pnt3(40, 0, 0));
+            partcmd::RecordResize(doc);
+            break;
+        default: partcmd::MirrorPasteParts(doc, ids, 1, -1); break;
+        }
+        const Clock::time_point c = Clock::now();
+        doc.Undo();
+        const Clock::time_point d = Clock::now();
+        doc.Redo();
+        const Clock::time_point e = Clock::now();
+        if (doc.m_model.size() != (command == 0 ? 0 : command == 2 ? parts : 2 * parts)) {
+            state.SkipWithError("the undo and redo did not give the step back");
+            break;
+        }
+        openTime += Seconds(a, b);
+        undoTime += Seconds(c, d);
+        redoTime += Seconds(d, e);
+        state.SetIterationTime(Seconds(c, d));
+    }
+    const double n = double(state.iterations());
+    state.counters["open_ms"] = openTime / n * 1e3;
+    state.counters["redo_ms"] = redoTime / n * 1e3;
+    state.counters["undo_vs_open"] = openTime > 0 ? undoTime / openTime : 0;
+}
+
 // The compression of the 50-part body alone, on range(0) threads (0: every core),
 // beside libbz2's one-thread compression of the same bytes: what the threads gain
 // and what joining the blocks costs on one.
@@ -523,6 +597,10 @@ void BM_CompressBody(benchmark::State& state)
 BENCHMARK(BM_SaveProject)->Arg(1)->Arg(10)->Arg(50)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_OpenProject)->Arg(1)->Arg(10)->Arg(50)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_OpenProjectFresh)->Arg(1)->Arg(10)->Arg(50)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_UndoStep)
+    ->ArgsProduct({{50, 0}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(BM_CompressBody)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

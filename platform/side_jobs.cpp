@@ -1,6 +1,8 @@
 #include "platform/side_jobs.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -136,6 +138,39 @@ void SideJobs::Wait()
             return;
         m_done.wait(hold);
     }
+}
+
+void RunEach(unsigned threads, int n, const std::function<void(int)>& job,
+    const std::function<void(int)>& groupDone)
+{
+    std::atomic<bool> failed{false};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const int group = groupDone ? int(std::max(threads, 1u)) * 2 : std::max(n, 1);
+    SideJobs jobs(threads);
+    for (int start = 0; start < n; start += group) {
+        const int end = std::min(n, start + group);
+        for (int i = start; i < end; ++i)
+            jobs.Add([&, i] {
+                if (failed)
+                    return;
+                try {
+                    job(i);
+                } catch (...) {
+                    std::lock_guard<std::mutex> hold(failureLock);
+                    if (!failure)
+                        failure = std::current_exception();
+                    failed = true;
+                }
+            });
+        jobs.Wait();
+        if (failed)
+            break;
+        if (groupDone)
+            groupDone(end - start);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace platform

@@ -41,4 +41,13 @@ private:
     std::condition_variable m_done;
 };
 
+// Runs job(i) for every i from 0 to n - 1 on up to threads threads, the
+// caller's counted. With groupDone, the jobs go in groups of twice as many as
+// threads and groupDone(jobs in the group) runs on the caller after each (a
+// progress bar is the caller's); without, in one group. Once a job throws, the
+// jobs not begun are passed over, and its exception is thrown here after the
+// others end.
+void RunEach(unsigned threads, int n, const std::function<void(int)>& job,
+    const std::function<void(int)>& groupDone = nullptr);
+
 } // namespace platform

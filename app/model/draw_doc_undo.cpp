@@ -2,6 +2,7 @@
 // state of a step back into the model, the view and the tool.
 #include "app/model/draw_doc.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/model/doc_tool.h"
@@ -9,10 +10,14 @@
 #include "app/model/model_snapshot_access.h"
 #include "app/model/paint_image_release.h"
 #include "app/model/stretch_path_fit.h"
+#include "foundation/huge_pages.h"
 #include "kernel/mesh/pencil_carry.h"
 #include "kernel/shape/part_links.h"
 #include "kernel/shape/undo_snapshots.h"
+#include "platform/late_release.h"
 #include "platform/progress.h"
+#include "platform/side_jobs.h"
+#include "platform/worker_threads.h"
 
 namespace {
 
@@ -276,16 +281,32 @@ void CDrawDoc::RestoreModelSnapshot(const XToyModelUndoRedoData& data, bool undo
     // each restored, counts one.
     const platform::ProgressRun progress(2.0 * n);
     // Each part keeps what the snapshot does not hold (working data of the
-    // tools): the part with the same id is the starting point, a part that
-    // comes back starts fresh.
+    // tools): the part with the same id is the starting point, moved over
+    // whole; a part that comes back starts fresh.
     gomb::cvector<gomb::XSubToy> parts;
-    parts.reserve(unsigned(n));
+    parts.resize(unsigned(n));
+    gomb::cvector<bool> taken(unsigned(m_model.size()), false);
     for (int i = 0; i < n; ++i) {
         const int at = m_model.GetToyIdxBasedonToyID(data.toySnaps[i].toyId);
-        parts.push_back(at >= 0 ? m_model.subToys[at] : gomb::XSubToy());
+        if (at >= 0 && !taken[at]) {
+            parts[i] = std::move(m_model.subToys[at]);
+            taken[at] = true;
+        }
         platform::ProgressUnits();
     }
-    m_model.subToys = parts;
+    m_model.subToys.swap(parts);
+    // The parts the step does not hold are plain memory, freed on another thread.
+    platform::ReleaseLater(std::move(parts));
+
+    // Where each part's mesh and paint come from: this step, an older one, or
+    // nowhere (the mesh is emptied, the paint stays).
+    struct Source {
+        const XToyModelUndoRedoData* data = nullptr;
+        int record = -1;
+    };
+    gomb::cvector<Source> meshes, paints;
+    meshes.resize(unsigned(n));
+    paints.resize(unsigned(n));
     const int searchFrom = undo ? m_history.Index() : m_history.Index() - 1;
     for (int i = 0; i < n; ++i) {
         const XSubToyUndoRedoData& r = data.toySnaps[i];
@@ -295,17 +316,31 @@ void CDrawDoc::RestoreModelSnapshot(const XToyModelUndoRedoData& data, bool undo
         const gomb::CtrlEntity* source = nullptr;
         int record = -1;
         if (FlagAt(data.meshFlags, i))
-            RecoverToyFromUndoRedoData(&data, i, i);
+            meshes[i] = Source{&data, i};
         else if (m_history.FindRecord(searchFrom, r.toyId, false, source, record))
-            RecoverToyFromUndoRedoData(&ModelSnapshot(*source), record, i);
+            meshes[i] = Source{&ModelSnapshot(*source), record};
+        if (FlagAt(data.paintFlags, i))
+            paints[i] = Source{&data, i};
+        else if (m_history.FindRecord(searchFrom, r.toyId, true, source, record))
+            paints[i] = Source{&ModelSnapshot(*source), record};
+    }
+    // The meshes are rebuilt side by side, each part's only from its own
+    // record, as an open builds them: one after another the undo of a delete
+    // of fifty dense parts took many times their open.
+    auto restoreMesh = [this, &meshes](int i) {
+        // Written once and kept, as an open's meshes (see PlainPagesHere).
+        const gomb::PlainPagesHere plain;
+        if (meshes[i].data)
+            RecoverToyFromUndoRedoData(meshes[i].data, meshes[i].record, i);
         else
             m_model.subToys[i].mesh3D.clear();
-        if (FlagAt(data.paintFlags, i))
-            RecoverPaintFromUndoRedoData(&data, i, i);
-        else if (m_history.FindRecord(searchFrom, r.toyId, true, source, record))
-            RecoverPaintFromUndoRedoData(&ModelSnapshot(*source), record, i);
-        platform::ProgressUnits();
-    }
+    };
+    platform::RunEach(std::min(platform::WorkerThreads(), unsigned(n)), n, restoreMesh,
+        [](int done) { platform::ProgressUnits(done); });
+    // The paint puts pictures back into the scene: one part after another.
+    for (int i = 0; i < n; ++i)
+        if (paints[i].data)
+            RecoverPaintFromUndoRedoData(paints[i].data, paints[i].record, i);
     gomb::RepairPartLinks(m_model.subToys);
 
     if (m_pToyView) {

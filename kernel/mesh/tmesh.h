@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "foundation/color.h"
 #include "foundation/cvector.h"
@@ -89,6 +90,14 @@ public:
     const MeshReadForm* ReadForm() const
     {
         return m_readFormChanges == VertexFaceStamp().changes ? &m_readForm : nullptr;
+    }
+    // The mesh's vertices and faces are now exactly form's lists (an undo put
+    // them back from a step that holds them): ReadForm gives them until the
+    // mesh changes.
+    void KeepReadForm(MeshReadForm form)
+    {
+        m_readForm = std::move(form);
+        m_readFormChanges = VertexFaceStamp().changes;
     }
     // Lets go of the read lists once the mesh no longer matches them.
     void ForgetChangedReadForm()

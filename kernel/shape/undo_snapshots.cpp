@@ -1,9 +1,6 @@
 #include "kernel/shape/undo_snapshots.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -74,10 +71,11 @@ bool MeshSnapshot::SameFaces(const TMeshBase& mesh) const
     return same;
 }
 
-void MeshSnapshot::Restore(TMeshBase& mesh) const
+bool MeshSnapshot::Restore(TMeshBase& mesh) const
 {
     const int nv = int(positions.size());
     const bool haveColors = colors.size() == positions.size();
+    bool whole = haveColors;
     if (SameFaces(mesh)) {
         for (int v = 0; v < nv; ++v) {
             mesh.GetV(v).Pos() = positions[v];
@@ -86,27 +84,50 @@ void MeshSnapshot::Restore(TMeshBase& mesh) const
         }
     } else {
         mesh.clear();
-        for (int v = 0; v < nv; ++v) {
-            TVert vert;
-            vert.Pos() = positions[v];
-            vert.Pos_Org() = positions[v];
+        // Each array made at its size and written as it is made: grown a
+        // vertex at a time, a dense part went through a dozen fresh arrays, and
+        // clearing their memory was most of an undo that brings parts back.
+        mesh.MakeVerts(nv, [this, haveColors](TVert& vert, unsigned v) {
+            vert.Pos() = positions[int(v)];
+            vert.Pos_Org() = positions[int(v)];
             if (haveColors)
-                vert.Color() = colors[v];
-            mesh.SetV(vert);
-        }
-        auto valid = [nv](int i) { return i >= 0 && i < nv; };
-        for (const IntVec3& c : faces) {
-            if (!valid(c.x) || !valid(c.y) || !valid(c.z))
-                continue;
-            TFace face;
+                vert.Color() = colors[int(v)];
+        });
+        auto valid = [nv](const IntVec3& c) {
+            return c.x >= 0 && c.x < nv && c.y >= 0 && c.y < nv && c.z >= 0 && c.z < nv;
+        };
+        // Faces whose corners are not recorded vertices are left out.
+        const int nf = int(faces.size());
+        const bool allValid = std::all_of(faces.begin(), faces.end(), valid);
+        cvector<int> kept;
+        if (!allValid)
+            for (int f = 0; f < nf; ++f)
+                if (valid(faces[f]))
+                    kept.push_back(f);
+        whole = whole && allValid;
+        mesh.MakeFaces(allValid ? nf : int(kept.size()), [this, allValid, &kept](TFace& face, unsigned j) {
+            const IntVec3& c = faces[allValid ? int(j) : kept[int(j)]];
             face.SetIndex(c.x, c.y, c.z);
-            mesh.SetF(face);
-        }
+        });
         mesh.CreateMeshEdges();
         mesh.SetBoundaryFlag(0, 0, 0);
     }
     mesh.ComputeNormals(false, true);
     mesh.BoxValid = false;
+    return whole;
+}
+
+void MeshSnapshot::Restore(TMesh& mesh) const
+{
+    if (!Restore(static_cast<TMeshBase&>(mesh)))
+        return;
+    // The mesh now holds exactly the recorded lists: the next step that records
+    // it shares them rather than copying the mesh again.
+    MeshReadForm form;
+    form.corners = faces;
+    form.positions = positions;
+    form.colours = colors;
+    mesh.KeepReadForm(std::move(form));
 }
 
 // ---- paint snapshot ----------------------------------------------------------------
@@ -409,28 +430,7 @@ void XToyModelUndoRedoData::Record(const XToyModel& model, const cvector<bool>& 
     }
     // On the side threads that are running already (those of the reading, for
     // an open): starting new ones cost more than the copies on a busy machine.
-    std::atomic<bool> failed{false};
-    std::exception_ptr failure;
-    std::mutex failureMutex;
-    {
-        platform::SideJobs jobs(static_cast<unsigned>(workers));
-        for (int i = 0; i < n; ++i)
-            jobs.Add([&, i] {
-                if (failed)
-                    return; // the others stop at their next part
-                try {
-                    take(i);
-                } catch (...) {
-                    std::lock_guard<std::mutex> lock(failureMutex);
-                    if (!failure)
-                        failure = std::current_exception();
-                    failed = true;
-                }
-            });
-        jobs.Wait();
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    platform::RunEach(unsigned(workers), n, take);
 }
 
 void XToyModelUndoRedoData::Restore(XToyModel& model, TScene& scene) const

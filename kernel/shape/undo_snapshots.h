@@ -59,8 +59,12 @@ public:
     // and faces, only positions and colours change; otherwise the mesh is rebuilt
     // from the snapshot (faces whose corners are not recorded vertices are left
     // out) with its edges and boundary flags. Normals are recomputed and the box
-    // is marked stale either way.
-    void Restore(TMeshBase& mesh) const;
+    // is marked stale either way. True when mesh now holds exactly the recorded
+    // lists (no face left out, every vertex's colour recorded).
+    bool Restore(TMeshBase& mesh) const;
+    // The same; a mesh that then holds exactly the recorded lists keeps them as
+    // the lists it was read from (TMesh::ReadForm), for the next step to share.
+    void Restore(TMesh& mesh) const;
     // The mesh has exactly the recorded faces (the vertices may have moved).
     bool SameFaces(const TMeshBase& mesh) const;
 };

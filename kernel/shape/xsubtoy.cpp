@@ -1,5 +1,7 @@
 #include "kernel/shape/xsubtoy.h"
 
+#include <utility>
+
 namespace gomb {
 
 XSubToy::XSubToy() = default;
@@ -13,6 +15,14 @@ XSubToy::XSubToy(const XSubToy& o)
 }
 
 XSubToy& XSubToy::operator=(const XSubToy& o) = default;
+
+XSubToy::XSubToy(XSubToy&& o)
+    : XSubToy()
+{
+    *this = std::move(o);
+}
+
+XSubToy& XSubToy::operator=(XSubToy&& o) = default;
 
 XSubToy::~XSubToy() = default;
 

@@ -35,6 +35,9 @@ public:
     XSubToy();
     XSubToy(const XSubToy& o);
     XSubToy& operator=(const XSubToy& o);
+    // Moving hands the meshes and lists over; o is left a valid, emptied part.
+    XSubToy(XSubToy&& o);
+    XSubToy& operator=(XSubToy&& o);
     ~XSubToy();
 
     uint32_t ClassID() const { return kClassID; }

@@ -2,6 +2,8 @@
 // the base step of a new or opened project.
 #include "tests/app/model/draw_doc_fixture.h"
 
+#include "app/model/part_commands.h"
+
 using namespace drawdoctest;
 
 // ------------------------------------------------------------------ undo and redo
@@ -384,5 +386,120 @@ TEST_F(DrawDocTest, TheFirstStepOfAnOpenedProjectSharesItsRecordsAndGivesTheOpen
         // Changed again, so that the next open replaces a changed project.
         doc->m_model.subToys[1].mesh3D.GetV(1).Pos().y -= 3;
         Record({1});
+    }
+}
+
+// The undo of a step over many parts rebuilds them side by side and moves the
+// parts it keeps over rather than copying them: every part must come back as
+// it was, in its place, with its paint and with the working data the steps do
+// not hold; a part rebuilt from a step holds that step's lists, which the next
+// step shares instead of copying the mesh again.
+TEST_F(DrawDocTest, UndoOverManyPartsGivesEachBackAsItWasAndTheNextStepSharesItsLists)
+{
+    constexpr int kParts = 11; // more than one group of side jobs on any machine
+    for (int i = 0; i < kParts; ++i)
+        AddPart(20.0 * i, 0x00010203u * std::uint32_t(i + 1));
+    auto& parts = doc->m_model.subToys;
+    // Some parts carry paint, a vertex colour or a later move of their own, so
+    // that their lists come from different steps.
+    for (int i = 0; i < kParts; i += 3) {
+        paintfix::PaintPattern(*doc, parts[i].mesh3D, i % 12);
+        paintfix::PlainColour(parts[i].mesh3D, (i + 5) % 12, 2);
+    }
+    Record({}, {0, 3, 6, 9});
+    parts[4].mesh3D.GetV(2).Color() = gomb::ColorF(0.25f, 0.5f, 0.75f, 1.0f);
+    parts[7].mesh3D.GetV(5).Pos().y += 3.5;
+    Record({4, 7});
+
+    // Every part's state, bit for bit, in order.
+    auto take = [this] {
+        std::vector<unsigned char> out;
+        auto add = [&out](const void* p, size_t bytes) {
+            const auto* b = static_cast<const unsigned char*>(p);
+            out.insert(out.end(), b, b + bytes);
+        };
+        for (const gomb::XSubToy& part : doc->m_model.subToys) {
+            add(&part.id, sizeof part.id);
+            add(part.name.data(), part.name.size());
+            const gomb::TMesh& mesh = part.mesh3D;
+            for (int v = 0; v < mesh.GetVNum(); ++v) {
+                add(&mesh.GetV(v).Pos(), sizeof(gomb::Pnt3));
+                add(&mesh.GetV(v).Color(), sizeof(gomb::ColorF));
+            }
+            for (int f = 0; f < mesh.GetFNum(); ++f)
+                for (int k = 0; k < 3; ++k) {
+                    const int c = mesh.GetF(f).GetIndex(k);
+                    add(&c, sizeof c);
+                }
+            const int edges = mesh.GetENum();
+            add(&edges, sizeof edges);
+            const TexPaint& paint = mesh.GetTexPaint();
+            add(paint.faceInfo.begin(), paint.faceInfo.size() * sizeof(FacePaintInfo));
+            add(&paint.nDrawFace, sizeof paint.nDrawFace);
+        }
+        return out;
+    };
+    // How many parts the current step's mesh records share with the lists the
+    // parts hold, rather than holding copies of their own.
+    auto sharedWithTheParts = [this] {
+        const gomb::CtrlEntPtrArray& records = doc->History().Step(doc->UndoIndex());
+        int shared = 0;
+        for (unsigned k = 0; k < records.size(); ++k) {
+            if (!records[int(k)] || records[int(k)]->ClassID() != gomb::classid::XToyModelUndoRedoData)
+                continue;
+            const auto& snap = static_cast<const gomb::XToyModelUndoRedoData&>(*records[int(k)]);
+            for (int i = 0; i < int(snap.toySnaps.size()); ++i) {
+                const gomb::MeshSnapshot& m = snap.toySnaps[i].meshSnap;
+                const gomb::MeshReadForm* read = doc->m_model.subToys[i].mesh3D.ReadForm();
+                shared += read && m.positions.Shares(read->positions) && m.faces.Shares(read->corners)
+                        && m.colors.Shares(read->colours)
+                    ? 1
+                    : 0;
+            }
+        }
+        return shared;
+    };
+    const std::vector<unsigned char> before = take();
+
+    {
+        SCOPED_TRACE("every part deleted, the delete undone, redone and undone again");
+        gomb::cvector<int> all;
+        for (int i = 0; i < kParts; ++i)
+            all.push_back(i);
+        int released = 0;
+        partcmd::DeleteParts(*doc, all, [&released](int) { ++released; });
+        ASSERT_EQ(released, kParts);
+        ASSERT_EQ(doc->m_model.size(), 0);
+        doc->Undo();
+        ASSERT_EQ(doc->m_model.size(), kParts);
+        EXPECT_TRUE(take() == before);
+        doc->Redo();
+        EXPECT_EQ(doc->m_model.size(), 0);
+        doc->Undo();
+        EXPECT_TRUE(take() == before);
+        // A step recording every mesh now takes the lists the parts came back from.
+        std::vector<int> every(kParts);
+        for (int i = 0; i < kParts; ++i)
+            every[i] = i;
+        Record(every);
+        EXPECT_EQ(sharedWithTheParts(), kParts);
+        doc->Undo();
+    }
+    {
+        SCOPED_TRACE("every part moved, the move undone");
+        for (gomb::XSubToy& part : parts) {
+            part.extremeVerts.clear(); // working data no step holds
+            part.extremeVerts.push_back(part.id);
+            part.TransSubToy(gomb::Pnt3(7, -2, 1));
+        }
+        std::vector<int> every(kParts);
+        for (int i = 0; i < kParts; ++i)
+            every[i] = i;
+        Record(every);
+        doc->Undo();
+        ASSERT_EQ(doc->m_model.size(), kParts);
+        EXPECT_TRUE(take() == before);
+        for (const gomb::XSubToy& part : parts)
+            EXPECT_EQ(part.extremeVerts.size() == 1 ? part.extremeVerts[0] : -1, part.id) << "kept with its part";
     }
 }
