@@ -294,9 +294,21 @@ void CDrawDoc::RestoreModelSnapshot(const XToyModelUndoRedoData& data, bool undo
         }
         platform::ProgressUnits();
     }
-    m_model.subToys.swap(parts);
+    // The parts go back into the array's own storage, as a copy put them: a
+    // part held by address across the step finds the part now in its place.
     // The parts the step does not hold are plain memory, freed on another thread.
-    platform::ReleaseLater(std::move(parts));
+    int droppedCount = 0;
+    for (int at = 0; at < m_model.size(); ++at)
+        droppedCount += taken[at] ? 0 : 1;
+    gomb::cvector<gomb::XSubToy> dropped;
+    dropped.resize(unsigned(droppedCount));
+    for (int at = 0, k = 0; at < m_model.size(); ++at)
+        if (!taken[at])
+            dropped[k++] = std::move(m_model.subToys[at]);
+    m_model.subToys.resize(unsigned(n));
+    for (int i = 0; i < n; ++i)
+        m_model.subToys[i] = std::move(parts[i]);
+    platform::ReleaseLater(std::move(dropped));
 
     // Where each part's mesh and paint come from: this step, an older one, or
     // nowhere (the mesh is emptied, the paint stays).
