@@ -46,10 +46,22 @@ function(quillon_tests target)
     list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/support/settings_reset.cpp)
   endif()
   add_executable(${target} ${sources} ${QUILLON_TEST_MAIN})
+  # QTest's own definitions name the program's folders (for QFINDTESTDATA, unused
+  # here): a folder of the tree in the flags would keep every file of the program,
+  # and its precompiled header, from the compiler cache that another checkout of
+  # the same sources filled. So QTest is linked, and its headers found, without
+  # them (tests find their files through test_support.h).
+  set(qtest FALSE)
+  if(Qt6::Test IN_LIST QT_LIBS)
+    set(qtest TRUE)
+    list(REMOVE_ITEM QT_LIBS Qt6::Test)
+    list(APPEND QT_LIBS $<LINK_ONLY:Qt6::Test>)
+    target_include_directories(${target} SYSTEM PRIVATE
+      $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE QT_TESTLIB_LIB)
+  endif()
   target_link_libraries(${target} PRIVATE test_support ${QT_LIBS} GTest::gtest GTest::gmock)
-  quillon_test_headers(${target} ${QT_GUI})
-  target_compile_definitions(${target} PRIVATE
-    QUILLON_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  quillon_test_headers(${target} ${QT_GUI} ${qtest})
   if(QT_GUI)
     target_compile_definitions(${target} PRIVATE QUILLON_GUI_TESTS=1)
     set_target_properties(${target} PROPERTIES
@@ -58,25 +70,47 @@ function(quillon_tests target)
   quillon_test_suites(${target})
 endfunction()
 
-# quillon_test_headers(<target> <gui>): the headers that nearly every file of a test
-# program reads, precompiled once for the program. GoogleTest's and Qt's headers cost
-# a test file more to read than its own code costs to compile (seconds each in the
-# sanitizer build); a GUI program also takes the Qt widgets and, when it links Qt's
-# test library, QTest.
+# quillon_test_headers(<target> <gui> <qtest>): the headers that nearly every file of a
+# test program reads, precompiled once for the program. GoogleTest's and Qt's headers
+# cost a test file more to read than its own code costs to compile (seconds each in
+# the sanitizer build); a GUI program also takes the Qt widgets and, when it links
+# Qt's test library, QTest.
 set(QUILLON_TEST_HEADERS <gtest/gtest.h> <algorithm> <cmath> <functional> <memory>
   <random> <string> <vector>)
 set(QUILLON_GUI_TEST_HEADERS <QApplication> <QImage> <QMainWindow> <QMenu> <QPushButton>
   <QScreen> <QTimer> <QWidget> <QWindow>)
-function(quillon_test_headers target gui)
+function(quillon_test_headers target gui qtest)
   set(headers ${QUILLON_TEST_HEADERS})
   if(gui)
     list(APPEND headers ${QUILLON_GUI_TEST_HEADERS})
-    get_target_property(linked ${target} LINK_LIBRARIES)
-    if(Qt6::Test IN_LIST linked)
+    if(qtest)
       list(APPEND headers <QTest>)
     endif()
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
+  quillon_cache_precompiled(${target})
+endfunction()
+
+# quillon_qt_headers(<target>): for a library most of whose files read Qt's widgets
+# (a view, a tool, a window): those headers, precompiled once by the first such
+# library and read from there by every file of each. Parsing them costs a file
+# several seconds in the sanitizer build, reading them precompiled about one; so a
+# library where few files read Qt (the kernel, the services, the model) is better
+# without. Qt's keywords (emit, signals, slots, foreach) stay undefined, so that a
+# file that never meant to read Qt keeps its own names of that spelling.
+set(QUILLON_QT_HEADERS <QApplication> <QDialog> <QHBoxLayout> <QImage> <QLabel>
+  <QMainWindow> <QMenu> <QPainter> <QPointer> <QPushButton> <QScreen> <QTimer>
+  <QVBoxLayout> <QWidget> <QWindow> <algorithm> <cmath> <functional> <memory>
+  <string> <vector>)
+function(quillon_qt_headers target)
+  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
+  get_property(first GLOBAL PROPERTY QUILLON_QT_HEADERS_TARGET)
+  if(first)
+    target_precompile_headers(${target} REUSE_FROM ${first})
+  else()
+    target_precompile_headers(${target} PRIVATE ${QUILLON_QT_HEADERS})
+    set_property(GLOBAL PROPERTY QUILLON_QT_HEADERS_TARGET ${target})
+  endif()
   quillon_cache_precompiled(${target})
 endfunction()
 

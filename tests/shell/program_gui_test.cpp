@@ -409,7 +409,7 @@ TEST_F(ProgramTest, ScreenshotShowsTheMainWindow)
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return colours() > 10; }, testsupport::kEventWaitMs))
         << colours() << " colours";
-    const QString file = QStringLiteral(QT_TESTCASE_BUILDDIR "/../../quillon-main-window.png");
+    const QString file = QString::fromStdString(testsupport::BuildTreeFile("quillon-main-window.png"));
     EXPECT_TRUE(shot.save(file));
 }
 

@@ -79,7 +79,7 @@ QImage ButtonRow(const std::vector<QToolButton*>& buttons)
 // writes the references instead (to be looked at before they are kept).
 void ExpectLikeReference(const QImage& actual, const std::string& name)
 {
-    const std::string path = std::string(QUILLON_TEST_DATA) + "/toolbars/" + name;
+    const std::string path = testsupport::TestDataFile("toolbars/" + name);
     if (std::getenv("QUILLON_WRITE_REFERENCES")) {
         ASSERT_TRUE(actual.save(QString::fromStdString(path)));
         return;

@@ -124,6 +124,16 @@ TempDir::~TempDir()
     fs::remove_all(m_path, ec);
 }
 
+std::string TestDataFile(const std::string& name)
+{
+    return std::string(QUILLON_TEST_DATA) + "/" + name;
+}
+
+std::string BuildTreeFile(const std::string& name)
+{
+    return std::string(QUILLON_BUILD_TREE) + "/" + name;
+}
+
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

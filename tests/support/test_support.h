@@ -24,6 +24,14 @@ private:
     std::filesystem::path m_path;
 };
 
+// A file of the tests' own data (tests/data in the source tree) and a file at the
+// top of the build tree, by name. Only the support library is compiled knowing
+// where the trees lie: a folder in a test file's flags would keep that file, and
+// its program's precompiled header, from the compiler cache that another checkout
+// of the same sources filled.
+std::string TestDataFile(const std::string& name);
+std::string BuildTreeFile(const std::string& name);
+
 // Whole contents of a file as bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 // Writes bytes to a file, replacing it; false on failure.
