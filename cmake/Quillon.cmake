@@ -104,6 +104,10 @@ set(QUILLON_QT_HEADERS <QApplication> <QDialog> <QHBoxLayout> <QImage> <QLabel>
   <string> <vector>)
 function(quillon_qt_headers target)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
+  # GCC takes a precompiled header only where the definitions it was made with are
+  # made again, and a shared library defines <target>_EXPORTS (which no code of
+  # ours reads): these libraries all define the same name instead.
+  set_target_properties(${target} PROPERTIES DEFINE_SYMBOL QUILLON_QT_LIBRARY)
   get_property(first GLOBAL PROPERTY QUILLON_QT_HEADERS_TARGET)
   if(first)
     target_precompile_headers(${target} REUSE_FROM ${first})
