@@ -124,13 +124,15 @@ endfunction()
 # every later build (each worktree's included), whose files then hit as well. That
 # needs ccache told that the header was just made (the mtime and ctime sloppiness)
 # and that no definition of the files' own comes before it; GCC must name the
-# header in its preprocessed output.
+# header in its preprocessed output. No folder of the tree may be in the flags of
+# such a target (tests/README.md), and the header being remade must not lie where
+# the cache would take it for one that the compile reads (cmake/pch-compile).
 function(quillon_cache_precompiled target)
   if(NOT CCACHE_PROGRAM)
     return()
   endif()
   set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-    "env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;CCACHE_INODECACHE=true;${CCACHE_PROGRAM}")
+    "env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;CCACHE_INODECACHE=true;${CMAKE_SOURCE_DIR}/cmake/pch-compile;${CCACHE_PROGRAM}")
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -fpch-preprocess)
   endif()
