@@ -66,13 +66,18 @@ void InstallErrors(ErrorManager& err)
 // With Huffman codes every block of a scan costs at least a bit for its DC
 // difference and, unless the scan is progressive, one more for its AC codes;
 // a few hundred bytes may otherwise claim 64 M pixels and have them made,
-// cleared and (progressive) held as coefficients first. Arithmetic codes and
-// a progressive file starting with an AC scan have no such floor, and a stream
-// that cannot tell its length passes.
+// cleared and (progressive) held as coefficients first. A progressive file
+// must send the DC coefficients before any AC band: one opening with an AC
+// band (whose end-of-band runs cover 32,767 blocks a code) is refused.
+// Arithmetic codes have no floor at all (an encoder drops the zero bytes that
+// end its data, so a blank 8000 x 8000 picture is a couple of hundred bytes),
+// and a stream that cannot tell its length passes.
 bool ScanCouldFill(const jpeg_decompress_struct& cinfo, CStreamI& in, std::size_t buffered)
 {
+    if (cinfo.progressive_mode && cinfo.Ss != 0)
+        return false;
     uint64_t left = 0;
-    if (cinfo.arith_code || (cinfo.progressive_mode && cinfo.Ss != 0) || !in.bytes_left(left))
+    if (cinfo.arith_code || !in.bytes_left(left))
         return true;
     uint64_t blocks = 0;
     for (int i = 0; i < cinfo.comps_in_scan; ++i)

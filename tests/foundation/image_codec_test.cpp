@@ -817,6 +817,26 @@ std::string JpegWithSize(uint16_t w, uint16_t h)
     return s;
 }
 
+// A progressive grey JPEG whose first scan codes AC coefficients before any DC
+// one (which the format forbids): one code, an end-of-band run of 16384 blocks
+// with zero extra bits, so the scan is a few zero bytes however large the frame.
+std::string JpegOpeningWithAnAcScan(uint16_t w, uint16_t h)
+{
+    std::string s("\xFF\xD8", 2);
+    s += std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');
+    s += std::string("\xFF\xC2\x00\x0B\x08", 5);
+    for (uint16_t v : { h, w }) {
+        s += char(v >> 8);
+        s += char(v & 0xFF);
+    }
+    s += std::string("\x01\x01\x11\x00", 4);
+    s += std::string("\xFF\xC4\x00\x14\x10\x01", 6) + std::string(15, '\0') + "\xE0";
+    s += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x01\x3F\x00", 10);
+    const std::size_t blocks = std::size_t((w + 7) / 8) * std::size_t((h + 7) / 8);
+    s += std::string((blocks / 16384 + 1) * 15 / 8 + 1, '\0');
+    return s + std::string("\xFF\xD9", 2);
+}
+
 // A whole JPEG whose frame header claims another size: its scan ends, with a
 // proper end marker, long before the picture the header promises.
 std::string JpegClaimingSize(std::string jpg, uint16_t w, uint16_t h)
@@ -965,6 +985,7 @@ TEST_F(Codecs, HeadersOverNoRowsLeaveTheTargetAsItWas)
           PngWithHeaderAndData(7, 8847365, ZlibStored(std::string(22, '\0')), 2) },
         { "jpeg whose scan fills its first row of blocks", Reader::Jpg,
           JpegClaimingSize(jpg, uint16_t(small.Width()), 65000) },
+        { "progressive jpeg opening with an AC scan", Reader::Jpg, JpegOpeningWithAnAcScan(8192, 8192) },
         { "bmp run-length", Reader::Bmp, Bmp(8192, 8192, 8, 1, 0, std::string(1024, '\0') + "\x10\x01") },
         { "bmp run-length ended after one run", Reader::Bmp,
           Bmp(8192, 8192, 8, 1, 0, std::string(1024, '\0') + std::string("\x10\x05\x00\x01", 4)) },
