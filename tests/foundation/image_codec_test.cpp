@@ -837,6 +837,27 @@ std::string JpegOpeningWithAnAcScan(uint16_t w, uint16_t h)
     return s + std::string("\xFF\xD9", 2);
 }
 
+// A baseline JPEG of three components, the first sampled at a quarter of the
+// others each way, whose only scan codes that first one: a DC and an AC table of
+// one code each, two zero bits a block, and nothing of the other two.
+std::string JpegCodingItsSmallestComponent(uint16_t w, uint16_t h)
+{
+    std::string s("\xFF\xD8", 2);
+    s += std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');
+    s += std::string("\xFF\xC0\x00\x11\x08", 5);
+    for (uint16_t v : { h, w }) {
+        s += char(v >> 8);
+        s += char(v & 0xFF);
+    }
+    s += std::string("\x03\x01\x11\x00\x02\x44\x00\x03\x44\x00", 10);
+    for (char tableClass : { '\x00', '\x10' })
+        s += std::string("\xFF\xC4\x00\x14", 4) + tableClass + '\x01' + std::string(16, '\0');
+    s += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);
+    const std::size_t blocks = std::size_t((w / 4 + 7) / 8) * std::size_t((h / 4 + 7) / 8);
+    s += std::string(blocks * 2 / 8, '\0');
+    return s + std::string("\xFF\xD9", 2);
+}
+
 // A whole JPEG whose frame header claims another size: its scan ends, with a
 // proper end marker, long before the picture the header promises.
 std::string JpegClaimingSize(std::string jpg, uint16_t w, uint16_t h)
@@ -986,6 +1007,7 @@ TEST_F(Codecs, HeadersOverNoRowsLeaveTheTargetAsItWas)
         { "jpeg whose scan fills its first row of blocks", Reader::Jpg,
           JpegClaimingSize(jpg, uint16_t(small.Width()), 65000) },
         { "progressive jpeg opening with an AC scan", Reader::Jpg, JpegOpeningWithAnAcScan(8192, 8192) },
+        { "jpeg whose one scan codes its smallest component", Reader::Jpg, JpegCodingItsSmallestComponent(8192, 8192) },
         { "bmp run-length", Reader::Bmp, Bmp(8192, 8192, 8, 1, 0, std::string(1024, '\0') + "\x10\x01") },
         { "bmp run-length ended after one run", Reader::Bmp,
           Bmp(8192, 8192, 8, 1, 0, std::string(1024, '\0') + std::string("\x10\x05\x00\x01", 4)) },
