@@ -817,19 +817,28 @@ std::string JpegWithSize(uint16_t w, uint16_t h)
     return s;
 }
 
+// The start of a JPEG up to its Huffman tables: the start marker, a table of
+// ones for quantisation and a frame header of the given marker (0xC0 baseline,
+// 0xC2 progressive) and size with its components (three bytes each: id,
+// sampling, quantisation table).
+std::string JpegFrame(char marker, uint16_t w, uint16_t h, const std::string& components)
+{
+    std::string s("\xFF\xD8", 2);
+    s += std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');
+    s += std::string("\xFF", 1) + marker + '\0' + char(8 + components.size()) + '\x08';
+    for (uint16_t v : { h, w }) {
+        s += char(v >> 8);
+        s += char(v & 0xFF);
+    }
+    return s + char(components.size() / 3) + components;
+}
+
 // A progressive grey JPEG whose first scan codes AC coefficients before any DC
 // one (which the format forbids): one code, an end-of-band run of 16384 blocks
 // with zero extra bits, so the scan is a few zero bytes however large the frame.
 std::string JpegOpeningWithAnAcScan(uint16_t w, uint16_t h)
 {
-    std::string s("\xFF\xD8", 2);
-    s += std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');
-    s += std::string("\xFF\xC2\x00\x0B\x08", 5);
-    for (uint16_t v : { h, w }) {
-        s += char(v >> 8);
-        s += char(v & 0xFF);
-    }
-    s += std::string("\x01\x01\x11\x00", 4);
+    std::string s = JpegFrame('\xC2', w, h, std::string("\x01\x11\x00", 3));
     s += std::string("\xFF\xC4\x00\x14\x10\x01", 6) + std::string(15, '\0') + "\xE0";
     s += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x01\x3F\x00", 10);
     const std::size_t blocks = std::size_t((w + 7) / 8) * std::size_t((h + 7) / 8);
@@ -842,14 +851,7 @@ std::string JpegOpeningWithAnAcScan(uint16_t w, uint16_t h)
 // one code each, two zero bits a block, and nothing of the other two.
 std::string JpegCodingItsSmallestComponent(uint16_t w, uint16_t h)
 {
-    std::string s("\xFF\xD8", 2);
-    s += std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');
-    s += std::string("\xFF\xC0\x00\x11\x08", 5);
-    for (uint16_t v : { h, w }) {
-        s += char(v >> 8);
-        s += char(v & 0xFF);
-    }
-    s += std::string("\x03\x01\x11\x00\x02\x44\x00\x03\x44\x00", 10);
+    std::string s = JpegFrame('\xC0', w, h, std::string("\x01\x11\x00\x02\x44\x00\x03\x44\x00", 9));
     for (char tableClass : { '\x00', '\x10' })
         s += std::string("\xFF\xC4\x00\x14", 4) + tableClass + '\x01' + std::string(16, '\0');
     s += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);
