@@ -438,7 +438,9 @@ bool TexPaint::FinishRead(bool checkRecords)
         const StoredPaintRecord r = at(i);
         if (r.image < 0 || r.image >= nImage || r.x < 0 || r.y < 0)
             return false;
-        if (texWidth > 0 && (r.x + 3 * blockWidth > texWidth || r.y + blockWidth > texWidth))
+        // Against the room left, not the strip's end: a corner near the int's
+        // end would wrap round past the edge and pass.
+        if (texWidth > 0 && (r.x > texWidth - 3 * blockWidth || r.y > texWidth - blockWidth))
             return false;
     }
     imageFaces.clear();

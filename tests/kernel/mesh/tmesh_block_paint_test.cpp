@@ -167,6 +167,8 @@ TEST(TexPaintHostile, InconsistentAtlasesAreRefused)
         {"negative atlas width", atlas("-512", "16", "32", good)},
         {"strip past the right edge", atlas("512", "16", "32", "465 0\n1\n1\n")},
         {"strip past the bottom edge", atlas("512", "16", "32", "48 497\n1\n1\n")},
+        {"strip so far right that its end wraps round", atlas("512", "16", "32", "2147483647 0\n1\n1\n")},
+        {"strip so far down that its end wraps round", atlas("512", "16", "32", "0 2147483640\n1\n1\n")},
         {"negative x", atlas("512", "16", "32", "-1 0\n1\n1\n")},
         {"negative y", atlas("512", "16", "32", "0 -16\n1\n1\n")},
         {"image past the images", atlas("512", "16", "32", "48 0\n1\n2\n")},
