@@ -34,6 +34,7 @@
 #include "kernel/editing/decimation_queue.h"
 #include "kernel/editing/decimation_work.h"
 #include "kernel/editing/edge_flips.h"
+#include "kernel/editing/face_folds.h"
 #include "platform/progress.h"
 
 namespace gomb {
@@ -175,6 +176,16 @@ bool ClearOfItself(const TMeshBase& m)
     return MovedFacesClear(m, std::vector<char>(static_cast<size_t>(m.GetVNum()), 1));
 }
 
+// No face folded back onto a neighbour within rounding: such a pair crosses
+// nothing where it lies, but can once the part is moved or scaled.
+bool Unfolded(const TMeshBase& m)
+{
+    cvector<int> every;
+    for (int f = 0; f < m.GetFNum(); ++f)
+        every.push_back(f);
+    return facefolds::SharpestFold(m, every) >= facefolds::kFlatFold;
+}
+
 // Decimate, which also sets lengthSum (when given) to the source's edge
 // lengths added up in edge order when it returns true.
 bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoundary, EdgeChoice choice,
@@ -195,9 +206,13 @@ bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool coll
     // clear of itself and no longer is is made again with every change judged
     // (against every face, on a part of modelling size), and comes back as it
     // was when that crosses too.
-    if (!(folds || HasHairlineFace(source)) || ClearOfItself(out) || !ClearOfItself(source))
+    // A collapse or flip beside such slivers can also fold two faces back
+    // onto each other within rounding: judged whole in the same way.
+    if (!(folds || HasHairlineFace(source)) || (ClearOfItself(out) && Unfolded(out)) || !ClearOfItself(source) ||
+        !Unfolded(source))
         return true;
-    if (DecimateOnce(source, out, target, collapseBoundary, choice, lengthSum, true, folds) && ClearOfItself(out))
+    if (DecimateOnce(source, out, target, collapseBoundary, choice, lengthSum, true, folds) && ClearOfItself(out) &&
+        Unfolded(out))
         return true;
     out = source;
     return false;

@@ -41,7 +41,9 @@ class Battery {
 public:
     // Whether each result is judged again after moves a user makes (every
     // coordinate rounded again): faces within rounding of crossing cross there.
+    // Two fixed moves, far and farther, and one placement drawn at random.
     bool judgeMoved = false;
+    std::mt19937 placing{::battery::Seed(8081)};
 
     // One edit's outcome: a sound result, a clean refusal, or a fault (described).
     void Record(const std::string& op, const std::string& fault, bool refused)
@@ -121,10 +123,13 @@ std::string OpenFault(const TMeshBase& m, const double* expected)
     return "";
 }
 
-std::string Judged(const Battery& b, const std::string& fault, const TMeshBase& m, bool closed)
+std::string Judged(Battery& b, const std::string& fault, const TMeshBase& m, bool closed)
 {
-    return fault.empty() && b.judgeMoved ? cutfix::MovedFault(m, {Pnt3(1e3, -2e3, 3e3), Pnt3(3e4, -5e4, 7e4)}, closed)
-                                        : fault;
+    if (!fault.empty() || !b.judgeMoved)
+        return fault;
+    std::vector<referee::Placement> placements = {{1, Pnt3(1e3, -2e3, 3e3)}, {1, Pnt3(3e4, -5e4, 7e4)}};
+    placements.push_back(referee::RandomPlacement(b.placing));
+    return referee::PlacedFault(m, placements, closed);
 }
 
 bool Cut(Battery& b, const std::string& op, const TMeshBase& part, C3DSpline spline, const Pnt3& view,
@@ -261,6 +266,7 @@ TEST(CutBattery, RandomPartsCutSplitAndTrimmed)
 TEST(CutBattery, PartsOfEveryMakingMode)
 {
     Battery battery;
+    battery.judgeMoved = true;
     randomparts::ForEachPart(5450, 1, [&](randomparts::Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
         SCOPED_TRACE(std::string(randomparts::Name(kind)) + " part, seed " + std::to_string(seed));
         const referee::Soup soup = referee::FromMesh(part);

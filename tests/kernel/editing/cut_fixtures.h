@@ -224,16 +224,10 @@ inline double VolumeWithFannedRims(const TMeshBase& m)
 // faces within rounding of crossing cross there. Empty when it stays sound.
 inline std::string MovedFault(const TMeshBase& m, std::initializer_list<Pnt3> moves, bool closed = true)
 {
-    for (const Pnt3& by : moves) {
-        TMeshBase moved = m;
-        for (int v = 0; v < moved.GetVNum(); ++v)
-            moved.GetV(v).Pos() += by;
-        const referee::Verdict v = referee::Judge(moved);
-        if (closed ? !v.SoundClosed() : !v.SoundOpen())
-            return "moved by " + std::to_string(by.x) + ", " + std::to_string(by.y) + ", " + std::to_string(by.z) +
-                   ": " + v.Describe();
-    }
-    return "";
+    std::vector<referee::Placement> placements;
+    for (const Pnt3& by : moves)
+        placements.push_back({1, by});
+    return referee::PlacedFault(m, placements, closed);
 }
 
 } // namespace cutfix

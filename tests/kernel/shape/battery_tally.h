@@ -1,11 +1,15 @@
 #pragma once
 // The bookkeeping of the builder batteries: every case ends sound, refused
 // cleanly (false, the output left bit-identical) or as a fault, and each
-// operation's tally is printed as one row of the battery's table.
+// operation's tally is printed as one row of the battery's table. A sound
+// result is judged again as a user may place it (moved far, scaled up or
+// down: every coordinate rounded again), where faces folded onto each other
+// or touching within rounding cross.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 #include "kernel/mesh/mesh_base.h"
@@ -40,6 +44,10 @@ public:
         std::printf("[ battery  ] %-28s cases %4d  sound %4d  refused %4d  faults %d\n", m_op.c_str(), m_cases,
                     m_sound, m_refused, m_faults);
     }
+    // Whether sound results are judged placed too (off only where a known
+    // fault is still open, named beside it).
+    bool judgePlaced = true;
+
     Tally(const Tally&) = delete;
     Tally& operator=(const Tally&) = delete;
 
@@ -62,12 +70,21 @@ public:
             return;
         }
         const referee::Verdict v = referee::Judge(out);
-        if (shape == Shape::Closed ? v.SoundClosed() : v.SoundOpen()) {
-            ++m_sound;
+        if (!(shape == Shape::Closed ? v.SoundClosed() : v.SoundOpen())) {
+            ++m_faults;
+            ADD_FAILURE() << m_op << " " << name << ": " << v.Describe();
             return;
         }
-        ++m_faults;
-        ADD_FAILURE() << m_op << " " << name << ": " << v.Describe();
+        std::vector<referee::Placement> placements;
+        for (int k = 0; k < (judgePlaced ? kPlacements : 0); ++k)
+            placements.push_back(referee::RandomPlacement(m_placing));
+        const std::string placed = referee::PlacedFault(out, placements, shape == Shape::Closed);
+        if (!placed.empty()) {
+            ++m_faults;
+            ADD_FAILURE() << m_op << " " << name << ", " << placed;
+            return;
+        }
+        ++m_sound;
     }
     // A case the builder must build.
     void JudgeBuilt(const std::string& name, bool built, const gomb::TMeshBase& out, const gomb::TMeshBase& before,
@@ -78,6 +95,10 @@ public:
     }
 
 private:
+    // How many placements each sound result is judged at, drawn one after
+    // another from the battery's seed (a fault names its placement).
+    static constexpr int kPlacements = 2;
+    std::mt19937 m_placing{Seed(8080)};
     std::string m_op;
     int m_cases = 0, m_sound = 0, m_refused = 0, m_faults = 0;
 };
