@@ -91,7 +91,7 @@ Arrays SubdividedArrays(const gomb::TMesh& mesh)
 {
     Arrays a;
     for (int f = 0; f < mesh.GetFNum(); ++f) {
-        const FacePaintInfo& strip = mesh.GetTexPaint().faceInfo[f];
+        const StripUV strip = mesh.GetTexPaint().FaceStripUV(f);
         const FacePaintPoints info = mesh.PaintFacePoints(f);
         for (int k = 0; k < 3; ++k) {
             const int prev = (k + 2) % 3;
@@ -100,7 +100,7 @@ Arrays SubdividedArrays(const gomb::TMesh& mesh)
             for (int c : {0, 1, 2, 0, 2, 3}) {
                 a.pos.insert(a.pos.end(), {float(p[c]->x), float(p[c]->y), float(p[c]->z)});
                 a.nrm.insert(a.nrm.end(), {float(n[c]->x), float(n[c]->y), float(n[c]->z)});
-                a.uv.insert(a.uv.end(), {float(strip.stripUV[k][c][0]), float(strip.stripUV[k][c][1])});
+                a.uv.insert(a.uv.end(), {strip.uv[k][c][0], strip.uv[k][c][1]});
             }
         }
     }

@@ -1,9 +1,13 @@
 #include "foundation/huge_pages.h"
 
 #include <algorithm>
+#include <atomic>
+#include <ctime>
 #include <mutex>
 #include <new>
 #include <vector>
+
+#include "foundation/fresh_pages.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -18,6 +22,9 @@ namespace {
 
 // Set while a PlainPagesHere lives on the thread.
 thread_local bool t_plainPages = false;
+
+// What fresh mappings of PlainPagesHere threads are made of.
+std::atomic<FreshPages> g_freshPages{FreshPages::Plain};
 
 void AdviseHuge(void* memory, size_t bytes)
 {
@@ -120,7 +127,31 @@ void Unmap(void* memory, size_t bytes)
 #endif
 }
 
-void* MapFresh(size_t bytes, size_t used)
+// The milliseconds of this thread's CPU time that work took: the cost of
+// making memory, without the time the thread waited for a core, which a busy
+// machine adds to wall time.
+template <typename Work>
+double TimedOnThisThread(Work work)
+{
+#if defined(__linux__)
+    timespec a{}, b{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+    work();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+    return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6;
+#else
+    work();
+    return 0;
+#endif
+}
+
+bool Cheap(double ms, size_t bytes)
+{
+    return ms <= kCheapHugeMsPerMB * double(bytes) / double(1 << 20);
+}
+
+// kind: of a fresh mapping on a PlainPagesHere thread.
+void* MapFresh(size_t bytes, size_t used, FreshPages kind)
 {
 #if defined(__linux__)
     void* raw = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -132,10 +163,19 @@ void* MapFresh(size_t bytes, size_t used)
         munmap(raw, aligned - start);
     if (start + kHugePage > aligned)
         munmap(reinterpret_cast<void*>(aligned + bytes), start + kHugePage - aligned);
-    if (!t_plainPages)
+    if (!t_plainPages) {
         AdviseHuge(reinterpret_cast<void*>(aligned), bytes);
-    else
+    } else if (kind != FreshPages::Plain) {
+        // A huge page is made whole whatever the array fills.
+        AdviseHuge(reinterpret_cast<void*>(aligned), bytes);
+        const double ms = TimedOnThisThread([&] { Populate(reinterpret_cast<void*>(aligned), bytes); });
+        // The host may stop backing the memory halfway through an open.
+        FreshPages cheap = FreshPages::HugeWhileCheap;
+        if (kind == cheap && !Cheap(ms, bytes))
+            g_freshPages.compare_exchange_strong(cheap, FreshPages::Plain);
+    } else {
         Populate(reinterpret_cast<void*>(aligned), std::min(used, bytes));
+    }
     return reinterpret_cast<void*>(aligned);
 #else
     return ::operator new(bytes, std::align_val_t(kHugePage));
@@ -160,7 +200,7 @@ void* MapHugePages(size_t bytes, size_t used)
             AdviseHuge(base, bytes);
         return base;
     }
-    return MapFresh(bytes, used);
+    return MapFresh(bytes, used, g_freshPages.load(std::memory_order_relaxed));
 }
 
 void UnmapHugePages(void* memory, size_t bytes)
@@ -188,6 +228,38 @@ PlainPagesHere::PlainPagesHere() : m_before(t_plainPages)
 PlainPagesHere::~PlainPagesHere()
 {
     t_plainPages = m_before;
+}
+
+FreshPages SetFreshPages(FreshPages kind)
+{
+    return g_freshPages.exchange(kind);
+}
+
+FreshPages MeasureFreshPages(size_t bytes)
+{
+    bytes = HugePageBytes(bytes);
+    FreshPages kind = FreshPages::Plain;
+#if defined(__linux__)
+    const PlainPagesHere written;
+    void* probe = nullptr;
+    double ms = 0;
+    try {
+        ms = TimedOnThisThread([&] { probe = MapFresh(bytes, bytes, FreshPages::Huge); });
+    } catch (const std::bad_alloc&) {
+        return FreshPages::Plain;
+    }
+    if (Cheap(ms, bytes))
+        kind = FreshPages::HugeWhileCheap;
+    // The memory made serves the next array that fits.
+    UnmapHugePages(probe, bytes);
+#else
+    (void)bytes;
+#endif
+    return kind;
+}
+
+FreshPagesChosen::FreshPagesChosen() : m_before(SetFreshPages(MeasureFreshPages(2 * kHugePage)))
+{
 }
 
 size_t KeptHugePageBytes()

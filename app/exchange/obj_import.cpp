@@ -362,12 +362,8 @@ void MovePlainFacesToSwatches(TexPaint& paint, const gomb::cvector<int>& map, in
     const int k = palette::SwatchesPerRow(texWidth, blockWidth);
     if (k <= 0)
         return;
-    const double w = texWidth, b = blockWidth;
-    const double d = (b - 1) / w;
-    gomb::cvector<FacePaintInfo>& records = paint.faceInfo.Edit();
-    for (unsigned f = 0; f < records.size(); ++f) {
-        FacePaintInfo& info = records[int(f)];
-        if (info.painted)
+    for (unsigned f = 0; f < paint.faceInfo.size(); ++f) {
+        if (paint.faceInfo[int(f)].painted)
             continue;
         const int inFile = paint.GetColorIdx(int(f));
         int m = 0;
@@ -375,17 +371,10 @@ void MovePlainFacesToSwatches(TexPaint& paint, const gomb::cvector<int>& map, in
             m = map[inFile];
         else if (map.size() > 0)
             m = map[0];
+        FacePaintInfo& info = paint.faceInfo.Edit()[int(f)];
         info.x = blockWidth * (m % k) * 3;
         info.y = blockWidth * (m / k);
-        for (int j = 0; j < 3; ++j) {
-            const double u = (info.x + 0.5) / w + j * b / w;
-            const double v = (info.y + 0.5) / w;
-            const double corners[4][2] = {{u, v}, {u, v + d}, {u + d, v + d}, {u + d, v}};
-            for (int c = 0; c < 4; ++c) {
-                info.stripUV[j][c][0] = float(corners[c][0]);
-                info.stripUV[j][c][1] = float(corners[c][1]);
-            }
-        }
+        paint.SetStripUV(int(f), TexPaint::LaidOutStrip(info.x, info.y, texWidth, blockWidth));
     }
 }
 

@@ -183,17 +183,7 @@ void PlaceOnSwatch(gomb::TMesh& mesh, int face, int m, int texWidth, int blockWi
     FacePaintInfo& info = mesh.GetTexPaint().faceInfo.Edit()[face];
     info.x = 3 * blockWidth * (m % k);
     info.y = blockWidth * (m / k);
-    const double W = texWidth, b = blockWidth;
-    const double v = (info.y + 0.5) / W;
-    const double d = (b - 1) / W;
-    for (int j = 0; j < 3; ++j) {
-        const double u = (info.x + 0.5) / W + j * b / W;
-        const double corners[4][2] = {{u, v}, {u, v + d}, {u + d, v + d}, {u + d, v}};
-        for (int c = 0; c < 4; ++c) {
-            info.stripUV[j][c][0] = float(corners[c][0]);
-            info.stripUV[j][c][1] = float(corners[c][1]);
-        }
-    }
+    mesh.GetTexPaint().SetStripUV(face, TexPaint::LaidOutStrip(info.x, info.y, texWidth, blockWidth));
 }
 
 gomb::cvector<int> MoveFacesToSwatches(gomb::TMesh& mesh, const gomb::cvector<int>& map, int texWidth,

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "foundation/fresh_pages.h"
 #include "foundation/pixel_spares.h"
 #include "foundation/stream.h"
 #include "foundation/texture.h"
@@ -17,6 +18,9 @@ bool ReadOpeningProject(gomb::CStreamI& in, const std::string& path, int version
                         OpeningProject& project)
 {
     in.set_ascii(text);
+    // The meshes are written once and kept: in the page kind that is the
+    // cheaper to make now.
+    const gomb::FreshPagesChosen pages;
     try {
         // The header lines are read as bytes whatever the body's mode.
         if (!projectbody::SkipToBodyStart(in))

@@ -201,7 +201,7 @@ void KeepUnpaintedPlace(TexPaint& paint, int i, const FacePaintInfo& source)
     FacePaintInfo& info = paint.faceInfo.Edit()[i];
     info.x = source.x;
     info.y = source.y;
-    paint.ComputeStripUV(info);
+    paint.ComputeStripUV(i);
 }
 
 } // namespace
@@ -251,7 +251,7 @@ void CopyMirroredPaint(gomb::TScene& scene, const gomb::XSubToy& source, gomb::X
         for (int f = 0; f < faces; ++f) {
             if (!to.faceInfo[f].painted || to.faceInfo[f].image != k)
                 continue;
-            FacePaintInfo& info = to.faceInfo.Edit()[f];
+            const FacePaintInfo& info = to.faceInfo[f];
             const Pnt3 v = mirrored.GetV(mirrored.GetF(f).p(0)).Pos();
             const double dist = (point - v).x * normal.x + (point - v).y * normal.y + (point - v).z * normal.z;
             const Pnt3 image = v + normal * (2 * dist);
@@ -263,7 +263,7 @@ void CopyMirroredPaint(gomb::TScene& scene, const gomb::XSubToy& source, gomb::X
                 const int t = (j + 3 - s) % 3;
                 CopySquare(dst, info.x, info.y, s, src, info.x, info.y, t, b, true);
             }
-            to.ComputeStripUV(info);
+            to.ComputeStripUV(f);
         }
     }
 }

@@ -84,8 +84,12 @@ uint64_t PaintFingerprint(const gomb::TMesh& mesh)
         const FacePaintInfo& info = paint.faceInfo[f];
         h.Add(uint64_t(uint32_t(info.x)) | uint64_t(uint32_t(info.y)) << 32);
         h.Add(uint64_t(uint32_t(info.image)) | uint64_t(info.painted ? 1 : 0) << 32);
-        h.Add(info.stripUV[0][0][0]);
-        h.Add(info.stripUV[0][0][1]);
+        // Coordinates that follow from x and y and the layout add nothing.
+        if (!paint.ownStripUV.empty()) {
+            const StripUV strip = paint.FaceStripUV(f);
+            h.Add(strip.uv[0][0][0]);
+            h.Add(strip.uv[0][0][1]);
+        }
     }
     h.Add(int(paint.imageFaces.size()));
     for (int j = 0; j < int(paint.imageFaces.size()); ++j) {

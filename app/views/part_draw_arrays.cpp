@@ -78,12 +78,11 @@ struct DrawnUV {
 // works out for a pixel lies well beyond the face's corners, and strayed off
 // the swatch into the white cells beside it: pale speckles over large flat
 // faces. With one coordinate at every corner there is nowhere to stray to.
-DrawnUV DrawnCorner(const FacePaintInfo& strip, int k, int c)
+DrawnUV DrawnCorner(const FacePaintInfo& strip, const StripUV& t, int k, int c)
 {
     if (strip.image == 0 && !strip.painted)
-        return {float((double(strip.stripUV[1][0][0]) + strip.stripUV[1][2][0]) / 2),
-            float((double(strip.stripUV[1][0][1]) + strip.stripUV[1][2][1]) / 2)};
-    return {strip.stripUV[k][c][0], strip.stripUV[k][c][1]};
+        return {float((double(t.uv[1][0][0]) + t.uv[1][2][0]) / 2), float((double(t.uv[1][0][1]) + t.uv[1][2][1]) / 2)};
+    return {t.uv[k][c][0], t.uv[k][c][1]};
 }
 
 // Hands emit(normal, position, uv) the quad corners of face f's paint blocks,
@@ -92,6 +91,7 @@ template <typename Emit>
 void ForPaintBlockCorners(const gomb::TMesh& mesh, int f, Emit emit)
 {
     const FacePaintInfo& strip = mesh.GetTexPaint().faceInfo[f];
+    const StripUV uv = mesh.GetTexPaint().FaceStripUV(f);
     const FacePaintPoints info = mesh.PaintFacePoints(f);
     auto corner = [&](int k, int c) {
         const int prev = (k + 2) % 3;
@@ -99,7 +99,7 @@ void ForPaintBlockCorners(const gomb::TMesh& mesh, int f, Emit emit)
             &info.edgeMid[prev]};
         const Pnt3* nrm[4] = {&info.cornerNorm[k], &info.edgeNorm[k], &info.centerNorm,
             &info.edgeNorm[prev]};
-        emit(*nrm[c], *pos[c], DrawnCorner(strip, k, c));
+        emit(*nrm[c], *pos[c], DrawnCorner(strip, uv, k, c));
     };
     ForPaintBlockVertexOrder(corner);
 }
@@ -108,8 +108,9 @@ void ForPaintBlockCorners(const gomb::TMesh& mesh, int f, Emit emit)
 void PaintBlockUVs(const gomb::TMesh& mesh, int f, float* uv)
 {
     const FacePaintInfo& strip = mesh.GetTexPaint().faceInfo[f];
+    const StripUV strips = mesh.GetTexPaint().FaceStripUV(f);
     ForPaintBlockVertexOrder([&](int k, int c) {
-        const DrawnUV t = DrawnCorner(strip, k, c);
+        const DrawnUV t = DrawnCorner(strip, strips, k, c);
         *uv++ = t.u;
         *uv++ = t.v;
     });

@@ -34,21 +34,14 @@ struct FacePaintInfo {
     bool painted = false;
     // Paint image holding the strip.
     int image = 0;
-    // Texture coordinates of the block corners: stripUV[k][c] = (u, v) of corner c
-    // of block k, in the order corner k, midpoint towards the next corner,
-    // centroid, midpoint from the previous corner. Kept as drawn, in single
-    // precision: the record is held for every face of every part (a project of
-    // fifty parts holds over half a million), and doubles made it twice as
-    // large with nothing read from the extra digits.
-    float stripUV[3][4][2] = {};
 };
 
-// The fields of a face record that a file holds.
-struct StoredPaintRecord {
-    int x = 0;
-    int y = 0;
-    bool painted = false;
-    int image = 0;
+// Texture coordinates of the block corners of a face's strip: uv[k][c] = (u, v)
+// of corner c of block k, in the order corner k, midpoint towards the next
+// corner, centroid, midpoint from the previous corner. In single precision, as
+// drawn.
+struct StripUV {
+    float uv[3][4][2] = {};
 };
 
 // The points of a face's paint blocks: its corners, the midpoints of its edges
@@ -84,17 +77,25 @@ public:
     int GetColorIdx(int face) const;
 
     // Texture coordinates of the block corners of a strip whose top-left texel is
-    // (x, y), by the layout formula.
-    void ComputeStripUV(FacePaintInfo& info) const;
+    // (x, y) in an image of side W with blocks of side b, by the layout formula.
+    static StripUV LaidOutStrip(int x, int y, int W, int b);
+    // The texture coordinates of face's strip: its own (ownStripUV) when the
+    // atlas keeps them, else by the layout formula from its x and y (none
+    // without a texture width).
+    StripUV FaceStripUV(int face) const;
+    // Gives face the texture coordinates of its strip's place by the layout.
+    void ComputeStripUV(int face);
+    // Gives face texture coordinates of its own (an imported atlas's).
+    void SetStripUV(int face, const StripUV& uv);
     // Strips per row of blocks (S / 3) and per image (S * (S / 3)).
     int StripsPerRow() const;
     int StripsPerImage() const;
 
     // The face records, those read and not yet laid out included.
     int RecordCount() const;
-    // Makes the full records of those read (see readRecords): each a default
-    // record with the stored fields; the first stripUVs also get the texture
-    // coordinates of their strips by the layout.
+    // Makes faceInfo of the records read (see readRecords); the first stripUVs
+    // get the texture coordinates of their strips by the layout, the others
+    // none.
     void LayOutReadRecords(int stripUVs);
 
     // Scene textures that exist now; textures created after that count are
@@ -123,12 +124,23 @@ public:
     int fillColorIdx = 0;
     int oldColorIdx = -1;
     gomb::cvector<gomb::cvector<int>> imageFaces;
+    // Texture coordinates of every face, kept only while some face's differ from
+    // its strip's place by the layout (imported atlases, atlases of the older
+    // form); empty otherwise, when FaceStripUV derives them. Kept for every face
+    // they would be six times the records (54 MB for a model of fifty parts,
+    // written at every open), though they follow from x and y. Shared by copies
+    // as faceInfo is.
+    gomb::SharedArray<StripUV> ownStripUV;
     // Face records as LoadTexPaint read them into an atlas that had none, until
-    // LayOutReadRecords makes faceInfo of them: the full records are 112 bytes a
-    // face, and a mesh read for an open leaves writing them to another thread.
-    std::vector<StoredPaintRecord> readRecords;
+    // LayOutReadRecords makes faceInfo of them (taking the array as it is): a
+    // mesh read for an open leaves that to another thread.
+    gomb::cvector<FacePaintInfo> readRecords;
 
 private:
+    // Makes ownStripUV hold every face's coordinates as they are now, before
+    // something changes a face's place or the layout without laying it out
+    // again.
+    void KeepStripUVs();
     // Checks what a read produced against the sizes the painting relies on (the
     // face records too when checkRecords), then rebuilds the per-image face
     // lists; false when the atlas cannot be used.

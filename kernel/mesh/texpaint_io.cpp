@@ -35,35 +35,9 @@ constexpr int kMaxRecords = 1 << 25;
 constexpr int kMaxListEntries = 1 << 25;
 constexpr int kMaxPictureBytes = 256 << 20;
 
-// Makes the list hold one record per stored entry: a face that had a record
-// keeps its other fields, a new one starts from a default record.
-void TakeFaceRecords(gomb::cvector<FacePaintInfo>& list, const std::vector<StoredPaintRecord>& stored)
-{
-    const unsigned n = static_cast<unsigned>(stored.size());
-    if (n == 0) {
-        list.clear();
-        return;
-    }
-    // Slots beyond the old allocation come value-initialised, which is the
-    // default record; only the slots that held records before are reset, so
-    // that a large atlas is not written twice over.
-    const unsigned had = list.size();
-    const unsigned allocated = list.capacity();
-    list.resize(n);
-    for (unsigned i = had; i < n && i < allocated; ++i)
-        list.at(i) = FacePaintInfo();
-    for (unsigned i = 0; i < n; ++i) {
-        FacePaintInfo& r = list.at(i);
-        r.x = stored[i].x;
-        r.y = stored[i].y;
-        r.painted = stored[i].painted;
-        r.image = stored[i].image;
-    }
-}
-
 // One stored face record: x, y, the painted flag (one byte in binary mode) and
 // the image, each followed by its separator. A binary record is taken at once.
-bool ReadStoredRecord(CStreamI& in, StoredPaintRecord& r)
+bool ReadStoredRecord(CStreamI& in, FacePaintInfo& r)
 {
     using namespace gomb::block;
     if (in.ascii())
@@ -151,18 +125,17 @@ void TexPaint::LayOutReadRecords(int stripUVs)
 {
     if (readRecords.empty())
         return;
-    gomb::cvector<FacePaintInfo> records;
-    records.AssignEach(static_cast<unsigned>(readRecords.size()), [this, stripUVs](FacePaintInfo& r, unsigned i) {
-        const StoredPaintRecord& s = readRecords[i];
-        r.x = s.x;
-        r.y = s.y;
-        r.painted = s.painted;
-        r.image = s.image;
-        if (static_cast<int>(i) < stripUVs)
-            ComputeStripUV(r);
-    });
-    faceInfo.Adopt(std::move(records));
-    std::vector<StoredPaintRecord>().swap(readRecords);
+    faceInfo.Adopt(std::move(readRecords));
+    gomb::cvector<FacePaintInfo>().swap(readRecords);
+    // Those not laid out have no coordinates yet (an atlas of the older form).
+    ownStripUV.clear();
+    const int n = static_cast<int>(faceInfo.size());
+    if (stripUVs < n) {
+        gomb::cvector<StripUV> own(static_cast<unsigned>(n));
+        for (int f = 0; f < stripUVs; ++f)
+            own[f] = FaceStripUV(f);
+        ownStripUV.Adopt(std::move(own));
+    }
 }
 
 unsigned TexPaint::SceneTextureCount(TScene& scene)
@@ -245,6 +218,9 @@ bool TexPaint::ReadPictureToTempFile(CStreamI& in, std::string& path)
 
 bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::string, bool binary, bool leaveRecords)
 {
+    // The read may move the faces' strips and change the layout; their
+    // coordinates stay as they are until laid out again.
+    KeepStripUVs();
     in.set_ascii(!binary);
     const unsigned texturesBefore = scene.GetTextureCount();
     bool ok = true;
@@ -265,12 +241,15 @@ bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::strin
                 // nothing large and the full records are written once, in place.
                 // Room for the usual count at once, not more than a small
                 // bound before the data has delivered the records.
-                std::vector<StoredPaintRecord> recs;
-                recs.reserve(std::size_t(count < 65536 ? count : 65536));
+                gomb::cvector<FacePaintInfo> recs;
+                recs.reserve(static_cast<unsigned>(count < 65536 ? count : 65536));
                 for (int i = 0; i < count && ok; ++i) {
-                    StoredPaintRecord r;
+                    recs.push_back(FacePaintInfo());
+                    // Cleared whole, the bytes between the fields too, so that
+                    // records read alike are alike byte for byte.
+                    FacePaintInfo& r = recs[static_cast<int>(recs.size()) - 1];
+                    std::memset(static_cast<void*>(&r), 0, sizeof r);
                     ok = ReadStoredRecord(in, r);
-                    recs.push_back(r);
                 }
                 if (!ok)
                     break;
@@ -278,7 +257,13 @@ bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::strin
                     // Nothing to keep: the full records can be made later.
                     readRecords = std::move(recs);
                 } else {
-                    TakeFaceRecords(faceInfo.Edit(), recs);
+                    faceInfo.Adopt(std::move(recs));
+                    // A face new to the atlas has no coordinates until laid out.
+                    gomb::cvector<StripUV>& own = ownStripUV.Edit();
+                    const unsigned had = own.size();
+                    own.resize(faceInfo.size());
+                    for (unsigned f = had; f < own.size(); ++f)
+                        own[static_cast<int>(f)] = StripUV();
                 }
             } else if (std::strcmp(tag, "TPIMAG") == 0) {
                 gomb::block::DropTagBlank(in);
@@ -344,6 +329,7 @@ bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::strin
 
 bool TexPaint::LoadTexPaint0215(CStreamI& in, TScene&, int, std::string, bool binary)
 {
+    KeepStripUVs();
     using namespace gomb::block;
     in.set_ascii(!binary);
     bool ok = true;
@@ -428,14 +414,9 @@ bool TexPaint::FinishRead(bool checkRecords)
     // The records in force: those read and not yet laid out, else the full ones.
     const bool read = !readRecords.empty();
     const int count = RecordCount();
-    auto at = [&](int i) {
-        if (read)
-            return readRecords[static_cast<std::size_t>(i)];
-        const FacePaintInfo& r = faceInfo[i];
-        return StoredPaintRecord{r.x, r.y, r.painted, r.image};
-    };
+    auto at = [&](int i) -> const FacePaintInfo& { return read ? readRecords[i] : faceInfo[i]; };
     for (int i = 0; checkRecords && i < count; ++i) {
-        const StoredPaintRecord r = at(i);
+        const FacePaintInfo& r = at(i);
         if (r.image < 0 || r.image >= nImage || r.x < 0 || r.y < 0)
             return false;
         // Against the room left, not the strip's end: a corner near the int's

@@ -539,10 +539,12 @@ void TMesh::FinishPaintRecords(int stripUVs)
     TexPaint& paint = GetTexPaint();
     if (!paint.readRecords.empty()) {
         paint.LayOutReadRecords(stripUVs);
-    } else if (stripUVs > 0) {
-        gomb::cvector<FacePaintInfo>& faceRecords = paint.faceInfo.Edit();
+    } else if (stripUVs > 0 && stripUVs >= paint.RecordCount() && paint.texWidth > 0) {
+        // Every face laid out: all follow from their places.
+        paint.ownStripUV.clear();
+    } else {
         for (int f = 0; f < stripUVs; ++f)
-            paint.ComputeStripUV(faceRecords[f]);
+            paint.ComputeStripUV(f);
     }
 }
 

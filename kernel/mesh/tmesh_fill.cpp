@@ -131,7 +131,7 @@ void TMesh::TransFillFacePos(int f, cvector<FillFaceSeed>& queue, cvector<bool>&
         FacePaintInfo& info = GetTexPaint().faceInfo.Edit()[g];
         info.x = sx;
         info.y = sy;
-        GetTexPaint().ComputeStripUV(info);
+        GetTexPaint().ComputeStripUV(g);
         visited[g] = true;
     }
 

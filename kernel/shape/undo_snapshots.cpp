@@ -152,6 +152,7 @@ void TexPaintSnapshot::Record(const TMesh& mesh, TScene& scene)
     blocksPerSide = paint.blockSize;
     facesPlaced = paint.nDrawFace;
     faceRecords = paint.faceInfo;
+    ownStripUV = paint.ownStripUV;
     imageCount = paint.nImage;
     imageTexIdx = paint.imageTexIdx;
     imageFaces = paint.imageFaces;
@@ -171,6 +172,7 @@ void TexPaintSnapshot::Restore(TMesh& mesh, TScene& scene) const
     paint.blockSize = blocksPerSide;
     paint.nDrawFace = facesPlaced;
     paint.faceInfo = faceRecords;
+    paint.ownStripUV = ownStripUV;
     paint.nImage = imageCount;
     paint.imageTexIdx = imageTexIdx;
     paint.imageFaces = imageFaces;

@@ -80,6 +80,7 @@ public:
     int blocksPerSide = 0;
     int facesPlaced = 0;
     SharedArray<FacePaintInfo> faceRecords;
+    SharedArray<StripUV> ownStripUV;
     int imageCount = 0;
     cvector<int> imageTexIdx;
     cvector<cvector<int>> imageFaces;

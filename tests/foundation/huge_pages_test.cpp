@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 
 #include "foundation/cvector.h"
+#include "foundation/fresh_pages.h"
 #include "foundation/huge_pages.h"
 
 using gomb::cvector;
@@ -70,30 +71,57 @@ TEST(HugePages, AFreshPlainMappingMakesAtOnceThePagesItsArrayWrites)
 {
     struct Case {
         const char* what;
+        gomb::FreshPages kind;
         size_t bytes;
         size_t used;
         size_t resident; // pages
     };
-    // Growing sizes: a mapping given back never serves the next case.
+    // Growing sizes: a mapping given back never serves the next case. When
+    // huge pages were chosen, a mapping is made whole, in huge pages.
+    const gomb::FreshPages plainPages = gomb::FreshPages::Plain, hugePages = gomb::FreshPages::Huge;
     const Case cases[] = {
-        {"a byte into the last huge page", 41 * kHugePage, 40 * kHugePage + 1, 40 * kHugePage / 4096 + 1},
-        {"a few pages of one", 42 * kHugePage, 3 * 4096 + 5, 4},
-        {"whole", 43 * kHugePage, 43 * kHugePage, 43 * kHugePage / 4096},
-        {"exactly some pages", 45 * kHugePage, 44 * kHugePage + 7 * 4096, 44 * kHugePage / 4096 + 7},
+        {"a byte into the last huge page", plainPages, 41 * kHugePage, 40 * kHugePage + 1, 40 * kHugePage / 4096 + 1},
+        {"a few pages of one", plainPages, 42 * kHugePage, 3 * 4096 + 5, 4},
+        {"whole", plainPages, 43 * kHugePage, 43 * kHugePage, 43 * kHugePage / 4096},
+        {"exactly some pages", plainPages, 45 * kHugePage, 44 * kHugePage + 7 * 4096, 44 * kHugePage / 4096 + 7},
+        {"huge pages chosen, a few pages used", hugePages, 48 * kHugePage, 3 * 4096 + 5, 48 * kHugePage / 4096},
     };
     for (const Case& c : cases) {
-        char* plain = nullptr;
+        char* made = nullptr;
         {
+            const gomb::FreshPagesChosen chosen(c.kind);
             const gomb::PlainPagesHere here;
-            plain = static_cast<char*>(MapHugePages(c.bytes, c.used));
+            made = static_cast<char*>(MapHugePages(c.bytes, c.used));
         }
-        EXPECT_EQ(ResidentPages(plain, c.bytes), c.resident) << c.what;
-        UnmapHugePages(plain, c.bytes);
+        EXPECT_EQ(ResidentPages(made, c.bytes), c.resident) << c.what;
+        EXPECT_EQ(AdvisedHuge(made), c.kind == hugePages) << c.what;
+        // One in huge pages is unmapped, not kept: a later test's request for
+        // plain pages must not find it.
+        if (c.kind == hugePages)
+            munmap(made, c.bytes);
+        else
+            UnmapHugePages(made, c.bytes);
     }
     const size_t bytes = 46 * kHugePage;
     char* huge = static_cast<char*>(MapHugePages(bytes));
     EXPECT_EQ(ResidentPages(huge, bytes), 0u);
     UnmapHugePages(huge, bytes);
+}
+
+// Measuring the page kind makes a mapping whatever it finds, and keeps it for
+// the next array instead of giving the memory made back to the system; the
+// kind in force is not changed by the measuring.
+TEST(HugePages, MeasuringThePageKindKeepsTheMemoryItMade)
+{
+    const size_t kept = KeptHugePageBytes();
+    const gomb::FreshPages before = gomb::SetFreshPages(gomb::FreshPages::Plain);
+    const gomb::FreshPages kind = gomb::MeasureFreshPages(49 * kHugePage);
+    EXPECT_TRUE(kind == gomb::FreshPages::Plain || kind == gomb::FreshPages::HugeWhileCheap);
+    EXPECT_EQ(gomb::SetFreshPages(before), gomb::FreshPages::Plain);
+    EXPECT_EQ(KeptHugePageBytes(), kept + 49 * kHugePage);
+    char* again = static_cast<char*>(MapHugePages(49 * kHugePage));
+    EXPECT_EQ(ResidentPages(again, 49 * kHugePage), 49 * kHugePage / 4096);
+    munmap(again, 49 * kHugePage);
 }
 
 // A large array made on a PlainPagesHere thread holds no more pages than its

@@ -822,8 +822,8 @@ TEST_F(ObjExchangeTest, AppendedProjectMergesItsPaletteIntoTheDocuments)
     const TexPaint& red = doc->m_model.subToys[3].mesh3D.GetTexPaint();
     EXPECT_EQ(blue.GetColorIdx(0), 2);
     EXPECT_EQ(red.GetColorIdx(0), 0);
-    EXPECT_NEAR(blue.faceInfo[0].stripUV[1][0][0], (2 * 3 * 16 + 0.5) / 512 + 16.0 / 512, 1e-12);
-    EXPECT_NEAR(blue.faceInfo[0].stripUV[0][2][1], (0.5 + 15) / 512, 1e-12);
+    EXPECT_NEAR(blue.FaceStripUV(0).uv[1][0][0], (2 * 3 * 16 + 0.5) / 512 + 16.0 / 512, 1e-12);
+    EXPECT_NEAR(blue.FaceStripUV(0).uv[0][2][1], (0.5 + 15) / 512, 1e-12);
     EXPECT_EQ(doc->UndoStepCount(), steps + 1);
 
     // A project that would pass 50 parts adds nothing, not even its paint images.

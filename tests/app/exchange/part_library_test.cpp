@@ -255,8 +255,9 @@ TEST_F(PartLibraryTest, ColoursMergeIntoThePaletteAndFacesFindTheirSwatches)
         for (unsigned f = 0; f < info.size(); ++f) {
             EXPECT_EQ(info[int(f)].x, e.x) << e.part << " face " << f;
             EXPECT_EQ(info[int(f)].y, 0);
-            EXPECT_NEAR(info[int(f)].stripUV[1][0][0], (e.x + 0.5) / 512 + 16.0 / 512, 1e-12);
-            EXPECT_NEAR(info[int(f)].stripUV[2][2][1], 0.5 / 512 + 15.0 / 512, 1e-12);
+            const StripUV strip = part.mesh3D.GetTexPaint().FaceStripUV(int(f));
+            EXPECT_NEAR(strip.uv[1][0][0], (e.x + 0.5) / 512 + 16.0 / 512, 1e-12);
+            EXPECT_NEAR(strip.uv[2][2][1], 0.5 / 512 + 15.0 / 512, 1e-12);
         }
     }
 

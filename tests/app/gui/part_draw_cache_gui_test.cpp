@@ -481,7 +481,7 @@ TEST(PartDrawCacheGui, FramesFromKeptArraysAreThoseSentInPieces)
         FacePaintInfo& info = paint.faceInfo.Edit()[f];
         info.x = (f % 10) * 48;
         info.y = (f / 10 % 31) * 16;
-        paint.ComputeStripUV(info);
+        paint.ComputeStripUV(f);
     }
     t.doc.model.selIdx.push_back(0);
     v.m_node.Rotate(&v.m_node, Pnt3(0.3, 1, 0.2), 0.6);

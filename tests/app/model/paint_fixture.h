@@ -74,7 +74,7 @@ inline void PlainColour(gomb::TMesh& mesh, int f, int c)
     const int perRow = paint.StripsPerRow();
     info.x = (c % perRow) * 3 * paint.blockWidth;
     info.y = (c / perRow) * paint.blockWidth;
-    paint.ComputeStripUV(info);
+    paint.ComputeStripUV(f);
 }
 
 // Point q of block k of face f, in the order of the strip's texture
@@ -97,8 +97,9 @@ inline gomb::ColorI TexelUnder(gomb::TScene& scene, const gomb::TMesh& mesh, con
 {
     const FacePaintInfo& info = paint.faceInfo[f];
     gomb::Texture* t = scene.GetTexture(unsigned(paint.imageTexIdx[info.image]));
-    const int x = int(info.stripUV[k][q][0] * paint.texWidth);
-    const int y = int(info.stripUV[k][q][1] * paint.texWidth);
+    const StripUV strip = paint.FaceStripUV(f);
+    const int x = int(strip.uv[k][q][0] * paint.texWidth);
+    const int y = int(strip.uv[k][q][1] * paint.texWidth);
     (void)mesh;
     return t->GetImage()(unsigned(x), unsigned(y));
 }

@@ -89,8 +89,9 @@ gomb::ColorI TexelAt(gomb::TScene& scene, const TexPaint& paint, int f, int k, i
     const FacePaintInfo& info = paint.faceInfo[f];
     gomb::Texture* t = scene.GetTexture(unsigned(paint.imageTexIdx[info.image]));
     const double W = paint.texWidth;
-    const int x = int(std::floor(info.stripUV[k][q][0] * W));
-    const int y = int(std::floor(info.stripUV[k][q][1] * W));
+    const StripUV strip = paint.FaceStripUV(f);
+    const int x = int(std::floor(strip.uv[k][q][0] * W));
+    const int y = int(std::floor(strip.uv[k][q][1] * W));
     return t->GetImage()(unsigned(x), unsigned(y));
 }
 
@@ -249,7 +250,7 @@ TEST_F(PartCommandsTest, MirroredPastePerPlaneMirrorsWindsOutwardAndCarriesThePa
         info.y = 32;
         info.image = 1;
         info.painted = true;
-        paint.ComputeStripUV(info);
+        paint.ComputeStripUV(1);
         gomb::PixelImage& img = doc->m_scene.GetTexture(tex)->GetImage();
         for (int y = 0; y < paint.blockWidth; ++y)
             for (int x = 0; x < 3 * paint.blockWidth; ++x)

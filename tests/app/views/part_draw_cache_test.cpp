@@ -57,7 +57,7 @@ const std::vector<Edit>& DrawnEdits()
         {"face given a strip of its own",
             [](gomb::TMesh& m) {
                 m.GetTexPaint().TransDrawFacePos(2);
-                m.GetTexPaint().ComputeStripUV(m.GetTexPaint().faceInfo.Edit()[2]);
+                m.GetTexPaint().ComputeStripUV(2);
             }},
         {"face moved to another image",
             [](gomb::TMesh& m) {

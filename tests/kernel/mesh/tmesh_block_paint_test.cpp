@@ -2,6 +2,7 @@
 // and pictures that do not fit the mesh or the writer refused whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +57,9 @@ TEST(TexPaintChunks, FaceRecordsReadOverAnAtlasKeepWhatFilesDoNotHold)
         TexPaint t;
         t.faceInfo.Edit().resize(static_cast<unsigned>(c.before), FacePaintInfo());
         for (int i = 0; i < c.before; ++i) {
-            t.faceInfo.Edit()[i].stripUV[2][3][1] = 0.25 * (i + 1);
+            StripUV own;
+            own.uv[2][3][1] = 0.25f * float(i + 1);
+            t.SetStripUV(i, own);
             t.faceInfo.Edit()[i].x = 999;
         }
         std::string text = "TPNIMG 2\nTPBSZE 32\nTPTWTH 512\nTPBWTH 16\nTPNDRF 1\nTPFINF "
@@ -75,8 +78,66 @@ TEST(TexPaintChunks, FaceRecordsReadOverAnAtlasKeepWhatFilesDoNotHold)
             EXPECT_EQ(r.painted, i == 1) << c.what << " face " << i;
             EXPECT_EQ(r.image, i == 1 ? 1 : 0) << c.what << " face " << i;
             const bool kept = i < c.before;
-            EXPECT_EQ(r.stripUV[2][3][1], kept ? 0.25 * (i + 1) : 0.0) << c.what << " face " << i;
+            EXPECT_EQ(t.FaceStripUV(i).uv[2][3][1], kept ? 0.25 * (i + 1) : 0.0) << c.what << " face " << i;
         }
+    }
+}
+
+// The block-corner coordinates of a strip at texel (x, y), worked out as the
+// painting has always stored them: in doubles, kept as floats.
+StripUV StoredStrip(int x, int y, int W, int b)
+{
+    StripUV s;
+    for (int k = 0; k < 3; ++k) {
+        const double u = (x + 0.5) / W + k * double(b) / W, v = (y + 0.5) / W, d = (b - 1.0) / W;
+        const double corner[4][2] = {{u, v}, {u, v + d}, {u + d, v + d}, {u + d, v}};
+        for (int c = 0; c < 4; ++c)
+            for (int i = 0; i < 2; ++i)
+                s.uv[k][c][i] = float(corner[c][i]);
+    }
+    return s;
+}
+
+TEST(TexPaintStrips, EachFaceShowsTheCoordinatesOfItsPlaceOrItsOwn)
+{
+    // Eight faces on the palette strip at (48, 0) of a 512 atlas of 16-texel
+    // blocks; an import may give a face coordinates of another layout (here a
+    // 1024 atlas), which stay until the face is laid out again.
+    const StripUV imported = StoredStrip(96, 32, 1024, 16);
+    struct Case {
+        const char* what;
+        std::function<void(TexPaint&)> steps;
+        std::vector<int> own; // faces expected to show `imported`
+        bool kept;            // coordinates are kept per face
+    };
+    const Case cases[] = {
+        {"laid out", [](TexPaint&) {}, {}, false},
+        {"painted", [](TexPaint& t) { t.TransDrawFacePos(1), t.TransDrawFacePos(4); }, {}, false},
+        {"own coordinates", [&](TexPaint& t) { t.SetStripUV(2, imported), t.SetStripUV(5, imported); }, {2, 5}, true},
+        {"own, then others painted", [&](TexPaint& t) { t.SetStripUV(2, imported), t.TransDrawFacePos(3); }, {2}, true},
+        {"own, then painted", [&](TexPaint& t) { t.SetStripUV(2, imported), t.TransDrawFacePos(2); }, {}, true},
+        {"own of the layout itself", [](TexPaint& t) { t.SetStripUV(0, StoredStrip(48, 0, 512, 16)); }, {}, false},
+        {"copied", [&](TexPaint& t) { t.SetStripUV(2, imported), t = TexPaint(t); }, {2}, true},
+        {"own, then more faces", [&](TexPaint& t) {
+             t.SetStripUV(2, imported);
+             const FacePaintInfo last = t.faceInfo[7];
+             t.faceInfo.Edit().push_back(last);
+             t.SetStripUV(8, imported);
+         }, {2, 8}, true},
+    };
+    for (const Case& c : cases) {
+        TMesh m(meshfix::Grid(2));
+        m.InitTMeshTexPaint(512, 16, 1);
+        TexPaint& t = m.GetTexPaint();
+        c.steps(t);
+        for (int f = 0; f < int(t.faceInfo.size()); ++f) {
+            const bool own = std::find(c.own.begin(), c.own.end(), f) != c.own.end();
+            const StripUV want = own ? imported : StoredStrip(t.faceInfo[f].x, t.faceInfo[f].y, 512, 16);
+            const StripUV got = t.FaceStripUV(f);
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof want), 0) << c.what << " face " << f;
+        }
+        // No coordinates are kept per face until some face has its own.
+        EXPECT_EQ(t.ownStripUV.empty(), !c.kept) << c.what;
     }
 }
 

@@ -115,7 +115,7 @@ TEST(MeshBlock, RoundTripsInBothLayoutsAndModes)
             for (int k = 0; k < 3; ++k)
                 for (int q = 0; q < 4; ++q)
                     for (int i = 0; i < 2; ++i)
-                        EXPECT_EQ(y.stripUV[k][q][i], x.stripUV[k][q][i]);
+                        EXPECT_EQ(b.FaceStripUV(f).uv[k][q][i], a.FaceStripUV(f).uv[k][q][i]);
             const FacePaintPoints px = src.PaintFacePoints(f);
             const FacePaintPoints py = got.PaintFacePoints(f);
             EXPECT_NEAR((py.centerPos - px.centerPos).Magnitude(), 0.0, 1e-5);
@@ -256,6 +256,8 @@ TEST(MeshBlock, ABlockFinishedInTwoHalvesAtOnceIsTheBlockReadWhole)
     const TexPaint& pa = a.GetTexPaint();
     const TexPaint& pb = b.GetTexPaint();
     EXPECT_TRUE(pb.readRecords.empty());
+    // Every strip read follows from its place: no coordinates kept per face.
+    EXPECT_TRUE(pb.ownStripUV.empty());
     ASSERT_EQ(pb.faceInfo.size(), pa.faceInfo.size());
     ASSERT_EQ(int(pa.faceInfo.size()), a.GetFNum());
     for (int f = 0; f < a.GetFNum(); ++f) {
@@ -265,7 +267,8 @@ TEST(MeshBlock, ABlockFinishedInTwoHalvesAtOnceIsTheBlockReadWhole)
         EXPECT_EQ(y.y, x.y);
         EXPECT_EQ(y.painted, x.painted);
         EXPECT_EQ(y.image, x.image);
-        EXPECT_EQ(std::memcmp(y.stripUV, x.stripUV, sizeof x.stripUV), 0) << f;
+        const StripUV sx = pa.FaceStripUV(f), sy = pb.FaceStripUV(f);
+        EXPECT_EQ(std::memcmp(&sy, &sx, sizeof sx), 0) << f;
     }
     ASSERT_EQ(pb.imageFaces.size(), pa.imageFaces.size());
     for (int i = 0; i < int(pa.imageFaces.size()); ++i)

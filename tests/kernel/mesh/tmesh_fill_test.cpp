@@ -192,7 +192,7 @@ TEST(RegionFill, UnpaintedFacesAreRecolouredAsAWholeAndTheFillGoesOnIntoPaintedO
             EXPECT_FALSE(r.painted);
             EXPECT_EQ(r.image, 0);
             EXPECT_EQ(p.mesh.GetTexPaint().GetColorIdx(f), 2) << f;
-            EXPECT_DOUBLE_EQ(r.stripUV[0][0][0], (2 * 3 * kB + 0.5) / 512);
+            EXPECT_DOUBLE_EQ(p.mesh.GetTexPaint().FaceStripUV(f).uv[0][0][0], (2 * 3 * kB + 0.5) / 512);
         }
     }
     // The palette picture is never written.

@@ -414,11 +414,12 @@ TEST(TexPaint, InitPointsEveryFaceAtThePaletteStrip)
         const double ul = (144 + 0.5) / 512 + 16.0 / 512;
         const double vt = (32 + 0.5) / 512;
         const double d = 15.0 / 512;
-        EXPECT_DOUBLE_EQ(r.stripUV[1][0][0], ul);
-        EXPECT_DOUBLE_EQ(r.stripUV[1][0][1], vt);
-        EXPECT_DOUBLE_EQ(r.stripUV[1][1][1], vt + d);
-        EXPECT_DOUBLE_EQ(r.stripUV[1][2][0], ul + d);
-        EXPECT_DOUBLE_EQ(r.stripUV[1][3][1], vt);
+        const StripUV s = t.FaceStripUV(f);
+        EXPECT_DOUBLE_EQ(s.uv[1][0][0], ul);
+        EXPECT_DOUBLE_EQ(s.uv[1][0][1], vt);
+        EXPECT_DOUBLE_EQ(s.uv[1][1][1], vt + d);
+        EXPECT_DOUBLE_EQ(s.uv[1][2][0], ul + d);
+        EXPECT_DOUBLE_EQ(s.uv[1][3][1], vt);
     }
     // Block points of face 0 (corners (0,0), (1,0), (1,1)).
     const FacePaintPoints r = m.PaintFacePoints(0);

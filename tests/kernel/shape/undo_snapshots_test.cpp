@@ -315,9 +315,13 @@ TEST(UndoSnapshots, PaintSnapshotBringsBackEveryFaceRecordWhateverTheAtlasHoldsM
             r.y = 4 + i;
             r.painted = i % 2 == 1;
             r.image = i % 2;
+        }
+        for (int i = 0; i < 5; ++i) {
+            StripUV own;
             for (int k = 0; k < 3; ++k)
                 for (int q = 0; q < 4; ++q)
-                    r.stripUV[k][q][0] = r.stripUV[k][q][1] = 0.001f * float(100 * i + 10 * k + q);
+                    own.uv[k][q][0] = own.uv[k][q][1] = 0.001f * float(100 * i + 10 * k + q);
+            paint.SetStripUV(i, own);
         }
         gomb::TexPaintSnapshot snap;
         snap.Record(mesh, scene);
@@ -327,7 +331,9 @@ TEST(UndoSnapshots, PaintSnapshotBringsBackEveryFaceRecordWhateverTheAtlasHoldsM
         for (int i = 0; i < 8; ++i) {
             paint.faceInfo.Edit()[i].x = paint.faceInfo.Edit()[i].y = 777;
             paint.faceInfo.Edit()[i].painted = true;
-            paint.faceInfo.Edit()[i].stripUV[2][3][1] = 9.0;
+            StripUV other;
+            other.uv[2][3][1] = 9.0f;
+            paint.SetStripUV(i, other);
         }
         paint.faceInfo.Edit().resize(c.meanwhile);
         snap.Restore(mesh, scene);
@@ -341,7 +347,8 @@ TEST(UndoSnapshots, PaintSnapshotBringsBackEveryFaceRecordWhateverTheAtlasHoldsM
             EXPECT_EQ(r.image, i % 2) << c.what << " face " << i;
             for (int k = 0; k < 3; ++k)
                 for (int q = 0; q < 4; ++q)
-                    EXPECT_EQ(r.stripUV[k][q][1], 0.001f * float(100 * i + 10 * k + q)) << c.what << " face " << i;
+                    EXPECT_EQ(paint.FaceStripUV(i).uv[k][q][1], 0.001f * float(100 * i + 10 * k + q))
+                        << c.what << " face " << i;
         }
     }
 }
