@@ -1,9 +1,7 @@
 #include "app/exchange/data_io.h"
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -21,6 +19,11 @@ const char* const kBadTopology = "因为模型的拓扑不正确，无法读入�
 
 CDataIO* CDataIO::_instance = nullptr;
 
+std::FILE* CDataIO::OpenForReading(const std::string& path)
+{
+    return path.find('\0') == std::string::npos ? std::fopen(path.c_str(), "rb") : nullptr;
+}
+
 CDataIO* CDataIO::GetInstance()
 {
     if (!_instance)
@@ -37,12 +40,6 @@ void CDataIO::DeleteInstance()
 // ------------------------------------------------------------------ mesh OBJ, reading
 
 namespace {
-
-// Opens a file for reading; null for a path that no file system takes.
-std::FILE* OpenForReading(const std::string& path)
-{
-    return path.find('\0') == std::string::npos ? std::fopen(path.c_str(), "rb") : nullptr;
-}
 
 ObjRead Grouped(bool parsed, const objreader::Content& content, gomb::cvector<gomb::TMeshBase>& meshes)
 {
@@ -258,37 +255,4 @@ bool CDataIO::SaveObj(gomb::CStreamFile& out, const gomb::TMeshBase* mesh, const
         out << "s off\n";
         WriteFaces(out, *mesh, progress, [&](int f, int k, int) { return (firstFace + f) * 3 + 1 + k; });
     }, group.empty());
-}
-
-// ------------------------------------------------------------------ sub-mesh ids
-
-bool CDataIO::LoadSubMeshId(std::FILE* file, gomb::TMeshBase* mesh)
-{
-    if (!file || !mesh)
-        return false;
-    const int faces = mesh->GetFNum();
-    std::vector<int> ids;
-    ids.reserve(std::size_t(faces));
-    char line[512];
-    while (int(ids.size()) < faces) {
-        if (!std::fgets(line, sizeof line, file))
-            return false;
-        const int want = faces - int(ids.size()) < 10 ? faces - int(ids.size()) : 10;
-        const char* at = line;
-        const char* end = line + std::strlen(line);
-        for (int k = 0; k < want; ++k) {
-            while (at < end && (IsBlank(*at)))
-                ++at;
-            int v = 0;
-            const char* s = (at < end && *at == '+') ? at + 1 : at;
-            const std::from_chars_result r = std::from_chars(s, end, v);
-            if (r.ec != std::errc())
-                return false;
-            at = r.ptr;
-            ids.push_back(v);
-        }
-    }
-    for (int f = 0; f < faces; ++f)
-        mesh->GetF(f).GetSubMeshID() = ids[std::size_t(f)];
-    return true;
 }

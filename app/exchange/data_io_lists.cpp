@@ -1,5 +1,6 @@
-// The poly-line files of CDataIO: closed and open curves as OBJ "v" and "l"
-// lines, read as hostile text and written in the layout's fixed formats.
+// The text lists of CDataIO: poly-line files (closed and open curves as OBJ "v"
+// and "l" lines, read as hostile text and written in the layout's fixed
+// formats) and the faces' sub-mesh id lists.
 #include "app/exchange/data_io.h"
 
 #include <charconv>
@@ -12,6 +13,7 @@
 
 #include "foundation/spline.h"
 #include "foundation/stream_file.h"
+#include "kernel/mesh/mesh_base.h"
 #include "services/log.h"
 
 namespace {
@@ -274,4 +276,37 @@ bool CDataIO::SaveObjLines(const std::string& path, const gomb::cvector<gomb::CS
     }
     out.close();
     return false;
+}
+
+// ------------------------------------------------------------------ sub-mesh ids
+
+bool CDataIO::LoadSubMeshId(std::FILE* file, gomb::TMeshBase* mesh)
+{
+    if (!file || !mesh)
+        return false;
+    const int faces = mesh->GetFNum();
+    std::vector<int> ids;
+    ids.reserve(std::size_t(faces));
+    char line[512];
+    while (int(ids.size()) < faces) {
+        if (!std::fgets(line, sizeof line, file))
+            return false;
+        const int want = faces - int(ids.size()) < 10 ? faces - int(ids.size()) : 10;
+        const char* at = line;
+        const char* end = line + std::strlen(line);
+        for (int k = 0; k < want; ++k) {
+            while (at < end && (IsBlank(*at)))
+                ++at;
+            int v = 0;
+            const char* s = (at < end && *at == '+') ? at + 1 : at;
+            const std::from_chars_result r = std::from_chars(s, end, v);
+            if (r.ec != std::errc())
+                return false;
+            at = r.ptr;
+            ids.push_back(v);
+        }
+    }
+    for (int f = 0; f < faces; ++f)
+        mesh->GetF(f).GetSubMeshID() = ids[std::size_t(f)];
+    return true;
 }
