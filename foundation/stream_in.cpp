@@ -52,6 +52,30 @@ bool ScanFloat(const char* t, float& v)
     return Scan(t, v, [](const char* s, char** end) { return strtof_l(s, end, CLocale()); });
 }
 
+bool ScanDecimal(const char* t, long long& v) { return ScanSigned(t, 10, v); }
+
+bool ScanUnsignedDecimal(const char* t, unsigned long long& v) { return ScanUnsigned(t, 10, v); }
+
+// The next token scanned as a number; false, x untouched, when the token is
+// empty or holds none.
+template <typename T, typename ScanFn>
+bool ScanToken(CStreamI& in, T& x, ScanFn scan)
+{
+    char t[kTokenBufferSize];
+    in.get_token(t, sizeof t);
+    return t[0] != 0 && scan(t, x);
+}
+
+// n little-endian bytes read over those of `current`: a read cut short by the
+// end of the data leaves the rest of the value as it was.
+std::uint64_t ReadLE(CStreamI& in, std::uint64_t current, unsigned n)
+{
+    unsigned char b[8];
+    PutLE(b, current, n);
+    in.read(b, n);
+    return GetLE(b, n);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -234,9 +258,8 @@ bool CStreamI::scan_token(char* buf, unsigned size)
 CStreamI& CStreamI::operator>>(bool& v)
 {
     if (m_ascii) {
-        char t[kTokenBufferSize];
         long long x;
-        if (scan_token(t, sizeof t) && ScanSigned(t, 10, x))
+        if (ScanToken(*this, x, ScanDecimal))
             v = int(x) != 0;
     } else {
         unsigned char b = v ? 1 : 0;
@@ -248,97 +271,61 @@ CStreamI& CStreamI::operator>>(bool& v)
 
 CStreamI& CStreamI::operator>>(float& v)
 {
-    if (m_ascii) {
-        char t[kTokenBufferSize];
-        float x;
-        if (scan_token(t, sizeof t) && ScanFloat(t, x))
-            v = x;
-    } else {
-        unsigned char b[4];
-        PutLE(b, FloatBits(v), 4);
-        read(b, 4);
-        v = BitsFloat(std::uint32_t(GetLE(b, 4)));
-    }
+    float x;
+    if (!m_ascii)
+        v = BitsFloat(std::uint32_t(ReadLE(*this, FloatBits(v), 4)));
+    else if (ScanToken(*this, x, ScanFloat))
+        v = x;
     return *this;
 }
 
 CStreamI& CStreamI::operator>>(double& v)
 {
-    if (m_ascii) {
-        char t[kTokenBufferSize];
-        double x;
-        if (scan_token(t, sizeof t) && ScanDouble(t, x))
-            v = x;
-    } else {
-        unsigned char b[8];
-        PutLE(b, DoubleBits(v), 8);
-        read(b, 8);
-        v = BitsDouble(GetLE(b, 8));
-    }
+    double x;
+    if (!m_ascii)
+        v = BitsDouble(ReadLE(*this, DoubleBits(v), 8));
+    else if (ScanToken(*this, x, ScanDouble))
+        v = x;
     return *this;
 }
 
 CStreamI& CStreamI::operator>>(unsigned long& v)
 {
-    if (m_ascii) {
-        char t[kTokenBufferSize];
-        unsigned long long x;
-        if (scan_token(t, sizeof t) && ScanUnsigned(t, 10, x))
-            v = ULong32(x);
-    } else {
-        unsigned char b[4];
-        PutLE(b, v, 4);
-        read(b, 4);
-        v = (unsigned long)GetLE(b, 4);
-    }
+    unsigned long long x;
+    if (!m_ascii)
+        v = (unsigned long)ReadLE(*this, v, 4);
+    else if (ScanToken(*this, x, ScanUnsignedDecimal))
+        v = ULong32(x);
     return *this;
 }
 
 CStreamI& CStreamI::operator>>(unsigned int& v)
 {
-    if (m_ascii) {
-        char t[kTokenBufferSize];
-        unsigned long long x;
-        if (scan_token(t, sizeof t) && ScanUnsigned(t, 10, x))
-            v = unsigned(x);
-    } else {
-        unsigned char b[4];
-        PutLE(b, v, 4);
-        read(b, 4);
-        v = unsigned(GetLE(b, 4));
-    }
+    unsigned long long x;
+    if (!m_ascii)
+        v = unsigned(ReadLE(*this, v, 4));
+    else if (ScanToken(*this, x, ScanUnsignedDecimal))
+        v = unsigned(x);
     return *this;
 }
 
 CStreamI& CStreamI::operator>>(long& v)
 {
-    if (m_ascii) {
-        char t[kTokenBufferSize];
-        long long x;
-        if (scan_token(t, sizeof t) && ScanSigned(t, 10, x))
-            v = Long32(x);
-    } else {
-        unsigned char b[4];
-        PutLE(b, std::uint64_t(v), 4);
-        read(b, 4);
-        v = Long32((long long)GetLE(b, 4));
-    }
+    long long x;
+    if (!m_ascii)
+        v = Long32((long long)ReadLE(*this, std::uint64_t(v), 4));
+    else if (ScanToken(*this, x, ScanDecimal))
+        v = Long32(x);
     return *this;
 }
 
 CStreamI& CStreamI::operator>>(int& v)
 {
-    if (m_ascii) {
-        char t[kTokenBufferSize];
-        long long x;
-        if (scan_token(t, sizeof t) && ScanSigned(t, 10, x))
-            v = int(x);
-    } else {
-        unsigned char b[4];
-        PutLE(b, std::uint32_t(v), 4);
-        read(b, 4);
-        v = int(std::uint32_t(GetLE(b, 4)));
-    }
+    long long x;
+    if (!m_ascii)
+        v = int(std::uint32_t(ReadLE(*this, std::uint32_t(v), 4)));
+    else if (ScanToken(*this, x, ScanDecimal))
+        v = int(x);
     return *this;
 }
 

@@ -112,5 +112,8 @@ protected:
     CDataIO() = default;
 
 private:
+    // Opens a file for reading; null for a path that no file system takes.
+    static std::FILE* OpenForReading(const std::string& path);
+
     static CDataIO* _instance;
 };

@@ -181,6 +181,32 @@ void CarrySourceFaces(const TMeshBase& work, TMeshBase& result)
         SrcFaceID(result.GetF(f)) = f < work.GetFNum() ? SrcFaceID(work.GetF(f)) : -1;
 }
 
+// What the welded part's vertices are coloured by: as the link left them, or
+// the trimmed part's kept colours (with alpha 1, or as they were) and the
+// part's own colour on the swept piece.
+enum class WeldColours { AsLinked, Kept, KeptOpaque };
+
+// The swept piece welded into the part: the working copy trimmed along the
+// footprint, joined to the piece by `link` (work, swept, result), checked,
+// coloured and handed to the part, whose mesh is left as it was when the link
+// or the checks refuse.
+template <typename Link>
+bool WeldSweep(TMeshBase& part, uint32_t colour, TMeshBase& work, TMeshBase& swept, C3DSpline& footprint,
+               WeldColours colours, Link link)
+{
+    TrimAlong(part, work, footprint);
+    const cvector<ColorF> kept =
+        colours == WeldColours::AsLinked ? cvector<ColorF>() : WorkColours(work, colours == WeldColours::KeptOpaque);
+    TMeshBase result;
+    if (!link(work, swept, result) || !Sound(result, part))
+        return false;
+    if (colours != WeldColours::AsLinked)
+        ColourLinked(result, work, kept, swept, PartColour(colour));
+    CarrySourceFaces(work, result);
+    part = result;
+    return true;
+}
+
 } // namespace
 
 float XSubToy::GetSclForExtrusion(float t, float a, float b) { return shape::SweepProfile(t, a, b); }
@@ -206,16 +232,8 @@ bool XSubToy::Extrusion(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& a
     if (!shape::PlainSweepRings(prepared, spacing, rings))
         return false;
     BuildSweptMesh(rings, swept);
-
-    TrimAlong(mesh3D, work, footprint);
-    const cvector<ColorF> kept = WorkColours(work, false);
-    TMeshBase result;
-    if (!LinkTwoMeshs(work, swept, result) || !Sound(result, mesh3D))
-        return false;
-    ColourLinked(result, work, kept, swept, PartColour(color));
-    CarrySourceFaces(work, result);
-    static_cast<TMeshBase&>(mesh3D) = result;
-    return true;
+    return WeldSweep(mesh3D, color, work, swept, footprint, WeldColours::Kept,
+                     [](TMeshBase& w, TMeshBase& s, TMeshBase& r) { return LinkTwoMeshs(w, s, r); });
 }
 
 bool XSubToy::Extrusion_2(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& arch,
@@ -230,17 +248,10 @@ bool XSubToy::Extrusion_2(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>&
     if (!shape::ProfiledSweepRings(prepared, footprint, work.GetAverageELen(), sweep))
         return false;
     BuildSweptMesh(sweep.rings, swept);
-
-    TrimAlong(mesh3D, work, footprint);
-    const cvector<ColorF> kept = WorkColours(work, true);
-    TMeshBase result;
-    if (!shape::LinkSweptPart(work, swept, result, sweep.side1, sweep.side2, sweep.half1, sweep.half2) ||
-        !Sound(result, mesh3D))
-        return false;
-    ColourLinked(result, work, kept, swept, PartColour(color));
-    CarrySourceFaces(work, result);
-    static_cast<TMeshBase&>(mesh3D) = result;
-    return true;
+    return WeldSweep(mesh3D, color, work, swept, footprint, WeldColours::KeptOpaque,
+                     [&sweep](TMeshBase& w, TMeshBase& s, TMeshBase& r) {
+                         return shape::LinkSweptPart(w, s, r, sweep.side1, sweep.side2, sweep.half1, sweep.half2);
+                     });
 }
 
 bool XSubToy::Extrusion_1(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& arch,
@@ -255,14 +266,8 @@ bool XSubToy::Extrusion_1(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>&
     if (!shape::BulgeSweepRings(prepared, work.GetAverageELen(), rings))
         return false;
     BuildSweptMesh(rings, swept);
-
-    TrimAlong(mesh3D, work, footprint);
-    TMeshBase result;
-    if (!LinkTwoMeshs(work, swept, result) || !Sound(result, mesh3D))
-        return false;
-    CarrySourceFaces(work, result);
-    static_cast<TMeshBase&>(mesh3D) = result;
-    return true;
+    return WeldSweep(mesh3D, color, work, swept, footprint, WeldColours::AsLinked,
+                     [](TMeshBase& w, TMeshBase& s, TMeshBase& r) { return LinkTwoMeshs(w, s, r); });
 }
 
 } // namespace gomb
