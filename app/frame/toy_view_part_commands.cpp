@@ -92,17 +92,16 @@ void ToyViewPartCommands::OnDelete()
     const gomb::cvector<int> picked = tool->m_pickedToys;
     tool->ClearPickedParts();
     m_view.m_copyList.clear();
-    partcmd::DeleteParts(*doc, picked, [this](int n) { m_view.ReleaseSubToyBuffers(n); });
+    const partcmd::ViewCamera camera{m_view.m_node, m_view.m_orientNode, [this] {
+                                         m_view.m_node.SetIdentity();
+                                         m_view.m_orientNode.SetIdentity();
+                                         m_view.Translate(m_view.m_auxPoint);
+                                     }};
+    partcmd::DeleteParts(*doc, picked, [this](int n) { m_view.ReleaseSubToyBuffers(n); }, &camera);
     m_owner.RefreshModelTree();
-    if (doc->m_model.size() > 0) {
-        // The deleted parts must not stay on the screen until something else draws.
-        m_view.Render();
-        return;
-    }
-    m_view.ChangeToFreeHandDrawToy();
-    m_view.m_node.SetIdentity();
-    m_view.m_orientNode.SetIdentity();
-    m_view.Translate(m_view.m_auxPoint);
+    if (doc->m_model.size() == 0)
+        m_view.ChangeToFreeHandDrawToy();
+    // The deleted parts must not stay on the screen until something else draws.
     m_view.Render();
 }
 

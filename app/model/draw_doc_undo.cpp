@@ -34,6 +34,20 @@ XToyModelUndoRedoData& ModelSnapshot(gomb::CtrlEntity& e)
     return static_cast<XToyModelUndoRedoData&>(e);
 }
 
+// The view's record of a step that keeps the camera it found, or null.
+const gomb::XViewDirUndoRedoData* CameraBefore(const gomb::CtrlEntPtrArray& step)
+{
+    for (unsigned k = 0; k < step.size(); ++k) {
+        const gomb::CtrlEntity* e = step[int(k)];
+        if (e && e->ClassID() == gomb::classid::XViewDirUndoRedoData) {
+            const auto& view = static_cast<const gomb::XViewDirUndoRedoData&>(*e);
+            if (view.keepsCameraBefore)
+                return &view;
+        }
+    }
+    return nullptr;
+}
+
 bool FlagAt(const gomb::cvector<bool>& flags, int i)
 {
     return i >= 0 && i < int(flags.size()) && flags[i];
@@ -445,9 +459,15 @@ void CDrawDoc::Undo()
     if (m_pToyView)
         if (DocTool* tool = m_pToyView->CurrentTool())
             tool->Reset();
+    // A step that moved the camera by itself gives back the camera it found.
+    const gomb::XViewDirUndoRedoData* camera = CameraBefore(m_history.Step(m_history.Index()));
+    const gomb::TNode sceneBefore = camera ? camera->sceneNodeBefore : gomb::TNode();
+    const gomb::TNode viewBefore = camera ? camera->viewNodeBefore : gomb::TNode();
     m_undoRecords.clear();
     m_history.Back();
     RestoreCurrentStep(true);
+    if (camera && m_pToyView)
+        m_pToyView->RestoreNodes(sceneBefore, viewBefore);
     ReleaseUnusedPaintImages(*this);
     ++m_modifyCount;
     m_modified = true;

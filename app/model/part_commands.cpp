@@ -30,18 +30,24 @@ bool IsPart(const CDrawDoc& doc, int index)
 
 enum class Snapshot { Geometry, Placement };
 
-// One undo step: optionally the view nodes, then the model with the flagged parts.
+// The view's record of a step: its camera as the step leaves it.
+gomb::XViewDirUndoRedoData* ViewRecord(const gomb::TNode& sceneNode, const gomb::TNode& viewNode, int mode)
+{
+    auto* view = new gomb::XViewDirUndoRedoData;
+    view->sceneNode = sceneNode;
+    view->viewNode = viewNode;
+    view->toolMode = mode;
+    return view;
+}
+
+// One undo step: optionally the view's record (which the step takes), then the
+// model with the flagged parts.
 void RecordStep(CDrawDoc& doc, Snapshot kind, const gomb::cvector<bool>& flags, int mode,
-    const gomb::TNode* sceneNode = nullptr, const gomb::TNode* viewNode = nullptr)
+    gomb::XViewDirUndoRedoData* view = nullptr)
 {
     doc.m_undoRecords.clear();
-    if (sceneNode && viewNode) {
-        auto* view = new gomb::XViewDirUndoRedoData;
-        view->sceneNode = *sceneNode;
-        view->viewNode = *viewNode;
-        view->toolMode = mode;
+    if (view)
         doc.m_undoRecords.push_back(view);
-    }
     auto* model = new gomb::XToyModelUndoRedoData;
     if (kind == Snapshot::Geometry)
         doc.SetToysUndoRedoData(model, flags, flags);
@@ -163,7 +169,8 @@ Pnt3 AxisVectorOfPlane(int plane)
     return v;
 }
 
-void DeleteParts(CDrawDoc& doc, const gomb::cvector<int>& picked, const std::function<void(int)>& release)
+void DeleteParts(CDrawDoc& doc, const gomb::cvector<int>& picked, const std::function<void(int)>& release,
+    const ViewCamera* camera)
 {
     for (int n = doc.m_model.size() - 1; n >= 0; --n) {
         if (!doc.m_model.subToys[n].visible || !IsInTheVarray(n, picked))
@@ -173,7 +180,18 @@ void DeleteParts(CDrawDoc& doc, const gomb::cvector<int>& picked, const std::fun
         doc.m_model.DeleteOneModel(n);
     }
     doc.m_model.selIdx.clear();
-    RecordStep(doc, Snapshot::Placement, gomb::cvector<bool>(unsigned(doc.m_model.size()), false), -1);
+    gomb::XViewDirUndoRedoData* view = nullptr;
+    if (camera && doc.m_model.size() == 0) {
+        // The empty model is drawn from the start's camera; the undo brings the
+        // parts back where the user saw them, the redo goes to the start again.
+        const gomb::TNode sceneBefore = camera->scene, orientBefore = camera->orient;
+        camera->toStart();
+        view = ViewRecord(camera->scene, camera->orient, -1);
+        view->keepsCameraBefore = true;
+        view->sceneNodeBefore = sceneBefore;
+        view->viewNodeBefore = orientBefore;
+    }
+    RecordStep(doc, Snapshot::Placement, gomb::cvector<bool>(unsigned(doc.m_model.size()), false), -1, view);
 }
 
 bool RoomForCopies(const CDrawDoc& doc, const gomb::cvector<int>& ids)
@@ -268,7 +286,7 @@ Outcome SymmetricBody(CDrawDoc& doc, int part, int plane, int side, const Pnt3& 
     partpaint::TransferPaintToNewMesh(doc, target.mesh3D, oldPaint, colour);
     gomb::cvector<int> one;
     one.push_back(part);
-    RecordStep(doc, Snapshot::Geometry, FlagsOf(doc, one), mode, &sceneNode, &viewNode);
+    RecordStep(doc, Snapshot::Geometry, FlagsOf(doc, one), mode, ViewRecord(sceneNode, viewNode, mode));
     return Outcome::Done;
 }
 

@@ -41,11 +41,22 @@ enum class Outcome {
 };
 
 
+// The 3D view's camera for a command that may move it: its two nodes, and
+// what puts them where a new design starts.
+struct ViewCamera {
+    gomb::TNode& scene;
+    gomb::TNode& orient;
+    std::function<void()> toStart;
+};
+
 // ---- commands
 // Deletes, from the last part down, every part that is in picked and whose
 // mesh is shown; release runs for each before it goes (its GL buffers). Records
-// a step even when no part qualified (the user confirmed a delete).
-void DeleteParts(CDrawDoc& doc, const gomb::cvector<int>& picked, const std::function<void(int)>& release);
+// a step even when no part qualified (the user confirmed a delete). When no part
+// is left and a camera is given, the camera goes to the start, and the step
+// keeps the camera it found for its undo.
+void DeleteParts(CDrawDoc& doc, const gomb::cvector<int>& picked, const std::function<void(int)>& release,
+    const ViewCamera* camera = nullptr);
 
 // The parts named by ids (part ids, not indices: parts deleted or moved since
 // they were copied are found or skipped). Appends a copy of each found part, in

@@ -231,6 +231,9 @@ void TMesh::MapPencilPoints(const std::function<void(Pnt3&)>& map)
 
 void TMesh::SeatPencilPoints()
 {
+    // Read through a const mesh: a non-const read counts as a change of the
+    // vertices, and a mesh an undo put back would let go of the step's lists.
+    const TMeshBase& mesh = *this;
     for (unsigned i = 0; i < m_pencilLines.size(); ++i) {
         FreehandLine& line = m_pencilLines[i];
         const unsigned n = line.SurfacePts.size();
@@ -238,11 +241,12 @@ void TMesh::SeatPencilPoints()
             continue;
         for (unsigned k = 0; k < n; ++k) {
             const int f = line.FaceIdx[k];
-            if (f < 0 || f >= GetFNum())
+            if (f < 0 || f >= mesh.GetFNum())
                 continue;
-            const TFace& face = GetF(f);
+            const TFace& face = mesh.GetF(f);
             const Pnt3& b = line.BaryCoords[k];
-            line.SurfacePts[k] = GetV(face.p(0)).Pos() * b.x + GetV(face.p(1)).Pos() * b.y + GetV(face.p(2)).Pos() * b.z;
+            line.SurfacePts[k] =
+                mesh.GetV(face.p(0)).Pos() * b.x + mesh.GetV(face.p(1)).Pos() * b.y + mesh.GetV(face.p(2)).Pos() * b.z;
         }
     }
 }

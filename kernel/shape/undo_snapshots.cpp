@@ -499,11 +499,14 @@ XViewDirUndoRedoData::XViewDirUndoRedoData()
 {
     sceneNode.SetIdentity();
     viewNode.SetIdentity();
+    sceneNodeBefore.SetIdentity();
+    viewNodeBefore.SetIdentity();
 }
 
 XViewDirUndoRedoData::XViewDirUndoRedoData(const XViewDirUndoRedoData& o)
-    : CtrlEntity(o), sceneNode(o.sceneNode), viewNode(o.viewNode), toolMode(o.toolMode)
+    : CtrlEntity(o)
 {
+    CopyMembers(o);
 }
 
 XViewDirUndoRedoData::~XViewDirUndoRedoData() = default;
@@ -534,6 +537,9 @@ void XViewDirUndoRedoData::CopyMembers(const XViewDirUndoRedoData& o)
     sceneNode = o.sceneNode;
     viewNode = o.viewNode;
     toolMode = o.toolMode;
+    keepsCameraBefore = o.keepsCameraBefore;
+    sceneNodeBefore = o.sceneNodeBefore;
+    viewNodeBefore = o.viewNodeBefore;
 }
 
 } // namespace gomb

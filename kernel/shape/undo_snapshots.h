@@ -244,6 +244,12 @@ public:
     TNode sceneNode;
     TNode viewNode;
     int toolMode = -1;
+    // A step that moved the camera by itself (deleting the last part puts it
+    // back to its start) keeps the camera it found: undoing the step gives that
+    // back, where an undo otherwise leaves the camera as the user has it.
+    bool keepsCameraBefore = false;
+    TNode sceneNodeBefore;
+    TNode viewNodeBefore;
 
 private:
     void CopyMembers(const XViewDirUndoRedoData& o);

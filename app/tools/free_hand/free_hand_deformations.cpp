@@ -30,6 +30,16 @@ void FFreeHandDrawToy::ResetDeformations()
     m_contourMoves.clear();
 }
 
+void FFreeHandDrawToy::SeatPencilLinesOfADeformDrag()
+{
+    if (!m_pDoc || !(m_nSubMode == 16 || m_nSubMode == 20 || m_nSubMode == 21))
+        return;
+    gomb::XToyModel& model = m_pDoc->Model();
+    for (int i = 0; i < model.size(); ++i)
+        if (model.subToys[i].mesh3D.GetPencilLine()->size() > 0)
+            model.subToys[i].mesh3D.SeatPencilPoints();
+}
+
 void FFreeHandDrawToy::RecordDeformStep(int part)
 {
     gomb::cvector<int> parts;

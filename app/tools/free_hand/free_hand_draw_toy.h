@@ -305,6 +305,10 @@ public:
     gomb::TMesh* DeformMesh(int part) override;
     // Forgets the deformed part and its per-vertex data (Reset calls it).
     void ResetDeformations();
+    // The drags of the flattening, joint and contour deformations move
+    // vertices, never faces: the pencil lines are seated on the moved surface
+    // as the drag goes, not only when its release records the step.
+    void SeatPencilLinesOfADeformDrag();
     // One undo step of a deformed part's mesh (none flagged for -1), or of
     // several parts' meshes.
     void RecordDeformStep(int part) override;
@@ -395,6 +399,7 @@ private:
     int& ActiveHandle() override;
     gomb::cvector<int>& PartsLinedUp() override;
     bool& Transformed() override;
+    bool& TransformPressed() override;
 
     // ---- what the contour deformation and the flattening brush, families of
     // their own (FreeHandContour, FreeHandFlatten), take besides

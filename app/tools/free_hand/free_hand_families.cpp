@@ -314,6 +314,11 @@ bool& FFreeHandDrawToy::Transformed()
     return m_bTransformed;
 }
 
+bool& FFreeHandDrawToy::TransformPressed()
+{
+    return m_bTransformPressed;
+}
+
 bool FFreeHandDrawToy::LeftPressHeld()
 {
     return m_bLButtonDown;

@@ -69,4 +69,5 @@ void FFreeHandDrawToy::ApplyPendingMoves()
 {
     FreeHandJoint(*this).ApplyJointTargets();
     FreeHandContour(*this).ApplyContourMoves();
+    SeatPencilLinesOfADeformDrag();
 }

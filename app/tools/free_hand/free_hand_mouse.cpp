@@ -151,7 +151,10 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
     case 3: case 4: case 5: case 6: case 7: case 8: FreeHandPrimitives(*this, *this).PreviewPrimitive(point.x, point.y); break;
     case 9: case 10: case 26: case 27: FreeHandPrimitives(*this, *this).PreviewEllipseOrHeart(point.x, point.y); break;
     case 11: FreeHandSketchEdit(*this).SketchMouseMove(point.x, point.y); break;
-    case 16: FreeHandFlatten(*this).OnFlattenMouseMove(point.x, point.y); break;
+    case 16:
+        FreeHandFlatten(*this).OnFlattenMouseMove(point.x, point.y);
+        SeatPencilLinesOfADeformDrag();
+        break;
     case 20: FreeHandJoint(*this).OnJointMouseMove(point.x, point.y); break;
     case 21: FreeHandContour(*this).OnContourMouseMove(point.x, point.y); break;
     case 22: {

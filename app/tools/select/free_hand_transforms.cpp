@@ -49,6 +49,7 @@ bool FreeHandTransforms::HasTransformTarget()
 
 void FreeHandTransforms::TransformButtonDown(int x, int y)
 {
+    m_tool.TransformPressed() = true;
     gomb::cvector<int> hit;
     m_tool.PickPartAt(hit, x, y);
     if (m_tool.CurPickedPart() >= 0) {
@@ -154,7 +155,8 @@ bool FreeHandTransforms::IsTransformDrag(int x, int y)
         }
         return false;
     }
-    return HasTransformTarget() && (x != m_tool.PreviousPoint().x || y != m_tool.PreviousPoint().y);
+    return m_tool.TransformPressed() && HasTransformTarget()
+        && (x != m_tool.PreviousPoint().x || y != m_tool.PreviousPoint().y);
 }
 
 void FreeHandTransforms::MovePickedParts(int x, int y)
@@ -289,6 +291,7 @@ void FreeHandTransforms::RecordTransformStep()
     if (ToolView* view = m_tool.ViewIfAny())
         view->m_rotateAngle = 0;
     m_tool.Transformed() = false;
+    m_tool.TransformPressed() = false;
 }
 
 void FreeHandTransforms::TransformKey(unsigned key)

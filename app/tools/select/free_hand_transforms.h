@@ -24,6 +24,10 @@ struct TransformState {
     int m_nActiveHandle = -1;
     // Whether the drag (or the arrow keys) moved the parts since the last step.
     bool m_bTransformed = false;
+    // Whether the left button held now was pressed in a transform: a button
+    // still held from another sub-mode's drag when a transform is chosen moves
+    // nothing (the parts went off with a paint stroke's pointer).
+    bool m_bTransformPressed = false;
     // The parts a moved part lines up with.
     gomb::cvector<int> m_alignedToys;
 };
@@ -47,6 +51,8 @@ public:
     virtual gomb::cvector<int>& PartsLinedUp() = 0;
     // Whether the drag or the keys changed the picked parts since the last step.
     virtual bool& Transformed() = 0;
+    // Whether the left button held now was pressed in the transform.
+    virtual bool& TransformPressed() = 0;
     // The window point of the move before, and the cursor's.
     virtual CPoint& PreviousPoint() = 0;
     virtual const CPoint& CurrentPoint() = 0;

@@ -299,12 +299,17 @@ TEST(DeformGui, ABendDraggedFasterThanFramesEndsAsWithSlowMoves)
             FreeHandView t;
             EXPECT_TRUE(t.s.exposed);
             Limb limb(t);
+            // A pencil cross on the end the bend turns.
+            freehandfix::DrawPencilCross(t, CPoint(390, 250), 390, 250, 24);
+            EXPECT_GT(freehandfix::PencilPointCount(t.doc.m_model.subToys[0].mesh3D), 0);
             PlaceJointHandles(t);
             std::vector<CPoint> moves = Line(CPoint(420, 250), CPoint(385, 165), 8);
             for (const CPoint& p : Line(CPoint(385, 165), k.to, 8))
                 moves.push_back(p);
             t.Press(CPoint(420, 250));
             Drag(t, moves, queued);
+            // The lines lie on the bent surface the user sees, before the release.
+            EXPECT_EQ(freehandfix::PencilPointsOffTheirFaces(t.doc.m_model.subToys[0].mesh3D, 1e-9), 0);
             t.Release(k.to);
             EXPECT_EQ(t.tool->m_nDeformState, 3);
             messages = t.messages;
@@ -698,8 +703,16 @@ TEST(DeformGui, AFlatteningDragSmoothsThePartAPickOfThePartsFindsAtEachMove)
         ASSERT_TRUE(t.s.exposed);
         setUp(t);
         const CPoint c = t.Centre();
+        // A pencil cross on the larger ball, where the drag smooths it.
+        freehandfix::DrawPencilCross(t, CPoint(c.x - 60, c.y + 5), c.x - 60, c.y + 5, 36);
+        const gomb::TMesh& big = t.doc.m_model.subToys[0].mesh3D;
+        ASSERT_GT(freehandfix::PencilPointCount(big), 0);
+        t.tool->SetSubMode(16);
         t.Press(moves.front());
         Drag(t, std::vector<CPoint>(moves.begin() + 1, moves.end()), queued);
+        t.s.view.FlushRender();
+        // The lines lie on the surface the user sees, before the release.
+        EXPECT_EQ(freehandfix::PencilPointsOffTheirFaces(big, 1e-9), 0);
         const std::vector<Pnt3> now = parts(t);
         const int steps = t.doc.UndoStepCount();
         t.Release(moves.back());

@@ -70,6 +70,7 @@ struct ProgramWindow : ProgramWindowFixture {
     {
         gomb::XSubToy part;
         part.mesh3D = gomb::TMesh(meshfix::Cube(100));
+        part.id = doc->NewPartId(); // undo finds a part's records by its id
         part.name = "Toy" + std::to_string(doc->m_model.size());
         doc->m_model.subToys.push_back(part);
     }

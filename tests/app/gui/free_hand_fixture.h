@@ -61,10 +61,13 @@ struct FreeHandView : ViewMouse {
     // background.
     int DrawnAround(const CPoint& p) { return screenpixels::UnlikeAround(w, At(p.x - 20, p.y - 20), s.view.m_bgColor); }
 
+    // Each part gets the document's next id, as a made part does: undo finds a
+    // part's records by its id.
     gomb::XSubToy& AddPart(const gomb::TMeshBase& mesh)
     {
         gomb::XSubToy part;
         part.mesh3D = gomb::TMesh(mesh);
+        part.id = doc.NewPartId();
         part.name = "Part" + std::to_string(doc.m_model.size());
         doc.m_model.subToys.push_back(part);
         return doc.m_model.subToys[doc.m_model.size() - 1];

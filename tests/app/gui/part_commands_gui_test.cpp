@@ -31,6 +31,7 @@
 #include "platform/control_id.h"
 #include "platform/prompter.h"
 #include "tests/app/gui/command_view_fixture.h"
+#include "tests/app/gui/document_sees_view.h"
 #include "tests/app/gui/rendered_view_fixture.h"
 #include "tests/app/gui/view_mouse.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
@@ -165,16 +166,55 @@ TEST(PartCommandsGui, CopyPasteMirrorAndDeleteThroughTheMenus)
     t.s.view.m_orientNode.Translate(nullptr, Pnt3(0, 12, 0));
     t.s.view.m_auxPoint = Pnt3(7, -3, 0);
     t.Tool()->m_pickedToys.clear();
+    t.doc.m_model.selIdx.clear(); // no highlight, which the undo does not bring back
+    // Where the window shows the parts before they go: the pixels unlike the
+    // background, which the corner shows.
+    auto picture = [&t] {
+        CToyView& v = t.s.view;
+        v.RenderFrame(false);
+        v.m_gl.SceneBegin();
+        const std::vector<unsigned char> px = ReadBack(0, 0, v.m_gl.Width(), v.m_gl.Height());
+        v.m_gl.SceneEnd();
+        std::vector<bool> covered(px.size() / 4);
+        for (size_t i = 0; i < covered.size(); ++i)
+            covered[i] = px[4 * i] != px[0] || px[4 * i + 1] != px[1] || px[4 * i + 2] != px[2];
+        return covered;
+    };
+    const std::vector<bool> seen = picture();
+    const double cameraX = t.s.view.m_node.GetLocalMatrix().m[12];
     for (int i = 0; i < t.doc.m_model.size(); ++i)
         t.Tool()->m_pickedToys.push_back(i);
     t.answers = {platform::MsgAnswer::Yes};
     ASSERT_TRUE(t.Execute(cmd::kDelete));
     EXPECT_EQ(t.doc.m_model.size(), 0);
     EXPECT_EQ(t.Tool()->m_nSubMode, 0);
-    EXPECT_NEAR(t.s.view.m_node.GetLocalMatrix().m[12], 7, 1e-9);
-    EXPECT_NEAR(t.s.view.m_node.GetLocalMatrix().m[13], -3, 1e-9);
-    EXPECT_NEAR(t.s.view.m_orientNode.GetLocalMatrix().m[13], 0, 1e-9);
+    auto expectStartCamera = [&t] {
+        EXPECT_NEAR(t.s.view.m_node.GetLocalMatrix().m[12], 7, 1e-9);
+        EXPECT_NEAR(t.s.view.m_node.GetLocalMatrix().m[13], -3, 1e-9);
+        EXPECT_NEAR(t.s.view.m_orientNode.GetLocalMatrix().m[13], 0, 1e-9);
+    };
+    expectStartCamera();
     EXPECT_TRUE(t.answers.empty());
+
+    // Its undo shows the parts from the camera they were seen with, not shifted
+    // by the start's; the redo goes to the start again.
+    const DocumentSeesView sees(t.s.view, t.doc);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        t.s.view.UnDo(); // what the undo command runs
+        ASSERT_EQ(t.doc.m_model.size(), 7);
+        EXPECT_NEAR(t.s.view.m_node.GetLocalMatrix().m[12], cameraX, 1e-9);
+        EXPECT_NEAR(t.s.view.m_orientNode.GetLocalMatrix().m[13], 12, 1e-9);
+        const std::vector<bool> now = picture();
+        ASSERT_EQ(now.size(), seen.size());
+        int moved = 0;
+        for (size_t i = 0; i < now.size(); ++i)
+            moved += now[i] != seen[i] ? 1 : 0;
+        EXPECT_EQ(moved, 0) << "the parts stand where they were seen";
+        t.s.view.ReDo();
+        EXPECT_EQ(t.doc.m_model.size(), 0);
+        expectStartCamera();
+    }
 }
 
 TEST(PartCommandsGui, ModelSizeDialogAndWholeMeshCommands)

@@ -167,7 +167,7 @@ TEST(PartEditGui, MirrorCopiesAndMerge)
     EXPECT_EQ(t.tool->GetSubMode(), -1);
     EXPECT_FALSE(t.tool->m_bCopyPreview);
     const gomb::XSubToy& copy = t.doc.m_model.subToys[1];
-    EXPECT_EQ(copy.name, "Toy0");
+    EXPECT_EQ(copy.name, "Toy1"); // the next id after the first part's
     // Reflected across x = 0, with the outline point and pivot, not inside out.
     EXPECT_NEAR(copy.pivot.x, -150, 2);
     EXPECT_NEAR(copy.pivot.y, 40, 2);

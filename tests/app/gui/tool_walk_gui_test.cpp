@@ -342,7 +342,9 @@ TEST(ToolWalkGui, ADragEndedBeforeItsReleaseIsOneStep)
         {"flattening", "绘制(&D)", "表面抹平", false},
         {"joint", "绘制(&D)", "关节变形", true},
     };
-    enum class End { CommandKey, RightClick, Undo };
+    // MoveKey: the move state chosen by its key mid-drag; the button still held
+    // from the tool's drag moved the part the drag had picked.
+    enum class End { CommandKey, RightClick, Undo, MoveKey };
     for (const auto& tool : tools) {
         SCOPED_TRACE(tool.name);
         Walk p({{tool.limb ? LimbAlongX() : meshfix::Icosphere(4, 100), 0}});
@@ -350,7 +352,7 @@ TEST(ToolWalkGui, ADragEndedBeforeItsReleaseIsOneStep)
         PaintBaseAsTheFirstStep(p);
         const PartPrint before = PrintOf(p.doc->m_model.subToys[0]);
 
-        for (End end : {End::CommandKey, End::RightClick, End::Undo}) {
+        for (End end : {End::CommandKey, End::RightClick, End::Undo, End::MoveKey}) {
             SCOPED_TRACE(int(end));
             ASSERT_TRUE(p.Menu(tool.menu, tool.item));
             std::vector<CPoint> drag;
@@ -380,6 +382,14 @@ TEST(ToolWalkGui, ADragEndedBeforeItsReleaseIsOneStep)
             case End::Undo:
                 QTest::keyClick(&p.main, Qt::Key_Z, Qt::ControlModifier);
                 EXPECT_TRUE(PrintOf(p.doc->m_model.subToys[0]) == before) << "undo mid-drag";
+                break;
+            case End::MoveKey:
+                QTest::keyClick(&p.main, Qt::Key_W);
+                ASSERT_EQ(p.View().m_transformMode, 6);
+                for (const CPoint& q : Line(drag.back(), CPoint(drag.back().x + 80, drag.back().y + 40), 4))
+                    p.mouse.Move(q);
+                EXPECT_TRUE(PrintOf(p.doc->m_model.subToys[0]) == dragged) << "moved by the rest of the drag";
+                drag.push_back(CPoint(drag.back().x + 80, drag.back().y + 40));
                 break;
             }
             p.mouse.Release(drag.back());

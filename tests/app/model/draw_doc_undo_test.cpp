@@ -409,7 +409,22 @@ TEST_F(DrawDocTest, UndoOverManyPartsGivesEachBackAsItWasAndTheNextStepSharesIts
     Record({}, {0, 3, 6, 9});
     parts[4].mesh3D.GetV(2).Color() = gomb::ColorF(0.25f, 0.5f, 0.75f, 1.0f);
     parts[7].mesh3D.GetV(5).Pos().y += 3.5;
-    Record({4, 7});
+    // Some carry pencil lines, which an undo seats on the faces it puts back.
+    for (int i = 1; i < kParts; i += 4) {
+        gomb::TMesh& mesh = parts[i].mesh3D;
+        gomb::FreehandLine line;
+        for (int f = 0; f < 3; ++f) {
+            const gomb::Pnt3 bary(0.2, 0.3, 0.5);
+            const gomb::TFace& face = mesh.GetF(f);
+            line.SurfacePts.push_back(mesh.GetV(face.p(0)).Pos() * bary.x + mesh.GetV(face.p(1)).Pos() * bary.y
+                + mesh.GetV(face.p(2)).Pos() * bary.z);
+            line.FaceIdx.push_back(f);
+            line.EdgeIdx.push_back(-1);
+            line.BaryCoords.push_back(bary);
+        }
+        mesh.GetPencilLine()->push_back(line);
+    }
+    Record({1, 4, 5, 7, 9});
 
     // Every part's state, bit for bit, in order.
     auto take = [this] {
@@ -436,6 +451,8 @@ TEST_F(DrawDocTest, UndoOverManyPartsGivesEachBackAsItWasAndTheNextStepSharesIts
             const TexPaint& paint = mesh.GetTexPaint();
             add(paint.faceInfo.begin(), paint.faceInfo.size() * sizeof(FacePaintInfo));
             add(&paint.nDrawFace, sizeof paint.nDrawFace);
+            for (const gomb::FreehandLine& line : *mesh.GetPencilLine())
+                add(line.SurfacePts.begin(), line.SurfacePts.size() * sizeof(gomb::Pnt3));
         }
         return out;
     };
@@ -501,5 +518,10 @@ TEST_F(DrawDocTest, UndoOverManyPartsGivesEachBackAsItWasAndTheNextStepSharesIts
         EXPECT_TRUE(take() == before);
         for (const gomb::XSubToy& part : parts)
             EXPECT_EQ(part.extremeVerts.size() == 1 ? part.extremeVerts[0] : -1, part.id) << "kept with its part";
+        // The parts kept their faces, so their pencil lines were seated again on
+        // the restored vertices: that reads the mesh, it does not change it.
+        Record(every);
+        EXPECT_EQ(sharedWithTheParts(), kParts);
+        doc->Undo();
     }
 }

@@ -102,13 +102,18 @@ std::vector<SnapCase> Cases()
              v->sceneNode.GetLocalMatrix()[12] = 5;
              v->viewNode.GetLocalMatrix()[13] = 6;
              v->toolMode = 1;
+             v->keepsCameraBefore = true;
+             v->sceneNodeBefore.GetLocalMatrix()[12] = 7;
+             v->viewNodeBefore.GetLocalMatrix()[13] = 8;
              return v;
          },
-         [](CtrlEntity& e) { static_cast<XViewDirUndoRedoData&>(e).sceneNode.GetLocalMatrix()[12] = 99; },
+         [](CtrlEntity& e) { static_cast<XViewDirUndoRedoData&>(e).sceneNodeBefore.GetLocalMatrix()[12] = 99; },
          [](const CtrlEntity& e) {
              const auto& s = static_cast<const XViewDirUndoRedoData&>(e);
              return std::to_string(s.sceneNode.GetLocalMatrix()[12]) + " " +
-                    std::to_string(s.viewNode.GetLocalMatrix()[13]) + " " + std::to_string(s.toolMode);
+                    std::to_string(s.viewNode.GetLocalMatrix()[13]) + " " + std::to_string(s.toolMode) + " " +
+                    std::to_string(s.keepsCameraBefore) + " " + std::to_string(s.sceneNodeBefore.GetLocalMatrix()[12]) +
+                    " " + std::to_string(s.viewNodeBefore.GetLocalMatrix()[13]);
          }},
     };
 }
@@ -187,6 +192,7 @@ TEST(UndoSnapshots, Defaults)
     EXPECT_EQ(s.sketch.size(), 0);
     XViewDirUndoRedoData v;
     EXPECT_EQ(v.toolMode, -1);
+    EXPECT_FALSE(v.keepsCameraBefore);
     gomb::MatX4 identity;
     identity.SetIdentity();
     partfix::ExpectSameMatrix(v.sceneNode.GetGlobalMatrix(), identity);
