@@ -84,6 +84,10 @@ public:
     // A whole frame now, also where frames are only asked for (see
     // DocToyView::ShowNow); nothing while the window is off the screen.
     void ShowNow();
+    // A menu closed over the window: what it left there stands until the next
+    // frame, which ShowNowIfCovered draws before long work.
+    void NoteCoveredByMenu() { m_coveredByMenu = true; }
+    void ShowNowIfCovered();
     // One frame; without flip the frame stays in the back buffer (snapshots, tests).
     void RenderFrame(bool flip);
     // For a change of the tool's overlay alone (a stroke being drawn): draws the
@@ -519,6 +523,8 @@ private:
     // The parts whose paint changed since the last shown frame.
     std::vector<int> m_paintedParts;
     int m_framesShown = 0;
+    // A menu closed over the window since the last frame shown.
+    bool m_coveredByMenu = false;
     // The drag: under way, its moves so far, the frames shown when it began;
     // the next frame may be light; the frame being drawn is light; a light frame
     // is on screen; how long the last exact whole frame took.
