@@ -80,6 +80,9 @@ public:
     void Add(double units);
     // Shows the position reached now, even inside the progress interval.
     void ShowNow();
+    // The units counted so far (0 for a run opened inside another): a command
+    // that closes its run for a while opens the next where this one stood.
+    double Done() const { return m_open ? m_done : 0; }
 
 private:
     unsigned Position() const;

@@ -185,9 +185,17 @@ bool ImportObj(ExchangeDocument& doc, const std::string& path)
     if (int(meshes.size()) > partlimit::kMaxParts)
         return Refuse(run, partlimit::kTooManyParts);
     // The file is good: a changed model about to be replaced is offered for
-    // saving first, as Open does.
-    if (!doc.AskToSaveChanges())
-        return false;
+    // saving first, as Open does. The question comes with the bar hidden, and
+    // the save that a Yes starts shows its own progress (inside the import's
+    // run it would show none); the import's bar then goes on where it stood.
+    if (doc.HasChangesToAskAbout()) {
+        const double done = run->progress.Done();
+        run.reset();
+        if (!doc.AskToSaveChanges())
+            return false;
+        run.emplace(path);
+        run->progress.Add(done);
+    }
 
     CSysManager* manager = CSysManager::GetInstance();
     if (manager)

@@ -15,6 +15,7 @@
 
 #include "app/frame/command_table.h"
 #include "app/frame/recent_files_menu.h"
+#include "app/views/toy_view.h"
 #include "platform/command_registry.h"
 #include "services/sys_manager.h"
 
@@ -113,6 +114,16 @@ void CDrawFrame::BuildMenus()
         m_menus.push_back(menu);
         m_menuBar->addMenu(menu);
     }
+    // A menu that closes leaves its picture over the 3D view until the view's
+    // next frame: a long command that follows draws the view first.
+    QList<QMenu*> all = {m_renderModeMenu, m_viewPointMenu};
+    for (QMenu* menu : m_menus)
+        all << menu << menu->findChildren<QMenu*>();
+    for (QMenu* menu : all)
+        QObject::connect(menu, &QMenu::aboutToHide, this, [this] {
+            if (m_pToyView)
+                m_pToyView->NoteCoveredByMenu();
+        });
     // The recent files stand above Exit, with a separator of their own.
     if (!m_menus.isEmpty()) {
         QMenu* file = m_menus.front();

@@ -107,6 +107,11 @@ void ToyViewDocAdapter::ShowNow()
     m_view.ShowNow();
 }
 
+void ToyViewDocAdapter::ShowNowIfCovered()
+{
+    m_view.ShowNowIfCovered();
+}
+
 void ToyViewDocAdapter::FileNewIn3DOpen()
 {
     m_view.ResetForProject();

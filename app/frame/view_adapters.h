@@ -35,6 +35,7 @@ public:
     void TakeFocus() override;
     void Render() override;
     void ShowNow() override;
+    void ShowNowIfCovered() override;
     void FileNewIn3DOpen() override;
     void RegisterAsCurrentView() override;
     void ClearPickedPoints() override;

@@ -68,6 +68,8 @@ public:
     // frames: long work is about to keep the main thread, and what a dialog
     // left over the window as it closed would stand there until the work ends.
     virtual void ShowNow() {}
+    // ShowNow when a menu closed over the view since its last frame.
+    virtual void ShowNowIfCovered() {}
     // Resets the view for a new model.
     virtual void FileNewIn3DOpen() {}
     // Becomes the application's current 3D view.

@@ -158,6 +158,7 @@ public:
     // Asks "要保存数据吗？" before a changed model is replaced and saves on Yes.
     // False, the project to be kept, for Cancel or a save that did not happen.
     bool AskToSaveChanges() override;
+    bool HasChangesToAskAbout() const override { return m_model.size() > 0 && m_modified; }
     // Command Open.
     void OnToyFileOpen();
     void OnToyFileOpenImpl();

@@ -224,7 +224,7 @@ bool CDrawDoc::FileSaveAs(gomb::TNode&, int, double)
 
 bool CDrawDoc::AskToSaveChanges()
 {
-    if (m_model.size() == 0 || !IsNeedSave())
+    if (!HasChangesToAskAbout())
         return true;
     switch (platform::Prompt(kAskSave, platform::MsgButtons::YesNoCancel)) {
     case platform::MsgAnswer::Yes: return SaveProject();

@@ -48,6 +48,25 @@ const gomb::XViewDirUndoRedoData* CameraBefore(const gomb::CtrlEntPtrArray& step
     return nullptr;
 }
 
+// A step whose model snapshots hold this many faces takes long enough to put
+// back that what a menu left over the 3D view as it closed would be seen
+// standing there: the view is drawn first. A shorter step draws no frame more.
+constexpr double kLongStepFaces = 200000;
+
+// The faces the model snapshots of a step hold: what putting it back rebuilds.
+double FacesHeld(const gomb::CtrlEntPtrArray& step)
+{
+    double faces = 0;
+    for (unsigned a = 0; a < step.size(); ++a)
+        if (const gomb::CtrlEntity* e = step[int(a)]; e && e->ClassID() == gomb::classid::XToyModelUndoRedoData)
+            for (const XSubToyUndoRedoData& part : ModelSnapshot(*e).toySnaps) {
+                faces += part.meshSnap.faces.size();
+                for (const gomb::MeshSnapshot& extra : part.extraSnaps)
+                    faces += extra.faces.size();
+            }
+    return faces;
+}
+
 bool FlagAt(const gomb::cvector<bool>& flags, int i)
 {
     return i >= 0 && i < int(flags.size()) && flags[i];
@@ -387,6 +406,8 @@ void CDrawDoc::RestoreModelSnapshot(const XToyModelUndoRedoData& data, bool undo
 
 void CDrawDoc::RestoreCurrentStep(bool undo)
 {
+    if (m_pToyView && FacesHeld(m_history.Step(m_history.Index())) >= kLongStepFaces)
+        m_pToyView->ShowNowIfCovered();
     m_undoRecords = m_history.Step(m_history.Index());
     int stepMode = -1;
     for (unsigned a = 0; a < m_undoRecords.size(); ++a) {

@@ -52,6 +52,8 @@ public:
     // Asks "要保存数据吗？" before a changed model is replaced and saves on Yes.
     // False, the project to be kept, for Cancel or a save that did not happen.
     virtual bool AskToSaveChanges() = 0;
+    // Whether AskToSaveChanges would ask now.
+    virtual bool HasChangesToAskAbout() const = 0;
     // Starts an empty project.
     virtual bool OnNewDocument() = 0;
     // Notes that the model's lengths were scaled by scale about centre.

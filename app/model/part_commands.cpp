@@ -4,6 +4,7 @@
 
 #include "app/model/draw_doc.h"
 #include "app/model/mesh_kernel_ops.h"
+#include "app/model/paint_resample.h"
 #include "app/model/part_paint_copy.h"
 #include "app/model/part_reflection.h"
 #include "app/model/part_tex_paint.h"
@@ -323,7 +324,7 @@ double TargetVertices(CDrawDoc& doc, const gomb::cvector<int>& targets)
 // when the kernel left a part as it was (a closed part whose split faces would
 // cross the rest), which then takes no new paint and no part of the step.
 // The refinement reports nothing of its own: a part counts its vertices once
-// refined and once more when its paint has started again (a part at the
+// refined and once more when its paint is laid onto it again (a part at the
 // vertex limit takes about a second). The bar closes before a refusal is said.
 bool RefineEach(CDrawDoc& doc, const gomb::cvector<int>& targets, gomb::cvector<int>& refined)
 {
@@ -335,13 +336,14 @@ bool RefineEach(CDrawDoc& doc, const gomb::cvector<int>& targets, gomb::cvector<
         gomb::XSubToy& part = doc.m_model.subToys[targets[i]];
         const int vertices = part.mesh3D.GetVNum();
         gomb::cvector<int> flags(unsigned(vertices), 1);
+        const partpaint::PaintBefore paint = partpaint::PaintOf(part.mesh3D);
         if (!part.mesh3D.RefineLocalMesh(flags, false)) {
             refused = true;
             platform::ProgressUnits(2.0 * vertices);
             continue;
         }
         platform::ProgressUnits(vertices);
-        InitSubToyTexPaint(doc, targets[i], part.color);
+        partpaint::ResamplePaintOntoNewMesh(doc, part.mesh3D, paint, part.color);
         platform::ProgressUnits(vertices);
         MarkChanged(part.mesh3D);
         refined.push_back(targets[i]);
@@ -381,8 +383,9 @@ Outcome SimplifyParts(CDrawDoc& doc, const gomb::cvector<int>& targets)
         gomb::TMeshBase reduced;
         if (!meshops::Simplify(part.mesh3D, part.mesh3D.GetVNum() / 2, reduced))
             continue;
+        const partpaint::PaintBefore paint = partpaint::PaintOf(part.mesh3D);
         static_cast<gomb::TMeshBase&>(part.mesh3D) = reduced;
-        InitSubToyTexPaint(doc, targets[i], part.color);
+        partpaint::ResamplePaintOntoNewMesh(doc, part.mesh3D, paint, part.color);
         MarkChanged(part.mesh3D);
         changed = true;
     }

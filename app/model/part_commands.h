@@ -90,11 +90,12 @@ void RecordResize(CDrawDoc& doc);
 // selection is empty and the model has exactly one part (it is then selected).
 // Indices that name no part are dropped from the selection.
 gomb::cvector<int> WholeMeshTargets(CDrawDoc& doc);
-// Refines every mesh of targets in full and restarts its paint in the part's
-// colour; refused with kTooDense, no part changed, when any has more than
+// Refines every mesh of targets in full, its paint laid again onto the new
+// faces where it was (ResamplePaintOntoNewMesh); refused with kTooDense, no part changed, when any has more than
 // kRefineVertexLimit vertices. The step is recorded in sub-mode -1.
 Outcome RefineParts(CDrawDoc& doc, const gomb::cvector<int>& targets);
-// Reduces each mesh to half its vertices and restarts its paint.
+// Reduces each mesh to half its vertices, its paint laid again onto the new
+// faces where it was.
 Outcome SimplifyParts(CDrawDoc& doc, const gomb::cvector<int>& targets);
 // Smooths each mesh in full (boundary tags cleared first), stopping before a
 // pass that would make it pass through itself; the paint stays.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/model/paint_strips.h"
 #include "app/model/tool_document.h"
 #include "foundation/scene.h"
 #include "foundation/texture.h"
@@ -21,36 +22,6 @@ namespace {
 constexpr double kMirrorMatch = 0.0001;
 constexpr double kCornerMatch = 1e-6;
 
-gomb::Texture* SceneTexture(gomb::TScene& scene, int index)
-{
-    return index >= 0 ? scene.GetTexture(unsigned(index)) : nullptr;
-}
-
-// The texture of image `image` of an atlas, or null.
-gomb::Texture* ImageOf(gomb::TScene& scene, const TexPaint& paint, int image)
-{
-    if (image < 0 || image >= int(paint.imageTexIdx.size()))
-        return nullptr;
-    return SceneTexture(scene, paint.imageTexIdx[image]);
-}
-
-// The texel (x, y) of an image, or null outside it.
-gomb::ColorI* Texel(gomb::Texture* texture, int x, int y)
-{
-    if (!texture)
-        return nullptr;
-    gomb::PixelImage& image = texture->GetImage();
-    if (x < 0 || y < 0 || unsigned(x) >= image.Width() || unsigned(y) >= image.Height())
-        return nullptr;
-    return &image(unsigned(x), unsigned(y));
-}
-
-void SetColour(gomb::Texture* texture, int x, int y, const gomb::ColorI& c)
-{
-    if (gomb::ColorI* t = Texel(texture, x, y))
-        gomb::colour::SetTexelColour(*t, c);
-}
-
 // Square `to` of a strip at (tx, ty) := square `from` of a strip at (fx, fy),
 // both b texels wide; transposed, texel (column c, row r) takes (column r, row c).
 void CopySquare(gomb::Texture* dst, int tx, int ty, int to, gomb::Texture* src, int fx, int fy, int from, int b,
@@ -67,52 +38,9 @@ void CopySquare(gomb::Texture* dst, int tx, int ty, int to, gomb::Texture* src, 
         }
 }
 
-void RemoveFirst(gomb::cvector<int>& list, int value)
-{
-    for (unsigned i = 0; i < list.size(); ++i)
-        if (list[int(i)] == value) {
-            list.erase(list.begin() + i);
-            return;
-        }
-}
-
-std::uint32_t Packed(std::uint32_t colorRef)
-{
-    return 0xFF000000u | (colorRef & 0xFF) << 16 | (colorRef & 0xFF00) | (colorRef >> 16 & 0xFF);
-}
-
-gomb::ColorI PaletteColour(const ToolDocument& doc, int index)
-{
-    if (index < 0 || index >= int(doc.Palette().size()))
-        return gomb::ColorI(0, 0, 0, 255);
-    return gomb::ColorI((unsigned long)(std::uint32_t(doc.Palette()[index])));
-}
-
 int PaletteIndexOf(ToolDocument& doc, const gomb::ColorI& c)
 {
     return doc.AddTexPaintColor(0xFF000000u | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | std::uint32_t(c.b));
-}
-
-// Gives face f the atlas's next free strip, opening a new scene texture when the
-// atlas now counts more images than it has textures, and moves it from the
-// palette faces to its image's list.
-void GiveOwnStrip(gomb::TScene& scene, TexPaint& paint, int f)
-{
-    paint.TransDrawFacePos(f);
-    paint.faceInfo.Edit()[f].painted = true;
-    while (int(paint.imageTexIdx.size()) < paint.nImage) {
-        const unsigned made = scene.CreateTexture();
-        if (gomb::Texture* t = scene.GetTexture(made))
-            t->Reload(false);
-        paint.imageTexIdx.push_back(int(made));
-    }
-    while (paint.imageFaces.size() < paint.imageTexIdx.size())
-        paint.imageFaces.push_back(gomb::cvector<int>());
-    const int image = paint.faceInfo[f].image;
-    if (image >= 0 && image < int(paint.imageFaces.size()))
-        paint.imageFaces[image].push_back(f);
-    if (paint.imageFaces.size() > 0)
-        RemoveFirst(paint.imageFaces[0], f);
 }
 
 // Fills the whole strip of face f with c.
@@ -124,23 +52,6 @@ void FillStrip(gomb::TScene& scene, const TexPaint& paint, int f, const gomb::Co
     for (int r = 0; r < b; ++r)
         for (int col = 0; col < 3 * b; ++col)
             SetColour(t, info.x + col, info.y + r, c);
-}
-
-// A fresh atlas for mesh with the sizes of `like`, every face on the palette
-// strip of colour index c.
-void StartAtlas(gomb::TMesh& mesh, const TexPaint& like, const ToolDocument& doc, int c)
-{
-    TexPaint& paint = mesh.GetTexPaint();
-    const bool usable = like.blockWidth > 0 && like.texWidth > 0;
-    paint.texWidth = usable ? like.texWidth : doc.PaintTexWidth();
-    paint.blockWidth = usable ? like.blockWidth : doc.PaintBlockWidth();
-    paint.blockSize = usable && like.blockSize > 0 ? like.blockSize
-                                                   : (paint.blockWidth > 0 ? paint.texWidth / paint.blockWidth : 0);
-    const int perRow = paint.StripsPerRow();
-    CPoint p(0, 0);
-    if (perRow > 0)
-        p = CPoint((c % perRow) * 3 * paint.blockWidth, (c / perRow) * paint.blockWidth);
-    paint.InitTexPaint(mesh.GetFNum(), p);
 }
 
 // The rotation r (new corner c sits where stored corner (c + r) mod 3 was) from
@@ -192,16 +103,6 @@ void TakeSourceSquares(gomb::TScene& scene, gomb::TMesh& mesh, int i, const TexP
         const int t = mirrored ? (r + 3 - s) % 3 : (r + s) % 3;
         CopySquare(dst, to.x, to.y, s, src, from.x, from.y, t, paint.blockWidth, mirrored);
     }
-}
-
-// A face whose source face was never painted keeps the source's place in the
-// strip, and the texture coordinates of that place.
-void KeepUnpaintedPlace(TexPaint& paint, int i, const FacePaintInfo& source)
-{
-    FacePaintInfo& info = paint.faceInfo.Edit()[i];
-    info.x = source.x;
-    info.y = source.y;
-    paint.ComputeStripUV(i);
 }
 
 } // namespace

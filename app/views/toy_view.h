@@ -83,6 +83,10 @@ public:
     // A whole frame now, also where frames are only asked for (see
     // DocToyView::ShowNow); nothing while the window is off the screen.
     void ShowNow();
+    // A menu closed over the window: what it left there stands until the next
+    // frame, which ShowNowIfCovered draws before long work.
+    void NoteCoveredByMenu() { m_coveredByMenu = true; }
+    void ShowNowIfCovered();
     // One frame; without flip the frame stays in the back buffer (snapshots, tests).
     void RenderFrame(bool flip);
     // For a change of the tool's overlay alone (a stroke being drawn): draws the

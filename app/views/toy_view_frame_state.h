@@ -72,6 +72,8 @@ struct ToyViewFrameState {
     // The parts whose paint changed since the last shown frame.
     std::vector<int> m_paintedParts;
     int m_framesShown = 0;
+    // A menu closed over the window since the last frame shown.
+    bool m_coveredByMenu = false;
     // The drag: under way, its moves so far, the frames shown when it began;
     // the next frame may be light; the frame being drawn is light; a light frame
     // is on screen; how long the last exact whole frame took.

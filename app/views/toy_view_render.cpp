@@ -61,6 +61,12 @@ void CToyView::ShowNow()
     FlushRender();
 }
 
+void CToyView::ShowNowIfCovered()
+{
+    if (m_coveredByMenu)
+        ShowNow();
+}
+
 void CToyView::RenderRequested()
 {
     if (m_keepWanted)
@@ -77,6 +83,7 @@ void CToyView::FrameShown()
     m_overlayWanted = false;
     m_keepWanted = false;
     m_paintedParts.clear();
+    m_coveredByMenu = false;
     ++m_framesShown;
     RequestServed();
     PrimeWhenIdle();

@@ -15,7 +15,28 @@ namespace {
 
 double Dot(const Pnt3& a, const Pnt3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-// The point of triangle abc nearest p, as barycentric coordinates.
+// A uniform grid of cubes of side `side`; cells are keyed by their packed
+// integer coordinates.
+struct CellGrid {
+    double side = 1;
+    static constexpr std::int64_t kSpan = 1 << 20;
+
+    std::int64_t Coord(double v) const
+    {
+        const double c = std::floor(v / side);
+        return std::int64_t(std::max(-double(kSpan / 2), std::min(double(kSpan / 2 - 1), c)));
+    }
+    static std::int64_t Key(std::int64_t x, std::int64_t y, std::int64_t z)
+    {
+        return ((x + kSpan / 2) * kSpan + (y + kSpan / 2)) * kSpan + (z + kSpan / 2);
+    }
+    std::int64_t KeyOf(const Pnt3& p) const { return Key(Coord(p.x), Coord(p.y), Coord(p.z)); }
+};
+
+bool Finite(const Pnt3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+} // namespace
+
 Pnt3 NearestInTriangle(const Pnt3& p, const Pnt3& a, const Pnt3& b, const Pnt3& c)
 {
     const Pnt3 ab = b - a, ac = c - a, ap = p - a;
@@ -51,28 +72,6 @@ Pnt3 NearestInTriangle(const Pnt3& p, const Pnt3& a, const Pnt3& b, const Pnt3& 
     const double v = vb / sum, w = vc / sum;
     return Pnt3(1 - v - w, v, w);
 }
-
-// A uniform grid of cubes of side `side`; cells are keyed by their packed
-// integer coordinates.
-struct CellGrid {
-    double side = 1;
-    static constexpr std::int64_t kSpan = 1 << 20;
-
-    std::int64_t Coord(double v) const
-    {
-        const double c = std::floor(v / side);
-        return std::int64_t(std::max(-double(kSpan / 2), std::min(double(kSpan / 2 - 1), c)));
-    }
-    static std::int64_t Key(std::int64_t x, std::int64_t y, std::int64_t z)
-    {
-        return ((x + kSpan / 2) * kSpan + (y + kSpan / 2)) * kSpan + (z + kSpan / 2);
-    }
-    std::int64_t KeyOf(const Pnt3& p) const { return Key(Coord(p.x), Coord(p.y), Coord(p.z)); }
-};
-
-bool Finite(const Pnt3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
-} // namespace
 
 double PencilCarryReach(const TMeshBase& mesh)
 {

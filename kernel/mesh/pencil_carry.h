@@ -11,6 +11,9 @@ namespace gomb {
 
 class TMeshBase;
 
+// The point of triangle abc nearest p, as barycentric coordinates.
+Pnt3 NearestInTriangle(const Pnt3& p, const Pnt3& a, const Pnt3& b, const Pnt3& c);
+
 // The distance within which a point counts as still on a remade surface: a
 // quarter of the mean edge length of mesh (0 for a mesh without faces).
 double PencilCarryReach(const TMeshBase& mesh);

@@ -10,6 +10,7 @@
 
 #include "app/tools/divide/free_hand_divide.h"
 
+#include "app/model/paint_resample.h"
 #include "app/model/part_paint_copy.h"
 #include "app/model/part_tex_paint.h"
 #include "app/model/tool_document.h"
@@ -309,7 +310,7 @@ enum class Local { Smooth, Refine };
 // Smooths or refines the region of part k that m_surfaceCurve encloses and
 // records one undo step; false, the part unchanged, when the kernel changed
 // nothing. Smoothing keeps the paint on the moved faces; refinement makes new
-// faces, so the part starts again from its plain colour, and the undo step
+// faces, onto which the paint is laid again where it was, and the undo step
 // holds the whole mesh, not only the paint.
 bool LocalEdit(DivideTool& tool, ToolDocument& doc, int k, Local what, const StrokeEditProgress* progress = nullptr)
 {
@@ -329,11 +330,12 @@ bool LocalEdit(DivideTool& tool, ToolDocument& doc, int k, Local what, const Str
         return true;
     }
     const uint32_t colour = part.color;
+    const partpaint::PaintBefore paint = partpaint::PaintOf(part.mesh3D);
     if (!part.mesh3D.RefineLocalMesh(tool.SurfaceCurve()))
         return false;
     share.reset();
     MarkMeshChanged(part);
-    doc.InitSubToyTexPaint(k, colour);
+    partpaint::ResamplePaintOntoNewMesh(doc, part.mesh3D, paint, colour);
     tool.RecordGeometryStep(OnlyPart(doc.Model(), k));
     return true;
 }

@@ -107,9 +107,10 @@ void FreeHandPicture::PasteMappedPicture(int x, int y)
     }
 
     // The pasted region is the smaller side of the curve.
+    if (!picturepaste::InsideIsTheSmallerSide(mesh, region))
+        return;
     const int np = int(region.points.size());
     gomb::cvector<CPoint> pointWindow(unsigned(np), CPoint(0, 0));
-    int inside = 0;
     {
         picturespace::Scope scope(m_tool.View());
         for (int i = 0; i < np; ++i) {
@@ -118,11 +119,8 @@ void FreeHandPicture::PasteMappedPicture(int x, int y)
             Pnt3 w;
             m_tool.View().m_gl.Cvt3Dto2D(&w, &region.points[i]);
             pointWindow[i] = CPoint(int(w.x), int(w.y));
-            ++inside;
         }
     }
-    if (inside > np / 2)
-        return;
 
     // Picture coordinates of the points not outside.
     region.uv = gomb::cvector<Pnt2>(unsigned(np), Pnt2());

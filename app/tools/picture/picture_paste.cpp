@@ -52,7 +52,31 @@ void PaintTexel(gomb::PixelImage& image, const FacePaintInfo& info, int b, const
         *t = gomb::ColorI((unsigned long)pixel);
 }
 
+double TriangleArea(const Pnt3& a, const Pnt3& b, const Pnt3& c)
+{
+    return 0.5 * (b - a).Cross(c - a).Magnitude();
+}
+
 } // namespace
+
+bool InsideIsTheSmallerSide(const gomb::TMesh& mesh, const Region& region)
+{
+    double whole = 0, inside = 0;
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const gomb::TFace& face = mesh.GetF(f);
+        const double area = TriangleArea(mesh.GetV(face.p(0)).Pos(), mesh.GetV(face.p(1)).Pos(), mesh.GetV(face.p(2)).Pos());
+        whole += area;
+        if (f < int(region.faceFlags.size()) && region.faceFlags[f] == 1)
+            inside += area;
+    }
+    const int points = int(region.points.size());
+    for (const gomb::_NewFace& nf : region.newFaces) {
+        const int* p = nf.PointIds;
+        if (p[0] >= 0 && p[1] >= 0 && p[2] >= 0 && p[0] < points && p[1] < points && p[2] < points)
+            inside += TriangleArea(region.points[p[0]], region.points[p[1]], region.points[p[2]]);
+    }
+    return inside <= whole / 2;
+}
 
 bool PastePicture(gomb::TMesh& mesh, gomb::TScene& scene, const gomb::cvector<int>& palette,
     const gomb::PixelImage& picture, const Region& region)

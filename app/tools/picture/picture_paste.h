@@ -40,6 +40,13 @@ struct Region {
     gomb::cvector<gomb::_NewFace> newFaces;
 };
 
+// Whether the region is the smaller side of its curve, the one a paste may
+// write: the faces wholly inside and the inside parts of the crossed faces
+// cover at most half the mesh's area. (A count of points would count every
+// point of the curve as inside, and on a part of a few large faces, a box say,
+// a small outline would seem to hold most of the part.)
+bool InsideIsTheSmallerSide(const gomb::TMesh& mesh, const Region& region);
+
 // palette: the document's colours as 0xAARRGGBB, by palette index.
 bool PastePicture(gomb::TMesh& mesh, gomb::TScene& scene, const gomb::cvector<int>& palette,
     const gomb::PixelImage& picture, const Region& region);

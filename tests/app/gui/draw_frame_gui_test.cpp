@@ -2,6 +2,10 @@
 // accelerators and toolbars, and its commands.
 #include "tests/app/gui/draw_frame_fixture.h"
 
+#include <QMenu>
+
+#include "tests/support/recording_progress_bar.h"
+
 using namespace drawframefix;
 
 namespace {
@@ -387,6 +391,63 @@ TEST(DrawFrameGui, UndoNeedsMoreThanTheBaseStepAndBothIdsRunIt)
     EXPECT_EQ(p.doc->UndoIndex(), 0);
     QTest::keyClick(&p.main, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(p.doc->UndoIndex(), 1);
+}
+
+// A menu that closes over the 3D view leaves its picture there until the
+// view's next frame, and an undo that puts back a large model keeps the main
+// thread for seconds: after a menu the view is drawn before such an undo's
+// work (its first progress). A short undo draws no frame before its work, and
+// no undo does when no menu closed.
+TEST(DrawFrameGui, ALongUndoAfterAMenuClosedOverTheViewDrawsTheViewFirst)
+{
+    ProgramWindow p;
+    ASSERT_NE(p.frame, nullptr);
+    CToyView& view = *p.frame->m_pToyView;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.GetGLWindow(), testsupport::kEventWaitMs));
+    QMenu* edit = p.main.menuBar()->actions().at(1)->menu();
+    ASSERT_NE(edit, nullptr);
+    int atWork = -1;
+    testsupport::ProgressRecorder progress;
+    progress.bar->heard = [&](unsigned position) {
+        if (position > 0 && atWork < 0)
+            atWork = view.FramesShown();
+    };
+    const struct {
+        const char* name;
+        int parts; // spheres of 81,920 faces; none: a cube of 12
+        bool menu;
+        bool drawnFirst;
+    } cases[] = {
+        {"a short undo from the menu", 0, true, false},
+        {"a long undo from the menu", 3, true, true},
+        {"a long undo by its key", 3, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.doc->m_model.subToys.clear();
+        if (c.parts == 0)
+            p.AddPart();
+        for (int i = 0; i < c.parts; ++i) {
+            gomb::XSubToy part;
+            part.mesh3D = gomb::TMesh(meshfix::Icosphere(6, 50));
+            p.doc->m_model.subToys.push_back(part);
+        }
+        p.doc->RecordBaseStep(false);
+        ASSERT_TRUE(p.doc->DeleteOneModel(0));
+        view.ShowNow();
+        if (c.menu) {
+            edit->popup(view.GetGLWindow()->mapToGlobal(QPoint(40, 40)));
+            ASSERT_TRUE(edit->isVisible());
+            // As a click on an item does: the menu closes, then the command runs.
+            edit->hide();
+        }
+        const int before = view.FramesShown();
+        atWork = -1;
+        ASSERT_TRUE(Commands().Execute(c.menu ? cmd::kMenuUndo : cmd::kUndo));
+        ASSERT_EQ(p.doc->UndoIndex(), 0);
+        ASSERT_GE(atWork, 0) << "no progress";
+        EXPECT_EQ(atWork > before, c.drawnFirst) << atWork << " frames at the work, " << before << " before";
+    }
 }
 
 TEST(DrawFrameGui, ThePartNamePaneEmptiesWithTheModelBeforeTheMouseMoves)

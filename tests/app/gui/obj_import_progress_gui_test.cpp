@@ -1,7 +1,8 @@
 // Importing or appending an OBJ file of many faces takes seconds: the command
 // shows its progress on the main window's status bar as it reads and prepares
-// the model, rising, and hides it (0) at the end; a refused file's message
-// comes with the bar already hidden.
+// the model, rising, and hides it (0) at the end; a refused file's message,
+// and the question whether to save the model an import replaces, come with the
+// bar already hidden.
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -56,12 +57,16 @@ TEST(ObjImportProgress, PositionsRiseThroughReadingAndPreparingAndEndAtZero)
     platform::SetMainWindow(&main);
     const testsupport::ProgressInterval everyStep;
     // Each message notes where the bar stood when it came up; the question
-    // whether to save the model an import replaces is answered No.
+    // whether to save the model an import replaces is answered No, and notes
+    // how many positions the bar had shown before it.
     std::vector<std::string> messages;
     std::vector<unsigned> barAtMessage;
+    std::optional<size_t> askedAfter;
     const platform::Prompter oldPrompter = platform::SetPrompter([&](const platform::MsgRequest& r) {
-        if (r.buttons == platform::MsgButtons::YesNoCancel)
+        if (r.buttons == platform::MsgButtons::YesNoCancel) {
+            askedAfter = bar->positions.size();
             return platform::MsgAnswer::No;
+        }
         messages.push_back(r.text);
         barAtMessage.push_back(bar->positions.empty() ? 0u : bar->positions.back());
         return platform::MsgAnswer::OK;
@@ -80,19 +85,23 @@ TEST(ObjImportProgress, PositionsRiseThroughReadingAndPreparingAndEndAtZero)
         std::string path;
         bool append;
         int parts; // in the model afterwards
+        bool asks; // whether to save the model the import replaces
     } cases[] = {
-        {"import of one group", one, false, 1},
-        {"import of three groups: the progress goes on from part to part", three, false, 3},
-        {"append of three groups", three, true, 4},
+        {"import of one group", one, false, 1, false},
+        {"import of three groups over a changed model: the progress goes on from part to part", three, false, 3,
+            true},
+        {"append of three groups", three, true, 4, false},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         bar->positions.clear();
+        askedAfter.reset();
         if (k.append) {
             const platform::FileDialogHook oldDialog =
                 platform::SetFileDialog([&k](const platform::FileDialogRequest&) { return std::optional(k.path); });
             ASSERT_TRUE(ImportObj(doc, one));
             bar->positions.clear();
+            askedAfter.reset();
             ASSERT_TRUE(AppendToy(doc));
             platform::SetFileDialog(oldDialog);
         } else {
@@ -100,8 +109,19 @@ TEST(ObjImportProgress, PositionsRiseThroughReadingAndPreparingAndEndAtZero)
         }
         EXPECT_TRUE(messages.empty());
         EXPECT_EQ(doc.m_model.size(), k.parts);
-        const std::vector<unsigned>& p = bar->positions;
-        ASSERT_TRUE(testsupport::RoseAndClosedAtZero(p, 4u));
+        std::vector<unsigned> p = bar->positions;
+        EXPECT_EQ(askedAfter.has_value(), k.asks);
+        if (askedAfter) {
+            // The question comes with the bar hidden (a save on Yes shows its
+            // own), and the import's bar then goes on where it stood.
+            ASSERT_LE(*askedAfter, p.size());
+            const std::vector<unsigned> before(p.begin(), p.begin() + long(*askedAfter));
+            p.erase(p.begin(), p.begin() + long(*askedAfter));
+            ASSERT_TRUE(testsupport::RoseAndClosedAtZero(before, 3u));
+            ASSERT_FALSE(p.empty());
+            EXPECT_GE(p.front(), before[before.size() - 2]);
+        }
+        ASSERT_TRUE(testsupport::RoseAndClosedAtZero(p, askedAfter ? 2u : 4u));
         // Every step counts: the last position reached is near the whole.
         EXPECT_GE(p[p.size() - 2], 90u);
     }

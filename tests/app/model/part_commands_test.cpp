@@ -530,7 +530,7 @@ TEST_F(PartCommandsTest, WholeMeshCommandsWorkOnTheSelectionOrTheOnlyPart)
     ExpectNear(Mesh(1).GetV(5).Pos(), spikes[1]);
     EXPECT_GT((Mesh(2).GetV(5).Pos() - spikes[2]).Magnitude(), 1.0);
 
-    // Simplification halves the vertices of each target and restarts its paint.
+    // Simplification halves the vertices of each target; its paint follows.
     const int dense = Mesh(0).GetVNum();
     ASSERT_EQ(partcmd::SimplifyParts(*doc, targets), partcmd::Outcome::Done);
     EXPECT_LE(Mesh(0).GetVNum(), dense / 2 + 2);

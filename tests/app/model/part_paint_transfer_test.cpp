@@ -46,6 +46,10 @@ public:
     // The texel (column, row) of face f's strip.
     gomb::ColorI StripTexel(const gomb::TMesh& mesh, int f, int column, int row)
     {
+        return StripTexelRef(mesh, f, column, row);
+    }
+    gomb::ColorI& StripTexelRef(const gomb::TMesh& mesh, int f, int column, int row)
+    {
         const FacePaintInfo& info = mesh.GetTexPaint().faceInfo[f];
         gomb::Texture* t = painttexels::ImageTexture(mesh, doc->m_scene, info.image);
         return t->GetImage()(unsigned(info.x + column), unsigned(info.y + row));
@@ -376,6 +380,93 @@ TEST_F(PaintTransferTest, CuttingAPartCarriesItsPaintAndCapsInTheBaseColour)
                 EXPECT_EQ(paint.GetColorIdx(f), Index(kBase)) << "cap face " << f;
             }
         }
+    }
+}
+
+namespace {
+
+// The paint by place: green above z = 0, blue on the lower half's +x side,
+// red (the base colour) elsewhere.
+gomb::ColorI PaintAt(const Pnt3& p)
+{
+    if (p.z > 0)
+        return gomb::ColorI(0, 255, 0, 255);
+    return p.x > 0 ? gomb::ColorI(0, 0, 255, 255) : gomb::ColorI(255, 0, 0, 255);
+}
+
+// The point of block k of face f at block coordinates (s, t) (a texel's place in
+// its square: column s, row t, from 0 to 1).
+Pnt3 BlockPointAt(const gomb::TMeshBase& m, int f, int k, double s, double t)
+{
+    return paintfix::BlockPoint(m, f, k, 0) * ((1 - s) * (1 - t)) + paintfix::BlockPoint(m, f, k, 1) * ((1 - s) * t)
+        + paintfix::BlockPoint(m, f, k, 2) * (s * t) + paintfix::BlockPoint(m, f, k, 3) * (s * (1 - t));
+}
+
+} // namespace
+
+// A refinement splits every face and a simplification merges them: no new face
+// has one old face to take its squares from. Each new face must show, at every
+// point, the paint the old surface showed there: the part is painted by place
+// (every face of the upper half and the lower +x quarter with a strip of its
+// own, texel by texel; the rest plain red), then refined or simplified, and
+// every new face's blocks are read at points away from the colour borders.
+TEST_F(PaintTransferTest, RefiningOrSimplifyingKeepsThePaintWhereItWas)
+{
+    const struct {
+        const char* name;
+        partcmd::Outcome (*command)(CDrawDoc&, const gomb::cvector<int>&);
+    } cases[] = {
+        {"refinement", partcmd::RefineParts},
+        {"simplification", partcmd::SimplifyParts},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->m_model.subToys.clear();
+        const int part = AddPart(meshfix::Icosphere(2, 20), 0x0000FF);
+        gomb::TMesh& mesh = Mesh(part);
+        const int b = mesh.GetTexPaint().blockWidth;
+        double edge = 0; // the mean length of an edge
+        for (int f = 0; f < mesh.GetFNum(); ++f)
+            edge += 2 * (paintfix::BlockPoint(mesh, f, 0, 1) - paintfix::BlockPoint(mesh, f, 0, 0)).GetLength();
+        edge /= mesh.GetFNum();
+        for (int f = 0; f < mesh.GetFNum(); ++f) {
+            const Pnt3 centre = paintfix::BlockPoint(mesh, f, 0, 2);
+            if (centre.z < -edge && centre.x < -edge)
+                continue;
+            paintfix::PaintPattern(*doc, mesh, f);
+            for (int k = 0; k < 3; ++k)
+                for (int row = 0; row < b; ++row)
+                    for (int column = 0; column < b; ++column)
+                        StripTexelRef(mesh, f, k * b + column, row) =
+                            PaintAt(BlockPointAt(mesh, f, k, double(column) / (b - 1), double(row) / (b - 1)));
+        }
+        const int faces = mesh.GetFNum();
+        gomb::cvector<int> targets;
+        targets.push_back(part);
+        ASSERT_EQ(c.command(*doc, targets), partcmd::Outcome::Done);
+        const gomb::TMesh& now = Mesh(part);
+        ASSERT_NE(now.GetFNum(), faces);
+        ASSERT_EQ(int(now.GetTexPaint().faceInfo.size()), now.GetFNum());
+        // Away from the borders by two edges: the new surface of a
+        // simplification lies well within one of the old.
+        const double margin = 2 * edge;
+        int read = 0, wrong = 0;
+        for (int f = 0; f < now.GetFNum(); ++f)
+            for (int k = 0; k < 3; ++k)
+                for (const double s : {0.25, 0.75})
+                    for (const double t : {0.25, 0.75}) {
+                        const Pnt3 p = BlockPointAt(now, f, k, s, t);
+                        if (std::abs(p.z) < margin || (p.z < 0 && std::abs(p.x) < margin))
+                            continue;
+                        ++read;
+                        const FacePaintInfo& info = now.GetTexPaint().faceInfo[f];
+                        const gomb::ColorI shown = info.painted
+                            ? StripTexel(now, f, k * b + int(std::lround(s * (b - 1))), int(std::lround(t * (b - 1))))
+                            : gomb::ColorI((unsigned long)std::uint32_t(doc->m_palette[now.GetTexPaint().GetColorIdx(f)]));
+                        wrong += Same(shown, PaintAt(p)) ? 0 : 1;
+                    }
+        EXPECT_GT(read, 300);
+        EXPECT_EQ(wrong, 0) << "of " << read << " points read";
     }
 }
 

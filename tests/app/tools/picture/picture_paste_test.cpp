@@ -5,6 +5,8 @@
 // every block it wrote and stops at any other colour.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/tools/picture/picture_map_logic.h"
 #include "app/tools/picture/picture_paste.h"
 #include "foundation/scene.h"
@@ -263,6 +265,65 @@ TEST(PicturePaste, RefusedRegionsChangeNothing)
         EXPECT_FALSE(picturepaste::PastePicture(s.mesh, s.scene, s.palette, s.picture, s.region)) << c.what;
         EXPECT_EQ(s.mesh.GetTexPaint().nDrawFace, strips) << c.what;
         EXPECT_EQ(TexPaint::SceneTextureCount(s.scene), textures) << c.what;
+    }
+}
+
+// The paste writes only the smaller side of its curve, judged by area. A small
+// outline inside one face of a box of twelve faces brings dozens of curve
+// points, every one inside, against eight vertices: counted by points it
+// seemed most of the box, and the paste did nothing.
+TEST(PicturePaste, TheSmallerSideIsJudgedByAreaNotByPoints)
+{
+    gomb::TMesh box(meshfix::Cube(10));
+    // A small closed outline of 40 points inside face 0, each point on it
+    // inside; the face's corners are flagged inside too, as the trim flags the
+    // corners of a crossed face.
+    auto smallOutline = [&box](picturepaste::Region& r, int face) {
+        const Pnt3 c[3] = {box.GetV(box.GetF(face).p(0)).Pos(), box.GetV(box.GetF(face).p(1)).Pos(),
+            box.GetV(box.GetF(face).p(2)).Pos()};
+        const Pnt3 centre = (c[0] + c[1] + c[2]) * (1.0 / 3);
+        const int first = int(r.points.size());
+        for (int i = 0; i < 40; ++i) {
+            const double a = 6.283185307179586 * i / 40;
+            r.points.push_back(centre + (c[1] - c[0]) * (0.05 * std::cos(a)) + (c[2] - c[0]) * (0.05 * std::sin(a)));
+            r.pointFlags.push_back(1);
+        }
+        for (int k = 0; k < 3; ++k)
+            r.pointFlags[box.GetF(face).p(k)] = 1;
+        for (int i = 1; i + 1 < 40; ++i) {
+            gomb::_NewFace nf;
+            nf.FaceId = face;
+            nf.PointIds[0] = first;
+            nf.PointIds[1] = first + i;
+            nf.PointIds[2] = first + i + 1;
+            r.newFaces.push_back(nf);
+        }
+        r.faceFlags[face] = 0;
+    };
+    const struct {
+        const char* what;
+        int insideFaces; // faces 1 .. insideFaces wholly inside
+        bool smaller;
+    } cases[] = {
+        {"a small outline in one face", 0, true},
+        {"that outline and five faces beside it", 5, true},
+        {"that outline and seven faces beside it", 7, false},
+        {"every face but the one of the outline", 11, false},
+    };
+    for (const auto& c : cases) {
+        picturepaste::Region r;
+        for (int v = 0; v < box.GetVNum(); ++v) {
+            r.points.push_back(box.GetV(v).Pos());
+            r.pointFlags.push_back(-1);
+        }
+        r.faceFlags = gomb::cvector<int>(unsigned(box.GetFNum()), -1);
+        smallOutline(r, 0);
+        for (int f = 1; f <= c.insideFaces; ++f) {
+            r.faceFlags[f] = 1;
+            for (int k = 0; k < 3; ++k)
+                r.pointFlags[box.GetF(f).p(k)] = 1;
+        }
+        EXPECT_EQ(picturepaste::InsideIsTheSmallerSide(box, r), c.smaller) << c.what;
     }
 }
 
