@@ -227,6 +227,11 @@ void ToyViewDocAdapter::ZoomToModel()
     m_view.ZoomToModel(true);
 }
 
+void ToyViewDocAdapter::FitIfNothingInSight()
+{
+    m_view.FitIfNothingInSight();
+}
+
 bool FlatViewDocAdapter::IsActive() const
 {
     return m_view.IsActive();

@@ -55,6 +55,7 @@ public:
     bool ReadFrame(std::vector<unsigned char>& pixels, int& width, int& height) override;
     std::uint32_t ModelColour() const override;
     void ZoomToModel() override;
+    void FitIfNothingInSight() override;
 
     // The model tree dialog, once one exists (not owned).
     void SetModelTree(DocModelTree* tree) { m_tree = tree; }

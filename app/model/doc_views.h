@@ -116,6 +116,8 @@ public:
     virtual std::uint32_t ModelColour() const { return 0x33FFFF; }
     // Fits the whole model into the view.
     virtual void ZoomToModel() {}
+    // Fits the whole model into the view only when no part lies in it.
+    virtual void FitIfNothingInSight() {}
 
 private:
     // The resting placement of a view that is not there: the document reads

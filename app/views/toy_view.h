@@ -177,6 +177,9 @@ public:
     // besideTips: the model goes where the tips window leaves it in sight; the
     // standard views keep the whole view's fit, centred.
     void ZoomToModel(bool render, bool besideTips = true);
+    // Fits the view to the model, as ZoomToModel, only when no part lies in the
+    // view; a view that cannot draw yet is left as it is.
+    void FitIfNothingInSight();
     void SetStandardView(int index);
     // The scene nodes were set back to identity: the front view again, ticked
     // and named on the status line at once.
@@ -293,6 +296,8 @@ public:
     SceneTextureCache m_sceneTextures;
 
 private:
+    // Sizes the GL view to its window now, when a resize is still to come.
+    void FollowWindowSize();
     // Pane 2 of the status line names the standard view m_viewIndex.
     void ShowViewName();
     // Counts the view's handlers that are calling into the current tool, so that a

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/model/view_document.h"
+#include "app/views/part_screen_rect.h"
 #include "app/views/pat_view.h"
 #include "app/views/tool_ops.h"
 #include "app/views/toy_view.h"
@@ -210,6 +211,16 @@ bool CToyView::OnMouseWheelMsg(unsigned flags, short delta, const CPoint& point)
     return CBaseView::OnMouseWheel(flags, delta, point);
 }
 
+// The fit is for the size the window has now: a project closed just before
+// (an import, an open) shows the flat view beside this one, and the window's
+// resize event comes only after the command.
+void CToyView::FollowWindowSize()
+{
+    if (const CGLWindow* window = GetGLWindow(); window && window->isVisible())
+        if (window->DeviceWidth() != m_gl.Width() || window->DeviceHeight() != m_gl.Height())
+            MsgSize(window->DeviceWidth(), window->DeviceHeight());
+}
+
 void CToyView::ZoomToModel(bool render, bool besideTips)
 {
     if (!m_pDoc || m_pDoc->Model().size() == 0)
@@ -223,12 +234,7 @@ void CToyView::ZoomToModel(bool render, bool besideTips)
     double x0 = 0, x1 = 0, y1 = 0, y0 = 0, z1 = 0, z0 = 0;
     m_pDoc->Model().GetToyBox(x0, x1, y1, y0, z1, z0);
     BuildScene();
-    // The fit is for the size the window has now: a project closed just before
-    // (an import, an open) shows the flat view beside this one, and the window's
-    // resize event comes only after the command.
-    if (const CGLWindow* window = GetGLWindow(); window && window->isVisible())
-        if (window->DeviceWidth() != m_gl.Width() || window->DeviceHeight() != m_gl.Height())
-            MsgSize(window->DeviceWidth(), window->DeviceHeight());
+    FollowWindowSize();
     const double ex = x1 - x0, ey = y1 - y0, ez = z1 - z0;
     const double r = std::sqrt(ex * ex + ey * ey + ez * ez) / 2;
     // The model goes where the tips window leaves it in sight.
@@ -243,6 +249,40 @@ void CToyView::ZoomToModel(bool render, bool besideTips)
     m_auxPoint = Pnt3((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2);
     if (render)
         Render();
+}
+
+// A project keeps the view's zoom but not where a fit or a standard view moved
+// its centre, so a model fitted away from the origin could open wholly outside
+// the view, as if the project were lost.
+void CToyView::FitIfNothingInSight()
+{
+    if (!m_pDoc || m_pDoc->Model().size() == 0 || !m_gl.Initialized())
+        return;
+    FollowWindowSize();
+    double projection[16], modelview[16];
+    m_gl.SceneBegin();
+    SetProjection();
+    SetModelView();
+    RotAxis();
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    SetProjection();
+    SetModelView();
+    m_gl.SceneEnd();
+    gomb::XToyModel& model = m_pDoc->Model();
+    double x0 = 0, x1 = 0, y1 = 0, y0 = 0, z1 = 0, z0 = 0;
+    model.GetToyBox(x0, x1, y1, y0, z1, z0); // makes every part's box valid
+    for (int i = 0; i < model.size(); ++i) {
+        const gomb::TMesh& mesh = model.subToys[i].mesh3D;
+        if (mesh.GetVNum() == 0)
+            continue;
+        const ScreenRect r =
+            BoxOnScreen(mesh.MeshBox.pmin, mesh.MeshBox.pmax, projection, modelview, m_gl.Width(), m_gl.Height(), 0);
+        // A box wholly beside the window is cut to one column or row at its edge.
+        if (!r.valid || (r.x1 > r.x0 && r.y1 > r.y0))
+            return;
+    }
+    ZoomToModel(false);
 }
 
 void CToyView::SetStandardView(int index)

@@ -267,6 +267,72 @@ TEST(DrawFrameGui, AnOpenedProjectShowsItsFlatOutlines)
     EXPECT_TRUE(QTest::qWaitFor([&] { return drawnInTheMiddle() > 0; }, testsupport::kEventWaitMs));
 }
 
+// Pixels of the 3D view's frame in a strong colour: the painted part's (the
+// background is white, and only the small axes beside it are coloured).
+static int PartPixels(CToyView& view)
+{
+    std::vector<unsigned char> px;
+    int width = 0, height = 0;
+    if (!view.ReadFramePixels(px, width, height))
+        return -1;
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < px.size(); i += 4)
+        n += std::max({px[i], px[i + 1], px[i + 2]}) - std::min({px[i], px[i + 1], px[i + 2]}) > 60;
+    return n;
+}
+
+// The project file keeps the 3D view's zoom but not where a fit moved its
+// centre: a part fitted far from the origin, opened in a program whose view
+// is centred on the origin, lay wholly outside the view until the user fitted
+// it again. A part the saved view shows keeps that view exactly.
+TEST(DrawFrameGui, AnOpenedProjectShowsItsPartsAndKeepsAViewThatShowsThem)
+{
+    ProgramWindow p;
+    ASSERT_NE(p.frame, nullptr);
+    ASSERT_TRUE(Commands().Execute(cmd::kSplitBoth));
+    CToyView& view = p.View();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.GetGLWindow(), testsupport::kEventWaitMs));
+    ASSERT_EQ(view.m_bgColor, 0xFFFFFFu);
+    const struct {
+        const char* what;
+        double x;   // where the cube lies along x
+        bool fit;   // the view fitted to it before the save, else zoomed to 300
+        bool keeps; // the reopened view is the one saved
+    } cases[] = {
+        {"a cube fitted far from the origin", 900, true, false},
+        {"a cube in the middle", 0, false, true},
+        {"a cube fitted near the origin", 20, true, true},
+    };
+    testsupport::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        p.doc->m_model.subToys.clear();
+        p.AddParts({{meshfix::Cube(50), c.x}});
+        p.doc->GetToyView()->InitSubToyTexPaint(0, 0xFF3080C0);
+        view.m_center = gomb::Pnt3(0, 0, 0);
+        if (c.fit)
+            ASSERT_TRUE(Commands().Execute(cmd::kZoomToModel));
+        else
+            view.m_halfWidth = 300;
+        const double savedHalfWidth = view.GetHalfWidth();
+        const gomb::Pnt3 savedCentre = view.m_center;
+        const std::string path = dir.file("view.toy");
+        ASSERT_TRUE(CSysManager::GetInstance()->SaveProject(path, false));
+        // A program started afresh looks at the origin.
+        view.m_center = gomb::Pnt3(0, 0, 0);
+        ASSERT_TRUE(CSysManager::GetInstance()->OpenFileVersion(path));
+        ASSERT_EQ(p.doc->m_model.size(), 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return PartPixels(view) > 1000; }, testsupport::kEventWaitMs))
+            << "half width " << view.GetHalfWidth() << ", centre " << view.m_center.x;
+        if (c.keeps) {
+            EXPECT_EQ(view.GetHalfWidth(), savedHalfWidth);
+            EXPECT_EQ(view.m_center.x, 0);
+        } else {
+            EXPECT_NEAR(view.m_center.x, savedCentre.x, 100);
+        }
+    }
+}
+
 TEST(DrawFrameGui, EditAndPaintMenusFollowTheActiveView)
 {
     ProgramWindow p;
