@@ -62,21 +62,29 @@ void InstallErrors(ErrorManager& err)
 
 // ---- reading ----
 
-// Whether the rest of the data could hold the first scan the header leads to.
-// With Huffman codes every block of a scan costs at least a bit for its DC
-// difference and, unless the scan is progressive, one more for its AC codes;
-// a few hundred bytes may otherwise claim 64 M pixels and have them made,
-// cleared and (progressive) held as coefficients first. Arithmetic codes and
-// a progressive file starting with an AC scan have no such floor, and a stream
-// that cannot tell its length passes.
+// Whether the rest of the data could hold the scans the header leads to.
+// With Huffman codes every block of every component costs at least a bit for
+// its DC difference and, unless the file is progressive, one more for its AC
+// codes, in whichever scan codes it; a few hundred bytes may otherwise claim
+// 64 M pixels and have them made, cleared and (progressive, or a component a
+// scan) held as coefficients first. The whole frame counts, not the first scan:
+// a first scan of a component sampled at a sixteenth of the others' would let
+// 16 KB through for a 4:4:4-sized frame of 8192 x 8192. A progressive file must
+// send the DC coefficients before any AC band: one opening with an AC band
+// (whose end-of-band runs cover 32,767 blocks a code) is refused. Arithmetic
+// codes have no floor at all (an encoder drops the zero bytes that end its
+// data, so a blank 8000 x 8000 picture is a couple of hundred bytes), and a
+// stream that cannot tell its length passes.
 bool ScanCouldFill(const jpeg_decompress_struct& cinfo, CStreamI& in, std::size_t buffered)
 {
+    if (cinfo.progressive_mode && cinfo.Ss != 0)
+        return false;
     uint64_t left = 0;
-    if (cinfo.arith_code || (cinfo.progressive_mode && cinfo.Ss != 0) || !in.bytes_left(left))
+    if (cinfo.arith_code || !in.bytes_left(left))
         return true;
     uint64_t blocks = 0;
-    for (int i = 0; i < cinfo.comps_in_scan; ++i)
-        blocks += uint64_t(cinfo.cur_comp_info[i]->width_in_blocks) * cinfo.cur_comp_info[i]->height_in_blocks;
+    for (int i = 0; i < cinfo.num_components; ++i)
+        blocks += uint64_t(cinfo.comp_info[i].width_in_blocks) * cinfo.comp_info[i].height_in_blocks;
     const uint64_t bitsPerBlock = cinfo.progressive_mode ? 1 : 2;
     return blocks * bitsPerBlock <= 8 * (left + buffered);
 }

@@ -280,6 +280,22 @@ TEST(ForeignPictures, JpegsAsCamerasAndEditorsWriteThem)
         }
     }
 
+    // Arithmetic codes spend next to nothing on blank blocks, and the encoder
+    // drops the zero bytes its data would end with: a blank picture of two
+    // million pixels is a few hundred bytes and still a good file, so no check
+    // of its size against its bytes may refuse it.
+    PixelImage blank(1024, 2048);
+    blank.Fill(ColorI(255, 255, 255, 255));
+    JpegOptions arithmetic;
+    arithmetic.arithmetic = true;
+    const std::string small = WriteJpeg(blank, arithmetic);
+    EXPECT_LT(small.size(), 1024u);
+    PixelImage whole;
+    ASSERT_TRUE(Read(true, small, whole));
+    EXPECT_EQ(whole.Width(), 1024u);
+    EXPECT_EQ(whole.Height(), 2048u);
+    EXPECT_EQ(Packed(whole(1023, 2047)), Packed(ColorI(255, 255, 255, 255)));
+
     // Samples of 12 bits (medical and raw-photo tools) are more than the reader
     // decodes: the frame header says so and the file is refused.
     std::string twelve = WriteJpeg(src, JpegOptions());

@@ -817,6 +817,49 @@ std::string JpegWithSize(uint16_t w, uint16_t h)
     return s;
 }
 
+// The start of a JPEG up to its Huffman tables: the start marker, a table of
+// ones for quantisation and a frame header of the given marker (0xC0 baseline,
+// 0xC2 progressive) and size with its components (three bytes each: id,
+// sampling, quantisation table).
+std::string JpegFrame(char marker, uint16_t w, uint16_t h, const std::string& components)
+{
+    std::string s("\xFF\xD8", 2);
+    s += std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');
+    s += std::string("\xFF", 1) + marker + '\0' + char(8 + components.size()) + '\x08';
+    for (uint16_t v : { h, w }) {
+        s += char(v >> 8);
+        s += char(v & 0xFF);
+    }
+    return s + char(components.size() / 3) + components;
+}
+
+// A progressive grey JPEG whose first scan codes AC coefficients before any DC
+// one (which the format forbids): one code, an end-of-band run of 16384 blocks
+// with zero extra bits, so the scan is a few zero bytes however large the frame.
+std::string JpegOpeningWithAnAcScan(uint16_t w, uint16_t h)
+{
+    std::string s = JpegFrame('\xC2', w, h, std::string("\x01\x11\x00", 3));
+    s += std::string("\xFF\xC4\x00\x14\x10\x01", 6) + std::string(15, '\0') + "\xE0";
+    s += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x01\x3F\x00", 10);
+    const std::size_t blocks = std::size_t((w + 7) / 8) * std::size_t((h + 7) / 8);
+    s += std::string((blocks / 16384 + 1) * 15 / 8 + 1, '\0');
+    return s + std::string("\xFF\xD9", 2);
+}
+
+// A baseline JPEG of three components, the first sampled at a quarter of the
+// others each way, whose only scan codes that first one: a DC and an AC table of
+// one code each, two zero bits a block, and nothing of the other two.
+std::string JpegCodingItsSmallestComponent(uint16_t w, uint16_t h)
+{
+    std::string s = JpegFrame('\xC0', w, h, std::string("\x01\x11\x00\x02\x44\x00\x03\x44\x00", 9));
+    for (char tableClass : { '\x00', '\x10' })
+        s += std::string("\xFF\xC4\x00\x14", 4) + tableClass + '\x01' + std::string(16, '\0');
+    s += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);
+    const std::size_t blocks = std::size_t((w / 4 + 7) / 8) * std::size_t((h / 4 + 7) / 8);
+    s += std::string(blocks * 2 / 8, '\0');
+    return s + std::string("\xFF\xD9", 2);
+}
+
 // A whole JPEG whose frame header claims another size: its scan ends, with a
 // proper end marker, long before the picture the header promises.
 std::string JpegClaimingSize(std::string jpg, uint16_t w, uint16_t h)
@@ -965,6 +1008,8 @@ TEST_F(Codecs, HeadersOverNoRowsLeaveTheTargetAsItWas)
           PngWithHeaderAndData(7, 8847365, ZlibStored(std::string(22, '\0')), 2) },
         { "jpeg whose scan fills its first row of blocks", Reader::Jpg,
           JpegClaimingSize(jpg, uint16_t(small.Width()), 65000) },
+        { "progressive jpeg opening with an AC scan", Reader::Jpg, JpegOpeningWithAnAcScan(8192, 8192) },
+        { "jpeg whose one scan codes its smallest component", Reader::Jpg, JpegCodingItsSmallestComponent(8192, 8192) },
         { "bmp run-length", Reader::Bmp, Bmp(8192, 8192, 8, 1, 0, std::string(1024, '\0') + "\x10\x01") },
         { "bmp run-length ended after one run", Reader::Bmp,
           Bmp(8192, 8192, 8, 1, 0, std::string(1024, '\0') + std::string("\x10\x05\x00\x01", 4)) },

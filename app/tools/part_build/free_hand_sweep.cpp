@@ -11,6 +11,7 @@
 #include "app/tools/part_build/sweep_profile.h"
 #include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/shared/part_build_tool.h"
+#include "app/tools/shared/stroke_rules.h"
 #include "app/tools/sketch/sketch_curve.h"
 #include "app/views/tool_view.h"
 #include "kernel/curves/cpolyline.h"
@@ -33,8 +34,10 @@ namespace {
 constexpr unsigned long kOpenMode = 1;
 // A sketch no longer than this (model units) is dropped.
 constexpr float kMinSketchLength = 10.0f;
-// Strokes of fewer points are ignored.
+// The builders need strokes of this many points.
 constexpr unsigned kMinStrokePoints = 10;
+// The spacing, in pixels, of the points a stroke of fewer is filled in with.
+constexpr int kFillStep = 3;
 
 // The normal of the plane through the profile's ends along the viewing
 // direction (zero when the ends lie along it).
@@ -113,9 +116,24 @@ void FreeHandSweep::KeepSweepSketch(const gomb::CSpline& spline, int kind, bool 
 
 // ------------------------------------------------------------------ revolve
 
+bool FreeHandSweep::TakeStroke()
+{
+    if (m_build.Stroke3D().size() >= kMinStrokePoints)
+        return true;
+    // A quick stroke, or one whose moves the window system merged on a busy
+    // machine, spans a whole outline in a few points: it is filled in along
+    // what was drawn, as the outline builders take it. Only a few points in a
+    // small box are let go, like a click.
+    if (!strokerules::IsOutlineValid(m_tool.Stroke2D()))
+        return false;
+    m_tool.Stroke2D() = strokerules::FilledIn(m_tool.Stroke2D(), kFillStep);
+    m_build.Stroke3D() = LiftToModel(m_tool.Stroke2D());
+    return m_build.Stroke3D().size() >= kMinStrokePoints;
+}
+
 void FreeHandSweep::CommitRevolve()
 {
-    if (m_build.Stroke3D().size() < kMinStrokePoints)
+    if (!TakeStroke())
         return;
     // The limit holds before any work, for the sketch as for the part.
     if (!m_build.CanAddPart())
@@ -127,8 +145,10 @@ void FreeHandSweep::CommitRevolve()
 
     cvector<CPoint> right;
     GetRightPartPointsForRevolve(m_tool.Stroke2D(), right);
-    if (right.size() == 0)
+    if (right.size() == 0) {
+        platform::Message(shape::kMsgBadOutline);
         return;
+    }
     if (revolveoutline::CrossesItself(m_tool.Stroke2D())) {
         platform::Message(shape::kMsgBadOutline);
         return;
@@ -157,8 +177,12 @@ bool FreeHandSweep::BuildRevolveMesh(const cvector<CPoint>& outline, gomb::TMesh
         return false;
     cvector<CPoint> W;
     GetRightPartPointsForRevolve(outline, W);
-    if (W.size() == 0)
+    // An outline with nothing right of its middle line (a vertical stroke)
+    // has no profile to turn.
+    if (W.size() == 0) {
+        platform::Message(shape::kMsgBadOutline);
         return false;
+    }
     if (revolveoutline::CrossesItself(outline)) {
         platform::Message(shape::kMsgBadOutline);
         return false;
@@ -243,7 +267,7 @@ bool FreeHandSweep::RevolveSketch()
 
 void FreeHandSweep::CommitPipe()
 {
-    if (m_build.Stroke3D().size() < kMinStrokePoints)
+    if (!TakeStroke())
         return;
     if (!m_build.CanAddPart())
         return;

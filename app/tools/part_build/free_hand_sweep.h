@@ -65,6 +65,10 @@ public:
     bool PipeSketch();
 
 private:
+    // Whether the stroke just drawn is one to build from: a stroke of the
+    // builders' point count is; one of fewer that is large enough for an
+    // outline is filled in, in both point lists, and is too.
+    bool TakeStroke();
     // A closed outline's right half revolved about its middle line, and a tube
     // along a stroke (window points), placed on the part under them when they lie
     // wholly over it. False, mesh untouched, when the kernel built nothing.

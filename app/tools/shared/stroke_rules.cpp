@@ -1,6 +1,7 @@
 #include "app/tools/shared/stroke_rules.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace strokerules {
 
@@ -52,6 +53,26 @@ bool IsOutlineValid(const gomb::cvector<CPoint>& stroke)
     if (stroke[0] == stroke[int(n) - 1])
         return n >= 4 && box.w >= kMinSide && box.h >= kMinSide;
     return n >= 2 && (box.w >= kMinSide || box.h >= kMinSide);
+}
+
+gomb::cvector<CPoint> FilledIn(const gomb::cvector<CPoint>& stroke, int step)
+{
+    if (stroke.size() == 0 || step < 1)
+        return stroke;
+    gomb::cvector<CPoint> out;
+    out.push_back(stroke[0]);
+    for (int i = 1; i < int(stroke.size()); ++i) {
+        const CPoint& a = stroke[i - 1];
+        const CPoint& b = stroke[i];
+        const double length = std::hypot(double(b.x - a.x), double(b.y - a.y));
+        const int pieces = std::max(1, int(std::ceil(length / step)));
+        for (int k = 1; k < pieces; ++k) {
+            const double t = double(k) / pieces;
+            out.push_back(CPoint(int(std::lround(a.x + (b.x - a.x) * t)), int(std::lround(a.y + (b.y - a.y) * t))));
+        }
+        out.push_back(b);
+    }
+    return out;
 }
 
 } // namespace strokerules

@@ -15,4 +15,8 @@ bool ReachesStart(const gomb::cvector<CPoint>& stroke);
 // box at least 30 pixels wide or high.
 bool IsOutlineValid(const gomb::cvector<CPoint>& stroke);
 
+// The stroke with points put in along each segment, evenly, so that no two
+// neighbours lie more than step pixels apart; the drawn points stay as they are.
+gomb::cvector<CPoint> FilledIn(const gomb::cvector<CPoint>& stroke, int step);
+
 } // namespace strokerules

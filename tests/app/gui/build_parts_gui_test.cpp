@@ -243,19 +243,21 @@ TEST(BuildPartsGui, RevolveAtOnceMakesABodyOfRevolutionAndAFailureAddsNothing)
     // As deep as it is wide.
     EXPECT_NEAR(Extent(ball.mesh3D, t.ViewDir()), Extent(ball.mesh3D, t.Right()), 4 * S);
 
-    // A vertical stroke has no right half: nothing is added or recorded.
-    t.Stroke(Line(CPoint(c.x + 200, c.y - 100), CPoint(c.x + 200, c.y + 100), 20));
-    EXPECT_EQ(t.doc.m_model.size(), 1);
-    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
-    // Nor does it leave a sketch with editable sketches on.
-    t.s.view.m_advanceFun = true;
-    t.Stroke(Line(CPoint(c.x + 200, c.y - 100), CPoint(c.x + 200, c.y + 100), 20));
-    EXPECT_EQ(t.tool->GetSubMode(), 1);
-    EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
-    EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
-    // A stroke of 9 points is ignored.
+    // A vertical stroke has no right half: nothing is added or recorded, and
+    // the user is told, with editable sketches on or off.
+    for (bool advanced : {false, true}) {
+        t.s.view.m_advanceFun = advanced;
+        t.Stroke(Line(CPoint(c.x + 200, c.y - 100), CPoint(c.x + 200, c.y + 100), 20));
+        EXPECT_EQ(t.doc.m_model.size(), 1);
+        EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+        EXPECT_EQ(t.tool->GetSubMode(), 1);
+        EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
+        EXPECT_EQ(t.messages, std::vector<std::string>{"绘制的轮廓线不正确，无法生成三维模型！"}) << advanced;
+        t.messages.clear();
+    }
+    // A few points in a small box are let go like a click.
     t.s.view.m_advanceFun = false;
-    t.Stroke(Circle(CPoint(c.x - 150, c.y), 60, 9));
+    t.Stroke(Circle(CPoint(c.x - 150, c.y), 10, 9));
     EXPECT_EQ(t.doc.m_model.size(), 1);
     EXPECT_TRUE(t.messages.empty());
     // A right half that crosses itself would give a body through itself: it
@@ -284,6 +286,56 @@ TEST(BuildPartsGui, RevolveAtOnceMakesABodyOfRevolutionAndAFailureAddsNothing)
     t.Stroke(Circle(CPoint(c.x + 170, c.y), 40, 48));
     ASSERT_EQ(t.doc.m_model.size(), 4);
     EXPECT_NEAR(MeanAlong(t.doc.m_model.subToys[3].mesh3D, t.ViewDir()), Dot(centre, t.ViewDir()), 2 * S);
+}
+
+// A quick stroke, or one whose moves the window system merged, spans an
+// outline in a few points: a revolve or a pipe drawn so made nothing and said
+// nothing, where an inflation or an extrusion of the same stroke was a part.
+TEST(BuildPartsGui, QuickStrokesOfFewPointsBuildInEveryStrokeMode)
+{
+    BuildView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    const CPoint left(c.x - 120, c.y), right(c.x + 120, c.y + 40);
+    const struct {
+        const char* name;
+        int subMode;
+        std::vector<CPoint> stroke;
+        int width; // the part's width across the screen in pixels; 0: none is made
+    } cases[] = {
+        {"inflated hexagon", 0, Circle(c, 90, 6), 180},
+        {"extruded pentagon", 35, Circle(c, 90, 5), 170},
+        {"revolved hexagon", 1, Circle(c, 90, 6), 180},
+        {"revolved closed hexagon", 1, strokes::ClosedCircle(c, 90, 6), 180},
+        {"revolved nine points", 1, Circle(c, 60, 9), 120},
+        {"pipe of four points", 2, Line(left, right, 4), 272},
+        {"pipe of two points", 2, Line(left, right, 2), 272},
+        {"revolve in a small box", 1, Circle(c, 10, 6), 0},
+        {"pipe in a small box", 2, Line(c, CPoint(c.x + 20, c.y + 10), 5), 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        t.doc.m_model.subToys.clear();
+        t.tool->SetSubMode(k.subMode);
+        const int steps = t.doc.UndoStepCount();
+        t.messages.clear();
+        t.Stroke(k.stroke);
+        EXPECT_TRUE(t.messages.empty());
+        if (k.width == 0) {
+            EXPECT_EQ(t.doc.m_model.size(), 0);
+            EXPECT_EQ(t.doc.UndoStepCount(), steps);
+            continue;
+        }
+        EXPECT_EQ(t.doc.m_model.size(), 1) << (t.messages.empty() ? "" : t.messages.back());
+        EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
+        if (t.doc.m_model.size() != 1)
+            continue;
+        const gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+        const referee::Verdict v = referee::Judge(mesh);
+        EXPECT_TRUE(v.SoundClosed()) << v.Describe();
+        // The pipe's tube adds its radius at each end.
+        EXPECT_NEAR(Extent(mesh, t.Right()) / t.Pixel(), k.width, 0.15 * k.width);
+    }
 }
 
 TEST(BuildPartsGui, StrokesThatCrossThemselvesAreRefusedWithAMessage)

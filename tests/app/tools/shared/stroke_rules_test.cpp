@@ -48,3 +48,25 @@ TEST(StrokeRules, IsOutlineValid)
     for (const Case& c : cases)
         EXPECT_EQ(strokerules::IsOutlineValid(WindowPoints(c.pts)), c.valid) << c.what;
 }
+
+TEST(StrokeRules, FilledInKeepsTheDrawnPointsAndLeavesNoGapOverTheStep)
+{
+    const std::vector<CPoint> drawn = {{0, 0}, {100, 0}, {100, 100}, {100, 100}, {90, 98}, {0, 0}};
+    const gomb::cvector<CPoint> filled = strokerules::FilledIn(WindowPoints(drawn), 3);
+    ASSERT_GT(filled.size(), 0u);
+    size_t next = 0;
+    for (int i = 0; i < int(filled.size()); ++i) {
+        if (next < drawn.size() && filled[i] == drawn[next])
+            ++next;
+        if (i > 0) {
+            const long dx = filled[i].x - filled[i - 1].x, dy = filled[i].y - filled[i - 1].y;
+            // Within a pixel of the step: the points are rounded to pixels.
+            EXPECT_LE(dx * dx + dy * dy, 16) << i;
+        }
+    }
+    EXPECT_EQ(next, drawn.size());
+    EXPECT_EQ(filled[int(filled.size()) - 1], CPoint(0, 0));
+    // Nothing to fill: a point alone, and no stroke.
+    EXPECT_EQ(strokerules::FilledIn(WindowPoints({{4, 4}}), 3).size(), 1u);
+    EXPECT_EQ(strokerules::FilledIn(WindowPoints({}), 3).size(), 0u);
+}
