@@ -593,8 +593,7 @@ TEST(PaintGui, TheFirstStrokeAfterAnOpenPaintsUndoesAndSavesAsInAProjectNeverSav
     for (int i = 0; i < parts; ++i) {
         gomb::XSubToy& part = t.AddSphere(Pnt3(220.0 * (i - 1), 0, 0), 100);
         part.color = kBase + 0x200000u * unsigned(i);
-        part.id = t.doc.m_nextToyId++;
-        part.name = "Toy" + std::to_string(part.id);
+        part.name = "Toy" + std::to_string(part.id); // the id the fixture gave it
         InitSubToyTexPaint(t.doc, i, part.color);
     }
     // As a new part's step records them: each part's mesh and paint.
