@@ -12,6 +12,7 @@ function(quillon_library target)
   endif()
   add_library(${target} SHARED ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY QUILLON_LIBRARIES ${target})
 endfunction()
 
 # quillon_program(<target> <source> LIBRARIES <library>...): a program built from
@@ -21,15 +22,55 @@ function(quillon_program target source)
   cmake_parse_arguments(QP "" "" "LIBRARIES" ${ARGN})
   add_executable(${target} ${source})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
-  foreach(library ${QP_LIBRARIES})
+  quillon_link_objects(${target} ${QP_LIBRARIES})
+endfunction()
+
+# quillon_link_objects(<target> <library>...): links <target> with the objects of
+# the given libraries of ours, in that order, and with what they link from outside;
+# <target> compiles with what the libraries pass on to their users, as if it
+# linked them, and nothing of what they keep to themselves.
+function(quillon_link_objects target)
+  foreach(library ${ARGN})
     target_sources(${target} PRIVATE $<TARGET_OBJECTS:${library}>)
     get_target_property(linked ${library} LINK_LIBRARIES)
+    get_target_property(passed ${library} INTERFACE_LINK_LIBRARIES)
     foreach(item ${linked})
-      if(NOT item IN_LIST QP_LIBRARIES)
+      if(item IN_LIST ARGN)
+      elseif(item IN_LIST passed)
         target_link_libraries(${target} PRIVATE ${item})
+      else()
+        target_link_libraries(${target} PRIVATE $<LINK_ONLY:${item}>)
       endif()
     endforeach()
   endforeach()
+endfunction()
+
+# quillon_libraries_reached(<out> <item>...): the libraries of ours (those made by
+# quillon_library or added to QUILLON_LIBRARIES) that the items are or link,
+# directly or through each other, lowest layer first.
+function(quillon_libraries_reached out)
+  get_property(ours GLOBAL PROPERTY QUILLON_LIBRARIES)
+  set(reached)
+  set(queue ${ARGN})
+  while(queue)
+    list(POP_FRONT queue item)
+    if(item IN_LIST ours)
+      if(NOT item IN_LIST reached)
+        list(APPEND reached ${item})
+        get_target_property(linked ${item} LINK_LIBRARIES)
+        if(linked)
+          list(APPEND queue ${linked})
+        endif()
+      endif()
+    endif()
+  endwhile()
+  set(ordered)
+  foreach(library ${ours})
+    if(library IN_LIST reached)
+      list(APPEND ordered ${library})
+    endif()
+  endforeach()
+  set(${out} ${ordered} PARENT_SCOPE)
 endfunction()
 
 # quillon_tests(<target> <folder>... [GUI] [SETTINGS]): one GoogleTest program from the
@@ -45,7 +86,7 @@ function(quillon_tests target)
   if(QT_SETTINGS)
     list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/support/settings_reset.cpp)
   endif()
-  add_executable(${target} ${sources} ${QUILLON_TEST_MAIN})
+  add_executable(${target})
   # QTest's own definitions name the program's folders (for QFINDTESTDATA, unused
   # here): a folder of the tree in the flags would keep every file of the program,
   # and its precompiled header, from the compiler cache that another checkout of
@@ -60,7 +101,19 @@ function(quillon_tests target)
       $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} PRIVATE QT_TESTLIB_LIB)
   endif()
-  target_link_libraries(${target} PRIVATE test_support ${QT_LIBS} GTest::gtest GTest::gmock)
+  # Linked from the objects of our libraries, as the program is: a test process
+  # (there are hundreds) then starts without the loader relocating our libraries'
+  # pointers, millions in the sanitizer build. Their objects come first, lowest
+  # layer first, so that their global objects are built before the tests' own, as
+  # the loader would build them.
+  set(linked test_support ${QT_LIBS} GTest::gtest GTest::gmock)
+  quillon_libraries_reached(ours ${linked})
+  if(ours)
+    list(REMOVE_ITEM linked ${ours})
+  endif()
+  quillon_link_objects(${target} ${ours})
+  target_sources(${target} PRIVATE ${sources} ${QUILLON_TEST_MAIN})
+  target_link_libraries(${target} PRIVATE ${linked})
   quillon_test_headers(${target} ${QT_GUI} ${qtest})
   if(QT_GUI)
     target_compile_definitions(${target} PRIVATE QUILLON_GUI_TESTS=1)
