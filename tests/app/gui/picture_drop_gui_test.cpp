@@ -94,8 +94,11 @@ struct PictureWindow : ProgramWindowFixture {
     // parents); false when no widget accepted the drag.
     bool DropAtScreen(const std::string& file, const QPoint& global)
     {
+        // The URL of the name's bytes, as file managers hand any name over
+        // (one in GBK is no UTF-8: no QString holds it).
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+        const QByteArray bytes(file.data(), qsizetype(file.size()));
+        data.setUrls({QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"))});
         QWidget* target = main.childAt(main.mapFromGlobal(global));
         if (!target)
             target = &main;
@@ -213,8 +216,11 @@ TEST(PictureDropGui, DroppedFilesAreTakenOrRefusedWithTheirReason)
     EXPECT_LT(doc.m_bgTexture, 0);
 
     // A picture dropped on an empty model becomes the background picture, and
-    // the tool goes to selection.
-    ASSERT_TRUE(w.DropAt(picture, w.Centre()));
+    // the tool goes to selection; its name may be in GBK.
+    const std::string gbkName = dir.file("\xC4\xA3\xD0\xCD.png");
+    std::filesystem::copy_file(picture, gbkName);
+    ASSERT_TRUE(w.DropAt(gbkName, w.Centre()));
+    EXPECT_TRUE(prompter.Texts().empty());
     EXPECT_TRUE(view.m_showPicture);
     EXPECT_GE(doc.m_bgTexture, 0);
     EXPECT_EQ(w.Tool()->GetSubMode(), -1);
