@@ -70,6 +70,17 @@ public:
         return path;
     }
 
+    // The readable library of a red cube at the origin and a green one at
+    // `second`, both selected in that order.
+    std::string TwoCubeLibrary(const std::string& name, const Pnt3& second)
+    {
+        AddCube(Pnt3(0, 0, 0), kRed);
+        AddCube(second, kGreen);
+        doc->m_model.selIdx.push_back(0);
+        doc->m_model.selIdx.push_back(1);
+        return testsupport::ReadFile(WritePlainLibrary(name));
+    }
+
     // The box centre of a part's mesh.
     Pnt3 Centre(int part)
     {
@@ -346,11 +357,7 @@ TEST_F(PartLibraryTest, RefusedLibrariesAddNothing)
 // one is: the whole block, up to the line end after its end tag, must be there.
 TEST_F(PartLibraryTest, LibraryCutInItsLastBlockIsRefused)
 {
-    AddCube(Pnt3(0, 0, 0), kRed);
-    AddCube(Pnt3(20, 0, 0), kGreen);
-    doc->m_model.selIdx.push_back(0);
-    doc->m_model.selIdx.push_back(1);
-    const std::string whole = testsupport::ReadFile(WritePlainLibrary("two.tob"));
+    const std::string whole = TwoCubeLibrary("two.tob", Pnt3(20, 0, 0));
     const std::size_t lastFaces = whole.rfind("MSFACE ");
     const std::size_t lastPaint = whole.rfind("TEXPAT ");
     const std::size_t endTag = whole.rfind("MSEND ");
@@ -412,11 +419,7 @@ TEST_F(PartLibraryTest, OpenCommandUnpacksTheLibraryAndRefusesOthersWithAMessage
 // colours, whether the header lines, the body or both have them.
 TEST_F(PartLibraryTest, LineEndsOfCarriageReturnAndFeedReadAsPlainOnes)
 {
-    AddCube(Pnt3(0, 0, 0), kRed);
-    AddCube(Pnt3(30, 5, 0), kGreen);
-    doc->m_model.selIdx.push_back(0);
-    doc->m_model.selIdx.push_back(1);
-    const std::string plain = testsupport::ReadFile(WritePlainLibrary("plain.tob"));
+    const std::string plain = TwoCubeLibrary("plain.tob", Pnt3(30, 5, 0));
     const std::string header = "VER 12200\nHEND\n";
     ASSERT_EQ(plain.compare(0, header.size(), header), 0);
     const std::string body = plain.substr(header.size());
