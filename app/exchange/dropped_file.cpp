@@ -11,9 +11,9 @@ Kind KindOfName(const std::string& path)
     const std::string ext = bgpicture::LowerExtension(path);
     if (ext == ".tob")
         return Kind::Library;
-    // A drop pastes the picture onto the model under it; it takes the picture
-    // names without ".jpeg", which the load dialog takes besides.
-    if (bgpicture::IsLoadableExtension(ext) && ext != ".jpeg")
+    // A drop takes every picture name the load dialog takes: a photo saved by a
+    // browser or a Mac as ".jpeg" is as much a JPEG as a ".jpg" one.
+    if (bgpicture::IsLoadableExtension(ext))
         return Kind::Picture;
     return Kind::None;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What a file dropped on the 3D view is, without a window: a part library
-// (".tob"), a picture (".jpg", ".tif", ".tiff", ".bmp", ".tga", ".png"), or
+// (".tob"), a picture (".jpg", ".jpeg", ".tif", ".tiff", ".bmp", ".tga", ".png"), or
 // nothing the view takes. Only a regular file (a symbolic link is followed) no
 // larger than kMaxDroppedFileBytes counts: a directory, pipe, socket or device
 // named like a picture is refused before anything opens it, so that a drop never

@@ -95,10 +95,16 @@ bool WriteLibraryRecords(ExchangeDocument& doc, gomb::CStreamO& stream)
 
 void DecompressToyLib(std::string& path, int& version)
 {
-    if (CSysManager* manager = CSysManager::GetInstance())
-        manager->DecompressToyLib(path, version);
-    else
+    CSysManager* manager = CSysManager::GetInstance();
+    if (!manager) {
         version = 0;
+        return;
+    }
+    manager->DecompressToyLib(path, version);
+    // A text body written with CR LF line ends (a Windows program's, a
+    // checkout's) is read as the LF text it stands for; the copy is our own.
+    if (!path.empty() && version > partlib::kLastBinaryVersion && !partlib::PlainLineEnds(path))
+        path.clear();
 }
 
 bool LoadToyLib(ExchangeDocument& doc, std::string path, int version, gomb::Pnt3 point, bool useOrigin)

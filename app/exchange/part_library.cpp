@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "app/model/palette_swatches.h"
 #include "foundation/stream.h"
@@ -128,6 +130,43 @@ bool ReadRecords(gomb::CStreamI& in, std::uint64_t byteLimit, Records& rec)
         }
         // Any other four bytes are no record: the next four are read as a tag.
     }
+}
+
+bool PlainLineEnds(const std::string& path)
+{
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return false;
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad())
+            return false;
+    }
+    // The body starts after the header line that begins with "HEND".
+    std::size_t body = 0;
+    for (std::size_t line = 0; line < bytes.size();) {
+        const std::size_t end = bytes.find('\n', line);
+        if (end == std::string::npos)
+            return true; // no body
+        if (bytes.compare(line, 4, "HEND") == 0) {
+            body = end + 1;
+            break;
+        }
+        line = end + 1;
+    }
+    const std::size_t firstEnd = bytes.find('\n', body);
+    if (body == 0 || firstEnd == std::string::npos || firstEnd == body || bytes[firstEnd - 1] != '\r')
+        return true;
+    std::size_t out = body;
+    for (std::size_t i = body; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
+            bytes[out++] = bytes[i];
+    bytes.resize(out);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), std::streamsize(bytes.size()));
+    file.close();
+    return bool(file);
 }
 
 gomb::cvector<int> MergePalette(gomb::cvector<int>& palette, const gomb::cvector<int>& colours,

@@ -62,6 +62,13 @@ struct Records {
 // "MESH" record. Unknown four bytes are skipped. Stream faults throw.
 bool ReadRecords(gomb::CStreamI& in, std::uint64_t byteLimit, Records& rec);
 
+// Gives the text body of the readable library copy at path the line ends this
+// system writes, in place: a body whose first line ends in CR LF (as a Windows
+// program or a checkout writes text) has each CR LF made LF; any other body,
+// and the header lines, stay as they are. False when the file cannot be read
+// or written.
+bool PlainLineEnds(const std::string& path);
+
 // Merges the library's colours into the palette and returns, for each of them,
 // its index in the palette: an entry that the palette held before the merge is
 // reused; any other colour is appended (a colour listed twice, twice) with its

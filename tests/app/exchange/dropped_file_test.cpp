@@ -54,7 +54,7 @@ TEST(DroppedFile, KindByNameAndByWhatLiesThere)
         {png, Kind::Picture, Kind::Picture},
         {library, Kind::Library, Kind::Library},
         {tiff, Kind::Picture, Kind::Picture},
-        {jpeg, Kind::None, Kind::None},
+        {jpeg, Kind::Picture, Kind::Picture},
         {project, Kind::None, Kind::None},
         {dir.file("folder.png"), Kind::Picture, Kind::None},
         {dir.file("pipe.png"), Kind::Picture, Kind::None},

@@ -70,6 +70,17 @@ public:
         return path;
     }
 
+    // The readable library of a red cube at the origin and a green one at
+    // `second`, both selected in that order.
+    std::string TwoCubeLibrary(const std::string& name, const Pnt3& second)
+    {
+        AddCube(Pnt3(0, 0, 0), kRed);
+        AddCube(second, kGreen);
+        doc->m_model.selIdx.push_back(0);
+        doc->m_model.selIdx.push_back(1);
+        return testsupport::ReadFile(WritePlainLibrary(name));
+    }
+
     // The box centre of a part's mesh.
     Pnt3 Centre(int part)
     {
@@ -346,11 +357,7 @@ TEST_F(PartLibraryTest, RefusedLibrariesAddNothing)
 // one is: the whole block, up to the line end after its end tag, must be there.
 TEST_F(PartLibraryTest, LibraryCutInItsLastBlockIsRefused)
 {
-    AddCube(Pnt3(0, 0, 0), kRed);
-    AddCube(Pnt3(20, 0, 0), kGreen);
-    doc->m_model.selIdx.push_back(0);
-    doc->m_model.selIdx.push_back(1);
-    const std::string whole = testsupport::ReadFile(WritePlainLibrary("two.tob"));
+    const std::string whole = TwoCubeLibrary("two.tob", Pnt3(20, 0, 0));
     const std::size_t lastFaces = whole.rfind("MSFACE ");
     const std::size_t lastPaint = whole.rfind("TEXPAT ");
     const std::size_t endTag = whole.rfind("MSEND ");
@@ -405,4 +412,67 @@ TEST_F(PartLibraryTest, OpenCommandUnpacksTheLibraryAndRefusesOthersWithAMessage
     OnOpenToyLib(*doc);
     EXPECT_EQ(doc->m_model.size(), 1);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"无法打开该文件！"});
+}
+
+// A library whose line ends a Windows program or a checkout turned into CR LF
+// reads as the library it was: the same parts, vertex for vertex, in the same
+// colours, whether the header lines, the body or both have them.
+TEST_F(PartLibraryTest, LineEndsOfCarriageReturnAndFeedReadAsPlainOnes)
+{
+    const std::string plain = TwoCubeLibrary("plain.tob", Pnt3(30, 5, 0));
+    const std::string header = "VER 12200\nHEND\n";
+    ASSERT_EQ(plain.compare(0, header.size(), header), 0);
+    const std::string body = plain.substr(header.size());
+    const auto crlf = [](const std::string& text) {
+        std::string out;
+        for (char c : text)
+            out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool reads;
+    } cases[] = {
+        {"line feeds", header + doctest::Compress(body), true},
+        {"carriage returns and line feeds", crlf(header) + doctest::Compress(crlf(body)), true},
+        {"only the header's", crlf(header) + doctest::Compress(body), true},
+        {"only the body's", header + doctest::Compress(crlf(body)), true},
+    };
+    std::vector<std::vector<Pnt3>> first;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->OnNewDocument();
+        std::string path = dir.file("case.tob");
+        ASSERT_TRUE(testsupport::WriteFile(path, c.bytes));
+        int version = 0;
+        DecompressToyLib(path, version);
+        ASSERT_EQ(version, 12200);
+        ASSERT_EQ(LoadToyLib(*doc, path, version, Pnt3(0, 0, 0), true), c.reads);
+        if (!c.reads)
+            continue;
+        ASSERT_EQ(doc->m_model.size(), 2);
+        std::vector<std::vector<Pnt3>> got;
+        for (int i = 0; i < 2; ++i) {
+            const gomb::TMesh& m = doc->m_model.subToys[i].mesh3D;
+            EXPECT_EQ(m.GetFNum(), 12);
+            got.emplace_back();
+            for (int v = 0; v < m.GetVNum(); ++v)
+                got.back().push_back(m.GetV(v).Pos());
+        }
+        EXPECT_EQ(doc->m_model.subToys[0].color, kRed);
+        EXPECT_EQ(doc->m_model.subToys[1].color, kGreen);
+        if (first.empty()) {
+            first = got;
+            continue;
+        }
+        ASSERT_EQ(got.size(), first.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            ASSERT_EQ(got[i].size(), first[i].size());
+            for (std::size_t v = 0; v < got[i].size(); ++v)
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_EQ(got[i][v][k], first[i][v][k]) << "part " << i << " vertex " << v;
+        }
+    }
+    EXPECT_TRUE(prompter.Texts().empty());
 }

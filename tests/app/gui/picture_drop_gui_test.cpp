@@ -190,6 +190,7 @@ TEST(PictureDropGui, DroppedFilesAreTakenOrRefusedWithTheirReason)
     // (below) on one with parts.
     const std::string good = testsupport::ReadFile(picture);
     ASSERT_TRUE(testsupport::WriteFile(dir.file("cut.png"), good.substr(0, good.size() / 2)));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("cut.jpeg"), "\xFF\xD8\xFF\xE0 cut short"));
     ASSERT_TRUE(testsupport::WriteFile(dir.file("noise.tob"), "VER 12200\nHEND\n\x42\x5a\x68\x39garbage"));
     ASSERT_TRUE(testsupport::WriteFile(dir.file("plain.tob"), "not a library at all"));
     const struct {
@@ -197,6 +198,7 @@ TEST(PictureDropGui, DroppedFilesAreTakenOrRefusedWithTheirReason)
         const char* message;
     } damaged[] = {
         {"cut.png", "不能打开这种格式的图片文件！"},
+        {"cut.jpeg", "不能打开这种格式的图片文件！"},
         {"noise.tob", "无法打开该文件！"},
         {"plain.tob", "无法打开该文件！"},
     };
