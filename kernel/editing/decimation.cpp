@@ -35,6 +35,7 @@
 #include "kernel/editing/decimation_work.h"
 #include "kernel/editing/edge_flips.h"
 #include "kernel/editing/face_folds.h"
+#include "kernel/editing/rounding_clear.h"
 #include "platform/progress.h"
 
 namespace gomb {
@@ -142,7 +143,7 @@ bool DecimateOnce(const TMeshBase& in, TMeshBase& out, int target, bool collapse
         // Judging every face at every change costs the face count each time:
         // parts of the size a user models, not large imports.
         if (everywhere && work.nf <= kEveryFaceLimit)
-            crossing.ReachEveryFace();
+            crossing.ReachEveryFace(RoundingDistance(in));
         const bool collapsed = Collapser(work, collapseBoundary, choice, crossing, arena).Run(nv, target) < nv;
         if (!collapsed) {
             // Nothing collapsed: hand back a plain copy.
@@ -207,12 +208,21 @@ bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool coll
     // (against every face, on a part of modelling size), and comes back as it
     // was when that crosses too.
     // A collapse or flip beside such slivers can also fold two faces back
-    // onto each other within rounding: judged whole in the same way.
-    if (!(folds || HasHairlineFace(source)) || (ClearOfItself(out) && Unfolded(out)) || !ClearOfItself(source) ||
-        !Unfolded(source))
+    // onto each other within rounding, or lay a face about one end of a
+    // needle's short side within rounding of a face about the other: judged
+    // whole in the same way, each judge asked only where the source passes it.
+    if (!(folds || HasHairlineFace(source)))
         return true;
-    if (DecimateOnce(source, out, target, collapseBoundary, choice, lengthSum, true, folds) && ClearOfItself(out) &&
-        Unfolded(out))
+    const double near = RoundingDistance(source);
+    const auto clear = [](const TMeshBase& m) { return ClearOfItself(m) && Unfolded(m); };
+    const bool outClear = clear(out), outRounding = ClearBeyondRounding(out, near);
+    if (outClear && outRounding)
+        return true;
+    const bool askClear = clear(source), askRounding = ClearBeyondRounding(source, near);
+    if ((outClear || !askClear) && (outRounding || !askRounding))
+        return true;
+    if (DecimateOnce(source, out, target, collapseBoundary, choice, lengthSum, true, folds) &&
+        (!askClear || clear(out)) && (!askRounding || ClearBeyondRounding(out, near)))
         return true;
     out = source;
     return false;

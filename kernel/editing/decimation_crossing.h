@@ -7,6 +7,7 @@
 
 #include "foundation/scratch_arena.h"
 #include "kernel/editing/decimation_work.h"
+#include "kernel/editing/rounding_clear.h"
 #include "kernel/geometry/exact_orientation.h"
 
 namespace gomb {
@@ -140,7 +141,13 @@ public:
     // Every live face is judged against the new ones, not only those reached
     // from them through faces whose boxes meet theirs: a long sliver fanned
     // from a far corner can pass through a change with no such path to it.
-    void ReachEveryFace() { m_everyFace = true; }
+    // A new face that comes nearer than `near` to a face it shares no corner
+    // with (TooNear) counts as crossing it: once the part is moved, it can.
+    void ReachEveryFace(double near)
+    {
+        m_everyFace = true;
+        m_near = near;
+    }
 
     // The collapse of e moving g and k to x.
     bool CollapseCrosses(int e, int g, int k, const Pnt3& x)
@@ -287,17 +294,31 @@ private:
             t.p[a] = m_w.At(face.v[a]);
         }
         t.Bound();
-        near = BoxesMeet(t.lo, t.hi, m_lo, m_hi);
+        const Pnt3 margin(m_near, m_near, m_near);
+        near = BoxesMeet(t.lo - margin, t.hi + margin, m_lo, m_hi);
         if (!near)
             return false;
-        for (const Tri& n : m_fan)
-            if (BoxesMeet(t.lo, t.hi, n.lo, n.hi) && TrianglesCross(n, t))
+        for (const Tri& n : m_fan) {
+            if (!BoxesMeet(t.lo - margin, t.hi + margin, n.lo, n.hi))
+                continue;
+            if (TrianglesCross(n, t) || (m_near > 0 && ShareNoCorner(n, t) && TooNear(n.p, t.p, m_near)))
                 return true;
+        }
         return false;
+    }
+
+    static bool ShareNoCorner(const Tri& s, const Tri& t)
+    {
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b)
+                if (s.v[a] == t.v[b])
+                    return false;
+        return true;
     }
 
     Work& m_w;
     bool m_everyFace = false;
+    double m_near = 0;
     // The new faces and their box, the vertices still to look around, and the
     // number of the check under way.
     ScratchVector<Tri> m_fan;

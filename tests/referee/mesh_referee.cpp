@@ -178,6 +178,19 @@ Verdict Judge(const Soup& s)
     return v;
 }
 
+std::vector<std::array<int, 2>> CrossingFaces(const Soup& s)
+{
+    std::vector<std::array<int, 2>> out;
+    auto mesh = ToSurface<Epick>(s);
+    if (mesh.number_of_faces() != s.faces.size())
+        return out;
+    std::vector<std::pair<decltype(mesh)::Face_index, decltype(mesh)::Face_index>> pairs;
+    PMP::self_intersections(faces(mesh), mesh, std::back_inserter(pairs));
+    for (const auto& [f, g] : pairs)
+        out.push_back({int(f.idx()), int(g.idx())});
+    return out;
+}
+
 namespace {
 
 using ExactMesh = CGAL::Surface_mesh<Epeck::Point_3>;

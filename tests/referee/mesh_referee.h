@@ -37,6 +37,10 @@ struct Verdict {
 // manifold surface (otherwise the verdict already fails).
 Verdict Judge(const Soup& mesh);
 
+// The pairs of faces that cross (indices into the soup's faces), for naming
+// what a failed verdict found; empty when the faces do not form a surface.
+std::vector<std::array<int, 2>> CrossingFaces(const Soup& mesh);
+
 // Signed volume of the surface (divergence theorem about the origin).
 double SignedVolume(const Soup& mesh);
 

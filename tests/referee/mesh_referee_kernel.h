@@ -110,9 +110,15 @@ inline std::string PlacedFault(const gomb::TMeshBase& m, const std::vector<Place
     const Soup s = FromMesh(m);
     for (const Placement& given : placements) {
         const Placement at = given.scale == 1 ? given : Fitted(s, given);
-        const Verdict v = Judge(Placed(s, at));
-        if (closed ? !v.SoundClosed() : !v.SoundOpen())
-            return Describe(at) + ": " + v.Describe();
+        const Soup placed = Placed(s, at);
+        const Verdict v = Judge(placed);
+        if (closed ? !v.SoundClosed() : !v.SoundOpen()) {
+            const std::vector<std::array<int, 2>> pairs =
+                v.crossingPairs > 0 ? CrossingFaces(placed) : std::vector<std::array<int, 2>>();
+            return Describe(at) + ": " + v.Describe() +
+                (pairs.empty() ? "" : " (faces " + std::to_string(pairs[0][0]) + " and " +
+                                          std::to_string(pairs[0][1]) + " first)");
+        }
     }
     return "";
 }

@@ -313,10 +313,13 @@ struct RandomOrder {
 TEST(ChainBattery, StepsInRandomOrderSomeTakenBack)
 {
     RandomOrder chain;
-    // Still open: on the slivered part below, the union with a ball leaves
-    // faces that share no edge within rounding of each other (sound where
-    // made, three crossing pairs once scaled by 273), so these results are
-    // not judged placed yet.
+    // Still open: on the slivered part below, the first step's cut leaves
+    // slivers 9e-11 high beside a needle, within rounding of faces they share
+    // no corner with (two flatten and six pairs cross once scaled by 0.028
+    // and moved 4e5: the snapshot taken back to it); the union with a ball
+    // later given that part keeps such faces by its seam (three crossing
+    // pairs once scaled by 273). Until the cut refuses such faces, these
+    // results are not judged placed.
     chain.tallies[1].judgePlaced = false;
     chain.restored.judgePlaced = false;
     const auto each = [&](Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {

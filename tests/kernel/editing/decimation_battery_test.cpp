@@ -108,15 +108,20 @@ TEST(DecimationBattery, SquashedPartsKeepTheirSidesApart)
 
 // Parts with slivers, corners a hair from their neighbour: collapses and flips
 // beside them, each clear of the faces near it, left faces lying through each
-// other. The decimation gives a sound part or hands back a plain copy.
+// other. The decimation gives a sound part or hands back a plain copy. On the
+// cylinder, a face about one end of a needle's short side (2.5e-9 long) came
+// within 1.6e-15 of a face about the other: clear where made, six crossing
+// pairs once scaled by 0.0037 and moved by 2,000. Such a change is refused,
+// and the cylinder is decimated round it.
 TEST(DecimationBattery, SliversAHairFromTheirNeighbours)
 {
     using randomparts::Kind;
     struct Case {
         Kind kind;
         unsigned seed;
+        bool made = false; // must be decimated, not handed back
     };
-    const Case cases[] = {{Kind::Cylinder, 411}, {Kind::Cone, 336}, {Kind::Inflated, 668}};
+    const Case cases[] = {{Kind::Cylinder, 411, true}, {Kind::Cone, 336}, {Kind::Inflated, 668}};
     battery::Tally tally("decimation of slivered parts");
     for (const Case& c : cases) {
         std::mt19937 rng(c.seed);
@@ -130,12 +135,12 @@ TEST(DecimationBattery, SliversAHairFromTheirNeighbours)
         ASSERT_TRUE(referee::Judge(in).SoundClosed()) << c.seed;
         TMeshBase out;
         const bool done = in.Simplification(out, int(in.GetVNum() * keep(rng)), true);
-        // Still open: the cylinder's result keeps faces that share no edge
-        // within rounding of each other (six crossing pairs once scaled by
-        // 0.0037 and moved by 2,000), so it is not judged placed yet.
-        tally.judgePlaced = c.seed != 411;
         // A refusal hands back the part as it was.
-        tally.Judge(randomparts::Label(c.kind, c.seed), done, out, done ? TMeshBase() : in);
+        const std::string name = randomparts::Label(c.kind, c.seed);
+        if (c.made)
+            tally.JudgeBuilt(name, done, out, done ? TMeshBase() : in);
+        else
+            tally.Judge(name, done, out, done ? TMeshBase() : in);
     }
 }
 

@@ -3,6 +3,7 @@
 // wall, found from either side of the pair; a large face laid through the ball
 // (a cut's cap is such a face among small ones) crosses it, laid beside it not.
 #include "kernel/editing/face_folds.h"
+#include "kernel/editing/rounding_clear.h"
 
 #include <gtest/gtest.h>
 
@@ -121,4 +122,47 @@ TEST(FaceFolds, SharpestFoldIsTheAngleBetweenTheHalfPlanes)
     gomb::cvector<int> only;
     only.push_back(0);
     EXPECT_EQ(facefolds::SharpestFold(lone, only), M_PI);
+}
+
+// Two faces sharing no corner, the second in a plane `gap` above the first's:
+// a face laid within rounding of another is not clear beyond rounding; faces
+// about a needle's short side (nearest corners closer than the rounding
+// distance) are, while they keep a thousandth of that side between them, and
+// are not once one runs along the other within rounding.
+TEST(FaceFolds, FacesWithinRoundingOfEachOtherAreFoundUnlessANeedleSideKeepsThemApart)
+{
+    const double near = 1e-8, side = 2.5e-9;
+    // Over the first face, its corners far from the first's; or from a corner
+    // a needle's side beside the first's corner at the origin, along its edge
+    // on the x axis.
+    const auto over = [](double gap) {
+        return std::vector<Pnt3>{{0.25, 0.25, gap}, {0.25, 1.25, gap}, {1.25, 0.25, gap}};
+    };
+    const auto along = [side](double gap) {
+        return std::vector<Pnt3>{{-side, 0, gap}, {0, -1, gap}, {0.5, -1e-13, gap}};
+    };
+    const struct {
+        const char* name;
+        std::vector<Pnt3> second;
+        bool clear;
+    } rows[] = {
+        {"a unit above", over(1), true},
+        {"just beyond the rounding distance above", over(2e-8), true},
+        {"a thousandth of it above", over(1e-11), false},
+        {"touching within rounding", over(1e-15), false},
+        {"from a needle side's far end, apart by a third of the side", along(1e-9), true},
+        {"from a needle side's far end, along the edge within rounding", along(1e-15), false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TMeshBase m;
+        AddTriangle(m, Pnt3(0, 0, 0), Pnt3(1, 0, 0), Pnt3(0, 1, 0));
+        AddTriangle(m, r.second[0], r.second[1], r.second[2]);
+        EXPECT_EQ(gomb::editing::ClearBeyondRounding(m, near), r.clear);
+        // Only faces with a flagged corner are judged, against every face.
+        const std::vector<char> first = {1, 1, 1, 0, 0, 0}, second = {0, 0, 0, 1, 1, 1}, none(6, 0);
+        EXPECT_EQ(gomb::editing::ClearBeyondRounding(m, near, first), r.clear);
+        EXPECT_EQ(gomb::editing::ClearBeyondRounding(m, near, second), r.clear);
+        EXPECT_TRUE(gomb::editing::ClearBeyondRounding(m, near, none));
+    }
 }

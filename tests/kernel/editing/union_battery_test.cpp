@@ -21,6 +21,7 @@
 #include "tests/kernel/editing/random_parts.h"
 #include "tests/kernel/editing/union_fixtures.h"
 #include "tests/kernel/shape/inflate_fixtures.h"
+#include "tests/kernel/shape/battery_tally.h"
 #include "tests/kernel/shape/outline_part_fixtures.h"
 #include "tests/referee/mesh_referee_kernel.h"
 
@@ -152,6 +153,10 @@ struct Result {
     int messages = 0;
     bool inputsKept = true;
     TMeshBase united;
+    // What the referee finds wrong with a sound union once placed as a user
+    // may place it (at two placements drawn from a stream seeded by its face
+    // count); empty when it stays sound or is not sound where made.
+    std::string placed;
 };
 
 Result Unite(Route route, const TMeshBase& a0, const TMeshBase& b0)
@@ -169,6 +174,10 @@ Result Unite(Route route, const TMeshBase& a0, const TMeshBase& b0)
         r.inputsKept = r.ok || (unionfix::SameMesh(a, a0) && unionfix::SameMesh(b, b0));
     }
     r.messages = static_cast<int>(log.texts.size());
+    if (r.ok && referee::Judge(r.united).SoundClosed()) {
+        std::mt19937 placing(battery::Seed(8082) + unsigned(r.united.GetFNum()));
+        r.placed = battery::PlacedAtRandom(r.united, placing);
+    }
     return r;
 }
 
@@ -206,11 +215,11 @@ TEST(UnionBattery, RandomPairsUniteSoundlyOrAreRefused)
                 }
                 const referee::Verdict v = referee::Judge(r.united);
                 const double err = std::fabs(v.volume - exact) / exact;
-                const bool good = r.messages == 0 && v.SoundClosed() && err <= kVolumeSlack;
+                const bool good = r.messages == 0 && v.SoundClosed() && err <= kVolumeSlack && r.placed.empty();
                 t.sound += good ? 1 : 0;
                 t.faults += good ? 0 : 1;
                 t.within += good && err <= 1e-3 ? 1 : 0;
-                EXPECT_TRUE(good) << what << ": " << v.Describe() << ", volume off by " << 100 * err << " %";
+                EXPECT_TRUE(good) << what << ": " << v.Describe() << ", volume off by " << 100 * err << " %" << r.placed;
             }
         }
     }
@@ -403,9 +412,9 @@ void LayAndUnite(unsigned seed, Count count[5], bool mustUnite, Placing placing)
     }
     const referee::Verdict v = referee::Judge(r.united);
     const double err = std::fabs(v.volume - exact) / exact;
-    const bool good = r.messages == 0 && v.SoundClosed() && err <= kVolumeSlack;
+    const bool good = r.messages == 0 && v.SoundClosed() && err <= kVolumeSlack && r.placed.empty();
     ++(good ? c.sound : c.faults);
-    EXPECT_TRUE(good) << name << ": " << v.Describe() << ", volume off by " << 100 * err << " %";
+    EXPECT_TRUE(good) << name << ": " << v.Describe() << ", volume off by " << 100 * err << " %" << r.placed;
 }
 
 } // namespace
@@ -503,6 +512,7 @@ TEST(UnionBattery, APartOfTwoBodiesCrossedAtOne)
                 ASSERT_TRUE(r.ok) << what;
                 const referee::Verdict v = referee::Judge(r.united);
                 EXPECT_TRUE(v.SoundClosed()) << what << ": " << v.Describe();
+                EXPECT_EQ(r.placed, "") << what;
                 EXPECT_LE(std::fabs(v.volume - exact) / exact, kVolumeSlack) << what;
             }
     }
@@ -564,6 +574,7 @@ TEST(UnionBattery, PartsStackedFaceToFace)
             EXPECT_TRUE(r.inputsKept) << name;
             const referee::Verdict v = referee::Judge(r.united);
             EXPECT_TRUE(v.SoundClosed()) << name << ": " << v.Describe();
+            EXPECT_EQ(r.placed, "") << name;
             EXPECT_LE(std::fabs(v.volume - exact), kVolumeSlack * exact) << name;
         }
     }
@@ -620,9 +631,10 @@ TEST(UnionBattery, PrimitivesStackedFlushLyingAndBeside)
                     if (!r.ok)
                         continue;
                     const referee::Verdict v = referee::Judge(r.united);
-                    const bool good = v.SoundClosed() && std::fabs(v.volume - exact) <= kVolumeSlack * exact;
+                    const bool good =
+                        v.SoundClosed() && std::fabs(v.volume - exact) <= kVolumeSlack * exact && r.placed.empty();
                     EXPECT_TRUE(good) << name << ": " << v.Describe() << ", volume " << v.volume << " against "
-                                      << exact;
+                                      << exact << r.placed;
                 }
             }
 }
@@ -664,6 +676,7 @@ TEST(UnionBattery, AConeLyingOnAConesApex)
                 continue;
             const referee::Verdict v = referee::Judge(r.united);
             EXPECT_TRUE(v.SoundClosed()) << name << ": " << v.Describe();
+            EXPECT_EQ(r.placed, "") << name;
             EXPECT_LE(std::fabs(v.volume - exact), kVolumeSlack * exact) << name;
         }
     }

@@ -36,6 +36,21 @@ inline unsigned Seed(unsigned suiteSeed)
 
 enum class Shape { Closed, Open };
 
+// How many placements each sound result is judged at, drawn one after
+// another from the battery's own stream (a fault names its placement).
+constexpr int kPlacements = 2;
+
+// What the referee finds wrong with a sound result placed as a user may place
+// it (moved far, scaled up or down) at kPlacements placements drawn from
+// `placing`; empty when it stays sound.
+inline std::string PlacedAtRandom(const gomb::TMeshBase& out, std::mt19937& placing, Shape shape = Shape::Closed)
+{
+    std::vector<referee::Placement> placements;
+    for (int k = 0; k < kPlacements; ++k)
+        placements.push_back(referee::RandomPlacement(placing));
+    return referee::PlacedFault(out, placements, shape == Shape::Closed);
+}
+
 class Tally {
 public:
     explicit Tally(std::string operation) : m_op(std::move(operation)) {}
@@ -75,10 +90,7 @@ public:
             ADD_FAILURE() << m_op << " " << name << ": " << v.Describe();
             return;
         }
-        std::vector<referee::Placement> placements;
-        for (int k = 0; k < (judgePlaced ? kPlacements : 0); ++k)
-            placements.push_back(referee::RandomPlacement(m_placing));
-        const std::string placed = referee::PlacedFault(out, placements, shape == Shape::Closed);
+        const std::string placed = judgePlaced ? PlacedAtRandom(out, m_placing, shape) : "";
         if (!placed.empty()) {
             ++m_faults;
             ADD_FAILURE() << m_op << " " << name << ", " << placed;
@@ -95,9 +107,6 @@ public:
     }
 
 private:
-    // How many placements each sound result is judged at, drawn one after
-    // another from the battery's seed (a fault names its placement).
-    static constexpr int kPlacements = 2;
     std::mt19937 m_placing{Seed(8080)};
     std::string m_op;
     int m_cases = 0, m_sound = 0, m_refused = 0, m_faults = 0;
