@@ -45,4 +45,31 @@ private:
     FreshPages m_before;
 };
 
+// While one lives, a side thread makes fresh plain pages ahead, in a region of
+// about bytes (whole huge pages; none when the kind in force is not Plain),
+// and the fresh plain mappings that threads under PlainPagesHere ask for are
+// taken from it, in order, while it has room. For an open: the body is decoded
+// on every core before most meshes are made, and one thread meeting fresh
+// memory beside that work hardly slows it, while the same memory met later by
+// the threads that make the meshes costs them its full price. Of each 2 MB it
+// makes only the first kMadeAheadPerHugePage, which any array of a mapping of
+// its own writes (cvector maps arrays of at least that size), so that no page
+// is made for the unwritten tail of an array. Only where memory comes from
+// changes: what an array holds is not touched. As it ends, the thread stops
+// and the region's unused rest is unmapped.
+class FreshPagesAhead {
+public:
+    explicit FreshPagesAhead(size_t bytes);
+    ~FreshPagesAhead();
+    FreshPagesAhead(const FreshPagesAhead&) = delete;
+    FreshPagesAhead& operator=(const FreshPagesAhead&) = delete;
+
+    // Waits until the side thread has gone over the whole region.
+    void WaitMade();
+
+private:
+    bool m_started = false;
+};
+constexpr size_t kMadeAheadPerHugePage = size_t(1) << 20;
+
 } // namespace gomb

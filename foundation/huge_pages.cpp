@@ -5,6 +5,8 @@
 #include <ctime>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "foundation/fresh_pages.h"
@@ -150,10 +152,10 @@ bool Cheap(double ms, size_t bytes)
     return ms <= kCheapHugeMsPerMB * double(bytes) / double(1 << 20);
 }
 
-// kind: of a fresh mapping on a PlainPagesHere thread.
-void* MapFresh(size_t bytes, size_t used, FreshPages kind)
-{
 #if defined(__linux__)
+// A fresh mapping of bytes on a 2 MB boundary, nothing made or advised.
+char* MapAligned(size_t bytes)
+{
     void* raw = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
         throw std::bad_alloc();
@@ -163,6 +165,71 @@ void* MapFresh(size_t bytes, size_t used, FreshPages kind)
         munmap(raw, aligned - start);
     if (start + kHugePage > aligned)
         munmap(reinterpret_cast<void*>(aligned + bytes), start + kHugePage - aligned);
+    return reinterpret_cast<char*>(aligned);
+}
+#endif
+
+// The region of a FreshPagesAhead: [base, base + size), of which the first
+// taken bytes are handed out and the side thread has gone up to made.
+struct AheadRegion {
+    std::mutex lock;
+    char* base = nullptr;
+    size_t size = 0;
+    size_t taken = 0;
+    size_t made = 0;
+    bool stop = false;
+    std::thread maker;
+};
+
+AheadRegion& Ahead()
+{
+    static AheadRegion* region = new AheadRegion;
+    return *region;
+}
+
+// The side thread: the start of each 2 MB not handed out yet, in order.
+void MakeAhead()
+{
+    AheadRegion& r = Ahead();
+    for (;;) {
+        char* at = nullptr;
+        {
+            std::lock_guard<std::mutex> hold(r.lock);
+            const size_t next = std::max(r.made, r.taken);
+            if (r.stop || next >= r.size)
+                return;
+            r.made = next + kHugePage;
+            at = r.base + next;
+        }
+        // Making pages changes no byte of memory already written, so an array
+        // handed out meanwhile loses nothing.
+        Populate(at, kMadeAheadPerHugePage);
+    }
+}
+
+// bytes from the live region, or null when there is none or it has no room.
+char* TakeAhead(size_t bytes)
+{
+    AheadRegion& r = Ahead();
+    std::lock_guard<std::mutex> hold(r.lock);
+    if (r.base == nullptr || r.stop || r.size - r.taken < bytes)
+        return nullptr;
+    char* at = r.base + r.taken;
+    r.taken += bytes;
+    return at;
+}
+
+// kind: of a fresh mapping on a PlainPagesHere thread.
+void* MapFresh(size_t bytes, size_t used, FreshPages kind)
+{
+#if defined(__linux__)
+    if (t_plainPages && kind == FreshPages::Plain)
+        if (char* ahead = TakeAhead(bytes)) {
+            // Pages already made are passed over.
+            Populate(ahead, std::min(used, bytes));
+            return ahead;
+        }
+    const uintptr_t aligned = reinterpret_cast<uintptr_t>(MapAligned(bytes));
     if (!t_plainPages) {
         AdviseHuge(reinterpret_cast<void*>(aligned), bytes);
     } else if (kind != FreshPages::Plain) {
@@ -258,7 +325,66 @@ FreshPages MeasureFreshPages(size_t bytes)
     return kind;
 }
 
-FreshPagesChosen::FreshPagesChosen() : m_before(SetFreshPages(MeasureFreshPages(2 * kHugePage)))
+FreshPagesAhead::FreshPagesAhead(size_t bytes)
+{
+#if defined(__linux__)
+    bytes = bytes / kHugePage * kHugePage;
+    if (bytes == 0 || g_freshPages.load() != FreshPages::Plain)
+        return;
+    AheadRegion& r = Ahead();
+    std::lock_guard<std::mutex> hold(r.lock);
+    if (r.base != nullptr)
+        return; // one region at a time
+    char* base = nullptr;
+    try {
+        // Never advised for huge pages: it serves plain mappings only.
+        base = MapAligned(bytes);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    r.base = base;
+    r.size = bytes;
+    r.taken = r.made = 0;
+    r.stop = false;
+    try {
+        r.maker = std::thread(MakeAhead);
+    } catch (const std::system_error&) {
+        // The region still serves; its pages are made as they are taken.
+    }
+    m_started = true;
+#else
+    (void)bytes;
+#endif
+}
+
+void FreshPagesAhead::WaitMade()
+{
+    AheadRegion& r = Ahead();
+    if (m_started && r.maker.joinable())
+        r.maker.join();
+}
+
+FreshPagesAhead::~FreshPagesAhead()
+{
+    if (!m_started)
+        return;
+    AheadRegion& r = Ahead();
+    {
+        std::lock_guard<std::mutex> hold(r.lock);
+        r.stop = true;
+    }
+    if (r.maker.joinable())
+        r.maker.join();
+    std::lock_guard<std::mutex> hold(r.lock);
+    if (r.taken < r.size)
+        Unmap(r.base + r.taken, r.size - r.taken);
+    r.base = nullptr;
+    r.size = r.taken = r.made = 0;
+}
+
+// One huge page: where they are dear, the measuring itself costs an open a few
+// milliseconds a page.
+FreshPagesChosen::FreshPagesChosen() : m_before(SetFreshPages(MeasureFreshPages(kHugePage)))
 {
 }
 

@@ -1,6 +1,10 @@
 #include "app/model/opening_project.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "foundation/fresh_pages.h"
 #include "foundation/pixel_spares.h"
@@ -14,6 +18,13 @@ OpeningProject::OpeningProject()
     scene.CreateTexture();
 }
 
+namespace {
+
+// At most this much memory is made ahead for an open.
+constexpr std::uintmax_t kAheadAtMost = std::uintmax_t(192) << 20;
+
+} // namespace
+
 bool ReadOpeningProject(gomb::CStreamI& in, const std::string& path, int version, bool text,
                         OpeningProject& project)
 {
@@ -21,6 +32,13 @@ bool ReadOpeningProject(gomb::CStreamI& in, const std::string& path, int version
     // The meshes are written once and kept: in the page kind that is the
     // cheaper to make now.
     const gomb::FreshPagesChosen pages;
+    // Part of their memory is made while the body is still being decoded. The
+    // large arrays of a file's meshes take some ten times its packed bytes: a
+    // region of six times the file's size is taken up by those of any file
+    // that is mostly meshes, and its unused rest is given back.
+    std::error_code noSize;
+    const std::uintmax_t fileBytes = std::filesystem::file_size(path, noSize);
+    const gomb::FreshPagesAhead ahead(noSize ? 0 : std::size_t(std::min<std::uintmax_t>(6 * fileBytes, kAheadAtMost)));
     try {
         // The header lines are read as bytes whatever the body's mode.
         if (!projectbody::SkipToBodyStart(in))

@@ -41,7 +41,7 @@ struct RawRecords {
 bool PassNormals(CStreamI& in, int count);
 
 // The vertex and face lists of a block, kept as read while a block read for an
-// open leaves building the mesh's own arrays (240 bytes a vertex, 176 a face, in
+// open leaves building the mesh's own arrays (232 bytes a vertex, 168 a face, in
 // fresh memory) to the thread that finishes it. Only the usual shape is kept so:
 // one list of each kind, read into a mesh without vertices or faces. Anything
 // else puts what is kept into the mesh at once and reads on as usual.

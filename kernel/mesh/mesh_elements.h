@@ -105,12 +105,17 @@ public:
     int BoundaryMark = 0;  // int copy of IsOnBoundary, written by SetBoundaryFlag
     int Marked = 0;        // taken into the region of a fill or local smoothing
     int MapIdx = -1;       // index in a mesh being merged with this one
-    Pnt3 AuxPos1;
-    Pnt3 AuxPos2;
 
 private:
+    // Beside the ints, where they fill what would be padding: a mesh's vertex
+    // array is written whole when it is made, so every byte of a record is
+    // fresh memory that an open meets.
     bool m_visited = false;
     bool m_boundary = false;
+
+public:
+    Pnt3 AuxPos1;
+    Pnt3 AuxPos2;
 };
 
 class TEdge {
@@ -146,13 +151,14 @@ public:
     bool IsVisited() const { return m_visited; }
 
 private:
+    // Ordered so that no padding lies between fields (as TVert's).
     int m_v[2] = {-1, -1};
     int m_f[2] = {-1, -1};
-    double m_oriLen = 0.0;
-    double m_curLen = 0.0;
     bool m_visible = true;
     bool m_boundary = false;
     bool m_visited = false;
+    double m_oriLen = 0.0;
+    double m_curLen = 0.0;
 };
 
 class TFace {
@@ -220,16 +226,17 @@ public:
     double GetOriAngle(int i) const { return guard::InRange(i, 3) ? m_oriAngle[i] : 0.0; }
 
 private:
+    // Ordered so that no padding lies between fields (as TVert's).
     int m_v[3] = {-1, -1, -1};
     int m_normIn2D = 0;
     Pnt3 m_norm;
     double m_area2D = 0.0;
     int m_edge[3] = {-1, -1, -1};
-    double m_oriArea = 0.0;
-    int m_adj[3] = {-1, -1, -1};
     int m_materialID = 0;
+    double m_oriArea = 0.0;
     double m_angle[3] = {0.0, 0.0, 0.0};
     double m_oriAngle[3] = {0.0, 0.0, 0.0};
+    int m_adj[3] = {-1, -1, -1};
 
 public:
     int CutTag = 0; // set by cutting on the faces it keeps, copied by merging
@@ -265,9 +272,9 @@ public:
     }
 
 private:
+    int m_type = 0;
     bool m_visible = true;
     bool m_boundary = false;
-    int m_type = 0;
     bool m_visited = false;
 };
 

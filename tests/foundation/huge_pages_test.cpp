@@ -232,3 +232,53 @@ TEST(HugePagesDeathTest, AUseOfAFreedLargeArrayIsCaught)
     EXPECT_DEATH(*stale = 1, "AddressSanitizer");
 }
 #endif
+
+// While pages are made ahead, the fresh plain mappings of threads under
+// PlainPagesHere are taken from the region in order; a request beyond the room
+// left, or from another thread, is mapped elsewhere. The side thread makes the
+// first megabyte of each 2 MB not taken, no more. At the end the unused rest is
+// unmapped and what was taken keeps its bytes. (Sizes beyond any other test's,
+// so that no kept mapping serves a request.)
+TEST(HugePages, PagesMadeAheadServeThePlainMappingsInOrder)
+{
+    const size_t region = 110 * kHugePage, first = 50 * kHugePage, beyond = 70 * kHugePage,
+                 second = 55 * kHugePage, other = 51 * kHugePage, few = 3 * 4096 + 5;
+    const gomb::FreshPagesChosen plainPages(gomb::FreshPages::Plain);
+    char* a = nullptr;
+    char* c = nullptr;
+    {
+        gomb::FreshPagesAhead ahead(region + kHugePage / 2); // cut to whole huge pages
+        char* b = nullptr;
+        char* d = nullptr;
+        {
+            const gomb::PlainPagesHere here;
+            a = static_cast<char*>(MapHugePages(first, few));
+            b = static_cast<char*>(MapHugePages(beyond, few));
+            c = static_cast<char*>(MapHugePages(second, few));
+        }
+        d = static_cast<char*>(MapHugePages(other, few));
+        const auto inRegion = [a](const char* p) { return p >= a && p < a + region; };
+        EXPECT_EQ(c, a + first);
+        EXPECT_FALSE(inRegion(b));
+        EXPECT_FALSE(inRegion(d));
+        EXPECT_TRUE(AdvisedHuge(d));
+        a[0] = 1;
+        a[first - 1] = 2;
+        c[second - 1] = 3;
+        ahead.WaitMade();
+        char* rest = c + second;
+        const size_t restBytes = region - first - second;
+        for (size_t at = 0; at < restBytes; at += kHugePage)
+            EXPECT_EQ(ResidentPages(rest + at, kHugePage), gomb::kMadeAheadPerHugePage / 4096) << at / kHugePage;
+        munmap(b, beyond);
+        munmap(d, other);
+        EXPECT_TRUE(Mapped(rest + restBytes - 4096));
+    }
+    EXPECT_FALSE(Mapped(c + second));
+    EXPECT_FALSE(Mapped(a + region - 4096));
+    EXPECT_EQ(a[0], 1);
+    EXPECT_EQ(a[first - 1], 2);
+    EXPECT_EQ(c[second - 1], 3);
+    munmap(a, first);
+    munmap(c, second);
+}
