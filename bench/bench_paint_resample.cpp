@@ -10,7 +10,6 @@
 
 #include <QApplication>
 
-#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "app/model/part_commands.h"
 #include "app/model/part_tex_paint.h"
 #include "bench/bench_support.h"
+#include "bench/painted_sphere.h"
 #include "foundation/texture.h"
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/xsubtoy.h"
@@ -30,37 +30,7 @@ namespace {
 // A closed sphere of radius 100 with 2 * slices * (stacks - 1) faces.
 gomb::TMeshBase Sphere(int stacks, int slices)
 {
-    gomb::TMeshBase m;
-    auto add = [&](double theta, double phi) {
-        gomb::TVert v;
-        v.Pos() = gomb::Pnt3(100 * std::sin(theta) * std::cos(phi), 100 * std::cos(theta),
-            100 * std::sin(theta) * std::sin(phi));
-        m.SetV(v);
-    };
-    add(0, 0);
-    for (int i = 1; i < stacks; ++i)
-        for (int j = 0; j < slices; ++j)
-            add(M_PI * i / stacks, 2 * M_PI * j / slices);
-    add(M_PI, 0);
-    const int south = m.GetVNum() - 1;
-    auto ring = [=](int i, int j) { return 1 + (i - 1) * slices + (j % slices); };
-    auto face = [&](int a, int b, int c) {
-        gomb::TFace f;
-        f.SetIndex(a, b, c);
-        m.SetF(f);
-    };
-    for (int j = 0; j < slices; ++j) {
-        face(0, ring(1, j + 1), ring(1, j));
-        face(south, ring(stacks - 1, j), ring(stacks - 1, j + 1));
-    }
-    for (int i = 1; i + 1 < stacks; ++i)
-        for (int j = 0; j < slices; ++j) {
-            face(ring(i, j), ring(i, j + 1), ring(i + 1, j + 1));
-            face(ring(i, j), ring(i + 1, j + 1), ring(i + 1, j));
-        }
-    m.CreateMeshEdges();
-    m.ComputeNormals(true, true);
-    return m;
+    return benchmesh::PaintedSphere(gomb::Pnt3(), 100, stacks, slices);
 }
 
 // The document's only part: the sphere, plain, or with every face given a

@@ -389,6 +389,15 @@ TEST_F(PaintTransferTest, CuttingAPartCarriesItsPaintAndCapsInTheBaseColour)
 
 namespace {
 
+// The commands that remake every face of a part.
+const struct {
+    const char* name;
+    partcmd::Outcome (*command)(CDrawDoc&, const gomb::cvector<int>&);
+} kRemakes[] = {
+    {"refinement", partcmd::RefineParts},
+    {"simplification", partcmd::SimplifyParts},
+};
+
 // The paint by place: green above z = 0, blue on the lower half's +x side,
 // red (the base colour) elsewhere.
 gomb::ColorI PaintAt(const Pnt3& p)
@@ -416,14 +425,7 @@ Pnt3 BlockPointAt(const gomb::TMeshBase& m, int f, int k, double s, double t)
 // every new face's blocks are read at points away from the colour borders.
 TEST_F(PaintTransferTest, RefiningOrSimplifyingKeepsThePaintWhereItWas)
 {
-    const struct {
-        const char* name;
-        partcmd::Outcome (*command)(CDrawDoc&, const gomb::cvector<int>&);
-    } cases[] = {
-        {"refinement", partcmd::RefineParts},
-        {"simplification", partcmd::SimplifyParts},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kRemakes) {
         SCOPED_TRACE(c.name);
         doc->m_model.subToys.clear();
         const int part = AddPart(meshfix::Icosphere(2, 20), 0x0000FF);
@@ -483,15 +485,8 @@ TEST_F(PaintTransferTest, RefiningOrSimplifyingKeepsThePaintWhereItWas)
 // hundredth of an edge of the nearest shows the same paint to the eye.
 TEST_F(PaintTransferTest, EachLaidTexelShowsTheOldFaceNearestIt)
 {
-    const struct {
-        const char* name;
-        partcmd::Outcome (*command)(CDrawDoc&, const gomb::cvector<int>&);
-    } cases[] = {
-        {"refinement", partcmd::RefineParts},
-        {"simplification", partcmd::SimplifyParts},
-    };
     auto colourOf = [](int f) { return gomb::ColorI((unsigned char)(f % 256), (unsigned char)(f / 256), 77, 255); };
-    for (const auto& c : cases) {
+    for (const auto& c : kRemakes) {
         SCOPED_TRACE(c.name);
         doc->m_model.subToys.clear();
         const int part = AddPart(meshfix::Icosphere(2, 20), 0x0000FF);
