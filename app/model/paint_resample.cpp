@@ -21,6 +21,9 @@ namespace {
 
 using Corners = std::array<Pnt3, 3>;
 
+// Old faces a new face's texels try before a scan of all the candidates.
+constexpr std::size_t kRecentFaces = 4;
+
 // The old faces listed by the cubes of side `side` their boxes (grown by
 // `reach`) meet, so that the faces near a point are found without a pass over
 // every face.
@@ -92,24 +95,38 @@ Pnt3 At(const Corners& c, const Pnt3& bary)
     return c[0] * bary.x + c[1] * bary.y + c[2] * bary.z;
 }
 
-// The old face among candidates nearest p, with p's nearest point in it as
-// barycentric coordinates; -1 when there is no candidate. The face found for
-// the texel before (hint) is taken at once when p lies over its inside within
-// `close`: neighbouring texels mostly lie over one old face, and a scan of the
-// candidates for each of them made a refinement of a painted part take seconds.
-// On a surface remade within a fraction of an edge of the old one, no other
-// face comes nearer than the one p lies over.
-int Nearest(const std::vector<Corners>& faces, const std::vector<int>& candidates, const Pnt3& p, int hint,
-    double close, Pnt3& bary)
+// Whether p lies over the inside or the rim of face c within `close`, its
+// nearest point there being bary: then, on a surface remade within a fraction
+// of an edge of the old one, no other face comes nearer. A nearest point on
+// the rim that p does not lie over (it lies beside the face) does not count.
+bool LiesOver(const Corners& c, const Pnt3& p, double close, Pnt3& bary)
 {
-    if (hint >= 0) {
-        const Corners& c = faces[unsigned(hint)];
-        const Pnt3 b = gomb::NearestInTriangle(p, c[0], c[1], c[2]);
-        if (b.x > 0 && b.y > 0 && b.z > 0 && (At(c, b) - p).GetLength() < close) {
-            bary = b;
-            return hint;
-        }
-    }
+    bary = gomb::NearestInTriangle(p, c[0], c[1], c[2]);
+    if (bary.x < 0 || bary.y < 0 || bary.z < 0)
+        return false;
+    const double d = (At(c, bary) - p).GetLength();
+    if (!(d < close))
+        return false;
+    const Pnt3 n = (c[1] - c[0]).Cross(c[2] - c[0]);
+    const double area = n.GetLength();
+    if (!(area > 0))
+        return false;
+    const double above = std::abs((p - c[0]).dotmultiple(n)) / area;
+    return d <= above + 1e-9 * (close + above);
+}
+
+// The old face among candidates nearest p, with p's nearest point in it as
+// barycentric coordinates; -1 when there is no candidate. The faces found for
+// the texels before (recent, newest last) are tried first and taken when p
+// lies over one: the texels of a new face lie over a few old faces, and a scan
+// of the candidates for each texel made a refinement of a painted part of
+// 200,000 faces take half a minute. A face found by the scan joins recent.
+int Nearest(const std::vector<Corners>& faces, const std::vector<int>& candidates, const Pnt3& p,
+    std::vector<int>& recent, double close, Pnt3& bary)
+{
+    for (auto it = recent.rbegin(); it != recent.rend(); ++it)
+        if (LiesOver(faces[unsigned(*it)], p, close, bary))
+            return *it;
     int best = -1;
     double bestDistance = std::numeric_limits<double>::max();
     for (int f : candidates) {
@@ -121,6 +138,11 @@ int Nearest(const std::vector<Corners>& faces, const std::vector<int>& candidate
             best = f;
             bary = b;
         }
+    }
+    if (best >= 0) {
+        if (recent.size() >= kRecentFaces)
+            recent.erase(recent.begin());
+        recent.push_back(best);
     }
     return best;
 }
@@ -195,7 +217,7 @@ void ResamplePaintOntoNewMesh(ToolDocument& doc, gomb::TMesh& mesh, const PaintB
     const double reach = std::isfinite(edges) && edges > 0 ? edges / (3.0 * oldFaces) : 1.0;
     const FaceCells cells(faces, 2 * reach, reach);
 
-    std::vector<int> seen(unsigned(oldFaces), -1), near;
+    std::vector<int> seen(unsigned(oldFaces), -1), near, leaving, recent;
     for (int i = 0; i < mesh.GetFNum(); ++i) {
         const gomb::TFace& face = mesh.GetF(i);
         const Corners corners = {
@@ -207,20 +229,22 @@ void ResamplePaintOntoNewMesh(ToolDocument& doc, gomb::TMesh& mesh, const PaintB
             KeepUnpaintedPlace(paint, i, old.faceInfo[near.front()]);
             continue;
         }
-        GiveOwnStrip(doc.Scene(), paint, i);
+        GiveOwnStrip(doc.Scene(), paint, i, &leaving);
         const FacePaintInfo& strip = paint.faceInfo[i];
         gomb::Texture* texture = ImageOf(doc.Scene(), paint, strip.image);
-        int hint = -1;
+        recent.clear();
         for (int k = 0; k < 3; ++k)
             for (int row = 0; row < b; ++row)
                 for (int column = 0; column < b; ++column) {
                     const Pnt3 p = At(corners, BlockPointWeights(k, double(column) / (b - 1), double(row) / (b - 1)));
                     Pnt3 bary;
-                    hint = Nearest(faces, near, p, hint, 0.25 * reach, bary);
-                    if (hint >= 0)
-                        SetColour(texture, strip.x + k * b + column, strip.y + row, OldColour(doc, old, hint, bary));
+                    const int o = Nearest(faces, near, p, recent, 0.25 * reach, bary);
+                    if (o >= 0)
+                        SetColour(texture, strip.x + k * b + column, strip.y + row, OldColour(doc, old, o, bary));
                 }
     }
+    if (paint.imageFaces.size() > 0)
+        RemoveFirstOf(paint.imageFaces[0], leaving);
 }
 
 } // namespace partpaint

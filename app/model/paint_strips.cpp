@@ -2,6 +2,8 @@
 // texels, palette colours, fresh atlases and strips of a face's own.
 #include "app/model/paint_strips.h"
 
+#include <algorithm>
+
 #include "app/model/tool_document.h"
 #include "foundation/scene.h"
 #include "foundation/texture.h"
@@ -63,7 +65,7 @@ gomb::ColorI PaletteColour(const ToolDocument& doc, int index)
     return gomb::ColorI((unsigned long)(std::uint32_t(doc.Palette()[index])));
 }
 
-void GiveOwnStrip(gomb::TScene& scene, TexPaint& paint, int f)
+void GiveOwnStrip(gomb::TScene& scene, TexPaint& paint, int f, std::vector<int>* leaving)
 {
     paint.TransDrawFacePos(f);
     paint.faceInfo.Edit()[f].painted = true;
@@ -78,8 +80,36 @@ void GiveOwnStrip(gomb::TScene& scene, TexPaint& paint, int f)
     const int image = paint.faceInfo[f].image;
     if (image >= 0 && image < int(paint.imageFaces.size()))
         paint.imageFaces[image].push_back(f);
-    if (paint.imageFaces.size() > 0)
+    if (leaving)
+        leaving->push_back(f);
+    else if (paint.imageFaces.size() > 0)
         RemoveFirst(paint.imageFaces[0], f);
+}
+
+void RemoveFirstOf(gomb::cvector<int>& list, const std::vector<int>& values)
+{
+    if (values.empty())
+        return;
+    if (values.size() == 1) {
+        RemoveFirst(list, values[0]);
+        return;
+    }
+    std::vector<int> sorted(values);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<unsigned> left(sorted.size(), 0); // entries of sorted[i]'s value still to remove
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        ++left[std::size_t(std::lower_bound(sorted.begin(), sorted.end(), sorted[i]) - sorted.begin())];
+    unsigned kept = 0;
+    for (unsigned i = 0; i < list.size(); ++i) {
+        const int v = list[int(i)];
+        const auto at = std::lower_bound(sorted.begin(), sorted.end(), v);
+        if (at != sorted.end() && *at == v && left[std::size_t(at - sorted.begin())] > 0) {
+            --left[std::size_t(at - sorted.begin())];
+            continue;
+        }
+        list[int(kept++)] = v;
+    }
+    list.resize(kept);
 }
 
 void StartAtlas(gomb::TMesh& mesh, const TexPaint& like, const ToolDocument& doc, int c)

@@ -89,10 +89,12 @@ int ClosestRotation(const gomb::TMesh& mesh, int face, const std::array<Pnt3, 3>
 
 // Face i of mesh takes its own strip holding the squares of a source face's
 // strip, turned by r; mirrored faces take them transposed in reversed order.
-void TakeSourceSquares(gomb::TScene& scene, gomb::TMesh& mesh, int i, const TexPaint& old, int o, int r, bool mirrored)
+// The face is added to leaving, to leave the palette list with the others.
+void TakeSourceSquares(gomb::TScene& scene, gomb::TMesh& mesh, int i, const TexPaint& old, int o, int r, bool mirrored,
+    std::vector<int>& leaving)
 {
     TexPaint& paint = mesh.GetTexPaint();
-    GiveOwnStrip(scene, paint, i);
+    GiveOwnStrip(scene, paint, i, &leaving);
     const FacePaintInfo& to = paint.faceInfo[i];
     const FacePaintInfo& from = old.faceInfo[o];
     gomb::Texture* dst = ImageOf(scene, paint, to.image);
@@ -208,6 +210,7 @@ void TransferPaintToNewMesh(ToolDocument& doc, gomb::TMesh& mesh, const PaintBef
     const int c0 = doc.AddTexPaintColor(Packed(baseColorRef));
     StartAtlas(mesh, oldPaint, doc, c0);
     TexPaint& paint = mesh.GetTexPaint();
+    std::vector<int> leaving;
     for (int i = 0; i < mesh.GetFNum(); ++i) {
         const int o = gomb::SrcFaceID(mesh.GetF(i));
         if (o < 0 || o >= int(oldPaint.faceInfo.size()) || o >= int(before.corners.size()))
@@ -221,8 +224,10 @@ void TransferPaintToNewMesh(ToolDocument& doc, gomb::TMesh& mesh, const PaintBef
         int r = ExactRotation(mesh, i, before.corners[unsigned(o)]);
         if (r < 0)
             r = mirrored ? 2 : ClosestRotation(mesh, i, before.corners[unsigned(o)]);
-        TakeSourceSquares(doc.Scene(), mesh, i, oldPaint, o, r, mirrored);
+        TakeSourceSquares(doc.Scene(), mesh, i, oldPaint, o, r, mirrored, leaving);
     }
+    if (paint.imageFaces.size() > 0)
+        RemoveFirstOf(paint.imageFaces[0], leaving);
     PaintSeamFaces(doc, mesh);
 }
 
@@ -232,6 +237,7 @@ void TransferMergedPaint(ToolDocument& doc, gomb::TMesh& merged, std::uint32_t b
     const int c0 = doc.AddTexPaintColor(Packed(baseColorRef));
     StartAtlas(merged, first.paint, doc, c0);
     TexPaint& paint = merged.GetTexPaint();
+    std::vector<int> leaving;
     for (int i = 0; i < merged.GetFNum(); ++i) {
         const int o = gomb::SrcFaceID(merged.GetF(i));
         const int sub = merged.GetF(i).GetSubMeshID();
@@ -249,8 +255,10 @@ void TransferMergedPaint(ToolDocument& doc, gomb::TMesh& merged, std::uint32_t b
         int r = ExactRotation(merged, i, before.corners[unsigned(o)]);
         if (r < 0)
             r = ClosestRotation(merged, i, before.corners[unsigned(o)]);
-        TakeSourceSquares(doc.Scene(), merged, i, old, o, r, false);
+        TakeSourceSquares(doc.Scene(), merged, i, old, o, r, false, leaving);
     }
+    if (paint.imageFaces.size() > 0)
+        RemoveFirstOf(paint.imageFaces[0], leaving);
     PaintSeamFaces(doc, merged);
 }
 

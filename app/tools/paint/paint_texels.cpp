@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/model/paint_strips.h"
 #include "foundation/scene.h"
 #include "foundation/texture.h"
 #include "kernel/mesh/colour_packing.h"
@@ -50,44 +51,6 @@ private:
     gomb::ColorI* const m_pixels;
     const int m_w, m_h, m_x, m_y, m_b;
 };
-
-void RemoveFirst(gomb::cvector<int>& list, int value)
-{
-    for (unsigned i = 0; i < list.size(); ++i)
-        if (list[int(i)] == value) {
-            list.erase(list.begin() + i);
-            return;
-        }
-}
-
-// Removes from list the first entry of each value in `values` (a value given
-// twice, its first two entries), keeping the order of the rest: the list
-// RemoveFirst would leave for each value in turn.
-void RemoveFirstOf(gomb::cvector<int>& list, const std::vector<int>& values)
-{
-    if (values.empty())
-        return;
-    if (values.size() == 1) {
-        RemoveFirst(list, values[0]);
-        return;
-    }
-    std::vector<int> sorted(values);
-    std::sort(sorted.begin(), sorted.end());
-    std::vector<unsigned> left(sorted.size(), 0); // entries of sorted[i]'s value still to remove
-    for (std::size_t i = 0; i < sorted.size(); ++i)
-        ++left[std::size_t(std::lower_bound(sorted.begin(), sorted.end(), sorted[i]) - sorted.begin())];
-    unsigned kept = 0;
-    for (unsigned i = 0; i < list.size(); ++i) {
-        const int v = list[int(i)];
-        const auto at = std::lower_bound(sorted.begin(), sorted.end(), v);
-        if (at != sorted.end() && *at == v && left[std::size_t(at - sorted.begin())] > 0) {
-            --left[std::size_t(at - sorted.begin())];
-            continue;
-        }
-        list[int(kept++)] = v;
-    }
-    list.resize(kept);
-}
 
 } // namespace
 
@@ -169,7 +132,7 @@ bool WriteStamp(gomb::TMesh& mesh, gomb::TScene& scene, const gomb::cvector<int>
             continue;
         const FacePaintInfo& info = paint.faceInfo[f];
         if (info.image == 0 && paint.imageFaces.size() > 0) {
-            RemoveFirstOf(paint.imageFaces[0], leaving);
+            partpaint::RemoveFirstOf(paint.imageFaces[0], leaving);
             leaving.clear();
         }
         if (info.image >= 0 && info.image < int(paint.imageFaces.size()))
@@ -187,7 +150,7 @@ bool WriteStamp(gomb::TMesh& mesh, gomb::TScene& scene, const gomb::cvector<int>
     }
 
     if (paint.imageFaces.size() > 0)
-        RemoveFirstOf(paint.imageFaces[0], leaving);
+        partpaint::RemoveFirstOf(paint.imageFaces[0], leaving);
 
     // Grouped by image so that each image's texture is looked up once. Image 0
     // is the document's palette, shared by every part: never written here.

@@ -1,5 +1,8 @@
 #include "app/tools/picture/picture_paste.h"
 
+#include <vector>
+
+#include "app/model/paint_strips.h"
 #include "app/tools/picture/picture_map_logic.h"
 #include "foundation/pixel_image.h"
 #include "foundation/scene.h"
@@ -30,15 +33,6 @@ gomb::ColorI* Texel(gomb::PixelImage& image, int x, int y)
     if (x < 0 || y < 0 || unsigned(x) >= image.Width() || unsigned(y) >= image.Height())
         return nullptr;
     return image.GetBuffer() + std::size_t(y) * image.Width() + unsigned(x);
-}
-
-void RemoveFirst(gomb::cvector<int>& list, int value)
-{
-    for (int i = 0; i < int(list.size()); ++i)
-        if (list[i] == value) {
-            list.erase(list.begin() + i);
-            return;
-        }
 }
 
 // Texel (c, r) of block k of face f takes the picture where its coordinates fall.
@@ -122,13 +116,14 @@ bool PastePicture(gomb::TMesh& mesh, gomb::TScene& scene, const gomb::cvector<in
     }
     while (int(paint.imageFaces.size()) < paint.nImage)
         paint.imageFaces.push_back(gomb::cvector<int>());
+    // The faces leave the palette's list (every face of the part) in one pass.
+    std::vector<int> leaving;
     for (int i = 0; i < int(fresh.size()); ++i) {
         const int f = fresh[i].face;
         const FacePaintInfo& info = paint.faceInfo[f];
         if (info.image >= 0 && info.image < int(paint.imageFaces.size()))
             paint.imageFaces[info.image].push_back(f);
-        if (paint.imageFaces.size() > 0)
-            RemoveFirst(paint.imageFaces[0], f);
+        leaving.push_back(f);
         gomb::PixelImage* image = PaintImage(scene, paint, info.image);
         if (!image)
             continue;
@@ -142,6 +137,8 @@ bool PastePicture(gomb::TMesh& mesh, gomb::TScene& scene, const gomb::cvector<in
                     t->r = colour.r;
                 }
     }
+    if (paint.imageFaces.size() > 0)
+        partpaint::RemoveFirstOf(paint.imageFaces[0], leaving);
 
     auto cornerCoords = [&](int f, Pnt2 K[3]) {
         for (int k = 0; k < 3; ++k) {

@@ -5,9 +5,11 @@
 // at the same (or mirrored) point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/model/draw_doc.h"
 #include "app/model/part_tex_paint.h"
@@ -102,6 +104,29 @@ inline gomb::ColorI TexelUnder(gomb::TScene& scene, const gomb::TMesh& mesh, con
     const int y = int(strip.uv[k][q][1] * paint.texWidth);
     (void)mesh;
     return t->GetImage()(unsigned(x), unsigned(y));
+}
+
+// Empty when each face of the atlas is listed once, in the face list of the
+// image its own strip lies in, or in list 0 (the palette's) when it has none,
+// each list in face order; else what is wrong first.
+inline std::string FaceListFault(const TexPaint& paint)
+{
+    const int faces = int(paint.faceInfo.size());
+    std::vector<std::vector<int>> expected(paint.imageFaces.size());
+    for (int f = 0; f < faces; ++f) {
+        const int image = paint.faceInfo[f].painted ? paint.faceInfo[f].image : 0;
+        if (image < 0 || image >= int(expected.size()))
+            return "face " + std::to_string(f) + " names image " + std::to_string(image) + " with no list";
+        expected[unsigned(image)].push_back(f);
+    }
+    for (unsigned i = 0; i < expected.size(); ++i) {
+        std::vector<int> listed(paint.imageFaces[int(i)].begin(), paint.imageFaces[int(i)].end());
+        std::sort(listed.begin(), listed.end());
+        if (listed != expected[i])
+            return "list " + std::to_string(i) + " holds " + std::to_string(listed.size()) + " faces where "
+                + std::to_string(expected[i].size());
+    }
+    return std::string();
 }
 
 inline bool Same(const gomb::ColorI& a, const gomb::ColorI& b)

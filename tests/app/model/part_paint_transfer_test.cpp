@@ -5,10 +5,12 @@
 // names any more being freed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/model/draw_doc.h"
@@ -20,6 +22,7 @@
 #include "foundation/texture.h"
 #include "kernel/editing/face_source.h"
 #include "kernel/mesh/colour_packing.h"
+#include "kernel/mesh/pencil_carry.h"
 #include "kernel/mesh/texpaint.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "tests/app/model/doc_fixture.h"
@@ -324,6 +327,7 @@ TEST_F(PaintTransferTest, CuttingAPartCarriesItsPaintAndCapsInTheBaseColour)
         partpaint::TransferPaintToNewMesh(*doc, mesh, old, kBase);
         const TexPaint& paint = mesh.GetTexPaint();
         ASSERT_EQ(int(paint.faceInfo.size()), mesh.GetFNum());
+        EXPECT_EQ(paintfix::FaceListFault(paint), "");
 
         int kept = 0, checked = 0, caps = 0;
         for (int f = 0; f < mesh.GetFNum(); ++f) {
@@ -385,6 +389,15 @@ TEST_F(PaintTransferTest, CuttingAPartCarriesItsPaintAndCapsInTheBaseColour)
 
 namespace {
 
+// The commands that remake every face of a part.
+const struct {
+    const char* name;
+    partcmd::Outcome (*command)(CDrawDoc&, const gomb::cvector<int>&);
+} kRemakes[] = {
+    {"refinement", partcmd::RefineParts},
+    {"simplification", partcmd::SimplifyParts},
+};
+
 // The paint by place: green above z = 0, blue on the lower half's +x side,
 // red (the base colour) elsewhere.
 gomb::ColorI PaintAt(const Pnt3& p)
@@ -412,14 +425,7 @@ Pnt3 BlockPointAt(const gomb::TMeshBase& m, int f, int k, double s, double t)
 // every new face's blocks are read at points away from the colour borders.
 TEST_F(PaintTransferTest, RefiningOrSimplifyingKeepsThePaintWhereItWas)
 {
-    const struct {
-        const char* name;
-        partcmd::Outcome (*command)(CDrawDoc&, const gomb::cvector<int>&);
-    } cases[] = {
-        {"refinement", partcmd::RefineParts},
-        {"simplification", partcmd::SimplifyParts},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kRemakes) {
         SCOPED_TRACE(c.name);
         doc->m_model.subToys.clear();
         const int part = AddPart(meshfix::Icosphere(2, 20), 0x0000FF);
@@ -447,6 +453,7 @@ TEST_F(PaintTransferTest, RefiningOrSimplifyingKeepsThePaintWhereItWas)
         const gomb::TMesh& now = Mesh(part);
         ASSERT_NE(now.GetFNum(), faces);
         ASSERT_EQ(int(now.GetTexPaint().faceInfo.size()), now.GetFNum());
+        EXPECT_EQ(paintfix::FaceListFault(now.GetTexPaint()), "");
         // Away from the borders by two edges: the new surface of a
         // simplification lies well within one of the old.
         const double margin = 2 * edge;
@@ -467,6 +474,66 @@ TEST_F(PaintTransferTest, RefiningOrSimplifyingKeepsThePaintWhereItWas)
                     }
         EXPECT_GT(read, 300);
         EXPECT_EQ(wrong, 0) << "of " << read << " points read";
+    }
+}
+
+// Every texel a refinement or simplification lays again shows the old face
+// nearest its point: each old face is painted in a colour of its own, and
+// points of every new face's blocks are judged against all old faces (a
+// face beside the point, not under it, must not be taken for the nearest).
+// Where a simplified surface strays from the old one, a face within a
+// hundredth of an edge of the nearest shows the same paint to the eye.
+TEST_F(PaintTransferTest, EachLaidTexelShowsTheOldFaceNearestIt)
+{
+    auto colourOf = [](int f) { return gomb::ColorI((unsigned char)(f % 256), (unsigned char)(f / 256), 77, 255); };
+    for (const auto& c : kRemakes) {
+        SCOPED_TRACE(c.name);
+        doc->m_model.subToys.clear();
+        const int part = AddPart(meshfix::Icosphere(2, 20), 0x0000FF);
+        gomb::TMesh& mesh = Mesh(part);
+        const int b = mesh.GetTexPaint().blockWidth;
+        for (int f = 0; f < mesh.GetFNum(); ++f) {
+            paintfix::PaintPattern(*doc, mesh, f);
+            for (int column = 0; column < 3 * b; ++column)
+                for (int row = 0; row < b; ++row)
+                    StripTexelRef(mesh, f, column, row) = colourOf(f);
+        }
+        const gomb::TMesh before = mesh;
+        gomb::cvector<int> targets;
+        targets.push_back(part);
+        ASSERT_EQ(c.command(*doc, targets), partcmd::Outcome::Done);
+        const gomb::TMesh& now = Mesh(part);
+        auto distance = [&](int o, const Pnt3& p) {
+            const Pnt3 a = before.GetV(before.GetF(o).p(0)).Pos(), q = before.GetV(before.GetF(o).p(1)).Pos(),
+                       r = before.GetV(before.GetF(o).p(2)).Pos();
+            const Pnt3 w = gomb::NearestInTriangle(p, a, q, r);
+            return (a * w.x + q * w.y + r * w.z - p).GetLength();
+        };
+        double edge = 0; // the mean length of an old edge
+        for (int f = 0; f < before.GetFNum(); ++f)
+            edge += 2 * (paintfix::BlockPoint(before, f, 0, 1) - paintfix::BlockPoint(before, f, 0, 0)).GetLength();
+        edge /= before.GetFNum();
+        int judged = 0, wrong = 0;
+        double worst = 0;
+        for (int f = 0; f < now.GetFNum(); ++f) {
+            ASSERT_TRUE(now.GetTexPaint().faceInfo[f].painted) << f;
+            for (int k = 0; k < 3; ++k)
+                for (const auto& [s, t] : {std::pair{0.0, 0.6}, std::pair{1.0, 0.0}, std::pair{0.4, 1.0}}) {
+                    const Pnt3 p = BlockPointAt(now, f, k, s, t);
+                    const gomb::ColorI shown =
+                        StripTexel(now, f, k * b + int(std::lround(s * (b - 1))), int(std::lround(t * (b - 1))));
+                    const int o = shown.r + 256 * shown.g;
+                    ASSERT_LT(o, before.GetFNum()) << "face " << f;
+                    double nearest = distance(0, p);
+                    for (int g = 1; g < before.GetFNum(); ++g)
+                        nearest = std::min(nearest, distance(g, p));
+                    ++judged;
+                    worst = std::max(worst, (distance(o, p) - nearest) / edge);
+                    wrong += distance(o, p) <= nearest + 0.01 * edge ? 0 : 1;
+                }
+        }
+        EXPECT_GT(judged, 1000);
+        EXPECT_EQ(wrong, 0) << "of " << judged << " points judged; worst " << worst;
     }
 }
 
@@ -500,6 +567,7 @@ TEST_F(PaintTransferTest, AMergeTakesEachFaceFromTheAtlasOfItsOwnPart)
     merged.ComputeNormals(true, true);
     partpaint::TransferMergedPaint(*doc, merged, kBase, partpaint::PaintOf(first), partpaint::PaintOf(second));
     const TexPaint& paint = merged.GetTexPaint();
+    EXPECT_EQ(paintfix::FaceListFault(paint), "");
     EXPECT_TRUE(ShowsSourcePaint(doc->m_scene, merged, 1, first, first.GetTexPaint(), 1, Same3));
     EXPECT_TRUE(ShowsSourcePaint(doc->m_scene, merged, n0 + 2, second, second.GetTexPaint(), 2, Same3));
     EXPECT_TRUE(ShowsSourcePaint(doc->m_scene, merged, n0 + 5, second, second.GetTexPaint(), 5, Same3));
