@@ -50,7 +50,7 @@ public:
     virtual gomb::TNode& SceneNode() { return m_restScene; }
     // The scene node that shows the model as the view does now from a camera
     // centred on the origin, as an open looks: what a save keeps.
-    virtual gomb::TNode SavedSceneNode() { return m_restScene; }
+    virtual gomb::TNode SavedSceneNode() { return SceneNode(); }
     virtual gomb::TNode& OrientNode() { return m_restOrient; }
     virtual double& HalfWidth() { return m_restHalfWidth; }
     virtual int& ViewIndex() { return m_restViewIndex; }
