@@ -13,6 +13,7 @@
 
 #include "app/frame/document_of_view.h"
 #include "app/frame/model_tree_ctrl.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/views/toy_view.h"
 #include "kernel/shape/xtoymodel.h"
 
@@ -252,6 +253,13 @@ void CModelTreeDlg::OnSelChanged()
     if (model.size() == 1 || model.subToys[unsigned(index)].visible) {
         model.selIdx.clear();
         model.selIdx.push_back(index);
+        // The view draws the selection as picked, while Delete, Copy and the
+        // handles act on the tool's picked parts: the part chosen here is both,
+        // as a click in the view makes it. Sketch editing and the joint keep
+        // their own part.
+        FFreeHandDrawToy* tool = m_pView ? FFreeHandDrawToy::Of(m_pView) : nullptr;
+        if (tool && tool->m_nSubMode != 11 && tool->m_nSubMode != 20)
+            tool->m_pickedToys = model.selIdx;
     }
     m_followedId = FirstSelectedId();
     if (m_pView)

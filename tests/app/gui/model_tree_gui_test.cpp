@@ -299,6 +299,31 @@ TEST(ModelTreeGui, TheTreeFollowsASelectionMadeInTheView)
     EXPECT_EQ(dlg.Tree()->currentItem(), dlg.Tree()->topLevelItem(0));
     EXPECT_FALSE(dlg.DeleteButton()->isEnabled());
 
+    // A part chosen in the tree is drawn picked, and Edit's 删除 and 拷贝 act
+    // on it as on a part clicked in the view.
+    std::vector<std::string> asked;
+    platform::Prompter previous = platform::SetPrompter([&asked](const platform::MsgRequest& r) {
+        asked.push_back(r.text);
+        return platform::MsgAnswer::Yes;
+    });
+    ClickItem(dlg, ItemNamed(dlg, "Toy2"));
+    ASSERT_EQ(model.selIdx.size(), 1u);
+    EXPECT_TRUE(platform::Commands().Query(cmd::kDelete).enabled);
+    ASSERT_TRUE(p.Execute(cmd::kCopy));
+    ASSERT_TRUE(p.Execute(cmd::kPaste));
+    ASSERT_EQ(model.size(), 4);
+    EXPECT_EQ(model.subToys[3].mesh3D.GetVNum(), model.subToys[2].mesh3D.GetVNum());
+    ClickItem(dlg, ItemNamed(dlg, "Toy1"));
+    ASSERT_TRUE(p.Execute(cmd::kDelete));
+    EXPECT_EQ(asked, std::vector<std::string>{"确定要删除选中的模型吗？"});
+    ASSERT_EQ(model.size(), 3);
+    EXPECT_EQ(model.subToys[0].name + model.subToys[1].name + model.subToys[2].name, "Toy0Toy2Toy3");
+    platform::SetPrompter(previous);
+    ASSERT_TRUE(p.Execute(cmd::kUndo));
+    ASSERT_TRUE(p.Execute(cmd::kUndo));
+    ASSERT_EQ(model.size(), 3);
+    ASSERT_EQ(model.subToys[1].name, "Toy1");
+
     click(-200);
     ASSERT_EQ(dlg.Tree()->currentItem(), ItemNamed(dlg, "Toy0"));
     p.doc->SetOneModelShown(2, false);
