@@ -234,7 +234,11 @@ void CGLWindow::wheelEvent(QWheelEvent* e)
 {
     RecordModifiers(e->modifiers());
     RecordButtons(e->buttons());
+    // Qt's X11 platform turns a wheel turned with Alt held into a sideways one,
+    // and Alt with the wheel scales sketches and mapped pictures.
     int delta = e->angleDelta().y();
+    if (delta == 0 && (e->modifiers() & Qt::AltModifier))
+        delta = e->angleDelta().x();
     if (delta != 0 && m_client)
         m_client->WindowWheel(MouseFlags(e->buttons(), e->modifiers()), delta,
             DevicePoint(e->position()));

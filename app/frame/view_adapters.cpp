@@ -40,6 +40,15 @@ gomb::TNode& ToyViewDocAdapter::SceneNode()
     return m_view.m_node;
 }
 
+gomb::TNode ToyViewDocAdapter::SavedSceneNode()
+{
+    // The camera never turns, so looking at the centre (cx, cy) is moving the
+    // model by (-cx, -cy) on the screen.
+    gomb::TNode node(m_view.m_node);
+    node.Translate(nullptr, gomb::Pnt3(-m_view.m_center.x, -m_view.m_center.y, 0));
+    return node;
+}
+
 gomb::TNode& ToyViewDocAdapter::OrientNode()
 {
     return m_view.m_orientNode;

@@ -24,6 +24,7 @@ public:
 
     bool IsActive() const override;
     gomb::TNode& SceneNode() override;
+    gomb::TNode SavedSceneNode() override;
     gomb::TNode& OrientNode() override;
     double& HalfWidth() override;
     int& ViewIndex() override;

@@ -48,6 +48,9 @@ public:
     // The scene node that places the model, the orientation node, the zoom
     // (half-width of the orthographic volume) and the standard view index.
     virtual gomb::TNode& SceneNode() { return m_restScene; }
+    // The scene node that shows the model as the view does now from a camera
+    // centred on the origin, as an open looks: what a save keeps.
+    virtual gomb::TNode SavedSceneNode() { return SceneNode(); }
     virtual gomb::TNode& OrientNode() { return m_restOrient; }
     virtual double& HalfWidth() { return m_restHalfWidth; }
     virtual int& ViewIndex() { return m_restViewIndex; }

@@ -337,8 +337,9 @@ void CDrawDoc::UpdateOnLoading()
         // would round them, and the view read back would not be the one saved.
         m_pToyView->SceneNode().CalcInvMatrixFromGlobalMatrix();
         m_pToyView->RecomputeScreenAxes();
-        // The file keeps the zoom but not the view's centre: a model fitted away
-        // from the origin must not open out of sight.
+        // The file keeps no centre of the view: one written before the centre
+        // went into its node could open a model fitted away from the origin
+        // out of sight.
         m_pToyView->FitIfNothingInSight();
         m_pToyView->Render();
     }

@@ -134,8 +134,8 @@ bool CDrawDoc::OnSaveProject(gomb::CStreamO& file)
     // The body is binary whatever the stream was set to.
     file.set_ascii(false);
     file << "TYDATA" << "\n";
-    gomb::TNode identity;
-    gomb::TNode& node = m_pToyView ? m_pToyView->SceneNode() : identity;
+    // The file keeps no centre: the view's centre goes into the node it keeps.
+    gomb::TNode node = m_pToyView ? m_pToyView->SavedSceneNode() : gomb::TNode();
     const int viewIndex = m_pToyView ? m_pToyView->ViewIndex() : 0;
     const double halfWidth = m_pToyView ? m_pToyView->HalfWidth() : m_loadedHalfWidth;
     // The modified state is cleared by the manager once the file is really written.

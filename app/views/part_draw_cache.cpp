@@ -64,8 +64,13 @@ bool PartDrawCache::FollowGeometry(Entry& e, const gomb::TMesh& mesh, bool& move
     if (e.shape.empty())
         return true;
     const int vertices = mesh.GetVNum(), faces = mesh.GetFNum();
+    // Paint blocks are written from the atlas's record of each face: a mesh
+    // without them (a part put in the place of one of as many faces, its paint
+    // not set up yet) has its arrays made afresh, as the drawing chooses.
+    const bool blocksKept = e.frameSets[1].made || !e.frameImages.empty();
+    const bool atlasShort = int(mesh.GetTexPaint().faceInfo.size()) < faces;
     if (FacesFingerprint(mesh) != e.facesFingerprint
-        || e.shape.size() != std::size_t(vertices) * 2 + std::size_t(faces)) {
+        || e.shape.size() != std::size_t(vertices) * 2 + std::size_t(faces) || (blocksKept && atlasShort)) {
         DropArrays(e);
         return false;
     }

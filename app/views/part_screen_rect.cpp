@@ -44,11 +44,16 @@ ScreenRect BoxOnScreen(const gomb::Pnt3& lo, const gomb::Pnt3& hi, const double*
         minY = corner == 0 ? y : std::min(minY, y);
         maxY = corner == 0 ? y : std::max(maxY, y);
     }
-    // Cut to the window before the conversion, so that far boxes stay in range.
-    const auto cut = [](double v, int most) { return int(std::floor(std::max(-1.0, std::min(double(most) + 1, v)))); };
-    r.x0 = std::max(0, cut(minX, w) - margin);
-    r.y0 = std::max(0, cut(minY, h) - margin);
-    r.x1 = std::min(w - 1, cut(maxX, w) + 1 + margin);
-    r.y1 = std::min(h - 1, cut(maxY, h) + 1 + margin);
+    // The pixels the box touches, one more at the far side for rounding, and
+    // the margin; in doubles, so that far boxes stay in range. A box wholly
+    // beside the window touches none of its pixels.
+    const double left = std::floor(minX) - margin, right = std::floor(maxX) + 1 + margin;
+    const double bottom = std::floor(minY) - margin, top = std::floor(maxY) + 1 + margin;
+    if (right < 0 || top < 0 || left > w - 1 || bottom > h - 1)
+        return r;
+    r.x0 = int(std::max(0.0, left));
+    r.y0 = int(std::max(0.0, bottom));
+    r.x1 = int(std::min(double(w - 1), right));
+    r.y1 = int(std::min(double(h - 1), top));
     return r;
 }

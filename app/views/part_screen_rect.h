@@ -22,6 +22,7 @@ struct ScreenRect {
 // The rectangle of a w x h window that holds the box lo..hi seen through the
 // column-major projection and model-view matrices, grown by `margin` pixels
 // (lines drawn over the faces, rounding) and cut to the window. Not valid when
-// a corner lies at or behind the eye; empty (and valid) when lo > hi.
+// a corner lies at or behind the eye; empty (and valid) when lo > hi or when
+// the grown box lies wholly beside the window.
 ScreenRect BoxOnScreen(const gomb::Pnt3& lo, const gomb::Pnt3& hi, const double* projection,
     const double* modelview, int w, int h, int margin);

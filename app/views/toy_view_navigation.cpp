@@ -183,7 +183,7 @@ bool CToyView::OnMouseWheelMsg(unsigned flags, short delta, const CPoint& point)
 {
     if (FreeHandToolOps* f = FreeHand()) {
         if (platform::keystate::IsAltDown()) {
-            const double k = 1 + 0.001 * delta;
+            const double k = views::AltWheelScale(delta);
             if (f->GetSubMode() == 11) {
                 gomb::CSpline& s = f->SketchSpline();
                 const int n = s.size();
@@ -278,8 +278,7 @@ void CToyView::FitIfNothingInSight()
             continue;
         const ScreenRect r =
             BoxOnScreen(mesh.MeshBox.pmin, mesh.MeshBox.pmax, projection, modelview, m_gl.Width(), m_gl.Height(), 0);
-        // A box wholly beside the window is cut to one column or row at its edge.
-        if (!r.valid || (r.x1 > r.x0 && r.y1 > r.y0))
+        if (!r.valid || !r.Empty())
             return;
     }
     ZoomToModel(false);
@@ -309,8 +308,12 @@ void CToyView::SetStandardView(int index)
         m_node.Rotate(&m_node, t.axis, t.angle);
         m_orientNode.Rotate(&m_orientNode, t.axis, t.angle);
     }
-    if (!sv.keepCentre)
+    if (sv.centreTurned) {
+        const gomb::Pnt4 c = m_node.GetGlobalMatrix() * gomb::Pnt4((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2, 1);
+        m_center = Pnt3(c.x, c.y, 0);
+    } else if (!sv.keepCentre) {
         m_center = Pnt3(sv.cx, sv.cy, 0);
+    }
     if (m_gl.Initialized())
         m_gl.SceneEnd();
     RecomputeViewVectors();
@@ -344,6 +347,11 @@ void CToyView::ResetForProject()
     if (m_pPatView)
         m_pPatView->BuildScene();
     m_halfWidth = 500;
+    // A fresh project is looked at as at the program's start: the centre a fit
+    // of the old project moved, and the box centre a delete of every part
+    // moves the model by, would shift the new one.
+    m_center = Pnt3(0, 0, 0);
+    m_auxPoint = Pnt3(0, 0, 0);
     m_renderMode = 1;
     // The last drag's part was one of the old project's.
     m_lastDragPart = -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/views/faction.h"
 
@@ -244,7 +245,7 @@ StandardView StandardViewFor(int index, double xc, double yc, double zc)
     case 3: v.turns = {{Y, kPi / 2}}; v.cx = -zc; v.cy = yc; break;
     case 4: v.turns = {{X, -kPi / 2}}; v.cx = xc; v.cy = -zc; break;
     case 5: v.turns = {{X, kPi / 2}}; v.cx = xc; v.cy = zc; break;
-    case 6: v.turns = {{X, -kPi / 6}, {Y, kPi / 4}}; v.cx = 0; v.cy = 0; break;
+    case 6: v.turns = {{X, -kPi / 6}, {Y, kPi / 4}}; v.centreTurned = true; break;
     default: return v; // the front view and unknown indexes keep the fit
     }
     v.keepCentre = false;
@@ -276,6 +277,14 @@ CornerFreeFit FitBesideCorner(int width, int height, int cornerWidth, int corner
     else
         fit.dy = double(cornerHeight) / 2;
     return fit;
+}
+
+double AltWheelScale(int delta)
+{
+    constexpr int kNotch = 120;
+    if (std::abs(delta) <= kNotch)
+        return 1 + 0.001 * delta;
+    return std::pow(1 + 0.001 * (delta > 0 ? kNotch : -kNotch), std::abs(delta) / double(kNotch));
 }
 
 double FlatWheelHalfWidth(double halfWidth, int delta)

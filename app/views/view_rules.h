@@ -96,6 +96,10 @@ struct StandardView {
     std::vector<AxisTurn> turns;
     bool keepCentre = true;
     double cx = 0, cy = 0;
+    // The centre is where the turns carry the box centre (cx, cy unused): the
+    // axonometric view looked at the origin, and a model away from it lay
+    // out of sight.
+    bool centreTurned = false;
 };
 StandardView StandardViewFor(int index, double xc, double yc, double zc);
 
@@ -117,6 +121,13 @@ CornerFreeFit FitBesideCorner(int width, int height, int cornerWidth, int corner
 
 // The flat view's wheel: the new half-width after one wheel event.
 double FlatWheelHalfWidth(double halfWidth, int delta);
+
+// The factor an Alt wheel event scales the edited sketch or the mapped picture
+// by: 1 + 0.001 x delta for a notch (delta 120) or less. Several notches sent
+// as one event (a fast wheel, a high-resolution mouse) scale as those notches
+// one by one would: the written factor reached zero at a delta of -1000 and
+// turned the sketch over beyond.
+double AltWheelScale(int delta);
 
 // The main menu's commands that work on the 3D view (the view-point and
 // render-mode commands and the menus of the model): enabled exactly while the flat

@@ -281,11 +281,13 @@ static int PartPixels(CToyView& view)
     return n;
 }
 
-// The project file keeps the 3D view's zoom but not where a fit moved its
-// centre: a part fitted far from the origin, opened in a program whose view
-// is centred on the origin, lay wholly outside the view until the user fitted
-// it again. A part the saved view shows keeps that view exactly.
-TEST(DrawFrameGui, AnOpenedProjectShowsItsPartsAndKeepsAViewThatShowsThem)
+// The project file keeps the 3D view's node and zoom but no centre, and an
+// open looks at the origin: a part fitted far from the origin opened wholly
+// outside the view, one fitted a little off opened partly out of it (half a
+// ball at the window's top). A save puts the centre into the node it keeps, so
+// that the view opens as it was saved, in this program and in a fresh one; a
+// file whose view shows nothing (as one written before did) is fitted.
+TEST(DrawFrameGui, AnOpenedProjectShowsItsPartsAsTheSavedViewDid)
 {
     ProgramWindow p;
     ASSERT_NE(p.frame, nullptr);
@@ -297,11 +299,14 @@ TEST(DrawFrameGui, AnOpenedProjectShowsItsPartsAndKeepsAViewThatShowsThem)
         const char* what;
         double x;   // where the cube lies along x
         bool fit;   // the view fitted to it before the save, else zoomed to 300
+        double pan; // then moved right by this many half widths
         bool keeps; // the reopened view is the one saved
     } cases[] = {
-        {"a cube fitted far from the origin", 900, true, false},
-        {"a cube in the middle", 0, false, true},
-        {"a cube fitted near the origin", 20, true, true},
+        {"a cube fitted far from the origin", 900, true, 0, true},
+        {"a cube in the middle", 0, false, 0, true},
+        {"a cube fitted near the origin", 20, true, 0, true},
+        {"a cube fitted far away and moved partly out of sight", 900, true, 0.9, true},
+        {"a cube out of sight of the saved view", 900, false, 0, false},
     };
     testsupport::TempDir dir;
     for (const auto& c : cases) {
@@ -310,27 +315,112 @@ TEST(DrawFrameGui, AnOpenedProjectShowsItsPartsAndKeepsAViewThatShowsThem)
         p.AddParts({{meshfix::Cube(50), c.x}});
         p.doc->GetToyView()->InitSubToyTexPaint(0, 0xFF3080C0);
         view.m_center = gomb::Pnt3(0, 0, 0);
+        view.m_node.SetIdentity();
         if (c.fit)
             ASSERT_TRUE(Commands().Execute(cmd::kZoomToModel));
         else
             view.m_halfWidth = 300;
+        view.m_node.Translate(nullptr, gomb::Pnt3(c.pan * view.m_halfWidth, 0, 0));
         const double savedHalfWidth = view.GetHalfWidth();
-        const gomb::Pnt3 savedCentre = view.m_center;
+        const gomb::Pnt3 cube(c.x, 0, 0);
+        const gomb::Pnt3 savedAt = WindowPointOf(view, cube);
+        const int savedPixels = PartPixels(view);
         const std::string path = dir.file("view.toy");
         ASSERT_TRUE(CSysManager::GetInstance()->SaveProject(path, false));
-        // A program started afresh looks at the origin.
-        view.m_center = gomb::Pnt3(0, 0, 0);
         ASSERT_TRUE(CSysManager::GetInstance()->OpenFileVersion(path));
         ASSERT_EQ(p.doc->m_model.size(), 1);
         EXPECT_TRUE(QTest::qWaitFor([&] { return PartPixels(view) > 1000; }, testsupport::kEventWaitMs))
             << "half width " << view.GetHalfWidth() << ", centre " << view.m_center.x;
+        const gomb::Pnt3 at = WindowPointOf(view, cube);
         if (c.keeps) {
             EXPECT_EQ(view.GetHalfWidth(), savedHalfWidth);
-            EXPECT_EQ(view.m_center.x, 0);
+            EXPECT_NEAR(at.x, savedAt.x, 0.01);
+            EXPECT_NEAR(at.y, savedAt.y, 0.01);
+            EXPECT_NEAR(PartPixels(view), savedPixels, savedPixels / 50);
         } else {
-            EXPECT_NEAR(view.m_center.x, savedCentre.x, 100);
+            // Fitted as C fits it.
+            ASSERT_TRUE(Commands().Execute(cmd::kZoomToModel));
+            const gomb::Pnt3 fitted = WindowPointOf(view, cube);
+            EXPECT_NEAR(at.x, fitted.x, 0.5);
+            EXPECT_NEAR(at.y, fitted.y, 0.5);
         }
     }
+}
+
+// 新建 and an open in the same session look at the new project as a program
+// started afresh does. The centre an old fit moved stayed: a stroke drawn in
+// the middle of the window made its part far from the origin, and a delete of
+// every part then moved the view by the old project's box centre.
+TEST(DrawFrameGui, ANewProjectIsLookedAtAsAtTheProgramsStart)
+{
+    ProgramWindow p;
+    ASSERT_NE(p.frame, nullptr);
+    CToyView& view = p.View();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.GetGLWindow(), testsupport::kEventWaitMs));
+    // Yes to clearing the model and to the delete, No to saving the old project.
+    const platform::Prompter old = platform::SetPrompter([](const platform::MsgRequest& r) {
+        const bool clear = r.text.find("清除") != std::string::npos || r.text.find("删除") != std::string::npos;
+        return clear ? platform::MsgAnswer::Yes : platform::MsgAnswer::No;
+    });
+    ViewMouse m{&view, view.GetGLWindow()};
+    for (const bool byOpen : {false, true}) {
+        SCOPED_TRACE(byOpen ? "an open" : "新建");
+        testsupport::TempDir dir;
+        const std::string path = dir.file("empty-start.toy");
+        if (byOpen) {
+            // A project whose view is the start's: a cube at the origin.
+            p.AddParts({{meshfix::Cube(50), 0}});
+            p.doc->GetToyView()->InitSubToyTexPaint(int(p.doc->m_model.size()) - 1, 0xFF3080C0);
+            view.m_center = gomb::Pnt3(0, 0, 0);
+            view.m_node.SetIdentity();
+            view.m_halfWidth = 500;
+            ASSERT_TRUE(CSysManager::GetInstance()->SaveProject(path, false));
+        }
+        // An old project fitted far from the origin.
+        p.doc->m_model.subToys.clear();
+        p.AddParts({{meshfix::Cube(50), 900}});
+        p.doc->GetToyView()->InitSubToyTexPaint(0, 0xFF3080C0);
+        ASSERT_TRUE(Commands().Execute(cmd::kZoomToModel));
+        ASSERT_GT(view.m_center.x, 800);
+        if (byOpen) {
+            ASSERT_TRUE(CSysManager::GetInstance()->OpenFileVersion(path));
+            ASSERT_TRUE(p.doc->DeleteOneModel(0));
+        } else {
+            ASSERT_TRUE(Commands().Execute(cmd::kFileNew));
+        }
+        ASSERT_EQ(p.doc->m_model.size(), 0);
+        EXPECT_EQ(view.GetHalfWidth(), 500);
+        // The new project shows the flat view beside this one.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return view.m_gl.Width() == int(std::lround(m.w->width() * m.w->devicePixelRatio())); },
+            testsupport::kEventWaitMs));
+        // A circle drawn about the middle of the window: a fresh start's view
+        // shows the origin there.
+        const CPoint c = m.Centre();
+        ASSERT_TRUE(Commands().Execute(cmd::kSketch));
+        for (int round = 0; round < 2; ++round) {
+            std::vector<CPoint> outline;
+            for (int i = 0; i < 40; ++i)
+                outline.push_back(CPoint(c.x + int(std::lround(60 * std::cos(i * M_PI / 20))),
+                    c.y + int(std::lround(60 * std::sin(i * M_PI / 20)))));
+            m.Stroke(outline);
+            ASSERT_EQ(p.doc->m_model.size(), 1) << "round " << round;
+            double x0 = 0, x1 = 0, y1 = 0, y0 = 0, z1 = 0, z0 = 0;
+            p.doc->m_model.GetToyBox(x0, x1, y1, y0, z1, z0);
+            EXPECT_NEAR((x0 + x1) / 2, 0, 5) << "round " << round;
+            EXPECT_NEAR((y0 + y1) / 2, 0, 5) << "round " << round;
+            const CPoint at = m.WindowOf(gomb::Pnt3((x0 + x1) / 2, (y0 + y1) / 2, 0));
+            EXPECT_NEAR(at.x, c.x, 5) << "round " << round;
+            EXPECT_NEAR(at.y, c.y, 5) << "round " << round;
+            // Then every part deleted through the menu, and drawn again.
+            ASSERT_TRUE(Commands().Execute(cmd::kSelect));
+            m.Stroke({c});
+            ASSERT_TRUE(Commands().Execute(cmd::kDelete));
+            ASSERT_EQ(p.doc->m_model.size(), 0) << "round " << round;
+            ASSERT_TRUE(Commands().Execute(cmd::kSketch));
+        }
+    }
+    platform::SetPrompter(old);
 }
 
 TEST(DrawFrameGui, EditAndPaintMenusFollowTheActiveView)

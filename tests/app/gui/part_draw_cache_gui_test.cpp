@@ -702,6 +702,13 @@ TEST(PartDrawCacheGui, FramesAfterMovedVerticesLookAsFromNewArrays)
                  mesh.GetV(k).Pos() = mesh.GetV(k).Pos() * 1.1;
          }},
         {"a face hidden", false, [&] { mesh.GetF(0).GetVisible() = false; }},
+        // Its paint blocks were written again from face records it lacks.
+        {"given way to a part of as many faces with no paint yet", false, [&] {
+             gomb::TMesh plain{gomb::TMeshBase(mesh)};
+             for (int k = 0; k < plain.GetVNum(); k += 7)
+                 plain.GetV(k).Pos() += Pnt3(0, 0, 4);
+             mesh = plain;
+         }},
     };
     for (const auto& edit : edits) {
         SCOPED_TRACE(edit.name);

@@ -275,3 +275,44 @@ TEST(SketchEditGui, AltDragsMoveTurnAndScaleTheWholeSketch)
         EXPECT_EQ(t.doc.m_model.size(), 0);
     }
 }
+
+// Alt with the wheel scales the sketch about its centroid by 1.12 a notch
+// forward and 0.88 back. A wheel that sends several notches in one event (a
+// fast turn, a high-resolution mouse) scaled by 1 + 0.001 x delta: nothing at
+// -1000, turned inside out beyond. It scales as the notches one by one would.
+// Qt's X11 platform sends a wheel turned with Alt held as a sideways one: the
+// sketch stayed as it was.
+TEST(SketchEditGui, AltWheelScalesTheSketchAsItsNotchesOneByOne)
+{
+    SketchEditView t;
+    ASSERT_TRUE(t.s.exposed);
+    const CPoint c = t.Centre();
+    const struct {
+        int delta;
+        double factor;
+    } cases[] = {
+        {120, 1.12}, {-120, 0.88}, {60, 1.06}, {-40, 0.96}, {240, 1.12 * 1.12},
+        {-1000, std::pow(0.88, 1000 / 120.0)}, {-1200, std::pow(0.88, 10)}, {-2400, std::pow(0.88, 20)},
+    };
+    for (const auto& k : cases) {
+        for (const bool sideways : {false, true}) {
+            SCOPED_TRACE(std::to_string(k.delta) + (sideways ? " sideways" : ""));
+            t.UseSketch(Ring(c, 80, 8), false, 0);
+            const gomb::cvector<Pnt3> before = t.Spline().GetCtrlPointArr();
+            Pnt3 m(0, 0, 0);
+            for (const Pnt3& p : before)
+                m += p;
+            m = m * (1.0 / before.size());
+            const QPointF at(t.At(c.x, c.y));
+            const QPoint delta = sideways ? QPoint(k.delta, 0) : QPoint(0, k.delta);
+            QWheelEvent e(at, t.w->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::AltModifier,
+                Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(t.w, &e);
+            const gomb::cvector<Pnt3>& after = t.Spline().GetCtrlPointArr();
+            ASSERT_EQ(after.size(), before.size());
+            for (int i = 0; i < int(after.size()); ++i)
+                EXPECT_NEAR(((after[i] - m) - (before[i] - m) * k.factor).Magnitude(), 0, 1e-6 * 80) << i;
+            EXPECT_EQ(t.tool->GetSubMode(), 11);
+        }
+    }
+}

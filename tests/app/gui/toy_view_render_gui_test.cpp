@@ -363,6 +363,22 @@ TEST(ToyViewRenderGui, StandardViewsAndTheFit)
     EXPECT_NEAR(v.GetNode().GetGlobalMatrix().m[0], 1, 1e-12);
     ExpectNear(v.m_auxPoint, Pnt3(20, 0, 50));
 
+    // Every standard view shows the model's centre in the middle of the window:
+    // the axonometric view looked at the origin, away from this cube.
+    for (int index : {1, 2, 3, 4, 5, 6, 0}) {
+        v.SetStandardView(index);
+        gomb::Pnt3 at;
+        const Pnt3 centre(20, 0, 50);
+        v.m_gl.SceneBegin();
+        v.SetProjection();
+        v.SetModelView();
+        v.RotAxis();
+        v.m_gl.Cvt3Dto2D(&at, &centre);
+        v.m_gl.SceneEnd();
+        EXPECT_NEAR(at.x, v.m_gl.Width() / 2.0, 0.5) << index;
+        EXPECT_NEAR(at.y, v.m_gl.Height() / 2.0, 0.5) << index;
+    }
+
     // Nothing while a sketch is being edited.
     t.tool->subMode = 11;
     v.SetStandardView(1);

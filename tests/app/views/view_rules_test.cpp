@@ -1,11 +1,13 @@
 // The views' rules without a window: cursors, hints, view names, readout,
-// settings text, the grid plan, standard views, the fit and the flat wheel.
+// settings text, the grid plan, standard views, the fit, the flat wheel and
+// where a box lies on screen.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "app/views/faction.h"
+#include "app/views/part_screen_rect.h"
 #include "app/views/view_rules.h"
 
 using namespace views;
@@ -234,10 +236,11 @@ TEST(ViewRules, StandardViewTable)
         double cx, cy;
     };
     const Case cases[] = {{1, 1, -20, 5}, {2, 1, -7, 5}, {3, 1, 7, 5}, {4, 1, 20, 7},
-        {5, 1, 20, -7}, {6, 2, 0, 0}};
+        {5, 1, 20, -7}};
     for (const Case& c : cases) {
         StandardView v = StandardViewFor(c.index, 20, 5, -7);
         EXPECT_FALSE(v.keepCentre) << c.index;
+        EXPECT_FALSE(v.centreTurned) << c.index;
         EXPECT_EQ(v.turns.size(), c.turns) << c.index;
         EXPECT_DOUBLE_EQ(v.cx, c.cx) << c.index;
         EXPECT_DOUBLE_EQ(v.cy, c.cy) << c.index;
@@ -247,6 +250,8 @@ TEST(ViewRules, StandardViewTable)
     EXPECT_DOUBLE_EQ(StandardViewFor(4, 0, 0, 0).turns[0].axis.x, 1);
     EXPECT_DOUBLE_EQ(StandardViewFor(4, 0, 0, 0).turns[0].angle, -pi / 2);
     const StandardView axo = StandardViewFor(6, 1, 1, 1);
+    EXPECT_TRUE(axo.centreTurned);
+    EXPECT_FALSE(axo.keepCentre);
     EXPECT_DOUBLE_EQ(axo.turns[0].angle, -pi / 6);
     EXPECT_DOUBLE_EQ(axo.turns[0].axis.x, 1);
     EXPECT_DOUBLE_EQ(axo.turns[1].angle, pi / 4);
@@ -319,4 +324,46 @@ TEST(ViewRules, ToyViewCommandsFollowTheActiveView)
 {
     EXPECT_FALSE(ToyViewCommandsEnabled(true));
     EXPECT_TRUE(ToyViewCommandsEnabled(false));
+}
+
+// Boxes given in the unit cube of the window (identity matrices), so that x
+// runs from -1 at the left edge to 1 at the right of a 100 x 80 window. A box
+// wholly beside the window covers no pixel of it, whatever side it lies on:
+// a one-pixel strip at the edge would count an unseen part as seen.
+TEST(ViewRules, ABoxOnScreenCoversThePixelsItTouchesAndNoneWhenBesideTheWindow)
+{
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    struct Case {
+        const char* what;
+        Pnt3 lo, hi;
+        int margin;
+        bool empty;
+        int x0, y0, x1, y1;
+    } cases[] = {
+        {"in the middle", Pnt3(-0.5, -0.5, 0), Pnt3(0.5, 0.5, 0), 0, false, 25, 20, 76, 61},
+        {"grown by the margin", Pnt3(-0.5, -0.5, 0), Pnt3(0.5, 0.5, 0), 3, false, 22, 17, 79, 64},
+        {"across the left edge", Pnt3(-2, -0.5, 0), Pnt3(0, 0.5, 0), 0, false, 0, 20, 51, 61},
+        {"over the whole window", Pnt3(-5, -5, 0), Pnt3(5, 5, 0), 8, false, 0, 0, 99, 79},
+        {"wholly left", Pnt3(-3, -0.5, 0), Pnt3(-2, 0.5, 0), 0, true, 0, 0, 0, 0},
+        {"wholly below", Pnt3(-0.5, -3, 0), Pnt3(0.5, -2, 0), 0, true, 0, 0, 0, 0},
+        {"wholly right", Pnt3(2, -0.5, 0), Pnt3(3, 0.5, 0), 0, true, 0, 0, 0, 0},
+        {"wholly above", Pnt3(-0.5, 2, 0), Pnt3(0.5, 3, 0), 0, true, 0, 0, 0, 0},
+        {"left, beyond its margin", Pnt3(-3, -0.5, 0), Pnt3(-1.25, 0.5, 0), 8, true, 0, 0, 0, 0},
+        {"left, within its margin", Pnt3(-3, -0.5, 0), Pnt3(-1.0625, 0.5, 0), 8, false, 0, 12, 5, 69},
+        {"below, within its margin", Pnt3(-0.5, -3, 0), Pnt3(0.5, -1.0625, 0), 8, false, 17, 0, 84, 6},
+        {"far beyond the window", Pnt3(-1e300, -1e300, 0), Pnt3(-1e299, -1e299, 0), 8, true, 0, 0, 0, 0},
+        {"no box", Pnt3(1, 1, 1), Pnt3(-1, -1, -1), 0, true, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScreenRect r = BoxOnScreen(c.lo, c.hi, identity, identity, 100, 80, c.margin);
+        EXPECT_TRUE(r.valid);
+        ASSERT_EQ(r.Empty(), c.empty) << r.x0 << ".." << r.x1 << " x " << r.y0 << ".." << r.y1;
+        if (!c.empty) {
+            EXPECT_EQ(r.x0, c.x0);
+            EXPECT_EQ(r.y0, c.y0);
+            EXPECT_EQ(r.x1, c.x1);
+            EXPECT_EQ(r.y1, c.y1);
+        }
+    }
 }
