@@ -1,6 +1,7 @@
 #include "foundation/gstring.h"
 
 #include "foundation/c_locale.h"
+#include "foundation/utf8.h"
 
 #include <climits>
 #include <clocale>
@@ -438,62 +439,6 @@ String operator+(const String& a, double b) { return String(a) += b; }
 int operator==(const char* a, const String& b) { return b == a; }
 int operator!=(const char* a, const String& b) { return b != a; }
 
-namespace {
-
-void PutUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
-const char32_t kReplacement = 0xFFFD;
-
-bool IsScalar(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
-
-// Decodes one UTF-8 sequence of s[0..n) into c; returns the bytes used (0 when
-// the bytes do not start a well-formed sequence).
-size_t GetUtf8(const unsigned char* s, size_t n, char32_t& c)
-{
-    unsigned char b = s[0];
-    size_t len;
-    char32_t min;
-    if (b < 0x80) {
-        c = b;
-        return 1;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-        len = 2, c = b & 0x1F, min = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        len = 3, c = b & 0x0F, min = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        len = 4, c = b & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (n < len)
-        return 0;
-    for (size_t i = 1; i < len; ++i) {
-        if ((s[i] & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (s[i] & 0x3F);
-    }
-    return (c >= min && IsScalar(c)) ? len : 0;
-}
-
-} // namespace
-
 std::string toANSIstring(const wchar_t* text, unsigned length, int mode)
 {
     if (mode != 1 || !text)
@@ -503,7 +448,7 @@ std::string toANSIstring(const wchar_t* text, unsigned length, int mode)
     out.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         char32_t c = char32_t(text[i]);
-        PutUtf8(out, IsScalar(c) ? c : kReplacement);
+        utf8::Append(out, utf8::IsScalar(c) ? c : utf8::kReplacement);
     }
     return out;
 }
@@ -518,9 +463,9 @@ std::wstring toUnicodeString(const char* text, unsigned length, int mode)
     out.reserve(n);
     for (size_t i = 0; i < n;) {
         char32_t c;
-        size_t used = GetUtf8(s + i, n - i, c);
+        size_t used = utf8::Decode(s + i, n - i, c);
         if (used == 0) {
-            out += wchar_t(kReplacement);
+            out += wchar_t(utf8::kReplacement);
             ++i;
         } else {
             out += wchar_t(c);

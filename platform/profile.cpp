@@ -117,6 +117,17 @@ QString Key(const std::string& section, const std::string& entry)
 {
     return QString::fromStdString(section) + "/" + QString::fromStdString(entry);
 }
+
+// A value as the file keeps it: text, or its bytes when it is no UTF-8 (a file
+// name in GBK, say, which a QString would not give back as it was).
+QVariant StoredValue(const std::string& value)
+{
+    const QByteArray bytes(value.data(), qsizetype(value.size()));
+    const QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() == bytes)
+        return text;
+    return bytes;
+}
 } // namespace
 
 std::string GetProfileString(const std::string& section, const std::string& entry,
@@ -128,6 +139,8 @@ std::string GetProfileString(const std::string& section, const std::string& entr
     QVariant v = settings->value(Key(section, entry));
     if (!v.isValid())
         return fallback;
+    if (v.typeId() == QMetaType::QByteArray)
+        return v.toByteArray().toStdString();
     return v.toString().toStdString();
 }
 
@@ -137,7 +150,7 @@ bool WriteProfileString(const std::string& section, const std::string& entry,
     auto settings = OpenProfile();
     if (!settings)
         return false;
-    settings->setValue(Key(section, entry), QString::fromStdString(value));
+    settings->setValue(Key(section, entry), StoredValue(value));
     settings->sync();
     return settings->status() == QSettings::NoError;
 }
@@ -171,7 +184,7 @@ bool WriteSection(std::unique_ptr<QSettings> settings, const std::string& sectio
         return false;
     settings->remove(QString::fromStdString(section));
     for (const auto& entry : entries)
-        settings->setValue(Key(section, entry.first), QString::fromStdString(entry.second));
+        settings->setValue(Key(section, entry.first), StoredValue(entry.second));
     settings->sync();
     return settings->status() == QSettings::NoError;
 }

@@ -22,6 +22,9 @@
 namespace {
 
 const char* const kCannotOpen = "无法打开该文件！";
+// A project of a newer writer opens when its body reads, but what that writer
+// added may not have been read, and a save writes this version's layout.
+const char* const kNewerVersion = "该文件由更新版本的程序保存，部分内容可能未能读入；保存时这些内容将会丢失！";
 
 // What tells one state of a file from another: a changed file is checked again.
 bool StatOf(const std::string& path, struct stat& st)
@@ -141,6 +144,8 @@ bool CSysManager::OpenFileVersion(const std::string& path)
             CaptureCurFile(m_path);
         if (recentWritten)
             m_recentFiles.TakeEntries(std::move(recent));
+        if (version > kProjectVersion)
+            platform::Message(kNewerVersion, platform::MsgIcon::Warning);
         return true;
     } catch (const std::exception& e) {
         cLog.PutLog(4, "CSysManager::OpenFileVersion", e.what());

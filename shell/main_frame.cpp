@@ -24,6 +24,7 @@
 #include "platform/command_registry.h"
 #include "platform/control_id.h"
 #include "platform/key_locks.h"
+#include "platform/local_file_url.h"
 #include "platform/paths.h"
 #include "services/prog_status_bar.h"
 #include "services/sys_manager.h"
@@ -351,8 +352,7 @@ void CMainFrame::dropEvent(QDropEvent* event)
     }
     std::vector<std::string> paths;
     for (const QUrl& url : event->mimeData()->urls())
-        paths.push_back(url.isLocalFile() ? std::string(url.toLocalFile().toUtf8().constData())
-                                          : std::string());
+        paths.push_back(platform::LocalFileOfUrl(url));
     event->acceptProposedAction();
     OnDropFiles(paths);
 }

@@ -10,6 +10,9 @@
 
 namespace bgpicture {
 
+// What the user is told of a picture file that does not read.
+inline const char* const kUnreadablePicture = "不能打开这种格式的图片文件！";
+
 // The extension from the last "." of the path's file name, lower case; "" without.
 std::string LowerExtension(const std::string& path);
 // A JPEG file's name: ".jpg" or ".jpeg" (cameras and most programs write the longer).

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <string_view>
 #include <vector>
 
+#include "app/exchange/obj_text_lines.h"
 #include "foundation/spline.h"
 #include "foundation/stream_file.h"
 #include "kernel/mesh/mesh_base.h"
@@ -18,56 +20,8 @@
 
 namespace {
 
-const int kPolyLineMax = 1989;
-
-// Lines of a file or of bytes in memory, each without its line end. A line longer
-// than the limit is reported as such and never handed on in pieces.
-class LineSource {
-public:
-    LineSource(std::FILE* file, int limit) : m_file(file), m_limit(limit) {}
-    LineSource(const char* data, std::size_t size, int limit) : m_data(data), m_size(size), m_limit(limit) {}
-
-    enum Result { Line, End, TooLong };
-
-    Result Next(std::string& line)
-    {
-        line.clear();
-        int c = Get();
-        if (c == EOF)
-            return End;
-        for (; c != EOF && c != '\n'; c = Get()) {
-            if (int(line.size()) > m_limit) {
-                SkipRest();
-                return TooLong;
-            }
-            line.push_back(char(c));
-        }
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (int(line.size()) > m_limit)
-            return TooLong;
-        return Line;
-    }
-
-private:
-    int Get()
-    {
-        if (m_file)
-            return std::getc(m_file);
-        return m_pos < m_size ? (unsigned char)m_data[m_pos++] : EOF;
-    }
-    void SkipRest()
-    {
-        for (int c = Get(); c != EOF && c != '\n'; c = Get()) {
-        }
-    }
-
-    std::FILE* m_file = nullptr;
-    const char* m_data = nullptr;
-    std::size_t m_size = 0;
-    std::size_t m_pos = 0;
-    int m_limit;
-};
+// The longest line a poly-line file may hold, its end not counted.
+const std::size_t kPolyLineMax = 1989;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -126,17 +80,17 @@ bool CDataIO::LoadObjLines(const std::string& path, gomb::cvector<gomb::CSpline>
         return false;
     std::vector<std::string> lines;
     {
-        LineSource source(file, kPolyLineMax);
-        std::string line;
+        objreader::Lines source(file);
+        std::string_view view;
         int points = 0, lists = 0;
-        for (;;) {
-            const LineSource::Result r = source.Next(line);
-            if (r == LineSource::End)
-                break;
-            if (r == LineSource::TooLong) {
+        while (source.Next(view)) {
+            if (!view.empty() && view.back() == '\r')
+                view.remove_suffix(1);
+            if (source.Cut() || view.size() > kPolyLineMax) {
                 std::fclose(file);
                 return false;
             }
+            const std::string line(view);
             if (IsKeyword(line, "v") && line.size() > 1)
                 ++points;
             else if (IsKeyword(line, "l") && line.size() > 1)

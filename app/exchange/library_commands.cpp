@@ -245,17 +245,9 @@ void OnAddToyToLib(ExchangeDocument& doc)
         doc.LibraryPath() = path;
 }
 
-void OnOpenToyLib(ExchangeDocument& doc)
+bool AddLibraryFile(ExchangeDocument& doc, const std::string& file, gomb::Pnt3 point, bool useOrigin)
 {
-    if (!doc.CanOpenToyLib())
-        return;
-    const std::optional<std::string> chosen =
-        platform::AskFileToOpen("", "tob", kLibraryFilter, LibraryDialogFolder(doc));
-    if (!chosen)
-        return;
-    ShowViewsNow(doc);
-    std::string path = *chosen;
-    doc.LibraryPath() = path;
+    std::string path = file;
     int version = 0;
     platform::WaitCursor wait;
     // A dense part's library takes seconds: unpacked, its parts counted, then
@@ -265,36 +257,45 @@ void OnOpenToyLib(ExchangeDocument& doc)
         progress.reset();
         wait.Restore();
         platform::Message(text);
+        return false;
     };
     {
         const platform::ProgressShare share(libshare::kUnpacked);
         DecompressToyLib(path, version);
     }
-    if (path.empty()) {
-        refuse(kCannotOpen);
-        return;
-    }
-    // The library lands in front of the model, on the line of sight through
-    // the origin.
+    if (path.empty())
+        return refuse(kCannotOpen);
     int count = -1;
     {
         const platform::ProgressShare share(libshare::kCounted);
         count = LibraryMeshCount(path, version, doc.PaintTexWidth(), doc.PaintBlockWidth());
     }
-    if (count >= 0 && doc.Model().size() + count > partlib::kMaxMeshes) {
-        refuse(partlimit::kTooManyParts);
-        return;
-    }
+    if (count >= 0 && doc.Model().size() + count > partlib::kMaxMeshes)
+        return refuse(partlimit::kTooManyParts);
     bool loaded = false;
     {
         const platform::ProgressShare share(libshare::kLoaded);
-        loaded = LoadToyLib(doc, path, version, gomb::Pnt3(0, 0, 0), true);
+        loaded = LoadToyLib(doc, path, version, point, useOrigin);
     }
-    if (!loaded) {
-        refuse(kCannotOpen);
+    if (!loaded)
+        return refuse(kCannotOpen);
+    return true;
+}
+
+void OnOpenToyLib(ExchangeDocument& doc)
+{
+    if (!doc.CanOpenToyLib())
         return;
-    }
-    progress.reset();
+    const std::optional<std::string> chosen =
+        platform::AskFileToOpen("", "tob", kLibraryFilter, LibraryDialogFolder(doc));
+    if (!chosen)
+        return;
+    ShowViewsNow(doc);
+    doc.LibraryPath() = *chosen;
+    // The library lands in front of the model, on the line of sight through
+    // the origin.
+    if (!AddLibraryFile(doc, *chosen, gomb::Pnt3(0, 0, 0), true))
+        return;
     if (doc.GetToyView()) {
         if (DocModelTree* tree = doc.GetToyView()->ModelTree())
             tree->UpdateModelTree();

@@ -23,6 +23,10 @@ void DecompressToyLib(std::string& path, int& version);
 // cannot be opened or whose records or meshes are refused (see partlib).
 // Shows no message.
 bool LoadToyLib(ExchangeDocument& doc, std::string path, int version, gomb::Pnt3 point, bool useOrigin);
+// Adds the parts of the library file at file as LoadToyLib does, after its
+// readable copy is made and its part count checked against the limit; tells the
+// user why when nothing was added ("无法打开该文件！", or the part limit).
+bool AddLibraryFile(ExchangeDocument& doc, const std::string& file, gomb::Pnt3 point, bool useOrigin);
 // Command Save part library: asks for a ".tob" name and writes the selected parts.
 void OnAddToyToLib(ExchangeDocument& doc);
 // Command Open part library: asks for a ".tob" file and adds its parts.

@@ -17,7 +17,7 @@
 namespace {
 
 const char* const kCannotOpen = "无法打开该文件！";
-const char* const kUnreadablePicture = "不能打开这种格式的图片文件！";
+using bgpicture::kUnreadablePicture;
 const char* const kSaveFailed = "保存文件失败！";
 const char* const kPictureFilter =
     "所有图片文件|*.bmp;*.jpg;*.jpeg;*.png;*.tga;*.tiff;*.tif|BMP Files (*.bmp)|*.bmp|JPG Files (*.jpg)|*.jpg;*.jpeg|"

@@ -9,6 +9,7 @@
 
 #include "app/exchange/dropped_file.h"
 #include "app/views/toy_view.h"
+#include "platform/local_file_url.h"
 #include "services/project_paths.h"
 #include "viewlib/gl_window.h"
 
@@ -18,10 +19,7 @@ std::string FirstLocalFile(const QMimeData* data)
 {
     if (!data || !data->hasUrls() || data->urls().isEmpty())
         return std::string();
-    const QUrl url = data->urls().first();
-    if (!url.isLocalFile())
-        return std::string();
-    return url.toLocalFile().toUtf8().constData();
+    return platform::LocalFileOfUrl(data->urls().first());
 }
 
 } // namespace

@@ -100,9 +100,8 @@ bool CToyView::DropLibrary(std::string path, int x, int y)
     RotAxis();
     const gomb::Pnt3 point = m_gl.Cvt2Dto3D(x, y, gomb::Pnt3(0, 0, 0));
     m_gl.SceneEnd();
-    int version = 0;
-    DecompressToyLib(path, version);
-    const bool added = !path.empty() && LoadToyLib(m_pHandedDoc->ForExchange(), path, version, point, false);
+    // A library that adds nothing says why, as the menu's open does.
+    const bool added = AddLibraryFile(m_pHandedDoc->ForExchange(), path, point, false);
     Render();
     return added;
 }

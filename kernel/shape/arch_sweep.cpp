@@ -11,6 +11,7 @@
 #include "kernel/geometry/axis_rotation.h"
 #include "kernel/geometry/loop_resampling.h"
 #include "kernel/shape/outline_prep.h"
+#include "kernel/shape/plane_turns.h"
 
 using gomb::C3DLine;
 using gomb::C3DSpline;

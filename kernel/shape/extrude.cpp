@@ -7,6 +7,7 @@
 #include "kernel/geometry/centres_bounds.h"
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/outline_prep.h"
+#include "kernel/shape/plane_turns.h"
 #include "kernel/shape/outline_triangulation.h"
 #include "platform/prompter.h"
 

@@ -11,7 +11,7 @@
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/axis_heights.h"
 #include "kernel/shape/flat_refinement.h"
-#include "kernel/shape/outline_prep.h"
+#include "kernel/shape/plane_turns.h"
 #include "kernel/shape/self_crossing.h"
 #include "platform/progress.h"
 #include "platform/prompter.h"

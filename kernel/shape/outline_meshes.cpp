@@ -14,6 +14,7 @@
 #include "kernel/shape/axis_heights.h"
 #include "kernel/shape/flat_refinement.h"
 #include "kernel/shape/outline_prep.h"
+#include "kernel/shape/plane_turns.h"
 #include "kernel/shape/outline_triangulation.h"
 #include "platform/prompter.h"
 

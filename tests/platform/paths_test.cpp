@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QUrl>
+
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/local_file_url.h"
 #include "platform/paths.h"
 #include "tests/support/test_support.h"
 
@@ -141,4 +145,29 @@ TEST(PlatformPaths, MakeDirsCreatesParents)
     EXPECT_TRUE(paths::MakeDirs(deep)); // exists already
     ASSERT_TRUE(testsupport::WriteFile(root.file("file"), "x"));
     EXPECT_FALSE(paths::MakeDirs(root.file("file")));
+}
+
+// Dropped URLs name files byte for byte: names in UTF-8 and in GBK (not UTF-8,
+// so no QString holds them), with blanks and percent signs, on this host or
+// another; other schemes name no file.
+TEST(LocalFileOfUrl, NamesComeByteForByteAsTheFileSystemHasThem)
+{
+    const struct {
+        const char* url;
+        std::string path;
+    } cases[] = {
+        {"file:///tmp/plain.toy", "/tmp/plain.toy"},
+        {"file:///tmp/a%20b%25c.toy", "/tmp/a b%c.toy"},
+        {"file:///tmp/%E6%A8%A1%E5%9E%8B.toy", "/tmp/\xE6\xA8\xA1\xE5\x9E\x8B.toy"},
+        {"file:///tmp/%C4%A3%D0%CD.toy", "/tmp/\xC4\xA3\xD0\xCD.toy"},
+        {"file:///%C4%A3/%D0%CD%20x.tob", "/\xC4\xA3/\xD0\xCD x.tob"},
+        {"file://localhost/tmp/l.obj", "/tmp/l.obj"},
+        {"file://server/share/s.toy", "//server/share/s.toy"},
+        {"http://example.com/a.toy", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(platform::LocalFileOfUrl(QUrl::fromEncoded(QByteArray(c.url))), c.path);
+    }
 }

@@ -43,6 +43,26 @@ TEST(Profile, ASectionWrittenWholeReplacesItsEntriesOnly)
     EXPECT_EQ(platform::GetProfileString("List", "File1", "gone"), "gone");
 }
 
+// Values come back byte for byte however they are written: file names in UTF-8
+// and in GBK (no UTF-8, as older Chinese systems name files), text that looks
+// like the file's own markings, bytes a line cannot hold.
+TEST(Profile, ValuesComeBackByteForByte)
+{
+    const std::vector<std::string> values = {"/a b/one.toy", "/\xE6\xA8\xA1\xE5\x9E\x8B/x.toy",
+        "/\xC4\xA3\xD0\xCD/\xC4\xA3.toy", "@ByteArray(x)", "@@at", "a\nb\r\\c;d=e", "\xFF\xFE", ""};
+    for (const std::string& v : values) {
+        SCOPED_TRACE(v);
+        ASSERT_TRUE(platform::WriteProfileString("Bytes", "One", v));
+        EXPECT_EQ(platform::GetProfileString("Bytes", "One", "none"), v);
+        ASSERT_TRUE(platform::WriteProfileSection("Bytes", {{"File1", v}, {"File2", v + "2"}}));
+        EXPECT_EQ(platform::GetProfileString("Bytes", "File1", "none"), v);
+        EXPECT_EQ(platform::GetProfileString("Bytes", "File2", "none"), v + "2");
+        platform::WriteProfileSectionLater("Bytes", {{"File1", v + "3"}});
+        EXPECT_EQ(platform::GetProfileString("Bytes", "File1", "none"), v + "3");
+    }
+    platform::ClearProfileSection("Bytes");
+}
+
 // Writes left to the side thread and writes made at once, one after the other:
 // every read, and the file itself once the writes are done, shows the last one
 // made, never an earlier one that ran late.

@@ -33,6 +33,7 @@
 #include "kernel/geometry/sketch_polyline.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
+#include "platform/prompter.h"
 
 using gomb::Pnt2;
 using gomb::Pnt3;
@@ -288,7 +289,9 @@ void FreeHandPicture::HandleDroppedFile(const std::string& path, int x, int y)
         break;
     case droppedfile::Kind::Picture:
         if (m_tool.Document()->Model().size() > 0) {
-            DropPictureOnModel(path, x, y);
+            // A damaged picture says so, as the background picture's load does.
+            if (!DropPictureOnModel(path, x, y))
+                platform::Message(bgpicture::kUnreadablePicture);
         } else {
             m_tool.Document()->LoadBackgroundPicture(path);
             m_tool.SetSubMode(-1);

@@ -410,13 +410,22 @@ TEST(ObjPolyLines, WrittenListsContinueAndReadBack)
 TEST(ObjPolyLines, ReaderCases)
 {
     testsupport::TempDir dir;
+    // A line holds at most 1989 characters besides its end (a CR before the LF
+    // counts as the end); a longer one refuses the file.
+    const std::string longest = "l 1 2" + std::string(1989 - 5, ' ');
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
         bool ok;
         std::vector<int> sizes;
     } cases[] = {
         {"number beyond the points read so far adds nothing", "v 0 0 0\nv 1 0 0\nl 1 2 3\nv 2 0 0\n", true, {2}},
+        {"CR LF line ends", "v 0 0 0\r\nv 1 0 0\r\nl 1 \\\r\n 2\r\n", true, {2}},
+        {"the longest line", "v 0 0 0\nv 1 0 0\n" + longest + "\n", true, {2}},
+        {"the longest line before CR LF", "v 0 0 0\nv 1 0 0\n" + longest + "\r\n", true, {2}},
+        {"the longest line without a line end", "v 0 0 0\nv 1 0 0\n" + longest, true, {2}},
+        {"a line one character longer", "v 0 0 0\nv 1 0 0\n" + longest + " \n", false, {}},
+        {"a longer line before the points", std::string(5000, '#') + "\nv 0 0 0\nv 1 0 0\nl 1 2\n", false, {}},
         {"number 0 is the origin", "v 5 0 0\nv 1 0 0\nl 0 1\n", true, {2}},
         {"continuation without a next line", "v 0 0 0\nv 1 0 0\nl 1 \\", false, {}},
         {"one point only", "v 0 0 0\nl 1\n", false, {}},

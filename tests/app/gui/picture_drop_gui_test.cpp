@@ -94,8 +94,11 @@ struct PictureWindow : ProgramWindowFixture {
     // parents); false when no widget accepted the drag.
     bool DropAtScreen(const std::string& file, const QPoint& global)
     {
+        // The URL of the name's bytes, as file managers hand any name over
+        // (one in GBK is no UTF-8: no QString holds it).
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+        const QByteArray bytes(file.data(), qsizetype(file.size()));
+        data.setUrls({QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"))});
         QWidget* target = main.childAt(main.mapFromGlobal(global));
         if (!target)
             target = &main;
@@ -153,7 +156,7 @@ struct PictureWindow : ProgramWindowFixture {
 
 } // namespace
 
-TEST(PictureDropGui, DroppedFilesAreTakenOrRefusedQuietly)
+TEST(PictureDropGui, DroppedFilesAreTakenOrRefusedWithTheirReason)
 {
     servicestest::RecordingPrompter prompter;
     servicestest::ScriptedFileDialog dialog;
@@ -183,9 +186,41 @@ TEST(PictureDropGui, DroppedFilesAreTakenOrRefusedQuietly)
     EXPECT_FALSE(w.DropAt(dir.file("model.toy"), w.Centre())) << "projects are the main window's";
     EXPECT_TRUE(prompter.Texts().empty());
 
+    // Damaged files say why nothing came of the drop, on an empty model and
+    // (below) on one with parts.
+    const std::string good = testsupport::ReadFile(picture);
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("cut.png"), good.substr(0, good.size() / 2)));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("noise.tob"), "VER 12200\nHEND\n\x42\x5a\x68\x39garbage"));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("plain.tob"), "not a library at all"));
+    const struct {
+        const char* name;
+        const char* message;
+    } damaged[] = {
+        {"cut.png", "不能打开这种格式的图片文件！"},
+        {"noise.tob", "无法打开该文件！"},
+        {"plain.tob", "无法打开该文件！"},
+    };
+    const auto dropDamaged = [&] {
+        for (const auto& d : damaged) {
+            SCOPED_TRACE(d.name);
+            const int parts = doc.m_model.size();
+            prompter.Clear();
+            EXPECT_TRUE(w.DropAt(dir.file(d.name), w.Centre()));
+            EXPECT_EQ(prompter.Texts(), std::vector<std::string>{d.message});
+            EXPECT_EQ(doc.m_model.size(), parts);
+            EXPECT_FALSE(view.m_mapActive);
+        }
+        prompter.Clear();
+    };
+    dropDamaged();
+    EXPECT_LT(doc.m_bgTexture, 0);
+
     // A picture dropped on an empty model becomes the background picture, and
-    // the tool goes to selection.
-    ASSERT_TRUE(w.DropAt(picture, w.Centre()));
+    // the tool goes to selection; its name may be in GBK.
+    const std::string gbkName = dir.file("\xC4\xA3\xD0\xCD.png");
+    std::filesystem::copy_file(picture, gbkName);
+    ASSERT_TRUE(w.DropAt(gbkName, w.Centre()));
+    EXPECT_TRUE(prompter.Texts().empty());
     EXPECT_TRUE(view.m_showPicture);
     EXPECT_GE(doc.m_bgTexture, 0);
     EXPECT_EQ(w.Tool()->GetSubMode(), -1);
@@ -210,11 +245,14 @@ TEST(PictureDropGui, DroppedFilesAreTakenOrRefusedQuietly)
     ASSERT_TRUE(w.DropAt(dir.file("cube.tob"), CPoint(c.x + 100, c.y)));
     ASSERT_EQ(doc.m_model.size(), 2);
     EXPECT_EQ(doc.UndoStepCount(), steps + 1);
+    EXPECT_TRUE(prompter.Texts().empty());
+    dropDamaged();
+    EXPECT_EQ(doc.UndoStepCount(), steps + 1);
     while (doc.m_model.size() < 50)
         doc.m_model.subToys.push_back(doc.m_model.subToys[0]);
     EXPECT_TRUE(w.DropAt(dir.file("cube.tob"), c));
     EXPECT_EQ(doc.m_model.size(), 50);
-    EXPECT_TRUE(prompter.Texts().empty());
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"不能生成多于50个模型！"});
 }
 
 TEST(PictureDropGui, FilesDraggedOverTheViewsGoOnToTheWindowsAroundThem)

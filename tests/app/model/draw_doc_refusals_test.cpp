@@ -210,12 +210,18 @@ TEST_F(DrawDocTest, ProjectsAsOtherWritersWriteThem)
     std::string badCount = current;
     const std::int32_t negative = -5;
     std::memcpy(&badCount[badCount.rfind("TYEXMS ") + 7], &negative, sizeof negative);
+    const Texts newer = {"该文件由更新版本的程序保存，部分内容可能未能读入；保存时这些内容将会丢失！"};
     struct Case {
         const char* what;
         std::string bytes;
         Texts messages; // none: the project opens with both parts
+        bool opensWithTheMessages = false;
     } cases[] = {
         {"block size 1", header(12100, 0) + level(current, 1), {}},
+        // A newer writer's project opens when it reads, and the user is told
+        // what a save over it may lose.
+        {"a newer version", header(12101, 0) + doctest::Compress(current), newer, true},
+        {"a far newer version", header(99999, 0) + doctest::Compress(current), newer, true},
         {"CR line ends in the header", crlf + doctest::Compress(current), {}},
         {"the body in two streams", header(12100, 0) + doctest::Compress(current.substr(0, current.size() / 2))
                                         + level(current.substr(current.size() / 2), 5),
@@ -244,7 +250,7 @@ TEST_F(DrawDocTest, ProjectsAsOtherWritersWriteThem)
         prompter.Clear();
         const bool opened = CSysManager::GetInstance()->OpenFileVersion(path);
         EXPECT_EQ(prompter.Texts(), c.messages);
-        if (c.messages.empty()) {
+        if (c.messages.empty() || c.opensWithTheMessages) {
             EXPECT_TRUE(opened);
             ASSERT_EQ(doc->m_model.size(), 2);
             EXPECT_NEAR(FirstVertex(1).x, second.x, 1e-6);

@@ -9,7 +9,7 @@
 
 #include "kernel/curves/c3dline.h"
 #include "kernel/mesh/tmesh.h"
-#include "kernel/shape/outline_prep.h"
+#include "kernel/shape/plane_turns.h"
 #include "kernel/shape/xsubtoy.h"
 #include "tests/kernel/shape/inflate_fixtures.h"
 #include "tests/kernel/shape/outline_part_fixtures.h"
