@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <QObject>
+
 #include "app/views/part_draw_cache.h"
 #include "app/views/scene_texture_cache.h"
 #include "app/views/tool_view.h"
@@ -341,6 +343,10 @@ private:
     void ReleaseCaptureWhenButtonsUp(unsigned flags);
     // Ends a left drag whose release the view never saw (see the source).
     void EndUnseenRelease(unsigned flags);
+    // Ends such a drag once the keyboard has gone to another window with the
+    // button up: a question a key opened took the release.
+    void EndReleaseTakenElsewhere();
+    QMetaObject::Connection m_keyboardMoves;
     void RecomputeViewVectors();
     // Deletes the tools replaced during a handler once no handler runs.
     void DeleteRetiredTools();

@@ -3,6 +3,8 @@
 // with the capture, the cursor and the status readouts kept in step.
 #include "app/views/toy_view.h"
 
+#include <QGuiApplication>
+
 #include "app/model/view_document.h"
 #include "app/views/tool_ops.h"
 #include "app/views/view_frame.h"
@@ -114,6 +116,18 @@ void CToyView::EndDragBeforeQuestion()
 {
     if (m_lButtonHeld)
         EndUnseenRelease(0);
+}
+
+void CToyView::EndReleaseTakenElsewhere()
+{
+    // A question opened by a key in the middle of a drag takes the release; when
+    // it closes the keyboard moves again, with the button up. The drag ends now,
+    // as its release would, so that its step is in the history before anything
+    // else is clicked: 重复 is no longer offered, undo takes the drag back.
+    if (!m_lButtonHeld || (QGuiApplication::mouseButtons() & Qt::LeftButton))
+        return;
+    ToolCallScope scope(*this);
+    EndUnseenRelease(0);
 }
 
 void CToyView::EndUnseenRelease(unsigned flags)

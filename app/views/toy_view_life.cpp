@@ -4,6 +4,7 @@
 // and cursor is in toy_view.cpp.
 #include "app/views/toy_view.h"
 
+#include <QGuiApplication>
 #include <QWindow>
 
 #include "app/model/doc_settings.h"
@@ -55,11 +56,15 @@ CToyView::CToyView()
         m_companion = CompanionFactory()(*this);
     m_ownGizmos = std::make_unique<TransformGizmos>();
     m_pGizmos = m_ownGizmos.get();
+    if (qGuiApp)
+        m_keyboardMoves = QObject::connect(
+            qGuiApp, &QGuiApplication::focusWindowChanged, [this](QWindow*) { EndReleaseTakenElsewhere(); });
     cLog.PutLog(1, "CToyView::CToyView", "end");
 }
 
 CToyView::~CToyView()
 {
+    QObject::disconnect(m_keyboardMoves);
     SaveSettings();
     m_companion.reset();
     delete m_pTool;

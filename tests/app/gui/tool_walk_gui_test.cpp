@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include <cmath>
 #include <vector>
@@ -413,7 +415,10 @@ TEST(ToolWalkGui, ADragEndedBeforeItsReleaseIsOneStep)
 // never sees it. Once the question is answered, the next move over the view with
 // the button up, or the next press, ends the drag as its release would. Before,
 // a move, brush, flattening or joint drag so ended stayed in no step until the
-// next drag's release took it into its own: one undo took both back.
+// next drag's release took it into its own: one undo took both back. A real
+// question (新建's, Ctrl+N) ends it as soon as it closes: before, 重复 stayed
+// offered until the next move over the view, and a click on it recorded the
+// drag instead of redoing anything.
 TEST(ToolWalkGui, ADragWhoseReleaseWentElsewhereIsItsOwnStep)
 {
     const struct {
@@ -427,13 +432,20 @@ TEST(ToolWalkGui, ADragWhoseReleaseWentElsewhereIsItsOwnStep)
         {"flattening", "绘制(&D)", "表面抹平", false},
         {"joint", "绘制(&D)", "关节变形", true},
     };
-    enum class Next { MoveWithButtonUp, Press };
+    enum class Next { MoveWithButtonUp, Press, QuestionCloses };
+    const char* nextNames[] = {", then a move", ", then a press", ", a question"};
     for (const auto& tool : tools) {
-        for (Next next : {Next::MoveWithButtonUp, Next::Press}) {
-            SCOPED_TRACE(std::string(tool.name) + (next == Next::Press ? ", then a press" : ", then a move"));
+        for (Next next : {Next::MoveWithButtonUp, Next::Press, Next::QuestionCloses}) {
+            SCOPED_TRACE(std::string(tool.name) + nextNames[int(next)]);
             Walk p({{tool.limb ? LimbAlongX() : meshfix::Icosphere(4, 100), 0}});
             ASSERT_TRUE(p.exposed);
             PaintBaseAsTheFirstStep(p);
+            if (next == Next::QuestionCloses) {
+                // A step to redo, which the drag must end.
+                p.RecordStep();
+                ASSERT_TRUE(p.Execute(cmd::kUndo));
+                ASSERT_TRUE(platform::Commands().Query(cmd::kRedo).enabled);
+            }
             if (tool.menu)
                 ASSERT_TRUE(p.Menu(tool.menu, tool.item));
             else
@@ -462,10 +474,35 @@ TEST(ToolWalkGui, ADragWhoseReleaseWentElsewhereIsItsOwnStep)
             ASSERT_FALSE(dragged == before) << "the drag changed nothing";
             ASSERT_EQ(p.doc->UndoIndex(), steps);
 
-            // The button comes up where the pointer is, but to the main window, as
-            // it goes to a question: the view's own window never sees it.
-            QTest::mouseRelease(&p.main, Qt::LeftButton, Qt::NoModifier, p.main.mapFromGlobal(p.Global(drag.back())));
-            ASSERT_TRUE(p.View().m_lButtonHeld) << "the view saw the release";
+            if (next == Next::QuestionCloses) {
+                // Ctrl+N asks whether to clear the model; the button comes up over
+                // the question, which is answered No.
+                bool asked = false;
+                const platform::Prompter previous = platform::SetPrompter([&](const platform::MsgRequest& r) {
+                    asked = true;
+                    QMessageBox box(QMessageBox::Question, "Quillon", QString::fromStdString(r.text),
+                        QMessageBox::Yes | QMessageBox::No, &p.main);
+                    QTimer::singleShot(0, &box, [&box] {
+                        EXPECT_TRUE(QTest::qWaitForWindowActive(&box, testsupport::kEventWaitMs));
+                        QTest::mouseRelease(&box, Qt::LeftButton, Qt::NoModifier, box.rect().center());
+                        box.done(QMessageBox::No);
+                    });
+                    box.exec();
+                    return platform::MsgAnswer::No;
+                });
+                QTest::keyClick(&p.main, Qt::Key_N, Qt::ControlModifier);
+                platform::SetPrompter(previous);
+                ASSERT_TRUE(asked);
+                EXPECT_TRUE(QTest::qWaitFor([&p] { return !p.View().m_lButtonHeld; }, testsupport::kEventWaitMs))
+                    << "the drag goes on after the question";
+                EXPECT_EQ(p.doc->UndoIndex(), steps + 1);
+                EXPECT_FALSE(platform::Commands().Query(cmd::kRedo).enabled);
+            } else {
+                // The button comes up where the pointer is, but to the main window,
+                // as it goes to a question: the view's own window never sees it.
+                QTest::mouseRelease(&p.main, Qt::LeftButton, Qt::NoModifier, p.main.mapFromGlobal(p.Global(drag.back())));
+                ASSERT_TRUE(p.View().m_lButtonHeld) << "the view saw the release";
+            }
             if (next == Next::MoveWithButtonUp) {
                 p.mouse.Move(CPoint(drag.back().x + 3, drag.back().y + 3));
                 EXPECT_FALSE(p.View().m_lButtonHeld);
