@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QUrl>
 
 #include <cstdlib>
@@ -124,10 +125,15 @@ TEST(PlatformPaths, ResourcesLieBesideTheProgram)
 
 TEST(PlatformPaths, LibraryFileIsTheSharedLibraryOrItsNameBesideTheProgram)
 {
-    // This library is a shared one here: its own file.
-    const std::string shared =
-        paths::LibraryFile(reinterpret_cast<const void*>(&paths::ProgramDir), "libOther.so");
-    EXPECT_EQ(shared, paths::ProgramDir() + "/libplatform.so");
+    // Code of a shared library: that library's own file (the tests link our
+    // libraries' objects into the program, so a library of Qt stands here).
+    const std::string shared = paths::LibraryFile(reinterpret_cast<const void*>(&qVersion), "libOther.so");
+    const std::string qtCore = "/libQt6Core.so.6";
+    ASSERT_GT(shared.size(), qtCore.size()) << shared;
+    EXPECT_EQ(shared.substr(shared.size() - qtCore.size()), qtCore);
+    // Our own libraries' code stands for the named library beside the program.
+    EXPECT_EQ(paths::LibraryFile(reinterpret_cast<const void*>(&paths::ProgramDir), "libplatform.so"),
+        paths::ProgramDir() + "/libplatform.so");
     // Code of the program itself stands for the named library beside it, however
     // the program was started.
     EXPECT_EQ(paths::LibraryFile(reinterpret_cast<const void*>(&IsPrivateDir), "libAtelion.so"),
