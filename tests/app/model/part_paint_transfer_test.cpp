@@ -44,6 +44,12 @@ class PaintTransferTest : public docfake::DocTest {
 public:
     int AddPart(gomb::TMeshBase mesh, uint32_t colour = kBase) { return paintfix::AddPlainPart(*doc, mesh, colour); }
     gomb::TMesh& Mesh(int i) { return doc->m_model.subToys[i].mesh3D; }
+    // The model's one part after this: a plain blue sphere.
+    int OnlyBlueSphere()
+    {
+        doc->m_model.subToys.clear();
+        return AddPart(meshfix::Icosphere(2, 20), 0x0000FF);
+    }
     int Index(uint32_t colorRef) { return doc->AddTexPaintColor(painttexels::PackedFromColorRef(colorRef)); }
     gomb::ColorI Colour(uint32_t colorRef) { return painttexels::FromColorRef(colorRef); }
     // The texel (column, row) of face f's strip.
@@ -427,8 +433,7 @@ TEST_F(PaintTransferTest, RefiningOrSimplifyingKeepsThePaintWhereItWas)
 {
     for (const auto& c : kRemakes) {
         SCOPED_TRACE(c.name);
-        doc->m_model.subToys.clear();
-        const int part = AddPart(meshfix::Icosphere(2, 20), 0x0000FF);
+        const int part = OnlyBlueSphere();
         gomb::TMesh& mesh = Mesh(part);
         const int b = mesh.GetTexPaint().blockWidth;
         double edge = 0; // the mean length of an edge
@@ -488,8 +493,7 @@ TEST_F(PaintTransferTest, EachLaidTexelShowsTheOldFaceNearestIt)
     auto colourOf = [](int f) { return gomb::ColorI((unsigned char)(f % 256), (unsigned char)(f / 256), 77, 255); };
     for (const auto& c : kRemakes) {
         SCOPED_TRACE(c.name);
-        doc->m_model.subToys.clear();
-        const int part = AddPart(meshfix::Icosphere(2, 20), 0x0000FF);
+        const int part = OnlyBlueSphere();
         gomb::TMesh& mesh = Mesh(part);
         const int b = mesh.GetTexPaint().blockWidth;
         for (int f = 0; f < mesh.GetFNum(); ++f) {
