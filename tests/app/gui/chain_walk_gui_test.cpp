@@ -33,10 +33,12 @@
 #include "app/frame/toy_view_commands.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "platform/control_id.h"
+#include "platform/file_dialog.h"
 #include "platform/key_state.h"
 #include "tests/app/gui/program_window_fixture.h"
 #include "tests/app/gui/view_mouse.h"
 #include "tests/app/gui/window_strokes.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/referee/mesh_referee_kernel.h"
 
 using gomb::Pnt3;
@@ -104,11 +106,15 @@ struct OnScreen {
 };
 
 // The program window with the free-hand tool, messages answered and recorded,
-// dialogs accepted (the symmetry dialog's plane slid to a random place first).
+// dialogs accepted (the symmetry dialog's plane slid to a random place first),
+// the file dialogs answered with `nextFile`.
 struct ChainWindow : ProgramWindowFixture, ViewMouse {
     std::mt19937 rng;
     std::vector<std::string> messages;
     platform::Prompter previous;
+    platform::FileDialogHook previousDialog;
+    testsupport::TempDir files;
+    std::string nextFile;
 
     explicit ChainWindow(unsigned seed) : ProgramWindowFixture("chain walk", QSize(1000, 800)), rng(seed)
     {
@@ -119,6 +125,8 @@ struct ChainWindow : ProgramWindowFixture, ViewMouse {
                 ? platform::MsgAnswer::Yes
                 : platform::MsgAnswer::OK;
         });
+        previousDialog = platform::SetFileDialog(
+            [this](const platform::FileDialogRequest&) -> std::optional<std::string> { return nextFile; });
         ToyViewCommands::SetModalRunner([this](QDialog& dlg) {
             if (auto* slider = dynamic_cast<QSlider*>(platform::FindDescendantById(&dlg, 193))) {
                 if (rng() % 3 == 0)
@@ -138,6 +146,7 @@ struct ChainWindow : ProgramWindowFixture, ViewMouse {
     ~ChainWindow()
     {
         ToyViewCommands::SetModalRunner(nullptr);
+        platform::SetFileDialog(previousDialog);
         platform::SetPrompter(previous);
     }
     bool Ready() const { return active && exposed && frame && FFreeHandDrawToy::Of(view->GetTool()); }
@@ -278,6 +287,32 @@ const std::vector<Step>& Steps()
                 const CPoint a = MakingPlace(g);
                 g.Stroke(Line(a, CPoint(a.x + g.Uniform(40, 110) * (g.rng() % 2 ? 1 : -1),
                                        a.y + g.Uniform(40, 100) * (g.rng() % 2 ? 1 : -1)), 10));
+            }},
+        {"OBJ part", 0,
+            [](ChainWindow& g, int) {
+                // A ball written by another program, added to the model.
+                gomb::TMeshBase ball = meshfix::Icosphere(g.Uniform(2, 4), g.Uniform(10, 60));
+                const Pnt3 at(g.Uniform(-80, 80), g.Uniform(-80, 80), g.Uniform(-40, 40));
+                g.nextFile = g.files.file("ball.obj");
+                std::ofstream out(g.nextFile);
+                for (int v = 0; v < ball.GetVNum(); ++v) {
+                    const Pnt3 p = ball.GetV(v).Pos() + at;
+                    out << "v " << p.x << ' ' << p.y << ' ' << p.z << '\n';
+                }
+                for (int f = 0; f < ball.GetFNum(); ++f)
+                    out << "f " << ball.GetF(f).GetIndex(0) + 1 << ' ' << ball.GetF(f).GetIndex(1) + 1 << ' '
+                        << ball.GetF(f).GetIndex(2) + 1 << '\n';
+                out.close();
+                g.Command(cmd::kAppendModel);
+            }},
+        {"part library", 1,
+            [](ChainWindow& g, int part) {
+                // The part written to a part library and read back as one more part.
+                if (g.Pick(part) < 0)
+                    return;
+                g.nextFile = g.files.file("parts.tob");
+                g.Command(cmd::kSaveToyLib);
+                g.Command(cmd::kOpenToyLib);
             }},
         {"move", 1, [](ChainWindow& g, int part) { Transform(g, cmd::kMove, part, false); }},
         {"turn", 1, [](ChainWindow& g, int part) { Transform(g, cmd::kRotate, part, false); }},
@@ -500,14 +535,15 @@ void WalkChain(unsigned seed, int length, Figures& fig)
             known.insert(p.id);
         for (int i = 0; i < g.Model().size(); ++i) {
             const int id = g.Model().subToys[i].id;
-            if (!known.count(id) && (partOpen || (step.opens && after.size() > before.size())))
+            if (!known.count(id) && partOpen)
                 open.insert(id);
         }
-        if (step.opens && part >= 0 && part < g.Model().size())
-            open.insert(g.Model().subToys[part].id);
         for (int i = 0; i < g.Model().size(); ++i) {
             if (i < int(before.size()) && after[i] == before[i])
                 continue;
+            // The trim works on the part under its loop, whichever it is.
+            if (step.opens)
+                open.insert(after[i].id);
             ++fig.judged;
             const std::string bad =
                 Complaint(g.Model().subToys[i].mesh3D, open.count(g.Model().subToys[i].id) > 0, placing);
