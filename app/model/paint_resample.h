@@ -26,6 +26,14 @@ namespace partpaint {
 void ResamplePaintOntoNewMesh(ToolDocument& doc, gomb::TMesh& mesh, const PaintBefore& before,
     std::uint32_t baseColorRef);
 
+// For a mesh whose kept faces already show their paint again (a transfer by
+// source face): each face the edit made (no source face) that lies on the old
+// surface, all its corners and its middle within a twentieth of an old edge,
+// takes the old paint there texel by texel, as above. The faces welded in
+// around a stretched piece lie so; the piece itself does not and keeps its
+// colour.
+void LayOldPaintOnMadeFacesOverIt(ToolDocument& doc, gomb::TMesh& mesh, const PaintBefore& before);
+
 // The share of paint's faces that have strips of their own (0 to 1): laying
 // such paint again takes many times the mesh work, plain faces next to nothing.
 double PaintedShare(const TexPaint& paint);

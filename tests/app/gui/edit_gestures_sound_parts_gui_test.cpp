@@ -33,12 +33,14 @@
 #include "tests/app/gui/program_window_fixture.h"
 #include "tests/app/gui/view_mouse.h"
 #include "tests/app/gui/window_strokes.h"
+#include "tests/kernel/editing/union_fixtures.h"
 #include "tests/referee/mesh_referee_kernel.h"
 
 using gomb::Pnt3;
 using strokes::Across;
 using strokes::Circle;
 using strokes::StarOutline;
+using unionfix::SameMesh;
 
 namespace {
 
@@ -59,22 +61,6 @@ const Zoom kZooms[] = {
     {"wheeled in to draw, out to edit", 25, -35, false, 150},
     {"wheeled out to draw, far in to edit", -20, 45, false, 55},
 };
-
-bool SameMesh(const gomb::TMeshBase& a, const gomb::TMeshBase& b)
-{
-    if (a.GetVNum() != b.GetVNum() || a.GetFNum() != b.GetFNum())
-        return false;
-    for (int v = 0; v < a.GetVNum(); ++v) {
-        const Pnt3 &p = a.GetV(v).Pos(), &q = b.GetV(v).Pos();
-        if (p.x != q.x || p.y != q.y || p.z != q.z)
-            return false;
-    }
-    for (int f = 0; f < a.GetFNum(); ++f)
-        for (int k = 0; k < 3; ++k)
-            if (a.GetF(f).GetIndex(k) != b.GetF(f).GetIndex(k))
-                return false;
-    return true;
-}
 
 // The vertices on the mesh's rims: ends of edges that only one face runs along.
 std::vector<int> RimVertices(const gomb::TMeshBase& mesh)

@@ -119,8 +119,9 @@ TEST(WholeMeshProgress, PositionsRiseThroughTheWorkAndEndAtZero)
             if (laidAt[i] > 0 && laidAt[i] < 0.95)
                 whileLaying.push_back(p[i]);
         EXPECT_GE(whileLaying.size(), 5u) << "positions while the paint was laid";
-        if (!whileLaying.empty())
+        if (!whileLaying.empty()) {
             EXPECT_GE(whileLaying.back() - whileLaying.front(), 25u);
+        }
     }
     platform::SetMainWindow(nullptr);
 }
