@@ -14,6 +14,7 @@
 #include "app/views/view_frame.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/keyboard_return.h"
+#include "viewlib/gl_window.h"
 
 using platform::CmdUI;
 using namespace modecmd;
@@ -199,6 +200,11 @@ void ToyViewCommands::RunModeCommand(const ModeCommand& cmd)
     m_view.ShowToolHint();
     if (cmd.reset)
         tool->Reset();
+    // The mode's keys (the brush's size, the joint, the placed picture) go to the
+    // view with the keyboard: a menu or a button leaves the focus where it was,
+    // and they would reach the view only after a click in it.
+    if (const CGLWindow* w = m_view.GetGLWindow(); w && w->isVisible() && m_view.m_pFrame)
+        m_view.m_pFrame->ActivateToyPane();
 }
 
 void ToyViewCommands::PreparePaint(const ModeCommand& cmd, FFreeHandDrawToy& tool)

@@ -6,6 +6,7 @@
 // status line.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -16,10 +17,13 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <X11/keysym.h>
 
 #include "app/frame/color_toolbar.h"
 #include "app/frame/command_table.h"
@@ -37,6 +41,7 @@
 #include "services/sys_manager.h"
 #include "tests/app/gui/menu_choice.h"
 #include "tests/support/test_support.h"
+#include "tests/support/x_input.h"
 
 namespace {
 
@@ -86,6 +91,45 @@ TEST(MenuReachGui, EveryToolModeIsChosenThroughItsMenuAndItsButton)
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(p.SubMode(), r.subMode);
         EXPECT_TRUE(button->isChecked());
+    }
+}
+
+// A mode chosen from its menu takes its keys at once, wherever the keyboard was
+// (here the menu bar's, as after an open from the command line): Up sized the
+// brush only after a click in the view.
+TEST(MenuReachGui, AModeChosenFromItsMenuTakesItsKeysWithoutAClickInTheView)
+{
+    ReachWindow p;
+    ASSERT_TRUE(p.exposed);
+    testsupport::XPointer x;
+    ASSERT_TRUE(x.Ok());
+    CToyView& view = p.View();
+    const auto paintBrush = [&view] {
+        const FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(view.GetTool());
+        return tool ? tool->BrushSize() : -1;
+    };
+    const auto flattenBrush = [&view] { return view.m_brushRadius; };
+    const struct {
+        const char* menu;
+        const char* item;
+        std::function<int()> size;
+    } rows[] = {
+        {"画图(&P)", "画笔", paintBrush},
+        {"绘制(&D)", "表面抹平", flattenBrush},
+    };
+    // The keyboard was in the view once, as after any click there.
+    QWindow* window = view.GetGLWindow();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window; }, testsupport::kEventWaitMs));
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.item);
+        ASSERT_TRUE(p.Execute(cmd::kSelect));
+        p.main.menuBar()->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([window] { return QGuiApplication::focusWindow() != window; }, testsupport::kEventWaitMs));
+        ASSERT_TRUE(Choose(p.main, {QString::fromUtf8(r.menu), QString::fromUtf8(r.item)}));
+        const int before = r.size();
+        ASSERT_TRUE(x.Tap(XK_Up));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return r.size() > before; }, testsupport::kEventWaitMs));
     }
 }
 
