@@ -12,6 +12,7 @@
 #include "foundation/texture.h"
 #include "kernel/mesh/pencil_carry.h"
 #include "kernel/mesh/tmesh.h"
+#include "platform/progress.h"
 
 using gomb::Pnt3;
 
@@ -198,7 +199,22 @@ bool OnePlainColour(const TexPaint& old, const std::vector<int>& faces)
     return !faces.empty();
 }
 
+// The work of laying paint onto a face, counted in faces: one for a face that
+// keeps a palette strip, one more for each texel of a strip laid again.
+double FaceWork(int blockWidth, bool ownStrip)
+{
+    return ownStrip ? 1 + 3.0 * blockWidth * blockWidth : 1;
+}
+
 } // namespace
+
+double PaintedShare(const TexPaint& paint)
+{
+    int painted = 0;
+    for (const FacePaintInfo& info : paint.faceInfo)
+        painted += info.painted ? 1 : 0;
+    return paint.faceInfo.empty() ? 0 : double(painted) / double(paint.faceInfo.size());
+}
 
 void ResamplePaintOntoNewMesh(ToolDocument& doc, gomb::TMesh& mesh, const PaintBefore& before,
     std::uint32_t baseColorRef)
@@ -216,6 +232,10 @@ void ResamplePaintOntoNewMesh(ToolDocument& doc, gomb::TMesh& mesh, const PaintB
         edges += (c[1] - c[0]).GetLength() + (c[2] - c[1]).GetLength() + (c[0] - c[2]).GetLength();
     const double reach = std::isfinite(edges) && edges > 0 ? edges / (3.0 * oldFaces) : 1.0;
     const FaceCells cells(faces, 2 * reach, reach);
+    // The new faces are expected to carry paint of their own in the share the
+    // old ones did; each reports its work as it is laid.
+    const platform::ProgressWithin progress(
+        mesh.GetFNum() * (FaceWork(b, false) + PaintedShare(old) * (FaceWork(b, true) - FaceWork(b, false))));
 
     std::vector<int> seen(unsigned(oldFaces), -1), near, leaving, recent;
     for (int i = 0; i < mesh.GetFNum(); ++i) {
@@ -223,9 +243,11 @@ void ResamplePaintOntoNewMesh(ToolDocument& doc, gomb::TMesh& mesh, const PaintB
         const Corners corners = {
             mesh.GetV(face.p(0)).Pos(), mesh.GetV(face.p(1)).Pos(), mesh.GetV(face.p(2)).Pos()};
         cells.FacesNear(corners, reach, seen, i, near);
+        const bool plain = near.empty() || OnePlainColour(old, near);
+        platform::ProgressUnits(FaceWork(b, !plain));
         if (near.empty())
             continue; // nothing of the old surface near: the base colour
-        if (OnePlainColour(old, near)) {
+        if (plain) {
             KeepUnpaintedPlace(paint, i, old.faceInfo[near.front()]);
             continue;
         }

@@ -21,7 +21,13 @@ namespace partpaint {
 // near); any other face gets a strip of its own (new scene textures as needed)
 // in which each texel shows the old paint at the old surface point nearest the
 // texel's point of the face. The old atlas and its images are only read.
+// It reports its progress per face laid (platform::ProgressWithin), filling the
+// share of a run its caller gives it.
 void ResamplePaintOntoNewMesh(ToolDocument& doc, gomb::TMesh& mesh, const PaintBefore& before,
     std::uint32_t baseColorRef);
+
+// The share of paint's faces that have strips of their own (0 to 1): laying
+// such paint again takes many times the mesh work, plain faces next to nothing.
+double PaintedShare(const TexPaint& paint);
 
 } // namespace partpaint
