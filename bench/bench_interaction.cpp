@@ -10,7 +10,8 @@
 //     through the program's own open, then a quick paint stroke (moves 4
 //     pixels apart) over every part: the first paint of each part after an
 //     open;
-//   - Turn: an Alt-drag of 40 moves that turns the view;
+//   - Turn: an Alt-drag of 40 moves that turns the view; TurnInTwo: the same
+//     with its last 20 moves sent while the frame of the first 20 draws;
 //   - BrushHover: 40 moves of the brush circle over a part, no button held;
 //   - Joint, Axis, Contour: a bend dragged at a joint, a new course stroked for
 //     a part's axis, a guide's point of the contour dragged;
@@ -29,7 +30,9 @@
 // Counters: last_ms (last move sent to its effect on screen), frame_ms (one
 // whole frame of the view, drawn in the same run), and for Stroke release_ms
 // (release to the new part on screen) and handler_ms (the release's own
-// handling: the inflation and the frame it draws). The goal: last_ms within
+// handling: the inflation and the frame it draws), for Turn frames (frames
+// shown a turn) and stopped (frames stopped halfway, a turn, because the
+// pointer moved on while they drew). The goal: last_ms within
 // frame_ms + 50, release_ms within handler_ms + frame_ms.
 //
 // The painting cases and the stroke are here; the view's cases are in
@@ -335,6 +338,7 @@ BENCHMARK(BM_Brush)->Apply(Sizes);
 BENCHMARK(BM_BrushAcross)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_BrushAcrossOpened)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Turn)->Apply(Sizes);
+BENCHMARK(BM_TurnInTwo)->Apply(Sizes);
 BENCHMARK(BM_Move)->Apply(Sizes);
 BENCHMARK(BM_MoveUnkept)->Apply(Sizes);
 BENCHMARK(BM_Rotate)->Apply(Sizes);

@@ -7,6 +7,7 @@
 namespace interactionbench {
 
 void BM_Turn(benchmark::State& state);
+void BM_TurnInTwo(benchmark::State& state);
 void BM_Pan(benchmark::State& state);
 void BM_Zoom(benchmark::State& state);
 void BM_FlatView(benchmark::State& state);

@@ -16,7 +16,12 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 }
 
-void BM_Turn(benchmark::State& state)
+namespace {
+
+// An Alt drag of 40 moves that turns the view; inTwo: the last 20 moves are
+// sent once the first 20 are handled and a third of a frame later, while the
+// frame of the first ones draws (a burst that came in two pieces).
+void RunTurn(benchmark::State& state, bool inTwo)
 {
     Stage& s = StageOf(int(state.range(0)));
     CToyView& v = s.View();
@@ -29,15 +34,23 @@ void BM_Turn(benchmark::State& state)
         path.push_back(s.Screen(CPoint(start.x + 2 * i, start.y)));
     path.push_back(s.Screen(CPoint(start.x + 2 * 39 + 30, start.y)));
     path = Distinct(path);
+    const size_t firstPiece = inTwo ? path.size() / 2 : path.size();
     const QPoint origin = s.Screen(CPoint(0, 0));
     const QPoint row = s.Screen(CPoint(0, H / 2 + H / 10));
     double lastSum = 0;
+    const int shownBefore = v.FramesShown(), stoppedBefore = v.FramesStopped();
     for (auto _ : state) {
         EventTally tally(v.GetGLWindow());
         double last = 0;
         s.Act([&] {
             XUser x;
-            const int sent = x.PressAndSweep(path, true);
+            int sent = x.PressAndSweep(std::vector<QPoint>(path.begin(), path.begin() + long(firstPiece)), true);
+            if (firstPiece < path.size()) {
+                while (tally.moves < sent)
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                std::this_thread::sleep_for(std::chrono::microseconds(int(frame * 1000 / 3)));
+                sent += x.Sweep(std::vector<QPoint>(path.begin() + long(firstPiece), path.end()));
+            }
             last = x.SettledAfter(Clock::now(), origin.x(), row.y(), W, Quiet(frame),
                 [&] { return tally.moves >= sent; });
             x.Button(false);
@@ -49,7 +62,15 @@ void BM_Turn(benchmark::State& state)
     }
     state.counters["frame_ms"] = frame;
     state.counters["last_ms"] = lastSum / double(state.iterations());
+    // Frames shown and frames stopped halfway for the moves that overtook them, a turn.
+    state.counters["frames"] = double(v.FramesShown() - shownBefore) / double(state.iterations());
+    state.counters["stopped"] = double(v.FramesStopped() - stoppedBefore) / double(state.iterations());
 }
+
+} // namespace
+
+void BM_Turn(benchmark::State& state) { RunTurn(state, false); }
+void BM_TurnInTwo(benchmark::State& state) { RunTurn(state, true); }
 
 // An Alt drag with the right button: the view pans.
 void BM_Pan(benchmark::State& state)

@@ -28,6 +28,10 @@ constexpr std::uint64_t kExpansionFactor = 64;
 std::uint64_t ContainerBodyLimit(std::uint64_t containerSize);
 // Header lines are a few short lines; more than this is not a container.
 constexpr std::size_t kMaxContainerHeader = std::size_t(1) << 20;
+// Versions below the first are no container; from the second on the body is
+// compressed, before it the whole file is plain.
+constexpr int kOldestContainerVersion = 10000;
+constexpr int kFirstCompressedVersion = 11000;
 
 // Writes a container: header lines as plain bytes, then the compressed body. The
 // data goes to a new file beside the target, which replaces the target only when
@@ -117,6 +121,11 @@ bool CompressContainer(const std::string& plainPath, const std::string& target,
 // read, and a FIFO or device in its place never holds the call.
 bool DecompressContainer(const std::string& source, const std::string& plainPath,
                          std::uint64_t maxBody = kMaxContainerBody);
+
+// The plain container of an older version at source (header lines and body, no
+// compression) copied to plainPath under the same conditions.
+bool CopyPlainContainer(const std::string& source, const std::string& plainPath,
+                        std::uint64_t maxBody = kMaxContainerBody);
 
 // Reads the container at source into body as DecompressContainer writes it to a
 // file, under the same conditions; body is empty when this fails.

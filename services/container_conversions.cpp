@@ -297,12 +297,12 @@ bool ReadContainer(const std::string& source, CContainerBody& body, std::uint64_
     return ReadContainerAlong(source, body, ContainerBodyReader(), maxBody) == ContainerRead::Read;
 }
 
-bool DecompressContainer(const std::string& source, const std::string& plainPath,
-                         std::uint64_t maxBody)
+namespace {
+
+// The header lines and body as one plain file at plainPath, which is replaced
+// only when the whole file was written.
+bool WritePlainFile(const CContainerBody& body, const std::string& plainPath)
 {
-    CContainerBody body;
-    if (!ReadContainer(source, body, maxBody))
-        return false;
     std::string temp = DirOf(plainPath) + "/.quillon-open.XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0)
@@ -322,6 +322,22 @@ bool DecompressContainer(const std::string& source, const std::string& plainPath
     if (!ok)
         unlink(temp.c_str());
     return ok;
+}
+
+} // namespace
+
+bool DecompressContainer(const std::string& source, const std::string& plainPath,
+                         std::uint64_t maxBody)
+{
+    CContainerBody body;
+    return ReadContainer(source, body, maxBody) && WritePlainFile(body, plainPath);
+}
+
+bool CopyPlainContainer(const std::string& source, const std::string& plainPath, std::uint64_t maxBody)
+{
+    CContainerBody body;
+    return ReadPlainAlong(source, body, ContainerBodyReader(), maxBody) == ContainerRead::Read
+        && WritePlainFile(body, plainPath);
 }
 
 bool ScanContainerVersion(const std::string& path, int& version)

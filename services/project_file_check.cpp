@@ -7,14 +7,6 @@
 #include "services/bz_container.h"
 #include "services/container_body.h"
 
-namespace {
-
-// The oldest container that the document can read, and the first compressed one.
-constexpr int kOldestProject = 10000;
-constexpr int kFirstCompressed = 11000;
-
-} // namespace
-
 ProjectFileCheck CheckProjectFile(const std::string& path, CContainerBody& body, const ProjectBodyReader& read)
 {
     body.Clear();
@@ -26,12 +18,12 @@ ProjectFileCheck CheckProjectFile(const std::string& path, CContainerBody& body,
         return check;
     if (!ScanContainerVersion(path, check.version))
         return check;
-    if (check.version < kOldestProject) {
+    if (check.version < kOldestContainerVersion) {
         check.problem = ProjectFileProblem::NotAProject;
         return check;
     }
     check.problem = ProjectFileProblem::None;
-    const bool compressed = check.version >= kFirstCompressed;
+    const bool compressed = check.version >= kFirstCompressedVersion;
     // An older plain body is read before the open as well: a body that the
     // document refuses then leaves the open project as it was.
     if (!compressed && !read)

@@ -76,7 +76,16 @@ bool CSysManager::DecompressLibFile(std::string source)
 void CSysManager::DecompressToyLib(std::string& path, int& version)
 {
     version = 0;
-    if (!DecompressLibFile(path)) {
+    int declared = 0;
+    if (!ScanContainerVersion(path, declared) || declared < kOldestContainerVersion) {
+        path.clear();
+        return;
+    }
+    // A library of the plain versions is read as it is, from a copy of our own
+    // (the reader may mend its line ends in place).
+    const bool copied = declared < kFirstCompressedVersion ? CopyPlainContainer(path, m_tempLibrary)
+                                                           : DecompressLibFile(path);
+    if (!copied) {
         path.clear();
         return;
     }

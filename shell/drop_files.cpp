@@ -19,6 +19,14 @@ bool IsMissingLocalFile(const std::string& path)
 
 } // namespace
 
+bool MainWindowTakesDrop(const std::vector<std::string>& paths)
+{
+    if (paths.empty())
+        return false;
+    const std::string ext = projectpath::LowerExtension(paths.front());
+    return ext == ".toy" || ext == ".obj";
+}
+
 DropResult OpenDroppedFiles(CSysManager& manager, const std::vector<std::string>& paths,
                             const std::function<void()>& ensureDocument)
 {

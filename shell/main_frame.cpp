@@ -336,23 +336,41 @@ void CMainFrame::moveEvent(QMoveEvent* event)
     }
 }
 
+namespace {
+
+std::vector<std::string> DroppedPaths(const QMimeData* data)
+{
+    std::vector<std::string> paths;
+    if (data && data->hasUrls())
+        for (const QUrl& url : data->urls())
+            paths.push_back(platform::LocalFileOfUrl(url));
+    return paths;
+}
+
+} // namespace
+
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData() && event->mimeData()->hasUrls())
+    dragMoveEvent(event);
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event)
+{
+    // Files the drop would leave alone show the refusal cursor rather than a
+    // drop that does nothing; the 3D view takes its own kinds before this.
+    if (MainWindowTakesDrop(DroppedPaths(event->mimeData())))
         event->acceptProposedAction();
     else
-        QMainWindow::dragEnterEvent(event);
+        event->ignore();
 }
 
 void CMainFrame::dropEvent(QDropEvent* event)
 {
-    if (!event->mimeData() || !event->mimeData()->hasUrls()) {
-        QMainWindow::dropEvent(event);
+    const std::vector<std::string> paths = DroppedPaths(event->mimeData());
+    if (!MainWindowTakesDrop(paths)) {
+        event->ignore();
         return;
     }
-    std::vector<std::string> paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        paths.push_back(platform::LocalFileOfUrl(url));
     event->acceptProposedAction();
     OnDropFiles(paths);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/exchange/obj_limits.h"
+#include "foundation/utf8.h"
 #include "platform/progress.h"
 
 namespace objreader {
@@ -40,12 +41,12 @@ void Utf16Decoder::Decode(const char* data, std::size_t size, bool end, std::str
                 c = 0x10000 + ((c - 0xD800) << 10) + (Unit(in, at + 2) - 0xDC00);
                 at += 2;
             } else {
-                c = 0xFFFD;
+                c = gomb::utf8::kReplacement;
             }
         } else if (c >= 0xDC00 && c < 0xE000) {
-            c = 0xFFFD;
+            c = gomb::utf8::kReplacement;
         }
-        Put(c, out);
+        gomb::utf8::Append(out, c);
     }
     m_pending.erase(0, end ? in.size() : at);
 }
@@ -55,25 +56,6 @@ unsigned Utf16Decoder::Unit(const std::string& in, std::size_t at) const
     const unsigned lo = static_cast<unsigned char>(in[at + (m_little ? 0 : 1)]);
     const unsigned hi = static_cast<unsigned char>(in[at + (m_little ? 1 : 0)]);
     return hi << 8 | lo;
-}
-
-void Utf16Decoder::Put(unsigned c, std::string& out)
-{
-    if (c < 0x80) {
-        out.push_back(char(c));
-    } else if (c < 0x800) {
-        out.push_back(char(0xC0 | c >> 6));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(char(0xE0 | c >> 12));
-        out.push_back(char(0x80 | (c >> 6 & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | c >> 18));
-        out.push_back(char(0x80 | (c >> 12 & 0x3F)));
-        out.push_back(char(0x80 | (c >> 6 & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    }
 }
 
 Lines::Lines(std::FILE* file, int utf16) : m_file(file), m_block(1 << 16)

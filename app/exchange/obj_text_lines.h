@@ -39,7 +39,6 @@ public:
 
 private:
     unsigned Unit(const std::string& in, std::size_t at) const;
-    static void Put(unsigned c, std::string& out);
 
     bool m_little;
     std::string m_pending;

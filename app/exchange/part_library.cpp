@@ -1,9 +1,12 @@
 #include "app/exchange/part_library.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "app/model/palette_swatches.h"
 #include "foundation/stream.h"
@@ -40,6 +43,39 @@ bool SkipText(gomb::CStreamI& in, std::uint64_t byteLimit)
     }
     char end = 0;
     return gomb::block::ReadRaw(in, &end, 1);
+}
+
+// The rest of a line, up to and including its line end; false when the data
+// ends first. Keeps no more than a header line needs.
+bool RestOfLine(gomb::CStreamI& in, std::string& line)
+{
+    line.clear();
+    char c = 0;
+    while (gomb::block::ReadRaw(in, &c, 1)) {
+        if (c == '\n')
+            return true;
+        if (line.size() < 64)
+            line += c;
+    }
+    return false;
+}
+
+// The header lines after "VER ": its number, and every line up to and including
+// the one that begins with "HEND". They are text in either mode, so a binary
+// library's records start where the header ends, not where a binary number
+// read from the version's digits would leave them.
+bool ReadHeaderLines(gomb::CStreamI& in, int& version)
+{
+    std::string line;
+    if (!RestOfLine(in, line))
+        return false;
+    const long v = std::strtol(line.c_str(), nullptr, 10);
+    version = v > 0 && v <= INT_MAX ? int(v) : 0;
+    do {
+        if (!RestOfLine(in, line))
+            return false;
+    } while (line.compare(0, 4, "HEND") != 0);
+    return true;
 }
 
 } // namespace
@@ -80,20 +116,20 @@ bool ReadRecords(gomb::CStreamI& in, std::uint64_t byteLimit, Records& rec)
 {
     const int texWidth = rec.texWidth;
     const int blockWidth = rec.blockWidth;
-    for (;;) {
+    for (bool first = true;; first = false) {
         if (Exhausted(in))
             return false; // no mesh count: nothing to add
         char tag[4] = {};
         if (in.read(tag, 4) < 4)
             return false;
         auto is = [&tag](const char* name) { return std::memcmp(tag, name, 4) == 0; };
-        if (is("VER ")) {
-            if (!gomb::block::ReadInt(in, rec.version))
+        if (first && is("VER ")) {
+            if (!ReadHeaderLines(in, rec.version))
                 return false;
         } else if (is("HEND")) {
-            // The header line's end, in either mode: the header is always text.
-            char end = 0;
-            gomb::block::ReadRaw(in, &end, 1);
+            // A header line's end, in either mode: the header is always text.
+            std::string rest;
+            RestOfLine(in, rest);
         } else if (is("CMPY") || is("AUTH")) {
             if (!SkipText(in, byteLimit))
                 return false;

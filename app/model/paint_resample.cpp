@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/model/paint_strips.h"
 #include "app/model/tool_document.h"
 #include "foundation/texture.h"
+#include "kernel/editing/face_source.h"
 #include "kernel/mesh/pencil_carry.h"
 #include "kernel/mesh/tmesh.h"
+#include "platform/progress.h"
 
 using gomb::Pnt3;
 
@@ -198,6 +201,124 @@ bool OnePlainColour(const TexPaint& old, const std::vector<int>& faces)
     return !faces.empty();
 }
 
+// The work of laying paint onto a face, counted in faces: one for a face that
+// keeps a palette strip, one more for each texel of a strip laid again.
+double FaceWork(int blockWidth, bool ownStrip)
+{
+    return ownStrip ? 1 + 3.0 * blockWidth * blockWidth : 1;
+}
+
+} // namespace
+
+double PaintedShare(const TexPaint& paint)
+{
+    int painted = 0;
+    for (const FacePaintInfo& info : paint.faceInfo)
+        painted += info.painted ? 1 : 0;
+    return paint.faceInfo.empty() ? 0 : double(painted) / double(paint.faceInfo.size());
+}
+
+namespace {
+
+// The old surface a new mesh's faces take their paint from: the old faces'
+// corners, listed by place, with the mean old edge as the reach of a search.
+class OldSurface {
+public:
+    explicit OldSurface(const PaintBefore& before)
+        : m_old(before.paint),
+          m_faces(before.corners.begin(),
+              before.corners.begin() + std::min(int(before.corners.size()), int(before.paint.faceInfo.size()))),
+          m_reach(MeanEdge(m_faces)), m_cells(m_faces, 2 * m_reach, m_reach), m_seen(m_faces.size(), -1)
+    {
+    }
+    bool Empty() const { return m_faces.empty() || m_old.texWidth <= 0; }
+    const TexPaint& Paint() const { return m_old; }
+
+    // The old faces near a new face with the given corners (stamp: a value new
+    // to this call, such as the face's index).
+    const std::vector<int>& Near(const Corners& corners, int stamp)
+    {
+        m_cells.FacesNear(corners, m_reach, m_seen, stamp, m_near);
+        return m_near;
+    }
+    // Whether p lies within a twentieth of an edge of the old faces last found near.
+    bool OnIt(const Pnt3& p) const
+    {
+        for (int f : m_near) {
+            const Corners& c = m_faces[unsigned(f)];
+            if ((At(c, gomb::NearestInTriangle(p, c[0], c[1], c[2])) - p).GetLength() < 0.05 * m_reach)
+                return true;
+        }
+        return false;
+    }
+    // Finds, for each texel of a face with the given corners (b texels a block
+    // side), the nearest point of the old faces last found near.
+    void Find(int b, const Corners& corners)
+    {
+        m_recent.clear();
+        m_found.clear();
+        for (int k = 0; k < 3; ++k)
+            for (int row = 0; row < b; ++row)
+                for (int column = 0; column < b; ++column) {
+                    const Pnt3 p = At(corners, BlockPointWeights(k, double(column) / (b - 1), double(row) / (b - 1)));
+                    Pnt3 bary;
+                    const int o = Nearest(m_faces, m_near, p, m_recent, 0.25 * m_reach, bary);
+                    m_found.push_back({o, bary});
+                }
+    }
+    // The one palette colour every texel found shows, or -1.
+    int FoundPlainColour() const
+    {
+        int colour = -1;
+        for (const auto& [o, bary] : m_found) {
+            if (o < 0 || m_old.faceInfo[o].painted || (colour >= 0 && m_old.GetColorIdx(o) != colour))
+                return -1;
+            colour = m_old.GetColorIdx(o);
+        }
+        return colour;
+    }
+    // Face i's strip, texel by texel, shows what the old paint shows at the
+    // points found.
+    void Write(ToolDocument& doc, const TexPaint& paint, int i) const
+    {
+        const int b = paint.blockWidth;
+        const FacePaintInfo& strip = paint.faceInfo[i];
+        gomb::Texture* texture = ImageOf(doc.Scene(), paint, strip.image);
+        std::size_t n = 0;
+        for (int k = 0; k < 3; ++k)
+            for (int row = 0; row < b; ++row)
+                for (int column = 0; column < b; ++column) {
+                    const auto& [o, bary] = m_found[n++];
+                    if (o >= 0)
+                        SetColour(texture, strip.x + k * b + column, strip.y + row, OldColour(doc, m_old, o, bary));
+                }
+    }
+    // The first old face a texel found.
+    int FirstFound() const { return m_found.empty() ? -1 : m_found.front().first; }
+
+private:
+    static double MeanEdge(const std::vector<Corners>& faces)
+    {
+        double edges = 0;
+        for (const Corners& c : faces)
+            edges += (c[1] - c[0]).GetLength() + (c[2] - c[1]).GetLength() + (c[0] - c[2]).GetLength();
+        return std::isfinite(edges) && edges > 0 ? edges / (3.0 * double(faces.size())) : 1.0;
+    }
+
+    const TexPaint& m_old;
+    const std::vector<Corners> m_faces;
+    const double m_reach;
+    const FaceCells m_cells;
+    std::vector<int> m_seen, m_near, m_recent;
+    std::vector<std::pair<int, Pnt3>> m_found;
+};
+
+Corners CornersOf(const gomb::TMesh& mesh, int i)
+{
+    const gomb::TFace& face = mesh.GetF(i);
+    return {mesh.GetV(face.p(0)).Pos(), mesh.GetV(face.p(1)).Pos(), mesh.GetV(face.p(2)).Pos()};
+}
+
 } // namespace
 
 void ResamplePaintOntoNewMesh(ToolDocument& doc, gomb::TMesh& mesh, const PaintBefore& before,
@@ -206,42 +327,62 @@ void ResamplePaintOntoNewMesh(ToolDocument& doc, gomb::TMesh& mesh, const PaintB
     const TexPaint& old = before.paint;
     StartAtlas(mesh, old, doc, doc.AddTexPaintColor(Packed(baseColorRef)));
     TexPaint& paint = mesh.GetTexPaint();
-    const int oldFaces = std::min(int(before.corners.size()), int(old.faceInfo.size()));
     const int b = paint.blockWidth;
-    if (oldFaces == 0 || b < 2 || old.texWidth <= 0)
+    OldSurface surface(before);
+    if (surface.Empty() || b < 2)
         return;
-    const std::vector<Corners> faces(before.corners.begin(), before.corners.begin() + oldFaces);
-    double edges = 0;
-    for (const Corners& c : faces)
-        edges += (c[1] - c[0]).GetLength() + (c[2] - c[1]).GetLength() + (c[0] - c[2]).GetLength();
-    const double reach = std::isfinite(edges) && edges > 0 ? edges / (3.0 * oldFaces) : 1.0;
-    const FaceCells cells(faces, 2 * reach, reach);
+    // The new faces are expected to carry paint of their own in the share the
+    // old ones did; each reports its work as it is laid.
+    const platform::ProgressWithin progress(
+        mesh.GetFNum() * (FaceWork(b, false) + PaintedShare(old) * (FaceWork(b, true) - FaceWork(b, false))));
 
-    std::vector<int> seen(unsigned(oldFaces), -1), near, leaving, recent;
+    std::vector<int> leaving;
     for (int i = 0; i < mesh.GetFNum(); ++i) {
-        const gomb::TFace& face = mesh.GetF(i);
-        const Corners corners = {
-            mesh.GetV(face.p(0)).Pos(), mesh.GetV(face.p(1)).Pos(), mesh.GetV(face.p(2)).Pos()};
-        cells.FacesNear(corners, reach, seen, i, near);
+        const Corners corners = CornersOf(mesh, i);
+        const std::vector<int>& near = surface.Near(corners, i);
+        const bool plain = near.empty() || OnePlainColour(old, near);
+        platform::ProgressUnits(FaceWork(b, !plain));
         if (near.empty())
             continue; // nothing of the old surface near: the base colour
-        if (OnePlainColour(old, near)) {
+        if (plain) {
             KeepUnpaintedPlace(paint, i, old.faceInfo[near.front()]);
             continue;
         }
         GiveOwnStrip(doc.Scene(), paint, i, &leaving);
-        const FacePaintInfo& strip = paint.faceInfo[i];
-        gomb::Texture* texture = ImageOf(doc.Scene(), paint, strip.image);
-        recent.clear();
-        for (int k = 0; k < 3; ++k)
-            for (int row = 0; row < b; ++row)
-                for (int column = 0; column < b; ++column) {
-                    const Pnt3 p = At(corners, BlockPointWeights(k, double(column) / (b - 1), double(row) / (b - 1)));
-                    Pnt3 bary;
-                    const int o = Nearest(faces, near, p, recent, 0.25 * reach, bary);
-                    if (o >= 0)
-                        SetColour(texture, strip.x + k * b + column, strip.y + row, OldColour(doc, old, o, bary));
-                }
+        surface.Find(b, corners);
+        surface.Write(doc, paint, i);
+    }
+    if (paint.imageFaces.size() > 0)
+        RemoveFirstOf(paint.imageFaces[0], leaving);
+}
+
+void LayOldPaintOnMadeFacesOverIt(ToolDocument& doc, gomb::TMesh& mesh, const PaintBefore& before)
+{
+    TexPaint& paint = mesh.GetTexPaint();
+    OldSurface surface(before);
+    if (surface.Empty() || paint.blockWidth < 2 || int(paint.faceInfo.size()) != mesh.GetFNum())
+        return;
+    const TexPaint& old = surface.Paint();
+    std::vector<int> leaving;
+    for (int i = 0; i < mesh.GetFNum(); ++i) {
+        if (gomb::SrcFaceID(mesh.GetF(i)) >= 0)
+            continue;
+        const Corners corners = CornersOf(mesh, i);
+        const std::vector<int>& near = surface.Near(corners, i);
+        if (near.empty() || !surface.OnIt(corners[0]) || !surface.OnIt(corners[1]) || !surface.OnIt(corners[2])
+            || !surface.OnIt(At(corners, Pnt3(1.0 / 3, 1.0 / 3, 1.0 / 3))))
+            continue; // off the old surface: the edit's own piece
+        surface.Find(paint.blockWidth, corners);
+        // A face whose every texel lies over one plain colour keeps a palette
+        // strip (a face the seams gave a strip has its texels rewritten).
+        if (!paint.faceInfo[i].painted) {
+            if (surface.FoundPlainColour() >= 0) {
+                KeepUnpaintedPlace(paint, i, old.faceInfo[surface.FirstFound()]);
+                continue;
+            }
+            GiveOwnStrip(doc.Scene(), paint, i, &leaving);
+        }
+        surface.Write(doc, paint, i);
     }
     if (paint.imageFaces.size() > 0)
         RemoveFirstOf(paint.imageFaces[0], leaving);

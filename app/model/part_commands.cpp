@@ -320,31 +320,81 @@ double TargetVertices(CDrawDoc& doc, const gomb::cvector<int>& targets)
     return n;
 }
 
+// A command that remakes every face of a part (a refinement, a simplification)
+// and then lays its paint again: the mesh work counts `meshUnits` of the run,
+// the paint `paintedTimes` as many again where every face carries paint of
+// its own (bench_paint_resample on a ball of 200,000 faces), a twentieth where
+// none does. The paint reports its faces as it lays them, inside its share.
+struct RemakeWork {
+    double meshUnits;
+    double paintUnits;
+    RemakeWork(double meshUnits, double paintedTimes, const gomb::TMesh& mesh)
+        : meshUnits(meshUnits),
+          paintUnits(meshUnits * (0.05 + paintedTimes * partpaint::PaintedShare(mesh.GetTexPaint())))
+    {
+    }
+    double Total() const { return meshUnits + paintUnits; }
+};
+
+// A refinement's share is counted in its part's vertices.
+constexpr double kRefinePaintTimes = 8;
+// A simplification counts its collapses, half of its part's vertices.
+constexpr double kSimplifyPaintTimes = 15;
+
+RemakeWork RefineWork(const gomb::XSubToy& part)
+{
+    return RemakeWork(part.mesh3D.GetVNum(), kRefinePaintTimes, part.mesh3D);
+}
+RemakeWork SimplifyWork(const gomb::XSubToy& part)
+{
+    return RemakeWork(part.mesh3D.GetVNum() / 2, kSimplifyPaintTimes, part.mesh3D);
+}
+
+template <typename Work>
+double TargetWork(CDrawDoc& doc, const gomb::cvector<int>& targets, Work work)
+{
+    double n = 0;
+    for (int i = 0; i < int(targets.size()); ++i)
+        if (IsPart(doc, targets[i]))
+            n += work(doc.m_model.subToys[targets[i]]).Total();
+    return n;
+}
+
+// Lays the paint of before again onto part's remade mesh, in its share of the run.
+void LayPaintAgain(CDrawDoc& doc, gomb::XSubToy& part, const partpaint::PaintBefore& before, const RemakeWork& work)
+{
+    const platform::ProgressShare share(work.paintUnits);
+    partpaint::ResamplePaintOntoNewMesh(doc, part.mesh3D, before, part.color);
+}
+
 // Refines every part of targets whole, adding those refined to refined; true
 // when the kernel left a part as it was (a closed part whose split faces would
 // cross the rest), which then takes no new paint and no part of the step.
-// The refinement reports nothing of its own: a part counts its vertices once
-// refined and once more when its paint is laid onto it again (a part at the
-// vertex limit takes about a second). The bar closes before a refusal is said.
+// A part's refinement (about a second at the vertex limit) fills its share as
+// it reports its steps, then its paint its own as it is laid. The bar closes
+// before a refusal is said.
 bool RefineEach(CDrawDoc& doc, const gomb::cvector<int>& targets, gomb::cvector<int>& refined)
 {
     bool refused = false;
-    platform::ProgressRun progress(2 * TargetVertices(doc, targets));
+    platform::ProgressRun progress(TargetWork(doc, targets, RefineWork));
     for (int i = 0; i < int(targets.size()); ++i) {
         if (!IsPart(doc, targets[i]))
             continue;
         gomb::XSubToy& part = doc.m_model.subToys[targets[i]];
-        const int vertices = part.mesh3D.GetVNum();
-        gomb::cvector<int> flags(unsigned(vertices), 1);
+        const RemakeWork work = RefineWork(part);
+        gomb::cvector<int> flags(unsigned(part.mesh3D.GetVNum()), 1);
         const partpaint::PaintBefore paint = partpaint::PaintOf(part.mesh3D);
-        if (!part.mesh3D.RefineLocalMesh(flags, false)) {
+        bool split = false;
+        {
+            const platform::ProgressShare share(work.meshUnits);
+            split = part.mesh3D.RefineLocalMesh(flags, false);
+        }
+        if (!split) {
             refused = true;
-            platform::ProgressUnits(2.0 * vertices);
+            platform::ProgressUnits(work.paintUnits);
             continue;
         }
-        platform::ProgressUnits(vertices);
-        partpaint::ResamplePaintOntoNewMesh(doc, part.mesh3D, paint, part.color);
-        platform::ProgressUnits(vertices);
+        LayPaintAgain(doc, part, paint, work);
         MarkChanged(part.mesh3D);
         refined.push_back(targets[i]);
     }
@@ -374,18 +424,25 @@ Outcome RefineParts(CDrawDoc& doc, const gomb::cvector<int>& targets)
 Outcome SimplifyParts(CDrawDoc& doc, const gomb::cvector<int>& targets)
 {
     bool changed = false;
-    // The decimation counts its collapses, half of each part's vertices.
-    platform::ProgressRun progress(TargetVertices(doc, targets) / 2);
+    platform::ProgressRun progress(TargetWork(doc, targets, SimplifyWork));
     for (int i = 0; i < int(targets.size()); ++i) {
         if (!IsPart(doc, targets[i]))
             continue;
         gomb::XSubToy& part = doc.m_model.subToys[targets[i]];
+        const RemakeWork work = SimplifyWork(part);
         gomb::TMeshBase reduced;
-        if (!meshops::Simplify(part.mesh3D, part.mesh3D.GetVNum() / 2, reduced))
+        bool simplified = false;
+        {
+            const platform::ProgressShare share(work.meshUnits);
+            simplified = meshops::Simplify(part.mesh3D, part.mesh3D.GetVNum() / 2, reduced);
+        }
+        if (!simplified) {
+            platform::ProgressUnits(work.paintUnits);
             continue;
+        }
         const partpaint::PaintBefore paint = partpaint::PaintOf(part.mesh3D);
         static_cast<gomb::TMeshBase&>(part.mesh3D) = reduced;
-        partpaint::ResamplePaintOntoNewMesh(doc, part.mesh3D, paint, part.color);
+        LayPaintAgain(doc, part, paint, work);
         MarkChanged(part.mesh3D);
         changed = true;
     }

@@ -131,6 +131,13 @@ public:
     // exact frame (after a frame over the drag's kept scene, which looks as the
     // exact one, the pause is at least kKeptScenePauseMs). Tests change them.
     void SetDragFrameTiming(double slowFrameMs, int pauseMs);
+    // Whether the pointer has moved since the frame being drawn began: asked
+    // between the parts of a frame that may stop halfway. The window system is
+    // asked where the pointer is; tests give a probe of their own (none: the
+    // window system again).
+    void SetMoveProbe(std::function<bool()> probe) { m_moveProbe = std::move(probe); }
+    // Frames of a drag that stopped halfway for the moves that came (tests).
+    int FramesStopped() const { return m_framesStopped; }
     // Builds, once per context, the renderer's pipelines that a press, the
     // scene's keep and a painted part drawn over it use (toy_view_priming.cpp);
     // asked for after shown frames.
@@ -404,6 +411,15 @@ private:
     // A frame not drawn in the whole frame's order was shown: the exact one
     // follows when the drag pauses (no move for pauseMs) or ends.
     void ExactFrameToFollow(int pauseMs);
+    // Whether the whole frame about to be drawn (light: a light one) may stop
+    // halfway when the pointer moves on while it draws; it then notes where
+    // the pointer is.
+    bool WatchForMovesDuring(bool shown, bool light, bool keeps);
+    // The frame being drawn stops here: the pointer moved since it began.
+    bool StopsForMove();
+    // The frame stopped before its end: nothing of it is shown, and the frame
+    // of the moves that came is asked for.
+    void FrameStopped();
     // How the frame about to be drawn goes: whole, or for a tool's drag, a
     // whole frame that keeps its scene without the parts the drag changes, or
     // the kept scene with those parts and the overlays drawn over it.

@@ -11,6 +11,18 @@
 // strokes, the selection band) are never light. Frames drawn over a drag's
 // kept scene (toy_view_drag_scene.cpp) are not light, but neither are they
 // drawn in the whole frame's order: they too are followed by the exact frame.
+//
+// An Alt drag (turn, pan, zoom) of such a model draws its frames exact, but an
+// exact frame stops between two parts when the pointer has moved since it
+// began: it would show a place the pointer has left, and the frame of the new
+// place could only begin after it, a whole frame late. What it drew is not
+// shown; the moves that came are handled and the next frame drawn. A burst of
+// moves that came in two pieces thus shows its last move one exact frame after
+// it, not two. When two frames in a row have stopped, the moves keep coming
+// (a hand's drag): the next frame is light, and never stops, so that the
+// picture follows; the frame after it is exact again, and stops if moves
+// still come.
+#include <QCursor>
 #include <QTimer>
 
 #include <chrono>
@@ -35,8 +47,51 @@ void CToyView::NoteDragMove(bool byTool)
         m_dragPlan.Forget();
     m_toolDragging = byTool;
     ++m_dragMoves;
-    if (m_framesShown > m_framesAtDragStart && m_exactFrameMs >= m_slowFrameMs)
+    const bool slow = m_exactFrameMs >= m_slowFrameMs;
+    if (byTool ? (m_framesShown > m_framesAtDragStart && slow) : (m_stopsInARow >= 2 && slow))
         m_lightWanted = true;
+}
+
+bool CToyView::WatchForMovesDuring(bool shown, bool light, bool keeps)
+{
+    m_stopped = false;
+    m_mayStop = shown && !light && !keeps && !m_frameTarget && m_dragging && !m_toolDragging
+        && m_exactFrameMs >= m_slowFrameMs && m_stopsInARow < 2;
+    if (m_mayStop && !m_moveProbe) {
+        const QPoint p = QCursor::pos();
+        m_pointerX = p.x();
+        m_pointerY = p.y();
+        m_pointerAskedAt = std::chrono::steady_clock::now();
+    }
+    return m_mayStop;
+}
+
+bool CToyView::StopsForMove()
+{
+    if (!m_mayStop || m_stopped)
+        return m_stopped;
+    if (m_moveProbe) {
+        m_stopped = m_moveProbe();
+        return m_stopped;
+    }
+    // Each question waits for the window system's answer: a few a frame do.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_pointerAskedAt < std::chrono::milliseconds(3))
+        return false;
+    m_pointerAskedAt = now;
+    const QPoint p = QCursor::pos();
+    m_stopped = p.x() != m_pointerX || p.y() != m_pointerY;
+    return m_stopped;
+}
+
+void CToyView::FrameStopped()
+{
+    m_mayStop = false;
+    m_stopped = false;
+    ++m_stopsInARow;
+    ++m_framesStopped;
+    m_frameWanted = true;
+    RequestRender();
 }
 
 void CToyView::DragEnds()
@@ -48,6 +103,7 @@ void CToyView::DragEnds()
         m_lastDragPart = changed[0];
     m_dragging = false;
     m_toolDragging = false;
+    m_stopsInARow = 0;
     m_lightWanted = false;
     m_exactWanted = false;
     m_dragPlan.Forget();

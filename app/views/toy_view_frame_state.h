@@ -7,7 +7,9 @@
 // frames. CToyView holds it as a private base; its frame code
 // (toy_view_render.cpp, toy_view_drag_frames.cpp, toy_view_drag_scene.cpp,
 // toy_view_parts.cpp, toy_view_priming.cpp) reads and changes it.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "app/views/drag_keep_plan.h"
@@ -88,6 +90,17 @@ struct ToyViewFrameState {
     bool m_lightFrame = false;
     bool m_lightShown = false;
     double m_exactFrameMs = 0;
+    // The whole frame being drawn may stop when the pointer moves on; it did;
+    // where the pointer was when it began, and when it was last asked; the
+    // frames of the drag that stopped since the last one shown, and all the
+    // frames that stopped.
+    bool m_mayStop = false;
+    bool m_stopped = false;
+    int m_pointerX = 0, m_pointerY = 0;
+    std::chrono::steady_clock::time_point m_pointerAskedAt;
+    int m_stopsInARow = 0;
+    int m_framesStopped = 0;
+    std::function<bool()> m_moveProbe;
     // A hand's mouse sends a move every 8 to 16 ms: 30 ms without one is a
     // pause. The last move of a drag shows only in the exact frame after the
     // pause, so a light frame pays only when whole frames are slow.

@@ -135,10 +135,14 @@ void CToyView::DrawModel(int mode)
         return;
     GLfloat saved[4];
     glGetFloatv(GL_CURRENT_COLOR, saved);
-    for (int i = 0; i < model.size(); ++i)
+    for (int i = 0; i < model.size(); ++i) {
+        // A frame that may stop for a move stops before its next part, not after the last.
+        if (i > 0 && StopsForMove())
+            break;
         if (!std::binary_search(m_partsLeftOut.begin(), m_partsLeftOut.end(), i)
             && !std::binary_search(m_partsOutsidePatch.begin(), m_partsOutsidePatch.end(), i))
             DrawPart(i, mode);
+    }
     glColor4fv(saved);
 }
 

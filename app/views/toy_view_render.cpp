@@ -82,6 +82,7 @@ void CToyView::FrameShown()
     m_frameWanted = false;
     m_overlayWanted = false;
     m_keepWanted = false;
+    m_stopsInARow = 0;
     m_paintedParts.clear();
     m_coveredByMenu = false;
     ++m_framesShown;
@@ -133,6 +134,7 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
     const bool light = TakeLightFrame(flip) && !keepScene && drag == DragFrame::Whole;
     const bool keeps = drag == DragFrame::Keep || drag == DragFrame::PatchKept;
     m_lightFrame = light;
+    WatchForMovesDuring(flip, light, keepScene || drag != DragFrame::Whole);
     m_sceneKeep.Forget();
     m_sceneTextures.BeginFrame(m_gl.Serial());
     SetProjection();
@@ -183,6 +185,15 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
         }
     }
     glDisable(GL_SCISSOR_TEST);
+    if (m_stopped) {
+        // Not shown: the back buffer holds half a frame, which the next clears.
+        glDisable(GL_BLEND);
+        m_lightFrame = false;
+        m_gl.SceneEnd();
+        FrameStopped();
+        return;
+    }
+    m_mayStop = false;
     if (keeps) {
         glDisable(GL_BLEND);
         std::vector<int> leftOut;

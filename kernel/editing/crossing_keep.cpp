@@ -2,10 +2,12 @@
 // united mesh built of them.
 #include "kernel/editing/crossing_splitter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "kernel/editing/face_source.h"
+#include "kernel/editing/rounding_clear.h"
 #include "kernel/geometry/exact_orientation.h"
 
 namespace gomb {
@@ -69,6 +71,25 @@ bool Splitter::Classify()
     for (int s = 0; s < 2; ++s)
         if (!ClassifyMesh(s, curve))
             return false;
+    return true;
+}
+
+bool Splitter::KeptPiecesStand() const
+{
+    for (int s = 0; s < 2; ++s) {
+        const TMeshBase& m = *m_mesh[s];
+        const double standing = kStandingShare * RoundingDistance(m);
+        for (size_t i = 0; i < m_tris[s].size(); ++i) {
+            const Tri& t = m_tris[s][i];
+            if (!t.split || !m_keep[s][i])
+                continue;
+            const TFace& face = m.GetF(t.source);
+            const Pnt3 whole[3] = {P(m, face.GetIndex(0)), P(m, face.GetIndex(1)), P(m, face.GetIndex(2))};
+            const Pnt3 piece[3] = {Pos(t.v[0]), Pos(t.v[1]), Pos(t.v[2])};
+            if (HeightAcrossLongest(piece) < std::min(standing, HeightAcrossLongest(whole)))
+                return false;
+        }
+    }
     return true;
 }
 

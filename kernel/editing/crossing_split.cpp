@@ -57,7 +57,7 @@ Outcome Unite(const TMeshBase& a, const TMeshBase& b, const std::vector<FacePair
                 moved.GetV(v).Pos() += move;
         }
         Splitter splitter(a, still ? b : moved, origin);
-        if (splitter.Trace(seeds) && splitter.Split() && splitter.Classify()) {
+        if (splitter.Trace(seeds) && splitter.Split() && splitter.Classify() && splitter.KeptPiecesStand()) {
             TMeshBase built, builtB;
             std::vector<char> builtSeam;
             splitter.Assemble(built, builtSeam, outsideB ? &builtB : nullptr);

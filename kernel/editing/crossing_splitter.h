@@ -84,6 +84,13 @@ public:
     // Marks each face of each mesh kept when it lies outside the other mesh.
     bool Classify();
 
+    // Every kept piece of a split face stands taller across its longest side
+    // than the rounding of its part moved far off can change it, or than the
+    // face it came from where that was thinner already: a curve across a
+    // needle near its tip leaves a piece far thinner than the needle, which
+    // rounds flat or turns over through its neighbours once the part is moved.
+    bool KeptPiecesStand() const;
+
     void Assemble(TMeshBase& united, std::vector<char>& seam, TMeshBase* outsideB) const;
 
 private:

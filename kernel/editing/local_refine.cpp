@@ -99,6 +99,8 @@ bool TMeshBase::RefineLocalMeshByLines(const cvector<C3DLine>& lines)
 
 bool TMeshBase::RefineLocalMesh(cvector<int>& flags, bool smooth)
 {
+    // The faces split, then the check that the new vertices cross nothing.
+    const platform::ProgressWithin progress(2);
     const int nv = GetVNum();
     // A closed part must not come out crossing itself: a midpoint is the
     // rounded mean of its edge's ends, a hair off the edge, and beside a
@@ -125,6 +127,7 @@ bool TMeshBase::RefineLocalMesh(cvector<int>& flags, bool smooth)
         }
         ComputeNormals(false, true);
     }
+    platform::ProgressUnits(1);
     if (closed) {
         std::vector<char> split(static_cast<size_t>(GetVNum()), 0);
         for (int v = nv; v < GetVNum(); ++v)

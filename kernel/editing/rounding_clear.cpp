@@ -78,6 +78,13 @@ bool Flagged(const std::vector<char>& flags, int v)
 
 } // namespace
 
+double HeightAcrossLongest(const Pnt3* t)
+{
+    const double longest =
+        std::max({(t[1] - t[0]).SquareMagnitude(), (t[2] - t[1]).SquareMagnitude(), (t[0] - t[2]).SquareMagnitude()});
+    return longest > 0 ? (t[1] - t[0]).Cross(t[2] - t[0]).Magnitude() / std::sqrt(longest) : 0.0;
+}
+
 bool TooNear(const Pnt3* s, const Pnt3* t, double near)
 {
     const double d = Apart(s, t);

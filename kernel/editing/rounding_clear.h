@@ -28,6 +28,15 @@ constexpr double kNeedleShare = 1e-3;
 // kRoundingShare of the diagonal of the mesh's box.
 double RoundingDistance(const TMeshBase& m);
 
+// The share of the rounding distance a new face must stand across its
+// longest side: placed that far off, each corner rounds by up to about a
+// fifth of the rounding distance, so the height can change by two fifths.
+constexpr double kStandingShare = 0.4;
+
+// The height of triangle t across its longest side (twice its area over that
+// side): how far rounding must move a corner to lay it flat or turn it over.
+double HeightAcrossLongest(const Pnt3* t);
+
 // Triangles s and t, sharing no corner, lie nearer than `near` and nearer
 // than kNeedleShare of the distance between their nearest corners.
 bool TooNear(const Pnt3* s, const Pnt3* t, double near);

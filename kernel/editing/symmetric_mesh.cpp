@@ -208,8 +208,10 @@ bool TMeshBase::CreateSymMesh(Pnt3 point, Pnt3 normal)
     // seam; otherwise the part is given back as it was. A closed part with a
     // sliver flat within rounding is closed too: it was mirrored unchecked,
     // and a face folded onto its neighbours came out on an edge of four.
+    // So must an open part (a trimmed one) whose rim lies on the side that goes:
+    // it comes out closed, and its mirrored halves can meet as a closed part's.
     const bool wasClosed = editing::IsClosedOrientedTopology(*this);
-    const TMeshBase before = wasClosed ? *this : TMeshBase();
+    const TMeshBase before = *this;
 
     for (int v = 0; v < nv; ++v)
         m_verts[v].Pos() = pos[v];
@@ -280,7 +282,7 @@ bool TMeshBase::CreateSymMesh(Pnt3 point, Pnt3 normal)
         }
     ComputeNormals(true, true);
 
-    if (wasClosed) {
+    if (wasClosed || editing::IsClosedOrientedTopology(*this)) {
         // Every face is checked, not only those at the seam: on a part of long
         // faces slanting across the plane, faces far from it (a third of the
         // part away) came out through each other on the mirrored side.

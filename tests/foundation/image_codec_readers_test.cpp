@@ -274,6 +274,51 @@ TEST_F(Codecs, BmpAndPpmHeaderVariants)
     EXPECT_EQ(Packed(got(1, 0)), Packed(ColorI(85, 85, 85, 255)));
 }
 
+// The origin bits of a TGA descriptor (bit 5: rows from the top, bit 4: pixels
+// from the right), which ImageMagick writes but does not honour for the right:
+// a 2 x 2 picture of four colours stored in file order A B C D, raw and as
+// run-length packets, lands where the format puts each pixel.
+TEST_F(Codecs, TgaOriginBitsPlaceEveryPixel)
+{
+    const ColorI a(255, 0, 0, 255), b(0, 255, 0, 255), c(0, 0, 255, 255), d(255, 255, 255, 255);
+    auto bgr = [](const ColorI& p) { return std::string{char(p[0]), char(p[1]), char(p[2])}; }; // blue, green, red
+    const std::string raw = bgr(a) + bgr(b) + bgr(c) + bgr(d);
+    // One raw packet per row: count - 1 = 1, then the two pixels.
+    const std::string runs = std::string(1, '\x01') + bgr(a) + bgr(b) + std::string(1, '\x01') + bgr(c) + bgr(d);
+    const struct {
+        const char* name;
+        uint8_t descriptor;
+        ColorI topLeft, topRight, bottomLeft, bottomRight;
+    } cases[] = {
+        {"bottom-left origin", 0x00, c, d, a, b},
+        {"bottom-right origin", 0x10, d, c, b, a},
+        {"top-left origin", 0x20, a, b, c, d},
+        {"top-right origin", 0x30, b, a, d, c},
+    };
+    for (const auto& o : cases)
+        for (const bool rle : {false, true}) {
+            SCOPED_TRACE(std::string(o.name) + (rle ? ", run-length" : ", raw"));
+            std::string file(18, '\0');
+            file[2] = rle ? 10 : 2;
+            file[12] = 2;
+            file[14] = 2;
+            file[16] = 24;
+            file[17] = char(o.descriptor);
+            file += rle ? runs : raw;
+            gomb::CStreamMem mem;
+            Fill(mem, file);
+            PixelImage got;
+            gomb::TGAImage reader(got, 32);
+            ASSERT_TRUE(reader.Read(mem));
+            ASSERT_EQ(got.Width(), 2u);
+            ASSERT_EQ(got.Height(), 2u);
+            EXPECT_EQ(Packed(got(0, 0)), Packed(o.topLeft));
+            EXPECT_EQ(Packed(got(1, 0)), Packed(o.topRight));
+            EXPECT_EQ(Packed(got(0, 1)), Packed(o.bottomLeft));
+            EXPECT_EQ(Packed(got(1, 1)), Packed(o.bottomRight));
+        }
+}
+
 // Run-length codes no independent writer makes: 4-bit runs of two alternating
 // indices, uneven literal runs with their padding, a jump (pixels left as index
 // 0), rows ended early; the independent reader gives the same pixels.

@@ -35,19 +35,6 @@ std::string MakeBody(std::size_t size)
     return body;
 }
 
-std::string Decompressed(const std::string& container)
-{
-    const std::string cmd = "bzip2 -dc < '" + container + "'";
-    std::FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    EXPECT_EQ(pclose(p), 0);
-    return out;
-}
-
 class Container : public testing::Test {
 protected:
     std::string Plain() const { return dir.file("tmp.toy"); }
@@ -73,7 +60,7 @@ TEST_F(Container, RoundTripKeepsHeaderLinesReadableAndTheBodyStandard)
     EXPECT_EQ(file.compare(kHeader.size(), 4, "BZh9"), 0);
     EXPECT_LT(file.size(), plain.size());
     ASSERT_TRUE(testsupport::WriteFile(dir.file("body.bz2"), file.substr(kHeader.size())));
-    EXPECT_EQ(Decompressed(dir.file("body.bz2")), body);
+    EXPECT_EQ(servicestest::Bunzip2File(dir.file("body.bz2")), body);
 
     ASSERT_TRUE(DecompressContainer(Target(), Out()));
     EXPECT_EQ(testsupport::ReadFile(Out()), plain);

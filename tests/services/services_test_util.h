@@ -1,6 +1,9 @@
 #pragma once
 // Helpers of the services tests.
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
@@ -14,6 +17,19 @@
 #include "tests/support/test_support.h"
 
 namespace servicestest {
+
+// What bzip2 -dc makes of the file at path, for bodies read without our reader.
+inline std::string Bunzip2File(const std::string& path)
+{
+    std::FILE* p = popen(("bzip2 -dc < '" + path + "'").c_str(), "r");
+    std::string out;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0);
+    return out;
+}
 
 // Points QUILLON_HOME at a fresh folder for the life of the object.
 class FreshHome {

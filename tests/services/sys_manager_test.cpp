@@ -68,14 +68,7 @@ std::vector<std::string> FirstLines(const std::string& bytes, std::size_t n)
 std::string Bunzip(const std::string& compressed, const std::string& scratch)
 {
     EXPECT_TRUE(WriteFile(scratch, compressed));
-    std::FILE* p = popen(("bzip2 -dc < '" + scratch + "'").c_str(), "r");
-    std::string out;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    EXPECT_EQ(pclose(p), 0);
-    return out;
+    return servicestest::Bunzip2File(scratch);
 }
 
 // A body of several MB with lines that begin like header lines.

@@ -19,6 +19,7 @@
 #include "app/frame/atelion_app.h"
 #include "app/frame/command_table.h"
 #include "app/frame/draw_frame.h"
+#include "app/frame/model_tree_ctrl.h"
 #include "app/frame/mode_commands.h"
 #include "app/frame/toy_view_commands.h"
 #include "app/model/doc_tool.h"
@@ -160,6 +161,91 @@ TEST_F(ProgramTest, DroppingTwoFilesOpensOnlyTheFirst)
     EXPECT_EQ(Manager().GetFilePath(), first);
     EXPECT_EQ(Doc()->m_model.size(), 1);
     EXPECT_TRUE(Frame()->windowTitle().contains(QStringLiteral("first.toy")));
+}
+
+// A file dragged over the program window is offered to the widget under the
+// pointer and, refused there, to the windows around it, as the window system
+// does. The cursor shows a drop only where the drop does something: a project
+// or a mesh anywhere on the window, a part library or a picture only over the
+// 3D view, which places them at the drop point. Elsewhere such a file is refused
+// (the refusal cursor), and dropping it there changes nothing.
+TEST_F(ProgramTest, DragsAreTakenOnlyWhereTheDropDoesSomething)
+{
+    Start();
+    const std::string project = dir.file("drag.toy");
+    SaveFixture(project, 1);
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("drag.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("drag.tob"), "VER 12200\nHEND\n"));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("drag.png"), "not read: the drag is judged by the name"));
+    AddCube(0);
+    Settle();
+    CToyView* view = CurrentToyView();
+    ASSERT_NE(view, nullptr);
+    auto centreOf = [](QWidget* w) { return w ? w->mapToGlobal(w->rect().center()) : QPoint(-1, -1); };
+    QToolBar* toolBar = nullptr;
+    for (QToolBar* bar : Frame()->findChildren<QToolBar*>())
+        if (bar->isVisible() && !toolBar)
+            toolBar = bar;
+    ASSERT_NE(toolBar, nullptr);
+    // The model tree is a window of its own over the view's corner.
+    platform::Commands().Execute(cmd::kModelTree);
+    CModelTreeCtrl* tree = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (!tree && top->isVisible())
+            tree = top->findChild<CModelTreeCtrl*>();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tree->window(), testsupport::kEventWaitMs));
+    const QPoint overView = view->GetGLWindow()->mapToGlobal(
+        QPoint(view->GetGLWindow()->width() / 2, view->GetGLWindow()->height() / 2));
+    const struct {
+        const char* place;
+        QPoint global;
+    } places[] = {
+        {"the 3D view", overView},
+        {"the model tree", centreOf(tree->viewport())},
+        {"a toolbar", centreOf(toolBar)},
+        {"the status bar", centreOf(Frame()->statusBar())},
+    };
+    // Answers the drag as the window system asks: an enter, then a move at the
+    // same point, whose answer the cursor shows.
+    auto dragAnswer = [&](const std::string& file, const QPoint& global) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+        // The window on top at the point: the tree's, or else the main window's
+        // child there (the 3D view's native window is no widget of its own).
+        QWidget* target = QApplication::widgetAt(global);
+        if (!target || target->window() != tree->window())
+            target = Frame()->childAt(Frame()->mapFromGlobal(global));
+        if (!target)
+            target = Frame();
+        while (!target->isWindow() && !target->acceptDrops())
+            target = target->parentWidget();
+        if (!target->acceptDrops())
+            return false;
+        const QPoint at = target->mapFromGlobal(global);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        // A move starts with the answer the drag had, as the window system hands it.
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        move.setAccepted(true);
+        QApplication::sendEvent(target, &move);
+        return move.isAccepted();
+    };
+    const struct {
+        const char* name;
+        bool onTheWindow; // taken anywhere on the main window
+    } files[] = {{"drag.toy", true}, {"drag.obj", true}, {"drag.tob", false}, {"drag.png", false}};
+    for (const auto& file : files)
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::string(file.name) + " over " + place.place);
+            // The tree's window takes only its own items.
+            const bool taken = place.global == overView || (file.onTheWindow && place.global != centreOf(tree->viewport()));
+            EXPECT_EQ(dragAnswer(dir.file(file.name), place.global), taken);
+        }
+    EXPECT_EQ(Doc()->m_model.size(), 1);
+    EXPECT_TRUE(prompter.Texts().empty());
 }
 
 // 打开 leaves the free-hand tool in selection; so does every other road by which

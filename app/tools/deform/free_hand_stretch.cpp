@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "app/model/paint_resample.h"
 #include "app/model/part_paint_copy.h"
 #include "app/model/tool_document.h"
 #include "app/tools/deform/axis_deform.h"
@@ -43,8 +44,11 @@ void FreeHandStretch::AfterStretch(int part, int mode, const partpaint::PaintBef
     gomb::XSubToy& toy = m_tool.Document()->Model().subToys[part];
     toy.mesh3D.AverageELenValid = false;
     // The sweep gave the part new faces: the faces it kept show their paint
-    // still, the new piece the part's colour.
+    // still, the new piece the part's colour. The faces welded in around the
+    // piece's base lie where the old surface was and show its paint: a ring
+    // of faces the loop crossed came out in the part's colour.
     partpaint::TransferPaintToNewMesh(*m_tool.Document(), toy.mesh3D, paint, toy.color);
+    partpaint::LayOldPaintOnMadeFacesOverIt(*m_tool.Document(), toy.mesh3D, paint);
     gomb::cvector<bool> flags(unsigned(m_tool.Document()->Model().size()), false);
     flags[part] = true;
     const int keep = m_tool.GetSubMode();

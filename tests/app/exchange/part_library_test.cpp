@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "app/exchange/library_commands.h"
+#include "app/exchange/part_library.h"
 #include "app/model/draw_doc.h"
 #include "foundation/stream_file.h"
+#include "foundation/stream_mem.h"
 #include "foundation/texture.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "services/sys_manager.h"
@@ -412,6 +414,90 @@ TEST_F(PartLibraryTest, OpenCommandUnpacksTheLibraryAndRefusesOthersWithAMessage
     OnOpenToyLib(*doc);
     EXPECT_EQ(doc->m_model.size(), 1);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"无法打开该文件！"});
+}
+
+// Libraries of every version the container takes, as the writers of those
+// versions left them: plain files below 11000, binary records up to 12100 (plain
+// positions and corners below 12000, scrambled from then on), text records
+// after, and a newer writer's text. Each comes in through the unpacking step and
+// the reader as a dropped or chosen library does, with the cube where it was;
+// a version the container does not take is refused.
+TEST_F(PartLibraryTest, LibrariesOfEveryVersionTheContainerTakes)
+{
+    const std::string text = TwoCubeLibrary("text.tob", Pnt3(40, 0, 0)).substr(std::string("VER 12200\nHEND\n").size());
+    const gomb::TMesh cube = doc->m_model.subToys[0].mesh3D;
+    doc->OnNewDocument();
+    auto binary = [&](bool scrambled, const std::string& company = "") {
+        gomb::CStreamMem out;
+        out.set_ascii(false);
+        partlib::WriteRecords(out, company, "", doc->m_texWidth, doc->m_blockWidth, doc->m_palette, 1);
+        if (scrambled) {
+            cube.SaveToy(out, doc->m_scene);
+        } else {
+            // The older writers' block: plain positions and corners.
+            out << "TYMSID " << 1 << "\n";
+            out << "MSVERT " << cube.GetVNum() << "\n";
+            for (int v = 0; v < cube.GetVNum(); ++v) {
+                const Pnt3& p = cube.GetV(v).Pos();
+                out << p.x << " " << p.y << " " << p.z << "\n";
+            }
+            out << "MSFACE " << cube.GetFNum() << "\n";
+            for (int f = 0; f < cube.GetFNum(); ++f)
+                out << cube.GetF(f).p(0) << " " << cube.GetF(f).p(1) << " " << cube.GetF(f).p(2) << " " << 0 << "\n";
+            out << "MSEND " << "\n";
+        }
+        out.flush();
+        return std::string(reinterpret_cast<const char*>(out.get_buffer().begin()), out.get_buffer().size());
+    };
+    const std::string plainBlocks = binary(false), scrambledBlocks = binary(true);
+    auto header = [](int version) { return "VER " + std::to_string(version) + "\nHEND\n"; };
+    const struct {
+        const char* what;
+        std::string bytes;
+        int parts; // 0: refused
+    } cases[] = {
+        {"12200, text", header(12200) + doctest::Compress(text), 2},
+        {"12101, the first text version", header(12101) + doctest::Compress(text), 2},
+        {"12300, a newer writer's text", header(12300) + doctest::Compress(text), 2},
+        {"12100, binary", header(12100) + doctest::Compress(scrambledBlocks), 1},
+        {"12000, binary, the first scrambled version", header(12000) + doctest::Compress(scrambledBlocks), 1},
+        {"12100, binary, a company named", header(12100) + doctest::Compress(binary(true, "Toy Co")), 1},
+        {"12100, binary, header lines ended by CR LF", "VER 12100\r\nHEND\r\n" + doctest::Compress(scrambledBlocks), 1},
+        {"11999, binary, plain values", header(11999) + doctest::Compress(plainBlocks), 1},
+        {"11000, binary, plain values", header(11000) + doctest::Compress(plainBlocks), 1},
+        {"10999, a plain file", header(10999) + plainBlocks, 1},
+        {"10000, a plain file", header(10000) + plainBlocks, 1},
+        {"9999, older than any container", header(9999) + plainBlocks, 0},
+        {"9999, compressed", header(9999) + doctest::Compress(plainBlocks), 0},
+    };
+    gomb::TMesh box = cube;
+    box.ComputeMeshBox3D();
+    Pnt3 max, min;
+    box.GetRect3D(max, min);
+    const Pnt3 centre = (max + min) * 0.5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->OnNewDocument();
+        std::string path = dir.file("case.tob");
+        ASSERT_TRUE(testsupport::WriteFile(path, c.bytes));
+        int version = 0;
+        DecompressToyLib(path, version);
+        EXPECT_EQ(LoadToyLib(*doc, path, version, Pnt3(0, 0, 0), true), c.parts > 0);
+        EXPECT_EQ(doc->m_model.size(), c.parts);
+        if (c.parts != 1 || doc->m_model.size() != 1)
+            continue;
+        const gomb::TMesh& got = doc->m_model.subToys[0].mesh3D;
+        ASSERT_EQ(got.GetVNum(), cube.GetVNum());
+        ASSERT_EQ(got.GetFNum(), cube.GetFNum());
+        for (int v = 0; v < got.GetVNum(); ++v) {
+            const Pnt3 want = cube.GetV(v).Pos() - centre;
+            EXPECT_NEAR((got.GetV(v).Pos() - want).GetLength(), 0, 1e-9) << v;
+        }
+        for (int f = 0; f < got.GetFNum(); ++f)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(got.GetF(f).p(k), cube.GetF(f).p(k)) << f;
+    }
+    EXPECT_TRUE(prompter.Texts().empty());
 }
 
 // A library whose line ends a Windows program or a checkout turned into CR LF

@@ -12,6 +12,8 @@
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/tools/paint/paint_texels.h"
 #include "foundation/texture.h"
+#include "kernel/editing/face_source.h"
+#include "kernel/mesh/pencil_carry.h"
 #include "kernel/shape/primitive_meshes.h"
 #include "tests/app/gui/document_sees_view.h"
 #include "tests/app/gui/free_hand_fixture.h"
@@ -425,6 +427,86 @@ TEST(DeformGui, StretchesKeepThePaintOfTheFacesTheyKeep)
         EXPECT_EQ(facesBack, facesBefore);
         EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), ball.vertices);
     }
+}
+
+// The faces a loop stretch welds in around its piece lie where the ball's
+// surface was: they show the paint that lay there (every face of the ball with
+// a strip of its own, one colour), not the part's colour, which a ring of
+// faces round the loop came out in. The piece, off the old surface, is not judged.
+TEST(DeformGui, FacesWeldedInAroundAStretchedPieceShowThePaintThatLayThere)
+{
+    constexpr uint32_t kBase = 0x00C000;
+    const gomb::ColorI dab(200, 30, 30, 255);
+    FreeHandView t;
+    ASSERT_TRUE(t.s.exposed);
+    const StretchBall ball = AddStretchBall(t, 4, 29);
+    {
+        gomb::XSubToy& part = t.doc.m_model.subToys[0];
+        part.color = kBase;
+        InitSubToyTexPaint(t.doc, 0, kBase);
+        gomb::TMesh& mesh = part.mesh3D;
+        const int b = mesh.GetTexPaint().blockWidth;
+        for (int f = 0; f < mesh.GetFNum(); ++f) {
+            paintfix::PaintPattern(t.doc, mesh, f);
+            const FacePaintInfo& info = mesh.GetTexPaint().faceInfo[f];
+            gomb::Texture* image = painttexels::ImageTexture(mesh, t.doc.m_scene, info.image);
+            for (int x = 0; x < 3 * b; ++x)
+                for (int y = 0; y < b; ++y)
+                    image->GetImage()(unsigned(info.x + x), unsigned(info.y + y)) = dab;
+        }
+        mesh.AverageLenCalculation();
+        RecordWholeModel(t.doc);
+    }
+    const gomb::TMesh before = t.doc.m_model.subToys[0].mesh3D;
+    double edge = 0;
+    for (int f = 0; f < before.GetFNum(); ++f)
+        edge += (before.GetV(before.GetF(f).p(1)).Pos() - before.GetV(before.GetF(f).p(0)).Pos()).Magnitude();
+    edge /= before.GetFNum();
+    auto onOldSurface = [&](const Pnt3& p) {
+        for (int f = 0; f < before.GetFNum(); ++f) {
+            const Pnt3 a = before.GetV(before.GetF(f).p(0)).Pos(), q = before.GetV(before.GetF(f).p(1)).Pos(),
+                       r = before.GetV(before.GetF(f).p(2)).Pos();
+            const Pnt3 w = gomb::NearestInTriangle(p, a, q, r);
+            if ((a * w.x + q * w.y + r * w.z - p).Magnitude() < 0.01 * edge)
+                return true;
+        }
+        return false;
+    };
+
+    t.Stroke(ClosedCircle(ball.c, 40, 36));
+    t.Stroke(ArchOver(ball.c, 40, 60));
+    const gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
+    ASSERT_GT(mesh.GetVNum(), ball.vertices) << "no stretch";
+    const TexPaint& paint = mesh.GetTexPaint();
+    ASSERT_EQ(paint.faceInfo.size(), unsigned(mesh.GetFNum()));
+    int welded = 0, wrong = 0;
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        if (gomb::SrcFaceID(mesh.GetF(f)) >= 0)
+            continue;
+        Pnt3 middle(0, 0, 0);
+        bool on = true;
+        for (int k = 0; k < 3; ++k) {
+            const Pnt3 p = mesh.GetV(mesh.GetF(f).p(k)).Pos();
+            middle += p * (1.0 / 3);
+            on = on && onOldSurface(p);
+        }
+        if (!on || !onOldSurface(middle))
+            continue;
+        ++welded;
+        const FacePaintInfo& info = paint.faceInfo[f];
+        bool shows = true;
+        if (!info.painted) {
+            shows = paintfix::Same(gomb::ColorI((unsigned long)std::uint32_t(t.doc.m_palette[paint.GetColorIdx(f)])), dab);
+        } else {
+            const gomb::Texture* image = painttexels::ImageTexture(mesh, t.doc.m_scene, info.image);
+            for (int x = 0; x < 3 * paint.blockWidth; ++x)
+                for (int y = 0; y < paint.blockWidth; ++y)
+                    shows = shows && paintfix::Same(image->GetImage()(unsigned(info.x + x), unsigned(info.y + y)), dab);
+        }
+        wrong += shows ? 0 : 1;
+    }
+    EXPECT_GT(welded, 0);
+    EXPECT_EQ(wrong, 0) << "of " << welded << " faces welded in on the old surface";
 }
 
 TEST(DeformGui, ALineStretchPullsAPieceOutOfABall)

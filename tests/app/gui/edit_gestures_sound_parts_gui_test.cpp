@@ -33,11 +33,13 @@
 #include "tests/app/gui/program_window_fixture.h"
 #include "tests/app/gui/view_mouse.h"
 #include "tests/app/gui/window_strokes.h"
+#include "tests/kernel/editing/union_fixtures.h"
 #include "tests/referee/mesh_referee_kernel.h"
 
 using gomb::Pnt3;
 using strokes::Across;
 using strokes::Circle;
+using unionfix::SameMesh;
 
 namespace {
 
@@ -72,22 +74,6 @@ std::vector<CPoint> StarOutline(const CPoint& c, double radius, std::mt19937& rn
         pts.push_back(CPoint(c.x + int(std::lround(r * std::cos(t))), c.y + int(std::lround(r * std::sin(t)))));
     }
     return pts;
-}
-
-bool SameMesh(const gomb::TMeshBase& a, const gomb::TMeshBase& b)
-{
-    if (a.GetVNum() != b.GetVNum() || a.GetFNum() != b.GetFNum())
-        return false;
-    for (int v = 0; v < a.GetVNum(); ++v) {
-        const Pnt3 &p = a.GetV(v).Pos(), &q = b.GetV(v).Pos();
-        if (p.x != q.x || p.y != q.y || p.z != q.z)
-            return false;
-    }
-    for (int f = 0; f < a.GetFNum(); ++f)
-        for (int k = 0; k < 3; ++k)
-            if (a.GetF(f).GetIndex(k) != b.GetF(f).GetIndex(k))
-                return false;
-    return true;
 }
 
 // The vertices on the mesh's rims: ends of edges that only one face runs along.

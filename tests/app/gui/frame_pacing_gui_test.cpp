@@ -135,17 +135,23 @@ TEST(FramePacingGui, QueuedMovesAllReachTheToolAreDrawnInFewFramesAndLeaveAWhole
     }
 }
 
-// An Alt turn of a model whose whole frames are slow: the drag's first frame is
-// exact; the frames its later moves ask for are light (the part without its
-// paint), each showing the turn of every move so far. A pause of the moves
-// draws the exact frame, and so does the release, before it returns.
-TEST(FramePacingGui, AnAltTurnOfASlowModelShowsLightFramesAndEndsOnTheExactOne)
+// An Alt turn of a model whose whole frames are slow. Its frames are exact, but
+// a frame during which the pointer moves on stops between two parts: nothing of
+// it is shown, and the moves that came are drawn in the next frame, exact (a
+// burst of moves that came in two pieces). When two frames in a row stop, the
+// moves keep coming: the next frame is light (the parts without their paint)
+// and shows the turn of every move so far. A pause of the moves draws the exact
+// frame, and so does the release, before it returns. Here the moves that come
+// while a frame draws are put in the queue by the view's question whether the
+// pointer moved.
+TEST(FramePacingGui, AnAltTurnOfASlowModelStopsTheFramesItsMovesOvertake)
 {
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
     t.HideTips();
     CToyView& v = t.s.view;
     t.AddSphere(Pnt3(0, 0, 0), 120);
+    t.AddSphere(Pnt3(220, 0, 0), 60);
     t.ReadyBrush(0); // the part's paint atlas: exact frames draw its paint
     // Every whole frame counts as slow; the pause is far longer than a step below.
     v.SetDragFrameTiming(0, 2000);
@@ -162,34 +168,72 @@ TEST(FramePacingGui, AnAltTurnOfASlowModelShowsLightFramesAndEndsOnTheExactOne)
         const gomb::Pnt4 x = m * gomb::Pnt4(1, 0, 0, 0);
         return std::fabs(std::atan2(std::fabs(x.z), x.x) - 0.01 * 2 * movesSoFar) < 1e-4;
     };
+    // Moves from `from` to `to` in pieces of five: the first queued now, each
+    // later one as a frame draws; true once all are handled and drawn.
+    std::vector<std::vector<CPoint>> coming;
+    v.SetMoveProbe([&] {
+        if (coming.empty())
+            return false;
+        QueueMoves(t, coming.front(), Qt::AltModifier, Qt::LeftButton);
+        coming.erase(coming.begin());
+        return true;
+    });
+    auto turn = [&](int from, int to) {
+        EventCounter counter(QEvent::MouseMove);
+        t.w->installEventFilter(&counter);
+        for (int i = from; i <= to; i += 5)
+            coming.push_back(moves(i, std::min(to, i + 4)));
+        QueueMoves(t, coming.front(), Qt::AltModifier, Qt::LeftButton);
+        coming.erase(coming.begin());
+        const bool drawn = QTest::qWaitFor(
+            [&] { return counter.count == to - from + 1 && coming.empty() && !v.RenderPending(); },
+            testsupport::kEventWaitMs);
+        t.w->removeEventFilter(&counter);
+        return drawn;
+    };
 
     t.Press(press, Qt::AltModifier);
     ASSERT_TRUE(WaitTillDrawn(t));
-    // The moves all came before the drag's first frame: it is exact.
-    ASSERT_TRUE(QueueMovesTillDrawn(t, moves(1, 10), Qt::AltModifier));
+    struct Step {
+        const char* what;
+        int from, to;
+        int stopped;   // frames stopped
+        bool light;    // the frame left on screen
+    };
+    const Step steps[] = {
+        {"the moves all came before the frame", 1, 5, 0, false},
+        {"a piece came while the frame drew", 6, 15, 1, false},
+        {"the moves kept coming", 16, 30, 2, true},
+        {"moves after a light frame", 31, 35, 0, false},
+        {"moves coming again", 36, 50, 2, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int shown = v.FramesShown(), stopped = v.FramesStopped();
+        ASSERT_TRUE(turn(step.from, step.to));
+        EXPECT_EQ(v.FramesStopped() - stopped, step.stopped);
+        // The frames stopped were not shown; one frame shows all the moves.
+        EXPECT_EQ(v.FramesShown() - shown, 1);
+        EXPECT_EQ(v.LightFrameOnScreen(), step.light);
+        EXPECT_TRUE(turnedBy(step.to));
+        if (step.light) {
+            EXPECT_GT(DifferencesFromAWholeFrame(t), 0);
+        } else {
+            EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+        }
+        if (step.light && step.to < 50) {
+            // No move for the pause: the exact frame.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !v.LightFrameOnScreen(); }, testsupport::kEventWaitMs));
+            EXPECT_FALSE(v.RenderPending());
+            EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+        }
+    }
+    t.Release(moves(50, 50).back(), Qt::AltModifier);
     EXPECT_FALSE(v.LightFrameOnScreen());
-    EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
-
-    const int framesBefore = v.FramesShown();
-    ASSERT_TRUE(QueueMovesTillDrawn(t, moves(11, 20), Qt::AltModifier));
-    EXPECT_GT(v.FramesShown(), framesBefore);
-    EXPECT_TRUE(v.LightFrameOnScreen());
-    EXPECT_TRUE(turnedBy(20));
-    EXPECT_GT(DifferencesFromAWholeFrame(t), 0);
-
-    // No move for the pause: the exact frame.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !v.LightFrameOnScreen(); }, testsupport::kEventWaitMs));
     EXPECT_FALSE(v.RenderPending());
+    EXPECT_TRUE(turnedBy(50));
     EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
-
-    ASSERT_TRUE(QueueMovesTillDrawn(t, moves(21, 30), Qt::AltModifier));
-    EXPECT_TRUE(v.LightFrameOnScreen());
-    EXPECT_GT(DifferencesFromAWholeFrame(t), 0);
-    t.Release(moves(30, 30).back(), Qt::AltModifier);
-    EXPECT_FALSE(v.LightFrameOnScreen());
-    EXPECT_FALSE(v.RenderPending());
-    EXPECT_TRUE(turnedBy(30));
-    EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+    v.SetMoveProbe(nullptr);
 }
 
 // Turning, moving and scaling a picked part: a hover that leaves the handle

@@ -1,5 +1,7 @@
 // The whole-mesh commands take seconds on a dense part: they show their progress
 // on the main window's status bar as they go, rising, and hide it (0) at the end.
+// On a painted part most of a refinement's or simplification's time goes into
+// laying the paint again onto the new faces: the bar rises through that too.
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -15,6 +17,7 @@
 #include "kernel/shape/xtoymodel.h"
 #include "platform/control_id.h"
 #include "platform/progress.h"
+#include "tests/app/model/paint_fixture.h"
 #include "tests/support/recording_progress_bar.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 
@@ -52,12 +55,15 @@ TEST(WholeMeshProgress, PositionsRiseThroughTheWorkAndEndAtZero)
         std::function<partcmd::Outcome(CDrawDoc&, const gomb::cvector<int>&)> run;
         int level; // of the ball, within the refinement's vertex limit
         int parts;
+        bool painted = false; // every face with a strip of its own
     } cases[] = {
         {"smooth", partcmd::SmoothParts, 5, 2},
         {"simplify", partcmd::SimplifyParts, 5, 2},
         {"refine", partcmd::RefineParts, 4, 2},
         {"refine one part", partcmd::RefineParts, 5, 1},
         {"undo of a step over every part", UndoOfEveryPart, 5, 2},
+        {"simplify painted", partcmd::SimplifyParts, 3, 1, true},
+        {"refine painted", partcmd::RefineParts, 2, 1, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -66,6 +72,14 @@ TEST(WholeMeshProgress, PositionsRiseThroughTheWorkAndEndAtZero)
         // Two balls: the progress goes on from the first part into the second.
         gomb::cvector<int> targets;
         for (int i = 0; i < k.parts; ++i) {
+            if (k.painted) {
+                const int part = paintfix::AddPlainPart(doc, meshfix::Icosphere(k.level, 50), 0x0000FF);
+                gomb::TMesh& mesh = doc.m_model.subToys[part].mesh3D;
+                for (int f = 0; f < mesh.GetFNum(); ++f)
+                    paintfix::PaintPattern(doc, mesh, f);
+                targets.push_back(part);
+                continue;
+            }
             gomb::XSubToy part;
             gomb::TMeshBase m = meshfix::Icosphere(k.level, 50);
             m.ComputeNormals(true, true);
@@ -74,12 +88,40 @@ TEST(WholeMeshProgress, PositionsRiseThroughTheWorkAndEndAtZero)
             doc.m_model.subToys.push_back(part);
             targets.push_back(i);
         }
+        // Each position is heard with the share of the last part's new faces
+        // whose paint is laid (its remade mesh's atlas gives them strips).
+        const gomb::TMesh& last = doc.m_model.subToys[k.parts - 1].mesh3D;
+        const int facesBefore = last.GetFNum();
+        std::vector<double> laidAt;
+        bar->heard = [&](unsigned) {
+            const TexPaint& paint = last.GetTexPaint();
+            double laid = 0;
+            if (last.GetFNum() != facesBefore && int(paint.faceInfo.size()) == last.GetFNum()) {
+                for (int f = 0; f < last.GetFNum(); ++f)
+                    laid += paint.faceInfo[f].painted ? 1 : 0;
+                laid /= last.GetFNum();
+            }
+            laidAt.push_back(laid);
+        };
         bar->positions.clear();
         ASSERT_EQ(k.run(doc, targets), partcmd::Outcome::Done);
+        bar->heard = nullptr;
         const std::vector<unsigned>& p = bar->positions;
         ASSERT_TRUE(testsupport::RoseAndClosedAtZero(p, 3u));
         // Both parts count: the last position reached is near the whole.
         EXPECT_GE(p[p.size() - 2], 90u);
+        if (!k.painted)
+            continue;
+        // While the last part's paint was partly laid the bar went on from
+        // where the mesh work left it to near the end.
+        std::vector<unsigned> whileLaying;
+        for (size_t i = 0; i < p.size(); ++i)
+            if (laidAt[i] > 0 && laidAt[i] < 0.95)
+                whileLaying.push_back(p[i]);
+        EXPECT_GE(whileLaying.size(), 5u) << "positions while the paint was laid";
+        if (!whileLaying.empty()) {
+            EXPECT_GE(whileLaying.back() - whileLaying.front(), 25u);
+        }
     }
     platform::SetMainWindow(nullptr);
 }

@@ -375,6 +375,7 @@ TEST(CutBattery, TrimsAcrossAThirdToEightEdgeLengthsAndAlongTheRidge)
 TEST(CutBattery, BeltsAroundTheWholePart)
 {
     Battery battery;
+    battery.judgeMoved = true;
     int parts = 0, belts = 0;
     const auto beltsAround = [&](std::mt19937& rng, bool mustEdit) {
         TMeshBase part;
@@ -416,6 +417,7 @@ TEST(CutBattery, LargeAndTinyParts)
     };
     const Case cases[] = {{1927, 1e3}, {3432, 1e3}, {2307, 1e3}, {1661, 1e-3}};
     Battery battery;
+    battery.judgeMoved = true;
     for (const Case& c : cases) {
         std::mt19937 rng(c.seed);
         TMeshBase unit;
@@ -536,11 +538,16 @@ TEST(CutBattery, PlanesAHairBesideAVertex)
                         // curve's point lies on several slivers to rounding; one line
                         // ended on the first of them and the next began on the last,
                         // and the crossings between were lost: the cuts were refused.
-                        {Kind::Fanned, 7127, 4, true}, {Kind::Fanned, 7143, 5, true},
-                        {Kind::Fanned, 7159, 0, true},
+                        {Kind::Fanned, 7127, 4, true}, {Kind::Fanned, 7159, 0, true},
                         // Bridged there too, the split along the curve fails, and the
                         // band laid across the thin faces chorded off 6 % of the part.
-                        {Kind::Fanned, 7159, 1}};
+                        {Kind::Fanned, 7159, 1},
+                        // The split along the curve left a piece a hair beside the
+                        // corner a twenty-fifth of a rounding tall (here plane 5), or
+                        // a fifth of one (the prism 7111's plane 7, which crossed at
+                        // three placements in five): the rounding of the part moved
+                        // far off turned them over. Refused, or cut otherwise.
+                        {Kind::Fanned, 7143, 5}};
     // Folded back onto a neighbour within rounding, a piece crossed nothing
     // where it was made and crossed once moved (the cut part's fifth plane).
     Battery battery;

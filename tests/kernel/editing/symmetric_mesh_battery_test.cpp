@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "kernel/editing/face_source.h"
 #include "kernel/shape/xsubtoy.h"
 #include "tests/kernel/shape/battery_tally.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/kernel/shape/inflate_fixtures.h"
+#include "tests/support/test_support.h"
 
 using gomb::cvector;
 using gomb::Pnt3;
@@ -114,6 +119,43 @@ TEST(SymmetricMeshBattery, TinyLargeAndDistantParts)
         const std::string name = "seed " + std::to_string(c.seed);
         const bool built = mesh.CreateSymMesh(point, normal);
         tally.JudgeBuilt(name, built, mesh, before);
+    }
+}
+
+// The tip of a part a user trimmed, its rim where the rest was cut away,
+// made symmetric about planes across the tip with the tip kept: the rim goes
+// with the other side, so the result is closed, and flattening the faces that
+// straddle the plane made the mirrored halves pass through each other (six
+// crossing pairs) while only closed parts were checked. Each must come out
+// sound, as a closed part does.
+TEST(SymmetricMeshBattery, AnOpenPartWhoseRimGoesIsCheckedAsAClosedOne)
+{
+    std::ifstream in(testsupport::TestDataFile("parts/trimmed_tip.obj"));
+    ASSERT_TRUE(in.good());
+    std::vector<Pnt3> points;
+    std::vector<meshfix::Tri> faces;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream s(line);
+        std::string kind;
+        s >> kind;
+        if (kind == "v") {
+            double x, y, z;
+            s >> x >> y >> z;
+            points.push_back(Pnt3(x, y, z));
+        } else if (kind == "f") {
+            int a, b, c;
+            s >> a >> b >> c;
+            faces.push_back({a - 1, b - 1, c - 1});
+        }
+    }
+    TMeshBase tip = meshfix::Make(points, faces);
+    tip.ComputeNormals(true, true);
+    battery::Tally tally("mirror, an opened tip");
+    // Planes across x at these places, the tip (larger x) kept.
+    for (double x : {-122.73338, -122.8, -123.0, -124.0}) {
+        TMeshBase mesh = tip;
+        const bool built = mesh.CreateSymMesh(Pnt3(x, 220, 0), Pnt3(1, 0, 0));
+        tally.JudgeBuilt("plane at x = " + std::to_string(x), built, mesh, tip);
     }
 }
 

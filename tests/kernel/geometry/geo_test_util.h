@@ -51,8 +51,9 @@ inline ::testing::AssertionResult Near(const gomb::Pnt2& a, const gomb::Pnt2& b,
     return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ") vs (" << b.x << ", " << b.y << ")";
 }
 
-inline ::testing::AssertionResult SameList(const gomb::cvector<gomb::Pnt3>& a, const gomb::cvector<gomb::Pnt3>& b,
-                                           double eps = 1e-9)
+// Lists of points (Pnt3 or Pnt2) of the same length, each pair within eps.
+template <typename P>
+::testing::AssertionResult SameList(const gomb::cvector<P>& a, const gomb::cvector<P>& b, double eps = 1e-9)
 {
     if (a.size() != b.size())
         return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size();

@@ -28,18 +28,6 @@ cvector<Pnt2> Square(bool closed)
     return s;
 }
 
-::testing::AssertionResult SameList2(const cvector<Pnt2>& a, const cvector<Pnt2>& b, double eps = 1e-9)
-{
-    if (a.size() != b.size())
-        return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size();
-    for (int i = 0; i < int(a.size()); ++i) {
-        ::testing::AssertionResult r = Near(a[i], b[i], eps);
-        if (!r)
-            return r << " at " << i;
-    }
-    return ::testing::AssertionSuccess();
-}
-
 } // namespace
 
 TEST(PolygonCollision, PushAlongCentreRay)
@@ -78,7 +66,7 @@ TEST(PolygonCollision, PushAlongCentreRay)
                                       : GetInterSectPntOfLnPolygon(poly, p, c.grow, c.type, c.centre);
         EXPECT_EQ(moved, c.moved) << c.what;
         EXPECT_TRUE(Near(p, c.after, 1e-9)) << c.what;
-        EXPECT_TRUE(SameList2(poly, Square(c.closed))) << c.what; // the polygon itself is not grown
+        EXPECT_TRUE(SameList(poly, Square(c.closed))) << c.what; // the polygon itself is not grown
     }
 }
 
@@ -161,22 +149,22 @@ TEST(PolygonCollision, UniteOverlappingOutlines)
     const cvector<Pnt2> b = Pts2({Pnt2(1, 1), Pnt2(1, 3), Pnt2(3, 3), Pnt2(3, 1)});
     cvector<Pnt2> out;
     ASSERT_TRUE(UnitePolygonOutlines(a, b, a, out));
-    EXPECT_TRUE(SameList2(out, Pts2({Pnt2(0, 0), Pnt2(0, 2), Pnt2(1, 2), Pnt2(1, 3), Pnt2(3, 3), Pnt2(3, 1),
+    EXPECT_TRUE(SameList(out, Pts2({Pnt2(0, 0), Pnt2(0, 2), Pnt2(1, 2), Pnt2(1, 3), Pnt2(3, 3), Pnt2(3, 1),
                                      Pnt2(2, 1), Pnt2(2, 0)})));
 
     // b given counter-clockwise is turned first: the same outline.
     const cvector<Pnt2> bCcw = Pts2({Pnt2(3, 1), Pnt2(3, 3), Pnt2(1, 3), Pnt2(1, 1)});
     cvector<Pnt2> again;
     ASSERT_TRUE(UnitePolygonOutlines(a, bCcw, a, again));
-    EXPECT_TRUE(SameList2(again, out));
+    EXPECT_TRUE(SameList(again, out));
 
     // Wholly inside gives b, wholly apart gives a.
     const cvector<Pnt2> small = Pts2({Pnt2(1.5, 1.5), Pnt2(1.5, 2), Pnt2(2, 2), Pnt2(2, 1.5)});
     ASSERT_TRUE(UnitePolygonOutlines(small, b, small, out));
-    EXPECT_TRUE(SameList2(out, b));
+    EXPECT_TRUE(SameList(out, b));
     const cvector<Pnt2> apart = Pts2({Pnt2(10, 10), Pnt2(10, 11), Pnt2(11, 11), Pnt2(11, 10)});
     ASSERT_TRUE(UnitePolygonOutlines(apart, b, apart, out));
-    EXPECT_TRUE(SameList2(out, apart));
+    EXPECT_TRUE(SameList(out, apart));
 }
 
 TEST(PolygonCollision, RebuiltOutlinePushedOutOfB)
@@ -219,7 +207,7 @@ TEST(PolygonCollision, RebuiltOutlinePushedOutOfB)
     const cvector<Pnt2> dot = Pts2({Pnt2(9, 9), Pnt2(9, 9), Pnt2(9, 9)});
     cvector<Pnt2> keep = Pts2({Pnt2(7, 7)});
     EXPECT_FALSE(CollisionAdjustBetween2Polygons(dot, b, dot, Pnt2(0, 0), 0, keep));
-    EXPECT_TRUE(SameList2(keep, Pts2({Pnt2(7, 7)})));
+    EXPECT_TRUE(SameList(keep, Pts2({Pnt2(7, 7)})));
 }
 
 TEST(PolygonCollision, AdjustAlongReferenceDirections)
@@ -232,17 +220,17 @@ TEST(PolygonCollision, AdjustAlongReferenceDirections)
     // square's top and 0.25 beyond it.
     const cvector<Pnt2> moving = Pts2({Pnt2(1, 1.5), Pnt2(1, 3)});
     EXPECT_TRUE(CollisionAdjust(moving, fixed, Pts2({Pnt2(1, 4), Pnt2(1, 3)}), p, false, true, 0.25, out));
-    EXPECT_TRUE(SameList2(out, Pts2({Pnt2(1, 2.25), Pnt2(1, 3)})));
+    EXPECT_TRUE(SameList(out, Pts2({Pnt2(1, 2.25), Pnt2(1, 3)})));
 
     // A line lying wholly outside but across the square: nothing was inside,
     // yet its edge is shifted off the square, past the far corner by (1 + d).
     const cvector<Pnt2> across = Pts2({Pnt2(-1, 1), Pnt2(3, 1)});
     EXPECT_FALSE(CollisionAdjust(across, fixed, across, p, false, true, 0.5, out));
-    EXPECT_TRUE(SameList2(out, Pts2({Pnt2(-1, 2.5), Pnt2(3, 2.5)})));
+    EXPECT_TRUE(SameList(out, Pts2({Pnt2(-1, 2.5), Pnt2(3, 2.5)})));
 
     // Too small: false and a plain copy.
     EXPECT_FALSE(CollisionAdjust(Pts2({Pnt2(1, 1)}), fixed, Pts2({Pnt2(1, 4)}), p, false, true, 0.5, out));
-    EXPECT_TRUE(SameList2(out, Pts2({Pnt2(1, 1)})));
+    EXPECT_TRUE(SameList(out, Pts2({Pnt2(1, 1)})));
     EXPECT_FALSE(CollisionAdjust(moving, Pts2({Pnt2(0, 0)}), moving, p, false, true, 0.5, out));
-    EXPECT_TRUE(SameList2(out, moving));
+    EXPECT_TRUE(SameList(out, moving));
 }

@@ -1,0 +1,594 @@
+// Chains of surface tools as a user makes them in the program window: parts
+// made by the making modes, moved, turned and scaled, then cut, trimmed,
+// mirrored, merged, smoothed, refined, simplified and deformed one after
+// another, each step chosen at random (tool, part, place of the stroke) and
+// reached through the window's commands and the mouse, with undo and redo
+// between. After every step every part is judged by the mesh referee from its
+// points and corners alone: closed (or open where a trim opened it), oriented,
+// nothing crossing, a positive volume. A refusal must leave the parts as they
+// were, and an undo followed by a redo must give back exactly the parts before
+// and after the step.
+//
+// The suite walks one short chain; QUILLON_CHAINS=n (with QUILLON_CHAIN_STEPS
+// and QUILLON_CHAIN_SEED) walks n longer ones by hand, QUILLON_CHAIN_SHOW names
+// each step as it ends, and QUILLON_CHAIN_KEEP
+// names a folder where each rejected step's parts before and after are written
+// as OBJ files.
+#include <QAbstractButton>
+#include <QDialog>
+#include <QSlider>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/frame/toy_view_commands.h"
+#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "platform/control_id.h"
+#include "platform/file_dialog.h"
+#include "platform/key_state.h"
+#include "tests/app/gui/program_window_fixture.h"
+#include "tests/app/gui/view_mouse.h"
+#include "tests/app/gui/window_strokes.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
+#include "tests/referee/mesh_referee_kernel.h"
+
+using gomb::Pnt3;
+using strokes::Circle;
+using strokes::Line;
+
+namespace {
+
+int EnvInt(const char* name, int fallback)
+{
+    const char* s = std::getenv(name);
+    const int n = s ? std::atoi(s) : 0;
+    return n > 0 ? n : fallback;
+}
+
+// What the parts are: each part's id, points and corners, compared exactly.
+struct PartState {
+    int id;
+    std::vector<Pnt3> points;
+    std::vector<int> corners;
+    bool operator==(const PartState& o) const
+    {
+        if (id != o.id || corners != o.corners || points.size() != o.points.size())
+            return false;
+        for (size_t i = 0; i < points.size(); ++i)
+            if (points[i].x != o.points[i].x || points[i].y != o.points[i].y || points[i].z != o.points[i].z)
+                return false;
+        return true;
+    }
+};
+using ModelState = std::vector<PartState>;
+
+ModelState StateOf(const gomb::XToyModel& model)
+{
+    ModelState s;
+    for (int i = 0; i < model.size(); ++i) {
+        const gomb::TMesh& m = model.subToys[i].mesh3D;
+        PartState p{model.subToys[i].id, {}, {}};
+        for (int v = 0; v < m.GetVNum(); ++v)
+            p.points.push_back(m.GetV(v).Pos());
+        for (int f = 0; f < m.GetFNum(); ++f)
+            for (int k = 0; k < 3; ++k)
+                p.corners.push_back(m.GetF(f).GetIndex(k));
+        s.push_back(std::move(p));
+    }
+    return s;
+}
+
+void WriteObj(const std::string& path, const PartState& part)
+{
+    std::ofstream out(path);
+    char line[128];
+    for (const Pnt3& p : part.points) {
+        std::snprintf(line, sizeof line, "v %.17g %.17g %.17g\n", p.x, p.y, p.z);
+        out << line;
+    }
+    for (size_t f = 0; f + 2 < part.corners.size(); f += 3)
+        out << "f " << part.corners[f] + 1 << ' ' << part.corners[f + 1] + 1 << ' ' << part.corners[f + 2] + 1 << '\n';
+}
+
+// A part's place on the screen: its box's middle and half its smaller side.
+struct OnScreen {
+    CPoint c;
+    int r = 0;
+};
+
+// The program window with the free-hand tool, messages answered and recorded,
+// dialogs accepted (the symmetry dialog's plane slid to a random place first),
+// the file dialogs answered with `nextFile`.
+struct ChainWindow : ProgramWindowFixture, ViewMouse {
+    std::mt19937 rng;
+    std::vector<std::string> messages;
+    platform::Prompter previous;
+    platform::FileDialogHook previousDialog;
+    testsupport::TempDir files;
+    std::string nextFile;
+
+    explicit ChainWindow(unsigned seed) : ProgramWindowFixture("chain walk", QSize(1000, 800)), rng(seed)
+    {
+        platform::keystate::Reset();
+        previous = platform::SetPrompter([this](const platform::MsgRequest& r) {
+            messages.push_back(r.text);
+            return r.buttons == platform::MsgButtons::YesNo || r.buttons == platform::MsgButtons::YesNoCancel
+                ? platform::MsgAnswer::Yes
+                : platform::MsgAnswer::OK;
+        });
+        previousDialog = platform::SetFileDialog(
+            [this](const platform::FileDialogRequest&) -> std::optional<std::string> { return nextFile; });
+        ToyViewCommands::SetModalRunner([this](QDialog& dlg) {
+            if (auto* slider = dynamic_cast<QSlider*>(platform::FindDescendantById(&dlg, 193))) {
+                if (rng() % 3 == 0)
+                    if (auto* copy = dynamic_cast<QAbstractButton*>(platform::FindDescendantById(&dlg, 323)))
+                        copy->click();
+                slider->setValue(slider->minimum() + int(rng() % unsigned(slider->maximum() - slider->minimum() + 1)));
+            }
+            dlg.accept();
+        });
+        if (!frame)
+            return;
+        view = &View();
+        w = view->GetGLWindow();
+        view->m_advanceFun = false;
+        view->m_symmetricSketch = false;
+    }
+    ~ChainWindow()
+    {
+        ToyViewCommands::SetModalRunner(nullptr);
+        platform::SetFileDialog(previousDialog);
+        platform::SetPrompter(previous);
+    }
+    bool Ready() const { return active && exposed && frame && FFreeHandDrawToy::Of(view->GetTool()); }
+    FFreeHandDrawToy& Tool() { return *FFreeHandDrawToy::Of(view->GetTool()); }
+    gomb::XToyModel& Model() { return doc->m_model; }
+    bool Command(unsigned id)
+    {
+        platform::Commands().UpdateAll();
+        return Execute(id);
+    }
+    int Uniform(int lo, int hi) { return lo + int(rng() % unsigned(hi - lo + 1)); }
+    double Unit() { return std::uniform_real_distribution<double>(0, 1)(rng); }
+
+    OnScreen Where(int part)
+    {
+        gomb::TMesh& m = Model().subToys[part].mesh3D;
+        m.ComputeMeshBox3D();
+        const Pnt3 lo = m.MeshBox.pmin, hi = m.MeshBox.pmax;
+        int x0 = 1 << 30, y0 = 1 << 30, x1 = -(1 << 30), y1 = -(1 << 30);
+        for (int k = 0; k < 8; ++k) {
+            const CPoint q = WindowOf(Pnt3(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z));
+            x0 = std::min(x0, int(q.x));
+            x1 = std::max(x1, int(q.x));
+            y0 = std::min(y0, int(q.y));
+            y1 = std::max(y1, int(q.y));
+        }
+        return {CPoint((x0 + x1) / 2, (y0 + y1) / 2), std::min(x1 - x0, y1 - y0) / 2};
+    }
+    // The part in good sight: fitted when it lies off the window or is too
+    // small or too large to draw on.
+    OnScreen InSight(int part)
+    {
+        OnScreen s = Where(part);
+        const int W = view->m_gl.Width(), H = view->m_gl.Height();
+        if (s.c.x < 100 || s.c.y < 100 || s.c.x > W - 100 || s.c.y > H - 100 || s.r < 25 || s.r > 300) {
+            Command(cmd::kZoomToModel);
+            s = Where(part);
+        }
+        return s;
+    }
+    // Picks the part under its middle with a click in selection; the part
+    // picked, or -1.
+    int Pick(int part)
+    {
+        const OnScreen s = InSight(part);
+        Command(cmd::kSelect);
+        Press(s.c);
+        Release(s.c);
+        return Model().selIdx.size() == 1 ? Model().selIdx[0] : -1;
+    }
+    CPoint Around(const CPoint& c, int spread)
+    {
+        return CPoint(c.x + Uniform(-spread, spread), c.y + Uniform(-spread, spread));
+    }
+    void Click(const CPoint& p)
+    {
+        Press(p);
+        Release(p);
+    }
+};
+
+std::vector<CPoint> StarOutline(const CPoint& c, double radius, std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> amp(-0.15, 0.15), phase(0, 2 * M_PI);
+    const double a2 = amp(rng), a3 = amp(rng), p2 = phase(rng), p3 = phase(rng);
+    std::vector<CPoint> pts;
+    for (int i = 0; i < 64; ++i) {
+        const double t = 2 * M_PI * i / 64;
+        const double r = radius * (1 + a2 * std::cos(2 * t + p2) + a3 * std::cos(3 * t + p3));
+        pts.push_back(CPoint(c.x + int(std::lround(r * std::cos(t))), c.y + int(std::lround(r * std::sin(t)))));
+    }
+    return pts;
+}
+
+// A loop over the part, as the trim and the local tools take it.
+std::vector<CPoint> Loop(ChainWindow& g, const OnScreen& s)
+{
+    return Circle(g.Around(s.c, s.r / 3), std::max(20.0, s.r * (0.2 + 0.3 * g.Unit())), 40);
+}
+
+// A step: its name, the parts it needs, and the gesture; the gesture returns
+// the part it worked on (-1 when it made one or worked on several).
+struct Step {
+    const char* name;
+    int minParts;
+    std::function<void(ChainWindow&, int part)> act;
+    bool opens = false; // the step may open a closed part (a trim)
+};
+
+void MakeByStroke(ChainWindow& g, unsigned command, const std::vector<CPoint>& stroke)
+{
+    g.Command(command);
+    g.Stroke(stroke);
+}
+
+CPoint MakingPlace(ChainWindow& g)
+{
+    return g.Around(g.Centre(), 180);
+}
+
+void Transform(ChainWindow& g, unsigned command, int part, bool sideways)
+{
+    const OnScreen s = g.InSight(part);
+    g.Command(command);
+    g.Click(s.c);
+    const CPoint from(s.c.x - 15, s.c.y + 15);
+    const CPoint to = sideways ? CPoint(from.x + g.Uniform(-60, 60), from.y) : g.Around(from, 90);
+    g.Stroke(Line(from, to, 6));
+}
+
+const std::vector<Step>& Steps()
+{
+    static const std::vector<Step> steps = {
+        {"inflated outline", 0,
+            [](ChainWindow& g, int) {
+                MakeByStroke(g, cmd::kSketch, StarOutline(MakingPlace(g), g.Uniform(40, 120), g.rng));
+            }},
+        {"extrusion", 0,
+            [](ChainWindow& g, int) {
+                MakeByStroke(g, cmd::kExtrude, StarOutline(MakingPlace(g), g.Uniform(40, 110), g.rng));
+            }},
+        {"revolve", 0,
+            [](ChainWindow& g, int) {
+                MakeByStroke(g, cmd::kRevolve, StarOutline(MakingPlace(g), g.Uniform(40, 110), g.rng));
+            }},
+        {"pipe", 0,
+            [](ChainWindow& g, int) {
+                const CPoint a = MakingPlace(g), b = g.Around(a, 160), m = g.Around(a, 100);
+                std::vector<CPoint> s = Line(a, m, 8), rest = Line(m, b, 8);
+                s.insert(s.end(), rest.begin() + 1, rest.end());
+                MakeByStroke(g, cmd::kPipe, s);
+            }},
+        {"primitive", 0,
+            [](ChainWindow& g, int) {
+                const unsigned kinds[] = {cmd::kSphere, cmd::kEllipsoid, cmd::kCube, cmd::kCylinder, cmd::kCone,
+                    cmd::kTorus};
+                g.Command(kinds[g.rng() % 6]);
+                const CPoint a = MakingPlace(g);
+                g.Stroke(Line(a, CPoint(a.x + g.Uniform(40, 110) * (g.rng() % 2 ? 1 : -1),
+                                       a.y + g.Uniform(40, 100) * (g.rng() % 2 ? 1 : -1)), 10));
+            }},
+        {"OBJ part", 0,
+            [](ChainWindow& g, int) {
+                // A ball written by another program, added to the model.
+                gomb::TMeshBase ball = meshfix::Icosphere(g.Uniform(2, 4), g.Uniform(10, 60));
+                const Pnt3 at(g.Uniform(-80, 80), g.Uniform(-80, 80), g.Uniform(-40, 40));
+                g.nextFile = g.files.file("ball.obj");
+                std::ofstream out(g.nextFile);
+                for (int v = 0; v < ball.GetVNum(); ++v) {
+                    const Pnt3 p = ball.GetV(v).Pos() + at;
+                    out << "v " << p.x << ' ' << p.y << ' ' << p.z << '\n';
+                }
+                for (int f = 0; f < ball.GetFNum(); ++f)
+                    out << "f " << ball.GetF(f).GetIndex(0) + 1 << ' ' << ball.GetF(f).GetIndex(1) + 1 << ' '
+                        << ball.GetF(f).GetIndex(2) + 1 << '\n';
+                out.close();
+                g.Command(cmd::kAppendModel);
+            }},
+        {"part library", 1,
+            [](ChainWindow& g, int part) {
+                // The part written to a part library and read back as one more part.
+                if (g.Pick(part) < 0)
+                    return;
+                g.nextFile = g.files.file("parts.tob");
+                g.Command(cmd::kSaveToyLib);
+                g.Command(cmd::kOpenToyLib);
+            }},
+        {"move", 1, [](ChainWindow& g, int part) { Transform(g, cmd::kMove, part, false); }},
+        {"turn", 1, [](ChainWindow& g, int part) { Transform(g, cmd::kRotate, part, false); }},
+        {"scale", 1, [](ChainWindow& g, int part) { Transform(g, cmd::kScale, part, true); }},
+        {"view", 1,
+            [](ChainWindow& g, int) {
+                const unsigned views[] = {cmd::kViewFront, cmd::kViewTop, cmd::kViewLeft, cmd::kViewRight,
+                    cmd::kViewBack, cmd::kViewAxono};
+                g.Command(views[g.rng() % 6]);
+                g.Command(cmd::kZoomToModel);
+            }},
+        {"cut", 1,
+            [](ChainWindow& g, int part) {
+                const OnScreen s = g.InSight(part);
+                g.Command(cmd::kCut);
+                const int line = s.c.y + int((g.Unit() - 0.5) * 1.2 * s.r);
+                g.Stroke(strokes::Across(s.c, s.r, line, g.rng() % 2 ? 40 : -40));
+            }},
+        {"trim", 1,
+            [](ChainWindow& g, int part) {
+                const OnScreen s = g.InSight(part);
+                g.Command(cmd::kTrim);
+                g.Stroke(Loop(g, s));
+            },
+            true},
+        {"mirror copy", 1,
+            [](ChainWindow& g, int part) {
+                if (g.Pick(part) < 0)
+                    return;
+                const OnScreen s = g.Where(part);
+                g.Command(cmd::kMirrorPart);
+                const int x = s.c.x + (g.rng() % 2 ? 1 : -1) * int(s.r * (0.5 + g.Unit()));
+                g.Stroke(Line(CPoint(x, s.c.y - s.r - 30), CPoint(x + g.Uniform(-30, 30), s.c.y + s.r + 30), 8));
+            }},
+        {"symmetric body", 1,
+            [](ChainWindow& g, int part) {
+                if (g.Pick(part) >= 0)
+                    g.Command(cmd::kMirror);
+            }},
+        {"ball and merge", 1,
+            [](ChainWindow& g, int part) {
+                // A ball dragged out over the part's edge sits on its surface;
+                // a stroke from the part's middle to the ball's merges them.
+                const OnScreen s = g.InSight(part);
+                const double a = 2 * M_PI * g.Unit();
+                const CPoint at(s.c.x + int(0.7 * s.r * std::cos(a)), s.c.y + int(0.7 * s.r * std::sin(a)));
+                const int parts = g.Model().size();
+                g.Command(cmd::kSphere);
+                g.Stroke(Line(at, CPoint(at.x + g.Uniform(s.r / 4, s.r / 2), at.y), 10));
+                if (g.Model().size() != parts + 1)
+                    return;
+                const CPoint ball = g.Where(parts).c;
+                g.Command(cmd::kMerge);
+                g.Stroke(Line(CPoint(s.c.x + (at.x - s.c.x) / 3, s.c.y + (at.y - s.c.y) / 3),
+                    CPoint(2 * ball.x - at.x, 2 * ball.y - at.y), 10));
+            }},
+        {"merge", 2,
+            [](ChainWindow& g, int part) {
+                const int other = (part + 1 + int(g.rng() % unsigned(g.Model().size() - 1))) % g.Model().size();
+                g.Command(cmd::kZoomToModel);
+                const OnScreen a = g.Where(part), b = g.Where(other);
+                g.Command(cmd::kMerge);
+                g.Stroke(Line(a.c, b.c, 10));
+            }},
+        {"smooth all", 1,
+            [](ChainWindow& g, int part) {
+                if (g.Pick(part) >= 0)
+                    g.Command(cmd::kSmoothAll);
+            }},
+        {"refine all", 1,
+            [](ChainWindow& g, int part) {
+                if (g.Pick(part) >= 0 && g.Model().subToys[part].mesh3D.GetVNum() < 12000)
+                    g.Command(cmd::kRefineAll);
+            }},
+        {"simplify all", 1,
+            [](ChainWindow& g, int part) {
+                if (g.Pick(part) >= 0)
+                    g.Command(cmd::kSimplifyAll);
+            }},
+        {"local smooth", 1,
+            [](ChainWindow& g, int part) {
+                const OnScreen s = g.InSight(part);
+                g.Command(cmd::kLocalSmooth);
+                g.Stroke(Loop(g, s));
+            }},
+        {"local refine", 1,
+            [](ChainWindow& g, int part) {
+                const OnScreen s = g.InSight(part);
+                g.Command(cmd::kLocalRefine);
+                g.Stroke(Loop(g, s));
+            }},
+        {"flatten", 1,
+            [](ChainWindow& g, int part) {
+                const OnScreen s = g.InSight(part);
+                g.Command(cmd::kFlatten);
+                g.Stroke(Line(g.Around(s.c, s.r / 2), g.Around(s.c, s.r / 2), 5));
+            }},
+        {"joint", 1,
+            [](ChainWindow& g, int part) {
+                const OnScreen s = g.InSight(part);
+                g.Command(cmd::kJoint);
+                const bool across = g.rng() % 2;
+                const CPoint joint(s.c.x - (across ? s.r / 3 : 0), s.c.y - (across ? 0 : s.r / 3));
+                const CPoint end(s.c.x + (across ? 2 * s.r / 3 : 0), s.c.y + (across ? 0 : 2 * s.r / 3));
+                g.Click(joint);
+                g.Click(end);
+                if (g.Tool().m_nDeformState == 1)
+                    g.Stroke(Line(end, g.Around(end, s.r), 6));
+            }},
+        {"contour", 1,
+            [](ChainWindow& g, int part) {
+                const OnScreen s = g.InSight(part);
+                g.Command(cmd::kContour);
+                g.Stroke(Line(CPoint(s.c.x - 7 * s.r / 10, s.c.y), CPoint(s.c.x + 7 * s.r / 10, s.c.y), 8));
+                if (g.Tool().m_nDeformState != 1)
+                    return;
+                const ContourSplineRecord& guide = g.Tool().m_contour.m_guides[g.rng() % 2];
+                if (guide.m_curve.size() < 3)
+                    return;
+                const CPoint at = g.WindowOf(guide.m_curve.p(int(g.rng() % unsigned(guide.m_curve.size()))));
+                g.Stroke(Line(at, g.Around(at, s.r / 2), 6));
+            }},
+        {"axis", 1,
+            [](ChainWindow& g, int part) {
+                const OnScreen s = g.InSight(part);
+                g.Command(cmd::kAxisDeform);
+                g.Click(s.c);
+                g.Stroke(Line(CPoint(s.c.x - 3 * s.r / 2, s.c.y), CPoint(s.c.x + 3 * s.r / 2, s.c.y)));
+                if (g.Tool().m_nDeformState != 1)
+                    return;
+                const CPoint bend(s.c.x + g.Uniform(-s.r / 2, s.r / 2), s.c.y);
+                std::vector<CPoint> course = Line(CPoint(s.c.x - 3 * s.r / 2, s.c.y), bend);
+                const std::vector<CPoint> up = Line(bend, g.Around(CPoint(bend.x + s.r, bend.y), s.r));
+                course.insert(course.end(), up.begin() + 1, up.end());
+                g.Stroke(course);
+            }},
+        {"stretch", 1,
+            [](ChainWindow& g, int part) {
+                const OnScreen s = g.InSight(part);
+                g.Command(cmd::kStretch);
+                const CPoint c = g.Around(s.c, s.r / 4);
+                const double r = s.r * (0.2 + 0.2 * g.Unit());
+                g.Stroke(strokes::ClosedCircle(c, r, 36));
+                std::vector<CPoint> arch;
+                for (int i = 0; i <= 20; ++i) {
+                    const double a = M_PI * i / 20;
+                    arch.push_back(CPoint(c.x - int(std::lround(r * std::cos(a))),
+                        c.y - int(std::lround(1.5 * r * std::sin(a)))));
+                }
+                g.Stroke(arch);
+            }},
+    };
+    return steps;
+}
+
+// The referee's complaint about the part, empty when it is sound; a part a
+// trim opened may have rims.
+// A sound part is judged once more as a user may place it (moved far, scaled),
+// which rounds every coordinate again.
+std::string Complaint(const gomb::TMesh& mesh, bool mayBeOpen, std::mt19937& placing)
+{
+    const referee::Verdict v = referee::Judge(mesh);
+    const bool closed = v.SoundClosed();
+    if (!closed && !(mayBeOpen && v.boundaryEdges > 0 && v.SoundOpen()))
+        return v.Describe();
+    return referee::PlacedFault(mesh, {referee::RandomPlacement(placing)}, closed);
+}
+
+struct Figures {
+    int steps = 0, changed = 0, refused = 0, undone = 0, judged = 0, faults = 0;
+};
+
+// One chain of `length` steps from an empty document; every fault is a
+// failure naming the chain, the step and what came before.
+void WalkChain(unsigned seed, int length, Figures& fig)
+{
+    ChainWindow g(seed);
+    ASSERT_TRUE(g.Ready());
+    const char* keep = std::getenv("QUILLON_CHAIN_KEEP");
+    std::set<int> open; // ids of parts a trim opened, and their copies
+    std::string history;
+    std::mt19937 placing(seed * 7 + 1);
+    const std::vector<Step>& steps = Steps();
+    for (int n = 0; n < length; ++n) {
+        const int parts = g.Model().size();
+        // Making a part first, and once there are five, editing only.
+        std::vector<const Step*> can;
+        for (const Step& s : steps)
+            if (parts >= s.minParts && (s.minParts > 0 || parts < 5))
+                can.push_back(&s);
+        const Step& step = *can[g.rng() % can.size()];
+        const int part = parts ? int(g.rng() % unsigned(parts)) : -1;
+        const bool partOpen = part >= 0 && open.count(g.Model().subToys[part].id);
+        const ModelState before = StateOf(g.Model());
+        const int undoSteps = g.doc->UndoStepCount(), undoAt = g.doc->UndoIndex();
+        g.messages.clear();
+        step.act(g, part);
+        // The tool back to selection, as a user ends a gesture.
+        g.Command(cmd::kSelect);
+        ++fig.steps;
+        const ModelState after = StateOf(g.Model());
+        history += std::string(history.empty() ? "" : ", ") + step.name + (part >= 0 ? " " + std::to_string(part) : "");
+        const std::string where = "chain " + std::to_string(seed) + " step " + std::to_string(n) + ": " + history;
+        // A full history drops its oldest step for the new one: neither its
+        // length nor its place change then.
+        const bool full = undoSteps == 21 && undoAt == 20;
+        const bool recorded = full || g.doc->UndoIndex() != undoAt || g.doc->UndoStepCount() != undoSteps;
+        if (std::getenv("QUILLON_CHAIN_SHOW"))
+            std::printf("[ step     ] %u.%d %-16s part %d: %s%s\n", seed, n, step.name, part,
+                after == before ? "unchanged" : "changed", g.messages.empty() ? "" : (" / " + g.messages[0]).c_str());
+        if (after == before) {
+            ++fig.refused;
+            continue;
+        }
+        ++fig.changed;
+        EXPECT_TRUE(recorded) << where << ": parts changed without an undo step";
+        // Copies of an opened part are open too.
+        std::set<int> known;
+        for (const PartState& p : before)
+            known.insert(p.id);
+        for (int i = 0; i < g.Model().size(); ++i) {
+            const int id = g.Model().subToys[i].id;
+            if (!known.count(id) && partOpen)
+                open.insert(id);
+        }
+        for (int i = 0; i < g.Model().size(); ++i) {
+            if (i < int(before.size()) && after[i] == before[i])
+                continue;
+            // The trim works on the part under its loop, whichever it is.
+            if (step.opens)
+                open.insert(after[i].id);
+            ++fig.judged;
+            const std::string bad =
+                Complaint(g.Model().subToys[i].mesh3D, open.count(g.Model().subToys[i].id) > 0, placing);
+            if (bad.empty())
+                continue;
+            ++fig.faults;
+            ADD_FAILURE() << where << ": part " << i << " " << bad
+                          << (g.messages.empty() ? "" : " (message: " + g.messages[0] + ")");
+            if (keep) {
+                const std::string stem = std::string(keep) + "/" + std::to_string(seed) + "-" + std::to_string(n);
+                for (size_t k = 0; k < before.size(); ++k)
+                    WriteObj(stem + "-before-" + std::to_string(k) + ".obj", before[k]);
+                WriteObj(stem + "-after-" + std::to_string(i) + ".obj", after[i]);
+            }
+        }
+        // Now and then the step is undone and done again: exactly the parts
+        // before, then exactly those after.
+        // A step of two gestures (a ball, then the merge) is two undo steps.
+        const int made = g.doc->UndoIndex() - undoAt;
+        if (!full && made > 0 && g.doc->UndoStepCount() < 21 && g.rng() % 3 == 0) {
+            ++fig.undone;
+            for (int k = 0; k < made; ++k)
+                g.Command(cmd::kUndo);
+            EXPECT_TRUE(StateOf(g.Model()) == before) << where << ": undo gave other parts than before";
+            for (int k = 0; k < made; ++k)
+                g.Command(cmd::kRedo);
+            EXPECT_TRUE(StateOf(g.Model()) == after) << where << ": redo gave other parts than after";
+        }
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+} // namespace
+
+TEST(ChainWalkGui, EveryPartStaysSoundAlongChainsOfTools)
+{
+    const int chains = EnvInt("QUILLON_CHAINS", 1), length = EnvInt("QUILLON_CHAIN_STEPS", 14);
+    const unsigned first = unsigned(EnvInt("QUILLON_CHAIN_SEED", 8201));
+    Figures fig;
+    for (int k = 0; k < chains; ++k) {
+        SCOPED_TRACE(first + unsigned(k));
+        WalkChain(first + unsigned(k), length, fig);
+    }
+    std::printf("[ chains   ] chains %d  steps %d  changed %d  unchanged %d  undone and redone %d  parts judged %d"
+                "  faults %d\n",
+        chains, fig.steps, fig.changed, fig.refused, fig.undone, fig.judged, fig.faults);
+}
