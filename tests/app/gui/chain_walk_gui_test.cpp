@@ -208,17 +208,16 @@ struct ChainWindow : ProgramWindowFixture, ViewMouse {
     }
 };
 
-std::vector<CPoint> StarOutline(const CPoint& c, double radius, std::mt19937& rng)
+CPoint MakingPlace(ChainWindow& g)
 {
-    std::uniform_real_distribution<double> amp(-0.15, 0.15), phase(0, 2 * M_PI);
-    const double a2 = amp(rng), a3 = amp(rng), p2 = phase(rng), p3 = phase(rng);
-    std::vector<CPoint> pts;
-    for (int i = 0; i < 64; ++i) {
-        const double t = 2 * M_PI * i / 64;
-        const double r = radius * (1 + a2 * std::cos(2 * t + p2) + a3 * std::cos(3 * t + p3));
-        pts.push_back(CPoint(c.x + int(std::lround(r * std::cos(t))), c.y + int(std::lround(r * std::sin(t)))));
-    }
-    return pts;
+    return g.Around(g.Centre(), 180);
+}
+
+// A star-shaped outline at a random place of the window, up to `most` pixels
+// in radius.
+std::vector<CPoint> Outline(ChainWindow& g, int most)
+{
+    return strokes::StarOutline(MakingPlace(g), g.Uniform(40, most), g.rng, 0.15);
 }
 
 // A loop over the part, as the trim and the local tools take it.
@@ -242,11 +241,6 @@ void MakeByStroke(ChainWindow& g, unsigned command, const std::vector<CPoint>& s
     g.Stroke(stroke);
 }
 
-CPoint MakingPlace(ChainWindow& g)
-{
-    return g.Around(g.Centre(), 180);
-}
-
 void Transform(ChainWindow& g, unsigned command, int part, bool sideways)
 {
     const OnScreen s = g.InSight(part);
@@ -262,15 +256,15 @@ const std::vector<Step>& Steps()
     static const std::vector<Step> steps = {
         {"inflated outline", 0,
             [](ChainWindow& g, int) {
-                MakeByStroke(g, cmd::kSketch, StarOutline(MakingPlace(g), g.Uniform(40, 120), g.rng));
+                MakeByStroke(g, cmd::kSketch, Outline(g, 120));
             }},
         {"extrusion", 0,
             [](ChainWindow& g, int) {
-                MakeByStroke(g, cmd::kExtrude, StarOutline(MakingPlace(g), g.Uniform(40, 110), g.rng));
+                MakeByStroke(g, cmd::kExtrude, Outline(g, 110));
             }},
         {"revolve", 0,
             [](ChainWindow& g, int) {
-                MakeByStroke(g, cmd::kRevolve, StarOutline(MakingPlace(g), g.Uniform(40, 110), g.rng));
+                MakeByStroke(g, cmd::kRevolve, Outline(g, 110));
             }},
         {"pipe", 0,
             [](ChainWindow& g, int) {

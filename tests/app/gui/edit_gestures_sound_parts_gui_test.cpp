@@ -39,6 +39,7 @@
 using gomb::Pnt3;
 using strokes::Across;
 using strokes::Circle;
+using strokes::StarOutline;
 using unionfix::SameMesh;
 
 namespace {
@@ -60,21 +61,6 @@ const Zoom kZooms[] = {
     {"wheeled in to draw, out to edit", 25, -35, false, 150},
     {"wheeled out to draw, far in to edit", -20, 45, false, 55},
 };
-
-// A random star-shaped outline about `radius` pixels across its middle: a
-// closed stroke of 64 window points, the last one step before the first.
-std::vector<CPoint> StarOutline(const CPoint& c, double radius, std::mt19937& rng)
-{
-    std::uniform_real_distribution<double> amp(-0.12, 0.12), phase(0, 2 * M_PI);
-    const double a2 = amp(rng), a3 = amp(rng), p2 = phase(rng), p3 = phase(rng);
-    std::vector<CPoint> pts;
-    for (int i = 0; i < 64; ++i) {
-        const double t = 2 * M_PI * i / 64;
-        const double r = radius * (1 + a2 * std::cos(2 * t + p2) + a3 * std::cos(3 * t + p3));
-        pts.push_back(CPoint(c.x + int(std::lround(r * std::cos(t))), c.y + int(std::lround(r * std::sin(t)))));
-    }
-    return pts;
-}
 
 // The vertices on the mesh's rims: ends of edges that only one face runs along.
 std::vector<int> RimVertices(const gomb::TMeshBase& mesh)

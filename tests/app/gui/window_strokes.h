@@ -3,6 +3,7 @@
 // strokes across a part. Only points: each test sends them as it needs.
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "foundation/win_point.h"
@@ -52,6 +53,22 @@ inline std::vector<CPoint> Across(const CPoint& c, int r, int y, int bend)
         pts.push_back(CPoint(x, y));
     for (int k = 0; k <= 6; ++k)
         pts.push_back(CPoint(x1 - 24 + k * 4, y + bend * k / 6));
+    return pts;
+}
+
+// A random star-shaped outline about `radius` pixels across its middle: a
+// closed stroke of 64 window points, the last one step before the first, its
+// radius wobbling by up to `wobble` of itself twice and three times around.
+inline std::vector<CPoint> StarOutline(const CPoint& c, double radius, std::mt19937& rng, double wobble = 0.12)
+{
+    std::uniform_real_distribution<double> amp(-wobble, wobble), phase(0, 2 * M_PI);
+    const double a2 = amp(rng), a3 = amp(rng), p2 = phase(rng), p3 = phase(rng);
+    std::vector<CPoint> pts;
+    for (int i = 0; i < 64; ++i) {
+        const double t = 2 * M_PI * i / 64;
+        const double r = radius * (1 + a2 * std::cos(2 * t + p2) + a3 * std::cos(3 * t + p3));
+        pts.push_back(CPoint(c.x + int(std::lround(r * std::cos(t))), c.y + int(std::lround(r * std::sin(t)))));
+    }
     return pts;
 }
 
