@@ -87,19 +87,11 @@ function(quillon_tests target)
     list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/support/settings_reset.cpp)
   endif()
   add_executable(${target})
-  # QTest's own definitions name the program's folders (for QFINDTESTDATA, unused
-  # here): a folder of the tree in the flags would keep every file of the program,
-  # and its precompiled header, from the compiler cache that another checkout of
-  # the same sources filled. So QTest is linked, and its headers found, without
-  # them (tests find their files through test_support.h).
   set(qtest FALSE)
   if(Qt6::Test IN_LIST QT_LIBS)
     set(qtest TRUE)
     list(REMOVE_ITEM QT_LIBS Qt6::Test)
-    list(APPEND QT_LIBS $<LINK_ONLY:Qt6::Test>)
-    target_include_directories(${target} SYSTEM PRIVATE
-      $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
-    target_compile_definitions(${target} PRIVATE QT_TESTLIB_LIB)
+    quillon_link_qtest(${target})
   endif()
   # Linked from the objects of our libraries, as the program is: a test process
   # (there are hundreds) then starts without the loader relocating our libraries'
@@ -121,6 +113,18 @@ function(quillon_tests target)
       CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/support/with-xvfb)
   endif()
   quillon_test_suites(${target})
+endfunction()
+
+# quillon_link_qtest(<target>): links Qt's test library without its definitions.
+# They name the program's folders (for QFINDTESTDATA, unused here): a folder of the
+# tree in the flags would keep every file of the program, and its precompiled
+# header, from the compiler cache that another checkout of the same sources filled
+# (tests find their files through test_support.h).
+function(quillon_link_qtest target)
+  target_link_libraries(${target} PRIVATE $<LINK_ONLY:Qt6::Test>)
+  target_include_directories(${target} SYSTEM PRIVATE
+    $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${target} PRIVATE QT_TESTLIB_LIB)
 endfunction()
 
 # quillon_test_headers(<target> <gui> <qtest>): the headers that nearly every file of a
@@ -161,6 +165,18 @@ function(quillon_qt_headers target)
   # made again, and a shared library defines <target>_EXPORTS (which no code of
   # ours reads): these libraries all define the same name instead.
   set_target_properties(${target} PROPERTIES DEFINE_SYMBOL QUILLON_QT_LIBRARY)
+  # A file that reads no Qt would pay more to load the header than it costs to
+  # compile: it goes without (it includes what it reads, so it builds either way).
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    if(source MATCHES "\\.cpp$")
+      quillon_reads_qt(reads ${source})
+      if(NOT reads)
+        set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+          PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endif()
+  endforeach()
   get_property(first GLOBAL PROPERTY QUILLON_QT_HEADERS_TARGET)
   if(first)
     target_precompile_headers(${target} REUSE_FROM ${first})
@@ -169,6 +185,38 @@ function(quillon_qt_headers target)
     set_property(GLOBAL PROPERTY QUILLON_QT_HEADERS_TARGET ${target})
   endif()
   quillon_cache_precompiled(${target})
+endfunction()
+
+# quillon_reads_qt(<out> <file>): whether <file> includes a header of Qt, itself or
+# through the headers of ours it includes (found from the top of the tree or beside
+# it). Each file is read once a configuration.
+function(quillon_reads_qt out file)
+  get_property(known GLOBAL PROPERTY "QUILLON_READS_QT ${file}" SET)
+  if(NOT known)
+    # FALSE until known: an include cycle ends here.
+    set_property(GLOBAL PROPERTY "QUILLON_READS_QT ${file}" FALSE)
+    set(reads FALSE)
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    get_filename_component(dir ${file} DIRECTORY)
+    foreach(line ${includes})
+      if(line MATCHES "<Q[A-Za-z0-9_/]*>")
+        set(reads TRUE)
+      elseif(line MATCHES "\"([^\"]+)\"")
+        foreach(candidate ${CMAKE_SOURCE_DIR}/${CMAKE_MATCH_1} ${dir}/${CMAKE_MATCH_1})
+          if(EXISTS ${candidate})
+            quillon_reads_qt(reads ${candidate})
+            break()
+          endif()
+        endforeach()
+      endif()
+      if(reads)
+        break()
+      endif()
+    endforeach()
+    set_property(GLOBAL PROPERTY "QUILLON_READS_QT ${file}" ${reads})
+  endif()
+  get_property(reads GLOBAL PROPERTY "QUILLON_READS_QT ${file}")
+  set(${out} ${reads} PARENT_SCOPE)
 endfunction()
 
 # quillon_cache_precompiled(<target>): lets the compiler cache serve a target that

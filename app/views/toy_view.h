@@ -184,7 +184,8 @@ public:
     // ---- navigation and standard views
     void BaseViewMouseMove(unsigned flags, int x, int y) override;
     // besideTips: the model goes where the tips window leaves it in sight; the
-    // standard views keep the whole view's fit, centred.
+    // standard views keep the whole view's fit, centred. The standard view shown
+    // stays: a fit looks at the model from the side the user chose.
     void ZoomToModel(bool render, bool besideTips = true);
     // Fits the view to the model, as ZoomToModel, only when no part lies in the
     // view; a view that cannot draw yet is left as it is.
@@ -305,6 +306,10 @@ public:
     SceneTextureCache m_sceneTextures;
 
 private:
+    // The fit from the front, without drawing; false when nothing was fitted.
+    bool FitFromTheFront(bool besideTips);
+    // Both nodes turned to standard view `index` and the centre set for it.
+    void TurnToStandardView(int index);
     // Sizes the GL view to its window now, when a resize is still to come.
     void FollowWindowSize();
     // Pane 2 of the status line names the standard view m_viewIndex.

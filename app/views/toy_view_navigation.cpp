@@ -223,11 +223,23 @@ void CToyView::FollowWindowSize()
 
 void CToyView::ZoomToModel(bool render, bool besideTips)
 {
-    if (!m_pDoc || m_pDoc->Model().size() == 0)
+    if (!FitFromTheFront(besideTips))
         return;
+    // The status line and the view menu still name the standard view shown: the
+    // fit keeps it rather than turning the model to the front behind them.
+    if (m_viewIndex >= 1 && m_viewIndex <= 6)
+        TurnToStandardView(m_viewIndex);
+    if (render)
+        Render();
+}
+
+bool CToyView::FitFromTheFront(bool besideTips)
+{
+    if (!m_pDoc || m_pDoc->Model().size() == 0)
+        return false;
     if (FreeHandToolOps* f = FreeHand()) {
         if (f->GetSubMode() == 11)
-            return;
+            return false;
         m_pTool->Reset();
         f->ClearDeformSelection(0, true);
     }
@@ -247,8 +259,7 @@ void CToyView::ZoomToModel(bool render, bool besideTips)
     const double perPixel = m_gl.Width() > 0 ? 2 * m_halfWidth / m_gl.Width() : 0;
     m_center = Pnt3((x0 + x1) / 2 - fit.dx * perPixel, (y0 + y1) / 2 - fit.dy * perPixel, 0);
     m_auxPoint = Pnt3((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2);
-    if (render)
-        Render();
+    return true;
 }
 
 // A project keeps the view's zoom but not where a fit or a standard view moved
@@ -289,13 +300,22 @@ void CToyView::SetStandardView(int index)
     if (FreeHandToolOps* f = FreeHand())
         if (f->GetSubMode() == 11)
             return;
-    ZoomToModel(false, false);
+    FitFromTheFront(false);
+    m_lButtonHeld = false;
+    m_viewIndex = index;
+    TurnToStandardView(index);
+    ShowToolHint();
+    ShowViewName();
+    if (FreeHandToolOps* f = FreeHand())
+        f->ClearDeformSelection(0, true);
+    Render();
+}
+
+void CToyView::TurnToStandardView(int index)
+{
     double x0 = 0, x1 = 0, y1 = 0, y0 = 0, z1 = 0, z0 = 0;
     if (m_pDoc)
         m_pDoc->Model().GetToyBox(x0, x1, y1, y0, z1, z0);
-    m_lButtonHeld = false;
-    m_viewIndex = index;
-
     const views::StandardView sv =
         views::StandardViewFor(index, (x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2);
     if (m_gl.Initialized()) {
@@ -317,11 +337,6 @@ void CToyView::SetStandardView(int index)
     if (m_gl.Initialized())
         m_gl.SceneEnd();
     RecomputeViewVectors();
-    ShowToolHint();
-    ShowViewName();
-    if (FreeHandToolOps* f = FreeHand())
-        f->ClearDeformSelection(0, true);
-    Render();
 }
 
 void CToyView::BackToFrontView()

@@ -364,19 +364,31 @@ TEST(ToyViewRenderGui, StandardViewsAndTheFit)
     ExpectNear(v.m_auxPoint, Pnt3(20, 0, 50));
 
     // Every standard view shows the model's centre in the middle of the window:
-    // the axonometric view looked at the origin, away from this cube.
+    // the axonometric view looked at the origin, away from this cube. A fit (C)
+    // keeps the standard view shown: it turned the model to the front while the
+    // status line and the menu still named the left view.
     for (int index : {1, 2, 3, 4, 5, 6, 0}) {
-        v.SetStandardView(index);
-        gomb::Pnt3 at;
-        const Pnt3 centre(20, 0, 50);
-        v.m_gl.SceneBegin();
-        v.SetProjection();
-        v.SetModelView();
-        v.RotAxis();
-        v.m_gl.Cvt3Dto2D(&at, &centre);
-        v.m_gl.SceneEnd();
-        EXPECT_NEAR(at.x, v.m_gl.Width() / 2.0, 0.5) << index;
-        EXPECT_NEAR(at.y, v.m_gl.Height() / 2.0, 0.5) << index;
+        for (bool fitted : {false, true}) {
+            SCOPED_TRACE(fitted ? "fitted after" : "standard view");
+            v.SetStandardView(index);
+            const gomb::MatX4 turned = v.GetNode().GetGlobalMatrix();
+            if (fitted) {
+                v.ZoomToModel(true);
+                EXPECT_EQ(v.m_viewIndex, index);
+                for (int k = 0; k < 16; ++k)
+                    EXPECT_NEAR(v.GetNode().GetGlobalMatrix().m[k], turned.m[k], 1e-12) << index;
+            }
+            gomb::Pnt3 at;
+            const Pnt3 centre(20, 0, 50);
+            v.m_gl.SceneBegin();
+            v.SetProjection();
+            v.SetModelView();
+            v.RotAxis();
+            v.m_gl.Cvt3Dto2D(&at, &centre);
+            v.m_gl.SceneEnd();
+            EXPECT_NEAR(at.x, v.m_gl.Width() / 2.0, 0.5) << index;
+            EXPECT_NEAR(at.y, v.m_gl.Height() / 2.0, 0.5) << index;
+        }
     }
 
     // Nothing while a sketch is being edited.
