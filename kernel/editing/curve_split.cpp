@@ -9,7 +9,6 @@
 #include "kernel/editing/cut_cap.h"
 #include "kernel/editing/face_folds.h"
 #include "kernel/editing/face_source.h"
-#include "kernel/editing/rounding_clear.h"
 #include "kernel/editing/trim_sides.h"
 #include "kernel/editing/union_soundness.h"
 #include "kernel/mesh/index_guard.h"
@@ -145,37 +144,6 @@ bool MendFlatFaces(TMeshBase& m, cvector<int>& split, std::vector<char>& isSplit
     return true;
 }
 
-// The corners of face f of m.
-void Corners(const TMeshBase& m, int f, Pnt3* t)
-{
-    for (int k = 0; k < 3; ++k)
-        t[k] = m.GetV(m.GetF(f).p(k)).Pos();
-}
-
-// Whether every split face stands taller across its longest side than the
-// rounding of a part moved far off or scaled can change it, or than the face
-// it came from where that was thinner already. Where the curve crosses a
-// needle near its tip, or passes a hair beside a corner, the piece left
-// there is far thinner than its face: once the part is moved it rounds flat
-// or turns over through its neighbours.
-bool PiecesStandBeyondRounding(const TMeshBase& source, const TMeshBase& kept, const cvector<int>& split)
-{
-    const double standing = editing::kStandingShare * editing::RoundingDistance(source);
-    for (unsigned i = 0; i < split.size(); ++i) {
-        Pnt3 piece[3], whole[3];
-        Corners(kept, split[i], piece);
-        const int src = SrcFaceID(kept.GetF(split[i]));
-        double demand = standing;
-        if (guard::Valid(src, static_cast<unsigned>(source.GetFNum()))) {
-            Corners(source, src, whole);
-            demand = std::min(demand, editing::HeightAcrossLongest(whole));
-        }
-        if (editing::HeightAcrossLongest(piece) < demand)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 // The kept side cut exactly along the curve: each crossed face split where the
@@ -237,8 +205,7 @@ bool SplitAlongCurve(TMeshBase& m, const C3DSpline& spline, int rimsKept, bool t
             isSplit[static_cast<size_t>(f)] = 1;
         }
     }
-    if (split.empty() || !MendFlatFaces(kept, split, isSplit) ||
-        (!toMeasure && !PiecesStandBeyondRounding(m, kept, split)))
+    if (split.empty() || !MendFlatFaces(kept, split, isSplit))
         return false;
     std::vector<char> near(static_cast<size_t>(kept.GetVNum()), 0);
     for (unsigned i = 0; i < split.size(); ++i)

@@ -14,11 +14,8 @@ namespace curvesplit {
 // piece's side. Bodies the curve never reaches are kept. The result must be an
 // oriented surface with `rimsKept` + 1 rims, its split faces crossing nothing
 // and, unless the split only serves to measure the kept volume (`toMeasure`),
-// none folded back onto a neighbour within rounding or so thin across its
-// longest side that the rounding of the part moved far off could turn it over
-// (unless the face it came from was thinner still): either would cross once
-// the part is moved.
-// False, the mesh unchanged, otherwise. Kept faces get
+// none folded back onto a neighbour within rounding (it would cross once the
+// part is moved). False, the mesh unchanged, otherwise. Kept faces get
 // sub-mesh id 0; split faces keep the face they came from.
 bool SplitAlongCurve(TMeshBase& m, const C3DSpline& spline, int rimsKept, bool toMeasure = false);
 

@@ -538,16 +538,11 @@ TEST(CutBattery, PlanesAHairBesideAVertex)
                         // curve's point lies on several slivers to rounding; one line
                         // ended on the first of them and the next began on the last,
                         // and the crossings between were lost: the cuts were refused.
-                        {Kind::Fanned, 7127, 4, true}, {Kind::Fanned, 7159, 0, true},
+                        {Kind::Fanned, 7127, 4, true}, {Kind::Fanned, 7143, 5, true},
+                        {Kind::Fanned, 7159, 0, true},
                         // Bridged there too, the split along the curve fails, and the
                         // band laid across the thin faces chorded off 6 % of the part.
-                        {Kind::Fanned, 7159, 1},
-                        // The split along the curve left a piece a hair beside the
-                        // corner a twenty-fifth of a rounding tall (here plane 5), or
-                        // a fifth of one (the prism 7111's plane 7, which crossed at
-                        // three placements in five): the rounding of the part moved
-                        // far off turned them over. Refused, or cut otherwise.
-                        {Kind::Fanned, 7143, 5}};
+                        {Kind::Fanned, 7159, 1}};
     // Folded back onto a neighbour within rounding, a piece crossed nothing
     // where it was made and crossed once moved (the cut part's fifth plane).
     Battery battery;
