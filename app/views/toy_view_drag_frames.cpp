@@ -34,6 +34,10 @@ void CToyView::SetDragFrameTiming(double slowFrameMs, int pauseMs)
 {
     m_slowFrameMs = slowFrameMs;
     m_dragPauseMs = pauseMs;
+    // A pause already counting starts again at the new length, so that a test
+    // can hold a light frame as long as it checks it and then end the pause.
+    if (m_lightShown)
+        ExactFrameToFollow(pauseMs);
 }
 
 void CToyView::NoteDragMove(bool byTool)

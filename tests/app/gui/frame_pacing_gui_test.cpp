@@ -153,8 +153,8 @@ TEST(FramePacingGui, AnAltTurnOfASlowModelStopsTheFramesItsMovesOvertake)
     t.AddSphere(Pnt3(0, 0, 0), 120);
     t.AddSphere(Pnt3(220, 0, 0), 60);
     t.ReadyBrush(0); // the part's paint atlas: exact frames draw its paint
-    // Every whole frame counts as slow; the pause is far longer than a step below.
-    v.SetDragFrameTiming(0, 2000);
+    // Every whole frame counts as slow; the pause lasts until a step ends it.
+    v.SetDragFrameTiming(0, testsupport::kEventWaitMs);
     v.Render();
     const CPoint press = t.WindowOf(Pnt3(-100, 0, 0));
     auto moves = [&](int from, int to) {
@@ -223,7 +223,9 @@ TEST(FramePacingGui, AnAltTurnOfASlowModelStopsTheFramesItsMovesOvertake)
         }
         if (step.light && step.to < 50) {
             // No move for the pause: the exact frame.
+            v.SetDragFrameTiming(0, 0);
             EXPECT_TRUE(QTest::qWaitFor([&] { return !v.LightFrameOnScreen(); }, testsupport::kEventWaitMs));
+            v.SetDragFrameTiming(0, testsupport::kEventWaitMs);
             EXPECT_FALSE(v.RenderPending());
             EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
         }
