@@ -479,6 +479,21 @@ TEST_F(ObjFromOtherProgramsTest, ModelsComeInWholeOutwardAndInViewAndExportBackU
             "# Substance 3D Painter\no toy\n" + CubePoints(60, 0, 0, 0) + "vt 0 0\nvn 0 0 1\ng toy\n"
                 + "usemtl DefaultMaterial\ns 1\n" + CubeTriangles(1, "%d/1/1"),
             {12}, true, -60, 60},
+        {"a part of one triangle", "one.obj", "o Triangle\nv -1 -1 0\nv 1 -1 0\nv 0 1 0\nf 1 2 3\n", {1}, false, -k, k},
+        {"3ds Max: a group line of many blanks and names, a library by a relative path with blanks", "max_blanks.obj",
+            "# 3ds Max Wavefront OBJ Exporter v0.97b - (c)2007 guruware\r\nmtllib ..\\..\\Materials\\Toy Box.mtl\r\n"
+                + Replaced(cube, "\n", "\r\n") + "g      Box001     Sphere002   \r\nusemtl    02 - Default\r\n"
+                + Replaced(CubeQuads(), "\n", "\r\n"),
+            {12}, true, -k, k},
+        {"ZBrush: polypaint as blocks of #MRGB lines after the points, and between faces", "zb_mrgb.obj",
+            "#\n#ZBRUSH\n#\n" + cube + [] {
+                std::string blocks;
+                for (int line = 0; line < 40; ++line)
+                    blocks += "#MRGB " + std::string(64, "0123456789abcdef"[line % 16]) + "\n";
+                return blocks;
+            }() + "#MRGB ff7a3b2c\n# End of MRGB block \n" + CubeQuads().substr(0, 20) + "#MRGB ffffffff\n"
+                + CubeQuads().substr(20),
+            {12}, true, -k, k},
         {"Blender: split normals, one per corner", "split.obj",
             "# Blender 4.2.0\no Cube\n" + cube
                 + "vn 0 0 1\nvn 0 1 0\nvn 0 0 -1\nvn 0 -1 0\nvn 1 0 0\nvn -1 0 0\nvt 0 0\nvt 1 0\n"
