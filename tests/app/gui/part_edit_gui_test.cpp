@@ -578,15 +578,7 @@ TEST(PartEditGui, EditsAlongStrokesAndMergesShowRisingProgressEndingAtZero)
                 paintfix::PaintPattern(t.doc, ball, f);
         }
         bar->heard = [&](unsigned) {
-            const gomb::TMesh& ball = t.doc.m_model.subToys[0].mesh3D;
-            const TexPaint& paint = ball.GetTexPaint();
-            double laid = 0;
-            if (ball.GetFNum() != facesBefore && int(paint.faceInfo.size()) == ball.GetFNum()) {
-                for (int f = 0; f < ball.GetFNum(); ++f)
-                    laid += paint.faceInfo[f].painted ? 1 : 0;
-                laid /= ball.GetFNum();
-            }
-            laidAt.push_back(laid);
+            laidAt.push_back(paintfix::ShareOfFacesLaid(t.doc.m_model.subToys[0].mesh3D, facesBefore));
         };
         std::vector<CPoint> stroke;
         // The stretch's path (or its line): an arch over the base loop.
