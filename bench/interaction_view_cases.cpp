@@ -65,6 +65,9 @@ void RunTurn(benchmark::State& state, bool inTwo)
         firstSum += first;
     }
     state.counters["frame_ms"] = frame;
+    // The same frame at the view the turns left: the model turned may cover
+    // more of the window and cost more to draw.
+    state.counters["frame_end_ms"] = s.FrameMs(true);
     state.counters["last_ms"] = lastSum / double(state.iterations());
     state.counters["first_ms"] = firstSum / double(state.iterations());
     // Frames shown and frames stopped halfway for the moves that overtook them, a turn.

@@ -125,8 +125,8 @@ public:
     // Scenes kept by drawing the scene kept before again only where the parts
     // the new keep leaves out lay (tests).
     int PatchedKeeps() const { return m_patchedKeeps; }
-    // Whole frames slower than slowFrameMs make an Alt drag's frames light from
-    // the first, its exact frames stop for the moves that overtake them, and a
+    // Whole frames slower than slowFrameMs make an Alt drag's exact frames stop
+    // for the moves that overtake them, and its frame after a stop light, and a
     // tool drag's later frames light (below it the pointer is not left behind
     // enough to be worth the change of look); no move of the drag for pauseMs
     // counts as a pause, which draws the exact frame (after a frame over the

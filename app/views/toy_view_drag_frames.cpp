@@ -13,15 +13,17 @@
 // are they drawn in the whole frame's order: they too are followed by the
 // exact frame.
 //
-// An Alt drag (turn, pan, zoom) of such a model is light from its first frame:
-// the turned view is on screen a light frame after the last move, where an
-// exact frame of the whole model took as long as the goal allows and a busy
-// machine made it miss. The exact frame after a pause stops between two parts
-// when the pointer has moved since it began: it would show a place the pointer
-// has left, and the light frame of the new place could only begin after it. What
-// it drew is not shown; the moves that came are handled and drawn light. After
-// two stopped frames in a row (the pointer moves, yet no move reaches the view)
-// the next exact frame never stops, so that something is shown.
+// An Alt drag (turn, pan, zoom) of such a model draws its first frame exact: a
+// quick turn whose moves all came before it shows them in that one frame,
+// exact, and nothing else. But an exact frame stops between two parts when the
+// pointer has moved since it began: it would show a place the pointer has
+// left, and the frame of the new place could only begin after it, a whole frame
+// late. What it drew is not shown; the moves that came are handled and drawn
+// light, a light frame after them, and the exact frame follows the pause or
+// the release. A hand's continuing drag thus shows light frames that follow the
+// pointer, each exact frame tried between them stopping at the next move.
+// After two stopped frames in a row (the pointer moves, yet no move reaches the
+// view) the next exact frame never stops, so that something is shown.
 #include <QCursor>
 #include <QTimer>
 
@@ -52,7 +54,7 @@ void CToyView::NoteDragMove(bool byTool)
     m_toolDragging = byTool;
     ++m_dragMoves;
     const bool slow = m_exactFrameMs >= m_slowFrameMs;
-    if (slow && (!byTool || m_framesShown > m_framesAtDragStart))
+    if (slow && (byTool ? m_framesShown > m_framesAtDragStart : m_stopsInARow >= 1))
         m_lightWanted = true;
 }
 

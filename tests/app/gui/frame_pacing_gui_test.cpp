@@ -135,30 +135,29 @@ TEST(FramePacingGui, QueuedMovesAllReachTheToolAreDrawnInFewFramesAndLeaveAWhole
     }
 }
 
-// An Alt turn of a model whose whole frames are slow draws its frames light
-// (the parts without their paint) from the first, so that the turn of every
-// move is on screen a light frame after it; a pause of the moves draws the
-// exact frame, and so does the release, before it returns. The pause's exact
-// frame stops between two parts when the pointer moves on while it draws:
-// nothing of it is shown, and the moves that came are drawn light. On a model
-// whose frames are not slow every frame of the turn is exact. Here the moves
-// that come while a frame draws are put in the queue by the view's question
-// whether the pointer moved.
-TEST(FramePacingGui, AnAltTurnOfASlowModelIsLightUntilItPauses)
+// An Alt turn of a model whose whole frames are slow. Its first frame is exact,
+// and so is every frame whose moves all came before it. A frame during which
+// the pointer moves on stops between two parts: nothing of it is shown, and
+// the moves that came are drawn in the next frame, light (the parts without
+// their paint), so that the turn of every move is on screen a light frame
+// after it. A pause of the moves draws the exact frame, and so does the
+// release, before it returns. On a model whose frames are not slow nothing
+// stops and every frame is exact. Here the moves that come while a frame draws
+// are put in the queue by the view's question whether the pointer moved.
+TEST(FramePacingGui, AnAltTurnOfASlowModelStopsTheFramesItsMovesOvertakeAndDrawsThemLight)
 {
     struct Step {
         const char* what;
         int from, to;
-        // The moves come while the exact frame of the pause before them draws.
-        bool whileExactDraws;
-        // The moves then pause: the exact frame.
-        bool thenPause;
+        // A second piece of the moves comes while the first one's frame draws.
+        bool inTwo;
     };
     const Step steps[] = {
-        {"the moves all came before the frame", 1, 5, false, false},
-        {"moves came while the pause's exact frame drew", 6, 10, true, true},
-        {"moves after the exact frame", 11, 30, false, true},
-        {"moves before the release", 31, 40, false, false},
+        {"the moves all came before the frame", 1, 5, false},
+        {"a piece came while the frame drew", 6, 15, true},
+        {"moves after the exact frame", 16, 20, false},
+        {"a piece came again", 21, 30, true},
+        {"moves before the release", 31, 40, false},
     };
     for (const bool slow : {true, false}) {
         SCOPED_TRACE(slow ? "slow frames" : "quick frames");
@@ -206,14 +205,14 @@ TEST(FramePacingGui, AnAltTurnOfASlowModelIsLightUntilItPauses)
         for (const Step& step : steps) {
             SCOPED_TRACE(step.what);
             const int shown = v.FramesShown(), stopped = v.FramesStopped();
-            const bool stops = slow && step.whileExactDraws;
+            // A quick model's frames never ask, so its moves all come at once.
+            const bool stops = slow && step.inTwo;
             if (stops) {
-                // The turn so far is light on screen, its pause under way.
-                ASSERT_TRUE(v.LightFrameOnScreen());
+                const int half = (step.from + step.to) / 2;
                 EventCounter counter(QEvent::MouseMove);
                 t.w->installEventFilter(&counter);
-                coming = moves(step.from, step.to);
-                endPause();
+                coming = moves(half + 1, step.to);
+                QueueMoves(t, moves(step.from, half), Qt::AltModifier, Qt::LeftButton);
                 ASSERT_TRUE(QTest::qWaitFor(
                     [&] { return coming.empty() && counter.count == step.to - step.from + 1 && !v.RenderPending(); },
                     testsupport::kEventWaitMs));
@@ -224,19 +223,16 @@ TEST(FramePacingGui, AnAltTurnOfASlowModelIsLightUntilItPauses)
             EXPECT_EQ(v.FramesStopped() - stopped, stops ? 1 : 0);
             // The frame stopped was not shown; one frame shows all the moves.
             EXPECT_EQ(v.FramesShown() - shown, 1);
-            EXPECT_EQ(v.LightFrameOnScreen(), slow);
+            EXPECT_EQ(v.LightFrameOnScreen(), stops);
             EXPECT_TRUE(turnedBy(step.to));
-            if (slow) {
+            if (stops) {
                 EXPECT_GT(DifferencesFromAWholeFrame(t), 0);
-            } else {
-                EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
-            }
-            if (slow && step.thenPause) {
+                // No move for the pause: the exact frame.
                 endPause();
                 EXPECT_TRUE(QTest::qWaitFor([&] { return !v.LightFrameOnScreen(); }, testsupport::kEventWaitMs));
                 EXPECT_FALSE(v.RenderPending());
-                EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
             }
+            EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
         }
         t.Release(moves(40, 40).back(), Qt::AltModifier);
         EXPECT_FALSE(v.LightFrameOnScreen());
