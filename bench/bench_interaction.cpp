@@ -27,13 +27,18 @@
 // the time of its effect is when the row first showed what it shows once all
 // is drawn (and stays so).
 //
-// Counters: last_ms (last move sent to its effect on screen), frame_ms (one
-// whole frame of the view, drawn in the same run), and for Stroke release_ms
-// (release to the new part on screen) and handler_ms (the release's own
-// handling: the inflation and the frame it draws), for Turn frames (frames
-// shown a turn) and stopped (frames stopped halfway, a turn, because the
-// pointer moved on while they drew). The goal: last_ms within
-// frame_ms + 50, release_ms within handler_ms + frame_ms.
+// Counters: last_ms (last move sent to its effect on screen, as it stays),
+// frame_ms (one whole frame of the view, drawn in the same run: for the Alt
+// drags of the view, Turn and Pan, an exact frame as they draw it, which keeps
+// no scene for a tool), and for Stroke release_ms (release to the new part on
+// screen) and handler_ms (the release's own handling: the inflation and the
+// frame it draws), for Turn frames (frames shown a turn) and stopped (frames
+// stopped halfway, a turn, because the pointer moved on while they drew), and
+// for Turn and the drags first_ms (last move sent to the first change on
+// screen drawn after every move was handled: on a slow model a light frame,
+// whose exact frame, timed by last_ms, follows the pause). The goal: the last
+// move's effect within frame_ms + 50 (last_ms, or for a drag drawn light,
+// first_ms), release_ms within handler_ms + frame_ms.
 //
 // The painting cases and the stroke are here; the view's cases are in
 // interaction_view_cases.cpp, the tools' drags in interaction_tool_drags.cpp,

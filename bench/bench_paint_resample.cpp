@@ -5,7 +5,9 @@
 // thread's CPU time, which holds better than wall time on a shared machine.
 //
 // range(0): 0 refines a sphere of 49 600 faces (under the refinement's vertex
-// limit) into about 200 000; 1 simplifies a sphere of 199 200 faces.
+// limit) into about 200 000; 1 simplifies a sphere of 199 200 faces; 2 refines
+// a cap of a sphere of 199 200 faces, as the local refinement does, and lays
+// the paint of the whole part again.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "app/model/draw_doc.h"
+#include "app/model/paint_resample.h"
 #include "app/model/paint_strips.h"
 #include "app/model/part_commands.h"
 #include "app/model/part_tex_paint.h"
@@ -64,15 +67,37 @@ void SetPart(CDrawDoc& doc, const gomb::TMeshBase& mesh, bool painted)
     }
 }
 
-double RunOnce(CDrawDoc& doc, const gomb::TMeshBase& mesh, bool painted, bool refine, int& facesAfter)
+enum class Remake { Refine, Simplify, RefineCap };
+
+// The local refinement's work on a cap of the part: the region's faces split,
+// then the paint of the whole part laid again.
+bool RefineCap(CDrawDoc& doc)
+{
+    gomb::XSubToy& part = doc.m_model.subToys[0];
+    gomb::cvector<int> flags(unsigned(part.mesh3D.GetVNum()), 0);
+    for (int v = 0; v < part.mesh3D.GetVNum(); ++v)
+        flags[v] = part.mesh3D.GetV(v).Pos().y > 90 ? 1 : 0;
+    const partpaint::PaintBefore before = partpaint::PaintOf(part.mesh3D);
+    if (!part.mesh3D.RefineLocalMesh(flags, false))
+        return false;
+    partpaint::ResamplePaintOntoNewMesh(doc, part.mesh3D, before, part.color);
+    return true;
+}
+
+double RunOnce(CDrawDoc& doc, const gomb::TMeshBase& mesh, bool painted, Remake remake, int& facesAfter)
 {
     SetPart(doc, mesh, painted);
     gomb::cvector<int> targets;
     targets.push_back(0);
     const double a = benchsupport::ThreadSeconds();
-    const partcmd::Outcome done = refine ? partcmd::RefineParts(doc, targets) : partcmd::SimplifyParts(doc, targets);
+    bool done = false;
+    switch (remake) {
+    case Remake::Refine: done = partcmd::RefineParts(doc, targets) == partcmd::Outcome::Done; break;
+    case Remake::Simplify: done = partcmd::SimplifyParts(doc, targets) == partcmd::Outcome::Done; break;
+    case Remake::RefineCap: done = RefineCap(doc); break;
+    }
     const double b = benchsupport::ThreadSeconds();
-    if (done != partcmd::Outcome::Done)
+    if (!done)
         std::abort();
     facesAfter = doc.m_model.subToys[0].mesh3D.GetFNum();
     return b - a;
@@ -80,14 +105,14 @@ double RunOnce(CDrawDoc& doc, const gomb::TMeshBase& mesh, bool painted, bool re
 
 void BM_PaintedPartRemade(benchmark::State& state)
 {
-    const bool refine = state.range(0) == 0;
-    const gomb::TMeshBase mesh = refine ? Sphere(125, 200) : Sphere(250, 400);
+    const Remake remake = Remake(state.range(0));
+    const gomb::TMeshBase mesh = remake == Remake::Refine ? Sphere(125, 200) : Sphere(250, 400);
     CDrawDoc doc;
     double paintedTime = 0, plainTime = 0;
     int facesAfter = 0;
     for (auto _ : state) {
-        const double painted = RunOnce(doc, mesh, true, refine, facesAfter);
-        plainTime += RunOnce(doc, mesh, false, refine, facesAfter);
+        const double painted = RunOnce(doc, mesh, true, remake, facesAfter);
+        plainTime += RunOnce(doc, mesh, false, remake, facesAfter);
         paintedTime += painted;
         state.SetIterationTime(painted);
     }
@@ -100,7 +125,7 @@ void BM_PaintedPartRemade(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PaintedPartRemade)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_PaintedPartRemade)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 int main(int argc, char** argv)
 {

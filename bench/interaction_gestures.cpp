@@ -51,19 +51,20 @@ void RunDrags(benchmark::State& state, Stage& s, double frame,
     CToyView& v = s.View();
     const int W = v.m_gl.Width();
     const QPoint origin = s.Screen(CPoint(0, 0));
-    double lastSum = 0, releaseSum = 0;
+    double lastSum = 0, firstSum = 0, releaseSum = 0;
     int iteration = 0;
     for (auto _ : state) {
         const std::vector<QPoint> path = pathOf(iteration++);
         const int row = rowY >= 0 ? rowY : path.back().y();
         EventTally tally(v.GetGLWindow());
-        double last = 0;
+        double last = 0, first = 0;
         s.Act([&] {
             XUser x;
+            tally.expected = int(path.size()) - 1;
             const int sent = g_paceMs > 0 ? x.PressAndSweepPaced(path, g_paceMs, alt, button)
                                           : x.PressAndSweep(path, alt, button);
             last = x.SettledAfter(Clock::now(), origin.x(), row, W, Quiet(frame),
-                [&] { return tally.moves >= sent; });
+                [&] { return tally.moves >= sent; }, [&] { return tally.FrameAfterAll(); }, &first);
             x.Button(false, button);
             if (alt)
                 x.Alt(false);
@@ -72,12 +73,14 @@ void RunDrags(benchmark::State& state, Stage& s, double frame,
         });
         state.SetIterationTime(last / 1000);
         lastSum += last;
+        firstSum += first;
         releaseSum += tally.ReleaseMs();
         if (after)
             after();
     }
     state.counters["frame_ms"] = frame;
     state.counters["last_ms"] = lastSum / double(state.iterations());
+    state.counters["first_ms"] = firstSum / double(state.iterations());
     state.counters["release_ms"] = releaseSum / double(state.iterations());
 }
 

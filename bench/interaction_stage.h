@@ -30,6 +30,7 @@
 #include "bench/painted_sphere.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "kernel/shape/xtoymodel.h"
+#include "platform/key_state.h"
 #include "platform/prompter.h"
 #include "services/prog_status_bar.h"
 
@@ -143,8 +144,12 @@ public:
     // Reads the row until the program has handled what was sent (`handled`)
     // and the row has not changed for `quiet` since; returns when it first
     // showed what it shows at the end, counted from `from` (0 when it already did).
+    // Given `changedAfter`, sets `firstChange` to when the row first changed
+    // at or after the time changedAfter() gives once the wait is over
+    // (counted from `from`; -1 when it did not).
     double SettledAfter(Clock::time_point from, int x0, int y, int w, double quiet,
-        const std::function<bool()>& handled)
+        const std::function<bool()>& handled,
+        const std::function<Clock::time_point()>& changedAfter = nullptr, double* firstChange = nullptr)
     {
         struct Sample {
             Clock::time_point t;
@@ -171,6 +176,15 @@ public:
         size_t first = samples.size() - 1;
         while (first > 0 && samples[first - 1].h == samples.back().h)
             --first;
+        if (changedAfter && firstChange) {
+            const Clock::time_point after = changedAfter();
+            *firstChange = -1;
+            for (size_t i = 1; i < samples.size(); ++i)
+                if (samples[i].t >= after && samples[i].h != samples[i - 1].h) {
+                    *firstChange = std::max(0.0, Ms(from, samples[i].t));
+                    break;
+                }
+        }
         return std::max(0.0, Ms(from, samples[first].t));
     }
 
@@ -267,11 +281,16 @@ public:
     // One whole frame of the view, shown (median of three). The camera moves
     // by a twentieth of a pixel or so before each (enough for the matrices GL
     // keeps in single precision), so that no scene the view kept serves it: a
-    // frame of an unchanged view may be drawn from one.
-    double FrameMs()
+    // frame of an unchanged view may be drawn from one. altHeld: the frame as
+    // an Alt drag of the view draws it when exact, which keeps no scene (a
+    // still frame also keeps the scene for the tool's next drag, which costs a
+    // copy of the picture more).
+    double FrameMs(bool altHeld = false)
     {
         CToyView& v = View();
         const double x = v.m_center.x;
+        if (altHeld)
+            platform::keystate::SetModifiers(false, false, true);
         std::vector<double> t;
         for (int i = 0; i < 3; ++i) {
             v.m_center.x = x + (i % 2 ? 1e-4 : -1e-4) * v.m_halfWidth;
@@ -279,6 +298,8 @@ public:
             v.Render();
             t.push_back(Ms(a, Clock::now()));
         }
+        if (altHeld)
+            platform::keystate::SetModifiers(false, false, false);
         v.m_center.x = x;
         v.Render();
         std::sort(t.begin(), t.end());
@@ -332,7 +353,14 @@ public:
         if ((e->type() == QEvent::MouseMove
                 && (m_hovers || static_cast<QMouseEvent*>(e)->buttons() != Qt::NoButton))
             || e->type() == QEvent::Wheel) {
+            ++m_seen;
             QMetaObject::invokeMethod(this, [this] { ++moves; }, Qt::QueuedConnection);
+        } else if (e->type() == QEvent::UpdateRequest && expected > 0 && m_seen >= expected
+            && !frameAfterAll) {
+            // The moves seen here have all been handled: a frame asked for by
+            // now shows every one of them.
+            frameAfterAllAt = Clock::now();
+            frameAfterAll = true;
         } else if (e->type() == QEvent::MouseButtonRelease && !releaseSeen) {
             releaseSeen = true;
             releaseStart = Clock::now();
@@ -344,11 +372,20 @@ public:
         return false;
     }
     double ReleaseMs() const { return released ? Ms(releaseStart, releaseEnd) : 0; }
+    // When the first update began that came after every expected move (the
+    // end of time when none did).
+    Clock::time_point FrameAfterAll() const { return frameAfterAll ? frameAfterAllAt : Clock::time_point::max(); }
 
     std::atomic<int> moves{0};
     std::atomic<bool> released{false};
+    // Set by the user's thread to the moves sent: the first update the window
+    // handles once it has seen them all, and when.
+    std::atomic<int> expected{0};
+    std::atomic<bool> frameAfterAll{false};
+    Clock::time_point frameAfterAllAt{};
 
 private:
+    int m_seen = 0;
     QWindow* m_w;
     bool m_hovers = false;
     bool releaseSeen = false;

@@ -25,7 +25,7 @@ void RunTurn(benchmark::State& state, bool inTwo)
 {
     Stage& s = StageOf(int(state.range(0)));
     CToyView& v = s.View();
-    const double frame = s.FrameMs();
+    const double frame = s.FrameMs(true);
     const int W = v.m_gl.Width(), H = v.m_gl.Height();
     // 40 moves of 2 pixels, the last of 30, across the middle of the model.
     const CPoint start(W / 4, H / 2);
@@ -37,13 +37,15 @@ void RunTurn(benchmark::State& state, bool inTwo)
     const size_t firstPiece = inTwo ? path.size() / 2 : path.size();
     const QPoint origin = s.Screen(CPoint(0, 0));
     const QPoint row = s.Screen(CPoint(0, H / 2 + H / 10));
-    double lastSum = 0;
+    double lastSum = 0, firstSum = 0;
     const int shownBefore = v.FramesShown(), stoppedBefore = v.FramesStopped();
     for (auto _ : state) {
         EventTally tally(v.GetGLWindow());
-        double last = 0;
+        double last = 0, first = 0;
         s.Act([&] {
             XUser x;
+            const int moves = int(path.size()) - 1;
+            tally.expected = moves;
             int sent = x.PressAndSweep(std::vector<QPoint>(path.begin(), path.begin() + long(firstPiece)), true);
             if (firstPiece < path.size()) {
                 while (tally.moves < sent)
@@ -52,16 +54,19 @@ void RunTurn(benchmark::State& state, bool inTwo)
                 sent += x.Sweep(std::vector<QPoint>(path.begin() + long(firstPiece), path.end()));
             }
             last = x.SettledAfter(Clock::now(), origin.x(), row.y(), W, Quiet(frame),
-                [&] { return tally.moves >= sent; });
+                [&] { return tally.moves >= sent; },
+                [&] { return tally.FrameAfterAll(); }, &first);
             x.Button(false);
             x.Alt(false);
             x.Send();
         });
         state.SetIterationTime(last / 1000);
         lastSum += last;
+        firstSum += first;
     }
     state.counters["frame_ms"] = frame;
     state.counters["last_ms"] = lastSum / double(state.iterations());
+    state.counters["first_ms"] = firstSum / double(state.iterations());
     // Frames shown and frames stopped halfway for the moves that overtook them, a turn.
     state.counters["frames"] = double(v.FramesShown() - shownBefore) / double(state.iterations());
     state.counters["stopped"] = double(v.FramesStopped() - stoppedBefore) / double(state.iterations());
@@ -77,7 +82,7 @@ void BM_Pan(benchmark::State& state)
 {
     Stage& s = StageOf(int(state.range(0)));
     CToyView& v = s.View();
-    const double frame = s.FrameMs();
+    const double frame = s.FrameMs(true);
     const int W = v.m_gl.Width(), H = v.m_gl.Height();
     const std::vector<QPoint> path = Sweep(s, CPoint(W / 4, H / 2));
     const QPoint row = s.Screen(CPoint(0, H / 2 + H / 10));

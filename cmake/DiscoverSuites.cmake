@@ -2,10 +2,11 @@
 # writes a CTest file with one test per GoogleTest suite. A suite runs in one
 # process, as GoogleTest itself runs tests, so that the cost of starting a process
 # (an X server, Qt and the sanitizers for a GUI program) is paid once per suite
-# rather than once per case.
+# rather than once per case. With GROUP, neighbouring suites share a process until
+# it holds GROUP cases or more: a test named after its suites, joined by "+".
 #
 # Variables: PROGRAM, OUT, EMULATOR (may be empty), FILTER (may be empty),
-# SUFFIX (may be empty), ENVIRONMENT (a ;-list), TIMEOUT.
+# SUFFIX (may be empty), ENVIRONMENT (a ;-list), TIMEOUT, GROUP (may be empty).
 set(list_args --gtest_list_tests)
 if(FILTER)
   list(APPEND list_args "--gtest_filter=${FILTER}")
@@ -36,16 +37,40 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-set(script "# Written by DiscoverSuites.cmake from ${PROGRAM}\n")
+# The tests: one per suite, or per run of neighbouring suites with GROUP.
+set(tests)
+set(names "")
+set(filters "")
+set(count 0)
 foreach(suite IN LISTS suites)
   if(NOT cases_${suite})
     continue()
   endif()
-  # The exact cases, so that a filtered variant runs only the listed ones.
-  list(JOIN cases_${suite} ":" filter)
-  set(name "${suite}${SUFFIX}")
+  list(APPEND names "${suite}")
+  list(APPEND filters ${cases_${suite}})
+  list(LENGTH cases_${suite} n)
+  math(EXPR count "${count} + ${n}")
+  if(NOT GROUP OR count GREATER_EQUAL GROUP)
+    list(JOIN names "+" name)
+    list(APPEND tests "${name}")
+    # The exact cases, so that a filtered variant runs only the listed ones.
+    list(JOIN filters ":" filter_${name})
+    set(names "")
+    set(filters "")
+    set(count 0)
+  endif()
+endforeach()
+if(names)
+  list(JOIN names "+" name)
+  list(APPEND tests "${name}")
+  list(JOIN filters ":" filter_${name})
+endif()
+
+set(script "# Written by DiscoverSuites.cmake from ${PROGRAM}\n")
+foreach(test IN LISTS tests)
+  set(name "${test}${SUFFIX}")
   string(APPEND script
-    "add_test([==[${name}]==] ${EMULATOR} [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
+    "add_test([==[${name}]==] ${EMULATOR} [==[${PROGRAM}]==] [==[--gtest_filter=${filter_${test}}]==])\n"
     # A filter that matches nothing must not pass as a suite that ran.
     "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${TIMEOUT}"
     " FAIL_REGULAR_EXPRESSION [==[Running 0 tests from 0 test suites]==]")

@@ -111,8 +111,13 @@ function(quillon_tests target)
     target_compile_definitions(${target} PRIVATE QUILLON_GUI_TESTS=1)
     set_target_properties(${target} PROPERTIES
       CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/support/with-xvfb)
+    quillon_test_suites(${target})
+  else()
+    # A process of these programs spends a second or more starting (the sanitizers
+    # register their data of every check) against a few cases of a typical suite:
+    # neighbouring suites share one.
+    quillon_test_suites(${target} GROUP 16)
   endif()
-  quillon_test_suites(${target})
 endfunction()
 
 # quillon_link_qtest(<target>): links Qt's test library without its definitions.
@@ -239,11 +244,12 @@ function(quillon_cache_precompiled target)
   endif()
 endfunction()
 
-# quillon_test_suites(<target> [SUFFIX s] [FILTER f] [ENVIRONMENT var=value...]):
+# quillon_test_suites(<target> [SUFFIX s] [FILTER f] [GROUP n] [ENVIRONMENT var=value...]):
 # registers one CTest test per GoogleTest suite of the program (only the cases that
-# match the filter, each name followed by the suffix), listed after every link.
+# match the filter, each name followed by the suffix), listed after every link; with
+# GROUP, one test per run of neighbouring suites that holds n cases or more.
 function(quillon_test_suites target)
-  cmake_parse_arguments(QS "" "SUFFIX;FILTER" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(QS "" "SUFFIX;FILTER;GROUP" "ENVIRONMENT" ${ARGN})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}${QS_SUFFIX}_suites.cmake)
   get_target_property(emulator ${target} CROSSCOMPILING_EMULATOR)
   if(NOT emulator)
@@ -252,7 +258,7 @@ function(quillon_test_suites target)
   string(REPLACE ";" "\\;" environment "${QS_ENVIRONMENT}")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${target}> -D OUT=${out}
-      -D EMULATOR=${emulator} -D FILTER=${QS_FILTER} -D SUFFIX=${QS_SUFFIX}
+      -D EMULATOR=${emulator} -D FILTER=${QS_FILTER} -D SUFFIX=${QS_SUFFIX} -D GROUP=${QS_GROUP}
       "-D ENVIRONMENT=${environment}" -D TIMEOUT=1500
       -P ${CMAKE_SOURCE_DIR}/cmake/DiscoverSuites.cmake
     BYPRODUCTS ${out} VERBATIM)

@@ -3,8 +3,11 @@
 #include "app/exchange/library_commands.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "app/exchange/part_library.h"
@@ -16,6 +19,7 @@
 #include "foundation/scene.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"
+#include "kernel/mesh/mesh_record_budget.h"
 #include "kernel/mesh/texpaint.h"
 #include "kernel/shape/undo_snapshots.h"
 #include "kernel/shape/xtoymodel.h"
@@ -23,6 +27,7 @@
 #include "platform/progress.h"
 #include "platform/prompter.h"
 #include "platform/wait_cursor.h"
+#include "services/bz_container.h"
 #include "services/log.h"
 #include "services/project_paths.h"
 #include "services/sys_manager.h"
@@ -271,9 +276,16 @@ bool AddLibraryFile(ExchangeDocument& doc, const std::string& file, gomb::Pnt3 p
     }
     if (path.empty())
         return refuse(kCannotOpen);
+    // A small library whose body names millions of vertices is refused before
+    // they are made, as a project's open refuses it: each reading may claim the
+    // records the packed file can hold.
+    std::error_code noSize;
+    const std::uintmax_t fileBytes = std::filesystem::file_size(file, noSize);
+    const std::uint64_t records = noSize ? UINT64_MAX : ContainerMeshRecordLimit(fileBytes);
     int count = -1;
     {
         const platform::ProgressShare share(libshare::kCounted);
+        const gomb::MeshRecordBudget budget(records);
         count = LibraryMeshCount(path, version, doc.PaintTexWidth(), doc.PaintBlockWidth());
     }
     if (count >= 0 && doc.Model().size() + count > partlib::kMaxMeshes)
@@ -281,6 +293,7 @@ bool AddLibraryFile(ExchangeDocument& doc, const std::string& file, gomb::Pnt3 p
     bool loaded = false;
     {
         const platform::ProgressShare share(libshare::kLoaded);
+        const gomb::MeshRecordBudget budget(records);
         loaded = LoadToyLib(doc, path, version, point, useOrigin);
     }
     if (!loaded)

@@ -12,11 +12,13 @@
 #include <utility>
 
 #include "app/frame/document_of_view.h"
+#include "app/frame/part_command_state.h"
 #include "app/model/model_tree_rules.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/views/toy_view.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/prompter.h"
+#include "platform/wait_cursor.h"
 
 namespace {
 
@@ -140,16 +142,24 @@ void CModelTreeCtrl::OnShowToggle()
     m_shownChanged(m_pModel->subToys[unsigned(index)].visible);
 }
 
+bool CModelTreeCtrl::ToolHoldsAPart() const
+{
+    if (!m_pView || !m_pView->IsFreeHandToolActive())
+        return false;
+    const FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(m_pView);
+    return tool && partcmd::ToolHoldsItsPart(tool->m_nSubMode);
+}
+
 void CModelTreeCtrl::OnDelete()
 {
-    if (m_pView && m_pView->IsFreeHandToolActive()) {
-        const FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(m_pView);
-        // A sketch being edited or a joint being bent holds on to its part.
-        if (tool && (tool->m_nSubMode == 11 || tool->m_nSubMode == 20))
-            return;
-    }
+    // A sketch being edited or a joint being bent holds on to its part (the
+    // menu's Delete and the button are greyed then).
+    if (ToolHoldsAPart())
+        return;
     if (platform::Prompt(kAskDelete, platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
         return;
+    // The part's undo step and the tree rebuilt over a big model take a while.
+    platform::WaitCursor wait;
     m_hCurItem = currentItem();
     const int index = PartIndexOf(m_hCurItem);
     CDrawDoc* doc = m_pView ? DocumentOf(*m_pView) : nullptr;
@@ -207,6 +217,8 @@ QMenu* CModelTreeCtrl::BuildContextMenu(QTreeWidgetItem* item)
     } else {
         show->setChecked(m_pModel->subToys[unsigned(index)].visible);
     }
+    if (ToolHoldsAPart())
+        remove->setEnabled(false);
     return menu;
 }
 

@@ -50,6 +50,9 @@ public:
     // Asks, then deletes the selected part; does nothing while a sketch is edited
     // or a joint deformed.
     void OnDelete();
+    // Whether the view's tool holds on to a part (a sketch edited, a joint
+    // deformed): deleting is greyed then.
+    bool ToolHoldsAPart() const;
     // The end of editing the name of item: an acceptable name renames the part,
     // any other text keeps the old name and starts the editor again.
     void OnEndRename(QTreeWidgetItem* item, const QString& text);

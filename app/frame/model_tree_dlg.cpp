@@ -1,6 +1,7 @@
 #include "app/frame/model_tree_dlg.h"
 
 #include <QButtonGroup>
+#include <QEnterEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -113,6 +114,12 @@ void CModelTreeDlg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+void CModelTreeDlg::enterEvent(QEnterEvent* event)
+{
+    SetDeleteEnabled(m_itemDeletable);
+    QDialog::enterEvent(event);
+}
+
 void CModelTreeDlg::SetCountTexts(const QString& vertices, const QString& faces)
 {
     m_vertexCount->setText(vertices);
@@ -172,7 +179,7 @@ void CModelTreeDlg::UpdateModelTree()
     }
     m_rebuilding = false;
     m_followedId = FirstSelectedId();
-    m_delete->setEnabled(false);
+    SetDeleteEnabled(false);
     m_show->setEnabled(false);
     m_hide->setEnabled(false);
     SetShownButtons(true);
@@ -213,7 +220,7 @@ int CModelTreeDlg::ShowStateOf(QTreeWidgetItem* item)
     const treerules::Counts c = CountsOf(item);
     if (m_wndTree->IsRoot(item)) {
         SetCounts(c.vertices, c.faces);
-        m_delete->setEnabled(false);
+        SetDeleteEnabled(false);
         m_show->setEnabled(false);
         m_hide->setEnabled(false);
         return -1;
@@ -225,7 +232,7 @@ int CModelTreeDlg::ShowStateOf(QTreeWidgetItem* item)
     // A lone part is neither deleted nor hidden from here, and 显示 stands set
     // for it even when it was hidden before the others went.
     const bool several = m_pModel->size() > 1;
-    m_delete->setEnabled(several);
+    SetDeleteEnabled(several);
     m_show->setEnabled(several);
     m_hide->setEnabled(several);
     SetShownButtons(!several || m_pModel->subToys[unsigned(index)].visible);
@@ -270,6 +277,8 @@ void CModelTreeDlg::FollowSelection()
 {
     if (!m_pModel || !isVisible())
         return;
+    // The tool may have taken or let go of its part since the item was shown.
+    SetDeleteEnabled(m_itemDeletable);
     const int id = FirstSelectedId();
     if (id == m_followedId)
         return;
@@ -301,10 +310,20 @@ void CModelTreeDlg::OnShowSelected(bool show)
     SetShownButtons(m_pModel && index < m_pModel->size() ? m_pModel->subToys[unsigned(index)].visible : show);
 }
 
+void CModelTreeDlg::SetDeleteEnabled(bool itemDeletable)
+{
+    m_itemDeletable = itemDeletable;
+    const bool on = itemDeletable && !m_wndTree->ToolHoldsAPart();
+    if (m_delete->isEnabled() != on)
+        m_delete->setEnabled(on);
+}
+
 void CModelTreeDlg::OnDeleteNode()
 {
+    if (m_wndTree->ToolHoldsAPart())
+        return;
     m_wndTree->OnDelete();
-    m_delete->setEnabled(false);
+    SetDeleteEnabled(false);
     m_show->setEnabled(false);
     m_hide->setEnabled(false);
     if (QTreeWidgetItem* root = m_wndTree->topLevelItem(0))

@@ -71,6 +71,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The pointer on its way to the delete button: a mode chosen from a menu since
+    // the item was shown may have taken or let go of its part.
+    void enterEvent(QEnterEvent* event) override;
 
 private:
     // The vertex and face counts an item shows.
@@ -78,6 +81,8 @@ private:
     // Shows the counts and sets the buttons for the item; the index of the part
     // it stands for, -1 for the root or an item of no part.
     int ShowStateOf(QTreeWidgetItem* item);
+    // Enables the delete button for the item shown and the tool's state.
+    void SetDeleteEnabled(bool itemDeletable);
     // The id of the model's first selected part, -1 for none.
     int FirstSelectedId() const;
     void SetCounts(int vertices, int faces);
@@ -98,4 +103,7 @@ private:
     bool m_rebuilding = false;
     // FirstSelectedId when the tree last showed the model's selection.
     int m_followedId = -1;
+    // The item shown may be deleted, as far as the item goes; the button is
+    // greyed as well while the tool holds on to a part.
+    bool m_itemDeletable = false;
 };

@@ -11,8 +11,10 @@ modecmd::CommandState PartCommandState(unsigned id, const PartCommandInput& in)
     const bool oneTarget = in.selected > 0 || in.parts == 1;
     switch (id) {
     case cmd::kDelete:
-        // The local-shape tool and the ruler pick no parts to delete.
-        s.enabled = in.anyTool && in.freeHand && in.picked > 0;
+        // The local-shape tool and the ruler pick no parts to delete; a sketch
+        // being edited and a joint being bent hold on to their part, so the
+        // command would do nothing there.
+        s.enabled = in.anyTool && in.freeHand && in.picked > 0 && !ToolHoldsItsPart(in.subMode);
         break;
     case cmd::kCopy:
         s.enabled = in.freeHand && in.picked > 0;
@@ -40,6 +42,11 @@ modecmd::CommandState PartCommandState(unsigned id, const PartCommandInput& in)
         break;
     }
     return s;
+}
+
+bool ToolHoldsItsPart(int subMode)
+{
+    return subMode == 11 || subMode == 20;
 }
 
 bool PartCommandTickable(unsigned id)

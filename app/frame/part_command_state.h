@@ -19,6 +19,10 @@ struct PartCommandInput {
 // The state of command id (delete, copy, paste, mirrored paste, symmetry, model
 // size, refine, simplify, smooth); disabled for other ids.
 modecmd::CommandState PartCommandState(unsigned id, const PartCommandInput& in);
+// Whether the free-hand tool's sub-mode holds on to its part (sketch editing, the
+// joint), so that deleting a part there does nothing: the view's Delete and the
+// model tree's are greyed.
+bool ToolHoldsItsPart(int subMode);
 // Whether the menus show a tick box for command id: only the symmetry, which holds
 // a mode while its dialog runs; the others are plain commands.
 bool PartCommandTickable(unsigned id);

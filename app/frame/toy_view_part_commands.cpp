@@ -83,7 +83,7 @@ void ToyViewPartCommands::OnDelete()
 {
     CDrawDoc* doc = Document();
     FFreeHandDrawToy* tool = FreeHandTool();
-    if (!doc || !tool || doc->m_model.size() == 0 || tool->m_nSubMode == 11 || tool->m_nSubMode == 20)
+    if (!doc || !tool || doc->m_model.size() == 0 || partcmd::ToolHoldsItsPart(tool->m_nSubMode))
         return;
     // Undo after the delete gives back the parts as the drag left them.
     m_view.EndDragBeforeQuestion();
@@ -133,6 +133,8 @@ void ToyViewPartCommands::OnPaste()
     CDrawDoc* doc = Document();
     if (!doc || m_view.m_copyList.size() == 0)
         return;
+    // Copies of big parts, their paint and their undo step take a while.
+    platform::WaitCursor wait;
     m_view.ChangeToFreeHandDrawToy();
     SetSubMode(-1);
     if (partcmd::PasteParts(*doc, m_view.m_copyList, m_view.m_pasteOffset, -1) != partcmd::Outcome::Done) {
@@ -155,8 +157,11 @@ void ToyViewPartCommands::OnMirrorPaste()
     dlg.m_nPlane = 1;
     const bool ok = m_owner.RunDialog(dlg) == QDialog::Accepted;
     SetSubMode(-1);
-    if (ok && partcmd::MirrorPasteParts(*doc, m_view.m_copyList, dlg.m_nPlane, -1) == partcmd::Outcome::Done)
-        m_owner.RefreshModelTree();
+    if (ok) {
+        platform::WaitCursor wait; // the mirrored copies, after the dialog
+        if (partcmd::MirrorPasteParts(*doc, m_view.m_copyList, dlg.m_nPlane, -1) == partcmd::Outcome::Done)
+            m_owner.RefreshModelTree();
+    }
     m_view.Render();
 }
 
@@ -203,6 +208,7 @@ void ToyViewPartCommands::OnSymmetry()
         end();
         return;
     }
+    platform::WaitCursor wait; // the whole part mirrored, after the dialog
     if (dlg.Type() == 2) {
         m_view.ChangeToFreeHandDrawToy();
         if (m_view.m_symMoved)

@@ -125,12 +125,12 @@ public:
     // Scenes kept by drawing the scene kept before again only where the parts
     // the new keep leaves out lay (tests).
     int PatchedKeeps() const { return m_patchedKeeps; }
-    // Whole frames slower than slowFrameMs make an Alt drag's frames stop for
-    // the moves that overtake them, and light after two stops, and a tool drag's
-    // later frames light (below it the pointer is not left behind enough to be
-    // worth the change of look); no move of the drag for pauseMs counts as a
-    // pause, which draws the exact frame (after a frame over the drag's kept
-    // scene, which looks as the exact one, the pause is at least
+    // Whole frames slower than slowFrameMs make an Alt drag's frames light from
+    // the first, its exact frames stop for the moves that overtake them, and a
+    // tool drag's later frames light (below it the pointer is not left behind
+    // enough to be worth the change of look); no move of the drag for pauseMs
+    // counts as a pause, which draws the exact frame (after a frame over the
+    // drag's kept scene, which looks as the exact one, the pause is at least
     // kKeptScenePauseMs). Tests change them; a pause counting starts again at
     // the new length.
     void SetDragFrameTiming(double slowFrameMs, int pauseMs);

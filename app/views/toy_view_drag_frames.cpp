@@ -2,26 +2,26 @@
 // while a tool is dragged with the left button (a part moved, turned or scaled,
 // a handle pulled, a surface flattened). On a big model a whole frame takes a
 // good part of a second on the software renderer, and every move of such a drag
-// asks for one: the picture fell far behind the pointer. Once a frame of the
-// drag has been shown and whole frames are slow, the frames asked for by its
-// later moves draw the parts without their paint, as plain lit faces (a sixth
-// of the triangles, no textures). The exact frame follows as soon as the drag
-// pauses or ends. A drag whose moves all came before its first frame shows that
-// frame exact and no other. Frames that draw over the kept scene (strokes, paint
-// strokes, the selection band) are never light. Frames drawn over a drag's
-// kept scene (toy_view_drag_scene.cpp) are not light, but neither are they
-// drawn in the whole frame's order: they too are followed by the exact frame.
+// asks for one: the picture fell far behind the pointer. When whole frames are
+// slow, the frames a drag's moves ask for draw the parts without their paint,
+// as plain lit faces (a sixth of the triangles, no textures); the exact frame
+// follows as soon as the drag pauses or ends. A tool's drag shows its first
+// frame exact (its moves all came before it, or it is drawn over the kept
+// scene) and only its later frames light. Frames that draw over the kept scene
+// (strokes, paint strokes, the selection band) are never light. Frames drawn
+// over a drag's kept scene (toy_view_drag_scene.cpp) are not light, but neither
+// are they drawn in the whole frame's order: they too are followed by the
+// exact frame.
 //
-// An Alt drag (turn, pan, zoom) of such a model draws its frames exact, but an
-// exact frame stops between two parts when the pointer has moved since it
-// began: it would show a place the pointer has left, and the frame of the new
-// place could only begin after it, a whole frame late. What it drew is not
-// shown; the moves that came are handled and the next frame drawn. A burst of
-// moves that came in two pieces thus shows its last move one exact frame after
-// it, not two. When two frames in a row have stopped, the moves keep coming
-// (a hand's drag): the next frame is light, and never stops, so that the
-// picture follows; the frame after it is exact again, and stops if moves
-// still come.
+// An Alt drag (turn, pan, zoom) of such a model is light from its first frame:
+// the turned view is on screen a light frame after the last move, where an
+// exact frame of the whole model took as long as the goal allows and a busy
+// machine made it miss. The exact frame after a pause stops between two parts
+// when the pointer has moved since it began: it would show a place the pointer
+// has left, and the light frame of the new place could only begin after it. What
+// it drew is not shown; the moves that came are handled and drawn light. After
+// two stopped frames in a row (the pointer moves, yet no move reaches the view)
+// the next exact frame never stops, so that something is shown.
 #include <QCursor>
 #include <QTimer>
 
@@ -52,7 +52,7 @@ void CToyView::NoteDragMove(bool byTool)
     m_toolDragging = byTool;
     ++m_dragMoves;
     const bool slow = m_exactFrameMs >= m_slowFrameMs;
-    if (byTool ? (m_framesShown > m_framesAtDragStart && slow) : (m_stopsInARow >= 2 && slow))
+    if (slow && (!byTool || m_framesShown > m_framesAtDragStart))
         m_lightWanted = true;
 }
 

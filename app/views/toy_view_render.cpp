@@ -101,11 +101,11 @@ double CToyView::BrushCircleRadius()
     if (!f || platform::keystate::IsAltDown())
         return -1;
     const int sub = f->GetSubMode();
+    if (!views::SubModeShowsBrushCircle(sub))
+        return -1;
     if (sub == 16)
         return m_brushRadius;
-    if (sub == 22 || sub == 23)
-        return views::PaintBrushRadius(f->BrushSize(), f->BrushUnitLength());
-    return -1;
+    return views::PaintBrushRadius(f->BrushSize(), f->BrushUnitLength());
 }
 
 void CToyView::DrawFrame(bool flip, bool keepScene)
@@ -429,6 +429,9 @@ void CToyView::DrawBrushCircle(double radius)
         pts[k] = Pnt3(p.x + 5000 * m_viewVec1.x, p.y + 5000 * m_viewVec1.y,
             p.z + 5000 * m_viewVec1.z);
     }
+    // Red as drawn: lit, the line took the material's shading (near black).
+    const GLboolean lit = glIsEnabled(GL_LIGHTING);
+    glDisable(GL_LIGHTING);
     glLineWidth(1);
     glColor3f(1, 0, 0);
     glBegin(GL_LINE_LOOP);
@@ -436,4 +439,6 @@ void CToyView::DrawBrushCircle(double radius)
         Vertex(p);
     glEnd();
     glColor4fv(saved);
+    if (lit)
+        glEnable(GL_LIGHTING);
 }

@@ -230,6 +230,11 @@ float PaintBrushRadius(int brushSize, float unitLength)
     return float(brushSize) * 0.35f * unitLength;
 }
 
+bool SubModeShowsBrushCircle(int subMode)
+{
+    return InList(subMode, {16, 22, 23});
+}
+
 bool SelectionHighlightSuppressed(int subMode)
 {
     return InList(subMode, {0, 1, 9, 11, 14, 18, 21, 22, 23, 24, 25, 31});

@@ -83,6 +83,10 @@ GridPlan PlanGrid(const gomb::Pnt3& corner0, const gomb::Pnt3& corner1, double d
 // scale (single precision as drawn).
 float PaintBrushRadius(int brushSize, float unitLength);
 
+// Sub-modes whose brush circle stands at the pointer (flattening, brush, curve
+// paint): each move, with a button held or not, draws it where the pointer is.
+bool SubModeShowsBrushCircle(int subMode);
+
 // Sub-modes in which a selected part is drawn without the highlight.
 bool SelectionHighlightSuppressed(int subMode);
 

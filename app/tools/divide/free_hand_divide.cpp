@@ -59,23 +59,40 @@ void MarkMeshChanged(gomb::XSubToy& part)
 // and one behind, for a cut; one along a closed stroke): each pick counts one
 // unit. The mesh edit then reads the whole part, and takes far longer than a
 // pick for every few dozen of its faces: it has a share of the run in
-// proportion to the part's faces, filled as the edit reports its steps.
+// proportion to the part's faces, filled as the edit reports its steps. A
+// local refinement then lays the paint of the whole part again, which on a
+// painted part takes many times the refinement itself: a share of its own.
 enum class StrokeEdit { Cut, Trim, Smooth, Refine };
 
 class StrokeEditProgress {
 public:
     StrokeEditProgress(DivideTool& tool, int part, const gomb::cvector<CPoint>& stroke, int passes, StrokeEdit edit)
         : m_pass(PassPoints(tool, part, stroke)), m_edit(EditUnits(tool, part, edit)),
-          m_run(passes * m_pass + m_edit * (1 + kAfterEdit))
+          m_paint(edit == StrokeEdit::Refine ? m_edit * kRefinePaintTimes * PaintedShareOf(tool, part) : 0),
+          m_run(passes * m_pass + m_edit * (1 + kAfterEdit) + m_paint)
     {
     }
     // The units of the mesh edit's share of the run, then of what follows it
     // (the paint carried over, the undo step).
     double EditShare() const { return m_edit; }
     double AfterEditShare() const { return m_edit * kAfterEdit; }
+    // The units of the paint laid again after a local refinement.
+    double PaintShare() const { return m_paint; }
 
 private:
     static constexpr double kAfterEdit = 0.05;
+    // Laying again the paint of a part whose every face has a strip of its own
+    // takes this many times the refinement of a cap of it (bench_paint_resample,
+    // a ball of 200,000 faces).
+    static constexpr double kRefinePaintTimes = 10;
+
+    static double PaintedShareOf(DivideTool& tool, int part)
+    {
+        ToolDocument* doc = tool.Document();
+        if (!doc || part < 0 || part >= doc->Model().size())
+            return 0;
+        return partpaint::PaintedShare(doc->Model().subToys[part].mesh3D.GetTexPaint());
+    }
 
     static double PassPoints(DivideTool& tool, int part, const gomb::cvector<CPoint>& stroke)
     {
@@ -110,6 +127,7 @@ private:
 
     double m_pass;
     double m_edit;
+    double m_paint;
     platform::ProgressRun m_run;
 };
 
@@ -335,7 +353,13 @@ bool LocalEdit(DivideTool& tool, ToolDocument& doc, int k, Local what, const Str
         return false;
     share.reset();
     MarkMeshChanged(part);
-    partpaint::ResamplePaintOntoNewMesh(doc, part.mesh3D, paint, colour);
+    {
+        // The paint reports each face it lays within its share.
+        if (progress)
+            share.emplace(progress->PaintShare());
+        partpaint::ResamplePaintOntoNewMesh(doc, part.mesh3D, paint, colour);
+        share.reset();
+    }
     tool.RecordGeometryStep(OnlyPart(doc.Model(), k));
     return true;
 }
@@ -368,8 +392,9 @@ void FreeHandDivide::SmoothFromSketch()
     ChoosePartUnderSketch(m_tool);
     if (m_tool.CurPickedPart() < 0 || pts.size() < 4 || !m_tool.Document())
         return;
+    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), pts, 1, StrokeEdit::Smooth);
     if (m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), pts, m_tool.SurfaceCurve(), SurfaceStroke::kClosed))
-        LocalEdit(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Local::Smooth);
+        LocalEdit(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Local::Smooth, &progress);
 }
 
 void FreeHandDivide::RefineFromSketch()
@@ -378,8 +403,9 @@ void FreeHandDivide::RefineFromSketch()
     ChoosePartUnderSketch(m_tool);
     if (m_tool.CurPickedPart() < 0 || pts.size() < 4 || !m_tool.Document())
         return;
+    StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), pts, 1, StrokeEdit::Refine);
     if (m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), pts, m_tool.SurfaceCurve(), SurfaceStroke::kClosed))
-        LocalEdit(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Local::Refine);
+        LocalEdit(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Local::Refine, &progress);
 }
 
 // ------------------------------------------------------------------ the divide dialog

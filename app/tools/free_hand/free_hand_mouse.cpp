@@ -17,6 +17,7 @@
 #include "app/tools/shared/stroke_rules.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"
 #include "app/views/view_frame.h"
+#include "app/views/view_rules.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
 
@@ -146,12 +147,19 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
     if (m_nDraggedChild != -1)
         DragChildOverParent(m_nDraggedChild, point.x, point.y);
 
+    // A brush circle stands at the pointer while no button is held too: the
+    // move draws it there over the kept scene.
+    const bool held = platform::keystate::IsDown(platform::keystate::kLButton);
     switch (m_nSubMode) {
     case -1: FreeHandSelection(*this).SelectMouseMove(point.x, point.y); break;
     case 3: case 4: case 5: case 6: case 7: case 8: FreeHandPrimitives(*this, *this).PreviewPrimitive(point.x, point.y); break;
     case 9: case 10: case 26: case 27: FreeHandPrimitives(*this, *this).PreviewEllipseOrHeart(point.x, point.y); break;
     case 11: FreeHandSketchEdit(*this).SketchMouseMove(point.x, point.y); break;
     case 16:
+        if (!held) {
+            m_pView->RenderToolOverlay();
+            break;
+        }
         FreeHandFlatten(*this).OnFlattenMouseMove(point.x, point.y);
         SeatPencilLinesOfADeformDrag();
         break;
@@ -170,9 +178,10 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
     case 32: FreeHandPicture(*this).PictureMapMouseMove(point.x, point.y); break;
     case 34: FreeHandSelection(*this).PreviewMirror(point.x, point.y); break;
     default:
-        if (IsStrokeSubMode(m_nSubMode) && m_bStroking
-            && platform::keystate::IsDown(platform::keystate::kLButton) && !m_bStrokeClosed)
+        if (IsStrokeSubMode(m_nSubMode) && m_bStroking && held && !m_bStrokeClosed)
             ExtendStroke();
+        else if (!held && views::SubModeShowsBrushCircle(m_nSubMode))
+            m_pView->RenderToolOverlay();
         break;
     }
 }

@@ -176,6 +176,8 @@ void FreeHandSelection::CommitMirror(int x, int y)
         platform::Message(partlimit::kTooManyParts);
         return;
     }
+    // A dense painted part takes seconds to copy, reflect and record.
+    platform::WaitCursor wait;
     const int before = model.size();
     for (int i = 0; i < int(m_tool.PickedParts().size()); ++i) {
         const int source = m_tool.PickedParts()[i];

@@ -414,6 +414,32 @@ TEST_F(PartLibraryTest, OpenCommandUnpacksTheLibraryAndRefusesOthersWithAMessage
     OnOpenToyLib(*doc);
     EXPECT_EQ(doc->m_model.size(), 1);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"无法打开该文件！"});
+
+    // The cube's vertices behind a hundred thousand more, all one vertex: a
+    // file of a few kilobytes claiming megabytes of mesh records is refused
+    // before they are made; the same vertices, each its own, come in.
+    std::string header, body;
+    ASSERT_TRUE(doctest::SplitContainer(testsupport::ReadFile(dir.file("cube.tob")), header, body));
+    const std::size_t tag = body.find("MSVERT ");
+    ASSERT_NE(tag, std::string::npos);
+    const std::size_t values = body.find('\n', tag) + 1;
+    const int count = std::stoi(body.substr(tag + 7, values - tag - 8));
+    for (const bool repeated : {true, false}) {
+        SCOPED_TRACE(repeated ? "one vertex repeated" : "each its own");
+        std::string padding;
+        for (int i = 0; i < 100000; ++i)
+            padding += repeated ? "1 2 3\n" : std::to_string(i % 97) + "." + std::to_string(i) + " " + std::to_string(i % 89)
+                    + "." + std::to_string(i * 7) + " " + std::to_string(i % 83) + "." + std::to_string(i * 13) + "\n";
+        const std::string bomb = body.substr(0, tag + 7) + std::to_string(count + 100000) + "\n" + padding
+            + body.substr(values);
+        ASSERT_TRUE(testsupport::WriteFile(dir.file("records.tob"), header + doctest::Compress(bomb)));
+        doc->OnNewDocument();
+        prompter.Clear();
+        dialog.Choose(dir.file("records.tob"));
+        OnOpenToyLib(*doc);
+        EXPECT_EQ(doc->m_model.size(), repeated ? 0 : 1);
+        EXPECT_EQ(prompter.Texts(), repeated ? std::vector<std::string>{"无法打开该文件！"} : std::vector<std::string>{});
+    }
 }
 
 // Libraries of every version the container takes, as the writers of those

@@ -31,6 +31,9 @@ TEST(PartCommandRules, EnabledAndTickedStates)
         {cmd::kDelete, in(true, 0, 3, 1, 0), false},
         {cmd::kDelete, in(false, 1, 3, 0, 0), false}, // the ruler or the local-shape tool
         {cmd::kDelete, none, false},
+        {cmd::kDelete, in(true, 1, 3, 1, 0, 11), false}, // a sketch being edited
+        {cmd::kDelete, in(true, 1, 3, 1, 0, 20), false}, // a joint being bent
+        {cmd::kDelete, in(true, 1, 3, 1, 0, 21), true},
         {cmd::kCopy, in(true, 2, 3, 2, 0), true},
         {cmd::kCopy, in(false, 2, 3, 2, 0), false},
         {cmd::kPaste, in(false, 0, 0, 0, 1), true},

@@ -135,107 +135,116 @@ TEST(FramePacingGui, QueuedMovesAllReachTheToolAreDrawnInFewFramesAndLeaveAWhole
     }
 }
 
-// An Alt turn of a model whose whole frames are slow. Its frames are exact, but
-// a frame during which the pointer moves on stops between two parts: nothing of
-// it is shown, and the moves that came are drawn in the next frame, exact (a
-// burst of moves that came in two pieces). When two frames in a row stop, the
-// moves keep coming: the next frame is light (the parts without their paint)
-// and shows the turn of every move so far. A pause of the moves draws the exact
-// frame, and so does the release, before it returns. Here the moves that come
-// while a frame draws are put in the queue by the view's question whether the
-// pointer moved.
-TEST(FramePacingGui, AnAltTurnOfASlowModelStopsTheFramesItsMovesOvertake)
+// An Alt turn of a model whose whole frames are slow draws its frames light
+// (the parts without their paint) from the first, so that the turn of every
+// move is on screen a light frame after it; a pause of the moves draws the
+// exact frame, and so does the release, before it returns. The pause's exact
+// frame stops between two parts when the pointer moves on while it draws:
+// nothing of it is shown, and the moves that came are drawn light. On a model
+// whose frames are not slow every frame of the turn is exact. Here the moves
+// that come while a frame draws are put in the queue by the view's question
+// whether the pointer moved.
+TEST(FramePacingGui, AnAltTurnOfASlowModelIsLightUntilItPauses)
 {
-    FreeHandView t;
-    ASSERT_TRUE(t.s.exposed);
-    t.HideTips();
-    CToyView& v = t.s.view;
-    t.AddSphere(Pnt3(0, 0, 0), 120);
-    t.AddSphere(Pnt3(220, 0, 0), 60);
-    t.ReadyBrush(0); // the part's paint atlas: exact frames draw its paint
-    // Every whole frame counts as slow; the pause lasts until a step ends it.
-    v.SetDragFrameTiming(0, testsupport::kEventWaitMs);
-    v.Render();
-    const CPoint press = t.WindowOf(Pnt3(-100, 0, 0));
-    auto moves = [&](int from, int to) {
-        std::vector<CPoint> pts;
-        for (int i = from; i <= to; ++i)
-            pts.push_back(CPoint(press.x + 2 * i, press.y));
-        return pts;
-    };
-    auto turnedBy = [&](int movesSoFar) {
-        const gomb::MatX4& m = v.GetNode().GetGlobalMatrix();
-        const gomb::Pnt4 x = m * gomb::Pnt4(1, 0, 0, 0);
-        return std::fabs(std::atan2(std::fabs(x.z), x.x) - 0.01 * 2 * movesSoFar) < 1e-4;
-    };
-    // Moves from `from` to `to` in pieces of five: the first queued now, each
-    // later one as a frame draws; true once all are handled and drawn.
-    std::vector<std::vector<CPoint>> coming;
-    v.SetMoveProbe([&] {
-        if (coming.empty())
-            return false;
-        QueueMoves(t, coming.front(), Qt::AltModifier, Qt::LeftButton);
-        coming.erase(coming.begin());
-        return true;
-    });
-    auto turn = [&](int from, int to) {
-        EventCounter counter(QEvent::MouseMove);
-        t.w->installEventFilter(&counter);
-        for (int i = from; i <= to; i += 5)
-            coming.push_back(moves(i, std::min(to, i + 4)));
-        QueueMoves(t, coming.front(), Qt::AltModifier, Qt::LeftButton);
-        coming.erase(coming.begin());
-        const bool drawn = QTest::qWaitFor(
-            [&] { return counter.count == to - from + 1 && coming.empty() && !v.RenderPending(); },
-            testsupport::kEventWaitMs);
-        t.w->removeEventFilter(&counter);
-        return drawn;
-    };
-
-    t.Press(press, Qt::AltModifier);
-    ASSERT_TRUE(WaitTillDrawn(t));
     struct Step {
         const char* what;
         int from, to;
-        int stopped;   // frames stopped
-        bool light;    // the frame left on screen
+        // The moves come while the exact frame of the pause before them draws.
+        bool whileExactDraws;
+        // The moves then pause: the exact frame.
+        bool thenPause;
     };
     const Step steps[] = {
-        {"the moves all came before the frame", 1, 5, 0, false},
-        {"a piece came while the frame drew", 6, 15, 1, false},
-        {"the moves kept coming", 16, 30, 2, true},
-        {"moves after a light frame", 31, 35, 0, false},
-        {"moves coming again", 36, 50, 2, true},
+        {"the moves all came before the frame", 1, 5, false, false},
+        {"moves came while the pause's exact frame drew", 6, 10, true, true},
+        {"moves after the exact frame", 11, 30, false, true},
+        {"moves before the release", 31, 40, false, false},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        const int shown = v.FramesShown(), stopped = v.FramesStopped();
-        ASSERT_TRUE(turn(step.from, step.to));
-        EXPECT_EQ(v.FramesStopped() - stopped, step.stopped);
-        // The frames stopped were not shown; one frame shows all the moves.
-        EXPECT_EQ(v.FramesShown() - shown, 1);
-        EXPECT_EQ(v.LightFrameOnScreen(), step.light);
-        EXPECT_TRUE(turnedBy(step.to));
-        if (step.light) {
-            EXPECT_GT(DifferencesFromAWholeFrame(t), 0);
-        } else {
-            EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+    for (const bool slow : {true, false}) {
+        SCOPED_TRACE(slow ? "slow frames" : "quick frames");
+        FreeHandView t;
+        ASSERT_TRUE(t.s.exposed);
+        t.HideTips();
+        CToyView& v = t.s.view;
+        t.AddSphere(Pnt3(0, 0, 0), 120);
+        t.AddSphere(Pnt3(220, 0, 0), 60);
+        t.ReadyBrush(0); // the part's paint atlas: exact frames draw its paint
+        // Every whole frame counts as slow, or none does; the pause lasts
+        // until a step ends it.
+        const double slowFrameMs = slow ? 0 : 1e9;
+        v.SetDragFrameTiming(slowFrameMs, testsupport::kEventWaitMs);
+        v.Render();
+        const CPoint press = t.WindowOf(Pnt3(-100, 0, 0));
+        auto moves = [&](int from, int to) {
+            std::vector<CPoint> pts;
+            for (int i = from; i <= to; ++i)
+                pts.push_back(CPoint(press.x + 2 * i, press.y));
+            return pts;
+        };
+        auto turnedBy = [&](int movesSoFar) {
+            const gomb::MatX4& m = v.GetNode().GetGlobalMatrix();
+            const gomb::Pnt4 x = m * gomb::Pnt4(1, 0, 0, 0);
+            return std::fabs(std::atan2(std::fabs(x.z), x.x) - 0.01 * 2 * movesSoFar) < 1e-4;
+        };
+        // The moves put in the queue when a frame that may stop asks.
+        std::vector<CPoint> coming;
+        v.SetMoveProbe([&] {
+            if (coming.empty())
+                return false;
+            QueueMoves(t, coming, Qt::AltModifier, Qt::LeftButton);
+            coming.clear();
+            return true;
+        });
+        // Ends the pause: the exact frame is drawn now, and a later pause is long again.
+        auto endPause = [&] {
+            v.SetDragFrameTiming(slowFrameMs, 0);
+            v.SetDragFrameTiming(slowFrameMs, testsupport::kEventWaitMs);
+        };
+
+        t.Press(press, Qt::AltModifier);
+        ASSERT_TRUE(WaitTillDrawn(t));
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            const int shown = v.FramesShown(), stopped = v.FramesStopped();
+            const bool stops = slow && step.whileExactDraws;
+            if (stops) {
+                // The turn so far is light on screen, its pause under way.
+                ASSERT_TRUE(v.LightFrameOnScreen());
+                EventCounter counter(QEvent::MouseMove);
+                t.w->installEventFilter(&counter);
+                coming = moves(step.from, step.to);
+                endPause();
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] { return coming.empty() && counter.count == step.to - step.from + 1 && !v.RenderPending(); },
+                    testsupport::kEventWaitMs));
+                t.w->removeEventFilter(&counter);
+            } else {
+                ASSERT_TRUE(QueueMovesTillDrawn(t, moves(step.from, step.to), Qt::AltModifier));
+            }
+            EXPECT_EQ(v.FramesStopped() - stopped, stops ? 1 : 0);
+            // The frame stopped was not shown; one frame shows all the moves.
+            EXPECT_EQ(v.FramesShown() - shown, 1);
+            EXPECT_EQ(v.LightFrameOnScreen(), slow);
+            EXPECT_TRUE(turnedBy(step.to));
+            if (slow) {
+                EXPECT_GT(DifferencesFromAWholeFrame(t), 0);
+            } else {
+                EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+            }
+            if (slow && step.thenPause) {
+                endPause();
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !v.LightFrameOnScreen(); }, testsupport::kEventWaitMs));
+                EXPECT_FALSE(v.RenderPending());
+                EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+            }
         }
-        if (step.light && step.to < 50) {
-            // No move for the pause: the exact frame.
-            v.SetDragFrameTiming(0, 0);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !v.LightFrameOnScreen(); }, testsupport::kEventWaitMs));
-            v.SetDragFrameTiming(0, testsupport::kEventWaitMs);
-            EXPECT_FALSE(v.RenderPending());
-            EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
-        }
+        t.Release(moves(40, 40).back(), Qt::AltModifier);
+        EXPECT_FALSE(v.LightFrameOnScreen());
+        EXPECT_FALSE(v.RenderPending());
+        EXPECT_TRUE(turnedBy(40));
+        EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+        v.SetMoveProbe(nullptr);
     }
-    t.Release(moves(50, 50).back(), Qt::AltModifier);
-    EXPECT_FALSE(v.LightFrameOnScreen());
-    EXPECT_FALSE(v.RenderPending());
-    EXPECT_TRUE(turnedBy(50));
-    EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
-    v.SetMoveProbe(nullptr);
 }
 
 // Turning, moving and scaling a picked part: a hover that leaves the handle

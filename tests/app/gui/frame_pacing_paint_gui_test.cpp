@@ -213,6 +213,56 @@ TEST(FramePacingGui, BrushHoversAndSizeKeysAfterAStrokeDrawOnlyTheCircleOverTheK
     EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
 }
 
+// The red pixels (a brush circle) within 90 pixels of p, either way.
+static int RedAround(const QImage& shown, const CPoint& p)
+{
+    int red = 0;
+    for (int y = std::max(0, p.y - 90); y <= std::min(shown.height() - 1, p.y + 90); ++y)
+        for (int x = std::max(0, p.x - 90); x <= std::min(shown.width() - 1, p.x + 90); ++x) {
+            const QRgb c = shown.pixel(x, y);
+            red += qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60 ? 1 : 0;
+        }
+    return red;
+}
+
+// Every brush that shows a circle shows it, red, at the pointer while no
+// button is held, not where the last drawn frame left it: the flattening brush
+// and the curve paint as the paint brush does.
+TEST(FramePacingGui, EveryBrushCircleFollowsThePointerWhileNoButtonIsHeld)
+{
+    const struct {
+        const char* name;
+        int subMode;
+    } cases[] = {{"flattening", 16}, {"brush", 22}, {"curve paint", 23}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        FreeHandView t;
+        ASSERT_TRUE(t.s.exposed);
+        const ExposureHold hold(t.w);
+        CToyView& v = t.s.view;
+        t.HideTips();
+        t.AddSphere(Pnt3(0, 0, 0), 150).color = 0x808080;
+        t.ReadyBrush(0, k.subMode);
+        t.tool->m_nBrushSize = 20;
+        v.m_brushRadius = 15;
+        v.m_renderMode = 1;
+        const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
+        const CPoint a(c.x - 100, c.y - 10), b(c.x + 100, c.y + 10);
+        ASSERT_TRUE(QueueMovesTillDrawn(t, {a}, Qt::NoModifier, Qt::NoButton));
+        v.Render();
+        ASSERT_TRUE(WaitTillDrawn(t));
+        EXPECT_GT(RedAround(Shown(t), a), 20);
+        std::vector<CPoint> hovers;
+        for (int i = 1; i <= 20; ++i)
+            hovers.push_back(CPoint(a.x + (b.x - a.x) * i / 20, a.y + (b.y - a.y) * i / 20));
+        ASSERT_TRUE(QueueMovesTillDrawn(t, hovers, Qt::NoModifier, Qt::NoButton));
+        const QImage shown = Shown(t);
+        EXPECT_GT(RedAround(shown, b), 20);
+        EXPECT_EQ(RedAround(shown, a), 0);
+        EXPECT_EQ(DifferencesFromAWholeFrame(t), 0);
+    }
+}
+
 // A paint stroke across overlapping parts changes part on the way: the stroke
 // on each is committed and the next is painted from the next move on. They
 // are drawn again over the scene the press kept, with no whole frame, and the

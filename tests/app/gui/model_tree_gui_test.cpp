@@ -1,6 +1,7 @@
 // The model tree window on the real document window: the tree from the parts'
 // links with its counts, and rename, delete, hide, show and re-parent, each seen
 // in the 3D view and taken back by one undo.
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,8 @@
 #include "app/frame/model_tree_dlg.h"
 #include "app/frame/toy_view_commands.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "platform/command_registry.h"
+#include "platform/wait_cursor.h"
 #include "tests/app/gui/program_window_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/support/test_support.h"
@@ -224,10 +227,20 @@ TEST(ModelTreeGui, EditsShowInTheViewAndOneUndoTakesEachBack)
     ASSERT_TRUE(p.Execute(cmd::kUndo));
     EXPECT_EQ(TreeText(dlg), "TScene\n  Toy0\n    Toy1\n  Toy2\n");
 
-    // ---- delete with the button after the question; undo brings the part back
+    // ---- delete with the button after the question, under the busy cursor (a
+    // big model takes a while); undo brings the part back
     ClickItem(dlg, ItemNamed(dlg, "Toy2"));
     asked.clear();
+    std::vector<bool> busy;
+    const platform::WaitCursorHook cursor = platform::SetWaitCursorHook([&](bool on) {
+        busy.push_back(on);
+        if (on) {
+            EXPECT_EQ(model.size(), 3) << "busy before the part goes";
+        }
+    });
     QTest::mouseClick(dlg.DeleteButton(), Qt::LeftButton);
+    platform::SetWaitCursorHook(cursor);
+    EXPECT_EQ(busy, (std::vector<bool>{true, false}));
     EXPECT_EQ(asked, std::vector<std::string>{"要删除该模型吗？"});
     EXPECT_EQ(model.size(), 2);
     EXPECT_FALSE(p.DrawnAt(200));
@@ -238,15 +251,36 @@ TEST(ModelTreeGui, EditsShowInTheViewAndOneUndoTakesEachBack)
     EXPECT_TRUE(p.DrawnAt(200));
     EXPECT_EQ(TreeText(dlg), "TScene\n  Toy0\n    Toy1\n  Toy2\n");
 
-    // ---- deleting while a sketch is edited asks nothing and keeps the part
+    // ---- a sketch being edited and a joint being bent hold on to their part:
+    // deleting would do nothing, so the view's Delete, the button and the tree's
+    // menu item are greyed, and nothing is asked; back in selection they act
     FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(view.GetTool());
     ASSERT_TRUE(tool);
-    ClickItem(dlg, ItemNamed(dlg, "Toy2"));
-    tool->m_nSubMode = 11;
-    asked.clear();
-    dlg.OnDeleteNode();
-    EXPECT_TRUE(asked.empty());
-    EXPECT_EQ(model.size(), 3);
+    for (int subMode : {11, 20}) {
+        SCOPED_TRACE(subMode);
+        tool->m_nSubMode = subMode;
+        ClickItem(dlg, ItemNamed(dlg, "Toy0"));
+        ClickItem(dlg, ItemNamed(dlg, "Toy2"));
+        tool->m_pickedToys.clear();
+        tool->m_pickedToys.push_back(2);
+        EXPECT_FALSE(platform::Commands().Query(cmd::kDelete).enabled);
+        EXPECT_FALSE(dlg.DeleteButton()->isEnabled());
+        std::unique_ptr<QMenu> menu(dlg.TreeCtrl()->BuildContextMenu(ItemNamed(dlg, "Toy2")));
+        EXPECT_FALSE(menu->actions()[2]->isEnabled());
+        EXPECT_TRUE(menu->actions()[0]->isEnabled()) << "renaming stays";
+        asked.clear();
+        dlg.OnDeleteNode();
+        menu->actions()[2]->trigger();
+        EXPECT_TRUE(asked.empty());
+        EXPECT_EQ(model.size(), 3);
+        // The mode ends while the item stays shown: the pointer on its way to the
+        // button finds it lit again.
+        tool->m_nSubMode = -1;
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), dlg.mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(&dlg, &enter);
+        EXPECT_TRUE(dlg.DeleteButton()->isEnabled());
+        EXPECT_TRUE(platform::Commands().Query(cmd::kDelete).enabled);
+    }
     tool->m_nSubMode = 0;
 
     platform::SetPrompter(previous);

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "platform/command_registry.h"
 #include "platform/control_id.h"
 #include "platform/prompter.h"
+#include "platform/wait_cursor.h"
 #include "tests/app/gui/command_view_fixture.h"
 #include "tests/app/gui/document_sees_view.h"
 #include "tests/app/gui/rendered_view_fixture.h"
@@ -489,6 +491,60 @@ TEST(PartCommandsGui, SymmetryDialogDrawsThePlaneAndMakesASnappedCopy)
     EXPECT_LT(body.MeshBox.pmin.x, -25);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 2);
     EXPECT_FALSE(t.s.view.m_symShown);
+}
+
+// Copies and mirror images of big parts take a while: the commands show the busy
+// cursor while they work (after their dialog, never over it), as the whole-mesh
+// commands do; a cancelled dialog changes nothing and shows none.
+TEST(PartCommandsGui, CopiesAndMirrorImagesShowTheBusyCursorWhileTheyWork)
+{
+    PartView t;
+    ASSERT_TRUE(t.s.exposed);
+    t.SetParts(2);
+    t.Select({0});
+    ASSERT_TRUE(t.Execute(cmd::kCopy));
+    std::vector<bool> busy;
+    bool dialogOpen = false;
+    const platform::WaitCursorHook cursor = platform::SetWaitCursorHook([&](bool on) {
+        busy.push_back(on);
+        EXPECT_FALSE(dialogOpen) << "busy over the dialog";
+    });
+    auto answer = [&dialogOpen](bool accept, int type) {
+        return [&dialogOpen, accept, type](QDialog& dlg) {
+            dialogOpen = true;
+            if (type == 2)
+                PartView::Control<QAbstractButton>(dlg, 323)->click(); // a mirrored copy
+            dialogOpen = false;
+            accept ? dlg.accept() : dlg.reject();
+        };
+    };
+    const struct {
+        const char* what;
+        unsigned id;
+        std::function<void(QDialog&)> dialog;
+        int partsAdded;
+        std::vector<bool> busy;
+    } rows[] = {
+        {"paste", cmd::kPaste, nullptr, 1, {true, false}},
+        {"mirrored paste", cmd::kMirrorPaste, answer(true, 0), 1, {true, false}},
+        {"mirrored paste cancelled", cmd::kMirrorPaste, answer(false, 0), 0, {}},
+        {"symmetric body", cmd::kMirror, answer(true, 0), 0, {true, false}},
+        {"symmetric copy", cmd::kMirror, answer(true, 2), 1, {true, false}},
+        {"symmetry cancelled", cmd::kMirror, answer(false, 0), 0, {}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        t.Select({0});
+        ToyViewCommands::SetModalRunner(r.dialog);
+        const int parts = t.doc.m_model.size();
+        const int steps = t.doc.UndoStepCount();
+        busy.clear();
+        ASSERT_TRUE(t.Execute(r.id));
+        EXPECT_EQ(t.doc.m_model.size(), parts + r.partsAdded);
+        EXPECT_EQ(t.doc.UndoStepCount(), steps + (r.busy.empty() ? 0 : 1));
+        EXPECT_EQ(busy, r.busy);
+    }
+    platform::SetWaitCursorHook(cursor);
 }
 
 namespace {

@@ -23,9 +23,11 @@
 #include "kernel/shape/xtoymodel.h"
 #include "platform/control_id.h"
 #include "platform/progress.h"
+#include "platform/wait_cursor.h"
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/app/gui/part_edit_fixture.h"
 #include "tests/app/gui/window_strokes.h"
+#include "tests/app/model/paint_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/referee/mesh_referee_kernel.h"
 #include "tests/support/recording_progress_bar.h"
@@ -161,7 +163,15 @@ TEST(PartEditGui, MirrorCopiesAndMerge)
     t.Drag({CPoint(o.x, o.y - 100), CPoint(o.x, o.y - 50), CPoint(o.x, o.y + 100)});
     EXPECT_TRUE(t.tool->m_bCopyPreview);
     ASSERT_EQ(t.tool->m_copyMeshes.size(), 1u);
+    // Copying a dense painted part takes seconds: the wait cursor stands from
+    // before the copy is made until it is in the model (the parts counted).
+    std::vector<std::pair<bool, int>> busy;
+    const platform::WaitCursorHook cursor = platform::SetWaitCursorHook(
+        [&](bool on) { busy.push_back({on, t.doc.m_model.size()}); });
     t.Release(CPoint(o.x, o.y + 100));
+    platform::SetWaitCursorHook(cursor);
+    const std::vector<std::pair<bool, int>> aroundTheCopy = {{true, 1}, {false, 2}};
+    EXPECT_EQ(busy, aroundTheCopy);
     ASSERT_EQ(t.doc.m_model.size(), 2);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
     EXPECT_EQ(t.tool->GetSubMode(), -1);
@@ -531,19 +541,23 @@ TEST(PartEditGui, EditsAlongStrokesAndMergesShowRisingProgressEndingAtZero)
 
     // Each on a ball of its own; the merge drags from it to a second ball
     // through its bottom. The stretch lays its base loop (a stroke with
-    // progress of its own and no step) before the arch it is swept along.
+    // progress of its own and no step) before the arch it is swept along. A
+    // local refinement of a ball whose every face has paint of its own lays
+    // that paint again over the whole ball: the bar rises through that too.
     enum Stroke { kAcross, kCircle, kToSecond, kSmallCircle, kArch, kLoopThenArch };
     const struct {
         const char* what;
         int subMode;
         Stroke stroke;
         int newSteps;
+        bool painted = false;
     } cases[] = {
         {"cut", 12, kAcross, 1},
         {"trim", 13, kCircle, 1},
         {"split", 19, kAcross, 1},
         {"local smoothing", 14, kCircle, 1},
         {"local refinement", 15, kCircle, 1},
+        {"local refinement of a painted part", 15, kCircle, 1, true},
         {"merge", 18, kToSecond, 1},
         {"stretch's base loop", 29, kSmallCircle, 0},
         {"stretch along its loop", 29, kLoopThenArch, 1},
@@ -554,6 +568,18 @@ TEST(PartEditGui, EditsAlongStrokesAndMergesShowRisingProgressEndingAtZero)
         SphereView t;
         ASSERT_TRUE(t.s.exposed);
         t.OneSphere(150);
+        const int facesBefore = t.doc.m_model.subToys[0].mesh3D.GetFNum();
+        // Each position is heard with the share of the ball's new faces whose
+        // paint is laid.
+        std::vector<double> laidAt;
+        if (c.painted) {
+            gomb::TMesh& ball = t.doc.m_model.subToys[0].mesh3D;
+            for (int f = 0; f < ball.GetFNum(); ++f)
+                paintfix::PaintPattern(t.doc, ball, f);
+        }
+        bar->heard = [&](unsigned) {
+            laidAt.push_back(paintfix::ShareOfFacesLaid(t.doc.m_model.subToys[0].mesh3D, facesBefore));
+        };
         std::vector<CPoint> stroke;
         // The stretch's path (or its line): an arch over the base loop.
         const CPoint loopCentre(t.c.x + t.radius / 3, t.c.y + t.radius / 3);
@@ -586,6 +612,7 @@ TEST(PartEditGui, EditsAlongStrokesAndMergesShowRisingProgressEndingAtZero)
         const int steps = t.doc.UndoStepCount();
         bar->positions.clear();
         t.Stroke(stroke);
+        bar->heard = nullptr;
         ASSERT_TRUE(t.messages.empty()) << t.messages[0];
         ASSERT_EQ(t.doc.UndoStepCount(), steps + c.newSteps);
         const std::vector<unsigned>& p = bar->positions;
@@ -593,5 +620,15 @@ TEST(PartEditGui, EditsAlongStrokesAndMergesShowRisingProgressEndingAtZero)
         // No step of the work stands unreported for long.
         for (size_t i = 1; i + 1 < p.size(); ++i)
             EXPECT_LE(p[i] - p[i - 1], 30u) << "rise to position " << i;
+        if (!c.painted)
+            continue;
+        std::vector<unsigned> whileLaying;
+        for (size_t i = 0; i < p.size() && i < laidAt.size(); ++i)
+            if (laidAt[i] > 0 && laidAt[i] < 0.95)
+                whileLaying.push_back(p[i]);
+        EXPECT_GE(whileLaying.size(), 5u) << "positions while the paint was laid";
+        if (!whileLaying.empty()) {
+            EXPECT_GE(whileLaying.back() - whileLaying.front(), 25u);
+        }
     }
 }

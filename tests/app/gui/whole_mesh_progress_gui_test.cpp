@@ -93,16 +93,7 @@ TEST(WholeMeshProgress, PositionsRiseThroughTheWorkAndEndAtZero)
         const gomb::TMesh& last = doc.m_model.subToys[k.parts - 1].mesh3D;
         const int facesBefore = last.GetFNum();
         std::vector<double> laidAt;
-        bar->heard = [&](unsigned) {
-            const TexPaint& paint = last.GetTexPaint();
-            double laid = 0;
-            if (last.GetFNum() != facesBefore && int(paint.faceInfo.size()) == last.GetFNum()) {
-                for (int f = 0; f < last.GetFNum(); ++f)
-                    laid += paint.faceInfo[f].painted ? 1 : 0;
-                laid /= last.GetFNum();
-            }
-            laidAt.push_back(laid);
-        };
+        bar->heard = [&](unsigned) { laidAt.push_back(paintfix::ShareOfFacesLaid(last, facesBefore)); };
         bar->positions.clear();
         ASSERT_EQ(k.run(doc, targets), partcmd::Outcome::Done);
         bar->heard = nullptr;

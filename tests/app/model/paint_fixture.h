@@ -39,6 +39,20 @@ inline int AddPlainPart(CDrawDoc& doc, gomb::TMeshBase mesh, uint32_t colour)
     return index;
 }
 
+// The share (0 to 1) of mesh's faces whose paint a remaking command has laid
+// again so far: 0 until the mesh is no longer the one of facesBefore faces and
+// its new atlas is started, whose faces are given strips as they are laid.
+inline double ShareOfFacesLaid(const gomb::TMesh& mesh, int facesBefore)
+{
+    const TexPaint& paint = mesh.GetTexPaint();
+    if (mesh.GetFNum() == facesBefore || int(paint.faceInfo.size()) != mesh.GetFNum() || mesh.GetFNum() == 0)
+        return 0;
+    double laid = 0;
+    for (int f = 0; f < mesh.GetFNum(); ++f)
+        laid += paint.faceInfo[f].painted ? 1 : 0;
+    return laid / mesh.GetFNum();
+}
+
 // The pattern colour of texel (column, row) of face f's strip: no two texels of
 // one face, and no two faces below 2000, share it.
 inline gomb::ColorI Pattern(int f, int column, int row)
