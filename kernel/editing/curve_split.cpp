@@ -9,6 +9,7 @@
 #include "kernel/editing/cut_cap.h"
 #include "kernel/editing/face_folds.h"
 #include "kernel/editing/face_source.h"
+#include "kernel/editing/thin_pieces.h"
 #include "kernel/editing/trim_sides.h"
 #include "kernel/editing/union_soundness.h"
 #include "kernel/mesh/index_guard.h"
@@ -103,44 +104,7 @@ bool MendFlatFaces(TMeshBase& m, cvector<int>& split, std::vector<char>& isSplit
     if (!flaps)
         return true;
     // The flaps go, with the one point of the curve each held alone.
-    std::vector<int> face(static_cast<size_t>(m.GetFNum()), -1), vert(static_cast<size_t>(m.GetVNum()), -1);
-    int faces = 0, verts = 0;
-    for (int f = 0; f < m.GetFNum(); ++f) {
-        if (flap[static_cast<size_t>(f)])
-            continue;
-        face[static_cast<size_t>(f)] = faces++;
-        for (int k = 0; k < 3; ++k)
-            vert[static_cast<size_t>(m.GetF(f).p(k))] = 0;
-    }
-    for (int& v : vert)
-        if (v == 0)
-            v = verts++;
-    TMeshBase without(m);
-    without.SetVNum(verts);
-    without.SetFNum(faces);
-    for (int v = 0; v < m.GetVNum(); ++v)
-        if (vert[static_cast<size_t>(v)] >= 0)
-            without.GetV(vert[static_cast<size_t>(v)]) = m.GetV(v);
-    for (int f = 0; f < m.GetFNum(); ++f) {
-        if (face[static_cast<size_t>(f)] < 0)
-            continue;
-        TFace copy = m.GetF(f);
-        copy.SetIndex(vert[static_cast<size_t>(copy.p(0))], vert[static_cast<size_t>(copy.p(1))],
-                      vert[static_cast<size_t>(copy.p(2))]);
-        without.GetF(face[static_cast<size_t>(f)]) = copy;
-    }
-    cvector<int> splitLeft;
-    std::vector<char> isSplitLeft(static_cast<size_t>(faces), 0);
-    for (unsigned i = 0; i < split.size(); ++i) {
-        const int f = face[static_cast<size_t>(split[i])];
-        if (f < 0)
-            continue;
-        splitLeft.push_back(f);
-        isSplitLeft[static_cast<size_t>(f)] = 1;
-    }
-    m = without;
-    split = splitLeft;
-    isSplit = isSplitLeft;
+    editing::DropFaces(m, flap, split, isSplit);
     return true;
 }
 
@@ -205,7 +169,11 @@ bool SplitAlongCurve(TMeshBase& m, const C3DSpline& spline, int rimsKept, bool t
             isSplit[static_cast<size_t>(f)] = 1;
         }
     }
-    if (split.empty() || !MendFlatFaces(kept, split, isSplit))
+    if (split.empty())
+        return false;
+    if (!toMeasure)
+        editing::CloseThinPieces(m, kept, split, isSplit);
+    if (!MendFlatFaces(kept, split, isSplit))
         return false;
     std::vector<char> near(static_cast<size_t>(kept.GetVNum()), 0);
     for (unsigned i = 0; i < split.size(); ++i)

@@ -1,15 +1,119 @@
 // Refining a region of a mesh by splitting its faces at the midpoints of the
 // edges between selected vertices, and the region that a surface curve encloses.
+#include <algorithm>
 #include <vector>
 
 #include "kernel/curves/c3dline.h"
 #include "kernel/curves/c3dspline.h"
 #include "kernel/editing/neighbour_mean.h"
+#include "kernel/editing/rounding_clear.h"
 #include "kernel/editing/union_soundness.h"
 #include "kernel/mesh/mesh_base.h"
 #include "platform/progress.h"
 
 namespace gomb {
+
+namespace {
+
+// The pieces face `face` splits into at the midpoints `midOf` gives its
+// edges (-1 for an edge left whole), wound as the face, the first in its
+// place; how many (0 when no edge is split).
+template <class MidOf>
+int Pieces(const TFace& face, MidOf midOf, int (&out)[4][3])
+{
+    const int p0 = face.p(0), p1 = face.p(1), p2 = face.p(2);
+    const int m01 = midOf(face.GetEdgeRef(0)), m12 = midOf(face.GetEdgeRef(1)), m20 = midOf(face.GetEdgeRef(2));
+    const int mask = (m01 != -1 ? 1 : 0) | (m12 != -1 ? 2 : 0) | (m20 != -1 ? 4 : 0);
+    int n = 0;
+    auto piece = [&](int a, int b, int c) {
+        out[n][0] = a;
+        out[n][1] = b;
+        out[n][2] = c;
+        ++n;
+    };
+    switch (mask) {
+    case 1:
+        piece(p0, m01, p2);
+        piece(p1, p2, m01);
+        break;
+    case 2:
+        piece(p0, p1, m12);
+        piece(p2, p0, m12);
+        break;
+    case 4:
+        piece(p0, p1, m20);
+        piece(p1, p2, m20);
+        break;
+    case 3:
+        piece(p0, m01, m12);
+        piece(p1, m12, m01);
+        piece(p0, m12, p2);
+        break;
+    case 5:
+        piece(p0, m01, m20);
+        piece(p1, m20, m01);
+        piece(p2, m20, p1);
+        break;
+    case 6:
+        piece(p0, p1, m20);
+        piece(p1, m12, m20);
+        piece(p2, m20, m12);
+        break;
+    case 7:
+        piece(p0, m01, m20);
+        piece(p1, m12, m01);
+        piece(m01, m12, m20);
+        piece(p2, m20, m12);
+        break;
+    default:
+        break;
+    }
+    return n;
+}
+
+// Clears `split` for every edge of a face whose pieces would stand lower
+// across their longest side than the rounding of the part moved far off can
+// change (or than the face itself, where that was thinner already), until no
+// such face is left: a needle's short side halved leaves pieces half as tall,
+// which round flat or turn over through their neighbours once the part is
+// placed far off or scaled.
+void LeaveEdgesOfLowPieces(const TMeshBase& m, std::vector<char>& split)
+{
+    const int nv = m.GetVNum(), ne = m.GetENum();
+    const double standing = editing::kStandingShare * editing::RoundingDistance(m);
+    // Midpoints stand for themselves by nv + their edge.
+    auto at = [&](int id) {
+        if (id < nv)
+            return m.GetV(id).Pos();
+        const TEdge& e = m.GetE(id - nv);
+        return (m.GetV(e.p(0)).Pos() + m.GetV(e.p(1)).Pos()) * 0.5;
+    };
+    auto midOf = [&](int e) { return guard::Valid(e, static_cast<unsigned>(ne)) && split[size_t(e)] ? nv + e : -1; };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int f = 0; f < m.GetFNum(); ++f) {
+            int pieces[4][3];
+            const int n = Pieces(m.GetF(f), midOf, pieces);
+            if (n == 0)
+                continue;
+            const Pnt3 whole[3] = {at(m.GetF(f).p(0)), at(m.GetF(f).p(1)), at(m.GetF(f).p(2))};
+            const double demand = std::min(standing, editing::HeightAcrossLongest(whole));
+            bool stands = true;
+            for (int i = 0; i < n && stands; ++i) {
+                const Pnt3 t[3] = {at(pieces[i][0]), at(pieces[i][1]), at(pieces[i][2])};
+                stands = !(editing::HeightAcrossLongest(t) < demand);
+            }
+            if (stands)
+                continue;
+            for (int k = 0; k < 3; ++k)
+                if (guard::Valid(m.GetF(f).GetEdgeRef(k), static_cast<unsigned>(ne)))
+                    split[size_t(m.GetF(f).GetEdgeRef(k))] = 0;
+            changed = true;
+        }
+    }
+}
+
+} // namespace
 
 void TMeshBase::GetLineRegion(const cvector<C3DLine>& lines, cvector<int>& flags)
 {
@@ -108,7 +212,7 @@ bool TMeshBase::RefineLocalMesh(cvector<int>& flags, bool smooth)
     // neighbours. Such a refinement is refused, the part left as it was.
     const bool closed = editing::IsClosedOrientedTopology(*this);
     const TMeshBase before = closed ? *this : TMeshBase();
-    if (!SplitFlaggedFaces(flags))
+    if (!SplitFlaggedFaces(flags, true))
         return false;
     ComputeNormals(false, true);
 
@@ -149,7 +253,7 @@ bool TMeshBase::RefineLocalMeshLeavingNormals(cvector<int>& flags)
     return true;
 }
 
-bool TMeshBase::SplitFlaggedFaces(const cvector<int>& flags)
+bool TMeshBase::SplitFlaggedFaces(const cvector<int>& flags, bool standing)
 {
     const int nv = GetVNum();
     const int nf = GetFNum();
@@ -168,19 +272,25 @@ bool TMeshBase::SplitFlaggedFaces(const cvector<int>& flags)
     }
     m_faces.reserve(static_cast<unsigned>(nf + 3 * counted));
 
-    // One midpoint vertex per split edge, in edge order.
-    cvector<int> mid(static_cast<unsigned>(ne), -1);
+    // The edges split: those between selected vertices, less those along a
+    // face whose pieces would not stand.
+    std::vector<char> split(static_cast<size_t>(ne), 0);
     int splits = 0;
     for (int e = 0; e < ne; ++e)
-        if (selected(m_edges[e].p(0)) && selected(m_edges[e].p(1)))
-            ++splits;
+        split[static_cast<size_t>(e)] = selected(m_edges[e].p(0)) && selected(m_edges[e].p(1));
+    if (standing)
+        LeaveEdgesOfLowPieces(*this, split);
+    for (int e = 0; e < ne; ++e)
+        splits += split[static_cast<size_t>(e)];
+    // One midpoint vertex per split edge, in edge order.
+    cvector<int> mid(static_cast<unsigned>(ne), -1);
     // The adjacency is rebuilt from the faces below, in the room the vertices'
     // lists already have; growing the vertex array moves the lists, it does not
     // copy them.
     m_verts.reserve(static_cast<unsigned>(nv + splits));
     for (int e = 0; e < ne; ++e) {
         const TEdge& edge = m_edges[e];
-        if (!selected(edge.p(0)) || !selected(edge.p(1)))
+        if (!split[static_cast<size_t>(e)])
             continue;
         const TVert& a = m_verts[edge.p(0)];
         const TVert& b = m_verts[edge.p(1)];
@@ -193,53 +303,16 @@ bool TMeshBase::SplitFlaggedFaces(const cvector<int>& flags)
     }
 
     auto midOf = [&](int e) { return guard::Valid(e, static_cast<unsigned>(ne)) ? mid[e] : -1; };
-    auto append = [&](int a, int b, int c) {
-        TFace t;
-        t.SetIndex(a, b, c);
-        m_faces.push_back(t);
-    };
     for (int f = 0; f < nf; ++f) {
-        const int p0 = m_faces[f].p(0), p1 = m_faces[f].p(1), p2 = m_faces[f].p(2);
-        const int m01 = midOf(m_faces[f].GetEdgeRef(0));
-        const int m12 = midOf(m_faces[f].GetEdgeRef(1));
-        const int m20 = midOf(m_faces[f].GetEdgeRef(2));
-        const int mask = (m01 != -1 ? 1 : 0) | (m12 != -1 ? 2 : 0) | (m20 != -1 ? 4 : 0);
-        switch (mask) {
-        case 1:
-            m_faces[f].SetIndex(p0, m01, p2);
-            append(p1, p2, m01);
-            break;
-        case 2:
-            m_faces[f].SetIndex(p0, p1, m12);
-            append(p2, p0, m12);
-            break;
-        case 4:
-            m_faces[f].SetIndex(p0, p1, m20);
-            append(p1, p2, m20);
-            break;
-        case 3:
-            m_faces[f].SetIndex(p0, m01, m12);
-            append(p1, m12, m01);
-            append(p0, m12, p2);
-            break;
-        case 5:
-            m_faces[f].SetIndex(p0, m01, m20);
-            append(p1, m20, m01);
-            append(p2, m20, p1);
-            break;
-        case 6:
-            m_faces[f].SetIndex(p0, p1, m20);
-            append(p1, m12, m20);
-            append(p2, m20, m12);
-            break;
-        case 7:
-            m_faces[f].SetIndex(p0, m01, m20);
-            append(p1, m12, m01);
-            append(m01, m12, m20);
-            append(p2, m20, m12);
-            break;
-        default:
-            break;
+        int pieces[4][3];
+        const int n = Pieces(m_faces[f], midOf, pieces);
+        if (n == 0)
+            continue;
+        m_faces[f].SetIndex(pieces[0][0], pieces[0][1], pieces[0][2]);
+        for (int i = 1; i < n; ++i) {
+            TFace t;
+            t.SetIndex(pieces[i][0], pieces[i][1], pieces[i][2]);
+            m_faces.push_back(t);
         }
     }
 

@@ -384,8 +384,10 @@ protected:
     void SetEdgeLenComp(bool v) { m_edgeLenComp = v; }
 
 private:
-    // The splitting and the new edges of RefineLocalMesh.
-    bool SplitFlaggedFaces(const cvector<int>& flags);
+    // The splitting and the new edges of RefineLocalMesh; with `standing`, an
+    // edge is left whole where a face along it would split into pieces that
+    // stand too low for rounding (kernel/editing/rounding_clear.h).
+    bool SplitFlaggedFaces(const cvector<int>& flags, bool standing = false);
     int CornerIndex(int f, int v) const;
     void SmoothAlongNormals(int iterations, const cvector<int>& verts, double divisor);
     double RestAngleSumAt(int v) const;

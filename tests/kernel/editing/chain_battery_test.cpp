@@ -313,15 +313,6 @@ struct RandomOrder {
 TEST(ChainBattery, StepsInRandomOrderSomeTakenBack)
 {
     RandomOrder chain;
-    // Still open: on the slivered part below, the first step's cut leaves
-    // slivers 9e-11 high beside a needle, within rounding of faces they share
-    // no corner with (two flatten and six pairs cross once scaled by 0.028
-    // and moved 4e5: the snapshot taken back to it). Refusing a cut whose
-    // pieces stand lower than rounding can turn over also refused plain cuts
-    // a user draws across an inflated outline, so the cut keeps them for now,
-    // and what follows it is not judged placed.
-    chain.tallies[1].judgePlaced = false;
-    chain.restored.judgePlaced = false;
     const auto each = [&](Kind kind, unsigned seed, TMeshBase& part, std::mt19937& rng) {
         const double scale = seed % 3 == 0 ? 0.01 : seed % 3 == 1 ? 1.0 : 100.0;
         chain.Run(randomparts::Label(kind, seed) + " at " + std::to_string(scale), Scaled(part, scale), rng);
@@ -334,6 +325,35 @@ TEST(ChainBattery, StepsInRandomOrderSomeTakenBack)
     // off: the first cut, and later a union with a ball, crossed needles near
     // their tips and kept pieces of the needle's shape a hundredth as wide,
     // which rounded flat and crossed their neighbours once the part was moved.
-    // The union now refuses such pieces; the cut does not yet (above).
+    // The union refuses such pieces; the cut closes them up (below).
     EXPECT_TRUE(randomparts::ForPart(Kind::Slivered, 26100177, each));
+}
+
+// The first step of the slivered part's chain above, a cut by a plane across
+// a fan of needles a rounding wide near their tips: the crossings on each
+// needle's two long sides lay as little as a hundredth of a rounding apart,
+// and the tip between them was kept as a piece a hundredth as tall as its
+// needle, the cap laid on the two points as thin. Placed as below, two of
+// them rounded flat and six pairs crossed. The cut closes such a piece up
+// (the two crossings made one) and must stand wherever it is placed.
+TEST(ChainBattery, ACutAcrossNeedleTipsStandsWherePlaced)
+{
+    const referee::Placement placed[] = {
+        {0.016944860727517694, Pnt3(-78905.555705232604, 36055.335105116566, -23388.734503604079)},
+        {0.01046982887900931, Pnt3(105523.26426290334, -33813.349476547926, 91948.69938970251)}};
+    EXPECT_TRUE(randomparts::ForPart(Kind::Slivered, 26100177, [&](Kind, unsigned, TMeshBase& unit, std::mt19937& rng) {
+        TMeshBase part = Scaled(unit, 0.01);
+        // The draws of the chain's first step.
+        std::uniform_int_distribution<int> count(3, 6), pick(0, 5);
+        count(rng);
+        ASSERT_EQ(pick(rng), 0);
+        const cutfix::Plane pl = cutfix::RandomPlane(part, rng);
+        cutfix::PlaneCurve curve;
+        ASSERT_TRUE(cutfix::AlongPlane(part, pl.point, pl.normal, 12, false, curve));
+        inflatetest::MessageLog quiet;
+        ASSERT_TRUE(part.CutMesh(curve.spline, pl.view));
+        EXPECT_TRUE(referee::Judge(part).SoundClosed());
+        for (const referee::Placement& at : placed)
+            EXPECT_EQ(referee::PlacedFault(part, {at}, true), "");
+    }));
 }

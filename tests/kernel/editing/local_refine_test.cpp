@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "kernel/curves/c3dline.h"
 #include "kernel/curves/c3dspline.h"
+#include "kernel/editing/rounding_clear.h"
 #include "tests/kernel/editing/editing_fixtures.h"
+#include "tests/referee/mesh_referee_kernel.h"
 
 using gomb::cvector;
 using gomb::Pnt3;
@@ -281,3 +284,38 @@ TEST(LineRegion, BandOverEveryVertexLeavesVertexZeroOut)
 }
 
 } // namespace
+
+// A closed part with a needle: the needle's pieces, split at its midpoints,
+// would stand half as tall as the needle (the slivered part of the chain
+// battery: its short side halved to 4.7e-9, and 33 pairs crossed once the
+// part was placed far off). Where a face is thinner across its longest side
+// than rounding can leave standing, its edges stay whole: every face of the
+// result stands as tall as the standing share of rounding, or as the
+// thinnest face before where that was thinner, and the part stays closed.
+TEST(RefineLocalMesh, ANeedleThinnerThanRoundingIsLeftWhole)
+{
+    struct Row {
+        const char* what;
+        double needle; // the needle's height across its base
+        bool split;    // its edges split
+    };
+    const Row rows[] = {{"a needle a tenth of a rounding tall", 1.5e-9, false},
+                        {"a needle ten roundings tall", 1.5e-7, true}};
+    for (const Row& row : rows) {
+        // A tetrahedron whose face 0 1 2 is the needle, 1 long.
+        TMeshBase m = meshfix::Make({{0, 0, 0}, {1, 0, 0}, {0.5, row.needle, 0}, {0.5, 0.3, 1}},
+                                    {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}});
+        m.ComputeNormals(false, true);
+        const double rounding = gomb::editing::RoundingDistance(m);
+        const double demand = std::min(gomb::editing::kStandingShare * rounding, row.needle);
+        cvector<int> flags(4u, 1);
+        ASSERT_TRUE(m.RefineLocalMesh(flags, false)) << row.what;
+        EXPECT_EQ(m.GetFNum(), row.split ? 16 : 10) << row.what;
+        for (int f = 0; f < m.GetFNum(); ++f) {
+            const Pnt3 t[3] = {m.GetV(m.GetF(f).p(0)).Pos(), m.GetV(m.GetF(f).p(1)).Pos(),
+                               m.GetV(m.GetF(f).p(2)).Pos()};
+            EXPECT_GE(gomb::editing::HeightAcrossLongest(t), demand) << row.what << ", face " << f;
+        }
+        EXPECT_TRUE(referee::Judge(m).SoundClosed()) << row.what;
+    }
+}

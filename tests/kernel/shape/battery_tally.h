@@ -37,16 +37,22 @@ inline unsigned Seed(unsigned suiteSeed)
 enum class Shape { Closed, Open };
 
 // How many placements each sound result is judged at, drawn one after
-// another from the battery's own stream (a fault names its placement).
-constexpr int kPlacements = 2;
+// another from the battery's own stream (a fault names its placement): two,
+// or the number in QUILLON_BATTERY_PLACEMENTS for a longer run by hand.
+inline int Placements()
+{
+    const char* s = std::getenv("QUILLON_BATTERY_PLACEMENTS");
+    const int n = s ? std::atoi(s) : 0;
+    return n > 0 ? n : 2;
+}
 
 // What the referee finds wrong with a sound result placed as a user may place
-// it (moved far, scaled up or down) at kPlacements placements drawn from
+// it (moved far, scaled up or down) at Placements() placements drawn from
 // `placing`; empty when it stays sound.
 inline std::string PlacedAtRandom(const gomb::TMeshBase& out, std::mt19937& placing, Shape shape = Shape::Closed)
 {
     std::vector<referee::Placement> placements;
-    for (int k = 0; k < kPlacements; ++k)
+    for (int k = 0, n = Placements(); k < n; ++k)
         placements.push_back(referee::RandomPlacement(placing));
     return referee::PlacedFault(out, placements, shape == Shape::Closed);
 }
