@@ -7,9 +7,9 @@
 
 #include "app/model/doc_tool.h"
 #include "app/model/doc_views.h"
-#include "app/model/model_snapshot_access.h"
 #include "app/model/paint_image_release.h"
 #include "app/model/stretch_path_fit.h"
+#include "app/model/toy_snapshot_access.h"
 #include "foundation/huge_pages.h"
 #include "kernel/mesh/pencil_carry.h"
 #include "kernel/shape/part_links.h"
@@ -23,16 +23,8 @@ namespace {
 
 using gomb::XSubToyUndoRedoData;
 using gomb::XToyModelUndoRedoData;
-
-const XToyModelUndoRedoData& ModelSnapshot(const gomb::CtrlEntity& e)
-{
-    return static_cast<const XToyModelUndoRedoData&>(e);
-}
-
-XToyModelUndoRedoData& ModelSnapshot(gomb::CtrlEntity& e)
-{
-    return static_cast<XToyModelUndoRedoData&>(e);
-}
+using toysnap::FlagAt;
+using toysnap::ModelSnapshot;
 
 // The view's record of a step that keeps the camera it found, or null.
 const gomb::XViewDirUndoRedoData* CameraBefore(const gomb::CtrlEntPtrArray& step)
@@ -67,18 +59,6 @@ double FacesHeld(const gomb::CtrlEntPtrArray& step)
     return faces;
 }
 
-bool FlagAt(const gomb::cvector<bool>& flags, int i)
-{
-    return i >= 0 && i < int(flags.size()) && flags[i];
-}
-
-void SetFlagAt(gomb::cvector<bool>& flags, int i)
-{
-    if (int(flags.size()) <= i)
-        flags.resize(unsigned(i + 1), false);
-    flags[i] = true;
-}
-
 // A list of n flags taken from flags: missing entries are false, extra ones dropped.
 gomb::cvector<bool> FlagsFor(const gomb::cvector<bool>& flags, int n)
 {
@@ -88,62 +68,7 @@ gomb::cvector<bool> FlagsFor(const gomb::cvector<bool>& flags, int n)
     return out;
 }
 
-class ToyModelSnapshotAccess : public ModelSnapshotAccess {
-public:
-    int RecordCount(const gomb::CtrlEntity& s) const override { return int(ModelSnapshot(s).toySnaps.size()); }
-    int PartId(const gomb::CtrlEntity& s, int r) const override { return ModelSnapshot(s).toySnaps[r].toyId; }
-    bool MeshFlag(const gomb::CtrlEntity& s, int r) const override { return FlagAt(ModelSnapshot(s).meshFlags, r); }
-    bool PaintFlag(const gomb::CtrlEntity& s, int r) const override { return FlagAt(ModelSnapshot(s).paintFlags, r); }
-    int PaintImageCount(const gomb::CtrlEntity& s, int r) const override
-    {
-        return ModelSnapshot(s).toySnaps[r].paintSnap.imageCount;
-    }
-    // Only the meshes travel: the newer record's name, colour, spline and links are
-    // what its own step recorded and stay.
-    void TakeMesh(gomb::CtrlEntity& t, int r, const gomb::CtrlEntity& s, int sr) const override
-    {
-        XSubToyUndoRedoData& to = ModelSnapshot(t).toySnaps[r];
-        const XSubToyUndoRedoData& from = ModelSnapshot(s).toySnaps[sr];
-        to.meshSnap = from.meshSnap;
-        to.pencilLines = from.pencilLines;
-        to.extraSnaps = from.extraSnaps;
-        to.fineMesh2D = from.fineMesh2D;
-        to.coarseMesh2D = from.coarseMesh2D;
-        to.axisLines = from.axisLines;
-        to.vertAxisType = from.vertAxisType;
-        SetFlagAt(ModelSnapshot(t).meshFlags, r);
-    }
-    void TakePaint(gomb::CtrlEntity& t, int r, const gomb::CtrlEntity& s, int sr) const override
-    {
-        ModelSnapshot(t).toySnaps[r].paintSnap = ModelSnapshot(s).toySnaps[sr].paintSnap;
-        SetFlagAt(ModelSnapshot(t).paintFlags, r);
-    }
-    void MoveMesh(gomb::CtrlEntity& t, int r, gomb::CtrlEntity& s, int sr) const override
-    {
-        XSubToyUndoRedoData& to = ModelSnapshot(t).toySnaps[r];
-        XSubToyUndoRedoData& from = ModelSnapshot(s).toySnaps[sr];
-        to.meshSnap = std::move(from.meshSnap);
-        to.pencilLines = std::move(from.pencilLines);
-        to.extraSnaps = std::move(from.extraSnaps);
-        to.fineMesh2D = std::move(from.fineMesh2D);
-        to.coarseMesh2D = std::move(from.coarseMesh2D);
-        to.axisLines = std::move(from.axisLines);
-        to.vertAxisType = std::move(from.vertAxisType);
-        SetFlagAt(ModelSnapshot(t).meshFlags, r);
-    }
-    void MovePaint(gomb::CtrlEntity& t, int r, gomb::CtrlEntity& s, int sr) const override
-    {
-        ModelSnapshot(t).toySnaps[r].paintSnap = std::move(ModelSnapshot(s).toySnaps[sr].paintSnap);
-        SetFlagAt(ModelSnapshot(t).paintFlags, r);
-    }
-};
-
 } // namespace
-
-std::unique_ptr<ModelSnapshotAccess> NewModelSnapshotAccess()
-{
-    return std::make_unique<ToyModelSnapshotAccess>();
-}
 
 int CDrawDoc::CurrentToolMode() const
 {

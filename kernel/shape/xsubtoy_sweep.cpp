@@ -207,6 +207,25 @@ bool WeldSweep(TMeshBase& part, uint32_t colour, TMeshBase& work, TMeshBase& swe
     return true;
 }
 
+// A sweep from its set-up to the weld: the arch prepared, the part's working
+// copy made, the rings built over both by `rings` (prepared, work; null when it
+// refuses), the swept piece built from them and welded in by `link`.
+template <typename Rings, typename Link>
+bool SweepAndWeld(TMeshBase& part, uint32_t colour, TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& arch,
+                  cvector<CPoint>& archOnScreen, WeldColours colours, Rings rings, Link link)
+{
+    const platform::ProgressWithin progress(sweepshare::kWhole);
+    shape::SweepArch prepared;
+    if (!shape::PrepareSweep(footprint, arch, archOnScreen, prepared))
+        return false;
+    TMeshBase work = WorkingCopy(part);
+    const cvector<cvector<Pnt3>>* built = rings(prepared, work);
+    if (!built)
+        return false;
+    BuildSweptMesh(*built, swept);
+    return WeldSweep(part, colour, work, swept, footprint, colours, link);
+}
+
 } // namespace
 
 float XSubToy::GetSclForExtrusion(float t, float a, float b) { return shape::SweepProfile(t, a, b); }
@@ -219,55 +238,42 @@ bool XSubToy::LinkTwoMeshsNew(TMeshBase& surface, TMeshBase& swept, TMeshBase& r
 
 bool XSubToy::Extrusion(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& arch, cvector<CPoint>& archOnScreen)
 {
-    const platform::ProgressWithin progress(sweepshare::kWhole);
-    shape::SweepArch prepared;
-    if (!shape::PrepareSweep(footprint, arch, archOnScreen, prepared))
-        return false;
-    TMeshBase work = WorkingCopy(mesh3D);
-    const float m = static_cast<float>(work.GetAverageELen());
-    float spacing = m;
-    if (10 * unitLen < m)
-        spacing = (m + 10 * unitLen) / 2;
     cvector<cvector<Pnt3>> rings;
-    if (!shape::PlainSweepRings(prepared, spacing, rings))
-        return false;
-    BuildSweptMesh(rings, swept);
-    return WeldSweep(mesh3D, color, work, swept, footprint, WeldColours::Kept,
-                     [](TMeshBase& w, TMeshBase& s, TMeshBase& r) { return LinkTwoMeshs(w, s, r); });
+    return SweepAndWeld(mesh3D, color, swept, footprint, arch, archOnScreen, WeldColours::Kept,
+                        [&](const shape::SweepArch& prepared, TMeshBase& work) {
+                            const float m = static_cast<float>(work.GetAverageELen());
+                            float spacing = m;
+                            if (10 * unitLen < m)
+                                spacing = (m + 10 * unitLen) / 2;
+                            return shape::PlainSweepRings(prepared, spacing, rings) ? &rings : nullptr;
+                        },
+                        [](TMeshBase& w, TMeshBase& s, TMeshBase& r) { return LinkTwoMeshs(w, s, r); });
 }
 
 bool XSubToy::Extrusion_2(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& arch,
                           cvector<CPoint>& archOnScreen)
 {
-    const platform::ProgressWithin progress(sweepshare::kWhole);
-    shape::SweepArch prepared;
-    if (!shape::PrepareSweep(footprint, arch, archOnScreen, prepared))
-        return false;
-    TMeshBase work = WorkingCopy(mesh3D);
     shape::ProfiledSweep sweep;
-    if (!shape::ProfiledSweepRings(prepared, footprint, work.GetAverageELen(), sweep))
-        return false;
-    BuildSweptMesh(sweep.rings, swept);
-    return WeldSweep(mesh3D, color, work, swept, footprint, WeldColours::KeptOpaque,
-                     [&sweep](TMeshBase& w, TMeshBase& s, TMeshBase& r) {
-                         return shape::LinkSweptPart(w, s, r, sweep.side1, sweep.side2, sweep.half1, sweep.half2);
-                     });
+    return SweepAndWeld(mesh3D, color, swept, footprint, arch, archOnScreen, WeldColours::KeptOpaque,
+                        [&](const shape::SweepArch& prepared, TMeshBase& work) {
+                            return shape::ProfiledSweepRings(prepared, footprint, work.GetAverageELen(), sweep)
+                                ? &sweep.rings
+                                : nullptr;
+                        },
+                        [&sweep](TMeshBase& w, TMeshBase& s, TMeshBase& r) {
+                            return shape::LinkSweptPart(w, s, r, sweep.side1, sweep.side2, sweep.half1, sweep.half2);
+                        });
 }
 
 bool XSubToy::Extrusion_1(TMeshBase& swept, C3DSpline& footprint, cvector<Pnt3>& arch,
                           cvector<CPoint>& archOnScreen)
 {
-    const platform::ProgressWithin progress(sweepshare::kWhole);
-    shape::SweepArch prepared;
-    if (!shape::PrepareSweep(footprint, arch, archOnScreen, prepared))
-        return false;
-    TMeshBase work = WorkingCopy(mesh3D);
     cvector<cvector<Pnt3>> rings;
-    if (!shape::BulgeSweepRings(prepared, work.GetAverageELen(), rings))
-        return false;
-    BuildSweptMesh(rings, swept);
-    return WeldSweep(mesh3D, color, work, swept, footprint, WeldColours::AsLinked,
-                     [](TMeshBase& w, TMeshBase& s, TMeshBase& r) { return LinkTwoMeshs(w, s, r); });
+    return SweepAndWeld(mesh3D, color, swept, footprint, arch, archOnScreen, WeldColours::AsLinked,
+                        [&](const shape::SweepArch& prepared, TMeshBase& work) {
+                            return shape::BulgeSweepRings(prepared, work.GetAverageELen(), rings) ? &rings : nullptr;
+                        },
+                        [](TMeshBase& w, TMeshBase& s, TMeshBase& r) { return LinkTwoMeshs(w, s, r); });
 }
 
 } // namespace gomb

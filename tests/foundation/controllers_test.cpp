@@ -6,20 +6,17 @@
 #include "foundation/scene_tree.h"
 #include "foundation/stream_bytes.h"
 #include "foundation/streams.h"
+#include "tests/foundation/scene_test_support.h"
+#include "tests/foundation/stream_test_util.h"
 
 using gomb::CQuat;
 using gomb::Pnt3;
+using scenetest::ExpectPoint;
+using streamtest::Bytes;
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-void ExpectPoint(const Pnt3& p, double x, double y, double z, double eps = 1e-9)
-{
-    EXPECT_NEAR(p.x, x, eps);
-    EXPECT_NEAR(p.y, y, eps);
-    EXPECT_NEAR(p.z, z, eps);
-}
 
 void ExpectQuat(const CQuat& q, double x, double y, double z, double w, double eps = 1e-9)
 {
@@ -34,13 +31,6 @@ CQuat AboutZ(double angle)
     CQuat q;
     q.FromRotation(Pnt3(0, 0, 1), angle);
     return q;
-}
-
-std::string Bytes(gomb::CStreamMem& mem)
-{
-    mem.flush();
-    const gomb::cvector<unsigned char>& b = mem.get_buffer();
-    return std::string(reinterpret_cast<const char*>(b.begin()), b.size());
 }
 
 TEST(KeyTracks, EmptyTracksGiveNeutralValues)

@@ -13,6 +13,7 @@
 #include "foundation/images.h"
 #include "foundation/stream_bytes.h"
 #include "foundation/streams.h"
+#include "tests/foundation/stream_test_util.h"
 #include "tests/support/test_support.h"
 
 namespace imagetest {
@@ -106,20 +107,8 @@ bool ReadFileWith(const std::string& path, gomb::PixelImage& img, Args... args)
     return codec.Read(f);
 }
 
-// A memory stream holding bytes, ready to read.
-inline void Fill(gomb::CStreamMem& mem, const std::string& bytes)
-{
-    if (!bytes.empty())
-        mem.write(bytes.data(), unsigned(bytes.size()));
-    mem.flush();
-}
-
-inline std::string Bytes(gomb::CStreamMem& mem)
-{
-    mem.flush();
-    const gomb::cvector<unsigned char>& b = mem.get_buffer();
-    return std::string(reinterpret_cast<const char*>(b.begin()), b.size());
-}
+using streamtest::Bytes;
+using streamtest::Fill;
 
 inline double Psnr(const gomb::PixelImage& a, const gomb::PixelImage& b)
 {

@@ -8,41 +8,25 @@
 #include "foundation/scene_tree.h"
 #include "foundation/stream_bytes.h"
 #include "foundation/streams.h"
+#include "tests/foundation/scene_test_support.h"
+#include "tests/foundation/stream_test_util.h"
 
 using gomb::MatX4;
 using gomb::Pnt3;
 using gomb::TNode;
 using gomb::TScene;
+using scenetest::ExpectPoint;
+using streamtest::Bytes;
+using streamtest::Fill;
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void ExpectPoint(const Pnt3& p, double x, double y, double z, double eps = 1e-9)
-{
-    EXPECT_NEAR(p.x, x, eps);
-    EXPECT_NEAR(p.y, y, eps);
-    EXPECT_NEAR(p.z, z, eps);
-}
-
 void ExpectMatrix(const MatX4& m, const double (&e)[16], double eps = 1e-9)
 {
     for (int k = 0; k < 16; ++k)
         EXPECT_NEAR(m.m[k], e[k], eps) << "element " << k;
-}
-
-std::string Bytes(gomb::CStreamMem& mem)
-{
-    mem.flush();
-    const gomb::cvector<unsigned char>& b = mem.get_buffer();
-    return std::string(reinterpret_cast<const char*>(b.begin()), b.size());
-}
-
-void Fill(gomb::CStreamMem& mem, const std::string& bytes)
-{
-    if (!bytes.empty())
-        mem.write(bytes.data(), unsigned(bytes.size()));
-    mem.flush();
 }
 
 TNode* Child(TNode* n, int i) { return static_cast<TNode*>(n->GetChild(i)); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/stream.h"
+#include "foundation/stream_mem.h"
 
 namespace streamtest {
 
@@ -63,6 +64,22 @@ inline std::string Bytes(std::initializer_list<unsigned> b)
     for (unsigned v : b)
         s.push_back(char(v));
     return s;
+}
+
+// A memory stream holding bytes, ready to read.
+inline void Fill(gomb::CStreamMem& mem, const std::string& bytes)
+{
+    if (!bytes.empty())
+        mem.write(bytes.data(), unsigned(bytes.size()));
+    mem.flush();
+}
+
+// What a memory stream holds, its writes flushed.
+inline std::string Bytes(gomb::CStreamMem& mem)
+{
+    mem.flush();
+    const gomb::cvector<unsigned char>& b = mem.get_buffer();
+    return std::string(reinterpret_cast<const char*>(b.begin()), b.size());
 }
 
 } // namespace streamtest

@@ -31,6 +31,7 @@
 #include "viewlib/gl_window.h"
 #include "tests/app/gui/tips_window_check.h"
 #include "tests/shell/program_test_fixture.h"
+#include "tests/support/file_drags.h"
 
 namespace {
 
@@ -216,16 +217,11 @@ TEST_F(ProgramTest, DragsAreTakenOnlyWhereTheDropDoesSomething)
         QWidget* target = QApplication::widgetAt(global);
         if (!target || target->window() != tree->window())
             target = Frame()->childAt(Frame()->mapFromGlobal(global));
+        target = testsupport::DropTaker(target ? target : Frame());
         if (!target)
-            target = Frame();
-        while (!target->isWindow() && !target->acceptDrops())
-            target = target->parentWidget();
-        if (!target->acceptDrops())
             return false;
         const QPoint at = target->mapFromGlobal(global);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        if (!enter.isAccepted())
+        if (!testsupport::DragEnters(target, at, data))
             return false;
         // A move starts with the answer the drag had, as the window system hands it.
         QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

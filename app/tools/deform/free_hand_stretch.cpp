@@ -36,6 +36,23 @@ constexpr double kPath = 5, kSweep = 92, kAfter = 3;
 constexpr double kWhole = 100;
 } // namespace stretchshare
 
+// The piece swept along the laid path (the line stretch's profiled sweep, else
+// the loop stretch's plain one) and welded into the part, which keeps the path
+// (sweepPts); the part's paint as it was before, or nothing when no sound piece
+// could be swept and the part stays as it was.
+std::optional<partpaint::PaintBefore> SweepPiece(StretchTool& tool, gomb::XSubToy& toy, bool profiled,
+    gomb::TMeshBase& swept)
+{
+    toy.sweepPts = tool.StretchData();
+    partpaint::PaintBefore paint = partpaint::PaintOf(toy.mesh3D);
+    const platform::ProgressShare share(stretchshare::kSweep);
+    const bool made = profiled ? toy.Extrusion_2(swept, toy.surfSpline, tool.StretchData(), tool.Stroke2D())
+                               : toy.Extrusion(swept, toy.surfSpline, tool.StretchData(), tool.Stroke2D());
+    if (!made)
+        return std::nullopt;
+    return paint;
+}
+
 } // namespace
 
 void FreeHandStretch::AfterStretch(int part, int mode, const partpaint::PaintBefore& paint)
@@ -96,18 +113,11 @@ void FreeHandStretch::CommitLoopStretch(int, int)
         m_tool.StretchData().clear();
         return;
     }
-    toy.sweepPts = m_tool.StretchData();
     gomb::TMeshBase swept;
-    const partpaint::PaintBefore paint = partpaint::PaintOf(toy.mesh3D);
-    bool made = false;
-    {
-        const platform::ProgressShare share(stretchshare::kSweep);
-        made = toy.Extrusion(swept, toy.surfSpline, m_tool.StretchData(), m_tool.Stroke2D());
-    }
-    if (made) {
+    if (const std::optional<partpaint::PaintBefore> paint = SweepPiece(m_tool, toy, false, swept)) {
         m_tool.DeformState() = -1;
         toy.surfSpline.Clear();
-        AfterStretch(part, 29, paint);
+        AfterStretch(part, 29, *paint);
     } else {
         // Loop and path were laid, but no sound piece could be swept along
         // them (a low arch, say): the part stays as it was, and says so.
@@ -165,17 +175,10 @@ void FreeHandStretch::CommitLineStretch(int, int)
         toy.surfSpline.Clear();
         return;
     }
-    toy.sweepPts = m_tool.StretchData();
     gomb::TMeshBase swept;
-    const partpaint::PaintBefore paint = partpaint::PaintOf(toy.mesh3D);
-    bool made = false;
-    {
-        const platform::ProgressShare share(stretchshare::kSweep);
-        made = toy.Extrusion_2(swept, toy.surfSpline, m_tool.StretchData(), m_tool.Stroke2D());
-    }
-    if (made) {
+    if (const std::optional<partpaint::PaintBefore> paint = SweepPiece(m_tool, toy, true, swept)) {
         toy.extraMeshes.push_back(gomb::TMesh(swept));
-        AfterStretch(part, 30, paint);
+        AfterStretch(part, 30, *paint);
     } else {
         // A stroke too short for a loop is refused quietly; a loop and path
         // along which no sound piece could be swept say so.

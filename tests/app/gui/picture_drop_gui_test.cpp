@@ -36,6 +36,7 @@
 #include "tests/foundation/image_test_support.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/services/recording_prompter.h"
+#include "tests/support/file_drags.h"
 #include "tests/support/test_support.h"
 #include "tests/support/x_input.h"
 
@@ -99,21 +100,9 @@ struct PictureWindow : ProgramWindowFixture {
         QMimeData data;
         const QByteArray bytes(file.data(), qsizetype(file.size()));
         data.setUrls({QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"))});
-        QWidget* target = main.childAt(main.mapFromGlobal(global));
-        if (!target)
-            target = &main;
-        while (!target->isWindow() && !target->acceptDrops())
-            target = target->parentWidget();
-        if (!target->acceptDrops())
-            return false;
-        const QPoint at = target->mapFromGlobal(global);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        if (!enter.isAccepted())
-            return false;
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
-        return true;
+        QWidget* under = main.childAt(main.mapFromGlobal(global));
+        QWidget* target = testsupport::DropTaker(under ? under : &main);
+        return target && testsupport::DragAndDrop(target, target->mapFromGlobal(global), data);
     }
 
     // The window point of a model point (parts: with the model's turn) or of a

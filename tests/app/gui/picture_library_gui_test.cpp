@@ -35,6 +35,7 @@
 #include "tests/foundation/image_test_support.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/services/recording_prompter.h"
+#include "tests/support/file_drags.h"
 #include "tests/support/recording_progress_bar.h"
 
 namespace {
@@ -253,13 +254,7 @@ TEST(PictureLibraryGui, LibraryCommandsFollowTheSelectionAndAddParts)
     auto drag = [&](const std::string& file) {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        if (!enter.isAccepted())
-            return false;
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
-        return true;
+        return testsupport::DragAndDrop(target, at, data);
     };
     EXPECT_FALSE(drag(dir.file("project.toy"))) << "projects are the main window's";
     ASSERT_TRUE(drag(dir.file("cube.tob")));
