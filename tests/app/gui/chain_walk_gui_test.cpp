@@ -7,7 +7,9 @@
 // points and corners alone: closed (or open where a trim opened it), oriented,
 // nothing crossing, a positive volume. A refusal must leave the parts as they
 // were, and an undo followed by a redo must give back exactly the parts before
-// and after the step.
+// and after the step: their points, corners, paint, parents and visibility.
+// The steps of painting, the clipboard, the model tree, saving and opening and
+// the tools of their own are in chain_walk_user_steps.cpp.
 //
 // The suite walks one short chain; QUILLON_CHAINS=n (with QUILLON_CHAIN_STEPS
 // and QUILLON_CHAIN_SEED) walks n longer ones by hand, QUILLON_CHAIN_SHOW names
