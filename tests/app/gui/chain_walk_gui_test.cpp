@@ -7,7 +7,9 @@
 // points and corners alone: closed (or open where a trim opened it), oriented,
 // nothing crossing, a positive volume. A refusal must leave the parts as they
 // were, and an undo followed by a redo must give back exactly the parts before
-// and after the step.
+// and after the step: their points, corners, paint, parents and visibility.
+// The steps of painting, the clipboard, the model tree, saving and opening and
+// the tools of their own are in chain_walk_user_steps.cpp.
 //
 // The suite walks one short chain; QUILLON_CHAINS=n (with QUILLON_CHAIN_STEPS
 // and QUILLON_CHAIN_SEED) walks n longer ones by hand, QUILLON_CHAIN_SHOW names
@@ -403,6 +405,28 @@ std::string Complaint(const gomb::TMesh& mesh, bool mayBeOpen, std::mt19937& pla
     return referee::PlacedFault(mesh, {referee::RandomPlacement(placing)}, closed);
 }
 
+// The first record of the current undo step, which names the step while it
+// stays in the history; null when there is none.
+const void* CurrentStepRecord(ChainWindow& g)
+{
+    const UndoHistory& h = g.doc->History();
+    return h.Index() >= 0 && h.Index() < h.Count() && h.Step(h.Index()).size() > 0 ? h.Step(h.Index())[0] : nullptr;
+}
+
+// The undo steps recorded since the step named by `record` was current: a
+// full history drops its oldest steps as new ones come, so neither its
+// length nor the index tell. -1 when that step is gone.
+int StepsSince(ChainWindow& g, const void* record, int indexThen)
+{
+    const UndoHistory& h = g.doc->History();
+    if (!record)
+        return h.Index() - indexThen;
+    for (int j = h.Index(); j >= 0; --j)
+        if (h.Step(j).size() > 0 && h.Step(j)[0] == record)
+            return h.Index() - j;
+    return -1;
+}
+
 // Whether one undo, or two for a step of two gestures, gives back the parts
 // before a step whose history kept its length and place; the step is done
 // again.
@@ -457,21 +481,25 @@ void WalkChain(unsigned seed, int length, Figures& fig)
                 can.push_back(&s);
         const Step& step = *can[g.rng() % can.size()];
         const int part = parts ? int(g.rng() % unsigned(parts)) : -1;
-        const bool partOpen = part >= 0 && open.count(g.Model().subToys[part].id);
         const ModelState before = StateOf(g);
-        const int undoSteps = g.doc->UndoStepCount(), undoAt = g.doc->UndoIndex();
+        const int undoAt = g.doc->UndoIndex();
+        const void* current = CurrentStepRecord(g);
         g.messages.clear();
+        g.picked = -1;
         step.act(g, part);
+        // The part the step copied from is the one it picked, when it picked one.
+        const int source = g.picked >= 0 ? g.picked : part;
+        const bool partOpen = source >= 0 && source < int(before.size()) && open.count(before[size_t(source)].id);
         // The tool back to selection, as a user ends a gesture.
         g.Command(cmd::kSelect);
         ++fig.steps;
         const ModelState after = StateOf(g);
         history += std::string(history.empty() ? "" : ", ") + step.name + (part >= 0 ? " " + std::to_string(part) : "");
         const std::string where = "chain " + std::to_string(seed) + " step " + std::to_string(n) + ": " + history;
-        // A full history (twenty steps, or three while paint is in them)
-        // drops its oldest step for the new one: neither its length nor its
-        // place change then, and an undo tells whether the step was recorded.
-        const bool moved = g.doc->UndoIndex() != undoAt || g.doc->UndoStepCount() != undoSteps;
+        // The undo steps the step recorded (a full history, of twenty steps or
+        // of three while paint is in them, drops old ones as they come);
+        // when they cannot be told, an undo tells whether it recorded any.
+        const int made = StepsSince(g, current, undoAt);
         if (std::getenv("QUILLON_CHAIN_SHOW"))
             std::printf("[ step     ] %u.%d %-16s part %d: %s%s\n", seed, n, step.name, part,
                 after == before ? "unchanged" : "changed", g.messages.empty() ? "" : (" / " + g.messages[0]).c_str());
@@ -502,7 +530,7 @@ void WalkChain(unsigned seed, int length, Figures& fig)
             continue;
         }
         ++fig.changed;
-        EXPECT_TRUE(moved || UndoneAtOnce(g, before, after)) << where << ": parts changed without an undo step";
+        EXPECT_TRUE(made > 0 || (made < 0 && UndoneAtOnce(g, before, after))) << where << ": parts changed without an undo step";
         // Copies of an opened part are open too.
         std::set<int> known;
         for (const PartState& p : before)
@@ -536,8 +564,7 @@ void WalkChain(unsigned seed, int length, Figures& fig)
         // Now and then the step is undone and done again: exactly the parts
         // before, then exactly those after.
         // A step of two gestures (a ball, then the merge) is two undo steps.
-        const int made = g.doc->UndoIndex() - undoAt;
-        if (moved && made > 0 && g.rng() % 3 == 0) {
+        if (made > 0 && g.rng() % 3 == 0) {
             ++fig.undone;
             for (int k = 0; k < made; ++k)
                 g.Command(cmd::kUndo);

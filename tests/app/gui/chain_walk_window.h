@@ -115,15 +115,17 @@ struct ChainWindow : ProgramWindowFixture, ViewMouse {
         return s;
     }
     // Picks the part under its middle with a click in selection; the part
-    // picked, or -1.
+    // picked (another may lie in front), or -1. The walk keeps it in `picked`.
     int Pick(int part)
     {
         const OnScreen s = InSight(part);
         Command(cmd::kSelect);
         Press(s.c);
         Release(s.c);
-        return Model().selIdx.size() == 1 ? Model().selIdx[0] : -1;
+        picked = Model().selIdx.size() == 1 ? Model().selIdx[0] : -1;
+        return picked;
     }
+    int picked = -1;
     CPoint Around(const CPoint& c, int spread)
     {
         return CPoint(c.x + Uniform(-spread, spread), c.y + Uniform(-spread, spread));
