@@ -26,6 +26,12 @@ constexpr std::uint64_t kExpansionFloor = std::uint64_t(128) << 20;
 constexpr std::uint64_t kExpansionFactor = 64;
 // The largest body a container of containerSize bytes may hold.
 std::uint64_t ContainerBodyLimit(std::uint64_t containerSize);
+// Of that body, the bytes of vertex and face records its meshes may claim. Real
+// records pack to a third at best, so they stay far under the factor times the
+// file; the floor is room for a small file's. The body's own floor is for
+// blank paint pictures, which a small file may hold by the hundred.
+constexpr std::uint64_t kMeshRecordsFloor = std::uint64_t(1) << 20;
+std::uint64_t ContainerMeshRecordLimit(std::uint64_t containerSize);
 // Header lines are a few short lines; more than this is not a container.
 constexpr std::size_t kMaxContainerHeader = std::size_t(1) << 20;
 // Versions below the first are no container; from the second on the body is

@@ -113,6 +113,12 @@ std::uint64_t ContainerBodyLimit(std::uint64_t containerSize)
     return kExpansionFloor + kExpansionFactor * containerSize;
 }
 
+std::uint64_t ContainerMeshRecordLimit(std::uint64_t containerSize)
+{
+    const std::uint64_t size = std::min(containerSize, kMaxContainerBody);
+    return std::min(ContainerBodyLimit(containerSize), kMeshRecordsFloor + kExpansionFactor * size);
+}
+
 namespace {
 
 // The ordinary one-thread decoding of the body that follows the header lines

@@ -10,6 +10,8 @@
 #include "foundation/pixel_spares.h"
 #include "foundation/stream.h"
 #include "foundation/texture.h"
+#include "kernel/mesh/mesh_record_budget.h"
+#include "services/bz_container.h"
 #include "services/log.h"
 #include "services/project_paths.h"
 
@@ -39,6 +41,9 @@ bool ReadOpeningProject(gomb::CStreamI& in, const std::string& path, int version
     std::error_code noSize;
     const std::uintmax_t fileBytes = std::filesystem::file_size(path, noSize);
     const gomb::FreshPagesAhead ahead(noSize ? 0 : std::size_t(std::min<std::uintmax_t>(6 * fileBytes, kAheadAtMost)));
+    // A small file whose body names millions of vertices is refused before
+    // they are made (a plain file's records never come near the limit).
+    const gomb::MeshRecordBudget records(noSize ? UINT64_MAX : ContainerMeshRecordLimit(fileBytes));
     try {
         // The header lines are read as bytes whatever the body's mode.
         if (!projectbody::SkipToBodyStart(in))

@@ -14,6 +14,7 @@
 #include "kernel/mesh/block_kept_lists.h"
 #include "kernel/mesh/block_scramble.h"
 #include "kernel/mesh/block_values.h"
+#include "kernel/mesh/mesh_record_budget.h"
 #include "kernel/mesh/tmesh.h"
 #include "platform/progress.h"
 
@@ -27,6 +28,10 @@ namespace {
 constexpr int kNameBuffer = 2000;
 // Longest name a block may state at all (the rest beyond the buffer is skipped).
 constexpr int kMaxNameLength = 1 << 20;
+// A binary vertex record (three doubles, each with its separator) and face
+// record (four ints so): what a count claims of a read's budget.
+constexpr unsigned kVertexRecordBytes = 27;
+constexpr unsigned kFaceRecordBytes = 20;
 
 void Report(platform::ProgressSteps& progress, double position)
 {
@@ -233,7 +238,8 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                 SetSmoothAngle(a);
             } else if (std::strcmp(tag, "MSVERT") == 0) {
                 int count = 0;
-                if (!(ok = block::ReadInt(in, count) && count >= 0 && count <= kMaxVertices))
+                if (!(ok = block::ReadInt(in, count) && count >= 0 && count <= kMaxVertices
+                          && SpendMeshRecords(count, kVertexRecordBytes)))
                     break;
                 const bool keep = kept.on && !kept.haveVerts && GetVNum() == 0;
                 if (!keep)
@@ -243,7 +249,7 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                     break;
                 }
                 if (keep && binary) {
-                    if (!(ok = kept.rawVerts.Take(in, count, 27)))
+                    if (!(ok = kept.rawVerts.Take(in, count, kVertexRecordBytes)))
                         break;
                     kept.raw = true;
                     kept.haveVerts = true;
@@ -320,10 +326,11 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                     break;
             } else if (std::strcmp(tag, "MSFACE") == 0) {
                 int count = 0;
-                if (!(ok = block::ReadInt(in, count) && count >= 0 && count <= kMaxFaces))
+                if (!(ok = block::ReadInt(in, count) && count >= 0 && count <= kMaxFaces
+                          && SpendMeshRecords(count, kFaceRecordBytes)))
                     break;
                 if (kept.on && binary && !kept.haveFaces && GetFNum() == 0) {
-                    if (!(ok = kept.rawFaces.Take(in, count, 20)))
+                    if (!(ok = kept.rawFaces.Take(in, count, kFaceRecordBytes)))
                         break;
                     kept.raw = true;
                     kept.haveFaces = true;

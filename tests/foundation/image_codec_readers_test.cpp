@@ -2,9 +2,11 @@
 // on hand-made header variants and run-length codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/bmp_runs.h"
@@ -406,6 +408,24 @@ TEST_F(Codecs, BmpRunsCutShortReserveOnlyWhatTheirCodesFill)
     }
 }
 
+std::string Be32(uint32_t v)
+{
+    return std::string {char(v >> 24), char((v >> 16) & 0xFF), char((v >> 8) & 0xFF), char(v & 0xFF)};
+}
+
+// A PNG chunk: its length, type, data and check sum.
+std::string PngChunk(const std::string& type, const std::string& data)
+{
+    const std::string body = type + data;
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char ch : body) {
+        c ^= ch;
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return Be32(uint32_t(data.size())) + body + Be32(~c);
+}
+
 TEST_F(Codecs, ForeignPngGammaIsCorrectedForTheScreen)
 {
     // One of our PNGs with its gamma chunk changed to a file gamma of 1.0, as a
@@ -418,17 +438,7 @@ TEST_F(Codecs, ForeignPngGammaIsCorrectedForTheScreen)
     std::string b = Bytes(mem);
     const std::size_t at = b.find("gAMA");
     ASSERT_NE(at, std::string::npos);
-    const std::string body = std::string("gAMA") + std::string("\x00\x01\x86\xa0", 4);
-    b.replace(at, 8, body);
-    uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char ch : body) {
-        c ^= ch;
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    c = ~c;
-    for (int k = 0; k < 4; ++k)
-        b[at + 8 + std::size_t(k)] = char((c >> (24 - 8 * k)) & 0xFF);
+    b.replace(at - 4, 16, PngChunk("gAMA", Be32(100000)));
     gomb::CStreamMem foreign;
     Fill(foreign, b);
     PixelImage got;
@@ -437,6 +447,222 @@ TEST_F(Codecs, ForeignPngGammaIsCorrectedForTheScreen)
     // 255 x (128 / 255)^(1 / 2.2)
     EXPECT_NEAR(got(0, 0).r, 186, 1);
     EXPECT_EQ(got(0, 0).a, 255);
+}
+
+// The chunks of a PNG file, type and data, in their order.
+std::vector<std::pair<std::string, std::string>> PngChunks(const std::string& b)
+{
+    std::vector<std::pair<std::string, std::string>> chunks;
+    for (std::size_t at = 8; at + 12 <= b.size();) {
+        const std::size_t n = std::size_t(uint8_t(b[at])) << 24 | std::size_t(uint8_t(b[at + 1])) << 16
+            | std::size_t(uint8_t(b[at + 2])) << 8 | uint8_t(b[at + 3]);
+        chunks.emplace_back(b.substr(at + 4, 4), b.substr(at + 8, n));
+        at += 12 + n;
+    }
+    return chunks;
+}
+
+// Animated PNGs as browsers, apngasm and GIMP's plug-in write them: the
+// picture of the IDAT chunks is the one a still reader shows, whether it is
+// the animation's first frame or stands outside it; the later frames (fcTL and
+// fdAT chunks) are passed over.
+TEST_F(Codecs, AnimatedPngShowsItsDefaultPicture)
+{
+    const PixelImage still = OddPicture();
+    PixelImage other(still.Width(), still.Height());
+    other.Fill(ColorI(10, 200, 30, 255));
+    const std::string stillFile = dir.file("still.png"), otherFile = dir.file("other.png");
+    ASSERT_TRUE(MakeFixture(dir, still, "", "PNG32:" + stillFile));
+    ASSERT_TRUE(MakeFixture(dir, other, "", "PNG32:" + otherFile));
+    std::string otherData;
+    for (const auto& chunk : PngChunks(testsupport::ReadFile(otherFile)))
+        if (chunk.first == "IDAT")
+            otherData += chunk.second;
+    // A frame's control: its sequence number, size, place, delay 1/10 s, no
+    // disposal, drawn over.
+    auto control = [&](uint32_t sequence) {
+        return PngChunk("fcTL", Be32(sequence) + Be32(still.Width()) + Be32(still.Height()) + Be32(0) + Be32(0)
+                + std::string("\x00\x01\x00\x0A\x00\x00", 6));
+    };
+    for (const bool defaultIsFrame : {true, false}) {
+        SCOPED_TRACE(defaultIsFrame ? "the picture is the first frame" : "the picture stands outside the animation");
+        const std::string b = testsupport::ReadFile(stillFile);
+        std::string apng = b.substr(0, 8);
+        uint32_t sequence = 0;
+        bool idatSeen = false;
+        for (const auto& chunk : PngChunks(b)) {
+            if (chunk.first == "IDAT" && !idatSeen && defaultIsFrame)
+                apng += control(sequence++);
+            if (chunk.first == "IEND") {
+                apng += control(sequence++);
+                apng += PngChunk("fdAT", Be32(sequence++) + otherData);
+            }
+            apng += PngChunk(chunk.first, chunk.second);
+            if (chunk.first == "IHDR")
+                apng += PngChunk("acTL", Be32(defaultIsFrame ? 2 : 1) + Be32(0));
+            idatSeen = idatSeen || chunk.first == "IDAT";
+        }
+        const std::string file = dir.file("animated.png");
+        ASSERT_TRUE(testsupport::WriteFile(file, apng));
+        PixelImage got;
+        ASSERT_TRUE(ReadPng(file, got));
+        ASSERT_EQ(got.Width(), still.Width());
+        ASSERT_EQ(got.Height(), still.Height());
+        for (unsigned y = 0; y < still.Height(); ++y)
+            for (unsigned x = 0; x < still.Width(); ++x)
+                ASSERT_EQ(Packed(got(x, y)), Packed(still(x, y))) << x << "," << y;
+    }
+}
+
+// BMPs behind the larger info headers (108 bytes, version 4; 124 bytes,
+// version 5), as GIMP, Photoshop, Paint and browsers write them: colour space
+// endpoints and gammas (read past), an embedded colour profile before or after
+// the rows, bit fields in any order with and without alpha, 16-bit 5-6-5 and
+// 5-5-5, rows top-down or bottom-up, a palette after the long header.
+TEST_F(Codecs, BmpVersion4And5HeadersAsPaintProgramsWriteThem)
+{
+    enum class Alpha { Opaque, Kept, OneBit };
+    enum class Profile { None, Before, After };
+    struct Case {
+        const char* name;
+        uint32_t header;
+        unsigned bits;
+        uint32_t compression;
+        uint32_t masks[4]; // red, green, blue, alpha
+        uint32_t colourSpace;
+        bool topDown;
+        Profile profile;
+        Alpha alpha;
+        int tolerance;
+    };
+    const uint32_t sRGB = 0x73524742, calibrated = 0, embedded = 0x4D424544;
+    const Case cases[] = {
+        {"v4 24-bit, calibrated endpoints and gammas, bottom-up", 108, 24, 0, {}, calibrated, false, Profile::None,
+            Alpha::Opaque, 0},
+        {"v5 24-bit sRGB, top-down", 124, 24, 0, {}, sRGB, true, Profile::None, Alpha::Opaque, 0},
+        {"v5 32-bit fields with an alpha mask (GIMP)", 124, 32, 3, {0xFF0000, 0xFF00, 0xFF, 0xFF000000u}, sRGB, false,
+            Profile::None, Alpha::Kept, 0},
+        {"v4 32-bit fields in the other order, top-down", 108, 32, 3, {0xFF, 0xFF00, 0xFF0000, 0xFF000000u}, sRGB,
+            true, Profile::None, Alpha::Kept, 0},
+        {"v5 32-bit fields without alpha", 124, 32, 3, {0xFF0000, 0xFF00, 0xFF, 0}, sRGB, false, Profile::None,
+            Alpha::Opaque, 0},
+        {"v5 32-bit plain rows naming an alpha mask", 124, 32, 0, {0xFF0000, 0xFF00, 0xFF, 0xFF000000u}, sRGB, false,
+            Profile::None, Alpha::Kept, 0},
+        {"v4 16-bit 5-6-5, top-down", 108, 16, 3, {0xF800, 0x07E0, 0x001F, 0}, sRGB, true, Profile::None,
+            Alpha::Opaque, 8},
+        {"v5 16-bit 5-5-5 fields", 124, 16, 3, {0x7C00, 0x03E0, 0x001F, 0}, sRGB, false, Profile::None, Alpha::Opaque,
+            8},
+        {"v5 16-bit 1-5-5-5 with its alpha bit", 124, 16, 3, {0x7C00, 0x03E0, 0x001F, 0x8000}, sRGB, true,
+            Profile::None, Alpha::OneBit, 8},
+        {"v5 16-bit plain rows", 124, 16, 0, {}, sRGB, false, Profile::None, Alpha::Opaque, 8},
+        {"v5 8-bit palette", 124, 8, 0, {}, sRGB, false, Profile::None, Alpha::Opaque, 0},
+        {"v5 with its profile after the rows (Photoshop)", 124, 24, 0, {}, embedded, false, Profile::After,
+            Alpha::Opaque, 0},
+        {"v5 with its profile before the rows", 124, 32, 3, {0xFF0000, 0xFF00, 0xFF, 0xFF000000u}, embedded, true,
+            Profile::Before, Alpha::Kept, 0},
+    };
+    // Pixels that all differ, alpha of every kind; for the palette, few colours.
+    const PixelImage odd = OddPicture();
+    const ColorI few[4] = {ColorI(255, 0, 0, 255), ColorI(0, 128, 0, 255), ColorI(12, 34, 250, 255),
+        ColorI(250, 250, 250, 255)};
+    PixelImage indexed(odd.Width(), odd.Height());
+    for (unsigned y = 0; y < odd.Height(); ++y)
+        for (unsigned x = 0; x < odd.Width(); ++x)
+            indexed(x, y) = few[(x + 2 * y) % 4];
+    const std::string profile = std::string("\x00\x00\x01\x00" "acsp", 8) + std::string(248, '\x5A');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixelImage& src = c.bits == 8 ? indexed : odd;
+        const unsigned w = src.Width(), h = src.Height();
+        const uint32_t rowSize = (w * c.bits + 31) / 32 * 4;
+        std::string info(c.header, '\0');
+        auto put32 = [&info](std::size_t at, uint32_t v) { gomb::PutU32(reinterpret_cast<uint8_t*>(&info[at]), v); };
+        put32(0, c.header);
+        put32(4, w);
+        put32(8, c.topDown ? uint32_t(-int32_t(h)) : h);
+        gomb::PutU16(reinterpret_cast<uint8_t*>(&info[12]), 1);
+        gomb::PutU16(reinterpret_cast<uint8_t*>(&info[14]), c.bits);
+        put32(16, c.compression);
+        put32(20, rowSize * h);
+        put32(24, 2835);
+        put32(28, 2835);
+        put32(32, c.bits == 8 ? 4 : 0);
+        for (int k = 0; k < 4; ++k)
+            put32(40 + 4 * std::size_t(k), c.masks[k]);
+        put32(56, c.colourSpace);
+        for (std::size_t at = 60; at < 96; at += 4) // endpoints, 2.30 fixed point
+            put32(at, 0x10000000u + uint32_t(at) * 0x100000u);
+        for (std::size_t at = 96; at < 108; at += 4) // gammas of 2.2, 16.16 fixed point
+            put32(at, 0x00023333u);
+        std::string palette;
+        if (c.bits == 8)
+            for (const ColorI& f : few)
+                palette += std::string {char(f.b), char(f.g), char(f.r), '\0'};
+        std::string rows;
+        for (unsigned r = 0; r < h; ++r) {
+            std::string row;
+            const unsigned y = c.topDown ? r : h - 1 - r;
+            for (unsigned x = 0; x < w; ++x) {
+                const ColorI& p = src(x, y);
+                if (c.bits == 8) {
+                    row.push_back(char(std::find_if(few, few + 4, [&](const ColorI& f) { return Packed(f) == Packed(p); })
+                        - few));
+                } else if (c.bits == 24) {
+                    row += std::string {char(p.b), char(p.g), char(p.r)};
+                } else {
+                    const uint32_t masks[4] = {c.compression == 3 ? c.masks[0] : c.bits == 16 ? 0x7C00u : 0xFF0000u,
+                        c.compression == 3 ? c.masks[1] : c.bits == 16 ? 0x03E0u : 0xFF00u,
+                        c.compression == 3 ? c.masks[2] : c.bits == 16 ? 0x001Fu : 0xFFu,
+                        c.compression == 3 ? c.masks[3] : c.bits == 16 ? 0u : 0xFF000000u};
+                    const unsigned char channel[4] = {p.r, p.g, p.b, p.a};
+                    uint32_t v = 0;
+                    for (int k = 0; k < 4; ++k) {
+                        if (masks[k] == 0)
+                            continue;
+                        int shift = 0, width = 0;
+                        while (!((masks[k] >> shift) & 1u))
+                            ++shift;
+                        while (shift + width < 32 && ((masks[k] >> (shift + width)) & 1u))
+                            ++width;
+                        v |= (uint32_t(channel[k]) >> (8 - width)) << shift;
+                    }
+                    for (unsigned k = 0; k < c.bits / 8; ++k)
+                        row.push_back(char((v >> (8 * k)) & 0xFF));
+                }
+            }
+            row.resize(rowSize, '\0');
+            rows += row;
+        }
+        const uint32_t before = 14 + c.header + uint32_t(palette.size());
+        const uint32_t offset = before + (c.profile == Profile::Before ? uint32_t(profile.size()) : 0);
+        if (c.header >= 124 && c.profile != Profile::None) {
+            // Counted from the start of the info header.
+            put32(112, c.profile == Profile::Before ? c.header + uint32_t(palette.size())
+                                                   : offset - 14 + uint32_t(rows.size()));
+            put32(116, uint32_t(profile.size()));
+        }
+        std::string file(14, '\0');
+        file[0] = 'B';
+        file[1] = 'M';
+        gomb::PutU32(reinterpret_cast<uint8_t*>(&file[2]), offset + uint32_t(rows.size()));
+        gomb::PutU32(reinterpret_cast<uint8_t*>(&file[10]), offset);
+        file += info + palette + (c.profile == Profile::Before ? profile : "") + rows
+            + (c.profile == Profile::After ? profile : "");
+        gomb::CStreamMem mem;
+        Fill(mem, file);
+        PixelImage got;
+        gomb::BMPImage reader(got);
+        ASSERT_TRUE(reader.Read(mem));
+        ASSERT_EQ(got.Width(), w);
+        ASSERT_EQ(got.Height(), h);
+        for (unsigned y = 0; y < h; ++y)
+            for (unsigned x = 0; x < w; ++x) {
+                ColorI want = src(x, y);
+                want.a = c.alpha == Alpha::Kept ? want.a : c.alpha == Alpha::Opaque ? 255 : want.a >= 128 ? 255 : 0;
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_NEAR(got(x, y)[k], want[k], k == 3 ? 0 : c.tolerance) << x << "," << y << " channel " << k;
+            }
+    }
 }
 
 } // namespace

@@ -17,12 +17,15 @@
 #include "app/exchange/obj_import.h"
 #include "app/exchange/obj_mesh_reader.h"
 #include "app/model/draw_doc.h"
+#include "tests/app/exchange/utf16_text.h"
 #include "tests/app/model/doc_fixture.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/services/recording_prompter.h"
 #include "tests/support/test_support.h"
 
 namespace {
+
+using objtest::Utf16;
 
 const char* const kCannotOpen = "无法打开该文件！";
 const char* const kBadTopology = "因为模型的拓扑不正确，无法读入数据！";
@@ -185,32 +188,6 @@ std::string WavyStarPrism(int n)
             + " " + std::to_string(a + n + 1) + "\n";
     }
     return text;
-}
-
-// UTF-8 text in UTF-16 behind its byte-order mark, as Windows editors save
-// "Unicode" text.
-std::string Utf16(const std::string& text, bool little)
-{
-    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
-    auto put = [&](unsigned u) {
-        const char lo = char(u & 0xFF), hi = char(u >> 8);
-        out += little ? std::string {lo, hi} : std::string {hi, lo};
-    };
-    for (std::size_t at = 0; at < text.size();) {
-        const unsigned char b = static_cast<unsigned char>(text[at]);
-        const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-        unsigned c = extra == 0 ? b : b & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k)
-            c = c << 6 | (static_cast<unsigned char>(text[at + k]) & 0x3F);
-        at += std::size_t(extra) + 1;
-        if (c >= 0x10000) {
-            put(0xD800 + ((c - 0x10000) >> 10));
-            put(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            put(c);
-        }
-    }
-    return out;
 }
 
 // The text with every occurrence of from replaced by to.
@@ -502,6 +479,21 @@ TEST_F(ObjFromOtherProgramsTest, ModelsComeInWholeOutwardAndInViewAndExportBackU
             "# Substance 3D Painter\no toy\n" + CubePoints(60, 0, 0, 0) + "vt 0 0\nvn 0 0 1\ng toy\n"
                 + "usemtl DefaultMaterial\ns 1\n" + CubeTriangles(1, "%d/1/1"),
             {12}, true, -60, 60},
+        {"a part of one triangle", "one.obj", "o Triangle\nv -1 -1 0\nv 1 -1 0\nv 0 1 0\nf 1 2 3\n", {1}, false, -k, k},
+        {"3ds Max: a group line of many blanks and names, a library by a relative path with blanks", "max_blanks.obj",
+            "# 3ds Max Wavefront OBJ Exporter v0.97b - (c)2007 guruware\r\nmtllib ..\\..\\Materials\\Toy Box.mtl\r\n"
+                + Replaced(cube, "\n", "\r\n") + "g      Box001     Sphere002   \r\nusemtl    02 - Default\r\n"
+                + Replaced(CubeQuads(), "\n", "\r\n"),
+            {12}, true, -k, k},
+        {"ZBrush: polypaint as blocks of #MRGB lines after the points, and between faces", "zb_mrgb.obj",
+            "#\n#ZBRUSH\n#\n" + cube + [] {
+                std::string blocks;
+                for (int line = 0; line < 40; ++line)
+                    blocks += "#MRGB " + std::string(64, "0123456789abcdef"[line % 16]) + "\n";
+                return blocks;
+            }() + "#MRGB ff7a3b2c\n# End of MRGB block \n" + CubeQuads().substr(0, 20) + "#MRGB ffffffff\n"
+                + CubeQuads().substr(20),
+            {12}, true, -k, k},
         {"Blender: split normals, one per corner", "split.obj",
             "# Blender 4.2.0\no Cube\n" + cube
                 + "vn 0 0 1\nvn 0 1 0\nvn 0 0 -1\nvn 0 -1 0\nvn 1 0 0\nvn -1 0 0\nvt 0 0\nvt 1 0\n"

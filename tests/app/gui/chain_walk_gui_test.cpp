@@ -11,39 +11,32 @@
 //
 // The suite walks one short chain; QUILLON_CHAINS=n (with QUILLON_CHAIN_STEPS
 // and QUILLON_CHAIN_SEED) walks n longer ones by hand, QUILLON_CHAIN_SHOW names
-// each step as it ends, and QUILLON_CHAIN_KEEP
+// each step as it ends, QUILLON_CHAIN_ONLY walks only the steps it names
+// (comma-separated) besides the making modes, and QUILLON_CHAIN_KEEP
 // names a folder where each rejected step's parts before and after are written
 // as OBJ files.
-#include <QAbstractButton>
-#include <QDialog>
-#include <QSlider>
-#include <QTest>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "app/frame/toy_view_commands.h"
-#include "app/tools/free_hand/free_hand_draw_toy.h"
-#include "platform/control_id.h"
-#include "platform/file_dialog.h"
-#include "platform/key_state.h"
-#include "tests/app/gui/program_window_fixture.h"
-#include "tests/app/gui/view_mouse.h"
-#include "tests/app/gui/window_strokes.h"
+#include "foundation/texture.h"
+#include "kernel/mesh/texpaint.h"
+#include "tests/app/gui/chain_walk_window.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/referee/mesh_referee_kernel.h"
 
 using gomb::Pnt3;
 using strokes::Circle;
 using strokes::Line;
+
+using namespace chainwalk;
 
 namespace {
 
@@ -54,14 +47,20 @@ int EnvInt(const char* name, int fallback)
     return n > 0 ? n : fallback;
 }
 
-// What the parts are: each part's id, points and corners, compared exactly.
+// What the parts are: each part's id, points and corners, compared exactly,
+// and what it shows: the colour of the texels under each face's strip, its
+// place in the tree and whether it is shown.
 struct PartState {
     int id;
     std::vector<Pnt3> points;
     std::vector<int> corners;
+    std::uint64_t paint = 0;
+    int father = -1;
+    bool visible = true;
     bool operator==(const PartState& o) const
     {
-        if (id != o.id || corners != o.corners || points.size() != o.points.size())
+        if (id != o.id || corners != o.corners || points.size() != o.points.size() || paint != o.paint
+            || father != o.father || visible != o.visible)
             return false;
         for (size_t i = 0; i < points.size(); ++i)
             if (points[i].x != o.points[i].x || points[i].y != o.points[i].y || points[i].z != o.points[i].z)
@@ -71,12 +70,77 @@ struct PartState {
 };
 using ModelState = std::vector<PartState>;
 
-ModelState StateOf(const gomb::XToyModel& model)
+// A digest of the colours a part's faces show: for each face the texels under
+// the corners, edge middles and middle of its strip's three blocks, from
+// whichever image holds them (image numbers and texture slots may differ
+// between equal pictures).
+std::uint64_t PaintDigest(gomb::TScene& scene, const gomb::TMesh& mesh, std::uint32_t colour)
 {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ull;
+    };
+    mix(colour);
+    const TexPaint& paint = mesh.GetTexPaint();
+    mix(paint.faceInfo.size());
+    if (int(paint.faceInfo.size()) != mesh.GetFNum() || paint.texWidth <= 0)
+        return h;
+    for (int f = 0; f < mesh.GetFNum(); ++f) {
+        const FacePaintInfo& info = paint.faceInfo[f];
+        gomb::Texture* t = info.image >= 0 && info.image < int(paint.imageTexIdx.size())
+            ? scene.GetTexture(unsigned(paint.imageTexIdx[info.image]))
+            : nullptr;
+        if (!t) {
+            mix(0xFFFFFFFFull);
+            continue;
+        }
+        const gomb::PixelImage& image = t->GetImage();
+        const StripUV strip = paint.FaceStripUV(f);
+        for (int k = 0; k < 3; ++k)
+            for (int q = 0; q < 4; ++q) {
+                const int x = std::clamp(int(strip.uv[k][q][0] * paint.texWidth), 0, int(image.Width()) - 1);
+                const int y = std::clamp(int(strip.uv[k][q][1] * paint.texWidth), 0, int(image.Height()) - 1);
+                const gomb::ColorI c = image(unsigned(x), unsigned(y));
+                mix(std::uint64_t(c.r) | std::uint64_t(c.g) << 8 | std::uint64_t(c.b) << 16);
+            }
+    }
+    return h;
+}
+
+// What differs first between two states, in words.
+std::string Difference(const ModelState& a, const ModelState& b)
+{
+    if (a.size() != b.size())
+        return std::to_string(a.size()) + " parts became " + std::to_string(b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        const PartState &p = a[i], &q = b[i];
+        const std::string part = "part " + std::to_string(i) + " ";
+        if (p.id != q.id)
+            return part + "id " + std::to_string(p.id) + " became " + std::to_string(q.id);
+        if (p.father != q.father)
+            return part + "parent " + std::to_string(p.father) + " became " + std::to_string(q.father);
+        if (p.visible != q.visible)
+            return part + (q.visible ? "shown" : "hidden");
+        if (p.corners != q.corners || p.points.size() != q.points.size())
+            return part + "mesh of " + std::to_string(p.points.size()) + " points became one of "
+                + std::to_string(q.points.size());
+        if (p.paint != q.paint)
+            return part + "paint differs";
+        if (!(p == q))
+            return part + "points moved";
+    }
+    return "nothing";
+}
+
+ModelState StateOf(ChainWindow& g)
+{
+    const gomb::XToyModel& model = g.Model();
     ModelState s;
     for (int i = 0; i < model.size(); ++i) {
-        const gomb::TMesh& m = model.subToys[i].mesh3D;
-        PartState p{model.subToys[i].id, {}, {}};
+        const gomb::XSubToy& toy = model.subToys[i];
+        const gomb::TMesh& m = toy.mesh3D;
+        PartState p{toy.id, {}, {}, PaintDigest(g.doc->m_scene, m, toy.color), toy.fatherIdx, toy.visible};
         for (int v = 0; v < m.GetVNum(); ++v)
             p.points.push_back(m.GetV(v).Pos());
         for (int f = 0; f < m.GetFNum(); ++f)
@@ -98,142 +162,6 @@ void WriteObj(const std::string& path, const PartState& part)
     for (size_t f = 0; f + 2 < part.corners.size(); f += 3)
         out << "f " << part.corners[f] + 1 << ' ' << part.corners[f + 1] + 1 << ' ' << part.corners[f + 2] + 1 << '\n';
 }
-
-// A part's place on the screen: its box's middle and half its smaller side.
-struct OnScreen {
-    CPoint c;
-    int r = 0;
-};
-
-// The program window with the free-hand tool, messages answered and recorded,
-// dialogs accepted (the symmetry dialog's plane slid to a random place first),
-// the file dialogs answered with `nextFile`.
-struct ChainWindow : ProgramWindowFixture, ViewMouse {
-    std::mt19937 rng;
-    std::vector<std::string> messages;
-    platform::Prompter previous;
-    platform::FileDialogHook previousDialog;
-    testsupport::TempDir files;
-    std::string nextFile;
-
-    explicit ChainWindow(unsigned seed) : ProgramWindowFixture("chain walk", QSize(1000, 800)), rng(seed)
-    {
-        platform::keystate::Reset();
-        previous = platform::SetPrompter([this](const platform::MsgRequest& r) {
-            messages.push_back(r.text);
-            return r.buttons == platform::MsgButtons::YesNo || r.buttons == platform::MsgButtons::YesNoCancel
-                ? platform::MsgAnswer::Yes
-                : platform::MsgAnswer::OK;
-        });
-        previousDialog = platform::SetFileDialog(
-            [this](const platform::FileDialogRequest&) -> std::optional<std::string> { return nextFile; });
-        ToyViewCommands::SetModalRunner([this](QDialog& dlg) {
-            if (auto* slider = dynamic_cast<QSlider*>(platform::FindDescendantById(&dlg, 193))) {
-                if (rng() % 3 == 0)
-                    if (auto* copy = dynamic_cast<QAbstractButton*>(platform::FindDescendantById(&dlg, 323)))
-                        copy->click();
-                slider->setValue(slider->minimum() + int(rng() % unsigned(slider->maximum() - slider->minimum() + 1)));
-            }
-            dlg.accept();
-        });
-        if (!frame)
-            return;
-        view = &View();
-        w = view->GetGLWindow();
-        view->m_advanceFun = false;
-        view->m_symmetricSketch = false;
-    }
-    ~ChainWindow()
-    {
-        ToyViewCommands::SetModalRunner(nullptr);
-        platform::SetFileDialog(previousDialog);
-        platform::SetPrompter(previous);
-    }
-    bool Ready() const { return active && exposed && frame && FFreeHandDrawToy::Of(view->GetTool()); }
-    FFreeHandDrawToy& Tool() { return *FFreeHandDrawToy::Of(view->GetTool()); }
-    gomb::XToyModel& Model() { return doc->m_model; }
-    bool Command(unsigned id)
-    {
-        platform::Commands().UpdateAll();
-        return Execute(id);
-    }
-    int Uniform(int lo, int hi) { return lo + int(rng() % unsigned(hi - lo + 1)); }
-    double Unit() { return std::uniform_real_distribution<double>(0, 1)(rng); }
-
-    OnScreen Where(int part)
-    {
-        gomb::TMesh& m = Model().subToys[part].mesh3D;
-        m.ComputeMeshBox3D();
-        const Pnt3 lo = m.MeshBox.pmin, hi = m.MeshBox.pmax;
-        int x0 = 1 << 30, y0 = 1 << 30, x1 = -(1 << 30), y1 = -(1 << 30);
-        for (int k = 0; k < 8; ++k) {
-            const CPoint q = WindowOf(Pnt3(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z));
-            x0 = std::min(x0, int(q.x));
-            x1 = std::max(x1, int(q.x));
-            y0 = std::min(y0, int(q.y));
-            y1 = std::max(y1, int(q.y));
-        }
-        return {CPoint((x0 + x1) / 2, (y0 + y1) / 2), std::min(x1 - x0, y1 - y0) / 2};
-    }
-    // The part in good sight: fitted when it lies off the window or is too
-    // small or too large to draw on.
-    OnScreen InSight(int part)
-    {
-        OnScreen s = Where(part);
-        const int W = view->m_gl.Width(), H = view->m_gl.Height();
-        if (s.c.x < 100 || s.c.y < 100 || s.c.x > W - 100 || s.c.y > H - 100 || s.r < 25 || s.r > 300) {
-            Command(cmd::kZoomToModel);
-            s = Where(part);
-        }
-        return s;
-    }
-    // Picks the part under its middle with a click in selection; the part
-    // picked, or -1.
-    int Pick(int part)
-    {
-        const OnScreen s = InSight(part);
-        Command(cmd::kSelect);
-        Press(s.c);
-        Release(s.c);
-        return Model().selIdx.size() == 1 ? Model().selIdx[0] : -1;
-    }
-    CPoint Around(const CPoint& c, int spread)
-    {
-        return CPoint(c.x + Uniform(-spread, spread), c.y + Uniform(-spread, spread));
-    }
-    void Click(const CPoint& p)
-    {
-        Press(p);
-        Release(p);
-    }
-};
-
-CPoint MakingPlace(ChainWindow& g)
-{
-    return g.Around(g.Centre(), 180);
-}
-
-// A star-shaped outline at a random place of the window, up to `most` pixels
-// in radius.
-std::vector<CPoint> Outline(ChainWindow& g, int most)
-{
-    return strokes::StarOutline(MakingPlace(g), g.Uniform(40, most), g.rng, 0.15);
-}
-
-// A loop over the part, as the trim and the local tools take it.
-std::vector<CPoint> Loop(ChainWindow& g, const OnScreen& s)
-{
-    return Circle(g.Around(s.c, s.r / 3), std::max(20.0, s.r * (0.2 + 0.3 * g.Unit())), 40);
-}
-
-// A step: its name, the parts it needs, and the gesture; the gesture returns
-// the part it worked on (-1 when it made one or worked on several).
-struct Step {
-    const char* name;
-    int minParts;
-    std::function<void(ChainWindow&, int part)> act;
-    bool opens = false; // the step may open a closed part (a trim)
-};
 
 void MakeByStroke(ChainWindow& g, unsigned command, const std::vector<CPoint>& stroke)
 {
@@ -475,6 +403,35 @@ std::string Complaint(const gomb::TMesh& mesh, bool mayBeOpen, std::mt19937& pla
     return referee::PlacedFault(mesh, {referee::RandomPlacement(placing)}, closed);
 }
 
+// Whether one undo, or two for a step of two gestures, gives back the parts
+// before a step whose history kept its length and place; the step is done
+// again.
+bool UndoneAtOnce(ChainWindow& g, const ModelState& before, const ModelState& after)
+{
+    int undone = 0;
+    bool back = false;
+    while (!back && undone < 2 && g.doc->IsCanUnDo()) {
+        g.Command(cmd::kUndo);
+        ++undone;
+        back = StateOf(g) == before;
+    }
+    for (int k = 0; k < undone; ++k)
+        g.Command(cmd::kRedo);
+    EXPECT_TRUE(StateOf(g) == after) << "redo after undoing to see the step recorded";
+    return back;
+}
+
+// Whether the walk takes the step: every step, or with QUILLON_CHAIN_ONLY (a
+// list of step names, comma-separated) those named and the making modes.
+bool Chosen(const Step& s)
+{
+    const char* only = std::getenv("QUILLON_CHAIN_ONLY");
+    if (!only || s.minParts == 0)
+        return true;
+    const std::string list = std::string(",") + only + ",";
+    return list.find(std::string(",") + s.name + ",") != std::string::npos;
+}
+
 struct Figures {
     int steps = 0, changed = 0, refused = 0, undone = 0, judged = 0, faults = 0;
 };
@@ -489,31 +446,32 @@ void WalkChain(unsigned seed, int length, Figures& fig)
     std::set<int> open; // ids of parts a trim opened, and their copies
     std::string history;
     std::mt19937 placing(seed * 7 + 1);
-    const std::vector<Step>& steps = Steps();
+    std::vector<Step> steps = Steps();
+    steps.insert(steps.end(), UserSteps().begin(), UserSteps().end());
     for (int n = 0; n < length; ++n) {
         const int parts = g.Model().size();
         // Making a part first, and once there are five, editing only.
         std::vector<const Step*> can;
         for (const Step& s : steps)
-            if (parts >= s.minParts && (s.minParts > 0 || parts < 5))
+            if (parts >= s.minParts && (s.minParts > 0 || parts < 5) && Chosen(s))
                 can.push_back(&s);
         const Step& step = *can[g.rng() % can.size()];
         const int part = parts ? int(g.rng() % unsigned(parts)) : -1;
         const bool partOpen = part >= 0 && open.count(g.Model().subToys[part].id);
-        const ModelState before = StateOf(g.Model());
+        const ModelState before = StateOf(g);
         const int undoSteps = g.doc->UndoStepCount(), undoAt = g.doc->UndoIndex();
         g.messages.clear();
         step.act(g, part);
         // The tool back to selection, as a user ends a gesture.
         g.Command(cmd::kSelect);
         ++fig.steps;
-        const ModelState after = StateOf(g.Model());
+        const ModelState after = StateOf(g);
         history += std::string(history.empty() ? "" : ", ") + step.name + (part >= 0 ? " " + std::to_string(part) : "");
         const std::string where = "chain " + std::to_string(seed) + " step " + std::to_string(n) + ": " + history;
-        // A full history drops its oldest step for the new one: neither its
-        // length nor its place change then.
-        const bool full = undoSteps == 21 && undoAt == 20;
-        const bool recorded = full || g.doc->UndoIndex() != undoAt || g.doc->UndoStepCount() != undoSteps;
+        // A full history (twenty steps, or three while paint is in them)
+        // drops its oldest step for the new one: neither its length nor its
+        // place change then, and an undo tells whether the step was recorded.
+        const bool moved = g.doc->UndoIndex() != undoAt || g.doc->UndoStepCount() != undoSteps;
         if (std::getenv("QUILLON_CHAIN_SHOW"))
             std::printf("[ step     ] %u.%d %-16s part %d: %s%s\n", seed, n, step.name, part,
                 after == before ? "unchanged" : "changed", g.messages.empty() ? "" : (" / " + g.messages[0]).c_str());
@@ -521,8 +479,30 @@ void WalkChain(unsigned seed, int length, Figures& fig)
             ++fig.refused;
             continue;
         }
+        if (step.keeps) {
+            // An opened project numbers its parts again in their order and
+            // shows every part (the file keeps no part hidden): the parts are
+            // the same when all else is.
+            ModelState renumbered = after;
+            std::set<int> opened;
+            for (size_t i = 0; i < renumbered.size() && i < before.size(); ++i) {
+                if (open.count(before[i].id))
+                    opened.insert(renumbered[i].id);
+                renumbered[i].id = before[i].id;
+                renumbered[i].visible = before[i].visible;
+            }
+            open = opened;
+            if (renumbered == before) {
+                ++fig.refused;
+                continue;
+            }
+            ++fig.faults;
+            ADD_FAILURE() << where << ": the parts are not those before: " << Difference(before, renumbered)
+                          << (g.messages.empty() ? "" : " (message: " + g.messages[0] + ")");
+            continue;
+        }
         ++fig.changed;
-        EXPECT_TRUE(recorded) << where << ": parts changed without an undo step";
+        EXPECT_TRUE(moved || UndoneAtOnce(g, before, after)) << where << ": parts changed without an undo step";
         // Copies of an opened part are open too.
         std::set<int> known;
         for (const PartState& p : before)
@@ -557,14 +537,17 @@ void WalkChain(unsigned seed, int length, Figures& fig)
         // before, then exactly those after.
         // A step of two gestures (a ball, then the merge) is two undo steps.
         const int made = g.doc->UndoIndex() - undoAt;
-        if (!full && made > 0 && g.doc->UndoStepCount() < 21 && g.rng() % 3 == 0) {
+        if (moved && made > 0 && g.rng() % 3 == 0) {
             ++fig.undone;
             for (int k = 0; k < made; ++k)
                 g.Command(cmd::kUndo);
-            EXPECT_TRUE(StateOf(g.Model()) == before) << where << ": undo gave other parts than before";
+            const ModelState undone = StateOf(g);
+            EXPECT_TRUE(undone == before) << where << ": undo gave other parts than before: "
+                                          << Difference(before, undone);
             for (int k = 0; k < made; ++k)
                 g.Command(cmd::kRedo);
-            EXPECT_TRUE(StateOf(g.Model()) == after) << where << ": redo gave other parts than after";
+            const ModelState redone = StateOf(g);
+            EXPECT_TRUE(redone == after) << where << ": redo gave other parts than after: " << Difference(after, redone);
         }
         if (::testing::Test::HasFatalFailure())
             return;

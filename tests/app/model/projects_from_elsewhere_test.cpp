@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -116,6 +117,25 @@ std::string WithCountedPictures(const std::string& body,
     return out + body.substr(at);
 }
 
+// The body with n vertex records put before those of its first mesh, each
+// made by record(i); the records are written last to first, so the vertices
+// its faces name keep their numbers and the new ones are named by none.
+std::string WithMoreVertices(const std::string& body, int n, const std::function<gomb::Pnt3(int)>& record)
+{
+    const std::size_t tag = body.find("MSVERT ");
+    const int count = doctest::I32(body, tag + 7);
+    std::string out = body.substr(0, tag + 7) + doctest::LE32(count + n) + "\n";
+    for (int i = 0; i < n; ++i) {
+        const gomb::Pnt3 p = record(i);
+        for (int k = 0; k < 3; ++k) {
+            char bytes[8];
+            std::memcpy(bytes, &p[k], 8);
+            out += std::string(bytes, 8) + (k < 2 ? " " : "\n");
+        }
+    }
+    return out + body.substr(tag + 12);
+}
+
 } // namespace
 
 TEST_F(ProjectsFromElsewhereTest, WindowsAndOlderProjectsOpenAsSavedOrAreRefused)
@@ -197,5 +217,54 @@ TEST_F(ProjectsFromElsewhereTest, WindowsAndOlderProjectsOpenAsSavedOrAreRefused
         if (c.paintKept) {
             EXPECT_EQ(got, painted);
         }
+    }
+}
+
+// A small file may hold a body of a hundred megabytes (blank paint pictures
+// pack a thousand times), but not of mesh records, which pack to a third at
+// best: one vertex repeated some hundred thousand times in a file of a few
+// kilobytes is refused before the vertices are made (such a file of 46 KB took
+// 2 GB). The same count of vertices the file really holds opens.
+TEST_F(ProjectsFromElsewhereTest, AFileOpensOnlyTheMeshRecordsItsBytesCanHold)
+{
+    // Unpainted: no paint picture to write.
+    for (int i = 0; i < 3; ++i)
+        paintfix::AddPlainPart(*doc, meshfix::Cube(10), 0x00102030u);
+    const std::string body = Body();
+    const int extra = 100000;
+    std::uint64_t state = 12345;
+    auto scattered = [&state](int) {
+        double c[3];
+        for (double& x : c) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            x = double(state >> 11) / double(1ull << 53) * 10.0 - 5.0;
+        }
+        return gomb::Pnt3(c[0], c[1], c[2]);
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool opens;
+    } cases[] = {
+        {"one vertex repeated", doctest::Container(WithMoreVertices(body, extra, [](int) { return gomb::Pnt3(1, 2, 3); })),
+            false},
+        {"as many vertices, each its own", doctest::Container(WithMoreVertices(body, extra, scattered)), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("records.toy");
+        ASSERT_TRUE(testsupport::WriteFile(path, c.bytes));
+        CSysManager::GetInstance()->CloseProject(false);
+        paintfix::AddPlainPart(*doc, meshfix::Cube(4), 0x00FF00FFu);
+        prompter.Clear();
+        EXPECT_EQ(CSysManager::GetInstance()->OpenFileVersion(path), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(prompter.Texts(), Texts {});
+            ASSERT_EQ(doc->m_model.size(), 3);
+            continue;
+        }
+        EXPECT_EQ(prompter.Texts(), Texts {kCannotOpen});
+        ASSERT_EQ(doc->m_model.size(), 1);
+        EXPECT_EQ(doc->m_model.subToys[0].mesh3D.GetVNum(), 8);
     }
 }
