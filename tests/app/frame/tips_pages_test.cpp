@@ -90,3 +90,25 @@ TEST(TipsPages, PageNumbersCoverEveryModeCommandAndNothingElseIsShipped)
         EXPECT_EQ(shipped, known) << language;
     }
 }
+
+// Every edit keeps the paint (refinement lays it again on the faces it makes), so
+// no page may tell the user that an edit takes the paint off; the refinement's page
+// says that the paint stays.
+TEST(TipsPages, NoPageSaysAnEditTakesThePaintOff)
+{
+    const std::string parent = platform::paths::ProgramParentDir();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    for (bool chinese : {true, false}) {
+        const QString lost = chinese ? QStringLiteral("本色") : QStringLiteral("plain colour");
+        for (int id : TipsPageIds()) {
+            const QString page = utf8(QByteArray::fromStdString(
+                testsupport::ReadFile(TipsPagePath(parent, id, chinese))));
+            EXPECT_FALSE(page.contains(lost)) << TipsPagePath(parent, id, chinese);
+        }
+        const int refinement = TipsPageNumber(views::ToolKind::FreeHand, 15, 0, -1);
+        const QString page = utf8(QByteArray::fromStdString(
+            testsupport::ReadFile(TipsPagePath(parent, refinement, chinese))));
+        EXPECT_TRUE(page.contains(chinese ? QStringLiteral("颜色保留") : QStringLiteral("paint stays")))
+            << TipsPagePath(parent, refinement, chinese);
+    }
+}
