@@ -71,7 +71,10 @@ void FFreeHandDrawToy::Draw(CBaseView*)
         glEnd();
     }
 
-    if (m_pDoc) {
+    // A picked child's pivot is the joint's handle: pressed there, the child slides
+    // over its parent. No other mode takes it, and there a pivot the joint never
+    // placed would stand as a red ball at the model's origin, far from the part.
+    if (m_pDoc && m_nSubMode == 20) {
         glColor3f(1, 0, 0);
         gomb::XToyModel& model = m_pDoc->Model();
         for (int i = 0; i < int(m_pickedToys.size()); ++i) {

@@ -426,3 +426,47 @@ TEST(ModelTreeGui, ARebuiltTreeWithEveryPartHiddenSetsShow)
     expectShowSetAndDisabled("choosing the lone part");
     platform::SetPrompter(previous);
 }
+
+// A part dropped onto another and then chosen in the tree is the tool's picked
+// child. Its pivot, which nothing has placed yet, lies at the model's origin: the
+// view shows no marker there, in the middle of nothing; only the joint, whose
+// handle it is, draws it.
+TEST(ModelTreeGui, AChildChosenInTheTreeShowsItsPivotOnlyInTheJoint)
+{
+    ProgramWindowFixture p;
+    ASSERT_TRUE(p.exposed);
+    CToyView& view = p.View();
+    view.m_renderMode = 1;
+    p.AddParts({{meshfix::Cube(80), -200}, {meshfix::Cube(60), 200}});
+    gomb::XToyModel& model = p.doc->m_model;
+    ASSERT_TRUE(p.Execute(cmd::kModelTree));
+    CModelTreeDlg& dlg = *CommandsOf(view)->m_pTreeDlg;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg, testsupport::kEventWaitMs));
+    ASSERT_TRUE(DropOnto(dlg, ItemNamed(dlg, "Toy1"), ItemNamed(dlg, "Toy0")));
+    ClickItem(dlg, ItemNamed(dlg, "Toy1"));
+    ASSERT_EQ(model.subToys[1].fatherIdx, 0);
+    FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(view.GetTool());
+    ASSERT_TRUE(tool);
+    ASSERT_EQ(tool->m_pickedToys.size(), 1u);
+    ASSERT_EQ(tool->m_pickedToys[0], 1);
+
+    // Red pixels in the middle of the view, where the origin is drawn.
+    auto redAtOrigin = [&view] {
+        view.RenderFrame(false);
+        const int W = view.m_gl.Width(), H = view.m_gl.Height();
+        view.m_gl.SceneBegin();
+        const std::vector<unsigned char> px = ReadBack(W / 2 - 15, H / 2 - 15, 31, 31);
+        view.m_gl.SceneEnd();
+        int red = 0;
+        for (size_t i = 0; i + 3 < px.size(); i += 4)
+            red += px[i] > 200 && px[i + 1] < 60 && px[i + 2] < 60;
+        return red;
+    };
+    for (int subMode : {0, -1}) {
+        tool->m_nSubMode = subMode;
+        EXPECT_EQ(redAtOrigin(), 0) << subMode;
+    }
+    tool->m_nSubMode = 20;
+    EXPECT_GT(redAtOrigin(), 20);
+    tool->m_nSubMode = 0;
+}
