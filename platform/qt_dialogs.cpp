@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QThread>
 
 #include "platform/file_dialog.h"
+#include "platform/file_list_texts.h"
 #include "platform/keyboard_return.h"
 #include "platform/prompter.h"
 #include "platform/wait_cursor.h"
@@ -13,6 +15,9 @@
 namespace platform {
 
 namespace {
+
+// The interface's language, for the file dialogs' lists.
+QLocale g_interfaceLocale = QLocale::c();
 
 bool OnGuiThread()
 {
@@ -78,6 +83,7 @@ std::optional<std::string> QtFileDialog(const FileDialogRequest& request)
     if (!OnGuiThread())
         return std::nullopt;
     QFileDialog dialog(QApplication::activeWindow(), QString::fromUtf8(request.title.c_str()));
+    ShowFileListIn(dialog, g_interfaceLocale);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
@@ -114,8 +120,9 @@ void QtWaitCursor(bool busy)
 
 } // namespace
 
-void InstallQtDialogs()
+void InstallQtDialogs(const std::string& interfaceLocale)
 {
+    g_interfaceLocale = QLocale(QString::fromStdString(interfaceLocale));
     SetPrompter(MessageBoxPrompter);
     SetFileDialog(QtFileDialog);
     SetWaitCursorHook(QtWaitCursor);

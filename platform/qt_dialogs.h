@@ -1,10 +1,13 @@
 #pragma once
 // Installs the program's window-system answers to the platform hooks: message
 // boxes for the prompter, Qt file dialogs and the application's wait cursor.
-// Called once by the program after the application object exists.
+// Called once by the program after the application object exists, with the
+// interface's language as Qt names a locale ("zh_CN"): the file dialogs' lists
+// speak it.
+#include <string>
 
 namespace platform {
 
-void InstallQtDialogs();
+void InstallQtDialogs(const std::string& interfaceLocale);
 
 } // namespace platform

@@ -67,5 +67,5 @@ void PrepareProgram(const std::vector<std::string>& args)
     QGuiApplication::setDesktopFileName(
         QString::fromLatin1(filetypes::kToyDesktopId).section(QLatin1Char('.'), 0, 0));
     platform::InstallQtTranslations(kInterfaceLocale);
-    platform::InstallQtDialogs();
+    platform::InstallQtDialogs(kInterfaceLocale);
 }

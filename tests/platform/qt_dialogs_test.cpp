@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
+#include <filesystem>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -17,6 +21,7 @@
 #include "platform/qt_dialogs.h"
 #include "platform/qt_translations.h"
 #include "platform/wait_cursor.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -60,7 +65,7 @@ struct Installed {
         oldPrompter = platform::SetPrompter(nullptr);
         oldDialog = platform::SetFileDialog(nullptr);
         oldCursor = platform::SetWaitCursorHook(nullptr);
-        platform::InstallQtDialogs();
+        platform::InstallQtDialogs("zh_CN");
     }
     ~Installed()
     {
@@ -114,6 +119,57 @@ TEST(PlatformQtDialogs, FileDialogReturnsTheChosenPathOrNothing)
     EXPECT_FALSE(platform::AskFilePath(request).has_value());
     EXPECT_EQ(filters, QStringList{"Toy Files (*.toy)"});
     EXPECT_EQ(suffix, "toy");
+}
+
+// The list of a file dialog in an English interface keeps Qt's own texts; in a
+// Chinese one its folder type and sizes are Chinese. Read from the dialog's list
+// once the model's worker has described the rows.
+TEST(PlatformQtDialogs, FileDialogListSpeaksTheInterfaceLanguage)
+{
+    Installed installed;
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "sub");
+    testsupport::WriteFile(dir.file("a.toy"), "VER 12100\n");
+    const struct {
+        const char* locale;
+        QString folder, size;
+    } cases[] = {
+        // Qt's own: its English word, and the size as the system's locale writes it.
+        {"en_US", QStringLiteral("Folder"), QLocale::system().formattedDataSize(10)},
+        {"zh_CN", QString::fromUtf8("文件夹"), QString::fromUtf8("10 字节")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        platform::InstallQtDialogs(c.locale);
+        QString folder, size;
+        QTimer look;
+        look.setInterval(20);
+        QDeadlineTimer limit(testsupport::kEventWaitMs);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* list = d ? d->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+            if (!list)
+                return;
+            const QAbstractItemModel* model = list->model();
+            const QModelIndex root = list->rootIndex();
+            for (int r = 0; r < model->rowCount(root); ++r) {
+                const QString name = model->index(r, 0, root).data().toString();
+                if (name == QLatin1String("sub"))
+                    folder = model->index(r, 2, root).data().toString();
+                else if (name == QLatin1String("a.toy"))
+                    size = model->index(r, 1, root).data().toString();
+            }
+            if ((!folder.isEmpty() && !size.isEmpty()) || limit.hasExpired())
+                d->reject();
+        });
+        look.start();
+        platform::FileDialogRequest request;
+        request.filter = "Toy Files (*.toy)|*.toy||";
+        request.folder = dir.path().string();
+        EXPECT_FALSE(platform::AskFilePath(request).has_value());
+        EXPECT_EQ(folder, c.folder);
+        EXPECT_EQ(size, c.size);
+    }
 }
 
 TEST(PlatformQtDialogs, WaitCursorOverridesTheCursorWhileBusy)

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/command_table.h"
 #include "app/frame/draw_frame.h"
 #include "app/frame/instructor_dlg.h"
 #include "app/frame/toy_view_commands.h"
@@ -451,7 +452,7 @@ TEST_F(DrawingProgramTest, TheKeyboardComesBackToTheProgramAfterAFileDialog)
     const platform::FileDialogHook scripted = platform::SetFileDialog(nullptr);
     const platform::Prompter prompter = platform::SetPrompter(nullptr);
     const platform::WaitCursorHook cursor = platform::SetWaitCursorHook(nullptr);
-    platform::InstallQtDialogs();
+    platform::InstallQtDialogs(kInterfaceLocale);
     const std::optional<std::string> chosen = platform::AskFilePath(request);
     platform::SetFileDialog(scripted);
     platform::SetPrompter(prompter);

@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QMenuBar>
@@ -14,11 +16,13 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -171,6 +175,71 @@ TEST_F(ProgramTest, OneLanguageForMenusToolbarsAndQtsOwnDialogs)
     EXPECT_TRUE(Frame()->isVisible()); // cancelled: the program stays
 
     // Down while the answerer still stands in for the user.
+    Manager().CloseProject(false);
+    app.reset();
+}
+
+// The file dialogs' list speaks the interface's language too: the folder's type,
+// a file's size and its date, where Qt's file system model writes English words
+// and the system locale's formats ("Folder", "6 bytes", "4.88 KiB", "18 Dec …").
+TEST_F(ProgramTest, TheFileDialogsListSpeaksTheInterfaceLanguage)
+{
+    PrepareProgram({"--no-splash"});
+    Start();
+    ASSERT_NE(Doc(), nullptr);
+    const fs::path folder = dir.path() / "projects";
+    fs::create_directories(folder / "sub");
+    AddCube(0);
+    ASSERT_TRUE(Manager().SaveProject((folder / "bear.toy").string(), false));
+
+    // The Open dialog starts beside the project; its rows are read once the
+    // model's worker has described them.
+    struct Row {
+        QString size, type, date;
+    };
+    std::map<QString, Row> rows;
+    QTimer look;
+    look.setInterval(30);
+    QDeadlineTimer limit(testsupport::kEventWaitMs);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* list = files ? files->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+        if (!list)
+            return;
+        const QAbstractItemModel* model = list->model();
+        const QModelIndex root = list->rootIndex();
+        rows.clear();
+        for (int r = 0; r < model->rowCount(root); ++r)
+            rows[model->index(r, 0, root).data().toString()] = {model->index(r, 1, root).data().toString(),
+                                                                 model->index(r, 2, root).data().toString(),
+                                                                 model->index(r, 3, root).data().toString()};
+        const bool described = rows.count(QStringLiteral("sub")) && rows.count(QStringLiteral("bear.toy"))
+                               && !rows[QStringLiteral("sub")].type.isEmpty();
+        if (described || limit.hasExpired())
+            files->reject();
+    });
+    look.start();
+    EXPECT_TRUE(platform::Commands().Execute(cmd::kFileOpen));
+    look.stop();
+
+    ASSERT_TRUE(rows.count(QStringLiteral("sub")) && rows.count(QStringLiteral("bear.toy")));
+    auto hasLatinLetter = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) {
+            return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+        });
+    };
+    const Row folderRow = rows[QStringLiteral("sub")], project = rows[QStringLiteral("bear.toy")];
+    EXPECT_TRUE(HasChinese(folderRow.type)) << folderRow.type.toStdString();
+    EXPECT_FALSE(hasLatinLetter(folderRow.type)) << folderRow.type.toStdString();
+    // The date in the Chinese formats: digits only, the year first.
+    const QDateTime saved = QFileInfo(QString::fromStdString((folder / "bear.toy").string())).lastModified();
+    EXPECT_FALSE(hasLatinLetter(project.date)) << project.date.toStdString();
+    EXPECT_TRUE(project.date.startsWith(QString::number(saved.date().year()))) << project.date.toStdString();
+    // The size without Qt's IEC units or the English word for bytes.
+    EXPECT_FALSE(project.size.isEmpty());
+    EXPECT_FALSE(project.size.contains(QStringLiteral("iB"))) << project.size.toStdString();
+    EXPECT_FALSE(project.size.contains(QStringLiteral("byte"))) << project.size.toStdString();
+
     Manager().CloseProject(false);
     app.reset();
 }
