@@ -13,6 +13,7 @@
 #include <QTimerEvent>
 #include <QWindow>
 
+#include "app/frame/command_table.h"
 #include "platform/control_id.h"
 
 bool CSplashWnd::c_bShowSplashWnd = false;
@@ -141,8 +142,21 @@ void CSplashWnd::HideSplashScreen()
         main->update();
 }
 
+CSplashWnd::Texts CSplashWnd::SplashTexts(bool chinese)
+{
+    if (chinese)
+        return {QString::fromUtf8("勾画、充气、上色，做出三维玩具"), QString::fromUtf8("正在启动…")};
+    return {QStringLiteral("Sketch, inflate and paint toys in 3D"), QStringLiteral("Starting…")};
+}
+
 QImage CSplashWnd::SplashPicture()
 {
+    return SplashPicture(UiLanguageIsChinese());
+}
+
+QImage CSplashWnd::SplashPicture(bool chinese)
+{
+    const Texts texts = SplashTexts(chinese);
     QImage image(kWidth, kHeight, QImage::Format_RGB888);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -185,12 +199,12 @@ QImage CSplashWnd::SplashPicture()
     p.setFont(sub);
     p.setPen(QColor(210, 225, 245));
     p.drawText(QRect(44, 160, 320, 30), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Sketch, inflate and paint toys in 3D"));
+               texts.tagline);
     p.setPen(QColor(150, 170, 200));
     QFont small(QStringLiteral("DejaVu Sans"), 9);
     p.setFont(small);
     p.drawText(QRect(44, 310, 300, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Starting…"));
+               texts.starting);
     p.end();
     return image;
 }

@@ -33,8 +33,16 @@ public:
     // Ends the splash (the window goes; the main window is updated).
     void HideSplashScreen();
 
-    // The splash picture.
+    // The splash picture, its texts in the interface's language.
     static QImage SplashPicture();
+    // The splash picture with its texts in Chinese, or in English.
+    static QImage SplashPicture(bool chinese);
+    // What the picture says under the program's name, and while the program starts.
+    struct Texts {
+        QString tagline;
+        QString starting;
+    };
+    static Texts SplashTexts(bool chinese);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,12 +5,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
+#include <QRect>
 #include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <QTimerEvent>
 #include <QWidget>
 
+#include "app/frame/command_table.h"
 #include "shell/splash_wnd.h"
 #include "tests/shell/splash_share.h"
 #include "tests/support/test_support.h"
@@ -45,6 +47,36 @@ TEST(Splash, PictureIsDrawnAtItsSize)
         for (int x = 0; x < picture.width(); x += 5)
             colours.insert(picture.pixel(x, y));
     EXPECT_GT(colours.size(), 50);
+}
+
+// The splash's texts speak the interface's language: the program's picture (the
+// one the start puts on the screen) is the Chinese one, whose texts hold no Latin
+// letter but the program's name; the English texts stay for an English interface.
+TEST(Splash, ItsTextsSpeakTheInterfaceLanguage)
+{
+    auto chineseOnly = [](const QString& text) {
+        bool chinese = false;
+        for (QChar c : text) {
+            chinese = chinese || (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF);
+            if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+                return false;
+        }
+        return chinese;
+    };
+    const CSplashWnd::Texts chinese = CSplashWnd::SplashTexts(true);
+    EXPECT_TRUE(chineseOnly(chinese.tagline)) << chinese.tagline.toStdString();
+    EXPECT_TRUE(chineseOnly(chinese.starting)) << chinese.starting.toStdString();
+    const CSplashWnd::Texts english = CSplashWnd::SplashTexts(false);
+    EXPECT_EQ(english.tagline, QStringLiteral("Sketch, inflate and paint toys in 3D"));
+    EXPECT_EQ(english.starting, QStringLiteral("Starting…"));
+
+    ASSERT_TRUE(UiLanguageIsChinese());
+    const QImage shown = CSplashWnd::SplashPicture();
+    EXPECT_TRUE(shown == CSplashWnd::SplashPicture(true));
+    // Each text is drawn: the two languages' pictures differ on both lines.
+    const QImage other = CSplashWnd::SplashPicture(false);
+    for (const QRect line : {QRect(44, 160, 320, 30), QRect(44, 310, 300, 20)})
+        EXPECT_FALSE(shown.copy(line) == other.copy(line)) << line.y();
 }
 
 TEST(Splash, ShownOnceWhenAllowedAndGoneAfterItsTime)
