@@ -131,6 +131,34 @@ Counts LeafCounts(const gomb::XToyModel& model, const std::vector<ModelTreeItem>
     return c;
 }
 
+namespace {
+
+// The child's vertex nearest the middle of its parent's vertices: where the child
+// meets its parent, for a part that sits on another's surface. The joint drags a
+// child by this point over its parent, and draws it there.
+gomb::Pnt3 AttachmentPoint(const gomb::TMesh& child, const gomb::TMesh& parent, const gomb::Pnt3& fallback)
+{
+    if (child.GetVNum() == 0 || parent.GetVNum() == 0)
+        return fallback;
+    gomb::Pnt3 middle(0, 0, 0);
+    for (int i = 0; i < parent.GetVNum(); ++i)
+        middle += parent.GetV(i).Pos();
+    middle = middle * (1.0 / parent.GetVNum());
+    int best = 0;
+    double bestSq = -1;
+    for (int i = 0; i < child.GetVNum(); ++i) {
+        const gomb::Pnt3 d = child.GetV(i).Pos() - middle;
+        const double sq = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (bestSq < 0 || sq < bestSq) {
+            bestSq = sq;
+            best = i;
+        }
+    }
+    return child.GetV(best).Pos();
+}
+
+} // namespace
+
 bool Reparent(gomb::XToyModel& model, int part, int parent)
 {
     if (!IsPartIndex(model, part) || (parent != -1 && !IsPartIndex(model, parent)))
@@ -162,8 +190,11 @@ bool Reparent(gomb::XToyModel& model, int part, int parent)
         }
     }
     p.fatherIdx = parent;
-    if (parent != -1 && !listed)
-        model.subToys[unsigned(parent)].sonIdx.push_back(part);
+    if (parent != -1) {
+        if (!listed)
+            model.subToys[unsigned(parent)].sonIdx.push_back(part);
+        p.pivot = AttachmentPoint(p.mesh3D, model.subToys[unsigned(parent)].mesh3D, p.pivot);
+    }
     return true;
 }
 

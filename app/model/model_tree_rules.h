@@ -51,8 +51,10 @@ Counts LeafCounts(const gomb::XToyModel& model, const std::vector<ModelTreeItem>
 
 // Hangs part under parent (-1 the root): its parent index becomes parent, it
 // is appended to the new parent's children list and its first entry in the old
-// parent's list is removed. False, leaving the model unchanged, for an index
-// that names no part, a parent that is the part itself or one of its
+// parent's list is removed. Under a part, its pivot becomes the vertex of its
+// mesh nearest the middle of the parent's vertices, where it meets the parent
+// (the joint drags it by that point). False, leaving the model unchanged, for
+// an index that names no part, a parent that is the part itself or one of its
 // descendants, or when the part already hangs there.
 bool Reparent(gomb::XToyModel& model, int part, int parent);
 

@@ -72,8 +72,8 @@ void FFreeHandDrawToy::Draw(CBaseView*)
     }
 
     // A picked child's pivot is the joint's handle: pressed there, the child slides
-    // over its parent. No other mode takes it, and there a pivot the joint never
-    // placed would stand as a red ball at the model's origin, far from the part.
+    // over its parent. No other mode takes it, so no other mode shows it (a part
+    // chosen in the model tree would otherwise carry a red ball in every tool).
     if (m_pDoc && m_nSubMode == 20) {
         glColor3f(1, 0, 0);
         gomb::XToyModel& model = m_pDoc->Model();

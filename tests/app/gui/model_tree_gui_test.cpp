@@ -428,10 +428,10 @@ TEST(ModelTreeGui, ARebuiltTreeWithEveryPartHiddenSetsShow)
 }
 
 // A part dropped onto another and then chosen in the tree is the tool's picked
-// child. Its pivot, which nothing has placed yet, lies at the model's origin: the
-// view shows no marker there, in the middle of nothing; only the joint, whose
-// handle it is, draws it.
-TEST(ModelTreeGui, AChildChosenInTheTreeShowsItsPivotOnlyInTheJoint)
+// child. The drop places its pivot where it meets its parent, on its own
+// surface (it lay at the model's origin, in the middle of nothing); only the
+// joint, whose handle it is, draws it.
+TEST(ModelTreeGui, AChildChosenInTheTreeShowsItsPivotOnlyInTheJointWhereItMeetsItsParent)
 {
     ProgramWindowFixture p;
     ASSERT_TRUE(p.exposed);
@@ -445,28 +445,35 @@ TEST(ModelTreeGui, AChildChosenInTheTreeShowsItsPivotOnlyInTheJoint)
     ASSERT_TRUE(DropOnto(dlg, ItemNamed(dlg, "Toy1"), ItemNamed(dlg, "Toy0")));
     ClickItem(dlg, ItemNamed(dlg, "Toy1"));
     ASSERT_EQ(model.subToys[1].fatherIdx, 0);
+    // The child's side that faces its parent.
+    EXPECT_NEAR(model.subToys[1].pivot.x, 170, 1e-9);
     FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(view.GetTool());
     ASSERT_TRUE(tool);
     ASSERT_EQ(tool->m_pickedToys.size(), 1u);
     ASSERT_EQ(tool->m_pickedToys[0], 1);
 
-    // Red pixels in the middle of the view, where the origin is drawn.
-    auto redAtOrigin = [&view] {
+    // Red pixels in a square of the view (x0, y0 from the top left, side n).
+    auto redIn = [&view](int x0, int y0, int n) {
         view.RenderFrame(false);
-        const int W = view.m_gl.Width(), H = view.m_gl.Height();
+        const int H = view.m_gl.Height();
         view.m_gl.SceneBegin();
-        const std::vector<unsigned char> px = ReadBack(W / 2 - 15, H / 2 - 15, 31, 31);
+        const std::vector<unsigned char> px = ReadBack(x0, H - y0 - n, n, n);
         view.m_gl.SceneEnd();
         int red = 0;
         for (size_t i = 0; i + 3 < px.size(); i += 4)
             red += px[i] > 200 && px[i + 1] < 60 && px[i + 2] < 60;
         return red;
     };
+    const int W = view.m_gl.Width(), H = view.m_gl.Height();
+    // The upper part of the view: the parts and the pivot, not the axes' corner.
+    const int side = std::min(W, H * 3 / 4);
+    const int left = (W - side) / 2;
     for (int subMode : {0, -1}) {
         tool->m_nSubMode = subMode;
-        EXPECT_EQ(redAtOrigin(), 0) << subMode;
+        EXPECT_EQ(redIn(left, 0, side), 0) << subMode;
     }
     tool->m_nSubMode = 20;
-    EXPECT_GT(redAtOrigin(), 20);
+    EXPECT_GT(redIn(left, 0, side), 20);
+    EXPECT_EQ(redIn(W / 2 - 15, H / 2 - 15, 31), 0) << "a handle at the model's origin";
     tool->m_nSubMode = 0;
 }

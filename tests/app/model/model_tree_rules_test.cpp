@@ -37,6 +37,13 @@ std::vector<int> Sons(const gomb::XToyModel& m, int part)
     return std::vector<int>(s.begin(), s.end());
 }
 
+void ExpectPoint(const gomb::Pnt3& p, const gomb::Pnt3& q)
+{
+    EXPECT_NEAR(p.x, q.x, 1e-9);
+    EXPECT_NEAR(p.y, q.y, 1e-9);
+    EXPECT_NEAR(p.z, q.z, 1e-9);
+}
+
 } // namespace
 
 TEST(ModelTreeRules, NamesThatThePartsMayTake)
@@ -139,6 +146,32 @@ TEST(ModelTreeRules, ReparentMovesOnePartAndRefusesLoops)
     ASSERT_TRUE(treerules::Reparent(twice, 2, -1));
     EXPECT_TRUE(Sons(twice, 0).empty());
     EXPECT_TRUE(Sons(twice, 1).empty());
+}
+
+TEST(ModelTreeRules, APartHungUnderAnotherTakesItsPivotWhereItMeetsIt)
+{
+    // Parent: the 4 x 4 grid, middle (2, 2, 0). Child: the 2 x 2 grid lifted
+    // and moved to (1.7, 1.2, 1); its vertex nearest that middle is (1.7, 2.2, 1).
+    gomb::XToyModel m = Model({{}, {}, {}}, {4, 2});
+    for (int i = 0; i < m.subToys[1].mesh3D.GetVNum(); ++i)
+        m.subToys[1].mesh3D.GetV(i).Pos() += gomb::Pnt3(1.7, 1.2, 1);
+    const gomb::Pnt3 unplaced(-50, 0, 0);
+    m.subToys[1].pivot = unplaced;
+
+    ASSERT_TRUE(treerules::Reparent(m, 1, 0));
+    ExpectPoint(m.subToys[1].pivot, gomb::Pnt3(1.7, 2.2, 1));
+
+    // Back to the root, or a refused move, leaves the pivot where it is.
+    m.subToys[1].pivot = unplaced;
+    ASSERT_TRUE(treerules::Reparent(m, 1, -1));
+    ExpectPoint(m.subToys[1].pivot, unplaced);
+    EXPECT_FALSE(treerules::Reparent(m, 1, 1));
+    ExpectPoint(m.subToys[1].pivot, unplaced);
+
+    // A part without a mesh keeps its pivot.
+    m.subToys[2].pivot = unplaced;
+    ASSERT_TRUE(treerules::Reparent(m, 2, 0));
+    ExpectPoint(m.subToys[2].pivot, unplaced);
 }
 
 TEST(ModelTreeRules, CountsAreSummedOverTheLeaves)
