@@ -262,8 +262,8 @@ void CDrawFrame::OnBackgroundColour()
 
 void CDrawFrame::OnSketchColour()
 {
-    if (ToyActive())
-        ChooseViewColour(m_pToyView->m_sketchColor);
+    if (ToyActive() && ChooseViewColour(m_pToyView->m_sketchColor))
+        m_pToyView->m_sketchColorChosen = true;
 }
 
 bool CDrawFrame::ChooseViewColour(std::uint32_t& colour)

@@ -110,7 +110,11 @@ public:
 
     // ---- colours and sizes the tools draw and paint with
     uint32_t m_curColor = 0x33FFFF;
+    // The sketch lines' colour. Once the user has chosen one
+    // (m_sketchColorChosen), the free-hand tool draws its strokes in it too;
+    // until then they keep the tool's own blue.
     uint32_t m_sketchColor = 0x000000;
+    bool m_sketchColorChosen = false;
     double m_pointRadius = 5.0;
     int m_brushRadius = 15;
 

@@ -280,7 +280,9 @@ public:
     bool m_bPressed = false;
     bool m_bStroking = false;
     bool m_bStrokeClosed = false;
-    uint32_t m_crStroke = 0xFF0000; // blue as a Windows colour reference
+    // Blue as a Windows colour reference; the view's sketch colour takes its
+    // place once the user has chosen one.
+    uint32_t m_crStroke = 0xFF0000;
     float m_fStrokeWidth = 2.0f;
     int m_nSubMode = 0;
     int m_nSketchSubMode = 0;

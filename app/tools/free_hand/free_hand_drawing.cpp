@@ -60,7 +60,7 @@ void FFreeHandDrawToy::Draw(CBaseView*)
     glDisable(GL_LIGHTING);
     const Pnt3 lift = ViewDir() * 1000.0;
 
-    ColorRef(m_crStroke);
+    ColorRef(m_pView->m_sketchColorChosen ? m_pView->m_sketchColor : m_crStroke);
     glLineWidth(1.5f * m_fStrokeWidth);
     if (m_nSubMode != 11) {
         glBegin(GL_LINES);

@@ -39,7 +39,7 @@ bool ShapePreviewState::HasTemplateFor(int subMode) const
 {
     if (subMode >= 3 && subMode <= 8)
         return m_nTemplateMode == subMode && m_templateMesh.GetVNum() > 0;
-    if (subMode == 9 || subMode == 10)
+    if (subMode == 9 || subMode == 10 || subMode == 26 || subMode == 27)
         return m_nTemplateMode == subMode && m_templateCurve.size() > 0;
     return true;
 }

@@ -31,7 +31,8 @@ struct ShapePreviewState {
     // The sub-mode the templates were last made for (-1: none yet).
     int m_nTemplateMode = -1;
 
-    // Makes the template of a shape sub-mode (3 to 10) as its command does.
+    // Makes the template of a shape sub-mode (3 to 10, 26 and 27) as its
+    // command does.
     void MakeTemplatesFor(int subMode);
     // Whether the sub-mode's template is the one its drag needs: a sub-mode
     // entered again by an undo or redo may find none (a right click emptied it)

@@ -97,9 +97,15 @@ bool BuildTemplate(int subMode, gomb::TMeshBase& mesh, gomb::cvector<Pnt3>& outl
     case 8:
         CreateTorusMesh(1.0f, 0.3f, mesh);
         return true;
+    // The painted outlines place the same templates as the modelled ones: 26
+    // the ellipse, 27 the heart.
     case 9:
+    case 26:
+        CreateCurvePts(outline, 1);
+        return true;
     case 10:
-        CreateCurvePts(outline, subMode == 9 ? 1 : 2);
+    case 27:
+        CreateCurvePts(outline, 2);
         return true;
     default:
         return false;

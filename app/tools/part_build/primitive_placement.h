@@ -43,8 +43,9 @@ struct Axes {
 Axes PrimitiveAxes(const gomb::Pnt3& C, const gomb::Pnt3& Px, const gomb::Pnt3& Py);
 
 // The unit template a sub-mode places, as its command makes it: a mesh for 3 to
-// 8 (the torus's tube 0.3), an outline for 9 (ellipse) and 10 (heart); the other
-// of the two is left as it is. False, and nothing made, for any other sub-mode.
+// 8 (the torus's tube 0.3), an outline for the ellipses 9 and 26 and the hearts
+// 10 and 27 (modelled and painted); the other of the two is left as it is.
+// False, and nothing made, for any other sub-mode.
 bool BuildTemplate(int subMode, gomb::TMeshBase& mesh, gomb::cvector<gomb::Pnt3>& outline);
 
 // The ellipsoid spanned by a closed sketch of n >= 4 control points P: centre

@@ -31,6 +31,10 @@ constexpr double kFineLoopSpacing = 10;
 // A pass adds the point nearest the part's outline where its last point on
 // the part (or its first) lies farther inside than this, in pixels.
 constexpr int kOutlineGap = 4;
+// How far, in pixels, a painted stroke's bridge may run outside the stroke's
+// window box: a bridge round the outline where the stroke crosses it stays
+// within the stroke's own points but for the rounding of the picks.
+constexpr double kBridgeBoxMargin = 8;
 // Ends of the front and back lists nearer than this are merged, not bridged.
 constexpr double kBridgeDistance = 0.01;
 // A plane normal shorter than this is replaced by a cross product.
@@ -143,7 +147,29 @@ bool SurfaceStroke::StrokeToSurfaceCurve(gomb::cvector<CPoint>& stroke, C3DSplin
         return laid == OnPartResult::Made;
     if (mode == kClosed)
         stroke.pop_back();
-    return BuildLoopThroughPart(stroke, curve);
+    if (mode != kFollow)
+        return BuildLoopThroughPart(stroke, curve);
+    // A painted stroke (an outline dragged over the rim of an opening the
+    // trim left) whose crossing cannot be bridged over the outline there
+    // found the bridge the other way round the whole part, and painted a
+    // band across the part far from anything drawn: its bridges stay in the
+    // stroke's box, and without one nothing is painted.
+    m_bridgeBox.set = true;
+    m_bridgeBox.x0 = m_bridgeBox.x1 = stroke[0].x;
+    m_bridgeBox.y0 = m_bridgeBox.y1 = stroke[0].y;
+    for (int i = 1; i < int(stroke.size()); ++i) {
+        m_bridgeBox.x0 = std::min(m_bridgeBox.x0, double(stroke[i].x));
+        m_bridgeBox.x1 = std::max(m_bridgeBox.x1, double(stroke[i].x));
+        m_bridgeBox.y0 = std::min(m_bridgeBox.y0, double(stroke[i].y));
+        m_bridgeBox.y1 = std::max(m_bridgeBox.y1, double(stroke[i].y));
+    }
+    m_bridgeBox.x0 -= kBridgeBoxMargin;
+    m_bridgeBox.y0 -= kBridgeBoxMargin;
+    m_bridgeBox.x1 += kBridgeBoxMargin;
+    m_bridgeBox.y1 += kBridgeBoxMargin;
+    const bool made = BuildLoopThroughPart(stroke, curve);
+    m_bridgeBox.set = false;
+    return made;
 }
 
 SurfaceStroke::OnPartResult SurfaceStroke::OnPart(const gomb::cvector<CPoint>& stroke, C3DSpline& curve)
@@ -340,11 +366,28 @@ bool SurfaceStroke::Bridge(const SurfacePoint& p, SurfacePoint q, const Pnt3& th
     }
     const bool made2 = l2.CreateInModel(m_viewDir, &m_mesh, p.face, p.p, end2.face, end2.p, away, n, kLineType,
                            kLineLayer) && end2.face == q.face;
-    const int chosen = looprules::ChooseBridge(made1, l1.GetiptCount(), made2, l2.GetiptCount());
+    const int chosen = looprules::ChooseBridge(
+        made1 && InBridgeBox(l1), l1.GetiptCount(), made2 && InBridgeBox(l2), l2.GetiptCount());
     if (chosen == 0)
         return false;
     const C3DLine& path = chosen == 1 ? l1 : l2;
     return path.SeparateIntoTwoLineByLength(float(path.GetLength() * 0.5f), m_mesh, h1, h2);
+}
+
+bool SurfaceStroke::InBridgeBox(const C3DLine& line)
+{
+    if (!m_bridgeBox.set)
+        return true;
+    ModelSpaceScope scope(m_view);
+    const int n = line.GetiptCount();
+    for (int i = -1; i <= n; ++i) {
+        const Pnt3 p = i < 0 ? line.Getcpt(0) : i == n ? line.Getcpt(1) : line.Getipt(i);
+        Pnt3 w;
+        m_view.m_gl.Cvt3Dto2D(&w, &p);
+        if (w.x < m_bridgeBox.x0 || w.x > m_bridgeBox.x1 || w.y < m_bridgeBox.y0 || w.y > m_bridgeBox.y1)
+            return false;
+    }
+    return true;
 }
 
 // ------------------------------------------------------------------ the loop around the part

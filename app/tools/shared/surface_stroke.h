@@ -39,7 +39,10 @@ class SurfaceStroke {
 public:
     // How StrokeToSurfaceCurve lays the stroke.
     enum Mode {
-        kFollow = -1, // along the stroke on the part; the loop around it when a point misses
+        // Along the stroke on the part; the loop around it when a point misses,
+        // whose crossings are bridged only within the stroke's window box (a
+        // painted stroke stays where it was drawn).
+        kFollow = -1,
         kClosed = 0,  // closed on the part; the loop around it when that cannot be
         kAround = 1,  // the loop around the part at once
     };
@@ -94,9 +97,13 @@ private:
     // points (a point equal to the one before it dropped when skipEqual).
     gomb::cvector<CPoint> Resample(const gomb::cvector<CPoint>& stroke, double spacing, bool skipEqual);
     double MeanEdge();
-    // The bridge halves between p and q, false when no path could be made.
+    // The bridge halves between p and q, false when no path could be made
+    // (or, with m_bridgeBox set, none that stays inside it).
     bool Bridge(const SurfacePoint& p, SurfacePoint q, const gomb::Pnt3& third, gomb::C3DLine& h1,
         gomb::C3DLine& h2);
+    // Whether every point of line lies inside m_bridgeBox in the window (true
+    // while it is not set).
+    bool InBridgeBox(const gomb::C3DLine& line);
     bool SurfaceLine(const SurfacePoint& a, const SurfacePoint& b, gomb::C3DLine& line);
     // The normal of the plane a surface line between two points of a loop
     // lies in.
@@ -108,6 +115,11 @@ private:
     gomb::TMeshBase& m_mesh;
     gomb::Pnt3 m_viewDir; // as it was when the operation began
     FaceWindowGrid m_grid; // the part's faces by where they lie in the window
+    // The window box a crossing's bridge must stay in, when set (kFollow).
+    struct WindowBox {
+        bool set = false;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    } m_bridgeBox;
 };
 
 // Negates the view's viewing direction for its lifetime, so that face picks find

@@ -3,15 +3,17 @@
 // and starts its mode (the tool's sub-mode and the tips page of that mode) or
 // its dialog; the toolbar and colour-bar buttons start the same modes; the unit
 // and grid chosen in their dialog reach the ruler, the model-size dialog and the
-// status line.
+// status line; the sketch colour chosen reaches the free-hand stroke.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextBrowser>
@@ -40,6 +42,7 @@
 #include "app/tools/ruler/ruler_measure.h"
 #include "services/sys_manager.h"
 #include "tests/app/gui/menu_choice.h"
+#include "tests/app/gui/view_mouse.h"
 #include "tests/support/test_support.h"
 #include "tests/support/x_input.h"
 
@@ -221,6 +224,60 @@ TEST(MenuReachGui, ModelColourItemSetsTheColourOfNewParts)
     EXPECT_EQ(offered, before);
     EXPECT_EQ(p.View().m_curColor, 0x00204080u);
     EXPECT_EQ(p.ColourBar()->CurrentColour(), 0x00204080u);
+}
+
+// 草图线颜色 colours the stroke the free-hand tool draws, not only the
+// editable sketch: the stroke keeps its blue until a colour is chosen.
+TEST(MenuReachGui, SketchColourItemColoursTheFreeHandStroke)
+{
+    ReachWindow p;
+    ASSERT_TRUE(p.exposed);
+    ViewMouse mouse;
+    mouse.view = &p.View();
+    mouse.w = p.View().GetGLWindow();
+    ASSERT_TRUE(Choose(p.main, {QString::fromUtf8("绘制(&D)"), QString::fromUtf8("草图绘制")}));
+    ASSERT_EQ(p.SubMode(), 0);
+
+    // A zigzag held down over an empty stretch of the view above the parts.
+    const int w = p.View().m_gl.Width(), h = p.View().m_gl.Height();
+    std::vector<CPoint> zigzag;
+    for (int i = 0; i <= 8; ++i)
+        zigzag.push_back(CPoint(w / 5 + i * w / 40, h / 8 + (i % 2) * h / 12));
+    // The pixels of the stroke's neighbourhood on screen in each colour, as
+    // colour references (red in the low byte).
+    const QPoint corner = mouse.At(w / 5 - 10, h / 8 - 10);
+    const QSize size(w / 5 + 20, h / 12 + 20);
+    auto count = [&](std::uint32_t ref) {
+        const QPoint g = mouse.w->mapToGlobal(corner);
+        const QImage shot = mouse.w->screen()->grabWindow(0, g.x(), g.y(), size.width(), size.height()).toImage();
+        const QColor colour = QColor::fromRgb(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF);
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                n += shot.pixelColor(x, y) == colour;
+        return n;
+    };
+    const std::uint32_t blue = 0xFF0000, red = 0x0000FF;
+    // Drawn while the button is held; released with Alt, so that nothing is built.
+    auto strokeShows = [&](std::uint32_t shown, std::uint32_t notShown) {
+        mouse.Drag(zigzag);
+        mouse.Flush();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return count(shown) > 20; }, testsupport::kEventWaitMs));
+        EXPECT_EQ(count(notShown), 0);
+        mouse.Release(zigzag.back(), Qt::AltModifier);
+    };
+    strokeShows(blue, red);
+
+    std::uint32_t offered = 1;
+    p.frame->m_chooseColour = [&](std::uint32_t& colour) {
+        offered = colour;
+        colour = red;
+        return true;
+    };
+    ASSERT_TRUE(Choose(p.main, {QString::fromUtf8("设置(&S)"), QString::fromUtf8("草图线颜色")}));
+    EXPECT_EQ(offered, 0u);
+    EXPECT_EQ(p.View().m_sketchColor, red);
+    strokeShows(red, blue);
 }
 
 TEST(MenuReachGui, UnitAndGridReachTheRulerTheModelSizeAndTheStatusLine)
