@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
 #include <QWindow>
 
 #include <X11/keysym.h>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/color_toolbar.h"
 #include "app/frame/draw_frame.h"
 #include "app/frame/instructor_dlg.h"
 #include "app/frame/toy_view_commands.h"
@@ -153,6 +155,21 @@ struct Hand {
     testsupport::XPointer x;
     ButtonCount count;
 };
+
+// The swatch of the colour bar the brush takes (dark red in the default palette).
+constexpr int kSwatch = 2;
+
+int RgbDistance(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// The distance of two Windows colour references (0x00BBGGRR).
+int ColourDistance(uint32_t a, uint32_t b)
+{
+    auto c = [](uint32_t v) { return QColor::fromRgb(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); };
+    return RgbDistance(c(a), c(b));
+}
 
 std::vector<QPoint> Circle(const QPoint& c, int radius, int n = 48)
 {
@@ -292,12 +309,36 @@ TEST(SelectWalkGui, GesturesAfterSelectionClicksWorkAsWithoutThem)
     EXPECT_TRUE(p.messages.empty()) << p.messages.front();
     h.Away();
 
-    // D and a brush stroke across the merged part: it paints all the way.
+    // D, a colour from the colour bar and a brush stroke across the merged part:
+    // it paints all the way, in the part and on the screen.
     ASSERT_TRUE(h.x.Tap(XK_d));
     ASSERT_TRUE(QTest::qWaitFor([&] { return p.SubMode() == 22; }, testsupport::kEventWaitMs));
-    h.Grab();
+    auto* bar = dynamic_cast<CColorToolbar*>(p.frame->m_pColorBar);
+    ASSERT_NE(bar, nullptr);
+    QToolButton* swatch = bar->SwatchButton(kSwatch);
+    ASSERT_NE(swatch, nullptr);
+    const uint32_t before = view.m_curColor;
+    h.x.MoveTo(swatch->mapToGlobal(swatch->rect().center()) * swatch->devicePixelRatio());
+    h.x.Press(1);
+    h.x.Release(1);
+    h.x.Send();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.m_curColor != before; }, testsupport::kEventWaitMs));
+    ASSERT_GT(ColourDistance(view.m_curColor, p.doc->m_model.subToys[0].color), 150);
+    const QImage unpainted = h.Away();
     const QPoint brushFrom(A.x() - rad / 2, A.y() + rad / 3), brushTo(B.x() + rad / 2, B.y() + rad / 3);
     ASSERT_TRUE(h.Stroke(Line(brushFrom, brushTo, 40)));
+    // Points along the stroke, clear of its ends and of the seam of the merge.
+    std::vector<QPoint> along;
+    for (int k : {1, 2, 3, 6, 7, 8})
+        along.push_back(brushFrom + (brushTo - brushFrom) * k / 9);
+    auto shownPainted = [&] {
+        const QImage now = h.Grab();
+        for (const QPoint& q : along)
+            if (RgbDistance(now.pixelColor(h.Screen(q)), unpainted.pixelColor(h.Screen(q))) < 60)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(shownPainted, testsupport::kEventWaitMs)) << "the stroke is not shown painted along its length";
     h.Away();
     ASSERT_GT(p.doc->m_model.size(), 0);
     const gomb::TMesh& merged = p.doc->m_model.subToys[0].mesh3D;
