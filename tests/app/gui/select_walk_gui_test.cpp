@@ -91,6 +91,11 @@ struct Hand {
     QPoint Screen(const QPoint& at) const { return w->mapToGlobal(at) * r; }
     bool Move(const QPoint& at)
     {
+        // Coming back from outside, the pointer enters a little way off: the
+        // window system may report the entry alone, without a move at its point.
+        if (outside)
+            x.MoveTo(Screen(at + QPoint(2, 2)));
+        outside = false;
         x.MoveTo(Screen(at));
         x.Send();
         const CPoint want(int(std::floor(at.x() * r)), int(std::floor(at.y() * r)));
@@ -144,6 +149,7 @@ struct Hand {
         const QPoint corner(screen.left(), screen.bottom());
         x.MoveTo(corner * r);
         x.Send();
+        outside = true;
         (void)QTest::qWaitFor([&] { return QCursor::pos() == corner; }, testsupport::kEventWaitMs);
         return Grab();
     }
@@ -154,6 +160,7 @@ struct Hand {
     qreal r;
     testsupport::XPointer x;
     ButtonCount count;
+    bool outside = true;
 };
 
 // The swatch of the colour bar the brush takes (dark red in the default palette).
@@ -238,6 +245,7 @@ TEST(SelectWalkGui, GesturesAfterSelectionClicksWorkAsWithoutThem)
     // on empty space.
     QWidget* select = p.frame->m_wndDrawToolBar->widgetForAction(platform::Commands().Action(cmd::kSelect));
     ASSERT_NE(select, nullptr);
+    h.outside = true;
     h.x.MoveTo(select->mapToGlobal(select->rect().center()) * select->devicePixelRatio());
     h.x.Press(1);
     h.x.Release(1);
@@ -281,6 +289,7 @@ TEST(SelectWalkGui, GesturesAfterSelectionClicksWorkAsWithoutThem)
     h.Away();
 
     // 选择 again, a click on C, Ctrl+M and a mirror line: C's copy is added.
+    h.outside = true;
     h.x.MoveTo(select->mapToGlobal(select->rect().center()) * select->devicePixelRatio());
     h.x.Press(1);
     h.x.Release(1);
@@ -318,6 +327,7 @@ TEST(SelectWalkGui, GesturesAfterSelectionClicksWorkAsWithoutThem)
     QToolButton* swatch = bar->SwatchButton(kSwatch);
     ASSERT_NE(swatch, nullptr);
     const uint32_t before = view.m_curColor;
+    h.outside = true;
     h.x.MoveTo(swatch->mapToGlobal(swatch->rect().center()) * swatch->devicePixelRatio());
     h.x.Press(1);
     h.x.Release(1);
