@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -88,23 +87,23 @@ TEST(TrimBand, PiecesGlueToTheRimWhicheverWayTheCurveRuns)
             for (int i = 0; i < count; ++i)
                 points.push_back(curve[i]);
             const std::map<std::pair<int, int>, int> domeSides = Sides(dome, points), bandSides = Sides(band, points);
-            auto count_of = [](const std::map<std::pair<int, int>, int>& s, int a, int b) {
+            auto countOf = [](const std::map<std::pair<int, int>, int>& s, int a, int b) {
                 const auto it = s.find({a, b});
                 return it == s.end() ? 0 : it->second;
             };
             int rimEdges = 0;
             for (const auto& side : domeSides) {
                 const int a = side.first.first, b = side.first.second;
-                if (count_of(domeSides, b, a) > 0)
+                if (countOf(domeSides, b, a) > 0)
                     continue; // inside the dome
                 ++rimEdges;
-                EXPECT_EQ(count_of(bandSides, b, a), 1) << "rim edge " << a << "-" << b;
-                EXPECT_EQ(count_of(bandSides, a, b), 0) << "rim edge " << a << "-" << b;
+                EXPECT_EQ(countOf(bandSides, b, a), 1) << "rim edge " << a << "-" << b;
+                EXPECT_EQ(countOf(bandSides, a, b), 0) << "rim edge " << a << "-" << b;
             }
             EXPECT_EQ(rimEdges, 12);
             for (int i = 0; i < count; ++i)
-                EXPECT_EQ(count_of(bandSides, nv + i, nv + (i + 1) % count) +
-                              count_of(bandSides, nv + (i + 1) % count, nv + i),
+                EXPECT_EQ(countOf(bandSides, nv + i, nv + (i + 1) % count) +
+                              countOf(bandSides, nv + (i + 1) % count, nv + i),
                           1)
                     << "curve side " << i;
 
@@ -112,11 +111,11 @@ TEST(TrimBand, PiecesGlueToTheRimWhicheverWayTheCurveRuns)
                 const int at = j * count / pieces;
                 int nearest = -1;
                 for (int v = 0; v < nv; ++v)
-                    if (std::fabs(points[v].z) == 0 &&
+                    if (points[v].z == 0 && // on the rim
                         (nearest < 0 || (points[v] - curve[at]).SquareMagnitude() <
                                             (points[nearest] - curve[at]).SquareMagnitude()))
                         nearest = v;
-                EXPECT_EQ(count_of(bandSides, nearest, nv + at) + count_of(bandSides, nv + at, nearest), 2)
+                EXPECT_EQ(countOf(bandSides, nearest, nv + at) + countOf(bandSides, nv + at, nearest), 2)
                     << "piece end at curve point " << at;
             }
         }
