@@ -26,7 +26,7 @@ struct Split {
     std::string name;
     TMeshBase source; // the part before the split
     TMeshBase kept;   // the kept pieces, each from source face 0
-    std::vector<Pnt3> corners; // the part's corners among the pieces'
+    std::vector<Pnt3> left; // the corners of the one face left (the part's own first)
 };
 
 // Faces wound anticlockwise seen from +z, or all turned.
@@ -48,7 +48,7 @@ Split BesideACorner(bool turned)
 {
     const Pnt3 P(0, 0, 0), Q(10, 0, 0), R(0, 10, 0), c(kHair, 0, 0), d(5, 5, 0);
     return {std::string("beside a corner") + (turned ? ", turned" : ""), Made({P, Q, R}, {{0, 1, 2}}, turned),
-            Made({P, c, d, R}, {{0, 1, 2}, {0, 2, 3}}, turned), {P, R}};
+            Made({P, c, d, R}, {{0, 1, 2}, {0, 2, 3}}, turned), {P, R, d}};
 }
 
 // A needle A C B with the short side A B a hair long; the curve crosses it
@@ -60,7 +60,7 @@ Split NeedleEnd(bool turned)
     const Pnt3 A(0, 0, 0), B(0, h, 0), C(10, h / 2, 0);
     const Pnt3 c1(x, x * (h / 2) / 10, 0), c2(x, h - x * (h / 2) / 10, 0);
     return {std::string("needle end") + (turned ? ", turned" : ""), Made({A, C, B}, {{0, 1, 2}}, turned),
-            Made({A, c1, c2, B}, {{0, 1, 2}, {0, 2, 3}}, turned), {A, B}};
+            Made({A, c1, c2, B}, {{0, 1, 2}, {0, 2, 3}}, turned), {A, B, (c1 + c2) * 0.5}};
 }
 
 bool HasVertexAt(const TMeshBase& m, const Pnt3& p)
@@ -85,7 +85,6 @@ TEST(ThinPieces, ShortSidesCloseAndThePartsCornersStay)
     }
     for (Split& c : cases) {
         SCOPED_TRACE(c.name);
-        const TMeshBase before = c.kept;
         cvector<int> split;
         for (int f = 0; f < c.kept.GetFNum(); ++f)
             split.push_back(f);
@@ -93,18 +92,10 @@ TEST(ThinPieces, ShortSidesCloseAndThePartsCornersStay)
         EXPECT_EQ(gomb::editing::CloseThinPieces(c.source, c.kept, split, isSplit), 1);
         EXPECT_EQ(c.kept.GetFNum(), 1);
         EXPECT_EQ(c.kept.GetVNum(), 3);
-        for (const Pnt3& corner : c.corners)
-            EXPECT_TRUE(HasVertexAt(c.kept, corner)) << corner.x << " " << corner.y;
-        // The curve's points that stay are where the curve put them, or (two
-        // made one) halfway between them.
-        const Pnt3 middle = (before.GetV(1).Pos() + before.GetV(2).Pos()) * 0.5;
-        for (int v = 0; v < c.kept.GetVNum(); ++v) {
-            const Pnt3& p = c.kept.GetV(v).Pos();
-            bool known = (p - middle).SquareMagnitude() == 0;
-            for (int w = 0; w < before.GetVNum(); ++w)
-                known = known || (p - before.GetV(w).Pos()).SquareMagnitude() == 0;
-            EXPECT_TRUE(known) << p.x << " " << p.y;
-        }
+        // The part's corners where they were; the curve's point where the
+        // curve put it, or (two made one) halfway between the two.
+        for (const Pnt3& p : c.left)
+            EXPECT_TRUE(HasVertexAt(c.kept, p)) << p.x << " " << p.y;
         // The face left is a split face still.
         EXPECT_EQ(split.size(), 1u);
         EXPECT_EQ(isSplit, std::vector<char>(1, 1));
