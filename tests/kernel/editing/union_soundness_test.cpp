@@ -103,3 +103,27 @@ TEST(UnionSoundness, FarSidesOnOneLineClashOnlyWhereTheyOverlap)
     EXPECT_TRUE(SeamCrossesNothing(fan(3, 4, 1, 2), all));
     EXPECT_FALSE(SeamCrossesNothing(fan(1, 3, 2, 4), all));
 }
+
+// The union is at least as large as the larger part and at most both together
+// (1 % slack either way): a result that kept only the smaller part, or most of
+// neither, is refused however sound its surface.
+TEST(UnionSoundness, VolumeLiesBetweenTheLargerPartAndBoth)
+{
+    const TMeshBase sphere = unionfix::Sphere(50, Pnt3(0, 0, 0), 3);
+    const double v = EnclosedVolume(sphere);
+    const std::vector<char> none(static_cast<size_t>(sphere.GetVNum()), 0);
+    struct Case {
+        const char* name;
+        double a, b;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"the smaller part inside the larger", v, 0.3 * v, true},
+        {"two halves side by side", 0.5 * v, 0.5 * v, true},
+        {"the larger part mostly lost (a first)", 3 * v, 0.5 * v, false},
+        {"the larger part mostly lost (b first)", 0.5 * v, 3 * v, false},
+        {"larger than both together", 0.4 * v, 0.4 * v, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gomb::editing::IsSoundUnion(sphere, none, c.a, c.b), c.sound) << c.name;
+}
