@@ -136,13 +136,14 @@ bool CompressContainer(const std::string& plainPath, const std::string& target,
 // raise no limit); plainPath is untouched and
 // nothing of the attempt is left behind when this fails. Only a regular file is
 // read, and a FIFO or device in its place never holds the call.
+// packed, when given, receives the bytes the reading took (CContainerBody::PackedSize).
 bool DecompressContainer(const std::string& source, const std::string& plainPath,
-                         std::uint64_t maxBody = kMaxContainerBody);
+                         std::uint64_t maxBody = kMaxContainerBody, std::uint64_t* packed = nullptr);
 
 // The plain container of an older version at source (header lines and body, no
 // compression) copied to plainPath under the same conditions.
 bool CopyPlainContainer(const std::string& source, const std::string& plainPath,
-                        std::uint64_t maxBody = kMaxContainerBody);
+                        std::uint64_t maxBody = kMaxContainerBody, std::uint64_t* packed = nullptr);
 
 // Reads the container at source into body as DecompressContainer writes it to a
 // file, under the same conditions; body is empty when this fails.

@@ -346,17 +346,24 @@ bool WritePlainFile(const CContainerBody& body, const std::string& plainPath)
 } // namespace
 
 bool DecompressContainer(const std::string& source, const std::string& plainPath,
-                         std::uint64_t maxBody)
+                         std::uint64_t maxBody, std::uint64_t* packed)
 {
     CContainerBody body;
-    return ReadContainer(source, body, maxBody) && WritePlainFile(body, plainPath);
+    const bool ok = ReadContainer(source, body, maxBody) && WritePlainFile(body, plainPath);
+    if (packed)
+        *packed = ok ? body.PackedSize() : 0;
+    return ok;
 }
 
-bool CopyPlainContainer(const std::string& source, const std::string& plainPath, std::uint64_t maxBody)
+bool CopyPlainContainer(const std::string& source, const std::string& plainPath, std::uint64_t maxBody,
+                        std::uint64_t* packed)
 {
     CContainerBody body;
-    return ReadPlainAlong(source, body, ContainerBodyReader(), maxBody) == ContainerRead::Read
+    const bool ok = ReadPlainAlong(source, body, ContainerBodyReader(), maxBody) == ContainerRead::Read
         && WritePlainFile(body, plainPath);
+    if (packed)
+        *packed = ok ? body.PackedSize() : 0;
+    return ok;
 }
 
 bool ScanContainerVersion(const std::string& path, int& version)

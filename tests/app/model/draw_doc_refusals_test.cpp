@@ -600,3 +600,45 @@ TEST_F(DrawDocTest, AProjectClaimingMillionsOfPaintRecordsIsRefusedPaddedOrNot)
         EXPECT_EQ(doc->UndoStepCount(), steps);
     }
 }
+
+// What a project's meshes may claim is measured against the bytes its stream
+// took, not against bytes after it: a part whose vertex list claims two hundred
+// thousand more records, all one vertex, is refused before they are made, the
+// same when a megabyte of random bytes after the stream makes the file large.
+TEST_F(DrawDocTest, MeshRecordsAreMeasuredAgainstTheStreamNotTheBytesAfterIt)
+{
+    AddPart(0, 0x000000FF);
+    gomb::XToyModel model;
+    model.subToys.push_back(doc->m_model.subToys[0]);
+    const std::string body = ModelBody(model);
+    const std::size_t tag = body.find("MSVERT ");
+    ASSERT_NE(tag, std::string::npos);
+    const int count = doctest::I32(body, tag + 7);
+    // The current layout writes the last vertex first: records put before the
+    // list's own are vertices beyond those the faces name.
+    constexpr int kMore = 200000;
+    std::string more;
+    const std::string record = body.substr(tag + 12, 27);
+    for (int i = 0; i < kMore; ++i)
+        more += record;
+    const std::string claims = body.substr(0, tag + 7) + doctest::LE32(count + kMore) + "\n" + more
+                               + body.substr(tag + 12);
+    std::mt19937 random(83);
+    std::string after(std::size_t(1) << 20, '\0');
+    for (char& c : after)
+        c = char(random());
+    for (const std::string& tail : {std::string(), after}) {
+        SCOPED_TRACE(tail.size());
+        const std::string path = dir.file("claims.toy");
+        ASSERT_TRUE(testsupport::WriteFile(path, doctest::Container(claims) + tail));
+        CSysManager::GetInstance()->CloseProject(false);
+        AddPart(90, 0x00112233);
+        const int steps = doc->UndoStepCount();
+        prompter.Clear();
+        EXPECT_FALSE(CSysManager::GetInstance()->OpenFileVersion(path));
+        EXPECT_EQ(prompter.Texts(), Texts {kCannotOpen});
+        ASSERT_EQ(doc->m_model.size(), 1);
+        EXPECT_EQ(doc->m_model.subToys[0].mesh3D.GetFNum(), 12);
+        EXPECT_EQ(doc->UndoStepCount(), steps);
+    }
+}
