@@ -207,6 +207,7 @@ bool CBzContainerReader::Open(const std::string& source)
 {
     Close();
     m_headerBytes = 0;
+    m_bodyStart = m_bodyRead = 0;
     m_headerDone = m_end = m_failed = false;
     m_file = OpenRegular(source);
     if (!m_file)
@@ -265,6 +266,13 @@ long long CBzContainerReader::BodyOffset() const
     return ftello(m_file);
 }
 
+std::uint64_t CBzContainerReader::Consumed() const
+{
+    if (!m_bz)
+        return m_headerBytes;
+    return m_bodyStart + m_bodyRead - m_bz->strm.avail_in;
+}
+
 int CBzContainerReader::Descriptor() const
 {
     return m_file ? fileno(m_file) : -1;
@@ -282,6 +290,8 @@ long long CBzContainerReader::Read(void* data, std::size_t length)
     if (m_end)
         return 0;
     if (!m_bz) {
+        const off_t at = ftello(m_file);
+        m_bodyStart = at > 0 ? std::uint64_t(at) : 0;
         m_bz = std::make_unique<Stream>();
         if (BZ2_bzDecompressInit(&m_bz->strm, 0, 0) != BZ_OK) {
             m_failed = true;
@@ -302,6 +312,7 @@ long long CBzContainerReader::Read(void* data, std::size_t length)
                 return -1;
             }
             m_bz->fileEnd = got == 0;
+            m_bodyRead += got;
             strm.next_in = m_bz->input;
             strm.avail_in = unsigned(got);
         }
@@ -340,6 +351,7 @@ bool CBzContainerReader::NextStream()
             return false;
         }
         m_bz->fileEnd = got == 0;
+        m_bodyRead += got;
         have += got;
     }
     strm.next_in = input;

@@ -20,11 +20,13 @@ constexpr std::uint64_t kMaxContainerBody = std::uint64_t(4) << 30;
 // Meshes and curves of real projects expand 2 to 3 times; a part's blank paint
 // picture expands some thousand times but is at most 768 KiB. A body may grow to
 // the floor (room for some hundred such pictures) plus the factor times the
-// container's size; a small file that expands far beyond (a bomb of zeros) is
-// refused as soon as it passes that.
+// container's bytes decoded so far; a small file that expands far beyond (a bomb
+// of zeros) is refused as soon as it passes that, however many bytes follow its
+// stream.
 constexpr std::uint64_t kExpansionFloor = std::uint64_t(128) << 20;
 constexpr std::uint64_t kExpansionFactor = 64;
-// The largest body a container of containerSize bytes may hold.
+// The largest body a container of containerSize bytes (header lines and
+// compressed stream, without what follows the stream) may hold.
 std::uint64_t ContainerBodyLimit(std::uint64_t containerSize);
 // Of that body, the bytes of vertex and face records its meshes may claim. Real
 // records pack to a third at best, so they stay far under the factor times the
@@ -95,6 +97,10 @@ public:
     bool Failed() const { return m_failed; }
     // The container's size in bytes, as opened.
     std::uint64_t Size() const { return m_size; }
+    // The bytes of the file the reading has taken so far: the header lines and
+    // the compressed bytes the decoder has used. Bytes after the last stream,
+    // which are not read, never count.
+    std::uint64_t Consumed() const;
     // Where the compressed stream begins, once every header line has been read and
     // before any body byte: the file offset in Descriptor(); -1 otherwise.
     long long BodyOffset() const;
@@ -111,6 +117,9 @@ private:
     struct Stream;
     std::unique_ptr<Stream> m_bz;
     std::size_t m_headerBytes = 0;
+    // Where the body begins, and the compressed bytes read for the decoder since.
+    std::uint64_t m_bodyStart = 0;
+    std::uint64_t m_bodyRead = 0;
     bool m_headerDone = false;
     bool m_end = false;
     bool m_failed = false;
@@ -121,17 +130,20 @@ private:
 bool CompressContainer(const std::string& plainPath, const std::string& target,
                        std::string* error = nullptr);
 // The container at source becomes the plain file at plainPath. Succeeds only when
-// the whole bzip2 stream was read to its end, with no more than maxBody bytes nor
-// more than ContainerBodyLimit of the source's size; plainPath is untouched and
+// the whole bzip2 stream was read to its end, with no more than maxBody bytes nor,
+// at any point, more than ContainerBodyLimit of the bytes the reading has taken
+// (the header lines and the compressed bytes decoded: bytes after the stream
+// raise no limit); plainPath is untouched and
 // nothing of the attempt is left behind when this fails. Only a regular file is
 // read, and a FIFO or device in its place never holds the call.
+// packed, when given, receives the bytes the reading took (CContainerBody::PackedSize).
 bool DecompressContainer(const std::string& source, const std::string& plainPath,
-                         std::uint64_t maxBody = kMaxContainerBody);
+                         std::uint64_t maxBody = kMaxContainerBody, std::uint64_t* packed = nullptr);
 
 // The plain container of an older version at source (header lines and body, no
 // compression) copied to plainPath under the same conditions.
 bool CopyPlainContainer(const std::string& source, const std::string& plainPath,
-                        std::uint64_t maxBody = kMaxContainerBody);
+                        std::uint64_t maxBody = kMaxContainerBody, std::uint64_t* packed = nullptr);
 
 // Reads the container at source into body as DecompressContainer writes it to a
 // file, under the same conditions; body is empty when this fails.

@@ -48,16 +48,19 @@ struct Piece {
     std::vector<std::unique_ptr<char[]>> body;
     std::size_t bodySize = 0;
     State state = Failed;
+    // The stream's bytes up to the end of this piece.
+    std::uint64_t streamEnd = 0;
 };
 
 // The body bytes decoded by all pieces that have not failed, delivered or not, and
 // the bound they may reach. Pieces lie one after another in the stream, so once the
 // sum passes the bound the body does too: a small file that expands enormously (a
 // "bomb") is then refused at once, before the pieces ahead in the window have been
-// decoded in full (each may expand to some 45 MB).
+// decoded in full (each may expand to some 45 MB). The bound follows the stream's
+// bytes handed out so far, and only grows.
 struct Budget {
     std::atomic<std::uint64_t> decoded{0};
-    std::uint64_t cap;
+    std::atomic<std::uint64_t> cap{0};
     std::atomic<bool> passed{false};
 };
 
@@ -68,7 +71,6 @@ struct Budget {
 void DecodePiece(Piece& piece, Budget& budget)
 {
     piece.state = Piece::Failed;
-    const std::uint64_t cap = budget.cap;
     bz_stream strm;
     std::memset(&strm, 0, sizeof strm);
     bzmemory::UseKeptMemory(strm);
@@ -79,7 +81,7 @@ void DecodePiece(Piece& piece, Budget& budget)
     std::uint64_t produced = 0;
     try {
         for (;;) {
-            if (produced >= cap)
+            if (produced >= budget.cap.load())
                 break;
             const std::size_t used = std::size_t(produced % kBudgetStep);
             if (used == 0) {
@@ -92,7 +94,7 @@ void DecodePiece(Piece& piece, Budget& budget)
             const int rc = BZ2_bzDecompress(&strm);
             const std::uint64_t made = room - strm.avail_out;
             produced += made;
-            if (budget.decoded.fetch_add(made) + made > cap || budget.passed.load()) {
+            if (budget.decoded.fetch_add(made) + made > budget.cap.load() || budget.passed.load()) {
                 budget.passed = true;
                 break;
             }
@@ -169,6 +171,8 @@ public:
     }
 
     bool Finished() const { return m_finished; }
+    // The stream's bytes up to the end of the last piece handed out.
+    std::uint64_t HandedOut() const { return m_handedOut; }
     // Whether the last piece holds the start of another stream (byte-aligned, as
     // streams one after the other stand): a stream may end inside it, and the
     // ordinary way then goes on with the next one.
@@ -193,6 +197,7 @@ public:
         if (end - m_pieceStart < kMagicCrcBits || end - m_pieceStart > maxBits)
             return false;
         Build(piece, m_pieceStart, end);
+        m_handedOut = last ? m_size : (end + 7) / 8;
         if (last) {
             m_finished = true;
             m_lastHoldsStreamStart = HoldsStreamStart(m_pieceStart / 8);
@@ -303,12 +308,14 @@ private:
     std::uint64_t m_scanFrom = 0;     // bytes before this have been searched
     std::deque<std::uint64_t> m_found; // block starts found after the current piece's
     std::uint64_t m_pieceStart = 0;
+    std::uint64_t m_handedOut = 0;
     bool m_finished = false;
     bool m_lastHoldsStreamStart = false;
 };
 
 BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std::uint64_t maxBody,
-                            const BzChunkSink& sink, unsigned threads, std::uint64_t* decoded, bool callerDecodes)
+                            const BzChunkSink& sink, unsigned threads, std::uint64_t* decoded, bool callerDecodes,
+                            const BzBodyAllowance& allowance)
 {
     if (end < begin)
         return BzParallelResult::Undecided;
@@ -319,7 +326,14 @@ BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std:
         threads = platform::WorkerThreads();
     const std::size_t window = std::size_t(threads) * 2;
     Budget budget;
-    budget.cap = maxBody == UINT64_MAX ? maxBody : maxBody + 1;
+    // The body may pass neither maxBody nor what the stream's bytes allow: up to
+    // the block delivered for the body in order, up to the last block handed out
+    // for the blocks decoded ahead (which stops a bomb early).
+    const auto capAt = [&](std::uint64_t streamBytes) {
+        const std::uint64_t bound = allowance ? std::min(maxBody, allowance(streamBytes)) : maxBody;
+        return bound == UINT64_MAX ? bound : bound + 1;
+    };
+    budget.cap = capAt(0);
     // Reports the bytes decoded however the call ends, after the pool has stopped.
     struct Report {
         Budget& budget;
@@ -342,6 +356,8 @@ BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std:
             if (!splitter.Next(*piece))
                 return BzParallelResult::Undecided;
             Piece* p = piece.get();
+            p->streamEnd = splitter.HandedOut();
+            budget.cap = std::max(budget.cap.load(), capAt(p->streamEnd));
             p->job.run = [p, &budget] { DecodePiece(*p, budget); };
             pieces.push_back(std::move(piece));
             pool.Add(p->job);
@@ -363,7 +379,9 @@ BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std:
         }
         combined = CombineCrc(combined, head.crc);
         total += head.bodySize;
-        if (total > maxBody)
+        // The body so far against what the stream up to this block allows, as
+        // the ordinary way judges it block by block.
+        if (total > maxBody || total >= capAt(head.streamEnd))
             return BzParallelResult::TooLarge;
         for (std::size_t at = 0, k = 0; at < head.bodySize; at += kBudgetStep, ++k)
             if (!sink(std::move(head.body[k]), std::min(kBudgetStep, head.bodySize - at)))
@@ -418,12 +436,12 @@ namespace {
 // Memory running out while decoding leaves the caller to read the body otherwise.
 BzParallelResult DecompressOrUndecided(int fd, std::uint64_t begin, std::uint64_t end, std::uint64_t maxBody,
                                        const BzChunkSink& sink, unsigned threads, std::uint64_t* decoded,
-                                       bool callerDecodes)
+                                       bool callerDecodes, const BzBodyAllowance& allowance)
 {
     if (decoded)
         *decoded = 0;
     try {
-        return Decompress(fd, begin, end, maxBody, sink, threads, decoded, callerDecodes);
+        return Decompress(fd, begin, end, maxBody, sink, threads, decoded, callerDecodes, allowance);
     } catch (const std::bad_alloc&) {
         return BzParallelResult::Undecided;
     }
@@ -433,24 +451,24 @@ BzParallelResult DecompressOrUndecided(int fd, std::uint64_t begin, std::uint64_
 
 BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t end,
                                       std::uint64_t maxBody, const BzSink& sink, unsigned threads,
-                                      std::uint64_t* decoded)
+                                      std::uint64_t* decoded, const BzBodyAllowance& allowance)
 {
     const BzChunkSink chunks = [&sink](std::unique_ptr<char[]> chunk, std::size_t size) {
         return sink(chunk.get(), size);
     };
-    return DecompressBzParallel(fd, begin, end, maxBody, chunks, threads, decoded);
+    return DecompressBzParallel(fd, begin, end, maxBody, chunks, threads, decoded, allowance);
 }
 
 BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t end,
                                       std::uint64_t maxBody, const BzChunkSink& sink, unsigned threads,
-                                      std::uint64_t* decoded)
+                                      std::uint64_t* decoded, const BzBodyAllowance& allowance)
 {
-    return DecompressOrUndecided(fd, begin, end, maxBody, sink, threads, decoded, true);
+    return DecompressOrUndecided(fd, begin, end, maxBody, sink, threads, decoded, true, allowance);
 }
 
 BzParallelResult DecompressBzParallelToReader(int fd, std::uint64_t begin, std::uint64_t end,
                                               std::uint64_t maxBody, const BzChunkSink& sink, unsigned threads,
-                                              std::uint64_t* decoded)
+                                              std::uint64_t* decoded, const BzBodyAllowance& allowance)
 {
-    return DecompressOrUndecided(fd, begin, end, maxBody, sink, threads, decoded, false);
+    return DecompressOrUndecided(fd, begin, end, maxBody, sink, threads, decoded, false, allowance);
 }

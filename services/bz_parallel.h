@@ -42,6 +42,11 @@ using BzSink = std::function<bool(const char* data, std::size_t size)>;
 constexpr std::size_t kBzChunk = std::size_t(1) << 18;
 using BzChunkSink = std::function<bool(std::unique_ptr<char[]> chunk, std::size_t size)>;
 
+// The body the compressed bytes [begin, begin + streamBytes) of the file may hold:
+// how far a body may have grown once the decoding has taken that much of the
+// stream. Empty: maxBody alone bounds the body.
+using BzBodyAllowance = std::function<std::uint64_t(std::uint64_t streamBytes)>;
+
 // Decodes the bzip2 stream that fills the bytes [begin, end) of the open file fd
 // (read with pread: the file offset is not moved) and passes the body to sink.
 // maxBody bounds the body: TooLarge once more has been decoded. threads is the
@@ -51,12 +56,17 @@ using BzChunkSink = std::function<bool(std::unique_ptr<char[]> chunk, std::size_
 // decoding stops once the blocks decoded so far, delivered or not, hold more than
 // maxBody bytes: a body far beyond its limit costs no more than the limit and about
 // a quarter megabyte per thread. decoded, when given, receives the body bytes decoded in all.
+// With an allowance, the body up to each block may also hold no more than it gives
+// for the stream's bytes up to the end of that block (TooLarge), as the ordinary
+// way judges a body while it decodes it.
 BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t end,
                                       std::uint64_t maxBody, const BzSink& sink,
-                                      unsigned threads = 0, std::uint64_t* decoded = nullptr);
+                                      unsigned threads = 0, std::uint64_t* decoded = nullptr,
+                                      const BzBodyAllowance& allowance = BzBodyAllowance());
 BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t end,
                                       std::uint64_t maxBody, const BzChunkSink& sink,
-                                      unsigned threads = 0, std::uint64_t* decoded = nullptr);
+                                      unsigned threads = 0, std::uint64_t* decoded = nullptr,
+                                      const BzBodyAllowance& allowance = BzBodyAllowance());
 // The same for a sink that hands the bytes on to a reader on another thread: the
 // calling thread decodes no block itself, threads others do, and each block goes
 // to sink as soon as it and those before it are decoded. Where the caller decodes
@@ -64,7 +74,8 @@ BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t
 // reader in bursts; the reader, behind, then holds up the end of the work.
 BzParallelResult DecompressBzParallelToReader(int fd, std::uint64_t begin, std::uint64_t end,
                                               std::uint64_t maxBody, const BzChunkSink& sink,
-                                              unsigned threads = 0, std::uint64_t* decoded = nullptr);
+                                              unsigned threads = 0, std::uint64_t* decoded = nullptr,
+                                              const BzBodyAllowance& allowance = BzBodyAllowance());
 
 // The bit offsets (counted from the first bit of data, most significant bit of each
 // byte first) of every occurrence of the block magic that lies wholly inside the

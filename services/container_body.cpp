@@ -13,6 +13,7 @@ void CContainerBody::DropBody()
 {
     m_chunks.clear();
     m_size = 0;
+    m_packed = 0;
 }
 
 void CContainerBody::Adopt(std::unique_ptr<char[]> chunk, std::size_t size)

@@ -25,6 +25,12 @@ public:
     const std::string& Header() const { return m_header; }
     // Body bytes decoded so far.
     std::uint64_t BodySize() const { return m_size; }
+    // The bytes of the file the header and body come from: the header lines and
+    // the compressed stream as far as the decoding took it, without the bytes a
+    // file may carry after its stream. What a reader of the body may claim is
+    // measured against these; 0 until the reading has said.
+    std::uint64_t PackedSize() const { return m_packed; }
+    void SetPackedSize(std::uint64_t bytes) { m_packed = bytes; }
     // Takes size bytes at the start of chunk (size at most kChunk).
     void Adopt(std::unique_ptr<char[]> chunk, std::size_t size);
     // Room for at least one more byte at the end of the body: the pointer and how
@@ -51,6 +57,7 @@ private:
     std::string m_header;
     std::vector<Chunk> m_chunks;
     std::uint64_t m_size = 0;
+    std::uint64_t m_packed = 0;
 };
 
 // A body that one thread decodes while another reads it: the decoder adopts
@@ -93,6 +100,8 @@ public:
     // True when the header and the whole body end with the n bytes at tail; over a
     // feed, waits until it finished first.
     bool BodyEndsWith(const char* tail, std::size_t n);
+    // The body's packed size (CContainerBody::PackedSize).
+    std::uint64_t PackedSize() const { return m_body.PackedSize(); }
 
 protected:
     unsigned char* read_to_buffer(unsigned char* p, unsigned n) override;

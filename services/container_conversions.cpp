@@ -123,7 +123,9 @@ namespace {
 
 // The ordinary one-thread decoding of the body that follows the header lines
 // into body (whose body part is empty): false when the stream is damaged, cut
-// short, followed by other data or larger than maxBody.
+// short, or larger than maxBody or than the limit of the bytes decoded so far.
+// The limit follows the bytes the decoder has really taken, not the file's
+// size: bytes after the stream, which are never read, buy the body no room.
 bool DecodeInOrder(CBzContainerReader& reader, CContainerBody& body, std::uint64_t maxBody)
 {
     try {
@@ -131,7 +133,10 @@ bool DecodeInOrder(CBzContainerReader& reader, CContainerBody& body, std::uint64
             std::size_t room = 0;
             char* at = body.Room(room);
             const long long n = reader.Read(at, room);
-            if (n < 0 || body.BodySize() + std::uint64_t(n) > maxBody)
+            if (n < 0)
+                return false;
+            const std::uint64_t grown = body.BodySize() + std::uint64_t(n);
+            if (grown > maxBody || grown > ContainerBodyLimit(reader.Consumed()))
                 return false;
             body.Grow(std::size_t(n));
             if (reader.AtStreamEnd())
@@ -140,6 +145,7 @@ bool DecodeInOrder(CBzContainerReader& reader, CContainerBody& body, std::uint64
     } catch (const std::bad_alloc&) {
         return false;
     }
+    body.SetPackedSize(reader.Consumed());
     return !reader.Failed() && reader.AtStreamEnd();
 }
 
@@ -186,6 +192,12 @@ ContainerRead ReadContainerAlong(const std::string& source, CContainerBody& body
     if (bodyAt >= 0) {
         const int fd = reader.Descriptor();
         const std::uint64_t begin = std::uint64_t(bodyAt), end = reader.Size();
+        // The fast decoding vouches only for a stream that ends where the file
+        // does: the file's size is then what the stream takes.
+        body.SetPackedSize(end);
+        const BzBodyAllowance allowance = [begin](std::uint64_t streamBytes) {
+            return ContainerBodyLimit(begin + streamBytes);
+        };
         BzParallelResult result = BzParallelResult::Undecided;
         bool refusedAlong = false;
         if (read) {
@@ -199,7 +211,7 @@ ContainerRead ReadContainerAlong(const std::string& source, CContainerBody& body
                         BzChunkSink([&feed](std::unique_ptr<char[]> chunk, std::size_t size) {
                             feed.Adopt(std::move(chunk), size);
                             return true;
-                        }));
+                        }), 0, nullptr, allowance);
                 } catch (...) {
                     result = BzParallelResult::Undecided;
                 }
@@ -226,7 +238,7 @@ ContainerRead ReadContainerAlong(const std::string& source, CContainerBody& body
                 BzChunkSink([&body](std::unique_ptr<char[]> chunk, std::size_t size) {
                     body.Adopt(std::move(chunk), size);
                     return true;
-                }));
+                }), 0, nullptr, allowance);
             accepted = true;
         }
         switch (result) {
@@ -295,6 +307,7 @@ ContainerRead ReadPlainAlong(const std::string& source, CContainerBody& body, co
         body.Clear();
         return ContainerRead::Damaged;
     }
+    body.SetPackedSize(body.Header().size() + body.BodySize());
     return ReadWholeBody(body, read);
 }
 
@@ -333,17 +346,24 @@ bool WritePlainFile(const CContainerBody& body, const std::string& plainPath)
 } // namespace
 
 bool DecompressContainer(const std::string& source, const std::string& plainPath,
-                         std::uint64_t maxBody)
+                         std::uint64_t maxBody, std::uint64_t* packed)
 {
     CContainerBody body;
-    return ReadContainer(source, body, maxBody) && WritePlainFile(body, plainPath);
+    const bool ok = ReadContainer(source, body, maxBody) && WritePlainFile(body, plainPath);
+    if (packed)
+        *packed = ok ? body.PackedSize() : 0;
+    return ok;
 }
 
-bool CopyPlainContainer(const std::string& source, const std::string& plainPath, std::uint64_t maxBody)
+bool CopyPlainContainer(const std::string& source, const std::string& plainPath, std::uint64_t maxBody,
+                        std::uint64_t* packed)
 {
     CContainerBody body;
-    return ReadPlainAlong(source, body, ContainerBodyReader(), maxBody) == ContainerRead::Read
+    const bool ok = ReadPlainAlong(source, body, ContainerBodyReader(), maxBody) == ContainerRead::Read
         && WritePlainFile(body, plainPath);
+    if (packed)
+        *packed = ok ? body.PackedSize() : 0;
+    return ok;
 }
 
 bool ScanContainerVersion(const std::string& path, int& version)

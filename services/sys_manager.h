@@ -6,6 +6,7 @@
 // main window the project's name.
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <string>
 
@@ -80,8 +81,9 @@ public:
     bool DecompressLibFile(std::string source);
     // Makes the part library at path readable: path becomes its plain copy in the
     // temporary folder and version the version of its header (0 without one).
-    // On failure path is emptied and version is 0.
-    void DecompressToyLib(std::string& path, int& version);
+    // On failure path is emptied and version is 0. packed, when given, receives
+    // the bytes of the library the copy came from, without any after its stream.
+    void DecompressToyLib(std::string& path, int& version, std::uint64_t* packed = nullptr);
 
     // ---- news
     // The scheduled fetch of the news index and files from the news server named

@@ -73,9 +73,11 @@ bool CSysManager::DecompressLibFile(std::string source)
     return DecompressContainer(source, m_tempLibrary);
 }
 
-void CSysManager::DecompressToyLib(std::string& path, int& version)
+void CSysManager::DecompressToyLib(std::string& path, int& version, std::uint64_t* packed)
 {
     version = 0;
+    if (packed)
+        *packed = 0;
     int declared = 0;
     if (!ScanContainerVersion(path, declared) || declared < kOldestContainerVersion) {
         path.clear();
@@ -83,8 +85,9 @@ void CSysManager::DecompressToyLib(std::string& path, int& version)
     }
     // A library of the plain versions is read as it is, from a copy of our own
     // (the reader may mend its line ends in place).
-    const bool copied = declared < kFirstCompressedVersion ? CopyPlainContainer(path, m_tempLibrary)
-                                                           : DecompressLibFile(path);
+    const bool copied = declared < kFirstCompressedVersion
+        ? CopyPlainContainer(path, m_tempLibrary, kMaxContainerBody, packed)
+        : DecompressContainer(path, m_tempLibrary, kMaxContainerBody, packed);
     if (!copied) {
         path.clear();
         return;

@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
-#include <filesystem>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "app/exchange/part_library.h"
@@ -98,14 +96,14 @@ bool WriteLibraryRecords(ExchangeDocument& doc, gomb::CStreamO& stream)
     return true;
 }
 
-void DecompressToyLib(std::string& path, int& version)
+void DecompressToyLib(std::string& path, int& version, std::uint64_t* packed)
 {
     CSysManager* manager = CSysManager::GetInstance();
     if (!manager) {
         version = 0;
         return;
     }
-    manager->DecompressToyLib(path, version);
+    manager->DecompressToyLib(path, version, packed);
     // A text body written with CR LF line ends (a Windows program's, a
     // checkout's) is read as the LF text it stands for; the copy is our own.
     if (!path.empty() && version > partlib::kLastBinaryVersion && !partlib::PlainLineEnds(path))
@@ -260,6 +258,7 @@ bool AddLibraryFile(ExchangeDocument& doc, const std::string& file, gomb::Pnt3 p
 {
     std::string path = file;
     int version = 0;
+    std::uint64_t packed = 0;
     platform::WaitCursor wait;
     // A dense part's library takes seconds: unpacked, its parts counted, then
     // read and placed. The bar goes before any refusal is said.
@@ -272,16 +271,15 @@ bool AddLibraryFile(ExchangeDocument& doc, const std::string& file, gomb::Pnt3 p
     };
     {
         const platform::ProgressShare share(libshare::kUnpacked);
-        DecompressToyLib(path, version);
+        DecompressToyLib(path, version, &packed);
     }
     if (path.empty())
         return refuse(kCannotOpen);
     // A small library whose body names millions of vertices is refused before
     // they are made, as a project's open refuses it: each reading may claim the
-    // records the packed file can hold.
-    std::error_code noSize;
-    const std::uintmax_t fileBytes = std::filesystem::file_size(file, noSize);
-    const std::uint64_t records = noSize ? UINT64_MAX : ContainerMeshRecordLimit(fileBytes);
+    // records the packed bytes it came from can hold (bytes after its stream
+    // buy nothing).
+    const std::uint64_t records = ContainerMeshRecordLimit(packed);
     int count = -1;
     {
         const platform::ProgressShare share(libshare::kCounted);

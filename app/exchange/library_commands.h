@@ -1,6 +1,7 @@
 #pragma once
 // The document's side of part libraries: the records of the selected parts, and
 // the parts a library adds to the model.
+#include <cstdint>
 #include <string>
 
 #include "foundation/points.h"
@@ -14,8 +15,9 @@ class CStreamO;
 // asks the document for them through doc_exchange.h).
 bool WriteLibraryRecords(ExchangeDocument& doc, gomb::CStreamO& stream);
 // Turns the library at path into its readable copy: path and version as
-// LoadToyLib takes them (see CSysManager::DecompressToyLib).
-void DecompressToyLib(std::string& path, int& version);
+// LoadToyLib takes them (see CSysManager::DecompressToyLib); packed, when given,
+// the bytes of the library the copy came from.
+void DecompressToyLib(std::string& path, int& version, std::uint64_t* packed = nullptr);
 // Appends the meshes of a readable library as new parts, each library face
 // in its colour, the library's box centre moved to point (or the origin when
 // useOrigin) plus the model's extent toward the viewer; records one undo step

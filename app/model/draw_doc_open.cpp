@@ -2,6 +2,7 @@
 // the body (or taking the one read by the check) and putting it in place.
 #include "app/model/draw_doc.h"
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -220,7 +221,7 @@ bool CDrawDoc::ReadOpeningProject(CContainerBodyStream& in, const std::string& p
 {
     m_opening.reset();
     std::unique_ptr<OpeningProject> project = NewOpeningProject();
-    if (!::ReadOpeningProject(in, path, version, text, *project) || !in.BodyEndsWith("FILEND", 6))
+    if (!::ReadOpeningProject(in, path, version, text, *project, in.PackedSize()) || !in.BodyEndsWith("FILEND", 6))
         return false;
     m_opening = std::move(project);
     return true;
@@ -242,18 +243,20 @@ bool CDrawDoc::LoadToy(gomb::TNode& node, int&, double& halfWidth, int version)
         const bool compressed = version >= 11000 && manager;
         gomb::CStreamFile file;
         std::unique_ptr<CContainerBodyStream> memory;
+        std::uint64_t packed = 0;
         if (compressed) {
             const CContainerBody& body = manager->OpeningBody();
             if (!body.EndsWith("FILEND", 6))
                 return false;
             memory = std::make_unique<CContainerBodyStream>(body);
+            packed = body.PackedSize();
         } else if (!file.open(m_openPath.c_str(), gomb::CStreamFile::modeRead)
                    || !projectbody::EndsWithFileEnd(m_openPath)) {
             return false;
         }
         gomb::CStreamI& in = memory ? static_cast<gomb::CStreamI&>(*memory) : file;
         project = NewOpeningProject();
-        if (!::ReadOpeningProject(in, m_openPath, version, manager && manager->m_ascii != 0, *project))
+        if (!::ReadOpeningProject(in, m_openPath, version, manager && manager->m_ascii != 0, *project, packed))
             return false;
     }
     InstallOpeningProject(*project);

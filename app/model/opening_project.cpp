@@ -28,7 +28,7 @@ constexpr std::uintmax_t kAheadAtMost = std::uintmax_t(192) << 20;
 } // namespace
 
 bool ReadOpeningProject(gomb::CStreamI& in, const std::string& path, int version, bool text,
-                        OpeningProject& project)
+                        OpeningProject& project, std::uint64_t packedBytes)
 {
     in.set_ascii(text);
     // The meshes are written once and kept: in the page kind that is the
@@ -36,10 +36,11 @@ bool ReadOpeningProject(gomb::CStreamI& in, const std::string& path, int version
     const gomb::FreshPagesChosen pages;
     // Part of their memory is made while the body is still being decoded. The
     // large arrays of a file's meshes take some ten times its packed bytes: a
-    // region of six times the file's size is taken up by those of any file
-    // that is mostly meshes, and its unused rest is given back.
+    // region of six times those is taken up by those of any file that is mostly
+    // meshes, and its unused rest is given back. The packed bytes are those the
+    // body came from: bytes a file carries after its stream buy nothing.
     std::error_code noSize;
-    const std::uintmax_t fileBytes = std::filesystem::file_size(path, noSize);
+    const std::uintmax_t fileBytes = packedBytes > 0 ? packedBytes : std::filesystem::file_size(path, noSize);
     const gomb::FreshPagesAhead ahead(noSize ? 0 : std::size_t(std::min<std::uintmax_t>(6 * fileBytes, kAheadAtMost)));
     // A small file whose body names millions of vertices is refused before
     // they are made (a plain file's records never come near the limit).

@@ -4,6 +4,7 @@
 // Reading it touches nothing of the document, so a file that fails anywhere in
 // its body leaves the open project as it was; only a project read whole is put
 // in place (CDrawDoc::LoadToy).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ struct OpeningProject {
 // Reads a project from in, which holds the header lines and then the body, in
 // text or binary mode, into project. path gives the extension the model readers
 // are told. False refuses the body: see projectbody::ReadChunks; stream faults
-// are a refusal too.
+// are a refusal too. packedBytes are the bytes of the file the body was decoded
+// from (CContainerBody::PackedSize), which bound what its meshes may claim; 0
+// takes the file's size (a plain file is all body).
 bool ReadOpeningProject(gomb::CStreamI& in, const std::string& path, int version, bool text,
-                        OpeningProject& project);
+                        OpeningProject& project, std::uint64_t packedBytes = 0);

@@ -105,9 +105,12 @@ public:
 
     bool SaveTexPaint(gomb::CStreamO& out, gomb::TScene& scene) const;
     // leaveRecords: face records read into an atlas that has none stay in
-    // readRecords (LayOutReadRecords makes faceInfo of them).
+    // readRecords (LayOutReadRecords makes faceInfo of them). faces: the faces
+    // of the mesh the atlas belongs to, one record each at most: a chunk that
+    // claims more is refused before its first record is read. Unknown (-1),
+    // the records claim the read's mesh record budget as they arrive.
     bool LoadTexPaint(gomb::CStreamI& in, gomb::TScene& scene, int version, std::string text, bool binary,
-        bool leaveRecords = false);
+        bool leaveRecords = false, int faces = -1);
     bool LoadTexPaint0215(gomb::CStreamI& in, gomb::TScene& scene, int version, std::string text, bool binary);
 
     double brushRadius = 0.0;

@@ -1,6 +1,7 @@
 // The paint atlas chunks "TPTWTH " .. "TPEND " inside a mesh block, in the
 // current layout and the older one (whose face records and pictures are not
 // taken over).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "foundation/stream_mem.h"
 #include "foundation/texture.h"
 #include "kernel/mesh/block_values.h"
+#include "kernel/mesh/mesh_record_budget.h"
 #include "kernel/mesh/texpaint.h"
 #include "platform/file.h"
 #include "platform/paths.h"
@@ -34,6 +36,10 @@ constexpr int kMaxImages = 4096;
 constexpr int kMaxRecords = 1 << 25;
 constexpr int kMaxListEntries = 1 << 25;
 constexpr int kMaxPictureBytes = 256 << 20;
+// A binary face record's bytes, and how many records claim their room from the
+// read's budget at a time.
+constexpr unsigned kStoredRecordBytes = 17;
+constexpr int kRecordsClaimed = 4096;
 
 // One stored face record: x, y, the painted flag (one byte in binary mode) and
 // the image, each followed by its separator. A binary record is taken at once.
@@ -216,7 +222,8 @@ bool TexPaint::ReadPictureToTempFile(CStreamI& in, std::string& path)
     return true;
 }
 
-bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::string, bool binary, bool leaveRecords)
+bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::string, bool binary, bool leaveRecords,
+    int faces)
 {
     // The read may move the faces' strips and change the layout; their
     // coordinates stay as they are until laid out again.
@@ -234,7 +241,8 @@ bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::strin
             } else if (std::strcmp(tag, "TPFINF") == 0) {
                 gomb::block::DropTagBlank(in);
                 int count = 0;
-                if (!(ok = gomb::block::ReadInt(in, count) && count >= 0 && count <= kMaxRecords))
+                if (!(ok = gomb::block::ReadInt(in, count) && count >= 0 && count <= kMaxRecords
+                          && (faces < 0 || count <= faces)))
                     break;
                 // Only the stored fields are collected as they arrive (a small
                 // record each), so that a count the data does not fill allocates
@@ -244,6 +252,11 @@ bool TexPaint::LoadTexPaint(CStreamI& in, TScene& scene, int version, std::strin
                 gomb::cvector<FacePaintInfo> recs;
                 recs.reserve(static_cast<unsigned>(count < 65536 ? count : 65536));
                 for (int i = 0; i < count && ok; ++i) {
+                    // Without the faces to count them against, the records
+                    // take their room from the read's budget as they come.
+                    if (faces < 0 && i % kRecordsClaimed == 0
+                        && !(ok = gomb::SpendMeshRecords(std::min(count - i, kRecordsClaimed), kStoredRecordBytes)))
+                        break;
                     recs.push_back(FacePaintInfo());
                     // Cleared whole, the bytes between the fields too, so that
                     // records read alike are alike byte for byte.

@@ -191,6 +191,9 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
     const bool scrambled = version >= kScrambleVersion;
     bool olderAtlas = false;
     bool atlasRead = false;
+    // Whether a face list has been read: the atlas's records are then counted
+    // against its faces.
+    bool facesRead = false;
     const unsigned texturesBefore = TexPaint::SceneTextureCount(scene);
     // The records as written, kept while the other scramble may still be chosen.
     const bool keepWritten = how.otherScramble && scrambled;
@@ -334,6 +337,7 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                         break;
                     kept.raw = true;
                     kept.haveFaces = true;
+                    facesRead = true;
                     continue;
                 }
                 cvector<KeptFace> recs;
@@ -348,6 +352,7 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                 }
                 if (!ok)
                     break;
+                facesRead = true;
                 if (kept.on && !kept.haveFaces && GetFNum() == 0) {
                     kept.faces = std::move(recs);
                     kept.haveFaces = true;
@@ -438,8 +443,11 @@ bool TMesh::LoadBlock(CStreamI& in, TScene& scene, int version, const std::strin
                             break;
                     }
                 }
+                // A record beyond the faces read could never be kept: it is
+                // refused as it is claimed, not after all have been read.
                 ok = olderAtlas ? GetTexPaint().LoadTexPaint0215(in, scene, version, text, binary)
-                                : GetTexPaint().LoadTexPaint(in, scene, version, text, binary, true);
+                                : GetTexPaint().LoadTexPaint(in, scene, version, text, binary, true,
+                                    facesRead ? kept.FNum(*this) : -1);
                 if (!ok)
                     break;
                 atlasRead = true;

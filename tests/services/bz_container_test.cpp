@@ -154,7 +154,7 @@ TEST_F(Container, DamagedContainersAreRefusedAndLeaveThePlainFileAlone)
 
 // Other writers may hold the body in several streams one after the other (each
 // level of their own), or leave bytes after the stream: the streams are one body
-// and other bytes after a whole stream are not read. Read in order and beside
+// and other bytes after a whole stream are not read, however many there are. Read in order and beside
 // the decoding alike.
 TEST_F(Container, BodiesInSeveralStreamsOrFollowedByOtherBytes)
 {
@@ -175,6 +175,9 @@ TEST_F(Container, BodiesInSeveralStreamsOrFollowedByOtherBytes)
         {"zeros after it", good + std::string(4096, '\0')},
         {"text after it", good + "trailing\n"},
         {"the rest of a longer file written over", good + good.substr(good.size() / 2)},
+        // Far more than the body's own bytes, and more than their limit would
+        // grow by: the body is sound, so the file reads.
+        {"megabytes of random bytes after it", good + bztest::Incompressible(8 << 20)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -32,7 +32,8 @@ struct Decoded {
 // Runs the parallel decoder over a stream that lies behind some other bytes in a
 // file; toReader takes the decoder that hands the blocks on to a reader.
 Decoded DecodeParallel(const testsupport::TempDir& dir, const std::string& stream,
-                       std::uint64_t maxBody = UINT64_MAX, unsigned threads = 4, bool toReader = false)
+                       std::uint64_t maxBody = UINT64_MAX, unsigned threads = 4, bool toReader = false,
+                       const BzBodyAllowance& allowance = BzBodyAllowance())
 {
     const std::string path = dir.file("stream.bin");
     EXPECT_TRUE(testsupport::WriteFile(path, kHeader + stream));
@@ -46,14 +47,14 @@ Decoded DecodeParallel(const testsupport::TempDir& dir, const std::string& strea
                                                     d.bytes.append(p.get(), n);
                                                     return true;
                                                 }),
-                                                threads);
+                                                threads, nullptr, allowance);
     } else {
         d.result = DecompressBzParallel(fd, begin, end, maxBody,
                                         [&d](const char* p, std::size_t n) {
                                             d.bytes.append(p, n);
                                             return true;
                                         },
-                                        threads);
+                                        threads, nullptr, allowance);
     }
     ::close(fd);
     return d;
@@ -389,6 +390,31 @@ TEST(BzParallelLimit, TheBodyLimitHoldsForManyBlocksAndForBlocksThatExpand)
     // Whole blocks past the limit are refused without a second decoding.
     const std::string many = Compress(Incompressible(5 << 20));
     EXPECT_EQ(DecodeParallel(dir, many, 2 * kBlock9).result, BzParallelResult::TooLarge);
+}
+
+// The body may grow only as far as the stream's bytes handed out so far allow: a
+// stream whose first blocks expand far beyond what their own bytes buy is
+// refused, though what the whole stream buys would hold all of its body.
+TEST(BzParallelLimit, TheBodyGrowsOnlyWithTheStreamsBytesSoFar)
+{
+    testsupport::TempDir dir;
+    const std::string body = Runs(40 << 20) + Incompressible(4 << 20);
+    const std::string stream = Compress(body);
+    const auto times = [](std::uint64_t factor) {
+        return BzBodyAllowance([factor](std::uint64_t streamBytes) { return factor * streamBytes; });
+    };
+    ASSERT_LE(body.size(), 12 * stream.size());
+    for (bool toReader : {false, true}) {
+        SCOPED_TRACE(toReader);
+        EXPECT_EQ(DecodeParallel(dir, stream, UINT64_MAX, 4, toReader, times(12)).result,
+                  BzParallelResult::TooLarge);
+        // The same bound taken from the whole stream lets it through.
+        EXPECT_EQ(DecodeParallel(dir, stream, 12 * stream.size(), 4, toReader).result, BzParallelResult::Done);
+        // An allowance the blocks never pass changes nothing.
+        const Decoded d = DecodeParallel(dir, stream, UINT64_MAX, 4, toReader, times(1000));
+        EXPECT_EQ(d.result, BzParallelResult::Done);
+        EXPECT_TRUE(d.bytes == body);
+    }
 }
 
 // A bomb: blocks of zeros, each a few dozen bytes that expand to megabytes. The

@@ -338,6 +338,9 @@ std::string ZeroBomb(std::uint64_t zeros)
 }
 } // namespace
 
+// Bytes a file carries after its stream are never read, and buy the body no
+// room: a bomb followed by megabytes of random bytes is refused as the bomb alone
+// is, though the limit of the whole file's size would have let its body pass.
 TEST_F(Manager, ABodyThatExpandsFarBeyondItsFileIsRefusedEarly)
 {
     EXPECT_EQ(ContainerBodyLimit(0), kExpansionFloor);
@@ -346,20 +349,30 @@ TEST_F(Manager, ABodyThatExpandsFarBeyondItsFileIsRefusedEarly)
 
     const std::string current = Path("current.toy");
     SaveAs(current);
-    const std::string bomb = Path("bomb.toy");
-    const std::string bytes = ZeroBomb(kExpansionFloor + (std::uint64_t(64) << 20));
-    ASSERT_LT(bytes.size(), 100000u);
-    ASSERT_TRUE(WriteFile(bomb, bytes));
-    EXPECT_FALSE(mgr->OpenFileVersion(bomb));
-    EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{kCannotOpen}));
-    EXPECT_EQ(mgr->GetFilePath(), current);
-    // Nothing of the attempt is left beside the temporary project.
-    const fs::path temp = fs::path(mgr->GetTempProjectPath()).parent_path();
-    std::uintmax_t bytesLeft = 0;
-    for (const auto& e : fs::directory_iterator(temp))
-        if (e.is_regular_file())
-            bytesLeft += e.file_size();
-    EXPECT_LT(bytesLeft, std::uintmax_t(1) << 20);
+    const std::uint64_t zeros = kExpansionFloor + (std::uint64_t(64) << 20);
+    const std::string bomb = ZeroBomb(zeros);
+    ASSERT_LT(bomb.size(), 100000u);
+    std::mt19937 random(83);
+    std::string padding(std::size_t(2) << 20, '\0');
+    for (char& c : padding)
+        c = char(random());
+    ASSERT_GT(ContainerBodyLimit(bomb.size() + padding.size()), zeros);
+    for (const std::string& after : {std::string(), padding}) {
+        SCOPED_TRACE(after.size());
+        const std::string path = Path("bomb.toy");
+        ASSERT_TRUE(WriteFile(path, bomb + after));
+        prompter.Clear();
+        EXPECT_FALSE(mgr->OpenFileVersion(path));
+        EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{kCannotOpen}));
+        EXPECT_EQ(mgr->GetFilePath(), current);
+        // Nothing of the attempt is left beside the temporary project.
+        const fs::path temp = fs::path(mgr->GetTempProjectPath()).parent_path();
+        std::uintmax_t bytesLeft = 0;
+        for (const auto& e : fs::directory_iterator(temp))
+            if (e.is_regular_file())
+                bytesLeft += e.file_size();
+        EXPECT_LT(bytesLeft, std::uintmax_t(1) << 20);
+    }
 }
 
 TEST_F(Manager, AnOpenReadsTheFileItsCheckSawUnlessItChanged)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -417,28 +418,39 @@ TEST_F(PartLibraryTest, OpenCommandUnpacksTheLibraryAndRefusesOthersWithAMessage
 
     // The cube's vertices behind a hundred thousand more, all one vertex: a
     // file of a few kilobytes claiming megabytes of mesh records is refused
-    // before they are made; the same vertices, each its own, come in.
+    // before they are made, also when a megabyte of random bytes after its
+    // stream makes the file large; the same vertices, each its own, come in.
     std::string header, body;
     ASSERT_TRUE(doctest::SplitContainer(testsupport::ReadFile(dir.file("cube.tob")), header, body));
     const std::size_t tag = body.find("MSVERT ");
     ASSERT_NE(tag, std::string::npos);
     const std::size_t values = body.find('\n', tag) + 1;
     const int count = std::stoi(body.substr(tag + 7, values - tag - 8));
-    for (const bool repeated : {true, false}) {
-        SCOPED_TRACE(repeated ? "one vertex repeated" : "each its own");
+    std::mt19937 random(83);
+    std::string after(std::size_t(1) << 20, '\0');
+    for (char& c : after)
+        c = char(random());
+    const struct {
+        bool repeated;
+        bool padded;
+    } cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.repeated ? "one vertex repeated" : "each its own");
+        SCOPED_TRACE(c.padded ? "random bytes after the stream" : "the stream alone");
         std::string padding;
         for (int i = 0; i < 100000; ++i)
-            padding += repeated ? "1 2 3\n" : std::to_string(i % 97) + "." + std::to_string(i) + " " + std::to_string(i % 89)
+            padding += c.repeated ? "1 2 3\n" : std::to_string(i % 97) + "." + std::to_string(i) + " " + std::to_string(i % 89)
                     + "." + std::to_string(i * 7) + " " + std::to_string(i % 83) + "." + std::to_string(i * 13) + "\n";
         const std::string bomb = body.substr(0, tag + 7) + std::to_string(count + 100000) + "\n" + padding
             + body.substr(values);
-        ASSERT_TRUE(testsupport::WriteFile(dir.file("records.tob"), header + doctest::Compress(bomb)));
+        ASSERT_TRUE(testsupport::WriteFile(dir.file("records.tob"),
+                                           header + doctest::Compress(bomb) + (c.padded ? after : std::string())));
         doc->OnNewDocument();
         prompter.Clear();
         dialog.Choose(dir.file("records.tob"));
         OnOpenToyLib(*doc);
-        EXPECT_EQ(doc->m_model.size(), repeated ? 0 : 1);
-        EXPECT_EQ(prompter.Texts(), repeated ? std::vector<std::string>{"无法打开该文件！"} : std::vector<std::string>{});
+        EXPECT_EQ(doc->m_model.size(), c.repeated ? 0 : 1);
+        EXPECT_EQ(prompter.Texts(), c.repeated ? std::vector<std::string>{"无法打开该文件！"} : std::vector<std::string>{});
     }
 }
 

@@ -1,5 +1,8 @@
 // The document refusing projects: damaged, cut short, hostile or at the edges of
 // their format, and the projects other writers write.
+#include <random>
+#include <string>
+
 #include "tests/app/model/draw_doc_fixture.h"
 
 using namespace drawdoctest;
@@ -536,5 +539,106 @@ TEST_F(DrawDocTest, HostilePartRecordsAreRefusedOrOpenSound)
         EXPECT_EQ(doc->m_model.subToys[0].name, "Toy0"); // names in the file never reach the user
         EXPECT_EQ(doc->m_model.subToys[0].fatherIdx, -1);
         EXPECT_EQ(doc->m_model.subToys[0].sonIdx.size(), 0u);
+    }
+}
+
+// A part whose paint atlas claims 2^25 blank records for its faces: the records
+// pack to almost nothing, so the file is small. Followed by megabytes of random
+// bytes, the file once let its whole body be decoded and every record be read
+// before their count met the faces (1.65 GB and many seconds before the
+// refusal). Refused with the program's message, padded or not, and the open
+// project stays as it was.
+TEST_F(DrawDocTest, AProjectClaimingMillionsOfPaintRecordsIsRefusedPaddedOrNot)
+{
+    AddPart(0, 0x000000FF);
+    gomb::XToyModel model;
+    model.subToys.push_back(doc->m_model.subToys[0]);
+    const std::string body = ModelBody(model);
+    const std::size_t at = body.find("TPFINF ");
+    ASSERT_NE(at, std::string::npos);
+    const int faces = model.subToys[0].mesh3D.GetFNum();
+    const std::size_t recordsEnd = at + 12 + std::size_t(17) * std::size_t(faces);
+    ASSERT_EQ(body.compare(recordsEnd, 7, "TPIMAG "), 0);
+    const std::string claim = body.substr(0, at + 7) + doctest::LE32(1 << 25) + "\n";
+    const std::string header = doctest::Container("").substr(0, doctest::Container("").find("HEND\n") + 5);
+    // Every record, packed as streams one after another (one body), as another
+    // writer may: 2^18 blank records taken 128 times.
+    std::string blanks;
+    const std::string blank = doctest::LE32(0) + " " + doctest::LE32(0) + "\n" + std::string(1, '\0') + "\n"
+                              + doctest::LE32(0) + "\n";
+    for (int i = 0; i < (1 << 18); ++i)
+        blanks += blank;
+    std::string allRecords = header + doctest::Compress(claim);
+    const std::string packedBlanks = doctest::Compress(blanks);
+    for (int i = 0; i < 128; ++i)
+        allRecords += packedBlanks;
+    allRecords += doctest::Compress(body.substr(recordsEnd));
+    std::mt19937 random(83);
+    std::string padding(std::size_t(7) << 20, '\0');
+    for (char& c : padding)
+        c = char(random());
+    const struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"the claim alone, the part's own records after it",
+            doctest::Container(claim + body.substr(at + 12))},
+        {"every record, then 7 MiB of random bytes", allRecords + padding},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("claims.toy");
+        ASSERT_TRUE(testsupport::WriteFile(path, c.file));
+        CSysManager::GetInstance()->CloseProject(false);
+        AddPart(90, 0x00112233);
+        const int steps = doc->UndoStepCount();
+        prompter.Clear();
+        EXPECT_FALSE(CSysManager::GetInstance()->OpenFileVersion(path));
+        EXPECT_EQ(prompter.Texts(), Texts {kCannotOpen});
+        ASSERT_EQ(doc->m_model.size(), 1);
+        EXPECT_EQ(doc->m_model.subToys[0].mesh3D.GetFNum(), 12);
+        EXPECT_EQ(doc->UndoStepCount(), steps);
+    }
+}
+
+// What a project's meshes may claim is measured against the bytes its stream
+// took, not against bytes after it: a part whose vertex list claims two hundred
+// thousand more records, all one vertex, is refused before they are made, the
+// same when a megabyte of random bytes after the stream makes the file large.
+TEST_F(DrawDocTest, MeshRecordsAreMeasuredAgainstTheStreamNotTheBytesAfterIt)
+{
+    AddPart(0, 0x000000FF);
+    gomb::XToyModel model;
+    model.subToys.push_back(doc->m_model.subToys[0]);
+    const std::string body = ModelBody(model);
+    const std::size_t tag = body.find("MSVERT ");
+    ASSERT_NE(tag, std::string::npos);
+    const int count = doctest::I32(body, tag + 7);
+    // The current layout writes the last vertex first: records put before the
+    // list's own are vertices beyond those the faces name.
+    constexpr int kMore = 200000;
+    std::string more;
+    const std::string record = body.substr(tag + 12, 27);
+    for (int i = 0; i < kMore; ++i)
+        more += record;
+    const std::string claims = body.substr(0, tag + 7) + doctest::LE32(count + kMore) + "\n" + more
+                               + body.substr(tag + 12);
+    std::mt19937 random(83);
+    std::string after(std::size_t(1) << 20, '\0');
+    for (char& c : after)
+        c = char(random());
+    for (const std::string& tail : {std::string(), after}) {
+        SCOPED_TRACE(tail.size());
+        const std::string path = dir.file("claims.toy");
+        ASSERT_TRUE(testsupport::WriteFile(path, doctest::Container(claims) + tail));
+        CSysManager::GetInstance()->CloseProject(false);
+        AddPart(90, 0x00112233);
+        const int steps = doc->UndoStepCount();
+        prompter.Clear();
+        EXPECT_FALSE(CSysManager::GetInstance()->OpenFileVersion(path));
+        EXPECT_EQ(prompter.Texts(), Texts {kCannotOpen});
+        ASSERT_EQ(doc->m_model.size(), 1);
+        EXPECT_EQ(doc->m_model.subToys[0].mesh3D.GetFNum(), 12);
+        EXPECT_EQ(doc->UndoStepCount(), steps);
     }
 }

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 #include <string>
 #include <thread>
@@ -16,6 +18,8 @@
 #include "foundation/image_bmp.h"
 #include "foundation/texture.h"
 #include "kernel/mesh/block_values.h"
+#include "kernel/mesh/mesh_record_budget.h"
+#include "tests/foundation/stream_test_util.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 #include "tests/kernel/mesh/tmesh_block_fixtures.h"
 #include "tests/kernel/mesh/tmesh_block_streams.h"
@@ -74,6 +78,72 @@ TEST(MeshBlockHostile, HugeCountsAreRefusedWithoutLargeAllocations)
             (void)before;
         }
     }
+}
+
+// A paint atlas that claims more face records than its mesh could keep is
+// refused as the claim is read, before a record of it is read: a small file of
+// blank records (they pack to almost nothing) would otherwise make tens of
+// millions of them. Before any face list, the records take their room from the
+// read's budget as they come. How far the reader got is judged by the bytes it
+// took from the stream (at most one read buffer past the claim).
+TEST(MeshBlockHostile, PaintRecordsBeyondWhatTheMeshKeepsAreRefusedAsTheyAreClaimed)
+{
+    TScene paintedScene;
+    const TMesh painted = blockfix::PaintedMesh(paintedScene);
+    CStreamMem saved(4u << 20);
+    Save(painted, saved, paintedScene, true, true);
+    const std::string good(reinterpret_cast<const char*>(saved.get_buffer().begin()), saved.get_buffer().size());
+    const int faces = painted.GetFNum();
+    const std::size_t tag = good.find("TPFINF ");
+    ASSERT_NE(tag, std::string::npos);
+    const std::string blank = Le32(0) + " " + Le32(0) + "\n" + std::string(1, '\0') + "\n" + Le32(0) + "\n";
+    constexpr int kBlanks = 100000;
+    std::string blanks;
+    for (int i = 0; i < kBlanks; ++i)
+        blanks += blank;
+    const std::string faceList = good.substr(good.find("MSFACE "), good.find("MSTFNM ") - good.find("MSFACE "));
+    const std::string afterRecords = good.substr(tag + 12 + std::size_t(17) * std::size_t(faces));
+    const struct {
+        const char* what;
+        std::string block;      // the block up to the claim, the claim, then blank records
+        std::uint64_t budget;   // the read's record budget; 0: none in force
+    } cases[] = {
+        {"a count of 2^25 after the faces", good.substr(0, tag + 7) + Le32(1u << 25) + "\n" + blanks + afterRecords, 0},
+        {"one record more than the faces", good.substr(0, tag + 7) + Le32(std::uint32_t(faces) + 1) + "\n" + blanks
+                                               + afterRecords, 0},
+        {"before any face list, beyond the read's budget",
+            "TYMSID " + Le32(1) + "\nTEXPAT \nTPFINF " + Le32(kBlanks) + "\n" + blanks + "TPEND \n" + faceList
+                + "MSEND \n",
+            64 << 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool forOpen : {false, true}) {
+            streamtest::ProbeStream probe;
+            probe.input = c.block;
+            TScene scene;
+            TMesh m;
+            std::function<void()> finish;
+            bool read = false;
+            {
+                std::unique_ptr<gomb::MeshRecordBudget> budget;
+                if (c.budget > 0)
+                    budget = std::make_unique<gomb::MeshRecordBudget>(c.budget);
+                read = forOpen ? m.LoadToyFreeVersionLeavingFinish(probe, scene, kVersion, "", true, finish)
+                               : m.LoadToyFreeVersion(probe, scene, kVersion, "", true);
+            }
+            EXPECT_FALSE(read);
+            const std::size_t claimEnd = c.block.find("TPFINF ") + 12;
+            EXPECT_LE(probe.inPos, claimEnd + 4096) << "records read past the claim";
+        }
+    }
+    // The same records under their true count read as written.
+    streamtest::ProbeStream probe;
+    probe.input = good;
+    TScene scene;
+    TMesh m;
+    ASSERT_TRUE(m.LoadToyFreeVersion(probe, scene, kVersion, "", true));
+    EXPECT_EQ(m.GetTexPaint().RecordCount(), faces);
 }
 
 // A block read for an open leaves its binary lists to the thread that finishes
