@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "app/tools/local_shape/edit_local_shape.h"
+#include "app/tools/local_shape/local_shape_keys.h"
+#include "kernel/mesh/mesh_base.h"
 #include "platform/key_state.h"
 
 using gomb::Pnt3;
@@ -13,6 +15,14 @@ void FEditLocalShape::GatherPointRegion()
 {
     if (m_pTargetMesh)
         localshape::GatherPointRegion(*m_pTargetMesh, m_handle, m_fRadiusFactor, m_vertDistance);
+}
+
+void FEditLocalShape::RememberPullStart()
+{
+    m_pullStart.clear();
+    if (m_pTargetMesh)
+        for (int v = 0; v < m_pTargetMesh->GetVNum(); ++v)
+            m_pullStart.push_back(m_pTargetMesh->GetV(v).Pos());
 }
 
 void FEditLocalShape::GatherCurveRegion()
@@ -37,7 +47,7 @@ Pnt3 FEditLocalShape::ProjectOnHandleLine(int x, int y)
 bool FEditLocalShape::StepDisplacement(int step, int x, int y, Pnt3& D)
 {
     if (step != 0) {
-        D = m_handle.vNormal * (0.5 * step);
+        D = localshape::PullDisplacement(m_handle, localshape::RegionRadius(*m_pTargetMesh, m_fRadiusFactor), step);
         return true;
     }
     if (std::abs(x - m_ptLast.x) < 1 && std::abs(y - m_ptLast.y) < 1)
