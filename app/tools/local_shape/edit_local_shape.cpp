@@ -186,8 +186,8 @@ void FEditLocalShape::OnLButtonDown(unsigned flags, const CPoint& point)
                     const int face = FindSurface(point, p);
                     if (face >= 0) {
                         m_handle.Set(p, m_pTargetMesh->GetF(face).Norm(), face);
-                        GatherPointRegion();
                         RememberPullStart();
+                        GatherPointRegion();
                         m_nState = 0;
                     }
                 }
@@ -206,8 +206,8 @@ void FEditLocalShape::OnLButtonDown(unsigned flags, const CPoint& point)
                         if (face >= 0) {
                             ClearControlCurve();
                             m_handle.Set(p, m_pTargetMesh->GetF(face).Norm(), face);
-                            GatherPointRegion();
                             RememberPullStart();
+                            GatherPointRegion();
                             m_nState = 0;
                         }
                     }

@@ -104,9 +104,11 @@ public:
     // A move of this drag or key press was refused (the part would have passed
     // through itself); the user is told once the button or the key is up.
     bool m_bRefused = false;
-    // The target mesh's vertices where the handle or the curve was placed: the
-    // pull since then is shown as a tint (a pull along the view shows no other way).
+    // The target mesh's vertices where the handle or the curve was placed, and
+    // the handle's point then: the pull since then is shown as a tint (a pull
+    // along the view shows no other way), and the point region is measured there.
     gomb::cvector<gomb::Pnt3> m_pullStart;
+    gomb::Pnt3 m_pullStartPoint;
     bool m_bStrokeActive = false;
     bool m_bStrokeClosed = false;
     gomb::cvector<gomb::Pnt3> m_stroke3D;
@@ -130,6 +132,7 @@ private:
     void DrawControlCurve();
     void DrawHandle();
     void DrawPullTint();
-    // Keeps the target mesh's vertices as they are now: the tint's zero.
+    // Keeps the target mesh's vertices and the handle's point as they are now:
+    // the tint's zero and where the point region is measured.
     void RememberPullStart();
 };

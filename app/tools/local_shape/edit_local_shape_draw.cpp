@@ -22,7 +22,7 @@ constexpr double kDiscRadius = 0.05;
 // The pull tint: pulled out along the handle reddens the surface, pushed in
 // blues it, up to kTintMost at kTintFullEdges mean edge lengths.
 constexpr float kTintMost = 0.7f;
-constexpr float kTintFullEdges = 1.0f;
+constexpr float kTintFullEdges = 0.6f;
 constexpr float kOutTint[3] = {1.0f, 0.15f, 0.1f};
 constexpr float kInTint[3] = {0.1f, 0.35f, 1.0f};
 

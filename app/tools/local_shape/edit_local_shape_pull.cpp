@@ -13,12 +13,16 @@ using gomb::Pnt3;
 
 void FEditLocalShape::GatherPointRegion()
 {
+    // Measured on the surface as the handle found it: after a pull, Up must
+    // still grow the region the user sees, and Down shrink it.
     if (m_pTargetMesh)
-        localshape::GatherPointRegion(*m_pTargetMesh, m_handle, m_fRadiusFactor, m_vertDistance);
+        localshape::GatherPointRegionFrom(
+            *m_pTargetMesh, m_handle, m_pullStart, m_pullStartPoint, m_fRadiusFactor, m_vertDistance);
 }
 
 void FEditLocalShape::RememberPullStart()
 {
+    m_pullStartPoint = m_handle.ptPos;
     m_pullStart.clear();
     if (m_pTargetMesh)
         for (int v = 0; v < m_pTargetMesh->GetVNum(); ++v)

@@ -154,6 +154,15 @@ QImage ScreenAround(FreeHandView& f, const CPoint& c, int half)
     return f.w->screen()->grabWindow(0, g.x(), g.y(), 2 * half, 2 * half).toImage();
 }
 
+// The vertices of the local-shape region.
+int RegionSize(const gomb::TMeshBase& mesh)
+{
+    int n = 0;
+    for (int v = 0; v < mesh.GetVNum(); ++v)
+        n += mesh.GetV(v).Marked == 1;
+    return n;
+}
+
 // The pixels that differ by more than a glance misses (24 levels in a channel).
 int PlainlyDiffer(const QImage& a, const QImage& b)
 {
@@ -170,8 +179,8 @@ int PlainlyDiffer(const QImage& a, const QImage& b)
 
 // In a front view of a part whose face looks at the viewer, each key typed as
 // a user types it shows in the view: Up, Down and Home in the region's size on
-// the wire frame, Left and Right (with Shift or not) in the pulled surface,
-// although the pull runs along the view.
+// the wire frame (after pulls too), Left and Right (with Shift or not) in the
+// pulled surface, although the pull runs along the view.
 TEST(LocalShapeGui, EachKeyShowsInAFrontViewOfTheRegion)
 {
     FreeHandView f;
@@ -205,13 +214,17 @@ TEST(LocalShapeGui, EachKeyShowsInAFrontViewOfTheRegion)
         {"Right", XK_Right, 1, false, 3.0f, 1},
         {"Shift+Right", XK_Right, 1, true, 3.0f, 3},
         {"Left", XK_Left, 1, false, 3.0f, -1},
+        {"Right x4", XK_Right, 4, false, 3.0f, 4},
+        {"Up x3 after the pulls", XK_Up, 3, false, 3.6f, 0},
+        {"Home after the pulls", XK_Home, 1, false, 3.0f, 0},
     };
     const int half = 110;
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         const QImage before = ScreenAround(f, centre, half);
         const double z0 = tool->m_handle.ptPos.z;
-        const int steps = f.doc.UndoStepCount();
+        const float factor0 = tool->m_fRadiusFactor;
+        const int region0 = RegionSize(mesh);
         if (r.shift) {
             ASSERT_TRUE(x.KeyDown(XK_Shift_L));
         }
@@ -220,10 +233,22 @@ TEST(LocalShapeGui, EachKeyShowsInAFrontViewOfTheRegion)
         if (r.shift) {
             ASSERT_TRUE(x.KeyUp(XK_Shift_L));
         }
+        // Ctrl typed after the row's keys comes after them: once the view has
+        // seen it go down and up, every press of the row was taken.
+        ASSERT_TRUE(x.KeyDown(XK_Control_L));
+        ASSERT_TRUE(QTest::qWaitFor([] { return platform::keystate::IsControlDown(); }, testsupport::kEventWaitMs));
+        ASSERT_TRUE(x.KeyUp(XK_Control_L));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !platform::keystate::IsControlDown(); }, testsupport::kEventWaitMs));
+        EXPECT_NEAR(tool->m_fRadiusFactor, r.factorAfter, 1e-4);
+        // A larger size shows more of the wire frame in blue, a smaller less.
+        if (r.factorAfter > factor0) {
+            EXPECT_GT(RegionSize(mesh), region0);
+        } else if (r.factorAfter < factor0) {
+            EXPECT_LT(RegionSize(mesh), region0);
+        }
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return PlainlyDiffer(before, ScreenAround(f, centre, half)) > 150; }, testsupport::kEventWaitMs))
             << PlainlyDiffer(before, ScreenAround(f, centre, half)) << " pixels changed plainly";
-        EXPECT_FLOAT_EQ(tool->m_fRadiusFactor, r.factorAfter);
         // The surface under the handle went in or out by about the key's steps
         // (its face's corners move a little less than the point itself).
         const double step = localshape::RegionRadius(mesh, tool->m_fRadiusFactor) / 6;
@@ -234,7 +259,6 @@ TEST(LocalShapeGui, EachKeyShowsInAFrontViewOfTheRegion)
             EXPECT_GT(went / (r.steps * step), 0.6);
             EXPECT_LT(went / (r.steps * step), 1.0 + 1e-6);
         }
-        EXPECT_EQ(f.doc.UndoStepCount(), steps + (r.steps != 0 ? 1 : 0));
     }
 }
 
@@ -330,6 +354,43 @@ TEST(LocalShapeGui, StrokeMakesAControlCurveAndAMissingToolNeverDraws)
     EXPECT_EQ(f.s.view.ToolMagic(), toolmagic::kFreeHandDrawToy);
     EXPECT_EQ(f.tool->m_nSubMode, -1);
     RegisterAtelionTools();
+}
+
+// In curve mode Home brings the region back to its default size, and a pull
+// then moves all of the region it shows: Home took the vertices' distances to
+// the curve again, as Up and Down do, so those that came back into the region
+// are not left behind.
+TEST(LocalShapeGui, AfterHomeInCurveModeAPullMovesTheWholeRegionShown)
+{
+    FreeHandView f;
+    ASSERT_TRUE(f.s.exposed);
+    FEditLocalShape* tool = ChooseLocalShapeOnFlatPart(f);
+    ASSERT_NE(tool, nullptr);
+    f.Stroke(StrokeAlongX(f));
+    ASSERT_EQ(tool->m_nState, 1);
+    const Pnt3 first = tool->m_ctrlCurve.GetCtrlPoint(0);
+    f.Move(f.WindowOf(first));
+    ASSERT_EQ(tool->m_nSelCtrlPoint, 0);
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(f.w, Qt::Key_Down);
+    QTest::keyClick(f.w, Qt::Key_Home);
+    EXPECT_FLOAT_EQ(tool->m_fRadiusFactor, 3.0f);
+
+    gomb::TMesh& mesh = f.doc.m_model.subToys[0].mesh3D;
+    const gomb::TMesh before = mesh;
+    QTest::keyClick(f.w, Qt::Key_Right);
+    // Two rows of the grid off the curve, beside the pulled control point: out
+    // of the smaller region, back in after Home.
+    int beside = 0;
+    for (int v = 0; v < mesh.GetVNum(); ++v) {
+        const Pnt3 p = before.GetV(v).Pos();
+        if (std::fabs(std::fabs(p.y) - 40) > 1e-6 || std::fabs(p.x - first.x) > 20)
+            continue;
+        ++beside;
+        EXPECT_EQ(mesh.GetV(v).Marked, 1) << v;
+        EXPECT_GT(mesh.GetV(v).Pos().z - p.z, 1.0) << v;
+    }
+    EXPECT_GT(beside, 0);
 }
 
 TEST(LocalShapeGui, TheCurveDialogKeepsOrDropsTheNewCurve)

@@ -67,9 +67,11 @@ double SteepestTilt(const TMeshBase& m)
 
 } // namespace
 
-// Each key as the tool takes it with a handle placed (point mode): Up, Down and
-// Home gather the region again at the new size, Left and Right push it in and
-// pull it out along the handle, by a step a user can see along the handle.
+// Each key as the tool takes it with a handle placed (point mode), on a fresh
+// region and after four pulls: Up, Down and Home gather the region again at the
+// new size, measured on the surface as the handle found it, and Left and Right
+// push it in and pull it out along the handle, by a step a user can see along
+// the handle.
 TEST(LocalShapeKeys, EachKeyChangesTheRegionFacingTheViewer)
 {
     const struct {
@@ -78,26 +80,39 @@ TEST(LocalShapeKeys, EachKeyChangesTheRegionFacingTheViewer)
         bool shift;
         float factor, factorAfter;
         int steps;
+        int pullsBefore;
     } rows[] = {
-        {"Right", keys::kRight, false, 3.0f, 3.0f, 1},
-        {"Left", keys::kLeft, false, 3.0f, 3.0f, -1},
-        {"Shift+Right", keys::kRight, true, 3.0f, 3.0f, 3},
-        {"Shift+Left", keys::kLeft, true, 3.0f, 3.0f, -3},
-        {"Right on a wider region", keys::kRight, false, 4.0f, 4.0f, 1},
-        {"Up", keys::kUp, false, 3.0f, 3.2f, 0},
-        {"Shift+Up", keys::kUp, true, 3.0f, 3.2f, 0},
-        {"Down", keys::kDown, false, 3.2f, 3.0f, 0},
-        {"Down at the smallest", keys::kDown, false, 0.1f, localshape::kSmallestRadiusFactor, 0},
-        {"Home", keys::kHome, false, 3.6f, 3.0f, 0},
-        {"Shift+Home", keys::kHome, true, 1.0f, 3.0f, 0},
+        {"Right", keys::kRight, false, 3.0f, 3.0f, 1, 0},
+        {"Left", keys::kLeft, false, 3.0f, 3.0f, -1, 0},
+        {"Shift+Right", keys::kRight, true, 3.0f, 3.0f, 3, 0},
+        {"Shift+Left", keys::kLeft, true, 3.0f, 3.0f, -3, 0},
+        {"Right on a wider region", keys::kRight, false, 4.0f, 4.0f, 1, 0},
+        {"Right after pulls", keys::kRight, false, 3.0f, 3.0f, 1, 4},
+        {"Up", keys::kUp, false, 3.0f, 3.2f, 0, 0},
+        {"Shift+Up", keys::kUp, true, 3.0f, 3.2f, 0, 0},
+        {"Up after pulls", keys::kUp, false, 3.0f, 3.2f, 0, 4},
+        {"Down", keys::kDown, false, 3.2f, 3.0f, 0, 0},
+        {"Down after pulls", keys::kDown, false, 3.2f, 3.0f, 0, 4},
+        {"Down at the smallest", keys::kDown, false, 0.1f, localshape::kSmallestRadiusFactor, 0, 0},
+        {"Home", keys::kHome, false, 3.6f, 3.0f, 0, 0},
+        {"Home after pulls", keys::kHome, false, 3.6f, 3.0f, 0, 4},
+        {"Shift+Home", keys::kHome, true, 1.0f, 3.0f, 0, 0},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         TMeshBase m = FlatGrid();
+        const TMeshBase placed = m;
+        cvector<Pnt3> placedPositions;
+        for (int v = 0; v < m.GetVNum(); ++v)
+            placedPositions.push_back(m.GetV(v).Pos());
         LocalShapeHandle h = HandleAtCentre(m);
         ASSERT_TRUE(h.bValid);
+        const Pnt3 placedPoint = h.ptPos;
         cvector<float> dist;
-        localshape::GatherPointRegion(m, h, r.factor, dist);
+        localshape::GatherPointRegionFrom(m, h, placedPositions, placedPoint, r.factor, dist);
+        for (int i = 0; i < r.pullsBefore; ++i)
+            ASSERT_TRUE(localshape::DeformAtHandle(
+                m, h, r.factor, localshape::PullDisplacement(h, localshape::RegionRadius(m, r.factor), 1), dist));
         const std::set<int> regionBefore = Region(m);
         const TMeshBase before = m;
 
@@ -107,7 +122,7 @@ TEST(LocalShapeKeys, EachKeyChangesTheRegionFacingTheViewer)
         const int steps = localshape::PullSteps(r.key, r.shift);
         EXPECT_EQ(steps, r.steps);
         if (factor != r.factor)
-            localshape::GatherPointRegion(m, h, factor, dist);
+            localshape::GatherPointRegionFrom(m, h, placedPositions, placedPoint, factor, dist);
         const float radius = localshape::RegionRadius(m, factor);
         Pnt3 D;
         if (steps != 0) {
@@ -117,15 +132,15 @@ TEST(LocalShapeKeys, EachKeyChangesTheRegionFacingTheViewer)
 
         const std::set<int> region = Region(m);
         for (int v = 0; v < m.GetVNum(); ++v) {
-            const Pnt3 p0 = before.GetV(v).Pos();
-            const bool corner = h.nFace >= 0
-                && (m.GetF(h.nFace).p(0) == v || m.GetF(h.nFace).p(1) == v || m.GetF(h.nFace).p(2) == v);
-            // The region is every vertex nearer than the radius, at the size the key left.
-            EXPECT_EQ(region.count(v) == 1, p0.Magnitude() < radius || corner) << v;
+            const double d = (placed.GetV(v).Pos() - placedPoint).Magnitude();
+            const bool corner = m.GetF(h.nFace).p(0) == v || m.GetF(h.nFace).p(1) == v || m.GetF(h.nFace).p(2) == v;
+            // The region is every vertex that was nearer than the radius when
+            // the handle was placed, at the size the key left.
+            EXPECT_EQ(region.count(v) == 1, d < radius || corner) << v;
             // A pull moves each vertex of the region along the handle by its
             // weight of the key's displacement; nothing else moves.
-            const double weight = region.count(v) ? localshape::Weight(float(p0.Magnitude()), radius) : 0.0;
-            const Pnt3 moved = m.GetV(v).Pos() - p0;
+            const double weight = region.count(v) ? localshape::Weight(float(d), radius) : 0.0;
+            const Pnt3 moved = m.GetV(v).Pos() - before.GetV(v).Pos();
             EXPECT_NEAR(moved.x, 0.0, 1e-9) << v;
             EXPECT_NEAR(moved.y, 0.0, 1e-9) << v;
             EXPECT_NEAR(moved.z, weight * D.z, 1e-4) << v;
@@ -133,10 +148,12 @@ TEST(LocalShapeKeys, EachKeyChangesTheRegionFacingTheViewer)
         if (steps != 0) {
             // A sixth of the region's radius a step, along the handle.
             EXPECT_NEAR(D.z, steps * radius / 6.0, 1e-4);
-            EXPECT_NEAR(h.ptPos.z, D.z, 1e-4);
             EXPECT_EQ(region, regionBefore);
             // The bump's flanks turn far enough from the viewer to change their shade.
-            EXPECT_GT(SteepestTilt(m), 10.0 * std::abs(steps));
+            if (r.pullsBefore == 0) {
+                EXPECT_NEAR(h.ptPos.z, D.z, 1e-4);
+                EXPECT_GT(SteepestTilt(m), 10.0 * std::abs(steps));
+            }
         } else if (factor > r.factor) {
             EXPECT_GT(region.size(), regionBefore.size());
             EXPECT_TRUE(std::includes(region.begin(), region.end(), regionBefore.begin(), regionBefore.end()));
