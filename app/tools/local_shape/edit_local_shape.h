@@ -109,6 +109,8 @@ public:
     // along the view shows no other way), and the point region is measured there.
     gomb::cvector<gomb::Pnt3> m_pullStart;
     gomb::Pnt3 m_pullStartPoint;
+    // The mean edge length then: the tint's unit.
+    double m_pullStartEdge = 0;
     bool m_bStrokeActive = false;
     bool m_bStrokeClosed = false;
     gomb::cvector<gomb::Pnt3> m_stroke3D;

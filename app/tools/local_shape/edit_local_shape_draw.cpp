@@ -168,7 +168,7 @@ void FEditLocalShape::DrawPullTint()
 {
     if (!m_pTargetMesh || m_pullStart.size() != unsigned(m_pTargetMesh->GetVNum()))
         return;
-    const double unit = m_pTargetMesh->GetAverageELen() * kTintFullEdges;
+    const double unit = m_pullStartEdge * kTintFullEdges;
     if (unit <= 0)
         return;
     const gomb::TMeshBase& mesh = *m_pTargetMesh;

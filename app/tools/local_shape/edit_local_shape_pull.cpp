@@ -23,6 +23,9 @@ void FEditLocalShape::GatherPointRegion()
 void FEditLocalShape::RememberPullStart()
 {
     m_pullStartPoint = m_handle.ptPos;
+    // Taken once: the mesh's own mean edge length is taken again after every
+    // release, and the tint of the same pull must not change with it.
+    m_pullStartEdge = m_pTargetMesh ? double(localshape::RegionRadius(*m_pTargetMesh, 1.0f)) : 0.0;
     m_pullStart.clear();
     if (m_pTargetMesh)
         for (int v = 0; v < m_pTargetMesh->GetVNum(); ++v)
