@@ -1,7 +1,9 @@
-// The local-shape tool's keys: Up, Down and Home size the region, Left and
-// Right (Shift: three steps) pull it along the handle's normal, each held
+// The local-shape tool's keys (what each does to the region is
+// local_shape_keys.h's): Up, Down and Home size the region, Left and Right
+// (Shift: three steps) push it in and pull it out along the handle, each held
 // sequence one undo step when the key goes up.
 #include "app/tools/local_shape/edit_local_shape.h"
+#include "app/tools/local_shape/local_shape_keys.h"
 #include "platform/key_state.h"
 
 namespace keys = platform::keystate;
@@ -9,48 +11,34 @@ namespace keys = platform::keystate;
 void FEditLocalShape::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
 {
     const bool curve = m_nState == 1 || m_nState == 2;
-    auto regather = [&] {
-        if (m_nState == 0) {
-            GatherPointRegion();
-        } else if (curve) {
-            GatherCurveRegion();
-            if (m_nSelCtrlPoint >= 0)
-                ComputeCurveDistances();
-        }
-    };
     switch (key) {
     case keys::kShift: m_bShiftDown = true; break;
     case keys::kHome:
-        m_fRadiusFactor = localshape::kDefaultRadiusFactor;
-        if (m_nState == 0)
-            GatherPointRegion();
-        else if (m_nState == 1)
-            GatherCurveRegion();
-        m_pView->Render();
-        break;
     case keys::kUp:
-        if (m_nState == 0 || curve) {
-            m_fRadiusFactor += localshape::kRadiusStep;
-            regather();
-        }
-        m_pView->Render();
-        break;
     case keys::kDown:
-        if (m_nState == 0 || curve) {
-            m_fRadiusFactor -= localshape::kRadiusStep;
-            if (m_fRadiusFactor < 0)
-                m_fRadiusFactor = localshape::kSmallestRadiusFactor;
-            regather();
+        // Home brings the default size back in every state; Up and Down change
+        // it only while there is a region to show it on.
+        if (key == keys::kHome || m_nState == 0 || curve) {
+            m_fRadiusFactor = localshape::FactorAfterKey(int(key), m_fRadiusFactor);
+            if (m_nState == 0) {
+                GatherPointRegion();
+            } else if (curve) {
+                GatherCurveRegion();
+                // The pull's weights come from these distances: without them
+                // the region shown and the region that moves would differ.
+                if (m_nSelCtrlPoint >= 0)
+                    ComputeCurveDistances();
+            }
         }
         m_pView->Render();
         break;
     case keys::kLeft:
     case keys::kRight: {
-        const int step = (key == keys::kLeft ? -1 : 1) * (m_bShiftDown ? 3 : 1);
+        const int steps = localshape::PullSteps(int(key), m_bShiftDown);
         if (m_nState == 0)
-            DeformAtHandle(step, 0, 0);
+            DeformAtHandle(steps, 0, 0);
         else if (m_nState == 1 && m_nSelCtrlPoint >= 0)
-            DeformAlongCurve(step, 0, 0);
+            DeformAlongCurve(steps, 0, 0);
         m_pView->Render();
         break;
     }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <X11/keysym.h>
+
 #include "app/tools/local_shape/edit_local_shape.h"
 #include "app/tools/local_shape/spline3d_control_dlg.h"
 #include "app/tools/ruler/dlg_ruler.h"
@@ -22,6 +24,7 @@
 #include "tests/app/gui/free_hand_fixture.h"
 #include "tests/referee/mesh_referee_kernel.h"
 #include "tests/support/test_support.h"
+#include "tests/support/x_input.h"
 
 using gomb::Pnt3;
 
@@ -117,16 +120,18 @@ TEST(LocalShapeGui, HandlePullsTheRegionAndKeysStepAlongIt)
     EXPECT_NEAR((tool->m_handle.ptPos - start).y, D.y, 1.0);
     EXPECT_EQ(f.doc.UndoStepCount(), steps + 1);
 
-    // Shift+Right: one and a half model units along the handle, one undo step at
-    // the release.
+    // Shift+Right: three steps of a sixth of the region's radius along the
+    // handle, one undo step at the release.
     const int v0 = mesh.GetF(tool->m_handle.nFace).p(0);
     const double z0 = mesh.GetV(v0).Pos().z;
-    const double w0 = localshape::Weight(float((before.GetV(v0).Pos() - start).Magnitude()), r);
     QTest::keyPress(f.w, Qt::Key_Shift);
     QTest::keyPress(f.w, Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyRelease(f.w, Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyRelease(f.w, Qt::Key_Shift);
-    EXPECT_NEAR(mesh.GetV(v0).Pos().z - z0, 1.5 * w0, 0.05);
+    const float pulled = localshape::RegionRadius(mesh, tool->m_fRadiusFactor);
+    const double w0 = localshape::Weight(tool->m_vertDistance[unsigned(v0)], pulled);
+    EXPECT_NEAR(mesh.GetV(v0).Pos().z - z0, 0.5 * pulled * w0, 0.05);
+    EXPECT_GT(mesh.GetV(v0).Pos().z - z0, 0.3 * pulled);
     EXPECT_EQ(f.doc.UndoStepCount(), steps + 2);
     // Home brings the radius back; Down never takes it below zero.
     for (int i = 0; i < 20; ++i)
@@ -140,6 +145,121 @@ TEST(LocalShapeGui, HandlePullsTheRegionAndKeysStepAlongIt)
     f.doc.Undo();
     for (int v = 0; v < mesh.GetVNum(); ++v)
         ASSERT_LT((f.doc.m_model.subToys[0].mesh3D.GetV(v).Pos() - before.GetV(v).Pos()).Magnitude(), 1e-9);
+}
+
+// The screen square of side 2 * half centred on window point c.
+QImage ScreenAround(FreeHandView& f, const CPoint& c, int half)
+{
+    const QPoint g = f.w->mapToGlobal(f.At(c.x - half, c.y - half));
+    return f.w->screen()->grabWindow(0, g.x(), g.y(), 2 * half, 2 * half).toImage();
+}
+
+// The vertices of the local-shape region.
+int RegionSize(const gomb::TMeshBase& mesh)
+{
+    int n = 0;
+    for (int v = 0; v < mesh.GetVNum(); ++v)
+        n += mesh.GetV(v).Marked == 1;
+    return n;
+}
+
+// The pixels that differ by more than a glance misses (24 levels in a channel).
+int PlainlyDiffer(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            n += std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                     std::abs(p.blue() - q.blue())})
+                >= 24;
+        }
+    return n;
+}
+
+// In a front view of a part whose face looks at the viewer, each key typed as
+// a user types it shows in the view: Up, Down and Home in the region's size on
+// the wire frame (after pulls too), Left and Right (with Shift or not) in the
+// pulled surface, although the pull runs along the view.
+TEST(LocalShapeGui, EachKeyShowsInAFrontViewOfTheRegion)
+{
+    FreeHandView f;
+    ASSERT_TRUE(f.s.exposed);
+    f.HideTips();
+    FEditLocalShape* tool = ChooseLocalShapeOnFlatPart(f);
+    ASSERT_NE(tool, nullptr);
+    testsupport::XPointer x;
+    ASSERT_TRUE(x.Ok());
+    gomb::TMesh& mesh = f.doc.m_model.subToys[0].mesh3D;
+    const CPoint centre = f.WindowOf(Pnt3(0, 0, 0));
+    f.Press(centre);
+    f.Release(centre);
+    ASSERT_EQ(tool->m_nState, 0);
+    ASSERT_NEAR(tool->m_handle.vNormal.z, 1.0, 1e-6) << "the handle looks at the viewer";
+    f.w->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == f.w; }, testsupport::kEventWaitMs));
+
+    const struct {
+        const char* name;
+        unsigned long keysym;
+        int presses;
+        bool shift;
+        float factorAfter;
+        int steps;
+    } rows[] = {
+        {"Up x3", XK_Up, 3, false, 3.6f, 0},
+        {"Down x3", XK_Down, 3, false, 3.0f, 0},
+        {"Up x2", XK_Up, 2, false, 3.4f, 0},
+        {"Home", XK_Home, 1, false, 3.0f, 0},
+        {"Right", XK_Right, 1, false, 3.0f, 1},
+        {"Shift+Right", XK_Right, 1, true, 3.0f, 3},
+        {"Left", XK_Left, 1, false, 3.0f, -1},
+        {"Right x4", XK_Right, 4, false, 3.0f, 4},
+        {"Up x3 after the pulls", XK_Up, 3, false, 3.6f, 0},
+        {"Home after the pulls", XK_Home, 1, false, 3.0f, 0},
+    };
+    const int half = 110;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QImage before = ScreenAround(f, centre, half);
+        const double z0 = tool->m_handle.ptPos.z;
+        const float factor0 = tool->m_fRadiusFactor;
+        const int region0 = RegionSize(mesh);
+        if (r.shift) {
+            ASSERT_TRUE(x.KeyDown(XK_Shift_L));
+        }
+        for (int i = 0; i < r.presses; ++i)
+            ASSERT_TRUE(x.Tap(r.keysym));
+        if (r.shift) {
+            ASSERT_TRUE(x.KeyUp(XK_Shift_L));
+        }
+        // Ctrl typed after the row's keys comes after them: once the view has
+        // seen it go down and up, every press of the row was taken.
+        ASSERT_TRUE(x.KeyDown(XK_Control_L));
+        ASSERT_TRUE(QTest::qWaitFor([] { return platform::keystate::IsControlDown(); }, testsupport::kEventWaitMs));
+        ASSERT_TRUE(x.KeyUp(XK_Control_L));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !platform::keystate::IsControlDown(); }, testsupport::kEventWaitMs));
+        EXPECT_NEAR(tool->m_fRadiusFactor, r.factorAfter, 1e-4);
+        // A larger size shows more of the wire frame in blue, a smaller less.
+        if (r.factorAfter > factor0) {
+            EXPECT_GT(RegionSize(mesh), region0);
+        } else if (r.factorAfter < factor0) {
+            EXPECT_LT(RegionSize(mesh), region0);
+        }
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return PlainlyDiffer(before, ScreenAround(f, centre, half)) > 150; }, testsupport::kEventWaitMs))
+            << PlainlyDiffer(before, ScreenAround(f, centre, half)) << " pixels changed plainly";
+        // The surface under the handle went in or out by about the key's steps
+        // (its face's corners move a little less than the point itself).
+        const double step = localshape::RegionRadius(mesh, tool->m_fRadiusFactor) / 6;
+        const double went = tool->m_handle.ptPos.z - z0;
+        if (r.steps == 0) {
+            EXPECT_EQ(went, 0.0);
+        } else {
+            EXPECT_GT(went / (r.steps * step), 0.6);
+            EXPECT_LT(went / (r.steps * step), 1.0 + 1e-6);
+        }
+    }
 }
 
 // Pulled along the flat part further than about two thirds of the radius, the
@@ -234,6 +354,43 @@ TEST(LocalShapeGui, StrokeMakesAControlCurveAndAMissingToolNeverDraws)
     EXPECT_EQ(f.s.view.ToolMagic(), toolmagic::kFreeHandDrawToy);
     EXPECT_EQ(f.tool->m_nSubMode, -1);
     RegisterAtelionTools();
+}
+
+// In curve mode Home brings the region back to its default size, and a pull
+// then moves all of the region it shows: Home took the vertices' distances to
+// the curve again, as Up and Down do, so those that came back into the region
+// are not left behind.
+TEST(LocalShapeGui, AfterHomeInCurveModeAPullMovesTheWholeRegionShown)
+{
+    FreeHandView f;
+    ASSERT_TRUE(f.s.exposed);
+    FEditLocalShape* tool = ChooseLocalShapeOnFlatPart(f);
+    ASSERT_NE(tool, nullptr);
+    f.Stroke(StrokeAlongX(f));
+    ASSERT_EQ(tool->m_nState, 1);
+    const Pnt3 first = tool->m_ctrlCurve.GetCtrlPoint(0);
+    f.Move(f.WindowOf(first));
+    ASSERT_EQ(tool->m_nSelCtrlPoint, 0);
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(f.w, Qt::Key_Down);
+    QTest::keyClick(f.w, Qt::Key_Home);
+    EXPECT_FLOAT_EQ(tool->m_fRadiusFactor, 3.0f);
+
+    gomb::TMesh& mesh = f.doc.m_model.subToys[0].mesh3D;
+    const gomb::TMesh before = mesh;
+    QTest::keyClick(f.w, Qt::Key_Right);
+    // Two rows of the grid off the curve, beside the pulled control point: out
+    // of the smaller region, back in after Home.
+    int beside = 0;
+    for (int v = 0; v < mesh.GetVNum(); ++v) {
+        const Pnt3 p = before.GetV(v).Pos();
+        if (std::fabs(std::fabs(p.y) - 40) > 1e-6 || std::fabs(p.x - first.x) > 20)
+            continue;
+        ++beside;
+        EXPECT_EQ(mesh.GetV(v).Marked, 1) << v;
+        EXPECT_GT(mesh.GetV(v).Pos().z - p.z, 1.0) << v;
+    }
+    EXPECT_GT(beside, 0);
 }
 
 TEST(LocalShapeGui, TheCurveDialogKeepsOrDropsTheNewCurve)

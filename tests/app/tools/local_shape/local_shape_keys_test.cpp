@@ -1,0 +1,173 @@
+// The local-shape keys on a region that faces the viewer, as in a front view:
+// what each key leaves of the region's vertices.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "app/tools/local_shape/local_shape_keys.h"
+#include "kernel/mesh/mesh_base.h"
+#include "platform/key_state.h"
+#include "tests/kernel/mesh/mesh_fixtures.h"
+
+using gomb::cvector;
+using gomb::Pnt3;
+using gomb::TMeshBase;
+namespace keys = platform::keystate;
+
+namespace {
+
+// A flat 20 x 20 grid of 10-unit squares centred on the origin, facing +z.
+TMeshBase FlatGrid()
+{
+    TMeshBase m = meshfix::Grid(20);
+    for (int v = 0; v < m.GetVNum(); ++v)
+        m.GetV(v).Pos() = (m.GetV(v).Pos() - Pnt3(10, 10, 0)) * 10.0;
+    m.ComputeNormals(true, true);
+    return m;
+}
+
+// A handle on the face whose first corner is the centre vertex.
+LocalShapeHandle HandleAtCentre(const TMeshBase& m)
+{
+    LocalShapeHandle h;
+    for (int f = 0; f < m.GetFNum(); ++f)
+        if (m.GetV(m.GetF(f).p(0)).Pos().Magnitude() < 1e-9) {
+            h.Set(Pnt3(0, 0, 0), m.GetF(f).Norm(), f);
+            break;
+        }
+    return h;
+}
+
+std::set<int> Region(const TMeshBase& m)
+{
+    std::set<int> region;
+    for (int v = 0; v < m.GetVNum(); ++v)
+        if (m.GetV(v).Marked == 1)
+            region.insert(v);
+    return region;
+}
+
+// The largest angle, in degrees, between a face's normal and the viewing
+// direction: under the view's light a flank must turn well away from the
+// viewer before its shade changes.
+double SteepestTilt(const TMeshBase& m)
+{
+    double most = 0;
+    for (int f = 0; f < m.GetFNum(); ++f) {
+        const gomb::TFace& face = m.GetF(f);
+        const Pnt3 a = m.GetV(face.p(0)).Pos(), b = m.GetV(face.p(1)).Pos(), c = m.GetV(face.p(2)).Pos();
+        Pnt3 n = (b - a).Cross(c - a);
+        n = n * (1.0 / n.Magnitude());
+        most = std::max(most, std::acos(std::min(1.0, std::fabs(n.z))) * 180 / M_PI);
+    }
+    return most;
+}
+
+} // namespace
+
+// Each key as the tool takes it with a handle placed (point mode), on a fresh
+// region and after four pulls: Up, Down and Home gather the region again at the
+// new size, measured on the surface as the handle found it, and Left and Right
+// push it in and pull it out along the handle, by a step a user can see along
+// the handle.
+TEST(LocalShapeKeys, EachKeyChangesTheRegionFacingTheViewer)
+{
+    const struct {
+        const char* name;
+        int key;
+        bool shift;
+        float factor, factorAfter;
+        int steps;
+        int pullsBefore;
+    } rows[] = {
+        {"Right", keys::kRight, false, 3.0f, 3.0f, 1, 0},
+        {"Left", keys::kLeft, false, 3.0f, 3.0f, -1, 0},
+        {"Shift+Right", keys::kRight, true, 3.0f, 3.0f, 3, 0},
+        {"Shift+Left", keys::kLeft, true, 3.0f, 3.0f, -3, 0},
+        {"Right on a wider region", keys::kRight, false, 4.0f, 4.0f, 1, 0},
+        {"Right after pulls", keys::kRight, false, 3.0f, 3.0f, 1, 4},
+        {"Up", keys::kUp, false, 3.0f, 3.2f, 0, 0},
+        {"Shift+Up", keys::kUp, true, 3.0f, 3.2f, 0, 0},
+        {"Up after pulls", keys::kUp, false, 3.0f, 3.2f, 0, 4},
+        {"Down", keys::kDown, false, 3.2f, 3.0f, 0, 0},
+        {"Down after pulls", keys::kDown, false, 3.2f, 3.0f, 0, 4},
+        {"Down at the smallest", keys::kDown, false, 0.1f, localshape::kSmallestRadiusFactor, 0, 0},
+        {"Home", keys::kHome, false, 3.6f, 3.0f, 0, 0},
+        {"Home after pulls", keys::kHome, false, 3.6f, 3.0f, 0, 4},
+        {"Shift+Home", keys::kHome, true, 1.0f, 3.0f, 0, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TMeshBase m = FlatGrid();
+        const TMeshBase placed = m;
+        cvector<Pnt3> placedPositions;
+        for (int v = 0; v < m.GetVNum(); ++v)
+            placedPositions.push_back(m.GetV(v).Pos());
+        LocalShapeHandle h = HandleAtCentre(m);
+        ASSERT_TRUE(h.bValid);
+        const Pnt3 placedPoint = h.ptPos;
+        cvector<float> dist;
+        localshape::GatherPointRegionFrom(m, h, placedPositions, placedPoint, r.factor, dist);
+        for (int i = 0; i < r.pullsBefore; ++i)
+            ASSERT_TRUE(localshape::DeformAtHandle(
+                m, h, r.factor, localshape::PullDisplacement(h, localshape::RegionRadius(m, r.factor), 1), dist));
+        const std::set<int> regionBefore = Region(m);
+        const TMeshBase before = m;
+
+        // The key, as the tool's key handler applies it.
+        const float factor = localshape::FactorAfterKey(r.key, r.factor);
+        EXPECT_FLOAT_EQ(factor, r.factorAfter);
+        const int steps = localshape::PullSteps(r.key, r.shift);
+        EXPECT_EQ(steps, r.steps);
+        if (factor != r.factor)
+            localshape::GatherPointRegionFrom(m, h, placedPositions, placedPoint, factor, dist);
+        const float radius = localshape::RegionRadius(m, factor);
+        Pnt3 D;
+        if (steps != 0) {
+            D = localshape::PullDisplacement(h, radius, steps);
+            ASSERT_TRUE(localshape::DeformAtHandle(m, h, factor, D, dist));
+        }
+
+        const std::set<int> region = Region(m);
+        for (int v = 0; v < m.GetVNum(); ++v) {
+            const double d = (placed.GetV(v).Pos() - placedPoint).Magnitude();
+            const bool corner = m.GetF(h.nFace).p(0) == v || m.GetF(h.nFace).p(1) == v || m.GetF(h.nFace).p(2) == v;
+            // The region is every vertex that was nearer than the radius when
+            // the handle was placed, at the size the key left.
+            EXPECT_EQ(region.count(v) == 1, d < radius || corner) << v;
+            // A pull moves each vertex of the region along the handle by its
+            // weight of the key's displacement; nothing else moves.
+            const double weight = region.count(v) ? localshape::Weight(float(d), radius) : 0.0;
+            const Pnt3 moved = m.GetV(v).Pos() - before.GetV(v).Pos();
+            EXPECT_NEAR(moved.x, 0.0, 1e-9) << v;
+            EXPECT_NEAR(moved.y, 0.0, 1e-9) << v;
+            EXPECT_NEAR(moved.z, weight * D.z, 1e-4) << v;
+        }
+        if (steps != 0) {
+            // A sixth of the region's radius a step, along the handle.
+            EXPECT_NEAR(D.z, steps * radius / 6.0, 1e-4);
+            EXPECT_EQ(region, regionBefore);
+            // The bump's flanks turn far enough from the viewer to change their shade.
+            if (r.pullsBefore == 0) {
+                EXPECT_NEAR(h.ptPos.z, D.z, 1e-4);
+                EXPECT_GT(SteepestTilt(m), 10.0 * std::abs(steps));
+            }
+        } else if (factor > r.factor) {
+            EXPECT_GT(region.size(), regionBefore.size());
+            EXPECT_TRUE(std::includes(region.begin(), region.end(), regionBefore.begin(), regionBefore.end()));
+        } else if (factor < r.factor) {
+            EXPECT_LT(region.size(), regionBefore.size());
+            EXPECT_TRUE(std::includes(regionBefore.begin(), regionBefore.end(), region.begin(), region.end()));
+        }
+    }
+}
+
+TEST(LocalShapeKeys, OtherKeysLeaveTheRegion)
+{
+    for (const int key : {keys::kShift, keys::kControl, keys::kSpace, int('A')}) {
+        EXPECT_EQ(localshape::FactorAfterKey(key, 2.4f), 2.4f) << key;
+        EXPECT_EQ(localshape::PullSteps(key, true), 0) << key;
+    }
+}
