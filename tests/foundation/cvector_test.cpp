@@ -295,6 +295,7 @@ TEST(CVector, MovingHandsTheArrayOver)
         EXPECT_EQ(moved.capacity(), n);
         EXPECT_EQ(source.begin(), nullptr);
         EXPECT_EQ(source.capacity(), 0u);
+        EXPECT_EQ(source.size(), 0u) << "a count without items reads and writes nowhere";
 
         cvector<int> target = Of({1, 2, 3, 4, 5}); // capacity 8, to be freed
         target = std::move(moved);
@@ -311,6 +312,8 @@ TEST(CVector, MovingHandsTheArrayOver)
 
         moved.push_back(1);
         EXPECT_EQ(Items(moved), std::vector<int>{1});
+        source.push_back(2);
+        EXPECT_EQ(Items(source), std::vector<int>{2});
         target = cvector<int>();
         EXPECT_EQ(target.capacity(), 0u);
         EXPECT_EQ(target.begin(), nullptr);

@@ -678,6 +678,13 @@ TEST(PartDrawCacheGui, FramesAfterMovedVerticesLookAsFromNewArrays)
         for (int k = 0; k < mesh.GetVNum(); k += 7)
             mesh.GetV(k).Pos() += d;
     };
+    // Other unit normals for the vertices moveSome moves: their x and z swapped.
+    auto turnNormals = [&]() {
+        for (int k = 0; k < mesh.GetVNum(); k += 7) {
+            const Pnt3 n = mesh.GetV(k).Norm();
+            mesh.GetV(k).Norm() = Pnt3(n.z, n.y, n.x);
+        }
+    };
     const struct {
         const char* name;
         bool inPlace;
@@ -695,6 +702,14 @@ TEST(PartDrawCacheGui, FramesAfterMovedVerticesLookAsFromNewArrays)
              t.tool->SetSubMode(0);
          }},
         {"some vertices moved, normals kept", true, [&] { moveSome(Pnt3(0, 0, 4)); }},
+        // The arrays must keep the normals a move gave, or putting the old ones
+        // back alone is taken for no change.
+        {"some vertices moved with other normals, drawn, then the normals put back", true, [&] {
+             moveSome(Pnt3(0, 0, 3));
+             turnNormals();
+             frames();
+             turnNormals();
+         }},
         {"normals made again", true, [&] { mesh.ComputeNormals(true, true); }},
         {"one face's normal alone", true, [&] { mesh.GetF(5).Norm() = mesh.GetF(5).Norm() * -1.0; }},
         {"every vertex scaled", true, [&] {

@@ -25,23 +25,29 @@ TEST_F(DrawDocTest, TwentyFiveStepsKeepTheLimitAndTheOldestRestoresEveryPart)
     // 1 base step + 3 parts + 22 moves = 26 recorded.
     EXPECT_EQ(doc->UndoStepCount(), 21);
     EXPECT_EQ(doc->UndoIndex(), 20);
+    // Kept step k holds state[k + 1] (the oldest kept is the second move). Each
+    // step records the one part it moved: the other two come from older steps,
+    // never from the step beside it, which moved one of them again.
+    auto expectStep = [&](int k) {
+        ASSERT_EQ(doc->m_model.size(), 3);
+        for (int p = 0; p < 3; ++p) {
+            EXPECT_EQ(doc->m_model.subToys[p].mesh3D.GetFNum(), 12) << "step " << k << ", part " << p;
+            EXPECT_EQ(FirstVertex(p).x, state[size_t(k) + 1][p].x) << "step " << k << ", part " << p;
+            EXPECT_EQ(FirstVertex(p).y, state[size_t(k) + 1][p].y) << "step " << k << ", part " << p;
+        }
+    };
     int undos = 0;
     while (doc->IsCanUnDo()) {
         doc->Undo();
         ++undos;
+        expectStep(doc->UndoIndex());
     }
     EXPECT_EQ(undos, 20);
-    // The oldest kept step is the 6th move (index 5 in state).
-    ASSERT_EQ(doc->m_model.size(), 3);
-    for (int p = 0; p < 3; ++p) {
-        EXPECT_EQ(doc->m_model.subToys[p].mesh3D.GetFNum(), 12) << p;
-        EXPECT_EQ(FirstVertex(p).x, state[1][p].x) << p;
-        EXPECT_EQ(FirstVertex(p).y, state[1][p].y) << p;
-    }
-    while (doc->IsCanReDo())
+    while (doc->IsCanReDo()) {
         doc->Redo();
-    for (int p = 0; p < 3; ++p)
-        EXPECT_EQ(FirstVertex(p).y, state.back()[p].y) << p;
+        expectStep(doc->UndoIndex());
+    }
+    EXPECT_EQ(doc->UndoIndex(), 20);
 }
 
 TEST_F(DrawDocTest, UndoScenarios)
