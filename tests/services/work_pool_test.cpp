@@ -124,6 +124,9 @@ TEST(WorkPool, TheDestructorDropsWhatIsStillQueued)
 // than the superuser, whose limit the kernel would not hold.
 TEST(WorkPool, WhenNoThreadCanStartTheCallerRunsEveryJob)
 {
+#ifdef __SANITIZE_THREAD__
+    GTEST_SKIP() << "ThreadSanitizer ends a forked child of a process with threads that starts one";
+#endif
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
