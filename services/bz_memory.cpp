@@ -60,6 +60,12 @@ public:
         std::free(block);
     }
 
+    std::size_t Bytes()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_bytes;
+    }
+
 private:
     static std::size_t SizeOf(void* block) { return *static_cast<std::size_t*>(block); }
 
@@ -94,6 +100,11 @@ void UseKeptMemory(bz_stream& strm)
     strm.bzalloc = Allocate;
     strm.bzfree = Release;
     strm.opaque = nullptr;
+}
+
+std::size_t KeptBytes()
+{
+    return TheKept().Bytes();
 }
 
 } // namespace bzmemory

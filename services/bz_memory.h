@@ -18,4 +18,7 @@ constexpr std::size_t kKeptBytes = std::size_t(32) << 20;
 // Makes strm (not yet initialised) take its memory from what is kept.
 void UseKeptMemory(bz_stream& strm);
 
+// The bytes kept now, waiting for a decoder (at most kKeptBytes).
+std::size_t KeptBytes();
+
 } // namespace bzmemory

@@ -236,4 +236,12 @@ bool ExactClippedVolume(const Soup& s, const std::array<double, 3>& p, const std
     return true;
 }
 
+int Orientation(const std::array<double, 3>& a, const std::array<double, 3>& b,
+                const std::array<double, 3>& c, const std::array<double, 3>& d)
+{
+    // CGAL gives the sign of det[b - a, c - a, d - a]: POSITIVE on the normal's side.
+    return int(CGAL::orientation(Epick::Point_3(a[0], a[1], a[2]), Epick::Point_3(b[0], b[1], b[2]),
+                                 Epick::Point_3(c[0], c[1], c[2]), Epick::Point_3(d[0], d[1], d[2])));
+}
+
 } // namespace referee

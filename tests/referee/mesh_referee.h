@@ -41,6 +41,12 @@ Verdict Judge(const Soup& mesh);
 // what a failed verdict found; empty when the faces do not form a surface.
 std::vector<std::array<int, 2>> CrossingFaces(const Soup& mesh);
 
+// CGAL's exact orientation of d against the plane through a, b, c: 1 when d lies
+// on the side that (b - a) x (c - a) points to, -1 on the other side, 0 exactly in
+// the plane.
+int Orientation(const std::array<double, 3>& a, const std::array<double, 3>& b,
+                const std::array<double, 3>& c, const std::array<double, 3>& d);
+
 // Signed volume of the surface (divergence theorem about the origin).
 double SignedVolume(const Soup& mesh);
 

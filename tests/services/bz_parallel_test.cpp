@@ -417,6 +417,29 @@ TEST(BzParallelLimit, TheBodyGrowsOnlyWithTheStreamsBytesSoFar)
     }
 }
 
+// A body of exactly the limit is allowed, also when it is one block that the
+// decoder fills to its end in whole chunks: the last chunk then reaches the limit
+// before the decoder has said that the block ended.
+TEST(BzParallelLimit, ABodyOfExactlyTheLimitIsDecoded)
+{
+    testsupport::TempDir dir;
+    for (std::size_t size : {std::size_t(kBzChunk), 3 * kBzChunk, std::size_t(500000), kBlock9 + 1000}) {
+        const std::string body = Incompressible(size);
+        const std::string stream = Compress(body);
+        for (const bool toReader : {false, true})
+            for (const unsigned threads : {1u, 4u}) {
+                SCOPED_TRACE(::testing::Message() << size << " bytes, " << threads << " threads"
+                                                  << (toReader ? ", to a reader" : ""));
+                const Decoded d = DecodeParallel(dir, stream, size, threads, toReader);
+                EXPECT_EQ(d.result, BzParallelResult::Done);
+                EXPECT_TRUE(d.bytes == body);
+                EXPECT_NE(DecodeParallel(dir, stream, size - 1, threads, toReader).result, BzParallelResult::Done);
+                // No body allowed at all: the first bytes decoded are already too many.
+                EXPECT_EQ(DecodeParallel(dir, stream, 0, threads, toReader).result, BzParallelResult::TooLarge);
+            }
+    }
+}
+
 // A bomb: blocks of zeros, each a few dozen bytes that expand to megabytes. The
 // decoding stops as soon as the blocks decoded, in order or ahead of it, pass the
 // limit: not after decoding the whole window of blocks ahead.

@@ -57,6 +57,7 @@ TEST(ProjectFileCheck, EveryKindOfFileGetsItsVerdictAndMessage)
 {
     testsupport::TempDir dir;
     const std::string good = Compressed(dir, "good.toy", 12100);
+    const std::string firstCompressed = Compressed(dir, "v11000.toy", kFirstCompressedVersion);
     const std::string goodBytes = testsupport::ReadFile(good);
     ASSERT_GT(goodBytes.size(), 60u);
     std::string flipped = goodBytes;
@@ -117,6 +118,9 @@ TEST(ProjectFileCheck, EveryKindOfFileGetsItsVerdictAndMessage)
         {"a plain project", dir.file("plain.toy"), "VER 10500\nNAME a\nHEND\nbody", "", ProjectFileProblem::None,
             nullptr},
         {"a compressed project", good, nullptr, "", ProjectFileProblem::None, nullptr},
+        {"the first compressed version", firstCompressed, nullptr, "", ProjectFileProblem::None, nullptr},
+        {"the last plain version", dir.file("v10999.toy"), "VER 10999\nNAME a\nHEND\nbody", "",
+            ProjectFileProblem::None, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,7 +133,7 @@ TEST(ProjectFileCheck, EveryKindOfFileGetsItsVerdictAndMessage)
         const ProjectFileCheck check = CheckProjectFile(c.path, body);
         EXPECT_EQ(check.problem, c.problem);
         // The body is kept only of a good compressed project, whole.
-        if (check.problem == ProjectFileProblem::None && check.version >= 11000)
+        if (check.problem == ProjectFileProblem::None && check.version >= kFirstCompressedVersion)
             EXPECT_EQ(servicestest::TestDocument::Plain(body),
                 testsupport::ReadFile((c.sameBodyAs.empty() ? c.path : c.sameBodyAs) + ".plain"));
         else
