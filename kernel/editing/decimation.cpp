@@ -19,7 +19,8 @@
 // the surface clear of itself in decimation_crossing.h, the queue of the
 // candidates in decimation_queue.h, the collapses themselves in
 // decimation_collapses.h, the writing of the result in decimation_result.cpp;
-// a run of them over a mesh, and the run again where folds call for it, here.
+// a run of them over a mesh, and the run again where folds or sharp changes
+// call for it, here.
 #include "kernel/editing/decimation.h"
 
 #include <algorithm>
@@ -95,6 +96,30 @@ bool HasHairlineFace(const TMeshBase& m)
     return false;
 }
 
+// Some edge of the kept records joins two faces whose normals are further
+// apart than two new faces of a smooth collapse may be: a smooth fan laid
+// sharply against a face beside it, which the collapses do not judge face by
+// face, or a crease of the source.
+bool SharpEdge(const Work& w)
+{
+    const auto normal = [&w](int f) {
+        const Face& face = w.faces[f];
+        const Pnt3 a = w.At(face.v[0]);
+        return (w.At(face.v[1]) - a).Cross(w.At(face.v[2]) - a);
+    };
+    for (int e = 0; e < w.ne; ++e) {
+        const Edge& edge = w.edges[e];
+        if (!guard::Valid(edge.f[0], static_cast<unsigned>(w.nf)) ||
+            !guard::Valid(edge.f[1], static_cast<unsigned>(w.nf)))
+            continue;
+        const Pnt3 a = normal(edge.f[0]), b = normal(edge.f[1]);
+        const double ab = a.dotmultiple(b);
+        if (!(ab > 0 && ab * ab >= kSharpCos2 * a.SquareMagnitude() * b.SquareMagnitude()))
+            return true;
+    }
+    return false;
+}
+
 size_t WorkingBytes(const TMeshBase& in)
 {
     const size_t nv = static_cast<size_t>(in.GetVNum());
@@ -113,12 +138,13 @@ size_t WorkingBytes(const TMeshBase& in)
 }
 
 // One decimation of `in` into `out`, as DecimateMeasured, with the crossing
-// checks near folds only, or (`everywhere`) at every collapse and flip.
-// `folds` is set when the checks ran anywhere.
+// checks near folds and at sharp changes only, or (`everywhere`) at every
+// collapse and flip. `judgeWhole` is set when the result wants judging whole:
+// checks ran near folds, a change was sharp, or the result has a sharp edge.
 bool DecimateOnce(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoundary, EdgeChoice choice,
-                  double* lengthSum, bool everywhere, bool& folds)
+                  double* lengthSum, bool everywhere, bool& judgeWhole)
 {
-    folds = false;
+    judgeWhole = false;
     const int nv = in.GetVNum();
     if (target >= nv) {
         if (&out != &in)
@@ -136,7 +162,7 @@ bool DecimateOnce(const TMeshBase& in, TMeshBase& out, int target, bool collapse
         Work work(in, arena);
         if (everywhere)
             work.MarkEverywhere();
-        folds = work.anyFold;
+        judgeWhole = work.anyFold;
         if (lengthSum)
             *lengthSum = work.lengthSum;
         CrossingCheck crossing(work, arena);
@@ -160,6 +186,7 @@ bool DecimateOnce(const TMeshBase& in, TMeshBase& out, int target, bool collapse
         work.Compact(renumbering);
         KeptRecords records{work, crossing};
         FlipEdges(records);
+        judgeWhole = judgeWhole || crossing.SawSharpChange() || SharpEdge(work);
         normalsWritten = WriteKept(*source, work, renumbering, out, arena);
     }
     CopyMeshValues(*source, out);
@@ -195,15 +222,19 @@ bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool coll
     // A source that is also the result is read from a copy while it is written.
     TMeshBase copy;
     const TMeshBase& source = &out == &in ? (copy = in) : in;
-    bool folds = false;
-    if (!DecimateOnce(source, out, target, collapseBoundary, choice, lengthSum, false, folds))
+    bool judgeWhole = false;
+    if (!DecimateOnce(source, out, target, collapseBoundary, choice, lengthSum, false, judgeWhole))
         return false;
     // Each collapse and flip is judged against the faces near it, and faces
     // that only touch pass there; corners a hair apart (a sliver beside a
     // needle) can still leave faces lying on or through each other. Where the
     // part folds, only changes near a fold are judged, and a long sliver from
     // elsewhere (a fan from a corner of high valence) can reach past a change
-    // that is not. On such parts the result is judged whole: one that was
+    // that is not; elsewhere only changes that bend the surface sharply are
+    // judged, and only against the faces about their corners, and a smooth fan
+    // can still be laid sharply against a face beside it. On such parts, on
+    // parts where a change bent the surface sharply, and where two faces of
+    // the result meet at a sharp angle, the result is judged whole: one that was
     // clear of itself and no longer is is made again with every change judged
     // (against every face, on a part of modelling size), and comes back as it
     // was when that crosses too.
@@ -211,7 +242,7 @@ bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool coll
     // onto each other within rounding, or lay a face about one end of a
     // needle's short side within rounding of a face about the other: judged
     // whole in the same way, each judge asked only where the source passes it.
-    if (!(folds || HasHairlineFace(source)))
+    if (!(judgeWhole || HasHairlineFace(source)))
         return true;
     const double near = RoundingDistance(source);
     const auto clear = [](const TMeshBase& m) { return ClearOfItself(m) && Unfolded(m); };
@@ -221,7 +252,7 @@ bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool coll
     const bool askClear = clear(source), askRounding = ClearBeyondRounding(source, near);
     if ((outClear || !askClear) && (outRounding || !askRounding))
         return true;
-    if (DecimateOnce(source, out, target, collapseBoundary, choice, lengthSum, true, folds) &&
+    if (DecimateOnce(source, out, target, collapseBoundary, choice, lengthSum, true, judgeWhole) &&
         (!askClear || clear(out)) && (!askRounding || ClearBeyondRounding(out, near)))
         return true;
     out = source;
