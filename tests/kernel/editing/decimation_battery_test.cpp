@@ -222,6 +222,17 @@ TEST(DecimationBattery, FewVerticesLeftAndNoFacesCrossing)
     }
 }
 
+// A fat torus, its tube 0.6 of its ring's radius, squashed to 0.7 of its
+// height, 80 steps around and 8 round the tube: halved twice it was left with
+// three pairs of faces crossing.
+TMeshBase FatTorus()
+{
+    TMeshBase m = editfix::Torus(20, 12, 80, 8);
+    for (int v = 0; v < m.GetVNum(); ++v)
+        m.GetV(v).Pos().z *= 0.7;
+    return trimfix::Ready(m);
+}
+
 // The whole-model simplification halves a part's vertices each time it is
 // chosen; chosen again and again on a small part it reaches a handful. Each
 // step is sound or refused with the part as it was.
@@ -229,9 +240,9 @@ TEST(DecimationBattery, HalvedAgainAndAgain)
 {
     battery::Tally tally("decimation halved again");
     std::mt19937 rng(battery::Seed(8312));
-    for (int k = 0, n = battery::Cases(6); k < n; ++k) {
-        TMeshBase part = k % 2 == 0 ? RandomTorus(rng) : inflatetest::InflatedStarPart(rng);
-        const std::string name = (k % 2 == 0 ? "torus " : "part ") + std::to_string(k);
+    for (int k = -1, n = battery::Cases(6); k < n; ++k) {
+        TMeshBase part = k < 0 ? FatTorus() : k % 2 == 0 ? RandomTorus(rng) : inflatetest::InflatedStarPart(rng);
+        const std::string name = k < 0 ? "fat torus" : (k % 2 == 0 ? "torus " : "part ") + std::to_string(k);
         for (int step = 0; part.GetVNum() >= 4; ++step) {
             TMeshBase out;
             const bool done = part.Simplification(out, part.GetVNum() / 2, true);
