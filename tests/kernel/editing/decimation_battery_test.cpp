@@ -1,7 +1,9 @@
 // Decimation (with its closing edge flips) of random inflated parts, of such
 // parts squashed thin or slivered and of spheres with a few vertices of three
-// neighbours, down to a fraction of their vertices, with a fixed seed: every
-// result is a sound closed mesh (or, for the slivered parts, a plain copy).
+// neighbours, down to a fraction of their vertices, and of tori and other
+// parts down to a handful of vertices, at once or halved again and again,
+// with a fixed seed: every result is a sound closed mesh (or, where the
+// decimation refuses, a plain copy).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -235,14 +237,27 @@ TMeshBase FatTorus()
 
 // The whole-model simplification halves a part's vertices each time it is
 // chosen; chosen again and again on a small part it reaches a handful. Each
-// step is sound or refused with the part as it was.
+// step is sound or refused with the part as it was. Besides random tori and
+// parts, the fat torus and a box of quads as another program exports it,
+// whose first halving left four pairs of faces crossing.
 TEST(DecimationBattery, HalvedAgainAndAgain)
 {
     battery::Tally tally("decimation halved again");
     std::mt19937 rng(battery::Seed(8312));
-    for (int k = -1, n = battery::Cases(6); k < n; ++k) {
-        TMeshBase part = k < 0 ? FatTorus() : k % 2 == 0 ? RandomTorus(rng) : inflatetest::InflatedStarPart(rng);
-        const std::string name = k < 0 ? "fat torus" : (k % 2 == 0 ? "torus " : "part ") + std::to_string(k);
+    for (int k = -2, n = battery::Cases(6); k < n; ++k) {
+        TMeshBase part;
+        std::string name;
+        if (k == -2) {
+            part = FatTorus();
+            name = "fat torus";
+        } else if (k == -1) {
+            std::mt19937 boxRng(100);
+            ASSERT_TRUE(randomparts::Part(randomparts::Kind::Quadded, boxRng, part));
+            name = "box of quads";
+        } else {
+            part = k % 2 == 0 ? RandomTorus(rng) : inflatetest::InflatedStarPart(rng);
+            name = (k % 2 == 0 ? "torus " : "part ") + std::to_string(k);
+        }
         for (int step = 0; part.GetVNum() >= 4; ++step) {
             TMeshBase out;
             const bool done = part.Simplification(out, part.GetVNum() / 2, true);
