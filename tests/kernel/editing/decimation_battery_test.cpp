@@ -218,8 +218,9 @@ TEST(DecimationBattery, FewVerticesLeftAndNoFacesCrossing)
             const bool done = in.Simplification(out, target, true);
             const std::string label = name + " to " + std::to_string(target);
             tally.Judge(label, done, out, done ? TMeshBase() : in);
-            if (done)
+            if (done) {
                 EXPECT_EQ(OutsideTheSource(in, out), "") << label;
+            }
         }
     }
 }
