@@ -48,6 +48,8 @@ namespace {
 
 // The most faces a decimation made again judges against every face.
 constexpr int kEveryFaceLimit = 20000;
+// The most faces a result is judged whole at wherever it lies.
+constexpr int kJudgedWhole = 1000;
 
 // The kept working records as the records the flips work on. They come after
 // the compaction, which left no removed record: an index names a record that
@@ -96,30 +98,6 @@ bool HasHairlineFace(const TMeshBase& m)
     return false;
 }
 
-// Some edge of the kept records joins two faces whose normals are further
-// apart than two new faces of a smooth collapse may be: a smooth fan laid
-// sharply against a face beside it, which the collapses do not judge face by
-// face, or a crease of the source.
-bool SharpEdge(const Work& w)
-{
-    const auto normal = [&w](int f) {
-        const Face& face = w.faces[f];
-        const Pnt3 a = w.At(face.v[0]);
-        return (w.At(face.v[1]) - a).Cross(w.At(face.v[2]) - a);
-    };
-    for (int e = 0; e < w.ne; ++e) {
-        const Edge& edge = w.edges[e];
-        if (!guard::Valid(edge.f[0], static_cast<unsigned>(w.nf)) ||
-            !guard::Valid(edge.f[1], static_cast<unsigned>(w.nf)))
-            continue;
-        const Pnt3 a = normal(edge.f[0]), b = normal(edge.f[1]);
-        const double ab = a.dotmultiple(b);
-        if (!(ab > 0 && ab * ab >= kSharpCos2 * a.SquareMagnitude() * b.SquareMagnitude()))
-            return true;
-    }
-    return false;
-}
-
 size_t WorkingBytes(const TMeshBase& in)
 {
     const size_t nv = static_cast<size_t>(in.GetVNum());
@@ -140,7 +118,7 @@ size_t WorkingBytes(const TMeshBase& in)
 // One decimation of `in` into `out`, as DecimateMeasured, with the crossing
 // checks near folds and at sharp changes only, or (`everywhere`) at every
 // collapse and flip. `judgeWhole` is set when the result wants judging whole:
-// checks ran near folds, a change was sharp, or the result has a sharp edge.
+// the checks ran near folds, or few faces are left.
 bool DecimateOnce(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoundary, EdgeChoice choice,
                   double* lengthSum, bool everywhere, bool& judgeWhole)
 {
@@ -186,7 +164,10 @@ bool DecimateOnce(const TMeshBase& in, TMeshBase& out, int target, bool collapse
         work.Compact(renumbering);
         KeptRecords records{work, crossing};
         FlipEdges(records);
-        judgeWhole = judgeWhole || crossing.SawSharpChange() || SharpEdge(work);
+        // Few faces left are large against the part's bends, and a change
+        // can reach past the faces about it: such a result is judged whole,
+        // which costs little at that size.
+        judgeWhole = judgeWhole || work.nf <= kJudgedWhole;
         normalsWritten = WriteKept(*source, work, renumbering, out, arena);
     }
     CopyMeshValues(*source, out);
@@ -202,6 +183,31 @@ bool DecimateOnce(const TMeshBase& in, TMeshBase& out, int target, bool collapse
 bool ClearOfItself(const TMeshBase& m)
 {
     return MovedFacesClear(m, std::vector<char>(static_cast<size_t>(m.GetVNum()), 1));
+}
+
+// A closed mesh encloses its space with its faces pointing out: a positive
+// volume. The last collapses of a small part can turn it inside out, each
+// face within the allowed turn of where it pointed in the source, none
+// crossing another. An open mesh encloses nothing to judge.
+bool FacesOutward(const TMeshBase& m)
+{
+    const int nv = m.GetVNum();
+    if (nv == 0)
+        return true;
+    for (int e = 0; e < m.GetENum(); ++e)
+        if (m.GetE(e).GetFIdx(0) < 0 || m.GetE(e).GetFIdx(1) < 0)
+            return true;
+    // About a vertex of the mesh, so that far from the origin the terms stay
+    // the size of the part.
+    const Pnt3 o = m.GetV(0).Pos();
+    double volume = 0;
+    for (int f = 0; f < m.GetFNum(); ++f) {
+        const int a = m.GetF(f).p(0), b = m.GetF(f).p(1), c = m.GetF(f).p(2);
+        if (a < 0 || b < 0 || c < 0 || a >= nv || b >= nv || c >= nv)
+            return false;
+        volume += (m.GetV(a).Pos() - o).dotmultiple((m.GetV(b).Pos() - o).Cross(m.GetV(c).Pos() - o));
+    }
+    return volume > 0;
 }
 
 // No face folded back onto a neighbour within rounding: such a pair crosses
@@ -231,21 +237,21 @@ bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool coll
     // part folds, only changes near a fold are judged, and a long sliver from
     // elsewhere (a fan from a corner of high valence) can reach past a change
     // that is not; elsewhere only changes that bend the surface sharply are
-    // judged, and only against the faces about their corners, and a smooth fan
-    // can still be laid sharply against a face beside it. On such parts, on
-    // parts where a change bent the surface sharply, and where two faces of
-    // the result meet at a sharp angle, the result is judged whole: one that was
+    // judged, and only against the faces about their corners, which a change
+    // can reach past once few faces are left. On such parts, and where few
+    // faces are left, the result is judged whole: one that was
     // clear of itself and no longer is is made again with every change judged
     // (against every face, on a part of modelling size), and comes back as it
     // was when that crosses too.
     // A collapse or flip beside such slivers can also fold two faces back
     // onto each other within rounding, or lay a face about one end of a
     // needle's short side within rounding of a face about the other: judged
-    // whole in the same way, each judge asked only where the source passes it.
+    // whole in the same way, each judge asked only where the source passes it;
+    // and so is a result turned inside out.
     if (!(judgeWhole || HasHairlineFace(source)))
         return true;
     const double near = RoundingDistance(source);
-    const auto clear = [](const TMeshBase& m) { return ClearOfItself(m) && Unfolded(m); };
+    const auto clear = [](const TMeshBase& m) { return ClearOfItself(m) && Unfolded(m) && FacesOutward(m); };
     const bool outClear = clear(out), outRounding = ClearBeyondRounding(out, near);
     if (outClear && outRounding)
         return true;

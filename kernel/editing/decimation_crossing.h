@@ -123,13 +123,10 @@ inline bool TrianglesCross(const Tri& s, const Tri& t)
 }
 
 // The square of the cosine of the widest angle between the normals of the
-// faces a change makes (and, for a collapse, the faces across their outer
-// edges) and the normal of the whole change that counts as smooth: 30 degrees.
-// A collapse or flip on a finely meshed surface stays far within it; faces
-// that meet at a sharper angle can lie through each other.
-constexpr double kSmoothCos2 = 0.75;
-// Two faces of a smooth change are at most twice that angle apart: 60 degrees.
-constexpr double kSharpCos2 = 0.25;
+// faces a collapse makes and their mean that counts as smooth: 60 degrees.
+// A collapse on a finely meshed surface stays far within it; faces that meet
+// at a sharper angle can lie through each other.
+constexpr double kSmoothCos2 = 0.25;
 
 // Whether new faces cross faces near them outside the change that makes
 // them. The soundness checks of collapses and flips see only the faces they
@@ -164,11 +161,6 @@ public:
         m_near = near;
     }
 
-    // Some change away from the folds of the source bent the surface sharply:
-    // only the faces near each such change were judged, so the whole result
-    // wants judging.
-    bool SawSharpChange() const { return m_sharp; }
-
     // The collapse of e moving g and k to x. `normals`, when given, holds the
     // unit normals of all the faces the collapse moves, as they will lie.
     bool CollapseCrosses(int e, int g, int k, const Pnt3& x, const ScratchVector<Pnt3>* normals)
@@ -202,11 +194,10 @@ public:
         if (!normals) {
             m_normals.clear();
             for (const Tri& t : m_fan)
-                m_normals.push_back(t.n);
+                m_normals.push_back(t.n.Normalize());
             if (Smooth(m_normals))
                 return false;
         }
-        m_sharp = true;
         return FanCrossesItself() || NeighboursCross();
     }
 
@@ -230,7 +221,6 @@ public:
             return Explore();
         if (FlipSmooth(d, f, p, q, s, u))
             return false;
-        m_sharp = true;
         return NeighboursCross();
     }
 
@@ -324,19 +314,36 @@ private:
         return nd > 0 && nd * nd >= kSmoothCos2 * n.SquareMagnitude() * dd;
     }
 
-    // The new faces of a collapse (their normals) all lie within the smooth
-    // angle of their mean normal. Their fan then stays a gentle sheet over
-    // that normal's plane, going once round the kept vertex: no two of its
-    // faces can pass through each other, nor, as the faces about each of its
-    // corners go once round that corner, through the faces beside it. A fan
-    // laid sharply against a face beside it is left to the judgement of the
-    // whole result (SharpEdge).
+    // The new faces of a collapse (their unit normals) all lie within the
+    // smooth angle of one direction: their mean, or where more faces lie on
+    // one side of a crease than on the other, the mean turned halfway
+    // towards the normal furthest from it. Their fan then stays a gentle
+    // sheet over that direction's plane, going once round the kept vertex:
+    // no two of its faces can pass through each other, nor, as the faces
+    // about each of its corners go once round that corner, through the faces
+    // beside it.
     static bool Smooth(const ScratchVector<Pnt3>& normals)
     {
         Pnt3 d(0, 0, 0);
         for (const Pnt3& n : normals)
             d += n;
-        const double dd = d.SquareMagnitude();
+        double dd = d.SquareMagnitude();
+        if (!(dd > 0))
+            return false;
+        const Pnt3* furthest = nullptr;
+        double furthestCos = 2;
+        for (const Pnt3& n : normals)
+            if (!Within(n, d, dd)) {
+                const double c = n.dotmultiple(d);
+                if (c < furthestCos) {
+                    furthestCos = c;
+                    furthest = &n;
+                }
+            }
+        if (!furthest)
+            return true;
+        d = d * (1 / std::sqrt(dd)) + *furthest;
+        dd = d.SquareMagnitude();
         if (!(dd > 0))
             return false;
         for (const Pnt3& n : normals)
@@ -456,7 +463,6 @@ private:
     // The normals of the new faces, when the caller has none.
     ScratchVector<Pnt3> m_normals;
     unsigned m_visit = 0;
-    bool m_sharp = false;
 };
 
 } // namespace decimwork
