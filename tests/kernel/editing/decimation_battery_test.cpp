@@ -191,14 +191,29 @@ std::string OutsideTheSource(const TMeshBase& in, const TMeshBase& out)
 // vertices: their faces grow large against the bends of the surface, and a
 // collapse can fold a fan through itself or through a face beside it (a
 // torus went down to 10 vertices with four pairs of faces crossing, most of
-// them sharing a corner). Each result is sound, closed and inside the
-// source, or the call refuses and hands back the part as it was.
+// them sharing a corner), or turn it inside out. Each result is sound, closed
+// and inside the source, or the call refuses and hands back the part as it
+// was.
 TEST(DecimationBattery, FewVerticesLeftAndNoFacesCrossing)
 {
     using randomparts::Kind;
     battery::Tally tally("decimation to a few vertices");
     std::mt19937 rng(battery::Seed(8311));
     const int targets[] = {10, 6, 4};
+    // A placed cube and an inflated part whose last collapses to four
+    // vertices turned them inside out: no face crossing another, each within
+    // the allowed turn of where it pointed, the volume negative.
+    struct Fixed {
+        Kind kind;
+        unsigned seed;
+    };
+    for (const Fixed& c : {Fixed{Kind::Cube, 211}, Fixed{Kind::Inflated, 209}}) {
+        std::mt19937 partRng(c.seed);
+        TMeshBase in, out;
+        ASSERT_TRUE(randomparts::Part(c.kind, partRng, in)) << c.seed;
+        const bool done = in.Simplification(out, 4, true);
+        tally.Judge(randomparts::Label(c.kind, c.seed) + " to 4", done, out, done ? TMeshBase() : in);
+    }
     for (int k = 0, n = battery::Cases(24); k < n; ++k) {
         TMeshBase in;
         std::string name;
