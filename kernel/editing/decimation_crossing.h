@@ -205,6 +205,8 @@ public:
     bool FlipCrosses(int d, int f, int p, int q, int s, int u)
     {
         const bool wide = m_w.anyFold && (NearFold(p) || NearFold(q) || NearFold(s) || NearFold(u));
+        if (!wide && FlipSmooth(d, f, p, q, s, u))
+            return false;
         Begin();
         m_w.faces[d].visit = m_visit;
         m_w.faces[f].visit = m_visit;
@@ -217,11 +219,7 @@ public:
             }
             AddNew(t);
         }
-        if (wide)
-            return Explore();
-        if (FlipSmooth(d, f, p, q, s, u))
-            return false;
-        return NeighboursCross();
+        return wide ? Explore() : NeighboursCross();
     }
 
 private:
