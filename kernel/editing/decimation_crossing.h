@@ -123,9 +123,9 @@ inline bool TrianglesCross(const Tri& s, const Tri& t)
 }
 
 // The square of the cosine of the widest angle between the normals of the
-// faces a collapse makes and their mean that counts as smooth: 60 degrees.
-// A collapse on a finely meshed surface stays far within it; faces that meet
-// at a sharper angle can lie through each other.
+// faces a collapse or flip makes and their mean that counts as smooth: 60
+// degrees. A change on a finely meshed surface stays far within it; faces
+// that meet at a sharper angle can lie through each other.
 constexpr double kSmoothCos2 = 0.25;
 
 // Whether new faces cross faces near them outside the change that makes
@@ -387,7 +387,8 @@ private:
 
     // The new faces against the faces around their corners, the faces that
     // share a corner with them (an edge of one through the inside of the
-    // other): away from a fold nothing farther can come that near.
+    // other). A farther face that a change reaches past is left to the
+    // judgement of the whole result, made where few faces are left.
     bool NeighboursCross()
     {
         for (const Tri& t : m_fan)
