@@ -1,6 +1,8 @@
-// Halving the vertex count of a 25 000-vertex torus and of a 40 962-vertex
-// icosphere (radius 50), beside meshoptimizer's edge-collapse simplifier on the
-// same meshes with the matching triangle target.
+// Halving the vertex count of a 25 000-vertex torus, of a 40 962-vertex
+// icosphere (radius 50) and of a 24 578-vertex box (side 100: collapses along
+// its edges and at its corners join faces at right angles), beside
+// meshoptimizer's edge-collapse simplifier on the same meshes with the
+// matching triangle target.
 //
 // The counter vs_meshopt is the median CPU time of one decimation over the
 // median of meshoptimizer's, both timed in the same iterations, one call of each
@@ -63,11 +65,23 @@ TMeshBase Icosphere()
     return m;
 }
 
+TMeshBase Box()
+{
+    TMeshBase m;
+    CreateCubeMesh(64, 64, 64, m);
+    for (int v = 0; v < m.GetVNum(); ++v)
+        m.GetV(v).Pos() = m.GetV(v).Pos() * 50.0;
+    m.CreateMeshEdges();
+    m.ComputeNormals(false, true);
+    return m;
+}
+
 const TMeshBase& Mesh(int which)
 {
     static const TMeshBase torus = Torus();
     static const TMeshBase sphere = Icosphere();
-    return which == 0 ? torus : sphere;
+    static const TMeshBase box = Box();
+    return which == 0 ? torus : which == 1 ? sphere : box;
 }
 
 // meshoptimizer's input: float positions and the face corners, and the target
@@ -122,7 +136,7 @@ void BM_Simplification(benchmark::State& state)
     state.counters["triangles"] = faces;
     state.counters["vs_meshopt"] = benchsupport::Median(times) / benchsupport::Median(referenceTimes);
 }
-BENCHMARK(BM_Simplification)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Simplification)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_MeshoptSimplify(benchmark::State& state)
 {
@@ -136,7 +150,7 @@ void BM_MeshoptSimplify(benchmark::State& state)
     state.counters["input vertices"] = in.GetVNum();
     state.counters["triangles"] = static_cast<double>(kept / 3);
 }
-BENCHMARK(BM_MeshoptSimplify)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshoptSimplify)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -19,7 +19,8 @@
 // the surface clear of itself in decimation_crossing.h, the queue of the
 // candidates in decimation_queue.h, the collapses themselves in
 // decimation_collapses.h, the writing of the result in decimation_result.cpp;
-// a run of them over a mesh, and the run again where folds call for it, here.
+// a run of them over a mesh, and the run again where folds or sharp changes
+// call for it, here.
 #include "kernel/editing/decimation.h"
 
 #include <algorithm>
@@ -47,6 +48,8 @@ namespace {
 
 // The most faces a decimation made again judges against every face.
 constexpr int kEveryFaceLimit = 20000;
+// The most faces a result is judged whole at wherever it lies.
+constexpr int kJudgedWhole = 1000;
 
 // The kept working records as the records the flips work on. They come after
 // the compaction, which left no removed record: an index names a record that
@@ -113,12 +116,13 @@ size_t WorkingBytes(const TMeshBase& in)
 }
 
 // One decimation of `in` into `out`, as DecimateMeasured, with the crossing
-// checks near folds only, or (`everywhere`) at every collapse and flip.
-// `folds` is set when the checks ran anywhere.
+// checks near folds and at sharp changes only, or (`everywhere`) at every
+// collapse and flip. `judgeWhole` is set when the result wants judging whole:
+// the checks ran near folds, or few faces are left.
 bool DecimateOnce(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoundary, EdgeChoice choice,
-                  double* lengthSum, bool everywhere, bool& folds)
+                  double* lengthSum, bool everywhere, bool& judgeWhole)
 {
-    folds = false;
+    judgeWhole = false;
     const int nv = in.GetVNum();
     if (target >= nv) {
         if (&out != &in)
@@ -136,7 +140,7 @@ bool DecimateOnce(const TMeshBase& in, TMeshBase& out, int target, bool collapse
         Work work(in, arena);
         if (everywhere)
             work.MarkEverywhere();
-        folds = work.anyFold;
+        judgeWhole = work.anyFold;
         if (lengthSum)
             *lengthSum = work.lengthSum;
         CrossingCheck crossing(work, arena);
@@ -160,6 +164,10 @@ bool DecimateOnce(const TMeshBase& in, TMeshBase& out, int target, bool collapse
         work.Compact(renumbering);
         KeptRecords records{work, crossing};
         FlipEdges(records);
+        // Few faces left are large against the part's bends, and a change
+        // can reach past the faces about it: such a result is judged whole,
+        // which costs little at that size.
+        judgeWhole = judgeWhole || work.nf <= kJudgedWhole;
         normalsWritten = WriteKept(*source, work, renumbering, out, arena);
     }
     CopyMeshValues(*source, out);
@@ -175,6 +183,31 @@ bool DecimateOnce(const TMeshBase& in, TMeshBase& out, int target, bool collapse
 bool ClearOfItself(const TMeshBase& m)
 {
     return MovedFacesClear(m, std::vector<char>(static_cast<size_t>(m.GetVNum()), 1));
+}
+
+// A closed mesh encloses its space with its faces pointing out: a positive
+// volume. The last collapses of a small part can turn it inside out, each
+// face within the allowed turn of where it pointed in the source, none
+// crossing another. An open mesh encloses nothing to judge.
+bool FacesOutward(const TMeshBase& m)
+{
+    const int nv = m.GetVNum();
+    if (nv == 0)
+        return true;
+    for (int e = 0; e < m.GetENum(); ++e)
+        if (m.GetE(e).GetFIdx(0) < 0 || m.GetE(e).GetFIdx(1) < 0)
+            return true;
+    // About a vertex of the mesh, so that far from the origin the terms stay
+    // the size of the part.
+    const Pnt3 o = m.GetV(0).Pos();
+    double volume = 0;
+    for (int f = 0; f < m.GetFNum(); ++f) {
+        const int a = m.GetF(f).p(0), b = m.GetF(f).p(1), c = m.GetF(f).p(2);
+        if (a < 0 || b < 0 || c < 0 || a >= nv || b >= nv || c >= nv)
+            return false;
+        volume += (m.GetV(a).Pos() - o).dotmultiple((m.GetV(b).Pos() - o).Cross(m.GetV(c).Pos() - o));
+    }
+    return volume > 0;
 }
 
 // No face folded back onto a neighbour within rounding: such a pair crosses
@@ -195,33 +228,37 @@ bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool coll
     // A source that is also the result is read from a copy while it is written.
     TMeshBase copy;
     const TMeshBase& source = &out == &in ? (copy = in) : in;
-    bool folds = false;
-    if (!DecimateOnce(source, out, target, collapseBoundary, choice, lengthSum, false, folds))
+    bool judgeWhole = false;
+    if (!DecimateOnce(source, out, target, collapseBoundary, choice, lengthSum, false, judgeWhole))
         return false;
     // Each collapse and flip is judged against the faces near it, and faces
     // that only touch pass there; corners a hair apart (a sliver beside a
     // needle) can still leave faces lying on or through each other. Where the
     // part folds, only changes near a fold are judged, and a long sliver from
     // elsewhere (a fan from a corner of high valence) can reach past a change
-    // that is not. On such parts the result is judged whole: one that was
+    // that is not; elsewhere only changes that bend the surface sharply are
+    // judged, and only against the faces about their corners, which a change
+    // can reach past once few faces are left. On such parts, and where few
+    // faces are left, the result is judged whole: one that was
     // clear of itself and no longer is is made again with every change judged
     // (against every face, on a part of modelling size), and comes back as it
     // was when that crosses too.
     // A collapse or flip beside such slivers can also fold two faces back
     // onto each other within rounding, or lay a face about one end of a
     // needle's short side within rounding of a face about the other: judged
-    // whole in the same way, each judge asked only where the source passes it.
-    if (!(folds || HasHairlineFace(source)))
+    // whole in the same way, each judge asked only where the source passes it;
+    // and so is a result turned inside out.
+    if (!(judgeWhole || HasHairlineFace(source)))
         return true;
     const double near = RoundingDistance(source);
-    const auto clear = [](const TMeshBase& m) { return ClearOfItself(m) && Unfolded(m); };
+    const auto clear = [](const TMeshBase& m) { return ClearOfItself(m) && Unfolded(m) && FacesOutward(m); };
     const bool outClear = clear(out), outRounding = ClearBeyondRounding(out, near);
     if (outClear && outRounding)
         return true;
     const bool askClear = clear(source), askRounding = ClearBeyondRounding(source, near);
     if ((outClear || !askClear) && (outRounding || !askRounding))
         return true;
-    if (DecimateOnce(source, out, target, collapseBoundary, choice, lengthSum, true, folds) &&
+    if (DecimateOnce(source, out, target, collapseBoundary, choice, lengthSum, true, judgeWhole) &&
         (!askClear || clear(out)) && (!askRounding || ClearBeyondRounding(out, near)))
         return true;
     out = source;

@@ -75,10 +75,12 @@ public:
         , m_choice(choice)
         , m_queue(choice == EdgeChoice::Queue ? static_cast<size_t>(work.ne) : 0, arena)
         , m_crossing(crossing)
+        , m_normals(arena)
     {
         if (m_choice == EdgeChoice::Queue)
             for (int e = 0; e < m_w.ne; ++e)
                 Push(e);
+        m_normals.reserve(64);
     }
 
     // Collapses until `left` reaches target or no edge is eligible; returns the
@@ -215,7 +217,10 @@ private:
                 return false;
             }
             const Pnt3 x = bk ? Pos(ck) : (Pos(cg) + Pos(ck)) * 0.5;
-            if (FacesStaySound(e, cg, ck, x) && !m_crossing.CollapseCrosses(e, cg, ck, x)) {
+            // With the boundary collapsing, the sound check works out the
+            // normal of every face the collapse moves; else only of G's.
+            if (FacesStaySound(e, cg, ck, x) &&
+                !m_crossing.CollapseCrosses(e, cg, ck, x, m_collapseBoundary ? &m_normals : nullptr)) {
                 g = cg;
                 k = ck;
             }
@@ -284,16 +289,18 @@ private:
             }
     }
 
-    bool FacesStaySound(int e, int g, int k, const Pnt3& x) const
+    bool FacesStaySound(int e, int g, int k, const Pnt3& x)
     {
+        m_normals.clear();
         if (!FacesOfStaySound(e, g, x))
             return false;
         return !m_collapseBoundary || FacesOfStaySound(e, k, x);
     }
 
     // The faces of v other than those of edge e, with v moved to x, neither turn
-    // over nor get a corner too sharp or too flat.
-    bool FacesOfStaySound(int e, int v, const Pnt3& x) const
+    // over nor get a corner too sharp or too flat. Their unit normals are
+    // appended to m_normals.
+    bool FacesOfStaySound(int e, int v, const Pnt3& x)
     {
         for (unsigned i = 0; i < m_w.adjF.Size(v); ++i) {
             const int f = m_w.adjF.At(v, i);
@@ -315,6 +322,7 @@ private:
             NormalizePair(s2, s3, e2, e3);
             if ((n - face.norm).SquareMagnitude() > kMaxNormalChange)
                 return false;
+            m_normals.push_back(n);
             if (std::fabs(e1.dotmultiple(e2)) > kMaxCornerCos || std::fabs(e3.dotmultiple(e2)) > kMaxCornerCos ||
                 std::fabs(e3.dotmultiple(e1)) > kMaxCornerCos)
                 return false;
@@ -484,6 +492,8 @@ private:
     int m_next = -1;
     CandidateQueue m_queue;
     CrossingCheck& m_crossing;
+    // The unit normals of the faces a collapse moves, as they will lie.
+    ScratchVector<Pnt3> m_normals;
 };
 
 } // namespace decimwork

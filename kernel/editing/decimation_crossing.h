@@ -122,20 +122,32 @@ inline bool TrianglesCross(const Tri& s, const Tri& t)
     return false;
 }
 
+// The square of the cosine of the widest angle between the normals of the
+// faces a collapse or flip makes and their mean that counts as smooth: 60
+// degrees. A change on a finely meshed surface stays far within it; faces
+// that meet at a sharper angle can lie through each other.
+constexpr double kSmoothCos2 = 0.25;
+
 // Whether new faces cross faces near them outside the change that makes
 // them. The soundness checks of collapses and flips see only the faces they
 // change; where the surface comes close to another part of itself, as at the
 // rim of a part squashed thin, those faces can be pushed through the other
-// side. The faces looked at are those whose boxes meet the box of the new
-// faces, reached through shared vertices from the new faces' corners; only
-// changes that touch a vertex near a fold are looked at.
+// side, and where the faces grow large against the surface's bends (a part
+// brought down to a few vertices) a fan can fold through itself or through a
+// face beside it. Near a fold of the source, the faces looked at are those
+// whose boxes meet the box of the new faces, reached through shared vertices
+// from the new faces' corners; elsewhere, where the change bends the surface
+// sharply, the faces around the new faces' corners; a smooth change is not
+// looked at.
 class CrossingCheck {
 public:
     CrossingCheck(Work& work, ScratchArena& arena)
         : m_w(work)
         , m_fan(arena)
         , m_todo(arena)
+        , m_normals(arena)
     {
+        m_normals.reserve(64);
     }
 
     // Every live face is judged against the new ones, not only those reached
@@ -149,10 +161,12 @@ public:
         m_near = near;
     }
 
-    // The collapse of e moving g and k to x.
-    bool CollapseCrosses(int e, int g, int k, const Pnt3& x)
+    // The collapse of e moving g and k to x. `normals`, when given, holds the
+    // unit normals of all the faces the collapse moves, as they will lie.
+    bool CollapseCrosses(int e, int g, int k, const Pnt3& x, const ScratchVector<Pnt3>* normals)
     {
-        if (!m_w.anyFold || (!NearFold(g) && !NearFold(k) && !FanNearFold(g) && !FanNearFold(k)))
+        const bool wide = m_w.anyFold && (NearFold(g) || NearFold(k) || FanNearFold(g) || FanNearFold(k));
+        if (!wide && normals && Smooth(*normals))
             return false;
         Begin();
         for (const int v : {g, k})
@@ -175,13 +189,23 @@ public:
             }
         m_w.verts[g].visit = m_visit;
         m_w.verts[k].visit = m_visit;
-        return Explore();
+        if (wide)
+            return FanCrossesItself() || Explore();
+        if (!normals) {
+            m_normals.clear();
+            for (const Tri& t : m_fan)
+                m_normals.push_back(t.n.Normalize());
+            if (Smooth(m_normals))
+                return false;
+        }
+        return FanCrossesItself() || NeighboursCross();
     }
 
     // The flip of the edge p q of faces d and f to s u.
     bool FlipCrosses(int d, int f, int p, int q, int s, int u)
     {
-        if (!m_w.anyFold || (!NearFold(p) && !NearFold(q) && !NearFold(s) && !NearFold(u)))
+        const bool wide = m_w.anyFold && (NearFold(p) || NearFold(q) || NearFold(s) || NearFold(u));
+        if (!wide && FlipSmooth(d, f, p, q, s, u))
             return false;
         Begin();
         m_w.faces[d].visit = m_visit;
@@ -195,7 +219,7 @@ public:
             }
             AddNew(t);
         }
-        return Explore();
+        return wide ? Explore() : NeighboursCross();
     }
 
 private:
@@ -273,6 +297,117 @@ private:
         return false;
     }
 
+    // The unnormalised normal of face f where it lies now.
+    Pnt3 NormalNow(int f) const
+    {
+        const Face& face = m_w.faces[f];
+        const Pnt3 a = m_w.At(face.v[0]);
+        return (m_w.At(face.v[1]) - a).Cross(m_w.At(face.v[2]) - a);
+    }
+
+    // n lies within the smooth angle of d (of square length dd).
+    static bool Within(const Pnt3& n, const Pnt3& d, double dd)
+    {
+        const double nd = n.dotmultiple(d);
+        return nd > 0 && nd * nd >= kSmoothCos2 * n.SquareMagnitude() * dd;
+    }
+
+    // The new faces of a collapse (their unit normals) all lie within the
+    // smooth angle of one direction: their mean, or where more faces lie on
+    // one side of a crease than on the other, the mean turned halfway
+    // towards the normal furthest from it. Their fan then stays a gentle
+    // sheet over that direction's plane, going once round the kept vertex:
+    // no two of its faces can pass through each other, nor, as the faces
+    // about each of its corners go once round that corner, through the faces
+    // beside it.
+    static bool Smooth(const ScratchVector<Pnt3>& normals)
+    {
+        Pnt3 d(0, 0, 0);
+        for (const Pnt3& n : normals)
+            d += n;
+        double dd = d.SquareMagnitude();
+        if (!(dd > 0))
+            return false;
+        const Pnt3* furthest = nullptr;
+        double furthestCos = 2;
+        for (const Pnt3& n : normals)
+            if (!Within(n, d, dd)) {
+                const double c = n.dotmultiple(d);
+                if (c < furthestCos) {
+                    furthestCos = c;
+                    furthest = &n;
+                }
+            }
+        if (!furthest)
+            return true;
+        d = d * (1 / std::sqrt(dd)) + *furthest;
+        dd = d.SquareMagnitude();
+        if (!(dd > 0))
+            return false;
+        for (const Pnt3& n : normals)
+            if (!Within(n, d, dd))
+                return false;
+        return true;
+    }
+
+    // The two faces of a flip, before and after it, all lie within the smooth
+    // angle of their mean normal: the flip turns a diagonal of a nearly flat
+    // quad. d gets u for q and f gets s for p, keeping their orientation.
+    bool FlipSmooth(int d, int f, int p, int q, int s, int u) const
+    {
+        Pnt3 n[4] = {NormalNow(d), NormalNow(f), Pnt3(0, 0, 0), Pnt3(0, 0, 0)};
+        for (int which = 0; which < 2; ++which) {
+            const Face& face = m_w.faces[which == 0 ? d : f];
+            const int from = which == 0 ? q : p, to = which == 0 ? u : s;
+            Pnt3 c[3];
+            for (int a = 0; a < 3; ++a)
+                c[a] = m_w.At(face.v[a] == from ? to : face.v[a]);
+            n[2 + which] = (c[1] - c[0]).Cross(c[2] - c[0]);
+        }
+        const Pnt3 mean = n[0] + n[1] + n[2] + n[3];
+        const double dd = mean.SquareMagnitude();
+        if (!(dd > 0))
+            return false;
+        for (const Pnt3& each : n)
+            if (!Within(each, mean, dd))
+                return false;
+        return true;
+    }
+
+    // Two new faces cross each other: faces of the fan that share only the
+    // kept vertex, where the fan folds over itself.
+    bool FanCrossesItself() const
+    {
+        for (size_t i = 0; i < m_fan.size(); ++i)
+            for (size_t j = i + 1; j < m_fan.size(); ++j)
+                if (BoxesMeet(m_fan[i].lo, m_fan[i].hi, m_fan[j].lo, m_fan[j].hi) && TrianglesCross(m_fan[i], m_fan[j]))
+                    return true;
+        return false;
+    }
+
+    // The new faces against the faces around their corners, the faces that
+    // share a corner with them (an edge of one through the inside of the
+    // other). A farther face that a change reaches past is left to the
+    // judgement of the whole result, made where few faces are left.
+    bool NeighboursCross()
+    {
+        for (const Tri& t : m_fan)
+            for (int a = 0; a < 3; ++a)
+                Reach(t.v[a]);
+        bool near = false;
+        for (const int w : m_todo)
+            for (unsigned i = 0; i < m_w.adjF.Size(w); ++i) {
+                const int f = m_w.adjF.At(w, i);
+                if (!ValidFace(f) || m_w.faces[f].visit == m_visit)
+                    continue;
+                Face& face = m_w.faces[f];
+                face.visit = m_visit;
+                if (!face.removed && CrossesNew(face, near))
+                    return true;
+            }
+        return false;
+    }
+
     bool AnyFaceCrosses()
     {
         bool near = false;
@@ -324,6 +459,8 @@ private:
     ScratchVector<Tri> m_fan;
     Pnt3 m_lo, m_hi;
     ScratchVector<int> m_todo;
+    // The normals of the new faces, when the caller has none.
+    ScratchVector<Pnt3> m_normals;
     unsigned m_visit = 0;
 };
 

@@ -36,7 +36,9 @@
 #include "tests/app/gui/document_sees_view.h"
 #include "tests/app/gui/rendered_view_fixture.h"
 #include "tests/app/gui/view_mouse.h"
+#include "tests/kernel/editing/editing_fixtures.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
+#include "tests/referee/mesh_referee_kernel.h"
 #include "tests/viewlib/view_fixture.h"
 
 using gomb::Pnt3;
@@ -72,6 +74,21 @@ struct PartView : CommandViewFixture<NoFrame> {
             InitSubToyTexPaint(doc, i, part.color);
         }
         // A step for undo to come back to.
+        partcmd::RecordResize(doc);
+    }
+    // One part of the given mesh, painted, with id 0.
+    void SetPart(const gomb::TMeshBase& mesh)
+    {
+        doc.m_model.subToys.clear();
+        gomb::TMeshBase m = mesh;
+        m.ComputeNormals(true, true);
+        gomb::XSubToy part;
+        part.mesh3D = gomb::TMesh(m);
+        part.name = "Part0";
+        part.id = doc.m_nextToyId++;
+        part.color = 0x00FF00;
+        doc.m_model.subToys.push_back(part);
+        InitSubToyTexPaint(doc, 0, part.color);
         partcmd::RecordResize(doc);
     }
     void Select(std::initializer_list<int> parts)
@@ -399,6 +416,35 @@ TEST(PartCommandsGui, PartsAWholeMeshCommandChangedAreThePickedParts)
         ASSERT_EQ(t.doc.m_model.size(), 1);
         EXPECT_EQ(t.doc.m_model.subToys[0].name, "Part1");
     }
+}
+
+// The whole simplification chosen again and again on a fat torus brings it
+// down to a handful of vertices; its faces grow large against the tube's
+// bends, and the second halving left three pairs of them crossing. Each time
+// the part is sound and closed, or stays as it was.
+TEST(PartCommandsGui, WholeSimplificationAgainAndAgainKeepsAFatTorusSound)
+{
+    PartView t;
+    ASSERT_TRUE(t.s.exposed);
+    gomb::TMeshBase torus = editfix::Torus(20, 12, 80, 8);
+    for (int v = 0; v < torus.GetVNum(); ++v)
+        torus.GetV(v).Pos().z *= 0.7;
+    t.SetPart(torus);
+    t.Select({0});
+    int before = t.doc.m_model.subToys[0].mesh3D.GetVNum();
+    for (int step = 0; step < 10; ++step) {
+        ASSERT_TRUE(t.Execute(cmd::kSimplifyAll)) << step;
+        const gomb::TMeshBase& mesh = t.doc.m_model.subToys[0].mesh3D;
+        const referee::Verdict v = referee::Judge(mesh);
+        EXPECT_TRUE(v.SoundClosed()) << "step " << step << ": " << v.Describe();
+        // Fewer each time until no edge may go.
+        if (mesh.GetVNum() == before)
+            break;
+        EXPECT_LT(mesh.GetVNum(), before) << step;
+        before = mesh.GetVNum();
+        t.Select({0});
+    }
+    EXPECT_LT(before, 40);
 }
 
 TEST(PartCommandsGui, SymmetryDialogDrawsThePlaneAndMakesASnappedCopy)

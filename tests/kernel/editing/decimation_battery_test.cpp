@@ -1,7 +1,9 @@
 // Decimation (with its closing edge flips) of random inflated parts, of such
 // parts squashed thin or slivered and of spheres with a few vertices of three
-// neighbours, down to a fraction of their vertices, with a fixed seed: every
-// result is a sound closed mesh (or, for the slivered parts, a plain copy).
+// neighbours, down to a fraction of their vertices, and of tori and other
+// parts down to a handful of vertices, at once or halved again and again,
+// with a fixed seed: every result is a sound closed mesh (or, where the
+// decimation refuses, a plain copy).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,8 @@
 #include <string>
 
 #include "kernel/shape/xsubtoy.h"
+#include "tests/kernel/editing/cut_fixtures.h"
+#include "tests/kernel/editing/editing_fixtures.h"
 #include "tests/kernel/editing/random_parts.h"
 #include "tests/kernel/editing/sliver_parts.h"
 #include "tests/kernel/editing/trim_fixtures.h"
@@ -141,6 +145,143 @@ TEST(DecimationBattery, SliversAHairFromTheirNeighbours)
             tally.JudgeBuilt(name, done, out, done ? TMeshBase() : in);
         else
             tally.Judge(name, done, out, done ? TMeshBase() : in);
+    }
+}
+
+// A torus about a random axis: the tube 0.15 to 0.5 of the ring's radius,
+// 12 to 40 steps around and 6 to 20 round the tube, squashed along its axis
+// to a quarter to all of its height, as an outline with a hole inflates.
+TMeshBase RandomTorus(std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> tube(0.15, 0.5), squash(0.25, 1.0), radius(5, 60);
+    std::uniform_int_distribution<int> around(12, 40), round(6, 20);
+    const double r = radius(rng), small = tube(rng), flat = squash(rng);
+    const int steps = around(rng), sides = round(rng);
+    TMeshBase m = editfix::Torus(r, r * small, steps, sides);
+    const Pnt3 z = cutfix::RandomUnit(rng);
+    const Pnt3 x = z.Cross(cutfix::RandomUnit(rng)).Normalize(), y = z.Cross(x);
+    for (int v = 0; v < m.GetVNum(); ++v) {
+        const Pnt3 p = m.GetV(v).Pos();
+        m.GetV(v).Pos() = x * p.x + y * p.y + z * (p.z * flat);
+    }
+    return trimfix::Ready(m);
+}
+
+// The decimated part lies within the source's box (each kept vertex is a
+// midpoint of the source's points) and encloses no more than that box.
+std::string OutsideTheSource(const TMeshBase& in, const TMeshBase& out)
+{
+    Pnt3 lo = in.GetV(0).Pos(), hi = lo;
+    for (int v = 1; v < in.GetVNum(); ++v)
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = std::min(lo[i], in.GetV(v).Pos()[i]);
+            hi[i] = std::max(hi[i], in.GetV(v).Pos()[i]);
+        }
+    for (int v = 0; v < out.GetVNum(); ++v)
+        for (int i = 0; i < 3; ++i)
+            if (out.GetV(v).Pos()[i] < lo[i] || out.GetV(v).Pos()[i] > hi[i])
+                return "vertex " + std::to_string(v) + " outside the source's box";
+    const double volume = referee::Judge(out).volume;
+    if (volume > (hi.x - lo.x) * (hi.y - lo.y) * (hi.z - lo.z))
+        return "volume " + std::to_string(volume) + " larger than the source's box";
+    return "";
+}
+
+// Tori, inflated and cut parts and placed tori brought down to a handful of
+// vertices: their faces grow large against the bends of the surface, and a
+// collapse can fold a fan through itself or through a face beside it (a
+// torus went down to 10 vertices with four pairs of faces crossing, most of
+// them sharing a corner), or turn it inside out. Each result is sound, closed
+// and inside the source, or the call refuses and hands back the part as it
+// was.
+TEST(DecimationBattery, FewVerticesLeftAndNoFacesCrossing)
+{
+    using randomparts::Kind;
+    battery::Tally tally("decimation to a few vertices");
+    std::mt19937 rng(battery::Seed(8311));
+    const int targets[] = {10, 6, 4};
+    // A placed cube and an inflated part whose last collapses to four
+    // vertices turned them inside out: no face crossing another, each within
+    // the allowed turn of where it pointed, the volume negative.
+    struct Fixed {
+        Kind kind;
+        unsigned seed;
+    };
+    for (const Fixed& c : {Fixed{Kind::Cube, 211}, Fixed{Kind::Inflated, 209}}) {
+        std::mt19937 partRng(c.seed);
+        TMeshBase in, out;
+        ASSERT_TRUE(randomparts::Part(c.kind, partRng, in)) << c.seed;
+        const bool done = in.Simplification(out, 4, true);
+        tally.Judge(randomparts::Label(c.kind, c.seed) + " to 4", done, out, done ? TMeshBase() : in);
+    }
+    for (int k = 0, n = battery::Cases(24); k < n; ++k) {
+        TMeshBase in;
+        std::string name;
+        const Kind kinds[] = {Kind::Inflated, Kind::Torus, Kind::Cut};
+        if (k % 2 == 0) {
+            in = RandomTorus(rng);
+            name = "torus " + std::to_string(k);
+        } else {
+            const Kind kind = kinds[(k / 2) % 3];
+            if (!randomparts::Part(kind, rng, in))
+                continue;
+            name = std::string(randomparts::Name(kind)) + " " + std::to_string(k);
+        }
+        ASSERT_TRUE(referee::Judge(in).SoundClosed()) << name;
+        for (const int target : targets) {
+            TMeshBase out;
+            const bool done = in.Simplification(out, target, true);
+            const std::string label = name + " to " + std::to_string(target);
+            tally.Judge(label, done, out, done ? TMeshBase() : in);
+            if (done) {
+                EXPECT_EQ(OutsideTheSource(in, out), "") << label;
+            }
+        }
+    }
+}
+
+// A fat torus, its tube 0.6 of its ring's radius, squashed to 0.7 of its
+// height, 80 steps around and 8 round the tube: halved twice it was left with
+// three pairs of faces crossing.
+TMeshBase FatTorus()
+{
+    TMeshBase m = editfix::Torus(20, 12, 80, 8);
+    for (int v = 0; v < m.GetVNum(); ++v)
+        m.GetV(v).Pos().z *= 0.7;
+    return trimfix::Ready(m);
+}
+
+// The whole-model simplification halves a part's vertices each time it is
+// chosen; chosen again and again on a small part it reaches a handful. Each
+// step is sound or refused with the part as it was. Besides random tori and
+// parts, the fat torus and a box of quads as another program exports it,
+// whose first halving left four pairs of faces crossing.
+TEST(DecimationBattery, HalvedAgainAndAgain)
+{
+    battery::Tally tally("decimation halved again");
+    std::mt19937 rng(battery::Seed(8312));
+    for (int k = -2, n = battery::Cases(6); k < n; ++k) {
+        TMeshBase part;
+        std::string name;
+        if (k == -2) {
+            part = FatTorus();
+            name = "fat torus";
+        } else if (k == -1) {
+            std::mt19937 boxRng(100);
+            ASSERT_TRUE(randomparts::Part(randomparts::Kind::Quadded, boxRng, part));
+            name = "box of quads";
+        } else {
+            part = k % 2 == 0 ? RandomTorus(rng) : inflatetest::InflatedStarPart(rng);
+            name = (k % 2 == 0 ? "torus " : "part ") + std::to_string(k);
+        }
+        for (int step = 0; part.GetVNum() >= 4; ++step) {
+            TMeshBase out;
+            const bool done = part.Simplification(out, part.GetVNum() / 2, true);
+            tally.Judge(name + " step " + std::to_string(step), done, out, done ? TMeshBase() : part);
+            if (!done || out.GetVNum() == part.GetVNum())
+                break;
+            part = out;
+        }
     }
 }
 
