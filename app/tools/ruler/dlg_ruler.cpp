@@ -84,7 +84,8 @@ void CDlgRuler::Build()
         m_units[i] = new QLabel(this);
         grid->addWidget(m_units[i], i, 2);
     }
-    m_units[3]->setText(QStringLiteral("degree"));
+    // The window speaks Chinese throughout: the angle's unit too.
+    m_units[3]->setText(QString::fromUtf8("度"));
 
     auto* top = new QHBoxLayout;
     top->addLayout(grid);
@@ -138,6 +139,11 @@ std::string CDlgRuler::ValueText(int i) const
 std::string CDlgRuler::UnitText() const
 {
     return m_units[0]->text().toStdString();
+}
+
+std::string CDlgRuler::AngleUnitText() const
+{
+    return m_units[3]->text().toStdString();
 }
 
 bool CDlgRuler::ToyViewActive() const

@@ -44,9 +44,10 @@ public:
 
     // The window rectangle's size taken when the dialog was made (places the dialog).
     QSize InitialSize() const { return m_rect; }
-    // The texts shown (for tests): the four values and the unit name.
+    // The texts shown (for tests): the four values, the unit name and the angle's unit.
     std::string ValueText(int i) const;
     std::string UnitText() const;
+    std::string AngleUnitText() const;
     QPushButton* CloseButton() const { return m_close; }
 
     void accept() override;

@@ -112,3 +112,29 @@ TEST(TipsPages, NoPageSaysAnEditTakesThePaintOff)
             << TipsPagePath(parent, refinement, chinese);
     }
 }
+
+// With the advanced functions on, the stroke of these tools first becomes an
+// editable sketch with an option dialog whose OK does the work: without a word on
+// the page the user would wait in vain for the cut, the paint or the part.
+TEST(TipsPages, EveryToolWhoseStrokeBecomesASketchSaysSo)
+{
+    const struct {
+        int subMode;
+        const char* tool;
+    } sketching[] = {{0, "outline"}, {1, "revolve"}, {2, "pipe"}, {9, "ellipsoid"}, {10, "heart"},
+        {12, "cut"}, {13, "trim"}, {19, "split"}, {23, "curve paint"}, {26, "ellipse paint"},
+        {27, "heart paint"}, {32, "picture mapping"}, {35, "extrusion"}};
+    const std::string parent = platform::paths::ProgramParentDir();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    for (const auto& s : sketching) {
+        // The page shown while drawing and the one shown while the sketch is edited.
+        const int page = TipsPageNumber(views::ToolKind::FreeHand, s.subMode, 0, -1);
+        EXPECT_EQ(TipsPageNumber(views::ToolKind::FreeHand, 11, s.subMode, -1), page) << s.tool;
+        for (bool chinese : {true, false}) {
+            const QString text = utf8(QByteArray::fromStdString(
+                testsupport::ReadFile(TipsPagePath(parent, page, chinese))));
+            EXPECT_TRUE(text.contains(chinese ? QStringLiteral("高级设置") : QStringLiteral("Advanced")))
+                << s.tool << ": " << TipsPagePath(parent, page, chinese);
+        }
+    }
+}

@@ -451,6 +451,7 @@ TEST(RulerGui, MeasuresInEachUnitAndTheAngleInATurnedView)
         EXPECT_EQ(ruler->m_pDlg->ValueText(2), Fixed(0, u.precision)) << u.name;
         EXPECT_EQ(ruler->m_pDlg->ValueText(3), Fixed(0, u.precision)) << u.name;
         EXPECT_EQ(ruler->m_pDlg->UnitText(), u.name);
+        EXPECT_EQ(ruler->m_pDlg->AngleUnitText(), "度") << "the angle's unit is in the window's language";
     }
 
     // In a turned view the angle is still taken against the screen.
