@@ -282,6 +282,18 @@ void CGLWindow::focusOutEvent(QFocusEvent*)
         m_client->WindowFocus(false);
 }
 
+CGLWindow* FocusedView()
+{
+    return dynamic_cast<CGLWindow*>(QGuiApplication::focusWindow());
+}
+
+bool KeyboardInViewOf(const QWidget* widget)
+{
+    const CGLWindow* view = FocusedView();
+    const QWidget* container = view ? view->Container() : nullptr;
+    return widget && container && (container == widget || widget->isAncestorOf(container));
+}
+
 CGLWindow* CViewFocusKeeper::LastFocused()
 {
     return g_lastFocused.data();

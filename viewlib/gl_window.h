@@ -103,6 +103,11 @@ public:
     static CGLWindow* LastFocused();
 };
 
+// The view window that has the keyboard (null when another window has it).
+CGLWindow* FocusedView();
+// The keyboard is in a view window embedded in the widget or in one of its children.
+bool KeyboardInViewOf(const QWidget* widget);
+
 // The mouse flag bits of the buttons and modifiers an event carries.
 unsigned MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 // The old virtual-key number of a Qt key (0 for keys without one).

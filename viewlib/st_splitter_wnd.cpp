@@ -1,6 +1,7 @@
 #include "viewlib/st_splitter_wnd.h"
 
 #include "platform/profile.h"
+#include "viewlib/gl_window.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -114,7 +115,9 @@ void ST_SplitterWnd::SetActivePane(int row, int col)
     if (!pane)
         return;
     m_active = pane;
-    if (pane->isVisible() && pane->window()->isActiveWindow())
+    // A view of the pane that has the keyboard keeps it: focusing the pane's
+    // widget would move it to the main window, away from the view's own window.
+    if (pane->isVisible() && pane->window()->isActiveWindow() && !KeyboardInViewOf(pane))
         pane->setFocus(Qt::OtherFocusReason);
     RefreshSplitBars();
 }

@@ -274,7 +274,8 @@ void CColorToolbar::SetToolButtonStates(bool brush, bool line, bool fill, bool p
         if (button->isChecked() == on[i])
             continue;
         button->setChecked(on[i]);
-        if (on[i])
+        // The mode's keys (the brush's size) go to the view that has the keyboard.
+        if (on[i] && !FocusedView())
             button->setFocus();
         button->update();
     }

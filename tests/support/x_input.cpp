@@ -70,6 +70,49 @@ bool XPointer::Key(unsigned long keysym, bool down)
     return true;
 }
 
+bool XPointer::KeyDownTo(unsigned long window, unsigned long keysym)
+{
+    return KeyTo(window, keysym, true);
+}
+
+bool XPointer::KeyUpTo(unsigned long window, unsigned long keysym)
+{
+    return KeyTo(window, keysym, false);
+}
+
+bool XPointer::TapTo(unsigned long window, unsigned long keysym)
+{
+    return KeyTo(window, keysym, true) && KeyTo(window, keysym, false);
+}
+
+bool XPointer::KeyTo(unsigned long window, unsigned long keysym, bool down)
+{
+    if (!m_ok)
+        return false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    if (focus == Window(window))
+        return Key(keysym, down);
+    const KeyCode code = XKeysymToKeycode(m_display, KeySym(keysym));
+    if (code == 0)
+        return false;
+    XKeyEvent k{};
+    k.type = down ? KeyPress : KeyRelease;
+    k.display = m_display;
+    k.window = Window(window);
+    k.root = DefaultRootWindow(m_display);
+    k.subwindow = None;
+    k.time = CurrentTime;
+    k.x = k.y = k.x_root = k.y_root = 1;
+    k.same_screen = True;
+    k.keycode = code;
+    k.state = 0;
+    XSendEvent(m_display, Window(window), True, KeyPressMask, reinterpret_cast<XEvent*>(&k));
+    XSync(m_display, False);
+    return true;
+}
+
 void XPointer::Send()
 {
     if (m_ok)

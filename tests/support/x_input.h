@@ -37,8 +37,17 @@ public:
     bool KeyDown(unsigned long keysym);
     bool KeyUp(unsigned long keysym);
 
+    // The key as a script that names a window sends it (xdotool's key --window):
+    // through the test extension while that window has the keyboard, otherwise as
+    // an event sent to the window alone, which leaves the server's keyboard as it
+    // was. A key down and its key up may thus take different ways.
+    bool KeyDownTo(unsigned long window, unsigned long keysym);
+    bool KeyUpTo(unsigned long window, unsigned long keysym);
+    bool TapTo(unsigned long window, unsigned long keysym);
+
 private:
     bool Key(unsigned long keysym, bool down);
+    bool KeyTo(unsigned long window, unsigned long keysym, bool down);
 
     _XDisplay* m_display = nullptr;
     bool m_ok = false;

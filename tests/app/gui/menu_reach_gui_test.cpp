@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
@@ -134,6 +136,79 @@ TEST(MenuReachGui, AModeChosenFromItsMenuTakesItsKeysWithoutAClickInTheView)
         ASSERT_TRUE(x.Tap(XK_Up));
         EXPECT_TRUE(QTest::qWaitFor([&] { return r.size() > before; }, testsupport::kEventWaitMs));
     }
+}
+
+// Counts the presses of one key the view's window receives.
+class KeyPressCount : public QObject {
+public:
+    explicit KeyPressCount(int key) : m_key(key) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == m_key)
+            ++presses;
+        return false;
+    }
+    int presses = 0;
+
+private:
+    int m_key;
+};
+
+// A mode started by its key typed in the view leaves the keyboard there: the
+// paint modes' button and the marking of the view's pane took it to the main
+// window, so that the brush's Up did nothing before a click in the view, and a
+// script's key up sent to the view went astray, leaving Ctrl held.
+TEST(MenuReachGui, AModeStartedByItsKeyInTheViewLeavesTheViewTheKeyboard)
+{
+    ReachWindow p;
+    ASSERT_TRUE(p.exposed);
+    testsupport::XPointer x;
+    ASSERT_TRUE(x.Ok());
+    CToyView& view = p.View();
+    QWindow* window = view.GetGLWindow();
+    KeyPressCount ups(Qt::Key_Up);
+    window->installEventFilter(&ups);
+    const struct {
+        const char* mode;
+        unsigned long key;
+        unsigned long modifier;
+        int subMode;
+    } rows[] = {
+        {"画笔", XK_d, 0, 22},
+        {"填色", XK_k, 0, 24},
+        {"镜像模型", XK_m, XK_Control_L, 34},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.mode);
+        ASSERT_TRUE(p.Execute(cmd::kSelect));
+        // A part picked, as a click on it leaves it (the mirror works on it).
+        FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(view.GetTool());
+        ASSERT_NE(tool, nullptr);
+        tool->m_pickedToys.clear();
+        tool->m_pickedToys.push_back(0);
+        p.doc->m_model.selIdx = tool->m_pickedToys;
+        platform::Commands().UpdateAll();
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window; }, testsupport::kEventWaitMs));
+        if (r.modifier) {
+            ASSERT_TRUE(x.KeyDown(r.modifier));
+        }
+        ASSERT_TRUE(x.Tap(r.key));
+        if (r.modifier) {
+            ASSERT_TRUE(x.KeyUp(r.modifier));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p.SubMode() == r.subMode; }, testsupport::kEventWaitMs));
+        // Whatever the command asked of the window system is done before the next key.
+        QGuiApplication::sync();
+        const int before = ups.presses;
+        const int size = tool->BrushSize();
+        ASSERT_TRUE(x.Tap(XK_Up));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ups.presses > before; }, testsupport::kEventWaitMs));
+        if (r.subMode == 22) {
+            EXPECT_GT(tool->BrushSize(), size);
+        }
+    }
+    window->removeEventFilter(&ups);
 }
 
 TEST(MenuReachGui, ColourBarShapeButtonsStartTheirModesAndShowThemAlone)

@@ -4,10 +4,12 @@
 // the bottom-left corner of the screen between gestures, and a screen grab
 // after each step. What a hand does differently (the pointer resting over the
 // view, keys pressed while it is there) must not be what makes the gestures
-// after a selection work.
+// after a selection work. The walk runs again with its keys sent as a script
+// that names the view's window sends them.
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
 #include <QTest>
@@ -86,7 +88,21 @@ struct Hand {
     {
         w->installEventFilter(&count);
     }
-    ~Hand() { w->removeEventFilter(&count); }
+    ~Hand()
+    {
+        w->removeEventFilter(&count);
+        // A key down whose key up went astray stays held in the server.
+        if (keysToView) {
+            x.KeyUp(XK_Control_L);
+            x.KeyUp(XK_Shift_L);
+        }
+    }
+
+    // Keys go to the keyboard's window, or, as from a script that names the
+    // view's window, to that window.
+    bool KeyDown(unsigned long keysym) { return keysToView ? x.KeyDownTo(w->winId(), keysym) : x.KeyDown(keysym); }
+    bool KeyUp(unsigned long keysym) { return keysToView ? x.KeyUpTo(w->winId(), keysym) : x.KeyUp(keysym); }
+    bool Tap(unsigned long keysym) { return keysToView ? x.TapTo(w->winId(), keysym) : x.Tap(keysym); }
 
     QPoint Screen(const QPoint& at) const { return w->mapToGlobal(at) * r; }
     bool Move(const QPoint& at)
@@ -161,6 +177,7 @@ struct Hand {
     testsupport::XPointer x;
     ButtonCount count;
     bool outside = true;
+    bool keysToView = false;
 };
 
 // The swatch of the colour bar the brush takes (dark red in the default palette).
@@ -209,14 +226,13 @@ int MarkedOnRow(const Hand& h, const QImage& shot, int y, int x0, int x1, uint32
     return n;
 }
 
-} // namespace
-
-TEST(SelectWalkGui, GesturesAfterSelectionClicksWorkAsWithoutThem)
+void Walk(bool keysToView)
 {
     WalkWindow p;
     ASSERT_TRUE(p.exposed);
     Hand h(p);
     ASSERT_TRUE(h.x.Ok());
+    h.keysToView = keysToView;
     CToyView& view = p.View();
     const int W = h.w->width(), H = h.w->height();
     const int rad = W / 13;
@@ -226,6 +242,12 @@ TEST(SelectWalkGui, GesturesAfterSelectionClicksWorkAsWithoutThem)
     const QPoint mirrorFrom(W * 75 / 100, H / 10), mirrorTo(W * 75 / 100, H * 4 / 10);
     // Every point the walk presses at lies in the view, clear of the tips window.
     if (CInstructorDlg* tips = CommandsOf(view)->m_pTipsDlg.get(); tips && tips->isVisible()) {
+        // In its screen's bottom-right corner, where a first start puts it: a
+        // walk before this one in the same program may have left it elsewhere.
+        const QRect screen = tips->screen()->availableGeometry();
+        const QPoint corner(screen.right() - tips->frameGeometry().width(), screen.bottom() - tips->frameGeometry().height());
+        tips->move(corner);
+        (void)QTest::qWaitFor([&] { return tips->frameGeometry().topLeft() == corner; }, testsupport::kEventWaitMs);
         const QRect over = tips->frameGeometry();
         for (const QPoint& q : {A, B, C, empty, bandFrom, bandTo, mirrorFrom, mirrorTo})
             ASSERT_FALSE(over.contains(h.w->mapToGlobal(q))) << q.x() << "," << q.y();
@@ -255,9 +277,9 @@ TEST(SelectWalkGui, GesturesAfterSelectionClicksWorkAsWithoutThem)
     ASSERT_TRUE(h.Click(A));
     EXPECT_EQ(p.Selection(), std::vector<int>({0}));
     h.Away();
-    ASSERT_TRUE(h.x.KeyDown(XK_Shift_L));
+    ASSERT_TRUE(h.KeyDown(XK_Shift_L));
     ASSERT_TRUE(h.Click(C));
-    ASSERT_TRUE(h.x.KeyUp(XK_Shift_L));
+    ASSERT_TRUE(h.KeyUp(XK_Shift_L));
     EXPECT_EQ(p.Selection(), std::vector<int>({0, 2}));
     h.Away();
     ASSERT_TRUE(h.Click(empty));
@@ -299,10 +321,13 @@ TEST(SelectWalkGui, GesturesAfterSelectionClicksWorkAsWithoutThem)
     ASSERT_TRUE(h.Click(C));
     EXPECT_EQ(p.Selection(), std::vector<int>({2}));
     h.Away();
-    ASSERT_TRUE(h.x.KeyDown(XK_Control_L));
-    ASSERT_TRUE(h.x.Tap(XK_m));
-    ASSERT_TRUE(h.x.KeyUp(XK_Control_L));
+    ASSERT_TRUE(h.KeyDown(XK_Control_L));
+    ASSERT_TRUE(h.Tap(XK_m));
+    // Ctrl comes up once the mode is there, all the program asked of the window
+    // system done, as after a script's next command.
     ASSERT_TRUE(QTest::qWaitFor([&] { return p.SubMode() == 34; }, testsupport::kEventWaitMs));
+    QGuiApplication::sync();
+    ASSERT_TRUE(h.KeyUp(XK_Control_L));
     h.Grab();
     ASSERT_TRUE(h.Stroke(Line(mirrorFrom, mirrorTo)));
     EXPECT_EQ(p.doc->m_model.size(), 4);
@@ -310,7 +335,7 @@ TEST(SelectWalkGui, GesturesAfterSelectionClicksWorkAsWithoutThem)
     h.Away();
 
     // M and a stroke from A to B: the two become one.
-    ASSERT_TRUE(h.x.Tap(XK_m));
+    ASSERT_TRUE(h.Tap(XK_m));
     ASSERT_TRUE(QTest::qWaitFor([&] { return p.SubMode() == 18; }, testsupport::kEventWaitMs));
     h.Grab();
     ASSERT_TRUE(h.Stroke(Line(A, B)));
@@ -320,7 +345,7 @@ TEST(SelectWalkGui, GesturesAfterSelectionClicksWorkAsWithoutThem)
 
     // D, a colour from the colour bar and a brush stroke across the merged part:
     // it paints all the way, in the part and on the screen.
-    ASSERT_TRUE(h.x.Tap(XK_d));
+    ASSERT_TRUE(h.Tap(XK_d));
     ASSERT_TRUE(QTest::qWaitFor([&] { return p.SubMode() == 22; }, testsupport::kEventWaitMs));
     auto* bar = dynamic_cast<CColorToolbar*>(p.frame->m_pColorBar);
     ASSERT_NE(bar, nullptr);
@@ -369,4 +394,20 @@ TEST(SelectWalkGui, GesturesAfterSelectionClicksWorkAsWithoutThem)
     }
     EXPECT_LT(leftmost, brushFrom.x() + rad / 2);
     EXPECT_GT(rightmost, brushTo.x() - rad / 2);
+}
+
+} // namespace
+
+TEST(SelectWalkGui, GesturesAfterSelectionClicksWorkAsWithoutThem)
+{
+    Walk(false);
+}
+
+// xdotool's key --window sends a key through the server while the named window
+// has the keyboard, and to the window alone otherwise: a mode key that took the
+// keyboard from the view made Ctrl's key up miss the server, and Ctrl stayed
+// held for the merge and the brush after the mirror.
+TEST(SelectWalkGui, KeysSentToTheViewsWindowWorkAsTheKeyboardsDo)
+{
+    Walk(true);
 }
