@@ -6,6 +6,7 @@
 #include "app/tools/local_shape/local_shape_deform.h"
 #include "foundation/spline.h"
 #include "kernel/curves/c3dspline.h"
+#include "tests/app/tools/local_shape/local_shape_fixtures.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 
 using gomb::cvector;
@@ -14,15 +15,7 @@ using gomb::TMeshBase;
 
 namespace {
 
-// A flat 20 x 20 grid of 10-unit squares centred on the origin, facing +z.
-TMeshBase FlatGrid()
-{
-    TMeshBase m = meshfix::Grid(20);
-    for (int v = 0; v < m.GetVNum(); ++v)
-        m.GetV(v).Pos() = (m.GetV(v).Pos() - Pnt3(10, 10, 0)) * 10.0;
-    m.ComputeNormals(true, true);
-    return m;
-}
+using localshapefix::FlatGrid;
 
 // The face whose first corner is the vertex nearest p.
 int FaceAt(const TMeshBase& m, const Pnt3& p)

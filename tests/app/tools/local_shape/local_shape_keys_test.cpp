@@ -9,6 +9,7 @@
 #include "app/tools/local_shape/local_shape_keys.h"
 #include "kernel/mesh/mesh_base.h"
 #include "platform/key_state.h"
+#include "tests/app/tools/local_shape/local_shape_fixtures.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
 
 using gomb::cvector;
@@ -18,15 +19,7 @@ namespace keys = platform::keystate;
 
 namespace {
 
-// A flat 20 x 20 grid of 10-unit squares centred on the origin, facing +z.
-TMeshBase FlatGrid()
-{
-    TMeshBase m = meshfix::Grid(20);
-    for (int v = 0; v < m.GetVNum(); ++v)
-        m.GetV(v).Pos() = (m.GetV(v).Pos() - Pnt3(10, 10, 0)) * 10.0;
-    m.ComputeNormals(true, true);
-    return m;
-}
+using localshapefix::FlatGrid;
 
 // A handle on the face whose first corner is the centre vertex.
 LocalShapeHandle HandleAtCentre(const TMeshBase& m)
