@@ -312,6 +312,19 @@ private:
         return nd > 0 && nd * nd >= kSmoothCos2 * n.SquareMagnitude() * dd;
     }
 
+    // Every normal lies within the smooth angle of d, which has a length.
+    template <typename Normals>
+    static bool AllWithin(const Normals& normals, const Pnt3& d)
+    {
+        const double dd = d.SquareMagnitude();
+        if (!(dd > 0))
+            return false;
+        for (const Pnt3& n : normals)
+            if (!Within(n, d, dd))
+                return false;
+        return true;
+    }
+
     // The new faces of a collapse (their unit normals) all lie within the
     // smooth angle of one direction: their mean, or where more faces lie on
     // one side of a crease than on the other, the mean turned halfway
@@ -340,14 +353,7 @@ private:
             }
         if (!furthest)
             return true;
-        d = d * (1 / std::sqrt(dd)) + *furthest;
-        dd = d.SquareMagnitude();
-        if (!(dd > 0))
-            return false;
-        for (const Pnt3& n : normals)
-            if (!Within(n, d, dd))
-                return false;
-        return true;
+        return AllWithin(normals, d * (1 / std::sqrt(dd)) + *furthest);
     }
 
     // The two faces of a flip, before and after it, all lie within the smooth
@@ -364,14 +370,7 @@ private:
                 c[a] = m_w.At(face.v[a] == from ? to : face.v[a]);
             n[2 + which] = (c[1] - c[0]).Cross(c[2] - c[0]);
         }
-        const Pnt3 mean = n[0] + n[1] + n[2] + n[3];
-        const double dd = mean.SquareMagnitude();
-        if (!(dd > 0))
-            return false;
-        for (const Pnt3& each : n)
-            if (!Within(each, mean, dd))
-                return false;
-        return true;
+        return AllWithin(n, n[0] + n[1] + n[2] + n[3]);
     }
 
     // Two new faces cross each other: faces of the fan that share only the
