@@ -84,7 +84,9 @@ void CDlgRuler::Build()
         m_units[i] = new QLabel(this);
         grid->addWidget(m_units[i], i, 2);
     }
-    m_units[3]->setText(QStringLiteral("degree"));
+    // The lengths show the unit's short name; the angle's unit is said in the
+    // window's language.
+    m_units[3]->setText(QString::fromUtf8("度"));
 
     auto* top = new QHBoxLayout;
     top->addLayout(grid);
