@@ -22,6 +22,7 @@
 #include "foundation/image_png.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"
+#include "platform/imaging.h"
 #include "platform/prompter.h"
 #include "platform/wait_cursor.h"
 #include "services/sys_manager.h"
@@ -307,6 +308,12 @@ TEST_F(BackgroundPictureTest, PicturesUnderAnotherKindsNameLoadAsWhatTheyAre)
 
 TEST_F(BackgroundPictureTest, RefusedFilesChangeNothingAndSayWhy)
 {
+    // With the imaging service the program has, which shows a JPEG cut short
+    // with its missing rows grey.
+    platform::StartImagingService();
+    struct StopImaging {
+        ~StopImaging() { platform::StopImagingService(); }
+    } stop;
     ViewSpan(0, 0, 600, 400);
     const std::string good = Picture("good.png", 40, 30, gomb::ColorI(1, 2, 3, 255));
     ASSERT_TRUE(LoadBGPicture(*doc, good));
