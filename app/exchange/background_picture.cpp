@@ -2,8 +2,10 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include "foundation/image_bmp.h"
 #include "foundation/image_io.h"
@@ -58,6 +60,54 @@ bool ReadByContent(const std::string& path, gomb::PixelImage& out)
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// Whether a file that begins as a JPEG runs whole to its end marker. The
+// platform's reader shows a JPEG cut short (a broken download) with the missing
+// rows grey; the segments are walked by their lengths, so that a thumbnail's
+// end marker inside the header does not count. Files of another kind pass.
+bool CutShortJpeg(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    std::vector<unsigned char> b;
+    unsigned char chunk[65536];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+        b.insert(b.end(), chunk, chunk + got);
+    std::fclose(f);
+    const std::size_t n = b.size();
+    if (n < 2 || b[0] != 0xFF || b[1] != 0xD8)
+        return false;
+    std::size_t i = 2;
+    while (i < n) {
+        if (b[i] != 0xFF)
+            return true; // no marker where one must stand
+        while (i < n && b[i] == 0xFF)
+            ++i;
+        if (i >= n)
+            return true;
+        const unsigned m = b[i++];
+        if (m == 0xD9)
+            return false; // the end of the picture
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7))
+            continue;
+        if (i + 2 > n)
+            return true;
+        const std::size_t length = (std::size_t(b[i]) << 8) | b[i + 1];
+        if (length < 2 || i + length > n)
+            return true;
+        i += length;
+        if (m != 0xDA)
+            continue;
+        // The coded data of a scan, up to the next marker (0xFF 0x00 is a
+        // stuffed byte and restart markers stand inside the data).
+        while (i + 1 < n && !(b[i] == 0xFF && b[i + 1] != 0x00 && (b[i + 1] < 0xD0 || b[i + 1] > 0xD7)))
+            ++i;
+        if (i + 1 >= n)
+            return true;
+    }
+    return true;
 }
 
 // Through the platform's imaging service: the picture's colours with alpha 1.
@@ -118,7 +168,7 @@ bool ReadPicture(const std::string& path, gomb::PixelImage& image, bool* fromPla
         ok = ReadWithCodec(path, ext, image) || ReadByContent(path, image);
     else if (IsJpegExtension(ext))
         ok = ReadWithCodec(path, ext, image) || ReadByContent(path, image)
-            || (platform = ReadWithPlatform(path, image));
+            || (!CutShortJpeg(path) && (platform = ReadWithPlatform(path, image)));
     else if (ext == ".tif" || ext == ".tiff")
         ok = platform = ReadWithPlatform(path, image);
     if (ok && fromPlatform)

@@ -12,6 +12,7 @@
 #include "platform/file_dialog.h"
 #include "platform/paths.h"
 #include "platform/prompter.h"
+#include "platform/wait_cursor.h"
 #include "services/sys_manager.h"
 
 namespace {
@@ -52,9 +53,12 @@ void OnSetBGPicture(ExchangeDocument& doc)
 
 bool LoadBGPicture(ExchangeDocument& doc, const std::string& path)
 {
+    // A camera's photo takes a second or more to decode and resample.
+    platform::WaitCursor wait;
     gomb::PixelImage picture;
     bool fromPlatform = false;
     if (!bgpicture::ReadPicture(path, picture, &fromPlatform)) {
+        wait.Restore();
         platform::Message(kUnreadablePicture);
         return false;
     }
@@ -68,6 +72,7 @@ bool LoadBGPicture(ExchangeDocument& doc, const std::string& path)
     if (reload) {
         fresh.SetName(path.c_str());
         if (!fresh.FitPicture(picture, fromPlatform)) {
+            wait.Restore();
             platform::Message(kUnreadablePicture);
             return false;
         }

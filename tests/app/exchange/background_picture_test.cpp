@@ -22,6 +22,9 @@
 #include "foundation/image_png.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"
+#include "platform/imaging.h"
+#include "platform/prompter.h"
+#include "platform/wait_cursor.h"
 #include "services/sys_manager.h"
 #include "tests/app/model/doc_fixture.h"
 #include "tests/services/recording_prompter.h"
@@ -222,6 +225,45 @@ TEST_F(BackgroundPictureTest, TheSameFileKeepsItsTextureAndAnotherReplacesIt)
     EXPECT_EQ(doc->m_bgPath, blue);
 }
 
+TEST_F(BackgroundPictureTest, ReadingAPictureShowsTheBusyCursorButNotOverItsRefusal)
+{
+    // A camera's photo took seconds to read with the arrow cursor standing still.
+    ViewSpan(0, 0, 600, 400);
+    bool busy = false;
+    std::vector<bool> changes, busyAtMessage;
+    struct Hooks {
+        platform::WaitCursorHook cursor;
+        platform::Prompter prompter;
+        ~Hooks()
+        {
+            platform::SetWaitCursorHook(cursor);
+            platform::SetPrompter(prompter);
+        }
+    } old{platform::SetWaitCursorHook([&](bool b) { changes.push_back(busy = b); }),
+        platform::SetPrompter([&](const platform::MsgRequest&) {
+            busyAtMessage.push_back(busy);
+            return platform::MsgAnswer::OK;
+        })};
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("broken.png"), "\x89PNG\r\n\x1a\n truncated"));
+    const struct {
+        const char* name;
+        std::string path;
+        bool loads;
+    } cases[] = {
+        {"a photo", Picture("photo.jpg", 64, 48, gomb::ColorI(10, 200, 30, 255)), true},
+        {"a damaged PNG", dir.file("broken.png"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        changes.clear();
+        busyAtMessage.clear();
+        EXPECT_EQ(LoadBGPicture(*doc, c.path), c.loads);
+        EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+        // The refusal is said with the ordinary cursor.
+        EXPECT_EQ(busyAtMessage, c.loads ? std::vector<bool>{} : std::vector<bool>{false});
+    }
+}
+
 TEST_F(BackgroundPictureTest, JpegPicturesLoadUnderEitherOfTheirNames)
 {
     // A photo named ".jpeg" (as cameras and most programs name them) was refused
@@ -266,6 +308,12 @@ TEST_F(BackgroundPictureTest, PicturesUnderAnotherKindsNameLoadAsWhatTheyAre)
 
 TEST_F(BackgroundPictureTest, RefusedFilesChangeNothingAndSayWhy)
 {
+    // With the imaging service the program has, which shows a JPEG cut short
+    // with its missing rows grey.
+    platform::StartImagingService();
+    struct StopImaging {
+        ~StopImaging() { platform::StopImagingService(); }
+    } stop;
     ViewSpan(0, 0, 600, 400);
     const std::string good = Picture("good.png", 40, 30, gomb::ColorI(1, 2, 3, 255));
     ASSERT_TRUE(LoadBGPicture(*doc, good));

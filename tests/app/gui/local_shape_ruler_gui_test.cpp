@@ -2,11 +2,13 @@
 // key events: a handle pulled on a flat part, its key steps and undo; a ruler
 // measuring in each unit, in a turned view, stepping back and leaving, and
 // letting the view go of the mouse after an Alt drag.
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -452,6 +454,15 @@ TEST(RulerGui, MeasuresInEachUnitAndTheAngleInATurnedView)
         EXPECT_EQ(ruler->m_pDlg->ValueText(3), Fixed(0, u.precision)) << u.name;
         EXPECT_EQ(ruler->m_pDlg->UnitText(), u.name);
         EXPECT_EQ(ruler->m_pDlg->AngleUnitText(), "度") << "the angle's unit is in the window's language";
+        // The window speaks Chinese: besides the unit's short name no label
+        // shows an English word (the angle's unit once read "degree").
+        for (const QLabel* label : ruler->m_pDlg->findChildren<QLabel*>()) {
+            const std::string text = label->text().toStdString();
+            if (!label->isVisible() || text == u.name)
+                continue;
+            const auto latin = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+            EXPECT_TRUE(std::none_of(text.begin(), text.end(), latin)) << u.name << ": " << text;
+        }
     }
 
     // In a turned view the angle is still taken against the screen.
