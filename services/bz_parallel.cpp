@@ -315,7 +315,7 @@ private:
 
 BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std::uint64_t maxBody,
                             const BzChunkSink& sink, unsigned threads, std::uint64_t* decoded, bool callerDecodes,
-                            const BzBodyAllowance& allowance)
+                            const BzBodyAllowance& allowance, const BzBlockDelivered& delivered)
 {
     if (end < begin)
         return BzParallelResult::Undecided;
@@ -386,6 +386,8 @@ BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std:
         for (std::size_t at = 0, k = 0; at < head.bodySize; at += kBudgetStep, ++k)
             if (!sink(std::move(head.body[k]), std::min(kBudgetStep, head.bodySize - at)))
                 return BzParallelResult::Undecided;
+        if (delivered)
+            delivered(head.streamEnd);
         pieces.pop_front();
     }
     // Each block checked out, so the combined CRC is the one the ordinary way
@@ -436,12 +438,13 @@ namespace {
 // Memory running out while decoding leaves the caller to read the body otherwise.
 BzParallelResult DecompressOrUndecided(int fd, std::uint64_t begin, std::uint64_t end, std::uint64_t maxBody,
                                        const BzChunkSink& sink, unsigned threads, std::uint64_t* decoded,
-                                       bool callerDecodes, const BzBodyAllowance& allowance)
+                                       bool callerDecodes, const BzBodyAllowance& allowance,
+                                       const BzBlockDelivered& delivered = BzBlockDelivered())
 {
     if (decoded)
         *decoded = 0;
     try {
-        return Decompress(fd, begin, end, maxBody, sink, threads, decoded, callerDecodes, allowance);
+        return Decompress(fd, begin, end, maxBody, sink, threads, decoded, callerDecodes, allowance, delivered);
     } catch (const std::bad_alloc&) {
         return BzParallelResult::Undecided;
     }
@@ -468,7 +471,8 @@ BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t
 
 BzParallelResult DecompressBzParallelToReader(int fd, std::uint64_t begin, std::uint64_t end,
                                               std::uint64_t maxBody, const BzChunkSink& sink, unsigned threads,
-                                              std::uint64_t* decoded, const BzBodyAllowance& allowance)
+                                              std::uint64_t* decoded, const BzBodyAllowance& allowance,
+                                              const BzBlockDelivered& delivered)
 {
-    return DecompressOrUndecided(fd, begin, end, maxBody, sink, threads, decoded, false, allowance);
+    return DecompressOrUndecided(fd, begin, end, maxBody, sink, threads, decoded, false, allowance, delivered);
 }

@@ -46,6 +46,9 @@ using BzChunkSink = std::function<bool(std::unique_ptr<char[]> chunk, std::size_
 // how far a body may have grown once the decoding has taken that much of the
 // stream. Empty: maxBody alone bounds the body.
 using BzBodyAllowance = std::function<std::uint64_t(std::uint64_t streamBytes)>;
+// Told, once a block's bytes have all gone to the sink, the stream's bytes up to
+// the end of that block: the body delivered so far comes from those alone.
+using BzBlockDelivered = std::function<void(std::uint64_t streamBytes)>;
 
 // Decodes the bzip2 stream that fills the bytes [begin, end) of the open file fd
 // (read with pread: the file offset is not moved) and passes the body to sink.
@@ -72,10 +75,12 @@ BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t
 // to sink as soon as it and those before it are decoded. Where the caller decodes
 // too, the blocks finished meanwhile wait for the one it is on, and reach the
 // reader in bursts; the reader, behind, then holds up the end of the work.
+// delivered, when given, is told after each block.
 BzParallelResult DecompressBzParallelToReader(int fd, std::uint64_t begin, std::uint64_t end,
                                               std::uint64_t maxBody, const BzChunkSink& sink,
                                               unsigned threads = 0, std::uint64_t* decoded = nullptr,
-                                              const BzBodyAllowance& allowance = BzBodyAllowance());
+                                              const BzBodyAllowance& allowance = BzBodyAllowance(),
+                                              const BzBlockDelivered& delivered = BzBlockDelivered());
 
 // The bit offsets (counted from the first bit of data, most significant bit of each
 // byte first) of every occurrence of the block magic that lies wholly inside the

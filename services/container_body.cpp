@@ -71,6 +71,15 @@ void CContainerFeed::Adopt(std::unique_ptr<char[]> chunk, std::size_t size)
     m_changed.notify_all();
 }
 
+void CContainerFeed::Reached(std::uint64_t packedBytes)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_reached = std::max(m_reached, packedBytes);
+    }
+    m_changed.notify_all();
+}
+
 void CContainerFeed::Finish()
 {
     {
@@ -99,6 +108,13 @@ void CContainerFeed::WaitFinished()
     m_changed.wait(lock, [&] { return m_finished; });
 }
 
+std::uint64_t CContainerFeed::WaitReachedBeyond(std::uint64_t packedBytes)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_finished || m_reached > packedBytes; });
+    return m_reached;
+}
+
 void CContainerFeed::Passed(std::size_t k, std::size_t nextSize)
 {
     if (nextSize < CContainerBody::kTailKept)
@@ -113,6 +129,11 @@ bool CContainerBodyStream::BodyEndsWith(const char* tail, std::size_t n)
     if (m_feed)
         m_feed->WaitFinished();
     return m_body.EndsWith(tail, n);
+}
+
+std::uint64_t CContainerBodyStream::PackedBeyond(std::uint64_t packedBytes)
+{
+    return m_feed ? m_feed->WaitReachedBeyond(packedBytes) : m_body.PackedSize();
 }
 
 unsigned char* CContainerBodyStream::read_to_buffer(unsigned char* p, unsigned n)

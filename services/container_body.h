@@ -68,6 +68,9 @@ public:
     explicit CContainerFeed(CContainerBody& body) : m_body(body) {}
     // The decoder's side.
     void Adopt(std::unique_ptr<char[]> chunk, std::size_t size);
+    // The body adopted so far comes from the file's first packedBytes bytes (the
+    // header lines and the stream up to the end of the last block adopted).
+    void Reached(std::uint64_t packedBytes);
     // No more chunks come (whether the decoding succeeded or not).
     void Finish();
     // The reader's side: waits until chunk k is there (true, with its bytes) or the
@@ -75,6 +78,9 @@ public:
     bool WaitChunk(std::size_t k, const char*& data, std::size_t& size);
     // Waits until the feed is finished.
     void WaitFinished();
+    // Waits until the body adopted comes from more than packedBytes bytes of the
+    // file, or the feed finished; the bytes it comes from then.
+    std::uint64_t WaitReachedBeyond(std::uint64_t packedBytes);
     // The reader has passed chunk k and the next, which holds size bytes: chunk
     // k's bytes are let go when enough of the body's end stays behind them, so
     // that the decoder reuses their memory rather than touching fresh pages.
@@ -84,6 +90,7 @@ private:
     CContainerBody& m_body;
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    std::uint64_t m_reached = 0;
     bool m_finished = false;
 };
 
@@ -102,6 +109,11 @@ public:
     bool BodyEndsWith(const char* tail, std::size_t n);
     // The body's packed size (CContainerBody::PackedSize).
     std::uint64_t PackedSize() const { return m_body.PackedSize(); }
+    // The bytes of the file the body decoded so far is known to come from. Over a
+    // feed, the packed size is what the file may hold at most, while the bytes the
+    // decoding has really taken grow block by block: this waits until they pass
+    // packedBytes or the feed finished. Otherwise the body is whole: its packed size.
+    std::uint64_t PackedBeyond(std::uint64_t packedBytes);
 
 protected:
     unsigned char* read_to_buffer(unsigned char* p, unsigned n) override;

@@ -203,7 +203,11 @@ ContainerRead ReadContainerAlong(const std::string& source, CContainerBody& body
         if (read) {
             // The reader reads on this thread while the blocks are decoded on
             // others, each block as soon as the ones before it are there.
+            // Until the stream is known to end where the file does, the body read
+            // comes only from the header lines and the blocks delivered: what the
+            // reader may claim follows those (CContainerBodyStream::PackedBeyond).
             CContainerFeed feed(body);
+            feed.Reached(begin);
             std::atomic<bool> decoded{false};
             auto decode = [&] {
                 try {
@@ -211,7 +215,8 @@ ContainerRead ReadContainerAlong(const std::string& source, CContainerBody& body
                         BzChunkSink([&feed](std::unique_ptr<char[]> chunk, std::size_t size) {
                             feed.Adopt(std::move(chunk), size);
                             return true;
-                        }), 0, nullptr, allowance);
+                        }), 0, nullptr, allowance,
+                        [&feed, begin](std::uint64_t streamBytes) { feed.Reached(begin + streamBytes); });
                 } catch (...) {
                     result = BzParallelResult::Undecided;
                 }

@@ -221,7 +221,9 @@ bool CDrawDoc::ReadOpeningProject(CContainerBodyStream& in, const std::string& p
 {
     m_opening.reset();
     std::unique_ptr<OpeningProject> project = NewOpeningProject();
-    if (!::ReadOpeningProject(in, path, version, text, *project, in.PackedSize()) || !in.BodyEndsWith("FILEND", 6))
+    const PackedBytesBeyond decoded = [&in](std::uint64_t packedBytes) { return in.PackedBeyond(packedBytes); };
+    if (!::ReadOpeningProject(in, path, version, text, *project, in.PackedSize(), decoded)
+        || !in.BodyEndsWith("FILEND", 6))
         return false;
     m_opening = std::move(project);
     return true;

@@ -25,10 +25,31 @@ namespace {
 // At most this much memory is made ahead for an open.
 constexpr std::uintmax_t kAheadAtMost = std::uintmax_t(192) << 20;
 
+// The record budget of a body read while it is decoded: what the bytes decoded
+// so far allow, grown as a claim asks for more, once the decoding has taken
+// enough of the file. Only those bytes are known to be the stream's; the file's
+// size may count bytes after it, which a crafted file shapes so that the fast
+// decoding takes them for more of the stream until it meets them.
+gomb::MeshRecordAllowance GrowingRecordAllowance(const PackedBytesBeyond& decoded)
+{
+    return [decoded](std::uint64_t wanted) {
+        std::uint64_t packed = decoded(0);
+        for (;;) {
+            const std::uint64_t allowed = ContainerMeshRecordLimit(packed);
+            if (allowed >= wanted)
+                return allowed;
+            const std::uint64_t more = decoded(packed);
+            if (more <= packed)
+                return allowed; // the decoding ended
+            packed = more;
+        }
+    };
+}
+
 } // namespace
 
 bool ReadOpeningProject(gomb::CStreamI& in, const std::string& path, int version, bool text,
-                        OpeningProject& project, std::uint64_t packedBytes)
+                        OpeningProject& project, std::uint64_t packedBytes, const PackedBytesBeyond& decoded)
 {
     in.set_ascii(text);
     // The meshes are written once and kept: in the page kind that is the
@@ -43,8 +64,13 @@ bool ReadOpeningProject(gomb::CStreamI& in, const std::string& path, int version
     const std::uintmax_t fileBytes = packedBytes > 0 ? packedBytes : std::filesystem::file_size(path, noSize);
     const gomb::FreshPagesAhead ahead(noSize ? 0 : std::size_t(std::min<std::uintmax_t>(6 * fileBytes, kAheadAtMost)));
     // A small file whose body names millions of vertices is refused before
-    // they are made (a plain file's records never come near the limit).
-    const gomb::MeshRecordBudget records(noSize ? UINT64_MAX : ContainerMeshRecordLimit(fileBytes));
+    // they are made (a plain file's records never come near the limit). Read
+    // while decoded, the body may claim only what the bytes decoded allow.
+    const std::uint64_t recordBytes = decoded ? ContainerMeshRecordLimit(decoded(0))
+                                      : noSize ? UINT64_MAX
+                                               : ContainerMeshRecordLimit(fileBytes);
+    const gomb::MeshRecordBudget records(recordBytes, decoded ? GrowingRecordAllowance(decoded)
+                                                              : gomb::MeshRecordAllowance());
     try {
         // The header lines are read as bytes whatever the body's mode.
         if (!projectbody::SkipToBodyStart(in))

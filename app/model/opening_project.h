@@ -5,6 +5,7 @@
 // its body leaves the open project as it was; only a project read whole is put
 // in place (CDrawDoc::LoadToy).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,5 +47,13 @@ struct OpeningProject {
 // are a refusal too. packedBytes are the bytes of the file the body was decoded
 // from (CContainerBody::PackedSize), which bound what its meshes may claim; 0
 // takes the file's size (a plain file is all body).
+//
+// A body read while it is decoded may come from fewer bytes than packedBytes (the
+// file may hold others after its stream): decoded, when given, tells how many of
+// the file's bytes the body decoded so far comes from once they pass the bytes it
+// is given, waiting for the decoding (CContainerBodyStream::PackedBeyond). What
+// the meshes may claim then grows with those bytes alone.
+using PackedBytesBeyond = std::function<std::uint64_t(std::uint64_t packedBytes)>;
 bool ReadOpeningProject(gomb::CStreamI& in, const std::string& path, int version, bool text,
-                        OpeningProject& project, std::uint64_t packedBytes = 0);
+                        OpeningProject& project, std::uint64_t packedBytes = 0,
+                        const PackedBytesBeyond& decoded = PackedBytesBeyond());

@@ -290,6 +290,43 @@ TEST_F(Container, AReaderBesideTheDecodingSeesOnlyTrueBytesAndItsVerdictCounts)
     }
 }
 
+// What a reader beside the decoding may claim is measured against the bytes of
+// the file its body comes from: the header lines and the blocks delivered so
+// far, never bytes after the stream, though a file shapes them like more of it
+// (block magics, a stream's end mark at the very end) so that the decoding
+// takes them in until it meets them. By the end of the body, they are the
+// whole stream.
+TEST_F(Container, AReaderBesideTheDecodingIsToldOnlyTheStreamsBytes)
+{
+    const std::string plain = kHeader + MakeBody(3 << 20);
+    ASSERT_TRUE(testsupport::WriteFile(Plain(), plain));
+    ASSERT_TRUE(CompressContainer(Plain(), Target()));
+    const std::string good = testsupport::ReadFile(Target());
+    for (const std::string& after : {std::string(), testsupport::BzStreamLookalike(2 << 20)}) {
+        SCOPED_TRACE(after.size());
+        ASSERT_TRUE(testsupport::WriteFile(dir.file("c.toy"), good + after));
+        std::uint64_t most = 0, last = 0;
+        std::string seen;
+        CContainerBody body;
+        const ContainerRead r = ReadContainerAlong(dir.file("c.toy"), body, [&](CContainerBodyStream& in) {
+            seen.clear();
+            char buf[4096];
+            for (unsigned n; (n = in.read(buf, sizeof buf)) > 0;) {
+                seen.append(buf, n);
+                most = std::max(most, in.PackedBeyond(0));
+            }
+            // Waits for the decoding to say more, as a large claim does.
+            last = in.PackedBeyond(good.size() - 1);
+            most = std::max(most, last);
+            return seen.size() == plain.size();
+        });
+        EXPECT_EQ(r, ContainerRead::Read);
+        EXPECT_TRUE(seen == plain);
+        EXPECT_EQ(most, good.size());
+        EXPECT_EQ(last, good.size());
+    }
+}
+
 TEST_F(Container, TheBodySizeIsCapped)
 {
     const std::string body(1 << 20, 'z'); // compresses to almost nothing

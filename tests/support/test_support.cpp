@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -132,6 +133,20 @@ std::string TestDataFile(const std::string& name)
 std::string BuildTreeFile(const std::string& name)
 {
     return std::string(QUILLON_BUILD_TREE) + "/" + name;
+}
+
+std::string BzStreamLookalike(std::size_t size)
+{
+    std::mt19937 random(83);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = char(random());
+    const std::string blockMagic = "\x31\x41\x59\x26\x53\x59", endMark = "\x17\x72\x45\x38\x50\x90";
+    for (std::size_t at = 16; at + 32 < size; at += std::size_t(512) << 10)
+        bytes.replace(at, blockMagic.size(), blockMagic);
+    if (size >= 10)
+        bytes.replace(size - 10, endMark.size(), endMark);
+    return bytes;
 }
 
 std::string ReadFile(const std::string& path)

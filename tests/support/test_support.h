@@ -32,6 +32,13 @@ private:
 std::string TestDataFile(const std::string& name);
 std::string BuildTreeFile(const std::string& name);
 
+// size random bytes shaped like more of a bzip2 stream to a scan that looks
+// only for its marks: a block's magic every 512 KiB and a stream's end mark,
+// with a made-up CRC, at the very end. Put after a sound stream, they lead a
+// decoding that trusts the marks to take them for more of the stream until it
+// meets them.
+std::string BzStreamLookalike(std::size_t size);
+
 // Whole contents of a file as bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 // Writes bytes to a file, replacing it; false on failure.

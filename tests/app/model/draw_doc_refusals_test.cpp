@@ -1,5 +1,7 @@
 // The document refusing projects: damaged, cut short, hostile or at the edges of
 // their format, and the projects other writers write.
+#include <atomic>
+#include <cstddef>
 #include <random>
 #include <string>
 
@@ -641,4 +643,130 @@ TEST_F(DrawDocTest, MeshRecordsAreMeasuredAgainstTheStreamNotTheBytesAfterIt)
         EXPECT_EQ(doc->m_model.subToys[0].mesh3D.GetFNum(), 12);
         EXPECT_EQ(doc->UndoStepCount(), steps);
     }
+}
+
+// The sanitizers' allocator calls these hooks on every allocation; weak, so that
+// a build without them skips the measure.
+extern "C" {
+__attribute__((weak)) int __sanitizer_install_malloc_and_free_hooks(
+    void (*onAllocate)(const volatile void*, std::size_t), void (*onRelease)(const volatile void*));
+}
+
+namespace {
+
+// The largest block allocated while armed.
+struct LargestAllocation {
+    static std::atomic<bool> armed;
+    static std::atomic<std::size_t> largest;
+
+    static void OnAllocate(const volatile void*, std::size_t n)
+    {
+        if (!armed)
+            return;
+        for (std::size_t was = largest; n > was && !largest.compare_exchange_weak(was, n);) {
+        }
+    }
+    static void OnRelease(const volatile void*) {}
+    // Installs the hook once; false without a sanitizer allocator.
+    static bool Install()
+    {
+        static const bool installed = __sanitizer_install_malloc_and_free_hooks
+            && __sanitizer_install_malloc_and_free_hooks(OnAllocate, OnRelease) != 0;
+        return installed;
+    }
+};
+std::atomic<bool> LargestAllocation::armed{false};
+std::atomic<std::size_t> LargestAllocation::largest{0};
+
+} // namespace
+
+// A project's stream followed by bytes shaped like more of it (block magics, a
+// stream's end mark at the very end) is read beside its decoding, which takes
+// those bytes in until it meets them. What its meshes may claim follows the
+// bytes decoded, not the padded file's size: a part whose vertex list claims a
+// million more records, all one vertex (27 MB in a stream of a few dozen
+// kilobytes, which a megabyte after it would have paid for), is refused at its
+// count, before any array for them is made, with the program's message, and the
+// open project stays.
+TEST_F(DrawDocTest, RecordsAreMeasuredAgainstTheStreamThoughTheBytesAfterItLookLikeMoreOfIt)
+{
+    if (!LargestAllocation::Install())
+        GTEST_SKIP() << "needs the sanitizers' allocator hooks";
+    AddPart(0, 0x000000FF);
+    gomb::XToyModel model;
+    model.subToys.push_back(doc->m_model.subToys[0]);
+    const std::string body = ModelBody(model);
+    const std::size_t tag = body.find("MSVERT ");
+    ASSERT_NE(tag, std::string::npos);
+    const int count = doctest::I32(body, tag + 7);
+    constexpr int kMore = 1000000;
+    constexpr std::size_t kRecord = 27;
+    std::string more;
+    more.reserve(kMore * kRecord);
+    const std::string record = body.substr(tag + 12, kRecord);
+    for (int i = 0; i < kMore; ++i)
+        more += record;
+    const std::string claims = body.substr(0, tag + 7) + doctest::LE32(count + kMore) + "\n" + more
+                               + body.substr(tag + 12);
+    const std::string sound = doctest::Container(claims);
+    const std::string after = testsupport::BzStreamLookalike(std::size_t(1) << 20);
+    ASSERT_GT(ContainerMeshRecordLimit(sound.size() + after.size()), kMore * kRecord);
+    ASSERT_LT(ContainerMeshRecordLimit(sound.size()), kMore * kRecord);
+    const std::string path = dir.file("claims.toy");
+    ASSERT_TRUE(testsupport::WriteFile(path, sound + after));
+    CSysManager::GetInstance()->CloseProject(false);
+    AddPart(90, 0x00112233);
+    const int steps = doc->UndoStepCount();
+    prompter.Clear();
+    LargestAllocation::largest = 0;
+    LargestAllocation::armed = true;
+    EXPECT_FALSE(CSysManager::GetInstance()->OpenFileVersion(path));
+    LargestAllocation::armed = false;
+    EXPECT_LT(LargestAllocation::largest.load(), kMore * kRecord / 4);
+    EXPECT_EQ(prompter.Texts(), Texts {kCannotOpen});
+    ASSERT_EQ(doc->m_model.size(), 1);
+    EXPECT_EQ(doc->m_model.subToys[0].mesh3D.GetFNum(), 12);
+    EXPECT_EQ(doc->UndoStepCount(), steps);
+}
+
+// Read beside its decoding, a sound project may name its records before the
+// bytes that pay for them: a part whose vertex list claims two hundred thousand
+// more records, all one vertex (they pack to almost nothing), with 300 KB of
+// other bytes after the model. The claim passes what the blocks read so far
+// allow and waits for the decoding to take the rest of the stream, which allows
+// it: the project opens whole, as when read after the decoding.
+TEST_F(DrawDocTest, ARecordCountBeforeTheBytesThatAllowItWaitsForThemAndOpens)
+{
+    AddPart(0, 0x000000FF);
+    gomb::XToyModel model;
+    model.subToys.push_back(doc->m_model.subToys[0]);
+    const std::string body = ModelBody(model);
+    const std::size_t tag = body.find("MSVERT ");
+    ASSERT_NE(tag, std::string::npos);
+    ASSERT_EQ(body.compare(body.size() - 6, 6, "FILEND"), 0);
+    const int count = doctest::I32(body, tag + 7);
+    constexpr int kMore = 200000;
+    constexpr std::size_t kRecord = 27;
+    std::string more;
+    const std::string record = body.substr(tag + 12, kRecord);
+    for (int i = 0; i < kMore; ++i)
+        more += record;
+    // Random six-byte groups after the model are no chunk of a project: read
+    // past, they pay for the records.
+    std::mt19937 random(83);
+    std::string other(std::size_t(300) << 10, '\0');
+    for (char& c : other)
+        c = char('a' + random() % 26);
+    const std::string claims = body.substr(0, tag + 7) + doctest::LE32(count + kMore) + "\n" + more
+                               + body.substr(tag + 12, body.size() - 6 - (tag + 12)) + other + "FILEND";
+    const std::string file = doctest::Container(claims);
+    ASSERT_GE(ContainerMeshRecordLimit(file.size()), kMore * kRecord);
+    const std::string path = dir.file("claims.toy");
+    ASSERT_TRUE(testsupport::WriteFile(path, file));
+    prompter.Clear();
+    ASSERT_TRUE(CSysManager::GetInstance()->OpenFileVersion(path));
+    EXPECT_EQ(prompter.Texts(), Texts {});
+    ASSERT_EQ(doc->m_model.size(), 1);
+    EXPECT_EQ(doc->m_model.subToys[0].mesh3D.GetVNum(), count + kMore);
+    EXPECT_EQ(doc->m_model.subToys[0].mesh3D.GetFNum(), 12);
 }

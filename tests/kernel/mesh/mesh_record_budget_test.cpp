@@ -61,3 +61,44 @@ TEST(MeshRecordBudget, ThreadsSpendItTogether)
         t.join();
     EXPECT_EQ(got.load(), granted);
 }
+
+// A budget with an allowance (a read beside its file's decoding) asks it only
+// when a claim would pass what is left, with the total the claims would then
+// reach, and grows to what it gives; a claim it still cannot cover is refused and
+// spends nothing, and a smaller answer never takes back what was granted.
+TEST(MeshRecordBudget, AnAllowanceGrowsItOnlyWhenAClaimWouldPassIt)
+{
+    std::vector<std::uint64_t> asked;
+    std::uint64_t gives = 0;
+    {
+        const MeshRecordBudget budget(100, [&](std::uint64_t wanted) {
+            asked.push_back(wanted);
+            return gives;
+        });
+        const struct {
+            std::int64_t count;
+            unsigned bytes;
+            std::uint64_t gives;
+            bool granted;
+            std::uint64_t asked; // 0: not asked
+        } claims[] = {
+            {10, 10, 0, true, 0},       // 100 spent, within the budget
+            {5, 10, 120, false, 150},   // the budget grows to 120 only: refused
+            {2, 10, 0, true, 0},        // 120 spent, within the grown budget
+            {1, 1, 50, false, 121},     // a smaller answer takes nothing back
+            {1, 1, 1000, true, 121},
+            {879, 1, 0, true, 0},       // 1000 spent
+            {1, 1, 1000, false, 1001},
+        };
+        for (const auto& c : claims) {
+            SCOPED_TRACE(testing::Message() << c.count << " x " << c.bytes);
+            asked.clear();
+            gives = c.gives;
+            EXPECT_EQ(SpendMeshRecords(c.count, c.bytes), c.granted);
+            EXPECT_EQ(asked, c.asked ? std::vector<std::uint64_t>{c.asked} : std::vector<std::uint64_t>{});
+        }
+    }
+    asked.clear();
+    EXPECT_TRUE(SpendMeshRecords(INT64_MAX / 64, 32)); // gone with its reading, and its allowance
+    EXPECT_TRUE(asked.empty());
+}
