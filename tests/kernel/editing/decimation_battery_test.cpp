@@ -285,4 +285,38 @@ TEST(DecimationBattery, HalvedAgainAndAgain)
     }
 }
 
+// The part with a large sphere far from it as a second shell: the result keeps
+// more faces than are judged whole, so only the checks made at each change
+// keep its faces apart.
+TMeshBase WithFarSphere(const TMeshBase& part)
+{
+    const TMeshBase s = unionfix::Sphere(5000, Pnt3(30000, 0, 0), 4);
+    std::vector<Pnt3> points;
+    std::vector<meshfix::Tri> faces;
+    for (const TMeshBase* m : {&part, &s}) {
+        const int first = int(points.size());
+        for (int v = 0; v < m->GetVNum(); ++v)
+            points.push_back(m->GetV(v).Pos());
+        for (int f = 0; f < m->GetFNum(); ++f)
+            faces.push_back({first + m->GetF(f).p(0), first + m->GetF(f).p(1), first + m->GetF(f).p(2)});
+    }
+    return meshfix::Make(points, faces);
+}
+
+// The box of quads, whose halving crosses four pairs of faces where its
+// sharp changes go unjudged, halved beside a far sphere that keeps the result
+// too large to be judged whole: sound all the same.
+TEST(DecimationBattery, HalvedBesideAFarShellWithoutTheWholeJudged)
+{
+    std::mt19937 boxRng(100);
+    TMeshBase box;
+    ASSERT_TRUE(randomparts::Part(randomparts::Kind::Quadded, boxRng, box));
+    const TMeshBase in = WithFarSphere(box);
+    ASSERT_TRUE(referee::Judge(in).SoundClosed());
+    TMeshBase out;
+    ASSERT_TRUE(in.Simplification(out, in.GetVNum() - box.GetVNum() / 2, true));
+    EXPECT_GT(out.GetFNum(), 1000);
+    EXPECT_TRUE(referee::Judge(out).SoundClosed()) << referee::Judge(out).Describe();
+}
+
 } // namespace
