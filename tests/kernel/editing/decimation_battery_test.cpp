@@ -303,20 +303,32 @@ TMeshBase WithFarSphere(const TMeshBase& part)
     return meshfix::Make(points, faces);
 }
 
-// The box of quads, whose halving crosses four pairs of faces where its
-// sharp changes go unjudged, halved beside a far sphere that keeps the result
-// too large to be judged whole: sound all the same.
-TEST(DecimationBattery, HalvedBesideAFarShellWithoutTheWholeJudged)
+// Parts brought down beside a far sphere that keeps the result too large to be
+// judged whole: the box of quads halved, whose flips cross four pairs of faces
+// where sharp changes go unjudged, and a torus brought down to 20 vertices,
+// whose collapses cross thirteen. Sound all the same.
+TEST(DecimationBattery, BroughtDownBesideAFarShellWithoutTheWholeJudged)
 {
-    std::mt19937 boxRng(100);
+    std::mt19937 boxRng(100), torusRng(71);
     TMeshBase box;
     ASSERT_TRUE(randomparts::Part(randomparts::Kind::Quadded, boxRng, box));
-    const TMeshBase in = WithFarSphere(box);
-    ASSERT_TRUE(referee::Judge(in).SoundClosed());
-    TMeshBase out;
-    ASSERT_TRUE(in.Simplification(out, in.GetVNum() - box.GetVNum() / 2, true));
-    EXPECT_GT(out.GetFNum(), 1000);
-    EXPECT_TRUE(referee::Judge(out).SoundClosed()) << referee::Judge(out).Describe();
+    const struct {
+        const char* what;
+        TMeshBase part;
+        int left;
+    } cases[] = {
+        {"box of quads", box, box.GetVNum() / 2},
+        {"torus", RandomTorus(torusRng), 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TMeshBase in = WithFarSphere(c.part);
+        ASSERT_TRUE(referee::Judge(in).SoundClosed());
+        TMeshBase out;
+        ASSERT_TRUE(in.Simplification(out, in.GetVNum() - c.part.GetVNum() + c.left, true));
+        EXPECT_GT(out.GetFNum(), 1000);
+        EXPECT_TRUE(referee::Judge(out).SoundClosed()) << referee::Judge(out).Describe();
+    }
 }
 
 } // namespace
