@@ -305,11 +305,12 @@ TMeshBase WithFarSphere(const TMeshBase& part)
 
 // Parts brought down beside a far sphere that keeps the result too large to be
 // judged whole: the box of quads halved, whose flips cross four pairs of faces
-// where sharp changes go unjudged, and a torus brought down to 20 vertices,
-// whose collapses cross thirteen. Sound all the same.
+// where sharp changes go unjudged, and two tori brought down to 20 vertices,
+// whose collapses cross thirteen pairs where sharp changes go unjudged, and
+// three where a face turned over passes for smooth. Sound all the same.
 TEST(DecimationBattery, BroughtDownBesideAFarShellWithoutTheWholeJudged)
 {
-    std::mt19937 boxRng(100), torusRng(71);
+    std::mt19937 boxRng(100), torusRng(71), otherRng(118);
     TMeshBase box;
     ASSERT_TRUE(randomparts::Part(randomparts::Kind::Quadded, boxRng, box));
     const struct {
@@ -319,6 +320,7 @@ TEST(DecimationBattery, BroughtDownBesideAFarShellWithoutTheWholeJudged)
     } cases[] = {
         {"box of quads", box, box.GetVNum() / 2},
         {"torus", RandomTorus(torusRng), 20},
+        {"another torus", RandomTorus(otherRng), 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
