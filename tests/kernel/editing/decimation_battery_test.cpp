@@ -285,4 +285,56 @@ TEST(DecimationBattery, HalvedAgainAndAgain)
     }
 }
 
+// The part with a large sphere far from it as a second shell: the result keeps
+// more faces than are judged whole, so only the checks made at each change
+// keep its faces apart.
+TMeshBase WithFarSphere(const TMeshBase& part)
+{
+    const TMeshBase s = unionfix::Sphere(5000, Pnt3(30000, 0, 0), 4);
+    std::vector<Pnt3> points;
+    std::vector<meshfix::Tri> faces;
+    for (const TMeshBase* m : {&part, &s}) {
+        const int first = int(points.size());
+        for (int v = 0; v < m->GetVNum(); ++v)
+            points.push_back(m->GetV(v).Pos());
+        for (int f = 0; f < m->GetFNum(); ++f)
+            faces.push_back({first + m->GetF(f).p(0), first + m->GetF(f).p(1), first + m->GetF(f).p(2)});
+    }
+    return meshfix::Make(points, faces);
+}
+
+// Parts brought down beside a far sphere that keeps the result too large to be
+// judged whole: the box of quads halved, whose flips cross four pairs of faces
+// where sharp changes go unjudged, and tori brought down to 20 vertices, whose
+// collapses cross thirteen pairs where sharp changes go unjudged, three where
+// a face turned over passes for smooth, and, with the boundary kept, four
+// where the faces of only one end would be judged for smoothness. Sound all
+// the same.
+TEST(DecimationBattery, BroughtDownBesideAFarShellWithoutTheWholeJudged)
+{
+    std::mt19937 boxRng(100), torusRng(71), otherRng(118), keptRng(50);
+    TMeshBase box;
+    ASSERT_TRUE(randomparts::Part(randomparts::Kind::Quadded, boxRng, box));
+    const struct {
+        const char* what;
+        TMeshBase part;
+        int left;
+        bool collapseBoundary;
+    } cases[] = {
+        {"box of quads", box, box.GetVNum() / 2, true},
+        {"torus", RandomTorus(torusRng), 20, true},
+        {"another torus", RandomTorus(otherRng), 20, true},
+        {"torus, boundary kept", RandomTorus(keptRng), 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TMeshBase in = WithFarSphere(c.part);
+        ASSERT_TRUE(referee::Judge(in).SoundClosed());
+        TMeshBase out;
+        ASSERT_TRUE(in.Simplification(out, in.GetVNum() - c.part.GetVNum() + c.left, c.collapseBoundary));
+        EXPECT_GT(out.GetFNum(), 1000);
+        EXPECT_TRUE(referee::Judge(out).SoundClosed()) << referee::Judge(out).Describe();
+    }
+}
+
 } // namespace

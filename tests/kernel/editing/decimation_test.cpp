@@ -507,3 +507,17 @@ TEST(Decimation, EdgesOfUnmeasurableLengthEndTheCollapses)
     EXPECT_GE(out.GetVNum(), 3);
     EXPECT_LE(out.GetVNum(), sphere.GetVNum());
 }
+
+// An open sheet encloses nothing, so the side its faces point to is not judged:
+// a grid with a low bump at its centre, whose interior is all collapsed, comes
+// out flat, enclosing no volume, and is taken as it is.
+TEST(Decimation, OpenSheetBroughtFlatIsTaken)
+{
+    TMeshBase sheet = meshfix::Grid(4);
+    sheet.GetV(12).Pos().z = 0.05;
+    TMeshBase out;
+    ASSERT_TRUE(sheet.Simplification(out, 16, false));
+    EXPECT_EQ(out.GetVNum(), 16);
+    for (int v = 0; v < out.GetVNum(); ++v)
+        EXPECT_EQ(out.GetV(v).Pos().z, 0.0);
+}

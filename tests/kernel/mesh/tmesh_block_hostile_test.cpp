@@ -144,6 +144,23 @@ TEST(MeshBlockHostile, PaintRecordsBeyondWhatTheMeshKeepsAreRefusedAsTheyAreClai
     TMesh m;
     ASSERT_TRUE(m.LoadToyFreeVersion(probe, scene, kVersion, "", true));
     EXPECT_EQ(m.GetTexPaint().RecordCount(), faces);
+
+    // Before any face list, the true records within the read's budget read as
+    // written too: each is claimed once as it comes.
+    const std::size_t angle = good.find("MSANGL "), atlasAt = good.find("TEXPAT "),
+                      atlasEnd = good.find("TPEND \n") + 7;
+    ASSERT_LT(angle, atlasAt);
+    const std::string early = good.substr(0, angle) + good.substr(atlasAt, atlasEnd - atlasAt)
+        + good.substr(angle, atlasAt - angle) + good.substr(atlasEnd);
+    streamtest::ProbeStream earlyProbe;
+    earlyProbe.input = early;
+    TScene earlyScene;
+    TMesh earlyMesh;
+    {
+        const gomb::MeshRecordBudget budget(64 << 10);
+        ASSERT_TRUE(earlyMesh.LoadToyFreeVersion(earlyProbe, earlyScene, kVersion, "", true));
+    }
+    EXPECT_EQ(earlyMesh.GetTexPaint().RecordCount(), faces);
 }
 
 // A block read for an open leaves its binary lists to the thread that finishes
