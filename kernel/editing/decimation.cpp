@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "foundation/scratch_arena.h"
 #include "kernel/editing/clear_moves.h"
@@ -36,6 +37,7 @@
 #include "kernel/editing/decimation_work.h"
 #include "kernel/editing/edge_flips.h"
 #include "kernel/editing/face_folds.h"
+#include "kernel/editing/moved_faces_check.h"
 #include "kernel/editing/rounding_clear.h"
 #include "platform/progress.h"
 
@@ -133,6 +135,8 @@ bool DecimateOnce(const TMeshBase& in, TMeshBase& out, int target, bool collapse
     const TMeshBase* source = &in;
     TMeshBase copy;
     bool normalsWritten = false;
+    // The result's vertices about the sharp changes, when it is not judged whole.
+    std::vector<char> sharp;
     {
         // The working memory goes before the edges are built, so that their
         // own working memory can take its mapping instead of fresh pages.
@@ -168,6 +172,11 @@ bool DecimateOnce(const TMeshBase& in, TMeshBase& out, int target, bool collapse
         // can reach past the faces about it: such a result is judged whole,
         // which costs little at that size.
         judgeWhole = judgeWhole || work.nf <= kJudgedWhole;
+        if (!judgeWhole && work.anySharpChange) {
+            sharp.assign(static_cast<size_t>(work.nv), 0);
+            for (int v = 0; v < work.nv; ++v)
+                sharp[static_cast<size_t>(v)] = work.verts[v].sharpChange;
+        }
         normalsWritten = WriteKept(*source, work, renumbering, out, arena);
     }
     CopyMeshValues(*source, out);
@@ -177,6 +186,12 @@ bool DecimateOnce(const TMeshBase& in, TMeshBase& out, int target, bool collapse
     if (!normalsWritten)
         out.ComputeNormals(false, true);
     out.SetBoundaryFlag(0, 0, 0);
+    // On a larger result a sharp change can still reach past the faces about
+    // it, to a face far along the surface but near in space (another shell,
+    // the other side of a thin part): the faces it moved are judged against
+    // the whole result, and the result is judged whole when they cross.
+    if (!sharp.empty() && static_cast<int>(sharp.size()) == out.GetVNum() && !MovedFacesClear(out, sharp))
+        judgeWhole = true;
     return true;
 }
 

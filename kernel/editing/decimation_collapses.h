@@ -391,6 +391,7 @@ private:
         Edge& edge = E(e);
         Mark(g) = kGone;
         m_w.verts[k].nearFold |= m_w.verts[g].nearFold;
+        m_w.verts[k].sharpChange |= m_w.verts[g].sharpChange;
         SetChanged(k, kChanged);
         edge.state = kRemoved;
         if (!OnBoundary(k))

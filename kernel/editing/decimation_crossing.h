@@ -189,15 +189,20 @@ public:
             }
         m_w.verts[g].visit = m_visit;
         m_w.verts[k].visit = m_visit;
-        if (wide)
-            return FanCrossesItself() || Explore();
-        if (!normals) {
+        if (!wide && !normals) {
             m_normals.clear();
             for (const Tri& t : m_fan)
                 m_normals.push_back(t.n.Normalize());
             if (Smooth(m_normals))
                 return false;
         }
+        MarkSharp(g);
+        MarkSharp(k);
+        for (const Tri& t : m_fan)
+            for (const int v : t.v)
+                MarkSharp(v);
+        if (wide)
+            return FanCrossesItself() || Explore();
         return FanCrossesItself() || NeighboursCross();
     }
 
@@ -207,6 +212,8 @@ public:
         const bool wide = m_w.anyFold && (NearFold(p) || NearFold(q) || NearFold(s) || NearFold(u));
         if (!wide && FlipSmooth(d, f, p, q, s, u))
             return false;
+        for (const int v : {p, q, s, u})
+            MarkSharp(v);
         Begin();
         m_w.faces[d].visit = m_visit;
         m_w.faces[f].visit = m_visit;
@@ -224,6 +231,15 @@ public:
 
 private:
     bool ValidFace(int f) const { return guard::Valid(f, static_cast<unsigned>(m_w.nf)); }
+    // A change judged here only near itself may move v's faces (marked
+    // whether it is taken or refused: a few faces more judged again at the end).
+    void MarkSharp(int v)
+    {
+        if (m_w.ValidVert(v)) {
+            m_w.verts[v].sharpChange = 1;
+            m_w.anySharpChange = true;
+        }
+    }
     bool NearFold(int v) const { return m_w.ValidVert(v) && m_w.verts[v].nearFold != 0; }
     // A corner of a face of v is near a fold.
     bool FanNearFold(int v) const

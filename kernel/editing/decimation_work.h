@@ -58,6 +58,10 @@ struct alignas(64) Vert {
     // Within two rings of a sharp fold of the source (or merged with such a
     // vertex): where the surface can come close to another part of itself.
     char nearFold;
+    // A change that bends the surface sharply moved a face about this vertex
+    // (or about a vertex merged with it): such a change is judged only against
+    // the faces near it, so the result's faces here are judged again.
+    char sharpChange;
     // The last crossing check that reached this vertex.
     unsigned visit;
 };
@@ -235,6 +239,7 @@ struct Work {
             vert.mayHaveRefused = 0;
             vert.neighbour = 0;
             vert.nearFold = 0;
+            vert.sharpChange = 0;
             vert.visit = 0;
             verts.push_back(vert);
         }
@@ -359,6 +364,8 @@ struct Work {
     int nv, ne, nf;
     // Some vertex is near a fold.
     bool anyFold = false;
+    // Some vertex has sharpChange set.
+    bool anySharpChange = false;
     // The source's edge lengths added up in edge order.
     double lengthSum = 0.0;
     ScratchVector<Vert> verts;

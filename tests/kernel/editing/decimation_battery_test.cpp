@@ -337,4 +337,25 @@ TEST(DecimationBattery, BroughtDownBesideAFarShellWithoutTheWholeJudged)
     }
 }
 
+// A box of quads brought down to ten of its vertices beside a far sphere:
+// the result keeps over a thousand faces, so it is not judged whole, and the
+// faces of its last sharp collapses crossed four faces beyond those about
+// their corners. Sound or refused with the mesh unchanged.
+TEST(DecimationBattery, FewVerticesLeftBesideAFarShellAreSoundOrRefused)
+{
+    std::mt19937 rng(1);
+    TMeshBase box;
+    ASSERT_TRUE(randomparts::Part(randomparts::Kind::Quadded, rng, box));
+    const TMeshBase in = WithFarSphere(box);
+    ASSERT_TRUE(referee::Judge(in).SoundClosed());
+    for (const bool collapseBoundary : {false, true}) {
+        SCOPED_TRACE(collapseBoundary);
+        TMeshBase out;
+        if (in.Simplification(out, in.GetVNum() - box.GetVNum() + 10, collapseBoundary))
+            EXPECT_TRUE(referee::Judge(out).SoundClosed()) << referee::Judge(out).Describe();
+        else
+            EXPECT_EQ(out.GetFNum(), in.GetFNum());
+    }
+}
+
 } // namespace
