@@ -79,6 +79,30 @@ TEST(Splash, ItsTextsSpeakTheInterfaceLanguage)
         EXPECT_FALSE(shown.copy(line) == other.copy(line)) << line.y();
 }
 
+// Each text on its own line, in either language: the tagline runs far along
+// the line under the name, the note of the start stays short at the foot.
+TEST(Splash, EachTextIsDrawnOnItsOwnLine)
+{
+    // Text-coloured pixels (the pale blues of both lines) in the box; the
+    // sky behind is dark and the toy orange.
+    auto inked = [](const QImage& picture, const QRect& box) {
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.red() > 110 && c.blue() > 170)
+                    return true;
+            }
+        return false;
+    };
+    for (const bool chinese : {true, false}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        const QImage picture = CSplashWnd::SplashPicture(chinese);
+        EXPECT_TRUE(inked(picture, QRect(200, 160, 140, 30)));
+        EXPECT_TRUE(inked(picture, QRect(44, 310, 40, 20)));
+        EXPECT_FALSE(inked(picture, QRect(200, 310, 140, 20)));
+    }
+}
+
 TEST(Splash, ShownOnceWhenAllowedAndGoneAfterItsTime)
 {
     QWidget owner;

@@ -231,6 +231,9 @@ TEST_F(BackgroundPictureTest, ReadingAPictureShowsTheBusyCursorButNotOverItsRefu
     ViewSpan(0, 0, 600, 400);
     bool busy = false;
     std::vector<bool> changes, busyAtMessage;
+    // The picture the document holds when the arrow comes back: the new one
+    // once read, not the old one while the file is still being read.
+    std::string heldAtRestore;
     struct Hooks {
         platform::WaitCursorHook cursor;
         platform::Prompter prompter;
@@ -239,7 +242,11 @@ TEST_F(BackgroundPictureTest, ReadingAPictureShowsTheBusyCursorButNotOverItsRefu
             platform::SetWaitCursorHook(cursor);
             platform::SetPrompter(prompter);
         }
-    } old{platform::SetWaitCursorHook([&](bool b) { changes.push_back(busy = b); }),
+    } old{platform::SetWaitCursorHook([&](bool b) {
+              changes.push_back(busy = b);
+              if (!b)
+                  heldAtRestore = doc->m_bgPath;
+          }),
         platform::SetPrompter([&](const platform::MsgRequest&) {
             busyAtMessage.push_back(busy);
             return platform::MsgAnswer::OK;
@@ -259,6 +266,8 @@ TEST_F(BackgroundPictureTest, ReadingAPictureShowsTheBusyCursorButNotOverItsRefu
         busyAtMessage.clear();
         EXPECT_EQ(LoadBGPicture(*doc, c.path), c.loads);
         EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+        if (c.loads)
+            EXPECT_EQ(heldAtRestore, c.path);
         // The refusal is said with the ordinary cursor.
         EXPECT_EQ(busyAtMessage, c.loads ? std::vector<bool>{} : std::vector<bool>{false});
     }

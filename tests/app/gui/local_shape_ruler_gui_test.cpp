@@ -362,37 +362,54 @@ TEST(LocalShapeGui, StrokeMakesAControlCurveAndAMissingToolNeverDraws)
 // then moves all of the region it shows: Home took the vertices' distances to
 // the curve again, as Up and Down do, so those that came back into the region
 // are not left behind.
+// In curve mode the keys that size the region size the one a pull moves: after
+// Down the rows beside the pulled control point fall out of it and stay, after
+// Home they are back in and rise.
 TEST(LocalShapeGui, AfterHomeInCurveModeAPullMovesTheWholeRegionShown)
 {
-    FreeHandView f;
-    ASSERT_TRUE(f.s.exposed);
-    FEditLocalShape* tool = ChooseLocalShapeOnFlatPart(f);
-    ASSERT_NE(tool, nullptr);
-    f.Stroke(StrokeAlongX(f));
-    ASSERT_EQ(tool->m_nState, 1);
-    const Pnt3 first = tool->m_ctrlCurve.GetCtrlPoint(0);
-    f.Move(f.WindowOf(first));
-    ASSERT_EQ(tool->m_nSelCtrlPoint, 0);
-    for (int i = 0; i < 10; ++i)
-        QTest::keyClick(f.w, Qt::Key_Down);
-    QTest::keyClick(f.w, Qt::Key_Home);
-    EXPECT_FLOAT_EQ(tool->m_fRadiusFactor, 3.0f);
+    const struct {
+        const char* what;
+        bool home, beside;
+    } cases[] = {
+        {"Down x10, Home", true, true},
+        {"Down x10", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreeHandView f;
+        ASSERT_TRUE(f.s.exposed);
+        FEditLocalShape* tool = ChooseLocalShapeOnFlatPart(f);
+        ASSERT_NE(tool, nullptr);
+        f.Stroke(StrokeAlongX(f));
+        ASSERT_EQ(tool->m_nState, 1);
+        const Pnt3 first = tool->m_ctrlCurve.GetCtrlPoint(0);
+        f.Move(f.WindowOf(first));
+        ASSERT_EQ(tool->m_nSelCtrlPoint, 0);
+        for (int i = 0; i < 10; ++i)
+            QTest::keyClick(f.w, Qt::Key_Down);
+        if (c.home) {
+            QTest::keyClick(f.w, Qt::Key_Home);
+            EXPECT_FLOAT_EQ(tool->m_fRadiusFactor, 3.0f);
+        }
 
-    gomb::TMesh& mesh = f.doc.m_model.subToys[0].mesh3D;
-    const gomb::TMesh before = mesh;
-    QTest::keyClick(f.w, Qt::Key_Right);
-    // Two rows of the grid off the curve, beside the pulled control point: out
-    // of the smaller region, back in after Home.
-    int beside = 0;
-    for (int v = 0; v < mesh.GetVNum(); ++v) {
-        const Pnt3 p = before.GetV(v).Pos();
-        if (std::fabs(std::fabs(p.y) - 40) > 1e-6 || std::fabs(p.x - first.x) > 20)
-            continue;
-        ++beside;
-        EXPECT_EQ(mesh.GetV(v).Marked, 1) << v;
-        EXPECT_GT(mesh.GetV(v).Pos().z - p.z, 1.0) << v;
+        gomb::TMesh& mesh = f.doc.m_model.subToys[0].mesh3D;
+        const gomb::TMesh before = mesh;
+        QTest::keyClick(f.w, Qt::Key_Right);
+        // Two rows of the grid off the curve, beside the pulled control point.
+        int beside = 0;
+        for (int v = 0; v < mesh.GetVNum(); ++v) {
+            const Pnt3 p = before.GetV(v).Pos();
+            if (std::fabs(std::fabs(p.y) - 40) > 1e-6 || std::fabs(p.x - first.x) > 20)
+                continue;
+            ++beside;
+            EXPECT_EQ(mesh.GetV(v).Marked, c.beside ? 1 : 0) << v;
+            if (c.beside)
+                EXPECT_GT(mesh.GetV(v).Pos().z - p.z, 1.0) << v;
+            else
+                EXPECT_NEAR(mesh.GetV(v).Pos().z, p.z, 1e-9) << v;
+        }
+        EXPECT_GT(beside, 0);
     }
-    EXPECT_GT(beside, 0);
 }
 
 TEST(LocalShapeGui, TheCurveDialogKeepsOrDropsTheNewCurve)

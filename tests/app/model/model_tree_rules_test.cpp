@@ -172,6 +172,22 @@ TEST(ModelTreeRules, APartHungUnderAnotherTakesItsPivotWhereItMeetsIt)
     m.subToys[2].pivot = unplaced;
     ASSERT_TRUE(treerules::Reparent(m, 2, 0));
     ExpectPoint(m.subToys[2].pivot, unplaced);
+
+    // Nearness is counted in all three directions from the middle of all the
+    // parent's vertices: the parent lowered to z = -3 (middle (2, 2, -3)), the
+    // child's candidates 0.2 below it, 0.3 above it, and one nearer across but
+    // far above.
+    gomb::XToyModel deep = Model({{}, {}}, {4, 2});
+    for (int i = 0; i < deep.subToys[0].mesh3D.GetVNum(); ++i)
+        deep.subToys[0].mesh3D.GetV(i).Pos() += gomb::Pnt3(0, 0, -3);
+    gomb::TMesh& child = deep.subToys[1].mesh3D;
+    for (int i = 0; i < child.GetVNum(); ++i)
+        child.GetV(i).Pos() = gomb::Pnt3(100, 100, 100);
+    child.GetV(1).Pos() = gomb::Pnt3(2, 2, -2.7);
+    child.GetV(3).Pos() = gomb::Pnt3(2, 2, -3.2);
+    child.GetV(5).Pos() = gomb::Pnt3(2.05, 2, 5);
+    ASSERT_TRUE(treerules::Reparent(deep, 1, 0));
+    ExpectPoint(deep.subToys[1].pivot, gomb::Pnt3(2, 2, -3.2));
 }
 
 TEST(ModelTreeRules, CountsAreSummedOverTheLeaves)

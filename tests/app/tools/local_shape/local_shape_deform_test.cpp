@@ -101,6 +101,48 @@ TEST(LocalShapeDeform, PointRegionIsEveryVertexNearerThanTheRadius)
     EXPECT_EQ(untouched.size(), 0u);
 }
 
+// After a pull the region is measured on the surface as it lay when the handle
+// was placed, wherever the surface went since; without those positions (the
+// mesh has other vertices now) it is measured where the surface is.
+TEST(LocalShapeDeform, PointRegionIsMeasuredOnThePlacedSurface)
+{
+    TMeshBase m = FlatGrid();
+    const LocalShapeHandle h = HandleAt(m, Pnt3(0, 0, 0));
+    cvector<float> expected;
+    localshape::GatherPointRegion(m, h, 3.0f, expected);
+    cvector<int> expectedMarks;
+    cvector<Pnt3> placed;
+    for (int v = 0; v < m.GetVNum(); ++v) {
+        expectedMarks.push_back(m.GetV(v).Marked);
+        placed.push_back(m.GetV(v).Pos());
+    }
+    // The whole surface lifted far above the handle, its edges as long as before.
+    for (int v = 0; v < m.GetVNum(); ++v)
+        m.GetV(v).Pos() += Pnt3(0, 0, 5);
+    LocalShapeHandle lifted = h;
+    lifted.ptPos = Pnt3(0, 0, 5);
+
+    const struct {
+        const char* what;
+        const LocalShapeHandle& handle;
+        cvector<Pnt3> placed;
+        Pnt3 placedPoint;
+    } cases[] = {
+        {"from the placed surface", h, placed, Pnt3(0, 0, 0)},
+        {"from the surface now", lifted, cvector<Pnt3>(), Pnt3(99, 99, 99)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cvector<float> dist;
+        localshape::GatherPointRegionFrom(m, c.handle, c.placed, c.placedPoint, 3.0f, dist);
+        ASSERT_EQ(dist.size(), expected.size());
+        for (int v = 0; v < m.GetVNum(); ++v) {
+            EXPECT_EQ(m.GetV(v).Marked, expectedMarks[v]) << v;
+            EXPECT_NEAR(dist[v], expected[v], 1e-3) << v;
+        }
+    }
+}
+
 TEST(LocalShapeDeform, HandleMoveMovesEachVertexByItsWeight)
 {
     TMeshBase m = FlatGrid();

@@ -164,3 +164,14 @@ TEST(LocalShapeKeys, OtherKeysLeaveTheRegion)
         EXPECT_EQ(localshape::PullSteps(key, true), 0) << key;
     }
 }
+
+// Down takes a step off however small the region already is, and falls back to
+// the smallest size only below zero.
+TEST(LocalShapeKeys, DownStopsAtTheSmallestOnlyBelowZero)
+{
+    const struct {
+        float factor, after;
+    } cases[] = {{0.25f, 0.05f}, {0.15f, localshape::kSmallestRadiusFactor}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(localshape::FactorAfterKey(keys::kDown, c.factor), c.after, 1e-6) << c.factor;
+}

@@ -134,3 +134,36 @@ TEST(PrimitivePlacement, EllipseSketchSpansItsEllipsoid)
     EXPECT_FALSE(EllipsoidFrame(three, 1.0, untouched, axes));
     ExpectNear(untouched, Pnt3(9, 9, 9));
 }
+
+// Each sub-mode's unit template: the solids a mesh, the ellipse and the heart an
+// outline whether modelled (9, 10) or painted (26, 27); nothing for the rest.
+TEST(PrimitivePlacement, EachSubModeBuildsItsTemplate)
+{
+    gomb::cvector<Pnt3> ellipse, heart;
+    CreateCurvePts(ellipse, 1);
+    CreateCurvePts(heart, 2);
+    const struct {
+        int subMode;
+        bool made, mesh;
+        const gomb::cvector<Pnt3>* outline;
+    } cases[] = {
+        {3, true, true, nullptr}, {4, true, true, nullptr}, {5, true, true, nullptr}, {6, true, true, nullptr},
+        {7, true, true, nullptr}, {8, true, true, nullptr}, {9, true, false, &ellipse}, {26, true, false, &ellipse},
+        {10, true, false, &heart}, {27, true, false, &heart}, {2, false, false, nullptr},
+        {11, false, false, nullptr}, {25, false, false, nullptr}, {28, false, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subMode);
+        gomb::TMeshBase mesh;
+        gomb::cvector<Pnt3> outline;
+        EXPECT_EQ(BuildTemplate(c.subMode, mesh, outline), c.made);
+        EXPECT_EQ(mesh.GetVNum() > 0, c.mesh);
+        if (!c.outline) {
+            EXPECT_TRUE(outline.empty());
+            continue;
+        }
+        ASSERT_EQ(outline.size(), c.outline->size());
+        for (unsigned i = 0; i < outline.size(); ++i)
+            ExpectNear(outline[i], (*c.outline)[i]);
+    }
+}
