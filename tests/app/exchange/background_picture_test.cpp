@@ -266,8 +266,9 @@ TEST_F(BackgroundPictureTest, ReadingAPictureShowsTheBusyCursorButNotOverItsRefu
         busyAtMessage.clear();
         EXPECT_EQ(LoadBGPicture(*doc, c.path), c.loads);
         EXPECT_EQ(changes, (std::vector<bool>{true, false}));
-        if (c.loads)
+        if (c.loads) {
             EXPECT_EQ(heldAtRestore, c.path);
+        }
         // The refusal is said with the ordinary cursor.
         EXPECT_EQ(busyAtMessage, c.loads ? std::vector<bool>{} : std::vector<bool>{false});
     }
