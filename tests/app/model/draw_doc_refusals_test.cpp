@@ -603,6 +603,34 @@ TEST_F(DrawDocTest, AProjectClaimingMillionsOfPaintRecordsIsRefusedPaddedOrNot)
     }
 }
 
+namespace {
+
+// A body whose vertex list claims `extra` more copies of its first record ahead
+// of the list's own (the current layout writes the last vertex first: records
+// put before the list's own are vertices beyond those the faces name; alike,
+// they pack to almost nothing). head + rest is the whole body with the claim;
+// count is the list's own count. False when the body has no vertex list.
+struct VertexClaim {
+    std::string head, rest;
+    int count = 0;
+};
+bool ClaimExtraVertices(const std::string& body, int extra, VertexClaim& claim)
+{
+    const std::size_t tag = body.find("MSVERT ");
+    if (tag == std::string::npos)
+        return false;
+    claim.count = doctest::I32(body, tag + 7);
+    const std::string record = body.substr(tag + 12, 27);
+    claim.head = body.substr(0, tag + 7) + doctest::LE32(claim.count + extra) + "\n";
+    claim.head.reserve(claim.head.size() + record.size() * std::size_t(extra));
+    for (int i = 0; i < extra; ++i)
+        claim.head += record;
+    claim.rest = body.substr(tag + 12);
+    return true;
+}
+
+} // namespace
+
 // What a project's meshes may claim is measured against the bytes its stream
 // took, not against bytes after it: a part whose vertex list claims two hundred
 // thousand more records, all one vertex, is refused before they are made, the
@@ -612,19 +640,9 @@ TEST_F(DrawDocTest, MeshRecordsAreMeasuredAgainstTheStreamNotTheBytesAfterIt)
     AddPart(0, 0x000000FF);
     gomb::XToyModel model;
     model.subToys.push_back(doc->m_model.subToys[0]);
-    const std::string body = ModelBody(model);
-    const std::size_t tag = body.find("MSVERT ");
-    ASSERT_NE(tag, std::string::npos);
-    const int count = doctest::I32(body, tag + 7);
-    // The current layout writes the last vertex first: records put before the
-    // list's own are vertices beyond those the faces name.
-    constexpr int kMore = 200000;
-    std::string more;
-    const std::string record = body.substr(tag + 12, 27);
-    for (int i = 0; i < kMore; ++i)
-        more += record;
-    const std::string claims = body.substr(0, tag + 7) + doctest::LE32(count + kMore) + "\n" + more
-                               + body.substr(tag + 12);
+    VertexClaim claim;
+    ASSERT_TRUE(ClaimExtraVertices(ModelBody(model), 200000, claim));
+    const std::string claims = claim.head + claim.rest;
     std::mt19937 random(83);
     std::string after(std::size_t(1) << 20, '\0');
     for (char& c : after)
@@ -695,20 +713,11 @@ TEST_F(DrawDocTest, RecordsAreMeasuredAgainstTheStreamThoughTheBytesAfterItLookL
     AddPart(0, 0x000000FF);
     gomb::XToyModel model;
     model.subToys.push_back(doc->m_model.subToys[0]);
-    const std::string body = ModelBody(model);
-    const std::size_t tag = body.find("MSVERT ");
-    ASSERT_NE(tag, std::string::npos);
-    const int count = doctest::I32(body, tag + 7);
     constexpr int kMore = 1000000;
     constexpr std::size_t kRecord = 27;
-    std::string more;
-    more.reserve(kMore * kRecord);
-    const std::string record = body.substr(tag + 12, kRecord);
-    for (int i = 0; i < kMore; ++i)
-        more += record;
-    const std::string claims = body.substr(0, tag + 7) + doctest::LE32(count + kMore) + "\n" + more
-                               + body.substr(tag + 12);
-    const std::string sound = doctest::Container(claims);
+    VertexClaim claim;
+    ASSERT_TRUE(ClaimExtraVertices(ModelBody(model), kMore, claim));
+    const std::string sound = doctest::Container(claim.head + claim.rest);
     const std::string after = testsupport::BzStreamLookalike(std::size_t(1) << 20);
     ASSERT_GT(ContainerMeshRecordLimit(sound.size() + after.size()), kMore * kRecord);
     ASSERT_LT(ContainerMeshRecordLimit(sound.size()), kMore * kRecord);
@@ -740,25 +749,19 @@ TEST_F(DrawDocTest, ARecordCountBeforeTheBytesThatAllowItWaitsForThemAndOpens)
     AddPart(0, 0x000000FF);
     gomb::XToyModel model;
     model.subToys.push_back(doc->m_model.subToys[0]);
-    const std::string body = ModelBody(model);
-    const std::size_t tag = body.find("MSVERT ");
-    ASSERT_NE(tag, std::string::npos);
-    ASSERT_EQ(body.compare(body.size() - 6, 6, "FILEND"), 0);
-    const int count = doctest::I32(body, tag + 7);
     constexpr int kMore = 200000;
     constexpr std::size_t kRecord = 27;
-    std::string more;
-    const std::string record = body.substr(tag + 12, kRecord);
-    for (int i = 0; i < kMore; ++i)
-        more += record;
+    VertexClaim claim;
+    ASSERT_TRUE(ClaimExtraVertices(ModelBody(model), kMore, claim));
+    ASSERT_EQ(claim.rest.compare(claim.rest.size() - 6, 6, "FILEND"), 0);
+    const int count = claim.count;
     // Random six-byte groups after the model are no chunk of a project: read
     // past, they pay for the records.
     std::mt19937 random(83);
     std::string other(std::size_t(300) << 10, '\0');
     for (char& c : other)
         c = char('a' + random() % 26);
-    const std::string claims = body.substr(0, tag + 7) + doctest::LE32(count + kMore) + "\n" + more
-                               + body.substr(tag + 12, body.size() - 6 - (tag + 12)) + other + "FILEND";
+    const std::string claims = claim.head + claim.rest.substr(0, claim.rest.size() - 6) + other + "FILEND";
     const std::string file = doctest::Container(claims);
     ASSERT_GE(ContainerMeshRecordLimit(file.size()), kMore * kRecord);
     const std::string path = dir.file("claims.toy");
