@@ -403,7 +403,8 @@ private:
     // The new faces against the faces around their corners, the faces that
     // share a corner with them (an edge of one through the inside of the
     // other). A farther face that a change reaches past is left to the
-    // judgement of the whole result, made where few faces are left.
+    // judgement of the result: whole where few faces are left, else the faces
+    // about such changes against all of it.
     bool NeighboursCross()
     {
         for (const Tri& t : m_fan)

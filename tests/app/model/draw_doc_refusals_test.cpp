@@ -2,6 +2,7 @@
 // their format, and the projects other writers write.
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -544,6 +545,31 @@ TEST_F(DrawDocTest, HostilePartRecordsAreRefusedOrOpenSound)
     }
 }
 
+namespace {
+
+// Over an open project of one cube, a file is opened by `open` (which returns
+// what the open did; a test may watch it): refused with the program's message,
+// the cube and its undo steps kept.
+void ExpectRefusedOverAnOpenCube(DrawDocTest& t, const std::function<bool()>& open)
+{
+    CSysManager::GetInstance()->CloseProject(false);
+    t.AddPart(90, 0x00112233);
+    const int steps = t.doc->UndoStepCount();
+    t.prompter.Clear();
+    EXPECT_FALSE(open());
+    EXPECT_EQ(t.prompter.Texts(), Texts {kCannotOpen});
+    ASSERT_EQ(t.doc->m_model.size(), 1);
+    EXPECT_EQ(t.doc->m_model.subToys[0].mesh3D.GetFNum(), 12);
+    EXPECT_EQ(t.doc->UndoStepCount(), steps);
+}
+
+bool OpenFile(const std::string& path)
+{
+    return CSysManager::GetInstance()->OpenFileVersion(path);
+}
+
+} // namespace
+
 // A part whose paint atlas claims 2^25 blank records for its faces: the records
 // pack to almost nothing, so the file is small. Followed by megabytes of random
 // bytes, the file once let its whole body be decoded and every record be read
@@ -591,15 +617,7 @@ TEST_F(DrawDocTest, AProjectClaimingMillionsOfPaintRecordsIsRefusedPaddedOrNot)
         SCOPED_TRACE(c.what);
         const std::string path = dir.file("claims.toy");
         ASSERT_TRUE(testsupport::WriteFile(path, c.file));
-        CSysManager::GetInstance()->CloseProject(false);
-        AddPart(90, 0x00112233);
-        const int steps = doc->UndoStepCount();
-        prompter.Clear();
-        EXPECT_FALSE(CSysManager::GetInstance()->OpenFileVersion(path));
-        EXPECT_EQ(prompter.Texts(), Texts {kCannotOpen});
-        ASSERT_EQ(doc->m_model.size(), 1);
-        EXPECT_EQ(doc->m_model.subToys[0].mesh3D.GetFNum(), 12);
-        EXPECT_EQ(doc->UndoStepCount(), steps);
+        ExpectRefusedOverAnOpenCube(*this, [&path] { return OpenFile(path); });
     }
 }
 
@@ -651,15 +669,7 @@ TEST_F(DrawDocTest, MeshRecordsAreMeasuredAgainstTheStreamNotTheBytesAfterIt)
         SCOPED_TRACE(tail.size());
         const std::string path = dir.file("claims.toy");
         ASSERT_TRUE(testsupport::WriteFile(path, doctest::Container(claims) + tail));
-        CSysManager::GetInstance()->CloseProject(false);
-        AddPart(90, 0x00112233);
-        const int steps = doc->UndoStepCount();
-        prompter.Clear();
-        EXPECT_FALSE(CSysManager::GetInstance()->OpenFileVersion(path));
-        EXPECT_EQ(prompter.Texts(), Texts {kCannotOpen});
-        ASSERT_EQ(doc->m_model.size(), 1);
-        EXPECT_EQ(doc->m_model.subToys[0].mesh3D.GetFNum(), 12);
-        EXPECT_EQ(doc->UndoStepCount(), steps);
+        ExpectRefusedOverAnOpenCube(*this, [&path] { return OpenFile(path); });
     }
 }
 
@@ -723,19 +733,14 @@ TEST_F(DrawDocTest, RecordsAreMeasuredAgainstTheStreamThoughTheBytesAfterItLookL
     ASSERT_LT(ContainerMeshRecordLimit(sound.size()), kMore * kRecord);
     const std::string path = dir.file("claims.toy");
     ASSERT_TRUE(testsupport::WriteFile(path, sound + after));
-    CSysManager::GetInstance()->CloseProject(false);
-    AddPart(90, 0x00112233);
-    const int steps = doc->UndoStepCount();
-    prompter.Clear();
-    LargestAllocation::largest = 0;
-    LargestAllocation::armed = true;
-    EXPECT_FALSE(CSysManager::GetInstance()->OpenFileVersion(path));
-    LargestAllocation::armed = false;
+    ExpectRefusedOverAnOpenCube(*this, [&path] {
+        LargestAllocation::largest = 0;
+        LargestAllocation::armed = true;
+        const bool opened = OpenFile(path);
+        LargestAllocation::armed = false;
+        return opened;
+    });
     EXPECT_LT(LargestAllocation::largest.load(), kMore * kRecord / 4);
-    EXPECT_EQ(prompter.Texts(), Texts {kCannotOpen});
-    ASSERT_EQ(doc->m_model.size(), 1);
-    EXPECT_EQ(doc->m_model.subToys[0].mesh3D.GetFNum(), 12);
-    EXPECT_EQ(doc->UndoStepCount(), steps);
 }
 
 // Read beside its decoding, a sound project may name its records before the
