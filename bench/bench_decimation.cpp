@@ -19,7 +19,6 @@
 #include "kernel/mesh/mesh_base.h"
 #include "bench/bench_support.h"
 #include "kernel/shape/primitive_meshes.h"
-#include "platform/heap_tuning.h"
 
 namespace {
 
@@ -156,8 +155,6 @@ BENCHMARK(BM_MeshoptSimplify)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    // As the program starts.
-    platform::KeepFreedMemoryForReuse();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

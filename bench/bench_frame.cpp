@@ -38,7 +38,6 @@
 #include "foundation/scene.h"
 #include "foundation/texture.h"
 #include "kernel/shape/xtoymodel.h"
-#include "platform/heap_tuning.h"
 #include "services/base_operation.h"
 #include "viewlib/select_send.h"
 
@@ -387,8 +386,6 @@ BENCHMARK(BM_PickBesideWholeParts)->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->U
 
 int main(int argc, char** argv)
 {
-    // As the program starts.
-    platform::KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     benchmark::Initialize(&argc, argv);

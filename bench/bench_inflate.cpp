@@ -12,7 +12,6 @@
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/outline_triangulation.h"
 #include "kernel/shape/xsubtoy.h"
-#include "platform/heap_tuning.h"
 #include "platform/prompter.h"
 #include "bench/bench_support.h"
 
@@ -203,10 +202,6 @@ BENCHMARK(BM_RefusedEnormousOutline)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // As the program starts: freed memory stays in the process, so neither the
-    // inflation nor the triangulation it is measured against pays again for
-    // pages an earlier run touched.
-    platform::KeepFreedMemoryForReuse();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -57,7 +57,6 @@
 #include <unistd.h>
 
 #include "bench/interaction_cases.h"
-#include "platform/heap_tuning.h"
 #include "platform/prompter.h"
 #include "services/sys_manager.h"
 // Last: it brings in Xlib, whose macros (None, Status, ...) would clash with
@@ -365,8 +364,7 @@ BENCHMARK(BM_FlattenPaced)->Apply(Sizes);
 
 int main(int argc, char** argv)
 {
-    // As the program starts; settings go to a home of the run's own.
-    platform::KeepFreedMemoryForReuse();
+    // Settings go to a home of the run's own.
     const std::filesystem::path home =
         std::filesystem::temp_directory_path() / ("quillon-interaction-" + std::to_string(getpid()));
     std::filesystem::create_directories(home);

@@ -12,7 +12,6 @@
 
 #include "bench/bench_support.h"
 #include "kernel/mesh/mesh_base.h"
-#include "platform/heap_tuning.h"
 
 using gomb::Pnt3;
 using gomb::TMeshBase;
@@ -128,8 +127,6 @@ BENCHMARK(BM_EdgesOfAFan)->Arg(1000)->Arg(100000)->ArgNames({"n"})->Unit(benchma
 
 int main(int argc, char** argv)
 {
-    // As the program starts.
-    platform::KeepFreedMemoryForReuse();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

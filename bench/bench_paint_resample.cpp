@@ -25,7 +25,6 @@
 #include "foundation/texture.h"
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/xsubtoy.h"
-#include "platform/heap_tuning.h"
 #include "platform/prompter.h"
 
 namespace {
@@ -132,7 +131,6 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    platform::KeepFreedMemoryForReuse();
     platform::SetPrompter([](const platform::MsgRequest&) { return platform::MsgAnswer::OK; });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -50,7 +50,6 @@
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/xsubtoy.h"
 #include "platform/control_id.h"
-#include "platform/heap_tuning.h"
 #include "platform/prompter.h"
 #include "platform/worker_threads.h"
 #include "services/bz_parallel.h"
@@ -614,8 +613,6 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     setlocale(LC_NUMERIC, "C");
-    // As the program starts.
-    platform::KeepFreedMemoryForReuse();
     // The project of a case's range(0), written to a path to profile its open by
     // hand with --open-once.
     if (argc == 4 && std::string(argv[1]) == "--write-project") {

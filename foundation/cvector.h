@@ -3,18 +3,9 @@
 //
 // All members are inline, so each library compiles its own instances; the rules
 // below must therefore hold the same everywhere:
-// - The element array always holds `capacity` constructed elements, so every slot
-//   holds a constructed T. Slots beyond the count keep the value they last held (a
-//   value-initialised T when never used).
-// - An array of at least 1 MB gets a mapping of its own, on a 2 MB boundary and
-//   advised for transparent huge pages (huge_pages.h): the first touch of fresh
-//   memory then costs one fault per 2 MB instead of one per 4 KB. On the virtual
-//   machines we run on a 4 KB fault costs tens of microseconds, which was most
-//   of the time of building a mesh of a few hundred thousand vertices, and
-//   still most of the time of inflating an outline of a few hundred points.
-//   The price is memory: such an array holds whole 2 MB pages, at most 2 MB
-//   more than its bytes, which the 1 MB floor keeps below twice its size for
-//   every part's arrays and their undo copies. Smaller arrays come from array new.
+// - The element array always holds `capacity` constructed elements (made by array
+//   new, whatever their number), so every slot holds a constructed T. Slots beyond
+//   the count keep the value they last held (a value-initialised T when never used).
 // - push_back doubles a full array, starting at 2 (0, 2, 4, 8, ...); insert grows a
 //   full array by exactly one slot; reserve and resize allocate exactly what is asked.
 // - Nothing shrinks the allocation except copy assignment from an empty array,
@@ -28,15 +19,8 @@
 //   throwing (the old array is freed right after), else copies them.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <type_traits>
 #include <utility>
-
-#include "foundation/huge_pages.h"
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace gomb {
 
@@ -74,7 +58,7 @@ public:
             items[i] = v;
     }
 
-    ~cvector() { Release(items, cap); }
+    ~cvector() { Release(items); }
 
     cvector& operator=(const cvector& o)
     {
@@ -115,10 +99,10 @@ public:
                     fresh[i] = items[i];
             }
         } catch (...) {
-            Release(fresh, n);
+            Release(fresh);
             throw;
         }
-        Release(items, cap);
+        Release(items);
         items = fresh;
         cap = n;
     }
@@ -141,11 +125,10 @@ public:
     }
 
     // Makes the array n elements long, each a value-initialised T handed to
-    // set(element, index) as soon as it is made; what it held before is gone.
-    // For an array written whole this is one pass over its memory instead of
-    // two (every slot constructed, then every slot written again), which for
-    // a large fresh array is a second trip to memory per element. A larger
-    // array keeps its capacity, the slots beyond n their old values.
+    // set(element, index) in order; what it held before is gone. For an array
+    // written whole: unlike resize, a full array's old elements are not moved
+    // into the fresh one only to be overwritten. A larger array keeps its
+    // capacity, the slots beyond n their old values.
     template <typename Set>
     void AssignEach(unsigned n, Set set)
     {
@@ -158,7 +141,7 @@ public:
             return;
         }
         T* fresh = AllocateEach(n, set);
-        Release(items, cap);
+        Release(items);
         items = fresh;
         count = n;
         cap = n;
@@ -221,7 +204,7 @@ public:
 
     void clear()
     {
-        Release(items, cap);
+        Release(items);
         items = nullptr;
         count = 0;
         cap = 0;
@@ -250,95 +233,27 @@ public:
     const T& at(unsigned i) const { return items[i]; }
 
 protected:
-    static constexpr size_t kLargeBytes = size_t(1) << 20;
-
-    static bool Large(unsigned n) { return size_t(n) * sizeof(T) >= kLargeBytes; }
-    static size_t LargeBytes(unsigned n) { return HugePageBytes(size_t(n) * sizeof(T)); }
-
     // n value-initialised elements.
-    static T* Allocate(unsigned n)
-    {
-        if (!Large(n))
-            return new T[n]();
-        const size_t bytes = LargeBytes(n);
-        T* fresh = static_cast<T*>(MapHugePages(bytes, size_t(n) * sizeof(T)));
-        // The rounding up to 2 MB is no one's: a read or write there is an overrun.
-        PoisonTail(fresh, n, bytes);
-        try {
-            std::uninitialized_value_construct_n(fresh, n);
-        } catch (...) {
-            UnmapHugePages(fresh, bytes);
-            throw;
-        }
-        return fresh;
-    }
+    static T* Allocate(unsigned n) { return new T[n](); }
 
-    // n elements, each value-initialised and handed to set at once (see
-    // AssignEach); frees with Release(n) as Allocate's do.
+    // n value-initialised elements, each handed to set in order (see
+    // AssignEach); frees with Release as Allocate's do.
     template <typename Set>
     static T* AllocateEach(unsigned n, Set& set)
     {
-        if (!Large(n)) {
-            T* fresh = new T[n]();
-            try {
-                for (uint32_t i = 0; i < n; ++i)
-                    set(fresh[i], i);
-            } catch (...) {
-                delete[] fresh;
-                throw;
-            }
-            return fresh;
-        }
-        const size_t bytes = LargeBytes(n);
-        T* fresh = static_cast<T*>(MapHugePages(bytes, size_t(n) * sizeof(T)));
-        PoisonTail(fresh, n, bytes);
-        uint32_t made = 0;
+        T* fresh = new T[n]();
         try {
-            while (made < n) {
-                T* slot = ::new (static_cast<void*>(fresh + made)) T();
-                ++made;
-                set(*slot, made - 1);
-            }
+            for (uint32_t i = 0; i < n; ++i)
+                set(fresh[i], i);
         } catch (...) {
-            std::destroy_n(fresh, made);
-            UnpoisonTail(fresh, n, bytes);
-            UnmapHugePages(fresh, bytes);
+            delete[] fresh;
             throw;
         }
         return fresh;
     }
 
-    // Frees an array of n elements that Allocate(n) made.
-    static void Release(T* array, unsigned n)
-    {
-        if (!array)
-            return;
-        if (!Large(n)) {
-            delete[] array;
-            return;
-        }
-        std::destroy_n(array, n);
-        UnpoisonTail(array, n, LargeBytes(n));
-        UnmapHugePages(array, LargeBytes(n));
-    }
-
-    static void PoisonTail(T* array, unsigned n, size_t bytes)
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        __asan_poison_memory_region(array + n, bytes - size_t(n) * sizeof(T));
-#else
-        (void)array, (void)n, (void)bytes;
-#endif
-    }
-
-    static void UnpoisonTail(T* array, unsigned n, size_t bytes)
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        __asan_unpoison_memory_region(array + n, bytes - size_t(n) * sizeof(T));
-#else
-        (void)array, (void)n, (void)bytes;
-#endif
-    }
+    // Frees an array that Allocate or AllocateEach made.
+    static void Release(T* array) { delete[] array; }
 
     T* items;
     uint32_t count;

@@ -6,7 +6,6 @@
 #include <new>
 
 #include "foundation/pixel_blender.h"
-#include "foundation/pixel_spares.h"
 
 namespace gomb {
 
@@ -98,17 +97,8 @@ ColorI* PixelImage::Own()
     Touch();
     if (!pixels)
         return nullptr;
-    if (pixels.use_count() > 1) {
-        // The copy goes into an array touched beforehand when one is ready (see
-        // pixel_spares.h): a paint picture's first dab then only copies.
-        std::shared_ptr<cvector<ColorI>> own = pixelspares::Take(pixels->size());
-        if (own) {
-            std::copy(pixels->begin(), pixels->end(), own->begin());
-            pixels = std::move(own);
-        } else {
-            pixels = std::make_shared<cvector<ColorI>>(*pixels);
-        }
-    }
+    if (pixels.use_count() > 1)
+        pixels = std::make_shared<cvector<ColorI>>(*pixels);
     return pixels->begin();
 }
 

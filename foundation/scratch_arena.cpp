@@ -1,56 +1,20 @@
 #include "foundation/scratch_arena.h"
 
+#include <new>
+
 namespace gomb {
 
-namespace {
-
-// The mapping an arena of this thread handed on, unmapped when the thread ends.
-struct KeptMapping {
-    char* base = nullptr;
-    size_t size = 0;
-
-    ~KeptMapping() { Drop(); }
-    void Drop()
-    {
-        if (base == nullptr)
-            return;
-#if defined(__SANITIZE_ADDRESS__)
-        __asan_unpoison_memory_region(base, size);
-#endif
-        UnmapHugePages(base, size);
-        base = nullptr;
-        size = 0;
-    }
-};
-
-thread_local KeptMapping t_kept;
-
-} // namespace
-
-ScratchArena::Block ScratchArena::TakeBlock(size_t size)
+ScratchArena::Block ScratchArena::NewBlock(size_t size, size_t align)
 {
-    if (t_kept.base != nullptr && t_kept.size >= size) {
-        const Block b{t_kept.base, t_kept.size};
-        t_kept.base = nullptr;
-        t_kept.size = 0;
-        return b;
-    }
-    char* base = static_cast<char*>(MapHugePages(size));
+    char* base = static_cast<char*>(::operator new(size, std::align_val_t(align)));
     Poison(base, size);
-    return Block{base, size};
+    return Block{base, size, align};
 }
 
-void ScratchArena::HandOn(const Block& b)
+void ScratchArena::FreeBlock(const Block& b)
 {
-    if (b.size <= kKeptAtMost && b.size > t_kept.size) {
-        t_kept.Drop();
-        Poison(b.base, b.size);
-        t_kept.base = b.base;
-        t_kept.size = b.size;
-        return;
-    }
     Unpoison(b.base, b.size);
-    UnmapHugePages(b.base, b.size);
+    ::operator delete(b.base, b.size, std::align_val_t(b.align));
 }
 
 } // namespace gomb

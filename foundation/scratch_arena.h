@@ -1,25 +1,19 @@
 #pragma once
-// ScratchArena: the working memory of one operation, taken from huge-page
-// mappings (see huge_pages.h) and given back all at once when the arena goes.
+// ScratchArena: the working arrays of one operation, handed out one after the
+// other from a few large blocks and freed all at once when the arena goes.
 //
-// A step that builds a few large working arrays, uses them and drops them would
-// otherwise take fresh 4 KB pages from the C library on every run, each at the
-// price of a fault; one arena sized for the step touches a few 2 MB pages.
+// A step such as a decimation or the building of a mesh's edges makes many
+// working arrays, some of which grow, and drops them all at its end. In one
+// arena they cost a few allocations instead of one per array and per growth,
+// and the array grown last regrows in place.
 //
 // - Allocate hands out bytes one after the other, aligned as asked (to 16 at
-//   least), in the last mapping; one that does not fit gets a new mapping of at
-//   least its own size, the expected size and the last mapping's size.
+//   least), in the last block; one that does not fit gets a new block of at
+//   least its own size, the expected size, the last block's size and
+//   kLeastBlock. Blocks come from operator new.
 // - Release of the latest allocation hands its bytes out again (a vector grown
 //   last in the arena regrows in place); any other release keeps its bytes
-//   until the arena goes.
-// - An arena that goes hands its largest mapping (up to kKeptAtMost) on to the
-//   next arena of the same thread, which takes it when it is large enough:
-//   an operation run again and again (an inflation after each stroke, the
-//   edges of every mesh built) then touches no fresh page at all, and pays
-//   neither the faults nor the clearing of fresh memory, which for small
-//   meshes cost more than the work. One such mapping stays with each thread
-//   that used an arena, until the thread ends. Memory from a kept mapping is
-//   not cleared.
+//   until the arena goes. Memory handed out is not cleared.
 // - Under AddressSanitizer the bytes not handed out are poisoned, with a gap
 //   after each allocation, so that a write past an array's end is caught.
 // ArenaAllocator<T> lets standard containers take their storage from an
@@ -29,8 +23,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "foundation/huge_pages.h"
-
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #endif
@@ -39,14 +31,14 @@ namespace gomb {
 
 class ScratchArena {
 public:
-    // The largest mapping handed on to the next arena.
-    static constexpr size_t kKeptAtMost = size_t(64) << 20;
+    // The least block: an arena of small arrays does not take one block each.
+    static constexpr size_t kLeastBlock = size_t(64) << 10;
 
     explicit ScratchArena(size_t expected = 0) : m_expected(expected) {}
     ~ScratchArena()
     {
         for (const Block& b : m_blocks)
-            HandOn(b);
+            FreeBlock(b);
     }
     ScratchArena(const ScratchArena&) = delete;
     ScratchArena& operator=(const ScratchArena&) = delete;
@@ -55,14 +47,15 @@ public:
     {
         // As malloc aligns: AddressSanitizer also marks memory in 8-byte steps.
         align = align < 16 ? 16 : align;
-        size_t at = m_blocks.empty() ? 0 : AlignUp(m_used, align);
+        size_t at = m_blocks.empty() ? 0 : AlignUp(m_blocks.back(), m_used, align);
         if (m_blocks.empty() || at + bytes + kGap > m_blocks.back().size) {
             size_t size = bytes + kGap;
             size = size > m_expected ? size : m_expected;
+            size = size > kLeastBlock ? size : kLeastBlock;
             if (!m_blocks.empty() && m_blocks.back().size > size)
                 size = m_blocks.back().size;
             m_blocks.reserve(m_blocks.size() + 1);
-            m_blocks.push_back(TakeBlock(HugePageBytes(size)));
+            m_blocks.push_back(NewBlock(size, align));
             at = 0;
         }
         char* p = m_blocks.back().base + at;
@@ -90,8 +83,8 @@ public:
         return static_cast<T*>(Allocate(n * sizeof(T), alignof(T)));
     }
 
-    // Bytes mapped so far.
-    size_t Mapped() const
+    // Bytes of the blocks taken so far.
+    size_t Held() const
     {
         size_t total = 0;
         for (const Block& b : m_blocks)
@@ -103,6 +96,7 @@ private:
     struct Block {
         char* base;
         size_t size;
+        size_t align; // of base, as operator new was asked
     };
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -115,13 +109,17 @@ private:
     static void Unpoison(char*, size_t) {}
 #endif
 
-    static size_t AlignUp(size_t at, size_t align) { return (at + align - 1) / align * align; }
+    // The offset in b of the first address past its first at bytes aligned
+    // to align: a block's own alignment may be less than an array's.
+    static size_t AlignUp(const Block& b, size_t at, size_t align)
+    {
+        const uintptr_t start = reinterpret_cast<uintptr_t>(b.base);
+        return size_t((start + at + align - 1) / align * align - start);
+    }
 
-    // A poisoned mapping of at least size bytes: the thread's kept one when it
-    // is large enough, else a fresh one of size bytes.
-    static Block TakeBlock(size_t size);
-    // Keeps b for the thread's next arena when it is the larger, else unmaps it.
-    static void HandOn(const Block& b);
+    // A poisoned block of size bytes, its start aligned to align.
+    static Block NewBlock(size_t size, size_t align);
+    static void FreeBlock(const Block& b);
 
     std::vector<Block> m_blocks;
     size_t m_expected;

@@ -6,7 +6,6 @@
 #include <string>
 
 
-#include "foundation/huge_pages.h"
 #include "foundation/image_bmp.h"
 #include "foundation/image_jpg.h"
 #include "foundation/image_png.h"
@@ -68,9 +67,6 @@ bool OpenPicture(CStreamFile& f, const char* path)
 const PixelImage& Texture::Blank()
 {
     static const PixelImage blank = [] {
-        // Written once and then only copied: a fresh 2 MB page would cost its
-        // first touch many times over, on the thread that opens a project.
-        const PlainPagesHere plain;
         PixelImage result(Texture::kSize, Texture::kSize);
         result.Fill(ColorI(255, 255, 255, 255));
         // Copies carry the mark: a reader holding the blank picture learns

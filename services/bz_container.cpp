@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "services/bz_memory.h"
 #include "services/bz_parallel.h"
 #include "services/bz_parallel_write.h"
 #include "services/container_body.h"
@@ -171,7 +170,6 @@ struct CBzContainerReader::Stream {
     Stream()
     {
         std::memset(&strm, 0, sizeof strm);
-        bzmemory::UseKeptMemory(strm);
     }
     ~Stream()
     {

@@ -12,7 +12,6 @@
 
 #include "platform/worker_threads.h"
 #include "services/bz_bits.h"
-#include "services/bz_memory.h"
 #include "services/work_pool.h"
 
 namespace {
@@ -73,7 +72,6 @@ void DecodePiece(Piece& piece, Budget& budget)
     piece.state = Piece::Failed;
     bz_stream strm;
     std::memset(&strm, 0, sizeof strm);
-    bzmemory::UseKeptMemory(strm);
     if (BZ2_bzDecompressInit(&strm, 0, 0) != BZ_OK)
         return;
     strm.next_in = reinterpret_cast<char*>(piece.stream.data());

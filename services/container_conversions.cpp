@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "services/bz_memory.h"
 #include "services/bz_parallel.h"
 #include "services/bz_parallel_write.h"
 #include "services/container_body.h"

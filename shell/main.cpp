@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/heap_tuning.h"
 #include "shell/program_start.h"
 #include "shell/quillon_app.h"
 
@@ -14,7 +13,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // Numbers in the system's text formats are read and written in the C locale.
     setlocale(LC_NUMERIC, "C");
-    platform::KeepFreedMemoryForReuse();
 
     // The application object has taken its own options out of argv; file names
     // stay the bytes they are.

@@ -17,7 +17,6 @@
 #include "app/model/part_limit.h"
 #include "app/model/project_body.h"
 #include "foundation/ctrl_entity.h"
-#include "foundation/huge_pages.h"
 #include "foundation/scene.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"
@@ -53,16 +52,12 @@ double FileBytes(const std::string& path)
 }
 
 // The progress of reading an OBJ file into parts, shown on the status bar: a
-// model of millions of faces takes seconds. Its fresh arrays come in plain
-// pages: they are written once and kept, and on these machines a fresh huge
-// page costs far more at its first touch (see PlainPagesHere); that was most of
-// the time of a large import.
+// model of millions of faces takes seconds.
 struct ObjImportRun {
     explicit ObjImportRun(const std::string& path)
         : bytes(FileBytes(path)), progress(objimport::importshare::kWhole * bytes)
     {
     }
-    const gomb::PlainPagesHere plain;
     const double bytes;
     platform::ProgressRun progress;
 };

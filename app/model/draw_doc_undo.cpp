@@ -10,7 +10,6 @@
 #include "app/model/paint_image_release.h"
 #include "app/model/stretch_path_fit.h"
 #include "app/model/toy_snapshot_access.h"
-#include "foundation/huge_pages.h"
 #include "kernel/mesh/pencil_carry.h"
 #include "kernel/shape/part_links.h"
 #include "kernel/shape/undo_snapshots.h"
@@ -298,8 +297,6 @@ void CDrawDoc::RestoreModelSnapshot(const XToyModelUndoRedoData& data, bool undo
     // record, as an open builds them: one after another the undo of a delete
     // of fifty dense parts took many times their open.
     auto restoreMesh = [this, &meshes](int i) {
-        // Written once and kept, as an open's meshes (see PlainPagesHere).
-        const gomb::PlainPagesHere plain;
         if (meshes[i].data)
             RecoverToyFromUndoRedoData(meshes[i].data, meshes[i].record, i);
         else

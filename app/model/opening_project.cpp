@@ -1,13 +1,10 @@
 #include "app/model/opening_project.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <system_error>
 
-#include "foundation/fresh_pages.h"
-#include "foundation/pixel_spares.h"
 #include "foundation/stream.h"
 #include "foundation/texture.h"
 #include "kernel/mesh/mesh_record_budget.h"
@@ -21,9 +18,6 @@ OpeningProject::OpeningProject()
 }
 
 namespace {
-
-// At most this much memory is made ahead for an open.
-constexpr std::uintmax_t kAheadAtMost = std::uintmax_t(192) << 20;
 
 // The record budget of a body read while it is decoded: what the bytes decoded
 // so far allow, grown as a claim asks for more, once the decoding has taken
@@ -52,17 +46,10 @@ bool ReadOpeningProject(gomb::CStreamI& in, const std::string& path, int version
                         OpeningProject& project, std::uint64_t packedBytes, const PackedBytesBeyond& decoded)
 {
     in.set_ascii(text);
-    // The meshes are written once and kept: in the page kind that is the
-    // cheaper to make now.
-    const gomb::FreshPagesChosen pages;
-    // Part of their memory is made while the body is still being decoded. The
-    // large arrays of a file's meshes take some ten times its packed bytes: a
-    // region of six times those is taken up by those of any file that is mostly
-    // meshes, and its unused rest is given back. The packed bytes are those the
-    // body came from: bytes a file carries after its stream buy nothing.
+    // The packed bytes are those the body came from: bytes a file carries
+    // after its stream buy nothing.
     std::error_code noSize;
     const std::uintmax_t fileBytes = packedBytes > 0 ? packedBytes : std::filesystem::file_size(path, noSize);
-    const gomb::FreshPagesAhead ahead(noSize ? 0 : std::size_t(std::min<std::uintmax_t>(6 * fileBytes, kAheadAtMost)));
     // A small file whose body names millions of vertices is refused before
     // they are made (a plain file's records never come near the limit). Read
     // while decoded, the body may claim only what the bytes decoded allow.
@@ -79,13 +66,9 @@ bool ReadOpeningProject(gomb::CStreamI& in, const std::string& path, int version
         // The palette texture of a new document, which this project's swatches go into.
         hooks.textureWidth = int(gomb::Texture::kSize);
         hooks.onPalette = [&project](ProjectBodyValues& v) {
-            project.paletteWrites.push_back({v.palette, v.texWidth, v.blockWidth});
             // The document paints the swatches into its palette texture as the
-            // project is put in place; a new document's shares the blank
-            // picture, so the first swatch copies it. An array touched ahead
-            // on a side thread while the body is read spares that moment the
-            // first touch of fresh memory.
-            gomb::pixelspares::Expect(std::size_t(gomb::Texture::kSize) * gomb::Texture::kSize);
+            // project is put in place.
+            project.paletteWrites.push_back({v.palette, v.texWidth, v.blockWidth});
         };
         const std::string extension = projectpath::LowerExtension(path);
         hooks.readModel = [&project, version, extension, text](gomb::CStreamI& stream) {

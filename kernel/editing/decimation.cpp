@@ -7,9 +7,7 @@
 // renumbered in their order as ReorganizeMesh would, and the flips and the
 // writing run on those. No allocation is made per collapse: the adjacency
 // lists share one pool and the queue grows in one vector. All of it lives in
-// one scratch arena: huge pages, so that collapse sites spread over many
-// megabytes cost fewer address-translation misses, and the same memory again
-// at the next decimation. The marks:
+// one scratch arena, freed at once when the run ends. The marks:
 // - edge state: 0 live, 1 removed, 2 refused;
 // - vertex mark: 0 untouched, 1 removed, 2 changed;
 // - face removed flag.
@@ -139,7 +137,7 @@ bool DecimateOnce(const TMeshBase& in, TMeshBase& out, int target, bool collapse
     std::vector<char> sharp;
     {
         // The working memory goes before the edges are built, so that their
-        // own working memory can take its mapping instead of fresh pages.
+        // own working memory can reuse it instead of fresh pages.
         ScratchArena arena(WorkingBytes(in));
         Work work(in, arena);
         if (everywhere)

@@ -5,7 +5,6 @@
 #include <exception>
 #include <functional>
 
-#include "foundation/huge_pages.h"
 #include "kernel/shape/outline_meshes.h"
 
 namespace gomb {
@@ -24,9 +23,6 @@ bool MeshFinishing::Read(CStreamI& in, TScene& scene, int version, const std::st
     // finished after the decoding, and there the records and the rest of
     // a part are made side by side.
     m_jobs.Add([e, finish = std::move(finish)]() mutable {
-        // The mesh's arrays are written once here and kept: fresh huge
-        // pages would cost more than they save (see PlainPagesHere).
-        const PlainPagesHere plain;
         try {
             finish();
         } catch (...) {
@@ -34,7 +30,6 @@ bool MeshFinishing::Read(CStreamI& in, TScene& scene, int version, const std::st
         }
     });
     m_jobs.Add([e, finishPaint = std::move(finishPaint)]() mutable {
-        const PlainPagesHere plain;
         try {
             finishPaint();
         } catch (...) {
@@ -52,10 +47,6 @@ void MeshFinishing::MakeFlatOutline(const XSubToy& part)
                                      part.planeNorm, TMesh(), TMesh(), cvector<C3DLine>(), false});
     FlatOutline* o = &m_outlines.back();
     m_jobs.Add([o, copy = m_copies != nullptr] {
-        // As the meshes' jobs: the outline is written once and kept, and its
-        // working arrays are small, so a fresh huge page (cleared whole at
-        // its first touch) would cost more than the pages it saves.
-        const PlainPagesHere plain;
         try {
             o->made = shape::RebuildCoarseOutline(o->saved, o->savedNormal, o->coarse, o->axisLines)
                 || shape::RebuildCoarseOutline(o->now, o->nowNormal, o->coarse, o->axisLines);

@@ -281,11 +281,11 @@ TEST(CVector, EverySlotIsAConstructedElement)
 }
 
 // Moving hands the allocation over: the target owns the very array (small or
-// mapped), the source is left empty with nothing allocated and stays usable,
+// large), the source is left empty with nothing allocated and stays usable,
 // and a target's own array is freed (the leak checker sees a lost one).
 TEST(CVector, MovingHandsTheArrayOver)
 {
-    const unsigned large = 3u << 20; // 12 MB of ints: a mapping of its own
+    const unsigned large = 3u << 20; // 12 MB of ints
     for (unsigned n : {3u, large}) {
         cvector<int> source(n, 7);
         const int* array = source.begin();
@@ -350,24 +350,18 @@ TEST(CVector, GrowthMovesElementsThatMoveSafely)
     EXPECT_EQ(Tracked::alive, 0);
 }
 
-// An array of 1 MB or more lives in a mapping of its own on a 2 MB boundary (for
-// huge pages); it keeps every other rule: value-initialised slots, elements kept
-// through growth, every slot constructed and destroyed once.
-TEST(CVector, LargeArraysSitOnHugePageBoundariesAndKeepTheRules)
+// A large array keeps the rules: value-initialised slots, elements kept through
+// growth, every slot constructed and destroyed once.
+TEST(CVector, LargeArraysKeepTheRules)
 {
-    const uintptr_t huge = uintptr_t(2) << 20;
-    const cvector<int> least((1u << 20) / sizeof(int));
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(least.begin()) % huge, 0u);
     const unsigned n = 3u << 20; // 12 MB of ints
     cvector<int> v(n);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(v.begin()) % huge, 0u);
     for (unsigned i = 0; i < n; i += 4093)
         ASSERT_EQ(v[i], 0) << i;
     v[0] = 7;
     v[n - 1] = 9;
     v.reserve(n + 5);
     EXPECT_EQ(v.capacity(), n + 5);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(v.begin()) % huge, 0u);
     EXPECT_EQ(v[0], 7);
     EXPECT_EQ(v[n - 1], 9);
     const cvector<int> copy = v;
@@ -392,7 +386,7 @@ TEST(CVector, LargeArraysSitOnHugePageBoundariesAndKeepTheRules)
 
 // AssignEach makes every element anew and hands it to set at once, each index
 // once and in order: set always finds a value-initialised element, also where a
-// large array's memory was given back by another array (kept mappings are not
+// large array's memory was given back by another array (freed memory is not
 // cleared) or where the array already had the room.
 struct AssignEachCase {
     const char* name;
@@ -464,14 +458,17 @@ TEST(CVector, AssignEachConstructsEverySlotOnceAndCleansUpWhenSetThrows)
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-// The mapping is rounded up to 2 MB; a write into the rounding past the last
-// element must still be caught as an overrun.
-TEST(CVectorDeathTest, AWritePastALargeArrayIsCaught)
+// A large array holds no more than its capacity and is freed when cleared: a
+// write just past its last slot, or into it once cleared, is caught.
+TEST(CVectorDeathTest, AWriteOutsideALargeArrayIsCaught)
 {
-    const unsigned n = (3u << 20) + 1; // 12 MB and one int: most of a 2 MB page left over
+    const unsigned n = (3u << 20) + 1; // 12 MB and one int
     cvector<int> v(n);
     int* past = v.begin() + n;
     EXPECT_DEATH(*past = 1, "AddressSanitizer");
+    int* stale = v.begin();
+    v.clear();
+    EXPECT_DEATH(*stale = 1, "AddressSanitizer");
 }
 #endif
 

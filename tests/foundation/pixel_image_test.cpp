@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <new>
 #include <set>
@@ -8,7 +7,6 @@
 #include <vector>
 
 #include "foundation/images.h"
-#include "foundation/pixel_spares.h"
 
 using gomb::ColorI;
 using gomb::PixelImage;
@@ -119,22 +117,16 @@ TEST(PixelImage, AWriteThroughAnyAccessLeavesTheSharingCopyUnchanged)
     EXPECT_TRUE(b.SharesPixels(a));
 }
 
-// A paint picture's copy at its first write goes into an array a side thread
-// made ready (when one is): every copy written, with or without one ready,
-// holds the original's pixels but the one written, and leaves the original and
-// the other copies as they were.
+// Copies of a paint picture written one after another: each holds the
+// original's pixels but the one written, and leaves the original and the other
+// copies as they were.
 TEST(PixelImage, PaintPictureCopiesWrittenOneAfterAnotherEachKeepTheirOwnPixels)
 {
     const unsigned side = 512;
     const PixelImage original = Numbered(side, side);
     const PixelImage before = Numbered(side, side);
-    gomb::pixelspares::Expect(std::size_t(side) * side);
     std::vector<PixelImage> copies;
     for (unsigned i = 0; i < 10; ++i) {
-        if (i % 3 == 1) {
-            // Now and then with an array ready: waited for, with a generous limit.
-            ASSERT_TRUE(gomb::pixelspares::WaitReady(std::size_t(side) * side, std::chrono::seconds(120)));
-        }
         copies.push_back(original);
         copies.back()(i, 2 * i) = ColorI(1, 2, 3, 4);
     }

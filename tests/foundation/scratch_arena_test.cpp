@@ -22,7 +22,7 @@ bool Overlap(const void* a, size_t an, const void* b, size_t bn)
 } // namespace
 
 // Arrays of several types side by side in one arena, one of them grown past
-// the first mapping: each keeps its own values, aligned for its type, and none
+// the first block: each keeps its own values, aligned for its type, and none
 // overlaps another.
 TEST(ScratchArena, ArraysKeepTheirValuesAndAlignment)
 {
@@ -31,7 +31,7 @@ TEST(ScratchArena, ArraysKeepTheirValuesAndAlignment)
     ScratchVector<Wide> wide(arena);
     wide.resize(3);
     ScratchVector<int> grown(arena);
-    for (int i = 0; i < 3000000; ++i) // 12 MB: beyond the first 2 MB mapping
+    for (int i = 0; i < 3000000; ++i) // 12 MB: beyond the first block
         grown.push_back(i);
     ScratchVector<double> last(5, 2.5, arena);
 
@@ -46,7 +46,7 @@ TEST(ScratchArena, ArraysKeepTheirValuesAndAlignment)
     EXPECT_FALSE(Overlap(flags.data(), flags.size(), wide.data(), wide.size() * sizeof(Wide)));
     EXPECT_FALSE(Overlap(grown.data(), grown.size() * sizeof(int), last.data(), last.size() * sizeof(double)));
     EXPECT_FALSE(Overlap(flags.data(), flags.size(), last.data(), last.size() * sizeof(double)));
-    EXPECT_GE(arena.Mapped(), 12u << 20);
+    EXPECT_GE(arena.Held(), 12u << 20);
 }
 
 // The latest allocation, released, is handed out again: a vector grown last
@@ -56,9 +56,8 @@ TEST(ScratchArena, TheLatestReleaseIsReused)
 {
     ScratchArena arena(4u << 20);
     ScratchVector<int> first(100, 7, arena);
-    // The arena may have taken a larger mapping an earlier one handed on.
-    const size_t mapped = arena.Mapped();
-    EXPECT_GE(mapped, 4u << 20);
+    const size_t held = arena.Held();
+    EXPECT_GE(held, 4u << 20);
     const int* scratchAt;
     {
         ScratchVector<int> scratch(1000, 0, arena);
@@ -68,38 +67,7 @@ TEST(ScratchArena, TheLatestReleaseIsReused)
     EXPECT_EQ(next.data(), scratchAt);
     for (int x : first)
         ASSERT_EQ(x, 7);
-    EXPECT_EQ(arena.Mapped(), mapped);
-}
-
-// An arena hands its mapping on to the next one of the same thread that fits
-// in it, which finds its arrays there; one that needs more maps afresh and,
-// being the larger, is handed on in turn. The sizes are above those of the
-// other tests, whose arenas may have handed on a mapping before.
-TEST(ScratchArena, TheNextArenaOfTheThreadTakesTheMapping)
-{
-    const void* firstAt;
-    {
-        ScratchArena arena(24u << 20);
-        firstAt = arena.Take<int>(1000);
-    }
-    {
-        ScratchArena smaller(1u << 20);
-        int* again = smaller.Take<int>(1000);
-        EXPECT_EQ(again, firstAt);
-        EXPECT_EQ(smaller.Mapped(), 24u << 20);
-        for (int i = 0; i < 1000; ++i)
-            again[i] = i;
-        EXPECT_EQ(again[999], 999);
-    }
-    const void* largerAt;
-    {
-        ScratchArena larger(48u << 20);
-        largerAt = larger.Take<int>(10);
-        EXPECT_NE(largerAt, firstAt);
-        EXPECT_EQ(larger.Mapped(), 48u << 20);
-    }
-    ScratchArena next(2u << 20);
-    EXPECT_EQ(next.Take<int>(10), largerAt);
+    EXPECT_EQ(arena.Held(), held);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -14,8 +14,6 @@
 #include "app/tools/paint/paint_texels.h"
 #include "app/views/tool_view.h"
 #include "app/views/view_frame.h"
-#include "foundation/pixel_spares.h"
-#include "foundation/texture.h"
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
@@ -74,8 +72,6 @@ void FreeHandPaint::StartBrushStroke(int x, int y, int face)
 
 int FreeHandPaint::PickPaintFace(int x, int y)
 {
-    // The paint pictures this press may write get their copies ready.
-    gomb::pixelspares::Expect(std::size_t(gomb::Texture::kSize) * gomb::Texture::kSize);
     m_tool.Painted() = false;
     if (platform::keystate::IsAltDown() || !m_tool.Document())
         return -1;
