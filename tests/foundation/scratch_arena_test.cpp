@@ -9,7 +9,8 @@ using gomb::ScratchVector;
 
 namespace {
 
-struct alignas(32) Wide {
+// Aligned beyond what a block's start is: its place in a block is aligned by address.
+struct alignas(4096) Wide {
     double v[4];
 };
 
