@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/heap_tuning.h"
+#include "platform/memory_return.h"
 #include "shell/program_start.h"
 #include "shell/quillon_app.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     // Numbers in the system's text formats are read and written in the C locale.
     setlocale(LC_NUMERIC, "C");
     platform::KeepFreedMemoryForReuse();
+    // What a closed project or dropped steps leave free goes back to the system.
+    platform::InstallIdleMemoryReturn();
 
     // The application object has taken its own options out of argv; file names
     // stay the bytes they are.
