@@ -1,5 +1,7 @@
 #include "platform/late_release.h"
 
+#include "platform/memory_return.h"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -66,6 +68,14 @@ private:
             lock.unlock();
             item.reset();
             lock.lock();
+            // Once nothing more waits (a whole project closed, undo steps
+            // dropped), what was let go of goes back to the system before the
+            // frees count as done.
+            if (m_queue.empty()) {
+                lock.unlock();
+                GiveBackFreedMemory();
+                lock.lock();
+            }
             ++m_freed;
             m_done.notify_all();
         }

@@ -2,7 +2,8 @@
 // Freeing large things off the thread that lets go of them. Letting go of a
 // whole model (hundreds of thousands of vertices, each with its own lists) and
 // its undo steps takes tens of milliseconds; the document hands them over here
-// and goes on at once. One thread frees what it is handed, in order.
+// and goes on at once. One thread frees what it is handed, in order, and
+// gives the memory back to the system once nothing more waits (memory_return.h).
 //
 // What is handed over must be free of ties to the caller's thread: destroying
 // it may touch nothing that thread still uses (no windows, no GL objects, no

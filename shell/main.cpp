@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory_return.h"
 #include "shell/program_start.h"
 #include "shell/quillon_app.h"
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // Numbers in the system's text formats are read and written in the C locale.
     setlocale(LC_NUMERIC, "C");
+    // What a closed project or dropped steps leave free goes back to the system.
+    platform::InstallIdleMemoryReturn();
 
     // The application object has taken its own options out of argv; file names
     // stay the bytes they are.

@@ -1,0 +1,97 @@
+// Freed memory handed back to the system: at once, after the frees handed to
+// the release thread, and once the input has been quiet a while.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/late_release.h"
+#include "platform/memory_return.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+double ResidentMB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return -1;
+}
+
+// 96 MB in blocks of 16 KB, every page written, behind a block that stays:
+// freed, they are free chunks inside the heap, which freeing alone keeps.
+struct Blocks {
+    static constexpr int kCount = 6144;
+    Blocks()
+    {
+        for (int i = 0; i < kCount; ++i) {
+            blocks.emplace_back(new char[16384]);
+            std::memset(blocks.back().get(), i, 16384);
+        }
+        pin.reset(new char[64]);
+        std::memset(pin.get(), 1, 64);
+    }
+    std::vector<std::unique_ptr<char[]>> blocks;
+    std::unique_ptr<char[]> pin;
+};
+
+} // namespace
+
+TEST(MemoryReturn, FreedMemoryGoesBackToTheSystem)
+{
+    Blocks made;
+    made.blocks.clear();
+    const double freed = ResidentMB();
+    platform::GiveBackFreedMemory();
+    EXPECT_LT(ResidentMB(), freed - 48) << "MB resident after freeing: " << freed;
+}
+
+TEST(MemoryReturn, TheReleaseThreadGivesBackWhatItFreed)
+{
+    Blocks made;
+    const double held = ResidentMB();
+    platform::ReleaseLater(std::move(made.blocks));
+    platform::WaitForLateReleases();
+    EXPECT_LT(ResidentMB(), held - 48) << "MB resident before the release: " << held;
+}
+
+TEST(MemoryReturn, QuietInputGivesBackOnceForEachStretch)
+{
+    int argc = 0;
+    std::unique_ptr<QCoreApplication> own;
+    if (!QCoreApplication::instance())
+        own = std::make_unique<QCoreApplication>(argc, nullptr);
+    int given = 0;
+    platform::InstallIdleMemoryReturn(20, [&given] { ++given; });
+    QObject target;
+    const auto input = [&target] {
+        QEvent press(QEvent::MouseButtonPress);
+        QCoreApplication::sendEvent(&target, &press);
+    };
+    const auto waitFor = [&given](int count) {
+        QElapsedTimer limit;
+        limit.start();
+        while (given < count && limit.elapsed() < testsupport::kEventWaitMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    };
+    input();
+    input();
+    waitFor(1);
+    EXPECT_EQ(given, 1);
+    // Other events are no input: only a key or the pointer starts a stretch.
+    QEvent other(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(&target, &other);
+    input();
+    waitFor(2);
+    EXPECT_EQ(given, 2);
+}
