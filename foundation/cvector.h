@@ -19,6 +19,8 @@
 //   throwing (the old array is freed right after), else copies them.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -58,7 +60,7 @@ public:
             items[i] = v;
     }
 
-    ~cvector() { Release(items); }
+    ~cvector() { Release(items, cap); }
 
     cvector& operator=(const cvector& o)
     {
@@ -99,10 +101,10 @@ public:
                     fresh[i] = items[i];
             }
         } catch (...) {
-            Release(fresh);
+            Release(fresh, n);
             throw;
         }
-        Release(items);
+        Release(items, cap);
         items = fresh;
         cap = n;
     }
@@ -141,7 +143,7 @@ public:
             return;
         }
         T* fresh = AllocateEach(n, set);
-        Release(items);
+        Release(items, cap);
         items = fresh;
         count = n;
         cap = n;
@@ -204,7 +206,7 @@ public:
 
     void clear()
     {
-        Release(items);
+        Release(items, cap);
         items = nullptr;
         count = 0;
         cap = 0;
@@ -233,27 +235,61 @@ public:
     const T& at(unsigned i) const { return items[i]; }
 
 protected:
-    // n value-initialised elements.
-    static T* Allocate(unsigned n) { return new T[n](); }
+    // Raw storage for n elements, which the callers construct in place: an
+    // array written whole (AssignEach) is then one pass over fresh memory
+    // instead of a zeroing pass and a second one that writes it.
+    static T* Storage(unsigned n)
+    {
+        if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+            return static_cast<T*>(::operator new(sizeof(T) * size_t(n), std::align_val_t(alignof(T))));
+        else
+            return static_cast<T*>(::operator new(sizeof(T) * size_t(n)));
+    }
 
-    // n value-initialised elements, each handed to set in order (see
-    // AssignEach); frees with Release as Allocate's do.
+    static void FreeStorage(T* array)
+    {
+        if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+            ::operator delete(array, std::align_val_t(alignof(T)));
+        else
+            ::operator delete(array);
+    }
+
+    // n value-initialised elements.
+    static T* Allocate(unsigned n)
+    {
+        auto ignore = [](T&, uint32_t) {};
+        return AllocateEach(n, ignore);
+    }
+
+    // n value-initialised elements, each handed to set as soon as it is made
+    // (see AssignEach); frees with Release(n) as Allocate's do.
     template <typename Set>
     static T* AllocateEach(unsigned n, Set& set)
     {
-        T* fresh = new T[n]();
+        T* fresh = Storage(n);
+        uint32_t made = 0;
         try {
-            for (uint32_t i = 0; i < n; ++i)
-                set(fresh[i], i);
+            while (made < n) {
+                T* slot = ::new (static_cast<void*>(fresh + made)) T();
+                ++made;
+                set(*slot, made - 1);
+            }
         } catch (...) {
-            delete[] fresh;
+            std::destroy_n(fresh, made);
+            FreeStorage(fresh);
             throw;
         }
         return fresh;
     }
 
-    // Frees an array that Allocate or AllocateEach made.
-    static void Release(T* array) { delete[] array; }
+    // Frees an array of n elements that Allocate(n) or AllocateEach(n) made.
+    static void Release(T* array, unsigned n)
+    {
+        if (!array)
+            return;
+        std::destroy_n(array, n);
+        FreeStorage(array);
+    }
 
     T* items;
     uint32_t count;
