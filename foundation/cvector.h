@@ -3,8 +3,9 @@
 //
 // All members are inline, so each library compiles its own instances; the rules
 // below must therefore hold the same everywhere:
-// - The element array always holds `capacity` constructed elements (made by array
-//   new, whatever their number), so every slot holds a constructed T. Slots beyond
+// - The element array always holds `capacity` constructed elements (raw storage
+//   from operator new, each slot constructed in place), so every slot holds a
+//   constructed T. Slots beyond
 //   the count keep the value they last held (a value-initialised T when never used).
 // - push_back doubles a full array, starting at 2 (0, 2, 4, 8, ...); insert grows a
 //   full array by exactly one slot; reserve and resize allocate exactly what is asked.
