@@ -5,8 +5,8 @@
 // below must therefore hold the same everywhere:
 // - The element array always holds `capacity` constructed elements (raw storage
 //   from operator new, each slot constructed in place), so every slot holds a
-//   constructed T. Slots beyond
-//   the count keep the value they last held (a value-initialised T when never used).
+//   constructed T. Slots beyond the count keep the value they last held (a
+//   value-initialised T when never used).
 // - push_back doubles a full array, starting at 2 (0, 2, 4, 8, ...); insert grows a
 //   full array by exactly one slot; reserve and resize allocate exactly what is asked.
 // - Nothing shrinks the allocation except copy assignment from an empty array,
