@@ -1,51 +1,45 @@
 #include "platform/late_release.h"
 
-#include "platform/memory_return.h"
-
 #include <condition_variable>
-#include <deque>
 #include <mutex>
-#include <system_error>
-#include <thread>
+
+#include "platform/memory_return.h"
+#include "platform/side_jobs.h"
 
 namespace platform {
 
 namespace {
 
+// Frees in order, one item at a time, on the side threads: its jobs are taken by
+// one side thread at a time and never by the thread that hands them over.
 class Releaser {
 public:
-    ~Releaser()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
+    // What is still being freed is freed before the rest of the process goes.
+    ~Releaser() { Wait(); }
 
     void Hand(std::unique_ptr<LateRelease> item)
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (!m_thread.joinable() && !m_stop) {
-            try {
-                m_thread = std::thread([this] { Run(); });
-            } catch (const std::system_error&) {
+        // One thread adds at a time: the items are freed in the order counted.
+        std::lock_guard<std::mutex> adding(m_adding);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_handed;
+        }
+        LateRelease* held = item.release();
+        m_jobs.Add([this, held] {
+            delete held;
+            std::unique_lock<std::mutex> lock(m_mutex);
+            // Once nothing more waits (a whole project closed, undo steps
+            // dropped), what was let go of goes back to the system before the
+            // frees count as done.
+            if (m_freed + 1 == m_handed) {
                 lock.unlock();
-                item.reset();
-                return;
+                GiveBackFreedMemory();
+                lock.lock();
             }
-        }
-        if (m_stop) {
-            lock.unlock();
-            item.reset();
-            return;
-        }
-        m_queue.push_back(std::move(item));
-        ++m_handed;
-        lock.unlock();
-        m_wake.notify_all();
+            ++m_freed;
+            m_done.notify_all();
+        });
     }
 
     void Wait()
@@ -56,39 +50,13 @@ public:
     }
 
 private:
-    void Run()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [&] { return m_stop || !m_queue.empty(); });
-            if (m_queue.empty())
-                return; // stopping with nothing left
-            std::unique_ptr<LateRelease> item = std::move(m_queue.front());
-            m_queue.pop_front();
-            lock.unlock();
-            item.reset();
-            lock.lock();
-            // Once nothing more waits (a whole project closed, undo steps
-            // dropped), what was let go of goes back to the system before the
-            // frees count as done.
-            if (m_queue.empty()) {
-                lock.unlock();
-                GiveBackFreedMemory();
-                lock.lock();
-            }
-            ++m_freed;
-            m_done.notify_all();
-        }
-    }
-
+    std::mutex m_adding;
     std::mutex m_mutex;
-    std::condition_variable m_wake;
     std::condition_variable m_done;
-    std::deque<std::unique_ptr<LateRelease>> m_queue;
     unsigned long long m_handed = 0;
     unsigned long long m_freed = 0;
-    bool m_stop = false;
-    std::thread m_thread;
+    // Gone first, once every job has run.
+    SideJobs m_jobs{1, false};
 };
 
 Releaser& TheReleaser()

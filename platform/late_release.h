@@ -2,8 +2,9 @@
 // Freeing large things off the thread that lets go of them. Letting go of a
 // whole model (hundreds of thousands of vertices, each with its own lists) and
 // its undo steps takes tens of milliseconds; the document hands them over here
-// and goes on at once. One thread frees what it is handed, in order, and
-// gives the memory back to the system once nothing more waits (memory_return.h).
+// and goes on at once. What is handed over is freed in order, one item at a
+// time, on the side threads (side_jobs.h); once nothing more waits, the
+// memory goes back to the system (memory_return.h).
 //
 // What is handed over must be free of ties to the caller's thread: destroying
 // it may touch nothing that thread still uses (no windows, no GL objects, no
@@ -19,13 +20,13 @@ public:
     virtual ~LateRelease() = default;
 };
 
-// Frees item on the release thread, or here when no thread can be had.
+// Frees item on a side thread, or here when no thread can be had.
 void ReleaseLater(std::unique_ptr<LateRelease> item);
 
 // Returns once everything handed over before the call is freed.
 void WaitForLateReleases();
 
-// Takes value over (by move) and frees it on the release thread.
+// Takes value over (by move) and frees it on a side thread.
 template <typename T>
 void ReleaseLater(T&& value)
 {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <pthread.h>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -17,15 +18,23 @@ class SideThreads {
 public:
     static SideThreads& Get()
     {
-        static SideThreads* threads = new SideThreads;
-        return *threads;
+        static const bool made = [] {
+            s_threads = new SideThreads;
+            // A child made by fork has none of its parent's threads: the jobs
+            // it queues would wait for them for ever.
+            pthread_atfork(nullptr, nullptr, [] { s_threads = new SideThreads; });
+            return true;
+        }();
+        (void)made;
+        return *s_threads;
     }
 
     std::mutex lock;
 
-    // Queues job for owner (under lock) and makes sure a thread may take it;
-    // false when there is no side thread at all and none can be started.
-    bool Queue(SideJobs& owner, std::function<void()>& job)
+    // Queues job for owner (under lock) and makes sure a thread may take it: an
+    // idle one, else one started when mayStart. False when a thread was wanted
+    // and there is none at all, nor can one be started.
+    bool Queue(SideJobs& owner, SideJobs::Queued& job, bool mayStart)
     {
         if (m_idle > 0) {
             // Each job wakes a thread of its own, counted off at once: jobs
@@ -33,7 +42,7 @@ public:
             --m_idle;
             ++m_calls;
             m_wake.notify_one();
-        } else if (m_started < owner.m_workers) {
+        } else if (mayStart && m_started < owner.m_workers) {
             try {
                 std::thread([this] { Work(); }).detach();
                 ++m_started;
@@ -41,7 +50,7 @@ public:
                 // Those running take the jobs; with none the caller runs them.
             }
         }
-        if (m_started == 0)
+        if (mayStart && m_started == 0)
             return false;
         owner.m_queue.push_back(std::move(job));
         if (std::find(m_owners.begin(), m_owners.end(), &owner) == m_owners.end())
@@ -50,14 +59,39 @@ public:
     }
 
     // Takes owner's first queued job, to run with the lock released.
-    std::function<void()> Take(SideJobs& owner)
+    SideJobs::Queued Take(SideJobs& owner)
     {
-        std::function<void()> job = std::move(owner.m_queue.front());
+        SideJobs::Queued job = std::move(owner.m_queue.front());
         owner.m_queue.pop_front();
         if (owner.m_queue.empty())
-            m_owners.erase(std::find(m_owners.begin(), m_owners.end(), &owner));
+            Forget(owner);
         ++owner.m_running;
         return job;
+    }
+
+    // Runs a job taken, with the lock (held on entry and on return) released.
+    static void Run(SideJobs& owner, SideJobs::Queued& job, std::unique_lock<std::mutex>& hold)
+    {
+        hold.unlock();
+        if (job.job)
+            job.job->run();
+        else
+            job.run();
+        job.run = nullptr; // what it holds goes before the owner may
+        hold.lock();
+        if (job.job)
+            job.job->m_finished = true;
+        --owner.m_running;
+        // Under the lock: once it is released the owner may be gone.
+        owner.m_done.notify_all();
+    }
+
+    // Drops owner from the owners with jobs queued.
+    void Forget(SideJobs& owner)
+    {
+        const auto at = std::find(m_owners.begin(), m_owners.end(), &owner);
+        if (at != m_owners.end())
+            m_owners.erase(at);
     }
 
 private:
@@ -81,19 +115,15 @@ private:
                 --m_calls;
                 continue;
             }
-            std::function<void()> job = Take(*owner);
+            SideJobs::Queued job = Take(*owner);
             ++owner->m_sideRunning;
-            hold.unlock();
-            job();
-            job = nullptr; // what it holds goes before the owner may
-            hold.lock();
+            Run(*owner, job, hold);
+            // Still under the lock the owner needs to learn of the job's end.
             --owner->m_sideRunning;
-            --owner->m_running;
-            // Under the lock: once it is released the owner may be gone.
-            owner->m_done.notify_all();
         }
     }
 
+    static SideThreads* s_threads;
     std::condition_variable m_wake;
     std::vector<SideJobs*> m_owners;
     unsigned m_started = 0;
@@ -101,23 +131,70 @@ private:
     unsigned m_calls = 0; // wake-ups owed to waiting threads
 };
 
-SideJobs::SideJobs(unsigned threads) : m_workers(threads > 1 ? threads - 1 : 0) {}
+SideThreads* SideThreads::s_threads = nullptr;
+
+SideJobs::SideJobs(unsigned threads, bool callerRuns)
+    : m_workers(callerRuns ? (threads > 1 ? threads - 1 : 0) : std::max(threads, 1u)), m_callerRuns(callerRuns)
+{
+}
 
 SideJobs::~SideJobs()
 {
+    {
+        SideThreads& threads = SideThreads::Get();
+        std::lock_guard<std::mutex> hold(threads.lock);
+        m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), [](const Queued& q) { return q.job; }),
+            m_queue.end());
+        if (m_queue.empty())
+            threads.Forget(*this);
+    }
     Wait();
 }
 
-void SideJobs::Add(std::function<void()> job)
+void SideJobs::Queue(Queued queued)
 {
     if (m_workers > 0) {
         SideThreads& threads = SideThreads::Get();
         std::lock_guard<std::mutex> hold(threads.lock);
-        if (threads.Queue(*this, job))
+        if (queued.job)
+            queued.job->m_finished = false;
+        // The caller takes the first of the jobs it awaits: a thread is started
+        // only for the ones queued behind it.
+        const bool mayStart = !queued.job || !m_callerRuns || !m_queue.empty();
+        if (threads.Queue(*this, queued, mayStart))
             return;
         m_workers = 0;
     }
-    job();
+    if (queued.job) {
+        queued.job->run();
+        queued.job->m_finished = true;
+    } else {
+        queued.run();
+    }
+}
+
+void SideJobs::Add(std::function<void()> job)
+{
+    Queue({std::move(job), nullptr});
+}
+
+void SideJobs::Add(Job& job)
+{
+    Queue({nullptr, &job});
+}
+
+void SideJobs::Await(Job& job)
+{
+    SideThreads& threads = SideThreads::Get();
+    std::unique_lock<std::mutex> hold(threads.lock);
+    while (!job.m_finished) {
+        if (m_callerRuns && !m_queue.empty()) {
+            Queued first = threads.Take(*this);
+            SideThreads::Run(*this, first, hold);
+        } else {
+            m_done.wait(hold);
+        }
+    }
 }
 
 void SideJobs::Wait()
@@ -125,16 +202,12 @@ void SideJobs::Wait()
     SideThreads& threads = SideThreads::Get();
     std::unique_lock<std::mutex> hold(threads.lock);
     for (;;) {
-        if (!m_queue.empty()) {
-            std::function<void()> job = threads.Take(*this);
-            hold.unlock();
-            job();
-            job = nullptr;
-            hold.lock();
-            --m_running;
+        if (m_callerRuns && !m_queue.empty()) {
+            Queued first = threads.Take(*this);
+            SideThreads::Run(*this, first, hold);
             continue;
         }
-        if (m_running == 0)
+        if (m_queue.empty() && m_running == 0)
             return;
         m_done.wait(hold);
     }

@@ -10,9 +10,9 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/side_jobs.h"
 #include "platform/worker_threads.h"
 #include "services/bz_bits.h"
-#include "services/work_pool.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ struct Piece {
     // How the decoding ended: Broken when libbz2 refused the piece's bits, Failed
     // for anything else (no memory, the budget).
     enum State { Decoded, Broken, Failed };
-    CWorkPool::Job job;
+    platform::SideJobs::Job job;
     std::vector<unsigned char> stream;
     std::uint32_t crc = 0;
     // The decoded bytes in chunks of kBudgetStep (the last one partly used): a
@@ -345,7 +345,7 @@ BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std:
 
     // The pool goes before the pieces it may still be decoding.
     std::deque<std::unique_ptr<Piece>> pieces;
-    CWorkPool pool(threads, callerDecodes);
+    platform::SideJobs pool(threads, callerDecodes);
     std::uint32_t combined = 0;
     std::uint64_t total = 0;
     for (;;) {

@@ -6,16 +6,16 @@
 #include <new>
 #include <vector>
 
+#include "platform/side_jobs.h"
 #include "platform/worker_threads.h"
 #include "services/bz_bits.h"
 #include "services/bz_block_encoder.h"
-#include "services/work_pool.h"
 
 namespace {
 
 // A block's run-length coded bytes and, once encoded, its bits.
 struct Block {
-    CWorkPool::Job job;
+    platform::SideJobs::Job job;
     std::vector<unsigned char> coded;
     std::uint32_t crc = 0;
     bool used[256] = {};
@@ -172,7 +172,7 @@ struct CBzParallelWriter::State {
     // Blocks in work, oldest first. The pool goes before the blocks it may still be
     // encoding.
     std::deque<std::unique_ptr<Block>> blocks;
-    CWorkPool pool;
+    platform::SideJobs pool;
     bool failed = false;
     bool finished = false;
     std::uint64_t body = 0;

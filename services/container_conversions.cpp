@@ -222,6 +222,9 @@ ContainerRead ReadContainerAlong(const std::string& source, CContainerBody& body
                 decoded = true;
                 feed.Finish();
             };
+            // A thread of its own, not a side job: this thread blocks in the
+            // reader on what it decodes and could not run it, and it awaits the
+            // side threads' blocks itself.
             std::thread decoder;
             try {
                 decoder = std::thread(decode);

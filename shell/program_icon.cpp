@@ -89,6 +89,7 @@ void StartReadingProgramIcon(const std::string& programDir)
         [programDir] { return ReadPictures(programDir); });
     reading.programDir = programDir;
     reading.pictures = task->get_future();
+    // Qt's pool: the application object waits for it before Qt's image plugins go.
     QThreadPool::globalInstance()->start([task] { (*task)(); });
 }
 

@@ -35,6 +35,9 @@ void PrepareProgram(const std::vector<std::string>& args)
     // beside the start instead of in its way (the plugins are shared by every
     // thread, and the application object waits for the pool when it goes). After
     // the environment's last change: the libraries read it while they load.
+    // Qt's pool rather than the side threads, here and for the other Qt work
+    // done ahead (the icon, the toolbar strips): it is waited for before the
+    // plugins and Qt's own state that work uses are torn down.
     QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
     // Likewise fontconfig's set-up (its configuration files parsed, its caches
     // read), which the first text measured in the window would otherwise do on

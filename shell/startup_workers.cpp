@@ -38,6 +38,9 @@ bool WorkerThread::Start(std::function<void()> body, int niceIncrement)
         return false;
     std::shared_ptr<State> state = m_state;
     try {
+        // A thread of its own, not a side job: the news download may block on
+        // the network for long (it is let go rather than waited for without
+        // end), and the thread lowers its own priority.
         m_thread = std::thread([state, body = std::move(body), niceIncrement]() {
             if (niceIncrement > 0)
                 LowerOwnPriority(niceIncrement);

@@ -114,6 +114,8 @@ void Cgl::BuildAside(std::function<void()> build)
     QOpenGLContext* context = m_context.get();
     QOffscreenSurface* surface = m_standIn.get();
     QThread* home = QThread::currentThread();
+    // A QThread, not a side job: the context is handed to the thread it is made
+    // current on before that thread runs, which takes the thread's QThread first.
     std::unique_ptr<QThread> aside(QThread::create([context, surface, home, build] {
         if (context->makeCurrent(surface)) {
             build();

@@ -6,15 +6,18 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
+
+#include "platform/side_jobs.h"
 
 namespace glahead {
 namespace {
 
 std::mutex g_mutex;
-std::thread g_setUp;
+// The set-up as a side job; the wait runs it on the window thread when no side
+// thread has begun it.
+std::unique_ptr<platform::SideJobs> g_setUp;
 bool g_started = false;
 
 // True when Qt's windows draw with OpenGL through GLX, as they do on X unless
@@ -37,24 +40,20 @@ void StartDriverSetUp()
     if (!display)
         return;
     g_started = true;
-    try {
-        // Qt made the display safe for several threads (XInitThreads) before it
-        // opened it; GLX sets up its per-display state under its own lock.
-        g_setUp = std::thread([display] {
-            int count = 0;
-            if (GLXFBConfig* configs = glXGetFBConfigs(display, DefaultScreen(display), &count))
-                XFree(configs);
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: the first window does it, as without this.
-    }
+    g_setUp = std::make_unique<platform::SideJobs>(2);
+    // Qt made the display safe for several threads (XInitThreads) before it
+    // opened it; GLX sets up its per-display state under its own lock.
+    g_setUp->Add([display] {
+        int count = 0;
+        if (GLXFBConfig* configs = glXGetFBConfigs(display, DefaultScreen(display), &count))
+            XFree(configs);
+    });
 }
 
 void WaitForDriverSetUp()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_setUp.joinable())
-        g_setUp.join();
+    g_setUp.reset();
 }
 
 } // namespace glahead

@@ -257,6 +257,9 @@ void DrawToolbarStripsAhead(const std::vector<std::vector<unsigned>>& strips, in
                 continue;
             slot = task->get_future().share();
         }
+        // Qt's pool: the application object waits for it before the SVG and
+        // image plugins the drawing uses go (a strip no window takes is not
+        // waited for otherwise).
         QThreadPool::globalInstance()->start([task] { (*task)(); });
     }
 }

@@ -5,14 +5,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <future>
+#include <memory>
 #include <mutex>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "kernel/geometry/glyph_atlas_font.h"
 #include "platform/prompter.h"
+#include "platform/side_jobs.h"
 
 namespace fs = std::filesystem;
 
@@ -92,8 +92,11 @@ std::shared_ptr<FTFont> MakeFont(const std::string& file)
 // all of them before it takes one or makes its own.
 struct FontsAhead {
     std::mutex mutex;
-    std::future<std::vector<std::shared_ptr<FTFont>>> making;
     std::vector<std::shared_ptr<FTFont>> made;
+    // What the side job making them made, read once it is waited for (the wait
+    // runs it here when no side thread has begun it). The job goes first.
+    std::vector<std::shared_ptr<FTFont>> fresh;
+    std::unique_ptr<platform::SideJobs> making;
 };
 
 FontsAhead& Ahead()
@@ -106,9 +109,12 @@ std::shared_ptr<FTFont> TakeFontMadeAhead()
 {
     FontsAhead& ahead = Ahead();
     std::lock_guard<std::mutex> lock(ahead.mutex);
-    if (ahead.making.valid())
-        for (std::shared_ptr<FTFont>& font : ahead.making.get())
+    if (ahead.making) {
+        ahead.making.reset();
+        for (std::shared_ptr<FTFont>& font : ahead.fresh)
             ahead.made.push_back(std::move(font));
+        ahead.fresh.clear();
+    }
     if (ahead.made.empty())
         return nullptr;
     std::shared_ptr<FTFont> font = std::move(ahead.made.back());
@@ -128,19 +134,14 @@ void CTextAgent::MakeFontsAhead(int count)
     }
     FontsAhead& ahead = Ahead();
     std::lock_guard<std::mutex> lock(ahead.mutex);
-    if (ahead.making.valid() || count <= 0)
+    if (ahead.making || count <= 0)
         return;
-    try {
-        ahead.making = std::async(std::launch::async, [file = m_strFontName, count] {
-            std::vector<std::shared_ptr<FTFont>> fonts;
-            for (int i = 0; i < count; ++i)
-                if (std::shared_ptr<FTFont> font = MakeFont(file))
-                    fonts.push_back(std::move(font));
-            return fonts;
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: each agent makes its own.
-    }
+    ahead.making = std::make_unique<platform::SideJobs>(2);
+    ahead.making->Add([&fresh = ahead.fresh, file = m_strFontName, count] {
+        for (int i = 0; i < count; ++i)
+            if (std::shared_ptr<FTFont> font = MakeFont(file))
+                fresh.push_back(std::move(font));
+    });
 }
 
 CTextAgent::CTextAgent() = default;
