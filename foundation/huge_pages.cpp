@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include "foundation/huge_pages.h"
 
 #include <algorithm>
@@ -253,6 +254,13 @@ void* MapFresh(size_t bytes, size_t used, FreshPages kind)
 
 void* MapHugePages(size_t bytes, size_t used)
 {
+#if defined(QUILLON_PLAIN_MEMORY)
+    (void)used;
+    void* p = std::aligned_alloc(64, bytes);
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+#endif
     size_t got = 0;
     if (char* base = TakeKept(bytes, got)) {
         // Unmapped memory keeps its shadow: the whole is unpoisoned first, or a
@@ -274,6 +282,11 @@ void UnmapHugePages(void* memory, size_t bytes)
 {
     if (!memory)
         return;
+#if defined(QUILLON_PLAIN_MEMORY)
+    (void)bytes;
+    std::free(memory);
+    return;
+#endif
     KeptStore& store = Store();
     {
         std::lock_guard<std::mutex> hold(store.lock);
@@ -306,7 +319,7 @@ FreshPages MeasureFreshPages(size_t bytes)
 {
     bytes = HugePageBytes(bytes);
     FreshPages kind = FreshPages::Plain;
-#if defined(__linux__)
+#if defined(__linux__) && !defined(QUILLON_PLAIN_MEMORY)
     const PlainPagesHere written;
     void* probe = nullptr;
     double ms = 0;
@@ -327,7 +340,7 @@ FreshPages MeasureFreshPages(size_t bytes)
 
 FreshPagesAhead::FreshPagesAhead(size_t bytes)
 {
-#if defined(__linux__)
+#if defined(__linux__) && !defined(QUILLON_PLAIN_MEMORY)
     bytes = bytes / kHugePage * kHugePage;
     if (bytes == 0 || g_freshPages.load() != FreshPages::Plain)
         return;

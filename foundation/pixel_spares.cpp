@@ -79,7 +79,11 @@ void Want(Pool& pool, std::size_t n)
 
 std::shared_ptr<cvector<ColorI>> Take(std::size_t n)
 {
+#if defined(QUILLON_PLAIN_MEMORY)
+    if (true)
+#else
     if (n != kPaintPixels)
+#endif
         return nullptr;
     Pool& pool = ThePool();
     std::lock_guard<std::mutex> held(pool.lock);
@@ -94,7 +98,11 @@ std::shared_ptr<cvector<ColorI>> Take(std::size_t n)
 
 void Expect(std::size_t n)
 {
+#if defined(QUILLON_PLAIN_MEMORY)
+    if (true)
+#else
     if (n != kPaintPixels)
+#endif
         return;
     Pool& pool = ThePool();
     std::lock_guard<std::mutex> held(pool.lock);

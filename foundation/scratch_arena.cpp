@@ -42,7 +42,12 @@ ScratchArena::Block ScratchArena::TakeBlock(size_t size)
 
 void ScratchArena::HandOn(const Block& b)
 {
-    if (b.size <= kKeptAtMost && b.size > t_kept.size) {
+#if defined(QUILLON_PLAIN_MEMORY)
+    if (false)
+#else
+    if (b.size <= kKeptAtMost && b.size > t_kept.size)
+#endif
+    {
         t_kept.Drop();
         Poison(b.base, b.size);
         t_kept.base = b.base;

@@ -23,6 +23,9 @@ constexpr int kGrowthStep = 64 << 20;
 
 bool KeepFreedMemoryForReuse()
 {
+#if defined(QUILLON_PLAIN_MEMORY)
+    return true;
+#endif
     // Every array comes from the reusable heap, however large: a mapping of its
     // own would be handed back when the array is freed, and the next model of
     // that size would fault in all its pages afresh (a part of a million faces

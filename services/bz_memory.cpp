@@ -97,6 +97,10 @@ void Release(void*, void* memory)
 
 void UseKeptMemory(bz_stream& strm)
 {
+#if defined(QUILLON_PLAIN_MEMORY)
+    (void)strm;
+    return;
+#endif
     strm.bzalloc = Allocate;
     strm.bzfree = Release;
     strm.opaque = nullptr;
