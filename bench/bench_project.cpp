@@ -22,6 +22,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QMainWindow>
 #include <QWidget>
 
@@ -51,6 +53,7 @@
 #include "kernel/shape/xsubtoy.h"
 #include "platform/control_id.h"
 #include "platform/heap_tuning.h"
+#include "platform/late_release.h"
 #include "platform/prompter.h"
 #include "platform/worker_threads.h"
 #include "services/bz_parallel.h"
@@ -481,6 +484,50 @@ void BM_OpenProjectFresh(benchmark::State& state)
     MeasureOpen(state, true);
 }
 
+// The process's resident memory in MB.
+double ResidentMB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return -1;
+}
+
+// The resident memory of a fresh program ("start_mb"), with range(0)'s
+// project open ("open_mb"), once it is closed as 新建 closes it
+// ("closed_mb") and after ten seconds of an idle event loop ("idle_mb"):
+// what a user who closes a project gets back. Wall time is the child's.
+void BM_ResidentAfterClose(benchmark::State& state)
+{
+    Program& program = TheProgram();
+    Setup(state, program);
+    Folder dir;
+    const std::string path = (dir.path / "bench.toy").string();
+    program.doc->m_modified = true;
+    if (!CSysManager::GetInstance()->SaveProject(path, false)) {
+        state.SkipWithError("saving failed");
+        return;
+    }
+    double start = 0, open = 0, closed = 0, idle = 0;
+    for (auto _ : state) {
+        std::string text;
+        const Clock::time_point a = Clock::now();
+        if (!RunFreshChild("--resident", path, text)
+            || std::sscanf(text.c_str(), "%lf %lf %lf %lf", &start, &open, &closed, &idle) != 4) {
+            state.SkipWithError("the child failed");
+            return;
+        }
+        state.SetIterationTime(Seconds(a, Clock::now()));
+    }
+    state.counters["start_mb"] = start;
+    state.counters["open_mb"] = open;
+    state.counters["closed_mb"] = closed;
+    state.counters["idle_mb"] = idle;
+    state.counters["closed_vs_start_mb"] = closed - start;
+    state.counters["idle_vs_start_mb"] = idle - start;
+}
+
 // The undo and the redo of a command over every part of an opened project,
 // beside that open in the same iteration ("open_ms", "undo_vs_open",
 // "redo_ms"): an undo that brings back as many parts as the open makes is
@@ -601,6 +648,7 @@ BENCHMARK(BM_UndoStep)
     ->ArgsProduct({{50, 0}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
+BENCHMARK(BM_ResidentAfterClose)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_CompressBody)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
@@ -644,6 +692,27 @@ int main(int argc, char** argv)
             use.faults);
         std::fflush(stdout);
         return program.doc->m_model.size() > 0 ? 0 : 1;
+    }
+    // The child of ResidentAfterClose: the resident MB at start, with the
+    // project open, after closing it and after ten idle seconds.
+    if (argc == 3 && std::string(argv[1]) == "--resident") {
+        Program program;
+        QApplication::processEvents();
+        const double start = ResidentMB();
+        program.doc->m_openingPath = argv[2];
+        program.doc->OnToyFileOpenImpl();
+        QApplication::processEvents();
+        const double open = ResidentMB();
+        program.doc->NewProject();
+        platform::WaitForLateReleases();
+        QApplication::processEvents();
+        const double closed = ResidentMB();
+        QEventLoop idle;
+        QTimer::singleShot(10000, &idle, &QEventLoop::quit);
+        idle.exec();
+        std::printf("%.1f %.1f %.1f %.1f\n", start, open, closed, ResidentMB());
+        std::fflush(stdout);
+        return 0;
     }
     // The child of OpenProjectFresh's second figure: the parallel decoding of
     // the project's body alone; its seconds and cost on stdout, as above.
