@@ -13,7 +13,9 @@
 // ("fresh_parallel_ms", "vs_fresh_parallel"): new threads, and memory that is
 // touched for the first time, cost the decoding there too. Both fresh children
 // also report the CPU time and page faults of their work ("fresh_cpu_ms",
-// "fresh_faults", "cpu_vs_fresh_parallel"), which hold on a busy machine.
+// "fresh_faults", "cpu_vs_fresh_parallel"), which hold on a busy machine; the
+// faults as the fresh memory the open wrote ("fresh_mb") and that beside the
+// body's size ("fresh_vs_body").
 // The undo and redo of commands over every part are timed beside an open of
 // the same project ("UndoStep").
 //
@@ -468,6 +470,11 @@ void MeasureOpen(benchmark::State& state, bool fresh)
         state.counters["fresh_cpu_ms"] = openUse.cpuMs / n;
         state.counters["fresh_sys_ms"] = openUse.sysMs / n;
         state.counters["fresh_faults"] = openUse.faults / n;
+        // The fresh memory the open wrote, beside the body it read: each
+        // fault is a page touched for the first time.
+        const double freshMB = openUse.faults / n * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+        state.counters["fresh_mb"] = freshMB;
+        state.counters["fresh_vs_body"] = body.empty() ? 0 : freshMB / (double(body.size()) / (1 << 20));
         state.counters["fresh_parallel_cpu_ms"] = decodeUse.cpuMs / n;
         state.counters["fresh_parallel_faults"] = decodeUse.faults / n;
         state.counters["cpu_vs_fresh_parallel"] = decodeUse.cpuMs > 0 ? openUse.cpuMs / decodeUse.cpuMs : 0;
