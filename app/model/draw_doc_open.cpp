@@ -279,7 +279,6 @@ void CDrawDoc::InstallOpeningProject(OpeningProject& project)
 {
     // The parts go into the emptied model; the lists and flag of the model stay.
     m_model.subToys = std::move(project.model.subToys);
-    m_openedFlatCopies = std::move(project.flatCopies);
     // The flat view shows the flat outlines, which the file does not keep. Each
     // part's is made from its own outline alone: on all cores, since one at a
     // time it held up the open of a big model by a tenth of a second. Those the

@@ -125,6 +125,41 @@ void MeshSnapshot::Restore(TMesh& mesh) const
     mesh.KeepReadForm(std::move(form));
 }
 
+// ---- flat mesh snapshot ------------------------------------------------------------
+
+void FlatMeshSnapshot::clear()
+{
+    mesh.clear();
+    faceTypes.clear();
+}
+
+void FlatMeshSnapshot::Record(const TMeshBase& flat)
+{
+    clear();
+    mesh.Record(flat);
+    const int nf = flat.GetFNum();
+    if (nf == 0)
+        return;
+    cvector<int>& types = faceTypes.Edit();
+    types.resize(unsigned(nf));
+    for (int f = 0; f < nf; ++f)
+        types[f] = flat.GetF(f).GetType();
+}
+
+void FlatMeshSnapshot::Restore(TMeshBase& flat) const
+{
+    if (empty()) {
+        flat.clear();
+        return;
+    }
+    mesh.Restore(flat);
+    // Faces left out (corners that name no vertex) shift the rest: their types
+    // are kept only for a mesh of the faces recorded.
+    if (flat.GetFNum() == int(faceTypes.size()))
+        for (int f = 0; f < flat.GetFNum(); ++f)
+            flat.GetF(f).SetType(faceTypes[f]);
+}
+
 // ---- paint snapshot ----------------------------------------------------------------
 
 void TexPaintSnapshot::clear()

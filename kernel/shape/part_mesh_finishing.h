@@ -26,9 +26,7 @@ namespace toyrec {
 // its part takes once all are finished (Settle).
 class MeshFinishing {
 public:
-    // copies, when given, receives a copy of each flat outline made here (see
-    // XToyModel::LoadToy).
-    explicit MeshFinishing(cvector<TMesh>* copies = nullptr) : m_copies(copies), m_jobs(platform::WorkerThreads()) {}
+    MeshFinishing() : m_jobs(platform::WorkerThreads()) {}
 
     // The index of the part whose record is read next.
     void SetPart(int part) { m_part = part; }
@@ -73,14 +71,12 @@ private:
         cvector<Pnt3> now;
         Pnt3 nowNormal;
         TMesh coarse;
-        TMesh copy; // of coarse, when copies are asked for
         cvector<C3DLine> axisLines;
         bool made; // written by the job, read after the wait
     };
     // Before the jobs: they are waited for before the meshes go.
     std::deque<Entry> m_entries;
     std::deque<FlatOutline> m_outlines;
-    cvector<TMesh>* m_copies;
     platform::SideJobs m_jobs;
     int m_part = 0;
 };
