@@ -57,8 +57,7 @@ void MeshFinishing::MakeFlatOutline(const XSubToy& part)
         // its first touch) would cost more than the pages it saves.
         const PlainPagesHere plain;
         try {
-            o->made = shape::RebuildCoarseOutline(o->saved, o->savedNormal, o->coarse, o->axisLines)
-                || shape::RebuildCoarseOutline(o->now, o->nowNormal, o->coarse, o->axisLines);
+            o->made = shape::RebuildFlatOutline(o->saved, o->savedNormal, o->now, o->nowNormal, o->coarse, o->axisLines);
         } catch (const std::exception&) {
             o->made = false; // the part shows no flat outline
         }

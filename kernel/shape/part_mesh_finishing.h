@@ -45,8 +45,9 @@ public:
 
     bool Read(CStreamI& in, TScene& scene, int version, const std::string& pass, bool binary);
 
-    // The flat outline the file does not keep, made from the part's outline (the
-    // saved copy first) on another core while the next records are read. The
+    // The flat outline the file does not keep, made from the part's outline as
+    // XSubToy::RebuildFlatOutline makes it, on another core while the next
+    // records are read: a part read here is not tried again after. The
     // triangulator takes one part at a time: alongside the decoding its share of
     // a big open is hidden; after it, it held the open up.
     void MakeFlatOutline(const XSubToy& part);
