@@ -1,5 +1,6 @@
-// The compact copies an undo step keeps of a part's mesh (`MeshSnapshot`) and of
-// its paint (`TexPaintSnapshot`), recorded from the part and put back into it.
+// The compact copies an undo step keeps of a part's mesh (`MeshSnapshot`), of its
+// coarse flat mesh (`FlatMeshSnapshot`) and of its paint (`TexPaintSnapshot`),
+// recorded from the part and put back into it.
 #include "kernel/shape/undo_snapshots.h"
 
 #include <algorithm>
