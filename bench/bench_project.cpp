@@ -13,7 +13,9 @@
 // ("fresh_parallel_ms", "vs_fresh_parallel"): new threads, and memory that is
 // touched for the first time, cost the decoding there too. Both fresh children
 // also report the CPU time and page faults of their work ("fresh_cpu_ms",
-// "fresh_faults", "cpu_vs_fresh_parallel"), which hold on a busy machine.
+// "fresh_faults", "cpu_vs_fresh_parallel"), which hold on a busy machine; the
+// faults as the fresh memory the open wrote ("fresh_mb") and that beside the
+// body's size ("fresh_vs_body").
 // The undo and redo of commands over every part are timed beside an open of
 // the same project ("UndoStep").
 //
@@ -22,6 +24,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QMainWindow>
 #include <QWidget>
 
@@ -50,6 +54,7 @@
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/xsubtoy.h"
 #include "platform/control_id.h"
+#include "platform/late_release.h"
 #include "platform/prompter.h"
 #include "platform/worker_threads.h"
 #include "services/bz_parallel.h"
@@ -464,6 +469,11 @@ void MeasureOpen(benchmark::State& state, bool fresh)
         state.counters["fresh_cpu_ms"] = openUse.cpuMs / n;
         state.counters["fresh_sys_ms"] = openUse.sysMs / n;
         state.counters["fresh_faults"] = openUse.faults / n;
+        // The fresh memory the open wrote, beside the body it read: each
+        // fault is a page touched for the first time.
+        const double freshMB = openUse.faults / n * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+        state.counters["fresh_mb"] = freshMB;
+        state.counters["fresh_vs_body"] = body.empty() ? 0 : freshMB / (double(body.size()) / (1 << 20));
         state.counters["fresh_parallel_cpu_ms"] = decodeUse.cpuMs / n;
         state.counters["fresh_parallel_faults"] = decodeUse.faults / n;
         state.counters["cpu_vs_fresh_parallel"] = decodeUse.cpuMs > 0 ? openUse.cpuMs / decodeUse.cpuMs : 0;
@@ -478,6 +488,50 @@ void BM_OpenProject(benchmark::State& state)
 void BM_OpenProjectFresh(benchmark::State& state)
 {
     MeasureOpen(state, true);
+}
+
+// The process's resident memory in MB.
+double ResidentMB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return -1;
+}
+
+// The resident memory of a fresh program ("start_mb"), with range(0)'s
+// project open ("open_mb"), once it is closed as 新建 closes it
+// ("closed_mb") and after ten seconds of an idle event loop ("idle_mb"):
+// what a user who closes a project gets back. Wall time is the child's.
+void BM_ResidentAfterClose(benchmark::State& state)
+{
+    Program& program = TheProgram();
+    Setup(state, program);
+    Folder dir;
+    const std::string path = (dir.path / "bench.toy").string();
+    program.doc->m_modified = true;
+    if (!CSysManager::GetInstance()->SaveProject(path, false)) {
+        state.SkipWithError("saving failed");
+        return;
+    }
+    double start = 0, open = 0, closed = 0, idle = 0;
+    for (auto _ : state) {
+        std::string text;
+        const Clock::time_point a = Clock::now();
+        if (!RunFreshChild("--resident", path, text)
+            || std::sscanf(text.c_str(), "%lf %lf %lf %lf", &start, &open, &closed, &idle) != 4) {
+            state.SkipWithError("the child failed");
+            return;
+        }
+        state.SetIterationTime(Seconds(a, Clock::now()));
+    }
+    state.counters["start_mb"] = start;
+    state.counters["open_mb"] = open;
+    state.counters["closed_mb"] = closed;
+    state.counters["idle_mb"] = idle;
+    state.counters["closed_vs_start_mb"] = closed - start;
+    state.counters["idle_vs_start_mb"] = idle - start;
 }
 
 // The undo and the redo of a command over every part of an opened project,
@@ -600,6 +654,7 @@ BENCHMARK(BM_UndoStep)
     ->ArgsProduct({{50, 0}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
+BENCHMARK(BM_ResidentAfterClose)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_CompressBody)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
@@ -641,6 +696,27 @@ int main(int argc, char** argv)
             use.faults);
         std::fflush(stdout);
         return program.doc->m_model.size() > 0 ? 0 : 1;
+    }
+    // The child of ResidentAfterClose: the resident MB at start, with the
+    // project open, after closing it and after ten idle seconds.
+    if (argc == 3 && std::string(argv[1]) == "--resident") {
+        Program program;
+        QApplication::processEvents();
+        const double start = ResidentMB();
+        program.doc->m_openingPath = argv[2];
+        program.doc->OnToyFileOpenImpl();
+        QApplication::processEvents();
+        const double open = ResidentMB();
+        program.doc->NewProject();
+        platform::WaitForLateReleases();
+        QApplication::processEvents();
+        const double closed = ResidentMB();
+        QEventLoop idle;
+        QTimer::singleShot(10000, &idle, &QEventLoop::quit);
+        idle.exec();
+        std::printf("%.1f %.1f %.1f %.1f\n", start, open, closed, ResidentMB());
+        std::fflush(stdout);
+        return 0;
     }
     // The child of OpenProjectFresh's second figure: the parallel decoding of
     // the project's body alone; its seconds and cost on stdout, as above.

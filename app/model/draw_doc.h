@@ -201,7 +201,7 @@ public:
     void RecoverToyFromUndoRedoData(const gomb::XToyModelUndoRedoData* data, int record, int part);
     // SetToysUndoRedoData, the snapshots taking the flat-mesh copies given.
     void RecordToys(gomb::XToyModelUndoRedoData* data, const gomb::cvector<bool>& meshFlags,
-        const gomb::cvector<bool>& paintFlags, gomb::cvector<gomb::TMesh>* flatCopies);
+        const gomb::cvector<bool>& paintFlags);
     // Before a step records them, the pencil lines of the flagged parts are laid
     // onto their meshes as the edit left them.
     void BringPencilLinesAlong(const gomb::cvector<bool>& meshFlags);
@@ -328,8 +328,5 @@ private:
     // The project the check before an open read (ReadOpeningProject), until the
     // open puts it in place or the manager drops it.
     std::unique_ptr<OpeningProject> m_opening;
-    // Copies of the opened parts' coarse flat meshes, made while the project was
-    // read, for its base step to take (RecordBaseStep empties it).
-    gomb::cvector<gomb::TMesh> m_openedFlatCopies;
     UndoHistory m_history;
 };

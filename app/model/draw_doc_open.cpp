@@ -16,9 +16,7 @@
 #include "platform/file.h"
 #include "platform/file_dialog.h"
 #include "platform/prompter.h"
-#include "platform/side_jobs.h"
 #include "platform/wait_cursor.h"
-#include "platform/worker_threads.h"
 #include "services/bz_container.h"
 #include "services/container_body.h"
 #include "services/log.h"
@@ -279,25 +277,9 @@ void CDrawDoc::InstallOpeningProject(OpeningProject& project)
 {
     // The parts go into the emptied model; the lists and flag of the model stay.
     m_model.subToys = std::move(project.model.subToys);
-    m_openedFlatCopies = std::move(project.flatCopies);
-    // The flat view shows the flat outlines, which the file does not keep. Each
-    // part's is made from its own outline alone: on all cores, since one at a
-    // time it held up the open of a big model by a tenth of a second. Those the
-    // reader made while decoding are passed over here: no thread is started for
-    // a model that has them all.
-    {
-        platform::SideJobs jobs(platform::WorkerThreads());
-        for (int i = 0; i < m_model.size(); ++i)
-            if (m_model.subToys[i].coarseMesh2D.GetVNum() == 0)
-                jobs.Add([part = &m_model.subToys[i]] {
-                    try {
-                        part->RebuildFlatOutline();
-                    } catch (const std::exception&) {
-                        // A part without a flat outline shows nothing in the flat view.
-                    }
-                });
-        jobs.Wait();
-    }
+    // The flat outlines, which the file does not keep, were made as the parts
+    // were read (XToyModel::LoadToy): a part that has none has no outline that
+    // gives one, and is not tried again.
     // Their paint pictures follow the palette texture and whatever else the
     // scene holds: the parts' image indices move with them.
     FirstTexture();

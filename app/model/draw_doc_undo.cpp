@@ -81,11 +81,11 @@ int CDrawDoc::CurrentToolMode() const
 void CDrawDoc::SetToysUndoRedoData(XToyModelUndoRedoData* data, gomb::cvector<bool> meshFlags,
     gomb::cvector<bool> paintFlags)
 {
-    RecordToys(data, meshFlags, paintFlags, nullptr);
+    RecordToys(data, meshFlags, paintFlags);
 }
 
 void CDrawDoc::RecordToys(XToyModelUndoRedoData* data, const gomb::cvector<bool>& meshFlags,
-    const gomb::cvector<bool>& paintFlags, gomb::cvector<gomb::TMesh>* flatCopies)
+    const gomb::cvector<bool>& paintFlags)
 {
     if (!data)
         return;
@@ -94,7 +94,7 @@ void CDrawDoc::RecordToys(XToyModelUndoRedoData* data, const gomb::cvector<bool>
     // whose piece the edit took away or reshaped goes with it.
     stretchpath::DropStrayPaths(m_model);
     BringPencilLinesAlong(meshFlags);
-    data->Record(m_model, FlagsFor(meshFlags, n), FlagsFor(paintFlags, n), m_scene, flatCopies);
+    data->Record(m_model, FlagsFor(meshFlags, n), FlagsFor(paintFlags, n), m_scene);
     // A part that no longer matches the lists it was read from lets go of them
     // (the steps that share them keep them).
     for (int i = 0; i < n; ++i)
@@ -162,11 +162,7 @@ void CDrawDoc::RecordBaseStep(bool withView)
     }
     XToyModelUndoRedoData* model = new XToyModelUndoRedoData;
     const unsigned n = unsigned(m_model.size());
-    // An opened project's flat meshes were copied while it was read: the step
-    // takes those copies rather than copying them again at the end of the open.
-    RecordToys(model, gomb::cvector<bool>(n, true), gomb::cvector<bool>(n, true),
-        m_openedFlatCopies.empty() ? nullptr : &m_openedFlatCopies);
-    m_openedFlatCopies.clear();
+    RecordToys(model, gomb::cvector<bool>(n, true), gomb::cvector<bool>(n, true));
     model->toolMode = mode;
     m_undoRecords.push_back(model);
     // The step takes the snapshot itself: an opened model is copied once, not twice.
@@ -217,7 +213,7 @@ void CDrawDoc::RecoverToyFromUndoRedoData(const XToyModelUndoRedoData* data, int
         r.extraSnaps[k].Restore(p.extraMeshes[k]);
     // The flat triangulations and the axis lines that index them belong to the mesh.
     p.fineMesh2D = r.fineMesh2D;
-    p.coarseMesh2D = r.coarseMesh2D;
+    r.coarseMesh2D.Restore(p.coarseMesh2D);
     p.axisLines = r.axisLines;
     p.vertAxisType = r.vertAxisType;
     p.meshChanged = true;

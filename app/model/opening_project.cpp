@@ -72,7 +72,7 @@ bool ReadOpeningProject(gomb::CStreamI& in, const std::string& path, int version
         };
         const std::string extension = projectpath::LowerExtension(path);
         hooks.readModel = [&project, version, extension, text](gomb::CStreamI& stream) {
-            return project.model.LoadToy(stream, project.scene, version, extension, !text, &project.flatCopies);
+            return project.model.LoadToy(stream, project.scene, version, extension, !text);
         };
         if (!projectbody::ReadChunks(in, project.values, hooks))
             return false;

@@ -23,9 +23,6 @@ struct OpeningProject {
 
     // The parts as the model block lists them.
     gomb::XToyModel model;
-    // Copies of the parts' coarse flat meshes made while they were read, by part
-    // index, for the opened project's first undo step.
-    gomb::cvector<gomb::TMesh> flatCopies;
     // Texture 0 stands for the document's palette texture, which the parts'
     // paint pictures, from texture 1 on, leave to image 0.
     gomb::TScene scene;

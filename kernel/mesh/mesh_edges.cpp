@@ -8,11 +8,14 @@
 // each other); each vertex's edges in their numbering order and its faces in
 // increasing order. A corner outside the vertex array joins nothing.
 //
-// The work is done in compact arrays of a scratch arena, not through the
+// The look-up works in compact arrays of a scratch arena, not through the
 // vertices' own lists: looking an edge up there went from the vertex record to
 // its list to each listed edge record, three cache misses where one will do,
 // and the lists were grown a push at a time. The lists are filled last, each
-// allocated once at its final size.
+// allocated once at its final size. Each face's edge references and
+// neighbours go straight into the face as they are found: kept beside the
+// faces as well, they were a second table of the edges in fresh memory, a
+// third of the look-up's at every open.
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
@@ -71,7 +74,7 @@ inline std::uint64_t PairKey(int a, int b)
 size_t ScratchBytes(int nv, int nf)
 {
     const size_t perVertex = 3 * sizeof(int) + 2 * sizeof(int*);
-    const size_t perFace = 3 * (4 * sizeof(int) + sizeof(Link));
+    const size_t perFace = 3 * (sizeof(int) + sizeof(Link));
     return size_t(nv) * perVertex + size_t(nf) * perFace + 8 * 128;
 }
 
@@ -96,11 +99,6 @@ void TMeshBase::CreateMeshEdges()
     std::fill_n(latest, nv, -1);
     std::fill_n(edgeCount, nv, 0);
     std::fill_n(faceCount, nv, 0);
-    // Per corner: its vertex, its edge and the face across that edge, worked
-    // out here and written into the large face records in one pass at the end.
-    int* corner = arena.Take<int>(size_t(nf) * 3);
-    int* edgeRef = arena.Take<int>(size_t(nf) * 3);
-    int* across = arena.Take<int>(size_t(nf) * 3);
     // Per edge: the look-up's link and the edge's second face.
     Link* links = arena.Take<Link>(size_t(nf) * 3);
     int* secondFace = arena.Take<int>(size_t(nf) * 3);
@@ -112,12 +110,10 @@ void TMeshBase::CreateMeshEdges()
     std::unordered_map<std::uint64_t, int> heavy;
     int ne = 0;
     for (int f = 0; f < nf; ++f) {
-        int* c = corner + 3 * f;
-        for (int a = 0; a < 3; ++a) {
-            c[a] = faces[f].p(a);
-            edgeRef[3 * f + a] = -1;
-            across[3 * f + a] = -1;
-        }
+        TFace& face = faces[f];
+        const int c[3] = {face.p(0), face.p(1), face.p(2)};
+        face.SetEdgeRef(-1, -1, -1);
+        face.SetAdjacent(-1, -1, -1);
         for (int a = 0; a < 3; ++a) {
             const int u = c[a];
             const int w = c[a == 2 ? 0 : a + 1];
@@ -157,10 +153,10 @@ void TMeshBase::CreateMeshEdges()
                 // made it; it may be this face itself, at an earlier corner.
                 const int made = links[en].corner;
                 secondFace[en] = f;
-                across[3 * f + a] = made / 3;
-                across[made] = f;
+                face.SetAdjacent(a, made / 3);
+                faces[made / 3].SetAdjacent(made % 3, f);
             }
-            edgeRef[3 * f + a] = en;
+            face.SetEdgeRef(a, en);
         }
         int joined[3];
         const int n = JoinedCorners(c, vn, joined);
@@ -181,13 +177,6 @@ void TMeshBase::CreateMeshEdges()
         e.IsVisited() = false;
         m_edges.push_back(e);
     }
-    for (int f = 0; f < nf; ++f) {
-        const int* r = edgeRef + 3 * f;
-        const int* g = across + 3 * f;
-        faces[f].SetEdgeRef(r[0], r[1], r[2]);
-        faces[f].SetAdjacent(g[0], g[1], g[2]);
-    }
-
     // Each list at its final size, then filled in order.
     int** edgeAt = arena.Take<int*>(size_t(nv));
     int** faceAt = arena.Take<int*>(size_t(nv));
@@ -202,8 +191,9 @@ void TMeshBase::CreateMeshEdges()
         faceAt[v] = around.begin();
     }
     for (int f = 0; f < nf; ++f) {
+        const int c[3] = {faces[f].p(0), faces[f].p(1), faces[f].p(2)};
         int joined[3];
-        const int n = JoinedCorners(corner + 3 * f, vn, joined);
+        const int n = JoinedCorners(c, vn, joined);
         for (int k = 0; k < n; ++k)
             *faceAt[joined[k]]++ = f;
     }

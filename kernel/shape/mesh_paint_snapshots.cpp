@@ -1,5 +1,6 @@
-// The compact copies an undo step keeps of a part's mesh (`MeshSnapshot`) and of
-// its paint (`TexPaintSnapshot`), recorded from the part and put back into it.
+// The compact copies an undo step keeps of a part's mesh (`MeshSnapshot`), of its
+// coarse flat mesh (`FlatMeshSnapshot`) and of its paint (`TexPaintSnapshot`),
+// recorded from the part and put back into it.
 #include "kernel/shape/undo_snapshots.h"
 
 #include <algorithm>
@@ -123,6 +124,41 @@ void MeshSnapshot::Restore(TMesh& mesh) const
     form.positions = positions;
     form.colours = colors;
     mesh.KeepReadForm(std::move(form));
+}
+
+// ---- flat mesh snapshot ------------------------------------------------------------
+
+void FlatMeshSnapshot::clear()
+{
+    mesh.clear();
+    faceTypes.clear();
+}
+
+void FlatMeshSnapshot::Record(const TMeshBase& flat)
+{
+    clear();
+    mesh.Record(flat);
+    const int nf = flat.GetFNum();
+    if (nf == 0)
+        return;
+    cvector<int>& types = faceTypes.Edit();
+    types.resize(unsigned(nf));
+    for (int f = 0; f < nf; ++f)
+        types[f] = flat.GetF(f).GetType();
+}
+
+void FlatMeshSnapshot::Restore(TMeshBase& flat) const
+{
+    if (empty()) {
+        flat.clear();
+        return;
+    }
+    mesh.Restore(flat);
+    // Faces left out (corners that name no vertex) shift the rest: their types
+    // are kept only for a mesh of the faces recorded.
+    if (flat.GetFNum() == int(faceTypes.size()))
+        for (int f = 0; f < flat.GetFNum(); ++f)
+            flat.GetF(f).SetType(faceTypes[f]);
 }
 
 // ---- paint snapshot ----------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "foundation/spline.h"
 #include "kernel/curves/c3dline.h"
+#include "kernel/geometry/loop_normal.h"
 #include "kernel/geometry/polyline_simplify.h"
 #include "kernel/geometry/side_tests.h"
 #include "kernel/geometry/sketch_polyline.h"
@@ -209,6 +210,20 @@ bool RebuildCoarseOutline(const cvector<Pnt3>& loop, Pnt3 normal, TMesh& coarse,
     coarse = std::move(mesh);
     axisLines = std::move(lines);
     return true;
+}
+
+bool RebuildFlatOutline(const cvector<Pnt3>& saved, Pnt3 savedNormal, const cvector<Pnt3>& now, Pnt3 nowNormal,
+                        TMesh& coarse, cvector<gomb::C3DLine>& axisLines)
+{
+    auto rebuild = [&coarse, &axisLines](const cvector<Pnt3>& loop, const Pnt3& normal) {
+        if (RebuildCoarseOutline(loop, normal, coarse, axisLines))
+            return true;
+        Pnt3 own = GetLoopNormal(loop);
+        if (own.x * normal.x + own.y * normal.y + own.z * normal.z < 0)
+            own = own * -1.0;
+        return RebuildCoarseOutline(loop, own, coarse, axisLines);
+    };
+    return rebuild(saved, savedNormal) || rebuild(now, nowNormal);
 }
 
 bool PrepareOutlineMeshes(InflationParts& parts, cvector<Pnt3>& outline, Pnt3 normal, bool keep)

@@ -75,6 +75,15 @@ bool PrepareOutlineSolid(InflationParts& parts, gomb::cvector<gomb::Pnt3>& outli
 bool RebuildCoarseOutline(const gomb::cvector<gomb::Pnt3>& loop, gomb::Pnt3 normal, gomb::TMesh& coarse,
                           gomb::cvector<gomb::C3DLine>& axisLines);
 
+// RebuildCoarseOutline from a part's outlines: the saved loop with the saved
+// normal first (untouched by moves and turns), else the current loop with the
+// current normal. A part turned as a whole keeps the normal it was drawn with
+// while its outline turns: each loop is then tried in its own plane, on the
+// same side. False, with coarse and axisLines untouched, when none serves.
+bool RebuildFlatOutline(const gomb::cvector<gomb::Pnt3>& saved, gomb::Pnt3 savedNormal,
+                        const gomb::cvector<gomb::Pnt3>& now, gomb::Pnt3 nowNormal, gomb::TMesh& coarse,
+                        gomb::cvector<gomb::C3DLine>& axisLines);
+
 // True when every coordinate of the mesh is finite and every vertex belongs to a
 // face.
 bool IsUsableMesh(const gomb::TMeshBase& mesh);

@@ -44,17 +44,13 @@ void MeshFinishing::MakeFlatOutline(const XSubToy& part)
     if (part.coarseMesh2D.GetVNum() > 0)
         return;
     m_outlines.push_back(FlatOutline{m_part, part.oriBoundCtrlPts, part.oriPlaneNorm, part.boundCtrlPts,
-                                     part.planeNorm, TMesh(), TMesh(), cvector<C3DLine>(), false});
+                                     part.planeNorm, TMesh(), cvector<C3DLine>(), false});
     FlatOutline* o = &m_outlines.back();
-    m_jobs.Add([o, copy = m_copies != nullptr] {
+    m_jobs.Add([o] {
         try {
-            o->made = shape::RebuildCoarseOutline(o->saved, o->savedNormal, o->coarse, o->axisLines)
-                || shape::RebuildCoarseOutline(o->now, o->nowNormal, o->coarse, o->axisLines);
-            if (o->made && copy)
-                o->copy = o->coarse;
+            o->made = shape::RebuildFlatOutline(o->saved, o->savedNormal, o->now, o->nowNormal, o->coarse, o->axisLines);
         } catch (const std::exception&) {
             o->made = false; // the part shows no flat outline
-            o->copy = TMesh();
         }
     });
 }
@@ -62,15 +58,10 @@ void MeshFinishing::MakeFlatOutline(const XSubToy& part)
 int MeshFinishing::Settle(cvector<XSubToy>& parts)
 {
     m_jobs.Wait();
-    // Sized once: growing the list a slot at a time would copy every mesh in it.
-    if (m_copies && m_copies->size() < parts.size())
-        m_copies->resize(unsigned(parts.size()));
     for (FlatOutline& o : m_outlines)
         if (o.made && o.part < int(parts.size()) && parts[o.part].coarseMesh2D.GetVNum() == 0) {
             parts[o.part].coarseMesh2D = std::move(o.coarse);
             parts[o.part].axisLines = std::move(o.axisLines);
-            if (m_copies)
-                (*m_copies)[o.part] = std::move(o.copy);
         }
     m_outlines.clear();
     int failed = -1;

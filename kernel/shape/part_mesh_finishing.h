@@ -26,9 +26,7 @@ namespace toyrec {
 // its part takes once all are finished (Settle).
 class MeshFinishing {
 public:
-    // copies, when given, receives a copy of each flat outline made here (see
-    // XToyModel::LoadToy).
-    explicit MeshFinishing(cvector<TMesh>* copies = nullptr) : m_copies(copies), m_jobs(platform::WorkerThreads()) {}
+    MeshFinishing() : m_jobs(platform::WorkerThreads()) {}
 
     // The index of the part whose record is read next.
     void SetPart(int part) { m_part = part; }
@@ -47,8 +45,9 @@ public:
 
     bool Read(CStreamI& in, TScene& scene, int version, const std::string& pass, bool binary);
 
-    // The flat outline the file does not keep, made from the part's outline (the
-    // saved copy first) on another core while the next records are read. The
+    // The flat outline the file does not keep, made from the part's outline as
+    // XSubToy::RebuildFlatOutline makes it, on another core while the next
+    // records are read: a part read here is not tried again after. The
     // triangulator takes one part at a time: alongside the decoding its share of
     // a big open is hidden; after it, it held the open up.
     void MakeFlatOutline(const XSubToy& part);
@@ -73,14 +72,12 @@ private:
         cvector<Pnt3> now;
         Pnt3 nowNormal;
         TMesh coarse;
-        TMesh copy; // of coarse, when copies are asked for
         cvector<C3DLine> axisLines;
         bool made; // written by the job, read after the wait
     };
     // Before the jobs: they are waited for before the meshes go.
     std::deque<Entry> m_entries;
     std::deque<FlatOutline> m_outlines;
-    cvector<TMesh>* m_copies;
     platform::SideJobs m_jobs;
     int m_part = 0;
 };

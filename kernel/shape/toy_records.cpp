@@ -276,8 +276,7 @@ bool XToyModel::SaveToy(CStreamO& out, TScene& scene)
     return true;
 }
 
-bool XToyModel::LoadToy(CStreamI& in, TScene& scene, int version, std::string pass, bool binary,
-                        cvector<TMesh>* flatCopies)
+bool XToyModel::LoadToy(CStreamI& in, TScene& scene, int version, std::string pass, bool binary)
 {
     in.set_ascii(!binary);
     char tag[6];
@@ -297,9 +296,7 @@ bool XToyModel::LoadToy(CStreamI& in, TScene& scene, int version, std::string pa
     // more than room for the parts of a model of everyday use (empty parts), so
     // that the parts read are not copied again each time the array grows.
     subToys.reserve(unsigned(std::min<int32_t>(count, kPartsReservedAhead)));
-    if (flatCopies)
-        flatCopies->clear();
-    MeshFinishing finishing(flatCopies);
+    MeshFinishing finishing;
     for (int32_t i = 0; i < count; ++i) {
         if (i >= size())
             subToys.push_back(XSubToy());

@@ -90,13 +90,12 @@ void XSubToyUndoRedoData::clear()
     extraSnaps.clear();
     paintSnap.clear();
     fineMesh2D = TMesh();
-    coarseMesh2D = TMesh();
+    coarseMesh2D.clear();
     axisLines.clear();
     vertAxisType.clear();
 }
 
-void XSubToyUndoRedoData::Record(const XSubToy& part, bool withMesh, bool withPaint, TScene& scene,
-                                 TMesh* flatCopy)
+void XSubToyUndoRedoData::Record(const XSubToy& part, bool withMesh, bool withPaint, TScene& scene)
 {
     clear();
     toyId = part.id;
@@ -123,12 +122,7 @@ void XSubToyUndoRedoData::Record(const XSubToy& part, bool withMesh, bool withPa
             extraSnaps[int(extraSnaps.size()) - 1].Record(m);
         }
         fineMesh2D = part.fineMesh2D;
-        const TMesh& coarse = part.coarseMesh2D;
-        if (flatCopy && flatCopy->GetVNum() > 0 && flatCopy->GetVNum() == coarse.GetVNum() && flatCopy->GetFNum() == coarse.GetFNum()
-            && flatCopy->GetENum() == coarse.GetENum())
-            coarseMesh2D = std::move(*flatCopy);
-        else
-            coarseMesh2D = coarse;
+        coarseMesh2D.Record(part.coarseMesh2D);
         axisLines = part.axisLines;
         vertAxisType = part.vertAxisType;
     }
@@ -174,7 +168,7 @@ void XSubToyUndoRedoData::Restore(XSubToy& part, bool withMesh, bool withPaint, 
         for (int k = 0; k < int(extraSnaps.size()); ++k)
             extraSnaps[k].Restore(part.extraMeshes[k]);
         part.fineMesh2D = fineMesh2D;
-        part.coarseMesh2D = coarseMesh2D;
+        coarseMesh2D.Restore(part.coarseMesh2D);
         part.axisLines = axisLines;
         part.vertAxisType = vertAxisType;
         part.meshChanged = true;
@@ -231,7 +225,7 @@ void XToyModelUndoRedoData::CopyMembers(const XToyModelUndoRedoData& o)
 }
 
 void XToyModelUndoRedoData::Record(const XToyModel& model, const cvector<bool>& meshes,
-                                   const cvector<bool>& paints, TScene& scene, cvector<TMesh>* flatCopies)
+                                   const cvector<bool>& paints, TScene& scene)
 {
     const int n = model.size();
     toySnaps.clear();
@@ -244,10 +238,7 @@ void XToyModelUndoRedoData::Record(const XToyModel& model, const cvector<bool>& 
     // Every slot first: the snapshots are then taken in place, each reading only
     // its own part and the scene's images.
     toySnaps.resize(unsigned(std::max(n, 0)));
-    auto take = [&](int i) {
-        TMesh* copy = flatCopies && i < int(flatCopies->size()) ? &(*flatCopies)[i] : nullptr;
-        toySnaps[i].Record(model.subToys[i], meshFlags[i], paintFlags[i], scene, copy);
-    };
+    auto take = [&](int i) { toySnaps[i].Record(model.subToys[i], meshFlags[i], paintFlags[i], scene); };
 
     // The first step of an opened project copies every part: with many parts the
     // copies run side by side. A step that records no mesh or paint of several

@@ -69,6 +69,23 @@ public:
     bool SameFaces(const TMeshBase& mesh) const;
 };
 
+// The compact copy of a part's coarse flat mesh: its corners and positions, and
+// each face's chordal-axis type. Put back, the mesh has the edges of the one
+// recorded (they follow from the faces in order), which the axis lines index.
+// Shared by the steps that hold it, as a mesh snapshot is: a step holds a few
+// arrays of the outline's size, not a mesh of its own.
+class FlatMeshSnapshot {
+public:
+    MeshSnapshot mesh;
+    SharedArray<int> faceTypes;
+
+    void clear();
+    bool empty() const { return mesh.empty(); }
+    void Record(const TMeshBase& flat);
+    // Makes flat the mesh recorded (empty when nothing was).
+    void Restore(TMeshBase& flat) const;
+};
+
 // The copy of a mesh's texture-paint atlas and of the scene textures its paint
 // images use (the shared palette image 0 is not copied). The face records are
 // shared with the mesh they came from and the mesh they are put back into, until
@@ -121,9 +138,7 @@ public:
     // spline, buffer names, the tree links, node, pivot, outline and stretch path; with
     // withMesh also the main and extra meshes and the flat meshes; with withPaint
     // the main mesh's atlas and its textures. What is not recorded is released.
-    // flatCopy, when given with the same vertices and faces as the part's coarse
-    // flat mesh, is a copy of it made earlier: it is moved in instead.
-    void Record(const XSubToy& part, bool withMesh, bool withPaint, TScene& scene, TMesh* flatCopy = nullptr);
+    void Record(const XSubToy& part, bool withMesh, bool withPaint, TScene& scene);
     // Writes the recorded state back into part; the meshes and the paint only when
     // the flags say they were recorded. Marks the part's mesh changed.
     void Restore(XSubToy& part, bool withMesh, bool withPaint, TScene& scene) const;
@@ -160,7 +175,7 @@ public:
     cvector<Pnt3> sweepPts;
     // The flat meshes and the axis lines that index them, recorded with the mesh.
     TMesh fineMesh2D;
-    TMesh coarseMesh2D;
+    FlatMeshSnapshot coarseMesh2D;
     cvector<C3DLine> axisLines;
     cvector<int> vertAxisType;
 
@@ -183,11 +198,9 @@ public:
     XToyModelUndoRedoData* CreateMe() const override;
 
     // One part snapshot per part; part i's meshes when meshFlags[i] and its paint
-    // when paintFlags[i] (a missing flag counts as false). flatCopies, when given,
-    // holds by part index copies of the coarse flat meshes made earlier, which
-    // the part snapshots take (see XSubToyUndoRedoData::Record).
+    // when paintFlags[i] (a missing flag counts as false).
     void Record(const XToyModel& model, const cvector<bool>& meshFlags, const cvector<bool>& paintFlags,
-                TScene& scene, cvector<TMesh>* flatCopies = nullptr);
+                TScene& scene);
     // Gives the model exactly the recorded parts: parts added since are removed,
     // parts removed since come back with what was recorded of them. The links are
     // made consistent afterwards.

@@ -1,7 +1,6 @@
 // The outline operations of a part: building its mesh from a sketched outline and
 // the steps that building is made of, each on the part's unit length and
 // reference area.
-#include "kernel/geometry/loop_normal.h"
 #include "kernel/shape/axis_heights.h"
 #include "kernel/shape/extrude.h"
 #include "kernel/shape/flat_refinement.h"
@@ -43,17 +42,7 @@ bool XSubToy::RebuildFlatOutline()
 {
     if (coarseMesh2D.GetVNum() > 0)
         return true;
-    // A part turned as a whole keeps the normal it was drawn with while its
-    // outline turns: the outline's own plane, on the same side, then serves.
-    auto rebuild = [this](const cvector<Pnt3>& loop, const Pnt3& normal) {
-        if (shape::RebuildCoarseOutline(loop, normal, coarseMesh2D, axisLines))
-            return true;
-        Pnt3 own = GetLoopNormal(loop);
-        if (own.x * normal.x + own.y * normal.y + own.z * normal.z < 0)
-            own = own * -1.0;
-        return shape::RebuildCoarseOutline(loop, own, coarseMesh2D, axisLines);
-    };
-    return rebuild(oriBoundCtrlPts, oriPlaneNorm) || rebuild(boundCtrlPts, planeNorm);
+    return shape::RebuildFlatOutline(oriBoundCtrlPts, oriPlaneNorm, boundCtrlPts, planeNorm, coarseMesh2D, axisLines);
 }
 
 bool XSubToy::Get2DDiscreteLine(const cvector<Pnt2>& loop, cvector<Pnt2>& out, int factor)

@@ -77,11 +77,7 @@ public:
     // and appended; the first part that fails ends the reading with false, keeping
     // only the parts before it. The parent and child links are repaired
     // (RepairPartLinks) in both cases. pass goes unchanged to the nested readers.
-    // flatCopies, when given, receives by part index a copy of each flat outline
-    // made while reading (an empty mesh where none was): made beside the decoding,
-    // it spares the first undo step of an opened project copying them at its end.
-    bool LoadToy(CStreamI& in, TScene& scene, int version, std::string pass, bool binary,
-                 cvector<TMesh>* flatCopies = nullptr);
+    bool LoadToy(CStreamI& in, TScene& scene, int version, std::string pass, bool binary);
 
     cvector<XSubToy> subToys; // the parts; a part's position is its part index
     cvector<int> selIdx;      // selected parts, in the order picked

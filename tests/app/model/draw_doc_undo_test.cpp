@@ -327,11 +327,12 @@ TEST_F(DrawDocTest, TheFirstStepOfAnOpenedProjectSharesItsRecordsAndGivesTheOpen
         ASSERT_EQ(base.toySnaps.size(), 2u);
         std::vector<std::vector<unsigned char>> baseRecords;
         for (int i = 0; i < 2; ++i) {
-            // The flat mesh the step holds is the part's, in a copy of its own.
+            // The flat mesh the step holds gives the part's back.
             const gomb::TMesh& flat = doc->m_model.subToys[i].coarseMesh2D;
             ASSERT_GT(flat.GetFNum(), 0) << i;
-            EXPECT_EQ(flatOf(base.toySnaps[i].coarseMesh2D), flatOf(flat)) << i;
-            EXPECT_NE(&base.toySnaps[i].coarseMesh2D.GetV(0), &flat.GetV(0)) << i;
+            gomb::TMesh recorded;
+            base.toySnaps[i].coarseMesh2D.Restore(recorded);
+            EXPECT_EQ(flatOf(recorded), flatOf(flat)) << i;
             const auto& records = base.toySnaps[i].paintSnap.faceRecords;
             EXPECT_TRUE(records.Shares(doc->m_model.subToys[i].mesh3D.GetTexPaint().faceInfo)) << i;
             const auto* bytes = reinterpret_cast<const unsigned char*>(records.begin());

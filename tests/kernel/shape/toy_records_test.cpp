@@ -1,5 +1,6 @@
 // The model and part records of the project file: exact bytes in both stream modes,
 // round trips, both layouts and hostile data.
+#include "tests/kernel/shape/inflate_fixtures.h"
 #include "tests/kernel/shape/toy_records_fixture.h"
 
 namespace {
@@ -376,6 +377,47 @@ TEST(ToyRecordRoundTrip, MeshesFinishedBesideTheReadingAreThoseOfPartsReadAlone)
     ASSERT_GE(part.size(), 7);
     for (int i = 0; i < part.size(); ++i)
         ExpectSameMeshRead(part.subToys[i].mesh3D, back.subToys[i].mesh3D);
+}
+
+// The file keeps a part's outline, not its flat outline: a model read makes each
+// part's beside the reading, as the part itself makes it again, also for a part
+// turned with its saved outline, whose outline serves only in its own plane
+// (nothing after the reading tries again).
+TEST(ToyRecordRoundTrip, EachFlatOutlineIsMadeAsThePartMakesItAgain)
+{
+    Messages msgs;
+    XSubToy built;
+    built.unitLen = 1.0f;
+    cvector<Pnt3> outline = inflatetest::OnPlane(inflatetest::Heart(), Pnt3(0, 1, 1), 30.0);
+    ASSERT_TRUE(built.Create3dSubToyBy2DInput(outline, Pnt3(0, 1, 1), Pnt3(1, 2, 3), 1.0, false));
+    XToyModel m;
+    m.subToys.push_back(built);
+    XSubToy turned = built;
+    turned.RotateSubToy(Pnt3(3, 3, 3), 40.0f, 25.0f);
+    turned.BackUpOriData();
+    m.subToys.push_back(turned);
+    TScene scene;
+    // Room for the meshes at once: the memory stream grows by what is written.
+    CStreamMem out(8u << 20);
+    out.set_ascii(false);
+    m.SaveToy(out, scene);
+    XToyModel back;
+    TScene backScene;
+    ASSERT_TRUE(LoadModel(Bytes(out), back, backScene, true, 12100));
+    ASSERT_EQ(back.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        XSubToy again = m.subToys[i];
+        again.coarseMesh2D = TMesh();
+        again.axisLines.clear();
+        ASSERT_TRUE(again.RebuildFlatOutline());
+        const TMesh& read = back.subToys[i].coarseMesh2D;
+        ASSERT_EQ(read.GetVNum(), again.coarseMesh2D.GetVNum());
+        ASSERT_EQ(read.GetFNum(), again.coarseMesh2D.GetFNum());
+        for (int v = 0; v < read.GetVNum(); ++v)
+            EXPECT_EQ((read.GetV(v).Pos() - again.coarseMesh2D.GetV(v).Pos()).Magnitude(), 0.0) << v;
+        EXPECT_EQ(back.subToys[i].axisLines.size(), again.axisLines.size());
+    }    EXPECT_TRUE(msgs.texts.empty());
 }
 
 TEST(ToyRecordRoundTrip, AsciiKeepsSixDecimalsBinaryIsExact)

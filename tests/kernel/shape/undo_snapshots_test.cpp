@@ -431,34 +431,56 @@ TEST(UndoSnapshots, ModelUndoKeepsTheTreeAndRecordedMeshes)
     EXPECT_EQ(m.subToys[1].mesh3D.GetV(0).Pos().x, original.subToys[1].mesh3D.GetV(0).Pos().x + 100);
 }
 
-// Copies of the coarse flat meshes made ahead (while a project is read) are taken
-// only where they have the part's vertices, faces and edges; otherwise, and for a
-// part without a copy, the part's own mesh is copied.
-TEST(UndoSnapshots, FlatMeshCopiesMadeAheadAreTakenOnlyWhereTheyFit)
+// A step holds a part's coarse flat mesh compactly, in arrays its copies share;
+// put back, the part has the mesh recorded, with the edges its axis lines index
+// and each face's axis type, whether its faces changed since or only its
+// vertices moved.
+TEST(UndoSnapshots, TheCoarseFlatMeshComesBackWithItsEdgesAndTypesFromASharedRecord)
 {
     TScene scene;
     XToyModel m;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 2; ++i)
         m.subToys.push_back(partfix::FilledPart(i * 4.0));
-    // Part 0's copy fits; part 1's is of another mesh (the fine one); part 2 has none.
-    gomb::cvector<TMesh> copies;
-    copies.push_back(m.subToys[0].coarseMesh2D);
-    copies.push_back(m.subToys[1].fineMesh2D);
-    const TMesh otherMesh = copies[1];
-    const gomb::cvector<bool> all = curvefix::List<bool>({true, true, true});
+    for (int i = 0; i < 2; ++i)
+        for (int f = 0; f < m.subToys[i].coarseMesh2D.GetFNum(); ++f)
+            m.subToys[i].coarseMesh2D.GetF(f).SetType((f + i) % 3);
+    const XToyModel original = m;
+    const gomb::cvector<bool> all = curvefix::List<bool>({true, true});
     XToyModelUndoRedoData snap;
-    snap.Record(m, all, all, scene, &copies);
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        partfix::ExpectSameMesh(snap.toySnaps[i].coarseMesh2D, m.subToys[i].coarseMesh2D);
+    snap.Record(m, all, all, scene);
+    const XToyModelUndoRedoData copy(snap);
+    for (int i = 0; i < 2; ++i) {
+        const gomb::FlatMeshSnapshot& a = snap.toySnaps[i].coarseMesh2D;
+        const gomb::FlatMeshSnapshot& b = copy.toySnaps[i].coarseMesh2D;
+        EXPECT_TRUE(a.mesh.positions.Shares(b.mesh.positions) && a.mesh.faces.Shares(b.mesh.faces)
+            && a.faceTypes.Shares(b.faceTypes))
+            << i;
     }
-    EXPECT_EQ(copies[0].GetVNum(), 0) << "the fitting copy is moved into the snapshot";
-    partfix::ExpectSameMesh(copies[1], otherMesh);
 
-    // The taken copy is the snapshot's own: a later change of the part leaves it.
-    const TMesh recorded = snap.toySnaps[0].coarseMesh2D;
+    // Part 0's vertices move; part 1 gets a flat mesh of other faces.
     m.subToys[0].coarseMesh2D.GetV(0).Pos().x += 9;
-    partfix::ExpectSameMesh(snap.toySnaps[0].coarseMesh2D, recorded);
+    m.subToys[1].coarseMesh2D = m.subToys[1].fineMesh2D;
+    copy.Restore(m, scene);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const TMesh& back = m.subToys[i].coarseMesh2D;
+        const TMesh& was = original.subToys[i].coarseMesh2D;
+        partfix::ExpectSameMesh(back, was);
+        for (int f = 0; f < back.GetFNum(); ++f)
+            EXPECT_EQ(back.GetF(f).GetType(), was.GetF(f).GetType()) << f;
+        for (int e = 0; e < back.GetENum(); ++e)
+            for (int k = 0; k < 2; ++k) {
+                EXPECT_EQ(back.GetE(e).GetIndex(k), was.GetE(e).GetIndex(k)) << e;
+                EXPECT_EQ(back.GetE(e).GetFIdx(k), was.GetE(e).GetFIdx(k)) << e;
+            }
+    }
+
+    // A part recorded without a flat mesh gets none back.
+    m.subToys[0].coarseMesh2D = TMesh();
+    snap.Record(m, all, all, scene);
+    m.subToys[0].coarseMesh2D = original.subToys[0].coarseMesh2D;
+    snap.Restore(m, scene);
+    EXPECT_EQ(m.subToys[0].coarseMesh2D.GetVNum() + m.subToys[0].coarseMesh2D.GetFNum(), 0);
 }
 
 TEST(UndoSnapshots, ManyPartsEachComeBackFromTheirOwnSnapshot)
