@@ -1,5 +1,6 @@
 #include "platform/late_release.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -10,12 +11,20 @@ namespace platform {
 
 namespace {
 
+// Set as the releaser goes at exit; plain, so that it outlives it.
+std::atomic<bool> g_gone{false};
+
 // Frees in order, one item at a time, on the side threads: its jobs are taken by
 // one side thread at a time and never by the thread that hands them over.
 class Releaser {
 public:
-    // What is still being freed is freed before the rest of the process goes.
-    ~Releaser() { Wait(); }
+    // What is still being freed is freed before the rest of the process goes;
+    // what other objects hand over as they go after it is freed at once.
+    ~Releaser()
+    {
+        Wait();
+        g_gone.store(true);
+    }
 
     void Hand(std::unique_ptr<LateRelease> item)
     {
@@ -69,13 +78,14 @@ Releaser& TheReleaser()
 
 void ReleaseLater(std::unique_ptr<LateRelease> item)
 {
-    if (item)
+    if (item && !g_gone.load())
         TheReleaser().Hand(std::move(item));
 }
 
 void WaitForLateReleases()
 {
-    TheReleaser().Wait();
+    if (!g_gone.load())
+        TheReleaser().Wait();
 }
 
 } // namespace platform
